@@ -375,6 +375,26 @@ YxConnectionProfile YxClientContext::getGlobalConnectionProfile(int32_t profileT
         profileType == Yx_CFG_ACCOUNT_CONN_PROF_ROAMING ? Yx_CFG_GLB_CONN_PROF_ROAMING : Yx_CFG_GLB_CONN_PROF));
 }
 
+YxResult YxAccountSetGlobalConnectionProfile(YxClientContext* context, const YxConnectionProfile& profile, bool roaming,
+                                             bool persist, bool notify)
+{
+    YxClientConfig* config = context ? context->getConfig() : nullptr;
+    if (!config || profile.isNull())
+        return yx::kInvalidState;
+    config->setValue(roaming ? Yx_CFG_GLB_CONN_PROF_ROAMING : Yx_CFG_GLB_CONN_PROF, YxIntArrayMap(profile).clone());
+    if (persist) {
+        const YxResult committed = config->commit();
+        if (yx::failed(committed)) {
+            config->rollback();
+            return committed;
+        }
+    }
+    if (notify)
+        if (YxClientConnectionManager* manager = context->getConnectionManager())
+            manager->scheduleNextConnectionTransition();
+    return yx::kOk;
+}
+
 // ---- defaults ----
 
 YxObjectList YxClientContext::getLogFilePaths() { return YxObjectList(); }

@@ -377,3 +377,66 @@ TEST_F(GlobalSettings, RequestsToTheRelayQueueTheirTasksAndSendThem)
 
 }  // namespace
 }  // namespace yx::test
+
+namespace yx::test {
+namespace {
+
+// The configuration in its file, so that a write can fail.
+class GlobalProfile : public CoreTest {
+protected:
+    GlobalProfile()
+    {
+        ui([&] { context->storeAnswers[0] = StoreAnswer::kFile; });
+        initialize();
+    }
+};
+
+// The device sets a global profile: to its key, kept only when persisted (a failed write
+// keeps the file's), the connection told only when asked.
+TEST_F(GlobalProfile, TheDevicesGlobalProfileGoesToItsKey)
+{
+    const struct {
+        const char* name;
+        bool roaming, persist, notify;
+        long failAt;  // a write that fails; 0 none
+        bool kept;
+    } rows[] = {
+        {"home, persisted, notified", false, true, true, 0, true},
+        {"roaming, persisted", true, true, false, 0, true},
+        {"home, not persisted", false, false, false, 0, false},
+        {"roaming, the write failing", true, true, true, 1, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const YxCfgGlobalKey key = row.roaming ? Yx_CFG_GLB_CONN_PROF_ROAMING : Yx_CFG_GLB_CONN_PROF;
+        ui([&] {
+            context->getConfig()->setValue(key, YxObject());
+            ASSERT_EQ(context->getConfig()->commit(), yx::kOk);
+            context->calls.clear();
+            YxConnectionProfile profile;
+            profile.setMode(true, false, Yx_CONNECTION_MODE_ALWAYS_ON, false);
+            Kwd::Host::WriteFaults::Reset();
+            if (row.failAt)
+                Kwd::Host::WriteFaults::FailAt(row.failAt);
+            const YxResult r =
+                YxAccountSetGlobalConnectionProfile(context.get(), profile, row.roaming, row.persist, row.notify);
+            Kwd::Host::WriteFaults::Reset();
+            EXPECT_EQ(yx::failed(r), row.failAt != 0);
+            // What the file holds is what stays: the next rollback reads it back.
+            context->getConfig()->rollback();
+            const YxObject stored = context->getConfig()->getValue(key);
+            EXPECT_EQ(!stored.isNull(), row.kept);
+            const bool told = std::find(context->calls.begin(), context->calls.end(),
+                                        "scheduleNextConnectionTransition") != context->calls.end();
+            EXPECT_EQ(told, row.notify && row.failAt == 0);
+        });
+    }
+    ui([&] {
+        EXPECT_EQ(
+            YxAccountSetGlobalConnectionProfile(context.get(), YxConnectionProfile(YxObject()), false, true, true),
+            yx::kInvalidState);
+    });
+}
+
+}  // namespace
+}  // namespace yx::test

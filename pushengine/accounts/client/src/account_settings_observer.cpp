@@ -221,10 +221,8 @@ void YxClientAccountImpl::clientSettingChanged(uint8_t accountId, uint32_t id, c
                           profile.isNull() ? u"null" : YxIntArrayMap(profile).toString().c_str());
             if (profile.isNull())
                 continue;
-            if (YxClientConfig* config = context_->getConfig()) {
-                config->setValue(kind == kRoamingProfile ? Yx_CFG_GLB_CONN_PROF_ROAMING : Yx_CFG_GLB_CONN_PROF,
-                                 YxIntArrayMap(profile).clone());
-            }
+            // The account's profile commits both; the transition is planned once, below.
+            YxAccountSetGlobalConnectionProfile(context_, profile, kind == kRoamingProfile, false, false);
             setConnectionProfile(kind, profile, false);
         }
         if (YxClientConnectionManager* manager = connection())

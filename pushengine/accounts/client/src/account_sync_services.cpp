@@ -53,8 +53,8 @@ void YxClientAccountImpl::releaseContactsHoldAfterRestart(YxClientService* servi
         logInfo("YxClientAccount::loadServices: ignoring settings change for local service account");
         return;
     }
-    const YxObject held =
-        settingsMediator_->getSettingsMediator(YxClientContactsService::kServiceId)->getLatestValue(0, kHoldServerUpdates, nullptr, nullptr);
+    const YxObject held = settingsMediator_->getSettingsMediator(YxClientContactsService::kServiceId)
+                              ->getLatestValue(0, kHoldServerUpdates, nullptr, nullptr);
     if (held.getType() != YX_TYPE_BOOLEAN || !YxBoolean(held).getValue())
         return;
     logInfo("YxClientAccount::loadServices: changing HOLD_SERVER_UPDATES flag -> false");
@@ -88,7 +88,8 @@ YxResult YxClientAccountImpl::refreshAllData()
             YxVoicemailReload(voicemail);
         }
     }
-    if (YxClientSyncService* calendar = getSyncService(YxClientCalendarService::kServiceId); calendar && !calendar->isRefreshDataPending()) {
+    if (YxClientSyncService* calendar = getSyncService(YxClientCalendarService::kServiceId);
+        calendar && !calendar->isRefreshDataPending()) {
         logInfo("Reloading Calendar");
         YxCalendarReload(calendar);
     }

@@ -87,8 +87,9 @@ protected:
     {
         bool held = false;
         ui([&] {
-            const YxObject value = account->getSettingsMediator()->getSettingsMediator(kContactsId)->getLatestValue(
-                0, 4, nullptr, nullptr);
+            const YxObject value = account->getSettingsMediator()
+                                       ->getSettingsMediator(kContactsId)
+                                       ->getLatestValue(0, 4, nullptr, nullptr);
             held = value.getType() == YX_TYPE_BOOLEAN && YxBoolean(value).getValue();
         });
         return held;
@@ -265,12 +266,7 @@ TEST_F(SyncServices, ARefreshReloadsEachServiceOnceAndHoldsTheContactsUpdates)
         std::vector<std::string> lines;
         bool held;
     } rows[] = {
-        {"nothing pending",
-         false,
-         false,
-         false,
-         {"Reloading Mail", "Reloading Calendar", "Reloading Contacts"},
-         true},
+        {"nothing pending", false, false, false, {"Reloading Mail", "Reloading Calendar", "Reloading Contacts"}, true},
         {"mail and contacts pending",
          true,
          false,

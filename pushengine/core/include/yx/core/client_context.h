@@ -489,3 +489,8 @@ protected:
         ipcDispatcher_ = dispatcher;
     }
 };
+
+// The device's global connection profile (roaming or home); `persist` commits it, `notify`
+// lets the connection manager plan its next transition with it.
+YxResult YxAccountSetGlobalConnectionProfile(YxClientContext* context, const YxConnectionProfile& profile, bool roaming,
+                                             bool persist, bool notify);
