@@ -455,15 +455,20 @@ public:
     YxNetManager* getNetManager() override { return nullptr; }
     YxDeviceInformation* createDeviceInformation() override { return nullptr; }
     // The name alone unless a test gives the accounts a folder of kwdhost's device ("/Home/").
-    YxString getDataFilePath(uint8_t, const YxString& name) override
+    YxString getDataFilePath(uint8_t account, const YxString& name) override
     {
         if (dataFolder.empty())
             return name;
         YxString path(dataFolder.c_str());
+        if (perAccountFolders && account != 0)
+            path.append(
+                YxString((u"a" + std::u16string(1, static_cast<char16_t>(u'0' + account % 10)) + u"/").c_str()));
         path.append(name);
         return path;
     }
     std::u16string dataFolder;
+    // Each account's files in a folder of its own ("a<last digit of its id>/").
+    bool perAccountFolders = false;
     YxResult establishNetworkLinkPlat() override { return yx::kOk; }
     YxResult cancelEstablishNetworkLinkPlat() override { return yx::kOk; }
     YxResult sendSMSPlat(const YxString&, const YxString&) override { return yx::kUnsupported; }

@@ -35,6 +35,8 @@ constexpr uint16_t kEveryContent = 0xFFFF;
 bool isPlainServiceKind(uint16_t id) { return id == 6 || id == 0x105 || id == 0x11B || id == 0x11C; }
 
 constexpr const char16_t* kTxStoreName = u"txlog";
+// The id whose data folder is the engine's own.
+constexpr uint8_t kEngineFolderAccount = 0;
 
 YxClientSyncService* newSyncService(YxClientAccountImpl* account, uint16_t id)
 {
@@ -187,8 +189,13 @@ YxResult YxClientAccountImpl::removePlatformServiceDataFiles(YxClientService* se
 
 void YxClientAccountImpl::removePlatformAccountDataFiles(YxClientAccountImpl* account)
 {
-    deleteRecursively(account->context_->getDataFilePath(account->getAccountId(), YxString(u"")));
-    account->context_->removePlatformAccountDataFiles(account);
+    YxClientContext* context = account->context_;
+    const YxString folder = context->getDataFilePath(account->getAccountId(), YxString(u""));
+    // A platform that keeps every account's files in the engine's own folder has no folder
+    // of the account's to delete: the engine's would go with it.
+    if (!folder.equals(context->getDataFilePath(kEngineFolderAccount, YxString(u""))))
+        deleteRecursively(folder);
+    context->removePlatformAccountDataFiles(account);
 }
 
 YxClientService* YxClientAccountImpl::getActiveServiceById(uint16_t serviceId) const

@@ -5,6 +5,7 @@
 #include "yx/base/logger.h"
 #include "yx/base/scalars.h"
 #include "yx/client_accounts/client_account.h"
+#include "yx/client_accounts/client_sync_service.h"
 
 namespace {
 
@@ -309,4 +310,4 @@ bool YxClientAccountImpl::isServiceInPossibleEnabledState(uint16_t serviceId)
     return state == 1 || state == 2;
 }
 
-void YxClientAccountImpl::consumeFullDataRecoveryProcessingData() { recoveryData_ = YxIntArrayMap(YxObject()); }
+void YxClientAccountImpl::consumeFullDataRecoveryProcessingData() { fullDataRecoveryData_.reset(); }

@@ -4,6 +4,7 @@
 #include "yx/base/logger.h"
 #include "yx/base/scalars.h"
 #include "yx/client_accounts/client_service.h"
+#include "yx/client_accounts/client_sync_service.h"
 #include "yx/client_transport/client_provisioning_handler.h"
 #include "yx/client_transport/client_transport_manager.h"
 #include "yx/client_transport/client_transport_settings.h"

@@ -235,12 +235,32 @@ TEST_F(SyncServices, ARemovedServiceResetsWhatItsKindAsks)
     }
 }
 
+// The account's deletion takes its folder and the platform's data of it; a platform that
+// keeps all accounts in the engine's folder loses nothing of it.
 TEST_F(SyncServices, TheAccountsFolderGoesWithTheAccountsPlatformData)
 {
-    std::filesystem::create_directories(hostPath("/Home/acct/svc0100"));
-    ui([&] { YxClientAccountImpl::removePlatformAccountDataFiles(account); });
-    EXPECT_FALSE(std::filesystem::exists(hostPath("/Home/acct")));
-    EXPECT_EQ(platform.take(), (std::vector<std::string>{"removeAccountFiles " + std::to_string(id)}));
+    for (const bool ownFolder : {false, true}) {
+        SCOPED_TRACE(ownFolder ? "a folder of its own" : "the engine's folder");
+        std::string folder;
+        ui([&] {
+            ctx().dataFolder = u"/Home/";
+            ctx().perAccountFolders = ownFolder;
+            folder = StoresPlatform::text(context->getDataFilePath(id, YxString(u"")));
+        });
+        std::filesystem::create_directories(hostPath(folder + "svc0100"));
+        platform.take();
+        // The last one through the account's deletion itself.
+        ui([&] {
+            if (ownFolder)
+                EXPECT_EQ(account->deleteStoredAccount(), yx::kOk);
+            else
+                YxClientAccountImpl::removePlatformAccountDataFiles(account);
+        });
+        EXPECT_EQ(std::filesystem::exists(hostPath(folder)), !ownFolder);
+        EXPECT_TRUE(std::filesystem::exists(hostPath("/Home/cfg.bin"))) << "the engine's files stay";
+        EXPECT_EQ(platform.take(), (std::vector<std::string>{"removeAccountFiles " + std::to_string(id)}));
+        ui([&] { EXPECT_EQ(context->getConfig()->hasAccount(id), !ownFolder); });
+    }
 }
 
 // A refresh reloads what has no reload pending; the contacts hold the server's updates first,

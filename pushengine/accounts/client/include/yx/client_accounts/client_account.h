@@ -23,6 +23,7 @@ class YxClientContactSearchService;
 class YxClientProvisioningHandler;
 class YxClientService;
 class YxClientSyncService;
+struct YxClientSyncPackageProcessingData;
 class YxClientTransportManagerImpl;
 class YxSimpleDataTransferServiceProvider;
 
@@ -178,7 +179,9 @@ public:
     bool acceptsRequests() override { return isAcceptingRequests(); }
     void setAccountConnectionUp(bool up, bool timeoutPendingData, uint8_t nackCode) override;
     void cancelUploads() override { cancelAllUploads(); }
-    void setFullDataRecoveryProcessingData(const YxIntArrayMap& data) override { recoveryData_ = data; }
+    // The connector's request to acknowledge when the recovery ends: {0 instance, 1 source
+    // address, 2 token}; replaces one kept before.
+    void setFullDataRecoveryProcessingData(const YxIntArrayMap& data) override;
     bool isMarkedForDeferredRemoval() override { return false; }
     const YxTransportAddress* getEndpointAddress() override { return record_.getEndpointAddress(); }
     void setEndpointAddress(const YxTransportAddress& address) override;
@@ -192,7 +195,11 @@ public:
     YxString getPassword() override { return record_.getPassword(); }
     void setInMemoryPassword(const YxString& password) override { record_.setInMemoryPassword(password); }
     // The configuration's entry, then the account's sealing key.
-    YxResult deleteStoredAccount() override { return record_.deleteStoredAccount(); }
+    YxResult deleteStoredAccount() override
+    {
+        removePlatformAccountDataFiles(this);
+        return record_.deleteStoredAccount();
+    }
     YxString getAccountDisplayName() const override { return record_.getAccountDisplayName(); }
     uint32_t pingEndpoint(bool forced) override;
     uint32_t sendPendingAccountProfileUpdates() override;
@@ -265,7 +272,8 @@ public:
     // address book or the platform's reset task), its sync map forgotten and its folder
     // deleted; "Not finished" (0x10002) while the store or the address book still works.
     static YxResult removePlatformServiceDataFiles(YxClientService* service, bool resetData);
-    // The account's data folder deleted, then the platform's own data of the account.
+    // The account's data folder deleted (never the engine's own), then the platform's own
+    // data of the account.
     static void removePlatformAccountDataFiles(YxClientAccountImpl* account);
     // The device's reload of every synchronising service, the transfers cancelled first; the
     // contacts hold the server's updates until their reload. "Busy" (0xC0030006) while the
@@ -354,8 +362,8 @@ private:
     std::unique_ptr<YxAutomatedDataTransferServiceProvider> automatedTransfers_;
     // The recovery's settings were committed; task 309's end finishes task 311.
     bool fullDataRecoverySettingsSent_ = false;
-    // The recovery request to acknowledge: {0 instance, 1 source address, 2 token}.
-    YxIntArrayMap recoveryData_;
+    // The recovery request to acknowledge; null when none waits.
+    std::unique_ptr<YxClientSyncPackageProcessingData> fullDataRecoveryData_;
     bool servicesLoaded_ = false;
     // Whether the running login task is the engine's own.
     bool silentLogin_ = false;

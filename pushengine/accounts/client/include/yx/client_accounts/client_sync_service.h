@@ -22,7 +22,7 @@ class YxSyncServiceInfo;
 // A received package waiting to be processed, with what its acknowledgement needs; also the
 // account's full-data-recovery request (no package) until its task ends.
 struct YxClientSyncPackageProcessingData {
-    YxSyncPackage* package = nullptr;  // owned by the sync engine's queue
+    YxSyncPackage* package = nullptr;  // the sync engine's; none for a recovery request
     uint8_t instanceId = 0;
     YxTransportAddress sourceAddress;
     void* token = nullptr;
@@ -95,31 +95,20 @@ private:
     bool refreshDataPending_ = false;
 };
 
-// The kinds of content an account synchronises; their content records and stores come from
-// the platform.
-class YxClientMailService : public YxClientSyncService {
+// The kinds of content an account synchronises, each with the account key of its refresh
+// flag; their content records and stores come from the platform.
+template <uint16_t ServiceId, int32_t RefreshDataKey>
+class YxClientContentSyncService : public YxClientSyncService {
 public:
-    static constexpr uint16_t kServiceId = 0x100;
-    explicit YxClientMailService(YxClientAccountImpl* account) : YxClientSyncService(account, kServiceId) {}
-    int32_t getRefreshDataKey() override { return 27; }
+    static constexpr uint16_t kServiceId = ServiceId;
+    explicit YxClientContentSyncService(YxClientAccountImpl* account) : YxClientSyncService(account, kServiceId) {}
+    int32_t getRefreshDataKey() override { return RefreshDataKey; }
     uint32_t reloadTaskType() override { return kReloadTaskType; }
 };
 
-class YxClientCalendarService : public YxClientSyncService {
-public:
-    static constexpr uint16_t kServiceId = 0x101;
-    explicit YxClientCalendarService(YxClientAccountImpl* account) : YxClientSyncService(account, kServiceId) {}
-    int32_t getRefreshDataKey() override { return 29; }
-    uint32_t reloadTaskType() override { return kReloadTaskType; }
-};
-
-class YxClientContactsService : public YxClientSyncService {
-public:
-    static constexpr uint16_t kServiceId = 0x102;
-    explicit YxClientContactsService(YxClientAccountImpl* account) : YxClientSyncService(account, kServiceId) {}
-    int32_t getRefreshDataKey() override { return 28; }
-    uint32_t reloadTaskType() override { return kReloadTaskType; }
-};
+using YxClientMailService = YxClientContentSyncService<0x100, 27>;
+using YxClientCalendarService = YxClientContentSyncService<0x101, 29>;
+using YxClientContactsService = YxClientContentSyncService<0x102, 28>;
 
 // The device's reloads of a service's content.
 YxResult YxMailReload(YxClientSyncService* service);
