@@ -30,6 +30,8 @@ class SyncServices : public ConnectionManagerTest {
 protected:
     SyncServices() : ConnectionManagerTest("[storage]\nHome=200000\n", true)
     {
+        // The account's data folder, as the platform gives it.
+        std::filesystem::create_directories(hostPath("/Home/acct"));
         ui([&] {
             ctx().dataFolder = u"/Home/acct/";
             ctx().syncPlatform = &platform;
