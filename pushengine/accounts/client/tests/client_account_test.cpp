@@ -375,9 +375,29 @@ TEST_F(AccountRelogin, OnlyACredentialErrorOfASilentOrActiveLoginRequiresTheUser
             EXPECT_EQ(searchLines(), std::vector<std::string>());
         }
     }
-    relayAccount("answer");
-    logIn();
+    // A login that succeeds sends the client's supported properties (setting 12) too,
+    // unless the user had to log in again.
+    const auto propertiesSent = [&](uint8_t before, bool sent) {
+        SCOPED_TRACE("status before the login " + std::to_string(before));
+        YxIntArrayMap properties;
+        properties.putBoolean(8, before == Yx_ACCOUNT_ACTIVE);
+        ui([&] {
+            YxClientConfig* config = context->getConfig();
+            config->setValue(Yx_CFG_SUPPORTED_PROPERTIES, properties);
+            ASSERT_EQ(config->commit(), yx::kOk);
+            account().setAccountStatus(before, 0);
+        });
+        relayAccount("answer");
+        logIn();
+        ui([&] {
+            const YxObject latest =
+                account().getSettingsMediator()->getGlobalSettingsMediator()->getLatestValue(0, 12, nullptr, nullptr);
+            EXPECT_EQ(latest.equals(properties), sent);
+        });
+    };
+    propertiesSent(Yx_ACCOUNT_ACTIVE, true);
     EXPECT_EQ(searchLines(), (std::vector<std::string>{searches + " sent again"}));
+    propertiesSent(Yx_ACCOUNT_LOGIN_REQUIRED, false);
     ui([&] { log.detach(); });
 }
 
