@@ -47,12 +47,14 @@ YxResult YxClientAccountImpl::setContactsHoldServerUpdates(bool hold)
 
 void YxClientAccountImpl::releaseContactsHoldAfterRestart(YxClientService* service)
 {
-    if (service->getServiceId() != YxClientContactsService::kServiceId || !settingsMediator_)
+    if (service->getServiceId() != YxClientContactsService::kServiceId)
         return;
     if (getAccountId() == YxClientConfig::kLocalAccount) {
         logInfo("YxClientAccount::loadServices: ignoring settings change for local service account");
         return;
     }
+    if (!settingsMediator_)
+        return;
     const YxObject held = settingsMediator_->getSettingsMediator(YxClientContactsService::kServiceId)
                               ->getLatestValue(0, kHoldServerUpdates, nullptr, nullptr);
     if (held.getType() != YX_TYPE_BOOLEAN || !YxBoolean(held).getValue())
