@@ -50,11 +50,12 @@ YxClientSyncService* newSyncService(YxClientAccountImpl* account, uint16_t id)
     }
 }
 
-// The folder of the service's own files in the account's data folder.
+// The folder of the service's own files in the account's data folder, "s<decimal id>/": where
+// the platform keeps the service's stores too, so that one removal takes them all.
 YxString serviceDataPath(YxClientContext* context, uint8_t accountId, uint16_t serviceId)
 {
     char name[16];
-    std::snprintf(name, sizeof name, "svc%04x/", unsigned{serviceId});
+    std::snprintf(name, sizeof name, "s%u/", unsigned{serviceId});
     return context->getDataFilePath(accountId, YxString(name, -1, YxStringEncoding::UTF8));
 }
 

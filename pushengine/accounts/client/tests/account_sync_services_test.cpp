@@ -112,12 +112,12 @@ TEST_F(SyncServices, AServiceTakesItsStoresAllOrNone)
         std::vector<std::string> calls;
     } rows[] = {
         {"stores refused", yx::kOutOfMemory, yx::kOk, yx::kOk, {"stores 257"}},
-        {"database refused", yx::kOk, yx::kFailed, yx::kOk, {"stores 257", "database /Home/acct/svc0101/"}},
+        {"database refused", yx::kOk, yx::kFailed, yx::kOk, {"stores 257", "database /Home/acct/s257/"}},
         {"transaction log refused",
          yx::kOk,
          yx::kOk,
          yx::kUnsupported,
-         {"stores 257", "database /Home/acct/svc0101/", "txstore 257 txlog"}},
+         {"stores 257", "database /Home/acct/s257/", "txstore 257 txlog"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -150,7 +150,7 @@ TEST_F(SyncServices, AServiceTakesItsStoresAllOrNone)
         EXPECT_NE(calendar->getTransactionalStore(), nullptr);
         EXPECT_NE(calendar->getServiceInfo(), nullptr);
         EXPECT_NE(calendar->getSyncDatabase(), nullptr);
-        EXPECT_EQ(StoresPlatform::text(calendar->getDataPath()), "/Home/acct/svc0101/");
+        EXPECT_EQ(StoresPlatform::text(calendar->getDataPath()), "/Home/acct/s257/");
         EXPECT_EQ(calendar->getClientServiceType(), 1);
         EXPECT_FALSE(calendar->hasCompletedDataInitialization()) << "until its first synchronisation";
     });
@@ -249,7 +249,7 @@ TEST_F(SyncServices, TheAccountsFolderGoesWithTheAccountsPlatformData)
             ctx().perAccountFolders = ownFolder;
             folder = StoresPlatform::text(context->getDataFilePath(id, YxString(u"")));
         });
-        std::filesystem::create_directories(hostPath(folder + "svc0100"));
+        std::filesystem::create_directories(hostPath(folder + "s256"));
         platform.take();
         // The last one through the account's deletion itself.
         ui([&] {
