@@ -1081,6 +1081,41 @@ TEST_F(SettingsExchange, ANackedRequestIsSentAgainAfterTheBackOff)
     EXPECT_EQ(serviceState(kInstantMessaging), 1);
 }
 
+// A NACK that means the connector is away leaves the request queued with no retry of its
+// own: only the connector coming back (the account's endpoint up again) sends it.
+TEST_F(SettingsExchange, ARequestTheAbsentConnectorRefusedGoesWhenItIsBack)
+{
+    std::size_t since = relay.eventCount();
+    ui([&] { EXPECT_EQ(account().activateService(kInstantMessaging), yx::kOk); });
+    const nlohmann::json first = nextFromDevice(since, kRequestFlag);
+    ASSERT_FALSE(first.is_null());
+    ASSERT_TRUE(relay
+                    .require({{"op", "nack"},
+                              {"entries", {{{"packet_id", first["packet_id"]}, {"reason", 24}}}},
+                              {"from", connectorAddress()},
+                              {"to", engine}})
+                    .has_value());
+    settle();
+    settle();
+    since = relay.eventCount();
+    advance(10000);
+    EXPECT_TRUE(nextFromDevice(since, kRequestFlag, 10).is_null()) << "no back-off retry for an absent connector";
+    ui([&] {
+        EXPECT_EQ(account().getSettingsMediator()->getOutgoingQueue().size(), 1u);
+        EXPECT_TRUE(account().hasPendingData(false)) << "the queued request counts as pending data";
+        account().setAccountConnectionUp(false, false, 24);
+    });
+    settle();
+    EXPECT_TRUE(nextFromDevice(since, kRequestFlag, 10).is_null()) << "nothing while it is down";
+    ui([&] { account().setAccountConnectionUp(true, false, 240); });
+    const nlohmann::json again = nextFromDevice(since, kRequestFlag);
+    ASSERT_FALSE(again.is_null()) << "sent once the connector is back";
+    EXPECT_EQ(decoded(again["object"].get<std::string>()), (std::vector<std::string>{"state 283 1", "end"}));
+    fromConnector(kResponseFlag, {{"states", {{kInstantMessaging, 1}}}}, again["packet_id"].get<int>());
+    EXPECT_EQ(serviceState(kInstantMessaging), 1);
+    ui([&] { EXPECT_FALSE(account().hasPendingData(false)); });
+}
+
 // Hostile or unanswered: a request that does not read draws no answer and changes nothing;
 // a request the connector never answers outlives a restart and goes again.
 TEST_F(SettingsExchange, AnUnansweredRequestOutlivesARestartAndHostileOnesChangeNothing)
