@@ -239,8 +239,10 @@ void YxAccountSettingsMediator::answerValue(AskedHandlers& handlers, const YxSet
             log->info("Responding with flags 0x%04x and value '%ws'", unsigned{flags}, shown(with, flags).c_str());
     };
 
-    if (findPendingValue(value)) {
-        const uint16_t flags = Yx_SETTING_FLAG_CONFLICT | confidential;
+    if (const YxSettingValue* pending = findPendingValue(value)) {
+        // The answer carries the device's value: it stays as confidential as the device made it.
+        const uint16_t flags =
+            Yx_SETTING_FLAG_CONFLICT | confidential | (pending->flags & Yx_SETTING_FLAG_CONFIDENTIAL);
         const YxObject local = localValue();
         answer->addSettingValue(value, local, flags);
         if (log)
