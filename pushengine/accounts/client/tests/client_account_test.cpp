@@ -398,6 +398,7 @@ TEST_F(AccountRelogin, OnlyACredentialErrorOfASilentOrActiveLoginRequiresTheUser
     propertiesSent(Yx_ACCOUNT_ACTIVE, true);
     EXPECT_EQ(searchLines(), (std::vector<std::string>{searches + " sent again"}));
     propertiesSent(Yx_ACCOUNT_LOGIN_REQUIRED, false);
+    EXPECT_EQ(searchLines(), (std::vector<std::string>{searches + " sent again"})) << "whatever the status before";
     ui([&] { log.detach(); });
 }
 
