@@ -431,6 +431,33 @@ TEST_F(GlobalProfile, TheDevicesGlobalProfileGoesToItsKey)
             EXPECT_EQ(told, row.notify && row.failAt == 0);
         });
     }
+    // Each step of the commit failing in turn: the file keeps no profile, or (a failure past
+    // the store's commit point, whose journal the next start replays) the whole new one;
+    // nobody is told of a failure. Past the last step the profile is there.
+    bool failed = true;
+    for (long step = 1; failed; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step) + " fails");
+        ui([&] {
+            context->getConfig()->setValue(Yx_CFG_GLB_CONN_PROF, YxObject());
+            ASSERT_EQ(context->getConfig()->commit(), yx::kOk);
+            context->calls.clear();
+            YxConnectionProfile profile;
+            profile.setMode(false, true, Yx_CONNECTION_MODE_ALWAYS_ON, false);
+            Kwd::Host::WriteFaults::Reset();
+            Kwd::Host::WriteFaults::FailAt(step);
+            failed = yx::failed(YxAccountSetGlobalConnectionProfile(context.get(), profile, false, true, true));
+            Kwd::Host::WriteFaults::Reset();
+            context->getConfig()->rollback();
+            const YxObject stored = context->getConfig()->getValue(Yx_CFG_GLB_CONN_PROF);
+            if (!failed || !stored.isNull()) {
+                EXPECT_TRUE(stored.equals(profile)) << "nothing but the whole new profile";
+            }
+            const bool told = std::find(context->calls.begin(), context->calls.end(),
+                                        "scheduleNextConnectionTransition") != context->calls.end();
+            EXPECT_EQ(told, !failed);
+        });
+        ASSERT_LT(step, 64) << "the commit never succeeded";
+    }
     ui([&] {
         EXPECT_EQ(
             YxAccountSetGlobalConnectionProfile(context.get(), YxConnectionProfile(YxObject()), false, true, true),
