@@ -221,10 +221,21 @@ TEST_F(SyncServices, ARemovedServiceResetsWhatItsKindAsks)
         platform.withBook = row.withBook;
         platform.bookAnswers = row.book;
         platform.resetAnswers = row.reset;
-        ui([&] { account->deactivateService(row.service, row.removeData); });
+        ui([&] {
+            ctx().scheduled.clear();
+            account->deactivateService(row.service, row.removeData);
+        });
         for (int i = 0; i < 6; ++i)
-            settle();  // each retry 250 ms after the last
+            settle();
         EXPECT_EQ(service(row.service), nullptr);
+        const auto notDone = [&](const std::deque<YxResult>& answers) {
+            return std::count(answers.begin(), answers.end(), kNotDone);
+        };
+        std::vector<uint32_t> retries;
+        ui([&] { retries = yx::test::delaysOf(ctx(), Yx_TASK_DEACTIVATE_SERVICE); });
+        std::vector<uint32_t> expectedRetries(1 + notDone(row.book) + notDone(row.reset), 250u);
+        expectedRetries[0] = 0;
+        EXPECT_EQ(retries, expectedRetries) << "at once, then each unfinished removal again 250 ms later";
         std::vector<std::string> expected;
         for (std::string line : row.calls) {
             if (const auto at = line.find('#'); at != std::string::npos)
