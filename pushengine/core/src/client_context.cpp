@@ -376,18 +376,16 @@ YxConnectionProfile YxClientContext::getGlobalConnectionProfile(int32_t profileT
 }
 
 YxResult YxAccountSetGlobalConnectionProfile(YxClientContext* context, const YxConnectionProfile& profile, bool roaming,
-                                             bool persist, bool notify)
+                                             bool, bool notify)
 {
     YxClientConfig* config = context ? context->getConfig() : nullptr;
     if (!config || profile.isNull())
         return yx::kInvalidState;
     config->setValue(roaming ? Yx_CFG_GLB_CONN_PROF_ROAMING : Yx_CFG_GLB_CONN_PROF, YxIntArrayMap(profile).clone());
-    if (persist) {
-        const YxResult committed = config->commit();
-        if (yx::failed(committed)) {
-            config->rollback();
-            return committed;
-        }
+    const YxResult committed = config->commit();
+    if (yx::failed(committed)) {
+        config->rollback();
+        return committed;
     }
     if (notify)
         if (YxClientConnectionManager* manager = context->getConnectionManager())

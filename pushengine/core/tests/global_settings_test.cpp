@@ -391,8 +391,8 @@ protected:
     }
 };
 
-// The device sets a global profile: to its key, kept only when persisted (a failed write
-// keeps the file's), the connection told only when asked.
+// The device sets a global profile: to its key, committed whatever the fourth flag says (a
+// failed write keeps the file's), the connection told only when asked.
 TEST_F(GlobalProfile, TheDevicesGlobalProfileGoesToItsKey)
 {
     const struct {
@@ -403,7 +403,7 @@ TEST_F(GlobalProfile, TheDevicesGlobalProfileGoesToItsKey)
     } rows[] = {
         {"home, persisted, notified", false, true, true, 0, true},
         {"roaming, persisted", true, true, false, 0, true},
-        {"home, not persisted", false, false, false, 0, false},
+        {"home, the fourth flag clear", false, false, false, 0, true},
         {"roaming, the write failing", true, true, true, 1, false},
     };
     for (const auto& row : rows) {

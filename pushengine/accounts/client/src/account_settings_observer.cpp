@@ -222,8 +222,8 @@ void YxClientAccountImpl::clientSettingChanged(uint8_t accountId, uint32_t id, c
                           profile.isNull() ? u"null" : YxIntArrayMap(profile).toString().c_str());
             if (profile.isNull())
                 continue;
-            // The account's profile commits both; the transition is planned once, below.
-            YxAccountSetGlobalConnectionProfile(context_, profile, kind == kRoamingProfile, false, false);
+            // The transition is planned once, below.
+            YxAccountSetGlobalConnectionProfile(context_, profile, kind == kRoamingProfile, true, false);
             setConnectionProfile(kind, profile, false);
         }
         if (YxClientConnectionManager* manager = connection())

@@ -490,7 +490,8 @@ protected:
     }
 };
 
-// The device's global connection profile (roaming or home); `persist` commits it, `notify`
-// lets the connection manager plan its next transition with it.
+// The device's global connection profile (roaming or home), committed; `notify` lets the
+// connection manager plan its next transition with it. The fourth flag is the device API's
+// and changes nothing.
 YxResult YxAccountSetGlobalConnectionProfile(YxClientContext* context, const YxConnectionProfile& profile, bool roaming,
                                              bool persist, bool notify);
