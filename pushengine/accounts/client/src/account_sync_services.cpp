@@ -122,11 +122,13 @@ bool YxClientAccountImpl::resetServicesForFullDataRecovery(YxClientTask* task)
     YxObject content = request.isNull() ? YxObject() : request.get(kRecoveryContentKey);
     if (content.isNull() && !request.isNull() && request.get(kRecoveryRecordKey).getType() == YX_TYPE_INT_ARRAY_MAP)
         content = YxIntArrayMap(request.get(kRecoveryRecordKey)).get(kRecoveryContentKey);
-    if (content.getType() == YX_TYPE_SHORT) {
-        const auto contentId = static_cast<uint16_t>(YxShort(content).getValue());
+    if (!content.isNull()) {
+        // An id that is no short names no service: it must not reset every one.
+        const bool named = content.getType() == YX_TYPE_SHORT;
+        const auto contentId = named ? static_cast<uint16_t>(YxShort(content).getValue()) : uint16_t{0};
         if (YxLogger* log = refreshLog())
             log->info("Received full data recovery for contentId 0x%x", unsigned{contentId});
-        YxClientSyncService* service = getSyncService(contentId);
+        YxClientSyncService* service = named ? getSyncService(contentId) : nullptr;
         if (!service) {
             if (YxLogger* log = refreshLog())
                 log->error("Received full data recovery for invalid sync contentId 0x%x", unsigned{contentId});

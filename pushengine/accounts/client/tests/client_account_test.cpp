@@ -1004,11 +1004,13 @@ TEST_F(SettingsExchange, AFullDataRecoverySendsEverySettingAndAcknowledges)
         int content;  // -1: none named
         int mailResets, contactsResets;
         bool sends;
+        const char* type = "short";  // of the content id
     } rows[] = {
         {"every service", -1, 1, 1, true},
         {"the contacts", 0x102, 0, 1, true},
         {"a service that does not synchronise", 0x11B, 0, 0, false},
         {"no such service", 0x1FF, 0, 0, false},
+        {"the contacts named by an id of the wrong type", 0x102, 0, 0, false, "int"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -1016,7 +1018,7 @@ TEST_F(SettingsExchange, AFullDataRecoverySendsEverySettingAndAcknowledges)
         const std::size_t since = relay.eventCount();
         nlohmann::json notify{{"op", "notify"}, {"kind", "recovery"}, {"to", engine}};
         if (row.content >= 0)
-            notify["record"] = {{"t", "imap"}, {"v", {{76, {{"t", "short"}, {"v", row.content}}}}}};
+            notify["record"] = {{"t", "imap"}, {"v", {{76, {{"t", row.type}, {"v", row.content}}}}}};
         ASSERT_TRUE(relay.require(notify).has_value());
         // The first recovery's request stays unanswered: later ones queue behind it.
         const bool first = &row == &rows[0];
