@@ -182,6 +182,31 @@ TEST_F(SettingsMediatorQueue, AQueueLeftInTheTemporaryFileIsRestoredAndKept)
     EXPECT_NE(mediator->findPendingValue({256, 0, kMaxAgeProperty}), nullptr);
 }
 
+// A start that finds the queue only in the temporary file, with each of its writes failing
+// in turn: the committed request is never lost, then or at the next start.
+TEST_F(SettingsMediatorQueue, AFailedWriteWhileTakingBackTheTemporaryFileLosesNothing)
+{
+    commitMail(kMaxAgeProperty, 3);
+    const std::string file = hostBytes(kQueuePath);
+    bool failed = true;
+    long step = 1;
+    for (; failed; ++step) {
+        SCOPED_TRACE("write " + std::to_string(step) + " fails");
+        ASSERT_LT(step, 20);
+        mediator.reset();
+        std::remove(hostPath(kQueuePath).c_str());
+        putHostBytes(kTemporaryPath, file);
+        failed = failedAt(step, [&] {
+            start();
+            return Kwd::Host::WriteFaults::Steps() < step;
+        });
+        EXPECT_NE(mediator->findPendingValue({256, 0, kMaxAgeProperty}), nullptr) << "kept in memory";
+        restart();
+        EXPECT_NE(mediator->findPendingValue({256, 0, kMaxAgeProperty}), nullptr) << "and at the next start";
+    }
+    EXPECT_GT(step, 2) << "the sweep reached the start's writes";
+}
+
 // Every write step of two commits cut in turn: after the restart the queue holds what was
 // committed before the cut, and the commit cut holds either all or nothing of itself.
 TEST_F(SettingsMediatorQueue, ACutAtAnyWriteOfTheQueueLosesNoCommittedRequest)
