@@ -270,6 +270,33 @@ TEST_F(SettingsMediatorQueue, AFailedWriteKeepsTheQueueInMemoryAndTheOldFile)
     }
 }
 
+// A queue file cut short at every byte: the start reads it whole or not at all (nothing
+// read past its end), and a file it cannot read goes.
+TEST_F(SettingsMediatorQueue, AQueueFileCutShortAnywhereIsReadWholeOrDropped)
+{
+    commitMail(kMaxAgeProperty, 3);
+    ASSERT_EQ(mediator->resumeSending(), yx::kOk);  // in flight: the next commit queues apart
+    commitMail(kSignatureProperty, 1);
+    ASSERT_EQ(queued(), 2u);
+    const std::string file = hostBytes(kQueuePath);
+    for (std::size_t length = 0; length < file.size(); ++length) {
+        SCOPED_TRACE("the first " + std::to_string(length) + " bytes");
+        mediator.reset();
+        std::remove(hostPath(kTemporaryPath).c_str());
+        putHostBytes(kQueuePath, file.substr(0, length));
+        start();
+        EXPECT_EQ(queued(), 0u) << "nothing of a file cut short";
+        if (length > 0) {
+            EXPECT_FALSE(engineFile(kQueuePath)->exists()) << "an unreadable file goes";
+        }
+    }
+    mediator.reset();
+    putHostBytes(kQueuePath, file);
+    start();
+    EXPECT_NE(mediator->findPendingValue({256, 0, kMaxAgeProperty}), nullptr) << "whole, both requests";
+    EXPECT_NE(mediator->findPendingValue({256, 0, kSignatureProperty}), nullptr);
+}
+
 TEST_F(SettingsMediatorQueue, AnUnreadableQueueIsDeletedAndTheMediatorStartsEmpty)
 {
     for (const std::string& bytes :
