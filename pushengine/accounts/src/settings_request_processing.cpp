@@ -228,6 +228,18 @@ void YxAccountSettingsMediator::answerValue(AskedHandlers& handlers, const YxSet
     const uint16_t confidential = value.flags & Yx_SETTING_FLAG_CONFIDENTIAL;
     SettingsMediator* mediator = getSettingsMediator(value.serviceId);
     const auto localValue = [&] { return mediator->getLocalValue(value.context, value.propertyId, nullptr); };
+    // The confidential mark the device's storage keeps with its own value.
+    const auto localMark = [&]() -> uint16_t {
+        const auto& storages = mediator->getStorageHandlers();
+        for (auto it = storages.rbegin(); it != storages.rend(); ++it) {
+            YxObject held;
+            uint16_t flags = 0;
+            const YxResult r = (*it)->getValue(value, held, flags);
+            if (r != yx::kNothingToDo)
+                return yx::succeeded(r) ? flags & Yx_SETTING_FLAG_CONFIDENTIAL : 0;
+        }
+        return 0;
+    };
     const auto respond = [&](const YxObject& with, uint16_t flags, bool failed, YxResult why) {
         answer->addSettingValue(value, with, flags);
         if (!log)
@@ -272,8 +284,9 @@ void YxAccountSettingsMediator::answerValue(AskedHandlers& handlers, const YxSet
         return;
     }
     const bool noneTookIt = r == yx::kNothingToDo;
-    const YxObject with = (noneTookIt || r == yx::kNotFound) ? value.value : localValue();
-    respond(with, Yx_SETTING_FLAG_NOT_APPLIED | confidential, !noneTookIt, r);
+    const bool ownValue = !noneTookIt && r != yx::kNotFound;
+    const YxObject with = ownValue ? localValue() : value.value;
+    respond(with, Yx_SETTING_FLAG_NOT_APPLIED | confidential | (ownValue ? localMark() : 0), !noneTookIt, r);
 }
 
 YxResult YxAccountSettingsMediator::processResponse(YxAccountServiceMessage* response)

@@ -227,6 +227,24 @@ TEST_F(SettingsProcessing, AConfidentialValueNeverReachesALogLine)
         for (const std::string& line : lines)
             EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
     }
+    // The storage holds the value confidential and fails to take the server's: the answer
+    // carries the stored value, still marked.
+    std::remove(hostPath(kQueuePath).c_str());
+    restart();
+    mail.values[{9, kAddressProperty}] = {YxString(secret, -1, YxStringEncoding::UTF8), 0x80};
+    mail.setAnswers[kAddressProperty] = yx::kFailed;
+    LogLines& log = *new LogLines(YxLogger::getRootLogger());
+    YxAccountServiceMessage request;
+    request.addSettingValue({256, 9, kAddressProperty}, YxString("server's own value", -1, YxStringEncoding::UTF8), 0);
+    const YxAccountServiceMessage answer = answerTo(request, reinterpret_cast<void*>(0x41));
+    const std::vector<std::string> lines = log.lines;
+    log.detach();
+    mail.setAnswers.clear();
+    const YxSettingValue* held = answer.getSettingValue({256, 9, kAddressProperty});
+    ASSERT_NE(held, nullptr);
+    EXPECT_NE(held->flags & 0x80, 0) << "the stored value goes back marked";
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
 }
 
 // The server's values land in "settings.bin" in one commit: a cut at any write of it leaves
