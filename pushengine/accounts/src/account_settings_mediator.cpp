@@ -439,9 +439,16 @@ YxResult YxAccountSettingsMediator::restore()
         return restoreFromFile(queueFile_.get());
     const YxResult restored = restoreFromFile(temporaryFile_.get());
     // A queue found only in the temporary file takes the queue file's name before the next
-    // store truncates the temporary file.
-    if (yx::succeeded(restored) && temporaryFile_->exists())
-        return temporaryFile_->rename(temporaryFile_->getFullFileName(), queueFile_->getFullFileName());
+    // store truncates the temporary file. A rename that fails keeps the queue: the file
+    // still holds it for the next start.
+    if (yx::succeeded(restored) && temporaryFile_->exists()) {
+        const YxResult renamed =
+            temporaryFile_->rename(temporaryFile_->getFullFileName(), queueFile_->getFullFileName());
+        if (yx::failed(renamed))
+            if (YxLogger* log = settingsLog())
+                log->warning("The restored settings queue stays in its temporary file: %s",
+                             getYxErrorString(renamed).c_str());
+    }
     return restored;
 }
 

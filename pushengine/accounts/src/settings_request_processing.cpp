@@ -228,6 +228,18 @@ void YxAccountSettingsMediator::answerValue(AskedHandlers& handlers, const YxSet
     const uint16_t confidential = value.flags & Yx_SETTING_FLAG_CONFIDENTIAL;
     SettingsMediator* mediator = getSettingsMediator(value.serviceId);
     const auto localValue = [&] { return mediator->getLocalValue(value.context, value.propertyId, nullptr); };
+    // The confidential mark the device's storage keeps with its own value.
+    const auto localMark = [&]() -> uint16_t {
+        const auto& storages = mediator->getStorageHandlers();
+        for (auto it = storages.rbegin(); it != storages.rend(); ++it) {
+            YxObject held;
+            uint16_t flags = 0;
+            const YxResult r = (*it)->getValue(value, held, flags);
+            if (r != yx::kNothingToDo)
+                return yx::succeeded(r) ? flags & Yx_SETTING_FLAG_CONFIDENTIAL : 0;
+        }
+        return 0;
+    };
     const auto respond = [&](const YxObject& with, uint16_t flags, bool failed, YxResult why) {
         answer->addSettingValue(value, with, flags);
         if (!log)
@@ -239,8 +251,10 @@ void YxAccountSettingsMediator::answerValue(AskedHandlers& handlers, const YxSet
             log->info("Responding with flags 0x%04x and value '%ws'", unsigned{flags}, shown(with, flags).c_str());
     };
 
-    if (findPendingValue(value)) {
-        const uint16_t flags = Yx_SETTING_FLAG_CONFLICT | confidential;
+    if (const YxSettingValue* pending = findPendingValue(value)) {
+        // The answer carries the device's value: it stays as confidential as the device made it.
+        const uint16_t flags =
+            Yx_SETTING_FLAG_CONFLICT | confidential | (pending->flags & Yx_SETTING_FLAG_CONFIDENTIAL);
         const YxObject local = localValue();
         answer->addSettingValue(value, local, flags);
         if (log)
@@ -270,8 +284,9 @@ void YxAccountSettingsMediator::answerValue(AskedHandlers& handlers, const YxSet
         return;
     }
     const bool noneTookIt = r == yx::kNothingToDo;
-    const YxObject with = (noneTookIt || r == yx::kNotFound) ? value.value : localValue();
-    respond(with, Yx_SETTING_FLAG_NOT_APPLIED | confidential, !noneTookIt, r);
+    const bool ownValue = !noneTookIt && r != yx::kNotFound;
+    const YxObject with = ownValue ? localValue() : value.value;
+    respond(with, Yx_SETTING_FLAG_NOT_APPLIED | confidential | (ownValue ? localMark() : 0), !noneTookIt, r);
 }
 
 YxResult YxAccountSettingsMediator::processResponse(YxAccountServiceMessage* response)

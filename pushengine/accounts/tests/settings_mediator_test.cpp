@@ -182,6 +182,31 @@ TEST_F(SettingsMediatorQueue, AQueueLeftInTheTemporaryFileIsRestoredAndKept)
     EXPECT_NE(mediator->findPendingValue({256, 0, kMaxAgeProperty}), nullptr);
 }
 
+// A start that finds the queue only in the temporary file, with each of its writes failing
+// in turn: the committed request is never lost, then or at the next start.
+TEST_F(SettingsMediatorQueue, AFailedWriteWhileTakingBackTheTemporaryFileLosesNothing)
+{
+    commitMail(kMaxAgeProperty, 3);
+    const std::string file = hostBytes(kQueuePath);
+    bool failed = true;
+    long step = 1;
+    for (; failed; ++step) {
+        SCOPED_TRACE("write " + std::to_string(step) + " fails");
+        ASSERT_LT(step, 20);
+        mediator.reset();
+        std::remove(hostPath(kQueuePath).c_str());
+        putHostBytes(kTemporaryPath, file);
+        failed = failedAt(step, [&] {
+            start();
+            return Kwd::Host::WriteFaults::Steps() < step;
+        });
+        EXPECT_NE(mediator->findPendingValue({256, 0, kMaxAgeProperty}), nullptr) << "kept in memory";
+        restart();
+        EXPECT_NE(mediator->findPendingValue({256, 0, kMaxAgeProperty}), nullptr) << "and at the next start";
+    }
+    EXPECT_GT(step, 2) << "the sweep reached the start's writes";
+}
+
 // Every write step of two commits cut in turn: after the restart the queue holds what was
 // committed before the cut, and the commit cut holds either all or nothing of itself.
 TEST_F(SettingsMediatorQueue, ACutAtAnyWriteOfTheQueueLosesNoCommittedRequest)
@@ -243,6 +268,33 @@ TEST_F(SettingsMediatorQueue, AFailedWriteKeepsTheQueueInMemoryAndTheOldFile)
         EXPECT_NE(mediator->findPendingValue({256, 0, kMaxAgeProperty}), nullptr);
         EXPECT_NE(mediator->findPendingValue({256, 0, kTruncationProperty}), nullptr);
     }
+}
+
+// A queue file cut short at every byte: the start reads it whole or not at all (nothing
+// read past its end), and a file it cannot read goes.
+TEST_F(SettingsMediatorQueue, AQueueFileCutShortAnywhereIsReadWholeOrDropped)
+{
+    commitMail(kMaxAgeProperty, 3);
+    ASSERT_EQ(mediator->resumeSending(), yx::kOk);  // in flight: the next commit queues apart
+    commitMail(kSignatureProperty, 1);
+    ASSERT_EQ(queued(), 2u);
+    const std::string file = hostBytes(kQueuePath);
+    for (std::size_t length = 0; length < file.size(); ++length) {
+        SCOPED_TRACE("the first " + std::to_string(length) + " bytes");
+        mediator.reset();
+        std::remove(hostPath(kTemporaryPath).c_str());
+        putHostBytes(kQueuePath, file.substr(0, length));
+        start();
+        EXPECT_EQ(queued(), 0u) << "nothing of a file cut short";
+        if (length > 0) {
+            EXPECT_FALSE(engineFile(kQueuePath)->exists()) << "an unreadable file goes";
+        }
+    }
+    mediator.reset();
+    putHostBytes(kQueuePath, file);
+    start();
+    EXPECT_NE(mediator->findPendingValue({256, 0, kMaxAgeProperty}), nullptr) << "whole, both requests";
+    EXPECT_NE(mediator->findPendingValue({256, 0, kSignatureProperty}), nullptr);
 }
 
 TEST_F(SettingsMediatorQueue, AnUnreadableQueueIsDeletedAndTheMediatorStartsEmpty)

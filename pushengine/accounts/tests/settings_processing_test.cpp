@@ -194,25 +194,55 @@ TEST_F(SettingsProcessing, AResponseAppliesAndEndsItsRequestOrFallsBackToWhatWas
 }
 
 // No log line of a whole exchange holds a confidential value, nor a value that looks like
-// personal data in the clear.
+// personal data in the clear; the device's own confidential value stays so when the server
+// asks for the same setting without saying so (a conflict answers with the device's value).
 TEST_F(SettingsProcessing, AConfidentialValueNeverReachesALogLine)
 {
     const char* secret = "hunter2-secret";
+    for (const uint16_t serverFlags : {uint16_t{0x80}, uint16_t{0}}) {
+        SCOPED_TRACE(serverFlags ? "the server marks it" : "the server does not mark it");
+        std::remove(hostPath(kQueuePath).c_str());
+        restart();
+        LogLines& log = *new LogLines(YxLogger::getRootLogger());
+        auto* service = mediator->getSettingsMediator(256);
+        service->setValue(7, kAddressProperty, YxString(secret, -1, YxStringEncoding::UTF8), false, false, true);
+        service->commit();
+        ASSERT_EQ(mediator->resumeSending(), yx::kOk);
+        YxAccountServiceMessage request;
+        // Unmarked, the server's own value is no secret of the device's.
+        request.addSettingValue({256, 7, kAddressProperty},
+                                YxString(serverFlags ? secret : "server's own value", -1, YxStringEncoding::UTF8),
+                                serverFlags);
+        request.addSettingValue({256, 8, kAddressProperty}, YxString(secret, -1, YxStringEncoding::UTF8), 0x80);
+        const YxAccountServiceMessage answer = answerTo(request, reinterpret_cast<void*>(0x40));
+        const YxSettingValue* conflict = answer.getSettingValue({256, 7, kAddressProperty});
+        ASSERT_NE(conflict, nullptr);
+        EXPECT_NE(conflict->flags & 0x80, 0) << "the device's value goes back marked";
+        YxAccountServiceMessage response(true);
+        response.addSettingValue({256, 7, kAddressProperty}, YxString(secret, -1, YxStringEncoding::UTF8), 0xA0);
+        deliver(response, true, transport.sent.front().token);
+        const std::vector<std::string> lines = log.lines;
+        log.detach();
+        EXPECT_GT(lines.size(), 5u);
+        for (const std::string& line : lines)
+            EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
+    }
+    // The storage holds the value confidential and fails to take the server's: the answer
+    // carries the stored value, still marked.
+    std::remove(hostPath(kQueuePath).c_str());
+    restart();
+    mail.values[{9, kAddressProperty}] = {YxString(secret, -1, YxStringEncoding::UTF8), 0x80};
+    mail.setAnswers[kAddressProperty] = yx::kFailed;
     LogLines& log = *new LogLines(YxLogger::getRootLogger());
-    auto* service = mediator->getSettingsMediator(256);
-    service->setValue(7, kAddressProperty, YxString(secret, -1, YxStringEncoding::UTF8), false, false, true);
-    service->commit();
-    ASSERT_EQ(mediator->resumeSending(), yx::kOk);
     YxAccountServiceMessage request;
-    request.addSettingValue({256, 7, kAddressProperty}, YxString(secret, -1, YxStringEncoding::UTF8), 0x80);
-    request.addSettingValue({256, 8, kAddressProperty}, YxString(secret, -1, YxStringEncoding::UTF8), 0x80);
-    answerTo(request, reinterpret_cast<void*>(0x40));
-    YxAccountServiceMessage response(true);
-    response.addSettingValue({256, 7, kAddressProperty}, YxString(secret, -1, YxStringEncoding::UTF8), 0xA0);
-    deliver(response, true, transport.sent.front().token);
+    request.addSettingValue({256, 9, kAddressProperty}, YxString("server's own value", -1, YxStringEncoding::UTF8), 0);
+    const YxAccountServiceMessage answer = answerTo(request, reinterpret_cast<void*>(0x41));
     const std::vector<std::string> lines = log.lines;
     log.detach();
-    EXPECT_GT(lines.size(), 5u);
+    mail.setAnswers.clear();
+    const YxSettingValue* held = answer.getSettingValue({256, 9, kAddressProperty});
+    ASSERT_NE(held, nullptr);
+    EXPECT_NE(held->flags & 0x80, 0) << "the stored value goes back marked";
     for (const std::string& line : lines)
         EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
 }

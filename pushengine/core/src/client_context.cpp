@@ -10,7 +10,6 @@ namespace {
 
 constexpr int32_t kConfigStoreType = 0;
 constexpr int32_t kSettingsStoreType = 1;
-constexpr uint16_t kGlobalAdapterContent = 0;
 // The account statuses of a password problem: a login required, and one that needs attention.
 constexpr uint8_t kStatusPasswordRequired = 4;
 constexpr uint8_t kStatusPasswordProblem = 6;
@@ -374,6 +373,24 @@ YxConnectionProfile YxClientContext::getGlobalConnectionProfile(int32_t profileT
         return YxConnectionProfile(YxObject());
     return YxConnectionProfile(config_->getValue(
         profileType == Yx_CFG_ACCOUNT_CONN_PROF_ROAMING ? Yx_CFG_GLB_CONN_PROF_ROAMING : Yx_CFG_GLB_CONN_PROF));
+}
+
+YxResult YxAccountSetGlobalConnectionProfile(YxClientContext* context, const YxConnectionProfile& profile, bool roaming,
+                                             bool, bool notify)
+{
+    YxClientConfig* config = context ? context->getConfig() : nullptr;
+    if (!config || profile.isNull())
+        return yx::kInvalidState;
+    config->setValue(roaming ? Yx_CFG_GLB_CONN_PROF_ROAMING : Yx_CFG_GLB_CONN_PROF, YxIntArrayMap(profile).clone());
+    const YxResult committed = config->commit();
+    if (yx::failed(committed)) {
+        config->rollback();
+        return committed;
+    }
+    if (notify)
+        if (YxClientConnectionManager* manager = context->getConnectionManager())
+            manager->scheduleNextConnectionTransition();
+    return yx::kOk;
 }
 
 // ---- defaults ----

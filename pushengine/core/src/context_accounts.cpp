@@ -3,6 +3,7 @@
 #include "yx/base/logger.h"
 #include "yx/base/scalars.h"
 #include "yx/core/client_context.h"
+#include "yx/transport/automated_data_transfer_service.h"
 #include "yx/transport/endpoint_info.h"
 #include "yx/transport/transport.h"
 
@@ -292,4 +293,20 @@ void YxClientContext::removeAllInvalidAccounts()
             removeAccount(account);
         }
     }
+}
+
+void YxClientContext::sendAnyServicesPendingSyncData()
+{
+    if (YxLogger* log = accountsLog())
+        log->info("Client has been idle. Sending pending data, if any");
+    for (int32_t i = 0; YxClientAccount* account = getAccountByIndex(i, false, true); ++i)
+        for (int32_t j = 0; YxClientAccountService* service = account->getActiveServiceAt(j); ++j)
+            if (service->hasCompletedDataInitialization())
+                service->sendPendingData();
+}
+
+YxAutomatedDataTransferServiceTemporaryFileCreator* YxClientContext::getAutomatedDataTransferTemporaryFileCreator(
+    uint8_t account)
+{
+    return new YxAutomatedDataTransferServiceTemporaryFileCreator(getDataFilePath(account, YxString(u"")));
 }

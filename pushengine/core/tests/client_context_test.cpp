@@ -151,6 +151,8 @@ TEST_F(Context, TheGlobalAdapterRegistersItsHandlers)
     struct Adapter : YxClientXMLAdapter {
         void registerGlobalAsyncHandlers() override { ++registered; }
         void unregisterGlobalAsyncHandlers() override { ++unregistered; }
+        void registerAccountAsyncHandlers(YxClientAccount*) override {}
+        void unregisterAccountAsyncHandlers(YxClientAccount*) override {}
         int registered = 0, unregistered = 0;
     } global, mail;
     ui([&] {
@@ -187,6 +189,40 @@ TEST_F(Context, SubProcessorsAreTheAccountsNotBeingRemoved)
         EXPECT_EQ(context->getSubProcessor(2), nullptr);
         EXPECT_EQ(context->getAccountByIndex(0, false, false)->getAccountId(), 4);
         EXPECT_EQ(context->getAccountByIndex(0, true, false), removing);
+    });
+}
+
+// Services that ran their first synchronisation send when the engine is idle; the others
+// wait; the services of accounts being removed are left alone.
+TEST_F(Context, TheIdleEngineAsksEveryInitialisedServiceToSend)
+{
+    struct Service : YxClientAccountService {
+        explicit Service(bool initialised) : initialised(initialised) {}
+        bool isInitialized() override { return true; }
+        bool isPreparingForPause() override { return false; }
+        bool hasCompletedDataInitialization() override { return initialised; }
+        YxResult sendPendingData() override
+        {
+            ++sends;
+            return yx::kOk;
+        }
+        YxTransportContentHandler* getContentHandler() override { return nullptr; }
+        bool initialised;
+        int sends = 0;
+    } done(true), initialising(false), removed(true), local(true);
+    initialize();
+    ui([&] {
+        FakeAccount* one = context->addAccount(3);
+        one->services = {{0x100, &initialising}, {0x101, &done}};
+        FakeAccount* two = context->addAccount(4);
+        two->services = {{0x100, &removed}};
+        two->status = YxClientAccount::kStatusBeingRemoved;
+        context->addAccount(YxClientConfig::kLocalAccount)->services = {{0x102, &local}};
+        context->sendAnyServicesPendingSyncData();
+        EXPECT_EQ(done.sends, 1);
+        EXPECT_EQ(initialising.sends, 0);
+        EXPECT_EQ(removed.sends, 0);
+        EXPECT_EQ(local.sends, 1);
     });
 }
 

@@ -237,6 +237,13 @@ public:
         const auto found = services.find(contentId);
         return found == services.end() ? nullptr : found->second;
     }
+    YxClientAccountService* getActiveServiceAt(int32_t index) override
+    {
+        for (const auto& [id, service] : services)
+            if (index-- == 0)
+                return service;
+        return nullptr;
+    }
     bool acceptsRequests() override { return acceptingRequests; }
     void setAccountConnectionUp(bool up, bool timeoutPendingData, uint8_t reason) override
     {
@@ -369,9 +376,54 @@ enum class StoreAnswer { kMemory, kFile, kFail, kNoStore };
 // The files of the stores the context opens on the device folder.
 inline const char* storeFile(int32_t type) { return type == 0 ? "/Home/cfg.bin" : "/Home/settings.bin"; }
 
+// What a test gives the context for the stores of synchronising services and the device's
+// data of an account; the context answers as this engine does without one.
+struct SyncPlatform {
+    virtual ~SyncPlatform() = default;
+    virtual YxResult createSyncServiceStores(YxClientAccount*, uint16_t, YxClientSyncDatabase**,
+                                             YxClientSyncDataStore**, YxSyncServiceInfo**) = 0;
+    virtual YxResult createServiceTxStore(YxClientAccount*, uint16_t, IYxTransactionalStore**, const YxString&) = 0;
+    virtual void removePlatformAccountDataFiles(YxClientAccount*) = 0;
+    virtual void removePlatformContentDataFiles(YxClientAccount*, uint16_t) = 0;
+    virtual YxDeviceAddressBook* getAddressBook(YxClientAccount*) = 0;
+    virtual YxResult startContactsResetTask(uint8_t, bool, bool) = 0;
+};
+
 class TestContext : public YxClientContext {
 public:
     TestContext() : YxClientContext(this), timer(*this) {}
+    SyncPlatform* syncPlatform = nullptr;
+    YxResult createSyncServiceStores(YxClientAccount* account, uint16_t id, YxClientSyncDatabase** database,
+                                     YxClientSyncDataStore** data, YxSyncServiceInfo** info) override
+    {
+        return syncPlatform ? syncPlatform->createSyncServiceStores(account, id, database, data, info)
+                            : YxClientContext::createSyncServiceStores(account, id, database, data, info);
+    }
+    YxResult createServiceTxStore(YxClientAccount* account, uint16_t id, IYxTransactionalStore** store,
+                                  const YxString& name) override
+    {
+        return syncPlatform ? syncPlatform->createServiceTxStore(account, id, store, name)
+                            : YxClientContext::createServiceTxStore(account, id, store, name);
+    }
+    void removePlatformAccountDataFiles(YxClientAccount* account) override
+    {
+        if (syncPlatform)
+            syncPlatform->removePlatformAccountDataFiles(account);
+    }
+    void removePlatformContentDataFiles(YxClientAccount* account, uint16_t id) override
+    {
+        if (syncPlatform)
+            syncPlatform->removePlatformContentDataFiles(account, id);
+    }
+    YxDeviceAddressBook* getAddressBook(YxClientAccount* account) override
+    {
+        return syncPlatform ? syncPlatform->getAddressBook(account) : nullptr;
+    }
+    YxResult startContactsResetTask(uint8_t account, bool reset, bool flag) override
+    {
+        return syncPlatform ? syncPlatform->startContactsResetTask(account, reset, flag)
+                            : YxClientContext::startContactsResetTask(account, reset, flag);
+    }
     ~TestContext() override
     {
         uninitialize();
@@ -403,15 +455,20 @@ public:
     YxNetManager* getNetManager() override { return nullptr; }
     YxDeviceInformation* createDeviceInformation() override { return nullptr; }
     // The name alone unless a test gives the accounts a folder of kwdhost's device ("/Home/").
-    YxString getDataFilePath(uint8_t, const YxString& name) override
+    YxString getDataFilePath(uint8_t account, const YxString& name) override
     {
         if (dataFolder.empty())
             return name;
         YxString path(dataFolder.c_str());
+        if (perAccountFolders && account != 0)
+            path.append(
+                YxString((u"a" + std::u16string(1, static_cast<char16_t>(u'0' + account % 10)) + u"/").c_str()));
         path.append(name);
         return path;
     }
     std::u16string dataFolder;
+    // Each account's files in a folder of its own ("a<last digit of its id>/").
+    bool perAccountFolders = false;
     YxResult establishNetworkLinkPlat() override { return yx::kOk; }
     YxResult cancelEstablishNetworkLinkPlat() override { return yx::kOk; }
     YxResult sendSMSPlat(const YxString&, const YxString&) override { return yx::kUnsupported; }

@@ -377,3 +377,93 @@ TEST_F(GlobalSettings, RequestsToTheRelayQueueTheirTasksAndSendThem)
 
 }  // namespace
 }  // namespace yx::test
+
+namespace yx::test {
+namespace {
+
+// The configuration in its file, so that a write can fail.
+class GlobalProfile : public CoreTest {
+protected:
+    GlobalProfile()
+    {
+        ui([&] { context->storeAnswers[0] = StoreAnswer::kFile; });
+        initialize();
+    }
+};
+
+// The device sets a global profile: to its key, committed whatever the fourth flag says (a
+// failed write keeps the file's), the connection told only when asked.
+TEST_F(GlobalProfile, TheDevicesGlobalProfileGoesToItsKey)
+{
+    const struct {
+        const char* name;
+        bool roaming, persist, notify;
+        long failAt;  // a write that fails; 0 none
+        bool kept;
+    } rows[] = {
+        {"home, persisted, notified", false, true, true, 0, true},
+        {"roaming, persisted", true, true, false, 0, true},
+        {"home, the fourth flag clear", false, false, false, 0, true},
+        {"roaming, the write failing", true, true, true, 1, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const YxCfgGlobalKey key = row.roaming ? Yx_CFG_GLB_CONN_PROF_ROAMING : Yx_CFG_GLB_CONN_PROF;
+        ui([&] {
+            context->getConfig()->setValue(key, YxObject());
+            ASSERT_EQ(context->getConfig()->commit(), yx::kOk);
+            context->calls.clear();
+            YxConnectionProfile profile;
+            profile.setMode(true, false, Yx_CONNECTION_MODE_ALWAYS_ON, false);
+            Kwd::Host::WriteFaults::Reset();
+            if (row.failAt)
+                Kwd::Host::WriteFaults::FailAt(row.failAt);
+            const YxResult r =
+                YxAccountSetGlobalConnectionProfile(context.get(), profile, row.roaming, row.persist, row.notify);
+            Kwd::Host::WriteFaults::Reset();
+            EXPECT_EQ(yx::failed(r), row.failAt != 0);
+            // What the file holds is what stays: the next rollback reads it back.
+            context->getConfig()->rollback();
+            const YxObject stored = context->getConfig()->getValue(key);
+            EXPECT_EQ(!stored.isNull(), row.kept);
+            const bool told = std::find(context->calls.begin(), context->calls.end(),
+                                        "scheduleNextConnectionTransition") != context->calls.end();
+            EXPECT_EQ(told, row.notify && row.failAt == 0);
+        });
+    }
+    // Each step of the commit failing in turn: the file keeps no profile, or (a failure past
+    // the store's commit point, whose journal the next start replays) the whole new one;
+    // nobody is told of a failure. Past the last step the profile is there.
+    bool failed = true;
+    for (long step = 1; failed; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step) + " fails");
+        ui([&] {
+            context->getConfig()->setValue(Yx_CFG_GLB_CONN_PROF, YxObject());
+            ASSERT_EQ(context->getConfig()->commit(), yx::kOk);
+            context->calls.clear();
+            YxConnectionProfile profile;
+            profile.setMode(false, true, Yx_CONNECTION_MODE_ALWAYS_ON, false);
+            Kwd::Host::WriteFaults::Reset();
+            Kwd::Host::WriteFaults::FailAt(step);
+            failed = yx::failed(YxAccountSetGlobalConnectionProfile(context.get(), profile, false, true, true));
+            Kwd::Host::WriteFaults::Reset();
+            context->getConfig()->rollback();
+            const YxObject stored = context->getConfig()->getValue(Yx_CFG_GLB_CONN_PROF);
+            if (!failed || !stored.isNull()) {
+                EXPECT_TRUE(stored.equals(profile)) << "nothing but the whole new profile";
+            }
+            const bool told = std::find(context->calls.begin(), context->calls.end(),
+                                        "scheduleNextConnectionTransition") != context->calls.end();
+            EXPECT_EQ(told, !failed);
+        });
+        ASSERT_LT(step, 64) << "the commit never succeeded";
+    }
+    ui([&] {
+        EXPECT_EQ(
+            YxAccountSetGlobalConnectionProfile(context.get(), YxConnectionProfile(YxObject()), false, true, true),
+            yx::kInvalidState);
+    });
+}
+
+}  // namespace
+}  // namespace yx::test

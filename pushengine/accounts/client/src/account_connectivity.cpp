@@ -7,6 +7,7 @@
 #include "yx/client_transport/client_provisioning_handler.h"
 #include "yx/client_transport/client_transport_manager.h"
 #include "yx/core/connection_settings.h"
+#include "yx/transport/automated_data_transfer_service.h"
 #include "yx/transport/multiplexer.h"
 #include "yx/transport/transport_profile.h"
 
@@ -30,6 +31,15 @@ void YxClientAccountImpl::setEndpointStatus(YxEndpointStatus status, uint8_t nac
     if (status == endpointStatus_)
         return;
     endpointStatus_ = status;
+    const bool up = status == Yx_ENDPOINT_STATUS_UP;
+    if (automatedTransfers_) {
+        automatedTransfers_->setConnectionAvailable(up);
+        automatedTransfers_->setEndpointAvailable(up);
+    }
+    if (settingsMediator_) {
+        settingsMediator_->setConnectionAvailable(up);
+        settingsMediator_->setConnectorAvailable(up);
+    }
     if (YxLogger* log = connectivityLog())
         log->info(status == Yx_ENDPOINT_STATUS_UP ? "Endpoint corresponding to accountId = %d is up"
                                                   : "Endpoint corresponding to accountId = %d is down",

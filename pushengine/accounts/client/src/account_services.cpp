@@ -1,10 +1,19 @@
 // The account's services: the states the configuration holds, the running service objects,
 // their activation and deactivation through the services' start and stop tasks.
+#include <cstdio>
+
+#include "yx/base/abstract_file.h"
+#include "yx/base/error_string.h"
 #include "yx/base/logger.h"
 #include "yx/base/scalars.h"
 #include "yx/client_accounts/client_account.h"
 #include "yx/client_accounts/client_service.h"
+#include "yx/client_accounts/client_sync_service.h"
+#include "yx/client_accounts/contact_search_service.h"
 #include "yx/client_transport/client_transport_manager.h"
+#include "yx/sync/sync_stores.h"
+#include "yx/sync/transactional_store.h"
+#include "yx/transport/automated_data_transfer_service.h"
 #include "yx/transport/multiplexer.h"
 
 namespace {
@@ -24,6 +33,40 @@ constexpr uint16_t kEveryContent = 0xFFFF;
 
 // The service ids whose objects are plain services.
 bool isPlainServiceKind(uint16_t id) { return id == 6 || id == 0x105 || id == 0x11B || id == 0x11C; }
+
+constexpr const char16_t* kTxStoreName = u"txlog";
+// The id whose data folder is the engine's own.
+constexpr uint8_t kEngineFolderAccount = 0;
+
+YxClientSyncService* newSyncService(YxClientAccountImpl* account, uint16_t id)
+{
+    switch (id) {
+        case YxClientMailService::kServiceId: return new YxClientMailService(account);
+        case YxClientCalendarService::kServiceId: return new YxClientCalendarService(account);
+        case YxClientContactsService::kServiceId: return new YxClientContactsService(account);
+        case 0x116:
+        case 0x117: return new YxClientSyncService(account, id);
+        default: return nullptr;
+    }
+}
+
+// The folder of the service's own files in the account's data folder, "s<decimal id>/": where
+// the platform keeps the service's stores too, so that one removal takes them all.
+YxString serviceDataPath(YxClientContext* context, uint8_t accountId, uint16_t serviceId)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "s%u/", unsigned{serviceId});
+    return context->getDataFilePath(accountId, YxString(name, -1, YxStringEncoding::UTF8));
+}
+
+bool deleteRecursively(const YxString& path)
+{
+    if (path.isNull() || path.length() == 0)
+        return false;
+    YxAbstractFile* folder = YxAbstractFile::instantiate(path);
+    const yx::FileReleaser releaser{folder};
+    return folder && folder->exists() && folder->deleteFile();
+}
 
 YxIntArrayMap serviceRequest(uint16_t serviceId, bool flag)
 {
@@ -46,32 +89,114 @@ YxIntArrayMap serviceEvent(uint8_t accountId, uint16_t serviceId)
 YxResult YxClientAccountImpl::createService(YxClientAccountImpl* account, uint16_t serviceId, YxClientService** service)
 {
     *service = nullptr;
+    if (YxClientSyncService* sync = newSyncService(account, serviceId)) {
+        *service = sync;
+        return yx::kOk;
+    }
     if (!isPlainServiceKind(serviceId)) {
         if (YxLogger* log = servicesLog())
             log->warning("Service of content id %#x cannot be created", unsigned{serviceId});
         return yx::kUnsupported;
     }
-    *service = new YxClientService(account, serviceId);
+    *service = serviceId == YxClientContactSearchService::kServiceId ? new YxClientContactSearchService(account)
+                                                                     : new YxClientService(account, serviceId);
     return *service ? yx::kOk : yx::kOutOfMemory;
 }
 
 YxResult YxClientAccountImpl::initService(YxClientService* service)
 {
-    service->start();
-    return yx::kOk;
+    auto* sync = dynamic_cast<YxClientSyncService*>(service);
+    if (!sync) {
+        service->start();
+        return yx::kOk;
+    }
+    YxClientAccountImpl* account = service->getAccount();
+    YxClientContext* context = account->context_;
+    YxClientSyncDatabase* database = nullptr;
+    YxClientSyncDataStore* dataStore = nullptr;
+    YxSyncServiceInfo* info = nullptr;
+    IYxTransactionalStore* store = nullptr;
+    const YxString path = serviceDataPath(context, account->getAccountId(), service->getServiceId());
+    YxResult r = context->createSyncServiceStores(account, service->getServiceId(), &database, &dataStore, &info);
+    if (yx::succeeded(r) && (!database || !dataStore || !info))
+        r = yx::kOutOfMemory;
+    if (yx::succeeded(r))
+        r = database->initialize(path);
+    if (yx::succeeded(r))
+        r = context->createServiceTxStore(account, service->getServiceId(), &store, YxString(kTxStoreName));
+    if (yx::succeeded(r) && !store)
+        r = yx::kOutOfMemory;
+    if (yx::failed(r)) {
+        if (YxLogger* log = servicesLog())
+            log->error("The stores of service %#x of account %d could not be made: %s",
+                       unsigned{service->getServiceId()}, int{account->getAccountId()}, getYxErrorString(r).c_str());
+        delete database;
+        delete dataStore;
+        delete info;
+        if (store)
+            context->destroyTxStore(store);
+        return r;
+    }
+    // From here on the service owns them.
+    sync->setSyncDatabase(database);
+    r = sync->initialize(path, store, dataStore, info, false);
+    if (yx::succeeded(r))
+        sync->start();
+    return r;
 }
 
-void YxClientAccountImpl::destroyService(YxClientService* service, bool)
+void YxClientAccountImpl::destroyService(YxClientService* service, bool removeData)
 {
     service->unregisterAsyncHandlers();
+    const bool sync = dynamic_cast<YxClientSyncService*>(service) != nullptr;
+    YxClientAccountImpl* account = service->getAccount();
+    const uint16_t serviceId = service->getServiceId();
     delete service;
+    if (sync && removeData)
+        account->context_->removePlatformContentDataFiles(account, serviceId);
 }
 
-YxResult YxClientAccountImpl::removePlatformServiceDataFiles(YxClientService*, bool removeData)
+YxResult YxClientAccountImpl::removePlatformServiceDataFiles(YxClientService* service, bool resetData)
 {
     if (YxLogger* log = servicesLog())
-        log->debug("YxClientAccount::removePlatformServiceDataFiles. bResetData=%d", int{removeData});
+        log->debug("YxClientAccount::removePlatformServiceDataFiles. bResetData=%d", int{resetData});
+    auto* sync = dynamic_cast<YxClientSyncService*>(service);
+    if (!sync)
+        return yx::kOk;
+    YxClientAccountImpl* account = service->getAccount();
+    YxClientContext* context = account->context_;
+    if (service->getServiceId() == YxClientContactsService::kServiceId) {
+        YxResult removed = yx::kFailed;
+        if (resetData)
+            if (YxDeviceAddressBook* book = context->getAddressBook(account))
+                removed = book->removeAllData(account->getAccountId());
+        if (removed == kNotFinished)
+            return kNotFinished;
+        if (removed != yx::kOk) {
+            const YxResult started = context->startContactsResetTask(account->getAccountId(), resetData, false);
+            if (yx::failed(started))
+                if (YxLogger* log = servicesLog())
+                    log->error("failed to start contacts reset task. Err=%d", static_cast<int>(started));
+        }
+    } else if ((service->getServiceId() == YxClientMailService::kServiceId || resetData) && sync->getDataStore()) {
+        if (sync->getDataStore()->resetData() == kNotFinished)
+            return kNotFinished;
+    }
+    if (YxSyncMap* map = sync->getSyncMap())
+        map->resetAll(false);
+    deleteRecursively(sync->getDataPath());
     return yx::kOk;
+}
+
+void YxClientAccountImpl::removePlatformAccountDataFiles(YxClientAccountImpl* account)
+{
+    YxClientContext* context = account->context_;
+    const YxString folder = context->getDataFilePath(account->getAccountId(), YxString(u""));
+    // A platform that keeps every account's files in the engine's own folder has no folder
+    // of the account's to delete: the engine's would go with it.
+    if (!folder.equals(context->getDataFilePath(kEngineFolderAccount, YxString(u""))))
+        deleteRecursively(folder);
+    context->removePlatformAccountDataFiles(account);
 }
 
 YxClientService* YxClientAccountImpl::getActiveServiceById(uint16_t serviceId) const
@@ -85,6 +210,25 @@ YxClientService* YxClientAccountImpl::getActiveServiceById(uint16_t serviceId) c
 YxClientAccountService* YxClientAccountImpl::getActiveService(uint16_t contentId)
 {
     return getActiveServiceById(contentId);
+}
+
+YxClientAccountService* YxClientAccountImpl::getActiveServiceAt(int32_t index) { return services_.get(index); }
+
+YxClientContactSearchService* YxClientAccountImpl::contactSearchService() const
+{
+    return dynamic_cast<YxClientContactSearchService*>(getActiveServiceById(YxClientContactSearchService::kServiceId));
+}
+
+void YxClientAccountImpl::cancelPendingContactSearchAndDetails(const YxError& error)
+{
+    if (YxClientContactSearchService* search = contactSearchService())
+        search->cancelContactSearchAndDetails(error);
+}
+
+void YxClientAccountImpl::resendPendingContactSearch()
+{
+    if (YxClientContactSearchService* search = contactSearchService())
+        search->resendContactSearchAndDetails();
 }
 
 YxClientTaskProcessor* YxClientAccountImpl::getSubProcessor(int32_t index) { return services_.get(index); }
@@ -106,6 +250,7 @@ void YxClientAccountImpl::loadServices()
         if (yx::succeeded(r))
             r = initService(service);
         if (yx::succeeded(r) && services_.add(service)) {
+            releaseContactsHoldAfterRestart(service);
             service->registerAsyncHandlers();
             // A service that failed before and starts now is asked back to enabled.
             if (config->getServiceState(getAccountId(), id) == kStateError && settingsMediator_ &&
@@ -126,6 +271,8 @@ void YxClientAccountImpl::loadServices()
 
 YxResult YxClientAccountImpl::removeAllServices()
 {
+    cancelAllUploads();
+    cancelAllDownloads();
     if (YxClientTransportManagerImpl* manager = transportManager())
         if (YxTransportMultiplexer* mux = manager->getMultiplexer())
             mux->nackReceivedPackets(getAccountId(), kNackInvalidDestination, kEveryContent);
@@ -292,6 +439,10 @@ YxResult YxClientAccountImpl::execDeactivateService(uint16_t serviceId, bool rem
     YxClientService* service = getActiveServiceById(serviceId);
     if (!service)
         return yx::kNotFound;
+    if (YxAutomatedDataTransferServiceImpl* transfers = getAutomatedDataTransferService(serviceId)) {
+        transfers->cancelAllUploads();
+        transfers->cancelAllDownloads();
+    }
     if (YxClientTransportManagerImpl* manager = transportManager())
         if (YxTransportMultiplexer* mux = manager->getMultiplexer())
             mux->nackReceivedPackets(getAccountId(), kNackContentHandlerUnavailable, serviceId);

@@ -6,6 +6,7 @@
 #include "yx/base/scalars.h"
 #include "yx/client_accounts/client_account.h"
 #include "yx/client_accounts/client_service.h"
+#include "yx/client_accounts/client_sync_service.h"
 #include "yx/client_transport/client_transport_manager.h"
 #include "yx/transport/multiplexer.h"
 
@@ -32,12 +33,20 @@ void YxClientAccountImpl::initializeCoreServices()
 {
     registerAsyncHandlers();
     const YxTransportAddress* address = record_.getEndpointAddress();
-    if (settingsMediator_ || !address || !record_.getEndpointInfo())
+    if (!address || !record_.getEndpointInfo())
+        return;
+    createSettingsMediator(*address);
+    createDataTransferProviders(*address);
+}
+
+void YxClientAccountImpl::createSettingsMediator(const YxTransportAddress& address)
+{
+    if (settingsMediator_)
         return;
     YxClientTransportManagerImpl* manager = transportManager();
     YxTransportMultiplexer* mux = manager ? manager->getMultiplexer() : nullptr;
     settingsMediator_ =
-        std::make_unique<YxClientSettingsMediator>(this, getAccountId(), getGlobalSettings(), getAccountId(), *address);
+        std::make_unique<YxClientSettingsMediator>(this, getAccountId(), getGlobalSettings(), getAccountId(), address);
     const YxResult initialized =
         settingsMediator_->initialize(context_->getDataFilePath(getAccountId(), YxString(kQueueName)), mux);
     if (yx::failed(initialized)) {
@@ -206,10 +215,12 @@ void YxClientAccountImpl::startResumeSettingsSending(YxClientTask* task)
                    yx::failed(resumed) ? YxError(YxClientTask::kErrorInternal, resumed) : YxError());
 }
 
-// The services of a plain account hold no synchronised content to reset: the settings and
-// every service's state go again at once.
+// The services' synchronisation is reset first; then the settings and every service's
+// state go again.
 void YxClientAccountImpl::startFullDataRecovery(YxClientTask* task)
 {
+    if (!resetServicesForFullDataRecovery(task))
+        return;
     YxResult r = settingsMediator_ ? settingsMediator_->sendAllSettingsForFullDataRecovery() : yx::kInvalidState;
     if (yx::succeeded(r))
         r = requestAllServicesState();
@@ -227,18 +238,27 @@ void YxClientAccountImpl::startFullDataRecovery(YxClientTask* task)
     taskInProgress(task, kRecoveryWaitMillis, false);
 }
 
+void YxClientAccountImpl::setFullDataRecoveryProcessingData(const YxIntArrayMap& data)
+{
+    fullDataRecoveryData_.reset();
+    if (data.isNull())
+        return;
+    auto request = std::make_unique<YxClientSyncPackageProcessingData>();
+    request->instanceId = static_cast<uint8_t>(data.getShort(0, 0));
+    const auto source = static_cast<uint64_t>(data.getLong(1, 0));
+    request->sourceAddress.setAddress(static_cast<uint32_t>(source >> 32), static_cast<uint32_t>(source));
+    request->token = reinterpret_cast<void*>(static_cast<uintptr_t>(data.getLong(2, 0)));
+    fullDataRecoveryData_ = std::move(request);
+}
+
 void YxClientAccountImpl::fullDataRecoveryEnded(YxClientTask* task)
 {
     fullDataRecoverySettingsSent_ = false;
-    if (recoveryData_.isNull())
+    if (!fullDataRecoveryData_)
         return;
-    const int64_t source = recoveryData_.getLong(1, 0);
-    const YxTransportAddress from(0, 0, 0);
-    YxTransportAddress address(from);
-    address.setAddress(static_cast<uint32_t>(static_cast<uint64_t>(source) >> 32), static_cast<uint32_t>(source));
-    void* token = reinterpret_cast<void*>(static_cast<uintptr_t>(recoveryData_.getLong(2, 0)));
     if (YxClientTransportManagerImpl* manager = transportManager())
         if (YxTransportMultiplexer* mux = manager->getMultiplexer())
-            mux->acknowledge(getAccountId(), &address, token, task->state == Yx_TASK_STATE_COMPLETED, 255);
-    recoveryData_ = YxIntArrayMap(YxObject());
+            mux->acknowledge(getAccountId(), &fullDataRecoveryData_->sourceAddress, fullDataRecoveryData_->token,
+                             task->state == Yx_TASK_STATE_COMPLETED, 255);
+    consumeFullDataRecoveryProcessingData();
 }

@@ -5,6 +5,7 @@
 #include "yx/base/logger.h"
 #include "yx/base/scalars.h"
 #include "yx/client_accounts/client_account.h"
+#include "yx/client_accounts/client_sync_service.h"
 
 namespace {
 
@@ -221,10 +222,8 @@ void YxClientAccountImpl::clientSettingChanged(uint8_t accountId, uint32_t id, c
                           profile.isNull() ? u"null" : YxIntArrayMap(profile).toString().c_str());
             if (profile.isNull())
                 continue;
-            if (YxClientConfig* config = context_->getConfig()) {
-                config->setValue(kind == kRoamingProfile ? Yx_CFG_GLB_CONN_PROF_ROAMING : Yx_CFG_GLB_CONN_PROF,
-                                 YxIntArrayMap(profile).clone());
-            }
+            // The transition is planned once, below.
+            YxAccountSetGlobalConnectionProfile(context_, profile, kind == kRoamingProfile, true, false);
             setConnectionProfile(kind, profile, false);
         }
         if (YxClientConnectionManager* manager = connection())
@@ -311,4 +310,4 @@ bool YxClientAccountImpl::isServiceInPossibleEnabledState(uint16_t serviceId)
     return state == 1 || state == 2;
 }
 
-void YxClientAccountImpl::consumeFullDataRecoveryProcessingData() { recoveryData_ = YxIntArrayMap(YxObject()); }
+void YxClientAccountImpl::consumeFullDataRecoveryProcessingData() { fullDataRecoveryData_.reset(); }

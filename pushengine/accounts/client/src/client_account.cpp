@@ -4,16 +4,22 @@
 #include "yx/base/logger.h"
 #include "yx/base/scalars.h"
 #include "yx/client_accounts/client_service.h"
+#include "yx/client_accounts/client_sync_service.h"
 #include "yx/client_transport/client_provisioning_handler.h"
 #include "yx/client_transport/client_transport_manager.h"
 #include "yx/client_transport/client_transport_settings.h"
+#include "yx/transport/automated_data_transfer_service.h"
 #include "yx/transport/endpoint_info.h"
+#include "yx/transport/simple_data_transfer_service.h"
 
 namespace {
 
 YxLogger* accountLog() { return YxLogger::getLogger("sdapi"); }
 
 // The login errors that mean the credentials no longer hold.
+// The client setting that carries the engine's supported-properties record.
+constexpr int32_t kSupportedPropertiesSetting = 12;
+
 bool isCredentialError(int32_t code) { return code == 300 || code == 301 || code == 305 || code == 311; }
 
 YxString stringIn(const YxIntArrayMap& map, int32_t key)
@@ -47,13 +53,27 @@ YxClientAccountImpl::YxClientAccountImpl(YxClientContext* context, uint8_t accou
 
 YxClientAccountImpl::~YxClientAccountImpl()
 {
+    unregisterAsyncHandlers();
     if (YxClientSettings* settings = getGlobalSettings())
         settings->removeSettingsObserver(this);
     YxClientService* service = nullptr;
     while (services_.remove(services_.size() - 1, &service))
         destroyService(service, false);
     releaseSettingsMediator();
+    releaseDataTransferProviders();
     releaseAllTasks();
+}
+
+void YxClientAccountImpl::registerAsyncHandlers()
+{
+    if (YxClientXMLAdapter* adapter = context_->getExternalAdapter(YxClientContext::kGlobalAdapterContent))
+        adapter->registerAccountAsyncHandlers(this);
+}
+
+void YxClientAccountImpl::unregisterAsyncHandlers()
+{
+    if (YxClientXMLAdapter* adapter = context_->getExternalAdapter(YxClientContext::kGlobalAdapterContent))
+        adapter->unregisterAccountAsyncHandlers(this);
 }
 
 YxClientTransportManagerImpl* YxClientAccountImpl::transportManager() const
@@ -306,10 +326,17 @@ void YxClientAccountImpl::loginEnded(YxClientTask* task)
         setAccountStatus(Yx_ACCOUNT_ACTIVE, 0);
         setAccountConnectionUp(true, false, kNoNack);
         advertiseServicesIfNecessary();
+        if (statusBeforeLogin_ != Yx_ACCOUNT_LOGIN_REQUIRED)
+            if (YxClientConfig* config = getGlobalConfig())
+                if (const YxObject properties = config->getValue(Yx_CFG_SUPPORTED_PROPERTIES); !properties.isNull())
+                    globalSettingChanged(kSupportedPropertiesSetting, 0, properties, false, false);
+        resendPendingContactSearch();
         return;
     }
     const int32_t code = task->error.isNull() ? 0 : task->error.getCode();
     if (task->state == Yx_TASK_STATE_FAILED && isCredentialError(code) &&
-        (silentLogin_ || statusBeforeLogin_ == Yx_ACCOUNT_ACTIVE))
+        (silentLogin_ || statusBeforeLogin_ == Yx_ACCOUNT_ACTIVE)) {
         setAccountStatus(Yx_ACCOUNT_LOGIN_REQUIRED, code);
+        cancelPendingContactSearchAndDetails(YxError(code, kPasswordRequired));
+    }
 }

@@ -11,7 +11,10 @@
 #include "log_lines.h"
 #include "provisioning_fixture.h"
 #include "python_judge.h"
+#include "sync_platform_fixture.h"
+#include "yx/base/error_string.h"
 #include "yx/client_accounts/client_account.h"
+#include "yx/client_accounts/client_sync_service.h"
 #include "yx/transport/endpoint_info.h"
 
 namespace yx::test {
@@ -322,9 +325,24 @@ TEST_F(AccountRelogin, EachReloginRequestLeavesTheAccountItsWay)
 }
 
 // A failed login costs the account its status only when the credentials no longer hold and
-// the login was the engine's own or the account was active.
+// the login was the engine's own or the account was active; then the contact searches
+// waiting end with the error, and a login that succeeds sends them again.
 TEST_F(AccountRelogin, OnlyACredentialErrorOfASilentOrActiveLoginRequiresTheUser)
 {
+    ui([&] { ASSERT_EQ(account().setServiceState(0x105, 1), yx::kOk); });
+    settle();
+    LogLines& log = *new LogLines("sdapi");
+    const std::string searches = "Contact searches of account " + std::to_string(id);
+    const auto searchLines = [&] {
+        std::vector<std::string> seen;
+        ui([&] {
+            for (const std::string& line : log.lines)
+                if (line.rfind(searches, 0) == 0)
+                    seen.push_back(line);
+            log.lines.clear();
+        });
+        return seen;
+    };
     const struct {
         int error;
         bool silent;
@@ -345,12 +363,43 @@ TEST_F(AccountRelogin, OnlyACredentialErrorOfASilentOrActiveLoginRequiresTheUser
         SCOPED_TRACE("error " + std::to_string(row.error) + (row.silent ? ", silent" : ""));
         ui([&] { account().setAccountStatus(row.before, 0); });
         relayAccount("error", row.error);
+        searchLines();
         logIn(row.silent);
         EXPECT_EQ(status(), row.after);
         if (row.after != row.before) {
             EXPECT_EQ(statusReason(), row.error);
+            EXPECT_EQ(searchLines(),
+                      (std::vector<std::string>{searches + " cancelled: error " + std::to_string(row.error) + ", " +
+                                                getYxErrorString(YxClientAccountImpl::kPasswordRequired).c_str()}));
+        } else {
+            EXPECT_EQ(searchLines(), std::vector<std::string>());
         }
     }
+    // A login that succeeds sends the client's supported properties (setting 12) too,
+    // unless the user had to log in again.
+    const auto propertiesSent = [&](uint8_t before, bool sent) {
+        SCOPED_TRACE("status before the login " + std::to_string(before));
+        YxIntArrayMap properties;
+        properties.putBoolean(8, before == Yx_ACCOUNT_ACTIVE);
+        ui([&] {
+            YxClientConfig* config = context->getConfig();
+            config->setValue(Yx_CFG_SUPPORTED_PROPERTIES, properties);
+            ASSERT_EQ(config->commit(), yx::kOk);
+            account().setAccountStatus(before, 0);
+        });
+        relayAccount("answer");
+        logIn();
+        ui([&] {
+            const YxObject latest =
+                account().getSettingsMediator()->getGlobalSettingsMediator()->getLatestValue(0, 12, nullptr, nullptr);
+            EXPECT_EQ(latest.equals(properties), sent);
+        });
+    };
+    propertiesSent(Yx_ACCOUNT_ACTIVE, true);
+    EXPECT_EQ(searchLines(), (std::vector<std::string>{searches + " sent again"}));
+    propertiesSent(Yx_ACCOUNT_LOGIN_REQUIRED, false);
+    EXPECT_EQ(searchLines(), (std::vector<std::string>{searches + " sent again"})) << "whatever the status before";
+    ui([&] { log.detach(); });
 }
 
 // Removed while connected: the logout reaches the relay, the record and the account's
@@ -929,19 +978,81 @@ TEST_F(SettingsExchange, ServicesAreAdvertisedOncePerChange)
 
 // The connector asks for a full data recovery: every setting goes again with the recovery
 // flag, every available service's state with it, and the request is acknowledged once sent.
+// The synchronising services' exchange is reset first: every one (one per run), or the one
+// the connector names; a name of no synchronising service fails the recovery, sending
+// nothing.
 TEST_F(SettingsExchange, AFullDataRecoverySendsEverySettingAndAcknowledges)
 {
+    StoresPlatform platform;
+    ui([&] { ctx().syncPlatform = &platform; });
+    CountingHandler mail, contacts;
+    for (const auto& entry : {std::pair{0x100, &mail}, std::pair{0x102, &contacts}}) {
+        const uint16_t serviceId = static_cast<uint16_t>(entry.first);
+        CountingHandler* handler = entry.second;
+        ui([&] { ASSERT_EQ(account().setServiceState(serviceId, 1), yx::kOk); });
+        settle();
+        settle();
+        ui([&] {
+            auto* sync = dynamic_cast<YxClientSyncService*>(account().getActiveServiceById(serviceId));
+            ASSERT_NE(sync, nullptr);
+            sync->setSyncContentHandler(handler);
+        });
+    }
     fromConnector(kRequestFlag, {{"values", {{0, 0, 14, {{"t", "short"}, {"v", 2}}, 0}}}});
-    const std::size_t since = relay.eventCount();
-    ASSERT_TRUE(relay.require({{"op", "notify"}, {"kind", "recovery"}, {"to", engine}}).has_value());
-    const nlohmann::json request = nextFromDevice(since, kRequestFlag);
-    ASSERT_FALSE(request.is_null()) << relay.events(since).dump();
-    const auto lines = decoded(request["object"].get<std::string>());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "value 0 0 16 True 0x0"), lines.end());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "value 0 0 14 Short(2) 0x0"), lines.end());
-    settle();
-    EXPECT_FALSE(live(Yx_TASK_FULL_DATA_RECOVERY));
-    EXPECT_TRUE(awaitRelay({{"dir", "in"}, {"kind", "ack"}}, since).has_value()) << relay.events(since).dump();
+    const struct {
+        const char* name;
+        int content;  // -1: none named
+        int mailResets, contactsResets;
+        bool sends;
+        const char* type = "short";  // of the content id
+    } rows[] = {
+        {"every service", -1, 1, 1, true},
+        {"the contacts", 0x102, 0, 1, true},
+        {"a service that does not synchronise", 0x11B, 0, 0, false},
+        {"no such service", 0x1FF, 0, 0, false},
+        {"the contacts named by an id of the wrong type", 0x102, 0, 0, false, "int"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        mail.resets = contacts.resets = 0;
+        const std::size_t since = relay.eventCount();
+        nlohmann::json notify{{"op", "notify"}, {"kind", "recovery"}, {"to", engine}};
+        if (row.content >= 0)
+            notify["record"] = {{"t", "imap"}, {"v", {{76, {{"t", row.type}, {"v", row.content}}}}}};
+        ASSERT_TRUE(relay.require(notify).has_value());
+        // The first recovery's request stays unanswered: later ones queue behind it.
+        const bool first = &row == &rows[0];
+        const nlohmann::json request = nextFromDevice(since, kRequestFlag, first ? 100 : 10);
+        EXPECT_EQ(mail.resets, row.mailResets);
+        EXPECT_EQ(contacts.resets, row.contactsResets);
+        EXPECT_EQ(request.is_null(), !first) << relay.events(since).dump();
+        if (first && !request.is_null()) {
+            const auto lines = decoded(request["object"].get<std::string>());
+            EXPECT_NE(std::find(lines.begin(), lines.end(), "value 0 0 16 True 0x0"), lines.end());
+            EXPECT_NE(std::find(lines.begin(), lines.end(), "value 0 0 14 Short(2) 0x0"), lines.end());
+        }
+        if (row.sends) {
+            ui([&] { EXPECT_FALSE(account().getSettingsMediator()->getOutgoingQueue().empty()); });
+        }
+        if (row.sends && !first)
+            advance(61000);
+        waitUntil([&] { return !live(Yx_TASK_FULL_DATA_RECOVERY); });
+        EXPECT_FALSE(live(Yx_TASK_FULL_DATA_RECOVERY));
+        // Refused when it fails, and when its settings wait behind the unanswered first
+        // request for longer than the recovery's 60 s.
+        EXPECT_TRUE(awaitRelay({{"dir", "in"}, {"kind", first ? "ack" : "nack"}}, since).has_value())
+            << relay.events(since).dump();
+    }
+    for (const uint16_t serviceId : {uint16_t{0x100}, uint16_t{0x102}})
+        ui([&] {
+            dynamic_cast<YxClientSyncService*>(account().getActiveServiceById(serviceId))
+                ->setSyncContentHandler(nullptr);
+        });
+    ui([&] {
+        ctx().dropAccount(real);
+        ctx().syncPlatform = nullptr;
+    });
+    real = nullptr;
 }
 
 // The connector NACKs the request: it stays queued and goes again 2 s later.
@@ -971,6 +1082,41 @@ TEST_F(SettingsExchange, ANackedRequestIsSentAgainAfterTheBackOff)
     EXPECT_EQ(decoded(again["object"].get<std::string>()), (std::vector<std::string>{"state 283 1", "end"}));
     fromConnector(kResponseFlag, {{"states", {{kInstantMessaging, 1}}}}, again["packet_id"].get<int>());
     EXPECT_EQ(serviceState(kInstantMessaging), 1);
+}
+
+// A NACK that means the connector is away leaves the request queued with no retry of its
+// own: only the connector coming back (the account's endpoint up again) sends it.
+TEST_F(SettingsExchange, ARequestTheAbsentConnectorRefusedGoesWhenItIsBack)
+{
+    std::size_t since = relay.eventCount();
+    ui([&] { EXPECT_EQ(account().activateService(kInstantMessaging), yx::kOk); });
+    const nlohmann::json first = nextFromDevice(since, kRequestFlag);
+    ASSERT_FALSE(first.is_null());
+    ASSERT_TRUE(relay
+                    .require({{"op", "nack"},
+                              {"entries", {{{"packet_id", first["packet_id"]}, {"reason", 24}}}},
+                              {"from", connectorAddress()},
+                              {"to", engine}})
+                    .has_value());
+    settle();
+    settle();
+    since = relay.eventCount();
+    advance(10000);
+    EXPECT_TRUE(nextFromDevice(since, kRequestFlag, 10).is_null()) << "no back-off retry for an absent connector";
+    ui([&] {
+        EXPECT_EQ(account().getSettingsMediator()->getOutgoingQueue().size(), 1u);
+        EXPECT_TRUE(account().hasPendingData(false)) << "the queued request counts as pending data";
+        account().setAccountConnectionUp(false, false, 24);
+    });
+    settle();
+    EXPECT_TRUE(nextFromDevice(since, kRequestFlag, 10).is_null()) << "nothing while it is down";
+    ui([&] { account().setAccountConnectionUp(true, false, 240); });
+    const nlohmann::json again = nextFromDevice(since, kRequestFlag);
+    ASSERT_FALSE(again.is_null()) << "sent once the connector is back";
+    EXPECT_EQ(decoded(again["object"].get<std::string>()), (std::vector<std::string>{"state 283 1", "end"}));
+    fromConnector(kResponseFlag, {{"states", {{kInstantMessaging, 1}}}}, again["packet_id"].get<int>());
+    EXPECT_EQ(serviceState(kInstantMessaging), 1);
+    ui([&] { EXPECT_FALSE(account().hasPendingData(false)); });
 }
 
 // Hostile or unanswered: a request that does not read draws no answer and changes nothing;

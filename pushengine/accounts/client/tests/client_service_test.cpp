@@ -95,8 +95,9 @@ TEST_F(LocalServices, ActivationAndDeactivationRunTheServicesTasks)
     ui([&] { EXPECT_FALSE(context->getConfig()->isServiceActive(YxClientConfig::kLocalAccount, kContactSearch)); });
 }
 
-// The server's error state is kept as semi-enabled, its semi-enabled one ignored; a kind that
-// is not built is stored in error state with why.
+// The server's error state is kept as semi-enabled, its semi-enabled one ignored; a kind
+// whose stores this platform cannot make (mail) fails its start task and is stored in error
+// state with why.
 TEST_F(LocalServices, StatesFromTheServerAndKindsNotBuilt)
 {
     ui([&] { local->activateService(kContactSearch); });
@@ -110,8 +111,15 @@ TEST_F(LocalServices, StatesFromTheServerAndKindsNotBuilt)
     events();
     ui([&] { local->activateService(kMail); });
     settle();
+    settle();
     const auto refused = events();
-    EXPECT_NE(std::find(refused.begin(), refused.end(), call("completion", 305, 8)), refused.end());
+    EXPECT_NE(std::find(refused.begin(), refused.end(), call("completion", 501, 8)), refused.end());
+    EXPECT_EQ(std::find(refused.begin(), refused.end(), call("notification", 12)), refused.end()) << "not activated";
+    // An id of no kind at all is refused before anything starts.
+    ui([&] { local->activateService(0x1FF); });
+    settle();
+    const auto unknown = events();
+    EXPECT_NE(std::find(unknown.begin(), unknown.end(), call("completion", 305, 8)), unknown.end());
     // Reverted to inactive, its state and why kept beside.
     int32_t state = -1, why = 0;
     ui([&] {

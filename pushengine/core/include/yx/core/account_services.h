@@ -21,6 +21,10 @@ public:
     virtual ~YxClientAccountService() = default;
     virtual bool isInitialized() = 0;
     virtual bool isPreparingForPause() = 0;
+    // Its first synchronisation is over (a service that synchronises nothing: always).
+    virtual bool hasCompletedDataInitialization() { return true; }
+    // Sends what it holds for the server.
+    virtual YxResult sendPendingData() { return yx::kOk; }
     // Null when the service takes no relay traffic.
     virtual YxTransportContentHandler* getContentHandler() = 0;
 };
@@ -34,6 +38,8 @@ public:
     virtual uint8_t getAccountId() const = 0;
     virtual uint8_t getAccountStatus() const = 0;
     virtual int32_t getNumActiveServices() const = 0;
+    // Null out of range.
+    virtual YxClientAccountService* getActiveServiceAt(int32_t) { return nullptr; }
     virtual bool isPaused() = 0;
     virtual bool isPreparingForPause() = 0;
     virtual void prepareForPause() = 0;
@@ -136,9 +142,21 @@ public:
     virtual ~YxClientDiagnosticDataProvider() = default;
 };
 
+// The device's address book bridge of an account.
+class YxDeviceAddressBook {
+public:
+    virtual ~YxDeviceAddressBook() = default;
+    // Removes the account's contacts from the device; "Not finished" (0x10002) while work
+    // remains, 0 once none is left.
+    virtual YxResult removeAllData(uint8_t accountId) = 0;
+};
+
 class YxClientXMLAdapter {
 public:
     virtual ~YxClientXMLAdapter() = default;
     virtual void registerGlobalAsyncHandlers() = 0;
     virtual void unregisterGlobalAsyncHandlers() = 0;
+    // An account's requests over the XML server, while the account lives.
+    virtual void registerAccountAsyncHandlers(YxClientAccount* account) = 0;
+    virtual void unregisterAccountAsyncHandlers(YxClientAccount* account) = 0;
 };

@@ -20,6 +20,11 @@
 #include "yx/core/ipc_services.h"
 
 class IYxTransactionalStore;
+class YxClientSyncDatabase;
+class YxClientSyncDataStore;
+class YxDeviceAddressBook;
+class YxSyncServiceInfo;
+class YxAutomatedDataTransferServiceTemporaryFileCreator;
 class YxNetManager;
 class YxProtectedStorage;
 class YxTransportDeliveryObserver;
@@ -103,6 +108,8 @@ public:
     YxClientObserverManager* getObserverManager() const { return observerManager_; }
     // The context takes the observer; false when it was not added.
     bool manageDeliveryObserver(YxTransportDeliveryObserver* observer);
+    // The adapter of content 0 serves the engine and its accounts; the others, their services.
+    static constexpr uint16_t kGlobalAdapterContent = 0;
     YxResult addExternalAdapter(uint16_t contentId, YxClientXMLAdapter* adapter);
     YxResult removeExternalAdapter(uint16_t contentId, YxClientXMLAdapter** adapter);
     YxClientXMLAdapter* getExternalAdapter(uint16_t contentId) const;
@@ -139,6 +146,11 @@ public:
     void sendPendingProfileUpdates();
     // Every account not being removed, but the local one, looks again at its push window.
     void refreshAccountPushWindowTracking();
+    // The engine was idle: every visible account's services that finished their first
+    // synchronisation send what they hold.
+    void sendAnyServicesPendingSyncData();
+    // A new creator of transfer files in the account's data folder; the caller owns it.
+    YxAutomatedDataTransferServiceTemporaryFileCreator* getAutomatedDataTransferTemporaryFileCreator(uint8_t account);
     // Some account other than the local one has an active service.
     bool hasAnyAccountReady();
     // The global connection profile of the type (17 roaming, any other home); null when none.
@@ -281,6 +293,25 @@ public:
     virtual YxProtectedStorage* getProtectedStorage() { return nullptr; }
     // The path of an engine data file of the account.
     virtual YxString getDataFilePath(uint8_t account, const YxString& name) = 0;
+    // ---- the stores of an account's synchronising services; this engine makes none ----
+    // The service's database, data store and sync information, owned by the caller.
+    virtual YxResult createSyncServiceStores(YxClientAccount*, uint16_t, YxClientSyncDatabase**,
+                                             YxClientSyncDataStore**, YxSyncServiceInfo**)
+    {
+        return yx::kUnsupported;
+    }
+    // The service's transactional store of the name, released through destroyTxStore.
+    virtual YxResult createServiceTxStore(YxClientAccount*, uint16_t, IYxTransactionalStore**, const YxString&)
+    {
+        return yx::kUnsupported;
+    }
+    // The platform's own data of an account, or of one of its services.
+    virtual void removePlatformAccountDataFiles(YxClientAccount*) {}
+    virtual void removePlatformContentDataFiles(YxClientAccount*, uint16_t) {}
+    // The account's bridge to the device's address book; null where there is none.
+    virtual YxDeviceAddressBook* getAddressBook(YxClientAccount*) { return nullptr; }
+    // The platform's task that brings the device's contacts of the account in line again.
+    virtual YxResult startContactsResetTask(uint8_t, bool, bool) { return yx::kUnsupported; }
     // Bringing the network link up for a connect, and giving that up.
     virtual YxResult establishNetworkLinkPlat() = 0;
     virtual YxResult cancelEstablishNetworkLinkPlat() = 0;
@@ -458,3 +489,9 @@ protected:
         ipcDispatcher_ = dispatcher;
     }
 };
+
+// The device's global connection profile (roaming or home), committed; `notify` lets the
+// connection manager plan its next transition with it. The fourth flag is the device API's
+// and changes nothing.
+YxResult YxAccountSetGlobalConnectionProfile(YxClientContext* context, const YxConnectionProfile& profile, bool roaming,
+                                             bool persist, bool notify);

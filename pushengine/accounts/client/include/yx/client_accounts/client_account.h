@@ -16,9 +16,16 @@
 #include "yx/client_accounts/client_account_record.h"
 #include "yx/core/client_context.h"
 
+class YxAutomatedDataTransferServiceImpl;
+class YxAutomatedDataTransferServiceProvider;
+class YxAutomatedDataTransferServiceTemporaryFileCreator;
+class YxClientContactSearchService;
 class YxClientProvisioningHandler;
 class YxClientService;
+class YxClientSyncService;
+struct YxClientSyncPackageProcessingData;
 class YxClientTransportManagerImpl;
+class YxSimpleDataTransferServiceProvider;
 
 // The account's task types beyond those the accounts layer names.
 enum YxClientAccountTaskType : uint32_t {
@@ -132,8 +139,9 @@ public:
     const YxAccountsContext* getContext() const override { return context_; }
     YxClientTaskProcessor* getParentProcessor() override { return context_; }
     const YxClientTaskProcessor* getParentProcessor() const override { return context_; }
-    void registerAsyncHandlers() override {}
-    void unregisterAsyncHandlers() override {}
+    // The account's requests over the XML server, through the context's global adapter.
+    void registerAsyncHandlers() override;
+    void unregisterAsyncHandlers() override;
     void connectionRequirementChanged(bool required) override;
     int32_t getNumSubProcessors() const override { return services_.size(); }
     YxClientTaskProcessor* getSubProcessor(int32_t index) override;
@@ -151,13 +159,15 @@ public:
     uint8_t getAccountId() const override { return record_.getAccountId(); }
     uint8_t getAccountStatus() const override { return record_.getAccountStatus(); }
     int32_t getNumActiveServices() const override { return services_.size(); }
+    YxClientAccountService* getActiveServiceAt(int32_t index) override;
     bool isPaused() override;
     // Any service still preparing.
     bool isPreparingForPause() override;
     // The services prepare only while the account is inside its push window.
     void prepareForPause() override;
     void prepareForResume() override;
-    bool hasPendingData(bool) override { return false; }
+    // A service's data (high priority only, when asked), its transfers, or the settings queue.
+    bool hasPendingData(bool highPriority) override;
     YxConnectionProfile getConnectionProfile(int32_t profileType) override;
     void setDataPendingOnConnector(bool pending) override { record_.setDataPendingOnConnector(pending); }
     void transportActivitySeen() override { transportActivityObserved(); }
@@ -168,12 +178,14 @@ public:
     YxClientAccountService* getActiveService(uint16_t contentId) override;
     bool acceptsRequests() override { return isAcceptingRequests(); }
     void setAccountConnectionUp(bool up, bool timeoutPendingData, uint8_t nackCode) override;
-    void cancelUploads() override {}
-    void setFullDataRecoveryProcessingData(const YxIntArrayMap& data) override { recoveryData_ = data; }
+    void cancelUploads() override { cancelAllUploads(); }
+    // The connector's request to acknowledge when the recovery ends: {0 instance, 1 source
+    // address, 2 token}; replaces one kept before.
+    void setFullDataRecoveryProcessingData(const YxIntArrayMap& data) override;
     bool isMarkedForDeferredRemoval() override { return false; }
     const YxTransportAddress* getEndpointAddress() override { return record_.getEndpointAddress(); }
     void setEndpointAddress(const YxTransportAddress& address) override;
-    void updateCompletePeerAddress(const YxTransportAddress&) override {}
+    void updateCompletePeerAddress(const YxTransportAddress& address) override;
     void setAccountStatus(uint8_t status, int32_t reason) override;
     void setAllowSelfSignedCertificate(bool allowed) override { record_.setAllowSelfSignedCertificate(allowed); }
     YxResult setAvailableRemoteServices(const YxObjectList& services) override;
@@ -183,11 +195,33 @@ public:
     YxString getPassword() override { return record_.getPassword(); }
     void setInMemoryPassword(const YxString& password) override { record_.setInMemoryPassword(password); }
     // The configuration's entry, then the account's sealing key.
-    YxResult deleteStoredAccount() override { return record_.deleteStoredAccount(); }
+    YxResult deleteStoredAccount() override
+    {
+        removePlatformAccountDataFiles(this);
+        return record_.deleteStoredAccount();
+    }
     YxString getAccountDisplayName() const override { return record_.getAccountDisplayName(); }
     uint32_t pingEndpoint(bool forced) override;
     uint32_t sendPendingAccountProfileUpdates() override;
     uint32_t refreshPushWindowTracking() override;
+
+    // ---- transfers ----
+    // Made with the settings mediator once the account has its connector's address and key.
+    YxSimpleDataTransferServiceProvider* getSimpleDataTransferProvider() const { return simpleTransfers_.get(); }
+    YxAutomatedDataTransferServiceProvider* getAutomatedDataTransferProvider() const
+    {
+        return automatedTransfers_.get();
+    }
+    // The service's transfers of its content; null without a provider.
+    YxAutomatedDataTransferServiceImpl* getAutomatedDataTransferService(uint16_t serviceId);
+    // Every active service's transfers cancelled.
+    void cancelAllDownloads();
+    void cancelAllUploads();
+
+    // ---- contact search ----
+    // The running contact search service's searches end with the error, or are sent again.
+    void cancelPendingContactSearchAndDetails(const YxError& error);
+    void resendPendingContactSearch();
 
     // ---- connectivity ----
     void setEndpointStatus(YxEndpointStatus status, uint8_t nackCode);
@@ -224,14 +258,29 @@ public:
     // Notification 17 once all is initialised, and outside the window a forced ping.
     void notifyCompletedDataInitialization();
     // The service of the content id for the account, in `service`: the plain kinds (resource
-    // 6, contact search 0x105, instant messaging 0x11B, ping 0x11C); the kinds that
-    // synchronise content are not built ("Unsupported"), nor is any other id.
+    // 6, contact search 0x105, instant messaging 0x11B, ping 0x11C) and those that
+    // synchronise content (mail 0x100, calendar 0x101, contacts 0x102, 0x116, 0x117); any
+    // other id is "Unsupported".
     static YxResult createService(YxClientAccountImpl* account, uint16_t serviceId, YxClientService** service);
-    // Starts a plain service.
+    // Starts a plain service; a synchronising one first takes the stores the platform makes
+    // for it (database, data store, sync information, transactional store "txlog"), all or
+    // none.
     static YxResult initService(YxClientService* service);
+    // With removeData, the platform's content files of a synchronising service go too.
     static void destroyService(YxClientService* service, bool removeData);
-    // Nothing of a plain service lives on disk; "Not finished" (0x10002) once one does.
-    static YxResult removePlatformServiceDataFiles(YxClientService* service, bool removeData);
+    // A synchronising service's data reset (the device's contacts of the account through the
+    // address book or the platform's reset task), its sync map forgotten and its folder
+    // deleted; "Not finished" (0x10002) while the store or the address book still works.
+    static YxResult removePlatformServiceDataFiles(YxClientService* service, bool resetData);
+    // The account's data folder deleted (never the engine's own), then the platform's own
+    // data of the account.
+    static void removePlatformAccountDataFiles(YxClientAccountImpl* account);
+    // The device's reload of every synchronising service, the transfers cancelled first; the
+    // contacts hold the server's updates until their reload. "Busy" (0xC0030006) while the
+    // contacts still process received packages.
+    YxResult refreshAllData();
+    // The contacts' Yx_CONTACT_SETTING_HOLD_SERVER_UPDATES, committed.
+    YxResult setContactsHoldServerUpdates(bool hold);
     // Each active service of the configuration made and started; those that fail are
     // stored in error state.
     void loadServices();
@@ -278,6 +327,17 @@ private:
     // The mediator's request for the state, committed; the connection asked for.
     YxResult requestStateFromServer(uint16_t serviceId, YxServiceStateType state);
     void releaseSettingsMediator();
+    void createSettingsMediator(const YxTransportAddress& address);
+    void createDataTransferProviders(const YxTransportAddress& address);
+    void releaseDataTransferProviders();
+    YxClientContactSearchService* contactSearchService() const;
+    // The running synchronising service of the id, or null.
+    YxClientSyncService* getSyncService(uint16_t serviceId) const;
+    // A hold a refresh left when the engine stopped is released.
+    void releaseContactsHoldAfterRestart(YxClientService* service);
+    // The services' synchronisation reset for the recovery; true once the settings may go,
+    // false while the task runs again for the next service or has ended.
+    bool resetServicesForFullDataRecovery(YxClientTask* task);
     void clientSettingChanged(uint8_t accountId, uint32_t id, const YxObject& value);
     void mailSettingChanged(uint32_t id, const YxObject& value);
     // Ends a task with its state and result at once.
@@ -297,10 +357,13 @@ private:
     uint32_t lastTransportActivityTicks_ = 0;
     YxDynamicArray<YxClientService> services_;
     std::unique_ptr<YxClientSettingsMediator> settingsMediator_;
+    std::unique_ptr<YxSimpleDataTransferServiceProvider> simpleTransfers_;
+    std::unique_ptr<YxAutomatedDataTransferServiceTemporaryFileCreator> transferFileCreator_;
+    std::unique_ptr<YxAutomatedDataTransferServiceProvider> automatedTransfers_;
     // The recovery's settings were committed; task 309's end finishes task 311.
     bool fullDataRecoverySettingsSent_ = false;
-    // The recovery request to acknowledge: {0 instance, 1 source address, 2 token}.
-    YxIntArrayMap recoveryData_;
+    // The recovery request to acknowledge; null when none waits.
+    std::unique_ptr<YxClientSyncPackageProcessingData> fullDataRecoveryData_;
     bool servicesLoaded_ = false;
     // Whether the running login task is the engine's own.
     bool silentLogin_ = false;

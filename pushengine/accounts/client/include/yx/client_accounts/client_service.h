@@ -38,9 +38,9 @@ public:
     // ---- what the account and the link ask ----
     virtual void start() {}
     virtual YxResult processReconnect(bool) { return yx::kOk; }
-    virtual YxResult sendPendingData() { return yx::kOk; }
+    YxResult sendPendingData() override { return yx::kOk; }
     virtual void timeoutPendingData() {}
-    virtual bool hasCompletedDataInitialization() { return true; }
+    bool hasCompletedDataInitialization() override { return true; }
     virtual void restartDataInitialization() {}
     virtual bool hasPendingData() { return false; }
     virtual bool hasHighPriorityPendingData(bool) { return false; }

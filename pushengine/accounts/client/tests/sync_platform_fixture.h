@@ -1,0 +1,123 @@
+// A platform that makes the stores of an account's synchronising services for a test, each
+// step's answer set by the test and every call recorded; a sync map and a content handler
+// that count their resets.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "core_fixture.h"
+#include "wire_bytes.h"
+#include "yx/sync/sync_stores.h"
+#include "yx/sync/transactional_store.h"
+
+namespace yx::test {
+
+class StoresPlatform : public SyncPlatform {
+public:
+    struct Database : YxClientSyncDatabase {
+        explicit Database(StoresPlatform& p) : platform(p) {}
+        YxResult initialize(const YxString& path) override
+        {
+            platform.log("database " + platform.text(path));
+            return platform.databaseAnswer;
+        }
+        StoresPlatform& platform;
+    };
+    struct DataStore : YxClientSyncDataStore {
+        DataStore(StoresPlatform& p, uint16_t id) : platform(p), id(id) {}
+        YxResult resetData() override
+        {
+            platform.log("resetData " + std::to_string(id));
+            return platform.next(platform.resetAnswers);
+        }
+        StoresPlatform& platform;
+        uint16_t id;
+    };
+    struct Info : YxSyncServiceInfo {};
+    struct Book : YxDeviceAddressBook {
+        explicit Book(StoresPlatform& p) : platform(p) {}
+        YxResult removeAllData(uint8_t account) override
+        {
+            platform.log("removeAllData " + std::to_string(account));
+            return platform.next(platform.bookAnswers);
+        }
+        StoresPlatform& platform;
+    };
+
+    YxResult createSyncServiceStores(YxClientAccount*, uint16_t id, YxClientSyncDatabase** database,
+                                     YxClientSyncDataStore** data, YxSyncServiceInfo** info) override
+    {
+        log("stores " + std::to_string(id));
+        if (yx::failed(storesAnswer))
+            return storesAnswer;
+        *database = new Database(*this);
+        *data = new DataStore(*this, id);
+        *info = new Info;
+        return yx::kOk;
+    }
+    YxResult createServiceTxStore(YxClientAccount*, uint16_t id, IYxTransactionalStore** store,
+                                  const YxString& name) override
+    {
+        log("txstore " + std::to_string(id) + " " + text(name));
+        return yx::failed(txStoreAnswer) ? txStoreAnswer : createYxMemTransactionalStore(store);
+    }
+    void removePlatformAccountDataFiles(YxClientAccount* account) override
+    {
+        log("removeAccountFiles " + std::to_string(account->getAccountId()));
+    }
+    void removePlatformContentDataFiles(YxClientAccount*, uint16_t id) override
+    {
+        log("removeContentFiles " + std::to_string(id));
+    }
+    YxDeviceAddressBook* getAddressBook(YxClientAccount*) override { return withBook ? &book : nullptr; }
+    YxResult startContactsResetTask(uint8_t account, bool reset, bool) override
+    {
+        log("contactsResetTask " + std::to_string(account) + " " + std::to_string(reset));
+        return resetTaskAnswer;
+    }
+
+    void log(const std::string& line) { calls.push_back(line); }
+    static std::string text(const YxString& s) { return s.isNull() ? std::string() : utf8(s); }
+    static YxResult next(std::deque<YxResult>& answers)
+    {
+        if (answers.empty())
+            return yx::kOk;
+        const YxResult r = answers.front();
+        answers.pop_front();
+        return r;
+    }
+    std::vector<std::string> take()
+    {
+        std::vector<std::string> taken;
+        taken.swap(calls);
+        return taken;
+    }
+
+    std::vector<std::string> calls;
+    YxResult storesAnswer = yx::kOk;
+    YxResult databaseAnswer = yx::kOk;
+    YxResult txStoreAnswer = yx::kOk;
+    YxResult resetTaskAnswer = yx::kOk;
+    std::deque<YxResult> resetAnswers;
+    std::deque<YxResult> bookAnswers;
+    bool withBook = true;
+    Book book{*this};
+};
+
+struct CountingMap : YxSyncMap {
+    YxResult resetAll(bool) override
+    {
+        ++resets;
+        return yx::kOk;
+    }
+    int resets = 0;
+};
+
+struct CountingHandler : YxSyncContentHandler {
+    void reset() override { ++resets; }
+    int resets = 0;
+};
+
+}  // namespace yx::test
