@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -813,6 +814,55 @@ TEST_F(ShapeCatalogue, EveryPresetDrawsAtEveryBox)
         }
     }
     EXPECT_GT(Count(), 0);
+}
+
+// Hostile values in every slot (the int limits, alternating, -1) at degenerate and huge
+// boxes, built and drawn: the sanitizers judge the conversions, the guides and the painter.
+TEST_F(ShapeCatalogue, EveryPresetDrawsWithHostileValuesAtDegenerateBoxes)
+{
+    using Given = std::vector<std::pair<int, int32_t>>;
+    auto every = [](int32_t even, int32_t odd) {
+        Given g;
+        for (int k = 0; k < 10; ++k) {
+            g.emplace_back(k, k % 2 == 0 ? even : odd);
+        }
+        return g;
+    };
+    const Given sets[] = {every(INT32_MAX, INT32_MAX), every(INT32_MIN, INT32_MIN), every(INT32_MAX, INT32_MIN),
+                          every(-1, -1)};
+    const Box boxes[] = {{0, 0}, {0, 3000}, {3000, 0}, {1, 1}, {1, 4500}, {INT32_MAX / 4, 15}};
+    // CI draws each preset at one box and set, turning through them along the table;
+    // VORN_PRESET_HOSTILE_FULL=1 draws every preset at all of them.
+    const char* full = std::getenv("VORN_PRESET_HOSTILE_FULL");
+    const bool every_case = full != nullptr && std::string(full) == "1";
+    Bind(64, 64);
+    size_t row = 0;
+    for (const Preset& p : kPresets) {
+        ++row;
+        for (size_t bi = 0; bi < std::size(boxes); ++bi) {
+            const Box& box = boxes[bi];
+            for (bool dml : {false, true}) {
+                for (size_t si = 0; si < std::size(sets); ++si) {
+                    const Given& given = sets[si];
+                    if (!every_case &&
+                        (bi != row % std::size(boxes) || si != row / std::size(boxes) % std::size(sets))) {
+                        continue;
+                    }
+                    SCOPED_TRACE(std::to_string(p.type) + " box " + std::to_string(box.w) + "x" +
+                                 std::to_string(box.h) + (dml ? " DrawingML" : " binary"));
+                    ShapePtr s = Built(p.type, box, dml, given);
+                    s->bulletKind = 8;
+                    s->fillType = 1;
+                    s->penStyle = 1;
+                    s->lineStyle = 1;
+                    s->lineWidth = 15;
+                    s->headArrow[0] = 1;
+                    s->tailArrow[0] = 2;
+                    Draw(*s);
+                }
+            }
+        }
+    }
 }
 
 // The rows drawn with box arcs, quadrants and cut curves, at their pins' ends too (zero
