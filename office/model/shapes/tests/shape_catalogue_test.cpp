@@ -664,10 +664,38 @@ TEST_F(ShapeCatalogue, RowsGivenInFullCarryTheirGuides)
         bool dml;
         uint32_t count;
     };
-    const Guides rows[] = {{85, false, 5}, {86, false, 5},  {300, true, 2}, {41, false, 8},  {44, true, 8},
-                           {52, false, 8}, {61, false, 37}, {62, true, 37}, {17, false, 37}, {84, false, 3},
-                           {189, true, 3}, {34, false, 1},  {35, false, 5}, {38, false, 4},  {39, false, 15},
-                           {40, true, 22}, {96, false, 3}};
+    const Guides rows[] = {{85, false, 5},
+                           {86, false, 5},
+                           {300, true, 2},
+                           {41, false, 8},
+                           {44, true, 8},
+                           {52, false, 8},
+                           {61, false, 37},
+                           {62, true, 37},
+                           {17, false, 37},
+                           {84, false, 3},
+                           {189, true, 3},
+                           {34, false, 1},
+                           {35, false, 5},
+                           {38, false, 4},
+                           {39, false, 15},
+                           {40, true, 22},
+                           {96, false, 3},
+                           // Every line callout, and the rows whose counts the compact tables meet.
+                           {42, false, 8},
+                           {43, false, 8},
+                           {45, false, 8},
+                           {46, false, 8},
+                           {47, false, 8},
+                           {48, false, 8},
+                           {49, false, 8},
+                           {50, false, 8},
+                           {51, false, 8},
+                           {81, false, 8},
+                           {82, false, 8},
+                           {23, false, 2},
+                           {55, false, 2},
+                           {332, true, 0}};
     for (const Guides& g : rows) {
         SCOPED_TRACE(g.type);
         ShapePtr s = Make(g.type, 0, 0, kBoxes[1].w, kBoxes[1].h);
