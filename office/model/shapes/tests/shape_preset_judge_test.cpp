@@ -51,6 +51,9 @@ constexpr const char* kBoxArcPixels = "box arcs' ellipse boxes on whole device p
 // A quadrant's control points lie halfway to its corner: at the arc's middle it runs 2.8 % of
 // its radius inside the circle, 2.5 px at a 90 px corner (0.977 there, 0.99+ elsewhere).
 constexpr const char* kHalfwayQuadrants = "quadrants' control points halfway to the corner";
+// The elliptic ribbons' bows are box arcs of one wide ellipse where DrawingML draws
+// parabolas: the deepest bow (adj3 20000) parts by up to two pixels (0.984-0.996).
+constexpr const char* kEllipticBows = "bows as box arcs of an ellipse against DrawingML's parabolas";
 constexpr const char* kOwnHead =
     "the head's base through the band's end along the tip's direction, its corners out to where the "
     "band's edges meet it: a few pixels off in long boxes";
@@ -197,8 +200,18 @@ const Inverse* InverseFor(int16_t type)
 }
 
 const Judged kJudged[] = {
-    {107, "ellipseRibbon", {"adj1", "adj2", "adj3"}, {{20000, 30000, 10000}, {60000, 70000, 20000}}},
-    {108, "ellipseRibbon2", {"adj1", "adj2", "adj3"}, {{20000, 30000, 10000}, {60000, 70000, 20000}}},
+    {107,
+     "ellipseRibbon",
+     {"adj1", "adj2", "adj3"},
+     {{20000, 30000, 10000}, {60000, 70000, 20000}},
+     0.98,
+     kEllipticBows},
+    {108,
+     "ellipseRibbon2",
+     {"adj1", "adj2", "adj3"},
+     {{20000, 30000, 10000}, {60000, 70000, 20000}},
+     0.98,
+     kEllipticBows},
     {53, "ribbon", {"adj1", "adj2"}, {{8000, 30000}, {30000, 70000}}},
     {54, "ribbon2", {"adj1", "adj2"}, {{8000, 30000}, {30000, 70000}}, 0.98, "", 0.95, ""},
     {98, "horizontalScroll", {"adj"}, {{5000}, {20000}}, 0.98, "", 0.95, ""},
