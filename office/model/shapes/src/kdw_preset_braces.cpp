@@ -1,5 +1,5 @@
-// Braces and the bracket and brace pairs, their arcs as cubics, and the arcs of a ring and
-// of an ellipse.
+// Braces and the bracket and brace pairs (the pairs' arcs as quadrants), and the arcs of a
+// ring and of an ellipse.
 #include <algorithm>
 #include <cmath>
 
@@ -41,7 +41,9 @@ void Brace(Build& b, bool right)
 void LeftBraceOutline(Build& b) { Brace(b, false); }
 void RightBraceOutline(Build& b) { Brace(b, true); }
 
-// The pairs: the rounded box filled without a line, then its two sides stroked unfilled.
+// The pairs: the middle of the rounded box filled without a line, then each side filled
+// and stroked as one open sub-path of quadrants, its fill closed by the middle's edge, so the
+// three fills make the rounded box and only the sides are stroked.
 constexpr BinaryAdjust kBracketPairBinary[] = {{0, 3600}};
 constexpr BinaryAdjust kBracePairBinary[] = {{0, 1800}};
 void PairRadius(Build& b, double defaultValue, double hi)
@@ -52,76 +54,52 @@ void PairRadius(Build& b, double defaultValue, double hi)
         Store(b, 0, double(b.gridShort) * b.shape.adjust[0] / 21600);
     }
 }
+void PairMiddle(Pen& p, double inset)
+{
+    const double middle[] = {inset, 0, p.w - inset, 0, p.w - inset, p.h, inset, p.h};
+    p.noLine();
+    p.figure(middle, 4);
+}
 void BracketPairOutline(Build& b)
 {
     PairRadius(b, 16667, 50000);
     Pen p(b, true);
-    const double r = std::max(0, b.shape.adjust[0]), x2 = p.w - r, y2 = p.h - r;
-    // The left side from its foot, the right from its top: each a line between two arcs.
-    auto left = [&] {
-        p.arc(r, r, 90, 90);
-        p.line(0, r);
-        p.arc(r, r, 180, 90);
-    };
-    auto right = [&] {
-        p.arc(r, r, 270, 90);
-        p.line(p.w, y2);
-        p.arc(r, r, 0, 90);
-    };
-    p.noLine();
+    const double r = std::max(0, b.shape.adjust[0]);
+    PairMiddle(p, r);
     p.move(r, p.h);
-    left();
-    p.line(x2, 0);
-    right();
-    p.close();
+    p.quadrant(0, p.h - r);
+    p.line(0, r);
+    p.quadrantY(r, 0);
     p.end();
-    p.noFill();
-    p.move(r, p.h);
-    left();
-    p.move(x2, 0);
-    right();
+    p.move(p.w - r, 0);
+    p.quadrant(p.w, r);
+    p.line(p.w, p.h - r);
+    p.quadrantY(p.w - r, p.h);
     p.end();
     p.finish();
 }
-void BraceSides(Pen& p, double r, bool left, bool right)
+// One brace from the end at (x, y0), its arcs of radius r bulging by f (1 left, -1 right)
+// and its ends turning by g (1 from the bottom, -1 from the top).
+void PairBrace(Pen& p, double r, double x, double f, double g)
 {
-    const double x2 = 2 * r, x3 = p.w - x2, x4 = p.w - r, vc = p.h / 2;
-    if (left) {
-        p.move(x2, p.h);
-        p.arc(r, r, 90, 90);
-        p.line(r, vc + r);
-        p.arc(r, r, 0, -90);
-        p.arc(r, r, 90, -90);
-        p.line(r, r);
-        p.arc(r, r, 180, 90);
-    }
-    if (right) {
-        if (!left) {
-            p.move(x3, 0);
-        } else {
-            p.line(x3, 0);
-        }
-        p.arc(r, r, 270, 90);
-        p.line(x4, vc - r);
-        p.arc(r, r, 180, -90);
-        p.arc(r, r, 270, -90);
-        p.line(x4, p.h - r);
-        p.arc(r, r, 0, 90);
-    }
+    const double vc = p.h / 2, y0 = g > 0 ? p.h : 0;
+    p.move(x, y0);
+    p.quadrant(x - f * r, y0 - g * r);
+    p.line(x - f * r, vc + g * r);
+    p.quadrantY(x - 2 * f * r, vc);
+    p.quadrant(x - f * r, vc - g * r);
+    p.line(x - f * r, p.h - y0 + g * r);
+    p.quadrantY(x, p.h - y0);
+    p.end();
 }
 void BracePairOutline(Build& b)
 {
     PairRadius(b, 8333, 25000);
     Pen p(b, true);
     const double r = std::max(0, b.shape.adjust[0]);
-    p.noLine();
-    BraceSides(p, r, true, true);
-    p.close();
-    p.end();
-    p.noFill();
-    BraceSides(p, r, true, false);
-    BraceSides(p, r, false, true);
-    p.end();
+    PairMiddle(p, 2 * r);
+    PairBrace(p, r, 2 * r, 1, 1);
+    PairBrace(p, r, p.w - 2 * r, -1, -1);
     p.finish();
 }
 

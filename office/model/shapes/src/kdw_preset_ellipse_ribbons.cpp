@@ -1,8 +1,9 @@
 // The elliptic ribbons: the ribbon's outline with its top and bottom edges bowed along
-// parabolas (quadratics) of the fold's depth dy1, the panel's fold q1 deep. Slots in the
+// elliptic box arcs of the fold's depth dy1, the panel's fold q1 deep. Slots in the
 // square grid: s1 the panel's left edge x2, s2 the fold q1, s3 the bow (21600 - dy1 for
 // EllipseRibbon, dy1 for EllipseRibbon2, whose outline is the mirror across the middle).
 #include <algorithm>
+#include <cmath>
 
 #include "kdw_preset_pen.h"
 
@@ -24,6 +25,27 @@ void EllipseRibbonValues(Build& b, bool raised)
     Store(b, 2, raised ? bow : 21600 - bow);
 }
 
+// Every bow is one ellipse moved down, its lowest point the fold's depth dy1 below its ends
+// at the box's sides. Its half width is twice the box's: flat enough near its ends to stay
+// within a pixel or two of DrawingML's parabola at the deepest bows (0.75 lost 4 %).
+struct RibbonBow {
+    double hc, rx, ry, cy;
+    double yAt(double x, double down) const
+    {
+        const double u = (x - hc) / rx;
+        return down + cy + ry * std::sqrt(std::max(0.0, 1 - u * u));
+    }
+};
+
+RibbonBow RibbonBowOf(double w, double dy1)
+{
+    constexpr double kHalfWidths = 2.0;
+    const double hc = w / 2, rx = kHalfWidths * w;
+    const double k = std::sqrt(1 - (hc / rx) * (hc / rx));
+    const double ry = dy1 / (1 - k);
+    return {hc, rx, ry, -ry * k};
+}
+
 void EllipseRibbonOutline(Build& b, bool raised)
 {
     Pen p(b, true);
@@ -33,46 +55,38 @@ void EllipseRibbonOutline(Build& b, bool raised)
     const double q1 = std::clamp(raised ? h - s.adjust[1] : double(s.adjust[1]), 0.0, h);
     const double dy1 = std::clamp(raised ? double(s.adjust[2]) : h - s.adjust[2], 0.0, q1);
     const double x3 = x2 + wd8, x4 = w - x3, x5 = w - x2, x6 = w - wd8;
-    const double f1 = 4 * dy1 / w;
-    const double y1 = f1 * (x3 - x3 * x3 / w);
-    const double cx1 = x3 / 2, cy1 = f1 * cx1, cx2 = w - cx1;
-    const double dy3 = q1 - dy1;
-    const double q5 = f1 * (x2 - x2 * x2 / w);
-    const double y3 = q5 + dy3;
-    const double cy3 = (dy1 + dy3 - y3) + dy1 + dy3;
-    const double rh = h - q1;
+    const RibbonBow bow = RibbonBowOf(w, dy1);
+    const double dy3 = q1 - dy1, rh = h - q1;
+    const double y1 = bow.yAt(x3, 0), y3 = bow.yAt(x2, dy3);
     const double y2 = (dy1 * 14 / 16 + rh) / 2;
-    const double y5 = q5 + rh, y6 = y3 + rh;
-    const double cx4 = x2 / 2, cy4 = f1 * cx4 + rh, cx5 = w - cx4, cy6 = cy3 + rh;
+    const double y5 = bow.yAt(x2, rh), y6 = bow.yAt(x2, dy3 + rh);
     auto Y = [&](double y) { return raised ? h - y : y; };
-    p.move(0, Y(0));
-    p.quad(cx1, Y(cy1), x3, Y(y1));
+    // Left to right along a bow is against the clock on the screen; mirrored, with it.
+    auto arc = [&](double xa, double xb, double down) {
+        p.boxArc(hc, Y(bow.cy + down), bow.rx, bow.ry, xa, Y(bow.yAt(xa, down)), xb, Y(bow.yAt(xb, down)),
+                 raised == (xa < xb));
+    };
+    arc(0, x3, 0);
     p.line(x2, Y(y3));
-    p.quad(hc, Y(cy3), x5, Y(y3));
+    arc(x2, x5, dy3);
     p.line(x4, Y(y1));
-    p.quad(cx2, Y(cy1), w, Y(0));
+    arc(x4, w, 0);
     p.line(x6, Y(y2));
     p.line(w, Y(rh));
-    p.quad(cx5, Y(cy4), x5, Y(y5));
+    arc(w, x5, rh);
     p.line(x5, Y(y6));
-    p.quad(hc, Y(cy6), x2, Y(y6));
+    arc(x5, x2, dy3 + rh);
     p.line(x2, Y(y5));
-    p.quad(cx4, Y(cy4), 0, Y(rh));
+    arc(x2, 0, rh);
     p.line(wd8, Y(y2));
     p.close();
-    p.end();
-    // The folds behind the panel's top corners, shaded: from the ear's notch down its cut to
-    // the panel's corner, then along the panel's edge back below the notch. The panel's
-    // quadratic has its control point midway, so x runs linearly along it.
-    const double t = x5 > x2 ? (x3 - x2) / (x5 - x2) : 0;
-    auto panel = [&](double u) { return (1 - u) * (1 - u) * y3 + 2 * u * (1 - u) * cy3 + u * u * y3; };
-    p.move(x3, Y(y1));
-    p.line(x2, Y(y3));
-    p.quad(x2 + t * (hc - x2), Y(y3 + t * (cy3 - y3)), x3, Y(panel(t)));
+    // The folds behind the panel's top corners, shaded: along the panel's edge from its corner
+    // to below the ear's notch, then up to the notch.
+    arc(x2, x3, dy3);
+    p.line(x3, Y(y1));
     p.close();
-    p.move(x4, Y(y1));
-    p.line(x5, Y(y3));
-    p.quad(x5 + t * (hc - x5), Y(y3 + t * (cy3 - y3)), x4, Y(panel(1 - t)));
+    arc(x5, x4, dy3);
+    p.line(x4, Y(y1));
     p.close();
     p.end();
     p.finish();
@@ -89,7 +103,7 @@ constexpr int32_t kEllipseRibbonShading[] = {3};
 
 }  // namespace
 
-// The bows' control points pass the edges, far with the unclamped binary values.
+// The bows' radii pass the edges, far with the unclamped binary values.
 const Row kEllipseRibbon{.name = "EllipseRibbon",
                          .binary = kLoweredBinary,
                          .binaryCount = Count(kLoweredBinary),

@@ -207,7 +207,9 @@ void Pen::finish()
                   guideCount_};
 }
 
-void Pen::ellipse(double cx, double cy, double rx, double ry)
+void Pen::ellipse(double cx, double cy, double rx, double ry) { angleArc(cx, cy, rx, ry, 0, 360, false); }
+
+void Pen::angleArc(double cx, double cy, double rx, double ry, int st, int en, bool clockwise)
 {
     Point(cx, cy);
     if (points_ < kMaxPoints) {
@@ -216,11 +218,11 @@ void Pen::ellipse(double cx, double cy, double rx, double ry)
         ++points_;
     }
     if (points_ < kMaxPoints) {
-        b_.words[2 * points_] = Raw(0);
-        b_.words[2 * points_ + 1] = Raw(360);
+        b_.words[2 * points_] = Raw(st);
+        b_.words[2 * points_ + 1] = Raw(en);
         ++points_;
     }
-    Segment(kAngleArc, 1);
+    Segment(clockwise ? kClockwiseAngleArc : kAngleArc, 1);
 }
 
 void Pen::figure(const double* xy, int count)

@@ -51,6 +51,10 @@ public:
     void noLine() { Segment(kNoLine); }
     // A whole ellipse about (cx, cy) as one angle arc (centre, radii, 0 to 360 degrees).
     void ellipse(double cx, double cy, double rx, double ry);
+    // An arc of the ellipse about (cx, cy) as one angle arc from the whole degree st to en
+    // (clockwise on the screen or against it); the painter draws the line from the current
+    // point to its start.
+    void angleArc(double cx, double cy, double rx, double ry, int st, int en, bool clockwise);
     // A closed figure of lines through count points (x, y pairs): move, lines, close, end.
     void figure(const double* xy, int count);
     // A closed polygon without segments: the points, the first again at the end.

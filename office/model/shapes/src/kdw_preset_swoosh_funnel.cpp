@@ -39,26 +39,25 @@ void SwooshOutline(Build& b)
     p.finish();
 }
 
-// The funnel: the rim (an ellipse of the top half's height) open at the front down to the
-// spout's half ellipse, the rim's inside left open.
+// The funnel: the spout's half ellipse, up to the rim (an ellipse of the top half's height)
+// open at the front, against the screen's clock, then the rim's inside the other way round
+// in the same figure: a hole. Angle arcs take whole degrees.
 void FunnelOutline(Build& b)
 {
     Pen p(b, true);
     const double hc = p.w / 2, wd2 = p.w / 2, hd4 = p.h / 4, d = p.ss / 20;
     const double da =
         std::atan2(hd4 * std::sin(8 * kSwooshRadians), wd2 * std::cos(8 * kSwooshRadians)) / kSwooshRadians;
+    const int rim = static_cast<int>(std::lround(da));
     const double rw3 = wd2 / 4, rh3 = hd4 / 4;
     double x1 = 0, y1 = 0;
-    OnEllipse(hc, hd4, wd2, hd4, 180 - da, x1, y1);
-    p.move(x1, y1);
-    p.arc(wd2, hd4, 180 - da, 180 + 2 * da);
-    p.line(hc + rw3, p.h - rh3);
-    p.arc(rw3, rh3, 0, 180);
+    OnEllipse(hc, hd4, wd2, hd4, rim, x1, y1);
+    p.move(hc - rw3, p.h - rh3);
+    p.angleArc(hc, p.h - rh3, rw3, rh3, 180, 0, false);
+    p.line(x1, y1);
+    p.angleArc(hc, hd4, wd2, hd4, rim, 180 - rim, false);
     p.close();
-    // The rim's inside, the other way round in the same figure: a hole.
-    const double rw2 = std::max(0.0, wd2 - d), rh2 = std::max(0.0, hd4 - d);
-    p.move(hc - rw2, hd4);
-    p.arc(rw2, rh2, 180, -360);
+    p.angleArc(hc, hd4, std::max(0.0, wd2 - d), std::max(0.0, hd4 - d), 0, 360, true);
     p.close();
     p.end();
     p.finish();

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -151,11 +152,8 @@ const Preset kPresets[] = {
     {93, 15, "4:1 1:3 16:0 17:0 4:1 1:3 16:0 17:0 4:1 1:6 16:0 17:0"},
     {94, 9, ""},
     {182, 17, "4:1 1:16 16:0 17:0"},
-    {185, 32, "19:0 4:1 2:1 1:1 2:1 1:1 2:1 1:1 2:1 16:0 17:0 18:0 4:1 2:1 1:1 2:1 4:1 2:1 1:1 2:1 17:0"},
-    {186, 60,
-     "19:0 4:1 2:1 1:1 2:2 1:1 2:1 1:1 2:1 1:1 2:2 1:1 2:1 16:0 17:0 18:0 4:1 2:1 1:1 2:2 1:1 2:1 4:1 2:1 1:1 2:2 1:1 "
-     "2:1 "
-     "17:0"},
+    {185, 12, "19:0 4:1 1:3 16:0 17:0 4:1 14:1 1:1 15:1 17:0 4:1 14:1 1:1 15:1 17:0"},
+    {186, 18, "19:0 4:1 1:3 16:0 17:0 4:1 14:1 1:1 15:1 14:1 1:1 15:1 17:0 4:1 14:1 1:1 15:1 14:1 1:1 15:1 17:0"},
     {309, 12, "4:1 1:11 16:0 17:0"},
     {312, 20, "4:1 1:19 16:0 17:0", false},  // the slash's ends leave narrow boxes, as the preset's
     {315, 12, ""},
@@ -183,7 +181,7 @@ const Preset kPresets[] = {
     {323, 111, kCloud},
     {106, 120, kCloud " 5:1 16:0 17:0 5:1 16:0 17:0 5:1 16:0 17:0", false},
     {334, 11, "4:1 2:1 1:4 2:1 16:0 17:0"},
-    {331, 33, "4:1 2:4 1:1 2:2 16:0 4:1 2:4 16:0 17:0"},
+    {331, 11, "4:1 5:1 1:1 5:1 16:0 7:1 16:0 17:0"},
     {99, 11, "9:1 11:1 1:3 16:0 17:0"},
     {335, 14, "4:1 9:1 1:4 11:1 1:1 16:0 17:0"},
     {333, 37, "4:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 16:0 17:0"},
@@ -193,8 +191,9 @@ const Preset kPresets[] = {
     {98, 28, "4:1 1:1 15:2 1:1 15:1 1:2 15:2 1:1 15:1 16:0 17:0" kScrollCurlsAndLines},
     {53, 26, "4:1 1:1 2:1 1:3 2:1 1:5 2:1 1:1 2:1 1:3 16:0 17:0"},
     {54, 26, "4:1 1:1 2:1 1:3 2:1 1:5 2:1 1:1 2:1 1:3 16:0 17:0"},
-    {107, 36, "4:1 2:1 1:1 2:1 1:1 2:1 1:2 2:1 1:1 2:1 1:1 2:1 1:1 16:0 17:0 4:1 1:1 2:1 16:0 4:1 1:1 2:1 16:0 17:0"},
-    {108, 36, "4:1 2:1 1:1 2:1 1:1 2:1 1:2 2:1 1:1 2:1 1:1 2:1 1:1 16:0 17:0 4:1 1:1 2:1 16:0 4:1 1:1 2:1 16:0 17:0"},
+    // The elliptic ribbons: box arcs, the lines before them written out.
+    {107, 41, "9:1 1:1 9:1 1:1 9:1 1:2 11:1 1:1 11:1 1:1 11:1 1:1 16:0 9:1 1:1 16:0 11:1 1:1 16:0 17:0"},
+    {108, 41, "11:1 1:1 11:1 1:1 11:1 1:2 9:1 1:1 9:1 1:1 9:1 1:1 16:0 11:1 1:1 16:0 9:1 1:1 16:0 17:0"},
     // The action buttons: the bevelled frame, then the icon.
     {190, 43, kBevelledFrame "4:1 1:10 16:0 17:0 4:1 1:3 16:0 17:0 4:1 1:7 16:0 17:0"},
     {191, 53, kBevelledFrame "4:1 14:4 16:0 17:0 4:1 1:1 2:4 1:1 2:4 1:1 16:0 17:0"},
@@ -666,10 +665,38 @@ TEST_F(ShapeCatalogue, RowsGivenInFullCarryTheirGuides)
         bool dml;
         uint32_t count;
     };
-    const Guides rows[] = {{85, false, 5}, {86, false, 5},  {300, true, 2}, {41, false, 8},  {44, true, 8},
-                           {52, false, 8}, {61, false, 37}, {62, true, 37}, {17, false, 37}, {84, false, 3},
-                           {189, true, 3}, {34, false, 1},  {35, false, 5}, {38, false, 4},  {39, false, 15},
-                           {40, true, 22}, {96, false, 3}};
+    const Guides rows[] = {{85, false, 5},
+                           {86, false, 5},
+                           {300, true, 2},
+                           {41, false, 8},
+                           {44, true, 8},
+                           {52, false, 8},
+                           {61, false, 37},
+                           {62, true, 37},
+                           {17, false, 37},
+                           {84, false, 3},
+                           {189, true, 3},
+                           {34, false, 1},
+                           {35, false, 5},
+                           {38, false, 4},
+                           {39, false, 15},
+                           {40, true, 22},
+                           {96, false, 3},
+                           // Every line callout, and the rows whose counts the compact tables meet.
+                           {42, false, 8},
+                           {43, false, 8},
+                           {45, false, 8},
+                           {46, false, 8},
+                           {47, false, 8},
+                           {48, false, 8},
+                           {49, false, 8},
+                           {50, false, 8},
+                           {51, false, 8},
+                           {81, false, 8},
+                           {82, false, 8},
+                           {23, false, 2},
+                           {55, false, 2},
+                           {332, true, 0}};
     for (const Guides& g : rows) {
         SCOPED_TRACE(g.type);
         ShapePtr s = Make(g.type, 0, 0, kBoxes[1].w, kBoxes[1].h);
@@ -816,6 +843,55 @@ TEST_F(ShapeCatalogue, EveryPresetDrawsAtEveryBox)
         }
     }
     EXPECT_GT(Count(), 0);
+}
+
+// Hostile values in every slot (the int limits, alternating, -1) at degenerate and huge
+// boxes, built and drawn: the sanitizers judge the conversions, the guides and the painter.
+TEST_F(ShapeCatalogue, EveryPresetDrawsWithHostileValuesAtDegenerateBoxes)
+{
+    using Given = std::vector<std::pair<int, int32_t>>;
+    auto every = [](int32_t even, int32_t odd) {
+        Given g;
+        for (int k = 0; k < 10; ++k) {
+            g.emplace_back(k, k % 2 == 0 ? even : odd);
+        }
+        return g;
+    };
+    const Given sets[] = {every(INT32_MAX, INT32_MAX), every(INT32_MIN, INT32_MIN), every(INT32_MAX, INT32_MIN),
+                          every(-1, -1)};
+    const Box boxes[] = {{0, 0}, {0, 3000}, {3000, 0}, {1, 1}, {1, 4500}, {INT32_MAX / 4, 15}};
+    // CI draws each preset at one box and set, turning through them along the table;
+    // VORN_PRESET_HOSTILE_FULL=1 draws every preset at all of them.
+    const char* full = std::getenv("VORN_PRESET_HOSTILE_FULL");
+    const bool every_case = full != nullptr && std::string(full) == "1";
+    Bind(64, 64);
+    size_t row = 0;
+    for (const Preset& p : kPresets) {
+        ++row;
+        for (size_t bi = 0; bi < std::size(boxes); ++bi) {
+            const Box& box = boxes[bi];
+            for (bool dml : {false, true}) {
+                for (size_t si = 0; si < std::size(sets); ++si) {
+                    const Given& given = sets[si];
+                    if (!every_case &&
+                        (bi != row % std::size(boxes) || si != row / std::size(boxes) % std::size(sets))) {
+                        continue;
+                    }
+                    SCOPED_TRACE(std::to_string(p.type) + " box " + std::to_string(box.w) + "x" +
+                                 std::to_string(box.h) + (dml ? " DrawingML" : " binary"));
+                    ShapePtr s = Built(p.type, box, dml, given);
+                    s->bulletKind = 8;
+                    s->fillType = 1;
+                    s->penStyle = 1;
+                    s->lineStyle = 1;
+                    s->lineWidth = 15;
+                    s->headArrow[0] = 1;
+                    s->tailArrow[0] = 2;
+                    Draw(*s);
+                }
+            }
+        }
+    }
 }
 
 // The rows drawn with box arcs, quadrants and cut curves, at their pins' ends too (zero

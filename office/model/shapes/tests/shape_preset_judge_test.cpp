@@ -48,6 +48,12 @@ constexpr const char* kThin = "thin bands at whole-pixel device points";
 // A box arc's ellipse box is drawn through the context's whole-pixel box: a flat band's radii
 // are off by up to half a pixel along its whole length (0.99-0.997 in the square box).
 constexpr const char* kBoxArcPixels = "box arcs' ellipse boxes on whole device pixels";
+// A quadrant's control points lie halfway to its corner: at the arc's middle it runs 2.8 % of
+// its radius inside the circle, 2.5 px at a 90 px corner (0.977 there, 0.99+ elsewhere).
+constexpr const char* kHalfwayQuadrants = "quadrants' control points halfway to the corner";
+// The elliptic ribbons' bows are box arcs of one wide ellipse where DrawingML draws
+// parabolas: the deepest bow (adj3 20000) parts by up to two pixels (0.984-0.996).
+constexpr const char* kEllipticBows = "bows as box arcs of an ellipse against DrawingML's parabolas";
 constexpr const char* kOwnHead =
     "the head's base through the band's end along the tip's direction, its corners out to where the "
     "band's edges meet it: a few pixels off in long boxes";
@@ -194,8 +200,18 @@ const Inverse* InverseFor(int16_t type)
 }
 
 const Judged kJudged[] = {
-    {107, "ellipseRibbon", {"adj1", "adj2", "adj3"}, {{20000, 30000, 10000}, {60000, 70000, 20000}}},
-    {108, "ellipseRibbon2", {"adj1", "adj2", "adj3"}, {{20000, 30000, 10000}, {60000, 70000, 20000}}},
+    {107,
+     "ellipseRibbon",
+     {"adj1", "adj2", "adj3"},
+     {{20000, 30000, 10000}, {60000, 70000, 20000}},
+     0.98,
+     kEllipticBows},
+    {108,
+     "ellipseRibbon2",
+     {"adj1", "adj2", "adj3"},
+     {{20000, 30000, 10000}, {60000, 70000, 20000}},
+     0.98,
+     kEllipticBows},
     {53, "ribbon", {"adj1", "adj2"}, {{8000, 30000}, {30000, 70000}}},
     {54, "ribbon2", {"adj1", "adj2"}, {{8000, 30000}, {30000, 70000}}, 0.98, "", 0.95, ""},
     {98, "horizontalScroll", {"adj"}, {{5000}, {20000}}, 0.98, "", 0.95, ""},
@@ -298,7 +314,7 @@ const Judged kJudged[] = {
      kThin,
      0.95,
      ""},
-    {185, "bracketPair", {"adj"}, {{5000}, {45000}}, 0.98, ""},
+    {185, "bracketPair", {"adj"}, {{5000}, {45000}}, 0.97, kHalfwayQuadrants},
     {186, "bracePair", {"adj"}, {{3000}, {20000}}, 0.98, "", 0.95, ""},
     {309, "mathMultiply", {"adj1"}, {{10000}, {45000}}, 0.97, kThin},
     {312, "mathNotEqual", {"adj1", "adj2", "adj3"}, {{10000, 4800000, 10000}, {30000, 6000000, 20000}}},
