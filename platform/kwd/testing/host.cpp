@@ -74,6 +74,7 @@ Host::Host(const std::string& profile, const std::string& appId)
 
 Host::~Host()
 {
+    Kwd::Host::EndChildApps();
     RunUntilIdle();
     ui_->Stop();
     ui_->Join();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -199,4 +202,44 @@ TEST_F(AppControls, AnInstalledAppIsLaunchedInAProcessOfItsOwn)
     std::ifstream registry(host.DeviceFolder() + "/apps/provider/AppRegistry.ini");
     std::string saved(std::istreambuf_iterator<char>(registry), {});
     EXPECT_NE(saved.find("first;second;"), std::string::npos) << saved;
+}
+
+namespace {
+
+// The apphost of `appId` on the device in `deviceFolder`, from the processes' command lines;
+// 0 when none runs.
+pid_t AppHostOf(const std::string& deviceFolder, const std::string& appId)
+{
+    const std::string wanted = std::string("--device") + '\0' + deviceFolder + '\0' + "--app-id" + '\0' + appId + '\0';
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream file(entry.path() / "cmdline");
+        const std::string line(std::istreambuf_iterator<char>(file), {});
+        if (line.find(KWD_APPHOST) == 0 && line.find(wanted) != std::string::npos) {
+            return static_cast<pid_t>(std::stol(entry.path().filename().string()));
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+// Switching the host off ends the apps it launched: one left running would hold what it
+// inherited (a test runner waits on its output pipe until its time-out).
+TEST(AppsAtTheEnd, NoAppTheHostLaunchedOutlivesIt)
+{
+    pid_t child = 0;
+    {
+        kwdhost::Host host(kProfile);
+        ArrayList linger;
+        linger.Add(*new String(L"linger"));
+        ASSERT_EQ(AppManager::GetInstance()->LaunchApplication(String(L"provider"), &linger), E_SUCCESS);
+        linger.RemoveAll(true);
+        ASSERT_TRUE(host.WaitFor([&] {
+            std::ifstream registry(host.DeviceFolder() + "/apps/provider/AppRegistry.ini");
+            return std::string(std::istreambuf_iterator<char>(registry), {}).find("linger;") != std::string::npos;
+        }));
+        child = AppHostOf(host.DeviceFolder(), "provider");
+        ASSERT_GT(child, 0) << "the lingering app runs";
+    }  // it lingers ten seconds unless told to go
+    EXPECT_NE(::kill(child, 0), 0) << "the launched app outlived its host";
 }

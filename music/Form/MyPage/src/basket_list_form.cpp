@@ -948,8 +948,8 @@ void BasketListForm::OnTimerExpired(Kwd::Base::Runtime::Timer& timer)
         const long long position = player->GetPosition();
         const long long duration = player->GetDuration();
         const int buffering = player->m_bufferingPercent;
-        MUSIC_LOG(LOGTYPE_DEBUG, kBasketFormLogTag, "Play timer - Pos : %lld,  Duration : %lld,  Buffering : %d", position,
-                  duration, buffering);
+        MUSIC_LOG(LOGTYPE_DEBUG, kBasketFormLogTag, "Play timer - Pos : %lld,  Duration : %lld,  Buffering : %d",
+                  position, duration, buffering);
         if (position >= duration) {
             return;
         }

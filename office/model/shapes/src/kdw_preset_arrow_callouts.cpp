@@ -105,8 +105,8 @@ void CalloutRuleForDrawingML(void (*rule)(Build&), Build& b)
         .adjust = [](Build& b) { CalloutRuleForDrawingML(CalloutArrowShaftAndBox<vertical, edge>, b); }};
 KDW_CALLOUT_ARROW_ROW(UpArrowCallout, kCalloutNearBinary, kCalloutUpDrawingML, kCalloutUpWords, kClosedPolygon<11>,
                       true, CalloutBoxEdge::Near)
-KDW_CALLOUT_ARROW_ROW(DownArrowCallout, kCalloutFarBinary, kCalloutDownDrawingML, kCalloutDownWords,
-                      kClosedPolygon<11>, true, CalloutBoxEdge::Far)
+KDW_CALLOUT_ARROW_ROW(DownArrowCallout, kCalloutFarBinary, kCalloutDownDrawingML, kCalloutDownWords, kClosedPolygon<11>,
+                      true, CalloutBoxEdge::Far)
 KDW_CALLOUT_ARROW_ROW(LeftArrowCallout, kCalloutNearBinary, kCalloutLeftDrawingML, kCalloutLeftWords,
                       kClosedPolygon<11>, false, CalloutBoxEdge::Near)
 KDW_CALLOUT_ARROW_ROW(RightArrowCallout, kCalloutFarBinary, kCalloutRightDrawingML, kCalloutRightWords,

@@ -23,8 +23,8 @@ namespace {
 
 constexpr uint16_t kLineFeed = 10;
 constexpr uint16_t kCarriageReturn = 13;
-using text_codes::kTab;
 using text_codes::kLineEndMark;
+using text_codes::kTab;
 constexpr int32_t kMargin = 200;
 constexpr int32_t kLineStep = 266;
 constexpr int32_t kLineHeight = 200;

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -221,5 +223,25 @@ void SetAppHostProgram(const std::string& path)
 }
 
 void SetAppControlResultChannel(int fd) { Internal::SetResultChannel(fd); }
+
+void EndChildApps()
+{
+    {
+        std::lock_guard<std::mutex> lock(Internal::launchMutex);
+        for (const auto& [pid, id] : Internal::children) {
+            ::kill(pid, SIGKILL);  // still ours: a child leaves the table only once reaped
+        }
+    }
+    // Each child's waiter reaps it and answers its asker; the table empties as they do.
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(Internal::launchMutex);
+            if (Internal::children.empty()) {
+                return;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
 
 }  // namespace Kwd::Host

@@ -27,6 +27,10 @@ bool IsAppRunning();
 
 // The program that runs the other apps of the device (kwd-apphost), each in a child process.
 void SetAppHostProgram(const std::string& path);
+// Ends every app this process started that still runs, as switching the device off does,
+// and returns once each is reaped and its asker answered: none outlives the host, holding
+// what it inherited (a test runner's output pipe among it).
+void EndChildApps();
 // In an app launched to serve an app control: the descriptor its results go to.
 void SetAppControlResultChannel(int fd);
 
