@@ -2,6 +2,7 @@
 
 #include "engine/gostra_util.h"
 #include "kwd/ui/controls/button.h"
+#include "kwd/social/lifelogger.h"
 #include "kwd/ui/controls/label.h"
 #include "login_exchange.h"
 #include "shell/gostra_view_failure.h"
@@ -19,6 +20,7 @@ constexpr int kSignedInPanelHeight = 150;
 constexpr int kSignedOutPanelHeight = 100;
 constexpr GostraPopupId kShetabDeregisterPopup = 2021;
 constexpr GostraFormId kCardRegisterAtSignInForm = 1026;
+constexpr int kMyPageOptOutItem = 6001;
 
 bool SignedIn()
 {
@@ -41,7 +43,7 @@ GostraMyPageListForm::GostraMyPageListForm()
     title_ = GostraViewUtil::LocalizedString(L"IDS_VENDRA_SK3_MY_PAGE");
 }
 
-GostraMyPageListForm::~GostraMyPageListForm() = default;
+GostraMyPageListForm::~GostraMyPageListForm() { StopObservingPush(); }
 
 MyPageItemActionId GostraMyPageListForm::ActionAt(int index) const { return items_[index].action; }
 GostraFormId GostraMyPageListForm::FormAt(int index) const { return items_[index].form; }
@@ -103,15 +105,33 @@ result GostraMyPageListForm::RefreshList()
         AddItem(L"IDS_VENDRA_BODY_AD_PREFERENCES_ABB", MY_PAGE_AD_PREFERENCES, -1);
     }
     AddItem(L"IDS_VENDRA_OPT2_ABOUT", MY_PAGE_ABOUT, 1034);
-    if (listView_ != nullptr) {
-        listView_->UpdateList();
+    if (listView_ == nullptr) {
+        return E_SUCCESS;
+    }
+    listView_->UpdateList();
+    // The list forgets its checks when it is rebuilt: the switches show the settings again.
+    smartSelected_ = config->smartEnable;
+    for (int i = 0; i < itemCount_; ++i) {
+        if (items_[i].action == MY_PAGE_SMART) {
+            listView_->SetItemChecked(i, config->smartEnable);
+        } else if (items_[i].action == MY_PAGE_PUSH) {
+            listView_->SetItemChecked(i, config->webOtaDownloadEnabled);
+        } else if (items_[i].action == MY_PAGE_AD_PREFERENCES) {
+            listView_->SetItemChecked(i, adPrefSelected_);
+        }
     }
     return E_SUCCESS;
 }
 
 result GostraMyPageListForm::Create()
 {
-    result r = GostraListFormBase::Create();
+    if (CGostraConfiguration* config = CGostraUtil::ExistingConfig()) {
+        adPrefSelected_ = config->adPrefEnableSelected;
+    }
+    result r = CreateAdPrefManager();
+    if (!IsFailed(r)) {
+        r = GostraListFormBase::Create();
+    }
     if (!IsFailed(r)) {
         r = DrawDisplayPanel(false);
     }
@@ -287,9 +307,9 @@ result GostraMyPageListForm::ProceedByItemId(int index)
             params.AddParam(VP_PASSWORD, password);
             return manager->StackForm(item.form, &params);
         }
-        case MY_PAGE_SMART:
-        case MY_PAGE_AD_PREFERENCES:
-        case MY_PAGE_PUSH: return E_SUCCESS;  // the toggles are not built
+        case MY_PAGE_SMART: return ToggleSmart(index);
+        case MY_PAGE_AD_PREFERENCES: return ToggleAdPref(index);
+        case MY_PAGE_PUSH: return TogglePush(index);
         case MY_PAGE_DEREGISTER_SHETAB: {
             GostraViewParam params;
             params.AddParam(VP_POPUP_TITLE, GostraViewUtil::LocalizedString(L"IDS_VENDRA_BODY_INFORMATION"));
@@ -326,9 +346,14 @@ void GostraMyPageListForm::OnPopupClosed(GostraPopupId popupId, GostraReturnValu
     if (popupId == GOSTRA_POPUP_SIGN_IN) {
         if (returnValue == GOSTRA_RETURN_SIGN_IN) {
             Login();
-        } else {
-            rememberedAction_ = -1;
+            return;
         }
+        if (rememberedAction_ == MY_PAGE_SMART) {
+            // The tap flipped the switch the sign-in would have sent: back as it was.
+            CheckItem(MY_PAGE_SMART, smartSelected_);
+            SetLifeLoggerForRecommend(smartSelected_);
+        }
+        rememberedAction_ = -1;
     } else if (popupId == kShetabDeregisterPopup) {
         if (returnValue == GOSTRA_RETURN_YES) {
             SendDeleteCreditcardRequest();
@@ -405,6 +430,24 @@ result GostraMyPageListForm::FillForm(CGostraRespSpecBase* response)
             ResumeRemembered();
             return r;
         }
+        case EGOSTRA_FUNC_ENABLE_SMART: {
+            SetShowProcessing(false);
+            CheckItem(MY_PAGE_SMART, smartSelected_);
+            if (CGostraConfiguration* config = CGostraUtil::ExistingConfig()) {
+                config->SetSmartEnable(smartSelected_);
+            }
+            return SetLifeLoggerForRecommend(smartSelected_);
+        }
+        case EGOSTRA_FUNC_REGISTER_WEB_OTA_SERVICE:
+        case EGOSTRA_FUNC_DEREGISTER_WEB_OTA_SERVICE: {
+            const bool registered = response->GetFunctionId() == EGOSTRA_FUNC_REGISTER_WEB_OTA_SERVICE;
+            SetShowProcessing(false);
+            if (CGostraConfiguration* config = CGostraUtil::ExistingConfig()) {
+                config->SetWebOTADownloadEnabled(registered);
+            }
+            CheckItem(MY_PAGE_PUSH, registered);
+            return E_SUCCESS;
+        }
         case EGOSTRA_FUNC_LOG_OUT: {
             result r = FillLogoutForm(response);
             RefreshPanelAndList();
@@ -426,8 +469,16 @@ result GostraMyPageListForm::FillFormError(CGostraRespSpecBase* response)
     if (response == nullptr) {
         return GostraViewMissing();
     }
-    if (response->GetFunctionId() != EGOSTRA_FUNC_LOGIN) {
-        return GostraListFormBase::FillFormError(response);
+    switch (response->GetFunctionId()) {
+        case EGOSTRA_FUNC_LOGIN: break;
+        case EGOSTRA_FUNC_ENABLE_SMART:
+            // The configuration keeps its value: only the switch goes back.
+            smartSelected_ = !smartSelected_;
+            CheckItem(MY_PAGE_SMART, smartSelected_);
+            SetLifeLoggerForRecommend(smartSelected_);
+            return GostraListFormBase::FillFormError(response);
+        case EGOSTRA_FUNC_REGISTER_WEB_OTA_SERVICE: CheckItem(MY_PAGE_PUSH, false); [[fallthrough]];
+        default: return GostraListFormBase::FillFormError(response);
     }
     result r = GostraListFormBase::FillFormError(response);
     if (IsFailed(r)) {
@@ -475,4 +526,175 @@ void GostraMyPageListForm::OpenSNSErrorPopup(result r)
     if (GostraViewManager* manager = GostraViewManager::Existing()) {
         manager->OpenErrorMessageBox(code, String());
     }
+}
+
+bool GostraMyPageListForm::CheckItem(MyPageItemActionId action, bool check)
+{
+    const int index = GetSpecificItemIndex(action);
+    if (index < 0 || listView_ == nullptr) {
+        GostraLog("[GostraView] no item %d to check", static_cast<int>(action));
+        return false;
+    }
+    listView_->SetItemChecked(index, check);
+    return true;
+}
+
+bool GostraMyPageListForm::ShownChecked(int index) const
+{
+    return listView_ != nullptr && listView_->IsItemChecked(index);
+}
+
+result GostraMyPageListForm::ToggleSmart(int index)
+{
+    const bool enable = ShownChecked(index);
+    const result r = SendSmartEnableReqeust(enable);
+    if (IsFailed(r)) {
+        return r;
+    }
+    smartSelected_ = enable;
+    CheckItem(MY_PAGE_SMART, enable);
+    SetShowProcessing(true);
+    return E_SUCCESS;
+}
+
+result GostraMyPageListForm::ToggleAdPref(int index)
+{
+    if (adPref_ == nullptr) {
+        return GostraViewMissing();
+    }
+    const bool enable = ShownChecked(index);
+    const result r = adPref_->MakeSendReqeustForOPT(enable ? GostraAdPrefManager::kOptInItemId : kMyPageOptOutItem);
+    if (IsFailed(r)) {
+        GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
+        return r;
+    }
+    SetShowProcessing(true);
+    adPrefSelected_ = enable;
+    if (CGostraConfiguration* config = CGostraUtil::ExistingConfig()) {
+        config->SetAdPrefEnableSelected(enable);
+    }
+    return E_SUCCESS;
+}
+
+result GostraMyPageListForm::TogglePush(int index)
+{
+    if (ShownChecked(index)) {
+        CGostraPushManager* push = CGostraPushManager::GetInstance();
+        if (push == nullptr) {
+            CheckItem(MY_PAGE_PUSH, false);
+            return GostraViewMissing();
+        }
+        push->AddPushManagerObserver(*this);
+        push->EnablePush();
+        SetShowProcessing(true);
+        return E_SUCCESS;
+    }
+    if (IsFailed(SendDeregisterWebOTAServiceRequest())) {
+        // Still registered at the store: the switch and the setting stay on.
+        if (CGostraConfiguration* config = CGostraUtil::ExistingConfig()) {
+            config->SetWebOTADownloadEnabled(true);
+        }
+        CheckItem(MY_PAGE_PUSH, true);
+        return E_FAILURE;
+    }
+    if (CGostraPushManager* push = CGostraPushManager::Existing()) {
+        push->DisablePush();
+    }
+    SetShowProcessing(true);
+    return E_SUCCESS;
+}
+
+void GostraMyPageListForm::StopObservingPush()
+{
+    if (CGostraPushManager* push = CGostraPushManager::Existing()) {
+        push->RemovePushManagerObserver(*this);
+    }
+}
+
+void GostraMyPageListForm::OnPushServiceRegistered(RequestId, const String&, result r, const String&, const String&)
+{
+    if (r == E_SUCCESS) {
+        SendRegisterWebOTAServiceRequest();
+    } else if (GetSpecificItemIndex(MY_PAGE_PUSH) > 0) {
+        CheckItem(MY_PAGE_PUSH, false);
+    }
+    StopObservingPush();
+}
+
+void GostraMyPageListForm::OnPushServiceUnregistered(RequestId, result, const String&, const String&)
+{
+    StopObservingPush();
+}
+
+result GostraMyPageListForm::CreateAdPrefManager()
+{
+    auto manager = std::make_unique<GostraAdPrefManager>();
+    result r = manager->Construct(this);
+    if (IsFailed(r)) {
+        return GostraViewFailed(r);
+    }
+    adPref_ = std::move(manager);
+    r = adPref_->MakeSendReqeustForCheckAdPref();
+    if (IsFailed(r)) {
+        // The form stands without the answer: the switch keeps the configuration's value.
+        GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
+    }
+    return E_SUCCESS;
+}
+
+void GostraMyPageListForm::NotifyCheckAdPrefEnableComplete(AdPrefStep step, bool success)
+{
+    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+    if (step == ADPREF_STEP_CHECK) {
+        SetShowProcessing(false);
+        CheckItem(MY_PAGE_AD_PREFERENCES, success);
+        adPrefSelected_ = success;
+        if (config != nullptr) {
+            config->SetAdPrefEnableSelected(success);
+        }
+        SetLifeLoggerForAdPref(success);
+    } else if (step == ADPREF_STEP_OPT) {
+        SetShowProcessing(false);
+        if (!success) {
+            adPrefSelected_ = !adPrefSelected_;
+            if (config != nullptr) {
+                config->SetAdPrefEnableSelected(adPrefSelected_);
+            }
+        }
+        CheckItem(MY_PAGE_AD_PREFERENCES, adPrefSelected_);
+        SetLifeLoggerForAdPref(adPrefSelected_);
+    }
+    RequestRedraw(true);
+}
+
+namespace {
+
+result SetMyPageLifeLogging(std::initializer_list<Kwd::Social::LifeLogType> types, bool enabled)
+{
+    Kwd::Social::Lifelogger logger;
+    logger.Construct();
+    for (Kwd::Social::LifeLogType type : types) {
+        if (logger.IsLoggingEnabled(type) != enabled) {
+            const result r = logger.SetLoggingEnabled(type, enabled);
+            if (IsFailed(r)) {
+                GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
+            }
+        }
+    }
+    return E_SUCCESS;
+}
+
+}  // namespace
+
+result GostraMyPageListForm::SetLifeLoggerForRecommend(bool enabled)
+{
+    return SetMyPageLifeLogging({Kwd::Social::LIFELOG_TYPE_APP_INSTALLATION, Kwd::Social::LIFELOG_TYPE_APP_USAGE},
+                                enabled);
+}
+
+result GostraMyPageListForm::SetLifeLoggerForAdPref(bool enabled)
+{
+    return SetMyPageLifeLogging({Kwd::Social::LIFELOG_TYPE_WEB_BROWSING, Kwd::Social::LIFELOG_TYPE_WEB_SEARCH,
+                                 Kwd::Social::LIFELOG_TYPE_APP_USAGE},
+                                enabled);
 }
