@@ -5,6 +5,7 @@
 #include "kwd/social/lifelogger.h"
 #include "kwd/ui/controls/label.h"
 #include "login_exchange.h"
+#include "shell/gostra_resource_repository.h"
 #include "shell/gostra_view_failure.h"
 #include "shell/gostra_view_manager.h"
 #include "shell/gostra_view_util.h"
@@ -21,6 +22,31 @@ constexpr int kSignedOutPanelHeight = 100;
 constexpr GostraPopupId kShetabDeregisterPopup = 2021;
 constexpr GostraFormId kCardRegisterAtSignInForm = 1026;
 constexpr int kMyPageOptOutItem = 6001;
+constexpr int kAdLinkElement = 2037;
+constexpr int kRecommendLinkElement = 2041;
+constexpr GostraBitmapId kMyPageCollapseIcon = 13100;
+constexpr GostraBitmapId kMyPageExpandIcon = 13101;
+
+// A switch's elements: title, description, link (0: none) and expansion icon.
+struct MyPageToggleElements {
+    MyPageItemActionId action;
+    int title, description, link, icon;
+};
+constexpr MyPageToggleElements kMyPageToggles[] = {
+    {MY_PAGE_AD_PREFERENCES, 2035, 2036, kAdLinkElement, 2038},
+    {MY_PAGE_SMART, 2039, 2040, kRecommendLinkElement, 2042},
+    {MY_PAGE_PUSH, 2043, 2044, 0, 2045},
+};
+
+const MyPageToggleElements* MyPageToggleOf(MyPageItemActionId action)
+{
+    for (const MyPageToggleElements& toggle : kMyPageToggles) {
+        if (toggle.action == action) {
+            return &toggle;
+        }
+    }
+    return nullptr;
+}
 
 bool SignedIn()
 {
@@ -129,6 +155,15 @@ result GostraMyPageListForm::Create()
         adPrefSelected_ = config->adPrefEnableSelected;
     }
     result r = CreateAdPrefManager();
+    for (result (GostraMyPageListForm::*create)() :
+         {&GostraMyPageListForm::CreateAdStringEnrichedText, &GostraMyPageListForm::CreateAdUrlEnrichedText,
+          &GostraMyPageListForm::CreateRecommendStringEnrichedText,
+          &GostraMyPageListForm::CreateRecommendUrlEnrichedText,
+          &GostraMyPageListForm::CreatePushNotificationStringEnrichedText}) {
+        if (!IsFailed(r)) {
+            r = (this->*create)();
+        }
+    }
     if (!IsFailed(r)) {
         r = GostraListFormBase::Create();
     }
@@ -213,7 +248,7 @@ ListItemBase* GostraMyPageListForm::CreateItem(int index, int)
     auto item = std::make_unique<CustomItem>();
     const MyPageItemActionId action = items_[index].action;
     const bool toggle = action == MY_PAGE_SMART || action == MY_PAGE_AD_PREFERENCES || action == MY_PAGE_PUSH;
-    if (IsFailed(item->Construct(Kwd::Graphics::Dimension(toggle ? 320 : 460, 100),
+    if (IsFailed(item->Construct(Kwd::Graphics::Dimension(toggle ? 320 : 460, toggle ? ToggleItemHeight(action) : 100),
                                  toggle ? LIST_ANNEX_STYLE_ONOFF_SLIDING : LIST_ANNEX_STYLE_NORMAL)) ||
         IsFailed(DrawItem(item.get(), index))) {
         return nullptr;
@@ -223,6 +258,10 @@ ListItemBase* GostraMyPageListForm::CreateItem(int index, int)
 
 result GostraMyPageListForm::DrawItem(CustomItem* item, int index)
 {
+    const MyPageItemActionId action = items_[index].action;
+    if (action == MY_PAGE_SMART || action == MY_PAGE_AD_PREFERENCES || action == MY_PAGE_PUSH) {
+        return DrawToggle(item, action);
+    }
     String text(L" ");
     text.Append(items_[index].title);
     const Color white(255, 255, 255);
@@ -255,9 +294,31 @@ void GostraMyPageListForm::HandleButtonAction(int actionId)
     }
 }
 
-void GostraMyPageListForm::OnListViewItemStateChanged(ListView&, int index, int, ListItemStatus)
+void GostraMyPageListForm::OnListViewItemStateChanged(ListView&, int index, int elementId, ListItemStatus)
 {
     if (index < 0 || index >= itemCount_) {
+        return;
+    }
+    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+    if (config != nullptr && (elementId == kAdLinkElement || elementId == kRecommendLinkElement)) {
+        const String mcc = config->GetMcc();
+        String url;
+        if (elementId == kAdLinkElement) {
+            url = String(L"https://") + config->GetAdPrefHost() + String(L"/privacy?did=") +
+                  CGostraUtil::GetDeviceId() + String(L"&mcc=") + mcc;
+        } else {
+            url = String(L"http://") + config->GetStoreWebHost() + String(L"/common/privacy.as?mcc=") + mcc;
+        }
+        const result r = GostraViewUtil::OpenUrlInBrowser(url);
+        if (IsFailed(r)) {
+            GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
+        }
+        return;
+    }
+    if (ExpandByElement(elementId)) {
+        if (listView_ != nullptr) {
+            listView_->RefreshList(index, LIST_REFRESH_TYPE_ITEM_MODIFY);
+        }
         return;
     }
     const MyPageItemActionId action = items_[index].action;
@@ -568,7 +629,7 @@ result GostraMyPageListForm::ToggleAdPref(int index)
         GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
         return r;
     }
-    SetShowProcessing(true);
+    adOptShowsProcessing_ = !IsFailed(SetShowProcessing(true));
     adPrefSelected_ = enable;
     if (CGostraConfiguration* config = CGostraUtil::ExistingConfig()) {
         config->SetAdPrefEnableSelected(enable);
@@ -584,9 +645,9 @@ result GostraMyPageListForm::TogglePush(int index)
             CheckItem(MY_PAGE_PUSH, false);
             return GostraViewMissing();
         }
+        pushShowsProcessing_ = !IsFailed(SetShowProcessing(true));
         push->AddPushManagerObserver(*this);
         push->EnablePush();
-        SetShowProcessing(true);
         return E_SUCCESS;
     }
     if (IsFailed(SendDeregisterWebOTAServiceRequest())) {
@@ -615,9 +676,16 @@ void GostraMyPageListForm::OnPushServiceRegistered(RequestId, const String&, res
 {
     if (r == E_SUCCESS) {
         SendRegisterWebOTAServiceRequest();
-    } else if (GetSpecificItemIndex(MY_PAGE_PUSH) > 0) {
-        CheckItem(MY_PAGE_PUSH, false);
+    } else {
+        // No answer of the store will come to close it.
+        if (pushShowsProcessing_) {
+            SetShowProcessing(false);
+        }
+        if (GetSpecificItemIndex(MY_PAGE_PUSH) > 0) {
+            CheckItem(MY_PAGE_PUSH, false);
+        }
     }
+    pushShowsProcessing_ = false;
     StopObservingPush();
 }
 
@@ -645,8 +713,12 @@ result GostraMyPageListForm::CreateAdPrefManager()
 void GostraMyPageListForm::NotifyCheckAdPrefEnableComplete(AdPrefStep step, bool success)
 {
     CGostraConfiguration* config = CGostraUtil::ExistingConfig();
-    if (step == ADPREF_STEP_CHECK) {
+    // Only the indicator an opt showed is closed: a late check must not close another's.
+    if ((step == ADPREF_STEP_CHECK || step == ADPREF_STEP_OPT) && adOptShowsProcessing_) {
+        adOptShowsProcessing_ = false;
         SetShowProcessing(false);
+    }
+    if (step == ADPREF_STEP_CHECK) {
         CheckItem(MY_PAGE_AD_PREFERENCES, success);
         adPrefSelected_ = success;
         if (config != nullptr) {
@@ -654,7 +726,6 @@ void GostraMyPageListForm::NotifyCheckAdPrefEnableComplete(AdPrefStep step, bool
         }
         SetLifeLoggerForAdPref(success);
     } else if (step == ADPREF_STEP_OPT) {
-        SetShowProcessing(false);
         if (!success) {
             adPrefSelected_ = !adPrefSelected_;
             if (config != nullptr) {
@@ -697,4 +768,137 @@ result GostraMyPageListForm::SetLifeLoggerForAdPref(bool enabled)
     return SetMyPageLifeLogging({Kwd::Social::LIFELOG_TYPE_WEB_BROWSING, Kwd::Social::LIFELOG_TYPE_WEB_SEARCH,
                                  Kwd::Social::LIFELOG_TYPE_APP_USAGE},
                                 enabled);
+}
+
+result GostraMyPageListForm::CreateText(std::unique_ptr<RichText>& slot, const wchar_t* textId, bool link,
+                                        int extraHeight, int* height)
+{
+    auto text = std::make_unique<RichText>();
+    Kwd::Graphics::Font font;
+    result r = text->rich.Construct(link ? Kwd::Graphics::Dimension(374, 60) : Kwd::Graphics::Dimension(310, 500));
+    if (!IsFailed(r)) {
+        r = text->run.Construct(GostraViewUtil::LocalizedString(textId));
+    }
+    if (!IsFailed(r)) {
+        r = font.Construct(link ? Kwd::Graphics::FONT_STYLE_BOLD : Kwd::Graphics::FONT_STYLE_PLAIN, 30);
+    }
+    if (!IsFailed(r)) {
+        text->run.SetFont(font);
+        text->run.SetTextColor(link ? Color(0, 96, 241, 255) : Color(255, 255, 255, 255));
+        if (!link) {
+            text->rich.SetTextWrapStyle(Kwd::Graphics::TEXT_WRAP_WORD_WRAP);
+        }
+        r = text->rich.Add(text->run);
+    }
+    if (!IsFailed(r) && height != nullptr) {
+        *height = text->rich.GetTotalLineHeight() + extraHeight;
+        r = text->rich.SetSize(310, *height);
+    }
+    if (IsFailed(r)) {
+        GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
+        return r;
+    }
+    slot = std::move(text);
+    return E_SUCCESS;
+}
+
+result GostraMyPageListForm::CreateAdStringEnrichedText()
+{
+    return CreateText(adText_, L"IDS_VENDRA_BODY_ENABLE_TARVINE_ADS_PREFERENCE_IF_YOU_WANT_TO_RECEIVE_TARGETED_ADS_MSG",
+                      false, 0, &adTextHeight_);
+}
+
+result GostraMyPageListForm::CreateAdUrlEnrichedText()
+{
+    return CreateText(adLink_, L"IDS_VENDRA_BODY_LEARN_MORE", true, 0, nullptr);
+}
+
+result GostraMyPageListForm::CreateRecommendStringEnrichedText()
+{
+    return CreateText(recommendText_, L"IDS_VENDRA_BODY_SMART_RECOMMENDS_APPLICATIONS_BASED_ON_YOUR_USAGE_PATTERN_MSG",
+                      false, 0, &recommendTextHeight_);
+}
+
+result GostraMyPageListForm::CreateRecommendUrlEnrichedText()
+{
+    return CreateText(recommendLink_, L"IDS_VENDRA_BUTTON_PRIVACY_POLICY", true, 0, nullptr);
+}
+
+result GostraMyPageListForm::CreatePushNotificationStringEnrichedText()
+{
+    return CreateText(pushText_, L"IDS_VENDRA_BODY_ENABLE_PUSH_NOTIFICATIONS_IF_YOU_HAVE_BOUGHT_APPLICATIONS_NOTI_MSG",
+                      false, 20, &pushTextHeight_);
+}
+
+int GostraMyPageListForm::ToggleItemHeight(MyPageItemActionId action) const
+{
+    switch (action) {
+        case MY_PAGE_AD_PREFERENCES: return adExpanded_ ? 100 + adTextHeight_ + 60 : 100;
+        case MY_PAGE_SMART: return smartExpanded_ ? 100 + recommendTextHeight_ + 60 : 100;
+        case MY_PAGE_PUSH: return pushExpanded_ ? 100 + pushTextHeight_ : 100;
+        default: return 100;
+    }
+}
+
+bool GostraMyPageListForm::ExpandByElement(int elementId)
+{
+    for (const MyPageToggleElements& toggle : kMyPageToggles) {
+        if (elementId != toggle.title && elementId != toggle.description && elementId != toggle.icon) {
+            continue;
+        }
+        bool& expanded = toggle.action == MY_PAGE_AD_PREFERENCES ? adExpanded_
+                         : toggle.action == MY_PAGE_SMART        ? smartExpanded_
+                                                                 : pushExpanded_;
+        expanded = !expanded;
+        return true;
+    }
+    return false;
+}
+
+result GostraMyPageListForm::DrawToggle(CustomItem* item, MyPageItemActionId action)
+{
+    const MyPageToggleElements* toggle = MyPageToggleOf(action);
+    const int index = GetSpecificItemIndex(action);
+    if (toggle == nullptr || index < 0) {
+        return GostraViewMissing();
+    }
+    const bool ad = action == MY_PAGE_AD_PREFERENCES, smart = action == MY_PAGE_SMART;
+    const bool expanded = ad ? adExpanded_ : smart ? smartExpanded_ : pushExpanded_;
+    std::unique_ptr<RichText>& description = ad ? adText_ : smart ? recommendText_ : pushText_;
+    std::unique_ptr<RichText>* link = ad ? &adLink_ : smart ? &recommendLink_ : nullptr;
+    String title(L" ");
+    title.Append(items_[index].title);
+    const Color white(255, 255, 255);
+    result r = item->AddElement(Rectangle(0, 0, 320, 100), toggle->title, title, 34, white, white, white, true);
+    if (!IsFailed(r) && expanded) {
+        // A text not built yet (its creation failed once) is tried again here.
+        if (description == nullptr) {
+            r = ad      ? CreateAdStringEnrichedText()
+                : smart ? CreateRecommendStringEnrichedText()
+                        : CreatePushNotificationStringEnrichedText();
+        }
+        if (!IsFailed(r) && link != nullptr && *link == nullptr) {
+            r = ad ? CreateAdUrlEnrichedText() : CreateRecommendUrlEnrichedText();
+        }
+        const int height = ad ? adTextHeight_ : smart ? recommendTextHeight_ : pushTextHeight_;
+        if (!IsFailed(r)) {
+            r = item->AddElement(Rectangle(10, 110, 310, 500), toggle->description, description->rich);
+        }
+        if (!IsFailed(r) && link != nullptr) {
+            r = item->AddElement(Rectangle(10, height + 120, 374, 60), toggle->link, (*link)->rich);
+        }
+    }
+    if (IsFailed(r)) {
+        return GostraViewFailed(r);
+    }
+    GostraResourceRepository* repository = GostraResourceRepository::Instance();
+    const Kwd::Graphics::Bitmap* icon =
+        repository != nullptr ? repository->BitmapById(expanded ? kMyPageCollapseIcon : kMyPageExpandIcon) : nullptr;
+    if (icon == nullptr) {
+        GostraLog("[GostraView] pExpandIcon is null!!");
+        return E_SUCCESS;
+    }
+    const int height = ad ? adTextHeight_ : smart ? recommendTextHeight_ : pushTextHeight_;
+    const Rectangle where = expanded ? Rectangle(327, (height + 60) / 2 + 20, 52, 52) : Rectangle(327, 24, 52, 52);
+    return GostraViewFailed(item->AddElement(where, toggle->icon, *icon, nullptr));
 }

@@ -225,6 +225,16 @@ std::size_t RequestsTo(ShellHarness& shell, const std::string& path)
     return count;
 }
 
+// The ad service's answers come outside the store's own requests: waited for by their effect.
+void WaitOnApp(ShellHarness& shell, const std::function<bool()>& condition)
+{
+    shell.WaitFor([&] {
+        bool met = false;
+        shell.OnApp([&] { met = condition(); });
+        return met;
+    });
+}
+
 }  // namespace
 
 // The ad preference: asked at every creation, even with the item hidden; an opt-out the
@@ -246,14 +256,7 @@ TEST(StoreMyPage, TheAdPreferenceFollowsTheServiceAndIsRestoredWhenRefused)
         CGostraUtil::ExistingConfig()->SetAdPrefEnableSelected(true);
         ASSERT_EQ(Views().StackForm(GOSTRA_FORM_MY_PAGE, nullptr), E_SUCCESS);
     });
-    // The ad service's answers come outside the store's own requests: waited for by their effect.
-    const auto waitOnApp = [&](const std::function<bool()>& condition) {
-        shell.WaitFor([&] {
-            bool met = false;
-            shell.OnApp([&] { met = condition(); });
-            return met;
-        });
-    };
+    const auto waitOnApp = [&](const std::function<bool()>& condition) { WaitOnApp(shell, condition); };
     shell.WaitFor([&] { return RequestsTo(shell, kAdCheckPath) == 1; });
     waitOnApp([] { return !CGostraUtil::ExistingConfig()->adPrefEnableSelected; });
     shell.OnApp([&] {
@@ -325,13 +328,15 @@ TEST(StoreMyPage, TheSmartSwitchSendsItsValueAndAnErrorInvertsIt)
         CGostraUtil::ExistingConfig()->SetGender(0);
         ASSERT_EQ(Views().StackForm(GOSTRA_FORM_MY_PAGE, nullptr), E_SUCCESS);
     });
+    // The ad check's answer (none scripted: refused) sets the usage log too: heard first.
+    WaitOnApp(shell, [] { return !CGostraUtil::ExistingConfig()->adPrefEnableSelected; });
     shell.Settle();
     shell.OnApp([&] {
         EXPECT_FALSE(ShownChecked(MY_PAGE_SMART));
         TapSwitch(MY_PAGE_SMART, true);
     });
     shell.WaitFor([&] { return shell.RequestsNamed("enableSmart").size() == 1; });
-    shell.Settle();
+    WaitOnApp(shell, [] { return MyPage()->ProcessingCount() == 0; });
     auto sent = shell.RequestsNamed("enableSmart");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(ShellHarness::Param(sent[0], "enable"), "1");
@@ -344,7 +349,7 @@ TEST(StoreMyPage, TheSmartSwitchSendsItsValueAndAnErrorInvertsIt)
         TapSwitch(MY_PAGE_SMART, false);
     });
     shell.WaitFor([&] { return shell.RequestsNamed("enableSmart").size() == 2; });
-    shell.Settle();
+    WaitOnApp(shell, [] { return MyPage()->ProcessingCount() == 0; });
     sent = shell.RequestsNamed("enableSmart");
     EXPECT_EQ(ShellHarness::Param(sent[1], "enable"), "0");
     EXPECT_EQ(ShellHarness::Param(sent[1], "gender"), "1");
@@ -404,13 +409,18 @@ TEST(StoreMyPage, ThePushSwitchRegistersWithThePushServiceAndTheStore)
     Kwd::Host::FailPushRegistrations(Kwd::E_SUCCESS);
     shell.Settle();
     EXPECT_TRUE(unchecked);
+    shell.OnApp([&] { EXPECT_EQ(MyPage()->ProcessingCount(), 0); });
     EXPECT_TRUE(shell.RequestsNamed("registerWebOTAService").empty());
     shell.OnApp([&] {
         CGostraUtil::ExistingConfig()->SetWebOTADownloadEnabled(false);
         TapSwitch(MY_PAGE_PUSH, true);
+        EXPECT_EQ(MyPage()->ProcessingCount(), 1);
+        // A late ad check closes no indicator it did not open.
+        MyPage()->NotifyCheckAdPrefEnableComplete(ADPREF_STEP_CHECK, false);
+        EXPECT_EQ(MyPage()->ProcessingCount(), 1);
     });
     shell.WaitFor([&] { return shell.RequestsNamed("registerWebOTAService").size() == 1; });
-    shell.Settle();
+    WaitOnApp(shell, [] { return MyPage()->ProcessingCount() == 0; });
     const auto sent = shell.RequestsNamed("registerWebOTAService");
     ASSERT_EQ(sent.size(), 1u);
     std::string id;
@@ -428,10 +438,90 @@ TEST(StoreMyPage, ThePushSwitchRegistersWithThePushServiceAndTheStore)
     EXPECT_EQ(ShellHarness::Param(sent[0], "emailid"), "me@example.com");
     shell.OnApp([&] { TapSwitch(MY_PAGE_PUSH, false); });
     shell.WaitFor([&] { return shell.RequestsNamed("deregisterWebOTAService").size() == 1; });
-    shell.Settle();
+    WaitOnApp(shell, [] { return MyPage()->ProcessingCount() == 0; });
     EXPECT_EQ(ShellHarness::Param(shell.RequestsNamed("deregisterWebOTAService")[0], "regId"), id);
     shell.OnApp([&] {
         EXPECT_FALSE(ShownChecked(MY_PAGE_PUSH));
         EXPECT_FALSE(CGostraUtil::ExistingConfig()->webOtaDownloadEnabled);
     });
+}
+
+// A switch's title, description or icon expands it to its description (and link); a link
+// opens the browser and changes nothing else.
+TEST(StoreMyPage, SwitchesExpandToTheirDescriptionsAndLinksOpenTheBrowser)
+{
+    ShellSetup setup = ReadyStoreSetup();
+    setup.profile =
+        std::string(kAccount) + "device_id=dev-7\n[appcontrol-standins]\nkwd.appcontrol.BROWSER=Succeeded\n";
+    setup.settings += "StoreWebHost=web.example\n";
+    ShellHarness shell(setup);
+    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    shell.Settle();
+    shell.OnApp([&] {
+        CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+        config->loggedIn = true;
+        config->addMobEnable = true;
+        ASSERT_EQ(Views().StackForm(GOSTRA_FORM_MY_PAGE, nullptr), E_SUCCESS);
+    });
+    shell.Settle();
+    struct Row {
+        MyPageItemActionId action;
+        int title, description, icon;
+        int withoutText;  // the expanded height besides the description's
+        int elements;     // expanded: title, description, link, icon
+    };
+    const Row rows[] = {{MY_PAGE_AD_PREFERENCES, 2035, 2036, 2038, 160, 4},
+                        {MY_PAGE_SMART, 2039, 2040, 2042, 160, 4},
+                        {MY_PAGE_PUSH, 2043, 2044, 2045, 100, 3}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.action);
+        shell.OnApp([&] {
+            const int index = MyPage()->GetSpecificItemIndex(row.action);
+            ASSERT_GE(index, 0);
+            const auto built = [&] {
+                std::unique_ptr<Kwd::Ui::Controls::ListItemBase> item(MyPage()->CreateItem(index, 320));
+                auto* custom = dynamic_cast<Kwd::Ui::Controls::CustomItem*>(item.get());
+                return custom == nullptr ? std::pair{-1, -1}
+                                         : std::pair{custom->GetSize().height, custom->GetElementCount()};
+            };
+            EXPECT_EQ(built(), (std::pair{100, 2}));
+            // Each of the three flips it; the list keeps the switch's check.
+            bool expanded = false;
+            for (int element : {row.title, row.description, row.icon, row.title}) {
+                const bool checked = MyPage()->ListViewControl()->IsItemChecked(index);
+                MyPage()->OnListViewItemStateChanged(*MyPage()->ListViewControl(), index, element,
+                                                     Kwd::Ui::Controls::LIST_ITEM_STATUS_SELECTED);
+                expanded = !expanded;
+                const auto [height, elements] = built();
+                if (expanded) {
+                    EXPECT_GT(height, row.withoutText + 30);  // at least a line of text
+                    EXPECT_EQ(elements, row.elements);
+                } else {
+                    EXPECT_EQ(height, 100);
+                    EXPECT_EQ(elements, 2);
+                }
+                EXPECT_EQ(height, MyPage()->ToggleItemHeight(row.action));
+                EXPECT_EQ(MyPage()->ListViewControl()->IsItemChecked(index), checked);
+            }
+        });
+    }
+    const std::size_t smartBefore = shell.RequestsNamed("enableSmart").size();
+    shell.OnApp([&] {
+        for (int element : {2037, 2041}) {
+            MyPage()->OnListViewItemStateChanged(*MyPage()->ListViewControl(),
+                                                 MyPage()->GetSpecificItemIndex(MY_PAGE_AD_PREFERENCES), element,
+                                                 Kwd::Ui::Controls::LIST_ITEM_STATUS_SELECTED);
+        }
+    });
+    shell.Settle();
+    std::vector<std::string> urls;
+    for (const std::string& line : shell.host.DeviceLog("appcontrol")) {
+        if (line.find("kwd.appcontrol.BROWSER") != std::string::npos) {
+            urls.push_back(line.substr(line.find("url:")));
+        }
+    }
+    const std::string adHost = "127.0.0.1:" + std::to_string(shell.fixture.HttpPort());
+    EXPECT_EQ(urls, (std::vector<std::string>{"url:https://" + adHost + "/privacy?did=dev-7&mcc=450",
+                                              "url:http://web.example/common/privacy.as?mcc=450"}));
+    EXPECT_EQ(shell.RequestsNamed("enableSmart").size(), smartBefore);
 }

@@ -5,6 +5,7 @@
 #include "engine/gostra_ad_pref_manager.h"
 #include "engine/gostra_push_manager.h"
 #include "engine/gostra_sns_manager.h"
+#include "kwd/graphics/enriched_text.h"
 #include "kwd/ui/controls/panel.h"
 #include "shell/gostra_list_form_base.h"
 
@@ -70,6 +71,11 @@ public:
     virtual void NotifySnsManagerUpdateStatusText(result) {}
 
     virtual result CreateAdPrefManager();
+    virtual result CreateAdStringEnrichedText();
+    virtual result CreateAdUrlEnrichedText();
+    virtual result CreateRecommendStringEnrichedText();
+    virtual result CreateRecommendUrlEnrichedText();
+    virtual result CreatePushNotificationStringEnrichedText();
     virtual result SetLifeLoggerForRecommend(bool enabled);
     virtual result SetLifeLoggerForAdPref(bool enabled);
     void NotifyCheckAdPrefEnableComplete(AdPrefStep step, bool success) override;
@@ -79,6 +85,8 @@ public:
                                    const Kwd::Base::String& errorMsg) override;
     bool SmartSelected() const { return smartSelected_; }
     bool AdPrefSelected() const { return adPrefSelected_; }
+    // A switch's height as its item is built now: collapsed, or with its description.
+    int ToggleItemHeight(MyPageItemActionId action) const;
 
     int ItemCount() const { return itemCount_; }
     MyPageItemActionId ActionAt(int index) const;
@@ -105,6 +113,15 @@ private:
     result ToggleAdPref(int index);
     result TogglePush(int index);
     void StopObservingPush();
+    // A text and its one run; the rich text does not own the run.
+    struct RichText {
+        Kwd::Graphics::EnrichedText rich;
+        Kwd::Graphics::TextElement run;
+    };
+    result CreateText(std::unique_ptr<RichText>& slot, const wchar_t* textId, bool link, int extraHeight, int* height);
+    result DrawToggle(Kwd::Ui::Controls::CustomItem* item, MyPageItemActionId action);
+    // Flips the expansion of the switch whose element this is; false for any other element.
+    bool ExpandByElement(int elementId);
 
     Item items_[kMostItems];
     int cardItemIndex_ = -1;
@@ -114,5 +131,12 @@ private:
     Kwd::Ui::Controls::Panel* panel_ = nullptr;
     bool smartSelected_ = false;
     bool adPrefSelected_ = true;
+    // An opt-in or opt-out showed the processing indicator; the check at creation shows none.
+    bool adOptShowsProcessing_ = false;
+    // The push switch's registration showed it (a login's registration shows none).
+    bool pushShowsProcessing_ = false;
     std::unique_ptr<GostraAdPrefManager> adPref_;
+    std::unique_ptr<RichText> adText_, adLink_, recommendText_, recommendLink_, pushText_;
+    int adTextHeight_ = 0, recommendTextHeight_ = 0, pushTextHeight_ = 0;
+    bool adExpanded_ = false, smartExpanded_ = false, pushExpanded_ = false;
 };
