@@ -194,7 +194,7 @@ void TapSwitch(MyPageItemActionId action, bool nowChecked)
         nowChecked ? Kwd::Ui::Controls::LIST_ITEM_STATUS_CHECKED : Kwd::Ui::Controls::LIST_ITEM_STATUS_UNCHECKED);
 }
 
-bool ShownChecked(MyPageItemActionId action)
+bool SwitchShownChecked(MyPageItemActionId action)
 {
     const int index = MyPage()->GetSpecificItemIndex(action);
     return index >= 0 && MyPage()->ListViewControl()->IsItemChecked(index);
@@ -269,9 +269,9 @@ TEST(StoreMyPage, TheAdPreferenceFollowsTheServiceAndIsRestoredWhenRefused)
         ASSERT_EQ(Views().StackForm(GOSTRA_FORM_MY_PAGE, nullptr), E_SUCCESS);
     });
     shell.WaitFor([&] { return RequestsTo(shell, kAdCheckPath) == 2; });
-    waitOnApp([] { return ShownChecked(MY_PAGE_AD_PREFERENCES); });
+    waitOnApp([] { return SwitchShownChecked(MY_PAGE_AD_PREFERENCES); });
     shell.OnApp([&] {
-        EXPECT_TRUE(ShownChecked(MY_PAGE_AD_PREFERENCES));
+        EXPECT_TRUE(SwitchShownChecked(MY_PAGE_AD_PREFERENCES));
         EXPECT_TRUE(CGostraUtil::ExistingConfig()->adPrefEnableSelected);
         EXPECT_EQ(LifeLogSwitches().substr(1), "111");
     });
@@ -293,7 +293,7 @@ TEST(StoreMyPage, TheAdPreferenceFollowsTheServiceAndIsRestoredWhenRefused)
         shell.WaitFor([&] { return RequestsTo(shell, kAdOptOutPath) == before + 1; });
         waitOnApp([] { return MyPage()->AdPrefSelected(); });
         shell.OnApp([&] {
-            EXPECT_TRUE(ShownChecked(MY_PAGE_AD_PREFERENCES));
+            EXPECT_TRUE(SwitchShownChecked(MY_PAGE_AD_PREFERENCES));
             EXPECT_TRUE(CGostraUtil::ExistingConfig()->adPrefEnableSelected);
             EXPECT_EQ(LifeLogSwitches().substr(1), "111");
             EXPECT_EQ(MyPage()->ProcessingCount(), 0);
@@ -305,7 +305,7 @@ TEST(StoreMyPage, TheAdPreferenceFollowsTheServiceAndIsRestoredWhenRefused)
     shell.WaitFor([&] { return RequestsTo(shell, kAdOptOutPath) == 3; });
     waitOnApp([] { return MyPage()->ProcessingCount() == 0; });
     shell.OnApp([&] {
-        EXPECT_FALSE(ShownChecked(MY_PAGE_AD_PREFERENCES));
+        EXPECT_FALSE(SwitchShownChecked(MY_PAGE_AD_PREFERENCES));
         EXPECT_FALSE(CGostraUtil::ExistingConfig()->adPrefEnableSelected);
         EXPECT_EQ(LifeLogSwitches().substr(1), "000");
     });
@@ -332,7 +332,7 @@ TEST(StoreMyPage, TheSmartSwitchSendsItsValueAndAnErrorInvertsIt)
     WaitOnApp(shell, [] { return !CGostraUtil::ExistingConfig()->adPrefEnableSelected; });
     shell.Settle();
     shell.OnApp([&] {
-        EXPECT_FALSE(ShownChecked(MY_PAGE_SMART));
+        EXPECT_FALSE(SwitchShownChecked(MY_PAGE_SMART));
         TapSwitch(MY_PAGE_SMART, true);
     });
     shell.WaitFor([&] { return shell.RequestsNamed("enableSmart").size() == 1; });
@@ -342,7 +342,7 @@ TEST(StoreMyPage, TheSmartSwitchSendsItsValueAndAnErrorInvertsIt)
     EXPECT_EQ(ShellHarness::Param(sent[0], "enable"), "1");
     EXPECT_EQ(ShellHarness::Param(sent[0], "gender"), "0");
     shell.OnApp([&] {
-        EXPECT_TRUE(ShownChecked(MY_PAGE_SMART));
+        EXPECT_TRUE(SwitchShownChecked(MY_PAGE_SMART));
         EXPECT_TRUE(CGostraUtil::ExistingConfig()->smartEnable);
         EXPECT_EQ(LifeLogSwitches().substr(0, 2), "11");
         CGostraUtil::ExistingConfig()->SetGender(2);
@@ -355,7 +355,7 @@ TEST(StoreMyPage, TheSmartSwitchSendsItsValueAndAnErrorInvertsIt)
     EXPECT_EQ(ShellHarness::Param(sent[1], "gender"), "1");
     shell.OnApp([&] {
         EXPECT_TRUE(MyPage()->SmartSelected());
-        EXPECT_TRUE(ShownChecked(MY_PAGE_SMART));
+        EXPECT_TRUE(SwitchShownChecked(MY_PAGE_SMART));
         EXPECT_TRUE(CGostraUtil::ExistingConfig()->smartEnable);
         EXPECT_EQ(LifeLogSwitches().substr(0, 2), "11");
     });
@@ -369,7 +369,7 @@ TEST(StoreMyPage, TheSmartSwitchSendsItsValueAndAnErrorInvertsIt)
         Views().ClosePopup(GOSTRA_POPUP_SIGN_IN);
     });
     shell.Settle();
-    shell.OnApp([&] { EXPECT_TRUE(ShownChecked(MY_PAGE_SMART)); });
+    shell.OnApp([&] { EXPECT_TRUE(SwitchShownChecked(MY_PAGE_SMART)); });
     EXPECT_EQ(shell.RequestsNamed("enableSmart").size(), 2u);
 }
 
@@ -392,9 +392,9 @@ TEST(StoreMyPage, ThePushSwitchRegistersWithThePushServiceAndTheStore)
     });
     shell.Settle();
     shell.OnApp([&] {
-        EXPECT_TRUE(ShownChecked(MY_PAGE_PUSH));
+        EXPECT_TRUE(SwitchShownChecked(MY_PAGE_PUSH));
         TapSwitch(MY_PAGE_PUSH, false);
-        EXPECT_TRUE(ShownChecked(MY_PAGE_PUSH));
+        EXPECT_TRUE(SwitchShownChecked(MY_PAGE_PUSH));
         EXPECT_TRUE(CGostraUtil::ExistingConfig()->webOtaDownloadEnabled);
     });
     shell.Settle();
@@ -403,7 +403,7 @@ TEST(StoreMyPage, ThePushSwitchRegistersWithThePushServiceAndTheStore)
     shell.OnApp([&] { TapSwitch(MY_PAGE_PUSH, true); });
     bool unchecked = false;
     shell.WaitFor([&] {
-        shell.OnApp([&] { unchecked = !ShownChecked(MY_PAGE_PUSH); });
+        shell.OnApp([&] { unchecked = !SwitchShownChecked(MY_PAGE_PUSH); });
         return unchecked;
     });
     Kwd::Host::FailPushRegistrations(Kwd::E_SUCCESS);
@@ -426,7 +426,7 @@ TEST(StoreMyPage, ThePushSwitchRegistersWithThePushServiceAndTheStore)
     std::string id;
     shell.OnApp([&] {
         id = CGostraPushManager::GetInstance()->GetPushRegisterId().ToUtf8();
-        EXPECT_TRUE(ShownChecked(MY_PAGE_PUSH));
+        EXPECT_TRUE(SwitchShownChecked(MY_PAGE_PUSH));
         EXPECT_TRUE(CGostraUtil::ExistingConfig()->webOtaDownloadEnabled);
         EXPECT_EQ(MyPage()->ProcessingCount(), 0);
     });
@@ -441,7 +441,7 @@ TEST(StoreMyPage, ThePushSwitchRegistersWithThePushServiceAndTheStore)
     WaitOnApp(shell, [] { return MyPage()->ProcessingCount() == 0; });
     EXPECT_EQ(ShellHarness::Param(shell.RequestsNamed("deregisterWebOTAService")[0], "regId"), id);
     shell.OnApp([&] {
-        EXPECT_FALSE(ShownChecked(MY_PAGE_PUSH));
+        EXPECT_FALSE(SwitchShownChecked(MY_PAGE_PUSH));
         EXPECT_FALSE(CGostraUtil::ExistingConfig()->webOtaDownloadEnabled);
     });
 }
