@@ -2,15 +2,12 @@
 
 #include "engine/gostra_log.h"
 #include "engine/gostra_util.h"
-#include "kwd/security/identity_info.h"
 
 using Kwd::Base::String;
 using Kwd::Net::Http::HttpSession;
 using Kwd::Net::Http::HttpTransaction;
 
 namespace {
-
-constexpr int kDeviceIdProperty = 4;
 
 // A query value as it may travel: unreserved characters kept, every other byte %XX.
 String QueryValue(const String& text)
@@ -54,10 +51,7 @@ result GostraAdPrefManager::Construct(IGostraCheckAdPrefEnableObserver* observer
 
 void GostraAdPrefManager::GetDeviceId(String& id)
 {
-    if (IsFailed(Kwd::Security::Identity::IdentityInfo::GetValue(kDeviceIdProperty, id))) {
-        GostraLog("[GOSTRA][AD] Fail to Get IdentityInfo");
-        id.Clear();
-    }
+    id = CGostraUtil::GetDeviceId();
     GostraLog("[GOSTRA][AD] deviceIdStr = [%ls]", id.GetPointer());
 }
 

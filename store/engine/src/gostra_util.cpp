@@ -7,6 +7,7 @@
 #include "kwd/app/app_manager.h"
 #include "kwd/app/application.h"
 #include "kwd/io/directory.h"
+#include "kwd/security/identity_info.h"
 
 namespace {
 
@@ -184,4 +185,15 @@ Kwd::Base::Collection::HashMap* CGostraUtil::GetParsedPushAppData(const Kwd::Bas
         piece.clear();
     }
     return map;
+}
+
+Kwd::Base::String CGostraUtil::GetDeviceId()
+{
+    constexpr int deviceIdProperty = 4;
+    Kwd::Base::String id;
+    if (IsFailed(Kwd::Security::Identity::IdentityInfo::GetValue(deviceIdProperty, id))) {
+        GostraLog("[GOSTRA][AD] Fail to Get IdentityInfo");
+        id.Clear();
+    }
+    return id;
 }

@@ -214,8 +214,9 @@ CGostraReqSpecSmartEnable::CGostraReqSpecSmartEnable() { SetFunctionId(EGOSTRA_F
 
 void CGostraReqSpecSmartEnable::AddOwnParams(GostraParamMap& map) const
 {
-    Add(map, "enable", enable_);
-    Add(map, "gender", gender_);
+    // This function takes its flags as digits, not the protocol's usual Y/N.
+    Add(map, "enable", enable_ ? 1 : 0);
+    Add(map, "gender", gender_ ? 1 : 0);
 }
 
 CGostraReqSpecRegisterWebOTAService::CGostraReqSpecRegisterWebOTAService()

@@ -2,8 +2,10 @@
 
 #include "engine/gostra_util.h"
 #include "kwd/ui/controls/button.h"
+#include "kwd/social/lifelogger.h"
 #include "kwd/ui/controls/label.h"
 #include "login_exchange.h"
+#include "shell/gostra_resource_repository.h"
 #include "shell/gostra_view_failure.h"
 #include "shell/gostra_view_manager.h"
 #include "shell/gostra_view_util.h"
@@ -19,6 +21,32 @@ constexpr int kSignedInPanelHeight = 150;
 constexpr int kSignedOutPanelHeight = 100;
 constexpr GostraPopupId kShetabDeregisterPopup = 2021;
 constexpr GostraFormId kCardRegisterAtSignInForm = 1026;
+constexpr int kMyPageOptOutItem = 6001;
+constexpr int kAdLinkElement = 2037;
+constexpr int kRecommendLinkElement = 2041;
+constexpr GostraBitmapId kMyPageCollapseIcon = 13100;
+constexpr GostraBitmapId kMyPageExpandIcon = 13101;
+
+// A switch's elements: title, description, link (0: none) and expansion icon.
+struct MyPageToggleElements {
+    MyPageItemActionId action;
+    int title, description, link, icon;
+};
+constexpr MyPageToggleElements kMyPageToggles[] = {
+    {MY_PAGE_AD_PREFERENCES, 2035, 2036, kAdLinkElement, 2038},
+    {MY_PAGE_SMART, 2039, 2040, kRecommendLinkElement, 2042},
+    {MY_PAGE_PUSH, 2043, 2044, 0, 2045},
+};
+
+const MyPageToggleElements* MyPageToggleOf(MyPageItemActionId action)
+{
+    for (const MyPageToggleElements& toggle : kMyPageToggles) {
+        if (toggle.action == action) {
+            return &toggle;
+        }
+    }
+    return nullptr;
+}
 
 bool SignedIn()
 {
@@ -41,7 +69,7 @@ GostraMyPageListForm::GostraMyPageListForm()
     title_ = GostraViewUtil::LocalizedString(L"IDS_VENDRA_SK3_MY_PAGE");
 }
 
-GostraMyPageListForm::~GostraMyPageListForm() = default;
+GostraMyPageListForm::~GostraMyPageListForm() { StopObservingPush(); }
 
 MyPageItemActionId GostraMyPageListForm::ActionAt(int index) const { return items_[index].action; }
 GostraFormId GostraMyPageListForm::FormAt(int index) const { return items_[index].form; }
@@ -103,15 +131,42 @@ result GostraMyPageListForm::RefreshList()
         AddItem(L"IDS_VENDRA_BODY_AD_PREFERENCES_ABB", MY_PAGE_AD_PREFERENCES, -1);
     }
     AddItem(L"IDS_VENDRA_OPT2_ABOUT", MY_PAGE_ABOUT, 1034);
-    if (listView_ != nullptr) {
-        listView_->UpdateList();
+    if (listView_ == nullptr) {
+        return E_SUCCESS;
+    }
+    listView_->UpdateList();
+    // The list forgets its checks when it is rebuilt: the switches show the settings again.
+    smartSelected_ = config->smartEnable;
+    for (int i = 0; i < itemCount_; ++i) {
+        if (items_[i].action == MY_PAGE_SMART) {
+            listView_->SetItemChecked(i, config->smartEnable);
+        } else if (items_[i].action == MY_PAGE_PUSH) {
+            listView_->SetItemChecked(i, config->webOtaDownloadEnabled);
+        } else if (items_[i].action == MY_PAGE_AD_PREFERENCES) {
+            listView_->SetItemChecked(i, adPrefSelected_);
+        }
     }
     return E_SUCCESS;
 }
 
 result GostraMyPageListForm::Create()
 {
-    result r = GostraListFormBase::Create();
+    if (CGostraConfiguration* config = CGostraUtil::ExistingConfig()) {
+        adPrefSelected_ = config->adPrefEnableSelected;
+    }
+    result r = CreateAdPrefManager();
+    for (result (GostraMyPageListForm::*create)() :
+         {&GostraMyPageListForm::CreateAdStringEnrichedText, &GostraMyPageListForm::CreateAdUrlEnrichedText,
+          &GostraMyPageListForm::CreateRecommendStringEnrichedText,
+          &GostraMyPageListForm::CreateRecommendUrlEnrichedText,
+          &GostraMyPageListForm::CreatePushNotificationStringEnrichedText}) {
+        if (!IsFailed(r)) {
+            r = (this->*create)();
+        }
+    }
+    if (!IsFailed(r)) {
+        r = GostraListFormBase::Create();
+    }
     if (!IsFailed(r)) {
         r = DrawDisplayPanel(false);
     }
@@ -193,7 +248,7 @@ ListItemBase* GostraMyPageListForm::CreateItem(int index, int)
     auto item = std::make_unique<CustomItem>();
     const MyPageItemActionId action = items_[index].action;
     const bool toggle = action == MY_PAGE_SMART || action == MY_PAGE_AD_PREFERENCES || action == MY_PAGE_PUSH;
-    if (IsFailed(item->Construct(Kwd::Graphics::Dimension(toggle ? 320 : 460, 100),
+    if (IsFailed(item->Construct(Kwd::Graphics::Dimension(toggle ? 320 : 460, toggle ? ToggleItemHeight(action) : 100),
                                  toggle ? LIST_ANNEX_STYLE_ONOFF_SLIDING : LIST_ANNEX_STYLE_NORMAL)) ||
         IsFailed(DrawItem(item.get(), index))) {
         return nullptr;
@@ -203,6 +258,10 @@ ListItemBase* GostraMyPageListForm::CreateItem(int index, int)
 
 result GostraMyPageListForm::DrawItem(CustomItem* item, int index)
 {
+    const MyPageItemActionId action = items_[index].action;
+    if (action == MY_PAGE_SMART || action == MY_PAGE_AD_PREFERENCES || action == MY_PAGE_PUSH) {
+        return DrawToggle(item, action);
+    }
     String text(L" ");
     text.Append(items_[index].title);
     const Color white(255, 255, 255);
@@ -235,9 +294,31 @@ void GostraMyPageListForm::HandleButtonAction(int actionId)
     }
 }
 
-void GostraMyPageListForm::OnListViewItemStateChanged(ListView&, int index, int, ListItemStatus)
+void GostraMyPageListForm::OnListViewItemStateChanged(ListView&, int index, int elementId, ListItemStatus)
 {
     if (index < 0 || index >= itemCount_) {
+        return;
+    }
+    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+    if (config != nullptr && (elementId == kAdLinkElement || elementId == kRecommendLinkElement)) {
+        const String mcc = config->GetMcc();
+        String url;
+        if (elementId == kAdLinkElement) {
+            url = String(L"https://") + config->GetAdPrefHost() + String(L"/privacy?did=") +
+                  CGostraUtil::GetDeviceId() + String(L"&mcc=") + mcc;
+        } else {
+            url = String(L"http://") + config->GetStoreWebHost() + String(L"/common/privacy.as?mcc=") + mcc;
+        }
+        const result r = GostraViewUtil::OpenUrlInBrowser(url);
+        if (IsFailed(r)) {
+            GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
+        }
+        return;
+    }
+    if (ExpandByElement(elementId)) {
+        if (listView_ != nullptr) {
+            listView_->RefreshList(index, LIST_REFRESH_TYPE_ITEM_MODIFY);
+        }
         return;
     }
     const MyPageItemActionId action = items_[index].action;
@@ -287,9 +368,9 @@ result GostraMyPageListForm::ProceedByItemId(int index)
             params.AddParam(VP_PASSWORD, password);
             return manager->StackForm(item.form, &params);
         }
-        case MY_PAGE_SMART:
-        case MY_PAGE_AD_PREFERENCES:
-        case MY_PAGE_PUSH: return E_SUCCESS;  // the toggles are not built
+        case MY_PAGE_SMART: return ToggleSmart(index);
+        case MY_PAGE_AD_PREFERENCES: return ToggleAdPref(index);
+        case MY_PAGE_PUSH: return TogglePush(index);
         case MY_PAGE_DEREGISTER_SHETAB: {
             GostraViewParam params;
             params.AddParam(VP_POPUP_TITLE, GostraViewUtil::LocalizedString(L"IDS_VENDRA_BODY_INFORMATION"));
@@ -326,9 +407,14 @@ void GostraMyPageListForm::OnPopupClosed(GostraPopupId popupId, GostraReturnValu
     if (popupId == GOSTRA_POPUP_SIGN_IN) {
         if (returnValue == GOSTRA_RETURN_SIGN_IN) {
             Login();
-        } else {
-            rememberedAction_ = -1;
+            return;
         }
+        if (rememberedAction_ == MY_PAGE_SMART) {
+            // The tap flipped the switch the sign-in would have sent: back as it was.
+            CheckItem(MY_PAGE_SMART, smartSelected_);
+            SetLifeLoggerForRecommend(smartSelected_);
+        }
+        rememberedAction_ = -1;
     } else if (popupId == kShetabDeregisterPopup) {
         if (returnValue == GOSTRA_RETURN_YES) {
             SendDeleteCreditcardRequest();
@@ -405,6 +491,24 @@ result GostraMyPageListForm::FillForm(CGostraRespSpecBase* response)
             ResumeRemembered();
             return r;
         }
+        case EGOSTRA_FUNC_ENABLE_SMART: {
+            SetShowProcessing(false);
+            CheckItem(MY_PAGE_SMART, smartSelected_);
+            if (CGostraConfiguration* config = CGostraUtil::ExistingConfig()) {
+                config->SetSmartEnable(smartSelected_);
+            }
+            return SetLifeLoggerForRecommend(smartSelected_);
+        }
+        case EGOSTRA_FUNC_REGISTER_WEB_OTA_SERVICE:
+        case EGOSTRA_FUNC_DEREGISTER_WEB_OTA_SERVICE: {
+            const bool registered = response->GetFunctionId() == EGOSTRA_FUNC_REGISTER_WEB_OTA_SERVICE;
+            SetShowProcessing(false);
+            if (CGostraConfiguration* config = CGostraUtil::ExistingConfig()) {
+                config->SetWebOTADownloadEnabled(registered);
+            }
+            CheckItem(MY_PAGE_PUSH, registered);
+            return E_SUCCESS;
+        }
         case EGOSTRA_FUNC_LOG_OUT: {
             result r = FillLogoutForm(response);
             RefreshPanelAndList();
@@ -426,8 +530,16 @@ result GostraMyPageListForm::FillFormError(CGostraRespSpecBase* response)
     if (response == nullptr) {
         return GostraViewMissing();
     }
-    if (response->GetFunctionId() != EGOSTRA_FUNC_LOGIN) {
-        return GostraListFormBase::FillFormError(response);
+    switch (response->GetFunctionId()) {
+        case EGOSTRA_FUNC_LOGIN: break;
+        case EGOSTRA_FUNC_ENABLE_SMART:
+            // The configuration keeps its value: only the switch goes back.
+            smartSelected_ = !smartSelected_;
+            CheckItem(MY_PAGE_SMART, smartSelected_);
+            SetLifeLoggerForRecommend(smartSelected_);
+            return GostraListFormBase::FillFormError(response);
+        case EGOSTRA_FUNC_REGISTER_WEB_OTA_SERVICE: CheckItem(MY_PAGE_PUSH, false); [[fallthrough]];
+        default: return GostraListFormBase::FillFormError(response);
     }
     result r = GostraListFormBase::FillFormError(response);
     if (IsFailed(r)) {
@@ -475,4 +587,318 @@ void GostraMyPageListForm::OpenSNSErrorPopup(result r)
     if (GostraViewManager* manager = GostraViewManager::Existing()) {
         manager->OpenErrorMessageBox(code, String());
     }
+}
+
+bool GostraMyPageListForm::CheckItem(MyPageItemActionId action, bool check)
+{
+    const int index = GetSpecificItemIndex(action);
+    if (index < 0 || listView_ == nullptr) {
+        GostraLog("[GostraView] no item %d to check", static_cast<int>(action));
+        return false;
+    }
+    listView_->SetItemChecked(index, check);
+    return true;
+}
+
+bool GostraMyPageListForm::ShownChecked(int index) const
+{
+    return listView_ != nullptr && listView_->IsItemChecked(index);
+}
+
+result GostraMyPageListForm::ToggleSmart(int index)
+{
+    const bool enable = ShownChecked(index);
+    const result r = SendSmartEnableReqeust(enable);
+    if (IsFailed(r)) {
+        return r;
+    }
+    smartSelected_ = enable;
+    CheckItem(MY_PAGE_SMART, enable);
+    SetShowProcessing(true);
+    return E_SUCCESS;
+}
+
+result GostraMyPageListForm::ToggleAdPref(int index)
+{
+    if (adPref_ == nullptr) {
+        return GostraViewMissing();
+    }
+    const bool enable = ShownChecked(index);
+    const result r = adPref_->MakeSendReqeustForOPT(enable ? GostraAdPrefManager::kOptInItemId : kMyPageOptOutItem);
+    if (IsFailed(r)) {
+        GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
+        return r;
+    }
+    adOptShowsProcessing_ = !IsFailed(SetShowProcessing(true));
+    adPrefSelected_ = enable;
+    if (CGostraConfiguration* config = CGostraUtil::ExistingConfig()) {
+        config->SetAdPrefEnableSelected(enable);
+    }
+    return E_SUCCESS;
+}
+
+result GostraMyPageListForm::TogglePush(int index)
+{
+    if (ShownChecked(index)) {
+        CGostraPushManager* push = CGostraPushManager::GetInstance();
+        if (push == nullptr) {
+            CheckItem(MY_PAGE_PUSH, false);
+            return GostraViewMissing();
+        }
+        pushShowsProcessing_ = !IsFailed(SetShowProcessing(true));
+        push->AddPushManagerObserver(*this);
+        push->EnablePush();
+        return E_SUCCESS;
+    }
+    if (IsFailed(SendDeregisterWebOTAServiceRequest())) {
+        // Still registered at the store: the switch and the setting stay on.
+        if (CGostraConfiguration* config = CGostraUtil::ExistingConfig()) {
+            config->SetWebOTADownloadEnabled(true);
+        }
+        CheckItem(MY_PAGE_PUSH, true);
+        return E_FAILURE;
+    }
+    if (CGostraPushManager* push = CGostraPushManager::Existing()) {
+        push->DisablePush();
+    }
+    SetShowProcessing(true);
+    return E_SUCCESS;
+}
+
+void GostraMyPageListForm::StopObservingPush()
+{
+    if (CGostraPushManager* push = CGostraPushManager::Existing()) {
+        push->RemovePushManagerObserver(*this);
+    }
+}
+
+void GostraMyPageListForm::OnPushServiceRegistered(RequestId, const String&, result r, const String&, const String&)
+{
+    if (r == E_SUCCESS) {
+        SendRegisterWebOTAServiceRequest();
+    } else {
+        // No answer of the store will come to close it.
+        if (pushShowsProcessing_) {
+            SetShowProcessing(false);
+        }
+        if (GetSpecificItemIndex(MY_PAGE_PUSH) > 0) {
+            CheckItem(MY_PAGE_PUSH, false);
+        }
+    }
+    pushShowsProcessing_ = false;
+    StopObservingPush();
+}
+
+void GostraMyPageListForm::OnPushServiceUnregistered(RequestId, result, const String&, const String&)
+{
+    StopObservingPush();
+}
+
+result GostraMyPageListForm::CreateAdPrefManager()
+{
+    auto manager = std::make_unique<GostraAdPrefManager>();
+    result r = manager->Construct(this);
+    if (IsFailed(r)) {
+        return GostraViewFailed(r);
+    }
+    adPref_ = std::move(manager);
+    r = adPref_->MakeSendReqeustForCheckAdPref();
+    if (IsFailed(r)) {
+        // The form stands without the answer: the switch keeps the configuration's value.
+        GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
+    }
+    return E_SUCCESS;
+}
+
+void GostraMyPageListForm::NotifyCheckAdPrefEnableComplete(AdPrefStep step, bool success)
+{
+    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+    // Only the indicator an opt showed is closed: a late check must not close another's.
+    if ((step == ADPREF_STEP_CHECK || step == ADPREF_STEP_OPT) && adOptShowsProcessing_) {
+        adOptShowsProcessing_ = false;
+        SetShowProcessing(false);
+    }
+    if (step == ADPREF_STEP_CHECK) {
+        CheckItem(MY_PAGE_AD_PREFERENCES, success);
+        adPrefSelected_ = success;
+        if (config != nullptr) {
+            config->SetAdPrefEnableSelected(success);
+        }
+        SetLifeLoggerForAdPref(success);
+    } else if (step == ADPREF_STEP_OPT) {
+        if (!success) {
+            adPrefSelected_ = !adPrefSelected_;
+            if (config != nullptr) {
+                config->SetAdPrefEnableSelected(adPrefSelected_);
+            }
+        }
+        CheckItem(MY_PAGE_AD_PREFERENCES, adPrefSelected_);
+        SetLifeLoggerForAdPref(adPrefSelected_);
+    }
+    RequestRedraw(true);
+}
+
+namespace {
+
+result SetMyPageLifeLogging(std::initializer_list<Kwd::Social::LifeLogType> types, bool enabled)
+{
+    Kwd::Social::Lifelogger logger;
+    logger.Construct();
+    for (Kwd::Social::LifeLogType type : types) {
+        if (logger.IsLoggingEnabled(type) != enabled) {
+            const result r = logger.SetLoggingEnabled(type, enabled);
+            if (IsFailed(r)) {
+                GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
+            }
+        }
+    }
+    return E_SUCCESS;
+}
+
+}  // namespace
+
+result GostraMyPageListForm::SetLifeLoggerForRecommend(bool enabled)
+{
+    return SetMyPageLifeLogging({Kwd::Social::LIFELOG_TYPE_APP_INSTALLATION, Kwd::Social::LIFELOG_TYPE_APP_USAGE},
+                                enabled);
+}
+
+result GostraMyPageListForm::SetLifeLoggerForAdPref(bool enabled)
+{
+    return SetMyPageLifeLogging({Kwd::Social::LIFELOG_TYPE_WEB_BROWSING, Kwd::Social::LIFELOG_TYPE_WEB_SEARCH,
+                                 Kwd::Social::LIFELOG_TYPE_APP_USAGE},
+                                enabled);
+}
+
+result GostraMyPageListForm::CreateText(std::unique_ptr<RichText>& slot, const wchar_t* textId, bool link,
+                                        int extraHeight, int* height)
+{
+    auto text = std::make_unique<RichText>();
+    Kwd::Graphics::Font font;
+    result r = text->rich.Construct(link ? Kwd::Graphics::Dimension(374, 60) : Kwd::Graphics::Dimension(310, 500));
+    if (!IsFailed(r)) {
+        r = text->run.Construct(GostraViewUtil::LocalizedString(textId));
+    }
+    if (!IsFailed(r)) {
+        r = font.Construct(link ? Kwd::Graphics::FONT_STYLE_BOLD : Kwd::Graphics::FONT_STYLE_PLAIN, 30);
+    }
+    if (!IsFailed(r)) {
+        text->run.SetFont(font);
+        text->run.SetTextColor(link ? Color(0, 96, 241, 255) : Color(255, 255, 255, 255));
+        if (!link) {
+            text->rich.SetTextWrapStyle(Kwd::Graphics::TEXT_WRAP_WORD_WRAP);
+        }
+        r = text->rich.Add(text->run);
+    }
+    if (!IsFailed(r) && height != nullptr) {
+        *height = text->rich.GetTotalLineHeight() + extraHeight;
+        r = text->rich.SetSize(310, *height);
+    }
+    if (IsFailed(r)) {
+        GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
+        return r;
+    }
+    slot = std::move(text);
+    return E_SUCCESS;
+}
+
+result GostraMyPageListForm::CreateAdStringEnrichedText()
+{
+    return CreateText(adText_, L"IDS_VENDRA_BODY_ENABLE_TARVINE_ADS_PREFERENCE_IF_YOU_WANT_TO_RECEIVE_TARGETED_ADS_MSG",
+                      false, 0, &adTextHeight_);
+}
+
+result GostraMyPageListForm::CreateAdUrlEnrichedText()
+{
+    return CreateText(adLink_, L"IDS_VENDRA_BODY_LEARN_MORE", true, 0, nullptr);
+}
+
+result GostraMyPageListForm::CreateRecommendStringEnrichedText()
+{
+    return CreateText(recommendText_, L"IDS_VENDRA_BODY_SMART_RECOMMENDS_APPLICATIONS_BASED_ON_YOUR_USAGE_PATTERN_MSG",
+                      false, 0, &recommendTextHeight_);
+}
+
+result GostraMyPageListForm::CreateRecommendUrlEnrichedText()
+{
+    return CreateText(recommendLink_, L"IDS_VENDRA_BUTTON_PRIVACY_POLICY", true, 0, nullptr);
+}
+
+result GostraMyPageListForm::CreatePushNotificationStringEnrichedText()
+{
+    return CreateText(pushText_, L"IDS_VENDRA_BODY_ENABLE_PUSH_NOTIFICATIONS_IF_YOU_HAVE_BOUGHT_APPLICATIONS_NOTI_MSG",
+                      false, 20, &pushTextHeight_);
+}
+
+int GostraMyPageListForm::ToggleItemHeight(MyPageItemActionId action) const
+{
+    switch (action) {
+        case MY_PAGE_AD_PREFERENCES: return adExpanded_ ? 100 + adTextHeight_ + 60 : 100;
+        case MY_PAGE_SMART: return smartExpanded_ ? 100 + recommendTextHeight_ + 60 : 100;
+        case MY_PAGE_PUSH: return pushExpanded_ ? 100 + pushTextHeight_ : 100;
+        default: return 100;
+    }
+}
+
+bool GostraMyPageListForm::ExpandByElement(int elementId)
+{
+    for (const MyPageToggleElements& toggle : kMyPageToggles) {
+        if (elementId != toggle.title && elementId != toggle.description && elementId != toggle.icon) {
+            continue;
+        }
+        bool& expanded = toggle.action == MY_PAGE_AD_PREFERENCES ? adExpanded_
+                         : toggle.action == MY_PAGE_SMART        ? smartExpanded_
+                                                                 : pushExpanded_;
+        expanded = !expanded;
+        return true;
+    }
+    return false;
+}
+
+result GostraMyPageListForm::DrawToggle(CustomItem* item, MyPageItemActionId action)
+{
+    const MyPageToggleElements* toggle = MyPageToggleOf(action);
+    const int index = GetSpecificItemIndex(action);
+    if (toggle == nullptr || index < 0) {
+        return GostraViewMissing();
+    }
+    const bool ad = action == MY_PAGE_AD_PREFERENCES, smart = action == MY_PAGE_SMART;
+    const bool expanded = ad ? adExpanded_ : smart ? smartExpanded_ : pushExpanded_;
+    std::unique_ptr<RichText>& description = ad ? adText_ : smart ? recommendText_ : pushText_;
+    std::unique_ptr<RichText>* link = ad ? &adLink_ : smart ? &recommendLink_ : nullptr;
+    String title(L" ");
+    title.Append(items_[index].title);
+    const Color white(255, 255, 255);
+    result r = item->AddElement(Rectangle(0, 0, 320, 100), toggle->title, title, 34, white, white, white, true);
+    if (!IsFailed(r) && expanded) {
+        // A text not built yet (its creation failed once) is tried again here.
+        if (description == nullptr) {
+            r = ad      ? CreateAdStringEnrichedText()
+                : smart ? CreateRecommendStringEnrichedText()
+                        : CreatePushNotificationStringEnrichedText();
+        }
+        if (!IsFailed(r) && link != nullptr && *link == nullptr) {
+            r = ad ? CreateAdUrlEnrichedText() : CreateRecommendUrlEnrichedText();
+        }
+        const int height = ad ? adTextHeight_ : smart ? recommendTextHeight_ : pushTextHeight_;
+        if (!IsFailed(r)) {
+            r = item->AddElement(Rectangle(10, 110, 310, 500), toggle->description, description->rich);
+        }
+        if (!IsFailed(r) && link != nullptr) {
+            r = item->AddElement(Rectangle(10, height + 120, 374, 60), toggle->link, (*link)->rich);
+        }
+    }
+    if (IsFailed(r)) {
+        return GostraViewFailed(r);
+    }
+    GostraResourceRepository* repository = GostraResourceRepository::Instance();
+    const Kwd::Graphics::Bitmap* icon =
+        repository != nullptr ? repository->BitmapById(expanded ? kMyPageCollapseIcon : kMyPageExpandIcon) : nullptr;
+    if (icon == nullptr) {
+        GostraLog("[GostraView] pExpandIcon is null!!");
+        return E_SUCCESS;
+    }
+    const int height = ad ? adTextHeight_ : smart ? recommendTextHeight_ : pushTextHeight_;
+    const Rectangle where = expanded ? Rectangle(327, (height + 60) / 2 + 20, 52, 52) : Rectangle(327, 24, 52, 52);
+    return GostraViewFailed(item->AddElement(where, toggle->icon, *icon, nullptr));
 }

@@ -1,8 +1,13 @@
 // My page (form 1016): its table for each sign-in state and store, the sign-in gate, and
 // the item performed after the sign-in wherever the sign-in moved it.
+#include <functional>
+
 #include <gtest/gtest.h>
 
+#include "engine/gostra_push_manager.h"
 #include "engine/gostra_util.h"
+#include "kwd/host/push.h"
+#include "kwd/social/lifelogger.h"
 #include "shell/gostra_my_page_form.h"
 #include "shell_harness.h"
 
@@ -174,4 +179,349 @@ TEST(StoreMyPage, AGatedItemIsPerformedAfterTheSignInWhereverItMoved)
         EXPECT_EQ(MyPage()->ActionAt(4), MY_PAGE_DEREGISTER_SHETAB);
     });
     EXPECT_NE(shell.PopupId(), 2021);
+}
+
+namespace {
+
+// A tap on a switch: the list flips its check, then tells the form.
+void TapSwitch(MyPageItemActionId action, bool nowChecked)
+{
+    const int index = MyPage()->GetSpecificItemIndex(action);
+    ASSERT_GE(index, 0);
+    MyPage()->ListViewControl()->SetItemChecked(index, nowChecked);
+    MyPage()->OnListViewItemStateChanged(
+        *MyPage()->ListViewControl(), index, -1,
+        nowChecked ? Kwd::Ui::Controls::LIST_ITEM_STATUS_CHECKED : Kwd::Ui::Controls::LIST_ITEM_STATUS_UNCHECKED);
+}
+
+bool SwitchShownChecked(MyPageItemActionId action)
+{
+    const int index = MyPage()->GetSpecificItemIndex(action);
+    return index >= 0 && MyPage()->ListViewControl()->IsItemChecked(index);
+}
+
+// The life log's switches, in the order installation, usage, browsing, search.
+std::string LifeLogSwitches()
+{
+    Kwd::Social::Lifelogger logger;
+    logger.Construct();
+    std::string switches;
+    for (auto type : {Kwd::Social::LIFELOG_TYPE_APP_INSTALLATION, Kwd::Social::LIFELOG_TYPE_APP_USAGE,
+                      Kwd::Social::LIFELOG_TYPE_WEB_BROWSING, Kwd::Social::LIFELOG_TYPE_WEB_SEARCH}) {
+        switches += logger.IsLoggingEnabled(type) ? '1' : '0';
+    }
+    return switches;
+}
+
+const char* kAdCheckPath = "/api/checkoptin?did=dev-7&mcc=450";
+const char* kAdOptOutPath = "/api/optout?did=dev-7";
+
+std::size_t RequestsTo(ShellHarness& shell, const std::string& path)
+{
+    std::size_t count = 0;
+    for (const auto& request : shell.fixture.Requests()) {
+        count += request.value("path", "") == path;
+    }
+    return count;
+}
+
+// The ad service's answers come outside the store's own requests: waited for by their effect.
+void WaitOnApp(ShellHarness& shell, const std::function<bool()>& condition)
+{
+    shell.WaitFor([&] {
+        bool met = false;
+        shell.OnApp([&] { met = condition(); });
+        return met;
+    });
+}
+
+}  // namespace
+
+// The ad preference: asked at every creation, even with the item hidden; an opt-out the
+// service refuses (500) or drops turns the item, the selection, the setting and the life
+// log back on.
+TEST(StoreMyPage, TheAdPreferenceFollowsTheServiceAndIsRestoredWhenRefused)
+{
+    ShellSetup setup = ReadyStoreSetup();
+    setup.profile = std::string(kAccount) + "device_id=dev-7\n";
+    ShellHarness shell(setup);
+    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    shell.Settle();
+    using nlohmann::json;
+    // Hidden item, check says "<optin>" then something else: disabled, still applied.
+    shell.fixture.Script(kAdCheckPath, json::array({json::object({{"body", "<r><optin>yes</optin></r>"}}),
+                                                    json::object({{"body", "<r><optin>true</optin></r>"}})}));
+    shell.OnApp([&] {
+        CGostraUtil::ExistingConfig()->addMobEnable = false;
+        CGostraUtil::ExistingConfig()->SetAdPrefEnableSelected(true);
+        ASSERT_EQ(Views().StackForm(GOSTRA_FORM_MY_PAGE, nullptr), E_SUCCESS);
+    });
+    const auto waitOnApp = [&](const std::function<bool()>& condition) { WaitOnApp(shell, condition); };
+    shell.WaitFor([&] { return RequestsTo(shell, kAdCheckPath) == 1; });
+    waitOnApp([] { return !CGostraUtil::ExistingConfig()->adPrefEnableSelected; });
+    shell.OnApp([&] {
+        EXPECT_EQ(MyPage()->GetSpecificItemIndex(MY_PAGE_AD_PREFERENCES), -1);
+        EXPECT_FALSE(MyPage()->AdPrefSelected());
+        EXPECT_FALSE(CGostraUtil::ExistingConfig()->adPrefEnableSelected);
+        EXPECT_EQ(LifeLogSwitches().substr(1), "000");
+        CGostraUtil::ExistingConfig()->addMobEnable = true;
+        Views().RemoveAllForms(1);
+        ASSERT_EQ(Views().StackForm(GOSTRA_FORM_MY_PAGE, nullptr), E_SUCCESS);
+    });
+    shell.WaitFor([&] { return RequestsTo(shell, kAdCheckPath) == 2; });
+    waitOnApp([] { return SwitchShownChecked(MY_PAGE_AD_PREFERENCES); });
+    shell.OnApp([&] {
+        EXPECT_TRUE(SwitchShownChecked(MY_PAGE_AD_PREFERENCES));
+        EXPECT_TRUE(CGostraUtil::ExistingConfig()->adPrefEnableSelected);
+        EXPECT_EQ(LifeLogSwitches().substr(1), "111");
+    });
+    struct Row {
+        const char* name;
+        json answer;
+    };
+    for (const Row& row : {Row{"Refused", json::object({{"status", 500}, {"body", "no"}})},
+                           Row{"Dropped", json::object({{"kind", "drop"}})}}) {
+        SCOPED_TRACE(row.name);
+        const std::size_t before = RequestsTo(shell, kAdOptOutPath);
+        shell.fixture.Script(kAdOptOutPath, json::array({row.answer}));
+        shell.OnApp([&] {
+            TapSwitch(MY_PAGE_AD_PREFERENCES, false);
+            // Until the answer the form holds the choice.
+            EXPECT_FALSE(MyPage()->AdPrefSelected());
+            EXPECT_FALSE(CGostraUtil::ExistingConfig()->adPrefEnableSelected);
+        });
+        shell.WaitFor([&] { return RequestsTo(shell, kAdOptOutPath) == before + 1; });
+        waitOnApp([] { return MyPage()->AdPrefSelected(); });
+        shell.OnApp([&] {
+            EXPECT_TRUE(SwitchShownChecked(MY_PAGE_AD_PREFERENCES));
+            EXPECT_TRUE(CGostraUtil::ExistingConfig()->adPrefEnableSelected);
+            EXPECT_EQ(LifeLogSwitches().substr(1), "111");
+            EXPECT_EQ(MyPage()->ProcessingCount(), 0);
+        });
+    }
+    // Accepted: off stays off, and so does the log.
+    shell.fixture.Script(kAdOptOutPath, json::array({json::object({{"body", "ok"}})}));
+    shell.OnApp([&] { TapSwitch(MY_PAGE_AD_PREFERENCES, false); });
+    shell.WaitFor([&] { return RequestsTo(shell, kAdOptOutPath) == 3; });
+    waitOnApp([] { return MyPage()->ProcessingCount() == 0; });
+    shell.OnApp([&] {
+        EXPECT_FALSE(SwitchShownChecked(MY_PAGE_AD_PREFERENCES));
+        EXPECT_FALSE(CGostraUtil::ExistingConfig()->adPrefEnableSelected);
+        EXPECT_EQ(LifeLogSwitches().substr(1), "000");
+    });
+}
+
+// Smart recommendations: enableSmart with the switch's value; an accepted one is saved with
+// the log, a refused one inverts the switch and leaves the setting.
+TEST(StoreMyPage, TheSmartSwitchSendsItsValueAndAnErrorInvertsIt)
+{
+    ShellSetup setup = ReadyStoreSetup();
+    setup.profile = std::string(kAccount) + "device_id=dev-7\n";
+    using nlohmann::json;
+    setup.answers.emplace_back("enableSmart", json::array({json::object(), json::object({{"returnCode", 5001}})}));
+    ShellHarness shell(setup);
+    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    shell.Settle();
+    shell.OnApp([&] {
+        CGostraUtil::ExistingConfig()->loggedIn = true;
+        CGostraUtil::ExistingConfig()->SetSmartEnable(false);
+        CGostraUtil::ExistingConfig()->SetGender(0);
+        ASSERT_EQ(Views().StackForm(GOSTRA_FORM_MY_PAGE, nullptr), E_SUCCESS);
+    });
+    // The ad check's answer (none scripted: refused) sets the usage log too: heard first.
+    WaitOnApp(shell, [] { return !CGostraUtil::ExistingConfig()->adPrefEnableSelected; });
+    shell.Settle();
+    shell.OnApp([&] {
+        EXPECT_FALSE(SwitchShownChecked(MY_PAGE_SMART));
+        TapSwitch(MY_PAGE_SMART, true);
+    });
+    shell.WaitFor([&] { return shell.RequestsNamed("enableSmart").size() == 1; });
+    WaitOnApp(shell, [] { return MyPage()->ProcessingCount() == 0; });
+    auto sent = shell.RequestsNamed("enableSmart");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(ShellHarness::Param(sent[0], "enable"), "1");
+    EXPECT_EQ(ShellHarness::Param(sent[0], "gender"), "0");
+    shell.OnApp([&] {
+        EXPECT_TRUE(SwitchShownChecked(MY_PAGE_SMART));
+        EXPECT_TRUE(CGostraUtil::ExistingConfig()->smartEnable);
+        EXPECT_EQ(LifeLogSwitches().substr(0, 2), "11");
+        CGostraUtil::ExistingConfig()->SetGender(2);
+        TapSwitch(MY_PAGE_SMART, false);
+    });
+    shell.WaitFor([&] { return shell.RequestsNamed("enableSmart").size() == 2; });
+    WaitOnApp(shell, [] { return MyPage()->ProcessingCount() == 0; });
+    sent = shell.RequestsNamed("enableSmart");
+    EXPECT_EQ(ShellHarness::Param(sent[1], "enable"), "0");
+    EXPECT_EQ(ShellHarness::Param(sent[1], "gender"), "1");
+    shell.OnApp([&] {
+        EXPECT_TRUE(MyPage()->SmartSelected());
+        EXPECT_TRUE(SwitchShownChecked(MY_PAGE_SMART));
+        EXPECT_TRUE(CGostraUtil::ExistingConfig()->smartEnable);
+        EXPECT_EQ(LifeLogSwitches().substr(0, 2), "11");
+    });
+    // Signed out the tap asks for the sign-in; cancelled, the switch goes back.
+    shell.OnApp([&] {
+        CGostraUtil::ExistingConfig()->loggedIn = false;
+        MyPage()->RefreshSignInOutState();
+        TapSwitch(MY_PAGE_SMART, false);
+        ASSERT_NE(Views().CurrentPopup(), nullptr);
+        Views().CurrentPopup()->SetReturnValue(GOSTRA_RETURN_NONE);
+        Views().ClosePopup(GOSTRA_POPUP_SIGN_IN);
+    });
+    shell.Settle();
+    shell.OnApp([&] { EXPECT_TRUE(SwitchShownChecked(MY_PAGE_SMART)); });
+    EXPECT_EQ(shell.RequestsNamed("enableSmart").size(), 2u);
+}
+
+// Push notifications: off without a registration stays on; a failed registration turns the
+// switch off and tells the store nothing; a registration is sent with the phone's values and
+// its acceptance turns the switch and the setting on; off then deregisters.
+TEST(StoreMyPage, ThePushSwitchRegistersWithThePushServiceAndTheStore)
+{
+    ShellSetup setup = ReadyStoreSetup();
+    setup.system = "APIVersion=2.1\n";
+    setup.profile = std::string(kAccount) + "device_id=dev-7\n";
+    ShellHarness shell(setup);
+    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    shell.Settle();
+    shell.OnApp([&] {
+        CGostraPushManager::RemoveInstance();
+        CGostraUtil::ExistingConfig()->loggedIn = true;
+        CGostraUtil::ExistingConfig()->SetWebOTADownloadEnabled(true);
+        ASSERT_EQ(Views().StackForm(GOSTRA_FORM_MY_PAGE, nullptr), E_SUCCESS);
+    });
+    shell.Settle();
+    shell.OnApp([&] {
+        EXPECT_TRUE(SwitchShownChecked(MY_PAGE_PUSH));
+        TapSwitch(MY_PAGE_PUSH, false);
+        EXPECT_TRUE(SwitchShownChecked(MY_PAGE_PUSH));
+        EXPECT_TRUE(CGostraUtil::ExistingConfig()->webOtaDownloadEnabled);
+    });
+    shell.Settle();
+    EXPECT_TRUE(shell.RequestsNamed("deregisterWebOTAService").empty());
+    Kwd::Host::FailPushRegistrations(Kwd::E_SYSTEM);
+    shell.OnApp([&] { TapSwitch(MY_PAGE_PUSH, true); });
+    bool unchecked = false;
+    shell.WaitFor([&] {
+        shell.OnApp([&] { unchecked = !SwitchShownChecked(MY_PAGE_PUSH); });
+        return unchecked;
+    });
+    Kwd::Host::FailPushRegistrations(Kwd::E_SUCCESS);
+    shell.Settle();
+    EXPECT_TRUE(unchecked);
+    shell.OnApp([&] { EXPECT_EQ(MyPage()->ProcessingCount(), 0); });
+    EXPECT_TRUE(shell.RequestsNamed("registerWebOTAService").empty());
+    shell.OnApp([&] {
+        CGostraUtil::ExistingConfig()->SetWebOTADownloadEnabled(false);
+        TapSwitch(MY_PAGE_PUSH, true);
+        EXPECT_EQ(MyPage()->ProcessingCount(), 1);
+        // A late ad check closes no indicator it did not open.
+        MyPage()->NotifyCheckAdPrefEnableComplete(ADPREF_STEP_CHECK, false);
+        EXPECT_EQ(MyPage()->ProcessingCount(), 1);
+    });
+    shell.WaitFor([&] { return shell.RequestsNamed("registerWebOTAService").size() == 1; });
+    WaitOnApp(shell, [] { return MyPage()->ProcessingCount() == 0; });
+    const auto sent = shell.RequestsNamed("registerWebOTAService");
+    ASSERT_EQ(sent.size(), 1u);
+    std::string id;
+    shell.OnApp([&] {
+        id = CGostraPushManager::GetInstance()->GetPushRegisterId().ToUtf8();
+        EXPECT_TRUE(SwitchShownChecked(MY_PAGE_PUSH));
+        EXPECT_TRUE(CGostraUtil::ExistingConfig()->webOtaDownloadEnabled);
+        EXPECT_EQ(MyPage()->ProcessingCount(), 0);
+    });
+    EXPECT_FALSE(id.empty());
+    EXPECT_EQ(ShellHarness::Param(sent[0], "regId"), id);
+    EXPECT_EQ(ShellHarness::Param(sent[0], "deviceOSType"), "0");
+    EXPECT_EQ(ShellHarness::Param(sent[0], "deviceOSVersion"), "2.1");
+    EXPECT_EQ(ShellHarness::Param(sent[0], "imei"), "356938035643809");
+    EXPECT_EQ(ShellHarness::Param(sent[0], "emailid"), "me@example.com");
+    shell.OnApp([&] { TapSwitch(MY_PAGE_PUSH, false); });
+    shell.WaitFor([&] { return shell.RequestsNamed("deregisterWebOTAService").size() == 1; });
+    WaitOnApp(shell, [] { return MyPage()->ProcessingCount() == 0; });
+    EXPECT_EQ(ShellHarness::Param(shell.RequestsNamed("deregisterWebOTAService")[0], "regId"), id);
+    shell.OnApp([&] {
+        EXPECT_FALSE(SwitchShownChecked(MY_PAGE_PUSH));
+        EXPECT_FALSE(CGostraUtil::ExistingConfig()->webOtaDownloadEnabled);
+    });
+}
+
+// A switch's title, description or icon expands it to its description (and link); a link
+// opens the browser and changes nothing else.
+TEST(StoreMyPage, SwitchesExpandToTheirDescriptionsAndLinksOpenTheBrowser)
+{
+    ShellSetup setup = ReadyStoreSetup();
+    setup.profile =
+        std::string(kAccount) + "device_id=dev-7\n[appcontrol-standins]\nkwd.appcontrol.BROWSER=Succeeded\n";
+    setup.settings += "StoreWebHost=web.example\n";
+    ShellHarness shell(setup);
+    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    shell.Settle();
+    shell.OnApp([&] {
+        CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+        config->loggedIn = true;
+        config->addMobEnable = true;
+        ASSERT_EQ(Views().StackForm(GOSTRA_FORM_MY_PAGE, nullptr), E_SUCCESS);
+    });
+    shell.Settle();
+    struct Row {
+        MyPageItemActionId action;
+        int title, description, icon;
+        int withoutText;  // the expanded height besides the description's
+        int elements;     // expanded: title, description, link, icon
+    };
+    const Row rows[] = {{MY_PAGE_AD_PREFERENCES, 2035, 2036, 2038, 160, 4},
+                        {MY_PAGE_SMART, 2039, 2040, 2042, 160, 4},
+                        {MY_PAGE_PUSH, 2043, 2044, 2045, 100, 3}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.action);
+        shell.OnApp([&] {
+            const int index = MyPage()->GetSpecificItemIndex(row.action);
+            ASSERT_GE(index, 0);
+            const auto built = [&] {
+                std::unique_ptr<Kwd::Ui::Controls::ListItemBase> item(MyPage()->CreateItem(index, 320));
+                auto* custom = dynamic_cast<Kwd::Ui::Controls::CustomItem*>(item.get());
+                return custom == nullptr ? std::pair{-1, -1}
+                                         : std::pair{custom->GetSize().height, custom->GetElementCount()};
+            };
+            EXPECT_EQ(built(), (std::pair{100, 2}));
+            // Each of the three flips it; the list keeps the switch's check.
+            bool expanded = false;
+            for (int element : {row.title, row.description, row.icon, row.title}) {
+                const bool checked = MyPage()->ListViewControl()->IsItemChecked(index);
+                MyPage()->OnListViewItemStateChanged(*MyPage()->ListViewControl(), index, element,
+                                                     Kwd::Ui::Controls::LIST_ITEM_STATUS_SELECTED);
+                expanded = !expanded;
+                const auto [height, elements] = built();
+                if (expanded) {
+                    EXPECT_GT(height, row.withoutText + 30);  // at least a line of text
+                    EXPECT_EQ(elements, row.elements);
+                } else {
+                    EXPECT_EQ(height, 100);
+                    EXPECT_EQ(elements, 2);
+                }
+                EXPECT_EQ(height, MyPage()->ToggleItemHeight(row.action));
+                EXPECT_EQ(MyPage()->ListViewControl()->IsItemChecked(index), checked);
+            }
+        });
+    }
+    const std::size_t smartBefore = shell.RequestsNamed("enableSmart").size();
+    shell.OnApp([&] {
+        for (int element : {2037, 2041}) {
+            MyPage()->OnListViewItemStateChanged(*MyPage()->ListViewControl(),
+                                                 MyPage()->GetSpecificItemIndex(MY_PAGE_AD_PREFERENCES), element,
+                                                 Kwd::Ui::Controls::LIST_ITEM_STATUS_SELECTED);
+        }
+    });
+    shell.Settle();
+    std::vector<std::string> urls;
+    for (const std::string& line : shell.host.DeviceLog("appcontrol")) {
+        if (line.find("kwd.appcontrol.BROWSER") != std::string::npos) {
+            urls.push_back(line.substr(line.find("url:")));
+        }
+    }
+    const std::string adHost = "127.0.0.1:" + std::to_string(shell.fixture.HttpPort());
+    EXPECT_EQ(urls, (std::vector<std::string>{"url:https://" + adHost + "/privacy?did=dev-7&mcc=450",
+                                              "url:http://web.example/common/privacy.as?mcc=450"}));
+    EXPECT_EQ(shell.RequestsNamed("enableSmart").size(), smartBefore);
 }

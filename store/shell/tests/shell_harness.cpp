@@ -116,9 +116,9 @@ ShellHarness::ShellHarness(const ShellSetup& setup)
     std::filesystem::copy_file(fixture.CertificatePath(), host.DeviceFolder() + "/trusted-certs.pem",
                                std::filesystem::copy_options::overwrite_existing);
     std::filesystem::create_directories(host.HostPath("/Home"));
-    std::ofstream(host.HostPath("/Home/GostraConfig.ini"))
-        << "[Gostra]\nHubUrl=127.0.0.1:" << fixture.HttpPort() << "\n"
-        << WithStore(setup.settings, StoreUrl());
+    std::ofstream(host.HostPath("/Home/GostraConfig.ini")) << "[Gostra]\nHubUrl=127.0.0.1:" << fixture.HttpPort()
+                                                           << "\nAdPrefHost=127.0.0.1:" << fixture.HttpPort() << "\n"
+                                                           << WithStore(setup.settings, StoreUrl());
     if (setup.freeHomeBytes >= 0) {
         const long long used = FolderBytes(host.HostPath("/Home"));
         std::ofstream(host.DeviceFolder() + "/device.ini")

@@ -279,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StoreLoginAnswer,
                                          LoginAnswerRow{"GenderNotANumber", "20", "01", "x", 20, 2, "me@example.com"}),
                          [](const testing::TestParamInfo<LoginAnswerRow>& p) { return std::string(p.param.name); });
 
-// The smart-recommendation switch goes to the server with the configured gender.
+// The smart-recommendation switch goes to the server with the configured gender, as digits.
 TEST(StoreSignIn, TheSmartSwitchIsSentWithTheGender)
 {
     ShellHarness shell(StoreAnswering({}, "", kSignedIn));
@@ -299,7 +299,7 @@ TEST(StoreSignIn, TheSmartSwitchIsSentWithTheGender)
     for (const auto& request : requests) {
         sent.insert(ShellHarness::Param(request, "enable") + ShellHarness::Param(request, "gender"));
     }
-    EXPECT_EQ(sent, (std::multiset<std::string>{"NN", "YY"}));
+    EXPECT_EQ(sent, (std::multiset<std::string>{"00", "11"}));
 }
 
 struct LoginRow {

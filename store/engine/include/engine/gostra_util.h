@@ -50,6 +50,8 @@ public:
     // values); null for a text shorter than 3 characters.
     static Kwd::Base::Collection::HashMap* GetParsedPushAppData(const Kwd::Base::String& text);
     // Whether the platform reports the app running; false without its application manager.
+    // The platform's device id; empty (logged) when it cannot be read.
+    static Kwd::Base::String GetDeviceId();
     static bool IsApplicationRunning(const Kwd::Base::String& appId);
     // Launches the download agent without arguments; E_FAILURE when it runs already or there
     // is no application manager, else the launch's result.

@@ -2,7 +2,10 @@
 
 #include <memory>
 
+#include "engine/gostra_ad_pref_manager.h"
+#include "engine/gostra_push_manager.h"
 #include "engine/gostra_sns_manager.h"
+#include "kwd/graphics/enriched_text.h"
 #include "kwd/ui/controls/panel.h"
 #include "shell/gostra_list_form_base.h"
 
@@ -28,8 +31,12 @@ inline constexpr int GOSTRA_BUTTON_MY_PAGE_SIGN_OUT = 4030;
 // Form 1016, my page: the account with its sign-in or sign-out button and the account's
 // items, as many as the sign-in, the store's country and the configuration allow. Items that
 // need an account ask for a sign-in first and are performed after it, found again by their
-// action (the table changes with the sign-in).
-class GostraMyPageListForm : public GostraListFormBase, public ISnsManagerObserver {
+// action (the table changes with the sign-in). Three items are switches (smart
+// recommendations, ad preferences, push notifications) whose check follows the services'
+// answers, with the configuration and the life log kept in step.
+class GostraMyPageListForm : public GostraListFormBase,
+                             public ISnsManagerObserver,
+                             public IGostraCheckAdPrefEnableObserver {
 public:
     static constexpr int kMostItems = 11;
 
@@ -63,6 +70,24 @@ public:
     virtual void NotifySnsManagerLoggedInStatus(result r, bool, SnsProviderID) {}
     virtual void NotifySnsManagerUpdateStatusText(result) {}
 
+    virtual result CreateAdPrefManager();
+    virtual result CreateAdStringEnrichedText();
+    virtual result CreateAdUrlEnrichedText();
+    virtual result CreateRecommendStringEnrichedText();
+    virtual result CreateRecommendUrlEnrichedText();
+    virtual result CreatePushNotificationStringEnrichedText();
+    virtual result SetLifeLoggerForRecommend(bool enabled);
+    virtual result SetLifeLoggerForAdPref(bool enabled);
+    void NotifyCheckAdPrefEnableComplete(AdPrefStep step, bool success) override;
+    void OnPushServiceRegistered(RequestId reqId, const Kwd::Base::String& registrationId, result r,
+                                 const Kwd::Base::String& errorCode, const Kwd::Base::String& errorMsg) override;
+    void OnPushServiceUnregistered(RequestId reqId, result r, const Kwd::Base::String& errorCode,
+                                   const Kwd::Base::String& errorMsg) override;
+    bool SmartSelected() const { return smartSelected_; }
+    bool AdPrefSelected() const { return adPrefSelected_; }
+    // A switch's height as its item is built now: collapsed, or with its description.
+    int ToggleItemHeight(MyPageItemActionId action) const;
+
     int ItemCount() const { return itemCount_; }
     MyPageItemActionId ActionAt(int index) const;
     GostraFormId FormAt(int index) const;
@@ -81,6 +106,22 @@ private:
     void RefreshPanelAndList();
     // Performs the remembered item, wherever the table holds it now, and forgets it.
     void ResumeRemembered();
+    // Checks the item of this action; false (logged) when the table has none.
+    bool CheckItem(MyPageItemActionId action, bool check);
+    bool ShownChecked(int index) const;
+    result ToggleSmart(int index);
+    result ToggleAdPref(int index);
+    result TogglePush(int index);
+    void StopObservingPush();
+    // A text and its one run; the rich text does not own the run.
+    struct RichText {
+        Kwd::Graphics::EnrichedText rich;
+        Kwd::Graphics::TextElement run;
+    };
+    result CreateText(std::unique_ptr<RichText>& slot, const wchar_t* textId, bool link, int extraHeight, int* height);
+    result DrawToggle(Kwd::Ui::Controls::CustomItem* item, MyPageItemActionId action);
+    // Flips the expansion of the switch whose element this is; false for any other element.
+    bool ExpandByElement(int elementId);
 
     Item items_[kMostItems];
     int cardItemIndex_ = -1;
@@ -88,4 +129,14 @@ private:
     int rememberedAction_ = -1;
     std::unique_ptr<GostraSnsManager> sns_;
     Kwd::Ui::Controls::Panel* panel_ = nullptr;
+    bool smartSelected_ = false;
+    bool adPrefSelected_ = true;
+    // An opt-in or opt-out showed the processing indicator; the check at creation shows none.
+    bool adOptShowsProcessing_ = false;
+    // The push switch's registration showed it (a login's registration shows none).
+    bool pushShowsProcessing_ = false;
+    std::unique_ptr<GostraAdPrefManager> adPref_;
+    std::unique_ptr<RichText> adText_, adLink_, recommendText_, recommendLink_, pushText_;
+    int adTextHeight_ = 0, recommendTextHeight_ = 0, pushTextHeight_ = 0;
+    bool adExpanded_ = false, smartExpanded_ = false, pushExpanded_ = false;
 };
