@@ -424,6 +424,7 @@ TEST(StoreProductList, PagesComeTwentyFiveAtATimeWithTheirRowsAndStates)
         EXPECT_FALSE(PagedForm()->PageButton(1)->IsEnabled());
         EXPECT_EQ(PagedForm()->PageButton(1)->GetActionId(), GOSTRA_BUTTON_PAGE_FIRST + 1);
     });
+    shell.Settle();
     EXPECT_EQ(shell.RequestsNamed("freeProductList").size(), 1u);
 
     // Download states: in progress (0, 1, 4, 6, 9) the status, else (2) the rating.
