@@ -197,7 +197,7 @@ TEST_F(Context, SubProcessorsAreTheAccountsNotBeingRemoved)
 TEST_F(Context, TheIdleEngineAsksEveryInitialisedServiceToSend)
 {
     struct Service : YxClientAccountService {
-        explicit Service(bool initialised) : initialised(initialised) {}
+        explicit Service(bool done) : initialised(done) {}
         bool isInitialized() override { return true; }
         bool isPreparingForPause() override { return false; }
         bool hasCompletedDataInitialization() override { return initialised; }

@@ -269,12 +269,12 @@ TEST_F(ViewerApiTest, ThumbnailsOfARunAreSentAsPngFilesOrWithoutOne)
     }
     ASSERT_NE(B_SetPage(3, 0, 0, nullptr), 0);
     FennikThumbnailState* state = EngineThumbnailState();
-    const auto run = [&](const std::string& folder) {
+    const auto run = [&](const std::string& into) {
         gThumbnails.clear();
         g_FennikThreadAtom.thumbnailMode = 1;
         state->count = 5;
         state->value16 = 1;
-        std::snprintf(state->text, sizeof state->text, "%s", folder.c_str());
+        std::snprintf(state->text, sizeof state->text, "%s", into.c_str());
         B_SendThumbnail(0, RecordThumbnail);
     };
     run("");
@@ -301,9 +301,9 @@ TEST_F(ViewerApiTest, ThumbnailsOfARunAreSentAsPngFilesOrWithoutOne)
     }
 
     // A folder whose names do not fit the path area, or cannot be written: no file, no cut.
-    for (const std::string& folder : {std::string(1015, 'd'), std::string("/proc/no-such-folder")}) {
-        run(folder);
-        ASSERT_EQ(gThumbnails.size(), 5U) << folder.size();
+    for (const std::string& into : {std::string(1015, 'd'), std::string("/proc/no-such-folder")}) {
+        run(into);
+        ASSERT_EQ(gThumbnails.size(), 5U) << into.size();
         for (const Sent& sent : gThumbnails) {
             EXPECT_EQ(sent.kind, 0);
             EXPECT_EQ(sent.name, "");

@@ -26,7 +26,7 @@ public:
         StoresPlatform& platform;
     };
     struct DataStore : YxClientSyncDataStore {
-        DataStore(StoresPlatform& p, uint16_t id) : platform(p), id(id) {}
+        DataStore(StoresPlatform& p, uint16_t storeId) : platform(p), id(storeId) {}
         YxResult resetData() override
         {
             platform.log("resetData " + std::to_string(id));
