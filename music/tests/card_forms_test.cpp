@@ -534,6 +534,12 @@ TEST(AddCardForm, CardTypesThatCannotBeHadAreToldAndTheFormStays)
         SCOPED_TRACE(backKey ? "back key" : "cancel");
         if (backKey) {
             screen.app.Open(FORM_TYPE_ADD_CARD);
+            // The form up and its card types in (their wait box takes the key meanwhile).
+            ASSERT_TRUE(screen.app.host.WaitFor([&] {
+                return screen.app.CurrentType() == FORM_TYPE_ADD_CARD && screen.Calls(kCardTypePath) == 2 &&
+                       screen.PopupId() == 0;
+            }));
+            ASSERT_TRUE(screen.app.host.RunUntilIdle());
         }
         screen.app.OnApp([] { DataManager::ms_this->m_selectedCardTypeIndex = 0; });
         ASSERT_TRUE(backKey ? screen.app.host.Key(Kwd::Ui::KEY_BACK) : screen.TapFooter(1));

@@ -435,7 +435,9 @@ TEST_P(StoreAutoSignIn, SignsInWhenReadyOnlyIfItDidBefore)
     // A store that does not sign in by itself forgets the SNS sign-ins once ready, and so
     // does one whose own sign-in is refused.
     const bool refused = row.loginSent && row.answerCode != 0;
-    EXPECT_EQ(Kwd::Host::SnsSignedIn("facebook"), row.autoLogin == std::string("1") && !refused);
+    const bool keepsSns = row.autoLogin == std::string("1") && !refused;
+    shell.WaitFor([&] { return Kwd::Host::SnsSignedIn("facebook") == keepsSns; });  // the refusal's turn
+    EXPECT_EQ(Kwd::Host::SnsSignedIn("facebook"), keepsSns);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, StoreAutoSignIn,
