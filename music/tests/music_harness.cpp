@@ -34,6 +34,9 @@ nlohmann::json MelvoraFixture::Control(const nlohmann::json& command)
     return nlohmann::json::parse(kwdhost::ExchangeLine(control_, command.dump()), nullptr, false);
 }
 
+// A clip is made once per build tree, not once per test process: sox and lame take a second
+// or two for the long ones, and files made per process were left behind in the temporary
+// folder. The rename makes a clip appear whole to processes that make it at the same time.
 const std::string& MakeMp3(const std::string& name, int seconds)
 {
     static std::mutex lock;
@@ -43,12 +46,17 @@ const std::string& MakeMp3(const std::string& name, int seconds)
     if (found != made.end()) {
         return found->second;
     }
-    std::string base = testing::TempDir() + "/orvane-mp3-" + std::to_string(::getpid()) + "-" + name;
-    std::string make = "sox -n -r 44100 -c 2 -b 16 " + base + ".wav synth " + std::to_string(seconds) +
-                       " sine 440 && lame --quiet -b 320 --cbr -q 9 " + base + ".wav " + base + ".mp3";
-    EXPECT_EQ(vorn::tools::run_command(make + " 2>&1").exit_code, 0);
-    std::filesystem::remove(base + ".wav");
-    return made.emplace(name, base + ".mp3").first->second;
+    const std::string clip = std::string(ORVANE_CLIP_DIR) + "/" + name + "-" + std::to_string(seconds) + ".mp3";
+    if (!std::filesystem::exists(clip)) {
+        std::filesystem::create_directories(ORVANE_CLIP_DIR);
+        const std::string scratch = clip + "." + std::to_string(::getpid());
+        const std::string make = "sox -n -r 44100 -c 2 -b 16 " + scratch + ".wav synth " + std::to_string(seconds) +
+                                 " sine 440 && lame --quiet -b 320 --cbr -q 9 " + scratch + ".wav " + scratch;
+        EXPECT_EQ(vorn::tools::run_command(make + " 2>&1").exit_code, 0);
+        std::filesystem::remove(scratch + ".wav");
+        std::filesystem::rename(scratch, clip);
+    }
+    return made.emplace(name, clip).first->second;
 }
 
 void LineLog::Add(const std::string& line)

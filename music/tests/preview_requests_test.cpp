@@ -14,15 +14,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string MakeClip(const std::string& name, std::size_t bytes)
-{
-    std::string path = testing::TempDir() + "/orvane-clip-" + std::to_string(::getpid()) + "-" + name;
-    std::ofstream out(path, std::ios::binary);
-    for (std::size_t i = 0; i < bytes; ++i) {
-        out.put(static_cast<char>(i * 7 + i / 251));
+// A served clip of the given size, removed when the case ends however it ends.
+struct ServedClip {
+    ServedClip(const std::string& name, std::size_t bytes)
+        : path(testing::TempDir() + "/orvane-clip-" + std::to_string(::getpid()) + "-" + name)
+    {
+        std::ofstream out(path, std::ios::binary);
+        for (std::size_t i = 0; i < bytes; ++i) {
+            out.put(static_cast<char>(i * 7 + i / 251));
+        }
     }
-    return path;
-}
+    ~ServedClip()
+    {
+        std::error_code ignored;
+        fs::remove(path, ignored);
+    }
+    ServedClip(const ServedClip&) = delete;
+    ServedClip& operator=(const ServedClip&) = delete;
+    const std::string path;
+};
 
 std::string FileBytes(const std::string& path)
 {
@@ -86,7 +96,8 @@ TEST(PreviewRequests, AClipIsSavedOnlyWithRoomAndWhole)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MusicHarness h(std::string("[storage]\n") + c.storage);
-        std::string clip = MakeClip(std::to_string(c.bytes), c.bytes);
+        const ServedClip served(std::to_string(c.bytes), c.bytes);
+        const std::string& clip = served.path;
         json answer = c.answer;
         answer["path"] = clip;
         h.fixture.Script("/clips/c.mp3", answer);

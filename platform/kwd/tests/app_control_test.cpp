@@ -173,6 +173,28 @@ TEST_F(AppControls, AProviderThatEndsWithoutAnAnswerAnswersFailed)
     }
 }
 
+namespace {
+
+// The apphost of `appId` (of any app when empty) on the device in `deviceFolder`, from the
+// processes' command lines; 0 when none runs.
+pid_t AppHostOf(const std::string& deviceFolder, const std::string& appId)
+{
+    std::string wanted = std::string("--device") + '\0' + deviceFolder + '\0';
+    if (!appId.empty()) {
+        wanted += std::string("--app-id") + '\0' + appId + '\0';
+    }
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream file(entry.path() / "cmdline");
+        const std::string line(std::istreambuf_iterator<char>(file), {});
+        if (line.find(KWD_APPHOST) == 0 && line.find(wanted) != std::string::npos) {
+            return static_cast<pid_t>(std::stol(entry.path().filename().string()));
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
 // The provider's answer channel is its own: an app it launched in turn does not hold it open, so
 // the provider's death is heard at once, not when that app ends.
 TEST_F(AppControls, AProviderThatDiesAnswersFailedThoughAnAppItLaunchedLivesOn)
@@ -187,6 +209,9 @@ TEST_F(AppControls, AProviderThatDiesAnswersFailedThoughAnAppItLaunchedLivesOn)
         std::ifstream registry(host.DeviceFolder() + "/apps/provider/AppRegistry.ini");
         return std::string(std::istreambuf_iterator<char>(registry), {}).find("linger;") != std::string::npos;
     }));
+    // Not launched by the host, it is not ended with it: let it end before the device folder
+    // goes, or its last write brings the folder back.
+    EXPECT_TRUE(host.WaitFor([&] { return AppHostOf(host.DeviceFolder(), "") == 0; }, std::chrono::seconds(10)));
 }
 
 TEST_F(AppControls, AnInstalledAppIsLaunchedInAProcessOfItsOwn)
@@ -203,25 +228,6 @@ TEST_F(AppControls, AnInstalledAppIsLaunchedInAProcessOfItsOwn)
     std::string saved(std::istreambuf_iterator<char>(registry), {});
     EXPECT_NE(saved.find("first;second;"), std::string::npos) << saved;
 }
-
-namespace {
-
-// The apphost of `appId` on the device in `deviceFolder`, from the processes' command lines;
-// 0 when none runs.
-pid_t AppHostOf(const std::string& deviceFolder, const std::string& appId)
-{
-    const std::string wanted = std::string("--device") + '\0' + deviceFolder + '\0' + "--app-id" + '\0' + appId + '\0';
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream file(entry.path() / "cmdline");
-        const std::string line(std::istreambuf_iterator<char>(file), {});
-        if (line.find(KWD_APPHOST) == 0 && line.find(wanted) != std::string::npos) {
-            return static_cast<pid_t>(std::stol(entry.path().filename().string()));
-        }
-    }
-    return 0;
-}
-
-}  // namespace
 
 // Switching the host off ends the apps it launched: one left running would hold what it
 // inherited (a test runner waits on its output pipe until its time-out).
