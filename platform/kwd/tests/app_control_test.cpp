@@ -240,12 +240,9 @@ TEST(AppsAtTheEnd, NoAppTheHostLaunchedOutlivesIt)
         linger.Add(*new String(L"linger"));
         ASSERT_EQ(AppManager::GetInstance()->LaunchApplication(String(L"provider"), &linger), E_SUCCESS);
         linger.RemoveAll(true);
-        ASSERT_TRUE(host.WaitFor([&] {
-            std::ifstream registry(host.DeviceFolder() + "/apps/provider/AppRegistry.ini");
-            return std::string(std::istreambuf_iterator<char>(registry), {}).find("linger;") != std::string::npos;
-        }));
-        child = AppHostOf(host.DeviceFolder(), "provider");
-        ASSERT_GT(child, 0) << "the lingering app runs";
+        // Its registry is written only as it ends: the process itself shows that it runs.
+        ASSERT_TRUE(host.WaitFor([&] { return (child = AppHostOf(host.DeviceFolder(), "provider")) > 0; }))
+            << "the lingering app runs";
     }  // it lingers ten seconds unless told to go
     EXPECT_NE(::kill(child, 0), 0) << "the launched app outlived its host";
 }
