@@ -215,5 +215,13 @@ function(vorn_ccache_takes_pch name)
   if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
     set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER
                           "env;CCACHE_SLOPPINESS=pch_defines,time_macros;${CMAKE_CXX_COMPILER_LAUNCHER}")
+    # Clang writes into a header it compiles the time it did so and the times of the files
+    # it read: in a fresh clone the header came out different from the cached one, and every
+    # test file and the platform's asio users missed the cache (a warm build took as long as
+    # a cold one). Without the times Clang checks the files it read by their sizes; ninja
+    # still compiles the header again when one of them changes.
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      target_compile_options(${name} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    endif()
   endif()
 endfunction()
