@@ -1,7 +1,7 @@
 #include "fonts/font_data.h"
 
 #include <fstream>
-#include <iterator>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -68,12 +68,16 @@ FennikEmbeddedFont Read(const std::string& path)
             return {bytes.data(), static_cast<int32_t>(bytes.size())};
         }
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Read in one piece: a font file is some hundreds of kilobytes, and a character at a
+    // time through a stream iterator took a fifth of a document's opening.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size <= 0 || size > INT32_MAX) {
         return {nullptr, 0};
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty()) {
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
         return {nullptr, 0};
     }
     store().emplace_back(path, std::move(bytes));
