@@ -41,12 +41,17 @@ uint32_t YxClientContext::firstUpgradeCheckDelay()
     const YxDateTime& end = settings->getNextTransitionTime();
     if (end.isNull())
         return 0;
-    const int64_t untilEnd = end.getMillisValue() - YxDateTime::now(false).getMillisValue();
-    const int64_t halfSeconds = untilEnd > 0 ? untilEnd / 1000 / 2 : 0;
-    const int64_t bound = std::min<int64_t>(halfSeconds, upgradeCheckIntervalMillis_ / 1000);
+    const int64_t bound = upgradeCheckDelayBoundSeconds(end.getMillisValue() - YxDateTime::now(false).getMillisValue(),
+                                                        upgradeCheckIntervalMillis_);
     if (bound <= 0)
         return 0;
     return static_cast<uint32_t>(pseudoRandom() % static_cast<uint64_t>(bound)) * 1000u;
+}
+
+int64_t YxClientContext::upgradeCheckDelayBoundSeconds(int64_t millisToWindowEnd, uint32_t intervalMillis)
+{
+    const int64_t halfSeconds = millisToWindowEnd > 0 ? millisToWindowEnd / 1000 / 2 : 0;
+    return std::min<int64_t>(halfSeconds, intervalMillis / 1000);
 }
 
 void YxClientContext::runUpgradeCheckTimer(YxClientTask* task)
@@ -81,8 +86,9 @@ void YxClientContext::startUpgradeCheck(YxClientTask* task)
     const YxObject manual = task->getTaskRequestData();
     const bool silent = manual.getType() == YX_TYPE_BOOLEAN && YxBoolean(manual).getValue();
     const YxResult sent = upgrade->sendCheckUpdateAvailability(0, silent, upgradeTokenOf(task->id));
+    // A check that could not go fails as one that was refused: the observers hear of it.
     if (yx::failed(sent))
-        sysTaskFinished(task, sent, true);
+        finishTask(task, Yx_TASK_STATE_FAILED, YxObject(), YxError(100, sent));
     else
         taskInProgress(task, kUpgradeCheckTimeoutMillis, false);
 }

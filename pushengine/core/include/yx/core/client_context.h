@@ -267,6 +267,9 @@ public:
     // Saturates instead of wrapping past 32 bits of milliseconds.
     void setUpgradeCheckInterval(uint32_t minutes);
     uint32_t getUpgradeCheckInterval() const { return upgradeCheckIntervalMillis_; }
+    // The first check's delay is random below this many seconds: half the time left to the
+    // push window's end, and no more than the interval; 0 for none.
+    static int64_t upgradeCheckDelayBoundSeconds(int64_t millisToWindowEnd, uint32_t intervalMillis);
 
     // ---- the task processor ----
     uint32_t getNextTaskId() override { return YxAccountsContext::getNextTaskId(); }
