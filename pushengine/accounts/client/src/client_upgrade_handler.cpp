@@ -61,8 +61,13 @@ bool isBehind(const YxUpgradeVersion& current, const YxUpgradeVersion& latest)
 }  // namespace
 
 YxClientUpgradeHandlerImpl::YxClientUpgradeHandlerImpl(YxClientTransportManagerImpl* transportManager)
+    : YxClientUpgradeHandlerImpl(transportManager, transportManager->getResourceDataTransferService())
+{}
+
+YxClientUpgradeHandlerImpl::YxClientUpgradeHandlerImpl(YxClientTransportManagerImpl* transportManager,
+                                                       YxAutomatedDataTransferService* resources)
     : YxClientUpgradeContentHandler(transportManager->getMultiplexer(), transportManager->getTransportSettings(),
-                                    kUpgradeServiceNoc, transportManager->getResourceDataTransferService()),
+                                    kUpgradeServiceNoc, resources),
       transportManager_(transportManager)
 {}
 

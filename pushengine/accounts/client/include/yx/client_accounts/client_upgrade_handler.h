@@ -26,6 +26,9 @@ inline constexpr int32_t kPauseForcedUpgrade = 7;
 class YxClientUpgradeHandlerImpl : public YxClientUpgradeContentHandler, public YxClientUpgradeHandler {
 public:
     explicit YxClientUpgradeHandlerImpl(YxClientTransportManagerImpl* transportManager);
+    // Over another resource transfer than the transport manager's.
+    YxClientUpgradeHandlerImpl(YxClientTransportManagerImpl* transportManager,
+                               YxAutomatedDataTransferService* resources);
 
     // ---- the information map ----
     YxIntArrayMap getCurUpgradeInfoMap();

@@ -1,0 +1,401 @@
+// The upgrade handler over the context's configuration, with a resource transfer that
+// records what it is asked: what is stored under key 12 (read back by the Python judge of
+// the configuration file), when an upgrade counts as available, downloading or downloaded,
+// which downloaded file is newer than the device, and the forced upgrade's pause.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "connection_fixture.h"
+#include "python_judge.h"
+#include "yx/client_accounts/client_upgrade_handler.h"
+#include "yx/transport/automated_data_transfer_service.h"
+
+namespace yx::test {
+namespace {
+
+using namespace yx::upgrade;
+
+YxUpgradeVersion versionOf(int32_t major, int32_t high, int32_t low)
+{
+    YxUpgradeVersion v;
+    v.major = major;
+    v.buildHigh = high;
+    v.buildLow = low;
+    return v;
+}
+
+// The resource transfer as the handler uses it: downloads started, cancelled and asked for.
+class RecordingResources : public YxAutomatedDataTransferService {
+public:
+    YxResult activate() override { return yx::kOk; }
+    YxResult startDownload(YxObject id, YxObject) override
+    {
+        calls.push_back("start:" + std::to_string(YxLong(id).getValue()));
+        if (yx::succeeded(startResult))
+            active[YxLong(id).getValue()] = true;
+        return startResult;
+    }
+    YxResult pauseDownload(YxObject) override { return yx::kOk; }
+    YxResult resumeDownload(YxObject) override { return yx::kOk; }
+    YxResult cancelDownload(YxObject id) override
+    {
+        calls.push_back("cancel:" + std::to_string(YxLong(id).getValue()));
+        active.erase(YxLong(id).getValue());
+        return yx::kOk;
+    }
+    YxResult getDownloadStatus(YxObject id, bool* paused, long* got, long* total) override
+    {
+        if (!active.count(YxLong(id).getValue()))
+            return yx::kNotFound;
+        *paused = false;
+        *got = received;
+        *total = 1000;
+        return yx::kOk;
+    }
+    YxObjectList getPendingDownloads() override { return YxObjectList(); }
+    YxResult cancelAllDownloads() override { return yx::kOk; }
+    bool hasPendingDownloads() const override { return !active.empty(); }
+    YxResult startUpload(YxObject, YxObject) override { return yx::kUnsupported; }
+    YxResult pauseUpload(YxObject) override { return yx::kUnsupported; }
+    YxResult resumeUpload(YxObject) override { return yx::kUnsupported; }
+    YxResult cancelUpload(YxObject) override { return yx::kUnsupported; }
+    YxResult cancelAllUploads() override { return yx::kUnsupported; }
+    YxResult getUploadStatus(YxObject, bool*, long*, long*) override { return yx::kUnsupported; }
+    YxObjectList getPendingUploads() override { return YxObjectList(); }
+    bool hasPendingUploads() const override { return false; }
+    YxObjectList getReceivedObjects() override { return YxObjectList(); }
+    YxResult getReceivedData(YxObject, YxObject*, YxObject*, YxInputStream**, long*) override
+    {
+        return yx::kUnsupported;
+    }
+    YxResult consumeReceivedObject(YxObject, YxAbstractFile** file) override
+    {
+        *file = consumable ? YxAbstractFile::instantiate(YxString(u"/Home/received.pkg")) : nullptr;
+        return consumable ? yx::kOk : yx::kNotFound;
+    }
+    void addReceptionObserver(YxDataTransferReceptionObserver*) override {}
+    void removeReceptionObserver(YxDataTransferReceptionObserver*) override {}
+    void addTransmissionObserver(YxDataTransferTransmissionObserver*) override {}
+    void removeTransmissionObserver(YxDataTransferTransmissionObserver*) override {}
+    void addDataProvider(YxDataTransferDataProvider*) override {}
+    void removeDataProvider(YxDataTransferDataProvider*) override {}
+
+    std::vector<std::string> calls;
+    std::map<int64_t, bool> active;
+    YxResult startResult = yx::kOk;
+    long received = 0;
+    bool consumable = true;
+};
+
+// The platform's hooks as doubles: the device's build, and what was launched.
+class PlatformUpgrades : public YxClientUpgradeHandlerImpl {
+public:
+    using YxClientUpgradeHandlerImpl::YxClientUpgradeHandlerImpl;
+    YxCheckUpdateAvailabilityRequest* getPlatformCurrentVersion() override
+    {
+        return new YxCheckUpdateAvailabilityRequest(binary, brand, YxString(u"vorn"), YxString(u"p"), YxString(u"en"));
+    }
+    void launchUpgrade(const YxString& path) override { launched.push_back(path); }
+    void downloadUpgradeFailedCallback(const YxCheckUpdateAvailabilityResponse&, const YxError& error) override
+    {
+        failures.push_back(error.isNull() ? -1 : error.getCode());
+    }
+    void downloadUpgradeCompletedCallback(const YxCheckUpdateAvailabilityResponse&, YxAbstractFile* file) override
+    {
+        completed.push_back(file != nullptr);
+    }
+    YxUpgradeVersion binary = versionOf(4, 2, 17);
+    YxUpgradeVersion brand = versionOf(1, 0, 5);
+    std::vector<YxString> launched;
+    std::vector<int32_t> failures;
+    std::vector<bool> completed;
+};
+
+constexpr int64_t kPackageId = (int64_t{5} << 32) | 9;
+
+class UpgradeHandler : public ConnectionManagerTest {
+protected:
+    UpgradeHandler() : ConnectionManagerTest("[storage]\nHome=200000\n", true)
+    {
+        ui([&] { handler = std::make_unique<PlatformUpgrades>(ctx().transport(), &resources); });
+        observer.events.clear();
+    }
+    ~UpgradeHandler() override
+    {
+        ui([&] { handler.reset(); });
+    }
+    static YxIntArrayMap response(int32_t type, int resources, YxUpgradeVersion binary = versionOf(4, 3, 0),
+                                  YxUpgradeVersion brand = versionOf(1, 0, 6))
+    {
+        YxIntArrayMap record;
+        record.put(kLatestBinaryVersion, binary.toMap());
+        record.put(kLatestBrandVersion, brand.toMap());
+        record.putInt(kUpdateType, type);
+        YxObjectList ids;
+        for (int i = 0; i < resources; ++i)
+            ids.addLong(kPackageId + i);
+        record.put(kUpdateResources, ids);
+        return record;
+    }
+    std::map<std::string, std::string> judged()
+    {
+        std::map<std::string, std::string> fields;
+        for (const std::string& line :
+             runPython("upgrade_ping_judge.py '" + hostPath("/Home/cfg.bin") + "' upgrades")) {
+            const auto equals = line.find('=');
+            if (equals != std::string::npos)
+                fields[line.substr(0, equals)] = line.substr(equals + 1);
+        }
+        return fields;
+    }
+    int notifications()
+    {
+        const int n =
+            static_cast<int>(std::count(observer.events.begin(), observer.events.end(), call("notification", 8)));
+        observer.events.clear();
+        return n;
+    }
+    void writeFile(const std::string& path, const std::string& bytes = "package")
+    {
+        std::ofstream(hostPath(path), std::ios::binary) << bytes;
+    }
+    bool fileExists(const std::string& path) { return std::ifstream(hostPath(path)).good(); }
+    // A downloaded upgrade of the type at the path, as the completed-download hook records it.
+    void downloaded(int32_t type, const std::string& path, YxUpgradeVersion binary = versionOf(4, 3, 0),
+                    YxUpgradeVersion brand = versionOf(1, 0, 6))
+    {
+        ui([&] {
+            handler->setDownloadedUpgradeInfo(YxCheckUpdateAvailabilityResponse(response(type, 1, binary, brand)),
+                                              YxString(path.c_str(), -1, YxStringEncoding::UTF8));
+        });
+    }
+
+    RecordingResources resources;
+    std::unique_ptr<PlatformUpgrades> handler;
+};
+
+TEST_F(UpgradeHandler, AnAvailableUpgradeIsStoredInTheConfigurationAndAnnounced)
+{
+    ui([&] { handler->updateLastAvailableUpgradeCheckTime(); });
+    EXPECT_EQ(notifications(), 0) << "the check time is stored quietly";
+    ui([&] {
+        handler->setAvailableUpgradeInfo(YxIntArrayMap());
+        handler->setAvailableUpgradeInfo(YxIntArrayMap(YxObject()));
+    });
+    EXPECT_EQ(notifications(), 0) << "an empty or null answer is not an upgrade";
+    ui([&] { handler->setAvailableUpgradeInfo(response(1, 1)); });
+    EXPECT_EQ(notifications(), 1);
+    auto fields = judged();
+    EXPECT_EQ(fields["format"], "1");
+    EXPECT_EQ(fields["available.type"], "1");
+    EXPECT_EQ(fields["available.ids"], std::to_string(kPackageId));
+    EXPECT_EQ(fields["checked"], "true");
+    ui([&] {
+        EXPECT_TRUE(handler->isUpgradeAvailable());
+        EXPECT_FALSE(handler->isForcedUpgradeAvailable());
+    });
+}
+
+TEST_F(UpgradeHandler, AnAvailableUpgradeWithoutExactlyOneResourceIsCleared)
+{
+    for (const int count : {0, 2}) {
+        SCOPED_TRACE(count);
+        ui([&] {
+            handler->setAvailableUpgradeInfo(response(0, count));
+            EXPECT_FALSE(handler->isForcedUpgradeAvailable());
+            EXPECT_FALSE(handler->isUpgradeAvailable());
+        });
+        EXPECT_EQ(judged()["available.type"], "null");
+    }
+}
+
+TEST_F(UpgradeHandler, ADownloadStartsTracksProgressAndCancels)
+{
+    ui([&] { EXPECT_EQ(handler->downloadUpgrade(), YxResult{0xC0010005}) << "nothing available"; });
+    ui([&] { EXPECT_EQ(handler->cancelDownloadUpgrade(), YxResult{0xC0010005}) << "nothing downloading"; });
+    EXPECT_TRUE(resources.calls.empty());
+
+    ui([&] { handler->setAvailableUpgradeInfo(response(0, 1)); });
+    const uint32_t before = ctx().manager()->connectionRequirements;
+    ui([&] { EXPECT_EQ(handler->downloadUpgrade(), yx::kOk); });
+    EXPECT_EQ(resources.calls, std::vector<std::string>{"start:" + std::to_string(kPackageId)});
+    EXPECT_EQ(ctx().manager()->connectionRequirements, before + 1);
+    EXPECT_EQ(judged()["downloading.id"], std::to_string(kPackageId));
+    ui([&] {
+        EXPECT_TRUE(handler->isDownloadingUpgrade());
+        EXPECT_TRUE(handler->isDownloadingForcedUpgrade());
+    });
+
+    notifications();
+    ui([&] { handler->receptionProgressed(YxLong(kPackageId + 1), YxObject(), 10, 1000); });
+    EXPECT_EQ(notifications(), 0) << "another resource's progress only logs";
+    ui([&] { handler->receptionProgressed(YxLong(kPackageId), YxObject(), 480, 1000); });
+    EXPECT_EQ(notifications(), 1);
+    EXPECT_EQ(judged()["downloading.bytes"], "480");
+    resources.received = 480;
+    ui([&] {
+        bool started = true;
+        long got = 0, total = 0;
+        EXPECT_TRUE(handler->getDownloadingUpgradeProgress(&started, &got, &total));
+        EXPECT_EQ(got, 480);
+        EXPECT_EQ(total, 1000);
+        EXPECT_EQ(handler->cancelDownloadUpgrade(), yx::kOk);
+        EXPECT_FALSE(handler->isDownloadingUpgrade());
+    });
+    EXPECT_EQ(resources.calls.back(), "cancel:" + std::to_string(kPackageId));
+    EXPECT_EQ(ctx().manager()->connectionRequirements, before);
+    EXPECT_EQ(judged()["downloading.id"], "null");
+}
+
+TEST_F(UpgradeHandler, AFailedStartIsStillRecordedAndAGoneDownloadIsForgotten)
+{
+    ui([&] { handler->setAvailableUpgradeInfo(response(1, 1)); });
+    resources.startResult = yx::kFailed;
+    const uint32_t before = ctx().manager()->connectionRequirements;
+    ui([&] { EXPECT_EQ(handler->downloadUpgrade(), yx::kFailed); });
+    EXPECT_EQ(ctx().manager()->connectionRequirements, before) << "no requirement for a download that did not start";
+    EXPECT_EQ(judged()["downloading.id"], std::to_string(kPackageId));
+    ui([&] { EXPECT_FALSE(handler->isDownloadingUpgrade()) << "the transfer does not know it"; });
+    EXPECT_EQ(judged()["downloading.id"], "null");
+}
+
+TEST_F(UpgradeHandler, ReceptionEndsFailOrFinishOnlyTheDownloadingResource)
+{
+    struct Row {
+        const char* why;
+        std::function<void(PlatformUpgrades&)> end;
+        std::vector<int32_t> failures;
+        std::vector<bool> completed;
+    };
+    const Row rows[] = {
+        {"failed",
+         [](PlatformUpgrades& h) { h.receptionFailed(YxLong(kPackageId), YxObject(), YxError(104)); },
+         {104},
+         {}},
+        {"canceled", [](PlatformUpgrades& h) { h.receptionCanceled(YxLong(kPackageId), YxObject()); }, {-1}, {}},
+        {"another resource failed",
+         [](PlatformUpgrades& h) { h.receptionFailed(YxLong(kPackageId + 1), YxObject(), YxError(104)); },
+         {},
+         {}},
+        {"finished", [](PlatformUpgrades& h) { h.receptionFinished(YxLong(kPackageId), YxObject()); }, {}, {true}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        ui([&] {
+            handler->setAvailableUpgradeInfo(response(2, 1));
+            handler->setDownloadingInfo(YxLong(kPackageId), YxCheckUpdateAvailabilityResponse(response(2, 1)));
+            handler->failures.clear();
+            handler->completed.clear();
+            row.end(*handler);
+        });
+        EXPECT_EQ(handler->failures, row.failures);
+        EXPECT_EQ(handler->completed, row.completed);
+    }
+    resources.consumable = false;
+    ui([&] {
+        handler->failures.clear();
+        handler->receptionFinished(YxLong(kPackageId), YxObject());
+    });
+    EXPECT_EQ(handler->failures, std::vector<int32_t>{100}) << "a file that cannot be taken fails the download";
+}
+
+// The device at 4.2.17 (brand 1.0.5): a package is newer only when both its binary and its
+// brand version are ahead, compared major, then build high, then build low.
+TEST_F(UpgradeHandler, OnlyANewerDownloadedPackageIsKept)
+{
+    struct Row {
+        const char* why;
+        YxUpgradeVersion binary, brand;
+        bool kept;
+    };
+    const Row rows[] = {
+        {"newer build low", versionOf(4, 2, 18), versionOf(1, 0, 6), true},
+        {"newer build high", versionOf(4, 3, 0), versionOf(1, 1, 0), true},
+        {"newer major, lower builds", versionOf(5, 0, 0), versionOf(2, 0, 0), true},
+        {"the same binary", versionOf(4, 2, 17), versionOf(1, 0, 6), false},
+        {"older brand", versionOf(4, 3, 0), versionOf(1, 0, 4), false},
+        {"lower major with a higher build: a downgrade", versionOf(3, 9, 9999), versionOf(1, 0, 6), false},
+        {"build low beyond four digits is no build high", versionOf(4, 1, 20000), versionOf(1, 0, 6), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        writeFile("/Home/upgrade.pkg");
+        downloaded(2, "/Home/upgrade.pkg", row.binary, row.brand);
+        bool isDownloaded = false;
+        ui([&] { isDownloaded = handler->isUpgradeDownloaded(); });
+        EXPECT_EQ(isDownloaded, row.kept);
+        EXPECT_EQ(fileExists("/Home/upgrade.pkg"), row.kept) << "a package not newer is deleted";
+        EXPECT_EQ(judged()["downloaded.path"], row.kept ? "/Home/upgrade.pkg" : "null");
+    }
+}
+
+TEST_F(UpgradeHandler, ADownloadedRecordWithoutItsFileOrWithAFolderIsDropped)
+{
+    downloaded(2, "/Home/missing.pkg");
+    ui([&] { EXPECT_FALSE(handler->isUpgradeDownloaded()); });
+    EXPECT_EQ(judged()["downloaded.path"], "null");
+    std::filesystem::create_directories(hostPath("/Home/pkgdir"));
+    downloaded(2, "/Home/pkgdir");
+    ui([&] { EXPECT_FALSE(handler->isUpgradeDownloaded()); });
+    EXPECT_TRUE(std::filesystem::is_directory(hostPath("/Home/pkgdir"))) << "a folder is never deleted";
+}
+
+TEST_F(UpgradeHandler, AForcedDownloadPausesUntilLaunchedOrCleared)
+{
+    unpause();
+    writeFile("/Home/forced.pkg");
+    downloaded(0, "/Home/forced.pkg");
+    ui([&] {
+        EXPECT_TRUE(context->isPaused());
+        EXPECT_EQ(context->getPauseReason(), Yx_PAUSE_REASON_FORCED_UPGRADE);
+        EXPECT_TRUE(handler->isForcedUpgradeDownloaded());
+        EXPECT_TRUE(handler->isForcedUpgradeAvailable()) << "no available record: the downloaded one answers";
+    });
+    EXPECT_EQ(judged()["available.type"], "null") << "a download replaces the available record";
+    ui([&] { handler->launchPendingUpgrade(); });
+    ASSERT_EQ(handler->launched.size(), 1u);
+    EXPECT_EQ(std::u16string(handler->launched[0].c_str()), u"/Home/forced.pkg");
+    EXPECT_EQ(judged()["downloaded.path"], "null");
+    ui([&] {
+        handler->launchPendingUpgrade();
+        EXPECT_EQ(handler->launched.size(), 1u) << "nothing left to run";
+        EXPECT_FALSE(context->isPaused()) << "nothing pending: the pause for it ends";
+    });
+}
+
+TEST_F(UpgradeHandler, ANewDownloadDeletesTheOldPackage)
+{
+    writeFile("/Home/old.pkg");
+    downloaded(2, "/Home/old.pkg");
+    ui([&] {
+        handler->setAvailableUpgradeInfo(response(2, 1));
+        EXPECT_EQ(handler->downloadUpgrade(), yx::kOk);
+    });
+    EXPECT_FALSE(fileExists("/Home/old.pkg"));
+    EXPECT_EQ(judged()["downloaded.path"], "null");
+}
+
+TEST_F(UpgradeHandler, TheCheckTaskTakesTheAnswer)
+{
+    unpause();
+    uint32_t id = 0;
+    ui([&] { id = context->addLocalAsyncTask(Yx_TASK_CHECK_FOR_UPGRADES, YxBoolean(false), 3600000, true); });
+    ui([&] {
+        YxClientTask* task = context->getTask(id);
+        context->taskInProgress(task, 60000, false);
+        handler->checkUpgradeAvailabilityCompletedCallback(reinterpret_cast<void*>(uintptr_t{id}),
+                                                           YxCheckUpdateAvailabilityResponse(response(0, 1)));
+        EXPECT_EQ(task->state, Yx_TASK_STATE_COMPLETED);
+        EXPECT_EQ(YxIntArrayMap(task->getTaskResponseData()).getInt(kUpdateType, -1), 0);
+        // A late or unknown answer finds no task to complete.
+        handler->checkUpgradeAvailabilityFailedCallback(reinterpret_cast<void*>(uintptr_t{id}), YxError(105));
+        EXPECT_EQ(task->state, Yx_TASK_STATE_COMPLETED);
+        handler->checkUpgradeAvailabilityFailedCallback(reinterpret_cast<void*>(uintptr_t{99999}), YxError(105));
+    });
+}
+
+}  // namespace
+}  // namespace yx::test
