@@ -6,7 +6,6 @@
 #include "yx/base/abstract_file.h"
 #include "yx/base/datetime.h"
 #include "yx/base/logger.h"
-#include "yx/client_transport/client_connection_manager.h"
 #include "yx/client_transport/client_transport_manager.h"
 #include "yx/core/client_context.h"
 #include "yx/core/client_observer.h"
@@ -43,7 +42,8 @@ bool isExistingFile(const YxString& path)
 {
     if (path.isNull() || path.length() == 0)
         return false;
-    std::unique_ptr<YxAbstractFile> file(YxAbstractFile::instantiate(path));
+    YxAbstractFile* file = YxAbstractFile::instantiate(path);
+    const yx::FileReleaser releaser{file};
     return file && file->exists() && !file->isDirectory();
 }
 
@@ -61,22 +61,19 @@ bool isBehind(const YxUpgradeVersion& current, const YxUpgradeVersion& latest)
 }  // namespace
 
 YxClientUpgradeHandlerImpl::YxClientUpgradeHandlerImpl(YxClientTransportManagerImpl* transportManager)
-    : YxClientUpgradeHandlerImpl(transportManager, transportManager->getResourceDataTransferService())
+    : YxClientUpgradeHandlerImpl(transportManager, transportManager->getContext(),
+                                 transportManager->getResourceDataTransferService())
 {}
 
-YxClientUpgradeHandlerImpl::YxClientUpgradeHandlerImpl(YxClientTransportManagerImpl* transportManager,
+YxClientUpgradeHandlerImpl::YxClientUpgradeHandlerImpl(YxClientTransportManager* transportManager,
+                                                       YxClientContext* context,
                                                        YxAutomatedDataTransferService* resources)
     : YxClientUpgradeContentHandler(transportManager->getMultiplexer(), transportManager->getTransportSettings(),
                                     kUpgradeServiceNoc, resources),
-      transportManager_(transportManager)
+      context_(context)
 {}
 
-YxClientContext* YxClientUpgradeHandlerImpl::context() const { return transportManager_->getContext(); }
-
-YxClientConnectionManagerImpl* YxClientUpgradeHandlerImpl::connection() const
-{
-    return static_cast<YxClientConnectionManagerImpl*>(context()->getConnectionManager());
-}
+YxClientConnectionManager* YxClientUpgradeHandlerImpl::connection() const { return context_->getConnectionManager(); }
 
 // ---- the information map ----
 
@@ -274,8 +271,9 @@ void YxClientUpgradeHandlerImpl::clearDownloadedUpgradeInfo()
     const YxString path = downloaded.isNull() ? YxString(YxObject()) : downloaded.getString(kInfoFullName);
     if (isExistingFile(path)) {
         YX_UPGRADE_LOG(info, "Deleting old downloaded upgrade file: %ws", path.c_str());
-        std::unique_ptr<YxAbstractFile> file(YxAbstractFile::instantiate(path));
-        if (!file->deleteFile())
+        YxAbstractFile* file = YxAbstractFile::instantiate(path);
+        const yx::FileReleaser releaser{file};
+        if (file && !file->deleteFile())
             YX_UPGRADE_LOG(error, "clearDownloadedUpgradeInfo() - Error %d occured while deleting the package",
                            static_cast<int>(file->getPlatformLastErrorCode()));
     }
@@ -476,12 +474,11 @@ void YxClientUpgradeHandlerImpl::receptionFinished(YxObject id, YxObject)
     const YxCheckUpdateAvailabilityResponse response = getDownloadingUpgradeResponse();
     YxAbstractFile* file = nullptr;
     const YxResult consumed = dataTransfer_->consumeReceivedObject(id, &file);
+    const yx::FileReleaser releaser{file};
     if (yx::succeeded(consumed) && file) {
         downloadUpgradeCompletedCallback(response, file);
-        delete file;
         return;
     }
-    delete file;
     const YxError error(kUpgradeInternalError, yx::succeeded(consumed) ? kHandlerFailed : consumed);
     YX_UPGRADE_LOG(error, "Upgrade handler could not consume received file. Error: %ws",
                    YxString(u"").append(error.getDescription()).c_str());

@@ -120,7 +120,7 @@ class UpgradeHandler : public ConnectionManagerTest {
 protected:
     UpgradeHandler() : ConnectionManagerTest("[storage]\nHome=200000\n", true)
     {
-        ui([&] { handler = std::make_unique<PlatformUpgrades>(ctx().transport(), &resources); });
+        ui([&] { handler = std::make_unique<PlatformUpgrades>(ctx().transport(), context.get(), &resources); });
         observer.events.clear();
     }
     ~UpgradeHandler() override

@@ -9,9 +9,10 @@
 #include "yx/core/account_services.h"
 #include "yx/transport/upgrade_content_handler.h"
 
+class YxClientTransportManager;
 class YxClientTransportManagerImpl;
 class YxClientContext;
-class YxClientConnectionManagerImpl;
+class YxClientConnectionManager;
 
 namespace yx::upgrade {
 inline constexpr int32_t kInfoFormat = 0x103400, kInfoAvailable = 0x103000, kInfoDownloaded = 0x103001,
@@ -26,8 +27,9 @@ inline constexpr int32_t kPauseForcedUpgrade = 7;
 class YxClientUpgradeHandlerImpl : public YxClientUpgradeContentHandler, public YxClientUpgradeHandler {
 public:
     explicit YxClientUpgradeHandlerImpl(YxClientTransportManagerImpl* transportManager);
-    // Over another resource transfer than the transport manager's.
-    YxClientUpgradeHandlerImpl(YxClientTransportManagerImpl* transportManager,
+    // The parts one by one: the link's transport manager, the context and the resource
+    // transfer the packages come through.
+    YxClientUpgradeHandlerImpl(YxClientTransportManager* transportManager, YxClientContext* context,
                                YxAutomatedDataTransferService* resources);
 
     // ---- the information map ----
@@ -95,14 +97,14 @@ public:
     virtual bool isExternalUpgrade() { return false; }
 
 private:
-    YxClientContext* context() const;
-    YxClientConnectionManagerImpl* connection() const;
+    YxClientContext* context() const { return context_; }
+    YxClientConnectionManager* connection() const;
     // The map entry under `key`, or null.
     YxIntArrayMap entry(int32_t key);
     void putEntry(int32_t key, const YxObject& value, bool notify);
     bool isDownloadingId(const YxObject& id);
     void endDownload(const YxError& error);
 
-    YxClientTransportManagerImpl* transportManager_;
+    YxClientContext* context_;
     bool installWhenDownloaded_ = false;
 };
