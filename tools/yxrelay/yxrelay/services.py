@@ -10,7 +10,7 @@ Events: "transfer" (`command`, `answer`, `in_flight`) and "transfer-answer" (`co
 (`password`, `encrypted`), "logout".
 """
 
-from . import yxconnector, yxdirectory, yxlink, yxnotify, yxprov, yxtransfer, yxwire
+from . import yxconnector, yxdirectory, yxlink, yxnotify, yxping, yxprov, yxtransfer, yxupgrade, yxwire
 from .yxlink import Address
 
 
@@ -35,7 +35,11 @@ class Services:
     async def on_service(self, header, data, content_id, command_id, record, event):
         """Dispatches the engine's DATA to the service it goes to; True when one took it."""
         flags = data.flags
-        if content_id == yxdirectory.DIRECTORY and flags & yxlink.REQUEST:
+        if content_id == yxping.CONTENT and header.source.instance == yxping.PING_ACCOUNT:
+            await self.on_ping_account(header, data, command_id, record, event)
+        elif content_id == yxupgrade.CONTENT and header.destination.host == yxupgrade.HOST:
+            await self.on_upgrade_check(header, data, command_id, record, event)
+        elif content_id == yxdirectory.DIRECTORY and flags & yxlink.REQUEST:
             await self.on_directory(header, data, command_id, record, event)
         elif content_id == yxconnector.PROVISION and self.connectors is not None:
             await self.on_provision(header, data, command_id, record, event)
@@ -59,6 +63,51 @@ class Services:
         else:
             return False
         return True
+
+    async def on_ping_account(self, header, data, command, record, event):
+        """The ping server's side of the ping account: registrations answered as switched,
+        unregistrations kept. Events "ping-register" (`description`, `key`, `answer`) and
+        "ping-unregister" (`description`, `key`)."""
+        description, key = yxping.field(record, yxping.KEY_DESCRIPTION), yxping.field(record, yxping.KEY_KEY)
+        request = bool(data.flags & yxlink.REQUEST)
+        if command == yxping.REGISTER and request:
+            for problem in self.ping_server.problems(command, record):
+                self.violation(problem, event)
+            answer = self.ping_server.answer(record)
+            self.log({"dir": "link", "kind": "ping-register", "description": description, "key": key,
+                      "answer": None if answer is None else answer[0]})
+            if answer is None:
+                return
+            if answer[0] == "nack":
+                await self.send_nack([yxlink.NackEntry(data.packet_id, header.destination, answer[1])],
+                                     header.destination, header.source)
+                return
+            await self.respond(header, data, yxping.CONTENT, yxping.REGISTER_RESPONSE, answer[1])
+        elif command == yxping.UNREGISTER and not request and not data.flags & yxlink.RESPONSE:
+            for problem in self.ping_server.problems(command, record):
+                self.violation(problem, event)
+            self.ping_server.unregister(record)
+            self.log({"dir": "link", "kind": "ping-unregister", "description": description, "key": key})
+        else:
+            self.violation(f"the ping account sent ({yxping.CONTENT}, {command}) with flags 0x{data.flags:x}", event)
+
+    async def on_upgrade_check(self, header, data, command, record, event):
+        """The upgrade service's answer to a check. Event "upgrade-check" (`silent`, `answer`)."""
+        if command != yxupgrade.CHECK or not data.flags & yxlink.REQUEST:
+            self.violation(f"the upgrade service got ({yxupgrade.CONTENT}, {command})", event)
+            return
+        for problem in self.upgrades.problems(record):
+            self.violation(problem, event)
+        answer = self.upgrades.answer(record)
+        self.log({"dir": "link", "kind": "upgrade-check", "silent": yxupgrade.field(record, yxupgrade.KEY_SILENT),
+                  "answer": None if answer is None else answer[0]})
+        if answer is None:
+            return
+        if answer[0] == "nack":
+            await self.send_nack([yxlink.NackEntry(data.packet_id, header.destination, answer[1])],
+                                 header.destination, header.source)
+            return
+        await self.respond(header, data, yxupgrade.CONTENT, yxupgrade.CHECK_RESPONSE, answer[1])
 
     async def on_transfer(self, header, data, command, record):
         """The transfer peer's answer to one request of the engine: a response, a NACK or none."""
