@@ -143,7 +143,11 @@ bool YxClientPingService::setPingRegisterList(const YxPingRegisterList& list)
         YX_PING_LOG(error, "Global configuration not available, unable to determine current service status");
         return false;
     }
-    return config->setPingRegisterInfoList(list);
+    if (config->setPingRegisterInfoList(list))
+        return true;
+    // What the file did not take must not linger in memory for a later commit to write.
+    config->rollback();
+    return false;
 }
 
 int32_t YxClientPingService::getPingRegisterListSize() const
@@ -274,7 +278,9 @@ void YxClientPingService::completeRegister(YxClientTask* task)
     const uint32_t before = list.getSize();
     list.addService(description, key);
     // A registration the configuration did not take is no registration: the caller hears so.
-    if (list.getSize() != before && !setPingRegisterList(list)) {
+    // A commit can fail after its data reached the file; what the store holds then decides.
+    if (list.getSize() != before && !setPingRegisterList(list) &&
+        getPingRegisterList().getRegisterInfo(description, key).isNull()) {
         YX_PING_LOG(error, "Could not store the ping registration %ws/%ws", textOf(description), textOf(key));
         task->setError(YxError(kErrorStoring, yx::kFailed));
         task->updateTaskState(Yx_TASK_STATE_FAILED);
