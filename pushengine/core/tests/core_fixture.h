@@ -198,7 +198,10 @@ struct FakeTransportManager : YxClientTransportManager {
     }
     YxTransportMultiplexer* getMultiplexer() override { return mux; }
     YxClientProvisioningContentHandler* getProvisioningHandler() override { return &provisioning; }
-    YxClientUpgradeHandler* getUpgradeHandler() override { return noUpgradeHandler ? nullptr : &upgrade; }
+    YxClientUpgradeHandler* getUpgradeHandler() override
+    {
+        return realUpgrade ? realUpgrade : noUpgradeHandler ? nullptr : &upgrade;
+    }
     void keepaliveSendSucceeded(bool ok) override { calls.push_back(call("keepaliveSendSucceeded", ok)); }
     void updateLinkKeepAliveTimeout() override { calls.push_back("updateLinkKeepAliveTimeout"); }
     bool isLinkReady() override { return linkReady; }
@@ -207,6 +210,8 @@ struct FakeTransportManager : YxClientTransportManager {
     FakeProvisioning provisioning;
     YxTransportMultiplexer* mux = nullptr;
     bool noUpgradeHandler = false;
+    // A real handler in the fake's place, not owned.
+    YxClientUpgradeHandler* realUpgrade = nullptr;
     YxResult initializeResult = yx::kOk;
     bool linkReady = false;
 };

@@ -15,6 +15,15 @@
 
 namespace yx::test {
 
+// ASCII text of the engine's.
+inline std::string narrowOf(const YxString& value)
+{
+    std::string out;
+    for (uint32_t i = 0; !value.isNull() && i < value.length(); ++i)
+        out += static_cast<char>(value.c_str()[i]);
+    return out;
+}
+
 // Keeps the tasks the observers are told of: their type, state and request data.
 struct TaskLog : YxClientObserver {
     struct Entry {

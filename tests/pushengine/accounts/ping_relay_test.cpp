@@ -17,14 +17,6 @@ const YxTransportAddress kPingPeer(0x1A2B3C, 0x40000020, 0);
 
 YxString text(const char* ascii) { return YxString(ascii, -1, YxStringEncoding::UTF8); }
 
-std::string narrowOf(const YxString& value)
-{
-    std::string out;
-    for (uint32_t i = 0; !value.isNull() && i < value.length(); ++i)
-        out += static_cast<char>(value.c_str()[i]);
-    return out;
-}
-
 class PingOnRelay : public EngineOnRelay {
 public:
     void SetUp() override
