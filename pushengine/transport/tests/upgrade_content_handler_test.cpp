@@ -220,9 +220,9 @@ TEST_F(UpgradeCheck, AnswersCompleteOrFailByTypeResourcesAndError)
         std::string outcome;
     };
     YxIntArrayMap zeroError = answerWith(0, 1);
-    zeroError.put(kError, YxError(0));
+    zeroError.put(yx::upgrade::kError, YxError(0));
     YxIntArrayMap realError = answerWith(0, 1);
-    realError.put(kError, YxError(321));
+    realError.put(yx::upgrade::kError, YxError(321));
     YxIntArrayMap noBinary;
     noBinary.putInt(kUpdateType, 0);
     std::vector<Row> rows = {
