@@ -28,6 +28,18 @@ YxString textOr(const YxIntArrayMap& record, int32_t key, const YxString& fallba
 
 void putText(YxIntArrayMap& record, int32_t key, const YxString& text) { record.put(key, text); }
 
+// The connector's description as registration and information update both carry it.
+void putConnectorInfo(YxIntArrayMap& record, const YxString& connectorId, const YxString& text85, const YxString& email,
+                      const YxString& msisdn, const YxString& text84, const YxString& text83)
+{
+    putText(record, prov_name, connectorId);
+    putText(record, kConnectorText85, text85);
+    putText(record, prov_email, email);
+    putText(record, prov_MSISDN, msisdn);
+    putText(record, kConnectorText84, text84);
+    putText(record, kConnectorText83, text83);
+}
+
 void putIfText(YxIntArrayMap& record, int32_t key, const YxString& text)
 {
     if (!text.isNull())
@@ -62,12 +74,7 @@ YxResult YxConnectorProvisioningContentHandler::sendRegisterConnectorWithConnect
 {
     YxIntArrayMap record;
     record.putShort(prov_scope, scope);
-    putText(record, prov_name, connectorId);
-    putText(record, kConnectorText85, text85);
-    putText(record, prov_email, email);
-    putText(record, prov_MSISDN, msisdn);
-    putText(record, kConnectorText84, text84);
-    putText(record, kConnectorText83, text83);
+    putConnectorInfo(record, connectorId, text85, email, msisdn, text84, text83);
     putIfText(record, prov_password, password);
     putIfText(record, kRegisterText32, text32);
     return sendDirectory(instance, token, kRegisterConnector, record, kCallbackRegisterConnector);
@@ -80,12 +87,7 @@ YxResult YxConnectorProvisioningContentHandler::sendUpdateConnectorInfo(uint8_t 
                                                                         const YxString& text83)
 {
     YxIntArrayMap record;
-    putText(record, prov_name, connectorId);
-    putText(record, kConnectorText85, text85);
-    putText(record, prov_email, email);
-    putText(record, prov_MSISDN, msisdn);
-    putText(record, kConnectorText84, text84);
-    putText(record, kConnectorText83, text83);
+    putConnectorInfo(record, connectorId, text85, email, msisdn, text84, text83);
     return sendDirectory(instance, token, kConnectorInfoUpdate, record, kCallbackRegisterConnector);
 }
 
@@ -206,21 +208,21 @@ YxResult YxConnectorProvisioningContentHandler::sendWipeDevice(uint8_t instance,
 YxResult YxConnectorProvisioningContentHandler::sendFullDataRecovery(uint8_t instance, void* token,
                                                                      const YxTransportAddress* address)
 {
-    if (!multiplexer_ || !address)
-        return yx::kUtilityError;
-    auto* observer = new ProvisioningDeliveryObserver(this, kCallbackFireAndForget);
-    if (!observer)
-        return yx::kOutOfMemory;
-    observers_.push_back(observer);
-    const YxResult sent =
-        sendToDevice(instance, observer, token, address, kProvision, kFullDataRecovery, YxIntArrayMap(), false, false);
-    if (yx::failed(sent))
-        observerDone(observer);
-    return sent;
+    return sendRecovery(instance, token, address, YxIntArrayMap());
 }
 
 YxResult YxConnectorProvisioningContentHandler::sendFullDataRecovery(uint8_t instance, void* token,
                                                                      const YxTransportAddress* address, int16_t value)
+{
+    YxIntArrayMap record;
+    record.putShort(kRecoveryValue, value);
+    return sendRecovery(instance, token, address, record);
+}
+
+// Reported as soon as its delivery is acknowledged.
+YxResult YxConnectorProvisioningContentHandler::sendRecovery(uint8_t instance, void* token,
+                                                             const YxTransportAddress* address,
+                                                             const YxIntArrayMap& record)
 {
     if (!multiplexer_ || !address)
         return yx::kUtilityError;
@@ -228,8 +230,6 @@ YxResult YxConnectorProvisioningContentHandler::sendFullDataRecovery(uint8_t ins
     if (!observer)
         return yx::kOutOfMemory;
     observers_.push_back(observer);
-    YxIntArrayMap record;
-    record.putShort(kRecoveryValue, value);
     const YxResult sent =
         sendToDevice(instance, observer, token, address, kProvision, kFullDataRecovery, record, false, false);
     if (yx::failed(sent))
@@ -240,32 +240,11 @@ YxResult YxConnectorProvisioningContentHandler::sendFullDataRecovery(uint8_t ins
 YxResult YxConnectorProvisioningContentHandler::sendRenewEncryptionKey(uint8_t instance, void* token,
                                                                        const YxTransportAddress* address)
 {
-    if (!address || !settings_ || !settings_->ensureKeys())
+    const YxIntArrayMap record = address ? keyExchangeRecord(*address) : YxIntArrayMap(YxObject());
+    if (record.isNull())
         return yx::kUtilityError;
-    YxBlob pair[2];
-    if (!newKeyPair(pair))
-        return yx::kUtilityError;
-    YxIntArrayMap record;
-    record.put(kPublicKey, settings_->getPublicKey());
-    record.put(kEphemeralKey, pair[1]);
-    record.put(kProfile, encryptProfile());
-    ephemeralPrivateKeys_.put(*address, pair[0]);
-    ++requestIdCounter_;
-    requestIds_.put(*address, requestIdCounter_);
-    record.putInt(kRequestId, requestIdCounter_);
-    if (!multiplexer_)
-        return yx::kUtilityError;
-    auto* observer = new ProvisioningDeliveryObserver(this, kCallbackRenewKey);
-    if (!observer)
-        return yx::kOutOfMemory;
-    observers_.push_back(observer);
-    YxObjectPayload payload(record);
-    // Sent in the clear and with the trigger flag: the device may have lost the old key.
-    const YxResult sent = multiplexer_->sendRequest(instance, address, kProvision, kRenewKey, &payload, observer, token,
-                                                    true, kDevicePriority, true, nullptr);
-    if (yx::failed(sent))
-        observerDone(observer);
-    return sent;
+    // In the clear and with the trigger flag: the device may have lost the old key.
+    return sendRecordRequest(instance, address, kProvision, kRenewKey, record, token, kCallbackRenewKey, true, true);
 }
 
 // ---- a device's login ----

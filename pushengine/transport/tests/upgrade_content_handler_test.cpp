@@ -30,16 +30,6 @@ Bytes wireOf(const YxObject& value)
     return Bytes(reinterpret_cast<const char*>(out.getBuffer()), out.getLength());
 }
 
-YxUpgradeVersion version(int32_t major, int32_t high, int32_t low, int32_t branch)
-{
-    YxUpgradeVersion v;
-    v.major = major;
-    v.buildHigh = high;
-    v.buildLow = low;
-    v.branch = branch;
-    return v;
-}
-
 const YxTransportAddress kUpgradeService(0x1A2B3C, 7, 0);
 
 class RecordingUpgradeHandler : public YxClientUpgradeContentHandler {
@@ -49,8 +39,8 @@ public:
     {
         if (!haveVersion)
             return nullptr;
-        return new YxCheckUpdateAvailabilityRequest(version(4, 2, 17, 3), version(1, 0, 5, 0), YxString(u"vorn-x1"),
-                                                    YxString(u"prov-9"), YxString(u"en_GB"));
+        return new YxCheckUpdateAvailabilityRequest(YxUpgradeVersion{4, 2, 17, 3}, YxUpgradeVersion{1, 0, 5, 0},
+                                                    YxString(u"vorn-x1"), YxString(u"prov-9"), YxString(u"en_GB"));
     }
     void checkUpgradeAvailabilityCompletedCallback(void* token, const YxCheckUpdateAvailabilityResponse& r) override
     {
@@ -107,8 +97,8 @@ public:
     static YxIntArrayMap answerWith(int32_t type, int resources)
     {
         YxIntArrayMap record;
-        record.put(kLatestBinaryVersion, version(4, 3, 1, 3).toMap());
-        record.put(kLatestBrandVersion, version(1, 0, 6, 0).toMap());
+        record.put(kLatestBinaryVersion, YxUpgradeVersion{4, 3, 1, 3}.toMap());
+        record.put(kLatestBrandVersion, YxUpgradeVersion{1, 0, 6, 0}.toMap());
         record.putInt(kUpdateType, type);
         YxObjectList list;
         for (int i = 0; i < resources; ++i)
@@ -132,7 +122,7 @@ TEST(UpgradeVersion, TextsParseAndPrint)
         {u"5.6.7 [b9]", 5, 6, 7, 0},
     };
     for (const Row& row : rows) {
-        YxUpgradeVersion v = version(9, 9, 9, 9);
+        YxUpgradeVersion v = YxUpgradeVersion{9, 9, 9, 9};
         EXPECT_EQ(tokenizeUpgradeVersionString(YxString(row.text), &v), yx::kOk);
         const std::string what = narrowOf(YxString(row.text));
         EXPECT_EQ(v.major, row.major) << what;
@@ -140,15 +130,15 @@ TEST(UpgradeVersion, TextsParseAndPrint)
         EXPECT_EQ(v.buildLow, row.low) << what;
         EXPECT_EQ(v.branch, row.branch) << what;
     }
-    EXPECT_EQ(narrowOf(version(5, 6, 7, 8).toString()), "5.8.6.0007");
-    EXPECT_EQ(narrowOf(version(4, 2, 17, 3).toString()), "4.3.2.0017");
-    EXPECT_EQ(narrowOf(version(1, 0, 123456, 0).toString()), "1.0.0.123456");
+    EXPECT_EQ(narrowOf(YxUpgradeVersion{5, 6, 7, 8}.toString()), "5.8.6.0007");
+    EXPECT_EQ(narrowOf(YxUpgradeVersion{4, 2, 17, 3}.toString()), "4.3.2.0017");
+    EXPECT_EQ(narrowOf(YxUpgradeVersion{1, 0, 123456, 0}.toString()), "1.0.0.123456");
 }
 
 TEST(UpgradeRecords, RequestAndResponseReadBack)
 {
-    YxCheckUpdateAvailabilityRequest request(version(4, 2, 17, 3), version(1, 0, 5, 2), YxString(u"p"), YxString(u"q"),
-                                             YxString(u"de"));
+    YxCheckUpdateAvailabilityRequest request(YxUpgradeVersion{4, 2, 17, 3}, YxUpgradeVersion{1, 0, 5, 2},
+                                             YxString(u"p"), YxString(u"q"), YxString(u"de"));
     EXPECT_FALSE(request.getBoolean(kSilent, true));
     request.setSilent(true);
     EXPECT_TRUE(request.getBoolean(kSilent, false));
@@ -169,7 +159,7 @@ TEST(UpgradeRecords, RequestAndResponseReadBack)
     partial.put(kLatestBinaryVersion, majorOnly);
     const YxCheckUpdateAvailabilityResponse response(partial);
     EXPECT_EQ(response.getUpdateType(), 0) << "key 1 present, key 3 absent: type 0";
-    v = version(9, 9, 9, 9);
+    v = YxUpgradeVersion{9, 9, 9, 9};
     EXPECT_TRUE(response.getLatestAvailableBinaryVersion(&v));
     EXPECT_EQ(v.major, 6);
     EXPECT_EQ(v.buildHigh + v.buildLow + v.branch, 0) << "missing fields are 0, not left over";
@@ -206,8 +196,8 @@ TEST_F(UpgradeCheck, TheRequestCarriesTheBuildAndTheSilentFlag)
     ASSERT_EQ(descriptor, 0u) << "no endpoint key on this link: sent plain";
     EXPECT_EQ(bodyU16(unit, 5), kUpgradeContent);
     EXPECT_EQ(bodyU16(unit, 7), kCheckAvailability);
-    YxCheckUpdateAvailabilityRequest expected(version(4, 2, 17, 3), version(1, 0, 5, 0), YxString(u"vorn-x1"),
-                                              YxString(u"prov-9"), YxString(u"en_GB"));
+    YxCheckUpdateAvailabilityRequest expected(YxUpgradeVersion{4, 2, 17, 3}, YxUpgradeVersion{1, 0, 5, 0},
+                                              YxString(u"vorn-x1"), YxString(u"prov-9"), YxString(u"en_GB"));
     expected.setSilent(true);
     EXPECT_EQ(unit.substr(25 + 9), wireOf(expected));
 }

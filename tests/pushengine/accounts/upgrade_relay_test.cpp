@@ -21,16 +21,6 @@ using namespace yx::upgrade;
 const YxTransportAddress kResourcePeer(15, 7, 0);
 constexpr int64_t kPackageId = (int64_t{3} << 32) | 17;
 
-YxUpgradeVersion versionOf(int32_t major, int32_t high, int32_t low, int32_t branch = 0)
-{
-    YxUpgradeVersion v;
-    v.major = major;
-    v.buildHigh = high;
-    v.buildLow = low;
-    v.branch = branch;
-    return v;
-}
-
 // The platform's hooks: the running build, and a completed download kept as the platform
 // keeps it (the package moved to /Home/upgrade.pkg and recorded), and the launches.
 class PlatformUpgrades : public YxClientUpgradeHandlerImpl {
@@ -41,8 +31,8 @@ public:
     {}
     YxCheckUpdateAvailabilityRequest* getPlatformCurrentVersion() override
     {
-        return new YxCheckUpdateAvailabilityRequest(versionOf(4, 2, 17, 3), versionOf(1, 0, 5), YxString(u"vorn-x1"),
-                                                    YxString(u"prov-9"), YxString(u"en_GB"));
+        return new YxCheckUpdateAvailabilityRequest(YxUpgradeVersion{4, 2, 17, 3}, YxUpgradeVersion{1, 0, 5},
+                                                    YxString(u"vorn-x1"), YxString(u"prov-9"), YxString(u"en_GB"));
     }
     void downloadUpgradeCompletedCallback(const YxCheckUpdateAvailabilityResponse& response,
                                           YxAbstractFile* file) override
@@ -113,11 +103,11 @@ public:
         handler = std::make_unique<PlatformUpgrades>(context->getTransportManager(), context.get(), resources, host);
         context->transport()->realUpgrade = handler.get();
     }
-    static YxIntArrayMap answer(int32_t type, int resourceCount, YxUpgradeVersion binary = versionOf(4, 3, 0))
+    static YxIntArrayMap answer(int32_t type, int resourceCount, YxUpgradeVersion binary = YxUpgradeVersion{4, 3, 0})
     {
         YxIntArrayMap record;
         record.put(kLatestBinaryVersion, binary.toMap());
-        record.put(kLatestBrandVersion, versionOf(1, 0, 6).toMap());
+        record.put(kLatestBrandVersion, YxUpgradeVersion{1, 0, 6}.toMap());
         record.putInt(kUpdateType, type);
         YxObjectList ids;
         for (int i = 0; i < resourceCount; ++i)
@@ -346,7 +336,7 @@ TEST_F(UpgradeOnRelay, ADownloadedPackageNotNewerIsDeleted)
 {
     servePackage(pattern(3000, 8));
     // Lower major, higher builds: a downgrade.
-    scriptAnswer(answer(2, 1, versionOf(3, 9, 9999)));
+    scriptAnswer(answer(2, 1, YxUpgradeVersion{3, 9, 9999}));
     ASSERT_EQ(check(false), Yx_TASK_STATE_COMPLETED);
     ui([&] { EXPECT_EQ(context->downloadUpgrade(), yx::kOk); });
     ASSERT_TRUE(downloadEnded());

@@ -76,13 +76,7 @@ class Services:
             answer = self.ping_server.answer(record)
             self.log({"dir": "link", "kind": "ping-register", "description": description, "key": key,
                       "answer": None if answer is None else answer[0]})
-            if answer is None:
-                return
-            if answer[0] == "nack":
-                await self.send_nack([yxlink.NackEntry(data.packet_id, header.destination, answer[1])],
-                                     header.destination, header.source)
-                return
-            await self.respond(header, data, yxping.CONTENT, yxping.REGISTER_RESPONSE, answer[1])
+            await self.answer_service(header, data, yxping.CONTENT, yxping.REGISTER_RESPONSE, answer)
         elif command == yxping.UNREGISTER and not request and not data.flags & yxlink.RESPONSE:
             for problem in self.ping_server.problems(command, record):
                 self.violation(problem, event)
@@ -101,13 +95,17 @@ class Services:
         answer = self.upgrades.answer(record)
         self.log({"dir": "link", "kind": "upgrade-check", "silent": yxupgrade.field(record, yxupgrade.KEY_SILENT),
                   "answer": None if answer is None else answer[0]})
+        await self.answer_service(header, data, yxupgrade.CONTENT, yxupgrade.CHECK_RESPONSE, answer)
+
+    async def answer_service(self, header, data, content, command, answer):
+        """A service's answer to a request: ("response", record), ("nack", reason), or None for none."""
         if answer is None:
             return
         if answer[0] == "nack":
             await self.send_nack([yxlink.NackEntry(data.packet_id, header.destination, answer[1])],
                                  header.destination, header.source)
             return
-        await self.respond(header, data, yxupgrade.CONTENT, yxupgrade.CHECK_RESPONSE, answer[1])
+        await self.respond(header, data, content, command, answer[1])
 
     async def on_transfer(self, header, data, command, record):
         """The transfer peer's answer to one request of the engine: a response, a NACK or none."""

@@ -393,37 +393,36 @@ YxResult YxClientPingService::dataReceived(void* token, const YxTransportPacketH
 
 namespace {
 
-YxMutex* lockOf(YxClientPingService* service) { return contextOf(service)->getGlobalLock(); }
+// Queues the device API's task under the context's lock.
+uint32_t queuePingTask(YxClientPingService* service, uint32_t type, const YxString& description, const YxString& key,
+                       const YxString& third, const YxString* fourth, const YxString& fifth)
+{
+    if (!service)
+        return 0;
+    YxLock lock(contextOf(service)->getGlobalLock());
+    YxIntArrayMap request(5);
+    request.put(kRequestDescription, description);
+    request.put(kRequestKey, key);
+    request.put(kRequestThird, third);
+    if (fourth)
+        request.put(kRequestFourth, *fourth);
+    request.put(kRequestFifth, fifth);
+    return service->addLocalAsyncTask(type, request, 0, true);
+}
 
 }  // namespace
 
 uint32_t YxPingRegister(YxClientPingService* service, const YxString& description, const YxString& key,
                         const YxString& third, const YxString& fourth, const YxString& fifth)
 {
-    if (!service)
-        return 0;
-    YxLock lock(lockOf(service));
-    YxIntArrayMap request(5);
-    request.put(kRequestDescription, description);
-    request.put(kRequestKey, key);
-    request.put(kRequestThird, third);
-    request.put(kRequestFourth, fourth);
-    request.put(kRequestFifth, fifth);
-    return service->addLocalAsyncTask(kTaskRegister, request, 0, true);
+    return queuePingTask(service, kTaskRegister, description, key, third, &fourth, fifth);
 }
 
+// The unregistration's fourth argument goes where the registration's fifth does.
 uint32_t YxPingUnregister(YxClientPingService* service, const YxString& description, const YxString& key,
                           const YxString& third, const YxString& fourth)
 {
-    if (!service)
-        return 0;
-    YxLock lock(lockOf(service));
-    YxIntArrayMap request(4);
-    request.put(kRequestDescription, description);
-    request.put(kRequestKey, key);
-    request.put(kRequestThird, third);
-    request.put(kRequestFifth, fourth);
-    return service->addLocalAsyncTask(kTaskUnregister, request, 0, true);
+    return queuePingTask(service, kTaskUnregister, description, key, third, nullptr, fourth);
 }
 
 int32_t YxPingGetRegisterListSize(YxClientPingService* service)

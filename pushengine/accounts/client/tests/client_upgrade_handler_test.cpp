@@ -18,15 +18,6 @@ namespace {
 
 using namespace yx::upgrade;
 
-YxUpgradeVersion versionOf(int32_t major, int32_t high, int32_t low)
-{
-    YxUpgradeVersion v;
-    v.major = major;
-    v.buildHigh = high;
-    v.buildLow = low;
-    return v;
-}
-
 // The resource transfer as the handler uses it: downloads started, cancelled and asked for.
 class RecordingResources : public YxAutomatedDataTransferService {
 public:
@@ -107,8 +98,8 @@ public:
     {
         completed.push_back(file != nullptr);
     }
-    YxUpgradeVersion binary = versionOf(4, 2, 17);
-    YxUpgradeVersion brand = versionOf(1, 0, 5);
+    YxUpgradeVersion binary = YxUpgradeVersion{4, 2, 17};
+    YxUpgradeVersion brand = YxUpgradeVersion{1, 0, 5};
     std::vector<YxString> launched;
     std::vector<int32_t> failures;
     std::vector<bool> completed;
@@ -127,8 +118,8 @@ protected:
     {
         ui([&] { handler.reset(); });
     }
-    static YxIntArrayMap response(int32_t type, int resources, YxUpgradeVersion binary = versionOf(4, 3, 0),
-                                  YxUpgradeVersion brand = versionOf(1, 0, 6))
+    static YxIntArrayMap response(int32_t type, int resources, YxUpgradeVersion binary = YxUpgradeVersion{4, 3, 0},
+                                  YxUpgradeVersion brand = YxUpgradeVersion{1, 0, 6})
     {
         YxIntArrayMap record;
         record.put(kLatestBinaryVersion, binary.toMap());
@@ -164,8 +155,8 @@ protected:
     }
     bool fileExists(const std::string& path) { return std::ifstream(hostPath(path)).good(); }
     // A downloaded upgrade of the type at the path, as the completed-download hook records it.
-    void downloaded(int32_t type, const std::string& path, YxUpgradeVersion binary = versionOf(4, 3, 0),
-                    YxUpgradeVersion brand = versionOf(1, 0, 6))
+    void downloaded(int32_t type, const std::string& path, YxUpgradeVersion binary = YxUpgradeVersion{4, 3, 0},
+                    YxUpgradeVersion brand = YxUpgradeVersion{1, 0, 6})
     {
         ui([&] {
             handler->setDownloadedUpgradeInfo(YxCheckUpdateAvailabilityResponse(response(type, 1, binary, brand)),
@@ -312,13 +303,15 @@ TEST_F(UpgradeHandler, OnlyANewerDownloadedPackageIsKept)
         bool kept;
     };
     const Row rows[] = {
-        {"newer build low", versionOf(4, 2, 18), versionOf(1, 0, 6), true},
-        {"newer build high", versionOf(4, 3, 0), versionOf(1, 1, 0), true},
-        {"newer major, lower builds", versionOf(5, 0, 0), versionOf(2, 0, 0), true},
-        {"the same binary", versionOf(4, 2, 17), versionOf(1, 0, 6), false},
-        {"older brand", versionOf(4, 3, 0), versionOf(1, 0, 4), false},
-        {"lower major with a higher build: a downgrade", versionOf(3, 9, 9999), versionOf(1, 0, 6), false},
-        {"build low beyond four digits is no build high", versionOf(4, 1, 20000), versionOf(1, 0, 6), false},
+        {"newer build low", YxUpgradeVersion{4, 2, 18}, YxUpgradeVersion{1, 0, 6}, true},
+        {"newer build high", YxUpgradeVersion{4, 3, 0}, YxUpgradeVersion{1, 1, 0}, true},
+        {"newer major, lower builds", YxUpgradeVersion{5, 0, 0}, YxUpgradeVersion{2, 0, 0}, true},
+        {"the same binary", YxUpgradeVersion{4, 2, 17}, YxUpgradeVersion{1, 0, 6}, false},
+        {"older brand", YxUpgradeVersion{4, 3, 0}, YxUpgradeVersion{1, 0, 4}, false},
+        {"lower major with a higher build: a downgrade", YxUpgradeVersion{3, 9, 9999}, YxUpgradeVersion{1, 0, 6},
+         false},
+        {"build low beyond four digits is no build high", YxUpgradeVersion{4, 1, 20000}, YxUpgradeVersion{1, 0, 6},
+         false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);

@@ -108,6 +108,8 @@ private:
     YxResult sendToDevice(uint8_t instance, YxTransportDeliveryObserver* observer, void* token,
                           const YxTransportAddress* address, uint16_t contentId, uint16_t commandId,
                           const YxIntArrayMap& record, bool trigger, bool urgentTrigger);
+    YxResult sendRecovery(uint8_t instance, void* token, const YxTransportAddress* address,
+                          const YxIntArrayMap& record);
     void handleLogin(void* token, const YxTransportPacketHeader* header, const YxIntArrayMap& record);
     void handleRegisterConnectorResponse(void* token, const YxTransportPacketHeader* header,
                                          const YxIntArrayMap& record);

@@ -132,7 +132,11 @@ protected:
     void acknowledge(const YxTransportPacketHeader* header, void* token, bool positive, uint8_t reason);
     // A request to `peer` whose answer or failure reaches doCallBack with `callbackId`.
     YxResult sendRecordRequest(uint8_t instance, const YxTransportAddress* peer, uint16_t contentId, uint16_t commandId,
-                               const YxIntArrayMap& record, void* token, uint16_t callbackId, bool noEncryption);
+                               const YxIntArrayMap& record, void* token, uint16_t callbackId, bool noEncryption,
+                               bool trigger = false);
+    // The opening record of a key exchange with `peer` (keys 6, 7, 19 and 73), its ephemeral
+    // private key and request id kept for the answer; null without keys.
+    YxIntArrayMap keyExchangeRecord(const YxTransportAddress& peer);
     YxResult sendRecordResponse(const YxTransportPacketHeader* request, uint16_t contentId, uint16_t commandId,
                                 const YxIntArrayMap& record, void* token, bool noEncryption,
                                 YxEndpointInfo* endpointInfo);
