@@ -249,6 +249,16 @@ class Control:
             raise ControlError(f"upgrade: {e}") from e
         return {"checks": [yxwire.to_json(c) for c in service.checks]}
 
+    async def device(self, request):
+        """The virtual device's switch (yxdevice.py)."""
+        if self.relay.device is None:
+            raise ControlError("the relay has no installation values: it has no device")
+        try:
+            self.relay.device.switch(request.get("mode", "answer"))
+        except ValueError as e:
+            raise ControlError(str(e)) from e
+        return {}
+
     async def refuse(self, request):
         self.relay.refusals = counted(request, "count", 1)
         return {}
@@ -273,5 +283,5 @@ class Control:
         "connector-register": _inject("connector_register", "packet_id"), "renew": _inject("renew", "packet_id"),
         "validate": _inject("validate"), "update-profile": _inject("update_profile", "packet_id"),
         "notify": _inject("notify", "packet_id"), "trigger": _inject("send_trigger", "text"), "account": account, "login": login,
-        "ping-server": ping_server, "upgrade": upgrade,
+        "ping-server": ping_server, "upgrade": upgrade, "device": device,
     }

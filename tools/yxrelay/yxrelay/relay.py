@@ -16,7 +16,7 @@ import socket
 import struct
 from dataclasses import dataclass
 
-from . import (yxauth, yxcodecs, yxconnector, yxdirectory, yxhostile, yxlink, yxnames, yxping, yxprov, yxtransfer,
+from . import (yxauth, yxcodecs, yxconnector, yxdevice, yxdirectory, yxhostile, yxlink, yxnames, yxping, yxprov, yxtransfer,
                yxtrigger, yxupgrade, yxwire)
 from .services import Services
 from .yxlink import Address
@@ -127,6 +127,7 @@ class Relay(Services):
         self.ping_server = yxping.PingServer()
         self.upgrades = yxupgrade.UpgradeService()
         self.connectors = yxconnector.Connectors(installation, state_dir, provisioning_random) if installation else None
+        self.device = yxdevice.VirtualDevice(installation, provisioning_random) if installation else None
         self.awaiting = {}  # packet id of a request of the relay's services -> what its answer goes to
         if self.provisioning:
             self.provisioning.challenge_mode = challenge

@@ -10,7 +10,7 @@ Events: "transfer" (`command`, `answer`, `in_flight`) and "transfer-answer" (`co
 (`password`, `encrypted`), "logout".
 """
 
-from . import yxconnector, yxdirectory, yxlink, yxnotify, yxping, yxprov, yxtransfer, yxupgrade, yxwire
+from . import yxconnector, yxdevice, yxdirectory, yxlink, yxnotify, yxping, yxprov, yxtransfer, yxupgrade, yxwire
 from .yxlink import Address
 
 
@@ -146,7 +146,10 @@ class Services:
         await self.inject_data(request)
 
     async def on_provision(self, header, data, command, record, event):
-        if command == yxconnector.REGISTER and data.flags & yxlink.REQUEST and yxconnector.is_connector(
+        if (command in (yxconnector.RENEW, yxconnector.VALIDATE) and data.flags & yxlink.REQUEST
+                and yxdevice.is_device(header.destination.host)):
+            await self.answer_as_device(header, data, command, record)
+        elif command == yxconnector.REGISTER and data.flags & yxlink.REQUEST and yxconnector.is_connector(
                 header.destination.host):
             await self.answer_device_registration(header, data, record, event)
         elif command in (yxconnector.REGISTER_RESPONSE, yxconnector.RENEW_RESPONSE,
@@ -162,6 +165,22 @@ class Services:
                 self.violation("a profile update whose profile does not decrypt", event)
                 return
             self.log({"dir": "link", "kind": "profile-update", "codecs": yxprov.profile_codecs(profile)})
+
+    async def answer_as_device(self, header, data, command, record):
+        """The relay's virtual device answers a connector-mode engine's renewal. Events
+        "device-renewal" (`error`: the code answered, or null) and "device-validation"
+        (`ok`, `key`: hex of the key both now use, or null)."""
+        connector, device = _triple(header.source), _triple(header.destination)
+        if command == yxconnector.RENEW:
+            answer = self.device.answer_renewal(record, connector, device)
+            error = yxprov.field(answer, yxconnector.KEY_ERROR)
+            self.log({"dir": "link", "kind": "device-renewal", "error": error.code if error else None})
+            await self.respond(header, data, yxconnector.PROVISION, yxconnector.RENEW_RESPONSE, answer, plain=True)
+            return
+        answer, key = self.device.answer_validation(record, connector)
+        self.log({"dir": "link", "kind": "device-validation", "ok": key is not None,
+                  "key": key.hex() if key is not None else None})
+        await self.respond(header, data, yxconnector.PROVISION, yxconnector.VALIDATE_RESPONSE, answer)
 
     async def answer_device_registration(self, header, data, record, event):
         connectors = self.connectors
