@@ -252,7 +252,7 @@ void YxClientUpgradeHandlerImpl::setDownloadedUpgradeInfo(const YxCheckUpdateAva
     setCurUpgradeInfoMap(map, true);
     if (installWhenDownloaded_)
         context()->installDownloadedUpgrade();
-    if (response.getUpdateType() == kUpdateForced)
+    if (response.getUpdateType() == kUpdateForced && connection())
         connection()->disableConnectivity(kPauseForcedUpgrade, -1);
 }
 
@@ -349,7 +349,7 @@ YxResult YxClientUpgradeHandlerImpl::downloadUpgrade()
         return kNothingToDo;
     YX_UPGRADE_LOG(info, "Starting download of upgrade %d.%d", idHigh(id), idLow(id));
     const YxResult started = dataTransfer_->startDownload(id, response);
-    if (yx::succeeded(started))
+    if (yx::succeeded(started) && connection())
         connection()->addConnectionRequirement();
     setDownloadingInfo(id, response);
     return started;
@@ -366,7 +366,7 @@ YxResult YxClientUpgradeHandlerImpl::cancelDownloadUpgrade()
     clearDownloadingInfo();
     clearDownloadedUpgradeInfo();
     const YxResult canceled = dataTransfer_->cancelDownload(id);
-    if (yx::succeeded(canceled))
+    if (yx::succeeded(canceled) && connection())
         connection()->removeConnectionRequirement(false);
     return canceled;
 }
@@ -395,8 +395,10 @@ void YxClientUpgradeHandlerImpl::clearUpgradePauseState()
     if (!ctx->isPaused() || ctx->getPauseReason() != kPauseForcedUpgrade)
         return;
     ctx->setPaused(false, 1, -1);
-    connection()->updateReconnectWaitTime(true);
-    connection()->scheduleNextConnectionTransition();
+    if (YxClientConnectionManager* link = connection()) {
+        link->updateReconnectWaitTime(true);
+        link->scheduleNextConnectionTransition();
+    }
 }
 
 // ---- the check's outcome ----
@@ -453,8 +455,8 @@ void YxClientUpgradeHandlerImpl::receptionProgressed(YxObject id, YxObject, long
 {
     YX_UPGRADE_LOG(info, "Upgrade %d.%d reception progressed. Current size: %d. Total size: %d", idHigh(id), idLow(id),
                    static_cast<int>(transferredBytes), static_cast<int>(totalBytes));
-    if (connection()->connectionRequirements == 0)
-        connection()->addConnectionRequirement();
+    if (YxClientConnectionManager* link = connection(); link && link->connectionRequirements == 0)
+        link->addConnectionRequirement();
     if (!isDownloadingId(id))
         return;
     YxIntArrayMap map = getCurUpgradeInfoMap();
@@ -468,7 +470,8 @@ void YxClientUpgradeHandlerImpl::receptionProgressed(YxObject id, YxObject, long
 void YxClientUpgradeHandlerImpl::receptionFinished(YxObject id, YxObject)
 {
     YX_UPGRADE_LOG(info, "Upgrade %d.%d reception finished.", idHigh(id), idLow(id));
-    connection()->removeConnectionRequirement(false);
+    if (connection())
+        connection()->removeConnectionRequirement(false);
     if (!isDownloadingId(id) || !dataTransfer_)
         return;
     const YxCheckUpdateAvailabilityResponse response = getDownloadingUpgradeResponse();
