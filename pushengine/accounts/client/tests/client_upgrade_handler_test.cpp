@@ -392,3 +392,28 @@ TEST_F(UpgradeHandler, TheCheckTaskTakesTheAnswer)
 
 }  // namespace
 }  // namespace yx::test
+
+namespace yx::test {
+namespace {
+
+// Over the transport manager alone, as the platform makes it: the manager's multiplexer and
+// resource transfer, which takes the download.
+TEST_F(UpgradeHandler, TheTransportManagersPartsServeAHandlerMadeFromIt)
+{
+    ui([&] {
+        ASSERT_NE(ctx().transport()->getResourceDataTransferService(), nullptr);
+        YxClientUpgradeHandlerImpl made(ctx().transport());
+        const YxTransportAddress service(15, 7, 0);
+        EXPECT_TRUE(made.getUpgradeServiceAddress()->equals(&service));
+        made.setAvailableUpgradeInfo(response(1, 1));
+        const uint32_t before = ctx().manager()->connectionRequirements;
+        EXPECT_EQ(made.downloadUpgrade(), yx::kOk) << "queued until the link is up";
+        EXPECT_EQ(made.getDownloadingUpgradeResourceId().getValue(), kPackageId);
+        EXPECT_EQ(ctx().manager()->connectionRequirements, before + 1);
+        EXPECT_TRUE(yx::succeeded(made.cancelDownloadUpgrade()));
+        EXPECT_EQ(ctx().manager()->connectionRequirements, before);
+    });
+}
+
+}  // namespace
+}  // namespace yx::test
