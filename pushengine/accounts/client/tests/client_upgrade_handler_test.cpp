@@ -9,6 +9,7 @@
 #include <map>
 
 #include "connection_fixture.h"
+#include "kwd/host/write_faults.h"
 #include "python_judge.h"
 #include "yx/client_accounts/client_upgrade_handler.h"
 #include "yx/transport/automated_data_transfer_service.h"
@@ -413,6 +414,44 @@ TEST_F(UpgradeHandler, TheTransportManagersPartsServeAHandlerMadeFromIt)
         EXPECT_TRUE(yx::succeeded(made.cancelDownloadUpgrade()));
         EXPECT_EQ(ctx().manager()->connectionRequirements, before);
     });
+}
+
+}  // namespace
+}  // namespace yx::test
+
+namespace yx::test {
+namespace {
+
+// A write of key 12 that fails at any step leaves the file with the old or the new map (or
+// the store's journal with it), and the next write brings the file to what the handler
+// holds: nothing recorded is lost.
+TEST_F(UpgradeHandler, AFailedWriteOfTheUpgradeMapLosesNothing)
+{
+    ui([&] { handler->setAvailableUpgradeInfo(response(2, 1)); });
+    for (long step = 1;; ++step) {
+        SCOPED_TRACE(step);
+        ASSERT_LT(step, 60);
+        const std::string before = judged()["available.type"];
+        const std::string wanted = before == "1" ? "2" : "1";
+        long taken = 0;
+        ui([&] {
+            Kwd::Host::WriteFaults::FailAt(step);
+            handler->setAvailableUpgradeInfo(response(std::stoi(wanted), 1));
+            taken = Kwd::Host::WriteFaults::Steps();
+            Kwd::Host::WriteFaults::Reset();
+        });
+        // Cut between the journal and its replacing the file, the journal holds the state.
+        if (fileExists("/Home/cfg.bin")) {
+            const std::string now = judged()["available.type"];
+            EXPECT_TRUE(now == before || now == wanted) << now;
+        } else {
+            EXPECT_TRUE(fileExists("/Home/cfg.tmp"));
+        }
+        ui([&] { handler->updateLastAvailableUpgradeCheckTime(); });
+        EXPECT_EQ(judged()["available.type"], wanted) << "the next write carries it";
+        if (step > taken)
+            break;
+    }
 }
 
 }  // namespace
