@@ -270,10 +270,15 @@ TEST_F(PingOnRelay, ARegistrationThatCannotBeStoredFails)
         ASSERT_LT(step, 50);
         const int before = reported(kTaskRegister);
         const std::size_t since = relay.eventCount();
-        ui([&] { YxPingRegister(service.get(), text("mail"), text("k1"), text("c"), text("d"), text("e")); });
+        // Armed with the registration itself: the relay answers at once, so arming it after the
+        // relay saw the request would race the answer's commit.
+        ui([&] {
+            Kwd::Host::WriteFaults::Reset();
+            Kwd::Host::WriteFaults::FailAt(step);
+            YxPingRegister(service.get(), text("mail"), text("k1"), text("c"), text("d"), text("e"));
+        });
         settle();
         ASSERT_TRUE(relay.wait({{"kind", "ping-register"}}, 5000, since));
-        ui([&] { Kwd::Host::WriteFaults::FailAt(step); });
         ASSERT_TRUE(waitFor([&] {
             settle();
             return reported(kTaskRegister) > before;
