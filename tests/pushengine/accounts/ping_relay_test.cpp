@@ -247,6 +247,10 @@ TEST_F(PingOnRelay, PingsReachOnlyRegisteredApplications)
     wrongTypes.putInt(ping_serviceKey, 1);
     mixed.add(wrongTypes);
     mixed.add(package("other", "k9"));
+    // The key is what names the application: one application's description with another's key,
+    // or a key that only begins like it, reaches nobody.
+    mixed.add(package("mail", "k2"));
+    mixed.add(package("mail", "k"));
     const uint16_t id = sendPing(mixed);
     EXPECT_TRUE(acknowledged(id));
     settle();
