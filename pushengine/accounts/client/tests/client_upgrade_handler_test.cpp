@@ -272,6 +272,19 @@ TEST_F(UpgradeHandler, ReceptionEndsFailOrFinishOnlyTheDownloadingResource)
          [](PlatformUpgrades& h) { h.receptionFailed(YxLong(kPackageId + 1), YxObject(), YxError(104)); },
          {},
          {}},
+        {"another resource canceled",
+         [](PlatformUpgrades& h) { h.receptionCanceled(YxLong(kPackageId + 1), YxObject()); },
+         {},
+         {}},
+        // Another object of the resource transfer is not the package, whatever it holds.
+        {"another resource finished",
+         [](PlatformUpgrades& h) { h.receptionFinished(YxLong(kPackageId + 1), YxObject()); },
+         {},
+         {}},
+        {"a resource named by an integer finished",
+         [](PlatformUpgrades& h) { h.receptionFinished(YxInteger(9), YxObject()); },
+         {},
+         {}},
         {"finished", [](PlatformUpgrades& h) { h.receptionFinished(YxLong(kPackageId), YxObject()); }, {}, {true}},
     };
     for (const Row& row : rows) {
@@ -358,6 +371,61 @@ TEST_F(UpgradeHandler, AForcedDownloadPausesUntilLaunchedOrCleared)
         EXPECT_EQ(handler->launched.size(), 1u) << "nothing left to run";
         EXPECT_FALSE(context->isPaused()) << "nothing pending: the pause for it ends";
     });
+}
+
+// The install task runs a package only while its record still holds: the file is there, it
+// names the upgrade it came for and that upgrade is newer than the device.
+TEST_F(UpgradeHandler, OnlyAValidDownloadedPackageIsLaunched)
+{
+    YxIntArrayMap withoutId = response(2, 1);
+    withoutId.remove(kUpdateResources);
+    struct Row {
+        const char* why;
+        std::function<void()> record;
+        bool launched;
+        bool namesTheFile = true;
+    };
+    const Row rows[] = {
+        {"a newer package", [&] { downloaded(2, "/Home/upgrade.pkg"); }, true},
+        {"not newer",
+         [&] {
+             downloaded(2, "/Home/upgrade.pkg", YxUpgradeVersion{4, 2, 17});
+         },
+         false},
+        {"a downgrade",
+         [&] {
+             downloaded(2, "/Home/upgrade.pkg", YxUpgradeVersion{3, 9, 9999});
+         },
+         false},
+        {"its file gone",
+         [&] {
+             downloaded(2, "/Home/upgrade.pkg");
+             std::filesystem::remove(hostPath("/Home/upgrade.pkg"));
+         },
+         false},
+        {"an empty path", [&] { downloaded(2, ""); }, false, false},
+        {"no resource id",
+         [&] {
+             ui([&] {
+                 handler->setDownloadedUpgradeInfo(YxCheckUpdateAvailabilityResponse(withoutId),
+                                                   YxString(u"/Home/upgrade.pkg"));
+             });
+         },
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        writeFile("/Home/upgrade.pkg");
+        row.record();
+        ui([&] {
+            handler->launched.clear();
+            handler->launchPendingUpgrade();
+        });
+        EXPECT_EQ(handler->launched.size(), row.launched ? 1u : 0u);
+        EXPECT_EQ(judged()["downloaded.path"], "null") << "launched or found invalid, the record goes";
+        if (!row.launched && row.namesTheFile)
+            EXPECT_FALSE(fileExists("/Home/upgrade.pkg")) << "an invalid package is deleted, not kept";
+    }
 }
 
 TEST_F(UpgradeHandler, ANewDownloadDeletesTheOldPackage)
