@@ -468,6 +468,89 @@ TEST_F(KeyRenewal, ARenewalEndsWithBothSidesOnTheNewKey)
     info->release();
 }
 
+// Answers that no renewal in progress asked for: the device's answers replayed after the
+// exchange ended, and another device answering with this one's request id. Whether the link
+// drops them or the handler refuses them, none moves a key.
+TEST_F(KeyRenewal, AnswersNoRenewalAskedForTakeNoKey)
+{
+    const YxTransportAddress otherDevice(0x1A2B3C, 0x80000200, 2);
+    const SentRecord validation = renewAndAnswer();
+    ASSERT_EQ(validation.commandId, kValidateKey);
+    YxIntArrayMap ok;
+    ok.putInt(kRequestId, validation.record.getInt(kRequestId, -1));
+    answer(validation, kDeviceAccount, kValidateKeyResponse, ok);
+    ASSERT_EQ(connector->outcomes, std::vector<std::string>{"renew:11:0"});
+    const YxBlob agreed = newKey;
+
+    struct Row {
+        const char* why;
+        std::function<void()> send;
+    };
+    const SentRecord renewal{kProvision, kRenewKey,     0, static_cast<uint16_t>(validation.packetId - 1),
+                             {},         kDeviceAccount};
+    YxIntArrayMap replayedRenewal;
+    replayedRenewal.put(kPublicKey, deviceKeys[1]);
+    replayedRenewal.put(kEphemeralKey, deviceEphemeral[1]);
+    replayedRenewal.put(kProfile, connector->encryptProfile(YxTransportProfile()));
+    replayedRenewal.put(kRenewalToken, token);
+    const Row rows[] = {
+        {"the renewal's answer again", [&] { answer(renewal, kDeviceAccount, kRenewKeyResponse, replayedRenewal); }},
+        {"the validation's answer again", [&] { answer(validation, kDeviceAccount, kValidateKeyResponse, ok); }},
+        {"another device validates with this one's id",
+         [&] { answer(validation, otherDevice, kValidateKeyResponse, ok); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        connector->outcomes.clear();
+        row.send();
+        for (const Bytes& unit : sentUnits(false))
+            EXPECT_NE(parse(unit).commandId, kValidateKey) << "no validation for an answer nobody awaits";
+        for (const std::string& outcome : connector->outcomes)
+            EXPECT_NE(outcome, "renew:11:0");
+        YxEndpointInfo* info = stored();
+        ASSERT_NE(info, nullptr);
+        EXPECT_TRUE(info->getKey().getSize() == agreed.getSize() &&
+                    std::equal(agreed.getData(), agreed.getData() + agreed.getSize(), info->getKey().getData()))
+            << "the agreed key stays";
+        info->release();
+        YxResult found = yx::kOk;
+        EXPECT_EQ(connectorSettings().getEndpointInfo(2, &otherDevice, &found), nullptr);
+    }
+}
+
+// A renewal asked again before the device answered: the first request's answer is stale (its
+// ephemeral key was replaced) and takes no key; the second's does.
+TEST_F(KeyRenewal, AStaleAnswerToARepeatedRenewalTakesNoKey)
+{
+    ASSERT_EQ(connector->sendRenewEncryptionKey(0, tokenOf(11), &kDeviceAccount), yx::kOk);
+    const SentRecord first = onlySent();
+    const SentRecord second = renewAndAnswer();
+    ASSERT_EQ(second.commandId, kValidateKey);
+    connector->outcomes.clear();
+    YxIntArrayMap stale;
+    stale.put(kPublicKey, deviceKeys[1]);
+    stale.put(kEphemeralKey, deviceEphemeral[1]);
+    stale.put(kProfile, connector->encryptProfile(YxTransportProfile()));
+    stale.put(kRenewalToken, token);
+    stale.putInt(kRequestId, first.record.getInt(kRequestId, -1));
+    answer(first, kDeviceAccount, kRenewKeyResponse, stale);
+    for (const Bytes& unit : sentUnits(false))
+        EXPECT_NE(parse(unit).commandId, kValidateKey) << "the stale answer starts no validation";
+    EXPECT_EQ(connector->outcomes, std::vector<std::string>{"renew:11:101"});
+    EXPECT_EQ(stored(), nullptr);
+
+    connector->outcomes.clear();
+    YxIntArrayMap ok;
+    ok.putInt(kRequestId, second.record.getInt(kRequestId, -1));
+    answer(second, kDeviceAccount, kValidateKeyResponse, ok);
+    EXPECT_EQ(connector->outcomes, std::vector<std::string>{"renew:11:0"});
+    YxEndpointInfo* info = stored();
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->getKey().getSize() == newKey.getSize() &&
+                std::equal(newKey.getData(), newKey.getData() + newKey.getSize(), info->getKey().getData()));
+    info->release();
+}
+
 TEST_F(KeyRenewal, AWrongTokenOrIdKeepsTheOldKey)
 {
     struct Row {
