@@ -432,16 +432,41 @@ public:
             YxSecurityUtils::generateCurve25519SharedSecret(deviceEphemeral[0], request.record.getBlob(kEphemeralKey));
         newKey = YxSecurityUtils::deriveAESKey(ephemeralSecret, staticSecret, &kConnector, &kDeviceAccount);
         token = deviceSecurity.getRandomData(256);
-        YxIntArrayMap answerRecord;
-        answerRecord.put(kPublicKey, deviceKeys[1]);
-        answerRecord.put(kEphemeralKey, deviceEphemeral[1]);
-        answerRecord.put(kProfile, connector->encryptProfile(YxTransportProfile()));
-        if (withToken)
-            answerRecord.put(kRenewalToken, token);
-        answerRecord.putInt(kRequestId, request.record.getInt(kRequestId, -1) + requestIdShift);
-        answer(request, kDeviceAccount, kRenewKeyResponse, answerRecord);
+        answer(request, kDeviceAccount, kRenewKeyResponse,
+               renewalAnswer(withToken, request.record.getInt(kRequestId, -1) + requestIdShift));
         const std::vector<Bytes> units = sentUnits(false);
         return units.empty() ? SentRecord() : parse(units.back());
+    }
+    // The device's answer to a renewal: its keys, its profile, the token and the request id.
+    YxIntArrayMap renewalAnswer(bool withToken, int32_t requestId)
+    {
+        YxIntArrayMap record;
+        record.put(kPublicKey, deviceKeys[1]);
+        record.put(kEphemeralKey, deviceEphemeral[1]);
+        record.put(kProfile, connector->encryptProfile(YxTransportProfile()));
+        if (withToken)
+            record.put(kRenewalToken, token);
+        record.putInt(kRequestId, requestId);
+        return record;
+    }
+    // The device's acceptance of a validation, sent from `from`.
+    void validated(const SentRecord& validation, const YxTransportAddress& from = kDeviceAccount)
+    {
+        YxIntArrayMap ok;
+        ok.putInt(kRequestId, validation.record.getInt(kRequestId, -1));
+        answer(validation, from, kValidateKeyResponse, ok);
+    }
+    // Whether the connector holds `key` for the device.
+    bool holds(const YxBlob& key)
+    {
+        YxEndpointInfo* info = stored();
+        if (!info)
+            return false;
+        const YxBlob held = info->getKey();
+        const bool same =
+            held.getSize() == key.getSize() && std::equal(key.getData(), key.getData() + key.getSize(), held.getData());
+        info->release();
+        return same;
     }
     YxSecurityUtils deviceSecurity;
     YxBlob deviceKeys[2], deviceEphemeral[2];
@@ -457,15 +482,9 @@ TEST_F(KeyRenewal, ARenewalEndsWithBothSidesOnTheNewKey)
     EXPECT_TRUE(proved.getSize() == token.getSize() &&
                 std::equal(proved.getData(), proved.getData() + proved.getSize(), token.getData()));
     EXPECT_TRUE(connector->outcomes.empty()) << "not before the device validates";
-    YxIntArrayMap ok;
-    ok.putInt(kRequestId, validation.record.getInt(kRequestId, -1));
-    answer(validation, kDeviceAccount, kValidateKeyResponse, ok);
+    validated(validation);
     EXPECT_EQ(connector->outcomes, std::vector<std::string>{"renew:11:0"});
-    YxEndpointInfo* info = stored();
-    ASSERT_NE(info, nullptr);
-    EXPECT_TRUE(info->getKey().getSize() == newKey.getSize() &&
-                std::equal(newKey.getData(), newKey.getData() + newKey.getSize(), info->getKey().getData()));
-    info->release();
+    EXPECT_TRUE(holds(newKey));
 }
 
 // Answers that no renewal in progress asked for: the device's answers replayed after the
@@ -476,28 +495,23 @@ TEST_F(KeyRenewal, AnswersNoRenewalAskedForTakeNoKey)
     const YxTransportAddress otherDevice(0x1A2B3C, 0x80000200, 2);
     const SentRecord validation = renewAndAnswer();
     ASSERT_EQ(validation.commandId, kValidateKey);
-    YxIntArrayMap ok;
-    ok.putInt(kRequestId, validation.record.getInt(kRequestId, -1));
-    answer(validation, kDeviceAccount, kValidateKeyResponse, ok);
+    validated(validation);
     ASSERT_EQ(connector->outcomes, std::vector<std::string>{"renew:11:0"});
     const YxBlob agreed = newKey;
-
+    const SentRecord renewal{kProvision, kRenewKey,     0, static_cast<uint16_t>(validation.packetId - 1),
+                             {},         kDeviceAccount};
     struct Row {
         const char* why;
         std::function<void()> send;
     };
-    const SentRecord renewal{kProvision, kRenewKey,     0, static_cast<uint16_t>(validation.packetId - 1),
-                             {},         kDeviceAccount};
-    YxIntArrayMap replayedRenewal;
-    replayedRenewal.put(kPublicKey, deviceKeys[1]);
-    replayedRenewal.put(kEphemeralKey, deviceEphemeral[1]);
-    replayedRenewal.put(kProfile, connector->encryptProfile(YxTransportProfile()));
-    replayedRenewal.put(kRenewalToken, token);
     const Row rows[] = {
-        {"the renewal's answer again", [&] { answer(renewal, kDeviceAccount, kRenewKeyResponse, replayedRenewal); }},
-        {"the validation's answer again", [&] { answer(validation, kDeviceAccount, kValidateKeyResponse, ok); }},
-        {"another device validates with this one's id",
-         [&] { answer(validation, otherDevice, kValidateKeyResponse, ok); }},
+        {"the renewal's answer again",
+         [&] {
+             answer(renewal, kDeviceAccount, kRenewKeyResponse,
+                    renewalAnswer(true, validation.record.getInt(kRequestId, -1) - 1));
+         }},
+        {"the validation's answer again", [&] { validated(validation); }},
+        {"another device validates with this one's id", [&] { validated(validation, otherDevice); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
@@ -507,12 +521,7 @@ TEST_F(KeyRenewal, AnswersNoRenewalAskedForTakeNoKey)
             EXPECT_NE(parse(unit).commandId, kValidateKey) << "no validation for an answer nobody awaits";
         for (const std::string& outcome : connector->outcomes)
             EXPECT_NE(outcome, "renew:11:0");
-        YxEndpointInfo* info = stored();
-        ASSERT_NE(info, nullptr);
-        EXPECT_TRUE(info->getKey().getSize() == agreed.getSize() &&
-                    std::equal(agreed.getData(), agreed.getData() + agreed.getSize(), info->getKey().getData()))
-            << "the agreed key stays";
-        info->release();
+        EXPECT_TRUE(holds(agreed)) << "the agreed key stays";
         YxResult found = yx::kOk;
         EXPECT_EQ(connectorSettings().getEndpointInfo(2, &otherDevice, &found), nullptr);
     }
@@ -527,28 +536,16 @@ TEST_F(KeyRenewal, AStaleAnswerToARepeatedRenewalTakesNoKey)
     const SentRecord second = renewAndAnswer();
     ASSERT_EQ(second.commandId, kValidateKey);
     connector->outcomes.clear();
-    YxIntArrayMap stale;
-    stale.put(kPublicKey, deviceKeys[1]);
-    stale.put(kEphemeralKey, deviceEphemeral[1]);
-    stale.put(kProfile, connector->encryptProfile(YxTransportProfile()));
-    stale.put(kRenewalToken, token);
-    stale.putInt(kRequestId, first.record.getInt(kRequestId, -1));
-    answer(first, kDeviceAccount, kRenewKeyResponse, stale);
+    answer(first, kDeviceAccount, kRenewKeyResponse, renewalAnswer(true, first.record.getInt(kRequestId, -1)));
     for (const Bytes& unit : sentUnits(false))
         EXPECT_NE(parse(unit).commandId, kValidateKey) << "the stale answer starts no validation";
     EXPECT_EQ(connector->outcomes, std::vector<std::string>{"renew:11:101"});
     EXPECT_EQ(stored(), nullptr);
 
     connector->outcomes.clear();
-    YxIntArrayMap ok;
-    ok.putInt(kRequestId, second.record.getInt(kRequestId, -1));
-    answer(second, kDeviceAccount, kValidateKeyResponse, ok);
+    validated(second);
     EXPECT_EQ(connector->outcomes, std::vector<std::string>{"renew:11:0"});
-    YxEndpointInfo* info = stored();
-    ASSERT_NE(info, nullptr);
-    EXPECT_TRUE(info->getKey().getSize() == newKey.getSize() &&
-                std::equal(newKey.getData(), newKey.getData() + newKey.getSize(), info->getKey().getData()));
-    info->release();
+    EXPECT_TRUE(holds(newKey));
 }
 
 TEST_F(KeyRenewal, AWrongTokenOrIdKeepsTheOldKey)
