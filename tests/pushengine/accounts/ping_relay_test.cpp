@@ -311,5 +311,46 @@ TEST_F(PingOnRelay, ARegistrationThatCannotBeStoredFails)
     EXPECT_TRUE(sawFailure) << "some step's failure must fail the registration";
 }
 
+// An unregistration whose write fails at any step: the entry is either still there, marked,
+// or gone, in the file and in memory alike; the other registration is never touched.
+TEST_F(PingOnRelay, AnUnregistrationThatCannotBeStoredLeavesTheMarkedEntry)
+{
+    registered("mail", "k1");
+    const std::vector<std::string> marked{"mail/k1/0", "chat/k2/2"}, gone{"mail/k1/0"};
+    for (long step = 1;; ++step) {
+        SCOPED_TRACE(step);
+        ASSERT_LT(step, 50);
+        if (stored() != marked) {
+            registered("chat", "k2");
+            markForUnregistration("chat", "k2");
+        }
+        ASSERT_EQ(stored(), marked);
+        const int before = reported(kTaskUnregister);
+        ui([&] {
+            Kwd::Host::WriteFaults::Reset();
+            Kwd::Host::WriteFaults::FailAt(step);
+            YxPingUnregister(service.get(), text("chat"), text("k2"), text("c"), text("d"));
+        });
+        ASSERT_TRUE(waitFor([&] {
+            settle();
+            return reported(kTaskUnregister) > before;
+        }));
+        long taken = 0;
+        int32_t inMemory = 0;
+        ui([&] {
+            taken = Kwd::Host::WriteFaults::Steps();
+            Kwd::Host::WriteFaults::Reset();
+            inMemory = YxPingGetRegisterListSize(service.get());
+        });
+        const std::vector<std::string> file = stored();
+        EXPECT_TRUE(file == marked || file == gone) << ::testing::PrintToString(file);
+        EXPECT_EQ(inMemory, static_cast<int32_t>(file.size())) << "memory holds what the file holds";
+        if (step > taken) {
+            EXPECT_EQ(file, gone) << "no write failed: the entry is gone";
+            break;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace yx::test
