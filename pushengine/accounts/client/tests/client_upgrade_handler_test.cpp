@@ -459,12 +459,6 @@ TEST_F(UpgradeHandler, TheCheckTaskTakesTheAnswer)
     });
 }
 
-}  // namespace
-}  // namespace yx::test
-
-namespace yx::test {
-namespace {
-
 // Over the transport manager alone, as the platform makes it: the manager's multiplexer and
 // resource transfer, which takes the download.
 TEST_F(UpgradeHandler, TheTransportManagersPartsServeAHandlerMadeFromIt)
@@ -483,12 +477,6 @@ TEST_F(UpgradeHandler, TheTransportManagersPartsServeAHandlerMadeFromIt)
         EXPECT_EQ(ctx().manager()->connectionRequirements, before);
     });
 }
-
-}  // namespace
-}  // namespace yx::test
-
-namespace yx::test {
-namespace {
 
 // A write of key 12 that fails at any step leaves the file with the old or the new map (or
 // the store's journal with it), and the next write brings the file to what the handler
@@ -517,6 +505,40 @@ TEST_F(UpgradeHandler, AFailedWriteOfTheUpgradeMapLosesNothing)
         }
         ui([&] { handler->updateLastAvailableUpgradeCheckTime(); });
         EXPECT_EQ(judged()["available.type"], wanted) << "the next write carries it";
+        if (step > taken)
+            break;
+    }
+}
+
+// The end of a download moves the package from downloading to downloaded and drops the
+// available record: a write failing at any step leaves the file before the move or after it.
+TEST_F(UpgradeHandler, AFailedWriteEndingADownloadLeavesTheOldStateOrTheNew)
+{
+    const YxCheckUpdateAvailabilityResponse offered(response(2, 1));
+    const std::vector<std::string> before{"2", std::to_string(kPackageId), "null"},
+        after{"null", "null", "/Home/upgrade.pkg"};
+    for (long step = 1;; ++step) {
+        SCOPED_TRACE(step);
+        ASSERT_LT(step, 60);
+        ui([&] {
+            handler->clearDownloadedUpgradeInfo();
+            handler->setAvailableUpgradeInfo(offered);
+            handler->setDownloadingInfo(YxLong(kPackageId), offered);
+        });
+        long taken = 0;
+        ui([&] {
+            Kwd::Host::WriteFaults::Reset();
+            Kwd::Host::WriteFaults::FailAt(step);
+            handler->setDownloadedUpgradeInfo(offered, YxString(u"/Home/upgrade.pkg"));
+            taken = Kwd::Host::WriteFaults::Steps();
+            Kwd::Host::WriteFaults::Reset();
+        });
+        if (fileExists("/Home/cfg.bin")) {
+            auto fields = judged();
+            const std::vector<std::string> now{fields["available.type"], fields["downloading.id"],
+                                               fields["downloaded.path"]};
+            EXPECT_TRUE(now == before || now == after) << ::testing::PrintToString(now);
+        }
         if (step > taken)
             break;
     }
