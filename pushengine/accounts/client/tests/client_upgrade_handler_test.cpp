@@ -9,9 +9,11 @@
 #include <map>
 
 #include "connection_fixture.h"
+#include "cut_sweep.h"
 #include "kwd/host/write_faults.h"
 #include "python_judge.h"
 #include "yx/client_accounts/client_upgrade_handler.h"
+#include "yx/sync/transactional_store.h"
 #include "yx/transport/automated_data_transfer_service.h"
 
 namespace yx::test {
@@ -541,6 +543,40 @@ TEST_F(UpgradeHandler, AFailedWriteEndingADownloadLeavesTheOldStateOrTheNew)
         }
         if (step > taken)
             break;
+    }
+}
+
+// A power cut at any write of key 12: the configuration opened afterwards, as at the next
+// start, finds the old map or the new one, whole.
+TEST_F(UpgradeHandler, ACutAtAnyWriteOfTheUpgradeMapLeavesTheOldOrTheNew)
+{
+    ui([&] { handler->setAvailableUpgradeInfo(response(2, 1)); });
+    bool cut = true;
+    for (long step = 1; cut; ++step) {
+        SCOPED_TRACE(step);
+        ASSERT_LT(step, 60);
+        ui([&] {
+            cut = cutAt(step, [&] {
+                handler->setAvailableUpgradeInfo(response(1, 1));
+                return true;
+            });
+        });
+        IYxTransactionalStore* store = nullptr;
+        ASSERT_EQ(createYxTransactionalStore(engineFile("/Home/cfg.bin").release(),
+                                             engineFile("/Home/cfg.tmp").release(), &store),
+                  0u);
+        const YxObject stored = store->get(YxClientConfig::globalKeyName(Yx_CFG_AVAILABLE_UPGRADES));
+        destroyYxTransactionalStore(store);
+        ASSERT_EQ(stored.getType(), YX_TYPE_INT_ARRAY_MAP) << "key 12 is never lost";
+        const YxCheckUpdateAvailabilityResponse available(YxIntArrayMap(stored).getIntArrayMap(kInfoAvailable));
+        ASSERT_FALSE(available.isNull()) << "the available record is never half written";
+        const int32_t type = available.getUpdateType();
+        EXPECT_TRUE(type == 2 || type == 1) << type;
+        EXPECT_EQ(available.getAvailableUpgradeId().getValue(), kPackageId) << "the map is whole";
+        if (!cut) {
+            EXPECT_EQ(type, 1) << "uncut, the new map";
+            EXPECT_GT(step, 1) << "the sweep reached the writes";
+        }
     }
 }
 
