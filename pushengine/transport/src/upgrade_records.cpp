@@ -175,7 +175,7 @@ bool YxCheckUpdateAvailabilityResponse::getLatestAvailableBrandVersion(YxUpgrade
 
 int32_t YxCheckUpdateAvailabilityResponse::getUpdateType() const
 {
-    return containsKey(kLatestBinaryVersion) ? getInt(kUpdateType, 0) : kNoUpdate;
+    return !isNull() && containsKey(kLatestBinaryVersion) ? getInt(kUpdateType, 0) : kNoUpdate;
 }
 
 YxLong YxCheckUpdateAvailabilityResponse::getAvailableUpgradeId() const

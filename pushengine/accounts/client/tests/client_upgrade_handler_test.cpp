@@ -580,5 +580,29 @@ TEST_F(UpgradeHandler, ACutAtAnyWriteOfTheUpgradeMapLeavesTheOldOrTheNew)
     }
 }
 
+// Key 12 is read back from the file: a downloading record that lost its answer is no forced
+// download, and its end records nothing that could run.
+TEST_F(UpgradeHandler, ADownloadingRecordWithoutItsAnswerIsNeitherForcedNorRun)
+{
+    YxIntArrayMap downloading;
+    downloading.put(kInfoDownloadingId, YxLong(kPackageId));
+    downloading.putInt(kInfoBytesReceived, 0);
+    YxIntArrayMap map;
+    map.putInt(kInfoFormat, kInfoFormatVersion);
+    map.put(kInfoDownloading, downloading);
+    resources.active[kPackageId] = true;
+    writeFile("/Home/upgrade.pkg");
+    ui([&] {
+        handler->setCurUpgradeInfoMap(map, false);
+        EXPECT_TRUE(handler->isDownloadingUpgrade());
+        EXPECT_FALSE(handler->isDownloadingForcedUpgrade());
+        handler->receptionFinished(YxLong(kPackageId), YxObject());
+        handler->setDownloadedUpgradeInfo(handler->getDownloadingUpgradeResponse(), YxString(u"/Home/upgrade.pkg"));
+        EXPECT_FALSE(handler->isUpgradeDownloaded());
+        handler->launchPendingUpgrade();
+    });
+    EXPECT_TRUE(handler->launched.empty());
+}
+
 }  // namespace
 }  // namespace yx::test

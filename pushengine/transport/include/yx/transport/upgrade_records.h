@@ -62,19 +62,23 @@ public:
     YxCheckUpdateAvailabilityResponse() = default;
     explicit YxCheckUpdateAvailabilityResponse(const YxObject& other) : YxIntArrayMap(other) {}
 
-    YxError getError() const { return YxIntArrayMap::getError(yx::upgrade::kError); }
-    YxIntArrayMap getLatestAvailableBinaryVersionMap() const
-    {
-        return getIntArrayMap(yx::upgrade::kLatestBinaryVersion);
-    }
-    YxIntArrayMap getLatestAvailableBrandVersionMap() const { return getIntArrayMap(yx::upgrade::kLatestBrandVersion); }
+    // A null record (an entry of the stored map that lost its answer) reads as an empty one.
+    YxError getError() const { return isNull() ? YxError() : YxIntArrayMap::getError(yx::upgrade::kError); }
+    YxIntArrayMap getLatestAvailableBinaryVersionMap() const { return mapAt(yx::upgrade::kLatestBinaryVersion); }
+    YxIntArrayMap getLatestAvailableBrandVersionMap() const { return mapAt(yx::upgrade::kLatestBrandVersion); }
     // False, logged, when the map is absent; each missing field is logged and left 0.
     bool getLatestAvailableBinaryVersion(YxUpgradeVersion* version) const;
     bool getLatestAvailableBrandVersion(YxUpgradeVersion* version) const;
     // -1 for an answer without a latest binary version.
     int32_t getUpdateType() const;
-    YxObjectList getUpdateResources() const { return getList(yx::upgrade::kUpdateResources); }
-    int32_t getTotalSize() const { return getInt(yx::upgrade::kTotalSize, -1); }
+    YxObjectList getUpdateResources() const
+    {
+        return isNull() ? YxObjectList(YxObject()) : getList(yx::upgrade::kUpdateResources);
+    }
+    int32_t getTotalSize() const { return isNull() ? -1 : getInt(yx::upgrade::kTotalSize, -1); }
     // The one update resource's id; null unless there is exactly one and it is a number.
     YxLong getAvailableUpgradeId() const;
+
+private:
+    YxIntArrayMap mapAt(int32_t key) const { return isNull() ? YxIntArrayMap(YxObject()) : getIntArrayMap(key); }
 };
