@@ -352,5 +352,26 @@ TEST_F(PingOnRelay, AnUnregistrationThatCannotBeStoredLeavesTheMarkedEntry)
     }
 }
 
+// The list comes back from the file: an entry that is not a registration is passed over, by
+// the service's start and by the filter alike.
+TEST_F(PingOnRelay, AStoredEntryThatIsNoRegistrationIsPassedOver)
+{
+    registered("mail", "k1");
+    ui([&] {
+        YxPingRegisterList list = service->getPingRegisterList();
+        list.add(YxString(u"not a registration"));
+        list.add(YxInteger(7));
+        ASSERT_TRUE(service->setPingRegisterList(list));
+        service.reset();
+        service = std::make_unique<YxClientPingService>(account);
+    });
+    YxObjectList packages;
+    packages.add(package("mail", "k1"));
+    packages.add(package("not a registration", "k"));
+    EXPECT_TRUE(acknowledged(sendPing(packages)));
+    settle();
+    EXPECT_EQ(delivered(), (std::vector<std::vector<std::string>>{{"mail/k1"}}));
+}
+
 }  // namespace
 }  // namespace yx::test

@@ -24,7 +24,8 @@ public:
     // Null for an entry that is not a map or whose fields are not strings.
     YxString getDescription() const { return textAt(yx::ping::kInfoDescription); }
     YxString getKey() const { return textAt(yx::ping::kInfoKey); }
-    int32_t getStatus() const { return isNull() ? 0 : getInt(yx::ping::kInfoStatus, 0); }
+    // An entry of the stored list that is no map has no status to read.
+    int32_t getStatus() const { return getType() == YX_TYPE_INT_ARRAY_MAP ? getInt(yx::ping::kInfoStatus, 0) : 0; }
     bool isValid() const;
     bool names(const YxString& description, const YxString& key) const;
 
