@@ -115,6 +115,33 @@ public:
         return relay.wait({{"kind", "ack"}, {"dir", "in"}, {"ids", {packetId}}}).has_value();
     }
 
+    struct FaultedRun {
+        long taken = 0;        // write steps the run took
+        int32_t inMemory = 0;  // the list's size in memory afterwards
+    };
+    // Starts a task of `type` with the write at `step` failing (armed with the start: the relay
+    // answers at once, so arming it later would race the answer's commit) and waits for its end.
+    FaultedRun runFailingAt(long step, uint32_t type, const std::function<void()>& start)
+    {
+        const int before = reported(type);
+        ui([&] {
+            Kwd::Host::WriteFaults::Reset();
+            Kwd::Host::WriteFaults::FailAt(step);
+            start();
+        });
+        EXPECT_TRUE(waitFor([&] {
+            settle();
+            return reported(type) > before;
+        }));
+        FaultedRun run;
+        ui([&] {
+            run.taken = Kwd::Host::WriteFaults::Steps();
+            Kwd::Host::WriteFaults::Reset();
+            run.inMemory = YxPingGetRegisterListSize(service.get());
+        });
+        return run;
+    }
+
     YxClientAccountImpl* account = nullptr;
     std::unique_ptr<YxClientPingService> service;
 };
@@ -272,38 +299,21 @@ TEST_F(PingOnRelay, ARegistrationThatCannotBeStoredFails)
     for (long step = 1;; ++step) {
         SCOPED_TRACE(step);
         ASSERT_LT(step, 50);
-        const int before = reported(kTaskRegister);
         const std::size_t since = relay.eventCount();
-        // Armed with the registration itself: the relay answers at once, so arming it after the
-        // relay saw the request would race the answer's commit.
-        ui([&] {
-            Kwd::Host::WriteFaults::Reset();
-            Kwd::Host::WriteFaults::FailAt(step);
+        const FaultedRun run = runFailingAt(step, kTaskRegister, [&] {
             YxPingRegister(service.get(), text("mail"), text("k1"), text("c"), text("d"), text("e"));
         });
-        settle();
         ASSERT_TRUE(relay.wait({{"kind", "ping-register"}}, 5000, since));
-        ASSERT_TRUE(waitFor([&] {
-            settle();
-            return reported(kTaskRegister) > before;
-        }));
-        long taken = 0;
-        int32_t inMemory = 0;
-        ui([&] {
-            taken = Kwd::Host::WriteFaults::Steps();
-            Kwd::Host::WriteFaults::Reset();
-            inMemory = YxPingGetRegisterListSize(service.get());
-        });
         const std::vector<std::string> file = stored();
         const bool done = lastState(kTaskRegister) == Yx_TASK_STATE_COMPLETED;
         EXPECT_EQ(file, done ? std::vector<std::string>{"mail/k1/0"} : std::vector<std::string>{});
-        EXPECT_EQ(inMemory, done ? 1 : 0);
+        EXPECT_EQ(run.inMemory, done ? 1 : 0);
         if (!done) {
             EXPECT_EQ(lastState(kTaskRegister), Yx_TASK_STATE_FAILED);
             sawFailure = true;
             continue;
         }
-        if (step > taken)
+        if (step > run.taken)
             break;  // no write failed: every step was tried
         // Stored despite the failure at this step: start again from nothing.
         ui([&] { ASSERT_TRUE(service->setPingRegisterList(YxPingRegisterList(YxObjectList()))); });
@@ -325,27 +335,13 @@ TEST_F(PingOnRelay, AnUnregistrationThatCannotBeStoredLeavesTheMarkedEntry)
             markForUnregistration("chat", "k2");
         }
         ASSERT_EQ(stored(), marked);
-        const int before = reported(kTaskUnregister);
-        ui([&] {
-            Kwd::Host::WriteFaults::Reset();
-            Kwd::Host::WriteFaults::FailAt(step);
+        const FaultedRun run = runFailingAt(step, kTaskUnregister, [&] {
             YxPingUnregister(service.get(), text("chat"), text("k2"), text("c"), text("d"));
-        });
-        ASSERT_TRUE(waitFor([&] {
-            settle();
-            return reported(kTaskUnregister) > before;
-        }));
-        long taken = 0;
-        int32_t inMemory = 0;
-        ui([&] {
-            taken = Kwd::Host::WriteFaults::Steps();
-            Kwd::Host::WriteFaults::Reset();
-            inMemory = YxPingGetRegisterListSize(service.get());
         });
         const std::vector<std::string> file = stored();
         EXPECT_TRUE(file == marked || file == gone) << ::testing::PrintToString(file);
-        EXPECT_EQ(inMemory, static_cast<int32_t>(file.size())) << "memory holds what the file holds";
-        if (step > taken) {
+        EXPECT_EQ(run.inMemory, static_cast<int32_t>(file.size())) << "memory holds what the file holds";
+        if (step > run.taken) {
             EXPECT_EQ(file, gone) << "no write failed: the entry is gone";
             break;
         }
