@@ -106,3 +106,4 @@ void YxStringTokenizerT<T>::tokenize(const T* text, const T* delimiters, uint32_
 }
 
 template class YxStringTokenizerT<char>;
+template class YxStringTokenizerT<char16_t>;

@@ -181,6 +181,8 @@ void YxClientContext::startTask(YxClientTask* task)
                 upgrade->launchPendingUpgrade();
             break;
         case Yx_TASK_PING_RELAY: startPingRelay(task); break;
+        case Yx_TASK_CHECK_FOR_UPGRADES_TIMER: runUpgradeCheckTimer(task); break;
+        case Yx_TASK_CHECK_FOR_UPGRADES: startUpgradeCheck(task); break;
         case Yx_TASK_DELAYED_TRIGGER_CONNECT:
             if (YxLogger* log = sdapiLog())
                 log->info("Connecting - delayed trigger sync task is ready to execute");
@@ -214,6 +216,7 @@ void YxClientContext::taskSucceeded(YxClientTask* task)
             if (YxLogger* log = sdapiLog())
                 log->info("Directory service pinged successfully");
             break;
+        case Yx_TASK_CHECK_FOR_UPGRADES: upgradeCheckSucceeded(task); break;
         default: break;
     }
 }

@@ -130,7 +130,31 @@ struct FakeUpgradeHandler : YxClientUpgradeHandler {
     void launchPendingUpgrade() override { calls.push_back("launchPendingUpgrade"); }
     bool isUpgradeAvailable() override { return available; }
     bool isForcedUpgradeAvailable() override { return forcedAvailable; }
+    void updateLastAvailableUpgradeCheckTime() override { calls.push_back("updateLastAvailableUpgradeCheckTime"); }
+    YxResult sendCheckUpdateAvailability(uint8_t, bool silent, void* token) override
+    {
+        calls.push_back(call("sendCheckUpdateAvailability", silent));
+        checkToken = token;
+        return checkResult;
+    }
+    void setAvailableUpgradeInfo(const YxIntArrayMap& response) override
+    {
+        calls.push_back(call("setAvailableUpgradeInfo", response.getInt(3, -1)));
+    }
+    YxResult downloadUpgrade() override
+    {
+        calls.push_back("downloadUpgrade");
+        return commandResult;
+    }
+    YxResult cancelDownloadUpgrade() override
+    {
+        calls.push_back("cancelDownloadUpgrade");
+        return commandResult;
+    }
     Calls& calls;
+    YxResult checkResult = yx::kOk;
+    YxResult commandResult = yx::kOk;
+    void* checkToken = nullptr;
     bool forcedDownloaded = false;
     bool downloading = false;
     bool downloaded = false;
@@ -174,7 +198,10 @@ struct FakeTransportManager : YxClientTransportManager {
     }
     YxTransportMultiplexer* getMultiplexer() override { return mux; }
     YxClientProvisioningContentHandler* getProvisioningHandler() override { return &provisioning; }
-    YxClientUpgradeHandler* getUpgradeHandler() override { return &upgrade; }
+    YxClientUpgradeHandler* getUpgradeHandler() override
+    {
+        return realUpgrade ? realUpgrade : noUpgradeHandler ? nullptr : &upgrade;
+    }
     void keepaliveSendSucceeded(bool ok) override { calls.push_back(call("keepaliveSendSucceeded", ok)); }
     void updateLinkKeepAliveTimeout() override { calls.push_back("updateLinkKeepAliveTimeout"); }
     bool isLinkReady() override { return linkReady; }
@@ -182,6 +209,9 @@ struct FakeTransportManager : YxClientTransportManager {
     FakeUpgradeHandler upgrade;
     FakeProvisioning provisioning;
     YxTransportMultiplexer* mux = nullptr;
+    bool noUpgradeHandler = false;
+    // A real handler in the fake's place, not owned.
+    YxClientUpgradeHandler* realUpgrade = nullptr;
     YxResult initializeResult = yx::kOk;
     bool linkReady = false;
 };
@@ -512,7 +542,10 @@ public:
             return YxClientContext::execRemoveAllAccounts();
         return removeAllResults.empty() ? yx::kOk : popRemoveAll();
     }
-    uint32_t installDownloadedUpgrade() override { return installTaskId; }
+    uint32_t installDownloadedUpgrade() override
+    {
+        return realInstall ? YxClientContext::installDownloadedUpgrade() : installTaskId;
+    }
     int32_t getMSISDNValidationMethod() const override { return validationMethod; }
     uint32_t getLocalHostId() const override { return localHostId; }
 
@@ -550,6 +583,7 @@ public:
     YxResult storage = yx::kOk;
     std::vector<YxResult> removeAllResults;
     uint32_t installTaskId = 0;
+    bool realInstall = false;
     int32_t validationMethod = 0;
     uint32_t localHostId = 0;
     struct Scheduled {

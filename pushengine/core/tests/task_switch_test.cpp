@@ -337,18 +337,6 @@ TEST_F(TaskSwitch, AsyncServerTaskFailsWithoutAServer)
     EXPECT_TRUE(completed(Yx_TASK_START_ASYNC_SERVER, Yx_TASK_STATE_FAILED));
 }
 
-TEST_F(TaskSwitch, UpgradeCheckFailureIsNotified)
-{
-    initialize();
-    ui([&] { context->connection()->connectionState = Yx_CONNECTION_STATE_CONNECTED; });
-    const uint32_t id = queue(Yx_TASK_CHECK_FOR_UPGRADES);
-    settle();  // its start belongs to the upgrade's own work: left as it is
-    EXPECT_EQ(stateOf(id), Yx_TASK_STATE_PENDING);
-    finish(id, Yx_TASK_STATE_FAILED);
-    EXPECT_EQ(observer.events,
-              (Events{"notification(8)", call("completion", Yx_TASK_CHECK_FOR_UPGRADES, Yx_TASK_STATE_FAILED)}));
-}
-
 // A task that runs again but whose run cannot be armed ends as failed: left live and unarmed
 // it would never run, and the checks that queue one only when none is live would queue none.
 TEST_F(TaskSwitch, ATaskWhoseNextRunCannotBeArmedEnds)

@@ -174,7 +174,7 @@ void YxProvisioningContentHandler::acknowledge(const YxTransportPacketHeader* he
 YxResult YxProvisioningContentHandler::sendRecordRequest(uint8_t instance, const YxTransportAddress* peer,
                                                          uint16_t contentId, uint16_t commandId,
                                                          const YxIntArrayMap& record, void* token, uint16_t callbackId,
-                                                         bool noEncryption)
+                                                         bool noEncryption, bool trigger)
 {
     if (!multiplexer_)
         return yx::kUtilityError;
@@ -184,7 +184,7 @@ YxResult YxProvisioningContentHandler::sendRecordRequest(uint8_t instance, const
     observers_.push_back(observer);
     YxObjectPayload payload(record);
     const YxResult r = multiplexer_->sendRequest(instance, peer, contentId, commandId, &payload, observer, token,
-                                                 noEncryption, kPriority, false, nullptr);
+                                                 noEncryption, kPriority, trigger, nullptr);
     // A refused send reports nothing: the observer goes now.
     if (yx::failed(r))
         observerDone(observer);
@@ -558,22 +558,28 @@ void YxProvisioningContentHandler::handlePredefinedRegistrationResponse(const Yx
 
 // ---- endpoint key exchange ----
 
-YxResult YxProvisioningContentHandler::sendRegisterEndpoint(uint8_t instance, void* token,
-                                                            const YxTransportAddress* remote)
+YxIntArrayMap YxProvisioningContentHandler::keyExchangeRecord(const YxTransportAddress& peer)
 {
-    if (!remote || !settings_ || !settings_->ensureKeys())
-        return yx::kUtilityError;
     YxBlob pair[2];
-    if (!newKeyPair(pair))
-        return yx::kUtilityError;
+    if (!settings_ || !settings_->ensureKeys() || !newKeyPair(pair))
+        return YxIntArrayMap(YxObject());
     YxIntArrayMap record;
     record.put(kPublicKey, settings_->getPublicKey());
     record.put(kEphemeralKey, pair[1]);
-    ephemeralPrivateKeys_.put(*remote, pair[0]);
+    ephemeralPrivateKeys_.put(peer, pair[0]);
     record.put(kProfile, encryptProfile());
     ++requestIdCounter_;
-    requestIds_.put(*remote, requestIdCounter_);
+    requestIds_.put(peer, requestIdCounter_);
     record.putInt(kRequestId, requestIdCounter_);
+    return record;
+}
+
+YxResult YxProvisioningContentHandler::sendRegisterEndpoint(uint8_t instance, void* token,
+                                                            const YxTransportAddress* remote)
+{
+    const YxIntArrayMap record = remote ? keyExchangeRecord(*remote) : YxIntArrayMap(YxObject());
+    if (record.isNull())
+        return yx::kUtilityError;
     uint32_t* attempts = registrationAttempts_.find(*remote);
     const uint32_t count = (attempts ? *attempts : 0) + 1;
     registrationAttempts_.put(*remote, count);

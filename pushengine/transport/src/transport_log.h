@@ -42,3 +42,7 @@ private:
 inline TransportLog log() { return TransportLog(); }
 
 }  // namespace yx::transport
+
+namespace yx::transport {
+inline TransportLog upgradeLog() { return TransportLog("upgrade.handler"); }
+}  // namespace yx::transport

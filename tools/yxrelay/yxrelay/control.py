@@ -227,6 +227,38 @@ class Control:
             raise ControlError(f"transfer: {e}") from e
         return peer.report()
 
+    async def ping_server(self, request):
+        """The ping server's switch; answers its registrations."""
+        server = self.relay.ping_server
+        try:
+            if "mode" in request:
+                server.switch(request["mode"], request.get("error", 300), request.get("reason", 0),
+                              request.get("instance", 0))
+        except (ValueError, TypeError) as e:
+            raise ControlError(f"ping-server: {e}") from e
+        return server.report()
+
+    async def upgrade(self, request):
+        """The upgrade service's switch and scripted answer; answers the checks it saw."""
+        service = self.relay.upgrades
+        try:
+            if "mode" in request or "response" in request:
+                response = yxwire.from_json(request["response"]) if "response" in request else None
+                service.switch(request.get("mode", service.mode), request.get("reason", 0), response)
+        except (ValueError, KeyError, TypeError) as e:
+            raise ControlError(f"upgrade: {e}") from e
+        return {"checks": [yxwire.to_json(c) for c in service.checks]}
+
+    async def device(self, request):
+        """The virtual device's switch (yxdevice.py)."""
+        if self.relay.device is None:
+            raise ControlError("the relay has no installation values: it has no device")
+        try:
+            self.relay.device.switch(request.get("mode", "answer"))
+        except ValueError as e:
+            raise ControlError(str(e)) from e
+        return {}
+
     async def refuse(self, request):
         self.relay.refusals = counted(request, "count", 1)
         return {}
@@ -251,4 +283,5 @@ class Control:
         "connector-register": _inject("connector_register", "packet_id"), "renew": _inject("renew", "packet_id"),
         "validate": _inject("validate"), "update-profile": _inject("update_profile", "packet_id"),
         "notify": _inject("notify", "packet_id"), "trigger": _inject("send_trigger", "text"), "account": account, "login": login,
+        "ping-server": ping_server, "upgrade": upgrade, "device": device,
     }

@@ -16,7 +16,8 @@ import socket
 import struct
 from dataclasses import dataclass
 
-from . import yxauth, yxcodecs, yxconnector, yxdirectory, yxhostile, yxlink, yxnames, yxprov, yxtransfer, yxtrigger, yxwire
+from . import (yxauth, yxcodecs, yxconnector, yxdevice, yxdirectory, yxhostile, yxlink, yxnames, yxping, yxprov, yxtransfer,
+               yxtrigger, yxupgrade, yxwire)
 from .services import Services
 from .yxlink import Address
 
@@ -123,7 +124,10 @@ class Relay(Services):
         self.authentication = yxauth.Authentication()
         self.directory = yxdirectory.Directory()
         self.transfer = yxtransfer.TransferPeer()
+        self.ping_server = yxping.PingServer()
+        self.upgrades = yxupgrade.UpgradeService()
         self.connectors = yxconnector.Connectors(installation, state_dir, provisioning_random) if installation else None
+        self.device = yxdevice.VirtualDevice(installation, provisioning_random) if installation else None
         self.awaiting = {}  # packet id of a request of the relay's services -> what its answer goes to
         if self.provisioning:
             self.provisioning.challenge_mode = challenge
@@ -385,7 +389,8 @@ class Relay(Services):
             await self.answer(header, data.packet_id)
         if content_id == yxprov.UNAUTHENTICATED and self.provisioning:
             await self.on_unauthenticated(header, data, command_id, payload, event)
-        elif content_id == yxauth.AUTHENTICATE and command_id == yxauth.LOGIN and flags & yxlink.REQUEST:
+        elif (content_id == yxauth.AUTHENTICATE and command_id == yxauth.LOGIN and flags & yxlink.REQUEST
+              and header.source.instance != yxping.PING_ACCOUNT):
             await self.on_login(header, data, payload, event)
         else:
             record = event["record"]

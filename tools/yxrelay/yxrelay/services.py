@@ -10,7 +10,7 @@ Events: "transfer" (`command`, `answer`, `in_flight`) and "transfer-answer" (`co
 (`password`, `encrypted`), "logout".
 """
 
-from . import yxconnector, yxdirectory, yxlink, yxnotify, yxprov, yxtransfer, yxwire
+from . import yxconnector, yxdevice, yxdirectory, yxlink, yxnotify, yxping, yxprov, yxtransfer, yxupgrade, yxwire
 from .yxlink import Address
 
 
@@ -35,7 +35,11 @@ class Services:
     async def on_service(self, header, data, content_id, command_id, record, event):
         """Dispatches the engine's DATA to the service it goes to; True when one took it."""
         flags = data.flags
-        if content_id == yxdirectory.DIRECTORY and flags & yxlink.REQUEST:
+        if content_id == yxping.CONTENT and header.source.instance == yxping.PING_ACCOUNT:
+            await self.on_ping_account(header, data, command_id, record, event)
+        elif content_id == yxupgrade.CONTENT and header.destination.host == yxupgrade.HOST:
+            await self.on_upgrade_check(header, data, command_id, record, event)
+        elif content_id == yxdirectory.DIRECTORY and flags & yxlink.REQUEST:
             await self.on_directory(header, data, command_id, record, event)
         elif content_id == yxconnector.PROVISION and self.connectors is not None:
             await self.on_provision(header, data, command_id, record, event)
@@ -59,6 +63,49 @@ class Services:
         else:
             return False
         return True
+
+    async def on_ping_account(self, header, data, command, record, event):
+        """The ping server's side of the ping account: registrations answered as switched,
+        unregistrations kept. Events "ping-register" (`description`, `key`, `answer`) and
+        "ping-unregister" (`description`, `key`)."""
+        description, key = yxping.field(record, yxping.KEY_DESCRIPTION), yxping.field(record, yxping.KEY_KEY)
+        request = bool(data.flags & yxlink.REQUEST)
+        if command == yxping.REGISTER and request:
+            for problem in self.ping_server.problems(command, record):
+                self.violation(problem, event)
+            answer = self.ping_server.answer(record)
+            self.log({"dir": "link", "kind": "ping-register", "description": description, "key": key,
+                      "answer": None if answer is None else answer[0]})
+            await self.answer_service(header, data, yxping.CONTENT, yxping.REGISTER_RESPONSE, answer)
+        elif command == yxping.UNREGISTER and not request and not data.flags & yxlink.RESPONSE:
+            for problem in self.ping_server.problems(command, record):
+                self.violation(problem, event)
+            self.ping_server.unregister(record)
+            self.log({"dir": "link", "kind": "ping-unregister", "description": description, "key": key})
+        else:
+            self.violation(f"the ping account sent ({yxping.CONTENT}, {command}) with flags 0x{data.flags:x}", event)
+
+    async def on_upgrade_check(self, header, data, command, record, event):
+        """The upgrade service's answer to a check. Event "upgrade-check" (`silent`, `answer`)."""
+        if command != yxupgrade.CHECK or not data.flags & yxlink.REQUEST:
+            self.violation(f"the upgrade service got ({yxupgrade.CONTENT}, {command})", event)
+            return
+        for problem in self.upgrades.problems(record):
+            self.violation(problem, event)
+        answer = self.upgrades.answer(record)
+        self.log({"dir": "link", "kind": "upgrade-check", "silent": yxupgrade.field(record, yxupgrade.KEY_SILENT),
+                  "answer": None if answer is None else answer[0]})
+        await self.answer_service(header, data, yxupgrade.CONTENT, yxupgrade.CHECK_RESPONSE, answer)
+
+    async def answer_service(self, header, data, content, command, answer):
+        """A service's answer to a request: ("response", record), ("nack", reason), or None for none."""
+        if answer is None:
+            return
+        if answer[0] == "nack":
+            await self.send_nack([yxlink.NackEntry(data.packet_id, header.destination, answer[1])],
+                                 header.destination, header.source)
+            return
+        await self.respond(header, data, content, command, answer[1])
 
     async def on_transfer(self, header, data, command, record):
         """The transfer peer's answer to one request of the engine: a response, a NACK or none."""
@@ -99,7 +146,10 @@ class Services:
         await self.inject_data(request)
 
     async def on_provision(self, header, data, command, record, event):
-        if command == yxconnector.REGISTER and data.flags & yxlink.REQUEST and yxconnector.is_connector(
+        if (command in (yxconnector.RENEW, yxconnector.VALIDATE) and data.flags & yxlink.REQUEST
+                and yxdevice.is_device(header.destination.host)):
+            await self.answer_as_device(header, data, command, record)
+        elif command == yxconnector.REGISTER and data.flags & yxlink.REQUEST and yxconnector.is_connector(
                 header.destination.host):
             await self.answer_device_registration(header, data, record, event)
         elif command in (yxconnector.REGISTER_RESPONSE, yxconnector.RENEW_RESPONSE,
@@ -115,6 +165,22 @@ class Services:
                 self.violation("a profile update whose profile does not decrypt", event)
                 return
             self.log({"dir": "link", "kind": "profile-update", "codecs": yxprov.profile_codecs(profile)})
+
+    async def answer_as_device(self, header, data, command, record):
+        """The relay's virtual device answers a connector-mode engine's renewal. Events
+        "device-renewal" (`error`: the code answered, or null) and "device-validation"
+        (`ok`, `key`: hex of the key both now use, or null)."""
+        connector, device = _triple(header.source), _triple(header.destination)
+        if command == yxconnector.RENEW:
+            answer = self.device.answer_renewal(record, connector, device)
+            error = yxprov.field(answer, yxconnector.KEY_ERROR)
+            self.log({"dir": "link", "kind": "device-renewal", "error": error.code if error else None})
+            await self.respond(header, data, yxconnector.PROVISION, yxconnector.RENEW_RESPONSE, answer, plain=True)
+            return
+        answer, key = self.device.answer_validation(record, connector)
+        self.log({"dir": "link", "kind": "device-validation", "ok": key is not None,
+                  "key": key.hex() if key is not None else None})
+        await self.respond(header, data, yxconnector.PROVISION, yxconnector.VALIDATE_RESPONSE, answer)
 
     async def answer_device_registration(self, header, data, record, event):
         connectors = self.connectors

@@ -14,6 +14,19 @@ gets key 1, an error of the code the test picks; while "hold", no answer.
 | 23 Validate URL | 24 URL, 0x10280B short scope | 24 the validated URL (the test's, by default the URL itself) |
 | 29 Get nack code details | 16, 17 integers, 30, 79 shorts | 80 the details (the test's, by default the reason) |
 | 33 Get instance brand settings | 5 text | the test's record |
+
+A connector's requests (the engine as a connector):
+
+| request | keys | answer |
+|---|---|---|
+| 5 Register connector | 10 short, 11, 85, 12, 26, 84, 83 texts, 15 and 32 texts when given | 18 the connector number (1, 2, ...), 24 a URL text |
+| 7 / 21 Add / update staged account | 20, 26 texts (21: 61 boolean) | 37 a text; the staged account kept (by MSISDN) |
+| 19 Delete staged account | 26 text | empty; the staged account dropped |
+| 9 Update account | 16, 17 integers, 30 short; 20, 29, 12 texts, 77, 86 any, when given | empty |
+| 11 Delete account | 16, 17 integers, 30 short | empty |
+| 13 Unregister connector | none | empty |
+| 27 Recover client list | 71 list, 27 object-keyed map | 71 the staged MSISDNs, 27 MSISDN -> user name |
+| 31 Connector information update | 11, 85, 12, 26, 84, 83 texts | none |
 """
 
 from . import yxwire
@@ -23,6 +36,10 @@ GET_CONNECTORS, LOOKUP, MARKETING_MAIL, ADD_ISP, VALIDATE_URL, NACK_DETAILS, BRA
 KEY_ERROR, KEY_BRAND_TEXT, KEY_SCOPE, KEY_NAME, KEY_EMAIL, KEY_NOC, KEY_HOST = 1, 5, 10, 11, 12, 16, 17
 KEY_CONNECTORS, KEY_URL, KEY_INSTANCE, KEY_REASON, KEY_DETAILS, KEY_FLAG, KEY_SECOND = 21, 24, 30, 79, 80, 81, 87
 KEY_ACCOUNT_SCOPE = 0x10280B
+REGISTER_CONNECTOR, ADD_STAGED, UPDATE_ACCOUNT, DELETE_ACCOUNT, UNREGISTER_CONNECTOR = 5, 7, 9, 11, 13
+DELETE_STAGED, UPDATE_STAGED, RECOVER_CLIENTS, CONNECTOR_INFO = 19, 21, 27, 31
+KEY_USER, KEY_MSISDN, KEY_STAGED, KEY_NUMBER, KEY_STAGED_TEXT, KEY_RECOVERY = 20, 26, 27, 18, 37, 71
+CONNECTOR_URL = "https://connector.test/"
 UNKNOWN_SERVICE = 404
 MODES = ("answer", "error", "hold")
 
@@ -41,6 +58,17 @@ REQUEST_KEYS = {
     NACK_DETAILS: ((KEY_NOC, yxwire.Int, True), (KEY_HOST, yxwire.Int, True), (KEY_INSTANCE, yxwire.Short, True),
                    (KEY_REASON, yxwire.Short, True)),
     BRAND: ((KEY_BRAND_TEXT, str, True),),
+    REGISTER_CONNECTOR: ((KEY_SCOPE, yxwire.Short, True),) + tuple((k, str, True) for k in (11, 85, 12, 26, 84, 83))
+    + ((15, str, False), (32, str, False)),
+    CONNECTOR_INFO: tuple((k, str, True) for k in (11, 85, 12, 26, 84, 83)),
+    ADD_STAGED: ((KEY_USER, str, True), (KEY_MSISDN, str, True)),
+    UPDATE_STAGED: ((KEY_USER, str, True), (KEY_MSISDN, str, True), (61, bool, True)),
+    DELETE_STAGED: ((KEY_MSISDN, str, True),),
+    UPDATE_ACCOUNT: ((KEY_NOC, yxwire.Int, True), (KEY_HOST, yxwire.Int, True), (KEY_INSTANCE, yxwire.Short, True),
+                     (KEY_USER, str, False), (29, str, False), (KEY_EMAIL, str, False)),
+    DELETE_ACCOUNT: ((KEY_NOC, yxwire.Int, True), (KEY_HOST, yxwire.Int, True), (KEY_INSTANCE, yxwire.Short, True)),
+    UNREGISTER_CONNECTOR: (),
+    RECOVER_CLIENTS: ((KEY_RECOVERY, list, True), (KEY_STAGED, yxwire.ArrayMap, True)),
 }
 
 
@@ -64,6 +92,8 @@ class Directory:
         self.urls = {}  # URL -> the validated URL (a string, "" or None to leave key 24 out)
         self.brand = yxwire.IntMap([])
         self.details = {}  # NACK reason -> details
+        self.connector_numbers = 0
+        self.staged = {}  # MSISDN -> user name
 
     def switch(self, mode, error=300):
         if mode not in MODES:
@@ -87,10 +117,12 @@ class Directory:
 
     def answer(self, command, record):
         """The response record, or None when held or not a request the directory takes."""
-        if self.mode == "hold" or command not in REQUEST_KEYS:
+        if self.mode == "hold" or command not in REQUEST_KEYS or command == CONNECTOR_INFO:
             return None
         if self.mode == "error":
             return error_record(self.error)
+        if command in CONNECTOR_ANSWERS:
+            return CONNECTOR_ANSWERS[command](self, record)
         if command == GET_CONNECTORS:
             return yxwire.IntMap([(KEY_CONNECTORS, list(self.connectors)), (KEY_SECOND, [])])
         if command == LOOKUP:
@@ -110,3 +142,35 @@ class Directory:
         if command == BRAND:
             return self.brand
         return yxwire.IntMap([])
+
+
+def _register_connector(directory, record):
+    directory.connector_numbers += 1
+    return yxwire.IntMap([(KEY_NUMBER, yxwire.Int(directory.connector_numbers)), (KEY_URL, CONNECTOR_URL)])
+
+
+def _stage(directory, record, text):
+    directory.staged[field(record, KEY_MSISDN)] = field(record, KEY_USER)
+    return yxwire.IntMap([(KEY_STAGED_TEXT, text)])
+
+
+def _unstage(directory, record):
+    directory.staged.pop(field(record, KEY_MSISDN), None)
+    return yxwire.IntMap([])
+
+
+def _recover(directory, record):
+    return yxwire.IntMap([(KEY_RECOVERY, list(directory.staged)),
+                          (KEY_STAGED, yxwire.ArrayMap([(m, u) for m, u in directory.staged.items()]))])
+
+
+CONNECTOR_ANSWERS = {
+    REGISTER_CONNECTOR: _register_connector,
+    ADD_STAGED: lambda d, r: _stage(d, r, "staged"),
+    UPDATE_STAGED: lambda d, r: _stage(d, r, "updated"),
+    DELETE_STAGED: _unstage,
+    UPDATE_ACCOUNT: lambda d, r: yxwire.IntMap([]),
+    DELETE_ACCOUNT: lambda d, r: yxwire.IntMap([]),
+    UNREGISTER_CONNECTOR: lambda d, r: yxwire.IntMap([]),
+    RECOVER_CLIENTS: _recover,
+}

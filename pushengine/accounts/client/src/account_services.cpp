@@ -7,6 +7,7 @@
 #include "yx/base/logger.h"
 #include "yx/base/scalars.h"
 #include "yx/client_accounts/client_account.h"
+#include "yx/client_accounts/ping_service.h"
 #include "yx/client_accounts/client_service.h"
 #include "yx/client_accounts/client_sync_service.h"
 #include "yx/client_accounts/contact_search_service.h"
@@ -98,8 +99,11 @@ YxResult YxClientAccountImpl::createService(YxClientAccountImpl* account, uint16
             log->warning("Service of content id %#x cannot be created", unsigned{serviceId});
         return yx::kUnsupported;
     }
-    *service = serviceId == YxClientContactSearchService::kServiceId ? new YxClientContactSearchService(account)
-                                                                     : new YxClientService(account, serviceId);
+    switch (serviceId) {
+        case YxClientContactSearchService::kServiceId: *service = new YxClientContactSearchService(account); break;
+        case yx::ping::kPingServiceId: *service = new YxClientPingService(account); break;
+        default: *service = new YxClientService(account, serviceId); break;
+    }
     return *service ? yx::kOk : yx::kOutOfMemory;
 }
 

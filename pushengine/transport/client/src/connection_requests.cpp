@@ -138,14 +138,6 @@ void YxClientConnectionManagerImpl::disableConnectivity(YxPauseReason reason, in
     context_->setPaused(true, reason, duration);
 }
 
-void YxClientConnectionManagerImpl::removeConnectionRequirement(bool all)
-{
-    if (all || connectionRequirements == 0)
-        connectionRequirements = 0;
-    else
-        --connectionRequirements;
-}
-
 // The client application status and the settings' own "may terminate" flag are not kept yet:
 // with no transaction, forced connection or requirement holding it, the link may end.
 bool YxClientConnectionManagerImpl::canTerminateConnection()

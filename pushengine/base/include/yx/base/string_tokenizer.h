@@ -45,3 +45,4 @@ private:
 };
 
 extern template class YxStringTokenizerT<char>;
+extern template class YxStringTokenizerT<char16_t>;

@@ -128,6 +128,12 @@ public:
     virtual void launchPendingUpgrade() = 0;
     virtual bool isUpgradeAvailable() { return false; }
     virtual bool isForcedUpgradeAvailable() { return false; }
+    // The context's check and commands; a handler without them refuses.
+    virtual void updateLastAvailableUpgradeCheckTime() {}
+    virtual YxResult sendCheckUpdateAvailability(uint8_t, bool, void*) { return 0xC0010004; }
+    virtual void setAvailableUpgradeInfo(const YxIntArrayMap&) {}
+    virtual YxResult downloadUpgrade() { return 0xC0010004; }
+    virtual YxResult cancelDownloadUpgrade() { return 0xC0010004; }
 };
 
 // The platform's statistics report over the relay and its diagnostic data; none on this host.

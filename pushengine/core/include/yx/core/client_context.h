@@ -257,6 +257,20 @@ public:
     uint32_t sendMarketingMail(const YxString& text);
     uint32_t pingRelay(bool reconnectOnFailure);
 
+    // ---- upgrades ----
+    static constexpr uint32_t kDefaultUpgradeCheckIntervalMillis = 90000000;
+    // A live check's id or a new one's; an automatic check may connect a restricted client.
+    uint32_t checkForUpgrades(bool manual);
+    // "Failed" without an upgrade handler.
+    YxResult downloadUpgrade();
+    YxResult cancelDownloadUpgrade();
+    // Saturates instead of wrapping past 32 bits of milliseconds.
+    void setUpgradeCheckInterval(uint32_t minutes);
+    uint32_t getUpgradeCheckInterval() const { return upgradeCheckIntervalMillis_; }
+    // The first check's delay is random below this many seconds: half the time left to the
+    // push window's end, and no more than the interval; 0 for none.
+    static int64_t upgradeCheckDelayBoundSeconds(int64_t millisToWindowEnd, uint32_t intervalMillis);
+
     // ---- the task processor ----
     uint32_t getNextTaskId() override { return YxAccountsContext::getNextTaskId(); }
     bool taskTypeRequiresConnection(uint32_t type) const override;
@@ -384,11 +398,12 @@ public:
     virtual void sendMSISDNValidation(bool) {}
     virtual void exchangeUpdatedBrandAndProfileSettings() {}
     virtual void unregisterAllPendingSnsAccounts() {}
-    virtual void startUpgradeCheckTimer() {}
+    // Once per connection: a live timer's id, else a new one's.
+    virtual uint32_t startUpgradeCheckTimer();
     virtual void startMSISDNValidationPeriodicCheckTask() {}
     virtual void scheduleNextBrandSettingsUpdate(bool) {}
-    // A task id when an installation was queued, else 0.
-    virtual uint32_t installDownloadedUpgrade() { return 0; }
+    // A live installation's id, else a new one's.
+    virtual uint32_t installDownloadedUpgrade();
     // Removes every account marked for removal, from the end of the list; "Not finished"
     // (0x10002) while one of them is not done.
     virtual YxResult execRemoveAllAccounts();
@@ -426,6 +441,11 @@ private:
     void processTransportInput(YxClientTask* task);
     void startTransportTimeoutCheck(YxClientTask* task);
     void startPingRelay(YxClientTask* task);
+    void runUpgradeCheckTimer(YxClientTask* task);
+    void startUpgradeCheck(YxClientTask* task);
+    void upgradeCheckSucceeded(YxClientTask* task);
+    // The first timer's delay: random within the push window, else none.
+    uint32_t firstUpgradeCheckDelay();
     void pingRelayFailed(YxClientTask* task);
     void startAsyncServer(YxClientTask* task);
     void startProvisioningSend(YxClientTask* task, YxResult sent, uint32_t timeoutMillis);
@@ -472,6 +492,7 @@ private:
     YxClientConfig* config_ = nullptr;
     YxClientObserverManager* observerManager_ = nullptr;
     bool manualSendReceive_ = false;
+    uint32_t upgradeCheckIntervalMillis_ = kDefaultUpgradeCheckIntervalMillis;
     YxDateTime lastForcedConnectionTime_;
     bool connected_ = false;
     bool msisdnConnectorsAllowed_ = true;

@@ -68,6 +68,12 @@ public:
 
     bool isDisconnected() const { return connectionState == Yx_CONNECTION_STATE_DISCONNECTED; }
     bool isConnected() const { return connectionState == Yx_CONNECTION_STATE_CONNECTED; }
+    // Work that needs the link held up (a download) counts itself in and out.
+    void addConnectionRequirement() { ++connectionRequirements; }
+    void removeConnectionRequirement(bool all)
+    {
+        connectionRequirements = all || connectionRequirements == 0 ? 0 : connectionRequirements - 1;
+    }
 
     uint8_t connectionState = Yx_CONNECTION_STATE_DISCONNECTED;
     uint32_t connectionRequirements = 0;

@@ -26,6 +26,18 @@ inline constexpr uint16_t kGetNackCodeDetails = 29, kGetNackCodeDetailsResponse 
 inline constexpr int32_t kError = 1, kChallengeBytes = 2, kProof = 3, kPublicKey = 6, kEphemeralKey = 7, kNocId = 16,
                          kHostId = 17, kProfile = 19, kInstanceId = 30, kRequestId = 73, kNackCode = 79,
                          kNackDetails = 80;
+// What a device and a connector say to each other, and their record keys.
+inline constexpr uint16_t kWipeDevice = 4, kSetMsisdn = 8, kRenewKey = 9, kRenewKeyResponse = 10, kValidateKey = 11,
+                          kValidateKeyResponse = 12, kFullDataRecovery = 13;
+inline constexpr uint16_t kLogin = 1, kLoginStatus = 2, kLogout = 3, kReloginRequired = 4, kFetchPassword = 5,
+                          kFetchPasswordResponse = 6;
+inline constexpr int32_t kBrandText = 5, kScope = 10, kName = 11, kEmail = 12, kPassword = 15, kUsername = 20,
+                         kConnectorList = 21, kEnterprise = 22, kUrl = 24, kLoginValue = 28, kIspServerId = 34,
+                         kIspType = 50, kReloginFlag = 51, kRemoteServices = 53, kSelfSignedCert = 59, kExclusive = 66,
+                         kContentParameters = 67, kRenewalToken = 72, kSecondList = 78, kConnectorFlag = 81,
+                         kConnectorSecondList = 87, kMsisdnText = 26;
+inline constexpr int32_t kSmtpPassword = 0x101008, kSmtpUsername = 0x101009, kLoginAlways = 0x101011,
+                         kAccountScope = 0x10280B;
 // Callback ids.
 inline constexpr uint16_t kCallbackRelayRegistration = 1, kCallbackEndpointRegistration = 2,
                           kCallbackNackCodeDetails = 3, kCallbackFireAndForget = 15;
@@ -120,7 +132,11 @@ protected:
     void acknowledge(const YxTransportPacketHeader* header, void* token, bool positive, uint8_t reason);
     // A request to `peer` whose answer or failure reaches doCallBack with `callbackId`.
     YxResult sendRecordRequest(uint8_t instance, const YxTransportAddress* peer, uint16_t contentId, uint16_t commandId,
-                               const YxIntArrayMap& record, void* token, uint16_t callbackId, bool noEncryption);
+                               const YxIntArrayMap& record, void* token, uint16_t callbackId, bool noEncryption,
+                               bool trigger = false);
+    // The opening record of a key exchange with `peer` (keys 6, 7, 19 and 73), its ephemeral
+    // private key and request id kept for the answer; null without keys.
+    YxIntArrayMap keyExchangeRecord(const YxTransportAddress& peer);
     YxResult sendRecordResponse(const YxTransportPacketHeader* request, uint16_t contentId, uint16_t commandId,
                                 const YxIntArrayMap& record, void* token, bool noEncryption,
                                 YxEndpointInfo* endpointInfo);

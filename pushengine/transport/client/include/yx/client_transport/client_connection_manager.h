@@ -59,8 +59,6 @@ public:
     void reestablishConnection(YxConnectionReason reason) override;
     void enableConnectivity(bool forceManual, bool unPause) override;
     void disableConnectivity(YxPauseReason reason, int duration) override;
-    void addConnectionRequirement() { ++connectionRequirements; }
-    void removeConnectionRequirement(bool all);
     bool canTerminateConnection() override;
     bool profileHasRestrictedConnection() override;
     int32_t getPendingAction() const { return pendingAction_; }

@@ -11,20 +11,9 @@
 namespace yx::provisioning {
 inline constexpr uint16_t kGetAvailableConnectors = 1, kLookupService = 3, kSendMarketingMail = 15, kAddIspServer = 17,
                           kValidateUrl = 23, kGetInstanceBrandSettings = 33;
-inline constexpr uint16_t kWipeDevice = 4, kSetMsisdn = 8, kRenewKey = 9, kRenewKeyResponse = 10, kValidateKey = 11,
-                          kValidateKeyResponse = 12, kFullDataRecovery = 13;
-inline constexpr uint16_t kLogin = 1, kLoginStatus = 2, kLogout = 3, kReloginRequired = 4, kFetchPassword = 5,
-                          kFetchPasswordResponse = 6;
 inline constexpr uint16_t kCallbackLookupService = 16, kCallbackLogin = 17, kCallbackAvailableConnectors = 18,
                           kCallbackMarketingMail = 19, kCallbackAddIspServer = 20, kCallbackValidateUrl = 21,
                           kCallbackBrandSettings = 22;
-inline constexpr int32_t kBrandText = 5, kScope = 10, kName = 11, kEmail = 12, kPassword = 15, kUsername = 20,
-                         kConnectorList = 21, kEnterprise = 22, kUrl = 24, kLoginValue = 28, kIspServerId = 34,
-                         kIspType = 50, kReloginFlag = 51, kRemoteServices = 53, kSelfSignedCert = 59, kExclusive = 66,
-                         kContentParameters = 67, kRenewalToken = 72, kSecondList = 78, kConnectorFlag = 81,
-                         kConnectorSecondList = 87, kMsisdnText = 26;
-inline constexpr int32_t kSmtpPassword = 0x101008, kSmtpUsername = 0x101009, kLoginAlways = 0x101011,
-                         kAccountScope = 0x10280B;
 inline constexpr uint32_t kRenewalTokenSize = 256;
 }  // namespace yx::provisioning
 
