@@ -37,6 +37,7 @@ bool IsProductListFunction(EGostraXmlFunctionId id)
         case EGOSTRA_FUNC_FEATURED_PRODUCT_LIST:
         case EGOSTRA_FUNC_CUSTOMER_BOUGHT_PRODUCT_LIST:
         case EGOSTRA_FUNC_UPGRADE_LIST_EX:
+        case EGOSTRA_FUNC_PURCHASE_LIST_EX:
         case EGOSTRA_FUNC_SELLER_PRODUCT_LIST:
         case EGOSTRA_FUNC_GET_PRODUCT_SET_LIST: return true;
         default: return false;
@@ -329,7 +330,8 @@ result GostraProductListFormBase::FillFormError(CGostraRespSpecBase* response)
     OfferMoreAgain();
     const EGostraXmlFunctionId id = response->GetFunctionId();
     if (IsProductListFunction(id) && id != EGOSTRA_FUNC_CUSTOMER_BOUGHT_PRODUCT_LIST &&
-        id != EGOSTRA_FUNC_UPGRADE_LIST_EX && id != EGOSTRA_FUNC_SELLER_PRODUCT_LIST) {
+        id != EGOSTRA_FUNC_UPGRADE_LIST_EX && id != EGOSTRA_FUNC_PURCHASE_LIST_EX &&
+        id != EGOSTRA_FUNC_SELLER_PRODUCT_LIST) {
         RemoveMoreRetrievingButton();
         AddMoreButton(100);
         SetShowNoData(customList_ != nullptr && customList_->GetItemCount() == 0);
