@@ -474,9 +474,15 @@ result GostraMyPageListForm::SendDeleteCreditcardRequest()
     if (config == nullptr) {
         return GostraViewMissing();
     }
-    // resetReraruzSetting has no request of the protocol here yet: nothing is sent.
-    GostraLog("[GostraView] resetReraruzSetting is not built");
-    return E_FAILURE;
+    CGostraReqSpecResetReraruzSetting request;
+    request.SetUserId(config->GetUserId());
+    SetShowProcessing(true);
+    const result r = SendRequest(EGOSTRA_INTERFACE_SPEC, request);
+    if (IsFailed(r)) {
+        // Nothing went out, so no answer will come to take the indicator down.
+        SetShowProcessing(false);
+    }
+    return GostraViewFailed(r);
 }
 
 result GostraMyPageListForm::FillForm(CGostraRespSpecBase* response)
@@ -491,14 +497,14 @@ result GostraMyPageListForm::FillForm(CGostraRespSpecBase* response)
             ResumeRemembered();
             return r;
         }
-        case EGOSTRA_FUNC_ENABLE_SMART: {
+        case EGOSTRA_FUNC_RESET_RERARUZ_SETTING:
             SetShowProcessing(false);
-            CheckItem(MY_PAGE_SMART, smartSelected_);
             if (CGostraConfiguration* config = CGostraUtil::ExistingConfig()) {
-                config->SetSmartEnable(smartSelected_);
+                config->SetCreditCardInfoNeeded(true);
             }
-            return SetLifeLoggerForRecommend(smartSelected_);
-        }
+            RefreshPanelAndList();
+            return E_SUCCESS;
+        case EGOSTRA_FUNC_ENABLE_SMART: SetShowProcessing(false); return SettleSmart(true);
         case EGOSTRA_FUNC_REGISTER_WEB_OTA_SERVICE:
         case EGOSTRA_FUNC_DEREGISTER_WEB_OTA_SERVICE: {
             const bool registered = response->GetFunctionId() == EGOSTRA_FUNC_REGISTER_WEB_OTA_SERVICE;
@@ -532,12 +538,7 @@ result GostraMyPageListForm::FillFormError(CGostraRespSpecBase* response)
     }
     switch (response->GetFunctionId()) {
         case EGOSTRA_FUNC_LOGIN: break;
-        case EGOSTRA_FUNC_ENABLE_SMART:
-            // The configuration keeps its value: only the switch goes back.
-            smartSelected_ = !smartSelected_;
-            CheckItem(MY_PAGE_SMART, smartSelected_);
-            SetLifeLoggerForRecommend(smartSelected_);
-            return GostraListFormBase::FillFormError(response);
+        case EGOSTRA_FUNC_ENABLE_SMART: SettleSmart(false); return GostraListFormBase::FillFormError(response);
         case EGOSTRA_FUNC_REGISTER_WEB_OTA_SERVICE: CheckItem(MY_PAGE_PUSH, false); [[fallthrough]];
         default: return GostraListFormBase::FillFormError(response);
     }
@@ -607,15 +608,51 @@ bool GostraMyPageListForm::ShownChecked(int index) const
 
 result GostraMyPageListForm::ToggleSmart(int index)
 {
+    if (smartTransaction_ != 0) {
+        // One value at a time: the tap's flip goes back until the asked one is answered.
+        CheckItem(MY_PAGE_SMART, smartSelected_);
+        return E_SUCCESS;
+    }
     const bool enable = ShownChecked(index);
     const result r = SendSmartEnableReqeust(enable);
     if (IsFailed(r)) {
+        CheckItem(MY_PAGE_SMART, smartSelected_);
         return r;
     }
+    smartAsked_ = enable;
     smartSelected_ = enable;
     CheckItem(MY_PAGE_SMART, enable);
     SetShowProcessing(true);
     return E_SUCCESS;
+}
+
+result GostraMyPageListForm::SettleSmart(bool accepted)
+{
+    smartTransaction_ = 0;
+    smartSelected_ = accepted ? smartAsked_ : !smartAsked_;
+    CheckItem(MY_PAGE_SMART, smartSelected_);
+    if (CGostraConfiguration* config = CGostraUtil::ExistingConfig(); config != nullptr && accepted) {
+        config->SetSmartEnable(smartSelected_);
+    }
+    // Refused, the configuration keeps its value: only the switch and the logging go back.
+    return SetLifeLoggerForRecommend(smartSelected_);
+}
+
+result GostraMyPageListForm::SendRequest(EGostraInterfaceType type, CGostraReqBase& request)
+{
+    const result r = GostraListFormBase::SendRequest(type, request);
+    if (!IsFailed(r) && dynamic_cast<const CGostraReqSpecSmartEnable*>(&request) != nullptr) {
+        smartTransaction_ = request.GetTransactionId();
+    }
+    return r;
+}
+
+result GostraMyPageListForm::FillError(CGostraRespErrorBase* error)
+{
+    if (error != nullptr && smartTransaction_ != 0 && error->GetTransactionId() == smartTransaction_) {
+        SettleSmart(false);
+    }
+    return GostraListFormBase::FillError(error);
 }
 
 result GostraMyPageListForm::ToggleAdPref(int index)

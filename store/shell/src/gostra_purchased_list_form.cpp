@@ -115,7 +115,6 @@ result GostraPurchasedListForm::FillPurchaseList(CGostraRespSpecBase* response)
 
 result GostraPurchasedListForm::FillPurchasedDownload(CGostraRespSpecBase* response)
 {
-    SetShowProcessing(false);
     const auto* address = dynamic_cast<const CGostraRespSpecDownloadUri*>(response);
     int index = -1;
     if (address == nullptr || IsFailed(ids_.IndexOf(address->GetProductId(), index))) {
