@@ -525,3 +525,98 @@ TEST(StoreMyPage, SwitchesExpandToTheirDescriptionsAndLinksOpenTheBrowser)
                                               "url:http://web.example/common/privacy.as?mcc=450"}));
     EXPECT_EQ(shell.RequestsNamed("enableSmart").size(), smartBefore);
 }
+
+// While enableSmart is on its way a second tap changes nothing and sends nothing; the answer
+// decides the switch by the value asked, also after the list was rebuilt in between.
+TEST(StoreMyPage, TheSmartSwitchTakesOneValueAtATime)
+{
+    ShellSetup setup = ReadyStoreSetup();
+    setup.profile = std::string(kAccount) + "device_id=dev-7\n";
+    using nlohmann::json;
+    const json refusedLater = json::object({{"kind", "hold"}, {"then", json::object({{"returnCode", 5001}})}});
+    const json acceptedLater = json::object({{"kind", "hold"}, {"then", json::object()}});
+    setup.answers.emplace_back("enableSmart", json::array({refusedLater, acceptedLater}));
+    ShellHarness shell(setup);
+    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    shell.Settle();
+    shell.OnApp([&] {
+        CGostraUtil::ExistingConfig()->loggedIn = true;
+        CGostraUtil::ExistingConfig()->SetSmartEnable(false);
+        ASSERT_EQ(Views().StackForm(GOSTRA_FORM_MY_PAGE, nullptr), E_SUCCESS);
+    });
+    WaitOnApp(shell, [] { return !CGostraUtil::ExistingConfig()->adPrefEnableSelected; });
+    shell.Settle();
+    struct Round {
+        const char* name;
+        bool accepted;    // the held answer's outcome
+        bool afterwards;  // switch and setting once answered
+    };
+    for (const Round& round : {Round{"Refused", false, false}, Round{"Accepted", true, true}}) {
+        SCOPED_TRACE(round.name);
+        const std::size_t before = shell.RequestsNamed("enableSmart").size();
+        shell.OnApp([&] { TapSwitch(MY_PAGE_SMART, true); });
+        shell.WaitFor([&] { return shell.RequestsNamed("enableSmart").size() == before + 1; });
+        shell.OnApp([&] {
+            TapSwitch(MY_PAGE_SMART, false);
+            EXPECT_TRUE(SwitchShownChecked(MY_PAGE_SMART));
+            // A rebuild while waiting takes its checks from the setting, still off.
+            MyPage()->RefreshSignInOutState();
+        });
+        shell.fixture.Release();
+        WaitOnApp(shell, [] { return MyPage()->ProcessingCount() == 0 && MyPage()->ExpectedCount() == 0; });
+        shell.WaitFor([&] { return shell.PopupId() != GOSTRA_POPUP_WAIT; });
+        shell.OnApp([&] {
+            if (Views().CurrentPopup() != nullptr) {
+                Views().CurrentPopup()->SetReturnValue(7001);
+                Views().ClosePopup(GOSTRA_POPUP_ANY);
+            }
+        });
+        shell.Settle();
+        EXPECT_EQ(shell.RequestsNamed("enableSmart").size(), before + 1);
+        EXPECT_EQ(ShellHarness::Param(shell.RequestsNamed("enableSmart").back(), "enable"), "1");
+        shell.OnApp([&] {
+            EXPECT_EQ(MyPage()->SmartSelected(), round.afterwards);
+            EXPECT_EQ(SwitchShownChecked(MY_PAGE_SMART), round.afterwards);
+            EXPECT_EQ(CGostraUtil::ExistingConfig()->smartEnable, round.afterwards);
+        });
+    }
+}
+
+// Deregistering the Shetab card: yes to its question sends resetReraruzSetting with the
+// store user id; the answer marks card information as needed and the table offers the
+// registration again.
+TEST(StoreMyPage, DeregisteringTheCardResetsItAtTheStore)
+{
+    ShellSetup setup = ReadyStoreSetup();
+    setup.profile = kAccount;
+    ShellHarness shell(setup);
+    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    shell.Settle();
+    shell.OnApp([&] {
+        CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+        config->SetLastCountryCode(String("IRN"), false);
+        config->loggedIn = true;
+        config->creditCardInfoNeeded = false;
+        config->SetUserId(String(L"u-42"));
+        ASSERT_EQ(Views().StackForm(GOSTRA_FORM_MY_PAGE, nullptr), E_SUCCESS);
+        ASSERT_GE(MyPage()->GetSpecificItemIndex(MY_PAGE_DEREGISTER_SHETAB), 0);
+        // No, then yes.
+        MyPage()->OnPopupClosed(2021, GOSTRA_RETURN_NO);
+    });
+    shell.Settle();
+    EXPECT_TRUE(shell.RequestsNamed("resetReraruzSetting").empty());
+    shell.OnApp([&] { MyPage()->OnPopupClosed(2021, GOSTRA_RETURN_YES); });
+    shell.WaitFor([&] { return !shell.RequestsNamed("resetReraruzSetting").empty(); });
+    WaitOnApp(shell, [] { return MyPage()->ExpectedCount() == 0; });
+    shell.Settle();
+    const auto sent = shell.RequestsNamed("resetReraruzSetting");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["document"].value("id", ""), "5092");
+    EXPECT_EQ(ShellHarness::Param(sent[0], "userID"), "u-42");
+    shell.OnApp([&] {
+        EXPECT_TRUE(CGostraUtil::ExistingConfig()->creditCardInfoNeeded);
+        EXPECT_EQ(MyPage()->ProcessingCount(), 0);
+        EXPECT_LT(MyPage()->GetSpecificItemIndex(MY_PAGE_DEREGISTER_SHETAB), 0);
+        EXPECT_GE(MyPage()->GetSpecificItemIndex(MY_PAGE_REGISTER_SHETAB), 0);
+    });
+}
