@@ -103,6 +103,11 @@ void CGostraReqSpecProductList::AddOwnParams(GostraParamMap& map) const
     map.emplace_back("contentType", type ? type : "all");
     Add(map, "startNum", startNum_);
     Add(map, "endNum", endNum_);
+    AddImgParams(map);
+}
+
+void CGostraReqSpecImgListBase::AddImgParams(GostraParamMap& map) const
+{
     Add(map, "imgWidth", imgWidth_);
     Add(map, "imgHeight", imgHeight_);
 }

@@ -180,11 +180,9 @@ private:
     bool emailCheck_ = false;
 };
 
-class CGostraReqSpecProductList : public CGostraReqSpecBase {
+// A list whose rows carry pictures: the size the server should scale them to.
+class CGostraReqSpecImgListBase : public CGostraReqSpecBase {
 public:
-    void SetContentType(EGostraXmlContentTypeAttr v) { contentType_ = v; }
-    void SetStartNum(int v) { startNum_ = v; }
-    void SetEndNum(int v) { endNum_ = v; }
     void SetImgSize(int width, int height)
     {
         imgWidth_ = width;
@@ -192,11 +190,24 @@ public:
     }
 
 protected:
+    void AddImgParams(GostraParamMap& map) const;
+
+private:
+    int imgWidth_ = 0, imgHeight_ = 0;
+};
+
+class CGostraReqSpecProductList : public CGostraReqSpecImgListBase {
+public:
+    void SetContentType(EGostraXmlContentTypeAttr v) { contentType_ = v; }
+    void SetStartNum(int v) { startNum_ = v; }
+    void SetEndNum(int v) { endNum_ = v; }
+
+protected:
     void AddOwnParams(GostraParamMap& map) const override;
 
 private:
     EGostraXmlContentTypeAttr contentType_ = EGOSTRA_CONTENT_ALL;
-    int startNum_ = 1, endNum_ = 15, imgWidth_ = 0, imgHeight_ = 0;
+    int startNum_ = 1, endNum_ = 15;
 };
 
 // A list of what the account bought: the product list's page, plus whether the phone came

@@ -178,6 +178,27 @@ public:
     }
 };
 
+// One category of a category list; each getter returns a copy of the value sent.
+class CGostraRespSpecCategoryElement : public CGostraRespSpecElementBase {
+public:
+    Kwd::Base::String GetCategoryName() const { return Text("categoryName"); }
+    Kwd::Base::String GetCategoryImgUrl() const { return Text("categoryImgUrl"); }
+    Kwd::Base::String GetCategoryId() const { return Text("categoryID"); }
+    Kwd::Base::String GetCategorySortString() const { return Text("categorySortString"); }
+};
+
+// One voucher of the account's voucher list.
+class CGostraRespSpecCouponElement : public CGostraRespSpecElementBase {
+public:
+    Kwd::Base::String GetCouponIssuedSeq() const { return Text("couponIssuedSEQ"); }
+    Kwd::Base::String GetDiscountRate() const { return Text("discountRate"); }
+    Kwd::Base::String GetCurrencyUnit() const { return Text("currencyUnit"); }
+    Kwd::Base::String GetDiscountPrice() const { return Text("discountPrice"); }
+    Kwd::Base::String GetCouponName() const { return Text("couponName"); }
+    Kwd::Base::String GetAvailablePeriodStartDate() const { return Text("availablePeriodStartDate"); }
+    Kwd::Base::String GetAvailablePeriodEndDate() const { return Text("availablePeriodEndDate"); }
+};
+
 class CGostraRespSpecLogin : public CGostraRespSpecBase {
 public:
     Kwd::Base::String GetUserId() const { return Text("userID"); }
