@@ -50,12 +50,6 @@ int TextWidth(const String& text)
     return IsFailed(GostraViewUtil::GetStringSize(text, kPriceFontSize, size)) ? 0 : size.width;
 }
 
-Bitmap* RepositoryBitmap(GostraBitmapId id)
-{
-    GostraResourceRepository* repository = GostraResourceRepository::Instance();
-    return repository != nullptr ? repository->BitmapById(id) : nullptr;
-}
-
 GostraBitmapId BadgeOf(EGostraXmlContentTypeAttr type)
 {
     return type == EGOSTRA_CONTENT_WIDGET ? kWidgetBadge : type == EGOSTRA_CONTENT_THEME ? kThemeBadge : 0;
@@ -457,7 +451,7 @@ result GostraProductListFormBase::DrawBadge(CGostraRespSpecProductElementBase* e
     if (badge == 0) {
         return E_SUCCESS;
     }
-    Bitmap* bitmap = RepositoryBitmap(badge);
+    Bitmap* bitmap = GostraResourceRepository::SharedBitmap(badge);
     if (bitmap == nullptr) {
         return GostraViewMissing();
     }
@@ -550,7 +544,7 @@ result GostraProductListFormBase::SetProductListItemBaseElements(CGostraRespSpec
     }
     const GostraBitmapId badge = BadgeOf(element->contentType);
     if (!IsFailed(r) && badge != 0) {
-        Bitmap* bitmap = RepositoryBitmap(badge);
+        Bitmap* bitmap = GostraResourceRepository::SharedBitmap(badge);
         r = bitmap != nullptr ? item->SetElement(GOSTRA_CUSTOM_ROW_BADGE, *bitmap) : GostraViewMissing();
     }
     if (!IsFailed(r)) {
@@ -694,7 +688,8 @@ result GostraProductListFormBase::BuildListButtonBitmap(const String& text, int 
                                                         GostraBitmapId pressed, Bitmap*& normalOut, Bitmap*& pressedOut)
 {
     normalOut = pressedOut = nullptr;
-    Bitmap* templates[] = {RepositoryBitmap(normal), RepositoryBitmap(pressed)};
+    Bitmap* templates[] = {GostraResourceRepository::SharedBitmap(normal),
+                           GostraResourceRepository::SharedBitmap(pressed)};
     if (templates[0] == nullptr || templates[1] == nullptr) {
         return GostraViewMissing();
     }

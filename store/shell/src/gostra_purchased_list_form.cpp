@@ -26,12 +26,6 @@ constexpr GostraBitmapId kUpdateButtonPressed = 13027;
 constexpr int kFirstPageImageSize = 128;
 const Color kTitleColour(255, 255, 255, 255);
 
-Bitmap* PurchasedBitmap(GostraBitmapId id)
-{
-    GostraResourceRepository* repository = GostraResourceRepository::Instance();
-    return repository != nullptr ? repository->BitmapById(id) : nullptr;
-}
-
 long long SizeOf(double bytes) { return GostraSizeToInt64(bytes); }
 
 }  // namespace
@@ -224,7 +218,7 @@ ListItemBase* GostraPurchasedListForm::CreatePurchasedRow(int index)
 
 result GostraPurchasedListForm::DrawUpdateMarks(CustomItem* item)
 {
-    Bitmap* badge = PurchasedBitmap(kUpdateBadge);
+    Bitmap* badge = GostraResourceRepository::SharedBitmap(kUpdateBadge);
     if (updateButton_ == nullptr || badge == nullptr) {
         return GostraViewMissing();
     }
@@ -371,7 +365,7 @@ result GostraPurchasedListForm::SetProductListItemExtendedElements(CGostraRespSp
     if (IsFailed(r) || FindCustomListItemFormat(bought) != updateRowFormat_.get()) {
         return GostraViewFailed(r);
     }
-    Bitmap* badge = PurchasedBitmap(kUpdateBadge);
+    Bitmap* badge = GostraResourceRepository::SharedBitmap(kUpdateBadge);
     if (badge == nullptr || updateButton_ == nullptr) {
         return GostraViewMissing();
     }

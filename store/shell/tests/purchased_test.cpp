@@ -213,16 +213,18 @@ TEST(StoreBoughtList, UpdateAllAsksForEachUpdatableRowOrSaysThereIsNone)
     ShellHarness shell(BoughtSetup());
     shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
     shell.Settle();
-    // B1 bought (load type 2, order O1) installed older and marked; B2 free, not installed,
-    // marked; B3 at the offered version.
-    shell.fixture.Script(
-        "purchaseListEx",
-        json::array({BoughtPage(1, 3,
-                                {{{"loadType", "2"}, {"orderID", "O1"}, {"updateClsf", "Y"}},
-                                 {{"updateClsf", "Y"}},
-                                 {{"updateClsf", "Y"}}}),
-                     BoughtPage(1, 1, {{{"updateClsf", "Y"}, {"GUID", "com.b3"}, {"version", "2.0"}}})}));
-    shell.fixture.Script("download", OneAnswer({{"productID", "B1"}, {"downloadURI", shell.StoreUrl() + "/p/b1"}}));
+    // B1 installed older and marked, B2 not installed (load type 1) and marked: two updates.
+    // B3 marked at the offered version, B4 unmarked: none. B5 bought (load type 2, order O5),
+    // installed older and marked: its own "download".
+    shell.fixture.Script("purchaseListEx",
+                         json::array({BoughtPage(1, 5,
+                                                 {{{"updateClsf", "Y"}},
+                                                  {{"updateClsf", "Y"}},
+                                                  {{"updateClsf", "Y"}},
+                                                  {},
+                                                  {{"loadType", "2"}, {"orderID", "O5"}, {"updateClsf", "Y"}}}),
+                                      BoughtPage(3, 1, {{{"updateClsf", "Y"}}})}));
+    shell.fixture.Script("download", OneAnswer({{"productID", "B5"}, {"downloadURI", shell.StoreUrl() + "/p/b5"}}));
     shell.OnApp([&] {
         Kwd::App::NotificationManager badges;
         badges.Construct();
@@ -251,22 +253,29 @@ TEST(StoreBoughtList, UpdateAllAsksForEachUpdatableRowOrSaysThereIsNone)
     shell.host.Tap(130, 518);
     yes.join();
     ASSERT_TRUE(BoughtAnswered(shell));
+    const auto updates = shell.RequestsNamed("downloadEx");
+    ASSERT_EQ(updates.size(), 2u);
+    // Both go at once; the engine may put them on the wire in either order.
+    std::vector<std::string> updated;
+    for (const auto& update : updates) {
+        updated.push_back(ShellHarness::Param(update, "productID"));
+        EXPECT_EQ(ShellHarness::Param(update, "downloadType"), "update");
+    }
+    std::sort(updated.begin(), updated.end());
+    EXPECT_EQ(updated, (std::vector<std::string>{"B1", "B2"}));
     const auto bought = shell.RequestsNamed("download");
     ASSERT_EQ(bought.size(), 1u);
-    EXPECT_EQ(ShellHarness::Param(bought[0], "productID"), "B1");
-    EXPECT_EQ(ShellHarness::Param(bought[0], "orderID"), "O1");
-    const auto free = shell.RequestsNamed("downloadEx");
-    ASSERT_EQ(free.size(), 1u);
-    EXPECT_EQ(ShellHarness::Param(free[0], "productID"), "B2");
-    EXPECT_EQ(ShellHarness::Param(free[0], "downloadType"), "update");
+    EXPECT_EQ(ShellHarness::Param(bought[0], "productID"), "B5");
+    EXPECT_EQ(ShellHarness::Param(bought[0], "orderID"), "O5");
     // The bought one's address lowered the store's badge by one and took its mark away.
     EXPECT_EQ(BoughtBadgeLines(shell), (std::vector<std::string>{"badge\tgostra\t2", "badge\tgostra\t1"}));
     shell.OnApp([&] {
         Kwd::App::NotificationManager badges;
         badges.Construct();
         EXPECT_EQ(badges.GetBadgeNumber(String(L"gostra")), 1);
-        EXPECT_FALSE(BoughtList()->GetPurchasedProductElement(0)->GetUpdateFlag());
-        EXPECT_NE(BoughtRowElement(0, kBoughtUpdateButton), GOSTRA_PURCHASED_ROW_UPDATE_BUTTON);
+        EXPECT_FALSE(BoughtList()->GetPurchasedProductElement(4)->GetUpdateFlag());
+        EXPECT_NE(BoughtRowElement(4, kBoughtUpdateButton), GOSTRA_PURCHASED_ROW_UPDATE_BUTTON);
+        EXPECT_EQ(BoughtRowElement(1, kBoughtUpdateButton), GOSTRA_PURCHASED_ROW_UPDATE_BUTTON);
     });
 
     // A list with nothing to update: error 0 with the no-updates text, nothing sent.
