@@ -276,6 +276,13 @@ TEST(StoreBoughtList, UpdateAllAsksForEachUpdatableRowOrSaysThereIsNone)
         EXPECT_FALSE(BoughtList()->GetPurchasedProductElement(4)->GetUpdateFlag());
         EXPECT_NE(BoughtRowElement(4, kBoughtUpdateButton), GOSTRA_PURCHASED_ROW_UPDATE_BUTTON);
         EXPECT_EQ(BoughtRowElement(1, kBoughtUpdateButton), GOSTRA_PURCHASED_ROW_UPDATE_BUTTON);
+        // An address for a product the list does not hold starts nothing.
+        std::unique_ptr<CGostraRespSpecBase> stray = GostraNewResponseFor(EGOSTRA_FUNC_DOWNLOAD_EX);
+        stray->SetFunctionId(EGOSTRA_FUNC_DOWNLOAD_EX);
+        stray->AddValue("productID", "Z9");
+        stray->AddValue("downloadURI", "http://127.0.0.1:1/z9");
+        EXPECT_EQ(BoughtList()->FillForm(stray.get()), E_FAILURE);
+        EXPECT_FALSE(Stack().ContainsProductIdByTransactionId(String(L"Z9")));
     });
 
     // A list with nothing to update: error 0 with the no-updates text, nothing sent.
@@ -480,4 +487,70 @@ TEST(StoreBoughtDetail, ADownloadAnswerLowersTheBadgeOnce)
     // One lowering, from 1 to 0; the badge at 0 was only set, never lowered.
     EXPECT_EQ(BoughtBadgeLines(shell),
               (std::vector<std::string>{"badge\tgostra\t1", "badge\tgostra\t0", "badge\tgostra\t0"}));
+}
+
+// A room check that fails ends update all where it stands (those before it are asked); the
+// single update of that row waits for the install-location answer: yes sends it, no sends
+// nothing.
+TEST(StoreBoughtList, AFailedRoomCheckStopsUpdateAllAndHoldsTheSingleUpdate)
+{
+    ShellSetup setup = BoughtSetup();
+    // Installs go to a card with room for the small ones only; the phone has room.
+    setup.profile = "[storage]\nStoragecard=5000000\n[settings]\nAppInstallLocation=External\n";
+    ShellHarness shell(setup);
+    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    shell.Settle();
+    const BoughtValues huge = {{"updateClsf", "Y"}, {"contentsSize", "10000000"}, {"installSize", "0"}};
+    shell.fixture.Script("purchaseListEx",
+                         json::array({BoughtPage(6, 3, {{{"updateClsf", "Y"}}, huge, {{"updateClsf", "Y"}}})}));
+    shell.OnApp([&] { ASSERT_EQ(Stack().StackForm(GOSTRA_FORM_PURCHASED_LIST, nullptr), E_SUCCESS); });
+    ASSERT_TRUE(BoughtAnswered(shell));
+    auto asked = [&] {
+        std::vector<std::string> ids;
+        for (const auto& request : shell.RequestsNamed("downloadEx")) {
+            ids.push_back(ShellHarness::Param(request, "productID"));
+        }
+        return ids;
+    };
+    auto answerLocation = [&](GostraReturnValueId value) {
+        shell.OnApp([&] {
+            ASSERT_NE(Stack().CurrentPopup(), nullptr);
+            ASSERT_EQ(Stack().CurrentPopup()->PopupId(), GOSTRA_POPUP_CHANGE_INSTALL_LOCATION);
+            Stack().CurrentPopup()->SetReturnValue(value);
+            Stack().ClosePopup(GOSTRA_POPUP_ANY);
+        });
+        ASSERT_TRUE(BoughtAnswered(shell));
+    };
+    shell.OnApp([&] { EXPECT_TRUE(IsFailed(BoughtList()->SendUpdateAllRequest())); });
+    ASSERT_TRUE(BoughtAnswered(shell));
+    EXPECT_EQ(asked(), std::vector<std::string>{"B6"});
+    // No: there is no room; update all remembered nothing to resume.
+    answerLocation(GOSTRA_RETURN_INSTALL_ELSEWHERE_NO);
+    shell.OnApp([&] {
+        ASSERT_NE(Stack().CurrentPopup(), nullptr);
+        EXPECT_EQ(Stack().CurrentPopup()->PopupId(), GOSTRA_POPUP_ERROR);
+        EXPECT_EQ(BoughtList()->WaitingUpdateIndex(), -1);
+        EXPECT_TRUE(IsFailed(BoughtList()->PostProcessCheckSizeAvailable()));
+        Stack().ClosePopup(GOSTRA_POPUP_ANY);
+    });
+    shell.Settle();
+    EXPECT_EQ(asked(), std::vector<std::string>{"B6"});
+    // The row's own Update button: it waits for the answer, and yes sends it.
+    shell.OnApp([&] {
+        BoughtList()->OnItemStateChanged(*BoughtList()->CustomListControl(), 1, 0, GOSTRA_CUSTOM_ROW_UPDATE_BUTTON,
+                                         Kwd::Ui::ITEM_SELECTED);
+        EXPECT_EQ(BoughtList()->WaitingUpdateIndex(), 1);
+    });
+    shell.Settle();
+    EXPECT_EQ(asked(), std::vector<std::string>{"B6"});
+    answerLocation(GOSTRA_RETURN_INSTALL_ELSEWHERE_YES);
+    EXPECT_EQ(asked(), (std::vector<std::string>{"B6", "B7"}));
+    shell.OnApp([&] { EXPECT_EQ(BoughtList()->WaitingUpdateIndex(), -1); });
+    // A row that fits goes at once.
+    shell.OnApp([&] {
+        BoughtList()->OnItemStateChanged(*BoughtList()->CustomListControl(), 2, 0, GOSTRA_CUSTOM_ROW_UPDATE_BUTTON,
+                                         Kwd::Ui::ITEM_SELECTED);
+    });
+    ASSERT_TRUE(BoughtAnswered(shell));
+    EXPECT_EQ(asked(), (std::vector<std::string>{"B6", "B7", "B8"}));
 }
