@@ -101,7 +101,7 @@ result GostraMyPageListForm::RefreshList()
         return GostraViewMissing();
     }
     itemCount_ = 0;
-    AddItem(L"IDS_VENDRA_SK3_DOWNLOADS_M_LIST", MY_PAGE_PURCHASES, 1017);
+    AddItem(L"IDS_VENDRA_SK3_DOWNLOADS_M_LIST", MY_PAGE_PURCHASES, GOSTRA_FORM_PURCHASED_LIST);
     AddItem(L"IDS_VENDRA_TAB_WISH_LIST", MY_PAGE_WISH_LIST, 1044);
     AddItem(L"IDS_VENDRA_HEADER_MY_VOUCHERS", MY_PAGE_VOUCHERS, 1021);
     if (config->loggedIn && !GostraViewUtil::IsKoreanStore() && !GostraViewUtil::IsChineseStore()) {
@@ -427,7 +427,7 @@ void GostraMyPageListForm::OnPopupClosed(GostraPopupId popupId, GostraReturnValu
 void GostraMyPageListForm::OnUpperFormClosed(GostraFormId formId, GostraReturnValueId returnValue)
 {
     switch (formId) {
-        case 1017:
+        case GOSTRA_FORM_PURCHASED_LIST:
         case 1021:
         case 1044:
         case 1028: RefreshPanelAndList(); break;

@@ -240,7 +240,7 @@ result GostraPurchasedDetailForm::FillForm(CGostraRespSpecBase* response)
 
 void GostraPurchasedDetailForm::HandleButtonAction(int actionId)
 {
-    if (actionId == 4080) {
+    if (actionId == GOSTRA_ACTION_CLOSE_FORM) {
         if (GostraViewManager* manager = GostraViewManager::Existing()) {
             manager->RemoveForm(false);
         }

@@ -480,10 +480,15 @@ result GostraPurchasedListForm::SendUpdateAllRequest()
         return GostraViewMissing();
     }
     int requested = 0;
+    bool failed = false;
     for (int i = 0; i < HeldProductCount(); ++i) {
         CGostraRespSpecPurchaseProductElement* element = GetPurchasedProductElement(i);
         bool installed = false, updatable = false;
-        if (element == nullptr || IsFailed(GetInstalledUpdatedFlagOf(element, installed, updatable)) || !updatable) {
+        if (element == nullptr || IsFailed(GetInstalledUpdatedFlagOf(element, installed, updatable))) {
+            failed = true;
+            continue;
+        }
+        if (!updatable) {
             continue;
         }
         bool checkFailed = false;
@@ -494,9 +499,13 @@ result GostraPurchasedListForm::SendUpdateAllRequest()
         }
         if (IsFailed(r)) {
             GostraLog("[GostraView] update of %d not asked: %s", i, Kwd::GetErrorMessage(r));
+            failed = true;
             continue;
         }
         ++requested;
+    }
+    if (failed) {
+        return E_FAILURE;
     }
     if (requested == 0) {
         return manager->OpenErrorMessageBox(0, GostraViewUtil::LocalizedString(L"IDS_VENDRA_BUTTON_NO_UPDATES"));
