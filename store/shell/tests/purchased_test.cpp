@@ -7,6 +7,7 @@
 
 #include "engine/gostra_util.h"
 #include "kwd/app/notification_manager.h"
+#include "kwd/host/write_faults.h"
 #include "protocol/gostra_resp.h"
 #include "shell/gostra_purchased_detail_form.h"
 #include "shell/gostra_purchased_list_form.h"
@@ -553,4 +554,96 @@ TEST(StoreBoughtList, AFailedRoomCheckStopsUpdateAllAndHoldsTheSingleUpdate)
     });
     ASSERT_TRUE(BoughtAnswered(shell));
     EXPECT_EQ(asked(), (std::vector<std::string>{"B6", "B7", "B8"}));
+}
+
+// The badge write that fails ends the download answer's step before the download: the mark
+// stays, nothing starts, the badge keeps its number; the same answer then goes through.
+TEST(StoreBoughtList, AFailedBadgeWriteStartsNoDownloadAndKeepsTheMark)
+{
+    ShellHarness shell(BoughtSetup());
+    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    shell.Settle();
+    shell.fixture.Script(
+        "purchaseListEx",
+        json::array({BoughtPage(5, 1, {{{"loadType", "2"}, {"orderID", "O5"}, {"updateClsf", "Y"}}})}));
+    shell.OnApp([&] {
+        Kwd::App::NotificationManager badges;
+        badges.Construct();
+        badges.NotifyByAppId(String(L"gostra"), 2);
+        ASSERT_EQ(Stack().StackForm(GOSTRA_FORM_PURCHASED_LIST, nullptr), E_SUCCESS);
+    });
+    ASSERT_TRUE(BoughtAnswered(shell));
+    std::unique_ptr<CGostraRespSpecBase> address = GostraNewResponseFor(EGOSTRA_FUNC_DOWNLOAD);
+    address->SetFunctionId(EGOSTRA_FUNC_DOWNLOAD);
+    address->AddValue("productID", "B5");
+    address->AddValue("downloadURI", shell.StoreUrl() + "/p/b5");
+    for (const bool fail : {true, false}) {
+        SCOPED_TRACE(fail ? "failed write" : "written");
+        shell.OnApp([&] {
+            if (fail) {
+                Kwd::Host::WriteFaults::FailAt(1);
+            }
+            const result r = BoughtList()->FillForm(address.get());
+            Kwd::Host::WriteFaults::Reset();
+            Kwd::App::NotificationManager badges;
+            badges.Construct();
+            EXPECT_EQ(IsFailed(r), fail);
+            EXPECT_EQ(badges.GetBadgeNumber(String(L"gostra")), fail ? 2 : 1);
+            EXPECT_EQ(BoughtList()->GetPurchasedProductElement(0)->GetUpdateFlag(), fail);
+            EXPECT_EQ(Stack().ContainsProductIdByTransactionId(String(L"B5")), !fail);
+        });
+        shell.Settle();
+    }
+}
+
+// 1018's download answer with a write failing at each step in turn: the mark goes only with
+// the badge's lowering, never one without the other.
+TEST(StoreBoughtDetail, AFailedWriteAtAnyStepKeepsTheMarkAndTheBadgeTogether)
+{
+    ShellHarness shell(BoughtSetup());
+    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    shell.Settle();
+    std::unique_ptr<CGostraRespSpecBase> address = GostraNewResponseFor(EGOSTRA_FUNC_DOWNLOAD);
+    address->SetFunctionId(EGOSTRA_FUNC_DOWNLOAD);
+    address->AddValue("productID", "B1");
+    address->AddValue("downloadURI", shell.StoreUrl() + "/p/b1");
+    bool reachedEnd = false;
+    for (long step = 1; step < 50 && !reachedEnd; ++step) {
+        SCOPED_TRACE(step);
+        // A fresh form each time: its answer brings the mark again.
+        shell.fixture.Script("purchaseDetail", OneAnswer({{"productID", "B1"},
+                                                          {"GUID", "com.b1"},
+                                                          {"version", "2.0"},
+                                                          {"loadType", "2"},
+                                                          {"updateClsf", "Y"},
+                                                          {"realContentSize", "1000"}}));
+        shell.OnApp([&] {
+            Stack().CancelRequest(Stack().TransactionIdByProductId(String(L"B1")));
+            GostraViewParam param;
+            param.AddParam(VP_PRODUCT_ID, String(L"B1"));
+            param.AddParam(VP_ORDER_ID, String(L"O1"));
+            ASSERT_EQ(Stack().StackForm(GOSTRA_FORM_PURCHASED_DETAIL, &param), E_SUCCESS);
+        });
+        ASSERT_TRUE(BoughtAnswered(shell));
+        shell.OnApp([&] {
+            ASSERT_TRUE(BoughtDetail()->IsUpdatedOnServer());
+            Kwd::App::NotificationManager badges;
+            badges.Construct();
+            ASSERT_EQ(badges.NotifyByAppId(String(L"gostra"), 2), E_SUCCESS);
+            Kwd::Host::WriteFaults::Reset();
+            Kwd::Host::WriteFaults::FailAt(step);
+            BoughtDetail()->FillForm(address.get());
+            reachedEnd = Kwd::Host::WriteFaults::Steps() < step;
+            Kwd::Host::WriteFaults::Reset();
+            const int badge = badges.GetBadgeNumber(String(L"gostra"));
+            EXPECT_EQ(BoughtDetail()->IsUpdatedOnServer(), badge == 2) << "badge " << badge;
+            EXPECT_TRUE(badge == 2 || badge == 1) << badge;
+            if (reachedEnd) {
+                EXPECT_EQ(badge, 1);
+            }
+            Stack().RemoveAllForms(1);
+        });
+        shell.Settle();
+    }
+    EXPECT_TRUE(reachedEnd);
 }
