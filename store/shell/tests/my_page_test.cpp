@@ -535,7 +535,10 @@ TEST(StoreMyPage, TheSmartSwitchTakesOneValueAtATime)
     using nlohmann::json;
     const json refusedLater = json::object({{"kind", "hold"}, {"then", json::object({{"returnCode", 5001}})}});
     const json acceptedLater = json::object({{"kind", "hold"}, {"then", json::object()}});
-    setup.answers.emplace_back("enableSmart", json::array({refusedLater, acceptedLater}));
+    // A cut connection is tried once more; cut twice, the request fails on the way.
+    const json cutLater = json::object({{"kind", "hold"}, {"then", json::object({{"kind", "drop"}})}});
+    const json cut = json::object({{"kind", "drop"}});
+    setup.answers.emplace_back("enableSmart", json::array({refusedLater, acceptedLater, cutLater, cut}));
     ShellHarness shell(setup);
     shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
     shell.Settle();
@@ -548,19 +551,24 @@ TEST(StoreMyPage, TheSmartSwitchTakesOneValueAtATime)
     shell.Settle();
     struct Round {
         const char* name;
-        bool accepted;    // the held answer's outcome
-        bool afterwards;  // switch and setting once answered
+        bool asked;        // the value the first tap asks
+        bool afterwards;   // switch and setting once answered
+        std::size_t sent;  // enableSmart requests on the wire (a cut one goes twice)
+        bool rebuild;      // the list is rebuilt while the request is on its way
     };
-    for (const Round& round : {Round{"Refused", false, false}, Round{"Accepted", true, true}}) {
+    for (const Round& round : {Round{"Refused", true, false, 1, true}, Round{"Accepted", true, true, 1, true},
+                               Round{"Cut", false, true, 2, false}}) {
         SCOPED_TRACE(round.name);
         const std::size_t before = shell.RequestsNamed("enableSmart").size();
-        shell.OnApp([&] { TapSwitch(MY_PAGE_SMART, true); });
+        shell.OnApp([&] { TapSwitch(MY_PAGE_SMART, round.asked); });
         shell.WaitFor([&] { return shell.RequestsNamed("enableSmart").size() == before + 1; });
         shell.OnApp([&] {
-            TapSwitch(MY_PAGE_SMART, false);
-            EXPECT_TRUE(SwitchShownChecked(MY_PAGE_SMART));
-            // A rebuild while waiting takes its checks from the setting, still off.
-            MyPage()->RefreshSignInOutState();
+            TapSwitch(MY_PAGE_SMART, !round.asked);
+            EXPECT_EQ(SwitchShownChecked(MY_PAGE_SMART), round.asked);
+            // A rebuild while waiting takes its checks from the setting, the value before.
+            if (round.rebuild) {
+                MyPage()->RefreshSignInOutState();
+            }
         });
         shell.fixture.Release();
         WaitOnApp(shell, [] { return MyPage()->ProcessingCount() == 0 && MyPage()->ExpectedCount() == 0; });
@@ -572,8 +580,8 @@ TEST(StoreMyPage, TheSmartSwitchTakesOneValueAtATime)
             }
         });
         shell.Settle();
-        EXPECT_EQ(shell.RequestsNamed("enableSmart").size(), before + 1);
-        EXPECT_EQ(ShellHarness::Param(shell.RequestsNamed("enableSmart").back(), "enable"), "1");
+        EXPECT_EQ(shell.RequestsNamed("enableSmart").size(), before + round.sent);
+        EXPECT_EQ(ShellHarness::Param(shell.RequestsNamed("enableSmart").back(), "enable"), round.asked ? "1" : "0");
         shell.OnApp([&] {
             EXPECT_EQ(MyPage()->SmartSelected(), round.afterwards);
             EXPECT_EQ(SwitchShownChecked(MY_PAGE_SMART), round.afterwards);
