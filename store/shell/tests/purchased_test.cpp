@@ -125,7 +125,8 @@ TEST(StoreBoughtList, PagesRowsUpdateButtonsAndTaps)
                                              {{"loadType", "2"}, {"orderID", "O6"}, {"rentalYn", "Y"}},
                                              {{"loadType", "2"}}};
     shell.fixture.Script("purchaseListEx",
-                         json::array({BoughtPage(1, 25, first), BoughtPage(26, 25), BoughtPage(51, 0)}));
+                         json::array({BoughtPage(1, 25, first), BoughtPage(26, 25), json::object({{"kind", "drop"}}),
+                                      json::object({{"kind", "drop"}}), BoughtPage(51, 0)}));
     // The featured list's footer item opens the list.
     shell.OnApp([&] { Stack().CurrentForm()->HandleButtonAction(GOSTRA_BUTTON_FEATURED_DOWNLOADS); });
     ASSERT_TRUE(BoughtAnswered(shell));
@@ -166,16 +167,28 @@ TEST(StoreBoughtList, PagesRowsUpdateButtonsAndTaps)
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(ShellHarness::Param(sent[1], "startNum"), "26");
     EXPECT_EQ(ShellHarness::Param(sent[1], "endNum"), "50");
-    shell.OnApp([&] {
-        EXPECT_EQ(BoughtList()->ListViewControl()->GetItemCount(), 51);
-        BoughtList()->OnListViewItemStateChanged(*BoughtList()->ListViewControl(), 50, -1,
-                                                 Kwd::Ui::Controls::LIST_ITEM_STATUS_SELECTED);
-    });
-    ASSERT_TRUE(BoughtAnswered(shell));
-    sent = shell.RequestsNamed("purchaseListEx");
-    ASSERT_EQ(sent.size(), 3u);
-    EXPECT_EQ(ShellHarness::Param(sent[2], "startNum"), "51");
-    EXPECT_EQ(ShellHarness::Param(sent[2], "endNum"), "75");
+    // The third page is cut twice (the engine tries once more): the rows stay and the
+    // get-more row offers the same page again, which then comes empty.
+    for (const std::size_t asked : {std::size_t{4}, std::size_t{5}}) {
+        shell.OnApp([&] {
+            EXPECT_EQ(BoughtList()->ListViewControl()->GetItemCount(), 51);
+            EXPECT_EQ(BoughtList()->MoreState(), 1);
+            BoughtList()->OnListViewItemStateChanged(*BoughtList()->ListViewControl(), 50, -1,
+                                                     Kwd::Ui::Controls::LIST_ITEM_STATUS_SELECTED);
+        });
+        ASSERT_TRUE(BoughtAnswered(shell));
+        shell.OnApp([&] {
+            if (Stack().CurrentPopup() != nullptr) {
+                Stack().CurrentPopup()->SetReturnValue(7001);
+                Stack().ClosePopup(GOSTRA_POPUP_ANY);
+            }
+        });
+        shell.Settle();
+        sent = shell.RequestsNamed("purchaseListEx");
+        ASSERT_EQ(sent.size(), asked);
+        EXPECT_EQ(ShellHarness::Param(sent.back(), "startNum"), "51");
+        EXPECT_EQ(ShellHarness::Param(sent.back(), "endNum"), "75");
+    }
     // The empty third page takes the get-more row away.
     shell.OnApp([&] { EXPECT_EQ(BoughtList()->ListViewControl()->GetItemCount(), 50); });
 
