@@ -111,7 +111,10 @@ const Point kBoughtUpdateButton(400, 50);
 
 TEST(StoreBoughtList, PagesRowsUpdateButtonsAndTaps)
 {
-    ShellHarness shell(BoughtSetup());
+    // A widget and a font besides the apps: the installed packages the list request names.
+    ShellSetup setup = BoughtSetup();
+    setup.packages += "com.w9=2:1.5\nfont.x=256:1.0\n";
+    ShellHarness shell(setup);
     shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
     shell.Settle();
     // B1 installed older with the mark: Update. B2 not installed, load type 1, marked: Update.
@@ -132,10 +135,18 @@ TEST(StoreBoughtList, PagesRowsUpdateButtonsAndTaps)
     ASSERT_TRUE(BoughtAnswered(shell));
     auto sent = shell.RequestsNamed("purchaseListEx");
     ASSERT_EQ(sent.size(), 1u);
-    const std::pair<const char*, const char*> params[] = {
-        {"startNum", "1"},      {"endNum", "25"},      {"imgWidth", "128"},         {"imgHeight", "128"},
-        {"contentType", "all"}, {"predeployed", "1"},  {"imei", "356938035643809"}, {"alignOrder", "updated"},
-        {"preloadCount", "0"},  {"postloadCount", "0"}};
+    const std::pair<const char*, const char*> params[] = {{"startNum", "1"},
+                                                          {"endNum", "25"},
+                                                          {"imgWidth", "128"},
+                                                          {"imgHeight", "128"},
+                                                          {"contentType", "all"},
+                                                          {"predeployed", "1"},
+                                                          {"imei", "356938035643809"},
+                                                          {"alignOrder", "updated"},
+                                                          {"preloadCount", "1"},
+                                                          {"postloadCount", "1"},
+                                                          {"preloadApp", "com.w9@1.5||"},
+                                                          {"postloadApp", "font.x@1.0||"}};
     for (const auto& [name, value] : params) {
         EXPECT_EQ(ShellHarness::Param(sent[0], name), value) << name;
     }
