@@ -105,6 +105,13 @@ std::vector<std::string> BoughtBadgeLines(ShellHarness& shell)
     return lines;
 }
 
+// Once the store stands on its featured list with nothing in flight.
+void BoughtReady(ShellHarness& shell)
+{
+    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    shell.Settle();
+}
+
 const Point kBoughtUpdateButton(400, 50);
 
 }  // namespace
@@ -115,8 +122,7 @@ TEST(StoreBoughtList, PagesRowsUpdateButtonsAndTaps)
     ShellSetup setup = BoughtSetup();
     setup.packages += "com.w9=2:1.5\nfont.x=256:1.0\n";
     ShellHarness shell(setup);
-    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
-    shell.Settle();
+    BoughtReady(shell);
     // B1 installed older with the mark: Update. B2 not installed, load type 1, marked: Update.
     // B3 installed at the offered version, marked: none. B4 bought (load type 2) with an order.
     // B5 installed older but not marked: none. B6 rented, B7 bought without an order.
@@ -236,8 +242,7 @@ TEST(StoreBoughtList, PagesRowsUpdateButtonsAndTaps)
 TEST(StoreBoughtList, UpdateAllAsksForEachUpdatableRowOrSaysThereIsNone)
 {
     ShellHarness shell(BoughtSetup());
-    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
-    shell.Settle();
+    BoughtReady(shell);
     // B1 installed older and marked, B2 not installed (load type 1) and marked: two updates.
     // B3 marked at the offered version, B4 unmarked: none. B5 bought (load type 2, order O5),
     // installed older and marked: its own "download".
@@ -338,8 +343,7 @@ TEST(StoreBoughtDetail, AsksForTheOrderShowsItsFactsAndTheRightButton)
     ShellSetup setup = BoughtSetup();
     setup.packages += "com.w=2:1.0\ncom.t=16:1.0\n";
     ShellHarness shell(setup);
-    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
-    shell.Settle();
+    BoughtReady(shell);
     // Without its order the form asks nothing.
     shell.OnApp([&] {
         GostraViewParam param;
@@ -462,8 +466,7 @@ TEST(StoreBoughtDetail, AsksForTheOrderShowsItsFactsAndTheRightButton)
 TEST(StoreBoughtDetail, ADownloadAnswerLowersTheBadgeOnce)
 {
     ShellHarness shell(BoughtSetup());
-    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
-    shell.Settle();
+    BoughtReady(shell);
     for (const int badge : {1, 0}) {
         SCOPED_TRACE(badge);
         shell.fixture.Script("purchaseDetail", OneAnswer({{"productID", "B1"},
@@ -523,8 +526,7 @@ TEST(StoreBoughtList, AFailedRoomCheckStopsUpdateAllAndHoldsTheSingleUpdate)
     // Installs go to a card with room for the small ones only; the phone has room.
     setup.profile = "[storage]\nStoragecard=5000000\n[settings]\nAppInstallLocation=External\n";
     ShellHarness shell(setup);
-    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
-    shell.Settle();
+    BoughtReady(shell);
     const BoughtValues huge = {{"updateClsf", "Y"}, {"contentsSize", "10000000"}, {"installSize", "0"}};
     shell.fixture.Script("purchaseListEx",
                          json::array({BoughtPage(6, 3, {{{"updateClsf", "Y"}}, huge, {{"updateClsf", "Y"}}})}));
@@ -585,8 +587,7 @@ TEST(StoreBoughtList, AFailedRoomCheckStopsUpdateAllAndHoldsTheSingleUpdate)
 TEST(StoreBoughtList, AFailedBadgeWriteStartsNoDownloadAndKeepsTheMark)
 {
     ShellHarness shell(BoughtSetup());
-    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
-    shell.Settle();
+    BoughtReady(shell);
     shell.fixture.Script(
         "purchaseListEx",
         json::array({BoughtPage(5, 1, {{{"loadType", "2"}, {"orderID", "O5"}, {"updateClsf", "Y"}}})}));
@@ -625,8 +626,7 @@ TEST(StoreBoughtList, AFailedBadgeWriteStartsNoDownloadAndKeepsTheMark)
 TEST(StoreBoughtDetail, AFailedWriteAtAnyStepKeepsTheMarkAndTheBadgeTogether)
 {
     ShellHarness shell(BoughtSetup());
-    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
-    shell.Settle();
+    BoughtReady(shell);
     std::unique_ptr<CGostraRespSpecBase> address = GostraNewResponseFor(EGOSTRA_FUNC_DOWNLOAD);
     address->SetFunctionId(EGOSTRA_FUNC_DOWNLOAD);
     address->AddValue("productID", "B1");
