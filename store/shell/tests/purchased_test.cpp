@@ -125,12 +125,13 @@ TEST(StoreBoughtList, PagesRowsUpdateButtonsAndTaps)
     BoughtReady(shell);
     // B1 installed older with the mark: Update. B2 not installed, load type 1, marked: Update.
     // B3 installed at the offered version, marked: none. B4 bought (load type 2) with an order.
-    // B5 installed older but not marked: none. B6 rented, B7 bought without an order.
+    // B5 installed older but not marked, and without a picture: none. B6 rented, B7 bought
+    // without an order.
     const std::vector<BoughtValues> first = {{{"updateClsf", "Y"}, {"orderID", "O1"}},
                                              {{"updateClsf", "Y"}},
                                              {{"updateClsf", "Y"}},
                                              {{"loadType", "2"}, {"orderID", "O4"}},
-                                             {},
+                                             {{"productImgUrl", ""}},
                                              {{"loadType", "2"}, {"orderID", "O6"}, {"rentalYn", "Y"}},
                                              {{"loadType", "2"}}};
     shell.fixture.Script("purchaseListEx",
@@ -171,6 +172,8 @@ TEST(StoreBoughtList, PagesRowsUpdateButtonsAndTaps)
         for (int row : {2, 3, 4}) {
             EXPECT_NE(BoughtRowElement(row, kBoughtUpdateButton), GOSTRA_PURCHASED_ROW_UPDATE_BUTTON) << row;
         }
+        // B5 came without a picture: its row stands, with the stand-in icon.
+        EXPECT_EQ(BoughtRowElement(4, Point(50, 50)), GOSTRA_PRODUCT_ROW_ICON);
         // The first Update button drawn brought the update-all footer.
         EXPECT_TRUE(BoughtList()->UpdateAllShown());
         ASSERT_EQ(BoughtList()->GetFooter()->GetItemCount(), 1);
