@@ -628,3 +628,48 @@ TEST(StoreMyPage, DeregisteringTheCardResetsItAtTheStore)
         EXPECT_GE(MyPage()->GetSpecificItemIndex(MY_PAGE_REGISTER_SHETAB), 0);
     });
 }
+
+// A card reset the store refuses or never answers leaves the card registered: the table still
+// offers the change and the deregistration, the setting keeps the card, the wait goes away.
+TEST(StoreMyPage, ACardResetThatFailsKeepsTheCard)
+{
+    using nlohmann::json;
+    ShellSetup setup = ReadyStoreSetup();
+    setup.profile = kAccount;
+    // A cut connection is tried once more; cut twice, the request fails on the way.
+    const json cut = json::object({{"kind", "drop"}});
+    setup.answers.emplace_back("resetReraruzSetting", json::array({json::object({{"returnCode", 5001}}), cut, cut}));
+    ShellHarness shell(setup);
+    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    shell.Settle();
+    shell.OnApp([&] {
+        CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+        config->SetLastCountryCode(String("IRN"), false);
+        config->loggedIn = true;
+        config->creditCardInfoNeeded = false;
+        config->SetUserId(String(L"u-42"));
+        ASSERT_EQ(Views().StackForm(GOSTRA_FORM_MY_PAGE, nullptr), E_SUCCESS);
+    });
+    shell.Settle();
+    for (const char* round : {"Refused", "Cut"}) {
+        SCOPED_TRACE(round);
+        shell.OnApp([&] { MyPage()->OnPopupClosed(2021, GOSTRA_RETURN_YES); });
+        WaitOnApp(shell, [] { return MyPage()->ExpectedCount() == 0; });
+        shell.WaitFor([&] { return shell.PopupId() != GOSTRA_POPUP_WAIT; });
+        shell.Settle();
+        shell.OnApp([&] {
+            EXPECT_FALSE(CGostraUtil::ExistingConfig()->creditCardInfoNeeded);
+            EXPECT_EQ(MyPage()->ProcessingCount(), 0);
+            EXPECT_GE(MyPage()->GetSpecificItemIndex(MY_PAGE_CHANGE_SHETAB), 0);
+            EXPECT_GE(MyPage()->GetSpecificItemIndex(MY_PAGE_DEREGISTER_SHETAB), 0);
+            EXPECT_LT(MyPage()->GetSpecificItemIndex(MY_PAGE_REGISTER_SHETAB), 0);
+            // The failure is shown.
+            ASSERT_NE(Views().CurrentPopup(), nullptr);
+            EXPECT_EQ(Views().CurrentPopup()->PopupId(), GOSTRA_POPUP_ERROR);
+            Views().CurrentPopup()->SetReturnValue(7001);
+            Views().ClosePopup(GOSTRA_POPUP_ANY);
+        });
+        shell.Settle();
+    }
+    EXPECT_EQ(shell.RequestsNamed("resetReraruzSetting").size(), 3u);
+}

@@ -674,3 +674,61 @@ TEST(StoreBoughtDetail, AFailedWriteAtAnyStepKeepsTheMarkAndTheBadgeTogether)
     }
     EXPECT_TRUE(reachedEnd);
 }
+
+// The detail's last soft key makes the list below load again from its first page: the rows,
+// the order ids and the taps are the fresh answer's, not the old ones doubled. An empty
+// answer shows the no-data panel.
+TEST(StoreBoughtList, ReloadedFromTheDetailItStartsOverAndAnEmptyAnswerShowsNoData)
+{
+    ShellHarness shell(BoughtSetup());
+    BoughtReady(shell);
+    const std::vector<BoughtValues> page = {{{"loadType", "2"}, {"orderID", "O1"}},
+                                            {{"loadType", "2"}, {"orderID", "O2"}}};
+    shell.fixture.Script("purchaseListEx",
+                         json::array({BoughtPage(1, 2, page), BoughtPage(7, 2, {page[1], page[0]}), BoughtPage(1, 0)}));
+    shell.fixture.Script("purchaseDetail", OneAnswer({{"productID", "B1"}, {"GUID", "com.b1"}, {"version", "2.0"}}));
+    shell.OnApp([&] { ASSERT_EQ(Stack().StackForm(GOSTRA_FORM_PURCHASED_LIST, nullptr), E_SUCCESS); });
+    ASSERT_TRUE(BoughtAnswered(shell));
+    shell.OnApp([&] {
+        BoughtList()->OnListViewItemStateChanged(*BoughtList()->ListViewControl(), 0, -1,
+                                                 Kwd::Ui::Controls::LIST_ITEM_STATUS_SELECTED);
+    });
+    ASSERT_TRUE(BoughtAnswered(shell));
+    shell.OnApp([&] {
+        ASSERT_NE(BoughtDetail(), nullptr);
+        BoughtDetail()->HandleSoftkeyAction(GOSTRA_ACTION_SOFTKEY_LAST);
+    });
+    shell.WaitFor([&] { return shell.RequestsNamed("purchaseListEx").size() == 2; });
+    ASSERT_TRUE(BoughtAnswered(shell));
+    const auto sent = shell.RequestsNamed("purchaseListEx");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(ShellHarness::Param(sent[1], "startNum"), "1");
+    EXPECT_EQ(ShellHarness::Param(sent[1], "endNum"), "25");
+    shell.OnApp([&] {
+        ASSERT_NE(BoughtList(), nullptr);
+        EXPECT_EQ(BoughtList()->ListViewControl()->GetItemCount(), 2);
+        EXPECT_EQ(BoughtList()->OrderIdCount(), 2);
+        // The new first row is B7 bought under O2.
+        BoughtList()->OnListViewItemStateChanged(*BoughtList()->ListViewControl(), 0, -1,
+                                                 Kwd::Ui::Controls::LIST_ITEM_STATUS_SELECTED);
+        ASSERT_EQ(Stack().CurrentForm()->FormId(), GOSTRA_FORM_PURCHASED_DETAIL);
+        String product, order;
+        Stack().CurrentForm()->ViewParam().GetParam(VP_PRODUCT_ID, product);
+        Stack().CurrentForm()->ViewParam().GetParam(VP_ORDER_ID, order);
+        EXPECT_EQ(product, String(L"B7"));
+        EXPECT_EQ(order, String(L"O2"));
+        Stack().RemoveForm(false);
+    });
+    shell.Settle();
+    shell.OnApp([&] {
+        Stack().RemoveForm(false);
+        ASSERT_EQ(Stack().StackForm(GOSTRA_FORM_PURCHASED_LIST, nullptr), E_SUCCESS);
+    });
+    ASSERT_TRUE(BoughtAnswered(shell));
+    shell.OnApp([&] {
+        ASSERT_NE(BoughtList(), nullptr);
+        EXPECT_EQ(BoughtList()->ListViewControl()->GetItemCount(), 0);
+        ASSERT_NE(BoughtList()->NoDataPanel(), nullptr);
+        EXPECT_TRUE(BoughtList()->NoDataPanel()->GetShowState());
+    });
+}
