@@ -126,14 +126,19 @@ TEST(StoreBoughtList, PagesRowsUpdateButtonsAndTaps)
     // B1 installed older with the mark: Update. B2 not installed, load type 1, marked: Update.
     // B3 installed at the offered version, marked: none. B4 bought (load type 2) with an order.
     // B5 installed older but not marked, and without a picture: none. B6 rented, B7 bought
-    // without an order.
+    // without an order, B8 bought on trial. B9, B10 and B11 not installed and marked: only
+    // load types other than 0, 2 and 3 are updates.
     const std::vector<BoughtValues> first = {{{"updateClsf", "Y"}, {"orderID", "O1"}},
                                              {{"updateClsf", "Y"}},
                                              {{"updateClsf", "Y"}},
                                              {{"loadType", "2"}, {"orderID", "O4"}},
                                              {{"productImgUrl", ""}},
                                              {{"loadType", "2"}, {"orderID", "O6"}, {"rentalYn", "Y"}},
-                                             {{"loadType", "2"}}};
+                                             {{"loadType", "2"}},
+                                             {{"loadType", "2"}, {"orderID", "O8"}, {"tnbYn", "Y"}},
+                                             {{"loadType", "0"}, {"updateClsf", "Y"}},
+                                             {{"loadType", "3"}, {"updateClsf", "Y"}},
+                                             {{"loadType", "4"}, {"updateClsf", "Y"}}};
     shell.fixture.Script("purchaseListEx",
                          json::array({BoughtPage(1, 25, first), BoughtPage(26, 25), json::object({{"kind", "drop"}}),
                                       json::object({{"kind", "drop"}}), BoughtPage(51, 0)}));
@@ -161,15 +166,11 @@ TEST(StoreBoughtList, PagesRowsUpdateButtonsAndTaps)
         ASSERT_NE(BoughtList(), nullptr);
         EXPECT_EQ(BoughtList()->ListViewControl()->GetItemCount(), 26);
         EXPECT_EQ(BoughtList()->OrderIdCount(), 25);
-        for (const std::string& line : shell.LogLines()) {
-            if (line.find("Gostra") != std::string::npos && line.find("bitmap") == std::string::npos)
-                std::cerr << line << "\n";
-        }
-        const int updateRows[] = {0, 1};
+        const int updateRows[] = {0, 1, 10};
         for (int row : updateRows) {
             EXPECT_EQ(BoughtRowElement(row, kBoughtUpdateButton), GOSTRA_PURCHASED_ROW_UPDATE_BUTTON) << row;
         }
-        for (int row : {2, 3, 4}) {
+        for (int row : {2, 3, 4, 8, 9}) {
             EXPECT_NE(BoughtRowElement(row, kBoughtUpdateButton), GOSTRA_PURCHASED_ROW_UPDATE_BUTTON) << row;
         }
         // B5 came without a picture: its row stands, with the stand-in icon.
@@ -221,7 +222,8 @@ TEST(StoreBoughtList, PagesRowsUpdateButtonsAndTaps)
     };
     for (const Tap& tap :
          {Tap{3, GOSTRA_FORM_PURCHASED_DETAIL, "B4", "O4"}, Tap{0, GOSTRA_FORM_MINI_PRODUCT_DETAIL, "B1", nullptr},
-          Tap{5, GOSTRA_FORM_PRODUCT_DETAIL, "B6", nullptr}, Tap{6, GOSTRA_FORM_MINI_PRODUCT_DETAIL, "B7", nullptr}}) {
+          Tap{5, GOSTRA_FORM_PRODUCT_DETAIL, "B6", nullptr}, Tap{6, GOSTRA_FORM_MINI_PRODUCT_DETAIL, "B7", nullptr},
+          Tap{7, GOSTRA_FORM_PRODUCT_DETAIL, "B8", nullptr}}) {
         SCOPED_TRACE(tap.product);
         shell.OnApp([&] {
             BoughtList()->OnListViewItemStateChanged(*BoughtList()->ListViewControl(), tap.row, -1,
