@@ -479,6 +479,8 @@ result GostraPurchasedListForm::SendUpdateAllRequest()
     if (manager == nullptr) {
         return GostraViewMissing();
     }
+    // The install-location question this may raise is update all's, not an earlier tap's.
+    waitingUpdateIndex_ = -1;
     int requested = 0;
     bool failed = false;
     for (int i = 0; i < HeldProductCount(); ++i) {
@@ -549,5 +551,8 @@ void GostraPurchasedListForm::OnPopupClosed(GostraPopupId popupId, GostraReturnV
     }
     if (AnswerInstallLocation(returnValue)) {
         PostProcessCheckSizeAvailable();
+        return;
     }
+    // Declined: the waiting update is given up, so no later question can start it.
+    waitingUpdateIndex_ = -1;
 }

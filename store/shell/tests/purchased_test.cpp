@@ -7,6 +7,7 @@
 
 #include "engine/gostra_util.h"
 #include "kwd/app/notification_manager.h"
+#include "kwd/host/home_screen.h"
 #include "kwd/host/write_faults.h"
 #include "protocol/gostra_resp.h"
 #include "shell/gostra_purchased_detail_form.h"
@@ -733,4 +734,65 @@ TEST(StoreBoughtList, ReloadedFromTheDetailItStartsOverAndAnEmptyAnswerShowsNoDa
         ASSERT_NE(BoughtList()->NoDataPanel(), nullptr);
         EXPECT_TRUE(BoughtList()->NoDataPanel()->GetShowState());
     });
+}
+
+// A single update that was declined, or stopped by a full home screen, is forgotten: the
+// install-location question update all raises later resumes nothing, and only a new tap asks
+// for that row.
+TEST(StoreBoughtList, ADeclinedSingleUpdateIsNotResumedByUpdateAll)
+{
+    ShellSetup setup = BoughtSetup();
+    setup.profile = "[storage]\nStoragecard=5000000\n[settings]\nAppInstallLocation=External\n";
+    ShellHarness shell(setup);
+    BoughtReady(shell);
+    const BoughtValues huge = {{"updateClsf", "Y"}, {"contentsSize", "10000000"}, {"installSize", "0"}};
+    const BoughtValues widget = {{"updateClsf", "Y"}, {"contentType", "widget"}};
+    shell.fixture.Script("purchaseListEx", json::array({BoughtPage(6, 3, {huge, huge, widget})}));
+    // No room for another widget.
+    Kwd::Host::SetHomeScreenRoom(3, 0);
+    shell.OnApp([&] { ASSERT_EQ(Stack().StackForm(GOSTRA_FORM_PURCHASED_LIST, nullptr), E_SUCCESS); });
+    ASSERT_TRUE(BoughtAnswered(shell));
+    auto answerLocation = [&](GostraReturnValueId value) {
+        shell.OnApp([&] {
+            ASSERT_NE(Stack().CurrentPopup(), nullptr);
+            ASSERT_EQ(Stack().CurrentPopup()->PopupId(), GOSTRA_POPUP_CHANGE_INSTALL_LOCATION);
+            Stack().CurrentPopup()->SetReturnValue(value);
+            Stack().ClosePopup(GOSTRA_POPUP_ANY);
+            if (Stack().CurrentPopup() != nullptr && Stack().CurrentPopup()->PopupId() == GOSTRA_POPUP_ERROR) {
+                Stack().ClosePopup(GOSTRA_POPUP_ANY);
+            }
+        });
+        ASSERT_TRUE(BoughtAnswered(shell));
+    };
+    // B7's own Update, declined.
+    shell.OnApp([&] {
+        BoughtList()->OnItemStateChanged(*BoughtList()->CustomListControl(), 1, 0, GOSTRA_CUSTOM_ROW_UPDATE_BUTTON,
+                                         Kwd::Ui::ITEM_SELECTED);
+    });
+    shell.Settle();
+    answerLocation(GOSTRA_RETURN_INSTALL_ELSEWHERE_NO);
+    shell.OnApp([&] { EXPECT_EQ(BoughtList()->WaitingUpdateIndex(), -1); });
+    // B8's own Update: the home screen is full.
+    shell.OnApp([&] {
+        BoughtList()->OnItemStateChanged(*BoughtList()->CustomListControl(), 2, 0, GOSTRA_CUSTOM_ROW_UPDATE_BUTTON,
+                                         Kwd::Ui::ITEM_SELECTED);
+        ASSERT_NE(Stack().CurrentPopup(), nullptr);
+        EXPECT_EQ(Stack().CurrentPopup()->PopupId(), GOSTRA_POPUP_ERROR);
+        Stack().ClosePopup(GOSTRA_POPUP_ANY);
+    });
+    shell.Settle();
+    // Update all stops at B6; yes to its question moves the installs and sends nothing.
+    shell.OnApp([&] { EXPECT_TRUE(IsFailed(BoughtList()->SendUpdateAllRequest())); });
+    shell.Settle();
+    answerLocation(GOSTRA_RETURN_INSTALL_ELSEWHERE_YES);
+    EXPECT_TRUE(shell.RequestsNamed("downloadEx").empty());
+    // A new tap on B7 now fits the phone and goes at once.
+    shell.OnApp([&] {
+        BoughtList()->OnItemStateChanged(*BoughtList()->CustomListControl(), 1, 0, GOSTRA_CUSTOM_ROW_UPDATE_BUTTON,
+                                         Kwd::Ui::ITEM_SELECTED);
+    });
+    ASSERT_TRUE(BoughtAnswered(shell));
+    const auto sent = shell.RequestsNamed("downloadEx");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(ShellHarness::Param(sent[0], "productID"), "B7");
 }
