@@ -796,3 +796,44 @@ TEST(StoreBoughtList, ADeclinedSingleUpdateIsNotResumedByUpdateAll)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(ShellHarness::Param(sent[0], "productID"), "B7");
 }
+
+// The badge lowered is the one of the store's id from the settings, and only while that
+// store is installed; the mark goes and the download starts either way.
+TEST(StoreBoughtList, TheBadgeLoweredIsTheInstalledStoresOwn)
+{
+    for (const bool installed : {false, true}) {
+        SCOPED_TRACE(installed ? "installed" : "not installed");
+        ShellSetup setup = BoughtSetup();
+        setup.settings += "StoreAppId=vendra.store\n";
+        if (installed) {
+            setup.packages += "vendra.store=1:3.0\n";
+        }
+        ShellHarness shell(setup);
+        BoughtReady(shell);
+        shell.fixture.Script(
+            "purchaseListEx",
+            json::array({BoughtPage(5, 1, {{{"loadType", "2"}, {"orderID", "O5"}, {"updateClsf", "Y"}}})}));
+        shell.OnApp([&] {
+            Kwd::App::NotificationManager badges;
+            badges.Construct();
+            badges.NotifyByAppId(String(L"gostra"), 2);
+            badges.NotifyByAppId(String(L"vendra.store"), 2);
+            ASSERT_EQ(Stack().StackForm(GOSTRA_FORM_PURCHASED_LIST, nullptr), E_SUCCESS);
+        });
+        ASSERT_TRUE(BoughtAnswered(shell));
+        std::unique_ptr<CGostraRespSpecBase> address = GostraNewResponseFor(EGOSTRA_FUNC_DOWNLOAD);
+        address->SetFunctionId(EGOSTRA_FUNC_DOWNLOAD);
+        address->AddValue("productID", "B5");
+        address->AddValue("downloadURI", shell.StoreUrl() + "/p/b5");
+        shell.OnApp([&] {
+            EXPECT_EQ(BoughtList()->FillForm(address.get()), E_SUCCESS);
+            Kwd::App::NotificationManager badges;
+            badges.Construct();
+            EXPECT_EQ(badges.GetBadgeNumber(String(L"vendra.store")), installed ? 1 : 2);
+            EXPECT_EQ(badges.GetBadgeNumber(String(L"gostra")), 2);
+            EXPECT_FALSE(BoughtList()->GetPurchasedProductElement(0)->GetUpdateFlag());
+            EXPECT_TRUE(Stack().ContainsProductIdByTransactionId(String(L"B5")));
+        });
+        shell.Settle();
+    }
+}
