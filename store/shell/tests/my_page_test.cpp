@@ -590,14 +590,11 @@ TEST(StoreMyPage, TheSmartSwitchTakesOneValueAtATime)
     }
 }
 
-// Deregistering the Shetab card: yes to its question sends resetReraruzSetting with the
-// store user id; the answer marks card information as needed and the table offers the
-// registration again.
-TEST(StoreMyPage, DeregisteringTheCardResetsItAtTheStore)
+namespace {
+
+// My page of a signed-in buyer of the Iranian store whose Shetab card is registered.
+void OpenMyPageWithShetabCard(ShellHarness& shell)
 {
-    ShellSetup setup = ReadyStoreSetup();
-    setup.profile = kAccount;
-    ShellHarness shell(setup);
     shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
     shell.Settle();
     shell.OnApp([&] {
@@ -607,6 +604,21 @@ TEST(StoreMyPage, DeregisteringTheCardResetsItAtTheStore)
         config->creditCardInfoNeeded = false;
         config->SetUserId(String(L"u-42"));
         ASSERT_EQ(Views().StackForm(GOSTRA_FORM_MY_PAGE, nullptr), E_SUCCESS);
+    });
+}
+
+}  // namespace
+
+// Deregistering the Shetab card: yes to its question sends resetReraruzSetting with the
+// store user id; the answer marks card information as needed and the table offers the
+// registration again.
+TEST(StoreMyPage, DeregisteringTheCardResetsItAtTheStore)
+{
+    ShellSetup setup = ReadyStoreSetup();
+    setup.profile = kAccount;
+    ShellHarness shell(setup);
+    OpenMyPageWithShetabCard(shell);
+    shell.OnApp([&] {
         ASSERT_GE(MyPage()->GetSpecificItemIndex(MY_PAGE_DEREGISTER_SHETAB), 0);
         // No, then yes.
         MyPage()->OnPopupClosed(2021, GOSTRA_RETURN_NO);
@@ -640,16 +652,7 @@ TEST(StoreMyPage, ACardResetThatFailsKeepsTheCard)
     const json cut = json::object({{"kind", "drop"}});
     setup.answers.emplace_back("resetReraruzSetting", json::array({json::object({{"returnCode", 5001}}), cut, cut}));
     ShellHarness shell(setup);
-    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
-    shell.Settle();
-    shell.OnApp([&] {
-        CGostraConfiguration* config = CGostraUtil::ExistingConfig();
-        config->SetLastCountryCode(String("IRN"), false);
-        config->loggedIn = true;
-        config->creditCardInfoNeeded = false;
-        config->SetUserId(String(L"u-42"));
-        ASSERT_EQ(Views().StackForm(GOSTRA_FORM_MY_PAGE, nullptr), E_SUCCESS);
-    });
+    OpenMyPageWithShetabCard(shell);
     shell.Settle();
     for (const char* round : {"Refused", "Cut"}) {
         SCOPED_TRACE(round);

@@ -113,6 +113,32 @@ void BoughtReady(ShellHarness& shell)
     shell.Settle();
 }
 
+// The badge number of an app as the notification manager keeps it, and setting it.
+int BadgeOf(const wchar_t* appId)
+{
+    Kwd::App::NotificationManager badges;
+    badges.Construct();
+    return badges.GetBadgeNumber(String(appId));
+}
+
+result SetBadgeOf(const wchar_t* appId, int number)
+{
+    Kwd::App::NotificationManager badges;
+    badges.Construct();
+    return badges.NotifyByAppId(String(appId), number);
+}
+
+// A download address answer for `productId`.
+std::unique_ptr<CGostraRespSpecBase> AddressAnswer(EGostraXmlFunctionId function, const std::string& productId,
+                                                   const std::string& uri)
+{
+    std::unique_ptr<CGostraRespSpecBase> address = GostraNewResponseFor(function);
+    address->SetFunctionId(function);
+    address->AddValue("productID", productId);
+    address->AddValue("downloadURI", uri);
+    return address;
+}
+
 const Point kBoughtUpdateButton(400, 50);
 
 }  // namespace
@@ -262,9 +288,7 @@ TEST(StoreBoughtList, UpdateAllAsksForEachUpdatableRowOrSaysThereIsNone)
                                       BoughtPage(3, 1, {{{"updateClsf", "Y"}}})}));
     shell.fixture.Script("download", OneAnswer({{"productID", "B5"}, {"downloadURI", shell.StoreUrl() + "/p/b5"}}));
     shell.OnApp([&] {
-        Kwd::App::NotificationManager badges;
-        badges.Construct();
-        badges.NotifyByAppId(String(L"gostra"), 2);
+        SetBadgeOf(L"gostra", 2);
         ASSERT_EQ(Stack().StackForm(GOSTRA_FORM_PURCHASED_LIST, nullptr), E_SUCCESS);
     });
     ASSERT_TRUE(BoughtAnswered(shell));
@@ -306,17 +330,13 @@ TEST(StoreBoughtList, UpdateAllAsksForEachUpdatableRowOrSaysThereIsNone)
     // The bought one's address lowered the store's badge by one and took its mark away.
     EXPECT_EQ(BoughtBadgeLines(shell), (std::vector<std::string>{"badge\tgostra\t2", "badge\tgostra\t1"}));
     shell.OnApp([&] {
-        Kwd::App::NotificationManager badges;
-        badges.Construct();
-        EXPECT_EQ(badges.GetBadgeNumber(String(L"gostra")), 1);
+        EXPECT_EQ(BadgeOf(L"gostra"), 1);
         EXPECT_FALSE(BoughtList()->GetPurchasedProductElement(4)->GetUpdateFlag());
         EXPECT_NE(BoughtRowElement(4, kBoughtUpdateButton), GOSTRA_PURCHASED_ROW_UPDATE_BUTTON);
         EXPECT_EQ(BoughtRowElement(1, kBoughtUpdateButton), GOSTRA_PURCHASED_ROW_UPDATE_BUTTON);
         // An address for a product the list does not hold starts nothing.
-        std::unique_ptr<CGostraRespSpecBase> stray = GostraNewResponseFor(EGOSTRA_FUNC_DOWNLOAD_EX);
-        stray->SetFunctionId(EGOSTRA_FUNC_DOWNLOAD_EX);
-        stray->AddValue("productID", "Z9");
-        stray->AddValue("downloadURI", "http://127.0.0.1:1/z9");
+        std::unique_ptr<CGostraRespSpecBase> stray =
+            AddressAnswer(EGOSTRA_FUNC_DOWNLOAD_EX, "Z9", "http://127.0.0.1:1/z9");
         EXPECT_EQ(BoughtList()->FillForm(stray.get()), E_FAILURE);
         EXPECT_FALSE(Stack().ContainsProductIdByTransactionId(String(L"Z9")));
     });
@@ -486,9 +506,7 @@ TEST(StoreBoughtDetail, ADownloadAnswerLowersTheBadgeOnce)
                                                           {"installSize", "2000"}}));
         shell.fixture.Script("download", OneAnswer({{"productID", "B1"}, {"downloadURI", shell.StoreUrl() + "/p/b1"}}));
         shell.OnApp([&] {
-            Kwd::App::NotificationManager badges;
-            badges.Construct();
-            badges.NotifyByAppId(String(L"gostra"), badge);
+            SetBadgeOf(L"gostra", badge);
             CGostraUtil::ExistingConfig()->loggedIn = true;
             GostraViewParam param;
             param.AddParam(VP_PRODUCT_ID, String(L"B1"));
@@ -506,9 +524,7 @@ TEST(StoreBoughtDetail, ADownloadAnswerLowersTheBadgeOnce)
         ASSERT_EQ(sent.size(), asked + 1);
         EXPECT_EQ(ShellHarness::Param(sent.back(), "orderID"), "O1");
         shell.OnApp([&] {
-            Kwd::App::NotificationManager badges;
-            badges.Construct();
-            EXPECT_EQ(badges.GetBadgeNumber(String(L"gostra")), badge == 0 ? 0 : badge - 1);
+            EXPECT_EQ(BadgeOf(L"gostra"), badge == 0 ? 0 : badge - 1);
             EXPECT_FALSE(BoughtDetail()->IsUpdatedOnServer());
             String title;
             int action = 0;
@@ -598,16 +614,12 @@ TEST(StoreBoughtList, AFailedBadgeWriteStartsNoDownloadAndKeepsTheMark)
         "purchaseListEx",
         json::array({BoughtPage(5, 1, {{{"loadType", "2"}, {"orderID", "O5"}, {"updateClsf", "Y"}}})}));
     shell.OnApp([&] {
-        Kwd::App::NotificationManager badges;
-        badges.Construct();
-        badges.NotifyByAppId(String(L"gostra"), 2);
+        SetBadgeOf(L"gostra", 2);
         ASSERT_EQ(Stack().StackForm(GOSTRA_FORM_PURCHASED_LIST, nullptr), E_SUCCESS);
     });
     ASSERT_TRUE(BoughtAnswered(shell));
-    std::unique_ptr<CGostraRespSpecBase> address = GostraNewResponseFor(EGOSTRA_FUNC_DOWNLOAD);
-    address->SetFunctionId(EGOSTRA_FUNC_DOWNLOAD);
-    address->AddValue("productID", "B5");
-    address->AddValue("downloadURI", shell.StoreUrl() + "/p/b5");
+    std::unique_ptr<CGostraRespSpecBase> address =
+        AddressAnswer(EGOSTRA_FUNC_DOWNLOAD, "B5", shell.StoreUrl() + "/p/b5");
     for (const bool fail : {true, false}) {
         SCOPED_TRACE(fail ? "failed write" : "written");
         shell.OnApp([&] {
@@ -616,10 +628,8 @@ TEST(StoreBoughtList, AFailedBadgeWriteStartsNoDownloadAndKeepsTheMark)
             }
             const result r = BoughtList()->FillForm(address.get());
             Kwd::Host::WriteFaults::Reset();
-            Kwd::App::NotificationManager badges;
-            badges.Construct();
             EXPECT_EQ(IsFailed(r), fail);
-            EXPECT_EQ(badges.GetBadgeNumber(String(L"gostra")), fail ? 2 : 1);
+            EXPECT_EQ(BadgeOf(L"gostra"), fail ? 2 : 1);
             EXPECT_EQ(BoughtList()->GetPurchasedProductElement(0)->GetUpdateFlag(), fail);
             EXPECT_EQ(Stack().ContainsProductIdByTransactionId(String(L"B5")), !fail);
         });
@@ -633,10 +643,8 @@ TEST(StoreBoughtDetail, AFailedWriteAtAnyStepKeepsTheMarkAndTheBadgeTogether)
 {
     ShellHarness shell(BoughtSetup());
     BoughtReady(shell);
-    std::unique_ptr<CGostraRespSpecBase> address = GostraNewResponseFor(EGOSTRA_FUNC_DOWNLOAD);
-    address->SetFunctionId(EGOSTRA_FUNC_DOWNLOAD);
-    address->AddValue("productID", "B1");
-    address->AddValue("downloadURI", shell.StoreUrl() + "/p/b1");
+    std::unique_ptr<CGostraRespSpecBase> address =
+        AddressAnswer(EGOSTRA_FUNC_DOWNLOAD, "B1", shell.StoreUrl() + "/p/b1");
     bool reachedEnd = false;
     for (long step = 1; step < 50 && !reachedEnd; ++step) {
         SCOPED_TRACE(step);
@@ -657,15 +665,13 @@ TEST(StoreBoughtDetail, AFailedWriteAtAnyStepKeepsTheMarkAndTheBadgeTogether)
         ASSERT_TRUE(BoughtAnswered(shell));
         shell.OnApp([&] {
             ASSERT_TRUE(BoughtDetail()->IsUpdatedOnServer());
-            Kwd::App::NotificationManager badges;
-            badges.Construct();
-            ASSERT_EQ(badges.NotifyByAppId(String(L"gostra"), 2), E_SUCCESS);
+            ASSERT_EQ(SetBadgeOf(L"gostra", 2), E_SUCCESS);
             Kwd::Host::WriteFaults::Reset();
             Kwd::Host::WriteFaults::FailAt(step);
             BoughtDetail()->FillForm(address.get());
             reachedEnd = Kwd::Host::WriteFaults::Steps() < step;
             Kwd::Host::WriteFaults::Reset();
-            const int badge = badges.GetBadgeNumber(String(L"gostra"));
+            const int badge = BadgeOf(L"gostra");
             EXPECT_EQ(BoughtDetail()->IsUpdatedOnServer(), badge == 2) << "badge " << badge;
             EXPECT_TRUE(badge == 2 || badge == 1) << badge;
             if (reachedEnd) {
@@ -814,23 +820,17 @@ TEST(StoreBoughtList, TheBadgeLoweredIsTheInstalledStoresOwn)
             "purchaseListEx",
             json::array({BoughtPage(5, 1, {{{"loadType", "2"}, {"orderID", "O5"}, {"updateClsf", "Y"}}})}));
         shell.OnApp([&] {
-            Kwd::App::NotificationManager badges;
-            badges.Construct();
-            badges.NotifyByAppId(String(L"gostra"), 2);
-            badges.NotifyByAppId(String(L"vendra.store"), 2);
+            SetBadgeOf(L"gostra", 2);
+            SetBadgeOf(L"vendra.store", 2);
             ASSERT_EQ(Stack().StackForm(GOSTRA_FORM_PURCHASED_LIST, nullptr), E_SUCCESS);
         });
         ASSERT_TRUE(BoughtAnswered(shell));
-        std::unique_ptr<CGostraRespSpecBase> address = GostraNewResponseFor(EGOSTRA_FUNC_DOWNLOAD);
-        address->SetFunctionId(EGOSTRA_FUNC_DOWNLOAD);
-        address->AddValue("productID", "B5");
-        address->AddValue("downloadURI", shell.StoreUrl() + "/p/b5");
+        std::unique_ptr<CGostraRespSpecBase> address =
+            AddressAnswer(EGOSTRA_FUNC_DOWNLOAD, "B5", shell.StoreUrl() + "/p/b5");
         shell.OnApp([&] {
             EXPECT_EQ(BoughtList()->FillForm(address.get()), E_SUCCESS);
-            Kwd::App::NotificationManager badges;
-            badges.Construct();
-            EXPECT_EQ(badges.GetBadgeNumber(String(L"vendra.store")), installed ? 1 : 2);
-            EXPECT_EQ(badges.GetBadgeNumber(String(L"gostra")), 2);
+            EXPECT_EQ(BadgeOf(L"vendra.store"), installed ? 1 : 2);
+            EXPECT_EQ(BadgeOf(L"gostra"), 2);
             EXPECT_FALSE(BoughtList()->GetPurchasedProductElement(0)->GetUpdateFlag());
             EXPECT_TRUE(Stack().ContainsProductIdByTransactionId(String(L"B5")));
         });
