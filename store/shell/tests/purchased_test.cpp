@@ -481,9 +481,11 @@ TEST(StoreBoughtDetail, AsksForTheOrderShowsItsFactsAndTheRightButton)
                 EXPECT_EQ(price,
                           GostraViewUtil::FormattedPriceStringFromCurrencyAndPriceString(String(L"EUR"), String(L"2")));
             }
-            Stack().RemoveForm(false);
+            // Its close button takes it away.
+            BoughtDetail()->HandleButtonAction(GOSTRA_ACTION_CLOSE_FORM);
         });
         shell.Settle();
+        EXPECT_EQ(shell.TopFormId(), GOSTRA_FORM_FEATURED_LIST);
     }
 }
 
