@@ -660,12 +660,19 @@ result GostraMyPageListForm::ToggleAdPref(int index)
     if (adPref_ == nullptr) {
         return GostraViewMissing();
     }
+    if (adOptPending_) {
+        // One choice at a time: a second one would race the first, whose refusal then
+        // inverts the wrong value.
+        CheckItem(MY_PAGE_AD_PREFERENCES, adPrefSelected_);
+        return E_SUCCESS;
+    }
     const bool enable = ShownChecked(index);
     const result r = adPref_->MakeSendReqeustForOPT(enable ? GostraAdPrefManager::kOptInItemId : kMyPageOptOutItem);
     if (IsFailed(r)) {
         GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
         return r;
     }
+    adOptPending_ = true;
     adOptShowsProcessing_ = !IsFailed(SetShowProcessing(true));
     adPrefSelected_ = enable;
     if (CGostraConfiguration* config = CGostraUtil::ExistingConfig()) {
@@ -763,6 +770,7 @@ void GostraMyPageListForm::NotifyCheckAdPrefEnableComplete(AdPrefStep step, bool
         }
         SetLifeLoggerForAdPref(success);
     } else if (step == ADPREF_STEP_OPT) {
+        adOptPending_ = false;
         if (!success) {
             adPrefSelected_ = !adPrefSelected_;
             if (config != nullptr) {

@@ -676,3 +676,40 @@ TEST(StoreMyPage, ACardResetThatFailsKeepsTheCard)
     }
     EXPECT_EQ(shell.RequestsNamed("resetReraruzSetting").size(), 3u);
 }
+
+// While an opt-out is on its way a second tap changes nothing and asks nothing; the refusal
+// then puts the switch back on, where the service still stands.
+TEST(StoreMyPage, TheAdPreferenceTakesOneChoiceAtATime)
+{
+    ShellSetup setup = ReadyStoreSetup();
+    setup.profile = std::string(kAccount) + "device_id=dev-7\n";
+    ShellHarness shell(setup);
+    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    shell.Settle();
+    using nlohmann::json;
+    shell.fixture.Script(kAdCheckPath, json::array({json::object({{"body", "<r><optin>true</optin></r>"}})}));
+    shell.fixture.Script(kAdOptOutPath,
+                         json::array({json::object({{"kind", "hold"}, {"then", json::object({{"status", 500}})}})}));
+    shell.fixture.Script("/api/optin?did=dev-7", json::array({json::object({{"body", "ok"}})}));
+    shell.OnApp([&] {
+        CGostraUtil::ExistingConfig()->addMobEnable = true;
+        ASSERT_EQ(Views().StackForm(GOSTRA_FORM_MY_PAGE, nullptr), E_SUCCESS);
+    });
+    WaitOnApp(shell, [] { return SwitchShownChecked(MY_PAGE_AD_PREFERENCES); });
+    shell.Settle();
+    shell.OnApp([&] { TapSwitch(MY_PAGE_AD_PREFERENCES, false); });
+    shell.WaitFor([&] { return RequestsTo(shell, kAdOptOutPath) == 1; });
+    shell.OnApp([&] {
+        TapSwitch(MY_PAGE_AD_PREFERENCES, true);
+        EXPECT_FALSE(SwitchShownChecked(MY_PAGE_AD_PREFERENCES));
+    });
+    shell.fixture.Release();
+    WaitOnApp(shell, [] { return MyPage()->ProcessingCount() == 0; });
+    shell.Settle();
+    EXPECT_EQ(RequestsTo(shell, "/api/optin?did=dev-7"), 0u);
+    shell.OnApp([&] {
+        EXPECT_TRUE(SwitchShownChecked(MY_PAGE_AD_PREFERENCES));
+        EXPECT_TRUE(MyPage()->AdPrefSelected());
+        EXPECT_TRUE(CGostraUtil::ExistingConfig()->adPrefEnableSelected);
+    });
+}

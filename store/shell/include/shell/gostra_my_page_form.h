@@ -141,6 +141,8 @@ private:
     bool adPrefSelected_ = true;
     // An opt-in or opt-out showed the processing indicator; the check at creation shows none.
     bool adOptShowsProcessing_ = false;
+    // An opt-in or opt-out is on its way: its answer decides the switch.
+    bool adOptPending_ = false;
     // The push switch's registration showed it (a login's registration shows none).
     bool pushShowsProcessing_ = false;
     std::unique_ptr<GostraAdPrefManager> adPref_;
