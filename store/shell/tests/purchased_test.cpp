@@ -139,6 +139,29 @@ std::unique_ptr<CGostraRespSpecBase> AddressAnswer(EGostraXmlFunctionId function
     return address;
 }
 
+// Installs go to a card with room for the small ones only; the phone has room.
+ShellSetup SmallCardSetup()
+{
+    ShellSetup setup = BoughtSetup();
+    setup.profile = "[storage]\nStoragecard=5000000\n[settings]\nAppInstallLocation=External\n";
+    return setup;
+}
+
+// A marked update too big for the card.
+const BoughtValues kHugeUpdate = {{"updateClsf", "Y"}, {"contentsSize", "10000000"}, {"installSize", "0"}};
+
+// Answers the install-location question that must be showing.
+void AnswerInstallLocation(ShellHarness& shell, GostraReturnValueId value)
+{
+    shell.OnApp([&] {
+        ASSERT_NE(Stack().CurrentPopup(), nullptr);
+        ASSERT_EQ(Stack().CurrentPopup()->PopupId(), GOSTRA_POPUP_CHANGE_INSTALL_LOCATION);
+        Stack().CurrentPopup()->SetReturnValue(value);
+        Stack().ClosePopup(GOSTRA_POPUP_ANY);
+    });
+    ASSERT_TRUE(BoughtAnswered(shell));
+}
+
 const Point kBoughtUpdateButton(400, 50);
 
 }  // namespace
@@ -546,14 +569,10 @@ TEST(StoreBoughtDetail, ADownloadAnswerLowersTheBadgeOnce)
 // nothing.
 TEST(StoreBoughtList, AFailedRoomCheckStopsUpdateAllAndHoldsTheSingleUpdate)
 {
-    ShellSetup setup = BoughtSetup();
-    // Installs go to a card with room for the small ones only; the phone has room.
-    setup.profile = "[storage]\nStoragecard=5000000\n[settings]\nAppInstallLocation=External\n";
-    ShellHarness shell(setup);
+    ShellHarness shell(SmallCardSetup());
     BoughtReady(shell);
-    const BoughtValues huge = {{"updateClsf", "Y"}, {"contentsSize", "10000000"}, {"installSize", "0"}};
     shell.fixture.Script("purchaseListEx",
-                         json::array({BoughtPage(6, 3, {{{"updateClsf", "Y"}}, huge, {{"updateClsf", "Y"}}})}));
+                         json::array({BoughtPage(6, 3, {{{"updateClsf", "Y"}}, kHugeUpdate, {{"updateClsf", "Y"}}})}));
     shell.OnApp([&] { ASSERT_EQ(Stack().StackForm(GOSTRA_FORM_PURCHASED_LIST, nullptr), E_SUCCESS); });
     ASSERT_TRUE(BoughtAnswered(shell));
     auto asked = [&] {
@@ -563,20 +582,11 @@ TEST(StoreBoughtList, AFailedRoomCheckStopsUpdateAllAndHoldsTheSingleUpdate)
         }
         return ids;
     };
-    auto answerLocation = [&](GostraReturnValueId value) {
-        shell.OnApp([&] {
-            ASSERT_NE(Stack().CurrentPopup(), nullptr);
-            ASSERT_EQ(Stack().CurrentPopup()->PopupId(), GOSTRA_POPUP_CHANGE_INSTALL_LOCATION);
-            Stack().CurrentPopup()->SetReturnValue(value);
-            Stack().ClosePopup(GOSTRA_POPUP_ANY);
-        });
-        ASSERT_TRUE(BoughtAnswered(shell));
-    };
     shell.OnApp([&] { EXPECT_TRUE(IsFailed(BoughtList()->SendUpdateAllRequest())); });
     ASSERT_TRUE(BoughtAnswered(shell));
     EXPECT_EQ(asked(), std::vector<std::string>{"B6"});
     // No: there is no room; update all remembered nothing to resume.
-    answerLocation(GOSTRA_RETURN_INSTALL_ELSEWHERE_NO);
+    AnswerInstallLocation(shell, GOSTRA_RETURN_INSTALL_ELSEWHERE_NO);
     shell.OnApp([&] {
         ASSERT_NE(Stack().CurrentPopup(), nullptr);
         EXPECT_EQ(Stack().CurrentPopup()->PopupId(), GOSTRA_POPUP_ERROR);
@@ -594,7 +604,7 @@ TEST(StoreBoughtList, AFailedRoomCheckStopsUpdateAllAndHoldsTheSingleUpdate)
     });
     shell.Settle();
     EXPECT_EQ(asked(), std::vector<std::string>{"B6"});
-    answerLocation(GOSTRA_RETURN_INSTALL_ELSEWHERE_YES);
+    AnswerInstallLocation(shell, GOSTRA_RETURN_INSTALL_ELSEWHERE_YES);
     EXPECT_EQ(asked(), (std::vector<std::string>{"B6", "B7"}));
     shell.OnApp([&] { EXPECT_EQ(BoughtList()->WaitingUpdateIndex(), -1); });
     // A row that fits goes at once.
@@ -749,37 +759,26 @@ TEST(StoreBoughtList, ReloadedFromTheDetailItStartsOverAndAnEmptyAnswerShowsNoDa
 // for that row.
 TEST(StoreBoughtList, ADeclinedSingleUpdateIsNotResumedByUpdateAll)
 {
-    ShellSetup setup = BoughtSetup();
-    setup.profile = "[storage]\nStoragecard=5000000\n[settings]\nAppInstallLocation=External\n";
-    ShellHarness shell(setup);
+    ShellHarness shell(SmallCardSetup());
     BoughtReady(shell);
-    const BoughtValues huge = {{"updateClsf", "Y"}, {"contentsSize", "10000000"}, {"installSize", "0"}};
     const BoughtValues widget = {{"updateClsf", "Y"}, {"contentType", "widget"}};
-    shell.fixture.Script("purchaseListEx", json::array({BoughtPage(6, 3, {huge, huge, widget})}));
+    shell.fixture.Script("purchaseListEx", json::array({BoughtPage(6, 3, {kHugeUpdate, kHugeUpdate, widget})}));
     // No room for another widget.
     Kwd::Host::SetHomeScreenRoom(3, 0);
     shell.OnApp([&] { ASSERT_EQ(Stack().StackForm(GOSTRA_FORM_PURCHASED_LIST, nullptr), E_SUCCESS); });
     ASSERT_TRUE(BoughtAnswered(shell));
-    auto answerLocation = [&](GostraReturnValueId value) {
-        shell.OnApp([&] {
-            ASSERT_NE(Stack().CurrentPopup(), nullptr);
-            ASSERT_EQ(Stack().CurrentPopup()->PopupId(), GOSTRA_POPUP_CHANGE_INSTALL_LOCATION);
-            Stack().CurrentPopup()->SetReturnValue(value);
-            Stack().ClosePopup(GOSTRA_POPUP_ANY);
-            if (Stack().CurrentPopup() != nullptr && Stack().CurrentPopup()->PopupId() == GOSTRA_POPUP_ERROR) {
-                Stack().ClosePopup(GOSTRA_POPUP_ANY);
-            }
-        });
-        ASSERT_TRUE(BoughtAnswered(shell));
-    };
     // B7's own Update, declined.
     shell.OnApp([&] {
         BoughtList()->OnItemStateChanged(*BoughtList()->CustomListControl(), 1, 0, GOSTRA_CUSTOM_ROW_UPDATE_BUTTON,
                                          Kwd::Ui::ITEM_SELECTED);
     });
     shell.Settle();
-    answerLocation(GOSTRA_RETURN_INSTALL_ELSEWHERE_NO);
-    shell.OnApp([&] { EXPECT_EQ(BoughtList()->WaitingUpdateIndex(), -1); });
+    AnswerInstallLocation(shell, GOSTRA_RETURN_INSTALL_ELSEWHERE_NO);
+    shell.OnApp([&] {
+        EXPECT_EQ(BoughtList()->WaitingUpdateIndex(), -1);
+        Stack().ClosePopup(GOSTRA_POPUP_ANY);
+    });
+    shell.Settle();
     // B8's own Update: the home screen is full.
     shell.OnApp([&] {
         BoughtList()->OnItemStateChanged(*BoughtList()->CustomListControl(), 2, 0, GOSTRA_CUSTOM_ROW_UPDATE_BUTTON,
@@ -792,7 +791,7 @@ TEST(StoreBoughtList, ADeclinedSingleUpdateIsNotResumedByUpdateAll)
     // Update all stops at B6; yes to its question moves the installs and sends nothing.
     shell.OnApp([&] { EXPECT_TRUE(IsFailed(BoughtList()->SendUpdateAllRequest())); });
     shell.Settle();
-    answerLocation(GOSTRA_RETURN_INSTALL_ELSEWHERE_YES);
+    AnswerInstallLocation(shell, GOSTRA_RETURN_INSTALL_ELSEWHERE_YES);
     EXPECT_TRUE(shell.RequestsNamed("downloadEx").empty());
     // A new tap on B7 now fits the phone and goes at once.
     shell.OnApp([&] {
