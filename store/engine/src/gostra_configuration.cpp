@@ -68,6 +68,7 @@ result CGostraConfiguration::Load()
     ReadText(registry, L"HubUrl", hubUrl_);
     ReadText(registry, L"AdPrefHost", adPrefHost_);
     ReadText(registry, L"StoreWebHost", storeWebHost_);
+    ReadText(registry, L"StoreAppId", storeAppId_);
     ReadText(registry, L"FacebookConsumerKey", facebookKey_);
     ReadText(registry, L"FacebookConsumerSecret", facebookSecret_);
     ReadText(registry, L"TwitterConsumerKey", twitterKey_);
@@ -75,6 +76,7 @@ result CGostraConfiguration::Load()
     ReadFlag(registry, L"Staging", stagingEnabled);
     ReadFlag(registry, L"MiniMode", miniMode);
     ReadFlag(registry, L"FreeStore", freeStore);
+    ReadFlag(registry, L"PreDeployment", preDeployment);
     ReadFlag(registry, L"RetainCache", retainCache);
     ReadInt(registry, L"CacheSize", cacheSize);
     ReadInt(registry, L"DebugMode", debugMode);

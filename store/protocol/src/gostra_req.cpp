@@ -103,9 +103,55 @@ void CGostraReqSpecProductList::AddOwnParams(GostraParamMap& map) const
     map.emplace_back("contentType", type ? type : "all");
     Add(map, "startNum", startNum_);
     Add(map, "endNum", endNum_);
+    AddImgParams(map);
+}
+
+void CGostraReqSpecImgListBase::AddImgParams(GostraParamMap& map) const
+{
     Add(map, "imgWidth", imgWidth_);
     Add(map, "imgHeight", imgHeight_);
 }
+
+void CGostraReqSpecPurchaseList::AddOwnParams(GostraParamMap& map) const
+{
+    CGostraReqSpecProductList::AddOwnParams(map);
+    Add(map, "predeployed", predeployed_ ? 1 : 0);
+    Add(map, "imei", imei_);
+    map.emplace_back("alignOrder", GostraAlignTypeText(alignOrder_));
+}
+
+CGostraReqSpecUpgradeListEx::CGostraReqSpecUpgradeListEx() { SetFunctionId(EGOSTRA_FUNC_PURCHASE_LIST_EX); }
+
+void CGostraReqSpecUpgradeListEx::AddOwnParams(GostraParamMap& map) const
+{
+    CGostraReqSpecPurchaseList::AddOwnParams(map);
+    Add(map, "preloadCount", preloadCount_);
+    Add(map, "postloadCount", postloadCount_);
+    if (!preloadApp_.IsEmpty()) {
+        Add(map, "preloadApp", preloadApp_);
+    }
+    if (!postloadApp_.IsEmpty()) {
+        Add(map, "postloadApp", postloadApp_);
+    }
+}
+
+CGostraReqSpecPurchaseDetail::CGostraReqSpecPurchaseDetail() { SetFunctionId(EGOSTRA_FUNC_PURCHASE_DETAIL); }
+
+void CGostraReqSpecPurchaseDetail::AddOwnParams(GostraParamMap& map) const
+{
+    Add(map, "orderID", orderId_);
+    Add(map, "ordItemSeq", orderItemSeq_);
+    Add(map, "productID", productId_);
+    Add(map, "imgWidth", imgWidth_);
+    Add(map, "imgHeight", imgHeight_);
+}
+
+CGostraReqSpecResetReraruzSetting::CGostraReqSpecResetReraruzSetting()
+{
+    SetFunctionId(EGOSTRA_FUNC_RESET_RERARUZ_SETTING);
+}
+
+void CGostraReqSpecResetReraruzSetting::AddOwnParams(GostraParamMap& map) const { Add(map, "userID", userId_); }
 
 CGostraReqSpecCountrySearch::CGostraReqSpecCountrySearch() { SetFunctionId(EGOSTRA_FUNC_COUNTRY_SEARCH); }
 

@@ -46,6 +46,9 @@ double SizeNumber(const std::string& text)
     return end == text.c_str() || *end != '\0' ? 0.0 : value;
 }
 
+// The protocol's yes: "Y" (some answers write "1" or "true").
+bool YesFlag(const std::string& text) { return text == "Y" || text == "y" || text == "1" || text == "true"; }
+
 }  // namespace
 
 std::string CGostraRespSpecElementBase::Value(const std::string& name) const { return Find(values_, name); }
@@ -59,6 +62,30 @@ void CGostraRespSpecProductElementBase::Take(GostraRespValues values)
     discountFlag = Value("discountFlag") == "Y";
     contentType = ContentTypeOf(Value("contentType"));
 }
+
+void CGostraRespSpecPurchaseProductElement::Take(GostraRespValues values)
+{
+    CGostraRespSpecProductElementBase::Take(std::move(values));
+    updateClsf_ = YesFlag(Value("updateClsf"));
+}
+
+double CGostraRespSpecPurchaseProductElement::GetContentsSize() const { return SizeNumber(Value("contentsSize")); }
+
+double CGostraRespSpecPurchaseProductElement::GetInstallSize() const { return SizeNumber(Value("installSize")); }
+
+int CGostraRespSpecPurchaseProductElement::GetLoadType() const { return SmallNumber(Value("loadType"), 0, 0, 255); }
+
+bool CGostraRespSpecPurchaseProductElement::GetBundleFlag() const { return YesFlag(Value("bundle")); }
+
+bool CGostraRespSpecPurchaseProductElement::GetTnbFlag() const { return YesFlag(Value("tnbYn")); }
+
+bool CGostraRespSpecPurchaseProductElement::GetRentalFlag() const { return YesFlag(Value("rentalYn")); }
+
+double CGostraRespSpecDownloadUri::GetContentsSize() const { return SizeNumber(Value("contentsSize")); }
+
+double CGostraRespSpecDownloadUri::GetInstallSize() const { return SizeNumber(Value("installSize")); }
+
+bool CGostraRespSpecPurchaseDetail::GetUpdateFlag() const { return !updateCleared_ && YesFlag(Value("updateClsf")); }
 
 EGostraXmlContentTypeAttr CGostraRespSpecProductDetailBase::GetContentType() const
 {
@@ -94,13 +121,14 @@ std::unique_ptr<CGostraRespSpecBase> GostraNewResponseFor(EGostraXmlFunctionId i
         case EGOSTRA_FUNC_GET_PRODUCT_SET_LIST:
         case EGOSTRA_FUNC_UPGRADE_LIST_EX:
         case EGOSTRA_FUNC_SELLER_PRODUCT_LIST: return std::make_unique<CGostraRespSpecProductList>();
+        case EGOSTRA_FUNC_PURCHASE_LIST_EX: return std::make_unique<CGostraRespSpecPurchaseProductList>();
+        case EGOSTRA_FUNC_PURCHASE_DETAIL: return std::make_unique<CGostraRespSpecPurchaseDetail>();
         case EGOSTRA_FUNC_LOGIN: return std::make_unique<CGostraRespSpecLogin>();
         case EGOSTRA_FUNC_JOIN_REGISTER: return std::make_unique<CGostraRespSpecJoinRegister>();
         case EGOSTRA_FUNC_COUNTRY_SEARCH:
         case EGOSTRA_FUNC_COUNTRY_SEARCH_EX: return std::make_unique<CGostraRespSpecCountrySearch>();
         case EGOSTRA_FUNC_GET_NOTIFICATION: return std::make_unique<CGostraRespSpecGetNotification>();
         case EGOSTRA_FUNC_PRODUCT_DETAIL:
-        case EGOSTRA_FUNC_PURCHASE_DETAIL:
         case EGOSTRA_FUNC_PURCHASE_DETAIL_EX:
         case EGOSTRA_FUNC_GUID_PRODUCT_DETAIL:
         case EGOSTRA_FUNC_GUID_PRODUCT_DETAIL_EX: return std::make_unique<CGostraRespSpecProductDetails>();
@@ -118,6 +146,8 @@ bool GostraIsPrivateFunction(EGostraXmlFunctionId id)
         case EGOSTRA_FUNC_JOIN_REGISTER:
         case EGOSTRA_FUNC_PURCHASE_DETAIL:
         case EGOSTRA_FUNC_PURCHASE_DETAIL_EX:
+        case EGOSTRA_FUNC_PURCHASE_LIST_EX:
+        case EGOSTRA_FUNC_RESET_RERARUZ_SETTING:
         case EGOSTRA_FUNC_RERARUZ_PURCHASE:
         case EGOSTRA_FUNC_DOWNLOAD:
         case EGOSTRA_FUNC_DOWNLOAD_EX: return true;

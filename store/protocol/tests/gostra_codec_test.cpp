@@ -252,3 +252,133 @@ TEST(StoreCodec, CountryJoinAndNotificationAnswersComeWithTheirGetters)
         EXPECT_EQ((notice->*getter)().ToUtf8(), std::string("v-") + name);
     }
 }
+
+// The bought list, the purchase detail and the card reset as the server reads them: each
+// request's id, name and parameters in order; the bought list's package texts only when there
+// are packages.
+TEST(StoreCodec, BoughtListDetailAndCardResetRequestsCarryTheirParameters)
+{
+    using Kwd::Base::String;
+    using Rows = std::vector<std::pair<std::string, std::string>>;
+    CGostraReqSpecUpgradeListEx bare;
+    bare.SetStartNum(26);
+    bare.SetEndNum(50);
+    bare.SetImgSize(128, 128);
+    bare.SetImei(String(L"356938035643809"));
+    bare.SetAlignOrder(EGOSTRA_ALIGN_UPDATED);
+    CGostraReqSpecUpgradeListEx packages = bare;
+    packages.SetPredeployed(true);
+    packages.SetPreloadApp(String(L"a@1||"), 1);
+    packages.SetPostloadApp(String(L"b@2||c@3||"), 2);
+    CGostraReqSpecPurchaseDetail detail;
+    detail.SetProductId(String(L"P1"));
+    detail.SetOrderId(String(L"O&1"));
+    detail.SetOrderItemSeq(String(L"1"));
+    CGostraReqSpecResetReraruzSetting reset;
+    reset.SetUserId(String(L"u-42"));
+    const Rows list = {{"contentType", "all"},      {"startNum", "26"},        {"endNum", "50"},
+                       {"imgWidth", "128"},         {"imgHeight", "128"},      {"predeployed", "0"},
+                       {"imei", "356938035643809"}, {"alignOrder", "updated"}, {"preloadCount", "0"},
+                       {"postloadCount", "0"}};
+    Rows withPackages = list;
+    withPackages[5].second = "1";
+    withPackages[8].second = "1";
+    withPackages[9].second = "2";
+    withPackages.emplace_back("preloadApp", "a@1||");
+    withPackages.emplace_back("postloadApp", "b@2||c@3||");
+    struct Case {
+        const char* name;
+        const CGostraReqSpecBase* spec;
+        const char* id;
+        const char* function;
+        Rows params;
+    };
+    const Case cases[] = {
+        {"BareList", &bare, "2304", "purchaseListEx", list},
+        {"ListWithPackages", &packages, "2304", "purchaseListEx", withPackages},
+        {"Detail",
+         &detail,
+         "2150",
+         "purchaseDetail",
+         {{"orderID", "O&1"}, {"ordItemSeq", "1"}, {"productID", "P1"}, {"imgWidth", "256"}, {"imgHeight", "256"}}},
+        {"CardReset", &reset, "5092", "resetReraruzSetting", {{"userID", "u-42"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nlohmann::json read = AskDefusedXml(CGostraXmlRequestEncoder::MakeXmlText(*c.spec, 5));
+        ASSERT_FALSE(read.contains("error")) << read.dump();
+        EXPECT_EQ(read["id"], c.id);
+        EXPECT_EQ(read["name"], c.function);
+        Rows got;
+        for (const auto& param : read["params"]) {
+            got.emplace_back(param[0], param[1]);
+        }
+        EXPECT_EQ(got, c.params);
+    }
+}
+
+// The bought list's elements and the purchase detail come as their own classes with the
+// order, package and price facts; the update mark reads "Y" and can be cleared.
+TEST(StoreCodec, BoughtAnswersComeWithTheirOrderAndUpdateFacts)
+{
+    auto answer =
+        Parse(Response("id=\"2304\" endNum=\"2\"",
+                       "<list><item><value name=\"productID\">B1</value><value name=\"orderID\">O1</value>"
+                       "<value name=\"loadType\">2</value><value name=\"updateClsf\">Y</value>"
+                       "<value name=\"contentsSize\">1000</value><value name=\"installSize\">2000</value>"
+                       "<value name=\"tnbYn\">Y</value><value name=\"GUID\">com.b1</value>"
+                       "<value name=\"version\">2.0</value></item>"
+                       "<item><value name=\"productID\">B2</value><value name=\"loadType\">x</value>"
+                       "<value name=\"updateClsf\">N</value><value name=\"rentalYn\">Y</value></item></list>"));
+    auto* list = dynamic_cast<CGostraRespSpecPurchaseProductList*>(answer.get());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetFunctionId(), EGOSTRA_FUNC_PURCHASE_LIST_EX);
+    ASSERT_EQ(list->GetList()->size(), 2u);
+    auto* first = dynamic_cast<CGostraRespSpecPurchaseProductElement*>((*list->GetList())[0].get());
+    auto* second = dynamic_cast<CGostraRespSpecPurchaseProductElement*>((*list->GetList())[1].get());
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->GetOrderId().ToUtf8(), "O1");
+    EXPECT_EQ(first->GetLoadType(), 2);
+    EXPECT_TRUE(first->GetUpdateFlag());
+    EXPECT_TRUE(first->GetTnbFlag());
+    EXPECT_FALSE(first->GetRentalFlag());
+    EXPECT_EQ(first->GetContentsSize(), 1000.0);
+    EXPECT_EQ(first->GetInstallSize(), 2000.0);
+    EXPECT_EQ(first->GetGuid().ToUtf8(), "com.b1");
+    EXPECT_EQ(first->GetVersion().ToUtf8(), "2.0");
+    first->SetUpdateFlag(false);
+    EXPECT_FALSE(first->GetUpdateFlag());
+    EXPECT_EQ(second->GetLoadType(), 0);  // garbled: none
+    EXPECT_FALSE(second->GetUpdateFlag());
+    EXPECT_TRUE(second->GetRentalFlag());
+
+    auto bought = Parse(Response("id=\"2150\"",
+                                 "<value name=\"normalPrice\">3</value>"
+                                 "<value name=\"paymentAmount\">2</value>"
+                                 "<value name=\"couponName\">Spring</value>"
+                                 "<value name=\"settlementType\">Card</value>"
+                                 "<value name=\"purchaseDate\">2011;4;2</value>"
+                                 "<value name=\"compatibleOS\">2.1</value>"
+                                 "<value name=\"updateClsf\">Y</value>"
+                                 "<value name=\"bundleYN\">Y</value>"));
+    auto* facts = dynamic_cast<CGostraRespSpecPurchaseDetail*>(bought.get());
+    ASSERT_NE(facts, nullptr);
+    const std::pair<const char*, Kwd::Base::String (CGostraRespSpecPurchaseDetail::*)() const> getters[] = {
+        {"3", &CGostraRespSpecPurchaseDetail::GetNormalPrice},
+        {"2", &CGostraRespSpecPurchaseDetail::GetPaymentAmount},
+        {"Spring", &CGostraRespSpecPurchaseDetail::GetCouponName},
+        {"Card", &CGostraRespSpecPurchaseDetail::GetSettlementType},
+        {"2011;4;2", &CGostraRespSpecPurchaseDetail::GetPurchaseDate},
+        {"2.1", &CGostraRespSpecPurchaseDetail::GetCompatibleOs},
+    };
+    for (const auto& [expected, getter] : getters) {
+        EXPECT_EQ((facts->*getter)().ToUtf8(), expected);
+    }
+    EXPECT_TRUE(facts->IsBundle());
+    EXPECT_TRUE(facts->GetUpdateFlag());
+    facts->SetUpdateFlag(false);
+    EXPECT_FALSE(facts->GetUpdateFlag());
+    // Both carry the account's purchases: never written to the debug log.
+    EXPECT_TRUE(GostraIsPrivateFunction(EGOSTRA_FUNC_PURCHASE_LIST_EX));
+    EXPECT_TRUE(GostraIsPrivateFunction(EGOSTRA_FUNC_PURCHASE_DETAIL));
+}

@@ -8,6 +8,7 @@
 #include "engine/gostra_util.h"
 #include "kwd/io/directory.h"
 #include "kwd/io/file.h"
+#include "kwd/system/info.h"
 #include "kwd/ui/controls/popup.h"
 #include "protocol/gostra_sizes.h"
 #include "shell/gostra_form_base.h"
@@ -23,6 +24,7 @@ constexpr long long kOneMiB = 1048576;
 constexpr int kErrorTooManyApps = 0xFF0C;
 constexpr int kErrorTooManyWidgets = 0xFF0D;
 constexpr int kErrorNoRoom = 0xFF0E;
+constexpr int kNoInstallLocationError = 65294;
 const wchar_t* const kDownloadIconFolder = L"/Home/Share/Icons";
 
 enum class ContentGroup { kApplication, kWidget, kOther };
@@ -259,6 +261,28 @@ result GostraFormBase::CheckSizeLimitation(long long contentSize, bool& over)
     long long megabytes = contentSize / kOneMiB;
     over = config->sizeLimitation != 0 && config->sizeLimitation < megabytes;
     return E_SUCCESS;
+}
+
+bool GostraFormBase::AnswerInstallLocation(GostraReturnValueId returnValue)
+{
+    GostraViewManager* manager = GostraViewManager::Existing();
+    if (manager == nullptr) {
+        GostraLog("[GostraView] Failed: null");
+        return false;
+    }
+    if (returnValue == GOSTRA_RETURN_INSTALL_ELSEWHERE_NO) {
+        manager->OpenErrorMessageBox(kNoInstallLocationError, String());
+        return false;
+    }
+    if (returnValue != GOSTRA_RETURN_INSTALL_ELSEWHERE_YES) {
+        return false;
+    }
+    result r = Kwd::System::SettingInfo::SetAppInstallLocation(GostraViewUtil::IsUsingExternalMemory() ? 0 : 1);
+    if (IsFailed(r)) {
+        GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
+        return false;
+    }
+    return true;
 }
 
 result GostraFormBase::PostProcessCheckSizeAndSpace()

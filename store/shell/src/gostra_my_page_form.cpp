@@ -101,7 +101,7 @@ result GostraMyPageListForm::RefreshList()
         return GostraViewMissing();
     }
     itemCount_ = 0;
-    AddItem(L"IDS_VENDRA_SK3_DOWNLOADS_M_LIST", MY_PAGE_PURCHASES, 1017);
+    AddItem(L"IDS_VENDRA_SK3_DOWNLOADS_M_LIST", MY_PAGE_PURCHASES, GOSTRA_FORM_PURCHASED_LIST);
     AddItem(L"IDS_VENDRA_TAB_WISH_LIST", MY_PAGE_WISH_LIST, 1044);
     AddItem(L"IDS_VENDRA_HEADER_MY_VOUCHERS", MY_PAGE_VOUCHERS, 1021);
     if (config->loggedIn && !GostraViewUtil::IsKoreanStore() && !GostraViewUtil::IsChineseStore()) {
@@ -427,7 +427,7 @@ void GostraMyPageListForm::OnPopupClosed(GostraPopupId popupId, GostraReturnValu
 void GostraMyPageListForm::OnUpperFormClosed(GostraFormId formId, GostraReturnValueId returnValue)
 {
     switch (formId) {
-        case 1017:
+        case GOSTRA_FORM_PURCHASED_LIST:
         case 1021:
         case 1044:
         case 1028: RefreshPanelAndList(); break;
@@ -474,9 +474,15 @@ result GostraMyPageListForm::SendDeleteCreditcardRequest()
     if (config == nullptr) {
         return GostraViewMissing();
     }
-    // resetReraruzSetting has no request of the protocol here yet: nothing is sent.
-    GostraLog("[GostraView] resetReraruzSetting is not built");
-    return E_FAILURE;
+    CGostraReqSpecResetReraruzSetting request;
+    request.SetUserId(config->GetUserId());
+    SetShowProcessing(true);
+    const result r = SendRequest(EGOSTRA_INTERFACE_SPEC, request);
+    if (IsFailed(r)) {
+        // Nothing went out, so no answer will come to take the indicator down.
+        SetShowProcessing(false);
+    }
+    return GostraViewFailed(r);
 }
 
 result GostraMyPageListForm::FillForm(CGostraRespSpecBase* response)
@@ -491,14 +497,14 @@ result GostraMyPageListForm::FillForm(CGostraRespSpecBase* response)
             ResumeRemembered();
             return r;
         }
-        case EGOSTRA_FUNC_ENABLE_SMART: {
+        case EGOSTRA_FUNC_RESET_RERARUZ_SETTING:
             SetShowProcessing(false);
-            CheckItem(MY_PAGE_SMART, smartSelected_);
             if (CGostraConfiguration* config = CGostraUtil::ExistingConfig()) {
-                config->SetSmartEnable(smartSelected_);
+                config->SetCreditCardInfoNeeded(true);
             }
-            return SetLifeLoggerForRecommend(smartSelected_);
-        }
+            RefreshPanelAndList();
+            return E_SUCCESS;
+        case EGOSTRA_FUNC_ENABLE_SMART: SetShowProcessing(false); return SettleSmart(true);
         case EGOSTRA_FUNC_REGISTER_WEB_OTA_SERVICE:
         case EGOSTRA_FUNC_DEREGISTER_WEB_OTA_SERVICE: {
             const bool registered = response->GetFunctionId() == EGOSTRA_FUNC_REGISTER_WEB_OTA_SERVICE;
@@ -532,12 +538,7 @@ result GostraMyPageListForm::FillFormError(CGostraRespSpecBase* response)
     }
     switch (response->GetFunctionId()) {
         case EGOSTRA_FUNC_LOGIN: break;
-        case EGOSTRA_FUNC_ENABLE_SMART:
-            // The configuration keeps its value: only the switch goes back.
-            smartSelected_ = !smartSelected_;
-            CheckItem(MY_PAGE_SMART, smartSelected_);
-            SetLifeLoggerForRecommend(smartSelected_);
-            return GostraListFormBase::FillFormError(response);
+        case EGOSTRA_FUNC_ENABLE_SMART: SettleSmart(false); return GostraListFormBase::FillFormError(response);
         case EGOSTRA_FUNC_REGISTER_WEB_OTA_SERVICE: CheckItem(MY_PAGE_PUSH, false); [[fallthrough]];
         default: return GostraListFormBase::FillFormError(response);
     }
@@ -607,15 +608,51 @@ bool GostraMyPageListForm::ShownChecked(int index) const
 
 result GostraMyPageListForm::ToggleSmart(int index)
 {
+    if (smartTransaction_ != 0) {
+        // One value at a time: the tap's flip goes back until the asked one is answered.
+        CheckItem(MY_PAGE_SMART, smartSelected_);
+        return E_SUCCESS;
+    }
     const bool enable = ShownChecked(index);
     const result r = SendSmartEnableReqeust(enable);
     if (IsFailed(r)) {
+        CheckItem(MY_PAGE_SMART, smartSelected_);
         return r;
     }
+    smartAsked_ = enable;
     smartSelected_ = enable;
     CheckItem(MY_PAGE_SMART, enable);
     SetShowProcessing(true);
     return E_SUCCESS;
+}
+
+result GostraMyPageListForm::SettleSmart(bool accepted)
+{
+    smartTransaction_ = 0;
+    smartSelected_ = accepted ? smartAsked_ : !smartAsked_;
+    CheckItem(MY_PAGE_SMART, smartSelected_);
+    if (CGostraConfiguration* config = CGostraUtil::ExistingConfig(); config != nullptr && accepted) {
+        config->SetSmartEnable(smartSelected_);
+    }
+    // Refused, the configuration keeps its value: only the switch and the logging go back.
+    return SetLifeLoggerForRecommend(smartSelected_);
+}
+
+result GostraMyPageListForm::SendRequest(EGostraInterfaceType type, CGostraReqBase& request)
+{
+    const result r = GostraListFormBase::SendRequest(type, request);
+    if (!IsFailed(r) && dynamic_cast<const CGostraReqSpecSmartEnable*>(&request) != nullptr) {
+        smartTransaction_ = request.GetTransactionId();
+    }
+    return r;
+}
+
+result GostraMyPageListForm::FillError(CGostraRespErrorBase* error)
+{
+    if (error != nullptr && smartTransaction_ != 0 && error->GetTransactionId() == smartTransaction_) {
+        SettleSmart(false);
+    }
+    return GostraListFormBase::FillError(error);
 }
 
 result GostraMyPageListForm::ToggleAdPref(int index)
@@ -623,12 +660,19 @@ result GostraMyPageListForm::ToggleAdPref(int index)
     if (adPref_ == nullptr) {
         return GostraViewMissing();
     }
+    if (adOptPending_) {
+        // One choice at a time: a second one would race the first, whose refusal then
+        // inverts the wrong value.
+        CheckItem(MY_PAGE_AD_PREFERENCES, adPrefSelected_);
+        return E_SUCCESS;
+    }
     const bool enable = ShownChecked(index);
     const result r = adPref_->MakeSendReqeustForOPT(enable ? GostraAdPrefManager::kOptInItemId : kMyPageOptOutItem);
     if (IsFailed(r)) {
         GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
         return r;
     }
+    adOptPending_ = true;
     adOptShowsProcessing_ = !IsFailed(SetShowProcessing(true));
     adPrefSelected_ = enable;
     if (CGostraConfiguration* config = CGostraUtil::ExistingConfig()) {
@@ -726,6 +770,7 @@ void GostraMyPageListForm::NotifyCheckAdPrefEnableComplete(AdPrefStep step, bool
         }
         SetLifeLoggerForAdPref(success);
     } else if (step == ADPREF_STEP_OPT) {
+        adOptPending_ = false;
         if (!success) {
             adPrefSelected_ = !adPrefSelected_;
             if (config != nullptr) {

@@ -22,7 +22,6 @@ constexpr int kDetailDefaultIcon = 13002;
 constexpr int kDetailIconSize = 112;
 constexpr int kDetailPanelHeight = 100;
 constexpr int kDetailPanelGap = 24;
-constexpr int kDetailNoInstallLocation = 65294;
 constexpr int kDetailAdultAge = 18;
 constexpr int kDetailFontContent = 10;
 const Kwd::Graphics::Color kDetailWhite(255, 255, 255, 255);
@@ -495,6 +494,29 @@ result GostraProductDetailFormBase::PrepareProcessToGet()
     return ContinueGet();
 }
 
+void GostraProductDetailFormBase::NotifyAgeAuthorityStatus(EGostraAgeAuthorityCheckerState state)
+{
+    GostraViewManager* manager = GostraViewManager::Existing();
+    switch (state) {
+        case EGOSTRA_AGE_AUTHORITY_ALLOWED: PrepareProcessToGet(); return;
+        case EGOSTRA_AGE_AUTHORITY_LOGGED_OUT: Login(); return;
+        case EGOSTRA_AGE_AUTHORITY_TOO_YOUNG: {
+            if (manager == nullptr || ageChecker_ == nullptr) {
+                DetailNull();
+                return;
+            }
+            String text;
+            text.Format(255,
+                        GostraViewUtil::LocalizedString(
+                            L"IDS_VENDRA_POP_YOU_MUST_BE_AT_LEAST_PD_YEARS_OLD_TO_DOWNLOAD_THIS_APPLICATION_DOWNLOAD_Q")
+                            .GetPointer(),
+                        ageChecker_->RequiredAge());
+            manager->OpenErrorMessageBox(0, text);
+            return;
+        }
+    }
+}
+
 result GostraProductDetailFormBase::PostProcessCheckSizeAvailable()
 {
     result r = ContinueGet();
@@ -709,15 +731,8 @@ void GostraProductDetailFormBase::OnPopupClosed(GostraPopupId popupId, GostraRet
         GostraFormBase::OnPopupClosed(popupId, returnValue);
         return;
     }
-    if (returnValue == GOSTRA_RETURN_INSTALL_ELSEWHERE_YES) {
-        result r = Kwd::System::SettingInfo::SetAppInstallLocation(GostraViewUtil::IsUsingExternalMemory() ? 0 : 1);
-        if (IsFailed(r)) {
-            DetailFailed(r);
-            return;
-        }
+    if (AnswerInstallLocation(returnValue)) {
         PostProcessCheckSizeAvailable();
-    } else if (returnValue == GOSTRA_RETURN_INSTALL_ELSEWHERE_NO) {
-        manager->OpenErrorMessageBox(kDetailNoInstallLocation, String());
     }
 }
 

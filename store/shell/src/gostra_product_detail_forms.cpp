@@ -167,29 +167,6 @@ result GostraProductDetailForm::FillDetailForm(CGostraRespSpecBase* response)
     return r;
 }
 
-void GostraProductDetailForm::NotifyAgeAuthorityStatus(EGostraAgeAuthorityCheckerState state)
-{
-    GostraViewManager* manager = GostraViewManager::Existing();
-    switch (state) {
-        case EGOSTRA_AGE_AUTHORITY_ALLOWED: PrepareProcessToGet(); return;
-        case EGOSTRA_AGE_AUTHORITY_LOGGED_OUT: Login(); return;
-        case EGOSTRA_AGE_AUTHORITY_TOO_YOUNG: {
-            if (manager == nullptr || ageChecker_ == nullptr) {
-                ProductFormNull();
-                return;
-            }
-            String text;
-            text.Format(255,
-                        GostraViewUtil::LocalizedString(
-                            L"IDS_VENDRA_POP_YOU_MUST_BE_AT_LEAST_PD_YEARS_OLD_TO_DOWNLOAD_THIS_APPLICATION_DOWNLOAD_Q")
-                            .GetPointer(),
-                        ageChecker_->RequiredAge());
-            manager->OpenErrorMessageBox(0, text);
-            return;
-        }
-    }
-}
-
 void GostraProductDetailForm::OnUpperFormClosed(GostraFormId formId, GostraReturnValueId returnValue)
 {
     if (formId == GOSTRA_FORM_INTEGRATED_BILLING) {

@@ -22,12 +22,6 @@ constexpr int kPagePanelHeight = 80;
 constexpr int kPageButtonHeight = 64;
 constexpr GostraBitmapId kSortByIcon = 13054;
 
-Bitmap* PageBitmap(GostraBitmapId id)
-{
-    GostraResourceRepository* repository = GostraResourceRepository::Instance();
-    return repository != nullptr ? repository->BitmapById(id) : nullptr;
-}
-
 }  // namespace
 
 // ---- Pageable ----
@@ -150,7 +144,7 @@ result GostraPageableProductListFormBase::SendProductListRequest()
 
 result GostraPageableProductListFormBase::CreatePageButtonPanel()
 {
-    Bitmap* picture = PageBitmap(kPagePanelPicture);
+    Bitmap* picture = GostraResourceRepository::SharedBitmap(kPagePanelPicture);
     if (picture == nullptr) {
         return GostraViewMissing();
     }
@@ -219,7 +213,7 @@ result GostraPageableProductListFormBase::BuildPageButton(Button* button, int id
     }
     // The selected look (normal + 1) is the host button's disabled state: it has no
     // picture of its own for it.
-    Bitmap* pattern = PageBitmap(normal);
+    Bitmap* pattern = GostraResourceRepository::SharedBitmap(normal);
     if (pattern == nullptr) {
         return GostraViewMissing();
     }
@@ -249,7 +243,7 @@ result GostraSortableProductListFormBase::Clean()
 result GostraSortableProductListFormBase::MakeHeaderLeftButton()
 {
     Header* header = GetHeader();
-    Bitmap* icon = PageBitmap(kSortByIcon);
+    Bitmap* icon = GostraResourceRepository::SharedBitmap(kSortByIcon);
     if (header == nullptr || icon == nullptr) {
         return GostraViewMissing();
     }

@@ -37,6 +37,7 @@ bool IsProductListFunction(EGostraXmlFunctionId id)
         case EGOSTRA_FUNC_FEATURED_PRODUCT_LIST:
         case EGOSTRA_FUNC_CUSTOMER_BOUGHT_PRODUCT_LIST:
         case EGOSTRA_FUNC_UPGRADE_LIST_EX:
+        case EGOSTRA_FUNC_PURCHASE_LIST_EX:
         case EGOSTRA_FUNC_SELLER_PRODUCT_LIST:
         case EGOSTRA_FUNC_GET_PRODUCT_SET_LIST: return true;
         default: return false;
@@ -47,12 +48,6 @@ int TextWidth(const String& text)
 {
     Dimension size;
     return IsFailed(GostraViewUtil::GetStringSize(text, kPriceFontSize, size)) ? 0 : size.width;
-}
-
-Bitmap* RepositoryBitmap(GostraBitmapId id)
-{
-    GostraResourceRepository* repository = GostraResourceRepository::Instance();
-    return repository != nullptr ? repository->BitmapById(id) : nullptr;
 }
 
 GostraBitmapId BadgeOf(EGostraXmlContentTypeAttr type)
@@ -329,7 +324,8 @@ result GostraProductListFormBase::FillFormError(CGostraRespSpecBase* response)
     OfferMoreAgain();
     const EGostraXmlFunctionId id = response->GetFunctionId();
     if (IsProductListFunction(id) && id != EGOSTRA_FUNC_CUSTOMER_BOUGHT_PRODUCT_LIST &&
-        id != EGOSTRA_FUNC_UPGRADE_LIST_EX && id != EGOSTRA_FUNC_SELLER_PRODUCT_LIST) {
+        id != EGOSTRA_FUNC_UPGRADE_LIST_EX && id != EGOSTRA_FUNC_PURCHASE_LIST_EX &&
+        id != EGOSTRA_FUNC_SELLER_PRODUCT_LIST) {
         RemoveMoreRetrievingButton();
         AddMoreButton(100);
         SetShowNoData(customList_ != nullptr && customList_->GetItemCount() == 0);
@@ -455,7 +451,7 @@ result GostraProductListFormBase::DrawBadge(CGostraRespSpecProductElementBase* e
     if (badge == 0) {
         return E_SUCCESS;
     }
-    Bitmap* bitmap = RepositoryBitmap(badge);
+    Bitmap* bitmap = GostraResourceRepository::SharedBitmap(badge);
     if (bitmap == nullptr) {
         return GostraViewMissing();
     }
@@ -548,7 +544,7 @@ result GostraProductListFormBase::SetProductListItemBaseElements(CGostraRespSpec
     }
     const GostraBitmapId badge = BadgeOf(element->contentType);
     if (!IsFailed(r) && badge != 0) {
-        Bitmap* bitmap = RepositoryBitmap(badge);
+        Bitmap* bitmap = GostraResourceRepository::SharedBitmap(badge);
         r = bitmap != nullptr ? item->SetElement(GOSTRA_CUSTOM_ROW_BADGE, *bitmap) : GostraViewMissing();
     }
     if (!IsFailed(r)) {
@@ -692,7 +688,8 @@ result GostraProductListFormBase::BuildListButtonBitmap(const String& text, int 
                                                         GostraBitmapId pressed, Bitmap*& normalOut, Bitmap*& pressedOut)
 {
     normalOut = pressedOut = nullptr;
-    Bitmap* templates[] = {RepositoryBitmap(normal), RepositoryBitmap(pressed)};
+    Bitmap* templates[] = {GostraResourceRepository::SharedBitmap(normal),
+                           GostraResourceRepository::SharedBitmap(pressed)};
     if (templates[0] == nullptr || templates[1] == nullptr) {
         return GostraViewMissing();
     }

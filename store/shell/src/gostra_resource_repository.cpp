@@ -144,6 +144,12 @@ const char* GostraResourceRepository::FileName(GostraBitmapId id)
     return kFileNames[id - GOSTRA_BITMAP_FIRST];
 }
 
+Kwd::Graphics::Bitmap* GostraResourceRepository::SharedBitmap(GostraBitmapId id)
+{
+    GostraResourceRepository* repository = Instance();
+    return repository != nullptr ? repository->BitmapById(id) : nullptr;
+}
+
 Kwd::Graphics::Bitmap* GostraResourceRepository::BitmapById(GostraBitmapId id)
 {
     if (id < GOSTRA_BITMAP_FIRST || id > GOSTRA_BITMAP_LAST || *FileName(id) == '\0') {

@@ -2,6 +2,7 @@
 
 #include "kwd/ui/controls/button.h"
 #include "shell/gostra_view_manager.h"
+#include "shell/gostra_view_util.h"
 
 GostraStandInForm::GostraStandInForm(const wchar_t* name)
 {
@@ -18,4 +19,25 @@ void GostraDisclaimerForm::HandleButtonAction(int actionId)
         SetReturnValue(GOSTRA_RETURN_TERMS_ACCEPTED);
     }
     GostraFormBase::HandleButtonAction(actionId);
+}
+
+result GostraFeaturedListForm::CreateFooterItem()
+{
+    Kwd::Ui::Controls::FooterItem downloads;
+    result r = downloads.Construct(GOSTRA_BUTTON_FEATURED_DOWNLOADS);
+    if (!IsFailed(r)) {
+        downloads.SetText(GostraViewUtil::LocalizedString(L"IDS_VENDRA_SK3_DOWNLOADS_M_LIST"));
+        r = GetFooter()->AddItem(downloads);
+    }
+    return r;
+}
+
+void GostraFeaturedListForm::HandleButtonAction(int actionId)
+{
+    GostraViewManager* manager = GostraViewManager::Existing();
+    if (actionId != GOSTRA_BUTTON_FEATURED_DOWNLOADS || manager == nullptr) {
+        GostraStandInForm::HandleButtonAction(actionId);
+        return;
+    }
+    manager->StackForm(GOSTRA_FORM_PURCHASED_LIST, nullptr);
 }

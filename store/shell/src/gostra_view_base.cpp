@@ -361,9 +361,13 @@ Kwd::Graphics::Bitmap* GostraViewBase::LoadBitmapByUrl(const String& url, Gostra
     fromFile = false;
     CGostraConfiguration* config = CGostraUtil::ExistingConfig();
     GostraResourceRepository* repository = GostraResourceRepository::Instance();
-    String name;
-    if (config == nullptr || IsFailed(GostraViewUtil::GetFileNameFromPath(url, name))) {
+    if (config == nullptr || repository == nullptr) {
         return nullptr;
+    }
+    String name;
+    if (url.IsEmpty() || IsFailed(GostraViewUtil::GetFileNameFromPath(url, name))) {
+        // A product the server sent without a picture keeps its row, with the stand-in.
+        return repository->BitmapById(fallback);
     }
     // The engine keeps each image under the digest of its URL, never under a name the
     // server chose.

@@ -5,6 +5,8 @@
 #include "shell/gostra_my_page_form.h"
 #include "shell/gostra_notification_popup.h"
 #include "shell/gostra_product_detail_forms.h"
+#include "shell/gostra_purchased_detail_form.h"
+#include "shell/gostra_purchased_list_form.h"
 #include "shell/gostra_question_popups.h"
 #include "shell/gostra_sortby_popup.h"
 #include "shell/gostra_splash_form.h"

@@ -525,3 +525,191 @@ TEST(StoreMyPage, SwitchesExpandToTheirDescriptionsAndLinksOpenTheBrowser)
                                               "url:http://web.example/common/privacy.as?mcc=450"}));
     EXPECT_EQ(shell.RequestsNamed("enableSmart").size(), smartBefore);
 }
+
+// While enableSmart is on its way a second tap changes nothing and sends nothing; the answer
+// decides the switch by the value asked, also after the list was rebuilt in between.
+TEST(StoreMyPage, TheSmartSwitchTakesOneValueAtATime)
+{
+    ShellSetup setup = ReadyStoreSetup();
+    setup.profile = std::string(kAccount) + "device_id=dev-7\n";
+    using nlohmann::json;
+    const json refusedLater = json::object({{"kind", "hold"}, {"then", json::object({{"returnCode", 5001}})}});
+    const json acceptedLater = json::object({{"kind", "hold"}, {"then", json::object()}});
+    // A cut connection is tried once more; cut twice, the request fails on the way.
+    const json cutLater = json::object({{"kind", "hold"}, {"then", json::object({{"kind", "drop"}})}});
+    const json cut = json::object({{"kind", "drop"}});
+    setup.answers.emplace_back("enableSmart", json::array({refusedLater, acceptedLater, cutLater, cut}));
+    ShellHarness shell(setup);
+    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    shell.Settle();
+    shell.OnApp([&] {
+        CGostraUtil::ExistingConfig()->loggedIn = true;
+        CGostraUtil::ExistingConfig()->SetSmartEnable(false);
+        ASSERT_EQ(Views().StackForm(GOSTRA_FORM_MY_PAGE, nullptr), E_SUCCESS);
+    });
+    WaitOnApp(shell, [] { return !CGostraUtil::ExistingConfig()->adPrefEnableSelected; });
+    shell.Settle();
+    struct Round {
+        const char* name;
+        bool asked;        // the value the first tap asks
+        bool afterwards;   // switch and setting once answered
+        std::size_t sent;  // enableSmart requests on the wire (a cut one goes twice)
+        bool rebuild;      // the list is rebuilt while the request is on its way
+    };
+    for (const Round& round : {Round{"Refused", true, false, 1, true}, Round{"Accepted", true, true, 1, true},
+                               Round{"Cut", false, true, 2, false}}) {
+        SCOPED_TRACE(round.name);
+        const std::size_t before = shell.RequestsNamed("enableSmart").size();
+        shell.OnApp([&] { TapSwitch(MY_PAGE_SMART, round.asked); });
+        shell.WaitFor([&] { return shell.RequestsNamed("enableSmart").size() == before + 1; });
+        shell.OnApp([&] {
+            TapSwitch(MY_PAGE_SMART, !round.asked);
+            EXPECT_EQ(SwitchShownChecked(MY_PAGE_SMART), round.asked);
+            // A rebuild while waiting takes its checks from the setting, the value before.
+            if (round.rebuild) {
+                MyPage()->RefreshSignInOutState();
+            }
+        });
+        shell.fixture.Release();
+        WaitOnApp(shell, [] { return MyPage()->ProcessingCount() == 0 && MyPage()->ExpectedCount() == 0; });
+        shell.WaitFor([&] { return shell.PopupId() != GOSTRA_POPUP_WAIT; });
+        shell.OnApp([&] {
+            if (Views().CurrentPopup() != nullptr) {
+                Views().CurrentPopup()->SetReturnValue(7001);
+                Views().ClosePopup(GOSTRA_POPUP_ANY);
+            }
+        });
+        shell.Settle();
+        EXPECT_EQ(shell.RequestsNamed("enableSmart").size(), before + round.sent);
+        EXPECT_EQ(ShellHarness::Param(shell.RequestsNamed("enableSmart").back(), "enable"), round.asked ? "1" : "0");
+        shell.OnApp([&] {
+            EXPECT_EQ(MyPage()->SmartSelected(), round.afterwards);
+            EXPECT_EQ(SwitchShownChecked(MY_PAGE_SMART), round.afterwards);
+            EXPECT_EQ(CGostraUtil::ExistingConfig()->smartEnable, round.afterwards);
+        });
+    }
+}
+
+namespace {
+
+// My page of a signed-in buyer of the Iranian store whose Shetab card is registered.
+void OpenMyPageWithShetabCard(ShellHarness& shell)
+{
+    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    shell.Settle();
+    shell.OnApp([&] {
+        CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+        config->SetLastCountryCode(String("IRN"), false);
+        config->loggedIn = true;
+        config->creditCardInfoNeeded = false;
+        config->SetUserId(String(L"u-42"));
+        ASSERT_EQ(Views().StackForm(GOSTRA_FORM_MY_PAGE, nullptr), E_SUCCESS);
+    });
+}
+
+}  // namespace
+
+// Deregistering the Shetab card: yes to its question sends resetReraruzSetting with the
+// store user id; the answer marks card information as needed and the table offers the
+// registration again.
+TEST(StoreMyPage, DeregisteringTheCardResetsItAtTheStore)
+{
+    ShellSetup setup = ReadyStoreSetup();
+    setup.profile = kAccount;
+    ShellHarness shell(setup);
+    OpenMyPageWithShetabCard(shell);
+    shell.OnApp([&] {
+        ASSERT_GE(MyPage()->GetSpecificItemIndex(MY_PAGE_DEREGISTER_SHETAB), 0);
+        // No, then yes.
+        MyPage()->OnPopupClosed(2021, GOSTRA_RETURN_NO);
+    });
+    shell.Settle();
+    EXPECT_TRUE(shell.RequestsNamed("resetReraruzSetting").empty());
+    shell.OnApp([&] { MyPage()->OnPopupClosed(2021, GOSTRA_RETURN_YES); });
+    shell.WaitFor([&] { return !shell.RequestsNamed("resetReraruzSetting").empty(); });
+    WaitOnApp(shell, [] { return MyPage()->ExpectedCount() == 0; });
+    shell.Settle();
+    const auto sent = shell.RequestsNamed("resetReraruzSetting");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["document"].value("id", ""), "5092");
+    EXPECT_EQ(ShellHarness::Param(sent[0], "userID"), "u-42");
+    shell.OnApp([&] {
+        EXPECT_TRUE(CGostraUtil::ExistingConfig()->creditCardInfoNeeded);
+        EXPECT_EQ(MyPage()->ProcessingCount(), 0);
+        EXPECT_LT(MyPage()->GetSpecificItemIndex(MY_PAGE_DEREGISTER_SHETAB), 0);
+        EXPECT_GE(MyPage()->GetSpecificItemIndex(MY_PAGE_REGISTER_SHETAB), 0);
+    });
+}
+
+// A card reset the store refuses or never answers leaves the card registered: the table still
+// offers the change and the deregistration, the setting keeps the card, the wait goes away.
+TEST(StoreMyPage, ACardResetThatFailsKeepsTheCard)
+{
+    using nlohmann::json;
+    ShellSetup setup = ReadyStoreSetup();
+    setup.profile = kAccount;
+    // A cut connection is tried once more; cut twice, the request fails on the way.
+    const json cut = json::object({{"kind", "drop"}});
+    setup.answers.emplace_back("resetReraruzSetting", json::array({json::object({{"returnCode", 5001}}), cut, cut}));
+    ShellHarness shell(setup);
+    OpenMyPageWithShetabCard(shell);
+    shell.Settle();
+    for (const char* round : {"Refused", "Cut"}) {
+        SCOPED_TRACE(round);
+        shell.OnApp([&] { MyPage()->OnPopupClosed(2021, GOSTRA_RETURN_YES); });
+        WaitOnApp(shell, [] { return MyPage()->ExpectedCount() == 0; });
+        shell.WaitFor([&] { return shell.PopupId() != GOSTRA_POPUP_WAIT; });
+        shell.Settle();
+        shell.OnApp([&] {
+            EXPECT_FALSE(CGostraUtil::ExistingConfig()->creditCardInfoNeeded);
+            EXPECT_EQ(MyPage()->ProcessingCount(), 0);
+            EXPECT_GE(MyPage()->GetSpecificItemIndex(MY_PAGE_CHANGE_SHETAB), 0);
+            EXPECT_GE(MyPage()->GetSpecificItemIndex(MY_PAGE_DEREGISTER_SHETAB), 0);
+            EXPECT_LT(MyPage()->GetSpecificItemIndex(MY_PAGE_REGISTER_SHETAB), 0);
+            // The failure is shown.
+            ASSERT_NE(Views().CurrentPopup(), nullptr);
+            EXPECT_EQ(Views().CurrentPopup()->PopupId(), GOSTRA_POPUP_ERROR);
+            Views().CurrentPopup()->SetReturnValue(7001);
+            Views().ClosePopup(GOSTRA_POPUP_ANY);
+        });
+        shell.Settle();
+    }
+    EXPECT_EQ(shell.RequestsNamed("resetReraruzSetting").size(), 3u);
+}
+
+// While an opt-out is on its way a second tap changes nothing and asks nothing; the refusal
+// then puts the switch back on, where the service still stands.
+TEST(StoreMyPage, TheAdPreferenceTakesOneChoiceAtATime)
+{
+    ShellSetup setup = ReadyStoreSetup();
+    setup.profile = std::string(kAccount) + "device_id=dev-7\n";
+    ShellHarness shell(setup);
+    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    shell.Settle();
+    using nlohmann::json;
+    shell.fixture.Script(kAdCheckPath, json::array({json::object({{"body", "<r><optin>true</optin></r>"}})}));
+    shell.fixture.Script(kAdOptOutPath,
+                         json::array({json::object({{"kind", "hold"}, {"then", json::object({{"status", 500}})}})}));
+    shell.fixture.Script("/api/optin?did=dev-7", json::array({json::object({{"body", "ok"}})}));
+    shell.OnApp([&] {
+        CGostraUtil::ExistingConfig()->addMobEnable = true;
+        ASSERT_EQ(Views().StackForm(GOSTRA_FORM_MY_PAGE, nullptr), E_SUCCESS);
+    });
+    WaitOnApp(shell, [] { return SwitchShownChecked(MY_PAGE_AD_PREFERENCES); });
+    shell.Settle();
+    shell.OnApp([&] { TapSwitch(MY_PAGE_AD_PREFERENCES, false); });
+    shell.WaitFor([&] { return RequestsTo(shell, kAdOptOutPath) == 1; });
+    shell.OnApp([&] {
+        TapSwitch(MY_PAGE_AD_PREFERENCES, true);
+        EXPECT_FALSE(SwitchShownChecked(MY_PAGE_AD_PREFERENCES));
+    });
+    shell.fixture.Release();
+    WaitOnApp(shell, [] { return MyPage()->ProcessingCount() == 0; });
+    shell.Settle();
+    EXPECT_EQ(RequestsTo(shell, "/api/optin?did=dev-7"), 0u);
+    shell.OnApp([&] {
+        EXPECT_TRUE(SwitchShownChecked(MY_PAGE_AD_PREFERENCES));
+        EXPECT_TRUE(MyPage()->AdPrefSelected());
+        EXPECT_TRUE(CGostraUtil::ExistingConfig()->adPrefEnableSelected);
+    });
+}

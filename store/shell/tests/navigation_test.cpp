@@ -276,6 +276,14 @@ TEST_F(StoreNavigation, AnImageIsLoadedFromTheEnginesDigestNameOnly)
         Kwd::Graphics::Bitmap* fallback = form->LoadBitmapByUrl(String(url.c_str()), 13001, fromFile);
         EXPECT_FALSE(fromFile);
         EXPECT_EQ(fallback, GostraResourceRepository::Instance()->BitmapById(13001));
+        // No address, or one without a file name: the stand-in too, never none.
+        for (const char* none : {"", "no-slash"}) {
+            fromFile = true;
+            EXPECT_EQ(form->LoadBitmapByUrl(String(none), 13001, fromFile),
+                      GostraResourceRepository::Instance()->BitmapById(13001))
+                << none;
+            EXPECT_FALSE(fromFile);
+        }
     });
     std::filesystem::copy_file(std::string(GOSTRA_RES) + "/Image_480x800/rating_on.png",
                                shell.host.HostPath(folder + digest));

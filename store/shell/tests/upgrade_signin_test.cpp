@@ -809,14 +809,19 @@ TEST(StoreAutoSignIn, JoinsOnceThenLogsInAgainAndActsOnlyOnItsOwnAnswers)
     shell.OnApp([&] { delete probe; });
 }
 
+// Refused, also "not a member" on a model that does not join: saved off, nothing joined.
 TEST(StoreAutoSignIn, ARefusalOfItsOwnLoginSavesItOff)
 {
-    ShellSetup setup = StoreAnswering({}, "AutoLogin=1\n", kSignedIn);
-    setup.answers.emplace_back("login", nlohmann::json::array({{{"returnCode", 3002}}}));
-    ShellHarness shell(setup);
-    WaitForFeaturedList(shell);
-    shell.WaitFor([&] { return !shell.RequestsNamed("login").empty(); });
-    shell.WaitFor([&] { return SavedAutoLogin(shell) == "0"; });
-    EXPECT_EQ(SavedAutoLogin(shell), "0");
-    EXPECT_TRUE(shell.RequestsNamed("joinRegister").empty());
+    for (const int code : {3002, 3001}) {
+        SCOPED_TRACE(code);
+        ShellSetup setup = StoreAnswering({}, "AutoLogin=1\n", kSignedIn);
+        setup.answers.emplace_back("login", nlohmann::json::array({{{"returnCode", code}}}));
+        ShellHarness shell(setup);
+        WaitForFeaturedList(shell);
+        shell.WaitFor([&] { return !shell.RequestsNamed("login").empty(); });
+        shell.WaitFor([&] { return SavedAutoLogin(shell) == "0"; });
+        shell.Settle();
+        EXPECT_EQ(SavedAutoLogin(shell), "0");
+        EXPECT_TRUE(shell.RequestsNamed("joinRegister").empty());
+    }
 }

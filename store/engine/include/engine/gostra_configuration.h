@@ -28,6 +28,8 @@ public:
     Kwd::Base::String GetAdPrefHost() const { return adPrefHost_; }
     // The store's web site, whose product pages the comments link to.
     Kwd::Base::String GetStoreWebHost() const { return storeWebHost_; }
+    // The store application's own id on the phone, whose badge counts the offered updates.
+    Kwd::Base::String GetStoreAppId() const { return storeAppId_; }
     // The store's app at an SNS provider (Facebook, or Twitter when `twitter`): installation
     // settings, empty when not set.
     Kwd::Base::String GetSnsConsumerKey(bool twitter) const { return twitter ? twitterKey_ : facebookKey_; }
@@ -195,6 +197,8 @@ public:
     bool stagingEnabled = false;
     bool miniMode = false;
     bool freeStore = false;
+    // The phone came with the store's applications installed.
+    bool preDeployment = false;
     bool retainCache = false;
     bool usingWifi = false;
     int netConnectionType = 1;
@@ -240,6 +244,6 @@ private:
     Kwd::Base::String appFolder_{L"/Home/App/"};
     Kwd::Base::String tempFolder_{L"/Home/Temp/"};
     Kwd::Base::String hostAddr_, docHostAddr_, stgUdcDocAddr_, stgFreeDocAddr_, appHostAddr_;
-    Kwd::Base::String imgHostName_, stgImgBaseUrl_, hubUrl_, adPrefHost_, storeWebHost_;
+    Kwd::Base::String imgHostName_, stgImgBaseUrl_, hubUrl_, adPrefHost_, storeWebHost_, storeAppId_;
     Kwd::Base::String facebookKey_, facebookSecret_, twitterKey_, twitterSecret_;
 };

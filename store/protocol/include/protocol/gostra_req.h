@@ -180,11 +180,84 @@ private:
     bool emailCheck_ = false;
 };
 
-class CGostraReqSpecProductList : public CGostraReqSpecBase {
+// A list whose rows carry pictures: the size the server should scale them to.
+class CGostraReqSpecImgListBase : public CGostraReqSpecBase {
+public:
+    void SetImgSize(int width, int height)
+    {
+        imgWidth_ = width;
+        imgHeight_ = height;
+    }
+
+protected:
+    void AddImgParams(GostraParamMap& map) const;
+
+private:
+    int imgWidth_ = 0, imgHeight_ = 0;
+};
+
+class CGostraReqSpecProductList : public CGostraReqSpecImgListBase {
 public:
     void SetContentType(EGostraXmlContentTypeAttr v) { contentType_ = v; }
     void SetStartNum(int v) { startNum_ = v; }
     void SetEndNum(int v) { endNum_ = v; }
+
+protected:
+    void AddOwnParams(GostraParamMap& map) const override;
+
+private:
+    EGostraXmlContentTypeAttr contentType_ = EGOSTRA_CONTENT_ALL;
+    int startNum_ = 1, endNum_ = 15;
+};
+
+// A list of what the account bought: the product list's page, plus whether the phone came
+// with the store's applications, its IMEI and the order of the list ("recent" unless set).
+class CGostraReqSpecPurchaseList : public CGostraReqSpecProductList {
+public:
+    void SetPredeployed(bool v) { predeployed_ = v; }
+    void SetImei(const Kwd::Base::String& v) { imei_ = v; }
+    void SetAlignOrder(EGostraXmlAlignTypeAttr v) { alignOrder_ = v; }
+
+protected:
+    void AddOwnParams(GostraParamMap& map) const override;
+
+private:
+    bool predeployed_ = false;
+    Kwd::Base::String imei_;
+    EGostraXmlAlignTypeAttr alignOrder_ = EGOSTRA_ALIGN_RECENT;
+};
+
+// The bought list with the phone's installed packages (purchaseListEx), so that the server
+// can say which of them it holds a newer version of; empty package texts are left out.
+class CGostraReqSpecUpgradeListEx : public CGostraReqSpecPurchaseList {
+public:
+    CGostraReqSpecUpgradeListEx();
+    void SetPreloadApp(const Kwd::Base::String& text, int count)
+    {
+        preloadApp_ = text;
+        preloadCount_ = count;
+    }
+    void SetPostloadApp(const Kwd::Base::String& text, int count)
+    {
+        postloadApp_ = text;
+        postloadCount_ = count;
+    }
+
+protected:
+    void AddOwnParams(GostraParamMap& map) const override;
+
+private:
+    Kwd::Base::String preloadApp_, postloadApp_;
+    int preloadCount_ = 0, postloadCount_ = 0;
+};
+
+// One bought product with the facts of its order.
+class CGostraReqSpecPurchaseDetail : public CGostraReqSpecBase {
+public:
+    CGostraReqSpecPurchaseDetail();
+    void SetOrderId(const Kwd::Base::String& v) { orderId_ = v; }
+    void SetOrderItemSeq(const Kwd::Base::String& v) { orderItemSeq_ = v; }
+    void SetProductId(const Kwd::Base::String& v) { productId_ = v; }
     void SetImgSize(int width, int height)
     {
         imgWidth_ = width;
@@ -195,8 +268,21 @@ protected:
     void AddOwnParams(GostraParamMap& map) const override;
 
 private:
-    EGostraXmlContentTypeAttr contentType_ = EGOSTRA_CONTENT_ALL;
-    int startNum_ = 1, endNum_ = 15, imgWidth_ = 0, imgHeight_ = 0;
+    Kwd::Base::String orderId_, orderItemSeq_, productId_;
+    int imgWidth_ = 256, imgHeight_ = 256;
+};
+
+// Forgets the account's registered payment card.
+class CGostraReqSpecResetReraruzSetting : public CGostraReqSpecBase {
+public:
+    CGostraReqSpecResetReraruzSetting();
+    void SetUserId(const Kwd::Base::String& v) { userId_ = v; }
+
+protected:
+    void AddOwnParams(GostraParamMap& map) const override;
+
+private:
+    Kwd::Base::String userId_;
 };
 
 // The country search: which store serves the phone's country.

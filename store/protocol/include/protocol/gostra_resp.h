@@ -145,6 +145,60 @@ public:
     }
 };
 
+// One bought product: the product's row values and the facts of its order and package.
+// The update mark ("updateClsf": the server offers a newer version) is cleared once the
+// update has been asked for.
+class CGostraRespSpecPurchaseProductElement : public CGostraRespSpecProductElementBase {
+public:
+    void Take(GostraRespValues values) override;
+    Kwd::Base::String GetOrderId() const { return Text("orderID"); }
+    Kwd::Base::String GetOrderItemSeq() const { return Text("ordItemSeq"); }
+    Kwd::Base::String GetPurchasedPrice() const { return Text("purchasedPrice"); }
+    Kwd::Base::String GetPurchaseDate() const { return Text("purchaseDate"); }
+    Kwd::Base::String GetVersion() const { return Text("version"); }
+    Kwd::Base::String GetGuid() const { return Text("GUID"); }
+    double GetContentsSize() const;
+    double GetInstallSize() const;
+    int GetLoadType() const;
+    bool GetBundleFlag() const;
+    bool GetTnbFlag() const;
+    bool GetRentalFlag() const;
+    bool GetUpdateFlag() const { return updateClsf_; }
+    void SetUpdateFlag(bool v) { updateClsf_ = v; }
+
+private:
+    bool updateClsf_ = false;
+};
+
+class CGostraRespSpecPurchaseProductList : public CGostraRespSpecBase {
+public:
+    std::unique_ptr<CGostraRespSpecElementBase> NewElement() const override
+    {
+        return std::make_unique<CGostraRespSpecPurchaseProductElement>();
+    }
+};
+
+// One category of a category list; each getter returns a copy of the value sent.
+class CGostraRespSpecCategoryElement : public CGostraRespSpecElementBase {
+public:
+    Kwd::Base::String GetCategoryName() const { return Text("categoryName"); }
+    Kwd::Base::String GetCategoryImgUrl() const { return Text("categoryImgUrl"); }
+    Kwd::Base::String GetCategoryId() const { return Text("categoryID"); }
+    Kwd::Base::String GetCategorySortString() const { return Text("categorySortString"); }
+};
+
+// One voucher of the account's voucher list.
+class CGostraRespSpecCouponElement : public CGostraRespSpecElementBase {
+public:
+    Kwd::Base::String GetCouponIssuedSeq() const { return Text("couponIssuedSEQ"); }
+    Kwd::Base::String GetDiscountRate() const { return Text("discountRate"); }
+    Kwd::Base::String GetCurrencyUnit() const { return Text("currencyUnit"); }
+    Kwd::Base::String GetDiscountPrice() const { return Text("discountPrice"); }
+    Kwd::Base::String GetCouponName() const { return Text("couponName"); }
+    Kwd::Base::String GetAvailablePeriodStartDate() const { return Text("availablePeriodStartDate"); }
+    Kwd::Base::String GetAvailablePeriodEndDate() const { return Text("availablePeriodEndDate"); }
+};
+
 class CGostraRespSpecLogin : public CGostraRespSpecBase {
 public:
     Kwd::Base::String GetUserId() const { return Text("userID"); }
@@ -228,6 +282,25 @@ public:
 
 class CGostraRespSpecProductDetails : public CGostraRespSpecProductDetailBase {};
 
+// One bought product's detail with its order: the price paid against the normal one, the
+// voucher, the payment method's text and the day it was bought. The update mark is cleared
+// once the update has been asked for.
+class CGostraRespSpecPurchaseDetail : public CGostraRespSpecProductDetailBase {
+public:
+    Kwd::Base::String GetNormalPrice() const { return Text("normalPrice"); }
+    Kwd::Base::String GetPaymentAmount() const { return Text("paymentAmount"); }
+    Kwd::Base::String GetCouponName() const { return Text("couponName"); }
+    Kwd::Base::String GetSettlementType() const { return Text("settlementType"); }
+    Kwd::Base::String GetPurchaseDate() const { return Text("purchaseDate"); }
+    Kwd::Base::String GetCompatibleOs() const { return Text("compatibleOS"); }
+    bool IsBundle() const { return Value("bundleYN") == "Y"; }
+    bool GetUpdateFlag() const;
+    void SetUpdateFlag(bool v) { updateCleared_ = !v; }
+
+private:
+    bool updateCleared_ = false;
+};
+
 // The self-upgrade check's answer (checkAppUpgrade); its numbers and flags are read by name.
 class CGostraRespSpecCheckAppUpgrade : public CGostraRespSpecBase {
 public:
@@ -247,6 +320,10 @@ class CGostraRespSpecDownloadUri : public CGostraRespSpecBase {
 public:
     Kwd::Base::String GetProductId() const { return Text("productID"); }
     Kwd::Base::String GetDownloadUri() const { return Text("downloadURI"); }
+    Kwd::Base::String GetProductName() const { return Text("productName"); }
+    // Sizes in bytes as sent; 0 when the answer has none.
+    double GetContentsSize() const;
+    double GetInstallSize() const;
 };
 
 // The response object that belongs to a function: product lists, login, join, country

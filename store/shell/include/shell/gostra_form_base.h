@@ -74,6 +74,9 @@ public:
                                       bool& available);
     virtual result CheckSizeLimitation(long long contentSize, bool& over);
     virtual result PostProcessCheckSizeAndSpace();
+    // The answer to the install-location question: yes moves installs to the other storage
+    // (true: the download may go on), no says there is no room.
+    bool AnswerInstallLocation(GostraReturnValueId returnValue);
     virtual result SendDownloadUriRequest(const Kwd::Base::String& productId, const Kwd::Base::String& orderId,
                                           bool showProcessing);
     virtual result SendDownloadUriExRequest(const Kwd::Base::String& productId, bool update, bool showProcessing);

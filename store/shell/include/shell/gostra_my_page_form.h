@@ -54,6 +54,8 @@ public:
     void OnUpperFormClosed(GostraFormId formId, GostraReturnValueId returnValue) override;
     result FillForm(CGostraRespSpecBase* response) override;
     result FillFormError(CGostraRespSpecBase* response) override;
+    result FillError(CGostraRespErrorBase* error) override;
+    result SendRequest(EGostraInterfaceType type, CGostraReqBase& request) override;
     void RefreshSignInOutState() override;
     void OnKwdLoginFailed() override;
     void NotifySnsManagerAuthenticated(result r, bool authenticated, SnsProviderID provider) override;
@@ -110,6 +112,8 @@ private:
     bool CheckItem(MyPageItemActionId action, bool check);
     bool ShownChecked(int index) const;
     result ToggleSmart(int index);
+    // The smart request's outcome: the asked value when accepted, the one before it else.
+    result SettleSmart(bool accepted);
     result ToggleAdPref(int index);
     result TogglePush(int index);
     void StopObservingPush();
@@ -130,9 +134,15 @@ private:
     std::unique_ptr<GostraSnsManager> sns_;
     Kwd::Ui::Controls::Panel* panel_ = nullptr;
     bool smartSelected_ = false;
+    // The smart switch's request in flight: its transaction (0 for none) and the value it
+    // asks; its answer, refusal or failure decides the switch, whatever the list did since.
+    int smartTransaction_ = 0;
+    bool smartAsked_ = false;
     bool adPrefSelected_ = true;
     // An opt-in or opt-out showed the processing indicator; the check at creation shows none.
     bool adOptShowsProcessing_ = false;
+    // An opt-in or opt-out is on its way: its answer decides the switch.
+    bool adOptPending_ = false;
     // The push switch's registration showed it (a login's registration shows none).
     bool pushShowsProcessing_ = false;
     std::unique_ptr<GostraAdPrefManager> adPref_;

@@ -85,7 +85,8 @@ public:
     virtual void RefreshProgress();
     virtual result RefreshPriceLabel(bool& refreshed);
     virtual result DeleteAddToWishlistButton() { return E_SUCCESS; }
-    void NotifyAgeAuthorityStatus(EGostraAgeAuthorityCheckerState state) override = 0;
+    // Allowed: the get flow goes on; signed out: the sign-in; too young: the age message.
+    void NotifyAgeAuthorityStatus(EGostraAgeAuthorityCheckerState state) override;
     virtual result PrepareProcessToGet();
     // Hands the product of the held detail, bought under `orderId`, to the agent from `uri`.
     result SendDetailDownload(const Kwd::Base::String& productId, const Kwd::Base::String& uri,

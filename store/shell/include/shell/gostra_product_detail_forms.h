@@ -20,7 +20,6 @@ public:
     Kwd::Base::String OrderId() const override;
     result FillDetailForm(CGostraRespSpecBase* response) override;
     result GetDownloadButtonTitleAndActionId(Kwd::Base::String& title, int& actionId) override;
-    void NotifyAgeAuthorityStatus(EGostraAgeAuthorityCheckerState state) override;
     void OnUpperFormClosed(GostraFormId formId, GostraReturnValueId returnValue) override;
     result FillLoginForm(CGostraRespSpecBase* response) override;
     void OnKwdLoginSucceeded() override;

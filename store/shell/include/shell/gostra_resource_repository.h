@@ -17,6 +17,8 @@ public:
 
     // Owned by the repository; null for an id outside 13000 to 13102 or a missing file.
     Kwd::Graphics::Bitmap* BitmapById(GostraBitmapId id);
+    // The same through the instance; null without one.
+    static Kwd::Graphics::Bitmap* SharedBitmap(GostraBitmapId id);
     // A new bitmap, the caller's; a file that does not decode is deleted (a damaged
     // download is not kept).
     Kwd::Graphics::Bitmap* CreateBitmapN(const Kwd::Base::String& path);

@@ -19,10 +19,16 @@ public:
 #define GOSTRA_STANDIN_POPUP(Class) \
     class Class : public GostraStandInPopup {};
 
-// The featured list: the first real form, and the target of the main-page address.
+// The footer item of the featured list that opens the bought applications (form 1017).
+inline constexpr int GOSTRA_BUTTON_FEATURED_DOWNLOADS = 4102;
+
+// The featured list: the first real form, the target of the main-page address, and a way
+// to the bought applications.
 class GostraFeaturedListForm : public GostraStandInForm {
 public:
     GostraFeaturedListForm() : GostraStandInForm(L"GostraFeaturedListForm") {}
+    result CreateFooterItem() override;
+    void HandleButtonAction(int actionId) override;
     void GoToFeaturedInitialPage() override { ++initialPageShown; }
     void RefreshFlexibleButtonText(const Kwd::Base::String& name) override { flexibleText = name; }
 
@@ -48,8 +54,6 @@ GOSTRA_STANDIN_FORM(GostraCommentListForm)
 GOSTRA_STANDIN_FORM(GostraCommentDetailForm)
 GOSTRA_STANDIN_FORM(GostraCommentRegisterForm)
 GOSTRA_STANDIN_FORM(GostraCommentModifyForm)
-GOSTRA_STANDIN_FORM(GostraPurchasedListForm)
-GOSTRA_STANDIN_FORM(GostraPurchasedDetailForm)
 GOSTRA_STANDIN_FORM(GostraRecommendedListForm)
 GOSTRA_STANDIN_FORM(GostraProblemReportForm)
 GOSTRA_STANDIN_FORM(GostraCouponListForm)
