@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 
 #include "engine/engine_properties.h"
 #include "engine/ev_comp_obj.h"
@@ -91,6 +93,15 @@ void ViewerSession::Take(const void* record)
             }
             break;
         }
+        case kResultSearch:
+            if (result.payload != nullptr) {
+                const auto& search = *static_cast<const FennikSearchPayload*>(result.payload);
+                if (search.code == kFindShown) {
+                    std::copy(std::begin(search.hitBox), std::end(search.hitBox), hitBox_);
+                    hitShown_ = search.hitBox[2] > search.hitBox[0];
+                }
+            }
+            break;
         case kInternalStringReportType:
             if (result.request == kInternalStringReportRequest && result.payload != nullptr) {
                 const auto& piece = *static_cast<const InternalStringPiece*>(result.payload);
@@ -136,6 +147,7 @@ bool ViewerSession::Open(const std::string& path)
         return Failed("the engine did not start");
     }
     const std::string name = document.string();
+    unitsPerPoint_ = document.extension() == ".pdf" || document.extension() == ".PDF" ? PdfPointsToKDW(1) : 20;
     if (object_->IOpen(name.c_str(), kStartWidth, kStartHeight, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0) != evcomp::kOk) {
         return Failed(path + ": the engine refused to open it");
     }
@@ -205,13 +217,14 @@ bool ViewerSession::Render(int page, int zoom, Frame& frame)
     return true;
 }
 
-bool ViewerSession::Find(const std::string& word, std::vector<int>& hitsPerPage)
+bool ViewerSession::Find(const std::string& word, std::vector<Hit>& hits)
 {
-    hitsPerPage.assign(static_cast<size_t>(pageCount_), 0);
+    hits.clear();
     object_->IMovePage(0, 0);
     Pump();
     const int limit = INT_MAX / 2;
     for (int n = 0; n < limit; ++n) {
+        hitShown_ = false;
         if (object_->ISearchStart(word.c_str(), 1, 1, 0) != evcomp::kOk) {
             return Failed("the engine refused the search");
         }
@@ -222,9 +235,15 @@ bool ViewerSession::Find(const std::string& word, std::vector<int>& hitsPerPage)
         }
         _tagEV_CONFIG_INFO config{};
         object_->IGetConfig(&config);
-        if (config.currentPage >= 1 && config.currentPage <= pageCount_) {
-            ++hitsPerPage[static_cast<size_t>(config.currentPage - 1)];
+        if (config.currentPage < 1 || config.currentPage > pageCount_) {
+            continue;
         }
+        if (!hitShown_) {
+            return Failed("the engine showed a hit on page " + std::to_string(config.currentPage) + " without its box");
+        }
+        const double scale = unitsPerPoint_;
+        hits.push_back(
+            {config.currentPage, hitBox_[0] / scale, hitBox_[1] / scale, hitBox_[2] / scale, hitBox_[3] / scale});
     }
     object_->ISearchStop();
     Pump();

@@ -146,10 +146,14 @@ void RecordResult(void* record)
             case kResultTimerStop:
                 recorded.values[0] = static_cast<const FennikTimerPayload*>(result.payload)->timerId;
                 break;
+            case kResultSearch:
+                std::memcpy(recorded.values, result.payload, 3 * sizeof(int32_t));
+                std::memcpy(recorded.hitBox, static_cast<const FennikSearchPayload*>(result.payload)->hitBox,
+                            sizeof recorded.hitBox);
+                break;
             case kResultOpened:
             case kResultOpenFailed:
             case kResultPageMove:
-            case kResultSearch:
             case kUnderlineReportType:
             case kResultChangeScreenFor44:
             case kResultChangeScreen: std::memcpy(recorded.values, result.payload, 3 * sizeof(int32_t)); break;

@@ -22,6 +22,7 @@ struct Recorded {
     uint32_t detail;
     int32_t values[3];
     bool onMainFiber;
+    int32_t hitBox[4] = {};  // a search result's
 };
 
 extern std::vector<Recorded> g_results;

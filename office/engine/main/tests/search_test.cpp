@@ -352,7 +352,8 @@ TEST_F(SearchTest, NothingFoundFromPageThreeVisitsEveryPageOnce)
     GoTo(3);
     ASSERT_EQ(Search("zz", false, false, false), 1);
     EXPECT_EQ(B_GetSearchResult(), kFindNothing);
-    EXPECT_EQ(Notices(), "3 32:3 32:4 32:5 32:1 32:2");
+    // The step's outcome comes last: nothing.
+    EXPECT_EQ(Notices(), "3 32:3 32:4 32:5 32:1 32:2 0");
     EXPECT_EQ(gpPaint->curPage, 3U) << "the view stays on its page";
     EXPECT_EQ(g_FennikThreadAtom.searchState, kSearchEnded);
     ASSERT_NE(gpPaint->page, nullptr);
@@ -387,8 +388,22 @@ TEST_F(SearchTest, OneHitOnTheLastPageGivesShownBackAtStartShown)
         ASSERT_EQ(Search(step.text, false, step.wholeWord, false), 1);
         EXPECT_EQ(B_GetSearchResult(), step.result);
         EXPECT_EQ(gpPaint->curPage, step.page);
+        // The step's outcome reaches the UI last; a hit shown comes with its box, which lies
+        // on the hit's line, and no other outcome has one.
+        const auto results = ResultsOfType(kResultSearch);
+        ASSERT_FALSE(results.empty());
+        const Recorded& outcome = results.back();
+        EXPECT_EQ(outcome.values[0], step.result);
+        const int32_t* box = outcome.hitBox;
         if (step.result == kFindShown) {
             EXPECT_EQ(gpPaint->doc->hitLine, step.line);
+            const auto* line = static_cast<KDWTextLine*>(gpPaint->page->GetKDWData(static_cast<uint32_t>(step.line)));
+            EXPECT_GE(box[0], line->x);
+            EXPECT_LT(box[0], box[2]);
+            EXPECT_EQ(box[1], line->y - line->height);
+            EXPECT_EQ(box[3], line->y);
+        } else {
+            EXPECT_EQ(std::vector<int32_t>(box, box + 4), std::vector<int32_t>(4, 0));
         }
     }
 }
@@ -422,7 +437,7 @@ TEST_F(SearchTest, AStopMidwayRestoresTheViewAndTheNextSearchStartsAfresh)
     });
     ASSERT_EQ(Search("needle", false, false, false), 1);
     RegisterSearchNotice([](const _tagBASEEVENTTYPE& head, int code) { COM_Send_Fennik_SearchResult(head, code); });
-    EXPECT_EQ(Notices(), "3 32:2 32:3");
+    EXPECT_EQ(Notices(), "3 32:2 32:3 0");
     EXPECT_EQ(B_GetSearchResult(), kFindNothing);
     EXPECT_EQ(g_FennikThreadAtom.searchState, kSearchEnded);
     EXPECT_EQ(B_IsThreadRunning(2), 0);

@@ -722,12 +722,16 @@ int drawText(Painter* painter, TqDCBase* dc, KDWTextLine* stored, KDWPage*, cons
             _TqRect box{at.x - origin.x, lineBottom - ascent - descent - 2, at.x + at.advance - origin.x,
                         lineBottom + height - descent - ascent - 2};
             if (invisible) {
-                box.top = lineTop - 1;
-                box.bottom = lineBottom + 2;
+                // An invisible run stands for words drawn otherwise (a PDF page's): its band is
+                // their box.
+                box.top = lineTop;
+                box.bottom = lineBottom;
             }
             box.top -= offset;
             box.bottom -= offset;
-            if (box.bottom - box.top > 2 * deviceLineHeight) {
+            // Glyphs taller than the line widen it; an invisible run's box is the line's own
+            // band with a margin, which at a small zoom would grow it again at each draw.
+            if (!invisible && box.bottom - box.top > 2 * deviceLineHeight) {
                 extentTop = std::min(extentTop, box.top);
                 extentBottom = std::max(extentBottom, box.bottom);
             }

@@ -102,6 +102,9 @@ struct FennikTimerPayload {
 struct FennikSearchPayload {
     int32_t code;
     int32_t values[3];  // by code: see Send_Fennik_SearchResult
+    // With a hit shown (code 1): its box on the page (left, top, right, bottom; page twips,
+    // y downward, on the page as shown). All 0 otherwise.
+    int32_t hitBox[4];
 };
 
 // The change-screen result: for request 44 {code, width, height, rotation, 0, 0, mode};

@@ -61,6 +61,9 @@ int B_FindWord(Painter* painter, int kind, int value, int32_t x, int32_t y);
 // 1 saves the document's hit; 2 marks the saved hit again when its page is the current
 // one; any other mode forgets it.
 void updateFindwordInfo(Painter* painter, int mode);
+// The current hit's box on its page (page twips, y downward): from the character edges a
+// PDF page keeps, else as the page was drawn with the hit. Empty when there is none.
+BRect currentHitBox_Painter(const Painter* painter);
 // Moves ptView so that the current hit shows near the screen's middle.
 void scrollToFindText(Painter* painter);
 void scrollToFindFixedText(Painter* painter);

@@ -192,6 +192,8 @@ struct Painter {
     int32_t findPassCount = 0xFFFF;
     char findText[256] = {};
     int32_t findHitPos[7] = {-1, -1, 0, 0, 0, 0, 0};
+    // The box of the hit shown last (page twips); empty while none is shown.
+    BRect findHitBox;
     // The pages whose hits the document has counted (made on first use, heap pool); 1 when
     // the direction changed while a search text was kept, 0xFFFF from a new search on.
     BArray<int>* findPages = nullptr;
