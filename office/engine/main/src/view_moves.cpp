@@ -3,6 +3,7 @@
 // and moves the load state through started, under way and ended, as short operations do.
 #include <algorithm>
 #include <climits>
+#include <iterator>
 
 #include "engine/engine_properties.h"
 #include "engine/lifecycle.h"

@@ -14,33 +14,13 @@
 #include "painter/painter_hooks.h"
 #include "painter/text_player.h"
 #include "painter/screen_buffers.h"
+#include "rt/thread_manager.h"
 #include "rt/try_frame.h"
+#include "viewer_guards.h"
+
+using namespace viewer_guards;
 
 namespace {
-
-// A caller's path with its separators as the host's, in a copy: the caller's text stays as
-// it was. Empty for a path that does not fit the engine's path area.
-struct HostPath {
-    explicit HostPath(const char* path)
-    {
-        if (strnlen(path, sizeof text) < sizeof text) {
-            strcpy(text, path);
-            AdjustPathSeparator(text);
-        }
-    }
-    char text[kEnginePathLength] = {};
-};
-
-bool PlayerOff(const Painter* painter) { return (painter->viewFlags & kViewTextPlayer) == 0; }
-
-// The viewer may act and the text player is not running.
-Painter* IdlePainterWithPlayerOff()
-{
-    Painter* painter = gpPaint;
-    return IsViewerIdleMode() != 0 && painter != nullptr && PlayerOff(painter) ? painter : nullptr;
-}
-
-Painter* IdlePainter() { return IsViewerIdleMode() != 0 ? gpPaint : nullptr; }
 
 // The last snapshot: refreshed while the viewer is idle, handed out as it was otherwise.
 _tagEV_CONFIG_INFO gSnapshot{};

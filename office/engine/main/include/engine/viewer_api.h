@@ -110,4 +110,43 @@ void TqDeletePenDataForSlideShow();
 // Thumbnails sent to the UI: page `page`, or (0) the run of the thumbnail state.
 void B_SendThumbnail(int page, FennikResultCallback callback);
 
+// View modes, the region zoom and the page map: 2 when the view now shows the mode, 1 when
+// it left it (the mode changes); refused while the screen is captured.
+int B_ChangeReflowMode();
+int B_ChangeTextOnly();
+int B_SetRegionZoom(int left, int top, int right, int bottom);
+int B_ViewThumbnail(int mode);
+int B_StartAutomap();
+// The screen capture: on, the view is kept; off, it comes back as it was (redrawn only when
+// it changed meanwhile).
+int B_SetScreenCapture(uint8_t on);
+uint8_t* B_GetScreenCaptureImage();
+int TqSaveScreenCaptureEx(const char* path, int format, int left, int top, int right, int bottom);
+// Links: a tap at the screen point. The caller's buffers hold the link's target and text:
+// at least kHyperLinkTargetArea and kHyperLinkTextArea bytes (either may be null).
+constexpr int kHyperLinkTargetArea = 1024;
+constexpr int kHyperLinkTextArea = 256;
+int B_SetHyperLink(uint8_t optionA, uint8_t optionB);
+int B_HyperLink(int x, int y, int* index, char* target, char* text, uint8_t* kind);
+// B_HyperLink that asks the UI to redraw when the selected link changed.
+int TqGetHyperLinkInfo(int x, int y, int* index, char* target, char* text, uint8_t* kind,
+                       FennikResultCallback callback);
+// The text given back to the UI (the shared empty text when none or refused).
+void B_InitReturnString();
+const char* B_ReturnString(int32_t* length);
+int B_EndSearchMode();
+int B_PivotScreen(int a, int b);
+uint8_t* B_GetImageBufferFrame_Temp(int32_t* width, int32_t* height);
+int B_HidePlayText();
+// The save's progress over its parts; `page` receives the part being saved.
+int B_GetSavePercent(int32_t* page);
+int TqPlayAniGif(int on, FennikResultCallback callback);
+// Kept for the callers; they do nothing.
+int B_GetImageBufferFrameProgress_Painter();
+void tq_OpenFP();
+void tq_CloseFP();
+void tq_Trace1(const char* text);
+void tq_Trace2(const char* text, int a);
+void tq_Trace3(const char* text, int a, int b);
+
 }  // extern "C"
