@@ -252,14 +252,23 @@ bool ViewerSession::Find(const std::string& word, std::vector<Hit>& hits)
 
 bool ViewerSession::Text(std::vector<std::string>& pages)
 {
-    pieces_.clear();
-    for (int n = 0; n < pageCount_; ++n) {
-        if (object_->IGetTextToSpeachString(-1, n == 0 ? 0 : 1, 0) != evcomp::kOk) {
-            return Failed("the engine refused the text of page " + std::to_string(n + 1));
+    pages.assign(static_cast<size_t>(pageCount_), std::string());
+    for (int n = 1; n <= pageCount_; ++n) {
+        object_->IMovePage(7, static_cast<uint32_t>(n));
+        Pump();
+        pieces_.clear();
+        if (object_->IGetTextToSpeachString(-1, 0, 0) != evcomp::kOk) {
+            return Failed("the engine refused the text of page " + std::to_string(n));
         }
         Pump();
+        // A page without text hands out the next page's, read as the current one: that text
+        // is the later page's, and this page's is empty.
+        _tagEV_CONFIG_INFO config{};
+        object_->IGetConfig(&config);
+        if (config.currentPage == n && !pieces_.empty()) {
+            pages[static_cast<size_t>(n - 1)] = pieces_.front();
+        }
     }
-    pages = pieces_;
     return true;
 }
 

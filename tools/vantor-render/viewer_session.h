@@ -42,7 +42,7 @@ public:
     // The hits of `word` (whole word, case kept) in the order shown, found by searching on
     // from the first page until the search comes back to its start.
     bool Find(const std::string& word, std::vector<Hit>& hits);
-    // Each page's text, as the engine hands it out piece by piece.
+    // Each page's text, as the engine hands it out for the page (empty for a page without).
     bool Text(std::vector<std::string>& pages);
     const std::string& Error() const { return error_; }
 

@@ -5,6 +5,7 @@ the words and boxes of `pdftotext -bbox`, `text` against `pdftotext -raw` (diffl
 command line. CI samples a few pages and zooms; VANTOR_RENDER_FULL=1 runs them all.
 Usage: vantor_render_test.py VANTOR_RENDER"""
 import difflib
+import json
 import os
 import re
 import subprocess
@@ -143,7 +144,7 @@ class VantorRenderTest(unittest.TestCase):
             ratio = difflib.SequenceMatcher(None, normalised(pages[page - 1]), normalised(peer)).ratio()
             self.assertGreaterEqual(ratio, 0.99, f"page {page}")
 
-    def test_a_codec_page_stream_renders_at_its_page_size(self):
+    def test_a_codec_page_stream_renders_at_its_page_size_and_reads_its_text(self):
         # The page model's codec writes the stream (letter pages, 12240 x 15840 twips).
         codec = os.path.join(HERE, "..", "..", "..", "office", "model", "tests")
         description = subprocess.run([sys.executable, os.path.join(codec, "kdw_fixture.py"), "full"],
@@ -161,6 +162,21 @@ class VantorRenderTest(unittest.TestCase):
                 self.assertEqual(image.size, (1700 * zoom // 100, 2200 * zoom // 100))
         self.assertIn("not in the document", run("render", "--page", "3", "--output", out, stream,
                                                  check=False).stderr)
+        # Text: page 1 has no text line; page 2's one line, turned 45 degrees, is marked as a
+        # bullet, which is not read. Unmarked, the turned line is read as page 2's text.
+        self.assertEqual(run("text", stream).stdout, "\f\n")
+        document = json.loads(description)
+        for block in document["blocks"]:
+            for sub in block.get("page", {}).get("subs", []):
+                for record in sub.get("records", []):
+                    if record["kind"] == 55 and record["fields"]["runs"][0]["text"] == "second":
+                        self.assertEqual(record["fields"]["rotation"], 45)
+                        record["fields"]["bulletFlag"] = 0
+        with open(source, "w") as f:
+            json.dump(document, f)
+        unmarked = os.path.join(self.folder.name, "unmarked.kdw")
+        subprocess.run([sys.executable, os.path.join(codec, "kdw_codec.py"), "encode", source, unmarked], check=True)
+        self.assertEqual(run("text", unmarked).stdout, "\fsecond\n")
 
     def test_command_line_as_a_unix_tool(self):
         shown = run("--help")

@@ -18,6 +18,7 @@
 #include "engine/viewer_api.h"
 #include "ebase/tq_paths.h"
 #include "engine_fixture.h"
+#include "painter/screen_buffers.h"
 #include "ev_comp_operations.h"
 #include "painter/document_globals.h"
 #include "painter/page_cache.h"
@@ -453,6 +454,110 @@ TEST_F(ViewerApiTest, PrintAndLoadPercentsStayWithinTheirRange)
     atom.progressTotal = 0;
     EXPECT_EQ(B_GetLoadPercent(), 0);
     atom.progressDone = 0;
+}
+
+TEST_F(ViewerApiTest, ViewCommandsRefuseWithoutADocument)
+{
+    ASSERT_EQ(Start(), 1);
+    int32_t width = -7;
+    int32_t height = -7;
+    int32_t length = -7;
+    EXPECT_EQ(B_ChangeReflowMode(), 0);
+    EXPECT_EQ(B_ChangeTextOnly(), 0);
+    EXPECT_EQ(B_SetRegionZoom(0, 0, 10, 10), 0);
+    EXPECT_EQ(B_ViewThumbnail(2), 0);
+    EXPECT_EQ(B_StartAutomap(), 0);
+    EXPECT_EQ(B_SetScreenCapture(1), 0);
+    EXPECT_EQ(B_GetScreenCaptureImage(), nullptr);
+    EXPECT_EQ(TqSaveScreenCaptureEx("x.png", 1, 0, 0, 5, 5), 0);
+    EXPECT_EQ(B_SetHyperLink(1, 1), 0);
+    EXPECT_EQ(B_HyperLink(1, 1, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(TqGetHyperLinkInfo(1, 1, nullptr, nullptr, nullptr, nullptr, RecordResult), 0);
+    EXPECT_STREQ(B_ReturnString(&length), "");
+    EXPECT_EQ(length, -7) << "the length is left alone when refused";
+    B_InitReturnString();
+    EXPECT_EQ(B_EndSearchMode(), 0);
+    EXPECT_EQ(B_PivotScreen(1, 1), 0);
+    EXPECT_EQ(B_GetImageBufferFrame_Temp(&width, &height), nullptr);
+    EXPECT_EQ(B_HidePlayText(), 0);
+    EXPECT_EQ(B_GetSavePercent(&length), 0);
+    EXPECT_EQ(length, -7);
+    EXPECT_EQ(B_GetImageBufferFrameProgress_Painter(), 0);
+    // Without the animation flag the call answers its argument and asks for no timer.
+    g_results.clear();
+    EXPECT_EQ(TqPlayAniGif(1, RecordResult), 1);
+    EXPECT_EQ(TqPlayAniGif(0, RecordResult), 0);
+    EXPECT_TRUE(g_results.empty());
+}
+
+TEST_F(ViewerApiTest, ViewModesToggleAndTheCaptureGivesTheViewBack)
+{
+    OpenPages(3);
+    EXPECT_EQ(B_ChangeReflowMode(), 2);
+    EXPECT_EQ(B_IsReflowMode(), 1);
+    EXPECT_EQ(B_ChangeReflowMode(), 1);
+    EXPECT_EQ(B_IsReflowMode(), 0);
+    EXPECT_EQ(B_ChangeTextOnly(), 2);
+    EXPECT_EQ(B_IsTextOnlyMode(), 1);
+    EXPECT_EQ(B_ChangeTextOnly(), 1);
+    EXPECT_EQ(B_IsTextOnlyMode(), 0);
+
+    // The capture keeps the view; a mode change waits until it ends.
+    const int16_t zoom = gpPaint->zoom;
+    const BPoint view = gpPaint->ptView;
+    EXPECT_EQ(B_SetScreenCapture(1), 1);
+    EXPECT_EQ(B_ChangeReflowMode(), 0) << "no mode change while the screen is captured";
+    EXPECT_EQ(B_GetScreenCaptureImage(), screenCapture_Painter(gpPaint));
+    gpPaint->zoom = static_cast<int16_t>(zoom + 50);
+    gpPaint->ptView = BPoint(view.x + 3, view.y + 4);
+    EXPECT_EQ(B_SetScreenCapture(0), 1);
+    EXPECT_EQ(gpPaint->zoom, zoom);
+    EXPECT_EQ(gpPaint->ptView, view);
+    EXPECT_EQ(gpPaint->screenCapture, 0);
+
+    // The page map: mode 2 at the fit-page zoom answers 1, mode 1 there 0; off, 1.
+    ASSERT_NE(B_Zoom(kZoomToFit, 0, 0, 0), 0);
+    EXPECT_EQ(B_ViewThumbnail(2), 1);
+    EXPECT_EQ(B_ViewThumbnail(1), 0);
+    EXPECT_EQ(B_ViewThumbnail(0), 1);
+    EXPECT_EQ(gpPaint->viewFlags & kViewPageMap, 0);
+
+    // The return string is the shared empty one until the painter gives one back.
+    int32_t length = -7;
+    EXPECT_STREQ(B_ReturnString(&length), "");
+    EXPECT_EQ(B_EndSearchMode(), 1);
+    EXPECT_EQ(g_FennikThreadAtom.searchState, kSearchIdle);
+    // The pivot waits for the painter's later parts: refused.
+    EXPECT_EQ(B_PivotScreen(1, 1), 0);
+}
+
+TEST_F(ViewerApiTest, SavePercentSharesTheSaveAmongItsParts)
+{
+    OpenPages(1);
+    FennikThreadAtom& atom = g_FennikThreadAtom;
+    const struct {
+        int32_t parts, page, done, total;
+        int percent;
+    } rows[] = {
+        {0, 1, 50, 100, 50},   // one part: the plain percentage
+        {1, 2, 50, 100, 75},   // the second of two parts, half done
+        {1, 1, 100, 100, 50},  // the first of two, done
+        {3, 4, 0, 100, 75},    // the last of four, begun
+        {1, 2, 50, 0, 50},     // no total: the part's share is 0
+        {-1, 1, 40, 100, 40},  // no parts to share: the plain percentage, not a division by 0
+        {INT32_MAX, INT32_MAX, 100, 100, 100},
+    };
+    for (const auto& row : rows) {
+        atom.savePages[0] = row.parts;
+        atom.savePages[1] = row.page;
+        atom.progressDone = row.done;
+        atom.progressTotal = row.total;
+        int32_t page = -1;
+        EXPECT_EQ(B_GetSavePercent(&page), row.percent) << row.parts << " parts, page " << row.page;
+        EXPECT_EQ(page, row.page);
+    }
+    atom.savePages[0] = atom.savePages[1] = 0;
+    atom.progressDone = atom.progressTotal = 0;
 }
 
 // Every operation through the real entry with the engine started and no document, then
