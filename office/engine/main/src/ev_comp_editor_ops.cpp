@@ -476,6 +476,9 @@ tqResult evCompObj::IGetHyperLinkInfo(int x, int y, int* kind, char* a, char* b,
 }
 
 tqResult evCompObj::IGetHyperLinkInfo_Editor(int*, char*, char*, uint8_t*) { return kFailed; }
+tqResult evCompObj::IGetCaretString(uint8_t, char*, int) { return kFailed; }
+tqResult evCompObj::IGetCharPos(int*, int*) { return kFailed; }
+tqResult evCompObj::IGetZADCellStatusInfo_Editor(long*) { return kFailed; }
 tqResult evCompObj::IGetParaAttInfo_Editor(_tagEV_GUI_SET_PARAATT_INFO*) { return kFailed; }
 tqResult evCompObj::IGetScrollInfo_Editor(int*, int*, int*, int*, uint8_t*) { return kFailed; }
 tqResult evCompObj::IGetEditStauts_Editor(int*) { return kFailed; }

@@ -175,6 +175,8 @@ void RecordResult(void* record)
     g_results.push_back(recorded);
 }
 
+long FaultSweepStride(const char* fullVariable) { return std::getenv(fullVariable) != nullptr ? 1 : 5; }
+
 std::vector<Recorded> ResultsOfType(uint32_t type)
 {
     std::vector<Recorded> found;

@@ -191,6 +191,9 @@ std::vector<std::function<tqResult(evCompObj&)>> AllOperations()
         [](evCompObj& o) { return o.IApplyBookClip(&clip); },
         [](evCompObj& o) { return o.IDeleteBookClip(&clip); },
         [](evCompObj& o) { return o.IPrintDoc(1, 1, 2); },
+        [](evCompObj& o) { return o.IGetCaretString(1, text, 2); },
+        [](evCompObj& o) { return o.IGetCharPos(&number, &number); },
+        [](evCompObj& o) { return o.IGetZADCellStatusInfo_Editor(nullptr); },
         [](evCompObj& o) { return o.IGetTextToSpeachString(0, 0, 0); },
         [](evCompObj& o) { return o.ISetPrintEx(0, 0, 0, text, 0, 0, text, text); },
     };

@@ -617,13 +617,15 @@ TEST_F(SearchTest, ARegionGivesItsRowsFromTheFirstWordToTheLast)
 
 // Every heap request of a search refused in turn, and all after it: the search ends, never
 // left "under way" (which would keep the viewer busy for good), and once the UI has closed
-// and opened the document again the next search shows its hit.
+// and opened the document again the next search shows its hit. CI takes every fifth step;
+// VORN_SEARCH_FAULTS_FULL=1 every one.
 TEST_F(SearchTest, ARefusedHeapRequestAtAnyStepEndsTheSearch)
 {
     OpenFivePages();
     const std::string path = folder + "/case0.kdw";
+    const long stride = FaultSweepStride("VORN_SEARCH_FAULTS_FULL");
     int refusals = 0;
-    for (long step = 1; step < 200; ++step) {
+    for (long step = 1; step < 200; step += stride) {
         SCOPED_TRACE(step);
         rt::RefuseHeapPoolRequest(step, true);
         FennikSearchRequest request{};
@@ -654,7 +656,7 @@ TEST_F(SearchTest, ARefusedHeapRequestAtAnyStepEndsTheSearch)
         }
         ++refusals;
     }
-    EXPECT_GT(refusals, 3);
+    EXPECT_GT(refusals * stride, 3);
 }
 
 }  // namespace

@@ -313,7 +313,7 @@ TEST_F(ViewerApiTest, ThumbnailsOfARunAreSentAsPngFilesOrWithoutOne)
     // A heap request refused at each step of a run: the pages sent stay in order, each
     // with a file or none, and the run's state is cleared however it ends.
     // CI takes every fifth step; VORN_THUMBNAIL_FAULTS_FULL=1 every one.
-    const long stride = std::getenv("VORN_THUMBNAIL_FAULTS_FULL") != nullptr ? 1 : 5;
+    const long stride = FaultSweepStride("VORN_THUMBNAIL_FAULTS_FULL");
     for (long step = 1; step < 400; step += stride) {
         gThumbnails.clear();
         g_FennikThreadAtom.thumbnailMode = 5;

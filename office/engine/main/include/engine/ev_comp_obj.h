@@ -330,6 +330,9 @@ public:
     virtual tqResult IApplyBookClip(const _tagFENNIKBOOKCLIP* clip) = 0;
     virtual tqResult IDeleteBookClip(const _tagFENNIKBOOKCLIP* clip) = 0;
     virtual tqResult IPrintDoc(int paper, int from, int to) = 0;
+    virtual tqResult IGetCaretString(uint8_t before, char* out, int length) = 0;
+    virtual tqResult IGetCharPos(int* a, int* b) = 0;
+    virtual tqResult IGetZADCellStatusInfo_Editor(long* out) = 0;
     virtual tqResult IGetTextToSpeachString(int a1, int a2, int flag) = 0;
     virtual tqResult ISetPrintEx(int a1, int a2, int a3, const char* text, int options, int a6, const char* text2,
                                  const char* text3) = 0;
@@ -528,6 +531,9 @@ public:
     tqResult IApplyBookClip(const _tagFENNIKBOOKCLIP* clip) override;
     tqResult IDeleteBookClip(const _tagFENNIKBOOKCLIP* clip) override;
     tqResult IPrintDoc(int paper, int from, int to) override;
+    tqResult IGetCaretString(uint8_t before, char* out, int length) override;
+    tqResult IGetCharPos(int* a, int* b) override;
+    tqResult IGetZADCellStatusInfo_Editor(long* out) override;
     tqResult IGetTextToSpeachString(int a1, int a2, int flag) override;
     tqResult ISetPrintEx(int a1, int a2, int a3, const char* text, int options, int a6, const char* text2,
                          const char* text3) override;
