@@ -9,6 +9,8 @@
 #include "engine/painter_link.h"
 #include "engine/results.h"
 #include "engine/viewer_api.h"
+#include "ebase/tq_units.h"
+#include "painter/document_globals.h"
 #include "painter/find_and_go.h"
 #include "painter/hyperlinks.h"
 #include "painter/painter_hooks.h"
@@ -302,6 +304,33 @@ int TqPlayAniGif(int on, FennikResultCallback callback)
         return 0;
     }
     Send_Fennik_TimerRequest(1, 0, callback, 0);
+    return 1;
+}
+
+int TqGetTouchInfo(int32_t* x, int32_t* y, int32_t* page, int mode)
+{
+    Painter* painter = IdlePainter();
+    if (painter == nullptr || x == nullptr || y == nullptr || page == nullptr || painter->page == nullptr) {
+        return 0;
+    }
+    // A workbook's page view measures from its row and column headers, which the sheet view
+    // (not built) owns: its points are not converted.
+    if (IsSheetDocumentType(getDocType()) && (painter->viewFlags & kViewReflow) == 0) {
+        return 0;
+    }
+    const BRect onScreen = getPageScreenRect(painter);
+    if ((mode & kTouchToPage) != 0) {
+        const bool inside = *x >= onScreen.left && *x < onScreen.right && *y >= onScreen.top && *y < onScreen.bottom;
+        if (!inside && (mode & kTouchWiden) == 0) {
+            return 0;
+        }
+        *x = Device2twips(*x - onScreen.left, painter->zoom, painter->dpiX);
+        *y = Device2twips(*y - onScreen.top, painter->zoom, painter->dpiY);
+    } else {
+        *x = twips2DeviceX(*x, painter->zoom, painter->dpiX) + onScreen.left;
+        *y = twips2DeviceY(*y, painter->zoom, 0, painter->dpiY) + onScreen.top;
+    }
+    *page = static_cast<int32_t>(painter->curPage);
     return 1;
 }
 

@@ -17,7 +17,9 @@
 #include "engine/results.h"
 #include "engine/viewer_api.h"
 #include "ebase/tq_paths.h"
+#include "ebase/tq_units.h"
 #include "engine_fixture.h"
+#include "painter/document_globals.h"
 #include "painter/screen_buffers.h"
 #include "ev_comp_operations.h"
 #include "painter/document_globals.h"
@@ -483,6 +485,9 @@ TEST_F(ViewerApiTest, ViewCommandsRefuseWithoutADocument)
     EXPECT_EQ(B_GetSavePercent(&length), 0);
     EXPECT_EQ(length, -7);
     EXPECT_EQ(B_GetImageBufferFrameProgress_Painter(), 0);
+    int32_t x = 5;
+    int32_t y = 5;
+    EXPECT_EQ(TqGetTouchInfo(&x, &y, &length, 1), 0);
     // Without the animation flag the call answers its argument and asks for no timer.
     g_results.clear();
     EXPECT_EQ(TqPlayAniGif(1, RecordResult), 1);
@@ -529,6 +534,51 @@ TEST_F(ViewerApiTest, ViewModesToggleAndTheCaptureGivesTheViewBack)
     EXPECT_EQ(g_FennikThreadAtom.searchState, kSearchIdle);
     // The pivot waits for the painter's later parts: refused.
     EXPECT_EQ(B_PivotScreen(1, 1), 0);
+}
+
+// Screen points and page twips: a point on the page goes there and back; off the page it is
+// refused unless the hit test is widened; page points land on the page's screen rectangle.
+TEST_F(ViewerApiTest, TouchPointsGoBetweenTheScreenAndThePage)
+{
+    int32_t x = 5;
+    int32_t y = 5;
+    int32_t page = -1;
+    OpenPages(3);
+    ASSERT_EQ(B_SetPage(2, 0, 0, nullptr), 1);
+    ASSERT_NE(B_Zoom(kZoomToPercent, 0, 50, 0), 0);
+    const BRect onScreen = getPageScreenRect(gpPaint);
+    ASSERT_LT(onScreen.left, onScreen.right);
+    const struct {
+        const char* what;
+        int32_t x, y;
+        int mode;
+        int result;
+    } rows[] = {
+        {"the page's top-left", onScreen.left, onScreen.top, 1, 1},
+        {"inside", onScreen.left + 37, onScreen.top + 55, 1, 1},
+        {"left of the page", onScreen.left - 1, onScreen.top + 5, 1, 0},
+        {"below the page", onScreen.left + 5, onScreen.bottom, 1, 0},
+        {"left of the page, widened", onScreen.left - 1, onScreen.top + 5, 0x11, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        x = row.x;
+        y = row.y;
+        page = -1;
+        ASSERT_EQ(TqGetTouchInfo(&x, &y, &page, row.mode), row.result);
+        if (row.result == 0) {
+            EXPECT_EQ(x, row.x) << "a refused point is left as it was";
+            EXPECT_EQ(page, -1);
+            continue;
+        }
+        EXPECT_EQ(page, 2);
+        EXPECT_EQ(x, Device2twips(row.x - onScreen.left, gpPaint->zoom, gpPaint->dpiX));
+        // And back: within a pixel of where it came from.
+        ASSERT_EQ(TqGetTouchInfo(&x, &y, &page, 0), 1);
+        EXPECT_NEAR(x, row.x, 1);
+        EXPECT_NEAR(y, row.y, 1);
+    }
+    EXPECT_EQ(TqGetTouchInfo(nullptr, &y, &page, 1), 0);
 }
 
 TEST_F(ViewerApiTest, SavePercentSharesTheSaveAmongItsParts)

@@ -141,6 +141,12 @@ int B_HidePlayText();
 // The save's progress over its parts; `page` receives the part being saved.
 int B_GetSavePercent(int32_t* page);
 int TqPlayAniGif(int on, FennikResultCallback callback);
+// A point between screen pixels and page twips: bits 0 to 3 of `mode` non-zero from the
+// screen to the page (refused off the page unless bit 4 is set), zero the other way; `page`
+// receives the page. 1 when converted.
+constexpr int kTouchToPage = 0x0F;
+constexpr int kTouchWiden = 0x10;
+int TqGetTouchInfo(int32_t* x, int32_t* y, int32_t* page, int mode);
 // Kept for the callers; they do nothing.
 int B_GetImageBufferFrameProgress_Painter();
 void tq_OpenFP();
