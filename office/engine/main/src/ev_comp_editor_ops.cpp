@@ -1,7 +1,8 @@
 // The interface object's operations for the word, slide and sheet editors: their requests,
 // each one record for `TqSetGUIEvent`, and their queries. The editors' C API (their gates
-// and entries) does not exist yet: each query answers the failure word once its pointers
-// are checked, as the entries it would call would refuse without an editor.
+// and entries) does not exist yet: each editor query answers the failure word once its
+// pointers are checked, as the entries it would call would refuse without an editor; the
+// link and slide-note queries reach the viewer's.
 #include <algorithm>
 #include <cstring>
 
@@ -485,8 +486,30 @@ tqResult evCompObj::IGetEditStauts_Editor(int*) { return kFailed; }
 tqResult evCompObj::IGetBulletType_Editor(int*, int*) { return kFailed; }
 tqResult evCompObj::IGetSeparateMarkString_Editor(char*) { return kFailed; }
 tqResult evCompObj::IGetCellProperty_Editor(int*, int*, int*, int*, int*) { return kFailed; }
-tqResult evCompObj::IGetSlideNoteStringLen_Editor(int*, int) { return kFailed; }
-tqResult evCompObj::IGetSlideNoteString_Editor(uint16_t*, int) { return kFailed; }
+// Slide notes are the viewer's too: these two reach the viewer's notes.
+tqResult evCompObj::IGetSlideNoteStringLen_Editor(int* out, int slide)
+{
+    if (!Ready()) {
+        return kFailed;
+    }
+    if (out == nullptr) {
+        return kNullArgument;
+    }
+    TqGetSlideNoteStringLen_editor(out, slide);
+    return evcomp::kOk;
+}
+
+tqResult evCompObj::IGetSlideNoteString_Editor(uint16_t* out, int slide)
+{
+    if (!Ready()) {
+        return kFailed;
+    }
+    if (out == nullptr) {
+        return kNullArgument;
+    }
+    TqGetSlideNoteString_Editor(out, slide);
+    return evcomp::kOk;
+}
 
 // ---- Sheet editor ---------------------------------------------------------------------
 

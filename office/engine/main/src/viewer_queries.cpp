@@ -2,13 +2,16 @@
 // after every change, the page's place on the screen, the zoom level, bookmarks and book
 // clips, and the screen capture.
 #include <cstring>
+#include <vector>
 
 #include "ebase/tq_numtext.h"
 #include "engine/engine_properties.h"
 #include "engine/lifecycle.h"
 #include "engine/ev_comp_obj.h"
 #include "engine/painter_link.h"
+#include "engine/results.h"
 #include "engine/viewer_api.h"
+#include "ebase/tq_text.h"
 #include "images/png_codec.h"
 #include "painter/document_globals.h"
 #include "painter/painter_hooks.h"
@@ -19,6 +22,11 @@
 #include "viewer_guards.h"
 
 using namespace viewer_guards;
+
+namespace {
+constexpr uint16_t kBookClipRequest = 60;
+constexpr int kNoteCodePage = 65001;  // UTF-8
+}  // namespace
 
 namespace {
 
@@ -259,6 +267,77 @@ int TqDeleteBookClip(const _tagFENNIKBOOKCLIP* clip)
 {
     Painter* painter = IdlePainter();
     return painter != nullptr ? deleteBookClipData(painter, clip) : 0;
+}
+
+int B_BookClip(const char* path, const char* name, FennikResultCallback callback)
+{
+    Painter* painter = IdlePainterWithPlayerOff();
+    if (painter == nullptr) {
+        return 0;
+    }
+    const int result = applyBookClip(painter, name, path, callback);
+    if (result != kBookClipPageMoved) {
+        return result;
+    }
+    _tagBASEEVENTTYPE head{};
+    head.size = 12;
+    head.requestCode = kBookClipRequest;
+    head.callback = callback;
+    Send_Fennik_PageMoveResult(&head, kBookClipPageMoved, static_cast<int>(painter->curPage), B_GetPageCount());
+    return 0;
+}
+
+// Slide notes of the viewer (the slide editor's are the editor's, not built): the note the
+// painter keeps for the slide.
+int TqGetSlideNoteString_Editor(uint16_t* buffer, int page)
+{
+    const Painter* painter = IdlePainter();
+    if (painter == nullptr || buffer == nullptr) {
+        return 0;
+    }
+    const BString note = painter->GetSlideNoteString(page);
+    const uint32_t n = note.length();
+    for (uint32_t i = 0; i < n; ++i) {
+        buffer[i] = note.at(i).unicode;
+    }
+    buffer[n] = 0;
+    return n != 0 ? 1 : 0;
+}
+
+int TqGetSlideNoteStringLen_editor(int32_t* length, int page)
+{
+    const Painter* painter = IdlePainter();
+    if (painter == nullptr || length == nullptr) {
+        return 0;
+    }
+    *length = static_cast<int32_t>(painter->GetSlideNoteString(page).length());
+    return *length != 0 ? 1 : 0;
+}
+
+int TqGetSlideNoteStringLength(int page)
+{
+    const Painter* painter = IdlePainter();
+    return painter != nullptr ? static_cast<int>(painter->GetSlideNoteString(page).length()) : 0;
+}
+
+int TqGetSlideNoteString(char* buffer, int size, int page)
+{
+    const Painter* painter = IdlePainter();
+    if (painter == nullptr || buffer == nullptr || size <= 0) {
+        return 0;
+    }
+    const BString note = painter->GetSlideNoteString(page);
+    if (note.length() == 0) {
+        return 0;
+    }
+    std::vector<uint16_t> units(note.length());
+    for (uint32_t i = 0; i < note.length(); ++i) {
+        units[i] = note.at(i).unicode;
+    }
+    // At most `size` bytes, the last of them the terminator: a note that does not fit is cut.
+    std::memset(buffer, 0, static_cast<size_t>(size));
+    TqWideCharToMultiByte(kNoteCodePage, units.data(), static_cast<int>(units.size()), buffer, size);
+    return 1;
 }
 
 }  // extern "C"

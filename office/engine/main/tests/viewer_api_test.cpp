@@ -3,6 +3,8 @@
 // pages outside the cache, and thumbnails sent as PNG files judged by Pillow.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -579,6 +581,42 @@ TEST_F(ViewerApiTest, TouchPointsGoBetweenTheScreenAndThePage)
         EXPECT_NEAR(y, row.y, 1);
     }
     EXPECT_EQ(TqGetTouchInfo(nullptr, &y, &page, 1), 0);
+}
+
+TEST_F(ViewerApiTest, SlideNotesAreHandedOutWithinTheCallersBuffer)
+{
+    OpenPages(3);
+    const uint16_t units[] = {'n', 'o', 't', 'e', ' ', 0xE9};  // "note é"
+    BString note;
+    note.setUnicodeCodes(units, 6);
+    gpPaint->SetSlideNoteString(2, note);
+    EXPECT_EQ(TqGetSlideNoteStringLength(2), 6);
+    EXPECT_EQ(TqGetSlideNoteStringLength(3), 0);
+    int32_t length = -1;
+    EXPECT_EQ(TqGetSlideNoteStringLen_editor(&length, 2), 1);
+    EXPECT_EQ(length, 6);
+    EXPECT_EQ(TqGetSlideNoteStringLen_editor(&length, 3), 0);
+    EXPECT_EQ(length, 0);
+    uint16_t wide[8];
+    std::fill(std::begin(wide), std::end(wide), 0xFFFF);
+    EXPECT_EQ(TqGetSlideNoteString_Editor(wide, 2), 1);
+    EXPECT_EQ(std::vector<uint16_t>(wide, wide + 7), std::vector<uint16_t>({'n', 'o', 't', 'e', ' ', 0xE9, 0}));
+    EXPECT_EQ(wide[7], 0xFFFF) << "nothing written past the note";
+    const struct {
+        int size;
+        std::string text;
+    } rows[] = {{64, "note \xC3\xA9"}, {8, "note \xC3\xA9"}, {4, "not"}, {1, ""}};
+    for (const auto& row : rows) {
+        char buffer[80];
+        std::memset(buffer, 'x', sizeof buffer);
+        EXPECT_EQ(TqGetSlideNoteString(buffer, row.size, 2), 1) << row.size;
+        EXPECT_EQ(std::string(buffer), row.text) << row.size;
+        EXPECT_EQ(buffer[row.size], 'x') << "nothing written past the buffer of " << row.size;
+    }
+    char buffer[8] = {};
+    EXPECT_EQ(TqGetSlideNoteString(buffer, sizeof buffer, 3), 0) << "no note";
+    EXPECT_EQ(TqGetSlideNoteString(buffer, 0, 2), 0);
+    EXPECT_EQ(B_BookClip(nullptr, nullptr, RecordResult), 0);
 }
 
 TEST_F(ViewerApiTest, SavePercentSharesTheSaveAmongItsParts)

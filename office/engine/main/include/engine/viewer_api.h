@@ -52,6 +52,16 @@ int TqSetBookClip(const _tagFENNIKBOOKCLIP* clip);
 int TqGetBookClipName(int index, _tagFENNIKBOOKCLIP* clip);
 int TqGetBookClipCount(const _tagFENNIKBOOKCLIP* clip);
 int TqDeleteBookClip(const _tagFENNIKBOOKCLIP* clip);
+// The clip `name` of the clip file `path` applied: a page move it makes is reported to the
+// UI (then 0); otherwise the painter's result.
+constexpr int kBookClipPageMoved = 6;
+int B_BookClip(const char* path, const char* name, FennikResultCallback callback);
+// A slide's note: into a UTF-16 buffer of at least its length + 1 units, or its length; as
+// UTF-8 into `size` bytes (cut to fit). 1 when the note is not empty.
+int TqGetSlideNoteString_Editor(uint16_t* buffer, int page);
+int TqGetSlideNoteStringLen_editor(int32_t* length, int page);
+int TqGetSlideNoteStringLength(int page);
+int TqGetSlideNoteString(char* buffer, int size, int page);
 
 // Screen capture: the page bitmap saved as a PNG file (1), or 0.
 int TqSaveScreenCapture(const char* path, int32_t* width, int32_t* height);
