@@ -264,11 +264,7 @@ tqResult evCompObj::ICellMergeSeparate(int kind, int a2, int a3)
     if (!Ready()) {
         return kFailed;
     }
-    FennikHalvesRequest request{};
-    request.requestCode = kind == 1 ? 528 : 527;
-    request.halves[1] = static_cast<uint16_t>(a2);
-    request.halves[2] = static_cast<uint16_t>(a3);
-    return Send(request);
+    return SendHalves(kind == 1 ? 528 : 527, {0, static_cast<uint16_t>(a2), static_cast<uint16_t>(a3)});
 }
 
 tqResult evCompObj::IIndentation(int x) { return Ready() ? SendWords(x == 1 ? 530 : 529, {}) : kFailed; }
@@ -526,14 +522,7 @@ tqResult evCompObj::ISetSheetAlignment(uint16_t horizontal, uint16_t vertical)
 tqResult evCompObj::ISheetFormat(int16_t a1, uint16_t a2, uint8_t a3, uint16_t a4, uint16_t a5, uint16_t a6,
                                  uint16_t a7, uint16_t a8)
 {
-    if (!Ready()) {
-        return kFailed;
-    }
-    FennikHalvesRequest request{};
-    request.requestCode = 770;
-    const uint16_t halves[] = {static_cast<uint16_t>(a1), a2, a3, a4, a5, a6, a7, a8};
-    std::copy(std::begin(halves), std::end(halves), request.halves);
-    return Send(request);
+    return Ready() ? SendHalves(770, {static_cast<uint16_t>(a1), a2, a3, a4, a5, a6, a7, a8}) : kFailed;
 }
 
 tqResult evCompObj::ISheetFunction(int function)
@@ -577,38 +566,20 @@ tqResult evCompObj::ISheetProtection() { return Ready() ? SendWords(776, {}) : k
 
 tqResult evCompObj::ISheetInsertCell(uint8_t insert, int kind)
 {
-    if (!Ready()) {
-        return kFailed;
-    }
-    FennikHalvesRequest request{};
-    request.requestCode = 777;
-    request.halves[0] = static_cast<uint16_t>(kind <= 0 ? 0 : std::min(kind, 3));
-    request.halves[1] = insert != 0 ? 1 : 0;
-    return Send(request);
+    const auto chosen = static_cast<uint16_t>(kind <= 0 ? 0 : std::min(kind, 3));
+    return Ready() ? SendHalves(777, {chosen, static_cast<uint16_t>(insert != 0 ? 1 : 0)}) : kFailed;
 }
 
 tqResult evCompObj::ISheetInsertRows(uint8_t insert, int count)
 {
-    if (!Ready()) {
-        return kFailed;
-    }
-    FennikHalvesRequest request{};
-    request.requestCode = 778;
-    request.halves[0] = static_cast<uint16_t>(count);
-    request.halves[1] = insert != 0 ? 1 : 0;
-    return Send(request);
+    return Ready() ? SendHalves(778, {static_cast<uint16_t>(count), static_cast<uint16_t>(insert != 0 ? 1 : 0)})
+                   : kFailed;
 }
 
 tqResult evCompObj::ISheetInsertColumns(uint8_t insert, int count)
 {
-    if (!Ready()) {
-        return kFailed;
-    }
-    FennikHalvesRequest request{};
-    request.requestCode = 779;
-    request.halves[0] = static_cast<uint16_t>(count);
-    request.halves[1] = insert != 0 ? 1 : 0;
-    return Send(request);
+    return Ready() ? SendHalves(779, {static_cast<uint16_t>(count), static_cast<uint16_t>(insert != 0 ? 1 : 0)})
+                   : kFailed;
 }
 
 tqResult evCompObj::ISheetShowHideRowCol(int kind, int value)

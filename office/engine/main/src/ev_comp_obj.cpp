@@ -84,6 +84,14 @@ tqResult evCompObj::SendWords(uint16_t code, std::initializer_list<int32_t> word
     return Send(request);
 }
 
+tqResult evCompObj::SendHalves(uint16_t code, std::initializer_list<uint16_t> halves)
+{
+    FennikHalvesRequest request{};
+    request.requestCode = code;
+    std::copy_n(halves.begin(), std::min<size_t>(halves.size(), std::size(request.halves)), request.halves);
+    return Send(request);
+}
+
 tqResult evCompObj::IInitialize(int width, int height, uint8_t pageTurnKind, uint8_t bookmarkType,
                                 uint8_t rememberPosition, int a6, uint8_t swapPixelBytes,
                                 FennikResultCallback resultCallback)

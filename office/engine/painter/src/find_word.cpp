@@ -65,11 +65,7 @@ bool MeasureLineSpan(const Painter* painter, KDWTextLine& line, int32_t first, i
             index += run != nullptr ? run->chars.count() : 0;
             continue;
         }
-        int length = 0;
-        while (length < BFont::kMaxName && record->faceName[length] != 0) {
-            ++length;
-        }
-        font.setFontName(record->faceName, length);
+        SetFontFace(&font, *record);
         font.setFontInfo(record->size, static_cast<uint8_t>(record->bold), 0, 0, static_cast<uint8_t>(record->italic),
                          -1, line.rotation, 0);
         uint16_t previous = 0;

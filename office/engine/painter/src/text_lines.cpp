@@ -110,11 +110,7 @@ void PrepareFont(Painter* painter, KDWTextLine* line, const KDWFont* record, BFo
     const bool thumbnail = doc != nullptr && ((doc->openFlags >> 4) & 0xF) == 1;
     const auto size = [&](int32_t twips) { return coordinates == 2 ? twips : DeviceY(painter, twips); };
     if (record != nullptr) {
-        int length = 0;
-        while (length < BFont::kMaxName && record->faceName[length] != 0) {
-            ++length;
-        }
-        font->setFontName(record->faceName, length);
+        SetFontFace(font, *record);
     }
     if (thumbnail || record == nullptr) {
         constexpr int32_t kThumbnailTwips = 240;
@@ -934,4 +930,13 @@ int drawBitmapFontText_Painter(Painter* painter, KDWPage*, KDWBitmapFontTextLine
         return drawFixedModeBitmapFontText(painter, line, painter->doc, painter->ptView);
     }
     return drawBitmapFontText(painter, line, painter->doc, painter->ptView);
+}
+
+void SetFontFace(BFont* font, const KDWFont& record)
+{
+    int length = 0;
+    while (length < BFont::kMaxName && record.faceName[length] != 0) {
+        ++length;
+    }
+    font->setFontName(record.faceName, length);
 }

@@ -551,6 +551,8 @@ private:
         return Answer(evcomp::gRequestSink(reinterpret_cast<const FennikRequest*>(&record), sizeof record, callback));
     }
     tqResult SendWords(uint16_t code, std::initializer_list<int32_t> words, uint16_t value = 0);
+    // A record of 16-bit values only: halves[k] at 2 + 2k.
+    tqResult SendHalves(uint16_t code, std::initializer_list<uint16_t> halves);
     static tqResult Answer(int entryResult) { return entryResult == kGuiHandled ? evcomp::kOk : evcomp::kFailed; }
     bool Ready() const { return callback != nullptr; }
 };
