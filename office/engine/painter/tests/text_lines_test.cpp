@@ -706,6 +706,30 @@ TEST_F(TextLines, EveryRefusedRequestOfAPointSearchLeavesNoMarkBehind)
     EXPECT_GT(refused, 0) << "the search asks for memory";
 }
 
+// A hit's place counts in its line's text, its runs one after another: a hit in a later
+// run is centred at that run's character, further right than one in the first run.
+TEST_F(TextLines, AHitInALaterRunIsCentredWhereItIs)
+{
+    SetScreen(200, 800);
+    const int16_t font = AddFont(kLiberation.name, 240);
+    AddLine(144, 2000, 8000, 300,
+            {{font, u"a first run of words "}, {font, u"and a second one "}, {font, u"and a third"}});
+    painter.zoom = 200;
+    KDWDoc* doc = painter.doc;
+    doc->lineIndex = 0;
+    doc->runIndex = 0;
+    std::vector<int32_t> centred;
+    for (int32_t at : {2, 25, 45}) {
+        SCOPED_TRACE(at);
+        painter.ptView = BPoint(0, 0);
+        doc->hitPos = at;
+        scrollToFindText(&painter);
+        centred.push_back(painter.ptView.x);
+    }
+    EXPECT_LT(centred[0], centred[1]);
+    EXPECT_LT(centred[1], centred[2]);
+}
+
 // An invisible run (a PDF page's words) stands on its line's band: its character boxes are
 // the band, and drawing it again and again, at any zoom, leaves the line as it was (a band
 // grown by each draw at a small zoom would report a hit's box ever taller).
