@@ -6,12 +6,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/ev_comp_obj.h"
 #include "engine/painter_link.h"
 #include "engine/results.h"
 #include "engine/viewer_api.h"
 #include "ebase/tq_units.h"
 #include "painter/document_globals.h"
 #include "painter/find_and_go.h"
+#include "painter/find_word.h"
 #include "painter/hyperlinks.h"
 #include "painter/painter_hooks.h"
 #include "painter/page_composition.h"
@@ -202,6 +204,33 @@ int TqGetHyperLinkInfo(int x, int y, int* index, char* target, char* text, uint8
         AskForRedraw(callback);
     }
     return result;
+}
+
+int TqGetTouchStringInfo(int x, int y, char* text, FennikResultCallback callback)
+{
+    Painter* painter = IdlePainter();
+    // The editors' marked strings and a sheet's touched cell are the editors' (not built).
+    if (painter == nullptr || painter->editorMode != kViewerMode) {
+        return 0;
+    }
+    const int32_t changesBefore = painter->returnStringChanges;
+    if (B_FindWord(painter, kFindWordAtPoint, kFindWordAtPoint, x, y) == 0) {
+        return 0;
+    }
+    int32_t length = 0;
+    const char* picked = B_ReturnString(&length);
+    if (gpPaint == nullptr) {
+        return 0;
+    }
+    if (gpPaint->returnString != nullptr) {
+        if (text != nullptr) {
+            evcomp::CopyCutText(text, kTouchStringArea, picked);
+        }
+        AskForRedraw(callback);
+    } else if (gpPaint->returnStringChanges != changesBefore) {
+        AskForRedraw(callback);
+    }
+    return length != 0 ? 1 : 0;
 }
 
 void B_InitReturnString()

@@ -20,6 +20,7 @@
 #include "engine/painter_link.h"
 #include "engine/results.h"
 #include "engine/search_call.h"
+#include "engine/viewer_api.h"
 #include "engine_fixture.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
@@ -613,6 +614,40 @@ TEST_F(SearchTest, ARegionGivesItsRowsFromTheFirstWordToTheLast)
         ASSERT_EQ(g_pieces.size(), 1U);
         EXPECT_EQ(g_pieces[0], row.text);
     }
+
+    // A word touched is picked and given back: into the caller's text and as the return
+    // string with its length; the UI is asked to redraw. Words run on over rows with no
+    // break between them ("hay5" + "a", "needle" + "needle"). Beside the lines nothing is picked
+    // and the last word stays given back; a search clears it.
+    const struct {
+        const char* what;
+        std::pair<int32_t, int32_t> point;
+        int result;
+        const char* picked;
+    } touches[] = {
+        {"the word's second row", at(2, 0, 2), 1, "needleneedle"},
+        {"the word's first row", at(1, 0, 4), 1, "needleneedle"},
+        {"hay5 and the a of the row below", at(0, 1, 3), 1, "hay5a"},
+        {"below the lines", {5, 300}, 0, "hay5a"},
+    };
+    for (const auto& touch : touches) {
+        SCOPED_TRACE(touch.what);
+        char text[kTouchStringArea] = "untouched";
+        g_results.clear();
+        EXPECT_EQ(TqGetTouchStringInfo(touch.point.first, touch.point.second, text, RecordResult), touch.result);
+        int32_t length = -1;
+        EXPECT_STREQ(B_ReturnString(&length), touch.picked);
+        EXPECT_EQ(length, static_cast<int32_t>(std::strlen(touch.picked)));
+        if (touch.result == 1) {
+            EXPECT_STREQ(text, touch.picked);
+            EXPECT_FALSE(g_results.empty()) << "a redraw asked for";
+        } else {
+            EXPECT_STREQ(text, "untouched");
+        }
+    }
+    ASSERT_EQ(Search("needle", false, false, false), 1);
+    int32_t length = -1;
+    EXPECT_STREQ(B_ReturnString(&length), "");
 }
 
 // Every heap request of a search refused in turn, and all after it: the search ends, never

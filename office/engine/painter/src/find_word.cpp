@@ -1,8 +1,11 @@
 #include "painter/find_word.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <vector>
 
+#include "ebase/tq_text.h"
 #include "ebase/tq_units.h"
 #include "fonts/bfont.h"
 #include "graphics/tq_dc.h"
@@ -29,6 +32,7 @@ namespace {
 constexpr uint16_t kNoBreakSpace = 0xA0;
 constexpr int kXlsDocument = 10;
 constexpr int kTextPdfDocument = 12;
+constexpr int kReturnStringCodePage = 65001;  // UTF-8
 constexpr int kHitKinds = 2;
 
 bool Reflow(const Painter* painter) { return (painter->viewFlags & kViewReflow) != 0; }
@@ -188,6 +192,7 @@ int WordAtPoint(Painter* painter, int value, int32_t x, int32_t y)
         }
         updateFindwordInfo(painter, 1);
         RebuildCurrentHitRects(doc, line);
+        setReturnString_Painter(painter, doc->selectedWord);
         painter->findWordPage = pageNumber;
         doc->ResetFindMark(page, 0);
         return 1;
@@ -466,6 +471,29 @@ void updateFindwordInfo(Painter* painter, int mode)
         return;
     }
     std::fill(info, info + 5, 0);
+}
+
+void setReturnString_Painter(Painter* painter, const BString& text)
+{
+    std::vector<uint16_t> units(text.length());
+    for (uint32_t i = 0; i < text.length(); ++i) {
+        units[i] = text.at(i).unicode;
+    }
+    // Three bytes a unit hold any UTF-16 text as UTF-8, and its terminator.
+    const int size = static_cast<int>(units.size()) * 3 + 1;
+    auto* utf8 = static_cast<char*>(TqCalloc(size, 1));
+    if (utf8 == nullptr) {
+        TqTerminate();
+        return;
+    }
+    TqWideCharToMultiByte(kReturnStringCodePage, units.data(), static_cast<int>(units.size()), utf8, size);
+    const bool changed = painter->returnString == nullptr || std::strcmp(painter->returnString, utf8) != 0;
+    TqFree(painter->returnString);
+    painter->returnString = utf8;
+    painter->returnStringLength = static_cast<int32_t>(text.length());
+    if (changed) {
+        ++painter->returnStringChanges;
+    }
 }
 
 int findWord(Painter* painter, int kind, int value, int32_t x, int32_t y)

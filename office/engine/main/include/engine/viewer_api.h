@@ -141,6 +141,10 @@ int B_HyperLink(int x, int y, int* index, char* target, char* text, uint8_t* kin
 // B_HyperLink that asks the UI to redraw when the selected link changed.
 int TqGetHyperLinkInfo(int x, int y, int* index, char* target, char* text, uint8_t* kind,
                        FennikResultCallback callback);
+// The word at a screen point picked and given back: into `text` (at least kTouchStringArea
+// bytes, cut at a character boundary), the UI asked to redraw; 1 when a word was picked.
+constexpr int kTouchStringArea = 256;
+int TqGetTouchStringInfo(int x, int y, char* text, FennikResultCallback callback);
 // The text given back to the UI (the shared empty text when none or refused).
 void B_InitReturnString();
 const char* B_ReturnString(int32_t* length);

@@ -50,6 +50,9 @@ enum : int {
     kFindWordAtPoint = 3,
 };
 
+// The text given back to the UI becomes `text` (UTF-8, heap pool), its length the units of
+// `text`; the change counter counts a text that differs from the one before.
+void setReturnString_Painter(Painter* painter, const BString& text);
 // kind 3: the word at screen point (x, y); 0: clear the marks; others: find with the
 // search string set beforehand, `value` the direction. 1 found or done, 0 not.
 int findWord(Painter* painter, int kind, int value, int32_t x, int32_t y);
