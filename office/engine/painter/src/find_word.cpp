@@ -192,7 +192,23 @@ int WordAtPoint(Painter* painter, int value, int32_t x, int32_t y)
         }
         updateFindwordInfo(painter, 1);
         RebuildCurrentHitRects(doc, line);
-        setReturnString_Painter(painter, doc->selectedWord);
+        {
+            // An engine stop while the word is kept leaves no word picked.
+            struct MarksBackOnStop {
+                KDWDoc* doc;
+                KDWPage* page;
+                bool kept = false;
+                ~MarksBackOnStop()
+                {
+                    if (!kept) {
+                        doc->ResetFindMark(page, 1);
+                        doc->selectedWord = BString();
+                    }
+                }
+            } guard{doc, page};
+            setReturnString_Painter(painter, doc->selectedWord);
+            guard.kept = true;
+        }
         painter->findWordPage = pageNumber;
         doc->ResetFindMark(page, 0);
         return 1;
