@@ -421,6 +421,64 @@ TEST_F(EvCompObjTest, EditorOperationsRefuseWhatTheirTablesLackAndCutTheirTexts)
     }
 }
 
+// The UI's proxy calls the object by slot: the operations sit at the slots of the layout
+// (the framework's five, the two destructors, then 7 to 185), each block's first and last
+// and the edges between blocks. A virtual member pointer of this ABI holds 1 + the slot's
+// byte offset in the table.
+template <class Member>
+long SlotOf(Member member)
+{
+    static_assert(sizeof(Member) == 2 * sizeof(uintptr_t));
+    uintptr_t raw[2];
+    std::memcpy(raw, &member, sizeof raw);
+    return static_cast<long>((raw[0] - 1) / sizeof(void*));
+}
+
+TEST(EvCompObjSlots, OperationsSitAtTheSlotsTheUiCalls)
+{
+    using V = evIEditorView;
+    const std::vector<std::pair<long, long>> rows = {
+        {SlotOf(&V::AddRef), 0},
+        {SlotOf(&V::GetInformation), 4},
+        {SlotOf(&V::IInitialize), 7},
+        {SlotOf(&V::IOpen), 9},
+        {SlotOf(&V::IScroll), 16},
+        {SlotOf(&V::IGetConfig), 45},
+        {SlotOf(&V::IPivotScreenEx), 51},
+        {SlotOf(&V::ISetEvent), 61},
+        {SlotOf(&V::ISetBaseEvent), 62},
+        {SlotOf(&V::IChangeViewMode), 63},
+        {SlotOf(&V::IEditDocument), 66},
+        {SlotOf(&V::IInsertString), 79},
+        {SlotOf(&V::ISetReplace), 91},
+        {SlotOf(&V::ISlideAddMove), 100},
+        {SlotOf(&V::ISlideShow), 104},
+        {SlotOf(&V::ISlideNoteInput), 106},
+        {SlotOf(&V::ISlideObjInsert), 109},
+        {SlotOf(&V::ISetObjPos), 113},
+        {SlotOf(&V::IGetCaretInfo_Editor), 114},
+        {SlotOf(&V::IGetHyperLinkInfo), 126},
+        {SlotOf(&V::IGetSlideNoteString_Editor), 135},
+        {SlotOf(&V::ISetSheetColor), 136},
+        {SlotOf(&V::ISheetEdit), 141},
+        {SlotOf(&V::ISheetFindReplace), 152},
+        {SlotOf(&V::ISheetBorder), 157},
+        {SlotOf(&V::IGetSheetCount), 158},
+        {SlotOf(&V::IGetBorderProperty), 172},
+        {SlotOf(&V::ISetBookClip), 173},
+        {SlotOf(&V::IPrintDoc), 178},
+        {SlotOf(&V::IGetCaretString), 179},
+        {SlotOf(&V::IGetZADCellStatusInfo_Editor), 181},
+        {SlotOf(&V::IGetTextToSpeachString), 182},
+        {SlotOf(&V::ISetPrintEx), 183},
+        {SlotOf(&V::IQueryInterface), 184},
+        {SlotOf(&V::GetRefCount), 185},
+    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].first, rows[i].second) << "row " << i;
+    }
+}
+
 TEST_F(EvCompObjTest, EntryResultsBecomeResultWords)
 {
     ASSERT_EQ(Initialize(), evcomp::kOk);
