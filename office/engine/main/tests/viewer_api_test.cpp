@@ -483,6 +483,9 @@ TEST_F(ViewerApiTest, ViewCommandsRefuseWithoutADocument)
     EXPECT_EQ(B_EndSearchMode(), 0);
     EXPECT_EQ(B_PivotScreen(1, 1), 0);
     EXPECT_EQ(B_GetImageBufferFrame_Temp(&width, &height), nullptr);
+    EXPECT_EQ(B_GetImageBufferActionScrollFrame(1, 1, &width, &height), nullptr);
+    EXPECT_EQ(B_GetImageBufferActionZoomFrame(150, &width, &height, 0), nullptr);
+    EXPECT_EQ(width, -7);
     EXPECT_EQ(B_HidePlayText(), 0);
     EXPECT_EQ(B_GetSavePercent(&length), 0);
     EXPECT_EQ(length, -7);
@@ -536,6 +539,15 @@ TEST_F(ViewerApiTest, ViewModesToggleAndTheCaptureGivesTheViewBack)
     EXPECT_EQ(g_FennikThreadAtom.searchState, kSearchIdle);
     // The pivot waits for the painter's later parts: refused.
     EXPECT_EQ(B_PivotScreen(1, 1), 0);
+    // Gesture frames are the screen's size.
+    int32_t width = 0;
+    int32_t height = 0;
+    EXPECT_NE(B_GetImageBufferActionZoomFrame(gpPaint->zoom + 25, &width, &height, 0), nullptr);
+    EXPECT_EQ(width, gpPaint->getScreenWidth());
+    EXPECT_EQ(height, gpPaint->getScreenHeight());
+    width = height = 0;
+    EXPECT_NE(B_GetImageBufferActionScrollFrame(0, 10, &width, &height), nullptr);
+    EXPECT_EQ(width, gpPaint->getScreenWidth());
 }
 
 // Screen points and page twips: a point on the page goes there and back; off the page it is

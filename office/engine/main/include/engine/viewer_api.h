@@ -151,6 +151,9 @@ const char* B_ReturnString(int32_t* length);
 int B_EndSearchMode();
 int B_PivotScreen(int a, int b);
 uint8_t* B_GetImageBufferFrame_Temp(int32_t* width, int32_t* height);
+// The frames of a scroll (moved by dx, dy) or zoom (at `zoom`) gesture; null when refused.
+uint8_t* B_GetImageBufferActionScrollFrame(int32_t dx, int32_t dy, int32_t* width, int32_t* height);
+uint8_t* B_GetImageBufferActionZoomFrame(int32_t zoom, int32_t* width, int32_t* height, uint8_t flag);
 int B_HidePlayText();
 // The save's progress over its parts; `page` receives the part being saved.
 int B_GetSavePercent(int32_t* page);
