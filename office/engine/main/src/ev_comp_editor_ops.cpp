@@ -5,6 +5,7 @@
 // link and slide-note queries reach the viewer's.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "engine/ev_comp_obj.h"
 #include "engine/viewer_api.h"
@@ -123,18 +124,24 @@ tqResult evCompObj::ISetFontAttribute(const char* name, int a2, uint32_t a3, uin
     return Send(request);
 }
 
-tqResult evCompObj::ISetObjectAttribute(const _tagEV_GUI_OBJECT_ATT_INFO* info)
+tqResult evCompObj::SendRecordWords(uint16_t code, const int32_t* words, size_t count, size_t into)
 {
     if (!Ready()) {
         return kFailed;
     }
-    if (info == nullptr) {
+    if (words == nullptr) {
         return kNullArgument;
     }
     FennikWordsRequest request{};
-    request.requestCode = 294;
-    std::copy_n(info->words + 1, 10, request.words);
+    request.requestCode = code;
+    std::copy_n(words, std::min(count, std::size(request.words) - std::min(into, std::size(request.words))),
+                request.words + into);
     return Send(request);
+}
+
+tqResult evCompObj::ISetObjectAttribute(const _tagEV_GUI_OBJECT_ATT_INFO* info)
+{
+    return SendRecordWords(294, info != nullptr ? info->words + 1 : nullptr, 10, 0);
 }
 
 tqResult evCompObj::ICreateTable(int rows, int columns, int a3)
@@ -358,16 +365,7 @@ tqResult evCompObj::ISetTemplateShape(uint32_t shape, long value)
 
 tqResult evCompObj::ISetBorder(const _tagEV_GUI_BORDER_INFO* info)
 {
-    if (!Ready()) {
-        return kFailed;
-    }
-    if (info == nullptr) {
-        return kNullArgument;
-    }
-    FennikWordsRequest request{};
-    request.requestCode = 299;
-    std::copy_n(info->words + 1, 9, request.words);
-    return Send(request);
+    return SendRecordWords(299, info != nullptr ? info->words + 1 : nullptr, 9, 0);
 }
 
 tqResult evCompObj::ISetColors(const _tagEV_GUI_SETCOLORS_INFO* info)
@@ -666,16 +664,7 @@ tqResult evCompObj::ISheetMerge() { return Ready() ? SendWords(791, {}) : kFaile
 
 tqResult evCompObj::ISheetBorder(const _tagEV_SHEET_FORMAT_INFO* format)
 {
-    if (!Ready()) {
-        return kFailed;
-    }
-    if (format == nullptr) {
-        return kNullArgument;
-    }
-    FennikWordsRequest request{};
-    request.requestCode = 299;
-    std::copy_n(format->words + 17, 7, request.words + 1);
-    return Send(request);
+    return SendRecordWords(299, format != nullptr ? format->words + 17 : nullptr, 7, 1);
 }
 
 tqResult evCompObj::IGetSheetCount(int*) { return kFailed; }

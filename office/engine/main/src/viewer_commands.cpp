@@ -60,6 +60,20 @@ void AskForRedraw(FennikResultCallback callback)
     COM_Send_Fennik_DrawBitmap(head);
 }
 
+// A frame of a scroll or zoom gesture, composed with no other fiber running, in the frame
+// option the viewer set; null when refused or stopped.
+template <class Compose>
+uint8_t* GestureFrame(Compose compose)
+{
+    Painter* painter = IdlePainter();
+    if (painter == nullptr) {
+        return nullptr;
+    }
+    FennikAtomicOperation atomic(Tqcontext);
+    const int option = g_FennikThreadAtom.settings.swappedOutputPixels;
+    return FennikEscapePoint(static_cast<uint8_t*>(nullptr), [&] { return compose(painter, option); });
+}
+
 }  // namespace
 
 extern "C" {
@@ -287,29 +301,16 @@ uint8_t* B_GetImageBufferFrame_Temp(int32_t* width, int32_t* height)
     });
 }
 
-// The frames of a scroll or zoom gesture, composed with no other fiber running.
 uint8_t* B_GetImageBufferActionScrollFrame(int32_t dx, int32_t dy, int32_t* width, int32_t* height)
 {
-    Painter* painter = IdlePainter();
-    if (painter == nullptr) {
-        return nullptr;
-    }
-    FennikAtomicOperation atomic(Tqcontext);
-    const int option = g_FennikThreadAtom.settings.swappedOutputPixels;
-    return FennikEscapePoint(static_cast<uint8_t*>(nullptr), [painter, option, dx, dy, width, height] {
+    return GestureFrame([dx, dy, width, height](Painter* painter, int option) {
         return GetImageBufferFrameActionScroll_Painter(painter, option, dx, dy, width, height);
     });
 }
 
 uint8_t* B_GetImageBufferActionZoomFrame(int32_t zoom, int32_t* width, int32_t* height, uint8_t flag)
 {
-    Painter* painter = IdlePainter();
-    if (painter == nullptr) {
-        return nullptr;
-    }
-    FennikAtomicOperation atomic(Tqcontext);
-    const int option = g_FennikThreadAtom.settings.swappedOutputPixels;
-    return FennikEscapePoint(static_cast<uint8_t*>(nullptr), [painter, option, zoom, width, height, flag] {
+    return GestureFrame([zoom, width, height, flag](Painter* painter, int option) {
         return GetImageBufferFrameActionZoom_Painter(painter, option, zoom, width, height, flag);
     });
 }

@@ -551,6 +551,9 @@ private:
         return Answer(evcomp::gRequestSink(reinterpret_cast<const FennikRequest*>(&record), sizeof record, callback));
     }
     tqResult SendWords(uint16_t code, std::initializer_list<int32_t> words, uint16_t value = 0);
+    // `count` of a caller's record's words from word `into` of the request on (null: a
+    // missing record).
+    tqResult SendRecordWords(uint16_t code, const int32_t* words, size_t count, size_t into);
     // A record of 16-bit values only: halves[k] at 2 + 2k.
     tqResult SendHalves(uint16_t code, std::initializer_list<uint16_t> halves);
     static tqResult Answer(int entryResult) { return entryResult == kGuiHandled ? evcomp::kOk : evcomp::kFailed; }
