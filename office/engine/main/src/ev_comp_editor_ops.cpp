@@ -1,8 +1,10 @@
 // The interface object's operations for the word, slide and sheet editors: their requests,
 // each one record for `TqSetGUIEvent`, and their queries. The editors' C API (their gates
-// and entries) does not exist yet: each editor query answers the failure word once its
-// pointers are checked, as the entries it would call would refuse without an editor; the
-// link and slide-note queries reach the viewer's.
+// and entries) does not exist yet: until it does, each editor, font-list and sheet query
+// answers the failure word once its pointers are checked, even those (caret, invalid
+// rectangle, cell property, font counts) whose entries give the viewer a default; the link
+// and slide-note queries reach the viewer's. The paste reaches no clipboard and so goes
+// with its code alone, as when the clipboard is empty.
 #include <algorithm>
 #include <cstring>
 #include <iterator>

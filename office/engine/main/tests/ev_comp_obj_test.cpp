@@ -163,6 +163,11 @@ TEST_F(EvCompObjTest, RecordsMatchTheRequestLayoutsReadWithStruct)
         return o.ISetObjectAttribute(&info);
     });
     Call("table", [&] { return o.ICreateTable(3, 4, 77); });
+    Call("cut", [&] { return o.IEditDocument(0, 2, 1); });
+    Call("copy", [&] { return o.IEditDocument(1, 2, 1); });
+    // No clipboard is reachable from the engine: the paste finds no data and sends its code
+    // alone, neither the format nor the native flag the UI asked for.
+    Call("paste-without-data", [&] { return o.IEditDocument(2, 2, 1); });
     Call("undo", [&] { return o.IRedoUndo(0); });
     Call("redo", [&] { return o.IRedoUndo(1); });
     Call("input-char", [&] { return o.IInputChar(0x3042); });
