@@ -58,35 +58,21 @@ tqResult evCompObj::IChangeViewMode(int mode, uint32_t width, uint32_t height, u
 
 tqResult evCompObj::INewDocument(const char* path, uint32_t a2, uint32_t a3, int templateType, uint8_t a5)
 {
-    if (!Ready()) {
-        return kFailed;
-    }
-    if (path == nullptr || !evcomp::PathFits(path)) {
-        return kNullArgument;
-    }
     FennikNewDocumentRequest request{};
     request.requestCode = 261;
-    request.path = path;
     request.templateKind = static_cast<uint8_t>(templateType);
     request.screenWidth = static_cast<int32_t>(a2);
     request.screenHeight = static_cast<int32_t>(a3);
     request.landscape = a5;
-    return Send(request);
+    return SendWithPath(request, path);
 }
 
 tqResult evCompObj::ISaveDocument(const char* path)
 {
-    if (!Ready()) {
-        return kFailed;
-    }
-    if (path == nullptr || !evcomp::PathFits(path)) {
-        return kNullArgument;
-    }
     FennikSaveRequest request{};
     request.requestCode = 262;
-    request.path = path;
     request.saveNow = 1;
-    return Send(request);
+    return SendWithPath(request, path);
 }
 
 // Pasting reads the clipboard through the platform's clipboard services, which this host's
@@ -199,16 +185,9 @@ tqResult evCompObj::IHIDAction(int action, int x, int y, uint16_t a4)
 
 tqResult evCompObj::IImageInsert(const char* path)
 {
-    if (!Ready()) {
-        return kFailed;
-    }
-    if (path == nullptr || !evcomp::PathFits(path)) {
-        return kNullArgument;
-    }
     FennikImageInsertRequest request{};
     request.requestCode = 512;
-    request.path = path;
-    return Send(request);
+    return SendWithPath(request, path);
 }
 
 tqResult evCompObj::ICharInsert(int kind, uint16_t character)

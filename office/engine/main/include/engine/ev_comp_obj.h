@@ -550,6 +550,21 @@ private:
     {
         return Answer(evcomp::gRequestSink(reinterpret_cast<const FennikRequest*>(&record), sizeof record, callback));
     }
+    // Sends `record` naming `path`: refused unless the object is ready, and with the null
+    // argument word for a missing path or one too long for its area (a cut path would name
+    // another file).
+    template <class Record>
+    tqResult SendWithPath(Record record, const char* path)
+    {
+        if (!Ready()) {
+            return evcomp::kFailed;
+        }
+        if (path == nullptr || !evcomp::PathFits(path)) {
+            return evcomp::kNullArgument;
+        }
+        record.path = path;
+        return Send(record);
+    }
     tqResult SendWords(uint16_t code, std::initializer_list<int32_t> words, uint16_t value = 0);
     // `count` of a caller's record's words from word `into` of the request on (null: a
     // missing record).
