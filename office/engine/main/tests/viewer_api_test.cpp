@@ -306,13 +306,27 @@ TEST_F(ViewerApiTest, ThumbnailsOfARunAreSentAsPngFilesOrWithoutOne)
     }
 
     // A folder whose names do not fit the path area, or cannot be written: no file, no cut.
-    for (const std::string& into : {std::string(1015, 'd'), std::string("/proc/no-such-folder")}) {
+    // The long one is the scratch folder spelt out with "/." steps, one byte too long for
+    // "<folder>/thumb_img001.png": a name cut to the area would be written there as
+    // "thumb_img001.pn".
+    const size_t cutName = std::strlen("/thumb_img001.pn");
+    std::string spelt = folder;
+    while (spelt.size() + 2 + cutName <= kEnginePathLength - 1) {
+        spelt += "/.";
+    }
+    spelt.append(kEnginePathLength - 1 - cutName - spelt.size(), '/');
+    for (const std::string& into : {spelt, std::string("/proc/no-such-folder")}) {
         run(into);
         ASSERT_EQ(gThumbnails.size(), 5U) << into.size();
         for (const Sent& sent : gThumbnails) {
             EXPECT_EQ(sent.kind, 0);
             EXPECT_EQ(sent.name, "");
         }
+    }
+    for (int page = 1; page <= 5; ++page) {
+        char cut[32];
+        std::snprintf(cut, sizeof cut, "/thumb_img%03d.pn", page);
+        EXPECT_FALSE(std::filesystem::exists(folder + cut)) << cut;
     }
     // A heap request refused at each step of a run: the pages sent stay in order, each
     // with a file or none, and the run's state is cleared however it ends.
