@@ -2,8 +2,8 @@
 // after every change, the page's place on the screen, the zoom level, bookmarks and book
 // clips, and the screen capture.
 #include <cstring>
-#include <vector>
 
+#include "ebase/bstring_multibyte.h"
 #include "ebase/tq_numtext.h"
 #include "engine/engine_properties.h"
 #include "engine/lifecycle.h"
@@ -330,13 +330,8 @@ int TqGetSlideNoteString(char* buffer, int size, int page)
     if (note.length() == 0) {
         return 0;
     }
-    std::vector<uint16_t> units(note.length());
-    for (uint32_t i = 0; i < note.length(); ++i) {
-        units[i] = note.at(i).unicode;
-    }
     // At most `size` bytes, the last of them the terminator: a note that does not fit is cut.
-    std::memset(buffer, 0, static_cast<size_t>(size));
-    TqWideCharToMultiByte(kNoteCodePage, units.data(), static_cast<int>(units.size()), buffer, size);
+    BStringToMultiByte(kNoteCodePage, note, buffer, size);
     return 1;
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <vector>
 
+#include "ebase/bstring_multibyte.h"
 #include "ebase/tq_text.h"
 #include "ebase/tq_units.h"
 #include "fonts/bfont.h"
@@ -491,18 +491,14 @@ void updateFindwordInfo(Painter* painter, int mode)
 
 void setReturnString_Painter(Painter* painter, const BString& text)
 {
-    std::vector<uint16_t> units(text.length());
-    for (uint32_t i = 0; i < text.length(); ++i) {
-        units[i] = text.at(i).unicode;
-    }
     // Three bytes a unit hold any UTF-16 text as UTF-8, and its terminator.
-    const int size = static_cast<int>(units.size()) * 3 + 1;
+    const int size = static_cast<int>(text.length()) * 3 + 1;
     auto* utf8 = static_cast<char*>(TqCalloc(size, 1));
     if (utf8 == nullptr) {
         TqTerminate();
         return;
     }
-    TqWideCharToMultiByte(kReturnStringCodePage, units.data(), static_cast<int>(units.size()), utf8, size);
+    BStringToMultiByte(kReturnStringCodePage, text, utf8, size);
     const bool changed = painter->returnString == nullptr || std::strcmp(painter->returnString, utf8) != 0;
     TqFree(painter->returnString);
     painter->returnString = utf8;
