@@ -305,22 +305,8 @@ tqResult evCompObj::ISetParaAttribute(int v1, int v2, int v3, int v4, int v5, in
 
 tqResult evCompObj::ISetReplace(const char* text, uint8_t a2, uint8_t a3, uint8_t a4, const char* replacement, int mode)
 {
-    if (!Ready()) {
-        return kFailed;
-    }
-    char find[evcomp::kSearchTextArea];
-    char replace[evcomp::kReplacementArea];
-    CopyCutText(find, sizeof find, text);
-    CopyCutText(replace, sizeof replace, replacement);
-    FennikSearchRequest request{};
-    request.requestCode = 45;
-    request.text = find;
-    request.options[0] = a2;
-    request.options[1] = a3;
-    request.options[2] = a4;
-    request.replaceMode = static_cast<uint8_t>(mode);
-    request.replacement = replace;
-    return Send(request);
+    // The replacement is always sent: a missing one is the empty text.
+    return Ready() ? SendSearch(text, a2, a3, a4, replacement != nullptr ? replacement : "", mode) : kFailed;
 }
 
 tqResult evCompObj::ISetWebMode() { return Ready() ? SendWords(258, {}) : kFailed; }

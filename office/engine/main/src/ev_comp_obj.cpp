@@ -355,20 +355,28 @@ tqResult evCompObj::IHyperLink(int box, int x, int y) { return Ready() ? SendWor
 
 tqResult evCompObj::IHyperLinkEnd() { return Ready() ? SendWords(53, {0}) : kFailed; }
 
-tqResult evCompObj::ISearchStart(const char* text, uint8_t a2, uint8_t a3, uint8_t a4)
+tqResult evCompObj::SendSearch(const char* text, uint8_t a2, uint8_t a3, uint8_t a4, const char* replacement, int mode)
 {
-    if (!Ready()) {
-        return kFailed;
-    }
-    char cut[evcomp::kSearchTextArea];
-    evcomp::CopyCutText(cut, sizeof cut, text);
+    char find[evcomp::kSearchTextArea];
+    char replace[evcomp::kReplacementArea];
+    evcomp::CopyCutText(find, sizeof find, text);
     FennikSearchRequest request{};
     request.requestCode = 45;
-    request.text = cut;
+    request.text = find;
     request.options[0] = a2;
     request.options[1] = a3;
     request.options[2] = a4;
+    if (replacement != nullptr) {
+        evcomp::CopyCutText(replace, sizeof replace, replacement);
+        request.replaceMode = static_cast<uint8_t>(mode);
+        request.replacement = replace;
+    }
     return Send(request);
+}
+
+tqResult evCompObj::ISearchStart(const char* text, uint8_t a2, uint8_t a3, uint8_t a4)
+{
+    return Ready() ? SendSearch(text, a2, a3, a4, nullptr, 0) : kFailed;
 }
 
 tqResult evCompObj::ISearchStop() { return Ready() ? SendWords(51, {}, 1) : kFailed; }

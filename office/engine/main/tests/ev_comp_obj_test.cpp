@@ -34,7 +34,12 @@ std::string TextOf(const FennikRequest* request)
     switch (request->requestCode) {
         case 2: text = reinterpret_cast<const FennikOpenRequest*>(request)->path; break;
         case 3: text = reinterpret_cast<const FennikOpenExRequest*>(request)->password; break;
-        case 45: text = reinterpret_cast<const FennikSearchRequest*>(request)->text; break;
+        case 45: {
+            // A replacement follows its search text on a line of its own.
+            const auto* search = reinterpret_cast<const FennikSearchRequest*>(request);
+            return std::string(search->text != nullptr ? search->text : "") +
+                   (search->replacement != nullptr ? std::string("\n") + search->replacement : "");
+        }
         case 60: text = reinterpret_cast<const FennikBookClipRequest*>(request)->second; break;
         case 289: text = reinterpret_cast<const FennikFontRequest*>(request)->fontName; break;
         case 531: text = reinterpret_cast<const FennikBookmarkEditorRequest*>(request)->name; break;
@@ -168,6 +173,7 @@ TEST_F(EvCompObjTest, RecordsMatchTheRequestLayoutsReadWithStruct)
     // No clipboard is reachable from the engine: the paste finds no data and sends its code
     // alone, neither the format nor the native flag the UI asked for.
     Call("paste-without-data", [&] { return o.IEditDocument(2, 2, 1); });
+    Call("replace", [&] { return o.ISetReplace("a", 1, 2, 3, "b", 2); });
     Call("undo", [&] { return o.IRedoUndo(0); });
     Call("redo", [&] { return o.IRedoUndo(1); });
     Call("input-char", [&] { return o.IInputChar(0x3042); });
@@ -417,6 +423,10 @@ TEST_F(EvCompObjTest, EditorOperationsRefuseWhatTheirTablesLackAndCutTheirTexts)
         {"insert string without its NUL", [&] { return o.IInsertString(&insert); }, std::string(513, 'q')},
         {"slide note of 3000 keeps 2047", [&] { return o.ISlideNoteInput(1, note.data(), 3000); }, "2047"},
         {"slide note of 5", [&] { return o.ISlideNoteInput(1, note.data(), 5); }, "5"},
+        {"replace: search text 129 bytes, replacement 127",
+         [&] { return o.ISetReplace(letters.c_str(), 0, 0, 0, greek.c_str(), 1); },
+         std::string(129, 'z') + "\n" + greek.substr(0, 126)},
+        {"replace without a replacement", [&] { return o.ISetReplace("a", 0, 0, 0, nullptr, 1); }, "a\n"},
     };
     for (const Cut& cut : cuts) {
         gSent.clear();

@@ -566,6 +566,9 @@ private:
         return Send(record);
     }
     tqResult SendWords(uint16_t code, std::initializer_list<int32_t> words, uint16_t value = 0);
+    // Request 45 with its text and options cut to their areas; a replacement (null: a plain
+    // search) with its mode.
+    tqResult SendSearch(const char* text, uint8_t a2, uint8_t a3, uint8_t a4, const char* replacement, int mode);
     // `count` of a caller's record's words from word `into` of the request on (null: a
     // missing record).
     tqResult SendRecordWords(uint16_t code, const int32_t* words, size_t count, size_t into);
