@@ -97,6 +97,7 @@ void ViewerSession::Take(const void* record)
             if (result.payload != nullptr) {
                 const auto& search = *static_cast<const FennikSearchPayload*>(result.payload);
                 if (search.code == kFindShown) {
+                    findShown_ = true;
                     std::copy(std::begin(search.hitBox), std::end(search.hitBox), hitBox_);
                     hitShown_ = search.hitBox[2] > search.hitBox[0];
                 }
@@ -224,13 +225,14 @@ bool ViewerSession::Find(const std::string& word, std::vector<Hit>& hits)
     Pump();
     const int limit = INT_MAX / 2;
     for (int n = 0; n < limit; ++n) {
+        findShown_ = false;
         hitShown_ = false;
         if (object_->ISearchStart(word.c_str(), 1, 1, 0) != evcomp::kOk) {
             return Failed("the engine refused the search");
         }
         Pump();
-        // The outcome of a search step is read as the UI's search bar reads it.
-        if (B_GetSearchResult() != kFindShown) {
+        // The step's outcome is what its search results said: no hit shown ends the search.
+        if (!findShown_) {
             break;
         }
         _tagEV_CONFIG_INFO config{};

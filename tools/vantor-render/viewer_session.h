@@ -68,7 +68,8 @@ private:
     std::vector<std::string> pieces_;
     // The box of the hit the last search result showed (page units), and whether it had one.
     int32_t hitBox_[4] = {};
-    bool hitShown_ = false;
+    bool findShown_ = false;  // the step's search result said a hit is shown
+    bool hitShown_ = false;   // with a box
     // Page units in a point: the PDF adapter's or the page stream's twips.
     double unitsPerPoint_ = 20;
 };
