@@ -48,16 +48,19 @@ int ChangeViewMode(int (*change)(Painter*), uint16_t shownBits)
     });
 }
 
-// The UI is asked to show the page again, as after a link was highlighted: the page bitmap
-// for a redraw request.
+// The UI is asked to show the page again, as after a link was highlighted: the action image
+// at the view's zoom, not moved, for a redraw request.
 void AskForRedraw(FennikResultCallback callback)
 {
+    if (gpPaint == nullptr) {
+        return;
+    }
     _tagBASEEVENTTYPE head{};
     head.eventCode = kEventRedraw;
     head.size = 12;
     head.requestCode = kLinkRedrawRequest;
     head.callback = callback;
-    COM_Send_Fennik_DrawBitmap(head);
+    COM_Send_Fennik_Action_DrawBitmap(head, gpPaint->zoom, 0, 0, 0);
 }
 
 // A frame of a scroll or zoom gesture, composed with no other fiber running, in the frame

@@ -640,11 +640,31 @@ TEST_F(SearchTest, ARegionGivesItsRowsFromTheFirstWordToTheLast)
         EXPECT_EQ(length, static_cast<int32_t>(std::strlen(touch.picked)));
         if (touch.result == 1) {
             EXPECT_STREQ(text, touch.picked);
-            EXPECT_FALSE(g_results.empty()) << "a redraw asked for";
+            // The redraw is the action image of request 50: the screen, not moved.
+            ASSERT_EQ(g_results.size(), 1U) << "a redraw asked for";
+            const Recorded& redraw = g_results[0];
+            EXPECT_EQ(redraw.request, 50U);
+            EXPECT_EQ(redraw.type, kResultBitmap);
+            EXPECT_EQ(redraw.detail, 1U);
+            EXPECT_EQ(redraw.values[0], gpPaint->getScreenWidth());
+            EXPECT_EQ(redraw.values[1], gpPaint->getScreenHeight());
+            EXPECT_EQ(redraw.values[2], 1);
         } else {
             EXPECT_STREQ(text, "untouched");
         }
     }
+    // A viewer that shows no intermediate images is sent no action image.
+    _tagEV_PROPERTIES properties{};
+    TqGetViewerProperties(&properties);
+    properties.intermediateImages = 0;
+    TqSetViewerProperties(&properties);
+    g_results.clear();
+    char text[kTouchStringArea] = {};
+    EXPECT_EQ(TqGetTouchStringInfo(at(2, 0, 2).first, at(2, 0, 2).second, text, RecordResult), 1);
+    EXPECT_STREQ(text, "needleneedle");
+    EXPECT_TRUE(ResultsOfType(kResultBitmap).empty());
+    properties.intermediateImages = 1;
+    TqSetViewerProperties(&properties);
     ASSERT_EQ(Search("needle", false, false, false), 1);
     int32_t length = -1;
     EXPECT_STREQ(B_ReturnString(&length), "");
