@@ -20,8 +20,9 @@ const char* const kUsage =
     "\n"
     "commands:\n"
     "  render   writes page --page at --zoom percent to --output as PNG\n"
-    "  find     prints, for each page, the page number and the hits of --word on it\n"
-    "           (whole words, case kept)\n"
+    "  find     prints, for each page, the page number and the count of the hits of\n"
+    "           --word on it (whole words, case kept), then each hit's box in points\n"
+    "           from the page's top-left corner: left top right bottom\n"
     "  text     prints each page's text, pages separated by a form feed\n"
     "\n"
     "options:\n"
@@ -46,6 +47,24 @@ int Fail(const std::string& complaint)
 {
     std::cerr << "vantor-render: " << complaint << "\n";
     return kExitFailure;
+}
+
+// A line a page: "PAGE COUNT", and the boxes of its hits after it, each as four numbers.
+void PrintHits(const std::vector<vantor_render::Hit>& hits, int pageCount)
+{
+    for (int page = 1; page <= pageCount; ++page) {
+        std::vector<const vantor_render::Hit*> on;
+        for (const auto& hit : hits) {
+            if (hit.page == page) {
+                on.push_back(&hit);
+            }
+        }
+        std::printf("%d %zu", page, on.size());
+        for (const auto* hit : on) {
+            std::printf("  %.2f %.2f %.2f %.2f", hit->left, hit->top, hit->right, hit->bottom);
+        }
+        std::printf("\n");
+    }
 }
 
 }  // namespace
@@ -94,13 +113,11 @@ int main(int argc, char** argv)
         return vantor_render::WritePng(settings.output, frame) ? 0 : Fail(settings.output + ": cannot be written");
     }
     if (settings.command == "find") {
-        std::vector<int> hits;
+        std::vector<vantor_render::Hit> hits;
         if (!session.Find(settings.word, hits)) {
             return Fail(session.Error());
         }
-        for (size_t page = 0; page < hits.size(); ++page) {
-            std::cout << page + 1 << " " << hits[page] << "\n";
-        }
+        PrintHits(hits, session.PageCount());
         return 0;
     }
     std::vector<std::string> pages;

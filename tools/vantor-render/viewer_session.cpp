@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 
 #include "engine/engine_properties.h"
 #include "engine/ev_comp_obj.h"
@@ -91,6 +93,16 @@ void ViewerSession::Take(const void* record)
             }
             break;
         }
+        case kResultSearch:
+            if (result.payload != nullptr) {
+                const auto& search = *static_cast<const FennikSearchPayload*>(result.payload);
+                if (search.code == kFindShown) {
+                    findShown_ = true;
+                    std::copy(std::begin(search.hitBox), std::end(search.hitBox), hitBox_);
+                    hitShown_ = search.hitBox[2] > search.hitBox[0];
+                }
+            }
+            break;
         case kInternalStringReportType:
             if (result.request == kInternalStringReportRequest && result.payload != nullptr) {
                 const auto& piece = *static_cast<const InternalStringPiece*>(result.payload);
@@ -136,6 +148,7 @@ bool ViewerSession::Open(const std::string& path)
         return Failed("the engine did not start");
     }
     const std::string name = document.string();
+    unitsPerPoint_ = document.extension() == ".pdf" || document.extension() == ".PDF" ? PdfPointsToKDW(1) : 20;
     if (object_->IOpen(name.c_str(), kStartWidth, kStartHeight, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0) != evcomp::kOk) {
         return Failed(path + ": the engine refused to open it");
     }
@@ -205,26 +218,34 @@ bool ViewerSession::Render(int page, int zoom, Frame& frame)
     return true;
 }
 
-bool ViewerSession::Find(const std::string& word, std::vector<int>& hitsPerPage)
+bool ViewerSession::Find(const std::string& word, std::vector<Hit>& hits)
 {
-    hitsPerPage.assign(static_cast<size_t>(pageCount_), 0);
+    hits.clear();
     object_->IMovePage(0, 0);
     Pump();
     const int limit = INT_MAX / 2;
     for (int n = 0; n < limit; ++n) {
+        findShown_ = false;
+        hitShown_ = false;
         if (object_->ISearchStart(word.c_str(), 1, 1, 0) != evcomp::kOk) {
             return Failed("the engine refused the search");
         }
         Pump();
-        // The outcome of a search step is read as the UI's search bar reads it.
-        if (B_GetSearchResult() != kFindShown) {
+        // The step's outcome is what its search results said: no hit shown ends the search.
+        if (!findShown_) {
             break;
         }
         _tagEV_CONFIG_INFO config{};
         object_->IGetConfig(&config);
-        if (config.currentPage >= 1 && config.currentPage <= pageCount_) {
-            ++hitsPerPage[static_cast<size_t>(config.currentPage - 1)];
+        if (config.currentPage < 1 || config.currentPage > pageCount_) {
+            continue;
         }
+        if (!hitShown_) {
+            return Failed("the engine showed a hit on page " + std::to_string(config.currentPage) + " without its box");
+        }
+        const double scale = unitsPerPoint_;
+        hits.push_back(
+            {config.currentPage, hitBox_[0] / scale, hitBox_[1] / scale, hitBox_[2] / scale, hitBox_[3] / scale});
     }
     object_->ISearchStop();
     Pump();
@@ -233,14 +254,23 @@ bool ViewerSession::Find(const std::string& word, std::vector<int>& hitsPerPage)
 
 bool ViewerSession::Text(std::vector<std::string>& pages)
 {
-    pieces_.clear();
-    for (int n = 0; n < pageCount_; ++n) {
-        if (object_->IGetTextToSpeachString(-1, n == 0 ? 0 : 1, 0) != evcomp::kOk) {
-            return Failed("the engine refused the text of page " + std::to_string(n + 1));
+    pages.assign(static_cast<size_t>(pageCount_), std::string());
+    for (int n = 1; n <= pageCount_; ++n) {
+        object_->IMovePage(7, static_cast<uint32_t>(n));
+        Pump();
+        pieces_.clear();
+        if (object_->IGetTextToSpeachString(-1, 0, 0) != evcomp::kOk) {
+            return Failed("the engine refused the text of page " + std::to_string(n));
         }
         Pump();
+        // A page without text hands out the next page's, read as the current one: that text
+        // is the later page's, and this page's is empty.
+        _tagEV_CONFIG_INFO config{};
+        object_->IGetConfig(&config);
+        if (config.currentPage == n && !pieces_.empty()) {
+            pages[static_cast<size_t>(n - 1)] = pieces_.front();
+        }
     }
-    pages = pieces_;
     return true;
 }
 

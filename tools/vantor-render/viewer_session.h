@@ -18,6 +18,12 @@ struct Frame {
     std::vector<uint16_t> pixels;
 };
 
+// A hit of a search: its page and its box on the page as shown, in points.
+struct Hit {
+    int page = 0;
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+
 // Writes the frame as an 8-bit RGB PNG (libpng): false when the file cannot be written.
 bool WritePng(const std::string& path, const Frame& frame);
 
@@ -33,10 +39,10 @@ public:
     int PageCount() const { return pageCount_; }
     // Page `page` at `zoom` percent, the screen sized to the zoomed page: false with Error().
     bool Render(int page, int zoom, Frame& frame);
-    // The hits of `word` (whole word, case kept) per page, counted by searching on from the
-    // first page until the search comes back to its start.
-    bool Find(const std::string& word, std::vector<int>& hitsPerPage);
-    // Each page's text, as the engine hands it out piece by piece.
+    // The hits of `word` (whole word, case kept) in the order shown, found by searching on
+    // from the first page until the search comes back to its start.
+    bool Find(const std::string& word, std::vector<Hit>& hits);
+    // Each page's text, as the engine hands it out for the page (empty for a page without).
     bool Text(std::vector<std::string>& pages);
     const std::string& Error() const { return error_; }
 
@@ -60,6 +66,12 @@ private:
     int32_t failedWidth_ = -1;
     int32_t failedHeight_ = -1;
     std::vector<std::string> pieces_;
+    // The box of the hit the last search result showed (page units), and whether it had one.
+    int32_t hitBox_[4] = {};
+    bool findShown_ = false;  // the step's search result said a hit is shown
+    bool hitShown_ = false;   // with a box
+    // Page units in a point: the PDF adapter's or the page stream's twips.
+    double unitsPerPoint_ = 20;
 };
 
 }  // namespace vantor_render

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """vantor-render against poppler's own tools on the same PDF (20 pages of mixed sizes, some
 turned by /Rotate): `render` against `pdftoppm -r 1.5Z` (numpy and Pillow), `find` against
-the words of `pdftotext -bbox`, `text` against `pdftotext -raw` (difflib); and the tool's
+the words and boxes of `pdftotext -bbox`, `text` against `pdftotext -raw` (difflib); and the tool's
 command line. CI samples a few pages and zooms; VANTOR_RENDER_FULL=1 runs them all.
 Usage: vantor_render_test.py VANTOR_RENDER"""
 import difflib
+import json
 import os
 import re
 import subprocess
@@ -42,12 +43,23 @@ def run(*args, check=True):
 
 
 def judged_words(path, page):
-    """The words of a page as pdftotext -bbox finds them."""
+    """The words of a page as pdftotext -bbox finds them: (text, (xMin, yMin, xMax, yMax))."""
     out = subprocess.run(["pdftotext", "-bbox", "-f", str(page), "-l", str(page), path, "-"],
                          capture_output=True, text=True, check=True).stdout
     out = re.sub(r"<!DOCTYPE[^>]*>", "", out)
     root = ElementTree.fromstring(out)
-    return [w.text for w in root.iter("{http://www.w3.org/1999/xhtml}word")]
+    return [(w.text, tuple(float(w.get(k)) for k in ("xMin", "yMin", "xMax", "yMax")))
+            for w in root.iter("{http://www.w3.org/1999/xhtml}word")]
+
+
+def found_pages(out):
+    """vantor-render find's lines: page -> (count, [boxes])."""
+    pages = {}
+    for line in out.strip().split("\n"):
+        numbers = line.split()
+        boxes = [tuple(float(v) for v in numbers[i:i + 4]) for i in range(2, len(numbers), 4)]
+        pages[int(numbers[0])] = (int(numbers[1]), boxes)
+    return pages
 
 
 def normalised(text):
@@ -101,17 +113,27 @@ class VantorRenderTest(unittest.TestCase):
                 self.assertLessEqual(d.mean(), MEAN_LIMIT)
                 self.assertLessEqual((d > 64).mean(), FAR_LIMIT)
 
-    def test_find_counts_each_pages_hits_as_pdftotext(self):
+    def test_find_gives_each_pages_hits_and_boxes_as_pdftotext(self):
         words = ["alpha", "vantor"] if not FULL else ["alpha", "beta", "gamma", "delta", "vantor", "page", "zeta"]
         judged = [judged_words(self.pdf, p) for p in range(1, PAGES + 1)]
         for word in words:
-            with self.subTest(word=word):
-                out = run("find", "--word", word, self.pdf).stdout.split("\n")
-                expected = [f"{p + 1} {judged[p].count(word)}" for p in range(PAGES)]
-                self.assertEqual(out[:-1], expected)
-        # A word on no page: every page 0.
-        out = run("find", "--word", "omega", self.pdf).stdout.split()
-        self.assertEqual(out[1::2], ["0"] * PAGES)
+            found = found_pages(run("find", "--word", word, self.pdf).stdout)
+            self.assertEqual(sorted(found), list(range(1, PAGES + 1)))
+            for page in range(1, PAGES + 1):
+                with self.subTest(word=word, page=page):
+                    count, boxes = found[page]
+                    peers = [box for text, box in judged[page - 1] if text == word]
+                    self.assertEqual(count, len(peers))
+                    self.assertEqual(len(boxes), count)
+                    # Each box is one of pdftotext's, every edge within a point (turned
+                    # pages too), and no peer box is claimed twice.
+                    for box in boxes:
+                        near = [p for p in peers if max(abs(a - b) for a, b in zip(box, p)) <= 1.0]
+                        self.assertTrue(near, f"{box} is none of {peers}")
+                        peers.remove(near[0])
+        # A word on no page: every page 0, no boxes.
+        found = found_pages(run("find", "--word", "omega", self.pdf).stdout)
+        self.assertEqual(list(found.values()), [(0, [])] * PAGES)
 
     def test_text_is_pdftotexts_raw_text_page_by_page(self):
         pages = run("text", self.pdf).stdout.rstrip("\n").split("\f")
@@ -122,7 +144,7 @@ class VantorRenderTest(unittest.TestCase):
             ratio = difflib.SequenceMatcher(None, normalised(pages[page - 1]), normalised(peer)).ratio()
             self.assertGreaterEqual(ratio, 0.99, f"page {page}")
 
-    def test_a_codec_page_stream_renders_at_its_page_size(self):
+    def test_a_codec_page_stream_renders_at_its_page_size_and_reads_its_text(self):
         # The page model's codec writes the stream (letter pages, 12240 x 15840 twips).
         codec = os.path.join(HERE, "..", "..", "..", "office", "model", "tests")
         description = subprocess.run([sys.executable, os.path.join(codec, "kdw_fixture.py"), "full"],
@@ -140,6 +162,21 @@ class VantorRenderTest(unittest.TestCase):
                 self.assertEqual(image.size, (1700 * zoom // 100, 2200 * zoom // 100))
         self.assertIn("not in the document", run("render", "--page", "3", "--output", out, stream,
                                                  check=False).stderr)
+        # Text: page 1 has no text line; page 2's one line, turned 45 degrees, is marked as a
+        # bullet, which is not read. Unmarked, the turned line is read as page 2's text.
+        self.assertEqual(run("text", stream).stdout, "\f\n")
+        document = json.loads(description)
+        for block in document["blocks"]:
+            for sub in block.get("page", {}).get("subs", []):
+                for record in sub.get("records", []):
+                    if record["kind"] == 55 and record["fields"]["runs"][0]["text"] == "second":
+                        self.assertEqual(record["fields"]["rotation"], 45)
+                        record["fields"]["bulletFlag"] = 0
+        with open(source, "w") as f:
+            json.dump(document, f)
+        unmarked = os.path.join(self.folder.name, "unmarked.kdw")
+        subprocess.run([sys.executable, os.path.join(codec, "kdw_codec.py"), "encode", source, unmarked], check=True)
+        self.assertEqual(run("text", unmarked).stdout, "\fsecond\n")
 
     def test_command_line_as_a_unix_tool(self):
         shown = run("--help")

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "base_fixture.h"
+#include "ebase/bstring_multibyte.h"
 #include "ebase/tq_file.h"
 #include "ebase/tq_text.h"
+#include "rt/mem_pool_seams.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -348,3 +350,46 @@ TEST_F(ClipboardPath, AnOldSlotIsEmptiedAndABadCounterRestartsAtZero)
 }
 
 }  // namespace
+
+// A BString into a caller's buffer: cut to whole characters with the terminator inside the
+// buffer, and nothing at all when its units cannot be gathered.
+TEST_F(CodePages, ABStringIsWrittenCutToItsBufferOrNotAtAll)
+{
+    struct Case {
+        std::u16string text;
+        int codePage;
+        int size;
+        std::string bytes;
+        const char* why;
+    };
+    const Case cases[] = {
+        {u"h\u00e9llo", kCodePageUtf8, 16, "h\xc3\xa9llo", "the whole text"},
+        {u"h\u00e9llo", kCodePageUtf8, 3, "h", "a character that does not fit leaves wholly"},
+        {u"a\U0001F600", kCodePageUtf8, 5, "a", "a pair is written whole or not at all"},
+        {u"\uac00a", 949, 8, std::string("\xb0\xa1") + "a", "another code page"},
+        {u"", kCodePageUtf8, 8, "", "an empty text"},
+    };
+    for (const Case& c : cases) {
+        BString text;
+        text.setUnicodeCodes(reinterpret_cast<const uint16_t*>(c.text.data()), static_cast<uint32_t>(c.text.size()));
+        std::string out(16, '\x55');
+        const int n = BStringToMultiByte(c.codePage, text, out.data(), c.size);
+        EXPECT_EQ(out.substr(0, static_cast<size_t>(n)), c.bytes) << c.why;
+        const auto written = static_cast<size_t>(n);
+        const auto size = static_cast<size_t>(c.size);
+        EXPECT_EQ(out.substr(written, size - written), std::string(size - written, '\0')) << c.why;
+        EXPECT_EQ(out.substr(size), std::string(out.size() - size, '\x55')) << "past the buffer: " << c.why;
+    }
+    // Units beyond a small chunk that the pool refuses: nothing written, nothing kept.
+    const std::u16string long_(6000, u'x');
+    BString text;
+    text.setUnicodeCodes(reinterpret_cast<const uint16_t*>(long_.data()), static_cast<uint32_t>(long_.size()));
+    std::string out(64, '\x55');
+    const long blocks = rt::HeapPoolBlocksInUse();
+    rt::RefuseHeapPoolRequest(1);
+    EXPECT_EQ(BStringToMultiByte(kCodePageUtf8, text, out.data(), static_cast<int>(out.size())), 0);
+    EXPECT_FALSE(rt::HeapPoolRefusalPending());
+    rt::RefuseHeapPoolRequest(0);
+    EXPECT_EQ(out, std::string(64, '\0'));
+    EXPECT_EQ(rt::HeapPoolBlocksInUse(), blocks);
+}

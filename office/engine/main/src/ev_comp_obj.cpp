@@ -22,6 +22,8 @@ int SendToEngine(const FennikRequest* request, size_t, FennikResultCallback call
 
 RequestSink gRequestSink = SendToEngine;
 
+bool PathFits(const char* path) { return strnlen(path, kPathArea) < kPathArea; }
+
 size_t CopyCutText(char* out, size_t area, const char* text)
 {
     if (area == 0) {
@@ -45,9 +47,6 @@ size_t CopyCutText(char* out, size_t area, const char* text)
 }  // namespace evcomp
 
 namespace {
-
-// A path that does not fit its area would name another file once cut: refused.
-bool PathFits(const char* path) { return strnlen(path, evcomp::kPathArea) < evcomp::kPathArea; }
 
 // Request 28 carries the UI's offsets negated; the smallest int has no negation.
 int32_t NegatedSaturated(int32_t value) { return value == INT32_MIN ? INT32_MAX : -value; }
@@ -82,6 +81,14 @@ tqResult evCompObj::SendWords(uint16_t code, std::initializer_list<int32_t> word
     request.requestCode = code;
     request.value = value;
     std::copy_n(words.begin(), std::min<size_t>(words.size(), std::size(request.words)), request.words);
+    return Send(request);
+}
+
+tqResult evCompObj::SendHalves(uint16_t code, std::initializer_list<uint16_t> halves)
+{
+    FennikHalvesRequest request{};
+    request.requestCode = code;
+    std::copy_n(halves.begin(), std::min<size_t>(halves.size(), std::size(request.halves)), request.halves);
     return Send(request);
 }
 
@@ -128,7 +135,7 @@ tqResult evCompObj::IOpen(const char* path, int a2, int a3, uint8_t a4, int sour
     if (fromMemory ? (buffer == nullptr || length <= 0) : path == nullptr) {
         return kNullArgument;
     }
-    if (path != nullptr && !PathFits(path)) {
+    if (path != nullptr && !evcomp::PathFits(path)) {
         return kNullArgument;
     }
     FennikOpenRequest request{};
@@ -152,7 +159,7 @@ tqResult evCompObj::IOpenEx(const char* path, uint8_t a2, const char* text)
     if (!Ready()) {
         return kFailed;
     }
-    if (path == nullptr || text == nullptr || !PathFits(path)) {
+    if (path == nullptr || text == nullptr || !evcomp::PathFits(path)) {
         return kNullArgument;
     }
     char password[evcomp::kPasswordArea];
@@ -324,7 +331,7 @@ tqResult evCompObj::IRemoveBookMark(const char* name)
     if (!Ready()) {
         return kFailed;
     }
-    if (name != nullptr && !PathFits(name)) {
+    if (name != nullptr && !evcomp::PathFits(name)) {
         return kNullArgument;
     }
     FennikBookmarkRequest request{};
@@ -348,20 +355,28 @@ tqResult evCompObj::IHyperLink(int box, int x, int y) { return Ready() ? SendWor
 
 tqResult evCompObj::IHyperLinkEnd() { return Ready() ? SendWords(53, {0}) : kFailed; }
 
-tqResult evCompObj::ISearchStart(const char* text, uint8_t a2, uint8_t a3, uint8_t a4)
+tqResult evCompObj::SendSearch(const char* text, uint8_t a2, uint8_t a3, uint8_t a4, const char* replacement, int mode)
 {
-    if (!Ready()) {
-        return kFailed;
-    }
-    char cut[evcomp::kSearchTextArea];
-    evcomp::CopyCutText(cut, sizeof cut, text);
+    char find[evcomp::kSearchTextArea];
+    char replace[evcomp::kReplacementArea];
+    evcomp::CopyCutText(find, sizeof find, text);
     FennikSearchRequest request{};
     request.requestCode = 45;
-    request.text = cut;
+    request.text = find;
     request.options[0] = a2;
     request.options[1] = a3;
     request.options[2] = a4;
+    if (replacement != nullptr) {
+        evcomp::CopyCutText(replace, sizeof replace, replacement);
+        request.replaceMode = static_cast<uint8_t>(mode);
+        request.replacement = replace;
+    }
     return Send(request);
+}
+
+tqResult evCompObj::ISearchStart(const char* text, uint8_t a2, uint8_t a3, uint8_t a4)
+{
+    return Ready() ? SendSearch(text, a2, a3, a4, nullptr, 0) : kFailed;
 }
 
 tqResult evCompObj::ISearchStop() { return Ready() ? SendWords(51, {}, 1) : kFailed; }
@@ -387,7 +402,7 @@ tqResult evCompObj::IPrint(int paper, int a2, int a3, const char* text)
     if (!Ready()) {
         return kFailed;
     }
-    if (text != nullptr && !PathFits(text)) {
+    if (text != nullptr && !evcomp::PathFits(text)) {
         return kNullArgument;
     }
     // Printing has no builder yet: the request carries its words; the text waits for the
@@ -482,7 +497,7 @@ tqResult evCompObj::ISaveScreenCapture(const char* path, int* width, int* height
     if (!Ready()) {
         return kFailed;
     }
-    if (path == nullptr || width == nullptr || height == nullptr || !PathFits(path)) {
+    if (path == nullptr || width == nullptr || height == nullptr || !evcomp::PathFits(path)) {
         return kNullArgument;
     }
     return TqSaveScreenCapture(path, width, height) == 1 ? kOk : kFailed;
@@ -493,7 +508,7 @@ tqResult evCompObj::IIsSavedBookmarkInfo(const char* path, uint8_t* out)
     if (!Ready()) {
         return kFailed;
     }
-    if (path == nullptr || out == nullptr || !PathFits(path)) {
+    if (path == nullptr || out == nullptr || !evcomp::PathFits(path)) {
         return kNullArgument;
     }
     *out = static_cast<uint8_t>(TqIsSavedBookmarkInfo(path));
@@ -655,7 +670,7 @@ tqResult evCompObj::ISetPrintEx(int a1, int a2, int a3, const char* text, int op
     if (!Ready()) {
         return kFailed;
     }
-    if (text != nullptr && !PathFits(text)) {
+    if (text != nullptr && !evcomp::PathFits(text)) {
         return kNullArgument;
     }
     const int32_t shownOptions = a6 > 0 ? (options | 0x10 | (a6 << 16)) : options;

@@ -108,6 +108,10 @@ int FinishFilterStage(const _tagBASEEVENTTYPE* event, int result)
     switch (event->eventCode) {
         case kEventOpen:
         case kEventOpenEx: OpenEnded(event, result); break;
+        case kEventSearch:
+            // The outcome of the step, with the hit it shows.
+            COM_Send_Fennik_SearchResult(*event, g_FennikThreadAtom.searchResult);
+            break;
         case kEventPage:
         case kEventPdfPageJump:
             if (result != 0 && g_FennikThreadAtom.thumbnailMode == 2) {

@@ -3,13 +3,36 @@
 
 #include <algorithm>
 
+#include "engine/engine_properties.h"
 #include "engine/painter_link.h"
+#include "engine/viewer_api.h"
 #include "painter/painter_hooks.h"
 #include "rt/engine_context.h"
 
 namespace {
 
 bool PreviewActive() { return Tqcontext.previewActive != 0; }
+
+bool IntermediateImagesShown()
+{
+    _tagEV_PROPERTIES properties{};
+    TqGetViewerProperties(&properties);
+    return properties.intermediateImages != 0;
+}
+
+const void* ActionImage(int zoom, int dx, int dy, uint8_t flag, int32_t* width, int32_t* height)
+{
+    if (gpPaint == nullptr) {
+        return nullptr;
+    }
+    if (zoom != gpPaint->zoom) {
+        return B_GetImageBufferActionZoomFrame(zoom, width, height, flag);
+    }
+    if (gpPaint->editorMode != kViewerMode) {
+        return B_GetImageBufferFrame(width, height);
+    }
+    return B_GetImageBufferActionScrollFrame(dx, dy, width, height);
+}
 
 void Deliver(const _tagBASEEVENTTYPE* event, uint32_t request, uint32_t type, uint32_t detail, const void* payload)
 {
@@ -124,6 +147,22 @@ void Send_Fennik_TmpImage_DrawBitmap(const _tagBASEEVENTTYPE* event)
     Deliver(event, event->requestCode, kResultBitmap, 0, &payload);
 }
 
+void Send_Fennik_Action_DrawBitmap(const _tagBASEEVENTTYPE* event, int zoom, int dx, int dy, uint8_t flag)
+{
+    if (event == nullptr || PreviewActive() || g_FennikThreadAtom.thumbnailMode == 3 || !IntermediateImagesShown()) {
+        return;
+    }
+    FennikBitmapPayload payload{};
+    payload.bitmap = ActionImage(zoom, dx, dy, flag, &payload.width, &payload.height);
+    if (payload.bitmap == nullptr) {
+        return;
+    }
+    payload.status = 1;
+    payload.pageFlag = 2;
+    Deliver(event, event->requestCode, kResultBitmap, 1, &payload);
+    FennikYieldToMainThread(Tqcontext);
+}
+
 void Send_Fennik_Progress(const _tagBASEEVENTTYPE* event, int kind, int type, int value)
 {
     if (PreviewActive()) {
@@ -217,6 +256,11 @@ void COM_Send_Fennik_DrawBitmap(_tagBASEEVENTTYPE event)
 void COM_Send_Fennik_TmpImage_DrawBitmap(_tagBASEEVENTTYPE event)
 {
     MakeOSCall(Tqcontext, [&event] { Send_Fennik_TmpImage_DrawBitmap(&event); });
+}
+
+void COM_Send_Fennik_Action_DrawBitmap(_tagBASEEVENTTYPE event, int zoom, int dx, int dy, uint8_t flag)
+{
+    MakeOSCall(Tqcontext, [&] { Send_Fennik_Action_DrawBitmap(&event, zoom, dx, dy, flag); });
 }
 
 }  // extern "C"

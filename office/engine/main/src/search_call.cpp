@@ -7,6 +7,7 @@
 #include "engine/engine_properties.h"
 #include "engine/gui_events.h"
 #include "engine/lifecycle.h"
+#include "engine/viewer_api.h"
 #include "model/kdw_doc.h"
 #include "painter/find_and_go.h"
 #include "painter/painter.h"
@@ -109,6 +110,7 @@ int B_Search(const _tagBASEEVENTTYPE* event)
         ~EndsTheSearch() { g_FennikThreadAtom.searchState = kSearchEnded; }
     } ends;
     FennikEscapePoint(0, [event] {
+        B_InitReturnString();
         if (event == nullptr) {
             return 0;
         }

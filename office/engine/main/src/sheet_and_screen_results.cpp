@@ -1,8 +1,11 @@
 // The results of searches, screen changes and the sheet editor.
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "engine/painter_link.h"
 #include "engine/results.h"
+#include "painter/find_and_go.h"
 
 namespace {
 
@@ -87,7 +90,7 @@ void Send_Fennik_SearchResult(const _tagBASEEVENTTYPE* event, int code)
         return;
     }
     const FennikThreadAtom& atom = g_FennikThreadAtom;
-    FennikSearchPayload payload{code, {}};
+    FennikSearchPayload payload{code, {}, {}};
     switch (code) {
         case 32:
             payload.values[0] = atom.searchStartPage;
@@ -103,6 +106,11 @@ void Send_Fennik_SearchResult(const _tagBASEEVENTTYPE* event, int code)
         default:
             payload.values[0] = gpPaint != nullptr ? gpPaint->curPage : 0;
             payload.values[1] = B_GetPageCount();
+            if (code == kFindShown && gpPaint != nullptr && !gpPaint->findHitBox.IsEmpty()) {
+                const BRect& box = gpPaint->findHitBox;
+                const int32_t corners[4] = {box.left, box.top, box.right, box.bottom};
+                std::copy(std::begin(corners), std::end(corners), payload.hitBox);
+            }
             break;
     }
     DeliverResult(event->callback, {event->requestCode, kResultSearch, 0, &payload});

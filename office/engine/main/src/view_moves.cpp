@@ -3,6 +3,7 @@
 // and moves the load state through started, under way and ended, as short operations do.
 #include <algorithm>
 #include <climits>
+#include <iterator>
 
 #include "engine/engine_properties.h"
 #include "engine/lifecycle.h"
@@ -11,15 +12,11 @@
 #include "painter/page_map.h"
 #include "painter/painter_hooks.h"
 #include "rt/try_frame.h"
+#include "viewer_guards.h"
+
+using namespace viewer_guards;
 
 namespace {
-
-Painter* MovablePainter()
-{
-    Painter* painter = gpPaint;
-    return IsViewerIdleMode() != 0 && painter != nullptr && (painter->viewFlags & kViewTextPlayer) == 0 ? painter
-                                                                                                        : nullptr;
-}
 
 // The load state of a short view operation, ended however it leaves.
 struct ShortOperation {
@@ -186,7 +183,7 @@ int B_SetPage(int page, int mode, uint8_t keep, uint32_t* position)
 
 int B_Zoom(int kind, int fit, int zoom, int release)
 {
-    Painter* painter = MovablePainter();
+    Painter* painter = IdlePainterWithPlayerOff();
     if (painter == nullptr) {
         return 0;
     }
@@ -215,7 +212,7 @@ int B_Zoom(int kind, int fit, int zoom, int release)
 
 int B_Scroll(int kind, int direction, int step, int dx, int dy, BPoint* moved)
 {
-    Painter* painter = MovablePainter();
+    Painter* painter = IdlePainterWithPlayerOff();
     if (painter == nullptr) {
         return 0;
     }
@@ -242,7 +239,7 @@ int B_Scroll(int kind, int direction, int step, int dx, int dy, BPoint* moved)
 
 int B_ScrollByPageMapMove(int x, int y, int32_t* moved)
 {
-    Painter* painter = MovablePainter();
+    Painter* painter = IdlePainterWithPlayerOff();
     if (painter == nullptr) {
         return 0;
     }

@@ -3,44 +3,32 @@
 // clips, and the screen capture.
 #include <cstring>
 
+#include "ebase/bstring_multibyte.h"
 #include "ebase/tq_numtext.h"
 #include "engine/engine_properties.h"
 #include "engine/lifecycle.h"
 #include "engine/ev_comp_obj.h"
 #include "engine/painter_link.h"
+#include "engine/results.h"
 #include "engine/viewer_api.h"
+#include "ebase/tq_text.h"
 #include "images/png_codec.h"
 #include "painter/document_globals.h"
 #include "painter/painter_hooks.h"
 #include "painter/text_player.h"
 #include "painter/screen_buffers.h"
+#include "rt/thread_manager.h"
 #include "rt/try_frame.h"
+#include "viewer_guards.h"
+
+using namespace viewer_guards;
 
 namespace {
+constexpr uint16_t kBookClipRequest = 60;
+constexpr int kNoteCodePage = 65001;  // UTF-8
+}  // namespace
 
-// A caller's path with its separators as the host's, in a copy: the caller's text stays as
-// it was. Empty for a path that does not fit the engine's path area.
-struct HostPath {
-    explicit HostPath(const char* path)
-    {
-        if (strnlen(path, sizeof text) < sizeof text) {
-            strcpy(text, path);
-            AdjustPathSeparator(text);
-        }
-    }
-    char text[kEnginePathLength] = {};
-};
-
-bool PlayerOff(const Painter* painter) { return (painter->viewFlags & kViewTextPlayer) == 0; }
-
-// The viewer may act and the text player is not running.
-Painter* IdlePainterWithPlayerOff()
-{
-    Painter* painter = gpPaint;
-    return IsViewerIdleMode() != 0 && painter != nullptr && PlayerOff(painter) ? painter : nullptr;
-}
-
-Painter* IdlePainter() { return IsViewerIdleMode() != 0 ? gpPaint : nullptr; }
+namespace {
 
 // The last snapshot: refreshed while the viewer is idle, handed out as it was otherwise.
 _tagEV_CONFIG_INFO gSnapshot{};
@@ -279,6 +267,72 @@ int TqDeleteBookClip(const _tagFENNIKBOOKCLIP* clip)
 {
     Painter* painter = IdlePainter();
     return painter != nullptr ? deleteBookClipData(painter, clip) : 0;
+}
+
+int B_BookClip(const char* path, const char* name, FennikResultCallback callback)
+{
+    Painter* painter = IdlePainterWithPlayerOff();
+    if (painter == nullptr) {
+        return 0;
+    }
+    const int result = applyBookClip(painter, name, path, callback);
+    if (result != kBookClipPageMoved) {
+        return result;
+    }
+    _tagBASEEVENTTYPE head{};
+    head.size = 12;
+    head.requestCode = kBookClipRequest;
+    head.callback = callback;
+    Send_Fennik_PageMoveResult(&head, kBookClipPageMoved, static_cast<int>(painter->curPage), B_GetPageCount());
+    return 0;
+}
+
+// Slide notes of the viewer (the slide editor's are the editor's, not built): the note the
+// painter keeps for the slide.
+int TqGetSlideNoteString_Editor(uint16_t* buffer, int page)
+{
+    const Painter* painter = IdlePainter();
+    if (painter == nullptr || buffer == nullptr) {
+        return 0;
+    }
+    const BString note = painter->GetSlideNoteString(page);
+    const uint32_t n = note.length();
+    for (uint32_t i = 0; i < n; ++i) {
+        buffer[i] = note.at(i).unicode;
+    }
+    buffer[n] = 0;
+    return n != 0 ? 1 : 0;
+}
+
+int TqGetSlideNoteStringLen_editor(int32_t* length, int page)
+{
+    const Painter* painter = IdlePainter();
+    if (painter == nullptr || length == nullptr) {
+        return 0;
+    }
+    *length = static_cast<int32_t>(painter->GetSlideNoteString(page).length());
+    return *length != 0 ? 1 : 0;
+}
+
+int TqGetSlideNoteStringLength(int page)
+{
+    const Painter* painter = IdlePainter();
+    return painter != nullptr ? static_cast<int>(painter->GetSlideNoteString(page).length()) : 0;
+}
+
+int TqGetSlideNoteString(char* buffer, int size, int page)
+{
+    const Painter* painter = IdlePainter();
+    if (painter == nullptr || buffer == nullptr || size <= 0) {
+        return 0;
+    }
+    const BString note = painter->GetSlideNoteString(page);
+    if (note.length() == 0) {
+        return 0;
+    }
+    // At most `size` bytes, the last of them the terminator: a note that does not fit is cut.
+    BStringToMultiByte(kNoteCodePage, note, buffer, size);
+    return 1;
 }
 
 }  // extern "C"

@@ -14,15 +14,11 @@
 #include "engine/viewer_api.h"
 #include "painter/bookclip_file.h"
 #include "painter/bookmark_file.h"
+#include "viewer_guards.h"
+
+using namespace viewer_guards;
 
 namespace {
-
-Painter* SettablePainter()
-{
-    Painter* painter = gpPaint;
-    return IsViewerIdleMode() != 0 && painter != nullptr && (painter->viewFlags & kViewTextPlayer) == 0 ? painter
-                                                                                                        : nullptr;
-}
 
 // done x 100 / total within 0..100; 0 without a total.
 int Percent(int64_t done, int64_t total)
@@ -38,7 +34,8 @@ extern "C" {
 
 int B_SetThumbnailLRMargin(int margin)
 {
-    if (Painter* painter = SettablePainter(); painter != nullptr && margin > 0 && margin < painter->getScreenWidth()) {
+    if (Painter* painter = IdlePainterWithPlayerOff();
+        painter != nullptr && margin > 0 && margin < painter->getScreenWidth()) {
         painter->pageMapMarginLR = margin;
     }
     return 1;
@@ -46,7 +43,8 @@ int B_SetThumbnailLRMargin(int margin)
 
 int B_SetThumbnailTBMargin(int margin)
 {
-    if (Painter* painter = SettablePainter(); painter != nullptr && margin > 0 && margin < painter->getScreenHeight()) {
+    if (Painter* painter = IdlePainterWithPlayerOff();
+        painter != nullptr && margin > 0 && margin < painter->getScreenHeight()) {
         painter->pageMapMarginTB = margin;
     }
     return 1;
@@ -54,7 +52,7 @@ int B_SetThumbnailTBMargin(int margin)
 
 int B_SetThumbnailPos(int position)
 {
-    if (Painter* painter = SettablePainter()) {
+    if (Painter* painter = IdlePainterWithPlayerOff()) {
         painter->pageMapPos = position;
     }
     return 1;
@@ -62,7 +60,7 @@ int B_SetThumbnailPos(int position)
 
 int B_SetThumbnailDraw(int draw)
 {
-    if (Painter* painter = SettablePainter()) {
+    if (Painter* painter = IdlePainterWithPlayerOff()) {
         painter->pageMapDraw = draw != 0 ? 0 : 1;
     }
     return 1;
@@ -70,7 +68,7 @@ int B_SetThumbnailDraw(int draw)
 
 int B_FiexdZoomInThumbnail(int flag)
 {
-    if (Painter* painter = SettablePainter()) {
+    if (Painter* painter = IdlePainterWithPlayerOff()) {
         painter->pageMapFixedZoom = flag != 0 ? 1 : 0;
     }
     return 1;
@@ -78,7 +76,7 @@ int B_FiexdZoomInThumbnail(int flag)
 
 int B_IsReflowMode()
 {
-    const Painter* painter = SettablePainter();
+    const Painter* painter = IdlePainterWithPlayerOff();
     if (painter == nullptr) {
         return 0;
     }
@@ -156,13 +154,13 @@ int B_SaveMemo()
 
 int B_SetBookmark()
 {
-    Painter* painter = SettablePainter();
+    Painter* painter = IdlePainterWithPlayerOff();
     return painter != nullptr && setBookmarkInfo(painter, 1, nullptr) != 0 ? 1 : 0;
 }
 
 int B_ApplyBookmark(FennikResultCallback callback)
 {
-    Painter* painter = SettablePainter();
+    Painter* painter = IdlePainterWithPlayerOff();
     return painter != nullptr && applyBookmarkInfo(painter, 1, callback) != 0 ? 1 : 0;
 }
 

@@ -146,10 +146,14 @@ void RecordResult(void* record)
             case kResultTimerStop:
                 recorded.values[0] = static_cast<const FennikTimerPayload*>(result.payload)->timerId;
                 break;
+            case kResultSearch:
+                std::memcpy(recorded.values, result.payload, 3 * sizeof(int32_t));
+                std::memcpy(recorded.hitBox, static_cast<const FennikSearchPayload*>(result.payload)->hitBox,
+                            sizeof recorded.hitBox);
+                break;
             case kResultOpened:
             case kResultOpenFailed:
             case kResultPageMove:
-            case kResultSearch:
             case kUnderlineReportType:
             case kResultChangeScreenFor44:
             case kResultChangeScreen: std::memcpy(recorded.values, result.payload, 3 * sizeof(int32_t)); break;
@@ -170,6 +174,8 @@ void RecordResult(void* record)
     recorded.onMainFiber = Tqcontext.container.manager.threadsEnabled == 0 || FennikOnMainThread();
     g_results.push_back(recorded);
 }
+
+long FaultSweepStride(const char* fullVariable) { return std::getenv(fullVariable) != nullptr ? 1 : 5; }
 
 std::vector<Recorded> ResultsOfType(uint32_t type)
 {

@@ -22,6 +22,7 @@ struct Recorded {
     uint32_t detail;
     int32_t values[3];
     bool onMainFiber;
+    int32_t hitBox[4] = {};  // a search result's
 };
 
 extern std::vector<Recorded> g_results;
@@ -33,6 +34,9 @@ void RecordResult(void* record);
 
 // The results of one type, in order.
 std::vector<Recorded> ResultsOfType(uint32_t type);
+// The step of a sweep that refuses each heap request in turn: CI takes every fifth, the
+// environment variable `fullVariable` set every one.
+long FaultSweepStride(const char* fullVariable);
 
 // The test filter's documents, in the filter mode of ".doc" files: a text file "VTD <pages>
 // <error code> <pages at open> <readable>". The open reads one page after another, spending

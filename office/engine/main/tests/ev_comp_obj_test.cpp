@@ -34,8 +34,19 @@ std::string TextOf(const FennikRequest* request)
     switch (request->requestCode) {
         case 2: text = reinterpret_cast<const FennikOpenRequest*>(request)->path; break;
         case 3: text = reinterpret_cast<const FennikOpenExRequest*>(request)->password; break;
-        case 45: text = reinterpret_cast<const FennikSearchRequest*>(request)->text; break;
+        case 45: {
+            // A replacement follows its search text on a line of its own.
+            const auto* search = reinterpret_cast<const FennikSearchRequest*>(request);
+            return std::string(search->text != nullptr ? search->text : "") +
+                   (search->replacement != nullptr ? std::string("\n") + search->replacement : "");
+        }
         case 60: text = reinterpret_cast<const FennikBookClipRequest*>(request)->second; break;
+        case 289: text = reinterpret_cast<const FennikFontRequest*>(request)->fontName; break;
+        case 531: text = reinterpret_cast<const FennikBookmarkEditorRequest*>(request)->name; break;
+        case 532: text = reinterpret_cast<const FennikHyperlinkEditorRequest*>(request)->second; break;
+        case 538: text = reinterpret_cast<const FennikInsertStringRequest*>(request)->text; break;
+        case 773: text = reinterpret_cast<const FennikSheetEditRequest*>(request)->text; break;
+        case 1031: return std::to_string(reinterpret_cast<const FennikSlideNoteRequest*>(request)->count);
         default: break;
     }
     return text != nullptr ? text : "";
@@ -145,6 +156,81 @@ TEST_F(EvCompObjTest, RecordsMatchTheRequestLayoutsReadWithStruct)
     Call("base-event", [&] { return o.ISetBaseEvent(59); });
     Call("print-doc", [&] { return o.IPrintDoc(9, 9, 3); });
     Call("speech", [&] { return o.IGetTextToSpeachString(1, 2, 1); });
+    // The editors' requests.
+    Call("view-mode-edit", [&] { return o.IChangeViewMode(1, 320, 480, 1); });
+    Call("view-mode-text", [&] { return o.IChangeViewMode(2, 320, 480, 0); });
+    Call("view-mode-view", [&] { return o.IChangeViewMode(7, 320, 480, 0); });
+    Call("object-attribute", [&] {
+        _tagEV_GUI_OBJECT_ATT_INFO info{};
+        for (int i = 0; i < 12; ++i) {
+            info.words[i] = 100 + i;
+        }
+        return o.ISetObjectAttribute(&info);
+    });
+    Call("table", [&] { return o.ICreateTable(3, 4, 77); });
+    Call("cut", [&] { return o.IEditDocument(0, 2, 1); });
+    Call("copy", [&] { return o.IEditDocument(1, 2, 1); });
+    // No clipboard is reachable from the engine: the paste finds no data and sends its code
+    // alone, neither the format nor the native flag the UI asked for.
+    Call("paste-without-data", [&] { return o.IEditDocument(2, 2, 1); });
+    Call("replace", [&] { return o.ISetReplace("a", 1, 2, 3, "b", 2); });
+    Call("undo", [&] { return o.IRedoUndo(0); });
+    Call("redo", [&] { return o.IRedoUndo(1); });
+    Call("input-char", [&] { return o.IInputChar(0x3042); });
+    Call("caret-move-7", [&] { return o.ICaretMove(7); });
+    Call("caret-move-other", [&] { return o.ICaretMove(8); });
+    Call("caret-show", [&] { return o.ICaretShow(1); });
+    Call("caret-mark-2", [&] { return o.ICaretMark(2, 9); });
+    Call("numbering", [&] { return o.IBulletNumbering(1, 4, 5); });
+    Call("bullet", [&] { return o.IBulletNumbering(0, 4, 5); });
+    Call("hid", [&] { return o.IHIDAction(3, 10, 20, 30); });
+    Call("hid-other", [&] { return o.IHIDAction(6, 10, 20, 30); });
+    Call("char-insert-2", [&] { return o.ICharInsert(2, 'k'); });
+    Call("align-right", [&] { return o.IParagraphAlign(2); });
+    Call("mode-status", [&] { return o.ISetModeStatus(1); });
+    Call("cell-insert", [&] { return o.ICellInsertDelete(1, 6); });
+    Call("cell-merge", [&] { return o.ICellMergeSeparate(1, 2, 3); });
+    Call("outdent", [&] { return o.IIndentation(0); });
+    Call("popup", [&] { return o.IPopupOffset(1, 2, 3, 4, 5); });
+    Call("paragraph", [&] { return o.ISetParaAttribute(1, 2, 3, 4, 5, 6, 7, 8, 9, 10); });
+    Call("line-space", [&] { return o.ISetLineSpace(12); });
+    Call("line-shape", [&] { return o.ISetLineShape(1, 2, 3, 0x123456); });
+    Call("template-shape", [&] { return o.ISetTemplateShape(5, -6); });
+    Call("border", [&] {
+        _tagEV_GUI_BORDER_INFO info{};
+        for (int i = 0; i < 11; ++i) {
+            info.words[i] = 200 + i;
+        }
+        return o.ISetBorder(&info);
+    });
+    Call("colours", [&] {
+        _tagEV_GUI_SETCOLORS_INFO info{0, 7, 0x112233, 0x445566};
+        return o.ISetColors(&info);
+    });
+    Call("slide-move", [&] { return o.ISlideAddMove(1029, 4, 2); });
+    Call("text-box", [&] { return o.IInsertTextBox(); });
+    Call("screen-mode", [&] { return o.ISetScreenMode(293); });
+    Call("insert-shape", [&] { return o.IInsertShape(5); });
+    Call("slide-show", [&] { return o.ISlideShow(1, 2, 3); });
+    Call("slide-object-insert", [&] { return o.ISlideObjInsert(1, 2, 3); });
+    Call("object-resize", [&] { return o.ISetObjResize(30, 40); });
+    Call("object-position", [&] { return o.ISetObjPos(5); });
+    Call("sheet-colour", [&] { return o.ISetSheetColor(0xABCDEF); });
+    Call("sheet-align", [&] { return o.ISetSheetAlignment(2, 3); });
+    Call("sheet-format", [&] { return o.ISheetFormat(-1, 2, 3, 4, 5, 6, 7, 8); });
+    Call("sheet-cell-insert", [&] { return o.ISheetInsertCell(1, 7); });
+    Call("sheet-cell-insert-none", [&] { return o.ISheetInsertCell(0, 0); });
+    Call("sheet-rows", [&] { return o.ISheetInsertRows(1, 3); });
+    Call("sheet-show-column", [&] { return o.ISheetShowHideRowCol(1, 4); });
+    Call("sheet-clear-all", [&] { return o.ISheetClear(2); });
+    Call("sheet-sort", [&] { return o.ISheetSort(1, 2, 3, 4); });
+    Call("sheet-border", [&] {
+        _tagEV_SHEET_FORMAT_INFO format{};
+        for (int i = 0; i < 27; ++i) {
+            format.words[i] = 300 + i;
+        }
+        return o.ISheetBorder(&format);
+    });
     Call("finalize", [&] { return o.IFinalize(); });
 
     base_testing::ScratchFolder folder;
@@ -250,6 +336,162 @@ TEST_F(EvCompObjTest, PointersAndTextsAreRefusedOrCutWithinTheirAreas)
     gSent.clear();
     EXPECT_EQ(o.IApplyBookClip(&clip), evcomp::kOk);
     EXPECT_EQ(gSent.at(0).text, std::string(255, 'q'));
+}
+
+// The editors' operations: a selector outside an operation's table, a missing record or
+// text, and the editors' queries (no editor exists) send nothing; texts longer than their
+// areas are cut there, at a character boundary.
+TEST_F(EvCompObjTest, EditorOperationsRefuseWhatTheirTablesLackAndCutTheirTexts)
+{
+    ASSERT_EQ(Initialize(), evcomp::kOk);
+    gSent.clear();
+    evCompObj& o = *object;
+    const std::string tooLong(evcomp::kPathArea, 'a');
+    int number = 0;
+    char text[8] = {};
+    struct Row {
+        const char* what;
+        std::function<tqResult()> call;
+        tqResult expected;
+    };
+    const Row rows[] = {
+        {"redo-undo 2", [&] { return o.IRedoUndo(2); }, evcomp::kFailed},
+        {"redo-undo -1", [&] { return o.IRedoUndo(-1); }, evcomp::kFailed},
+        {"caret mark 5", [&] { return o.ICaretMark(5, 0); }, evcomp::kFailed},
+        {"char insert 3", [&] { return o.ICharInsert(3, 'a'); }, evcomp::kFailed},
+        {"paragraph align 4", [&] { return o.IParagraphAlign(4); }, evcomp::kFailed},
+        {"mode status 2", [&] { return o.ISetModeStatus(2); }, evcomp::kFailed},
+        {"edit document 3", [&] { return o.IEditDocument(3, 0, 0); }, evcomp::kFailed},
+        {"screen mode 291", [&] { return o.ISetScreenMode(291); }, evcomp::kFailed},
+        {"slide 1026", [&] { return o.ISlideAddMove(1026, 0, 0); }, evcomp::kFailed},
+        {"slide 1031", [&] { return o.ISlideAddMove(1031, 0, 0); }, evcomp::kFailed},
+        {"sheet edit 5", [&] { return o.ISheetEdit(5, "x", 0, 0, 0, 0); }, evcomp::kFailed},
+        {"sheet edit -1", [&] { return o.ISheetEdit(-1, "x", 0, 0, 0, 0); }, evcomp::kFailed},
+        {"sheet clear 3", [&] { return o.ISheetClear(3); }, evcomp::kFailed},
+        {"row size 781", [&] { return o.ISheetSetRowColSize(781, 1, 0); }, evcomp::kFailed},
+        {"new document, no path", [&] { return o.INewDocument(nullptr, 0, 0, 0, 0); }, evcomp::kNullArgument},
+        {"new document, long path", [&] { return o.INewDocument(tooLong.c_str(), 0, 0, 0, 0); }, evcomp::kNullArgument},
+        {"save, long path", [&] { return o.ISaveDocument(tooLong.c_str()); }, evcomp::kNullArgument},
+        {"image, no path", [&] { return o.IImageInsert(nullptr); }, evcomp::kNullArgument},
+        {"image, long path", [&] { return o.IImageInsert(tooLong.c_str()); }, evcomp::kNullArgument},
+        {"object attribute, null", [&] { return o.ISetObjectAttribute(nullptr); }, evcomp::kNullArgument},
+        {"insert string, null", [&] { return o.IInsertString(nullptr); }, evcomp::kNullArgument},
+        {"bookmark editor, null", [&] { return o.IBookmarkEditor(0, nullptr); }, evcomp::kNullArgument},
+        {"link editor, null", [&] { return o.IHyperlinkEditor("a", nullptr); }, evcomp::kNullArgument},
+        {"border, null", [&] { return o.ISetBorder(nullptr); }, evcomp::kNullArgument},
+        {"colours, null", [&] { return o.ISetColors(nullptr); }, evcomp::kNullArgument},
+        {"slide note, no text", [&] { return o.ISlideNoteInput(1, nullptr, 3); }, evcomp::kNullArgument},
+        {"sheet border, null", [&] { return o.ISheetBorder(nullptr); }, evcomp::kNullArgument},
+        {"caret info, null", [&] { return o.IGetCaretInfo_Editor(nullptr); }, evcomp::kNullArgument},
+        {"caret info", [&] { return o.IGetCaretInfo_Editor(text); }, evcomp::kFailed},
+        {"bookmark info, null", [&] { return o.IGetBookmarkInfo_Editor(0, nullptr); }, evcomp::kNullArgument},
+        {"sort range, null", [&] { return o.IGetSortRange(nullptr, 0); }, evcomp::kNullArgument},
+        {"cell info, null", [&] { return o.IGetCellInfo(nullptr); }, evcomp::kNullArgument},
+        {"sheet count", [&] { return o.IGetSheetCount(&number); }, evcomp::kFailed},
+        {"editor mode", [&] { return o.IGetEditorMode_Editor(); }, evcomp::kFailed},
+        {"system fonts", [&] { return o.IGetSystemFontNames(nullptr); }, evcomp::kFailed},
+        // No document: the viewer's link query finds no link.
+        {"link info", [&] { return o.IGetHyperLinkInfo(1, 1, &number, text, text, nullptr); }, evcomp::kFailed},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(row.call(), row.expected) << row.what;
+    }
+    EXPECT_TRUE(gSent.empty()) << gSent.size() << " sent, the first " << gSent.front().label;
+
+    std::string greek;
+    for (int i = 0; i < 1500; ++i) {
+        greek += "\xCE\xB1";
+    }
+    const std::string letters(3000, 'z');
+    std::vector<uint16_t> note(3000, 'n');
+    _tagEV_GUI_SET_INSERTSTRING_INFO insert;
+    std::memset(&insert, 'q', sizeof insert);
+    struct Cut {
+        const char* what;
+        std::function<tqResult()> call;
+        std::string sent;
+    };
+    const Cut cuts[] = {
+        {"sheet edit of 200 letters keeps 93", [&] { return o.ISheetEdit(0, letters.c_str(), 0, 0, 0, 0); },
+         std::string(93, 'z')},
+        {"sheet edit 3 carries its text", [&] { return o.ISheetEdit(3, "abc", 0, 0, 0, 0); }, "abc"},
+        {"sheet edit 2 carries none", [&] { return o.ISheetEdit(2, "abc", 0, 0, 0, 0); }, ""},
+        {"font name: 15 two-byte letters of 31 bytes",
+         [&] { return o.ISetFontAttribute(greek.c_str(), 0, 0, 0, 0, 0, 0, 0); }, greek.substr(0, 30)},
+        {"bookmark name: 127 bytes", [&] { return o.IBookmarkEditor(1, letters.c_str()); }, std::string(127, 'z')},
+        {"link text: 2082 bytes", [&] { return o.IHyperlinkEditor("a", greek.c_str()); }, greek.substr(0, 2082)},
+        {"insert string without its NUL", [&] { return o.IInsertString(&insert); }, std::string(513, 'q')},
+        {"slide note of 3000 keeps 2047", [&] { return o.ISlideNoteInput(1, note.data(), 3000); }, "2047"},
+        {"slide note of 5", [&] { return o.ISlideNoteInput(1, note.data(), 5); }, "5"},
+        {"replace: search text 129 bytes, replacement 127",
+         [&] { return o.ISetReplace(letters.c_str(), 0, 0, 0, greek.c_str(), 1); },
+         std::string(129, 'z') + "\n" + greek.substr(0, 126)},
+        {"replace without a replacement", [&] { return o.ISetReplace("a", 0, 0, 0, nullptr, 1); }, "a\n"},
+    };
+    for (const Cut& cut : cuts) {
+        gSent.clear();
+        EXPECT_EQ(cut.call(), evcomp::kOk) << cut.what;
+        ASSERT_EQ(gSent.size(), 1U) << cut.what;
+        EXPECT_EQ(gSent[0].text, cut.sent) << cut.what;
+    }
+}
+
+// The UI's proxy calls the object by slot: the operations sit at the slots of the layout
+// (the framework's five, the two destructors, then 7 to 185), each block's first and last
+// and the edges between blocks. A virtual member pointer of this ABI holds 1 + the slot's
+// byte offset in the table.
+template <class Member>
+long SlotOf(Member member)
+{
+    static_assert(sizeof(Member) == 2 * sizeof(uintptr_t));
+    uintptr_t raw[2];
+    std::memcpy(raw, &member, sizeof raw);
+    return static_cast<long>((raw[0] - 1) / sizeof(void*));
+}
+
+TEST(EvCompObjSlots, OperationsSitAtTheSlotsTheUiCalls)
+{
+    using V = evIEditorView;
+    const std::vector<std::pair<long, long>> rows = {
+        {SlotOf(&V::AddRef), 0},
+        {SlotOf(&V::GetInformation), 4},
+        {SlotOf(&V::IInitialize), 7},
+        {SlotOf(&V::IOpen), 9},
+        {SlotOf(&V::IScroll), 16},
+        {SlotOf(&V::IGetConfig), 45},
+        {SlotOf(&V::IPivotScreenEx), 51},
+        {SlotOf(&V::ISetEvent), 61},
+        {SlotOf(&V::ISetBaseEvent), 62},
+        {SlotOf(&V::IChangeViewMode), 63},
+        {SlotOf(&V::IEditDocument), 66},
+        {SlotOf(&V::IInsertString), 79},
+        {SlotOf(&V::ISetReplace), 91},
+        {SlotOf(&V::ISlideAddMove), 100},
+        {SlotOf(&V::ISlideShow), 104},
+        {SlotOf(&V::ISlideNoteInput), 106},
+        {SlotOf(&V::ISlideObjInsert), 109},
+        {SlotOf(&V::ISetObjPos), 113},
+        {SlotOf(&V::IGetCaretInfo_Editor), 114},
+        {SlotOf(&V::IGetHyperLinkInfo), 126},
+        {SlotOf(&V::IGetSlideNoteString_Editor), 135},
+        {SlotOf(&V::ISetSheetColor), 136},
+        {SlotOf(&V::ISheetEdit), 141},
+        {SlotOf(&V::ISheetFindReplace), 152},
+        {SlotOf(&V::ISheetBorder), 157},
+        {SlotOf(&V::IGetSheetCount), 158},
+        {SlotOf(&V::IGetBorderProperty), 172},
+        {SlotOf(&V::ISetBookClip), 173},
+        {SlotOf(&V::IPrintDoc), 178},
+        {SlotOf(&V::IGetCaretString), 179},
+        {SlotOf(&V::IGetZADCellStatusInfo_Editor), 181},
+        {SlotOf(&V::IGetTextToSpeachString), 182},
+        {SlotOf(&V::ISetPrintEx), 183},
+        {SlotOf(&V::IQueryInterface), 184},
+        {SlotOf(&V::GetRefCount), 185},
+    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].first, rows[i].second) << "row " << i;
+    }
 }
 
 TEST_F(EvCompObjTest, EntryResultsBecomeResultWords)

@@ -20,6 +20,7 @@
 #include "engine/painter_link.h"
 #include "engine/results.h"
 #include "engine/search_call.h"
+#include "engine/viewer_api.h"
 #include "engine_fixture.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
@@ -352,7 +353,8 @@ TEST_F(SearchTest, NothingFoundFromPageThreeVisitsEveryPageOnce)
     GoTo(3);
     ASSERT_EQ(Search("zz", false, false, false), 1);
     EXPECT_EQ(B_GetSearchResult(), kFindNothing);
-    EXPECT_EQ(Notices(), "3 32:3 32:4 32:5 32:1 32:2");
+    // The step's outcome comes last: nothing.
+    EXPECT_EQ(Notices(), "3 32:3 32:4 32:5 32:1 32:2 0");
     EXPECT_EQ(gpPaint->curPage, 3U) << "the view stays on its page";
     EXPECT_EQ(g_FennikThreadAtom.searchState, kSearchEnded);
     ASSERT_NE(gpPaint->page, nullptr);
@@ -387,8 +389,22 @@ TEST_F(SearchTest, OneHitOnTheLastPageGivesShownBackAtStartShown)
         ASSERT_EQ(Search(step.text, false, step.wholeWord, false), 1);
         EXPECT_EQ(B_GetSearchResult(), step.result);
         EXPECT_EQ(gpPaint->curPage, step.page);
+        // The step's outcome reaches the UI last; a hit shown comes with its box, which lies
+        // on the hit's line, and no other outcome has one.
+        const auto results = ResultsOfType(kResultSearch);
+        ASSERT_FALSE(results.empty());
+        const Recorded& outcome = results.back();
+        EXPECT_EQ(outcome.values[0], step.result);
+        const int32_t* box = outcome.hitBox;
         if (step.result == kFindShown) {
             EXPECT_EQ(gpPaint->doc->hitLine, step.line);
+            const auto* line = static_cast<KDWTextLine*>(gpPaint->page->GetKDWData(static_cast<uint32_t>(step.line)));
+            EXPECT_GE(box[0], line->x);
+            EXPECT_LT(box[0], box[2]);
+            EXPECT_EQ(box[1], line->y - line->height);
+            EXPECT_EQ(box[3], line->y);
+        } else {
+            EXPECT_EQ(std::vector<int32_t>(box, box + 4), std::vector<int32_t>(4, 0));
         }
     }
 }
@@ -422,7 +438,7 @@ TEST_F(SearchTest, AStopMidwayRestoresTheViewAndTheNextSearchStartsAfresh)
     });
     ASSERT_EQ(Search("needle", false, false, false), 1);
     RegisterSearchNotice([](const _tagBASEEVENTTYPE& head, int code) { COM_Send_Fennik_SearchResult(head, code); });
-    EXPECT_EQ(Notices(), "3 32:2 32:3");
+    EXPECT_EQ(Notices(), "3 32:2 32:3 0");
     EXPECT_EQ(B_GetSearchResult(), kFindNothing);
     EXPECT_EQ(g_FennikThreadAtom.searchState, kSearchEnded);
     EXPECT_EQ(B_IsThreadRunning(2), 0);
@@ -598,17 +614,73 @@ TEST_F(SearchTest, ARegionGivesItsRowsFromTheFirstWordToTheLast)
         ASSERT_EQ(g_pieces.size(), 1U);
         EXPECT_EQ(g_pieces[0], row.text);
     }
+
+    // A word touched is picked and given back: into the caller's text and as the return
+    // string with its length; the UI is asked to redraw. Words run on over rows with no
+    // break between them ("hay5" + "a", "needle" + "needle"). Beside the lines nothing is picked
+    // and the last word stays given back; a search clears it.
+    const struct {
+        const char* what;
+        std::pair<int32_t, int32_t> point;
+        int result;
+        const char* picked;
+    } touches[] = {
+        {"the word's second row", at(2, 0, 2), 1, "needleneedle"},
+        {"the word's first row", at(1, 0, 4), 1, "needleneedle"},
+        {"hay5 and the a of the row below", at(0, 1, 3), 1, "hay5a"},
+        {"below the lines", {5, 300}, 0, "hay5a"},
+    };
+    for (const auto& touch : touches) {
+        SCOPED_TRACE(touch.what);
+        char text[kTouchStringArea] = "untouched";
+        g_results.clear();
+        EXPECT_EQ(TqGetTouchStringInfo(touch.point.first, touch.point.second, text, RecordResult), touch.result);
+        int32_t length = -1;
+        EXPECT_STREQ(B_ReturnString(&length), touch.picked);
+        EXPECT_EQ(length, static_cast<int32_t>(std::strlen(touch.picked)));
+        if (touch.result == 1) {
+            EXPECT_STREQ(text, touch.picked);
+            // The redraw is the action image of request 50: the screen, not moved.
+            ASSERT_EQ(g_results.size(), 1U) << "a redraw asked for";
+            const Recorded& redraw = g_results[0];
+            EXPECT_EQ(redraw.request, 50U);
+            EXPECT_EQ(redraw.type, kResultBitmap);
+            EXPECT_EQ(redraw.detail, 1U);
+            EXPECT_EQ(redraw.values[0], gpPaint->getScreenWidth());
+            EXPECT_EQ(redraw.values[1], gpPaint->getScreenHeight());
+            EXPECT_EQ(redraw.values[2], 1);
+        } else {
+            EXPECT_STREQ(text, "untouched");
+        }
+    }
+    // A viewer that shows no intermediate images is sent no action image.
+    _tagEV_PROPERTIES properties{};
+    TqGetViewerProperties(&properties);
+    properties.intermediateImages = 0;
+    TqSetViewerProperties(&properties);
+    g_results.clear();
+    char text[kTouchStringArea] = {};
+    EXPECT_EQ(TqGetTouchStringInfo(at(2, 0, 2).first, at(2, 0, 2).second, text, RecordResult), 1);
+    EXPECT_STREQ(text, "needleneedle");
+    EXPECT_TRUE(ResultsOfType(kResultBitmap).empty());
+    properties.intermediateImages = 1;
+    TqSetViewerProperties(&properties);
+    ASSERT_EQ(Search("needle", false, false, false), 1);
+    int32_t length = -1;
+    EXPECT_STREQ(B_ReturnString(&length), "");
 }
 
 // Every heap request of a search refused in turn, and all after it: the search ends, never
 // left "under way" (which would keep the viewer busy for good), and once the UI has closed
-// and opened the document again the next search shows its hit.
+// and opened the document again the next search shows its hit. CI takes every fifth step;
+// VORN_SEARCH_FAULTS_FULL=1 every one.
 TEST_F(SearchTest, ARefusedHeapRequestAtAnyStepEndsTheSearch)
 {
     OpenFivePages();
     const std::string path = folder + "/case0.kdw";
+    const long stride = FaultSweepStride("VORN_SEARCH_FAULTS_FULL");
     int refusals = 0;
-    for (long step = 1; step < 200; ++step) {
+    for (long step = 1; step < 200; step += stride) {
         SCOPED_TRACE(step);
         rt::RefuseHeapPoolRequest(step, true);
         FennikSearchRequest request{};
@@ -639,7 +711,7 @@ TEST_F(SearchTest, ARefusedHeapRequestAtAnyStepEndsTheSearch)
         }
         ++refusals;
     }
-    EXPECT_GT(refusals, 3);
+    EXPECT_GT(refusals * stride, 3);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // pages outside the cache, and thumbnails sent as PNG files judged by Pillow.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -17,7 +19,10 @@
 #include "engine/results.h"
 #include "engine/viewer_api.h"
 #include "ebase/tq_paths.h"
+#include "ebase/tq_units.h"
 #include "engine_fixture.h"
+#include "painter/document_globals.h"
+#include "painter/screen_buffers.h"
 #include "ev_comp_operations.h"
 #include "painter/document_globals.h"
 #include "painter/page_cache.h"
@@ -301,7 +306,16 @@ TEST_F(ViewerApiTest, ThumbnailsOfARunAreSentAsPngFilesOrWithoutOne)
     }
 
     // A folder whose names do not fit the path area, or cannot be written: no file, no cut.
-    for (const std::string& into : {std::string(1015, 'd'), std::string("/proc/no-such-folder")}) {
+    // The long one is the scratch folder spelt out with "/." steps, one byte too long for
+    // "<folder>/thumb_img001.png": a name cut to the area would be written there as
+    // "thumb_img001.pn".
+    const size_t cutName = std::strlen("/thumb_img001.pn");
+    std::string spelt = folder;
+    while (spelt.size() + 2 + cutName <= kEnginePathLength - 1) {
+        spelt += "/.";
+    }
+    spelt.append(kEnginePathLength - 1 - cutName - spelt.size(), '/');
+    for (const std::string& into : {spelt, std::string("/proc/no-such-folder")}) {
         run(into);
         ASSERT_EQ(gThumbnails.size(), 5U) << into.size();
         for (const Sent& sent : gThumbnails) {
@@ -309,10 +323,15 @@ TEST_F(ViewerApiTest, ThumbnailsOfARunAreSentAsPngFilesOrWithoutOne)
             EXPECT_EQ(sent.name, "");
         }
     }
+    for (int page = 1; page <= 5; ++page) {
+        char cut[32];
+        std::snprintf(cut, sizeof cut, "/thumb_img%03d.pn", page);
+        EXPECT_FALSE(std::filesystem::exists(folder + cut)) << cut;
+    }
     // A heap request refused at each step of a run: the pages sent stay in order, each
     // with a file or none, and the run's state is cleared however it ends.
     // CI takes every fifth step; VORN_THUMBNAIL_FAULTS_FULL=1 every one.
-    const long stride = std::getenv("VORN_THUMBNAIL_FAULTS_FULL") != nullptr ? 1 : 5;
+    const long stride = FaultSweepStride("VORN_THUMBNAIL_FAULTS_FULL");
     for (long step = 1; step < 400; step += stride) {
         gThumbnails.clear();
         g_FennikThreadAtom.thumbnailMode = 5;
@@ -453,6 +472,206 @@ TEST_F(ViewerApiTest, PrintAndLoadPercentsStayWithinTheirRange)
     atom.progressTotal = 0;
     EXPECT_EQ(B_GetLoadPercent(), 0);
     atom.progressDone = 0;
+}
+
+TEST_F(ViewerApiTest, ViewCommandsRefuseWithoutADocument)
+{
+    ASSERT_EQ(Start(), 1);
+    int32_t width = -7;
+    int32_t height = -7;
+    int32_t length = -7;
+    EXPECT_EQ(B_ChangeReflowMode(), 0);
+    EXPECT_EQ(B_ChangeTextOnly(), 0);
+    EXPECT_EQ(B_SetRegionZoom(0, 0, 10, 10), 0);
+    EXPECT_EQ(B_ViewThumbnail(2), 0);
+    EXPECT_EQ(B_StartAutomap(), 0);
+    EXPECT_EQ(B_SetScreenCapture(1), 0);
+    EXPECT_EQ(B_GetScreenCaptureImage(), nullptr);
+    EXPECT_EQ(TqSaveScreenCaptureEx("x.png", 1, 0, 0, 5, 5), 0);
+    EXPECT_EQ(B_SetHyperLink(1, 1), 0);
+    EXPECT_EQ(B_HyperLink(1, 1, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(TqGetHyperLinkInfo(1, 1, nullptr, nullptr, nullptr, nullptr, RecordResult), 0);
+    EXPECT_STREQ(B_ReturnString(&length), "");
+    EXPECT_EQ(length, -7) << "the length is left alone when refused";
+    B_InitReturnString();
+    EXPECT_EQ(B_EndSearchMode(), 0);
+    EXPECT_EQ(B_PivotScreen(1, 1), 0);
+    EXPECT_EQ(B_GetImageBufferFrame_Temp(&width, &height), nullptr);
+    EXPECT_EQ(B_GetImageBufferActionScrollFrame(1, 1, &width, &height), nullptr);
+    EXPECT_EQ(B_GetImageBufferActionZoomFrame(150, &width, &height, 0), nullptr);
+    EXPECT_EQ(width, -7);
+    EXPECT_EQ(B_HidePlayText(), 0);
+    EXPECT_EQ(B_GetSavePercent(&length), 0);
+    EXPECT_EQ(length, -7);
+    EXPECT_EQ(B_GetImageBufferFrameProgress_Painter(), 0);
+    int32_t x = 5;
+    int32_t y = 5;
+    EXPECT_EQ(TqGetTouchInfo(&x, &y, &length, 1), 0);
+    // Without the animation flag the call answers its argument and asks for no timer.
+    g_results.clear();
+    EXPECT_EQ(TqPlayAniGif(1, RecordResult), 1);
+    EXPECT_EQ(TqPlayAniGif(0, RecordResult), 0);
+    EXPECT_TRUE(g_results.empty());
+}
+
+TEST_F(ViewerApiTest, ViewModesToggleAndTheCaptureGivesTheViewBack)
+{
+    OpenPages(3);
+    EXPECT_EQ(B_ChangeReflowMode(), 2);
+    EXPECT_EQ(B_IsReflowMode(), 1);
+    EXPECT_EQ(B_ChangeReflowMode(), 1);
+    EXPECT_EQ(B_IsReflowMode(), 0);
+    EXPECT_EQ(B_ChangeTextOnly(), 2);
+    EXPECT_EQ(B_IsTextOnlyMode(), 1);
+    EXPECT_EQ(B_ChangeTextOnly(), 1);
+    EXPECT_EQ(B_IsTextOnlyMode(), 0);
+
+    // The capture keeps the view; a mode change waits until it ends.
+    const int16_t zoom = gpPaint->zoom;
+    const BPoint view = gpPaint->ptView;
+    EXPECT_EQ(B_SetScreenCapture(1), 1);
+    EXPECT_EQ(B_ChangeReflowMode(), 0) << "no mode change while the screen is captured";
+    EXPECT_EQ(B_GetScreenCaptureImage(), screenCapture_Painter(gpPaint));
+    gpPaint->zoom = static_cast<int16_t>(zoom + 50);
+    gpPaint->ptView = BPoint(view.x + 3, view.y + 4);
+    EXPECT_EQ(B_SetScreenCapture(0), 1);
+    EXPECT_EQ(gpPaint->zoom, zoom);
+    EXPECT_EQ(gpPaint->ptView, view);
+    EXPECT_EQ(gpPaint->screenCapture, 0);
+
+    // The page map: mode 2 at the fit-page zoom answers 1, mode 1 there 0; off, 1.
+    ASSERT_NE(B_Zoom(kZoomToFit, 0, 0, 0), 0);
+    EXPECT_EQ(B_ViewThumbnail(2), 1);
+    EXPECT_EQ(B_ViewThumbnail(1), 0);
+    EXPECT_EQ(B_ViewThumbnail(0), 1);
+    EXPECT_EQ(gpPaint->viewFlags & kViewPageMap, 0);
+
+    // The return string is the shared empty one until the painter gives one back.
+    int32_t length = -7;
+    EXPECT_STREQ(B_ReturnString(&length), "");
+    EXPECT_EQ(B_EndSearchMode(), 1);
+    EXPECT_EQ(g_FennikThreadAtom.searchState, kSearchIdle);
+    // The pivot waits for the painter's later parts: refused.
+    EXPECT_EQ(B_PivotScreen(1, 1), 0);
+    // Gesture frames are the screen's size.
+    int32_t width = 0;
+    int32_t height = 0;
+    EXPECT_NE(B_GetImageBufferActionZoomFrame(gpPaint->zoom + 25, &width, &height, 0), nullptr);
+    EXPECT_EQ(width, gpPaint->getScreenWidth());
+    EXPECT_EQ(height, gpPaint->getScreenHeight());
+    width = height = 0;
+    EXPECT_NE(B_GetImageBufferActionScrollFrame(0, 10, &width, &height), nullptr);
+    EXPECT_EQ(width, gpPaint->getScreenWidth());
+}
+
+// Screen points and page twips: a point on the page goes there and back; off the page it is
+// refused unless the hit test is widened; page points land on the page's screen rectangle.
+TEST_F(ViewerApiTest, TouchPointsGoBetweenTheScreenAndThePage)
+{
+    int32_t x = 5;
+    int32_t y = 5;
+    int32_t page = -1;
+    OpenPages(3);
+    ASSERT_EQ(B_SetPage(2, 0, 0, nullptr), 1);
+    ASSERT_NE(B_Zoom(kZoomToPercent, 0, 50, 0), 0);
+    const BRect onScreen = getPageScreenRect(gpPaint);
+    ASSERT_LT(onScreen.left, onScreen.right);
+    const struct {
+        const char* what;
+        int32_t x, y;
+        int mode;
+        int result;
+    } rows[] = {
+        {"the page's top-left", onScreen.left, onScreen.top, 1, 1},
+        {"inside", onScreen.left + 37, onScreen.top + 55, 1, 1},
+        {"left of the page", onScreen.left - 1, onScreen.top + 5, 1, 0},
+        {"below the page", onScreen.left + 5, onScreen.bottom, 1, 0},
+        {"left of the page, widened", onScreen.left - 1, onScreen.top + 5, 0x11, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        x = row.x;
+        y = row.y;
+        page = -1;
+        ASSERT_EQ(TqGetTouchInfo(&x, &y, &page, row.mode), row.result);
+        if (row.result == 0) {
+            EXPECT_EQ(x, row.x) << "a refused point is left as it was";
+            EXPECT_EQ(page, -1);
+            continue;
+        }
+        EXPECT_EQ(page, 2);
+        EXPECT_EQ(x, Device2twips(row.x - onScreen.left, gpPaint->zoom, gpPaint->dpiX));
+        // And back: within a pixel of where it came from.
+        ASSERT_EQ(TqGetTouchInfo(&x, &y, &page, 0), 1);
+        EXPECT_NEAR(x, row.x, 1);
+        EXPECT_NEAR(y, row.y, 1);
+    }
+    EXPECT_EQ(TqGetTouchInfo(nullptr, &y, &page, 1), 0);
+}
+
+TEST_F(ViewerApiTest, SlideNotesAreHandedOutWithinTheCallersBuffer)
+{
+    OpenPages(3);
+    const uint16_t units[] = {'n', 'o', 't', 'e', ' ', 0xE9};  // "note é"
+    BString note;
+    note.setUnicodeCodes(units, 6);
+    gpPaint->SetSlideNoteString(2, note);
+    EXPECT_EQ(TqGetSlideNoteStringLength(2), 6);
+    EXPECT_EQ(TqGetSlideNoteStringLength(3), 0);
+    int32_t length = -1;
+    EXPECT_EQ(TqGetSlideNoteStringLen_editor(&length, 2), 1);
+    EXPECT_EQ(length, 6);
+    EXPECT_EQ(TqGetSlideNoteStringLen_editor(&length, 3), 0);
+    EXPECT_EQ(length, 0);
+    uint16_t wide[8];
+    std::fill(std::begin(wide), std::end(wide), 0xFFFF);
+    EXPECT_EQ(TqGetSlideNoteString_Editor(wide, 2), 1);
+    EXPECT_EQ(std::vector<uint16_t>(wide, wide + 7), std::vector<uint16_t>({'n', 'o', 't', 'e', ' ', 0xE9, 0}));
+    EXPECT_EQ(wide[7], 0xFFFF) << "nothing written past the note";
+    const struct {
+        int size;
+        std::string text;
+    } rows[] = {{64, "note \xC3\xA9"}, {8, "note \xC3\xA9"}, {4, "not"}, {1, ""}};
+    for (const auto& row : rows) {
+        char buffer[80];
+        std::memset(buffer, 'x', sizeof buffer);
+        EXPECT_EQ(TqGetSlideNoteString(buffer, row.size, 2), 1) << row.size;
+        EXPECT_EQ(std::string(buffer), row.text) << row.size;
+        EXPECT_EQ(buffer[row.size], 'x') << "nothing written past the buffer of " << row.size;
+    }
+    char buffer[8] = {};
+    EXPECT_EQ(TqGetSlideNoteString(buffer, sizeof buffer, 3), 0) << "no note";
+    EXPECT_EQ(TqGetSlideNoteString(buffer, 0, 2), 0);
+    EXPECT_EQ(B_BookClip(nullptr, nullptr, RecordResult), 0);
+}
+
+TEST_F(ViewerApiTest, SavePercentSharesTheSaveAmongItsParts)
+{
+    OpenPages(1);
+    FennikThreadAtom& atom = g_FennikThreadAtom;
+    const struct {
+        int32_t parts, page, done, total;
+        int percent;
+    } rows[] = {
+        {0, 1, 50, 100, 50},   // one part: the plain percentage
+        {1, 2, 50, 100, 75},   // the second of two parts, half done
+        {1, 1, 100, 100, 50},  // the first of two, done
+        {3, 4, 0, 100, 75},    // the last of four, begun
+        {1, 2, 50, 0, 50},     // no total: the part's share is 0
+        {-1, 1, 40, 100, 40},  // no parts to share: the plain percentage, not a division by 0
+        {INT32_MAX, INT32_MAX, 100, 100, 100},
+    };
+    for (const auto& row : rows) {
+        atom.savePages[0] = row.parts;
+        atom.savePages[1] = row.page;
+        atom.progressDone = row.done;
+        atom.progressTotal = row.total;
+        int32_t page = -1;
+        EXPECT_EQ(B_GetSavePercent(&page), row.percent) << row.parts << " parts, page " << row.page;
+        EXPECT_EQ(page, row.page);
+    }
+    atom.savePages[0] = atom.savePages[1] = 0;
+    atom.progressDone = atom.progressTotal = 0;
 }
 
 // Every operation through the real entry with the engine started and no document, then

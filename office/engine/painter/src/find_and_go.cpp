@@ -162,6 +162,7 @@ bool ShowHit(Painter* painter, uint32_t page, const char* text, bool counted)
     }
     makePagePixmapWithPageMap_Painter(painter, 1);
     ReleaseTiles(painter);
+    painter->findHitBox = currentHitBox_Painter(painter);
     const KDWDoc* doc = painter->doc;
     const int32_t words[7] = {doc->lastDirection,
                               doc->searchPos,
@@ -334,6 +335,7 @@ void resetFindEvent(Painter* painter, int full)
     painter->findHitCount = 0;
     const int32_t none[7] = {-1, -1, 0, 0, 0, 0, 0};
     std::copy(std::begin(none), std::end(none), std::begin(painter->findHitPos));
+    painter->findHitBox = BRect();
     ClearFindText(painter);
 }
 

@@ -1,8 +1,11 @@
 #include "painter/find_word.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
+#include "ebase/bstring_multibyte.h"
+#include "ebase/tq_text.h"
 #include "ebase/tq_units.h"
 #include "fonts/bfont.h"
 #include "graphics/tq_dc.h"
@@ -28,6 +31,8 @@ namespace {
 
 constexpr uint16_t kNoBreakSpace = 0xA0;
 constexpr int kXlsDocument = 10;
+constexpr int kTextPdfDocument = 12;
+constexpr int kReturnStringCodePage = 65001;  // UTF-8
 constexpr int kHitKinds = 2;
 
 bool Reflow(const Painter* painter) { return (painter->viewFlags & kViewReflow) != 0; }
@@ -35,6 +40,52 @@ char ReflowFlag(const Painter* painter) { return Reflow(painter) ? 1 : 0; }
 
 int32_t Twips(const Painter* painter, int32_t px) { return Device2twips(px, painter->zoom, painter->dpiX); }
 int32_t TwipsY(const Painter* painter, int32_t px) { return Device2twips(px, painter->zoom, painter->dpiY); }
+
+// Where characters `first` to `first + count - 1` of a line's text (its runs one after
+// another) lie across it, page twips, measured with their runs' fonts; the font size of the
+// run holding the first.
+struct TextSpan {
+    int64_t left = 0;
+    int64_t right = 0;
+    int32_t fontSize = 0;
+};
+
+bool MeasureLineSpan(const Painter* painter, KDWTextLine& line, int32_t first, int32_t count, TextSpan& span)
+{
+    if (first < 0 || count <= 0) {
+        return false;
+    }
+    const int64_t end = int64_t{first} + count;
+    BFont font;
+    font.setFontCoordinateType(2, painter->zoom, painter->dpiX, painter->dpiY);
+    int64_t x = line.GetX(ReflowFlag(painter));
+    int64_t index = 0;
+    bool started = false;
+    for (int r = 0; r < line.GetTextSize() && index < end; ++r) {
+        const KDWText* run = line.GetText(r);
+        const KDWFont* record =
+            run != nullptr && run->fontId >= 0 ? painter->doc->GetKDWFont(static_cast<uint32_t>(run->fontId)) : nullptr;
+        if (record == nullptr) {
+            index += run != nullptr ? run->chars.count() : 0;
+            continue;
+        }
+        SetFontFace(&font, *record);
+        font.setFontInfo(record->size, static_cast<uint8_t>(record->bold), 0, 0, static_cast<uint8_t>(record->italic),
+                         -1, line.rotation, 0);
+        uint16_t previous = 0;
+        for (uint32_t i = 0; i < run->chars.count() && index < end; ++i, ++index) {
+            if (index == first) {
+                span.left = x;
+                span.fontSize = record->size;
+                started = true;
+            }
+            x += getCharWidthToDisplay(&font, previous, run->chars[i], 0);
+            previous = run->chars[i];
+        }
+    }
+    span.right = x;
+    return started && index == end;
+}
 
 // The reflow piece band of a character: how far its bottom sits above the line bottom and
 // how far its top sits below the line top, device pixels.
@@ -141,6 +192,23 @@ int WordAtPoint(Painter* painter, int value, int32_t x, int32_t y)
         }
         updateFindwordInfo(painter, 1);
         RebuildCurrentHitRects(doc, line);
+        {
+            // An engine stop while the word is kept leaves no word picked.
+            struct MarksBackOnStop {
+                KDWDoc* doc;
+                KDWPage* page;
+                bool kept = false;
+                ~MarksBackOnStop()
+                {
+                    if (!kept) {
+                        doc->ResetFindMark(page, 1);
+                        doc->selectedWord = BString();
+                    }
+                }
+            } guard{doc, page};
+            setReturnString_Painter(painter, doc->selectedWord);
+            guard.kept = true;
+        }
         painter->findWordPage = pageNumber;
         doc->ResetFindMark(page, 0);
         return 1;
@@ -421,6 +489,25 @@ void updateFindwordInfo(Painter* painter, int mode)
     std::fill(info, info + 5, 0);
 }
 
+void setReturnString_Painter(Painter* painter, const BString& text)
+{
+    // Three bytes a unit hold any UTF-16 text as UTF-8, and its terminator.
+    const int size = static_cast<int>(text.length()) * 3 + 1;
+    auto* utf8 = static_cast<char*>(TqCalloc(size, 1));
+    if (utf8 == nullptr) {
+        TqTerminate();
+        return;
+    }
+    BStringToMultiByte(kReturnStringCodePage, text, utf8, size);
+    const bool changed = painter->returnString == nullptr || std::strcmp(painter->returnString, utf8) != 0;
+    TqFree(painter->returnString);
+    painter->returnString = utf8;
+    painter->returnStringLength = static_cast<int32_t>(text.length());
+    if (changed) {
+        ++painter->returnStringChanges;
+    }
+}
+
 int findWord(Painter* painter, int kind, int value, int32_t x, int32_t y)
 {
     if (painter == nullptr) {
@@ -466,41 +553,15 @@ void scrollToFindText(Painter* painter)
     int32_t fontSize = 0;
     const char rf = ReflowFlag(painter);
     if (object->GetType() == kKDWTextLine) {
+        // The hit's place counts in the line's text; its run must still be the line's.
         auto* line = static_cast<KDWTextLine*>(object);
-        KDWText* run = line->GetText(doc->runIndex);
-        const int32_t at = doc->hitPos;
-        if (run == nullptr || at < 0 || static_cast<uint32_t>(at) >= run->chars.count()) {
+        TextSpan span;
+        if (line->GetText(doc->runIndex) == nullptr || !MeasureLineSpan(painter, *line, doc->hitPos, 1, span)) {
             return;
         }
-        BFont font;
-        font.setFontCoordinateType(2, painter->zoom, painter->dpiX, painter->dpiY);
-        int64_t x = line->GetX(rf);
-        for (int r = 0; r <= doc->runIndex; ++r) {
-            KDWText* each = line->GetText(r);
-            const KDWFont* record =
-                each != nullptr && each->fontId >= 0 ? doc->GetKDWFont(static_cast<uint32_t>(each->fontId)) : nullptr;
-            if (each == nullptr || record == nullptr) {
-                continue;
-            }
-            int length = 0;
-            while (length < BFont::kMaxName && record->faceName[length] != 0) {
-                ++length;
-            }
-            font.setFontName(record->faceName, length);
-            font.setFontInfo(record->size, static_cast<uint8_t>(record->bold), 0, 0,
-                             static_cast<uint8_t>(record->italic), -1, line->rotation, 0);
-            fontSize = record->size;
-            const uint32_t end = r == doc->runIndex ? static_cast<uint32_t>(at) : each->chars.count();
-            uint16_t previous = 0;
-            for (uint32_t i = 0; i < end; ++i) {
-                x += getCharWidthToDisplay(&font, previous, each->chars[i], 0);
-                previous = each->chars[i];
-            }
-            if (r == doc->runIndex) {
-                hw = getCharWidthToDisplay(&font, previous, each->chars[static_cast<uint32_t>(at)], 0);
-            }
-        }
-        hx = HeldToInt32(x);
+        hx = HeldToInt32(span.left);
+        hw = HeldToInt32(span.right - span.left);
+        fontSize = span.fontSize;
     } else if (object->GetType() == kKDWBitmapFontTextLine) {
         auto* line = static_cast<KDWBitmapFontTextLine*>(object);
         const uint32_t r = static_cast<uint32_t>(std::max(doc->runIndex, 0));
@@ -522,6 +583,68 @@ void scrollToFindText(Painter* painter)
     const int32_t zoomedHeight = getDocZoomHeight(painter, painter->zoom, 0);
     painter->ptView.y = CentreOn(y, s, zoomedHeight, screen.height);
     painter->ptView.x = CentreOn(DeviceX(painter, hx), DeviceX(painter, hw), zoomedWidth, screen.width);
+}
+
+namespace {
+
+// The left edge of character `at` of the line's text (its runs one after another), or with
+// `after` its right edge, from the character edges of a PDF word's run. False when the run
+// keeps no edges for it.
+bool LineCharEdge(const KDWTextLine& line, int32_t at, bool after, int32_t& edge)
+{
+    for (int r = 0; r < line.GetTextSize() && at >= 0; ++r) {
+        const KDWText* run = line.GetText(r);
+        const auto n = static_cast<int32_t>(run != nullptr ? run->chars.count() : 0);
+        if (at < n) {
+            const auto i = static_cast<uint32_t>(at + (after ? 1 : 0));
+            if (i >= run->positions.count()) {
+                return false;
+            }
+            edge = run->positions[i];
+            return true;
+        }
+        at -= n;
+    }
+    return false;
+}
+
+}  // namespace
+
+BRect currentHitBox_Painter(const Painter* painter)
+{
+    const KDWDoc* doc = painter->doc;
+    KDWPage* page = painter->page;
+    if (doc == nullptr || page == nullptr || doc->lineIndex < 0 || doc->hitLength <= 0 || doc->hitPos < 0) {
+        return BRect();
+    }
+    KDWData* object = page->GetKDWData(static_cast<uint32_t>(doc->lineIndex));
+    const auto* line =
+        object != nullptr && object->GetType() == kKDWTextLine ? static_cast<KDWTextLine*>(object) : nullptr;
+    // A PDF word keeps its character edges, along its baseline: across a horizontal line,
+    // down or up a vertical one. The painter places its characters by them too. The hit's
+    // place is in the line's text.
+    int32_t a = 0;
+    int32_t b = 0;
+    if (line != nullptr && getDocType() == kTextPdfDocument && !Reflow(painter) &&
+        LineCharEdge(*line, doc->hitPos, false, a) &&
+        LineCharEdge(*line,
+                     static_cast<int32_t>(std::min<int64_t>(int64_t{doc->hitPos} + doc->hitLength - 1, INT32_MAX)),
+                     true, b)) {
+        if (line->vertical != 0) {
+            return BRect(line->x, std::min(a, b), line->x + line->width, std::max(a, b));
+        }
+        return BRect(std::min(a, b), line->y - line->height, std::max(a, b), line->y);
+    }
+    // Elsewhere the characters are measured with their fonts, on an upright line.
+    TextSpan span;
+    if (line == nullptr || line->rotation % 360 != 0 ||
+        !MeasureLineSpan(painter, *const_cast<KDWTextLine*>(line), doc->hitPos, doc->hitLength, span)) {
+        return BRect();
+    }
+    const char rf = ReflowFlag(painter);
+    auto* shown = const_cast<KDWTextLine*>(line);
+    const int32_t bottom = shown->GetY(rf);
+    return BRect(HeldToInt32(span.left), bottom - shown->GetHeight(rf), HeldToInt32(span.right), bottom);
 }
 
 void scrollToFindFixedText(Painter* painter)

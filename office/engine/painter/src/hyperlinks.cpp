@@ -23,6 +23,7 @@
 #include "painter/point_geometry.h"
 #include "painter/sheet_cells.h"
 #include "painter/screen_buffers.h"
+#include "painter/text_lines.h"
 #include "rt/mem_pool.h"
 
 namespace {
@@ -137,11 +138,7 @@ BRect MeasuredLine(const Painter* painter, const KDWTextLine* line)
             (run->chars.count() == 1 && (run->chars[0] == ' ' || run->chars[0] == 0xA0))) {
             continue;
         }
-        int length = 0;
-        while (length < BFont::kMaxName && record->faceName[length] != 0) {
-            ++length;
-        }
-        font.setFontName(record->faceName, length);
+        SetFontFace(&font, *record);
         font.setFontInfo(record->size, static_cast<uint8_t>(record->bold), 0, 0, static_cast<uint8_t>(record->italic),
                          -1, 0, 0);
         BString text;

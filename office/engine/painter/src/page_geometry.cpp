@@ -99,10 +99,8 @@ void checkPtviewPos_Painter(Painter* painter, const BPoint& point)
     painter->ptView.y = height < screen.height ? 0 : std::min(painter->ptView.y, height - screen.height);
 }
 
-KDWPage* getPagePosition(Painter* painter, uint32_t* pageOut, int32_t* x, int32_t* y, int keepPixels, int* flagOut)
+BRect getPageScreenRect(Painter* painter)
 {
-    *flagOut = 0;
-    *pageOut = painter->curPage;
     const BSize screen = RotatedScreenSize(painter);
     const BSize page = getPageZoomSize(painter, painter->zoom, painter->curPage);
     BRect onScreen = CoodCalcUtil::GetScreenPos(painter->ptView, page);
@@ -117,6 +115,14 @@ KDWPage* getPagePosition(Painter* painter, uint32_t* pageOut, int32_t* x, int32_
             onScreen.bottom = centred.bottom;
         }
     }
+    return onScreen;
+}
+
+KDWPage* getPagePosition(Painter* painter, uint32_t* pageOut, int32_t* x, int32_t* y, int keepPixels, int* flagOut)
+{
+    *flagOut = 0;
+    *pageOut = painter->curPage;
+    const BRect onScreen = getPageScreenRect(painter);
     *x -= onScreen.left;
     *y -= onScreen.top;
     if (keepPixels == 0) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "ebase/bstring_multibyte.h"
 #include "ebase/tq_text.h"
 #include "ebase/tq_units.h"
 #include "graphics/tq_dc.h"
@@ -359,17 +360,13 @@ void Encode(const Piece& piece, Utf8Payload& out)
     if (n == 0) {
         return;
     }
-    std::vector<uint16_t> units(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        units[static_cast<size_t>(i)] = piece.text.at(static_cast<uint32_t>(i)).unicode;
-    }
     const int capacity = 3 * n + 32;
     out.piece.text = static_cast<char*>(TqCalloc(capacity, 1));
     if (out.piece.text == nullptr) {
         TqTerminate();
         return;
     }
-    out.piece.count = std::max(TqWideCharToMultiByte(kUtf8CodePage, units.data(), n, out.piece.text, capacity), 0);
+    out.piece.count = std::max(BStringToMultiByte(kUtf8CodePage, piece.text, out.piece.text, capacity), 0);
     out.piece.cut = piece.cut ? 1 : 0;
 }
 

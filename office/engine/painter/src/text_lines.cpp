@@ -110,11 +110,7 @@ void PrepareFont(Painter* painter, KDWTextLine* line, const KDWFont* record, BFo
     const bool thumbnail = doc != nullptr && ((doc->openFlags >> 4) & 0xF) == 1;
     const auto size = [&](int32_t twips) { return coordinates == 2 ? twips : DeviceY(painter, twips); };
     if (record != nullptr) {
-        int length = 0;
-        while (length < BFont::kMaxName && record->faceName[length] != 0) {
-            ++length;
-        }
-        font->setFontName(record->faceName, length);
+        SetFontFace(font, *record);
     }
     if (thumbnail || record == nullptr) {
         constexpr int32_t kThumbnailTwips = 240;
@@ -722,12 +718,16 @@ int drawText(Painter* painter, TqDCBase* dc, KDWTextLine* stored, KDWPage*, cons
             _TqRect box{at.x - origin.x, lineBottom - ascent - descent - 2, at.x + at.advance - origin.x,
                         lineBottom + height - descent - ascent - 2};
             if (invisible) {
-                box.top = lineTop - 1;
-                box.bottom = lineBottom + 2;
+                // An invisible run stands for words drawn otherwise (a PDF page's): its band is
+                // their box.
+                box.top = lineTop;
+                box.bottom = lineBottom;
             }
             box.top -= offset;
             box.bottom -= offset;
-            if (box.bottom - box.top > 2 * deviceLineHeight) {
+            // Glyphs taller than the line widen it; an invisible run's box is the line's own
+            // band with a margin, which at a small zoom would grow it again at each draw.
+            if (!invisible && box.bottom - box.top > 2 * deviceLineHeight) {
                 extentTop = std::min(extentTop, box.top);
                 extentBottom = std::max(extentBottom, box.bottom);
             }
@@ -930,4 +930,13 @@ int drawBitmapFontText_Painter(Painter* painter, KDWPage*, KDWBitmapFontTextLine
         return drawFixedModeBitmapFontText(painter, line, painter->doc, painter->ptView);
     }
     return drawBitmapFontText(painter, line, painter->doc, painter->ptView);
+}
+
+void SetFontFace(BFont* font, const KDWFont& record)
+{
+    int length = 0;
+    while (length < BFont::kMaxName && record.faceName[length] != 0) {
+        ++length;
+    }
+    font->setFontName(record.faceName, length);
 }

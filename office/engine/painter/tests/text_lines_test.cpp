@@ -706,6 +706,56 @@ TEST_F(TextLines, EveryRefusedRequestOfAPointSearchLeavesNoMarkBehind)
     EXPECT_GT(refused, 0) << "the search asks for memory";
 }
 
+// A hit's place counts in its line's text, its runs one after another: a hit in a later
+// run is centred at that run's character, further right than one in the first run.
+TEST_F(TextLines, AHitInALaterRunIsCentredWhereItIs)
+{
+    SetScreen(200, 800);
+    const int16_t font = AddFont(kLiberation.name, 240);
+    AddLine(144, 2000, 8000, 300,
+            {{font, u"a first run of words "}, {font, u"and a second one "}, {font, u"and a third"}});
+    painter.zoom = 200;
+    KDWDoc* doc = painter.doc;
+    doc->lineIndex = 0;
+    doc->runIndex = 0;
+    std::vector<int32_t> centred;
+    for (int32_t at : {2, 25, 45}) {
+        SCOPED_TRACE(at);
+        painter.ptView = BPoint(0, 0);
+        doc->hitPos = at;
+        scrollToFindText(&painter);
+        centred.push_back(painter.ptView.x);
+    }
+    EXPECT_LT(centred[0], centred[1]);
+    EXPECT_LT(centred[1], centred[2]);
+}
+
+// An invisible run (a PDF page's words) stands on its line's band: its character boxes are
+// the band, and drawing it again and again, at any zoom, leaves the line as it was (a band
+// grown by each draw at a small zoom would report a hit's box ever taller).
+TEST_F(TextLines, AnInvisibleRunsBoxesAreItsBandAtEveryZoom)
+{
+    const int16_t font = AddFont(kLiberation.name, 240);
+    KDWTextLine* line = AddLine(300, 1500, 2000, 180, {{font, u"hidden words"}});
+    line->runs[0]->runMode = 1;
+    for (int16_t zoom : {5, 10, 25, 100, 200}) {
+        SCOPED_TRACE(zoom);
+        for (int draw = 0; draw < 3; ++draw) {
+            ASSERT_NE(DrawAt(zoom, BPoint(0, 0), 400, 400), nullptr);
+        }
+        EXPECT_EQ(line->y, 1500);
+        EXPECT_EQ(line->height, 180);
+        const KDWText* run = line->runs[0];
+        ASSERT_EQ(run->charRects.count(), run->chars.count());
+        const int32_t top = twips2DeviceY(1500 - 180, zoom, 0, painter.dpiY);
+        const int32_t bottom = twips2DeviceY(1500, zoom, 0, painter.dpiY);
+        for (uint32_t i = 0; i < run->charRects.count(); ++i) {
+            EXPECT_NEAR(run->charRects[i].top, top, 1) << i;
+            EXPECT_NEAR(run->charRects[i].bottom, bottom, 1) << i;
+        }
+    }
+}
+
 // Centring on a hit trusts no saved index of a page read anew: another kind of object or
 // an index past the page leaves the view alone; a hit near the end stops at the end.
 TEST_F(TextLines, ScrollToTheHitChecksTheSavedObject)

@@ -206,11 +206,14 @@ void P2B_Page::makeKDWTextObj(const P2B_Word& word, int16_t mode)
     if (s_pPdf3Page == nullptr || s_pLastRect == nullptr) {
         return;
     }
-    const double mid = (word.base + word.yMax) / 2;
-    const BRect rect(PdfPointsToKDW(word.xMin), PdfPointsToKDW(mid), PdfPointsToKDW(word.xMax),
-                     PdfPointsToKDW(2 * mid - word.yMin));
+    // The line's band is the word's box, its y the bottom edge as the painter reads it, so
+    // that the box the engine reports for a hit is the word's.
+    const BRect rect(PdfPointsToKDW(word.xMin), PdfPointsToKDW(word.yMin), PdfPointsToKDW(word.xMax),
+                     PdfPointsToKDW(word.yMax));
+    const bool vertical = word.rotation % 2 != 0;
     KDWComposer composer;
-    if (s_pPdf3textLine != nullptr && rect.bottom == s_pLastRect->bottom) {
+    if (s_pPdf3textLine != nullptr && !vertical && s_pPdf3textLine->vertical == 0 &&
+        rect.bottom == s_pLastRect->bottom) {
         if (s_pLastTag == nullptr) {
             makeKDWTagObj(kTagOpen);
         } else if (s_pLastTag->tagKind == kTagOpen) {
@@ -225,9 +228,10 @@ void P2B_Page::makeKDWTextObj(const P2B_Word& word, int16_t mode)
             return;
         }
         line->x = rect.left;
-        line->y = rect.top;
+        line->y = rect.bottom;
         line->width = Extent(rect.left, rect.right);
         line->height = Extent(rect.top, rect.bottom);
+        line->vertical = vertical ? 1 : 0;
         s_pPdf3textLine = line;
     }
     *s_pLastRect = rect;

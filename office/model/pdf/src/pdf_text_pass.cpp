@@ -155,6 +155,7 @@ P2B_Word Describe(const TextWord* word, const PassTextDevice& device, std::u32st
     out.edges = edges.data();
     word->getBBox(&out.xMin, &out.yMin, &out.xMax, &out.yMax);
     out.base = word->getBaseline();
+    out.rotation = word->getRotation();
     out.fontSize = word->getFontSize();
     double r = 0, g = 0, b = 0;
     word->getColor(&r, &g, &b);

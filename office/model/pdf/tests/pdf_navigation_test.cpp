@@ -14,6 +14,7 @@
 #include "model/kdw_text.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_links.h"
+#include "pdf/pdf_outline_api.h"
 #include "pdf/pdf_painter_queries.h"
 #include "pdf/pdf_page.h"
 #include "pdf_fixture.h"
@@ -73,13 +74,26 @@ int ActionKindOf(const std::string& name)
     return found != kKinds.end() ? found->second : 9;
 }
 
-// One outline level as the judge prints it, read through the painter's bookmark queries
-// (which forward to the adapter's lists); recurses into items with children.
-void ReadLevel(OutlineItem* parent, const std::string& path, std::vector<std::vector<std::string>>& rows)
+// A road to the outline's lists: the painter's bookmark queries, or the engine's C API the
+// UI calls, both forwarding to the adapter's lists.
+struct OutlineRoad {
+    const char* name;
+    void (*get)(OutlineItem*, int*, PDFBookmarkListItem**);
+    void (*release)(int, PDFBookmarkListItem*);
+};
+constexpr OutlineRoad kOutlineRoads[] = {
+    {"painter", GetPDFBookmarkList, ReleasePDFBookmarkList},
+    {"engine C API", TqGetPDFBookmarkList, TqReleasePDFBookmarkList},
+};
+
+// One outline level as the judge prints it, read along one road; recurses into items with
+// children.
+void ReadLevel(const OutlineRoad& road, OutlineItem* parent, const std::string& path,
+               std::vector<std::vector<std::string>>& rows)
 {
     int count = -1;
     PDFBookmarkListItem* list = nullptr;
-    GetPDFBookmarkList(parent, &count, &list);
+    road.get(parent, &count, &list);
     if (list == nullptr) {
         EXPECT_EQ(count, -1) << "no level leaves the count untouched";
         return;
@@ -100,10 +114,10 @@ void ReadLevel(OutlineItem* parent, const std::string& path, std::vector<std::ve
                         item.uri != nullptr ? Hex(item.uri, static_cast<size_t>(item.uriLength)) : "",
                         item.title != nullptr ? Hex(item.title, static_cast<size_t>(item.titleLength)) : ""});
         if (item.hasChildren != 0) {
-            ReadLevel(item.item, place, rows);
+            ReadLevel(road, item.item, place, rows);
         }
     }
-    ReleasePDFBookmarkList(count, list);
+    road.release(count, list);
 }
 
 // The same outline through the iterators: place, title and page of every item.
@@ -156,9 +170,11 @@ TEST_F(PdfNavigationTest, OutlineAgreesWithQpdf)
         }
         ASSERT_FALSE(expected.empty());
         Open(path);
-        std::vector<std::vector<std::string>> read;
-        ReadLevel(nullptr, "", read);
-        EXPECT_EQ(read, expected);
+        for (const OutlineRoad& road : kOutlineRoads) {
+            std::vector<std::vector<std::string>> read;
+            ReadLevel(road, nullptr, "", read);
+            EXPECT_EQ(read, expected) << road.name;
+        }
         pdf_index_iter* top = DezizEvavido_IndexIterNew();
         ASSERT_NE(top, nullptr);
         std::vector<std::vector<std::string>> iterated;

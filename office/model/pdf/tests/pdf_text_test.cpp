@@ -1,5 +1,6 @@
 // The text pass against pdftotext -raw -bbox: words, edges, lines and tags, font records,
 // overprints; and the hidden-text rule on hand-made lines.
+#include <algorithm>
 #include <vector>
 
 #include "model/kdw_composer.h"
@@ -89,12 +90,12 @@ TEST_F(PdfTextTest, WordsLinesTagsAndFontsAgreeWithPdftotext)
         ASSERT_EQ(runs[i]->positions.count(), runs[i]->chars.count() + 1);
         EXPECT_NEAR(runs[i]->positions[0], judged[i].xMin * 15, 1);
         EXPECT_NEAR(runs[i]->positions[runs[i]->positions.count() - 1], judged[i].xMax * 15, 1);
-        // A text line's y is its bottom edge and it rises by its height: the line stands on
-        // its words, from their top down past the baseline, not a line below them.
+        // A text line's y is its bottom edge and it rises by its height: the line's band is
+        // its words' box, which is what a hit on them reports.
         const KDWTextLine& line = *lineOf[i];
-        EXPECT_NEAR(line.y - line.height, judged[i].yMin * 15, 15) << "the line's top is the word's";
-        EXPECT_GT(line.y, (judged[i].yMin + judged[i].yMax) / 2 * 15) << "the line's bottom is below the middle";
-        EXPECT_LE(line.y, judged[i].yMax * 15) << "and not below the word";
+        EXPECT_NEAR(line.y - line.height, judged[i].yMin * 15, 1) << "the line's top is the word's";
+        EXPECT_NEAR(line.y, judged[i].yMax * 15, 1) << "and so is its bottom";
+        EXPECT_EQ(line.vertical, 0);
     }
     // Three words on the first line: tags 4, 5, 4; the second line's words: 5, 4, 5, 4; closed.
     ASSERT_FALSE(tags.empty());
@@ -291,15 +292,15 @@ TEST_F(PdfTextTest, PositionsSaturateAndCharactersBeyondTheBmpArePairs)
 // continues one.
 TEST_F(PdfTextTest, LineExtentsSaturate)
 {
-    // The box's top is the middle of baseline and top, its bottom as far below as yMin lies.
+    // The band is the word's box, top to bottom.
     const struct {
         double xMin, xMax, yMin, yMax, base;
         int32_t width, height;
     } rows[] = {
-        {-1e9, 1e9, 0, 10, 0, INT32_MAX, 75},
-        {-1e300, 1e300, 0, 10, 0, INT32_MAX, 75},
-        {10, 20, -1e10, -3e9, -3e9, 150, INT32_MAX},  // top below INT_MIN, bottom above INT_MAX
-        {10, 20, 0, 10, 0, 150, 75},
+        {-1e9, 1e9, 0, 10, 0, INT32_MAX, 150},
+        {-1e300, 1e300, 0, 10, 0, INT32_MAX, 150},
+        {10, 20, -1e10, 3e9, 0, 150, INT32_MAX},  // top below INT_MIN, bottom above INT_MAX
+        {10, 20, 0, 10, 0, 150, 150},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.xMin);
@@ -329,6 +330,70 @@ TEST_F(PdfTextTest, LineExtentsSaturate)
         P2B_Page::s_pLastRect = nullptr;
         KDWDelete(page);
     }
+}
+
+// Words on a turned page run along y: each stands on its own vertical line whose band is
+// its box, its positions the y edges; only upright words of one bottom share a line.
+TEST_F(PdfTextTest, WordsRunningAlongYStandOnTheirOwnVerticalLines)
+{
+    const struct {
+        const char* name;
+        int rotation;
+        double edge0, edge1;
+        bool joinsThePrevious;
+    } rows[] = {
+        {"upright", 0, 10, 20, false},
+        {"upright on the same bottom", 0, 30, 40, true},
+        {"top down on the same bottom", 1, 100, 110, false},
+        {"bottom up on the same bottom", 3, 110, 100, false},
+        {"upside down on the same bottom", 2, 40, 30, false},
+    };
+    KDWPage* page = KDWNew<KDWPage>();
+    BRect last;
+    P2B_Page::s_pLastRect = &last;
+    P2B_Page::s_pPdf3Page = page;
+    int lines = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const uint32_t chars[] = {'A'};
+        const double edges[] = {row.edge0, row.edge1};
+        P2B_Word word;
+        word.chars = chars;
+        word.length = 1;
+        word.edges = edges;
+        const bool alongY = row.rotation % 2 != 0;
+        word.xMin = alongY ? 50 : std::min(row.edge0, row.edge1);
+        word.xMax = alongY ? 60 : std::max(row.edge0, row.edge1);
+        word.yMin = alongY ? std::min(row.edge0, row.edge1) : 100;
+        word.yMax = alongY ? std::max(row.edge0, row.edge1) : 110;
+        word.base = alongY ? 58 : 108;
+        word.rotation = row.rotation;
+        P2B_Page::makeKDWTextObj(word, 1);
+        lines += row.joinsThePrevious ? 0 : 1;
+        KDWTextLine* line = nullptr;
+        int seen = 0;
+        for (int i = 0; i < page->GetDataSize(); ++i) {
+            KDWData* object = page->GetKDWData(static_cast<uint32_t>(i));
+            if (object->GetType() == kKDWTextLine) {
+                line = static_cast<KDWTextLine*>(object);
+                ++seen;
+            }
+        }
+        ASSERT_EQ(seen, lines);
+        const KDWText* run = line->GetText(line->GetTextSize() - 1);
+        EXPECT_EQ(run->positions[0], static_cast<uint16_t>(row.edge0 * 15));
+        EXPECT_EQ(run->positions[1], static_cast<uint16_t>(row.edge1 * 15));
+        EXPECT_EQ(line->vertical, alongY ? 1 : 0);
+        EXPECT_EQ(line->y, static_cast<int32_t>(word.yMax * 15));
+        EXPECT_EQ(line->y - line->height, static_cast<int32_t>(word.yMin * 15));
+        if (!row.joinsThePrevious) {
+            EXPECT_EQ(line->x, static_cast<int32_t>(word.xMin * 15));
+        }
+        EXPECT_EQ(line->x + line->width, static_cast<int32_t>(word.xMax * 15));
+    }
+    P2B_Page::endPass();
+    P2B_Page::s_pLastRect = nullptr;
+    KDWDelete(page);
 }
 
 // A word longer than a 16-bit count keeps all its characters, and counts that stay at the

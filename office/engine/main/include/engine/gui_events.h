@@ -191,6 +191,13 @@ struct FennikFontRequest {
     uint8_t apply;  // 306 only
 };
 
+// Request 262.
+struct FennikSaveRequest {
+    uint16_t requestCode;
+    const char* path;
+    uint8_t saveNow;  // req+1032
+};
+
 // Request 512.
 struct FennikImageInsertRequest {
     uint16_t requestCode;

@@ -102,6 +102,9 @@ struct FennikTimerPayload {
 struct FennikSearchPayload {
     int32_t code;
     int32_t values[3];  // by code: see Send_Fennik_SearchResult
+    // With a hit shown (code 1): its box on the page (left, top, right, bottom; page twips,
+    // y downward, on the page as shown). All 0 otherwise.
+    int32_t hitBox[4];
 };
 
 // The change-screen result: for request 44 {code, width, height, rotation, 0, 0, mode};
@@ -164,6 +167,10 @@ void Send_Fennik_OpenResult(const _tagBASEEVENTTYPE* event, int code);
 void Send_Fennik_PageMoveResult(const _tagBASEEVENTTYPE* event, int code, int page, int total);
 void Send_Fennik_DrawBitmap(const _tagBASEEVENTTYPE* event);
 void Send_Fennik_TmpImage_DrawBitmap(const _tagBASEEVENTTYPE* event);
+// The image of a scroll or zoom action (detail 1, page flag 2): at a zoom other than the
+// view's the zoom frame, else the scroll frame moved by (dx, dy), in the editors the page
+// image. Sent only while the viewer shows intermediate images.
+void Send_Fennik_Action_DrawBitmap(const _tagBASEEVENTTYPE* event, int zoom, int dx, int dy, uint8_t flag);
 void Send_Fennik_Progress(const _tagBASEEVENTTYPE* event, int kind, int type, int value);
 void Send_Fennik_Bookmark(const _tagBASEEVENTTYPE* event, int value);
 void Send_Fennik_MemoResult(const _tagBASEEVENTTYPE* event, int command, int value);
@@ -189,6 +196,7 @@ void Send_Fennik_PivotScreen(const _tagBASEEVENTTYPE* event);
 void COM_Send_Fennik_OpenResult(_tagBASEEVENTTYPE event, int code);
 void COM_Send_Fennik_DrawBitmap(_tagBASEEVENTTYPE event);
 void COM_Send_Fennik_TmpImage_DrawBitmap(_tagBASEEVENTTYPE event);
+void COM_Send_Fennik_Action_DrawBitmap(_tagBASEEVENTTYPE event, int zoom, int dx, int dy, uint8_t flag);
 void COM_Send_Fennik_SearchResult(_tagBASEEVENTTYPE event, int code);
 void COM_Send_Fennik_ChangeScreenResult(FennikScreenEvent event, int code);
 

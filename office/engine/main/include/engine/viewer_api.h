@@ -52,6 +52,16 @@ int TqSetBookClip(const _tagFENNIKBOOKCLIP* clip);
 int TqGetBookClipName(int index, _tagFENNIKBOOKCLIP* clip);
 int TqGetBookClipCount(const _tagFENNIKBOOKCLIP* clip);
 int TqDeleteBookClip(const _tagFENNIKBOOKCLIP* clip);
+// The clip `name` of the clip file `path` applied: a page move it makes is reported to the
+// UI (then 0); otherwise the painter's result.
+constexpr int kBookClipPageMoved = 6;
+int B_BookClip(const char* path, const char* name, FennikResultCallback callback);
+// A slide's note: into a UTF-16 buffer of at least its length + 1 units, or its length; as
+// UTF-8 into `size` bytes (cut to fit). 1 when the note is not empty.
+int TqGetSlideNoteString_Editor(uint16_t* buffer, int page);
+int TqGetSlideNoteStringLen_editor(int32_t* length, int page);
+int TqGetSlideNoteStringLength(int page);
+int TqGetSlideNoteString(char* buffer, int size, int page);
 
 // Screen capture: the page bitmap saved as a PNG file (1), or 0.
 int TqSaveScreenCapture(const char* path, int32_t* width, int32_t* height);
@@ -109,5 +119,57 @@ void TqDeletePenDataForSlideShow();
 
 // Thumbnails sent to the UI: page `page`, or (0) the run of the thumbnail state.
 void B_SendThumbnail(int page, FennikResultCallback callback);
+
+// View modes, the region zoom and the page map: 2 when the view now shows the mode, 1 when
+// it left it (the mode changes); refused while the screen is captured.
+int B_ChangeReflowMode();
+int B_ChangeTextOnly();
+int B_SetRegionZoom(int left, int top, int right, int bottom);
+int B_ViewThumbnail(int mode);
+int B_StartAutomap();
+// The screen capture: on, the view is kept; off, it comes back as it was (redrawn only when
+// it changed meanwhile).
+int B_SetScreenCapture(uint8_t on);
+uint8_t* B_GetScreenCaptureImage();
+int TqSaveScreenCaptureEx(const char* path, int format, int left, int top, int right, int bottom);
+// Links: a tap at the screen point. The caller's buffers hold the link's target and text:
+// at least kHyperLinkTargetArea and kHyperLinkTextArea bytes (either may be null).
+constexpr int kHyperLinkTargetArea = 1024;
+constexpr int kHyperLinkTextArea = 256;
+int B_SetHyperLink(uint8_t optionA, uint8_t optionB);
+int B_HyperLink(int x, int y, int* index, char* target, char* text, uint8_t* kind);
+// B_HyperLink that asks the UI to redraw when the selected link changed.
+int TqGetHyperLinkInfo(int x, int y, int* index, char* target, char* text, uint8_t* kind,
+                       FennikResultCallback callback);
+// The word at a screen point picked and given back: into `text` (at least kTouchStringArea
+// bytes, cut at a character boundary), the UI asked to redraw; 1 when a word was picked.
+constexpr int kTouchStringArea = 256;
+int TqGetTouchStringInfo(int x, int y, char* text, FennikResultCallback callback);
+// The text given back to the UI (the shared empty text when none or refused).
+void B_InitReturnString();
+const char* B_ReturnString(int32_t* length);
+int B_EndSearchMode();
+int B_PivotScreen(int a, int b);
+uint8_t* B_GetImageBufferFrame_Temp(int32_t* width, int32_t* height);
+// The frames of a scroll (moved by dx, dy) or zoom (at `zoom`) gesture; null when refused.
+uint8_t* B_GetImageBufferActionScrollFrame(int32_t dx, int32_t dy, int32_t* width, int32_t* height);
+uint8_t* B_GetImageBufferActionZoomFrame(int32_t zoom, int32_t* width, int32_t* height, uint8_t flag);
+int B_HidePlayText();
+// The save's progress over its parts; `page` receives the part being saved.
+int B_GetSavePercent(int32_t* page);
+int TqPlayAniGif(int on, FennikResultCallback callback);
+// A point between screen pixels and page twips: bits 0 to 3 of `mode` non-zero from the
+// screen to the page (refused off the page unless bit 4 is set), zero the other way; `page`
+// receives the page. 1 when converted.
+constexpr int kTouchToPage = 0x0F;
+constexpr int kTouchWiden = 0x10;
+int TqGetTouchInfo(int32_t* x, int32_t* y, int32_t* page, int mode);
+// Kept for the callers; they do nothing.
+int B_GetImageBufferFrameProgress_Painter();
+void tq_OpenFP();
+void tq_CloseFP();
+void tq_Trace1(const char* text);
+void tq_Trace2(const char* text, int a);
+void tq_Trace3(const char* text, int a, int b);
 
 }  // extern "C"

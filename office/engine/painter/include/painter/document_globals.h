@@ -56,6 +56,9 @@ BSize getPageZoomSize(const Painter* painter, int32_t zoom, uint32_t pageNumber)
 BSize RotatedScreenSize(const Painter* painter);
 void setPageBitmapSize(Painter* painter);
 void setDocSize_Painter(Painter* painter);
+// The current page's rectangle on the screen (pixels): at the view position, centred where
+// the zoomed page is smaller than the screen.
+BRect getPageScreenRect(Painter* painter);
 // The page under a screen point, with the point made relative to the page's top-left (in
 // twips at the current zoom unless `keepPixels`).
 KDWPage* getPagePosition(Painter* painter, uint32_t* pageOut, int32_t* x, int32_t* y, int keepPixels, int* flagOut);

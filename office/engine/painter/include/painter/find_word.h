@@ -50,6 +50,9 @@ enum : int {
     kFindWordAtPoint = 3,
 };
 
+// The text given back to the UI becomes `text` (UTF-8, heap pool), its length the units of
+// `text`; the change counter counts a text that differs from the one before.
+void setReturnString_Painter(Painter* painter, const BString& text);
 // kind 3: the word at screen point (x, y); 0: clear the marks; others: find with the
 // search string set beforehand, `value` the direction. 1 found or done, 0 not.
 int findWord(Painter* painter, int kind, int value, int32_t x, int32_t y);
@@ -61,6 +64,9 @@ int B_FindWord(Painter* painter, int kind, int value, int32_t x, int32_t y);
 // 1 saves the document's hit; 2 marks the saved hit again when its page is the current
 // one; any other mode forgets it.
 void updateFindwordInfo(Painter* painter, int mode);
+// The current hit's box on its page (page twips, y downward): from the character edges a
+// PDF page keeps, else as the page was drawn with the hit. Empty when there is none.
+BRect currentHitBox_Painter(const Painter* painter);
 // Moves ptView so that the current hit shows near the screen's middle.
 void scrollToFindText(Painter* painter);
 void scrollToFindFixedText(Painter* painter);

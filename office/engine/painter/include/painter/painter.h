@@ -192,6 +192,8 @@ struct Painter {
     int32_t findPassCount = 0xFFFF;
     char findText[256] = {};
     int32_t findHitPos[7] = {-1, -1, 0, 0, 0, 0, 0};
+    // The box of the hit shown last (page twips); empty while none is shown.
+    BRect findHitBox;
     // The pages whose hits the document has counted (made on first use, heap pool); 1 when
     // the direction changed while a search text was kept, 0xFFFF from a new search on.
     BArray<int>* findPages = nullptr;
@@ -227,6 +229,19 @@ struct Painter {
     int32_t hyperlinkIndex = -1;
     char* hyperlinkText = nullptr;
     int32_t hyperlinkTextSize = 0;
+    // The two link options the UI set last.
+    uint8_t hyperlinkOptions[2] = {};
+    // The text given back to the UI (heap pool, owned; null none), the selection length
+    // given with it, and how often the picked text changed.
+    char* returnString = nullptr;
+    int32_t returnStringLength = 0;
+    int32_t returnStringChanges = 0;
+    // The view as the screen capture found it, put back when the capture ends.
+    int32_t captureRotation = 0;
+    int16_t captureZoom = 100;
+    BPoint capturePtView{0, 0};
+    uint8_t playerHidesText = 0;
+    uint8_t keepAnimating = 0;  // the animated picture goes on playing
     // The name of the page's bookmark the view moves to after a jump (owned; null none).
     BString* bookmarkName = nullptr;
     // The editors' table and font previews, kept between calls (owned DIBs).

@@ -21,6 +21,9 @@ class KDWTextLine;
 class KDWBitmapFontTextLine;
 struct KDWFont;
 
+// The font's face set to the record's (its name up to the first 0 unit).
+void SetFontFace(BFont* font, const KDWFont& record);
+
 // One character of a line, in line order: its page x at the zoom (device pixels, not yet
 // moved by the view origin), its advance and its reflow piece.
 struct _charPosition {

@@ -57,6 +57,9 @@ struct P2B_Word {
     // Fill colour components in 16.16 fixed point.
     int32_t red = 0, green = 0, blue = 0;
     double scale = 100;  // horizontal scale, percent
+    // The way the word runs on the displayed page, in quarter turns clockwise: 0 left to
+    // right; 1 and 3 (top down, bottom up) run along y, their edges y positions.
+    int rotation = 0;
 };
 
 class P2B_Page {
