@@ -81,6 +81,12 @@ public:
     void SetBasicFrame(KDWPage* viewerPage, CPage* page, CFrame* frame);
     // Vertical text: one text line a character, down the column of each line.
     void SetSEROFrame(KDWPage* viewerPage, CPage* page, CFrame* frame);
+    // Paragraph decorations (kdw_para_deco_export.cpp): shading rectangles of the frame's
+    // runs; rules under each line of a run.
+    void SetParaDecoBackground(KDWPage* viewerPage, CFrame* frame);
+    void SetParaDecoLineGaro(KDWPage* viewerPage, CFrame* frame, CLine* first, CLine* last, const CParaAtt* para);
+    // The border of the run of lines from `first` to `last`, by its last line's paragraph.
+    void SetParaDecoBorder(KDWPage* viewerPage, CFrame* frame, CLine* first, CLine* last);
     void SetOneChar(KDWPage* viewerPage, uint16_t code, const CTextAtt* att, int32_t x, int32_t y, int32_t third,
                     int32_t fourth, int32_t advance, int rotationMode, int32_t lineSpace, int32_t descent,
                     int32_t descent2, int placed);

@@ -11,6 +11,7 @@ class CCharSetArray;
 class CFrame;
 class CFrameList;
 class CLineList;
+class CParaAttArray;
 class CBullet;
 class CLine;
 struct CLocation;
@@ -145,6 +146,15 @@ public:
     // The page rectangle a placed line takes (inclusive), spacing after it included; 0 over frame.
     static int getArrangeArea(FennikDoc* doc, const CFrame* frame, const CLine* line, BRect& rect);
     static int32_t getHWPSpecialCodeWidth(uint16_t code, int32_t size) { return code == 51064 ? size : size / 2; }
+
+    // Paragraph decorations: the page rectangle a placed line's shading or border covers (0
+    // when it has none), and the runs of lines decorated alike. A run stops at an unplaced or
+    // dirty line; meeting a bordered paragraph sets the frame's has-borders mark.
+    static int getParaDecoDrawArea(FennikDoc* doc, CFrame* frame, CLine* line, BRect& rect);
+    static CLine* getParaDecoBackgroundStart(CParaAttArray* atts, CFrame* frame, CLineList* list, CLine* line);
+    static CLine* getParaDecoBackgroundEnd(CParaAttArray* atts, CFrame* frame, CLineList* list, CLine* start);
+    static CLine* getParaDecoLineStart(CParaAttArray* atts, CLineList* list, CLine* line);
+    static CLine* getParaDecoLineEnd(CParaAttArray* atts, CLineList* list, CLine* start);
 
     // Bands of the application statics.
     static int makeDefaultBand(int32_t start, int32_t end);

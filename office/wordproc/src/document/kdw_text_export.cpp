@@ -27,6 +27,7 @@ constexpr uint16_t kSpace = 32;
 using text_codes::kLineEndMark;
 constexpr uint16_t kScriptComplex = 0x8;
 constexpr uint8_t kHiddenLine = 0x40;
+constexpr uint8_t kHasBorders = 0x10;  // frame flag byte 2: the frame has bordered paragraphs
 constexpr int8_t kHeaderFooterMark = 5;
 constexpr int kPageNumberCharacters = 23;
 
@@ -585,25 +586,46 @@ void CKDWExport::SetBasicFrame(KDWPage* viewerPage, CPage* page, CFrame* frame)
         SetSEROFrame(viewerPage, page, frame);
         return;
     }
+    CLine* first = frame->getFirstLine();
+    CParaAttArray* atts = &doc->paraAttArray;
+    frame->m_flags[2] &= static_cast<uint8_t>(~kHasBorders);
+    SetParaDecoBackground(viewerPage, frame);
+    CLine* bordersFrom = nullptr;
+    CLine* bordersTo = nullptr;
+    auto nextBorders = [&](CLine* from) {
+        bordersFrom = CTextProc::getParaDecoLineStart(atts, frame->getLineList(), from);
+        bordersTo = CTextProc::getParaDecoLineEnd(atts, frame->getLineList(), bordersFrom);
+        if (bordersFrom == nullptr) {
+            frame->m_flags[2] &= static_cast<uint8_t>(~kHasBorders);
+        }
+    };
+    if ((frame->m_flags[2] & kHasBorders) != 0) {
+        nextBorders(first);
+    }
     currentField = nullptr;
     FrameText text{*this, viewerPage, doc, frame};
     text.left = frame->m_rcFrame.left;
     text.top = frame->m_rcFrame.top;
     const bool slides = docType == 11 || docType == 20;
-    CLine* first = frame->getFirstLine();
     for (CLine* line = first; line != nullptr; line = line->getNextInFrame()) {
         if (line->m_nBase == CLine::kOverFrame || (!slides && line->m_nBase <= 0)) {
             continue;
         }
-        if (IsLoneBreak(line) || (line->m_status[3] & kHiddenLine) != 0) {
-            continue;
+        // A bordered run can end in a line that writes no text: its border is drawn all the
+        // same, and the runs after it too.
+        const bool writesText = !IsLoneBreak(line) && (line->m_status[3] & kHiddenLine) == 0;
+        if (writesText) {
+            if (paragraphOpen == 0 && (line->isParaStart() || line == first)) {
+                AddKDWTag(viewerPage, atts->getAttr(line->m_nParaAttrID), 0, 0, 0, 0, kParagraphBegin, 0);
+                paragraphOpen = 1;
+            }
+            text.Line(line);
         }
-        if (paragraphOpen == 0 && (line->isParaStart() || line == first)) {
-            AddKDWTag(viewerPage, doc->paraAttArray.getAttr(line->m_nParaAttrID), 0, 0, 0, 0, kParagraphBegin, 0);
-            paragraphOpen = 1;
+        if ((frame->m_flags[2] & kHasBorders) != 0 && line == bordersTo) {
+            SetParaDecoBorder(viewerPage, frame, bordersFrom, bordersTo);
+            nextBorders(line->getNextInFrame());
         }
-        text.Line(line);
-        if (paragraphOpen != 0 && (line->isParaEnd() || line->getNextInFrame() == nullptr)) {
+        if (writesText && paragraphOpen != 0 && (line->isParaEnd() || line->getNextInFrame() == nullptr)) {
             AddKDWTag(viewerPage, nullptr, 0, 0, 0, 0, kParagraphEnd, 0);
             paragraphOpen = 0;
         }
