@@ -36,9 +36,9 @@ struct Graph {
 
 std::ostream& operator<<(std::ostream& out, const Graph& g)
 {
-    return out << "{kind " << g.kind << " at " << g.x << "," << g.y << " " << g.w << "x" << g.h << " pen "
-               << g.penWidth << "/" << g.penType << " colour " << std::hex << g.penColor << " fill " << g.fillColor
-               << std::dec << "}";
+    return out << "{kind " << g.kind << " at " << g.x << "," << g.y << " " << g.w << "x" << g.h << " pen " << g.penWidth
+               << "/" << g.penType << " colour " << std::hex << g.penColor << " fill " << g.fillColor << std::dec
+               << "}";
 }
 
 std::vector<Graph> GraphsOf(const KDWDoc& doc, const KDWPage& page)
@@ -121,8 +121,9 @@ protected:
         return graphs;
     }
 
-    const std::u16string kLong = u"Bordered words that wrap over the width of the body at least once or twice before "
-                                 u"the paragraph comes to its end with a mark";
+    const std::u16string kLong =
+        u"Bordered words that wrap over the width of the body at least once or twice before "
+        u"the paragraph comes to its end with a mark";
     uint16_t att = 0;
     std::vector<int32_t> ys;
 };
@@ -282,7 +283,8 @@ TEST_F(ParaDecorations, TheSavedStreamHoldsTheDecorationsAsExported)
     const std::string path = folder.path() + "/deco.kdw";
     ASSERT_EQ(GetKDWExport_ZAD()->DoSaveFile(BString::fromLatin1(path.c_str()), 3, 0, 0), 1);
     std::istringstream judged(RunPython(
-        "import sys\nsys.path.insert(0, '" KDW_CODEC_DIR "')\nimport kdw_codec\n"
+        "import sys\nsys.path.insert(0, '" KDW_CODEC_DIR
+        "')\nimport kdw_codec\n"
         "doc = kdw_codec.decode(open('" +
         path +
         "', 'rb').read())\n"

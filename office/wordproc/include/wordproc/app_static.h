@@ -24,6 +24,8 @@ public:
     CBand bands[kMaxBands] = {};
     // The page being laid out, for page-number items.
     int32_t layoutPage = 0;
+    // Set while a page's master objects are drawn or exported.
+    uint8_t drawingMaster = 0;
     uint8_t noUndo = 0;
     uint8_t noUpdate = 0;
 };

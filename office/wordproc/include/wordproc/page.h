@@ -21,6 +21,7 @@ public:
     virtual ~CPage();
     CPage(const CPage&) = delete;
     CPage& operator=(const CPage&) = delete;
+    enum Flags : uint32_t { kAppliesMaster = 0x1, kShowsMasterObjects = 0x2 };
     void init();
     // Both frame lists were made.
     bool complete() const { return m_pBasicList != nullptr && m_pSpecialList != nullptr; }
@@ -28,6 +29,13 @@ public:
     CFrame* getFirstBasic() const;
     CFrame* getLastBasic() const;
     CFrame* getFrame(int32_t id) const;
+    // The first slide-notes frame of the special list; null when none.
+    CFrame* getPPTNoteFrame() const;
+    // The master page this page refers to; null when its index names none of the
+    // document's master pages.
+    CPage* getMstPage(FennikDoc* doc) const;
+    bool appliesMaster() const { return (m_flags & kAppliesMaster) != 0; }
+    bool showsMasterObjects() const { return (m_flags & kShowsMasterObjects) != 0; }
     CLine* getFirstLine() const;
     CLine* getLastLine() const;
     bool isEmpty() const;

@@ -49,6 +49,25 @@ CFrame* CPage::getFrame(int32_t id) const
     return nullptr;
 }
 
+CFrame* CPage::getPPTNoteFrame() const
+{
+    for (CFrame* f = m_pSpecialList != nullptr ? m_pSpecialList->getFirst() : nullptr; f != nullptr;
+         f = m_pSpecialList->getNext(f)) {
+        if (f->m_nType == CFrame::kSlideNotes) {
+            return f;
+        }
+    }
+    return nullptr;
+}
+
+CPage* CPage::getMstPage(FennikDoc* doc) const
+{
+    if (doc == nullptr || m_pPageArray == nullptr) {
+        return nullptr;
+    }
+    return doc->masterPages.getPage(m_nMasterIdx);
+}
+
 CLine* CPage::getFirstLine() const
 {
     for (CFrame* f = getFirstBasic(); f != nullptr; f = m_pBasicList->getNext(f)) {
