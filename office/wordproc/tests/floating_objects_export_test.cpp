@@ -151,8 +151,7 @@ TEST_F(FloatingObjects, APageTakesItsOwnFloatingObjectsOnTheirSideOfTheText)
          1},
     };
     for (const Row& row : rows) {
-        row.set(Box(std::u16string(row.name, row.name + std::char_traits<char>::length(row.name)), one,
-                    doc->frameList),
+        row.set(Box(std::u16string(row.name, row.name + std::char_traits<char>::length(row.name)), one, doc->frameList),
                 two);
     }
     const std::vector<std::string> texts = Page(3, 1);

@@ -163,6 +163,97 @@ TEST_F(WordFace, EachPageAskedHoldsItsLaidOutLinesAndTheLargestIntGivesTheLast)
     }
 }
 
+// Words of text, line breaks (U+00A0) and spaces alike between them.
+std::vector<std::string> WordsOf(const std::u16string& text)
+{
+    std::vector<std::string> out;
+    std::u16string word;
+    for (char16_t c : text) {
+        if (c == u' ' || c == kLineEndMark || c == u'\n' || c == 10 || c == 11) {
+            if (!word.empty()) {
+                out.push_back(Utf8(word));
+            }
+            word.clear();
+        } else {
+            word.push_back(c);
+        }
+    }
+    if (!word.empty()) {
+        out.push_back(Utf8(word));
+    }
+    return out;
+}
+
+TEST_F(WordFace, ALaterPageCallWithAReflowWidthLaysTheWholeTextOutToIt)
+{
+    FillThreePages();
+    const std::vector<std::string> words = WordsOf(BodyText());
+    ViewerPageRequest request;
+    request.reflowWidth = 4000;
+    ASSERT_EQ(DezizEvavido_GetPagePtr_Zad(nullptr, "ignored.doc", 1, &request), 1);
+    ASSERT_NE(request.page, nullptr);
+    EXPECT_EQ(request.page->property.height, FennikDoc::kWebPageHeight) << "one endless page";
+    EXPECT_EQ(request.page->property.width, 11906) << "a reflow width never widens the paper";
+    EXPECT_EQ(request.document->property.pageCount, 1);
+    std::u16string text;
+    for (uint32_t i = 0; i < request.page->dataObjects.count(); ++i) {
+        if (request.page->dataObjects[i]->GetType() != kKDWTextLine) {
+            continue;
+        }
+        auto* line = static_cast<KDWTextLine*>(request.page->dataObjects[i]);
+        EXPECT_GE(line->x, FennikDoc::kWebMargin);
+        EXPECT_LE(line->x + line->width, 4000 - 120) << "within the reflow width less 120";
+        for (uint32_t r = 0; r < line->runs.count(); ++r) {
+            for (uint32_t k = 0; k < line->runs[r]->chars.count(); ++k) {
+                text.push_back(static_cast<char16_t>(line->runs[r]->chars[k]));
+            }
+        }
+        text.push_back(u' ');
+    }
+    const std::vector<std::string> got = WordsOf(text);
+    ASSERT_EQ(got.size(), words.size());
+    for (size_t i = 0; i < words.size(); ++i) {
+        ASSERT_EQ(got[i], words[i]) << "word " << i << ": every word of the document, in order, on page 1";
+    }
+    KDWDelete(request.page);
+    KDWDelete(request.document);
+}
+
+TEST_F(WordFace, AReflowWidthSetsTheFramesRightEdgeAndKeepsThePaperWidth)
+{
+    const uint16_t att = Att(u"Arial", 200);
+    AddParagraph(u"a", att);
+    Arrange();
+    auto* wide = new CFrame();
+    wide->m_nType = CFrame::kRect;
+    wide->m_flags[1] |= 0x01;  // inline
+    wide->m_rcFrame = BRect(0, 0, 20000, 500);
+    doc->frameList.insertAtTail(wide);
+    struct Row {
+        int32_t reflow;
+        int32_t right;
+        int32_t paperWidth;
+    };
+    // Without a reflow width, the page widens to hold the widest inline object.
+    const int32_t wider = 11906 + (20000 - (11906 - 2 * 113));
+    for (const Row& row :
+         {Row{4000, 3880, 11906}, Row{121, 1, 11906}, Row{120, 120, 11906}, Row{0, 11906 - 113, wider}}) {
+        SCOPED_TRACE(row.reflow);
+        doc->getEditingPage(1)->m_paper.m_nWidth = 11906;
+        doc->htmlPageWidth = row.reflow;
+        ASSERT_EQ(doc->changePageWidth(), 1);
+        CPage* page = doc->getEditingPage(1);
+        const BRect& body = page->getFirstBasic()->m_rcFrame;
+        EXPECT_EQ(body.right, row.right);
+        EXPECT_EQ(page->m_paper.m_nWidth, row.paperWidth);
+        EXPECT_EQ(page->m_paper.m_nHeight, FennikDoc::kWebPageHeight);
+        EXPECT_EQ(body.left, 113);
+        EXPECT_EQ(body.top, 113);
+        EXPECT_EQ(body.bottom, FennikDoc::kWebPageHeight - 2 * 113);
+        EXPECT_EQ(page->getFirstLine()->getCharSet(0)->code, u'a') << "the text moved along";
+    }
+}
+
 TEST_F(WordFace, TheSavedPageStreamDecodesToTheSamePages)
 {
     FillThreePages();

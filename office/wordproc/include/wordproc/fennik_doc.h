@@ -113,6 +113,16 @@ public:
     int doImportText(const BString& name);
     void releaseImporters();
 
+    // Web layout (web_layout.cpp): page 1 of the editing pages as one endless page, its text
+    // reflowed to the width the viewer asks (htmlPageWidth, twips; 0 none).
+    void increasePageHgtWidForHTML(int full);
+    void checkPageWidthForHTML(int full);
+    // 1, or 0 when the document has no text.
+    int changePageWidth();
+    // The body text, in order, into web page 1's first frame.
+    void moveAllLinesToWebPage();
+    static constexpr int32_t kWebMargin = 113;
+
     bool isFullyLoaded() const { return (loadFlags & kFullyLoaded) != 0; }
     bool isAllArranged() const { return (loadFlags & kAllArranged) != 0; }
     void setLoadFlag(uint8_t flag, bool on)
@@ -162,6 +172,10 @@ public:
     uint8_t drawFlags = 0;
     int16_t importStatus = 0;
     int32_t resultCode = 1;
+    int32_t htmlPageWidth = 0;
+    int32_t htmlPageHeight = 0;
+    // The frame width HTML is laid out to when no reflow width is given.
+    int32_t htmlFrameRight = 0;
     int32_t slideWidth = 0;
     int32_t slideHeight = 0;
     int32_t tileZoom = 100;
