@@ -36,9 +36,8 @@ void FennikDoc::increasePageHgtWidForHTML(int full)
         body->setFrameRect(BRect(kWebMargin, kWebMargin, width - kWebMargin, height - kWebMargin), false);
     } else {
         page->m_column.initForWebPage(&page->m_paper, kWebMargin, body->m_rcFrame.top, kWebMargin, kWebMargin);
-        body->setFrameRect(BRect(body->m_rcFrame.left, body->m_rcFrame.top, body->m_rcFrame.right,
-                                 height - 2 * kWebMargin),
-                           false);
+        body->setFrameRect(
+            BRect(body->m_rcFrame.left, body->m_rcFrame.top, body->m_rcFrame.right, height - 2 * kWebMargin), false);
     }
 }
 
