@@ -33,6 +33,13 @@ public:
 CAppStatic& AppStatic();
 extern CAppStatic* g_pAppStatic;
 
+// The view's unit converter, of which the document keeps the zoom the painter shows it at.
+struct CDrawUnit {
+    int32_t xResolution = 300;
+    int32_t yResolution = 300;
+    int32_t zoom = 100;
+};
+
 class FennikDoc;
 
 class CCmdEngine {

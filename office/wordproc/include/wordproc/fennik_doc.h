@@ -148,6 +148,7 @@ public:
     CPageArray bodyPages;
     CPageArray webPages;
     CCmdEngine cmdEngine;
+    CDrawUnit drawUnit;
     CFieldArray fieldArray;
     // Kept here until the typeset information holds it.
     CBookMarkArray bookmarkArray;

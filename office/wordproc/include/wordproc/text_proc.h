@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include "ebase/bgarray.h"
+#include "ebase/brect.h"
+
 class BRect;
 class CCharSet;
 class CCharSetArray;
@@ -108,6 +111,13 @@ public:
                                            arabic_code_pos previousForm, char& ligature);
     static int getLigature(uint16_t& out, uint16_t previous, uint16_t code, arabic_code_pos& form,
                            arabic_code_pos previousForm);
+    // Selection rectangles (page coordinates) of characters [first, end) of a line (-1: the
+    // line's start, its end); 1, or 0 for a line that is not placed or a start past its end.
+    static int getMarkingArea(FennikDoc* doc, CFrame* frame, CLine* line, int first, int end, BRect& rect);
+    // The same on a line of mixed directions: one rectangle per visually joined stretch.
+    // The anchor ends, when valid, replace the ends.
+    static int getBidiMarkingArea(FennikDoc* doc, CFrame* frame, CLine* line, int first, int end, int anchorFirst,
+                                  int anchorEnd, BArray<BRect>& rects);
     // Orders two text positions (effective index: the override when 0 or more): 1 when exchanged.
     static int minMaxLineChar(CLine*& line1, int& index1, int& over1, CLine*& line2, int& index2, int& over2);
     static int minMaxLine(CLine*& line1, CLine*& line2);
