@@ -30,6 +30,41 @@ TEST_F(DocumentServices, BasicFramesContinueOnTheNextPageAndAnchoredBoxesEndTheW
     EXPECT_EQ(CTextProc::getPage(0), nullptr);
 }
 
+TEST_F(DocumentServices, FloatingObjectsAreWalkedPageByPageAndOthersNever)
+{
+    const uint16_t att = Att(u"Arial", 200);
+    CPage* second = CTextProc::insertPage(doc, doc->getEditingPage(1));
+    ASSERT_NE(second, nullptr);
+    CFrame* a = TextBoxInAnchoredList();
+    CFrame* inLine = TextBoxInAnchoredList();
+    inLine->m_flags[1] |= 0x01;
+    CFrame* anchored = TextBoxInAnchoredList();
+    anchored->m_pAnchorLine = AddParagraph(u"anchor", att);
+    CFrame* d = TextBoxInAnchoredList();
+    d->m_pPage = second;
+    EXPECT_EQ(CTextProc::getNextOnlySpecialFrame(a), d) << "over the line-bound ones, onto page 2";
+    EXPECT_EQ(CTextProc::getPrevOnlySpecialFrame(d), a);
+    EXPECT_EQ(CTextProc::getNextOnlySpecialFrame(d), nullptr);
+    EXPECT_EQ(CTextProc::getPrevOnlySpecialFrame(a), nullptr);
+    EXPECT_EQ(CTextProc::getNextOnlySpecialFrame(inLine), nullptr) << "not a floating object";
+    EXPECT_EQ(CTextProc::getNextOnlySpecialFrame(anchored), nullptr);
+    EXPECT_EQ(CTextProc::getNextOnlySpecialFrame(BodyFrame(1)), nullptr);
+
+    // The frames with text: an empty box is passed when lines are asked for.
+    EXPECT_EQ(CTextProc::getNextSpecialTextFrame(a, 0), d);
+    EXPECT_EQ(CTextProc::getNextSpecialTextFrame(a, 1), nullptr);
+    EXPECT_EQ(CTextProc::getFirstSpecialTextFrameOfDoc(doc), nullptr) << "no floating text yet";
+    auto* line = new CLine();
+    line->charSets()->Add(CCharSet('d', att, 0, 0));
+    d->lineList()->insertAtTail(line);
+    EXPECT_EQ(CTextProc::getNextSpecialTextFrame(a, 1), d);
+    EXPECT_EQ(CTextProc::getFirstSpecialTextFrameOfDoc(doc), d) << "page 1's box is empty: the next with text";
+    auto* own = new CLine();
+    own->charSets()->Add(CCharSet('a', att, 0, 0));
+    a->lineList()->insertAtTail(own);
+    EXPECT_EQ(CTextProc::getFirstSpecialTextFrameOfDoc(doc), a);
+}
+
 TEST_F(DocumentServices, FramesAreFoundByIdAndIdZeroNever)
 {
     CFrame* box = TextBoxInAnchoredList();

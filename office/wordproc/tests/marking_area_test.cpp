@@ -26,7 +26,8 @@ protected:
         return doc->paraAttArray.getAttrID(para);
     }
 
-    std::vector<BRect> Bidi(CLine* line, int first, int end, int anchorFirst = -1, int anchorEnd = -1, int* result = nullptr)
+    std::vector<BRect> Bidi(CLine* line, int first, int end, int anchorFirst = -1, int anchorEnd = -1,
+                            int* result = nullptr)
     {
         BArray<BRect> rects;
         const int r = CTextProc::getBidiMarkingArea(doc, BodyFrame(), line, first, end, anchorFirst, anchorEnd, rects);

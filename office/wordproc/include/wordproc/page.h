@@ -29,6 +29,15 @@ public:
     CFrame* getFirstBasic() const;
     CFrame* getLastBasic() const;
     CFrame* getFrame(int32_t id) const;
+    // The document's anchored-object list for this page: the master pages' list on a master
+    // page, else the body's.
+    CFrameList* getAnchorFrameList(FennikDoc* doc) const;
+    // A floating object of the list that stands on this page, anchored to no line and not
+    // in a line as a character.
+    bool isSpecialHere(const CFrame* frame) const;
+    // The first / last such frame of this page; null when none.
+    CFrame* getFirstSpecial(FennikDoc* doc) const;
+    CFrame* getLastSpecial(FennikDoc* doc) const;
     // The first slide-notes frame of the special list; null when none.
     CFrame* getPPTNoteFrame() const;
     // The master page this page refers to; null when its index names none of the

@@ -76,6 +76,12 @@ public:
     // The neighbour of the same type in the frame's own list (one page).
     static CFrame* getNextTextFrameInOnePage(const CFrame* frame);
     static CFrame* getPrevTextFrameInOnePage(const CFrame* frame);
+    // The next / previous floating object of the editing pages (anchored to no line, not in
+    // a line), over the following / earlier pages; null for any other frame.
+    static CFrame* getNextOnlySpecialFrame(CFrame* frame);
+    static CFrame* getPrevOnlySpecialFrame(CFrame* frame);
+    // The frame of the first text among the floating objects of the first page that has one.
+    static CFrame* getFirstSpecialTextFrameOfDoc(FennikDoc* doc);
     // The next / previous frame in reading order that holds text (text boxes, basic
     // frames); with `withLines` one that has a first line.
     static CFrame* getNextSpecialTextFrame(CFrame* frame, char withLines);

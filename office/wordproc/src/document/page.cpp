@@ -49,6 +49,41 @@ CFrame* CPage::getFrame(int32_t id) const
     return nullptr;
 }
 
+CFrameList* CPage::getAnchorFrameList(FennikDoc* doc) const
+{
+    if (doc == nullptr) {
+        return nullptr;
+    }
+    return m_pPageArray == &doc->masterPages ? &doc->masterFrameList : &doc->frameList;
+}
+
+bool CPage::isSpecialHere(const CFrame* frame) const
+{
+    return frame->m_pPage == this && frame->m_pAnchorLine == nullptr && !frame->isInline();
+}
+
+CFrame* CPage::getFirstSpecial(FennikDoc* doc) const
+{
+    CFrameList* list = getAnchorFrameList(doc);
+    for (CFrame* f = list != nullptr ? list->getFirst() : nullptr; f != nullptr; f = list->getNext(f)) {
+        if (isSpecialHere(f)) {
+            return f;
+        }
+    }
+    return nullptr;
+}
+
+CFrame* CPage::getLastSpecial(FennikDoc* doc) const
+{
+    CFrameList* list = getAnchorFrameList(doc);
+    for (CFrame* f = list != nullptr ? list->getLast() : nullptr; f != nullptr; f = list->getPrev(f)) {
+        if (isSpecialHere(f)) {
+            return f;
+        }
+    }
+    return nullptr;
+}
+
 CFrame* CPage::getPPTNoteFrame() const
 {
     for (CFrame* f = m_pSpecialList != nullptr ? m_pSpecialList->getFirst() : nullptr; f != nullptr;

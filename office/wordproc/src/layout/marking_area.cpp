@@ -70,8 +70,7 @@ BRect Across(const CFrame* frame, const CLine* line, const Band& band, int32_t f
 
 bool ShowsMark(FennikDoc* doc, const CLine* line, int end)
 {
-    return end >= line->getCharNum() && (line->isParaEnd() || line->haveSoftEnter()) &&
-           doc->drawUnit.zoom >= kMarkZoom;
+    return end >= line->getCharNum() && (line->isParaEnd() || line->haveSoftEnter()) && doc->drawUnit.zoom >= kMarkZoom;
 }
 
 }  // namespace
