@@ -101,6 +101,20 @@ public:
     static CBullet* getDefaultBulletOfCurLine(FennikDoc* doc, const CLine* line);
     static CBullet* getCurrentBulletOfCurLine(FennikDoc* doc, const CLine* line);
     static int getFirstBookmarkCount(const CLine* line);
+    // Bullet entries at a line's start (line_addresses.cpp): the location onto the first one
+    // after the leading bookmarks (0 when there is none), past the run of them; whether one
+    // lies in [from, to) over lines; whether position i stands inside one.
+    static int getFirstBulletPos(CLocation& location);
+    static int getLastBulletPos(CLocation& location);
+    static int existBulletLink(CLine* fromLine, CLine* toLine, int fromIndex, int toIndex);
+    static int isInsideBulletLink(CLine* line, int i);
+    // A position as (paragraph number, offset in it) counted from the flow's first line, and
+    // back; 0 when the walk never meets the line, or an exact position lies beyond the text.
+    static int getParaColIndex(FennikDoc* doc, CFrame* frame, CLine* line, int index, int& para, int& offset);
+    static int getPositionWithParaColIndex(CLine* start, int para, int offset, CLocation* location, char exact);
+    // The line a frame keeps its height by, for notes up to `noteNumber`; null when its first
+    // line is already beyond it.
+    static CLine* getLineForResizingFrame(CFrame* frame, int noteNumber);
     static int getFieldStartPosition(const CCharSetArray* entries, int i, int unused = 0);
     static int getFieldEndPosition(const CCharSetArray* entries, int i, int unused = 0);
 
