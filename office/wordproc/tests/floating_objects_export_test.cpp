@@ -250,13 +250,8 @@ TEST_F(SlideNotes, TheSavedStreamKeepsEachSlidesNote)
     base_testing::ScratchFolder folder;
     const std::string path = folder.path() + "/slides.kdw";
     ASSERT_EQ(GetKDWExport_ZAD()->DoSaveFile(BString::fromLatin1(path.c_str()), 11, 0, 0), 1);
-    const std::string judged = RunPython("import sys\nsys.path.insert(0, '" KDW_CODEC_DIR
-                                         "')\nimport kdw_codec\n"
-                                         "doc = kdw_codec.decode(open('" +
-                                         path +
-                                         "', 'rb').read())\n"
-                                         "for b in doc['blocks']:\n"
-                                         "    if b['type'] == 2: print(repr(b['page']['note']))\n");
+    const std::string judged =
+        RunOnDecodedStream(path, "for b in doc['blocks']:\n    if b['type'] == 2: print(repr(b['page']['note']))\n");
     EXPECT_EQ(judged, "'Note of the slide\\r\\n'\n");
 }
 

@@ -260,12 +260,8 @@ TEST_F(WordFace, TheSavedPageStreamDecodesToTheSamePages)
     base_testing::ScratchFolder folder;
     const std::string path = folder.path() + "/doc.kdw";
     ASSERT_EQ(GetKDWExport_ZAD()->DoSaveFile(BString::fromLatin1(path.c_str()), 3, 0, 0), 1);
-    std::istringstream judged(RunPython(
-        "import json, sys\nsys.path.insert(0, '" KDW_CODEC_DIR
-        "')\nimport kdw_codec\n"
-        "doc = kdw_codec.decode(open('" +
-        path +
-        "', 'rb').read())\n"
+    std::istringstream judged(RunOnDecodedStream(
+        path,
         "fonts = [r for b in doc['blocks'] if b['type'] == 1 for r in b['records'] if r['kind'] == 51]\n"
         "print('FONTS', len(fonts))\n"
         "for b in doc['blocks']:\n"

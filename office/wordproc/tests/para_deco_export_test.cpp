@@ -282,12 +282,8 @@ TEST_F(ParaDecorations, TheSavedStreamHoldsTheDecorationsAsExported)
     base_testing::ScratchFolder folder;
     const std::string path = folder.path() + "/deco.kdw";
     ASSERT_EQ(GetKDWExport_ZAD()->DoSaveFile(BString::fromLatin1(path.c_str()), 3, 0, 0), 1);
-    std::istringstream judged(RunPython(
-        "import sys\nsys.path.insert(0, '" KDW_CODEC_DIR
-        "')\nimport kdw_codec\n"
-        "doc = kdw_codec.decode(open('" +
-        path +
-        "', 'rb').read())\n"
+    std::istringstream judged(RunOnDecodedStream(
+        path,
         "formats = [r['fields'] for b in doc['blocks'] if b['type'] == 1 for r in b['records'] if r['kind'] == 52]\n"
         "for b in doc['blocks']:\n"
         "    if b['type'] != 2: continue\n"

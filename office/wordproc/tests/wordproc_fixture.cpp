@@ -164,6 +164,14 @@ std::u16string WordDoc::BodyText()
     return text;
 }
 
+std::string RunOnDecodedStream(const std::string& path, const std::string& program)
+{
+    return RunPython("import sys\nsys.path.insert(0, '" KDW_CODEC_DIR
+                     "')\nimport kdw_codec\n"
+                     "doc = kdw_codec.decode(open('" +
+                     path + "', 'rb').read())\n" + program);
+}
+
 std::string RunPython(const std::string& program)
 {
     char path[] = "/tmp/wordproc-judge-XXXXXX.py";

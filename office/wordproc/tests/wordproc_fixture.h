@@ -79,6 +79,8 @@ protected:
 
 // Debian's interpreter runs the program; its standard output. Fails the test on an error.
 std::string RunPython(const std::string& program);
+// The program run with `doc` holding the page stream at `path` as the model's codec decodes it.
+std::string RunOnDecodedStream(const std::string& path, const std::string& program);
 std::string Utf8(const std::u16string& text);
 
 }  // namespace wordproc_testing

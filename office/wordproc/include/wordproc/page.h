@@ -65,6 +65,10 @@ public:
     uint32_t m_flags = 1;
     uint8_t m_bColumnsChanged = 0;
     CPageArray* m_pPageArray = nullptr;
+
+private:
+    // The first special frame from the list's head (step 1) or tail (-1).
+    CFrame* SpecialFrom(FennikDoc* doc, int step) const;
 };
 
 class CPageArray {

@@ -62,21 +62,18 @@ bool CPage::isSpecialHere(const CFrame* frame) const
     return frame->m_pPage == this && frame->m_pAnchorLine == nullptr && !frame->isInline();
 }
 
-CFrame* CPage::getFirstSpecial(FennikDoc* doc) const
-{
-    CFrameList* list = getAnchorFrameList(doc);
-    for (CFrame* f = list != nullptr ? list->getFirst() : nullptr; f != nullptr; f = list->getNext(f)) {
-        if (isSpecialHere(f)) {
-            return f;
-        }
-    }
-    return nullptr;
-}
+CFrame* CPage::getFirstSpecial(FennikDoc* doc) const { return SpecialFrom(doc, 1); }
 
-CFrame* CPage::getLastSpecial(FennikDoc* doc) const
+CFrame* CPage::getLastSpecial(FennikDoc* doc) const { return SpecialFrom(doc, -1); }
+
+CFrame* CPage::SpecialFrom(FennikDoc* doc, int step) const
 {
     CFrameList* list = getAnchorFrameList(doc);
-    for (CFrame* f = list != nullptr ? list->getLast() : nullptr; f != nullptr; f = list->getPrev(f)) {
+    if (list == nullptr) {
+        return nullptr;
+    }
+    for (CFrame* f = step > 0 ? list->getFirst() : list->getLast(); f != nullptr;
+         f = step > 0 ? list->getNext(f) : list->getPrev(f)) {
         if (isSpecialHere(f)) {
             return f;
         }
