@@ -16,6 +16,7 @@
 #include "wordproc/kdw_export.h"
 #include "wordproc/page.h"
 #include "wordproc/viewer_request.h"
+#include "base_fixture.h"
 #include "wordproc_fixture.h"
 
 namespace wordproc_testing {
@@ -253,6 +254,52 @@ TEST_F(SlideNotes, TheSavedStreamKeepsEachSlidesNote)
     const std::string judged =
         RunOnDecodedStream(path, "for b in doc['blocks']:\n    if b['type'] == 2: print(repr(b['page']['note']))\n");
     EXPECT_EQ(judged, "'Note of the slide\\r\\n'\n");
+}
+
+// A refused heap request at any step of exporting a page with floating, master and
+// decorated objects (or a slide with notes) leaves no block behind and the document as it
+// was: the export after the sweep holds every record again.
+TEST_F(FloatingObjects, EveryRefusedHeapRequestOfAnObjectPageLeavesTheDocumentWhole)
+{
+    CParaAtt boxed;
+    boxed.border.flagWord = tagPARABORDER::kBox | tagPARABORDER::kShadow;
+    boxed.border.shadeForeColor = 0x00E0F0FF;
+    AddParagraph(u"Boxed and shaded", att, doc->paraAttArray.getAttrID(boxed));
+    Arrange();
+    CPage* page = doc->getEditingPage(1);
+    Box(u"Floating", page, doc->frameList)->m_flags[0] |= 0x02;
+    Box(u"Master object", doc->masterPages.getPage(1), doc->masterFrameList);
+    page->m_flags |= CPage::kShowsMasterObjects;
+    Notes({u"Notes"}, page);
+    for (int type : {3, 11}) {
+        SCOPED_TRACE(type);
+        if (type == 11) {
+            doc->docType = 11;
+            doc->docFlags |= FennikDoc::kSlideDoc;
+        }
+        std::string note;
+        const std::vector<std::string> whole = Page(type, 1, &note);
+        ASSERT_GE(whole.size(), type == 3 ? 3u : 2u);
+        CKDWExport* exporter = GetKDWExport_ZAD();
+        ViewerPageRequest request;
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] { request = ViewerPageRequest(); };
+        sweep.operation = [&] {
+            if (exporter->DoPageSaveFile(type, 1, &request, 0) == 0) {
+                EXPECT_EQ(request.page, nullptr);
+            }
+        };
+        sweep.check = [&] {};
+        sweep.release = [&] {
+            KDWDelete(request.page);
+            KDWDelete(request.document);
+            exporter->Reset();
+        };
+        EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 10);
+        std::string after;
+        EXPECT_EQ(Page(type, 1, &after), whole);
+        EXPECT_EQ(after, note);
+    }
 }
 
 // The text of a frame as the slide notes and titles take it.
