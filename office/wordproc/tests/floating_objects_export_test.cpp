@@ -175,6 +175,27 @@ TEST_F(FloatingObjects, APageTakesItsOwnFloatingObjectsOnTheirSideOfTheText)
     EXPECT_GE(IndexOf(second, "OnPageTwo"), 0) << "the object of page 2 is there";
 }
 
+TEST_F(FloatingObjects, AnObjectFollowsItsAnchorLineToItsPage)
+{
+    TwoPages();
+    CPage* one = doc->getEditingPage(1);
+    CPage* two = doc->getEditingPage(2);
+    CFrame* moved = Box(u"Moved", one, doc->frameList);
+    moved->m_pAnchorLine = two->getFirstLine();
+    CFrame* stays = Box(u"Stays", one, doc->frameList);
+    stays->m_pAnchorLine = one->getFirstLine();
+    CFrame* floating = Box(u"Floating", one, doc->frameList);
+    CFrame* elsewhere = Box(u"Elsewhere", two, doc->frameList);
+    elsewhere->m_pAnchorLine = one->getFirstLine();
+    EXPECT_EQ(IndexOf(Page(3, 2), "Moved"), -1) << "before: on no page at all";
+    doc->ResetPageOfAnchorObject(one);
+    EXPECT_EQ(moved->m_pPage, two);
+    EXPECT_EQ(stays->m_pPage, one);
+    EXPECT_EQ(floating->m_pPage, one);
+    EXPECT_EQ(elsewhere->m_pPage, two) << "only the objects of the page given";
+    EXPECT_GE(IndexOf(Page(3, 2), "Moved"), 0) << "exported with its line's page";
+}
+
 TEST_F(FloatingObjects, MasterObjectsComeOnlyToPagesThatShowThem)
 {
     AddParagraph(u"Body text of the page", att);

@@ -90,6 +90,8 @@ public:
     void ChkArrangeForCurPage(int first, int last);
     void ChkArrangeForAllPage();
     void backgroundRearrange();
+    // Objects of the page anchored to a line that moved to another page follow the line.
+    void ResetPageOfAnchorObject(CPage* page);
     static int isBidiCharSet(const CCharSet* entry);
     // Whole-document services (document_services.cpp).
     int CompareLineList(const CLineList* a, const CLineList* b) const;
