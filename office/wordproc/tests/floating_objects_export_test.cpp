@@ -196,6 +196,24 @@ TEST_F(FloatingObjects, AnObjectFollowsItsAnchorLineToItsPage)
     EXPECT_GE(IndexOf(Page(3, 2), "Moved"), 0) << "exported with its line's page";
 }
 
+TEST_F(FloatingObjects, AnImportStepChecksOnlyTheObjectsTextPlaces)
+{
+    CPage* page = doc->getEditingPage(1);
+    CFrame* inLine = Box(u"in line", page, doc->frameList);
+    inLine->m_flags[1] |= 0x01;
+    CFrame* wrapping = Box(u"wrapping", page, doc->frameList);
+    wrapping->m_flags[0] |= 0x10;
+    CFrame* floating = Box(u"floating", page, doc->frameList);
+    doc->ChkArrangeForSpecialFrameList();
+    EXPECT_EQ(doc->specialFrameCheck, 0);
+    for (CFrame* f : {inLine, wrapping}) {
+        EXPECT_NE(f->m_flags[1] & 0x40, 0) << "checked";
+        EXPECT_FALSE(f->getFirstLine()->isDirty()) << "its lines arranged";
+    }
+    EXPECT_EQ(floating->m_flags[1] & 0x40, 0) << "a floating object waits for its page";
+    EXPECT_TRUE(floating->getFirstLine()->isDirty());
+}
+
 TEST_F(FloatingObjects, MasterObjectsComeOnlyToPagesThatShowThem)
 {
     AddParagraph(u"Body text of the page", att);

@@ -86,6 +86,9 @@ public:
     void ChkArrangeLines(CLine* first, CLine* last, int unused);
     void ChkArrangeForTFrameList(CPage* page);
     void ChkArrangeForSpecialFrameList(CPage* page);
+    // The objects of any page that stand in a line or wrap text, not checked yet (import
+    // steps); `specialFrameCheck` is set meanwhile.
+    void ChkArrangeForSpecialFrameList();
     void ChkArrangeForCurPage(int n);
     void ChkArrangeForCurPage(int first, int last);
     void ChkArrangeForAllPage();
@@ -187,6 +190,8 @@ public:
     int32_t pageLimit = 0;
     // The exported marks are set (SetDoneKDWFlag).
     uint8_t kdwDone = 0;
+    // Set while the objects of the anchored-object list are checked.
+    uint8_t specialFrameCheck = 0;
 
     // The reader of a plain-text file while pages of it are still to come.
     CConv2TxtFilter* textImporter = nullptr;

@@ -114,6 +114,18 @@ void FennikDoc::ChkArrangeForSpecialFrameList(CPage* page)
     }
 }
 
+void FennikDoc::ChkArrangeForSpecialFrameList()
+{
+    specialFrameCheck = 1;
+    for (CFrame* frame = frameList.getFirst(); frame != nullptr; frame = frameList.getNext(frame)) {
+        const bool placedByText = frame->isInline() || frame->wrapType() != 0;
+        if ((frame->m_flags[1] & kChecked) == 0 && frame->m_nType != CFrame::kTable && placedByText) {
+            ChkArrangeForAFrame(frame->m_pPage, frame);
+        }
+    }
+    specialFrameCheck = 0;
+}
+
 void FennikDoc::ChkArrangeForCurPage(int n)
 {
     if (isFullyLoaded() && isAllArranged()) {
