@@ -149,10 +149,16 @@ void FennikDoc::ResetParaSpaceForBulletLine(CLine* line)
         l->setStatus(CLine::kParaPosition, (startsParagraph ? 1 : 0) | (ends ? 2 : 0));
         startsParagraph = ends;
     }
-    // A pending space reset stays only on the first line of its paragraph, which applies it.
+    // A pending space reset is applied by the first line of its paragraph, dropped elsewhere.
+    constexpr uint8_t kPending = CLine::kResetSpaceBefore | CLine::kResetSpaceAfter;
     for (CLine* l = start; l != nullptr; l = l->getNext()) {
-        if (!l->isParaStart()) {
-            l->m_status[3] = static_cast<uint8_t>(l->m_status[3] & ~0x30);
+        if ((l->m_status[3] & kPending) == 0) {
+            continue;
+        }
+        if (l->isParaStart()) {
+            l->ResetParaSpForDoc(this);
+        } else {
+            l->m_status[3] = static_cast<uint8_t>(l->m_status[3] & ~kPending);
         }
     }
 }
