@@ -76,6 +76,28 @@ TEST_F(DocumentServices, ExportMarksSpareTheLastLineAndPositionBitsFollowTheMark
     EXPECT_EQ(second->m_status[3] & 0x30, 0) << "a reset pending on a line that starts nothing goes";
 }
 
+TEST_F(DocumentServices, ClearingTheBodyKeepsTheLastLineWhereItStood)
+{
+    EXPECT_EQ(doc->ClearBasicLines(), 0) << "no text";
+    const uint16_t att = Att(u"Arial", 200);
+    AddParagraph(u"first", att);
+    AddParagraph(u"second", att);
+    CLine* last = AddParagraph(u"last", att);
+    Arrange();
+    TextBoxInAnchoredList();
+    CFrame* frame = BodyFrame();
+    const BRect before = frame->m_rcFrame;
+    const int32_t lastTop = before.top + last->m_nBase - last->m_nAscent;
+    ASSERT_EQ(doc->ClearBasicLines(), 1);
+    EXPECT_TRUE(doc->frameList.isEmpty());
+    EXPECT_EQ(doc->getFirstLine(), last);
+    EXPECT_EQ(last->getNext(), nullptr);
+    EXPECT_EQ(frame->m_rcFrame.bottom, before.bottom + 4000000);
+    // The frame moved down by what the lines above took, to about where the last line began.
+    EXPECT_GT(frame->m_rcFrame.top, before.top);
+    EXPECT_NEAR(frame->m_rcFrame.top, lastTop, 60);
+}
+
 // Space before a paragraph that follows a bulleted one, and after one that precedes it, is
 // dropped where the import asked for it: the paragraph gets an attribute of its own.
 TEST_F(DocumentServices, APendingSpaceResetTakesEffectBesideBulletedParagraphsOnly)

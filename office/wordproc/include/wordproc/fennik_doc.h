@@ -93,6 +93,9 @@ public:
     void ChkArrangeForCurPage(int first, int last);
     void ChkArrangeForAllPage();
     void backgroundRearrange();
+    // The objects and every line of the text but the last go; the last line's frame moves
+    // down by the height they took and reaches far below. 1, or 0 without text.
+    int ClearBasicLines();
     // Objects of the page anchored to a line that moved to another page follow the line.
     void ResetPageOfAnchorObject(CPage* page);
     static int isBidiCharSet(const CCharSet* entry);

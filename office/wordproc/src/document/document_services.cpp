@@ -7,6 +7,7 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/text_proc.h"
 
 namespace {
 
@@ -161,4 +162,29 @@ void FennikDoc::ResetParaSpaceForBulletLine(CLine* line)
             l->m_status[3] = static_cast<uint8_t>(l->m_status[3] & ~kPending);
         }
     }
+}
+
+int FennikDoc::ClearBasicLines()
+{
+    frameList.removeAll();
+    CLine* first = getFirstLine();
+    if (first == nullptr) {
+        return 0;
+    }
+    CLine* last = getLastLine();
+    CLine* beforeLast = last->getPrev();
+    const int32_t height = beforeLast != nullptr
+                               ? beforeLast->m_nBase + CTextProc::getLineSpace(this, beforeLast, true, true)
+                               : first->m_nBase - first->m_nAscent - first->m_nDescent;
+    for (CLine* line = first; line != nullptr && line != last;) {
+        CLine* next = line->getNext();
+        CTextProc::deleteOneLine(line);
+        line = next;
+    }
+    constexpr int32_t kFarBelow = 4000000;
+    if (CFrame* frame = last->getFrame(); frame != nullptr) {
+        frame->m_rcFrame.top += height;
+        frame->m_rcFrame.bottom += kFarBelow;
+    }
+    return 1;
 }
