@@ -15,7 +15,9 @@ class CFrame;
 class CFrameList;
 class CLineList;
 class CParaAttArray;
+class CBookMark;
 class CBullet;
+struct CRange;
 class CLine;
 struct CLocation;
 class CPage;
@@ -101,6 +103,11 @@ public:
     static CBullet* getDefaultBulletOfCurLine(FennikDoc* doc, const CLine* line);
     static CBullet* getCurrentBulletOfCurLine(FennikDoc* doc, const CLine* line);
     static int getFirstBookmarkCount(const CLine* line);
+    // The span of a bookmark: its two marks, searched along the body text from its first
+    // line, then in the text of the anchored objects. 1 when both are found.
+    static int getBookMarkItemRange(FennikDoc* doc, uint16_t id, CRange& range);
+    static int getBookMarkItemRangeOfLines(CLine* first, CBookMark& marks);
+    static int getBookMarkItemRangeOfFrameList(CFrameList* list, CBookMark& marks);
     // Bullet entries at a line's start (line_addresses.cpp): the location onto the first one
     // after the leading bookmarks (0 when there is none), past the run of them; whether one
     // lies in [from, to) over lines; whether position i stands inside one.

@@ -6,6 +6,7 @@
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/text_proc.h"
 
@@ -85,6 +86,36 @@ int CTextProc::isInsideBulletLink(CLine* line, int i)
         return IsBulletAt(line, i) && IsBulletAt(line, i - 1) ? 1 : 0;
     }
     return i == 0 && line->isParaStart() && IsBulletAt(line, 0) ? 1 : 0;
+}
+
+int CTextProc::getBookMarkItemRangeOfLines(CLine* first, CBookMark& marks)
+{
+    return CBookMarkArray::findMarksInLines(first, nullptr, &marks);
+}
+
+int CTextProc::getBookMarkItemRangeOfFrameList(CFrameList* list, CBookMark& marks)
+{
+    for (CFrame* f = list != nullptr ? list->getFirst() : nullptr; f != nullptr; f = list->getNext(f)) {
+        if (CBookMarkArray::findMarksInFrame(f, &marks) != 0) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int CTextProc::getBookMarkItemRange(FennikDoc* doc, uint16_t id, CRange& range)
+{
+    if (doc == nullptr) {
+        return 0;
+    }
+    CBookMark marks;
+    marks.id = id;
+    if (getBookMarkItemRangeOfLines(getFirstBasicLineOfDoc(doc), marks) == 0 &&
+        getBookMarkItemRangeOfFrameList(&doc->frameList, marks) == 0) {
+        return 0;
+    }
+    range.setRange(marks.start, marks.end);
+    return 1;
 }
 
 int CTextProc::getParaColIndex(FennikDoc* doc, CFrame* frame, CLine* line, int index, int& para, int& offset)
