@@ -16,7 +16,6 @@
 #include "wordproc/kdw_export.h"
 #include "wordproc/page.h"
 #include "wordproc/viewer_request.h"
-#include "base_fixture.h"
 #include "wordproc_fixture.h"
 
 namespace wordproc_testing {
@@ -319,22 +318,7 @@ TEST_F(FloatingObjects, EveryRefusedHeapRequestOfAnObjectPageLeavesTheDocumentWh
         std::string note;
         const std::vector<std::string> whole = Page(type, 1, &note);
         ASSERT_GE(whole.size(), type == 3 ? 3u : 2u);
-        CKDWExport* exporter = GetKDWExport_ZAD();
-        ViewerPageRequest request;
-        base_testing::FailureSweep sweep;
-        sweep.prepare = [&] { request = ViewerPageRequest(); };
-        sweep.operation = [&] {
-            if (exporter->DoPageSaveFile(type, 1, &request, 0) == 0) {
-                EXPECT_EQ(request.page, nullptr);
-            }
-        };
-        sweep.check = [&] {};
-        sweep.release = [&] {
-            KDWDelete(request.page);
-            KDWDelete(request.document);
-            exporter->Reset();
-        };
-        EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 10);
+        EXPECT_GT(SweepRefusedPageExports(type, 1), 10);
         std::string after;
         EXPECT_EQ(Page(type, 1, &after), whole);
         EXPECT_EQ(after, note);

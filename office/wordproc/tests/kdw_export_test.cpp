@@ -592,22 +592,7 @@ TEST_F(WordFace, BackgroundStepsBringThePageCountUpToTheDocuments)
 TEST_F(WordFace, EveryRefusedHeapRequestOfAPageExportLeavesNothingBehind)
 {
     FillThreePages();
-    CKDWExport* exporter = GetKDWExport_ZAD();
-    ViewerPageRequest request;
-    base_testing::FailureSweep sweep;
-    sweep.prepare = [&] { request = ViewerPageRequest(); };
-    sweep.operation = [&] {
-        if (exporter->DoPageSaveFile(3, 2, &request, 0) == 0) {
-            EXPECT_EQ(request.page, nullptr);
-        }
-    };
-    sweep.check = [&] {};
-    sweep.release = [&] {
-        KDWDelete(request.page);
-        KDWDelete(request.document);
-        exporter->Reset();
-    };
-    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 10);
+    EXPECT_GT(SweepRefusedPageExports(3, 2), 10);
 }
 
 }  // namespace
