@@ -213,6 +213,18 @@ TEST_F(FloatingObjects, AnImportStepChecksOnlyTheObjectsTextPlaces)
     EXPECT_TRUE(floating->getFirstLine()->isDirty());
 }
 
+TEST_F(FloatingObjects, AHeaderWhoseLinesLostTheirOwnerIsExportedAllTheSame)
+{
+    AddParagraph(u"Body text", att);
+    Arrange();
+    CPage* page = doc->getEditingPage(1);
+    CFrame* header = Box(u"Header text", page, *page->m_pSpecialList, 300);
+    header->m_nType = CFrame::kHeader;
+    header->getLineList()->m_pFrame = nullptr;
+    EXPECT_GE(IndexOf(Page(3, 1), "Header text"), 0);
+    EXPECT_EQ(header->getLineList()->m_pFrame, header);
+}
+
 TEST_F(FloatingObjects, MasterObjectsComeOnlyToPagesThatShowThem)
 {
     AddParagraph(u"Body text of the page", att);

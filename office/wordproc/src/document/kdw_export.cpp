@@ -354,7 +354,11 @@ void CKDWExport::SetTFrameList(KDWPage* viewerPage, CPage* page)
         }
         if (frame->m_nType == CFrame::kTextBox) {
             SetAFrame(viewerPage, page, frame);
-        } else if (frame->getLineList() != nullptr) {
+        } else if (CLineList* lines = frame->getLineList(); lines != nullptr) {
+            // A list handed over without its owner: its lines would find no frame to lie in.
+            if (lines->m_pFrame == nullptr) {
+                lines->m_pFrame = frame;
+            }
             ArrangeFrameOnce(theDOvizDoc, frame);
             SetBasicFrame(viewerPage, page, frame);
         }
