@@ -462,6 +462,26 @@ struct FrameText {
     }
 };
 
+// The runs of equally bordered lines of a frame, one after the other; the frame's has-borders
+// mark is cleared once no run is left.
+struct BorderRuns {
+    CFrame* frame;
+    CParaAttArray* atts;
+    CLine* first = nullptr;
+    CLine* last = nullptr;
+
+    bool Any() const { return (frame->m_flags[2] & kHasBorders) != 0; }
+
+    void From(CLine* line)
+    {
+        first = CTextProc::getParaDecoLineStart(atts, frame->getLineList(), line);
+        last = CTextProc::getParaDecoLineEnd(atts, frame->getLineList(), first);
+        if (first == nullptr) {
+            frame->m_flags[2] &= static_cast<uint8_t>(~kHasBorders);
+        }
+    }
+};
+
 bool IsLoneBreak(const CLine* line)
 {
     if (line->getCharNum() != 1) {
@@ -590,17 +610,9 @@ void CKDWExport::SetBasicFrame(KDWPage* viewerPage, CPage* page, CFrame* frame)
     CParaAttArray* atts = &doc->paraAttArray;
     frame->m_flags[2] &= static_cast<uint8_t>(~kHasBorders);
     SetParaDecoBackground(viewerPage, frame);
-    CLine* bordersFrom = nullptr;
-    CLine* bordersTo = nullptr;
-    auto nextBorders = [&](CLine* from) {
-        bordersFrom = CTextProc::getParaDecoLineStart(atts, frame->getLineList(), from);
-        bordersTo = CTextProc::getParaDecoLineEnd(atts, frame->getLineList(), bordersFrom);
-        if (bordersFrom == nullptr) {
-            frame->m_flags[2] &= static_cast<uint8_t>(~kHasBorders);
-        }
-    };
-    if ((frame->m_flags[2] & kHasBorders) != 0) {
-        nextBorders(first);
+    BorderRuns borders{frame, atts};
+    if (borders.Any()) {
+        borders.From(first);
     }
     currentField = nullptr;
     FrameText text{*this, viewerPage, doc, frame};
@@ -621,9 +633,9 @@ void CKDWExport::SetBasicFrame(KDWPage* viewerPage, CPage* page, CFrame* frame)
             }
             text.Line(line);
         }
-        if ((frame->m_flags[2] & kHasBorders) != 0 && line == bordersTo) {
-            SetParaDecoBorder(viewerPage, frame, bordersFrom, bordersTo);
-            nextBorders(line->getNextInFrame());
+        if (borders.Any() && line == borders.last) {
+            SetParaDecoBorder(viewerPage, frame, borders.first, borders.last);
+            borders.From(line->getNextInFrame());
         }
         if (writesText && paragraphOpen != 0 && (line->isParaEnd() || line->getNextInFrame() == nullptr)) {
             AddKDWTag(viewerPage, nullptr, 0, 0, 0, 0, kParagraphEnd, 0);
