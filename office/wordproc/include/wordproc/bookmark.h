@@ -8,6 +8,7 @@
 #include "ebase/bstring.h"
 
 class CFrame;
+class CFrameList;
 class CLine;
 class FennikDoc;
 
@@ -72,6 +73,8 @@ public:
     // in a frame's text (groups searched child by child): 1 with both locations set.
     static int findMarksInLines(CLine* line, CLine* last, CBookMark* bookmark);
     static int findMarksInFrame(CFrame* frame, CBookMark* bookmark);
+    // The same over each frame of a list in turn.
+    static int getBookMarkItemInFrameList(CFrameList* list, CBookMark* bookmark);
 
     int32_t nextId = 0;
 

@@ -132,8 +132,13 @@ int CBookMarkArray::getRangeOfBookMarkItem(FennikDoc* doc, CBookMark* bookmark) 
             return 1;
         }
     }
-    for (CFrame* frame = doc->frameList.getFirst(); frame != nullptr; frame = doc->frameList.getNext(frame)) {
-        if (findMarksInFrame(frame, bookmark) != 0) {
+    return getBookMarkItemInFrameList(&doc->frameList, bookmark);
+}
+
+int CBookMarkArray::getBookMarkItemInFrameList(CFrameList* list, CBookMark* bookmark)
+{
+    for (CFrame* f = list != nullptr ? list->getFirst() : nullptr; f != nullptr; f = list->getNext(f)) {
+        if (findMarksInFrame(f, bookmark) != 0) {
             return 1;
         }
     }

@@ -6,7 +6,6 @@
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
-#include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/text_proc.h"
 
@@ -95,12 +94,7 @@ int CTextProc::getBookMarkItemRangeOfLines(CLine* first, CBookMark& marks)
 
 int CTextProc::getBookMarkItemRangeOfFrameList(CFrameList* list, CBookMark& marks)
 {
-    for (CFrame* f = list != nullptr ? list->getFirst() : nullptr; f != nullptr; f = list->getNext(f)) {
-        if (CBookMarkArray::findMarksInFrame(f, &marks) != 0) {
-            return 1;
-        }
-    }
-    return 0;
+    return CBookMarkArray::getBookMarkItemInFrameList(list, &marks);
 }
 
 int CTextProc::getBookMarkItemRange(FennikDoc* doc, uint16_t id, CRange& range)
