@@ -124,6 +124,8 @@ protected:
     const std::u16string kLong =
         u"Bordered words that wrap over the width of the body at least once or twice before "
         u"the paragraph comes to its end with a mark";
+    int32_t frameTop() { return BodyFrame()->m_rcFrame.top; }
+
     uint16_t att = 0;
     std::vector<int32_t> ys;
 };
@@ -222,6 +224,52 @@ TEST_F(ParaDecorations, EachKindOfBorderGivesItsSides)
         }
         EXPECT_EQ(got, want);
     }
+}
+
+// A run's rules stop at its last line; thin pens and shadows are widened; a run over two
+// attributes takes the pen of its last.
+TEST_F(ParaDecorations, ARunsPenAndRulesComeFromItsOwnLines)
+{
+    const int ruled = Decorated(tagPARABORDER::kUnderEveryLine, kRed);
+    CLine* plain = AddParagraph(kLong, att);
+    AddParagraph(kLong, att, ruled);
+    AddParagraph(kLong, att);
+    Arrange();
+    int ruledLines = 0;
+    for (CLine* l = BodyFrame()->getFirstLine(); l != nullptr; l = l->getNextInFrame()) {
+        ruledLines += l->m_nParaAttrID == ruled ? 1 : 0;
+    }
+    std::vector<Graph> got = Exported();
+    EXPECT_EQ(static_cast<int>(got.size()), ruledLines) << "no rule under the plain paragraphs";
+    ASSERT_FALSE(got.empty());
+    EXPECT_GT(got.front().y, frameTop() + plain->m_nBase);
+
+    Renew();
+    CParaAtt thin;
+    thin.border.flagWord = tagPARABORDER::kBox | tagPARABORDER::kShadow;
+    thin.border.lineColor = kRed;
+    thin.border.lineWidth = 5;
+    thin.border.shadowSize = 1;
+    thin.border.shadowColor = kGrey;
+    CParaAtt wide = thin;
+    wide.leftIndent = 300;
+    wide.border.lineWidth = 60;
+    wide.border.shadowSize = 1;
+    AddParagraph(u"Thin pen.", att, doc->paraAttArray.getAttrID(thin));
+    Arrange();
+    got = Exported();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].h, 2) << "a shadow of at least 2";
+    EXPECT_EQ(got[1].w, 2);
+    EXPECT_EQ(got[2].penWidth, 20) << "a pen of at least 20";
+
+    Renew();
+    AddParagraph(u"Thin pen first.", att, doc->paraAttArray.getAttrID(thin));
+    AddParagraph(u"Wide pen last.", att, doc->paraAttArray.getAttrID(wide));
+    Arrange();
+    got = Exported();
+    ASSERT_EQ(got.size(), 3u) << "one box over both paragraphs";
+    EXPECT_EQ(got[2].penWidth, 60) << "the last line's pen";
 }
 
 TEST_F(ParaDecorations, ShadingIsOneRectanglePerRunOfEqualShading)
