@@ -85,8 +85,8 @@ TEST_F(ParaDecoAreas, ALinesAreaFollowsItsFrameKindAndSpacing)
         uint8_t type;
         uint8_t flags0;  // bits 2-3: vertical alignment
         double s;
-        int line;  // which of the two lines: 0 first, 1 second
-        int32_t top, height;  // expected, less the border's bottom spacing
+        int line;                   // which of the two lines: 0 first, 1 second
+        int32_t top, height;        // expected, less the border's bottom spacing
         bool bottomBorder = false;  // spacing 30 and 45 kept below it
     };
     // Two one-line paragraphs at bases 1000 and 2000, space before 120 and after 90.
