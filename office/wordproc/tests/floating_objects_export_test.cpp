@@ -258,6 +258,44 @@ TEST_F(FloatingObjects, MasterObjectsComeOnlyToPagesThatShowThem)
     }
 }
 
+// A master page that applies a layout page of its own lends that page's frames, and, when the
+// master shows master objects, its objects; a slide takes its background from the first that
+// has one, and then nothing more of the layout.
+TEST_F(FloatingObjects, AMastersOwnLayoutPageLendsItsFramesUntilABackgroundIsFound)
+{
+    AddParagraph(u"Body text of the page", att);
+    Arrange();
+    CPage* page = doc->getEditingPage(1);
+    CPage* master = doc->masterPages.getPage(1);
+    auto* layout = new CPage(&doc->masterPages);
+    ASSERT_EQ(doc->masterPages.Add(layout), 1);
+    master->m_nMasterIdx = static_cast<int32_t>(doc->masterPages.count());
+    Box(u"Master background", master, *master->m_pSpecialList);
+    Box(u"Master object", master, doc->masterFrameList);
+    Box(u"Layout furniture", layout, *layout->m_pSpecialList);
+    Box(u"Layout object", layout, doc->masterFrameList);
+    page->m_flags = CPage::kAppliesMaster | CPage::kShowsMasterObjects;
+    struct Row {
+        int type;
+        uint32_t masterFlags;
+        bool masterBackground, layoutFurniture, layoutObject;
+        const char* why;
+    };
+    const uint32_t both = CPage::kAppliesMaster | CPage::kShowsMasterObjects;
+    for (const Row& row : {Row{3, both, false, true, true, "a document: no background, the layout's frames"},
+                           Row{3, CPage::kAppliesMaster, false, true, false, "the master hides the layout's objects"},
+                           Row{3, CPage::kShowsMasterObjects, false, false, false, "the master applies no layout"},
+                           Row{11, both, true, false, false, "a slide: the master's background, no layout"}}) {
+        SCOPED_TRACE(row.why);
+        master->m_flags = row.masterFlags;
+        const std::vector<std::string> texts = Page(row.type, 1);
+        EXPECT_EQ(IndexOf(texts, "Master background") >= 0, row.masterBackground);
+        EXPECT_EQ(IndexOf(texts, "Layout furniture") >= 0, row.layoutFurniture);
+        EXPECT_EQ(IndexOf(texts, "Layout object") >= 0, row.layoutObject);
+        EXPECT_GE(IndexOf(texts, "Master object"), 0) << "the page shows its master's objects";
+    }
+}
+
 class SlideNotes : public FloatingObjects {
 protected:
     void SetUp() override

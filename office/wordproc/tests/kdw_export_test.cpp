@@ -438,6 +438,31 @@ TEST_F(WordFace, SizeOnlyAndEditorPagesHoldNoObjects)
     }
 }
 
+// A page of a type 2 document has the page colour only when it applies its master page;
+// pages of other types always have it.
+TEST_F(WordFace, APageColourComesToATypeTwoPageOnlyWithItsMaster)
+{
+    FillThreePages();
+    doc->backgroundColor = 0x00E0F0FF;
+    CKDWExport* exporter = GetKDWExport_ZAD();
+    struct Row {
+        int docType;
+        uint32_t flags;
+        int32_t backColor;
+        const char* what;
+    };
+    for (const Row& r : {Row{2, CPage::kAppliesMaster, 0x00E0F0FF, "type 2, master applied"},
+                         Row{2, 0, -1, "type 2, no master"}, Row{3, 0, 0x00E0F0FF, "type 3, no master"}}) {
+        doc->docType = r.docType;
+        doc->getEditingPage(2)->m_flags = r.flags;
+        ViewerPageRequest request;
+        ASSERT_EQ(exporter->DoPageSaveFile(3, 2, &request, 0, 1), 1) << r.what;
+        EXPECT_EQ(request.page->property.backColor, r.backColor) << r.what;
+        KDWDelete(request.page);
+        KDWDelete(request.document);
+    }
+}
+
 TEST_F(WordFace, GroupsBracketTheirChildrenAndFramesOffThePageYieldNothing)
 {
     const uint16_t att = Att(u"Arial", 200);
