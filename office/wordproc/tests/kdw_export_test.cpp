@@ -219,6 +219,30 @@ TEST_F(WordFace, ALaterPageCallWithAReflowWidthLaysTheWholeTextOutToIt)
     KDWDelete(request.document);
 }
 
+// A second reflow to another width breaks every line as a first reflow to that width would:
+// none keeps the breaks of the width before.
+TEST_F(WordFace, ASecondReflowBreaksTheTextAsAFirstWouldAtItsWidth)
+{
+    auto reflowed = [&](std::initializer_list<int32_t> widths) {
+        Renew();
+        FillThreePages();
+        for (int32_t width : widths) {
+            doc->htmlPageWidth = width;
+            EXPECT_EQ(doc->changePageWidth(), 1);
+        }
+        std::vector<std::u16string> out;
+        for (const LaidLine& l : Lines()) {
+            out.push_back(l.text);
+        }
+        return out;
+    };
+    const std::vector<std::u16string> narrow = reflowed({4000});
+    const std::vector<std::u16string> wide = reflowed({8000});
+    ASSERT_GT(narrow.size(), wide.size());
+    EXPECT_EQ(reflowed({4000, 8000}), wide) << "widened";
+    EXPECT_EQ(reflowed({8000, 4000}), narrow) << "narrowed";
+}
+
 TEST_F(WordFace, AReflowWidthSetsTheFramesRightEdgeAndKeepsThePaperWidth)
 {
     const uint16_t att = Att(u"Arial", 200);
@@ -229,6 +253,10 @@ TEST_F(WordFace, AReflowWidthSetsTheFramesRightEdgeAndKeepsThePaperWidth)
     wide->m_flags[1] |= 0x01;  // inline
     wide->m_rcFrame = BRect(0, 0, 20000, 500);
     doc->frameList.insertAtTail(wide);
+    auto* floating = new CFrame();  // wider still, but not in the text: it never widens the page
+    floating->m_nType = CFrame::kRect;
+    floating->m_rcFrame = BRect(0, 0, 30000, 500);
+    doc->frameList.insertAtTail(floating);
     struct Row {
         int32_t reflow;
         int32_t right;
