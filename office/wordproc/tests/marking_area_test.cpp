@@ -123,6 +123,53 @@ TEST_F(MarkingAreas, AMixedLineSelectedAcrossTheDirectionChangeGivesTwoRectangle
     EXPECT_EQ(result, 0) << "an empty selection";
     EXPECT_TRUE(Bidi(line, 4, -1, -1, -1, &result).empty());
     EXPECT_EQ(result, 0) << "a start at the end";
+    EXPECT_TRUE(Bidi(line, 4, 2, -1, -1, &result).empty());
+    EXPECT_EQ(result, 0) << "a start at the end, whatever the end";
+}
+
+// In vertical text the line's band runs across the frame from its right edge, the selection
+// down from the frame's top.
+TEST_F(MarkingAreas, AVerticalFramesSelectionRunsDownFromItsTop)
+{
+    AddParagraph(u"a line before", att);
+    CLine* line = AddParagraph(u"select some of this", att);
+    Arrange();
+    BRect across;
+    ASSERT_EQ(CTextProc::getMarkingArea(doc, BodyFrame(), line, 7, 11, across), 1);
+    CFrame* frame = BodyFrame();
+    frame->m_nTextDir = 1;
+    BRect down;
+    ASSERT_EQ(CTextProc::getMarkingArea(doc, frame, line, 7, 11, down), 1);
+    EXPECT_EQ(down.top, frame->m_rcFrame.top + static_cast<int32_t>(line->m_arPos[7]));
+    EXPECT_EQ(down.bottom, frame->m_rcFrame.top + static_cast<int32_t>(line->m_arPos[11]));
+    ASSERT_GT(line->m_nBase - line->m_nAscent, 0);
+    EXPECT_EQ(down.right, frame->m_rcFrame.right - (line->m_nBase - line->m_nAscent));
+    EXPECT_EQ(down.right - down.left, across.bottom - across.top) << "the same band, turned";
+    std::vector<BRect> rects = Bidi(line, 7, 11);
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_TRUE(rects[0] == down);
+    frame->m_nTextDir = 0;
+}
+
+// A paragraph's spacing counts inside the frame only: none above the first line of a frame
+// that is not top-aligned, none below the frame's last line.
+TEST_F(MarkingAreas, TheSpacingOfAParagraphCountsOnlyWithinTheFrame)
+{
+    CLine* only = AddParagraph(u"one line", att, Spaced(300, 500));
+    Arrange();
+    CFrame* frame = BodyFrame();
+    ASSERT_EQ(only->getNextInFrame(), nullptr);
+    const int32_t textTop = frame->m_rcFrame.top + only->m_nBase - only->m_nAscent;
+    BRect top;
+    ASSERT_EQ(CTextProc::getMarkingArea(doc, frame, only, 0, 2, top), 1);
+    EXPECT_EQ(textTop - top.top, 300) << "top-aligned: the space before";
+    frame->m_flags[0] |= 1 << 2;  // centred
+    BRect centred;
+    ASSERT_EQ(CTextProc::getMarkingArea(doc, frame, only, 0, 2, centred), 1);
+    EXPECT_EQ(centred.top, textTop);
+    const int32_t below = doc->paraAttArray.getAttr(only->m_nParaAttrID)->getLineSpace(only, true, true);
+    EXPECT_EQ(centred.bottom, textTop + only->m_nAscent + below) << "no space after the frame's last line";
+    frame->m_flags[0] &= static_cast<uint8_t>(~(1 << 2));
 }
 
 }  // namespace
