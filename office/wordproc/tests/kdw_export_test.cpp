@@ -443,6 +443,8 @@ TEST_F(WordFace, GraphsKeepTheirEndPointsAndTheMasterHoldsThePageColour)
     }
 }
 
+// Such pages have the page colour, but a page of a type 2 document only when it applies its
+// master page.
 TEST_F(WordFace, SizeOnlyAndEditorPagesHoldNoObjects)
 {
     FillThreePages();
@@ -451,41 +453,24 @@ TEST_F(WordFace, SizeOnlyAndEditorPagesHoldNoObjects)
     struct Row {
         int onlySize;
         int editor;
+        int docType;
+        uint32_t pageFlags;
         int32_t backColor;
         const char* what;
     };
-    for (const Row& r : {Row{1, 0, -1, "only its size"}, Row{0, 1, 0x00E0F0FF, "size and colour"}}) {
+    const uint32_t master = CPage::kAppliesMaster;
+    for (const Row& r : {Row{1, 0, 3, master, -1, "only its size"}, Row{0, 1, 3, master, 0x00E0F0FF, "size and colour"},
+                         Row{0, 1, 3, 0, 0x00E0F0FF, "type 3 without its master"},
+                         Row{0, 1, 2, master, 0x00E0F0FF, "type 2 with its master"},
+                         Row{0, 1, 2, 0, -1, "type 2 without its master"}}) {
+        doc->docType = r.docType;
+        doc->getEditingPage(2)->m_flags = r.pageFlags;
         ViewerPageRequest request;
         ASSERT_EQ(exporter->DoPageSaveFile(3, 2, &request, r.onlySize, r.editor), 1) << r.what;
         EXPECT_EQ(request.page->property.width, 11906) << r.what;
         EXPECT_EQ(request.page->property.height, 16838) << r.what;
         EXPECT_EQ(request.page->property.backColor, r.backColor) << r.what;
         EXPECT_EQ(request.page->dataObjects.count(), 0u) << r.what;
-        KDWDelete(request.page);
-        KDWDelete(request.document);
-    }
-}
-
-// A page of a type 2 document has the page colour only when it applies its master page;
-// pages of other types always have it.
-TEST_F(WordFace, APageColourComesToATypeTwoPageOnlyWithItsMaster)
-{
-    FillThreePages();
-    doc->backgroundColor = 0x00E0F0FF;
-    CKDWExport* exporter = GetKDWExport_ZAD();
-    struct Row {
-        int docType;
-        uint32_t flags;
-        int32_t backColor;
-        const char* what;
-    };
-    for (const Row& r : {Row{2, CPage::kAppliesMaster, 0x00E0F0FF, "type 2, master applied"},
-                         Row{2, 0, -1, "type 2, no master"}, Row{3, 0, 0x00E0F0FF, "type 3, no master"}}) {
-        doc->docType = r.docType;
-        doc->getEditingPage(2)->m_flags = r.flags;
-        ViewerPageRequest request;
-        ASSERT_EQ(exporter->DoPageSaveFile(3, 2, &request, 0, 1), 1) << r.what;
-        EXPECT_EQ(request.page->property.backColor, r.backColor) << r.what;
         KDWDelete(request.page);
         KDWDelete(request.document);
     }
