@@ -184,6 +184,41 @@ std::vector<std::string> WordsOf(const std::u16string& text)
     return out;
 }
 
+// A text line opened by a bullet character is flagged as a bullet only when the line has its
+// bullet and the character is not a space.
+TEST_F(WordFace, ABulletFlagsItsTextLineOnlyWhenTheLineHasItsBullet)
+{
+    struct Row {
+        uint16_t code;
+        uint16_t bulletId;
+        int flag;
+        const char* why;
+    };
+    for (const Row& row : {Row{108, 1, 1, "a bullet of the line's own"}, Row{32, 1, 0, "a space as the bullet"},
+                           Row{108, 0, 0, "the line has no bullet"}}) {
+        SCOPED_TRACE(row.why);
+        Renew();
+        doc->bulletArray.makeDefaultBullets(g_pAppConfig);
+        const uint16_t att = Att(u"Arial", 200);
+        CLine* line = AddParagraph(u"xitem text", att);
+        (*line->charSets())[0] = CCharSet(row.code, att, 0, 0x8);
+        line->m_nBulletID = row.bulletId;
+        Arrange();
+        ViewerPageRequest request;
+        ASSERT_EQ(GetKDWExport_ZAD()->DoPageSaveFile(3, 1, &request, 0), 1);
+        const KDWTextLine* first = nullptr;
+        for (uint32_t i = 0; first == nullptr && i < request.page->dataObjects.count(); ++i) {
+            if (request.page->dataObjects[i]->GetType() == kKDWTextLine) {
+                first = static_cast<KDWTextLine*>(request.page->dataObjects[i]);
+            }
+        }
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->IsBulletChar(), row.flag);
+        KDWDelete(request.page);
+        KDWDelete(request.document);
+    }
+}
+
 TEST_F(WordFace, ALaterPageCallWithAReflowWidthLaysTheWholeTextOutToIt)
 {
     FillThreePages();

@@ -137,6 +137,15 @@ struct FrameText {
         return y;
     }
 
+    // A bullet character counts as the line's bullet only when the line has one; a space
+    // never does.
+    bool OpensWithBullet(int i) const
+    {
+        const CCharSet* entry = line->getCharSet(i);
+        return entry->isBulletLink() && entry->code != kSpace &&
+               CTextProc::getCurrentBulletOfCurLine(doc, line) != nullptr;
+    }
+
     bool Open(int i)
     {
         open = NewTextLine(left + Pos(i), BaseY());
@@ -144,7 +153,7 @@ struct FrameText {
         runAtt = -1;
         written = 0;
         startChar = i;
-        if (open != nullptr && line->getCharSet(i)->isBulletLink()) {
+        if (open != nullptr && OpensWithBullet(i)) {
             open->SetBulletChar(1);
         }
         return open != nullptr;
