@@ -72,6 +72,28 @@ TEST_F(MarkingAreas, ASelectionRunsBetweenItsCharactersAndShowsTheMarkWhereItCan
     EXPECT_EQ(CTextProc::getMarkingArea(doc, BodyFrame(), line, 0, 1, r), 0) << "not placed";
 }
 
+// The mark shows after a soft line break too, but not where a line merely wraps.
+TEST_F(MarkingAreas, TheMarkFollowsALineBreakButNotAWrap)
+{
+    CLine* soft = AddParagraph(std::u16string(u"broken here") + u'\v', att, 0, false);
+    CLine* wrapped = AddParagraph(
+        u"then a paragraph long enough to wrap over the width of the body once "
+        u"or twice before it comes to its end with its mark",
+        att);
+    Arrange();
+    ASSERT_TRUE(soft->haveSoftEnter());
+    ASSERT_FALSE(soft->isParaEnd());
+    ASSERT_FALSE(wrapped->isParaEnd());
+    ASSERT_FALSE(wrapped->haveSoftEnter());
+    const int32_t left = BodyFrame()->m_rcFrame.left;
+    for (CLine* line : {soft, wrapped}) {
+        BRect r;
+        ASSERT_EQ(CTextProc::getMarkingArea(doc, BodyFrame(), line, -1, -1, r), 1);
+        const int32_t end = left + static_cast<int32_t>(line->m_arPos[line->getCharNum()]);
+        EXPECT_EQ(r.right, line == soft ? end + 180 : end) << (line == soft ? "after a break" : "at a wrap");
+    }
+}
+
 TEST_F(MarkingAreas, BetweenParagraphsOnlyTheLargerSpacingIsSelectedInWordLayout)
 {
     AddParagraph(u"first", att, Spaced(0, 240));
