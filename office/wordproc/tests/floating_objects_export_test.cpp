@@ -203,7 +203,13 @@ TEST_F(FloatingObjects, AnImportStepChecksOnlyTheObjectsTextPlaces)
     CFrame* wrapping = Box(u"wrapping", page, doc->frameList);
     wrapping->m_flags[0] |= 0x10;
     CFrame* floating = Box(u"floating", page, doc->frameList);
+    auto* table = new CFrame();  // tables are fitted by their own pass
+    table->m_nType = CFrame::kTable;
+    table->m_flags[1] |= 0x01;
+    doc->frameList.insertAtTail(table);
+    table->m_pPage = page;
     doc->ChkArrangeForSpecialFrameList();
+    EXPECT_EQ(table->m_flags[1] & 0x40, 0) << "a table is not checked here";
     EXPECT_EQ(doc->specialFrameCheck, 0);
     for (CFrame* f : {inLine, wrapping}) {
         EXPECT_NE(f->m_flags[1] & 0x40, 0) << "checked";
