@@ -76,5 +76,78 @@ TEST_F(DocumentServices, ExportMarksSpareTheLastLineAndPositionBitsFollowTheMark
     EXPECT_EQ(second->m_status[3] & 0x30, 0) << "a reset pending on a line that starts nothing goes";
 }
 
+TEST_F(DocumentServices, ClearingTheBodyKeepsTheLastLineWhereItStood)
+{
+    EXPECT_EQ(doc->ClearBasicLines(), 0) << "no text";
+    const uint16_t att = Att(u"Arial", 200);
+    AddParagraph(u"first", att);
+    AddParagraph(u"second", att);
+    CLine* last = AddParagraph(u"last", att);
+    Arrange();
+    TextBoxInAnchoredList();
+    CFrame* frame = BodyFrame();
+    const BRect before = frame->m_rcFrame;
+    const int32_t lastTop = before.top + last->m_nBase - last->m_nAscent;
+    ASSERT_EQ(doc->ClearBasicLines(), 1);
+    EXPECT_TRUE(doc->frameList.isEmpty());
+    EXPECT_EQ(doc->getFirstLine(), last);
+    EXPECT_EQ(last->getNext(), nullptr);
+    EXPECT_EQ(frame->m_rcFrame.bottom, before.bottom + 4000000);
+    // The frame moved down by what the lines above took, to about where the last line began.
+    EXPECT_GT(frame->m_rcFrame.top, before.top);
+    EXPECT_NEAR(frame->m_rcFrame.top, lastTop, 60);
+}
+
+// Space before a paragraph that follows a bulleted one, and after one that precedes it, is
+// dropped where the import asked for it: the paragraph gets an attribute of its own.
+TEST_F(DocumentServices, APendingSpaceResetTakesEffectBesideBulletedParagraphsOnly)
+{
+    CParaAtt spaced;
+    spaced.spaceBefore = 240;
+    spaced.spaceAfter = 120;
+    struct Row {
+        uint8_t pending;
+        bool bulletBefore;
+        bool bulletAfter;
+        int32_t before;
+        int32_t after;
+        const char* why;
+    };
+    const Row rows[] = {
+        {0x10, true, false, 0, 120, "before, after a bulleted paragraph"},
+        {0x10, false, true, 240, 120, "before, but the paragraph before has no bullet"},
+        {0x20, false, true, 240, 0, "after, before a bulleted paragraph"},
+        {0x30, true, true, 0, 0, "both"},
+        {0x00, true, true, 240, 120, "nothing pending"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        Renew();
+        const uint16_t a = Att(u"Arial", 200);
+        auto bulleted = [&](CLine* line, bool on) {
+            if (on) {
+                (*line->charSets())[0] = CCharSet(108, a, 0, 0x8);
+                line->m_nBulletID = 1;
+            }
+        };
+        doc->bulletArray.makeDefaultBullets(g_pAppConfig);
+        const int id = doc->paraAttArray.getAttrID(spaced);
+        CLine* above = AddParagraph(u"xabove", a);
+        CLine* head = AddParagraph(u"the paragraph's first line", a, id, false);
+        CLine* tail = AddParagraph(u"and its last", a, id);
+        CLine* below = AddParagraph(u"xbelow", a);
+        bulleted(above, r.bulletBefore);
+        bulleted(below, r.bulletAfter);
+        head->m_status[3] |= r.pending;
+        doc->ResetParaSpaceForBulletLine(nullptr);
+        const CParaAtt* got = doc->paraAttArray.getAttr(head->m_nParaAttrID);
+        EXPECT_EQ(got->spaceBefore, r.before);
+        EXPECT_EQ(got->spaceAfter, r.after);
+        EXPECT_EQ(tail->m_nParaAttrID, head->m_nParaAttrID) << "the whole paragraph";
+        EXPECT_EQ(below->m_nParaAttrID, 0) << "and no further";
+        EXPECT_EQ(head->m_status[3] & 0x30, 0) << "consumed";
+    }
+}
+
 }  // namespace
 }  // namespace wordproc_testing

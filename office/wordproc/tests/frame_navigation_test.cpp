@@ -30,6 +30,41 @@ TEST_F(DocumentServices, BasicFramesContinueOnTheNextPageAndAnchoredBoxesEndTheW
     EXPECT_EQ(CTextProc::getPage(0), nullptr);
 }
 
+TEST_F(DocumentServices, FloatingObjectsAreWalkedPageByPageAndOthersNever)
+{
+    const uint16_t att = Att(u"Arial", 200);
+    CPage* second = CTextProc::insertPage(doc, doc->getEditingPage(1));
+    ASSERT_NE(second, nullptr);
+    CFrame* a = TextBoxInAnchoredList();
+    CFrame* inLine = TextBoxInAnchoredList();
+    inLine->m_flags[1] |= 0x01;
+    CFrame* anchored = TextBoxInAnchoredList();
+    anchored->m_pAnchorLine = AddParagraph(u"anchor", att);
+    CFrame* d = TextBoxInAnchoredList();
+    d->m_pPage = second;
+    EXPECT_EQ(CTextProc::getNextOnlySpecialFrame(a), d) << "over the line-bound ones, onto page 2";
+    EXPECT_EQ(CTextProc::getPrevOnlySpecialFrame(d), a);
+    EXPECT_EQ(CTextProc::getNextOnlySpecialFrame(d), nullptr);
+    EXPECT_EQ(CTextProc::getPrevOnlySpecialFrame(a), nullptr);
+    EXPECT_EQ(CTextProc::getNextOnlySpecialFrame(inLine), nullptr) << "not a floating object";
+    EXPECT_EQ(CTextProc::getNextOnlySpecialFrame(anchored), nullptr);
+    EXPECT_EQ(CTextProc::getNextOnlySpecialFrame(BodyFrame(1)), nullptr);
+
+    // The frames with text: an empty box is passed when lines are asked for.
+    EXPECT_EQ(CTextProc::getNextSpecialTextFrame(a, 0), d);
+    EXPECT_EQ(CTextProc::getNextSpecialTextFrame(a, 1), nullptr);
+    EXPECT_EQ(CTextProc::getFirstSpecialTextFrameOfDoc(doc), nullptr) << "no floating text yet";
+    auto* line = new CLine();
+    line->charSets()->Add(CCharSet('d', att, 0, 0));
+    d->lineList()->insertAtTail(line);
+    EXPECT_EQ(CTextProc::getNextSpecialTextFrame(a, 1), d);
+    EXPECT_EQ(CTextProc::getFirstSpecialTextFrameOfDoc(doc), d) << "page 1's box is empty: the next with text";
+    auto* own = new CLine();
+    own->charSets()->Add(CCharSet('a', att, 0, 0));
+    a->lineList()->insertAtTail(own);
+    EXPECT_EQ(CTextProc::getFirstSpecialTextFrameOfDoc(doc), a);
+}
+
 TEST_F(DocumentServices, FramesAreFoundByIdAndIdZeroNever)
 {
     CFrame* box = TextBoxInAnchoredList();
@@ -125,6 +160,104 @@ TEST_F(DocumentServices, ALineHasABulletOnlyWhenItOpensWithOne)
     EXPECT_EQ(CTextProc::getDefaultBulletOfCurLine(doc, line), doc->bulletArray.getAttr(1));
     line->m_nBulletID = 0;
     EXPECT_EQ(CTextProc::getDefaultBulletOfCurLine(doc, line), doc->bulletArray.getAttr(5));
+}
+
+TEST_F(DocumentServices, BulletEntriesAreFoundAfterTheLeadingBookmarks)
+{
+    const uint16_t att = Att(u"Arial", 200);
+    CLine* line = AddParagraph(u"mbbtext", att);
+    (*line->charSets())[0] = CCharSet(1, att, CCharSet::kBookmark, 0);
+    (*line->charSets())[1] = CCharSet(108, att, 0, 0x8);
+    (*line->charSets())[2] = CCharSet(32, att, 0, 0x8);
+    CLocation at{line, 0};
+    ASSERT_EQ(CTextProc::getFirstBulletPos(at), 1);
+    EXPECT_EQ(at.index, 1) << "after the bookmark";
+    at.index = 0;
+    ASSERT_EQ(CTextProc::getLastBulletPos(at), 1);
+    EXPECT_EQ(at.index, 3) << "past both bullet entries";
+    struct Row {
+        int i;
+        int inside;
+    };
+    for (const Row& r : {Row{0, 0}, Row{1, 0}, Row{2, 1}, Row{3, 0}}) {
+        EXPECT_EQ(CTextProc::isInsideBulletLink(line, r.i), r.inside) << r.i;
+    }
+    EXPECT_EQ(CTextProc::existBulletLink(line, line, 2, 3), 1);
+    EXPECT_EQ(CTextProc::existBulletLink(line, line, 3, 7), 0);
+    CLine* next = AddParagraph(u"plain", att);
+    EXPECT_EQ(CTextProc::existBulletLink(line, next, 3, 2), 0);
+    EXPECT_EQ(CTextProc::existBulletLink(line, next, 0, 2), 1) << "over lines";
+    CLocation plain{next, 0};
+    EXPECT_EQ(CTextProc::getFirstBulletPos(plain), 0);
+    (*next->charSets())[0] = CCharSet(108, att, 0, 0x8);
+    EXPECT_EQ(CTextProc::isInsideBulletLink(next, 0), 1) << "a paragraph opening with a bullet";
+}
+
+TEST_F(DocumentServices, ParagraphAddressesLeadBackToTheirPositions)
+{
+    const uint16_t att = Att(u"Arial", 200);
+    AddParagraph(u"Short.", att);
+    AddParagraph(
+        u"A paragraph long enough to be broken over more than one line of the page body, and then "
+        u"some words more to be sure of a third line in it",
+        att);
+    AddParagraph(u"End.", att);
+    Arrange();
+    CLine* first = doc->getFirstLine();
+    int lines = 0;
+    for (CLine* line = first; line != nullptr; line = line->getNext(), ++lines) {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            int para = -1;
+            int offset = -1;
+            ASSERT_EQ(CTextProc::getParaColIndex(doc, line->getFrame(), line, i, para, offset), 1);
+            CLocation back;
+            ASSERT_EQ(CTextProc::getPositionWithParaColIndex(first, para, offset, &back, 1), 1);
+            EXPECT_EQ(back.line, line) << para << ":" << offset;
+            EXPECT_EQ(back.index, i) << para << ":" << offset;
+        }
+    }
+    ASSERT_GE(lines, 4);
+    int para = -1;
+    int offset = -1;
+    CLine* secondLineOfLong = first->getNext()->getNext();
+    ASSERT_EQ(CTextProc::getParaColIndex(doc, BodyFrame(), secondLineOfLong, 3, para, offset), 1);
+    EXPECT_EQ(para, 1);
+    EXPECT_EQ(offset, first->getNext()->getCharNum() + 3);
+    CLine* stranger = new CLine();
+    EXPECT_EQ(CTextProc::getParaColIndex(doc, BodyFrame(), stranger, 0, para, offset), 0) << "not in the flow";
+    delete stranger;
+
+    // Past the end of a paragraph: an exact request fails and leaves the location; any other
+    // stops at the paragraph's last character.
+    CLocation at{first, 2};
+    EXPECT_EQ(CTextProc::getPositionWithParaColIndex(first, 0, 99, &at, 1), 0);
+    EXPECT_EQ(at.line, first);
+    EXPECT_EQ(at.index, 2);
+    EXPECT_EQ(CTextProc::getPositionWithParaColIndex(first, 0, 99, &at, 0), 1);
+    EXPECT_EQ(at.index, first->getCharNum() - 1);
+    EXPECT_EQ(CTextProc::getPositionWithParaColIndex(first, 9, 0, &at, 0), 0) << "no tenth paragraph";
+}
+
+TEST_F(DocumentServices, AFramesHeightFollowsTheLastLineOfItsNotes)
+{
+    const uint16_t att = Att(u"Arial", 200);
+    CFrame* notes = Furniture(1, CFrame::kNote, {u"one", u"two", u"three", u"four"}, att);
+    int number = 1;
+    for (CLine* l = notes->getFirstLine(); l != nullptr; l = l->getNextInFrame()) {
+        l->m_nNoteNum = number;
+        number += l == notes->getFirstLine() ? 0 : 1;  // notes 1, 1, 2, 3
+    }
+    CLine* line1 = notes->getFirstLine();
+    CLine* line2 = line1->getNextInFrame();
+    CLine* line3 = line2->getNextInFrame();
+    CLine* line4 = line3->getNextInFrame();
+    EXPECT_EQ(CTextProc::getLineForResizingFrame(notes, 2), line3) << "the last line of notes up to 2";
+    EXPECT_EQ(CTextProc::getLineForResizingFrame(notes, 9), line4);
+    line4->m_nBase = CLine::kOverFrame;  // note 3 no longer fits
+    EXPECT_EQ(CTextProc::getLineForResizingFrame(notes, 3), line3) << "the line before the overflowing one";
+    EXPECT_EQ(CTextProc::getLineForResizingFrame(notes, 1), line2) << "the nearest line of note 1";
+    line1->m_nBase = CLine::kOverFrame;
+    EXPECT_EQ(CTextProc::getLineForResizingFrame(notes, 3), nullptr) << "its first line is beyond it";
 }
 
 TEST_F(DocumentServices, PositionsAreOrderedAlongLinesAndTheFlow)

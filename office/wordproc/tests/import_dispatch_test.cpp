@@ -242,6 +242,48 @@ TEST_F(TextImport, AFileOpensAsItsParagraphsAndPages)
 // background steps the rest, and a 400-character line cut by the chunks' border comes out
 // as one paragraph. A read failing at each step of a later chunk changes nothing; the next
 // step reads the chunk once.
+// An import step checks the objects the text places (inline or wrapping), not those that
+// float free of it: they wait for their page to be asked for.
+TEST_F(TextImport, AnImportStepChecksOnlyTheObjectsItsTextPlaces)
+{
+    Write("objects.txt", "''.join('line %d of the file\\n' % i for i in range(1200))", "utf-8");
+    ViewerPageRequest request;
+    ASSERT_EQ(DezizEvavido_GetPagePtr_Zad(nullptr, path.c_str(), 1, &request), 1);
+    FennikDoc* opened = s_pConv2Filter->document();
+    ASSERT_FALSE(opened->isFullyLoaded());
+    auto object = [&](uint8_t flags0, uint8_t flags1) {
+        auto* box = new CFrame();
+        box->m_nType = CFrame::kTextBox;
+        box->m_pContent = box->newElementByType(CFrame::kTextBox);
+        box->m_rcFrame = BRect(2000, 1000, 8000, 2500);
+        box->m_flags[0] = flags0;
+        box->m_flags[1] = flags1;
+        auto* line = new CLine();
+        line->charSets()->Add(CCharSet(u'o', 0, 0, 0));
+        line->setStatus(CLine::kParaPosition, 3);
+        line->setStatus(CLine::kDirty, 1);
+        box->lineList()->insertAtTail(line);
+        opened->frameList.insertAtTail(box);
+        box->m_pPage = opened->getEditingPage(1);
+        return box;
+    };
+    CFrame* inLine = object(0, 0x01);
+    CFrame* floating = object(0, 0);
+    // Steps arrange what is in before they import the next chunk.
+    const int next = opened->textImporter->nextImportPage();
+    for (int step = 0; step < 50 && opened->textImporter->nextImportPage() == next; ++step) {
+        ASSERT_EQ(DezizEvavido_ReadOnlyPage_Zad(request.document, s_pConv2Filter->GetEditTotalPageNum()), 1);
+    }
+    ASSERT_NE(opened->textImporter->nextImportPage(), next) << "a chunk was imported";
+    EXPECT_NE(inLine->m_flags[1] & 0x40, 0) << "checked by the step";
+    EXPECT_FALSE(inLine->getFirstLine()->isDirty());
+    EXPECT_EQ(floating->m_flags[1] & 0x40, 0) << "left for its page";
+    EXPECT_TRUE(floating->getFirstLine()->isDirty());
+    EXPECT_EQ(opened->specialFrameCheck, 0);
+    KDWDelete(request.page);
+    KDWDelete(request.document);
+}
+
 TEST_F(TextImport, ALongFileArrivesInChunksAndAFailedReadLosesNothing)
 {
     // Lines 0 to 309 count 310 lines, the long one two more before the page ends in it.

@@ -163,18 +163,168 @@ TEST_F(WordFace, EachPageAskedHoldsItsLaidOutLinesAndTheLargestIntGivesTheLast)
     }
 }
 
+// Words of text, line breaks (U+00A0) and spaces alike between them.
+std::vector<std::string> WordsOf(const std::u16string& text)
+{
+    std::vector<std::string> out;
+    std::u16string word;
+    for (char16_t c : text) {
+        if (c == u' ' || c == kLineEndMark || c == u'\n' || c == 10 || c == 11) {
+            if (!word.empty()) {
+                out.push_back(Utf8(word));
+            }
+            word.clear();
+        } else {
+            word.push_back(c);
+        }
+    }
+    if (!word.empty()) {
+        out.push_back(Utf8(word));
+    }
+    return out;
+}
+
+// A text line opened by a bullet character is flagged as a bullet only when the line has its
+// bullet and the character is not a space.
+TEST_F(WordFace, ABulletFlagsItsTextLineOnlyWhenTheLineHasItsBullet)
+{
+    struct Row {
+        uint16_t code;
+        uint16_t bulletId;
+        int flag;
+        const char* why;
+    };
+    for (const Row& row : {Row{108, 1, 1, "a bullet of the line's own"}, Row{32, 1, 0, "a space as the bullet"},
+                           Row{108, 0, 0, "the line has no bullet"}}) {
+        SCOPED_TRACE(row.why);
+        Renew();
+        doc->bulletArray.makeDefaultBullets(g_pAppConfig);
+        const uint16_t att = Att(u"Arial", 200);
+        CLine* line = AddParagraph(u"xitem text", att);
+        (*line->charSets())[0] = CCharSet(row.code, att, 0, 0x8);
+        line->m_nBulletID = row.bulletId;
+        Arrange();
+        ViewerPageRequest request;
+        ASSERT_EQ(GetKDWExport_ZAD()->DoPageSaveFile(3, 1, &request, 0), 1);
+        const KDWTextLine* first = nullptr;
+        for (uint32_t i = 0; first == nullptr && i < request.page->dataObjects.count(); ++i) {
+            if (request.page->dataObjects[i]->GetType() == kKDWTextLine) {
+                first = static_cast<KDWTextLine*>(request.page->dataObjects[i]);
+            }
+        }
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->IsBulletChar(), row.flag);
+        KDWDelete(request.page);
+        KDWDelete(request.document);
+    }
+}
+
+TEST_F(WordFace, ALaterPageCallWithAReflowWidthLaysTheWholeTextOutToIt)
+{
+    FillThreePages();
+    const std::vector<std::string> words = WordsOf(BodyText());
+    ViewerPageRequest request;
+    request.reflowWidth = 4000;
+    ASSERT_EQ(DezizEvavido_GetPagePtr_Zad(nullptr, "ignored.doc", 1, &request), 1);
+    ASSERT_NE(request.page, nullptr);
+    EXPECT_EQ(request.page->property.height, FennikDoc::kWebPageHeight) << "one endless page";
+    EXPECT_EQ(request.page->property.width, 11906) << "a reflow width never widens the paper";
+    EXPECT_EQ(request.document->property.pageCount, 1);
+    std::u16string text;
+    for (uint32_t i = 0; i < request.page->dataObjects.count(); ++i) {
+        if (request.page->dataObjects[i]->GetType() != kKDWTextLine) {
+            continue;
+        }
+        auto* line = static_cast<KDWTextLine*>(request.page->dataObjects[i]);
+        EXPECT_GE(line->x, FennikDoc::kWebMargin);
+        EXPECT_LE(line->x + line->width, 4000 - 120) << "within the reflow width less 120";
+        for (uint32_t r = 0; r < line->runs.count(); ++r) {
+            for (uint32_t k = 0; k < line->runs[r]->chars.count(); ++k) {
+                text.push_back(static_cast<char16_t>(line->runs[r]->chars[k]));
+            }
+        }
+        text.push_back(u' ');
+    }
+    const std::vector<std::string> got = WordsOf(text);
+    ASSERT_EQ(got.size(), words.size());
+    for (size_t i = 0; i < words.size(); ++i) {
+        ASSERT_EQ(got[i], words[i]) << "word " << i << ": every word of the document, in order, on page 1";
+    }
+    KDWDelete(request.page);
+    KDWDelete(request.document);
+}
+
+// A second reflow to another width breaks every line as a first reflow to that width would:
+// none keeps the breaks of the width before.
+TEST_F(WordFace, ASecondReflowBreaksTheTextAsAFirstWouldAtItsWidth)
+{
+    auto reflowed = [&](std::initializer_list<int32_t> widths) {
+        Renew();
+        FillThreePages();
+        for (int32_t width : widths) {
+            doc->htmlPageWidth = width;
+            EXPECT_EQ(doc->changePageWidth(), 1);
+        }
+        std::vector<std::u16string> out;
+        for (const LaidLine& l : Lines()) {
+            out.push_back(l.text);
+        }
+        return out;
+    };
+    const std::vector<std::u16string> narrow = reflowed({4000});
+    const std::vector<std::u16string> wide = reflowed({8000});
+    ASSERT_GT(narrow.size(), wide.size());
+    EXPECT_EQ(reflowed({4000, 8000}), wide) << "widened";
+    EXPECT_EQ(reflowed({8000, 4000}), narrow) << "narrowed";
+}
+
+TEST_F(WordFace, AReflowWidthSetsTheFramesRightEdgeAndKeepsThePaperWidth)
+{
+    const uint16_t att = Att(u"Arial", 200);
+    AddParagraph(u"a", att);
+    Arrange();
+    auto* wide = new CFrame();
+    wide->m_nType = CFrame::kRect;
+    wide->m_flags[1] |= 0x01;  // inline
+    wide->m_rcFrame = BRect(0, 0, 20000, 500);
+    doc->frameList.insertAtTail(wide);
+    auto* floating = new CFrame();  // wider still, but not in the text: it never widens the page
+    floating->m_nType = CFrame::kRect;
+    floating->m_rcFrame = BRect(0, 0, 30000, 500);
+    doc->frameList.insertAtTail(floating);
+    struct Row {
+        int32_t reflow;
+        int32_t right;
+        int32_t paperWidth;
+    };
+    // Without a reflow width, the page widens to hold the widest inline object.
+    const int32_t wider = 11906 + (20000 - (11906 - 2 * 113));
+    for (const Row& row :
+         {Row{4000, 3880, 11906}, Row{121, 1, 11906}, Row{120, 120, 11906}, Row{0, 11906 - 113, wider}}) {
+        SCOPED_TRACE(row.reflow);
+        doc->getEditingPage(1)->m_paper.m_nWidth = 11906;
+        doc->htmlPageWidth = row.reflow;
+        ASSERT_EQ(doc->changePageWidth(), 1);
+        CPage* page = doc->getEditingPage(1);
+        const BRect& body = page->getFirstBasic()->m_rcFrame;
+        EXPECT_EQ(body.right, row.right);
+        EXPECT_EQ(page->m_paper.m_nWidth, row.paperWidth);
+        EXPECT_EQ(page->m_paper.m_nHeight, FennikDoc::kWebPageHeight);
+        EXPECT_EQ(body.left, 113);
+        EXPECT_EQ(body.top, 113);
+        EXPECT_EQ(body.bottom, FennikDoc::kWebPageHeight - 2 * 113);
+        EXPECT_EQ(page->getFirstLine()->getCharSet(0)->code, u'a') << "the text moved along";
+    }
+}
+
 TEST_F(WordFace, TheSavedPageStreamDecodesToTheSamePages)
 {
     FillThreePages();
     base_testing::ScratchFolder folder;
     const std::string path = folder.path() + "/doc.kdw";
     ASSERT_EQ(GetKDWExport_ZAD()->DoSaveFile(BString::fromLatin1(path.c_str()), 3, 0, 0), 1);
-    std::istringstream judged(RunPython(
-        "import json, sys\nsys.path.insert(0, '" KDW_CODEC_DIR
-        "')\nimport kdw_codec\n"
-        "doc = kdw_codec.decode(open('" +
-        path +
-        "', 'rb').read())\n"
+    std::istringstream judged(RunOnDecodedStream(
+        path,
         "fonts = [r for b in doc['blocks'] if b['type'] == 1 for r in b['records'] if r['kind'] == 51]\n"
         "print('FONTS', len(fonts))\n"
         "for b in doc['blocks']:\n"
@@ -328,6 +478,8 @@ TEST_F(WordFace, GraphsKeepTheirEndPointsAndTheMasterHoldsThePageColour)
     }
 }
 
+// Such pages have the page colour, but a page of a type 2 document only when it applies its
+// master page.
 TEST_F(WordFace, SizeOnlyAndEditorPagesHoldNoObjects)
 {
     FillThreePages();
@@ -336,10 +488,18 @@ TEST_F(WordFace, SizeOnlyAndEditorPagesHoldNoObjects)
     struct Row {
         int onlySize;
         int editor;
+        int docType;
+        uint32_t pageFlags;
         int32_t backColor;
         const char* what;
     };
-    for (const Row& r : {Row{1, 0, -1, "only its size"}, Row{0, 1, 0x00E0F0FF, "size and colour"}}) {
+    const uint32_t master = CPage::kAppliesMaster;
+    for (const Row& r : {Row{1, 0, 3, master, -1, "only its size"}, Row{0, 1, 3, master, 0x00E0F0FF, "size and colour"},
+                         Row{0, 1, 3, 0, 0x00E0F0FF, "type 3 without its master"},
+                         Row{0, 1, 2, master, 0x00E0F0FF, "type 2 with its master"},
+                         Row{0, 1, 2, 0, -1, "type 2 without its master"}}) {
+        doc->docType = r.docType;
+        doc->getEditingPage(2)->m_flags = r.pageFlags;
         ViewerPageRequest request;
         ASSERT_EQ(exporter->DoPageSaveFile(3, 2, &request, r.onlySize, r.editor), 1) << r.what;
         EXPECT_EQ(request.page->property.width, 11906) << r.what;
@@ -505,22 +665,7 @@ TEST_F(WordFace, BackgroundStepsBringThePageCountUpToTheDocuments)
 TEST_F(WordFace, EveryRefusedHeapRequestOfAPageExportLeavesNothingBehind)
 {
     FillThreePages();
-    CKDWExport* exporter = GetKDWExport_ZAD();
-    ViewerPageRequest request;
-    base_testing::FailureSweep sweep;
-    sweep.prepare = [&] { request = ViewerPageRequest(); };
-    sweep.operation = [&] {
-        if (exporter->DoPageSaveFile(3, 2, &request, 0) == 0) {
-            EXPECT_EQ(request.page, nullptr);
-        }
-    };
-    sweep.check = [&] {};
-    sweep.release = [&] {
-        KDWDelete(request.page);
-        KDWDelete(request.document);
-        exporter->Reset();
-    };
-    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 10);
+    EXPECT_GT(SweepRefusedPageExports(3, 2), 10);
 }
 
 }  // namespace

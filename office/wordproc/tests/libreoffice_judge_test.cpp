@@ -140,7 +140,13 @@ TEST_F(LibreOfficeJudge, LinesPerParagraphAndPagesAgreeWithLibreOffice)
     }
     EXPECT_TRUE(allExported == allOffice) << "every word, in reading order";
     // A paragraph broken into one line more or less than LibreOffice breaks it moves a line
-    // over a page edge: the pages on both sides of it differ.
+    // over a page edge: the pages on both sides of it differ. The bar is 90 %, not more:
+    // "Times New Roman" is no face of this machine, so the font layer measures it by its
+    // width table (1/200 em: "a" 0.445 em, "m" 0.770 em), while LibreOffice sets
+    // Liberation Serif by the face's own advances (0.4438 em, 0.7778 em). On this text a
+    // line of the table's 8503 twips is 8517 by the face, past the 8504 of the column,
+    // and a break on page 21's edge moves. Summing the table's widths unrounded makes
+    // lines longer still: no page agrees then.
     EXPECT_GE(samePages * 100, 90 * static_cast<int>(officePageWords.size()))
         << samePages << " of " << officePageWords.size() << " pages hold the same words";
     RecordProperty("pages_with_the_same_words", samePages);

@@ -1,10 +1,12 @@
 // Number strings of outline numbering and page-number fields, row by row, and the bullet
 // table's definitions.
+#include <cstdio>
 #include <string>
 
 #include "wordproc/app_config.h"
 #include "wordproc/bullet.h"
 #include "wordproc/text_proc.h"
+#include "wordproc/util.h"
 #include "wordproc_fixture.h"
 
 namespace wordproc_testing {
@@ -78,6 +80,29 @@ std::u16string BulletString(const CBullet& bullet, int level, const int* counter
     uint16_t out[512];
     const int units = bullet.makeBulletString(out, 512, level, counters, front, back);
     return std::u16string(reinterpret_cast<const char16_t*>(out), static_cast<size_t>(units));
+}
+
+TEST(TextHelpers, LowerCaseLowersOnlyAsciiCapitalsAndStepsOverDoubleByteCharacters)
+{
+    struct Row {
+        const char* in;
+        const char* out;
+        const char* why;
+    };
+    const Row rows[] = {
+        {"MCMXCIV", "mcmxciv", "Roman numerals"},
+        {"Page 12 OF 30", "page 12 of 30", "digits and spaces stay"},
+        {"\xB0\x41Z", "\xB0\x41z", "the second byte of a two-byte character stays"},
+        {"A\xC7", "a\xC7", "a lead byte at the end"},
+        {"", "", "empty"},
+    };
+    for (const Row& r : rows) {
+        char text[32];
+        std::snprintf(text, sizeof(text), "%s", r.in);
+        EXPECT_EQ(CUtil::StrLwr(text), text) << r.why;
+        EXPECT_STREQ(text, r.out) << r.why;
+    }
+    EXPECT_EQ(CUtil::StrLwr(nullptr), nullptr);
 }
 
 TEST_F(TextRecords, DefaultOutlinesJoinTheirLevelsAndCircledNumbersStandAlone)

@@ -350,6 +350,27 @@ TEST_F(TextRecords, MarksAreFoundAlongTheFlowAndExportedAtTheirPlace)
     CBookMark* lost = doc->bookmarkArray.addItem(BString("lost"), CLocation(), CLocation());
     EXPECT_EQ(doc->bookmarkArray.getRangeOfBookMarkItem(doc, lost), 0);
     EXPECT_EQ(doc->bookmarkArray.getRangeOfBookMarkItem(doc, mark), 1);
+    // The span as a range; a bookmark in an anchored text box is found there.
+    CRange range;
+    ASSERT_EQ(CTextProc::getBookMarkItemRange(doc, static_cast<uint16_t>(mark->id), range), 1);
+    EXPECT_EQ(range.start.line, second);
+    EXPECT_EQ(range.end.index, 7);
+    EXPECT_EQ(CTextProc::getBookMarkItemRange(doc, static_cast<uint16_t>(lost->id), range), 0);
+    auto* box = new CFrame();
+    box->m_nType = CFrame::kTextBox;
+    box->m_pContent = box->newElementByType(CFrame::kTextBox);
+    auto* boxLine = new CLine();
+    boxLine->charSets()->Add(CCharSet(static_cast<uint16_t>(lost->id), plain, CCharSet::kBookmark, 1));
+    boxLine->charSets()->Add(CCharSet('x', plain, 0, 0));
+    boxLine->charSets()->Add(CCharSet(static_cast<uint16_t>(lost->id), plain, CCharSet::kBookmark, 2));
+    boxLine->setStatus(CLine::kBookmarks, 1);
+    box->lineList()->insertAtTail(boxLine);
+    doc->frameList.insertAtTail(box);
+    box->m_pPage = doc->getEditingPage(1);
+    ASSERT_EQ(CTextProc::getBookMarkItemRange(doc, static_cast<uint16_t>(lost->id), range), 1);
+    EXPECT_EQ(range.start.line, boxLine);
+    EXPECT_EQ(range.end.index, 2);
+    doc->frameList.remove(box);
 
     CKDWExport exporter;
     ViewerPageRequest request;

@@ -10,6 +10,8 @@
 #include "model/kdw_page.h"
 #include "tools_common/run_command.h"
 #include "wordproc/filter_face.h"
+#include "wordproc/kdw_export.h"
+#include "wordproc/viewer_request.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/page.h"
@@ -162,6 +164,34 @@ std::u16string WordDoc::BodyText()
         text += l.text;
     }
     return text;
+}
+
+int SweepRefusedPageExports(int type, int n)
+{
+    CKDWExport* exporter = GetKDWExport_ZAD();
+    ViewerPageRequest request;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] { request = ViewerPageRequest(); };
+    sweep.operation = [&] {
+        if (exporter->DoPageSaveFile(type, n, &request, 0) == 0) {
+            EXPECT_EQ(request.page, nullptr);
+        }
+    };
+    sweep.check = [&] {};
+    sweep.release = [&] {
+        KDWDelete(request.page);
+        KDWDelete(request.document);
+        exporter->Reset();
+    };
+    return base_testing::SweepAllocationFailures(sweep);
+}
+
+std::string RunOnDecodedStream(const std::string& path, const std::string& program)
+{
+    return RunPython("import sys\nsys.path.insert(0, '" KDW_CODEC_DIR
+                     "')\nimport kdw_codec\n"
+                     "doc = kdw_codec.decode(open('" +
+                     path + "', 'rb').read())\n" + program);
 }
 
 std::string RunPython(const std::string& program)

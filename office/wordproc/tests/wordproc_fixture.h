@@ -77,8 +77,14 @@ protected:
     CFrame* Furniture(int page, int kind, const std::vector<std::u16string>& texts, uint16_t att);
 };
 
+// Page n exported through the face's exporter with each heap request refused in turn; the
+// number of requests swept. A refused export returns no page; nothing is left behind.
+int SweepRefusedPageExports(int type, int n);
+
 // Debian's interpreter runs the program; its standard output. Fails the test on an error.
 std::string RunPython(const std::string& program);
+// The program run with `doc` holding the page stream at `path` as the model's codec decodes it.
+std::string RunOnDecodedStream(const std::string& path, const std::string& program);
 std::string Utf8(const std::u16string& text);
 
 }  // namespace wordproc_testing

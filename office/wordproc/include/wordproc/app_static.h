@@ -24,12 +24,21 @@ public:
     CBand bands[kMaxBands] = {};
     // The page being laid out, for page-number items.
     int32_t layoutPage = 0;
+    // Set while a page's master objects are drawn or exported.
+    uint8_t drawingMaster = 0;
     uint8_t noUndo = 0;
     uint8_t noUpdate = 0;
 };
 // The filter face's statics while it exists (g_pAppStatic), else the program's own.
 CAppStatic& AppStatic();
 extern CAppStatic* g_pAppStatic;
+
+// The view's unit converter, of which the document keeps the zoom the painter shows it at.
+struct CDrawUnit {
+    int32_t xResolution = 300;
+    int32_t yResolution = 300;
+    int32_t zoom = 100;
+};
 
 class FennikDoc;
 

@@ -7,6 +7,8 @@
 #include "ebase/bgarray.h"
 #include "ebase/bstring.h"
 
+class CFrame;
+class CFrameList;
 class CLine;
 class FennikDoc;
 
@@ -19,6 +21,17 @@ struct CLocation {
         line = at;
         index = i;
     }
+};
+
+// The text between two locations.
+struct CRange {
+    void setRange(const CLocation& first, const CLocation& second)
+    {
+        start = first;
+        end = second;
+    }
+    CLocation start;
+    CLocation end;
 };
 
 class CBookMark {
@@ -55,6 +68,13 @@ public:
     // The body text from its first line, then the headers, footers and the text of
     // anchored frames.
     int getRangeOfBookMarkItem(FennikDoc* doc, CBookMark* bookmark) const;
+
+    // The bookmark's two marks in the lines from `line` to `last` (null: the flow's end), or
+    // in a frame's text (groups searched child by child): 1 with both locations set.
+    static int findMarksInLines(CLine* line, CLine* last, CBookMark* bookmark);
+    static int findMarksInFrame(CFrame* frame, CBookMark* bookmark);
+    // The same over each frame of a list in turn.
+    static int getBookMarkItemInFrameList(CFrameList* list, CBookMark* bookmark);
 
     int32_t nextId = 0;
 

@@ -86,10 +86,18 @@ public:
     void ChkArrangeLines(CLine* first, CLine* last, int unused);
     void ChkArrangeForTFrameList(CPage* page);
     void ChkArrangeForSpecialFrameList(CPage* page);
+    // The objects of any page that stand in a line or wrap text, not checked yet (import
+    // steps); `specialFrameCheck` is set meanwhile.
+    void ChkArrangeForSpecialFrameList();
     void ChkArrangeForCurPage(int n);
     void ChkArrangeForCurPage(int first, int last);
     void ChkArrangeForAllPage();
     void backgroundRearrange();
+    // The objects and every line of the text but the last go; the last line's frame moves
+    // down by the height they took and reaches far below. 1, or 0 without text.
+    int ClearBasicLines();
+    // Objects of the page anchored to a line that moved to another page follow the line.
+    void ResetPageOfAnchorObject(CPage* page);
     static int isBidiCharSet(const CCharSet* entry);
     // Whole-document services (document_services.cpp).
     int CompareLineList(const CLineList* a, const CLineList* b) const;
@@ -112,6 +120,16 @@ public:
     // The whole file, in the device's double-byte code page, inserted at the caret.
     int doImportText(const BString& name);
     void releaseImporters();
+
+    // Web layout (web_layout.cpp): page 1 of the editing pages as one endless page, its text
+    // reflowed to the width the viewer asks (htmlPageWidth, twips; 0 none).
+    void increasePageHgtWidForHTML(int full);
+    void checkPageWidthForHTML(int full);
+    // 1, or 0 when the document has no text.
+    int changePageWidth();
+    // The body text, in order, into web page 1's first frame.
+    void moveAllLinesToWebPage();
+    static constexpr int32_t kWebMargin = 113;
 
     bool isFullyLoaded() const { return (loadFlags & kFullyLoaded) != 0; }
     bool isAllArranged() const { return (loadFlags & kAllArranged) != 0; }
@@ -138,6 +156,7 @@ public:
     CPageArray bodyPages;
     CPageArray webPages;
     CCmdEngine cmdEngine;
+    CDrawUnit drawUnit;
     CFieldArray fieldArray;
     // Kept here until the typeset information holds it.
     CBookMarkArray bookmarkArray;
@@ -162,6 +181,10 @@ public:
     uint8_t drawFlags = 0;
     int16_t importStatus = 0;
     int32_t resultCode = 1;
+    int32_t htmlPageWidth = 0;
+    int32_t htmlPageHeight = 0;
+    // The frame width HTML is laid out to when no reflow width is given.
+    int32_t htmlFrameRight = 0;
     int32_t slideWidth = 0;
     int32_t slideHeight = 0;
     int32_t tileZoom = 100;
@@ -170,6 +193,8 @@ public:
     int32_t pageLimit = 0;
     // The exported marks are set (SetDoneKDWFlag).
     uint8_t kdwDone = 0;
+    // Set while the objects of the anchored-object list are checked.
+    uint8_t specialFrameCheck = 0;
 
     // The reader of a plain-text file while pages of it are still to come.
     CConv2TxtFilter* textImporter = nullptr;

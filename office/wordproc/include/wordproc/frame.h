@@ -88,6 +88,9 @@ public:
     CLineList* lineList();
     CLine* getFirstLine() const;
     CLine* getLastLine() const;
+    // Appends the text of the frame's lines (text and slide-notes frames): characters as
+    // they are, a paragraph mark as CR LF, any other entry a space. The string's length.
+    int extractText(BString& text) const;
 
     BString m_strText;
     CFrame* m_pLink = nullptr;

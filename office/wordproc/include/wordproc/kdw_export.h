@@ -60,6 +60,9 @@ public:
     void SetMasterPage(int noMaster);
     void SetBasicFrameList(KDWPage* viewerPage, CPage* page);
     void SetTFrameList(KDWPage* viewerPage, CPage* page);
+    // The floating objects of a page (of a master page), behind the text or in front of it.
+    void SetAFrameList(KDWPage* viewerPage, CPage* page, int behind);
+    void SetMstAFrameList(KDWPage* viewerPage, CPage* masterPage, int behind);
     void SetAFrame(KDWPage* viewerPage, CPage* page, CFrame* frame);
     void SetTextFrame(KDWPage* viewerPage, CPage* page, CFrame* frame);
     KDWTag* AddKDWTag(KDWPage* viewerPage, const CParaAtt* para, int32_t x, int32_t y, int32_t width, int32_t height,
@@ -81,6 +84,12 @@ public:
     void SetBasicFrame(KDWPage* viewerPage, CPage* page, CFrame* frame);
     // Vertical text: one text line a character, down the column of each line.
     void SetSEROFrame(KDWPage* viewerPage, CPage* page, CFrame* frame);
+    // Paragraph decorations (kdw_para_deco_export.cpp): shading rectangles of the frame's
+    // runs; rules under each line of a run.
+    void SetParaDecoBackground(KDWPage* viewerPage, CFrame* frame);
+    void SetParaDecoLineGaro(KDWPage* viewerPage, CFrame* frame, CLine* first, CLine* last, const CParaAtt* para);
+    // The border of the run of lines from `first` to `last`, by its last line's paragraph.
+    void SetParaDecoBorder(KDWPage* viewerPage, CFrame* frame, CLine* first, CLine* last);
     void SetOneChar(KDWPage* viewerPage, uint16_t code, const CTextAtt* att, int32_t x, int32_t y, int32_t third,
                     int32_t fourth, int32_t advance, int rotationMode, int32_t lineSpace, int32_t descent,
                     int32_t descent2, int placed);
@@ -106,6 +115,8 @@ public:
     const CFieldHyper* currentField = nullptr;
 
 private:
+    // The master page's objects of a page that applies it; whether a background was found.
+    bool SetMasterObjects(KDWPage* viewerPage, CPage* page, bool background);
     void SetGraph(KDWPage* viewerPage, int8_t kind, int32_t x, int32_t y, int32_t width, int32_t height,
                   uint16_t penWidth, int8_t lineStyle, int8_t penType, int32_t lineColor, int32_t fillColor);
 

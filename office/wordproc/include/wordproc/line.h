@@ -100,6 +100,12 @@ public:
     // Back to the paragraph's first line, stopping at the frame's first line and at a dirty
     // line after a paragraph's end or after a line that has one before it in the frame.
     CLine* getStartLineOfParaInOneFrame() const;
+    // Applies the pending resets of status byte 3 (bit 4: no space before the paragraph
+    // after a bulleted one; bit 5: no space after it before a bulleted one) to the paragraph
+    // from this line on, through an attribute of its own.
+    void ResetParaSpForDoc(FennikDoc* doc);
+    static constexpr uint8_t kResetSpaceBefore = 0x10;
+    static constexpr uint8_t kResetSpaceAfter = 0x20;
     // A line holding no text: its mark alone, or floating anchors and its line end.
     bool isEmptyLine(const FennikDoc* doc) const;
     // The paragraph mark takes the record's attribute with the mark's kind and faces.

@@ -21,6 +21,7 @@ public:
     virtual ~CPage();
     CPage(const CPage&) = delete;
     CPage& operator=(const CPage&) = delete;
+    enum Flags : uint32_t { kAppliesMaster = 0x1, kShowsMasterObjects = 0x2 };
     void init();
     // Both frame lists were made.
     bool complete() const { return m_pBasicList != nullptr && m_pSpecialList != nullptr; }
@@ -28,6 +29,22 @@ public:
     CFrame* getFirstBasic() const;
     CFrame* getLastBasic() const;
     CFrame* getFrame(int32_t id) const;
+    // The document's anchored-object list for this page: the master pages' list on a master
+    // page, else the body's.
+    CFrameList* getAnchorFrameList(FennikDoc* doc) const;
+    // A floating object of the list that stands on this page, anchored to no line and not
+    // in a line as a character.
+    bool isSpecialHere(const CFrame* frame) const;
+    // The first / last such frame of this page; null when none.
+    CFrame* getFirstSpecial(FennikDoc* doc) const;
+    CFrame* getLastSpecial(FennikDoc* doc) const;
+    // The first slide-notes frame of the special list; null when none.
+    CFrame* getPPTNoteFrame() const;
+    // The master page this page refers to; null when its index names none of the
+    // document's master pages.
+    CPage* getMstPage(FennikDoc* doc) const;
+    bool appliesMaster() const { return (m_flags & kAppliesMaster) != 0; }
+    bool showsMasterObjects() const { return (m_flags & kShowsMasterObjects) != 0; }
     CLine* getFirstLine() const;
     CLine* getLastLine() const;
     bool isEmpty() const;
@@ -48,6 +65,10 @@ public:
     uint32_t m_flags = 1;
     uint8_t m_bColumnsChanged = 0;
     CPageArray* m_pPageArray = nullptr;
+
+private:
+    // The first special frame from the list's head (step 1) or tail (-1).
+    CFrame* SpecialFrom(FennikDoc* doc, int step) const;
 };
 
 class CPageArray {

@@ -8,18 +8,38 @@
 
 class CLine;
 
+// A paragraph's border and shading. Colours are 0x00BBGGRR, -1 none; lengths in twips.
 struct tagPARABORDER {
-    uint32_t flagWord;  // bit 1 of the first byte: a bottom border
-    uint8_t lineKind;
-    uint8_t shadeKind;
-    uint16_t colourIndex;
+    enum Sides : uint8_t {
+        kTop = 0x1,
+        kBottom = 0x2,
+        kLeft = 0x4,
+        kRight = 0x8,
+        kUnderEveryLine = 0x10,
+        kShadow = 0x20
+    };
+    static constexpr uint8_t kBox = kTop | kBottom | kLeft | kRight;
+
+    // The low byte holds the sides; a bottom side also widens the space below the last line.
+    uint8_t sides() const { return static_cast<uint8_t>(flagWord & 0xFF); }
+
+    uint32_t flagWord;
+    int8_t lineStyle;
+    int8_t penType;
+    uint16_t shadePattern;  // 255: none
+    uint16_t shadowSize;
     uint16_t lineWidth;
-    uint16_t gap;
+    int32_t shadeForeColor;  // -1: no shading
+    int32_t shadeBackColor;
     int32_t lineColor;
-    uint32_t fillColor;
-    int32_t bottomSpace1;
-    int32_t bottomSpace2;
-    int32_t values[4];
+    int32_t shadowColor;
+    // Kept between the text and the border.
+    int32_t spaceLeft;
+    int32_t spaceTop;
+    int32_t spaceRight;
+    int32_t spaceBottom;
+    // Kept below a bottom border before the next paragraph.
+    int32_t spaceBelow;
 };
 
 class CParaAtt {

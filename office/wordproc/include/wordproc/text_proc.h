@@ -5,13 +5,19 @@
 
 #include <cstdint>
 
+#include "ebase/bgarray.h"
+#include "ebase/brect.h"
+
 class BRect;
 class CCharSet;
 class CCharSetArray;
 class CFrame;
 class CFrameList;
 class CLineList;
+class CParaAttArray;
+class CBookMark;
 class CBullet;
+struct CRange;
 class CLine;
 struct CLocation;
 class CPage;
@@ -72,6 +78,12 @@ public:
     // The neighbour of the same type in the frame's own list (one page).
     static CFrame* getNextTextFrameInOnePage(const CFrame* frame);
     static CFrame* getPrevTextFrameInOnePage(const CFrame* frame);
+    // The next / previous floating object of the editing pages (anchored to no line, not in
+    // a line), over the following / earlier pages; null for any other frame.
+    static CFrame* getNextOnlySpecialFrame(CFrame* frame);
+    static CFrame* getPrevOnlySpecialFrame(CFrame* frame);
+    // The frame of the first text among the floating objects of the first page that has one.
+    static CFrame* getFirstSpecialTextFrameOfDoc(FennikDoc* doc);
     // The next / previous frame in reading order that holds text (text boxes, basic
     // frames); with `withLines` one that has a first line.
     static CFrame* getNextSpecialTextFrame(CFrame* frame, char withLines);
@@ -91,6 +103,25 @@ public:
     static CBullet* getDefaultBulletOfCurLine(FennikDoc* doc, const CLine* line);
     static CBullet* getCurrentBulletOfCurLine(FennikDoc* doc, const CLine* line);
     static int getFirstBookmarkCount(const CLine* line);
+    // The span of a bookmark: its two marks, searched along the body text from its first
+    // line, then in the text of the anchored objects. 1 when both are found.
+    static int getBookMarkItemRange(FennikDoc* doc, uint16_t id, CRange& range);
+    static int getBookMarkItemRangeOfLines(CLine* first, CBookMark& marks);
+    static int getBookMarkItemRangeOfFrameList(CFrameList* list, CBookMark& marks);
+    // Bullet entries at a line's start (line_addresses.cpp): the location onto the first one
+    // after the leading bookmarks (0 when there is none), past the run of them; whether one
+    // lies in [from, to) over lines; whether position i stands inside one.
+    static int getFirstBulletPos(CLocation& location);
+    static int getLastBulletPos(CLocation& location);
+    static int existBulletLink(CLine* fromLine, CLine* toLine, int fromIndex, int toIndex);
+    static int isInsideBulletLink(CLine* line, int i);
+    // A position as (paragraph number, offset in it) counted from the flow's first line, and
+    // back; 0 when the walk never meets the line, or an exact position lies beyond the text.
+    static int getParaColIndex(FennikDoc* doc, CFrame* frame, CLine* line, int index, int& para, int& offset);
+    static int getPositionWithParaColIndex(CLine* start, int para, int offset, CLocation* location, char exact);
+    // The line a frame keeps its height by, for notes up to `noteNumber`; null when its first
+    // line is already beyond it.
+    static CLine* getLineForResizingFrame(CFrame* frame, int noteNumber);
     static int getFieldStartPosition(const CCharSetArray* entries, int i, int unused = 0);
     static int getFieldEndPosition(const CCharSetArray* entries, int i, int unused = 0);
 
@@ -107,6 +138,13 @@ public:
                                            arabic_code_pos previousForm, char& ligature);
     static int getLigature(uint16_t& out, uint16_t previous, uint16_t code, arabic_code_pos& form,
                            arabic_code_pos previousForm);
+    // Selection rectangles (page coordinates) of characters [first, end) of a line (-1: the
+    // line's start, its end); 1, or 0 for a line that is not placed or a start past its end.
+    static int getMarkingArea(FennikDoc* doc, CFrame* frame, CLine* line, int first, int end, BRect& rect);
+    // The same on a line of mixed directions: one rectangle per visually joined stretch.
+    // The anchor ends, when valid, replace the ends.
+    static int getBidiMarkingArea(FennikDoc* doc, CFrame* frame, CLine* line, int first, int end, int anchorFirst,
+                                  int anchorEnd, BArray<BRect>& rects);
     // Orders two text positions (effective index: the override when 0 or more): 1 when exchanged.
     static int minMaxLineChar(CLine*& line1, int& index1, int& over1, CLine*& line2, int& index2, int& over2);
     static int minMaxLine(CLine*& line1, CLine*& line2);
@@ -145,6 +183,15 @@ public:
     // The page rectangle a placed line takes (inclusive), spacing after it included; 0 over frame.
     static int getArrangeArea(FennikDoc* doc, const CFrame* frame, const CLine* line, BRect& rect);
     static int32_t getHWPSpecialCodeWidth(uint16_t code, int32_t size) { return code == 51064 ? size : size / 2; }
+
+    // Paragraph decorations: the page rectangle a placed line's shading or border covers (0
+    // when it has none), and the runs of lines decorated alike. A run stops at an unplaced or
+    // dirty line; meeting a bordered paragraph sets the frame's has-borders mark.
+    static int getParaDecoDrawArea(FennikDoc* doc, CFrame* frame, CLine* line, BRect& rect);
+    static CLine* getParaDecoBackgroundStart(CParaAttArray* atts, CFrame* frame, CLineList* list, CLine* line);
+    static CLine* getParaDecoBackgroundEnd(CParaAttArray* atts, CFrame* frame, CLineList* list, CLine* start);
+    static CLine* getParaDecoLineStart(CParaAttArray* atts, CLineList* list, CLine* line);
+    static CLine* getParaDecoLineEnd(CParaAttArray* atts, CLineList* list, CLine* start);
 
     // Bands of the application statics.
     static int makeDefaultBand(int32_t start, int32_t end);

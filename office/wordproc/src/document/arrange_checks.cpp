@@ -114,6 +114,18 @@ void FennikDoc::ChkArrangeForSpecialFrameList(CPage* page)
     }
 }
 
+void FennikDoc::ChkArrangeForSpecialFrameList()
+{
+    specialFrameCheck = 1;
+    for (CFrame* frame = frameList.getFirst(); frame != nullptr; frame = frameList.getNext(frame)) {
+        const bool placedByText = frame->isInline() || frame->wrapType() != 0;
+        if ((frame->m_flags[1] & kChecked) == 0 && frame->m_nType != CFrame::kTable && placedByText) {
+            ChkArrangeForAFrame(frame->m_pPage, frame);
+        }
+    }
+    specialFrameCheck = 0;
+}
+
 void FennikDoc::ChkArrangeForCurPage(int n)
 {
     if (isFullyLoaded() && isAllArranged()) {
@@ -133,6 +145,7 @@ void FennikDoc::ChkArrangeForCurPage(int n)
         CLine* first = page->getFirstLine();
         if (first != nullptr && StoppedAtLimit(this, first, n)) {
             arrangeFromPage = n + 1;
+            ResetPageOfAnchorObject(page);
             return;
         }
         arrangeFromPage = 0;
@@ -171,6 +184,7 @@ void FennikDoc::ChkArrangeForCurPage(int first, int last)
         // would otherwise be asked for again at every background step.
         if (line != nullptr && StoppedAtLimit(this, line, last)) {
             arrangeFromPage = last + 1;
+            ResetPageOfAnchorObject(page);
             return;
         }
         arrangeFromPage = 0;
@@ -188,6 +202,18 @@ void FennikDoc::ChkArrangeForAllPage()
     }
     for (int n = 1; n <= static_cast<int>(bodyPages.count()); ++n) {
         ChkArrangeForTFrameList(bodyPages.getPage(n));
+    }
+}
+
+void FennikDoc::ResetPageOfAnchorObject(CPage* page)
+{
+    constexpr int kFollowAnchor = 7;
+    for (CFrame* frame = frameList.getFirst(); page != nullptr && frame != nullptr; frame = frameList.getNext(frame)) {
+        CPage* linePage =
+            frame->m_pPage == page && frame->m_pAnchorLine != nullptr ? frame->m_pAnchorLine->getPage() : nullptr;
+        if (linePage != nullptr && linePage != page) {
+            frame->setPage(linePage, kFollowAnchor);
+        }
     }
 }
 

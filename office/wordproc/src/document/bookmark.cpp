@@ -14,9 +14,9 @@ namespace {
 
 bool MayHoldMarks(const CLine* line) { return line->getStatus(CLine::kBookmarks) != 0 || line->isDirty(); }
 
-// The marks of the bookmark in the lines of one flow or frame (`last` included; null: to
-// the flow's end).
-int FindIn(CLine* line, CLine* last, CBookMark* bookmark)
+}  // namespace
+
+int CBookMarkArray::findMarksInLines(CLine* line, CLine* last, CBookMark* bookmark)
 {
     bool started = false;
     for (; line != nullptr; line = line == last ? nullptr : line->getNext()) {
@@ -40,23 +40,25 @@ int FindIn(CLine* line, CLine* last, CBookMark* bookmark)
     return 0;
 }
 
-int FindInFrame(CFrame* frame, CBookMark* bookmark)
+int CBookMarkArray::findMarksInFrame(CFrame* frame, CBookMark* bookmark)
 {
     if (frame == nullptr) {
         return 0;
     }
     if (CFrameList* children = frame->getChildList(); children != nullptr) {
         for (CFrame* child = children->getFirst(); child != nullptr; child = children->getNext(child)) {
-            if (FindInFrame(child, bookmark) != 0) {
+            if (findMarksInFrame(child, bookmark) != 0) {
                 return 1;
             }
         }
         return 0;
     }
     return frame->isTextFrame() && frame->getFirstLine() != nullptr
-               ? FindIn(frame->getFirstLine(), frame->getLastLine(), bookmark)
+               ? findMarksInLines(frame->getFirstLine(), frame->getLastLine(), bookmark)
                : 0;
 }
+
+namespace {
 
 CFrame* FirstOfType(const CPage* page, int type)
 {
@@ -112,7 +114,7 @@ CBookMark* CBookMarkArray::getItem(int id) const
 
 int CBookMarkArray::getRangeOfBookMarkItem(CLine* line, CBookMark* bookmark) const
 {
-    return line != nullptr && bookmark != nullptr ? FindIn(line, nullptr, bookmark) : 0;
+    return line != nullptr && bookmark != nullptr ? findMarksInLines(line, nullptr, bookmark) : 0;
 }
 
 int CBookMarkArray::getRangeOfBookMarkItem(FennikDoc* doc, CBookMark* bookmark) const
@@ -125,13 +127,18 @@ int CBookMarkArray::getRangeOfBookMarkItem(FennikDoc* doc, CBookMark* bookmark) 
     }
     for (int n = 1; n <= static_cast<int>(doc->bodyPages.count()); ++n) {
         const CPage* page = doc->bodyPages.getPage(n);
-        if (FindInFrame(FirstOfType(page, CFrame::kHeader), bookmark) != 0 ||
-            FindInFrame(FirstOfType(page, CFrame::kFooter), bookmark) != 0) {
+        if (findMarksInFrame(FirstOfType(page, CFrame::kHeader), bookmark) != 0 ||
+            findMarksInFrame(FirstOfType(page, CFrame::kFooter), bookmark) != 0) {
             return 1;
         }
     }
-    for (CFrame* frame = doc->frameList.getFirst(); frame != nullptr; frame = doc->frameList.getNext(frame)) {
-        if (FindInFrame(frame, bookmark) != 0) {
+    return getBookMarkItemInFrameList(&doc->frameList, bookmark);
+}
+
+int CBookMarkArray::getBookMarkItemInFrameList(CFrameList* list, CBookMark* bookmark)
+{
+    for (CFrame* f = list != nullptr ? list->getFirst() : nullptr; f != nullptr; f = list->getNext(f)) {
+        if (findMarksInFrame(f, bookmark) != 0) {
             return 1;
         }
     }

@@ -7,6 +7,7 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/text_proc.h"
 
 namespace {
 
@@ -149,10 +150,41 @@ void FennikDoc::ResetParaSpaceForBulletLine(CLine* line)
         l->setStatus(CLine::kParaPosition, (startsParagraph ? 1 : 0) | (ends ? 2 : 0));
         startsParagraph = ends;
     }
-    // A pending space reset stays only on the first line of its paragraph, which applies it.
+    // A pending space reset is applied by the first line of its paragraph, dropped elsewhere.
+    constexpr uint8_t kPending = CLine::kResetSpaceBefore | CLine::kResetSpaceAfter;
     for (CLine* l = start; l != nullptr; l = l->getNext()) {
-        if (!l->isParaStart()) {
-            l->m_status[3] = static_cast<uint8_t>(l->m_status[3] & ~0x30);
+        if ((l->m_status[3] & kPending) == 0) {
+            continue;
+        }
+        if (l->isParaStart()) {
+            l->ResetParaSpForDoc(this);
+        } else {
+            l->m_status[3] = static_cast<uint8_t>(l->m_status[3] & ~kPending);
         }
     }
+}
+
+int FennikDoc::ClearBasicLines()
+{
+    frameList.removeAll();
+    CLine* first = getFirstLine();
+    if (first == nullptr) {
+        return 0;
+    }
+    CLine* last = getLastLine();
+    CLine* beforeLast = last->getPrev();
+    const int32_t height = beforeLast != nullptr
+                               ? beforeLast->m_nBase + CTextProc::getLineSpace(this, beforeLast, true, true)
+                               : first->m_nBase - first->m_nAscent - first->m_nDescent;
+    for (CLine* line = first; line != nullptr && line != last;) {
+        CLine* next = line->getNext();
+        CTextProc::deleteOneLine(line);
+        line = next;
+    }
+    constexpr int32_t kFarBelow = 4000000;
+    if (CFrame* frame = last->getFrame(); frame != nullptr) {
+        frame->m_rcFrame.top += height;
+        frame->m_rcFrame.bottom += kFarBelow;
+    }
+    return 1;
 }

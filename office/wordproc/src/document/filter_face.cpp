@@ -178,7 +178,7 @@ int CConv2XFilter::toZADConvertXFile(void* painter, int n)
     return openResult_;
 }
 
-int CConv2XFilter::toZADChangedWidth() { return document_ != nullptr ? 1 : 0; }
+int CConv2XFilter::toZADChangedWidth() { return document_ != nullptr ? document_->changePageWidth() : 0; }
 
 int CConv2XFilter::toPageConvertXFile(void*, int n, ViewerPageRequest* request)
 {
@@ -313,8 +313,8 @@ void CConv2XFilter::setFinishLoading(uint8_t flag)
 void CConv2XFilter::SetHtmlPageSize(int32_t width, int32_t height)
 {
     if (document_ != nullptr) {
-        document_->cmdEngine.viewerWidth = width;
-        document_->cmdEngine.viewerHeight = height;
+        document_->htmlPageWidth = width;
+        document_->htmlPageHeight = height;
     }
 }
 

@@ -196,3 +196,25 @@ CLine* CFrame::getLastLine() const
     CLineList* list = getLineList();
     return list != nullptr ? list->getLast() : nullptr;
 }
+
+int CFrame::extractText(BString& text) const
+{
+    if (!isTextFrame() && m_nType != kSlideNotes) {
+        return static_cast<int>(text.length());
+    }
+    constexpr uint16_t kParagraphMark = 10;
+    for (CLine* line = getFirstLine(); line != nullptr; line = line->getNextInFrame()) {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            const CCharSet* entry = line->getCharSet(i);
+            if (entry->getLinkType() != CCharSet::kText) {
+                text += BChar(u' ');
+            } else if (entry->code == kParagraphMark) {
+                text += BChar(u'\r');
+                text += BChar(u'\n');
+            } else {
+                text += BChar(entry->code);
+            }
+        }
+    }
+    return static_cast<int>(text.length());
+}

@@ -179,9 +179,7 @@ int FennikDoc::doImportOnePage(int n)
     finishTextImport();
     setModifiedFlag(0);
     importedUpTo = target;
-    for (int p = 1; p <= static_cast<int>(bodyPages.count()); ++p) {
-        ChkArrangeForSpecialFrameList(bodyPages.getPage(p));
-    }
+    ChkArrangeForSpecialFrameList();
     if (CLine* start = from != nullptr ? from : getFirstLine(); start != nullptr) {
         CTextProc::arrangeMarkingLines(this, start, nullptr, ImportsAsHtml(docType) ? 1 : 0);
     }

@@ -7,6 +7,7 @@
 #include "model/kdw_image.h"
 #include "model/kdw_link.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/app_static.h"
 #include "wordproc/field.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -28,6 +29,29 @@ constexpr int8_t kGraphLine = 20;
 bool IsHtmlPageType(int type) { return type == 1 || type == 14 || type == 17; }
 
 bool KeepsCodePage(int type) { return type == 3 || type == 13 || type == 15; }
+
+constexpr uint8_t kHidden = 0x08;      // frame flag byte 2
+constexpr uint8_t kLeftOut = 0x80;     // frame flag byte 3: not exported with the page's objects
+constexpr uint8_t kBehindText = 0x02;  // frame flag byte 0
+
+bool IsHidden(const CFrame* frame) { return (frame->m_flags[2] & kHidden) != 0; }
+
+CFrame* FirstVisible(const CFrameList* list)
+{
+    for (CFrame* f = list != nullptr ? list->getFirst() : nullptr; f != nullptr; f = list->getNext(f)) {
+        if (!IsHidden(f)) {
+            return f;
+        }
+    }
+    return nullptr;
+}
+
+// A floating object of the page on the asked side of the text.
+bool Floats(const CFrame* frame, const CPage* page, int behind)
+{
+    const bool isBehind = (frame->m_flags[0] & kBehindText) != 0;
+    return frame->m_pPage == page && !frame->isInline() && !IsHidden(frame) && isBehind == (behind != 0);
+}
 
 bool HasPageColour(int32_t colour) { return colour != 0xFFFFFF && colour != -1; }
 
@@ -242,9 +266,11 @@ int CKDWExport::SetPage(KDWPage* viewerPage, CPage* page, int sizeOnly, int edit
     if (onlySize == 1 && !doc->isSlideDoc()) {
         return 1;
     }
-    if (!doc->isHwpLayout()) {
+    CPage* master = page->appliesMaster() ? page->getMstPage(doc) : nullptr;
+    if (!doc->isHwpLayout() || master != nullptr) {
         viewerPage->property.backColor = doc->backgroundColor;
     }
+    doc->ChkArrangeForSpecialFrameList(page);
     if (sizeOnly != 0) {
         return 1;
     }
@@ -252,11 +278,57 @@ int CKDWExport::SetPage(KDWPage* viewerPage, CPage* page, int sizeOnly, int edit
     if (editorMode != 0) {
         return 1;
     }
+    AppStatic().drawingMaster = 0;
+    bool background = false;
+    if (doc->isSlideDoc()) {
+        if (CFrame* first = FirstVisible(page->m_pSpecialList); first != nullptr) {
+            SetAFrame(viewerPage, page, first);
+            background = true;
+        }
+    }
+    SetMasterObjects(viewerPage, page, background);
+    SetAFrameList(viewerPage, page, 1);
     if (!doc->isSlideDoc()) {
         SetBasicFrameList(viewerPage, page);
         SetTFrameList(viewerPage, page);
     }
+    SetAFrameList(viewerPage, page, 0);
+    if (doc->isSlideDoc()) {
+        if (CFrame* notes = page->getPPTNoteFrame(); notes != nullptr) {
+            BString text;
+            notes->extractText(text);
+            viewerPage->SetSlideNote(text, currentPage);
+        }
+    }
     return 1;
+}
+
+bool CKDWExport::SetMasterObjects(KDWPage* viewerPage, CPage* page, bool background)
+{
+    FennikDoc* doc = theDOvizDoc;
+    CPage* master = page->appliesMaster() ? page->getMstPage(doc) : nullptr;
+    if (master == nullptr) {
+        return background;
+    }
+    AppStatic().drawingMaster = 1;
+    if ((docType == 11 || docType == 20) && !background) {
+        if (CFrame* first = FirstVisible(master->m_pSpecialList); first != nullptr) {
+            SetAFrame(viewerPage, master, first);
+            background = true;
+        }
+    }
+    CPage* layout = master->appliesMaster() ? master->getMstPage(doc) : nullptr;
+    if (layout != nullptr && layout != master && !background) {
+        SetTFrameList(viewerPage, layout);
+        if (master->showsMasterObjects()) {
+            SetMstAFrameList(viewerPage, layout, 0);
+        }
+    }
+    if (page->showsMasterObjects()) {
+        SetMstAFrameList(viewerPage, master, 0);
+    }
+    AppStatic().drawingMaster = 0;
+    return background;
 }
 
 void CKDWExport::SetBasicFrameList(KDWPage* viewerPage, CPage* page)
@@ -272,20 +344,45 @@ void CKDWExport::SetBasicFrameList(KDWPage* viewerPage, CPage* page)
 
 void CKDWExport::SetTFrameList(KDWPage* viewerPage, CPage* page)
 {
-    constexpr uint8_t kHidden = 0x08;
     if (page->m_pSpecialList == nullptr) {
         return;
     }
     for (CFrame* frame = page->m_pSpecialList->getFirst(); frame != nullptr;
          frame = page->m_pSpecialList->getNext(frame)) {
-        if ((frame->m_flags[2] & kHidden) != 0) {
+        if (IsHidden(frame)) {
             continue;
         }
         if (frame->m_nType == CFrame::kTextBox) {
             SetAFrame(viewerPage, page, frame);
-        } else if (frame->getLineList() != nullptr) {
+        } else if (CLineList* lines = frame->getLineList(); lines != nullptr) {
+            // A list handed over without its owner: its lines would find no frame to lie in.
+            if (lines->m_pFrame == nullptr) {
+                lines->m_pFrame = frame;
+            }
             ArrangeFrameOnce(theDOvizDoc, frame);
             SetBasicFrame(viewerPage, page, frame);
+        }
+    }
+}
+
+void CKDWExport::SetAFrameList(KDWPage* viewerPage, CPage* page, int behind)
+{
+    FennikDoc* doc = theDOvizDoc;
+    CFrameList& list = doc->frameList;
+    for (CFrame* frame = list.getFirst(); frame != nullptr; frame = list.getNext(frame)) {
+        const bool anchoredHere = frame->m_pAnchorLine == nullptr || frame->m_pAnchorLine->getPage() == page;
+        if ((frame->m_flags[3] & kLeftOut) == 0 && anchoredHere && Floats(frame, page, behind)) {
+            SetAFrame(viewerPage, page, frame);
+        }
+    }
+}
+
+void CKDWExport::SetMstAFrameList(KDWPage* viewerPage, CPage* masterPage, int behind)
+{
+    CFrameList& list = theDOvizDoc->masterFrameList;
+    for (CFrame* frame = list.getFirst(); frame != nullptr; frame = list.getNext(frame)) {
+        if (Floats(frame, masterPage, behind)) {
+            SetAFrame(viewerPage, masterPage, frame);
         }
     }
 }

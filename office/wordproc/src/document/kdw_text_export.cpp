@@ -27,6 +27,7 @@ constexpr uint16_t kSpace = 32;
 using text_codes::kLineEndMark;
 constexpr uint16_t kScriptComplex = 0x8;
 constexpr uint8_t kHiddenLine = 0x40;
+constexpr uint8_t kHasBorders = 0x10;  // frame flag byte 2: the frame has bordered paragraphs
 constexpr int8_t kHeaderFooterMark = 5;
 constexpr int kPageNumberCharacters = 23;
 
@@ -136,6 +137,15 @@ struct FrameText {
         return y;
     }
 
+    // A bullet character counts as the line's bullet only when the line has one; a space
+    // never does.
+    bool OpensWithBullet(int i) const
+    {
+        const CCharSet* entry = line->getCharSet(i);
+        return entry->isBulletLink() && entry->code != kSpace &&
+               CTextProc::getCurrentBulletOfCurLine(doc, line) != nullptr;
+    }
+
     bool Open(int i)
     {
         open = NewTextLine(left + Pos(i), BaseY());
@@ -143,7 +153,7 @@ struct FrameText {
         runAtt = -1;
         written = 0;
         startChar = i;
-        if (open != nullptr && line->getCharSet(i)->isBulletLink()) {
+        if (open != nullptr && OpensWithBullet(i)) {
             open->SetBulletChar(1);
         }
         return open != nullptr;
@@ -461,6 +471,26 @@ struct FrameText {
     }
 };
 
+// The runs of equally bordered lines of a frame, one after the other; the frame's has-borders
+// mark is cleared once no run is left.
+struct BorderRuns {
+    CFrame* frame;
+    CParaAttArray* atts;
+    CLine* first = nullptr;
+    CLine* last = nullptr;
+
+    bool Any() const { return (frame->m_flags[2] & kHasBorders) != 0; }
+
+    void From(CLine* line)
+    {
+        first = CTextProc::getParaDecoLineStart(atts, frame->getLineList(), line);
+        last = CTextProc::getParaDecoLineEnd(atts, frame->getLineList(), first);
+        if (first == nullptr) {
+            frame->m_flags[2] &= static_cast<uint8_t>(~kHasBorders);
+        }
+    }
+};
+
 bool IsLoneBreak(const CLine* line)
 {
     if (line->getCharNum() != 1) {
@@ -585,25 +615,38 @@ void CKDWExport::SetBasicFrame(KDWPage* viewerPage, CPage* page, CFrame* frame)
         SetSEROFrame(viewerPage, page, frame);
         return;
     }
+    CLine* first = frame->getFirstLine();
+    CParaAttArray* atts = &doc->paraAttArray;
+    frame->m_flags[2] &= static_cast<uint8_t>(~kHasBorders);
+    SetParaDecoBackground(viewerPage, frame);
+    BorderRuns borders{frame, atts};
+    if (borders.Any()) {
+        borders.From(first);
+    }
     currentField = nullptr;
     FrameText text{*this, viewerPage, doc, frame};
     text.left = frame->m_rcFrame.left;
     text.top = frame->m_rcFrame.top;
     const bool slides = docType == 11 || docType == 20;
-    CLine* first = frame->getFirstLine();
     for (CLine* line = first; line != nullptr; line = line->getNextInFrame()) {
         if (line->m_nBase == CLine::kOverFrame || (!slides && line->m_nBase <= 0)) {
             continue;
         }
-        if (IsLoneBreak(line) || (line->m_status[3] & kHiddenLine) != 0) {
-            continue;
+        // A bordered run can end in a line that writes no text: its border is drawn all the
+        // same, and the runs after it too.
+        const bool writesText = !IsLoneBreak(line) && (line->m_status[3] & kHiddenLine) == 0;
+        if (writesText) {
+            if (paragraphOpen == 0 && (line->isParaStart() || line == first)) {
+                AddKDWTag(viewerPage, atts->getAttr(line->m_nParaAttrID), 0, 0, 0, 0, kParagraphBegin, 0);
+                paragraphOpen = 1;
+            }
+            text.Line(line);
         }
-        if (paragraphOpen == 0 && (line->isParaStart() || line == first)) {
-            AddKDWTag(viewerPage, doc->paraAttArray.getAttr(line->m_nParaAttrID), 0, 0, 0, 0, kParagraphBegin, 0);
-            paragraphOpen = 1;
+        if (borders.Any() && line == borders.last) {
+            SetParaDecoBorder(viewerPage, frame, borders.first, borders.last);
+            borders.From(line->getNextInFrame());
         }
-        text.Line(line);
-        if (paragraphOpen != 0 && (line->isParaEnd() || line->getNextInFrame() == nullptr)) {
+        if (writesText && paragraphOpen != 0 && (line->isParaEnd() || line->getNextInFrame() == nullptr)) {
             AddKDWTag(viewerPage, nullptr, 0, 0, 0, 0, kParagraphEnd, 0);
             paragraphOpen = 0;
         }

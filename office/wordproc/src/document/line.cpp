@@ -645,3 +645,41 @@ int CLineList::getLineNum(const CLine* target, int& outNumber) const
     outNumber = k;
     return 0;
 }
+
+namespace {
+
+bool ParagraphHasBullet(FennikDoc* doc, const CLine* line)
+{
+    return line != nullptr && CTextProc::getCurrentBulletOfCurLine(doc, line->getStartLineOfPara()) != nullptr;
+}
+
+}  // namespace
+
+void CLine::ResetParaSpForDoc(FennikDoc* doc)
+{
+    if (doc == nullptr) {
+        return;
+    }
+    CParaAtt att = *doc->paraAttArray.getAttr(m_nParaAttrID);
+    bool changed = false;
+    if ((m_status[3] & kResetSpaceBefore) != 0 && ParagraphHasBullet(doc, getPrev())) {
+        att.spaceBefore = 0;
+        changed = true;
+    }
+    if ((m_status[3] & kResetSpaceAfter) != 0 && ParagraphHasBullet(doc, getLastLineOfPara()->getNext())) {
+        att.spaceAfter = 0;
+        changed = true;
+    }
+    m_status[3] = static_cast<uint8_t>(m_status[3] & ~(kResetSpaceBefore | kResetSpaceAfter));
+    if (!changed) {
+        return;
+    }
+    const int id = doc->paraAttArray.getAttrID(att);
+    for (CLine* line = this; line != nullptr; line = line->getNext()) {
+        line->m_nParaAttrID = id;
+        line->m_status[3] = static_cast<uint8_t>(line->m_status[3] & ~(kResetSpaceBefore | kResetSpaceAfter));
+        if (line->isParaEnd()) {
+            break;
+        }
+    }
+}

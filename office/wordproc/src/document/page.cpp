@@ -49,6 +49,57 @@ CFrame* CPage::getFrame(int32_t id) const
     return nullptr;
 }
 
+CFrameList* CPage::getAnchorFrameList(FennikDoc* doc) const
+{
+    if (doc == nullptr) {
+        return nullptr;
+    }
+    return m_pPageArray == &doc->masterPages ? &doc->masterFrameList : &doc->frameList;
+}
+
+bool CPage::isSpecialHere(const CFrame* frame) const
+{
+    return frame->m_pPage == this && frame->m_pAnchorLine == nullptr && !frame->isInline();
+}
+
+CFrame* CPage::getFirstSpecial(FennikDoc* doc) const { return SpecialFrom(doc, 1); }
+
+CFrame* CPage::getLastSpecial(FennikDoc* doc) const { return SpecialFrom(doc, -1); }
+
+CFrame* CPage::SpecialFrom(FennikDoc* doc, int step) const
+{
+    CFrameList* list = getAnchorFrameList(doc);
+    if (list == nullptr) {
+        return nullptr;
+    }
+    for (CFrame* f = step > 0 ? list->getFirst() : list->getLast(); f != nullptr;
+         f = step > 0 ? list->getNext(f) : list->getPrev(f)) {
+        if (isSpecialHere(f)) {
+            return f;
+        }
+    }
+    return nullptr;
+}
+
+CFrame* CPage::getPPTNoteFrame() const
+{
+    for (CFrame* f = m_pSpecialList != nullptr ? m_pSpecialList->getFirst() : nullptr; f != nullptr;
+         f = m_pSpecialList->getNext(f)) {
+        if (f->m_nType == CFrame::kSlideNotes) {
+            return f;
+        }
+    }
+    return nullptr;
+}
+
+CPage* CPage::getMstPage(FennikDoc* doc) const
+{
+    if (doc == nullptr || m_pPageArray == nullptr) {
+        return nullptr;
+    }
+    return doc->masterPages.getPage(m_nMasterIdx);
+}
+
 CLine* CPage::getFirstLine() const
 {
     for (CFrame* f = getFirstBasic(); f != nullptr; f = m_pBasicList->getNext(f)) {

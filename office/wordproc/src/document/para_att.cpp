@@ -25,13 +25,13 @@ void CParaAtt::init()
     lineSpaceKind = kPercent;
     lineSpace = IsDocx() ? 130.0 : 150.0;
     defaultTab = 800;
-    border.lineKind = 1;
-    border.shadeKind = 1;
-    border.colourIndex = 255;
-    border.lineWidth = 60;
-    border.gap = 20;
-    border.lineColor = -1;
-    border.fillColor = 0xFFFFFF;
+    border.lineStyle = 1;
+    border.penType = 1;
+    border.shadePattern = 255;
+    border.shadowSize = 60;
+    border.lineWidth = 20;
+    border.shadeForeColor = -1;
+    border.shadeBackColor = 0xFFFFFF;
 }
 
 bool CParaAtt::equals(const CParaAtt& other) const { return std::memcmp(this, &other, sizeof(*this)) == 0; }
@@ -201,14 +201,14 @@ int32_t CParaAtt::getLineSpace(const CLine* line, bool tableCheck, bool borderCh
         case kAtLeast: space = static_cast<int32_t>(lineSpace > h * 1.31 ? lineSpace - h : h * 1.31 - h); break;
         default: break;
     }
-    if (borderCheck && line->getStatus(CLine::kParaPosition) & 2 && (border.flagWord & 0x2) != 0 &&
-        (border.bottomSpace1 != 0 || border.bottomSpace2 != 0)) {
+    if (borderCheck && line->getStatus(CLine::kParaPosition) & 2 && (border.sides() & tagPARABORDER::kBottom) != 0 &&
+        (border.spaceBottom != 0 || border.spaceBelow != 0)) {
         const CLine* next = line->getNextInFrame();
         const CParaAtt* nextAtt = next != nullptr && theDOvizDoc != nullptr
                                       ? theDOvizDoc->paraAttArray.getAttr(next->m_nParaAttrID)
                                       : nullptr;
-        if (nextAtt == nullptr || (nextAtt->border.flagWord & 0xFF) == 0) {
-            space += border.bottomSpace1 + border.bottomSpace2;
+        if (nextAtt == nullptr || nextAtt->border.sides() == 0) {
+            space += border.spaceBottom + border.spaceBelow;
         }
     }
     return space;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "wordproc/util.h"
+
 void WriteRomanNumerals(int n, char* out, bool lowerCase)
 {
     n = std::clamp(n, 0, 3999);
@@ -36,10 +38,6 @@ void WriteRomanNumerals(int n, char* out, bool lowerCase)
     }
     *p = '\0';
     if (lowerCase) {
-        for (char* c = out; *c != '\0'; ++c) {
-            if (*c >= 'A' && *c <= 'Z') {
-                *c = static_cast<char>(*c - 'A' + 'a');
-            }
-        }
+        CUtil::StrLwr(out);
     }
 }

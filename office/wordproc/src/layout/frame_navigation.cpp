@@ -147,11 +147,56 @@ CFrame* CTextProc::getPrevTextFrameInOnePage(const CFrame* frame)
 
 namespace {
 
-CFrame* WalkToText(CFrame* frame, char withLines, CFrame* (*step)(CFrame*))
+bool HoldsText(const CFrame* f, char withLines)
+{
+    const bool text = f->m_nType == CFrame::kBasic || f->m_nType == CFrame::kTextBox;
+    return text && (withLines == 0 || f->getFirstLine() != nullptr);
+}
+
+CFrame* WalkToText(CFrame* frame, char withLines, CFrame* (*step)(CFrame*), CFrame* (*special)(CFrame*))
 {
     for (CFrame* f = step(frame); f != nullptr; f = step(f)) {
-        const bool holdsText = f->m_nType == CFrame::kBasic || f->m_nType == CFrame::kTextBox;
-        if (holdsText && (withLines == 0 || f->getFirstLine() != nullptr)) {
+        if (HoldsText(f, withLines)) {
+            return f;
+        }
+    }
+    for (CFrame* f = special(frame); f != nullptr; f = special(f)) {
+        if (HoldsText(f, withLines)) {
+            return f;
+        }
+    }
+    return nullptr;
+}
+
+// The page of a floating object of the editing pages, or null.
+CPage* SpecialPage(CFrame* frame, FennikDoc*& doc)
+{
+    doc = frame != nullptr ? frame->getDocument() : nullptr;
+    CPage* page = frame != nullptr ? frame->m_pPage : nullptr;
+    if (doc == nullptr || page == nullptr || page->m_pPageArray != &doc->getEditingPageArray() ||
+        frame->m_pFrameList != page->getAnchorFrameList(doc) || !page->isSpecialHere(frame)) {
+        return nullptr;
+    }
+    return page;
+}
+
+CFrame* StepSpecial(CFrame* frame, int step)
+{
+    FennikDoc* doc = nullptr;
+    CPage* page = SpecialPage(frame, doc);
+    if (page == nullptr) {
+        return nullptr;
+    }
+    CFrameList* list = frame->m_pFrameList;
+    for (CFrame* f = step > 0 ? list->getNext(frame) : list->getPrev(frame); f != nullptr;
+         f = step > 0 ? list->getNext(f) : list->getPrev(f)) {
+        if (page->isSpecialHere(f)) {
+            return f;
+        }
+    }
+    for (int n = page->m_nPageNum + step; n >= 1 && n <= doc->getEditingTotalPage(); n += step) {
+        CPage* other = doc->getEditingPage(n);
+        if (CFrame* f = step > 0 ? other->getFirstSpecial(doc) : other->getLastSpecial(doc); f != nullptr) {
             return f;
         }
     }
@@ -160,14 +205,33 @@ CFrame* WalkToText(CFrame* frame, char withLines, CFrame* (*step)(CFrame*))
 
 }  // namespace
 
+CFrame* CTextProc::getNextOnlySpecialFrame(CFrame* frame) { return StepSpecial(frame, 1); }
+
+CFrame* CTextProc::getPrevOnlySpecialFrame(CFrame* frame) { return StepSpecial(frame, -1); }
+
 CFrame* CTextProc::getNextSpecialTextFrame(CFrame* frame, char withLines)
 {
-    return frame != nullptr ? WalkToText(frame, withLines, getNextFrame) : nullptr;
+    return frame != nullptr ? WalkToText(frame, withLines, getNextFrame, getNextOnlySpecialFrame) : nullptr;
 }
 
 CFrame* CTextProc::getPrevSpecialTextFrame(CFrame* frame, char withLines)
 {
-    return frame != nullptr ? WalkToText(frame, withLines, getPrevFrame) : nullptr;
+    return frame != nullptr ? WalkToText(frame, withLines, getPrevFrame, getPrevOnlySpecialFrame) : nullptr;
+}
+
+CFrame* CTextProc::getFirstSpecialTextFrameOfDoc(FennikDoc* doc)
+{
+    for (int n = 1; doc != nullptr && n <= doc->getEditingTotalPage(); ++n) {
+        CFrame* first = doc->getEditingPage(n)->getFirstSpecial(doc);
+        if (first == nullptr) {
+            continue;
+        }
+        if (CLine* line = getFirstLineOfFrame(first); line != nullptr) {
+            return line->getFrame();
+        }
+        return getNextSpecialTextFrame(first, 1);
+    }
+    return nullptr;
 }
 
 CCharSet* CTextProc::getNextCharSet(CLocation& location, char move)

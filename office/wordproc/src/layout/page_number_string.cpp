@@ -6,6 +6,7 @@
 #include "wordproc/fennik_doc.h"
 #include "wordproc/roman_numerals.h"
 #include "wordproc/text_proc.h"
+#include "wordproc/util.h"
 
 namespace {
 
@@ -36,7 +37,10 @@ void CTextProc::getPgNumString(FennikDoc* doc, int page, int code, char* out, in
     switch (code) {
         case kLowerRoman:
         case kUpperRoman:
-            WriteRomanNumerals(n, roman, code == kLowerRoman);
+            makeRomanString(n, roman);
+            if (code == kLowerRoman) {
+                CUtil::StrLwr(roman);
+            }
             std::snprintf(out, static_cast<size_t>(size), "%s", roman);
             break;
         case kPageCount: std::snprintf(out, static_cast<size_t>(size), "%d", doc->getEditingTotalPage()); break;

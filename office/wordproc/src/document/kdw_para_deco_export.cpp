@@ -1,0 +1,117 @@
+// Paragraph shading and borders of one frame as viewer graphs: a filled rectangle per run of
+// equally shaded lines, and per run of equally bordered lines a box (with its shadow), its
+// sides, or a rule under every line.
+#include <algorithm>
+
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/kdw_export.h"
+#include "wordproc/line.h"
+#include "wordproc/para_att.h"
+#include "wordproc/text_proc.h"
+
+namespace {
+
+// The decoration area of a run: from its first line's to its last line's.
+bool RunArea(FennikDoc* doc, CFrame* frame, CLine* first, CLine* last, BRect& area)
+{
+    BRect end;
+    if (CTextProc::getParaDecoDrawArea(doc, frame, first, area) == 0 ||
+        CTextProc::getParaDecoDrawArea(doc, frame, last, end) == 0) {
+        return false;
+    }
+    area.Union(end);
+    return true;
+}
+
+}  // namespace
+
+void CKDWExport::SetParaDecoBackground(KDWPage* viewerPage, CFrame* frame)
+{
+    FennikDoc* doc = theDOvizDoc;
+    if (doc == nullptr || frame == nullptr) {
+        return;
+    }
+    CParaAttArray* atts = &doc->paraAttArray;
+    CLineList* list = frame->getLineList();
+    CLine* start = CTextProc::getParaDecoBackgroundStart(atts, frame, list, frame->getFirstLine());
+    while (start != nullptr) {
+        CLine* end = CTextProc::getParaDecoBackgroundEnd(atts, frame, list, start);
+        BRect area;
+        if (RunArea(doc, frame, start, end, area)) {
+            const int32_t shading = atts->getAttr(end->m_nParaAttrID)->border.shadeForeColor;
+            SetDrawRect(viewerPage, area.left, area.top, area.right, area.bottom, 0, 1, 0, -1, shading);
+        }
+        start = CTextProc::getParaDecoBackgroundStart(atts, frame, list, end->getNextInFrame());
+    }
+}
+
+void CKDWExport::SetParaDecoLineGaro(KDWPage* viewerPage, CFrame* frame, CLine* first, CLine* last,
+                                     const CParaAtt* para)
+{
+    FennikDoc* doc = theDOvizDoc;
+    const tagPARABORDER& border = para->border;
+    if (doc == nullptr || border.lineColor == -1) {
+        return;
+    }
+    for (CLine* line = first; line != nullptr; line = line->getNextInFrame()) {
+        BRect area;
+        if (CTextProc::getParaDecoDrawArea(doc, frame, line, area) != 0) {
+            const int32_t y = area.bottom - border.lineWidth / 2 - 1;
+            SetDrawLine(viewerPage, area.left, y, area.right, y, border.lineColor, border.lineWidth, border.lineStyle,
+                        border.penType);
+        }
+        if (line == last) {
+            break;
+        }
+    }
+}
+
+void CKDWExport::SetParaDecoBorder(KDWPage* viewerPage, CFrame* frame, CLine* first, CLine* last)
+{
+    FennikDoc* doc = theDOvizDoc;
+    BRect r;
+    if (doc == nullptr || !RunArea(doc, frame, first, last, r)) {
+        return;
+    }
+    const CParaAtt* para = doc->paraAttArray.getAttr(last->m_nParaAttrID);
+    const tagPARABORDER& border = para->border;
+    const uint16_t w = std::max<uint16_t>(20, border.lineWidth);
+    const uint8_t sides = border.sides();
+    const bool drawn = border.lineColor != -1;
+    if (sides == 0) {
+        return;
+    }
+    if (sides == tagPARABORDER::kBox || sides == (tagPARABORDER::kBox | tagPARABORDER::kShadow)) {
+        if ((sides & tagPARABORDER::kShadow) != 0 && border.shadowSize != 0) {
+            // Filled in the shadow colour, as the editors draw it, so that the shadow shows.
+            const int32_t d = std::max<int32_t>(2, border.shadowSize);
+            SetDrawRect(viewerPage, r.left + d, r.bottom, r.right + d, r.bottom + d, 0, 1, 0, -1, border.shadowColor);
+            SetDrawRect(viewerPage, r.right, r.top + d, r.right + d, r.bottom + d, 0, 1, 0, -1, border.shadowColor);
+        }
+        if (drawn) {
+            SetDrawRect(viewerPage, r.left, r.top, r.right, r.bottom, w, border.lineStyle, border.penType,
+                        border.lineColor, -1);
+        }
+        return;
+    }
+    if (!drawn) {
+        return;
+    }
+    struct Side {
+        uint8_t bit;
+        int32_t x1, y1, x2, y2;
+    };
+    const Side edges[] = {{tagPARABORDER::kTop, r.left, r.top, r.right, r.top},
+                          {tagPARABORDER::kBottom, r.left, r.bottom, r.right, r.bottom},
+                          {tagPARABORDER::kLeft, r.left, r.top, r.left, r.bottom},
+                          {tagPARABORDER::kRight, r.right, r.top, r.right, r.bottom}};
+    for (const Side& s : edges) {
+        if ((sides & s.bit) != 0) {
+            SetDrawLine(viewerPage, s.x1, s.y1, s.x2, s.y2, border.lineColor, w, border.lineStyle, border.penType);
+        }
+    }
+    if ((sides & tagPARABORDER::kUnderEveryLine) != 0) {
+        SetParaDecoLineGaro(viewerPage, frame, first, last, para);
+    }
+}

@@ -1,0 +1,127 @@
+// Where a paragraph's shading and border go: the area each line's decoration covers and the
+// runs of neighbouring lines that share one shading or one border.
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/line.h"
+#include "wordproc/para_att.h"
+#include "wordproc/text_proc.h"
+
+namespace {
+
+constexpr uint8_t kHasBorders = 0x10;  // frame flag byte 2
+
+// Lines a decoration can be drawn for: placed and laid out.
+bool Decoratable(const CLine* line) { return line != nullptr && !line->isOverFrame() && !line->isDirty(); }
+
+const tagPARABORDER& BorderOf(CParaAttArray* atts, const CLine* line)
+{
+    return atts->getAttr(line->m_nParaAttrID)->border;
+}
+
+void NoteBorders(CParaAttArray* atts, CFrame* frame, const CLine* line)
+{
+    if (frame != nullptr && BorderOf(atts, line).sides() != 0) {
+        frame->m_flags[2] |= kHasBorders;
+    }
+}
+
+bool SameShading(const tagPARABORDER& a, const tagPARABORDER& b)
+{
+    return a.shadePattern == b.shadePattern && a.shadeForeColor == b.shadeForeColor &&
+           a.shadeBackColor == b.shadeBackColor;
+}
+
+bool SameBorder(const tagPARABORDER& a, const tagPARABORDER& b)
+{
+    return a.sides() == b.sides() && a.lineStyle == b.lineStyle && a.penType == b.penType && a.lineColor == b.lineColor;
+}
+
+}  // namespace
+
+int CTextProc::getParaDecoDrawArea(FennikDoc* doc, CFrame* frame, CLine* line, BRect& rect)
+{
+    rect = BRect();
+    if (doc == nullptr || frame == nullptr || line == nullptr || line->isOverFrame() || line->m_nBase == 0) {
+        return 0;
+    }
+    const CParaAtt* para = doc->paraAttArray.getAttr(line->m_nParaAttrID);
+    const int32_t space = para->getLineSpace(line, true, false);
+    int32_t top = frame->m_rcFrame.top + line->m_nBase - line->m_nAscent;
+    int32_t height = line->m_nAscent + line->m_nDescent;
+    if (frame->m_nType == CFrame::kBasic) {
+        height += space + 60;
+        if (space < 0) {
+            height += space - 30;
+        }
+    } else {
+        height += para->getLineSpace(line, true, true);
+        const bool firstInFrame = line->getPrevInFrame() == nullptr;
+        if (line->isParaStart() && (frame->verticalAlign() == 0 || !firstInFrame)) {
+            height += para->spaceBefore;
+            top -= para->spaceBefore;
+        }
+        if (line->isParaEnd() && line->getNextInFrame() != nullptr) {
+            height += para->spaceAfter;
+        }
+        if (space < 0) {
+            height += space;
+        }
+    }
+    const tagPARABORDER& border = para->border;
+    rect = BRect(frame->m_rcFrame.left + para->leftIndent - border.spaceLeft, top,
+                 frame->m_rcFrame.right - para->rightIndent + border.spaceRight, top + height + border.spaceBottom);
+    rect.NormalizeRect();
+    return 1;
+}
+
+CLine* CTextProc::getParaDecoBackgroundStart(CParaAttArray* atts, CFrame* frame, CLineList*, CLine* line)
+{
+    for (; Decoratable(line); line = line->getNextInFrame()) {
+        NoteBorders(atts, frame, line);
+        if (BorderOf(atts, line).shadeForeColor != -1) {
+            return line;
+        }
+    }
+    return nullptr;
+}
+
+CLine* CTextProc::getParaDecoBackgroundEnd(CParaAttArray* atts, CFrame* frame, CLineList*, CLine* start)
+{
+    if (!Decoratable(start)) {
+        return nullptr;
+    }
+    CLine* end = start;
+    for (CLine* next = start->getNextInFrame(); Decoratable(next); next = next->getNextInFrame()) {
+        NoteBorders(atts, frame, next);
+        if (next->m_nParaAttrID != end->m_nParaAttrID && !SameShading(BorderOf(atts, next), BorderOf(atts, end))) {
+            break;
+        }
+        end = next;
+    }
+    return end;
+}
+
+CLine* CTextProc::getParaDecoLineStart(CParaAttArray* atts, CLineList*, CLine* line)
+{
+    for (; Decoratable(line); line = line->getNextInFrame()) {
+        if (BorderOf(atts, line).sides() != 0) {
+            return line;
+        }
+    }
+    return nullptr;
+}
+
+CLine* CTextProc::getParaDecoLineEnd(CParaAttArray* atts, CLineList*, CLine* start)
+{
+    if (!Decoratable(start)) {
+        return nullptr;
+    }
+    CLine* end = start;
+    for (CLine* next = start->getNextInFrame(); Decoratable(next); next = next->getNextInFrame()) {
+        if (next->m_nParaAttrID != end->m_nParaAttrID && !SameBorder(BorderOf(atts, next), BorderOf(atts, end))) {
+            break;
+        }
+        end = next;
+    }
+    return end;
+}
