@@ -6,6 +6,7 @@
 #include "ebase/tq_units.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "ebase/tq_alloc.h"
@@ -174,6 +175,18 @@ private:
         Advance(uint64_t{3} * n);
     }
 
+    // The cubic that is the quadratic from `from` over `control` to `to`: its control points
+    // two thirds of the way from each end towards the quadratic's.
+    static void ExactCubic(const tagBPoint& from, const tagBPoint& control, const tagBPoint& to, tagBPoint* out)
+    {
+        const auto towards = [](int32_t end, int32_t c) {
+            return static_cast<int32_t>(std::lround(end + 2.0 * (static_cast<double>(c) - end) / 3));
+        };
+        out[0] = tagBPoint{towards(from.x, control.x), towards(from.y, control.y)};
+        out[1] = tagBPoint{towards(to.x, control.x), towards(to.y, control.y)};
+        out[2] = to;
+    }
+
     // Each quadratic continues from the current point: the run starts at the point before
     // s, or at the current point when the list starts here; without either it is skipped.
     void Quadratics(uint16_t n)
@@ -193,24 +206,14 @@ private:
                 p = nullptr;
             }
         }
-        if (p != nullptr && got >= 3) {
-            BPointArray cubic;
-            int count = got;
-            if (cubic.MakeBezierControlPointsEx(count, p) != 0 && count > 1) {
-                int run = count - 1;
-                run -= run % 3;
-                if (run > 0) {
-                    BArray<tagBPoint> points;
-                    if (points.resize(static_cast<uint32_t>(run)) != 0) {
-                        for (int i = 0; i < run; ++i) {
-                            const BPoint q = cubic.point(static_cast<uint32_t>(i + 1));
-                            points[i] = tagBPoint{q.x, q.y};
-                        }
-                        dc_->polyBezierTo(points.at(0), run);
-                        Note(points[run - 1]);
-                    }
-                }
+        const int pieces = p != nullptr ? (got - 1) / 2 : 0;
+        BArray<tagBPoint> points;
+        if (pieces > 0 && points.resize(static_cast<uint32_t>(3 * pieces)) != 0) {
+            for (int i = 0; i < pieces; ++i) {
+                ExactCubic(p[2 * i], p[2 * i + 1], p[2 * i + 2], points.at(static_cast<uint32_t>(3 * i)));
             }
+            dc_->polyBezierTo(points.at(0), 3 * pieces);
+            Note(points[3 * pieces - 1]);
         }
         Advance(uint64_t{2} * n);
     }
