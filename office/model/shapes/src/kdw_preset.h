@@ -57,6 +57,7 @@ constexpr int32_t kTwoH = 0x60000006;
 enum SegmentKind : int16_t {
     kLine = 1,
     kCubic = 2,
+    kQuadratic = 3,
     kMove = 4,
     kAngleArc = 5,
     kClockwiseAngleArc = 7,
