@@ -140,9 +140,9 @@ void BlockArcOutline(Build& b)
                  iy = std::clamp(double(b.shape.adjust[3]), 0.0, ry);
     double x = 0, y = 0;
     OnEllipse(rx, ry, rx, ry, st, x, y);
-    if (!b.drawingML && sw < 360) {
-        // The binary format's list: the outer edge from the end back to the start, the inner
-        // one out again, as box arcs (a whole ring keeps the cubics).
+    if (sw < 360) {
+        // The binary format's list, for both sources: the outer edge from the end back to the
+        // start, the inner one out again, as box arcs (a whole ring keeps the cubics).
         double ex = 0, ey = 0, sx = 0, sy = 0, tx = 0, ty = 0;
         OnEllipse(rx, ry, rx, ry, en, ex, ey);
         OnEllipse(rx, ry, ix, iy, st, sx, sy);

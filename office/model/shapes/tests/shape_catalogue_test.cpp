@@ -508,6 +508,9 @@ TEST_F(ShapeCatalogue, OutlinesTheRowsChoose)
         {"bullet 8: check mark", 210, false, {}, 8, "4:1 1:17 16:0 17:0"},
         {"bullet 12: square polygon", 210, false, {}, 12, ""},
         {"bullet 1: the ellipse", 210, false, {}, 1, "5:1 16:0 17:0"},
+        {"DrawingML blockArc: box arcs as the binary one", 95, true, {}, 0, "9:1 11:1 16:0 17:0"},
+        {"DrawingML blockArc, a given sweep", 95, true, {{0, 9000000}, {1, 1800000}}, 0, "9:1 11:1 16:0 17:0"},
+        {"DrawingML swooshArrow: quadratics", 334, true, {}, 0, "4:1 3:1 1:4 3:1 16:0 17:0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
