@@ -1,6 +1,7 @@
 // The DrawingML stars of six to twelve points, computed in the square grid: outer points on
 // the ellipse of the half sizes times the star's factors, inner points at the ratio adj1 /
 // 50000 of them, the first outer point at the top.
+#include <array>
 #include <cmath>
 
 #include "kdw_preset.h"
@@ -43,25 +44,94 @@ void Star7Points(Build& b) { StarPoints(b, {7, 102572, 105210}); }
 void Star10Points(Build& b) { StarPoints(b, {10, 105146, 100000}); }
 void Star12Points(Build& b) { StarPoints(b, {12, 100000, 100000}); }
 
-// The binary format's seals: polygons of n points on the circle of radius 10800 and n
-// inner points on the circle of radius 10800 - adj1, closed by the first point again.
-void SealPoints(Build& b, int points)
+// The binary format's seals: n outer points on the circle of the grid's half size and n
+// inner points on the circle 10800 - s1 (the inner point at the top lies at y s1),
+// clockwise from the top (the context fills the way the points turn), closed by the first
+// point again.
+//
+// Seal8 places each point from its own angle: the angle, the radius, the two products with
+// its sine and cosine and the two coordinates, six guides a point after the half step.
+constexpr int kSeal8Points = 16;
+constexpr int kSeal8Guides = 1 + 6 * kSeal8Points;
+constexpr std::array<_tagCSCalculation, kSeal8Guides> Seal8Guides()
 {
-    const double inner = 10800.0 - b.shape.adjust[0];
-    constexpr double kPi = 3.141592653589793;
-    int n = 0;
-    for (int k = 0; k <= 2 * points; ++k) {
-        const double angle = -kPi / 2 + k * kPi / points;
-        const double r = k % 2 == 0 ? 10800 : inner;
-        b.words[n++] = PlainWord(10800 + r * std::cos(angle));
-        b.words[n++] = PlainWord(10800 + r * std::sin(angle));
+    std::array<_tagCSCalculation, kSeal8Guides> g{};
+    g[0] = MulDiv(C(360), C(1), C(kSeal8Points));  // the half step between an outer and an inner point
+    for (int j = 0; j < kSeal8Points; ++j) {
+        const int k = 1 + 6 * j;
+        g[k] = MulDiv(C(j), Gd(0), C(1));
+        g[k + 1] = j % 2 == 0 ? MulDiv(kGridW, C(1), C(2)) : Sum(C(10800), C(0), Adj(1));
+        g[k + 2] = Eq(9, Gd(k + 1), Gd(k));
+        g[k + 3] = Eq(10, Gd(k + 1), Gd(k));
+        g[k + 4] = Sum(C(10800), Gd(k + 2));
+        g[k + 5] = Sum(C(10800), C(0), Gd(k + 3));
     }
-    b.outline = {b.words, static_cast<int16_t>(2 * points + 1), nullptr, 0, nullptr, 0};
+    return g;
 }
-void Seal8Points(Build& b) { SealPoints(b, 8); }
-void Seal16Points(Build& b) { SealPoints(b, 16); }
-void Seal24Points(Build& b) { SealPoints(b, 24); }
-void Seal32Points(Build& b) { SealPoints(b, 32); }
+constexpr std::array<int32_t, 2 * (kSeal8Points + 1)> Seal8Words()
+{
+    std::array<int32_t, 2 * (kSeal8Points + 1)> w{};
+    for (int j = 0; j <= kSeal8Points; ++j) {
+        const int k = 1 + 6 * (j % kSeal8Points);
+        w[2 * j] = G(k + 4);
+        w[2 * j + 1] = G(k + 5);
+    }
+    return w;
+}
+
+// Seal16, Seal24 and Seal32 turn each point from the one two before by the step: after the
+// centre, the radii, the step and the half step, two guides a point (the top's x is the
+// centre's, its y 0).
+enum SealGuide { kSealCx, kSealCy, kSealR, kSealStep, kSealHalfStep, kSealInner, kSealInnerTop, kSealFirst };
+template <int N>
+constexpr std::array<_tagCSCalculation, 4 * N + 5> SealGuides()
+{
+    std::array<_tagCSCalculation, 4 * N + 5> g{};
+    g[kSealCx] = MulDiv(kGridW, C(1), C(2));
+    g[kSealCy] = MulDiv(kGridH, C(1), C(2));
+    g[kSealR] = Eq(4, Gd(kSealCx), Gd(kSealCy));
+    g[kSealStep] = MulDiv(C(-360), C(1), C(N));
+    g[kSealHalfStep] = MulDiv(Gd(kSealStep), C(1), C(2));
+    g[kSealInner] = Sum(Gd(kSealR), C(0), Adj(1));
+    g[kSealInnerTop] = Sum(Gd(kSealCy), C(0), Gd(kSealInner));
+    // Point 1 (guides kSealFirst, + 1): the inner top turned by the half step; point j >= 2
+    // (kSealFirst + 2 (j - 1)): point j - 2 turned by the step.
+    g[kSealFirst] = Eq(129, Gd(kSealCx), Gd(kSealInnerTop), Gd(kSealHalfStep));
+    g[kSealFirst + 1] = Eq(130, Gd(kSealCx), Gd(kSealInnerTop), Gd(kSealHalfStep));
+    g[kSealFirst + 2] = Eq(129, Gd(kSealCx), C(0), Gd(kSealStep));
+    g[kSealFirst + 3] = Eq(130, Gd(kSealCx), C(0), Gd(kSealStep));
+    for (int j = 3; j < 2 * N; ++j) {
+        const int k = kSealFirst + 2 * (j - 1), before = k - 4;
+        g[k] = Eq(129, Gd(before), Gd(before + 1), Gd(kSealStep));
+        g[k + 1] = Eq(130, Gd(before), Gd(before + 1), Gd(kSealStep));
+    }
+    return g;
+}
+template <int N>
+constexpr std::array<int32_t, 2 * (2 * N + 1)> SealWords()
+{
+    std::array<int32_t, 2 * (2 * N + 1)> w{};
+    for (int j = 0; j <= 2 * N; ++j) {
+        const int at = j % (2 * N);
+        w[2 * j] = at == 0 ? G(kSealCx) : G(kSealFirst + 2 * (at - 1));
+        w[2 * j + 1] = at == 0 ? 0 : G(kSealFirst + 2 * (at - 1) + 1);
+    }
+    return w;
+}
+
+template <size_t V, size_t M>
+constexpr Outline PolygonOf(const std::array<int32_t, V>& words, const std::array<_tagCSCalculation, M>& guides)
+{
+    return {words.data(), static_cast<int16_t>(V / 2), nullptr, 0, guides.data(), static_cast<int16_t>(M)};
+}
+constexpr auto kSeal8GuideTable = Seal8Guides();
+constexpr auto kSeal8WordTable = Seal8Words();
+constexpr auto kSeal16GuideTable = SealGuides<16>();
+constexpr auto kSeal16WordTable = SealWords<16>();
+constexpr auto kSeal24GuideTable = SealGuides<24>();
+constexpr auto kSeal24WordTable = SealWords<24>();
+constexpr auto kSeal32GuideTable = SealGuides<32>();
+constexpr auto kSeal32WordTable = SealWords<32>();
 
 constexpr BinaryAdjust kSealBinary[] = {{0, 2500}};
 constexpr DrawingMLAdjust kSealDrawingML[] = {{0, 0, 37500, Pin::Plain, 0, 50000, Base::One, 10800, 50000, 10800, -1}};
@@ -79,7 +149,7 @@ constexpr DrawingMLAdjust kStar12Adjust[] = {{0, 0, 37500, Pin::Plain, 0, 50000,
                        .binaryCount = Count(kSealBinary),       \
                        .drawingML = kSealDrawingML,             \
                        .drawingMLCount = Count(kSealDrawingML), \
-                       .compute = Seal##n##Points};
+                       .binaryOutline = PolygonOf(kSeal##n##WordTable, kSeal##n##GuideTable)};
 KDW_PRESET_SEAL_ROW(8)
 KDW_PRESET_SEAL_ROW(16)
 KDW_PRESET_SEAL_ROW(24)

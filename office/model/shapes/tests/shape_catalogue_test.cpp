@@ -714,6 +714,69 @@ TEST_F(ShapeCatalogue, RowsGivenInFullCarryTheirGuides)
     }
 }
 
+// The guides a row's vertices read, directly or through other guides: all of them, when
+// every guide of the table feeds the outline.
+std::vector<bool> GuidesTheOutlineReads(const KDWShape& s)
+{
+    const uint32_t count = s.geometry.guides.count();
+    std::vector<bool> read(count, false);
+    std::vector<uint32_t> pending;
+    auto reach = [&](int64_t n) {
+        if (n >= 0 && static_cast<uint64_t>(n) < count && !read[static_cast<size_t>(n)]) {
+            read[static_cast<size_t>(n)] = true;
+            pending.push_back(static_cast<uint32_t>(n));
+        }
+    };
+    auto fromVertex = [&](int16_t kind, int32_t value) {
+        if (kind == 1 || kind == 4 || kind == 6) {
+            reach(value);
+        }
+    };
+    for (uint32_t i = 0; i < s.geometry.vertices.count(); ++i) {
+        const _tagShapeVertices& v = *s.geometry.vertices.at(i);
+        fromVertex(v.xKind, v.x);
+        fromVertex(v.yKind, v.y);
+    }
+    while (!pending.empty()) {
+        const _tagCSCalculation& g = *s.geometry.guides.at(pending.back());
+        pending.pop_back();
+        for (int k = 0; k < 3; ++k) {
+            const bool ref = (g.flags & (0x2000 << k)) != 0;
+            const auto v = static_cast<uint16_t>(g.params[k]);
+            if (ref && (v & 0x400) != 0) {
+                reach(v & 0xFF);
+            }
+        }
+    }
+    return read;
+}
+
+TEST_F(ShapeCatalogue, GuideTablesKeepTheRowsCountsAndFeedTheirOutlines)
+{
+    struct Guides {
+        int16_t type;
+        bool dml;
+        uint32_t count;
+    };
+    const Guides rows[] = {
+        {53, false, 21}, {53, true, 21},  {54, false, 28}, {54, true, 28},   {58, false, 97},  {58, true, 97},
+        {18, false, 69}, {59, false, 69}, {59, true, 69},  {92, false, 101}, {60, false, 133}, {60, true, 133},
+    };
+    for (const Guides& g : rows) {
+        SCOPED_TRACE(std::to_string(g.type) + (g.dml ? " DrawingML" : " binary"));
+        for (const Box& box : kBoxes) {
+            ShapePtr s = Make(g.type, 0, 0, box.w, box.h);
+            s->fromDrawingML = g.dml ? 1 : 0;
+            ASSERT_TRUE(kdw_preset::Dispatched(*s));
+            EXPECT_EQ(s->geometry.guides.count(), g.count);
+            const std::vector<bool> read = GuidesTheOutlineReads(*s);
+            for (size_t i = 0; i < read.size(); ++i) {
+                EXPECT_TRUE(read[i]) << "guide " << i << " feeds no vertex";
+            }
+        }
+    }
+}
+
 TEST_F(ShapeCatalogue, ActionButtonsKeepTheirValueAndShadeEachSubPath)
 {
     struct Button {

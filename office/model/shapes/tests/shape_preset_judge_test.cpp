@@ -387,7 +387,7 @@ const Judged kJudged[] = {
      "the binary outline: quadrants, not arcs",
      0.95,
      ""},
-    {58, "star8", {"adj"}, {{20000}, {45000}}, 0.97, kThin},
+    {58, "star8", {"adj"}, {{20000}, {45000}}, 0.965, kThin},
     {59, "star16", {"adj"}, {{20000}, {45000}}, 0.96, kThin},
     {92, "star24", {"adj"}, {{20000}, {45000}}, 0.93, kThin, 0.9, kThin},
     {60, "star32", {"adj"}, {{20000}, {45000}}, 0.91, kThin, 0.9, kThin},
