@@ -94,6 +94,13 @@ constexpr Outline Shape(const int32_t (&words)[V], const _tagShapeSegment (&segm
 {
     return {words, static_cast<int16_t>(V / 2), segments, static_cast<int16_t>(N), guides, static_cast<int16_t>(M)};
 }
+// The outline reading only the first n guides of its table (a table shared with a row that
+// reads more).
+constexpr Outline FirstGuides(Outline o, int16_t n)
+{
+    o.guideCount = n < o.guideCount ? n : o.guideCount;
+    return o;
+}
 // A plain polygon (no segments).
 template <size_t V>
 constexpr Outline Polygon(const int32_t (&words)[V])

@@ -115,10 +115,10 @@ constexpr int32_t kTwoInsetsWords[] = {0, kH, G(0), 0, G(1), 0, kW, kH};
 
 // The bar: half height adj1 about the middle, half width 73490 / 200000 of the grid.
 constexpr DrawingMLAdjust kMinusDrawingML[] = {{0, 0, 23520, Pin::Plain, 0, 100000, Base::GridH, 1, 200000}};
-constexpr _tagCSCalculation kMinusGuides[] = {
-    MulDiv(kGridH, C(1), C(2)), Sum(Gd(0), C(0), Adj(1)), Sum(Gd(0), Adj(1)), MulDiv(kGridW, C(7349), C(20000)),
-    MulDiv(kGridW, C(1), C(2)), Sum(Gd(4), C(0), Gd(3)),  Sum(Gd(4), Gd(3))};
-constexpr int32_t kMinusWords[] = {G(5), G(1), G(6), G(1), G(6), G(2), G(5), G(2)};
+constexpr _tagCSCalculation kMinusGuides[] = {MulDiv(kGridH, C(1), C(2)), Sum(Gd(0), C(0), Adj(1)),
+                                              Sum(kGridH, C(0), Gd(1)), MulDiv(kGridW, C(2651), C(20000)),
+                                              Sum(kGridW, C(0), Gd(3))};
+constexpr int32_t kMinusWords[] = {G(3), G(1), G(4), G(1), G(4), G(2), G(3), G(2)};
 
 constexpr DrawingMLAdjust kCornerDrawingML[] = {{0, 0, 50000, Pin::TimesRh, 0, 100000},
                                                 {1, 1, 50000, Pin::TimesRw, 0, 100000}};
