@@ -279,8 +279,10 @@ private:
             const auto start = static_cast<float>(angles.x);
             const auto end = static_cast<float>(angles.y);
             if ((int64_t{angles.x} - angles.y) % 360 == 0) {
+                // A whole ellipse is a closed figure of its own: a close after it must not
+                // close a figure the context still holds from an earlier sub-path.
                 dc_->ellipse(box.left, box.top, box.right, box.bottom);
-                hasPoint_ = true;
+                hasPoint_ = false;
                 continue;
             }
             const double cx = (static_cast<double>(box.left) + box.right) / 2;

@@ -363,6 +363,27 @@ TEST_F(ShapePaint, QuadraticsFollowTheirCurve)
     EXPECT_LE(top, 24);
 }
 
+// A whole ellipse closes itself: the close after it draws nothing, whatever figure an earlier
+// sub-path left the context (it drew a line from the page's corner to that figure's end).
+TEST_F(ShapePaint, ACloseAfterAWholeEllipseAddsNoLine)
+{
+    ShapePtr shape = Box(0, 0, 0, 64, 48);
+    Line(*shape, kBlack);
+    // A triangle at the right, then the circle about (20, 24) of radius 8 (angles 0 to 5400).
+    Custom(*shape, {{40, 30}, {60, 30}, {50, 44}, {20, 24}, {8, 8}, {0, 360}},
+           {{4, 1, 0}, {1, 2, 0}, {16, 0, 0}, {17, 0, 0}, {5, 1, 0}, {16, 0, 0}, {17, 0, 0}});
+    Draw(*shape);
+    EXPECT_TRUE(Drew("ellipse"));
+    int stray = 0;
+    for (int y = 0; y < 9; ++y) {
+        for (int x = 0; x < 11; ++x) {
+            stray += Pixel(x, y) != 0xFFFF ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(stray, 0) << "ink between the page's corner and the triangle";
+    EXPECT_NE(Pixel(20, 16), 0xFFFF) << "the circle's top";
+}
+
 TEST_F(ShapePaint, QuadrantsTurnTheirAxisAsTheyGoRound)
 {
     ShapePtr shape = Box(0, 0, 0, 64, 48);
