@@ -45,6 +45,7 @@ constexpr _tagCSCalculation Abs(Param a) { return Eq(3, a); }
 constexpr int32_t G(int n) { return static_cast<int32_t>(0x80000000u | static_cast<uint32_t>(n)); }
 constexpr int32_t Len(int v) { return static_cast<int32_t>(0x40000000u | static_cast<uint32_t>(v)); }
 constexpr int32_t Raw(int v) { return static_cast<int32_t>(0x20000000u | static_cast<uint32_t>(v)); }
+constexpr int32_t GuideLength(int n) { return static_cast<int32_t>(0xC0000000u | static_cast<uint32_t>(n)); }
 constexpr int32_t RawGuide(int n) { return static_cast<int32_t>(0xA0000000u | static_cast<uint32_t>(n)); }
 // Grid sizes the routine writes into the words (upper half 0x6000 is no vertex kind).
 constexpr int32_t kW = 0x60000001;

@@ -1,4 +1,4 @@
-// Signs and simple figures: the sun, the dodecagon, the multiplication and not-equal signs,
+// Signs and simple figures: the dodecagon, the multiplication and not-equal signs,
 // the can, the waves and the elliptic callout, written with the pen.
 #include <algorithm>
 #include <cmath>
@@ -10,49 +10,6 @@ namespace kdw_preset {
 namespace {
 
 constexpr double kSymbolDegree = 3.141592653589793 / 180;
-
-// The sun: eight rays about a disc, from the disc's inset s1 (grid units, both sources).
-constexpr BinaryAdjust kSunBinary[] = {{0, 5400, true, 2700, 10125}};
-void SunInset(Build& b)
-{
-    if (b.drawingML) {
-        const double a = Given(b, 0, 25000);
-        Store(b, 0, a < 12500 ? 2700 : std::min(a, 46875.0) * 21600 / 100000);
-    }
-}
-// The rays' corners in 1/100000 of the box, from the disc's radius g0 (the preset's own
-// guides, named as there).
-void SunOutline(Build& b)
-{
-    Pen p(b, true);
-    const double a = b.shape.adjust[0] * 100000.0 / 21600;
-    const double g0 = 50000 - a;
-    const double g1 = g0 * 30274 / 32768, g2 = g0 * 12540 / 32768;
-    const double g5 = 50000 - g1, g6 = 50000 - g2;
-    const double g10 = g5 * 3 / 4, g11 = g6 * 3 / 4;
-    const double g12 = g10 + 3662, g13 = g11 + 3662, g14 = g11 + 12500;
-    const double g15 = 100000 - g10, g16 = 100000 - g12, g17 = 100000 - g13, g18 = 100000 - g14;
-    auto X = [&](double g) { return p.w * g / 100000; };
-    auto Y = [&](double g) { return p.h * g / 100000; };
-    const double ox1 = p.w * 18436 / 21600, oy1 = p.h * 3163 / 21600, ox2 = p.w * 3163 / 21600,
-                 oy2 = p.h * 18436 / 21600;
-    const double rays[8][6] = {
-        {p.w, p.h / 2, X(g15), Y(g18), X(g15), Y(g14)}, {ox1, oy1, X(g16), Y(g13), X(g17), Y(g12)},
-        {p.w / 2, 0, X(g18), Y(g10), X(g14), Y(g10)},   {ox2, oy1, X(g13), Y(g12), X(g12), Y(g13)},
-        {0, p.h / 2, X(g10), Y(g14), X(g10), Y(g18)},   {ox2, oy2, X(g12), Y(g17), X(g13), Y(g16)},
-        {p.w / 2, p.h, X(g14), Y(g15), X(g18), Y(g15)}, {ox1, oy2, X(g17), Y(g16), X(g16), Y(g17)}};
-    for (const auto& r : rays) {
-        p.move(r[0], r[1]);
-        p.line(r[2], r[3]);
-        p.line(r[4], r[5]);
-        p.close();
-        p.end();
-    }
-    p.ellipse(p.w / 2, p.h / 2, X(g0), Y(g0));
-    p.close();
-    p.end();
-    p.finish();
-}
 
 constexpr int32_t kDodecagonWords[] = {0,     7906,  2894,  2894,  7906,  0,     13694, 0,
                                        18706, 2894,  21600, 7906,  21600, 13694, 18706, 18706,
@@ -221,8 +178,6 @@ void WedgeEllipseOutline(Build& b)
 
 }  // namespace
 
-const Row kSun{
-    .name = "Sun", .binary = kSunBinary, .binaryCount = Count(kSunBinary), .adjust = SunInset, .compute = SunOutline};
 const Row kdodecagon{.name = "dodecagon", .drawingMLOnly = true, .binaryOutline = Polygon(kDodecagonWords)};
 // The thickest bars' corners pass the sides of a narrow box, as the preset's do.
 const Row kmathMultiply{.name = "mathMultiply",
