@@ -128,8 +128,13 @@ constexpr int32_t kCornerWords[] = {0, 0, G(0), 0, G(0), G(1), kW, G(1), kW, kH,
 // 10800 x cos 36 and cos 72 degrees across, 11355 x sin 72 and sin 36 degrees down.
 constexpr int32_t kDecagonWords[] = {0,     10800, 2063,  4126,  7463,  1,     14137, 1,     19537, 4126,
                                      21600, 10800, 19537, 17474, 14137, 21599, 7463,  21599, 2063,  17474};
-constexpr int32_t kHeptagonWords[] = {0,    13891, 2139,  4278,  10800, 0,    19460,
-                                      4278, 21600, 13891, 15606, 21600, 5993, 21600};
+// The heptagon's six x and three y values, the published outline's fixed fractions of the
+// grid (its factors hf 102572 and vf 105210 folded in).
+constexpr _tagCSCalculation kHeptagonGuides[] = {
+    MulDiv(kGridW, C(0), C(21600)),     MulDiv(kGridW, C(2139), C(21600)),  MulDiv(kGridW, C(5993), C(21600)),
+    MulDiv(kGridW, C(15606), C(21600)), MulDiv(kGridW, C(19460), C(21600)), MulDiv(kGridW, C(21600), C(21600)),
+    MulDiv(kGridH, C(4278), C(21600)),  MulDiv(kGridH, C(13891), C(21600)), MulDiv(kGridH, C(21600), C(21600))};
+constexpr int32_t kHeptagonWords[] = {G(0), G(7), G(1), G(6), 10800, 0, G(4), G(6), G(5), G(7), G(3), G(8), G(2), G(8)};
 
 // The plus sign: arms of half width adj1 reaching 73490 / 200000 of the grid each way.
 constexpr DrawingMLAdjust kPlusSignDrawingML[] = {{0, 0, 23520, Pin::Plain, 0, 73490, Base::GridShort, 1, 200000}};
@@ -400,7 +405,8 @@ const Row kcorner{.name = "corner",
                   .drawingMLCount = Count(kCornerDrawingML),
                   .binaryOutline = Shape(kCornerWords, kClosedPolygon<6>, kCornerGuides)};
 const Row kdecagon{.name = "decagon", .drawingMLOnly = true, .binaryOutline = Shape(kDecagonWords, kClosedPolygon<10>)};
-const Row kheptagon{
-    .name = "heptagon", .drawingMLOnly = true, .binaryOutline = Shape(kHeptagonWords, kClosedPolygon<7>)};
+const Row kheptagon{.name = "heptagon",
+                    .drawingMLOnly = true,
+                    .binaryOutline = Shape(kHeptagonWords, kClosedPolygon<7>, kHeptagonGuides)};
 
 }  // namespace kdw_preset
