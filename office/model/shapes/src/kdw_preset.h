@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 #include "shapes/kdw_shape.h"
 
@@ -94,6 +95,19 @@ constexpr Outline Shape(const int32_t (&words)[V], const _tagShapeSegment (&segm
                         const _tagCSCalculation (&guides)[M])
 {
     return {words, static_cast<int16_t>(V / 2), segments, static_cast<int16_t>(N), guides, static_cast<int16_t>(M)};
+}
+// The same from tables a builder computes at compile time (std::array or plain arrays).
+template <class Words, size_t N, class Guides>
+constexpr Outline ShapeOf(const Words& words, const _tagShapeSegment (&segments)[N], const Guides& guides)
+{
+    return {std::data(words),  static_cast<int16_t>(std::size(words) / 2), segments, static_cast<int16_t>(N),
+            std::data(guides), static_cast<int16_t>(std::size(guides))};
+}
+template <class Words, class Guides>
+constexpr Outline PolygonOf(const Words& words, const Guides& guides)
+{
+    return {std::data(words),  static_cast<int16_t>(std::size(words) / 2), nullptr, 0,
+            std::data(guides), static_cast<int16_t>(std::size(guides))};
 }
 // The outline reading only the first n guides of its table (a table shared with a row that
 // reads more).

@@ -167,14 +167,6 @@ constexpr _tagShapeSegment kRibbon2Segments[] = {KDW_RIBBON_FRONT, KDW_RIBBON2_F
 #undef KDW_RIBBON_FOLD_LINES
 #undef KDW_RIBBON_FRONT
 
-template <size_t V, size_t N, size_t M>
-constexpr Outline ShapeOf(const int32_t (&words)[V], const _tagShapeSegment (&segments)[N],
-                          const std::array<_tagCSCalculation, M>& guides)
-{
-    return {words,         static_cast<int16_t>(V / 2), segments, static_cast<int16_t>(N),
-            guides.data(), static_cast<int16_t>(M)};
-}
-
 // Ribbon: s1 the panel's left edge, s2 (and s3) the fold's height.
 constexpr BinaryAdjust kRibbonBinary[] = {{0, 5400}, {1, 2700}};
 void RibbonValues(Build& b)

@@ -119,11 +119,6 @@ constexpr std::array<int32_t, 2 * (2 * N + 1)> SealWords()
     return w;
 }
 
-template <size_t V, size_t M>
-constexpr Outline PolygonOf(const std::array<int32_t, V>& words, const std::array<_tagCSCalculation, M>& guides)
-{
-    return {words.data(), static_cast<int16_t>(V / 2), nullptr, 0, guides.data(), static_cast<int16_t>(M)};
-}
 constexpr auto kSeal8GuideTable = Seal8Guides();
 constexpr auto kSeal8WordTable = Seal8Words();
 constexpr auto kSeal16GuideTable = SealGuides<16>();

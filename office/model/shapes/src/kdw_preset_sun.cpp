@@ -100,8 +100,7 @@ void SunInset(Build& b)
 const Row kSun{.name = "Sun",
                .binary = kSunBinary,
                .binaryCount = Count(kSunBinary),
-               .binaryOutline = {kSunWordTable.data(), 27, kSunSegments, static_cast<int16_t>(std::size(kSunSegments)),
-                                 kSunGuideTable.data(), kSunGuides},
+               .binaryOutline = ShapeOf(kSunWordTable, kSunSegments, kSunGuideTable),
                .adjust = SunInset};
 
 }  // namespace kdw_preset
