@@ -186,31 +186,14 @@ void EllipseArcValues(Build& b)
     s.adjust[0] = Trunc(start);
     s.adjust[1] = Trunc(end);
 }
-void EllipseArcOutline(Build& b)
-{
-    const int32_t st = b.shape.adjust[0];
-    int32_t sweep = Trunc(double(b.shape.adjust[1]) - st) % 360;
-    if (sweep <= 0) {
-        sweep += 360;
-    }
-    const int32_t arc[] = {10800, 10800, Len(10800), Len(10800), Raw(st), Raw(st + sweep)};
-    int n = 0;
-    for (int32_t v : arc) {
-        b.words[n++] = v;
-    }
-    b.words[n++] = 10800;
-    b.words[n++] = 10800;
-    for (int32_t v : arc) {
-        b.words[n++] = v;
-    }
-    const _tagShapeSegment list[] = {S(kClockwiseAngleArc, 1), S(kNoLine), S(kLine, 1), S(kClose), S(kEnd),
-                                     S(kClockwiseAngleArc, 1), S(kNoFill), S(kEnd)};
-    int k = 0;
-    for (const _tagShapeSegment& e : list) {
-        b.segments[k++] = e;
-    }
-    b.outline = {b.words, static_cast<int16_t>(n / 2), b.segments, static_cast<int16_t>(k), nullptr, 0};
-}
+// The arc's angles: from s1 clockwise to s2, a whole turn on when s2 does not lie past s1.
+constexpr _tagCSCalculation kEllipseArcGuides[] = {Copy(Adj(1)), Sum(Adj(2), C(360)), Sum(Adj(2), C(0), Adj(1)),
+                                                   If(Gd(2), Adj(2), Gd(1))};
+constexpr int32_t kEllipseArcWords[] = {10800, 10800, Len(10800), Len(10800), RawGuide(0), RawGuide(3), 10800,
+                                        10800, 10800, 10800,      Len(10800), Len(10800),  RawGuide(0), RawGuide(3)};
+constexpr _tagShapeSegment kEllipseArcSegments[] = {
+    S(kClockwiseAngleArc, 1), S(kNoLine), S(kLine, 1), S(kClose), S(kEnd),
+    S(kClockwiseAngleArc, 1), S(kNoFill), S(kEnd)};
 
 }  // namespace
 
@@ -236,6 +219,8 @@ const Row kBracePair{.name = "BracePair",
                      .compute = BracePairOutline};
 const Row kBlockArc{
     .name = "BlockArc", .grid = Grid::ProportionalForDrawingML, .adjust = BlockArcValues, .compute = BlockArcOutline};
-const Row kArc{.name = "Arc", .adjust = EllipseArcValues, .compute = EllipseArcOutline};
+const Row kArc{.name = "Arc",
+               .binaryOutline = Shape(kEllipseArcWords, kEllipseArcSegments, kEllipseArcGuides),
+               .adjust = EllipseArcValues};
 
 }  // namespace kdw_preset
