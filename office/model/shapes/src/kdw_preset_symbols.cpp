@@ -82,26 +82,74 @@ void NotEqualOutline(Build& b)
 constexpr BinaryAdjust kCanBinary[] = {{0, 5400}};
 constexpr DrawingMLAdjust kCanDrawingML[] = {{0, 0, 25000, Pin::TimesRh, 0, 50000, Base::PerRh, 21600, 100000}};
 constexpr int32_t kCanShading[] = {1};
-void CanOutline(Build& b)
-{
-    Pen p(b, true);
-    const double y1 = b.shape.adjust[0] / 2.0, y3 = p.h - y1, rx = p.w / 2;
-    // The body from the rim's front point: the rim's right quarter, the right side, the
-    // bottom, the left side and the rim's left quarter.
-    p.move(rx, 2 * y1);
-    p.arc(rx, y1, 90, -90);
-    p.line(p.w, y3);
-    p.arc(rx, y1, 0, 180);
-    p.line(0, y1);
-    p.arc(rx, y1, 180, -90);
-    p.close();
-    p.end();
-    p.move(0, y1);
-    p.arc(rx, y1, 180, 360);
-    p.close();
-    p.end();
-    p.finish();
-}
+// The can's guide table: the rim an ellipse of half height s1 / 2 about the middle, its
+// quarters cubics whose control arms are 0.5523 of the radii (4835 and 16765 across).
+enum CanGuide { kCanY1, kCanArm, kCanBelow, kCanAbove, kCanRimFront, kCanY3, kCanBottomArm, kCanMiddle };
+constexpr _tagCSCalculation kCanGuides[] = {MulDiv(Adj(1), C(1), C(2)),   MulDiv(Gd(kCanY1), C(5523), C(10000)),
+                                            Sum(Gd(kCanY1), Gd(kCanArm)), Sum(Gd(kCanY1), C(0), Gd(kCanArm)),
+                                            Sum(Gd(kCanY1), Gd(kCanY1)),  Sum(kGridH, C(0), Gd(kCanY1)),
+                                            Sum(Gd(kCanY3), Gd(kCanArm)), MulDiv(kGridW, C(1), C(2))};
+// The body from the rim's front point: the rim's right quarter, the right side, the bottom,
+// the left side and the rim's left quarter; then the rim, from its left round.
+constexpr int32_t kCanWords[] = {G(kCanMiddle),
+                                 G(kCanRimFront),
+                                 16765,
+                                 G(kCanRimFront),
+                                 21600,
+                                 G(kCanBelow),
+                                 21600,
+                                 G(kCanY1),
+                                 21600,
+                                 G(kCanY3),
+                                 21600,
+                                 G(kCanBottomArm),
+                                 16765,
+                                 21600,
+                                 G(kCanMiddle),
+                                 21600,
+                                 4835,
+                                 21600,
+                                 0,
+                                 G(kCanBottomArm),
+                                 0,
+                                 G(kCanY3),
+                                 0,
+                                 G(kCanY1),
+                                 0,
+                                 G(kCanBelow),
+                                 4835,
+                                 G(kCanRimFront),
+                                 G(kCanMiddle),
+                                 G(kCanRimFront),
+                                 0,
+                                 G(kCanY1),
+                                 0,
+                                 G(kCanAbove),
+                                 4835,
+                                 0,
+                                 G(kCanMiddle),
+                                 0,
+                                 16765,
+                                 0,
+                                 21600,
+                                 G(kCanAbove),
+                                 21600,
+                                 G(kCanY1),
+                                 21600,
+                                 G(kCanBelow),
+                                 16765,
+                                 G(kCanRimFront),
+                                 G(kCanMiddle),
+                                 G(kCanRimFront),
+                                 4835,
+                                 G(kCanRimFront),
+                                 0,
+                                 G(kCanBelow),
+                                 0,
+                                 G(kCanY1)};
+constexpr _tagShapeSegment kCanSegments[] = {S(kMove, 1), S(kCubic, 1), S(kLine, 1), S(kCubic, 2),
+                                             S(kLine, 1), S(kCubic, 1), S(kClose),   S(kEnd),
+                                             S(kMove, 1), S(kCubic, 4), S(kClose),   S(kEnd)};
 
 // The wave: slot 1 the amplitude, slot 2 the horizontal shift about 10800.
 constexpr BinaryAdjust kWaveBinary[] = {{0, 2809, true, 0, 4460}, {1, 10800, true, 8640, 12960}};
@@ -194,7 +242,7 @@ const Row kCan{.name = "Can",
                .drawingMLCount = Count(kCanDrawingML),
                .shading = kCanShading,
                .shadingCount = Count(kCanShading),
-               .compute = CanOutline};
+               .binaryOutline = Shape(kCanWords, kCanSegments, kCanGuides)};
 const Row kWave{.name = "Wave",
                 .binary = kWaveBinary,
                 .binaryCount = Count(kWaveBinary),
