@@ -39,7 +39,52 @@ void StarPoints(Build& b, StarForm form)
     b.outline = {b.words, static_cast<int16_t>(2 * form.points), b.segments, 4, nullptr, 0};
 }
 
-void Star6Points(Build& b) { StarPoints(b, {6, 115470, 100000}); }
+// Star6 as a guide table: its outer points lie on the box's sides and quarter lines (the
+// factor 115470 makes the ellipse's points at 30 degrees reach the sides), its inner ones on
+// the ellipse of half sizes s1 x 12470 / 10800 and s1 about the centre.
+enum Star6Guide {
+    kStar6Hc,
+    kStar6Vc,
+    kStar6Quarter,
+    kStar6ThreeQuarters,
+    kStar6InnerW,
+    kStar6InnerHalfW,
+    kStar6X1,
+    kStar6X2,
+    kStar6X3,
+    kStar6X4,
+    kStar6InnerDy,
+    kStar6Y1,
+    kStar6Y2
+};
+constexpr _tagCSCalculation kStar6Guides[] = {MulDiv(kGridW, C(1), C(2)),
+                                              MulDiv(kGridH, C(1), C(2)),
+                                              MulDiv(kGridH, C(1), C(4)),
+                                              Sum(kGridH, C(0), Gd(kStar6Quarter)),
+                                              MulDiv(Adj(1), C(12470), C(10800)),
+                                              MulDiv(Gd(kStar6InnerW), C(1), C(2)),
+                                              Sum(Gd(kStar6Hc), C(0), Gd(kStar6InnerW)),
+                                              Sum(Gd(kStar6Hc), C(0), Gd(kStar6InnerHalfW)),
+                                              Sum(Gd(kStar6Hc), Gd(kStar6InnerHalfW)),
+                                              Sum(Gd(kStar6Hc), Gd(kStar6InnerW)),
+                                              MulDiv(Adj(1), C(25981), C(30000)),  // sin 60
+                                              Sum(Gd(kStar6Vc), C(0), Gd(kStar6InnerDy)),
+                                              Sum(Gd(kStar6Vc), Gd(kStar6InnerDy))};
+// From the top round clockwise, outer and inner points in turn.
+constexpr int32_t kStar6Words[] = {G(kStar6Hc), 0,
+                                   G(kStar6X3), G(kStar6Y1),
+                                   kW,          G(kStar6Quarter),
+                                   G(kStar6X4), G(kStar6Vc),
+                                   kW,          G(kStar6ThreeQuarters),
+                                   G(kStar6X3), G(kStar6Y2),
+                                   G(kStar6Hc), kH,
+                                   G(kStar6X2), G(kStar6Y2),
+                                   0,           G(kStar6ThreeQuarters),
+                                   G(kStar6X1), G(kStar6Vc),
+                                   0,           G(kStar6Quarter),
+                                   G(kStar6X2), G(kStar6Y1)};
+// The inner half height in grid units, as the other stars store it.
+void Star6Inner(Build& b) { b.shape.adjust[0] = Trunc(std::trunc(b.a[0] * 10800 / 50000)); }
 void Star7Points(Build& b) { StarPoints(b, {7, 102572, 105210}); }
 void Star10Points(Build& b) { StarPoints(b, {10, 105146, 100000}); }
 void Star12Points(Build& b) { StarPoints(b, {12, 100000, 100000}); }
@@ -155,7 +200,8 @@ const Row kStar6{.name = "Star6",
                  .drawingMLOnly = true,
                  .drawingML = kStar6Adjust,
                  .drawingMLCount = Count(kStar6Adjust),
-                 .compute = Star6Points,
+                 .binaryOutline = Shape(kStar6Words, kClosedPolygon<12>, kStar6Guides),
+                 .adjust = Star6Inner,
                  .reach = 1670};
 const Row kStar7{.name = "Star7",
                  .drawingMLOnly = true,
