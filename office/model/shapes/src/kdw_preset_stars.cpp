@@ -83,11 +83,114 @@ constexpr int32_t kStar6Words[] = {G(kStar6Hc), 0,
                                    G(kStar6X1), G(kStar6Vc),
                                    0,           G(kStar6Quarter),
                                    G(kStar6X2), G(kStar6Y1)};
-// The inner half height in grid units, as the other stars store it.
-void Star6Inner(Build& b) { b.shape.adjust[0] = Trunc(std::trunc(b.a[0] * 10800 / 50000)); }
+
 void Star7Points(Build& b) { StarPoints(b, {7, 102572, 105210}); }
 void Star10Points(Build& b) { StarPoints(b, {10, 105146, 100000}); }
-void Star12Points(Build& b) { StarPoints(b, {12, 100000, 100000}); }
+// Star12 as a guide table: outer points on the circle of the half size, at the sides, the
+// quarter lines and cos 30 of the half size about the centre; inner ones at cos 15, cos 45
+// and sin 15 of the inner half size s1 about the centre.
+enum Star12Guide {
+    kStar12Hc,
+    kStar12Vc,
+    kStar12Dx,
+    kStar12Dy,
+    kStar12X1,
+    kStar12X4,
+    kStar12X2,
+    kStar12X3,
+    kStar12Y1,
+    kStar12Y4,
+    kStar12Y2,
+    kStar12Y3,
+    kStar12Cos15,
+    kStar12Cos45,
+    kStar12Sin15,
+    kStar12InnerX,  // six: centre - cos 15, - cos 45, - sin 15, + sin 15, + cos 45, + cos 15
+    kStar12InnerY = kStar12InnerX + 6,
+    kStar12Guides = kStar12InnerY + 6
+};
+constexpr std::array<_tagCSCalculation, kStar12Guides> Star12Guides()
+{
+    std::array<_tagCSCalculation, kStar12Guides> g{{
+        MulDiv(kGridW, C(1), C(2)),
+        MulDiv(kGridH, C(1), C(2)),
+        MulDiv(Gd(kStar12Hc), C(25981), C(30000)),  // cos 30
+        MulDiv(Gd(kStar12Vc), C(25981), C(30000)),
+        Sum(Gd(kStar12Hc), C(0), Gd(kStar12Dx)),
+        Sum(Gd(kStar12Hc), Gd(kStar12Dx)),
+        MulDiv(kGridW, C(1), C(4)),
+        Sum(kGridW, C(0), Gd(kStar12X2)),
+        Sum(Gd(kStar12Vc), C(0), Gd(kStar12Dy)),
+        Sum(Gd(kStar12Vc), Gd(kStar12Dy)),
+        MulDiv(kGridH, C(1), C(4)),
+        Sum(kGridH, C(0), Gd(kStar12Y2)),
+        MulDiv(Adj(1), C(28978), C(30000)),
+        MulDiv(Adj(1), C(21213), C(30000)),
+        MulDiv(Adj(1), C(7765), C(30000)),
+    }};
+    const int offsets[] = {kStar12Cos15, kStar12Cos45, kStar12Sin15};
+    for (int i = 0; i < 3; ++i) {
+        g[kStar12InnerX + i] = Sum(Gd(kStar12Hc), C(0), Gd(offsets[i]));
+        g[kStar12InnerX + 5 - i] = Sum(Gd(kStar12Hc), Gd(offsets[i]));
+        g[kStar12InnerY + i] = Sum(Gd(kStar12Vc), C(0), Gd(offsets[i]));
+        g[kStar12InnerY + 5 - i] = Sum(Gd(kStar12Vc), Gd(offsets[i]));
+    }
+    return g;
+}
+constexpr auto kStar12GuideTable = Star12Guides();
+constexpr int32_t SX(int i) { return G(kStar12InnerX + i); }
+constexpr int32_t SY(int i) { return G(kStar12InnerY + i); }
+// From the top round clockwise, outer and inner points in turn.
+constexpr int32_t kStar12Words[] = {G(kStar12Hc),
+                                    0,
+                                    SX(3),
+                                    SY(0),
+                                    G(kStar12X3),
+                                    G(kStar12Y1),
+                                    SX(4),
+                                    SY(1),
+                                    G(kStar12X4),
+                                    G(kStar12Y2),
+                                    SX(5),
+                                    SY(2),
+                                    kW,
+                                    G(kStar12Vc),
+                                    SX(5),
+                                    SY(3),
+                                    G(kStar12X4),
+                                    G(kStar12Y3),
+                                    SX(4),
+                                    SY(4),
+                                    G(kStar12X3),
+                                    G(kStar12Y4),
+                                    SX(3),
+                                    SY(5),
+                                    G(kStar12Hc),
+                                    kH,
+                                    SX(2),
+                                    SY(5),
+                                    G(kStar12X2),
+                                    G(kStar12Y4),
+                                    SX(1),
+                                    SY(4),
+                                    G(kStar12X1),
+                                    G(kStar12Y3),
+                                    SX(0),
+                                    SY(3),
+                                    0,
+                                    G(kStar12Vc),
+                                    SX(0),
+                                    SY(2),
+                                    G(kStar12X1),
+                                    G(kStar12Y2),
+                                    SX(1),
+                                    SY(1),
+                                    G(kStar12X2),
+                                    G(kStar12Y1),
+                                    SX(2),
+                                    SY(0)};
+// The inner half size in grid units.
+void StarInner(Build& b) { b.shape.adjust[0] = Trunc(std::trunc(b.a[0] * 10800 / 50000)); }
 
 // The binary format's seals: n outer points on the circle of the grid's half size and n
 // inner points on the circle 10800 - s1 (the inner point at the top lies at y s1),
@@ -201,7 +304,7 @@ const Row kStar6{.name = "Star6",
                  .drawingML = kStar6Adjust,
                  .drawingMLCount = Count(kStar6Adjust),
                  .binaryOutline = Shape(kStar6Words, kClosedPolygon<12>, kStar6Guides),
-                 .adjust = Star6Inner,
+                 .adjust = StarInner,
                  .reach = 1670};
 const Row kStar7{.name = "Star7",
                  .drawingMLOnly = true,
@@ -219,6 +322,7 @@ const Row kStar12{.name = "Star12",
                   .drawingMLOnly = true,
                   .drawingML = kStar12Adjust,
                   .drawingMLCount = Count(kStar12Adjust),
-                  .compute = Star12Points};
+                  .binaryOutline = ShapeOf(kStar12Words, kClosedPolygon<24>, kStar12GuideTable),
+                  .adjust = StarInner};
 
 }  // namespace kdw_preset
