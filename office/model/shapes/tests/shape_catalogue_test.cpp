@@ -779,6 +779,24 @@ TEST_F(ShapeCatalogue, GuideTablesKeepTheRowsCountsAndFeedTheirOutlines)
             }
         }
     }
+    // The binary no-smoking sign: one table of 17 for its three figures, which between them
+    // read every guide.
+    std::vector<bool> union17(17, false);
+    for (int32_t t : {0, 2700, 7200}) {
+        SCOPED_TRACE("NoSmoking " + std::to_string(t));
+        ShapePtr s = Make(57, 0, 0, kBoxes[0].w, kBoxes[0].h);
+        s->adjust[0] = t;
+        s->adjustGiven[0] = 1;
+        ASSERT_TRUE(kdw_preset::Dispatched(*s));
+        ASSERT_EQ(s->geometry.guides.count(), 17u);
+        const std::vector<bool> read = GuidesTheOutlineReads(*s);
+        for (size_t i = 0; i < read.size(); ++i) {
+            union17[i] = union17[i] || read[i];
+        }
+    }
+    for (size_t i = 0; i < union17.size(); ++i) {
+        EXPECT_TRUE(union17[i]) << "no-smoking guide " << i << " feeds no figure";
+    }
 }
 
 TEST_F(ShapeCatalogue, ActionButtonsKeepTheirValueAndShadeEachSubPath)
