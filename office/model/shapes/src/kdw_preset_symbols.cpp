@@ -16,30 +16,67 @@ constexpr int32_t kDodecagonWords[] = {0,     7906,  2894,  2894,  7906,  0,    
                                        13694, 21600, 7906,  21600, 2894,  18706, 0,     13694};
 
 // The multiplication sign: two bars of thickness adj1 along the box's diagonals.
-void MultiplyOutline(Build& b)
-{
-    Pen p(b, true);
-    const double a1 = PinTo(Given(b, 0, 23520), 0, 51965);
-    Store(b, 0, p.ss * a1 / 100000);
-    const double th = b.shape.adjust[0];
-    const double a = std::atan2(p.h, p.w);
-    const double sa = std::sin(a), ca = std::cos(a), ta = std::tan(a);
-    const double dl = std::hypot(p.w, p.h);
-    const double lM = dl - dl * 51965 / 100000;
-    const double xM = ca * lM / 2, yM = sa * lM / 2;
-    const double xA = xM - sa * th / 2, yA = yM + ca * th / 2;
-    const double xB = xM + sa * th / 2, yB = yM - ca * th / 2;
-    const double hc = p.w / 2, vc = p.h / 2;
-    const double yC = (hc - xB) * ta + yB;
-    const double xD = p.w - xB, xE = p.w - xA;
-    const double xFE = (vc - yA) / ta;
-    const double xF = xE - xFE, xL = xA + xFE;
-    const double yG = p.h - yA, yH = p.h - yB, yI = p.h - yC;
-    const double xy[] = {xA, yA, xB, yB, hc, yC, xD, yB, xE, yA, xF, vc,
-                         xE, yG, xD, yH, hc, yI, xB, yH, xA, yG, xL, vc};
-    p.figure(xy, 12);
-    p.finish();
-}
+// The multiplication sign: two bars of thickness s1 along the grid's diagonals, their ends
+// cut square 51965 / 100000 of the diagonal apart, as a guide table.
+enum MultiplyGuide {
+    kMulSin,  // of the diagonal's angle
+    kMulCos,
+    kMulDiagonal,
+    kMulRest,  // what the bars leave of the diagonal
+    kMulXM,
+    kMulYM,
+    kMulDxAM,
+    kMulDyAM,
+    kMulXA,
+    kMulYA,
+    kMulXB,
+    kMulYB,
+    kMulHc,
+    kMulVc,
+    kMulXBC,
+    kMulYBC,
+    kMulYC,
+    kMulXD,
+    kMulXE,
+    kMulYFE,
+    kMulXFE,
+    kMulXF,
+    kMulXL,
+    kMulYG,
+    kMulYH,
+    kMulYI
+};
+constexpr _tagCSCalculation kMultiplyGuides[] = {Eq(12, C(1), kGridW, kGridH),
+                                                 Eq(11, C(1), kGridW, kGridH),
+                                                 Eq(7, kGridW, kGridH),
+                                                 MulDiv(Gd(kMulDiagonal), C(9607), C(20000)),  // 1 - 0.51965
+                                                 MulDiv(Gd(kMulCos), Gd(kMulRest), C(2)),
+                                                 MulDiv(Gd(kMulSin), Gd(kMulRest), C(2)),
+                                                 MulDiv(Gd(kMulSin), Adj(1), C(2)),
+                                                 MulDiv(Gd(kMulCos), Adj(1), C(2)),
+                                                 Sum(Gd(kMulXM), C(0), Gd(kMulDxAM)),
+                                                 Sum(Gd(kMulYM), Gd(kMulDyAM)),
+                                                 Sum(Gd(kMulXM), Gd(kMulDxAM)),
+                                                 Sum(Gd(kMulYM), C(0), Gd(kMulDyAM)),
+                                                 MulDiv(kGridW, C(1), C(2)),
+                                                 MulDiv(kGridH, C(1), C(2)),
+                                                 Sum(Gd(kMulHc), C(0), Gd(kMulXB)),
+                                                 MulDiv(Gd(kMulXBC), kGridH, kGridW),  // times the diagonal's tangent
+                                                 Sum(Gd(kMulYBC), Gd(kMulYB)),
+                                                 Sum(kGridW, C(0), Gd(kMulXB)),
+                                                 Sum(kGridW, C(0), Gd(kMulXA)),
+                                                 Sum(Gd(kMulVc), C(0), Gd(kMulYA)),
+                                                 MulDiv(Gd(kMulYFE), kGridW, kGridH),
+                                                 Sum(Gd(kMulXE), C(0), Gd(kMulXFE)),
+                                                 Sum(Gd(kMulXA), Gd(kMulXFE)),
+                                                 Sum(kGridH, C(0), Gd(kMulYA)),
+                                                 Sum(kGridH, C(0), Gd(kMulYB)),
+                                                 Sum(kGridH, C(0), Gd(kMulYC))};
+constexpr int32_t kMultiplyWords[] = {G(kMulXA), G(kMulYA), G(kMulXB), G(kMulYB), G(kMulHc), G(kMulYC),
+                                      G(kMulXD), G(kMulYB), G(kMulXE), G(kMulYA), G(kMulXF), G(kMulVc),
+                                      G(kMulXE), G(kMulYG), G(kMulXD), G(kMulYH), G(kMulHc), G(kMulYI),
+                                      G(kMulXB), G(kMulYH), G(kMulXA), G(kMulYG), G(kMulXL), G(kMulVc)};
+constexpr DrawingMLAdjust kMultiplyDrawingML[] = {{0, 0, 23520, Pin::Plain, 0, 51965}};
 
 // The not-equal sign: the equals sign's two bars crossed by a slanted bar at adj2 degrees.
 void NotEqualOutline(Build& b)
@@ -231,7 +268,9 @@ const Row kdodecagon{.name = "dodecagon", .drawingMLOnly = true, .binaryOutline 
 const Row kmathMultiply{.name = "mathMultiply",
                         .drawingMLOnly = true,
                         .grid = Grid::Proportional,
-                        .compute = MultiplyOutline,
+                        .drawingML = kMultiplyDrawingML,
+                        .drawingMLCount = Count(kMultiplyDrawingML),
+                        .binaryOutline = Shape(kMultiplyWords, kClosedPolygon<12>, kMultiplyGuides),
                         .reach = 400};
 const Row kmathNotEqual{
     .name = "mathNotEqual", .drawingMLOnly = true, .grid = Grid::Proportional, .compute = NotEqualOutline};
