@@ -110,8 +110,11 @@ constexpr int32_t kStripeWords[] = {0, G(0), G(0), 0, 21600, 0, 0, 21600};
 constexpr DrawingMLAdjust kTwoInsetsDrawingML[] = {{0, 0, 25000, Pin::TimesRw, 0, 50000, Base::GridShort, 1, 200000},
                                                    {1, 1, 25000, Pin::TimesRw, 0, 50000, Base::GridShort, 1, 100000}};
 void TwoInsets(Build& b) { b.shape.adjust[2] = Trunc(2.0 * b.shape.adjust[0]); }
-constexpr _tagCSCalculation kTwoInsetsGuides[] = {Copy(Adj(3)), Sum(kGridW, C(0), Adj(2))};
-constexpr int32_t kTwoInsetsWords[] = {0, kH, G(0), 0, G(1), 0, kW, kH};
+// The published chain: the half inset, the left inset (twice it, as slot 3 holds it), the
+// right inset and the top's right end.
+constexpr _tagCSCalculation kTwoInsetsGuides[] = {Copy(Adj(1)), Sum(Gd(0), Gd(0)), Copy(Adj(2)),
+                                                  Sum(kGridW, C(0), Gd(2))};
+constexpr int32_t kTwoInsetsWords[] = {0, kH, G(1), 0, G(3), 0, kW, kH};
 
 // The bar: half height adj1 about the middle, half width 73490 / 200000 of the grid.
 constexpr DrawingMLAdjust kMinusDrawingML[] = {{0, 0, 23520, Pin::Plain, 0, 100000, Base::GridH, 1, 200000}};
@@ -162,12 +165,15 @@ constexpr _tagShapeSegment kRound1Segments[] = {S(kMove, 1), S(kLine, 1), S(kClo
 constexpr DrawingMLAdjust kTeardropDrawingML[] = {{0, 0, 100000, Pin::Plain, 0, 200000, Base::One, 1, 1}};
 // 10800 x the square root of 2: the drop's point at a = 100000 lies on the box's corner.
 void TeardropReach(Build& b) { b.shape.adjust[0] = Trunc(std::trunc(b.a[0] * 15273.506473629428 / 100000)); }
-constexpr _tagCSCalculation kTeardropGuides[] = {MulDiv(Adj(1), C(7071), C(10000)), Sum(C(10800), Gd(0)),
-                                                 Sum(C(10800), C(0), Gd(0)), Eq(2, C(10800), Gd(1)),
-                                                 Eq(2, C(10800), Gd(2))};
-constexpr int32_t kTeardropWords[] = {10800, 0,     G(3),  0,     G(1),       G(2),       21600,  G(4),
-                                      21600, 10800, 10800, 10800, Len(10800), Len(10800), Raw(0), Raw(270)};
-constexpr _tagShapeSegment kTeardropSegments[] = {S(kMove, 1), S(3, 2), S(kClockwiseAngleArc, 1), S(kClose), S(kEnd)};
+// The centre, the point's offsets along each axis (cos and sin 45 of s1), the point, and the
+// two quadratics' control points halfway between it and the centre lines.
+constexpr _tagCSCalculation kTeardropGuides[] = {
+    MulDiv(kGridW, C(1), C(2)), Eq(10, Adj(1), C(45)), Eq(9, Adj(1), C(45)), Sum(Gd(0), Gd(1)),
+    Sum(Gd(0), C(0), Gd(2)),    Eq(2, Gd(0), Gd(3)),   Eq(2, Gd(0), Gd(4))};
+constexpr int32_t kTeardropWords[] = {G(0),  0,    G(5), 0,    G(3),           G(4),           21600,  G(6),
+                                      21600, G(0), G(0), G(0), GuideLength(0), GuideLength(0), Raw(0), Raw(270)};
+constexpr _tagShapeSegment kTeardropSegments[] = {S(kMove, 1), S(kQuadratic, 2), S(kClockwiseAngleArc, 1), S(kClose),
+                                                  S(kEnd)};
 
 // The equals sign: two bars of height adj1 at adj2 above and below the middle.
 constexpr DrawingMLAdjust kEqualDrawingML[] = {{0, 0, 23520, Pin::Plain, 0, 36745, Base::GridH, 1, 100000}};

@@ -764,7 +764,7 @@ TEST_F(ShapeCatalogue, GuideTablesKeepTheRowsCountsAndFeedTheirOutlines)
         {187, false, 5}, {187, true, 5},  {15, false, 1},  {15, true, 1},    {308, true, 5},   {77, false, 6},
         {78, true, 6},   {79, false, 6},  {80, true, 6},   {81, false, 8},   {82, true, 8},    {183, false, 55},
         {183, true, 55}, {313, true, 9},  {19, false, 4},  {19, true, 4},    {22, false, 8},   {22, true, 8},
-        {324, true, 13}, {327, true, 27}, {309, true, 26}, {334, true, 22},
+        {324, true, 13}, {327, true, 27}, {309, true, 26}, {334, true, 22},  {318, true, 7},   {337, true, 4},
     };
     for (const Guides& g : rows) {
         SCOPED_TRACE(std::to_string(g.type) + (g.dml ? " DrawingML" : " binary"));
