@@ -49,8 +49,8 @@ void Pen::Point(double px, double py)
 void Pen::Segment(int16_t kind, int count)
 {
     if (segments_ > 0 && count > 0 &&
-        (kind == kLine || kind == kCubic || kind == kQuadratic || kind == kQuadrantX || kind == kQuadrantY ||
-         kind == kBoxArc || kind == kClockwiseBoxArc)) {
+        (kind == kLine || kind == kCubic || kind == kQuadrantX || kind == kQuadrantY || kind == kBoxArc ||
+         kind == kClockwiseBoxArc)) {
         _tagShapeSegment& last = b_.segments[segments_ - 1];
         if (last.kind == kind) {
             last.count = static_cast<uint16_t>(last.count + count);
@@ -82,15 +82,6 @@ void Pen::cubic(double x1, double y1, double x2, double y2, double x3, double y3
     Segment(kCubic, 1);
     x = x3;
     y = y3;
-}
-
-void Pen::quad(double x1, double y1, double x2, double y2)
-{
-    Point(x1, y1);
-    Point(x2, y2);
-    Segment(kQuadratic, 1);
-    x = x2;
-    y = y2;
 }
 
 void Pen::straightCubic(double px, double py)

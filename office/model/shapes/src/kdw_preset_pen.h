@@ -21,8 +21,6 @@ public:
     void move(double px, double py);
     void line(double px, double py);
     void cubic(double x1, double y1, double x2, double y2, double x3, double y3);
-    // A quadratic over (x1, y1) to (x2, y2): two points, drawn as the cubic of its curve.
-    void quad(double x1, double y1, double x2, double y2);
     // A straight piece written as a cubic, where a segment list wants a cubic.
     void straightCubic(double px, double py);
     // A quarter ellipse to (px, py), leaving the current point along x first (the painter
