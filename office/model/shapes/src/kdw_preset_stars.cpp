@@ -84,7 +84,84 @@ constexpr int32_t kStar6Words[] = {G(kStar6Hc), 0,
                                    0,           G(kStar6Quarter),
                                    G(kStar6X2), G(kStar6Y1)};
 
-void Star7Points(Build& b) { StarPoints(b, {7, 102572, 105210}); }
+// Star7 as a guide table: its outer points do not move with s1, so they stand as numbers
+// of the grid; the inner ones lie on the ellipse of half sizes s1 x hf and s1 x vf about
+// the centre, which vf lowers so that the top point stays at the top (the factors are the
+// sines and cosines of the sevenths of a turn).
+constexpr double kStar7Hf = 102572, kStar7Vf = 105210;
+enum Star7Guide {
+    kStar7Hc,
+    kStar7Cy,
+    kStar7InnerW,
+    kStar7InnerH,
+    kStar7Dx,                         // three: x 43388, 97493, 78183
+    kStar7Dy = kStar7Dx + 3,          // three: y 90097, 22252, 62349
+    kStar7InnerX = kStar7Dy + 3,      // six: centre + the three, then - them from the right round
+    kStar7InnerY = kStar7InnerX + 6,  // four: centre - 90097, - 22252, + 62349, + the half height
+    kStar7Guides = kStar7InnerY + 4
+};
+// The factors in 30000ths, so that they fit a guide's parameter.
+constexpr int16_t kStar7X[] = {13016, 29248, 23455};  // 43388, 97493, 78183
+constexpr int16_t kStar7Y[] = {27029, 6676, 18705};   // 90097, 22252, 62349
+constexpr std::array<_tagCSCalculation, kStar7Guides> Star7Guides()
+{
+    std::array<_tagCSCalculation, kStar7Guides> g{};
+    g[kStar7Hc] = MulDiv(kGridW, C(1), C(2));
+    g[kStar7Cy] = MulDiv(kGridH, C(10521), C(20000));
+    g[kStar7InnerW] = MulDiv(Adj(1), C(25643), C(25000));
+    g[kStar7InnerH] = MulDiv(Adj(1), C(21042), C(20000));
+    for (int i = 0; i < 3; ++i) {
+        g[kStar7Dx + i] = MulDiv(Gd(kStar7InnerW), C(kStar7X[i]), C(30000));
+        g[kStar7Dy + i] = MulDiv(Gd(kStar7InnerH), C(kStar7Y[i]), C(30000));
+        g[kStar7InnerX + i] = Sum(Gd(kStar7Hc), Gd(kStar7Dx + i));
+        g[kStar7InnerX + 5 - i] = Sum(Gd(kStar7Hc), C(0), Gd(kStar7Dx + i));
+    }
+    g[kStar7InnerY] = Sum(Gd(kStar7Cy), C(0), Gd(kStar7Dy));
+    g[kStar7InnerY + 1] = Sum(Gd(kStar7Cy), C(0), Gd(kStar7Dy + 1));
+    g[kStar7InnerY + 2] = Sum(Gd(kStar7Cy), Gd(kStar7Dy + 2));
+    g[kStar7InnerY + 3] = Sum(Gd(kStar7Cy), Gd(kStar7InnerH));
+    return g;
+}
+constexpr auto kStar7GuideTable = Star7Guides();
+// An outer point: the grid's centre plus the factor's share of the half sizes.
+constexpr int32_t Star7OuterX(int sign, int32_t factor)
+{
+    return static_cast<int32_t>(10800 + sign * (10800 * kStar7Hf / 100000) * factor / 100000);
+}
+constexpr int32_t Star7OuterY(int sign, int32_t factor)
+{
+    const double sh = 10800 * kStar7Vf / 100000;
+    return static_cast<int32_t>(sh + sign * sh * factor / 100000);
+}
+// From the top round clockwise, outer and inner points in turn.
+constexpr int32_t kStar7Words[] = {G(kStar7Hc),
+                                   0,
+                                   G(kStar7InnerX),
+                                   G(kStar7InnerY),
+                                   Star7OuterX(1, 78183),
+                                   Star7OuterY(-1, 62349),
+                                   G(kStar7InnerX + 1),
+                                   G(kStar7InnerY + 1),
+                                   Star7OuterX(1, 97493),
+                                   Star7OuterY(1, 22252),
+                                   G(kStar7InnerX + 2),
+                                   G(kStar7InnerY + 2),
+                                   Star7OuterX(1, 43388),
+                                   Star7OuterY(1, 90097),
+                                   G(kStar7Hc),
+                                   G(kStar7InnerY + 3),
+                                   Star7OuterX(-1, 43388),
+                                   Star7OuterY(1, 90097),
+                                   G(kStar7InnerX + 3),
+                                   G(kStar7InnerY + 2),
+                                   Star7OuterX(-1, 97493),
+                                   Star7OuterY(1, 22252),
+                                   G(kStar7InnerX + 4),
+                                   G(kStar7InnerY + 1),
+                                   Star7OuterX(-1, 78183),
+                                   Star7OuterY(-1, 62349),
+                                   G(kStar7InnerX + 5),
+                                   G(kStar7InnerY)};
 void Star10Points(Build& b) { StarPoints(b, {10, 105146, 100000}); }
 // Star12 as a guide table: outer points on the circle of the half size, at the sides, the
 // quarter lines and cos 30 of the half size about the centre; inner ones at cos 15, cos 45
@@ -310,7 +387,8 @@ const Row kStar7{.name = "Star7",
                  .drawingMLOnly = true,
                  .drawingML = kStar7Adjust,
                  .drawingMLCount = Count(kStar7Adjust),
-                 .compute = Star7Points,
+                 .binaryOutline = ShapeOf(kStar7Words, kClosedPolygon<14>, kStar7GuideTable),
+                 .adjust = StarInner,
                  .reach = 1126};
 const Row kStar10{.name = "Star10",
                   .drawingMLOnly = true,
