@@ -162,7 +162,8 @@ constexpr int32_t kStar7Words[] = {G(kStar7Hc),
                                    Star7OuterY(-1, 62349),
                                    G(kStar7InnerX + 5),
                                    G(kStar7InnerY)};
-void Star10Points(Build& b) { StarPoints(b, {10, 105146, 100000}); }
+// Star10's horizontal factor is its second slot's (105146 when not given).
+void Star10Points(Build& b) { StarPoints(b, {10, static_cast<double>(b.shape.adjust[1]), 100000}); }
 // Star12 as a guide table: outer points on the circle of the half size, at the sides, the
 // quarter lines and cos 30 of the half size about the centre; inner ones at cos 15, cos 45
 // and sin 15 of the inner half size s1 about the centre.
@@ -358,7 +359,8 @@ constexpr DrawingMLAdjust kSealDrawingML[] = {{0, 0, 37500, Pin::Plain, 0, 50000
 
 constexpr DrawingMLAdjust kStar6Adjust[] = {{0, 0, 28868, Pin::Plain, 0, 50000, Base::One, 1, 1}};
 constexpr DrawingMLAdjust kStar7Adjust[] = {{0, 0, 34601, Pin::Plain, 0, 50000, Base::One, 1, 1}};
-constexpr DrawingMLAdjust kStar10Adjust[] = {{0, 0, 42533, Pin::Plain, 0, 50000, Base::One, 1, 1}};
+constexpr DrawingMLAdjust kStar10Adjust[] = {{0, 0, 42533, Pin::Plain, 0, 50000, Base::One, 1, 1},
+                                             {1, 1, 105146, Pin::None, 0, 0, Base::One, 1, 1}};
 constexpr DrawingMLAdjust kStar12Adjust[] = {{0, 0, 37500, Pin::Plain, 0, 50000, Base::One, 1, 1}};
 
 }  // namespace
