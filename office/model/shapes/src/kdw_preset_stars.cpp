@@ -1,6 +1,6 @@
-// The DrawingML stars of six to twelve points, computed in the square grid: outer points on
-// the ellipse of the half sizes times the star's factors, inner points at the ratio adj1 /
-// 50000 of them, the first outer point at the top.
+// The DrawingML stars of six to twelve points and the binary format's seals, guide tables in
+// the square grid: outer points on the ellipse of the half sizes times the star's factors,
+// inner points at the ratio adj1 / 50000 of them, the first outer point at the top.
 #include <array>
 #include <cmath>
 
@@ -9,35 +9,6 @@
 namespace kdw_preset {
 
 namespace {
-
-struct StarForm {
-    int points;
-    double hf;  // horizontal factor, 1/100000
-    double vf;  // vertical factor; it also lowers the centre
-};
-
-void StarPoints(Build& b, StarForm form)
-{
-    KDWShape& s = b.shape;
-    const double ratio = b.a[0] / 50000;
-    const double sw = 10800 * form.hf / 100000;
-    const double sh = 10800 * form.vf / 100000;
-    const double cy = sh;
-    s.adjust[0] = Trunc(std::trunc(b.a[0] * 10800 / 50000));
-    constexpr double kPi = 3.141592653589793;
-    int n = 0;
-    for (int k = 0; k < 2 * form.points; ++k) {
-        const double angle = -kPi / 2 + k * kPi / form.points;
-        const double r = k % 2 == 0 ? 1 : ratio;
-        b.words[n++] = PlainWord(10800 + sw * r * std::cos(angle));
-        b.words[n++] = PlainWord(cy + sh * r * std::sin(angle));
-    }
-    b.segments[0] = S(kMove, 1);
-    b.segments[1] = S(kLine, 2 * form.points - 1);
-    b.segments[2] = S(kClose);
-    b.segments[3] = S(kEnd);
-    b.outline = {b.words, static_cast<int16_t>(2 * form.points), b.segments, 4, nullptr, 0};
-}
 
 // Star6 as a guide table: its outer points lie on the box's sides and quarter lines (the
 // factor 115470 makes the ellipse's points at 30 degrees reach the sides), its inner ones on
@@ -162,8 +133,92 @@ constexpr int32_t kStar7Words[] = {G(kStar7Hc),
                                    Star7OuterY(-1, 62349),
                                    G(kStar7InnerX + 5),
                                    G(kStar7InnerY)};
-// Star10's horizontal factor is its second slot's (105146 when not given).
-void Star10Points(Build& b) { StarPoints(b, {10, static_cast<double>(b.shape.adjust[1]), 100000}); }
+// Star10 as a guide table: its half width is the grid's times s2 (the star's horizontal
+// factor), its inner half sizes that and s1 times s1 / 10800. Each x is the point at the
+// half width on the centre line turned about the centre (ops 129, 130 as the seals turn
+// theirs), each inner y the point at s1 below the centre turned; the outer y values do not
+// move and stand as numbers of the grid.
+enum Star10Guide {
+    kStar10Hc,
+    kStar10Vc,
+    kStar10HalfW,
+    kStar10Right,
+    kStar10OuterX,  // four: turned by 18, 54, 126, 162 degrees
+    kStar10InnerW = kStar10OuterX + 4,
+    kStar10InnerRight,
+    kStar10InnerX,  // five: turned by 36, 72, 108, 144, 180 degrees
+    kStar10InnerBelow = kStar10InnerX + 5,
+    kStar10InnerY,  // four: turned by 18, 54, 126, 162 degrees
+    kStar10Guides = kStar10InnerY + 4
+};
+constexpr int16_t kStar10OuterTurns[] = {18, 54, 126, 162};
+constexpr int16_t kStar10InnerTurns[] = {36, 72, 108, 144, 180};
+constexpr std::array<_tagCSCalculation, kStar10Guides> Star10Guides()
+{
+    std::array<_tagCSCalculation, kStar10Guides> g{};
+    g[kStar10Hc] = MulDiv(kGridW, C(1), C(2));
+    g[kStar10Vc] = MulDiv(kGridH, C(1), C(2));
+    g[kStar10HalfW] = MulDiv(Adj(2), C(27), C(250));  // 10800 / 100000
+    g[kStar10Right] = Sum(Gd(kStar10Hc), Gd(kStar10HalfW));
+    g[kStar10InnerW] = MulDiv(Gd(kStar10HalfW), Adj(1), C(10800));
+    g[kStar10InnerRight] = Sum(Gd(kStar10Hc), Gd(kStar10InnerW));
+    g[kStar10InnerBelow] = Sum(Gd(kStar10Vc), Adj(1));
+    for (int i = 0; i < 4; ++i) {
+        g[kStar10OuterX + i] = Eq(129, Gd(kStar10Right), Gd(kStar10Vc), C(kStar10OuterTurns[i]));
+        g[kStar10InnerY + i] = Eq(130, Gd(kStar10Hc), Gd(kStar10InnerBelow), C(kStar10OuterTurns[i]));
+    }
+    for (int i = 0; i < 5; ++i) {
+        g[kStar10InnerX + i] = Eq(129, Gd(kStar10InnerRight), Gd(kStar10Vc), C(kStar10InnerTurns[i]));
+    }
+    return g;
+}
+constexpr auto kStar10GuideTable = Star10Guides();
+constexpr int32_t OX(int turn) { return G(kStar10OuterX + turn); }  // 0..3: 18, 54, 126, 162
+constexpr int32_t IX(int turn) { return G(kStar10InnerX + turn); }  // 0..4: 36 ... 180
+constexpr int32_t IY(int turn) { return G(kStar10InnerY + turn); }  // 0..3: 18, 54, 126, 162
+// An outer y: the centre plus the factor's share of the half height.
+constexpr int32_t Star10OuterY(int sign, int32_t factor) { return 10800 + sign * 10800 * factor / 100000; }
+// From the top round clockwise, outer and inner points in turn.
+constexpr int32_t kStar10Words[] = {G(kStar10Hc),
+                                    0,
+                                    IX(1),
+                                    IY(3),
+                                    OX(1),
+                                    Star10OuterY(-1, 80902),
+                                    IX(0),
+                                    IY(2),
+                                    OX(0),
+                                    Star10OuterY(-1, 30902),
+                                    G(kStar10InnerRight),
+                                    G(kStar10Vc),
+                                    OX(0),
+                                    Star10OuterY(1, 30902),
+                                    IX(0),
+                                    IY(1),
+                                    OX(1),
+                                    Star10OuterY(1, 80902),
+                                    IX(1),
+                                    IY(0),
+                                    G(kStar10Hc),
+                                    kH,
+                                    IX(2),
+                                    IY(0),
+                                    OX(2),
+                                    Star10OuterY(1, 80902),
+                                    IX(3),
+                                    IY(1),
+                                    OX(3),
+                                    Star10OuterY(1, 30902),
+                                    IX(4),
+                                    G(kStar10Vc),
+                                    OX(3),
+                                    Star10OuterY(-1, 30902),
+                                    IX(3),
+                                    IY(2),
+                                    OX(2),
+                                    Star10OuterY(-1, 80902),
+                                    IX(2),
+                                    IY(3)};
 // Star12 as a guide table: outer points on the circle of the half size, at the sides, the
 // quarter lines and cos 30 of the half size about the centre; inner ones at cos 15, cos 45
 // and sin 15 of the inner half size s1 about the centre.
@@ -396,7 +451,8 @@ const Row kStar10{.name = "Star10",
                   .drawingMLOnly = true,
                   .drawingML = kStar10Adjust,
                   .drawingMLCount = Count(kStar10Adjust),
-                  .compute = Star10Points,
+                  .binaryOutline = ShapeOf(kStar10Words, kClosedPolygon<20>, kStar10GuideTable),
+                  .adjust = StarInner,
                   .reach = 556};
 const Row kStar12{.name = "Star12",
                   .drawingMLOnly = true,

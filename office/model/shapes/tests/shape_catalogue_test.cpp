@@ -765,7 +765,7 @@ TEST_F(ShapeCatalogue, GuideTablesKeepTheRowsCountsAndFeedTheirOutlines)
         {78, true, 6},   {79, false, 6},  {80, true, 6},   {81, false, 8},   {82, true, 8},    {183, false, 55},
         {183, true, 55}, {313, true, 9},  {19, false, 4},  {19, true, 4},    {22, false, 8},   {22, true, 8},
         {324, true, 13}, {327, true, 27}, {309, true, 26}, {334, true, 22},  {318, true, 7},   {337, true, 4},
-        {325, true, 20}, {93, false, 9},  {93, true, 9},   {94, false, 6},   {94, true, 6},
+        {325, true, 20}, {326, true, 20}, {93, false, 9},  {93, true, 9},    {94, false, 6},   {94, true, 6},
     };
     for (const Guides& g : rows) {
         SCOPED_TRACE(std::to_string(g.type) + (g.dml ? " DrawingML" : " binary"));
