@@ -453,12 +453,13 @@ const Row kStar{.name = "Star",
                 .binaryOutline = Polygon(kStarWords),
                 .compute = StarOutline};
 
-const Row kIsocelesTriangle{.name = "IsocelesTriangle",
-                            .binary = kTriangleBinary,
-                            .binaryCount = Count(kTriangleBinary),
-                            .drawingML = kTriangleDrawingML,
-                            .drawingMLCount = Count(kTriangleDrawingML),
-                            .binaryOutline = Shape(kTriangleWords, kClosedPolygon<3>, kBasicInsetGuides)};
+const Row kIsocelesTriangle{
+    .name = "IsocelesTriangle",
+    .binary = kTriangleBinary,
+    .binaryCount = Count(kTriangleBinary),
+    .drawingML = kTriangleDrawingML,
+    .drawingMLCount = Count(kTriangleDrawingML),
+    .binaryOutline = FirstGuides(Shape(kTriangleWords, kClosedPolygon<3>, kBasicInsetGuides), 1)};
 const Row kHexagon{.name = "Hexagon",
                    .binary = kHexagonBinary,
                    .binaryCount = Count(kHexagonBinary),

@@ -21,12 +21,17 @@ constexpr _tagShapeSegment kSnip1Segments[] = {S(kMove, 1), kClosedFigure(4), S(
 constexpr DrawingMLAdjust kSnip1DrawingML[] = {kOfShort(0, 16667)};
 
 constexpr _tagShapeSegment kEightSegments[] = {S(kMove, 1), kClosedFigure(7), S(kClose), S(kEnd)};
-// Two corner sizes: g0 g1 of the first, g2 to g5 of the second.
-constexpr _tagCSCalculation kTwoCornerGuides[] = {Copy(Adj(1)), Sum(kGridW, C(0), Adj(1)), Sum(kGridH, C(0), Adj(1)),
-                                                  Copy(Adj(2)), Sum(kGridW, C(0), Adj(2)), Sum(kGridH, C(0), Adj(2))};
-constexpr int32_t kSnip2SameWords[] = {G(0), 0, G(1), 0, kW, G(0), kW, G(5), G(4), kH, G(3), kH, 0, G(5), 0, G(0)};
+// Two corner sizes: adj1 and w - adj1, adj2, w - adj2 and h - adj2, then h - adj1, which
+// only the diagonal snips read (the same-side ones take the first five).
+constexpr _tagCSCalculation kTwoCornerGuides[] = {Copy(Adj(1)),
+                                                  Sum(kGridW, C(0), Adj(1)),
+                                                  Copy(Adj(2)),
+                                                  Sum(kGridW, C(0), Adj(2)),
+                                                  Sum(kGridH, C(0), Adj(2)),
+                                                  Sum(kGridH, C(0), Adj(1))};
+constexpr int32_t kSnip2SameWords[] = {G(0), 0, G(1), 0, kW, G(0), kW, G(4), G(3), kH, G(2), kH, 0, G(4), 0, G(0)};
 constexpr DrawingMLAdjust kSnip2SameDrawingML[] = {kOfShort(0, 16667), kOfShort(1, 0)};
-constexpr int32_t kSnip2DiagWords[] = {G(0), 0, G(4), 0, kW, G(3), kW, G(2), G(1), kH, G(3), kH, 0, G(5), 0, G(0)};
+constexpr int32_t kSnip2DiagWords[] = {G(0), 0, G(3), 0, kW, G(2), kW, G(5), G(1), kH, G(2), kH, 0, G(4), 0, G(0)};
 constexpr DrawingMLAdjust kSnip2DiagDrawingML[] = {kOfShort(0, 0), kOfShort(1, 16667)};
 
 // The outer rectangle and the inner one the other way round, one sub-path.
@@ -358,7 +363,7 @@ const Row ksnip2SameRect{.name = "snip2SameRect",
                          .grid = Grid::Proportional,
                          .drawingML = kSnip2SameDrawingML,
                          .drawingMLCount = Count(kSnip2SameDrawingML),
-                         .binaryOutline = Shape(kSnip2SameWords, kEightSegments, kTwoCornerGuides)};
+                         .binaryOutline = FirstGuides(Shape(kSnip2SameWords, kEightSegments, kTwoCornerGuides), 5)};
 const Row ksnip2DiagRect{.name = "snip2DiagRect",
                          .drawingMLOnly = true,
                          .grid = Grid::Proportional,

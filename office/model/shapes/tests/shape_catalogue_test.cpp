@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -797,6 +798,36 @@ TEST_F(ShapeCatalogue, GuideTablesKeepTheRowsCountsAndFeedTheirOutlines)
     }
     for (size_t i = 0; i < union17.size(); ++i) {
         EXPECT_TRUE(union17[i]) << "no-smoking guide " << i << " feeds no figure";
+    }
+}
+
+// A table of our own carries no guide that nothing reads: where rows share a table, each
+// takes only the guides its outline uses. The tables given in full (line callouts, wedge
+// equations, the four-segment connector) keep the guides they give; the binary no-smoking
+// sign's three figures share one table (checked above).
+TEST_F(ShapeCatalogue, EveryGuideOfOurOwnTablesFeedsTheOutline)
+{
+    const std::set<int> givenInFull = {17, 35, 41, 42, 43, 44, 45,  46,  47,  48, 49,
+                                       50, 51, 52, 57, 61, 62, 178, 179, 180, 181};
+    for (int t = 0; t <= 337; ++t) {
+        if (givenInFull.count(t) != 0) {
+            continue;
+        }
+        for (bool dml : {false, true}) {
+            for (const Box& box : kBoxes) {
+                ShapePtr s = Make(static_cast<int16_t>(t), 0, 0, box.w, box.h);
+                s->fromDrawingML = dml ? 1 : 0;
+                if (!kdw_preset::Dispatched(*s)) {
+                    break;
+                }
+                SCOPED_TRACE(std::to_string(t) + (dml ? " DrawingML " : " binary ") + std::to_string(box.w) + "x" +
+                             std::to_string(box.h));
+                const std::vector<bool> read = GuidesTheOutlineReads(*s);
+                for (size_t i = 0; i < read.size(); ++i) {
+                    EXPECT_TRUE(read[i]) << "guide " << i << " feeds no vertex";
+                }
+            }
+        }
     }
 }
 
