@@ -1,6 +1,7 @@
-// Bent, striped, notched and many-headed arrows: one outline for both sources, written in
-// the pen's frame from lengths the adjust slots hold (binary values are those lengths in the
-// square grid already, or become them as each row says).
+// Bent, striped, notched and many-headed arrows: one outline for both sources. The striped
+// and notched ones are guide tables; the others are written in the pen's frame from lengths
+// the adjust slots hold (binary values are those lengths in the square grid already, or
+// become them as each row says).
 #include <algorithm>
 #include <array>
 #include <cmath>
