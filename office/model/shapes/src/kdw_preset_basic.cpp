@@ -308,42 +308,30 @@ void FoldSizeFromStart(Build& b)
 }
 
 // The moon: the outer half ellipse about the right edge's middle, then back along the inner
-// ellipse through both right corners whose leftmost point is slot 1 (its centre right of the
-// box, its height half its width), each half one or two cubics.
+// ellipse through both right corners whose leftmost point is x0 (slot 1), its height half its
+// width; each half two cubics. With d = 21600 - x0 (slot 2) and m = hypot(21600, d), the
+// inner ellipse's radius is m^2 / 2d, each inner arc sweeps twice atan(d / 21600), and so
+// its cubics' factor k = 4/3 d / (21600 + m): every control point is a ratio of d and m.
+constexpr _tagCSCalculation kMoonGuides[] = {
+    Eq(7, C(21600), Adj(2)),           // 0 m
+    Sum(Gd(0), C(21600)),              // 1 21600 + m
+    MulDiv(Adj(2), C(28800), Gd(1)),   // 2 k 21600
+    Sum(C(21600), C(0), Gd(2)),        // 3 x of the controls by the corners
+    MulDiv(C(7200), C(21600), Gd(1)),  // 4 half the sum of the two heights below
+    Eq(17, Gd(0), C(-21600), C(3)),    // 5 half their difference
+    Sum(Gd(4), Gd(5), C(-10800)),      // 6 10800 + k ry
+    Sum(C(21600), C(0), Gd(6)),        // 7 10800 - k ry
+    Sum(Gd(4), C(0), Gd(5)),           // 8 k ry (cx - 21600) / rx, by the top corner
+    Sum(C(21600), C(0), Gd(8)),        // 9 the same by the bottom corner
+    Copy(Adj(1)),                      // 10 x0
+};
+constexpr int32_t kMoonWords[] = {21600, 0,    9671, 0,     0,    4835,  0,     10800, 0,    16765, 9671, 21600, 21600,
+                                  21600, G(3), G(9), G(10), G(6), G(10), 10800, G(10), G(7), G(3),  G(8), 21600, 0};
 constexpr _tagShapeSegment kMoonSegments[] = {S(kMove, 1), S(kCubic, 4), S(kClose), S(kEnd)};
 constexpr BinaryAdjust kMoonBinary[] = {{0, 10800, true, 0, 18900}};
 constexpr DrawingMLAdjust kMoonDrawingML[] = {{0, 0, 50000, Pin::Plain, 0, 87500, Base::One, 21600, 100000}};
-void MoonOutline(Build& b)
-{
-    const double l = 21600;
-    const double x0 = std::clamp(b.shape.adjust[0], 0, 18900);
-    const double cx = (2 * l * l - x0 * x0) / (2 * (l - x0));
-    const double rx = cx - x0;
-    const double ry = rx / 2;
-    const double t0 = std::atan2(l / rx, (l - cx) / rx);
-    constexpr double kPi = 3.14159265358979323846;
-    int n = 0;
-    auto put = [&](double x, double y) {
-        b.words[n++] = PlainWord(x);
-        b.words[n++] = PlainWord(y);
-    };
-    // The outer half: quarter cubics of the ellipse of radii 21600 by 10800.
-    for (const double v :
-         {21600.0, 0.0, 9671.0, 0.0, 0.0, 4835.0, 0.0, 10800.0, 0.0, 16765.0, 9671.0, 21600.0, 21600.0, 21600.0}) {
-        b.words[n++] = static_cast<int32_t>(v);
-    }
-    auto arc = [&](double ta, double tb) {
-        const double k = 4.0 / 3.0 * std::tan((tb - ta) / 4);
-        put(cx + rx * std::cos(ta) - k * rx * std::sin(ta), 10800 + ry * std::sin(ta) + k * ry * std::cos(ta));
-        put(cx + rx * std::cos(tb) + k * rx * std::sin(tb), 10800 + ry * std::sin(tb) - k * ry * std::cos(tb));
-        put(cx + rx * std::cos(tb), 10800 + ry * std::sin(tb));
-    };
-    arc(t0, kPi);
-    arc(kPi, 2 * kPi - t0);
-    b.outline = {b.words,       static_cast<int16_t>(n / 2),
-                 kMoonSegments, static_cast<int16_t>(std::size(kMoonSegments)),
-                 nullptr,       0};
-}
+// Slot 2 is the inner ellipse's distance from the right edge, which every guide reads.
+void MoonDepth(Build& b) { b.shape.adjust[1] = 21600 - std::clamp(b.shape.adjust[0], 0, 18900); }
 
 // The smiley: face and eyes as circles, the mouth an unfilled cubic whose corners and middle
 // move with slot 1 (the mouth's depth below 16515 mirrored above it for the corners).
@@ -506,7 +494,8 @@ const Row kMoon{.name = "Moon",
                 .binaryCount = Count(kMoonBinary),
                 .drawingML = kMoonDrawingML,
                 .drawingMLCount = Count(kMoonDrawingML),
-                .compute = MoonOutline};
+                .binaryOutline = Shape(kMoonWords, kMoonSegments, kMoonGuides),
+                .adjust = MoonDepth};
 
 const Row kSmileyFace{.name = "SmileyFace",
                       .binary = kSmileBinary,

@@ -760,13 +760,14 @@ TEST_F(ShapeCatalogue, GuideTablesKeepTheRowsCountsAndFeedTheirOutlines)
         uint32_t count;
     };
     const Guides rows[] = {
-        {53, false, 21}, {53, true, 21},  {54, false, 28}, {54, true, 28},   {58, false, 97},  {58, true, 97},
-        {18, false, 69}, {59, false, 69}, {59, true, 69},  {92, false, 101}, {60, false, 133}, {60, true, 133},
-        {187, false, 5}, {187, true, 5},  {15, false, 1},  {15, true, 1},    {308, true, 5},   {77, false, 6},
-        {78, true, 6},   {79, false, 6},  {80, true, 6},   {81, false, 8},   {82, true, 8},    {183, false, 55},
-        {183, true, 55}, {313, true, 9},  {19, false, 4},  {19, true, 4},    {22, false, 8},   {22, true, 8},
-        {324, true, 13}, {327, true, 27}, {309, true, 26}, {334, true, 22},  {318, true, 7},   {337, true, 4},
-        {325, true, 20}, {326, true, 20}, {93, false, 9},  {93, true, 9},    {94, false, 6},   {94, true, 6},
+        {53, false, 21},  {53, true, 21},  {54, false, 28}, {54, true, 28},   {58, false, 97},  {58, true, 97},
+        {18, false, 69},  {59, false, 69}, {59, true, 69},  {92, false, 101}, {60, false, 133}, {60, true, 133},
+        {187, false, 5},  {187, true, 5},  {15, false, 1},  {15, true, 1},    {308, true, 5},   {77, false, 6},
+        {78, true, 6},    {79, false, 6},  {80, true, 6},   {81, false, 8},   {82, true, 8},    {183, false, 55},
+        {183, true, 55},  {313, true, 9},  {19, false, 4},  {19, true, 4},    {22, false, 8},   {22, true, 8},
+        {324, true, 13},  {327, true, 27}, {309, true, 26}, {334, true, 22},  {318, true, 7},   {337, true, 4},
+        {325, true, 20},  {326, true, 20}, {93, false, 9},  {93, true, 9},    {94, false, 6},   {94, true, 6},
+        {184, false, 11}, {184, true, 11},
     };
     for (const Guides& g : rows) {
         SCOPED_TRACE(std::to_string(g.type) + (g.dml ? " DrawingML" : " binary"));
