@@ -196,6 +196,19 @@ void Pen::prefix(const Outline& o)
     guideCount_ = o.guideCount;
 }
 
+void Pen::append(const Outline& o)
+{
+    const int points = std::min<int>(o.vertexCount, kMaxPoints - points_);
+    std::copy(o.words, o.words + 2 * points, b_.words + 2 * points_);
+    points_ += points;
+    const int room = static_cast<int>(std::size(b_.segments)) - segments_;
+    const int segments = std::min<int>(o.segmentCount, room);
+    std::copy(o.segments, o.segments + segments, b_.segments + segments_);
+    segments_ += segments;
+    guides_ = o.guides;
+    guideCount_ = o.guideCount;
+}
+
 void Pen::finish()
 {
     b_.outline = {b_.words,   static_cast<int16_t>(points_), b_.segments, static_cast<int16_t>(segments_), guides_,

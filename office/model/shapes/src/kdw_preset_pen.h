@@ -60,6 +60,9 @@ public:
     void polygon(const double* xy, int count);
     // Starts the outline with a fixed one: its words as they stand, its guides kept.
     void prefix(const Outline& o);
+    // Ends the outline with a fixed one: its words (guide references among them) and
+    // segments as they stand, its guides the outline's.
+    void append(const Outline& o);
     // Points the build's outline at what was written.
     void finish();
 

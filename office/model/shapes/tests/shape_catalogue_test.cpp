@@ -760,14 +760,14 @@ TEST_F(ShapeCatalogue, GuideTablesKeepTheRowsCountsAndFeedTheirOutlines)
         uint32_t count;
     };
     const Guides rows[] = {
-        {53, false, 21},  {53, true, 21},  {54, false, 28}, {54, true, 28},   {58, false, 97},  {58, true, 97},
-        {18, false, 69},  {59, false, 69}, {59, true, 69},  {92, false, 101}, {60, false, 133}, {60, true, 133},
-        {187, false, 5},  {187, true, 5},  {15, false, 1},  {15, true, 1},    {308, true, 5},   {77, false, 6},
-        {78, true, 6},    {79, false, 6},  {80, true, 6},   {81, false, 8},   {82, true, 8},    {183, false, 55},
-        {183, true, 55},  {313, true, 9},  {19, false, 4},  {19, true, 4},    {22, false, 8},   {22, true, 8},
-        {324, true, 13},  {327, true, 27}, {309, true, 26}, {334, true, 22},  {318, true, 7},   {337, true, 4},
-        {325, true, 20},  {326, true, 20}, {93, false, 9},  {93, true, 9},    {94, false, 6},   {94, true, 6},
-        {184, false, 11}, {184, true, 11},
+        {53, false, 21},  {53, true, 21},  {54, false, 28},  {54, true, 28},   {58, false, 97},  {58, true, 97},
+        {18, false, 69},  {59, false, 69}, {59, true, 69},   {92, false, 101}, {60, false, 133}, {60, true, 133},
+        {187, false, 5},  {187, true, 5},  {15, false, 1},   {15, true, 1},    {308, true, 5},   {77, false, 6},
+        {78, true, 6},    {79, false, 6},  {80, true, 6},    {81, false, 8},   {82, true, 8},    {183, false, 55},
+        {183, true, 55},  {313, true, 9},  {19, false, 4},   {19, true, 4},    {22, false, 8},   {22, true, 8},
+        {324, true, 13},  {327, true, 27}, {309, true, 26},  {334, true, 22},  {318, true, 7},   {337, true, 4},
+        {325, true, 20},  {326, true, 20}, {93, false, 9},   {93, true, 9},    {94, false, 6},   {94, true, 6},
+        {184, false, 11}, {184, true, 11}, {106, false, 21},
     };
     for (const Guides& g : rows) {
         SCOPED_TRACE(std::to_string(g.type) + (g.dml ? " DrawingML" : " binary"));
@@ -857,6 +857,32 @@ TEST_F(ShapeCatalogue, ActionButtonsKeepTheirValueAndShadeEachSubPath)
         EXPECT_EQ(Built(button.type, kBoxes[0], false, {{0, 20000}})->adjust[0], 20000) << "no clamp";
         EXPECT_EQ(Built(button.type, kBoxes[0], true)->adjust[0], 0) << "a DrawingML slot as given";
         EXPECT_EQ(Built(button.type, kBoxes[0], true, {{0, 3000}})->adjust[0], 3000);
+    }
+}
+
+// The binary thought bubbles lie along the line from the tip to the cloud's edge, spaced
+// by its length; a tip on the edge (no line) keeps all three at the tip.
+TEST_F(ShapeCatalogue, CloudCalloutBubblesRunFromTheTipToTheEdge)
+{
+    struct Tip {
+        int32_t x, y;
+        double middleX, bigX;  // the bubbles' centres along y = 10800
+    };
+    // From (32400, 10800) the edge is 10800 away: a gap of 1400, the middle bubble 3200 and
+    // the big one 7600 from the tip.
+    for (const Tip& t : {Tip{32400, 10800, 29200, 24800}, Tip{21600, 10800, 21600, 21600}}) {
+        SCOPED_TRACE(t.x);
+        ShapePtr s = Make(106, 0, 0, kBoxes[0].w, kBoxes[0].h);
+        s->adjust[0] = t.x;
+        s->adjust[1] = t.y;
+        s->adjustGiven[0] = s->adjustGiven[1] = 1;
+        ASSERT_TRUE(kdw_preset::Dispatched(*s));
+        ASSERT_EQ(s->geometry.guides.count(), 21u);
+        EXPECT_NEAR(s->getEqutionValue(12), t.middleX, 0.5);
+        EXPECT_NEAR(s->getEqutionValue(16), t.bigX, 0.5);
+        for (int y : {14, 18}) {
+            EXPECT_NEAR(s->getEqutionValue(y), 10800, 0.5);
+        }
     }
 }
 
