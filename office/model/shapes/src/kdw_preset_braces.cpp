@@ -127,14 +127,38 @@ void BlockArcValues(Build& b)
     Store(b, 2, inner);
     Store(b, 3, inner);
 }
+// A binary ring is symmetric about the vertical (its end at 180 less its start, seen on the
+// screen), so its start angle and inner radius are all its guides read: the outer edge from
+// the end back to the start, the inner one out again, as box arcs of the square.
+constexpr _tagCSCalculation kBinaryBlockArcGuides[] = {
+    Eq(20, C(0), Adj(3), C(10800)),  // 0 the inner radius, within the ring
+    Eq(10, C(10800), Adj(1)),        // 1 the start from the centre
+    Eq(9, C(10800), Adj(1)),         // 2
+    Sum(C(10800), Gd(1)),            // 3 the outer start
+    Sum(C(10800), C(0), Gd(1)),      // 4 the outer end
+    Sum(C(10800), Gd(2)),            // 5 both ends' height
+    Eq(10, Gd(0), Adj(1)),           // 6 the inner start from the centre
+    Eq(9, Gd(0), Adj(1)),            // 7
+    Sum(C(10800), Gd(6)),            // 8 the inner start
+    Sum(C(10800), C(0), Gd(6)),      // 9 the inner end
+    Sum(C(10800), Gd(7)),            // 10 both inner ends' height
+    Sum(C(10800), C(0), Gd(0)),      // 11 the inner box
+    Sum(C(10800), Gd(0)),            // 12
+};
+constexpr int32_t kBinaryBlockArcWords[] = {0,     0,     21600, 21600, G(4), G(5),  G(3), G(5),
+                                            G(11), G(11), G(12), G(12), G(8), G(10), G(9), G(10)};
+constexpr _tagShapeSegment kBlockArcSegments[] = {S(kBoxArc, 1), S(kClockwiseBoxArc, 1), S(kClose), S(kEnd)};
 void BlockArcOutline(Build& b)
 {
-    Pen p(b, true);
     const double st = b.shape.adjust[0], en = b.shape.adjust[1];
     double sw = std::fmod(en - st, 360);
     if (sw <= 0) {
         sw += 360;
     }
+    if (!b.drawingML && sw < 360) {
+        return;
+    }
+    Pen p(b, true);
     const double rx = p.w / 2, ry = p.h / 2;
     const double ix = std::clamp(double(b.shape.adjust[2]), 0.0, rx),
                  iy = std::clamp(double(b.shape.adjust[3]), 0.0, ry);
@@ -217,8 +241,11 @@ const Row kBracePair{.name = "BracePair",
                      .binary = kBracePairBinary,
                      .binaryCount = Count(kBracePairBinary),
                      .compute = BracePairOutline};
-const Row kBlockArc{
-    .name = "BlockArc", .grid = Grid::ProportionalForDrawingML, .adjust = BlockArcValues, .compute = BlockArcOutline};
+const Row kBlockArc{.name = "BlockArc",
+                    .grid = Grid::ProportionalForDrawingML,
+                    .binaryOutline = Shape(kBinaryBlockArcWords, kBlockArcSegments, kBinaryBlockArcGuides),
+                    .adjust = BlockArcValues,
+                    .compute = BlockArcOutline};
 const Row kArc{.name = "Arc",
                .binaryOutline = Shape(kEllipseArcWords, kEllipseArcSegments, kEllipseArcGuides),
                .adjust = EllipseArcValues};

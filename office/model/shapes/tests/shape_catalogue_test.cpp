@@ -767,7 +767,7 @@ TEST_F(ShapeCatalogue, GuideTablesKeepTheRowsCountsAndFeedTheirOutlines)
         {183, true, 55},  {313, true, 9},  {19, false, 4},   {19, true, 4},    {22, false, 8},   {22, true, 8},
         {324, true, 13},  {327, true, 27}, {309, true, 26},  {334, true, 22},  {318, true, 7},   {337, true, 4},
         {325, true, 20},  {326, true, 20}, {93, false, 9},   {93, true, 9},    {94, false, 6},   {94, true, 6},
-        {184, false, 11}, {184, true, 11}, {106, false, 21},
+        {184, false, 11}, {184, true, 11}, {106, false, 21}, {95, false, 13},
     };
     for (const Guides& g : rows) {
         SCOPED_TRACE(std::to_string(g.type) + (g.dml ? " DrawingML" : " binary"));
@@ -884,6 +884,54 @@ TEST_F(ShapeCatalogue, CloudCalloutBubblesRunFromTheTipToTheEdge)
             EXPECT_NEAR(s->getEqutionValue(y), 10800, 0.5);
         }
     }
+}
+
+// The binary ring's table: its ends on the circle at the start angle and its mirror across
+// the vertical, the inner radius held within the ring; a whole ring (90 degrees) keeps the
+// pen's two circles.
+TEST_F(ShapeCatalogue, BinaryBlockArcEndsLieOnItsCircles)
+{
+    struct Ring {
+        double degrees;
+        int32_t inner;
+        double radius;  // the inner radius drawn
+    };
+    for (const Ring& r : {Ring{180, 5400, 5400}, Ring{45, 5400, 5400}, Ring{30, 20000, 10800}, Ring{150, -5, 0}}) {
+        SCOPED_TRACE(r.degrees);
+        ShapePtr s = Make(95, 0, 0, kBoxes[1].w, kBoxes[1].h);
+        s->adjust[0] = static_cast<int32_t>(r.degrees * 65536);
+        s->adjust[1] = r.inner;
+        s->adjustGiven[0] = s->adjustGiven[1] = 1;
+        ASSERT_TRUE(kdw_preset::Dispatched(*s));
+        ASSERT_EQ(s->geometry.vertices.count(), 8u);
+        auto value = [&](int16_t kind, int32_t v) { return kind == 1 ? s->getEqutionValue(v) : double(v); };
+        std::vector<std::pair<double, double>> at;
+        for (uint32_t i = 0; i < 8; ++i) {
+            const _tagShapeVertices& v = *s->geometry.vertices.at(i);
+            at.emplace_back(value(v.xKind, v.x), value(v.yKind, v.y));
+        }
+        const double a = r.degrees * 3.141592653589793 / 180, c = std::cos(a), n = std::sin(a);
+        const std::pair<double, double> expected[] = {
+            {0, 0},
+            {21600, 21600},
+            {10800 - 10800 * c, 10800 - 10800 * n},
+            {10800 + 10800 * c, 10800 - 10800 * n},
+            {10800 - r.radius, 10800 - r.radius},
+            {10800 + r.radius, 10800 + r.radius},
+            {10800 + r.radius * c, 10800 - r.radius * n},
+            {10800 - r.radius * c, 10800 - r.radius * n},
+        };
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_NEAR(at[i].first, expected[i].first, 0.5) << "vertex " << i;
+            EXPECT_NEAR(at[i].second, expected[i].second, 0.5) << "vertex " << i;
+        }
+    }
+    ShapePtr whole = Make(95, 0, 0, kBoxes[1].w, kBoxes[1].h);
+    whole->adjust[0] = 90 * 65536;
+    whole->adjustGiven[0] = 1;
+    ASSERT_TRUE(kdw_preset::Dispatched(*whole));
+    EXPECT_EQ(whole->geometry.guides.count(), 0u);
+    EXPECT_GT(whole->geometry.vertices.count(), 8u);
 }
 
 TEST_F(ShapeCatalogue, BinaryScrollsLockTheirRollsDrawingMLOnesNot)
