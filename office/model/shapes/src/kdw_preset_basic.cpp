@@ -330,8 +330,13 @@ constexpr int32_t kMoonWords[] = {21600, 0,    9671, 0,     0,    4835,  0,     
 constexpr _tagShapeSegment kMoonSegments[] = {S(kMove, 1), S(kCubic, 4), S(kClose), S(kEnd)};
 constexpr BinaryAdjust kMoonBinary[] = {{0, 10800, true, 0, 18900}};
 constexpr DrawingMLAdjust kMoonDrawingML[] = {{0, 0, 50000, Pin::Plain, 0, 87500, Base::One, 21600, 100000}};
-// Slot 2 is the inner ellipse's distance from the right edge, which every guide reads.
-void MoonDepth(Build& b) { b.shape.adjust[1] = 21600 - std::clamp(b.shape.adjust[0], 0, 18900); }
+// Slot 2 is the inner ellipse's distance from the right edge, which every guide reads; both
+// slots held to the row's range, so that x0 and d always agree.
+void MoonDepth(Build& b)
+{
+    b.shape.adjust[0] = std::clamp(b.shape.adjust[0], 0, 18900);
+    b.shape.adjust[1] = 21600 - b.shape.adjust[0];
+}
 
 // The smiley: face and eyes as circles, the mouth an unfilled cubic whose corners and middle
 // move with slot 1 (the mouth's depth below 16515 mirrored above it for the corners).
