@@ -317,8 +317,8 @@ constexpr _tagCSCalculation kMoonGuides[] = {
     Sum(Gd(0), C(21600)),              // 1 21600 + m
     MulDiv(Adj(2), C(28800), Gd(1)),   // 2 k 21600
     Sum(C(21600), C(0), Gd(2)),        // 3 x of the controls by the corners
-    MulDiv(C(7200), C(21600), Gd(1)),  // 4 half the sum of the two heights below
-    Eq(17, Gd(0), C(-21600), C(3)),    // 5 half their difference
+    MulDiv(C(7200), C(21600), Gd(1)),  // 4 (k ry + guide 8) / 2
+    Eq(17, Gd(0), C(-21600), C(3)),    // 5 (k ry - guide 8) / 2
     Sum(Gd(4), Gd(5), C(-10800)),      // 6 10800 + k ry
     Sum(C(21600), C(0), Gd(6)),        // 7 10800 - k ry
     Sum(Gd(4), C(0), Gd(5)),           // 8 k ry (cx - 21600) / rx, by the top corner
