@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 #include "shapes/kdw_shape.h"
 
@@ -45,6 +46,7 @@ constexpr _tagCSCalculation Abs(Param a) { return Eq(3, a); }
 constexpr int32_t G(int n) { return static_cast<int32_t>(0x80000000u | static_cast<uint32_t>(n)); }
 constexpr int32_t Len(int v) { return static_cast<int32_t>(0x40000000u | static_cast<uint32_t>(v)); }
 constexpr int32_t Raw(int v) { return static_cast<int32_t>(0x20000000u | static_cast<uint32_t>(v)); }
+constexpr int32_t GuideLength(int n) { return static_cast<int32_t>(0xC0000000u | static_cast<uint32_t>(n)); }
 constexpr int32_t RawGuide(int n) { return static_cast<int32_t>(0xA0000000u | static_cast<uint32_t>(n)); }
 // Grid sizes the routine writes into the words (upper half 0x6000 is no vertex kind).
 constexpr int32_t kW = 0x60000001;
@@ -57,6 +59,7 @@ constexpr int32_t kTwoH = 0x60000006;
 enum SegmentKind : int16_t {
     kLine = 1,
     kCubic = 2,
+    kQuadratic = 3,
     kMove = 4,
     kAngleArc = 5,
     kClockwiseAngleArc = 7,
@@ -92,6 +95,26 @@ constexpr Outline Shape(const int32_t (&words)[V], const _tagShapeSegment (&segm
                         const _tagCSCalculation (&guides)[M])
 {
     return {words, static_cast<int16_t>(V / 2), segments, static_cast<int16_t>(N), guides, static_cast<int16_t>(M)};
+}
+// The same from tables a builder computes at compile time (std::array or plain arrays).
+template <class Words, size_t N, class Guides>
+constexpr Outline ShapeOf(const Words& words, const _tagShapeSegment (&segments)[N], const Guides& guides)
+{
+    return {std::data(words),  static_cast<int16_t>(std::size(words) / 2), segments, static_cast<int16_t>(N),
+            std::data(guides), static_cast<int16_t>(std::size(guides))};
+}
+template <class Words, class Guides>
+constexpr Outline PolygonOf(const Words& words, const Guides& guides)
+{
+    return {std::data(words),  static_cast<int16_t>(std::size(words) / 2), nullptr, 0,
+            std::data(guides), static_cast<int16_t>(std::size(guides))};
+}
+// The outline reading only the first n guides of its table (a table shared with a row that
+// reads more).
+constexpr Outline FirstGuides(Outline o, int16_t n)
+{
+    o.guideCount = n < o.guideCount ? n : o.guideCount;
+    return o;
 }
 // A plain polygon (no segments).
 template <size_t V>

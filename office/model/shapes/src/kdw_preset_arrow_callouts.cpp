@@ -94,27 +94,28 @@ void CalloutRuleForDrawingML(void (*rule)(Build&), Build& b)
 
 }  // namespace
 
-#define KDW_CALLOUT_ARROW_ROW(builder, binaryRules, drawingMLRules, words, segments, vertical, edge) \
-    const Row k##builder{                                                                            \
-        .name = #builder,                                                                            \
-        .binary = binaryRules,                                                                       \
-        .binaryCount = Count(binaryRules),                                                           \
-        .drawingML = drawingMLRules,                                                                 \
-        .drawingMLCount = Count(drawingMLRules),                                                     \
-        .binaryOutline = Shape(words, segments, kCalloutArrowGuides),                                \
+// One arrow reads the first six guides, two the eight.
+#define KDW_CALLOUT_ARROW_ROW(builder, binaryRules, drawingMLRules, words, segments, guides, vertical, edge) \
+    const Row k##builder{                                                                                    \
+        .name = #builder,                                                                                    \
+        .binary = binaryRules,                                                                               \
+        .binaryCount = Count(binaryRules),                                                                   \
+        .drawingML = drawingMLRules,                                                                         \
+        .drawingMLCount = Count(drawingMLRules),                                                             \
+        .binaryOutline = FirstGuides(Shape(words, segments, kCalloutArrowGuides), guides),                   \
         .adjust = [](Build& b) { CalloutRuleForDrawingML(CalloutArrowShaftAndBox<vertical, edge>, b); }};
-KDW_CALLOUT_ARROW_ROW(UpArrowCallout, kCalloutNearBinary, kCalloutUpDrawingML, kCalloutUpWords, kClosedPolygon<11>,
+KDW_CALLOUT_ARROW_ROW(UpArrowCallout, kCalloutNearBinary, kCalloutUpDrawingML, kCalloutUpWords, kClosedPolygon<11>, 6,
                       true, CalloutBoxEdge::Near)
 KDW_CALLOUT_ARROW_ROW(DownArrowCallout, kCalloutFarBinary, kCalloutDownDrawingML, kCalloutDownWords, kClosedPolygon<11>,
-                      true, CalloutBoxEdge::Far)
+                      6, true, CalloutBoxEdge::Far)
 KDW_CALLOUT_ARROW_ROW(LeftArrowCallout, kCalloutNearBinary, kCalloutLeftDrawingML, kCalloutLeftWords,
-                      kClosedPolygon<11>, false, CalloutBoxEdge::Near)
+                      kClosedPolygon<11>, 6, false, CalloutBoxEdge::Near)
 KDW_CALLOUT_ARROW_ROW(RightArrowCallout, kCalloutFarBinary, kCalloutRightDrawingML, kCalloutRightWords,
-                      kClosedPolygon<11>, false, CalloutBoxEdge::Far)
+                      kClosedPolygon<11>, 6, false, CalloutBoxEdge::Far)
 KDW_CALLOUT_ARROW_ROW(UpDownArrowCallout, kCalloutBothBinary, kCalloutUpDownDrawingML, kCalloutUpDownWords,
-                      kClosedPolygon<18>, true, CalloutBoxEdge::Centre)
+                      kClosedPolygon<18>, 8, true, CalloutBoxEdge::Centre)
 KDW_CALLOUT_ARROW_ROW(LeftRightArrowCallout, kCalloutBothBinary, kCalloutLeftRightDrawingML, kCalloutLeftRightWords,
-                      kClosedPolygon<18>, false, CalloutBoxEdge::Centre)
+                      kClosedPolygon<18>, 8, false, CalloutBoxEdge::Centre)
 #undef KDW_CALLOUT_ARROW_ROW
 
 }  // namespace kdw_preset

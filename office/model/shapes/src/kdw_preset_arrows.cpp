@@ -7,6 +7,7 @@ namespace kdw_preset {
 
 namespace {
 
+// The one-headed arrows read the first three; the two-headed one 21600 - adj1 too.
 constexpr _tagCSCalculation kArrowGuides[] = {Copy(Adj(1)), Copy(Adj(2)), Sum(C(21600), C(0), Adj(2)),
                                               Sum(C(21600), C(0), Adj(1))};
 
@@ -104,25 +105,25 @@ const Row kArrow{.name = "Arrow",
                  .binaryCount = Count(kHead16200),
                  .drawingML = kRightDrawingML,
                  .drawingMLCount = Count(kRightDrawingML),
-                 .binaryOutline = Shape(kRightWords, kClosedPolygon<7>, kArrowGuides)};
+                 .binaryOutline = FirstGuides(Shape(kRightWords, kClosedPolygon<7>, kArrowGuides), 3)};
 const Row kLeftArrow{.name = "LeftArrow",
                      .binary = kHead5400,
                      .binaryCount = Count(kHead5400),
                      .drawingML = kLeftDrawingML,
                      .drawingMLCount = Count(kLeftDrawingML),
-                     .binaryOutline = Shape(kLeftWords, kClosedPolygon<7>, kArrowGuides)};
+                     .binaryOutline = FirstGuides(Shape(kLeftWords, kClosedPolygon<7>, kArrowGuides), 3)};
 const Row kDownArrow{.name = "DownArrow",
                      .binary = kHead16200,
                      .binaryCount = Count(kHead16200),
                      .drawingML = kDownDrawingML,
                      .drawingMLCount = Count(kDownDrawingML),
-                     .binaryOutline = Shape(kDownWords, kClosedPolygon<7>, kArrowGuides)};
+                     .binaryOutline = FirstGuides(Shape(kDownWords, kClosedPolygon<7>, kArrowGuides), 3)};
 const Row kUpArrow{.name = "UpArrow",
                    .binary = kHead5400,
                    .binaryCount = Count(kHead5400),
                    .drawingML = kUpDrawingML,
                    .drawingMLCount = Count(kUpDrawingML),
-                   .binaryOutline = Shape(kUpWords, kClosedPolygon<7>, kArrowGuides)};
+                   .binaryOutline = FirstGuides(Shape(kUpWords, kClosedPolygon<7>, kArrowGuides), 3)};
 const Row kLeftRightArrow{.name = "LeftRightArrow",
                           .binary = kLeftRightBinary,
                           .binaryCount = Count(kLeftRightBinary),
@@ -140,7 +141,7 @@ const Row kHomePlate{.name = "HomePlate",
                      .binaryCount = Count(kHomePlateBinary),
                      .drawingML = kHomePlateDrawingML,
                      .drawingMLCount = Count(kHomePlateDrawingML),
-                     .binaryOutline = Shape(kHomePlateWords, kClosedPolygon<5>, kTipGuides)};
+                     .binaryOutline = FirstGuides(Shape(kHomePlateWords, kClosedPolygon<5>, kTipGuides), 1)};
 const Row kChevron{.name = "Chevron",
                    .binary = kChevronBinary,
                    .binaryCount = Count(kChevronBinary),

@@ -50,51 +50,108 @@ constexpr DrawingMLAdjust kRoundRectDrawingML[] = {kBasicWhole(16667, 50000)};
 constexpr int32_t kEllipseWords[] = {10800, 10800, Len(10800), Len(10800), Raw(0), Raw(360)};
 constexpr _tagShapeSegment kEllipseSegments[] = {S(kAngleArc, 1), S(kClose), S(kEnd)};
 
-// The no-smoking sign by its ring thickness t in a grid of w by h: at most 0 an unfilled
-// circle with its diagonal, at the largest a filled disc, between them the ring with the
-// bar along the grid's diagonal, its two holes running the other way.
-void NoSmokingOutline(Build& b, int32_t t, bool discOnly)
+// The no-smoking sign by its ring thickness t: at most 0 an unfilled circle with its
+// diagonal, at the largest a filled disc, between them the ring with the bar along the
+// grid's diagonal, its two holes running the other way.
+constexpr _tagShapeSegment kNoSmokingDiscWithoutLine[] = {S(kNoLine), S(kAngleArc, 1), S(kEnd)};
+constexpr _tagShapeSegment kNoSmokingDiagonal[] = {S(kNoFill),  S(kAngleArc, 1), S(kClose),
+                                                   S(kMove, 1), S(kLine, 1),     S(kEnd)};
+constexpr _tagShapeSegment kNoSmokingDisc[] = {S(kAngleArc, 1), S(kClose),       S(kClose), S(kEnd),
+                                               S(kNoFill),      S(kAngleArc, 1), S(kEnd)};
+constexpr _tagShapeSegment kNoSmokingRing[] = {
+    S(kAngleArc, 1), S(kClose), S(kClockwiseBoxArc, 1), S(kClose), S(kClockwiseBoxArc, 1), S(kClose), S(kEnd)};
+template <size_t N>
+void NoSmokingSegments(Build& b, const _tagShapeSegment (&list)[N])
+{
+    std::copy(std::begin(list), std::end(list), b.segments);
+    b.outline.segments = b.segments;
+    b.outline.segmentCount = static_cast<int16_t>(N);
+}
+
+// The binary sign's guides, one table for all three figures (square grid): where the bar's
+// edges, t / 2 either side of the diagonal, meet the inner circle of radius 10800 - t lie
+// (s +- t / 2) cos 45 from the centre along both axes (s the half chord), and the diagonal's
+// ends 10800 cos 45.
+enum NoSmokingGuide {
+    kNsCentre,
+    kNsThickness,
+    kNsFar,  // 21600 - t: the holes' box ends
+    kNsInner,
+    kNsHalfBar,
+    kNsHalfChord,
+    kNsLong,
+    kNsShort,
+    kNsP,  // the long and short offsets times cos 45
+    kNsQ,
+    kNsPlusP,
+    kNsPlusQ,
+    kNsMinusQ,
+    kNsMinusP,
+    kNsDiagonal,
+    kNsDiagonalStart,
+    kNsDiagonalEnd
+};
+constexpr _tagCSCalculation kNoSmokingGuides[] = {MulDiv(kGridW, C(1), C(2)),
+                                                  Copy(Adj(1)),
+                                                  Sum(kGridW, C(0), Adj(1)),
+                                                  Sum(Gd(kNsCentre), C(0), Adj(1)),
+                                                  MulDiv(Adj(1), C(1), C(2)),
+                                                  Eq(128, Gd(kNsHalfBar), C(0), Gd(kNsInner)),
+                                                  Sum(Gd(kNsHalfChord), Gd(kNsHalfBar)),
+                                                  Sum(Gd(kNsHalfChord), C(0), Gd(kNsHalfBar)),
+                                                  Eq(10, Gd(kNsLong), C(45)),
+                                                  Eq(10, Gd(kNsShort), C(45)),
+                                                  Sum(Gd(kNsCentre), Gd(kNsP)),
+                                                  Sum(Gd(kNsCentre), Gd(kNsQ)),
+                                                  Sum(Gd(kNsCentre), C(0), Gd(kNsQ)),
+                                                  Sum(Gd(kNsCentre), C(0), Gd(kNsP)),
+                                                  Eq(10, Gd(kNsCentre), C(45)),
+                                                  Sum(Gd(kNsCentre), C(0), Gd(kNsDiagonal)),
+                                                  Sum(Gd(kNsCentre), Gd(kNsDiagonal))};
+#define KDW_NS_CIRCLE G(kNsCentre), G(kNsCentre), GuideLength(kNsCentre), GuideLength(kNsCentre), Raw(0), Raw(360)
+constexpr int32_t kNoSmokingDiscWords[] = {KDW_NS_CIRCLE, KDW_NS_CIRCLE};
+constexpr int32_t kNoSmokingDiagonalWords[] = {KDW_NS_CIRCLE, G(kNsDiagonalStart), G(kNsDiagonalStart),
+                                               G(kNsDiagonalEnd), G(kNsDiagonalEnd)};
+// Each hole clockwise in the inner circle's box from one bar edge to the other.
+constexpr int32_t kNoSmokingRingWords[] = {
+    KDW_NS_CIRCLE, G(kNsThickness), G(kNsThickness), G(kNsFar),       G(kNsFar),       G(kNsMinusQ),
+    G(kNsMinusP),  G(kNsPlusP),     G(kNsPlusQ),     G(kNsThickness), G(kNsThickness), G(kNsFar),
+    G(kNsFar),     G(kNsPlusQ),     G(kNsPlusP),     G(kNsMinusP),    G(kNsMinusQ)};
+#undef KDW_NS_CIRCLE
+
+void BinaryNoSmoking(Build& b, int32_t t)
+{
+    if (t <= 0) {
+        b.outline = Shape(kNoSmokingDiagonalWords, kNoSmokingDiagonal, kNoSmokingGuides);
+    } else if (t >= 7200) {
+        b.outline = Shape(kNoSmokingDiscWords, kNoSmokingDisc, kNoSmokingGuides);
+    } else {
+        b.outline = Shape(kNoSmokingRingWords, kNoSmokingRing, kNoSmokingGuides);
+    }
+}
+
+// A DrawingML sign in its proportional grid: the disc without a line, the circle with its
+// diagonal, or the ring whose holes lie in a frame where the inner ellipse is the unit
+// circle, the bar's half width measured along the normal of the grid's diagonal.
+void DrawingMLNoSmoking(Build& b, int32_t t, bool discOnly)
 {
     const int32_t cx = b.gridW / 2;
     const int32_t cy = b.gridH / 2;
     int32_t* w = b.words;
     int n = 0;
-    auto circle = [&](int32_t rx, int32_t ry) {
-        const int32_t c[] = {cx, cy, Len(rx), Len(ry), Raw(0), Raw(360)};
-        for (int32_t v : c) {
-            w[n++] = v;
-        }
-    };
-    _tagShapeSegment* s = b.segments;
-    int k = 0;
+    for (int32_t v : {cx, cy, Len(cx), Len(cy), Raw(0), Raw(360)}) {
+        w[n++] = v;
+    }
+    b.outline = {b.words, 0, nullptr, 0, nullptr, 0};
     if (discOnly) {
-        circle(cx, cy);
-        s[k++] = S(kNoLine);
-        s[k++] = S(kAngleArc, 1);
-        s[k++] = S(kEnd);
+        NoSmokingSegments(b, kNoSmokingDiscWithoutLine);
     } else if (t <= 0) {
-        circle(cx, cy);
         const double d = 0.70710678118654752;
-        const int32_t p[] = {Trunc(cx - cx * d), Trunc(cy - cy * d), Trunc(cx + cx * d), Trunc(cy + cy * d)};
-        for (int32_t v : p) {
+        for (int32_t v : {Trunc(cx - cx * d), Trunc(cy - cy * d), Trunc(cx + cx * d), Trunc(cy + cy * d)}) {
             w[n++] = v;
         }
-        const _tagShapeSegment list[] = {S(kNoFill), S(kAngleArc, 1), S(kClose), S(kMove, 1), S(kLine, 1), S(kEnd)};
-        for (const _tagShapeSegment& e : list) {
-            s[k++] = e;
-        }
-    } else if (t >= 7200 && !b.drawingML) {
-        circle(cx, cy);
-        circle(cx, cy);
-        const _tagShapeSegment list[] = {S(kAngleArc, 1), S(kClose),       S(kClose), S(kEnd),
-                                         S(kNoFill),      S(kAngleArc, 1), S(kEnd)};
-        for (const _tagShapeSegment& e : list) {
-            s[k++] = e;
-        }
+        NoSmokingSegments(b, kNoSmokingDiagonal);
     } else {
-        circle(cx, cy);
-        // The holes in a frame where the inner ellipse is the unit circle; the bar's half
-        // width measured along the normal of the grid's diagonal.
         const double ia = cx - t;
         const double ib = cy - t;
         const double diagonal = std::atan2(static_cast<double>(b.gridH) / ib, static_cast<double>(b.gridW) / ia);
@@ -103,8 +160,7 @@ void NoSmokingOutline(Build& b, int32_t t, bool discOnly)
         const double half = t / 2.0 / std::hypot(nx, ny);
         const double alpha = std::acos(std::min(1.0, half));
         for (double centre : {diagonal - 1.5707963267948966, diagonal + 1.5707963267948966}) {
-            const int32_t box[] = {t, t, b.gridW - t, b.gridH - t};
-            for (int32_t v : box) {
+            for (int32_t v : {t, t, b.gridW - t, b.gridH - t}) {
                 w[n++] = v;
             }
             for (double angle : {centre - alpha, centre + alpha}) {
@@ -112,13 +168,9 @@ void NoSmokingOutline(Build& b, int32_t t, bool discOnly)
                 w[n++] = PlainWord(cy + ib * std::sin(angle));
             }
         }
-        const _tagShapeSegment list[] = {
-            S(kAngleArc, 1), S(kClose), S(kClockwiseBoxArc, 1), S(kClose), S(kClockwiseBoxArc, 1), S(kClose), S(kEnd)};
-        for (const _tagShapeSegment& e : list) {
-            s[k++] = e;
-        }
+        NoSmokingSegments(b, kNoSmokingRing);
     }
-    b.outline = {b.words, static_cast<int16_t>(n / 2), b.segments, static_cast<int16_t>(k), nullptr, 0};
+    b.outline.vertexCount = static_cast<int16_t>(n / 2);
 }
 
 void NoSmokingCompute(Build& b)
@@ -129,14 +181,18 @@ void NoSmokingCompute(Build& b)
         s.adjust[0] = Trunc(std::trunc(b.gridShort * a / 100000));
         if (s.adjust[0] == 0 || (b.gridShort / 2.0) / s.adjust[0] - 1.1 < 0) {
             s.adjust[0] = 10800;
-            NoSmokingOutline(b, 0, true);
+            DrawingMLNoSmoking(b, 0, true);
             return;
         }
-        NoSmokingOutline(b, s.adjust[0], false);
+        DrawingMLNoSmoking(b, s.adjust[0], false);
         return;
     }
     s.adjust[0] = b.given(0) ? std::clamp(s.adjust[0], 0, 7200) : 2700;
-    NoSmokingOutline(b, s.adjust[0], false);
+    if (b.drawingML) {
+        DrawingMLNoSmoking(b, s.adjust[0], false);  // a zero slot: the binary values, its own grid
+    } else {
+        BinaryNoSmoking(b, s.adjust[0]);
+    }
 }
 
 // The ring's thickness is pinned to half the shorter side: a pin by the height / shorter
@@ -252,41 +308,34 @@ void FoldSizeFromStart(Build& b)
 }
 
 // The moon: the outer half ellipse about the right edge's middle, then back along the inner
-// ellipse through both right corners whose leftmost point is slot 1 (its centre right of the
-// box, its height half its width), each half one or two cubics.
+// ellipse through both right corners whose leftmost point is x0 (slot 1), its height half its
+// width; each half two cubics. With d = 21600 - x0 (slot 2) and m = hypot(21600, d), the
+// inner ellipse's radius is m^2 / 2d, each inner arc sweeps twice atan(d / 21600), and so
+// its cubics' factor k = 4/3 d / (21600 + m): every control point is a ratio of d and m.
+constexpr _tagCSCalculation kMoonGuides[] = {
+    Eq(7, C(21600), Adj(2)),           // 0 m
+    Sum(Gd(0), C(21600)),              // 1 21600 + m
+    MulDiv(Adj(2), C(28800), Gd(1)),   // 2 k 21600
+    Sum(C(21600), C(0), Gd(2)),        // 3 x of the controls by the corners
+    MulDiv(C(7200), C(21600), Gd(1)),  // 4 (k ry + guide 8) / 2
+    Eq(17, Gd(0), C(-21600), C(3)),    // 5 (k ry - guide 8) / 2
+    Sum(Gd(4), Gd(5), C(-10800)),      // 6 10800 + k ry
+    Sum(C(21600), C(0), Gd(6)),        // 7 10800 - k ry
+    Sum(Gd(4), C(0), Gd(5)),           // 8 k ry (cx - 21600) / rx, by the top corner
+    Sum(C(21600), C(0), Gd(8)),        // 9 the same by the bottom corner
+    Copy(Adj(1)),                      // 10 x0
+};
+constexpr int32_t kMoonWords[] = {21600, 0,    9671, 0,     0,    4835,  0,     10800, 0,    16765, 9671, 21600, 21600,
+                                  21600, G(3), G(9), G(10), G(6), G(10), 10800, G(10), G(7), G(3),  G(8), 21600, 0};
 constexpr _tagShapeSegment kMoonSegments[] = {S(kMove, 1), S(kCubic, 4), S(kClose), S(kEnd)};
 constexpr BinaryAdjust kMoonBinary[] = {{0, 10800, true, 0, 18900}};
 constexpr DrawingMLAdjust kMoonDrawingML[] = {{0, 0, 50000, Pin::Plain, 0, 87500, Base::One, 21600, 100000}};
-void MoonOutline(Build& b)
+// Slot 2 is the inner ellipse's distance from the right edge, which every guide reads; both
+// slots held to the row's range, so that x0 and d always agree.
+void MoonDepth(Build& b)
 {
-    const double l = 21600;
-    const double x0 = std::clamp(b.shape.adjust[0], 0, 18900);
-    const double cx = (2 * l * l - x0 * x0) / (2 * (l - x0));
-    const double rx = cx - x0;
-    const double ry = rx / 2;
-    const double t0 = std::atan2(l / rx, (l - cx) / rx);
-    constexpr double kPi = 3.14159265358979323846;
-    int n = 0;
-    auto put = [&](double x, double y) {
-        b.words[n++] = PlainWord(x);
-        b.words[n++] = PlainWord(y);
-    };
-    // The outer half: quarter cubics of the ellipse of radii 21600 by 10800.
-    for (const double v :
-         {21600.0, 0.0, 9671.0, 0.0, 0.0, 4835.0, 0.0, 10800.0, 0.0, 16765.0, 9671.0, 21600.0, 21600.0, 21600.0}) {
-        b.words[n++] = static_cast<int32_t>(v);
-    }
-    auto arc = [&](double ta, double tb) {
-        const double k = 4.0 / 3.0 * std::tan((tb - ta) / 4);
-        put(cx + rx * std::cos(ta) - k * rx * std::sin(ta), 10800 + ry * std::sin(ta) + k * ry * std::cos(ta));
-        put(cx + rx * std::cos(tb) + k * rx * std::sin(tb), 10800 + ry * std::sin(tb) - k * ry * std::cos(tb));
-        put(cx + rx * std::cos(tb), 10800 + ry * std::sin(tb));
-    };
-    arc(t0, kPi);
-    arc(kPi, 2 * kPi - t0);
-    b.outline = {b.words,       static_cast<int16_t>(n / 2),
-                 kMoonSegments, static_cast<int16_t>(std::size(kMoonSegments)),
-                 nullptr,       0};
+    b.shape.adjust[0] = std::clamp(b.shape.adjust[0], 0, 18900);
+    b.shape.adjust[1] = 21600 - b.shape.adjust[0];
 }
 
 // The smiley: face and eyes as circles, the mouth an unfilled cubic whose corners and middle
@@ -397,12 +446,13 @@ const Row kStar{.name = "Star",
                 .binaryOutline = Polygon(kStarWords),
                 .compute = StarOutline};
 
-const Row kIsocelesTriangle{.name = "IsocelesTriangle",
-                            .binary = kTriangleBinary,
-                            .binaryCount = Count(kTriangleBinary),
-                            .drawingML = kTriangleDrawingML,
-                            .drawingMLCount = Count(kTriangleDrawingML),
-                            .binaryOutline = Shape(kTriangleWords, kClosedPolygon<3>, kBasicInsetGuides)};
+const Row kIsocelesTriangle{
+    .name = "IsocelesTriangle",
+    .binary = kTriangleBinary,
+    .binaryCount = Count(kTriangleBinary),
+    .drawingML = kTriangleDrawingML,
+    .drawingMLCount = Count(kTriangleDrawingML),
+    .binaryOutline = FirstGuides(Shape(kTriangleWords, kClosedPolygon<3>, kBasicInsetGuides), 1)};
 const Row kHexagon{.name = "Hexagon",
                    .binary = kHexagonBinary,
                    .binaryCount = Count(kHexagonBinary),
@@ -449,7 +499,8 @@ const Row kMoon{.name = "Moon",
                 .binaryCount = Count(kMoonBinary),
                 .drawingML = kMoonDrawingML,
                 .drawingMLCount = Count(kMoonDrawingML),
-                .compute = MoonOutline};
+                .binaryOutline = Shape(kMoonWords, kMoonSegments, kMoonGuides),
+                .adjust = MoonDepth};
 
 const Row kSmileyFace{.name = "SmileyFace",
                       .binary = kSmileBinary,

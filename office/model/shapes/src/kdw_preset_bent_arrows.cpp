@@ -1,7 +1,9 @@
-// Bent, striped, notched and many-headed arrows: one outline for both sources, written in
-// the pen's frame from lengths the adjust slots hold (binary values are those lengths in the
-// square grid already, or become them as each row says).
+// Bent, striped, notched and many-headed arrows: one outline for both sources. The striped
+// and notched ones are guide tables; the others are written in the pen's frame from lengths
+// the adjust slots hold (binary values are those lengths in the square grid already, or
+// become them as each row says).
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "kdw_preset_pen.h"
@@ -10,46 +12,73 @@ namespace kdw_preset {
 
 namespace {
 
-void StripedArrow(Build& b)
+// The stripes stand at fixed fractions of the shorter grid side; the shaft's edges and the
+// head's base come from the slots, which mean other things for the two sources: the binary
+// ones the head's base x and the shaft's top y, the DrawingML ones the shaft's half height
+// and the head's length.
+enum StripedGuide {
+    kStripedShort,
+    kStripedX1,
+    kStripedX2,
+    kStripedX3,
+    kStripedX4,
+    kStripedVc,
+    kStripedY1,
+    kStripedY2,
+    kStripedX5
+};
+constexpr std::array<_tagCSCalculation, kStripedX5 + 1> StripedGuides(_tagCSCalculation y1, _tagCSCalculation y2,
+                                                                      _tagCSCalculation x5)
 {
-    Pen p(b);
-    double x5 = 0, dy1 = 0;
-    if (b.drawingML) {
-        const double a1 = PinTo(Given(b, 0, 50000), 0, 100000);
-        const double a2 = PinTo(Given(b, 1, 50000), 0, std::trunc(84375 * p.w / p.ss));
-        Store(b, 0, p.h * a1 / 200000);
-        Store(b, 1, p.ss * a2 / 100000);
-        dy1 = b.shape.adjust[0];
-        x5 = p.w - b.shape.adjust[1];
-    } else {
-        x5 = b.shape.adjust[0];
-        dy1 = 10800 - b.shape.adjust[1];
-    }
-    const double y1 = p.h / 2 - dy1, y2 = p.h / 2 + dy1;
-    const double x1 = p.ss / 32, x2 = p.ss / 16, x3 = p.ss / 8, x4 = p.ss * 5 / 32;
-    p.move(0, y1);
-    p.line(x1, y1);
-    p.line(x1, y2);
-    p.line(0, y2);
-    p.close();
-    p.end();
-    p.move(x2, y1);
-    p.line(x3, y1);
-    p.line(x3, y2);
-    p.line(x2, y2);
-    p.close();
-    p.end();
-    p.move(x4, y1);
-    p.line(x5, y1);
-    p.line(x5, 0);
-    p.line(p.w, p.h / 2);
-    p.line(x5, p.h);
-    p.line(x5, y2);
-    p.line(x4, y2);
-    p.close();
-    p.end();
-    p.finish();
+    return {Eq(4, kGridW, kGridH),
+            MulDiv(Gd(kStripedShort), C(1), C(32)),
+            MulDiv(Gd(kStripedShort), C(1), C(16)),
+            MulDiv(Gd(kStripedShort), C(1), C(8)),
+            MulDiv(Gd(kStripedShort), C(5), C(32)),
+            MulDiv(kGridH, C(1), C(2)),
+            y1,
+            y2,
+            x5};
 }
+constexpr auto kStripedBinaryGuides = StripedGuides(Copy(Adj(2)), Sum(kGridH, C(0), Adj(2)), Copy(Adj(1)));
+constexpr auto kStripedDrawingMLGuides =
+    StripedGuides(Sum(Gd(kStripedVc), C(0), Adj(1)), Sum(Gd(kStripedVc), Adj(1)), Sum(kGridW, C(0), Adj(2)));
+// The two stripes, then the arrow from the shaft's top left round the head.
+constexpr int32_t kStripedWords[] = {0,
+                                     G(kStripedY1),
+                                     G(kStripedX1),
+                                     G(kStripedY1),
+                                     G(kStripedX1),
+                                     G(kStripedY2),
+                                     0,
+                                     G(kStripedY2),
+                                     G(kStripedX2),
+                                     G(kStripedY1),
+                                     G(kStripedX3),
+                                     G(kStripedY1),
+                                     G(kStripedX3),
+                                     G(kStripedY2),
+                                     G(kStripedX2),
+                                     G(kStripedY2),
+                                     G(kStripedX4),
+                                     G(kStripedY1),
+                                     G(kStripedX5),
+                                     G(kStripedY1),
+                                     G(kStripedX5),
+                                     0,
+                                     kW,
+                                     G(kStripedVc),
+                                     G(kStripedX5),
+                                     kH,
+                                     G(kStripedX5),
+                                     G(kStripedY2),
+                                     G(kStripedX4),
+                                     G(kStripedY2)};
+constexpr _tagShapeSegment kStripedSegments[] = {S(kMove, 1), S(kLine, 3), S(kClose), S(kEnd),
+                                                 S(kMove, 1), S(kLine, 3), S(kClose), S(kEnd),
+                                                 S(kMove, 1), S(kLine, 6), S(kClose), S(kEnd)};
+constexpr DrawingMLAdjust kStripedDrawingML[] = {{0, 0, 50000, Pin::Plain, 0, 100000, Base::GridH, 1, 200000},
+                                                 {1, 1, 50000, Pin::TimesRw, 0, 84375, Base::GridShort, 1, 100000}};
 constexpr BinaryAdjust kStripedBinary[] = {{0, 16200, true, 3375, 21600}, {1, 5400, true, 0, 10800}};
 
 // The notch's depth follows the head: the shaft's half height times the head's length over
@@ -58,19 +87,38 @@ constexpr DrawingMLAdjust kNotchedDrawingML[] = {
     {0, 1, 50000, Pin::Plain, 0, 100000, Base::One, 10800, 100000, 10800, -1},
     {1, 0, 50000, Pin::TimesRw, 0, 100000, Base::PerRw, 21600, 100000, 21600, -1}};
 constexpr BinaryAdjust kNotchedBinary[] = {{0, 16200, true, 0, 21600}, {1, 5400, true, 0, 10800}};
-void NotchedArrow(Build& b)
+void NotchedAdjust(Build& b)
 {
     if (b.drawingML) {
         b.shape.adjust[9] = Trunc(b.a[0]);
     }
-    const double x2 = b.shape.adjust[0];
-    const double y1 = b.shape.adjust[1];
-    const double x1 = (10800 - y1) * (21600 - x2) / 10800;
-    const double xy[] = {0, y1, x2, y1, x2, 0, 21600, 10800, x2, 21600, x2, 21600 - y1, 0, 21600 - y1, x1, 10800};
-    Pen p(b, true);
-    p.polygon(xy, 8);
-    p.finish();
 }
+// The slots hold the head's base x and the shaft's top y.
+enum NotchedGuide { kNotchedX2, kNotchedY1, kNotchedY2, kNotchedHead, kNotchedHalf, kNotchedX1 };
+constexpr _tagCSCalculation kNotchedGuides[] = {Copy(Adj(1)),
+                                                Copy(Adj(2)),
+                                                Sum(kGridH, C(0), Adj(2)),
+                                                Sum(kGridW, C(0), Adj(1)),
+                                                Sum(C(10800), C(0), Adj(2)),
+                                                MulDiv(Gd(kNotchedHalf), Gd(kNotchedHead), C(10800))};
+constexpr int32_t kNotchedWords[] = {0,
+                                     G(kNotchedY1),
+                                     G(kNotchedX2),
+                                     G(kNotchedY1),
+                                     G(kNotchedX2),
+                                     0,
+                                     kW,
+                                     kHalfH,
+                                     G(kNotchedX2),
+                                     kH,
+                                     G(kNotchedX2),
+                                     G(kNotchedY2),
+                                     0,
+                                     G(kNotchedY2),
+                                     G(kNotchedX1),
+                                     kHalfH,
+                                     0,
+                                     G(kNotchedY1)};
 
 // The arrows of two and three heads on a bend: head half width dx4 (the shaft's centre
 // that far from the far sides), shaft half width dx3, head length x1.
@@ -320,13 +368,17 @@ const Row kStripedRightArrow{.name = "StripedRightArrow",
                              .grid = Grid::ProportionalForDrawingML,
                              .binary = kStripedBinary,
                              .binaryCount = Count(kStripedBinary),
-                             .compute = StripedArrow};
+                             .drawingML = kStripedDrawingML,
+                             .drawingMLCount = Count(kStripedDrawingML),
+                             .binaryOutline = ShapeOf(kStripedWords, kStripedSegments, kStripedBinaryGuides),
+                             .drawingMLOutline = ShapeOf(kStripedWords, kStripedSegments, kStripedDrawingMLGuides)};
 const Row kNotchedRightArrow{.name = "NotchedRightArrow",
                              .binary = kNotchedBinary,
                              .binaryCount = Count(kNotchedBinary),
                              .drawingML = kNotchedDrawingML,
                              .drawingMLCount = Count(kNotchedDrawingML),
-                             .compute = NotchedArrow};
+                             .binaryOutline = Polygon(kNotchedWords, kNotchedGuides),
+                             .adjust = NotchedAdjust};
 const Row kLeftUpArrow{.name = "LeftUpArrow",
                        .grid = Grid::ProportionalForDrawingML,
                        .binary = kLeftUpBinary,

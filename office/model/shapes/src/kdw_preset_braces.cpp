@@ -127,22 +127,46 @@ void BlockArcValues(Build& b)
     Store(b, 2, inner);
     Store(b, 3, inner);
 }
+// A binary ring is symmetric about the vertical (its end at 180 less its start, seen on the
+// screen), so its start angle and inner radius are all its guides read: the outer edge from
+// the end back to the start, the inner one out again, as box arcs of the square.
+constexpr _tagCSCalculation kBinaryBlockArcGuides[] = {
+    Eq(20, C(0), Adj(3), C(10800)),  // 0 the inner radius, within the ring
+    Eq(10, C(10800), Adj(1)),        // 1 the start from the centre
+    Eq(9, C(10800), Adj(1)),         // 2
+    Sum(C(10800), Gd(1)),            // 3 the outer start
+    Sum(C(10800), C(0), Gd(1)),      // 4 the outer end
+    Sum(C(10800), Gd(2)),            // 5 both ends' height
+    Eq(10, Gd(0), Adj(1)),           // 6 the inner start from the centre
+    Eq(9, Gd(0), Adj(1)),            // 7
+    Sum(C(10800), Gd(6)),            // 8 the inner start
+    Sum(C(10800), C(0), Gd(6)),      // 9 the inner end
+    Sum(C(10800), Gd(7)),            // 10 both inner ends' height
+    Sum(C(10800), C(0), Gd(0)),      // 11 the inner box
+    Sum(C(10800), Gd(0)),            // 12
+};
+constexpr int32_t kBinaryBlockArcWords[] = {0,     0,     21600, 21600, G(4), G(5),  G(3), G(5),
+                                            G(11), G(11), G(12), G(12), G(8), G(10), G(9), G(10)};
+constexpr _tagShapeSegment kBlockArcSegments[] = {S(kBoxArc, 1), S(kClockwiseBoxArc, 1), S(kClose), S(kEnd)};
 void BlockArcOutline(Build& b)
 {
-    Pen p(b, true);
     const double st = b.shape.adjust[0], en = b.shape.adjust[1];
     double sw = std::fmod(en - st, 360);
     if (sw <= 0) {
         sw += 360;
     }
+    if (!b.drawingML && sw < 360) {
+        return;
+    }
+    Pen p(b, true);
     const double rx = p.w / 2, ry = p.h / 2;
     const double ix = std::clamp(double(b.shape.adjust[2]), 0.0, rx),
                  iy = std::clamp(double(b.shape.adjust[3]), 0.0, ry);
     double x = 0, y = 0;
     OnEllipse(rx, ry, rx, ry, st, x, y);
-    if (!b.drawingML && sw < 360) {
-        // The binary format's list: the outer edge from the end back to the start, the inner
-        // one out again, as box arcs (a whole ring keeps the cubics).
+    if (sw < 360) {
+        // The binary format's list, for both sources: the outer edge from the end back to the
+        // start, the inner one out again, as box arcs (a whole ring keeps the cubics).
         double ex = 0, ey = 0, sx = 0, sy = 0, tx = 0, ty = 0;
         OnEllipse(rx, ry, rx, ry, en, ex, ey);
         OnEllipse(rx, ry, ix, iy, st, sx, sy);
@@ -186,31 +210,14 @@ void EllipseArcValues(Build& b)
     s.adjust[0] = Trunc(start);
     s.adjust[1] = Trunc(end);
 }
-void EllipseArcOutline(Build& b)
-{
-    const int32_t st = b.shape.adjust[0];
-    int32_t sweep = Trunc(double(b.shape.adjust[1]) - st) % 360;
-    if (sweep <= 0) {
-        sweep += 360;
-    }
-    const int32_t arc[] = {10800, 10800, Len(10800), Len(10800), Raw(st), Raw(st + sweep)};
-    int n = 0;
-    for (int32_t v : arc) {
-        b.words[n++] = v;
-    }
-    b.words[n++] = 10800;
-    b.words[n++] = 10800;
-    for (int32_t v : arc) {
-        b.words[n++] = v;
-    }
-    const _tagShapeSegment list[] = {S(kClockwiseAngleArc, 1), S(kNoLine), S(kLine, 1), S(kClose), S(kEnd),
-                                     S(kClockwiseAngleArc, 1), S(kNoFill), S(kEnd)};
-    int k = 0;
-    for (const _tagShapeSegment& e : list) {
-        b.segments[k++] = e;
-    }
-    b.outline = {b.words, static_cast<int16_t>(n / 2), b.segments, static_cast<int16_t>(k), nullptr, 0};
-}
+// The arc's angles: from s1 clockwise to s2, a whole turn on when s2 does not lie past s1.
+constexpr _tagCSCalculation kEllipseArcGuides[] = {Copy(Adj(1)), Sum(Adj(2), C(360)), Sum(Adj(2), C(0), Adj(1)),
+                                                   If(Gd(2), Adj(2), Gd(1))};
+constexpr int32_t kEllipseArcWords[] = {10800, 10800, Len(10800), Len(10800), RawGuide(0), RawGuide(3), 10800,
+                                        10800, 10800, 10800,      Len(10800), Len(10800),  RawGuide(0), RawGuide(3)};
+constexpr _tagShapeSegment kEllipseArcSegments[] = {
+    S(kClockwiseAngleArc, 1), S(kNoLine), S(kLine, 1), S(kClose), S(kEnd),
+    S(kClockwiseAngleArc, 1), S(kNoFill), S(kEnd)};
 
 }  // namespace
 
@@ -234,8 +241,13 @@ const Row kBracePair{.name = "BracePair",
                      .binary = kBracePairBinary,
                      .binaryCount = Count(kBracePairBinary),
                      .compute = BracePairOutline};
-const Row kBlockArc{
-    .name = "BlockArc", .grid = Grid::ProportionalForDrawingML, .adjust = BlockArcValues, .compute = BlockArcOutline};
-const Row kArc{.name = "Arc", .adjust = EllipseArcValues, .compute = EllipseArcOutline};
+const Row kBlockArc{.name = "BlockArc",
+                    .grid = Grid::ProportionalForDrawingML,
+                    .binaryOutline = Shape(kBinaryBlockArcWords, kBlockArcSegments, kBinaryBlockArcGuides),
+                    .adjust = BlockArcValues,
+                    .compute = BlockArcOutline};
+const Row kArc{.name = "Arc",
+               .binaryOutline = Shape(kEllipseArcWords, kEllipseArcSegments, kEllipseArcGuides),
+               .adjust = EllipseArcValues};
 
 }  // namespace kdw_preset

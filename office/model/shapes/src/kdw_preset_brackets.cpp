@@ -30,11 +30,13 @@ constexpr int32_t kTrapezoidBinaryWords[] = {0, 0, 21600, 0, G(1), 21600, G(0), 
 constexpr int32_t kTrapezoidDrawingMLWords[] = {G(0), 0, G(1), 0, 21600, 21600, 0, 21600};
 constexpr DrawingMLAdjust kTrapezoidDrawingML[] = {{0, 0, 25000, Pin::TimesRw, 0, 50000, Base::PerRw, 21600, 100000}};
 
-// The inner points at 45 degrees on the circle of radius 10800 - adj1 (cos 45 as 7071 / 10000).
-constexpr _tagCSCalculation kSeal4Guides[] = {Sum(C(10800), C(0), Adj(1)), MulDiv(Gd(0), C(7071), C(10000)),
-                                              Sum(C(10800), C(0), Gd(1)), Sum(C(10800), Gd(1))};
-constexpr int32_t kSeal4Words[] = {0,     10800, G(2), G(2),  10800, 0,    G(3), G(2), 21600,
-                                   10800, G(3),  G(3), 10800, 21600, G(2), G(3), 0,    10800};
+// The inner points at 45 degrees on the circle of radius 10800 - adj1 about the centre (cos 45
+// as 7071 / 10000).
+constexpr _tagCSCalculation kSeal4Guides[] = {MulDiv(kGridW, C(1), C(2)), Sum(Gd(0), C(0), Adj(1)),
+                                              MulDiv(Gd(1), C(7071), C(10000)), Sum(Gd(0), C(0), Gd(2)),
+                                              Sum(Gd(0), Gd(2))};
+constexpr int32_t kSeal4Words[] = {0,    G(0), G(3), G(3), G(0),  0,    G(4), G(3), 21600,
+                                   G(0), G(4), G(4), G(0), 21600, G(3), G(4), 0,    G(0)};
 constexpr BinaryAdjust kSeal4Binary[] = {{0, 8100}};
 constexpr DrawingMLAdjust kSeal4DrawingML[] = {{0, 0, 12500, Pin::Plain, 0, 50000, Base::One, 10800, 50000, 10800, -1}};
 

@@ -62,9 +62,41 @@ void CloudOutline(Build& b)
 constexpr BinaryAdjust kCloudCalloutBinary[] = {{0, 1350}, {1, 25920}};
 constexpr DrawingMLAdjust kCloudCalloutDrawingML[] = {{0, 0, -20833, Pin::None, 0, 0, Base::One, 21600, 100000, 10800},
                                                       {1, 1, 62500, Pin::None, 0, 0, Base::One, 21600, 100000, 10800}};
-void CloudCalloutOutline(Build& b)
+// In the binary square the bubbles are guides: the cloud's edge towards the tip, the
+// distance from the tip to it, and the bubbles spaced along that line (the biggest by the
+// cloud). The distance is taken with 1 more across, so that a tip on the edge, where the
+// line has no direction, keeps the bubbles at the tip rather than along rounding's noise.
+constexpr _tagCSCalculation kBubbleGuides[] = {
+    Sum(Adj(1), C(0), C(10800)),    // 0 the tip from the centre
+    Sum(Adj(2), C(0), C(10800)),    // 1
+    Eq(18, Gd(0), Gd(1)),           // 2 its angle
+    Eq(21, C(10800), Gd(2)),        // 3 the edge from the centre
+    Eq(19, C(10800), Gd(2)),        // 4
+    Sum(C(10800), Gd(3), Adj(1)),   // 5 the edge from the tip
+    Sum(C(10800), Gd(4), Adj(2)),   // 6
+    Eq(7, Gd(5), Gd(6), C(1)),      // 7 its distance, at least 1
+    Eq(17, Gd(7), C(-6600), C(3)),  // 8 the gap between bubbles
+    Sum(Gd(8), C(1800)),            // 9 the middle bubble from the tip
+    Sum(Gd(8), Gd(8), C(-4800)),    // 10 the big one
+    MulDiv(Gd(9), Gd(5), Gd(7)),    // 11
+    Sum(Gd(11), Adj(1)),            // 12 the middle bubble's centre
+    MulDiv(Gd(9), Gd(6), Gd(7)),    // 13
+    Sum(Gd(13), Adj(2)),            // 14
+    MulDiv(Gd(10), Gd(5), Gd(7)),   // 15
+    Sum(Gd(15), Adj(1)),            // 16 the big bubble's centre
+    MulDiv(Gd(10), Gd(6), Gd(7)),   // 17
+    Sum(Gd(17), Adj(2)),            // 18
+    Copy(Adj(1)),                   // 19 the small bubble at the tip
+    Copy(Adj(2)),                   // 20
+};
+constexpr int32_t kBubbleWords[] = {G(19), G(20), Len(700),  Len(700),  Raw(0), Raw(360),
+                                    G(12), G(14), Len(1200), Len(1200), Raw(0), Raw(360),
+                                    G(16), G(18), Len(1800), Len(1800), Raw(0), Raw(360)};
+constexpr _tagShapeSegment kBubbleSegments[] = {S(kAngleArc, 1), S(kClose),       S(kEnd),   S(kAngleArc, 1), S(kClose),
+                                                S(kEnd),         S(kAngleArc, 1), S(kClose), S(kEnd)};
+// A DrawingML box's bubbles are round in its own aspect, which no guide sees: computed.
+void DrawingMLBubbles(Pen& p, const Build& b)
 {
-    Pen p(b);
     const double hc = p.w / 2, vc = p.h / 2;
     const double xPos = b.shape.adjust[0] * p.w / 21600, yPos = b.shape.adjust[1] * p.h / 21600;
     const double dxPos = xPos - hc, dyPos = yPos - vc;
@@ -77,8 +109,6 @@ void CloudCalloutOutline(Build& b)
     const double g11 = (g8 - p.ss * 6600 / 21600) / 3;
     const double g13 = g11 + big, g20 = p.ss * 4800 / 21600 + 2 * g11;
     const double along = g8 > 0 ? 1 / g8 : 0;
-    CloudArcs(p, false);
-    CloudArcs(p, true);
     const double bubbles[3][3] = {{xPos, yPos, small},
                                   {g13 * g6 * along + xPos, g13 * g7 * along + yPos, middle},
                                   {g20 * g6 * along + xPos, g20 * g7 * along + yPos, big}};
@@ -86,6 +116,17 @@ void CloudCalloutOutline(Build& b)
         p.ellipse(c[0], c[1], c[2], c[2]);
         p.close();
         p.end();
+    }
+}
+void CloudCalloutOutline(Build& b)
+{
+    Pen p(b);
+    CloudArcs(p, false);
+    CloudArcs(p, true);
+    if (b.drawingML) {
+        DrawingMLBubbles(p, b);
+    } else {
+        p.append(Shape(kBubbleWords, kBubbleSegments, kBubbleGuides));
     }
     p.finish();
 }

@@ -21,12 +21,17 @@ constexpr _tagShapeSegment kSnip1Segments[] = {S(kMove, 1), kClosedFigure(4), S(
 constexpr DrawingMLAdjust kSnip1DrawingML[] = {kOfShort(0, 16667)};
 
 constexpr _tagShapeSegment kEightSegments[] = {S(kMove, 1), kClosedFigure(7), S(kClose), S(kEnd)};
-// Two corner sizes: g0 g1 of the first, g2 to g5 of the second.
-constexpr _tagCSCalculation kTwoCornerGuides[] = {Copy(Adj(1)), Sum(kGridW, C(0), Adj(1)), Sum(kGridH, C(0), Adj(1)),
-                                                  Copy(Adj(2)), Sum(kGridW, C(0), Adj(2)), Sum(kGridH, C(0), Adj(2))};
-constexpr int32_t kSnip2SameWords[] = {G(0), 0, G(1), 0, kW, G(0), kW, G(5), G(4), kH, G(3), kH, 0, G(5), 0, G(0)};
+// Two corner sizes: adj1 and w - adj1, adj2, w - adj2 and h - adj2, then h - adj1, which
+// only the diagonal snips read (the same-side ones take the first five).
+constexpr _tagCSCalculation kTwoCornerGuides[] = {Copy(Adj(1)),
+                                                  Sum(kGridW, C(0), Adj(1)),
+                                                  Copy(Adj(2)),
+                                                  Sum(kGridW, C(0), Adj(2)),
+                                                  Sum(kGridH, C(0), Adj(2)),
+                                                  Sum(kGridH, C(0), Adj(1))};
+constexpr int32_t kSnip2SameWords[] = {G(0), 0, G(1), 0, kW, G(0), kW, G(4), G(3), kH, G(2), kH, 0, G(4), 0, G(0)};
 constexpr DrawingMLAdjust kSnip2SameDrawingML[] = {kOfShort(0, 16667), kOfShort(1, 0)};
-constexpr int32_t kSnip2DiagWords[] = {G(0), 0, G(4), 0, kW, G(3), kW, G(2), G(1), kH, G(3), kH, 0, G(5), 0, G(0)};
+constexpr int32_t kSnip2DiagWords[] = {G(0), 0, G(3), 0, kW, G(2), kW, G(5), G(1), kH, G(2), kH, 0, G(4), 0, G(0)};
 constexpr DrawingMLAdjust kSnip2DiagDrawingML[] = {kOfShort(0, 0), kOfShort(1, 16667)};
 
 // The outer rectangle and the inner one the other way round, one sub-path.
@@ -110,15 +115,18 @@ constexpr int32_t kStripeWords[] = {0, G(0), G(0), 0, 21600, 0, 0, 21600};
 constexpr DrawingMLAdjust kTwoInsetsDrawingML[] = {{0, 0, 25000, Pin::TimesRw, 0, 50000, Base::GridShort, 1, 200000},
                                                    {1, 1, 25000, Pin::TimesRw, 0, 50000, Base::GridShort, 1, 100000}};
 void TwoInsets(Build& b) { b.shape.adjust[2] = Trunc(2.0 * b.shape.adjust[0]); }
-constexpr _tagCSCalculation kTwoInsetsGuides[] = {Copy(Adj(3)), Sum(kGridW, C(0), Adj(2))};
-constexpr int32_t kTwoInsetsWords[] = {0, kH, G(0), 0, G(1), 0, kW, kH};
+// The published chain: the half inset, the left inset (twice it, as slot 3 holds it), the
+// right inset and the top's right end.
+constexpr _tagCSCalculation kTwoInsetsGuides[] = {Copy(Adj(1)), Sum(Gd(0), Gd(0)), Copy(Adj(2)),
+                                                  Sum(kGridW, C(0), Gd(2))};
+constexpr int32_t kTwoInsetsWords[] = {0, kH, G(1), 0, G(3), 0, kW, kH};
 
 // The bar: half height adj1 about the middle, half width 73490 / 200000 of the grid.
 constexpr DrawingMLAdjust kMinusDrawingML[] = {{0, 0, 23520, Pin::Plain, 0, 100000, Base::GridH, 1, 200000}};
-constexpr _tagCSCalculation kMinusGuides[] = {
-    MulDiv(kGridH, C(1), C(2)), Sum(Gd(0), C(0), Adj(1)), Sum(Gd(0), Adj(1)), MulDiv(kGridW, C(7349), C(20000)),
-    MulDiv(kGridW, C(1), C(2)), Sum(Gd(4), C(0), Gd(3)),  Sum(Gd(4), Gd(3))};
-constexpr int32_t kMinusWords[] = {G(5), G(1), G(6), G(1), G(6), G(2), G(5), G(2)};
+constexpr _tagCSCalculation kMinusGuides[] = {MulDiv(kGridH, C(1), C(2)), Sum(Gd(0), C(0), Adj(1)),
+                                              Sum(kGridH, C(0), Gd(1)), MulDiv(kGridW, C(2651), C(20000)),
+                                              Sum(kGridW, C(0), Gd(3))};
+constexpr int32_t kMinusWords[] = {G(3), G(1), G(4), G(1), G(4), G(2), G(3), G(2)};
 
 constexpr DrawingMLAdjust kCornerDrawingML[] = {{0, 0, 50000, Pin::TimesRh, 0, 100000},
                                                 {1, 1, 50000, Pin::TimesRw, 0, 100000}};
@@ -128,8 +136,13 @@ constexpr int32_t kCornerWords[] = {0, 0, G(0), 0, G(0), G(1), kW, G(1), kW, kH,
 // 10800 x cos 36 and cos 72 degrees across, 11355 x sin 72 and sin 36 degrees down.
 constexpr int32_t kDecagonWords[] = {0,     10800, 2063,  4126,  7463,  1,     14137, 1,     19537, 4126,
                                      21600, 10800, 19537, 17474, 14137, 21599, 7463,  21599, 2063,  17474};
-constexpr int32_t kHeptagonWords[] = {0,    13891, 2139,  4278,  10800, 0,    19460,
-                                      4278, 21600, 13891, 15606, 21600, 5993, 21600};
+// The heptagon's six x and three y values, the published outline's fixed fractions of the
+// grid (its factors hf 102572 and vf 105210 folded in).
+constexpr _tagCSCalculation kHeptagonGuides[] = {
+    MulDiv(kGridW, C(0), C(21600)),     MulDiv(kGridW, C(2139), C(21600)),  MulDiv(kGridW, C(5993), C(21600)),
+    MulDiv(kGridW, C(15606), C(21600)), MulDiv(kGridW, C(19460), C(21600)), MulDiv(kGridW, C(21600), C(21600)),
+    MulDiv(kGridH, C(4278), C(21600)),  MulDiv(kGridH, C(13891), C(21600)), MulDiv(kGridH, C(21600), C(21600))};
+constexpr int32_t kHeptagonWords[] = {G(0), G(7), G(1), G(6), 10800, 0, G(4), G(6), G(5), G(7), G(3), G(8), G(2), G(8)};
 
 // The plus sign: arms of half width adj1 reaching 73490 / 200000 of the grid each way.
 constexpr DrawingMLAdjust kPlusSignDrawingML[] = {{0, 0, 23520, Pin::Plain, 0, 73490, Base::GridShort, 1, 200000}};
@@ -157,12 +170,15 @@ constexpr _tagShapeSegment kRound1Segments[] = {S(kMove, 1), S(kLine, 1), S(kClo
 constexpr DrawingMLAdjust kTeardropDrawingML[] = {{0, 0, 100000, Pin::Plain, 0, 200000, Base::One, 1, 1}};
 // 10800 x the square root of 2: the drop's point at a = 100000 lies on the box's corner.
 void TeardropReach(Build& b) { b.shape.adjust[0] = Trunc(std::trunc(b.a[0] * 15273.506473629428 / 100000)); }
-constexpr _tagCSCalculation kTeardropGuides[] = {MulDiv(Adj(1), C(7071), C(10000)), Sum(C(10800), Gd(0)),
-                                                 Sum(C(10800), C(0), Gd(0)), Eq(2, C(10800), Gd(1)),
-                                                 Eq(2, C(10800), Gd(2))};
-constexpr int32_t kTeardropWords[] = {10800, 0,     G(3),  0,     G(1),       G(2),       21600,  G(4),
-                                      21600, 10800, 10800, 10800, Len(10800), Len(10800), Raw(0), Raw(270)};
-constexpr _tagShapeSegment kTeardropSegments[] = {S(kMove, 1), S(3, 2), S(kClockwiseAngleArc, 1), S(kClose), S(kEnd)};
+// The centre, the point's offsets along each axis (cos and sin 45 of s1), the point, and the
+// two quadratics' control points halfway between it and the centre lines.
+constexpr _tagCSCalculation kTeardropGuides[] = {
+    MulDiv(kGridW, C(1), C(2)), Eq(10, Adj(1), C(45)), Eq(9, Adj(1), C(45)), Sum(Gd(0), Gd(1)),
+    Sum(Gd(0), C(0), Gd(2)),    Eq(2, Gd(0), Gd(3)),   Eq(2, Gd(0), Gd(4))};
+constexpr int32_t kTeardropWords[] = {G(0),  0,    G(5), 0,    G(3),           G(4),           21600,  G(6),
+                                      21600, G(0), G(0), G(0), GuideLength(0), GuideLength(0), Raw(0), Raw(270)};
+constexpr _tagShapeSegment kTeardropSegments[] = {S(kMove, 1), S(kQuadratic, 2), S(kClockwiseAngleArc, 1), S(kClose),
+                                                  S(kEnd)};
 
 // The equals sign: two bars of height adj1 at adj2 above and below the middle.
 constexpr DrawingMLAdjust kEqualDrawingML[] = {{0, 0, 23520, Pin::Plain, 0, 36745, Base::GridH, 1, 100000}};
@@ -347,7 +363,7 @@ const Row ksnip2SameRect{.name = "snip2SameRect",
                          .grid = Grid::Proportional,
                          .drawingML = kSnip2SameDrawingML,
                          .drawingMLCount = Count(kSnip2SameDrawingML),
-                         .binaryOutline = Shape(kSnip2SameWords, kEightSegments, kTwoCornerGuides)};
+                         .binaryOutline = FirstGuides(Shape(kSnip2SameWords, kEightSegments, kTwoCornerGuides), 5)};
 const Row ksnip2DiagRect{.name = "snip2DiagRect",
                          .drawingMLOnly = true,
                          .grid = Grid::Proportional,
@@ -400,7 +416,8 @@ const Row kcorner{.name = "corner",
                   .drawingMLCount = Count(kCornerDrawingML),
                   .binaryOutline = Shape(kCornerWords, kClosedPolygon<6>, kCornerGuides)};
 const Row kdecagon{.name = "decagon", .drawingMLOnly = true, .binaryOutline = Shape(kDecagonWords, kClosedPolygon<10>)};
-const Row kheptagon{
-    .name = "heptagon", .drawingMLOnly = true, .binaryOutline = Shape(kHeptagonWords, kClosedPolygon<7>)};
+const Row kheptagon{.name = "heptagon",
+                    .drawingMLOnly = true,
+                    .binaryOutline = Shape(kHeptagonWords, kClosedPolygon<7>, kHeptagonGuides)};
 
 }  // namespace kdw_preset

@@ -84,11 +84,6 @@ void Pen::cubic(double x1, double y1, double x2, double y2, double x3, double y3
     y = y3;
 }
 
-void Pen::quad(double x1, double y1, double x2, double y2)
-{
-    cubic(x + 2.0 / 3 * (x1 - x), y + 2.0 / 3 * (y1 - y), x2 + 2.0 / 3 * (x1 - x2), y2 + 2.0 / 3 * (y1 - y2), x2, y2);
-}
-
 void Pen::straightCubic(double px, double py)
 {
     cubic(x + (px - x) / 3, y + (py - y) / 3, x + 2 * (px - x) / 3, y + 2 * (py - y) / 3, px, py);
@@ -197,6 +192,19 @@ void Pen::prefix(const Outline& o)
     std::copy(o.words, o.words + 2 * points_, b_.words);
     segments_ = std::min<int>(o.segmentCount, static_cast<int>(std::size(b_.segments)));
     std::copy(o.segments, o.segments + segments_, b_.segments);
+    guides_ = o.guides;
+    guideCount_ = o.guideCount;
+}
+
+void Pen::append(const Outline& o)
+{
+    const int points = std::min<int>(o.vertexCount, kMaxPoints - points_);
+    std::copy(o.words, o.words + 2 * points, b_.words + 2 * points_);
+    points_ += points;
+    const int room = static_cast<int>(std::size(b_.segments)) - segments_;
+    const int segments = std::min<int>(o.segmentCount, room);
+    std::copy(o.segments, o.segments + segments, b_.segments + segments_);
+    segments_ += segments;
     guides_ = o.guides;
     guideCount_ = o.guideCount;
 }

@@ -21,7 +21,6 @@ public:
     void move(double px, double py);
     void line(double px, double py);
     void cubic(double x1, double y1, double x2, double y2, double x3, double y3);
-    void quad(double x1, double y1, double x2, double y2);
     // A straight piece written as a cubic, where a segment list wants a cubic.
     void straightCubic(double px, double py);
     // A quarter ellipse to (px, py), leaving the current point along x first (the painter
@@ -61,6 +60,9 @@ public:
     void polygon(const double* xy, int count);
     // Starts the outline with a fixed one: its words as they stand, its guides kept.
     void prefix(const Outline& o);
+    // Ends the outline with a fixed one: its words (guide references among them) and
+    // segments as they stand, its guides the outline's.
+    void append(const Outline& o);
     // Points the build's outline at what was written.
     void finish();
 

@@ -1,46 +1,171 @@
 // The ribbons: a centre panel between two ends notched at their outer sides, the panel
-// lowered (Ribbon) or raised (Ribbon2) against the ends by the fold's height. Both sources
-// draw from the panel's left edge x2 and the fold's height dy in the square grid.
+// lowered (Ribbon) or raised (Ribbon2) against the ends by the fold's height dy, the ends'
+// inner corners rounded by w / 32. Both are guide tables in the square grid: the front with
+// its ends, the folds where the ends pass behind the panel (shaded), and the fold lines
+// (stroked, not filled). Quarter turns of the corners and curls are cubics whose control
+// points lie the circle's 0.5523 of the radius along the tangents.
 #include <algorithm>
+#include <array>
+#include <cmath>
 
-#include "kdw_preset_pen.h"
+#include "kdw_preset.h"
 
 namespace kdw_preset {
 
 namespace {
 
-void RibbonOutline(Build& b, double x2, double dy, bool raised)
+constexpr int kKappa = 5523;  // of 10000: a quarter circle's control arm per radius
+
+// Ribbon's guides (lowered panel).
+enum RibbonGuide {
+    kX2,     // the panel's left edge, 0..10800
+    kDy,     // the fold's height, 0..10800
+    kX9,     // the panel's right edge
+    kWd8,    // an end's overlap with the panel
+    kR,      // the corners' radius
+    kC,      // its control arm
+    kX3,     // the left end's inner edge
+    kX6,     // the right end's inner edge
+    kX3R,    // kX3 - kR: where the left corner starts
+    kX3RC,   // its control point
+    kX6R,    // kX6 + kR
+    kX6RC,   // its control point
+    kRC,     // kR - kC
+    kHDy,    // 21600 - kDy: the ends' bottom
+    kNotch,  // the notches' depth, halfway down the ends
+    kX9R,    // kX9 - kR: the panel's bottom corners
+    kX9RC,
+    kHR,   // 21600 - kR
+    kHRC,  // kHR + kC
+    kX2R,  // kX2 + kR
+    kX2RC,
+    kRibbonGuides
+};
+
+constexpr _tagCSCalculation kRibbonGuidesTable[] = {
+    Eq(20, C(0), Adj(1), C(10800)), Eq(20, C(0), Adj(2), C(10800)), Sum(C(21600), C(0), Gd(kX2)),
+    MulDiv(kGridW, C(1), C(8)),     MulDiv(kGridW, C(1), C(32)),    MulDiv(Gd(kR), C(kKappa), C(10000)),
+    Sum(Gd(kX2), Gd(kWd8)),         Sum(Gd(kX9), C(0), Gd(kWd8)),   Sum(Gd(kX3), C(0), Gd(kR)),
+    Sum(Gd(kX3R), Gd(kC)),          Sum(Gd(kX6), Gd(kR)),           Sum(Gd(kX6R), C(0), Gd(kC)),
+    Sum(Gd(kR), C(0), Gd(kC)),      Sum(C(21600), C(0), Gd(kDy)),   MulDiv(Gd(kHDy), C(1), C(2)),
+    Sum(Gd(kX9), C(0), Gd(kR)),     Sum(Gd(kX9R), Gd(kC)),          Sum(C(21600), C(0), Gd(kR)),
+    Sum(Gd(kHR), Gd(kC)),           Sum(Gd(kX2), Gd(kR)),           Sum(Gd(kX2R), C(0), Gd(kC)),
+};
+static_assert(std::size(kRibbonGuidesTable) == kRibbonGuides);
+
+constexpr int32_t kRibbonWords[] = {
+    // The front with its ends.
+    0, 0, G(kX3R), 0, G(kX3RC), 0, G(kX3), G(kRC), G(kX3), G(kR), G(kX3), G(kDy), G(kX6), G(kDy), G(kX6), G(kR), G(kX6),
+    G(kRC), G(kX6RC), 0, G(kX6R), 0, 21600, 0, 18900, G(kNotch), 21600, G(kHDy), G(kX9), G(kHDy), G(kX9), G(kHR),
+    G(kX9), G(kHRC), G(kX9RC), 21600, G(kX9R), 21600, G(kX2R), 21600, G(kX2RC), 21600, G(kX2), G(kHRC), G(kX2), G(kHR),
+    G(kX2), G(kHDy), 0, G(kHDy), 2700, G(kNotch),
+    // The folds: from below each inner corner round to the panel's top corner.
+    G(kX3), G(kR), G(kX2), G(kDy), G(kX6), G(kR), G(kX9), G(kDy),
+    // The fold lines: the panel's edges over the ends.
+    G(kX2), G(kDy), G(kX2), G(kHDy), G(kX9), G(kDy), G(kX9), G(kHDy)};
+
+// The front's segments, the same for both ribbons.
+#define KDW_RIBBON_FRONT                                                                                       \
+    S(kMove, 1), S(kLine, 1), S(kCubic, 1), S(kLine, 3), S(kCubic, 1), S(kLine, 5), S(kCubic, 1), S(kLine, 1), \
+        S(kCubic, 1), S(kLine, 3), S(kClose), S(kEnd)
+#define KDW_RIBBON_FOLD_LINES S(kNoFill), S(kMove, 1), S(kLine, 1), S(kMove, 1), S(kLine, 1), S(kEnd)
+
+constexpr _tagShapeSegment kRibbonSegments[] = {KDW_RIBBON_FRONT, S(kMove, 1), S(kQuadrantY, 1),
+                                                S(kClose),        S(kMove, 1), S(kQuadrantY, 1),
+                                                S(kClose),        S(kEnd),     KDW_RIBBON_FOLD_LINES};
+
+// Ribbon2's guides (raised panel): the front's are Ribbon's mirrored across the middle, and
+// each fold curls round a half ellipse of kR by a quarter of the fold's height.
+enum Ribbon2Guide {
+    kUX2,   // the panel's left edge (binary s1, DrawingML s2)
+    kUFar,  // the fold's far side, 21600 - dy (binary s2, DrawingML s1)
+    kUDy,   // the fold's height
+    kUX9,
+    kUR,
+    kUC,
+    kUX3,
+    kUX6,
+    kUX3R,
+    kUX3RC,
+    kUX6R,
+    kUX6RC,
+    kURC,
+    kUHR,
+    kUHRC,
+    kUNotch,  // halfway down the ends, which stand kUDy lower
+    kUX9R,
+    kUX9RC,
+    kUX2R,
+    kUX2RC,
+    kUQ,    // a quarter of the fold's height: the curl's vertical radius
+    kUCQ,   // its control arm
+    kUY1,   // the fold's top: 21600 - kUQ
+    kUY1C,  // its control point
+    kUY2,   // the curl's top
+    kUY3,   // its middle
+    kUY3A,  // its control points either side
+    kUY3B,
+    kRibbon2Guides
+};
+
+constexpr std::array<_tagCSCalculation, kRibbon2Guides> Ribbon2Guides(int x2Slot, int farSlot)
 {
-    Pen p(b, true);
-    const double w = p.w, h = p.h, wd8 = w / 8, r = w / 32;
-    x2 = std::clamp(x2, 0.0, w / 2);
-    dy = std::clamp(dy, 0.0, h / 2);
-    const double x9 = w - x2, x3 = x2 + wd8, x6 = w - x3, notch = (h - dy) / 2;
-    // Written for the lowered panel; the raised one is its mirror across the middle.
-    auto Y = [&](double y) { return raised ? h - y : y; };
-    auto arc = [&](double st, double sw) { p.arc(r, r, raised ? 360 - st : st, raised ? -sw : sw); };
-    p.move(0, Y(0));
-    p.line(x3 - r, Y(0));
-    arc(270, 90);
-    p.line(x3, Y(dy));
-    p.line(x6, Y(dy));
-    p.line(x6, Y(r));
-    arc(180, 90);
-    p.line(w, Y(0));
-    p.line(w - wd8, Y(notch));
-    p.line(w, Y(h - dy));
-    p.line(x9, Y(h - dy));
-    p.line(x9, Y(h - r));
-    arc(0, 90);
-    p.line(x2 + r, Y(h));
-    arc(90, 90);
-    p.line(x2, Y(h - dy));
-    p.line(0, Y(h - dy));
-    p.line(wd8, Y(notch));
-    p.close();
-    p.end();
-    p.finish();
+    return {{
+        Copy(Adj(x2Slot)),
+        Copy(Adj(farSlot)),
+        Sum(C(21600), C(0), Gd(kUFar)),
+        Sum(C(21600), C(0), Gd(kUX2)),
+        MulDiv(kGridW, C(1), C(32)),
+        MulDiv(Gd(kUR), C(kKappa), C(10000)),
+        Sum(Gd(kUX2), C(2700)),
+        Sum(Gd(kUX9), C(0), C(2700)),
+        Sum(Gd(kUX3), C(0), Gd(kUR)),
+        Sum(Gd(kUX3R), Gd(kUC)),
+        Sum(Gd(kUX6), Gd(kUR)),
+        Sum(Gd(kUX6R), C(0), Gd(kUC)),
+        Sum(Gd(kUR), C(0), Gd(kUC)),
+        Sum(C(21600), C(0), Gd(kUR)),
+        Sum(Gd(kUHR), Gd(kUC)),
+        Eq(2, C(21600), Gd(kUDy)),
+        Sum(Gd(kUX9), C(0), Gd(kUR)),
+        Sum(Gd(kUX9R), Gd(kUC)),
+        Sum(Gd(kUX2), Gd(kUR)),
+        Sum(Gd(kUX2R), C(0), Gd(kUC)),
+        MulDiv(Gd(kUDy), C(1), C(4)),
+        MulDiv(Gd(kUQ), C(kKappa), C(10000)),
+        Sum(C(21600), C(0), Gd(kUQ)),
+        Sum(Gd(kUY1), C(0), Gd(kUCQ)),
+        Sum(Gd(kUY1), C(0), Gd(kUQ)),
+        Sum(Gd(kUY2), C(0), Gd(kUQ)),
+        Sum(Gd(kUY3), Gd(kUCQ)),
+        Sum(Gd(kUY3), C(0), Gd(kUCQ)),
+    }};
 }
+constexpr auto kRibbon2BinaryGuides = Ribbon2Guides(1, 2);
+// A DrawingML build stores the two values the other way round.
+constexpr auto kRibbon2DrawingMLGuides = Ribbon2Guides(2, 1);
+
+constexpr int32_t kRibbon2Words[] = {
+    // The front with its ends.
+    0, 21600, G(kUX3R), 21600, G(kUX3RC), 21600, G(kUX3), G(kUHRC), G(kUX3), G(kUHR), G(kUX3), G(kUFar), G(kUX6),
+    G(kUFar), G(kUX6), G(kUHR), G(kUX6), G(kUHRC), G(kUX6RC), 21600, G(kUX6R), 21600, 21600, 21600, 18900, G(kUNotch),
+    21600, G(kUDy), G(kUX9), G(kUDy), G(kUX9), G(kUR), G(kUX9), G(kURC), G(kUX9RC), 0, G(kUX9R), 0, G(kUX2R), 0,
+    G(kUX2RC), 0, G(kUX2), G(kURC), G(kUX2), G(kUR), G(kUX2), G(kUDy), 0, G(kUDy), 2700, G(kUNotch),
+    // The left fold: down the end's inner edge, round its corner, across and round the curl.
+    G(kUX3), G(kUY1), G(kUX3), G(kUY1C), G(kUX3RC), G(kUY2), G(kUX3R), G(kUY2), G(kUX2R), G(kUY2), G(kUX2RC), G(kUY2),
+    G(kUX2), G(kUY3A), G(kUX2), G(kUY3), G(kUX2), G(kUY3B), G(kUX2RC), G(kUFar), G(kUX2R), G(kUFar), G(kUX3), G(kUFar),
+    // The right fold, its mirror.
+    G(kUX6), G(kUY1), G(kUX6), G(kUY1C), G(kUX6RC), G(kUY2), G(kUX6R), G(kUY2), G(kUX9R), G(kUY2), G(kUX9RC), G(kUY2),
+    G(kUX9), G(kUY3A), G(kUX9), G(kUY3), G(kUX9), G(kUY3B), G(kUX9RC), G(kUFar), G(kUX9R), G(kUFar), G(kUX6), G(kUFar),
+    // The fold lines.
+    G(kUX2), G(kUFar), G(kUX2), G(kUDy), G(kUX9), G(kUFar), G(kUX9), G(kUDy)};
+
+#define KDW_RIBBON2_FOLD S(kMove, 1), S(kCubic, 1), S(kLine, 1), S(kCubic, 2), S(kLine, 1), S(kClose), S(kEnd)
+constexpr _tagShapeSegment kRibbon2Segments[] = {KDW_RIBBON_FRONT, KDW_RIBBON2_FOLD, KDW_RIBBON2_FOLD,
+                                                 KDW_RIBBON_FOLD_LINES};
+#undef KDW_RIBBON2_FOLD
+#undef KDW_RIBBON_FOLD_LINES
+#undef KDW_RIBBON_FRONT
 
 // Ribbon: s1 the panel's left edge, s2 (and s3) the fold's height.
 constexpr BinaryAdjust kRibbonBinary[] = {{0, 5400}, {1, 2700}};
@@ -49,32 +174,24 @@ void RibbonValues(Build& b)
     if (!b.drawingML) {
         return;
     }
-    const double a1 = PinTo(Given(b, 0, 16667), 0, 33333);
-    const double a2 = PinTo(Given(b, 1, 50000), 25000, 75000);
-    Store(b, 0, (21600 - std::trunc(a2 * 21600 / 100000)) / 2);
-    Store(b, 1, a1 * 21600 / 100000);
+    const double a1 = PinTo(b.given(0) ? b.a[0] : 16667, 0, 33333);
+    const double a2 = PinTo(b.given(1) ? b.a[1] : 50000, 25000, 75000);
+    b.shape.adjust[0] = Trunc((21600 - std::trunc(a2 * 21600 / 100000)) / 2);
+    b.shape.adjust[1] = Trunc(a1 * 21600 / 100000);
     b.shape.adjust[2] = b.shape.adjust[1];
 }
-void Ribbon(Build& b) { RibbonOutline(b, b.shape.adjust[0], b.shape.adjust[1], false); }
 
-// Ribbon2: binary s1 the panel's left edge and s2 the fold's far y; a DrawingML build
-// stores them the other way round.
+// Ribbon2: binary s1 the panel's left edge and s2 the fold's far side; a DrawingML build
+// stores them the other way round, both within the binary clamps' ranges.
 constexpr BinaryAdjust kRibbon2Binary[] = {{0, 5400, true, 2700, 8100}, {1, 18900, true, 14400, 21600}};
 void Ribbon2Values(Build& b)
 {
     if (!b.drawingML) {
         return;
     }
-    const double a1 = Given(b, 0, 16667), a2 = Given(b, 1, 50000);
-    Store(b, 0, a1 < 0 ? 21600 : 21600 - std::trunc(std::min(a1, 33333.0) * 21600 / 100000));
-    Store(b, 1, (21600 - (a2 < 25000 ? 5400 : std::trunc(std::min(a2, 75000.0) * 21600 / 100000))) / 2);
-}
-void Ribbon2(Build& b)
-{
-    const KDWShape& s = b.shape;
-    const double x2 = b.drawingML ? s.adjust[1] : s.adjust[0];
-    const double far = b.drawingML ? s.adjust[0] : s.adjust[1];
-    RibbonOutline(b, x2, 21600 - far, true);
+    const double a1 = b.given(0) ? b.a[0] : 16667, a2 = b.given(1) ? b.a[1] : 50000;
+    b.shape.adjust[0] = Trunc(a1 < 0 ? 21600 : 21600 - std::trunc(std::min(a1, 33333.0) * 21600 / 100000));
+    b.shape.adjust[1] = Trunc((21600 - (a2 < 25000 ? 5400 : std::trunc(std::min(a2, 75000.0) * 21600 / 100000))) / 2);
 }
 
 constexpr int32_t kRibbonShading[] = {3};
@@ -84,14 +201,15 @@ constexpr int32_t kRibbonShading[] = {3};
 const Row kRibbon{.name = "Ribbon",
                   .binary = kRibbonBinary,
                   .binaryCount = Count(kRibbonBinary),
+                  .binaryOutline = Shape(kRibbonWords, kRibbonSegments, kRibbonGuidesTable),
                   .shading = kRibbonShading,
                   .shadingCount = Count(kRibbonShading),
-                  .adjust = RibbonValues,
-                  .compute = Ribbon};
+                  .adjust = RibbonValues};
 const Row kRibbon2{.name = "Ribbon2",
                    .binary = kRibbon2Binary,
                    .binaryCount = Count(kRibbon2Binary),
-                   .adjust = Ribbon2Values,
-                   .compute = Ribbon2};
+                   .binaryOutline = ShapeOf(kRibbon2Words, kRibbon2Segments, kRibbon2BinaryGuides),
+                   .drawingMLOutline = ShapeOf(kRibbon2Words, kRibbon2Segments, kRibbon2DrawingMLGuides),
+                   .adjust = Ribbon2Values};
 
 }  // namespace kdw_preset

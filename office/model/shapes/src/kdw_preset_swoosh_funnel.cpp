@@ -10,34 +10,67 @@ namespace {
 
 constexpr double kSwooshRadians = 3.141592653589793 / 180;
 
-// The swoosh: two quadratics from the bottom-left corner up to the head at the right; slot
-// 1 the head's shaft thickness (of the height), slot 2 the head's length.
-void SwooshOutline(Build& b)
+// The swoosh: two quadratics from the bottom-left corner up to the head at the right, as the
+// published outline's guide chain; slot 1 the head's shaft thickness (of the height), slot 2
+// the head's length (of the shorter side).
+void SwooshValues(Build& b)
 {
-    Pen p(b, true);
     const double given1 = Given(b, 0, 25000);
     const double a1 = PinTo(given1 <= 0 ? 1 : given1, 1, 75000);
-    const double a2 = PinTo(Given(b, 1, 16667), 0, std::trunc(70000 * p.w / p.ss));
-    Store(b, 0, p.h * a1 / 100000);
-    Store(b, 1, p.ss * a2 / 100000);
-    const double ad1 = b.shape.adjust[0], ad2 = b.shape.adjust[1];
-    const double ssd8 = p.ss / 8, alfa = 90.0 / 14 * kSwooshRadians;
-    const double xB = p.w - ad2, yB = ssd8;
-    const double dx0 = ssd8 * std::tan(alfa), xC = xB - dx0;
-    const double yF = yB + ad1, xF = xB + ad1 * std::tan(alfa);
-    const double xE = xF + dx0, yE = yF + ssd8;
-    const double yD = yE / 2 - p.h / 20;
-    p.move(0, p.h);
-    p.quad(p.w / 6, p.h / 3, xB, yB);
-    p.line(xC, 0);
-    p.line(p.w, yD);
-    p.line(xE, yE);
-    p.line(xF, yF);
-    p.quad(p.w / 4, yF + p.h / 12, 0, p.h);
-    p.close();
-    p.end();
-    p.finish();
+    const double a2 = PinTo(Given(b, 1, 16667), 0, std::trunc(70000.0 * b.gridW / b.gridShort));
+    Store(b, 0, double(b.gridH) * a1 / 100000);
+    Store(b, 1, double(b.gridShort) * a2 / 100000);
 }
+enum SwooshGuide {
+    kSwSs,
+    kSwSsd8,
+    kSwHd6,
+    kSwXB,
+    kSwAlfa,
+    kSwDx0,
+    kSwXC,
+    kSwDx1,
+    kSwYF,
+    kSwXF,
+    kSwXE,
+    kSwYE,
+    kSwDy2,
+    kSwDy22,
+    kSwDy3,
+    kSwYD,
+    kSwDy4,
+    kSwYP1,
+    kSwXP1,
+    kSwDy5,
+    kSwYP2,
+    kSwXP2
+};
+constexpr _tagCSCalculation kSwooshGuides[] = {Eq(4, kGridW, kGridH),
+                                               MulDiv(Gd(kSwSs), C(1), C(8)),
+                                               MulDiv(kGridH, C(1), C(6)),
+                                               Sum(kGridW, C(0), Adj(2)),
+                                               MulDiv(C(90), C(1), C(14)),
+                                               Eq(22, Gd(kSwSsd8), Gd(kSwAlfa)),
+                                               Sum(Gd(kSwXB), C(0), Gd(kSwDx0)),
+                                               Eq(22, Adj(1), Gd(kSwAlfa)),
+                                               Sum(Gd(kSwSsd8), Adj(1)),
+                                               Sum(Gd(kSwXB), Gd(kSwDx1)),
+                                               Sum(Gd(kSwXF), Gd(kSwDx0)),
+                                               Sum(Gd(kSwYF), Gd(kSwSsd8)),
+                                               Copy(Gd(kSwYE)),
+                                               MulDiv(Gd(kSwDy2), C(1), C(2)),
+                                               MulDiv(kGridH, C(1), C(20)),
+                                               Sum(Gd(kSwDy22), C(0), Gd(kSwDy3)),
+                                               Copy(Gd(kSwHd6)),
+                                               Sum(Gd(kSwHd6), Gd(kSwDy4)),
+                                               MulDiv(kGridW, C(1), C(6)),
+                                               MulDiv(Gd(kSwHd6), C(1), C(2)),
+                                               Sum(Gd(kSwYF), Gd(kSwDy5)),
+                                               MulDiv(kGridW, C(1), C(4))};
+constexpr int32_t kSwooshWords[] = {0,        kH,       G(kSwXP1), G(kSwYP1), G(kSwXB), G(kSwSsd8), G(kSwXC),  0, kW,
+                                    G(kSwYD), G(kSwXE), G(kSwYE),  G(kSwXF),  G(kSwYF), G(kSwXP2),  G(kSwYP2), 0, kH};
+constexpr _tagShapeSegment kSwooshSegments[] = {S(kMove, 1),      S(kQuadratic, 1), S(kLine, 4),
+                                                S(kQuadratic, 1), S(kClose),        S(kEnd)};
 
 // The funnel: the spout's half ellipse, up to the rim (an ellipse of the top half's height)
 // open at the front, against the screen's clock, then the rim's inside the other way round
@@ -237,8 +270,12 @@ void LeftCircularArrow(Build& b)
 }  // namespace
 
 // A short head's far corner passes the right edge, as the preset's own does.
-const Row kswooshArrow{
-    .name = "swooshArrow", .drawingMLOnly = true, .grid = Grid::Proportional, .compute = SwooshOutline, .reach = 300};
+const Row kswooshArrow{.name = "swooshArrow",
+                       .drawingMLOnly = true,
+                       .grid = Grid::Proportional,
+                       .binaryOutline = Shape(kSwooshWords, kSwooshSegments, kSwooshGuides),
+                       .adjust = SwooshValues,
+                       .reach = 300};
 const Row kFunnel{.name = "Funnel", .drawingMLOnly = true, .grid = Grid::Proportional, .compute = FunnelOutline};
 const Row kCircularArrow{.name = "CircularArrow", .grid = Grid::ProportionalForDrawingML, .compute = CircularArrow};
 const Row kleftCircularArrow{

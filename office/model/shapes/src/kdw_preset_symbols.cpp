@@ -1,4 +1,4 @@
-// Signs and simple figures: the sun, the dodecagon, the multiplication and not-equal signs,
+// Signs and simple figures: the dodecagon, the multiplication and not-equal signs,
 // the can, the waves and the elliptic callout, written with the pen.
 #include <algorithm>
 #include <cmath>
@@ -11,78 +11,72 @@ namespace {
 
 constexpr double kSymbolDegree = 3.141592653589793 / 180;
 
-// The sun: eight rays about a disc, from the disc's inset s1 (grid units, both sources).
-constexpr BinaryAdjust kSunBinary[] = {{0, 5400, true, 2700, 10125}};
-void SunInset(Build& b)
-{
-    if (b.drawingML) {
-        const double a = Given(b, 0, 25000);
-        Store(b, 0, a < 12500 ? 2700 : std::min(a, 46875.0) * 21600 / 100000);
-    }
-}
-// The rays' corners in 1/100000 of the box, from the disc's radius g0 (the preset's own
-// guides, named as there).
-void SunOutline(Build& b)
-{
-    Pen p(b, true);
-    const double a = b.shape.adjust[0] * 100000.0 / 21600;
-    const double g0 = 50000 - a;
-    const double g1 = g0 * 30274 / 32768, g2 = g0 * 12540 / 32768;
-    const double g5 = 50000 - g1, g6 = 50000 - g2;
-    const double g10 = g5 * 3 / 4, g11 = g6 * 3 / 4;
-    const double g12 = g10 + 3662, g13 = g11 + 3662, g14 = g11 + 12500;
-    const double g15 = 100000 - g10, g16 = 100000 - g12, g17 = 100000 - g13, g18 = 100000 - g14;
-    auto X = [&](double g) { return p.w * g / 100000; };
-    auto Y = [&](double g) { return p.h * g / 100000; };
-    const double ox1 = p.w * 18436 / 21600, oy1 = p.h * 3163 / 21600, ox2 = p.w * 3163 / 21600,
-                 oy2 = p.h * 18436 / 21600;
-    const double rays[8][6] = {
-        {p.w, p.h / 2, X(g15), Y(g18), X(g15), Y(g14)}, {ox1, oy1, X(g16), Y(g13), X(g17), Y(g12)},
-        {p.w / 2, 0, X(g18), Y(g10), X(g14), Y(g10)},   {ox2, oy1, X(g13), Y(g12), X(g12), Y(g13)},
-        {0, p.h / 2, X(g10), Y(g14), X(g10), Y(g18)},   {ox2, oy2, X(g12), Y(g17), X(g13), Y(g16)},
-        {p.w / 2, p.h, X(g14), Y(g15), X(g18), Y(g15)}, {ox1, oy2, X(g17), Y(g16), X(g16), Y(g17)}};
-    for (const auto& r : rays) {
-        p.move(r[0], r[1]);
-        p.line(r[2], r[3]);
-        p.line(r[4], r[5]);
-        p.close();
-        p.end();
-    }
-    p.ellipse(p.w / 2, p.h / 2, X(g0), Y(g0));
-    p.close();
-    p.end();
-    p.finish();
-}
-
 constexpr int32_t kDodecagonWords[] = {0,     7906,  2894,  2894,  7906,  0,     13694, 0,
                                        18706, 2894,  21600, 7906,  21600, 13694, 18706, 18706,
                                        13694, 21600, 7906,  21600, 2894,  18706, 0,     13694};
 
 // The multiplication sign: two bars of thickness adj1 along the box's diagonals.
-void MultiplyOutline(Build& b)
-{
-    Pen p(b, true);
-    const double a1 = PinTo(Given(b, 0, 23520), 0, 51965);
-    Store(b, 0, p.ss * a1 / 100000);
-    const double th = b.shape.adjust[0];
-    const double a = std::atan2(p.h, p.w);
-    const double sa = std::sin(a), ca = std::cos(a), ta = std::tan(a);
-    const double dl = std::hypot(p.w, p.h);
-    const double lM = dl - dl * 51965 / 100000;
-    const double xM = ca * lM / 2, yM = sa * lM / 2;
-    const double xA = xM - sa * th / 2, yA = yM + ca * th / 2;
-    const double xB = xM + sa * th / 2, yB = yM - ca * th / 2;
-    const double hc = p.w / 2, vc = p.h / 2;
-    const double yC = (hc - xB) * ta + yB;
-    const double xD = p.w - xB, xE = p.w - xA;
-    const double xFE = (vc - yA) / ta;
-    const double xF = xE - xFE, xL = xA + xFE;
-    const double yG = p.h - yA, yH = p.h - yB, yI = p.h - yC;
-    const double xy[] = {xA, yA, xB, yB, hc, yC, xD, yB, xE, yA, xF, vc,
-                         xE, yG, xD, yH, hc, yI, xB, yH, xA, yG, xL, vc};
-    p.figure(xy, 12);
-    p.finish();
-}
+// The multiplication sign: two bars of thickness s1 along the grid's diagonals, their ends
+// cut square 51965 / 100000 of the diagonal apart, as a guide table.
+enum MultiplyGuide {
+    kMulSin,  // of the diagonal's angle
+    kMulCos,
+    kMulDiagonal,
+    kMulRest,  // what the bars leave of the diagonal
+    kMulXM,
+    kMulYM,
+    kMulDxAM,
+    kMulDyAM,
+    kMulXA,
+    kMulYA,
+    kMulXB,
+    kMulYB,
+    kMulHc,
+    kMulVc,
+    kMulXBC,
+    kMulYBC,
+    kMulYC,
+    kMulXD,
+    kMulXE,
+    kMulYFE,
+    kMulXFE,
+    kMulXF,
+    kMulXL,
+    kMulYG,
+    kMulYH,
+    kMulYI
+};
+constexpr _tagCSCalculation kMultiplyGuides[] = {Eq(12, C(1), kGridW, kGridH),
+                                                 Eq(11, C(1), kGridW, kGridH),
+                                                 Eq(7, kGridW, kGridH),
+                                                 MulDiv(Gd(kMulDiagonal), C(9607), C(20000)),  // 1 - 0.51965
+                                                 MulDiv(Gd(kMulCos), Gd(kMulRest), C(2)),
+                                                 MulDiv(Gd(kMulSin), Gd(kMulRest), C(2)),
+                                                 MulDiv(Gd(kMulSin), Adj(1), C(2)),
+                                                 MulDiv(Gd(kMulCos), Adj(1), C(2)),
+                                                 Sum(Gd(kMulXM), C(0), Gd(kMulDxAM)),
+                                                 Sum(Gd(kMulYM), Gd(kMulDyAM)),
+                                                 Sum(Gd(kMulXM), Gd(kMulDxAM)),
+                                                 Sum(Gd(kMulYM), C(0), Gd(kMulDyAM)),
+                                                 MulDiv(kGridW, C(1), C(2)),
+                                                 MulDiv(kGridH, C(1), C(2)),
+                                                 Sum(Gd(kMulHc), C(0), Gd(kMulXB)),
+                                                 MulDiv(Gd(kMulXBC), kGridH, kGridW),  // times the diagonal's tangent
+                                                 Sum(Gd(kMulYBC), Gd(kMulYB)),
+                                                 Sum(kGridW, C(0), Gd(kMulXB)),
+                                                 Sum(kGridW, C(0), Gd(kMulXA)),
+                                                 Sum(Gd(kMulVc), C(0), Gd(kMulYA)),
+                                                 MulDiv(Gd(kMulYFE), kGridW, kGridH),
+                                                 Sum(Gd(kMulXE), C(0), Gd(kMulXFE)),
+                                                 Sum(Gd(kMulXA), Gd(kMulXFE)),
+                                                 Sum(kGridH, C(0), Gd(kMulYA)),
+                                                 Sum(kGridH, C(0), Gd(kMulYB)),
+                                                 Sum(kGridH, C(0), Gd(kMulYC))};
+constexpr int32_t kMultiplyWords[] = {G(kMulXA), G(kMulYA), G(kMulXB), G(kMulYB), G(kMulHc), G(kMulYC),
+                                      G(kMulXD), G(kMulYB), G(kMulXE), G(kMulYA), G(kMulXF), G(kMulVc),
+                                      G(kMulXE), G(kMulYG), G(kMulXD), G(kMulYH), G(kMulHc), G(kMulYI),
+                                      G(kMulXB), G(kMulYH), G(kMulXA), G(kMulYG), G(kMulXL), G(kMulVc)};
+constexpr DrawingMLAdjust kMultiplyDrawingML[] = {{0, 0, 23520, Pin::Plain, 0, 51965}};
 
 // The not-equal sign: the equals sign's two bars crossed by a slanted bar at adj2 degrees.
 void NotEqualOutline(Build& b)
@@ -125,26 +119,74 @@ void NotEqualOutline(Build& b)
 constexpr BinaryAdjust kCanBinary[] = {{0, 5400}};
 constexpr DrawingMLAdjust kCanDrawingML[] = {{0, 0, 25000, Pin::TimesRh, 0, 50000, Base::PerRh, 21600, 100000}};
 constexpr int32_t kCanShading[] = {1};
-void CanOutline(Build& b)
-{
-    Pen p(b, true);
-    const double y1 = b.shape.adjust[0] / 2.0, y3 = p.h - y1, rx = p.w / 2;
-    // The body from the rim's front point: the rim's right quarter, the right side, the
-    // bottom, the left side and the rim's left quarter.
-    p.move(rx, 2 * y1);
-    p.arc(rx, y1, 90, -90);
-    p.line(p.w, y3);
-    p.arc(rx, y1, 0, 180);
-    p.line(0, y1);
-    p.arc(rx, y1, 180, -90);
-    p.close();
-    p.end();
-    p.move(0, y1);
-    p.arc(rx, y1, 180, 360);
-    p.close();
-    p.end();
-    p.finish();
-}
+// The can's guide table: the rim an ellipse of half height s1 / 2 about the middle, its
+// quarters cubics whose control arms are 0.5523 of the radii (4835 and 16765 across).
+enum CanGuide { kCanY1, kCanArm, kCanBelow, kCanAbove, kCanRimFront, kCanY3, kCanBottomArm, kCanMiddle };
+constexpr _tagCSCalculation kCanGuides[] = {MulDiv(Adj(1), C(1), C(2)),   MulDiv(Gd(kCanY1), C(5523), C(10000)),
+                                            Sum(Gd(kCanY1), Gd(kCanArm)), Sum(Gd(kCanY1), C(0), Gd(kCanArm)),
+                                            Sum(Gd(kCanY1), Gd(kCanY1)),  Sum(kGridH, C(0), Gd(kCanY1)),
+                                            Sum(Gd(kCanY3), Gd(kCanArm)), MulDiv(kGridW, C(1), C(2))};
+// The body from the rim's front point: the rim's right quarter, the right side, the bottom,
+// the left side and the rim's left quarter; then the rim, from its left round.
+constexpr int32_t kCanWords[] = {G(kCanMiddle),
+                                 G(kCanRimFront),
+                                 16765,
+                                 G(kCanRimFront),
+                                 21600,
+                                 G(kCanBelow),
+                                 21600,
+                                 G(kCanY1),
+                                 21600,
+                                 G(kCanY3),
+                                 21600,
+                                 G(kCanBottomArm),
+                                 16765,
+                                 21600,
+                                 G(kCanMiddle),
+                                 21600,
+                                 4835,
+                                 21600,
+                                 0,
+                                 G(kCanBottomArm),
+                                 0,
+                                 G(kCanY3),
+                                 0,
+                                 G(kCanY1),
+                                 0,
+                                 G(kCanBelow),
+                                 4835,
+                                 G(kCanRimFront),
+                                 G(kCanMiddle),
+                                 G(kCanRimFront),
+                                 0,
+                                 G(kCanY1),
+                                 0,
+                                 G(kCanAbove),
+                                 4835,
+                                 0,
+                                 G(kCanMiddle),
+                                 0,
+                                 16765,
+                                 0,
+                                 21600,
+                                 G(kCanAbove),
+                                 21600,
+                                 G(kCanY1),
+                                 21600,
+                                 G(kCanBelow),
+                                 16765,
+                                 G(kCanRimFront),
+                                 G(kCanMiddle),
+                                 G(kCanRimFront),
+                                 4835,
+                                 G(kCanRimFront),
+                                 0,
+                                 G(kCanBelow),
+                                 0,
+                                 G(kCanY1)};
+constexpr _tagShapeSegment kCanSegments[] = {S(kMove, 1), S(kCubic, 1), S(kLine, 1), S(kCubic, 2),
+                                             S(kLine, 1), S(kCubic, 1), S(kClose),   S(kEnd),
+                                             S(kMove, 1), S(kCubic, 4), S(kClose),   S(kEnd)};
 
 // The wave: slot 1 the amplitude, slot 2 the horizontal shift about 10800.
 constexpr BinaryAdjust kWaveBinary[] = {{0, 2809, true, 0, 4460}, {1, 10800, true, 8640, 12960}};
@@ -221,14 +263,14 @@ void WedgeEllipseOutline(Build& b)
 
 }  // namespace
 
-const Row kSun{
-    .name = "Sun", .binary = kSunBinary, .binaryCount = Count(kSunBinary), .adjust = SunInset, .compute = SunOutline};
 const Row kdodecagon{.name = "dodecagon", .drawingMLOnly = true, .binaryOutline = Polygon(kDodecagonWords)};
 // The thickest bars' corners pass the sides of a narrow box, as the preset's do.
 const Row kmathMultiply{.name = "mathMultiply",
                         .drawingMLOnly = true,
                         .grid = Grid::Proportional,
-                        .compute = MultiplyOutline,
+                        .drawingML = kMultiplyDrawingML,
+                        .drawingMLCount = Count(kMultiplyDrawingML),
+                        .binaryOutline = Shape(kMultiplyWords, kClosedPolygon<12>, kMultiplyGuides),
                         .reach = 400};
 const Row kmathNotEqual{
     .name = "mathNotEqual", .drawingMLOnly = true, .grid = Grid::Proportional, .compute = NotEqualOutline};
@@ -237,9 +279,9 @@ const Row kCan{.name = "Can",
                .binaryCount = Count(kCanBinary),
                .drawingML = kCanDrawingML,
                .drawingMLCount = Count(kCanDrawingML),
+               .binaryOutline = Shape(kCanWords, kCanSegments, kCanGuides),
                .shading = kCanShading,
-               .shadingCount = Count(kCanShading),
-               .compute = CanOutline};
+               .shadingCount = Count(kCanShading)};
 const Row kWave{.name = "Wave",
                 .binary = kWaveBinary,
                 .binaryCount = Count(kWaveBinary),

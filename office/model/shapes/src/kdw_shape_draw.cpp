@@ -6,6 +6,7 @@
 #include "ebase/tq_units.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "ebase/tq_alloc.h"
@@ -174,45 +175,74 @@ private:
         Advance(uint64_t{3} * n);
     }
 
-    // Each quadratic continues from the current point: the run starts at the point before
-    // s, or at the current point when the list starts here; without either it is skipped.
+    // The cubic that is the quadratic from `from` over `control` to `to`: its control points
+    // two thirds of the way from each end towards the quadratic's.
+    template <class Point>
+    static void ExactCubic(const Point& from, const Point& control, const Point& to, Point* out)
+    {
+        const auto towards = [](int32_t end, int32_t c) {
+            return static_cast<int32_t>(std::lround(end + 2.0 * (static_cast<double>(c) - end) / 3));
+        };
+        out[0].x = towards(from.x, control.x);
+        out[0].y = towards(from.y, control.y);
+        out[1].x = towards(to.x, control.x);
+        out[1].y = towards(to.y, control.y);
+        out[2] = to;
+    }
+
+    // Each quadratic continues from the point before s, or from the current point when the
+    // list starts here; without either it is skipped. The cubics are made in twips where the
+    // points are, so that only their device points are rounded to whole pixels.
     void Quadratics(uint16_t n)
     {
-        int got = 0;
-        tagBPoint* p = nullptr;
         if (s_ > 0) {
-            s_ -= 1;
-            p = Run(uint32_t{2} * n + 1, got);
-            s_ += 1;
+            QuadraticsInTwips(n);
         } else if (hasPoint_) {
-            p = Run(uint32_t{2} * n, got);
-            if (p != nullptr && scratch_.InsertAt(0, current_) != 0) {
-                p = scratch_.at(0);
-                got += 1;
-            } else {
-                p = nullptr;
-            }
-        }
-        if (p != nullptr && got >= 3) {
-            BPointArray cubic;
-            int count = got;
-            if (cubic.MakeBezierControlPointsEx(count, p) != 0 && count > 1) {
-                int run = count - 1;
-                run -= run % 3;
-                if (run > 0) {
-                    BArray<tagBPoint> points;
-                    if (points.resize(static_cast<uint32_t>(run)) != 0) {
-                        for (int i = 0; i < run; ++i) {
-                            const BPoint q = cubic.point(static_cast<uint32_t>(i + 1));
-                            points[i] = tagBPoint{q.x, q.y};
-                        }
-                        dc_->polyBezierTo(points.at(0), run);
-                        Note(points[run - 1]);
-                    }
-                }
-            }
+            QuadraticsFromTheCurrentPoint(n);
         }
         Advance(uint64_t{2} * n);
+    }
+
+    void QuadraticsInTwips(uint16_t n)
+    {
+        const BPointArray& twips = shape_.points;
+        const uint32_t from = s_ - 1;
+        const uint32_t after = from < twips.count() ? twips.count() - from - 1 : 0;
+        const uint32_t pieces = std::min<uint32_t>(n, after / 2);
+        BPointArray cubics;
+        if (pieces == 0 || cubics.resize(3 * pieces) == 0) {
+            return;
+        }
+        BPoint start = twips.point(from);
+        for (uint32_t i = 0; i < pieces; ++i) {
+            const BPoint end = twips.point(from + 2 + 2 * i);
+            ExactCubic(start, twips.point(from + 1 + 2 * i), end, cubics.at(3 * i));
+            start = end;
+        }
+        int got = static_cast<int>(3 * pieces);
+        if (tagBPoint* p = twipsToDevicePoints(view_, cubics, 0, got, scratch_, offset_)) {
+            dc_->polyBezierTo(p, got);
+            Note(p[got - 1]);
+        }
+    }
+
+    void QuadraticsFromTheCurrentPoint(uint16_t n)
+    {
+        int got = 0;
+        tagBPoint* p = Run(uint32_t{2} * n, got);
+        if (p == nullptr || scratch_.InsertAt(0, current_) == 0) {
+            return;
+        }
+        p = scratch_.at(0);
+        const int pieces = got / 2;
+        BArray<tagBPoint> points;
+        if (pieces > 0 && points.resize(static_cast<uint32_t>(3 * pieces)) != 0) {
+            for (int i = 0; i < pieces; ++i) {
+                ExactCubic(p[2 * i], p[2 * i + 1], p[2 * i + 2], points.at(static_cast<uint32_t>(3 * i)));
+            }
+            dc_->polyBezierTo(points.at(0), 3 * pieces);
+            Note(points[3 * pieces - 1]);
+        }
     }
 
     void Moves(uint16_t n)
@@ -249,8 +279,10 @@ private:
             const auto start = static_cast<float>(angles.x);
             const auto end = static_cast<float>(angles.y);
             if ((int64_t{angles.x} - angles.y) % 360 == 0) {
+                // A whole ellipse is a closed figure of its own: a close after it must not
+                // close a figure the context still holds from an earlier sub-path.
                 dc_->ellipse(box.left, box.top, box.right, box.bottom);
-                hasPoint_ = true;
+                hasPoint_ = false;
                 continue;
             }
             const double cx = (static_cast<double>(box.left) + box.right) / 2;

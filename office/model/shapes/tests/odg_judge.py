@@ -11,8 +11,8 @@ its line, has `soffice --headless --convert-to pdf` make a PDF of it, rasterises
 
 The ODF is written from the geometry model alone: guide operations become formulas,
 references the formula names (scaleX is logwidth/width), vertex words their coordinates,
-segments path commands. Quadratics and quadrants are written as the cubics the model
-defines them to be, arcs as arcs through their ray points. The box lies at (OFFSET, OFFSET)
+segments path commands. Quadratics are written as ODF's own quadratic curves, quadrants as
+the cubics the model defines them to be, arcs as arcs through their ray points. The box lies at (OFFSET, OFFSET)
 pixels, so the coordinates that are not relative to the box are moved by it.
 
 KIND says what a geometry is: 3 straight edges between vertices that lie on whole pixels
@@ -258,9 +258,7 @@ def path(odf, words, segments):
             out.append("C " + " ".join(f"{x} {y}" for x, y in tokens[s:s + 3 * n]))
             s += 3 * n
         elif kind == 3:
-            for i in range(n):
-                p, q, e = values[s - 1 + 2 * i], values[s + 2 * i], values[s + 2 * i + 1]
-                out.append(f"C {fmt(half(p, q))} {fmt(half(e, q))} {fmt(e)}")
+            out.append("Q " + " ".join(f"{x} {y}" for x, y in tokens[s:s + 2 * n]))
             s += 2 * n
         elif kind == 4:
             out.append("M " + " ".join(f"{x} {y}" for x, y in tokens[s:s + n]))

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -180,7 +181,7 @@ const Preset kPresets[] = {
         kCloudInnerArc kCloudInnerArc kCloudInnerArc kCloudInnerArc kCloudInnerArc
     {323, 111, kCloud},
     {106, 120, kCloud " 5:1 16:0 17:0 5:1 16:0 17:0 5:1 16:0 17:0", false},
-    {334, 11, "4:1 2:1 1:4 2:1 16:0 17:0"},
+    {334, 9, "4:1 3:1 1:4 3:1 16:0 17:0"},
     {331, 11, "4:1 5:1 1:1 5:1 16:0 7:1 16:0 17:0"},
     {99, 11, "9:1 11:1 1:3 16:0 17:0"},
     {335, 14, "4:1 9:1 1:4 11:1 1:1 16:0 17:0"},
@@ -189,8 +190,13 @@ const Preset kPresets[] = {
 #define kScrollCurlsAndLines " 4:1 14:4 16:0 17:0 4:1 14:4 16:0 17:0 18:0 4:1 1:1 4:1 1:1 4:1 1:1 17:0"
     {97, 28, "4:1 15:1 1:1 14:2 1:2 15:1 1:1 14:2 1:1 16:0 17:0" kScrollCurlsAndLines},
     {98, 28, "4:1 1:1 15:2 1:1 15:1 1:2 15:2 1:1 15:1 16:0 17:0" kScrollCurlsAndLines},
-    {53, 26, "4:1 1:1 2:1 1:3 2:1 1:5 2:1 1:1 2:1 1:3 16:0 17:0"},
-    {54, 26, "4:1 1:1 2:1 1:3 2:1 1:5 2:1 1:1 2:1 1:3 16:0 17:0"},
+    // The front, the folds and the fold lines; Ribbon2's folds curl, each a sub-path.
+    {53, 34,
+     "4:1 1:1 2:1 1:3 2:1 1:5 2:1 1:1 2:1 1:3 16:0 17:0 4:1 15:1 16:0 4:1 15:1 16:0 17:0 18:0 4:1 1:1 4:1 1:1 17:0"},
+    {54, 54,
+     "4:1 1:1 2:1 1:3 2:1 1:5 2:1 1:1 2:1 1:3 16:0 17:0 4:1 2:1 1:1 2:2 1:1 16:0 17:0 4:1 2:1 1:1 2:2 1:1 16:0 17:0 "
+     "18:0 4:1 1:1 4:1 1:1 "
+     "17:0"},
     // The elliptic ribbons: box arcs, the lines before them written out.
     {107, 41, "9:1 1:1 9:1 1:1 9:1 1:2 11:1 1:1 11:1 1:1 11:1 1:1 16:0 9:1 1:1 16:0 11:1 1:1 16:0 17:0"},
     {108, 41, "11:1 1:1 11:1 1:1 11:1 1:2 9:1 1:1 9:1 1:1 9:1 1:1 16:0 11:1 1:1 16:0 9:1 1:1 16:0 17:0"},
@@ -503,6 +509,9 @@ TEST_F(ShapeCatalogue, OutlinesTheRowsChoose)
         {"bullet 8: check mark", 210, false, {}, 8, "4:1 1:17 16:0 17:0"},
         {"bullet 12: square polygon", 210, false, {}, 12, ""},
         {"bullet 1: the ellipse", 210, false, {}, 1, "5:1 16:0 17:0"},
+        {"DrawingML blockArc: box arcs as the binary one", 95, true, {}, 0, "9:1 11:1 16:0 17:0"},
+        {"DrawingML blockArc, a given sweep", 95, true, {{0, 9000000}, {1, 1800000}}, 0, "9:1 11:1 16:0 17:0"},
+        {"DrawingML swooshArrow: quadratics", 334, true, {}, 0, "4:1 3:1 1:4 3:1 16:0 17:0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -706,6 +715,123 @@ TEST_F(ShapeCatalogue, RowsGivenInFullCarryTheirGuides)
     }
 }
 
+// The guides a row's vertices read, directly or through other guides: all of them, when
+// every guide of the table feeds the outline.
+std::vector<bool> GuidesTheOutlineReads(const KDWShape& s)
+{
+    const uint32_t count = s.geometry.guides.count();
+    std::vector<bool> read(count, false);
+    std::vector<uint32_t> pending;
+    auto reach = [&](int64_t n) {
+        if (n >= 0 && static_cast<uint64_t>(n) < count && !read[static_cast<size_t>(n)]) {
+            read[static_cast<size_t>(n)] = true;
+            pending.push_back(static_cast<uint32_t>(n));
+        }
+    };
+    auto fromVertex = [&](int16_t kind, int32_t value) {
+        if (kind == 1 || kind == 4 || kind == 6) {
+            reach(value);
+        }
+    };
+    for (uint32_t i = 0; i < s.geometry.vertices.count(); ++i) {
+        const _tagShapeVertices& v = *s.geometry.vertices.at(i);
+        fromVertex(v.xKind, v.x);
+        fromVertex(v.yKind, v.y);
+    }
+    while (!pending.empty()) {
+        const _tagCSCalculation& g = *s.geometry.guides.at(pending.back());
+        pending.pop_back();
+        for (int k = 0; k < 3; ++k) {
+            const bool ref = (g.flags & (0x2000 << k)) != 0;
+            const auto v = static_cast<uint16_t>(g.params[k]);
+            if (ref && (v & 0x400) != 0) {
+                reach(v & 0xFF);
+            }
+        }
+    }
+    return read;
+}
+
+TEST_F(ShapeCatalogue, GuideTablesKeepTheRowsCountsAndFeedTheirOutlines)
+{
+    struct Guides {
+        int16_t type;
+        bool dml;
+        uint32_t count;
+    };
+    const Guides rows[] = {
+        {53, false, 21},  {53, true, 21},  {54, false, 28},  {54, true, 28},   {58, false, 97},  {58, true, 97},
+        {18, false, 69},  {59, false, 69}, {59, true, 69},   {92, false, 101}, {60, false, 133}, {60, true, 133},
+        {187, false, 5},  {187, true, 5},  {15, false, 1},   {15, true, 1},    {308, true, 5},   {77, false, 6},
+        {78, true, 6},    {79, false, 6},  {80, true, 6},    {81, false, 8},   {82, true, 8},    {183, false, 55},
+        {183, true, 55},  {313, true, 9},  {19, false, 4},   {19, true, 4},    {22, false, 8},   {22, true, 8},
+        {324, true, 13},  {327, true, 27}, {309, true, 26},  {334, true, 22},  {318, true, 7},   {337, true, 4},
+        {325, true, 20},  {326, true, 20}, {93, false, 9},   {93, true, 9},    {94, false, 6},   {94, true, 6},
+        {184, false, 11}, {184, true, 11}, {106, false, 21}, {95, false, 13},
+    };
+    for (const Guides& g : rows) {
+        SCOPED_TRACE(std::to_string(g.type) + (g.dml ? " DrawingML" : " binary"));
+        for (const Box& box : kBoxes) {
+            ShapePtr s = Make(g.type, 0, 0, box.w, box.h);
+            s->fromDrawingML = g.dml ? 1 : 0;
+            ASSERT_TRUE(kdw_preset::Dispatched(*s));
+            EXPECT_EQ(s->geometry.guides.count(), g.count);
+            const std::vector<bool> read = GuidesTheOutlineReads(*s);
+            for (size_t i = 0; i < read.size(); ++i) {
+                EXPECT_TRUE(read[i]) << "guide " << i << " feeds no vertex";
+            }
+        }
+    }
+    // The binary no-smoking sign: one table of 17 for its three figures, which between them
+    // read every guide.
+    std::vector<bool> union17(17, false);
+    for (int32_t t : {0, 2700, 7200}) {
+        SCOPED_TRACE("NoSmoking " + std::to_string(t));
+        ShapePtr s = Make(57, 0, 0, kBoxes[0].w, kBoxes[0].h);
+        s->adjust[0] = t;
+        s->adjustGiven[0] = 1;
+        ASSERT_TRUE(kdw_preset::Dispatched(*s));
+        ASSERT_EQ(s->geometry.guides.count(), 17u);
+        const std::vector<bool> read = GuidesTheOutlineReads(*s);
+        for (size_t i = 0; i < read.size(); ++i) {
+            union17[i] = union17[i] || read[i];
+        }
+    }
+    for (size_t i = 0; i < union17.size(); ++i) {
+        EXPECT_TRUE(union17[i]) << "no-smoking guide " << i << " feeds no figure";
+    }
+}
+
+// A table of our own carries no guide that nothing reads: where rows share a table, each
+// takes only the guides its outline uses. The tables given in full (line callouts, wedge
+// equations, the four-segment connector) keep the guides they give; the binary no-smoking
+// sign's three figures share one table (checked above).
+TEST_F(ShapeCatalogue, EveryGuideOfOurOwnTablesFeedsTheOutline)
+{
+    const std::set<int> givenInFull = {17, 35, 41, 42, 43, 44, 45,  46,  47,  48, 49,
+                                       50, 51, 52, 57, 61, 62, 178, 179, 180, 181};
+    for (int t = 0; t <= 337; ++t) {
+        if (givenInFull.count(t) != 0) {
+            continue;
+        }
+        for (bool dml : {false, true}) {
+            for (const Box& box : kBoxes) {
+                ShapePtr s = Make(static_cast<int16_t>(t), 0, 0, box.w, box.h);
+                s->fromDrawingML = dml ? 1 : 0;
+                if (!kdw_preset::Dispatched(*s)) {
+                    break;
+                }
+                SCOPED_TRACE(std::to_string(t) + (dml ? " DrawingML " : " binary ") + std::to_string(box.w) + "x" +
+                             std::to_string(box.h));
+                const std::vector<bool> read = GuidesTheOutlineReads(*s);
+                for (size_t i = 0; i < read.size(); ++i) {
+                    EXPECT_TRUE(read[i]) << "guide " << i << " feeds no vertex";
+                }
+            }
+        }
+    }
+}
+
 TEST_F(ShapeCatalogue, ActionButtonsKeepTheirValueAndShadeEachSubPath)
 {
     struct Button {
@@ -732,6 +858,80 @@ TEST_F(ShapeCatalogue, ActionButtonsKeepTheirValueAndShadeEachSubPath)
         EXPECT_EQ(Built(button.type, kBoxes[0], true)->adjust[0], 0) << "a DrawingML slot as given";
         EXPECT_EQ(Built(button.type, kBoxes[0], true, {{0, 3000}})->adjust[0], 3000);
     }
+}
+
+// The binary thought bubbles lie along the line from the tip to the cloud's edge, spaced
+// by its length; a tip on the edge (no line) keeps all three at the tip.
+TEST_F(ShapeCatalogue, CloudCalloutBubblesRunFromTheTipToTheEdge)
+{
+    struct Tip {
+        int32_t x, y;
+        double middleX, bigX;  // the bubbles' centres along y = 10800
+    };
+    // From (32400, 10800) the edge is 10800 away: a gap of 1400, the middle bubble 3200 and
+    // the big one 7600 from the tip.
+    for (const Tip& t : {Tip{32400, 10800, 29200, 24800}, Tip{21600, 10800, 21600, 21600}}) {
+        SCOPED_TRACE(t.x);
+        ShapePtr s = Make(106, 0, 0, kBoxes[0].w, kBoxes[0].h);
+        s->adjust[0] = t.x;
+        s->adjust[1] = t.y;
+        s->adjustGiven[0] = s->adjustGiven[1] = 1;
+        ASSERT_TRUE(kdw_preset::Dispatched(*s));
+        ASSERT_EQ(s->geometry.guides.count(), 21u);
+        EXPECT_NEAR(s->getEqutionValue(12), t.middleX, 0.5);
+        EXPECT_NEAR(s->getEqutionValue(16), t.bigX, 0.5);
+        for (int y : {14, 18}) {
+            EXPECT_NEAR(s->getEqutionValue(y), 10800, 0.5);
+        }
+    }
+}
+
+// The binary ring's table: its ends on the circle at the start angle and its mirror across
+// the vertical, the inner radius held within the ring; a whole ring (90 degrees) keeps the
+// pen's two circles.
+TEST_F(ShapeCatalogue, BinaryBlockArcEndsLieOnItsCircles)
+{
+    struct Ring {
+        double degrees;
+        int32_t inner;
+        double radius;  // the inner radius drawn
+    };
+    for (const Ring& r : {Ring{180, 5400, 5400}, Ring{45, 5400, 5400}, Ring{30, 20000, 10800}, Ring{150, -5, 0}}) {
+        SCOPED_TRACE(r.degrees);
+        ShapePtr s = Make(95, 0, 0, kBoxes[1].w, kBoxes[1].h);
+        s->adjust[0] = static_cast<int32_t>(r.degrees * 65536);
+        s->adjust[1] = r.inner;
+        s->adjustGiven[0] = s->adjustGiven[1] = 1;
+        ASSERT_TRUE(kdw_preset::Dispatched(*s));
+        ASSERT_EQ(s->geometry.vertices.count(), 8u);
+        auto value = [&](int16_t kind, int32_t v) { return kind == 1 ? s->getEqutionValue(v) : double(v); };
+        std::vector<std::pair<double, double>> at;
+        for (uint32_t i = 0; i < 8; ++i) {
+            const _tagShapeVertices& v = *s->geometry.vertices.at(i);
+            at.emplace_back(value(v.xKind, v.x), value(v.yKind, v.y));
+        }
+        const double a = r.degrees * 3.141592653589793 / 180, c = std::cos(a), n = std::sin(a);
+        const std::pair<double, double> expected[] = {
+            {0, 0},
+            {21600, 21600},
+            {10800 - 10800 * c, 10800 - 10800 * n},
+            {10800 + 10800 * c, 10800 - 10800 * n},
+            {10800 - r.radius, 10800 - r.radius},
+            {10800 + r.radius, 10800 + r.radius},
+            {10800 + r.radius * c, 10800 - r.radius * n},
+            {10800 - r.radius * c, 10800 - r.radius * n},
+        };
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_NEAR(at[i].first, expected[i].first, 0.5) << "vertex " << i;
+            EXPECT_NEAR(at[i].second, expected[i].second, 0.5) << "vertex " << i;
+        }
+    }
+    ShapePtr whole = Make(95, 0, 0, kBoxes[1].w, kBoxes[1].h);
+    whole->adjust[0] = 90 * 65536;
+    whole->adjustGiven[0] = 1;
+    ASSERT_TRUE(kdw_preset::Dispatched(*whole));
+    EXPECT_EQ(whole->geometry.guides.count(), 0u);
+    EXPECT_GT(whole->geometry.vertices.count(), 8u);
 }
 
 TEST_F(ShapeCatalogue, BinaryScrollsLockTheirRollsDrawingMLOnesNot)

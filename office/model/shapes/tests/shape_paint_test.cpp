@@ -314,6 +314,76 @@ TEST_F(ShapePaint, QuadraticsContinueFromTheCurrentPointAndAreSkippedWithoutOne)
     EXPECT_GT(Count(), 0);
 }
 
+// A quadratic is drawn as the cubic of the same curve: control points two thirds of the way
+// from each end towards the quadratic's own, so its top lies where the quadratic's does.
+TEST_F(ShapePaint, QuadraticsFollowTheirCurve)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int32_t, int32_t>> points;  // the start, then control and end pairs
+        std::vector<tagBPoint> cubic;                     // the control points and ends drawn
+    };
+    const Case cases[] = {
+        {"an arch", {{10, 40}, {30, 5}, {50, 40}}, {{23, 17}, {37, 17}, {50, 40}}},
+        {"leaning", {{4, 44}, {58, 8}, {40, 44}}, {{40, 20}, {52, 20}, {40, 44}}},
+        {"on its chord", {{8, 24}, {32, 24}, {56, 24}}, {{24, 24}, {40, 24}, {56, 24}}},
+        {"two in a run",
+         {{4, 40}, {14, 10}, {24, 40}, {34, 10}, {44, 40}},
+         {{11, 20}, {17, 20}, {24, 40}, {31, 20}, {37, 20}, {44, 40}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dc.curvePoints.clear();
+        ShapePtr shape = Box(0, 0, 0, 64, 48);
+        Line(*shape, kBlack);
+        const uint16_t pieces = static_cast<uint16_t>((c.points.size() - 1) / 2);
+        Custom(*shape, c.points, {{4, 1, 0}, {3, pieces, 0}, {17, 0, 0}});
+        Draw(*shape);
+        ASSERT_EQ(dc.curvePoints.size(), 1u);
+        const std::vector<tagBPoint>& drawn = dc.curvePoints[0];
+        ASSERT_EQ(drawn.size(), c.cubic.size());
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            EXPECT_EQ(drawn[i].x, c.cubic[i].x) << "point " << i;
+            EXPECT_EQ(drawn[i].y, c.cubic[i].y) << "point " << i;
+        }
+    }
+    // The arch's top at x 30 is the quadratic's, y 22.5 (halfway controls put it at 26.9).
+    dc.curvePoints.clear();
+    ShapePtr arch = Box(0, 0, 0, 64, 48);
+    Line(*arch, kBlack);
+    Custom(*arch, {{10, 40}, {30, 5}, {50, 40}}, {{4, 1, 0}, {3, 1, 0}, {17, 0, 0}});
+    Draw(*arch);
+    int top = -1;
+    for (int y = 0; y < 48 && top < 0; ++y) {
+        if (Pixel(30, y) != 0xFFFF) {
+            top = y;
+        }
+    }
+    EXPECT_GE(top, 21);
+    EXPECT_LE(top, 24);
+}
+
+// A whole ellipse closes itself: the close after it draws nothing, whatever figure an earlier
+// sub-path left the context (it drew a line from the page's corner to that figure's end).
+TEST_F(ShapePaint, ACloseAfterAWholeEllipseAddsNoLine)
+{
+    ShapePtr shape = Box(0, 0, 0, 64, 48);
+    Line(*shape, kBlack);
+    // A triangle at the right, then the circle about (20, 24) of radius 8 (angles 0 to 5400).
+    Custom(*shape, {{40, 30}, {60, 30}, {50, 44}, {20, 24}, {8, 8}, {0, 360}},
+           {{4, 1, 0}, {1, 2, 0}, {16, 0, 0}, {17, 0, 0}, {5, 1, 0}, {16, 0, 0}, {17, 0, 0}});
+    Draw(*shape);
+    EXPECT_TRUE(Drew("ellipse"));
+    int stray = 0;
+    for (int y = 0; y < 9; ++y) {
+        for (int x = 0; x < 11; ++x) {
+            stray += Pixel(x, y) != 0xFFFF ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(stray, 0) << "ink between the page's corner and the triangle";
+    EXPECT_NE(Pixel(20, 16), 0xFFFF) << "the circle's top";
+}
+
 TEST_F(ShapePaint, QuadrantsTurnTheirAxisAsTheyGoRound)
 {
     ShapePtr shape = Box(0, 0, 0, 64, 48);

@@ -1,5 +1,6 @@
 #include "shapes_fixture.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -81,6 +82,7 @@ void NotingDC::polylineTo(tagBPoint* points, unsigned count)
 void NotingDC::polyBezierTo(tagBPoint* points, int count)
 {
     figures.push_back("curves " + std::to_string(count));
+    curvePoints.emplace_back(points, points + std::max(count, 0));
     TqDC::polyBezierTo(points, count);
 }
 

@@ -46,6 +46,7 @@ public:
     std::vector<PathDraw> paths;
     std::vector<std::string> figures;  // "ellipse", "rectangle", "line", "polygon N", "arc", "lines N", "curves N"
     std::vector<uint8_t> arcDirections;
+    std::vector<std::vector<tagBPoint>> curvePoints;  // the points of each polyBezierTo
     // The brush of the last polygon: its kind and raster operation.
     int16_t polygonBrushKind = -1;
     uint32_t polygonBrushRop = 0;
