@@ -12,6 +12,8 @@
 #include "music/form/dummy_form.h"
 #include "music/form/my_page_form.h"
 #include "music/form/payment_info_form.h"
+#include "music/form/purchased_album_details.h"
+#include "music/form/purchased_list_form.h"
 #include "music/form/player_form.h"
 #include "music/form/remove_card_form.h"
 #include "music/form/sign_in_form.h"
@@ -182,6 +184,8 @@ BaseForm* FormManager::Create(FormType type) const
         case FORM_TYPE_SIGN_UP: return new SignUpForm();
         case FORM_TYPE_BASKET_LIST: return new BasketListForm();
         case FORM_TYPE_BASKET_ALBUM_DETAIL: return new BasketAlbumDetailForm();
+        case FORM_TYPE_PURCHASED_LIST: return new PurchasedListForm();
+        case FORM_TYPE_PURCHASED_ALBUM_DETAILS: return new PurchasedAlbumDetails();
         case FORM_TYPE_PAYMENT_INFO: return new PaymentInfoForm();
         case FORM_TYPE_ADD_CARD: return new AddCardForm();
         case FORM_TYPE_CARD_TYPE: return new CardTypeForm();

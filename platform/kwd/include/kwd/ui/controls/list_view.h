@@ -70,6 +70,8 @@ public:
     result UpdateList();
     result ScrollToItem(int row);
     int GetScrollPosition() const { return scroll_; }
+    // The first row seen, even in part; -1 for an empty list.
+    int GetTopDrawnItemIndex() const;
     result SetTextOfEmptyList(const Base::String& text);
     result SetTextColorOfEmptyList(const Graphics::Color& color);
     // A picture over the empty list's text (copied); null removes it.
@@ -119,7 +121,8 @@ private:
     void Settle();
     int ContentHeight() const;
     int RowHeight(int row) const;
-    void SetScroll(int scroll);
+    enum class ScrollCause { Content, Asked, Drag };
+    void SetScroll(int scroll, ScrollCause cause = ScrollCause::Content);
 
     // A row not made yet; a made row may be 0 high.
     static constexpr int kUnknownHeight = -1;
@@ -127,6 +130,7 @@ private:
     bool ownsRows_ = true;
     int scroll_ = 0;
     int dragBase_ = 0;
+    bool dragEndTold_ = false;
     bool divider_ = true;
     int pressedRow_ = -1;
     int contextRow_ = -1;
