@@ -10,6 +10,7 @@
 #include "music/form/card_type_form.h"
 #include "music/form/disclaimer_form.h"
 #include "music/form/dummy_form.h"
+#include "music/form/my_music_form.h"
 #include "music/form/my_page_form.h"
 #include "music/form/payment_info_form.h"
 #include "music/form/purchased_album_details.h"
@@ -179,6 +180,7 @@ BaseForm* FormManager::Create(FormType type) const
     }
     switch (type) {
         case FORM_TYPE_PLAYER: return new PlayerForm();
+        case FORM_TYPE_MY_MUSIC: return new MyMusicForm();
         case FORM_TYPE_MY_PAGE: return new MyPageForm();
         case FORM_TYPE_SIGN_IN: return new SignInForm();
         case FORM_TYPE_SIGN_UP: return new SignUpForm();
