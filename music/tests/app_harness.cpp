@@ -121,6 +121,7 @@ constexpr const char* kAppStrings =
     "<string name=\"STR_NETWORK_ERROR\">Network error</string>"
     "<string name=\"STR_MY_PAGE_BTN_SIGNUP\">My page btn signup</string>"
     "<string name=\"STR_MUSIC_CREATE_ALBUM\">Music create album</string>"
+    "<string name=\"STR_TRACKS_NOT_ADDED_TO_BASKET\">%d could not be added</string>"
     "<string name=\"STR_DOWNLOAD_ERROR\">Download error</string><string name=\"STR_TRY_AGAIN\">Try again</string>"
     "<string name=\"STR_RECENT_PLAYED_TRACKS\">Recently played</string>"
     "<string name=\"STR_RECENT_PLAYED_TRACKS_DESCRIPTION\">%d tracks</string>"

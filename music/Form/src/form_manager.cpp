@@ -4,6 +4,8 @@
 #include <map>
 
 #include "music/form/add_card_form.h"
+#include "music/form/all_tracks_form.h"
+#include "music/form/all_tracks_to_basket_form.h"
 #include "music/form/base_form.h"
 #include "music/form/basket_album_detail_form.h"
 #include "music/form/basket_list_form.h"
@@ -181,6 +183,8 @@ BaseForm* FormManager::Create(FormType type) const
     switch (type) {
         case FORM_TYPE_PLAYER: return new PlayerForm();
         case FORM_TYPE_MY_MUSIC: return new MyMusicForm();
+        case FORM_TYPE_ALL_TRACKS: return new AllTracksForm();
+        case FORM_TYPE_ALL_TRACKS_TO_BASKET: return new AllTracksToBasketForm();
         case FORM_TYPE_MY_PAGE: return new MyPageForm();
         case FORM_TYPE_SIGN_IN: return new SignInForm();
         case FORM_TYPE_SIGN_UP: return new SignUpForm();

@@ -591,9 +591,48 @@ GroupedListView::GroupedListView() = default;
 
 GroupedListView::~GroupedListView() = default;
 
-result GroupedListView::Construct(const Rectangle& rect, GroupedListViewStyle, bool itemDivider, bool)
+result GroupedListView::Construct(const Rectangle& rect, GroupedListViewStyle, bool itemDivider, bool fastScroll)
 {
+    fastScroll_ = fastScroll;
     return ConstructList(rect, itemDivider);
+}
+
+result GroupedListView::SetFastScrollIndex(const Base::String& index, bool)
+{
+    if (!fastScroll_) {
+        return E_INVALID_STATE;
+    }
+    fastIndex_ = index;
+    Invalidate(false);
+    return E_SUCCESS;
+}
+
+void GroupedListView::AddFastScrollListener(IFastScrollListener& listener)
+{
+    Internal::AddOnce(fastListeners_, listener);
+}
+
+void GroupedListView::RemoveFastScrollListener(IFastScrollListener& listener)
+{
+    Internal::RemoveFrom(fastListeners_, listener);
+}
+
+bool GroupedListView::HandleTouch(TouchStatus status, const Point& position, const Point& start)
+{
+    const int letters = fastIndex_.GetLength();
+    const bool onStrip = fastScroll_ && letters > 0 && start.x >= GetWidth() - kFastScrollWidth;
+    if (!onStrip) {
+        return ListBase::HandleTouch(status, position, start);
+    }
+    // The strip takes its own presses: the rows under it see none.
+    if (status == TOUCH_RELEASED && position.y >= 0 && position.y < GetHeight()) {
+        const int at = std::clamp(position.y * letters / std::max(1, GetHeight()), 0, letters - 1);
+        Base::String letter;
+        fastIndex_.SubString(at, 1, letter);
+        Internal::Notify(*this, fastListeners_,
+                         [&](IFastScrollListener& listener) { listener.OnFastScrollIndexSelected(*this, letter); });
+    }
+    return true;
 }
 
 result GroupedListView::SetItemProvider(IGroupedListViewItemProvider& provider)

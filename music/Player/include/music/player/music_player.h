@@ -190,6 +190,11 @@ public:
     int GetMyAlbumCount() const { return static_cast<int>(myAlbums_.size()); }
     int GetMyAlbumMp3Count() const;
     const MP3Info* GetMyAlbumMP3Info(int album, int index) const;
+    // The same record, for the library forms to keep the price the store told them.
+    MP3Info* GetMyAlbumMP3Info(int album, int index)
+    {
+        return const_cast<MP3Info*>(static_cast<const MusicPlayer*>(this)->GetMyAlbumMP3Info(album, index));
+    }
     // 0 added, 1 no such album, 2 the album holds the track already, 3 the albums are full.
     int AddStreamingMp3InfoToMyAlbum(int album, const StreamingMp3AddInfo& info, int position);
     bool DeleteMp3InMyAlbum(int album, int index);

@@ -59,6 +59,12 @@ public:
     virtual void OnScrollEndReached(Control& source, ScrollEndEvent type) = 0;
 };
 
+class IFastScrollListener {
+public:
+    virtual ~IFastScrollListener() = default;
+    virtual void OnFastScrollIndexSelected(Control& source, Base::String& index) = 0;
+};
+
 // What the lists share: rows made on demand by a provider, only while they are on screen
 // (a row scrolled away is handed back at once), moved by a drag, tapped, and long-pressed
 // to show a row's context item.
@@ -202,6 +208,16 @@ public:
     // A tap on a mark-style item checks or unchecks it, as in ListView.
     result SetItemChecked(int groupIndex, int itemIndex, bool check);
     bool IsItemChecked(int groupIndex, int itemIndex) const;
+    // The letters of the index strip at the right edge of a list made with fast scroll; a
+    // tap on the strip tells the letter at that height.
+    result SetFastScrollIndex(const Base::String& index, bool useSearchIcon);
+    const Base::String& GetFastScrollIndex() const { return fastIndex_; }
+    void AddFastScrollListener(IFastScrollListener& listener);
+    void RemoveFastScrollListener(IFastScrollListener& listener);
+
+    // Platform internals.
+    bool HandleTouch(TouchStatus status, const Graphics::Point& position, const Graphics::Point& start) override;
+    static constexpr int kFastScrollWidth = 40;
 
 protected:
     int CountRows() override;
@@ -222,6 +238,9 @@ private:
     std::vector<int> groups_;
     // By flat row; a group's header row is never checked.
     std::vector<bool> checked_;
+    bool fastScroll_ = false;
+    Base::String fastIndex_;
+    std::vector<IFastScrollListener*> fastListeners_;
 };
 
 }  // namespace Kwd::Ui::Controls
