@@ -14,6 +14,7 @@
 #include "music/form/dummy_form.h"
 #include "music/form/my_music_form.h"
 #include "music/form/my_page_form.h"
+#include "music/form/paged_tracks_form.h"
 #include "music/form/payment_info_form.h"
 #include "music/form/purchased_album_details.h"
 #include "music/form/purchased_list_form.h"
@@ -185,6 +186,8 @@ BaseForm* FormManager::Create(FormType type) const
         case FORM_TYPE_MY_MUSIC: return new MyMusicForm();
         case FORM_TYPE_ALL_TRACKS: return new AllTracksForm();
         case FORM_TYPE_ALL_TRACKS_TO_BASKET: return new AllTracksToBasketForm();
+        case FORM_TYPE_MY_DEVICE: return new MyDeviceForm();
+        case FORM_TYPE_DOWNLOADED: return new DownloadedForm();
         case FORM_TYPE_MY_PAGE: return new MyPageForm();
         case FORM_TYPE_SIGN_IN: return new SignInForm();
         case FORM_TYPE_SIGN_UP: return new SignUpForm();

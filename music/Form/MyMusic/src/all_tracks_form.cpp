@@ -48,13 +48,74 @@ Bitmap* TrackArt(const MP3Info& track)
     return art != nullptr ? art : StoreFormParts::Picture(L"RES_COMMON_IMAGE_LOADING_SMALL");
 }
 
-// The same track: by its store id, or by its file for a track of the phone (which has none).
+using LibraryForm::SameTrack;
+
+}  // namespace
+
+namespace LibraryForm {
+
 bool SameTrack(const MP3Info& a, const MP3Info& b)
 {
     return a.trackId.IsEmpty() && b.trackId.IsEmpty() ? a.filePath == b.filePath : a.trackId == b.trackId;
 }
 
-}  // namespace
+bool RowPlays(const MP3Info& track)
+{
+    const MusicPlayer* player = MusicPlayer::ms_this;
+    if (player == nullptr) {
+        return false;
+    }
+    const MP3Info* now = player->GetNowMP3Info();
+    return player->m_playerType != E_PLAYER_TYPE_BASIC ||
+           (now != nullptr && SameTrack(*now, track) && player->GetPlayerState() != E_PLAYER_STATE_STOPPED);
+}
+
+bool InitializeHeader(Kwd::Ui::Controls::Header* header, const String& title, Kwd::Ui::IActionEventListener& listener)
+{
+    Bitmap* basket = StoreFormParts::Picture(L"RES_COMMON_IMAGE_GO_TO_BASKET_NORMAL");
+    if (StoreFormParts::Picture(L"RES_COMMON_IMAGE_BUTTON_PLAYER_NORMAL") == nullptr || basket == nullptr) {
+        return false;
+    }
+    if (header == nullptr) {
+        return true;
+    }
+    header->RemoveAllButtons();
+    header->RemoveAllItems();
+    StoreFormParts::SetPlayerButton(*header, AllTracksForm::ACTION_PLAYER);
+    Kwd::Ui::Controls::ButtonItem basketButton;
+    basketButton.Construct(Kwd::Ui::Controls::BUTTON_ITEM_STYLE_ICON, AllTracksForm::ACTION_BASKET);
+    basketButton.SetIcon(Kwd::Ui::Controls::BUTTON_ITEM_STATUS_NORMAL, basket);
+    header->SetButton(Kwd::Ui::Controls::BUTTON_POSITION_RIGHT, basketButton);
+    header->SetStyle(Kwd::Ui::Controls::HeaderStyle(0));
+    header->SetTitleText(title);
+    header->AddActionEventListener(listener);
+    if (!StoreFormParts::PlayerButtonWanted()) {
+        header->RemoveButtonAt(Kwd::Ui::Controls::BUTTON_POSITION_LEFT);
+    }
+    return true;
+}
+
+void DrawBackground(Kwd::Ui::Controls::Form& form, bool withList)
+{
+    std::unique_ptr<Kwd::Graphics::Canvas> canvas(form.GetCanvasN());
+    if (!canvas) {
+        return;
+    }
+    if (const Bitmap* bar = StoreFormParts::Picture(L"RES_COMMON_IMAGE_MELVORA_BAR_BG")) {
+        canvas->DrawBitmap(Rectangle(0, 692, 480, 32), *bar);
+    }
+    if (withList) {
+        return;
+    }
+    if (const Bitmap* empty = StoreFormParts::Picture(L"RES_COMMON_IMAGE_NO_ITEMS_MUSIC")) {
+        canvas->DrawBitmap(Rectangle(120, 207, 240, 240), *empty);
+    }
+    Util::DrawText(canvas.get(), 0, 447, StringTable::Text(L"STR_MUSIC_NO_TRACKS"), 40, kAllTracksEmptyText, 480, 40,
+                   Kwd::Graphics::TEXT_ALIGNMENT_CENTER, Kwd::Graphics::TEXT_ALIGNMENT_MIDDLE,
+                   Kwd::Graphics::TEXT_WRAP_NONE, true);
+}
+
+}  // namespace LibraryForm
 
 namespace LibraryBasket {
 
@@ -97,26 +158,9 @@ Kwd::result AllTracksForm::OnInitializing()
     }
     StoreFormParts::Listen(*this, *this, kAllTracksRequests);
     m_bRegistered = true;
-    Bitmap* player = StoreFormParts::Picture(L"RES_COMMON_IMAGE_BUTTON_PLAYER_NORMAL");
-    Bitmap* basket = StoreFormParts::Picture(L"RES_COMMON_IMAGE_GO_TO_BASKET_NORMAL");
-    if (player == nullptr || basket == nullptr) {
-        return Kwd::E_FAILURE;
-    }
     m_pHeader = GetHeader();
-    if (m_pHeader != nullptr) {
-        m_pHeader->RemoveAllButtons();
-        m_pHeader->RemoveAllItems();
-        StoreFormParts::SetPlayerButton(*m_pHeader, ACTION_PLAYER);
-        Kwd::Ui::Controls::ButtonItem basketButton;
-        basketButton.Construct(Kwd::Ui::Controls::BUTTON_ITEM_STYLE_ICON, ACTION_BASKET);
-        basketButton.SetIcon(Kwd::Ui::Controls::BUTTON_ITEM_STATUS_NORMAL, basket);
-        m_pHeader->SetButton(Kwd::Ui::Controls::BUTTON_POSITION_RIGHT, basketButton);
-        m_pHeader->SetStyle(Kwd::Ui::Controls::HeaderStyle(0));
-        m_pHeader->SetTitleText(StringTable::Text(L"STR_ALL_TRACKS"));
-        m_pHeader->AddActionEventListener(*this);
-        if (!StoreFormParts::PlayerButtonWanted()) {
-            m_pHeader->RemoveButtonAt(Kwd::Ui::Controls::BUTTON_POSITION_LEFT);
-        }
+    if (!LibraryForm::InitializeHeader(m_pHeader, StringTable::Text(L"STR_ALL_TRACKS"), *this)) {
+        return Kwd::E_FAILURE;
     }
     m_pFooter = GetFooter();
     const bool empty = TracksMap() == nullptr || TracksMap()->GetGroupCount() == 0;
@@ -281,8 +325,7 @@ Kwd::Ui::Controls::ListItemBase* AllTracksForm::CreateItem(int groupIndex, int i
     item->AddElement(Rectangle(0, 0, 480, 100), ELEMENT_TRACK, renderer);
     item->AddElement(Rectangle(itemWidth - 112, 0, 82, 100), ELEMENT_BASKET, basket);
     item->SetElementSelectionEnabled(ELEMENT_BASKET, true);
-    const bool play = player.m_playerType != E_PLAYER_TYPE_BASIC ||
-                      (now != nullptr && SameTrack(*now, *track) && player.GetPlayerState() != E_PLAYER_STATE_STOPPED);
+    const bool play = LibraryForm::RowPlays(*track);
     renderer.SetPlay(play);
     const Color system = Kwd::Ui::Controls::SYSTEM_COLOR_LIST_ITEM_TEXT;
     item->AddElement(Rectangle(114, play ? 3 : 8, 254, 44), ELEMENT_TITLE, track->title, 38, system, system, system,
@@ -433,36 +476,27 @@ String AllTracksForm::TotalText(float total, const String& currency)
 
 Kwd::result AllTracksForm::OnDraw()
 {
-    std::unique_ptr<Kwd::Graphics::Canvas> canvas(GetCanvasN());
-    if (!canvas) {
+    LibraryForm::DrawBackground(*this, m_pListView != nullptr);
+    if (m_pListView == nullptr) {
         return Kwd::E_SUCCESS;
     }
-    if (const Bitmap* bar = StoreFormParts::Picture(L"RES_COMMON_IMAGE_MELVORA_BAR_BG")) {
-        canvas->DrawBitmap(Rectangle(0, 692, 480, 32), *bar);
-    }
-    if (m_pListView != nullptr) {
-        float total = 0;
-        String currency;
-        const AllTracksMap* map = TracksMap();
-        for (int g = 0; map != nullptr && g < map->GetGroupCount(); ++g) {
-            for (int i = 0; i < map->GetCount(g); ++i) {
-                if (const MP3Info* track = TrackAt(g, i)) {
-                    total += track->price * 100.0f;
-                    currency = track->currency.IsEmpty() ? currency : track->currency;
-                }
+    std::unique_ptr<Kwd::Graphics::Canvas> canvas(GetCanvasN());
+    float total = 0;
+    String currency;
+    const AllTracksMap* map = TracksMap();
+    for (int g = 0; map != nullptr && g < map->GetGroupCount(); ++g) {
+        for (int i = 0; i < map->GetCount(g); ++i) {
+            if (const MP3Info* track = TrackAt(g, i)) {
+                total += track->price * 100.0f;
+                currency = track->currency.IsEmpty() ? currency : track->currency;
             }
         }
+    }
+    if (canvas) {
         Util::DrawText(canvas.get(), 12, 690, TotalText(total / 100.0f, currency), 32, kAllTracksWhite, 328, 36,
                        Kwd::Graphics::TEXT_ALIGNMENT_LEFT, Kwd::Graphics::TEXT_ALIGNMENT_MIDDLE,
                        Kwd::Graphics::TEXT_WRAP_NONE, true);
-        return Kwd::E_SUCCESS;
     }
-    if (const Bitmap* empty = StoreFormParts::Picture(L"RES_COMMON_IMAGE_NO_ITEMS_MUSIC")) {
-        canvas->DrawBitmap(Rectangle(120, 207, 240, 240), *empty);
-    }
-    Util::DrawText(canvas.get(), 0, 447, StringTable::Text(L"STR_MUSIC_NO_TRACKS"), 40, kAllTracksEmptyText, 480, 40,
-                   Kwd::Graphics::TEXT_ALIGNMENT_CENTER, Kwd::Graphics::TEXT_ALIGNMENT_MIDDLE,
-                   Kwd::Graphics::TEXT_WRAP_NONE, true);
     return Kwd::E_SUCCESS;
 }
 

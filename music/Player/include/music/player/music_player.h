@@ -233,6 +233,13 @@ public:
     void RemoveAllDownloadPlaylist();
     const Playlist* GetLocalPlaylist() const { return &device_.cache; }
     const Playlist* GetDownloadPlaylist() const { return &downloaded_.cache; }
+    // The order in force ("Title", "Artist" or "Album") and the pages loaded of all there are.
+    const Kwd::Base::String& GetLocalSortColumn() const { return device_.sortColumn; }
+    const Kwd::Base::String& GetDownloadSortColumn() const { return downloaded_.sortColumn; }
+    int GetLocalPagesLoaded() const { return device_.pagesLoaded; }
+    int GetLocalTotalPages() const { return device_.totalPages; }
+    int GetDownloadPagesLoaded() const { return downloaded_.pagesLoaded; }
+    int GetDownloadTotalPages() const { return downloaded_.totalPages; }
 
     // "/Home/playlist.xml": the recently played list and the user albums. A damaged file is
     // set aside (PlaylistSetAsidePath) and never overwritten.

@@ -86,8 +86,22 @@ private:
     bool m_bRegistered = false;
 };
 
-// Limits and messages that the library forms share with the basket.
+// What the library forms share.
 namespace LibraryBasket {
 // The limit message, when `adding` more items would pass the basket's 400; true then.
 bool TellWhenFull(int adding);
 }  // namespace LibraryBasket
+
+namespace LibraryForm {
+// The player button (100) at the left while the basic player is not stopped, the basket button
+// (101) at the right, the title; false when a button's picture cannot be had.
+bool InitializeHeader(Kwd::Ui::Controls::Header* header, const Kwd::Base::String& title,
+                      Kwd::Ui::IActionEventListener& listener);
+// The bar below the list and, without a list, the no-tracks picture and text.
+void DrawBackground(Kwd::Ui::Controls::Form& form, bool withList);
+// The same track: by its store id, or by its file for a track of the phone (which has none).
+bool SameTrack(const MP3Info& a, const MP3Info& b);
+// Whether a row shows its progress: the basic player holds its track and is not stopped, or
+// the preview player runs.
+bool RowPlays(const MP3Info& track);
+}  // namespace LibraryForm
