@@ -2,6 +2,8 @@
 // service stand-in: the locker paged to its end and capped at 50 albums, the empty locker,
 // each page failing, the sort popup, album and track downloads queued and stopped, and the
 // way back from an album; and the pieces the rows draw.
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,9 +16,12 @@
 #include "music/form/basket_track_renderer.h"
 #include "music/form/purchased_album_details.h"
 #include "music/form/purchased_elements.h"
+#include "music/form/paged_tracks_form.h"
 #include "music/form/purchased_list_form.h"
 #include "music/request/file_downloader.h"
+#include "music_harness.h"
 #include "store_screen.h"
+#include "tools_common/run_command.h"
 
 using Kwd::Base::String;
 using nlohmann::json;
@@ -25,6 +30,7 @@ namespace {
 
 BaseForm* MakePurchasedList() { return new PurchasedListForm(); }
 BaseForm* MakePurchasedAlbum() { return new PurchasedAlbumDetails(); }
+BaseForm* MakeDownloadedForm() { return new DownloadedForm(); }
 
 constexpr const char* kLockerPath = "/1.2/user/locker";
 constexpr const char* kNetworkBox = "Network connection error msg";
@@ -78,10 +84,10 @@ public:
     {
         AppSetup setup;
         setup.profile += "[storage]\nMedia=100000000\nStoragecard=100000000\n";
-        setup.commonPictures = {"RES_COMMON_IMAGE_BUTTON_PLAYER_NORMAL",  "RES_COMMON_IMAGE_MELVORA_BAR_BG",
-                                "RES_COMMON_IMAGE_NO_ITEMS_MUSIC",        "RES_COMMON_IMAGE_LOADING_SMALL",
-                                "RES_CATEGORIES_IMAGE_ALBUM_WISHLIST_BG", "RES_COMMON_IMAGE_ICON_DOWNLOAD",
-                                "RES_MYPAGE_DOWNLOAD_STOP_NORMAL"};
+        setup.commonPictures = {"RES_COMMON_IMAGE_BUTTON_PLAYER_NORMAL", "RES_COMMON_IMAGE_MELVORA_BAR_BG",
+                                "RES_COMMON_IMAGE_GO_TO_BASKET_NORMAL",  "RES_COMMON_IMAGE_NO_ITEMS_MUSIC",
+                                "RES_COMMON_IMAGE_LOADING_SMALL",        "RES_CATEGORIES_IMAGE_ALBUM_WISHLIST_BG",
+                                "RES_COMMON_IMAGE_ICON_DOWNLOAD",        "RES_MYPAGE_DOWNLOAD_STOP_NORMAL"};
         return setup;
     }
 
@@ -547,4 +553,55 @@ TEST(PurchasedTrackIcon, EachStatusHasItsPictures)
                   String(c.overlay != nullptr ? c.overlay : L"-"))
             << int(c.status);
     }
+}
+
+TEST(PurchasedList, AnAlbumDownloadsAsServedIsListedInTheTableAndPlaysFromTheDownloadedScreen)
+{
+    PurchasedScreen screen;
+    FormManager::RegisterForm(FORM_TYPE_DOWNLOADED, &MakeDownloadedForm);
+    const std::string& mp3 = MakeMp3("three", 3);
+    screen.fixture.Script("/files/a1.mp3",
+                          json::array({{{"kind", "file"}, {"path", mp3}}, {{"kind", "file"}, {"path", mp3}}}));
+    screen.OpenList(json::array({Page(1, 1, 2)}));
+    ASSERT_TRUE(screen.TapRow(0, 440));
+    ASSERT_TRUE(screen.app.host.WaitFor([&] {
+        return screen.Status("a1t1") == PurchasedTrackInfo::DOWNLOADED &&
+               screen.Status("a1t2") == PurchasedTrackInfo::DOWNLOADED;
+    }));
+    // sqlite3 reads the download table: both rows complete, at their files.
+    const auto rows = vorn::tools::run_command(
+        "sqlite3 -batch " + vorn::tools::shell_quoted(screen.app.host.HostPath("/Home/DownFileListDB")) +
+        " 'SELECT track_id, status, file_path FROM DownFileList ORDER BY track_id;'");
+    ASSERT_EQ(rows.exit_code, 0) << rows.err;
+    EXPECT_EQ(rows.out,
+              "a1t1|1|/Media/Sounds/Artist 1/Album 1/Track 1_a1t1.MP3\n"
+              "a1t2|1|/Media/Sounds/Artist 1/Album 1/Track 2_a1t2.MP3\n");
+    auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string served = bytes(mp3);
+    // Each file holds the bytes served, no more, no fewer.
+    EXPECT_TRUE(bytes(screen.app.host.HostPath("/Media/Sounds/Artist 1/Album 1/Track 1_a1t1.MP3")) == served);
+    EXPECT_TRUE(bytes(screen.app.host.HostPath("/Media/Sounds/Artist 1/Album 1/Track 2_a1t2.MP3")) == served);
+    // The album's icon is gone: nothing is left to download.
+    EXPECT_EQ(screen.On<PurchasedListForm>([](PurchasedListForm&) {
+        return DownloadIconCustomElement::IconOf(String(L"a1"), false) == nullptr;
+    }),
+              true);
+    // The downloaded screen lists both and plays from the row tapped.
+    screen.app.Open(FORM_TYPE_DOWNLOADED);
+    ASSERT_EQ(screen.app.CurrentType(), FORM_TYPE_DOWNLOADED);
+    ASSERT_TRUE(screen.On<PagedTracksForm>([](PagedTracksForm& f) { return f.GetListView() != nullptr; }));
+    ASSERT_EQ(screen.On<PagedTracksForm>([](PagedTracksForm& f) { return f.GetListView()->GetItemCount(); }), 2);
+    const Kwd::Graphics::Rectangle list =
+        screen.On<PagedTracksForm>([](PagedTracksForm& f) { return f.GetListView()->ScreenBounds(); });
+    ASSERT_TRUE(screen.app.host.Tap(list.x + 200, list.y + 150));
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_PLAYER; }));
+    std::string playing;
+    screen.app.OnApp([&] {
+        const MP3Info* now = MusicPlayer::ms_this->GetNowMP3Info();
+        playing = now != nullptr ? now->filePath.ToUtf8() : "none";
+    });
+    EXPECT_EQ(playing, "/Media/Sounds/Artist 1/Album 1/Track 2_a1t2.MP3");
 }
