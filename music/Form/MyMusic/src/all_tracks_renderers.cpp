@@ -35,9 +35,11 @@ bool AllTracksBasketRenderer::OnDraw(Kwd::Graphics::Canvas& canvas, const Rectan
     if (Bitmap* picture = id != nullptr ? StoreFormParts::Picture(id) : nullptr) {
         canvas.DrawBitmap(Rectangle(rect.x + 10, rect.y + 13, 60, 53), *picture);
     }
-    Util::DrawText(&canvas, rect.x + 10, rect.y + 66, m_strPrice, 25, Kwd::Ui::Controls::SYSTEM_COLOR_LIST_ITEM_TEXT,
-                   60, 25, Kwd::Graphics::TEXT_ALIGNMENT_LEFT, Kwd::Graphics::TEXT_ALIGNMENT_MIDDLE,
-                   Kwd::Graphics::TEXT_WRAP_NONE, true);
+    const Kwd::Graphics::Color text = m_bWhitePrice
+                                          ? Kwd::Graphics::Color(255, 255, 255)
+                                          : Kwd::Graphics::Color(Kwd::Ui::Controls::SYSTEM_COLOR_LIST_ITEM_TEXT);
+    Util::DrawText(&canvas, rect.x + 10, rect.y + 66, m_strPrice, 25, text, 60, 25, Kwd::Graphics::TEXT_ALIGNMENT_LEFT,
+                   Kwd::Graphics::TEXT_ALIGNMENT_MIDDLE, Kwd::Graphics::TEXT_WRAP_NONE, true);
     return true;
 }
 

@@ -48,9 +48,20 @@ public:
     bool OnDraw(Kwd::Graphics::Canvas& canvas, const Kwd::Graphics::Rectangle& rect,
                 Kwd::Ui::Controls::ListItemDrawingStatus status) override;
 
+protected:
+    // The list's text colour unless a row kind sets its own.
+    bool m_bWhitePrice = false;
+
 private:
     bool m_bEnable = true;
     Kwd::Base::String m_strPrice;
+};
+
+// The recently played rows draw their track as the all-tracks rows do, and the price in white.
+using RecentlyPlayedTracksRenderer = AllTracksRenderer;
+class RecentlyPlayedBasketRenderer : public AllTracksBasketRenderer {
+public:
+    RecentlyPlayedBasketRenderer() { m_bWhitePrice = true; }
 };
 
 class AllTracksImageRenderer : public Kwd::Base::Object, public Kwd::Ui::Controls::ICustomElement {
