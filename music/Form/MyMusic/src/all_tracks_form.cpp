@@ -70,6 +70,46 @@ bool RowPlays(const MP3Info& track)
            (now != nullptr && SameTrack(*now, track) && player->GetPlayerState() != E_PLAYER_STATE_STOPPED);
 }
 
+const MP3Info* TrackToFollow()
+{
+    const MusicPlayer* player = MusicPlayer::ms_this;
+    if (player == nullptr || player->m_playerType == E_PLAYER_TYPE_PREVIEW ||
+        player->GetPlayerState() == E_PLAYER_STATE_STOPPED) {
+        return nullptr;
+    }
+    return player->GetNowMP3Info();
+}
+
+bool FollowPlayer(AllTracksRenderer& renderer)
+{
+    const MusicPlayer& player = *MusicPlayer::ms_this;
+    const long long position = player.GetPosition();
+    const long long duration = player.GetDuration();
+    MUSIC_LOG(LOGTYPE_DEBUG, kAllTracksLogTag, "Play timer - Pos : %ld,  Duration : %ld,  Buffering : %d",
+              static_cast<long>(position), static_cast<long>(duration), player.m_bufferingPercent);
+    if (position >= duration) {
+        return false;
+    }
+    renderer.SetBuffering(player.m_bufferingPercent);
+    renderer.SetPosition(static_cast<int>(position));
+    renderer.SetDuration(static_cast<int>(duration));
+    return true;
+}
+
+void ClearBar(AllTracksRenderer& renderer)
+{
+    renderer.SetBuffering(0);
+    renderer.SetPosition(0);
+}
+
+void FillBar(AllTracksRenderer& renderer)
+{
+    const MusicPlayer& player = *MusicPlayer::ms_this;
+    renderer.SetBuffering(player.m_bufferingPercent);
+    renderer.SetPosition(static_cast<int>(player.GetDuration()));
+    renderer.SetDuration(static_cast<int>(player.GetDuration()));
+}
+
 bool InitializeHeader(Kwd::Ui::Controls::Header* header, const String& title, Kwd::Ui::IActionEventListener& listener)
 {
     Bitmap* basket = StoreFormParts::Picture(L"RES_COMMON_IMAGE_GO_TO_BASKET_NORMAL");
@@ -502,30 +542,15 @@ Kwd::result AllTracksForm::OnDraw()
 
 // The play progress.
 
-void AllTracksForm::StartPlayTimer()
-{
-    StopPlayTimer();
-    auto timer = std::make_unique<Kwd::Base::Runtime::Timer>();
-    if (!IsFailed(timer->Construct(*this)) && !IsFailed(timer->Start(kPlayTimerMs))) {
-        m_pPlayTimer = std::move(timer);
-    }
-}
+void AllTracksForm::StartPlayTimer() { m_playTimer.Start(*this, kPlayTimerMs); }
 
-void AllTracksForm::StopPlayTimer()
-{
-    if (m_pPlayTimer) {
-        m_pPlayTimer->Cancel();
-        m_pPlayTimer.reset();
-    }
-}
+void AllTracksForm::StopPlayTimer() { m_playTimer.Stop(); }
 
 void AllTracksForm::OnTimerExpired(Kwd::Base::Runtime::Timer& timer)
 {
     MUSIC_LOG(LOGTYPE_INFO, kAllTracksLogTag, "timer started");
-    const MusicPlayer* player = MusicPlayer::ms_this;
-    const MP3Info* now = player != nullptr ? player->GetNowMP3Info() : nullptr;
-    if (m_pListView == nullptr || now == nullptr || player->m_playerType == E_PLAYER_TYPE_PREVIEW ||
-        player->GetPlayerState() == E_PLAYER_STATE_STOPPED) {
+    const MP3Info* now = LibraryForm::TrackToFollow();
+    if (m_pListView == nullptr || now == nullptr) {
         return;
     }
     for (auto& renderer : m_trackRenderers) {
@@ -533,14 +558,7 @@ void AllTracksForm::OnTimerExpired(Kwd::Base::Runtime::Timer& timer)
         if (track == nullptr || !SameTrack(*track, *now)) {
             continue;
         }
-        const long long position = player->GetPosition();
-        const long long duration = player->GetDuration();
-        MUSIC_LOG(LOGTYPE_INFO, kAllTracksLogTag, "Play timer - Pos : %ld,  Duration : %ld,  Buffering : %d",
-                  static_cast<long>(position), static_cast<long>(duration), player->m_bufferingPercent);
-        if (position < duration) {
-            renderer->SetPosition(static_cast<int>(position));
-            renderer->SetDuration(static_cast<int>(duration));
-            renderer->SetBuffering(player->m_bufferingPercent);
+        if (LibraryForm::FollowPlayer(*renderer)) {
             RefreshRow(renderer->GetGroupIndex(), renderer->GetItemIndex());
             timer.Start(kPlayTimerMs);
         }
@@ -565,8 +583,7 @@ void AllTracksForm::OnPlayerStateChanged(MusicPlayerType, const MP3Info* info, M
         } else if (state == E_PLAYER_STATE_PAUSED) {
             StopPlayTimer();
         } else if (state == E_PLAYER_STATE_STOPPED) {
-            renderer->SetBuffering(0);
-            renderer->SetPosition(0);
+            LibraryForm::ClearBar(*renderer);
             RefreshRow(renderer->GetGroupIndex(), renderer->GetItemIndex());
         }
     }
@@ -578,13 +595,10 @@ void AllTracksForm::OnPlayerEndOfClip(MusicPlayerType type, const MP3Info* info)
         return;
     }
     MUSIC_LOG(LOGTYPE_INFO, kAllTracksLogTag, "player stopped");
-    const MusicPlayer& player = *MusicPlayer::ms_this;
     for (auto& renderer : m_trackRenderers) {
         const MP3Info* track = TrackAt(renderer->GetGroupIndex(), renderer->GetItemIndex());
         if (track != nullptr && SameTrack(*track, *info)) {
-            renderer->SetBuffering(player.m_bufferingPercent);
-            renderer->SetPosition(static_cast<int>(player.GetDuration()));
-            renderer->SetDuration(static_cast<int>(player.GetDuration()));
+            LibraryForm::FillBar(*renderer);
             RefreshRow(renderer->GetGroupIndex(), renderer->GetItemIndex());
         }
     }

@@ -444,44 +444,18 @@ void PagedTracksForm::UpdateWithNextPage()
     ShowFooterListBy(true);
 }
 
-void PagedTracksForm::StartLoadingTimer()
-{
-    StopLoadingTimer();
-    auto timer = std::make_unique<Kwd::Base::Runtime::Timer>();
-    if (!IsFailed(timer->Construct(*this)) && !IsFailed(timer->Start(kLoadingMs))) {
-        m_pLoadingTimer = std::move(timer);
-    }
-}
+void PagedTracksForm::StartLoadingTimer() { m_loadingTimer.Start(*this, kLoadingMs); }
 
-void PagedTracksForm::StopLoadingTimer()
-{
-    if (m_pLoadingTimer) {
-        m_pLoadingTimer->Cancel();
-        m_pLoadingTimer.reset();
-    }
-}
+void PagedTracksForm::StopLoadingTimer() { m_loadingTimer.Stop(); }
 
-void PagedTracksForm::StartPlayTimer()
-{
-    StopPlayTimer();
-    auto timer = std::make_unique<Kwd::Base::Runtime::Timer>();
-    if (!IsFailed(timer->Construct(*this)) && !IsFailed(timer->Start(kPlayTimerMs))) {
-        m_pPlayTimer = std::move(timer);
-    }
-}
+void PagedTracksForm::StartPlayTimer() { m_playTimer.Start(*this, kPlayTimerMs); }
 
-void PagedTracksForm::StopPlayTimer()
-{
-    if (m_pPlayTimer) {
-        m_pPlayTimer->Cancel();
-        m_pPlayTimer.reset();
-    }
-}
+void PagedTracksForm::StopPlayTimer() { m_playTimer.Stop(); }
 
 void PagedTracksForm::OnTimerExpired(Kwd::Base::Runtime::Timer& timer)
 {
     MUSIC_LOG(LOGTYPE_DEBUG, m_source.logTag, "timer started");
-    if (m_bLoading && &timer == m_pLoadingTimer.get()) {
+    if (m_bLoading && m_loadingTimer.Is(timer)) {
         ++m_iLoadingFrameCount;
         RefreshRow(Tracks()->GetCount());
         if (m_iLoadingFrameCount < kLoadingTicks) {
@@ -491,10 +465,8 @@ void PagedTracksForm::OnTimerExpired(Kwd::Base::Runtime::Timer& timer)
         }
         return;
     }
-    const MusicPlayer* player = MusicPlayer::ms_this;
-    const MP3Info* now = player->GetNowMP3Info();
-    if (m_pListView == nullptr || now == nullptr || player->m_playerType == E_PLAYER_TYPE_PREVIEW ||
-        player->GetPlayerState() == E_PLAYER_STATE_STOPPED) {
+    const MP3Info* now = LibraryForm::TrackToFollow();
+    if (m_pListView == nullptr || now == nullptr) {
         return;
     }
     const Playlist* tracks = Tracks();
@@ -504,12 +476,7 @@ void PagedTracksForm::OnTimerExpired(Kwd::Base::Runtime::Timer& timer)
             continue;
         }
         MUSIC_LOG(LOGTYPE_DEBUG, m_source.logTag, "Playing Index : %d", static_cast<int>(row));
-        const long long position = player->GetPosition();
-        const long long duration = player->GetDuration();
-        if (position < duration) {
-            m_renderers[row]->SetBuffering(player->m_bufferingPercent);
-            m_renderers[row]->SetPosition(static_cast<int>(position));
-            m_renderers[row]->SetDuration(static_cast<int>(duration));
+        if (LibraryForm::FollowPlayer(*m_renderers[row])) {
             RefreshRow(static_cast<int>(row));
             timer.Start(kPlayTimerMs);
         }
@@ -532,8 +499,7 @@ void PagedTracksForm::OnPlayerStateChanged(MusicPlayerType, const MP3Info* info,
         } else if (state == E_PLAYER_STATE_PAUSED) {
             StopPlayTimer();
         } else if (state == E_PLAYER_STATE_STOPPED) {
-            m_renderers[row]->SetBuffering(0);
-            m_renderers[row]->SetPosition(0);
+            LibraryForm::ClearBar(*m_renderers[row]);
             RefreshRow(static_cast<int>(row));
         }
     }
@@ -545,14 +511,11 @@ void PagedTracksForm::OnPlayerEndOfClip(MusicPlayerType type, const MP3Info* inf
         return;
     }
     MUSIC_LOG(LOGTYPE_DEBUG, m_source.logTag, "player stopped");
-    const MusicPlayer& player = *MusicPlayer::ms_this;
     const Playlist* tracks = Tracks();
     for (std::size_t row = 0; row < m_renderers.size(); ++row) {
         const MP3Info* track = tracks->GetAt(static_cast<int>(row));
         if (track != nullptr && track->filePath == info->filePath) {
-            m_renderers[row]->SetBuffering(player.m_bufferingPercent);
-            m_renderers[row]->SetPosition(static_cast<int>(player.GetDuration()));
-            m_renderers[row]->SetDuration(static_cast<int>(player.GetDuration()));
+            LibraryForm::FillBar(*m_renderers[row]);
             RefreshRow(static_cast<int>(row));
             return;
         }

@@ -331,30 +331,15 @@ void RecentlyPlayedTracksForm::OnRequestErrorOccurred(RequestType type, RequestE
 
 // The play progress.
 
-void RecentlyPlayedTracksForm::StartPlayTimer()
-{
-    StopPlayTimer();
-    auto timer = std::make_unique<Kwd::Base::Runtime::Timer>();
-    if (!IsFailed(timer->Construct(*this)) && !IsFailed(timer->Start(kPlayTimerMs))) {
-        m_pPlayTimer = std::move(timer);
-    }
-}
+void RecentlyPlayedTracksForm::StartPlayTimer() { m_playTimer.Start(*this, kPlayTimerMs); }
 
-void RecentlyPlayedTracksForm::StopPlayTimer()
-{
-    if (m_pPlayTimer) {
-        m_pPlayTimer->Cancel();
-        m_pPlayTimer.reset();
-    }
-}
+void RecentlyPlayedTracksForm::StopPlayTimer() { m_playTimer.Stop(); }
 
 void RecentlyPlayedTracksForm::OnTimerExpired(Kwd::Base::Runtime::Timer& timer)
 {
     MUSIC_LOG(LOGTYPE_DEBUG, kRecentLogTag, "timer started");
-    const MusicPlayer* player = MusicPlayer::ms_this;
-    const MP3Info* now = player->GetNowMP3Info();
-    if (m_pListView == nullptr || now == nullptr || player->m_playerType == E_PLAYER_TYPE_PREVIEW ||
-        player->GetPlayerState() == E_PLAYER_STATE_STOPPED) {
+    const MP3Info* now = LibraryForm::TrackToFollow();
+    if (m_pListView == nullptr || now == nullptr) {
         return;
     }
     for (std::size_t row = 0; row < m_trackRenderers.size(); ++row) {
@@ -362,14 +347,7 @@ void RecentlyPlayedTracksForm::OnTimerExpired(Kwd::Base::Runtime::Timer& timer)
         if (track == nullptr || !LibraryForm::SameTrack(*track, *now)) {
             continue;
         }
-        const long long position = player->GetPosition();
-        const long long duration = player->GetDuration();
-        MUSIC_LOG(LOGTYPE_DEBUG, kRecentLogTag, "Play timer - Pos : %ld,  Duration : %ld,  Buffering : %d",
-                  static_cast<long>(position), static_cast<long>(duration), player->m_bufferingPercent);
-        if (position < duration) {
-            m_trackRenderers[row]->SetBuffering(player->m_bufferingPercent);
-            m_trackRenderers[row]->SetPosition(static_cast<int>(position));
-            m_trackRenderers[row]->SetDuration(static_cast<int>(duration));
+        if (LibraryForm::FollowPlayer(*m_trackRenderers[row])) {
             RefreshRow(static_cast<int>(row));
             timer.Start(kPlayTimerMs);
         }
@@ -405,8 +383,7 @@ void RecentlyPlayedTracksForm::OnPlayerStateChanged(MusicPlayerType, const MP3In
         } else if (store && state == E_PLAYER_STATE_PAUSED) {
             StopPlayTimer();
         } else if (state == E_PLAYER_STATE_STOPPED) {
-            m_trackRenderers[row]->SetBuffering(0);
-            m_trackRenderers[row]->SetPosition(0);
+            LibraryForm::ClearBar(*m_trackRenderers[row]);
             RefreshRow(static_cast<int>(row));
         }
     }
@@ -418,13 +395,10 @@ void RecentlyPlayedTracksForm::OnPlayerEndOfClip(MusicPlayerType type, const MP3
         return;
     }
     MUSIC_LOG(LOGTYPE_DEBUG, kRecentLogTag, "OnPlayerEndOfClip");
-    const MusicPlayer& player = *MusicPlayer::ms_this;
     for (std::size_t row = 0; row < m_trackRenderers.size(); ++row) {
         const MP3Info* track = RecentAt(static_cast<int>(row));
         if (track != nullptr && LibraryForm::SameTrack(*track, *info)) {
-            m_trackRenderers[row]->SetBuffering(player.m_bufferingPercent);
-            m_trackRenderers[row]->SetPosition(static_cast<int>(player.GetDuration()));
-            m_trackRenderers[row]->SetDuration(static_cast<int>(player.GetDuration()));
+            LibraryForm::FillBar(*m_trackRenderers[row]);
             RefreshRow(static_cast<int>(row));
             return;
         }

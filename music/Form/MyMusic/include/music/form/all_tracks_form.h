@@ -8,6 +8,7 @@
 #include "kwd/ui/controls/list_view.h"
 #include "music/form/all_tracks_renderers.h"
 #include "music/form/base_form.h"
+#include "music/form/store_form_parts.h"
 
 // Every track of the user's albums in letter groups (form 37): a row plays the all-tracks
 // library from its track, its basket button adds the one track to the basket; the playing row
@@ -63,7 +64,7 @@ public:
     void RequestAllTracksPrice();
 
     Kwd::Ui::Controls::GroupedListView* GetListView() const { return m_pListView; }
-    bool IsPlayTimerRunning() const { return m_pPlayTimer != nullptr; }
+    bool IsPlayTimerRunning() const { return m_playTimer.Running(); }
     const AllTracksBasketRenderer* GetBasketRenderer(int group, int item) const;
     const AllTracksRenderer* GetTrackRenderer(int group, int item) const;
     // The bottom line: the summed price after the currency, or before a lone euro sign.
@@ -80,7 +81,7 @@ private:
     Kwd::Ui::Controls::GroupedListView* m_pListView = nullptr;
     std::vector<std::unique_ptr<AllTracksRenderer>> m_trackRenderers;
     std::vector<std::unique_ptr<AllTracksBasketRenderer>> m_basketRenderers;
-    std::unique_ptr<Kwd::Base::Runtime::Timer> m_pPlayTimer;
+    StoreFormParts::PlayTimer m_playTimer;
     int m_iBasketGroup = -1;
     int m_iBasketItem = -1;
     bool m_bRegistered = false;
@@ -104,4 +105,11 @@ bool SameTrack(const MP3Info& a, const MP3Info& b);
 // Whether a row shows its progress: the basic player holds its track and is not stopped, or
 // the preview player runs.
 bool RowPlays(const MP3Info& track);
+// The track whose row the play timer follows: none in preview, while stopped, or without one.
+const MP3Info* TrackToFollow();
+// The row's bar takes the player's progress; false once the track has come to its end.
+bool FollowPlayer(AllTracksRenderer& renderer);
+void ClearBar(AllTracksRenderer& renderer);
+// The whole bar at the end of a clip.
+void FillBar(AllTracksRenderer& renderer);
 }  // namespace LibraryForm

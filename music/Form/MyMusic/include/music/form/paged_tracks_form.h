@@ -10,6 +10,7 @@
 #include "music/control/loading_animation_renderer.h"
 #include "music/form/all_tracks_renderers.h"
 #include "music/form/base_form.h"
+#include "music/form/store_form_parts.h"
 
 // The device's and the downloaded tracks draw their rows as the all-tracks rows do.
 using MyDeviceTracksRenderer = AllTracksRenderer;
@@ -123,8 +124,8 @@ private:
     Kwd::Ui::Controls::Footer* m_pFooter = nullptr;
     Kwd::Ui::Controls::ListView* m_pListView = nullptr;
     std::vector<std::unique_ptr<AllTracksRenderer>> m_renderers;
-    std::unique_ptr<Kwd::Base::Runtime::Timer> m_pPlayTimer;
-    std::unique_ptr<Kwd::Base::Runtime::Timer> m_pLoadingTimer;
+    StoreFormParts::PlayTimer m_playTimer;
+    StoreFormParts::PlayTimer m_loadingTimer;
     std::unique_ptr<Kwd::Ui::Controls::Popup> m_pPopup;
     PopUpListViewItemProvider m_provider;
     Kwd::Base::String m_strSortColumn;

@@ -8,6 +8,7 @@
 #include "kwd/ui/controls/list_view.h"
 #include "music/form/all_tracks_renderers.h"
 #include "music/form/base_form.h"
+#include "music/form/store_form_parts.h"
 
 // The recently played list (form 40) in the player's order: store tracks with their price and
 // basket button, files of the phone without; a row plays the list from its track, and the
@@ -69,7 +70,7 @@ private:
     Kwd::Ui::Controls::ListView* m_pListView = nullptr;
     std::vector<std::unique_ptr<RecentlyPlayedTracksRenderer>> m_trackRenderers;
     std::vector<std::unique_ptr<RecentlyPlayedBasketRenderer>> m_basketRenderers;
-    std::unique_ptr<Kwd::Base::Runtime::Timer> m_pPlayTimer;
+    StoreFormParts::PlayTimer m_playTimer;
     int m_iBasketRow = -1;
     bool m_bRegistered = false;
 };

@@ -72,6 +72,7 @@ public:
     void Start(Kwd::Base::Runtime::ITimerEventListener& listener, int milliseconds);
     void Stop();
     bool Running() const { return timer_ != nullptr; }
+    bool Is(const Kwd::Base::Runtime::Timer& timer) const { return timer_.get() == &timer; }
 
 private:
     std::unique_ptr<Kwd::Base::Runtime::Timer> timer_;
