@@ -171,6 +171,35 @@ bool TellWhenFull(int adding)
     return true;
 }
 
+bool Send(BaseForm& form, const MP3Info& track)
+{
+    if (RequestManager::ms_this == nullptr || DataManager::ms_this == nullptr) {
+        return false;
+    }
+    SimplePopup::CreateAndShow(&form, &form, kLoadingPopup, String(), StringTable::Text(L"STR_LOADING"),
+                               SimplePopup::kProcessingType);
+    RequestManager::ms_this->RequestAddToBasket(DataManager::ms_this->GetBasketID(), track.albumId, track.trackId, -1,
+                                                -1, -1);
+    return true;
+}
+
+void StorePrice(MP3Info& track, const RequestData& data)
+{
+    track.price = data.fPrice;
+    track.currency = data.strParam3;
+    track.formattedPrice = data.strParam4;
+}
+
+void OnError(BaseForm& form, RequestType type, RequestError error)
+{
+    if (type == REQUEST_ADD_TO_BASKET) {
+        StoreFormParts::CloseProgress(kLoadingPopup);
+    }
+    if (type == REQUEST_ADD_TO_BASKET || error == REQUEST_ERROR_FAILED) {
+        form.ShowNetworkError();
+    }
+}
+
 }  // namespace LibraryBasket
 
 AllTracksForm::~AllTracksForm()
@@ -401,16 +430,11 @@ void AllTracksForm::AddToBasket(int group, int item)
     }
     const int at = RendererOf(group, item);
     const MP3Info* track = TrackAt(group, item);
-    if (at < 0 || track == nullptr || !m_basketRenderers[static_cast<std::size_t>(at)]->GetEnable() ||
-        RequestManager::ms_this == nullptr || DataManager::ms_this == nullptr) {
-        return;
+    if (at >= 0 && track != nullptr && m_basketRenderers[static_cast<std::size_t>(at)]->GetEnable() &&
+        LibraryBasket::Send(*this, *track)) {
+        m_iBasketGroup = group;
+        m_iBasketItem = item;
     }
-    SimplePopup::CreateAndShow(this, this, kLoadingPopup, String(), StringTable::Text(L"STR_LOADING"),
-                               SimplePopup::kProcessingType);
-    m_iBasketGroup = group;
-    m_iBasketItem = item;
-    RequestManager::ms_this->RequestAddToBasket(DataManager::ms_this->GetBasketID(), track->albumId, track->trackId, -1,
-                                                -1, -1);
 }
 
 void AllTracksForm::OnGroupedListViewItemStateChanged(Kwd::Ui::Controls::GroupedListView& listView, int groupIndex,
@@ -458,7 +482,7 @@ void AllTracksForm::OnRequestCompleted(RequestType type, RequestData* data)
         return;
     }
     if (type == REQUEST_ADD_TO_BASKET) {
-        StoreFormParts::CloseProgress(kLoadingPopup);
+        StoreFormParts::CloseProgress(LibraryBasket::kLoadingPopup);
         const int at = RendererOf(m_iBasketGroup, m_iBasketItem);
         if (m_pListView != nullptr && at >= 0) {
             m_basketRenderers[static_cast<std::size_t>(at)]->SetEnable(false);
@@ -474,9 +498,7 @@ void AllTracksForm::OnRequestCompleted(RequestType type, RequestData* data)
         }
     } else if (type == REQUEST_TRACK_PRICE) {
         if (MP3Info* track = TrackAt(data->iGroupIndex, data->iItemIndex)) {
-            track->price = data->fPrice;
-            track->currency = data->strParam3;
-            track->formattedPrice = data->strParam4;
+            LibraryBasket::StorePrice(*track, *data);
             const int at = RendererOf(data->iGroupIndex, data->iItemIndex);
             if (at >= 0) {
                 m_basketRenderers[static_cast<std::size_t>(at)]->SetPrice(data->strParam4);
@@ -489,12 +511,7 @@ void AllTracksForm::OnRequestCompleted(RequestType type, RequestData* data)
 
 void AllTracksForm::OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* data)
 {
-    if (type == REQUEST_ADD_TO_BASKET) {
-        StoreFormParts::CloseProgress(kLoadingPopup);
-    }
-    if (type == REQUEST_ADD_TO_BASKET || error == REQUEST_ERROR_FAILED) {
-        ShowNetworkError();
-    }
+    LibraryBasket::OnError(*this, type, error);
     BaseForm::OnRequestErrorOccurred(type, error, data);
 }
 

@@ -253,15 +253,9 @@ void RecentlyPlayedTracksForm::AddToBasket(int row)
     }
     const MP3Info* track = RecentAt(row);
     const RecentlyPlayedBasketRenderer* basket = GetBasketRenderer(row);
-    if (track == nullptr || basket == nullptr || !basket->GetEnable() || RequestManager::ms_this == nullptr ||
-        DataManager::ms_this == nullptr) {
-        return;
+    if (track != nullptr && basket != nullptr && basket->GetEnable() && LibraryBasket::Send(*this, *track)) {
+        m_iBasketRow = row;
     }
-    SimplePopup::CreateAndShow(this, this, kLoadingPopup, String(), StringTable::Text(L"STR_LOADING"),
-                               SimplePopup::kProcessingType);
-    m_iBasketRow = row;
-    RequestManager::ms_this->RequestAddToBasket(DataManager::ms_this->GetBasketID(), track->albumId, track->trackId, -1,
-                                                -1, -1);
 }
 
 void RecentlyPlayedTracksForm::OnListViewItemStateChanged(Kwd::Ui::Controls::ListView& listView, int index,
@@ -294,7 +288,7 @@ void RecentlyPlayedTracksForm::OnRequestCompleted(RequestType type, RequestData*
         return;
     }
     if (type == REQUEST_ADD_TO_BASKET) {
-        StoreFormParts::CloseProgress(kLoadingPopup);
+        StoreFormParts::CloseProgress(LibraryBasket::kLoadingPopup);
         if (m_pListView != nullptr && GetBasketRenderer(m_iBasketRow) != nullptr) {
             m_basketRenderers[static_cast<std::size_t>(m_iBasketRow)]->SetEnable(false);
             RefreshRow(m_iBasketRow);
@@ -309,9 +303,7 @@ void RecentlyPlayedTracksForm::OnRequestCompleted(RequestType type, RequestData*
     } else if (type == REQUEST_TRACK_PRICE && data->iIndex >= 0 &&
                data->iIndex < static_cast<int>(m_basketRenderers.size())) {
         if (MP3Info* track = RecentAt(data->iIndex)) {
-            track->price = data->fPrice;
-            track->currency = data->strParam3;
-            track->formattedPrice = data->strParam4;
+            LibraryBasket::StorePrice(*track, *data);
             m_basketRenderers[static_cast<std::size_t>(data->iIndex)]->SetPrice(data->strParam4);
             RefreshRow(data->iIndex);
         }
@@ -320,12 +312,7 @@ void RecentlyPlayedTracksForm::OnRequestCompleted(RequestType type, RequestData*
 
 void RecentlyPlayedTracksForm::OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* data)
 {
-    if (type == REQUEST_ADD_TO_BASKET) {
-        StoreFormParts::CloseProgress(kLoadingPopup);
-    }
-    if (type == REQUEST_ADD_TO_BASKET || error == REQUEST_ERROR_FAILED) {
-        ShowNetworkError();
-    }
+    LibraryBasket::OnError(*this, type, error);
     BaseForm::OnRequestErrorOccurred(type, error, data);
 }
 

@@ -22,7 +22,6 @@ class AllTracksForm : public BaseForm,
 public:
     enum Action { ACTION_PLAYER = 100, ACTION_BASKET = 101, ACTION_TO_BASKET = 200 };
     enum Element { ELEMENT_TITLE = 300, ELEMENT_ARTIST = 301, ELEMENT_TRACK = 400, ELEMENT_BASKET = 401 };
-    static constexpr int kLoadingPopup = 500;
     static constexpr int kPlayTimerMs = 500;
     static constexpr int kBasketLimit = 400;
 
@@ -89,8 +88,15 @@ private:
 
 // What the library forms share.
 namespace LibraryBasket {
+constexpr int kLoadingPopup = 500;
 // The limit message, when `adding` more items would pass the basket's 400; true then.
 bool TellWhenFull(int adding);
+// One track asked into the basket under the loading popup (the limit is the caller's).
+bool Send(BaseForm& form, const MP3Info& track);
+// The price the store told, kept in the track's record.
+void StorePrice(MP3Info& track, const RequestData& data);
+// A failed add closes the popup; it, or any request failing with kind 1, tells the network.
+void OnError(BaseForm& form, RequestType type, RequestError error);
 }  // namespace LibraryBasket
 
 namespace LibraryForm {

@@ -21,7 +21,6 @@ class RecentlyPlayedTracksForm : public BaseForm,
 public:
     enum Action { ACTION_PLAYER = 100, ACTION_BASKET = 101 };
     enum Element { ELEMENT_TITLE = 300, ELEMENT_ARTIST = 301, ELEMENT_TRACK = 400, ELEMENT_BASKET = 401 };
-    static constexpr int kLoadingPopup = 500;
     static constexpr int kPlayTimerMs = 500;
 
     RecentlyPlayedTracksForm() = default;
