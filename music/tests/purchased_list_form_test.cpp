@@ -28,6 +28,12 @@ using nlohmann::json;
 
 namespace {
 
+long long fs_size(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    return static_cast<long long>(in.tellg());
+}
+
 BaseForm* MakePurchasedList() { return new PurchasedListForm(); }
 BaseForm* MakePurchasedAlbum() { return new PurchasedAlbumDetails(); }
 BaseForm* MakeDownloadedForm() { return new DownloadedForm(); }
@@ -604,4 +610,37 @@ TEST(PurchasedList, AnAlbumDownloadsAsServedIsListedInTheTableAndPlaysFromTheDow
         playing = now != nullptr ? now->filePath.ToUtf8() : "none";
     });
     EXPECT_EQ(playing, "/Media/Sounds/Artist 1/Album 1/Track 2_a1t2.MP3");
+}
+
+TEST(PurchasedAlbum, ATransferTellsItsSizesUntilItIsDone)
+{
+    PurchasedScreen screen;
+    const std::string& mp3 = MakeMp3("three", 3);
+    screen.fixture.Script("/files/a1.mp3", json::array({{{"kind", "file"}, {"path", mp3}, {"hold_at", 50000}}}));
+    screen.OpenList(json::array({Page(1, 1, 1)}));
+    ASSERT_TRUE(screen.TapRow(0));
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_PURCHASED_ALBUM_DETAILS; }));
+    ASSERT_TRUE(screen.TapTrackIcon(0));
+    // Held at 50,000 bytes of the file: the row tells both sizes in MB, its lines lifted.
+    std::string line;
+    bool lifted = false;
+    ASSERT_TRUE(screen.app.host.WaitFor([&] {
+        screen.app.OnApp([&] {
+            const PurchasedTrackInfo* track = DataManager::ms_this->GetPurchasedTrackInfoByTrackId(String(L"a1t1"));
+            line = PurchasedAlbumDetails::SecondLineOf(*track, lifted).ToUtf8();
+        });
+        return line.find(" MB / ") != std::string::npos && line.rfind("0.05", 0) == 0;
+    })) << line;
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "0.05 MB / %4.2f MB", static_cast<double>(fs_size(mp3)) / 1000000.0);
+    EXPECT_EQ(line, expected);
+    EXPECT_TRUE(lifted);
+    screen.fixture.Release();
+    EXPECT_TRUE(screen.app.host.WaitFor([&] { return screen.Status("a1t1") == PurchasedTrackInfo::DOWNLOADED; }));
+    screen.app.OnApp([&] {
+        const PurchasedTrackInfo* track = DataManager::ms_this->GetPurchasedTrackInfoByTrackId(String(L"a1t1"));
+        line = PurchasedAlbumDetails::SecondLineOf(*track, lifted).ToUtf8();
+    });
+    EXPECT_EQ(line, "Artist 1");
+    EXPECT_FALSE(lifted);
 }
