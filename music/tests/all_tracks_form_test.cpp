@@ -87,8 +87,8 @@ public:
         return setup;
     }
 
-    template <typename Form, typename Read>
-    auto Read(Read read)
+    template <typename Form, typename Reader>
+    auto Read(Reader read)
     {
         return On<Form>(read);
     }
