@@ -200,3 +200,27 @@ std::string MusicHarness::Base(const char* scheme) const
 {
     return std::string(scheme) + "://127.0.0.1:" + std::to_string(fixture.Port());
 }
+
+// `count` copies of one MP3, tagged by python3-mutagen: title "Tnn", artist and album counting
+// the other way round; the odd ones on the card.
+void MakeTaggedLibrary(const std::function<std::string(const std::string&)>& hostPath, int count)
+{
+    std::filesystem::create_directories(hostPath("/Media/Sounds"));
+    std::filesystem::create_directories(hostPath("/Storagecard/Media/Sounds"));
+    std::string paths;
+    for (int i = 0; i < count; ++i) {
+        const std::string path = hostPath((i % 2 == 0 ? "/Media/Sounds/" : "/Storagecard/Media/Sounds/") +
+                                          std::string("f") + std::to_string(i) + ".mp3");
+        std::filesystem::copy_file(MakeMp3("one", 1), path);
+        paths += " " + path;
+    }
+    const auto tagged = vorn::tools::run_command(
+        "/usr/bin/python3 -c 'import sys\nfrom mutagen.easyid3 import EasyID3\nfrom mutagen.id3 import ID3\n"
+        "for i,p in enumerate(sys.argv[1:]):\n"
+        "  ID3().save(p)\n"
+        "  t=EasyID3(p); n=len(sys.argv)-2-i\n"
+        "  t[\"title\"]=\"T%02d\"%i; t[\"artist\"]=\"A%02d\"%n; t[\"album\"]=\"L%02d\"%((i*7)%len(sys.argv[1:])); "
+        "t.save()\n'" +
+        paths);
+    ASSERT_EQ(tagged.exit_code, 0) << tagged.err;
+}

@@ -35,6 +35,9 @@ private:
 
 // An MP3 of a 440 Hz tone made by sox and lame (320 kbit/s), once per run and name.
 const std::string& MakeMp3(const std::string& name, int seconds);
+// `count` copies of a one-second MP3 under /Media/Sounds (even) and the card (odd), tagged by
+// python3-mutagen: title "Tnn", artist and album counting the other way round.
+void MakeTaggedLibrary(const std::function<std::string(const std::string&)>& hostPath, int count);
 
 // Lines that listeners add on the UI thread and a test reads on its own.
 class LineLog {

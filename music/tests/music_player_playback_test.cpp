@@ -927,30 +927,6 @@ TEST(PlayerDevice, APausedTrackStopsOnTheFiveMinuteMark)
 
 namespace {
 
-// `count` copies of one MP3, tagged by python3-mutagen: title "Tnn", artist and album counting
-// the other way round; the odd ones on the card.
-void MakeTaggedLibrary(const MusicHarness& h, int count)
-{
-    fs::create_directories(h.HostPath("/Media/Sounds"));
-    fs::create_directories(h.HostPath("/Storagecard/Media/Sounds"));
-    std::string paths;
-    for (int i = 0; i < count; ++i) {
-        const std::string path = h.HostPath((i % 2 == 0 ? "/Media/Sounds/" : "/Storagecard/Media/Sounds/") +
-                                            std::string("f") + std::to_string(i) + ".mp3");
-        fs::copy_file(MakeMp3("one", 1), path);
-        paths += " " + path;
-    }
-    const auto tagged = vorn::tools::run_command(
-        "/usr/bin/python3 -c 'import sys\nfrom mutagen.easyid3 import EasyID3\nfrom mutagen.id3 import ID3\n"
-        "for i,p in enumerate(sys.argv[1:]):\n"
-        "  ID3().save(p)\n"
-        "  t=EasyID3(p); n=len(sys.argv)-2-i\n"
-        "  t[\"title\"]=\"T%02d\"%i; t[\"artist\"]=\"A%02d\"%n; t[\"album\"]=\"L%02d\"%((i*7)%len(sys.argv[1:])); "
-        "t.save()\n'" +
-        paths);
-    ASSERT_EQ(tagged.exit_code, 0) << tagged.err;
-}
-
 std::vector<std::string> CachedTitles(const Playlist& cache)
 {
     std::vector<std::string> titles;
@@ -972,7 +948,7 @@ std::string Title(int i)
 TEST(PlayerDevice, TheLibraryPagesByTwentyOverThePhoneAndTheCardInEachSortOrder)
 {
     Playback p;
-    MakeTaggedLibrary(p.h, 45);
+    MakeTaggedLibrary([&](const std::string& path) { return p.h.HostPath(path); }, 45);
     p.h.OnUi([&] {
         MusicPlayer& player = p.Player();
         ASSERT_TRUE(player.LoadLocalMp3Info(String("Title"), 20));
@@ -1020,7 +996,7 @@ TEST(PlayerDevice, TheLibraryPagesByTwentyOverThePhoneAndTheCardInEachSortOrder)
 TEST(PlayerDownloaded, TheDownloadedListHoldsTheCompleteRowsAndPlaysThem)
 {
     Playback p;
-    MakeTaggedLibrary(p.h, 3);
+    MakeTaggedLibrary([&](const std::string& path) { return p.h.HostPath(path); }, 3);
     p.h.OnUi([&] {
         ASSERT_TRUE(DBManager::Create());
         Kwd::Base::DateTime when;

@@ -560,7 +560,8 @@ TEST_F(MusicRequests, LockerPagesChooseMp3AndCardsKeepOneDefault)
     Run([this] { Manager().RequestSelectDefaultCard(String("B")); }, 3);
     EXPECT_EQ(h.recorder.Lines(), (std::vector<std::string>{"completed 29", "completed 35", "completed 34"}));
     h.OnUi([this] {
-        EXPECT_EQ(Data().GetPurchasedAlbumCount(), 2);  // r1 once, and the release without an id
+        // r1 once (the release without an id lists nothing), its counts covering t3 listed again.
+        EXPECT_EQ(Data().GetPurchasedAlbumCount(), 1);
         EXPECT_EQ(Data().GetPurchasedTrackCount(), 3);
         PurchasedTrackInfo* one = Data().GetPurchasedTrackInfoByTrackId(String("t1"));
         EXPECT_EQ(one->strFileFormat.ToUtf8(), "MP3");
@@ -569,7 +570,8 @@ TEST_F(MusicRequests, LockerPagesChooseMp3AndCardsKeepOneDefault)
         PurchasedTrackInfo* two = Data().GetPurchasedTrackInfoByTrackId(String("t2"));
         EXPECT_EQ(two->strDownloadUrl.ToUtf8(), "http://d/aac2");
         EXPECT_EQ(two->eStatus, PurchasedTrackInfo::NO_DOWNLOADS_LEFT);
-        EXPECT_EQ(Data().GetPurchasedAlbumInfoByAlbumId(String("r1"))->iDoneCount, 1);
+        EXPECT_EQ(Data().GetPurchasedAlbumInfoByAlbumId(String("r1"))->iTrackCount, 3);
+        EXPECT_EQ(Data().GetPurchasedAlbumInfoByAlbumId(String("r1"))->iDoneCount, 2);  // t2 and t3: none left
         ASSERT_EQ(Data().GetUserCardCount(), 2);
         EXPECT_EQ(Data().GetUserCard(String("A"))->strLast4Digits.ToUtf8(), "1111");
         EXPECT_FALSE(Data().GetUserCard(String("A"))->bDefault);

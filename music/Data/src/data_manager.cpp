@@ -653,6 +653,20 @@ PurchasedAlbumInfo* DataManager::GetPurchasedAlbumInfoByAlbumId(const Kwd::Base:
     return nullptr;
 }
 
+PurchasedAlbumInfo* DataManager::GetPurchasedAlbumAt(int index) const { return At(purchasedAlbums_, index); }
+
+PurchasedTrackInfo* DataManager::GetPurchasedTrackAt(int index) const { return At(purchasedTracks_, index); }
+
+int DataManager::GetPurchasedAlbumIndex(const Kwd::Base::String& id) const
+{
+    for (std::size_t i = 0; i < purchasedAlbums_.size(); ++i) {
+        if (purchasedAlbums_[i]->strAlbumId == id) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
 void DataManager::LimitPurchasedAblumListCount(int count)
 {
     std::size_t keep = static_cast<std::size_t>(std::max(count, 0));

@@ -1,5 +1,7 @@
 #include "music/data/db_manager.h"
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "kwd/base/numbers.h"
@@ -181,7 +183,10 @@ bool DBManager::DisplayDataBaseList(int status, const String& sortColumn, int pa
     for (IList* list : {trackIds, artists, albums, titles, filePaths, fileSizes, createDates, statuses}) {
         Empty(list);
     }
+    // The player names its orders "Title", "Artist" and "Album".
     std::string column = sortColumn.ToUtf8();
+    std::transform(column.begin(), column.end(), column.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (column != "artist" && column != "album" && column != "title") {
         return false;
     }

@@ -4,15 +4,22 @@
 #include <map>
 
 #include "music/form/add_card_form.h"
+#include "music/form/all_tracks_form.h"
+#include "music/form/all_tracks_to_basket_form.h"
 #include "music/form/base_form.h"
 #include "music/form/basket_album_detail_form.h"
 #include "music/form/basket_list_form.h"
 #include "music/form/card_type_form.h"
 #include "music/form/disclaimer_form.h"
 #include "music/form/dummy_form.h"
+#include "music/form/my_music_form.h"
 #include "music/form/my_page_form.h"
+#include "music/form/paged_tracks_form.h"
 #include "music/form/payment_info_form.h"
+#include "music/form/purchased_album_details.h"
+#include "music/form/purchased_list_form.h"
 #include "music/form/player_form.h"
+#include "music/form/recently_played_tracks_form.h"
 #include "music/form/remove_card_form.h"
 #include "music/form/sign_in_form.h"
 #include "music/form/sign_up_form.h"
@@ -177,11 +184,19 @@ BaseForm* FormManager::Create(FormType type) const
     }
     switch (type) {
         case FORM_TYPE_PLAYER: return new PlayerForm();
+        case FORM_TYPE_MY_MUSIC: return new MyMusicForm();
+        case FORM_TYPE_ALL_TRACKS: return new AllTracksForm();
+        case FORM_TYPE_ALL_TRACKS_TO_BASKET: return new AllTracksToBasketForm();
+        case FORM_TYPE_MY_DEVICE: return new MyDeviceForm();
+        case FORM_TYPE_RECENTLY_PLAYED_TRACKS: return new RecentlyPlayedTracksForm();
+        case FORM_TYPE_DOWNLOADED: return new DownloadedForm();
         case FORM_TYPE_MY_PAGE: return new MyPageForm();
         case FORM_TYPE_SIGN_IN: return new SignInForm();
         case FORM_TYPE_SIGN_UP: return new SignUpForm();
         case FORM_TYPE_BASKET_LIST: return new BasketListForm();
         case FORM_TYPE_BASKET_ALBUM_DETAIL: return new BasketAlbumDetailForm();
+        case FORM_TYPE_PURCHASED_LIST: return new PurchasedListForm();
+        case FORM_TYPE_PURCHASED_ALBUM_DETAILS: return new PurchasedAlbumDetails();
         case FORM_TYPE_PAYMENT_INFO: return new PaymentInfoForm();
         case FORM_TYPE_ADD_CARD: return new AddCardForm();
         case FORM_TYPE_CARD_TYPE: return new CardTypeForm();

@@ -27,16 +27,7 @@ struct AlbumParts {
 
 Album* ReadAlbum(TiXmlElement* release, AlbumParts parts)
 {
-    auto* album = new Album();
-    album->strId = Xml::Attribute(release, "id");
-    album->strTitle = Xml::Text(release, "title");
-    TiXmlElement* artist = Xml::Child(release, "artist");
-    album->strArtistId = Xml::Attribute(artist, "id");
-    album->strArtistName = Xml::Text(artist, "name");
-    String image = Xml::Text(release, "image");
-    album->strImageSmall = Covered(image, "_100.");
-    album->strImageMedium = album->strImageSmall;
-    album->strImageBig = Covered(image, "_350.");
+    Album* album = request_parts::ReadReleaseHead(release);
     if (parts.releaseDate) {
         album->strReleaseDate = Xml::Text(release, "releaseDate");
     }

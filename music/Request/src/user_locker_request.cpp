@@ -40,6 +40,19 @@ void ChooseDownload(TiXmlElement* lockerTrack, PurchasedTrackInfo& track)
     }
 }
 
+// The catalogue record of a bought album, for its row: title, artist and cover; an album
+// already known keeps its record.
+void StoreLockerAlbum(TiXmlElement* release, const String& albumId)
+{
+    if (Data().GetAlbum(albumId) != nullptr) {
+        return;
+    }
+    Album* album = request_parts::ReadReleaseHead(release);
+    if (!Data().AddAlbum(album)) {
+        delete album;
+    }
+}
+
 }  // namespace
 
 UserLockerRequest::UserLockerRequest(const RequestData& data, BaseRequestManager* manager)
@@ -75,18 +88,31 @@ bool UserLockerRequest::RequestCompleted(Kwd::Base::ByteBuffer* body)
     for (TiXmlElement* r = Xml::Child(Xml::Child(root, "locker"), "lockerReleases", "lockerRelease"); r != nullptr;
          r = r->NextSiblingElement("lockerRelease")) {
         ++releases;
-        auto album = std::make_unique<PurchasedAlbumInfo>();
-        album->strAlbumId = Xml::Attribute(Xml::Child(r, "release"), "id");
+        TiXmlElement* release = Xml::Child(r, "release");
+        const String albumId = Xml::Attribute(release, "id");
+        if (albumId.IsEmpty()) {
+            continue;
+        }
+        StoreLockerAlbum(release, albumId);
+        // A release listed again (on this page or an earlier one) adds its tracks to the
+        // album already held, so that its counts cover every track listed.
+        std::unique_ptr<PurchasedAlbumInfo> fresh;
+        PurchasedAlbumInfo* album = data.GetPurchasedAlbumInfoByAlbumId(albumId);
+        if (album == nullptr) {
+            fresh = std::make_unique<PurchasedAlbumInfo>();
+            fresh->strAlbumId = albumId;
+            album = fresh.get();
+        }
         for (TiXmlElement* t = Xml::Child(r, "lockerTracks", "lockerTrack"); t != nullptr;
              t = t->NextSiblingElement("lockerTrack")) {
             auto track = std::make_unique<PurchasedTrackInfo>();
-            track->strAlbumId = album->strAlbumId;
+            track->strAlbumId = albumId;
             TiXmlElement* info = Xml::Child(t, "track");
             track->strTrackId = Xml::Attribute(info, "id");
             if (data.GetTrack(track->strTrackId) == nullptr && !track->strTrackId.IsEmpty()) {
                 auto* record = new Track();
                 record->strId = track->strTrackId;
-                record->strReleaseId = album->strAlbumId;
+                record->strReleaseId = albumId;
                 record->strTitle = Xml::Text(info, "title");
                 record->strArtistName = Xml::Text(Xml::Child(info, "artist"), "name");
                 if (!data.AddTrack(record)) {
@@ -106,8 +132,8 @@ bool UserLockerRequest::RequestCompleted(Kwd::Base::ByteBuffer* body)
                 }
             }
         }
-        if (data.AddAlbumToPurchasedList(album.get())) {
-            album.release();
+        if (fresh && data.AddAlbumToPurchasedList(fresh.get())) {
+            fresh.release();
         }
     }
     requestData_.iTotal = releases;

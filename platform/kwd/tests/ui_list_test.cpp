@@ -145,6 +145,54 @@ TEST_F(ListTest, AsksOnlyForRowsOnScreenAndHandsBackThoseScrolledAway)
     });
 }
 
+struct Ends : IScrollEventListener {
+    void OnScrollEndReached(Control&, ScrollEndEvent type) override
+    {
+        told.push_back(type == SCROLL_END_EVENT_END_BOTTOM ? "bottom" : "top");
+    }
+    std::vector<std::string> told;
+};
+
+TEST_F(ListTest, AnEndIsToldForEachScrollThatReachesItButNotForRowsAddedOrTaken)
+{
+    rows.count = 10;
+    Build();
+    Ends ends;
+    host.Call([&] { list->AddScrollEventListener(ends); });
+    auto told = [&] {
+        std::vector<std::string> seen;
+        host.Call([&] { seen.swap(ends.told); });
+        return seen;
+    };
+    // 1000 pixels of rows in 614: a drag past the end tells it once, however many moves.
+    ASSERT_TRUE(host.Drag(240, 700, 240, 100, 8));
+    EXPECT_EQ((std::vector<std::string>{"bottom"}), told());
+    // Pulled again where it stands, it is told again (a list paged at its end asks once more).
+    ASSERT_TRUE(host.Drag(240, 700, 240, 100, 8));
+    EXPECT_EQ((std::vector<std::string>{"bottom"}), told());
+    // The last row taken away moves the end under the list: no finger reached it.
+    host.Call([&] {
+        rows.count = 9;
+        list->RefreshList(9, LIST_REFRESH_TYPE_ITEM_REMOVE);
+        rows.count = 10;
+        list->RefreshList(9, LIST_REFRESH_TYPE_ITEM_ADD);
+        EXPECT_EQ(286, list->GetScrollPosition());
+    });
+    EXPECT_EQ((std::vector<std::string>{}), told());
+    host.Call([&] {
+        list->ScrollToItem(0);
+        EXPECT_EQ(0, list->GetTopDrawnItemIndex());
+    });
+    EXPECT_EQ((std::vector<std::string>{}), told());
+    // Asked to scroll past the end, it stops there and tells it.
+    host.Call([&] { list->ScrollToItem(5); });
+    host.Call([&] { EXPECT_EQ(3, list->GetTopDrawnItemIndex()); });
+    EXPECT_EQ((std::vector<std::string>{"bottom"}), told());
+    ASSERT_TRUE(host.Drag(240, 200, 240, 690, 8));
+    EXPECT_EQ((std::vector<std::string>{"top"}), told());
+    host.Call([&] { list->RemoveScrollEventListener(ends); });
+}
+
 TEST_F(ListTest, ATapReportsTheRowAndALongPressShowsItsContextItem)
 {
     rows.withContext = true;

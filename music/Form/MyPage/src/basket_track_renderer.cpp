@@ -15,38 +15,41 @@ namespace {
 const Kwd::Graphics::Color kBasketPriceBlue(123, 158, 222);
 constexpr int kBasketPriceSize = 25;
 
-// A bar of three pictures: left cap, stretched middle, right cap.
-struct BasketBar {
-    Bitmap* left;
-    Bitmap* middle;
-    Bitmap* right;
-    bool Complete() const { return left != nullptr && middle != nullptr && right != nullptr; }
-};
-
-void DrawBasketBar(Kwd::Graphics::Canvas& canvas, const BasketBar& bar, int x, int top, int width, int length)
-{
-    if (width < 0 || width > length) {
-        return;
-    }
-    const int leftWidth = bar.left->GetWidth();
-    const int rightWidth = bar.right->GetWidth();
-    if (width > leftWidth + rightWidth) {
-        canvas.DrawBitmap(Rectangle(x, top, leftWidth, bar.left->GetHeight()), *bar.left);
-        canvas.DrawBitmap(Rectangle(x + leftWidth, top, width - leftWidth - rightWidth, bar.middle->GetHeight()),
-                          *bar.middle);
-        canvas.DrawBitmap(Rectangle(x + width - rightWidth, top, rightWidth, bar.right->GetHeight()), *bar.right);
-        return;
-    }
-    const int half = width / 2;
-    if (half > 0) {
-        canvas.DrawBitmap(Rectangle(x, top, half, bar.left->GetHeight()), *bar.left);
-        canvas.DrawBitmap(Rectangle(x + half, top, half, bar.right->GetHeight()), *bar.right);
-    }
-}
-
 }  // namespace
 
 namespace PreviewBar {
+
+Pieces Lay(int width, int length, int leftWidth, int rightWidth)
+{
+    Pieces pieces;
+    if (width < 0 || width > length) {
+        return pieces;
+    }
+    if (width > leftWidth + rightWidth) {
+        pieces.count = 3;
+        pieces.piece[0] = {0, leftWidth};
+        pieces.piece[1] = {leftWidth, width - leftWidth - rightWidth};
+        pieces.piece[2] = {width - rightWidth, rightWidth};
+        return pieces;
+    }
+    const int half = width / 2;
+    if (half > 0) {
+        pieces.count = 2;
+        pieces.piece[0] = {0, half};
+        pieces.piece[1] = {half, half};
+    }
+    return pieces;
+}
+
+void DrawPieces(Kwd::Graphics::Canvas& canvas, const Pictures& pictures, int x, int top, int width, int length)
+{
+    const Pieces pieces = Lay(width, length, pictures.left->GetWidth(), pictures.right->GetWidth());
+    for (int i = 0; i < pieces.count; ++i) {
+        // The last piece is always the right cap; a bar of three has the middle between.
+        Bitmap* picture = i == 0 ? pictures.left : i == pieces.count - 1 ? pictures.right : pictures.middle;
+        canvas.DrawBitmap(Rectangle(x + pieces.piece[i].x, top, pieces.piece[i].width, picture->GetHeight()), *picture);
+    }
+}
 
 Widths Measure(int length, int buffering, int position, int duration)
 {
@@ -65,7 +68,7 @@ Widths Measure(int length, int buffering, int position, int duration)
 void Draw(Kwd::Graphics::Canvas& canvas, const Rectangle& rect, int x, int length, int buffering, int position,
           int duration)
 {
-    const std::array<BasketBar, 3> bars = {{
+    const std::array<Pictures, 3> bars = {{
         {StoreFormParts::Picture(L"RES_PLAYER_PLAY_PANEL_BAR_BG_LEFT"),
          StoreFormParts::Picture(L"RES_PLAYER_PLAY_PANEL_BAR_BG_HORZ"),
          StoreFormParts::Picture(L"RES_PLAYER_PLAY_PANEL_BAR_BG_RIGHT")},
@@ -76,17 +79,17 @@ void Draw(Kwd::Graphics::Canvas& canvas, const Rectangle& rect, int x, int lengt
          StoreFormParts::Picture(L"RES_PLAYER_PLAY_PANEL_BAR_HORZ"),
          StoreFormParts::Picture(L"RES_PLAYER_PLAY_PANEL_BAR_RIGHT")},
     }};
-    for (const BasketBar& bar : bars) {
+    for (const Pictures& bar : bars) {
         if (!bar.Complete()) {
             return;
         }
     }
     const int top = rect.y + rect.height - (bars[0].left->GetHeight() + 7);
     const Widths widths = Measure(length, buffering, position, duration);
-    DrawBasketBar(canvas, bars[0], rect.x + x, top, widths.background, length);
-    DrawBasketBar(canvas, bars[1], rect.x + x, top, widths.buffering, length);
+    DrawPieces(canvas, bars[0], rect.x + x, top, widths.background, length);
+    DrawPieces(canvas, bars[1], rect.x + x, top, widths.buffering, length);
     if (widths.played >= 0) {
-        DrawBasketBar(canvas, bars[2], rect.x + x, top, widths.played, length);
+        DrawPieces(canvas, bars[2], rect.x + x, top, widths.played, length);
     }
 }
 

@@ -206,15 +206,7 @@ void PaymentInfoForm::OnListViewItemStateChanged(Kwd::Ui::Controls::ListView&, i
 
 void PaymentInfoForm::OnPlayerStateChanged(MusicPlayerType type, const MP3Info*, MusicPlayerState state)
 {
-    if (type != E_PLAYER_TYPE_BASIC || m_pHeader == nullptr) {
-        return;
-    }
-    if (state == E_PLAYER_STATE_STOPPED) {
-        m_pHeader->RemoveButtonAt(Kwd::Ui::Controls::BUTTON_POSITION_LEFT);
-    } else if (state == E_PLAYER_STATE_PLAYING && !m_pHeader->IsButtonSet(Kwd::Ui::Controls::BUTTON_POSITION_LEFT)) {
-        StoreFormParts::SetPlayerButton(*m_pHeader, ACTION_PLAYER);
-    }
-    m_pHeader->Invalidate(false);
+    StoreFormParts::FollowPlayerButton(m_pHeader, type, state, ACTION_PLAYER);
 }
 
 void PaymentInfoForm::OnActionPerformed(const Kwd::Ui::Control&, int actionId)

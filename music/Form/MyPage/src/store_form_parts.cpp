@@ -64,15 +64,15 @@ void ShowPopup(Kwd::Ui::Controls::Form* form, IPopupEventListener* listener, int
     SimplePopup::CreateAndShow(form, listener, id, String(), text, type);
 }
 
-void ShowProgress(Kwd::Ui::Controls::Form* form, IPopupEventListener* listener)
+void ShowProgress(Kwd::Ui::Controls::Form* form, IPopupEventListener* listener, int id)
 {
-    ShowPopup(form, listener, kProgressPopup, StringTable::Text(L"STR_LOADING"), SimplePopup::kProcessingType);
+    ShowPopup(form, listener, id, StringTable::Text(L"STR_LOADING"), SimplePopup::kProcessingType);
 }
 
-void CloseProgress()
+void CloseProgress(int id)
 {
     const SimplePopup* popup = SimplePopup::ms_pGlobalSimplePopup;
-    if (popup != nullptr && popup->GetPopupId() == kProgressPopup) {
+    if (popup != nullptr && popup->GetPopupId() == id) {
         SimplePopup::ClosePopup();
     }
 }
@@ -159,6 +159,19 @@ Kwd::Ui::Controls::CustomItem* CardRow(const Card& card, int width, Kwd::Ui::Con
     const Kwd::Graphics::Color text = Kwd::Ui::Controls::SYSTEM_COLOR_LIST_ITEM_TEXT;
     item->AddElement(Kwd::Graphics::Rectangle(74, 0, 332, 100), textElement, CardName(card), 38, text, text, text);
     return item.release();
+}
+
+void FollowPlayerButton(Kwd::Ui::Controls::Header* header, MusicPlayerType type, MusicPlayerState state, int actionId)
+{
+    if (type != E_PLAYER_TYPE_BASIC || header == nullptr) {
+        return;
+    }
+    if (state == E_PLAYER_STATE_STOPPED) {
+        header->RemoveButtonAt(Kwd::Ui::Controls::BUTTON_POSITION_LEFT);
+    } else if (state == E_PLAYER_STATE_PLAYING && !header->IsButtonSet(Kwd::Ui::Controls::BUTTON_POSITION_LEFT)) {
+        SetPlayerButton(*header, actionId);
+    }
+    header->Invalidate(false);
 }
 
 bool PlayerButtonWanted()

@@ -57,6 +57,18 @@ Rectangle ListBase::RowRect(int row) const
     return Rectangle(0, y, GetWidth(), RowHeight(row));
 }
 
+int ListBase::GetTopDrawnItemIndex() const
+{
+    int y = -scroll_;
+    for (int row = 0; row < count_; ++row) {
+        y += RowHeight(row);
+        if (y > 0) {
+            return row;
+        }
+    }
+    return -1;
+}
+
 int ListBase::RowAt(const Point& position)
 {
     if (!Rectangle(0, 0, GetWidth(), GetHeight()).Contains(position)) {
@@ -234,7 +246,7 @@ void ListBase::RemakeRow(int row)
     Invalidate(false);
 }
 
-void ListBase::SetScroll(int scroll)
+void ListBase::SetScroll(int scroll, ScrollCause cause)
 {
     int max = std::max(0, ContentHeight() - GetHeight());
     int previous = scroll_;
@@ -243,7 +255,18 @@ void ListBase::SetScroll(int scroll)
     // Heights learnt while settling may move the end: clamp once more.
     scroll_ = std::clamp(scroll_, 0, std::max(0, ContentHeight() - GetHeight()));
     Invalidate(false);
-    if (scroll != scroll_ && previous != scroll_ && (scroll_ == 0 || scroll_ == max)) {
+    // Only a scroll asked for reaches an end: rows added or taken away move no finger. A drag
+    // tells each end once, also when the list already stood there (a list paged at its end
+    // is pulled again for the next page).
+    bool atEnd = scroll_ == 0 || scroll_ == max;
+    bool tell = false;
+    if (cause == ScrollCause::Drag) {
+        tell = atEnd && scroll != scroll_ && !dragEndTold_;
+        dragEndTold_ = dragEndTold_ || tell;
+    } else if (cause == ScrollCause::Asked) {
+        tell = atEnd && scroll != scroll_ && previous != scroll_;
+    }
+    if (tell) {
         ScrollEndEvent end = scroll_ == 0 ? SCROLL_END_EVENT_END_TOP : SCROLL_END_EVENT_END_BOTTOM;
         Internal::Notify(*this, scrollListeners_, [&](IScrollEventListener& l) { l.OnScrollEndReached(*this, end); });
     }
@@ -254,7 +277,7 @@ result ListBase::ScrollToItem(int row)
     if (row < 0 || row >= count_) {
         return E_OUT_OF_RANGE;
     }
-    SetScroll(RowRect(row).y + scroll_);
+    SetScroll(RowRect(row).y + scroll_, ScrollCause::Asked);
     return E_SUCCESS;
 }
 
@@ -307,6 +330,7 @@ bool ListBase::HandleTouch(TouchStatus status, const Point& position, const Poin
     switch (status) {
         case TOUCH_PRESSED:
             dragBase_ = scroll_;
+            dragEndTold_ = false;
             pressedRow_ = RowAt(position);
             if (pressedRow_ != contextRow_) {
                 contextRow_ = -1;
@@ -317,7 +341,7 @@ bool ListBase::HandleTouch(TouchStatus status, const Point& position, const Poin
             break;
         case TOUCH_MOVED:
             pressedRow_ = -1;
-            SetScroll(dragBase_ - (position.y - start.y));
+            SetScroll(dragBase_ - (position.y - start.y), ScrollCause::Drag);
             break;
         case TOUCH_CANCELED: pressedRow_ = -1; break;
         case TOUCH_LONG_PRESSED: {
@@ -567,9 +591,48 @@ GroupedListView::GroupedListView() = default;
 
 GroupedListView::~GroupedListView() = default;
 
-result GroupedListView::Construct(const Rectangle& rect, GroupedListViewStyle, bool itemDivider, bool)
+result GroupedListView::Construct(const Rectangle& rect, GroupedListViewStyle, bool itemDivider, bool fastScroll)
 {
+    fastScroll_ = fastScroll;
     return ConstructList(rect, itemDivider);
+}
+
+result GroupedListView::SetFastScrollIndex(const Base::String& index, bool)
+{
+    if (!fastScroll_) {
+        return E_INVALID_STATE;
+    }
+    fastIndex_ = index;
+    Invalidate(false);
+    return E_SUCCESS;
+}
+
+void GroupedListView::AddFastScrollListener(IFastScrollListener& listener)
+{
+    Internal::AddOnce(fastListeners_, listener);
+}
+
+void GroupedListView::RemoveFastScrollListener(IFastScrollListener& listener)
+{
+    Internal::RemoveFrom(fastListeners_, listener);
+}
+
+bool GroupedListView::HandleTouch(TouchStatus status, const Point& position, const Point& start)
+{
+    const int letters = fastIndex_.GetLength();
+    const bool onStrip = fastScroll_ && letters > 0 && start.x >= GetWidth() - kFastScrollWidth;
+    if (!onStrip) {
+        return ListBase::HandleTouch(status, position, start);
+    }
+    // The strip takes its own presses: the rows under it see none.
+    if (status == TOUCH_RELEASED && position.y >= 0 && position.y < GetHeight()) {
+        const int at = std::clamp(position.y * letters / std::max(1, GetHeight()), 0, letters - 1);
+        Base::String letter;
+        fastIndex_.SubString(at, 1, letter);
+        Internal::Notify(*this, fastListeners_,
+                         [&](IFastScrollListener& listener) { listener.OnFastScrollIndexSelected(*this, letter); });
+    }
+    return true;
 }
 
 result GroupedListView::SetItemProvider(IGroupedListViewItemProvider& provider)

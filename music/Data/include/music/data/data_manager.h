@@ -52,6 +52,7 @@ public:
     void SetCurrentBasketItemID(const Kwd::Base::String& id) { currentBasketItemId_ = id; }
     const Kwd::Base::String& GetCurrentBasketItemID() const { return currentBasketItemId_; }
     void SetSelectedPurchasedAlbumID(const Kwd::Base::String& id) { selectedPurchasedAlbumId_ = id; }
+    const Kwd::Base::String& GetSelectedPurchasedAlbumID() const { return selectedPurchasedAlbumId_; }
     void SetUserLockerSortBy(const Kwd::Base::String& order) { lockerSortBy_ = order; }
     const Kwd::Base::String& GetUserLockerSortBy() const { return lockerSortBy_; }
     bool m_bRememberSignIn = false;
@@ -290,6 +291,17 @@ public:
     void LimitPurchasedAblumListCount(int count);
     void SetLockerPageSize(int size) { lockerPageSize_ = size; }
     int GetLockerPageSize() const { return lockerPageSize_; }
+    // In list order; null past the end.
+    PurchasedAlbumInfo* GetPurchasedAlbumAt(int index) const;
+    PurchasedTrackInfo* GetPurchasedTrackAt(int index) const;
+    // The position of the album in the purchased list; -1 when it is not there.
+    int GetPurchasedAlbumIndex(const Kwd::Base::String& id) const;
+    // The locker page last loaded and the top row of its list when an album was opened: kept
+    // across the switch to the album and back.
+    void SetLockerCurrentPage(int page) { lockerCurrentPage_ = page; }
+    int GetLockerCurrentPage() const { return lockerCurrentPage_; }
+    void SetLockerTopIndex(int index) { lockerTopIndex_ = index; }
+    int GetLockerTopIndex() const { return lockerTopIndex_; }
 
     void Clear();
 
@@ -345,4 +357,6 @@ private:
     std::vector<std::unique_ptr<PurchasedTrackInfo>> purchasedTracks_;
     std::vector<std::unique_ptr<PurchasedAlbumInfo>> purchasedAlbums_;
     int lockerPageSize_ = 10;
+    int lockerCurrentPage_ = 1;
+    int lockerTopIndex_ = 0;
 };

@@ -190,6 +190,11 @@ public:
     int GetMyAlbumCount() const { return static_cast<int>(myAlbums_.size()); }
     int GetMyAlbumMp3Count() const;
     const MP3Info* GetMyAlbumMP3Info(int album, int index) const;
+    // The same record, for the library forms to keep the price the store told them.
+    MP3Info* GetMyAlbumMP3Info(int album, int index)
+    {
+        return const_cast<MP3Info*>(static_cast<const MusicPlayer*>(this)->GetMyAlbumMP3Info(album, index));
+    }
     // 0 added, 1 no such album, 2 the album holds the track already, 3 the albums are full.
     int AddStreamingMp3InfoToMyAlbum(int album, const StreamingMp3AddInfo& info, int position);
     bool DeleteMp3InMyAlbum(int album, int index);
@@ -228,6 +233,13 @@ public:
     void RemoveAllDownloadPlaylist();
     const Playlist* GetLocalPlaylist() const { return &device_.cache; }
     const Playlist* GetDownloadPlaylist() const { return &downloaded_.cache; }
+    // The order in force ("Title", "Artist" or "Album") and the pages loaded of all there are.
+    const Kwd::Base::String& GetLocalSortColumn() const { return device_.sortColumn; }
+    const Kwd::Base::String& GetDownloadSortColumn() const { return downloaded_.sortColumn; }
+    int GetLocalPagesLoaded() const { return device_.pagesLoaded; }
+    int GetLocalTotalPages() const { return device_.totalPages; }
+    int GetDownloadPagesLoaded() const { return downloaded_.pagesLoaded; }
+    int GetDownloadTotalPages() const { return downloaded_.totalPages; }
 
     // "/Home/playlist.xml": the recently played list and the user albums. A damaged file is
     // set aside (PlaylistSetAsidePath) and never overwritten.

@@ -10,6 +10,27 @@
 // The three-part progress bar of a previewed clip over `length` pixels from `x`: the clip's
 // download first, the played part once it is complete. Widths of -1 are not drawn.
 namespace PreviewBar {
+// A bar of three pictures: left cap, stretched middle, right cap.
+struct Pictures {
+    Kwd::Graphics::Bitmap* left;
+    Kwd::Graphics::Bitmap* middle;
+    Kwd::Graphics::Bitmap* right;
+    bool Complete() const { return left != nullptr && middle != nullptr && right != nullptr; }
+};
+// Where the pieces of a bar `width` long go, from 0: both caps in their own widths and the
+// middle between them; a bar no longer than its caps as two halves of the left and right cap;
+// none for a width below 0 or beyond `length`, or halves of no width.
+struct Piece {
+    int x, width;
+};
+struct Pieces {
+    int count = 0;
+    Piece piece[3]{};  // left cap, (middle,) right cap
+};
+Pieces Lay(int width, int length, int leftWidth, int rightWidth);
+// The pieces of `pictures` laid at (x, top), each as high as its picture.
+void DrawPieces(Kwd::Graphics::Canvas& canvas, const Pictures& pictures, int x, int top, int width, int length);
+
 struct Widths {
     int background, buffering, played;
 };

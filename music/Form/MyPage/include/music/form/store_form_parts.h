@@ -36,9 +36,9 @@ void AddFooterItems(Kwd::Ui::Controls::Footer& footer, std::span<const FooterEnt
 void ShowPopup(Kwd::Ui::Controls::Form* form, IPopupEventListener* listener, int id, const Kwd::Base::String& text,
                PopupType type);
 // "STR_LOADING" in the progress popup.
-void ShowProgress(Kwd::Ui::Controls::Form* form, IPopupEventListener* listener);
+void ShowProgress(Kwd::Ui::Controls::Form* form, IPopupEventListener* listener, int id = kProgressPopup);
 // Only the progress popup: a reply that fails meanwhile must not take away a question.
-void CloseProgress();
+void CloseProgress(int id = kProgressPopup);
 // A modal box without a title; `timeoutMs` 0 gives it an OK button and no time-out.
 void ShowBox(const Kwd::Base::String& text, int timeoutMs);
 Kwd::Graphics::Bitmap* Picture(const wchar_t* id);
@@ -56,6 +56,9 @@ Kwd::Base::String CardConfirmText(const Card& card, int limit);
 Kwd::Ui::Controls::CustomItem* CardRow(const Card& card, int width, Kwd::Ui::Controls::ListAnnexStyle annex,
                                        int iconElement, int textElement);
 
+// The header's player button following the basic player: gone when it stops, back when it
+// plays.
+void FollowPlayerButton(Kwd::Ui::Controls::Header* header, MusicPlayerType type, MusicPlayerState state, int actionId);
 // Whether the header shows the player button: the basic player is not stopped.
 bool PlayerButtonWanted();
 // The player button at the header's left, with `actionId`; false when its icon cannot be had.
@@ -69,6 +72,7 @@ public:
     void Start(Kwd::Base::Runtime::ITimerEventListener& listener, int milliseconds);
     void Stop();
     bool Running() const { return timer_ != nullptr; }
+    bool Is(const Kwd::Base::Runtime::Timer& timer) const { return timer_.get() == &timer; }
 
 private:
     std::unique_ptr<Kwd::Base::Runtime::Timer> timer_;

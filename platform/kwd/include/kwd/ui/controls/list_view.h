@@ -59,6 +59,12 @@ public:
     virtual void OnScrollEndReached(Control& source, ScrollEndEvent type) = 0;
 };
 
+class IFastScrollListener {
+public:
+    virtual ~IFastScrollListener() = default;
+    virtual void OnFastScrollIndexSelected(Control& source, Base::String& index) = 0;
+};
+
 // What the lists share: rows made on demand by a provider, only while they are on screen
 // (a row scrolled away is handed back at once), moved by a drag, tapped, and long-pressed
 // to show a row's context item.
@@ -70,6 +76,8 @@ public:
     result UpdateList();
     result ScrollToItem(int row);
     int GetScrollPosition() const { return scroll_; }
+    // The first row seen, even in part; -1 for an empty list.
+    int GetTopDrawnItemIndex() const;
     result SetTextOfEmptyList(const Base::String& text);
     result SetTextColorOfEmptyList(const Graphics::Color& color);
     // A picture over the empty list's text (copied); null removes it.
@@ -119,7 +127,8 @@ private:
     void Settle();
     int ContentHeight() const;
     int RowHeight(int row) const;
-    void SetScroll(int scroll);
+    enum class ScrollCause { Content, Asked, Drag };
+    void SetScroll(int scroll, ScrollCause cause = ScrollCause::Content);
 
     // A row not made yet; a made row may be 0 high.
     static constexpr int kUnknownHeight = -1;
@@ -127,6 +136,7 @@ private:
     bool ownsRows_ = true;
     int scroll_ = 0;
     int dragBase_ = 0;
+    bool dragEndTold_ = false;
     bool divider_ = true;
     int pressedRow_ = -1;
     int contextRow_ = -1;
@@ -198,6 +208,16 @@ public:
     // A tap on a mark-style item checks or unchecks it, as in ListView.
     result SetItemChecked(int groupIndex, int itemIndex, bool check);
     bool IsItemChecked(int groupIndex, int itemIndex) const;
+    // The letters of the index strip at the right edge of a list made with fast scroll; a
+    // tap on the strip tells the letter at that height.
+    result SetFastScrollIndex(const Base::String& index, bool useSearchIcon);
+    const Base::String& GetFastScrollIndex() const { return fastIndex_; }
+    void AddFastScrollListener(IFastScrollListener& listener);
+    void RemoveFastScrollListener(IFastScrollListener& listener);
+
+    // Platform internals.
+    bool HandleTouch(TouchStatus status, const Graphics::Point& position, const Graphics::Point& start) override;
+    static constexpr int kFastScrollWidth = 40;
 
 protected:
     int CountRows() override;
@@ -218,6 +238,9 @@ private:
     std::vector<int> groups_;
     // By flat row; a group's header row is never checked.
     std::vector<bool> checked_;
+    bool fastScroll_ = false;
+    Base::String fastIndex_;
+    std::vector<IFastScrollListener*> fastListeners_;
 };
 
 }  // namespace Kwd::Ui::Controls
