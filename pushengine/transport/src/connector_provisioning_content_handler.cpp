@@ -15,9 +15,6 @@ namespace {
 constexpr uint8_t kDevicePriority = 1;
 constexpr uint8_t kConnectorAckReason = 255;
 constexpr YxResult kLoginNotFound = 0xC0010005;
-constexpr YxResult kConnectorFailed = 0xC0010004;
-
-YxError connectorError(int32_t code) { return YxError(code, kConnectorFailed); }
 
 // Text of key `key`, or `fallback` when the record has none.
 YxString textOr(const YxIntArrayMap& record, int32_t key, const YxString& fallback)

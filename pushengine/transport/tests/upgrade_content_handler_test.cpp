@@ -180,8 +180,9 @@ TEST(UpgradeRecords, RequestAndResponseReadBack)
             record.put(kUpdateResources, row.resources);
         const YxLong id = YxCheckUpdateAvailabilityResponse(record).getAvailableUpgradeId();
         EXPECT_EQ(!id.isNull(), row.hasId);
-        if (row.hasId)
+        if (row.hasId) {
             EXPECT_EQ(id.getValue(), int64_t{3} << 32 | 4);
+        }
     }
 }
 

@@ -425,8 +425,9 @@ TEST_F(UpgradeHandler, OnlyAValidDownloadedPackageIsLaunched)
         });
         EXPECT_EQ(handler->launched.size(), row.launched ? 1u : 0u);
         EXPECT_EQ(judged()["downloaded.path"], "null") << "launched or found invalid, the record goes";
-        if (!row.launched && row.namesTheFile)
+        if (!row.launched && row.namesTheFile) {
             EXPECT_FALSE(fileExists("/Home/upgrade.pkg")) << "an invalid package is deleted, not kept";
+        }
     }
 }
 
