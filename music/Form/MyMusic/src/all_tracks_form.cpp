@@ -155,6 +155,16 @@ void DrawBackground(Kwd::Ui::Controls::Form& form, bool withList)
                    Kwd::Graphics::TEXT_WRAP_NONE, true);
 }
 
+void DrawTotal(Kwd::Ui::Controls::Form& form, float cents, const String& currency)
+{
+    std::unique_ptr<Kwd::Graphics::Canvas> canvas(form.GetCanvasN());
+    if (canvas) {
+        Util::DrawText(canvas.get(), 12, 690, AllTracksForm::TotalText(cents / 100.0f, currency), 32, kAllTracksWhite,
+                       328, 36, Kwd::Graphics::TEXT_ALIGNMENT_LEFT, Kwd::Graphics::TEXT_ALIGNMENT_MIDDLE,
+                       Kwd::Graphics::TEXT_WRAP_NONE, true);
+    }
+}
+
 }  // namespace LibraryForm
 
 namespace LibraryBasket {
@@ -537,7 +547,6 @@ Kwd::result AllTracksForm::OnDraw()
     if (m_pListView == nullptr) {
         return Kwd::E_SUCCESS;
     }
-    std::unique_ptr<Kwd::Graphics::Canvas> canvas(GetCanvasN());
     float total = 0;
     String currency;
     const AllTracksMap* map = TracksMap();
@@ -549,11 +558,7 @@ Kwd::result AllTracksForm::OnDraw()
             }
         }
     }
-    if (canvas) {
-        Util::DrawText(canvas.get(), 12, 690, TotalText(total / 100.0f, currency), 32, kAllTracksWhite, 328, 36,
-                       Kwd::Graphics::TEXT_ALIGNMENT_LEFT, Kwd::Graphics::TEXT_ALIGNMENT_MIDDLE,
-                       Kwd::Graphics::TEXT_WRAP_NONE, true);
-    }
+    LibraryForm::DrawTotal(*this, total, currency);
     return Kwd::E_SUCCESS;
 }
 

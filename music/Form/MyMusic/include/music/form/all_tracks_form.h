@@ -106,6 +106,8 @@ bool InitializeHeader(Kwd::Ui::Controls::Header* header, const Kwd::Base::String
                       Kwd::Ui::IActionEventListener& listener);
 // The bar below the list and, without a list, the no-tracks picture and text.
 void DrawBackground(Kwd::Ui::Controls::Form& form, bool withList);
+// The bottom line of the summed price, summed in hundredths.
+void DrawTotal(Kwd::Ui::Controls::Form& form, float cents, const Kwd::Base::String& currency);
 // The same track: by its store id, or by its file for a track of the phone (which has none).
 bool SameTrack(const MP3Info& a, const MP3Info& b);
 // Whether a row shows its progress: the basic player holds its track and is not stopped, or
