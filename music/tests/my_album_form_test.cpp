@@ -11,6 +11,7 @@
 #include "kwd/ui/controls/header_footer.h"
 #include "music/data/data_manager.h"
 #include "music/form/my_album_form.h"
+#include "music/form/my_album_tracks_to_basket_form.h"
 #include "store_screen.h"
 
 using Kwd::Base::String;
@@ -19,11 +20,13 @@ using nlohmann::json;
 namespace {
 
 BaseForm* MakeMyAlbum() { return new MyAlbumForm(); }
+BaseForm* MakeToBasket() { return new MyAlbumTracksToBasketForm(); }
 
 constexpr const char* kAddPath = "/1.2/basket/additem";
+constexpr const char* kArtPath = "/files/art.png";
 const json kAddOk = {{"body",
-                       "<response status=\"ok\" version=\"1.2\"><basket id=\"B1\"><basketItems><basketItem id=\"i9\">"
-                       "<type>track</type><trackId>t2</trackId></basketItem></basketItems></basket></response>"}};
+                      "<response status=\"ok\" version=\"1.2\"><basket id=\"B1\"><basketItems><basketItem id=\"i9\">"
+                      "<type>track</type><trackId>t2</trackId></basketItem></basketItems></basket></response>"}};
 
 struct Tune {
     const char* title;
@@ -39,6 +42,14 @@ public:
         : StoreScreen(Setup())
     {
         FormManager::RegisterForm(FORM_TYPE_MY_ALBUM, &MakeMyAlbum);
+        FormManager::RegisterForm(FORM_TYPE_MY_ALBUM_TO_BASKET, &MakeToBasket);
+        // Every track's art is served once; the pick form finds it cached.
+        json pictures = json::array();
+        for (std::size_t i = 0; i <= tunes.size(); ++i) {
+            pictures.push_back({{"kind", "file"}, {"path", app.host.HostPath("/Res/Common/tab.png")}});
+        }
+        fixture.Script(kArtPath, pictures);
+        art_ = "https://127.0.0.1:" + std::to_string(fixture.Port()) + kArtPath;
         app.OnApp([&] {
             MusicPlayer& player = *MusicPlayer::ms_this;
             player.RemoveAllMyAlbum();
@@ -62,9 +73,10 @@ public:
         app.Open(FORM_TYPE_MY_MUSIC, false);
         app.Open(FORM_TYPE_MY_ALBUM);
     }
-    static StreamingMp3AddInfo Info(const char* title, const char* id, const wchar_t* currency)
+    StreamingMp3AddInfo Info(const char* title, const char* id, const wchar_t* currency) const
     {
         StreamingMp3AddInfo info;
+        info.imageUrl1 = String(art_.c_str());
         info.title = String(title);
         info.trackId = String(id);
         info.albumId = String(L"alb");
@@ -78,8 +90,9 @@ public:
     {
         AppSetup setup;
         setup.commonPictures = {"RES_COMMON_IMAGE_BUTTON_PLAYER_NORMAL", "RES_COMMON_IMAGE_GO_TO_BASKET_NORMAL",
-                                "RES_COMMON_IMAGE_MELVORA_BAR_BG", "RES_COMMON_IMAGE_ALBUM_WISHLIST_NORAML",
-                                "RES_COMMON_IMAGE_LOADING_SMALL", "RES_COMMON_IMAGE_NO_ITEMS_MUSIC"};
+                                "RES_COMMON_IMAGE_MELVORA_BAR_BG",       "RES_COMMON_IMAGE_ALBUM_WISHLIST_NORAML",
+                                "RES_COMMON_IMAGE_LOADING_SMALL",        "RES_COMMON_IMAGE_NO_ITEMS_MUSIC",
+                                "RES_COMMON_IMAGE_SELECT_ALL_BG"};
         return setup;
     }
     std::vector<std::string> Drawn(int size)
@@ -103,7 +116,13 @@ public:
     {
         return On<MyAlbumForm>([row](MyAlbumForm& f) { return f.GetBasketRenderer(row)->GetEnable(); });
     }
-    int FooterItems() { return On<MyAlbumForm>([](MyAlbumForm& f) { return f.GetFooter()->GetItemCount(); }); }
+    int FooterItems()
+    {
+        return On<MyAlbumForm>([](MyAlbumForm& f) { return f.GetFooter()->GetItemCount(); });
+    }
+
+private:
+    std::string art_;
 };
 
 }  // namespace
@@ -115,8 +134,7 @@ TEST(MyAlbumForm, AnEmptyAlbumShowsNoListNoMenuAndTheAddAndEditItems)
     EXPECT_TRUE(screen.On<MyAlbumForm>([](MyAlbumForm& f) { return f.GetListView() == nullptr; }));
     EXPECT_TRUE(screen.On<MyAlbumForm>([](MyAlbumForm& f) { return f.GetContextMenu() == nullptr; }));
     EXPECT_EQ(screen.FooterItems(), 2);
-    EXPECT_EQ(screen.On<MyAlbumForm>([](MyAlbumForm& f) { return f.GetHeader()->GetTitleText().ToUtf8(); }),
-              "Mine");
+    EXPECT_EQ(screen.On<MyAlbumForm>([](MyAlbumForm& f) { return f.GetHeader()->GetTitleText().ToUtf8(); }), "Mine");
     // No total: the only line at the total's size would be it.
     EXPECT_TRUE(screen.Drawn(32).empty());
     EXPECT_EQ(screen.Drawn(40), (std::vector<std::string>{StoreScreen::Text(L"STR_MUSIC_NO_TRACKS")}));
@@ -179,8 +197,8 @@ TEST(MyAlbumForm, ABasketButtonAddsItsTrackOnceAndKeepsItsStateOnFailure)
         EXPECT_EQ(screen.Calls(kAddPath), 1u);
     }
     // Refused or dropped: the popup closes, the network is told, the button stays enabled.
-    for (const json& answer : {json{{"status", 500}, {"body", "<response status=\"error\"/>"}},
-                               json{{"kind", "drop"}}}) {
+    for (const json& answer :
+         {json{{"status", 500}, {"body", "<response status=\"error\"/>"}}, json{{"kind", "drop"}}}) {
         SCOPED_TRACE(answer.dump());
         MyAlbumScreen screen(std::vector<Tune>{{"alpha", "t1"}});
         screen.fixture.Script(kAddPath, json::array({answer}));
@@ -216,4 +234,64 @@ TEST(MyAlbumForm, AHeldTrackAndAFullBasketSendNothing)
         screen.app.host.RunUntilIdle();
         EXPECT_EQ(screen.Calls(kAddPath), expected);
     }
+}
+
+TEST(MyAlbumTracksToBasketForm, TicksFollowTheSelectAllRowAndEveryAnswerIsAwaited)
+{
+    MyAlbumScreen screen({{"alpha", "t1"}, {"beta", "t2"}, {"gamma", "t3"}});
+    const json refused = {{"status", 500}, {"body", "<response status=\"error\"><error code=\"9\"/></response>"}};
+    screen.fixture.Script(kAddPath, json::array({kAddOk, refused, kAddOk}));
+    ASSERT_TRUE(screen.TapFooter(0));  // "add to basket"
+    ASSERT_TRUE(screen.app.host.WaitFor([&] {
+        return screen.On<MyAlbumTracksToBasketForm>(
+            [](MyAlbumTracksToBasketForm& f) { return f.GetListView() != nullptr; });
+    }));
+    auto read = [&](auto reader) { return screen.On<MyAlbumTracksToBasketForm>(reader); };
+    auto checked = [&] { return read([](MyAlbumTracksToBasketForm& f) { return f.GetCheckedCount(); }); };
+    auto allMarked = [&] {
+        return read([](MyAlbumTracksToBasketForm& f) { return f.GetListView()->IsItemChecked(0); });
+    };
+    auto addEnabled = [&] {
+        return read([](MyAlbumTracksToBasketForm& f) { return f.GetFooter()->IsItemEnabled(0); });
+    };
+    auto tapRow = [&](int row) {
+        const Kwd::Graphics::Rectangle r =
+            read([](MyAlbumTracksToBasketForm& f) { return f.GetListView()->ScreenBounds(); });
+        return screen.app.host.Tap(r.x + 200, r.y + 100 * row + 50);
+    };
+    EXPECT_EQ(read([](MyAlbumTracksToBasketForm& f) { return f.GetListView()->GetItemCount(); }), 4);
+    EXPECT_FALSE(addEnabled());
+    ASSERT_TRUE(tapRow(0));
+    EXPECT_EQ(checked(), 3);
+    EXPECT_TRUE(addEnabled());
+    ASSERT_TRUE(tapRow(2));  // beta
+    EXPECT_EQ(checked(), 2);
+    EXPECT_FALSE(allMarked());
+    ASSERT_TRUE(tapRow(2));
+    EXPECT_TRUE(allMarked());
+    ASSERT_TRUE(screen.TapFooter(0));
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_MY_ALBUM; }));
+    // Back only after the third answer, with the one refused told, not "added".
+    EXPECT_EQ(screen.Calls(kAddPath), 3u);
+    EXPECT_EQ(screen.On<MyAlbumForm>([](MyAlbumForm& f) { return f.GetNotifyPanel()->GetText().ToUtf8(); }),
+              "1 could not be added");
+}
+
+TEST(MyAlbumTracksToBasketForm, TicksPastTheLimitAreToldAndTheFormLeaves)
+{
+    MyAlbumScreen screen({{"alpha", "t1"}, {"beta", "t2"}, {"gamma", "t3"}}, 398);
+    ASSERT_TRUE(screen.TapFooter(0));
+    ASSERT_TRUE(screen.app.host.WaitFor([&] {
+        return screen.On<MyAlbumTracksToBasketForm>(
+            [](MyAlbumTracksToBasketForm& f) { return f.GetListView() != nullptr; });
+    }));
+    const Kwd::Graphics::Rectangle r = screen.On<MyAlbumTracksToBasketForm>(
+        [](MyAlbumTracksToBasketForm& f) { return f.GetListView()->ScreenBounds(); });
+    ASSERT_TRUE(screen.app.host.Tap(r.x + 200, r.y + 50));
+    ASSERT_TRUE(screen.TapFooter(0));
+    EXPECT_TRUE(screen.app.host.WaitFor([&] { return screen.LogHolds("Message box"); }));
+    screen.app.host.RunUntilIdle();
+    ASSERT_TRUE(screen.TapBoxOk());
+    EXPECT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_MY_ALBUM; }));
+    EXPECT_EQ(screen.Calls(kAddPath), 0u);
 }

@@ -43,8 +43,7 @@ MP3Info* TrackAt(int group, int item)
 
 Bitmap* TrackArt(const MP3Info& track)
 {
-    const String& key = track.imageKeys[0];
-    Bitmap* art = ResManager::ms_this != nullptr && !key.IsEmpty() ? ResManager::ms_this->GetNetBitmap(key) : nullptr;
+    Bitmap* art = LibraryForm::CachedArt(track);
     return art != nullptr ? art : StoreFormParts::Picture(L"RES_COMMON_IMAGE_LOADING_SMALL");
 }
 
@@ -153,6 +152,20 @@ void DrawBackground(Kwd::Ui::Controls::Form& form, bool withList)
     Util::DrawText(canvas.get(), 0, 447, StringTable::Text(L"STR_MUSIC_NO_TRACKS"), 40, kAllTracksEmptyText, 480, 40,
                    Kwd::Graphics::TEXT_ALIGNMENT_CENTER, Kwd::Graphics::TEXT_ALIGNMENT_MIDDLE,
                    Kwd::Graphics::TEXT_WRAP_NONE, true);
+}
+
+const Playlist* SelectedAlbum()
+{
+    const MusicPlayer* player = MusicPlayer::ms_this;
+    return player != nullptr ? player->GetMyAlbum(player->m_selectedMyAlbumIndex) : nullptr;
+}
+
+MP3Info* SelectedAlbumTrack(int track) { return SelectedAlbum() != nullptr ? SelectedAlbum()->GetAt(track) : nullptr; }
+
+Bitmap* CachedArt(const MP3Info& track)
+{
+    const String& key = track.imageKeys[0];
+    return ResManager::ms_this != nullptr && !key.IsEmpty() ? ResManager::ms_this->GetNetBitmap(key) : nullptr;
 }
 
 void DrawTotal(Kwd::Ui::Controls::Form& form, float cents, const String& currency)

@@ -24,23 +24,13 @@ const Color kMyAlbumGrey(187, 187, 187);
 const Color kMyAlbumWhite(255, 255, 255);
 const Kwd::Graphics::Point kMenuAnchor(290, 725);
 
-const Playlist* SelectedAlbum()
-{
-    const MusicPlayer* player = MusicPlayer::ms_this;
-    return player != nullptr ? player->GetMyAlbum(player->m_selectedMyAlbumIndex) : nullptr;
-}
+using LibraryForm::SelectedAlbum;
 
-MP3Info* AlbumTrack(int row) { return SelectedAlbum() != nullptr ? SelectedAlbum()->GetAt(row) : nullptr; }
-
-Bitmap* CachedArt(const MP3Info& track)
-{
-    const String& key = track.imageKeys[0];
-    return ResManager::ms_this != nullptr && !key.IsEmpty() ? ResManager::ms_this->GetNetBitmap(key) : nullptr;
-}
+MP3Info* AlbumTrack(int row) { return LibraryForm::SelectedAlbumTrack(row); }
 
 Bitmap* AlbumArt(const MP3Info& track)
 {
-    Bitmap* art = CachedArt(track);
+    Bitmap* art = LibraryForm::CachedArt(track);
     return art != nullptr ? art : StoreFormParts::Picture(L"RES_COMMON_IMAGE_LOADING_SMALL");
 }
 
@@ -177,7 +167,7 @@ void MyAlbumForm::RequestMyAlbumTrackImage()
 {
     for (int row = 0; RequestManager::ms_this != nullptr && row < GetItemCount(); ++row) {
         const MP3Info* track = AlbumTrack(row);
-        if (track != nullptr && CachedArt(*track) == nullptr) {
+        if (track != nullptr && LibraryForm::CachedArt(*track) == nullptr) {
             RequestManager::ms_this->RequestImage(kMyAlbumArt, track->trackId, track->imageUrl1, false, row, -1, -1);
         }
     }
@@ -324,7 +314,7 @@ void MyAlbumForm::OnRequestCompleted(RequestType type, RequestData* data)
         }
     } else if (type == REQUEST_IMAGE && data->eImageType == kMyAlbumArt && data->iIndex != -1) {
         const MP3Info* track = AlbumTrack(data->iIndex);
-        Bitmap* art = track != nullptr ? CachedArt(*track) : nullptr;
+        Bitmap* art = track != nullptr ? LibraryForm::CachedArt(*track) : nullptr;
         if (art != nullptr && data->iIndex < static_cast<int>(m_trackRenderers.size())) {
             m_trackRenderers[static_cast<std::size_t>(data->iIndex)]->SetAlbumBitmap(art);
             RefreshRow(data->iIndex);

@@ -106,6 +106,11 @@ bool InitializeHeader(Kwd::Ui::Controls::Header* header, const Kwd::Base::String
                       Kwd::Ui::IActionEventListener& listener);
 // The bar below the list and, without a list, the no-tracks picture and text.
 void DrawBackground(Kwd::Ui::Controls::Form& form, bool withList);
+// The user album the player holds as selected; null when there is none.
+const Playlist* SelectedAlbum();
+MP3Info* SelectedAlbumTrack(int track);
+// The track's small album art as the resource manager caches it; null while it is not there.
+Kwd::Graphics::Bitmap* CachedArt(const MP3Info& track);
 // The bottom line of the summed price, summed in hundredths.
 void DrawTotal(Kwd::Ui::Controls::Form& form, float cents, const Kwd::Base::String& currency);
 // The same track: by its store id, or by its file for a track of the phone (which has none).
