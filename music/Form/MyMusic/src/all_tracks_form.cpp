@@ -168,6 +168,17 @@ Bitmap* CachedArt(const MP3Info& track)
     return ResManager::ms_this != nullptr && !key.IsEmpty() ? ResManager::ms_this->GetNetBitmap(key) : nullptr;
 }
 
+int RowOfTrack(int rows, MP3Info* (*trackAt)(int), const MP3Info& track)
+{
+    for (int row = 0; row < rows; ++row) {
+        const MP3Info* held = trackAt(row);
+        if (held != nullptr && SameTrack(*held, track)) {
+            return row;
+        }
+    }
+    return -1;
+}
+
 void DrawTotal(Kwd::Ui::Controls::Form& form, float cents, const String& currency)
 {
     std::unique_ptr<Kwd::Graphics::Canvas> canvas(form.GetCanvasN());
@@ -204,6 +215,16 @@ bool Send(BaseForm& form, const MP3Info& track)
     RequestManager::ms_this->RequestAddToBasket(DataManager::ms_this->GetBasketID(), track.albumId, track.trackId, -1,
                                                 -1, -1);
     return true;
+}
+
+void FinishBatch(int popupId, int failed)
+{
+    StoreFormParts::CloseProgress(popupId);
+    // Failed adds are told, not counted as added.
+    FormManager::ms_this->SetTooltip(failed == 0 ? StringTable::Text(L"STR_ADDED_TO_BASKET")
+                                                 : StoreText::Fill(StringTable::Text(L"STR_TRACKS_NOT_ADDED_TO_BASKET"),
+                                                                   {StoreText::Number(failed)}, 256));
+    FormManager::ms_this->HistoryBack();
 }
 
 void StorePrice(MP3Info& track, const RequestData& data)

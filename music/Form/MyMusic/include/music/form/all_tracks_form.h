@@ -93,6 +93,9 @@ constexpr int kLoadingPopup = 500;
 bool TellWhenFull(int adding);
 // One track asked into the basket under the loading popup (the limit is the caller's).
 bool Send(BaseForm& form, const MP3Info& track);
+// The last answer of a pick form's adds is in: its popup closed, the form below told how many
+// were refused (or that all were added), and back to it.
+void FinishBatch(int popupId, int failed);
 // The price the store told, kept in the track's record.
 void StorePrice(MP3Info& track, const RequestData& data);
 // A failed add closes the popup; it, or any request failing with kind 1, tells the network.
@@ -111,6 +114,8 @@ const Playlist* SelectedAlbum();
 MP3Info* SelectedAlbumTrack(int track);
 // The track's small album art as the resource manager caches it; null while it is not there.
 Kwd::Graphics::Bitmap* CachedArt(const MP3Info& track);
+// The first of `rows` rows whose track (by `trackAt`) is `track`; -1 when none is.
+int RowOfTrack(int rows, MP3Info* (*trackAt)(int), const MP3Info& track);
 // The bottom line of the summed price, summed in hundredths.
 void DrawTotal(Kwd::Ui::Controls::Form& form, float cents, const Kwd::Base::String& currency);
 // The same track: by its store id, or by its file for a track of the phone (which has none).
