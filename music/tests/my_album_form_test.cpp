@@ -31,6 +31,7 @@ const json kAddOk = {{"body",
 struct Tune {
     const char* title;
     const char* id;
+    bool priced = true;
 };
 
 // The app over the my-music probe with two user albums: "Other" holds one track, "Mine" (the
@@ -57,7 +58,12 @@ public:
             player.AddStreamingMp3InfoToMyAlbum(0, Info("Elsewhere", "o1", currency), -1);
             player.CreateMyAlbum(String(L"Mine"));
             for (const Tune& tune : tunes) {
-                player.AddStreamingMp3InfoToMyAlbum(1, Info(tune.title, tune.id, currency), -1);
+                StreamingMp3AddInfo info = Info(tune.title, tune.id, currency);
+                if (!tune.priced) {
+                    info.formattedPrice = info.currency = String();
+                    info.price = 0;
+                }
+                player.AddStreamingMp3InfoToMyAlbum(1, info, -1);
             }
             player.m_selectedMyAlbumIndex = 1;
             DataManager& data = *DataManager::ms_this;
@@ -294,4 +300,34 @@ TEST(MyAlbumTracksToBasketForm, TicksPastTheLimitAreToldAndTheFormLeaves)
     ASSERT_TRUE(screen.TapBoxOk());
     EXPECT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_MY_ALBUM; }));
     EXPECT_EQ(screen.Calls(kAddPath), 0u);
+}
+
+TEST(MyAlbumForm, AMissingPriceIsAskedAndShownOrStaysEmptyWhenRefused)
+{
+    const std::string priced =
+        "<response status=\"ok\" version=\"1.2\"><tracks><totalItems>1</totalItems>"
+        "<track id=\"t1\"><price><currency>EUR</currency><value>1.49</value>"
+        "<formattedPrice>1.49 EUR</formattedPrice></price></track></tracks></response>";
+    struct Case {
+        json answer;
+        const char* price;
+        const char* totalTail;
+    };
+    for (const Case& c : {Case{{{"body", priced}}, "1.49 EUR", "EUR1.49"},
+                          Case{{{"status", 500}, {"body", "<response status=\"error\"/>"}}, "", "0.00"}}) {
+        SCOPED_TRACE(c.price);
+        MyAlbumScreen screen(std::vector<Tune>{{"alpha", "t1", false}}, 0, L"");
+        screen.fixture.Script("/1.2/release/tracks", json::array({c.answer}));
+        // The form was shown before the script: it asks again when shown anew.
+        screen.app.Open(FORM_TYPE_MY_ALBUM);
+        ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.Calls("/1.2/release/tracks") >= 1; }));
+        screen.app.host.Advance(2500);
+        screen.app.host.RunUntilIdle();
+        EXPECT_EQ(screen.On<MyAlbumForm>([](MyAlbumForm& f) { return f.GetBasketRenderer(0)->GetPrice().ToUtf8(); }),
+                  c.price);
+        const std::vector<std::string> totals = screen.Drawn(32);
+        ASSERT_FALSE(totals.empty());
+        const std::string& total = totals.back();
+        EXPECT_EQ(total.substr(total.size() - std::string(c.totalTail).size()), c.totalTail) << total;
+    }
 }
