@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "kwd/host/write_faults.h"
+#include "music/form/delete_my_album_form.h"
 #include "music/form/delete_my_album_tracks_form.h"
 #include "music/form/my_album_form.h"
 #include "music/string/string_table.h"
@@ -20,6 +21,7 @@ namespace {
 
 BaseForm* MakeMyAlbum() { return new MyAlbumForm(); }
 BaseForm* MakeDeleteTracks() { return new DeleteMyAlbumTracksForm(); }
+BaseForm* MakeDeleteAlbums() { return new DeleteMyAlbumForm(); }
 
 // The app with one user album "Mine" of five tracks t1..t5, saved, shown, and the delete form over it.
 class DeleteTracksScreen : public StoreScreen {
@@ -156,5 +158,56 @@ TEST(DeleteMyAlbumTracksForm, AWriteFailingAtAnyStepIsToldAndTheChangeStaysUnsav
         screen.app.OnApp([] { MusicPlayer::ms_this->SavePlaylist(); });
         EXPECT_FALSE(screen.Unsaved());
         EXPECT_EQ(screen.OnDisk(), "t2 t3 t4 t5 ");
+    }
+}
+
+TEST(DeleteMyAlbumForm, TheTickedAlbumsGoNewestFirstAndAFailedSaveIsTold)
+{
+    // Rows list A2, A1, A0: rows 1 and 3 are A2 and A0.
+    for (const bool fail : {false, true}) {
+        SCOPED_TRACE(fail ? "failed save" : "saved");
+        StoreScreen screen(DeleteTracksScreen::Setup());
+        FormManager::RegisterForm(FORM_TYPE_DELETE_MY_ALBUM, &MakeDeleteAlbums);
+        screen.app.OnApp([] {
+            MusicPlayer& player = *MusicPlayer::ms_this;
+            player.RemoveAllMyAlbum();
+            for (const wchar_t* name : {L"A0", L"A1", L"A2"}) {
+                player.CreateMyAlbum(String(name));
+            }
+            player.SavePlaylist();
+        });
+        screen.app.Open(FORM_TYPE_MY_MUSIC, false);
+        screen.app.Open(FORM_TYPE_DELETE_MY_ALBUM);
+        ASSERT_TRUE(screen.app.host.WaitFor([&] {
+            return screen.On<DeleteMyAlbumForm>([](DeleteMyAlbumForm& f) { return f.GetListView() != nullptr; });
+        }));
+        const Kwd::Graphics::Rectangle r =
+            screen.On<DeleteMyAlbumForm>([](DeleteMyAlbumForm& f) { return f.GetListView()->ScreenBounds(); });
+        ASSERT_TRUE(screen.app.host.Tap(r.x + 200, r.y + 150));
+        ASSERT_TRUE(screen.app.host.Tap(r.x + 200, r.y + 350));
+        screen.app.OnApp([fail] {
+            Kwd::Host::WriteFaults::Reset();
+            Kwd::Host::WriteFaults::FailAt(fail ? 1 : 0);
+        });
+        ASSERT_TRUE(screen.TapFooter(0));
+        if (fail) {
+            ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.LogHolds("Message box"); }));
+            screen.app.OnApp([] { Kwd::Host::WriteFaults::Reset(); });
+            EXPECT_TRUE(screen.BoxShown(StoreScreen::Text(L"STR_DOWNLOAD_MSG_DISK_FULL")));
+            screen.app.host.RunUntilIdle();
+            ASSERT_TRUE(screen.TapBoxOk());
+        }
+        ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_MY_MUSIC; }));
+        std::string names;
+        bool unsaved = false;
+        screen.app.OnApp([&] {
+            MusicPlayer& player = *MusicPlayer::ms_this;
+            for (int i = 0; i < player.GetMyAlbumCount(); ++i) {
+                names += player.GetMyAlbum(i)->name.ToUtf8() + " ";
+            }
+            unsaved = player.IsPlaylistUnsaved();
+        });
+        EXPECT_EQ(names, "A1 ");
+        EXPECT_EQ(unsaved, fail);
     }
 }

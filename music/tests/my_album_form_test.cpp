@@ -24,6 +24,7 @@ BaseForm* MakeToBasket() { return new MyAlbumTracksToBasketForm(); }
 
 constexpr const char* kAddPath = "/1.2/basket/additem";
 constexpr const char* kArtPath = "/files/art.png";
+constexpr const char* kPricePath = "/1.2/release/tracks";
 const json kAddOk = {{"body",
                       "<response status=\"ok\" version=\"1.2\"><basket id=\"B1\"><basketItems><basketItem id=\"i9\">"
                       "<type>track</type><trackId>t2</trackId></basketItem></basketItems></basket></response>"}};
@@ -39,9 +40,13 @@ struct Tune {
 // the first holding the track "held0".
 class MyAlbumScreen : public StoreScreen {
 public:
-    MyAlbumScreen(const std::vector<Tune>& tunes, int basketItems = 0, const wchar_t* currency = L"GBP")
+    MyAlbumScreen(const std::vector<Tune>& tunes, int basketItems = 0, const wchar_t* currency = L"GBP",
+                  const json& priceAnswers = json())
         : StoreScreen(Setup())
     {
+        if (!priceAnswers.is_null()) {
+            fixture.Script(kPricePath, priceAnswers);
+        }
         FormManager::RegisterForm(FORM_TYPE_MY_ALBUM, &MakeMyAlbum);
         FormManager::RegisterForm(FORM_TYPE_MY_ALBUM_TO_BASKET, &MakeToBasket);
         // Every track's art is served once; the pick form finds it cached.
@@ -316,15 +321,15 @@ TEST(MyAlbumForm, AMissingPriceIsAskedAndShownOrStaysEmptyWhenRefused)
     for (const Case& c : {Case{{{"body", priced}}, "1.49 EUR", "EUR1.49"},
                           Case{{{"status", 500}, {"body", "<response status=\"error\"/>"}}, "", "0.00"}}) {
         SCOPED_TRACE(c.price);
-        MyAlbumScreen screen(std::vector<Tune>{{"alpha", "t1", false}}, 0, L"");
-        screen.fixture.Script("/1.2/release/tracks", json::array({c.answer}));
-        // The form was shown before the script: it asks again when shown anew.
-        screen.app.Open(FORM_TYPE_MY_ALBUM);
-        ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.Calls("/1.2/release/tracks") >= 1; }));
+        MyAlbumScreen screen(std::vector<Tune>{{"alpha", "t1", false}}, 0, L"", json::array({c.answer}));
+        ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.Calls(kPricePath) == 1; }));
+        auto price = [&] {
+            return screen.On<MyAlbumForm>([](MyAlbumForm& f) { return f.GetBasketRenderer(0)->GetPrice().ToUtf8(); });
+        };
+        screen.app.host.WaitFor([&] { return std::string(c.price).empty() || price() == c.price; });
         screen.app.host.Advance(2500);
         screen.app.host.RunUntilIdle();
-        EXPECT_EQ(screen.On<MyAlbumForm>([](MyAlbumForm& f) { return f.GetBasketRenderer(0)->GetPrice().ToUtf8(); }),
-                  c.price);
+        EXPECT_EQ(price(), c.price);
         const std::vector<std::string> totals = screen.Drawn(32);
         ASSERT_FALSE(totals.empty());
         const std::string& total = totals.back();

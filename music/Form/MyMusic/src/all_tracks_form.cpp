@@ -28,6 +28,7 @@ constexpr ImageType kAllTracksArt = ImageType(10);
 const Color kAllTracksGrey(187, 187, 187);
 const Color kAllTracksWhite(255, 255, 255);
 const Color kAllTracksEmptyText(107, 107, 107);
+constexpr long long kLeastFreeAlbumBytes = 1048576;
 
 const AllTracksMap* TracksMap()
 {
@@ -166,6 +167,24 @@ Bitmap* CachedArt(const MP3Info& track)
 {
     const String& key = track.imageKeys[0];
     return ResManager::ms_this != nullptr && !key.IsEmpty() ? ResManager::ms_this->GetNetBitmap(key) : nullptr;
+}
+
+bool RoomToChangeAlbums()
+{
+    if (MusicPlayer::CheckInternalMemorySpace(kLeastFreeAlbumBytes)) {
+        return true;
+    }
+    StoreFormParts::ShowBox(StringTable::Text(L"STR_DOWNLOAD_MSG_DISK_FULL"), 0);
+    return false;
+}
+
+bool SaveAlbums()
+{
+    if (MusicPlayer::ms_this != nullptr && MusicPlayer::ms_this->SavePlaylist()) {
+        return true;
+    }
+    StoreFormParts::ShowBox(StringTable::Text(L"STR_DOWNLOAD_MSG_DISK_FULL"), 0);
+    return false;
 }
 
 int RowOfTrack(int rows, MP3Info* (*trackAt)(int), const MP3Info& track)

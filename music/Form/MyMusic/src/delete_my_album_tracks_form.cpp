@@ -160,8 +160,7 @@ Kwd::result DeleteMyAlbumTracksForm::OnDraw()
 void DeleteMyAlbumTracksForm::DeleteChecked()
 {
     MusicPlayer& player = *MusicPlayer::ms_this;
-    if (!MusicPlayer::CheckInternalMemorySpace(kLeastFreeBytes)) {
-        StoreFormParts::ShowBox(StringTable::Text(L"STR_DOWNLOAD_MSG_DISK_FULL"), 0);
+    if (!LibraryForm::RoomToChangeAlbums()) {
         return;
     }
     // From the end backwards, so the places still to delete stay valid.
@@ -172,9 +171,7 @@ void DeleteMyAlbumTracksForm::DeleteChecked()
         }
     }
     // A failed write is told, not passed off as done: the player keeps the change marked unsaved.
-    if (!player.SavePlaylist()) {
-        StoreFormParts::ShowBox(StringTable::Text(L"STR_DOWNLOAD_MSG_DISK_FULL"), 0);
-    } else {
+    if (LibraryForm::SaveAlbums()) {
         FormManager::ms_this->SetTooltip(StringTable::Text(L"STR_REMOVED"));
     }
     FormManager::ms_this->HistoryBack();

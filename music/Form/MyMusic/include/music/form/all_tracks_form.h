@@ -114,6 +114,10 @@ const Playlist* SelectedAlbum();
 MP3Info* SelectedAlbumTrack(int track);
 // The track's small album art as the resource manager caches it; null while it is not there.
 Kwd::Graphics::Bitmap* CachedArt(const MP3Info& track);
+// Whether 1 MiB of storage is free for a change of the user albums; told when not.
+bool RoomToChangeAlbums();
+// The play lists written; a failure is told, and the player keeps the change marked unsaved.
+bool SaveAlbums();
 // The first of `rows` rows whose track (by `trackAt`) is `track`; -1 when none is.
 int RowOfTrack(int rows, MP3Info* (*trackAt)(int), const MP3Info& track);
 // The bottom line of the summed price, summed in hundredths.

@@ -16,7 +16,6 @@ class DeleteMyAlbumTracksForm : public BaseForm,
                                 public Kwd::Ui::Controls::IListViewItemEventListener {
 public:
     enum Action { ACTION_DELETE = 101, ACTION_CANCEL = 102 };
-    static constexpr long long kLeastFreeBytes = 1048576;
 
     DeleteMyAlbumTracksForm() = default;
     ~DeleteMyAlbumTracksForm() override;
