@@ -104,28 +104,9 @@ int DeleteMyAlbumTracksForm::GetItemCount()
 
 Kwd::Ui::Controls::ListItemBase* DeleteMyAlbumTracksForm::CreateItem(int index, int itemWidth)
 {
-    std::unique_ptr<Kwd::Ui::Controls::CustomItem> item(PickList::NewItem(itemWidth));
-    if (!item) {
-        return nullptr;
-    }
-    if (index == 0) {
-        PickList::AddSelectAll(*item);
-        return item.release();
-    }
-    const MP3Info* track = LibraryForm::SelectedAlbumTrack(index - 1);
-    if (track == nullptr) {
-        return item.release();
-    }
-    // One renderer per track at the track's place, whichever row the list makes first.
-    while (static_cast<int>(m_imageRenderers.size()) < index) {
-        m_imageRenderers.push_back(std::make_unique<MyAlbumTracksImageRenderer>());
-    }
-    MyAlbumTracksImageRenderer& renderer = *m_imageRenderers[static_cast<std::size_t>(index - 1)];
-    Bitmap* art = LibraryForm::CachedArt(*track);
-    renderer.SetAlbumBitmap(art != nullptr ? art : StoreFormParts::Picture(L"RES_COMMON_IMAGE_LOADING_SMALL"));
-    item->AddElement(Rectangle(8, 2, 96, 96), PickList::ELEMENT_ART, renderer);
-    PickList::AddLines(*item, track->title, track->artistName);
-    return item.release();
+    // The missing art was asked for when the form was made.
+    bool missingArt = false;
+    return PickList::NewAlbumTrackRow(index, itemWidth, m_imageRenderers, missingArt);
 }
 
 bool DeleteMyAlbumTracksForm::DeleteItem(int, Kwd::Ui::Controls::ListItemBase* item, int)

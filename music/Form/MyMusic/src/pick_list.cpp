@@ -4,6 +4,7 @@
 
 #include "kwd/graphics/canvas.h"
 #include "kwd/ui/controls/header_footer.h"
+#include "music/form/all_tracks_form.h"
 #include "music/form/store_form_parts.h"
 #include "music/form/store_text.h"
 #include "music/string/string_table.h"
@@ -105,6 +106,36 @@ void FollowCheckInForm(Kwd::Ui::Controls::Form& form, Kwd::Ui::Controls::ListVie
         footer->Invalidate(false);
     }
     form.Invalidate(true);
+}
+
+Kwd::Ui::Controls::CustomItem* NewAlbumTrackRow(int row, int width,
+                                                std::vector<std::unique_ptr<MyAlbumTracksImageRenderer>>& renderers,
+                                                bool& missingArt)
+{
+    missingArt = false;
+    std::unique_ptr<Kwd::Ui::Controls::CustomItem> item(NewItem(width));
+    if (!item) {
+        return nullptr;
+    }
+    if (row == 0) {
+        AddSelectAll(*item);
+        return item.release();
+    }
+    const MP3Info* track = LibraryForm::SelectedAlbumTrack(row - 1);
+    if (track == nullptr) {
+        return item.release();
+    }
+    // One renderer per track at the track's place, whichever row the list makes first.
+    while (static_cast<int>(renderers.size()) < row) {
+        renderers.push_back(std::make_unique<MyAlbumTracksImageRenderer>());
+    }
+    MyAlbumTracksImageRenderer& renderer = *renderers[static_cast<std::size_t>(row - 1)];
+    Bitmap* art = LibraryForm::CachedArt(*track);
+    missingArt = art == nullptr;
+    renderer.SetAlbumBitmap(art != nullptr ? art : StoreFormParts::Picture(L"RES_COMMON_IMAGE_LOADING_SMALL"));
+    item->AddElement(Rectangle(8, 2, 96, 96), ELEMENT_ART, renderer);
+    AddLines(*item, track->title, track->artistName);
+    return item.release();
 }
 
 void DrawCountBar(Kwd::Ui::Controls::Form& form, int checked, const CountTexts& texts)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "kwd/base/string.h"
+#include "music/form/all_tracks_renderers.h"
 #include "kwd/ui/controls/form.h"
 #include "kwd/ui/controls/list_item.h"
 #include "kwd/ui/controls/list_view.h"
@@ -37,6 +41,12 @@ Kwd::Ui::Controls::CustomItem* NewItem(int width);
 void AddSelectAll(Kwd::Ui::Controls::CustomItem& item);
 // A row's picture element (a bitmap or a custom element is the caller's), then its two lines.
 void AddLines(Kwd::Ui::Controls::CustomItem& item, const Kwd::Base::String& title, const Kwd::Base::String& detail);
+// A row of the selected user album's list: row 0 selects all, row n shows track n - 1 with its art
+// (by a renderer kept at the track's place) and two lines; `missingArt` is set when its art is
+// not cached yet. Null when the select-all picture cannot be had.
+Kwd::Ui::Controls::CustomItem* NewAlbumTrackRow(int row, int width,
+                                                std::vector<std::unique_ptr<MyAlbumTracksImageRenderer>>& renderers,
+                                                bool& missingArt);
 // The bar below the list with the count of ticked rows.
 void DrawCountBar(Kwd::Ui::Controls::Form& form, int checked, const CountTexts& texts);
 
