@@ -19,6 +19,10 @@
 #include "music/form/purchased_album_details.h"
 #include "music/form/purchased_list_form.h"
 #include "music/form/player_form.h"
+#include "music/form/delete_my_album_form.h"
+#include "music/form/delete_my_album_tracks_form.h"
+#include "music/form/my_album_form.h"
+#include "music/form/my_album_tracks_to_basket_form.h"
 #include "music/form/recently_played_tracks_form.h"
 #include "music/form/remove_card_form.h"
 #include "music/form/sign_in_form.h"
@@ -189,6 +193,10 @@ BaseForm* FormManager::Create(FormType type) const
         case FORM_TYPE_ALL_TRACKS_TO_BASKET: return new AllTracksToBasketForm();
         case FORM_TYPE_MY_DEVICE: return new MyDeviceForm();
         case FORM_TYPE_RECENTLY_PLAYED_TRACKS: return new RecentlyPlayedTracksForm();
+        case FORM_TYPE_MY_ALBUM: return new MyAlbumForm();
+        case FORM_TYPE_MY_ALBUM_TO_BASKET: return new MyAlbumTracksToBasketForm();
+        case FORM_TYPE_DELETE_MY_ALBUM_TRACKS: return new DeleteMyAlbumTracksForm();
+        case FORM_TYPE_DELETE_MY_ALBUM: return new DeleteMyAlbumForm();
         case FORM_TYPE_DOWNLOADED: return new DownloadedForm();
         case FORM_TYPE_MY_PAGE: return new MyPageForm();
         case FORM_TYPE_SIGN_IN: return new SignInForm();

@@ -173,6 +173,13 @@ const wchar_t* MusicPlayer::PlaylistSetAsidePath() { return kPlaylistAside; }
 
 bool MusicPlayer::SavePlaylist()
 {
+    // A change that could not be written stays marked until a later save writes it with the rest.
+    playlistUnsaved_ = !WritePlaylist();
+    return !playlistUnsaved_;
+}
+
+bool MusicPlayer::WritePlaylist()
+{
     MUSIC_LOG(LOGTYPE_INFO, kFileTag, "SavePlaylist");
     // A damaged file that could not be moved aside at start is the user's to recover.
     if (playlistStuck_ && !SetPlaylistAside()) {

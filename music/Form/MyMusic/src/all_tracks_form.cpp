@@ -28,6 +28,7 @@ constexpr ImageType kAllTracksArt = ImageType(10);
 const Color kAllTracksGrey(187, 187, 187);
 const Color kAllTracksWhite(255, 255, 255);
 const Color kAllTracksEmptyText(107, 107, 107);
+constexpr long long kLeastFreeAlbumBytes = 1048576;
 
 const AllTracksMap* TracksMap()
 {
@@ -43,8 +44,7 @@ MP3Info* TrackAt(int group, int item)
 
 Bitmap* TrackArt(const MP3Info& track)
 {
-    const String& key = track.imageKeys[0];
-    Bitmap* art = ResManager::ms_this != nullptr && !key.IsEmpty() ? ResManager::ms_this->GetNetBitmap(key) : nullptr;
+    Bitmap* art = LibraryForm::CachedArt(track);
     return art != nullptr ? art : StoreFormParts::Picture(L"RES_COMMON_IMAGE_LOADING_SMALL");
 }
 
@@ -155,6 +155,59 @@ void DrawBackground(Kwd::Ui::Controls::Form& form, bool withList)
                    Kwd::Graphics::TEXT_WRAP_NONE, true);
 }
 
+const Playlist* SelectedAlbum()
+{
+    const MusicPlayer* player = MusicPlayer::ms_this;
+    return player != nullptr ? player->GetMyAlbum(player->m_selectedMyAlbumIndex) : nullptr;
+}
+
+MP3Info* SelectedAlbumTrack(int track) { return SelectedAlbum() != nullptr ? SelectedAlbum()->GetAt(track) : nullptr; }
+
+Bitmap* CachedArt(const MP3Info& track)
+{
+    const String& key = track.imageKeys[0];
+    return ResManager::ms_this != nullptr && !key.IsEmpty() ? ResManager::ms_this->GetNetBitmap(key) : nullptr;
+}
+
+bool RoomToChangeAlbums()
+{
+    if (MusicPlayer::CheckInternalMemorySpace(kLeastFreeAlbumBytes)) {
+        return true;
+    }
+    StoreFormParts::ShowBox(StringTable::Text(L"STR_DOWNLOAD_MSG_DISK_FULL"), 0);
+    return false;
+}
+
+bool SaveAlbums()
+{
+    if (MusicPlayer::ms_this != nullptr && MusicPlayer::ms_this->SavePlaylist()) {
+        return true;
+    }
+    StoreFormParts::ShowBox(StringTable::Text(L"STR_DOWNLOAD_MSG_DISK_FULL"), 0);
+    return false;
+}
+
+int RowOfTrack(int rows, MP3Info* (*trackAt)(int), const MP3Info& track)
+{
+    for (int row = 0; row < rows; ++row) {
+        const MP3Info* held = trackAt(row);
+        if (held != nullptr && SameTrack(*held, track)) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+void DrawTotal(Kwd::Ui::Controls::Form& form, float cents, const String& currency)
+{
+    std::unique_ptr<Kwd::Graphics::Canvas> canvas(form.GetCanvasN());
+    if (canvas) {
+        Util::DrawText(canvas.get(), 12, 690, AllTracksForm::TotalText(cents / 100.0f, currency), 32, kAllTracksWhite,
+                       328, 36, Kwd::Graphics::TEXT_ALIGNMENT_LEFT, Kwd::Graphics::TEXT_ALIGNMENT_MIDDLE,
+                       Kwd::Graphics::TEXT_WRAP_NONE, true);
+    }
+}
+
 }  // namespace LibraryForm
 
 namespace LibraryBasket {
@@ -181,6 +234,16 @@ bool Send(BaseForm& form, const MP3Info& track)
     RequestManager::ms_this->RequestAddToBasket(DataManager::ms_this->GetBasketID(), track.albumId, track.trackId, -1,
                                                 -1, -1);
     return true;
+}
+
+void FinishBatch(int popupId, int failed)
+{
+    StoreFormParts::CloseProgress(popupId);
+    // Failed adds are told, not counted as added.
+    FormManager::ms_this->SetTooltip(failed == 0 ? StringTable::Text(L"STR_ADDED_TO_BASKET")
+                                                 : StoreText::Fill(StringTable::Text(L"STR_TRACKS_NOT_ADDED_TO_BASKET"),
+                                                                   {StoreText::Number(failed)}, 256));
+    FormManager::ms_this->HistoryBack();
 }
 
 void StorePrice(MP3Info& track, const RequestData& data)
@@ -537,7 +600,6 @@ Kwd::result AllTracksForm::OnDraw()
     if (m_pListView == nullptr) {
         return Kwd::E_SUCCESS;
     }
-    std::unique_ptr<Kwd::Graphics::Canvas> canvas(GetCanvasN());
     float total = 0;
     String currency;
     const AllTracksMap* map = TracksMap();
@@ -549,11 +611,7 @@ Kwd::result AllTracksForm::OnDraw()
             }
         }
     }
-    if (canvas) {
-        Util::DrawText(canvas.get(), 12, 690, TotalText(total / 100.0f, currency), 32, kAllTracksWhite, 328, 36,
-                       Kwd::Graphics::TEXT_ALIGNMENT_LEFT, Kwd::Graphics::TEXT_ALIGNMENT_MIDDLE,
-                       Kwd::Graphics::TEXT_WRAP_NONE, true);
-    }
+    LibraryForm::DrawTotal(*this, total, currency);
     return Kwd::E_SUCCESS;
 }
 

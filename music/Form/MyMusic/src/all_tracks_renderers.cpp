@@ -17,7 +17,7 @@ bool AllTracksRenderer::OnDraw(Kwd::Graphics::Canvas& canvas, const Rectangle& r
     }
     if (m_bPlay) {
         // The store rows' bar: background, then the buffered part, then the played part.
-        PreviewBar::Draw(canvas, rect, kBarX, kBarWidth, m_iBuffering, m_iPosition, m_iDuration);
+        PreviewBar::Draw(canvas, rect, kBarX, m_iBarWidth, m_iBuffering, m_iPosition, m_iDuration);
     }
     return true;
 }

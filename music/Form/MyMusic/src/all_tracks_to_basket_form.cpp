@@ -342,13 +342,7 @@ void AllTracksToBasketForm::OnBasketAnswer(bool failed)
     if (--m_iPendingCount > 0) {
         return;
     }
-    StoreFormParts::CloseProgress(kLoadingPopup);
-    // Failed adds are told, not counted as added.
-    FormManager::ms_this->SetTooltip(m_iFailedCount == 0
-                                         ? StringTable::Text(L"STR_ADDED_TO_BASKET")
-                                         : StoreText::Fill(StringTable::Text(L"STR_TRACKS_NOT_ADDED_TO_BASKET"),
-                                                           {StoreText::Number(m_iFailedCount)}, 256));
-    FormManager::ms_this->HistoryBack();
+    LibraryBasket::FinishBatch(kLoadingPopup, m_iFailedCount);
 }
 
 void AllTracksToBasketForm::OnRequestCompleted(RequestType type, RequestData* data)

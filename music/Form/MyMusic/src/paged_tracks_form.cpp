@@ -1,5 +1,6 @@
 #include "music/form/paged_tracks_form.h"
 
+#include "kwd/base/collection/array_list.h"
 #include "kwd/io/file.h"
 #include "kwd/ui/controls/button.h"
 #include "kwd/ui/controls/list_item.h"

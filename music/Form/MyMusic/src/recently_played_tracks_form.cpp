@@ -329,16 +329,10 @@ void RecentlyPlayedTracksForm::OnTimerExpired(Kwd::Base::Runtime::Timer& timer)
     if (m_pListView == nullptr || now == nullptr) {
         return;
     }
-    for (std::size_t row = 0; row < m_trackRenderers.size(); ++row) {
-        const MP3Info* track = RecentAt(static_cast<int>(row));
-        if (track == nullptr || !LibraryForm::SameTrack(*track, *now)) {
-            continue;
-        }
-        if (LibraryForm::FollowPlayer(*m_trackRenderers[row])) {
-            RefreshRow(static_cast<int>(row));
-            timer.Start(kPlayTimerMs);
-        }
-        return;
+    const int row = LibraryForm::RowOfTrack(static_cast<int>(m_trackRenderers.size()), &RecentAt, *now);
+    if (row >= 0 && LibraryForm::FollowPlayer(*m_trackRenderers[static_cast<std::size_t>(row)])) {
+        RefreshRow(row);
+        timer.Start(kPlayTimerMs);
     }
 }
 
@@ -382,12 +376,9 @@ void RecentlyPlayedTracksForm::OnPlayerEndOfClip(MusicPlayerType type, const MP3
         return;
     }
     MUSIC_LOG(LOGTYPE_DEBUG, kRecentLogTag, "OnPlayerEndOfClip");
-    for (std::size_t row = 0; row < m_trackRenderers.size(); ++row) {
-        const MP3Info* track = RecentAt(static_cast<int>(row));
-        if (track != nullptr && LibraryForm::SameTrack(*track, *info)) {
-            LibraryForm::FillBar(*m_trackRenderers[row]);
-            RefreshRow(static_cast<int>(row));
-            return;
-        }
+    const int row = LibraryForm::RowOfTrack(static_cast<int>(m_trackRenderers.size()), &RecentAt, *info);
+    if (row >= 0) {
+        LibraryForm::FillBar(*m_trackRenderers[static_cast<std::size_t>(row)]);
+        RefreshRow(row);
     }
 }

@@ -244,6 +244,8 @@ public:
     // "/Home/playlist.xml": the recently played list and the user albums. A damaged file is
     // set aside (PlaylistSetAsidePath) and never overwritten.
     bool SavePlaylist();
+    // Whether the last save failed: the lists in memory hold changes the file does not.
+    bool IsPlaylistUnsaved() const { return playlistUnsaved_; }
     bool LoadPlaylist();
     bool WasPlaylistSetAside() const { return playlistSetAside_; }
     static const wchar_t* PlaylistSetAsidePath();
@@ -331,6 +333,7 @@ private:
     bool ReadDownloaded(int page, int pageSize, const Kwd::Base::String& sortColumn, int& totalPages, int& totalCount,
                         std::vector<Kwd::Base::String>& paths) const;
     bool SetPlaylistAside();
+    bool WritePlaylist();
 
     std::unique_ptr<Kwd::Media::Player> m_pPlayer;
     std::unique_ptr<Kwd::Base::Runtime::Timer> m_pPauseTimer;
@@ -345,7 +348,7 @@ private:
     std::vector<std::unique_ptr<Playlist>> myAlbums_;
     Playlist preview_;
     // The file found damaged at start, while it could not be moved aside: never replaced.
-    bool playlistSetAside_ = false, playlistStuck_ = false;
+    bool playlistSetAside_ = false, playlistStuck_ = false, playlistUnsaved_ = false;
 };
 
 template <typename Call>

@@ -93,6 +93,9 @@ constexpr int kLoadingPopup = 500;
 bool TellWhenFull(int adding);
 // One track asked into the basket under the loading popup (the limit is the caller's).
 bool Send(BaseForm& form, const MP3Info& track);
+// The last answer of a pick form's adds is in: its popup closed, the form below told how many
+// were refused (or that all were added), and back to it.
+void FinishBatch(int popupId, int failed);
 // The price the store told, kept in the track's record.
 void StorePrice(MP3Info& track, const RequestData& data);
 // A failed add closes the popup; it, or any request failing with kind 1, tells the network.
@@ -106,6 +109,19 @@ bool InitializeHeader(Kwd::Ui::Controls::Header* header, const Kwd::Base::String
                       Kwd::Ui::IActionEventListener& listener);
 // The bar below the list and, without a list, the no-tracks picture and text.
 void DrawBackground(Kwd::Ui::Controls::Form& form, bool withList);
+// The user album the player holds as selected; null when there is none.
+const Playlist* SelectedAlbum();
+MP3Info* SelectedAlbumTrack(int track);
+// The track's small album art as the resource manager caches it; null while it is not there.
+Kwd::Graphics::Bitmap* CachedArt(const MP3Info& track);
+// Whether 1 MiB of storage is free for a change of the user albums; told when not.
+bool RoomToChangeAlbums();
+// The play lists written; a failure is told, and the player keeps the change marked unsaved.
+bool SaveAlbums();
+// The first of `rows` rows whose track (by `trackAt`) is `track`; -1 when none is.
+int RowOfTrack(int rows, MP3Info* (*trackAt)(int), const MP3Info& track);
+// The bottom line of the summed price, summed in hundredths.
+void DrawTotal(Kwd::Ui::Controls::Form& form, float cents, const Kwd::Base::String& currency);
 // The same track: by its store id, or by its file for a track of the phone (which has none).
 bool SameTrack(const MP3Info& a, const MP3Info& b);
 // Whether a row shows its progress: the basic player holds its track and is not stopped, or

@@ -29,6 +29,10 @@ public:
     bool OnDraw(Kwd::Graphics::Canvas& canvas, const Kwd::Graphics::Rectangle& rect,
                 Kwd::Ui::Controls::ListItemDrawingStatus status) override;
 
+protected:
+    // The album rows have no room kept for a letter index: their bar runs wider.
+    int m_iBarWidth = kBarWidth;
+
 private:
     const Kwd::Graphics::Bitmap* m_pAlbumBitmap = nullptr;
     int m_iPosition = 0;
@@ -64,6 +68,14 @@ public:
     RecentlyPlayedBasketRenderer() { m_bWhitePrice = true; }
 };
 
+// A user album's rows: the bar over the whole text column, the price in white.
+class MyAlbumTracksRenderer : public AllTracksRenderer {
+public:
+    static constexpr int kMyAlbumBarWidth = 284;
+    MyAlbumTracksRenderer() { m_iBarWidth = kMyAlbumBarWidth; }
+};
+using MyAlbumBasketRenderer = RecentlyPlayedBasketRenderer;
+
 class AllTracksImageRenderer : public Kwd::Base::Object, public Kwd::Ui::Controls::ICustomElement {
 public:
     void SetAlbumBitmap(const Kwd::Graphics::Bitmap* bitmap) { m_pAlbumBitmap = bitmap; }
@@ -79,3 +91,5 @@ private:
     int m_iGroupIndex = 0;
     int m_iItemIndex = 0;
 };
+
+using MyAlbumTracksImageRenderer = AllTracksImageRenderer;
