@@ -22,13 +22,16 @@ constexpr DrawingMLAdjust kSnip1DrawingML[] = {kOfShort(0, 16667)};
 
 constexpr _tagShapeSegment kEightSegments[] = {S(kMove, 1), kClosedFigure(7), S(kClose), S(kEnd)};
 // Two corner sizes: adj1 and w - adj1, adj2, w - adj2 and h - adj2, then h - adj1, which
-// only the diagonal snips read (the same-side ones take the first five).
+// only the diagonal snips read (the same-side ones take the first five). Then the diagonal
+// snips' text rectangle: the larger cut dx, and il, half of it, its inset on every side.
 constexpr _tagCSCalculation kTwoCornerGuides[] = {Copy(Adj(1)),
                                                   Sum(kGridW, C(0), Adj(1)),
                                                   Copy(Adj(2)),
                                                   Sum(kGridW, C(0), Adj(2)),
                                                   Sum(kGridH, C(0), Adj(2)),
-                                                  Sum(kGridH, C(0), Adj(1))};
+                                                  Sum(kGridH, C(0), Adj(1)),
+                                                  Eq(5, Adj(1), Adj(2)),
+                                                  MulDiv(Gd(6), C(1), C(2))};
 constexpr int32_t kSnip2SameWords[] = {G(0), 0, G(1), 0, kW, G(0), kW, G(4), G(3), kH, G(2), kH, 0, G(4), 0, G(0)};
 constexpr DrawingMLAdjust kSnip2SameDrawingML[] = {kOfShort(0, 16667), kOfShort(1, 0)};
 constexpr int32_t kSnip2DiagWords[] = {G(0), 0, G(3), 0, kW, G(2), kW, G(5), G(1), kH, G(2), kH, 0, G(4), 0, G(0)};
@@ -108,8 +111,14 @@ constexpr _tagShapeSegment kPieWedgeSegments[] = {S(kMove, 1), S(kClockwiseBoxAr
 constexpr DrawingMLAdjust kStripeDrawingML[] = {{0, 0, 50000, Pin::None, 0, 0, Base::One, 21600, 100000},
                                                 {0, 1, 50000, Pin::None, 0, 0, Base::One, 21600, 100000},
                                                 {0, 2, 50000, Pin::None, 0, 0, Base::One, 21600, 100000}};
-constexpr _tagCSCalculation kStripeGuides[] = {Copy(Adj(1))};
-constexpr int32_t kStripeWords[] = {0, G(0), G(0), 0, 21600, 0, 0, 21600};
+// The row leaves the stripe's width a in 21600ths. Outline: its ends x2 along the top and y2
+// down the left; connection site: x1, y1, the middle of the upper edge; text rectangle: to
+// x3, y3, halfway from the edge's ends to the far sides.
+constexpr _tagCSCalculation kStripeGuides[] = {
+    Copy(Adj(1)),         MulDiv(kGridW, Gd(0), C(21600)), MulDiv(Gd(1), C(1), C(2)),
+    Eq(2, Gd(1), kGridW), MulDiv(kGridH, Gd(0), C(21600)), MulDiv(Gd(4), C(1), C(2)),
+    Eq(2, Gd(4), kGridH)};
+constexpr int32_t kStripeWords[] = {0, G(4), G(1), 0, 21600, 0, 0, 21600};
 
 // Half the left inset in slot 1 (doubled into slot 3), the right inset in slot 2.
 constexpr DrawingMLAdjust kTwoInsetsDrawingML[] = {{0, 0, 25000, Pin::TimesRw, 0, 50000, Base::GridShort, 1, 200000},
@@ -130,8 +139,18 @@ constexpr int32_t kMinusWords[] = {G(3), G(1), G(4), G(1), G(4), G(2), G(3), G(2
 
 constexpr DrawingMLAdjust kCornerDrawingML[] = {{0, 0, 50000, Pin::TimesRh, 0, 100000},
                                                 {1, 1, 50000, Pin::TimesRw, 0, 100000}};
-constexpr _tagCSCalculation kCornerGuides[] = {Copy(Adj(2)), Sum(kGridH, C(0), Adj(1))};
-constexpr int32_t kCornerWords[] = {0, 0, G(0), 0, G(0), G(1), kW, G(1), kW, kH, 0, kH};
+// Outline: the upright's width x1, the foot's height dy1 and its top y1; connection sites:
+// the middles cx1 of the upright and cy1 of the foot; text rectangle: in the longer arm (d,
+// the width less the height, chooses), from it down or from the left to ir.
+constexpr _tagCSCalculation kCornerGuides[] = {Copy(Adj(2)),
+                                               Copy(Adj(1)),
+                                               Sum(kGridH, C(0), Gd(1)),
+                                               MulDiv(Gd(0), C(1), C(2)),
+                                               Eq(2, Gd(2), kGridH),
+                                               Sum(kGridW, C(0), kGridH),
+                                               If(Gd(5), Gd(2), C(0)),
+                                               If(Gd(5), kGridW, Gd(0))};
+constexpr int32_t kCornerWords[] = {0, 0, G(0), 0, G(0), G(2), kW, G(2), kW, kH, 0, kH};
 
 // 10800 x cos 36 and cos 72 degrees across, 11355 x sin 72 and sin 36 degrees down.
 constexpr int32_t kDecagonWords[] = {0,     10800, 2063,  4126,  7463,  1,     14137, 1,     19537, 4126,
@@ -158,8 +177,10 @@ constexpr int32_t kPlusSignWords[] = {G(4), G(10), G(8), G(10), G(8), G(6), G(9)
 
 // One rounded corner (top right) as a clockwise box arc.
 constexpr DrawingMLAdjust kRound1DrawingML[] = {kOfShort(0, 16667), kOfShort(1, 16667)};
+// Outline: the radius dx1, the arc's start x1, its box's left and height; text rectangle: its
+// right inset idx, where the 45-degree point of the corner lies (1 - 1/sqrt 2 of the radius).
 constexpr _tagCSCalculation kRound1Guides[] = {Copy(Adj(1)), Sum(kGridW, C(0), Adj(1)), Sum(Gd(1), C(0), Adj(1)),
-                                               Sum(Adj(1), Adj(1))};
+                                               Sum(Adj(1), Adj(1)), MulDiv(Gd(0), C(5741), C(19601))};
 constexpr int32_t kRound1Words[] = {0, 0, G(1), 0, G(2), 0, kW, G(3), G(1), 0, kW, G(0), kW, kH, 0, kH};
 constexpr _tagShapeSegment kRound1Segments[] = {S(kMove, 1), S(kLine, 1), S(kClockwiseBoxArc, 1),
                                                 S(kLine, 2), S(kClose),   S(kEnd)};
@@ -187,12 +208,17 @@ void EqualGap(Build& b)
     const double a2 = PinTo(b.given(1) ? b.shape.adjust[1] : 11760, 0, 100000 - 2 * b.a[0]);
     b.shape.adjust[1] = Trunc(std::trunc(b.gridH * a2 / 200000));
 }
-constexpr _tagCSCalculation kEqualGuides[] = {
-    MulDiv(kGridH, C(1), C(2)), Sum(Gd(0), C(0), Adj(2)), Sum(Gd(0), Adj(2)),
-    Sum(Gd(1), C(0), Adj(1)),   Sum(Gd(2), Adj(1)),       MulDiv(kGridW, C(7349), C(20000)),
-    MulDiv(kGridW, C(1), C(2)), Sum(Gd(6), C(0), Gd(5)),  Sum(Gd(6), Gd(5))};
-constexpr int32_t kEqualWords[] = {G(7), G(3), G(8), G(3), G(8), G(1), G(7), G(1),
-                                   G(7), G(2), G(8), G(2), G(8), G(4), G(7), G(4)};
+// Outline: the middle vc, the bars' inner edges y2, y3 and outer ones y1, y4, their ends x1
+// (13255 / 100000 of the width: the published half width 73490 / 200000 taken from the
+// middle) and x2; connection sites: the middle hc and the bars' middles yC1, yC2; the text
+// rectangle is the bars' box (x1, y1, x2, y4).
+constexpr _tagCSCalculation kEqualGuides[] = {MulDiv(kGridH, C(1), C(2)), Sum(Gd(0), C(0), Adj(2)),
+                                              Sum(Gd(0), Adj(2)),         Sum(Gd(1), C(0), Adj(1)),
+                                              Sum(Gd(2), Adj(1)),         MulDiv(kGridW, C(2651), C(20000)),
+                                              Sum(kGridW, C(0), Gd(5)),   MulDiv(kGridW, C(1), C(2)),
+                                              Eq(2, Gd(3), Gd(1)),        Eq(2, Gd(2), Gd(4))};
+constexpr int32_t kEqualWords[] = {G(5), G(3), G(6), G(3), G(6), G(1), G(5), G(1),
+                                   G(5), G(2), G(6), G(2), G(6), G(4), G(5), G(4)};
 constexpr _tagShapeSegment kTwoBarSegments[] = {S(kMove, 1), S(kLine, 3), S(kClose), S(kMove, 1),
                                                 S(kLine, 3), S(kClose),   S(kEnd)};
 
@@ -205,13 +231,20 @@ void HalfFrameTop(Build& b)
     const double a1 = PinTo(b.given(0) ? b.shape.adjust[0] : 33333, 0, std::trunc(hi));
     b.shape.adjust[0] = Trunc(std::trunc(b.gridShort * a1 / 100000));
 }
-constexpr _tagCSCalculation kHalfFrameGuides[] = {MulDiv(Adj(1), kGridW, kGridH),
-                                                  Sum(kGridW, C(0), Gd(0)),
-                                                  MulDiv(Adj(2), kGridH, kGridW),
-                                                  Sum(kGridH, C(0), Gd(2)),
+// Outline: the bars' thicknesses x1 (left) and y1 (top), and where the diagonal cuts end
+// them, x2 = w - dx2 and y2 = h - dy2; connection sites: the middles of the left bar's foot
+// (cx1, cy1) and of the top bar's end (cx2, cy2).
+constexpr _tagCSCalculation kHalfFrameGuides[] = {Copy(Adj(2)),
                                                   Copy(Adj(1)),
-                                                  Copy(Adj(2))};
-constexpr int32_t kHalfFrameWords[] = {0, 0, kW, 0, G(1), G(4), G(5), G(4), G(5), G(3), 0, kH};
+                                                  MulDiv(Gd(1), kGridW, kGridH),
+                                                  Sum(kGridW, C(0), Gd(2)),
+                                                  MulDiv(Gd(0), kGridH, kGridW),
+                                                  Sum(kGridH, C(0), Gd(4)),
+                                                  MulDiv(Gd(0), C(1), C(2)),
+                                                  Eq(2, Gd(5), kGridH),
+                                                  Eq(2, Gd(3), kGridW),
+                                                  MulDiv(Gd(1), C(1), C(2))};
+constexpr int32_t kHalfFrameWords[] = {0, 0, kW, 0, G(3), G(1), G(0), G(1), G(0), G(5), 0, kH};
 
 // Rounded and snipped corners: each rounded corner a clockwise box arc in the corner's box
 // of twice its radius.

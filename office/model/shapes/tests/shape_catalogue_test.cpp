@@ -3,6 +3,8 @@
 // rows' own rules; building again after a box change; every preset drawn.
 #include "shapes_fixture.h"
 
+#include "guide_roles_check.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -719,18 +721,10 @@ TEST_F(ShapeCatalogue, RowsGivenInFullCarryTheirGuides)
 // every guide of the table feeds the outline.
 std::vector<bool> GuidesTheOutlineReads(const KDWShape& s)
 {
-    const uint32_t count = s.geometry.guides.count();
-    std::vector<bool> read(count, false);
-    std::vector<uint32_t> pending;
-    auto reach = [&](int64_t n) {
-        if (n >= 0 && static_cast<uint64_t>(n) < count && !read[static_cast<size_t>(n)]) {
-            read[static_cast<size_t>(n)] = true;
-            pending.push_back(static_cast<uint32_t>(n));
-        }
-    };
+    std::vector<int64_t> seeds;
     auto fromVertex = [&](int16_t kind, int32_t value) {
         if (kind == 1 || kind == 4 || kind == 6) {
-            reach(value);
+            seeds.push_back(value);
         }
     };
     for (uint32_t i = 0; i < s.geometry.vertices.count(); ++i) {
@@ -738,18 +732,7 @@ std::vector<bool> GuidesTheOutlineReads(const KDWShape& s)
         fromVertex(v.xKind, v.x);
         fromVertex(v.yKind, v.y);
     }
-    while (!pending.empty()) {
-        const _tagCSCalculation& g = *s.geometry.guides.at(pending.back());
-        pending.pop_back();
-        for (int k = 0; k < 3; ++k) {
-            const bool ref = (g.flags & (0x2000 << k)) != 0;
-            const auto v = static_cast<uint16_t>(g.params[k]);
-            if (ref && (v & 0x400) != 0) {
-                reach(v & 0xFF);
-            }
-        }
-    }
-    return read;
+    return GuidesReachedFrom(s, seeds);
 }
 
 TEST_F(ShapeCatalogue, GuideTablesKeepTheRowsCountsAndFeedTheirOutlines)
@@ -803,7 +786,8 @@ TEST_F(ShapeCatalogue, GuideTablesKeepTheRowsCountsAndFeedTheirOutlines)
 }
 
 // A table of our own carries no guide that nothing reads: where rows share a table, each
-// takes only the guides its outline uses. The tables given in full (line callouts, wedge
+// takes only the guides its outline uses; the text rectangles' and connection sites' guides
+// are read by their roles (shape_guide_roles_test.cpp). The tables given in full (line callouts, wedge
 // equations, the four-segment connector) keep the guides they give; the binary no-smoking
 // sign's three figures share one table (checked above).
 TEST_F(ShapeCatalogue, EveryGuideOfOurOwnTablesFeedsTheOutline)
@@ -825,7 +809,8 @@ TEST_F(ShapeCatalogue, EveryGuideOfOurOwnTablesFeedsTheOutline)
                              std::to_string(box.h));
                 const std::vector<bool> read = GuidesTheOutlineReads(*s);
                 for (size_t i = 0; i < read.size(); ++i) {
-                    EXPECT_TRUE(read[i]) << "guide " << i << " feeds no vertex";
+                    EXPECT_TRUE(read[i] || GuideBesidesTheOutline(static_cast<int16_t>(t), i))
+                        << "guide " << i << " feeds no vertex";
                 }
             }
         }

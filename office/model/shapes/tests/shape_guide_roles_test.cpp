@@ -1,0 +1,100 @@
+// Guide tables that carry, beside their outline's guides, the guides of the text rectangle
+// and connection sites: each at its row's count, every outline guide read by a vertex, the
+// others read only by their roles, which land in the box at the three boxes, the default
+// values and the judge's adjust sets.
+#include "shapes_fixture.h"
+
+#include "guide_roles_check.h"
+
+#include <string>
+#include <vector>
+
+#include "kdw_preset.h"
+
+namespace shapes_testing {
+
+namespace {
+
+// 200 x 200, 400 x 100 and 100 x 300 pixels at 96 dpi, in twips.
+constexpr std::pair<int32_t, int32_t> kRoleBoxes[] = {{3000, 3000}, {6000, 1500}, {1500, 4500}};
+
+// One row a type: type, count, the guides beside the outline, text rectangle (l, t, r, b),
+// connection sites reading guides, the judge's adjust sets.
+// clang-format off
+const std::vector<GuideRoles> kRows = {
+    {302, 8, {6, 7}, true, {Guide(7), Guide(7), EndLess(7), EndLess(7)}, {}, {{{0, 8000}, {1, 45000}}, {{0, 45000}, {1, 8000}}}},
+    {304, 5, {4}, true, {Start, Start, EndLess(4), End}, {}, {{{0, 8000}}, {{0, 45000}}}},
+    {311, 10, {7, 8, 9}, true, {Guide(5), Guide(3), Guide(6), Guide(4)}, {{Guide(7), Guide(3)}, {Guide(6), Guide(8)}, {Guide(5), Guide(9)}}, {{{0, 10000}, {1, 10000}}, {{0, 33000}, {1, 30000}}}},
+    {320, 10, {6, 7, 8, 9}, false, {}, {{Guide(6), Guide(7)}, {Guide(8), Guide(9)}}, {{{0, 10000}, {1, 10000}}, {{0, 45000}, {1, 45000}}}},
+    {321, 8, {3, 4, 5, 6, 7}, true, {Start, Guide(6), Guide(7), End}, {{Guide(3), End}, {End, Guide(4)}}, {{{0, 15000}, {1, 15000}}, {{0, 90000}, {1, 90000}}}},
+    {322, 7, {2, 3, 5, 6}, true, {Start, Start, Guide(3), Guide(6)}, {{Guide(2), Guide(5)}}, {{{0, 10000}}, {{0, 90000}}}},
+};
+// clang-format on
+
+std::vector<bool> OutlineReads(const KDWShape& s)
+{
+    std::vector<int64_t> seeds;
+    for (uint32_t i = 0; i < s.geometry.vertices.count(); ++i) {
+        const _tagShapeVertices& v = *s.geometry.vertices.at(i);
+        for (auto [kind, value] : {std::pair{v.xKind, v.x}, std::pair{v.yKind, v.y}}) {
+            if (kind == 1 || kind == 4 || kind == 6) {
+                seeds.push_back(value);
+            }
+        }
+    }
+    return GuidesReachedFrom(s, seeds);
+}
+
+class ShapeGuideRoles : public ShapeTest {};
+
+TEST_F(ShapeGuideRoles, TablesBesideTheOutlineKeepTheirCountsAndPlaceTheirRolesInTheBox)
+{
+    for (const GuideRoles& row : kRows) {
+        std::vector<GivenSet> sets = row.sets;
+        sets.insert(sets.begin(), GivenSet{});
+        for (const auto& [w, h] : kRoleBoxes) {
+            for (size_t k = 0; k < sets.size(); ++k) {
+                SCOPED_TRACE("type " + std::to_string(row.type) + " " + std::to_string(w) + "x" + std::to_string(h) +
+                             " set " + std::to_string(k));
+                ShapePtr s = Make(row.type, 0, 0, w, h);
+                s->fromDrawingML = 1;
+                for (const auto& [slot, value] : sets[k]) {
+                    s->adjust[slot] = value;
+                    s->adjustGiven[slot] = 1;
+                }
+                ASSERT_TRUE(kdw_preset::Dispatched(*s));
+                ASSERT_EQ(s->geometry.guides.count(), row.count);
+                const std::vector<bool> outline = OutlineReads(*s);
+                const std::vector<bool> roles = GuidesReachedFrom(*s, RoleGuides(row));
+                for (uint32_t i = 0; i < row.count; ++i) {
+                    const bool besides = GuideBesidesTheOutline(row.type, i);
+                    EXPECT_EQ(outline[i], !besides) << "guide " << i << (besides ? " read by the outline" : " unread");
+                    if (besides) {
+                        EXPECT_TRUE(roles[i]) << "guide " << i << " read by no role";
+                    }
+                }
+                ExpectRolesInTheBox(*s, row);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+const std::vector<GuideRoles>& GuideRolesRows() { return kRows; }
+
+bool GuideBesidesTheOutline(int16_t type, size_t n)
+{
+    for (const GuideRoles& row : kRows) {
+        if (row.type == type) {
+            for (int g : row.besides) {
+                if (static_cast<size_t>(g) == n) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace shapes_testing
