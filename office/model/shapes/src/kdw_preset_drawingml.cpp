@@ -268,33 +268,29 @@ constexpr _tagShapeSegment kFourCornerSegments[] = {S(kMove, 1),
                                                     S(kClose),
                                                     S(kEnd)};
 constexpr DrawingMLAdjust kTwoRadiiDrawingML[] = {kOfShort(0, 16667), kOfShort(1, 0)};
-// Top corners radius adj1, bottom corners adj2.
-constexpr _tagCSCalculation kSameGuides[] = {Copy(Adj(1)),
-                                             Sum(kGridW, C(0), Adj(1)),
-                                             Sum(Gd(1), C(0), Adj(1)),
-                                             Sum(Adj(1), Adj(1)),
-                                             Copy(Adj(2)),
-                                             Sum(kGridW, C(0), Adj(2)),
-                                             Sum(Gd(5), C(0), Adj(2)),
-                                             Sum(kGridH, C(0), Adj(2)),
-                                             Sum(Gd(7), C(0), Adj(2)),
-                                             Sum(Adj(2), Adj(2))};
+// Top corners radius adj1, bottom corners adj2; the boxes of the corners' arcs (twice the
+// radius, the far corners' left and top) are the outline's own.
+constexpr _tagCSCalculation kSameGuides[] = {
+    Copy(Adj(1)), Sum(kGridW, C(0), Adj(1)), Sum(Gd(1), C(0), Adj(1)), Sum(Adj(1), Adj(1)), Copy(Adj(2)),
+    Sum(kGridW, C(0), Adj(2)), Sum(Gd(5), C(0), Adj(2)), Sum(kGridH, C(0), Adj(2)), Sum(Gd(7), C(0), Adj(2)),
+    Sum(Adj(2), Adj(2)),
+    // Text rectangle: the 45-degree points of the
+    // corners (tdx, bdx), the larger top one (d
+    // chooses) at the sides.
+    Sum(Adj(1), C(0), Adj(2)), MulDiv(Adj(1), C(5741), C(19601)), MulDiv(Adj(2), C(5741), C(19601)),
+    If(Gd(10), Gd(11), Gd(12)), Sum(kGridW, C(0), Gd(13)), Sum(kGridH, C(0), Gd(12))};
 constexpr int32_t kSameWords[] = {G(0), 0,    G(1), 0,    G(2), 0,    kW,   G(3), G(1), 0,    kW, G(0), kW,   G(7),
                                   G(6), G(8), kW,   kH,   kW,   G(7), G(5), kH,   G(4), kH,   0,  G(8), G(9), kH,
                                   G(4), kH,   0,    G(7), 0,    G(0), 0,    0,    G(3), G(3), 0,  G(0), G(0), 0};
-// Top-left and bottom-right radius adj1, the other two adj2.
-constexpr _tagCSCalculation kDiagGuides[] = {Copy(Adj(1)),
-                                             Sum(Adj(1), Adj(1)),
-                                             Copy(Adj(2)),
-                                             Sum(Adj(2), Adj(2)),
-                                             Sum(kGridW, C(0), Adj(2)),
-                                             Sum(Gd(4), C(0), Adj(2)),
-                                             Sum(kGridH, C(0), Adj(1)),
-                                             Sum(Gd(6), C(0), Adj(1)),
-                                             Sum(kGridW, C(0), Adj(1)),
-                                             Sum(Gd(8), C(0), Adj(1)),
-                                             Sum(kGridH, C(0), Adj(2)),
-                                             Sum(Gd(10), C(0), Adj(2))};
+// Top-left and bottom-right radius adj1, the other two adj2; the arcs' boxes as above.
+constexpr _tagCSCalculation kDiagGuides[] = {
+    Copy(Adj(1)), Sum(Adj(1), Adj(1)), Copy(Adj(2)), Sum(Adj(2), Adj(2)), Sum(kGridW, C(0), Adj(2)),
+    Sum(Gd(4), C(0), Adj(2)), Sum(kGridH, C(0), Adj(1)), Sum(Gd(6), C(0), Adj(1)), Sum(kGridW, C(0), Adj(1)),
+    Sum(Gd(8), C(0), Adj(1)), Sum(kGridH, C(0), Adj(2)), Sum(Gd(10), C(0), Adj(2)),
+    // Text rectangle: the corners' 45-degree points
+    // dx1 and dx2, the larger (d chooses) inset dx.
+    MulDiv(Adj(1), C(5741), C(19601)), MulDiv(Adj(2), C(5741), C(19601)), Sum(Gd(12), C(0), Gd(13)),
+    If(Gd(14), Gd(12), Gd(13)), Sum(kGridW, C(0), Gd(15)), Sum(kGridH, C(0), Gd(15))};
 constexpr int32_t kDiagWords[] = {G(0), 0,    G(4), 0,     G(5), 0,    kW,   G(3), G(4), 0,    kW, G(2),  kW,   G(6),
                                   G(9), G(7), kW,   kH,    kW,   G(6), G(8), kH,   G(2), kH,   0,  G(11), G(3), kH,
                                   G(2), kH,   0,    G(10), 0,    G(0), 0,    0,    G(1), G(1), 0,  G(0),  G(0), 0};
