@@ -2,6 +2,7 @@
 // stripe, corner, minus sign, the trapezoid with two insets and the polygons.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "kdw_preset.h"
 
@@ -71,6 +72,18 @@ constexpr DrawingMLAdjust kAngle(int from, int32_t degrees)
 constexpr DrawingMLAdjust kChordDrawingML[] = {kAngle(0, 45), kAngle(1, 270)};
 constexpr DrawingMLAdjust kPieDrawingML[] = {kAngle(0, 0), kAngle(1, 270)};
 
+// The chord's table, in the square grid's circle of radius 10800 about its middle. Outline:
+// the clockwise sweep from angle 1 to angle 2 (sw1, or sw2 a turn more when it is not
+// positive, swAng) and the end angle; connection sites: the chord's ends (dx1, dy1 and x1, y1
+// from angle 1; dx2, dy2 and x2, y2 from angle 2) and its middle (x3, y3); text rectangle: the
+// square inside the circle (idx, idy at 45 degrees; il, ir, it, ib).
+constexpr _tagCSCalculation kChordGuides[] = {
+    Sum(Adj(2), C(0), Adj(1)),   Sum(Gd(0), C(360)),      If(Gd(0), Gd(0), Gd(1)),     Sum(Adj(1), Gd(2)),
+    Eq(10, C(10800), Adj(1)),    Eq(9, C(10800), Adj(1)), Eq(10, C(10800), Adj(2)),    Eq(9, C(10800), Adj(2)),
+    Sum(C(10800), Gd(4)),        Sum(C(10800), Gd(5)),    Sum(C(10800), Gd(6)),        Sum(C(10800), Gd(7)),
+    Eq(2, Gd(8), Gd(10)),        Eq(2, Gd(9), Gd(11)),    Eq(10, C(10800), C(45)),     Eq(9, C(10800), C(45)),
+    Sum(C(10800), C(0), Gd(14)), Sum(C(10800), Gd(14)),   Sum(C(10800), C(0), Gd(15)), Sum(C(10800), Gd(15))};
+
 void ArcOutline(Build& b, bool throughCentre)
 {
     KDWShape& s = b.shape;
@@ -88,7 +101,9 @@ void ArcOutline(Build& b, bool throughCentre)
         b.words[n++] = 10800;
         b.words[n++] = 10800;
     }
-    const int32_t arc[] = {10800, 10800, Len(10800), Len(10800), Raw(s.adjust[0]), Raw(s.adjust[0] + sweep)};
+    // The chord reads its end angle from its table.
+    const int32_t endWord = throughCentre ? Raw(s.adjust[0] + sweep) : RawGuide(3);
+    const int32_t arc[] = {10800, 10800, Len(10800), Len(10800), Raw(s.adjust[0]), endWord};
     for (int32_t v : arc) {
         b.words[n++] = v;
     }
@@ -100,6 +115,10 @@ void ArcOutline(Build& b, bool throughCentre)
     b.segments[k++] = S(kClose);
     b.segments[k++] = S(kEnd);
     b.outline = {b.words, static_cast<int16_t>(n / 2), b.segments, static_cast<int16_t>(k), nullptr, 0};
+    if (!throughCentre) {
+        b.outline.guides = kChordGuides;
+        b.outline.guideCount = static_cast<int16_t>(std::size(kChordGuides));
+    }
 }
 void ChordOutline(Build& b) { ArcOutline(b, false); }
 void PieOutline(Build& b) { ArcOutline(b, true); }
