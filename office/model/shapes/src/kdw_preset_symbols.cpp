@@ -79,40 +79,117 @@ constexpr int32_t kMultiplyWords[] = {G(kMulXA), G(kMulYA), G(kMulXB), G(kMulYB)
 constexpr DrawingMLAdjust kMultiplyDrawingML[] = {{0, 0, 23520, Pin::Plain, 0, 51965}};
 
 // The not-equal sign: the equals sign's two bars crossed by a slanted bar at adj2 degrees.
-void NotEqualOutline(Build& b)
+// Slot 1 holds the bars' height dy1, slot 2 the slant in degrees, slot 3 half their gap dy2.
+void NotEqualValues(Build& b)
 {
-    Pen p(b, true);
     const double a1 = PinTo(Given(b, 0, 23520), 0, 50000);
     const double crAng = PinTo(Given(b, 1, 6600000), 4200000, 6600000);
     const double a3 = PinTo(Given(b, 2, 11760), 0, 100000 - 2 * a1);
-    Store(b, 0, p.h * a1 / 100000);
+    Store(b, 0, b.gridH * a1 / 100000);
     Store(b, 1, crAng / 60000);
-    Store(b, 2, p.h * a3 / 200000);
-    const double dy1 = b.shape.adjust[0], dy2 = b.shape.adjust[2];
-    const double hc = p.w / 2, vc = p.h / 2, hd2 = p.h / 2;
-    const double dx1 = p.w * 73490 / 200000;
-    const double x1 = hc - dx1, x8 = hc + dx1;
-    const double y2 = vc - dy2, y3 = vc + dy2, y1 = y2 - dy1, y4 = y3 + dy1;
-    const double cadj2 = (crAng - 5400000) / 60000;
-    const double xadj2 = hd2 * std::tan(cadj2 * kSymbolDegree);
-    const double len = std::hypot(xadj2, hd2);
-    const double bhw = len * dy1 / hd2;
-    const double x7 = hc + xadj2 - bhw / 2;
-    const double x6 = x7 - xadj2 * y1 / hd2, x5 = x7 - xadj2 * y2 / hd2, x4 = x7 - xadj2 * y3 / hd2,
-                 x3 = x7 - xadj2 * y4 / hd2;
-    const double rx7 = x7 + bhw, rx6 = x6 + bhw, rx5 = x5 + bhw, rx4 = x4 + bhw, rx3 = x3 + bhw;
-    const double dx7 = dy1 * hd2 / len;
-    const double rx = cadj2 > 0 ? x7 + dx7 : rx7;
-    const double lx = cadj2 > 0 ? x7 : rx7 - dx7;
-    const double dy3 = dy1 * xadj2 / len;
-    const double ry = cadj2 > 0 ? dy3 : 0;
-    const double ly = cadj2 > 0 ? 0 : -dy3;
-    const double xy[] = {x1,  y1, x6,  y1, lx, ly, rx, ry, rx6, y1, x8,       y1,       x8,       y2,
-                         rx5, y2, rx4, y3, x8, y3, x8, y4, rx3, y4, p.w - lx, p.h - ly, p.w - rx, p.h - ry,
-                         x3,  y4, x1,  y4, x1, y3, x4, y3, x5,  y2, x1,       y2};
-    p.figure(xy, 20);
-    p.finish();
+    Store(b, 2, b.gridH * a3 / 200000);
 }
+// Outline: the bars' edges (y1 to y4) and ends (x1, x8, the published half width 73490 /
+// 200000 taken from the middle), the slanted bar's lean xadj2 over half the height, its
+// width bhw along the bars, its edges' crossings with each bar edge (x3 to x7 on the left,
+// rx3 to rx7 on the right), and its square-cut ends at the top (lx, ly to rx, ry) and, by the
+// sign's symmetry about the middle, at the bottom; connection sites: the top end's middle
+// (xC1, yC1, the bottom one mirrored) and the bars' middles yC2, yC3 at their ends.
+enum NotEqualGuide {
+    kNeHc,
+    kNeVc,
+    kNeX1,
+    kNeX8,
+    kNeY2,
+    kNeY3,
+    kNeY1,
+    kNeY4,
+    kNeCadj2,  // the slant from upright, degrees
+    kNeXadj2,
+    kNeLen,
+    kNeBhw,
+    kNeBhw2,
+    kNeX7,
+    kNeDx67,
+    kNeX6,
+    kNeDx57,
+    kNeX5,
+    kNeDx47,
+    kNeX4,
+    kNeDx37,
+    kNeX3,
+    kNeRx6,
+    kNeRx5,
+    kNeRx4,
+    kNeRx3,
+    kNeRx7,
+    kNeDx7,
+    kNeRxt,
+    kNeLxt,
+    kNeRx,
+    kNeLx,
+    kNeDy3,
+    kNeDy4,
+    kNeRy,
+    kNeLy,
+    kNeDlx,
+    kNeDrx,
+    kNeDly,
+    kNeDry,
+    kNeXC1,
+    kNeYC1,
+    kNeYC2,
+    kNeYC3
+};
+constexpr _tagCSCalculation kNotEqualGuides[] = {MulDiv(kGridW, C(1), C(2)),
+                                                 MulDiv(kGridH, C(1), C(2)),
+                                                 MulDiv(kGridW, C(2651), C(20000)),
+                                                 Sum(kGridW, C(0), Gd(kNeX1)),
+                                                 Sum(Gd(kNeVc), C(0), Adj(3)),
+                                                 Sum(Gd(kNeVc), Adj(3)),
+                                                 Sum(Gd(kNeY2), C(0), Adj(1)),
+                                                 Sum(Gd(kNeY3), Adj(1)),
+                                                 Sum(Adj(2), C(0), C(90)),
+                                                 Eq(22, Gd(kNeVc), Gd(kNeCadj2)),
+                                                 Eq(7, Gd(kNeXadj2), Gd(kNeVc)),
+                                                 MulDiv(Gd(kNeLen), Adj(1), Gd(kNeVc)),
+                                                 MulDiv(Gd(kNeBhw), C(1), C(2)),
+                                                 Sum(Gd(kNeHc), Gd(kNeXadj2), Gd(kNeBhw2)),
+                                                 MulDiv(Gd(kNeXadj2), Gd(kNeY1), Gd(kNeVc)),
+                                                 Sum(Gd(kNeX7), C(0), Gd(kNeDx67)),
+                                                 MulDiv(Gd(kNeXadj2), Gd(kNeY2), Gd(kNeVc)),
+                                                 Sum(Gd(kNeX7), C(0), Gd(kNeDx57)),
+                                                 MulDiv(Gd(kNeXadj2), Gd(kNeY3), Gd(kNeVc)),
+                                                 Sum(Gd(kNeX7), C(0), Gd(kNeDx47)),
+                                                 MulDiv(Gd(kNeXadj2), Gd(kNeY4), Gd(kNeVc)),
+                                                 Sum(Gd(kNeX7), C(0), Gd(kNeDx37)),
+                                                 Sum(Gd(kNeX6), Gd(kNeBhw)),
+                                                 Sum(Gd(kNeX5), Gd(kNeBhw)),
+                                                 Sum(Gd(kNeX4), Gd(kNeBhw)),
+                                                 Sum(Gd(kNeX3), Gd(kNeBhw)),
+                                                 Sum(Gd(kNeX7), Gd(kNeBhw)),
+                                                 MulDiv(Adj(1), Gd(kNeVc), Gd(kNeLen)),
+                                                 Sum(Gd(kNeX7), Gd(kNeDx7)),
+                                                 Sum(Gd(kNeRx7), C(0), Gd(kNeDx7)),
+                                                 If(Gd(kNeCadj2), Gd(kNeRxt), Gd(kNeRx7)),
+                                                 If(Gd(kNeCadj2), Gd(kNeX7), Gd(kNeLxt)),
+                                                 MulDiv(Adj(1), Gd(kNeXadj2), Gd(kNeLen)),
+                                                 Sum(C(0), C(0), Gd(kNeDy3)),
+                                                 If(Gd(kNeCadj2), Gd(kNeDy3), C(0)),
+                                                 If(Gd(kNeCadj2), C(0), Gd(kNeDy4)),
+                                                 Sum(kGridW, C(0), Gd(kNeLx)),
+                                                 Sum(kGridW, C(0), Gd(kNeRx)),
+                                                 Sum(kGridH, C(0), Gd(kNeLy)),
+                                                 Sum(kGridH, C(0), Gd(kNeRy)),
+                                                 Eq(2, Gd(kNeRx), Gd(kNeLx)),
+                                                 Eq(2, Gd(kNeRy), Gd(kNeLy)),
+                                                 Eq(2, Gd(kNeY1), Gd(kNeY2)),
+                                                 Eq(2, Gd(kNeY3), Gd(kNeY4))};
+constexpr int32_t kNotEqualWords[] = {
+    G(kNeX1), G(kNeY1), G(kNeX6),  G(kNeY1), G(kNeLx),  G(kNeLy),  G(kNeRx),  G(kNeRy),  G(kNeRx6), G(kNeY1),
+    G(kNeX8), G(kNeY1), G(kNeX8),  G(kNeY2), G(kNeRx5), G(kNeY2),  G(kNeRx4), G(kNeY3),  G(kNeX8),  G(kNeY3),
+    G(kNeX8), G(kNeY4), G(kNeRx3), G(kNeY4), G(kNeDlx), G(kNeDly), G(kNeDrx), G(kNeDry), G(kNeX3),  G(kNeY4),
+    G(kNeX1), G(kNeY4), G(kNeX1),  G(kNeY3), G(kNeX4),  G(kNeY3),  G(kNeX5),  G(kNeY2),  G(kNeX1),  G(kNeY2)};
 
 // The can: its body with the front half of the lid's rim, then the lid, lighter. Slot 1 is
 // the lid's height in the square grid.
@@ -272,8 +349,11 @@ const Row kmathMultiply{.name = "mathMultiply",
                         .drawingMLCount = Count(kMultiplyDrawingML),
                         .binaryOutline = Shape(kMultiplyWords, kClosedPolygon<12>, kMultiplyGuides),
                         .reach = 400};
-const Row kmathNotEqual{
-    .name = "mathNotEqual", .drawingMLOnly = true, .grid = Grid::Proportional, .compute = NotEqualOutline};
+const Row kmathNotEqual{.name = "mathNotEqual",
+                        .drawingMLOnly = true,
+                        .grid = Grid::Proportional,
+                        .binaryOutline = Shape(kNotEqualWords, kClosedPolygon<20>, kNotEqualGuides),
+                        .adjust = NotEqualValues};
 const Row kCan{.name = "Can",
                .binary = kCanBinary,
                .binaryCount = Count(kCanBinary),

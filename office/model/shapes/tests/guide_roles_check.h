@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -51,8 +52,36 @@ inline double ValueAt(KDWShape& s, const At& at, bool vertical)
     return at.guide < 0 ? base : base + at.sign * s.getEqutionValue(at.guide);
 }
 
-// The text rectangle is a rectangle inside the grid, every connection site lies on or in it
-// (a guide unit of rounding either way).
+// The grid's box widened to every vertex the outline places (a slanted bar may lean out of a
+// long box): x0, y0, x1, y1.
+inline std::array<double, 4> OutlineBounds(KDWShape& s)
+{
+    std::array<double, 4> bounds = {0, 0, static_cast<double>(s.geometry.width),
+                                    static_cast<double>(s.geometry.height)};
+    auto at = [&](int16_t kind, int32_t value, double& out) {
+        if (kind == 0) {
+            out = value;
+            return true;
+        }
+        if (kind == 1) {
+            out = s.getEqutionValue(value);
+            return true;
+        }
+        return false;
+    };
+    for (uint32_t i = 0; i < s.geometry.vertices.count(); ++i) {
+        const _tagShapeVertices& v = *s.geometry.vertices.at(i);
+        double x = 0;
+        double y = 0;
+        if (at(v.xKind, v.x, x) && at(v.yKind, v.y, y)) {
+            bounds = {std::min(bounds[0], x), std::min(bounds[1], y), std::max(bounds[2], x), std::max(bounds[3], y)};
+        }
+    }
+    return bounds;
+}
+
+// The text rectangle is a rectangle inside the grid; every connection site lies on or within
+// the outline's bounds (a guide unit of rounding either way).
 inline void ExpectRolesInTheBox(KDWShape& s, const GuideRoles& roles)
 {
     const double w = s.geometry.width;
@@ -70,11 +99,14 @@ inline void ExpectRolesInTheBox(KDWShape& s, const GuideRoles& roles)
         EXPECT_LE(r, w + kSlack);
         EXPECT_LE(b, h + kSlack);
     }
+    const std::array<double, 4> bounds = OutlineBounds(s);
     for (size_t i = 0; i < roles.sites.size(); ++i) {
         const double x = ValueAt(s, roles.sites[i].x, false);
         const double y = ValueAt(s, roles.sites[i].y, true);
-        EXPECT_TRUE(x >= -kSlack && x <= w + kSlack && y >= -kSlack && y <= h + kSlack)
-            << "connection site " << i << " at " << x << ", " << y << " outside " << w << " x " << h;
+        EXPECT_TRUE(x >= bounds[0] - kSlack && x <= bounds[2] + kSlack && y >= bounds[1] - kSlack &&
+                    y <= bounds[3] + kSlack)
+            << "connection site " << i << " at " << x << ", " << y << " outside the outline's bounds " << bounds[0]
+            << ", " << bounds[1] << " to " << bounds[2] << ", " << bounds[3];
     }
 }
 
