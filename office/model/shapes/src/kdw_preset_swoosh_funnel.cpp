@@ -72,29 +72,100 @@ constexpr int32_t kSwooshWords[] = {0,        kH,       G(kSwXP1), G(kSwYP1), G(
 constexpr _tagShapeSegment kSwooshSegments[] = {S(kMove, 1),      S(kQuadratic, 1), S(kLine, 4),
                                                 S(kQuadratic, 1), S(kClose),        S(kEnd)};
 
-// The funnel: the spout's half ellipse, up to the rim (an ellipse of the top half's height)
-// open at the front, against the screen's clock, then the rim's inside the other way round
-// in the same figure: a hole. Angle arcs take whole degrees.
-void FunnelOutline(Build& b)
-{
-    Pen p(b, true);
-    const double hc = p.w / 2, wd2 = p.w / 2, hd4 = p.h / 4, d = p.ss / 20;
-    const double da =
-        std::atan2(hd4 * std::sin(8 * kSwooshRadians), wd2 * std::cos(8 * kSwooshRadians)) / kSwooshRadians;
-    const int rim = static_cast<int>(std::lround(da));
-    const double rw3 = wd2 / 4, rh3 = hd4 / 4;
-    double x1 = 0, y1 = 0;
-    OnEllipse(hc, hd4, wd2, hd4, rim, x1, y1);
-    p.move(hc - rw3, p.h - rh3);
-    p.angleArc(hc, p.h - rh3, rw3, rh3, 180, 0, false);
-    p.line(x1, y1);
-    p.angleArc(hc, hd4, wd2, hd4, rim, 180 - rim, false);
-    p.close();
-    p.angleArc(hc, hd4, std::max(0.0, wd2 - d), std::max(0.0, hd4 - d), 0, 360, true);
-    p.close();
-    p.end();
-    p.finish();
-}
+// The funnel: the spout's lower arc between its points at the rim's angle da, a wall up to the
+// rim (an ellipse of the top half's height) open at the front, the rim against the screen's
+// clock, the other wall; then the rim's inside the other way round in the same figure: a hole.
+// Angle arcs take whole degrees (rim, da rounded); the walls' ends lie on the ellipses at da.
+enum FunnelGuide {
+    kFuHc,  // also the rim's half width
+    kFuHd4,
+    kFuSs,
+    kFuD,
+    kFuRw2,  // the hole's radii
+    kFuRh2,
+    kFuT1,
+    kFuT2,
+    kFuDa,  // the polar angle of the rim's point 8 degrees round its parameter
+    kFu2Da,
+    kFuRim,
+    kFuStAng1,  // 180 - rim
+    kFuRw3,     // the spout's radii
+    kFuRh3,
+    kFuCt1,  // the rim's point at da: its distance n1 from the centre, then x1, y1
+    kFuSt1,
+    kFuM1,
+    kFuN1,
+    kFuDx1,
+    kFuDy1,
+    kFuX1,
+    kFuY1,
+    kFuCt3,  // the spout's point at 180 - da, the same way
+    kFuSt3,
+    kFuM3,
+    kFuN3,
+    kFuDx3,
+    kFuDy3,
+    kFuX3,
+    kFuVc3,
+    kFuY2,
+    kFuCd  // a whole turn
+};
+constexpr _tagCSCalculation kFunnelGuides[] = {MulDiv(kGridW, C(1), C(2)),
+                                               MulDiv(kGridH, C(1), C(4)),
+                                               Eq(4, kGridW, kGridH),
+                                               MulDiv(Gd(kFuSs), C(1), C(20)),
+                                               Sum(Gd(kFuHc), C(0), Gd(kFuD)),
+                                               Sum(Gd(kFuHd4), C(0), Gd(kFuD)),
+                                               Eq(10, Gd(kFuHc), C(8)),
+                                               Eq(9, Gd(kFuHd4), C(8)),
+                                               Eq(8, Gd(kFuT1), Gd(kFuT2)),
+                                               Sum(Gd(kFuDa), Gd(kFuDa)),
+                                               Eq(17, Gd(kFu2Da), C(1), C(2)),
+                                               Sum(C(180), C(0), Gd(kFuRim)),
+                                               MulDiv(Gd(kFuHc), C(1), C(4)),
+                                               MulDiv(Gd(kFuHd4), C(1), C(4)),
+                                               Eq(10, Gd(kFuHd4), Gd(kFuDa)),
+                                               Eq(9, Gd(kFuHc), Gd(kFuDa)),
+                                               Eq(7, Gd(kFuCt1), Gd(kFuSt1)),
+                                               MulDiv(Gd(kFuHc), Gd(kFuHd4), Gd(kFuM1)),
+                                               Eq(10, Gd(kFuN1), Gd(kFuDa)),
+                                               Eq(9, Gd(kFuN1), Gd(kFuDa)),
+                                               Sum(Gd(kFuHc), Gd(kFuDx1)),
+                                               Sum(Gd(kFuHd4), Gd(kFuDy1)),
+                                               Eq(10, Gd(kFuRh3), Gd(kFuDa)),
+                                               Eq(9, Gd(kFuRw3), Gd(kFuDa)),
+                                               Eq(7, Gd(kFuCt3), Gd(kFuSt3)),
+                                               MulDiv(Gd(kFuRw3), Gd(kFuRh3), Gd(kFuM3)),
+                                               Eq(10, Gd(kFuN3), Gd(kFuDa)),
+                                               Eq(9, Gd(kFuN3), Gd(kFuDa)),
+                                               Sum(Gd(kFuHc), C(0), Gd(kFuDx3)),
+                                               Sum(kGridH, C(0), Gd(kFuRh3)),
+                                               Sum(Gd(kFuVc3), Gd(kFuDy3)),
+                                               MulDiv(C(180), C(2), C(1))};
+constexpr int32_t kFunnelWords[] = {G(kFuX3),
+                                    G(kFuY2),
+                                    G(kFuHc),
+                                    G(kFuVc3),
+                                    GuideLength(kFuRw3),
+                                    GuideLength(kFuRh3),
+                                    RawGuide(kFuStAng1),
+                                    RawGuide(kFuRim),
+                                    G(kFuX1),
+                                    G(kFuY1),
+                                    G(kFuHc),
+                                    G(kFuHd4),
+                                    GuideLength(kFuHc),
+                                    GuideLength(kFuHd4),
+                                    RawGuide(kFuRim),
+                                    RawGuide(kFuStAng1),
+                                    G(kFuHc),
+                                    G(kFuHd4),
+                                    GuideLength(kFuRw2),
+                                    GuideLength(kFuRh2),
+                                    Raw(0),
+                                    RawGuide(kFuCd)};
+constexpr _tagShapeSegment kFunnelSegments[] = {S(kMove, 1), S(kAngleArc, 1),          S(kLine, 1), S(kAngleArc, 1),
+                                                S(kClose),   S(kClockwiseAngleArc, 1), S(kClose),   S(kEnd)};
 
 // A circular arrow: a band of thickness th about the box's ellipse, from angle st clockwise
 // (sweep > 0) or counter-clockwise to its end, where the head of width aw starts and runs on
@@ -276,7 +347,10 @@ const Row kswooshArrow{.name = "swooshArrow",
                        .binaryOutline = Shape(kSwooshWords, kSwooshSegments, kSwooshGuides),
                        .adjust = SwooshValues,
                        .reach = 300};
-const Row kFunnel{.name = "Funnel", .drawingMLOnly = true, .grid = Grid::Proportional, .compute = FunnelOutline};
+const Row kFunnel{.name = "Funnel",
+                  .drawingMLOnly = true,
+                  .grid = Grid::Proportional,
+                  .binaryOutline = Shape(kFunnelWords, kFunnelSegments, kFunnelGuides)};
 const Row kCircularArrow{.name = "CircularArrow", .grid = Grid::ProportionalForDrawingML, .compute = CircularArrow};
 const Row kleftCircularArrow{
     .name = "leftCircularArrow", .drawingMLOnly = true, .grid = Grid::Proportional, .compute = LeftCircularArrow};
