@@ -275,7 +275,7 @@ void WaveValues(Build& b)
         Store(b, 1, a2 < -10000 ? 8640 : std::trunc(std::min(a2, 10000.0) * 21600 / 100000) + 10800);
     }
 }
-// One or two periods along the top and bottom, shifted by of2 (negative: to the left).
+// Two periods along the top and bottom, shifted by of2 (negative: to the left).
 void Waves(Build& b, double y1, double of2, int periods)
 {
     Pen p(b, true);
@@ -298,7 +298,78 @@ void Waves(Build& b, double y1, double of2, int periods)
     p.end();
     p.finish();
 }
-void WaveOutline(Build& b) { Waves(b, b.shape.adjust[0], 2.0 * (b.shape.adjust[1] - 10800), 1); }
+// The wave's table. Outline: the amplitude y1 and the control heights (dy2 = 10/3 of it) at the
+// top and bottom, the shift dx1 (slot 2 less 10800) and of2 twice it, the top running from x2
+// to x5 and the bottom from x10 back to x6 (the side the shift moves away from in line with
+// the box's edge), the control points a third of the way (dx3) from each end; connection
+// sites: the sides' middles (x1 and x9 at half height vc) and the top's and bottom's (xAdj2,
+// xAdj about the middle hc); text rectangle: il, it to ir, ib, between the sides and twice
+// the amplitude in from top and bottom.
+enum WaveGuide {
+    kWaY1,
+    kWaDy2,
+    kWaY2,
+    kWaY3,
+    kWaY4,
+    kWaY5,
+    kWaY6,
+    kWaDx1,
+    kWaOf2,
+    kWaX1,
+    kWaDx2,
+    kWaX2,
+    kWaDx5,
+    kWaX5,
+    kWaDx3,
+    kWaX3,
+    kWaX4,
+    kWaX6,
+    kWaX10,
+    kWaX7,
+    kWaX8,
+    kWaX9,
+    kWaHc,
+    kWaVc,
+    kWaXAdj,
+    kWaXAdj2,
+    kWaIl,
+    kWaIr,
+    kWaIt,
+    kWaIb
+};
+constexpr _tagCSCalculation kWaveGuides[] = {Copy(Adj(1)),
+                                             MulDiv(Gd(kWaY1), C(10), C(3)),
+                                             Sum(Gd(kWaY1), C(0), Gd(kWaDy2)),
+                                             Sum(Gd(kWaY1), Gd(kWaDy2)),
+                                             Sum(kGridH, C(0), Gd(kWaY1)),
+                                             Sum(Gd(kWaY4), C(0), Gd(kWaDy2)),
+                                             Sum(Gd(kWaY4), Gd(kWaDy2)),
+                                             Sum(Adj(2), C(0), C(10800)),
+                                             Sum(Gd(kWaDx1), Gd(kWaDx1)),
+                                             Abs(Gd(kWaDx1)),
+                                             If(Gd(kWaOf2), C(0), Gd(kWaOf2)),
+                                             Sum(C(0), C(0), Gd(kWaDx2)),
+                                             If(Gd(kWaOf2), Gd(kWaOf2), C(0)),
+                                             Sum(kGridW, C(0), Gd(kWaDx5)),
+                                             Eq(17, Gd(kWaDx2), Gd(kWaX5), C(3)),
+                                             Sum(Gd(kWaX2), Gd(kWaDx3)),
+                                             Eq(2, Gd(kWaX3), Gd(kWaX5)),
+                                             Copy(Gd(kWaDx5)),
+                                             Sum(kGridW, Gd(kWaDx2)),
+                                             Sum(Gd(kWaX6), Gd(kWaDx3)),
+                                             Eq(2, Gd(kWaX7), Gd(kWaX10)),
+                                             Sum(kGridW, C(0), Gd(kWaX1)),
+                                             MulDiv(kGridW, C(1), C(2)),
+                                             MulDiv(kGridH, C(1), C(2)),
+                                             Sum(Gd(kWaHc), Gd(kWaDx1)),
+                                             Sum(Gd(kWaHc), C(0), Gd(kWaDx1)),
+                                             Eq(5, Gd(kWaX2), Gd(kWaX6)),
+                                             Eq(4, Gd(kWaX5), Gd(kWaX10)),
+                                             Sum(Gd(kWaY1), Gd(kWaY1)),
+                                             Sum(kGridH, C(0), Gd(kWaIt))};
+constexpr int32_t kWaveWords[] = {G(kWaX2),  G(kWaY1), G(kWaX3), G(kWaY2), G(kWaX4), G(kWaY3), G(kWaX5), G(kWaY1),
+                                  G(kWaX10), G(kWaY4), G(kWaX8), G(kWaY6), G(kWaX7), G(kWaY5), G(kWaX6), G(kWaY4)};
+constexpr _tagShapeSegment kWaveSegments[] = {S(kMove, 1), S(kCubic, 1), S(kLine, 1), S(kCubic, 1), S(kClose), S(kEnd)};
 
 constexpr BinaryAdjust kDoubleWaveBinary[] = {{0, 1400}};
 void DoubleWaveValues(Build& b)
@@ -365,8 +436,8 @@ const Row kCan{.name = "Can",
 const Row kWave{.name = "Wave",
                 .binary = kWaveBinary,
                 .binaryCount = Count(kWaveBinary),
+                .binaryOutline = Shape(kWaveWords, kWaveSegments, kWaveGuides),
                 .adjust = WaveValues,
-                .compute = WaveOutline,
                 .reach = 14400};
 const Row kDoubleWave{.name = "DoubleWave",
                       .grid = Grid::ProportionalForWideDrawingML,

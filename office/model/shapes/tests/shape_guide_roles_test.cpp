@@ -1,7 +1,7 @@
 // Guide tables that carry, beside their outline's guides, the guides of the text rectangle
 // and connection sites: each at its row's count, every outline guide read by a vertex, the
-// others read only by their roles, which land in the box at the three boxes, the default
-// values and the judge's adjust sets.
+// others read only by their roles, which land in the box at the three boxes, from both
+// sources at their defaults and at the judge's DrawingML adjust sets.
 #include "shapes_fixture.h"
 
 #include "guide_roles_check.h"
@@ -22,6 +22,7 @@ constexpr std::pair<int32_t, int32_t> kRoleBoxes[] = {{3000, 3000}, {6000, 1500}
 // connection sites reading guides, the judge's adjust sets.
 // clang-format off
 const std::vector<GuideRoles> kRows = {
+    {64, 30, {9, 21, 22, 23, 24, 25, 26, 27, 28, 29}, true, {Guide(26), Guide(28), Guide(27), Guide(29)}, {{Guide(25), Guide(0)}, {Guide(9), Guide(23)}, {Guide(24), Guide(4)}, {Guide(21), Guide(23)}}, {{{0, 5000}, {1, -5000}}, {{0, 18000}, {1, 8000}}}},
     {302, 8, {6, 7}, true, {Guide(7), Guide(7), EndLess(7), EndLess(7)}, {}, {{{0, 8000}, {1, 45000}}, {{0, 45000}, {1, 8000}}}},
     {304, 5, {4}, true, {Start, Start, EndLess(4), End}, {}, {{{0, 8000}}, {{0, 45000}}}},
     {305, 16, {10, 11, 12, 13, 14, 15}, true, {Guide(13), Guide(11), Guide(14), Guide(15)}, {}, {{{0, 8000}, {1, 45000}}, {{0, 45000}, {1, 8000}}}},
@@ -59,12 +60,14 @@ TEST_F(ShapeGuideRoles, TablesBesideTheOutlineKeepTheirCountsAndPlaceTheirRolesI
         std::vector<GivenSet> sets = row.sets;
         sets.insert(sets.begin(), GivenSet{});
         for (const auto& [w, h] : kRoleBoxes) {
-            for (size_t k = 0; k < sets.size(); ++k) {
+            // The binary source at its defaults, the DrawingML one at every set.
+            for (size_t k = 0; k <= sets.size(); ++k) {
+                const bool dml = k < sets.size();
                 SCOPED_TRACE("type " + std::to_string(row.type) + " " + std::to_string(w) + "x" + std::to_string(h) +
-                             " set " + std::to_string(k));
+                             (dml ? " set " + std::to_string(k) : " binary"));
                 ShapePtr s = Make(row.type, 0, 0, w, h);
-                s->fromDrawingML = 1;
-                for (const auto& [slot, value] : sets[k]) {
+                s->fromDrawingML = dml ? 1 : 0;
+                for (const auto& [slot, value] : dml ? sets[k] : GivenSet{}) {
                     s->adjust[slot] = value;
                     s->adjustGiven[slot] = 1;
                 }
