@@ -275,29 +275,6 @@ void WaveValues(Build& b)
         Store(b, 1, a2 < -10000 ? 8640 : std::trunc(std::min(a2, 10000.0) * 21600 / 100000) + 10800);
     }
 }
-// Two periods along the top and bottom, shifted by of2 (negative: to the left).
-void Waves(Build& b, double y1, double of2, int periods)
-{
-    Pen p(b, true);
-    const double dy2 = y1 * 10 / 3;
-    const double y2 = y1 - dy2, y3 = y1 + dy2, y4 = p.h - y1, y5 = y4 - dy2, y6 = y4 + dy2;
-    const double dx2 = of2 > 0 ? 0 : of2, dxEnd = of2 > 0 ? of2 : 0;
-    const double x2 = -dx2, xEnd = p.w - dxEnd, x9 = dxEnd, x15 = p.w + dx2;
-    const double step = (xEnd - x2) / periods;
-    p.move(x2, y1);
-    for (int k = 0; k < periods; ++k) {
-        const double s = x2 + k * step;
-        p.cubic(s + step / 3, y2, s + 2 * step / 3, y3, s + step, y1);
-    }
-    p.line(x15, y4);
-    for (int k = periods; k > 0; --k) {
-        const double s = x9 + k * step;
-        p.cubic(s - step / 3, y6, s - 2 * step / 3, y5, s - step, y4);
-    }
-    p.close();
-    p.end();
-    p.finish();
-}
 // The wave's table. Outline: the amplitude y1 and the control heights (dy2 = 10/3 of it) at the
 // top and bottom, the shift dx1 (slot 2 less 10800) and of2 twice it, the top running from x2
 // to x5 and the bottom from x10 back to x6 (the side the shift moves away from in line with
@@ -384,7 +361,76 @@ void DoubleWaveValues(Build& b)
     }
     b.shape.adjust[2] = Trunc(2.0 * b.shape.adjust[1]);
 }
-void DoubleWaveOutline(Build& b) { Waves(b, b.shape.adjust[0], b.shape.adjust[2], 2); }
+// The double wave's table, the wave's with two periods (slot 3 holds of2). Outline: the
+// heights as the wave's; the top from x2 through x5 to x8, the bottom from x15 through x12 to
+// x9, the control points a sixth (dx3) and a third (dx4) of the way from each end; text
+// rectangle: il, it to ir and the bottom less it.
+enum DoubleWaveGuide {
+    kDwY1,
+    kDwDy2,
+    kDwY2,
+    kDwY3,
+    kDwY4,
+    kDwY5,
+    kDwY6,
+    kDwOf2,
+    kDwDx2,
+    kDwX2,
+    kDwDx8,
+    kDwX8,
+    kDwDx3,
+    kDwX3,
+    kDwDx4,
+    kDwX4,
+    kDwX5,
+    kDwX6,
+    kDwX7,
+    kDwX9,
+    kDwX15,
+    kDwX10,
+    kDwX11,
+    kDwX12,
+    kDwX13,
+    kDwX14,
+    kDwIl,
+    kDwIr,
+    kDwIt
+};
+constexpr _tagCSCalculation kDoubleWaveGuides[] = {Copy(Adj(1)),
+                                                   MulDiv(Gd(kDwY1), C(10), C(3)),
+                                                   Sum(Gd(kDwY1), C(0), Gd(kDwDy2)),
+                                                   Sum(Gd(kDwY1), Gd(kDwDy2)),
+                                                   Sum(kGridH, C(0), Gd(kDwY1)),
+                                                   Sum(Gd(kDwY4), C(0), Gd(kDwDy2)),
+                                                   Sum(Gd(kDwY4), Gd(kDwDy2)),
+                                                   Copy(Adj(3)),
+                                                   If(Gd(kDwOf2), C(0), Gd(kDwOf2)),
+                                                   Sum(C(0), C(0), Gd(kDwDx2)),
+                                                   If(Gd(kDwOf2), Gd(kDwOf2), C(0)),
+                                                   Sum(kGridW, C(0), Gd(kDwDx8)),
+                                                   Eq(17, Gd(kDwDx2), Gd(kDwX8), C(6)),
+                                                   Sum(Gd(kDwX2), Gd(kDwDx3)),
+                                                   Eq(17, Gd(kDwDx2), Gd(kDwX8), C(3)),
+                                                   Sum(Gd(kDwX2), Gd(kDwDx4)),
+                                                   Eq(2, Gd(kDwX2), Gd(kDwX8)),
+                                                   Sum(Gd(kDwX5), Gd(kDwDx3)),
+                                                   Eq(2, Gd(kDwX6), Gd(kDwX8)),
+                                                   Copy(Gd(kDwDx8)),
+                                                   Sum(kGridW, Gd(kDwDx2)),
+                                                   Sum(Gd(kDwX9), Gd(kDwDx3)),
+                                                   Sum(Gd(kDwX9), Gd(kDwDx4)),
+                                                   Eq(2, Gd(kDwX9), Gd(kDwX15)),
+                                                   Sum(Gd(kDwX12), Gd(kDwDx3)),
+                                                   Eq(2, Gd(kDwX13), Gd(kDwX15)),
+                                                   Eq(5, Gd(kDwX2), Gd(kDwX9)),
+                                                   Eq(4, Gd(kDwX8), Gd(kDwX15)),
+                                                   Sum(Gd(kDwY1), Gd(kDwY1))};
+constexpr int32_t kDoubleWaveWords[] = {G(kDwX2),  G(kDwY1),  G(kDwX3),  G(kDwY2),  G(kDwX4),  G(kDwY3), G(kDwX5),
+                                        G(kDwY1),  G(kDwX6),  G(kDwY2),  G(kDwX7),  G(kDwY3),  G(kDwX8), G(kDwY1),
+                                        G(kDwX15), G(kDwY4),  G(kDwX14), G(kDwY6),  G(kDwX13), G(kDwY5), G(kDwX12),
+                                        G(kDwY4),  G(kDwX11), G(kDwY6),  G(kDwX10), G(kDwY5),  G(kDwX9), G(kDwY4)};
+constexpr _tagShapeSegment kDoubleWaveSegments[] = {S(kMove, 1),  S(kCubic, 2), S(kLine, 1),
+                                                    S(kCubic, 2), S(kClose),    S(kEnd)};
 
 // The elliptic callout: the ellipse opened 11 degrees either side of the tip's direction
 // (in the square grid, where the ellipse is a circle), the wedge to the tip (s1, s2).
@@ -443,8 +489,8 @@ const Row kDoubleWave{.name = "DoubleWave",
                       .grid = Grid::ProportionalForWideDrawingML,
                       .binary = kDoubleWaveBinary,
                       .binaryCount = Count(kDoubleWaveBinary),
+                      .binaryOutline = Shape(kDoubleWaveWords, kDoubleWaveSegments, kDoubleWaveGuides),
                       .adjust = DoubleWaveValues,
-                      .compute = DoubleWaveOutline,
                       .reach = 30000};
 const Row kWedgeEllipseCallout{.name = "WedgeEllipseCallout",
                                .binary = kWedgeEllipseBinary,
