@@ -1,6 +1,7 @@
 // Signs and simple figures: the dodecagon, the multiplication and not-equal signs,
 // the can, the waves and the elliptic callout, written with the pen.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "kdw_preset_pen.h"
@@ -275,22 +276,37 @@ void WaveValues(Build& b)
         Store(b, 1, a2 < -10000 ? 8640 : std::trunc(std::min(a2, 10000.0) * 21600 / 100000) + 10800);
     }
 }
-// The wave's table. Outline: the amplitude y1 and the control heights (dy2 = 10/3 of it) at the
-// top and bottom, the shift dx1 (slot 2 less 10800) and of2 twice it, the top running from x2
-// to x5 and the bottom from x10 back to x6 (the side the shift moves away from in line with
-// the box's edge), the control points a third of the way (dx3) from each end; connection
-// sites: the sides' middles (x1 and x9 at half height vc) and the top's and bottom's (xAdj2,
-// xAdj about the middle hc); text rectangle: il, it to ir, ib, between the sides and twice
-// the amplitude in from top and bottom.
+
+// The heights both waves share: the amplitude y1 (slot 1), the control points' dy2 (10/3 of
+// it) above and below the top (y2, y3) and the bottom y4 (y5, y6); a wave's own guides follow.
+enum WaveHeight { kWaveY1, kWaveDy2, kWaveY2, kWaveY3, kWaveY4, kWaveY5, kWaveY6, kWaveHeights };
+constexpr _tagCSCalculation kWaveHeightGuides[] = {Copy(Adj(1)),
+                                                   MulDiv(Gd(kWaveY1), C(10), C(3)),
+                                                   Sum(Gd(kWaveY1), C(0), Gd(kWaveDy2)),
+                                                   Sum(Gd(kWaveY1), Gd(kWaveDy2)),
+                                                   Sum(kGridH, C(0), Gd(kWaveY1)),
+                                                   Sum(Gd(kWaveY4), C(0), Gd(kWaveDy2)),
+                                                   Sum(Gd(kWaveY4), Gd(kWaveDy2))};
+template <size_t N>
+constexpr std::array<_tagCSCalculation, kWaveHeights + N> WithWaveHeights(const _tagCSCalculation (&own)[N])
+{
+    std::array<_tagCSCalculation, kWaveHeights + N> all{};
+    for (size_t i = 0; i < kWaveHeights; ++i) {
+        all[i] = kWaveHeightGuides[i];
+    }
+    for (size_t i = 0; i < N; ++i) {
+        all[kWaveHeights + i] = own[i];
+    }
+    return all;
+}
+
+// The wave's table after the heights. Outline: the shift dx1 (slot 2 less 10800) and of2 twice it, the top running from
+// x2 to x5 and the bottom from x10 back to x6 (the side the shift moves away from in line with the box's edge), the
+// control points a third of the way (dx3) from each end; connection sites: the sides' middles (x1 and x9 at half height
+// vc) and the top's and bottom's (xAdj2, xAdj about the middle hc); text rectangle: il, it to ir, ib, between the sides
+// and twice the amplitude in from top and bottom.
 enum WaveGuide {
-    kWaY1,
-    kWaDy2,
-    kWaY2,
-    kWaY3,
-    kWaY4,
-    kWaY5,
-    kWaY6,
-    kWaDx1,
+    kWaDx1 = kWaveHeights,
     kWaOf2,
     kWaX1,
     kWaDx2,
@@ -314,38 +330,32 @@ enum WaveGuide {
     kWaIt,
     kWaIb
 };
-constexpr _tagCSCalculation kWaveGuides[] = {Copy(Adj(1)),
-                                             MulDiv(Gd(kWaY1), C(10), C(3)),
-                                             Sum(Gd(kWaY1), C(0), Gd(kWaDy2)),
-                                             Sum(Gd(kWaY1), Gd(kWaDy2)),
-                                             Sum(kGridH, C(0), Gd(kWaY1)),
-                                             Sum(Gd(kWaY4), C(0), Gd(kWaDy2)),
-                                             Sum(Gd(kWaY4), Gd(kWaDy2)),
-                                             Sum(Adj(2), C(0), C(10800)),
-                                             Sum(Gd(kWaDx1), Gd(kWaDx1)),
-                                             Abs(Gd(kWaDx1)),
-                                             If(Gd(kWaOf2), C(0), Gd(kWaOf2)),
-                                             Sum(C(0), C(0), Gd(kWaDx2)),
-                                             If(Gd(kWaOf2), Gd(kWaOf2), C(0)),
-                                             Sum(kGridW, C(0), Gd(kWaDx5)),
-                                             Eq(17, Gd(kWaDx2), Gd(kWaX5), C(3)),
-                                             Sum(Gd(kWaX2), Gd(kWaDx3)),
-                                             Eq(2, Gd(kWaX3), Gd(kWaX5)),
-                                             Copy(Gd(kWaDx5)),
-                                             Sum(kGridW, Gd(kWaDx2)),
-                                             Sum(Gd(kWaX6), Gd(kWaDx3)),
-                                             Eq(2, Gd(kWaX7), Gd(kWaX10)),
-                                             Sum(kGridW, C(0), Gd(kWaX1)),
-                                             MulDiv(kGridW, C(1), C(2)),
-                                             MulDiv(kGridH, C(1), C(2)),
-                                             Sum(Gd(kWaHc), Gd(kWaDx1)),
-                                             Sum(Gd(kWaHc), C(0), Gd(kWaDx1)),
-                                             Eq(5, Gd(kWaX2), Gd(kWaX6)),
-                                             Eq(4, Gd(kWaX5), Gd(kWaX10)),
-                                             Sum(Gd(kWaY1), Gd(kWaY1)),
-                                             Sum(kGridH, C(0), Gd(kWaIt))};
-constexpr int32_t kWaveWords[] = {G(kWaX2),  G(kWaY1), G(kWaX3), G(kWaY2), G(kWaX4), G(kWaY3), G(kWaX5), G(kWaY1),
-                                  G(kWaX10), G(kWaY4), G(kWaX8), G(kWaY6), G(kWaX7), G(kWaY5), G(kWaX6), G(kWaY4)};
+constexpr auto kWaveGuides = WithWaveHeights({Sum(Adj(2), C(0), C(10800)),
+                                              Sum(Gd(kWaDx1), Gd(kWaDx1)),
+                                              Abs(Gd(kWaDx1)),
+                                              If(Gd(kWaOf2), C(0), Gd(kWaOf2)),
+                                              Sum(C(0), C(0), Gd(kWaDx2)),
+                                              If(Gd(kWaOf2), Gd(kWaOf2), C(0)),
+                                              Sum(kGridW, C(0), Gd(kWaDx5)),
+                                              Eq(17, Gd(kWaDx2), Gd(kWaX5), C(3)),
+                                              Sum(Gd(kWaX2), Gd(kWaDx3)),
+                                              Eq(2, Gd(kWaX3), Gd(kWaX5)),
+                                              Copy(Gd(kWaDx5)),
+                                              Sum(kGridW, Gd(kWaDx2)),
+                                              Sum(Gd(kWaX6), Gd(kWaDx3)),
+                                              Eq(2, Gd(kWaX7), Gd(kWaX10)),
+                                              Sum(kGridW, C(0), Gd(kWaX1)),
+                                              MulDiv(kGridW, C(1), C(2)),
+                                              MulDiv(kGridH, C(1), C(2)),
+                                              Sum(Gd(kWaHc), Gd(kWaDx1)),
+                                              Sum(Gd(kWaHc), C(0), Gd(kWaDx1)),
+                                              Eq(5, Gd(kWaX2), Gd(kWaX6)),
+                                              Eq(4, Gd(kWaX5), Gd(kWaX10)),
+                                              Sum(Gd(kWaveY1), Gd(kWaveY1)),
+                                              Sum(kGridH, C(0), Gd(kWaIt))});
+constexpr int32_t kWaveWords[] = {G(kWaX2), G(kWaveY1), G(kWaX3),  G(kWaveY2), G(kWaX4), G(kWaveY3),
+                                  G(kWaX5), G(kWaveY1), G(kWaX10), G(kWaveY4), G(kWaX8), G(kWaveY6),
+                                  G(kWaX7), G(kWaveY5), G(kWaX6),  G(kWaveY4)};
 constexpr _tagShapeSegment kWaveSegments[] = {S(kMove, 1), S(kCubic, 1), S(kLine, 1), S(kCubic, 1), S(kClose), S(kEnd)};
 
 constexpr BinaryAdjust kDoubleWaveBinary[] = {{0, 1400}};
@@ -366,14 +376,7 @@ void DoubleWaveValues(Build& b)
 // x9, the control points a sixth (dx3) and a third (dx4) of the way from each end; text
 // rectangle: il, it to ir and the bottom less it.
 enum DoubleWaveGuide {
-    kDwY1,
-    kDwDy2,
-    kDwY2,
-    kDwY3,
-    kDwY4,
-    kDwY5,
-    kDwY6,
-    kDwOf2,
+    kDwOf2 = kWaveHeights,
     kDwDx2,
     kDwX2,
     kDwDx8,
@@ -396,39 +399,32 @@ enum DoubleWaveGuide {
     kDwIr,
     kDwIt
 };
-constexpr _tagCSCalculation kDoubleWaveGuides[] = {Copy(Adj(1)),
-                                                   MulDiv(Gd(kDwY1), C(10), C(3)),
-                                                   Sum(Gd(kDwY1), C(0), Gd(kDwDy2)),
-                                                   Sum(Gd(kDwY1), Gd(kDwDy2)),
-                                                   Sum(kGridH, C(0), Gd(kDwY1)),
-                                                   Sum(Gd(kDwY4), C(0), Gd(kDwDy2)),
-                                                   Sum(Gd(kDwY4), Gd(kDwDy2)),
-                                                   Copy(Adj(3)),
-                                                   If(Gd(kDwOf2), C(0), Gd(kDwOf2)),
-                                                   Sum(C(0), C(0), Gd(kDwDx2)),
-                                                   If(Gd(kDwOf2), Gd(kDwOf2), C(0)),
-                                                   Sum(kGridW, C(0), Gd(kDwDx8)),
-                                                   Eq(17, Gd(kDwDx2), Gd(kDwX8), C(6)),
-                                                   Sum(Gd(kDwX2), Gd(kDwDx3)),
-                                                   Eq(17, Gd(kDwDx2), Gd(kDwX8), C(3)),
-                                                   Sum(Gd(kDwX2), Gd(kDwDx4)),
-                                                   Eq(2, Gd(kDwX2), Gd(kDwX8)),
-                                                   Sum(Gd(kDwX5), Gd(kDwDx3)),
-                                                   Eq(2, Gd(kDwX6), Gd(kDwX8)),
-                                                   Copy(Gd(kDwDx8)),
-                                                   Sum(kGridW, Gd(kDwDx2)),
-                                                   Sum(Gd(kDwX9), Gd(kDwDx3)),
-                                                   Sum(Gd(kDwX9), Gd(kDwDx4)),
-                                                   Eq(2, Gd(kDwX9), Gd(kDwX15)),
-                                                   Sum(Gd(kDwX12), Gd(kDwDx3)),
-                                                   Eq(2, Gd(kDwX13), Gd(kDwX15)),
-                                                   Eq(5, Gd(kDwX2), Gd(kDwX9)),
-                                                   Eq(4, Gd(kDwX8), Gd(kDwX15)),
-                                                   Sum(Gd(kDwY1), Gd(kDwY1))};
-constexpr int32_t kDoubleWaveWords[] = {G(kDwX2),  G(kDwY1),  G(kDwX3),  G(kDwY2),  G(kDwX4),  G(kDwY3), G(kDwX5),
-                                        G(kDwY1),  G(kDwX6),  G(kDwY2),  G(kDwX7),  G(kDwY3),  G(kDwX8), G(kDwY1),
-                                        G(kDwX15), G(kDwY4),  G(kDwX14), G(kDwY6),  G(kDwX13), G(kDwY5), G(kDwX12),
-                                        G(kDwY4),  G(kDwX11), G(kDwY6),  G(kDwX10), G(kDwY5),  G(kDwX9), G(kDwY4)};
+constexpr auto kDoubleWaveGuides = WithWaveHeights({Copy(Adj(3)),
+                                                    If(Gd(kDwOf2), C(0), Gd(kDwOf2)),
+                                                    Sum(C(0), C(0), Gd(kDwDx2)),
+                                                    If(Gd(kDwOf2), Gd(kDwOf2), C(0)),
+                                                    Sum(kGridW, C(0), Gd(kDwDx8)),
+                                                    Eq(17, Gd(kDwDx2), Gd(kDwX8), C(6)),
+                                                    Sum(Gd(kDwX2), Gd(kDwDx3)),
+                                                    Eq(17, Gd(kDwDx2), Gd(kDwX8), C(3)),
+                                                    Sum(Gd(kDwX2), Gd(kDwDx4)),
+                                                    Eq(2, Gd(kDwX2), Gd(kDwX8)),
+                                                    Sum(Gd(kDwX5), Gd(kDwDx3)),
+                                                    Eq(2, Gd(kDwX6), Gd(kDwX8)),
+                                                    Copy(Gd(kDwDx8)),
+                                                    Sum(kGridW, Gd(kDwDx2)),
+                                                    Sum(Gd(kDwX9), Gd(kDwDx3)),
+                                                    Sum(Gd(kDwX9), Gd(kDwDx4)),
+                                                    Eq(2, Gd(kDwX9), Gd(kDwX15)),
+                                                    Sum(Gd(kDwX12), Gd(kDwDx3)),
+                                                    Eq(2, Gd(kDwX13), Gd(kDwX15)),
+                                                    Eq(5, Gd(kDwX2), Gd(kDwX9)),
+                                                    Eq(4, Gd(kDwX8), Gd(kDwX15)),
+                                                    Sum(Gd(kWaveY1), Gd(kWaveY1))});
+constexpr int32_t kDoubleWaveWords[] = {
+    G(kDwX2),  G(kWaveY1), G(kDwX3),  G(kWaveY2), G(kDwX4),  G(kWaveY3), G(kDwX5),  G(kWaveY1), G(kDwX6),  G(kWaveY2),
+    G(kDwX7),  G(kWaveY3), G(kDwX8),  G(kWaveY1), G(kDwX15), G(kWaveY4), G(kDwX14), G(kWaveY6), G(kDwX13), G(kWaveY5),
+    G(kDwX12), G(kWaveY4), G(kDwX11), G(kWaveY6), G(kDwX10), G(kWaveY5), G(kDwX9),  G(kWaveY4)};
 constexpr _tagShapeSegment kDoubleWaveSegments[] = {S(kMove, 1),  S(kCubic, 2), S(kLine, 1),
                                                     S(kCubic, 2), S(kClose),    S(kEnd)};
 
@@ -482,14 +478,14 @@ const Row kCan{.name = "Can",
 const Row kWave{.name = "Wave",
                 .binary = kWaveBinary,
                 .binaryCount = Count(kWaveBinary),
-                .binaryOutline = Shape(kWaveWords, kWaveSegments, kWaveGuides),
+                .binaryOutline = ShapeOf(kWaveWords, kWaveSegments, kWaveGuides),
                 .adjust = WaveValues,
                 .reach = 14400};
 const Row kDoubleWave{.name = "DoubleWave",
                       .grid = Grid::ProportionalForWideDrawingML,
                       .binary = kDoubleWaveBinary,
                       .binaryCount = Count(kDoubleWaveBinary),
-                      .binaryOutline = Shape(kDoubleWaveWords, kDoubleWaveSegments, kDoubleWaveGuides),
+                      .binaryOutline = ShapeOf(kDoubleWaveWords, kDoubleWaveSegments, kDoubleWaveGuides),
                       .adjust = DoubleWaveValues,
                       .reach = 30000};
 const Row kWedgeEllipseCallout{.name = "WedgeEllipseCallout",
