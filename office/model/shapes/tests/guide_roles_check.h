@@ -139,6 +139,22 @@ inline std::vector<bool> GuidesReachedFrom(const KDWShape& s, const std::vector<
     return read;
 }
 
+// The guides a row's vertices read, directly or through other guides: all of them, when
+// every guide of the table feeds the outline.
+inline std::vector<bool> GuidesTheOutlineReads(const KDWShape& s)
+{
+    std::vector<int64_t> seeds;
+    for (uint32_t i = 0; i < s.geometry.vertices.count(); ++i) {
+        const _tagShapeVertices& v = *s.geometry.vertices.at(i);
+        for (auto [kind, value] : {std::pair{v.xKind, v.x}, std::pair{v.yKind, v.y}}) {
+            if (kind == 1 || kind == 4 || kind == 6) {  // a guide, a guide length, an unscaled guide
+                seeds.push_back(value);
+            }
+        }
+    }
+    return GuidesReachedFrom(s, seeds);
+}
+
 // The guides a row's roles name.
 inline std::vector<int64_t> RoleGuides(const GuideRoles& roles)
 {

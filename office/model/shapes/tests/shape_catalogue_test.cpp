@@ -717,24 +717,6 @@ TEST_F(ShapeCatalogue, RowsGivenInFullCarryTheirGuides)
     }
 }
 
-// The guides a row's vertices read, directly or through other guides: all of them, when
-// every guide of the table feeds the outline.
-std::vector<bool> GuidesTheOutlineReads(const KDWShape& s)
-{
-    std::vector<int64_t> seeds;
-    auto fromVertex = [&](int16_t kind, int32_t value) {
-        if (kind == 1 || kind == 4 || kind == 6) {
-            seeds.push_back(value);
-        }
-    };
-    for (uint32_t i = 0; i < s.geometry.vertices.count(); ++i) {
-        const _tagShapeVertices& v = *s.geometry.vertices.at(i);
-        fromVertex(v.xKind, v.x);
-        fromVertex(v.yKind, v.y);
-    }
-    return GuidesReachedFrom(s, seeds);
-}
-
 TEST_F(ShapeCatalogue, GuideTablesKeepTheRowsCountsAndFeedTheirOutlines)
 {
     struct Guides {
@@ -787,9 +769,9 @@ TEST_F(ShapeCatalogue, GuideTablesKeepTheRowsCountsAndFeedTheirOutlines)
 
 // A table of our own carries no guide that nothing reads: where rows share a table, each
 // takes only the guides its outline uses; the text rectangles' and connection sites' guides
-// are read by their roles (shape_guide_roles_test.cpp). The tables given in full (line callouts, wedge
-// equations, the four-segment connector) keep the guides they give; the binary no-smoking
-// sign's three figures share one table (checked above).
+// are read by their roles (shape_guide_roles_test.cpp). The tables given in full (line
+// callouts, wedge equations, the four-segment connector) keep the guides they give; the
+// binary no-smoking sign's three figures share one table (checked above).
 TEST_F(ShapeCatalogue, EveryGuideOfOurOwnTablesFeedsTheOutline)
 {
     const std::set<int> givenInFull = {17, 35, 41, 42, 43, 44, 45,  46,  47,  48, 49,

@@ -39,20 +39,6 @@ const std::vector<GuideRoles> kRows = {
 };
 // clang-format on
 
-std::vector<bool> OutlineReads(const KDWShape& s)
-{
-    std::vector<int64_t> seeds;
-    for (uint32_t i = 0; i < s.geometry.vertices.count(); ++i) {
-        const _tagShapeVertices& v = *s.geometry.vertices.at(i);
-        for (auto [kind, value] : {std::pair{v.xKind, v.x}, std::pair{v.yKind, v.y}}) {
-            if (kind == 1 || kind == 4 || kind == 6) {
-                seeds.push_back(value);
-            }
-        }
-    }
-    return GuidesReachedFrom(s, seeds);
-}
-
 class ShapeGuideRoles : public ShapeTest {};
 
 TEST_F(ShapeGuideRoles, TablesBesideTheOutlineKeepTheirCountsAndPlaceTheirRolesInTheBox)
@@ -74,7 +60,7 @@ TEST_F(ShapeGuideRoles, TablesBesideTheOutlineKeepTheirCountsAndPlaceTheirRolesI
                 }
                 ASSERT_TRUE(kdw_preset::Dispatched(*s));
                 ASSERT_EQ(s->geometry.guides.count(), row.count);
-                const std::vector<bool> outline = OutlineReads(*s);
+                const std::vector<bool> outline = GuidesTheOutlineReads(*s);
                 const std::vector<bool> roles = GuidesReachedFrom(*s, RoleGuides(row));
                 for (uint32_t i = 0; i < row.count; ++i) {
                     const bool besides = GuideBesidesTheOutline(row.type, i);
