@@ -373,6 +373,9 @@ public:
     int32_t getMinForcedConnectAliveTimeMs() const { return 300000; }
     const YxDateTime& getLastForcedConnectionTime() const { return lastForcedConnectionTime_; }
     bool isConnectionRestricted();
+    // How long low-priority sync work waits once the device went inactive.
+    void setInactiveLowPrioritySyncDelayMillis(uint32_t millis) { inactiveLowPrioritySyncDelayMillis_ = millis; }
+    uint32_t getInactiveLowPrioritySyncDelayMillis() const { return inactiveLowPrioritySyncDelayMillis_; }
 
     // ---- pause ----
     // Null when none is stored.
@@ -492,6 +495,7 @@ private:
     YxClientConfig* config_ = nullptr;
     YxClientObserverManager* observerManager_ = nullptr;
     bool manualSendReceive_ = false;
+    uint32_t inactiveLowPrioritySyncDelayMillis_ = 0;
     uint32_t upgradeCheckIntervalMillis_ = kDefaultUpgradeCheckIntervalMillis;
     YxDateTime lastForcedConnectionTime_;
     bool connected_ = false;
