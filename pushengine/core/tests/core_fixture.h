@@ -508,6 +508,8 @@ public:
     {
         scheduled.push_back({task->type, delayMillis});
         scheduledUnderLock.push_back(lock_.isHeld());
+        if (yx::failed(scheduleAnswer))
+            return scheduleAnswer;
         return timer.add(task, delayMillis);
     }
     YxResult scheduleCallbackAbsPlat(YxClientTask* task, const YxDateTime& localTime) override
@@ -520,6 +522,8 @@ public:
     YxClientCommonResources* commonResources = nullptr;
     // Whether the engine lock was held as each task was armed.
     std::vector<bool> scheduledUnderLock;
+    // A failure here: the platform refuses to arm a task.
+    YxResult scheduleAnswer = yx::kOk;
     YxResult taskCancelledPlat(YxClientTask* task) override { return timer.runNow(task); }
     YxResult reducePlatformNetworkPowerIfPossible() override
     {
