@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "api_fixture.h"
+#include "log_lines.h"
 #include "yx/api/account_api.h"
 #include "yx/api/client_info_api.h"
 
@@ -85,6 +86,23 @@ TEST_F(Accounts, PushOnForOneAccountSetsItsHomeSecondAndRoamingProfiles)
     ui([&] { EXPECT_EQ(YxSetPushSyncEnabled(context.get(), id, false), yx::kOk); });
     EXPECT_EQ(accountMode(id, 16), "1");
     EXPECT_EQ(globalMode(false), "null") << "the global profiles are not touched";
+}
+
+TEST_F(Accounts, ThePushSwitchLogsEachCallOnTheDeviceLogger)
+{
+    std::vector<std::string> lines;
+    ui([&] {
+        auto* log = new LogLines("sdapi.device");
+        bool enabled = false;
+        YxSetPushSyncEnabled(context.get(), 0, true);
+        YxGetPushSyncEnabled(context.get(), 0, enabled);
+        for (const std::string& line : log->lines)
+            if (line.find("PushSyncEnabled") != std::string::npos)
+                lines.push_back(line);
+        log->detach();
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"YxSetPushSyncEnabled. accountId=0, enabled=1",
+                                               "YxGetPushSyncEnabled. accountId=0, enabled=1"}));
 }
 
 TEST_F(Accounts, OnlyAlwaysOnInTheHomeWeekdayWindowCountsAsPush)

@@ -135,6 +135,38 @@ TEST_F(Settings, NoPushWhileRoamingCopiesHomeOnDemandForTheEngineAndEveryAccount
     EXPECT_FALSE(YxBoolean(get(0, 0, 2)).getValue());
 }
 
+TEST_F(Settings, PushPropertiesApplyTimesFirstAndTouchOnlyAccountsThatDiffer)
+{
+    storeGlobalHome(workingHome());
+    YxClientAccountImpl* already = account();
+    YxClientAccountImpl* differs = account();
+    ui([&] {
+        YxConnectionProfile roaming = workingHome();
+        roaming.setDayStartTime(true, at(5, 0), false);
+        for (const bool weekday : {true, false})
+            for (const bool offPeak : {true, false})
+                roaming.setMode(weekday, offPeak, Yx_CONNECTION_MODE_ON_DEMAND, false);
+        YxAccountSetConnectionProfile(already, Yx_CFG_ACCOUNT_CONN_PROF_ROAMING, roaming, false, false);
+        YxAccountSetConnectionProfile(differs, Yx_CFG_ACCOUNT_CONN_PROF_ROAMING, workingHome(), false, false);
+        YxIntArrayMap properties;
+        properties.put(2, YxBoolean(true));
+        properties.put(3, YxInteger(7 * 60));
+        properties.put(99, YxInteger(1));
+        EXPECT_EQ(YxSettingsSetPushProperties(context.get(), 0, properties), yx::kOk);
+    });
+    EXPECT_EQ(
+        judged("/Home/cfg.bin", {timePath("glb_conn_prof", true, true), timePath("glb_conn_prof_roaming", true, true)}),
+        (std::vector<std::string>{"07:00", "07:00"}))
+        << "the time is applied before the roaming profile copies home";
+    EXPECT_EQ(fourModes("glb_conn_prof_roaming"), (std::vector<std::string>(4, "1")));
+    EXPECT_EQ(judgedOne("/Home/cfg.bin", timePath(accountEntry(already->getAccountId(), 17), true, true)), "05:00")
+        << "an account without push while roaming already is left alone";
+    const std::string roaming = accountEntry(differs->getAccountId(), 17);
+    EXPECT_EQ(fourModes(roaming), (std::vector<std::string>(4, "1")));
+    EXPECT_EQ(judgedOne("/Home/cfg.bin", timePath(roaming, true, true)), "08:00") << "its own home's times";
+    ui([&] { EXPECT_EQ(YxSettingsSetPushProperties(context.get(), 0, YxIntArrayMap()), yx::kOk); });
+}
+
 TEST_F(Settings, AForcedRoamingModeKeepsTheRoamingProfile)
 {
     storeGlobalHome(workingHome());
@@ -303,6 +335,12 @@ TEST_F(Settings, WorkingDaysTheServerForcedAreRefused)
     const std::string before = judgedOne("/Home/cfg.bin", "weekedays_array/0");
     EXPECT_EQ(set(0, 0, 7, YxShort(31)), yx::api::kSettingForcedByServer);
     EXPECT_EQ(judgedOne("/Home/cfg.bin", "weekedays_array/0"), before);
+    YxSettingsObject reported;
+    ui([&] { EXPECT_EQ(YxSettingsGet(context.get(), owner->getAccountId(), 0, 7, reported), yx::kOk); });
+    ui([&] {
+        EXPECT_EQ(reported.getInt(YxSettingsObject::kFlagsKey, -1), YxSettingsObject::kForcedFlag);
+        EXPECT_EQ(reported.getShort(YxSettingsObject::kValueKey, -1), 62) << "the server's value";
+    });
 }
 
 TEST_F(Settings, WorkingDaysReachTheConfigurationAndTheServersAccount)
