@@ -23,6 +23,14 @@ bool sameHost(const YxString& a, const YxString& b) { return a.text().equalsIgno
 
 bool present(const YxString& text) { return !text.isNull() && text.length() > 0; }
 
+bool isLatin1(const YxString& text)
+{
+    for (uint32_t i = 0; i < text.length(); ++i)
+        if (text.c_str()[i] > 0xFF)
+            return false;
+    return true;
+}
+
 // Null when none is stored.
 YxString relayHost(YxClientContext* context)
 {
@@ -78,14 +86,19 @@ YxResult YxConnectionSetRelayInfo(YxClientContext* context, const YxString& host
     const YxString current = relayHost(context);
     const YxString next = host.isNull() ? current : host;
     const unsigned short nextPort = port != 0 ? port : YxConnectionGetRelayPort(context);
+    // The narrow form would stand '?' for what Latin-1 lacks: such a host names no relay, and
+    // leaving the old one for it would lose every account for nothing.
+    if (!next.isNull() && !isLatin1(next))
+        return yx::kInvalidParameter;
+    YxResult converted = yx::kOk;
+    const YxNarrowString narrow =
+        next.isNull() ? YxNarrowString() : next.getNonUnicodeChars(YxStringEncoding::ISO88591, &converted);
+    if (yx::failed(converted))
+        return converted;
     if (present(current) && present(next) && !sameHost(current, next))
         leaveRelay(context);
-    if (!next.isNull()) {
-        YxResult converted = yx::kOk;
-        const YxNarrowString narrow = next.getNonUnicodeChars(YxStringEncoding::ISO88591, &converted);
-        if (yx::succeeded(converted))
-            YxConnectionSetRelayInfo(context, narrow.data(), nextPort);
-    }
+    if (!next.isNull())
+        YxConnectionSetRelayInfo(context, narrow.data(), nextPort);
     if (present(profileValue))
         updateProfileValue(context, profileValue);
     return yx::kOk;

@@ -125,6 +125,20 @@ TEST_F(Connection, AnotherHostTakesTheAccountsLinkAndKeysBeforeItIsStored)
     EXPECT_EQ(port(), 7736);
 }
 
+TEST_F(Connection, AHostWithoutANarrowFormIsRefusedBeforeAnythingGoes)
+{
+    onRelay();
+    const std::string key = judgedOne("/Home/cfg.bin", "pub_key");
+    ui([&] {
+        EXPECT_EQ(YxConnectionSetRelayInfo(context.get(), YxString(u"\u4e2d.test"), 7736, YxString(YxObject())),
+                  yx::kInvalidParameter);
+    });
+    EXPECT_EQ(accountCount(), 1);
+    EXPECT_EQ(host(), "relay.test");
+    EXPECT_EQ(port(), 7735);
+    EXPECT_EQ(judgedOne("/Home/cfg.bin", "pub_key"), key);
+}
+
 TEST_F(Connection, ANullHostChangesOnlyThePortAndTheProfileValue)
 {
     onRelay();

@@ -10,7 +10,8 @@
 YxResult YxConnectionSetRelayInfo(YxClientContext* context, const char* host, unsigned short port);
 // A null host keeps the host and a port of 0 the port. Another host (letter case aside) moves
 // the engine: its accounts, link and keys go first. A profile value differing from the
-// device profile's key 5 is stored there, to be sent.
+// device profile's key 5 is stored there, to be sent. "Invalid parameter", and nothing
+// changes, for a host outside ISO 8859-1.
 YxResult YxConnectionSetRelayInfo(YxClientContext* context, const YxString& host, unsigned short port,
                                   const YxString& profileValue);
 bool YxConnectionIsRelayInfoSet(YxClientContext* context);
