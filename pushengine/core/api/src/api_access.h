@@ -31,6 +31,14 @@ inline YxClientContext* contextOf(YxClientAccountImpl* account)
     return static_cast<YxClientContext*>(account->getContext());
 }
 
+// One of the context's own calls, under its lock.
+template <typename Result>
+Result lockedCall(YxClientContext* context, Result (YxClientContext::*call)())
+{
+    YxLock lock(context->getGlobalLock());
+    return (context->*call)();
+}
+
 inline YxClientAccountImpl* concrete(YxClientAccount* account) { return dynamic_cast<YxClientAccountImpl*>(account); }
 
 }  // namespace yx::api

@@ -199,32 +199,24 @@ uint32_t YxPingRelay(YxClientContext* context, bool flag)
 
 int32_t YxGetClientAppStatus(YxClientContext* context)
 {
-    YxLock lock(context->getGlobalLock());
-    return context->getClientAppStatus();
+    return yx::api::lockedCall(context, &YxClientContext::getClientAppStatus);
 }
 
 YxString YxGetClientAppStatusString(YxClientContext* context)
 {
-    YxLock lock(context->getGlobalLock());
-    return context->getClientAppStatusString();
+    return yx::api::lockedCall(context, &YxClientContext::getClientAppStatusString);
 }
 
-bool YxIsClientPaused(YxClientContext* context)
-{
-    YxLock lock(context->getGlobalLock());
-    return context->isPaused();
-}
+bool YxIsClientPaused(YxClientContext* context) { return yx::api::lockedCall(context, &YxClientContext::isPaused); }
 
 bool YxIsClientPermanentlyPaused(YxClientContext* context)
 {
-    YxLock lock(context->getGlobalLock());
-    return context->isPermanentlyPaused();
+    return yx::api::lockedCall(context, &YxClientContext::isPermanentlyPaused);
 }
 
 YxPauseReason YxGetClientPauseReason(YxClientContext* context)
 {
-    YxLock lock(context->getGlobalLock());
-    return context->getPauseReason();
+    return yx::api::lockedCall(context, &YxClientContext::getPauseReason);
 }
 
 void YxClientSetSupportedProperties(YxClientContext* context, bool p1, bool p2, bool p3, bool p4, bool p5, bool p6)

@@ -298,8 +298,7 @@ bool YxConnectionIdleDisconnect(YxClientContext* context)
 
 bool YxPushProfileHasConnectionRestricted(YxClientContext* context)
 {
-    YxLock lock(context->getGlobalLock());
-    return context->isConnectionRestricted();
+    return yx::api::lockedCall(context, &YxClientContext::isConnectionRestricted);
 }
 
 bool YxPushProfileRequireConnectionConfirmation(YxClientContext* context)
