@@ -287,6 +287,41 @@ TEST_F(Settings, AFailedAccountBatchDropsItsQueuedValues)
     EXPECT_EQ(YxInteger(get(id, kMailService, 5)).getValue(), 1);
 }
 
+TEST_F(Settings, TheClientsOwnKeysGoWhereTheyLive)
+{
+    EXPECT_EQ(set(0, 0, 18, YxBoolean(false)), yx::kOk);
+    EXPECT_EQ(set(0, 0, 18, YxBoolean(true)), yx::kOk);
+    EXPECT_EQ(set(0, 0, 21, YxInteger(90)), yx::kOk);
+    EXPECT_EQ(judged("/Home/cfg.bin", {"smart_power_mgmt", "trigger_sync_delay"}),
+              (std::vector<std::string>{"true", "90"}));
+    EXPECT_TRUE(YxBoolean(get(0, 0, 18)).getValue());
+    EXPECT_EQ(YxInteger(get(0, 0, 21)).getValue(), 90);
+    ui([&] { manager().enableTriggers(); });
+    EXPECT_TRUE(YxBoolean(get(0, 0, 22)).getValue());
+    EXPECT_EQ(set(0, 0, 21, YxString(u"90")), yx::kInvalidParameter);
+    EXPECT_EQ(set(0, 0, 9, YxBoolean(true)), yx::kOk) << "any other key is a global setting";
+    bool value = false;
+    bool forced = true;
+    bool isDefault = true;
+    ui([&] { EXPECT_EQ(context->getPasswordProtection(value, forced, isDefault), yx::kOk); });
+    EXPECT_TRUE(value);
+    EXPECT_FALSE(forced);
+}
+
+TEST_F(Settings, AnAccountThatIsNotThereIsNotFound)
+{
+    EXPECT_EQ(set(42, kMailService, kMaxAge, YxInteger(3)), yx::kNotFound);
+    EXPECT_EQ(set(42, 0, 3, YxInteger(480)), yx::kNotFound);
+    EXPECT_TRUE(get(42, kMailService, kMaxAge).isNull());
+    EXPECT_TRUE(get(42, 0, 2).isNull());
+    ui([&] {
+        YxIntArrayMap properties;
+        properties.put(3, YxInteger(480));
+        EXPECT_EQ(YxSettingsSetPushProperties(context.get(), 42, properties), yx::kNotFound);
+    });
+    EXPECT_EQ(judgedOne("/Home/cfg.bin", "glb_conn_prof"), "null");
+}
+
 struct Resources : YxClientCommonResources {
     YxObject getDefaultSettingValue(uint8_t, uint16_t service, const YxLong& key) override
     {
