@@ -59,12 +59,14 @@ void leaveRelay(YxClientContext* context)
 
 void updateProfileValue(YxClientContext* context, const YxString& value)
 {
-    YxTransportProfile profile = YxGetDeviceProfileInfo(context);
-    if (profile.isNull())
+    const YxTransportProfile stored = YxGetDeviceProfileInfo(context);
+    if (stored.isNull())
         return;
-    const YxObject stored = profile.get(kProfileValueKey);
-    if (stored.getType() == YX_TYPE_STRING && YxString(stored).text() == value.text())
+    const YxObject current = stored.get(kProfileValueKey);
+    if (current.getType() == YX_TYPE_STRING && YxString(current).text() == value.text())
         return;
+    // A copy: the configuration's map changes only as the new profile is stored.
+    YxTransportProfile profile(YxIntArrayMap(stored).clone());
     profile.put(kProfileValueKey, value);
     YxSetDeviceProfileInfo(context, profile);
 }

@@ -80,5 +80,67 @@ TEST_F(Locking, EachCallThatArmsATaskHoldsTheLock)
     }
 }
 
+// The second probe: a setting's observers hear of each change while the writer holds the lock.
+struct LockOnChange : YxClientSettingsObserver {
+    explicit LockOnChange(YxMutex* l) : lock(l) {}
+    void settingsChanged(unsigned char, const YxObject&, const YxObject&) override { seen.push_back(lock->isHeld()); }
+    YxMutex* lock;
+    std::vector<bool> seen;
+};
+
+TEST_F(Locking, EachCallThatChangesASettingHoldsTheLock)
+{
+    YxClientAccountImpl* owner = account();
+    ASSERT_NE(activate(owner, kMail), nullptr);
+    const uint8_t id = owner->getAccountId();
+    YxClientContext* c = context.get();
+    LockOnChange probe(context->getGlobalLock());
+    ui([&] {
+        context->getSettings()->addSettingsObserver(&probe, 0);
+        context->getSettings()->addSettingsObserver(&probe, id);
+    });
+    YxObjectList senders;
+    ui([&] { senders.add(YxString(u"spam@x.test")); });
+    struct Row {
+        const char* name;
+        std::function<void()> call;
+    };
+    const std::vector<Row> rows{
+        {"YxClientSetPasswordProtection", [&] { YxClientSetPasswordProtection(c, true, false); }},
+        {"YxClientSetPasswordType", [&] { YxClientSetPasswordType(c, 2, false); }},
+        {"YxClientSetPasswordMinLength", [&] { YxClientSetPasswordMinLength(c, 5, false); }},
+        {"YxClientSetPasswordLockDelay", [&] { YxClientSetPasswordLockDelay(c, 9, false); }},
+        {"YxSetAllowLogTransfer", [&] { YxSetAllowLogTransfer(c, true, false); }},
+        {"YxSetBarSenderList", [&] { YxSetBarSenderList(c, senders, false); }},
+        {"YxSetLogLevel", [&] { YxSetLogLevel(c, YxLogger::getRootLogger()->getLevel()); }},
+        {"YxSettingsSetClientInfo", [&] { YxSettingsSetClientInfo(c, YxInteger(0x10009), YxInteger(1), true); }},
+        {"YxSettingsSetClientInfo(account)",
+         [&] { YxSettingsSetClientInfo(c, id, YxInteger(0x10009), YxInteger(2), true); }},
+        {"YxSettingsSetValue", [&] { YxSettingsSetValue(c, 0, 0, 0x1000A, YxInteger(3), true); }},
+        {"YxSettingsSetValue(push time)", [&] { YxSettingsSetValue(c, 0, 0, 3, YxInteger(420), true); }},
+        {"YxSettingsSetAllValues", [&] {
+             YxIntArrayMap values;
+             values.put(0x1000B, YxInteger(4));
+             YxSettingsSetAllValues(c, 0, 0, values, true);
+         }}};
+    for (const Row& row : rows) {
+        std::vector<bool> seen;
+        ui([&] {
+            probe.seen.clear();
+            row.call();
+            seen = probe.seen;
+        });
+        EXPECT_FALSE(seen.empty()) << row.name << " changed no setting: the probe saw no work";
+        for (const bool held : seen)
+            EXPECT_TRUE(held) << row.name;
+    }
+    ui([&] {
+        probe.seen.clear();
+        context->setPasswordProtection(false, false, false, 0);
+        EXPECT_EQ(probe.seen, std::vector<bool>{false}) << "the probe tells a call made without the lock";
+        context->getSettings()->removeSettingsObserver(&probe);
+    });
+}
+
 }  // namespace
 }  // namespace yx::test
