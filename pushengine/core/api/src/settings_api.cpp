@@ -1,5 +1,6 @@
 #include "yx/api/settings_api.h"
 
+#include <memory>
 #include <vector>
 
 #include "api_access.h"
@@ -421,12 +422,72 @@ struct Undo {
     YxObject previous;
 };
 
-void takeBack(YxClientContext* context, uint8_t accountId, uint16_t service, const std::vector<Undo>& done)
+YxObject copied(const YxObject& value) { return value.isNull() ? value : value.clone(); }
+
+// The stored connection profiles a push property may rewrite: the global pair and each
+// account's own home and roaming ones, as the configuration holds them. A property cannot be
+// written back through the API (a window that had no time has no minute to write), so a
+// failed batch puts these back whole.
+class ProfilesSnapshot {
+public:
+    explicit ProfilesSnapshot(YxClientContext* context) : context_(context)
+    {
+        YxClientConfig* config = context->getConfig();
+        if (!config)
+            return;
+        home_ = copied(config->getValue(Yx_CFG_GLB_CONN_PROF));
+        roaming_ = copied(config->getValue(Yx_CFG_GLB_CONN_PROF_ROAMING));
+        for (unsigned short i = 0; YxClientAccountImpl* each = YxAccountGetByIndex(context, i, false); ++i)
+            for (const YxCfgAccountKey type : {Yx_CFG_ACCOUNT_CONN_PROF, Yx_CFG_ACCOUNT_CONN_PROF_ROAMING})
+                accounts_.push_back({each->getAccountId(), type, copied(config->getValue(each->getAccountId(), type))});
+    }
+    void restore() const
+    {
+        YxClientConfig* config = context_->getConfig();
+        if (!config)
+            return;
+        config->setValue(Yx_CFG_GLB_CONN_PROF, home_);
+        config->setValue(Yx_CFG_GLB_CONN_PROF_ROAMING, roaming_);
+        for (const Entry& entry : accounts_)
+            config->setValue(entry.account, entry.type, entry.value);
+        if (yx::failed(config->commit()))
+            config->rollback();
+        if (YxClientConnectionManager* manager = context_->getConnectionManager())
+            manager->scheduleNextConnectionTransition();
+    }
+
+private:
+    struct Entry {
+        uint8_t account;
+        YxCfgAccountKey type;
+        YxObject value;
+    };
+    YxClientContext* context_;
+    YxObject home_;
+    YxObject roaming_;
+    std::vector<Entry> accounts_;
+};
+
+bool touchesProfiles(uint16_t service, const YxIntArrayMap& values)
+{
+    for (int32_t i = 0; i < values.getCount(); ++i)
+        if (isPushProperty(service, static_cast<uint32_t>(values.getKeyAt(i))))
+            return true;
+    return false;
+}
+
+void takeBack(YxClientContext* context, uint8_t accountId, uint16_t service, const std::vector<Undo>& done,
+              const ProfilesSnapshot* profiles)
 {
     for (auto it = done.rbegin(); it != done.rend(); ++it) {
         const YxSetting setting = settingOf(service, it->key);
-        const bool throughMediator = accountId != 0 && it->key <= kClientInfoKeys && !isPushProperty(service, it->key);
-        if (throughMediator) {
+        if (isPushProperty(service, it->key)) {
+            // The profiles come back below; account 0 also kept the value as client information.
+            if (accountId == 0)
+                setClientInfo(context, 0, service, it->key, it->previous, false);
+            continue;
+        }
+        if (accountId != 0 && it->key <= kClientInfoKeys) {
             // Not yet committed: dropping the queued change is the whole undo.
             if (Mediator* mediator = mediatorOf(accountOf(context, accountId), service))
                 mediator->rollBack();
@@ -434,6 +495,8 @@ void takeBack(YxClientContext* context, uint8_t accountId, uint16_t service, con
         }
         YxSettingsSetValue2(context, accountId, setting, it->previous, false);
     }
+    if (profiles)
+        profiles->restore();
 }
 
 }  // namespace
@@ -546,15 +609,24 @@ YxResult YxSettingsSetAllValues(YxClientContext* context, unsigned char accountI
     if (values.isNull())
         return yx::kOk;
     std::vector<Undo> done;
+    std::unique_ptr<ProfilesSnapshot> profiles;
+    if (touchesProfiles(serviceId, values)) {
+        YxLock lock(context->getGlobalLock());
+        profiles = std::make_unique<ProfilesSnapshot>(context);
+    }
     YxResult result = yx::kOk;
     const int32_t count = values.getCount();
     for (int32_t i = 0; i < count; ++i) {
         const auto key = static_cast<uint32_t>(values.getKeyAt(i));
         YxObject previous;
-        YxSettingsGetValue(context, accountId, serviceId, key, previous);
+        if (isPushProperty(serviceId, key))
+            previous = clientInfo(context, accountId, serviceId, key);
+        else
+            YxSettingsGetValue(context, accountId, serviceId, key, previous);
         result = YxSettingsSetValue(context, accountId, serviceId, key, values.getAt(i), commit && i == count - 1);
         if (result != yx::kOk) {
-            takeBack(context, accountId, serviceId, done);
+            YxLock lock(context->getGlobalLock());
+            takeBack(context, accountId, serviceId, done, profiles.get());
             return result;
         }
         done.push_back({key, previous});

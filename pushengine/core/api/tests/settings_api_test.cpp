@@ -270,6 +270,27 @@ TEST_F(Settings, AFailedBatchTakesBackWhatItWrote)
     EXPECT_EQ(YxInteger(value).getValue(), 7) << "in memory too";
 }
 
+TEST_F(Settings, AFailedBatchPutsThePushWindowBack)
+{
+    YxClientAccountImpl* owner = account();
+    const std::string ownRoaming = accountEntry(owner->getAccountId(), 17);
+    const std::vector<std::string> paths{"glb_conn_prof", "glb_conn_prof_roaming", ownRoaming, "external/global/3",
+                                         "external/global/2"};
+    const auto before = judged("/Home/cfg.bin", {paths[0], paths[1], paths[2]});
+    ui([&] {
+        YxIntArrayMap values;
+        values.put(3, YxInteger(510));
+        values.put(2, YxBoolean(true));
+        values.put(4, YxInteger(5000));
+        EXPECT_EQ(YxSettingsSetAllValues(context.get(), 0, 0, values, true), yx::kInvalidParameter);
+        EXPECT_EQ(YxSettingsCommitClientInfo(context.get()), yx::kOk);
+    });
+    EXPECT_EQ(judged("/Home/cfg.bin", {paths[0], paths[1], paths[2]}), before)
+        << "no profile keeps the window start or the roaming copy";
+    EXPECT_EQ(judged("/Home/settings.bin", {paths[3], paths[4]}), (std::vector<std::string>{"null", "null"}));
+    EXPECT_TRUE(get(0, 0, 3).isNull());
+}
+
 TEST_F(Settings, AFailedAccountBatchDropsItsQueuedValues)
 {
     YxClientAccountImpl* owner = account();
