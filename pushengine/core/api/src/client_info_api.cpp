@@ -41,75 +41,87 @@ YxLong settingsKeyOf(const YxObject& key)
 
 // ---- client information ----
 
+namespace {
+
+// A write to the settings store once its holder (the client, an account, a service) is
+// known: "Not found" without the holder, "Failed" without a store.
+template <typename Write>
+YxResult writeInfo(YxClientContext* context, bool holderFound, const YxObject& key, Write write)
+{
+    if (!holderFound)
+        return yx::kNotFound;
+    YxClientSettings* settings = context->getSettings();
+    if (!settings)
+        return yx::kFailed;
+    const YxLong storeKey = settingsKeyOf(key);
+    return storeKey.isNull() ? yx::kInvalidParameter : write(*settings, storeKey);
+}
+
+// A read: a null object whenever something is missing.
+template <typename Read>
+YxObject readInfo(YxClientContext* context, bool holderFound, const YxObject& key, Read read)
+{
+    YxClientSettings* settings = context->getSettings();
+    const YxLong storeKey = settingsKeyOf(key);
+    return holderFound && settings && !storeKey.isNull() ? read(*settings, storeKey) : YxObject();
+}
+
+}  // namespace
+
 YxObject YxSettingsGetClientInfo(YxClientContext* context, const YxObject& key)
 {
     YxLock lock(context->getGlobalLock());
-    YxClientSettings* settings = context->getSettings();
-    const YxLong storeKey = settingsKeyOf(key);
-    return settings && !storeKey.isNull() ? settings->getInfo(0, storeKey, nullptr, kClientNameSpace) : YxObject();
+    return readInfo(context, true, key, [&](YxClientSettings& settings, const YxLong& storeKey) {
+        return settings.getInfo(0, storeKey, nullptr, kClientNameSpace);
+    });
 }
 
 YxObject YxSettingsGetClientInfo(YxClientContext* context, unsigned char accountId, const YxObject& key)
 {
     YxLock lock(context->getGlobalLock());
-    YxClientSettings* settings = context->getSettings();
-    const YxLong storeKey = settingsKeyOf(key);
-    if (!settings || storeKey.isNull() || !holdsAccount(context, accountId))
-        return YxObject();
-    return settings->getInfo(accountId, storeKey, nullptr, kClientNameSpace);
+    return readInfo(context, holdsAccount(context, accountId), key,
+                    [&](YxClientSettings& settings, const YxLong& storeKey) {
+                        return settings.getInfo(accountId, storeKey, nullptr, kClientNameSpace);
+                    });
 }
 
 YxObject YxSettingsGetClientInfo(YxClientContext* context, unsigned char accountId, unsigned short serviceId,
                                  const YxObject& key)
 {
     YxLock lock(context->getGlobalLock());
-    YxClientSettings* settings = context->getSettings();
-    const YxLong storeKey = settingsKeyOf(key);
-    if (!settings || storeKey.isNull() || !holdsService(context, accountId, serviceId))
-        return YxObject();
-    return settings->getServiceInfo(accountId, serviceId, storeKey, nullptr, kClientNameSpace);
+    return readInfo(context, holdsService(context, accountId, serviceId), key,
+                    [&](YxClientSettings& settings, const YxLong& storeKey) {
+                        return settings.getServiceInfo(accountId, serviceId, storeKey, nullptr, kClientNameSpace);
+                    });
 }
 
 YxResult YxSettingsSetClientInfo(YxClientContext* context, const YxObject& key, const YxObject& value, bool commit)
 {
     YxLock lock(context->getGlobalLock());
-    YxClientSettings* settings = context->getSettings();
-    if (!settings)
-        return yx::kFailed;
-    const YxLong storeKey = settingsKeyOf(key);
-    if (storeKey.isNull())
-        return yx::kInvalidParameter;
-    return settings->setInfo(0, storeKey, value, 0, kClientNameSpace, commit);
+    return writeInfo(context, true, key, [&](YxClientSettings& settings, const YxLong& storeKey) {
+        return settings.setInfo(0, storeKey, value, 0, kClientNameSpace, commit);
+    });
 }
 
 YxResult YxSettingsSetClientInfo(YxClientContext* context, unsigned char accountId, const YxObject& key,
                                  const YxObject& value, bool commit)
 {
     YxLock lock(context->getGlobalLock());
-    if (!holdsAccount(context, accountId))
-        return yx::kNotFound;
-    YxClientSettings* settings = context->getSettings();
-    if (!settings)
-        return yx::kFailed;
-    const YxLong storeKey = settingsKeyOf(key);
-    if (storeKey.isNull())
-        return yx::kInvalidParameter;
-    return settings->setInfo(accountId, storeKey, value, 0, kClientNameSpace, commit);
+    return writeInfo(context, holdsAccount(context, accountId), key,
+                     [&](YxClientSettings& settings, const YxLong& storeKey) {
+                         return settings.setInfo(accountId, storeKey, value, 0, kClientNameSpace, commit);
+                     });
 }
 
 YxResult YxSettingsSetClientInfo(YxClientContext* context, unsigned char accountId, unsigned short serviceId,
                                  const YxObject& key, const YxObject& value, bool commit)
 {
     YxLock lock(context->getGlobalLock());
-    if (!holdsService(context, accountId, serviceId))
-        return yx::kNotFound;
-    YxClientSettings* settings = context->getSettings();
-    if (!settings)
-        return yx::kFailed;
-    const YxLong storeKey = settingsKeyOf(key);
-    if (storeKey.isNull())
-        return yx::kInvalidParameter;
-    return settings->setServiceInfo(accountId, serviceId, storeKey, value, 0, kClientNameSpace, commit);
+    return writeInfo(context, holdsService(context, accountId, serviceId), key,
+                     [&](YxClientSettings& settings, const YxLong& storeKey) {
+                         return settings.setServiceInfo(accountId, serviceId, storeKey, value, 0, kClientNameSpace,
+                                                        commit);
+                     });
 }
 
 YxResult YxSettingsCommitClientInfo(YxClientContext* context)
