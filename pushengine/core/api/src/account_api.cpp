@@ -134,10 +134,18 @@ bool YxAccountIsPasswordLocallyStored(YxClientAccountImpl* account)
     return account->record().isPasswordLocallyStored();
 }
 
+// Online while the link is held for the account: in its push window, for a task that needs
+// the link, or until the link falls silent after the window. Outside the window and paused
+// are the offline states.
 bool YxAccountIsOnline(YxClientAccountImpl* account)
 {
     YxLock lock(contextOf(account)->getGlobalLock());
-    return account->isEndpointConsideredUp();
+    switch (account->getOnlineState()) {
+        case Yx_ONLINE_STATE_AWAITING_SILENCE:
+        case Yx_ONLINE_STATE_TASK_PENDING:
+        case Yx_ONLINE_STATE_IN_PUSH_WINDOW: return true;
+        default: return false;
+    }
 }
 
 bool YxAccountIsPaused(YxClientAccountImpl* account)

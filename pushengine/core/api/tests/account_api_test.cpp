@@ -46,6 +46,46 @@ TEST_F(Accounts, TheLocalAccountIsNeverRemoved)
     EXPECT_EQ(liveTasks(Yx_TASK_ACCOUNT_REMOVE), 0) << "no removal queued";
 }
 
+TEST_F(Accounts, AnAccountIsOnlineOnlyWhileTheLinkIsHeldForIt)
+{
+    YxClientAccountImpl* owner = account();
+    auto online = [&](int expectedState) {
+        bool answer = false;
+        ui([&] {
+            EXPECT_EQ(owner->getOnlineState(), expectedState);
+            answer = YxAccountIsOnline(owner);
+        });
+        return answer;
+    };
+    // A window over the whole day, pushed or on demand.
+    auto windowAllDay = [&](YxConnectionMode mode) {
+        ui([&] {
+            YxConnectionProfile home(YxIntArrayMap{});
+            for (const bool weekday : {true, false}) {
+                YxDateTime start(int64_t{0});
+                start.setDate(2002, 1, 1, 0, 0, 0, 0);
+                YxDateTime stop(int64_t{0});
+                stop.setDate(2002, 1, 1, 23, 59, 0, 0);
+                home.setDayStartTime(weekday, start, false);
+                home.setDayStopTime(weekday, stop, false);
+                home.setMode(weekday, false, mode, false);
+                home.setMode(weekday, true, mode, false);
+            }
+            YxAccountSetConnectionProfile(owner, Yx_CFG_ACCOUNT_CONN_PROF, home, false, true);
+            owner->refreshPushWindowTracking();
+        });
+        settle();
+    };
+    windowAllDay(Yx_CONNECTION_MODE_ON_DEMAND);
+    EXPECT_FALSE(online(Yx_ONLINE_STATE_OUTSIDE_PUSH_WINDOW));
+    windowAllDay(Yx_CONNECTION_MODE_ALWAYS_ON);
+    EXPECT_TRUE(online(Yx_ONLINE_STATE_IN_PUSH_WINDOW));
+    ui([&] { YxAccountPause(owner); });
+    settle();
+    EXPECT_FALSE(online(Yx_ONLINE_STATE_PAUSED)) << "a paused account is offline";
+    ui([&] { EXPECT_TRUE(YxAccountIsPaused(owner)); });
+}
+
 TEST_F(Accounts, AnAccountsRemovalIsQueuedOnce)
 {
     YxClientAccountImpl* removed = account();
