@@ -58,8 +58,8 @@ TEST_F(ClientInfo, TheUpgradeIntervalSaturatesInsteadOfWrapping)
         unsigned long minutes;
         uint32_t millis;
     };
-    for (const Row& row :
-         {Row{60, 3600000}, Row{71582, 4294920000u}, Row{71583, UINT32_MAX}, Row{0xFFFFFFFFul, UINT32_MAX}}) {
+    for (const Row& row : {Row{60, 3600000}, Row{0, 3600000}, Row{71582, 4294920000u}, Row{71583, UINT32_MAX},
+                           Row{0xFFFFFFFFul, UINT32_MAX}}) {
         ui([&] {
             YxSetUpgradeCheckInterval(context.get(), row.minutes);
             EXPECT_EQ(context->getUpgradeCheckInterval(), row.millis) << row.minutes;

@@ -264,7 +264,7 @@ public:
     // "Failed" without an upgrade handler.
     YxResult downloadUpgrade();
     YxResult cancelDownloadUpgrade();
-    // Saturates instead of wrapping past 32 bits of milliseconds.
+    // Saturates instead of wrapping past 32 bits of milliseconds; zero keeps the interval.
     void setUpgradeCheckInterval(uint32_t minutes);
     uint32_t getUpgradeCheckInterval() const { return upgradeCheckIntervalMillis_; }
     // The first check's delay is random below this many seconds: half the time left to the
