@@ -417,6 +417,29 @@ YxObject readClientValue(YxClientContext* context, const YxSetting& setting)
 
 // What a successful write in a batch changed, so that a failure later in the batch can take
 // it back.
+// The value as its store holds it, before any resource default; `defaultable` tells whether a
+// read may fall back to one.
+YxObject storedValueOf(YxClientContext* context, uint8_t accountId, const YxSetting& setting, bool& defaultable)
+{
+    const uint16_t service = setting.serviceId;
+    const uint32_t key = setting.propertyId;
+    defaultable = true;
+    if (key > kClientInfoKeys)
+        return clientInfo(context, accountId, service, key);
+    defaultable = false;
+    if (isPushProperty(service, key)) {
+        YxClientAccountImpl* account = accountId != 0 ? accountOf(context, accountId) : nullptr;
+        return accountId != 0 && !account ? YxObject() : readPushProperty(context, account, key);
+    }
+    if (accountId == 0) {
+        defaultable = true;
+        return readClientValue(context, setting);
+    }
+    YxLock lock(context->getGlobalLock());
+    Mediator* mediator = mediatorOf(accountOf(context, accountId), service);
+    return mediator ? mediator->getLatestValue(setting.context, key, nullptr, nullptr) : YxObject();
+}
+
 struct Undo {
     uint32_t key;
     YxObject previous;
@@ -506,25 +529,10 @@ void takeBack(YxClientContext* context, uint8_t accountId, uint16_t service, con
 YxResult YxSettingsGetValue2(YxClientContext* context, unsigned char accountId, const YxSetting& setting,
                              YxObject& value)
 {
-    const uint16_t service = setting.serviceId;
-    const uint32_t key = setting.propertyId;
     bool defaultable = true;
-    if (key > kClientInfoKeys) {
-        value = clientInfo(context, accountId, service, key);
-    } else if (isPushProperty(service, key)) {
-        YxClientAccountImpl* account = accountId != 0 ? accountOf(context, accountId) : nullptr;
-        value = accountId != 0 && !account ? YxObject() : readPushProperty(context, account, key);
-        defaultable = false;
-    } else if (accountId == 0) {
-        value = readClientValue(context, setting);
-    } else {
-        YxLock lock(context->getGlobalLock());
-        Mediator* mediator = mediatorOf(accountOf(context, accountId), service);
-        value = mediator ? mediator->getLatestValue(setting.context, key, nullptr, nullptr) : YxObject();
-        defaultable = false;
-    }
+    value = storedValueOf(context, accountId, setting, defaultable);
     if (defaultable && value.isNull())
-        value = defaultValueOf(context, accountId, service, key);
+        value = defaultValueOf(context, accountId, setting.serviceId, setting.propertyId);
     return yx::kOk;
 }
 
@@ -618,11 +626,10 @@ YxResult YxSettingsSetAllValues(YxClientContext* context, unsigned char accountI
     const int32_t count = values.getCount();
     for (int32_t i = 0; i < count; ++i) {
         const auto key = static_cast<uint32_t>(values.getKeyAt(i));
-        YxObject previous;
-        if (isPushProperty(serviceId, key))
-            previous = clientInfo(context, accountId, serviceId, key);
-        else
-            YxSettingsGetValue(context, accountId, serviceId, key, previous);
+        bool defaultable = false;
+        const YxObject previous = isPushProperty(serviceId, key)
+                                      ? clientInfo(context, accountId, serviceId, key)
+                                      : storedValueOf(context, accountId, settingOf(serviceId, key), defaultable);
         result = YxSettingsSetValue(context, accountId, serviceId, key, values.getAt(i), commit && i == count - 1);
         if (result != yx::kOk) {
             YxLock lock(context->getGlobalLock());

@@ -380,6 +380,22 @@ TEST_F(Settings, AWindowDefaultIsReportedAsItsHour)
     });
 }
 
+// What a failed batch puts back is what was stored, not what a read reports: a resource
+// default must not become a stored value.
+TEST_F(Settings, AFailedBatchStoresNoDefaultItOnlyRead)
+{
+    Resources resources;
+    ui([&] {
+        ctx().commonResources = &resources;
+        YxIntArrayMap values;
+        values.put(14, YxShort(5));
+        values.put(3, YxInteger(5000));
+        EXPECT_EQ(YxSettingsSetAllValues(context.get(), 0, 0, values, true), yx::kInvalidParameter);
+        ctx().commonResources = nullptr;
+    });
+    EXPECT_EQ(judgedOne("/Home/settings.bin", "external/global/14"), "null") << "the level was never stored";
+}
+
 TEST_F(Settings, WorkingDaysTheServerForcedAreRefused)
 {
     YxClientAccountImpl* owner = account(u"EE");
