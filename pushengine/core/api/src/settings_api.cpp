@@ -631,12 +631,14 @@ YxResult YxSettingsSetAllValues(YxClientContext* context, unsigned char accountI
                                       ? clientInfo(context, accountId, serviceId, key)
                                       : storedValueOf(context, accountId, settingOf(serviceId, key), defaultable);
         result = YxSettingsSetValue(context, accountId, serviceId, key, values.getAt(i), commit && i == count - 1);
+        // The failing entry is taken back too: a write whose commit failed keeps its value in
+        // memory, and the next commit of anything would store it.
+        done.push_back({key, previous});
         if (result != yx::kOk) {
             YxLock lock(context->getGlobalLock());
             takeBack(context, accountId, serviceId, done, profiles.get());
             return result;
         }
-        done.push_back({key, previous});
     }
     return result;
 }

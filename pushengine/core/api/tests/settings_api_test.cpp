@@ -4,6 +4,8 @@
 // judged in cfg.bin and settings.bin.
 #include <gtest/gtest.h>
 
+#include "kwd/host/write_faults.h"
+
 #include <functional>
 
 #include "api_fixture.h"
@@ -268,6 +270,35 @@ TEST_F(Settings, AFailedBatchTakesBackWhatItWrote)
               (std::vector<std::string>{"7", "null", "null"}));
     YxObject value = get(0, 0, 0x10001);
     EXPECT_EQ(YxInteger(value).getValue(), 7) << "in memory too";
+}
+
+// A write failing at any step of a committed batch: the batch is either whole in the file or,
+// reported failed, absent from it, even after a later commit of anything else.
+TEST_F(Settings, ABatchFailingAtAnyWriteStepLeavesNothingBehind)
+{
+    const std::vector<std::string> paths{"external/global/65537", "external/global/65538", "external/global/65539"};
+    bool faulted = true;
+    for (long step = 1; faulted; ++step) {
+        SCOPED_TRACE("write step " + std::to_string(step) + " fails");
+        YxResult result = yx::kOk;
+        ui([&] {
+            for (int32_t key = 0x10001; key <= 0x10003; ++key)
+                ASSERT_EQ(YxSettingsSetClientInfo(context.get(), YxInteger(key), YxObject(), true), yx::kOk);
+            YxIntArrayMap values;
+            values.put(0x10001, YxInteger(1));
+            values.put(0x10002, YxInteger(2));
+            values.put(0x10003, YxInteger(3));
+            Kwd::Host::WriteFaults::Reset();
+            Kwd::Host::WriteFaults::FailAt(step);
+            result = YxSettingsSetAllValues(context.get(), 0, 0, values, true);
+            faulted = Kwd::Host::WriteFaults::Steps() >= step;
+            Kwd::Host::WriteFaults::Reset();
+            EXPECT_EQ(YxSettingsCommitClientInfo(context.get()), yx::kOk) << "a later commit of anything else";
+        });
+        EXPECT_EQ(yx::failed(result), faulted);
+        const std::vector<std::string> none{"null", "null", "null"}, whole{"1", "2", "3"};
+        EXPECT_EQ(judged("/Home/settings.bin", paths), faulted ? none : whole);
+    }
 }
 
 TEST_F(Settings, AFailedBatchPutsThePushWindowBack)
