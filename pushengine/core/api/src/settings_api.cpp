@@ -352,7 +352,11 @@ YxResult writeWorkingDays(YxClientContext* context, const YxObject& value)
     if (config->getWeekDays() == days)
         return yx::kOk;
     const bool wasDefault = config->isWeekDaysDefault();
-    config->setWeekDays(days, false);
+    const YxResult stored = config->setWeekDays(days, false);
+    if (yx::failed(stored)) {
+        config->rollback();
+        return stored;
+    }
     if (!mediator)
         return yx::kOk;
     const YxResult set = mediator->setValue(0, kWorkingDaysKey, value, wasDefault, false, false);
@@ -415,8 +419,6 @@ YxObject readClientValue(YxClientContext* context, const YxSetting& setting)
     }
 }
 
-// What a successful write in a batch changed, so that a failure later in the batch can take
-// it back.
 // The value as its store holds it, before any resource default; `defaultable` tells whether a
 // read may fall back to one.
 YxObject storedValueOf(YxClientContext* context, uint8_t accountId, const YxSetting& setting, bool& defaultable)
@@ -440,6 +442,7 @@ YxObject storedValueOf(YxClientContext* context, uint8_t accountId, const YxSett
     return mediator ? mediator->getLatestValue(setting.context, key, nullptr, nullptr) : YxObject();
 }
 
+// What a write in a batch changed, so that a failure in the batch can take it back.
 struct Undo {
     uint32_t key;
     YxObject previous;

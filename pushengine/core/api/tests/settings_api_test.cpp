@@ -464,5 +464,40 @@ TEST_F(Settings, WorkingDaysReachTheConfigurationAndTheServersAccount)
     EXPECT_EQ(YxShort(get(0, 0, 7)).getValue(), 31);
 }
 
+// The client's own values, each write failing at every step in turn: a write reported done is
+// in the file.
+TEST_F(Settings, AClientValueReportedWrittenIsInTheFile)
+{
+    struct Row {
+        const char* name;
+        unsigned long key;
+        YxObject before, after;
+        const char* file;
+        const char* path;
+        const char* stored;  // the judge's text of `after`
+    } rows[] = {
+        {"working days", 7, YxShort(62), YxShort(31), "/Home/cfg.bin", "weekedays_array/0", "31"},
+        {"low power push off", 18, YxBoolean(false), YxBoolean(true), "/Home/cfg.bin", "smart_power_mgmt", "true"},
+        {"a global setting", 14, YxShort(3), YxShort(5), "/Home/settings.bin", "external/global/14", "5"},
+    };
+    for (const Row& row : rows) {
+        bool faulted = true;
+        for (long step = 1; faulted; ++step) {
+            SCOPED_TRACE(std::string(row.name) + ", write step " + std::to_string(step) + " fails");
+            ASSERT_EQ(set(0, 0, row.key, row.before), yx::kOk);
+            YxResult result = yx::kOk;
+            ui([&] {
+                Kwd::Host::WriteFaults::Reset();
+                Kwd::Host::WriteFaults::FailAt(step);
+                result = YxSettingsSetValue(context.get(), 0, 0, row.key, row.after, true);
+                faulted = Kwd::Host::WriteFaults::Steps() >= step;
+                Kwd::Host::WriteFaults::Reset();
+            });
+            if (!yx::failed(result))
+                EXPECT_EQ(judgedOne(row.file, row.path), row.stored) << "reported written";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace yx::test
