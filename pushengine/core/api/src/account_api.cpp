@@ -316,7 +316,14 @@ YxResult YxAccountSetConnectionProfile(YxClientAccountImpl* account, YxCfgAccoun
 {
     YxClientContext* context = contextOf(account);
     YxLock lock(context->getGlobalLock());
-    account->setConnectionProfile(type, profile, flag);
+    // As for the global profiles: a profile the file did not take is reported, and does not
+    // stay in memory for the next commit to store.
+    const YxResult stored = account->setConnectionProfile(type, profile, flag);
+    if (yx::failed(stored)) {
+        if (YxClientConfig* config = context->getConfig())
+            config->rollback();
+        return stored;
+    }
     if (reschedule)
         if (YxClientConnectionManager* manager = context->getConnectionManager())
             manager->scheduleNextConnectionTransition();

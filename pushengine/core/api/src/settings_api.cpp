@@ -47,6 +47,8 @@ bool isPushTime(uint32_t key) { return key >= kWeekdayStartKey && key <= kWeeken
 
 YxSetting settingOf(uint16_t service, uint32_t key) { return YxSetting{service, 0, key}; }
 
+YxResult firstFailure(YxResult first, YxResult second) { return yx::failed(first) ? first : second; }
+
 YxClientAccountImpl* accountOf(YxClientContext* context, uint8_t accountId)
 {
     return YxAccountGetById(context, accountId, false);
@@ -221,10 +223,14 @@ void applyNoRoamingPush(YxClientContext* context, YxClientAccountImpl* account, 
     }
 }
 
-void storeAccountRoamings(const PushProfiles& profiles, bool reschedule)
+// Every account's roaming copy is stored even when one fails; the first failure is the result.
+YxResult storeAccountRoamings(const PushProfiles& profiles, bool reschedule)
 {
+    YxResult result = yx::kOk;
     for (const auto& [each, roaming] : profiles.accounts)
-        YxAccountSetConnectionProfile(each, Yx_CFG_ACCOUNT_CONN_PROF_ROAMING, roaming, true, reschedule);
+        result = firstFailure(
+            result, YxAccountSetConnectionProfile(each, Yx_CFG_ACCOUNT_CONN_PROF_ROAMING, roaming, true, reschedule));
+    return result;
 }
 
 YxResult writePushProperty(YxClientContext* context, YxClientAccountImpl* account, uint32_t key, const YxObject& value)
@@ -239,17 +245,17 @@ YxResult writePushProperty(YxClientContext* context, YxClientAccountImpl* accoun
             return YxAccountSetConnectionProfile(account, Yx_CFG_ACCOUNT_CONN_PROF_ROAMING, profiles.roaming, true,
                                                  true);
         const YxResult stored = YxAccountSetGlobalConnectionProfile(context, profiles.roaming, true, true, true);
-        storeAccountRoamings(profiles, true);
-        return stored;
+        return firstFailure(stored, storeAccountRoamings(profiles, true));
     }
     applyPushTime(profiles, key, value);
     if (account) {
-        YxAccountSetConnectionProfile(account, Yx_CFG_ACCOUNT_CONN_PROF_ROAMING, profiles.roaming, true, true);
-        return YxAccountSetConnectionProfile(account, Yx_CFG_ACCOUNT_CONN_PROF, profiles.home, true, true);
+        const YxResult roaming =
+            YxAccountSetConnectionProfile(account, Yx_CFG_ACCOUNT_CONN_PROF_ROAMING, profiles.roaming, true, true);
+        return firstFailure(
+            roaming, YxAccountSetConnectionProfile(account, Yx_CFG_ACCOUNT_CONN_PROF, profiles.home, true, true));
     }
     const YxResult home = YxAccountSetGlobalConnectionProfile(context, profiles.home, false, true, true);
-    const YxResult roaming = YxAccountSetGlobalConnectionProfile(context, profiles.roaming, true, true, true);
-    return yx::failed(home) ? home : roaming;
+    return firstFailure(home, YxAccountSetGlobalConnectionProfile(context, profiles.roaming, true, true, true));
 }
 
 // ---- the account's values through its mediator ----

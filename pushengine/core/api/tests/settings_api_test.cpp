@@ -499,5 +499,37 @@ TEST_F(Settings, AClientValueReportedWrittenIsInTheFile)
     }
 }
 
+// A window start written for the client and for an account, each write failing in turn: a
+// write reported done has the time in both profiles.
+TEST_F(Settings, AWindowTimeReportedWrittenIsInBothProfiles)
+{
+    const uint8_t id = account()->getAccountId();
+    struct Row {
+        uint8_t account;
+        std::string home, roaming;
+    } rows[] = {
+        {0, "glb_conn_prof", "glb_conn_prof_roaming"},
+        {id, accountEntry(id, 16), accountEntry(id, 17)},
+    };
+    for (const Row& row : rows) {
+        bool faulted = true;
+        for (long step = 1; faulted; ++step) {
+            SCOPED_TRACE("account " + std::to_string(row.account) + ", write step " + std::to_string(step) + " fails");
+            ASSERT_EQ(set(row.account, 0, 3, YxInteger(8 * 60)), yx::kOk);
+            YxResult result = yx::kOk;
+            ui([&] {
+                Kwd::Host::WriteFaults::Reset();
+                Kwd::Host::WriteFaults::FailAt(step);
+                result = YxSettingsSetValue(context.get(), row.account, 0, 3, YxInteger(510), true);
+                faulted = Kwd::Host::WriteFaults::Steps() >= step;
+                Kwd::Host::WriteFaults::Reset();
+            });
+            if (!yx::failed(result))
+                EXPECT_EQ(judged("/Home/cfg.bin", {timePath(row.home, true, true), timePath(row.roaming, true, true)}),
+                          (std::vector<std::string>{"08:30", "08:30"}));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace yx::test
