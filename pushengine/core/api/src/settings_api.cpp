@@ -670,17 +670,19 @@ YxResult YxSettingsSetPushProperties(YxClientContext* context, unsigned char acc
         if (isPushTime(key))
             applyPushTime(profiles, key, properties.getAt(i));
     }
+    YxResult result = yx::kOk;
     const YxObject noPush = properties.get(static_cast<int32_t>(kNoRoamingPushKey));
     if (!noPush.isNull()) {
         applyNoRoamingPush(context, account, profiles, YxBoolean(noPush).getValue(), true);
-        storeAccountRoamings(profiles, false);
+        result = storeAccountRoamings(profiles, false);
     }
+    // Every profile is stored even after one failed; the first failure is the answer.
     if (account) {
-        YxAccountSetConnectionProfile(account, Yx_CFG_ACCOUNT_CONN_PROF_ROAMING, profiles.roaming, true, false);
-        YxAccountSetConnectionProfile(account, Yx_CFG_ACCOUNT_CONN_PROF, profiles.home, true, true);
-    } else {
-        YxAccountSetGlobalConnectionProfile(context, profiles.home, false, true, false);
-        YxAccountSetGlobalConnectionProfile(context, profiles.roaming, true, true, true);
+        result = firstFailure(result, YxAccountSetConnectionProfile(account, Yx_CFG_ACCOUNT_CONN_PROF_ROAMING,
+                                                                    profiles.roaming, true, false));
+        return firstFailure(
+            result, YxAccountSetConnectionProfile(account, Yx_CFG_ACCOUNT_CONN_PROF, profiles.home, true, true));
     }
-    return yx::kOk;
+    result = firstFailure(result, YxAccountSetGlobalConnectionProfile(context, profiles.home, false, true, false));
+    return firstFailure(result, YxAccountSetGlobalConnectionProfile(context, profiles.roaming, true, true, true));
 }

@@ -499,28 +499,38 @@ TEST_F(Settings, AClientValueReportedWrittenIsInTheFile)
     }
 }
 
-// A window start written for the client and for an account, each write failing in turn: a
-// write reported done has the time in both profiles.
+// A window start written for the client and for an account, alone or as push properties, each
+// write failing in turn: a write reported done has the time in both profiles.
 TEST_F(Settings, AWindowTimeReportedWrittenIsInBothProfiles)
 {
     const uint8_t id = account()->getAccountId();
     struct Row {
         uint8_t account;
         std::string home, roaming;
+        bool viaProperties;
     } rows[] = {
-        {0, "glb_conn_prof", "glb_conn_prof_roaming"},
-        {id, accountEntry(id, 16), accountEntry(id, 17)},
+        {0, "glb_conn_prof", "glb_conn_prof_roaming", false},
+        {id, accountEntry(id, 16), accountEntry(id, 17), false},
+        {0, "glb_conn_prof", "glb_conn_prof_roaming", true},
+        {id, accountEntry(id, 16), accountEntry(id, 17), true},
     };
     for (const Row& row : rows) {
         bool faulted = true;
         for (long step = 1; faulted; ++step) {
-            SCOPED_TRACE("account " + std::to_string(row.account) + ", write step " + std::to_string(step) + " fails");
+            SCOPED_TRACE(std::string(row.viaProperties ? "push properties" : "one value") + ", account " +
+                         std::to_string(row.account) + ", write step " + std::to_string(step) + " fails");
             ASSERT_EQ(set(row.account, 0, 3, YxInteger(8 * 60)), yx::kOk);
             YxResult result = yx::kOk;
             ui([&] {
                 Kwd::Host::WriteFaults::Reset();
                 Kwd::Host::WriteFaults::FailAt(step);
-                result = YxSettingsSetValue(context.get(), row.account, 0, 3, YxInteger(510), true);
+                if (row.viaProperties) {
+                    YxIntArrayMap properties;
+                    properties.put(3, YxInteger(510));
+                    result = YxSettingsSetPushProperties(context.get(), row.account, properties);
+                } else {
+                    result = YxSettingsSetValue(context.get(), row.account, 0, 3, YxInteger(510), true);
+                }
                 faulted = Kwd::Host::WriteFaults::Steps() >= step;
                 Kwd::Host::WriteFaults::Reset();
             });

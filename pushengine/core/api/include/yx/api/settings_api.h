@@ -44,7 +44,7 @@ YxResult YxSettingsSetValue(YxClientContext* context, unsigned char accountId, u
 YxResult YxSettingsSetAllValues(YxClientContext* context, unsigned char accountId, unsigned short serviceId,
                                 const YxIntArrayMap& values, bool commit);
 // The push properties 3 to 6 in map order, then 2, on the profiles of the account (0: the
-// global ones), stored once at the end.
+// global ones), stored once at the end; the first store that failed is the result.
 YxResult YxSettingsSetPushProperties(YxClientContext* context, unsigned char accountId,
                                      const YxIntArrayMap& properties);
 
