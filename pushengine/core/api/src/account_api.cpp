@@ -316,18 +316,7 @@ YxResult YxAccountSetConnectionProfile(YxClientAccountImpl* account, YxCfgAccoun
 {
     YxClientContext* context = contextOf(account);
     YxLock lock(context->getGlobalLock());
-    // As for the global profiles: a profile the file did not take is reported, and does not
-    // stay in memory for the next commit to store.
-    const YxResult stored = account->setConnectionProfile(type, profile, flag);
-    if (yx::failed(stored)) {
-        if (YxClientConfig* config = context->getConfig())
-            config->rollback();
-        return stored;
-    }
-    if (reschedule)
-        if (YxClientConnectionManager* manager = context->getConnectionManager())
-            manager->scheduleNextConnectionTransition();
-    return yx::kOk;
+    return YxFinishConnectionProfileStore(context, account->setConnectionProfile(type, profile, flag), reschedule);
 }
 
 // ---- the push switch ----

@@ -520,3 +520,8 @@ protected:
 // and changes nothing.
 YxResult YxAccountSetGlobalConnectionProfile(YxClientContext* context, const YxConnectionProfile& profile, bool roaming,
                                              bool persist, bool notify);
+
+// What follows storing a connection profile: one the file did not take is dropped from memory
+// (a later commit must not store it) and is the result; a stored one lets the connection
+// manager plan again when `reschedule` is set.
+YxResult YxFinishConnectionProfileStore(YxClientContext* context, YxResult stored, bool reschedule);
