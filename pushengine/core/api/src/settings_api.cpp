@@ -1,6 +1,7 @@
 #include "yx/api/settings_api.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "api_access.h"
@@ -452,7 +453,42 @@ YxObject storedValueOf(YxClientContext* context, uint8_t accountId, const YxSett
 struct Undo {
     uint32_t key;
     YxObject previous;
+    bool forced = false;  // the flags of a global setting's previous value
+    bool isDefault = false;
 };
+
+// The client's values that live in the global settings, with their flags.
+bool isGlobalSetting(uint8_t accountId, uint16_t service, uint32_t key)
+{
+    return accountId == 0 && key <= kClientInfoKeys && !isPushProperty(service, key) && key != kWorkingDaysKey &&
+           key != kLowPowerPushOffKey && key != kTriggerSyncDelayKey;
+}
+
+Undo undoOf(YxClientContext* context, uint8_t accountId, uint16_t service, uint32_t key)
+{
+    Undo undo{key, YxObject()};
+    if (isPushProperty(service, key)) {
+        undo.previous = clientInfo(context, accountId, service, key);
+    } else if (isGlobalSetting(accountId, service, key)) {
+        YxLock lock(context->getGlobalLock());
+        undo.previous =
+            context->getGlobalSettingValue(static_cast<int32_t>(key), service, &undo.forced, &undo.isDefault);
+    } else {
+        bool defaultable = false;
+        undo.previous = storedValueOf(context, accountId, settingOf(service, key), defaultable);
+    }
+    return undo;
+}
+
+// A flagged value comes back with its flags; the write in between is removed first, since a
+// default never replaces a value that is not one.
+void putBackGlobalSetting(YxClientContext* context, uint16_t service, const Undo& undo)
+{
+    const auto key = static_cast<int32_t>(undo.key);
+    if (undo.forced || undo.isDefault)
+        context->setGlobalSettingValue(key, service, YxObject(), false, false, true, 0);
+    context->setGlobalSettingValue(key, service, undo.previous, undo.forced, undo.isDefault, true, 0);
+}
 
 YxObject copied(const YxObject& value) { return value.isNull() ? value : value.clone(); }
 
@@ -525,7 +561,10 @@ void takeBack(YxClientContext* context, uint8_t accountId, uint16_t service, con
                 mediator->rollBack();
             continue;
         }
-        YxSettingsSetValue2(context, accountId, setting, it->previous, false);
+        if (isGlobalSetting(accountId, service, it->key))
+            putBackGlobalSetting(context, service, *it);
+        else
+            YxSettingsSetValue2(context, accountId, setting, it->previous, false);
     }
     if (profiles)
         profiles->restore();
@@ -635,14 +674,11 @@ YxResult YxSettingsSetAllValues(YxClientContext* context, unsigned char accountI
     const int32_t count = values.getCount();
     for (int32_t i = 0; i < count; ++i) {
         const auto key = static_cast<uint32_t>(values.getKeyAt(i));
-        bool defaultable = false;
-        const YxObject previous = isPushProperty(serviceId, key)
-                                      ? clientInfo(context, accountId, serviceId, key)
-                                      : storedValueOf(context, accountId, settingOf(serviceId, key), defaultable);
+        Undo undo = undoOf(context, accountId, serviceId, key);
         result = YxSettingsSetValue(context, accountId, serviceId, key, values.getAt(i), commit && i == count - 1);
         // The failing entry is taken back too: a write whose commit failed keeps its value in
         // memory, and the next commit of anything would store it.
-        done.push_back({key, previous});
+        done.push_back(std::move(undo));
         if (result != yx::kOk) {
             YxLock lock(context->getGlobalLock());
             takeBack(context, accountId, serviceId, done, profiles.get());

@@ -427,6 +427,23 @@ TEST_F(Settings, AFailedBatchStoresNoDefaultItOnlyRead)
     EXPECT_EQ(judgedOne("/Home/settings.bin", "external/global/14"), "null") << "the level was never stored";
 }
 
+// A default the batch overwrote comes back as a default: a later default may replace it again.
+TEST_F(Settings, AFailedBatchPutsBackADefaultAsADefault)
+{
+    ui([&] {
+        YxClientSetPasswordProtection(context.get(), true, true);
+        YxIntArrayMap values;
+        values.put(9, YxBoolean(false));
+        values.put(3, YxInteger(5000));
+        EXPECT_EQ(YxSettingsSetAllValues(context.get(), 0, 0, values, true), yx::kInvalidParameter);
+        bool value = false, forced = true, isDefault = false;
+        EXPECT_EQ(YxClientGetPasswordProtection(context.get(), value, forced, isDefault), yx::kOk);
+        EXPECT_TRUE(value);
+        EXPECT_FALSE(forced);
+        EXPECT_TRUE(isDefault);
+    });
+}
+
 TEST_F(Settings, WorkingDaysTheServerForcedAreRefused)
 {
     YxClientAccountImpl* owner = account(u"EE");
