@@ -558,5 +558,33 @@ TEST_F(Settings, AWindowTimeReportedWrittenIsInBothProfiles)
     }
 }
 
+// No push while roaming for the client, each write failing in turn: a write reported done is in
+// the global roaming profile, in every account's and in the client information.
+TEST_F(Settings, NoRoamingPushReportedWrittenIsInEveryRoamingProfile)
+{
+    storeGlobalHome(workingHome());
+    const std::string own = accountEntry(account()->getAccountId(), 17);
+    const std::vector<std::string> modes{modePath("glb_conn_prof_roaming", true, false),
+                                         modePath("glb_conn_prof_roaming", false, true), modePath(own, true, false),
+                                         modePath(own, false, true)};
+    bool faulted = true;
+    for (long step = 1; faulted; ++step) {
+        SCOPED_TRACE("write step " + std::to_string(step) + " fails");
+        ASSERT_EQ(set(0, 0, 2, YxBoolean(false)), yx::kOk);
+        YxResult result = yx::kOk;
+        ui([&] {
+            Kwd::Host::WriteFaults::Reset();
+            Kwd::Host::WriteFaults::FailAt(step);
+            result = YxSettingsSetValue(context.get(), 0, 0, 2, YxBoolean(true), true);
+            faulted = Kwd::Host::WriteFaults::Steps() >= step;
+            Kwd::Host::WriteFaults::Reset();
+        });
+        if (yx::failed(result))
+            continue;
+        EXPECT_EQ(judged("/Home/cfg.bin", modes), std::vector<std::string>(4, "1")) << "on demand everywhere";
+        EXPECT_EQ(judgedOne("/Home/settings.bin", "external/global/2"), "true");
+    }
+}
+
 }  // namespace
 }  // namespace yx::test
