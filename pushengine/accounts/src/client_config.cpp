@@ -363,13 +363,13 @@ YxObjectList YxClientConfig::getPingRegisterInfoList() const
     return stored.getType() == YX_TYPE_LIST ? YxObjectList(stored) : YxObjectList(YxObject());
 }
 
-void YxClientConfig::setWeekDays(int16_t mask, bool isDefault)
+YxResult YxClientConfig::setWeekDays(int16_t mask, bool isDefault)
 {
     YxIntArrayMap record;
     record.putShort(0, mask);
     record.putBoolean(1, isDefault);
     setValue(Yx_CFG_WEEKDAYS_ARRAY, record);
-    commit();
+    return commit();
 }
 
 int16_t YxClientConfig::getWeekDays()

@@ -382,12 +382,17 @@ YxResult YxAccountSetGlobalConnectionProfile(YxClientContext* context, const YxC
     if (!config || profile.isNull())
         return yx::kInvalidState;
     config->setValue(roaming ? Yx_CFG_GLB_CONN_PROF_ROAMING : Yx_CFG_GLB_CONN_PROF, YxIntArrayMap(profile).clone());
-    const YxResult committed = config->commit();
-    if (yx::failed(committed)) {
-        config->rollback();
-        return committed;
+    return YxFinishConnectionProfileStore(context, config->commit(), notify);
+}
+
+YxResult YxFinishConnectionProfileStore(YxClientContext* context, YxResult stored, bool reschedule)
+{
+    if (yx::failed(stored)) {
+        if (YxClientConfig* config = context->getConfig())
+            config->rollback();
+        return stored;
     }
-    if (notify)
+    if (reschedule)
         if (YxClientConnectionManager* manager = context->getConnectionManager())
             manager->scheduleNextConnectionTransition();
     return yx::kOk;

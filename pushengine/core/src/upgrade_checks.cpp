@@ -125,8 +125,12 @@ uint32_t YxClientContext::installDownloadedUpgrade()
     return addLocalAsyncTask(Yx_TASK_INSTALL_DOWNLOADED_UPGRADE, YxObject(), 0, true);
 }
 
+// No interval is no reason to check back to back: the timer would run again at once, for
+// ever. Zero keeps the interval, as the start-up setting's zero does.
 void YxClientContext::setUpgradeCheckInterval(uint32_t minutes)
 {
+    if (minutes == 0)
+        return;
     const uint64_t millis = uint64_t{minutes} * kMillisPerMinute;
     upgradeCheckIntervalMillis_ = static_cast<uint32_t>(std::min<uint64_t>(millis, UINT32_MAX));
 }

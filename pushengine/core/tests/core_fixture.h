@@ -422,6 +422,7 @@ struct SyncPlatform {
 class TestContext : public YxClientContext {
 public:
     TestContext() : YxClientContext(this), timer(*this) {}
+    explicit TestContext(void* userData) : YxClientContext(userData), timer(*this) {}
     SyncPlatform* syncPlatform = nullptr;
     YxResult createSyncServiceStores(YxClientAccount* account, uint16_t id, YxClientSyncDatabase** database,
                                      YxClientSyncDataStore** data, YxSyncServiceInfo** info) override
@@ -506,12 +507,23 @@ public:
     YxResult scheduleCallbackPlat(YxClientTask* task, uint32_t delayMillis) override
     {
         scheduled.push_back({task->type, delayMillis});
+        scheduledUnderLock.push_back(lock_.isHeld());
+        if (yx::failed(scheduleAnswer))
+            return scheduleAnswer;
         return timer.add(task, delayMillis);
     }
     YxResult scheduleCallbackAbsPlat(YxClientTask* task, const YxDateTime& localTime) override
     {
+        scheduledUnderLock.push_back(lock_.isHeld());
         return timer.addAbs(task, localTime);
     }
+    // The defaults of the common resources; none unless a test gives them.
+    YxClientCommonResources* getCommonResources() override { return commonResources; }
+    YxClientCommonResources* commonResources = nullptr;
+    // Whether the engine lock was held as each task was armed.
+    std::vector<bool> scheduledUnderLock;
+    // A failure here: the platform refuses to arm a task.
+    YxResult scheduleAnswer = yx::kOk;
     YxResult taskCancelledPlat(YxClientTask* task) override { return timer.runNow(task); }
     YxResult reducePlatformNetworkPowerIfPossible() override
     {

@@ -147,8 +147,10 @@ TEST_F(UpgradeChecks, IntervalsInMinutesSaturate)
     struct Row {
         uint32_t minutes;
         uint32_t millis;
-    } rows[] = {{60, 3600000},   {0, 0}, {71582, 4294920000u}, {71583, UINT32_MAX}, {UINT32_MAX, UINT32_MAX},
-                {1500, 90000000}};
+    } rows[] = {
+        {60, 3600000},        {0, 3600000},  // zero keeps the interval: no check back to back
+        {71582, 4294920000u}, {71583, UINT32_MAX}, {0, UINT32_MAX}, {UINT32_MAX, UINT32_MAX}, {1500, 90000000},
+    };
     for (const Row& row : rows) {
         ui([&] { context->setUpgradeCheckInterval(row.minutes); });
         EXPECT_EQ(context->getUpgradeCheckInterval(), row.millis) << row.minutes;

@@ -43,14 +43,22 @@ inline std::string hex(const YxBlob& blob)
 class RelayKeySettings : public YxTransportSettings {
 public:
     const YxTransportAddress* getLocalAddress() const override { return &local_; }
-    void setRelayInfo(const YxTransportAddress*, YxEndpointInfo*) override {}
+    void setRelayInfo(const YxTransportAddress* address, YxEndpointInfo*) override
+    {
+        note(address ? "setRelayInfo" : "setRelayInfo(none)");
+    }
     void setEndpointInfo(uint8_t, const YxTransportAddress*, bool, YxEndpointInfo*) override {}
     YxEndpointInfo* getEndpointInfo(uint8_t, const YxTransportAddress*, YxResult*) override
     {
         return relay ? relay->clone() : nullptr;
     }
-    bool ensureKeys() override { return true; }
-    void resetKeys() override {}
+    bool ensureKeys() override
+    {
+        note("ensureKeys");
+        return true;
+    }
+    void resetKeys() override { note("resetKeys"); }
+    void loadNetworkSettings() override { note("loadNetworkSettings"); }
     YxBlob getPublicKey() override { return YxBlob(); }
     YxBlob getPrivateKey() override { return YxBlob(); }
     YxTransportProfile getProfile() override { return YxTransportProfile(); }
@@ -69,8 +77,15 @@ public:
     }
 
     std::unique_ptr<YxEndpointInfo> relay;
+    // Where the key and network calls are written down, when a test asks.
+    Calls* calls = nullptr;
 
 private:
+    void note(const char* what)
+    {
+        if (calls)
+            calls->push_back(what);
+    }
     YxTransportAddress local_{15, 0, 0};
     YxSecurityUtils security_;
 };
@@ -84,6 +99,13 @@ struct KeyedTransportManager : FakeTransportManager {
 // The device whose serial number is kwdhost's IMEI (none when its profile has none).
 struct ImeiDevice : FakeDevice {
     using FakeDevice::FakeDevice;
+    YxResult initializeDeviceObservers() override
+    {
+        if (noteObservers)
+            calls.push_back("startObservers");
+        return yx::kOk;
+    }
+    bool noteObservers = false;
     YxString getSerialNumber() override
     {
         Kwd::Base::String imei;
@@ -130,6 +152,13 @@ public:
         return static_cast<YxClientTransportManagerImpl*>(getTransportManager());
     }
     YxDeviceInformation* createDeviceInformation() override { return device = new ImeiDevice(calls); }
+    YxResult resume() override
+    {
+        if (noteResume)
+            calls.push_back("resume");
+        return TestContext::resume();
+    }
+    bool noteResume = false;
     YxProtectedStorage* getProtectedStorage() override { return withProtectedStorage ? &protectedStorage : nullptr; }
     YxNetManager* getNetManager() override
     {
@@ -201,14 +230,18 @@ inline bool seededSource(unsigned char* buffer, unsigned long length)
 
 class ConnectionManagerTest : public CoreTest {
 protected:
-    explicit ConnectionManagerTest(const std::string& profile = "[storage]\nHome=200000\n", bool realTransport = false)
+    // `fileSettings`: the settings in /Home/settings.bin too, else in memory.
+    explicit ConnectionManagerTest(const std::string& profile = "[storage]\nHome=200000\n", bool realTransport = false,
+                                   bool fileSettings = false)
         : CoreTest(profile)
     {
-        ui([this, realTransport] {
+        ui([this, realTransport, fileSettings] {
             auto managed = std::make_unique<ManagerContext>();
             managed->realTransport = realTransport;
             context = std::move(managed);
             context->storeAnswers[0] = StoreAnswer::kFile;
+            if (fileSettings)
+                context->storeAnswers[1] = StoreAnswer::kFile;
         });
         YxSecurityUtils::setRandomSource(seededSource);
         initialize();

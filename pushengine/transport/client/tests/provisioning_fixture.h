@@ -46,7 +46,8 @@ inline std::string installedDeviceProfile()
 
 class RelayRegistration : public RelayTest {
 protected:
-    RelayRegistration() : RelayTest(true, installedDeviceProfile())
+    RelayRegistration() : RelayRegistration(installedDeviceProfile()) {}
+    explicit RelayRegistration(const std::string& hostProfile) : RelayTest(true, hostProfile)
     {
         // What the device tells of itself: a device profile with every codec the engine speaks.
         const YxTransportProfile profile(yx::profile::kDevice, YxString(u"Vorn"), YxString(u"1.0"),

@@ -144,7 +144,8 @@ public:
     bool setPingRegisterInfoList(const YxObjectList& registrations);
     YxObjectList getPingRegisterInfoList() const;
 
-    void setWeekDays(int16_t mask, bool isDefault);
+    // The commit's result: a user's choice the file did not take must be reported.
+    YxResult setWeekDays(int16_t mask, bool isDefault);
     int16_t getWeekDays();
     bool isWeekDaysDefault();
     YxString getIPCServerHostAddr();

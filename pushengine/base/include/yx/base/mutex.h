@@ -4,9 +4,18 @@
 
 class YxMutex {
 public:
-    void lock() {}
-    void unlock() {}
-    bool tryLock() { return true; }
+    void lock() { ++depth_; }
+    void unlock() { --depth_; }
+    bool tryLock()
+    {
+        lock();
+        return true;
+    }
+    // Whether some caller holds it: what an entry point that must run under it can check.
+    bool isHeld() const { return depth_ > 0; }
+
+private:
+    int depth_ = 0;
 };
 
 class YxMutexLock {

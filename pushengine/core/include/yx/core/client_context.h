@@ -264,7 +264,7 @@ public:
     // "Failed" without an upgrade handler.
     YxResult downloadUpgrade();
     YxResult cancelDownloadUpgrade();
-    // Saturates instead of wrapping past 32 bits of milliseconds.
+    // Saturates instead of wrapping past 32 bits of milliseconds; zero keeps the interval.
     void setUpgradeCheckInterval(uint32_t minutes);
     uint32_t getUpgradeCheckInterval() const { return upgradeCheckIntervalMillis_; }
     // The first check's delay is random below this many seconds: half the time left to the
@@ -373,6 +373,9 @@ public:
     int32_t getMinForcedConnectAliveTimeMs() const { return 300000; }
     const YxDateTime& getLastForcedConnectionTime() const { return lastForcedConnectionTime_; }
     bool isConnectionRestricted();
+    // How long low-priority sync work waits once the device went inactive.
+    void setInactiveLowPrioritySyncDelayMillis(uint32_t millis) { inactiveLowPrioritySyncDelayMillis_ = millis; }
+    uint32_t getInactiveLowPrioritySyncDelayMillis() const { return inactiveLowPrioritySyncDelayMillis_; }
 
     // ---- pause ----
     // Null when none is stored.
@@ -492,6 +495,7 @@ private:
     YxClientConfig* config_ = nullptr;
     YxClientObserverManager* observerManager_ = nullptr;
     bool manualSendReceive_ = false;
+    uint32_t inactiveLowPrioritySyncDelayMillis_ = 0;
     uint32_t upgradeCheckIntervalMillis_ = kDefaultUpgradeCheckIntervalMillis;
     YxDateTime lastForcedConnectionTime_;
     bool connected_ = false;
@@ -516,3 +520,8 @@ protected:
 // and changes nothing.
 YxResult YxAccountSetGlobalConnectionProfile(YxClientContext* context, const YxConnectionProfile& profile, bool roaming,
                                              bool persist, bool notify);
+
+// What follows storing a connection profile: one the file did not take is dropped from memory
+// (a later commit must not store it) and is the result; a stored one lets the connection
+// manager plan again when `reschedule` is set.
+YxResult YxFinishConnectionProfileStore(YxClientContext* context, YxResult stored, bool reschedule);

@@ -70,6 +70,8 @@ public:
     virtual YxEndpointInfo* getEndpointInfo(uint8_t instance, const YxTransportAddress* peer, YxResult* result) = 0;
     virtual bool ensureKeys() = 0;
     virtual void resetKeys() = 0;
+    // Reads the relay address and the network choices from the configuration again.
+    virtual void loadNetworkSettings() {}
     virtual YxBlob getPublicKey() = 0;
     virtual YxBlob getPrivateKey() = 0;
     virtual YxTransportProfile getProfile() = 0;

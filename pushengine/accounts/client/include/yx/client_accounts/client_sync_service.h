@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "yx/base/datetime.h"
 #include "yx/base/maps.h"
 #include "yx/base/transport_address.h"
 #include "yx/client_accounts/client_service.h"
@@ -80,10 +81,30 @@ public:
     YxSyncMap* getSyncMap() const { return syncMap_; }
     void setSyncMap(YxSyncMap* map) { syncMap_ = map; }
 
+    // The pruning of items past the sync window belongs to the sync engine, which is not
+    // built: a request is kept (the last delay asked for, and how many came) until it is.
+    // Mail restarts its pruning, the calendar starts one.
+    void restartPruneTask(int32_t delayMillis) { notePruneRequest(delayMillis); }
+    void startPruneTask(int32_t delayMillis) { notePruneRequest(delayMillis); }
+    int32_t getRequestedPruneDelay() const { return pruneDelayMillis_; }
+    int32_t getPruneRequestCount() const { return pruneRequests_; }
+    // The end of its last completed synchronisation; null before the first.
+    const YxDateTime& getLastEndOfSyncTime() const { return lastEndOfSync_; }
+
 protected:
+    void setLastEndOfSyncTime(const YxDateTime& time) { lastEndOfSync_ = time; }
     void setDataInitializationCompleted() { dataInitializationCompleted_ = true; }
 
 private:
+    void notePruneRequest(int32_t delayMillis)
+    {
+        pruneDelayMillis_ = delayMillis;
+        ++pruneRequests_;
+    }
+
+    int32_t pruneDelayMillis_ = -1;
+    int32_t pruneRequests_ = 0;
+    YxDateTime lastEndOfSync_;
     YxString dataPath_;
     YxClientSyncDataStore* dataStore_ = nullptr;
     IYxTransactionalStore* store_ = nullptr;

@@ -124,6 +124,8 @@ public:
     void notifyNetworkActivity();
     bool inactivityPeriodReached();
     uint32_t getSocketInactivityTimeout();
+    // The inactivity limit that holds while wake-up triggers are on.
+    void setSocketTimeoutWithTriggers(uint32_t millis) { inactivityTimeoutWithTriggers_ = millis; }
 
     // Wake-up triggers.
     void enableTriggers() { settings_.setSmsTriggersEnabled(true); }

@@ -68,7 +68,7 @@ public:
     void resetReceiveSequenceNumbers(uint8_t instanceId, const YxTransportAddress* address, uint16_t contentId,
                                      uint16_t value) override;
 
-    void loadNetworkSettings();
+    void loadNetworkSettings() override;
     // Writes the relay endpoint; the caller commits. Fails when the key could not be kept.
     YxResult saveRelayInfo(YxClientConfig* config);
     void initializeStoreKey();
