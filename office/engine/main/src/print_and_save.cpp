@@ -265,7 +265,13 @@ void DispatchPrintEvent(_tagBASEEVENTTYPE* event)
     B_SetProgress(1, kPrintProgressKind);
     g_FennikThreadAtom.printOption = print->option;
     g_FennikThreadAtom.printFlags = print->quality;
-    start_longprocess(event);
+    if (start_longprocess(event) != 0) {
+        // The long process's copy of the event owns the strings now: the queue's copy is
+        // freed when this returns.
+        auto* queued = reinterpret_cast<FennikPrintEvent*>(event);
+        queued->firstString = nullptr;
+        queued->secondString = nullptr;
+    }
 }
 
 void DispatchSaveEvent(_tagBASEEVENTTYPE* event)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -62,6 +63,11 @@ void PrintRecorder(void* record)
             const auto* bytes = static_cast<const uint8_t*>(report.pixels);
             g_log.pixels.push_back({report.page, report.width, report.height,
                                     std::vector<uint8_t>(bytes, bytes + RowBytes(report.width) * report.height)});
+            // The UI stops the print while it holds a page.
+            if (g_log.cancelAtPage != 0 && static_cast<int>(g_log.pixels.size()) == g_log.cancelAtPage) {
+                g_log.cancelAtPage = 0;
+                B_CancelPrinting();
+            }
         } else if (!g_log.pixelsExpected && word < (1u << 20)) {
             const auto& image = *static_cast<const FennikPrintImagePayload*>(result.payload);
             g_log.images.push_back({image.flags, image.path != nullptr ? image.path : ""});
@@ -111,10 +117,6 @@ protected:
         request.requestCode = kResultRequestPrint;
         const int queued = TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&request), PrintRecorder);
         for (int i = 0; i < 5000 && TimerRunning(); ++i) {
-            if (g_log.cancelAtPage != 0 && static_cast<int>(g_log.pixels.size()) >= g_log.cancelAtPage) {
-                g_log.cancelAtPage = 0;
-                B_CancelPrinting();
-            }
             g_tick += 20;
             FennikWordsRequest timer{};
             timer.requestCode = kRequestTimer;
@@ -199,6 +201,87 @@ TEST_F(PrintTest, HandsEachPdfPageOverAsPixelsMatchingTheReference)
     // The viewed document is closed and the screen is back.
     EXPECT_EQ(gpPaint, nullptr);
     ExpectScreenBack();
+}
+
+TEST_F(PrintTest, SavesNumberedPngsAndAFailedSaveUsesUpNoNumber)
+{
+    const std::string pdf = MakePdf(3);
+    OpenAndSettle(pdf);
+    const std::string out = folder + "/out";
+    std::filesystem::create_directory(out);
+    FennikPrintRequest request{};
+    request.quality = 1;
+    request.option = kPrintOutputPng;
+    std::snprintf(request.outputFolder, sizeof request.outputFolder, "%s", out.c_str());
+    g_log.pixelsExpected = false;
+    // The second image's file cannot be opened.
+    porting::FailFileCall(porting::FileCall::Open, 2);
+    Print(request);
+    porting::FailFileCall(porting::FileCall::Open, 0);
+    ASSERT_EQ(g_log.images.size(), 3U);
+    EXPECT_EQ(g_log.images[0].path, out + "/printimg_0001.png");
+    EXPECT_EQ(g_log.images[1].path, "") << "a failed save reports no file";
+    EXPECT_EQ(g_log.images[1].flags & 0x10000, 0U);
+    EXPECT_EQ(g_log.images[2].path, out + "/printimg_0002.png");
+    EXPECT_FALSE(std::filesystem::exists(out + "/printimg_0003.png"));
+    ASSERT_EQ(g_log.endWords.size(), 1U);
+    EXPECT_EQ(g_log.endWords[0] & 0x10000, 0U) << "a page not saved is not printed";
+    ExpectScreenBack();
+}
+
+TEST_F(PrintTest, AStopAtAnyPageRestoresTheScreenAndReportsTheEnd)
+{
+    const std::string pdf = MakePdf(3);
+    for (int stopAt = 1; stopAt <= 3; ++stopAt) {
+        OpenAndSettle(pdf);
+        g_log = PrintLog{};
+        g_log.cancelAtPage = stopAt;
+        FennikPrintRequest request{};
+        request.quality = 1;
+        request.option = kPixelsOutput;
+        Print(request);
+        EXPECT_EQ(static_cast<int>(g_log.pixels.size()), stopAt) << "no page after the stop";
+        ASSERT_EQ(g_log.endWords.size(), 1U) << "stopped at " << stopAt;
+        EXPECT_EQ(gpPaint, nullptr);
+        ExpectScreenBack();
+    }
+}
+
+TEST_F(PrintTest, RefusesScreenSizesNoBitmapCanHaveAndKeepsTheDocument)
+{
+    const std::string pdf = MakePdf(1);
+    const int32_t sizes[][2] = {{-1, 100}, {100, -5}, {8193, 100}, {100, INT32_MAX}, {INT32_MIN, INT32_MIN}};
+    for (const auto& size : sizes) {
+        OpenAndSettle(pdf);
+        g_log = PrintLog{};
+        FennikPrintRequest request{};
+        request.quality = 1;
+        request.option = kPixelsOutput;
+        request.screenWidth = size[0];
+        request.screenHeight = size[1];
+        Print(request);
+        EXPECT_TRUE(g_log.pixels.empty()) << size[0] << " x " << size[1];
+        EXPECT_NE(gpPaint, nullptr) << "the viewed document stays open";
+        ExpectScreenBack();
+    }
+}
+
+TEST_F(PrintTest, ReadsEachPrintStringWithinItsArea)
+{
+    const std::string pdf = MakePdf(3);
+    OpenAndSettle(pdf);
+    FennikPrintRequest request{};
+    request.quality = 1;
+    request.option = kPixelsOutput;
+    // An unterminated range text ends at its area: the folder after it is not read as "3".
+    std::memset(request.pageRanges, ',', sizeof request.pageRanges);
+    request.pageRanges[0] = '1';
+    request.pageRanges[2] = '2';
+    std::snprintf(request.outputFolder, sizeof request.outputFolder, "3");
+    Print(request);
+    ASSERT_EQ(g_log.pixels.size(), 2U);
+    EXPECT_EQ(g_log.pixels[0].page, 1);
+    EXPECT_EQ(g_log.pixels[1].page, 2);
 }
 
 }  // namespace
