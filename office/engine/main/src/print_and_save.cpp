@@ -162,8 +162,7 @@ Painter* MakePrintPainter()
 {
     SetDocumentActive(1);
     gpPaint = static_cast<Painter*>(TqMalloc(static_cast<int>(sizeof(Painter))));
-    if (gpPaint == nullptr || init_Painter(gpPaint) == 0 ||
-        setScreenBuffer(gpPaint, 1, gnLCDWidth, gnLCDHeight) == 0) {
+    if (gpPaint == nullptr || init_Painter(gpPaint) == 0 || setScreenBuffer(gpPaint, 1, gnLCDWidth, gnLCDHeight) == 0) {
         TqTerminate();
     }
     return gpPaint;
@@ -381,7 +380,10 @@ int setGUIPrintEvent(const FennikRequest* request, FennikResultCallback callback
     return queued;
 }
 
-int DezizEvavido_SavePagePtr_ZAD(const FennikSaveEvent* event) { return gDocumentSave != nullptr ? gDocumentSave(event) : 0; }
+int DezizEvavido_SavePagePtr_ZAD(const FennikSaveEvent* event)
+{
+    return gDocumentSave != nullptr ? gDocumentSave(event) : 0;
+}
 
 int B_Save(const FennikSaveEvent* event)
 {

@@ -176,7 +176,6 @@ TEST_F(PrintTest, ReadsPageRangesAsThePrintDialogWritesThem)
     }
 }
 
-
 TEST_F(PrintTest, HandsEachPdfPageOverAsPixelsMatchingTheReference)
 {
     const std::string pdf = MakePdf(6);
@@ -190,9 +189,9 @@ TEST_F(PrintTest, HandsEachPdfPageOverAsPixelsMatchingTheReference)
     for (size_t i = 0; i < g_log.pixels.size(); ++i) {
         const PixelPage& page = g_log.pixels[i];
         EXPECT_EQ(page.page, static_cast<int32_t>(i + 1));
-        const double share = std::stod(Judge("match '" + pdf + "' " + std::to_string(i + 1) + " '" +
-                                             Dump(page, "page.raw") + "' " + std::to_string(page.width) + " " +
-                                             std::to_string(page.height)));
+        const double share =
+            std::stod(Judge("match '" + pdf + "' " + std::to_string(i + 1) + " '" + Dump(page, "page.raw") + "' " +
+                            std::to_string(page.width) + " " + std::to_string(page.height)));
         EXPECT_GE(share, 0.97) << "page " << i + 1;
     }
     // Every page handed over counts as printed.

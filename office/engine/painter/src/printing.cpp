@@ -319,7 +319,8 @@ int makePrintImage(Painter* painter, FennikResultCallback callback, char* path, 
         return 0;
     }
     ++atom.printImageCount;
-    _tBITMAPINFOHEADER* enlarged = (atom.printOption & kPrintMargin) != 0 ? WithMargin(frame, atom.printOption) : nullptr;
+    _tBITMAPINFOHEADER* enlarged =
+        (atom.printOption & kPrintMargin) != 0 ? WithMargin(frame, atom.printOption) : nullptr;
     struct FreeEnlarged {
         _tBITMAPINFOHEADER* dib;
         ~FreeEnlarged() { TqFree(dib); }
@@ -367,7 +368,7 @@ int sendPrint_Painter(Painter* painter, const char* ranges, const char* folder, 
         // A document still counting its pages is bounded by what one job can name.
         const uint32_t known = getTotalPages();
         const int32_t limit = known > 0 && known < static_cast<uint32_t>(INT32_MAX) ? static_cast<int32_t>(known)
-                                                                                   : kUnknownCountPageLimit;
+                                                                                    : kUnknownCountPageLimit;
         if ((pages.list = getPrintPageIndexArray(ranges, limit)) == nullptr) {
             return 0;
         }

@@ -17,7 +17,7 @@ constexpr int kPrintFolderLength = 1024;
 // most, terminated or not.
 struct FennikPrintRequest {
     uint16_t requestCode;
-    uint16_t quality;  // 1 72 dpi, 2 100, 3 150, 4 200, 5 300, 6 600; other codes keep it
+    uint16_t quality;   // 1 72 dpi, 2 100, 3 150, 4 200, 5 300, 6 600; other codes keep it
     int32_t firstPage;  // 0 means 1
     int32_t lastPage;   // 0 means to the end
     const char* path;   // the file to print; null or empty for the open document
@@ -50,7 +50,7 @@ public:
     void TerminateCallBack() override;
 
     _tagBASEEVENTTYPE header;
-    uint8_t kind;  // 1 and 3 the document saves, 2 the sheet save
+    uint8_t kind;                      // 1 and 3 the document saves, 2 the sheet save
     CTqXmlPackage* package = nullptr;  // the package being written; the writers fill it
 };
 
