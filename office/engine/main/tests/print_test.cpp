@@ -36,6 +36,9 @@ struct PixelPage {
     int32_t width;
     int32_t height;
     std::vector<uint8_t> pixels;
+    int32_t screenWidth;  // the device screen while the page was handed over
+    int32_t screenHeight;
+    int32_t resolution;
 };
 struct ImageResult {
     uint32_t flags;
@@ -62,7 +65,8 @@ void PrintRecorder(void* record)
             const auto& report = *static_cast<const FennikPrintPixelReport*>(result.payload);
             const auto* bytes = static_cast<const uint8_t*>(report.pixels);
             g_log.pixels.push_back({report.page, report.width, report.height,
-                                    std::vector<uint8_t>(bytes, bytes + RowBytes(report.width) * report.height)});
+                                    std::vector<uint8_t>(bytes, bytes + RowBytes(report.width) * report.height),
+                                    gnLCDWidth, gnLCDHeight, getResolution()});
             // The UI stops the print while it holds a page.
             if (g_log.cancelAtPage != 0 && static_cast<int>(g_log.pixels.size()) == g_log.cancelAtPage) {
                 g_log.cancelAtPage = 0;
@@ -181,13 +185,15 @@ TEST_F(PrintTest, HandsEachPdfPageOverAsPixelsMatchingTheReference)
     const std::string pdf = MakePdf(6);
     OpenAndSettle(pdf);
     FennikPrintRequest request{};
-    // 72 dpi: the 300-dpi page does not fit the engine's memory yet.
-    request.quality = 1;
+    request.quality = 5;
     request.option = kPixelsOutput;
     Print(request);
     ASSERT_EQ(g_log.pixels.size(), 6U);
     for (size_t i = 0; i < g_log.pixels.size(); ++i) {
         const PixelPage& page = g_log.pixels[i];
+        EXPECT_EQ(page.screenWidth, 2480) << "an A4 screen at 300 dpi";
+        EXPECT_EQ(page.screenHeight, 3507);
+        EXPECT_EQ(page.resolution, 300);
         EXPECT_EQ(page.page, static_cast<int32_t>(i + 1));
         const double share =
             std::stod(Judge("match '" + pdf + "' " + std::to_string(i + 1) + " '" + Dump(page, "page.raw") + "' " +

@@ -208,11 +208,21 @@ void PrintPages(Painter* painter, BArray<int>* list, char* path, const char* fol
         if (read == nullptr) {
             continue;
         }
+        // The read fits the page to the view as it does for the viewer; a print is at 100.
+        painter->zoom = 100;
+        painter->ptView = BPoint{0, 0};
         if (painter->bitmapExtMap != nullptr) {
             painter->bitmapExtMap->ReleaseDrawComplete();
+            // No print page reuses the one before it: its tiles make room for the next one's
+            // at print resolution.
+            painter->bitmapExtMap->ReleaseBitmap();
         }
         int32_t extensions = 0;
-        makePagePixmapWithPageMap_Painter2(painter);
+        // A page whose tiles could not be drawn is reported unprinted, never as the page before.
+        if (makePagePixmapWithPageMap_Painter2(painter) == 0) {
+            Send_FennikPrintResult(nullptr, 0, page, 1, callback);
+            continue;
+        }
         if (makePrintImage(painter, callback, path, folder, &printed, page, &extensions) == -1) {
             break;
         }
