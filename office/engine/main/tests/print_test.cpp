@@ -289,5 +289,137 @@ TEST_F(PrintTest, ReadsEachPrintStringWithinItsArea)
     EXPECT_EQ(g_log.pixels[1].page, 2);
 }
 
+struct ScreenRow {
+    uint16_t quality;
+    int32_t widthOverride;
+    int32_t heightOverride;
+    int32_t width;
+    int32_t height;
+    int32_t resolution;
+    const char* why;
+};
+
+TEST_F(PrintTest, PrintsOnAnA4ScreenAtTheQualitysResolution)
+{
+    const std::string pdf = MakePdf(1);
+    const ScreenRow rows[] = {
+        {1, 0, 0, 595, 841, 72, "72 dpi"},
+        {2, 0, 0, 826, 1169, 100, "100 dpi"},
+        {0, 0, 0, 1653, 2338, 200, "quality 0 keeps the resolution"},
+        {9, 0, 0, 1653, 2338, 200, "an unknown quality keeps it too"},
+        {1, 400, 500, 400, 500, 72, "the overrides replace the A4 size"},
+        {1, 400, 0, 400, 841, 72, "one override alone"},
+    };
+    for (const ScreenRow& row : rows) {
+        OpenAndSettle(pdf);
+        g_log = PrintLog{};
+        FennikPrintRequest request{};
+        request.quality = row.quality;
+        request.option = kPixelsOutput;
+        request.screenWidth = row.widthOverride;
+        request.screenHeight = row.heightOverride;
+        Print(request);
+        ASSERT_EQ(g_log.pixels.size(), 1U) << row.why;
+        EXPECT_EQ(g_log.pixels[0].screenWidth, row.width) << row.why;
+        EXPECT_EQ(g_log.pixels[0].screenHeight, row.height) << row.why;
+        EXPECT_EQ(g_log.pixels[0].resolution, row.resolution) << row.why;
+        ExpectScreenBack();
+    }
+}
+
+TEST_F(PrintTest, EachPngFileHoldsThePixelsHandedOver)
+{
+    const std::string pdf = MakePdf(2);
+    OpenAndSettle(pdf);
+    FennikPrintRequest request{};
+    request.quality = 1;
+    request.option = kPixelsOutput;
+    Print(request);
+    const std::vector<PixelPage> handed = g_log.pixels;
+    ASSERT_EQ(handed.size(), 2U);
+    OpenAndSettle(pdf);
+    g_log = PrintLog{};
+    g_log.pixelsExpected = false;
+    request.option = kPrintOutputPng;
+    // No folder: the images go to the temporary folder.
+    const std::string temporary = folder + "/";
+    porting::SetTempPath(temporary.c_str());
+    Print(request);
+    porting::SetTempPath(nullptr);
+    ASSERT_EQ(g_log.images.size(), 2U);
+    for (size_t i = 0; i < handed.size(); ++i) {
+        const std::string png = folder + "/printimg_000" + std::to_string(i + 1) + ".png";
+        EXPECT_EQ(g_log.images[i].path.substr(g_log.images[i].path.size() - 17), png.substr(png.size() - 17));
+        EXPECT_EQ(Judge("png '" + png + "' '" + Dump(handed[i], "page.raw") + "'"),
+                  std::to_string(handed[i].width) + " " + std::to_string(handed[i].height) + " 1\n")
+            << "page " << i + 1;
+    }
+    EXPECT_NE(g_log.endWords.at(0) & 0x10000, 0U);
+}
+
+struct MarginRow {
+    int32_t percent;
+    double scale;
+};
+
+TEST_F(PrintTest, AMarginCentresThePageOnWhite)
+{
+    const std::string pdf = MakePdf(1);
+    OpenAndSettle(pdf);
+    FennikPrintRequest request{};
+    request.quality = 1;
+    request.option = kPixelsOutput;
+    Print(request);
+    const int32_t w = g_log.pixels.at(0).width;
+    const int32_t h = g_log.pixels.at(0).height;
+    const MarginRow rows[] = {{120, 1.2}, {100, 1.0}, {150, 1.5}, {0, 1.07}, {200, 1.07}, {99, 1.07}};
+    for (const MarginRow& row : rows) {
+        OpenAndSettle(pdf);
+        g_log = PrintLog{};
+        g_log.pixelsExpected = false;
+        const std::string out = folder + "/margin" + std::to_string(row.percent);
+        std::filesystem::create_directory(out);
+        request.option = kPrintOutputPng | kPrintMargin | (row.percent << 16);
+        std::snprintf(request.outputFolder, sizeof request.outputFolder, "%s", out.c_str());
+        Print(request);
+        const auto W = static_cast<int32_t>(static_cast<float>(w) * static_cast<float>(row.scale));
+        const auto H = static_cast<int32_t>(static_cast<float>(h) * static_cast<float>(row.scale));
+        EXPECT_EQ(Judge("margin '" + out + "/printimg_0001.png' " + std::to_string(w) + " " + std::to_string(h)),
+                  std::to_string(W) + " " + std::to_string(H) + " 1\n")
+            << row.percent << " %";
+    }
+}
+
+TEST_F(PrintTest, RefusesAFolderWhoseImageNamesWouldNotFit)
+{
+    const std::string pdf = MakePdf(1);
+    OpenAndSettle(pdf);
+    g_log.pixelsExpected = false;
+    FennikPrintRequest request{};
+    request.quality = 1;
+    request.option = kPrintOutputPng;
+    // 238 bytes of folder and "/printimg_0001.png" need 257 with the terminator.
+    const std::string deep = folder + "/" + std::string(237 - folder.size(), 'd');
+    ASSERT_EQ(deep.size(), 238U);
+    std::filesystem::create_directory(deep);
+    std::snprintf(request.outputFolder, sizeof request.outputFolder, "%s", deep.c_str());
+    Print(request);
+    EXPECT_TRUE(g_log.images.empty()) << "no page before the refusal";
+    EXPECT_TRUE(std::filesystem::is_empty(deep));
+    ASSERT_EQ(g_log.endWords.size(), 1U);
+    EXPECT_EQ(g_log.endWords[0] & 0x10000, 0U);
+    ExpectScreenBack();
+    // One byte less fits.
+    OpenAndSettle(pdf);
+    g_log = PrintLog{};
+    g_log.pixelsExpected = false;
+    const std::string fits = deep.substr(0, 237);
+    std::filesystem::create_directory(fits);
+    std::snprintf(request.outputFolder, sizeof request.outputFolder, "%s", fits.c_str());
+    Print(request);
+    ASSERT_EQ(g_log.images.size(), 1U);
+    EXPECT_EQ(g_log.images[0].path, fits + "/printimg_0001.png");
+}
+
 }  // namespace
 }  // namespace engine_testing
