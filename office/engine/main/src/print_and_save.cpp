@@ -311,7 +311,6 @@ int SaveStage(const _tagBASEEVENTTYPE* event)
     B_SetProgress(1, kSaveProgressKind);
     B_ReadySaveStatus();
     const int result = B_Save(reinterpret_cast<const FennikSaveEvent*>(event));
-    Send_Fennik_Progress(event, kSaveProgressKind, kResultProgress, -1);
     B_SetProgress(0, 0);
     SendSaveResult(*event, result);
     return 0;
