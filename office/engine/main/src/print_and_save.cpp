@@ -246,6 +246,10 @@ void CSaveTerminateCallBack::TerminateCallBack()
     SendSaveResult(header, code);
 }
 
+void* CPrintTerminateCallBack::operator new(size_t size) noexcept { return TqSysTryMalloc(static_cast<int>(size)); }
+
+void CPrintTerminateCallBack::operator delete(void* memory) { TqSysFree(memory); }
+
 void CPrintTerminateCallBack::TerminateCallBack()
 {
     SetScreen({width, height, resolution});
@@ -430,26 +434,28 @@ int B_Print(FennikPrintEvent* event)
         atom.printState = kPrintEnded;
         return 0;
     }
-    B_CloseDoc();
+    auto* callback =
+        new CPrintTerminateCallBack(event->header, remembered.width, remembered.height, remembered.resolution);
+    if (callback == nullptr) {
+        atom.printState = kPrintEnded;
+        return 0;
+    }
+    // From here on any stop, however far it unwinds, is reported by the callback, which puts
+    // the screen back; the guard ends the print on every path.
+    RegisterOnThread(callback);
+    struct EndGuard {
+        PrintCopy& copy;
+        ScreenState remembered;
+        ~EndGuard() { EndPrint(copy, remembered); }
+    } guard{copy, remembered};
     SetScreen(print);
+    B_CloseDoc();
     if (atom.settings.printReopen == 0) {
         atom.settings.printReopen = 1;
     }
-    int result = 0;
-    FennikPMTTry(
-        Tqcontext,
-        [&] {
-            RegisterOnThread(
-                new CPrintTerminateCallBack(event->header, remembered.width, remembered.height, remembered.resolution));
-            result = FennikEscapePoint(0, [&] { return PrintDocument(*copy.event); });
-            atom.printResult = result;
-            EndPrint(copy, remembered);
-            DeleteRegisteredCallBack();
-        },
-        [&](FennikPMTTryHelper& frame) {
-            EndPrint(copy, remembered);
-            ReThrowTqThreadError(Tqcontext, frame.errorType);
-        });
+    const int result = FennikEscapePoint(0, [&] { return PrintDocument(*copy.event); });
+    atom.printResult = result;
+    DeleteRegisteredCallBack();
     return result;
 }
 

@@ -125,9 +125,9 @@ TEST_F(PreviewTest, SendsOnePageImageAtTwiceTheSizeAndTheOpenResultThenStops)
     std::ofstream(raw, std::ios::binary)
         .write(reinterpret_cast<const char*>(g_preview.pagePixels.data()),
                static_cast<std::streamsize>(g_preview.pagePixels.size()));
-    const double share = std::stod(Judge("match '" + pdf + "' 1 '" + raw + "' " +
-                                         std::to_string(page.right - page.left) + " " +
-                                         std::to_string(page.bottom - page.top)));
+    const double share =
+        std::stod(Judge("match '" + pdf + "' 1 '" + raw + "' " + std::to_string(page.right - page.left) + " " +
+                        std::to_string(page.bottom - page.top)));
     EXPECT_GE(share, 0.97);
     EXPECT_EQ(Tqcontext.previewActive, 0);
     EXPECT_EQ(gpMemPool, nullptr) << "the engine is stopped after the preview";

@@ -21,6 +21,7 @@
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_filter.h"
 #include "porting/host_seams.h"
+#include "rt/mem_pool_seams.h"
 #include "scratch_folder.h"
 
 extern "C" int TqSetGUIEvent(const FennikRequest* request, FennikResultCallback callback);
@@ -419,6 +420,40 @@ TEST_F(PrintTest, RefusesAFolderWhoseImageNamesWouldNotFit)
     Print(request);
     ASSERT_EQ(g_log.images.size(), 1U);
     EXPECT_EQ(g_log.images[0].path, fits + "/printimg_0001.png");
+}
+
+// The print Painter is a Painter life of its own: a heap request refused at each step of a
+// print leaves the print ended, the screen back, one end result and pages in order; the
+// engine opens documents again afterwards. CI takes every fifth step,
+// VORN_PRINT_FAULTS_FULL=1 every one.
+TEST_F(PrintTest, AHeapRefusalAtAnyStepEndsThePrintCleanly)
+{
+    const std::string pdf = MakePdf(2);
+    const long stride = FaultSweepStride("VORN_PRINT_FAULTS_FULL");
+    bool reachedTheEnd = false;
+    for (long step = 1; step < 2000 && !reachedTheEnd; step += stride) {
+        OpenAndSettle(pdf);
+        ASSERT_NE(gpPaint, nullptr) << "step " << step;
+        g_log = PrintLog{};
+        FennikPrintRequest request{};
+        request.quality = 1;
+        request.option = kPixelsOutput;
+        rt::RefuseHeapPoolRequest(step, true);
+        Print(request);
+        reachedTheEnd = rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        EXPECT_EQ(g_log.endWords.size(), 1U) << "step " << step;
+        EXPECT_LE(g_log.pixels.size(), 2U) << "step " << step;
+        for (size_t i = 0; i < g_log.pixels.size(); ++i) {
+            EXPECT_EQ(g_log.pixels[i].page, static_cast<int32_t>(i) + 1) << "step " << step;
+        }
+        EXPECT_EQ(gpPaint, nullptr) << "step " << step;
+        ExpectScreenBack();
+        g_FennikThreadAtom.errorCode = 0;
+        Tqcontext.fatalErrorPending = 0;
+    }
+    EXPECT_TRUE(reachedTheEnd) << "the sweep ran past every heap request of a print";
+    EXPECT_EQ(g_log.pixels.size(), 2U);
 }
 
 }  // namespace

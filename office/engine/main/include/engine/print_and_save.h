@@ -3,6 +3,7 @@
 // callbacks that report an abnormal end.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/gui_events.h"
@@ -54,9 +55,12 @@ public:
     CTqXmlPackage* package = nullptr;  // the package being written; the writers fill it
 };
 
-// Puts the screen back and reports the print's end when a print is stopped.
+// Puts the screen back and reports the print's end when a print is stopped. It lives in the
+// font pool: the print drops the heap when it closes the viewed document.
 class CPrintTerminateCallBack : public CTerminateCallBack {
 public:
+    static void* operator new(size_t size) noexcept;
+    static void operator delete(void* memory);
     CPrintTerminateCallBack(const _tagBASEEVENTTYPE& event, int32_t width, int32_t height, int32_t resolution)
         : header(event), width(width), height(height), resolution(resolution)
     {}
