@@ -246,9 +246,9 @@ void CSaveTerminateCallBack::TerminateCallBack()
     SendSaveResult(header, code);
 }
 
-void* CPrintTerminateCallBack::operator new(size_t size) noexcept { return TqSysTryMalloc(static_cast<int>(size)); }
+void* CFontPoolTerminateCallBack::operator new(size_t size) noexcept { return TqSysTryMalloc(static_cast<int>(size)); }
 
-void CPrintTerminateCallBack::operator delete(void* memory) { TqSysFree(memory); }
+void CFontPoolTerminateCallBack::operator delete(void* memory) { TqSysFree(memory); }
 
 void CPrintTerminateCallBack::TerminateCallBack()
 {

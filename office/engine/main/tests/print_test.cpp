@@ -212,27 +212,38 @@ TEST_F(PrintTest, HandsEachPdfPageOverAsPixelsMatchingTheReference)
 TEST_F(PrintTest, SavesNumberedPngsAndAFailedSaveUsesUpNoNumber)
 {
     const std::string pdf = MakePdf(3);
-    OpenAndSettle(pdf);
-    const std::string out = folder + "/out";
-    std::filesystem::create_directory(out);
-    FennikPrintRequest request{};
-    request.quality = 1;
-    request.option = kPrintOutputPng;
-    std::snprintf(request.outputFolder, sizeof request.outputFolder, "%s", out.c_str());
-    g_log.pixelsExpected = false;
-    // The second image's file cannot be opened.
-    porting::FailFileCall(porting::FileCall::Open, 2);
-    Print(request);
-    porting::FailFileCall(porting::FileCall::Open, 0);
-    ASSERT_EQ(g_log.images.size(), 3U);
-    EXPECT_EQ(g_log.images[0].path, out + "/printimg_0001.png");
-    EXPECT_EQ(g_log.images[1].path, "") << "a failed save reports no file";
-    EXPECT_EQ(g_log.images[1].flags & 0x10000, 0U);
-    EXPECT_EQ(g_log.images[2].path, out + "/printimg_0002.png");
-    EXPECT_FALSE(std::filesystem::exists(out + "/printimg_0003.png"));
-    ASSERT_EQ(g_log.endWords.size(), 1U);
-    EXPECT_EQ(g_log.endWords[0] & 0x10000, 0U) << "a page not saved is not printed";
-    ExpectScreenBack();
+    // The image file of each page in turn cannot be opened.
+    for (int failing = 1; failing <= 3; ++failing) {
+        OpenAndSettle(pdf);
+        g_log = PrintLog{};
+        g_log.pixelsExpected = false;
+        const std::string out = folder + "/out" + std::to_string(failing);
+        std::filesystem::create_directory(out);
+        FennikPrintRequest request{};
+        request.quality = 1;
+        request.option = kPrintOutputPng;
+        std::snprintf(request.outputFolder, sizeof request.outputFolder, "%s", out.c_str());
+        porting::FailFileCall(porting::FileCall::Open, failing);
+        Print(request);
+        porting::FailFileCall(porting::FileCall::Open, 0);
+        ASSERT_EQ(g_log.images.size(), 3U) << "failing " << failing;
+        int number = 1;
+        for (int page = 1; page <= 3; ++page) {
+            const ImageResult& image = g_log.images[page - 1];
+            EXPECT_EQ(image.flags & 0xFFFF, static_cast<uint32_t>(page));
+            if (page == failing) {
+                EXPECT_EQ(image.path, "") << "a failed save reports no file";
+                EXPECT_EQ(image.flags & 0x10000, 0U);
+                continue;
+            }
+            EXPECT_EQ(image.path, out + "/printimg_000" + std::to_string(number++) + ".png") << "failing " << failing;
+            EXPECT_NE(image.flags & 0x10000, 0U);
+        }
+        EXPECT_FALSE(std::filesystem::exists(out + "/printimg_0003.png")) << "failing " << failing;
+        ASSERT_EQ(g_log.endWords.size(), 1U);
+        EXPECT_EQ(g_log.endWords[0] & 0x10000, 0U) << "a page not saved is not printed";
+        ExpectScreenBack();
+    }
 }
 
 TEST_F(PrintTest, AStopAtAnyPageRestoresTheScreenAndReportsTheEnd)
@@ -356,6 +367,31 @@ TEST_F(PrintTest, EachPngFileHoldsThePixelsHandedOver)
             << "page " << i + 1;
     }
     EXPECT_NE(g_log.endWords.at(0) & 0x10000, 0U);
+}
+
+TEST_F(PrintTest, JpegOutputWritesNumberedJpegFiles)
+{
+    const std::string pdf = MakePdf(2);
+    OpenAndSettle(pdf);
+    FennikPrintRequest request{};
+    request.quality = 1;
+    request.option = kPixelsOutput;
+    Print(request);
+    const int32_t w = g_log.pixels.at(0).width;
+    const int32_t h = g_log.pixels.at(0).height;
+    OpenAndSettle(pdf);
+    g_log = PrintLog{};
+    g_log.pixelsExpected = false;
+    request.option = kPrintOutputJpeg;
+    std::snprintf(request.outputFolder, sizeof request.outputFolder, "%s", folder.c_str());
+    Print(request);
+    ASSERT_EQ(g_log.images.size(), 2U);
+    for (int i = 1; i <= 2; ++i) {
+        const std::string jpg = folder + "/printimg_000" + std::to_string(i) + ".jpg";
+        EXPECT_EQ(g_log.images[i - 1].path, jpg);
+        EXPECT_EQ(Judge("margin '" + jpg + "' " + std::to_string(w) + " " + std::to_string(h)),
+                  std::to_string(w) + " " + std::to_string(h) + " 1\n");
+    }
 }
 
 struct MarginRow {

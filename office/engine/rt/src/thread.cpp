@@ -1,8 +1,6 @@
 // Thread objects, their lists, events, countdowns, handles and slots.
 #include "rt/thread.h"
 
-#include <new>
-
 #include "common/porting.h"
 #include "rt/thread_manager.h"
 
@@ -10,17 +8,7 @@ fennik_auto_ptr g_pGeneralThread;
 fennik_auto_ptr g_pCacheThread;
 fennik_auto_ptr g_pLongProcessThread;
 
-// A refused request ends the running operation as every small engine allocation does; it
-// must not be declared noexcept, or the engine's stop would end the program instead.
-void* CTerminateCallBack::operator new(size_t size)
-{
-    void* memory = TqMalloc(static_cast<int>(size));
-    if (memory == nullptr) {
-        TqTerminate();
-        throw std::bad_alloc();
-    }
-    return memory;
-}
+void* CTerminateCallBack::operator new(size_t size) noexcept { return TqMalloc(static_cast<int>(size)); }
 
 void CTerminateCallBack::operator delete(void* memory) { TqFree(memory); }
 

@@ -44,8 +44,17 @@ void RegisterDocumentSave(DocumentSaveCall call);
 
 class CTqXmlPackage;
 
+// The completion callbacks of saving and printing live in the font pool, whose requests
+// give null rather than raise an engine stop inside a new-expression: the print drops the
+// heap when it closes the viewed document, and a refusal must not end the program.
+class CFontPoolTerminateCallBack : public CTerminateCallBack {
+public:
+    static void* operator new(size_t size) noexcept;
+    static void operator delete(void* memory);
+};
+
 // Reports a save that ended without its result (an engine stop or a cancel).
-class CSaveTerminateCallBack : public CTerminateCallBack {
+class CSaveTerminateCallBack : public CFontPoolTerminateCallBack {
 public:
     CSaveTerminateCallBack(const _tagBASEEVENTTYPE& event, uint8_t kind) : header(event), kind(kind) {}
     void TerminateCallBack() override;
@@ -55,12 +64,9 @@ public:
     CTqXmlPackage* package = nullptr;  // the package being written; the writers fill it
 };
 
-// Puts the screen back and reports the print's end when a print is stopped. It lives in the
-// font pool: the print drops the heap when it closes the viewed document.
-class CPrintTerminateCallBack : public CTerminateCallBack {
+// Puts the screen back and reports the print's end when a print is stopped.
+class CPrintTerminateCallBack : public CFontPoolTerminateCallBack {
 public:
-    static void* operator new(size_t size) noexcept;
-    static void operator delete(void* memory);
     CPrintTerminateCallBack(const _tagBASEEVENTTYPE& event, int32_t width, int32_t height, int32_t resolution)
         : header(event), width(width), height(height), resolution(resolution)
     {}

@@ -23,13 +23,13 @@ constexpr size_t kConsumerStackSize = 65536;
 constexpr size_t kWorkerStackSize = 131072;
 
 // A completion callback that a running operation registers on its thread; called when the
-// thread's main function ends, however it ends. Allocated from the heap pool; a refused
-// allocation ends the running operation (TqTerminate) as other small engine requests do.
+// thread's main function ends, however it ends. Allocated from the heap pool; `new` gives
+// null when the pool does, as engine allocations do, rather than throw off the fiber.
 class CTerminateCallBack {
 public:
     virtual void TerminateCallBack() = 0;
     virtual ~CTerminateCallBack() = default;
-    static void* operator new(size_t size);
+    static void* operator new(size_t size) noexcept;
     static void operator delete(void* memory);
 };
 
