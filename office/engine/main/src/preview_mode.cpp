@@ -17,13 +17,6 @@ constexpr uint16_t kPreviewResolution = 200;
 constexpr uint8_t kUiTimerId = 0;
 constexpr int kPreviewSliceMs = 20;
 
-bool EngineFiberReady()
-{
-    const FennikThreadManager& manager = Tqcontext.container.manager;
-    return manager.threadsEnabled != 0 && manager.currentThread != nullptr &&
-           manager.currentThread->next != manager.currentThread;
-}
-
 bool SizeAccepted(const FennikPreviewRequest& request)
 {
     return request.width > 0 && request.height > 0 && request.width <= kLargestPreviewSide &&
@@ -115,7 +108,8 @@ int TqPreviewTimerCB(FennikResultCallback callback)
         Send_Fennik_TimerRequest(0, kUiTimerId, callback, 0);
         return 0;
     }
-    if (EngineFiberReady() && Tqcontext.fatalErrorPending == 0 && Tqcontext.openFailurePending == 0) {
+    if (Tqcontext.container.manager.threadsEnabled != 0 && EngineFiberReady() && Tqcontext.fatalErrorPending == 0 &&
+        Tqcontext.openFailurePending == 0) {
         B_OnTimeoutForThread(kPreviewSliceMs);
         return 1;
     }

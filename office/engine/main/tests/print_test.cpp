@@ -117,6 +117,20 @@ protected:
         ASSERT_NE(Open(path), kGuiBusy);
         RunTimer();
     }
+    // The document opened again for the next print, and a fresh log.
+    void Reopen(const std::string& path, bool pixels = true)
+    {
+        OpenAndSettle(path);
+        g_log = PrintLog{};
+        g_log.pixelsExpected = pixels;
+    }
+    static FennikPrintRequest Request(uint16_t quality, int32_t option)
+    {
+        FennikPrintRequest request{};
+        request.quality = quality;
+        request.option = option;
+        return request;
+    }
     int Print(FennikPrintRequest request)
     {
         request.requestCode = kResultRequestPrint;
@@ -185,9 +199,7 @@ TEST_F(PrintTest, HandsEachPdfPageOverAsPixelsMatchingTheReference)
 {
     const std::string pdf = MakePdf(6);
     OpenAndSettle(pdf);
-    FennikPrintRequest request{};
-    request.quality = 5;
-    request.option = kPixelsOutput;
+    FennikPrintRequest request = Request(5, kPixelsOutput);
     Print(request);
     ASSERT_EQ(g_log.pixels.size(), 6U);
     for (size_t i = 0; i < g_log.pixels.size(); ++i) {
@@ -214,14 +226,10 @@ TEST_F(PrintTest, SavesNumberedPngsAndAFailedSaveUsesUpNoNumber)
     const std::string pdf = MakePdf(3);
     // The image file of each page in turn cannot be opened.
     for (int failing = 1; failing <= 3; ++failing) {
-        OpenAndSettle(pdf);
-        g_log = PrintLog{};
-        g_log.pixelsExpected = false;
+        Reopen(pdf, false);
         const std::string out = folder + "/out" + std::to_string(failing);
         std::filesystem::create_directory(out);
-        FennikPrintRequest request{};
-        request.quality = 1;
-        request.option = kPrintOutputPng;
+        FennikPrintRequest request = Request(1, kPrintOutputPng);
         std::snprintf(request.outputFolder, sizeof request.outputFolder, "%s", out.c_str());
         porting::FailFileCall(porting::FileCall::Open, failing);
         Print(request);
@@ -250,12 +258,9 @@ TEST_F(PrintTest, AStopAtAnyPageRestoresTheScreenAndReportsTheEnd)
 {
     const std::string pdf = MakePdf(3);
     for (int stopAt = 1; stopAt <= 3; ++stopAt) {
-        OpenAndSettle(pdf);
-        g_log = PrintLog{};
+        Reopen(pdf);
         g_log.cancelAtPage = stopAt;
-        FennikPrintRequest request{};
-        request.quality = 1;
-        request.option = kPixelsOutput;
+        FennikPrintRequest request = Request(1, kPixelsOutput);
         Print(request);
         EXPECT_EQ(static_cast<int>(g_log.pixels.size()), stopAt) << "no page after the stop";
         ASSERT_EQ(g_log.endWords.size(), 1U) << "stopped at " << stopAt;
@@ -269,11 +274,8 @@ TEST_F(PrintTest, RefusesScreenSizesNoBitmapCanHaveAndKeepsTheDocument)
     const std::string pdf = MakePdf(1);
     const int32_t sizes[][2] = {{-1, 100}, {100, -5}, {8193, 100}, {100, INT32_MAX}, {INT32_MIN, INT32_MIN}};
     for (const auto& size : sizes) {
-        OpenAndSettle(pdf);
-        g_log = PrintLog{};
-        FennikPrintRequest request{};
-        request.quality = 1;
-        request.option = kPixelsOutput;
+        Reopen(pdf);
+        FennikPrintRequest request = Request(1, kPixelsOutput);
         request.screenWidth = size[0];
         request.screenHeight = size[1];
         Print(request);
@@ -287,9 +289,7 @@ TEST_F(PrintTest, ReadsEachPrintStringWithinItsArea)
 {
     const std::string pdf = MakePdf(3);
     OpenAndSettle(pdf);
-    FennikPrintRequest request{};
-    request.quality = 1;
-    request.option = kPixelsOutput;
+    FennikPrintRequest request = Request(1, kPixelsOutput);
     // An unterminated range text ends at its area: the folder after it is not read as "3".
     std::memset(request.pageRanges, ',', sizeof request.pageRanges);
     request.pageRanges[0] = '1';
@@ -323,11 +323,8 @@ TEST_F(PrintTest, PrintsOnAnA4ScreenAtTheQualitysResolution)
         {1, 400, 0, 400, 841, 72, "one override alone"},
     };
     for (const ScreenRow& row : rows) {
-        OpenAndSettle(pdf);
-        g_log = PrintLog{};
-        FennikPrintRequest request{};
-        request.quality = row.quality;
-        request.option = kPixelsOutput;
+        Reopen(pdf);
+        FennikPrintRequest request = Request(row.quality, kPixelsOutput);
         request.screenWidth = row.widthOverride;
         request.screenHeight = row.heightOverride;
         Print(request);
@@ -343,15 +340,11 @@ TEST_F(PrintTest, EachPngFileHoldsThePixelsHandedOver)
 {
     const std::string pdf = MakePdf(2);
     OpenAndSettle(pdf);
-    FennikPrintRequest request{};
-    request.quality = 1;
-    request.option = kPixelsOutput;
+    FennikPrintRequest request = Request(1, kPixelsOutput);
     Print(request);
     const std::vector<PixelPage> handed = g_log.pixels;
     ASSERT_EQ(handed.size(), 2U);
-    OpenAndSettle(pdf);
-    g_log = PrintLog{};
-    g_log.pixelsExpected = false;
+    Reopen(pdf, false);
     request.option = kPrintOutputPng;
     // No folder: the images go to the temporary folder.
     const std::string temporary = folder + "/";
@@ -373,15 +366,11 @@ TEST_F(PrintTest, JpegOutputWritesNumberedJpegFiles)
 {
     const std::string pdf = MakePdf(2);
     OpenAndSettle(pdf);
-    FennikPrintRequest request{};
-    request.quality = 1;
-    request.option = kPixelsOutput;
+    FennikPrintRequest request = Request(1, kPixelsOutput);
     Print(request);
     const int32_t w = g_log.pixels.at(0).width;
     const int32_t h = g_log.pixels.at(0).height;
-    OpenAndSettle(pdf);
-    g_log = PrintLog{};
-    g_log.pixelsExpected = false;
+    Reopen(pdf, false);
     request.option = kPrintOutputJpeg;
     std::snprintf(request.outputFolder, sizeof request.outputFolder, "%s", folder.c_str());
     Print(request);
@@ -403,17 +392,13 @@ TEST_F(PrintTest, AMarginCentresThePageOnWhite)
 {
     const std::string pdf = MakePdf(1);
     OpenAndSettle(pdf);
-    FennikPrintRequest request{};
-    request.quality = 1;
-    request.option = kPixelsOutput;
+    FennikPrintRequest request = Request(1, kPixelsOutput);
     Print(request);
     const int32_t w = g_log.pixels.at(0).width;
     const int32_t h = g_log.pixels.at(0).height;
     const MarginRow rows[] = {{120, 1.2}, {100, 1.0}, {150, 1.5}, {0, 1.07}, {200, 1.07}, {99, 1.07}};
     for (const MarginRow& row : rows) {
-        OpenAndSettle(pdf);
-        g_log = PrintLog{};
-        g_log.pixelsExpected = false;
+        Reopen(pdf, false);
         const std::string out = folder + "/margin" + std::to_string(row.percent);
         std::filesystem::create_directory(out);
         request.option = kPrintOutputPng | kPrintMargin | (row.percent << 16);
@@ -432,9 +417,7 @@ TEST_F(PrintTest, RefusesAFolderWhoseImageNamesWouldNotFit)
     const std::string pdf = MakePdf(1);
     OpenAndSettle(pdf);
     g_log.pixelsExpected = false;
-    FennikPrintRequest request{};
-    request.quality = 1;
-    request.option = kPrintOutputPng;
+    FennikPrintRequest request = Request(1, kPrintOutputPng);
     // 238 bytes of folder and "/printimg_0001.png" need 257 with the terminator.
     const std::string deep = folder + "/" + std::string(237 - folder.size(), 'd');
     ASSERT_EQ(deep.size(), 238U);
@@ -447,9 +430,7 @@ TEST_F(PrintTest, RefusesAFolderWhoseImageNamesWouldNotFit)
     EXPECT_EQ(g_log.endWords[0] & 0x10000, 0U);
     ExpectScreenBack();
     // One byte less fits.
-    OpenAndSettle(pdf);
-    g_log = PrintLog{};
-    g_log.pixelsExpected = false;
+    Reopen(pdf, false);
     const std::string fits = deep.substr(0, 237);
     std::filesystem::create_directory(fits);
     std::snprintf(request.outputFolder, sizeof request.outputFolder, "%s", fits.c_str());
@@ -471,9 +452,7 @@ TEST_F(PrintTest, AHeapRefusalAtAnyStepEndsThePrintCleanly)
         OpenAndSettle(pdf);
         ASSERT_NE(gpPaint, nullptr) << "step " << step;
         g_log = PrintLog{};
-        FennikPrintRequest request{};
-        request.quality = 1;
-        request.option = kPixelsOutput;
+        FennikPrintRequest request = Request(1, kPixelsOutput);
         rt::RefuseHeapPoolRequest(step, true);
         Print(request);
         reachedTheEnd = rt::HeapPoolRefusalPending();
