@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ebase/tq_units.h"
@@ -54,6 +55,9 @@ struct PrintLog {
     int cancelAtPage = 0;
 };
 PrintLog g_log;
+
+// Any output kind but the two file kinds hands pixels to the UI.
+constexpr int32_t kPixelsOutput = 1;
 
 int32_t RowBytes(int32_t width) { return (width * 2 + 3) / 4 * 4; }
 
@@ -124,6 +128,13 @@ protected:
         g_log = PrintLog{};
         g_log.pixelsExpected = pixels;
     }
+    // The size of the first page printed at 72 dpi.
+    std::pair<int32_t, int32_t> PrintedPageSize(const std::string& pdf)
+    {
+        Reopen(pdf);
+        Print(Request(1, kPixelsOutput));
+        return {g_log.pixels.at(0).width, g_log.pixels.at(0).height};
+    }
     static FennikPrintRequest Request(uint16_t quality, int32_t option)
     {
         FennikPrintRequest request{};
@@ -158,8 +169,6 @@ protected:
         EXPECT_EQ(g_FennikThreadAtom.printState, kPrintEnded);
     }
 };
-
-constexpr int32_t kPixelsOutput = 1;
 
 struct PageRangeRow {
     const char* text;
@@ -365,13 +374,9 @@ TEST_F(PrintTest, EachPngFileHoldsThePixelsHandedOver)
 TEST_F(PrintTest, JpegOutputWritesNumberedJpegFiles)
 {
     const std::string pdf = MakePdf(2);
-    OpenAndSettle(pdf);
-    FennikPrintRequest request = Request(1, kPixelsOutput);
-    Print(request);
-    const int32_t w = g_log.pixels.at(0).width;
-    const int32_t h = g_log.pixels.at(0).height;
+    const auto [w, h] = PrintedPageSize(pdf);
     Reopen(pdf, false);
-    request.option = kPrintOutputJpeg;
+    FennikPrintRequest request = Request(1, kPrintOutputJpeg);
     std::snprintf(request.outputFolder, sizeof request.outputFolder, "%s", folder.c_str());
     Print(request);
     ASSERT_EQ(g_log.images.size(), 2U);
@@ -391,11 +396,8 @@ struct MarginRow {
 TEST_F(PrintTest, AMarginCentresThePageOnWhite)
 {
     const std::string pdf = MakePdf(1);
-    OpenAndSettle(pdf);
+    const auto [w, h] = PrintedPageSize(pdf);
     FennikPrintRequest request = Request(1, kPixelsOutput);
-    Print(request);
-    const int32_t w = g_log.pixels.at(0).width;
-    const int32_t h = g_log.pixels.at(0).height;
     const MarginRow rows[] = {{120, 1.2}, {100, 1.0}, {150, 1.5}, {0, 1.07}, {200, 1.07}, {99, 1.07}};
     for (const MarginRow& row : rows) {
         Reopen(pdf, false);
