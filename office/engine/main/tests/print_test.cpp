@@ -15,6 +15,7 @@
 
 #include "ebase/tq_units.h"
 #include "engine/event_loop.h"
+#include "engine/ev_comp_obj.h"
 #include "engine/print_and_save.h"
 #include "engine_fixture.h"
 #include "model/kdw_data.h"
@@ -471,6 +472,56 @@ TEST_F(PrintTest, AHeapRefusalAtAnyStepEndsThePrintCleanly)
     }
     EXPECT_TRUE(reachedTheEnd) << "the sweep ran past every heap request of a print";
     EXPECT_EQ(g_log.pixels.size(), 2U);
+}
+
+// The UI's way in: the interface object's print operations fill request 40.
+TEST_F(PrintTest, TheInterfaceObjectPrintsRangesIntoAFolderWithAMargin)
+{
+    B_Finalize();
+    const std::string pdf = MakePdf(3);
+    evCompObj* object = evCompFactory::CreateInstance(evcomp::kInterfaceClass);
+    ASSERT_NE(object, nullptr);
+    object->AddRef();
+    ASSERT_EQ(object->IInitialize(320, 480, 0, 1, 0, 16, 0, PrintRecorder), evcomp::kOk);
+    const auto openAndSettle = [&] {
+        ASSERT_EQ(object->IOpen(pdf.c_str(), 320, 480, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0), evcomp::kOk);
+        for (int i = 0; i < 1000 && TimerRunning(); ++i) {
+            g_tick += 20;
+            object->ITimer(0);
+        }
+    };
+    const auto runPrint = [&] {
+        for (int i = 0; i < 5000 && TimerRunning(); ++i) {
+            g_tick += 20;
+            object->ITimer(0);
+        }
+    };
+    openAndSettle();
+    g_log = PrintLog{};
+    g_log.pixelsExpected = false;
+    const std::string out = folder + "/ui";
+    std::filesystem::create_directory(out);
+    // Quality 1, pages 2 and 3 of the range text, PNG files with a 120 % margin.
+    EXPECT_EQ(object->ISetPrintEx(1, 0, 0, nullptr, kPrintOutputPng, 120, "2,3", out.c_str()), evcomp::kOk);
+    runPrint();
+    ASSERT_EQ(g_log.images.size(), 2U);
+    EXPECT_EQ(g_log.images[0].flags & 0xFFFF, 2U);
+    EXPECT_EQ(g_log.images[1].path, out + "/printimg_0002.png");
+    // The PDF's page at 72 dpi is 446 x 632 pixels (its points are taken at 96 dpi).
+    EXPECT_EQ(Judge("margin '" + out + "/printimg_0001.png' 446 632"), "535 758 1\n");
+    // IPrintDoc gives the range in either order; no folder: JPEG files in the temporary one.
+    openAndSettle();
+    g_log = PrintLog{};
+    g_log.pixelsExpected = false;
+    EXPECT_EQ(object->IPrintDoc(1, 3, 2), evcomp::kOk);
+    runPrint();
+    ASSERT_EQ(g_log.images.size(), 2U);
+    EXPECT_EQ(g_log.images[0].flags & 0xFFFF, 2U);
+    EXPECT_EQ(g_log.images[1].flags & 0xFFFF, 3U);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/printimg_0002.jpg"));
+    EXPECT_NE(g_log.endWords.at(0) & 0x10000, 0U) << "both pages of the span printed";
+    EXPECT_EQ(object->IFinalize(), evcomp::kOk);
+    EXPECT_EQ(object->Release(), evcomp::kDestroyed);
 }
 
 }  // namespace
