@@ -15,6 +15,7 @@
 #include "painter/document_globals.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_filter.h"
+#include "porting/host_seams.h"
 #include "rt/mem_pool_layout.h"
 #include "scratch_folder.h"
 
@@ -192,6 +193,27 @@ TEST_F(PreviewTest, AFailedOpenEndsThePreviewAtTheNextTick)
     EXPECT_EQ(Tqcontext.previewActive, 0);
     EXPECT_EQ(Tqcontext.openFailurePending, 0);
     EXPECT_EQ(gpMemPool, nullptr);
+}
+
+TEST_F(PreviewTest, StartsInLittleMemoryWithTheEnginesLeastBudget)
+{
+    const std::string pdf = MakePdf(1);
+    // The budget a start with 1 MiB available gets, against a start with 600 KB.
+    std::vector<int32_t> budgets;
+    for (int available : {1048576, 600 * 1024}) {
+        porting::SetAvailableMemory(available);
+        FennikPreviewRequest request = Request(pdf, 30, 40);
+        TqSetPreviewEvent(&request, PreviewRecorder);
+        porting::SetAvailableMemory(0);
+        EXPECT_EQ(Tqcontext.previewActive, 1) << available;
+        ASSERT_NE(gpMemPool, nullptr) << available;
+        budgets.push_back(gpMemPool->budget);
+        EXPECT_NE(TqExitPreview(-5), -5) << "an active preview ends with its finalize result";
+        EXPECT_EQ(Tqcontext.previewActive, 0);
+        EXPECT_EQ(gpMemPool, nullptr);
+    }
+    EXPECT_EQ(budgets[1], budgets[0]);
+    EXPECT_EQ(TqExitPreview(-5), -5) << "none active";
 }
 
 }  // namespace
