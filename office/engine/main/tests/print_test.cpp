@@ -524,5 +524,31 @@ TEST_F(PrintTest, TheInterfaceObjectPrintsRangesIntoAFolderWithAMargin)
     EXPECT_EQ(object->Release(), evcomp::kDestroyed);
 }
 
+TEST_F(PrintTest, PrintsAGivenFileWithoutAViewedDocument)
+{
+    const std::string pdf = MakePdf(2);
+    g_log = PrintLog{};
+    FennikPrintRequest request = Request(1, kPixelsOutput);
+    request.path = pdf.c_str();
+    Print(request);
+    EXPECT_EQ(g_log.pixels.size(), 2U);
+    EXPECT_NE(g_log.endWords.at(0) & 0x10000, 0U);
+    ExpectScreenBack();
+    // Nothing to print: a file of no known type, and no file while nothing is open.
+    const std::string unknown = folder + "/notes.zzz";
+    std::ofstream(unknown) << "text";
+    g_log = PrintLog{};
+    request.path = unknown.c_str();
+    Print(request);
+    EXPECT_TRUE(g_log.pixels.empty());
+    ASSERT_EQ(g_log.endWords.size(), 1U);
+    EXPECT_EQ(g_log.endWords[0] & 0x10000, 0U);
+    ExpectScreenBack();
+    g_log = PrintLog{};
+    request.path = nullptr;
+    request.requestCode = kResultRequestPrint;
+    EXPECT_EQ(TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&request), PrintRecorder), kGuiBusy);
+}
+
 }  // namespace
 }  // namespace engine_testing
