@@ -3,6 +3,7 @@
 // saves and a print stopped at every page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <climits>
 #include <cstdlib>
@@ -19,6 +20,9 @@
 #include "engine/print_and_save.h"
 #include "engine_fixture.h"
 #include "model/kdw_data.h"
+#include "model/kdw_doc.h"
+#include "model/kdw_page.h"
+#include "painter/page_reading.h"
 #include "painter/printing.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_filter.h"
@@ -548,6 +552,38 @@ TEST_F(PrintTest, PrintsAGivenFileWithoutAViewedDocument)
     request.path = nullptr;
     request.requestCode = kResultRequestPrint;
     EXPECT_EQ(TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&request), PrintRecorder), kGuiBusy);
+}
+
+// A document that is still loading: every page read tells of one more, up to five.
+int GrowingDocument(Painter*, const char*, uint32_t asked, KDWFilterInterfaceType* record)
+{
+    constexpr int32_t kLastPage = 5;
+    KDWDoc& doc = *record->document;
+    doc.property.pageCount = std::max(doc.property.pageCount, 2);
+    const auto page = static_cast<int32_t>(std::min<uint32_t>(asked, static_cast<uint32_t>(doc.property.pageCount)));
+    doc.property.pageCount = std::min(std::max(doc.property.pageCount, page + 1), kLastPage);
+    record->page = KDWNew<KDWPage>();
+    if (record->page == nullptr) {
+        return 0;
+    }
+    record->page->property.width = kTestPageWidth;
+    record->page->property.height = kTestPageHeight;
+    return 1;
+}
+
+TEST_F(PrintTest, ASpanToTheEndGrowsWithADocumentStillLoading)
+{
+    const std::string doc = WriteTestDocument("growing.doc", 5);
+    RegisterPageFilter(kTestFilterMode, GrowingDocument);
+    g_log = PrintLog{};
+    FennikPrintRequest request = Request(1, kPixelsOutput);
+    request.path = doc.c_str();
+    Print(request);
+    ASSERT_EQ(g_log.pixels.size(), 5U) << "the span follows the page count as it grows";
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(g_log.pixels[static_cast<size_t>(i)].page, i + 1);
+    }
+    EXPECT_NE(g_log.endWords.at(0) & 0x10000, 0U);
 }
 
 }  // namespace
