@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ebase/tq_units.h"
+#include "engine/ev_comp_obj.h"
 #include "engine/preview_mode.h"
 #include "engine_fixture.h"
 #include "painter/document_globals.h"
@@ -214,6 +215,25 @@ TEST_F(PreviewTest, StartsInLittleMemoryWithTheEnginesLeastBudget)
     }
     EXPECT_EQ(budgets[1], budgets[0]);
     EXPECT_EQ(TqExitPreview(-5), -5) << "none active";
+}
+
+TEST_F(PreviewTest, TheInterfaceObjectRunsAPreview)
+{
+    const std::string pdf = MakePdf(1);
+    evCompObj* object = evCompFactory::CreateInstance(evcomp::kInterfaceClass);
+    ASSERT_NE(object, nullptr);
+    object->AddRef();
+    FennikPreviewRequest request = Request(pdf, 150, 200);
+    EXPECT_EQ(object->ISetPreview(&request, PreviewRecorder), evcomp::kOk);
+    for (int i = 0; i < 2000 && TimerRunning(); ++i) {
+        g_tick += 20;
+        object->ISetPreviewTimerCB(PreviewRecorder);
+    }
+    EXPECT_EQ(g_preview.width, 300);
+    EXPECT_EQ(g_preview.height, 400);
+    EXPECT_EQ(Tqcontext.previewActive, 0);
+    EXPECT_EQ(object->IExitPreview(), evcomp::kFailed) << "none is active any more";
+    EXPECT_EQ(object->Release(), evcomp::kDestroyed);
 }
 
 }  // namespace
