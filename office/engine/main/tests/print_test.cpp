@@ -586,5 +586,18 @@ TEST_F(PrintTest, ASpanToTheEndGrowsWithADocumentStillLoading)
     EXPECT_NE(g_log.endWords.at(0) & 0x10000, 0U);
 }
 
+TEST_F(PrintTest, ASpanPastTheLastPagePrintsEachPageOnce)
+{
+    const std::string pdf = MakePdf(2);
+    Reopen(pdf);
+    FennikPrintRequest request = Request(1, kPixelsOutput);
+    request.firstPage = 2;
+    request.lastPage = 10;
+    Print(request);
+    ASSERT_EQ(g_log.pixels.size(), 1U) << "page 2 once, not once for every page asked past it";
+    EXPECT_EQ(g_log.pixels[0].page, 2);
+    EXPECT_EQ(g_log.endWords.at(0) & 0x10000, 0U) << "pages 3 to 10 were not printed";
+}
+
 }  // namespace
 }  // namespace engine_testing

@@ -208,6 +208,10 @@ void PrintPages(Painter* painter, BArray<int>* list, char* path, const char* fol
         if (read == nullptr) {
             continue;
         }
+        // A page past the document's end reads as its last page: that one is printed once.
+        if (number != static_cast<uint32_t>(page)) {
+            break;
+        }
         // The read fits the page to the view as it does for the viewer; a print is at 100.
         painter->zoom = 100;
         painter->ptView = BPoint{0, 0};
