@@ -599,5 +599,37 @@ TEST_F(PrintTest, ASpanPastTheLastPagePrintsEachPageOnce)
     EXPECT_EQ(g_log.endWords.at(0) & 0x10000, 0U) << "pages 3 to 10 were not printed";
 }
 
+// The UI's swap-output property turns the bytes of the pixels it is handed; the files keep
+// the true colours.
+TEST_F(PrintTest, SwappedOutputSwapsThePixelsHandedOverButNotTheFiles)
+{
+    const std::string pdf = MakePdf(1);
+    Reopen(pdf);
+    Print(Request(1, kPixelsOutput));
+    const PixelPage plain = g_log.pixels.at(0);
+    g_FennikThreadAtom.settings.swappedOutputPixels = 1;
+    Reopen(pdf);
+    Print(Request(1, kPixelsOutput));
+    const PixelPage swapped = g_log.pixels.at(0);
+    ASSERT_EQ(swapped.pixels.size(), plain.pixels.size());
+    std::vector<uint8_t> turned = plain.pixels;
+    for (size_t i = 0; i + 1 < turned.size(); i += 2) {
+        std::swap(turned[i], turned[i + 1]);
+    }
+    // Row padding aside, every pixel's two bytes are exchanged.
+    size_t differing = 0;
+    for (size_t i = 0; i < turned.size(); ++i) {
+        differing += turned[i] != swapped.pixels[i] ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0U);
+    Reopen(pdf, false);
+    FennikPrintRequest request = Request(1, kPrintOutputPng);
+    std::snprintf(request.outputFolder, sizeof request.outputFolder, "%s", folder.c_str());
+    Print(request);
+    g_FennikThreadAtom.settings.swappedOutputPixels = 0;
+    EXPECT_EQ(Judge("png '" + folder + "/printimg_0001.png' '" + Dump(plain, "plain.raw") + "'"),
+              std::to_string(plain.width) + " " + std::to_string(plain.height) + " 1\n");
+}
+
 }  // namespace
 }  // namespace engine_testing

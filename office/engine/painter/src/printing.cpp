@@ -324,10 +324,13 @@ int makePrintImage(Painter* painter, FennikResultCallback callback, char* path, 
                    int32_t page, int32_t* extensions)
 {
     FennikThreadAtom& atom = g_FennikThreadAtom;
+    const int32_t kind = atom.printOption & kPrintOutputMask;
+    const bool toFile = kind == kPrintOutputJpeg || kind == kPrintOutputPng;
     int32_t width = 0;
     int32_t height = 0;
-    _tBITMAPINFOHEADER* frame =
-        GetImageBufferFramePrint_Painter(painter, atom.settings.swappedOutputPixels != 0 ? 1 : 0, &width, &height);
+    // The UI may want its pixels byte-swapped; a file's writer reads the engine's own order.
+    const int swap = !toFile && atom.settings.swappedOutputPixels != 0 ? 1 : 0;
+    _tBITMAPINFOHEADER* frame = GetImageBufferFramePrint_Painter(painter, swap, &width, &height);
     if (frame == nullptr) {
         Send_FennikPrintResult(nullptr, 0, page, 1, callback);
         return 0;
@@ -340,8 +343,7 @@ int makePrintImage(Painter* painter, FennikResultCallback callback, char* path, 
         ~FreeEnlarged() { TqFree(dib); }
     } owned{enlarged};
     _tBITMAPINFOHEADER* image = enlarged != nullptr ? enlarged : frame;
-    const int32_t kind = atom.printOption & kPrintOutputMask;
-    if (kind == kPrintOutputJpeg || kind == kPrintOutputPng) {
+    if (toFile) {
         const char* target = PrintFolder(folder);
         if (target == nullptr || !SaveImage(path, target, atom.printImageCount, kind == kPrintOutputPng, image)) {
             Send_FennikPrintResult(nullptr, 0, page, 1, callback);
