@@ -8,8 +8,9 @@
                                          prints the share of pixels within 2 steps a channel
   print_judge.py png PNG RAW             prints "W H SAME" (SAME 1 when the PNG, read by
                                          Pillow, holds the dump's pixels)
-  print_judge.py margin PNG W H          prints the PNG's size and "1" when everything outside
-                                         the centred W x H page is white
+  print_judge.py margin PNG W H [RAW]    prints the PNG's size and "1" when everything outside
+                                         the centred W x H page is white and, given the page's
+                                         raw dump, the centred window holds its pixels
 """
 import subprocess
 import sys
@@ -79,6 +80,10 @@ def main():
         mask = numpy.ones((H, W), dtype=bool)
         mask[top:top + h, left:left + w] = False
         white = (image[mask] >= 248).all() if mask.any() else True
+        if len(sys.argv) > 5:
+            window = Image.fromarray(image[top:top + h, left:left + w].astype(numpy.uint8))
+            white = white and all((numpy.abs(a - b) <= 1).all()
+                                  for a, b in zip(to565(window), dump_rgb(sys.argv[5], w, h)))
         print(W, H, 1 if white else 0)
 
 

@@ -401,7 +401,12 @@ struct MarginRow {
 TEST_F(PrintTest, AMarginCentresThePageOnWhite)
 {
     const std::string pdf = MakePdf(1);
-    const auto [w, h] = PrintedPageSize(pdf);
+    Reopen(pdf);
+    Print(Request(1, kPixelsOutput));
+    const PixelPage plain = g_log.pixels.at(0);
+    const int32_t w = plain.width;
+    const int32_t h = plain.height;
+    const std::string raw = Dump(plain, "plain.raw");
     FennikPrintRequest request = Request(1, kPixelsOutput);
     const MarginRow rows[] = {{120, 1.2}, {100, 1.0}, {150, 1.5}, {0, 1.07}, {200, 1.07}, {99, 1.07}};
     for (const MarginRow& row : rows) {
@@ -413,7 +418,10 @@ TEST_F(PrintTest, AMarginCentresThePageOnWhite)
         Print(request);
         const auto W = static_cast<int32_t>(static_cast<float>(w) * static_cast<float>(row.scale));
         const auto H = static_cast<int32_t>(static_cast<float>(h) * static_cast<float>(row.scale));
-        EXPECT_EQ(Judge("margin '" + out + "/printimg_0001.png' " + std::to_string(w) + " " + std::to_string(h)),
+        // The page itself, not only white, at the centre: a canvas whose page sits off centre
+        // by less than the page's own white border fails here.
+        EXPECT_EQ(Judge("margin '" + out + "/printimg_0001.png' " + std::to_string(w) + " " + std::to_string(h) + " '" +
+                        raw + "'"),
                   std::to_string(W) + " " + std::to_string(H) + " 1\n")
             << row.percent << " %";
     }
