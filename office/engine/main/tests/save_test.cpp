@@ -31,12 +31,18 @@ struct WriterLog {
     uint16_t options = 0;
 };
 WriterLog g_writer;
+constexpr int kWriterCancelled = -1;
+constexpr int kWriterStopped = -2;
 
 int FakeWriter(const FennikSaveEvent* event)
 {
-    if (g_writer.result < 0) {
+    if (g_writer.result == kWriterCancelled) {
         // The UI cancels while the writer works.
         ThrowTqThreadErr(FennikCurrentThread(), kTqThreadErrCancel);
+    }
+    if (g_writer.result == kWriterStopped) {
+        // The writer runs out of something it cannot do without.
+        TqTerminate();
     }
     g_writer.paths.emplace_back(event->path);
     g_writer.stateDuring = g_FennikThreadAtom.saveState;
@@ -197,7 +203,7 @@ TEST_F(SaveTest, AFailedSaveMovesNoClip)
 TEST_F(SaveTest, ACancelledSaveReportsItsEndThroughTheCallback)
 {
     OpenWordDocument();
-    g_writer.result = -1;
+    g_writer.result = kWriterCancelled;
     Save(folder + "/saved.doc");
     const std::vector<Recorded> saves = SaveResults();
     ASSERT_EQ(saves.size(), 1U);
@@ -208,6 +214,18 @@ TEST_F(SaveTest, ACancelledSaveReportsItsEndThroughTheCallback)
     g_results.clear();
     EXPECT_EQ(Save(folder + "/saved.doc"), kGuiHandled);
     EXPECT_EQ(SaveResults().size(), 1U);
+}
+
+TEST_F(SaveTest, AnEngineStopDuringTheSaveReportsItsEnd)
+{
+    OpenWordDocument();
+    g_writer.result = kWriterStopped;
+    Save(folder + "/saved.doc");
+    const std::vector<Recorded> saves = SaveResults();
+    ASSERT_EQ(saves.size(), 1U) << "one end, from the completion callback";
+    EXPECT_EQ(saves[0].detail, static_cast<uint32_t>(-1));
+    EXPECT_EQ(g_FennikThreadAtom.saveState, 16388);
+    EXPECT_EQ(g_FennikThreadAtom.progressTotal, 0) << "progress off after the stop";
 }
 
 }  // namespace
