@@ -3,6 +3,7 @@
 // refused sizes, and the engine stopped afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "pdf/pdf_filter.h"
 #include "porting/host_seams.h"
 #include "rt/mem_pool_layout.h"
+#include "rt/mem_pool_seams.h"
 #include "scratch_folder.h"
 
 extern "C" int TqSetGUIEvent(const FennikRequest* request, FennikResultCallback callback);
@@ -184,6 +186,18 @@ TEST_F(PreviewTest, RefusesSizesNoScreenCanHave)
     EXPECT_TRUE(g_preview.types.empty());
 }
 
+TEST_F(PreviewTest, AnEngineThatCannotStartEndsThePreviewAtOnce)
+{
+    const std::string pdf = MakePdf(1);
+    // The viewer's engine runs: the preview's own start is refused.
+    ASSERT_EQ(Start(), 1);
+    FennikPreviewRequest request = Request(pdf, 300, 400);
+    TqSetPreviewEvent(&request, PreviewRecorder);
+    EXPECT_EQ(g_preview.types, std::vector<uint32_t>{kResultFinalize});
+    EXPECT_EQ(Tqcontext.previewActive, 0);
+    EXPECT_NE(gpMemPool, nullptr) << "the running engine is left as it is";
+}
+
 TEST_F(PreviewTest, AFailedOpenEndsThePreviewAtTheNextTick)
 {
     FennikPreviewRequest request = Request(folder + "/missing.pdf", 300, 400);
@@ -215,6 +229,35 @@ TEST_F(PreviewTest, StartsInLittleMemoryWithTheEnginesLeastBudget)
     }
     EXPECT_EQ(budgets[1], budgets[0]);
     EXPECT_EQ(TqExitPreview(-5), -5) << "none active";
+}
+
+// However the preview ends (its engine start, its open or its page refused a heap request),
+// the UI hears the end once and the engine is stopped. CI takes every fifth step,
+// VORN_PRINT_FAULTS_FULL=1 every one.
+TEST_F(PreviewTest, AHeapRefusalAtAnyStepEndsThePreviewAndStopsTheEngine)
+{
+    const std::string pdf = MakePdf(1);
+    const long stride = FaultSweepStride("VORN_PRINT_FAULTS_FULL");
+    bool reachedTheEnd = false;
+    for (long step = 1; step < 4000 && !reachedTheEnd; step += stride) {
+        g_preview = PreviewLog{};
+        FennikPreviewRequest request = Request(pdf, 150, 200);
+        rt::RefuseHeapPoolRequest(step, true);
+        TqSetPreviewEvent(&request, PreviewRecorder);
+        Tick();
+        reachedTheEnd = rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        EXPECT_EQ(Tqcontext.previewActive, 0) << "step " << step;
+        EXPECT_EQ(gpMemPool, nullptr) << "step " << step;
+        ASSERT_FALSE(g_preview.types.empty()) << "step " << step;
+        EXPECT_EQ(g_preview.types.back(), kResultFinalize) << "step " << step;
+        EXPECT_EQ(std::count(g_preview.types.begin(), g_preview.types.end(), kResultFinalize), 1) << "step " << step;
+        EXPECT_LE(std::count(g_preview.types.begin(), g_preview.types.end(), kResultBitmap), 1) << "step " << step;
+        EXPECT_EQ(Tqcontext.fatalErrorPending, 0) << "step " << step;
+        EXPECT_EQ(Tqcontext.openFailurePending, 0) << "step " << step;
+    }
+    EXPECT_TRUE(reachedTheEnd) << "the sweep ran past every heap request of a preview";
+    EXPECT_EQ(std::count(g_preview.types.begin(), g_preview.types.end(), kResultBitmap), 1);
 }
 
 TEST_F(PreviewTest, TheInterfaceObjectRunsAPreview)
