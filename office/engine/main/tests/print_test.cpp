@@ -230,9 +230,13 @@ TEST_F(PrintTest, HandsEachPdfPageOverAsPixelsMatchingTheReference)
     // Every page handed over counts as printed.
     ASSERT_EQ(g_log.endWords.size(), 1U);
     EXPECT_NE(g_log.endWords[0] & 0x10000, 0U);
-    // The viewed document is closed and the screen is back.
+    // The viewed document is closed and the screen is back; until the UI opens a document
+    // again, closes keep the temporary folder and store no bookmark information.
     EXPECT_EQ(gpPaint, nullptr);
     ExpectScreenBack();
+    EXPECT_EQ(g_FennikThreadAtom.settings.printReopen, 1);
+    OpenAndSettle(pdf);
+    EXPECT_EQ(g_FennikThreadAtom.settings.printReopen, 0);
 }
 
 TEST_F(PrintTest, SavesNumberedPngsAndAFailedSaveUsesUpNoNumber)
