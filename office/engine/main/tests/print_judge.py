@@ -8,10 +8,13 @@
                                          prints the share of pixels within 2 steps a channel
   print_judge.py png PNG RAW             prints "W H SAME" (SAME 1 when the PNG, read by
                                          Pillow, holds the dump's pixels)
+  print_judge.py phys PNG                prints the PNG's pHYs chunk: "X Y UNIT" (pixels per
+                                         unit, 1 the metre), read with struct; "none" without
   print_judge.py margin PNG W H [RAW]    prints the PNG's size and "1" when everything outside
                                          the centred W x H page is white and, given the page's
                                          raw dump, the centred window holds its pixels
 """
+import struct
 import subprocess
 import sys
 import tempfile
@@ -72,6 +75,16 @@ def main():
         w, h = image.size
         same = all((numpy.abs(a - b) <= 1).all() for a, b in zip(to565(image), dump_rgb(sys.argv[3], w, h)))
         print(w, h, 1 if same else 0)
+    elif what == "phys":
+        data = open(sys.argv[2], "rb").read()
+        at, found = 8, "none"
+        while at + 8 <= len(data):
+            length, kind = struct.unpack(">I4s", data[at:at + 8])
+            if kind == b"pHYs":
+                found = "%d %d %d" % struct.unpack(">IIB", data[at + 8:at + 17])
+                break
+            at += 12 + length
+        print(found)
     elif what == "margin":
         image = numpy.asarray(Image.open(sys.argv[2]).convert("RGB")).astype(int)
         w, h = int(sys.argv[3]), int(sys.argv[4])

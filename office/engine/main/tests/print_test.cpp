@@ -376,6 +376,8 @@ TEST_F(PrintTest, EachPngFileHoldsThePixelsHandedOver)
         EXPECT_EQ(Judge("png '" + png + "' '" + Dump(handed[i], "page.raw") + "'"),
                   std::to_string(handed[i].width) + " " + std::to_string(handed[i].height) + " 1\n")
             << "page " << i + 1;
+        // 72 dpi in pixels per metre, as the file says it.
+        EXPECT_EQ(Judge("phys '" + png + "'"), "2834 2834 1\n") << "page " << i + 1;
     }
     EXPECT_NE(g_log.endWords.at(0) & 0x10000, 0U);
 }
