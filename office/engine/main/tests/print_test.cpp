@@ -613,6 +613,24 @@ TEST_F(PrintTest, ASpanPastTheLastPagePrintsEachPageOnce)
     EXPECT_EQ(g_log.endWords.at(0) & 0x10000, 0U) << "pages 3 to 10 were not printed";
 }
 
+// A listed page the document does not have is skipped; the pages listed after it still print.
+// (With a list, the span's first and last page count list entries.)
+TEST_F(PrintTest, APageListGoesOnPastAPageTheDocumentDoesNotHave)
+{
+    const std::string pdf = MakePdf(2);
+    Reopen(pdf);
+    FennikPrintRequest request = Request(1, kPixelsOutput);
+    std::snprintf(request.pageRanges, sizeof request.pageRanges, "3,1,7,2");
+    request.lastPage = 4;
+    Print(request);
+    std::vector<int32_t> pages;
+    for (const PixelPage& page : g_log.pixels) {
+        pages.push_back(page.page);
+    }
+    EXPECT_EQ(pages, (std::vector<int32_t>{1, 2}));
+    ExpectScreenBack();
+}
+
 // The UI's swap-output property turns the bytes of the pixels it is handed; the files keep
 // the true colours.
 TEST_F(PrintTest, SwappedOutputSwapsThePixelsHandedOverButNotTheFiles)

@@ -208,9 +208,13 @@ void PrintPages(Painter* painter, BArray<int>* list, char* path, const char* fol
         if (read == nullptr) {
             continue;
         }
-        // A page past the document's end reads as its last page: that one is printed once.
+        // A page past the document's end reads as its last page. A span ends there (its last
+        // page was printed once); a list goes on with the pages it names after this one.
         if (number != static_cast<uint32_t>(page)) {
-            break;
+            if (list == nullptr) {
+                break;
+            }
+            continue;
         }
         // The read fits the page to the view as it does for the viewer; a print is at 100.
         painter->zoom = 100;
