@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -270,6 +271,42 @@ TEST_F(PrintTest, SavesNumberedPngsAndAFailedSaveUsesUpNoNumber)
         EXPECT_EQ(g_log.endWords[0] & 0x10000, 0U) << "a page not saved is not printed";
         ExpectScreenBack();
     }
+}
+
+// A write that fails anywhere in an image file: that page is reported without a file, no half
+// file stands under any name, and the pages after it take the numbers in order.
+TEST_F(PrintTest, AFailedWriteAtAnyStepLeavesOnlyTheImagesReported)
+{
+    const std::string pdf = MakePdf(2);
+    bool reachedTheEnd = false;
+    for (long write = 1; write < 500 && !reachedTheEnd; ++write) {
+        Reopen(pdf, false);
+        const std::string out = folder + "/write" + std::to_string(write);
+        std::filesystem::create_directory(out);
+        FennikPrintRequest request = Request(1, kPrintOutputPng);
+        std::snprintf(request.outputFolder, sizeof request.outputFolder, "%s", out.c_str());
+        porting::FailFileCall(porting::FileCall::Write, write);
+        Print(request);
+        reachedTheEnd = porting::FileCallFailurePending(porting::FileCall::Write);
+        porting::FailFileCall(porting::FileCall::Write, 0);
+        ASSERT_EQ(g_log.images.size(), 2U) << "write " << write;
+        std::set<std::string> reported;
+        int number = 1;
+        for (const ImageResult& image : g_log.images) {
+            if (!image.path.empty()) {
+                EXPECT_EQ(image.path, out + "/printimg_000" + std::to_string(number++) + ".png") << "write " << write;
+                reported.insert(image.path);
+            }
+        }
+        std::set<std::string> standing;
+        for (const auto& entry : std::filesystem::directory_iterator(out)) {
+            standing.insert(entry.path().string());
+        }
+        EXPECT_EQ(standing, reported) << "write " << write;
+        EXPECT_EQ(reported.size() == 2U, (g_log.endWords.at(0) & 0x10000) != 0) << "write " << write;
+        ExpectScreenBack();
+    }
+    EXPECT_TRUE(reachedTheEnd) << "the sweep ran past every write of the print";
 }
 
 TEST_F(PrintTest, AStopAtAnyPageRestoresTheScreenAndReportsTheEnd)
