@@ -88,20 +88,22 @@ char* FontPoolCopy(const char* text)
         return nullptr;
     }
     const size_t length = std::strlen(text);
-    auto* copy = static_cast<char*>(TqSysMalloc(static_cast<int>(length + 1)));
+    auto* copy = static_cast<char*>(TqSysTryMalloc(static_cast<int>(length + 1)));
     if (copy != nullptr) {
         std::memcpy(copy, text, length + 1);
     }
     return copy;
 }
 
-// The print's own copy of its event: the heap goes with the viewed document's close.
+// The print's own copy of its event: the heap goes with the viewed document's close. Its
+// requests give null rather than stop the engine: no completion callback is registered yet to
+// report such a stop.
 struct PrintCopy {
     FennikPrintEvent* event = nullptr;
     ~PrintCopy() { Free(); }
     bool Take(FennikPrintEvent* queued)
     {
-        event = static_cast<FennikPrintEvent*>(TqSysMalloc(static_cast<int>(sizeof(FennikPrintEvent))));
+        event = static_cast<FennikPrintEvent*>(TqSysTryMalloc(static_cast<int>(sizeof(FennikPrintEvent))));
         if (event == nullptr) {
             return false;
         }

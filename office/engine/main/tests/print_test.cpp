@@ -309,6 +309,27 @@ TEST_F(PrintTest, AFailedWriteAtAnyStepLeavesOnlyTheImagesReported)
     EXPECT_TRUE(reachedTheEnd) << "the sweep ran past every write of the print";
 }
 
+// The print keeps its event in the font pool: with that pool full, the print ends at once and
+// says so, the document left open.
+TEST_F(PrintTest, AFullFontPoolEndsThePrintAndSaysSo)
+{
+    const std::string pdf = MakePdf(1);
+    Reopen(pdf);
+    std::vector<void*> filling;
+    for (void* block = TqSysTryMalloc(512); block != nullptr; block = TqSysTryMalloc(512)) {
+        filling.push_back(block);
+    }
+    Print(Request(1, kPixelsOutput));
+    for (void* block : filling) {
+        TqSysFree(block);
+    }
+    EXPECT_TRUE(g_log.pixels.empty());
+    ASSERT_EQ(g_log.endWords.size(), 1U);
+    EXPECT_EQ(g_log.endWords[0] & 0x10000, 0U);
+    EXPECT_NE(gpPaint, nullptr) << "the viewed document stays open";
+    ExpectScreenBack();
+}
+
 TEST_F(PrintTest, AStopAtAnyPageRestoresTheScreenAndReportsTheEnd)
 {
     const std::string pdf = MakePdf(3);
