@@ -550,6 +550,47 @@ TEST_F(PrintTest, AHeapRefusalAtAnyStepEndsThePrintCleanly)
     EXPECT_EQ(g_log.pixels.size(), 2U);
 }
 
+// The same into files, with a margin: whatever request is refused, the end is reported once
+// and only the images reported as written stand in the folder.
+TEST_F(PrintTest, AHeapRefusalAtAnyStepOfAFilePrintLeavesOnlyTheImagesReported)
+{
+    const std::string pdf = MakePdf(2);
+    const long stride = FaultSweepStride("VORN_PRINT_FAULTS_FULL");
+    bool reachedTheEnd = false;
+    for (long step = 1; step < 2000 && !reachedTheEnd; step += stride) {
+        Reopen(pdf, false);
+        const std::string out = folder + "/refused" + std::to_string(step);
+        std::filesystem::create_directory(out);
+        FennikPrintRequest request = Request(1, kPrintOutputPng | kPrintMargin | (120 << 16));
+        std::snprintf(request.outputFolder, sizeof request.outputFolder, "%s", out.c_str());
+        rt::RefuseHeapPoolRequest(step, true);
+        const int queued = Print(request);
+        reachedTheEnd = rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        std::set<std::string> reported;
+        for (const ImageResult& image : g_log.images) {
+            if (!image.path.empty()) {
+                reported.insert(image.path);
+            }
+        }
+        std::set<std::string> standing;
+        for (const auto& entry : std::filesystem::directory_iterator(out)) {
+            standing.insert(entry.path().string());
+        }
+        EXPECT_EQ(standing, reported) << "step " << step;
+        // A request refused at the entry queues no print: nothing to end.
+        EXPECT_EQ(g_log.endWords.size(), queued == kGuiHandled ? 1U : 0U) << "step " << step;
+        EXPECT_EQ(gEngineScreen.width, 320) << "step " << step;
+        EXPECT_EQ(getResolution(), 200) << "step " << step;
+        EXPECT_NE(g_FennikThreadAtom.printState, kPrintStarted) << "step " << step;
+        EXPECT_NE(g_FennikThreadAtom.printState, kPrintUnderWay) << "step " << step;
+        g_FennikThreadAtom.errorCode = 0;
+        Tqcontext.fatalErrorPending = 0;
+    }
+    EXPECT_TRUE(reachedTheEnd) << "the sweep ran past every heap request of a print";
+    EXPECT_EQ(g_log.images.size(), 2U);
+}
+
 // The UI's way in: the interface object's print operations fill request 40.
 TEST_F(PrintTest, TheInterfaceObjectPrintsRangesIntoAFolderWithAMargin)
 {
