@@ -148,6 +148,33 @@ protected:
         request.option = option;
         return request;
     }
+    // A print into a new folder of its own.
+    FennikPrintRequest FileRequest(int32_t option, const std::string& out)
+    {
+        std::filesystem::create_directory(out);
+        FennikPrintRequest request = Request(1, option);
+        std::snprintf(request.outputFolder, sizeof request.outputFolder, "%s", out.c_str());
+        return request;
+    }
+    // The images the UI was told were written, and the files that stand in a folder.
+    static std::set<std::string> ReportedFiles()
+    {
+        std::set<std::string> reported;
+        for (const ImageResult& image : g_log.images) {
+            if (!image.path.empty()) {
+                reported.insert(image.path);
+            }
+        }
+        return reported;
+    }
+    static std::set<std::string> FilesIn(const std::string& out)
+    {
+        std::set<std::string> standing;
+        for (const auto& entry : std::filesystem::directory_iterator(out)) {
+            standing.insert(entry.path().string());
+        }
+        return standing;
+    }
     int Print(FennikPrintRequest request)
     {
         request.requestCode = kResultRequestPrint;
@@ -247,11 +274,8 @@ TEST_F(PrintTest, SavesNumberedPngsAndAFailedSaveUsesUpNoNumber)
     for (int failing = 1; failing <= 3; ++failing) {
         Reopen(pdf, false);
         const std::string out = folder + "/out" + std::to_string(failing);
-        std::filesystem::create_directory(out);
-        FennikPrintRequest request = Request(1, kPrintOutputPng);
-        std::snprintf(request.outputFolder, sizeof request.outputFolder, "%s", out.c_str());
         porting::FailFileCall(porting::FileCall::Open, failing);
-        Print(request);
+        Print(FileRequest(kPrintOutputPng, out));
         porting::FailFileCall(porting::FileCall::Open, 0);
         ASSERT_EQ(g_log.images.size(), 3U) << "failing " << failing;
         int number = 1;
@@ -282,27 +306,17 @@ TEST_F(PrintTest, AFailedWriteAtAnyStepLeavesOnlyTheImagesReported)
     for (long write = 1; write < 500 && !reachedTheEnd; ++write) {
         Reopen(pdf, false);
         const std::string out = folder + "/write" + std::to_string(write);
-        std::filesystem::create_directory(out);
-        FennikPrintRequest request = Request(1, kPrintOutputPng);
-        std::snprintf(request.outputFolder, sizeof request.outputFolder, "%s", out.c_str());
         porting::FailFileCall(porting::FileCall::Write, write);
-        Print(request);
+        Print(FileRequest(kPrintOutputPng, out));
         reachedTheEnd = porting::FileCallFailurePending(porting::FileCall::Write);
         porting::FailFileCall(porting::FileCall::Write, 0);
         ASSERT_EQ(g_log.images.size(), 2U) << "write " << write;
-        std::set<std::string> reported;
+        const std::set<std::string> reported = ReportedFiles();
         int number = 1;
-        for (const ImageResult& image : g_log.images) {
-            if (!image.path.empty()) {
-                EXPECT_EQ(image.path, out + "/printimg_000" + std::to_string(number++) + ".png") << "write " << write;
-                reported.insert(image.path);
-            }
+        for (const std::string& path : reported) {
+            EXPECT_EQ(path, out + "/printimg_000" + std::to_string(number++) + ".png") << "write " << write;
         }
-        std::set<std::string> standing;
-        for (const auto& entry : std::filesystem::directory_iterator(out)) {
-            standing.insert(entry.path().string());
-        }
-        EXPECT_EQ(standing, reported) << "write " << write;
+        EXPECT_EQ(FilesIn(out), reported) << "write " << write;
         EXPECT_EQ(reported.size() == 2U, (g_log.endWords.at(0) & 0x10000) != 0) << "write " << write;
         ExpectScreenBack();
     }
@@ -560,24 +574,12 @@ TEST_F(PrintTest, AHeapRefusalAtAnyStepOfAFilePrintLeavesOnlyTheImagesReported)
     for (long step = 1; step < 2000 && !reachedTheEnd; step += stride) {
         Reopen(pdf, false);
         const std::string out = folder + "/refused" + std::to_string(step);
-        std::filesystem::create_directory(out);
-        FennikPrintRequest request = Request(1, kPrintOutputPng | kPrintMargin | (120 << 16));
-        std::snprintf(request.outputFolder, sizeof request.outputFolder, "%s", out.c_str());
+        const FennikPrintRequest request = FileRequest(kPrintOutputPng | kPrintMargin | (120 << 16), out);
         rt::RefuseHeapPoolRequest(step, true);
         const int queued = Print(request);
         reachedTheEnd = rt::HeapPoolRefusalPending();
         rt::RefuseHeapPoolRequest(0);
-        std::set<std::string> reported;
-        for (const ImageResult& image : g_log.images) {
-            if (!image.path.empty()) {
-                reported.insert(image.path);
-            }
-        }
-        std::set<std::string> standing;
-        for (const auto& entry : std::filesystem::directory_iterator(out)) {
-            standing.insert(entry.path().string());
-        }
-        EXPECT_EQ(standing, reported) << "step " << step;
+        EXPECT_EQ(FilesIn(out), ReportedFiles()) << "step " << step;
         // A request refused at the entry queues no print: nothing to end.
         EXPECT_EQ(g_log.endWords.size(), queued == kGuiHandled ? 1U : 0U) << "step " << step;
         EXPECT_EQ(gEngineScreen.width, 320) << "step " << step;
