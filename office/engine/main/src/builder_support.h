@@ -62,6 +62,20 @@ void CopyTextCut(char (&area)[N], const char* text)
     area[length] = '\0';
 }
 
+// The copied path with its separators made the engine's own.
+inline bool CopyPath(char (&area)[kEnginePathLength], const char* path)
+{
+    if (!CopyText(area, path)) {
+        return false;
+    }
+    for (char& c : area) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    return true;
+}
+
 template <class Request>
 const Request& As(const FennikRequest* request)
 {

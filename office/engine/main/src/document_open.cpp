@@ -29,13 +29,6 @@ void ResetForLoad()
     Tqcontext.container.animationFlag = 0;
 }
 
-void SetDocumentActive(int32_t on)
-{
-    if (gpMemPool != nullptr) {
-        gpMemPool->docActive = on;
-    }
-}
-
 void ReportLoadProgress(FennikResultCallback callback, int type)
 {
     _tagBASEEVENTTYPE timer{0, sizeof(_tagBASEEVENTTYPE), kRequestTimer, 0, callback};
@@ -145,6 +138,13 @@ int OpenDocument(const char* path, bool pathAccepted, const char* password, uint
 }
 
 }  // namespace
+
+void SetDocumentActive(int32_t on)
+{
+    if (gpMemPool != nullptr) {
+        gpMemPool->docActive = on;
+    }
+}
 
 extern "C" {
 

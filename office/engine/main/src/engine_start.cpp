@@ -148,7 +148,11 @@ extern "C" {
 
 int B_Init(const FennikInitRequest* request, FennikResultCallback callback)
 {
-    int memory = BGetAvailableMemSize();
+    return B_InitWithBudget(request, BGetAvailableMemSize(), callback);
+}
+
+int B_InitWithBudget(const FennikInitRequest* request, int memory, FennikResultCallback callback)
+{
     if (request == nullptr || memory < kMinimumEngineMemory || request->screenWidth < kMinimumScreenSide ||
         request->screenHeight < kMinimumScreenSide || EngineRunning()) {
         Send_Fennik_InitComplete(0, callback);

@@ -7,6 +7,8 @@
 
 #include "engine/event_loop.h"
 #include "engine/lifecycle.h"
+#include "engine/preview_mode.h"
+#include "engine/print_and_save.h"
 #include "engine/viewer_api.h"
 
 using evcomp::kFailed;
@@ -47,6 +49,25 @@ size_t CopyCutText(char* out, size_t area, const char* text)
 }  // namespace evcomp
 
 namespace {
+
+FennikPrintRequest PrintRequest(int quality, int32_t first, int32_t last, const char* path)
+{
+    FennikPrintRequest request{};
+    request.requestCode = kResultRequestPrint;
+    request.quality = static_cast<uint16_t>(quality);
+    request.firstPage = first;
+    request.lastPage = last;
+    request.path = path;
+    return request;
+}
+
+// Printing answers through its results: any entry result but 0 counts as taken.
+tqResult SendPrintRequest(const FennikPrintRequest& request, FennikResultCallback callback)
+{
+    return evcomp::gRequestSink(reinterpret_cast<const FennikRequest*>(&request), sizeof request, callback) != 0
+               ? kOk
+               : kFailed;
+}
 
 // Request 28 carries the UI's offsets negated; the smallest int has no negation.
 int32_t NegatedSaturated(int32_t value) { return value == INT32_MIN ? INT32_MAX : -value; }
@@ -405,9 +426,8 @@ tqResult evCompObj::IPrint(int paper, int a2, int a3, const char* text)
     if (text != nullptr && !evcomp::PathFits(text)) {
         return kNullArgument;
     }
-    // Printing has no builder yet: the request carries its words; the text waits for the
-    // print request's own record.
-    return SendWords(kResultRequestPrint, {paper, a2, a3});
+    FennikPrintRequest request = PrintRequest(paper, a2, a3, text);
+    return Send(request);
 }
 
 tqResult evCompObj::IThreadSuspend(uint8_t suspend)
@@ -457,10 +477,22 @@ tqResult evCompObj::ISetProperties(const _tagEV_PROPERTIES* properties)
     return kOk;
 }
 
-// Preview and memos are not offered through this object.
-tqResult evCompObj::ISetPreview(void*, FennikResultCallback) { return kFailed; }
-tqResult evCompObj::ISetPreviewTimerCB(FennikResultCallback) { return kFailed; }
-tqResult evCompObj::IExitPreview() { return kFailed; }
+// The preview runs beside the viewer's requests: its own entries, not TqSetGUIEvent.
+tqResult evCompObj::ISetPreview(void* info, FennikResultCallback resultCallback)
+{
+    if (info == nullptr) {
+        return kNullArgument;
+    }
+    TqSetPreviewEvent(static_cast<FennikPreviewRequest*>(info), resultCallback);
+    return kOk;
+}
+tqResult evCompObj::ISetPreviewTimerCB(FennikResultCallback resultCallback)
+{
+    return TqPreviewTimerCB(resultCallback) != 0 ? kOk : kFailed;
+}
+tqResult evCompObj::IExitPreview() { return TqExitPreview(0) != 0 ? kOk : kFailed; }
+
+// Memos are not offered through this object.
 tqResult evCompObj::IExtractMemoInfo(char*, char*) { return kFailed; }
 tqResult evCompObj::IExistMemo(uint8_t) { return kFailed; }
 tqResult evCompObj::IGetTextMemo(char**) { return kFailed; }
@@ -649,15 +681,9 @@ tqResult evCompObj::IPrintDoc(int paper, int from, int to)
     if (!Ready()) {
         return kFailed;
     }
-    FennikWordsRequest request{};
-    request.requestCode = kResultRequestPrint;
-    request.words[0] = paper >= 1 && paper <= 6 ? paper : 0;
-    request.words[1] = std::min(from, to);
-    request.words[2] = std::max(from, to);
-    // Printing answers through its results: any entry result but 0 counts as taken.
-    return evcomp::gRequestSink(reinterpret_cast<const FennikRequest*>(&request), sizeof request, callback) != 0
-               ? kOk
-               : kFailed;
+    const FennikPrintRequest request =
+        PrintRequest(paper >= 1 && paper <= 6 ? paper : 0, std::min(from, to), std::max(from, to), nullptr);
+    return SendPrintRequest(request, callback);
 }
 
 tqResult evCompObj::IGetTextToSpeachString(int a1, int a2, int flag)
@@ -665,7 +691,8 @@ tqResult evCompObj::IGetTextToSpeachString(int a1, int a2, int flag)
     return Ready() ? SendWords(57, {a1, a2}, flag != 0 ? 0x3110 : 0x1110) : kFailed;
 }
 
-tqResult evCompObj::ISetPrintEx(int a1, int a2, int a3, const char* text, int options, int a6, const char*, const char*)
+tqResult evCompObj::ISetPrintEx(int a1, int a2, int a3, const char* text, int options, int a6, const char* text2,
+                                const char* text3)
 {
     if (!Ready()) {
         return kFailed;
@@ -673,16 +700,11 @@ tqResult evCompObj::ISetPrintEx(int a1, int a2, int a3, const char* text, int op
     if (text != nullptr && !evcomp::PathFits(text)) {
         return kNullArgument;
     }
-    const int32_t shownOptions = a6 > 0 ? (options | 0x10 | (a6 << 16)) : options;
-    FennikWordsRequest request{};
-    request.requestCode = kResultRequestPrint;
-    request.words[0] = a1;
-    request.words[1] = a2;
-    request.words[2] = a3;
-    request.words[3] = shownOptions;
-    return evcomp::gRequestSink(reinterpret_cast<const FennikRequest*>(&request), sizeof request, callback) != 0
-               ? kOk
-               : kFailed;
+    FennikPrintRequest request = PrintRequest(a1, a2, a3, text);
+    request.option = a6 > 0 ? (options | 0x10 | (a6 << 16)) : options;
+    evcomp::CopyCutText(request.pageRanges, sizeof request.pageRanges, text2);
+    evcomp::CopyCutText(request.outputFolder, sizeof request.outputFolder, text3);
+    return SendPrintRequest(request, callback);
 }
 
 tqResult evCompObj::IQueryInterface(ECLSID, void**) { return 0; }

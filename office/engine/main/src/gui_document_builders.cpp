@@ -31,20 +31,6 @@ bool IsPartialOpen(uint16_t flags, const char* path)
     return dot != nullptr && (strcasecmp(dot, ".txt") == 0 || strcasecmp(dot, ".epub") == 0);
 }
 
-// The copied path with its separators made the engine's own.
-bool CopyPath(char (&area)[kEnginePathLength], const char* path)
-{
-    if (!CopyText(area, path)) {
-        return false;
-    }
-    for (char& c : area) {
-        if (c == '\\') {
-            c = '/';
-        }
-    }
-    return true;
-}
-
 void CloseOpenDocument()
 {
     CallEngineHook(gFennikBuilderHooks.closeDocument, 0);

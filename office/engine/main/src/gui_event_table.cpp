@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "builder_support.h"
+#include "engine/print_and_save.h"
 #include "rt/engine_hooks.h"
 #include "rt/mem_pool_layout.h"
 
@@ -93,6 +94,7 @@ constexpr BuilderRow kBuilders[] = {
     {34, 37, setGUIBookMarkEvent},
     {38, 38, setGUIMemoEvent},
     {39, 39, setGUIPlayerEvent},
+    {40, 40, setGUIPrintEvent},
     {41, 41, setGUIScreenCaptureEvent},
     {42, 43, setGUISetThunmnailEvent},
     {44, 44, setGUIChangeScreenEvent},
@@ -109,6 +111,7 @@ constexpr BuilderRow kBuilders[] = {
     {71, 71, setGUIGetDrawUnderlineEvent},
     {256, 260, setGUIViewModeEvent},
     {261, 261, setGUINewEvent},
+    {262, 262, setGUISaveEvent},
     {263, 264, setGUIUnRedoEvent},
     {265, 271, SetGUIAttAlignEvent},
     {272, 283, SetGUIInputCharEvent},

@@ -7,6 +7,7 @@
 #include "engine/gui_event_builders.h"
 #include "engine/lifecycle.h"
 #include "engine/painter_link.h"
+#include "engine/print_and_save.h"
 #include "engine/results.h"
 #include "engine/viewer_api.h"
 #include "engine/search_call.h"
@@ -108,6 +109,10 @@ int FinishFilterStage(const _tagBASEEVENTTYPE* event, int result)
     switch (event->eventCode) {
         case kEventOpen:
         case kEventOpenEx: OpenEnded(event, result); break;
+        case kEventPrint:
+            B_SetProgress(0, 0);
+            Send_Fennik_PrintResult(event, result);
+            return 0;
         case kEventSearch:
             // The outcome of the step, with the hit it shows.
             COM_Send_Fennik_SearchResult(*event, g_FennikThreadAtom.searchResult);
@@ -171,13 +176,13 @@ int process_filter(FennikThreadAppContext&, const _tagBASEEVENTTYPE* event)
         case kEventOpenEx: result = OpenExStage(event); break;
         case kEventPage: result = PageMoveStage(event); break;
         case kEventSearch: result = SearchStage(event); break;
+        case kEventPrint: result = PrintStage(event); break;
+        case kEventSave: result = SaveStage(event); break;
         case kEventBookmark:
         case kEventBookClip:
         case kEventPdfPageJump:
         case 14:
-        case kEventPrint:
-        case 262:
-            // Bookmarks, book clips, memos, printing and saving need the page painter.
+            // Bookmarks, book clips and memos need the page painter.
             result = 0;
             break;
         default:

@@ -16,6 +16,7 @@
 #include "engine/lifecycle.h"
 #include "engine/long_process.h"
 #include "engine/painter_link.h"
+#include "engine/print_and_save.h"
 #include "engine/results.h"
 #include "engine/viewer_api.h"
 #include "rt/thread_manager.h"
@@ -255,6 +256,8 @@ void RunMainQ(FennikThreadAppContext&, _tagBASEEVENTTYPE* event, CInterfaceProc*
         case kEventAgif: AnimationEvent(event); break;
         case kEventMediaLink: B_SendMediaLink(gpPaint, event->callback); break;
         case kEventDrawUnderline: DrawUnderlineEvent(event); break;
+        case kEventPrint: DispatchPrintEvent(event); break;
+        case kEventSave: DispatchSaveEvent(event); break;
         case kEventReload:
         case kEventBookClip:
         case kEventPdfPageJump: start_longprocess(event); break;

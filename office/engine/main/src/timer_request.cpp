@@ -19,12 +19,6 @@ constexpr uint32_t kThreeSecondsMs = 3000;
 constexpr uint32_t kTmpDrawIntervalStepMs = 100;
 constexpr uint32_t kTmpDrawIntervalLimitMs = 800;
 
-bool EngineFiberReady()
-{
-    const FennikThreadManager& manager = Tqcontext.container.manager;
-    return manager.currentThread != nullptr && manager.currentThread->next != manager.currentThread;
-}
-
 bool ViewerIdle() { return CallEngineHook(gFennikEngineHooks.isViewerIdleMode, 0) != 0; }
 
 void StopRequestedTimer(FennikResultCallback callback) { Send_Fennik_TimerRequest(0, 0, callback, 0); }
@@ -101,6 +95,12 @@ int QueueIdleWork(FennikResultCallback callback, bool& queued)
 }
 
 }  // namespace
+
+bool EngineFiberReady()
+{
+    const FennikThreadManager& manager = Tqcontext.container.manager;
+    return manager.currentThread != nullptr && manager.currentThread->next != manager.currentThread;
+}
 
 int TimerBudget(uint32_t elapsedMs, bool progressActive)
 {

@@ -292,7 +292,7 @@ TEST_F(EvCompObjTest, PointersAndTextsAreRefusedOrCutWithinTheirAreas)
         {"clip, null", [&] { return o.IApplyBookClip(nullptr); }, evcomp::kNullArgument},
         {"base event 0xFFFF", [&] { return o.ISetBaseEvent(0xFFFF); }, evcomp::kFailed},
         {"memo", [&] { return o.IMemo(0, "m", 0, 0, 0, 0, 0); }, evcomp::kFailed},
-        {"preview", [&] { return o.ISetPreview(nullptr, nullptr); }, evcomp::kFailed},
+        {"preview, null", [&] { return o.ISetPreview(nullptr, nullptr); }, evcomp::kNullArgument},
         {"preview timer", [&] { return o.ISetPreviewTimerCB(nullptr); }, evcomp::kFailed},
         {"exit preview", [&] { return o.IExitPreview(); }, evcomp::kFailed},
         {"memo info", [&] { return o.IExtractMemoInfo(nullptr, nullptr); }, evcomp::kFailed},

@@ -418,9 +418,19 @@ uint8_t* GetImageBufferFrameActionScroll_Painter(Painter* painter, int swap, int
     return GetImageBufferFrameActionZoom_Painter(painter, swap, painter->zoom, width, height, 0);
 }
 
-_tBITMAPINFOHEADER* GetImageBufferFramePrint_Painter(Painter* painter, int swap, int32_t* width, int32_t* height)
+namespace {
+
+// A print composes no screen frame: the page is laid over the screen buffer's block when it
+// fits there, so that a page at print resolution does not need a second page-sized bitmap.
+_tBITMAPINFOHEADER* PrintTarget(Painter* painter, const BSize& page)
 {
-    const BSize page = PageSize(painter);
+    constexpr int64_t kHeaderRoom = 64;
+    const int64_t rowBytes = (int64_t{page.width} * 2 + 3) / 4 * 4;
+    const int64_t blockBytes = int64_t{painter->screenBufferWidth} * painter->screenBufferHeight * 2;
+    if (painter->printing != 0 && painter->screenBufferMemory != nullptr && page.width > 0 && page.height > 0 &&
+        rowBytes * page.height + kHeaderRoom <= blockBytes) {
+        return SetDeviceDIB(painter->screenBufferMemory, page.width, page.height, 16);
+    }
     _tBITMAPINFOHEADER*& output = painter->outputBitmap;
     if (output != nullptr && (DibWidth(output) != page.width || DibHeight(output) != page.height)) {
         TqFree(output);
@@ -428,9 +438,18 @@ _tBITMAPINFOHEADER* GetImageBufferFramePrint_Painter(Painter* painter, int swap,
     }
     if (output == nullptr) {
         output = MakeDeviceDIB(page.width, page.height, 16);
-        if (output == nullptr) {
-            return nullptr;
-        }
+    }
+    return output;
+}
+
+}  // namespace
+
+_tBITMAPINFOHEADER* GetImageBufferFramePrint_Painter(Painter* painter, int swap, int32_t* width, int32_t* height)
+{
+    const BSize page = PageSize(painter);
+    _tBITMAPINFOHEADER* output = PrintTarget(painter, page);
+    if (output == nullptr) {
+        return nullptr;
     }
     FillColorDDB(output, Tqcontext.viewer.tileBackColor, 255);
     TqDC* dc = FrameContext(painter, output);

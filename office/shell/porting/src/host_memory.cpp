@@ -10,6 +10,7 @@
 namespace {
 
 long g_outstanding = 0;
+int gAvailableMemory = 0;
 common::RefusalCountdown g_refusal;
 
 bool Refused() { return g_refusal.Refuses(); }
@@ -44,6 +45,8 @@ bool HeapRefusalPending() { return g_refusal.Pending(); }
 
 long OutstandingHeapBlocks() { return g_outstanding; }
 
+void SetAvailableMemory(int bytes) { gAvailableMemory = bytes; }
+
 }  // namespace porting
 
 extern "C" {
@@ -71,6 +74,6 @@ void* BMmemmove(void* destination, const void* source, int length)
     return std::memmove(destination, source, length > 0 ? static_cast<size_t>(length) : 0);
 }
 
-int BGetAvailableMemSize() { return porting::kAvailableMemorySize; }
+int BGetAvailableMemSize() { return gAvailableMemory != 0 ? gAvailableMemory : porting::kAvailableMemorySize; }
 
 }  // extern "C"

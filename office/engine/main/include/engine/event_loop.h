@@ -47,6 +47,8 @@ int RunActionScale(Painter* painter, const _tagBASEEVENTTYPE* event);
 
 // The timer request (46); `queued` tells whether it queued an event.
 int RunTimerRequest(const FennikRequest* request, FennikResultCallback callback, bool& queued);
+// Whether an engine fiber besides the main one waits for its turn.
+bool EngineFiberReady();
 // The deferred failures the entry and the timer deliver.
 void DeliverFatalError(FennikResultCallback callback);
 void ReportFailedOpen(FennikResultCallback callback);

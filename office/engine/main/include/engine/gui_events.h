@@ -195,7 +195,8 @@ struct FennikFontRequest {
 struct FennikSaveRequest {
     uint16_t requestCode;
     const char* path;
-    uint8_t saveNow;  // req+1032
+    uint8_t saveNow;       // req+1032
+    uint16_t saveOptions;  // req+1026, read by the word processor's save
 };
 
 // Request 512.

@@ -75,10 +75,15 @@ extern FennikEngineScreen gEngineScreen;
 // The open parameters of the running open, kept for the filters beside the status record.
 extern FennikOpenParameters gOpenParameters;
 
+// The pool's document-active word: set while a document is being opened or printed.
+void SetDocumentActive(int32_t on);
+
 extern "C" {
 
 // 1 started; -256 refused or failed. The callback gets 1, 0 (refused), -8 or -9.
 int B_Init(const FennikInitRequest* request, FennikResultCallback callback);
+// B_Init with the memory budget given instead of the platform's available memory.
+int B_InitWithBudget(const FennikInitRequest* request, int memory, FennikResultCallback callback);
 // The result of deleting the temporary directory.
 int B_Finalize();
 int B_Open(const char* path, const FennikOpenParameters* parameters, FennikResultCallback callback);

@@ -173,6 +173,7 @@ struct FennikThreadAtom {
     int32_t printFlags = 0;
     int32_t printOption = 0;
     int32_t printFilterType = 0;
+    int32_t printImageCount = 0;  // print images made in the running job
     char printSourcePath[kEnginePathLength] = {};
     int32_t saveResult = 0;
     int32_t saveState = kSaveIdle;

@@ -37,7 +37,8 @@ long OpenFiles();
 // BGetTempPath answers `path` from now on; null returns to the host's "./".
 void SetTempPath(const char* path);
 
-// The budget BGetAvailableMemSize answers.
+// The budget BGetAvailableMemSize answers, unless a test sets another (0 returns to it).
 constexpr int kAvailableMemorySize = 36700160;
+void SetAvailableMemory(int bytes);
 
 }  // namespace porting

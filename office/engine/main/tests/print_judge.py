@@ -1,0 +1,103 @@
+#!/usr/bin/python3
+"""The print's outside judge, by Debian's Pillow and numpy alone.
+
+  print_judge.py pdf PATH PAGES          writes an A4 PDF of PAGES pages (cairo), each with
+                                         its own coloured band and a large number
+  print_judge.py match PDF PAGE RAW W H  compares a raw RGB565 dump (rows top first, as the
+                                         engine's DIBs) with pdftoppm's page scaled to W x H;
+                                         prints the share of pixels within 2 steps a channel
+  print_judge.py png PNG RAW             prints "W H SAME" (SAME 1 when the PNG, read by
+                                         Pillow, holds the dump's pixels)
+  print_judge.py phys PNG                prints the PNG's pHYs chunk: "X Y UNIT" (pixels per
+                                         unit, 1 the metre), read with struct; "none" without
+  print_judge.py margin PNG W H [RAW]    prints the PNG's size and "1" when everything outside
+                                         the centred W x H page is white and, given the page's
+                                         raw dump, the centred window holds its pixels
+"""
+import struct
+import subprocess
+import sys
+import tempfile
+
+import numpy
+from PIL import Image
+
+
+def make_pdf(path, count):
+    import cairo
+    s = cairo.PDFSurface(path, 595.276, 841.89)
+    c = cairo.Context(s)
+    colours = [(1, 0, 0), (0, 0.6, 0), (0, 0, 1), (0.8, 0.5, 0), (0.5, 0, 0.5), (0, 0.5, 0.5)]
+    for i in range(count):
+        c.set_source_rgb(*colours[i % len(colours)])
+        c.rectangle(60, 80 + 100 * i, 475, 80)
+        c.fill()
+        c.set_source_rgb(0, 0, 0)
+        c.set_font_size(120)
+        c.move_to(200, 700)
+        c.show_text(str(i + 1))
+        c.show_page()
+    s.finish()
+
+
+def dump_rgb(raw, w, h):
+    data = numpy.frombuffer(open(raw, "rb").read(), dtype="<u2")
+    stride = ((w * 2 + 3) // 4) * 2
+    data = data[: stride * h].reshape(h, stride)[:, :w]
+    r = (data >> 11) & 31
+    g = (data >> 5) & 63
+    b = data & 31
+    return r.astype(int), g.astype(int), b.astype(int)
+
+
+def to565(rgb):
+    a = numpy.asarray(rgb.convert("RGB")).astype(int)
+    return a[:, :, 0] >> 3, a[:, :, 1] >> 2, a[:, :, 2] >> 3
+
+
+def main():
+    what = sys.argv[1]
+    if what == "pdf":
+        make_pdf(sys.argv[2], int(sys.argv[3]))
+    elif what == "match":
+        pdf, page, raw, w, h = sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5]), int(sys.argv[6])
+        with tempfile.TemporaryDirectory() as work:
+            subprocess.run(["pdftoppm", "-png", "-singlefile", "-f", page, "-l", page, "-scale-to-x", str(w),
+                            "-scale-to-y", str(h), pdf, work + "/p"], check=True)
+            judged = to565(Image.open(work + "/p.png"))
+        ours = dump_rgb(raw, w, h)
+        close = numpy.ones((h, w), dtype=bool)
+        for a, b in zip(ours, judged):
+            close &= numpy.abs(a - b) <= 2
+        print("%.4f" % close.mean())
+    elif what == "png":
+        image = Image.open(sys.argv[2])
+        w, h = image.size
+        same = all((numpy.abs(a - b) <= 1).all() for a, b in zip(to565(image), dump_rgb(sys.argv[3], w, h)))
+        print(w, h, 1 if same else 0)
+    elif what == "phys":
+        data = open(sys.argv[2], "rb").read()
+        at, found = 8, "none"
+        while at + 8 <= len(data):
+            length, kind = struct.unpack(">I4s", data[at:at + 8])
+            if kind == b"pHYs":
+                found = "%d %d %d" % struct.unpack(">IIB", data[at + 8:at + 17])
+                break
+            at += 12 + length
+        print(found)
+    elif what == "margin":
+        image = numpy.asarray(Image.open(sys.argv[2]).convert("RGB")).astype(int)
+        w, h = int(sys.argv[3]), int(sys.argv[4])
+        H, W = image.shape[:2]
+        left, top = (W - w) // 2, (H - h) // 2
+        mask = numpy.ones((H, W), dtype=bool)
+        mask[top:top + h, left:left + w] = False
+        white = (image[mask] >= 248).all() if mask.any() else True
+        if len(sys.argv) > 5:
+            window = Image.fromarray(image[top:top + h, left:left + w].astype(numpy.uint8))
+            white = white and all((numpy.abs(a - b) <= 1).all()
+                                  for a, b in zip(to565(window), dump_rgb(sys.argv[5], w, h)))
+        print(W, H, 1 if white else 0)
+
+
+main()
