@@ -196,6 +196,8 @@ constexpr const char* kAppStrings =
     "<string name=\"STR_ITEM_SELECTED\">%d items selected</string>"
     "<string name=\"STR_REMOVED\">Removed</string>"
     "<string name=\"STR_CARDS_NOT_REMOVED\">%d could not be removed</string>"
+    "<string name=\"STR_ALREADY\">is already there</string><string name=\"STR_SAME\">That name is taken</string>"
+    "<string name=\"STR_DONE\">Done</string><string name=\"STR_PLAYLISTS_ABB\">Albums</string>"
     "</resources>";
 
 }  // namespace

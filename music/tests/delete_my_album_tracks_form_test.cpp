@@ -13,7 +13,6 @@
 #include "music/form/my_album_form.h"
 #include "music/string/string_table.h"
 #include "store_screen.h"
-#include "tools_common/run_command.h"
 
 using Kwd::Base::String;
 
@@ -78,20 +77,9 @@ public:
     // left only that one), as Python's XML parser reads them.
     std::string OnDisk()
     {
-        const auto parsed = vorn::tools::run_command(
-            "/usr/bin/python3 -c \"import os,sys,xml.etree.ElementTree as E\n"
-            "p=sys.argv[1] if os.path.exists(sys.argv[1]) else sys.argv[1]+'.new'\n"
-            "for a in E.parse(p).getroot().findall('Playlist'):\n"
-            "  print(' '.join(t.findtext('TrackID') for t in a.findall('Mp3Info')), end=' ')\" " +
-            app.host.HostPath("/Home/playlist.xml"));
-        return parsed.out + parsed.err;
+        return PlaylistFileHolds("print(' '.join(t.findtext('TrackID') for t in a.findall('Mp3Info')), end=' ')");
     }
-    bool Unsaved()
-    {
-        bool unsaved = false;
-        app.OnApp([&] { unsaved = MusicPlayer::ms_this->IsPlaylistUnsaved(); });
-        return unsaved;
-    }
+    bool Unsaved() { return PlaylistUnsaved(); }
 };
 
 }  // namespace
@@ -117,17 +105,7 @@ TEST(DeleteMyAlbumTracksForm, TicksGoFromTheEndBackwardsAndTheFileHoldsTheRest)
 
 TEST(DeleteMyAlbumTracksForm, AWriteFailingAtAnyStepIsToldAndTheChangeStaysUnsaved)
 {
-    // The steps of one save, counted on a save that succeeds.
-    long steps = 0;
-    {
-        DeleteTracksScreen screen;
-        screen.app.OnApp([&steps] {
-            Kwd::Host::WriteFaults::Reset();
-            MusicPlayer::ms_this->SavePlaylist();
-            steps = Kwd::Host::WriteFaults::Steps();
-            Kwd::Host::WriteFaults::Reset();
-        });
-    }
+    const long steps = DeleteTracksScreen().PlaylistSaveSteps();
     ASSERT_GE(steps, 3);
     for (long n = 1; n <= steps; ++n) {
         SCOPED_TRACE("step " + std::to_string(n));

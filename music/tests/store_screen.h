@@ -48,6 +48,13 @@ public:
     std::string RefusedSignatures();
     bool AnyFileHolds(const std::string& text);
     bool LogHolds(const std::string& text);
+    // What Python's xml.etree reads of each user album in the play-list file a next start reads
+    // (the one beside it when a cut left only that one): `perAlbum` prints from the element `a`.
+    std::string PlaylistFileHolds(const std::string& perAlbum);
+    // The write steps of one save of the play lists, counted on a save that succeeds.
+    long PlaylistSaveSteps();
+    // Whether the player holds a change of its lists that no save has written yet.
+    bool PlaylistUnsaved();
 
     AppHarness app;
     MelvoraFixture fixture;
