@@ -23,6 +23,12 @@ Kwd::result PickListForm::OnInitializing()
     if (IsFailed(base)) {
         return base;
     }
+    InitializePickScreen();
+    return MakeListView(Kwd::Graphics::Rectangle(0, 0, 480, 576)) ? Kwd::E_SUCCESS : Kwd::E_FAILURE;
+}
+
+void PickListForm::InitializePickScreen()
+{
     if (Kwd::Ui::Controls::Header* header = GetHeader()) {
         header->SetStyle(Kwd::Ui::Controls::HeaderStyle(0));
         header->SetTitleText(StringTable::Text(m_screen.title));
@@ -36,7 +42,6 @@ Kwd::result PickListForm::OnInitializing()
         footer->AddActionEventListener(*this);
         footer->SetItemEnabled(0, false);
     }
-    return MakeListView(Kwd::Graphics::Rectangle(0, 0, 480, 576)) ? Kwd::E_SUCCESS : Kwd::E_FAILURE;
 }
 
 Kwd::result PickListForm::OnDraw()
@@ -44,7 +49,7 @@ Kwd::result PickListForm::OnDraw()
     if (m_pListView == nullptr) {
         return Kwd::E_FAILURE;
     }
-    PickList::DrawCountBar(*this, GetCheckedCount(), m_screen.counts);
+    PickList::DrawCountBar(*this, GetCheckedCount(), m_screen.counts, CountSuffix());
     return Kwd::E_SUCCESS;
 }
 

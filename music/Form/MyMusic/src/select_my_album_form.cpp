@@ -15,7 +15,7 @@ namespace {
 // It answers no request; it is registered as the catalogue forms' screens are.
 constexpr RequestType kSelectRequests[] = {REQUEST_IMAGE};
 
-int AlbumCount() { return MusicPlayer::ms_this != nullptr ? MusicPlayer::ms_this->GetMyAlbumCount() : 0; }
+int SelectableAlbumCount() { return MusicPlayer::ms_this != nullptr ? MusicPlayer::ms_this->GetMyAlbumCount() : 0; }
 
 }  // namespace
 
@@ -46,7 +46,7 @@ Kwd::result SelectMyAlbumForm::OnInitializing()
     return Kwd::E_SUCCESS;
 }
 
-int SelectMyAlbumForm::GetItemCount() { return AlbumCount() + 1; }
+int SelectMyAlbumForm::GetItemCount() { return SelectableAlbumCount() + 1; }
 
 Kwd::Ui::Controls::ListItemBase* SelectMyAlbumForm::CreateItem(int index, int itemWidth)
 {
@@ -75,7 +75,7 @@ void SelectMyAlbumForm::OnListViewItemStateChanged(Kwd::Ui::Controls::ListView&,
     FormManager* forms = FormManager::ms_this;
     if (index == 0) {
         forms->SetCurrentForm(FORM_TYPE_CREATE_MY_ALBUM, false, false);
-    } else if (index > 0 && index <= AlbumCount()) {
+    } else if (index > 0 && index <= SelectableAlbumCount()) {
         forms->m_selectedMyAlbumIndex = index - 1;
         forms->HistoryBack();
     }

@@ -32,6 +32,11 @@ protected:
 
     PickListForm(const char* logTag, std::span<const RequestType> requests, const PickScreen& screen);
 
+    // The header's title and the footer's two items, the first disabled.
+    void InitializePickScreen();
+    // What the count bar tells after the count.
+    virtual Kwd::Base::String CountSuffix() const { return Kwd::Base::String(); }
+
 private:
     PickScreen m_screen;
 };
