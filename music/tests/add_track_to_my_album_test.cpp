@@ -245,16 +245,7 @@ TEST(AddTrackToMyAlbum, AWriteFailingAtAnyStepIsToldAndTheChangeStaysUnsaved)
         AddTrackScreen screen;
         ASSERT_TRUE(screen.ListArrived());
         ASSERT_TRUE(screen.TapRows({2}));
-        screen.app.OnApp([n] {
-            Kwd::Host::WriteFaults::Reset();
-            Kwd::Host::WriteFaults::FailAt(n);
-        });
-        ASSERT_TRUE(screen.TapFooter(0));
-        ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.LogHolds("Message box"); }));
-        screen.app.OnApp([] { Kwd::Host::WriteFaults::Reset(); });
-        EXPECT_TRUE(screen.BoxShown(StoreScreen::Text(L"STR_DOWNLOAD_MSG_DISK_FULL")));
-        screen.app.host.RunUntilIdle();
-        ASSERT_TRUE(screen.TapBoxOk());
+        ASSERT_TRUE(screen.SaveFailureTold(n, [&] { return screen.TapFooter(0); }));
         ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_MY_ALBUM; }));
         EXPECT_NE(screen.Notification(), "Added to Mine");
         EXPECT_EQ(screen.Album(0), "s1 n1 ");

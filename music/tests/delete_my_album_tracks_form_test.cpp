@@ -115,16 +115,7 @@ TEST(DeleteMyAlbumTracksForm, AWriteFailingAtAnyStepIsToldAndTheChangeStaysUnsav
                 [](DeleteMyAlbumTracksForm& f) { return f.GetListView() != nullptr; });
         }));
         ASSERT_TRUE(screen.TapRow(1));
-        screen.app.OnApp([n] {
-            Kwd::Host::WriteFaults::Reset();
-            Kwd::Host::WriteFaults::FailAt(n);
-        });
-        ASSERT_TRUE(screen.TapFooter(0));
-        ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.LogHolds("Message box"); }));
-        screen.app.OnApp([] { Kwd::Host::WriteFaults::Reset(); });
-        EXPECT_TRUE(screen.BoxShown(StoreScreen::Text(L"STR_DOWNLOAD_MSG_DISK_FULL")));
-        screen.app.host.RunUntilIdle();
-        ASSERT_TRUE(screen.TapBoxOk());
+        ASSERT_TRUE(screen.SaveFailureTold(n, [&] { return screen.TapFooter(0); }));
         ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_MY_ALBUM; }));
         EXPECT_NE(screen.On<MyAlbumForm>([](MyAlbumForm& f) { return f.GetNotifyPanel()->GetText().ToUtf8(); }),
                   StoreScreen::Text(L"STR_REMOVED"));

@@ -257,14 +257,7 @@ TEST(MyAlbumNameForms, AWriteFailingAtAnyStepIsToldAndTheChangeStaysUnsaved)
             ASSERT_TRUE(screen.OpenNameForm(row.form));
             ASSERT_TRUE(screen.ClearField());
             ASSERT_TRUE(screen.app.host.Type("New"));
-            screen.app.OnApp([n] {
-                Kwd::Host::WriteFaults::Reset();
-                Kwd::Host::WriteFaults::FailAt(n);
-            });
-            ASSERT_TRUE(screen.TapNameFooter(0));
-            ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.LogHolds("Message box"); }));
-            screen.app.OnApp([] { Kwd::Host::WriteFaults::Reset(); });
-            EXPECT_TRUE(screen.Told(StoreScreen::Text(L"STR_DOWNLOAD_MSG_DISK_FULL")));
+            ASSERT_TRUE(screen.SaveFailureTold(n, [&] { return screen.TapNameFooter(0); }));
             ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == row.below; }));
             EXPECT_EQ(screen.InMemory(), row.after);
             EXPECT_TRUE(screen.Unsaved());

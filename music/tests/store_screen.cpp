@@ -211,3 +211,18 @@ long StoreScreen::PlaylistSaveSteps()
     });
     return steps;
 }
+
+bool StoreScreen::SaveFailureTold(long step, const std::function<bool()>& act)
+{
+    app.OnApp([step] {
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::FailAt(step);
+    });
+    const bool acted = act() && app.host.WaitFor([&] { return LogHolds("Message box"); });
+    app.OnApp([] { Kwd::Host::WriteFaults::Reset(); });
+    if (!acted || !BoxShown(Text(L"STR_DOWNLOAD_MSG_DISK_FULL"))) {
+        return false;
+    }
+    app.host.RunUntilIdle();
+    return TapBoxOk();
+}

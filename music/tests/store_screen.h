@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -53,6 +55,9 @@ public:
     std::string PlaylistFileHolds(const std::string& perAlbum);
     // The write steps of one save of the play lists, counted on a save that succeeds.
     long PlaylistSaveSteps();
+    // `act` (a tap) with the `step`-th write step failing; true once the disk-full box it told is
+    // answered.
+    bool SaveFailureTold(long step, const std::function<bool()>& act);
     // Whether the player holds a change of its lists that no save has written yet.
     bool PlaylistUnsaved();
 
