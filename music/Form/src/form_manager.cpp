@@ -4,6 +4,7 @@
 #include <map>
 
 #include "music/form/add_card_form.h"
+#include "music/form/add_track_genre_albums_form.h"
 #include "music/form/add_track_genres_form.h"
 #include "music/form/add_track_to_my_album.h"
 #include "music/form/all_tracks_form.h"
@@ -206,6 +207,7 @@ BaseForm* FormManager::Create(FormType type) const
         case FORM_TYPE_EDIT_MY_ALBUM: return new EditMyAlbumForm();
         case FORM_TYPE_SELECT_MY_ALBUM: return new SelectMyAlbumForm();
         case FORM_TYPE_ADD_TRACK_GENRES: return new AddTrackGenresForm();
+        case FORM_TYPE_ADD_TRACK_GENRE_ALBUMS: return new AddTrackGenreAlbumsForm();
         case FORM_TYPE_ADD_TRACK_TO_MY_ALBUM: return new AddTrackToMyAlbum();
         case FORM_TYPE_DOWNLOADED: return new DownloadedForm();
         case FORM_TYPE_MY_PAGE: return new MyPageForm();
