@@ -5,6 +5,7 @@
 // them, a write failing at any step is told with the change kept unsaved, and going back lands
 // on the album's screen past the store screens.
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "kwd/host/screen.h"
 #include "kwd/host/write_faults.h"
 #include "music/data/data_manager.h"
+#include "music/form/add_track_genre_albums_form.h"
 #include "music/form/add_track_genres_form.h"
 #include "music/form/add_track_to_my_album.h"
 #include "music/form/my_album_form.h"
@@ -25,6 +27,7 @@ namespace {
 BaseForm* MakeStoreGenres() { return new AddTrackGenresForm(); }
 BaseForm* MakeStoreTrackPick() { return new AddTrackToMyAlbum(); }
 BaseForm* MakeFilledAlbum() { return new MyAlbumForm(); }
+BaseForm* MakeStoreGenreAlbums() { return new AddTrackGenreAlbumsForm(); }
 
 constexpr const char* kReleaseTracksPath = "/1.2/release/tracks";
 constexpr const char* kStoreArtPath = "/files/store-art.png";
@@ -51,14 +54,17 @@ std::string ReleaseReply(const std::string& art)
 class AddTrackScreen : public StoreScreen {
 public:
     explicit AddTrackScreen(int otherTracks = 0, const std::string& profile = std::string(),
-                            const json& trackAnswer = json())
+                            const json& trackAnswer = json(), bool byTaps = false)
         : StoreScreen(Setup(profile))
     {
+        if (byTaps) {
+            FormManager::RegisterForm(kGenreAlbums, &MakeStoreGenreAlbums);
+        }
         FormManager::RegisterForm(FORM_TYPE_ADD_TRACK_GENRES, &MakeStoreGenres);
         FormManager::RegisterForm(FORM_TYPE_ADD_TRACK_TO_MY_ALBUM, &MakeStoreTrackPick);
         FormManager::RegisterForm(FORM_TYPE_MY_ALBUM, &MakeFilledAlbum);
         json pictures = json::array();
-        for (int i = 0; i < 8; ++i) {
+        for (int i = 0; i < 16; ++i) {
             pictures.push_back({{"kind", "file"}, {"path", app.host.HostPath("/Res/Common/tab.png")}});
         }
         fixture.Script(kStoreArtPath, pictures);
@@ -78,8 +84,23 @@ public:
             player.SavePlaylist();
             DataManager::ms_this->SetCurrentAlbumID(String(L"r1"));
         });
+        if (byTaps) {
+            const std::string release =
+                "<release id=\"r1\"><title>R</title><artist id=\"a1\"><name>Ann</name>"
+                "</artist><image>" +
+                art + "</image></release>";
+            for (const char* path : {"/1.2/release/bytag/top", "/1.2/release/bytag/new"}) {
+                fixture.Script(path, json::array({{{"body",
+                                                    "<response status=\"ok\"><taggedResults><page>1</page>"
+                                                    "<totalItems>1</totalItems><taggedItem>" +
+                                                        release + "</taggedItem></taggedResults></response>"}}}));
+            }
+        }
         app.Open(FORM_TYPE_MY_MUSIC, false);
         app.Open(FORM_TYPE_MY_ALBUM);
+        if (byTaps) {
+            return;
+        }
         app.Open(FORM_TYPE_ADD_TRACK_GENRES);
         app.Open(kGenreAlbums);
         app.Open(FORM_TYPE_ADD_TRACK_TO_MY_ALBUM);
@@ -195,6 +216,39 @@ TEST(AddTrackToMyAlbum, TheTickedStoreTracksJoinTheAlbumAndBackLandsOnIt)
             EXPECT_GT(writes, 0);
         }
     }
+}
+
+TEST(AddTrackToMyAlbum, ByTapsFromTheAlbumThroughAGenreAndBack)
+{
+    AddTrackScreen screen(0, "", json(), true);
+    const auto tapRow = [&](auto* form, int row) {
+        using Form = std::remove_pointer_t<decltype(form)>;
+        if (!screen.app.host.WaitFor(
+                [&] { return screen.On<Form>([](Form& f) { return f.GetListView() != nullptr; }); })) {
+            return false;
+        }
+        const Kwd::Graphics::Rectangle r = screen.On<Form>([](Form& f) { return f.GetListView()->ScreenBounds(); });
+        return screen.app.host.Tap(r.x + 200, r.y + 100 * row + 50);
+    };
+    ASSERT_TRUE(screen.app.host.WaitFor(
+        [&] { return screen.On<MyAlbumForm>([](MyAlbumForm& f) { return f.GetListView() != nullptr; }); }));
+    ASSERT_TRUE(screen.TapFooter(1)) << "add tracks";
+    ASSERT_TRUE(tapRow(static_cast<AddTrackGenresForm*>(nullptr), 0));
+    ASSERT_TRUE(screen.app.host.WaitFor([&] {
+        return screen.On<AddTrackGenreAlbumsForm>([](AddTrackGenreAlbumsForm& f) {
+            return f.GetListView() != nullptr && f.GetListView()->GetItemCount() == 1;
+        });
+    }));
+    ASSERT_TRUE(tapRow(static_cast<AddTrackGenreAlbumsForm*>(nullptr), 0));
+    ASSERT_TRUE(screen.ListArrived());
+    ASSERT_TRUE(screen.TapRows({3}));
+    ASSERT_TRUE(screen.TapFooter(0));
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_MY_ALBUM; }));
+    EXPECT_EQ(screen.app.History(), std::vector<int>({FORM_TYPE_MY_MUSIC}));
+    EXPECT_EQ(screen.Album(0), "s1 n2 ");
+    EXPECT_EQ(screen.MineOnDisk(), "s1 n2 ");
+    EXPECT_EQ(screen.Notification(), "Added to Mine");
+    EXPECT_EQ(screen.On<MyAlbumForm>([](MyAlbumForm& f) { return f.GetListView()->GetItemCount(); }), 2);
 }
 
 TEST(AddTrackToMyAlbum, NothingJoinsPastTheLimitsOrWithoutRoom)
