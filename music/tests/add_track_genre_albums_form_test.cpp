@@ -149,3 +149,33 @@ TEST(AddTrackGenreAlbumsForm, NewReleasesPageOneAtATimeBehindALoadingRow)
     reachEnd();
     EXPECT_EQ(screen.Calls(kNewPath), 2u);
 }
+
+TEST(AddTrackGenreAlbumsForm, AFailedListClosesThePopupAndTellsTheNetwork)
+{
+    // An unreadable reply is a failed request (kind 1), told as the network's; a service error
+    // and a dropped connection are other kinds, and only close the popup.
+    const struct {
+        json failure;
+        bool networkBox;
+    } rows[] = {{{{"body", "this is no reply"}}, true},
+                {{{"body", "no"}, {"status", 500}}, false},
+                {{{"kind", "drop"}}, false}};
+    for (const auto& row : rows) {
+        const json& failure = row.failure;
+        SCOPED_TRACE(failure.dump());
+        GenreAlbumsScreen screen;
+        screen.fixture.Script(kTopPath, json::array({TaggedPage("top", 0, 1, 1, 1, screen.art)}));
+        screen.fixture.Script(kNewPath, json::array({failure}));
+        screen.app.Open(FORM_TYPE_ADD_TRACK_GENRE_ALBUMS);
+        ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.Calls(kNewPath) == 1; }));
+        ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.PopupId() == 0; }));
+        EXPECT_TRUE(screen.Counts(1, 0)) << "the new releases show their empty text";
+        EXPECT_EQ(screen.app.CurrentType(), FORM_TYPE_ADD_TRACK_GENRE_ALBUMS);
+        EXPECT_FALSE(screen.OnForm([](AddTrackGenreAlbumsForm& f) { return f.IsLoading(); }));
+        if (row.networkBox) {
+            EXPECT_TRUE(screen.app.host.WaitFor([&] { return screen.LogHolds("Message box"); }));
+        } else {
+            EXPECT_FALSE(screen.LogHolds("Message box"));
+        }
+    }
+}
