@@ -1,8 +1,6 @@
 #include "music/form/track_list_form.h"
 
 #include "kwd/ui/controls/list_item.h"
-#include "kwd/ui/controls/system_colors.h"
-#include "music/data/data_manager.h"
 #include "music/form/all_tracks_form.h"
 #include "music/form/form_manager.h"
 #include "music/request/request_manager.h"
@@ -10,7 +8,6 @@
 #include "music/util/log.h"
 
 using Kwd::Graphics::Bitmap;
-using Kwd::Graphics::Color;
 using Kwd::Graphics::Rectangle;
 
 namespace {
@@ -18,8 +15,6 @@ namespace {
 constexpr ImageType kTrackRowArt = ImageType(10);
 constexpr int kPlayerAction = 100;
 constexpr int kBasketAction = 101;
-const Color kTrackRowGrey(187, 187, 187);
-const Color kTrackRowWhite(255, 255, 255);
 
 }  // namespace
 
@@ -104,19 +99,11 @@ Kwd::Ui::Controls::ListItemBase* TrackListForm::CreateItem(int index, int itemWi
     basket.SetPrice(track->formattedPrice);
     item->AddElement(Rectangle(0, 0, 480, 100), ELEMENT_TRACK, renderer);
     if (m_rows.fromStore(*track)) {
-        const DataManager* data = DataManager::ms_this;
-        basket.SetEnable(data == nullptr ||
-                         (!data->IsAlbumInBasket(track->albumId) && !data->IsTrackInBasket(track->trackId)));
+        basket.SetEnable(LibraryForm::BasketTakes(*track));
         item->AddElement(Rectangle(itemWidth - 82, 0, 82, 100), ELEMENT_BASKET, basket);
         item->SetElementSelectionEnabled(ELEMENT_BASKET, true);
     }
-    const bool play = LibraryForm::RowPlays(*track);
-    renderer.SetPlay(play);
-    const Color system = Kwd::Ui::Controls::SYSTEM_COLOR_LIST_ITEM_TEXT;
-    item->AddElement(Rectangle(114, play ? 3 : 8, 284, 44), ELEMENT_TITLE, track->title, 38, system, system, system,
-                     !play);
-    item->AddElement(Rectangle(114, play ? 47 : 52, 284, 30), ELEMENT_ARTIST, track->artistName, 30, kTrackRowGrey,
-                     kTrackRowWhite, kTrackRowGrey, !play);
+    LibraryForm::AddTrackLines(*item, renderer, *track, 284, ELEMENT_TITLE, ELEMENT_ARTIST);
     return item.release();
 }
 
