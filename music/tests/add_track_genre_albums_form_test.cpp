@@ -138,10 +138,14 @@ TEST(AddTrackGenreAlbumsForm, NewReleasesPageOneAtATimeBehindALoadingRow)
             return animation != nullptr ? animation->GetLoadingFrame() : -1;
         });
     };
-    const int before = frame();
+    int before = frame();
     ASSERT_GE(before, 0);
-    ASSERT_TRUE(screen.app.host.Advance(AddTrackGenreAlbumsForm::kLoadingMs));
-    EXPECT_EQ(frame(), (before + 1) % LoadingAnimationRenderer::kFrameCount);
+    for (int tick = 0; tick < 3; ++tick) {
+        ASSERT_TRUE(screen.app.host.Advance(AddTrackGenreAlbumsForm::kLoadingMs));
+        const int now = frame();
+        EXPECT_EQ(now, (before + 1) % LoadingAnimationRenderer::kFrameCount) << "tick " << tick;
+        before = now;
+    }
     screen.fixture.Release();
     ASSERT_TRUE(screen.Counts(1, 25));
     EXPECT_FALSE(screen.OnForm([](AddTrackGenreAlbumsForm& f) { return f.IsLoading(); }));
