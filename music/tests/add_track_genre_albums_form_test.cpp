@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kwd/host/screen.h"
+
 #include "music/data/data_manager.h"
 #include "music/form/add_track_genre_albums_form.h"
 #include "store_screen.h"
@@ -86,6 +88,16 @@ TEST(AddTrackGenreAlbumsForm, TheFirstVisitAsksBothListsTheSameGenreAgainAsksNot
     screen.fixture.Release();
     ASSERT_TRUE(screen.Counts(3, 4));
     EXPECT_TRUE(screen.app.host.WaitFor([&] { return screen.PopupId() == 0; }));
+    // The top albums' captions (their artist) at the list's own text size.
+    int captions = 0;
+    screen.app.OnApp([&] {
+        for (const auto& text : Kwd::Host::Screen::TextTrace()) {
+            if (text.text == "Ann" && text.size == 26) {
+                ++captions;
+            }
+        }
+    });
+    EXPECT_GT(captions, 0);
 
     // Back to the genres and into the same genre: the kept albums, no request, no popup.
     screen.app.Back();

@@ -158,6 +158,10 @@ TEST(CreateMyAlbumForm, ProposesTheNextNameAndDoneFollowsTheTrimmedText)
     // The field takes 24 characters at the most.
     ASSERT_TRUE(screen.app.host.Type(std::string(30, 'y')));
     EXPECT_EQ(screen.Field(), "   x" + std::string(20, 'y'));
+    // The field's clear button empties it at once, and "done" follows.
+    ASSERT_TRUE(screen.TapKey("\u00d7"));
+    EXPECT_EQ(screen.Field(), "");
+    EXPECT_FALSE(screen.DoneEnabled());
 }
 
 TEST(CreateMyAlbumForm, DoneCreatesOnlyANewNameWithRoomAndSavesIt)

@@ -134,6 +134,9 @@ bool AddTrackGenreAlbumsForm::MakeLists()
         IsFailed(list->Construct(Rectangle(0, 224, 480, 350), true, false))) {
         return false;
     }
+    icons->SetMargin(Kwd::Ui::Controls::ICON_LIST_VIEW_MARGIN_SIDES, 10);
+    icons->SetItemSpacing(30, 0);
+    icons->SetItemTextSize(26);
     icons->SetTextOfEmptyList(StringTable::Text(L"STR_LOADING"));
     icons->AddIconListViewItemEventListener(*this);
     m_pIconListView = icons.release();

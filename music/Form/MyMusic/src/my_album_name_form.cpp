@@ -57,6 +57,7 @@ Kwd::result MyAlbumNameForm::OnInitializing()
                                   Kwd::Ui::Controls::INPUT_STYLE_OVERLAY, false, kNameLimit))) {
         return Kwd::E_FAILURE;
     }
+    field->SetClearButtonEnabled(true);
     field->SetSize(432, 80);
     // A proposed or current name is never longer than the field takes; cut it if it were.
     m_name = InitialName();
