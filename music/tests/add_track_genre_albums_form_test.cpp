@@ -118,6 +118,30 @@ TEST(AddTrackGenreAlbumsForm, TheFirstVisitAsksBothListsTheSameGenreAgainAsksNot
     EXPECT_EQ(album, "new1");
 }
 
+TEST(AddTrackGenreAlbumsForm, TheSameGenreAgainAsksOnlyTheArtStillMissing)
+{
+    // The top albums' pictures fail the first time; the new releases' arrive.
+    GenreAlbumsScreen screen;
+    constexpr const char* kBrokenArtPath = "/files/broken-art.png";
+    screen.fixture.Script(kBrokenArtPath, json::array({{{"status", 404}}, {{"status", 404}}}));
+    const std::string broken = "https://127.0.0.1:" + std::to_string(screen.fixture.Port()) + kBrokenArtPath;
+    screen.fixture.Script(kTopPath, json::array({TaggedPage("top", 0, 2, 2, 1, broken)}));
+    screen.fixture.Script(kNewPath, json::array({TaggedPage("new", 0, 2, 2, 1, screen.art)}));
+    screen.app.Open(FORM_TYPE_ADD_TRACK_GENRE_ALBUMS);
+    ASSERT_TRUE(screen.Counts(2, 2));
+    ASSERT_TRUE(
+        screen.app.host.WaitFor([&] { return screen.Calls(kBrokenArtPath) == 2 && screen.Calls(kGenreArtPath) == 2; }));
+    screen.app.Back();
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_ADD_TRACK_GENRES; }));
+    screen.app.Open(FORM_TYPE_ADD_TRACK_GENRE_ALBUMS);
+    ASSERT_TRUE(screen.Counts(2, 2));
+    EXPECT_TRUE(screen.app.host.WaitFor([&] { return screen.Calls(kBrokenArtPath) == 4; })) << "asked again";
+    screen.app.host.RunUntilIdle();
+    EXPECT_EQ(screen.Calls(kGenreArtPath), 2u) << "the cached are not";
+    EXPECT_EQ(screen.Calls(kTopPath), 1u);
+    EXPECT_EQ(screen.Calls(kNewPath), 1u);
+}
+
 TEST(AddTrackGenreAlbumsForm, NewReleasesPageOneAtATimeBehindALoadingRow)
 {
     GenreAlbumsScreen screen;
