@@ -190,6 +190,35 @@ TEST(AddTrackGenreAlbumsForm, NewReleasesPageOneAtATimeBehindALoadingRow)
     EXPECT_EQ(screen.Calls(kNewPath), 2u);
 }
 
+TEST(AddTrackGenreAlbumsForm, AFailedPageDropsItsLoadingRowAndTheNextEndAsksItAgain)
+{
+    GenreAlbumsScreen screen;
+    screen.fixture.Script(kTopPath, json::array({TaggedPage("top", 0, 1, 1, 1, screen.art)}));
+    screen.fixture.Script(kNewPath, json::array({TaggedPage("new", 0, 20, 25, 1, screen.art),
+                                                 {{"body", "no"}, {"status", 500}},
+                                                 TaggedPage("new", 20, 5, 25, 2, screen.art)}));
+    screen.app.Open(FORM_TYPE_ADD_TRACK_GENRE_ALBUMS);
+    ASSERT_TRUE(screen.Counts(1, 20));
+    const auto reachEnd = [&] {
+        screen.app.OnApp([] {
+            auto* form = dynamic_cast<AddTrackGenreAlbumsForm*>(FormManager::ms_this->m_pFrame->GetCurrentForm());
+            // From the top, so that a list already at its end reaches it again.
+            form->GetListView()->ScrollToItem(0);
+            form->GetListView()->ScrollToItem(form->GetListView()->GetItemCount() - 1);
+        });
+        screen.app.host.RunUntilIdle();
+    };
+    reachEnd();
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.Calls(kNewPath) == 2; }));
+    ASSERT_TRUE(screen.app.host.WaitFor(
+        [&] { return screen.OnForm([](AddTrackGenreAlbumsForm& f) { return !f.IsLoading(); }); }));
+    EXPECT_TRUE(screen.Counts(1, 20)) << "no loading row left behind";
+    reachEnd();
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.Calls(kNewPath) == 3; }));
+    EXPECT_EQ(screen.CallsWith(kNewPath, "page", "2"), 2u) << "the same page, once more";
+    EXPECT_TRUE(screen.Counts(1, 25));
+}
+
 TEST(AddTrackGenreAlbumsForm, AFailedListClosesThePopupAndTellsTheNetwork)
 {
     // An unreadable reply is a failed request (kind 1), told as the network's; a service error

@@ -310,6 +310,15 @@ void AddTrackGenreAlbumsForm::OnTimerExpired(Kwd::Base::Runtime::Timer& timer)
     timer.Start(kLoadingMs);
 }
 
+void AddTrackGenreAlbumsForm::EndPageLoading()
+{
+    m_bLoading = false;
+    m_loadingTimer.Stop();
+    if (m_pListView != nullptr) {
+        m_pListView->UpdateList();
+    }
+}
+
 void AddTrackGenreAlbumsForm::OnRequestCompleted(RequestType type, RequestData* data)
 {
     MUSIC_LOG(LOGTYPE_INFO, kGenreAlbumsLogTag, "Request completed -> request type: %d", static_cast<int>(type));
@@ -320,9 +329,7 @@ void AddTrackGenreAlbumsForm::OnRequestCompleted(RequestType type, RequestData* 
         RequestMissingTopArt();
     } else if (type == REQUEST_GENRE_NEW_ALBUM && m_pListView != nullptr) {
         StoreFormParts::CloseProgress();
-        m_bLoading = false;
-        m_loadingTimer.Stop();
-        m_pListView->UpdateList();
+        EndPageLoading();
         Draw();
         Show();
         RequestMissingNewArt();
@@ -339,6 +346,11 @@ void AddTrackGenreAlbumsForm::OnRequestErrorOccurred(RequestType type, RequestEr
 {
     MUSIC_LOG(LOGTYPE_INFO, kGenreAlbumsLogTag, "Request error occurred -> request type: %d", static_cast<int>(type));
     StoreFormParts::CloseProgress();
+    // A failed page is not left loading for ever: its row goes, and the next end asks it again.
+    if (type == REQUEST_GENRE_NEW_ALBUM && m_bLoading) {
+        --m_iNewAlbumPage;
+        EndPageLoading();
+    }
     if (error == REQUEST_ERROR_FAILED) {
         ShowNetworkError();
     }

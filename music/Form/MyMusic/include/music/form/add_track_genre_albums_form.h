@@ -95,6 +95,8 @@ private:
     bool MakeLists();
     void RequestMissingTopArt();
     void RequestMissingNewArt();
+    // The page asked has come, or failed: the loading row goes and the timer stops.
+    void EndPageLoading();
     void OpenAlbum(const Kwd::Base::String& albumId);
 
     Kwd::Ui::Controls::Header* m_pHeader = nullptr;
