@@ -70,6 +70,17 @@ public:
             });
         });
     }
+    // The new releases scrolled to their end, from the top so that a list already there
+    // reaches it again.
+    void ReachTheEnd()
+    {
+        app.OnApp([] {
+            auto* form = dynamic_cast<AddTrackGenreAlbumsForm*>(FormManager::ms_this->m_pFrame->GetCurrentForm());
+            form->GetListView()->ScrollToItem(0);
+            form->GetListView()->ScrollToItem(form->GetListView()->GetItemCount() - 1);
+        });
+        app.host.RunUntilIdle();
+    }
     std::string art;
 };
 
@@ -151,14 +162,7 @@ TEST(AddTrackGenreAlbumsForm, NewReleasesPageOneAtATimeBehindALoadingRow)
                                        {{"kind", "hold"}, {"then", TaggedPage("new", 20, 5, 25, 2, screen.art)}}}));
     screen.app.Open(FORM_TYPE_ADD_TRACK_GENRE_ALBUMS);
     ASSERT_TRUE(screen.Counts(1, 20));
-    const auto reachEnd = [&] {
-        screen.app.OnApp([] {
-            auto* form = dynamic_cast<AddTrackGenreAlbumsForm*>(FormManager::ms_this->m_pFrame->GetCurrentForm());
-            form->GetListView()->ScrollToItem(form->GetListView()->GetItemCount() - 1);
-        });
-        screen.app.host.RunUntilIdle();
-    };
-    reachEnd();
+    screen.ReachTheEnd();
     ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.Calls(kNewPath) == 2; }));
     EXPECT_TRUE(screen.OnForm([](AddTrackGenreAlbumsForm& f) { return f.IsLoading(); }));
     EXPECT_EQ(screen.OnForm([](AddTrackGenreAlbumsForm& f) { return f.GetListView()->GetItemCount(); }), 21)
@@ -166,7 +170,7 @@ TEST(AddTrackGenreAlbumsForm, NewReleasesPageOneAtATimeBehindALoadingRow)
     EXPECT_EQ(screen.CallsWith(kNewPath, "page", "2"), 1u);
     // A second end (the loading row scrolled into view) asks no second page; the row's
     // animation moves a frame every 125 ms.
-    reachEnd();
+    screen.ReachTheEnd();
     EXPECT_EQ(screen.Calls(kNewPath), 2u);
     const auto frame = [&] {
         return screen.OnForm([](AddTrackGenreAlbumsForm& f) {
@@ -186,7 +190,7 @@ TEST(AddTrackGenreAlbumsForm, NewReleasesPageOneAtATimeBehindALoadingRow)
     ASSERT_TRUE(screen.Counts(1, 25));
     EXPECT_FALSE(screen.OnForm([](AddTrackGenreAlbumsForm& f) { return f.IsLoading(); }));
     // All 25 are in: the end asks nothing more.
-    reachEnd();
+    screen.ReachTheEnd();
     EXPECT_EQ(screen.Calls(kNewPath), 2u);
 }
 
@@ -199,21 +203,12 @@ TEST(AddTrackGenreAlbumsForm, AFailedPageDropsItsLoadingRowAndTheNextEndAsksItAg
                                                  TaggedPage("new", 20, 5, 25, 2, screen.art)}));
     screen.app.Open(FORM_TYPE_ADD_TRACK_GENRE_ALBUMS);
     ASSERT_TRUE(screen.Counts(1, 20));
-    const auto reachEnd = [&] {
-        screen.app.OnApp([] {
-            auto* form = dynamic_cast<AddTrackGenreAlbumsForm*>(FormManager::ms_this->m_pFrame->GetCurrentForm());
-            // From the top, so that a list already at its end reaches it again.
-            form->GetListView()->ScrollToItem(0);
-            form->GetListView()->ScrollToItem(form->GetListView()->GetItemCount() - 1);
-        });
-        screen.app.host.RunUntilIdle();
-    };
-    reachEnd();
+    screen.ReachTheEnd();
     ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.Calls(kNewPath) == 2; }));
     ASSERT_TRUE(screen.app.host.WaitFor(
         [&] { return screen.OnForm([](AddTrackGenreAlbumsForm& f) { return !f.IsLoading(); }); }));
     EXPECT_TRUE(screen.Counts(1, 20)) << "no loading row left behind";
-    reachEnd();
+    screen.ReachTheEnd();
     ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.Calls(kNewPath) == 3; }));
     EXPECT_EQ(screen.CallsWith(kNewPath, "page", "2"), 2u) << "the same page, once more";
     EXPECT_TRUE(screen.Counts(1, 25));

@@ -103,6 +103,30 @@ TEST(DeleteMyAlbumTracksForm, TicksGoFromTheEndBackwardsAndTheFileHoldsTheRest)
               StoreScreen::Text(L"STR_REMOVED"));
 }
 
+TEST(DeleteMyAlbumTracksForm, AFailedDeletionIsToldAndEndsTheDeleting)
+{
+    DeleteTracksScreen screen;
+    ASSERT_TRUE(screen.app.host.WaitFor([&] {
+        return screen.On<DeleteMyAlbumTracksForm>(
+            [](DeleteMyAlbumTracksForm& f) { return f.GetListView() != nullptr; });
+    }));
+    ASSERT_TRUE(screen.TapRow(1));
+    ASSERT_TRUE(screen.TapRow(3));
+    ASSERT_TRUE(screen.TapRow(5));
+    // Behind the form the album loses its last track: row 5, the first deleted, fails; rows 3
+    // and 1 after it are left alone, and the album is written as it stands.
+    screen.app.OnApp([] { MusicPlayer::ms_this->DeleteMp3InMyAlbum(0, 4); });
+    ASSERT_TRUE(screen.TapFooter(0));
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.LogHolds("Message box"); }));
+    ASSERT_TRUE(screen.BoxShown(StoreScreen::Text(L"STR_REQUEST_FAILED")));
+    screen.app.host.RunUntilIdle();
+    ASSERT_TRUE(screen.TapBoxOk());
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_MY_ALBUM; }));
+    EXPECT_EQ(screen.InMemory(), "t1 t2 t3 t4 ");
+    EXPECT_EQ(screen.OnDisk(), "t1 t2 t3 t4 ");
+    EXPECT_FALSE(screen.Unsaved());
+}
+
 TEST(DeleteMyAlbumTracksForm, AWriteFailingAtAnyStepIsToldAndTheChangeStaysUnsaved)
 {
     const long steps = DeleteTracksScreen().PlaylistSaveSteps();
