@@ -196,6 +196,13 @@ constexpr const char* kAppStrings =
     "<string name=\"STR_ITEM_SELECTED\">%d items selected</string>"
     "<string name=\"STR_REMOVED\">Removed</string>"
     "<string name=\"STR_CARDS_NOT_REMOVED\">%d could not be removed</string>"
+    "<string name=\"STR_ALREADY\">is already there</string><string name=\"STR_SAME\">That name is taken</string>"
+    "<string name=\"STR_TOOLTIP_ADD\">Added to %ls</string>"
+    "<string name=\"STR_THIS_TRACK_HAS_BEEN_ALREADY_ADDED\">This track is already there</string>"
+    "<string name=\"STR_1_TRACK_SELECTED\">1 track selected</string>"
+    "<string name=\"STR_SELECTION_COUNT_TRACK\">%d tracks selected</string>"
+    "<string name=\"STR_MUSIC_ALBUM_ADD_TRACKS\">Add tracks</string>"
+    "<string name=\"STR_DONE\">Done</string><string name=\"STR_PLAYLISTS_ABB\">Albums</string>"
     "</resources>";
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include "music/form/my_album_form.h"
 #include "music/string/string_table.h"
 #include "store_screen.h"
-#include "tools_common/run_command.h"
 
 using Kwd::Base::String;
 
@@ -78,20 +77,9 @@ public:
     // left only that one), as Python's XML parser reads them.
     std::string OnDisk()
     {
-        const auto parsed = vorn::tools::run_command(
-            "/usr/bin/python3 -c \"import os,sys,xml.etree.ElementTree as E\n"
-            "p=sys.argv[1] if os.path.exists(sys.argv[1]) else sys.argv[1]+'.new'\n"
-            "for a in E.parse(p).getroot().findall('Playlist'):\n"
-            "  print(' '.join(t.findtext('TrackID') for t in a.findall('Mp3Info')), end=' ')\" " +
-            app.host.HostPath("/Home/playlist.xml"));
-        return parsed.out + parsed.err;
+        return PlaylistFileHolds("print(' '.join(t.findtext('TrackID') for t in a.findall('Mp3Info')), end=' ')");
     }
-    bool Unsaved()
-    {
-        bool unsaved = false;
-        app.OnApp([&] { unsaved = MusicPlayer::ms_this->IsPlaylistUnsaved(); });
-        return unsaved;
-    }
+    bool Unsaved() { return PlaylistUnsaved(); }
 };
 
 }  // namespace
@@ -115,19 +103,33 @@ TEST(DeleteMyAlbumTracksForm, TicksGoFromTheEndBackwardsAndTheFileHoldsTheRest)
               StoreScreen::Text(L"STR_REMOVED"));
 }
 
+TEST(DeleteMyAlbumTracksForm, AFailedDeletionIsToldAndEndsTheDeleting)
+{
+    DeleteTracksScreen screen;
+    ASSERT_TRUE(screen.app.host.WaitFor([&] {
+        return screen.On<DeleteMyAlbumTracksForm>(
+            [](DeleteMyAlbumTracksForm& f) { return f.GetListView() != nullptr; });
+    }));
+    ASSERT_TRUE(screen.TapRow(1));
+    ASSERT_TRUE(screen.TapRow(3));
+    ASSERT_TRUE(screen.TapRow(5));
+    // Behind the form the album loses its last track: row 5, the first deleted, fails; rows 3
+    // and 1 after it are left alone, and the album is written as it stands.
+    screen.app.OnApp([] { MusicPlayer::ms_this->DeleteMp3InMyAlbum(0, 4); });
+    ASSERT_TRUE(screen.TapFooter(0));
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.LogHolds("Message box"); }));
+    ASSERT_TRUE(screen.BoxShown(StoreScreen::Text(L"STR_REQUEST_FAILED")));
+    screen.app.host.RunUntilIdle();
+    ASSERT_TRUE(screen.TapBoxOk());
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_MY_ALBUM; }));
+    EXPECT_EQ(screen.InMemory(), "t1 t2 t3 t4 ");
+    EXPECT_EQ(screen.OnDisk(), "t1 t2 t3 t4 ");
+    EXPECT_FALSE(screen.Unsaved());
+}
+
 TEST(DeleteMyAlbumTracksForm, AWriteFailingAtAnyStepIsToldAndTheChangeStaysUnsaved)
 {
-    // The steps of one save, counted on a save that succeeds.
-    long steps = 0;
-    {
-        DeleteTracksScreen screen;
-        screen.app.OnApp([&steps] {
-            Kwd::Host::WriteFaults::Reset();
-            MusicPlayer::ms_this->SavePlaylist();
-            steps = Kwd::Host::WriteFaults::Steps();
-            Kwd::Host::WriteFaults::Reset();
-        });
-    }
+    const long steps = DeleteTracksScreen().PlaylistSaveSteps();
     ASSERT_GE(steps, 3);
     for (long n = 1; n <= steps; ++n) {
         SCOPED_TRACE("step " + std::to_string(n));
@@ -137,16 +139,7 @@ TEST(DeleteMyAlbumTracksForm, AWriteFailingAtAnyStepIsToldAndTheChangeStaysUnsav
                 [](DeleteMyAlbumTracksForm& f) { return f.GetListView() != nullptr; });
         }));
         ASSERT_TRUE(screen.TapRow(1));
-        screen.app.OnApp([n] {
-            Kwd::Host::WriteFaults::Reset();
-            Kwd::Host::WriteFaults::FailAt(n);
-        });
-        ASSERT_TRUE(screen.TapFooter(0));
-        ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.LogHolds("Message box"); }));
-        screen.app.OnApp([] { Kwd::Host::WriteFaults::Reset(); });
-        EXPECT_TRUE(screen.BoxShown(StoreScreen::Text(L"STR_DOWNLOAD_MSG_DISK_FULL")));
-        screen.app.host.RunUntilIdle();
-        ASSERT_TRUE(screen.TapBoxOk());
+        ASSERT_TRUE(screen.SaveFailureTold(n, [&] { return screen.TapFooter(0); }));
         ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_MY_ALBUM; }));
         EXPECT_NE(screen.On<MyAlbumForm>([](MyAlbumForm& f) { return f.GetNotifyPanel()->GetText().ToUtf8(); }),
                   StoreScreen::Text(L"STR_REMOVED"));

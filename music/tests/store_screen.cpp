@@ -10,7 +10,10 @@
 #include "kwd/ui/controls/header_footer.h"
 #include "music/control/simple_popup.h"
 #include "music/request/service_settings.h"
+#include "kwd/host/write_faults.h"
+#include "music/player/music_player.h"
 #include "music/string/string_table.h"
+#include "tools_common/run_command.h"
 
 using Kwd::Base::String;
 namespace fs = std::filesystem;
@@ -177,4 +180,49 @@ std::string StoreScreen::RefusedSignatures()
         }
     }
     return refused;
+}
+
+std::string StoreScreen::PlaylistFileHolds(const std::string& perAlbum)
+{
+    const auto parsed = vorn::tools::run_command(
+        "/usr/bin/python3 -c \"import os,sys,xml.etree.ElementTree as E\n"
+        "p=sys.argv[1] if os.path.exists(sys.argv[1]) else sys.argv[1]+'.new'\n"
+        "for a in E.parse(p).getroot().findall('Playlist'):\n"
+        "  " +
+        perAlbum + "\" " + app.host.HostPath("/Home/playlist.xml"));
+    return parsed.out + parsed.err;
+}
+
+bool StoreScreen::PlaylistUnsaved()
+{
+    bool unsaved = false;
+    app.OnApp([&] { unsaved = MusicPlayer::ms_this->IsPlaylistUnsaved(); });
+    return unsaved;
+}
+
+long StoreScreen::PlaylistSaveSteps()
+{
+    long steps = 0;
+    app.OnApp([&steps] {
+        Kwd::Host::WriteFaults::Reset();
+        MusicPlayer::ms_this->SavePlaylist();
+        steps = Kwd::Host::WriteFaults::Steps();
+        Kwd::Host::WriteFaults::Reset();
+    });
+    return steps;
+}
+
+bool StoreScreen::SaveFailureTold(long step, const std::function<bool()>& act)
+{
+    app.OnApp([step] {
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::FailAt(step);
+    });
+    const bool acted = act() && app.host.WaitFor([&] { return LogHolds("Message box"); });
+    app.OnApp([] { Kwd::Host::WriteFaults::Reset(); });
+    if (!acted || !BoxShown(Text(L"STR_DOWNLOAD_MSG_DISK_FULL"))) {
+        return false;
+    }
+    app.host.RunUntilIdle();
+    return TapBoxOk();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -48,6 +50,16 @@ public:
     std::string RefusedSignatures();
     bool AnyFileHolds(const std::string& text);
     bool LogHolds(const std::string& text);
+    // What Python's xml.etree reads of each user album in the play-list file a next start reads
+    // (the one beside it when a cut left only that one): `perAlbum` prints from the element `a`.
+    std::string PlaylistFileHolds(const std::string& perAlbum);
+    // The write steps of one save of the play lists, counted on a save that succeeds.
+    long PlaylistSaveSteps();
+    // `act` (a tap) with the `step`-th write step failing; true once the disk-full box it told is
+    // answered.
+    bool SaveFailureTold(long step, const std::function<bool()>& act);
+    // Whether the player holds a change of its lists that no save has written yet.
+    bool PlaylistUnsaved();
 
     AppHarness app;
     MelvoraFixture fixture;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "kwd/ui/controls/system_colors.h"
 #include "music/resource/res_manager.h"
 #include "music/util/text_util.h"
 
@@ -32,4 +33,19 @@ void LoadingAnimationRenderer::GetLoadingItemRect(const Kwd::Base::String& text,
     const int half = (extent.width + 62) / 2;
     textRect = Kwd::Graphics::Rectangle(302 - half, 30, extent.width, 40);
     imageRect = Kwd::Graphics::Rectangle(240 - half, 24, 52, 52);
+}
+
+void AddLoadingElements(Kwd::Ui::Controls::CustomItem& item, std::unique_ptr<LoadingAnimationRenderer>& animation,
+                        const Kwd::Base::String& text, int textElement, int animationElement)
+{
+    if (!animation) {
+        animation = std::make_unique<LoadingAnimationRenderer>();
+        animation->LoadLoadingImage();
+    }
+    animation->SetNextLoadingFrame();
+    Kwd::Graphics::Rectangle textRect, imageRect;
+    LoadingAnimationRenderer::GetLoadingItemRect(text, textRect, imageRect);
+    const Kwd::Graphics::Color system = Kwd::Ui::Controls::SYSTEM_COLOR_LIST_ITEM_TEXT;
+    item.AddElement(textRect, textElement, text, 38, system, system, system, true);
+    item.AddElement(imageRect, animationElement, *animation);
 }

@@ -4,6 +4,9 @@
 #include <map>
 
 #include "music/form/add_card_form.h"
+#include "music/form/add_track_genre_albums_form.h"
+#include "music/form/add_track_genres_form.h"
+#include "music/form/add_track_to_my_album.h"
 #include "music/form/all_tracks_form.h"
 #include "music/form/all_tracks_to_basket_form.h"
 #include "music/form/base_form.h"
@@ -19,7 +22,10 @@
 #include "music/form/purchased_album_details.h"
 #include "music/form/purchased_list_form.h"
 #include "music/form/player_form.h"
+#include "music/form/create_my_album_form.h"
 #include "music/form/delete_my_album_form.h"
+#include "music/form/edit_my_album_form.h"
+#include "music/form/select_my_album_form.h"
 #include "music/form/delete_my_album_tracks_form.h"
 #include "music/form/my_album_form.h"
 #include "music/form/my_album_tracks_to_basket_form.h"
@@ -197,6 +203,12 @@ BaseForm* FormManager::Create(FormType type) const
         case FORM_TYPE_MY_ALBUM_TO_BASKET: return new MyAlbumTracksToBasketForm();
         case FORM_TYPE_DELETE_MY_ALBUM_TRACKS: return new DeleteMyAlbumTracksForm();
         case FORM_TYPE_DELETE_MY_ALBUM: return new DeleteMyAlbumForm();
+        case FORM_TYPE_CREATE_MY_ALBUM: return new CreateMyAlbumForm();
+        case FORM_TYPE_EDIT_MY_ALBUM: return new EditMyAlbumForm();
+        case FORM_TYPE_SELECT_MY_ALBUM: return new SelectMyAlbumForm();
+        case FORM_TYPE_ADD_TRACK_GENRES: return new AddTrackGenresForm();
+        case FORM_TYPE_ADD_TRACK_GENRE_ALBUMS: return new AddTrackGenreAlbumsForm();
+        case FORM_TYPE_ADD_TRACK_TO_MY_ALBUM: return new AddTrackToMyAlbum();
         case FORM_TYPE_DOWNLOADED: return new DownloadedForm();
         case FORM_TYPE_MY_PAGE: return new MyPageForm();
         case FORM_TYPE_SIGN_IN: return new SignInForm();

@@ -179,6 +179,46 @@ TEST_F(InputTest, EditFieldOpensTheOverlayKeypadAndShrinksTheClientArea)
     });
 }
 
+TEST_F(InputTest, TheClearButtonEmptiesTheFieldOnlyWhenEnabledShownAndTappedWhole)
+{
+    // The field spans x 20..460, y 130..210 on the screen (the client area starts at y 110):
+    // its clear button is the 64-pixel square at its right end.
+    EditField* field = nullptr;
+    host.Call([&] {
+        field = new EditField();
+        field->Construct(Rectangle(20, 20, 440, 80), EDIT_FIELD_STYLE_NORMAL, INPUT_STYLE_OVERLAY, false, 10);
+        field->SetText(String(L"abc"));
+        field->AddTextEventListener(recorder);
+        form->AddControl(*field);
+    });
+    const auto text = [&] {
+        std::string now;
+        host.Call([&] { now = field->GetText().ToUtf8(); });
+        return now;
+    };
+    // Not enabled: the right end is field like the rest, and opens the keypad.
+    ASSERT_TRUE(host.Tap(430, 170));
+    EXPECT_EQ("abc", text());
+    host.Call([&] {
+        EXPECT_TRUE(field->IsKeypadOpened());
+        field->HideKeypad();
+        field->SetClearButtonEnabled(true);
+    });
+    Lines();
+    // A press that starts on the text and slides onto the button clears nothing.
+    ASSERT_TRUE(host.Drag(200, 170, 430, 170));
+    EXPECT_EQ("abc", text());
+    host.Call([&] { field->HideKeypad(); });
+    ASSERT_TRUE(host.Tap(430, 170));
+    EXPECT_EQ("", text());
+    EXPECT_EQ((Lines_{"text "}), Lines()) << "told as typing is";
+    host.Call([&] { EXPECT_FALSE(field->IsKeypadOpened()); });
+    // Empty, the button is gone: the same place opens the keypad.
+    ASSERT_TRUE(host.Tap(430, 170));
+    host.Call([&] { EXPECT_TRUE(field->IsKeypadOpened()); });
+    EXPECT_EQ("", text());
+}
+
 TEST_F(InputTest, TheKeypadsCommandButtonsTakeTheBottomRowOnlyWhenBothAreSetAndShown)
 {
     EditField* field = nullptr;

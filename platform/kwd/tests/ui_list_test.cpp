@@ -489,7 +489,8 @@ struct Icons : IIconListViewItemProvider, IIconListViewItemEventListener {
         asked.push_back(index);
         Kwd::Graphics::Bitmap picture;
         picture.Construct(Dimension(100, 100), Kwd::Graphics::BITMAP_PIXEL_FORMAT_RGB565);
-        return IconListViewItem::CreateIconListItemN(picture);
+        const Kwd::Base::String text = Kwd::Base::String(L"icon ") + Kwd::Base::String(std::to_wstring(index).c_str());
+        return IconListViewItem::CreateIconListItemN(picture, captions ? &text : nullptr);
     }
     bool DeleteItem(int, IconListViewItem* item) override
     {
@@ -501,6 +502,7 @@ struct Icons : IIconListViewItemProvider, IIconListViewItemEventListener {
     {
         picked.push_back(std::to_string(index) + " " + std::to_string(status));
     }
+    bool captions = false;
     std::vector<int> asked;
     std::vector<std::string> picked;
     int deleted = 0;
@@ -525,6 +527,61 @@ TEST_F(ListTest, IconListsMakeTheLinesOnScreenAndReportTheCellTapped)
     host.Call([&] { EXPECT_EQ((std::vector<std::string>{"5 2"}), icons.picked); });
     ASSERT_TRUE(host.Drag(240, 290, 240, 10));
     host.Call([&] { EXPECT_EQ(8, icons.deleted); });
+}
+
+TEST_F(ListTest, IconListsKeepTheirMarginsAndSpacingFreeOfCellsAndSizeTheirCaptions)
+{
+    // Cells of 116 with 10 free at each side and 30 between them: three a line (pitch 163,
+    // cells 133 wide at x 10, 173, 336), lines of 116 + 20.
+    Icons icons;
+    icons.captions = true;
+    IconListView* grid = nullptr;
+    host.Call([&] {
+        form = new Form();
+        form->Construct(FORM_STYLE_NORMAL);
+        frame->AddControl(*form);
+        grid = new IconListView();
+        ASSERT_EQ(E_SUCCESS, grid->Construct(Rectangle(0, 0, 480, 300), Dimension(100, 100)));
+        EXPECT_EQ(E_INVALID_ARG, grid->SetMargin(ICON_LIST_VIEW_MARGIN_SIDES, 240));
+        EXPECT_EQ(E_INVALID_ARG, grid->SetItemSpacing(-1, 0));
+        EXPECT_EQ(E_INVALID_ARG, grid->SetItemTextSize(0));
+        grid->SetMargin(ICON_LIST_VIEW_MARGIN_SIDES, 10);
+        grid->SetItemSpacing(30, 20);
+        grid->SetItemTextSize(26);
+        grid->AddIconListViewItemEventListener(icons);
+        form->AddControl(*grid);
+        grid->SetItemProvider(icons);
+    });
+    const struct {
+        int x, y;
+        const char* picked;  // empty: no cell there
+    } taps[] = {
+        {5, 50, ""},            // the left margin
+        {12, 50, "0 2"},        // just inside the first cell
+        {150, 50, ""},          // between the first and the second cell
+        {180, 50, "1 2"},       // the second cell
+        {475, 50, ""},          // the right margin
+        {400, 126, ""},         // between the lines
+        {180, 136 + 50, "4 2"}  // line 1, column 1
+    };
+    for (const auto& tap : taps) {
+        host.Call([&] { icons.picked.clear(); });
+        ASSERT_TRUE(host.Tap(tap.x, tap.y));
+        host.Call([&] {
+            const std::vector<std::string> none;
+            EXPECT_EQ(*tap.picked ? std::vector<std::string>{tap.picked} : none, icons.picked) << tap.x << "," << tap.y;
+        });
+    }
+    host.Call([&] {
+        int captions = 0;
+        for (const auto& text : Kwd::Host::Screen::TextTrace()) {
+            if (text.text.rfind("icon ", 0) == 0) {
+                EXPECT_EQ(26, text.size) << text.text;
+                ++captions;
+            }
+        }
+        EXPECT_GT(captions, 0);
+    });
 }
 
 struct Picks : ICustomItemEventListener {

@@ -208,6 +208,24 @@ void DrawTotal(Kwd::Ui::Controls::Form& form, float cents, const String& currenc
     }
 }
 
+bool BasketTakes(const MP3Info& track)
+{
+    const DataManager* data = DataManager::ms_this;
+    return data == nullptr || (!data->IsAlbumInBasket(track.albumId) && !data->IsTrackInBasket(track.trackId));
+}
+
+void AddTrackLines(Kwd::Ui::Controls::CustomItem& item, AllTracksRenderer& renderer, const MP3Info& track, int width,
+                   int titleElement, int artistElement)
+{
+    const bool play = RowPlays(track);
+    renderer.SetPlay(play);
+    const Color system = Kwd::Ui::Controls::SYSTEM_COLOR_LIST_ITEM_TEXT;
+    item.AddElement(Rectangle(114, play ? 3 : 8, width, 44), titleElement, track.title, 38, system, system, system,
+                    !play);
+    item.AddElement(Rectangle(114, play ? 47 : 52, width, 30), artistElement, track.artistName, 30, kAllTracksGrey,
+                    kAllTracksWhite, kAllTracksGrey, !play);
+}
+
 }  // namespace LibraryForm
 
 namespace LibraryBasket {
@@ -451,19 +469,11 @@ Kwd::Ui::Controls::ListItemBase* AllTracksForm::CreateItem(int groupIndex, int i
     item->Construct(Kwd::Graphics::Dimension(itemWidth, 100), Kwd::Ui::Controls::LIST_ANNEX_STYLE_NORMAL);
     renderer.SetAlbumBitmap(TrackArt(*track));
     basket.SetPrice(track->formattedPrice);
-    const DataManager* data = DataManager::ms_this;
-    basket.SetEnable(data == nullptr ||
-                     (!data->IsAlbumInBasket(track->albumId) && !data->IsTrackInBasket(track->trackId)));
+    basket.SetEnable(LibraryForm::BasketTakes(*track));
     item->AddElement(Rectangle(0, 0, 480, 100), ELEMENT_TRACK, renderer);
     item->AddElement(Rectangle(itemWidth - 112, 0, 82, 100), ELEMENT_BASKET, basket);
     item->SetElementSelectionEnabled(ELEMENT_BASKET, true);
-    const bool play = LibraryForm::RowPlays(*track);
-    renderer.SetPlay(play);
-    const Color system = Kwd::Ui::Controls::SYSTEM_COLOR_LIST_ITEM_TEXT;
-    item->AddElement(Rectangle(114, play ? 3 : 8, 254, 44), ELEMENT_TITLE, track->title, 38, system, system, system,
-                     !play);
-    item->AddElement(Rectangle(114, play ? 47 : 52, 254, 30), ELEMENT_ARTIST, track->artistName, 30, kAllTracksGrey,
-                     kAllTracksWhite, kAllTracksGrey, !play);
+    LibraryForm::AddTrackLines(*item, renderer, *track, 254, ELEMENT_TITLE, ELEMENT_ARTIST);
     return item.release();
 }
 

@@ -14,65 +14,17 @@ using Kwd::Graphics::Rectangle;
 
 namespace {
 
-constexpr const char* kDeleteAlbumsLogTag = "DeleteMyAlbumForm";
-
 int AlbumCount() { return MusicPlayer::ms_this != nullptr ? MusicPlayer::ms_this->GetMyAlbumCount() : 0; }
 
 }  // namespace
 
-bool DeleteMyAlbumForm::Construct()
-{
-    if (!ConstructScreen()) {
-        MUSIC_LOG(LOGTYPE_ERROR, kDeleteAlbumsLogTag, "Construct() failed");
-        return false;
-    }
-    MUSIC_LOG(LOGTYPE_INFO, kDeleteAlbumsLogTag, ">>>>>> DeleteMyAlbumForm Construct!!");
-    return true;
-}
-
-Kwd::result DeleteMyAlbumForm::OnInitializing()
-{
-    const Kwd::result base = BaseForm::OnInitializing();
-    if (IsFailed(base)) {
-        return base;
-    }
-    if (Kwd::Ui::Controls::Header* header = GetHeader()) {
-        header->SetStyle(Kwd::Ui::Controls::HeaderStyle(0));
-        header->SetTitleText(StringTable::Text(L"STR_SELECTION_DELETE_TITLE"));
-    }
-    if (Kwd::Ui::Controls::Footer* footer = GetFooter()) {
-        footer->RemoveAllButtons();
-        footer->RemoveAllItems();
-        footer->SetStyle(Kwd::Ui::Controls::FooterStyle(0));
-        const StoreFormParts::FooterEntry items[] = {{ACTION_DELETE, L"STR_SELECTION_DELETE_TITLE"},
-                                                     {ACTION_CANCEL, L"STR_CANCEL"}};
-        StoreFormParts::AddFooterItems(*footer, items);
-        footer->AddActionEventListener(*this);
-        footer->SetItemEnabled(0, false);
-    }
-    auto list = std::make_unique<Kwd::Ui::Controls::ListView>();
-    if (IsFailed(list->Construct(Rectangle(0, 0, 480, 576), true, false))) {
-        return Kwd::E_FAILURE;
-    }
-    m_pListView = list.release();
-    m_pListView->SetItemProvider(*this);
-    m_pListView->AddListViewItemEventListener(*this);
-    if (IsFailed(AddControl(*m_pListView))) {
-        delete m_pListView;
-        m_pListView = nullptr;
-        return Kwd::E_FAILURE;
-    }
-    return Kwd::E_SUCCESS;
-}
-
-Kwd::result DeleteMyAlbumForm::OnTerminating()
-{
-    if (m_pListView != nullptr) {
-        RemoveControl(*m_pListView);
-        m_pListView = nullptr;
-    }
-    return BaseForm::OnTerminating();
-}
+DeleteMyAlbumForm::DeleteMyAlbumForm()
+    : PickListForm("DeleteMyAlbumForm", {},
+                   {L"STR_SELECTION_DELETE_TITLE",
+                    {ACTION_DELETE, L"STR_SELECTION_DELETE_TITLE"},
+                    {ACTION_CANCEL, L"STR_CANCEL"},
+                    {L"STR_NO_PLAYLISTS_SELECTED", L"STR_1_PLAYLIST_SELECTED", L"STR_PLAYLISTS_SELECTED"}})
+{}
 
 int DeleteMyAlbumForm::GetItemCount() { return AlbumCount() + 1; }
 
@@ -98,35 +50,6 @@ Kwd::Ui::Controls::ListItemBase* DeleteMyAlbumForm::CreateItem(int index, int it
                        StoreText::Fill(StringTable::Text(L"STR_RECENT_PLAYED_TRACKS_DESCRIPTION"),
                                        {StoreText::Number(album->GetCount())}, kDescriptionLimit));
     return item.release();
-}
-
-bool DeleteMyAlbumForm::DeleteItem(int, Kwd::Ui::Controls::ListItemBase* item, int)
-{
-    delete item;
-    return true;
-}
-
-void DeleteMyAlbumForm::SetAllItemCheckedList(bool checked)
-{
-    if (m_pListView != nullptr) {
-        PickList::SetAllItemCheckedList(*m_pListView, checked);
-    }
-}
-
-void DeleteMyAlbumForm::OnListViewItemStateChanged(Kwd::Ui::Controls::ListView& listView, int index, int,
-                                                   Kwd::Ui::Controls::ListItemStatus status)
-{
-    PickList::FollowCheckInForm(*this, listView, index, status);
-}
-
-Kwd::result DeleteMyAlbumForm::OnDraw()
-{
-    if (m_pListView == nullptr) {
-        return Kwd::E_FAILURE;
-    }
-    PickList::DrawCountBar(*this, PickList::CheckedCount(*m_pListView),
-                           {L"STR_NO_PLAYLISTS_SELECTED", L"STR_1_PLAYLIST_SELECTED", L"STR_PLAYLISTS_SELECTED"});
-    return Kwd::E_SUCCESS;
 }
 
 void DeleteMyAlbumForm::DeleteChecked()

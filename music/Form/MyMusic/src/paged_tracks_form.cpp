@@ -252,16 +252,8 @@ Kwd::Ui::Controls::ListItemBase* PagedTracksForm::CreateItem(int index, int item
     item->Construct(Kwd::Graphics::Dimension(itemWidth, 100), Kwd::Ui::Controls::LIST_ANNEX_STYLE_NORMAL);
     const Color system = Kwd::Ui::Controls::SYSTEM_COLOR_LIST_ITEM_TEXT;
     if (m_bLoading && index == tracks->GetCount()) {
-        if (!m_pLoadingAnimation) {
-            m_pLoadingAnimation = std::make_unique<LoadingAnimationRenderer>();
-            m_pLoadingAnimation->LoadLoadingImage();
-        }
-        m_pLoadingAnimation->SetNextLoadingFrame();
-        const String text = StringTable::Text(L"STR_LOADING_TRACKS");
-        Rectangle textRect, imageRect;
-        LoadingAnimationRenderer::GetLoadingItemRect(text, textRect, imageRect);
-        item->AddElement(textRect, ELEMENT_LOADING_TEXT, text, 38, system, system, system, true);
-        item->AddElement(imageRect, ELEMENT_LOADING_ANIMATION, *m_pLoadingAnimation);
+        AddLoadingElements(*item, m_pLoadingAnimation, StringTable::Text(L"STR_LOADING_TRACKS"), ELEMENT_LOADING_TEXT,
+                           ELEMENT_LOADING_ANIMATION);
         return item.release();
     }
     const MP3Info* track = tracks->GetAt(index);

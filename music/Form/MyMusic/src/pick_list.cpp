@@ -108,21 +108,12 @@ void FollowCheckInForm(Kwd::Ui::Controls::Form& form, Kwd::Ui::Controls::ListVie
     form.Invalidate(true);
 }
 
-Kwd::Ui::Controls::CustomItem* NewAlbumTrackRow(int row, int width,
-                                                std::vector<std::unique_ptr<MyAlbumTracksImageRenderer>>& renderers,
-                                                bool& missingArt)
+Kwd::Ui::Controls::CustomItem* NewTrackRow(int row, int width,
+                                           std::vector<std::unique_ptr<MyAlbumTracksImageRenderer>>& renderers,
+                                           const TrackLines& lines)
 {
-    missingArt = false;
     std::unique_ptr<Kwd::Ui::Controls::CustomItem> item(NewItem(width));
-    if (!item) {
-        return nullptr;
-    }
-    if (row == 0) {
-        AddSelectAll(*item);
-        return item.release();
-    }
-    const MP3Info* track = LibraryForm::SelectedAlbumTrack(row - 1);
-    if (track == nullptr) {
+    if (!item || row < 1) {
         return item.release();
     }
     // One renderer per track at the track's place, whichever row the list makes first.
@@ -130,15 +121,32 @@ Kwd::Ui::Controls::CustomItem* NewAlbumTrackRow(int row, int width,
         renderers.push_back(std::make_unique<MyAlbumTracksImageRenderer>());
     }
     MyAlbumTracksImageRenderer& renderer = *renderers[static_cast<std::size_t>(row - 1)];
-    Bitmap* art = LibraryForm::CachedArt(*track);
-    missingArt = art == nullptr;
-    renderer.SetAlbumBitmap(art != nullptr ? art : StoreFormParts::Picture(L"RES_COMMON_IMAGE_LOADING_SMALL"));
+    renderer.SetAlbumBitmap(lines.art != nullptr ? lines.art
+                                                 : StoreFormParts::Picture(L"RES_COMMON_IMAGE_LOADING_SMALL"));
     item->AddElement(Rectangle(8, 2, 96, 96), ELEMENT_ART, renderer);
-    AddLines(*item, track->title, track->artistName);
+    AddLines(*item, lines.title, lines.detail);
     return item.release();
 }
 
-void DrawCountBar(Kwd::Ui::Controls::Form& form, int checked, const CountTexts& texts)
+Kwd::Ui::Controls::CustomItem* NewAlbumTrackRow(int row, int width,
+                                                std::vector<std::unique_ptr<MyAlbumTracksImageRenderer>>& renderers,
+                                                bool& missingArt)
+{
+    missingArt = false;
+    const MP3Info* track = row >= 1 ? LibraryForm::SelectedAlbumTrack(row - 1) : nullptr;
+    if (track == nullptr) {
+        std::unique_ptr<Kwd::Ui::Controls::CustomItem> item(NewItem(width));
+        if (item && row == 0) {
+            AddSelectAll(*item);
+        }
+        return item.release();
+    }
+    Bitmap* art = LibraryForm::CachedArt(*track);
+    missingArt = art == nullptr;
+    return NewTrackRow(row, width, renderers, {track->title, track->artistName, art});
+}
+
+void DrawCountBar(Kwd::Ui::Controls::Form& form, int checked, const CountTexts& texts, const String& suffix)
 {
     std::unique_ptr<Kwd::Graphics::Canvas> canvas(form.GetCanvasN());
     if (!canvas) {
@@ -152,9 +160,10 @@ void DrawCountBar(Kwd::Ui::Controls::Form& form, int checked, const CountTexts& 
                         : checked == 1
                             ? StringTable::Text(texts.one)
                             : StoreText::Fill(StringTable::Text(texts.many), {StoreText::Number(checked)}, 256);
+    const String line = text + suffix;
     Kwd::Graphics::Dimension extent;
-    Util::GetTextExtent(32, text, extent);
-    Util::DrawText(canvas.get(), 240 - extent.width / 2, top, text, 32, kWhite, extent.width, 38,
+    Util::GetTextExtent(32, line, extent);
+    Util::DrawText(canvas.get(), 240 - extent.width / 2, top, line, 32, kWhite, extent.width, 38,
                    Kwd::Graphics::TEXT_ALIGNMENT_LEFT, Kwd::Graphics::TEXT_ALIGNMENT_MIDDLE,
                    Kwd::Graphics::TEXT_WRAP_NONE, true);
 }

@@ -391,17 +391,8 @@ Kwd::Ui::Controls::ListItemBase* PurchasedListForm::CreateLoadingItem(int itemWi
 {
     auto item = std::make_unique<Kwd::Ui::Controls::CustomItem>();
     item->Construct(Kwd::Graphics::Dimension(itemWidth, Parts::kRowHeight));
-    if (!m_pLoadingAnimation) {
-        m_pLoadingAnimation = std::make_unique<LoadingAnimationRenderer>();
-        m_pLoadingAnimation->LoadLoadingImage();
-    }
-    m_pLoadingAnimation->SetNextLoadingFrame();
-    const String text = StringTable::Text(L"STR_LOADING_ALBUMS");
-    Rectangle textRect, imageRect;
-    LoadingAnimationRenderer::GetLoadingItemRect(text, textRect, imageRect);
-    const Color system = Kwd::Ui::Controls::SYSTEM_COLOR_LIST_ITEM_TEXT;
-    item->AddElement(textRect, ELEMENT_LOADING_TEXT, text, 38, system, system, system, true);
-    item->AddElement(imageRect, ELEMENT_LOADING_ANIMATION, *m_pLoadingAnimation);
+    AddLoadingElements(*item, m_pLoadingAnimation, StringTable::Text(L"STR_LOADING_ALBUMS"), ELEMENT_LOADING_TEXT,
+                       ELEMENT_LOADING_ANIMATION);
     return item.release();
 }
 

@@ -332,9 +332,10 @@ void EditBase::Paint(Graphics::Canvas& canvas)
     look.color = shown.IsEmpty() ? Metrics::kGuideText : color_;
     look.vertical = multiLine_ ? ALIGNMENT_TOP : ALIGNMENT_MIDDLE;
     look.wrap = multiLine_;
-    Internal::DrawTextBox(
-        canvas, shown.IsEmpty() ? guide_ : shown,
-        Rectangle(12, top + (multiLine_ ? 8 : 0), all.width - 24, all.height - top - (multiLine_ ? 16 : 0)), look);
+    Internal::DrawTextBox(canvas, shown.IsEmpty() ? guide_ : shown,
+                          Rectangle(12, top + (multiLine_ ? 8 : 0), all.width - 24 - TextRightInset(),
+                                    all.height - top - (multiLine_ ? 16 : 0)),
+                          look);
 }
 
 // EditField
@@ -346,6 +347,50 @@ result EditField::Construct(const Rectangle& rect, EditFieldStyle style, InputSt
 {
     style_ = style;
     return ConstructEdit(rect, limitLength, false);
+}
+
+result EditField::SetClearButtonEnabled(bool enable)
+{
+    clearButton_ = enable;
+    Invalidate(false);
+    return E_SUCCESS;
+}
+
+Rectangle EditField::ClearRect() const
+{
+    const int side = std::min(GetHeight(), 64);
+    return Rectangle(GetWidth() - side, (GetHeight() - side) / 2, side, side);
+}
+
+int EditField::TextRightInset() const { return ClearButtonShown() ? ClearRect().width - 12 : 0; }
+
+bool EditField::HandleTouch(TouchStatus status, const Graphics::Point& position, const Graphics::Point& start)
+{
+    // Both ends of the tap on the button: a press that slides onto it clears nothing.
+    if (status == TOUCH_RELEASED && ClearButtonShown() && ClearRect().Contains(start) &&
+        ClearRect().Contains(position)) {
+        auto alive = AliveToken();
+        Clear();
+        if (!alive.expired()) {
+            TellText(true);
+        }
+        return true;
+    }
+    return EditBase::HandleTouch(status, position, start);
+}
+
+void EditField::Paint(Graphics::Canvas& canvas)
+{
+    EditBase::Paint(canvas);
+    if (!ClearButtonShown()) {
+        return;
+    }
+    Internal::TextLook look;
+    look.size = ClearRect().height / 2;
+    look.color = Metrics::kGuideText;
+    look.horizontal = ALIGNMENT_CENTER;
+    look.wrap = false;
+    Internal::DrawTextBox(canvas, Base::String(L"\u00d7"), ClearRect(), look);
 }
 
 Base::String EditField::ShownText() const

@@ -43,24 +43,24 @@ IconListViewItem* IconListViewItem::CreateIconListItemN(const Graphics::Bitmap& 
     return IsFailed(r) ? nullptr : item.release();
 }
 
-void IconListViewItem::PaintCell(Graphics::Canvas& canvas, const Rectangle& cell, bool pressed) const
+void IconListViewItem::PaintCell(Graphics::Canvas& canvas, const Rectangle& cell, bool pressed, int textSize) const
 {
     if (pressed) {
         canvas.FillRoundRectangle(Metrics::kListPressed, cell, Graphics::Dimension(8, 8));
     }
     const Graphics::Bitmap& bitmap = pressed && bitmaps_[1] ? *bitmaps_[1] : *bitmaps_[0];
-    int pictureHeight = cell.height - 2 * kCellMargin - (text_.IsEmpty() ? 0 : kCaptionHeight);
+    const int captionHeight = std::max(kCaptionHeight, textSize + 8);
+    int pictureHeight = cell.height - 2 * kCellMargin - (text_.IsEmpty() ? 0 : captionHeight);
     canvas.DrawBitmap(
         Rectangle(cell.x + kCellMargin, cell.y + kCellMargin, cell.width - 2 * kCellMargin, pictureHeight), bitmap);
     if (!text_.IsEmpty()) {
         Internal::TextLook look;
-        look.size = 22;
+        look.size = textSize;
         look.horizontal = ALIGNMENT_CENTER;
         look.wrap = false;
         Internal::DrawTextBox(
             canvas, text_,
-            Rectangle(cell.x, cell.y + cell.height - kCaptionHeight - kCellMargin / 2, cell.width, kCaptionHeight),
-            look);
+            Rectangle(cell.x, cell.y + cell.height - captionHeight - kCellMargin / 2, cell.width, captionHeight), look);
     }
 }
 
@@ -69,9 +69,16 @@ namespace {
 // One line of cells: the provider's items for the line, handed back when it goes.
 class IconLine : public ListItemBase {
 public:
-    IconLine(int width, int cellWidth, int cellHeight, int first) : cellWidth_(cellWidth), first_(first)
+    struct Layout {
+        int left;
+        int pitch;
+        int cellWidth;
+        int cellHeight;
+        int textSize;
+    };
+    IconLine(int width, int lineHeight, const Layout& layout, int first) : layout_(layout), first_(first)
     {
-        ConstructItem(Graphics::Dimension(width, cellHeight));
+        ConstructItem(Graphics::Dimension(width, lineHeight));
     }
     // A line the list deletes itself (with the list) takes its cells along.
     ~IconLine() override
@@ -88,19 +95,30 @@ public:
     {
         for (std::size_t i = 0; i < cells.size(); ++i) {
             if (cells[i]) {
-                Rectangle cell(rect.x + static_cast<int>(i) * cellWidth_, rect.y, cellWidth_, rect.height);
-                cells[i]->PaintCell(canvas, cell, status == LIST_ITEM_DRAWING_STATUS_PRESSED);
+                cells[i]->PaintCell(canvas, CellRect(rect, static_cast<int>(i)),
+                                    status == LIST_ITEM_DRAWING_STATUS_PRESSED, layout_.textSize);
             }
         }
     }
     int ElementAt(const Graphics::Point& point) const override
     {
-        int column = point.x / std::max(1, cellWidth_);
-        return column >= 0 && column < static_cast<int>(cells.size()) ? column : -1;
+        // Margins and the room between cells belong to no cell.
+        const int from = point.x - layout_.left;
+        if (from < 0 || point.y >= layout_.cellHeight) {
+            return -1;
+        }
+        const int column = from / std::max(1, layout_.pitch);
+        return column < static_cast<int>(cells.size()) && from - column * layout_.pitch < layout_.cellWidth ? column
+                                                                                                            : -1;
     }
 
 private:
-    int cellWidth_;
+    Rectangle CellRect(const Rectangle& line, int column) const
+    {
+        return Rectangle(line.x + layout_.left + column * layout_.pitch, line.y, layout_.cellWidth, layout_.cellHeight);
+    }
+
+    Layout layout_;
     int first_;
 };
 
@@ -118,7 +136,40 @@ result IconListView::Construct(const Rectangle& rect, const Graphics::Dimension&
     return ConstructList(rect, false);
 }
 
-int IconListView::Columns() const { return std::max(1, GetWidth() / cell_.width); }
+int IconListView::Columns() const
+{
+    return std::max(1, (GetWidth() - 2 * margin_ + spacing_.width) / (cell_.width + spacing_.width));
+}
+
+// The cells of a line spread over the width the margins leave, as far apart as fits.
+int IconListView::Pitch() const { return (GetWidth() - 2 * margin_ + spacing_.width) / Columns(); }
+
+result IconListView::SetMargin(IconListViewMarginType, int margin)
+{
+    if (margin < 0 || 2 * margin >= GetWidth()) {
+        return E_INVALID_ARG;
+    }
+    margin_ = margin;
+    return UpdateList();
+}
+
+result IconListView::SetItemSpacing(int horizontal, int vertical)
+{
+    if (horizontal < 0 || vertical < 0) {
+        return E_INVALID_ARG;
+    }
+    spacing_ = Graphics::Dimension(horizontal, vertical);
+    return UpdateList();
+}
+
+result IconListView::SetItemTextSize(int size)
+{
+    if (size <= 0) {
+        return E_INVALID_ARG;
+    }
+    textSize_ = size;
+    return UpdateList();
+}
 
 result IconListView::SetItemProvider(IIconListViewItemProvider& provider)
 {
@@ -145,7 +196,8 @@ int IconListView::CountRows()
 ListItemBase* IconListView::MakeRow(int row, int width)
 {
     int columns = Columns();
-    auto* line = new IconLine(width, GetWidth() / columns, cell_.height, row * columns);
+    const IconLine::Layout layout{margin_, Pitch(), std::max(1, Pitch() - spacing_.width), cell_.height, textSize_};
+    auto* line = new IconLine(width, cell_.height + spacing_.height, layout, row * columns);
     for (int i = row * columns; i < std::min(items_, (row + 1) * columns); ++i) {
         line->cells.push_back(provider_ ? provider_->CreateItem(i) : nullptr);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include "kwd/graphics/bitmap.h"
 #include "kwd/ui/controls/list_item.h"
@@ -27,3 +28,8 @@ private:
     std::array<Kwd::Graphics::Bitmap*, kFrameCount> frames_{};
     int frame_ = -1;
 };
+
+// The loading row's text and the animation, a frame further on, added to `item`; the animation is
+// made, with its frames, the first time.
+void AddLoadingElements(Kwd::Ui::Controls::CustomItem& item, std::unique_ptr<LoadingAnimationRenderer>& animation,
+                        const Kwd::Base::String& text, int textElement, int animationElement);

@@ -5,6 +5,7 @@
 
 #include "kwd/runtime/timer.h"
 #include "kwd/ui/controls/header_footer.h"
+#include "kwd/ui/controls/list_item.h"
 #include "kwd/ui/controls/list_view.h"
 #include "music/form/all_tracks_renderers.h"
 #include "music/form/base_form.h"
@@ -134,4 +135,9 @@ bool FollowPlayer(AllTracksRenderer& renderer);
 void ClearBar(AllTracksRenderer& renderer);
 // The whole bar at the end of a clip.
 void FillBar(AllTracksRenderer& renderer);
+// Whether the basket takes the track: neither it nor its album is held.
+bool BasketTakes(const MP3Info& track);
+// A track row's title and artist, `width` wide, raised while the row plays (its bar shows).
+void AddTrackLines(Kwd::Ui::Controls::CustomItem& item, AllTracksRenderer& renderer, const MP3Info& track, int width,
+                   int titleElement, int artistElement);
 }  // namespace LibraryForm

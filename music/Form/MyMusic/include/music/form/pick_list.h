@@ -41,13 +41,24 @@ Kwd::Ui::Controls::CustomItem* NewItem(int width);
 void AddSelectAll(Kwd::Ui::Controls::CustomItem& item);
 // A row's picture element (a bitmap or a custom element is the caller's), then its two lines.
 void AddLines(Kwd::Ui::Controls::CustomItem& item, const Kwd::Base::String& title, const Kwd::Base::String& detail);
+// A track row (n >= 1) of a pick list: its art by the renderer kept at the track's place (the
+// loading picture while `art` is null) and its two lines.
+struct TrackLines {
+    const Kwd::Base::String& title;
+    const Kwd::Base::String& detail;
+    Kwd::Graphics::Bitmap* art;
+};
+Kwd::Ui::Controls::CustomItem* NewTrackRow(int row, int width,
+                                           std::vector<std::unique_ptr<MyAlbumTracksImageRenderer>>& renderers,
+                                           const TrackLines& lines);
 // A row of the selected user album's list: row 0 selects all, row n shows track n - 1 with its art
 // (by a renderer kept at the track's place) and two lines; `missingArt` is set when its art is
 // not cached yet. Null when the select-all picture cannot be had.
 Kwd::Ui::Controls::CustomItem* NewAlbumTrackRow(int row, int width,
                                                 std::vector<std::unique_ptr<MyAlbumTracksImageRenderer>>& renderers,
                                                 bool& missingArt);
-// The bar below the list with the count of ticked rows.
-void DrawCountBar(Kwd::Ui::Controls::Form& form, int checked, const CountTexts& texts);
+// The bar below the list with the count of ticked rows, then `suffix`.
+void DrawCountBar(Kwd::Ui::Controls::Form& form, int checked, const CountTexts& texts,
+                  const Kwd::Base::String& suffix = Kwd::Base::String());
 
 }  // namespace PickList

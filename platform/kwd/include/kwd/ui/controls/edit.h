@@ -103,6 +103,8 @@ protected:
     result ConstructEdit(const Graphics::Rectangle& rect, int limitLength, bool multiLine);
     // How the text shows (dots for a password).
     virtual Base::String ShownText() const { return text_; }
+    // Room kept free at the right end of the text, for a button drawn there.
+    virtual int TextRightInset() const { return 0; }
     virtual void TextChanged() {}
     virtual void KeypadStateChanged(bool opened) {}
     void TellText(bool changed);
@@ -144,12 +146,24 @@ public:
     result Construct(const Graphics::Rectangle& rect, EditFieldStyle style = EDIT_FIELD_STYLE_NORMAL,
                      InputStyle inputStyle = INPUT_STYLE_FULLSCREEN, bool showTitle = false, int limitLength = 100);
     EditFieldStyle GetStyle() const { return style_; }
+    // A button at the right end, shown while there is text: a tap on it empties the field and
+    // tells the text listeners as typing does.
+    result SetClearButtonEnabled(bool enable);
+    bool IsClearButtonEnabled() const { return clearButton_; }
+
+    bool HandleTouch(TouchStatus status, const Graphics::Point& position, const Graphics::Point& start) override;
+    void Paint(Graphics::Canvas& canvas) override;
 
 protected:
     Base::String ShownText() const override;
+    int TextRightInset() const override;
 
 private:
+    bool ClearButtonShown() const { return clearButton_ && GetTextLength() > 0; }
+    Graphics::Rectangle ClearRect() const;
+
     EditFieldStyle style_ = EDIT_FIELD_STYLE_NORMAL;
+    bool clearButton_ = false;
 };
 
 class EditArea : public EditBase {

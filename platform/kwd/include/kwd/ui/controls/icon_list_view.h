@@ -10,6 +10,8 @@ namespace Kwd::Ui::Controls {
 class IconListView;
 
 enum IconListViewStyle { ICON_LIST_VIEW_STYLE_NORMAL = 0, ICON_LIST_VIEW_STYLE_RADIO, ICON_LIST_VIEW_STYLE_MARK };
+// The sides of the list a margin keeps free: left and right alike.
+enum IconListViewMarginType { ICON_LIST_VIEW_MARGIN_SIDES = 0 };
 enum IconListViewItemStatus {
     ICON_LIST_VIEW_ITEM_CHECKED = 0,
     ICON_LIST_VIEW_ITEM_UNCHECKED,
@@ -31,7 +33,7 @@ public:
                                                  const Graphics::Bitmap* pHighlightedBitmap = nullptr);
 
     // Platform internal.
-    void PaintCell(Graphics::Canvas& canvas, const Graphics::Rectangle& cell, bool pressed) const;
+    void PaintCell(Graphics::Canvas& canvas, const Graphics::Rectangle& cell, bool pressed, int textSize) const;
 
 private:
     std::unique_ptr<Graphics::Bitmap> bitmaps_[3];
@@ -65,6 +67,15 @@ public:
     void RemoveIconListViewItemEventListener(IIconListViewItemEventListener& listener);
     result RefreshList(int index, ListRefreshType type);
     int GetItemCount() const { return items_; }
+    // Room kept free at the list's sides; the cells of a line share what is left.
+    result SetMargin(IconListViewMarginType type, int margin);
+    int GetMargin(IconListViewMarginType) const { return margin_; }
+    // Room between the cells of a line and between lines.
+    result SetItemSpacing(int horizontal, int vertical);
+    Graphics::Dimension GetItemSpacing() const { return spacing_; }
+    // The captions' text size.
+    result SetItemTextSize(int size);
+    int GetItemTextSize() const { return textSize_; }
 
 protected:
     int CountRows() override;
@@ -74,8 +85,13 @@ protected:
 
 private:
     int Columns() const;
+    // From one cell's left edge to the next's.
+    int Pitch() const;
 
     Graphics::Dimension cell_;
+    int margin_ = 0;
+    Graphics::Dimension spacing_{0, 0};
+    int textSize_ = 22;
     int items_ = 0;
     IIconListViewItemProvider* provider_ = nullptr;
     std::vector<IIconListViewItemEventListener*> listeners_;
