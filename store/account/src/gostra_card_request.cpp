@@ -9,9 +9,9 @@ result GostraSetStoredCard(const GostraViewParam& params, CGostraReqSpecCreditCa
 {
     String type, number, year, month, code;
     result r = E_SUCCESS;
-    for (auto [key, text] : {std::pair{VP_CARD_TYPE, &type}, std::pair{VP_CARD_NUMBER, &number},
-                             std::pair{VP_CARD_EXPIRY_YEAR, &year}, std::pair{VP_CARD_EXPIRY_MONTH, &month},
-                             std::pair{VP_CARD_SECURITY_CODE, &code}}) {
+    for (auto [key, text] :
+         {std::pair{VP_CARD_TYPE, &type}, std::pair{VP_CARD_NUMBER, &number}, std::pair{VP_CARD_EXPIRY_YEAR, &year},
+          std::pair{VP_CARD_EXPIRY_MONTH, &month}, std::pair{VP_CARD_SECURITY_CODE, &code}}) {
         r = IsFailed(r) ? r : params.GetParam(key, *text);
     }
     if (!IsFailed(r)) {

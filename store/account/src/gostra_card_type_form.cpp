@@ -118,8 +118,8 @@ String GostraCardTypeForm::NameAt(int index) const
     return name;
 }
 
-void GostraCardTypeForm::OnGroupedListViewItemStateChanged(Kwd::Ui::Controls::GroupedListView&, int, int itemIndex,
-                                                           int, Kwd::Ui::Controls::ListItemStatus)
+void GostraCardTypeForm::OnGroupedListViewItemStateChanged(Kwd::Ui::Controls::GroupedListView&, int, int itemIndex, int,
+                                                           Kwd::Ui::Controls::ListItemStatus)
 {
     String code;
     String name;

@@ -27,8 +27,12 @@ result GostraCouponRegisterForm::CreateScrollPanelDetail()
     if (scrollPanel_ == nullptr) {
         return E_FAILURE;
     }
-    FieldSpec spec{Rectangle(12, 12, ClientRect().width - 24, 110), Kwd::Ui::Controls::EDIT_FIELD_STYLE_NORMAL,
-                   L"IDS_VENDRA_BODY_VOUCHER_CODE", 255, L"IDS_VENDRA_SK3_REGISTER", kRegister};
+    FieldSpec spec{Rectangle(12, 12, ClientRect().width - 24, 110),
+                   Kwd::Ui::Controls::EDIT_FIELD_STYLE_NORMAL,
+                   L"IDS_VENDRA_BODY_VOUCHER_CODE",
+                   255,
+                   L"IDS_VENDRA_SK3_REGISTER",
+                   kRegister};
     code_ = AddEditField(*scrollPanel_, spec, *this);
     if (code_ == nullptr) {
         return E_FAILURE;

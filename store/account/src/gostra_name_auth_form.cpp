@@ -60,7 +60,8 @@ result GostraNameAuthForm::CreateScrollPanelDetail()
     layoutY_ += 102 + 42;
     String info = GostraViewUtil::LocalizedString(L"IDS_VENDRA_BODY_VERIFY_YOUR_REAL_NAME_TO_DOWNLOAD_CONTENT");
     info.Append(L". ");
-    info.Append(GostraViewUtil::LocalizedString(L"IDS_VENDRA_BODY_INFORMATION_REQUIRED_FOR_VERIFICATION_PURPOSES_ONLY"));
+    info.Append(
+        GostraViewUtil::LocalizedString(L"IDS_VENDRA_BODY_INFORMATION_REQUIRED_FOR_VERIFICATION_PURPOSES_ONLY"));
     int height = 30;
     GostraViewUtil::GetTextHeight(w - 24, 30, info, height);
     if (Kwd::Ui::Controls::Label* label = AddLabel(*scrollPanel_, Rectangle(0, layoutY_, w - 24, height), info, 30)) {

@@ -76,7 +76,10 @@ result GostraPaymentInformationForm::CreateScrollPanelDetail()
     }
     layoutY_ += 60;
     FieldSpec spec{Rectangle(10, layoutY_, w - 20, 106), Kwd::Ui::Controls::EDIT_FIELD_STYLE_PASSWORD,
-                   ukraine ? L"IDS_VENDRA_BODY_SECURITY_CODE" : iran ? L"IDS_VENDRA_BODY_PIN2_MEA" : nullptr, 255};
+                   ukraine ? L"IDS_VENDRA_BODY_SECURITY_CODE"
+                   : iran  ? L"IDS_VENDRA_BODY_PIN2_MEA"
+                           : nullptr,
+                   255};
     spec.numeric = true;
     field_ = AddEditField(*scrollPanel_, spec, *this);
     if (field_ == nullptr) {

@@ -24,7 +24,10 @@ GostraPaymentModifyForm::GostraPaymentModifyForm()
 
 result GostraPaymentModifyForm::CreateFooterItem() { return AddFooterItem(*this, kSave, L"IDS_VENDRA_SK_SAVE"); }
 
-void GostraPaymentModifyForm::HandleButtonAction(int actionId) { GostraPaymentRegisterForm::HandleButtonAction(actionId); }
+void GostraPaymentModifyForm::HandleButtonAction(int actionId)
+{
+    GostraPaymentRegisterForm::HandleButtonAction(actionId);
+}
 
 void GostraPaymentModifyForm::OnGroupedListViewItemStateChanged(Kwd::Ui::Controls::GroupedListView& list,
                                                                 int groupIndex, int itemIndex, int elementId,

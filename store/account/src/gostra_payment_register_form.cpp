@@ -157,8 +157,8 @@ Kwd::Ui::Controls::ListItemBase* GostraPaymentRegisterForm::CreateItem(int group
         const String value = ShownValue(groupIndex, itemIndex);
         const int clientWidth = ClientRect().width;
         if (!IsFailed(r) && !value.IsEmpty() && labelWidth + 20 < clientWidth) {
-            r = item->AddElement(Rectangle(labelWidth + 20, 14, clientWidth - labelWidth - 50, 72), labelId + 1,
-                                 value, 38, white, white, white, false);
+            r = item->AddElement(Rectangle(labelWidth + 20, 14, clientWidth - labelWidth - 50, 72), labelId + 1, value,
+                                 38, white, white, white, false);
         }
     }
     if (IsFailed(r)) {
@@ -189,8 +189,9 @@ void GostraPaymentRegisterForm::OnGroupedListViewItemStateChanged(Kwd::Ui::Contr
     } else if (groupIndex == 2) {
         GostraViewParam params;
         params.AddParam(VP_POPUP_TITLE, GostraViewUtil::LocalizedString(L"IDS_VENDRA_BODY_INFORMATION"));
-        params.AddParam(VP_POPUP_MESSAGE, GostraViewUtil::LocalizedString(
-                                              L"IDS_VENDRA_POP_TO_JOIN_TARVINE_APPS_NOW_AND_REGISTER_CREDIT_CARD_LATER_TAP_YES"));
+        params.AddParam(VP_POPUP_MESSAGE,
+                        GostraViewUtil::LocalizedString(
+                            L"IDS_VENDRA_POP_TO_JOIN_TARVINE_APPS_NOW_AND_REGISTER_CREDIT_CARD_LATER_TAP_YES"));
         manager->OpenPopup(kSkipPopup, &params);
     }
 }

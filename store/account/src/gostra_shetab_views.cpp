@@ -134,8 +134,8 @@ void GostraShetabRegisterForm::OnLoadingCompleted()
                                            kRegistered);
     } else if (registrationFailed_) {
         registrationSucceeded_ = registrationFailed_ = false;
-        GostraAccountControls::OpenMessage(
-            0, GostraViewUtil::LocalizedString(L"IDS_VENDRA_BODY_REGISTRATION_FAILED"), kFailed);
+        GostraAccountControls::OpenMessage(0, GostraViewUtil::LocalizedString(L"IDS_VENDRA_BODY_REGISTRATION_FAILED"),
+                                           kFailed);
     }
 }
 
@@ -163,7 +163,10 @@ bool GostraShetabRegisterForm::OnHttpAuthenticationRequestedN(const String& host
     return false;
 }
 
-void GostraShetabRegisterForm::OnHttpAuthenticationCanceled() { GostraLog("[GostraView] Shetab authentication canceled"); }
+void GostraShetabRegisterForm::OnHttpAuthenticationCanceled()
+{
+    GostraLog("[GostraView] Shetab authentication canceled");
+}
 
 void GostraShetabRegisterForm::OnLoadingStarted() { GostraLog("[GostraView] Shetab page loading"); }
 
@@ -184,8 +187,7 @@ void GostraShetabRegisterForm::OnPageTitleReceived(const String& title)
     GostraLog("[GostraView] Shetab page title %s", title.ToUtf8().c_str());
 }
 
-Kwd::Web::Controls::DecisionPolicy GostraShetabRegisterForm::OnWebDataReceived(const String& mime,
-                                                                              const String& header)
+Kwd::Web::Controls::DecisionPolicy GostraShetabRegisterForm::OnWebDataReceived(const String& mime, const String& header)
 {
     GostraLog("[GostraView] Shetab page %s, %s", mime.ToUtf8().c_str(), header.ToUtf8().c_str());
     return Kwd::Web::Controls::WEB_DECISION_CONTINUE;

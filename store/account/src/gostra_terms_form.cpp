@@ -48,9 +48,9 @@ Kwd::Ui::Controls::CheckButton* GostraTermsForm::AddCheck(const wchar_t* textId,
 {
     const int width = ClientRect().width - 24 - (documentAction != 0 ? kDocumentButtonWidth : 0);
     auto check = std::make_unique<Kwd::Ui::Controls::CheckButton>();
-    result r = check->Construct(Rectangle(12, layoutY_, width, 106), Kwd::Ui::Controls::CHECK_BUTTON_STYLE_MARK,
-                                Kwd::Ui::Controls::BACKGROUND_STYLE_DEFAULT, false,
-                                GostraViewUtil::LocalizedString(textId));
+    result r =
+        check->Construct(Rectangle(12, layoutY_, width, 106), Kwd::Ui::Controls::CHECK_BUTTON_STYLE_MARK,
+                         Kwd::Ui::Controls::BACKGROUND_STYLE_DEFAULT, false, GostraViewUtil::LocalizedString(textId));
     if (!IsFailed(r)) {
         r = scrollPanel_->AddControl(*check);
     }
@@ -96,9 +96,9 @@ result GostraTermsForm::CreateScrollPanelDetail()
     layoutY_ += height + 12;
     accountTerms_ = AddCheck(L"IDS_VENDRA_BODY_TARVINE_ACCOUNT", kAccountTerms);
     storeTerms_ = AddCheck(L"IDS_VENDRA_HEADER_TARVINE_APPS", kStoreTerms);
-    privacy_ = AddCheck(
-        GostraViewUtil::IsKoreanStore() ? L"IDS_VENDRA_BUTTON_CONSENT_FOR_PRIVACY" : L"IDS_VENDRA_BUTTON_PRIVACY_POLICY",
-        kPrivacy);
+    privacy_ = AddCheck(GostraViewUtil::IsKoreanStore() ? L"IDS_VENDRA_BUTTON_CONSENT_FOR_PRIVACY"
+                                                        : L"IDS_VENDRA_BUTTON_PRIVACY_POLICY",
+                        kPrivacy);
     return accountTerms_ != nullptr && storeTerms_ != nullptr && privacy_ != nullptr ? E_SUCCESS : E_FAILURE;
 }
 
@@ -116,7 +116,7 @@ void GostraTermsForm::OpenDocument(int actionId)
         url.Append(L".txt");
     } else {
         url = config->GetTermsServer();
-        url.Append(actionId == kStoreTerms                ? L"/common/term.as?mcc="
+        url.Append(actionId == kStoreTerms           ? L"/common/term.as?mcc="
                    : GostraViewUtil::IsKoreanStore() ? L"/common/privacy_kr.as?mcc="
                                                      : L"/common/privacy.as?mcc=");
         url.Append(config->GetMcc());
@@ -214,8 +214,8 @@ void GostraTermsForm::OnPopupClosed(GostraPopupId popupId, GostraReturnValueId r
         }
         GostraViewParam params;
         params.AddParam(VP_POPUP_TITLE, GostraViewUtil::LocalizedString(L"IDS_VENDRA_BODY_INFORMATION"));
-        params.AddParam(VP_POPUP_MESSAGE,
-                        GostraViewUtil::LocalizedString(L"IDS_VENDRA_POP_WOULD_YOU_LIKE_TO_REGISTER_SHETAB_CARD_Q_MEA"));
+        params.AddParam(VP_POPUP_MESSAGE, GostraViewUtil::LocalizedString(
+                                              L"IDS_VENDRA_POP_WOULD_YOU_LIKE_TO_REGISTER_SHETAB_CARD_Q_MEA"));
         if (manager != nullptr) {
             manager->OpenPopup(kShetabQuestion, &params);
         }

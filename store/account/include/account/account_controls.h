@@ -16,8 +16,9 @@ inline constexpr int kKeypadBack = 4014;
 inline constexpr int kNumericInputMode = 4;
 
 // The form styles of the account forms: indicator, header and footer.
-inline constexpr unsigned long kDetailFormStyle =
-    Kwd::Ui::Controls::FORM_STYLE_INDICATOR | Kwd::Ui::Controls::FORM_STYLE_HEADER | Kwd::Ui::Controls::FORM_STYLE_FOOTER;
+inline constexpr unsigned long kDetailFormStyle = Kwd::Ui::Controls::FORM_STYLE_INDICATOR |
+                                                  Kwd::Ui::Controls::FORM_STYLE_HEADER |
+                                                  Kwd::Ui::Controls::FORM_STYLE_FOOTER;
 
 struct FieldSpec {
     Kwd::Graphics::Rectangle rect;

@@ -1,0 +1,95 @@
+#include "account_harness.h"
+
+#include "shell/gostra_error_popup.h"
+
+const char* const kAccountProfile = "[identity]\nlogin_id=me@example.com\npassword=p&w<rd\nuser_name=19900501\n";
+
+ShellSetup AccountSetup()
+{
+    ShellSetup setup = ReadyStoreSetup();
+    setup.profile += kAccountProfile;
+    return setup;
+}
+
+AccountShell::AccountShell(ShellSetup setup) : shell(setup)
+{
+    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    shell.Settle();
+}
+
+ProbeForm* AccountShell::StackProbe()
+{
+    ProbeForm* probe = nullptr;
+    shell.OnApp([&] {
+        probe = new ProbeForm();
+        if (IsFailed(probe->Create())) {
+            delete probe;
+            probe = nullptr;
+            return;
+        }
+        GostraViewManager::Existing()->StackCreatedForm(probe);
+    });
+    shell.Settle();
+    return probe;
+}
+
+void AccountShell::Stack(GostraFormId id, const GostraViewParam* params)
+{
+    shell.OnApp([&] { GostraViewManager::Existing()->StackForm(id, params); });
+    shell.Settle();
+}
+
+void AccountShell::Type(Kwd::Ui::Controls::EditField* field, const std::string& text)
+{
+    shell.OnApp([&] {
+        field->SetFocus();
+        field->ShowKeypad();
+    });
+    shell.host.Type(text);
+    shell.Settle();
+}
+
+void AccountShell::TapRow(Kwd::Ui::Controls::IGroupedListViewItemEventListener& listener,
+                          Kwd::Ui::Controls::GroupedListView* list, int group, int item)
+{
+    shell.OnApp([&] {
+        listener.OnGroupedListViewItemStateChanged(*list, group, item, -1, Kwd::Ui::Controls::LIST_ITEM_STATUS_SELECTED);
+    });
+    shell.Settle();
+}
+
+void AccountShell::Press(int actionId)
+{
+    shell.OnApp([&] {
+        GostraFormBase* form = GostraViewManager::Existing()->CurrentForm();
+        if (actionId >= GOSTRA_ACTION_SOFTKEY_FIRST && actionId <= GOSTRA_ACTION_SOFTKEY_LAST) {
+            form->HandleSoftkeyAction(actionId);
+        } else {
+            form->HandleButtonAction(actionId);
+        }
+    });
+    shell.Settle();
+}
+
+void AccountShell::PressPopup(int actionId)
+{
+    shell.OnApp([&] {
+        if (GostraPopupBase* popup = GostraViewManager::Existing()->CurrentPopup()) {
+            popup->HandleButtonAction(actionId);
+        }
+    });
+    shell.Settle();
+}
+
+int AccountShell::ErrorPopupCode()
+{
+    int code = -1;
+    shell.OnApp([&] {
+        auto* popup = dynamic_cast<GostraErrorPopup*>(GostraViewManager::Existing()->CurrentPopup());
+        if (popup != nullptr) {
+            code = 0;
+            popup->ViewParam().GetParam(VP_ERROR_CODE, code);
+        }
+    });
+    return code;
+}

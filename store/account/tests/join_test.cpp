@@ -1,0 +1,190 @@
+// Joining the store: a sign-in that finds no store account leads through the terms (1035)
+// to the card registration (1025) and its entry forms, and one joinRegister carries the
+// account with the card, or without it after the skip question.
+#include <gtest/gtest.h>
+
+#include "account/gostra_card_type_form.h"
+#include "account/gostra_card_value_forms.h"
+#include "account/gostra_expire_date.h"
+#include "account/gostra_payment_register_form.h"
+#include "account/gostra_terms_form.h"
+#include "account_harness.h"
+
+using Kwd::Base::String;
+using nlohmann::json;
+
+namespace {
+
+const json kCompanies = json::array({json::object({{"items", json::array({
+                                                       json::array({json::array({"cardCompany", "Visa"}),
+                                                                    json::array({"cardCompanyCode", "V1"})}),
+                                                       json::array({json::array({"cardCompany", "Master"}),
+                                                                    json::array({"cardCompanyCode", "M2"})}),
+                                                       json::array({json::array({"cardCompany", "Amex"}),
+                                                                    json::array({"cardCompanyCode", "A3"})}),
+                                                   })}})});
+
+// The sign-in refused with 3001 ("no store account") above a probe: the terms form opens.
+ProbeForm* SignInWithoutAccount(AccountShell& account)
+{
+    account.shell.fixture.Script(
+        "login", json::array({json::object({{"returnCode", 3001}, {"values", json::array({json::array({"userID", "u-5"})})}})}));
+    ProbeForm* probe = account.StackProbe();
+    account.shell.OnApp([&] { probe->SendLoginRequest(); });
+    account.shell.WaitFor([&] { return account.shell.TopFormId() == GOSTRA_FORM_TERMS; });
+    account.shell.Settle();
+    return probe;
+}
+
+void TickAllTerms(AccountShell& account)
+{
+    account.shell.OnApp([&] {
+        auto* terms = dynamic_cast<GostraTermsForm*>(GostraViewManager::Existing()->CurrentForm());
+        terms->AccountTerms()->SetSelected(true);
+        terms->StoreTerms()->SetSelected(true);
+        terms->PrivacyTerms()->SetSelected(true);
+    });
+}
+
+GostraPaymentRegisterForm* ToCardForm(AccountShell& account)
+{
+    TickAllTerms(account);
+    account.Press(GostraTermsForm::kNext);
+    return account.Top<GostraPaymentRegisterForm>();
+}
+
+// An entry form opened from the card form's row, its value typed and saved.
+void Enter(AccountShell& account, GostraPaymentRegisterForm* card, int group, int item, const std::string& text)
+{
+    account.TapRow(*card, card->List(), group, item);
+    auto* entry = account.Top<GostraSingleCardValueForm>();
+    ASSERT_NE(entry, nullptr);
+    account.Type(entry->Field(), text);
+    account.Press(GostraSingleCardValueForm::kSave);
+}
+
+void EnterExpiry(AccountShell& account, GostraPaymentRegisterForm* card, const std::string& month,
+                 const std::string& year)
+{
+    account.TapRow(*card, card->List(), 1, 0);
+    auto* expiry = account.Top<GostraExpireDate>();
+    ASSERT_NE(expiry, nullptr);
+    account.Type(expiry->MonthField(), month);
+    account.Type(expiry->YearField(), year);
+    account.Press(GostraExpireDate::kSave);
+}
+
+std::string Value(AccountShell& account, GostraPaymentRegisterForm* card, int group, int item)
+{
+    std::string shown;
+    account.shell.OnApp([&] { shown = card->ShownValue(group, item).ToUtf8(); });
+    return shown;
+}
+
+}  // namespace
+
+TEST(StoreJoin, TheRoadThroughTheScreensJoinsWithTheCard)
+{
+    AccountShell account(AccountSetup());
+    account.shell.fixture.Script("searchCard", kCompanies);
+    account.shell.fixture.Script("joinRegister", OneAnswer({{"userID", "u-5"}, {"iranDebitUrl", ""}}));
+    ProbeForm* probe = SignInWithoutAccount(account);
+    // Next with a box unticked: 65298, the form stays.
+    account.Press(GostraTermsForm::kNext);
+    EXPECT_EQ(account.ErrorPopupCode(), 65298);
+    account.PressPopup(GOSTRA_BUTTON_OK);
+    GostraPaymentRegisterForm* card = ToCardForm(account);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(account.shell.TopFormId(), GOSTRA_FORM_PAYMENT_REGISTER);
+
+    // The companies in the server's order; the third chosen.
+    account.TapRow(*card, card->List(), 0, 0);
+    auto* types = account.Top<GostraCardTypeForm>();
+    ASSERT_NE(types, nullptr);
+    account.shell.WaitFor([&] {
+        int count = 0;
+        account.shell.OnApp([&] { count = types->GetItemCount(0); });
+        return count == 3;
+    });
+    account.shell.OnApp([&] {
+        EXPECT_EQ(types->NameAt(0).ToUtf8(), "Visa");
+        EXPECT_EQ(types->NameAt(1).ToUtf8(), "Master");
+        EXPECT_EQ(types->NameAt(2).ToUtf8(), "Amex");
+    });
+    account.TapRow(*types, types->List(), 0, 2);
+    ASSERT_EQ(account.shell.TopFormId(), GOSTRA_FORM_PAYMENT_REGISTER);
+    EXPECT_EQ(Value(account, card, 0, 0), "Amex");
+
+    Enter(account, card, 0, 1, "4111222233334444");
+    Enter(account, card, 0, 2, "123");
+    EnterExpiry(account, card, "7", "2015");
+    EXPECT_EQ(Value(account, card, 0, 1), "4111222233334444");
+    EXPECT_EQ(Value(account, card, 0, 2), "***");
+    EXPECT_EQ(Value(account, card, 1, 0), "7/2015");
+
+    account.Press(GostraPaymentRegisterForm::kSave);
+    account.shell.WaitFor([&] { return account.ErrorPopupCode() == 0; });
+    const auto joins = account.shell.RequestsNamed("joinRegister");
+    ASSERT_EQ(joins.size(), 1u);
+    EXPECT_EQ(joins[0]["scheme"], "https");
+    const std::pair<const char*, const char*> sent[] = {
+        {"cardType", "A3"},        {"cardNum", "4111222233334444"}, {"cvs", "123"},
+        {"expirationMonth", "07"}, {"expirationYear", "2015"},      {"birthMonth", "05"},
+        {"birthDay", "01"},        {"birthYear", "1990"},           {"emailCheck", "N"},
+        {"testPurchaseYn", "N"},   {"emailID", "me@example.com"},   {"userID", "u-5"},
+        {"password", AccountShell::kEscapedPassword}, {"rePassword", AccountShell::kEscapedPassword},
+    };
+    for (auto [name, value] : sent) {
+        EXPECT_EQ(ShellHarness::Param(joins[0], name), value) << name;
+    }
+    // Sent, the card is in no parameter of the form any more.
+    account.shell.OnApp([&] {
+        for (GostraViewParamKey key : {VP_CARD_NUMBER, VP_CARD_SECURITY_CODE, VP_CARD_EXPIRY_MONTH,
+                                       VP_CARD_EXPIRY_YEAR, VP_PASSWORD}) {
+            EXPECT_FALSE(card->ViewParam().HasParam(key)) << key;
+        }
+    });
+    // The success message, then 7015 to the form below; signed in, no card needed.
+    account.PressPopup(GOSTRA_BUTTON_OK);
+    ASSERT_FALSE(probe->closed.empty());
+    EXPECT_EQ(probe->closed.back(), std::make_pair(GOSTRA_FORM_PAYMENT_REGISTER, GostraReturnValueId{7015}));
+    account.shell.OnApp([&] {
+        EXPECT_TRUE(account.Config().loggedIn);
+        EXPECT_FALSE(account.Config().creditCardInfoNeeded);
+        EXPECT_EQ(account.Config().GetUserId().ToUtf8(), "u-5");
+        EXPECT_TRUE(account.Config().autoLogin);
+    });
+}
+
+// Popup 2006: no does nothing; yes joins without any card parameter, and card information
+// stays needed.
+TEST(StoreJoin, SkippingTheCardJoinsWithoutItAndLeavesItNeeded)
+{
+    AccountShell account(AccountSetup());
+    account.shell.fixture.Script("joinRegister", OneAnswer({{"userID", "u-6"}}));
+    SignInWithoutAccount(account);
+    account.shell.OnApp([&] {
+        dynamic_cast<GostraTermsForm*>(GostraViewManager::Existing()->CurrentForm())->Newsletter()->SetSelected(true);
+    });
+    GostraPaymentRegisterForm* card = ToCardForm(account);
+    ASSERT_NE(card, nullptr);
+    Enter(account, card, 0, 1, "4111222233334444");
+    account.TapRow(*card, card->List(), 2, 0);
+    ASSERT_EQ(account.shell.PopupId(), 2006);
+    account.PressPopup(GOSTRA_BUTTON_NO);
+    EXPECT_EQ(account.shell.PopupId(), -1);
+    EXPECT_TRUE(account.shell.RequestsNamed("joinRegister").empty());
+    account.TapRow(*card, card->List(), 2, 0);
+    account.PressPopup(GOSTRA_BUTTON_YES);
+    account.shell.WaitFor([&] { return account.ErrorPopupCode() == 0; });
+    const auto joins = account.shell.RequestsNamed("joinRegister");
+    ASSERT_EQ(joins.size(), 1u);
+    for (const char* name : {"cardType", "cardNum", "cvs", "expirationMonth", "expirationYear"}) {
+        EXPECT_EQ(ShellHarness::Param(joins[0], name), "<absent>") << name;
+    }
+    EXPECT_EQ(ShellHarness::Param(joins[0], "emailCheck"), "Y");
+    account.shell.OnApp([&] {
+        EXPECT_TRUE(account.Config().loggedIn);
+        EXPECT_TRUE(account.Config().creditCardInfoNeeded);
+    });
+}
