@@ -85,7 +85,7 @@ result GostraPaymentRegisterAndLoginForm::FillForm(CGostraRespSpecBase* response
 // a sign-in that cannot be stored leaves the card still to be registered.
 result GostraPaymentRegisterAndLoginForm::FillLoginForm(CGostraRespSpecBase* response)
 {
-    result r = GostraPaymentRegisterForm::FillLoginForm(response);
+    result r = StoreSignIn(response);
     if (IsFailed(r)) {
         GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
         return r;
@@ -97,6 +97,11 @@ result GostraPaymentRegisterAndLoginForm::FillLoginForm(CGostraRespSpecBase* res
     SetReturnValue(kAccountReady);
     GostraViewManager* manager = GostraViewManager::Existing();
     return manager != nullptr ? manager->RemoveForm(false) : E_FAILURE;
+}
+
+result GostraPaymentRegisterAndLoginForm::StoreSignIn(CGostraRespSpecBase* response)
+{
+    return GostraPaymentRegisterForm::FillLoginForm(response);
 }
 
 void GostraPaymentRegisterAndLoginForm::OnFormBackRequested(Kwd::Ui::Controls::Form&)

@@ -74,7 +74,7 @@ GostraShetabRegisterForm::GostraShetabRegisterForm()
     formStyle_ = Kwd::Ui::Controls::FORM_STYLE_INDICATOR | Kwd::Ui::Controls::FORM_STYLE_FOOTER;
 }
 
-// The host's forms have no initialising call of their own: the detail hook runs it.
+// Run when the form joins the frame: the page loads once the form is there.
 result GostraShetabRegisterForm::OnInitializing()
 {
     CGostraConfiguration* config = CGostraUtil::ExistingConfig();

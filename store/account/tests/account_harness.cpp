@@ -1,5 +1,9 @@
 #include "account_harness.h"
 
+#include <gtest/gtest.h>
+
+#include "account/gostra_card_value_forms.h"
+#include "account/gostra_expire_date.h"
 #include "shell/gostra_error_popup.h"
 
 const char* const kAccountProfile = "[identity]\nlogin_id=me@example.com\npassword=p&w<rd\nuser_name=19900501\n";
@@ -53,7 +57,8 @@ void AccountShell::TapRow(Kwd::Ui::Controls::IGroupedListViewItemEventListener& 
                           Kwd::Ui::Controls::GroupedListView* list, int group, int item)
 {
     shell.OnApp([&] {
-        listener.OnGroupedListViewItemStateChanged(*list, group, item, -1, Kwd::Ui::Controls::LIST_ITEM_STATUS_SELECTED);
+        listener.OnGroupedListViewItemStateChanged(*list, group, item, -1,
+                                                   Kwd::Ui::Controls::LIST_ITEM_STATUS_SELECTED);
     });
     shell.Settle();
 }
@@ -92,4 +97,46 @@ int AccountShell::ErrorPopupCode()
         }
     });
     return code;
+}
+
+bool AccountShell::StackCreated(GostraFormBase* form, GostraFormId id, const GostraViewParam& params)
+{
+    bool stacked = false;
+    shell.OnApp([&] {
+        form->SetFormId(id);
+        form->SetViewParam(params);
+        if (IsFailed(form->Create())) {
+            delete form;
+            return;
+        }
+        stacked = !IsFailed(GostraViewManager::Existing()->StackCreatedForm(form));
+    });
+    shell.Settle();
+    return stacked;
+}
+
+void AccountShell::EnterValue(GostraPaymentRegisterForm* card, int group, int item, const std::string& text)
+{
+    TapRow(*card, card->List(), group, item);
+    auto* entry = Top<GostraSingleCardValueForm>();
+    ASSERT_NE(entry, nullptr);
+    Type(entry->Field(), text);
+    Press(GostraSingleCardValueForm::kSave);
+}
+
+void AccountShell::EnterExpiry(GostraPaymentRegisterForm* card, const std::string& month, const std::string& year)
+{
+    TapRow(*card, card->List(), 1, 0);
+    auto* expiry = Top<GostraExpireDate>();
+    ASSERT_NE(expiry, nullptr);
+    Type(expiry->MonthField(), month);
+    Type(expiry->YearField(), year);
+    Press(GostraExpireDate::kSave);
+}
+
+std::string AccountShell::Shown(GostraPaymentRegisterForm* card, int group, int item)
+{
+    std::string shown;
+    shell.OnApp([&] { shown = card->ShownValue(group, item).ToUtf8(); });
+    return shown;
 }

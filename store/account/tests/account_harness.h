@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "account/gostra_payment_register_form.h"
 #include "engine/gostra_util.h"
 #include "kwd/ui/controls/edit.h"
 #include "kwd/ui/controls/list_view.h"
@@ -52,8 +53,15 @@ public:
     // Types `text` into the field with its keypad open, as the user would.
     void Type(Kwd::Ui::Controls::EditField* field, const std::string& text);
     // A tap on a row of a grouped list, told to its listener.
-    void TapRow(Kwd::Ui::Controls::IGroupedListViewItemEventListener& listener, Kwd::Ui::Controls::GroupedListView* list,
-                int group, int item);
+    void TapRow(Kwd::Ui::Controls::IGroupedListViewItemEventListener& listener,
+                Kwd::Ui::Controls::GroupedListView* list, int group, int item);
+    // A created form with these parameters and id, stacked (false when it cannot be).
+    bool StackCreated(GostraFormBase* form, GostraFormId id, const GostraViewParam& params);
+    // An entry form opened from the card form's row, its value typed and saved.
+    void EnterValue(GostraPaymentRegisterForm* card, int group, int item, const std::string& text);
+    void EnterExpiry(GostraPaymentRegisterForm* card, const std::string& month, const std::string& year);
+    // The value a card form's row shows.
+    std::string Shown(GostraPaymentRegisterForm* card, int group, int item);
     // The action reaching the form on top.
     void Press(int actionId);
     // The open popup's buttons (yes 5019, no 5020, ok 5004 for the error popup).

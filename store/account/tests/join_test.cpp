@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "account/gostra_card_type_form.h"
-#include "account/gostra_card_value_forms.h"
-#include "account/gostra_expire_date.h"
 #include "account/gostra_payment_register_form.h"
 #include "account/gostra_terms_form.h"
 #include "account_harness.h"
@@ -15,20 +13,19 @@ using nlohmann::json;
 
 namespace {
 
-const json kCompanies = json::array({json::object({{"items", json::array({
-                                                       json::array({json::array({"cardCompany", "Visa"}),
-                                                                    json::array({"cardCompanyCode", "V1"})}),
-                                                       json::array({json::array({"cardCompany", "Master"}),
-                                                                    json::array({"cardCompanyCode", "M2"})}),
-                                                       json::array({json::array({"cardCompany", "Amex"}),
-                                                                    json::array({"cardCompanyCode", "A3"})}),
-                                                   })}})});
+const json kCompanies = json::array({json::object(
+    {{"items", json::array({
+                   json::array({json::array({"cardCompany", "Visa"}), json::array({"cardCompanyCode", "V1"})}),
+                   json::array({json::array({"cardCompany", "Master"}), json::array({"cardCompanyCode", "M2"})}),
+                   json::array({json::array({"cardCompany", "Amex"}), json::array({"cardCompanyCode", "A3"})}),
+               })}})});
 
 // The sign-in refused with 3001 ("no store account") above a probe: the terms form opens.
 ProbeForm* SignInWithoutAccount(AccountShell& account)
 {
     account.shell.fixture.Script(
-        "login", json::array({json::object({{"returnCode", 3001}, {"values", json::array({json::array({"userID", "u-5"})})}})}));
+        "login",
+        json::array({json::object({{"returnCode", 3001}, {"values", json::array({json::array({"userID", "u-5"})})}})}));
     ProbeForm* probe = account.StackProbe();
     account.shell.OnApp([&] { probe->SendLoginRequest(); });
     account.shell.WaitFor([&] { return account.shell.TopFormId() == GOSTRA_FORM_TERMS; });
@@ -51,34 +48,6 @@ GostraPaymentRegisterForm* ToCardForm(AccountShell& account)
     TickAllTerms(account);
     account.Press(GostraTermsForm::kNext);
     return account.Top<GostraPaymentRegisterForm>();
-}
-
-// An entry form opened from the card form's row, its value typed and saved.
-void Enter(AccountShell& account, GostraPaymentRegisterForm* card, int group, int item, const std::string& text)
-{
-    account.TapRow(*card, card->List(), group, item);
-    auto* entry = account.Top<GostraSingleCardValueForm>();
-    ASSERT_NE(entry, nullptr);
-    account.Type(entry->Field(), text);
-    account.Press(GostraSingleCardValueForm::kSave);
-}
-
-void EnterExpiry(AccountShell& account, GostraPaymentRegisterForm* card, const std::string& month,
-                 const std::string& year)
-{
-    account.TapRow(*card, card->List(), 1, 0);
-    auto* expiry = account.Top<GostraExpireDate>();
-    ASSERT_NE(expiry, nullptr);
-    account.Type(expiry->MonthField(), month);
-    account.Type(expiry->YearField(), year);
-    account.Press(GostraExpireDate::kSave);
-}
-
-std::string Value(AccountShell& account, GostraPaymentRegisterForm* card, int group, int item)
-{
-    std::string shown;
-    account.shell.OnApp([&] { shown = card->ShownValue(group, item).ToUtf8(); });
-    return shown;
 }
 
 }  // namespace
@@ -113,14 +82,14 @@ TEST(StoreJoin, TheRoadThroughTheScreensJoinsWithTheCard)
     });
     account.TapRow(*types, types->List(), 0, 2);
     ASSERT_EQ(account.shell.TopFormId(), GOSTRA_FORM_PAYMENT_REGISTER);
-    EXPECT_EQ(Value(account, card, 0, 0), "Amex");
+    EXPECT_EQ(account.Shown(card, 0, 0), "Amex");
 
-    Enter(account, card, 0, 1, "4111222233334444");
-    Enter(account, card, 0, 2, "123");
-    EnterExpiry(account, card, "7", "2015");
-    EXPECT_EQ(Value(account, card, 0, 1), "4111222233334444");
-    EXPECT_EQ(Value(account, card, 0, 2), "***");
-    EXPECT_EQ(Value(account, card, 1, 0), "7/2015");
+    account.EnterValue(card, 0, 1, "4111222233334444");
+    account.EnterValue(card, 0, 2, "123");
+    account.EnterExpiry(card, "7", "2015");
+    EXPECT_EQ(account.Shown(card, 0, 1), "4111222233334444");
+    EXPECT_EQ(account.Shown(card, 0, 2), "***");
+    EXPECT_EQ(account.Shown(card, 1, 0), "7/2015");
 
     account.Press(GostraPaymentRegisterForm::kSave);
     account.shell.WaitFor([&] { return account.ErrorPopupCode() == 0; });
@@ -128,19 +97,28 @@ TEST(StoreJoin, TheRoadThroughTheScreensJoinsWithTheCard)
     ASSERT_EQ(joins.size(), 1u);
     EXPECT_EQ(joins[0]["scheme"], "https");
     const std::pair<const char*, const char*> sent[] = {
-        {"cardType", "A3"},        {"cardNum", "4111222233334444"}, {"cvs", "123"},
-        {"expirationMonth", "07"}, {"expirationYear", "2015"},      {"birthMonth", "05"},
-        {"birthDay", "01"},        {"birthYear", "1990"},           {"emailCheck", "N"},
-        {"testPurchaseYn", "N"},   {"emailID", "me@example.com"},   {"userID", "u-5"},
-        {"password", AccountShell::kEscapedPassword}, {"rePassword", AccountShell::kEscapedPassword},
+        {"cardType", "A3"},
+        {"cardNum", "4111222233334444"},
+        {"cvs", "123"},
+        {"expirationMonth", "07"},
+        {"expirationYear", "2015"},
+        {"birthMonth", "05"},
+        {"birthDay", "01"},
+        {"birthYear", "1990"},
+        {"emailCheck", "N"},
+        {"testPurchaseYn", "N"},
+        {"emailID", "me@example.com"},
+        {"userID", "u-5"},
+        {"password", AccountShell::kEscapedPassword},
+        {"rePassword", AccountShell::kEscapedPassword},
     };
     for (auto [name, value] : sent) {
         EXPECT_EQ(ShellHarness::Param(joins[0], name), value) << name;
     }
     // Sent, the card is in no parameter of the form any more.
     account.shell.OnApp([&] {
-        for (GostraViewParamKey key : {VP_CARD_NUMBER, VP_CARD_SECURITY_CODE, VP_CARD_EXPIRY_MONTH,
-                                       VP_CARD_EXPIRY_YEAR, VP_PASSWORD}) {
+        for (GostraViewParamKey key :
+             {VP_CARD_NUMBER, VP_CARD_SECURITY_CODE, VP_CARD_EXPIRY_MONTH, VP_CARD_EXPIRY_YEAR, VP_PASSWORD}) {
             EXPECT_FALSE(card->ViewParam().HasParam(key)) << key;
         }
     });
@@ -168,7 +146,7 @@ TEST(StoreJoin, SkippingTheCardJoinsWithoutItAndLeavesItNeeded)
     });
     GostraPaymentRegisterForm* card = ToCardForm(account);
     ASSERT_NE(card, nullptr);
-    Enter(account, card, 0, 1, "4111222233334444");
+    account.EnterValue(card, 0, 1, "4111222233334444");
     account.TapRow(*card, card->List(), 2, 0);
     ASSERT_EQ(account.shell.PopupId(), 2006);
     account.PressPopup(GOSTRA_BUTTON_NO);

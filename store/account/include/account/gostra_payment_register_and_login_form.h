@@ -15,4 +15,8 @@ public:
     void OnFormBackRequested(Kwd::Ui::Controls::Form& source) override;
     int GetGroupCount() override { return 2; }
     result SendPaymentSaveRequest() override;
+
+protected:
+    // Keeps the sign-in the answer brings (the form base's handling).
+    virtual result StoreSignIn(CGostraRespSpecBase* response);
 };

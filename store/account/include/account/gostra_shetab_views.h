@@ -17,8 +17,7 @@ public:
     static constexpr GostraReturnValueId kAbandoned = 7079;
 
     GostraShetabRegisterForm();
-    result CreateDetail() override { return OnInitializing(); }
-    virtual result OnInitializing();
+    result OnInitializing() override;
     result Load() override { return E_SUCCESS; }
     void OnPopupClosed(GostraPopupId popupId, GostraReturnValueId returnValue) override;
     void OnFormBackRequested(Kwd::Ui::Controls::Form& source) override;
