@@ -183,9 +183,9 @@ TEST(StoreCardForms, TheCardChangeSendsTheCardAsStored)
     const auto sent = account.shell.RequestsNamed("creditCardRegister");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["scheme"], "https");
-    for (auto [name, value] : {std::pair{"cardType", "V1"}, std::pair{"cardNum", "4111222233334444"},
-                               std::pair{"cvs", "123"}, std::pair{"expirationMonth", "3"},
-                               std::pair{"expirationYear", "2015"}, std::pair{"testPurchaseYn", "N"}}) {
+    for (auto [name, value] :
+         {std::pair{"cardType", "V1"}, std::pair{"cardNum", "4111222233334444"}, std::pair{"cvs", "123"},
+          std::pair{"expirationMonth", "3"}, std::pair{"expirationYear", "2015"}, std::pair{"testPurchaseYn", "N"}}) {
         EXPECT_EQ(ShellHarness::Param(sent[0], name), value) << name;
     }
     ASSERT_FALSE(probe->closed.empty());
