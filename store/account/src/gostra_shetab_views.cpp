@@ -125,6 +125,7 @@ bool GostraShetabRegisterForm::OnLoadingRequested(const String& url, Kwd::Web::C
 
 void GostraShetabRegisterForm::OnLoadingCompleted()
 {
+    GostraLog("[GostraView] Shetab page loaded");
     if (registrationSucceeded_) {
         if (CGostraConfiguration* config = CGostraUtil::ExistingConfig()) {
             config->SetCreditCardInfoNeeded(false);

@@ -32,7 +32,8 @@ TEST(StoreVoucher, ARegisteredVoucherReloadsTheList)
     auto* form = account.Top<GostraCouponRegisterForm>();
     ASSERT_NE(form, nullptr);
     std::thread empty([&] { account.Press(GostraCouponRegisterForm::kRegister); });
-    ASSERT_TRUE(account.shell.WaitFor([&] { return account.shell.LogHas("information box: IDS_VENDRA_POP_INVALID_VOUCHER_CODE"); }));
+    ASSERT_TRUE(account.shell.WaitFor(
+        [&] { return account.shell.LogHas("information box: IDS_VENDRA_POP_INVALID_VOUCHER_CODE"); }));
     account.shell.host.Key(Kwd::Ui::KEY_BACK);
     empty.join();
     EXPECT_TRUE(account.shell.RequestsNamed("customerCouponRegister").empty());
