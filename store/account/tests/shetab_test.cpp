@@ -24,7 +24,8 @@ void ServeRegistration(AccountShell& account, const std::string& next, const std
     account.shell.fixture.Script("/shetab/register",
                                  json::array({json::object({{"status", 302}, {"location", next}, {"body", ""}})}));
     account.shell.fixture.Script(
-        nextPath, json::array({json::object({{"body", "<html><title>done</title></html>"}, {"content_type", "text/html"}})}));
+        nextPath,
+        json::array({json::object({{"body", "<html><title>done</title></html>"}, {"content_type", "text/html"}})}));
 }
 
 }  // namespace
@@ -35,7 +36,7 @@ TEST(StoreShetab, OnlyThePagesOwnOutcomeCounts)
     ProbeForm* probe = account.StackProbe();
     struct Row {
         const char* name;
-        std::string next;  // "@" stands for the page's own scheme and host
+        std::string next;              // "@" stands for the page's own scheme and host
         GostraReturnValueId returned;  // 0: no outcome, the form stays
     };
     const Row rows[] = {
@@ -111,9 +112,9 @@ TEST(StoreShetab, TheIranianJoinAsksForTheCardAfterwards)
     setup.settings += "LastCountryCode=IRN\n";
     AccountShell account(setup);
     account.shell.OnApp([&] { account.Config().SetLastCountryCode(String(L"IRN"), false); });
-    account.shell.fixture.Script("joinRegister",
-                                 json::array({json::object({{"values", json::array({json::array({"userID", "u-8"})})}}),
-                                              json::object({{"values", json::array({json::array({"userID", "u-9"})})}})}));
+    account.shell.fixture.Script(
+        "joinRegister", json::array({json::object({{"values", json::array({json::array({"userID", "u-8"})})}}),
+                                     json::object({{"values", json::array({json::array({"userID", "u-9"})})}})}));
     ProbeForm* probe = account.StackProbe();
     for (bool yes : {false, true}) {
         SCOPED_TRACE(yes);
