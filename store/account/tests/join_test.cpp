@@ -166,3 +166,36 @@ TEST(StoreJoin, SkippingTheCardJoinsWithoutItAndLeavesItNeeded)
         EXPECT_TRUE(account.Config().creditCardInfoNeeded);
     });
 }
+
+// The back key and action 4080 of 1025 lead back to the terms with the account and the
+// newsletter choice, the card left behind; its title counts the two steps.
+TEST(StoreJoin, BackFromTheCardReturnsToTheTermsWithoutTheCard)
+{
+    AccountShell account(AccountSetup());
+    SignInWithoutAccount(account);
+    for (bool backKey : {true, false}) {
+        SCOPED_TRACE(backKey);
+        GostraPaymentRegisterForm* card = ToCardForm(account);
+        ASSERT_NE(card, nullptr);
+        account.shell.OnApp([&] { EXPECT_EQ(card->GetHeader()->GetTitleText().ToUtf8(), "Join 2/2"); });
+        account.EnterValue(card, 0, 1, "4111222233334444");
+        account.EnterValue(card, 0, 2, "123");
+        if (backKey) {
+            account.shell.OnApp([&] { card->OnFormBackRequested(*card); });
+            account.shell.Settle();
+        } else {
+            account.Press(GOSTRA_ACTION_CLOSE_FORM);
+        }
+        auto* terms = account.Top<GostraTermsForm>();
+        ASSERT_NE(terms, nullptr);
+        account.shell.OnApp([&] {
+            const GostraViewParam& params = terms->ViewParam();
+            for (GostraViewParamKey key : {VP_EMAIL_ID, VP_PASSWORD, VP_BIRTH_DAY, VP_EMAIL_CHECK, VP_USER_ID}) {
+                EXPECT_TRUE(params.HasParam(key)) << key;
+            }
+            EXPECT_FALSE(params.HasParam(VP_CARD_NUMBER));
+            EXPECT_FALSE(params.HasParam(VP_CARD_SECURITY_CODE));
+        });
+    }
+    EXPECT_TRUE(account.shell.RequestsNamed("joinRegister").empty());
+}

@@ -141,8 +141,8 @@ std::string Bytes(const std::filesystem::path& path)
 TEST(StoreAccountSecrets, NoFileOfTheDeviceHoldsOneInAnyDebugMode)
 {
     const std::vector<std::string> secrets = {
-        kJoinCard.number, kJoinCard.code, kSignInCard.number, kSignInCard.code, kChangedCard.number,
-        kChangedCard.code, kPin2, kRegistrationNumber, AccountShell::kPassword,
+        kJoinCard.number,  kJoinCard.code, kSignInCard.number,  kSignInCard.code,        kChangedCard.number,
+        kChangedCard.code, kPin2,          kRegistrationNumber, AccountShell::kPassword,
     };
     for (int mode = 0; mode <= 3; ++mode) {
         SCOPED_TRACE("debug mode " + std::to_string(mode));
