@@ -124,6 +124,16 @@ void ShowInformationBox(const wchar_t* textId)
     box.ShowAndWait(answer);
 }
 
+void HideKeypadAndLeave(Kwd::Ui::Controls::EditField* field)
+{
+    if (field != nullptr) {
+        field->HideKeypad();
+    }
+    if (GostraViewManager* manager = GostraViewManager::Existing()) {
+        manager->RemoveForm(false);
+    }
+}
+
 void WipeField(Kwd::Ui::Controls::EditField* field)
 {
     if (field == nullptr || field->GetTextLength() == 0) {

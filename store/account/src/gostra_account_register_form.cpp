@@ -73,11 +73,7 @@ void GostraAccountRegisterForm::HandleButtonAction(int actionId)
     switch (actionId) {
         case kNext:
         case kKeypadConfirm: Next(); return;
-        case kKeypadBack:
-            if (GostraViewManager* manager = GostraViewManager::Existing()) {
-                manager->RemoveForm(false);
-            }
-            return;
+        case kKeypadBack: HideKeypadAndLeave(nullptr); return;
         default: GostraScrollableDetailFormBase::HandleButtonAction(actionId);
     }
 }

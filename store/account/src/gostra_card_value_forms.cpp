@@ -43,14 +43,7 @@ void GostraSingleCardValueForm::HandleButtonAction(int actionId)
             Save();
             return;
         case kSave: Save(); return;
-        case kKeypadBack:
-            if (field_ != nullptr) {
-                field_->HideKeypad();
-            }
-            if (GostraViewManager* manager = GostraViewManager::Existing()) {
-                manager->RemoveForm(false);
-            }
-            return;
+        case kKeypadBack: HideKeypadAndLeave(field_); return;
         default: GostraScrollableDetailFormBase::HandleButtonAction(actionId);
     }
 }

@@ -56,14 +56,7 @@ void GostraCouponRegisterForm::HandleButtonAction(int actionId)
             }
             SendRegisterCouponRequest();
             return;
-        case kKeypadBack:
-            if (code_ != nullptr) {
-                code_->HideKeypad();
-            }
-            if (GostraViewManager* manager = GostraViewManager::Existing()) {
-                manager->RemoveForm(false);
-            }
-            return;
+        case kKeypadBack: HideKeypadAndLeave(code_); return;
         default: GostraScrollableDetailFormBase::HandleButtonAction(actionId);
     }
 }

@@ -111,11 +111,7 @@ void GostraExpireDate::HandleButtonAction(int actionId)
     switch (actionId) {
         case kKeypadConfirm:
         case kSave: Save(); return;
-        case kKeypadBack:
-            if (GostraViewManager* manager = GostraViewManager::Existing()) {
-                manager->RemoveForm(false);
-            }
-            return;
+        case kKeypadBack: HideKeypadAndLeave(nullptr); return;
         default: GostraScrollableDetailFormBase::HandleButtonAction(actionId);
     }
 }

@@ -94,14 +94,7 @@ void GostraPaymentInformationForm::HandleButtonAction(int actionId)
     switch (actionId) {
         case kKeypadConfirm:
         case kConfirm: Confirm(); return;
-        case kKeypadBack:
-            if (field_ != nullptr) {
-                field_->HideKeypad();
-            }
-            if (GostraViewManager* manager = GostraViewManager::Existing()) {
-                manager->RemoveForm(false);
-            }
-            return;
+        case kKeypadBack: HideKeypadAndLeave(field_); return;
         default: GostraScrollableDetailFormBase::HandleButtonAction(actionId);
     }
 }

@@ -53,6 +53,9 @@ result OpenMessage(int code, const Kwd::Base::String& text, GostraReturnValueId 
 // The modal OK box titled "information" with this localised text; it logs
 // "[GostraView] information box: ID" before it waits for the user.
 void ShowInformationBox(const wchar_t* textId);
+// The keypad's back: the field's keypad closed (when there is a field) and the form left
+// without an answer.
+void HideKeypadAndLeave(Kwd::Ui::Controls::EditField* field);
 // The field's text overwritten where it lies and emptied (nothing for a null field).
 void WipeField(Kwd::Ui::Controls::EditField* field);
 // The keys' values overwritten and removed from `params`.
