@@ -123,6 +123,14 @@ TEST(StoreCardForms, TheEntryFormsKeepTheirValuesInBounds)
         account.Press(GostraExpireDate::kSave);
         EXPECT_EQ(account.Shown(card, 1, 0), std::to_string(std::stoi(row.left)) + "/2015");
     }
+    // Saved without leaving the month field, a "0" is kept in range all the same.
+    account.TapRow(*card, card->List(), 1, 0);
+    auto* expiry = account.Top<GostraExpireDate>();
+    ASSERT_NE(expiry, nullptr);
+    account.Type(expiry->YearField(), "2016");
+    account.Type(expiry->MonthField(), "0");
+    account.Press(GostraExpireDate::kSave);
+    EXPECT_EQ(account.Shown(card, 1, 0), "1/2016");
     struct Field {
         int item;
         const char* typed;
