@@ -199,3 +199,71 @@ TEST(StoreJoin, BackFromTheCardReturnsToTheTermsWithoutTheCard)
     }
     EXPECT_TRUE(account.shell.RequestsNamed("joinRegister").empty());
 }
+
+// The three documents open in the browser on the configured servers with the network's
+// country code; the Korean store has its own privacy page.
+TEST(StoreJoin, TheTermsOpenTheirDocuments)
+{
+    ShellSetup setup = AccountSetup();
+    setup.profile += "[appcontrol-standins]\nkwd.appcontrol.BROWSER=Succeeded\n";
+    setup.settings += "TermsServer=https://terms.test\nStaticContentServer=https://static.test\n";
+    AccountShell account(setup);
+    SignInWithoutAccount(account);
+    for (int action : {GostraTermsForm::kStoreTerms, GostraTermsForm::kPrivacy, GostraTermsForm::kAccountTerms}) {
+        account.Press(action);
+    }
+    account.shell.OnApp([&] { account.Config().SetLastCountryCode(String(L"KOR"), false); });
+    account.Press(GostraTermsForm::kPrivacy);
+    std::vector<std::string> urls;
+    for (const std::string& line : account.shell.host.DeviceLog("appcontrol")) {
+        if (line.find("kwd.appcontrol.BROWSER") != std::string::npos) {
+            urls.push_back(line.substr(line.find("url:")));
+        }
+    }
+    EXPECT_EQ(urls, (std::vector<std::string>{"url:https://terms.test/common/term.as?mcc=450",
+                                              "url:https://terms.test/common/privacy.as?mcc=450",
+                                              "url:https://static.test/contents/deviceterms/450.txt",
+                                              "url:https://terms.test/common/privacy_kr.as?mcc=450"}));
+}
+
+// On the two models that join in one step, "not a member" stacks 1025 at once (no step
+// count); the join closes it with 7015 without the message, and the back key just closes.
+TEST(StoreJoin, TheOneStepModelsJoinWithoutTheTerms)
+{
+    ShellSetup setup = AccountSetup();
+    setup.model = "QR-M2470";
+    // These models sign in by themselves at the start: that sign-in succeeds, the next finds
+    // no store account.
+    setup.settings += "AutoLogin=1\n";
+    setup.answers.emplace_back("login",
+                               json::array({json::object({{"values", json::array({json::array({"userID", "u-5"})})}}),
+                                            json::object({{"returnCode", 3001}})}));
+    AccountShell account(setup);
+    account.shell.WaitFor([&] { return account.shell.RequestsNamed("login").size() == 1; });
+    account.shell.Settle();
+    account.shell.fixture.Script("joinRegister", OneAnswer({{"userID", "u-5"}}));
+    ProbeForm* probe = account.StackProbe();
+    account.shell.OnApp([&] { probe->SendLoginRequest(); });
+    account.shell.WaitFor([&] { return account.shell.TopFormId() == GOSTRA_FORM_PAYMENT_REGISTER; });
+    auto* card = account.Top<GostraPaymentRegisterForm>();
+    ASSERT_NE(card, nullptr);
+    account.shell.OnApp([&] { EXPECT_EQ(card->GetHeader()->GetTitleText().ToUtf8(), "Join"); });
+    account.TapRow(*card, card->List(), 2, 0);
+    account.PressPopup(GOSTRA_BUTTON_YES);
+    account.shell.WaitFor([&] { return account.shell.TopFormId() != GOSTRA_FORM_PAYMENT_REGISTER; });
+    EXPECT_EQ(account.shell.PopupId(), -1);
+    ASSERT_FALSE(probe->closed.empty());
+    EXPECT_EQ(probe->closed.back(), std::make_pair(GOSTRA_FORM_PAYMENT_REGISTER, GostraReturnValueId{7015}));
+    const auto joins = account.shell.RequestsNamed("joinRegister");
+    ASSERT_EQ(joins.size(), 1u);
+    EXPECT_EQ(ShellHarness::Param(joins[0], "emailCheck"), "Y");
+    GostraViewParam params;
+    params.AddParam(VP_EMAIL_CHECK, true);
+    account.Stack(GOSTRA_FORM_PAYMENT_REGISTER, &params);
+    account.shell.OnApp([&] {
+        GostraFormBase* form = GostraViewManager::Existing()->CurrentForm();
+        form->OnFormBackRequested(*form);
+    });
+    account.shell.Settle();
+    EXPECT_EQ(probe->closed.back(), std::make_pair(GOSTRA_FORM_PAYMENT_REGISTER, GostraReturnValueId{7037}));
+}
