@@ -53,6 +53,7 @@ GostraPaymentRegisterForm::GostraPaymentRegisterForm()
 // Whatever way the form goes, the card and the password stay in no memory it frees.
 GostraPaymentRegisterForm::~GostraPaymentRegisterForm()
 {
+    list_ = nullptr;  // going with the form: nothing to redraw
     ForgetCard();
     WipeCardSecrets(param_);
 }
