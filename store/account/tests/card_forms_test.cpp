@@ -226,6 +226,13 @@ TEST(StoreCardForms, RemovingTheCardGoesOnceAndEndsByItsOutcome)
     ASSERT_TRUE(openQuestion());
     account.PressPopup(GOSTRA_BUTTON_YES);
     account.PressPopup(GOSTRA_BUTTON_YES);
+    // The answer is held: the popup waits for one removal, not two, whatever reached the
+    // stand-in so far.
+    account.shell.OnApp([&] {
+        GostraPopupBase* popup = GostraViewManager::Existing()->CurrentPopup();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->ExpectedCount(), 1);
+    });
     account.shell.WaitFor([&] { return account.shell.RequestsNamed("resetReraruzSetting").size() == 1; });
     account.shell.fixture.Release();
     account.shell.WaitFor([&] { return account.ErrorPopupCode() == 0; });
