@@ -86,6 +86,20 @@ void AccountShell::PressPopup(int actionId)
     shell.Settle();
 }
 
+bool AccountShell::WaitForAnswers()
+{
+    return shell.WaitFor([&] {
+        bool idle = false;
+        shell.OnApp([&] {
+            GostraViewManager* manager = GostraViewManager::Existing();
+            GostraFormBase* form = manager->CurrentForm();
+            GostraPopupBase* popup = manager->CurrentPopup();
+            idle = (form == nullptr || form->ExpectedCount() == 0) && (popup == nullptr || popup->ExpectedCount() == 0);
+        });
+        return idle;
+    });
+}
+
 int AccountShell::ErrorPopupCode()
 {
     int code = -1;

@@ -66,6 +66,9 @@ public:
     void Press(int actionId);
     // The open popup's buttons (yes 5019, no 5020, ok 5004 for the error popup).
     void PressPopup(int actionId);
+    // Waits until the top form and popup await no answer: the stand-in having answered says
+    // nothing of whether the app has handled it yet.
+    bool WaitForAnswers();
     // The message the error popup shows with its code, or -1 without one open.
     int ErrorPopupCode();
     GostraReturnValueId LastClosedReturnValue() const { return lastClosed_; }

@@ -322,8 +322,8 @@ TEST(StoreCardForms, AnUnkeptSignInLeavesTheCardNeeded)
     ASSERT_NE(card, nullptr);
     EnterCard(account, card);
     account.Press(GostraPaymentRegisterForm::kSave);
-    account.shell.WaitFor([&] { return account.shell.RequestsNamed("login").size() == 1; });
-    account.shell.Settle();
+    ASSERT_TRUE(account.WaitForAnswers());
+    EXPECT_EQ(account.shell.RequestsNamed("login").size(), 1u);
     EXPECT_EQ(account.shell.TopFormId(), kCardAtSignIn);
     account.shell.OnApp([&] { EXPECT_TRUE(account.Config().creditCardInfoNeeded); });
 }
