@@ -162,17 +162,19 @@ TEST(StoreAccountSecrets, NoFileOfTheDeviceHoldsOneInAnyDebugMode)
         bool logged = false;
         int files = 0;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(account.shell.host.DeviceFolder())) {
-            // The platform's own files: the device's profile (where the platform keeps its
-            // account) and the certificates it trusts.
-            if (!entry.is_regular_file() || entry.path().filename() == "trusted-certs.pem" ||
-                entry.path().filename() == "device.ini") {
+            if (!entry.is_regular_file()) {
                 continue;
             }
-
+            // The device's profile is where the platform itself keeps its account's password;
+            // nothing of the store may join it there.
+            const bool platformAccount = entry.path().filename() == "device.ini";
             ++files;
             const std::string bytes = Bytes(entry.path());
             logged = logged || bytes.find("nameAuthSetting") != std::string::npos;
             for (const std::string& secret : secrets) {
+                if (platformAccount && secret == AccountShell::kPassword) {
+                    continue;
+                }
                 for (const std::string& form : Forms(secret)) {
                     EXPECT_EQ(bytes.find(form), std::string::npos) << entry.path() << " holds " << secret;
                 }
