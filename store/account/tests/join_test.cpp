@@ -132,6 +132,7 @@ TEST(StoreJoin, TheRoadThroughTheScreensJoinsWithTheCard)
         EXPECT_EQ(account.Config().GetUserId().ToUtf8(), "u-5");
         EXPECT_TRUE(account.Config().autoLogin);
     });
+    EXPECT_EQ(account.shell.SavedSetting("AutoLogin"), "1");
 }
 
 // Popup 2006: no does nothing; yes joins without any card parameter, and card information
