@@ -38,7 +38,8 @@ TEST(StoreLoginConfirm, OnlyTheAccountsPasswordLetsTheLoginGo)
     account.Press(GostraLoginConfirmForm::kConfirm);
     EXPECT_EQ(account.ErrorPopupCode(), 3007);
     account.PressPopup(GOSTRA_BUTTON_OK);
-    EXPECT_EQ(account.shell.TopFormId(), GOSTRA_FORM_LOGIN_CONFIRM);
+    // The form is used again below: gone, the test would touch a deleted form.
+    ASSERT_EQ(account.shell.TopFormId(), GOSTRA_FORM_LOGIN_CONFIRM);
     EXPECT_TRUE(account.shell.RequestsNamed("login").empty());
     account.shell.OnApp([&] { confirm->PasswordField()->Clear(); });
     account.Type(confirm->PasswordField(), AccountShell::kPassword);
