@@ -31,7 +31,12 @@ struct TestCertificate {
 
     void Remove() const
     {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
+        if (!folder.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
     }
+
+    // A test that stops early leaves nothing behind either.
+    ~TestCertificate() { Remove(); }
 };

@@ -239,5 +239,4 @@ TEST(WebHttps, APageLoadsOnlyFromACertificateTheDeviceTrusts)
     EXPECT_EQ(steps.seen.back(), "completed");
     EXPECT_EQ(web->GetTitle(), String(L"Page One"));
     host.Call([&] { web.reset(); });
-    pair.Remove();
 }
