@@ -18,6 +18,7 @@
 #include "kwd/net.h"
 #include "kwdhost/host.h"
 #include "kwdhost/server_process.h"
+#include "tls_certificate.h"
 
 using namespace Kwd;
 using namespace Kwd::Base;
@@ -338,36 +339,18 @@ namespace {
 // An HTTPS server whose certificate, made on the spot by the openssl command, no one trusts.
 class NetHttps : public NetHttp {
 protected:
-    static void SetUpTestSuite()
-    {
-        std::string folder = testing::TempDir() + "kwd-https-" + std::to_string(getpid());
-        std::filesystem::create_directories(folder);
-        certificate = folder + "/server.pem";
-        key = folder + "/server.key";
-        std::string command =
-            "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
-            "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " +
-            key + " -out " + certificate + " 2>/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(pair.Make()); }
+    static void TearDownTestSuite() { pair.Remove(); }
 
-    static void TearDownTestSuite()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(std::filesystem::path(certificate).parent_path(), ignored);
-    }
-
-    NetHttps() : tls({"python3", ServerScript(), "--tls", certificate, key}) {}
+    NetHttps() : tls({"python3", ServerScript(), "--tls", pair.certificate, pair.key}) {}
 
     std::string SecureBase() const { return "https://127.0.0.1:" + std::to_string(tls.Port()); }
 
-    static std::string certificate;
-    static std::string key;
+    static TestCertificate pair;
     kwdhost::ServerProcess tls;
 };
 
-std::string NetHttps::certificate;
-std::string NetHttps::key;
+TestCertificate NetHttps::pair;
 
 }  // namespace
 
@@ -396,7 +379,7 @@ TEST_F(NetHttps, AnUnverifiedCertificateGivesTheCallbackThenOneAbort)
 
 TEST_F(NetHttps, ACertificateTheDeviceTrustsIsVerified)
 {
-    std::filesystem::copy_file(certificate, host.DeviceFolder() + "/trusted-certs.pem");
+    std::filesystem::copy_file(pair.certificate, host.DeviceFolder() + "/trusted-certs.pem");
     Exchange x;
     Start(x, SecureBase(), "/status/200");
     ASSERT_TRUE(WaitForEnd(x));

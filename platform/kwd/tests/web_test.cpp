@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "kwd/web.h"
 #include "kwdhost/host.h"
 #include "kwdhost/server_process.h"
+#include "tls_certificate.h"
 
 using namespace Kwd;
 using namespace Kwd::Web::Controls;
@@ -202,4 +204,39 @@ TEST_F(WebTest, ThePageLoadsAndEachStepIsTold)
     });
     ASSERT_TRUE(host.Advance(31000));
     EXPECT_TRUE(steps.seen.empty());
+}
+
+// A page over HTTPS loads only when its certificate is one the device trusts: the control
+// takes the device's trust store as the app's sessions do, with checking still on.
+TEST(WebHttps, APageLoadsOnlyFromACertificateTheDeviceTrusts)
+{
+    TestCertificate pair;
+    ASSERT_TRUE(pair.Make());
+    kwdhost::Host host;
+    kwdhost::ServerProcess tls({"/usr/bin/python3", KWD_HTTP_SERVER, "--tls", pair.certificate, pair.key});
+    ASSERT_NE(tls.Port(), 0);
+    const String page(("https://127.0.0.1:" + std::to_string(tls.Port()) + "/page/One").c_str());
+    Steps steps;
+    auto web = std::make_unique<Kwd::Web::Controls::Web>();
+    host.Call([&] {
+        ASSERT_EQ(web->Construct(Graphics::Rectangle(0, 0, 480, 700)), E_SUCCESS);
+        web->SetLoadingListener(&steps);
+        web->SetDownloadListener(&steps);
+    });
+    auto load = [&] {
+        steps.seen.clear();
+        host.Call([&] { ASSERT_EQ(web->LoadUrl(page), E_SUCCESS); });
+        ASSERT_TRUE(host.WaitFor([&] { return !web->IsLoading(); }));
+        ASSERT_TRUE(host.RunUntilIdle());
+    };
+    load();
+    ASSERT_FALSE(steps.seen.empty());
+    EXPECT_EQ(steps.seen.back().rfind("error ", 0), 0u) << steps.seen.back();
+    EXPECT_EQ(std::count(steps.seen.begin(), steps.seen.end(), "completed"), 0);
+
+    std::filesystem::copy_file(pair.certificate, host.DeviceFolder() + "/trusted-certs.pem");
+    load();
+    EXPECT_EQ(steps.seen.back(), "completed");
+    EXPECT_EQ(web->GetTitle(), String(L"Page One"));
+    host.Call([&] { web.reset(); });
 }

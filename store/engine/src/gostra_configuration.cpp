@@ -77,6 +77,9 @@ result CGostraConfiguration::Load()
     ReadFlag(registry, L"MiniMode", miniMode);
     ReadFlag(registry, L"FreeStore", freeStore);
     ReadFlag(registry, L"PreDeployment", preDeployment);
+    ReadFlag(registry, L"TestPurchase", testPurchase);
+    ReadText(registry, L"TermsServer", termsServer_);
+    ReadText(registry, L"StaticContentServer", staticContentServer_);
     ReadFlag(registry, L"RetainCache", retainCache);
     ReadInt(registry, L"CacheSize", cacheSize);
     ReadInt(registry, L"DebugMode", debugMode);

@@ -55,46 +55,80 @@ void CGostraReqSpecBase::Add(GostraParamMap& map, const char* name, bool value)
     map.emplace_back(name, value ? "Y" : "N");
 }
 
-void CGostraReqSpecCreditCardRegister::AddOwnParams(GostraParamMap& map) const
+CGostraReqSpecCreditCardRegister::CGostraReqSpecCreditCardRegister()
 {
-    for (const char* name : {"cardNum", "cardType", "expirationYear", "expirationMonth", "cvc"}) {
-        map.emplace_back(name, "");
+    SetFunctionId(EGOSTRA_FUNC_CREDIT_CARD_REGISTER);
+    secureConnection = true;
+}
+
+void CGostraReqSpecCreditCardRegister::AddUnlessEmpty(GostraParamMap& map, const char* name,
+                                                      const Kwd::Base::String& value)
+{
+    if (!value.IsEmpty()) {
+        Add(map, name, value);
     }
 }
 
-// Account requests carry passwords: they go over HTTPS unless a caller decides otherwise.
-CGostraReqSpecLogin::CGostraReqSpecLogin()
+void CGostraReqSpecCreditCardRegister::AddOwnParams(GostraParamMap& map) const
 {
-    SetFunctionId(EGOSTRA_FUNC_LOGIN);
-    secureConnection = true;
+    AddUnlessEmpty(map, "cardType", cardType_);
+    AddUnlessEmpty(map, "cardNum", cardNum_);
+    AddUnlessEmpty(map, "expirationYear", expirationYear_);
+    AddUnlessEmpty(map, "expirationMonth", expirationMonth_);
+    AddUnlessEmpty(map, "cvs", cvs_);
+    AddUnlessEmpty(map, "authNID", authNID_);
+    AddUnlessEmpty(map, "authPIN", authPIN_);
+    map.emplace_back("testPurchaseYn", testPurchase_ ? "Y" : "N");
 }
+
+// Account requests carry passwords: they go over HTTPS unless a caller decides otherwise.
+CGostraReqSpecLogin::CGostraReqSpecLogin() { SetFunctionId(EGOSTRA_FUNC_LOGIN); }
 
 void CGostraReqSpecLogin::AddOwnParams(GostraParamMap& map) const
 {
     Add(map, "emailID", emailId_);
     Add(map, "password", password_);
-    Add(map, "imei", imei_);
-    Add(map, "reqCardInfoYn", reqCardInfo_);
+    map.emplace_back("reqCardInfoYn", reqCardInfo_ ? "Y" : "N");
+    AddUnlessEmpty(map, "imei", imei_);
     CGostraReqSpecCreditCardRegister::AddOwnParams(map);
 }
 
-CGostraReqSpecJoinRegister::CGostraReqSpecJoinRegister()
-{
-    SetFunctionId(EGOSTRA_FUNC_JOIN_REGISTER);
-    secureConnection = true;
-}
+CGostraReqSpecJoinRegister::CGostraReqSpecJoinRegister() { SetFunctionId(EGOSTRA_FUNC_JOIN_REGISTER); }
 
 void CGostraReqSpecJoinRegister::AddOwnParams(GostraParamMap& map) const
 {
-    Add(map, "emailID", emailId_);
-    Add(map, "password", password_);
-    Add(map, "rePassword", rePassword_);
-    Add(map, "birthYear", birthYear_);
-    Add(map, "birthMonth", birthMonth_);
-    Add(map, "birthDay", birthDay_);
-    Add(map, "userID", userId_);
-    Add(map, "emailCheck", emailCheck_);
     CGostraReqSpecCreditCardRegister::AddOwnParams(map);
+    AddUnlessEmpty(map, "emailID", emailId_);
+    AddUnlessEmpty(map, "password", password_);
+    AddUnlessEmpty(map, "rePassword", rePassword_);
+    AddUnlessEmpty(map, "birthYear", birthYear_);
+    AddUnlessEmpty(map, "birthMonth", birthMonth_);
+    AddUnlessEmpty(map, "birthDay", birthDay_);
+    map.emplace_back("emailCheck", emailCheck_ ? "Y" : "N");
+    AddUnlessEmpty(map, "userID", userId_);
+}
+
+CGostraReqSpecNameAuthSetting::CGostraReqSpecNameAuthSetting()
+{
+    SetFunctionId(EGOSTRA_FUNC_NAME_AUTH_SETTING);
+    secureConnection = true;
+}
+
+void CGostraReqSpecNameAuthSetting::AddOwnParams(GostraParamMap& map) const
+{
+    Add(map, "firstName", firstName_);
+    Add(map, "lastName", lastName_);
+    Add(map, "ssn", ssn_);
+}
+
+CGostraReqSpecCustomerCouponRegister::CGostraReqSpecCustomerCouponRegister()
+{
+    SetFunctionId(EGOSTRA_FUNC_CUSTOMER_COUPON_REGISTER);
+}
+
+void CGostraReqSpecCustomerCouponRegister::AddOwnParams(GostraParamMap& map) const
+{
+    Add(map, "couponCode", couponCode_);
 }
 
 void CGostraReqSpecProductList::AddOwnParams(GostraParamMap& map) const

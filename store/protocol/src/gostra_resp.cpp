@@ -105,6 +105,26 @@ double CGostraRespSpecProductDetailBase::GetRealContentSize() const { return Siz
 
 double CGostraRespSpecProductDetailBase::GetInstallSize() const { return SizeNumber(Value("installSize")); }
 
+CGostraRespSpecSearchCardList::CGostraRespSpecSearchCardList(const CGostraRespSpecSearchCardList& other)
+{
+    SetTransactionId(other.GetTransactionId());
+    SetFunctionId(other.GetFunctionId());
+    SetResultCode(other.GetResultCode());
+    SetErrorCode(other.GetErrorCode());
+    SetEndNum(other.GetEndNum());
+    for (const auto& [name, value] : other.Values()) {
+        AddValue(name, value);
+    }
+    if (const auto* list = other.GetList()) {
+        StartList();
+        for (const auto& element : *list) {
+            auto copy = NewElement();
+            copy->Take(element->Values());
+            AddElement(std::move(copy));
+        }
+    }
+}
+
 std::unique_ptr<CGostraRespSpecBase> GostraNewResponseFor(EGostraXmlFunctionId id)
 {
     switch (id) {
@@ -125,6 +145,7 @@ std::unique_ptr<CGostraRespSpecBase> GostraNewResponseFor(EGostraXmlFunctionId i
         case EGOSTRA_FUNC_PURCHASE_DETAIL: return std::make_unique<CGostraRespSpecPurchaseDetail>();
         case EGOSTRA_FUNC_LOGIN: return std::make_unique<CGostraRespSpecLogin>();
         case EGOSTRA_FUNC_JOIN_REGISTER: return std::make_unique<CGostraRespSpecJoinRegister>();
+        case EGOSTRA_FUNC_SEARCH_CARD: return std::make_unique<CGostraRespSpecSearchCardList>();
         case EGOSTRA_FUNC_COUNTRY_SEARCH:
         case EGOSTRA_FUNC_COUNTRY_SEARCH_EX: return std::make_unique<CGostraRespSpecCountrySearch>();
         case EGOSTRA_FUNC_GET_NOTIFICATION: return std::make_unique<CGostraRespSpecGetNotification>();
@@ -148,6 +169,8 @@ bool GostraIsPrivateFunction(EGostraXmlFunctionId id)
         case EGOSTRA_FUNC_PURCHASE_DETAIL_EX:
         case EGOSTRA_FUNC_PURCHASE_LIST_EX:
         case EGOSTRA_FUNC_RESET_RERARUZ_SETTING:
+        case EGOSTRA_FUNC_CREDIT_CARD_REGISTER:
+        case EGOSTRA_FUNC_NAME_AUTH_SETTING:
         case EGOSTRA_FUNC_RERARUZ_PURCHASE:
         case EGOSTRA_FUNC_DOWNLOAD:
         case EGOSTRA_FUNC_DOWNLOAD_EX: return true;

@@ -382,3 +382,134 @@ TEST(StoreCodec, BoughtAnswersComeWithTheirOrderAndUpdateFacts)
     EXPECT_TRUE(GostraIsPrivateFunction(EGOSTRA_FUNC_PURCHASE_LIST_EX));
     EXPECT_TRUE(GostraIsPrivateFunction(EGOSTRA_FUNC_PURCHASE_DETAIL));
 }
+
+// The account and card requests: ids, names and parameters in order, every empty card or
+// account value left out, test purchases marked, and the secure ones marked for HTTPS.
+TEST(StoreCodec, AccountAndCardRequestsCarryTheirParameters)
+{
+    using Kwd::Base::String;
+    using Rows = std::vector<std::pair<std::string, std::string>>;
+    CGostraReqSpecCreditCardRegister card;
+    card.SetCardType(String(L"V"));
+    card.SetCardNum(String(L"4111111111111111"));
+    card.SetExpirationYear(String(L"2015"));
+    card.SetExpirationMonth(String(L"3"));
+    card.SetCvs(String(L"123"));
+    card.SetTestPurchase(true);
+    CGostraReqSpecLogin login;
+    login.SetEmailId(String(L"me@x"));
+    login.SetPassword(String(L"pw"));
+    login.SetReqCardInfo(true);
+    login.SetCardNum(String(L"4111"));
+    CGostraReqSpecJoinRegister join;
+    join.SetEmailId(String(L"me@x"));
+    join.SetPassword(String(L"p"));
+    join.SetRePassword(String(L"p"));
+    join.SetBirthYear(String(L"1990"));
+    join.SetBirthMonth(String(L"05"));
+    join.SetBirthDay(String(L"01"));
+    CGostraReqSpecNameAuthSetting name;
+    name.SetFirstName(String(L"Gil"));
+    name.SetLastName(String(L"Hong"));
+    name.SetSsn(String(L"9001011234567"));
+    CGostraReqSpecCustomerCouponRegister coupon;
+    coupon.SetCouponCode(String(L"AB&C"));
+    CGostraReqSpecBase search;
+    search.SetFunctionId(EGOSTRA_FUNC_SEARCH_CARD);
+    struct Case {
+        const char* name;
+        const CGostraReqSpecBase* spec;
+        const char* id;
+        const char* function;
+        bool secure;
+        Rows params;
+    };
+    const Case cases[] = {
+        {"Card",
+         &card,
+         "5090",
+         "creditCardRegister",
+         true,
+         {{"cardType", "V"},
+          {"cardNum", "4111111111111111"},
+          {"expirationYear", "2015"},
+          {"expirationMonth", "3"},
+          {"cvs", "123"},
+          {"testPurchaseYn", "Y"}}},
+        {"LoginNoImei",
+         &login,
+         "5010",
+         "login",
+         true,
+         {{"emailID", "me@x"},
+          {"password", "pw"},
+          {"reqCardInfoYn", "Y"},
+          {"cardNum", "4111"},
+          {"testPurchaseYn", "N"}}},
+        {"JoinWithoutCardOrUser",
+         &join,
+         "5050",
+         "joinRegister",
+         true,
+         {{"testPurchaseYn", "N"},
+          {"emailID", "me@x"},
+          {"password", "p"},
+          {"rePassword", "p"},
+          {"birthYear", "1990"},
+          {"birthMonth", "05"},
+          {"birthDay", "01"},
+          {"emailCheck", "N"}}},
+        {"NameAuth",
+         &name,
+         "5093",
+         "nameAuthSetting",
+         true,
+         {{"firstName", "Gil"}, {"lastName", "Hong"}, {"ssn", "9001011234567"}}},
+        {"VoucherEscapedOnce", &coupon, "4030", "customerCouponRegister", false, {{"couponCode", "AB&C"}}},
+        {"SearchCard", &search, "2230", "searchCard", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.spec->secureConnection, c.secure);
+        nlohmann::json read = AskDefusedXml(CGostraXmlRequestEncoder::MakeXmlText(*c.spec, 5));
+        ASSERT_FALSE(read.contains("error")) << read.dump();
+        EXPECT_EQ(read["id"], c.id);
+        EXPECT_EQ(read["name"], c.function);
+        Rows got;
+        for (const auto& param : read["params"]) {
+            got.emplace_back(param[0], param[1]);
+        }
+        EXPECT_EQ(got, c.params);
+    }
+    // The registration number, card and code are secrets: the request never reaches a log.
+    EXPECT_TRUE(name.HoldsSecrets());
+    EXPECT_TRUE(card.HoldsSecrets());
+    EXPECT_FALSE(coupon.HoldsSecrets());
+    for (auto id : {EGOSTRA_FUNC_CREDIT_CARD_REGISTER, EGOSTRA_FUNC_NAME_AUTH_SETTING, EGOSTRA_FUNC_JOIN_REGISTER}) {
+        EXPECT_TRUE(GostraIsPrivateFunction(id)) << static_cast<int>(id);
+    }
+}
+
+// The card companies come in the server's order, with their codes; a copy holds its own.
+TEST(StoreCodec, TheCardCompanyListKeepsTheServersOrderAndCopies)
+{
+    auto answer = Parse(Response("id=\"2230\" transactionId=\"9\"",
+                                 "<list><item><value name=\"cardCompany\">Visa</value>"
+                                 "<value name=\"cardCompanyCode\">V</value></item>"
+                                 "<item><value name=\"cardCompany\">Master</value>"
+                                 "<value name=\"cardCompanyCode\">M</value></item></list>"));
+    auto* list = dynamic_cast<CGostraRespSpecSearchCardList*>(answer.get());
+    ASSERT_NE(list, nullptr);
+    std::unique_ptr<CGostraRespSpecSearchCardList> copy(new CGostraRespSpecSearchCardList(*list));
+    answer.reset();
+    EXPECT_EQ(copy->GetTransactionId(), 9);
+    EXPECT_EQ(copy->GetFunctionId(), EGOSTRA_FUNC_SEARCH_CARD);
+    ASSERT_NE(copy->GetList(), nullptr);
+    ASSERT_EQ(copy->GetList()->size(), 2u);
+    const auto* second = dynamic_cast<const CGostraRespSpecSearchCardElement*>((*copy->GetList())[1].get());
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetCardCompany().ToUtf8(), "Master");
+    EXPECT_EQ(second->GetCardCompanyCode().ToUtf8(), "M");
+    auto join = Parse(Response("id=\"5050\"", "<value name=\"iranDebitUrl\">https://pay/x</value>"));
+    EXPECT_EQ(dynamic_cast<CGostraRespSpecJoinRegister*>(join.get())->GetIranDebitUrl().ToUtf8(), "https://pay/x");
+}

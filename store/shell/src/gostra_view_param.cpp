@@ -48,6 +48,31 @@ result GostraViewParam::AddParam(GostraViewParamKey key, double value)
     return Logged(AddParam(key, text));
 }
 
+void GostraViewParam::WipeParam(GostraViewParamKey key)
+{
+    String value;
+    if (IsFailed(map_.GetValue(key, value))) {
+        return;
+    }
+    // Assigning a text of the same length reuses the stored text's buffer: it is overwritten,
+    // not freed with the secret in it.
+    String blank;
+    for (int i = 0; i < value.GetLength(); ++i) {
+        blank.Append(L'\0');
+    }
+    GostraWipeText(value);
+    map_.SetValue(key, blank);
+    map_.Remove(key);
+}
+
+void GostraWipeText(String& text)
+{
+    for (int i = 0; i < text.GetLength(); ++i) {
+        text.SetCharAt(L'\0', i);
+    }
+    text.Clear();
+}
+
 result GostraViewParam::GetParam(GostraViewParamKey key, String& value) const { return map_.GetValue(key, value); }
 
 result GostraViewParam::GetParam(GostraViewParamKey key, int& value) const

@@ -36,6 +36,7 @@ bool MakeLoginRequest(CGostraReqSpecLogin& login)
     login.SetPassword(password);
     login.SetReqCardInfo(false);
     login.SetImei(config->GetImei());
+    login.SetTestPurchase(config->testPurchase);
     return true;
 }
 
@@ -56,6 +57,9 @@ void MakeJoinRegisterRequest(CGostraReqSpecJoinRegister& join, const String& use
     join.SetBirthDay(day);
     join.SetEmailCheck(true);
     join.SetUserId(userId);
+    if (const CGostraConfiguration* config = CGostraUtil::ExistingConfig()) {
+        join.SetTestPurchase(config->testPurchase);
+    }
 }
 
 bool MakeRegisterWebOTAServiceRequest(CGostraReqSpecRegisterWebOTAService& request)

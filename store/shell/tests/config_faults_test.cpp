@@ -3,20 +3,58 @@
 // changes nothing in memory.
 #include <gtest/gtest.h>
 
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <vector>
 
 #include "engine/gostra_util.h"
+#include "kwd/host/device.h"
 #include "kwd/host/write_faults.h"
 #include "shell_harness.h"
 
 using Kwd::Base::String;
 using Kwd::Host::WriteFaults;
 
+extern char** environ;
+
 namespace {
+
+constexpr const char* kCutStep = "GOSTRA_TEST_CUT_STEP";
+constexpr const char* kCutDevice = "GOSTRA_TEST_CUT_DEVICE";
+
+// Runs the replacement cut at `step` in a fresh run of this program, on the device folder,
+// and gives its exit status. A fresh process, not a fork: a fork of this one inherits every
+// lock that the store's threads (or the allocator's) held at that instant, with no thread
+// left to release it, and may wait on one for ever.
+int CutReplacementElsewhere(long step, const std::string& deviceFolder)
+{
+    std::vector<std::string> settings = {std::string(kCutStep) + "=" + std::to_string(step),
+                                         std::string(kCutDevice) + "=" + deviceFolder};
+    std::vector<char*> env;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        env.push_back(*entry);
+    }
+    for (std::string& setting : settings) {
+        env.push_back(setting.data());
+    }
+    env.push_back(nullptr);
+    std::string self = "/proc/self/exe";
+    std::string filter = "--gtest_filter=StoreConfigCutRun.ReplacesTheFileUntilTheCut";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    std::fflush(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, env.data()) != 0) {
+        return -1;
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}
 
 std::string Read(const std::string& path)
 {
@@ -93,17 +131,8 @@ TEST_F(StoreConfigFaults, AReplacementCutAtAnyStepKeepsTheOldFileOrTheNew)
         ASSERT_LT(step, 20);
         SCOPED_TRACE("cut at step " + std::to_string(step));
         std::ofstream(path, std::ios::trunc) << old;
-        std::fflush(nullptr);
-        pid_t child = fork();
-        if (child == 0) {
-            WriteFaults::Reset();
-            WriteFaults::CutAt(step);
-            CGostraConfiguration::ReplaceFile(String(L"/Home/new.ini"));
-            _exit(0);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
+        const int status = CutReplacementElsewhere(step, shell.host.DeviceFolder());
+        ASSERT_TRUE(WIFEXITED(status)) << status;
         const bool cut = WEXITSTATUS(status) == WriteFaults::kCutExitCode;
         std::string after;
         shell.OnApp([&] {
@@ -120,6 +149,23 @@ TEST_F(StoreConfigFaults, AReplacementCutAtAnyStepKeepsTheOldFileOrTheNew)
             sawNew = true;
         }
     }
+}
+
+// The other side of the cut test, in its own process: only when that test runs it.
+TEST(StoreConfigCutRun, ReplacesTheFileUntilTheCut)
+{
+    const char* step = std::getenv(kCutStep);
+    const char* device = std::getenv(kCutDevice);
+    if (step == nullptr || device == nullptr) {
+        GTEST_SKIP() << "run by StoreConfigFaults.AReplacementCutAtAnyStepKeepsTheOldFileOrTheNew";
+    }
+    if (IsFailed(Kwd::Host::Device::Open(device, ShellSetup().appId))) {
+        _exit(2);
+    }
+    WriteFaults::Reset();
+    WriteFaults::CutAt(std::atol(step));
+    CGostraConfiguration::ReplaceFile(String(L"/Home/new.ini"));
+    _exit(0);
 }
 
 TEST_F(StoreConfigFaults, ASettingThatCannotBeSavedChangesNothing)

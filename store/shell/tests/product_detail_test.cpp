@@ -389,7 +389,10 @@ TEST(StoreProductDetail, AFreeProductIsFetchedAndInstalledByTheRealAgent)
 // (A paid product without methods keeps the easy-buy request: `TheButtonsAndPrices...`.)
 TEST(StoreProductDetail, APaidProductIsBoughtByThePaymentMethodsItOffers)
 {
-    DetailShell detail(SignedInSetup());
+    // Form 1031 shows the platform account it confirms: the phone has one.
+    ShellSetup setup = SignedInSetup();
+    setup.profile += "[identity]\nlogin_id=me@example.com\npassword=secret\n";
+    DetailShell detail(setup);
     SignIn(detail.shell);
     std::string network;
     detail.shell.OnApp([&] {

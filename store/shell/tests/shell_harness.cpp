@@ -15,6 +15,7 @@
 #include "shell/gostra_app.h"
 #include "shell/gostra_form_base.h"
 #include "shell/gostra_popup_base.h"
+#include "tools_common/run_command.h"
 
 namespace {
 
@@ -190,6 +191,16 @@ void ShellHarness::Settle()
     host.WaitFor([&] { return fixture.InFlight() == 0; });
     host.RunUntilIdle();
     OnApp([] {});
+}
+
+std::string ShellHarness::SavedSetting(const std::string& key)
+{
+    const std::string path = host.HostPath("/Home/GostraConfig.ini");
+    const auto run = vorn::tools::run_command(
+        "python3 -c 'import configparser,sys; c = configparser.ConfigParser(interpolation=None); "
+        "c.optionxform = str; c.read(sys.argv[1]); print(c[\"Gostra\"].get(sys.argv[2], \"\"))' '" +
+        path + "' '" + key + "'");
+    return run.out.substr(0, run.out.find('\n'));
 }
 
 std::vector<nlohmann::json> ShellHarness::RequestsNamed(const std::string& name)

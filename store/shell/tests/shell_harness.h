@@ -53,6 +53,9 @@ public:
     // The decoded store requests the stand-in saw, by function name.
     std::vector<nlohmann::json> RequestsNamed(const std::string& name);
     static std::string Param(const nlohmann::json& request, const std::string& name);
+    // A setting of the saved configuration file as Python's configparser reads it; empty when
+    // it is not there.
+    std::string SavedSetting(const std::string& key);
 
     GostraFormId TopFormId();
     GostraPopupId PopupId();

@@ -16,7 +16,6 @@
 #include "shell/gostra_notification_popup.h"
 #include "shell/gostra_view_util.h"
 #include "shell_harness.h"
-#include "tools_common/run_command.h"
 
 using Kwd::Base::String;
 
@@ -737,21 +736,6 @@ TEST(StoreSignOut, AWriteFailingAtAnyStepIsReportedAndTheOtherStepsTaken)
     }
 }
 
-namespace {
-
-// The saved automatic sign-in as Python's configparser reads the configuration file.
-std::string SavedAutoLogin(ShellHarness& shell)
-{
-    const std::string path = shell.host.HostPath("/Home/GostraConfig.ini");
-    const auto run = vorn::tools::run_command(
-        "python3 -c 'import configparser,sys; c = configparser.ConfigParser(interpolation=None); "
-        "c.optionxform = str; c.read(sys.argv[1]); print(c[\"Gostra\"].get(\"AutoLogin\", \"\"))' '" +
-        path + "'");
-    return run.out.substr(0, run.out.find('\n'));
-}
-
-}  // namespace
-
 // On a special model "not a member" joins with the birth date split, then logs in once more;
 // the object never sends a third login. A refusal of its own login saves the automatic
 // sign-in off; a form's refused login leaves it on (the object hears every answer).
@@ -791,7 +775,7 @@ TEST(StoreAutoSignIn, JoinsOnceThenLogsInAgainAndActsOnlyOnItsOwnAnswers)
     // The form's answer is in once 3002 opened the account registration.
     EXPECT_TRUE(shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_ACCOUNT_REGISTER; }));
     shell.Settle();
-    EXPECT_EQ(SavedAutoLogin(shell), "1");
+    EXPECT_EQ(shell.SavedSetting("AutoLogin"), "1");
     // One object sends two logins at most.
     std::vector<result> sent;
     GostraAutoLogin* probe = nullptr;
@@ -819,9 +803,9 @@ TEST(StoreAutoSignIn, ARefusalOfItsOwnLoginSavesItOff)
         ShellHarness shell(setup);
         WaitForFeaturedList(shell);
         shell.WaitFor([&] { return !shell.RequestsNamed("login").empty(); });
-        shell.WaitFor([&] { return SavedAutoLogin(shell) == "0"; });
+        shell.WaitFor([&] { return shell.SavedSetting("AutoLogin") == "0"; });
         shell.Settle();
-        EXPECT_EQ(SavedAutoLogin(shell), "0");
+        EXPECT_EQ(shell.SavedSetting("AutoLogin"), "0");
         EXPECT_TRUE(shell.RequestsNamed("joinRegister").empty());
     }
 }

@@ -140,6 +140,9 @@ public:
         return true;
     }
     Kwd::Base::String GetIranDebitUrl() const { return iranDebitUrl_; }
+    // Scheme and host of the servers of the terms documents and of the static content.
+    Kwd::Base::String GetTermsServer() const { return termsServer_; }
+    Kwd::Base::String GetStaticContentServer() const { return staticContentServer_; }
     void SetMinPrice(double v) { minPrice = v; }
     void SetLoggedIn(bool v) { loggedIn = v; }
     void SetLoginConfirmed(bool v) { loginConfirmed = v; }
@@ -199,6 +202,8 @@ public:
     bool freeStore = false;
     // The phone came with the store's applications installed.
     bool preDeployment = false;
+    // Card requests of this phone are the store's test purchases (testPurchaseYn "Y").
+    bool testPurchase = false;
     bool retainCache = false;
     bool usingWifi = false;
     int netConnectionType = 1;
@@ -234,6 +239,7 @@ private:
     bool Save(const wchar_t* key, int value) const;
     result Load();
 
+    Kwd::Base::String termsServer_, staticContentServer_;
     Kwd::Base::String lastMcc_, lastMnc_, lastCsc_, prevMcc_, prevMnc_, prevCsc_, cachedHostAddr_, configId_;
     Kwd::Base::String lastCountryCode_, disclaimerVersion_, currentTermsVersion_, flexibleTab_;
     Kwd::Base::String lastBannerProductId_, lastBannerImgUrl_, lastBannerType_, lastBannerTitle_;

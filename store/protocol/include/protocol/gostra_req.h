@@ -137,11 +137,28 @@ private:
     double gostraSize_ = 0, bdSize_ = 0;
 };
 
-// The credit-card registration request that login and join-register extend: its card
-// parameters go empty with them.
+// The card registration (creditCardRegister), and the card parameters that login and
+// join-register carry with it: every empty one is left out; testPurchaseYn is always sent.
 class CGostraReqSpecCreditCardRegister : public CGostraReqSpecBase {
+public:
+    CGostraReqSpecCreditCardRegister();
+    void SetCardType(const Kwd::Base::String& v) { cardType_ = v; }
+    void SetCardNum(const Kwd::Base::String& v) { cardNum_ = v; }
+    void SetExpirationYear(const Kwd::Base::String& v) { expirationYear_ = v; }
+    void SetExpirationMonth(const Kwd::Base::String& v) { expirationMonth_ = v; }
+    void SetCvs(const Kwd::Base::String& v) { cvs_ = v; }
+    void SetAuthNID(const Kwd::Base::String& v) { authNID_ = v; }
+    void SetAuthPIN(const Kwd::Base::String& v) { authPIN_ = v; }
+    // The request knows no configuration: its sender says whether this is a test purchase.
+    void SetTestPurchase(bool v) { testPurchase_ = v; }
+
 protected:
     void AddOwnParams(GostraParamMap& map) const override;
+    static void AddUnlessEmpty(GostraParamMap& map, const char* name, const Kwd::Base::String& value);
+
+private:
+    Kwd::Base::String cardType_, cardNum_, expirationYear_, expirationMonth_, cvs_, authNID_, authPIN_;
+    bool testPurchase_ = false;
 };
 
 class CGostraReqSpecLogin : public CGostraReqSpecCreditCardRegister {
@@ -178,6 +195,34 @@ protected:
 private:
     Kwd::Base::String emailId_, password_, rePassword_, birthYear_, birthMonth_, birthDay_, userId_;
     bool emailCheck_ = false;
+};
+
+// The real-name check, over HTTPS: the names and the registration number as one text.
+class CGostraReqSpecNameAuthSetting : public CGostraReqSpecBase {
+public:
+    CGostraReqSpecNameAuthSetting();
+    void SetFirstName(const Kwd::Base::String& v) { firstName_ = v; }
+    void SetLastName(const Kwd::Base::String& v) { lastName_ = v; }
+    void SetSsn(const Kwd::Base::String& v) { ssn_ = v; }
+
+protected:
+    void AddOwnParams(GostraParamMap& map) const override;
+
+private:
+    Kwd::Base::String firstName_, lastName_, ssn_;
+};
+
+// A voucher code added to the account.
+class CGostraReqSpecCustomerCouponRegister : public CGostraReqSpecBase {
+public:
+    CGostraReqSpecCustomerCouponRegister();
+    void SetCouponCode(const Kwd::Base::String& v) { couponCode_ = v; }
+
+protected:
+    void AddOwnParams(GostraParamMap& map) const override;
+
+private:
+    Kwd::Base::String couponCode_;
 };
 
 // A list whose rows carry pictures: the size the server should scale them to.

@@ -207,6 +207,25 @@ public:
 class CGostraRespSpecJoinRegister : public CGostraRespSpecBase {
 public:
     Kwd::Base::String GetUserId() const { return Text("userID"); }
+    Kwd::Base::String GetIranDebitUrl() const { return Text("iranDebitUrl"); }
+};
+
+// One card company of the searchCard answer.
+class CGostraRespSpecSearchCardElement : public CGostraRespSpecElementBase {
+public:
+    Kwd::Base::String GetCardCompany() const { return Text("cardCompany"); }
+    Kwd::Base::String GetCardCompanyCode() const { return Text("cardCompanyCode"); }
+};
+
+// The card companies, in the server's order; a copy holds copies of the elements.
+class CGostraRespSpecSearchCardList : public CGostraRespSpecBase {
+public:
+    CGostraRespSpecSearchCardList() = default;
+    CGostraRespSpecSearchCardList(const CGostraRespSpecSearchCardList& other);
+    std::unique_ptr<CGostraRespSpecElementBase> NewElement() const override
+    {
+        return std::make_unique<CGostraRespSpecSearchCardElement>();
+    }
 };
 
 class CGostraRespSpecCountrySearch : public CGostraRespSpecBase {

@@ -22,6 +22,8 @@ public:
     virtual result Create() = 0;
     virtual result Load();
     virtual const GostraViewParam& ViewParam() const { return param_; }
+    // The parameters a form above writes its answers into.
+    GostraViewParam& EditableViewParam() { return param_; }
     virtual result SetViewParam(const GostraViewParam& param) { return param_.Clone(param); }
     void ReportAppDownloadProgress(EGostraProgressType, Kwd::Base::String&, int) override {}
     virtual bool ContainsExpectedTransactionId(int tId) const;

@@ -91,8 +91,8 @@ enum GostraViewParamKey : std::int32_t {
     VP_CARD_TYPE = 100092,
     VP_CARD_TYPE_NAME = 100093,
     VP_CARD_NUMBER = 100094,
-    VP_CARD_EXPIRY_MONTH = 100095,
-    VP_CARD_EXPIRY_YEAR = 100096,
+    VP_CARD_EXPIRY_YEAR = 100095,
+    VP_CARD_EXPIRY_MONTH = 100096,
     VP_SORT_ORDER = 100097,
     VP_GENDER = 100098,
     VP_INSTALL_LOCATION_FLAG = 100099,
@@ -125,6 +125,9 @@ public:
     result GetParam(GostraViewParamKey key, bool& value) const;
     bool HasParam(GostraViewParamKey key) const;
     result RemoveParam(GostraViewParamKey key);
+    // Overwrites the value where it lies, then removes it: for secrets, which must not stay
+    // behind in freed memory. Absent keys are fine.
+    void WipeParam(GostraViewParamKey key);
     void RemoveAllParam();
     int Count() const { return map_.GetCount(); }
     result Clone(const GostraViewParam& other);
@@ -132,3 +135,6 @@ public:
 private:
     Kwd::Base::Collection::HashMapT<GostraViewParamKey, Kwd::Base::String> map_;
 };
+
+// Overwrites a secret text in place and empties it.
+void GostraWipeText(Kwd::Base::String& text);

@@ -38,6 +38,9 @@ public:
 class CookieJar;
 std::shared_ptr<CookieJar> NewCookieJar();
 
+// Certificates the device trusts besides the host's: "trusted-certs.pem" in its folder.
+std::string DeviceTrustedCertificates();
+
 struct TransferRequest {
     std::string url;
     bool post = false;

@@ -17,8 +17,9 @@ namespace {
 
 std::atomic<int> liveSessions{0};
 
-// Certificates the device trusts besides the host's: "trusted-certs.pem" in its folder.
-std::string DeviceTrustedCertificates()
+}  // namespace
+
+std::string Internal::DeviceTrustedCertificates()
 {
     if (!Host::Device::IsOpen()) {
         return std::string();
@@ -26,8 +27,6 @@ std::string DeviceTrustedCertificates()
     std::ifstream file(Host::Device::Folder() + "/trusted-certs.pem", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
-
-}  // namespace
 
 HttpSession::HttpSession() : state_(std::make_shared<State>()) {}
 
@@ -65,7 +64,7 @@ result HttpSession::Construct(NetHttpSessionMode, const Base::String* pProxyAddr
     if (flag == NET_HTTP_COOKIE_FLAG_ALWAYS_AUTOMATIC) {
         state_->cookies = Internal::NewCookieJar();
     }
-    state_->extraTrustedPem = DeviceTrustedCertificates();
+    state_->extraTrustedPem = Internal::DeviceTrustedCertificates();
     return E_SUCCESS;
 }
 

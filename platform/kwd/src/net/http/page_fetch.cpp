@@ -96,6 +96,8 @@ std::shared_ptr<PageFetch> PageFetch::Start(const std::string& url, long timeout
     fetch->state_ = state;
     TransferRequest request;
     request.url = url;
+    // A page is fetched with the trust of the app's own sessions.
+    request.extraTrustedPem = DeviceTrustedCertificates();
     state->transfer = CurlEngine::Instance().Start(request, state->loop, state);
     long long now = 0;
     System::SystemTime::GetTicks(now);
