@@ -52,6 +52,11 @@ BRect CoodCalcUtil::GetScreenPos(const BPoint& view, const BSize& page)
     return {-view.x, -view.y, page.width - view.x, page.height - view.y};
 }
 
+BRect PlacedAt(const BPoint& origin, const BSize& size)
+{
+    return BRect(origin.x, origin.y, origin.x + size.width, origin.y + size.height);
+}
+
 BPoint CoodCalcUtil::GetPtView(const BRect& page)
 {
     return {page.left < 0 ? -page.left : 0, page.top < 0 ? -page.top : 0};

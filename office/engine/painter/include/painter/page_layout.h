@@ -1,0 +1,129 @@
+// The layout of the view: one page at a time, or every page in one continuous column with
+// gaps between them. In the column each laid-out page has its own page painter (screen
+// rectangle and tile cache); only pages that touch the drawing rectangle stay laid out.
+// Page rectangles are screen pixels at the Painter's zoom, right and bottom exclusive.
+#pragma once
+
+#include <cstdint>
+
+#include "ebase/brect.h"
+#include "ebase/tq_geometry.h"
+#include "painter/doc_size_manager.h"
+#include "painter/page_painters.h"
+
+struct Painter;
+struct FennikThreadAppContext;
+struct _BookMark_info;
+
+enum TqDisplayMode : uint8_t {
+    kSinglePageMode = 0,
+    kContinuousMode = 1,
+};
+
+// What the column needs of the layers above the painter, filled by the engine at start-up:
+// stopping the render and background-load fibers before page painters move or die, whether
+// pages still load in the background, and the open PDF's page heights (points) and quarter
+// turns for destinations. Unset entries answer "nothing running" and "no PDF".
+struct ContinuousLayoutHooks {
+    void (*clearAllTask)() = nullptr;
+    int (*isPageBgLoad)() = nullptr;
+    double (*pdfPageHeight)(int index) = nullptr;
+    int (*pdfPageRotated)(int index) = nullptr;
+};
+extern ContinuousLayoutHooks gContinuousLayoutHooks;
+
+// Stops the fibers that work on page painters (nothing when the engine set no hook).
+void ClearAllTask();
+
+// Results of SetDisplayMode.
+enum : int {
+    kDisplayModeSet = 1,
+    kDisplayModeUnchanged = -1,
+    kDisplayModeEditorOpen = -2,
+    kDisplayModeOnePage = -3,
+    kDisplayModeUnsupported = -4,
+};
+
+class PageLayoutManager {
+public:
+    enum eDirection : uint8_t {
+        kUpward = 0,
+        kDownward = 1,
+    };
+
+    PageLayoutManager() = default;
+    // The column of `painter` on the device screen.
+    PageLayoutManager(Painter* owner, FennikThreadAppContext* appContext);
+    PageLayoutManager(const PageLayoutManager&) = delete;
+    PageLayoutManager& operator=(const PageLayoutManager&) = delete;
+    ~PageLayoutManager() = default;
+
+    // Mode.
+    void InitLayoutManager(int32_t page, TqDisplayMode mode);
+    int SetDisplayMode(TqDisplayMode mode);
+    static bool IsSupportCntPage(const Painter* painter);
+    bool GetSpecificFileFormat() const;
+    TqDisplayMode GetDisplayModeAtSpecificStatus() const;
+    bool ChangeDisplayModeAtSpecificStatus();
+    void ContinousToOnePage();
+    void RollBackToContinousPage(Painter* owner, const BRect& rect, int32_t newZoom);
+
+    // Layout.
+    void MakeUpTheLayout(const BPoint& anchor, int32_t oldZoom, int32_t newZoom);
+    bool CalcZoomRect(const BPoint& anchor, int32_t refPage, int32_t page, int32_t oldZoom, int32_t newZoom);
+    void MakeNewPage(eDirection direction, const BPoint& anchor, int32_t startPage, int32_t oldZoom,
+                     int32_t newZoom, bool stopWhenOutside);
+    void UpdateViewRect(PagePainter* page) const;
+    PagePainter* GetPagePainter(int32_t page) const { return pages(page); }
+    int32_t GetPageGap(int32_t zoom) const;
+    int32_t GetTopAndBottomGapSize(int32_t zoom, int32_t minZoom) const;
+    BRect GetDrawingScreenRect() const;
+    bool IsShowOnlyOnePage() const;
+    bool SetCurrentPageCount();
+    void GetScreenPos(BPoint* position, BSize* size) const;
+    int InitScreenPosRect(const _BookMark_info* bookmark);
+
+    // Page jumps; for PDF documents a non-zero position is a destination: (1-based page,
+    // height on it in points from the page's bottom).
+    void CntSetpage(int32_t page, int32_t currentPage, const BPoint& position);
+    void CntSetpage(int32_t page, int32_t currentPage) { CntSetpage(page, currentPage, BPoint(0, 0)); }
+    void PLMSetpage(int32_t page, const BPoint& position, int32_t currentPage);
+
+    // Releases the tiles of every page that lie outside the drawing rectangle.
+    void DeleteInvalidBitmapAfterScroll();
+
+    DocSizeManager docSize;
+    TqDisplayMode displayMode = kSinglePageMode;
+    int32_t pageGap = 12;
+    BRect screenRect{0, 0, 0, 0};
+    PagePainterList pages;
+    Painter* painter = nullptr;
+    FennikThreadAppContext* context = nullptr;
+
+    // Document types the column treats apart.
+    static constexpr int kPdfType = 12;
+    static constexpr int kSheetType = 10;
+    static constexpr int kOneSheetViewType = 17;
+
+private:
+    static BPoint CentreOf(const BRect& r) { return BPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+    bool Continuous() const { return displayMode == kContinuousMode; }
+    int32_t MinZoom() const;
+    BSize ScreenSize() const;
+    // A new painter for the page at `rect` with a tile map for `zoom`, inserted in order.
+    PagePainter* InsertPagePainter(int32_t page, const BRect& rect, int32_t zoom);
+    void MoveAll(int32_t dy);
+    // The end rules: no empty space below the last page, page 1 not below the top gap.
+    void KeepLastPageDown(int32_t topAndBottom);
+    void KeepFirstPageUp(int32_t topAndBottom);
+    void FillAroundColumn(const BPoint& anchor, int32_t zoom);
+    void WalkNeighbours(eDirection direction, const BPoint& anchor, int32_t startPage, int32_t oldZoom,
+                        int32_t newZoom, bool stopWhenOutside);
+    void FillBeyond(eDirection direction, const BPoint& anchor, int32_t startPage, int32_t oldZoom, int32_t newZoom);
+    // The top of page `page` for a PDF destination `position`; false for a destination that
+    // names no usable page height or lies off the page.
+    bool PdfDestinationTop(const BPoint& position, int32_t pageHeight, int32_t* top) const;
+};
+
+// The gap kept between pages at the lowest zoom: three page edges, at least 8 pixels.
+int32_t DefaultPageGap(int32_t edgeWidth);
