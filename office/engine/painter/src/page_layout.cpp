@@ -168,8 +168,7 @@ bool PageLayoutManager::CalcZoomRect(const BPoint& anchor, int32_t refPage, int3
     }
     const BRect from = placed->screenRect;
     placed->screenRect = PlacedAt(from.TopLeft(), SizeOf(target));
-    return placed->MovePageScreenOffset(BPoint(target.left - from.left, target.top - from.top),
-                                        GetDrawingScreenRect());
+    return placed->MovePageScreenOffset(BPoint(target.left - from.left, target.top - from.top), GetDrawingScreenRect());
 }
 
 void PageLayoutManager::WalkNeighbours(eDirection direction, const BPoint& anchor, int32_t startPage, int32_t oldZoom,

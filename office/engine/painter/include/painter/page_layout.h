@@ -71,8 +71,8 @@ public:
     // Layout.
     void MakeUpTheLayout(const BPoint& anchor, int32_t oldZoom, int32_t newZoom);
     bool CalcZoomRect(const BPoint& anchor, int32_t refPage, int32_t page, int32_t oldZoom, int32_t newZoom);
-    void MakeNewPage(eDirection direction, const BPoint& anchor, int32_t startPage, int32_t oldZoom,
-                     int32_t newZoom, bool stopWhenOutside);
+    void MakeNewPage(eDirection direction, const BPoint& anchor, int32_t startPage, int32_t oldZoom, int32_t newZoom,
+                     bool stopWhenOutside);
     void UpdateViewRect(PagePainter* page) const;
     PagePainter* GetPagePainter(int32_t page) const { return pages(page); }
     int32_t GetPageGap(int32_t zoom) const;
@@ -88,6 +88,16 @@ public:
     void CntSetpage(int32_t page, int32_t currentPage, const BPoint& position);
     void CntSetpage(int32_t page, int32_t currentPage) { CntSetpage(page, currentPage, BPoint(0, 0)); }
     void PLMSetpage(int32_t page, const BPoint& position, int32_t currentPage);
+
+    // Gestures. A scroll distance moves the pages by its negative; it is clamped to the ends
+    // of the column and the sides of the pages. Key scrolls step by a line or a screen.
+    BPoint GetAvailScrollOffset(const BPoint& distance) const;
+    BPoint GetAvailScrollOffset(int key, bool byScreen) const;
+    void CntScroll(int32_t dx, int32_t dy);
+    // Zooms so that a screen region fills the screen: at most 400 percent (200 in reflow).
+    void CntSetRegionZoom(const BRect& region);
+    // Turns the view; at the lowest zoom it stays at the new orientation's lowest zoom.
+    void PLMRotate(int angle, int relative);
 
     // Releases the tiles of every page that lie outside the drawing rectangle.
     void DeleteInvalidBitmapAfterScroll();
@@ -117,8 +127,8 @@ private:
     void KeepLastPageDown(int32_t topAndBottom);
     void KeepFirstPageUp(int32_t topAndBottom);
     void FillAroundColumn(const BPoint& anchor, int32_t zoom);
-    void WalkNeighbours(eDirection direction, const BPoint& anchor, int32_t startPage, int32_t oldZoom,
-                        int32_t newZoom, bool stopWhenOutside);
+    void WalkNeighbours(eDirection direction, const BPoint& anchor, int32_t startPage, int32_t oldZoom, int32_t newZoom,
+                        bool stopWhenOutside);
     void FillBeyond(eDirection direction, const BPoint& anchor, int32_t startPage, int32_t oldZoom, int32_t newZoom);
     // The top of page `page` for a PDF destination `position`; false for a destination that
     // names no usable page height or lies off the page.

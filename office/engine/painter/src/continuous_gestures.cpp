@@ -1,0 +1,183 @@
+// Gestures on the continuous column: scroll distances held to the ends of the column and
+// the sides of the pages, the column scrolled and filled, region zoom and rotation.
+#include <algorithm>
+#include <cstdlib>
+
+#include "ebase/tq_units.h"
+#include "painter/coordinates.h"
+#include "painter/document_globals.h"
+#include "painter/page_layout.h"
+#include "painter/painter.h"
+#include "painter/point_geometry.h"
+#include "painter/screen_rect.h"
+#include "painter/scrolling.h"
+#include "painter/zoom.h"
+
+namespace {
+
+constexpr int32_t kLineScrollStep = 40;
+constexpr int32_t kMaxRegionZoom = 400;
+constexpr int32_t kMaxReflowRegionZoom = 200;
+
+int64_t AreaOf(const BRect& r)
+{
+    const BSize s = SizeOf(r);
+    return static_cast<int64_t>(s.width) * s.height;
+}
+
+}  // namespace
+
+BPoint PageLayoutManager::GetAvailScrollOffset(int key, bool byScreen) const
+{
+    const BSize screen = ScreenSize();
+    const int32_t across = byScreen ? screen.width : kLineScrollStep;
+    const int32_t down = byScreen ? screen.height : kLineScrollStep;
+    BPoint d(0, 0);
+    switch (key) {
+    case kKeyUp: d = BPoint(0, -down); break;
+    case kKeyDown: d = BPoint(0, down); break;
+    case kKeyLeft: d = BPoint(-across, 0); break;
+    case kKeyRight: d = BPoint(across, 0); break;
+    default: break;
+    }
+    return GetAvailScrollOffset(d);
+}
+
+BPoint PageLayoutManager::GetAvailScrollOffset(const BPoint& distance) const
+{
+    int32_t first = 0;
+    int32_t last = 0;
+    if (!pages.GetVisiblePageOnScreen(screenRect, &first, &last)) {
+        return BPoint(0, 0);
+    }
+    const int32_t zoom = painter->zoom;
+    const int32_t gap = GetPageGap(zoom);
+    const int32_t t = GetTopAndBottomGapSize(zoom, MinZoom());
+    const bool reflow = IsFixedMode(painter) != 0;
+    const auto total = static_cast<int32_t>(std::min<uint32_t>(getTotalPages(), INT32_MAX));
+    BPoint result(0, distance.y);
+
+    int32_t widest = 0;
+    for (int32_t i = first; i <= last; ++i) {
+        const BRect& r = pages.GetPagePainter(i)->screenRect;
+        int32_t h = 0;
+        if (SizeOf(r).width >= SizeOf(screenRect).width) {
+            h = std::clamp(distance.x, std::min(0, r.left - screenRect.left), std::max(0, r.right - screenRect.right));
+        }
+        if (std::abs(h) > std::abs(widest)) {
+            widest = h;
+        }
+    }
+    result.x = widest;
+
+    auto heightOf = [&](int32_t page) {
+        return getPageZoomSize(painter, zoom, static_cast<uint32_t>(page)).height;
+    };
+    if (distance.y < 1) {
+        const PagePainter* p = pages.GetPagePainter(first);
+        int64_t c = p->pageNo == 1 ? p->screenRect.top - t : p->screenRect.top - screenRect.top;
+        for (int32_t n = p->pageNo - 1; c > distance.y && n >= 1; --n) {
+            c -= heightOf(n) + gap + (n == 1 ? t : 0);
+        }
+        c = std::min<int64_t>(c, 0);
+        if (distance.y < c) {
+            result.y = static_cast<int32_t>(c);
+        }
+        return result;
+    }
+    const PagePainter* p = pages.GetPagePainter(last);
+    const BRect& r = p->screenRect;
+    int64_t c = r.bottom - screenRect.bottom;
+    if (p->pageNo == total) {
+        c = reflow && SizeOf(r).height < SizeOf(screenRect).height ? r.top - screenRect.top : c + t;
+    }
+    for (int32_t n = p->pageNo + 1; c < distance.y && n <= total; ++n) {
+        if (reflow && n == total) {
+            c += gap + SizeOf(screenRect).height;
+        } else {
+            c += gap + heightOf(n) + (n == total ? t : 0);
+        }
+    }
+    c = std::max<int64_t>(c, 0);
+    if (distance.y > c) {
+        result.y = static_cast<int32_t>(c);
+    }
+    return result;
+}
+
+void PageLayoutManager::CntScroll(int32_t dx, int32_t dy)
+{
+    pages.MoveAllPageScreenOffset(BPoint(-dx, -dy), GetDrawingScreenRect());
+    if (Continuous()) {
+        const int32_t zoom = painter->zoom;
+        MakeNewPage(dy >= 0 ? kDownward : kUpward, getViewerZoomCenter(painter), static_cast<int32_t>(painter->curPage),
+                    zoom, zoom, false);
+    }
+}
+
+void PageLayoutManager::CntSetRegionZoom(const BRect& region)
+{
+    if (pages.count() == 0 || IsSheetDocumentType(getDocType())) {
+        return;
+    }
+    const BSize screen = ScreenSize();
+    const BRect r = painter->rotation != 0 ? CoodCalcUtil::GetValidRectForCntBitmap(region, 360 - painter->rotation,
+                                                                                     BSize(screen.height, screen.width))
+                                           : region;
+    const int32_t zoom = painter->zoom;
+    const BSize size = SizeOf(r);
+    const int32_t cap = IsFixedMode(painter) != 0 ? kMaxReflowRegionZoom : kMaxRegionZoom;
+    const int32_t target = std::min({TqMulDiv(screen.width, zoom, std::max(1, size.width)),
+                                     TqMulDiv(screen.height, zoom, std::max(1, size.height)), cap});
+    PagePainter* chosen = pages.GetPagePainter(0);
+    int64_t best = -1;
+    for (int32_t i = 0; i < pages.count(); ++i) {
+        PagePainter* p = pages.GetPagePainter(i);
+        const int64_t area = AreaOf(Intersection(p->screenRect, r));
+        if (area > best) {
+            best = area;
+            chosen = p;
+        }
+    }
+    const BPoint centre = CentreOf(screenRect);
+    const BPoint regionCentre = CentreOf(r);
+    BRect moved = Moved(chosen->screenRect, centre.x - regionCentre.x, centre.y - regionCentre.y);
+    const BPoint topLeft = getScalePoint(centre, moved.TopLeft(), static_cast<double>(target) / zoom);
+    chosen->screenRect =
+        PlacedAt(topLeft, getPageZoomSize(painter, target, static_cast<uint32_t>(chosen->pageNo)));
+    UpdateViewRect(chosen);
+    if (Continuous()) {
+        if (chosen->pageNo == 1 && chosen->screenRect.top > screenRect.top) {
+            chosen->screenRect = Moved(chosen->screenRect, 0, screenRect.top - chosen->screenRect.top);
+        }
+        if (static_cast<uint32_t>(chosen->pageNo) == getTotalPages() && chosen->screenRect.bottom < screenRect.bottom) {
+            chosen->screenRect = Moved(chosen->screenRect, 0, screenRect.bottom - chosen->screenRect.bottom);
+        }
+        MakeNewPage(kUpward, regionCentre, chosen->pageNo, zoom, target, true);
+        MakeNewPage(kDownward, regionCentre, chosen->pageNo, zoom, target, true);
+    }
+    painter->zoom = static_cast<int16_t>(target);
+}
+
+void PageLayoutManager::PLMRotate(int angle, int relative)
+{
+    ClearAllTask();
+    const int32_t zoomBefore = painter->zoom;
+    const int32_t minBefore = MinZoom();
+    if (setRotate_Painter(painter, angle, relative) == 0) {
+        return;
+    }
+    // setRotate_Painter turned screenRect: the lowest zoom is that of the new orientation.
+    const int32_t zoomAfter = painter->zoom;
+    const int32_t minAfter = MinZoom();
+    const int32_t zoom = zoomBefore == minBefore || zoomAfter <= minAfter ? minAfter : zoomAfter;
+    painter->zoomCenterX = painter->zoomCenterY = -1;
+    painter->zoom = static_cast<int16_t>(zoom);
+    MakeUpTheLayout(CentreOf(screenRect), zoomBefore, zoom);
+    pages.RemovPageScreenOver(GetDrawingScreenRect());
+    DeleteInvalidBitmapAfterScroll();
+    SetCurrentPageCount();
+    if (IsFixedMode(painter) != 0) {
+        pages.ReleaseAllActionBitmap();
+    }
+}

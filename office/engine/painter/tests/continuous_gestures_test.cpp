@@ -1,0 +1,130 @@
+// Gestures on the continuous column: drags through a long document held at its ends, key
+// steps, region zoom and rotation.
+#include <gtest/gtest.h>
+
+#include "painter/document_globals.h"
+#include "painter/page_layout.h"
+#include "painter/scrolling.h"
+#include "painter/zoom.h"
+#include "page_layout_fixture.h"
+
+namespace {
+
+using painter_testing::kPageHeight;
+using painter_testing::kPageWidth;
+
+class ColumnGestures : public painter_testing::ColumnTest {
+protected:
+    // One drag step as the scroll handler makes it: clamped, scrolled, the painters outside
+    // dropped and the current page chosen again. The distance it took.
+    BPoint Drag(const BPoint& asked)
+    {
+        const BPoint d = layout.GetAvailScrollOffset(asked);
+        layout.CntScroll(d.x, d.y);
+        layout.pages.RemovPageScreenOver(layout.GetDrawingScreenRect());
+        layout.SetCurrentPageCount();
+        return d;
+    }
+};
+
+// Top to bottom of 200 pages and back: the column stays whole at every step and stops
+// exactly at its end gaps.
+TEST_F(ColumnGestures, DragThroughTwoHundredPagesStopsAtTheEndGaps)
+{
+    OpenDocument(200, kPageWidth, kPageHeight);
+    painter.zoom = static_cast<int16_t>(LowestZoom());
+    EnterColumn();
+    layout.CntSetpage(1, 1);
+    painter.curPage = 1;
+    const int32_t t = 6;
+    EXPECT_EQ(Drag(BPoint(0, -300)), BPoint(0, 0)) << "page 1 already at the top gap";
+    int steps = 0;
+    while (Drag(BPoint(0, 733)).y != 0) {
+        ASSERT_LT(++steps, 1000);
+        ExpectColumnSound();
+        if (HasFailure()) {
+            return;
+        }
+    }
+    EXPECT_EQ(painter.curPage, 200u);
+    EXPECT_EQ(layout.pages(200)->screenRect.bottom, 800 - t);
+    steps = 0;
+    while (Drag(BPoint(0, -517)).y != 0) {
+        ASSERT_LT(++steps, 1000);
+        ExpectColumnSound();
+        if (HasFailure()) {
+            return;
+        }
+    }
+    EXPECT_EQ(painter.curPage, 1u);
+    EXPECT_EQ(layout.pages(1)->screenRect.top, t);
+}
+
+TEST_F(ColumnGestures, ScreenKeyStepsMoveOneScreenUnlessTheEndIsNearer)
+{
+    OpenDocument(3, kPageWidth, kPageHeight);
+    painter.zoom = 100;
+    EnterColumn();
+    layout.CntSetpage(1, 1);
+    painter.curPage = 1;
+    EXPECT_EQ(layout.GetAvailScrollOffset(kKeyDown, true), BPoint(0, 800));
+    EXPECT_EQ(layout.GetAvailScrollOffset(kKeyDown, false), BPoint(0, 40));
+    EXPECT_EQ(layout.GetAvailScrollOffset(kKeyUp, true), BPoint(0, 0));
+    EXPECT_EQ(layout.GetAvailScrollOffset(kKeyLeft, false), BPoint(0, 0));
+    EXPECT_EQ(Drag(BPoint(480, 0)), BPoint(480, 0));
+    EXPECT_EQ(layout.GetAvailScrollOffset(kKeyRight, true), BPoint(1000 - 960, 0))
+        << "no further than the page's right edge";
+    EXPECT_EQ(Drag(BPoint(-2000, 0)), BPoint(-480, 0));
+    layout.CntSetpage(3, 1);
+    painter.curPage = 3;
+    EXPECT_EQ(layout.GetAvailScrollOffset(kKeyDown, true), BPoint(0, 0)) << "the last page rests on the bottom";
+    Drag(BPoint(0, -100));
+    EXPECT_EQ(layout.GetAvailScrollOffset(kKeyDown, true), BPoint(0, 100));
+}
+
+// A region a tenth of the screen wide would ask for 1000 percent.
+TEST_F(ColumnGestures, RegionZoomIsHeldAtFourHundredOrTwoHundredInReflow)
+{
+    struct Case {
+        bool reflow;
+        int32_t zoom;
+    };
+    for (const Case c : {Case{false, 400}, Case{true, 200}}) {
+        SCOPED_TRACE(c.reflow);
+        OpenDocument(4, kPageWidth, kPageHeight);
+        painter.zoom = 100;
+        EnterColumn();
+        layout.CntSetpage(2, 1);
+        painter.viewFlags = c.reflow ? (painter.viewFlags | kViewReflow) : (painter.viewFlags & ~kViewReflow);
+        layout.CntSetRegionZoom(BRect(200, 300, 248, 380));
+        EXPECT_EQ(painter.zoom, c.zoom);
+        painter.viewFlags &= ~kViewReflow;
+    }
+    painter.zoom = 100;
+    layout.CntSetRegionZoom(BRect(0, 0, 240, 400));
+    EXPECT_EQ(painter.zoom, 200) << "half the screen doubles the zoom";
+}
+
+TEST_F(ColumnGestures, RotationKeepsTheFitZoomOrTheUsersZoom)
+{
+    OpenDocument(4, kPageWidth, kPageHeight);
+    painter.zoom = static_cast<int16_t>(LowestZoom());
+    EnterColumn();
+    layout.CntSetpage(1, 1);
+    const int32_t portraitFit = painter.zoom;
+    layout.PLMRotate(90, 1);
+    EXPECT_EQ(layout.screenRect, BRect(0, 0, 800, 480));
+    const int32_t landscapeFit = layout.docSize.GetMinZoom(&painter, layout.screenRect);
+    EXPECT_NE(landscapeFit, portraitFit);
+    EXPECT_EQ(painter.zoom, landscapeFit);
+    ExpectColumnSound();
+
+    painter.zoom = 150;
+    layout.MakeUpTheLayout(BPoint(400, 240), landscapeFit, 150);
+    layout.PLMRotate(-90, 1);
+    EXPECT_EQ(painter.zoom, 150);
+    EXPECT_EQ(layout.screenRect, BRect(0, 0, 480, 800));
+    ExpectColumnSound();
+}
+
+}  // namespace
