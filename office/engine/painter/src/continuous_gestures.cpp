@@ -34,11 +34,11 @@ BPoint PageLayoutManager::GetAvailScrollOffset(int key, bool byScreen) const
     const int32_t down = byScreen ? screen.height : kLineScrollStep;
     BPoint d(0, 0);
     switch (key) {
-    case kKeyUp: d = BPoint(0, -down); break;
-    case kKeyDown: d = BPoint(0, down); break;
-    case kKeyLeft: d = BPoint(-across, 0); break;
-    case kKeyRight: d = BPoint(across, 0); break;
-    default: break;
+        case kKeyUp: d = BPoint(0, -down); break;
+        case kKeyDown: d = BPoint(0, down); break;
+        case kKeyLeft: d = BPoint(-across, 0); break;
+        case kKeyRight: d = BPoint(across, 0); break;
+        default: break;
     }
     return GetAvailScrollOffset(d);
 }
@@ -70,9 +70,7 @@ BPoint PageLayoutManager::GetAvailScrollOffset(const BPoint& distance) const
     }
     result.x = widest;
 
-    auto heightOf = [&](int32_t page) {
-        return getPageZoomSize(painter, zoom, static_cast<uint32_t>(page)).height;
-    };
+    auto heightOf = [&](int32_t page) { return getPageZoomSize(painter, zoom, static_cast<uint32_t>(page)).height; };
     if (distance.y < 1) {
         const PagePainter* p = pages.GetPagePainter(first);
         int64_t c = p->pageNo == 1 ? p->screenRect.top - t : p->screenRect.top - screenRect.top;
@@ -122,7 +120,7 @@ void PageLayoutManager::CntSetRegionZoom(const BRect& region)
     }
     const BSize screen = ScreenSize();
     const BRect r = painter->rotation != 0 ? CoodCalcUtil::GetValidRectForCntBitmap(region, 360 - painter->rotation,
-                                                                                     BSize(screen.height, screen.width))
+                                                                                    BSize(screen.height, screen.width))
                                            : region;
     const int32_t zoom = painter->zoom;
     const BSize size = SizeOf(r);
@@ -143,8 +141,7 @@ void PageLayoutManager::CntSetRegionZoom(const BRect& region)
     const BPoint regionCentre = CentreOf(r);
     BRect moved = Moved(chosen->screenRect, centre.x - regionCentre.x, centre.y - regionCentre.y);
     const BPoint topLeft = getScalePoint(centre, moved.TopLeft(), static_cast<double>(target) / zoom);
-    chosen->screenRect =
-        PlacedAt(topLeft, getPageZoomSize(painter, target, static_cast<uint32_t>(chosen->pageNo)));
+    chosen->screenRect = PlacedAt(topLeft, getPageZoomSize(painter, target, static_cast<uint32_t>(chosen->pageNo)));
     UpdateViewRect(chosen);
     if (Continuous()) {
         if (chosen->pageNo == 1 && chosen->screenRect.top > screenRect.top) {
