@@ -34,20 +34,20 @@ int32_t ReflowRowHeight(const ReflowParagraphInfo* paragraph, int32_t tallest)
         return tallest;
     }
     switch (paragraph->lineSpacingKind) {
-    case kLineSpacingAtLeast: return std::max(tallest, paragraph->lineSpacing);
-    case kLineSpacingMultiple:
-        return static_cast<int32_t>(std::trunc(static_cast<double>(tallest) * paragraph->lineSpacing / 100.0));
-    case kLineSpacingExactly: return paragraph->lineSpacing;
-    default: return tallest;
+        case kLineSpacingAtLeast: return std::max(tallest, paragraph->lineSpacing);
+        case kLineSpacingMultiple:
+            return static_cast<int32_t>(std::trunc(static_cast<double>(tallest) * paragraph->lineSpacing / 100.0));
+        case kLineSpacingExactly: return paragraph->lineSpacing;
+        default: return tallest;
     }
 }
 
 int32_t ReflowRowOffset(int8_t alignment, int32_t available, int32_t used)
 {
     switch (alignment) {
-    case kReflowAlignRight: return std::max(0, available - used);
-    case kReflowAlignCentre: return std::max(0, (available - used) / 2);
-    default: return 0;
+        case kReflowAlignRight: return std::max(0, available - used);
+        case kReflowAlignCentre: return std::max(0, (available - used) / 2);
+        default: return 0;
     }
 }
 

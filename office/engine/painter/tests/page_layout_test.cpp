@@ -227,4 +227,38 @@ TEST_F(ColumnTest, PdfAndSheetColumnsReachAScreenBeyondTheView)
     EXPECT_EQ(layout.GetDrawingScreenRect(), BRect(-480, -800, 960, 1600));
 }
 
+// A reflow that makes a page taller keeps what the screen shows: a page reaching above the
+// screen grows upward with the pages before it, one below the top grows downward.
+TEST_F(ColumnTest, ReflowedPageGrowsWithoutMovingTheScreen)
+{
+    OpenDocument(3, kPageWidth, kPageHeight);
+    painter.zoom = 100;
+    EnterColumn();
+    layout.CntSetpage(2, 1);
+    painter.viewFlags |= kViewReflow;
+    struct Place {
+        int32_t page;
+        BRect rect;
+    };
+    const Place column[] = {{1, {0, -1000, 480, -400}}, {2, {0, -300, 480, 300}}, {3, {0, 310, 480, 910}}};
+    layout.pages.Clear();
+    for (const Place& p : column) {
+        auto* painterOfPage = new PagePainter(p.page);
+        painterOfPage->screenRect = p.rect;
+        ASSERT_TRUE(layout.pages.Insert(painterOfPage));
+    }
+    layout.pages.ChangePageSizeForFixedMode(kContinuousMode, 100, layout.screenRect, {480, 1100}, 2);
+    EXPECT_EQ(layout.pages(2)->screenRect, BRect(0, -800, 480, 300));
+    EXPECT_EQ(layout.pages(1)->screenRect, BRect(0, -1500, 480, -900));
+    EXPECT_EQ(layout.pages(3)->screenRect, BRect(0, 310, 480, 910));
+    layout.pages.ChangePageSizeForFixedMode(kContinuousMode, 100, layout.screenRect, {480, 1000}, 3);
+    EXPECT_EQ(layout.pages(3)->screenRect, BRect(0, 310, 480, 1310));
+    layout.pages.ChangePageSizeForFixedMode(kContinuousMode, 100, layout.screenRect, {480, 100}, 2);
+    EXPECT_EQ(layout.pages(2)->screenRect, BRect(0, 200, 480, 300)) << "shrinking upward too";
+    layout.pages.MoveAllPageScreenOffset(BPoint(0, -5000), layout.screenRect);
+    layout.pages.ChangePageSizeForFixedMode(kContinuousMode, 100, layout.screenRect, {480, 100}, 2);
+    EXPECT_EQ(layout.pages(1)->screenRect.top, 0) << "a column scrolled past its pages comes back";
+    painter.viewFlags &= ~kViewReflow;
+}
+
 }  // namespace

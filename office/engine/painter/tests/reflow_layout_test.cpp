@@ -98,7 +98,7 @@ TEST(ReflowRows, BreakWhereAnIndependentWrapperOverFontAdvancesBreaks)
 // least one character: the walk covers the flow once, in order.
 TEST(ReflowRows, EveryRowTakesACharacterAndBreaksStayInsideTheirRow)
 {
-    const std::vector<ReflowChar> wordAfterSpace = {{10, false}, {10, true}, {50, false}, {50, false},
+    const std::vector<ReflowChar> wordAfterSpace = {{10, false}, {10, true},  {50, false}, {50, false},
                                                     {50, false}, {50, false}, {50, false}};
     EXPECT_EQ(Rows(Break(wordAfterSpace, 120, 120)), "0:2:20 2:2:100 4:2:100 6:1:50");
     const std::vector<ReflowChar> wider = {{500, false}, {500, true}, {500, false}};

@@ -14,6 +14,7 @@
 struct Painter;
 struct FennikThreadAppContext;
 struct _BookMark_info;
+class KDWPage;
 
 enum TqDisplayMode : uint8_t {
     kSinglePageMode = 0,
@@ -98,6 +99,9 @@ public:
     void CntSetRegionZoom(const BRect& region);
     // Turns the view; at the lowest zoom it stays at the new orientation's lowest zoom.
     void PLMRotate(int angle, int relative);
+
+    // The reflowed page `page` is now `size` pixels at `zoom` (nothing when it is not laid out).
+    void ChangePageSizeForFixedMode(int32_t zoom, const BSize& size, const KDWPage* page);
 
     // Releases the tiles of every page that lie outside the drawing rectangle.
     void DeleteInvalidBitmapAfterScroll();
