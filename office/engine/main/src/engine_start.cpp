@@ -69,6 +69,11 @@ void InstallEngineHooks()
         }
     };
     gContinuousLayoutHooks.isPageBgLoad = B_IsPageBgLoad;
+    gContinuousLayoutHooks.checkReloadPage = checkReloadPage;
+    gContinuousLayoutHooks.canCancelLongProcess = CanLongProcessThreadCancel;
+    gContinuousLayoutHooks.terminateLongProcess = [] { return B_TerminateThread(2, kTqThreadErrCancel); };
+    gContinuousLayoutHooks.startLongProcess = start_longprocess;
+    gContinuousLayoutHooks.postFrame = [](const _tagBASEEVENTTYPE* event) { COM_Send_Fennik_DrawBitmap(*event); };
     FennikBuilderHooks& builders = gFennikBuilderHooks;
     builders.editorMode = [] { return gpPaint != nullptr ? static_cast<int>(gpPaint->editorMode) : 0; };
     builders.textPlayerOn = [] { return gpPaint != nullptr && (gpPaint->viewFlags & kViewTextPlayer) != 0 ? 1 : 0; };

@@ -45,6 +45,11 @@ BRect Moved(const BRect& r, int32_t dx, int32_t dy) { return {r.left + dx, r.top
 
 BSize SizeOf(const BRect& r) { return {r.right - r.left, r.bottom - r.top}; }
 
+bool Touches(const BRect& a, const BRect& b)
+{
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
 bool Overlaps(const BRect& a, const BRect& b) { return !IsEmpty(Intersection(a, b)); }
 
 BRect CoodCalcUtil::GetScreenPos(const BPoint& view, const BSize& page)

@@ -4,6 +4,7 @@
 // Page rectangles are screen pixels at the Painter's zoom, right and bottom exclusive.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "ebase/brect.h"
@@ -15,6 +16,7 @@ struct Painter;
 struct FennikThreadAppContext;
 struct _BookMark_info;
 class KDWPage;
+struct _tagBASEEVENTTYPE;
 
 enum TqDisplayMode : uint8_t {
     kSinglePageMode = 0,
@@ -30,6 +32,13 @@ struct ContinuousLayoutHooks {
     int (*isPageBgLoad)() = nullptr;
     double (*pdfPageHeight)(int index) = nullptr;
     int (*pdfPageRotated)(int index) = nullptr;
+    // The render tasks: whether a page must be read for the event (the page's own reload
+    // check), the long-process fiber started for it, the finished frame posted to the UI.
+    uint8_t (*checkReloadPage)(Painter* painter, int page, const _tagBASEEVENTTYPE* event) = nullptr;
+    int (*canCancelLongProcess)() = nullptr;
+    int (*terminateLongProcess)() = nullptr;
+    int (*startLongProcess)(const _tagBASEEVENTTYPE* event) = nullptr;
+    void (*postFrame)(const _tagBASEEVENTTYPE* event) = nullptr;
 };
 extern ContinuousLayoutHooks gContinuousLayoutHooks;
 
@@ -103,6 +112,18 @@ public:
     // The reflowed page `page` is now `size` pixels at `zoom` (nothing when it is not laid out).
     void ChangePageSizeForFixedMode(int32_t zoom, const BSize& size, const KDWPage* page);
 
+    // The page painter as the Painter's view: its page, the part of it on the screen, the
+    // view origin and the page number; what setDocSize_Painter answers.
+    int AssignToPainter(Painter* owner, PagePainter* page);
+    // A page read for the page painter of `pageNo` (which must exist); a page's object deleted.
+    void SetKDWPage(KDWPage* page, int32_t pageNo);
+    void DeleteKDWPage(int32_t pageNo);
+    void CntResetFindMark();
+    size_t UsedImageBufferSize(bool onlyComplete) const;
+    // After the document lost pages: the column jumps to its new last page when the last
+    // visible page is past it; true then. `onLongProcess`: the caller is that fiber.
+    bool CntReloadPage(bool onLongProcess);
+
     // Releases the tiles of every page that lie outside the drawing rectangle.
     void DeleteInvalidBitmapAfterScroll();
 
@@ -141,3 +162,24 @@ private:
 
 // The gap kept between pages at the lowest zoom: three page edges, at least 8 pixels.
 int32_t DefaultPageGap(int32_t edgeWidth);
+
+// Which page the render tasks take next, and whether they have work left.
+class PageTaskHelper {
+public:
+    enum : int {
+        kTaskLoad = 1,
+        kTaskRender = 2,
+    };
+
+    PageTaskHelper(PageLayoutManager* owner, const uint8_t* directionBits) : layout(owner), direction(directionBits) {}
+    // Bit 0: the first page touching `rect` that must be read for the event; bit 1: the first
+    // whose tiles are not complete where it shows, from the bottom when the column last moved
+    // down over the whole drawing rectangle.
+    PagePainter* GetPagePainterForTask(int mask, const BRect& rect, const _tagBASEEVENTTYPE* event) const;
+    // Starts the long-process fiber when a page is left to read or render, else posts the
+    // finished frame: 1.
+    int StartTask(const _tagBASEEVENTTYPE* event, const BRect& rect) const;
+
+    PageLayoutManager* layout;
+    const uint8_t* direction;  // bit 0: last moved right, bit 1: last moved down
+};

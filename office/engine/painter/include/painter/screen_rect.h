@@ -14,3 +14,5 @@ BSize SizeOf(const BRect& r);
 BRect PlacedAt(const BPoint& origin, const BSize& size);
 // The two share at least one pixel.
 bool Overlaps(const BRect& a, const BRect& b);
+// The two share a pixel or an edge.
+bool Touches(const BRect& a, const BRect& b);

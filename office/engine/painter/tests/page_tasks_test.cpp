@@ -1,0 +1,111 @@
+// The column's render tasks: which page renders next (bottom-up after a move down), whether
+// work is left or the finished frame is posted, and pages bound to the Painter.
+#include <gtest/gtest.h>
+
+#include "graphics/dib.h"
+#include "model/kdw_page.h"
+#include "painter/document_globals.h"
+#include "painter/page_layout.h"
+#include "page_layout_fixture.h"
+
+namespace {
+
+using painter_testing::kPageHeight;
+using painter_testing::kPageWidth;
+
+int gStarted = 0;
+int gPosted = 0;
+
+class ColumnTasks : public painter_testing::ColumnTest {
+protected:
+    void SetUp() override
+    {
+        ColumnTest::SetUp();
+        gStarted = gPosted = 0;
+        OpenDocument(40, kPageWidth, kPageHeight);
+        setDocType(12);  // the drawing rectangle reaches a screen beyond the view
+        painter.zoom = static_cast<int16_t>(LowestZoom());
+        EnterColumn();
+        layout.CntSetpage(10, 1);
+        gContinuousLayoutHooks.startLongProcess = [](const _tagBASEEVENTTYPE*) { return ++gStarted; };
+        gContinuousLayoutHooks.postFrame = [](const _tagBASEEVENTTYPE*) { ++gPosted; };
+    }
+    // Every tile of the page drawn, and its page read.
+    void Complete(PagePainter* p)
+    {
+        if (p->page == nullptr) {
+            p->page = KDWNew<KDWPage>();
+        }
+        for (int32_t i = 0; i < p->bitmaps.tileCount(); ++i) {
+            BitmapExt* tile = p->bitmaps.tileAt(i);
+            tile->SetBitmap(MakeDeviceDIB(tile->rect.right - tile->rect.left, tile->rect.bottom - tile->rect.top, 16));
+            ASSERT_NE(tile->bitmap, nullptr);
+            tile->drawComplete = 1;
+        }
+    }
+    _tagBASEEVENTTYPE event{};
+};
+
+TEST_F(ColumnTasks, PagesAheadRenderBottomUpAfterAMoveDown)
+{
+    ASSERT_GE(layout.pages.count(), 3);
+    const int32_t first = layout.pages.GetPagePainter(0)->pageNo;
+    const int32_t last = layout.pages.GetPagePainter(layout.pages.count() - 1)->pageNo;
+    const BRect drawing = layout.GetDrawingScreenRect();
+    uint8_t movedDown = 0x02;
+    uint8_t movedUp = 0x00;
+    EXPECT_EQ(PageTaskHelper(&layout, &movedDown).GetPagePainterForTask(PageTaskHelper::kTaskRender, drawing, &event)->pageNo,
+              last);
+    EXPECT_EQ(PageTaskHelper(&layout, &movedUp).GetPagePainterForTask(PageTaskHelper::kTaskRender, drawing, &event)->pageNo,
+              first);
+    EXPECT_EQ(
+        PageTaskHelper(&layout, &movedDown).GetPagePainterForTask(PageTaskHelper::kTaskRender, layout.screenRect, &event)->pageNo,
+        10)
+        << "the screen itself renders top-down";
+    Complete(layout.pages(last));
+    EXPECT_EQ(PageTaskHelper(&layout, &movedDown).GetPagePainterForTask(PageTaskHelper::kTaskRender, drawing, &event)->pageNo,
+              last - 1);
+}
+
+TEST_F(ColumnTasks, WithEveryVisibleTileCompleteNoRenderStartsAndTheFrameIsPosted)
+{
+    uint8_t bits = 0;
+    const PageTaskHelper tasks(&layout, &bits);
+    EXPECT_EQ(tasks.StartTask(&event, layout.screenRect), 1);
+    EXPECT_EQ(gStarted, 1);
+    EXPECT_EQ(gPosted, 0);
+    int32_t shownFirst = 0;
+    int32_t shownLast = 0;
+    ASSERT_TRUE(layout.pages.GetVisiblePageOnScreen(layout.screenRect, &shownFirst, &shownLast));
+    for (int32_t i = shownFirst; i <= shownLast; ++i) {
+        Complete(layout.pages.GetPagePainter(i));
+    }
+    EXPECT_EQ(tasks.StartTask(&event, layout.screenRect), 1);
+    EXPECT_EQ(gStarted, 1) << "nothing left to draw on the screen";
+    EXPECT_EQ(gPosted, 1);
+    EXPECT_GT(layout.UsedImageBufferSize(true), 0u);
+    EXPECT_EQ(tasks.StartTask(&event, layout.GetDrawingScreenRect()), 1);
+    EXPECT_EQ(gStarted, 2) << "pages beyond the screen still render ahead";
+    layout.pages.ReleaseAllPaintBitmap();
+    EXPECT_EQ(layout.UsedImageBufferSize(true), 0u);
+    EXPECT_GT(layout.UsedImageBufferSize(false), 0u) << "the images stay for stretching";
+}
+
+TEST_F(ColumnTasks, BoundPageBecomesThePaintersView)
+{
+    PagePainter* p = layout.pages(10);
+    ASSERT_NE(p, nullptr);
+    layout.pages.MoveAllPageScreenOffset(BPoint(0, -100), layout.GetDrawingScreenRect());
+    auto* page = KDWNew<KDWPage>();
+    layout.SetKDWPage(page, 10);
+    EXPECT_EQ(layout.AssignToPainter(&painter, p), 1);
+    EXPECT_EQ(painter.page, page);
+    EXPECT_EQ(painter.curPage, 10u);
+    EXPECT_EQ(painter.ptView, BPoint(0, 94)) << "page 10 stood at the top gap, 6, and moved up 100";
+    EXPECT_EQ(painter.paintRect.top, 94);
+    layout.DeleteKDWPage(10);
+    EXPECT_EQ(p->page, nullptr);
+    EXPECT_EQ(painter.page, nullptr) << "the Painter forgets the page it showed";
+}
+
+}  // namespace
