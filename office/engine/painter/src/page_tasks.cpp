@@ -30,13 +30,15 @@ PagePainter* PageTaskHelper::GetPagePainterForTask(int mask, const BRect& rect, 
         for (int32_t i = 0; i < pages.count(); ++i) {
             PagePainter* p = pages.GetPagePainter(i);
             painter->page = p->page;
-            if (Touches(p->screenRect, rect) && gContinuousLayoutHooks.checkReloadPage(painter, p->pageNo, event) != 0) {
+            if (Touches(p->screenRect, rect) &&
+                gContinuousLayoutHooks.checkReloadPage(painter, p->pageNo, event) != 0) {
                 return p;
             }
         }
     }
     if ((mask & kTaskRender) != 0) {
-        const bool upward = rect == layout->GetDrawingScreenRect() && direction != nullptr && (*direction & kMovedDown) != 0;
+        const bool upward =
+            rect == layout->GetDrawingScreenRect() && direction != nullptr && (*direction & kMovedDown) != 0;
         const int32_t n = pages.count();
         for (int32_t k = 0; k < n; ++k) {
             PagePainter* p = pages.GetPagePainter(upward ? n - 1 - k : k);
@@ -51,8 +53,7 @@ PagePainter* PageTaskHelper::GetPagePainterForTask(int mask, const BRect& rect, 
 int PageTaskHelper::StartTask(const _tagBASEEVENTTYPE* event, const BRect& rect) const
 {
     const PagePainter* p = GetPagePainterForTask(kTaskLoad | kTaskRender, rect, event);
-    const bool workLeft =
-        p != nullptr && (p->page == nullptr || SizeDiffersFromTiles(p) || !p->IsDrawComplete(rect));
+    const bool workLeft = p != nullptr && (p->page == nullptr || SizeDiffersFromTiles(p) || !p->IsDrawComplete(rect));
     if (workLeft && gContinuousLayoutHooks.startLongProcess != nullptr) {
         gContinuousLayoutHooks.startLongProcess(event);
     } else if (!workLeft && gContinuousLayoutHooks.postFrame != nullptr) {

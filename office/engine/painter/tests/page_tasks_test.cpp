@@ -54,17 +54,21 @@ TEST_F(ColumnTasks, PagesAheadRenderBottomUpAfterAMoveDown)
     const BRect drawing = layout.GetDrawingScreenRect();
     uint8_t movedDown = 0x02;
     uint8_t movedUp = 0x00;
-    EXPECT_EQ(PageTaskHelper(&layout, &movedDown).GetPagePainterForTask(PageTaskHelper::kTaskRender, drawing, &event)->pageNo,
-              last);
-    EXPECT_EQ(PageTaskHelper(&layout, &movedUp).GetPagePainterForTask(PageTaskHelper::kTaskRender, drawing, &event)->pageNo,
-              first);
     EXPECT_EQ(
-        PageTaskHelper(&layout, &movedDown).GetPagePainterForTask(PageTaskHelper::kTaskRender, layout.screenRect, &event)->pageNo,
-        10)
+        PageTaskHelper(&layout, &movedDown).GetPagePainterForTask(PageTaskHelper::kTaskRender, drawing, &event)->pageNo,
+        last);
+    EXPECT_EQ(
+        PageTaskHelper(&layout, &movedUp).GetPagePainterForTask(PageTaskHelper::kTaskRender, drawing, &event)->pageNo,
+        first);
+    EXPECT_EQ(PageTaskHelper(&layout, &movedDown)
+                  .GetPagePainterForTask(PageTaskHelper::kTaskRender, layout.screenRect, &event)
+                  ->pageNo,
+              10)
         << "the screen itself renders top-down";
     Complete(layout.pages(last));
-    EXPECT_EQ(PageTaskHelper(&layout, &movedDown).GetPagePainterForTask(PageTaskHelper::kTaskRender, drawing, &event)->pageNo,
-              last - 1);
+    EXPECT_EQ(
+        PageTaskHelper(&layout, &movedDown).GetPagePainterForTask(PageTaskHelper::kTaskRender, drawing, &event)->pageNo,
+        last - 1);
 }
 
 TEST_F(ColumnTasks, WithEveryVisibleTileCompleteNoRenderStartsAndTheFrameIsPosted)

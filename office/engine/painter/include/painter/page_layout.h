@@ -16,6 +16,8 @@ struct Painter;
 struct FennikThreadAppContext;
 struct _BookMark_info;
 class KDWPage;
+class TqDCBase;
+struct _tBITMAPINFOHEADER;
 struct _tagBASEEVENTTYPE;
 
 enum TqDisplayMode : uint8_t {
@@ -123,6 +125,26 @@ public:
     // After the document lost pages: the column jumps to its new last page when the last
     // visible page is past it; true then. `onLongProcess`: the caller is that fiber.
     bool CntReloadPage(bool onLongProcess);
+
+    // Rendering and frames. Renders the tiles of `page` that `rect` needs (only the strips a
+    // scroll of `delta` exposed when given); false when the render stopped for memory.
+    // A render at a new zoom fills a fresh tile cache, so that the old tiles stay on the
+    // screen until it succeeded.
+    bool CntMakePagePixmapWithPageMap_Painter2(PagePainter* page, bool force, const BRect& rect, const BPoint* delta);
+    // Bit 1 of eFillWhat: a thumbnail only of the page's exact size.
+    enum eFillWhat : int {
+        kFillAnySize = 1,
+        kFillExactSize = 2,
+        kFillExactOrMinimum = 3,
+    };
+    int SetOnePageBitmapWithCache(PagePainter* page, int what);
+    void SetBitmapWithCache(int what);
+    static bool IsForceRender(const Painter* painter, int eventType, int subType);
+    void PLMReDraw(int subType);
+    // The visible pages' tiles on `frame`, turned to the view's rotation first, with their
+    // separators or edges.
+    void DrawPagesOnFrame(TqDCBase* dc, _tBITMAPINFOHEADER* frame);
+    void DrawContinuousEdge(TqDCBase* dc, const BRect& rect, int rotation);
 
     // Releases the tiles of every page that lie outside the drawing rectangle.
     void DeleteInvalidBitmapAfterScroll();
