@@ -73,6 +73,7 @@ void InstallEngineHooks()
     gContinuousLayoutHooks.canCancelLongProcess = CanLongProcessThreadCancel;
     gContinuousLayoutHooks.terminateLongProcess = [] { return B_TerminateThread(2, kTqThreadErrCancel); };
     gContinuousLayoutHooks.startLongProcess = start_longprocess;
+    gContinuousLayoutHooks.reloadCurrentPage = reload_currentpage;
     gContinuousLayoutHooks.postFrame = [](const _tagBASEEVENTTYPE* event) { COM_Send_Fennik_DrawBitmap(*event); };
     FennikBuilderHooks& builders = gFennikBuilderHooks;
     builders.editorMode = [] { return gpPaint != nullptr ? static_cast<int>(gpPaint->editorMode) : 0; };

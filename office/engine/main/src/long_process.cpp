@@ -189,8 +189,11 @@ int process_filter(FennikThreadAppContext&, const _tagBASEEVENTTYPE* event)
 
 int process_render(FennikThreadAppContext& context, const _tagBASEEVENTTYPE* event)
 {
-    if (SetBitmapWithCache(gpPaint, context, event) == 0 && gpPaint != nullptr && gpPaint->page != nullptr &&
-        ComposeScreenPage(gpPaint) == 0) {
+    if (gpPaint != nullptr && gpPaint->layout != nullptr && gpPaint->layout->displayMode == kContinuousMode) {
+        // The column renders page after page and stops at the first render that fails.
+        gpPaint->layout->ContinuousRenderPass(event);
+    } else if (SetBitmapWithCache(gpPaint, context, event) == 0 && gpPaint != nullptr && gpPaint->page != nullptr &&
+               ComposeScreenPage(gpPaint) == 0) {
         // A page that cannot be drawn (its tiles do not fit the engine's memory) is not shown
         // as drawn: the frame's status reports the error, once.
         g_FennikThreadAtom.errorCode = kErrorOutOfMemory;

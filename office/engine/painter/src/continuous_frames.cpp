@@ -136,13 +136,13 @@ bool PageLayoutManager::IsForceRender(const Painter* painter, int eventType, int
         return true;
     }
     switch (eventType) {
-    case 10:
-    case 13:
-    case 18:
-    case 25:
-    case 26: return true;
-    case 17: return subType == 54;
-    default: return false;
+        case 10:
+        case 13:
+        case 18:
+        case 25:
+        case 26: return true;
+        case 17: return subType == 54;
+        default: return false;
     }
 }
 

@@ -94,6 +94,13 @@ void DropCurrentPage(Painter* painter)
     if (painter->doc != nullptr) {
         painter->doc->PageReSize(0);
     }
+    // In the column a page painter owns the page the Painter shows: it lets go of it.
+    if (painter->layout != nullptr && painter->page != nullptr) {
+        if (PagePainter* holder = painter->layout->pages.Find(painter->page)) {
+            holder->DeletePage(painter);
+            return;
+        }
+    }
     KDWDelete(painter->page);
     painter->page = nullptr;
 }

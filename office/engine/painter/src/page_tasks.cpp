@@ -9,6 +9,7 @@
 #include "painter/page_layout.h"
 #include "painter/painter.h"
 #include "painter/screen_rect.h"
+#include "rt/event_queue.h"
 
 namespace {
 
@@ -117,4 +118,67 @@ bool PageLayoutManager::CntReloadPage(bool onLongProcess)
     CntSetpage(n, static_cast<int32_t>(painter->curPage));
     painter->curPage = static_cast<uint32_t>(n);
     return true;
+}
+
+bool PageLayoutManager::ContinuousOnePageLoad(PagePainter* page, const _tagBASEEVENTTYPE* event)
+{
+    if (gContinuousLayoutHooks.reloadCurrentPage == nullptr) {
+        return false;
+    }
+    painter->page = page->page;
+    if (gContinuousLayoutHooks.reloadCurrentPage(painter, page->pageNo, event) == nullptr) {
+        return false;
+    }
+    // The page read is the painter's to own; the Painter shows it.
+    if (painter->page != nullptr && pages.Find(painter->page) == nullptr) {
+        page->DeletePage(painter);
+        page->page = painter->page;
+    }
+    const int32_t zoom = painter->zoom;
+    MakeUpTheLayout(BPoint(0, 0), zoom, zoom);
+    pages.RemovPageScreenOver(GetDrawingScreenRect());
+    if (pages(static_cast<int32_t>(painter->curPage)) == nullptr) {
+        SetCurrentPageCount();
+    }
+    return true;
+}
+
+int PageLayoutManager::ContinuousLoadPage(const _tagBASEEVENTTYPE* event)
+{
+    const PageTaskHelper tasks(this, nullptr);
+    // Each load either gives a page its object or fails; a page the check still wants after
+    // its load would be read again for ever, so each is loaded once a pass.
+    for (int32_t guard = 0; guard <= pages.count() + 1; ++guard) {
+        PagePainter* p = tasks.GetPagePainterForTask(PageTaskHelper::kTaskLoad, GetDrawingScreenRect(), event);
+        if (p == nullptr || !ContinuousOnePageLoad(p, event)) {
+            break;
+        }
+    }
+    pages.RemovPageScreenOver(GetDrawingScreenRect());
+    DeleteInvalidBitmapAfterScroll();
+    return 1;
+}
+
+int PageLayoutManager::ContinuousRenderPass(const _tagBASEEVENTTYPE* event)
+{
+    ContinuousLoadPage(event);
+    const bool force =
+        IsForceRender(painter, event != nullptr ? event->eventCode : 0, event != nullptr ? event->requestCode : 0);
+    const BRect areas[] = {screenRect, GetDrawingScreenRect()};
+    for (const BRect& area : areas) {
+        // Rendering never moves or deletes page painters, so the list stands while it runs.
+        for (int32_t i = 0; i < pages.count(); ++i) {
+            PagePainter* p = pages.GetPagePainter(i);
+            if (!Touches(p->screenRect, area) || p->IsDrawComplete(area)) {
+                continue;
+            }
+            if (!CntMakePagePixmapWithPageMap_Painter2(p, force, area, nullptr)) {
+                return 0;
+            }
+            if (area == screenRect && gContinuousLayoutHooks.postTemporaryFrame != nullptr) {
+                gContinuousLayoutHooks.postTemporaryFrame(event);
+            }
+        }
+    }
+    return 1;
 }

@@ -7,6 +7,8 @@
 #include "painter/document_globals.h"
 #include "painter/page_layout.h"
 #include "page_layout_fixture.h"
+#include "painter/screen_rect.h"
+#include "rt/mem_pool_seams.h"
 
 namespace {
 
@@ -110,6 +112,47 @@ TEST_F(ColumnTasks, BoundPageBecomesThePaintersView)
     layout.DeleteKDWPage(10);
     EXPECT_EQ(p->page, nullptr);
     EXPECT_EQ(painter.page, nullptr) << "the Painter forgets the page it showed";
+}
+
+// The long-process pass reads every page the drawing rectangle needs, then renders them;
+// a render that fails ends the pass with the pages before it complete.
+TEST_F(ColumnTasks, RenderPassLoadsThenRendersAndStopsAtTheFirstFailure)
+{
+    gContinuousLayoutHooks.checkReloadPage = [](Painter* p, int, const _tagBASEEVENTTYPE*) -> uint8_t {
+        return p->page == nullptr ? 1 : 0;
+    };
+    gContinuousLayoutHooks.reloadCurrentPage = [](Painter* p, int, const _tagBASEEVENTTYPE*) -> void* {
+        p->page = KDWNew<KDWPage>();
+        return p->page;
+    };
+    static int temporary = 0;
+    temporary = 0;
+    gContinuousLayoutHooks.postTemporaryFrame = [](const _tagBASEEVENTTYPE*) { ++temporary; };
+    layout.pages.DeleteAllKDWPage(&painter);
+    ASSERT_EQ(layout.ContinuousRenderPass(&event), 1);
+    const BRect drawing = layout.GetDrawingScreenRect();
+    int32_t onScreen = 0;
+    for (int32_t i = 0; i < layout.pages.count(); ++i) {
+        const PagePainter* p = layout.pages.GetPagePainter(i);
+        SCOPED_TRACE(p->pageNo);
+        EXPECT_NE(p->page, nullptr);
+        EXPECT_TRUE(p->IsDrawComplete(drawing));
+        onScreen += Overlaps(p->screenRect, layout.screenRect) ? 1 : 0;
+    }
+    EXPECT_EQ(temporary, onScreen) << "a temporary frame after each page on the screen";
+    ExpectColumnSound();
+
+    layout.pages.ReleaseAllActionBitmap();
+    for (int32_t i = 0; i < layout.pages.count(); ++i) {
+        PagePainter* p = layout.pages.GetPagePainter(i);
+        p->bitmaps.InitCoodinates(painter.zoom, {480, 800}, p->screenRect, layout.screenRect);
+    }
+    rt::RefuseHeapPoolRequest(1, true);
+    EXPECT_EQ(layout.ContinuousRenderPass(&event), 0);
+    rt::RefuseHeapPoolRequest(0);
+    for (int32_t i = 0; i < layout.pages.count(); ++i) {
+        EXPECT_FALSE(layout.pages.GetPagePainter(i)->IsDrawComplete(drawing));
+    }
 }
 
 }  // namespace

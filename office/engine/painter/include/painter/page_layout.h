@@ -41,6 +41,10 @@ struct ContinuousLayoutHooks {
     int (*terminateLongProcess)() = nullptr;
     int (*startLongProcess)(const _tagBASEEVENTTYPE* event) = nullptr;
     void (*postFrame)(const _tagBASEEVENTTYPE* event) = nullptr;
+    // The page read (or laid out again) for the event as the Painter's current page; null
+    // when it cannot be. The frame shown while the rest still renders.
+    void* (*reloadCurrentPage)(Painter* painter, int page, const _tagBASEEVENTTYPE* event) = nullptr;
+    void (*postTemporaryFrame)(const _tagBASEEVENTTYPE* event) = nullptr;
 };
 extern ContinuousLayoutHooks gContinuousLayoutHooks;
 
@@ -125,6 +129,15 @@ public:
     // After the document lost pages: the column jumps to its new last page when the last
     // visible page is past it; true then. `onLongProcess`: the caller is that fiber.
     bool CntReloadPage(bool onLongProcess);
+
+    // Loading: every page touching the drawing rectangle that must be read is read (one
+    // page: false when it cannot be), and the column laid out again with its real size.
+    int ContinuousLoadPage(const _tagBASEEVENTTYPE* event);
+    bool ContinuousOnePageLoad(PagePainter* page, const _tagBASEEVENTTYPE* event);
+    // The long-process fiber's pass: the pages loaded, then rendered, those on the screen
+    // first (a temporary frame after each), then the rest of the drawing rectangle; it stops
+    // at the first render that fails. 1 when every render succeeded.
+    int ContinuousRenderPass(const _tagBASEEVENTTYPE* event);
 
     // Rendering and frames. Renders the tiles of `page` that `rect` needs (only the strips a
     // scroll of `delta` exposed when given); false when the render stopped for memory.
