@@ -4,7 +4,13 @@
 #include <cstdlib>
 
 #include "ebase/tq_units.h"
+#include <cmath>
+
 #include "painter/coordinates.h"
+#include "painter/find_and_go.h"
+#include "painter/page_cache.h"
+#include "painter/painter_life.h"
+#include "rt/engine_context.h"
 #include "painter/document_globals.h"
 #include "painter/page_layout.h"
 #include "painter/painter.h"
@@ -176,5 +182,52 @@ void PageLayoutManager::PLMRotate(int angle, int relative)
     SetCurrentPageCount();
     if (IsFixedMode(painter) != 0) {
         pages.ReleaseAllActionBitmap();
+    }
+}
+
+int PageLayoutManager::CntSetReflowMode()
+{
+    if (IsFixedMode(painter) == 0 && IsFinishedCurrentPage(painter) == 0) {
+        endSearchMode_Painter(painter);
+        return 0;
+    }
+    SetReflowMode_Painter(painter);
+    return endSearchMode_Painter(painter);
+}
+
+bool PageLayoutManager::AdjustReflowPosition()
+{
+    const float share = painter->reflowPosRatio;
+    PagePainter* current = pages(static_cast<int32_t>(painter->curPage));
+    if (IsFixedMode(painter) == 0 || share < 0 || current == nullptr) {
+        return false;
+    }
+    const BRect& r = current->screenRect;
+    const auto into = static_cast<int32_t>(std::trunc(static_cast<double>(r.bottom - r.top) * share));
+    pages.MoveAllPageScreenOffset(BPoint(0, -into - r.top), GetDrawingScreenRect());
+    MakeUpTheLayout(getViewerZoomCenter(painter), painter->zoom, painter->zoom);
+    return true;
+}
+
+void PageLayoutManager::AdjustMinZoomAndDeleteThumbnail()
+{
+    if (!Continuous() || IsFixedMode(painter) != 0 || !IsSupportCntPage(painter)) {
+        return;
+    }
+    const int32_t minimum = MinZoom();
+    if (minimum == Tqcontext.documentMinZoom) {
+        return;
+    }
+    Tqcontext.documentMinZoom = minimum;
+    const auto total = static_cast<uint32_t>(std::max(0, painter->pageCacheCount));
+    for (uint32_t n = 1; n <= total; ++n) {
+        const PageCacheEntry* entry = CacheEntryOf(painter, n);
+        if (entry == nullptr || entry->pageWidth == 0 || entry->pageHeight == 0 || entry->thumbnail == nullptr) {
+            continue;
+        }
+        const BSize size = getPageZoomSize(painter, minimum, n);
+        if (entry->thumbnail->width != size.width || entry->thumbnail->height != size.height) {
+            DeleteThumbnailArray(painter, n, 1);
+        }
     }
 }

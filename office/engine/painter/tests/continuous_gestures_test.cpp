@@ -6,7 +6,11 @@
 #include "painter/page_layout.h"
 #include "painter/scrolling.h"
 #include "painter/zoom.h"
+#include "graphics/dib.h"
 #include "page_layout_fixture.h"
+#include "painter/page_cache.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool.h"
 
 namespace {
 
@@ -125,6 +129,52 @@ TEST_F(ColumnGestures, RotationKeepsTheFitZoomOrTheUsersZoom)
     EXPECT_EQ(painter.zoom, 150);
     EXPECT_EQ(layout.screenRect, BRect(0, 0, 480, 800));
     ExpectColumnSound();
+}
+
+TEST_F(ColumnGestures, ReflowSwitchAndReadingPosition)
+{
+    OpenDocument(4, kPageWidth, kPageHeight);
+    painter.zoom = 100;
+    EnterColumn();
+    layout.CntSetpage(2, 1);
+    painter.curPage = 2;
+    const uint16_t before = painter.viewFlags;
+    layout.CntSetReflowMode();
+    EXPECT_NE(painter.viewFlags & kViewReflow, 0);
+    painter.reflowPosRatio = 0.5F;
+    ASSERT_TRUE(layout.AdjustReflowPosition());
+    const BRect r = layout.pages(2)->screenRect;
+    EXPECT_EQ(r.top, -(r.bottom - r.top) / 2) << "half the page above the screen top";
+    painter.reflowPosRatio = -1.0F;
+    EXPECT_FALSE(layout.AdjustReflowPosition()) << "no position kept";
+    layout.CntSetReflowMode();
+    EXPECT_EQ(painter.viewFlags, before);
+    EXPECT_FALSE(layout.AdjustReflowPosition()) << "outside the reflow view";
+}
+
+TEST_F(ColumnGestures, ThumbnailsOfAnotherSizeThanTheLowestZoomAreDropped)
+{
+    OpenDocument(3, kPageWidth, kPageHeight);
+    painter.zoom = static_cast<int16_t>(LowestZoom());
+    EnterColumn();
+    const int32_t lowest = layout.docSize.GetMinZoom(&painter, layout.screenRect);
+    const BSize fit = getPageZoomSize(&painter, lowest, 1);
+    const BSize sizes[] = {fit, {fit.width / 2, fit.height / 2}, fit};
+    for (uint32_t n = 1; n <= 3; ++n) {
+        const BSize s = sizes[n - 1];
+        _tBITMAPINFOHEADER* dib = MakeDeviceDIB(s.width, s.height, 16);
+        ASSERT_NE(dib, nullptr);
+        ASSERT_EQ(AddThumbnailArray(&painter, n, dib, DibBlockSize(dib), static_cast<int16_t>(s.width),
+                                    static_cast<int16_t>(s.height)),
+                  1);
+        TqFree(dib);
+    }
+    Tqcontext.documentMinZoom = 0;
+    layout.AdjustMinZoomAndDeleteThumbnail();
+    EXPECT_EQ(Tqcontext.documentMinZoom, lowest);
+    EXPECT_NE(CacheEntryOf(&painter, 1)->thumbnail, nullptr);
+    EXPECT_EQ(CacheEntryOf(&painter, 2)->thumbnail, nullptr);
+    EXPECT_NE(CacheEntryOf(&painter, 3)->thumbnail, nullptr);
 }
 
 }  // namespace

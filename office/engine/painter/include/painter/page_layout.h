@@ -114,6 +114,13 @@ public:
     void CntSetRegionZoom(const BRect& region);
     // Turns the view; at the lowest zoom it stays at the new orientation's lowest zoom.
     void PLMRotate(int angle, int relative);
+    // Switches the reflow view; ends the search mode either way. 0 when asked to switch on
+    // while the page still loads.
+    int CntSetReflowMode();
+    // Puts the kept reading position (a share of the current page) back at the screen top.
+    bool AdjustReflowPosition();
+    // The lowest zoom published again, and thumbnails not of a page's size at it dropped.
+    void AdjustMinZoomAndDeleteThumbnail();
 
     // The reflowed page `page` is now `size` pixels at `zoom` (nothing when it is not laid out).
     void ChangePageSizeForFixedMode(int32_t zoom, const BSize& size, const KDWPage* page);
