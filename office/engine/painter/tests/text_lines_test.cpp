@@ -24,6 +24,7 @@
 #include "painter/page_composition.h"
 #include "painter/find_word.h"
 #include "painter/screen_buffers.h"
+#include "painter/reflow_objects.h"
 #include "painter/text_lines.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
@@ -1242,6 +1243,55 @@ TEST_F(TextLines, StrikeOutCrossesTheBlanks)
             EXPECT_GT(crossedAt, bottom - twips2DeviceY(600, 100, 0, 200)) << "inside the line";
         }
     }
+}
+
+// The reflow view of free text lines and pictures: a page of one short line gets the
+// screen's size; a long line wraps into pieces no wider than the screen less 6 pixels at
+// white space; a picture wider than the screen is shrunk to it; a second reflow gives what
+// the first gave.
+TEST_F(TextLines, ReflowWrapsFreeLinesAndPicturesIntoTheScreenWidth)
+{
+    painter.dpiX = painter.dpiY = 96;
+    painter.zoom = 100;
+    painter.minZoom = 75;
+    painter.viewFlags |= kViewReflow;
+    const int16_t font = AddFont(kLiberation.name, 240);
+    KDWTextLine* shortLine = AddLine(144, 400, 0, 300, {{font, u"Short line"}});
+    changeObjectsToFixedmode_Painter(&painter, nullptr, 0);
+    EXPECT_EQ(painter.page->property.width, 7200) << "480 pixels at 100 percent and 96 per inch";
+    EXPECT_EQ(painter.page->property.height, 12000);
+    EXPECT_EQ(shortLine->reflowCount, 1);
+    EXPECT_EQ(shortLine->GetX(1), 45) << "the 3-pixel margin";
+
+    KDWTextLine* longLine = AddLine(144, 900, 0, 300,
+                                    {{font, u"A line long enough to need several rows on a narrow screen, "},
+                                     {font, u"in two runs, with words of every length: extraordinarily so"}});
+    KDWImageInfo* picture = AddPicture(0, 1000, 14220, 4000, 0);
+    changeObjectsToFixedmode_Painter(&painter, nullptr, 0);
+    ASSERT_GT(longLine->reflowCount, 1);
+    const int32_t limit = 45 + Device2twips(480 - 6, 100, 96);
+    std::vector<int32_t> pieces;
+    for (int j = 0; j < longLine->reflowCount; ++j) {
+        EXPECT_LE(longLine->GetReflowPos(j, 0), limit) << j;
+        pieces.push_back(longLine->GetReflowPos(j, 0));
+        pieces.push_back(longLine->GetReflowKDWTextIndex(j));
+        pieces.push_back(longLine->GetReflowTextarrayIndex(j));
+    }
+    EXPECT_EQ(picture->GetWidth(1), 7110) << "the screen less 6 pixels";
+    EXPECT_EQ(picture->GetHeight(1), 2000);
+    EXPECT_GE(picture->GetY(1), longLine->GetY(1)) << "stacked below the text";
+    const int32_t height = painter.page->property.height;
+
+    changeObjectsToFixedmode_Painter(&painter, nullptr, 0);
+    std::vector<int32_t> again;
+    for (int j = 0; j < longLine->reflowCount; ++j) {
+        again.push_back(longLine->GetReflowPos(j, 0));
+        again.push_back(longLine->GetReflowKDWTextIndex(j));
+        again.push_back(longLine->GetReflowTextarrayIndex(j));
+    }
+    EXPECT_EQ(again, pieces);
+    EXPECT_EQ(painter.page->property.height, height);
+    painter.viewFlags &= ~kViewReflow;
 }
 
 }  // namespace
