@@ -14,6 +14,7 @@
 #include "painter/page_cache.h"
 #include "painter/thumbnails.h"
 #include "painter/painter.h"
+#include "painter/reflow_objects.h"
 #include "painter/painter_hooks.h"
 #include "painter/painter_life.h"
 #include "painter/picture_page.h"
@@ -339,7 +340,9 @@ void CloseDocumentFilters()
     }
 }
 
-KDWPage* readPage_Painter(Painter* painter, uint32_t* pageNumber, void*)
+namespace {
+
+KDWPage* ReadPageOfAnyMode(Painter* painter, uint32_t* pageNumber)
 {
     SetResult(kNoError);
     if (painter->filterMode == kPageStreamMode) {
@@ -353,6 +356,18 @@ KDWPage* readPage_Painter(Painter* painter, uint32_t* pageNumber, void*)
         return FailedRead(painter);
     }
     return ReadFilterPage(painter, pageNumber);
+}
+
+}  // namespace
+
+KDWPage* readPage_Painter(Painter* painter, uint32_t* pageNumber, void* positions)
+{
+    KDWPage* page = ReadPageOfAnyMode(painter, pageNumber);
+    // A page shown in the reflow view is shown reflowed.
+    if (page != nullptr && page == painter->page && IsFixedMode(painter) != 0) {
+        changeObjectsToFixedmode_Painter(painter, positions, 0);
+    }
+    return page;
 }
 
 int readCachePage_Painter(Painter* painter, uint32_t pageNumber, int)

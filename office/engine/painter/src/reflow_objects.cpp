@@ -77,9 +77,8 @@ void PlaceFreePicture(Painter* painter, KDWData* object, int32_t* y, bool widthO
 {
     const int32_t m3 = Twips(painter, 3);
     const BSize screen = RotatedScreen(painter);
-    const BSize fitted =
-        FitReflowPicture({object->width, object->height}, Twips(painter, screen.width) - 2 * m3,
-                         widthOnly ? 0 : Twips(painter, screen.height) - 2 * m3);
+    const BSize fitted = FitReflowPicture({object->width, object->height}, Twips(painter, screen.width) - 2 * m3,
+                                          widthOnly ? 0 : Twips(painter, screen.height) - 2 * m3);
     object->AddReflowData(m3, *y, fitted.width, fitted.height);
     *y += fitted.height + Twips(painter, 5);
 }
@@ -121,7 +120,8 @@ void ChangeTextPosition(Painter* painter, KDWPage*, KDWTextLine* line, int32_t* 
     const int32_t width = Twips(painter, RotatedScreen(painter).width - 6);
     const auto count = static_cast<int32_t>(chars.size());
     std::vector<ReflowRow> rows(chars.size() + 1);
-    const int32_t made = BreakReflowRows(chars.data(), count, width, width, rows.data(), static_cast<int32_t>(rows.size()));
+    const int32_t made =
+        BreakReflowRows(chars.data(), count, width, width, rows.data(), static_cast<int32_t>(rows.size()));
     int32_t total = 0;
     int32_t lastHeight = 0;
     for (int32_t j = 0; j < made && j < static_cast<int32_t>(rows.size()); ++j) {
@@ -194,8 +194,8 @@ void ChangePositionInfo(Painter* painter, KDWPage* page, int32_t* rightEdge, int
                 }
                 break;
             case kKDWGraph:
-                ChangeGraphPosition(painter, page, static_cast<KDWGraph*>(object), &right, 1.0, &y, group.dx,
-                                    group.dy, group.open);
+                ChangeGraphPosition(painter, page, static_cast<KDWGraph*>(object), &right, 1.0, &y, group.dx, group.dy,
+                                    group.open);
                 break;
             case kKDWBookMark:
                 object->AddReflowData(m3, y, 0, 0);

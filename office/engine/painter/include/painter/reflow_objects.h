@@ -18,5 +18,5 @@ void ChangePositionInfo(Painter* painter, KDWPage* page, int32_t* rightEdge, int
 // piece; otherwise it is wrapped into pieces of the screen's width below y.
 void ChangeTextPosition(Painter* painter, KDWPage* page, KDWTextLine* line, int32_t* rightEdge, double scale,
                         int32_t* y, int32_t index, int32_t dx, int32_t dy, bool inGroup, int proceed);
-void ChangeGraphPosition(Painter* painter, KDWPage* page, KDWGraph* graph, int32_t* rightEdge, double scale,
-                         int32_t* y, int32_t dx, int32_t dy, bool inGroup);
+void ChangeGraphPosition(Painter* painter, KDWPage* page, KDWGraph* graph, int32_t* rightEdge, double scale, int32_t* y,
+                         int32_t dx, int32_t dy, bool inGroup);
