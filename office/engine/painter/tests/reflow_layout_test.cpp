@@ -16,6 +16,10 @@
 #include "painter/reflow_page.h"
 #include "painter/reflow_paragraph.h"
 #include "painter/reflow_rows.h"
+#include "painter/reflow_sheet.h"
+#include "model/kdw_page.h"
+#include "model/kdw_text.h"
+#include "rt/mem_pool.h"
 #include "painter_fixture.h"
 #include "scratch_folder.h"
 
@@ -220,7 +224,92 @@ TEST(ReflowPage, WidePicturesShrinkToTheScreenLessSixPixels)
     EXPECT_EQ(Sides(FitReflowPicture({3000, 2000}, maxWidth, 10000)), std::make_pair(3000, 2000));
 }
 
-class SheetRows : public PainterTest {};
+class SheetRows : public PainterTest {
+protected:
+    // A sheet of rows of cell texts; its rows and cells belong to it.
+    static KDWSheet* MakeSheet(const std::vector<std::vector<const char*>>& rows)
+    {
+        auto* sheet = KDWNew<KDWSheet>();
+        EXPECT_EQ(sheet->RowReSize(static_cast<uint32_t>(rows.size())), 1);
+        for (uint32_t r = 0; r < rows.size(); ++r) {
+            sheet->rows[r] = KDWNew<KDWRow>();
+            EXPECT_EQ(sheet->rows[r]->CellReSize(static_cast<int16_t>(rows[r].size())), 1);
+            for (uint32_t c = 0; c < rows[r].size(); ++c) {
+                sheet->rows[r]->cells[c] = KDWNew<KDWCell>();
+                sheet->rows[r]->cells[c]->text = BString(rows[r][c]);
+            }
+        }
+        return sheet;
+    }
+    static std::string Text(const KDWTextLine* line)
+    {
+        std::string s;
+        for (int r = 0; r < line->GetTextSize(); ++r) {
+            for (uint32_t i = 0; i < line->GetText(r)->chars.count(); ++i) {
+                s += static_cast<char>(line->GetText(r)->chars[i]);
+            }
+            s += "|";
+        }
+        return s;
+    }
+    static KDWTextLine* Line(const std::vector<std::u16string>& runs)
+    {
+        auto* line = KDWNew<KDWTextLine>();
+        EXPECT_EQ(line->TextReSize(static_cast<int16_t>(runs.size())), 1);
+        for (uint32_t r = 0; r < runs.size(); ++r) {
+            line->runs[r] = KDWNew<KDWText>();
+            for (char16_t c : runs[r]) {
+                line->runs[r]->chars.Add(static_cast<uint16_t>(c));
+            }
+        }
+        return line;
+    }
+};
+
+// The rows' lines go into an array sized by the count of rows with text, and never past it.
+TEST_F(SheetRows, RowLinesFillTheirArrayAndNoMore)
+{
+    auto* page = KDWNew<KDWPage>();
+    KDWSheet* sheet = MakeSheet({{"Total", "12"}, {"", ""}, {"a", "b"}, {"c"}});
+    ASSERT_EQ(page->DataReSize(1), 1);
+    page->dataObjects[0] = sheet;
+    const int size = makeObjectsSize(&painter, page);
+    EXPECT_EQ(size, 1 + 3) << "the sheet and its three rows with text";
+    for (int32_t capacity : {size, 2}) {
+        SCOPED_TRACE(capacity);
+        auto** array = static_cast<KDWData**>(TqMalloc(static_cast<int>(sizeof(KDWData*)) * capacity));
+        ASSERT_NE(array, nullptr);
+        array[0] = sheet;
+        const int32_t end = makeFixedmodeObjectsFromSheet_Painter(&painter, page, sheet, array, 1, capacity);
+        EXPECT_EQ(end, capacity);
+        EXPECT_EQ(Text(static_cast<KDWTextLine*>(array[1])), "Total 12 |");
+        for (int32_t i = 1; i < end; ++i) {
+            KDWDelete(array[i]);
+        }
+        TqFree(array);
+    }
+    KDWDelete(page);
+}
+
+TEST_F(SheetRows, ShortLinesJoinAndRunsCollapse)
+{
+    KDWTextLine* line = Line({u"ab", std::u16string(u"c\0d", 3), u"e"});
+    ASSERT_EQ(GetNewTextLine(line), line);
+    EXPECT_EQ(Text(line), "abcde|") << "characters 0 dropped";
+    KDWTextLine* next = Line({u"x", u"yz"});
+    EXPECT_EQ(AddTextLine(next, line), line);
+    EXPECT_EQ(Text(line), "abcde x yz|");
+    KDWTextLine* empty = Line({});
+    EXPECT_EQ(AddTextLine(empty, line), nullptr);
+    EXPECT_EQ(Text(line), "abcde x yz|") << "a line without runs changes nothing";
+    EXPECT_EQ(GetNewTextLine(empty), nullptr);
+    EXPECT_FALSE(HaveFinshPoint(line));
+    KDWTextLine* held = Line({u"to be continued\u00A0"});
+    EXPECT_TRUE(HaveFinshPoint(held));
+    KDWDelete(held);
+    KDWDelete(empty);
+    KDWDelete(line);
+}
 
 TEST_F(SheetRows, CellsBecomeOneLineEachFollowedByASpace)
 {
