@@ -18,11 +18,13 @@
 #include "painter/painter.h"
 #include "painter/reflow_page.h"
 #include "painter/reflow_rows.h"
+#include "painter/reflow_sheet.h"
 #include "painter/text_lines.h"
 
 namespace {
 
 constexpr int kLineGraph = 20;
+constexpr int kReflowSheetDocument = 10;
 
 int32_t Twips(const Painter* painter, int32_t pixels) { return Device2twips(pixels, painter->zoom, painter->dpiX); }
 
@@ -233,6 +235,9 @@ void changeObjectsToFixedmode_Painter(Painter* painter, void* positions, int fla
         return;
     }
     painter->zoom = static_cast<int16_t>(std::max<int32_t>(painter->zoom, painter->minZoom));
+    if (getDocType() == kReflowSheetDocument) {
+        ConvertSheetPageForReflow(painter, page);
+    }
     const int32_t m3 = Twips(painter, 3);
     int32_t y = m3;
     int32_t right = 0;

@@ -1,10 +1,14 @@
 #include "painter/reflow_sheet.h"
 
+#include <algorithm>
+
 #include "model/kdw_data.h"
 #include "model/kdw_page.h"
 #include "model/kdw_sheet.h"
 #include "model/kdw_text.h"
+#include "painter/painter.h"
 #include "painter/reflow_page.h"
+#include "rt/mem_pool.h"
 
 namespace {
 
@@ -114,4 +118,84 @@ bool HaveFinshPoint(const KDWTextLine* line)
         }
     }
     return false;
+}
+
+namespace {
+
+constexpr int kJoinLimit = 19;  // characters a line may hold and still be joined onto
+
+bool JoinsOnto(KDWTextLine* line, KDWTextLine* previous)
+{
+    return previous != nullptr && line->bidiRuns.count() == 0 && previous->bidiRuns.count() == 0 &&
+           previous->GetTotalTextLength() <= kJoinLimit && !HaveFinshPoint(previous);
+}
+
+}  // namespace
+
+int32_t makeFixedmodeObjects_Painter(Painter* painter, KDWPage* page, KDWData** array, int32_t start, int32_t capacity)
+{
+    const bool textOnly = (painter->viewFlags & kViewTextOnly) != 0;
+    int32_t index = start;
+    KDWTextLine* previous = nullptr;
+    for (uint32_t i = 0; i < page->dataObjects.count() && index < capacity; ++i) {
+        KDWData* object = page->dataObjects[i];
+        if (object == nullptr) {
+            continue;
+        }
+        const int8_t type = object->GetType();
+        if (type == kKDWTextLine) {
+            auto* line = static_cast<KDWTextLine*>(object);
+            if (line->GetTextSize() == 0) {
+                continue;  // dropped with the leftovers
+            }
+            page->dataObjects[i] = nullptr;
+            if (JoinsOnto(line, previous) && AddTextLine(line, previous) != nullptr) {
+                continue;
+            }
+            GetNewTextLine(line);
+            array[index++] = line;
+            previous = line;
+            continue;
+        }
+        previous = nullptr;
+        const bool picture = type == kKDWImageInfo || type == kKDWCacheImageInfo;
+        if ((picture && !textOnly) || type == kKDWBookMark || type == kKDWSheet) {
+            page->dataObjects[i] = nullptr;
+            array[index++] = object;
+            if (type == kKDWSheet) {
+                index = makeFixedmodeObjectsFromSheet_Painter(painter, page, static_cast<KDWSheet*>(object), array,
+                                                              index, capacity);
+            }
+        }
+    }
+    return index - start;
+}
+
+void ConvertSheetPageForReflow(Painter* painter, KDWPage* page)
+{
+    if (page->sheetConverted != 0) {
+        return;
+    }
+    const int capacity = makeObjectsSize(painter, page);
+    auto** array = static_cast<KDWData**>(TqMalloc(static_cast<int>(sizeof(KDWData*)) * std::max(capacity, 1)));
+    if (array == nullptr) {
+        return;
+    }
+    const int32_t count = makeFixedmodeObjects_Painter(painter, page, array, 0, capacity);
+    // What was not taken over is dropped; the page then holds the collected objects.
+    for (uint32_t i = 0; i < page->dataObjects.count(); ++i) {
+        KDWDelete(page->dataObjects[i]);
+        page->dataObjects[i] = nullptr;
+    }
+    if (page->DataReSize(count) != 0) {
+        for (int32_t i = 0; i < count; ++i) {
+            page->dataObjects[static_cast<uint32_t>(i)] = array[i];
+        }
+    } else {
+        for (int32_t i = 0; i < count; ++i) {
+            KDWDelete(array[i]);
+        }
+    }
+    TqFree(array);
+    page->sheetConverted = 1;
 }

@@ -13,6 +13,8 @@
 #include "ebase/tq_units.h"
 #include "model/kdw_data.h"
 #include "model/kdw_sheet.h"
+#include "painter/document_globals.h"
+#include "painter/reflow_objects.h"
 #include "painter/reflow_page.h"
 #include "painter/reflow_paragraph.h"
 #include "painter/reflow_rows.h"
@@ -340,6 +342,32 @@ TEST_F(SheetRows, CellsBecomeOneLineEachFollowedByASpace)
     hiddenColumn->hidden = 0;
     EXPECT_EQ(SheetRowReflowText(*sheet, 0), BString("Total 12 "));
     KDWDelete(sheet);
+}
+
+// A sheet page in the reflow view: once, its rows become lines after the sheet, short lines
+// join (a line of 20 characters is never extended), and a second reflow converts nothing.
+TEST_F(SheetRows, SheetPageConvertsOnceForTheReflowView)
+{
+    setDocType(10);
+    painter.viewFlags |= kViewReflow;
+    painter.page = KDWNew<KDWPage>();
+    KDWPage* page = painter.page;
+    ASSERT_EQ(page->DataReSize(5), 1);
+    page->dataObjects[0] = Line({u"Name"});
+    page->dataObjects[1] = Line({u"Value"});
+    page->dataObjects[2] = Line({u"twenty characters!!!"});
+    page->dataObjects[3] = Line({u"tail"});
+    page->dataObjects[4] = MakeSheet({{"Total", "12"}});
+    changeObjectsToFixedmode_Painter(&painter, nullptr, 0);
+    ASSERT_EQ(page->GetDataSize(), 4);
+    EXPECT_EQ(Text(static_cast<KDWTextLine*>(page->dataObjects[0])), "Name Value twenty characters!!!|");
+    EXPECT_EQ(Text(static_cast<KDWTextLine*>(page->dataObjects[1])), "tail|")
+        << "the line before held more than 19 characters";
+    EXPECT_EQ(page->dataObjects[2]->GetType(), kKDWSheet);
+    EXPECT_EQ(Text(static_cast<KDWTextLine*>(page->dataObjects[3])), "Total 12 |");
+    changeObjectsToFixedmode_Painter(&painter, nullptr, 0);
+    EXPECT_EQ(page->GetDataSize(), 4) << "converted once";
+    painter.viewFlags &= ~kViewReflow;
 }
 
 }  // namespace

@@ -88,6 +88,7 @@ public:
     uint32_t pageDataSize = 0;
     int32_t sheetIndex = -1;
     uint8_t searchPrepared = 0;
+    uint8_t sheetConverted = 0;  // the reflow view turned the sheet's rows into text lines
     KDWImage* thumbnail = nullptr;
     BString slideNote;
     void* workBuffer = nullptr;

@@ -17,6 +17,12 @@ int makeObjectsSize(Painter* painter, KDWPage* page);
 // past `capacity`; the index after the last one stored.
 int32_t makeFixedmodeObjectsFromSheet_Painter(Painter* painter, KDWPage* page, KDWSheet* sheet, KDWData** array,
                                               int32_t index, int32_t capacity);
+// The page's objects as the reflow view shows a sheet page, stored from `start` on within
+// `capacity`: short text lines joined, pictures (not in the text-only view), sheets each
+// followed by their rows' lines, bookmarks; the others dropped. The count stored.
+int32_t makeFixedmodeObjects_Painter(Painter* painter, KDWPage* page, KDWData** array, int32_t start, int32_t capacity);
+// Converts a sheet page once (nothing when it was converted already or memory is short).
+void ConvertSheetPageForReflow(Painter* painter, KDWPage* page);
 // The line's runs collapsed into its first (characters 0 dropped); null for a line without runs.
 KDWTextLine* GetNewTextLine(KDWTextLine* line);
 // The line's runs appended to the previous line's first run, each after a space; the line is
