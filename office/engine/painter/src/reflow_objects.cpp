@@ -20,69 +20,21 @@
 #include "painter/reflow_rows.h"
 #include "painter/reflow_sheet.h"
 #include "painter/text_lines.h"
+#include "reflow_measure.h"
 
 namespace {
 
 constexpr int kLineGraph = 20;
 constexpr int kReflowSheetDocument = 10;
 
-int32_t Twips(const Painter* painter, int32_t pixels) { return Device2twips(pixels, painter->zoom, painter->dpiX); }
-
-BSize RotatedScreen(const Painter* painter)
-{
-    return {getRotateDeviceScreenWidth(1, painter->rotation), getRotateDeviceScreenHeight(1, painter->rotation)};
-}
-
-// A character of the line with the run it belongs to and the height of its run's piece.
-struct MeasuredChar {
-    int32_t run;
-    int32_t index;  // within the run
-    int32_t pieceHeight;
-};
-
-// The line's characters measured in the run fonts, in line order.
-void MeasureLine(Painter* painter, KDWTextLine* line, std::vector<ReflowChar>* chars, std::vector<MeasuredChar>* where)
-{
-    BFont font;
-    font.setFontCoordinateType(2, painter->zoom, painter->dpiX, painter->dpiY);
-    for (int r = 0; r < line->GetTextSize(); ++r) {
-        const KDWText* run = line->GetText(r);
-        const KDWFont* record = run != nullptr && run->fontId >= 0 && painter->doc != nullptr
-                                    ? painter->doc->GetKDWFont(static_cast<uint32_t>(run->fontId))
-                                    : nullptr;
-        if (run == nullptr) {
-            continue;
-        }
-        int32_t pieceHeight = 0;
-        if (record != nullptr) {
-            SetFontFace(&font, *record);
-            font.setFontInfo(record->size, static_cast<uint8_t>(record->bold), 0, 0,
-                             static_cast<uint8_t>(record->italic), -1, 0, 0);
-            int32_t h = font.getCharHeight();
-            if (record->position != 0) {  // superscript and subscript runs stand taller
-                h = h * 3 / 2;
-            }
-            pieceHeight = h + h / 3;
-        }
-        uint16_t previous = 0;
-        for (uint32_t i = 0; i < run->chars.count(); ++i) {
-            const uint16_t c = run->chars[i];
-            const int32_t w = record != nullptr ? getCharWidthToDisplay(&font, previous, c, 0) : 0;
-            chars->push_back({w, TqIsWSpace(c) != 0});
-            where->push_back({r, static_cast<int32_t>(i), pieceHeight});
-            previous = c;
-        }
-    }
-}
-
 void PlaceFreePicture(Painter* painter, KDWData* object, int32_t* y, bool widthOnly)
 {
-    const int32_t m3 = Twips(painter, 3);
-    const BSize screen = RotatedScreen(painter);
-    const BSize fitted = FitReflowPicture({object->width, object->height}, Twips(painter, screen.width) - 2 * m3,
-                                          widthOnly ? 0 : Twips(painter, screen.height) - 2 * m3);
+    const int32_t m3 = ReflowTwips(painter, 3);
+    const BSize screen = ReflowScreen(painter);
+    const BSize fitted = FitReflowPicture({object->width, object->height}, ReflowTwips(painter, screen.width) - 2 * m3,
+                                          widthOnly ? 0 : ReflowTwips(painter, screen.height) - 2 * m3);
     object->AddReflowData(m3, *y, fitted.width, fitted.height);
-    *y += fitted.height + Twips(painter, 5);
+    *y += fitted.height + ReflowTwips(painter, 5);
 }
 
 struct GroupState {
@@ -98,12 +50,48 @@ void PlaceGroupMember(KDWData* object, const GroupState& group, int32_t* rightEd
     *y = std::max(*y, object->y + group.dy + object->height);
 }
 
+// An open paragraph: its objects are laid out together when it closes.
+struct ParagraphState {
+    bool open = false;
+    const KDWParagraph* record = nullptr;
+    int32_t first = 0;
+    int32_t savedY = 0;
+    int32_t box[4] = {-1, -1, -1, -1};
+    int32_t lines = 0;
+    int32_t largestFont = 0;
+    bool allScript = true;
+
+    void Widen(Painter* painter, KDWData* object)
+    {
+        const int32_t r[4] = {object->x, object->y, object->x + object->width, object->y + object->height};
+        for (int k = 0; k < 2; ++k) {
+            box[k] = box[k] == -1 ? r[k] : std::min(box[k], r[k]);
+            box[k + 2] = box[k + 2] == -1 ? r[k + 2] : std::max(box[k + 2], r[k + 2]);
+        }
+        if (object->GetType() != kKDWTextLine || painter->doc == nullptr) {
+            return;
+        }
+        ++lines;
+        const auto* line = static_cast<KDWTextLine*>(object);
+        for (int i = 0; i < line->GetTextSize(); ++i) {
+            const KDWText* run = line->GetText(i);
+            const KDWFont* font = run != nullptr && run->fontId >= 0
+                                      ? painter->doc->GetKDWFont(static_cast<uint32_t>(run->fontId))
+                                      : nullptr;
+            if (font != nullptr) {
+                largestFont = std::max<int32_t>(largestFont, font->size);
+                allScript = allScript && font->position != 0;
+            }
+        }
+    }
+};
+
 }  // namespace
 
 void ChangeTextPosition(Painter* painter, KDWPage*, KDWTextLine* line, int32_t* rightEdge, double, int32_t* y, int32_t,
                         int32_t dx, int32_t dy, bool inGroup, int)
 {
-    const int32_t m3 = Twips(painter, 3);
+    const int32_t m3 = ReflowTwips(painter, 3);
     line->reflowCount = 0;
     if (inGroup) {
         line->AddReflowData(line->x + dx, line->y + dy, line->width, line->height);
@@ -119,7 +107,7 @@ void ChangeTextPosition(Painter* painter, KDWPage*, KDWTextLine* line, int32_t* 
     std::vector<ReflowChar> chars;
     std::vector<MeasuredChar> where;
     MeasureLine(painter, line, &chars, &where);
-    const int32_t width = Twips(painter, RotatedScreen(painter).width - 6);
+    const int32_t width = ReflowTwips(painter, ReflowScreen(painter).width - 6);
     const auto count = static_cast<int32_t>(chars.size());
     std::vector<ReflowRow> rows(chars.size() + 1);
     const int32_t made =
@@ -165,16 +153,21 @@ void ChangeGraphPosition(Painter*, KDWPage*, KDWGraph* graph, int32_t* rightEdge
     PlaceGroupMember(graph, group, rightEdge, y);
 }
 
-void ChangePositionInfo(Painter* painter, KDWPage* page, int32_t* rightEdge, int32_t* yInOut, void*, int)
+void ChangePositionInfo(Painter* painter, KDWPage* page, int32_t* rightEdge, int32_t* yInOut, void* positions, int)
 {
-    const int32_t m3 = Twips(painter, 3);
-    const int32_t g5 = Twips(painter, 5);
+    const int32_t m3 = ReflowTwips(painter, 3);
+    const int32_t g5 = ReflowTwips(painter, 5);
     int32_t y = *yInOut;
     int32_t right = *rightEdge;
     GroupState group;
+    ParagraphState paragraph;
     for (int32_t i = 0; i < page->GetDataSize(); ++i) {
         KDWData* object = page->GetKDWData(static_cast<uint32_t>(i));
         if (object == nullptr) {
+            continue;
+        }
+        if (paragraph.open && object->GetType() != kKDWTag) {
+            paragraph.Widen(painter, object);
             continue;
         }
         switch (object->GetType()) {
@@ -218,6 +211,21 @@ void ChangePositionInfo(Painter* painter, KDWPage* page, int32_t* rightEdge, int
                     *rightEdge = std::max(*rightEdge, right + 2 * m3);
                     right = m3;
                     group = {};
+                } else if (kind == 4 && !group.open) {
+                    paragraph = ParagraphState{};
+                    paragraph.open = true;
+                    paragraph.record = static_cast<KDWTag*>(object)->paragraph;
+                    paragraph.first = i + 1;
+                    paragraph.savedY = y;
+                } else if (kind == 5 && paragraph.open) {
+                    const int32_t largest = paragraph.allScript && paragraph.largestFont > 0
+                                                ? paragraph.largestFont * 3 / 2
+                                                : paragraph.largestFont;
+                    ChangeParagraphPosition(painter, page, paragraph.record, &right, 1.0, &y, group.dx, group.dy,
+                                            group.open, paragraph.first, i - 1, paragraph.box, largest, positions,
+                                            paragraph.lines);
+                    y = std::max(y, paragraph.savedY);
+                    paragraph = ParagraphState{};
                 }
                 break;
             }
@@ -238,11 +246,11 @@ void changeObjectsToFixedmode_Painter(Painter* painter, void* positions, int fla
     if (getDocType() == kReflowSheetDocument) {
         ConvertSheetPageForReflow(painter, page);
     }
-    const int32_t m3 = Twips(painter, 3);
+    const int32_t m3 = ReflowTwips(painter, 3);
     int32_t y = m3;
     int32_t right = 0;
     ChangePositionInfo(painter, page, &right, &y, positions, flag);
-    const BSize size = ReflowPageSize(RotatedScreen(painter), painter->zoom, painter->dpiX, right, y, m3);
+    const BSize size = ReflowPageSize(ReflowScreen(painter), painter->zoom, painter->dpiX, right, y, m3);
     page->property.width = size.width;
     page->property.height = size.height;
     if (painter->layout != nullptr && painter->layout->displayMode == kContinuousMode) {

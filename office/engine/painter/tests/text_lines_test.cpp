@@ -24,7 +24,9 @@
 #include "painter/page_composition.h"
 #include "painter/find_word.h"
 #include "painter/screen_buffers.h"
+#include "model/kdw_link.h"
 #include "painter/reflow_objects.h"
+#include "painter/reflow_paragraph.h"
 #include "painter/text_lines.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
@@ -1291,6 +1293,52 @@ TEST_F(TextLines, ReflowWrapsFreeLinesAndPicturesIntoTheScreenWidth)
     }
     EXPECT_EQ(again, pieces);
     EXPECT_EQ(painter.page->property.height, height);
+    painter.viewFlags &= ~kViewReflow;
+}
+
+// A paragraph's lines take its indents, alignment and line spacing in the reflow view; one
+// without a record has indents of 144 twips and 120 percent spacing.
+TEST_F(TextLines, ReflowParagraphsIndentAlignAndSpaceTheirRows)
+{
+    painter.dpiX = painter.dpiY = 96;
+    painter.zoom = 100;
+    painter.viewFlags |= kViewReflow;
+    const int16_t font = AddFont(kLiberation.name, 240);
+    const auto tag = [&](uint32_t kind, KDWParagraph* record) {
+        auto* t = KDWNew<KDWTag>();
+        t->tagKind = kind;
+        t->paragraph = record;
+        t->hasParagraph = record != nullptr ? 1 : 0;
+        AddObject(t);
+    };
+    auto* record = KDWNew<KDWParagraph>();
+    record->rect.left = 300;  // left indent
+    record->align = kReflowAlignRight;
+    record->values[0] = 400;  // exactly 400 twips a row
+    record->values[1] = 100;  // space before
+    record->last = kLineSpacingExactly;
+    tag(4, record);
+    KDWTextLine* aligned =
+        AddLine(144, 400, 0, 300, {{font, u"Right aligned rows of a paragraph long enough to wrap twice or more"}});
+    tag(5, nullptr);
+    tag(4, nullptr);
+    KDWTextLine* plain = AddLine(144, 800, 0, 300, {{font, u"Default"}});
+    tag(5, nullptr);
+    changeObjectsToFixedmode_Painter(&painter, nullptr, 0);
+
+    const int32_t m3 = Device2twips(3, 100, 96);
+    const int32_t width = Device2twips(480 - 6, 100, 96) - 300;  // no right indent in the record
+    ASSERT_GT(aligned->reflowCount, 1);
+    for (int j = 0; j < aligned->reflowCount; ++j) {
+        SCOPED_TRACE(j);
+        EXPECT_EQ(aligned->GetReflowLineHeight(j), 400);
+        EXPECT_GE(aligned->GetReflowPos(j, 1), 300);
+        EXPECT_EQ(aligned->GetReflowPos(j, 0), 300 + width) << "rows end at the right of the paragraph";
+    }
+    EXPECT_EQ(aligned->GetY(1) - aligned->GetHeight(1), m3 + 100) << "the space before";
+    EXPECT_EQ(plain->reflowCount, 1);
+    EXPECT_EQ(plain->GetReflowPos(0, 1), 144);
+    EXPECT_GT(plain->GetReflowLineHeight(0), 0);
     painter.viewFlags &= ~kViewReflow;
 }
 

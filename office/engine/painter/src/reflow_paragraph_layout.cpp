@@ -1,0 +1,153 @@
+// A paragraph laid out in the reflow view: its text lines broken into rows of the
+// paragraph's width, indented, aligned and spaced, its pictures on rows of their own.
+#include <algorithm>
+#include <vector>
+
+#include "ebase/tq_units.h"
+#include "model/kdw_data.h"
+#include "model/kdw_image.h"
+#include "model/kdw_link.h"
+#include "model/kdw_page.h"
+#include "model/kdw_text.h"
+#include "painter/painter.h"
+#include "painter/reflow_objects.h"
+#include "painter/reflow_page.h"
+#include "painter/reflow_paragraph.h"
+#include "painter/reflow_rows.h"
+#include "reflow_measure.h"
+
+namespace {
+
+// Lengths the paragraph record gives for 100 percent keep their size in pixels.
+int32_t KeptAt100(const Painter* painter, int32_t twips)
+{
+    return Device2twips(twips2DeviceX(twips, 100, painter->dpiX), painter->zoom, painter->dpiX);
+}
+
+struct ParagraphFlow {
+    ReflowParagraphInfo p;
+    int32_t width = 0;  // available to the rows
+    int32_t x0 = 0;
+    int32_t y0 = 0;
+    int32_t pos = 0;  // below the paragraph's top
+    int32_t row = 0;  // rows laid out so far
+    int32_t m3 = 0;
+};
+
+void LayOutLine(Painter* painter, KDWTextLine* line, ParagraphFlow& flow)
+{
+    line->reflowCount = 0;
+    std::vector<ReflowChar> chars;
+    std::vector<MeasuredChar> where;
+    MeasureLine(painter, line, &chars, &where);
+    const auto count = static_cast<int32_t>(chars.size());
+    const int32_t firstWidth = flow.row == 0 ? flow.width - flow.p.firstIndent : flow.width;
+    std::vector<ReflowRow> rows(chars.size() + 1);
+    const int32_t made = std::min<int32_t>(
+        BreakReflowRows(chars.data(), count, firstWidth, flow.width, rows.data(), static_cast<int32_t>(rows.size())),
+        static_cast<int32_t>(rows.size()));
+    const int32_t top = flow.pos;
+    for (int32_t j = 0; j < made; ++j) {
+        const ReflowRow& r = rows[static_cast<size_t>(j)];
+        int32_t tallest = 0;
+        for (int32_t k = r.first; k < r.first + r.count; ++k) {
+            tallest = std::max(tallest, where[static_cast<size_t>(k)].charHeight);
+        }
+        const int32_t height = ReflowRowHeight(&flow.p, tallest);
+        const bool paragraphFirst = flow.row == 0;
+        const int32_t available = paragraphFirst ? flow.width - flow.p.firstIndent : flow.width;
+        const int32_t x = flow.x0 + flow.p.leftIndent + (paragraphFirst ? flow.p.firstIndent : 0) +
+                          ReflowRowOffset(flow.p.alignment, available, r.width);
+        const int32_t next = r.first + r.count;
+        const MeasuredChar resume = next < count ? where[static_cast<size_t>(next)] : MeasuredChar{0, 0, 0, 0};
+        line->SetReflowPos(j, x, x + r.width, height, resume.run, resume.index);
+        flow.pos += height;
+        ++flow.row;
+    }
+    line->reflowCount = made;
+    line->align = flow.p.alignment;
+    line->AddReflowData(flow.x0 + flow.p.leftIndent, flow.y0 + flow.pos, flow.width, flow.pos - top);
+}
+
+void LayOutPicture(Painter* painter, KDWData* picture, ParagraphFlow& flow)
+{
+    const int32_t tallest = ReflowTwips(painter, ReflowScreen(painter).height) - 3 * flow.m3;
+    const BSize size = FitReflowPicture({KeptAt100(painter, picture->width), KeptAt100(painter, picture->height)},
+                                        flow.width - flow.m3, tallest);
+    int32_t x = flow.m3;
+    if (flow.p.alignment == kReflowAlignCentre) {
+        x = (flow.width - size.width) / 2;
+    } else if (flow.p.alignment == kReflowAlignRight) {
+        x = flow.width - size.width;
+    }
+    picture->AddReflowData(flow.x0 + x, flow.y0 + flow.pos, size.width, size.height);
+    flow.pos += size.height;
+    ++flow.row;
+}
+
+}  // namespace
+
+ReflowParagraphInfo ParagraphInfoOf(const KDWParagraph* record)
+{
+    if (record == nullptr) {
+        return ReflowParagraphInfo{};
+    }
+    // The record's words in their order: first-line indent, left indent, a word, right
+    // indent, a word, alignment, line spacing, space before and after, the spacing kind.
+    ReflowParagraphInfo p;
+    p.firstIndent = record->first;
+    p.leftIndent = record->rect.left;
+    p.unusedWord1 = record->rect.top;
+    p.rightIndent = record->rect.right;
+    p.unusedWord2 = record->rect.bottom;
+    p.alignment = static_cast<int8_t>(record->align);
+    p.lineSpacing = record->values[0];
+    p.spaceBefore = record->values[1];
+    p.spaceAfter = record->values[2];
+    p.lineSpacingKind = static_cast<int8_t>(record->last);
+    return p;
+}
+
+void ChangeParagraphPosition(Painter* painter, KDWPage* page, const KDWParagraph* paragraph, int32_t* xOrigin, double,
+                             int32_t* y, int32_t dx, int32_t dy, bool inGroup, int32_t first, int32_t last,
+                             const int32_t box[4], int32_t, void*, int32_t)
+{
+    if (last < first) {
+        return;
+    }
+    if (inGroup) {
+        *xOrigin = std::max(*xOrigin, box[2] + dx);
+        *y = std::max(*y, box[3] + dy);
+    }
+    ParagraphFlow flow;
+    const ReflowParagraphInfo record = ParagraphInfoOf(paragraph);
+    flow.p = NormalizedParagraph(paragraph != nullptr ? &record : nullptr);
+    flow.m3 = ReflowTwips(painter, 3);
+    const int32_t line = ReflowTwips(painter, ReflowScreen(painter).width - 6);
+    flow.width = line - flow.p.leftIndent - KeptAt100(painter, flow.p.rightIndent);
+    if (flow.p.alignment == kReflowAlignJustify && flow.p.firstIndent != 0) {
+        flow.width -= flow.m3;
+    }
+    flow.width = std::max(flow.width, 1);
+    *y += flow.p.spaceBefore;
+    flow.x0 = *xOrigin;
+    flow.y0 = *y;
+    for (int32_t i = first; i <= last; ++i) {
+        KDWData* object = page->GetKDWData(static_cast<uint32_t>(i));
+        if (object == nullptr) {
+            continue;
+        }
+        switch (object->GetType()) {
+            case kKDWTextLine: LayOutLine(painter, static_cast<KDWTextLine*>(object), flow); break;
+            case kKDWImageInfo:
+                if (static_cast<KDWImageInfo*>(object)->imageId != -1) {
+                    LayOutPicture(painter, object, flow);
+                }
+                break;
+            case kKDWBookMark: object->AddReflowData(flow.x0 + flow.p.leftIndent, flow.y0 + flow.pos, 0, 0); break;
+            case kKDWTag: break;
+            default: object->AddReflowData(0, 0, 0, 0); break;  // graphs and templates are not shown
+        }
+    }
+    *y = flow.y0 + flow.pos + flow.p.spaceAfter;
+}
