@@ -45,6 +45,10 @@ void PageLayoutManager::CntSetpage(int32_t page, int32_t /*currentPage*/, const 
     if (last && IsFixedMode(painter) != 0) {
         target = Moved(target, 0, screenRect.top - target.top);
     }
+    if (last) {
+        // Nothing follows the last page: painters left from a longer document go.
+        pages.RemovePageRangeOver(1, page);
+    }
     PagePainter* placed = pages(page);
     if (placed != nullptr) {
         placed->screenRect = target;

@@ -182,3 +182,21 @@ int PageLayoutManager::ContinuousRenderPass(const _tagBASEEVENTTYPE* event)
     }
     return 1;
 }
+
+int PageLayoutManager::PLMReloadPage(const _tagBASEEVENTTYPE* event, bool force)
+{
+    const bool jumped = CntReloadPage(false);
+    if (!jumped && !force) {
+        return 0;
+    }
+    if (force) {
+        if (gContinuousLayoutHooks.canCancelLongProcess != nullptr &&
+            gContinuousLayoutHooks.canCancelLongProcess() != 0 &&
+            gContinuousLayoutHooks.terminateLongProcess != nullptr) {
+            gContinuousLayoutHooks.terminateLongProcess();
+        }
+        pages.DeleteAllKDWPage(painter);
+        pages.ReleaseAllPaintBitmap();
+    }
+    return gContinuousLayoutHooks.startLongProcess != nullptr ? gContinuousLayoutHooks.startLongProcess(event) : 0;
+}

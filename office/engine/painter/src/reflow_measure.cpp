@@ -9,7 +9,10 @@
 #include "painter/painter.h"
 #include "painter/text_lines.h"
 
-int32_t ReflowTwips(const Painter* painter, int32_t pixels) { return Device2twips(pixels, painter->zoom, painter->dpiX); }
+int32_t ReflowTwips(const Painter* painter, int32_t pixels)
+{
+    return Device2twips(pixels, painter->zoom, painter->dpiX);
+}
 
 BSize ReflowScreen(const Painter* painter)
 {
@@ -52,4 +55,3 @@ void MeasureLine(Painter* painter, KDWTextLine* line, std::vector<ReflowChar>* c
         }
     }
 }
-

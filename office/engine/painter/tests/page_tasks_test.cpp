@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/dib.h"
+#include "model/kdw_doc.h"
 #include "model/kdw_page.h"
 #include "painter/document_globals.h"
 #include "painter/page_layout.h"
@@ -153,6 +154,28 @@ TEST_F(ColumnTasks, RenderPassLoadsThenRendersAndStopsAtTheFirstFailure)
     for (int32_t i = 0; i < layout.pages.count(); ++i) {
         EXPECT_FALSE(layout.pages.GetPagePainter(i)->IsDrawComplete(drawing));
     }
+}
+
+// When the document lost pages the column jumps to its new last page; a forced reload reads
+// and draws every page again.
+TEST_F(ColumnTasks, ReloadJumpsWhenPagesWentAwayAndForcesARedraw)
+{
+    ASSERT_EQ(painter.doc->PageReSize(40), 1);
+    EXPECT_FALSE(layout.CntReloadPage(false)) << "the pages shown are still there";
+    EXPECT_EQ(layout.PLMReloadPage(&event, false), 0);
+    EXPECT_EQ(gStarted, 0);
+    Complete(layout.pages(10));
+    EXPECT_EQ(layout.PLMReloadPage(&event, true), 1);
+    EXPECT_EQ(gStarted, 1);
+    EXPECT_EQ(layout.pages(10)->page, nullptr) << "read again";
+    EXPECT_FALSE(layout.pages(10)->IsDrawComplete(layout.screenRect)) << "drawn again";
+    ASSERT_EQ(painter.doc->PageReSize(4), 1);
+    setTotalPages(4);
+    EXPECT_EQ(layout.PLMReloadPage(&event, false), 2);
+    EXPECT_EQ(painter.curPage, 4u);
+    EXPECT_NE(layout.pages(4), nullptr);
+    EXPECT_EQ(layout.pages(10), nullptr);
+    painter.doc->PageReSize(0);
 }
 
 }  // namespace

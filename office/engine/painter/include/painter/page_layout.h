@@ -136,6 +136,10 @@ public:
     // After the document lost pages: the column jumps to its new last page when the last
     // visible page is past it; true then. `onLongProcess`: the caller is that fiber.
     bool CntReloadPage(bool onLongProcess);
+    // The background load's reload request: the column jumps when pages went away, and with
+    // `force` every page is read and drawn again; what starting the long process answers,
+    // or 0 when nothing is to be done.
+    int PLMReloadPage(const _tagBASEEVENTTYPE* event, bool force);
 
     // Loading: every page touching the drawing rectangle that must be read is read (one
     // page: false when it cannot be), and the column laid out again with its real size.
