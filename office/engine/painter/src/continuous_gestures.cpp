@@ -11,11 +11,13 @@
 #include "painter/page_cache.h"
 #include "painter/painter_life.h"
 #include "rt/engine_context.h"
+#include "rt/mem_pool.h"
 #include "painter/document_globals.h"
 #include "painter/page_layout.h"
 #include "painter/painter.h"
 #include "painter/point_geometry.h"
 #include "painter/screen_rect.h"
+#include "painter/screen_buffers.h"
 #include "painter/scrolling.h"
 #include "painter/zoom.h"
 
@@ -230,4 +232,63 @@ void PageLayoutManager::AdjustMinZoomAndDeleteThumbnail()
             DeleteThumbnailArray(painter, n, 1);
         }
     }
+}
+
+namespace {
+
+// The screen globals take (w, h) and the screen buffer follows; on failure the globals
+// take `fallback` and false comes back.
+bool ResizeScreen(Painter* painter, int32_t w, int32_t h, const BSize& fallback)
+{
+    gnLCDWidth = w;
+    gnLCDHeight = h;
+    const BSize turned = RotatedScreenSize(painter);
+    if (setScreenBuffer(painter, 1, turned.width, turned.height) != 0) {
+        return true;
+    }
+    gnLCDWidth = fallback.width;
+    gnLCDHeight = fallback.height;
+    return false;
+}
+
+}  // namespace
+
+bool PageLayoutManager::CntPivot_Painter(int32_t width, int32_t height)
+{
+    if (!ResizeScreen(painter, width, height, BSize(height, width))) {
+        return false;
+    }
+    const BSize turned = RotatedScreenSize(painter);
+    screenRect = BRect(0, 0, turned.width, turned.height);
+    painter->zoomCenterX = painter->zoomCenterY = -1;
+    TqFree(painter->outputBitmap);
+    painter->outputBitmap = nullptr;
+    int32_t minimum = 0;
+    int32_t maximum = 0;
+    getMinMaxZoom_Painter(painter, &minimum, &maximum);
+    if (Tqcontext.viewer.zoomStepCount != 0) {
+        painter->zoomStep = static_cast<int16_t>((maximum - minimum) / Tqcontext.viewer.zoomStepCount + 1);
+    }
+    return true;
+}
+
+bool PageLayoutManager::CntChangeScreenViewInfo(int32_t width, int32_t height, int32_t rotationDelta)
+{
+    if (painter->doc == nullptr || !ResizeScreen(painter, width, height, BSize(gnLCDWidth, gnLCDHeight))) {
+        return false;
+    }
+    painter->rotation = (painter->rotation + rotationDelta) % 360;
+    const BSize turned = RotatedScreenSize(painter);
+    screenRect = BRect(0, 0, turned.width, turned.height);
+    painter->zoomCenterX = painter->zoomCenterY = -1;
+    if (const PagePainter* current = pages(static_cast<int32_t>(painter->curPage))) {
+        const int32_t zoom = painter->zoom;
+        const int32_t target = std::max<int32_t>(zoom, getPageZoomScale_Painter(painter, kFitPage));
+        MakeUpTheLayout(current->screenRect.TopLeft(), zoom, target);
+        painter->zoom = static_cast<int16_t>(target);
+    }
+    int32_t minimum = 0;
+    int32_t maximum = 0;
+    getMinMaxZoom_Painter(painter, &minimum, &maximum);
+    return true;
 }

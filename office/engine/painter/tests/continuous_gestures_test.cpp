@@ -11,6 +11,8 @@
 #include "painter/page_cache.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
+#include "rt/mem_pool_seams.h"
+#include "ebase/tq_units.h"
 
 namespace {
 
@@ -175,6 +177,35 @@ TEST_F(ColumnGestures, ThumbnailsOfAnotherSizeThanTheLowestZoomAreDropped)
     EXPECT_NE(CacheEntryOf(&painter, 1)->thumbnail, nullptr);
     EXPECT_EQ(CacheEntryOf(&painter, 2)->thumbnail, nullptr);
     EXPECT_NE(CacheEntryOf(&painter, 3)->thumbnail, nullptr);
+}
+
+// A pivot that cannot have its new screen buffer leaves the screen globals exchanged back;
+// one that can turns the column's screen. A screen change lays the column out again.
+TEST_F(ColumnGestures, PivotAndScreenChanges)
+{
+    OpenDocument(4, kPageWidth, kPageHeight);
+    painter.zoom = static_cast<int16_t>(LowestZoom());
+    EnterColumn();
+    layout.CntSetpage(1, 1);
+    rt::RefuseHeapPoolRequest(1, true);
+    EXPECT_FALSE(layout.CntPivot_Painter(800, 480));
+    rt::RefuseHeapPoolRequest(0);
+    EXPECT_EQ(gnLCDWidth, 480);
+    EXPECT_EQ(gnLCDHeight, 800);
+    EXPECT_EQ(layout.screenRect, BRect(0, 0, 480, 800));
+    EXPECT_TRUE(layout.CntPivot_Painter(800, 480));
+    EXPECT_EQ(gnLCDWidth, 800);
+    EXPECT_EQ(layout.screenRect, BRect(0, 0, 800, 480));
+
+    EXPECT_TRUE(layout.CntChangeScreenViewInfo(480, 800, 0));
+    EXPECT_EQ(layout.screenRect, BRect(0, 0, 480, 800));
+    EXPECT_GE(painter.zoom, getPageZoomScale_Painter(&painter, kFitPage));
+    ExpectColumnSound();
+    painter.rotation = 0;
+    EXPECT_TRUE(layout.CntChangeScreenViewInfo(480, 800, 90));
+    EXPECT_EQ(painter.rotation, 90);
+    EXPECT_EQ(layout.screenRect, BRect(0, 0, 800, 480));
+    painter.rotation = 0;
 }
 
 }  // namespace

@@ -114,6 +114,13 @@ public:
     void CntSetRegionZoom(const BRect& region);
     // Turns the view; at the lowest zoom it stays at the new orientation's lowest zoom.
     void PLMRotate(int angle, int relative);
+    // A new screen size for a pivot: the screen globals, the column's screen and the screen
+    // buffer; when the buffer cannot be had the globals hold the exchanged (old) size and
+    // the result is false.
+    bool CntPivot_Painter(int32_t width, int32_t height);
+    // A new screen size and a rotation step: false without a document or when the screen
+    // buffer cannot be had (the old size kept); the column is laid out again.
+    bool CntChangeScreenViewInfo(int32_t width, int32_t height, int32_t rotationDelta);
     // Switches the reflow view; ends the search mode either way. 0 when asked to switch on
     // while the page still loads.
     int CntSetReflowMode();
