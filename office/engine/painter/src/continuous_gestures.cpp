@@ -292,3 +292,33 @@ bool PageLayoutManager::CntChangeScreenViewInfo(int32_t width, int32_t height, i
     getMinMaxZoom_Painter(painter, &minimum, &maximum);
     return true;
 }
+
+BPoint PageLayoutManager::PLMPageMapScroll(const BPoint& tapped)
+{
+    const int back = (360 - painter->rotation) % 360;
+    const BSize turned(SizeOf(screenRect).height, SizeOf(screenRect).width);
+    const BSize onBitmap = painter->rotation % 180 != 0 ? turned : ScreenSize();
+    const BRect map = CoodCalcUtil::GetValidRectForCntBitmap(painter->pageMapRect, back, onBitmap);
+    const BRect tap =
+        CoodCalcUtil::GetValidRectForCntBitmap(BRect(tapped.x, tapped.y, tapped.x + 1, tapped.y + 1), back, onBitmap);
+    PagePainter* current = pages(static_cast<int32_t>(painter->curPage));
+    const BSize mapSize = SizeOf(map);
+    if (current == nullptr || mapSize.width <= 0 || mapSize.height <= 0 || !map.PtInRect(tap.left, tap.top)) {
+        return BPoint(0, 0);
+    }
+    ClearAllTask();
+    const BSize page = SizeOf(current->screenRect);
+    const BSize screen = ScreenSize();
+    const BPoint centre = CentreOf(screenRect);
+    const int32_t x = TqMulDiv(page.width, tap.left - map.left, mapSize.width) - (centre.x - screenRect.left);
+    const int32_t y = TqMulDiv(page.height, tap.top - map.top, mapSize.height) - (centre.y - screenRect.top);
+    const BPoint target(std::clamp(x, 0, std::max(0, page.width - screen.width)),
+                        std::clamp(y, 0, std::max(0, page.height - screen.height)));
+    const BPoint now(screenRect.left - current->screenRect.left, screenRect.top - current->screenRect.top);
+    const BPoint d = GetAvailScrollOffset(BPoint(target.x - now.x, target.y - now.y));
+    CntScroll(d.x, d.y);
+    pages.RemovPageScreenOver(GetDrawingScreenRect());
+    DeleteInvalidBitmapAfterScroll();
+    SetBitmapWithCache(kFillExactOrMinimum);
+    return d;
+}

@@ -208,4 +208,22 @@ TEST_F(ColumnGestures, PivotAndScreenChanges)
     painter.rotation = 0;
 }
 
+// A tap on the page map brings the tapped place of the current page to the screen centre,
+// no further than the page's edges; a tap beside the map does nothing.
+TEST_F(ColumnGestures, PageMapTapScrollsToThePlaceTapped)
+{
+    OpenDocument(3, kPageWidth, kPageHeight);
+    painter.zoom = 100;  // 1000 x 1500 pixels
+    EnterColumn();
+    layout.CntSetpage(1, 1);
+    painter.curPage = 1;
+    painter.pageMapRect = BRect(10, 10, 110, 160);
+    EXPECT_EQ(layout.PLMPageMapScroll(BPoint(300, 300)), BPoint(0, 0));
+    EXPECT_EQ(layout.PLMPageMapScroll(BPoint(60, 85)), BPoint(260, 350));
+    EXPECT_EQ(layout.pages(1)->screenRect.TopLeft(), BPoint(-260, -350));
+    EXPECT_EQ(layout.PLMPageMapScroll(BPoint(109, 159)), BPoint(1000 - 480 - 260, 1500 - 800 - 350))
+        << "held at the page's bottom-right";
+    ExpectColumnSound();
+}
+
 }  // namespace

@@ -114,6 +114,10 @@ public:
     void CntSetRegionZoom(const BRect& region);
     // Turns the view; at the lowest zoom it stays at the new orientation's lowest zoom.
     void PLMRotate(int angle, int relative);
+    // A tap on the page map at `tapped` (screen pixels): the current page scrolls so that
+    // the tapped place is at the screen's centre, as far as the page allows; the distance
+    // scrolled, (0, 0) for a tap beside the map.
+    BPoint PLMPageMapScroll(const BPoint& tapped);
     // A new screen size for a pivot: the screen globals, the column's screen and the screen
     // buffer; when the buffer cannot be had the globals hold the exchanged (old) size and
     // the result is false.
