@@ -12,6 +12,7 @@
 #include "painter/painter_life.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
+#include "rt/try_frame.h"
 #include "painter/document_globals.h"
 #include "painter/page_layout.h"
 #include "painter/painter.h"
@@ -321,4 +322,40 @@ BPoint PageLayoutManager::PLMPageMapScroll(const BPoint& tapped)
     DeleteInvalidBitmapAfterScroll();
     SetBitmapWithCache(kFillExactOrMinimum);
     return d;
+}
+
+int PageLayoutManager::PLMRunActionScroll(const ScrollStep& step, const _tagBASEEVENTTYPE* event,
+                                          const uint8_t* direction, BPoint* offset)
+{
+    ClearAllTask();
+    *offset = BPoint(0, 0);
+    if (step.phase == 1) {
+        const BPoint d =
+            step.keyScroll ? GetAvailScrollOffset(step.key, step.byScreen) : GetAvailScrollOffset(step.distance);
+        CntScroll(d.x, d.y);
+        pages.RemovPageScreenOver(GetDrawingScreenRect());
+        const int type = getDocType();
+        if (type == kPdfType || (IsSheetDocumentType(type) && IsFixedMode(painter) == 0)) {
+            SetBitmapWithCache(kFillAnySize);
+        } else {
+            // The strips the move exposed are drawn at once, without a fiber switch between.
+            FennikAtomicOperation atomic(context != nullptr ? *context : Tqcontext);
+            ContinuousLoadPage(event);
+            for (int32_t i = 0; i < pages.count(); ++i) {
+                PagePainter* p = pages.GetPagePainter(i);
+                if (Touches(p->screenRect, screenRect) &&
+                    !CntMakePagePixmapWithPageMap_Painter2(p, true, screenRect, &d)) {
+                    break;
+                }
+            }
+        }
+        SetCurrentPageCount();
+        *offset = d;
+        return 0;
+    }
+    pages.RemovPageScreenOver(GetDrawingScreenRect());
+    DeleteInvalidBitmapAfterScroll();
+    SetBitmapWithCache(kFillExactSize);
+    PageTaskHelper(this, direction).StartTask(event, GetDrawingScreenRect());
+    return 0;
 }

@@ -8,6 +8,7 @@
 #include "painter/zoom.h"
 #include "graphics/dib.h"
 #include "page_layout_fixture.h"
+#include "model/kdw_page.h"
 #include "painter/page_cache.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
@@ -224,6 +225,46 @@ TEST_F(ColumnGestures, PageMapTapScrollsToThePlaceTapped)
     EXPECT_EQ(layout.PLMPageMapScroll(BPoint(109, 159)), BPoint(1000 - 480 - 260, 1500 - 800 - 350))
         << "held at the page's bottom-right";
     ExpectColumnSound();
+}
+
+// A drag step draws the strips it exposed at once, so the screen stays complete; its end
+// finds nothing left on the screen and posts the frame.
+TEST_F(ColumnGestures, DragStepDrawsTheExposedStripsAndItsEndPostsTheFrame)
+{
+    OpenDocument(6, kPageWidth, kPageHeight);
+    painter.zoom = static_cast<int16_t>(LowestZoom());
+    EnterColumn();
+    layout.CntSetpage(1, 1);
+    painter.curPage = 1;
+    static int posted = 0;
+    static int started = 0;
+    posted = started = 0;
+    gContinuousLayoutHooks.checkReloadPage = [](Painter* p, int, const _tagBASEEVENTTYPE*) -> uint8_t {
+        return p->page == nullptr ? 1 : 0;
+    };
+    gContinuousLayoutHooks.reloadCurrentPage = [](Painter* p, int, const _tagBASEEVENTTYPE*) -> void* {
+        p->page = KDWNew<KDWPage>();
+        return p->page;
+    };
+    gContinuousLayoutHooks.postFrame = [](const _tagBASEEVENTTYPE*) { ++posted; };
+    gContinuousLayoutHooks.startLongProcess = [](const _tagBASEEVENTTYPE*) { return ++started; };
+    _tagBASEEVENTTYPE event{};
+    ASSERT_EQ(layout.ContinuousRenderPass(&event), 1);
+    PageLayoutManager::ScrollStep step;
+    step.distance = BPoint(0, 150);
+    BPoint offset;
+    EXPECT_EQ(layout.PLMRunActionScroll(step, &event, nullptr, &offset), 0);
+    EXPECT_EQ(offset, BPoint(0, 150));
+    for (int32_t i = 0; i < layout.pages.count(); ++i) {
+        const PagePainter* p = layout.pages.GetPagePainter(i);
+        EXPECT_TRUE(p->IsDrawComplete(layout.screenRect)) << p->pageNo;
+    }
+    ExpectColumnSound();
+    step.phase = 2;
+    uint8_t movedDown = 0x02;
+    layout.PLMRunActionScroll(step, &event, &movedDown, &offset);
+    EXPECT_EQ(posted, 1) << "nothing left to draw";
+    EXPECT_EQ(started, 0);
 }
 
 }  // namespace

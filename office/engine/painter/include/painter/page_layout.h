@@ -114,6 +114,18 @@ public:
     void CntSetRegionZoom(const BRect& region);
     // Turns the view; at the lowest zoom it stays at the new orientation's lowest zoom.
     void PLMRotate(int angle, int relative);
+    // One step of a drag, flick or key scroll: a running gesture (phase 1) moves the pages
+    // by the distance held to the column's ends (into *offset, the animation frame's) and
+    // draws the strips it exposed; the end (phase 2) starts the render tasks.
+    struct ScrollStep {
+        bool keyScroll = false;
+        int key = 0;
+        bool byScreen = false;
+        BPoint distance{0, 0};
+        int phase = 1;
+    };
+    int PLMRunActionScroll(const ScrollStep& step, const _tagBASEEVENTTYPE* event, const uint8_t* direction,
+                           BPoint* offset);
     // A tap on the page map at `tapped` (screen pixels): the current page scrolls so that
     // the tapped place is at the screen's centre, as far as the page allows; the distance
     // scrolled, (0, 0) for a tap beside the map.
