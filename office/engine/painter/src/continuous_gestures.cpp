@@ -359,3 +359,46 @@ int PageLayoutManager::PLMRunActionScroll(const ScrollStep& step, const _tagBASE
     PageTaskHelper(this, direction).StartTask(event, GetDrawingScreenRect());
     return 0;
 }
+
+int PageLayoutManager::PLMRunActionScale(const ScaleStep& step, const _tagBASEEVENTTYPE* event,
+                                         const uint8_t* direction)
+{
+    constexpr int kZoomIn = 12;
+    constexpr int kZoomOut = 13;
+    constexpr int kZoomTo = 14;
+    constexpr int kZoomOn = 15;
+    if (step.subType < kZoomIn || step.subType > kZoomOn) {
+        return 0;
+    }
+    int32_t minimum = 0;
+    int32_t maximum = 0;
+    getMinMaxZoom_Painter(painter, &minimum, &maximum);
+    const int32_t z = painter->zoom;
+    const int32_t aim = step.subType == kZoomIn ? maximum : step.subType == kZoomOut ? minimum : step.zoom;
+    if (step.phase == 1 && step.subType != kZoomOn && z == aim) {
+        return 0;
+    }
+    ClearAllTask();
+    if (step.phase == 1) {
+        const int32_t e = Tqcontext.viewer.zoomStepCount != 0 ? painter->zoomStep : z * painter->zoomStep / 100;
+        int32_t g = z;
+        if (step.subType == kZoomTo && step.zoom != 0) {
+            g = std::max(step.zoom, minimum);
+        } else if (step.subType == kZoomIn) {
+            g = std::min(z + std::max(e, 1), maximum);
+        } else if (step.subType == kZoomOut) {
+            g = std::max(z - std::max(e, 1), minimum);
+        }
+        MakeUpTheLayout(getViewerZoomCenter(painter), z, g);
+        painter->zoom = static_cast<int16_t>(g);
+        pages.RemovPageScreenOver(GetDrawingScreenRect());
+        if (pages(static_cast<int32_t>(painter->curPage)) == nullptr) {
+            SetCurrentPageCount();
+        }
+        return 0;
+    }
+    pages.RemovPageScreenOver(GetDrawingScreenRect());
+    SetCurrentPageCount();
+    PageTaskHelper(this, direction).StartTask(event, GetDrawingScreenRect());
+    return 0;
+}

@@ -267,4 +267,38 @@ TEST_F(ColumnGestures, DragStepDrawsTheExposedStripsAndItsEndPostsTheFrame)
     EXPECT_EQ(started, 0);
 }
 
+// Pinch steps zoom the column by the zoom step about the screen centre; at the highest zoom a
+// pinch-in changes nothing, and the gesture's end still starts the render tasks.
+TEST_F(ColumnGestures, PinchStepsAndTheEndAtTheHighestZoom)
+{
+    OpenDocument(4, kPageWidth, kPageHeight);
+    painter.zoom = 100;
+    painter.zoomStep = 25;
+    EnterColumn();
+    layout.CntSetpage(2, 1);
+    painter.curPage = 2;
+    static int started = 0;
+    started = 0;
+    gContinuousLayoutHooks.startLongProcess = [](const _tagBASEEVENTTYPE*) { return ++started; };
+    _tagBASEEVENTTYPE event{};
+    PageLayoutManager::ScaleStep in;
+    in.subType = 12;
+    layout.PLMRunActionScale(in, &event, nullptr);
+    EXPECT_EQ(painter.zoom, 125);
+    ExpectColumnSound();
+    int32_t minimum = 0;
+    int32_t maximum = 0;
+    getMinMaxZoom_Painter(&painter, &minimum, &maximum);
+    painter.zoom = static_cast<int16_t>(maximum);
+    layout.MakeUpTheLayout(BPoint(240, 400), 125, maximum);
+    const BRect before = layout.pages(2)->screenRect;
+    layout.PLMRunActionScale(in, &event, nullptr);
+    EXPECT_EQ(painter.zoom, maximum);
+    EXPECT_EQ(layout.pages(2)->screenRect, before) << "nothing changes at the highest zoom";
+    EXPECT_EQ(started, 0);
+    in.phase = 2;
+    layout.PLMRunActionScale(in, &event, nullptr);
+    EXPECT_EQ(started, 1) << "the end renders";
+}
+
 }  // namespace

@@ -126,6 +126,15 @@ public:
     };
     int PLMRunActionScroll(const ScrollStep& step, const _tagBASEEVENTTYPE* event, const uint8_t* direction,
                            BPoint* offset);
+    // One step of a pinch or held-key zoom (sub-type 12 in, 13 out, 14 to `zoom`, 15 on):
+    // a running gesture zooms the column about the zoom centre by a step, nothing when the
+    // zoom already is where the gesture aims; the end starts the render tasks.
+    struct ScaleStep {
+        int subType = 15;
+        int phase = 1;
+        int32_t zoom = 0;
+    };
+    int PLMRunActionScale(const ScaleStep& step, const _tagBASEEVENTTYPE* event, const uint8_t* direction);
     // A tap on the page map at `tapped` (screen pixels): the current page scrolls so that
     // the tapped place is at the screen's centre, as far as the page allows; the distance
     // scrolled, (0, 0) for a tap beside the map.
