@@ -74,6 +74,9 @@ void InstallEngineHooks()
     gContinuousLayoutHooks.terminateLongProcess = [] { return B_TerminateThread(2, kTqThreadErrCancel); };
     gContinuousLayoutHooks.startLongProcess = start_longprocess;
     gContinuousLayoutHooks.reloadCurrentPage = reload_currentpage;
+    gContinuousLayoutHooks.postTemporaryFrame = [](const _tagBASEEVENTTYPE* event) {
+        COM_Send_Fennik_TmpImage_DrawBitmap(*event);
+    };
     gContinuousLayoutHooks.postFrame = [](const _tagBASEEVENTTYPE* event) { COM_Send_Fennik_DrawBitmap(*event); };
     FennikBuilderHooks& builders = gFennikBuilderHooks;
     builders.editorMode = [] { return gpPaint != nullptr ? static_cast<int>(gpPaint->editorMode) : 0; };
