@@ -225,6 +225,13 @@ void RedrawEvent(_tagBASEEVENTTYPE* event)
     if (g_FennikThreadAtom.thumbnailMode == 2) {
         g_FennikThreadAtom.thumbnailMode = 0;
     }
+    if (gpPaint != nullptr && gpPaint->layout != nullptr && gpPaint->layout->displayMode == kContinuousMode) {
+        // The column reads and renders what it lacks on the long process, or shows the frame.
+        PageLayoutManager& column = *gpPaint->layout;
+        column.PLMReDraw(event->requestCode);
+        PageTaskHelper(&column, &EnginePainterState().directions.bits).StartTask(event, column.GetDrawingScreenRect());
+        return;
+    }
     if (B_IsThreadRunning(2) == 0 && gActionHelper.currentAction == 0) {
         Send_Fennik_MemoList_Update(event);
         Send_Fennik_DrawBitmap(event);

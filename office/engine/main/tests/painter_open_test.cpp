@@ -14,6 +14,8 @@
 #include "engine_fixture.h"
 #include "model/kdw_page.h"
 #include "page_judge.h"
+#include "painter/page_layout.h"
+#include "painter/screen_rect.h"
 
 namespace engine_testing {
 namespace {
@@ -230,6 +232,38 @@ TEST_F(PainterOpenTest, PicturesOpenAsOnePageFromTheirFileOrFromMemory)
     ASSERT_FALSE(failed.empty());
     EXPECT_EQ(failed[0].values[0], -4);
     EXPECT_EQ(gpPaint, nullptr);
+}
+
+// In the continuous column a redraw reads every page the screen shows through the long
+// process, each the page the codec reads at that number, and renders them all.
+TEST_F(PainterOpenTest, ColumnRedrawReadsAndRendersThePagesShown)
+{
+    ASSERT_EQ(Start(), 1);
+    const std::string path = WritePageStream("column.kdw", 12);
+    const std::vector<std::string> expected = Lines(Judge("pages '" + path + "'"));
+    ASSERT_EQ(expected.size(), 12U);
+    OpenAndRun(path);
+    ASSERT_NE(gpPaint, nullptr);
+    ASSERT_EQ(gpPaint->layout->SetDisplayMode(kContinuousMode), kDisplayModeSet);
+    gpPaint->layout->CntSetpage(1, 1);
+    gpPaint->layout->CntScroll(0, 300);  // pages 1 and 2 on the screen
+    ASSERT_EQ(SendWords(kRequestRedraw, {}), 1);
+    RunTimer();
+    PageLayoutManager& layout = *gpPaint->layout;
+    int shown = 0;
+    for (int32_t i = 0; i < layout.pages.count(); ++i) {
+        const PagePainter* p = layout.pages.GetPagePainter(i);
+        if (!Overlaps(p->screenRect, layout.screenRect)) {
+            continue;
+        }
+        SCOPED_TRACE(p->pageNo);
+        ++shown;
+        ASSERT_NE(p->page, nullptr);
+        EXPECT_EQ(std::to_string(p->pageNo) + " " + Summary(p->page), expected[static_cast<size_t>(p->pageNo - 1)]);
+        EXPECT_TRUE(p->IsDrawComplete(layout.screenRect));
+    }
+    EXPECT_GE(shown, 2);
+    EXPECT_FALSE(ResultsOfType(kResultBitmap).empty()) << "the frames went to the UI";
 }
 
 }  // namespace
