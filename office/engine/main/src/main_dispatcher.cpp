@@ -238,6 +238,22 @@ void RedrawEvent(_tagBASEEVENTTYPE* event)
     }
 }
 
+// One page at a time or the continuous column: the result and the mode reach the UI, and
+// the view is drawn in its new mode.
+void PageDisplayEvent(_tagBASEEVENTTYPE* event)
+{
+    if (gpPaint == nullptr || gpPaint->layout == nullptr) {
+        return;
+    }
+    PageLayoutManager& layout = *gpPaint->layout;
+    const auto mode = reinterpret_cast<const FennikValueEvent*>(event)->value == 1 ? kContinuousMode : kSinglePageMode;
+    const int result = layout.SetDisplayMode(mode);
+    Send_Fennik_ChangeDisplayResult(event, result, layout.displayMode);
+    if (result == kDisplayModeSet) {
+        RedrawEvent(event);
+    }
+}
+
 }  // namespace
 
 void RunMainQ(FennikThreadAppContext&, _tagBASEEVENTTYPE* event, CInterfaceProc* consumer)
@@ -256,6 +272,7 @@ void RunMainQ(FennikThreadAppContext&, _tagBASEEVENTTYPE* event, CInterfaceProc*
         case kEventSearch: SearchEvent(event); break;
         case kEventInternalString: InternalStringEvent(event); break;
         case kEventRedraw: RedrawEvent(event); break;
+        case kEventPageDisplay: PageDisplayEvent(event); break;
         case kEventActionScale: RunActionScale(gpPaint, event); break;
         case kEventActionScroll: RunActionScroll(gpPaint, event); break;
         case kEventFlick: FlickEvent(event); break;

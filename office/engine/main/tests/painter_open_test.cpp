@@ -266,5 +266,54 @@ TEST_F(PainterOpenTest, ColumnRedrawReadsAndRendersThePagesShown)
     EXPECT_FALSE(ResultsOfType(kResultBitmap).empty()) << "the frames went to the UI";
 }
 
+// The UI switches the display mode with request 56: each answer reaches it, a one-page
+// document refuses the column, and the way back keeps the scroll position.
+TEST_F(PainterOpenTest, DisplayModeRequestSwitchesAndReports)
+{
+    ASSERT_EQ(Start(), 1);
+    const auto change = [](int mode) {
+        FennikWordsRequest request{};
+        request.requestCode = 56;
+        request.value = static_cast<uint16_t>(mode);
+        return TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&request), RecordResult);
+    };
+    const auto lastAnswer = [] {
+        const std::vector<Recorded> answers = ResultsOfType(kResultChangeDisplay);
+        return answers.empty() ? 0 : answers.back().values[0];
+    };
+    OpenAndRun(WritePageStream("one.kdw", 1));
+    ASSERT_EQ(change(1), 1);
+    RunTimer();
+    EXPECT_EQ(lastAnswer(), kDisplayModeOnePage);
+    EXPECT_EQ(gpPaint->layout->displayMode, kSinglePageMode);
+    ASSERT_EQ(Send(kRequestClose), 1);
+    RunTimer();
+
+    OpenAndRun(WritePageStream("many.kdw", 6));
+    gpPaint->zoom = 100;
+    ASSERT_EQ(change(1), 1);
+    RunTimer();
+    EXPECT_EQ(lastAnswer(), kDisplayModeSet);
+    ASSERT_EQ(gpPaint->layout->displayMode, kContinuousMode);
+    ASSERT_EQ(change(1), 1);
+    RunTimer();
+    EXPECT_EQ(lastAnswer(), kDisplayModeUnchanged);
+    gpPaint->layout->CntScroll(0, 200);
+    const BRect shown = gpPaint->layout->pages(static_cast<int32_t>(gpPaint->curPage))->screenRect;
+    ASSERT_EQ(change(0), 1);
+    RunTimer();
+    EXPECT_EQ(lastAnswer(), kDisplayModeSet);
+    EXPECT_EQ(gpPaint->layout->displayMode, kSinglePageMode);
+    EXPECT_EQ(gpPaint->ptView.y, -shown.top) << "the scroll position is kept";
+    EXPECT_NE(gpPaint->page, nullptr);
+    // A document closed in the column frees its pages once (the sanitizer's judgement).
+    ASSERT_EQ(change(1), 1);
+    RunTimer();
+    ASSERT_EQ(gpPaint->layout->displayMode, kContinuousMode);
+    ASSERT_EQ(Send(kRequestClose), 1);
+    RunTimer();
+    EXPECT_EQ(ResultsOfType(kResultCloseDoc).size(), 2U);
+}
+
 }  // namespace
 }  // namespace engine_testing
