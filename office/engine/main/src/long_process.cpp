@@ -23,6 +23,11 @@ void WakeConsumer(FennikThreadAppContext& context) { GlobalResumeThread<CInterfa
 constexpr int kSearchResultStarted = 3;
 constexpr uint16_t kSearchWithoutRedraw = 2;
 
+bool ContinuousColumnShown()
+{
+    return gpPaint != nullptr && gpPaint->layout != nullptr && gpPaint->layout->displayMode == kContinuousMode;
+}
+
 bool IsSpreadsheet() { return Tqcontext.config.documentType == 10 || Tqcontext.config.documentType == 19; }
 
 // The long process and the thread of slot 1 share the Painter's pages: a page background
@@ -169,7 +174,10 @@ int process_filter(FennikThreadAppContext&, const _tagBASEEVENTTYPE* event)
     switch (event->eventCode) {
         case kEventOpen: result = OpenStage(event); break;
         case kEventOpenEx: result = OpenExStage(event); break;
-        case kEventPage: result = PageMoveStage(event); break;
+        case kEventPage:
+            // In the column the jump is made already: the render stage reads its pages.
+            result = ContinuousColumnShown() ? 1 : PageMoveStage(event);
+            break;
         case kEventSearch: result = SearchStage(event); break;
         case kEventBookmark:
         case kEventBookClip:
@@ -189,7 +197,7 @@ int process_filter(FennikThreadAppContext&, const _tagBASEEVENTTYPE* event)
 
 int process_render(FennikThreadAppContext& context, const _tagBASEEVENTTYPE* event)
 {
-    if (gpPaint != nullptr && gpPaint->layout != nullptr && gpPaint->layout->displayMode == kContinuousMode) {
+    if (ContinuousColumnShown()) {
         // The column renders page after page and stops at the first render that fails.
         gpPaint->layout->ContinuousRenderPass(event);
     } else if (SetBitmapWithCache(gpPaint, context, event) == 0 && gpPaint != nullptr && gpPaint->page != nullptr &&

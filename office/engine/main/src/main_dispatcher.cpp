@@ -66,6 +66,16 @@ void PageMoveEvent(_tagBASEEVENTTYPE* event, CInterfaceProc* consumer)
     }
     const auto* move = reinterpret_cast<const FennikPageEvent*>(event);
     B_TerminateThread(2, kTqThreadErrCancel);
+    if (painter->layout != nullptr && painter->layout->displayMode == kContinuousMode) {
+        // The column jumps to the page and renders what the jump shows.
+        const int32_t total = B_GetPageCount();
+        const int32_t target = std::clamp(move->targetPage, 1, std::max(total, 1));
+        PageLayoutManager& column = *painter->layout;
+        column.PLMSetpage(target, BPoint(0, 0), static_cast<int32_t>(painter->curPage));
+        Send_Fennik_PageMoveResult(event, 1, target, total);
+        PageTaskHelper(&column, &EnginePainterState().directions.bits).StartTask(event, column.GetDrawingScreenRect());
+        return;
+    }
     if (gActionHelper.currentAction >= 6 && gActionHelper.currentAction <= 9) {
         // The animated page turn needs the page painter: the move is shown at once.
         gActionHelper.Clear();

@@ -315,5 +315,39 @@ TEST_F(PainterOpenTest, DisplayModeRequestSwitchesAndReports)
     EXPECT_EQ(ResultsOfType(kResultCloseDoc).size(), 2U);
 }
 
+// Page moves in the column: the jump puts the page at the top, the long process reads the
+// pages the screen then shows (each the page the codec reads) and renders them.
+TEST_F(PainterOpenTest, PageMovesInTheColumnReadTheirPages)
+{
+    ASSERT_EQ(Start(), 1);
+    const std::string path = WritePageStream("jumps.kdw", 12);
+    const std::vector<std::string> expected = Lines(Judge("pages '" + path + "'"));
+    OpenAndRun(path);
+    FennikWordsRequest request{};
+    request.requestCode = 56;
+    request.value = 1;
+    ASSERT_EQ(TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&request), RecordResult), 1);
+    RunTimer();
+    PageLayoutManager& layout = *gpPaint->layout;
+    ASSERT_EQ(layout.displayMode, kContinuousMode);
+    for (int32_t page : {7, 12, 2}) {
+        SCOPED_TRACE(page);
+        ASSERT_EQ(SendWords(kGoToPage, {page}), 1);
+        RunTimer();
+        EXPECT_EQ(gpPaint->curPage, static_cast<uint32_t>(page));
+        const PagePainter* shown = layout.pages(page);
+        ASSERT_NE(shown, nullptr);
+        ASSERT_NE(shown->page, nullptr);
+        EXPECT_EQ(std::to_string(page) + " " + Summary(shown->page), expected[static_cast<size_t>(page - 1)]);
+        EXPECT_TRUE(shown->IsDrawComplete(layout.screenRect));
+        if (page == 12) {
+            EXPECT_EQ(
+                shown->screenRect.bottom,
+                layout.screenRect.bottom - layout.GetTopAndBottomGapSize(gpPaint->zoom, Tqcontext.documentMinZoom))
+                << "the last page rests on the bottom";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace engine_testing

@@ -126,7 +126,11 @@ bool PageLayoutManager::ContinuousOnePageLoad(PagePainter* page, const _tagBASEE
         return false;
     }
     painter->page = page->page;
-    if (gContinuousLayoutHooks.reloadCurrentPage(painter, page->pageNo, event) == nullptr) {
+    // Reading a page makes it the Painter's current one; the column's current page stays.
+    const uint32_t current = painter->curPage;
+    const bool read = gContinuousLayoutHooks.reloadCurrentPage(painter, page->pageNo, event) != nullptr;
+    painter->curPage = current;
+    if (!read) {
         return false;
     }
     // The page read is the painter's to own; the Painter shows it.
