@@ -38,10 +38,7 @@ protected:
 // exactly at its end gaps.
 TEST_F(ColumnGestures, DragThroughTwoHundredPagesStopsAtTheEndGaps)
 {
-    OpenDocument(200, kPageWidth, kPageHeight);
-    painter.zoom = static_cast<int16_t>(LowestZoom());
-    EnterColumn();
-    layout.CntSetpage(1, 1);
+    ShowColumn(200, kLowestZoom, 1);
     painter.curPage = 1;
     const int32_t t = 6;
     EXPECT_EQ(Drag(BPoint(0, -300)), BPoint(0, 0)) << "page 1 already at the top gap";
@@ -69,10 +66,7 @@ TEST_F(ColumnGestures, DragThroughTwoHundredPagesStopsAtTheEndGaps)
 
 TEST_F(ColumnGestures, ScreenKeyStepsMoveOneScreenUnlessTheEndIsNearer)
 {
-    OpenDocument(3, kPageWidth, kPageHeight);
-    painter.zoom = 100;
-    EnterColumn();
-    layout.CntSetpage(1, 1);
+    ShowColumn(3, 100, 1);
     painter.curPage = 1;
     EXPECT_EQ(layout.GetAvailScrollOffset(kKeyDown, true), BPoint(0, 800));
     EXPECT_EQ(layout.GetAvailScrollOffset(kKeyDown, false), BPoint(0, 40));
@@ -114,10 +108,7 @@ TEST_F(ColumnGestures, RegionZoomIsHeldAtFourHundredOrTwoHundredInReflow)
 
 TEST_F(ColumnGestures, RotationKeepsTheFitZoomOrTheUsersZoom)
 {
-    OpenDocument(4, kPageWidth, kPageHeight);
-    painter.zoom = static_cast<int16_t>(LowestZoom());
-    EnterColumn();
-    layout.CntSetpage(1, 1);
+    ShowColumn(4, kLowestZoom, 1);
     const int32_t portraitFit = painter.zoom;
     layout.PLMRotate(90, 1);
     EXPECT_EQ(layout.screenRect, BRect(0, 0, 800, 480));
@@ -136,10 +127,7 @@ TEST_F(ColumnGestures, RotationKeepsTheFitZoomOrTheUsersZoom)
 
 TEST_F(ColumnGestures, ReflowSwitchAndReadingPosition)
 {
-    OpenDocument(4, kPageWidth, kPageHeight);
-    painter.zoom = 100;
-    EnterColumn();
-    layout.CntSetpage(2, 1);
+    ShowColumn(4, 100, 2);
     painter.curPage = 2;
     const uint16_t before = painter.viewFlags;
     layout.CntSetReflowMode();
@@ -184,10 +172,7 @@ TEST_F(ColumnGestures, ThumbnailsOfAnotherSizeThanTheLowestZoomAreDropped)
 // one that can turns the column's screen. A screen change lays the column out again.
 TEST_F(ColumnGestures, PivotAndScreenChanges)
 {
-    OpenDocument(4, kPageWidth, kPageHeight);
-    painter.zoom = static_cast<int16_t>(LowestZoom());
-    EnterColumn();
-    layout.CntSetpage(1, 1);
+    ShowColumn(4, kLowestZoom, 1);
     rt::RefuseHeapPoolRequest(1, true);
     EXPECT_FALSE(layout.CntPivot_Painter(800, 480));
     rt::RefuseHeapPoolRequest(0);
@@ -231,10 +216,7 @@ TEST_F(ColumnGestures, PageMapTapScrollsToThePlaceTapped)
 // finds nothing left on the screen and posts the frame.
 TEST_F(ColumnGestures, DragStepDrawsTheExposedStripsAndItsEndPostsTheFrame)
 {
-    OpenDocument(6, kPageWidth, kPageHeight);
-    painter.zoom = static_cast<int16_t>(LowestZoom());
-    EnterColumn();
-    layout.CntSetpage(1, 1);
+    ShowColumn(6, kLowestZoom, 1);
     painter.curPage = 1;
     static int posted = 0;
     static int started = 0;

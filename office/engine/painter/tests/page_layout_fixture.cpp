@@ -59,6 +59,14 @@ void ColumnTest::EnterColumn()
     ASSERT_EQ(layout.SetDisplayMode(kContinuousMode), kDisplayModeSet);
 }
 
+void ColumnTest::ShowColumn(uint32_t pages, int16_t zoom, int32_t page)
+{
+    OpenDocument(pages, kPageWidth, kPageHeight);
+    painter.zoom = zoom == kLowestZoom ? static_cast<int16_t>(LowestZoom()) : zoom;
+    EnterColumn();
+    layout.CntSetpage(page, 1);
+}
+
 void ColumnTest::ExpectColumnSound() const
 {
     const PagePainterList& pages = layout.pages;

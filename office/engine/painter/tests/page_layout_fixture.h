@@ -22,6 +22,10 @@ protected:
     int32_t LowestZoom();
     // Continuous mode from the single-page view at the current zoom.
     void EnterColumn();
+    // A document of `pages` pages of the default size in the column at `zoom` (kLowestZoom:
+    // the lowest), jumped to `page`.
+    static constexpr int16_t kLowestZoom = -1;
+    void ShowColumn(uint32_t pages, int16_t zoom, int32_t page);
     // Sorted, contiguous pages a gap apart, each touching the drawing rectangle, and no empty
     // band on the screen between the ends' gaps.
     void ExpectColumnSound() const;

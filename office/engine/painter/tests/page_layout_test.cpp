@@ -201,10 +201,7 @@ TEST_F(ColumnTest, BackToOnePageKeepsTheScrollOrCentres)
 
 TEST_F(ColumnTest, CurrentPageIsTheOneShowingMost)
 {
-    OpenDocument(6, kPageWidth, kPageHeight);
-    painter.zoom = 100;
-    EnterColumn();
-    layout.CntSetpage(2, 1);
+    ShowColumn(6, 100, 2);
     painter.curPage = 2;
     const int32_t h = PageSize(2).height;
     layout.pages.MoveAllPageScreenOffset(BPoint(0, -(h - 300)), layout.GetDrawingScreenRect());
@@ -231,10 +228,7 @@ TEST_F(ColumnTest, PdfAndSheetColumnsReachAScreenBeyondTheView)
 // screen grows upward with the pages before it, one below the top grows downward.
 TEST_F(ColumnTest, ReflowedPageGrowsWithoutMovingTheScreen)
 {
-    OpenDocument(3, kPageWidth, kPageHeight);
-    painter.zoom = 100;
-    EnterColumn();
-    layout.CntSetpage(2, 1);
+    ShowColumn(3, 100, 2);
     painter.viewFlags |= kViewReflow;
     struct Place {
         int32_t page;
