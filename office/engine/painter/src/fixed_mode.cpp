@@ -1,0 +1,87 @@
+#include "painter/fixed_mode.h"
+
+#include <algorithm>
+
+#include "ebase/tq_units.h"
+#include "model/kdw_page.h"
+#include "model/kdw_text.h"
+#include "painter/document_globals.h"
+#include "painter/fixed_mode_sheet.h"
+#include "fixed_mode_kinds.h"
+
+namespace {
+
+constexpr int32_t kTwipsPerInchPercent = 144000;  // 1440 twips an inch, zoom in percent
+
+KDWTextLine* AsTextLine(KDWData* object)
+{
+    return object != nullptr && object->GetType() == kKDWTextLine ? static_cast<KDWTextLine*>(object) : nullptr;
+}
+
+// The screen's pixels as twips at the zoom, both sides by the horizontal resolution.
+int32_t ScreenTwips(int32_t pixels, const Painter* painter)
+{
+    const int32_t d = int32_t{painter->zoom} * painter->dpiX;
+    return d > 0 ? TqRound(static_cast<float>(pixels) * kTwipsPerInchPercent, d) : 0;
+}
+
+}  // namespace
+
+void InitMergedTextline(Painter*, KDWPage* page)
+{
+    if (page == nullptr) {
+        return;
+    }
+    int removed = 0;
+    for (int i = page->GetDataSize() - 1; i >= 0; --i) {
+        KDWTextLine* line = AsTextLine(page->dataObjects[static_cast<uint32_t>(i)]);
+        if (line == nullptr) {
+            continue;
+        }
+        if (line->mergeState == kLineMergedInto) {
+            line->mergeState = 0;
+            line->derivedFirst = 255;
+        } else if (line->mergeState == kLineMerged || line->mergeState == kLinePiece) {
+            KDWDelete(line);
+            page->dataObjects[static_cast<uint32_t>(i)] = nullptr;
+            ++removed;
+        }
+    }
+    // The reflow appends its lines at the end, so the freed slots are the last ones; a
+    // slot in the middle (a page that broke that order) is closed up rather than left null.
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < page->dataObjects.count(); ++i) {
+        if (page->dataObjects[i] != nullptr) {
+            page->dataObjects[kept++] = page->dataObjects[i];
+        }
+    }
+    if (removed > 0) {
+        page->dataObjects.resize(kept);
+    }
+}
+
+void changeObjectsToFixedmode_Painter(Painter* painter, ReflowPositions* positions, int flag)
+{
+    if (painter == nullptr || painter->page == nullptr) {
+        return;
+    }
+    KDWPage* page = painter->page;
+    painter->zoom = static_cast<int16_t>(std::max<int32_t>(painter->zoom, painter->minZoom));
+    if (IsSheetDocumentType(getDocType()) && page->sheetConverted == 0 && ConvertSheetPage(painter, page) == 0) {
+        return;
+    }
+    InitMergedTextline(painter, page);
+    const int32_t m3 = Device2twips(3, painter->zoom, painter->dpiX);
+    int32_t y = m3;
+    int32_t rightEdge = 0;
+    ChangePositionInfo(painter, page, &rightEdge, &y, positions, flag);
+
+    const int32_t screenWidth = getRotateDeviceScreenWidth(1, painter->rotation);
+    const int32_t screenHeight = getRotateDeviceScreenHeight(1, painter->rotation);
+    page->property.width = std::max(ScreenTwips(screenWidth, painter), rightEdge);
+    page->property.height = std::max(ScreenTwips(screenHeight, painter), y + m3);
+    page->reflowed = 1;
+    page->reflowZoom = painter->zoom;
+    page->reflowScreenWidth = screenWidth;
+    page->reflowScreenHeight = screenHeight;
+}
