@@ -338,10 +338,12 @@ int makeFixedmodeObjects_Painter(Painter* painter, KDWPage* page, KDWData** obje
             }
             break;
         case kKDWSheet:
+            // The sheet stays in the page's list while its rows are read: the cells of the
+            // anchored pictures are found through it.
             if (Take(objects, capacity, index, object)) {
-                slot = nullptr;
                 index = makeFixedmodeObjectsFromSheet_Painter(painter, page, static_cast<KDWSheet*>(object), objects,
                                                               capacity, index);
+                slot = nullptr;
             }
             break;
         default: break;

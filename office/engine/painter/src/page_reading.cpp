@@ -9,6 +9,7 @@
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
 #include "painter/document_globals.h"
+#include "painter/fixed_mode.h"
 #include "painter/document_type.h"
 #include "painter/filter_mode_table.h"
 #include "painter/page_cache.h"
@@ -213,6 +214,9 @@ KDWPage* FinishRead(Painter* painter, uint32_t* pageNumber, bool fromCache, bool
     if (!sheetOutsideReflow && Tqcontext.previewActive == 0 && !fixedWidth && !fromCache &&
         g_FennikThreadAtom.searchState != kSearchRunning) {
         MakePageCacheStream(painter, painter->page, *pageNumber, ownedExtra.release());
+    }
+    if ((painter->viewFlags & (kViewReflow | kViewTextPlayer)) == kViewReflow) {
+        changeObjectsToFixedmode_Painter(painter, nullptr, 0);
     }
     FixupPageCacheStream(painter, *pageNumber);
     g_FennikThreadAtom.loadResult = g_FennikThreadAtom.errorCode;

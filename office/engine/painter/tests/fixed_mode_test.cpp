@@ -371,7 +371,7 @@ TEST_F(FixedMode, RowEndsNeverLoop)
     for (const std::u16string& text : texts) {
         EXPECT_EXIT(
             {
-                alarm(20);
+                alarm(10);
                 SetScreen(7, 800);
                 KDWTextLine* line = AddLine(text);
                 Reflow();
@@ -493,9 +493,13 @@ TEST_F(SheetPage, EveryObjectIsTakenOnceWithinTheList)
         EXPECT_EQ(std::count(seen.begin(), seen.end(), o), 0);
         seen.push_back(o);
     }
-    EXPECT_EQ(seen.size(), 5u) << "the sheet, two row lines and the two pictures";
+    ASSERT_EQ(seen.size(), 5u) << "the sheet, two row lines and the two pictures";
+    // The pictures are anchored in row 0, so they follow the line of row 3, the first after
+    // their rows.
     EXPECT_EQ(seen[1]->GetType(), kKDWTextLine);
     EXPECT_EQ(seen[2]->GetType(), kKDWTextLine);
+    EXPECT_EQ(seen[3], picture);
+    EXPECT_EQ(seen[4], second);
 }
 
 TEST_F(SheetPage, TheTextOnlyViewDropsPictures)
