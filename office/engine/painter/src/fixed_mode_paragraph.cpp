@@ -5,9 +5,9 @@
 #include "model/kdw_text.h"
 #include "painter/fixed_mode.h"
 
-void ChangeParagraphPosition(Painter* painter, KDWPage* page, const KDWParagraph*, int32_t* x, float scale,
-                             int32_t* y, int32_t, int32_t, int, int first, int last, const ReflowBox&, int32_t,
-                             ReflowPositions*, int)
+void ChangeParagraphPosition(Painter* painter, KDWPage* page, const KDWParagraph*, int32_t* x, float scale, int32_t* y,
+                             int32_t, int32_t, int, int first, int last, const ReflowBox&, int32_t, ReflowPositions*,
+                             int)
 {
     if (painter == nullptr || page == nullptr || x == nullptr || y == nullptr || last < first) {
         return;

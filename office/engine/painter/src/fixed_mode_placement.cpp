@@ -13,7 +13,6 @@
 
 namespace {
 
-
 enum : uint32_t {
     kTagGroupOpen = 0,
     kTagGroupClose = 1,
@@ -24,8 +23,8 @@ enum : uint32_t {
 };
 
 struct Distances {
-    int32_t m3;  // the margin
-    int32_t g5;  // the gap between stacked objects
+    int32_t m3;           // the margin
+    int32_t g5;           // the gap between stacked objects
     int32_t screenWidth;  // the rotated screen in twips
     int32_t screenHeight;
 };
@@ -189,55 +188,55 @@ void CloseParagraphAt(PlacementWalk& w, int index, ReflowPositions* positions)
 void PlaceTag(PlacementWalk& w, KDWTag& tag, int index, int32_t& callerRightEdge, ReflowPositions* positions)
 {
     switch (tag.tagKind) {
-    case kTagGroupOpen:
-    case kTagOtherGroupOpen: OpenGroup(w, tag); break;
-    case kTagGroupClose:
-    case kTagOtherGroupClose: CloseGroup(w, callerRightEdge); break;
-    case kTagParagraphOpen:
-        if (!w.inGroup) {
-            OpenParagraphAt(w, tag, index);
-        }
-        break;
-    case kTagParagraphClose:
-        if (w.paragraph.open) {
-            CloseParagraphAt(w, index, positions);
-        }
-        break;
-    default: break;
+        case kTagGroupOpen:
+        case kTagOtherGroupOpen: OpenGroup(w, tag); break;
+        case kTagGroupClose:
+        case kTagOtherGroupClose: CloseGroup(w, callerRightEdge); break;
+        case kTagParagraphOpen:
+            if (!w.inGroup) {
+                OpenParagraphAt(w, tag, index);
+            }
+            break;
+        case kTagParagraphClose:
+            if (w.paragraph.open) {
+                CloseParagraphAt(w, index, positions);
+            }
+            break;
+        default: break;
     }
 }
 
 void PlaceObject(PlacementWalk& w, KDWData* object, int index, int32_t& callerRightEdge, ReflowPositions* positions)
 {
     switch (object->GetType()) {
-    case kKDWTextLine:
-        ChangeTextPosition(w.painter, w.page, static_cast<KDWTextLine*>(object), &w.rightEdge, 1.0f, &w.y, index,
-                           w.dx, w.dy, w.inGroup ? 1 : 0, 0);
-        if (!w.inGroup) {
-            w.y += w.d.g5;
-        }
-        break;
-    case kKDWImageInfo:
-        if (static_cast<KDWImageInfo*>(object)->imageId == -1) {
+        case kKDWTextLine:
+            ChangeTextPosition(w.painter, w.page, static_cast<KDWTextLine*>(object), &w.rightEdge, 1.0f, &w.y, index,
+                               w.dx, w.dy, w.inGroup ? 1 : 0, 0);
+            if (!w.inGroup) {
+                w.y += w.d.g5;
+            }
             break;
-        }
-        if (w.inGroup) {
-            PlaceGroupMember(w, object);
-        } else {
-            PlacePicture(w, object, true);
-        }
-        break;
-    case kKDWGraph:
-        ChangeGraphPosition(w.painter, w.page, static_cast<KDWGraph*>(object), &w.rightEdge, 1.0f, &w.y, w.dx, w.dy,
-                            w.inGroup ? 1 : 0);
-        break;
-    case kKDWBookMark:
-        object->AddReflowData(w.d.m3, w.y, 0, 0);
-        w.y += w.d.g5;
-        break;
-    case kKDWTemplate: PlaceTemplate(w, static_cast<KDWTemplate*>(object)); break;
-    case kKDWTag: PlaceTag(w, *static_cast<KDWTag*>(object), index, callerRightEdge, positions); break;
-    default: break;
+        case kKDWImageInfo:
+            if (static_cast<KDWImageInfo*>(object)->imageId == -1) {
+                break;
+            }
+            if (w.inGroup) {
+                PlaceGroupMember(w, object);
+            } else {
+                PlacePicture(w, object, true);
+            }
+            break;
+        case kKDWGraph:
+            ChangeGraphPosition(w.painter, w.page, static_cast<KDWGraph*>(object), &w.rightEdge, 1.0f, &w.y, w.dx, w.dy,
+                                w.inGroup ? 1 : 0);
+            break;
+        case kKDWBookMark:
+            object->AddReflowData(w.d.m3, w.y, 0, 0);
+            w.y += w.d.g5;
+            break;
+        case kKDWTemplate: PlaceTemplate(w, static_cast<KDWTemplate*>(object)); break;
+        case kKDWTag: PlaceTag(w, *static_cast<KDWTag*>(object), index, callerRightEdge, positions); break;
+        default: break;
     }
 }
 

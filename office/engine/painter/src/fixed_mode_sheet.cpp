@@ -292,61 +292,61 @@ int makeFixedmodeObjects_Painter(Painter* painter, KDWPage* page, KDWData** obje
             continue;
         }
         switch (object->GetType()) {
-        case kKDWTextLine: {
-            auto* line = static_cast<KDWTextLine*>(object);
-            auto* before = previous != nullptr && previous->GetType() == kKDWTextLine
-                               ? static_cast<KDWTextLine*>(previous)
-                               : nullptr;
-            if (line->runs.count() == 0) {
+            case kKDWTextLine: {
+                auto* line = static_cast<KDWTextLine*>(object);
+                auto* before = previous != nullptr && previous->GetType() == kKDWTextLine
+                                   ? static_cast<KDWTextLine*>(previous)
+                                   : nullptr;
+                if (line->runs.count() == 0) {
+                    break;
+                }
+                if (before != nullptr && before->bidiRuns.count() == 0 && line->bidiRuns.count() == 0 &&
+                    before->GetTotalTextLength() <= kLongestJoinedLine && !HaveFinshPoint(before)) {
+                    slot = nullptr;
+                    AddTextLine(line, before);
+                } else if (Take(objects, capacity, index, GetNewTextLine(line))) {
+                    slot = nullptr;
+                    previous = line;
+                }
                 break;
             }
-            if (before != nullptr && before->bidiRuns.count() == 0 && line->bidiRuns.count() == 0 &&
-                before->GetTotalTextLength() <= kLongestJoinedLine && !HaveFinshPoint(before)) {
-                slot = nullptr;
-                AddTextLine(line, before);
-            } else if (Take(objects, capacity, index, GetNewTextLine(line))) {
-                slot = nullptr;
-                previous = line;
-            }
-            break;
-        }
-        case kKDWBitmapFontTextLine: {
-            auto* line = static_cast<KDWBitmapFontTextLine*>(object);
-            auto* before = previous != nullptr && previous->GetType() == kKDWBitmapFontTextLine
-                               ? static_cast<KDWBitmapFontTextLine*>(previous)
-                               : nullptr;
-            if (line->runs.count() == 0) {
+            case kKDWBitmapFontTextLine: {
+                auto* line = static_cast<KDWBitmapFontTextLine*>(object);
+                auto* before = previous != nullptr && previous->GetType() == kKDWBitmapFontTextLine
+                                   ? static_cast<KDWBitmapFontTextLine*>(previous)
+                                   : nullptr;
+                if (line->runs.count() == 0) {
+                    break;
+                }
+                if (before != nullptr && before->GetTotalTextLength() <= kLongestJoinedLine) {
+                    slot = nullptr;
+                    AddBitmapFontTextLine(line, before);
+                } else if (Take(objects, capacity, index, GetNewTextLineFromBitmapTextLine(line))) {
+                    slot = nullptr;
+                    previous = line;
+                }
                 break;
             }
-            if (before != nullptr && before->GetTotalTextLength() <= kLongestJoinedLine) {
-                slot = nullptr;
-                AddBitmapFontTextLine(line, before);
-            } else if (Take(objects, capacity, index, GetNewTextLineFromBitmapTextLine(line))) {
-                slot = nullptr;
-                previous = line;
-            }
-            break;
-        }
-        case kKDWImageInfo:
-        case kKDWCacheImageInfo:
-        case kKDWBookMark:
-        case kKDWTemplate:
-            if ((object->GetType() == kKDWBookMark || !TextOnlyView(painter)) &&
-                (object->GetType() != kKDWTemplate || IsSheetPicture(object)) &&
-                Take(objects, capacity, index, object)) {
-                slot = nullptr;
-            }
-            break;
-        case kKDWSheet:
-            // The sheet stays in the page's list while its rows are read: the cells of the
-            // anchored pictures are found through it.
-            if (Take(objects, capacity, index, object)) {
-                index = makeFixedmodeObjectsFromSheet_Painter(painter, page, static_cast<KDWSheet*>(object), objects,
-                                                              capacity, index);
-                slot = nullptr;
-            }
-            break;
-        default: break;
+            case kKDWImageInfo:
+            case kKDWCacheImageInfo:
+            case kKDWBookMark:
+            case kKDWTemplate:
+                if ((object->GetType() == kKDWBookMark || !TextOnlyView(painter)) &&
+                    (object->GetType() != kKDWTemplate || IsSheetPicture(object)) &&
+                    Take(objects, capacity, index, object)) {
+                    slot = nullptr;
+                }
+                break;
+            case kKDWSheet:
+                // The sheet stays in the page's list while its rows are read: the cells of the
+                // anchored pictures are found through it.
+                if (Take(objects, capacity, index, object)) {
+                    index = makeFixedmodeObjectsFromSheet_Painter(painter, page, static_cast<KDWSheet*>(object),
+                                                                  objects, capacity, index);
+                    slot = nullptr;
+                }
+                break;
+            default: break;
         }
     }
     return index;

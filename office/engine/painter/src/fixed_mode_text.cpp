@@ -41,8 +41,8 @@ int32_t SetRunFont(const Painter* painter, const KDWTextLine& line, const KDWFon
     SetFontFace(&font, record);
     font.setFontWidthRatio(record.widthRatio);
     font.setFontInfo(record.size, static_cast<uint8_t>(record.bold), static_cast<uint8_t>(record.underline),
-                     static_cast<uint8_t>(record.strikeOut), static_cast<uint8_t>(record.italic), record.shadowColor,
-                     0, static_cast<uint8_t>(record.outline));
+                     static_cast<uint8_t>(record.strikeOut), static_cast<uint8_t>(record.italic), record.shadowColor, 0,
+                     static_cast<uint8_t>(record.outline));
     const int32_t h = font.getCharHeight();
     return record.position == kReflowSuperscript || record.position == kReflowSubscript ? h * 3 / 2 : h;
 }
@@ -198,8 +198,7 @@ void ChangeTextPosition(Painter* painter, KDWPage*, KDWTextLine* line, int32_t* 
     // which the drawing arranges again the same way.
     KDWTextLine arranged;
     KDWTextLine* measured = line;
-    if (total > 0 &&
-        GetArrangedTextlineForArab(line, &arranged, getDocType(), painter->arabicRunOffset - total) > 0 &&
+    if (total > 0 && GetArrangedTextlineForArab(line, &arranged, getDocType(), painter->arabicRunOffset - total) > 0 &&
         arranged.runs.count() > 0) {
         measured = &arranged;
     }
@@ -207,8 +206,8 @@ void ChangeTextPosition(Painter* painter, KDWPage*, KDWTextLine* line, int32_t* 
     convertCombiningMarkToChar(nullptr, measured);
 
     const int32_t m3 = Device2twips(3, painter->zoom, painter->dpiX);
-    const int32_t width = Device2twips(getRotateDeviceScreenWidth(1, painter->rotation) - 6, painter->zoom,
-                                       painter->dpiX);
+    const int32_t width =
+        Device2twips(getRotateDeviceScreenWidth(1, painter->rotation) - 6, painter->zoom, painter->dpiX);
     PieceWriter pieces(*line, m3);
     WritePieces(MeasureLine(painter, *measured), width, pieces);
     *y += pieces.Total();

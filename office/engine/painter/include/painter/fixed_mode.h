@@ -32,12 +32,12 @@ void ChangePositionInfo(Painter* painter, KDWPage* page, int32_t* rightEdge, int
 
 // Wraps a free text line into pieces of the screen's width below `y`, or moves it with its
 // group by (dx, dy). `scale` and `continueLine` are the callers' (1.0 and 0).
-void ChangeTextPosition(Painter* painter, KDWPage* page, KDWTextLine* line, int32_t* rightEdge, float scale,
-                        int32_t* y, int index, int32_t dx, int32_t dy, int inGroup, int continueLine);
+void ChangeTextPosition(Painter* painter, KDWPage* page, KDWTextLine* line, int32_t* rightEdge, float scale, int32_t* y,
+                        int index, int32_t dx, int32_t dy, int inGroup, int continueLine);
 
 // A graph is shown only as a member of a group, moved by (dx, dy).
-void ChangeGraphPosition(Painter* painter, KDWPage* page, KDWGraph* graph, int32_t* rightEdge, float scale,
-                         int32_t* y, int32_t dx, int32_t dy, int inGroup);
+void ChangeGraphPosition(Painter* painter, KDWPage* page, KDWGraph* graph, int32_t* rightEdge, float scale, int32_t* y,
+                         int32_t dx, int32_t dy, int inGroup);
 
 // The bounding box (left, top, right, bottom; -1 while empty) of a paragraph's objects on
 // the printed page.
@@ -50,6 +50,6 @@ struct ReflowBox {
 
 // Lays out the objects [first, last] of one paragraph below `y` (in-out); `x` (in-out) is
 // the walk's right edge; `paragraph` the record of the tag that opened it, or null.
-void ChangeParagraphPosition(Painter* painter, KDWPage* page, const KDWParagraph* paragraph, int32_t* x, float scale, int32_t* y,
-                             int32_t dx, int32_t dy, int inGroup, int first, int last, const ReflowBox& box,
+void ChangeParagraphPosition(Painter* painter, KDWPage* page, const KDWParagraph* paragraph, int32_t* x, float scale,
+                             int32_t* y, int32_t dx, int32_t dy, int inGroup, int first, int last, const ReflowBox& box,
                              int32_t largestFontSize, ReflowPositions* positions, int textLineCount);

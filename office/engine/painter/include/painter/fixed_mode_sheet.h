@@ -32,8 +32,8 @@ int makeFixedmodeObjectsFromSheet_Painter(Painter* painter, KDWPage* page, KDWSh
 
 // The pictures from `*scan` on whose top-left cell's row lies in [firstRow, endRow), until
 // the first that does not; `*scan` moves past those taken. The new count.
-int makeFixedmodeObjectsInRow_Painter(Painter* painter, KDWPage* page, KDWSheet* sheet, KDWData** objects,
-                                      int capacity, int index, int* scan, int firstRow, int endRow);
+int makeFixedmodeObjectsInRow_Painter(Painter* painter, KDWPage* page, KDWSheet* sheet, KDWData** objects, int capacity,
+                                      int index, int* scan, int firstRow, int endRow);
 
 // The line's runs collapsed into its first (their 0 characters left out): the line, or
 // null for a line without runs.
