@@ -7,12 +7,13 @@
 #include "model/kdw_text.h"
 #include "painter/draw_templates.h"
 #include "painter/sheet_cells.h"
+#include "rt/try_frame.h"
 #include "fixed_mode_kinds.h"
 
 namespace {
 
 constexpr uint16_t kLineEndNoBreak = 0xA0;
-constexpr int kLongestJoinedLine = 19;  // characters a line may hold and still take the next
+constexpr int kLongestJoinedLine = 19;
 
 bool TextOnlyView(const Painter* painter) { return (painter->viewFlags & kViewTextOnly) != 0; }
 
@@ -68,63 +69,120 @@ BString RowText(const KDWSheet& sheet, uint32_t row)
 
 // Puts an object into the converted list; false (the object left where it was) when the
 // list is full.
-bool Take(KDWData** objects, int capacity, int& index, KDWData* object)
+bool Take(ReflowObjectList& list, int& index, KDWData* object, bool made = false)
 {
-    if (index >= capacity) {
+    if (object == nullptr || index >= list.capacity) {
         return false;
     }
-    objects[index++] = object;
+    list.made[index] = made ? 1 : 0;
+    list.objects[index++] = object;
     return true;
 }
 
-// Characters of a text run appended to another with their attribute bytes; `space` first
-// when asked. The target's measured widths no longer match its characters, so they go.
-bool AppendRun(KDWText& to, const KDWText& from, bool space)
-{
-    to.ResizeMark();
-    if (space && (to.chars.Add(u' ') == nullptr || to.marks.Add(0) == nullptr)) {
-        return false;
-    }
-    for (uint32_t i = 0; i < from.chars.count(); ++i) {
-        if (from.chars[i] == 0) {
-            continue;
-        }
-        const int8_t mark = i < from.marks.count() ? from.marks[i] : 0;
-        if (to.chars.Add(from.chars[i]) == nullptr || to.marks.Add(mark) == nullptr) {
-            return false;
+// A run's per-character arrays as a working copy: appends go to the copy, and only a copy
+// that got everything replaces the run's own, so that a refused allocation leaves the run
+// as it was.
+struct TextRunCopy {
+    explicit TextRunCopy(const KDWText& run) : chars(run.chars), marks(run.marks) { marks.resize(chars.count()); }
+    void Add(uint16_t c, int8_t mark)
+    {
+        if (chars.Add(c) == nullptr || marks.Add(mark) == nullptr) {
+            TqTerminate();
         }
     }
-    to.advances.resize(0);
-    to.charRects.resize(0);
-    to.charCount = static_cast<int16_t>(std::min<uint32_t>(to.chars.count(), INT16_MAX));
-    return true;
-}
+    void Append(const KDWText& from)
+    {
+        for (uint32_t i = 0; i < from.chars.count(); ++i) {
+            if (from.chars[i] != 0) {
+                Add(from.chars[i], i < from.marks.count() ? from.marks[i] : 0);
+            }
+        }
+    }
+    // The measured widths and rectangles no longer match the characters, so they go.
+    void Commit(KDWText& run) const
+    {
+        run.chars = chars;
+        run.marks = marks;
+        run.advances.resize(0);
+        run.charRects.resize(0);
+        run.charCount = static_cast<int16_t>(std::min<uint32_t>(chars.count(), INT16_MAX));
+    }
+    BArray<uint16_t> chars;
+    BArray<int8_t> marks;
+};
 
-// A bitmap-font run's characters with their glyphs appended to another.
-bool AppendRun(KDWBitmapFontText& to, const KDWBitmapFontText& from, bool space)
-{
-    to.ResizeMark();
-    const auto add = [&](uint16_t c, uint16_t glyph, tagKDWPoint16 origin, tagKDWPoint16 extent, int8_t mark) {
-        return to.chars.Add(c) != nullptr && to.glyphIds.Add(glyph) != nullptr && to.origins.Add(origin) != nullptr &&
-               to.extents.Add(extent) != nullptr && to.marks.Add(mark) != nullptr;
-    };
-    if (space && !add(u' ', 0, {0, 0}, {0, 0}, 0)) {
-        return false;
+struct BitmapRunCopy {
+    explicit BitmapRunCopy(const KDWBitmapFontText& run)
+        : chars(run.chars), glyphIds(run.glyphIds), origins(run.origins), extents(run.extents), marks(run.marks)
+    {
+        const uint32_t n = chars.count();
+        glyphIds.resize(n);
+        origins.resize(n);
+        extents.resize(n);
+        marks.resize(n);
     }
-    for (uint32_t i = 0; i < from.chars.count(); ++i) {
-        if (from.chars[i] == 0) {
+    void Add(uint16_t c, uint16_t glyph, tagKDWPoint16 origin, tagKDWPoint16 extent, int8_t mark)
+    {
+        if (chars.Add(c) == nullptr || glyphIds.Add(glyph) == nullptr || origins.Add(origin) == nullptr ||
+            extents.Add(extent) == nullptr || marks.Add(mark) == nullptr) {
+            TqTerminate();
+        }
+    }
+    void Add(uint16_t c, int8_t mark) { Add(c, 0, {0, 0}, {0, 0}, mark); }
+    void Append(const KDWBitmapFontText& from)
+    {
+        for (uint32_t i = 0; i < from.chars.count(); ++i) {
+            if (from.chars[i] == 0) {
+                continue;
+            }
+            Add(from.chars[i], i < from.glyphIds.count() ? from.glyphIds[i] : 0,
+                i < from.origins.count() ? from.origins[i] : tagKDWPoint16{0, 0},
+                i < from.extents.count() ? from.extents[i] : tagKDWPoint16{0, 0},
+                i < from.marks.count() ? from.marks[i] : 0);
+        }
+    }
+    void Commit(KDWBitmapFontText& run) const
+    {
+        run.chars = chars;
+        run.glyphIds = glyphIds;
+        run.origins = origins;
+        run.extents = extents;
+        run.marks = marks;
+        run.count = static_cast<int16_t>(std::min<uint32_t>(chars.count(), INT16_MAX));
+    }
+    BArray<uint16_t> chars;
+    BArray<uint16_t> glyphIds;
+    BArray<tagKDWPoint16> origins;
+    BArray<tagKDWPoint16> extents;
+    BArray<int8_t> marks;
+};
+
+template <class Run>
+struct RunCopyOf;
+template <>
+struct RunCopyOf<KDWText> {
+    using Type = TextRunCopy;
+};
+template <>
+struct RunCopyOf<KDWBitmapFontText> {
+    using Type = BitmapRunCopy;
+};
+
+// The runs [first, end) of `from` appended to `to`, each after a space when asked.
+template <class Run>
+void AppendRuns(Run& to, const BArray<Run*>& from, uint32_t first, bool spaced)
+{
+    typename RunCopyOf<Run>::Type copy(to);
+    for (uint32_t r = first; r < from.count(); ++r) {
+        if (from[r] == nullptr) {
             continue;
         }
-        const uint16_t glyph = i < from.glyphIds.count() ? from.glyphIds[i] : 0;
-        const tagKDWPoint16 origin = i < from.origins.count() ? from.origins[i] : tagKDWPoint16{0, 0};
-        const tagKDWPoint16 extent = i < from.extents.count() ? from.extents[i] : tagKDWPoint16{0, 0};
-        const int8_t mark = i < from.marks.count() ? from.marks[i] : 0;
-        if (!add(from.chars[i], glyph, origin, extent, mark)) {
-            return false;
+        if (spaced) {
+            copy.Add(u' ', 0);
         }
+        copy.Append(*from[r]);
     }
-    to.count = static_cast<int16_t>(std::min<uint32_t>(to.chars.count(), INT16_MAX));
-    return true;
+    copy.Commit(to);
 }
 
 template <class Line>
@@ -133,11 +191,8 @@ Line* Collapse(Line* line)
     if (line == nullptr || line->runs.count() == 0 || line->runs[0] == nullptr) {
         return nullptr;
     }
-    auto& first = *line->runs[0];
+    AppendRuns(*line->runs[0], line->runs, 1, false);
     for (uint32_t r = 1; r < line->runs.count(); ++r) {
-        if (line->runs[r] != nullptr) {
-            AppendRun(first, *line->runs[r], false);
-        }
         KDWDelete(line->runs[r]);
         line->runs[r] = nullptr;
     }
@@ -152,11 +207,7 @@ Line* Append(Line* line, Line* previous)
         previous->runs[0] == nullptr) {
         return nullptr;
     }
-    for (uint32_t r = 0; r < line->runs.count(); ++r) {
-        if (line->runs[r] != nullptr) {
-            AppendRun(*previous->runs[0], *line->runs[r], true);
-        }
-    }
+    AppendRuns(*previous->runs[0], line->runs, 0, true);
     KDWDelete(line);
     return previous;
 }
@@ -227,8 +278,8 @@ int makeObjectsSize(Painter*, KDWPage* page)
     return n;
 }
 
-int makeFixedmodeObjectsInRow_Painter(Painter* painter, KDWPage* page, KDWSheet*, KDWData** objects, int capacity,
-                                      int index, int* scan, int firstRow, int endRow)
+int makeFixedmodeObjectsInRow_Painter(Painter* painter, KDWPage* page, KDWSheet*, ReflowObjectList& list, int index,
+                                      int* scan, int firstRow, int endRow)
 {
     if (firstRow == endRow || page == nullptr || scan == nullptr) {
         return index;
@@ -242,7 +293,7 @@ int makeFixedmodeObjectsInRow_Painter(Painter* painter, KDWPage* page, KDWSheet*
         const BPoint topLeft(twips2DeviceX(slot->x, painter->zoom, painter->dpiX),
                              twips2DeviceY(slot->y, painter->zoom, 0, painter->dpiY));
         const int32_t row = CoodCalcSheet::GetTwipPtCell(page, ExtCellInfo{}, topLeft, dpi, painter->zoom).cell.y;
-        if (row < firstRow || row >= endRow || !Take(objects, capacity, index, slot)) {
+        if (row < firstRow || row >= endRow || !Take(list, index, slot)) {
             break;
         }
         slot = nullptr;
@@ -250,8 +301,8 @@ int makeFixedmodeObjectsInRow_Painter(Painter* painter, KDWPage* page, KDWSheet*
     return index;
 }
 
-int makeFixedmodeObjectsFromSheet_Painter(Painter* painter, KDWPage* page, KDWSheet* sheet, KDWData** objects,
-                                          int capacity, int index)
+int makeFixedmodeObjectsFromSheet_Painter(Painter* painter, KDWPage* page, KDWSheet* sheet, ReflowObjectList& list,
+                                          int index)
 {
     if (sheet == nullptr) {
         return index;
@@ -267,20 +318,20 @@ int makeFixedmodeObjectsFromSheet_Painter(Painter* painter, KDWPage* page, KDWSh
         if (line == nullptr) {
             break;
         }
-        if (!Take(objects, capacity, index, line)) {
+        if (!Take(list, index, line, true)) {
             KDWDelete(line);
             break;
         }
-        index = makeFixedmodeObjectsInRow_Painter(painter, page, sheet, objects, capacity, index, &scan, previousRow,
+        index = makeFixedmodeObjectsInRow_Painter(painter, page, sheet, list, index, &scan, previousRow,
                                                   static_cast<int>(row));
         previousRow = static_cast<int>(row);
     }
     return index;
 }
 
-int makeFixedmodeObjects_Painter(Painter* painter, KDWPage* page, KDWData** objects, int capacity, int start)
+int makeFixedmodeObjects_Painter(Painter* painter, KDWPage* page, ReflowObjectList& list, int start)
 {
-    if (painter == nullptr || page == nullptr || objects == nullptr) {
+    if (painter == nullptr || page == nullptr || list.objects == nullptr || list.made == nullptr) {
         return start;
     }
     int index = start;
@@ -304,7 +355,7 @@ int makeFixedmodeObjects_Painter(Painter* painter, KDWPage* page, KDWData** obje
                     before->GetTotalTextLength() <= kLongestJoinedLine && !HaveFinshPoint(before)) {
                     slot = nullptr;
                     AddTextLine(line, before);
-                } else if (Take(objects, capacity, index, GetNewTextLine(line))) {
+                } else if (Take(list, index, GetNewTextLine(line))) {
                     slot = nullptr;
                     previous = line;
                 }
@@ -321,7 +372,7 @@ int makeFixedmodeObjects_Painter(Painter* painter, KDWPage* page, KDWData** obje
                 if (before != nullptr && before->GetTotalTextLength() <= kLongestJoinedLine) {
                     slot = nullptr;
                     AddBitmapFontTextLine(line, before);
-                } else if (Take(objects, capacity, index, GetNewTextLineFromBitmapTextLine(line))) {
+                } else if (Take(list, index, GetNewTextLineFromBitmapTextLine(line))) {
                     slot = nullptr;
                     previous = line;
                 }
@@ -332,17 +383,16 @@ int makeFixedmodeObjects_Painter(Painter* painter, KDWPage* page, KDWData** obje
             case kKDWBookMark:
             case kKDWTemplate:
                 if ((object->GetType() == kKDWBookMark || !TextOnlyView(painter)) &&
-                    (object->GetType() != kKDWTemplate || IsSheetPicture(object)) &&
-                    Take(objects, capacity, index, object)) {
+                    (object->GetType() != kKDWTemplate || IsSheetPicture(object)) && Take(list, index, object)) {
                     slot = nullptr;
                 }
                 break;
             case kKDWSheet:
                 // The sheet stays in the page's list while its rows are read: the cells of the
                 // anchored pictures are found through it.
-                if (Take(objects, capacity, index, object)) {
-                    index = makeFixedmodeObjectsFromSheet_Painter(painter, page, static_cast<KDWSheet*>(object),
-                                                                  objects, capacity, index);
+                if (Take(list, index, object)) {
+                    index = makeFixedmodeObjectsFromSheet_Painter(painter, page, static_cast<KDWSheet*>(object), list,
+                                                                  index);
                     slot = nullptr;
                 }
                 break;
@@ -352,23 +402,94 @@ int makeFixedmodeObjects_Painter(Painter* painter, KDWPage* page, KDWData** obje
     return index;
 }
 
+namespace {
+
+// Closes up the null slots of the page's list, keeping the order of what is left.
+void CloseUpObjects(KDWPage& page)
+{
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < page.dataObjects.count(); ++i) {
+        if (page.dataObjects[i] != nullptr) {
+            page.dataObjects[kept++] = page.dataObjects[i];
+        }
+    }
+    page.dataObjects.resize(kept);
+}
+
+bool Holds(const KDWPage& page, const KDWData* object)
+{
+    for (uint32_t i = 0; i < page.dataObjects.count(); ++i) {
+        if (page.dataObjects[i] == object) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A conversion that failed part-way: what it took goes back into the slots it left, in
+// the order it was taken, and what it made is freed.
+void GiveBack(KDWPage& page, const ReflowObjectList& list)
+{
+    uint32_t slot = 0;
+    for (int i = 0; i < list.capacity; ++i) {
+        KDWData* object = list.objects[i];
+        if (object == nullptr) {
+            continue;
+        }
+        if (list.made[i] != 0) {
+            KDWDelete(object);
+            continue;
+        }
+        if (Holds(page, object)) {
+            continue;  // taken but not yet moved out (the sheet while its rows are read)
+        }
+        while (slot < page.dataObjects.count() && page.dataObjects[slot] != nullptr) {
+            ++slot;
+        }
+        page.dataObjects[slot] = object;  // each object taken left a slot
+    }
+    CloseUpObjects(page);
+}
+
+struct ListBlocks {
+    ReflowObjectList list;
+    ~ListBlocks()
+    {
+        TqFree(list.objects);
+        TqFree(list.made);
+    }
+};
+
+}  // namespace
+
 int ConvertSheetPage(Painter* painter, KDWPage* page)
 {
     const int had = page->GetDataSize();
     const int capacity = makeObjectsSize(painter, page);
-    auto** objects = static_cast<KDWData**>(TqCalloc(std::max(capacity, 1), sizeof(KDWData*)));
-    // The page's own list grows to the converted size first, so that nothing can fail once
-    // objects start moving.
-    if (objects == nullptr || page->dataObjects.resize(static_cast<uint32_t>(std::max(had, capacity))) == 0) {
-        TqFree(objects);
-        page->dataObjects.resize(static_cast<uint32_t>(had));
+    ListBlocks blocks;
+    ReflowObjectList& list = blocks.list;
+    list.capacity = capacity;
+    list.objects = static_cast<KDWData**>(TqCalloc(std::max(capacity, 1), sizeof(KDWData*)));
+    list.made = list.objects != nullptr ? static_cast<uint8_t*>(TqCalloc(std::max(capacity, 1), 1)) : nullptr;
+    if (list.made == nullptr) {
         return 0;
     }
-    for (int i = had; i < capacity; ++i) {
-        page->dataObjects[static_cast<uint32_t>(i)] = nullptr;
+    int count = 0;
+    try {
+        // The page's own list grows to the converted size first, so that the objects moved
+        // out always have slots to come back to.
+        if (page->dataObjects.resize(static_cast<uint32_t>(std::max(had, capacity))) == 0) {
+            return 0;
+        }
+        for (int i = had; i < capacity; ++i) {
+            page->dataObjects[static_cast<uint32_t>(i)] = nullptr;
+        }
+        SortByPosition(page);
+        count = makeFixedmodeObjects_Painter(painter, page, list, 0);
+    } catch (...) {
+        GiveBack(*page, list);
+        throw;
     }
-    SortByPosition(page);
-    const int count = makeFixedmodeObjects_Painter(painter, page, objects, capacity, 0);
     // What the converted page did not take goes with the old list.
     for (uint32_t i = 0; i < page->dataObjects.count(); ++i) {
         KDWDelete(page->dataObjects[i]);
@@ -376,13 +497,12 @@ int ConvertSheetPage(Painter* painter, KDWPage* page)
     }
     page->sheetIndex = -1;
     for (int i = 0; i < count; ++i) {
-        page->dataObjects[static_cast<uint32_t>(i)] = objects[i];
-        if (objects[i]->GetType() == kKDWSheet) {
+        page->dataObjects[static_cast<uint32_t>(i)] = list.objects[i];
+        if (list.objects[i]->GetType() == kKDWSheet) {
             page->sheetIndex = i;
         }
     }
     page->dataObjects.resize(static_cast<uint32_t>(count));
-    TqFree(objects);
     page->sheetConverted = 1;
     return 1;
 }

@@ -23,8 +23,10 @@
 #include "painter/document_globals.h"
 #include "painter/fixed_mode.h"
 #include "painter/fixed_mode_sheet.h"
+#include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 #include "rt/mem_pool_seams.h"
+#include "rt/try_frame.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -530,6 +532,66 @@ TEST_F(SheetPage, NoMemoryForTheListLeavesThePage)
     EXPECT_EQ(painter.page->sheetConverted, 0);
     EXPECT_EQ(painter.page->reflowed, 0);
     EXPECT_EQ(painter.page->GetDataSize(), 1);
+}
+
+// Each heap request of a sheet page's reflow refused in turn: the reflow ends, the page
+// keeps every object it had (none twice, none lost, nothing the conversion made), and
+// reflowing again gives what an undisturbed reflow gives.
+TEST_F(SheetPage, EachRefusedRequestLeavesAPageThatReflowsAgain)
+{
+    const auto build = [&] {
+        KDWDelete(painter.page);
+        painter.page = nullptr;
+        SetPage(painter_testing::kA4Width, painter_testing::kA4Height);
+        sheet = static_cast<KDWSheet*>(AddObject(KDWNew<KDWSheet>()));
+        SetCells(0, {u"Total", u"12"});
+        SetCells(2, {u"b"});
+        AddLine(u"short");
+        AddLine(u"joins");
+        auto* picture = static_cast<KDWTemplate*>(AddObject(KDWNew<KDWTemplate>()));
+        picture->shapeType = 75;
+        picture->width = 20000;
+        picture->height = 100;
+    };
+    const auto summary = [&] {
+        std::ostringstream out;
+        for (const std::string& text : Texts()) {
+            out << text << "|";
+        }
+        for (int i = 0; i < painter.page->GetDataSize(); ++i) {
+            KDWData* o = painter.page->dataObjects[static_cast<uint32_t>(i)];
+            out << int{o->GetType()} << ":" << o->GetX(1) << "," << o->GetY(1) << "," << o->GetWidth(1) << " ";
+        }
+        return out.str();
+    };
+    build();
+    Reflow();
+    const std::string expected = summary();
+    bool refused = true;
+    long n = 1;
+    for (; refused && n < 400; ++n) {
+        build();
+        rt::RefuseHeapPoolRequest(n);
+        FennikEscapePoint(0, [&] {
+            Reflow();
+            return 0;
+        });
+        refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        g_FennikThreadAtom.errorCode = 0;
+        Tqcontext.fatalErrorPending = 0;
+        std::vector<KDWData*> seen;
+        for (int i = 0; i < painter.page->GetDataSize(); ++i) {
+            KDWData* o = painter.page->dataObjects[static_cast<uint32_t>(i)];
+            ASSERT_NE(o, nullptr) << "request " << n;
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), o), 0) << "request " << n;
+            seen.push_back(o);
+        }
+        Reflow();
+        EXPECT_EQ(summary(), expected) << "request " << n << " refused, then reflowed again";
+    }
+    EXPECT_FALSE(refused);
+    EXPECT_GT(n, 5);
 }
 
 }  // namespace

@@ -16,23 +16,32 @@ class KDWBitmapFontTextLine;
 // the list cannot be allocated (the page is left as it was).
 int ConvertSheetPage(Painter* painter, KDWPage* page);
 
+// The converted page's objects as they are collected: `made` marks the ones the
+// conversion made itself (row lines), so that a conversion that fails part-way can give
+// the page back what it took and free only what it made.
+struct ReflowObjectList {
+    KDWData** objects = nullptr;
+    uint8_t* made = nullptr;
+    int capacity = 0;
+};
+
 // Room the converted page may need: the page's objects and a line per shown sheet row with
 // text.
 int makeObjectsSize(Painter* painter, KDWPage* page);
 
-// Moves the page's objects that the converted page keeps, in order, into `objects` from
-// `start` (never past `capacity`), the slots they leave in the page's list set to null;
+// Moves the page's objects that the converted page keeps, in order, into the list from
+// `start` (never past its capacity), the slots they leave in the page's list set to null;
 // the new count.
-int makeFixedmodeObjects_Painter(Painter* painter, KDWPage* page, KDWData** objects, int capacity, int start);
+int makeFixedmodeObjects_Painter(Painter* painter, KDWPage* page, ReflowObjectList& list, int start);
 
 // One new text line per shown sheet row with text, each followed by the pictures anchored
 // in its rows; the new count.
-int makeFixedmodeObjectsFromSheet_Painter(Painter* painter, KDWPage* page, KDWSheet* sheet, KDWData** objects,
-                                          int capacity, int index);
+int makeFixedmodeObjectsFromSheet_Painter(Painter* painter, KDWPage* page, KDWSheet* sheet, ReflowObjectList& list,
+                                          int index);
 
 // The pictures from `*scan` on whose top-left cell's row lies in [firstRow, endRow), until
 // the first that does not; `*scan` moves past those taken. The new count.
-int makeFixedmodeObjectsInRow_Painter(Painter* painter, KDWPage* page, KDWSheet* sheet, KDWData** objects, int capacity,
+int makeFixedmodeObjectsInRow_Painter(Painter* painter, KDWPage* page, KDWSheet* sheet, ReflowObjectList& list,
                                       int index, int* scan, int firstRow, int endRow);
 
 // The line's runs collapsed into its first (their 0 characters left out): the line, or
