@@ -329,6 +329,41 @@ int makeFixedmodeObjectsFromSheet_Painter(Painter* painter, KDWPage* page, KDWSh
     return index;
 }
 
+namespace {
+
+bool MayJoin(const KDWTextLine& before, const KDWTextLine& line)
+{
+    return before.bidiRuns.count() == 0 && line.bidiRuns.count() == 0 &&
+           before.GetTotalTextLength() <= kLongestJoinedLine && !HaveFinshPoint(&before);
+}
+
+bool MayJoin(const KDWBitmapFontTextLine& before, const KDWBitmapFontTextLine&)
+{
+    return before.GetTotalTextLength() <= kLongestJoinedLine;
+}
+
+// A line joins the previous line of its kind when that one is short enough; otherwise its
+// runs are collapsed and it is taken, the line the next ones may join. A line without runs
+// stays behind (and goes with the old list).
+template <class Line>
+void TakeLine(ReflowObjectList& list, int& index, KDWData*& slot, KDWData*& previous, Line* line)
+{
+    if (line->runs.count() == 0) {
+        return;
+    }
+    auto* before =
+        previous != nullptr && previous->GetType() == line->GetType() ? static_cast<Line*>(previous) : nullptr;
+    if (before != nullptr && MayJoin(*before, *line)) {
+        Append(line, before);  // deletes the line once it joined
+        slot = nullptr;
+    } else if (Take(list, index, Collapse(line))) {
+        slot = nullptr;
+        previous = line;
+    }
+}
+
+}  // namespace
+
 int makeFixedmodeObjects_Painter(Painter* painter, KDWPage* page, ReflowObjectList& list, int start)
 {
     if (painter == nullptr || page == nullptr || list.objects == nullptr || list.made == nullptr) {
@@ -343,41 +378,10 @@ int makeFixedmodeObjects_Painter(Painter* painter, KDWPage* page, ReflowObjectLi
             continue;
         }
         switch (object->GetType()) {
-            case kKDWTextLine: {
-                auto* line = static_cast<KDWTextLine*>(object);
-                auto* before = previous != nullptr && previous->GetType() == kKDWTextLine
-                                   ? static_cast<KDWTextLine*>(previous)
-                                   : nullptr;
-                if (line->runs.count() == 0) {
-                    break;
-                }
-                if (before != nullptr && before->bidiRuns.count() == 0 && line->bidiRuns.count() == 0 &&
-                    before->GetTotalTextLength() <= kLongestJoinedLine && !HaveFinshPoint(before)) {
-                    slot = nullptr;
-                    AddTextLine(line, before);
-                } else if (Take(list, index, GetNewTextLine(line))) {
-                    slot = nullptr;
-                    previous = line;
-                }
+            case kKDWTextLine: TakeLine(list, index, slot, previous, static_cast<KDWTextLine*>(object)); break;
+            case kKDWBitmapFontTextLine:
+                TakeLine(list, index, slot, previous, static_cast<KDWBitmapFontTextLine*>(object));
                 break;
-            }
-            case kKDWBitmapFontTextLine: {
-                auto* line = static_cast<KDWBitmapFontTextLine*>(object);
-                auto* before = previous != nullptr && previous->GetType() == kKDWBitmapFontTextLine
-                                   ? static_cast<KDWBitmapFontTextLine*>(previous)
-                                   : nullptr;
-                if (line->runs.count() == 0) {
-                    break;
-                }
-                if (before != nullptr && before->GetTotalTextLength() <= kLongestJoinedLine) {
-                    slot = nullptr;
-                    AddBitmapFontTextLine(line, before);
-                } else if (Take(list, index, GetNewTextLineFromBitmapTextLine(line))) {
-                    slot = nullptr;
-                    previous = line;
-                }
-                break;
-            }
             case kKDWImageInfo:
             case kKDWCacheImageInfo:
             case kKDWBookMark:

@@ -474,6 +474,55 @@ TEST_F(SheetPage, ShortLinesJoinLongOnesNever)
     EXPECT_EQ(Texts(), (std::vector<std::string>{"Name: Value exactly twenty chars", "tail ends\xa0", "next"}));
 }
 
+// Bitmap-font lines join alike, glyphs and all; a line of 20 characters takes no more.
+TEST_F(SheetPage, ShortBitmapFontLinesJoin)
+{
+    painter.page->Clear();
+    const auto add = [&](const std::vector<std::u16string>& runs) {
+        auto* line = KDWNew<KDWBitmapFontTextLine>();
+        for (const std::u16string& text : runs) {
+            auto* run = KDWNew<KDWBitmapFontText>();
+            line->runs.Add(run);
+            for (char16_t c : text) {
+                run->chars.Add(static_cast<uint16_t>(c));
+                run->glyphIds.Add(static_cast<uint16_t>(c + 1000));
+                run->origins.Add({1, 2});
+                run->extents.Add({3, 4});
+            }
+            run->count = static_cast<int16_t>(text.size());
+            run->ResizeMark();
+        }
+        return static_cast<KDWBitmapFontTextLine*>(AddObject(line));
+    };
+    KDWBitmapFontTextLine* first = add({u"ab", u"c"});
+    add({u"de"});
+    add({u"exactly twenty chars"});
+    add({u"x"});
+    Reflow();
+    std::vector<std::string> texts;
+    for (int i = 0; i < painter.page->GetDataSize(); ++i) {
+        auto* line = static_cast<KDWBitmapFontTextLine*>(painter.page->dataObjects[static_cast<uint32_t>(i)]);
+        if (line->GetType() != kKDWBitmapFontTextLine) {
+            continue;
+        }
+        ASSERT_EQ(line->runs.count(), 1u);
+        const KDWBitmapFontText& run = *line->runs[0];
+        std::string text;
+        for (uint32_t k = 0; k < run.chars.count(); ++k) {
+            text += static_cast<char>(run.chars[k]);
+            if (run.chars[k] != ' ') {
+                EXPECT_EQ(run.glyphIds[k], run.chars[k] + 1000) << "glyphs follow their characters";
+            }
+        }
+        EXPECT_EQ(run.count, static_cast<int16_t>(run.chars.count()));
+        EXPECT_EQ(run.origins.count(), run.chars.count());
+        EXPECT_EQ(run.marks.count(), run.chars.count());
+        texts.push_back(text);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"abc de exactly twenty chars", "x"}));
+    EXPECT_EQ(painter.page->dataObjects[0], first);
+}
+
 // The converted list is as long as its count: each object is taken once, even a picture
 // that both its rows and the walk would take.
 TEST_F(SheetPage, EveryObjectIsTakenOnceWithinTheList)
