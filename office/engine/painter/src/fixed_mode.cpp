@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int32_t kTwipsPerInchPercent = 144000;  // 1440 twips an inch, zoom in percent
+constexpr int kWorkbookDocument = 10;             // only workbook pages are turned into lines
 
 KDWTextLine* AsTextLine(KDWData* object)
 {
@@ -67,7 +68,7 @@ void changeObjectsToFixedmode_Painter(Painter* painter, ReflowPositions* positio
     }
     KDWPage* page = painter->page;
     painter->zoom = static_cast<int16_t>(std::max<int32_t>(painter->zoom, painter->minZoom));
-    if (IsSheetDocumentType(getDocType()) && page->sheetConverted == 0 && ConvertSheetPage(painter, page) == 0) {
+    if (getDocType() == kWorkbookDocument && page->sheetConverted == 0 && ConvertSheetPage(painter, page) == 0) {
         return;
     }
     InitMergedTextline(painter, page);

@@ -13,6 +13,7 @@
 #include "ebase/tq_units.h"
 #include "fonts/font_api.h"
 #include "fonts/font_seams.h"
+#include "model/bidi_arrange.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_link.h"
 #include "model/kdw_page.h"
@@ -318,6 +319,55 @@ TEST_F(FixedMode, GroupsKeepTheirArrangement)
     EXPECT_EQ(caption->reflowCount, 1);
     EXPECT_EQ(after->GetY(1), 7500 + dy + after->GetHeight(1)) << "the column goes on right below the group";
     EXPECT_EQ(painter.page->property.width, std::max(picture->GetX(1) + 9000, 11000 + dx) + 2 * m3);
+}
+
+// Superscript and subscript runs stand 1.5 times as high; lines the filter keeps in their
+// page place (both line flags) are left as they are; lines inside a paragraph are placed
+// by the paragraph's layout, and the column goes on below the paragraph.
+TEST_F(FixedMode, ScriptsKeptLinesAndParagraphs)
+{
+    const int16_t super = AddFont(kFontTwips);
+    painter.doc->fonts[static_cast<uint32_t>(super)].position = 1;
+    auto* script = static_cast<KDWTextLine*>(AddObject(NewLine(super, {u"x"})));
+    KDWTextLine* kept = AddLine(u"kept");
+    kept->workFlag = 0x05;
+    AddTag(4);
+    KDWTextLine* inside = AddLine(u"in the paragraph");
+    AddTag(5);
+    KDWTextLine* after = AddLine(u"after");
+    Reflow();
+    const int32_t h = kFontTwips * 3 / 2;
+    EXPECT_EQ(script->GetReflowLineHeight(0), h + h / 3);
+    EXPECT_EQ(kept->reflowRect, nullptr);
+    EXPECT_EQ(kept->reflowCount, 0);
+    ASSERT_NE(inside->reflowRect, nullptr);
+    EXPECT_GT(inside->GetY(1), script->GetY(1));
+    EXPECT_GT(after->GetY(1) - after->GetHeight(1), inside->GetY(1)) << "below the paragraph";
+}
+
+// Right-to-left text is measured in the order it is shown: the pieces index the arranged
+// copy's runs (which the drawing arranges again the same way), in order, each within the
+// screen.
+TEST_F(FixedMode, RightToLeftLinesWrapInShownOrder)
+{
+    SetScreen(120, 800);
+    KDWTextLine* line = AddLine(
+        u"one \u05e9\u05dc\u05d5\u05dd two \u05e2\u05d5\u05dc\u05dd three "
+        u"\u05d2\u05d3\u05d5\u05dc four \u05de\u05d0\u05d5\u05d3 five");
+    line->rightToLeft = 1;
+    line->AddBidiInfo(1, 0, static_cast<int16_t>(line->GetTotalTextLength() - 1));
+    KDWTextLine arranged;
+    ASSERT_GT(GetArrangedTextlineForArab(line, &arranged, getDocType(), 0), 1);
+    Reflow();
+    ASSERT_GT(line->reflowCount, 1);
+    int lastRun = 0;
+    for (int j = 0; j < line->reflowCount; ++j) {
+        EXPECT_LE(line->GetReflowPos(j, 0) - line->GetReflowPos(j, 1), Twips(114));
+        EXPECT_GE(line->GetReflowKDWTextIndex(j), lastRun);
+        lastRun = line->GetReflowKDWTextIndex(j);
+    }
+    EXPECT_GT(lastRun, 0) << "the pieces start in the arranged copy's later runs";
+    EXPECT_LT(lastRun, static_cast<int>(arranged.runs.count()));
 }
 
 // Reflowing again, at another screen too, first removes what the last reflow added: the
