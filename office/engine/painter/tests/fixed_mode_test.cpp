@@ -23,6 +23,7 @@
 #include "page_frame_fixture.h"
 #include "painter/document_globals.h"
 #include "painter/fixed_mode.h"
+#include "painter/fixed_mode_merge.h"
 #include "painter/fixed_mode_sheet.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
@@ -433,6 +434,131 @@ TEST_F(FixedMode, RowEndsNeverLoop)
             ::testing::ExitedWithCode(0), "")
             << Utf8(text);
     }
+}
+
+std::string TextOf(const KDWTextLine& line)
+{
+    std::string s;
+    for (uint32_t r = 0; r < line.runs.count(); ++r) {
+        for (uint32_t k = 0; k < line.runs[r]->chars.count(); ++k) {
+            const uint16_t c = line.runs[r]->chars[k];
+            s += c < 0x80 ? static_cast<char>(c) : '*';
+        }
+    }
+    return s;
+}
+
+std::string BidiOf(const KDWTextLine& line)
+{
+    std::string s;
+    for (uint32_t b = 0; b < line.bidiRuns.count(); ++b) {
+        s += (b > 0 ? " " : "") + std::to_string(line.bidiRuns[b]->start) + "-" + std::to_string(line.bidiRuns[b]->end);
+    }
+    return s;
+}
+
+// Lines of one flow merged: runs in order with their fonts and attribute bytes,
+// right-to-left runs shifted into place and joined where they touch, the last line's
+// attributes; the sources marked and the last one linked to the merged line.
+TEST_F(FixedMode, MergedLinesJoinRunsAndRightToLeftRuns)
+{
+    KDWTextLine* a = AddLineOf({u"ab", u"c"});
+    a->AddBidiInfo(1, 0, 2);
+    KDWTextLine* b = AddLine(u"de");
+    b->AddBidiInfo(1, 0, 1);
+    KDWTextLine* c = AddLine(u"xyz");
+    c->AddBidiInfo(1, 1, 1);
+    c->align = 2;
+    c->runs[0]->marks[0] = 5;
+    EXPECT_EQ(MergeKDWTextline(&painter, painter.page, 1, 1), nullptr) << "one line is not merged";
+    KDWTextLine* merged = MergeKDWTextline(&painter, painter.page, 0, 2);
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(painter.page->dataObjects[3], merged) << "appended to the page";
+    EXPECT_EQ(TextOf(*merged), "abcdexyz");
+    EXPECT_EQ(merged->runs.count(), 4u);
+    EXPECT_EQ(merged->runs[3]->marks[0], 5);
+    EXPECT_EQ(BidiOf(*merged), "0-4 6-7") << "b's run touches a's; c's starts apart and ends the line";
+    EXPECT_EQ(int{merged->mergeState}, 2);
+    EXPECT_EQ(int{merged->joinsNext}, 1);
+    EXPECT_EQ(merged->align, 2);
+    EXPECT_EQ(int{a->mergeState}, 1);
+    EXPECT_EQ(int{c->mergeState}, 1);
+    EXPECT_EQ(int{c->derivedFirst}, 3);
+    EXPECT_EQ(int{a->derivedFirst}, 255);
+}
+
+// Right-to-left positions are 16-bit: a merge stops before a line would carry them past
+// their field, and the lines left out stay as they were.
+TEST_F(FixedMode, MergesStopBeforeSixteenBitPositionsWrap)
+{
+    const std::u16string tenThousand(10000, u'a');
+    KDWTextLine* a = AddLine(tenThousand);
+    KDWTextLine* b = AddLine(tenThousand);
+    b->AddBidiInfo(1, 9990, 9999);
+    KDWTextLine* c = AddLine(std::u16string(20000, u'b'));
+    c->AddBidiInfo(1, 19990, 19999);  // at 39,990 once merged: past a 16-bit position
+    KDWTextLine* merged = MergeKDWTextline(&painter, painter.page, 0, 2);
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(merged->GetTotalTextLength(), 20000);
+    EXPECT_EQ(BidiOf(*merged), "19990-19999");
+    EXPECT_EQ(int{a->mergeState}, 1);
+    EXPECT_EQ(int{b->mergeState}, 1);
+    EXPECT_EQ(int{c->mergeState}, 0) << "40,000 positions do not fit";
+    EXPECT_EQ(int{b->derivedFirst}, 3);
+
+    // Lines that cannot join even two stay unmerged.
+    painter.page->Clear();
+    AddLine(std::u16string(30000, u'a'));
+    AddLine(std::u16string(3000, u'b'));
+    EXPECT_EQ(MergeKDWTextline(&painter, painter.page, 0, 1), nullptr);
+    EXPECT_EQ(painter.page->GetDataSize(), 2);
+}
+
+// A laid-out line cut into one line per piece: each holds its piece's characters with
+// their runs, right-to-left runs found again, its piece, and its place in the line's
+// reflow rectangle; undoing the reflow removes them.
+TEST_F(FixedMode, PiecesBecomeLinesOfTheirOwn)
+{
+    KDWTextLine* line = AddLineOf({u"ab", u"c\u05d0d\u05d1", u"\u05d2\u05d3x\u05d5yzw\u05d4"});
+    line->AddBidiInfo(7, 0, 0);
+    line->bidiRuns[0]->langId = 13;
+    line->SetReflowPos(0, 45, 500, 100, 0, 0);
+    line->SetReflowPos(1, 45, 600, 200, 1, 1);
+    line->SetReflowPos(2, 45, 700, 300, 2, 2);
+    line->reflowCount = 3;
+    line->AddReflowData(45, 1000, 7000, 600);
+    EXPECT_EQ(SeperateKDWTextline(painter.page, line), 0);
+    ASSERT_EQ(painter.page->GetDataSize(), 4);
+    struct Expected {
+        const char* text;
+        const char* bidi;
+        int32_t top;
+        int32_t height;
+        int32_t right;
+    };
+    // S, the heights of all pieces but the last, is 300: the pieces stand from 1000 - 300.
+    const Expected expected[] = {
+        {"abc", "", 700, 100, 500},
+        {"*d***", "0-4", 800, 200, 600},
+        {"x*yzw*", "1-1 5-5", 1000, 300, 700},  // more than 2 apart: two runs
+    };
+    for (int j = 0; j < 3; ++j) {
+        auto* piece = static_cast<KDWTextLine*>(painter.page->dataObjects[static_cast<uint32_t>(1 + j)]);
+        EXPECT_EQ(TextOf(*piece), expected[j].text) << j;
+        EXPECT_EQ(BidiOf(*piece), expected[j].bidi) << j;
+        EXPECT_EQ(piece->GetY(1), expected[j].top) << j;
+        EXPECT_EQ(piece->GetHeight(1), expected[j].height) << j;
+        EXPECT_EQ(piece->reflowCount, 1);
+        EXPECT_EQ(piece->GetReflowPos(0, 0), expected[j].right) << j;
+        EXPECT_EQ(int{piece->mergeState}, 3);
+        if (piece->bidiRuns.count() > 0) {
+            EXPECT_EQ(piece->bidiRuns[0]->langId, 13) << "levels from the line's first run";
+        }
+    }
+    EXPECT_EQ(int{line->derivedFirst}, 1);
+    EXPECT_EQ(int{line->derivedLast}, 3);
+    InitMergedTextline(&painter, painter.page);
+    EXPECT_EQ(painter.page->GetDataSize(), 1);
 }
 
 class SheetPage : public FixedMode {
