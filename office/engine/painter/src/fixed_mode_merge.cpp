@@ -188,8 +188,8 @@ KDWTextLine* PieceLine(const KDWTextLine& line, int begin, int end)
         const int runEnd = runStart + static_cast<int>(run.chars.count());
         const int from = std::max(begin, runStart);
         const int to = std::min(end, runEnd);
-        if (from < to &&
-            !AddRun(*piece, RunPart(run, static_cast<uint32_t>(from - runStart), static_cast<uint32_t>(to - runStart)))) {
+        if (from < to && !AddRun(*piece, RunPart(run, static_cast<uint32_t>(from - runStart),
+                                                 static_cast<uint32_t>(to - runStart)))) {
             return nullptr;
         }
         runStart = runEnd;

@@ -121,6 +121,15 @@ void DeleteWithItsPage(KDWDoc* doc)
     KDWDelete(doc);
 }
 
+// The reflow view shows every page it reads reflowed (the text player reads pages as they
+// are).
+void ReflowWhenShown(Painter* painter)
+{
+    if ((painter->viewFlags & (kViewReflow | kViewTextPlayer)) == kViewReflow) {
+        changeObjectsToFixedmode_Painter(painter, nullptr, 0);
+    }
+}
+
 KDWPage* ReadStreamPage(Painter* painter, uint32_t pageNumber)
 {
     KDWDecomposer decomposer(BString(getDocFileName()), 0);
@@ -159,6 +168,7 @@ KDWPage* ReadStreamPage(Painter* painter, uint32_t pageNumber)
     if (painter->doc != nullptr) {
         setTotalPages(static_cast<uint32_t>(std::max(painter->doc->property.pageCount, 0)));
     }
+    ReflowWhenShown(painter);
     return painter->page;
 }
 
@@ -215,9 +225,7 @@ KDWPage* FinishRead(Painter* painter, uint32_t* pageNumber, bool fromCache, bool
         g_FennikThreadAtom.searchState != kSearchRunning) {
         MakePageCacheStream(painter, painter->page, *pageNumber, ownedExtra.release());
     }
-    if ((painter->viewFlags & (kViewReflow | kViewTextPlayer)) == kViewReflow) {
-        changeObjectsToFixedmode_Painter(painter, nullptr, 0);
-    }
+    ReflowWhenShown(painter);
     FixupPageCacheStream(painter, *pageNumber);
     g_FennikThreadAtom.loadResult = g_FennikThreadAtom.errorCode;
     return painter->page;
