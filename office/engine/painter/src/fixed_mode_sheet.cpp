@@ -420,7 +420,7 @@ void CloseUpObjects(KDWPage& page)
     page.dataObjects.resize(kept);
 }
 
-bool Holds(const KDWPage& page, const KDWData* object)
+bool PageHolds(const KDWPage& page, const KDWData* object)
 {
     for (uint32_t i = 0; i < page.dataObjects.count(); ++i) {
         if (page.dataObjects[i] == object) {
@@ -444,7 +444,7 @@ void GiveBack(KDWPage& page, const ReflowObjectList& list)
             KDWDelete(object);
             continue;
         }
-        if (Holds(page, object)) {
+        if (PageHolds(page, object)) {
             continue;  // taken but not yet moved out (the sheet while its rows are read)
         }
         while (slot < page.dataObjects.count() && page.dataObjects[slot] != nullptr) {
