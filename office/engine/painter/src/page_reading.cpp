@@ -9,12 +9,12 @@
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
 #include "painter/document_globals.h"
+#include "painter/fixed_mode.h"
 #include "painter/document_type.h"
 #include "painter/filter_mode_table.h"
 #include "painter/page_cache.h"
 #include "painter/thumbnails.h"
 #include "painter/painter.h"
-#include "painter/reflow_objects.h"
 #include "painter/painter_hooks.h"
 #include "painter/painter_life.h"
 #include "painter/picture_page.h"
@@ -128,6 +128,15 @@ void DeleteWithItsPage(KDWDoc* doc)
     KDWDelete(doc);
 }
 
+// The reflow view shows every page it reads reflowed (the text player reads pages as they
+// are).
+void ReflowWhenShown(Painter* painter)
+{
+    if ((painter->viewFlags & (kViewReflow | kViewTextPlayer)) == kViewReflow) {
+        changeObjectsToFixedmode_Painter(painter, nullptr, 0);
+    }
+}
+
 KDWPage* ReadStreamPage(Painter* painter, uint32_t pageNumber)
 {
     KDWDecomposer decomposer(BString(getDocFileName()), 0);
@@ -166,6 +175,7 @@ KDWPage* ReadStreamPage(Painter* painter, uint32_t pageNumber)
     if (painter->doc != nullptr) {
         setTotalPages(static_cast<uint32_t>(std::max(painter->doc->property.pageCount, 0)));
     }
+    ReflowWhenShown(painter);
     return painter->page;
 }
 
@@ -222,6 +232,7 @@ KDWPage* FinishRead(Painter* painter, uint32_t* pageNumber, bool fromCache, bool
         g_FennikThreadAtom.searchState != kSearchRunning) {
         MakePageCacheStream(painter, painter->page, *pageNumber, ownedExtra.release());
     }
+    ReflowWhenShown(painter);
     FixupPageCacheStream(painter, *pageNumber);
     g_FennikThreadAtom.loadResult = g_FennikThreadAtom.errorCode;
     return painter->page;
@@ -340,9 +351,7 @@ void CloseDocumentFilters()
     }
 }
 
-namespace {
-
-KDWPage* ReadPageOfAnyMode(Painter* painter, uint32_t* pageNumber)
+KDWPage* readPage_Painter(Painter* painter, uint32_t* pageNumber, void*)
 {
     SetResult(kNoError);
     if (painter->filterMode == kPageStreamMode) {
@@ -356,18 +365,6 @@ KDWPage* ReadPageOfAnyMode(Painter* painter, uint32_t* pageNumber)
         return FailedRead(painter);
     }
     return ReadFilterPage(painter, pageNumber);
-}
-
-}  // namespace
-
-KDWPage* readPage_Painter(Painter* painter, uint32_t* pageNumber, void* positions)
-{
-    KDWPage* page = ReadPageOfAnyMode(painter, pageNumber);
-    // A page shown in the reflow view is shown reflowed.
-    if (page != nullptr && page == painter->page && IsFixedMode(painter) != 0) {
-        changeObjectsToFixedmode_Painter(painter, positions, 0);
-    }
-    return page;
 }
 
 int readCachePage_Painter(Painter* painter, uint32_t pageNumber, int)

@@ -3,17 +3,10 @@
 #include <algorithm>
 
 #include "ebase/tq_units.h"
-#include "model/kdw_sheet.h"
 
 namespace {
 
 constexpr int32_t kTwipsPerInchPercent = 144000;  // 1440 twips an inch, zoom in percent
-
-bool Hidden(const KDWSheet& sheet, uint32_t index, bool isRow)
-{
-    const KDWRCInfo* info = sheet.GetRCInfo(index, isRow);
-    return info != nullptr && info->hidden != 0;
-}
 
 int32_t Scaled(int32_t v, int32_t to, int32_t from)
 {
@@ -46,22 +39,4 @@ BSize FitReflowPicture(const BSize& size, int32_t maxWidth, int32_t maxHeight)
         fitted.height = maxHeight;
     }
     return fitted;
-}
-
-BString SheetRowReflowText(const KDWSheet& sheet, uint32_t row)
-{
-    BString text;
-    if (row >= sheet.rows.count() || sheet.rows[row] == nullptr || Hidden(sheet, row, true)) {
-        return text;
-    }
-    const KDWRow& cells = *sheet.rows[row];
-    for (uint32_t column = 0; column < cells.cells.count(); ++column) {
-        const KDWCell* cell = cells.cells[column];
-        if (cell == nullptr || cell->text.isEmpty() || Hidden(sheet, column, false)) {
-            continue;
-        }
-        text += cell->text;
-        text += ' ';
-    }
-    return text;
 }

@@ -10,7 +10,7 @@
 #include "model/kdw_page.h"
 #include "model/kdw_text.h"
 #include "painter/painter.h"
-#include "painter/reflow_objects.h"
+#include "painter/fixed_mode.h"
 #include "painter/reflow_page.h"
 #include "painter/reflow_paragraph.h"
 #include "painter/reflow_rows.h"
@@ -108,16 +108,16 @@ ReflowParagraphInfo ParagraphInfoOf(const KDWParagraph* record)
     return p;
 }
 
-void ChangeParagraphPosition(Painter* painter, KDWPage* page, const KDWParagraph* paragraph, int32_t* xOrigin, double,
-                             int32_t* y, int32_t dx, int32_t dy, bool inGroup, int32_t first, int32_t last,
-                             const int32_t box[4], int32_t, void*, int32_t)
+void ChangeParagraphPosition(Painter* painter, KDWPage* page, const KDWParagraph* paragraph, int32_t* xOrigin, float,
+                             int32_t* y, int32_t dx, int32_t dy, int inGroup, int first, int last, const ReflowBox& box,
+                             int32_t, ReflowPositions*, int)
 {
     if (last < first) {
         return;
     }
-    if (inGroup) {
-        *xOrigin = std::max(*xOrigin, box[2] + dx);
-        *y = std::max(*y, box[3] + dy);
+    if (inGroup != 0) {
+        *xOrigin = std::max(*xOrigin, box.right + dx);
+        *y = std::max(*y, box.bottom + dy);
     }
     ParagraphFlow flow;
     const ReflowParagraphInfo record = ParagraphInfoOf(paragraph);

@@ -219,13 +219,13 @@ TEST_F(PageReading, ReloadReadsThePageAgainInTheReflowView)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(g_filterCalls, 2);
     EXPECT_EQ(painter.curPage, 7U);
-    // Read in the reflow view, the page is reflowed: it takes the screen's size in twips
-    // (480 x 800 pixels at 100 % and 200 dpi), its objects keep their page rectangles.
-    EXPECT_EQ(Summary(again), "3456x5760" + shown.substr(shown.find(' ')));
-    EXPECT_EQ(shown.substr(0, shown.find(' ')), "700x1400");
-    again->property.width = 700;
-    again->property.height = 1400;
+    EXPECT_EQ(Summary(again), "3456x5760 m-1 57:7,14,300,400")
+        << "the same objects, the page reflowed to the screen: 480 x 800 pixels at 100 % and 200 dpi";
+    EXPECT_NE(Summary(again), shown);
     // Page 7 is 700 x 1400 twips: 98 x 194 pixels at 100 % and 200 dpi, on 480 x 800.
+    painter.viewFlags = kViewDefaultBits;
+    ASSERT_NE(Read(7), nullptr);
+    EXPECT_EQ(Summary(painter.page), shown);
     painter.viewFlags = kViewDefaultBits | kViewTextPlayer;
     ASSERT_NE(reloadPage_Painter(&painter), nullptr);
     EXPECT_EQ(painter.zoom,

@@ -14,11 +14,11 @@
 #include "model/kdw_data.h"
 #include "model/kdw_sheet.h"
 #include "painter/document_globals.h"
-#include "painter/reflow_objects.h"
+#include "painter/fixed_mode.h"
+#include "painter/fixed_mode_sheet.h"
 #include "painter/reflow_page.h"
 #include "painter/reflow_paragraph.h"
 #include "painter/reflow_rows.h"
-#include "painter/reflow_sheet.h"
 #include "model/kdw_page.h"
 #include "model/kdw_text.h"
 #include "rt/mem_pool.h"
@@ -254,6 +254,22 @@ protected:
         }
         return s;
     }
+    // The lines a sheet's rows become, in a list with room for them all; the lines are
+    // deleted after their texts are read.
+    std::vector<std::string> RowLines(KDWPage* page, KDWSheet* sheet)
+    {
+        const int capacity = makeObjectsSize(&painter, page);
+        std::vector<KDWData*> objects(static_cast<size_t>(capacity));
+        std::vector<uint8_t> made(static_cast<size_t>(capacity));
+        ReflowObjectList list{objects.data(), made.data(), capacity};
+        const int end = makeFixedmodeObjectsFromSheet_Painter(&painter, page, sheet, list, 0);
+        std::vector<std::string> texts;
+        for (int i = 0; i < end; ++i) {
+            texts.push_back(Text(static_cast<KDWTextLine*>(objects[static_cast<size_t>(i)])));
+            KDWDelete(objects[static_cast<size_t>(i)]);
+        }
+        return texts;
+    }
     static KDWTextLine* Line(const std::vector<std::u16string>& runs)
     {
         auto* line = KDWNew<KDWTextLine>();
@@ -281,8 +297,10 @@ TEST_F(SheetRows, RowLinesFillTheirArrayAndNoMore)
         SCOPED_TRACE(capacity);
         auto** array = static_cast<KDWData**>(TqMalloc(static_cast<int>(sizeof(KDWData*)) * capacity));
         ASSERT_NE(array, nullptr);
+        std::vector<uint8_t> made(static_cast<size_t>(capacity));
         array[0] = sheet;
-        const int32_t end = makeFixedmodeObjectsFromSheet_Painter(&painter, page, sheet, array, 1, capacity);
+        ReflowObjectList list{array, made.data(), capacity};
+        const int32_t end = makeFixedmodeObjectsFromSheet_Painter(&painter, page, sheet, list, 1);
         EXPECT_EQ(end, capacity);
         EXPECT_EQ(Text(static_cast<KDWTextLine*>(array[1])), "Total 12 |");
         for (int32_t i = 1; i < end; ++i) {
@@ -335,13 +353,13 @@ TEST_F(SheetRows, CellsBecomeOneLineEachFollowedByASpace)
     hiddenRow->hidden = 1;
     ASSERT_NE(sheet->rcInfos.Add(hiddenColumn), nullptr);
     ASSERT_NE(sheet->rcInfos.Add(hiddenRow), nullptr);
-    EXPECT_EQ(SheetRowReflowText(*sheet, 0), BString("Total "));
-    EXPECT_EQ(SheetRowReflowText(*sheet, 1), BString("x y "));
-    EXPECT_TRUE(SheetRowReflowText(*sheet, 2).isEmpty());
-    EXPECT_TRUE(SheetRowReflowText(*sheet, 7).isEmpty());
+    auto* page = KDWNew<KDWPage>();
+    ASSERT_EQ(page->DataReSize(1), 1);
+    page->dataObjects[0] = sheet;
+    EXPECT_EQ(RowLines(page, sheet), (std::vector<std::string>{"Total |", "x y |"})) << "the hidden row gives none";
     hiddenColumn->hidden = 0;
-    EXPECT_EQ(SheetRowReflowText(*sheet, 0), BString("Total 12 "));
-    KDWDelete(sheet);
+    EXPECT_EQ(RowLines(page, sheet), (std::vector<std::string>{"Total 12 |", "x hidden y |"}));
+    KDWDelete(page);
 }
 
 // A sheet page in the reflow view: once, its rows become lines after the sheet, short lines

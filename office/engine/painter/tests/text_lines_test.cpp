@@ -25,7 +25,7 @@
 #include "painter/find_word.h"
 #include "painter/screen_buffers.h"
 #include "model/kdw_link.h"
-#include "painter/reflow_objects.h"
+#include "painter/fixed_mode.h"
 #include "painter/reflow_paragraph.h"
 #include "painter/text_lines.h"
 #include "rt/engine_context.h"

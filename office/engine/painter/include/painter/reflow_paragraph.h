@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct KDWParagraph;
+
 enum : int8_t {
     kReflowAlignLeft = 0,
     kReflowAlignRight = 1,
@@ -38,6 +40,9 @@ struct ReflowParagraphInfo {
     int32_t spaceAfter = 0;
     int8_t lineSpacingKind = kLineSpacingMultiple;
 };
+
+// The paragraph record of a page as the layout reads it (the default without one).
+ReflowParagraphInfo ParagraphInfoOf(const KDWParagraph* record);
 
 // The working copy of a paragraph record (the default without one), a hanging first-line
 // indent turned into a left indent the first line reaches back from.
