@@ -10,6 +10,7 @@
 #include "painter/thumbnail_pixmaps.h"
 #include "painter/underlines_and_notes.h"
 #include "builder_support.h"
+#include "column_events.h"
 #include "common/porting.h"
 #include "engine/event_loop.h"
 #include "engine/gui_event_builders.h"
@@ -119,6 +120,9 @@ void BackgroundLoadEvent(_tagBASEEVENTTYPE* event)
 void ScaleEvent(_tagBASEEVENTTYPE* event)
 {
     const auto* scale = reinterpret_cast<const FennikScaleEvent*>(event);
+    if (ColumnZoom(*scale, event)) {
+        return;
+    }
     const int kind = scale->zoomKind == kZoomToFit ? kZoomToFit : kZoomToPercent;
     if (B_Zoom(kind, scale->fitMode, scale->zoomPercent, 0) != 0) {
         start_longprocess(event);
@@ -128,6 +132,9 @@ void ScaleEvent(_tagBASEEVENTTYPE* event)
 void ScrollEvent(_tagBASEEVENTTYPE* event)
 {
     const auto* scroll = reinterpret_cast<const FennikScrollEvent*>(event);
+    if (ColumnScroll(*scroll, event)) {
+        return;
+    }
     BPoint moved{0, 0};
     const int kind = scroll->kind == kScrollByKey ? kScrollByKey : kScrollByOffset;
     B_Scroll(kind, scroll->direction, scroll->pageStep, scroll->x, scroll->y, &moved);
@@ -142,8 +149,12 @@ void RotateEvent(_tagBASEEVENTTYPE* event)
     constexpr uint16_t kRotateTo = 30;
     constexpr uint16_t kRotateClockwise = 31;
     const auto* rotate = reinterpret_cast<const FennikWordsEvent<1>*>(event);
+    const bool to = event->requestCode == kRotateTo;
+    if (ColumnRotate(to ? rotate->values[0] : event->requestCode == kRotateClockwise ? 90 : 270, to ? 0 : 1, event)) {
+        return;
+    }
     int turned = 0;
-    if (event->requestCode == kRotateTo) {
+    if (to) {
         turned = setRotate_Painter(gpPaint, static_cast<unsigned short>(rotate->values[0]), 0);
     } else {
         turned = setRotate_Painter(gpPaint, event->requestCode == kRotateClockwise ? 90 : 270, 1);
@@ -177,13 +188,13 @@ void InternalStringEvent(_tagBASEEVENTTYPE* event)
     }
 }
 
-// A new screen size (request 44): the page drawn anew at it. A pivot needs the page
-// painter's turned screen.
+// A new screen size (request 44): the page drawn anew at it. A pivot of one page needs the
+// page painter's turned screen; the column pivots.
 void ScreenEvent(_tagBASEEVENTTYPE* event)
 {
     constexpr uint16_t kChangeScreen = 44;
     const auto* screen = reinterpret_cast<const FennikScreenEvent*>(event);
-    if (event->requestCode != kChangeScreen) {
+    if (ColumnScreen(*screen, event) || event->requestCode != kChangeScreen) {
         return;
     }
     const int changed = B_SetScreenViewInfo(screen->width, screen->height, screen->value12);
@@ -298,9 +309,13 @@ void RunMainQ(FennikThreadAppContext&, _tagBASEEVENTTYPE* event, CInterfaceProc*
     }
 }
 
-// The scroll and zoom steps are the page painter's: an action ends at once, cleared.
-int RunActionScroll(Painter*, const _tagBASEEVENTTYPE*)
+// The scroll and zoom steps of one page are the page painter's: an action ends at once,
+// cleared. The column takes them step by step.
+int RunActionScroll(Painter*, const _tagBASEEVENTTYPE* event)
 {
+    if (ColumnActionScroll(*reinterpret_cast<const FennikActionScrollEvent*>(event), event)) {
+        return 1;
+    }
     gActionHelper.Clear();
     return 0;
 }
@@ -378,6 +393,9 @@ int RunActionScale(Painter* painter, const _tagBASEEVENTTYPE* event)
     constexpr uint16_t kZoomIn = 12;
     constexpr uint16_t kZoomOut = 13;
     const auto* scale = reinterpret_cast<const FennikActionScaleEvent*>(event);
+    if (ColumnActionScale(*scale, event)) {
+        return 1;
+    }
     if (painter == nullptr || scale->state == kActionEnd) {
         gActionHelper.Clear();
         return 0;

@@ -383,7 +383,8 @@ int PageLayoutManager::PLMRunActionScale(const ScaleStep& step, const _tagBASEEV
         const int32_t e = Tqcontext.viewer.zoomStepCount != 0 ? painter->zoomStep : z * painter->zoomStep / 100;
         int32_t g = z;
         if (step.subType == kZoomTo && step.zoom != 0) {
-            g = std::max(step.zoom, minimum);
+            // A zoom asked beyond the highest stops there: the Painter's zoom is 16 bits.
+            g = std::clamp(step.zoom, minimum, std::max(minimum, maximum));
         } else if (step.subType == kZoomIn) {
             g = std::min(z + std::max(e, 1), maximum);
         } else if (step.subType == kZoomOut) {
