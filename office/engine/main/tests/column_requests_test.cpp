@@ -95,13 +95,16 @@ TEST_F(ColumnRequests, EachViewRequestMovesTheColumnAndRendersWhatShows)
         std::function<int()> send;
         std::function<void()> check;
     };
-    const auto CurrentWidth = [] { return SizeOf(Column().pages(static_cast<int32_t>(gpPaint->curPage))->screenRect).width; };
+    const auto CurrentWidth = [] {
+        return SizeOf(Column().pages(static_cast<int32_t>(gpPaint->curPage))->screenRect).width;
+    };
     int32_t widthBefore = 0;
     int32_t zoomBefore = 0;
     int32_t dragged = 0;
     int32_t topBefore = 0;
     const std::vector<Case> cases = {
-        {"zoom to 150 percent", [&] {
+        {"zoom to 150 percent",
+         [&] {
              widthBefore = CurrentWidth();
              zoomBefore = gpPaint->zoom;
              return Zoom(kZoomTo, 150);
@@ -119,7 +122,8 @@ TEST_F(ColumnRequests, EachViewRequestMovesTheColumnAndRendersWhatShows)
          }},
         {"fit width", [] { return Zoom(kFitWidthRequest, 0); },
          [] { EXPECT_EQ(gpPaint->zoom, getPageZoomScale_Painter(gpPaint, kFitWidth)); }},
-        {"drag down", [&] {
+        {"drag down",
+         [&] {
              dragged = static_cast<int32_t>(gpPaint->curPage);
              topBefore = Column().pages(dragged)->screenRect.top;
              return Drag(0, 200);
@@ -133,7 +137,10 @@ TEST_F(ColumnRequests, EachViewRequestMovesTheColumnAndRendersWhatShows)
              EXPECT_EQ(gpPaint->rotation, 90);
              EXPECT_EQ(SizeOf(Column().screenRect).width, 480) << "the column's screen turned";
          }},
-        {"new screen size", [this] { return SendWords(kChangeScreen, {400, 600, 0, 0, 0, 0}); },
+        {"new screen size",
+         [this] {
+             return SendWords(kChangeScreen, {400, 600, 0, 0, 0, 0});
+         },
          [] {
              EXPECT_EQ(SizeOf(Column().screenRect).width, 600);
              EXPECT_EQ(SizeOf(Column().screenRect).height, 400);
@@ -141,7 +148,10 @@ TEST_F(ColumnRequests, EachViewRequestMovesTheColumnAndRendersWhatShows)
              ASSERT_FALSE(answers.empty());
              EXPECT_EQ(answers.back().values[0], 1);
          }},
-        {"pivot", [this] { return SendWords(kPivot, {600, 400}); },
+        {"pivot",
+         [this] {
+             return SendWords(kPivot, {600, 400});
+         },
          [] {
              EXPECT_EQ(SizeOf(Column().screenRect).width, 400);
              EXPECT_EQ(SizeOf(Column().screenRect).height, 600);
