@@ -1,6 +1,7 @@
 // A paragraph laid out in the reflow view: its text lines broken into rows of the
 // paragraph's width, indented, aligned and spaced, its pictures on rows of their own.
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "ebase/tq_units.h"
@@ -34,6 +35,70 @@ struct ParagraphFlow {
     int32_t m3 = 0;
 };
 
+// A space's advance in its run, as the drawing of a justified line reads it; nothing when
+// the run's advances cannot be had.
+void SetAdvance(KDWTextLine* line, const MeasuredChar& at, int32_t advance)
+{
+    KDWText* run = line->GetText(at.run);
+    const auto index = static_cast<uint32_t>(at.index);
+    if (run == nullptr || (run->advances.count() <= index && run->advances.resize(run->chars.count()) == 0)) {
+        return;
+    }
+    run->advances[index] = static_cast<uint32_t>(std::max(advance, 0));
+}
+
+int RowKindOf(const std::vector<ReflowChar>& chars, const ReflowRow& r, bool lastRow)
+{
+    if (lastRow) {
+        return kRowEndingLine;
+    }
+    return chars[static_cast<size_t>(r.first + r.count - 1)].space ? kRowEndedByBreak : kRowBeforeFirstBreak;
+}
+
+// A justified row's spare width spread over its inner spaces: leading spaces of a row after
+// the paragraph's first take none, nor does the break space of a row ended by a break; the
+// others take their width and the extra. The width the row then fills.
+int32_t JustifyRow(KDWTextLine* line, const std::vector<ReflowChar>& chars, const std::vector<MeasuredChar>& where,
+                   const ReflowRow& r, int32_t available, int rowKind, bool paragraphFirst)
+{
+    std::u16string text;
+    int32_t spaceWidth = 0;
+    for (int32_t k = r.first; k < r.first + r.count; ++k) {
+        const MeasuredChar& at = where[static_cast<size_t>(k)];
+        text.push_back(static_cast<char16_t>(line->GetText(at.run)->chars[static_cast<uint32_t>(at.index)]));
+        if (chars[static_cast<size_t>(k)].space && spaceWidth == 0) {
+            spaceWidth = chars[static_cast<size_t>(k)].width;
+        }
+    }
+    const auto count = static_cast<int32_t>(text.size());
+    const int32_t extra = ReflowJustifyExtra(text.data(), count, r.width, available, spaceWidth, rowKind);
+    int32_t leading = 0;
+    while (leading < count && chars[static_cast<size_t>(r.first + leading)].space) {
+        ++leading;
+    }
+    int32_t trailingFrom = count;
+    while (trailingFrom > leading && chars[static_cast<size_t>(r.first + trailingFrom - 1)].space) {
+        --trailingFrom;
+    }
+    int32_t filled = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const ReflowChar& c = chars[static_cast<size_t>(r.first + i)];
+        int32_t advance = c.width;
+        if (c.space) {
+            if (i < leading) {
+                advance = paragraphFirst ? c.width : 0;
+            } else if (i >= trailingFrom) {
+                advance = rowKind == kRowEndedByBreak ? 0 : c.width;
+            } else {
+                advance = c.width + extra;
+            }
+            SetAdvance(line, where[static_cast<size_t>(r.first + i)], advance);
+        }
+        filled += advance;
+    }
+    return filled;
+}
+
 void LayOutLine(Painter* painter, KDWTextLine* line, ParagraphFlow& flow)
 {
     line->reflowCount = 0;
@@ -58,9 +123,13 @@ void LayOutLine(Painter* painter, KDWTextLine* line, ParagraphFlow& flow)
         const int32_t available = paragraphFirst ? flow.width - flow.p.firstIndent : flow.width;
         const int32_t x = flow.x0 + flow.p.leftIndent + (paragraphFirst ? flow.p.firstIndent : 0) +
                           ReflowRowOffset(flow.p.alignment, available, r.width);
-        const int32_t next = r.first + r.count;
-        const MeasuredChar resume = next < count ? where[static_cast<size_t>(next)] : MeasuredChar{0, 0, 0, 0};
-        line->SetReflowPos(j, x, x + r.width, height, resume.run, resume.index);
+        // Each piece holds where it starts, as the drawing and the free lines' pieces do.
+        const MeasuredChar& start = where[static_cast<size_t>(r.first)];
+        const int32_t used =
+            flow.p.alignment == kReflowAlignJustify
+                ? JustifyRow(line, chars, where, r, available, RowKindOf(chars, r, j == made - 1), paragraphFirst)
+                : r.width;
+        line->SetReflowPos(j, x, x + used, height, start.run, start.index);
         flow.pos += height;
         ++flow.row;
     }

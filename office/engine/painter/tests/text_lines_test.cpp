@@ -1342,4 +1342,55 @@ TEST_F(TextLines, ReflowParagraphsIndentAlignAndSpaceTheirRows)
     painter.viewFlags &= ~kViewReflow;
 }
 
+// A justified paragraph's rows but the last fill its width: the spare width goes to the
+// inner spaces' advances (which the drawing reads), the break space at a row's end takes
+// none, and the last row keeps its measured width. Each piece holds where its row starts.
+TEST_F(TextLines, ReflowJustifiedRowsFillTheParagraphWidth)
+{
+    painter.dpiX = painter.dpiY = 96;
+    painter.zoom = 100;
+    painter.viewFlags |= kViewReflow;
+    const int16_t font = AddFont(kLiberation.name, 240);
+    auto* open = KDWNew<KDWTag>();
+    open->tagKind = 4;
+    open->paragraph = KDWNew<KDWParagraph>();
+    open->hasParagraph = 1;
+    open->paragraph->align = kReflowAlignJustify;
+    AddObject(open);
+    const std::u16string text =
+        u"Justified rows of a paragraph spread their spare width over the spaces between "
+        u"their words, so that every row but the last ends at the right indent";
+    KDWTextLine* line = AddLine(144, 400, 0, 300, {{font, text}});
+    auto* close = KDWNew<KDWTag>();
+    close->tagKind = 5;
+    AddObject(close);
+    changeObjectsToFixedmode_Painter(&painter, nullptr, 0);
+
+    const int32_t width = Device2twips(480 - 6, 100, 96);  // no indents in the record
+    ASSERT_GT(line->reflowCount, 2);
+    const KDWText* run = line->GetText(0);
+    ASSERT_EQ(run->advances.count(), run->chars.count());
+    for (int j = 0; j < line->reflowCount; ++j) {
+        SCOPED_TRACE(j);
+        const int32_t used = line->GetReflowPos(j, 0) - line->GetReflowPos(j, 1);
+        const auto start = static_cast<uint32_t>(line->GetReflowTextarrayIndex(j));
+        const uint32_t end = j + 1 < line->reflowCount ? static_cast<uint32_t>(line->GetReflowTextarrayIndex(j + 1))
+                                                       : run->chars.count();
+        ASSERT_LT(start, end);
+        int inner = 0;
+        for (uint32_t i = start + 1; i + 1 < end; ++i) {
+            inner += run->chars[i] == u' ' ? 1 : 0;
+        }
+        if (j + 1 < line->reflowCount) {
+            EXPECT_LE(used, width);
+            EXPECT_GT(used, width - std::max(inner, 2)) << "the row fills the width but what truncation keeps";
+            EXPECT_EQ(run->chars[end - 1], u' ');
+            EXPECT_EQ(run->advances[end - 1], 0U) << "the break space hangs";
+        } else {
+            EXPECT_LT(used, width - 2 * inner) << "the last row is not spread";
+        }
+    }
+    painter.viewFlags &= ~kViewReflow;
+}
+
 }  // namespace
