@@ -12,9 +12,11 @@
 #include "model/kdw_text.h"
 #include "painter/painter.h"
 #include "painter/fixed_mode.h"
+#include "painter/fixed_mode_merge.h"
 #include "painter/reflow_page.h"
 #include "painter/reflow_paragraph.h"
 #include "painter/reflow_rows.h"
+#include "fixed_mode_kinds.h"
 #include "reflow_measure.h"
 
 namespace {
@@ -154,6 +156,36 @@ void LayOutPicture(Painter* painter, KDWData* picture, ParagraphFlow& flow)
     ++flow.row;
 }
 
+bool JoinsTheFlow(const KDWData* object)
+{
+    if (object == nullptr || const_cast<KDWData*>(object)->GetType() != kKDWTextLine) {
+        return false;
+    }
+    const auto* line = static_cast<const KDWTextLine*>(object);
+    return line->joinsNext != 0 && line->mergeState == kLineAsFiltered;
+}
+
+// The lines [first, last] of one flow laid out as one merged line (remembered in `merged`
+// for the split); lines the merge left out (its 16-bit limit, or no memory) each on their own.
+void LayOutFlow(Painter* painter, KDWPage* page, int32_t first, int32_t last, ParagraphFlow& flow,
+                std::vector<KDWTextLine*>& merged)
+{
+    if (KDWTextLine* line = last > first ? MergeKDWTextline(painter, page, first, last) : nullptr) {
+        merged.push_back(line);
+        LayOutLine(painter, line, flow);
+    }
+    for (int32_t i = first; i <= last; ++i) {
+        auto* line = static_cast<KDWTextLine*>(page->GetKDWData(static_cast<uint32_t>(i)));
+        if (line->mergeState == kLineAsFiltered) {
+            LayOutLine(painter, line, flow);
+        } else {
+            // Shown through the merged line's pieces.
+            line->reflowCount = 0;
+            line->AddReflowData(0, 0, 0, 0);
+        }
+    }
+}
+
 }  // namespace
 
 ReflowParagraphInfo ParagraphInfoOf(const KDWParagraph* record)
@@ -201,9 +233,19 @@ void ChangeParagraphPosition(Painter* painter, KDWPage* page, const KDWParagraph
     *y += flow.p.spaceBefore;
     flow.x0 = *xOrigin;
     flow.y0 = *y;
+    std::vector<KDWTextLine*> merged;
     for (int32_t i = first; i <= last; ++i) {
         KDWData* object = page->GetKDWData(static_cast<uint32_t>(i));
         if (object == nullptr) {
+            continue;
+        }
+        if (JoinsTheFlow(object)) {
+            int32_t end = i;
+            while (end < last && JoinsTheFlow(page->GetKDWData(static_cast<uint32_t>(end + 1)))) {
+                ++end;
+            }
+            LayOutFlow(painter, page, i, end, flow, merged);
+            i = end;
             continue;
         }
         switch (object->GetType()) {
@@ -219,4 +261,7 @@ void ChangeParagraphPosition(Painter* painter, KDWPage* page, const KDWParagraph
         }
     }
     *y = flow.y0 + flow.pos + flow.p.spaceAfter;
+    for (KDWTextLine* line : merged) {
+        SeperateKDWTextline(page, line);
+    }
 }

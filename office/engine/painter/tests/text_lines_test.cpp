@@ -1393,4 +1393,61 @@ TEST_F(TextLines, ReflowJustifiedRowsFillTheParagraphWidth)
     painter.viewFlags &= ~kViewReflow;
 }
 
+// The filter's lines of one flow become one: their texts follow each other on the rows,
+// with no break at the old line ends, shown through one piece line a row. A second reflow
+// gives the same piece lines.
+TEST_F(TextLines, ReflowParagraphFlowsMergeIntoRowsAcrossTheirLines)
+{
+    painter.dpiX = painter.dpiY = 96;
+    painter.zoom = 100;
+    painter.viewFlags |= kViewReflow;
+    const int16_t font = AddFont(kLiberation.name, 240);
+    auto* open = KDWNew<KDWTag>();
+    open->tagKind = 4;
+    AddObject(open);
+    std::vector<KDWTextLine*> sources;
+    for (const char16_t* text : {u"Alpha beta ", u"gamma ", u"delta epsilon "}) {
+        sources.push_back(AddLine(144, 400 + 300 * static_cast<int32_t>(sources.size()), 0, 300, {{font, text}}));
+        sources.back()->joinsNext = 1;
+    }
+    KDWTextLine* alone = AddLine(144, 1400, 0, 300, {{font, u"Alone"}});
+    auto* close = KDWNew<KDWTag>();
+    close->tagKind = 5;
+    AddObject(close);
+    const int objects = painter.page->GetDataSize();
+
+    const auto pieces = [&] {
+        std::vector<std::string> texts;
+        for (int i = objects; i < painter.page->GetDataSize(); ++i) {
+            auto* line = static_cast<KDWTextLine*>(painter.page->dataObjects[static_cast<uint32_t>(i)]);
+            if (line->mergeState != 3) {
+                continue;
+            }
+            std::string text;
+            for (int r = 0; r < line->GetTextSize(); ++r) {
+                for (uint32_t c = 0; c < line->GetText(r)->chars.count(); ++c) {
+                    text += static_cast<char>(line->GetText(r)->chars[c]);
+                }
+            }
+            texts.push_back(text + "@" + std::to_string(line->GetY(1)));
+        }
+        return texts;
+    };
+    changeObjectsToFixedmode_Painter(&painter, nullptr, 0);
+    const std::vector<std::string> first = pieces();
+    ASSERT_EQ(first.size(), 1U) << "one row holds the whole flow";
+    EXPECT_EQ(first[0].substr(0, first[0].find('@')), "Alpha beta gamma delta epsilon ");
+    for (KDWTextLine* line : sources) {
+        EXPECT_EQ(int{line->mergeState}, 1);
+        EXPECT_EQ(line->reflowCount, 0) << "shown through the pieces";
+    }
+    EXPECT_EQ(int{alone->mergeState}, 0) << "a line outside the flow is laid out as it is";
+    EXPECT_EQ(alone->reflowCount, 1);
+
+    changeObjectsToFixedmode_Painter(&painter, nullptr, 0);
+    EXPECT_EQ(pieces(), first);
+    EXPECT_EQ(painter.page->GetDataSize(), objects + 2) << "the merged line and its piece, once";
+    painter.viewFlags &= ~kViewReflow;
+}
+
 }  // namespace
