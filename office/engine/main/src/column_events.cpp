@@ -31,6 +31,20 @@ PageLayoutManager* Column()
 
 const uint8_t* Directions() { return &EnginePainterState().directions.bits; }
 
+// A scroll's words as a step of the column: a key (a line, or a screen with a page step) or
+// a distance.
+template <class Scroll>
+PageLayoutManager::ScrollStep StepOf(const Scroll& scroll, int phase)
+{
+    PageLayoutManager::ScrollStep step;
+    step.keyScroll = scroll.kind == kScrollByKey;
+    step.key = scroll.direction;
+    step.byScreen = scroll.pageStep != 0;
+    step.distance = BPoint(scroll.x, scroll.y);
+    step.phase = phase;
+    return step;
+}
+
 // The pages the column now shows are read and rendered on the long process, or the frame
 // goes to the UI when nothing is left to do.
 void RenderWhatShows(PageLayoutManager& column, const _tagBASEEVENTTYPE* event)
@@ -76,15 +90,9 @@ bool ColumnScroll(const FennikScrollEvent& scroll, _tagBASEEVENTTYPE* event)
     if (column == nullptr) {
         return false;
     }
-    PageLayoutManager::ScrollStep step;
-    step.keyScroll = scroll.kind == kScrollByKey;
-    step.key = scroll.direction;
-    step.byScreen = scroll.pageStep != 0;
-    step.distance = BPoint(scroll.x, scroll.y);
     BPoint moved(0, 0);
-    column->PLMRunActionScroll(step, event, Directions(), &moved);
-    step.phase = 2;
-    column->PLMRunActionScroll(step, event, Directions(), &moved);
+    column->PLMRunActionScroll(StepOf(scroll, 1), event, Directions(), &moved);
+    column->PLMRunActionScroll(StepOf(scroll, 2), event, Directions(), &moved);
     return true;
 }
 
@@ -131,12 +139,7 @@ bool ColumnActionScroll(const FennikActionScrollEvent& step, const _tagBASEEVENT
     if (column == nullptr) {
         return false;
     }
-    PageLayoutManager::ScrollStep move;
-    move.keyScroll = step.kind == kScrollByKey;
-    move.key = step.direction;
-    move.byScreen = step.pageStep != 0;
-    move.distance = BPoint(step.x, step.y);
-    move.phase = step.state == kActionEnd ? 2 : 1;
+    const PageLayoutManager::ScrollStep move = StepOf(step, step.state == kActionEnd ? 2 : 1);
     BPoint moved(0, 0);
     column->PLMRunActionScroll(move, event, Directions(), &moved);
     if (move.phase == 1) {

@@ -113,6 +113,23 @@ protected:
         return line;
     }
 
+    // A paragraph tag (4 opens, 5 closes) with its record, or none.
+    void AddParagraphTag(uint32_t kind, KDWParagraph* record = nullptr)
+    {
+        auto* tag = KDWNew<KDWTag>();
+        tag->tagKind = kind;
+        tag->paragraph = record;
+        tag->hasParagraph = record != nullptr ? 1 : 0;
+        AddObject(tag);
+    }
+    // The reflow view at 100 percent and 96 dots an inch, on the fixture's 480-pixel screen.
+    void ReflowAt96()
+    {
+        painter.dpiX = painter.dpiY = 96;
+        painter.zoom = 100;
+        painter.viewFlags |= kViewReflow;
+    }
+
     // The page drawn at zoom 100 into a new bitmap; the last one is freed first.
     _tBITMAPINFOHEADER* Draw(int32_t width = 800, int32_t height = 400)
     {
@@ -1253,10 +1270,8 @@ TEST_F(TextLines, StrikeOutCrossesTheBlanks)
 // the first gave.
 TEST_F(TextLines, ReflowWrapsFreeLinesAndPicturesIntoTheScreenWidth)
 {
-    painter.dpiX = painter.dpiY = 96;
-    painter.zoom = 100;
+    ReflowAt96();
     painter.minZoom = 75;
-    painter.viewFlags |= kViewReflow;
     const int16_t font = AddFont(kLiberation.name, 240);
     KDWTextLine* shortLine = AddLine(144, 400, 0, 300, {{font, u"Short line"}});
     changeObjectsToFixedmode_Painter(&painter, nullptr, 0);
@@ -1300,17 +1315,9 @@ TEST_F(TextLines, ReflowWrapsFreeLinesAndPicturesIntoTheScreenWidth)
 // without a record has indents of 144 twips and 120 percent spacing.
 TEST_F(TextLines, ReflowParagraphsIndentAlignAndSpaceTheirRows)
 {
-    painter.dpiX = painter.dpiY = 96;
-    painter.zoom = 100;
-    painter.viewFlags |= kViewReflow;
+    ReflowAt96();
     const int16_t font = AddFont(kLiberation.name, 240);
-    const auto tag = [&](uint32_t kind, KDWParagraph* record) {
-        auto* t = KDWNew<KDWTag>();
-        t->tagKind = kind;
-        t->paragraph = record;
-        t->hasParagraph = record != nullptr ? 1 : 0;
-        AddObject(t);
-    };
+    const auto tag = [&](uint32_t kind, KDWParagraph* record) { AddParagraphTag(kind, record); };
     auto* record = KDWNew<KDWParagraph>();
     record->rect.left = 300;  // left indent
     record->align = kReflowAlignRight;
@@ -1347,23 +1354,16 @@ TEST_F(TextLines, ReflowParagraphsIndentAlignAndSpaceTheirRows)
 // none, and the last row keeps its measured width. Each piece holds where its row starts.
 TEST_F(TextLines, ReflowJustifiedRowsFillTheParagraphWidth)
 {
-    painter.dpiX = painter.dpiY = 96;
-    painter.zoom = 100;
-    painter.viewFlags |= kViewReflow;
+    ReflowAt96();
     const int16_t font = AddFont(kLiberation.name, 240);
-    auto* open = KDWNew<KDWTag>();
-    open->tagKind = 4;
-    open->paragraph = KDWNew<KDWParagraph>();
-    open->hasParagraph = 1;
-    open->paragraph->align = kReflowAlignJustify;
-    AddObject(open);
+    auto* record = KDWNew<KDWParagraph>();
+    record->align = kReflowAlignJustify;
+    AddParagraphTag(4, record);
     const std::u16string text =
         u"Justified rows of a paragraph spread their spare width over the spaces between "
         u"their words, so that every row but the last ends at the right indent";
     KDWTextLine* line = AddLine(144, 400, 0, 300, {{font, text}});
-    auto* close = KDWNew<KDWTag>();
-    close->tagKind = 5;
-    AddObject(close);
+    AddParagraphTag(5);
     changeObjectsToFixedmode_Painter(&painter, nullptr, 0);
 
     const int32_t width = Device2twips(480 - 6, 100, 96);  // no indents in the record
@@ -1398,22 +1398,16 @@ TEST_F(TextLines, ReflowJustifiedRowsFillTheParagraphWidth)
 // gives the same piece lines.
 TEST_F(TextLines, ReflowParagraphFlowsMergeIntoRowsAcrossTheirLines)
 {
-    painter.dpiX = painter.dpiY = 96;
-    painter.zoom = 100;
-    painter.viewFlags |= kViewReflow;
+    ReflowAt96();
     const int16_t font = AddFont(kLiberation.name, 240);
-    auto* open = KDWNew<KDWTag>();
-    open->tagKind = 4;
-    AddObject(open);
+    AddParagraphTag(4);
     std::vector<KDWTextLine*> sources;
     for (const char16_t* text : {u"Alpha beta ", u"gamma ", u"delta epsilon "}) {
         sources.push_back(AddLine(144, 400 + 300 * static_cast<int32_t>(sources.size()), 0, 300, {{font, text}}));
         sources.back()->joinsNext = 1;
     }
     KDWTextLine* alone = AddLine(144, 1400, 0, 300, {{font, u"Alone"}});
-    auto* close = KDWNew<KDWTag>();
-    close->tagKind = 5;
-    AddObject(close);
+    AddParagraphTag(5);
     const int objects = painter.page->GetDataSize();
 
     const auto pieces = [&] {
