@@ -1,5 +1,6 @@
 // A free text line of the reflow view wrapped into pieces that fit the screen's width.
 #include <algorithm>
+#include <vector>
 
 #include "ebase/tq_chars.h"
 #include "ebase/tq_units.h"
@@ -14,10 +15,10 @@
 #include "painter/fixed_mode.h"
 #include "painter/text_lines.h"
 #include "fixed_mode_kinds.h"
+#include "reflow_measure.h"
 
 namespace {
 
-constexpr uint8_t kTwipsAtZoom = 2;
 constexpr int8_t kNotReflowed = 0x05;  // both line flags: the line keeps its page place
 
 void DropReflow(KDWTextLine& line)
@@ -29,22 +30,6 @@ void DropReflow(KDWTextLine& line)
     line.reflowRun.resize(0);
     line.reflowChar.resize(0);
     line.reflowCount = 0;
-}
-
-// The engine font of a run's record in twips at the zoom; the run's height (× 1.5 for
-// superscript and subscript runs).
-int32_t SetRunFont(const Painter* painter, const KDWTextLine& line, const KDWFont& record, BFont& font)
-{
-    font.setFontHorizScaling(line.horzScale);
-    font.setFontRotate(0);
-    font.setFontCoordinateType(kTwipsAtZoom, painter->zoom, painter->dpiX, painter->dpiY);
-    SetFontFace(&font, record);
-    font.setFontWidthRatio(record.widthRatio);
-    font.setFontInfo(record.size, static_cast<uint8_t>(record.bold), static_cast<uint8_t>(record.underline),
-                     static_cast<uint8_t>(record.strikeOut), static_cast<uint8_t>(record.italic), record.shadowColor, 0,
-                     static_cast<uint8_t>(record.outline));
-    const int32_t h = font.getCharHeight();
-    return record.position == kReflowSuperscript || record.position == kReflowSubscript ? h * 3 / 2 : h;
 }
 
 // Where a piece begins: its run and character.
@@ -75,54 +60,15 @@ private:
     int32_t total_ = 0;
 };
 
-struct MeasuredChar {
-    Place place;
-    int32_t width;
-    bool space;
-    int32_t pieceHeight;
-};
-
-// The characters of the line in order with their widths and their runs' piece heights.
-BArray<MeasuredChar> MeasureLine(const Painter* painter, KDWTextLine& line)
-{
-    BArray<MeasuredChar> out;
-    BFont font;
-    int fontIndex = -1;
-    int32_t pieceHeight = 0;
-    for (uint32_t r = 0; r < line.runs.count(); ++r) {
-        const KDWText* run = line.runs[r];
-        const KDWFont* record = run != nullptr && painter->doc != nullptr && run->fontId >= 0
-                                    ? painter->doc->GetKDWFont(static_cast<uint32_t>(run->fontId))
-                                    : nullptr;
-        if (record == nullptr) {
-            continue;
-        }
-        if (run->fontId != fontIndex) {
-            fontIndex = run->fontId;
-            const int32_t h = SetRunFont(painter, line, *record, font);
-            pieceHeight = h + h / 3;
-        }
-        uint16_t previous = 0;
-        for (uint32_t i = 0; i < run->chars.count(); ++i) {
-            const uint16_t c = run->chars[i];
-            const int32_t w = getCharWidthToDisplay(&font, previous, c, 0);
-            if (out.Add(MeasuredChar{{static_cast<int>(r), static_cast<int>(i)}, w, TqIsWSpace(c) != 0, pieceHeight}) ==
-                nullptr) {
-                return BArray<MeasuredChar>();
-            }
-            previous = c;
-        }
-    }
-    return out;
-}
-
 // Breaks the measured characters into pieces of at most `width`. A piece that overflows
 // ends after its last white space (not counting its first character: a break before the
 // piece would send the walk back for ever), else before the character that overflows; a
 // piece always keeps one character, so the walk moves on every time.
-void WritePieces(const BArray<MeasuredChar>& chars, int32_t width, PieceWriter& pieces)
+void WritePieces(const std::vector<ReflowChar>& chars, const std::vector<MeasuredChar>& where, int32_t width,
+                 PieceWriter& pieces)
 {
-    const uint32_t n = chars.count();
+    const auto n = static_cast<uint32_t>(chars.size());
+    const auto placeOf = [&](uint32_t k) { return Place{where[k].run, where[k].index}; };
     uint32_t start = 0;
     while (start < n) {
         int64_t used = 0;
@@ -132,12 +78,12 @@ void WritePieces(const BArray<MeasuredChar>& chars, int32_t width, PieceWriter& 
         int32_t breakHeight = 0;
         uint32_t end = start;
         for (; end < n; ++end) {
-            const MeasuredChar& m = chars[end];
+            const ReflowChar& m = chars[end];
             if (end > start && used + m.width > width) {
                 break;
             }
             used += m.width;
-            height = std::max(height, m.pieceHeight);
+            height = std::max(height, where[end].pieceHeight);
             if (m.space && end > start) {
                 breakAt = end;
                 breakUsed = used - m.width;  // the space hangs past the piece's end
@@ -146,16 +92,16 @@ void WritePieces(const BArray<MeasuredChar>& chars, int32_t width, PieceWriter& 
         }
         if (end < n && chars[end].space) {
             // The space that overflows is the last break point: it hangs past the piece.
-            pieces.Add(static_cast<int32_t>(used), height, chars[start].place);
+            pieces.Add(static_cast<int32_t>(used), height, placeOf(start));
             start = end + 1;
             continue;
         }
         if (end < n && breakUsed >= 0) {
-            pieces.Add(static_cast<int32_t>(breakUsed), breakHeight, chars[start].place);
+            pieces.Add(static_cast<int32_t>(breakUsed), breakHeight, placeOf(start));
             start = breakAt + 1;
             continue;
         }
-        pieces.Add(static_cast<int32_t>(used), height, chars[start].place);
+        pieces.Add(static_cast<int32_t>(used), height, placeOf(start));
         start = end;
     }
 }
@@ -209,7 +155,10 @@ void ChangeTextPosition(Painter* painter, KDWPage*, KDWTextLine* line, int32_t* 
     const int32_t width =
         Device2twips(getRotateDeviceScreenWidth(1, painter->rotation) - 6, painter->zoom, painter->dpiX);
     PieceWriter pieces(*line, m3);
-    WritePieces(MeasureLine(painter, *measured), width, pieces);
+    std::vector<ReflowChar> chars;
+    std::vector<MeasuredChar> where;
+    MeasureLine(painter, measured, &chars, &where);
+    WritePieces(chars, where, width, pieces);
     *y += pieces.Total();
     line->AddReflowData(m3, *y, width, pieces.Total());
 }

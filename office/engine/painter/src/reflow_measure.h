@@ -23,5 +23,7 @@ struct MeasuredChar {
     int32_t charHeight;
 };
 
-// The line's characters measured in the run fonts, in line order.
-void MeasureLine(Painter* painter, KDWTextLine* line, std::vector<ReflowChar>* chars, std::vector<MeasuredChar>* where);
+// The line's characters measured in their runs' fonts (twips at the zoom), in line order;
+// runs without a font record are left out.
+void MeasureLine(const Painter* painter, KDWTextLine* line, std::vector<ReflowChar>* chars,
+                 std::vector<MeasuredChar>* where);
