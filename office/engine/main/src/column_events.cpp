@@ -17,6 +17,7 @@ constexpr uint16_t kPivotScreen = 33;
 constexpr uint16_t kChangeScreen = 44;
 constexpr uint16_t kActionEnd = 2;
 constexpr uint16_t kZoomToGiven = 14;
+constexpr uint16_t kRegionZoom = 15;
 
 // The column when it is the view and no text player reads (it owns the view then).
 PageLayoutManager* Column()
@@ -52,6 +53,15 @@ void RenderWhatShows(PageLayoutManager& column, const _tagBASEEVENTTYPE* event)
     PageTaskHelper(&column, Directions()).StartTask(event, column.GetDrawingScreenRect());
 }
 
+// After the view changed: painters outside dropped, the current page found, and what shows
+// rendered.
+void RenderTheNewScreen(PageLayoutManager& column, const _tagBASEEVENTTYPE* event)
+{
+    column.pages.RemovPageScreenOver(column.GetDrawingScreenRect());
+    column.SetCurrentPageCount();
+    RenderWhatShows(column, event);
+}
+
 // A gesture step and its end at once: one event that moves the column as a whole.
 void ZoomTo(PageLayoutManager& column, int32_t zoom, const _tagBASEEVENTTYPE* event)
 {
@@ -68,11 +78,17 @@ void ZoomTo(PageLayoutManager& column, int32_t zoom, const _tagBASEEVENTTYPE* ev
 
 }  // namespace
 
-bool ColumnZoom(const FennikScaleEvent& scale, _tagBASEEVENTTYPE* event)
+bool PLMIDZoom(const FennikScaleEvent& scale, _tagBASEEVENTTYPE* event)
 {
     PageLayoutManager* column = Column();
     if (column == nullptr) {
         return false;
+    }
+    if (event->requestCode == kRegionZoom) {
+        ClearAllTask();
+        column->CntSetRegionZoom(BRect(scale.region[0], scale.region[1], scale.region[2], scale.region[3]));
+        RenderTheNewScreen(*column, event);
+        return true;
     }
     Painter* painter = column->painter;
     int32_t lowest = 0;
@@ -107,28 +123,32 @@ bool ColumnRotate(int angle, int relative, _tagBASEEVENTTYPE* event)
     return true;
 }
 
-bool ColumnScreen(const FennikScreenEvent& screen, _tagBASEEVENTTYPE* event)
+bool PLMPivotScreen(const FennikScreenEvent& screen, _tagBASEEVENTTYPE* event)
 {
     PageLayoutManager* column = Column();
-    if (column == nullptr || (event->requestCode != kPivotScreen && event->requestCode != kChangeScreen)) {
+    if (column == nullptr || event->requestCode != kPivotScreen) {
         return false;
     }
     ClearAllTask();
     Painter* painter = column->painter;
-    bool changed = false;
-    if (event->requestCode == kPivotScreen) {
-        changed = column->CntPivot_Painter(screen.width, screen.height);
-        if (changed) {
-            column->MakeUpTheLayout(getViewerZoomCenter(painter), painter->zoom, painter->zoom);
-        }
-    } else {
-        changed = column->CntChangeScreenViewInfo(screen.width, screen.height, screen.value12);
-        Send_Fennik_ChangeScreenResult(event, changed ? 1 : 0);
+    if (column->CntPivot_Painter(screen.width, screen.height)) {
+        column->MakeUpTheLayout(getViewerZoomCenter(painter), painter->zoom, painter->zoom);
+        RenderTheNewScreen(*column, event);
     }
+    return true;
+}
+
+bool PLMChangeScreen(const FennikScreenEvent& screen, _tagBASEEVENTTYPE* event)
+{
+    PageLayoutManager* column = Column();
+    if (column == nullptr || event->requestCode != kChangeScreen) {
+        return false;
+    }
+    ClearAllTask();
+    const bool changed = column->CntChangeScreenViewInfo(screen.width, screen.height, screen.value12);
+    Send_Fennik_ChangeScreenResult(event, changed ? 1 : 0);
     if (changed) {
-        column->pages.RemovPageScreenOver(column->GetDrawingScreenRect());
-        column->SetCurrentPageCount();
-        RenderWhatShows(*column, event);
+        RenderTheNewScreen(*column, event);
     }
     return true;
 }

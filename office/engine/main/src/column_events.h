@@ -5,10 +5,13 @@
 
 #include "engine/gui_events.h"
 
-bool ColumnZoom(const FennikScaleEvent& scale, _tagBASEEVENTTYPE* event);
+// The zoom command: to a percent or a fit zoom, or (request 15) a screen region.
+bool PLMIDZoom(const FennikScaleEvent& scale, _tagBASEEVENTTYPE* event);
 bool ColumnScroll(const FennikScrollEvent& scroll, _tagBASEEVENTTYPE* event);
 bool ColumnRotate(int angle, int relative, _tagBASEEVENTTYPE* event);
-// Request 33 pivots the screen, 44 gives it a new size; the UI hears whether it took.
-bool ColumnScreen(const FennikScreenEvent& screen, _tagBASEEVENTTYPE* event);
+// Request 33 pivots the screen to the event's size.
+bool PLMPivotScreen(const FennikScreenEvent& screen, _tagBASEEVENTTYPE* event);
+// Request 44 gives the screen a new size; the UI hears whether it took.
+bool PLMChangeScreen(const FennikScreenEvent& screen, _tagBASEEVENTTYPE* event);
 bool ColumnActionScroll(const FennikActionScrollEvent& step, const _tagBASEEVENTTYPE* event);
 bool ColumnActionScale(const FennikActionScaleEvent& step, const _tagBASEEVENTTYPE* event);

@@ -120,7 +120,7 @@ void BackgroundLoadEvent(_tagBASEEVENTTYPE* event)
 void ScaleEvent(_tagBASEEVENTTYPE* event)
 {
     const auto* scale = reinterpret_cast<const FennikScaleEvent*>(event);
-    if (ColumnZoom(*scale, event)) {
+    if (PLMIDZoom(*scale, event)) {
         return;
     }
     const int kind = scale->zoomKind == kZoomToFit ? kZoomToFit : kZoomToPercent;
@@ -194,7 +194,7 @@ void ScreenEvent(_tagBASEEVENTTYPE* event)
 {
     constexpr uint16_t kChangeScreen = 44;
     const auto* screen = reinterpret_cast<const FennikScreenEvent*>(event);
-    if (ColumnScreen(*screen, event) || event->requestCode != kChangeScreen) {
+    if (PLMPivotScreen(*screen, event) || PLMChangeScreen(*screen, event) || event->requestCode != kChangeScreen) {
         return;
     }
     const int changed = B_SetScreenViewInfo(screen->width, screen->height, screen->value12);

@@ -4,7 +4,9 @@
 // page painters move.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@ namespace engine_testing {
 namespace {
 
 constexpr uint16_t kZoomTo = 14;
+constexpr uint16_t kRegionZoom = 15;
 constexpr uint16_t kFitWidthRequest = 16;
 constexpr uint16_t kDrag = 27;
 constexpr uint16_t kRotateClockwise = 31;
@@ -113,6 +116,15 @@ TEST_F(ColumnRequests, EachViewRequestMovesTheColumnAndRendersWhatShows)
              EXPECT_EQ(gpPaint->zoom, 150);
              EXPECT_NEAR(CurrentWidth(), widthBefore * 150 / zoomBefore, 1) << "the column zoomed with the Painter";
          }},
+        {"a region a tenth of the screen wide",
+         [] {
+             FennikScaleRequest request{};
+             request.requestCode = kRegionZoom;
+             const int32_t region[] = {100, 200, 132, 248};  // 32 x 48 of 320 x 480
+             std::copy(std::begin(region), std::end(region), request.region);
+             return TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&request), RecordResult);
+         },
+         [] { EXPECT_EQ(gpPaint->zoom, 400) << "ten times 150, at most 400"; }},
         {"zoom beyond the highest", [] { return Zoom(kZoomTo, 60000); },
          [] {
              int32_t lowest = 0;
