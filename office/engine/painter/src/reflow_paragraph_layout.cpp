@@ -37,6 +37,16 @@ struct ParagraphFlow {
     int32_t m3 = 0;
 };
 
+// Records row `row` of the line as its piece: from x over the width used, as high as the
+// paragraph's line spacing makes its tallest character, starting at `start`. The height.
+int32_t SetReflowInfo(KDWTextLine* line, const ReflowParagraphInfo* paragraph, int32_t row, int32_t x, int32_t used,
+                      int32_t tallest, const MeasuredChar& start)
+{
+    const int32_t height = ReflowRowHeight(paragraph, tallest);
+    line->SetReflowPos(row, x, x + used, height, start.run, start.index);
+    return height;
+}
+
 // A space's advance in its run, as the drawing of a justified line reads it; nothing when
 // the run's advances cannot be had.
 void SetAdvance(KDWTextLine* line, const MeasuredChar& at, int32_t advance)
@@ -60,8 +70,9 @@ int RowKindOf(const std::vector<ReflowChar>& chars, const ReflowRow& r, bool las
 // A justified row's spare width spread over its inner spaces: leading spaces of a row after
 // the paragraph's first take none, nor does the break space of a row ended by a break; the
 // others take their width and the extra. The width the row then fills.
-int32_t JustifyRow(KDWTextLine* line, const std::vector<ReflowChar>& chars, const std::vector<MeasuredChar>& where,
-                   const ReflowRow& r, int32_t available, int rowKind, bool paragraphFirst)
+int32_t ChangeTextlinePos(KDWTextLine* line, const std::vector<ReflowChar>& chars,
+                          const std::vector<MeasuredChar>& where, const ReflowRow& r, int32_t available, int rowKind,
+                          bool paragraphFirst)
 {
     std::u16string text;
     int32_t spaceWidth = 0;
@@ -120,19 +131,17 @@ void LayOutLine(Painter* painter, KDWTextLine* line, ParagraphFlow& flow)
         for (int32_t k = r.first; k < r.first + r.count; ++k) {
             tallest = std::max(tallest, where[static_cast<size_t>(k)].charHeight);
         }
-        const int32_t height = ReflowRowHeight(&flow.p, tallest);
         const bool paragraphFirst = flow.row == 0;
         const int32_t available = paragraphFirst ? flow.width - flow.p.firstIndent : flow.width;
         const int32_t x = flow.x0 + flow.p.leftIndent + (paragraphFirst ? flow.p.firstIndent : 0) +
                           ReflowRowOffset(flow.p.alignment, available, r.width);
         // Each piece holds where it starts, as the drawing and the free lines' pieces do.
         const MeasuredChar& start = where[static_cast<size_t>(r.first)];
-        const int32_t used =
-            flow.p.alignment == kReflowAlignJustify
-                ? JustifyRow(line, chars, where, r, available, RowKindOf(chars, r, j == made - 1), paragraphFirst)
-                : r.width;
-        line->SetReflowPos(j, x, x + used, height, start.run, start.index);
-        flow.pos += height;
+        const int32_t used = flow.p.alignment == kReflowAlignJustify
+                                 ? ChangeTextlinePos(line, chars, where, r, available,
+                                                     RowKindOf(chars, r, j == made - 1), paragraphFirst)
+                                 : r.width;
+        flow.pos += SetReflowInfo(line, &flow.p, j, x, used, tallest, start);
         ++flow.row;
     }
     line->reflowCount = made;
