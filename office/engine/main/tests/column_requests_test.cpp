@@ -29,6 +29,7 @@ constexpr uint16_t kRegionZoom = 15;
 constexpr uint16_t kFitWidthRequest = 16;
 constexpr uint16_t kDrag = 27;
 constexpr uint16_t kRotateClockwise = 31;
+constexpr uint16_t kFlick = 61;
 constexpr uint16_t kPivot = 33;
 constexpr uint16_t kChangeScreen = 44;
 constexpr uint16_t kDisplayMode = 56;
@@ -143,6 +144,17 @@ TEST_F(ColumnRequests, EachViewRequestMovesTheColumnAndRendersWhatShows)
          [&] {
              ASSERT_NE(Column().pages(dragged), nullptr);
              EXPECT_EQ(Column().pages(dragged)->screenRect.top, topBefore - 200) << "the pages move up by the drag";
+         }},
+        {"flick",
+         [&] {
+             dragged = static_cast<int32_t>(gpPaint->curPage);
+             topBefore = Column().pages(dragged)->screenRect.top;
+             return SendWords(kFlick, {0, -600});
+         },
+         [&] {
+             ASSERT_NE(Column().pages(dragged), nullptr);
+             EXPECT_GT(Column().pages(dragged)->screenRect.top, topBefore)
+                 << "a flick up the screen (towards the previous page) moves the pages down";
          }},
         {"rotation", [this] { return SendWords(kRotateClockwise, {}); },
          [] {
