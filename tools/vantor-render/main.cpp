@@ -30,6 +30,7 @@ const char* const kUsage =
     "  --zoom Z       the zoom in percent (default 100)\n"
     "  --output FILE  the PNG to write (render)\n"
     "  --word WORD    the word to find (find)\n"
+    "  --continuous   render: show the page in the continuous column of pages\n"
     "  --help         this text\n"
     "\n"
     "exit status: 0 done, 1 the document or the command failed, 2 a usage error\n";
@@ -41,6 +42,7 @@ struct Settings {
     std::string word;
     int page = 1;
     int zoom = 100;
+    bool continuous = false;
 };
 
 int Fail(const std::string& complaint)
@@ -78,6 +80,7 @@ int main(int argc, char** argv)
         .number("--zoom", 1, 1000, [&](uint64_t v) { settings.zoom = static_cast<int>(v); })
         .text("--output", settings.output)
         .text("--word", settings.word)
+        .flag("--continuous", settings.continuous)
         .help_alias("-h")
         .operands([&](const std::string& value) {
             operands.push_back(value);
@@ -97,6 +100,9 @@ int main(int argc, char** argv)
     if (settings.command == "render" && settings.output.empty()) {
         return line.usage_error("render wants --output FILE");
     }
+    if (settings.continuous && settings.command != "render") {
+        return line.usage_error("--continuous is for render");
+    }
     if (settings.command == "find" && settings.word.empty()) {
         return line.usage_error("find wants --word WORD");
     }
@@ -107,7 +113,7 @@ int main(int argc, char** argv)
     }
     if (settings.command == "render") {
         vantor_render::Frame frame;
-        if (!session.Render(settings.page, settings.zoom, frame)) {
+        if (!session.Render(settings.page, settings.zoom, frame, settings.continuous)) {
             return Fail(session.Error());
         }
         return vantor_render::WritePng(settings.output, frame) ? 0 : Fail(settings.output + ": cannot be written");

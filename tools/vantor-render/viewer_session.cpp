@@ -93,6 +93,11 @@ void ViewerSession::Take(const void* record)
             }
             break;
         }
+        case kResultChangeDisplay:
+            if (result.payload != nullptr) {
+                displayMode_ = static_cast<const FennikChangeDisplayPayload*>(result.payload)->displayMode;
+            }
+            break;
         case kResultSearch:
             if (result.payload != nullptr) {
                 const auto& search = *static_cast<const FennikSearchPayload*>(result.payload);
@@ -166,7 +171,7 @@ bool ViewerSession::Open(const std::string& path)
     return pageCount_ > 0 || Failed(path + ": no pages");
 }
 
-bool ViewerSession::Render(int page, int zoom, Frame& frame)
+bool ViewerSession::Render(int page, int zoom, Frame& frame, bool continuous)
 {
     if (page < 1 || page > pageCount_) {
         return Failed("page " + std::to_string(page) + " is not in the document (1 to " + std::to_string(pageCount_) +
@@ -214,7 +219,35 @@ bool ViewerSession::Render(int page, int zoom, Frame& frame)
                       std::to_string(lastFrame_.width) + " x " + std::to_string(lastFrame_.height) +
                       " pixels) does not fit the engine's memory");
     }
+    if (continuous && !ShowInTheColumn(page, zoom)) {
+        return false;
+    }
     frame = lastFrame_;
+    return true;
+}
+
+bool ViewerSession::ShowInTheColumn(int page, int zoom)
+{
+    lastFrame_ = {};
+    object_->IChangeDisplay(1);
+    Pump();
+    _tagEV_CONFIG_INFO config{};
+    object_->IGetConfig(&config);
+    const Frame shown = lastFrame_;
+    const bool inTheColumn = displayMode_ == 1;
+    object_->IChangeDisplay(0);
+    Pump();
+    if (!inTheColumn) {
+        return Failed("the document cannot be shown in the continuous view");
+    }
+    if (shown.pixels.empty()) {
+        return Failed("the continuous view sent no frame of page " + std::to_string(page));
+    }
+    if (config.currentPage != page || config.zoom != zoom) {
+        return Failed("the continuous view moved to page " + std::to_string(config.currentPage) + " at zoom " +
+                      std::to_string(config.zoom));
+    }
+    lastFrame_ = shown;
     return true;
 }
 

@@ -38,7 +38,9 @@ public:
     bool Open(const std::string& path);
     int PageCount() const { return pageCount_; }
     // Page `page` at `zoom` percent, the screen sized to the zoomed page: false with Error().
-    bool Render(int page, int zoom, Frame& frame);
+    // With `continuous` the page, measured a page at a time, is shown in the continuous
+    // column, and the column's frame is the result.
+    bool Render(int page, int zoom, Frame& frame, bool continuous = false);
     // The hits of `word` (whole word, case kept) in the order shown, found by searching on
     // from the first page until the search comes back to its start.
     bool Find(const std::string& word, std::vector<Hit>& hits);
@@ -51,6 +53,8 @@ public:
 
 private:
     bool Pump();
+    // The frame of the view switched to the continuous column and back.
+    bool ShowInTheColumn(int page, int zoom);
     bool Failed(const std::string& what);
 
     evCompObj* object_ = nullptr;
@@ -65,6 +69,8 @@ private:
     // The size of a frame the engine reported as not drawn in this render (-1 none).
     int32_t failedWidth_ = -1;
     int32_t failedHeight_ = -1;
+    // The display mode the last switch left the view in (0 one page, 1 the column).
+    int displayMode_ = 0;
     std::vector<std::string> pieces_;
     // The box of the hit the last search result showed (page units), and whether it had one.
     int32_t hitBox_[4] = {};

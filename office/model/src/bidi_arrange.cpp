@@ -209,7 +209,10 @@ void CopyLineGeometry(KDWTextLine& line, KDWTextLine& out)
     out.width = line.width;
     out.height = line.height;
     out.align = line.align;
-    std::copy(std::begin(line.work), std::end(line.work), std::begin(out.work));
+    out.mergeState = line.mergeState;
+    out.joinsNext = line.joinsNext;
+    out.derivedFirst = line.derivedFirst;
+    out.derivedLast = line.derivedLast;
     std::copy(std::begin(line.work2), std::end(line.work2), std::begin(out.work2));
     out.workFlag = line.workFlag;
     out.decoration = line.decoration;

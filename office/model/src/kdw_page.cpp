@@ -63,7 +63,7 @@ KDWPage::~KDWPage()
     KDWDelete(thumbnail);
     TqFree(workBuffer);
     KDWDelete(sortIndex);
-    fixedOrder = 0;
+    sheetConverted = 0;
 }
 
 void KDWPage::Clear()

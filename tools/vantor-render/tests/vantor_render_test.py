@@ -113,6 +113,33 @@ class VantorRenderTest(unittest.TestCase):
                 self.assertLessEqual(d.mean(), MEAN_LIMIT)
                 self.assertLessEqual((d > 64).mean(), FAR_LIMIT)
 
+    def test_the_continuous_column_gives_the_same_pngs(self):
+        cases = [(p, z) for p in range(1, PAGES + 1) for z in (50, 100, 200)] if FULL else SAMPLE
+        for page, zoom in cases:
+            with self.subTest(page=page, zoom=zoom):
+                frames = []
+                for mode in ([], ["--continuous"]):
+                    out = os.path.join(self.folder.name, f"mode-{page}-{zoom}-{len(mode)}.png")
+                    done = run("render", *mode, "--page", str(page), "--zoom", str(zoom), "--output", out, self.pdf,
+                               check=False)
+                    if done.returncode != 0:
+                        frames.append(done.stderr.split(": ")[-1])
+                        continue
+                    with Image.open(out) as image:
+                        frames.append(numpy.asarray(image.convert("RGB")))
+                if isinstance(frames[0], str):
+                    self.assertEqual(frames[1], frames[0], "refused alike")
+                    continue
+                self.assertEqual(frames[0].shape, frames[1].shape)
+                self.assertEqual(int((frames[0] != frames[1]).sum()), 0, "pixel for pixel")
+        # A one-page document has no column to show.
+        single = os.path.join(self.folder.name, "single.pdf")
+        subprocess.run([sys.executable, os.path.join(HERE, "make_documents.py"), "1", single], check=True)
+        done = run("render", "--continuous", "--output", os.path.join(self.folder.name, "single.png"), single,
+                   check=False)
+        self.assertEqual(done.returncode, 1)
+        self.assertIn("cannot be shown in the continuous view", done.stderr)
+
     def test_find_gives_each_pages_hits_and_boxes_as_pdftotext(self):
         words = ["alpha", "vantor"] if not FULL else ["alpha", "beta", "gamma", "delta", "vantor", "page", "zeta"]
         judged = [judged_words(self.pdf, p) for p in range(1, PAGES + 1)]
@@ -193,6 +220,7 @@ class VantorRenderTest(unittest.TestCase):
             (["render", self.pdf], 2, "--output"),
             (["find", self.pdf], 2, "--word"),
             (["render", "--zoom", "0", "--output", "x.png", self.pdf], 2, "--zoom"),
+            (["text", "--continuous", self.pdf], 2, "--continuous is for render"),
             (["render", "--zoom", "1001", "--output", "x.png", self.pdf], 2, "--zoom"),
             (["render", "--output", "x.png", missing], 1, "no such file"),
             (["render", "--output", "x.png", damaged], 1, "cannot be opened"),

@@ -5,11 +5,13 @@
 #include "engine/gui_event_builders.h"
 #include "engine/engine_properties.h"
 #include "engine/lifecycle.h"
+#include "engine/long_process.h"
 #include "engine/painter_link.h"
 #include "engine/viewer_api.h"
 #include "engine/results.h"
 #include "fonts/font_api.h"
 #include "painter/find_and_go.h"
+#include "painter/page_layout.h"
 #include "painter/page_reading.h"
 #include "painter/underlines_and_notes.h"
 #include "ebase/tq_units.h"
@@ -57,6 +59,25 @@ void InstallEngineHooks()
     hooks.painterFlagWord = [] { return gpPaint != nullptr ? static_cast<int>(gpPaint->viewFlags) : 0; };
     hooks.filterTypeOfPath = [](const char* path) { return static_cast<int>(getFilterType(path)); };
 
+    // The column's page painters move only once no fiber renders or loads into them.
+    gContinuousLayoutHooks.clearAllTask = [] {
+        if (CanLongProcessThreadCancel() != 0) {
+            B_TerminateThread(2, kTqThreadErrCancel);
+        }
+        if (B_IsPageBgLoad() == 0) {
+            B_TerminateThread(1, kTqThreadErrCancel);
+        }
+    };
+    gContinuousLayoutHooks.isPageBgLoad = B_IsPageBgLoad;
+    gContinuousLayoutHooks.checkReloadPage = checkReloadPage;
+    gContinuousLayoutHooks.canCancelLongProcess = CanLongProcessThreadCancel;
+    gContinuousLayoutHooks.terminateLongProcess = [] { return B_TerminateThread(2, kTqThreadErrCancel); };
+    gContinuousLayoutHooks.startLongProcess = start_longprocess;
+    gContinuousLayoutHooks.reloadCurrentPage = reload_currentpage;
+    gContinuousLayoutHooks.postTemporaryFrame = [](const _tagBASEEVENTTYPE* event) {
+        COM_Send_Fennik_TmpImage_DrawBitmap(*event);
+    };
+    gContinuousLayoutHooks.postFrame = [](const _tagBASEEVENTTYPE* event) { COM_Send_Fennik_DrawBitmap(*event); };
     FennikBuilderHooks& builders = gFennikBuilderHooks;
     builders.editorMode = [] { return gpPaint != nullptr ? static_cast<int>(gpPaint->editorMode) : 0; };
     builders.textPlayerOn = [] { return gpPaint != nullptr && (gpPaint->viewFlags & kViewTextPlayer) != 0 ? 1 : 0; };
@@ -66,7 +87,10 @@ void InstallEngineHooks()
     builders.currentPage = [] { return gpPaint != nullptr ? static_cast<int>(gpPaint->curPage) : 0; };
     builders.totalPages = B_GetPageCount;
     builders.pageCached = [](int page) { return gpPaint != nullptr && gpPaint->cachedPage == page ? 1 : 0; };
-    builders.continuousLayout = [] { return 0; };
+    builders.continuousLayout = [] {
+        return gpPaint != nullptr && gpPaint->layout != nullptr && gpPaint->layout->displayMode == kContinuousMode ? 1
+                                                                                                                   : 0;
+    };
     builders.backgroundLoadRunning = [] { return B_IsPageBgLoad() != 0 && B_IsThreadRunning(1) != 0 ? 1 : 0; };
     builders.setPageDirection = [](int x, int y) {
         if (gpPaint != nullptr) {

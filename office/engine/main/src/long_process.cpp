@@ -24,6 +24,11 @@ void WakeConsumer(FennikThreadAppContext& context) { GlobalResumeThread<CInterfa
 constexpr int kSearchResultStarted = 3;
 constexpr uint16_t kSearchWithoutRedraw = 2;
 
+bool ContinuousColumnShown()
+{
+    return gpPaint != nullptr && gpPaint->layout != nullptr && gpPaint->layout->displayMode == kContinuousMode;
+}
+
 bool IsSpreadsheet() { return Tqcontext.config.documentType == 10 || Tqcontext.config.documentType == 19; }
 
 // The long process and the thread of slot 1 share the Painter's pages: a page background
@@ -174,7 +179,10 @@ int process_filter(FennikThreadAppContext&, const _tagBASEEVENTTYPE* event)
     switch (event->eventCode) {
         case kEventOpen: result = OpenStage(event); break;
         case kEventOpenEx: result = OpenExStage(event); break;
-        case kEventPage: result = PageMoveStage(event); break;
+        case kEventPage:
+            // In the column the jump is made already: the render stage reads its pages.
+            result = ContinuousColumnShown() ? 1 : PageMoveStage(event);
+            break;
         case kEventSearch: result = SearchStage(event); break;
         case kEventPrint: result = PrintStage(event); break;
         case kEventSave: result = SaveStage(event); break;
@@ -194,8 +202,11 @@ int process_filter(FennikThreadAppContext&, const _tagBASEEVENTTYPE* event)
 
 int process_render(FennikThreadAppContext& context, const _tagBASEEVENTTYPE* event)
 {
-    if (SetBitmapWithCache(gpPaint, context, event) == 0 && gpPaint != nullptr && gpPaint->page != nullptr &&
-        ComposeScreenPage(gpPaint) == 0) {
+    if (ContinuousColumnShown()) {
+        // The column renders page after page and stops at the first render that fails.
+        gpPaint->layout->ContinuousRenderPass(event);
+    } else if (SetBitmapWithCache(gpPaint, context, event) == 0 && gpPaint != nullptr && gpPaint->page != nullptr &&
+               ComposeScreenPage(gpPaint) == 0) {
         // A page that cannot be drawn (its tiles do not fit the engine's memory) is not shown
         // as drawn: the frame's status reports the error, once.
         g_FennikThreadAtom.errorCode = kErrorOutOfMemory;

@@ -10,6 +10,7 @@
 #include "painter/thumbnail_pixmaps.h"
 #include "painter/underlines_and_notes.h"
 #include "builder_support.h"
+#include "column_events.h"
 #include "common/porting.h"
 #include "engine/event_loop.h"
 #include "engine/gui_event_builders.h"
@@ -67,6 +68,16 @@ void PageMoveEvent(_tagBASEEVENTTYPE* event, CInterfaceProc* consumer)
     }
     const auto* move = reinterpret_cast<const FennikPageEvent*>(event);
     B_TerminateThread(2, kTqThreadErrCancel);
+    if (painter->layout != nullptr && painter->layout->displayMode == kContinuousMode) {
+        // The column jumps to the page and renders what the jump shows.
+        const int32_t total = B_GetPageCount();
+        const int32_t target = std::clamp(move->targetPage, 1, std::max(total, 1));
+        PageLayoutManager& column = *painter->layout;
+        column.PLMSetpage(target, BPoint(0, 0), static_cast<int32_t>(painter->curPage));
+        Send_Fennik_PageMoveResult(event, 1, target, total);
+        PageTaskHelper(&column, &EnginePainterState().directions.bits).StartTask(event, column.GetDrawingScreenRect());
+        return;
+    }
     if (gActionHelper.currentAction >= 6 && gActionHelper.currentAction <= 9) {
         // The animated page turn needs the page painter: the move is shown at once.
         gActionHelper.Clear();
@@ -110,6 +121,9 @@ void BackgroundLoadEvent(_tagBASEEVENTTYPE* event)
 void ScaleEvent(_tagBASEEVENTTYPE* event)
 {
     const auto* scale = reinterpret_cast<const FennikScaleEvent*>(event);
+    if (PLMIDZoom(*scale, event)) {
+        return;
+    }
     const int kind = scale->zoomKind == kZoomToFit ? kZoomToFit : kZoomToPercent;
     if (B_Zoom(kind, scale->fitMode, scale->zoomPercent, 0) != 0) {
         start_longprocess(event);
@@ -119,6 +133,9 @@ void ScaleEvent(_tagBASEEVENTTYPE* event)
 void ScrollEvent(_tagBASEEVENTTYPE* event)
 {
     const auto* scroll = reinterpret_cast<const FennikScrollEvent*>(event);
+    if (ColumnScroll(*scroll, event)) {
+        return;
+    }
     BPoint moved{0, 0};
     const int kind = scroll->kind == kScrollByKey ? kScrollByKey : kScrollByOffset;
     B_Scroll(kind, scroll->direction, scroll->pageStep, scroll->x, scroll->y, &moved);
@@ -133,8 +150,12 @@ void RotateEvent(_tagBASEEVENTTYPE* event)
     constexpr uint16_t kRotateTo = 30;
     constexpr uint16_t kRotateClockwise = 31;
     const auto* rotate = reinterpret_cast<const FennikWordsEvent<1>*>(event);
+    const bool to = event->requestCode == kRotateTo;
+    if (ColumnRotate(to ? rotate->values[0] : event->requestCode == kRotateClockwise ? 90 : 270, to ? 0 : 1, event)) {
+        return;
+    }
     int turned = 0;
-    if (event->requestCode == kRotateTo) {
+    if (to) {
         turned = setRotate_Painter(gpPaint, static_cast<unsigned short>(rotate->values[0]), 0);
     } else {
         turned = setRotate_Painter(gpPaint, event->requestCode == kRotateClockwise ? 90 : 270, 1);
@@ -168,13 +189,13 @@ void InternalStringEvent(_tagBASEEVENTTYPE* event)
     }
 }
 
-// A new screen size (request 44): the page drawn anew at it. A pivot needs the page
-// painter's turned screen.
+// A new screen size (request 44): the page drawn anew at it. A pivot of one page needs the
+// page painter's turned screen; the column pivots.
 void ScreenEvent(_tagBASEEVENTTYPE* event)
 {
     constexpr uint16_t kChangeScreen = 44;
     const auto* screen = reinterpret_cast<const FennikScreenEvent*>(event);
-    if (event->requestCode != kChangeScreen) {
+    if (PLMPivotScreen(*screen, event) || PLMChangeScreen(*screen, event) || event->requestCode != kChangeScreen) {
         return;
     }
     const int changed = B_SetScreenViewInfo(screen->width, screen->height, screen->value12);
@@ -226,9 +247,32 @@ void RedrawEvent(_tagBASEEVENTTYPE* event)
     if (g_FennikThreadAtom.thumbnailMode == 2) {
         g_FennikThreadAtom.thumbnailMode = 0;
     }
+    if (gpPaint != nullptr && gpPaint->layout != nullptr && gpPaint->layout->displayMode == kContinuousMode) {
+        // The column reads and renders what it lacks on the long process, or shows the frame.
+        PageLayoutManager& column = *gpPaint->layout;
+        column.PLMReDraw(event->requestCode);
+        PageTaskHelper(&column, &EnginePainterState().directions.bits).StartTask(event, column.GetDrawingScreenRect());
+        return;
+    }
     if (B_IsThreadRunning(2) == 0 && gActionHelper.currentAction == 0) {
         Send_Fennik_MemoList_Update(event);
         Send_Fennik_DrawBitmap(event);
+    }
+}
+
+// One page at a time or the continuous column: the result and the mode reach the UI, and
+// the view is drawn in its new mode.
+void PageDisplayEvent(_tagBASEEVENTTYPE* event)
+{
+    if (gpPaint == nullptr || gpPaint->layout == nullptr) {
+        return;
+    }
+    PageLayoutManager& layout = *gpPaint->layout;
+    const auto mode = reinterpret_cast<const FennikValueEvent*>(event)->value == 1 ? kContinuousMode : kSinglePageMode;
+    const int result = layout.SetDisplayMode(mode);
+    Send_Fennik_ChangeDisplayResult(event, result, layout.displayMode);
+    if (result == kDisplayModeSet) {
+        RedrawEvent(event);
     }
 }
 
@@ -250,6 +294,7 @@ void RunMainQ(FennikThreadAppContext&, _tagBASEEVENTTYPE* event, CInterfaceProc*
         case kEventSearch: SearchEvent(event); break;
         case kEventInternalString: InternalStringEvent(event); break;
         case kEventRedraw: RedrawEvent(event); break;
+        case kEventPageDisplay: PageDisplayEvent(event); break;
         case kEventActionScale: RunActionScale(gpPaint, event); break;
         case kEventActionScroll: RunActionScroll(gpPaint, event); break;
         case kEventFlick: FlickEvent(event); break;
@@ -267,9 +312,13 @@ void RunMainQ(FennikThreadAppContext&, _tagBASEEVENTTYPE* event, CInterfaceProc*
     }
 }
 
-// The scroll and zoom steps are the page painter's: an action ends at once, cleared.
-int RunActionScroll(Painter*, const _tagBASEEVENTTYPE*)
+// The scroll and zoom steps of one page are the page painter's: an action ends at once,
+// cleared. The column takes them step by step.
+int RunActionScroll(Painter*, const _tagBASEEVENTTYPE* event)
 {
+    if (ColumnActionScroll(*reinterpret_cast<const FennikActionScrollEvent*>(event), event)) {
+        return 1;
+    }
     gActionHelper.Clear();
     return 0;
 }
@@ -347,6 +396,9 @@ int RunActionScale(Painter* painter, const _tagBASEEVENTTYPE* event)
     constexpr uint16_t kZoomIn = 12;
     constexpr uint16_t kZoomOut = 13;
     const auto* scale = reinterpret_cast<const FennikActionScaleEvent*>(event);
+    if (ColumnActionScale(*scale, event)) {
+        return 1;
+    }
     if (painter == nullptr || scale->state == kActionEnd) {
         gActionHelper.Clear();
         return 0;

@@ -14,6 +14,8 @@
 #include "engine_fixture.h"
 #include "model/kdw_page.h"
 #include "page_judge.h"
+#include "painter/page_layout.h"
+#include "painter/screen_rect.h"
 
 namespace engine_testing {
 namespace {
@@ -230,6 +232,121 @@ TEST_F(PainterOpenTest, PicturesOpenAsOnePageFromTheirFileOrFromMemory)
     ASSERT_FALSE(failed.empty());
     EXPECT_EQ(failed[0].values[0], -4);
     EXPECT_EQ(gpPaint, nullptr);
+}
+
+// In the continuous column a redraw reads every page the screen shows through the long
+// process, each the page the codec reads at that number, and renders them all.
+TEST_F(PainterOpenTest, ColumnRedrawReadsAndRendersThePagesShown)
+{
+    ASSERT_EQ(Start(), 1);
+    const std::string path = WritePageStream("column.kdw", 12);
+    const std::vector<std::string> expected = Lines(Judge("pages '" + path + "'"));
+    ASSERT_EQ(expected.size(), 12U);
+    OpenAndRun(path);
+    ASSERT_NE(gpPaint, nullptr);
+    ASSERT_EQ(gpPaint->layout->SetDisplayMode(kContinuousMode), kDisplayModeSet);
+    gpPaint->layout->CntSetpage(1, 1);
+    gpPaint->layout->CntScroll(0, 300);  // pages 1 and 2 on the screen
+    ASSERT_EQ(SendWords(kRequestRedraw, {}), 1);
+    RunTimer();
+    PageLayoutManager& layout = *gpPaint->layout;
+    int shown = 0;
+    for (int32_t i = 0; i < layout.pages.count(); ++i) {
+        const PagePainter* p = layout.pages.GetPagePainter(i);
+        if (!Overlaps(p->screenRect, layout.screenRect)) {
+            continue;
+        }
+        SCOPED_TRACE(p->pageNo);
+        ++shown;
+        ASSERT_NE(p->page, nullptr);
+        EXPECT_EQ(std::to_string(p->pageNo) + " " + Summary(p->page), expected[static_cast<size_t>(p->pageNo - 1)]);
+        EXPECT_TRUE(p->IsDrawComplete(layout.screenRect));
+    }
+    EXPECT_GE(shown, 2);
+    EXPECT_FALSE(ResultsOfType(kResultBitmap).empty()) << "the frames went to the UI";
+}
+
+// The UI switches the display mode with request 56: each answer reaches it, a one-page
+// document refuses the column, and the way back keeps the scroll position.
+TEST_F(PainterOpenTest, DisplayModeRequestSwitchesAndReports)
+{
+    ASSERT_EQ(Start(), 1);
+    const auto change = [](int mode) {
+        FennikWordsRequest request{};
+        request.requestCode = 56;
+        request.value = static_cast<uint16_t>(mode);
+        return TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&request), RecordResult);
+    };
+    const auto lastAnswer = [] {
+        const std::vector<Recorded> answers = ResultsOfType(kResultChangeDisplay);
+        return answers.empty() ? 0 : answers.back().values[0];
+    };
+    OpenAndRun(WritePageStream("one.kdw", 1));
+    ASSERT_EQ(change(1), 1);
+    RunTimer();
+    EXPECT_EQ(lastAnswer(), kDisplayModeOnePage);
+    EXPECT_EQ(gpPaint->layout->displayMode, kSinglePageMode);
+    ASSERT_EQ(Send(kRequestClose), 1);
+    RunTimer();
+
+    OpenAndRun(WritePageStream("many.kdw", 6));
+    gpPaint->zoom = 100;
+    ASSERT_EQ(change(1), 1);
+    RunTimer();
+    EXPECT_EQ(lastAnswer(), kDisplayModeSet);
+    ASSERT_EQ(gpPaint->layout->displayMode, kContinuousMode);
+    ASSERT_EQ(change(1), 1);
+    RunTimer();
+    EXPECT_EQ(lastAnswer(), kDisplayModeUnchanged);
+    gpPaint->layout->CntScroll(0, 200);
+    const BRect shown = gpPaint->layout->pages(static_cast<int32_t>(gpPaint->curPage))->screenRect;
+    ASSERT_EQ(change(0), 1);
+    RunTimer();
+    EXPECT_EQ(lastAnswer(), kDisplayModeSet);
+    EXPECT_EQ(gpPaint->layout->displayMode, kSinglePageMode);
+    EXPECT_EQ(gpPaint->ptView.y, -shown.top) << "the scroll position is kept";
+    EXPECT_NE(gpPaint->page, nullptr);
+    // A document closed in the column frees its pages once (the sanitizer's judgement).
+    ASSERT_EQ(change(1), 1);
+    RunTimer();
+    ASSERT_EQ(gpPaint->layout->displayMode, kContinuousMode);
+    ASSERT_EQ(Send(kRequestClose), 1);
+    RunTimer();
+    EXPECT_EQ(ResultsOfType(kResultCloseDoc).size(), 2U);
+}
+
+// Page moves in the column: the jump puts the page at the top, the long process reads the
+// pages the screen then shows (each the page the codec reads) and renders them.
+TEST_F(PainterOpenTest, PageMovesInTheColumnReadTheirPages)
+{
+    ASSERT_EQ(Start(), 1);
+    const std::string path = WritePageStream("jumps.kdw", 12);
+    const std::vector<std::string> expected = Lines(Judge("pages '" + path + "'"));
+    OpenAndRun(path);
+    FennikWordsRequest request{};
+    request.requestCode = 56;
+    request.value = 1;
+    ASSERT_EQ(TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&request), RecordResult), 1);
+    RunTimer();
+    PageLayoutManager& layout = *gpPaint->layout;
+    ASSERT_EQ(layout.displayMode, kContinuousMode);
+    for (int32_t page : {7, 12, 2}) {
+        SCOPED_TRACE(page);
+        ASSERT_EQ(SendWords(kGoToPage, {page}), 1);
+        RunTimer();
+        EXPECT_EQ(gpPaint->curPage, static_cast<uint32_t>(page));
+        const PagePainter* shown = layout.pages(page);
+        ASSERT_NE(shown, nullptr);
+        ASSERT_NE(shown->page, nullptr);
+        EXPECT_EQ(std::to_string(page) + " " + Summary(shown->page), expected[static_cast<size_t>(page - 1)]);
+        EXPECT_TRUE(shown->IsDrawComplete(layout.screenRect));
+        if (page == 12) {
+            EXPECT_EQ(
+                shown->screenRect.bottom,
+                layout.screenRect.bottom - layout.GetTopAndBottomGapSize(gpPaint->zoom, Tqcontext.documentMinZoom))
+                << "the last page rests on the bottom";
+        }
+    }
 }
 
 }  // namespace

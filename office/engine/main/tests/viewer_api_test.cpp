@@ -21,6 +21,7 @@
 #include "ebase/tq_paths.h"
 #include "ebase/tq_units.h"
 #include "engine_fixture.h"
+#include "model/kdw_page.h"
 #include "painter/document_globals.h"
 #include "painter/screen_buffers.h"
 #include "ev_comp_operations.h"
@@ -512,6 +513,27 @@ TEST_F(ViewerApiTest, ViewCommandsRefuseWithoutADocument)
     EXPECT_EQ(TqPlayAniGif(1, RecordResult), 1);
     EXPECT_EQ(TqPlayAniGif(0, RecordResult), 0);
     EXPECT_TRUE(g_results.empty());
+}
+
+// In the reflow view a page read through the interface object is reflowed to the screen:
+// as wide as the rotated screen at the zoom, with its reflow marks; outside it the next
+// page read keeps its printed size.
+TEST_F(ViewerApiTest, PagesReadInTheReflowViewTakeTheScreensWidth)
+{
+    OpenPages(3);
+    const int32_t printedWidth = gpPaint->page->property.width;
+    ASSERT_EQ(B_ChangeReflowMode(), 2);
+    ASSERT_NE(B_SetPage(2, 0, 0, nullptr), 0);
+    KDWPage* page = gpPaint->page;
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->reflowed, 1);
+    EXPECT_EQ(page->reflowZoom, gpPaint->zoom);
+    EXPECT_EQ(page->reflowScreenWidth, getRotateDeviceScreenWidth(1, gpPaint->rotation));
+    EXPECT_EQ(page->property.width, Device2twips(page->reflowScreenWidth, gpPaint->zoom, gpPaint->dpiX));
+    ASSERT_EQ(B_ChangeReflowMode(), 1);
+    ASSERT_NE(B_SetPage(3, 0, 0, nullptr), 0);
+    EXPECT_EQ(gpPaint->page->reflowed, 0);
+    EXPECT_EQ(gpPaint->page->property.width, printedWidth);
 }
 
 TEST_F(ViewerApiTest, ViewModesToggleAndTheCaptureGivesTheViewBack)

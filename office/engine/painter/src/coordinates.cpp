@@ -45,11 +45,21 @@ BRect Moved(const BRect& r, int32_t dx, int32_t dy) { return {r.left + dx, r.top
 
 BSize SizeOf(const BRect& r) { return {r.right - r.left, r.bottom - r.top}; }
 
+bool Touches(const BRect& a, const BRect& b)
+{
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
 bool Overlaps(const BRect& a, const BRect& b) { return !IsEmpty(Intersection(a, b)); }
 
 BRect CoodCalcUtil::GetScreenPos(const BPoint& view, const BSize& page)
 {
     return {-view.x, -view.y, page.width - view.x, page.height - view.y};
+}
+
+BRect PlacedAt(const BPoint& origin, const BSize& size)
+{
+    return BRect(origin.x, origin.y, origin.x + size.width, origin.y + size.height);
 }
 
 BPoint CoodCalcUtil::GetPtView(const BRect& page)

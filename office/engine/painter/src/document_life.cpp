@@ -43,6 +43,10 @@ int docInitialize_Painter(Painter* painter, const char*, int)
 
 void resetDoc_Painter(Painter* painter)
 {
+    // The column's page painters own their pages; the Painter's page may be one of them.
+    if (painter->layout != nullptr) {
+        painter->layout->pages.Clear();
+    }
     if (getDocType() == 17) {
         // The sheet bridge owns them.
         painter->doc = nullptr;

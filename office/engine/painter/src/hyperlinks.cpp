@@ -17,6 +17,7 @@
 #include "model/kdw_text.h"
 #include "painter/coordinates.h"
 #include "painter/document_globals.h"
+#include "painter/draw_objects.h"
 #include "painter/find_word.h"
 #include "painter/link_icon.h"
 #include "painter/page_composition.h"

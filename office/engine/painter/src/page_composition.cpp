@@ -311,11 +311,14 @@ uint8_t* ComposeFrame(Painter* painter, int swap, int32_t z, int32_t* width, int
     const int32_t frameWidth = DibWidth(frame);
     const int32_t frameHeight = DibHeight(frame);
     const BSize edgeSize = SizeOf(edge);
-    const bool coversScreen = edgeSize.width >= frameWidth && edgeSize.height >= frameHeight;
+    const bool column = painter->layout != nullptr && painter->layout->displayMode == kContinuousMode;
+    const bool coversScreen = column || (edgeSize.width >= frameWidth && edgeSize.height >= frameHeight);
     if (!coversScreen) {
         FillScreenBitmapBitmapBG(Tqcontext, painter, frame);
     }
-    if (painter->bitmapExtMap != nullptr) {
+    if (column) {
+        painter->layout->DrawPagesOnFrame(dc, frame);
+    } else if (painter->bitmapExtMap != nullptr) {
         const BPoint view(static_cast<int32_t>(int64_t{painter->ptView.x} * z / painter->zoom),
                           static_cast<int32_t>(int64_t{painter->ptView.y} * z / painter->zoom));
         const BRect centred = CoodCalcUtil::GetScreenPosOfScreenCenter(Tqcontext, page, screen);

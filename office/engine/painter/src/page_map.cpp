@@ -32,13 +32,6 @@ bool BandMap(const Painter* painter)
     return painter->pageMapForSheets != 0 && (IsSheetType(painter) != 0 || ReflowView(painter));
 }
 
-void FreeMapImage(Painter* painter)
-{
-    TqFree(painter->pageMapImage);
-    painter->pageMapImage = nullptr;
-    painter->pageMapRect = BRect(0, 0, 0, 0);
-}
-
 // The anchor turned with the view (bit 0x08): rows for 90, 180 and 270 degrees.
 int32_t TurnedAnchor(int32_t anchor, int32_t rotation)
 {
@@ -89,6 +82,13 @@ BRect MapBand(Painter* painter, const _tBITMAPINFOHEADER* bitmap, double scale, 
 }
 
 }  // namespace
+
+void FreeMapImage(Painter* painter)
+{
+    TqFree(painter->pageMapImage);
+    painter->pageMapImage = nullptr;
+    painter->pageMapRect = BRect(0, 0, 0, 0);
+}
 
 void SetPageMapMode_Painter(Painter* painter, int mode)
 {

@@ -12,16 +12,6 @@
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 
-namespace {
-
-// Shared edges count as touching.
-bool Touches(const BRect& a, const BRect& b)
-{
-    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
-}
-
-}  // namespace
-
 PagePainter::~PagePainter() { DeletePage(gpPaint); }
 
 void* PagePainter::operator new(size_t size)

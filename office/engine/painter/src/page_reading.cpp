@@ -9,6 +9,7 @@
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
 #include "painter/document_globals.h"
+#include "painter/fixed_mode.h"
 #include "painter/document_type.h"
 #include "painter/filter_mode_table.h"
 #include "painter/page_cache.h"
@@ -94,6 +95,13 @@ void DropCurrentPage(Painter* painter)
     if (painter->doc != nullptr) {
         painter->doc->PageReSize(0);
     }
+    // In the column a page painter owns the page the Painter shows: it lets go of it.
+    if (painter->layout != nullptr && painter->page != nullptr) {
+        if (PagePainter* holder = painter->layout->pages.Find(painter->page)) {
+            holder->DeletePage(painter);
+            return;
+        }
+    }
     KDWDelete(painter->page);
     painter->page = nullptr;
 }
@@ -118,6 +126,15 @@ void DeleteWithItsPage(KDWDoc* doc)
         doc->PageReSize(0);
     }
     KDWDelete(doc);
+}
+
+// The reflow view shows every page it reads reflowed (the text player reads pages as they
+// are).
+void ReflowWhenShown(Painter* painter)
+{
+    if ((painter->viewFlags & (kViewReflow | kViewTextPlayer)) == kViewReflow) {
+        changeObjectsToFixedmode_Painter(painter, nullptr, 0);
+    }
 }
 
 KDWPage* ReadStreamPage(Painter* painter, uint32_t pageNumber)
@@ -158,6 +175,7 @@ KDWPage* ReadStreamPage(Painter* painter, uint32_t pageNumber)
     if (painter->doc != nullptr) {
         setTotalPages(static_cast<uint32_t>(std::max(painter->doc->property.pageCount, 0)));
     }
+    ReflowWhenShown(painter);
     return painter->page;
 }
 
@@ -214,6 +232,7 @@ KDWPage* FinishRead(Painter* painter, uint32_t* pageNumber, bool fromCache, bool
         g_FennikThreadAtom.searchState != kSearchRunning) {
         MakePageCacheStream(painter, painter->page, *pageNumber, ownedExtra.release());
     }
+    ReflowWhenShown(painter);
     FixupPageCacheStream(painter, *pageNumber);
     g_FennikThreadAtom.loadResult = g_FennikThreadAtom.errorCode;
     return painter->page;

@@ -98,7 +98,7 @@ int init_Painter(Painter* painter)
     if (layout == nullptr) {
         return 0;
     }
-    painter->layout = new (layout) PageLayoutManager{};
+    painter->layout = new (layout) PageLayoutManager(painter, &Tqcontext);
     const BSize screen = RotatedScreenSize(painter);
     painter->layout->screenRect = BRect(0, 0, screen.width, screen.height);
     return 1;

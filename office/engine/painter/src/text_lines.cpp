@@ -24,6 +24,7 @@
 #include "painter/point_geometry.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
+#include "fixed_mode_kinds.h"
 
 namespace {
 
@@ -608,6 +609,10 @@ int drawText(Painter* painter, TqDCBase* dc, KDWTextLine* stored, KDWPage*, cons
         return 0;
     }
     const bool reflow = Reflow(painter);
+    // The reflow view shows a merged flow through its piece lines only.
+    if (reflow && (stored->mergeState == kLineMergedInto || stored->mergeState == kLineMerged)) {
+        return 0;
+    }
     const char rf = ReflowFlag(painter);
     const int32_t angle = stored->rotation % 360;
     const int32_t lineY = DeviceY(painter, stored->GetY(rf)) - origin.y;

@@ -219,8 +219,13 @@ TEST_F(PageReading, ReloadReadsThePageAgainInTheReflowView)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(g_filterCalls, 2);
     EXPECT_EQ(painter.curPage, 7U);
-    EXPECT_EQ(Summary(again), shown);
+    EXPECT_EQ(Summary(again), "3456x5760 m-1 57:7,14,300,400")
+        << "the same objects, the page reflowed to the screen: 480 x 800 pixels at 100 % and 200 dpi";
+    EXPECT_NE(Summary(again), shown);
     // Page 7 is 700 x 1400 twips: 98 x 194 pixels at 100 % and 200 dpi, on 480 x 800.
+    painter.viewFlags = kViewDefaultBits;
+    ASSERT_NE(Read(7), nullptr);
+    EXPECT_EQ(Summary(painter.page), shown);
     painter.viewFlags = kViewDefaultBits | kViewTextPlayer;
     ASSERT_NE(reloadPage_Painter(&painter), nullptr);
     EXPECT_EQ(painter.zoom,

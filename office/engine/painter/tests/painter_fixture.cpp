@@ -21,6 +21,8 @@ void PainterTest::SetUp()
     painter = Painter{};
     painter.dpiX = painter.dpiY = 200;
     painter.layout = &layout;
+    layout.painter = &painter;
+    layout.context = &Tqcontext;
     painter.doc = KDWNew<KDWDoc>(BString());
     gpPaint = &painter;
     SetScreen(480, 800);

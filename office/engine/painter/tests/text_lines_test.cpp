@@ -24,6 +24,9 @@
 #include "painter/page_composition.h"
 #include "painter/find_word.h"
 #include "painter/screen_buffers.h"
+#include "model/kdw_link.h"
+#include "painter/fixed_mode.h"
+#include "painter/reflow_paragraph.h"
 #include "painter/text_lines.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
@@ -108,6 +111,23 @@ protected:
         }
         AddObject(line);
         return line;
+    }
+
+    // A paragraph tag (4 opens, 5 closes) with its record, or none.
+    void AddParagraphTag(uint32_t kind, KDWParagraph* record = nullptr)
+    {
+        auto* tag = KDWNew<KDWTag>();
+        tag->tagKind = kind;
+        tag->paragraph = record;
+        tag->hasParagraph = record != nullptr ? 1 : 0;
+        AddObject(tag);
+    }
+    // The reflow view at 100 percent and 96 dots an inch, on the fixture's 480-pixel screen.
+    void ReflowAt96()
+    {
+        painter.dpiX = painter.dpiY = 96;
+        painter.zoom = 100;
+        painter.viewFlags |= kViewReflow;
     }
 
     // The page drawn at zoom 100 into a new bitmap; the last one is freed first.
@@ -1242,6 +1262,186 @@ TEST_F(TextLines, StrikeOutCrossesTheBlanks)
             EXPECT_GT(crossedAt, bottom - twips2DeviceY(600, 100, 0, 200)) << "inside the line";
         }
     }
+}
+
+// The reflow view of free text lines and pictures: a page of one short line gets the
+// screen's size; a long line wraps into pieces no wider than the screen less 6 pixels at
+// white space; a picture wider than the screen is shrunk to it; a second reflow gives what
+// the first gave.
+TEST_F(TextLines, ReflowWrapsFreeLinesAndPicturesIntoTheScreenWidth)
+{
+    ReflowAt96();
+    painter.minZoom = 75;
+    const int16_t font = AddFont(kLiberation.name, 240);
+    KDWTextLine* shortLine = AddLine(144, 400, 0, 300, {{font, u"Short line"}});
+    changeObjectsToFixedmode_Painter(&painter, nullptr, 0);
+    EXPECT_EQ(painter.page->property.width, 7200) << "480 pixels at 100 percent and 96 per inch";
+    EXPECT_EQ(painter.page->property.height, 12000);
+    EXPECT_EQ(shortLine->reflowCount, 1);
+    EXPECT_EQ(shortLine->GetX(1), 45) << "the 3-pixel margin";
+
+    KDWTextLine* longLine = AddLine(144, 900, 0, 300,
+                                    {{font, u"A line long enough to need several rows on a narrow screen, "},
+                                     {font, u"in two runs, with words of every length: extraordinarily so"}});
+    KDWImageInfo* picture = AddPicture(0, 1000, 14220, 4000, 0);
+    changeObjectsToFixedmode_Painter(&painter, nullptr, 0);
+    ASSERT_GT(longLine->reflowCount, 1);
+    const int32_t limit = 45 + Device2twips(480 - 6, 100, 96);
+    std::vector<int32_t> pieces;
+    for (int j = 0; j < longLine->reflowCount; ++j) {
+        EXPECT_LE(longLine->GetReflowPos(j, 0), limit) << j;
+        pieces.push_back(longLine->GetReflowPos(j, 0));
+        pieces.push_back(longLine->GetReflowKDWTextIndex(j));
+        pieces.push_back(longLine->GetReflowTextarrayIndex(j));
+    }
+    EXPECT_EQ(picture->GetWidth(1), 7110) << "the screen less 6 pixels";
+    EXPECT_EQ(picture->GetHeight(1), 2000);
+    EXPECT_GE(picture->GetY(1), longLine->GetY(1)) << "stacked below the text";
+    const int32_t height = painter.page->property.height;
+
+    changeObjectsToFixedmode_Painter(&painter, nullptr, 0);
+    std::vector<int32_t> again;
+    for (int j = 0; j < longLine->reflowCount; ++j) {
+        again.push_back(longLine->GetReflowPos(j, 0));
+        again.push_back(longLine->GetReflowKDWTextIndex(j));
+        again.push_back(longLine->GetReflowTextarrayIndex(j));
+    }
+    EXPECT_EQ(again, pieces);
+    EXPECT_EQ(painter.page->property.height, height);
+    painter.viewFlags &= ~kViewReflow;
+}
+
+// A paragraph's lines take its indents, alignment and line spacing in the reflow view; one
+// without a record has indents of 144 twips and 120 percent spacing.
+TEST_F(TextLines, ReflowParagraphsIndentAlignAndSpaceTheirRows)
+{
+    ReflowAt96();
+    const int16_t font = AddFont(kLiberation.name, 240);
+    const auto tag = [&](uint32_t kind, KDWParagraph* record) { AddParagraphTag(kind, record); };
+    auto* record = KDWNew<KDWParagraph>();
+    record->rect.left = 300;  // left indent
+    record->align = kReflowAlignRight;
+    record->values[0] = 400;  // exactly 400 twips a row
+    record->values[1] = 100;  // space before
+    record->last = kLineSpacingExactly;
+    tag(4, record);
+    KDWTextLine* aligned =
+        AddLine(144, 400, 0, 300, {{font, u"Right aligned rows of a paragraph long enough to wrap twice or more"}});
+    tag(5, nullptr);
+    tag(4, nullptr);
+    KDWTextLine* plain = AddLine(144, 800, 0, 300, {{font, u"Default"}});
+    tag(5, nullptr);
+    changeObjectsToFixedmode_Painter(&painter, nullptr, 0);
+
+    const int32_t m3 = Device2twips(3, 100, 96);
+    const int32_t width = Device2twips(480 - 6, 100, 96) - 300;  // no right indent in the record
+    ASSERT_GT(aligned->reflowCount, 1);
+    for (int j = 0; j < aligned->reflowCount; ++j) {
+        SCOPED_TRACE(j);
+        EXPECT_EQ(aligned->GetReflowLineHeight(j), 400);
+        EXPECT_GE(aligned->GetReflowPos(j, 1), 300);
+        EXPECT_EQ(aligned->GetReflowPos(j, 0), 300 + width) << "rows end at the right of the paragraph";
+    }
+    EXPECT_EQ(aligned->GetY(1) - aligned->GetHeight(1), m3 + 100) << "the space before";
+    EXPECT_EQ(plain->reflowCount, 1);
+    EXPECT_EQ(plain->GetReflowPos(0, 1), 144);
+    EXPECT_GT(plain->GetReflowLineHeight(0), 0);
+    painter.viewFlags &= ~kViewReflow;
+}
+
+// A justified paragraph's rows but the last fill its width: the spare width goes to the
+// inner spaces' advances (which the drawing reads), the break space at a row's end takes
+// none, and the last row keeps its measured width. Each piece holds where its row starts.
+TEST_F(TextLines, ReflowJustifiedRowsFillTheParagraphWidth)
+{
+    ReflowAt96();
+    const int16_t font = AddFont(kLiberation.name, 240);
+    auto* record = KDWNew<KDWParagraph>();
+    record->align = kReflowAlignJustify;
+    AddParagraphTag(4, record);
+    const std::u16string text =
+        u"Justified rows of a paragraph spread their spare width over the spaces between "
+        u"their words, so that every row but the last ends at the right indent";
+    KDWTextLine* line = AddLine(144, 400, 0, 300, {{font, text}});
+    AddParagraphTag(5);
+    changeObjectsToFixedmode_Painter(&painter, nullptr, 0);
+
+    const int32_t width = Device2twips(480 - 6, 100, 96);  // no indents in the record
+    ASSERT_GT(line->reflowCount, 2);
+    const KDWText* run = line->GetText(0);
+    ASSERT_EQ(run->advances.count(), run->chars.count());
+    for (int j = 0; j < line->reflowCount; ++j) {
+        SCOPED_TRACE(j);
+        const int32_t used = line->GetReflowPos(j, 0) - line->GetReflowPos(j, 1);
+        const auto start = static_cast<uint32_t>(line->GetReflowTextarrayIndex(j));
+        const uint32_t end = j + 1 < line->reflowCount ? static_cast<uint32_t>(line->GetReflowTextarrayIndex(j + 1))
+                                                       : run->chars.count();
+        ASSERT_LT(start, end);
+        int inner = 0;
+        for (uint32_t i = start + 1; i + 1 < end; ++i) {
+            inner += run->chars[i] == u' ' ? 1 : 0;
+        }
+        if (j + 1 < line->reflowCount) {
+            EXPECT_LE(used, width);
+            EXPECT_GT(used, width - std::max(inner, 2)) << "the row fills the width but what truncation keeps";
+            EXPECT_EQ(run->chars[end - 1], u' ');
+            EXPECT_EQ(run->advances[end - 1], 0U) << "the break space hangs";
+        } else {
+            EXPECT_LT(used, width - 2 * inner) << "the last row is not spread";
+        }
+    }
+    painter.viewFlags &= ~kViewReflow;
+}
+
+// The filter's lines of one flow become one: their texts follow each other on the rows,
+// with no break at the old line ends, shown through one piece line a row. A second reflow
+// gives the same piece lines.
+TEST_F(TextLines, ReflowParagraphFlowsMergeIntoRowsAcrossTheirLines)
+{
+    ReflowAt96();
+    const int16_t font = AddFont(kLiberation.name, 240);
+    AddParagraphTag(4);
+    std::vector<KDWTextLine*> sources;
+    for (const char16_t* text : {u"Alpha beta ", u"gamma ", u"delta epsilon "}) {
+        sources.push_back(AddLine(144, 400 + 300 * static_cast<int32_t>(sources.size()), 0, 300, {{font, text}}));
+        sources.back()->joinsNext = 1;
+    }
+    KDWTextLine* alone = AddLine(144, 1400, 0, 300, {{font, u"Alone"}});
+    AddParagraphTag(5);
+    const int objects = painter.page->GetDataSize();
+
+    const auto pieces = [&] {
+        std::vector<std::string> texts;
+        for (int i = objects; i < painter.page->GetDataSize(); ++i) {
+            auto* line = static_cast<KDWTextLine*>(painter.page->dataObjects[static_cast<uint32_t>(i)]);
+            if (line->mergeState != 3) {
+                continue;
+            }
+            std::string text;
+            for (int r = 0; r < line->GetTextSize(); ++r) {
+                for (uint32_t c = 0; c < line->GetText(r)->chars.count(); ++c) {
+                    text += static_cast<char>(line->GetText(r)->chars[c]);
+                }
+            }
+            texts.push_back(text + "@" + std::to_string(line->GetY(1)));
+        }
+        return texts;
+    };
+    changeObjectsToFixedmode_Painter(&painter, nullptr, 0);
+    const std::vector<std::string> first = pieces();
+    ASSERT_EQ(first.size(), 1U) << "one row holds the whole flow";
+    EXPECT_EQ(first[0].substr(0, first[0].find('@')), "Alpha beta gamma delta epsilon ");
+    for (KDWTextLine* line : sources) {
+        EXPECT_EQ(int{line->mergeState}, 1);
+        EXPECT_EQ(line->reflowCount, 0) << "shown through the pieces";
+    }
+    EXPECT_EQ(int{alone->mergeState}, 0) << "a line outside the flow is laid out as it is";
+    EXPECT_EQ(alone->reflowCount, 1);
+
+    changeObjectsToFixedmode_Painter(&painter, nullptr, 0);
+    EXPECT_EQ(pieces(), first);
+    EXPECT_EQ(painter.page->GetDataSize(), objects + 2) << "the merged line and its piece, once";
+    painter.viewFlags &= ~kViewReflow;
 }
 
 }  // namespace

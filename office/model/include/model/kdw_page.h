@@ -93,9 +93,11 @@ public:
     void* workBuffer = nullptr;
     uint32_t workSize = 0;
     BArray<uint32_t>* sortIndex = nullptr;
-    uint8_t fixedOrder = 0;
-    uint8_t fixedLayout = 0;
-    int32_t layoutZoom = 0;
-    int32_t layoutWidth = 0;
-    int32_t layoutHeight = 0;
+    // The reflow view's marks: the sheet page was turned into text lines, and the page was
+    // reflowed at this zoom for this rotated screen (pixels).
+    uint8_t sheetConverted = 0;
+    uint8_t reflowed = 0;
+    int32_t reflowZoom = 0;
+    int32_t reflowScreenWidth = 0;
+    int32_t reflowScreenHeight = 0;
 };

@@ -175,7 +175,12 @@ public:
     void SetReflowPos(int i, int px, int py, int lineHeight, int runIndex, int charIndex);
     BString toString() const;
 
-    uint8_t work[4] = {};
+    // The reflow view's bookkeeping (never stored): 0 as the filter made the line, 1 merged
+    // into a merged line, 2 a merged line, 3 a piece line of a merged line.
+    int8_t mergeState = 0;
+    uint8_t joinsNext = 0;       // part of a paragraph flow that may be merged with its neighbours
+    uint8_t derivedFirst = 255;  // data indexes of the first and last lines made from it
+    uint8_t derivedLast = 255;
     int8_t work2[2] = {-1, -1};
     int8_t align = 0;
     BArray<KDWText*> runs;

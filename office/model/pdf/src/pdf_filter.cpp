@@ -4,9 +4,11 @@
 #include "model/kdw_doc.h"
 #include "graphics/tq_dc.h"
 #include "painter/draw_objects.h"
+#include "painter/page_layout.h"
 #include "painter/page_reading.h"
 #include "painter/painter.h"
 #include "pdf/pdf_document.h"
+#include "pdf/pdf_painter_queries.h"
 #include "pdf/pdf_render.h"
 #include "rt/engine_context.h"
 
@@ -81,5 +83,8 @@ int DrawPdfPage(Painter* painter, uint32_t pageNumber, BRect& rect)
 bool RegisterPdfDocumentFilter()
 {
     RegisterDirectDraw(DrawPdfPage);
+    // Destinations in the continuous column are placed by the pages' own heights.
+    gContinuousLayoutHooks.pdfPageHeight = GetPDFPageHeight;
+    gContinuousLayoutHooks.pdfPageRotated = GetPDFPageRotated;
     return RegisterPageFilter(kFilterPdf, ReadPdfPage);
 }

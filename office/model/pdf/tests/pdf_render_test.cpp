@@ -11,15 +11,22 @@
 #include "graphics/tq_dc.h"
 #include "model/kdw_doc.h"
 #include "painter/document_globals.h"
+#include "painter/page_cache.h"
 #include "painter/page_composition.h"
+#include "painter/page_layout.h"
 #include "painter/painter.h"
 #include "painter/screen_buffers.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_filter.h"
+#include "pdf/pdf_painter_queries.h"
 #include "pdf/pdf_render.h"
 #include "pdf_fixture.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
+#include "painter/screen_rect.h"
+
+extern int32_t gnLCDWidth;
+extern int32_t gnLCDHeight;
 
 namespace pdf_testing {
 namespace {
@@ -442,6 +449,115 @@ TEST_F(PdfRenderTest, CopiesOnlyWhatLiesInsideTheBitmap)
         TqFree(bitmap);
     }
     RGB24To16Bit(nullptr, 0, 0, image, 3, 3);  // no bitmap: nothing
+}
+
+// The column of a PDF, rendered and composed after each step of a drag to its end: every
+// page shown matches pdftoppm's rendering of that page where the frame shows it, and a
+// destination puts its line at the top of the screen.
+TEST_F(PdfRenderTest, ColumnFramesMatchPdftoppmPageByPage)
+{
+    ASSERT_TRUE(RegisterPdfDocumentFilter());
+    constexpr int kPages = 8;
+    const std::string path = MakePdf("pages8");
+    FilterPageRequest request;
+    ASSERT_EQ(DezizEvavido_GetPagePtr_Pdf(path.c_str(), 1, &request), 1);
+    gnLCDWidth = 480;
+    gnLCDHeight = 800;
+    Painter painter{};
+    painter.dpiX = painter.dpiY = 200;
+    painter.zoom = 100;
+    painter.doc = request.document;
+    painter.page = request.page;
+    painter.curPage = 1;
+    gpPaint = &painter;
+    setDocType(12);
+    setTotalPages(kPages);
+    PageLayoutManager layout(&painter, &Tqcontext);
+    painter.layout = &layout;
+    ASSERT_EQ(setCacheArray(&painter, kPages), 1);
+    const BSize twips(request.page->property.width, request.page->property.height);
+    for (uint32_t n = 1; n <= kPages; ++n) {
+        CacheEntryOf(&painter, n)->pageWidth = twips.width;
+        CacheEntryOf(&painter, n)->pageHeight = twips.height;
+    }
+    layout.docSize.SetMaxDocSize(twips, {200, 200});
+    ASSERT_EQ(layout.SetDisplayMode(kContinuousMode), kDisplayModeSet);
+    layout.CntSetpage(1, 1);
+
+    const auto shownPagesMatch = [&](const std::string& step) {
+        SCOPED_TRACE(step);
+        for (int32_t i = 0; i < layout.pages.count(); ++i) {
+            PagePainter* p = layout.pages.GetPagePainter(i);
+            if (p->page == nullptr) {
+                FilterPageRequest more;
+                ASSERT_EQ(DezizEvavido_GetPagePtr_Pdf(path.c_str(), p->pageNo, &more), 1);
+                p->page = more.page;
+            }
+            if (Overlaps(p->screenRect, layout.screenRect)) {
+                ASSERT_TRUE(layout.CntMakePagePixmapWithPageMap_Painter2(p, true, layout.screenRect, nullptr));
+            }
+        }
+        ASSERT_EQ(setScreenBuffer(&painter, 1, 0, 0), 1);
+        int32_t fw = 0;
+        int32_t fh = 0;
+        const uint8_t* frame = GetImageBufferFrame_Painter(&painter, 0, &fw, &fh);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(fw, 480);
+        int compared = 0;
+        for (int32_t i = 0; i < layout.pages.count(); ++i) {
+            const PagePainter* p = layout.pages.GetPagePainter(i);
+            // Two pixels inside the page, clear of its edge.
+            const BRect r = Intersection(p->screenRect, layout.screenRect);
+            if (IsEmpty(r) || r.right - r.left <= 4 || r.bottom - r.top <= 4) {
+                continue;
+            }
+            SCOPED_TRACE(p->pageNo);
+            const BRect inner(r.left + 2, r.top + 2, r.right - 2, r.bottom - 2);
+            _tBITMAPINFOHEADER* shown = MakeDeviceDIB(inner.right - inner.left, inner.bottom - inner.top, 16);
+            for (int32_t y = inner.top; y < inner.bottom; ++y) {
+                for (int32_t x = inner.left; x < inner.right; ++x) {
+                    const size_t at = (static_cast<size_t>(y) * fw + x) * 2;
+                    StorePixel16(DibPixelAddress(shown, x - inner.left, y - inner.top),
+                                 static_cast<uint16_t>(frame[at] | (frame[at + 1] << 8)));
+                }
+            }
+            ExpectMatchesPdftoppm(shown, path, p->pageNo, 1.5 * painter.zoom, inner.left - p->screenRect.left,
+                                  inner.top - p->screenRect.top, Scratch("column"));
+            TqFree(shown);
+            ++compared;
+        }
+        EXPECT_GE(compared, 3) << "pages on the screen";
+    };
+    shownPagesMatch("top");
+    for (int step = 0; step < 20; ++step) {
+        const BPoint d = layout.GetAvailScrollOffset(BPoint(0, 700));
+        if (d.y == 0) {
+            break;
+        }
+        layout.CntScroll(d.x, d.y);
+        layout.pages.RemovPageScreenOver(layout.GetDrawingScreenRect());
+        layout.SetCurrentPageCount();
+    }
+    EXPECT_EQ(layout.pages(kPages)->screenRect.bottom, 800) << "the last page rests on the bottom";
+    shownPagesMatch("end");
+
+    const int32_t h = layout.pages(kPages)->screenRect.bottom - layout.pages(kPages)->screenRect.top;
+    const auto height = static_cast<int32_t>(GetPDFPageHeight(2));
+    layout.CntSetpage(3, 1, BPoint(3, height));
+    EXPECT_EQ(layout.pages(3)->screenRect.top, 0);
+    layout.CntSetpage(3, 1, BPoint(3, height / 2));
+    EXPECT_EQ(layout.pages(3)->screenRect.top, -h / 2);
+    shownPagesMatch("destination");
+
+    layout.pages.Clear();
+    painter.layout = nullptr;
+    setCacheArray(&painter, 0);
+    freeScreenBuffer_Painter(&painter);
+    gpPaint = nullptr;
+    KDWDelete(painter.page);
+    KDWDelete(request.document);
+    DezizEvavido_Close_Pdf();
+    gContinuousLayoutHooks = ContinuousLayoutHooks{};
 }
 
 }  // namespace

@@ -44,3 +44,5 @@ BPoint scrollByPageMapMove_Painter(Painter* painter, int32_t x, int32_t y);
 int RetrieveAndMakePageMap_Painter(Painter* painter);
 // Frees the current page's thumbnail.
 void freeThumbnailPixmap_Painter(Painter* painter);
+// Frees the map image and forgets its place on the screen.
+void FreeMapImage(Painter* painter);

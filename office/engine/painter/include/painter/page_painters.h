@@ -66,6 +66,10 @@ public:
     void ReleaseAllActionBitmap();
     void DeleteAllKDWPage(Painter* painter);
     void ResetFindMarkAllPage(Painter* painter);
+    // A reflowed page's new size (pixels): it grows where what is on the screen stays put,
+    // its neighbours moving with it; a column scrolled past its pages comes back to the top.
+    void ChangePageSizeForFixedMode(uint8_t displayMode, int32_t zoom, const BRect& screen, const BSize& size,
+                                    int32_t pageNo);
     void RotatePageImage(const BRect& rect, int32_t firstIndex, int32_t lastIndex, int rotation, int32_t zoom);
 
 private:

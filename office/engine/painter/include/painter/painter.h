@@ -11,6 +11,7 @@
 #include "ebase/tq_geometry.h"
 #include "graphics/tq_bitmap.h"
 #include "painter/doc_size_manager.h"
+#include "painter/page_layout.h"
 #include "rt/event_queue.h"
 
 class KDWDoc;
@@ -81,14 +82,6 @@ constexpr int kPainterPasswordLength = 256;
 struct TextLineEnd {
     int8_t style = 0;  // the font's underline (strike-out) byte; 0: nothing remembered
     BPoint end{0, 0};
-};
-
-// The single-page layout: the screen rectangle the view is fitted to and the largest page
-// seen. The continuous layout is not built: display mode 0 only.
-struct PageLayoutManager {
-    int32_t displayMode = 0;  // 0 single page, 1 continuous
-    BRect screenRect{0, 0, 0, 0};
-    DocSizeManager docSize;
 };
 
 struct Painter {

@@ -10,5 +10,9 @@ BRect Intersection(const BRect& a, const BRect& b);
 bool IsEmpty(const BRect& r);
 BRect Moved(const BRect& r, int32_t dx, int32_t dy);
 BSize SizeOf(const BRect& r);
+// The rectangle of `size` whose top-left is `origin`.
+BRect PlacedAt(const BPoint& origin, const BSize& size);
 // The two share at least one pixel.
 bool Overlaps(const BRect& a, const BRect& b);
+// The two share a pixel or an edge.
+bool Touches(const BRect& a, const BRect& b);

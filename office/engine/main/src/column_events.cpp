@@ -1,0 +1,187 @@
+#include "column_events.h"
+
+#include <algorithm>
+
+#include "engine/long_process.h"
+#include "engine/painter_link.h"
+#include "engine/results.h"
+#include "engine/viewer_api.h"
+#include "painter/page_layout.h"
+#include "painter/painter.h"
+#include "painter/scrolling.h"
+#include "painter/zoom.h"
+
+namespace {
+
+constexpr uint16_t kPivotScreen = 33;
+constexpr uint16_t kChangeScreen = 44;
+constexpr uint16_t kActionEnd = 2;
+constexpr uint16_t kZoomToGiven = 14;
+constexpr uint16_t kRegionZoom = 15;
+
+// The column when it is the view and no text player reads (it owns the view then).
+PageLayoutManager* Column()
+{
+    Painter* painter = gpPaint;
+    if (painter == nullptr || painter->layout == nullptr || painter->layout->displayMode != kContinuousMode ||
+        (painter->viewFlags & kViewTextPlayer) != 0) {
+        return nullptr;
+    }
+    return painter->layout;
+}
+
+const uint8_t* Directions() { return &EnginePainterState().directions.bits; }
+
+// A scroll's words as a step of the column: a key (a line, or a screen with a page step) or
+// a distance.
+template <class Scroll>
+PageLayoutManager::ScrollStep StepOf(const Scroll& scroll, int phase)
+{
+    PageLayoutManager::ScrollStep step;
+    step.keyScroll = scroll.kind == kScrollByKey;
+    step.key = scroll.direction;
+    step.byScreen = scroll.pageStep != 0;
+    step.distance = BPoint(scroll.x, scroll.y);
+    step.phase = phase;
+    return step;
+}
+
+// The pages the column now shows are read and rendered on the long process, or the frame
+// goes to the UI when nothing is left to do.
+void RenderWhatShows(PageLayoutManager& column, const _tagBASEEVENTTYPE* event)
+{
+    PageTaskHelper(&column, Directions()).StartTask(event, column.GetDrawingScreenRect());
+}
+
+// After the view changed: painters outside dropped, the current page found, and what shows
+// rendered.
+void RenderTheNewScreen(PageLayoutManager& column, const _tagBASEEVENTTYPE* event)
+{
+    column.pages.RemovPageScreenOver(column.GetDrawingScreenRect());
+    column.SetCurrentPageCount();
+    RenderWhatShows(column, event);
+}
+
+// A gesture step and its end at once: one event that moves the column as a whole.
+void ZoomTo(PageLayoutManager& column, int32_t zoom, const _tagBASEEVENTTYPE* event)
+{
+    PageLayoutManager::ScaleStep step;
+    step.subType = kZoomToGiven;
+    step.zoom = zoom;
+    if (zoom == column.painter->zoom) {
+        return;
+    }
+    column.PLMRunActionScale(step, event, Directions());
+    step.phase = 2;
+    column.PLMRunActionScale(step, event, Directions());
+}
+
+}  // namespace
+
+bool PLMIDZoom(const FennikScaleEvent& scale, _tagBASEEVENTTYPE* event)
+{
+    PageLayoutManager* column = Column();
+    if (column == nullptr) {
+        return false;
+    }
+    if (event->requestCode == kRegionZoom) {
+        ClearAllTask();
+        column->CntSetRegionZoom(BRect(scale.region[0], scale.region[1], scale.region[2], scale.region[3]));
+        RenderTheNewScreen(*column, event);
+        return true;
+    }
+    Painter* painter = column->painter;
+    int32_t lowest = 0;
+    int32_t highest = 0;
+    getMinMaxZoom_Painter(painter, &lowest, &highest);
+    const int32_t asked =
+        scale.zoomKind == kZoomToFit ? getPageZoomScale_Painter(painter, scale.fitMode) : int32_t{scale.zoomPercent};
+    ZoomTo(*column, std::clamp(asked, lowest, std::max(lowest, highest)), event);
+    return true;
+}
+
+bool ColumnScroll(const FennikScrollEvent& scroll, _tagBASEEVENTTYPE* event)
+{
+    PageLayoutManager* column = Column();
+    if (column == nullptr) {
+        return false;
+    }
+    BPoint moved(0, 0);
+    column->PLMRunActionScroll(StepOf(scroll, 1), event, Directions(), &moved);
+    column->PLMRunActionScroll(StepOf(scroll, 2), event, Directions(), &moved);
+    return true;
+}
+
+bool ColumnRotate(int angle, int relative, _tagBASEEVENTTYPE* event)
+{
+    PageLayoutManager* column = Column();
+    if (column == nullptr) {
+        return false;
+    }
+    column->PLMRotate(angle, relative);
+    RenderWhatShows(*column, event);
+    return true;
+}
+
+bool PLMPivotScreen(const FennikScreenEvent& screen, _tagBASEEVENTTYPE* event)
+{
+    PageLayoutManager* column = Column();
+    if (column == nullptr || event->requestCode != kPivotScreen) {
+        return false;
+    }
+    ClearAllTask();
+    Painter* painter = column->painter;
+    if (column->CntPivot_Painter(screen.width, screen.height)) {
+        column->MakeUpTheLayout(getViewerZoomCenter(painter), painter->zoom, painter->zoom);
+        RenderTheNewScreen(*column, event);
+    }
+    return true;
+}
+
+bool PLMChangeScreen(const FennikScreenEvent& screen, _tagBASEEVENTTYPE* event)
+{
+    PageLayoutManager* column = Column();
+    if (column == nullptr || event->requestCode != kChangeScreen) {
+        return false;
+    }
+    ClearAllTask();
+    const bool changed = column->CntChangeScreenViewInfo(screen.width, screen.height, screen.value12);
+    Send_Fennik_ChangeScreenResult(event, changed ? 1 : 0);
+    if (changed) {
+        RenderTheNewScreen(*column, event);
+    }
+    return true;
+}
+
+bool ColumnActionScroll(const FennikActionScrollEvent& step, const _tagBASEEVENTTYPE* event)
+{
+    PageLayoutManager* column = Column();
+    if (column == nullptr) {
+        return false;
+    }
+    const PageLayoutManager::ScrollStep move = StepOf(step, step.state == kActionEnd ? 2 : 1);
+    BPoint moved(0, 0);
+    column->PLMRunActionScroll(move, event, Directions(), &moved);
+    if (move.phase == 1) {
+        // A step shows the strips it drew at once; its end renders the rest.
+        COM_Send_Fennik_DrawBitmap(*event);
+    }
+    return true;
+}
+
+bool ColumnActionScale(const FennikActionScaleEvent& step, const _tagBASEEVENTTYPE* event)
+{
+    PageLayoutManager* column = Column();
+    if (column == nullptr) {
+        return false;
+    }
+    PageLayoutManager::ScaleStep zoom;
+    zoom.subType = event->requestCode;
+    zoom.phase = step.state == kActionEnd ? 2 : 1;
+    zoom.zoom = step.zoom;
+    column->PLMRunActionScale(zoom, event, Directions());
+    if (zoom.phase == 1) {
+        COM_Send_Fennik_DrawBitmap(*event);
+    }
+    return true;
+}

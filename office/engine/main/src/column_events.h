@@ -1,0 +1,17 @@
+// The viewer events the continuous column takes in place of the page at a time: zoom,
+// scroll, rotation, pivot and screen size, and the steps of drags and pinches. Each answers
+// false when the view is not the column, so that the caller goes on as for one page.
+#pragma once
+
+#include "engine/gui_events.h"
+
+// The zoom command: to a percent or a fit zoom, or (request 15) a screen region.
+bool PLMIDZoom(const FennikScaleEvent& scale, _tagBASEEVENTTYPE* event);
+bool ColumnScroll(const FennikScrollEvent& scroll, _tagBASEEVENTTYPE* event);
+bool ColumnRotate(int angle, int relative, _tagBASEEVENTTYPE* event);
+// Request 33 pivots the screen to the event's size.
+bool PLMPivotScreen(const FennikScreenEvent& screen, _tagBASEEVENTTYPE* event);
+// Request 44 gives the screen a new size; the UI hears whether it took.
+bool PLMChangeScreen(const FennikScreenEvent& screen, _tagBASEEVENTTYPE* event);
+bool ColumnActionScroll(const FennikActionScrollEvent& step, const _tagBASEEVENTTYPE* event);
+bool ColumnActionScale(const FennikActionScaleEvent& step, const _tagBASEEVENTTYPE* event);

@@ -1,0 +1,216 @@
+// The viewer's requests reaching the continuous column through the scripted UI: zoom,
+// drags, key scrolls, rotation, pivot and screen size move the column, and the long process
+// reads and renders what then shows. A drag in the middle of a render pass stops it before
+// page painters move.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/event_loop.h"
+#include "engine/gui_events.h"
+#include "engine/results.h"
+#include "engine_fixture.h"
+#include "model/kdw_page.h"
+#include "painter/document_globals.h"
+#include "painter/page_layout.h"
+#include "painter/painter.h"
+#include "painter/screen_rect.h"
+#include "painter/zoom.h"
+
+namespace engine_testing {
+namespace {
+
+constexpr uint16_t kZoomTo = 14;
+constexpr uint16_t kRegionZoom = 15;
+constexpr uint16_t kFitWidthRequest = 16;
+constexpr uint16_t kDrag = 27;
+constexpr uint16_t kRotateClockwise = 31;
+constexpr uint16_t kFlick = 61;
+constexpr uint16_t kPivot = 33;
+constexpr uint16_t kChangeScreen = 44;
+constexpr uint16_t kDisplayMode = 56;
+
+class ColumnRequests : public EngineTest {
+protected:
+    // A page stream of `pages` pages opened and shown in the column.
+    void OpenInTheColumn(int pages)
+    {
+        ASSERT_EQ(Start(), 1);
+        ASSERT_EQ(Open(WritePageStream("column.kdw", pages)), 1);
+        RunTimer();
+        ASSERT_NE(gpPaint, nullptr);
+        FennikWordsRequest mode{};
+        mode.requestCode = kDisplayMode;
+        mode.value = 1;
+        ASSERT_EQ(TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&mode), RecordResult), 1);
+        RunTimer();
+        ASSERT_EQ(Column().displayMode, kContinuousMode);
+    }
+    static PageLayoutManager& Column() { return *gpPaint->layout; }
+
+    static int Zoom(uint16_t code, uint16_t percent)
+    {
+        FennikScaleRequest request{};
+        request.requestCode = code;
+        request.zoomPercent = percent;
+        return TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&request), RecordResult);
+    }
+    // A drag of the view by (x, y) screen pixels, started and ended (`state` 0) or one step.
+    static int Drag(int32_t x, int32_t y, uint8_t state = kKeySingleStep)
+    {
+        FennikScrollRequest request{};
+        request.requestCode = kDrag;
+        request.x = x;
+        request.y = y;
+        request.keyState = state;
+        return TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&request), RecordResult);
+    }
+
+    // The pages the screen shows, each read and with every tile it shows rendered; their
+    // numbers.
+    static std::vector<int32_t> CompletePagesShown()
+    {
+        std::vector<int32_t> shown;
+        const PageLayoutManager& column = Column();
+        for (int32_t i = 0; i < column.pages.count(); ++i) {
+            const PagePainter* p = column.pages.GetPagePainter(i);
+            if (!Overlaps(p->screenRect, column.screenRect)) {
+                continue;
+            }
+            shown.push_back(p->pageNo);
+            EXPECT_NE(p->page, nullptr) << "page " << p->pageNo;
+            EXPECT_TRUE(p->IsDrawComplete(column.screenRect)) << "page " << p->pageNo;
+        }
+        return shown;
+    }
+};
+
+// Every request that moves the view moves the column (and not the one page), and what it
+// then shows is read and rendered.
+TEST_F(ColumnRequests, EachViewRequestMovesTheColumnAndRendersWhatShows)
+{
+    OpenInTheColumn(12);
+    struct Case {
+        const char* what;
+        std::function<int()> send;
+        std::function<void()> check;
+    };
+    const auto CurrentWidth = [] {
+        return SizeOf(Column().pages(static_cast<int32_t>(gpPaint->curPage))->screenRect).width;
+    };
+    int32_t widthBefore = 0;
+    int32_t zoomBefore = 0;
+    int32_t dragged = 0;
+    int32_t topBefore = 0;
+    const std::vector<Case> cases = {
+        {"zoom to 150 percent",
+         [&] {
+             widthBefore = CurrentWidth();
+             zoomBefore = gpPaint->zoom;
+             return Zoom(kZoomTo, 150);
+         },
+         [&] {
+             EXPECT_EQ(gpPaint->zoom, 150);
+             EXPECT_NEAR(CurrentWidth(), widthBefore * 150 / zoomBefore, 1) << "the column zoomed with the Painter";
+         }},
+        {"a region a tenth of the screen wide",
+         [] {
+             FennikScaleRequest request{};
+             request.requestCode = kRegionZoom;
+             const int32_t region[] = {100, 200, 132, 248};  // 32 x 48 of 320 x 480
+             std::copy(std::begin(region), std::end(region), request.region);
+             return TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&request), RecordResult);
+         },
+         [] { EXPECT_EQ(gpPaint->zoom, 400) << "ten times 150, at most 400"; }},
+        {"zoom beyond the highest", [] { return Zoom(kZoomTo, 60000); },
+         [] {
+             int32_t lowest = 0;
+             int32_t highest = 0;
+             getMinMaxZoom_Painter(gpPaint, &lowest, &highest);
+             EXPECT_EQ(gpPaint->zoom, highest);
+         }},
+        {"fit width", [] { return Zoom(kFitWidthRequest, 0); },
+         [] { EXPECT_EQ(gpPaint->zoom, getPageZoomScale_Painter(gpPaint, kFitWidth)); }},
+        {"drag down",
+         [&] {
+             dragged = static_cast<int32_t>(gpPaint->curPage);
+             topBefore = Column().pages(dragged)->screenRect.top;
+             return Drag(0, 200);
+         },
+         [&] {
+             ASSERT_NE(Column().pages(dragged), nullptr);
+             EXPECT_EQ(Column().pages(dragged)->screenRect.top, topBefore - 200) << "the pages move up by the drag";
+         }},
+        {"flick",
+         [&] {
+             dragged = static_cast<int32_t>(gpPaint->curPage);
+             topBefore = Column().pages(dragged)->screenRect.top;
+             return SendWords(kFlick, {0, -600});
+         },
+         [&] {
+             ASSERT_NE(Column().pages(dragged), nullptr);
+             EXPECT_GT(Column().pages(dragged)->screenRect.top, topBefore)
+                 << "a flick up the screen (towards the previous page) moves the pages down";
+         }},
+        {"rotation", [this] { return SendWords(kRotateClockwise, {}); },
+         [] {
+             EXPECT_EQ(gpPaint->rotation, 90);
+             EXPECT_EQ(SizeOf(Column().screenRect).width, 480) << "the column's screen turned";
+         }},
+        {"new screen size",
+         [this] {
+             return SendWords(kChangeScreen, {400, 600, 0, 0, 0, 0});
+         },
+         [] {
+             EXPECT_EQ(SizeOf(Column().screenRect).width, 600);
+             EXPECT_EQ(SizeOf(Column().screenRect).height, 400);
+             const std::vector<Recorded> answers = ResultsOfType(kResultChangeScreenFor44);
+             ASSERT_FALSE(answers.empty());
+             EXPECT_EQ(answers.back().values[0], 1);
+         }},
+        {"pivot",
+         [this] {
+             return SendWords(kPivot, {600, 400});
+         },
+         [] {
+             EXPECT_EQ(SizeOf(Column().screenRect).width, 400);
+             EXPECT_EQ(SizeOf(Column().screenRect).height, 600);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_results.clear();
+        ASSERT_EQ(c.send(), 1);
+        RunTimer();
+        ASSERT_EQ(Column().displayMode, kContinuousMode);
+        c.check();
+        EXPECT_FALSE(CompletePagesShown().empty());
+        EXPECT_FALSE(ResultsOfType(kResultBitmap).empty()) << "the frame went to the UI";
+    }
+}
+
+// A drag at each yield of the render pass that a zoom started: the pass stops before the
+// page painters move (the sanitizer sees no painter used after it was deleted), and the
+// drag's own render ends with every tile shown complete.
+TEST_F(ColumnRequests, ADragAtEachYieldOfARenderEndsWithCompleteTiles)
+{
+    OpenInTheColumn(30);
+    ASSERT_EQ(Zoom(kZoomTo, 120), 1);
+    const int ticks = RunTimer();
+    ASSERT_GT(ticks, 1) << "the render pass yields";
+    for (int yield = 0; yield < ticks; ++yield) {
+        SCOPED_TRACE(yield);
+        ASSERT_EQ(Zoom(kZoomTo, yield % 2 == 0 ? 100 : 120), 1);
+        RunTimer(yield);
+        ASSERT_EQ(Drag(0, yield % 3 == 0 ? -150 : 250), 1);
+        RunTimer();
+        EXPECT_FALSE(CompletePagesShown().empty());
+    }
+}
+
+}  // namespace
+}  // namespace engine_testing

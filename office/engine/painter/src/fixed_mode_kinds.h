@@ -1,0 +1,20 @@
+// Values the reflow's files share: the merge states of text lines and the script kinds of
+// font records.
+#pragma once
+
+#include <cstdint>
+
+enum : int8_t {
+    kLineAsFiltered = 0,
+    kLineMergedInto = 1,
+    kLineMerged = 2,
+    kLinePiece = 3,
+};
+
+enum : int8_t {
+    kReflowSuperscript = 1,
+    kReflowSubscript = 2,
+};
+
+constexpr int16_t kReflowPictureFrame = 75;
+constexpr int16_t kReflowSheetPicture = 211;
