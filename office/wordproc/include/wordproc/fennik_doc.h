@@ -13,6 +13,7 @@
 #include "wordproc/field.h"
 #include "wordproc/font_table.h"
 #include "wordproc/frame_list.h"
+#include "wordproc/undo_engine.h"
 #include "wordproc/page.h"
 #include "wordproc/page_setup.h"
 #include "wordproc/para_att.h"
@@ -156,6 +157,8 @@ public:
     CPageArray bodyPages;
     CPageArray webPages;
     CCmdEngine cmdEngine;
+    // Lives and dies with the document; its history goes with ClearAll.
+    CUndoEngine undoEngine;
     CDrawUnit drawUnit;
     CFieldArray fieldArray;
     // Kept here until the typeset information holds it.

@@ -239,6 +239,27 @@ public:
     static CFrame* getLastBasicFrame(FennikDoc* doc);
     static void deleteOneLine(CLine* line);
 
+    // Editing the text (text_edit.cpp). Entries put in at (line, index): a paragraph mark
+    // ends its line, the rest of the line following the last mark on a new line; `end`
+    // receives the place after them. `count` entries taken out from (line, index) on, over
+    // line ends (a removed mark joins the next paragraph to this one), appended to `out`
+    // when given; the text's final mark stays. Both 1, or 0 with nothing changed.
+    static int insertCharSet(FennikDoc* doc, CLine* line, int index, const CCharSet& entry, CLocation* end);
+    static int insertCharSetArray(FennikDoc* doc, CLine* line, int index, const CCharSet* entries, int count,
+                                  CLocation* end);
+    static int deleteCharSet(FennikDoc* doc, CLine* line, int index, int count, CCharSetArray* out);
+    // The `oldLength` entries from the location on given the codes of `text` in place (each
+    // keeping its attribute; more codes take the last replaced entry's, fewer remove the
+    // rest). 1, or 0 with nothing changed; `end` receives the place after the new text.
+    static int replaceCharSets(FennikDoc* doc, const CLocation& at, int oldLength, const uint16_t* text, int length,
+                               CLocation* end);
+    // The entries from (first, from) to (last, to); -1 when `last` does not follow.
+    static int countCharSetsBetween(CLine* first, int from, CLine* last, int to);
+    // How many of `count` entries from (line, index) on may be taken out.
+    static int countCharSetsTo(CLine* line, int index, int count);
+    // The changed lines laid out again, from the first one marked.
+    static CLine* arrangeAndExpandFrame(FennikDoc* doc, CLine* first, CLine* last, int flag, int mode);
+
     // Vertical placement of a frame's lines, its text height, text boxes fitted to their text.
     static int arrangeLineTopPos(FennikDoc* doc, CFrame* frame, int moveObjects);
     static int arrangeLinePos(FennikDoc* doc, CFrame* frame, int moveObjects);

@@ -47,6 +47,9 @@ FennikDoc::~FennikDoc()
 void FennikDoc::ClearAll(int)
 {
     releaseImporters();
+    // Records point into the text that goes now.
+    undoEngine.resetUndoData();
+    cmdEngine.caret.init();
     frameSet.removeAll(0);
     ResetArray(masterPages);
     ResetArray(bodyPages);

@@ -1,0 +1,168 @@
+// The undo and redo history of one document: typed records under kind codes, grouped so
+// that one user action is undone and redone at once.
+#pragma once
+
+#include <cstdint>
+
+#include "wordproc/char_pos.h"
+
+class CCharSetArray;
+class CCmdEngine;
+class CFrame;
+class CLine;
+class CLineList;
+class FennikDoc;
+struct CLocation;
+
+// Every undo record; the engine only deletes them.
+class BObject {
+public:
+    BObject() = default;
+    BObject(const BObject&) = delete;
+    BObject& operator=(const BObject&) = delete;
+    virtual ~BObject() = default;
+};
+
+// One history entry: the record, its kind, and 0 for a group's first record (1 after).
+class CUndoCommand : public BObject {
+public:
+    CUndoCommand(int32_t kind, int8_t group, BObject* record) : kind(kind), group(group), data(record) {}
+    ~CUndoCommand() override;
+
+    int32_t kind;
+    int8_t group;
+    BObject* data;
+};
+
+// A bounded stack of entries, newest on top. A full stack makes room by dropping its whole
+// oldest group, never part of one.
+class CStack {
+public:
+    CStack() = default;
+    CStack(const CStack&) = delete;
+    CStack& operator=(const CStack&) = delete;
+    ~CStack() { removeAllElements(); }
+
+    // The entry, or null for a null entry or when the stack cannot grow.
+    CUndoCommand* push(CUndoCommand* entry);
+    CUndoCommand* pop(bool deleteIt);
+    CUndoCommand* peek() const;
+    CUndoCommand* at(int i) const { return entries[i]; }
+    int count() const { return size; }
+    void removeBottom(int n);
+    void removeAllElements();
+    void setMaxSize(int n) { maxSize = n; }
+    int getMaxSize() const { return maxSize; }
+    // The entries of the bottom group.
+    int bottomGroupLength() const;
+
+    // Room for n entries, so that a later push cannot fail; 0 when memory fails.
+    int reserve(int n);
+
+private:
+    CUndoCommand** entries = nullptr;
+    int size = 0;
+    int capacity = 0;
+    int maxSize = 100;
+};
+
+// Kinds of records.
+enum UndoKind : int32_t {
+    kUndoInsertChar = 2000,
+    kUndoInsertString = 2001,
+    kUndoDeleteChar = 2003,
+    kUndoDeleteMark = 2004,
+    kUndoPasteText = 2007,
+    kUndoReplaceString = 2069,
+};
+
+// Characters typed or inserted (2000, 2001) or deleted one at a time (2003). Insert
+// records hold the characters only while undone, delete records while the deletion stands.
+class CUndoAddChar : public BObject {
+public:
+    ~CUndoAddChar() override;
+    CCharPos position;
+    int32_t count = 0;
+    uint8_t forward = 1;
+    CCharSetArray* saved = nullptr;
+};
+
+// A deleted (2004) or pasted (2007) range: the text between the two positions while it is
+// out of the document.
+class CUndoEraseMark : public BObject {
+public:
+    ~CUndoEraseMark() override;
+    CCharPos start;
+    CCharPos end;
+    uint16_t renumberStart = 0;
+    CCharSetArray* removed = nullptr;
+};
+
+// A replaced string (2069): what undo puts back and what stands now, each at its length.
+class CUndoReplaceString : public BObject {
+public:
+    ~CUndoReplaceString() override;
+    CCharPos position;
+    uint16_t* putBack = nullptr;
+    int32_t putBackLength = 0;
+    uint16_t* standing = nullptr;
+    int32_t standingLength = 0;
+};
+
+class CUndoEngine {
+public:
+    static constexpr int kMaxGroups = 10;
+    explicit CUndoEngine(int maxRecords = 300);
+    CUndoEngine(const CUndoEngine&) = delete;
+    CUndoEngine& operator=(const CUndoEngine&) = delete;
+    ~CUndoEngine() = default;
+
+    // 1 when the record is the engine's; 0 (nothing changed, the record still the caller's)
+    // when no entry could be made.
+    int storeUndoData(int32_t kind, BObject* record);
+    int preengageUndoData(int32_t kind, BObject* record);
+    int setContinueFlag(int flag);
+    void resetUndoData();
+    int isUndoAvailable() const;
+    int isRedoAvailable() const;
+    int isUndoAvailableEx() const;
+    // One user action back / forward: 1, or 0 with the history left as it was (the caller
+    // then resets it).
+    int doUndo(void* painter, CCmdEngine* engine);
+    int doRedo(void* painter, CCmdEngine* engine);
+    void chkUndoStack();
+    void setDiscardMode(int on) { discardMode = static_cast<uint8_t>(on); }
+
+    // Record builders of the text kinds; each stores its own record (1) or nothing (0).
+    int makeUndoInsertChar(FennikDoc* doc, CFrame* frame, CLine* line, int index, int count, int merge);
+    int makeUndoInsertString(FennikDoc* doc, CFrame* frame, CLine* line, int index, int count);
+    // Deletes `count` characters at (line, index) and records them; 0 changes nothing.
+    int makeUndoDeleteChar(FennikDoc* doc, CFrame* frame, CLine* line, int index, int count, int forward);
+    // Deletes [start, end) into the record (which the caller stores as 2004).
+    int makeUndoDeleteMarkData(FennikDoc* doc, CLine* startLine, CLine* endLine, int startIndex, int endIndex,
+                               CUndoEraseMark* record);
+    int makeUndoReplaceString(FennikDoc* doc, const CLocation& at, const uint16_t* takenOut, int takenOutLength,
+                              const uint16_t* putIn, int putInLength);
+
+    // Handlers (named for the direction; the opposite one is the same algorithm).
+    static int undoInsertChar(CCmdEngine* engine, CUndoAddChar* record);
+    static int redoInsertChar(CCmdEngine* engine, CUndoAddChar* record);
+    static int undoDeleteMarkData(CCmdEngine* engine, CUndoEraseMark* record, int restoreSelection);
+    static int redoDeleteMarkData(CCmdEngine* engine, CUndoEraseMark* record);
+    static int undoReplaceString(CCmdEngine* engine, CUndoReplaceString* record, int group);
+
+    CStack undoStack;
+    CStack redoStack;
+    uint8_t busy = 0;
+    uint8_t resetPending = 0;
+    uint8_t provisional = 0;
+    uint8_t continueFlag = 0;
+    uint8_t groupStart = 0;
+    uint8_t discardMode = 0;
+    // The open group outgrew the stack and the history was cleared: its later records are
+    // dropped too, until a new group starts.
+    uint8_t groupLost = 0;
+
+private:
+    static int runHandler(void* painter, CCmdEngine* engine, CUndoCommand* entry, bool undo);
+};

@@ -1,0 +1,312 @@
+// Characters put into and taken out of the body text, paragraph marks splitting and joining
+// lines, every change made whole or not at all: what a change needs is made before anything
+// of the text is touched.
+#include <algorithm>
+#include <vector>
+
+#include "../document/text_codes.h"
+#include "wordproc/char_set.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/line.h"
+#include "wordproc/text_proc.h"
+
+namespace {
+
+void MarkForLayout(CLine* line)
+{
+    line->setStatus(CLine::kDirty, 1);
+    line->setStatus(CLine::kPositionsValid, 0);
+}
+
+// The line and the one before it in its paragraph (which may take text back now).
+void MarkChangeAt(CLine* line)
+{
+    MarkForLayout(line);
+    if (CLine* previous = line->getPrev(); previous != nullptr && !line->isParaStart()) {
+        MarkForLayout(previous);
+    }
+}
+
+void SetParaBits(CLine* line, bool start, bool end)
+{
+    line->setStatus(CLine::kParaPosition, (start ? 1 : 0) | (end ? 2 : 0));
+}
+
+// A line of the paragraph of `model`, holding `count` entries; null when memory fails.
+CLine* NewLineLike(const CLine* model, uint32_t count)
+{
+    CLine* line = new CLine();
+    if (line == nullptr) {
+        return nullptr;
+    }
+    CCharSetArray* chars = line->charSets();
+    if (chars == nullptr || chars->resize(count) == 0) {
+        delete line;
+        return nullptr;
+    }
+    line->m_nParaAttrID = model->m_nParaAttrID;
+    line->m_nStyleID = model->m_nStyleID;
+    line->m_nNoteNum = model->m_nNoteNum;
+    MarkForLayout(line);
+    return line;
+}
+
+bool IsLastLineOfText(const CLine* line) { return line->getNext() == nullptr; }
+
+}  // namespace
+
+int CTextProc::insertCharSet(FennikDoc* doc, CLine* line, int index, const CCharSet& entry, CLocation* end)
+{
+    return insertCharSetArray(doc, line, index, &entry, 1, end);
+}
+
+int CTextProc::insertCharSetArray(FennikDoc* doc, CLine* line, int index, const CCharSet* entries, int count,
+                                  CLocation* end)
+{
+    const int n = line != nullptr ? line->getCharNum() : 0;
+    if (doc == nullptr || line == nullptr || line->m_pLineList == nullptr || entries == nullptr || count <= 0 ||
+        index < 0 || index > n) {
+        return 0;
+    }
+    // Each mark ends its line: the text after it goes to a new line, the caret line's tail
+    // to the last of them.
+    std::vector<int> marks;
+    for (int i = 0; i < count; ++i) {
+        if (entries[i].code == text_codes::kParagraphMark && entries[i].getLinkType() == CCharSet::kText) {
+            marks.push_back(i);
+        }
+    }
+    if (marks.empty()) {
+        CCharSetArray* chars = line->charSets();
+        if (chars == nullptr || chars->resize(static_cast<uint32_t>(n + count)) == 0) {
+            return 0;
+        }
+        for (int i = n - 1; i >= index; --i) {
+            (*chars)[static_cast<uint32_t>(i + count)] = (*chars)[static_cast<uint32_t>(i)];
+        }
+        for (int i = 0; i < count; ++i) {
+            (*chars)[static_cast<uint32_t>(index + i)] = entries[i];
+        }
+        MarkChangeAt(line);
+        if (end != nullptr) {
+            end->setLocation(line, index + count, -1);
+        }
+        return 1;
+    }
+    std::vector<CLine*> made;
+    auto discard = [&made] {
+        for (CLine* l : made) {
+            delete l;
+        }
+        return 0;
+    };
+    for (size_t k = 0; k < marks.size(); ++k) {
+        const int from = marks[k] + 1;
+        const int to = k + 1 < marks.size() ? marks[k + 1] + 1 : count;
+        const int tail = k + 1 < marks.size() ? 0 : n - index;
+        CLine* next = NewLineLike(line, static_cast<uint32_t>(to - from + tail));
+        if (next == nullptr) {
+            return discard();
+        }
+        made.push_back(next);
+        CCharSetArray& chars = *next->m_pCharSets;
+        for (int i = from; i < to; ++i) {
+            chars[static_cast<uint32_t>(i - from)] = entries[i];
+        }
+        for (int i = 0; i < tail; ++i) {
+            chars[static_cast<uint32_t>(to - from + i)] = *line->getCharSet(index + i);
+        }
+    }
+    const int head = index + marks.front() + 1;
+    if (line->charSets() == nullptr || line->m_pCharSets->resize(static_cast<uint32_t>(std::max(head, n))) == 0) {
+        return discard();
+    }
+    CCharSetArray& chars = *line->m_pCharSets;
+    for (int i = 0; i <= marks.front(); ++i) {
+        chars[static_cast<uint32_t>(index + i)] = entries[i];
+    }
+    chars.resize(static_cast<uint32_t>(head));
+    // Paragraph bits: the caret line now ends a paragraph, the new lines start theirs, and
+    // the last one ends where the caret line's paragraph ended.
+    const bool endedParagraph = line->isParaEnd();
+    SetParaBits(line, line->isParaStart(), true);
+    CLine* after = line;
+    for (size_t k = 0; k < made.size(); ++k) {
+        SetParaBits(made[k], true, k + 1 < made.size() || endedParagraph);
+        line->m_pLineList->insertAfter(after, made[k]);
+        after = made[k];
+    }
+    MarkChangeAt(line);
+    if (end != nullptr) {
+        end->setLocation(made.back(), count - (marks.back() + 1), -1);
+    }
+    return 1;
+}
+
+int CTextProc::countCharSetsTo(CLine* line, int index, int count)
+{
+    int available = 0;
+    for (CLine* l = line; l != nullptr && available < count; l = l->getNext()) {
+        available += l->getCharNum() - (l == line ? index : 0);
+        if (IsLastLineOfText(l)) {
+            // The text's final paragraph mark stays.
+            --available;
+        }
+    }
+    return std::min(available, count);
+}
+
+int CTextProc::deleteCharSet(FennikDoc* doc, CLine* line, int index, int count, CCharSetArray* out)
+{
+    if (doc == nullptr || line == nullptr || index < 0 || index > line->getCharNum() || count <= 0 ||
+        countCharSetsTo(line, index, count) < count) {
+        return 0;
+    }
+    const int kept = out != nullptr ? out->n() : 0;
+    if (out != nullptr && out->resize(static_cast<uint32_t>(kept + count)) == 0) {
+        return 0;
+    }
+    CLine* first = line;
+    std::vector<CLine*> emptied;
+    int taken = 0;
+    for (CLine* l = line; taken < count; index = 0) {
+        const int n = l->getCharNum();
+        const int m = std::min(count - taken, n - index);
+        const bool joins = index + m == n && m > 0 && l->endsWithParagraphMark();
+        if (out != nullptr) {
+            for (int i = 0; i < m; ++i) {
+                (*out)[static_cast<uint32_t>(kept + taken + i)] = (*l->m_pCharSets)[static_cast<uint32_t>(index + i)];
+            }
+        }
+        if (m > 0) {
+            l->m_pCharSets->removeCharSets(index, m);
+            MarkForLayout(l);
+        }
+        taken += m;
+        CLine* next = l->getNext();
+        if (joins && next != nullptr) {
+            // The next paragraph joins this one and takes its attributes.
+            SetParaBits(l, l->isParaStart(), false);
+            SetParaBits(next, false, next->isParaEnd());
+            for (CLine* j = next; j != nullptr; j = j->isParaEnd() ? nullptr : j->getNext()) {
+                j->m_nParaAttrID = l->m_nParaAttrID;
+                j->m_nStyleID = l->m_nStyleID;
+            }
+            MarkForLayout(next);
+        }
+        if (l->getCharNum() == 0) {
+            emptied.push_back(l);
+        }
+        l = next;
+        if (l == nullptr) {
+            break;
+        }
+    }
+    // An emptied line goes; the line after it takes its paragraph start.
+    CLine* redo = first;
+    for (CLine* l : emptied) {
+        CLine* next = l->getNext();
+        if (next == nullptr) {
+            continue;
+        }
+        if (l->isParaStart()) {
+            SetParaBits(next, true, next->isParaEnd());
+        }
+        if (redo == l) {
+            redo = next;
+        }
+        CLine* previous = l->getPrev();
+        if (previous != nullptr && redo == next && !next->isParaStart()) {
+            MarkForLayout(previous);
+        }
+        deleteOneLine(l);
+    }
+    MarkChangeAt(redo);
+    return 1;
+}
+
+CLine* CTextProc::arrangeAndExpandFrame(FennikDoc* doc, CLine* first, CLine*, int, int)
+{
+    if (first == nullptr) {
+        return nullptr;
+    }
+    // A change marks the line before it in its paragraph as well.
+    CLine* previous = first->getPrev();
+    return arrangeDirtyLine(doc, previous != nullptr && previous->isDirty() ? previous : first);
+}
+
+int CTextProc::countCharSetsBetween(CLine* first, int from, CLine* last, int to)
+{
+    int count = 0;
+    for (CLine* l = first; l != nullptr; l = l->getNext()) {
+        if (l == last) {
+            return count + to - (l == first ? from : 0);
+        }
+        count += l->getCharNum() - (l == first ? from : 0);
+    }
+    return -1;
+}
+
+int CTextProc::replaceCharSets(FennikDoc* doc, const CLocation& at, int oldLength, const uint16_t* text, int length,
+                               CLocation* end)
+{
+    if (doc == nullptr || at.line == nullptr || oldLength < 0 || length < 0 || (length > 0 && text == nullptr) ||
+        countCharSetsTo(at.line, at.index, oldLength) < oldLength) {
+        return 0;
+    }
+    for (int i = 0; i < length; ++i) {
+        if (text[i] == text_codes::kParagraphMark) {
+            return 0;
+        }
+    }
+    // The entries overwritten, walked over line ends; none of them may be a paragraph mark.
+    std::vector<std::pair<CLine*, int>> places;
+    CLine* line = at.line;
+    int index = at.index;
+    for (int i = 0; i < oldLength; ++i, ++index) {
+        while (line != nullptr && index >= line->getCharNum()) {
+            line = line->getNext();
+            index = 0;
+        }
+        if (line == nullptr || line->getCharSet(index)->code == text_codes::kParagraphMark) {
+            return 0;
+        }
+        places.emplace_back(line, index);
+    }
+    const int kept = std::min(oldLength, length);
+    CLocation after;
+    after.setLocation(line, index, -1);
+    if (kept < oldLength) {
+        after.setLocation(places[static_cast<size_t>(kept)].first, places[static_cast<size_t>(kept)].second, -1);
+    }
+    if (length > oldLength) {
+        // The new entries take the attribute of the last one replaced, or of the one at the
+        // place when nothing is replaced.
+        const CCharSet* model =
+            oldLength > 0 ? places.back().first->getCharSet(places.back().second) : at.line->getCharSet(at.index);
+        const uint16_t attr = model != nullptr ? model->attrId : 0;
+        CCharSetArray extra;
+        if (extra.resize(static_cast<uint32_t>(length - oldLength)) == 0) {
+            return 0;
+        }
+        for (int i = oldLength; i < length; ++i) {
+            extra[static_cast<uint32_t>(i - oldLength)] = CCharSet(text[i], attr, 0, 0);
+        }
+        CLine* target = after.line != nullptr ? after.line : at.line;
+        if (insertCharSetArray(doc, target, after.line != nullptr ? after.index : at.index, &extra[0], extra.n(),
+                               end) == 0) {
+            return 0;
+        }
+    } else if (kept < oldLength && deleteCharSet(doc, after.line, after.index, oldLength - kept, nullptr) == 0) {
+        return 0;
+    }
+    for (int i = 0; i < kept; ++i) {
+        CLine* l = places[static_cast<size_t>(i)].first;
+        l->getCharSet(places[static_cast<size_t>(i)].second)->code = text[i];
+        MarkChangeAt(l);
+    }
+    if (end != nullptr && length <= oldLength) {
+        end->setLocation(after.line, after.index, -1);
+    }
+    return 1;
+}

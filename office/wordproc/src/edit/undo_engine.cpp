@@ -1,0 +1,225 @@
+#include "wordproc/undo_engine.h"
+
+#include <new>
+
+#include "wordproc/cmd_engine.h"
+#include "wordproc/fennik_doc.h"
+
+namespace {
+
+bool IsAttributeKind(int32_t kind)
+{
+    switch (kind) {
+        case 2025:
+        case 2034:
+        case 2035:
+        case 2065:
+        case 2075:
+        case 2079: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+CUndoEngine::CUndoEngine(int maxRecords)
+{
+    undoStack.setMaxSize(maxRecords);
+    redoStack.setMaxSize(maxRecords);
+}
+
+int CUndoEngine::storeUndoData(int32_t kind, BObject* record)
+{
+    const int8_t group = continueFlag != 0 && groupStart == 0 ? 1 : 0;
+    if (group != 0 && groupLost != 0) {
+        // The rest of a group whose start is gone: kept, it would undo half an action.
+        delete record;
+        return 1;
+    }
+    auto* entry = new (std::nothrow) CUndoCommand(kind, group, record);
+    if (entry == nullptr || undoStack.reserve(undoStack.count() + 1) == 0) {
+        if (entry != nullptr) {
+            entry->data = nullptr;
+            delete entry;
+        }
+        return 0;
+    }
+    redoStack.removeAllElements();
+    groupStart = 0;
+    provisional = 0;
+    groupLost = 0;
+    if (group == 0) {
+        chkUndoStack();
+    } else if (undoStack.count() >= undoStack.getMaxSize() && undoStack.bottomGroupLength() == undoStack.count()) {
+        // One open group fills the stack: the history is cleared rather than keep part of it.
+        undoStack.removeAllElements();
+        groupLost = 1;
+        delete entry;
+        return 1;
+    }
+    undoStack.push(entry);
+    return 1;
+}
+
+int CUndoEngine::preengageUndoData(int32_t kind, BObject* record)
+{
+    if (provisional != 0) {
+        undoStack.pop(true);
+        provisional = 0;
+    }
+    auto* entry = new (std::nothrow) CUndoCommand(kind, 0, record);
+    if (entry == nullptr || undoStack.reserve(undoStack.count() + 1) == 0) {
+        if (entry != nullptr) {
+            entry->data = nullptr;
+            delete entry;
+        }
+        return 0;
+    }
+    redoStack.removeAllElements();
+    provisional = 1;
+    undoStack.push(entry);
+    return 1;
+}
+
+int CUndoEngine::setContinueFlag(int flag)
+{
+    const int previous = continueFlag;
+    continueFlag = static_cast<uint8_t>(flag);
+    if (previous == 0) {
+        groupStart = static_cast<uint8_t>(flag);
+    }
+    return previous;
+}
+
+void CUndoEngine::resetUndoData()
+{
+    if (busy != 0) {
+        resetPending = 1;
+        return;
+    }
+    undoStack.removeAllElements();
+    redoStack.removeAllElements();
+    provisional = 0;
+}
+
+int CUndoEngine::isUndoAvailable() const { return undoStack.count() > 0 && busy == 0 && resetPending == 0 ? 1 : 0; }
+
+int CUndoEngine::isRedoAvailable() const { return redoStack.count() > 0 && busy == 0 && resetPending == 0 ? 1 : 0; }
+
+int CUndoEngine::isUndoAvailableEx() const
+{
+    const CUndoCommand* top = undoStack.peek();
+    return isUndoAvailable() != 0 && top->data != nullptr && IsAttributeKind(top->kind) ? 1 : 0;
+}
+
+void CUndoEngine::chkUndoStack()
+{
+    if (undoStack.count() <= kMaxGroups - 1) {
+        return;
+    }
+    int groups = 0;
+    for (int i = 0; i < undoStack.count(); ++i) {
+        groups += undoStack.at(i)->group == 0 ? 1 : 0;
+    }
+    if (groups > kMaxGroups - 1) {
+        undoStack.removeBottom(undoStack.bottomGroupLength());
+    }
+}
+
+int CUndoEngine::runHandler(void*, CCmdEngine* engine, CUndoCommand* entry, bool undo)
+{
+    switch (entry->kind) {
+        case kUndoInsertChar:
+        case kUndoInsertString: {
+            auto* record = static_cast<CUndoAddChar*>(entry->data);
+            return undo ? undoInsertChar(engine, record) : redoInsertChar(engine, record);
+        }
+        case kUndoDeleteChar: {
+            auto* record = static_cast<CUndoAddChar*>(entry->data);
+            return undo ? redoInsertChar(engine, record) : undoInsertChar(engine, record);
+        }
+        case kUndoDeleteMark: {
+            auto* record = static_cast<CUndoEraseMark*>(entry->data);
+            return undo ? undoDeleteMarkData(engine, record, 1) : redoDeleteMarkData(engine, record);
+        }
+        case kUndoPasteText: {
+            auto* record = static_cast<CUndoEraseMark*>(entry->data);
+            return undo ? redoDeleteMarkData(engine, record) : undoDeleteMarkData(engine, record, 0);
+        }
+        case kUndoReplaceString:
+            return undoReplaceString(engine, static_cast<CUndoReplaceString*>(entry->data), entry->group);
+        default: return 0;
+    }
+}
+
+// A group is walked in a loop, newest record first, down to its first record.
+int CUndoEngine::doUndo(void* painter, CCmdEngine* engine)
+{
+    for (bool first = true;; first = false) {
+        CUndoCommand* entry = undoStack.peek();
+        if (isUndoAvailable() == 0 || entry == nullptr || entry->data == nullptr) {
+            return first ? 0 : 1;
+        }
+        // The entry's place on the other stack is made before the document changes.
+        if (redoStack.reserve(redoStack.count() + 1) == 0) {
+            return 0;
+        }
+        busy = 1;
+        provisional = 0;
+        const int done = runHandler(painter, engine, entry, true);
+        busy = 0;
+        if (done == 0 || resetPending != 0) {
+            resetPending = 0;
+            return 0;
+        }
+        if (engine != nullptr && engine->document != nullptr) {
+            engine->document->setModifiedFlag(1);
+            engine->caret.compositionLength = 0;
+        }
+        const int8_t group = entry->group;
+        undoStack.pop(false);
+        if (discardMode != 0) {
+            delete entry;
+            if (group == 0 || isUndoAvailableEx() == 0) {
+                return 1;
+            }
+        } else if (entry->kind == 2079) {
+            delete entry;
+        } else {
+            redoStack.push(entry);
+            if (group == 0) {
+                return 1;
+            }
+        }
+    }
+}
+
+int CUndoEngine::doRedo(void* painter, CCmdEngine* engine)
+{
+    for (bool first = true;; first = false) {
+        CUndoCommand* entry = redoStack.peek();
+        if (!first && (entry == nullptr || entry->data == nullptr || entry->group == 0)) {
+            return 1;
+        }
+        if (isRedoAvailable() == 0 || entry == nullptr || entry->data == nullptr) {
+            return first ? 0 : 1;
+        }
+        if (undoStack.reserve(undoStack.count() + 1) == 0) {
+            return 0;
+        }
+        busy = 1;
+        provisional = 0;
+        const int done = runHandler(painter, engine, entry, false);
+        busy = 0;
+        if (done == 0 || resetPending != 0) {
+            resetPending = 0;
+            return 0;
+        }
+        if (engine != nullptr && engine->document != nullptr) {
+            engine->document->setModifiedFlag(1);
+            engine->caret.compositionLength = 0;
+        }
+        redoStack.pop(false);
+        undoStack.push(entry);
+    }
+}
