@@ -714,7 +714,10 @@ void CCaret::moveMarkingEnd(int keyCode, int ctrl)
                 column = last->getCharNum() - 1;
                 line = last;
             } else {
-                column = line->getCharNum() - (line->isParaEnd() || line->getNext() == nullptr ? 1 : 0);
+                column =
+                    line->getCharNum() -
+                    (line->isParaEnd() || (line->m_pLineList != nullptr && line->m_pLineList->getLast() == line) ? 1
+                                                                                                                 : 0);
             }
             break;
         case kHome:

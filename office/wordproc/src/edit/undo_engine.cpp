@@ -100,6 +100,8 @@ void CUndoEngine::resetUndoData()
     undoStack.removeAllElements();
     redoStack.removeAllElements();
     provisional = 0;
+    resetPending = 0;
+    groupLost = 0;
 }
 
 int CUndoEngine::isUndoAvailable() const { return undoStack.count() > 0 && busy == 0 && resetPending == 0 ? 1 : 0; }

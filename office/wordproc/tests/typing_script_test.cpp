@@ -1,0 +1,248 @@
+// Seeded keystroke scripts typed into the document and judged by a Python list model of the
+// same keys after every key; after every key one undo gives back the text before the
+// key's action and one redo the text after it, byte for byte in the saved stream; at the
+// end undo and redo of the whole history, and the typed document against one arranged from
+// scratch.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "typing_fixture.h"
+#include "wordproc/app_static.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/line.h"
+
+namespace wordproc_testing {
+namespace {
+
+enum class Kind { kChar, kString, kBackspace, kDelete, kLeft, kRight, kHome, kEnd };
+
+struct Step {
+    Kind kind;
+    bool shift = false;
+    std::u16string text;
+};
+
+char16_t RandomLetter(std::mt19937& rng)
+{
+    switch (rng() % 6) {
+        case 0: return static_cast<char16_t>(0xAC00 + rng() % 400);  // Hangul
+        case 1: return static_cast<char16_t>(0x05D0 + rng() % 27);   // Hebrew
+        case 2: return u' ';
+        default: return static_cast<char16_t>(u'a' + rng() % 26);
+    }
+}
+
+std::vector<Step> Script(unsigned seed, int length)
+{
+    std::mt19937 rng(seed);
+    std::vector<Step> steps;
+    for (int i = 0; i < length; ++i) {
+        const unsigned pick = rng() % 100;
+        Step s{Kind::kChar};
+        if (pick < 40) {
+            s.text = std::u16string(1, RandomLetter(rng));
+        } else if (pick < 45) {
+            s.text = u"\r";  // Enter
+        } else if (pick < 47) {
+            s.kind = Kind::kString;
+            for (int k = 0; k < 250; ++k) {
+                s.text.push_back(k % 7 == 6 ? u' ' : RandomLetter(rng));
+            }
+        } else if (pick < 49) {
+            s.kind = Kind::kString;
+            s.text = u"ab\r\ncd";
+        } else if (pick < 60) {
+            s.kind = Kind::kBackspace;
+        } else if (pick < 67) {
+            s.kind = Kind::kDelete;
+        } else {
+            const Kind moves[] = {Kind::kLeft, Kind::kRight, Kind::kHome, Kind::kEnd};
+            s.kind = moves[rng() % 4];
+            s.shift = rng() % 3 == 0;
+        }
+        steps.push_back(s);
+    }
+    return steps;
+}
+
+std::string Hex(const std::u16string& text)
+{
+    std::ostringstream out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        out << (i ? " " : "") << std::hex << static_cast<unsigned>(text[i]);
+    }
+    return out.str();
+}
+
+class TypingScripts : public Typing {
+protected:
+    // The key run in the document; its line for the model.
+    std::string Run(const Step& s)
+    {
+        CCaret& c = caret();
+        const bool selected = c.status == CCaret::kSelection;
+        const bool reversed = AppStatic().selectionReversed != 0;
+        const int modifiers = s.shift ? 1 : 0;
+        switch (s.kind) {
+            case Kind::kChar: Type(s.text); return "chr " + Hex(s.text == u"\r" ? u"\n" : s.text);
+            case Kind::kString:
+                engine().doInsertString(reinterpret_cast<const uint16_t*>(s.text.data()),
+                                        static_cast<int>(s.text.size()), 1, 1, 0, 0);
+                return "str " + Hex(s.text);
+            case Kind::kBackspace: Type(u"\b"); return "bs";
+            case Kind::kDelete: Key(CCaret::kDelete); return "del";
+            case Kind::kLeft: Key(CCaret::kLeft, modifiers); return s.shift ? "sleft" : "left";
+            case Kind::kRight: Key(CCaret::kRight, modifiers); return s.shift ? "sright" : "right";
+            case Kind::kHome:
+            case Kind::kEnd: {
+                const bool home = s.kind == Kind::kHome;
+                CLine* line = c.line;
+                if (s.shift && selected && reversed) {
+                    line = c.anchorLine;
+                } else if (!s.shift && home && selected) {
+                    line = c.anchorLine;
+                }
+                bool ends = line->isParaEnd();
+                if (s.shift && !home) {
+                    ends = ends || line->m_pLineList->getLast() == line;
+                }
+                std::ostringstream args;
+                args << Offset(line, 0) << ' ' << line->getCharNum() << ' ' << (ends ? 1 : 0);
+                Key(home ? CCaret::kHome : CCaret::kEnd, modifiers);
+                return std::string(s.shift ? "s" : "") + (home ? "home " : "end ") + args.str();
+            }
+        }
+        return "";
+    }
+
+    struct Place {
+        int caret;
+        int anchor;
+        bool selected;
+        uint8_t reversed;
+        CTextAtt typing;
+    };
+    Place Save()
+    {
+        CCaret& c = caret();
+        return {Offset(c.line, c.column), c.anchorLine != nullptr ? Offset(c.anchorLine, c.anchorColumn) : -1,
+                c.status == CCaret::kSelection, AppStatic().selectionReversed, c.typingAttr};
+    }
+    CLocation At(int offset)
+    {
+        CLocation at;
+        for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+            if (offset < l->getCharNum()) {
+                at.setLocation(l, offset, -1);
+                return at;
+            }
+            offset -= l->getCharNum();
+        }
+        return at;
+    }
+    void Restore(const Place& p)
+    {
+        CCaret& c = caret();
+        c.update(At(p.caret), CCaret::kCaret, 0, 0);
+        if (p.selected) {
+            CLocation anchor = At(p.anchor);
+            c.updateMS(anchor.line, anchor.index, -1);
+            c.setCaretStatus(CCaret::kSelection);
+        }
+        AppStatic().selectionReversed = p.reversed;
+        c.typingAttr = p.typing;
+    }
+
+    void RunScript(unsigned seed, int length)
+    {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Start(
+            {u"The first paragraph of the page, long enough to wrap onto a second line of the "
+             u"body when it is set in this face and size.",
+             u"", u"A short one."});
+        const std::vector<Step> steps = Script(seed, length);
+        char path[] = "/tmp/wordproc-keys-XXXXXX";
+        const int fd = mkstemp(path);
+        ASSERT_GE(fd, 0);
+        FILE* script = fdopen(fd, "w");
+        std::fprintf(script, "%s\n", Hex(BodyText()).c_str());
+
+        std::vector<std::string> texts;
+        std::string before = Stream();
+        std::string beforeDump = Dump();
+        std::vector<std::pair<std::string, std::string>> groupStarts;
+        const CUndoCommand* top = nullptr;
+        for (size_t i = 0; i < steps.size(); ++i) {
+            SCOPED_TRACE("step " + std::to_string(i));
+            std::fprintf(script, "%s\n", Run(steps[i]).c_str());
+            texts.push_back(Hex(BodyText()) + " " + std::to_string(MovingEnd()));
+            const std::string after = Stream();
+            const std::string afterDump = Dump();
+            if (undo().undoStack.peek() != top && undo().undoStack.peek() != nullptr) {
+                top = undo().undoStack.peek();
+                groupStarts.emplace_back(before, beforeDump);
+            }
+            if (undo().isUndoAvailable() != 0) {
+                // One undo goes back to the start of the newest action, one redo forward again.
+                const Place place = Save();
+                ASSERT_EQ(engine().OnUndo(nullptr), 1);
+                EXPECT_EQ(Dump(), groupStarts.back().second);
+                EXPECT_TRUE(Stream() == groupStarts.back().first) << "undo";
+                ASSERT_EQ(engine().OnRedo(nullptr), 1);
+                EXPECT_EQ(Dump(), afterDump);
+                EXPECT_TRUE(Stream() == after) << "redo";
+                Restore(place);
+                top = undo().undoStack.peek();
+            }
+            before = after;
+            beforeDump = afterDump;
+        }
+        std::fclose(script);
+        std::istringstream model(RunPython("import sys\nsys.argv = ['model', '" + std::string(path) +
+                                           "']\nexec(open('" WORDPROC_TESTS_DIR "/keystroke_model.py').read())"));
+        std::remove(path);
+        std::string line;
+        size_t judged = 0;
+        for (; judged < texts.size() && std::getline(model, line); ++judged) {
+            ASSERT_EQ(texts[judged], line) << "after step " << judged;
+        }
+        ASSERT_EQ(judged, texts.size()) << "the model judged every key";
+
+        // The whole history back and forward.
+        const int groups = GroupCount();
+        ASSERT_LE(groups, CUndoEngine::kMaxGroups);
+        while (undo().isUndoAvailable() != 0) {
+            ASSERT_EQ(engine().OnUndo(nullptr), 1);
+        }
+        ASSERT_GE(groupStarts.size(), static_cast<size_t>(groups));
+        const auto& oldest = groupStarts[groupStarts.size() - static_cast<size_t>(groups)];
+        EXPECT_EQ(Dump(), oldest.second);
+        EXPECT_TRUE(Stream() == oldest.first) << "undo all";
+        while (undo().isRedoAvailable() != 0) {
+            ASSERT_EQ(engine().OnRedo(nullptr), 1);
+        }
+        EXPECT_EQ(Dump(), beforeDump);
+        EXPECT_TRUE(Stream() == before) << "redo all";
+
+        // The same text arranged from scratch.
+        Rebuild(Copy());
+        EXPECT_TRUE(Stream() == before) << "the typed layout differs from one made from scratch";
+    }
+};
+
+// WORDPROC_TYPING_SCRIPTS runs that many scripts instead of the sample.
+TEST_F(TypingScripts, TheDocumentFollowsTheKeysAndUndoesThem)
+{
+    const char* all = std::getenv("WORDPROC_TYPING_SCRIPTS");
+    const int scripts = all != nullptr ? std::atoi(all) : 3;
+    for (int seed = 1; seed <= scripts; ++seed) {
+        RunScript(static_cast<unsigned>(seed), 60);
+        Renew();
+    }
+}
+
+}  // namespace
+}  // namespace wordproc_testing
