@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "wordproc/char_pos.h"
+#include "wordproc/pool_object.h"
 
 class CCharSetArray;
 class CCmdEngine;
@@ -14,8 +15,9 @@ class CLineList;
 class FennikDoc;
 struct CLocation;
 
-// Every undo record; the engine only deletes them.
-class BObject {
+// Every undo record, in engine heap blocks like the document it records; the engine only
+// deletes them.
+class BObject : public WpPoolObject {
 public:
     BObject() = default;
     BObject(const BObject&) = delete;
@@ -164,5 +166,7 @@ public:
     uint8_t groupLost = 0;
 
 private:
+    int runTop(void* painter, CCmdEngine* engine, bool undo);
+    int rollBack(void* painter, CCmdEngine* engine, int count, bool undone);
     static int runHandler(void* painter, CCmdEngine* engine, CUndoCommand* entry, bool undo);
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../document/text_codes.h"
+#include "rt/engine_context.h"
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/line.h"
@@ -232,7 +233,17 @@ CLine* CTextProc::arrangeAndExpandFrame(FennikDoc* doc, CLine* first, CLine*, in
     }
     // A change marks the line before it in its paragraph as well.
     CLine* previous = first->getPrev();
-    return arrangeDirtyLine(doc, previous != nullptr && previous->isDirty() ? previous : first);
+    CLine* start = previous != nullptr && previous->isDirty() ? previous : first;
+    const int fatalBefore = Tqcontext.fatalErrorPending;
+    CLine* last = arrangeDirtyLine(doc, start);
+    if (Tqcontext.fatalErrorPending != 0 && fatalBefore == 0) {
+        // A pass cut short by a refused request leaves lines where they stood (and may have
+        // taken the line it began with): all are marked, so that the next pass places them.
+        for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+            MarkForLayout(l);
+        }
+    }
+    return last;
 }
 
 int CTextProc::countCharSetsBetween(CLine* first, int from, CLine* last, int to)

@@ -36,7 +36,7 @@ int CUndoEngine::storeUndoData(int32_t kind, BObject* record)
         delete record;
         return 1;
     }
-    auto* entry = new (std::nothrow) CUndoCommand(kind, group, record);
+    auto* entry = new CUndoCommand(kind, group, record);
     if (entry == nullptr || undoStack.reserve(undoStack.count() + 1) == 0) {
         if (entry != nullptr) {
             entry->data = nullptr;
@@ -67,7 +67,7 @@ int CUndoEngine::preengageUndoData(int32_t kind, BObject* record)
         undoStack.pop(true);
         provisional = 0;
     }
-    auto* entry = new (std::nothrow) CUndoCommand(kind, 0, record);
+    auto* entry = new CUndoCommand(kind, 0, record);
     if (entry == nullptr || undoStack.reserve(undoStack.count() + 1) == 0) {
         if (entry != nullptr) {
             entry->data = nullptr;
@@ -154,74 +154,109 @@ int CUndoEngine::runHandler(void*, CCmdEngine* engine, CUndoCommand* entry, bool
     }
 }
 
+// Gives back the records of a group already run in this call, newest first, when a later
+// record of it failed: the group is done whole or not at all. 0 when that fails too.
+int CUndoEngine::rollBack(void* painter, CCmdEngine* engine, int count, bool undone)
+{
+    CStack& from = undone ? redoStack : undoStack;
+    CStack& to = undone ? undoStack : redoStack;
+    for (int i = 0; i < count; ++i) {
+        CUndoCommand* entry = from.peek();
+        busy = 1;
+        const int done =
+            entry != nullptr && to.reserve(to.count() + 1) != 0 ? runHandler(painter, engine, entry, !undone) : 0;
+        busy = 0;
+        if (done == 0) {
+            return 0;
+        }
+        from.pop(false);
+        to.push(entry);
+    }
+    return 1;
+}
+
+// Runs the newest entry of `from` and moves it to `to`: 1 done, 0 failed (entry in place).
+int CUndoEngine::runTop(void* painter, CCmdEngine* engine, bool undo)
+{
+    CStack& from = undo ? undoStack : redoStack;
+    CStack& to = undo ? redoStack : undoStack;
+    CUndoCommand* entry = from.peek();
+    // The entry's place on the other stack is made before the document changes.
+    if (to.reserve(to.count() + 1) == 0) {
+        return 0;
+    }
+    busy = 1;
+    provisional = 0;
+    const int done = runHandler(painter, engine, entry, undo);
+    busy = 0;
+    if (done == 0 || resetPending != 0) {
+        resetPending = 0;
+        return 0;
+    }
+    if (engine != nullptr && engine->document != nullptr) {
+        engine->document->setModifiedFlag(1);
+        engine->caret.compositionLength = 0;
+    }
+    from.pop(false);
+    if (undo && (discardMode != 0 || entry->kind == 2079)) {
+        delete entry;
+    } else {
+        to.push(entry);
+    }
+    return 1;
+}
+
 // A group is walked in a loop, newest record first, down to its first record.
 int CUndoEngine::doUndo(void* painter, CCmdEngine* engine)
 {
-    for (bool first = true;; first = false) {
-        CUndoCommand* entry = undoStack.peek();
-        if (isUndoAvailable() == 0 || entry == nullptr || entry->data == nullptr) {
-            return first ? 0 : 1;
-        }
-        // The entry's place on the other stack is made before the document changes.
-        if (redoStack.reserve(redoStack.count() + 1) == 0) {
-            return 0;
-        }
-        busy = 1;
-        provisional = 0;
-        const int done = runHandler(painter, engine, entry, true);
-        busy = 0;
-        if (done == 0 || resetPending != 0) {
-            resetPending = 0;
-            return 0;
-        }
-        if (engine != nullptr && engine->document != nullptr) {
-            engine->document->setModifiedFlag(1);
-            engine->caret.compositionLength = 0;
-        }
+    CUndoCommand* entry = undoStack.peek();
+    if (isUndoAvailable() == 0 || entry == nullptr || entry->data == nullptr) {
+        return 0;
+    }
+    for (int run = 0;; ++run) {
+        entry = undoStack.peek();
         const int8_t group = entry->group;
-        undoStack.pop(false);
+        const int32_t kind = entry->kind;
+        const bool kept = discardMode == 0 && kind != 2079;
+        if (runTop(painter, engine, true) == 0) {
+            if (run > 0 && discardMode == 0 && rollBack(painter, engine, run, true) == 0) {
+                resetUndoData();
+            }
+            return 0;
+        }
+        entry = undoStack.peek();
         if (discardMode != 0) {
-            delete entry;
             if (group == 0 || isUndoAvailableEx() == 0) {
                 return 1;
             }
-        } else if (entry->kind == 2079) {
-            delete entry;
-        } else {
-            redoStack.push(entry);
-            if (group == 0) {
-                return 1;
-            }
+        } else if (kept && group == 0) {
+            return 1;
+        }
+        if (entry == nullptr || entry->data == nullptr || isUndoAvailable() == 0) {
+            return 1;
+        }
+        if (!kept) {
+            run = -1;  // a dropped caret-attribute record cannot be given back
         }
     }
 }
 
 int CUndoEngine::doRedo(void* painter, CCmdEngine* engine)
 {
-    for (bool first = true;; first = false) {
-        CUndoCommand* entry = redoStack.peek();
-        if (!first && (entry == nullptr || entry->data == nullptr || entry->group == 0)) {
+    CUndoCommand* entry = redoStack.peek();
+    if (isRedoAvailable() == 0 || entry == nullptr || entry->data == nullptr) {
+        return 0;
+    }
+    for (int run = 0;; ++run) {
+        if (runTop(painter, engine, false) == 0) {
+            if (run > 0 && rollBack(painter, engine, run, false) == 0) {
+                resetUndoData();
+            }
+            return 0;
+        }
+        entry = redoStack.peek();
+        if (entry == nullptr || entry->data == nullptr || entry->group == 0) {
             return 1;
         }
-        if (isRedoAvailable() == 0 || entry == nullptr || entry->data == nullptr) {
-            return first ? 0 : 1;
-        }
-        if (undoStack.reserve(undoStack.count() + 1) == 0) {
-            return 0;
-        }
-        busy = 1;
-        provisional = 0;
-        const int done = runHandler(painter, engine, entry, false);
-        busy = 0;
-        if (done == 0 || resetPending != 0) {
-            resetPending = 0;
-            return 0;
-        }
-        if (engine != nullptr && engine->document != nullptr) {
-            engine->document->setModifiedFlag(1);
-            engine->caret.compositionLength = 0;
-        }
-        redoStack.pop(false);
-        undoStack.push(entry);
     }
 }

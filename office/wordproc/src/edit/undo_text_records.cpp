@@ -66,7 +66,7 @@ int CUndoEngine::makeUndoInsertChar(FennikDoc* doc, CFrame* frame, CLine* line, 
         redoStack.removeAllElements();
         return 1;
     }
-    auto* record = new (std::nothrow) CUndoAddChar();
+    auto* record = new CUndoAddChar();
     if (record == nullptr) {
         return 0;
     }
@@ -85,7 +85,7 @@ int CUndoEngine::makeUndoInsertString(FennikDoc* doc, CFrame* frame, CLine* line
     if (doc == nullptr || frame == nullptr || count <= 0 || position.setCharPos(doc, frame, line, index) == 0) {
         return 0;
     }
-    auto* record = new (std::nothrow) CUndoAddChar();
+    auto* record = new CUndoAddChar();
     if (record == nullptr) {
         return 0;
     }
@@ -140,7 +140,7 @@ int CUndoEngine::makeUndoDeleteChar(FennikDoc* doc, CFrame* frame, CLine* line, 
             return 1;
         }
     }
-    auto* record = new (std::nothrow) CUndoAddChar();
+    auto* record = new CUndoAddChar();
     CCharSetArray* saved = record != nullptr ? new CCharSetArray() : nullptr;
     if (saved == nullptr || CTextProc::deleteCharSet(doc, line, index, count, saved) == 0) {
         delete saved;
@@ -192,7 +192,7 @@ int CUndoEngine::makeUndoReplaceString(FennikDoc* doc, const CLocation& at, cons
     if (doc == nullptr || takenOutLength < 0 || putInLength < 0 || PositionOf(doc, at.line, at.index, position) == 0) {
         return 0;
     }
-    auto* record = new (std::nothrow) CUndoReplaceString();
+    auto* record = new CUndoReplaceString();
     if (record == nullptr) {
         return 0;
     }
