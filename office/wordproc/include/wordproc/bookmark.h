@@ -7,6 +7,7 @@
 #include "ebase/bgarray.h"
 #include "ebase/bstring.h"
 
+class CCharSet;
 class CFrame;
 class CFrameList;
 class CLine;
@@ -21,6 +22,16 @@ struct CLocation {
         line = at;
         index = i;
     }
+    bool isValid() const { return line != nullptr; }
+    bool operator==(const CLocation& other) const { return line == other.line && index == other.index; }
+    // Walking the text (text_locations.cpp): one character on or back, over line ends; 0
+    // at the text's ends.
+    int moveToNextCharacter(int flag);
+    int moveToPrevCharacter(int flag);
+    int setLocationToStartOfDoc(FennikDoc* doc);
+    int setLocationToEndOfDoc(FennikDoc* doc);
+    // The entry at the place, or null past its line's end.
+    CCharSet* getCharacterOfLocation() const;
 };
 
 // The text between two locations.
@@ -30,6 +41,15 @@ struct CRange {
         start = first;
         end = second;
     }
+    void init() { *this = CRange(); }
+    bool isValid() const { return start.isValid() && end.isValid(); }
+    // 0 invalid, 1 empty, 2 holding text.
+    int getRangeStatus() const;
+    // The text characters of the range into at most `size` - 1 units and a 0 (others give
+    // `substitute` when it is not 0); a null buffer only counts. The number of units.
+    int getWordString(uint16_t* buffer, int size, uint16_t substitute, int flag, int withBullets) const;
+    // The characters of the range (all, or the text ones only); 0 above 100000.
+    int calcWordString(int countAll, int flag) const;
     CLocation start;
     CLocation end;
 };

@@ -1,0 +1,126 @@
+// Walking the text by location, and the text of a range.
+#include "wordproc/bookmark.h"
+#include "wordproc/char_set.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/line.h"
+#include "wordproc/text_proc.h"
+
+namespace {
+
+constexpr int kLongestCountedRange = 100000;
+
+}  // namespace
+
+int CLocation::moveToNextCharacter(int)
+{
+    if (line == nullptr) {
+        return 0;
+    }
+    if (index + 1 < line->getCharNum()) {
+        ++index;
+        return 1;
+    }
+    CLine* next = line->getNext();
+    if (next == nullptr) {
+        if (index < line->getCharNum()) {
+            ++index;
+            return 1;
+        }
+        return 0;
+    }
+    line = next;
+    index = 0;
+    return 1;
+}
+
+int CLocation::moveToPrevCharacter(int)
+{
+    if (line == nullptr) {
+        return 0;
+    }
+    if (index > 0) {
+        --index;
+        return 1;
+    }
+    CLine* previous = line->getPrev();
+    if (previous == nullptr) {
+        return 0;
+    }
+    line = previous;
+    index = previous->getCharNum() > 0 ? previous->getCharNum() - 1 : 0;
+    return 1;
+}
+
+int CLocation::setLocationToStartOfDoc(FennikDoc* doc)
+{
+    CLine* first = doc != nullptr ? doc->getFirstLine() : nullptr;
+    setLocation(first, 0, -1);
+    return first != nullptr ? 1 : 0;
+}
+
+int CLocation::setLocationToEndOfDoc(FennikDoc* doc)
+{
+    CLine* last = doc != nullptr ? CTextProc::getLastBasicLineOfDoc(doc) : nullptr;
+    setLocation(last, last != nullptr && last->getCharNum() > 0 ? last->getCharNum() - 1 : 0, -1);
+    return last != nullptr ? 1 : 0;
+}
+
+CCharSet* CLocation::getCharacterOfLocation() const { return line != nullptr ? line->getCharSet(index) : nullptr; }
+
+int CRange::getRangeStatus() const
+{
+    if (!isValid()) {
+        return 0;
+    }
+    return start == end ? 1 : 2;
+}
+
+int CRange::getWordString(uint16_t* buffer, int size, uint16_t substitute, int flag, int withBullets) const
+{
+    if (getRangeStatus() != 2) {
+        if (buffer != nullptr && size > 0) {
+            buffer[0] = 0;
+        }
+        return 0;
+    }
+    int n = 0;
+    for (CLocation at = start; !(at == end) && (buffer == nullptr || n < size - 1);) {
+        const CCharSet* c = at.getCharacterOfLocation();
+        if (c != nullptr) {
+            const bool text = c->isTextLink() && (withBullets != 0 || !c->isBulletLink());
+            if (text || substitute != 0) {
+                if (buffer != nullptr) {
+                    buffer[n] = text ? c->code : substitute;
+                }
+                ++n;
+            }
+        }
+        if (at.moveToNextCharacter(flag) == 0) {
+            break;
+        }
+    }
+    if (buffer != nullptr && size > 0) {
+        buffer[n] = 0;
+    }
+    return n;
+}
+
+int CRange::calcWordString(int countAll, int flag) const
+{
+    if (getRangeStatus() != 2) {
+        return 0;
+    }
+    int n = 0;
+    for (CLocation at = start; !(at == end);) {
+        const CCharSet* c = at.getCharacterOfLocation();
+        if (c != nullptr && (countAll != 0 || c->isTextLink())) {
+            if (++n > kLongestCountedRange) {
+                return 0;
+            }
+        }
+        if (at.moveToNextCharacter(flag) == 0) {
+            break;
+        }
+    }
+    return n;
+}
