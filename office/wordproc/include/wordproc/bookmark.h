@@ -32,6 +32,9 @@ struct CLocation {
     int setLocationToEndOfDoc(FennikDoc* doc);
     // The entry at the place, or null past its line's end.
     CCharSet* getCharacterOfLocation() const;
+    // One entry put in or taken out at the place (recorded for undo on request); 1 or 0.
+    int insertCharSetAtPos(FennikDoc* doc, const CCharSet& entry, int recordUndo);
+    int deleteCharSetAtPos(FennikDoc* doc, int recordUndo);
 };
 
 // The text between two locations.
@@ -42,6 +45,20 @@ struct CRange {
         end = second;
     }
     void init() { *this = CRange(); }
+    void setAllStart() { end = start; }
+    void setAllEnd() { start = end; }
+    int setRangeToStartOfDoc(FennikDoc* doc)
+    {
+        if (end.setLocationToStartOfDoc(doc) == 0) {
+            return 0;
+        }
+        start = end;
+        return 1;
+    }
+    int expandRangeToOneDocument(FennikDoc* doc)
+    {
+        return start.setLocationToStartOfDoc(doc) != 0 && end.setLocationToEndOfDoc(doc) != 0 ? 1 : 0;
+    }
     bool isValid() const { return start.isValid() && end.isValid(); }
     // 0 invalid, 1 empty, 2 holding text.
     int getRangeStatus() const;

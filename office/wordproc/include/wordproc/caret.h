@@ -73,7 +73,8 @@ public:
     int getParaColumn(int& para, int& offset) const;
     // After an edit: the changed lines laid out again from the place, and the caret (a
     // plain caret) put on that place in the new lines. 0 when the place is gone.
-    int settleAt(const CCharPos& position);
+    // `changed`, when given, is the first line the edit changed, which saves looking it up.
+    int settleAt(const CCharPos& position, CLine* changed = nullptr);
     int settleAt(FennikDoc* doc, CLine* at, int col);
     // The selection's ends in text order.
     void orderedSelection(CLine*& startLine, int& startColumn, CLine*& endLine, int& endColumn) const;

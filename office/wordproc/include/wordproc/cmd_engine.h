@@ -57,6 +57,8 @@ public:
     // Undo and redo of the user: a failure clears the history.
     int OnUndo(void* painter);
     int OnRedo(void* painter);
+    // Undo of the newest attribute changes only, their records dropped.
+    int OnUndoEx(void* painter);
 
     // Imported text appended at the document's end: line feeds end paragraphs, everything
     // else joins the last paragraph. 1, or 0 when memory fails (what was appended before

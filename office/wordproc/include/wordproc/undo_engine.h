@@ -137,6 +137,7 @@ public:
 
     // Record builders of the text kinds; each stores its own record (1) or nothing (0).
     int makeUndoInsertChar(FennikDoc* doc, CFrame* frame, CLine* line, int index, int count, int merge);
+    int makeUndoInsertChar(const CCharPos& position, int count, int merge);
     int makeUndoInsertString(FennikDoc* doc, CFrame* frame, CLine* line, int index, int count);
     // Deletes `count` characters at (line, index) and records them; 0 changes nothing.
     int makeUndoDeleteChar(FennikDoc* doc, CFrame* frame, CLine* line, int index, int count, int forward);
@@ -149,6 +150,11 @@ public:
     // Handlers (named for the direction; the opposite one is the same algorithm).
     static int undoInsertChar(CCmdEngine* engine, CUndoAddChar* record);
     static int redoInsertChar(CCmdEngine* engine, CUndoAddChar* record);
+    // The multi-line insertion and the deletion run the same two algorithms.
+    static int undoInsertString(CCmdEngine* engine, CUndoAddChar* record) { return undoInsertChar(engine, record); }
+    static int redoInsertString(CCmdEngine* engine, CUndoAddChar* record) { return redoInsertChar(engine, record); }
+    static int undoDeleteChar(CCmdEngine* engine, CUndoAddChar* record) { return redoInsertChar(engine, record); }
+    static int redoDeleteChar(CCmdEngine* engine, CUndoAddChar* record) { return undoInsertChar(engine, record); }
     static int undoDeleteMarkData(CCmdEngine* engine, CUndoEraseMark* record, int restoreSelection);
     static int redoDeleteMarkData(CCmdEngine* engine, CUndoEraseMark* record);
     static int undoReplaceString(CCmdEngine* engine, CUndoReplaceString* record, int group);

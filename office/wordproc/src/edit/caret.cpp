@@ -465,14 +465,14 @@ int CCaret::getParaColumn(int& para, int& offset) const
                : 0;
 }
 
-int CCaret::settleAt(const CCharPos& position)
+int CCaret::settleAt(const CCharPos& position, CLine* changed)
 {
     FennikDoc* doc = document();
     CLocation at;
-    if (doc == nullptr || position.getLocation(doc, at) == 0) {
+    if (doc == nullptr || (changed == nullptr && position.getLocation(doc, at) == 0)) {
         return 0;
     }
-    CTextProc::arrangeAndExpandFrame(doc, at.line, nullptr, 1, 7);
+    CTextProc::arrangeAndExpandFrame(doc, changed != nullptr ? changed : at.line, nullptr, 1, 7);
     if (position.getLocation(doc, at) == 0) {
         init();
         return 0;
@@ -670,11 +670,18 @@ int CCaret::insert(uint16_t code, uint8_t linkType, uint8_t subType, int recordU
     if (CTextProc::insertCharSet(doc, at, atColumn, entry, &end) == 0) {
         return 0;
     }
+    // The character's place serves the record and the caret: the body is walked once.
     CUndoEngine& undo = doc->undoEngine;
-    if (!RecordsUndo(recordUndo) || undo.makeUndoInsertChar(doc, at->getFrame(), at, atColumn, 1, 1) == 0) {
+    CCharPos after;
+    const bool placed = after.setCharPos(doc, at->getFrame(), at, atColumn) != 0;
+    if (!placed || !RecordsUndo(recordUndo) || undo.makeUndoInsertChar(after, 1, 1) == 0) {
         undo.resetUndoData();
     }
-    settleAt(doc, end.line, end.index);
+    if (placed) {
+        after.paraIndex += code == text_codes::kParagraphMark ? 1 : 0;
+        after.paraColumn = code == text_codes::kParagraphMark ? 0 : after.paraColumn + 1;
+        settleAt(after, at);
+    }
     doc->setModifiedFlag(1);
     caretMode = 0;
     return 1;

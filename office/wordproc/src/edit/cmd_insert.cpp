@@ -323,3 +323,18 @@ int CCmdEngine::OnRedo(void* painter)
     }
     return result;
 }
+
+int CCmdEngine::OnUndoEx(void* painter)
+{
+    CUndoEngine* undo = getUndoEngine();
+    if (undo == nullptr || undo->isUndoAvailableEx() == 0) {
+        return 0;
+    }
+    undo->setDiscardMode(1);
+    const int result = undo->doUndo(painter, this);
+    undo->setDiscardMode(0);
+    if (result == 0) {
+        undo->resetUndoData();
+    }
+    return result;
+}

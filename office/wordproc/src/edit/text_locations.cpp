@@ -4,6 +4,7 @@
 #include "wordproc/fennik_doc.h"
 #include "wordproc/line.h"
 #include "wordproc/text_proc.h"
+#include "wordproc/undo_engine.h"
 
 namespace {
 
@@ -66,6 +67,35 @@ int CLocation::setLocationToEndOfDoc(FennikDoc* doc)
 }
 
 CCharSet* CLocation::getCharacterOfLocation() const { return line != nullptr ? line->getCharSet(index) : nullptr; }
+
+int CLocation::insertCharSetAtPos(FennikDoc* doc, const CCharSet& entry, int recordUndo)
+{
+    CLine* const at = line;
+    const int atIndex = index;
+    if (doc == nullptr || CTextProc::insertCharSet(doc, at, atIndex, entry, nullptr) == 0) {
+        return 0;
+    }
+    if (recordUndo == 0 || doc->undoEngine.makeUndoInsertChar(doc, at->getFrame(), at, atIndex, 1, 1) == 0) {
+        // The history would no longer fit the text.
+        doc->undoEngine.resetUndoData();
+    }
+    return 1;
+}
+
+int CLocation::deleteCharSetAtPos(FennikDoc* doc, int recordUndo)
+{
+    if (doc == nullptr || line == nullptr) {
+        return 0;
+    }
+    if (recordUndo != 0) {
+        return doc->undoEngine.makeUndoDeleteChar(doc, line->getFrame(), line, index, 1, 1);
+    }
+    if (CTextProc::deleteCharSet(doc, line, index, 1, nullptr) == 0) {
+        return 0;
+    }
+    doc->undoEngine.resetUndoData();
+    return 1;
+}
 
 int CRange::getRangeStatus() const
 {

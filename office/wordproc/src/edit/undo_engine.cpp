@@ -131,14 +131,17 @@ void CUndoEngine::chkUndoStack()
 int CUndoEngine::runHandler(void*, CCmdEngine* engine, CUndoCommand* entry, bool undo)
 {
     switch (entry->kind) {
-        case kUndoInsertChar:
-        case kUndoInsertString: {
+        case kUndoInsertChar: {
             auto* record = static_cast<CUndoAddChar*>(entry->data);
             return undo ? undoInsertChar(engine, record) : redoInsertChar(engine, record);
         }
+        case kUndoInsertString: {
+            auto* record = static_cast<CUndoAddChar*>(entry->data);
+            return undo ? undoInsertString(engine, record) : redoInsertString(engine, record);
+        }
         case kUndoDeleteChar: {
             auto* record = static_cast<CUndoAddChar*>(entry->data);
-            return undo ? redoInsertChar(engine, record) : undoInsertChar(engine, record);
+            return undo ? undoDeleteChar(engine, record) : redoDeleteChar(engine, record);
         }
         case kUndoDeleteMark: {
             auto* record = static_cast<CUndoEraseMark*>(entry->data);

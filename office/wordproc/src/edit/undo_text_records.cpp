@@ -56,8 +56,15 @@ CUndoReplaceString::~CUndoReplaceString()
 int CUndoEngine::makeUndoInsertChar(FennikDoc* doc, CFrame* frame, CLine* line, int index, int count, int merge)
 {
     CCharPos position;
-    if (doc == nullptr || frame == nullptr || line == nullptr || count <= 0 ||
-        position.setCharPos(doc, frame, line, index) == 0) {
+    if (doc == nullptr || frame == nullptr || line == nullptr || position.setCharPos(doc, frame, line, index) == 0) {
+        return 0;
+    }
+    return makeUndoInsertChar(position, count, merge);
+}
+
+int CUndoEngine::makeUndoInsertChar(const CCharPos& position, int count, int merge)
+{
+    if (count <= 0 || !position.isValid()) {
         return 0;
     }
     auto* top = TopRecord<CUndoAddChar>(undoStack, kUndoInsertChar);
