@@ -255,6 +255,13 @@ public:
                                CLocation* end);
     // The entries from (first, from) to (last, to); -1 when `last` does not follow.
     static int countCharSetsBetween(CLine* first, int from, CLine* last, int to);
+    // Plain copies (copy_frames.cpp): the lines, entries and child frames duplicated. A
+    // frame whose content cannot be duplicated here (HTML objects, tables) is refused
+    // (null), as is a list holding one, rather than copied empty or sharing its source's.
+    static CLineList* copyLineList(CLineList* list);
+    static CFrame* copyFrame(CFrame* frame);
+    static int copyFrameAtt(CFrame* target, CFrame* source);
+    static CFrameList* copyFrameList(CFrameList* list);
     // How many of `count` entries from (line, index) on may be taken out.
     static int countCharSetsTo(CLine* line, int index, int count);
     // The changed lines laid out again, from the first one marked.
