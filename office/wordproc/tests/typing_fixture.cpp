@@ -65,6 +65,19 @@ std::string Typing::Dump()
     return out.str();
 }
 
+std::string Typing::LayoutDump()
+{
+    std::ostringstream out;
+    for (const LaidLine& l : Lines()) {
+        out << l.page << " base " << l.base << " dirty " << l.dirty << " pos";
+        for (int32_t p : l.positions) {
+            out << ' ' << p;
+        }
+        out << " | " << Utf8(l.text) << '\n';
+    }
+    return out.str();
+}
+
 std::string Typing::Stream()
 {
     base_testing::ScratchFolder folder;

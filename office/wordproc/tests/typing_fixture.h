@@ -35,6 +35,8 @@ protected:
     int MovingEnd();
     // Every character: code, the attribute's fields, and its line's paragraph bits.
     std::string Dump();
+    // Every line's page, baseline and character positions.
+    std::string LayoutDump();
     // The document saved as a page stream.
     std::string Stream();
     BodyCopy Copy();

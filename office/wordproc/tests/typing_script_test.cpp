@@ -173,32 +173,46 @@ protected:
         std::vector<std::string> texts;
         std::string before = Stream();
         std::string beforeDump = Dump();
-        std::vector<std::pair<std::string, std::string>> groupStarts;
+        std::string beforeLayout = LayoutDump();
+        struct State {
+            std::string stream;
+            std::string dump;
+            std::string layout;
+        };
+        std::vector<State> groupStarts;
         const CUndoCommand* top = nullptr;
         for (size_t i = 0; i < steps.size(); ++i) {
             SCOPED_TRACE("step " + std::to_string(i));
-            std::fprintf(script, "%s\n", Run(steps[i]).c_str());
+            const std::string key = Run(steps[i]);
+            if (std::getenv("WORDPROC_TYPING_TRACE") != nullptr) {
+                std::fprintf(stderr, "%zu %s | %s\n", i, key.substr(0, 40).c_str(), Utf8(BodyText()).c_str());
+            }
+            std::fprintf(script, "%s\n", key.c_str());
             texts.push_back(Hex(BodyText()) + " " + std::to_string(MovingEnd()));
             const std::string after = Stream();
             const std::string afterDump = Dump();
+            const std::string afterLayout = LayoutDump();
             if (undo().undoStack.peek() != top && undo().undoStack.peek() != nullptr) {
                 top = undo().undoStack.peek();
-                groupStarts.emplace_back(before, beforeDump);
+                groupStarts.push_back({before, beforeDump, beforeLayout});
             }
             if (undo().isUndoAvailable() != 0) {
                 // One undo goes back to the start of the newest action, one redo forward again.
                 const Place place = Save();
                 ASSERT_EQ(engine().OnUndo(nullptr), 1);
-                EXPECT_EQ(Dump(), groupStarts.back().second);
-                EXPECT_TRUE(Stream() == groupStarts.back().first) << "undo";
+                EXPECT_EQ(Dump(), groupStarts.back().dump);
+                EXPECT_EQ(LayoutDump(), groupStarts.back().layout);
+                EXPECT_TRUE(Stream() == groupStarts.back().stream) << "undo";
                 ASSERT_EQ(engine().OnRedo(nullptr), 1);
                 EXPECT_EQ(Dump(), afterDump);
+                EXPECT_EQ(LayoutDump(), afterLayout);
                 EXPECT_TRUE(Stream() == after) << "redo";
                 Restore(place);
                 top = undo().undoStack.peek();
             }
             before = after;
             beforeDump = afterDump;
+            beforeLayout = afterLayout;
         }
         std::fclose(script);
         std::istringstream model(RunPython("import sys\nsys.argv = ['model', '" + std::string(path) +
@@ -219,8 +233,9 @@ protected:
         }
         ASSERT_GE(groupStarts.size(), static_cast<size_t>(groups));
         const auto& oldest = groupStarts[groupStarts.size() - static_cast<size_t>(groups)];
-        EXPECT_EQ(Dump(), oldest.second);
-        EXPECT_TRUE(Stream() == oldest.first) << "undo all";
+        EXPECT_EQ(Dump(), oldest.dump);
+        EXPECT_EQ(LayoutDump(), oldest.layout);
+        EXPECT_TRUE(Stream() == oldest.stream) << "undo all";
         while (undo().isRedoAvailable() != 0) {
             ASSERT_EQ(engine().OnRedo(nullptr), 1);
         }
@@ -228,7 +243,9 @@ protected:
         EXPECT_TRUE(Stream() == before) << "redo all";
 
         // The same text arranged from scratch.
+        const std::string typedLayout = LayoutDump();
         Rebuild(Copy());
+        EXPECT_EQ(LayoutDump(), typedLayout);
         EXPECT_TRUE(Stream() == before) << "the typed layout differs from one made from scratch";
     }
 };
@@ -237,8 +254,10 @@ protected:
 TEST_F(TypingScripts, TheDocumentFollowsTheKeysAndUndoesThem)
 {
     const char* all = std::getenv("WORDPROC_TYPING_SCRIPTS");
+    const char* first = std::getenv("WORDPROC_TYPING_FIRST");
+    const int from = first != nullptr ? std::atoi(first) : 1;
     const int scripts = all != nullptr ? std::atoi(all) : 3;
-    for (int seed = 1; seed <= scripts; ++seed) {
+    for (int seed = from; seed < from + scripts; ++seed) {
         RunScript(static_cast<unsigned>(seed), 60);
         Renew();
     }

@@ -54,6 +54,37 @@ CLine* NewLineLike(const CLine* model, uint32_t count)
 
 bool IsLastLineOfText(const CLine* line) { return line->getNext() == nullptr; }
 
+// The rest of the paragraph joins the line, so that the layout breaks it again from there
+// as it breaks a new paragraph (a pass that only pulls text back can leave a break where a
+// fresh layout puts none). Without memory the lines stay as they are: only their layout
+// may differ.
+void JoinRestOfParagraph(CLine* start)
+{
+    int more = 0;
+    for (CLine* l = start; !l->isParaEnd() && l->getNext() != nullptr && !l->getNext()->isParaStart();
+         l = l->getNext()) {
+        more += l->getNext()->getCharNum();
+    }
+    const int n = start->getCharNum();
+    if (more == 0 || start->charSets() == nullptr || start->m_pCharSets->resize(static_cast<uint32_t>(n + more)) == 0) {
+        return;
+    }
+    int k = n;
+    while (!start->isParaEnd() && start->getNext() != nullptr && !start->getNext()->isParaStart()) {
+        CLine* next = start->getNext();
+        for (int i = 0; i < next->getCharNum(); ++i) {
+            (*start->m_pCharSets)[static_cast<uint32_t>(k++)] = *next->getCharSet(i);
+        }
+        SetParaBits(start, start->isParaStart(), next->isParaEnd());
+        CTextProc::deleteOneLine(next);
+    }
+    MarkForLayout(start);
+    // The lines after it in its frame are placed again: the paragraph may take fewer lines.
+    for (CLine* l = start->getNextInFrame(); l != nullptr; l = l->getNextInFrame()) {
+        MarkForLayout(l);
+    }
+}
+
 }  // namespace
 
 int CTextProc::insertCharSet(FennikDoc* doc, CLine* line, int index, const CCharSet& entry, CLocation* end)
@@ -231,9 +262,15 @@ CLine* CTextProc::arrangeAndExpandFrame(FennikDoc* doc, CLine* first, CLine*, in
     if (first == nullptr) {
         return nullptr;
     }
-    // A change marks the line before it in its paragraph as well.
-    CLine* previous = first->getPrev();
-    CLine* start = previous != nullptr && previous->isDirty() ? previous : first;
+    // A change marks the lines before it that may take text back: the pass starts at the
+    // first of the marked run.
+    CLine* start = first;
+    while (start->getPrev() != nullptr && start->getPrev()->isDirty()) {
+        start = start->getPrev();
+    }
+    for (CLine* l = start; l != nullptr && l->isDirty(); l = l->getNext()) {
+        JoinRestOfParagraph(l);
+    }
     const int fatalBefore = Tqcontext.fatalErrorPending;
     CLine* last = arrangeDirtyLine(doc, start);
     if (Tqcontext.fatalErrorPending != 0 && fatalBefore == 0) {
