@@ -41,6 +41,19 @@ int Typing::Offset(const CLine* line, int column)
     return offset + column;
 }
 
+CLocation Typing::At(int offset)
+{
+    CLocation at;
+    for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+        if (offset < l->getCharNum()) {
+            at.setLocation(l, offset, -1);
+            return at;
+        }
+        offset -= l->getCharNum();
+    }
+    return at;
+}
+
 int Typing::MovingEnd()
 {
     CCaret& c = caret();

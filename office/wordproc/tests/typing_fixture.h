@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "wordproc/bookmark.h"
 #include "wordproc/caret.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/text_att.h"
@@ -32,6 +33,8 @@ protected:
     CUndoEngine& undo() { return doc->undoEngine; }
     // The offset in the body's codes of a place, and of the caret's moving end.
     int Offset(const CLine* line, int column);
+    // The place at an offset of the body's codes.
+    CLocation At(int offset);
     int MovingEnd();
     // Every character: code, the attribute's fields, and its line's paragraph bits.
     std::string Dump();

@@ -131,18 +131,6 @@ protected:
         return {Offset(c.line, c.column), c.anchorLine != nullptr ? Offset(c.anchorLine, c.anchorColumn) : -1,
                 c.status == CCaret::kSelection, AppStatic().selectionReversed, c.typingAttr};
     }
-    CLocation At(int offset)
-    {
-        CLocation at;
-        for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
-            if (offset < l->getCharNum()) {
-                at.setLocation(l, offset, -1);
-                return at;
-            }
-            offset -= l->getCharNum();
-        }
-        return at;
-    }
     void Restore(const Place& p)
     {
         CCaret& c = caret();

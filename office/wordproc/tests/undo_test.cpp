@@ -17,18 +17,6 @@ namespace {
 
 class Undo : public Typing {
 protected:
-    CLocation At(int offset)
-    {
-        CLocation at;
-        for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
-            if (offset < l->getCharNum()) {
-                at.setLocation(l, offset, -1);
-                return at;
-            }
-            offset -= l->getCharNum();
-        }
-        return at;
-    }
     void CaretAt(int offset) { caret().update(At(offset), CCaret::kCaret, 1, 0); }
     void Select(int from, int to)
     {

@@ -104,6 +104,10 @@ public:
 private:
     FennikDoc* document() const;
     int availableDelete() const;
+    // A selection given up for a caret at its anchor or its moving end.
+    int collapseSelection(bool toAnchor);
+    // A logical column kept apart becomes the column.
+    void takeRealColumn();
     bool isSkipLink(int backward) const;
     void moveMarkingEnd(int keyCode, int ctrl);
 };

@@ -82,4 +82,5 @@ public:
 private:
     int ensureCaret();
     int insertLines(CLineList* lines, int recordUndo, int arrange, int arrangeMode);
+    int runHistoryStep(void* painter, bool undo, bool attributesOnly);
 };

@@ -51,6 +51,26 @@ int Compare(const uint16_t* a, const Unit* b, Map map)
 
 uint16_t Same(uint16_t c) { return c; }
 
+// The 26 letters from `from` on become those from `to` on, in place; a byte above 127 leads
+// a two-byte character, whose second byte is left as it is.
+char* MapAsciiLetters(char* text, char from, char to)
+{
+    if (text == nullptr) {
+        return nullptr;
+    }
+    for (unsigned char* c = reinterpret_cast<unsigned char*>(text); *c != '\0'; ++c) {
+        if (*c > 127) {
+            if (c[1] == '\0') {
+                break;
+            }
+            ++c;
+        } else if (*c >= from && *c < from + 26) {
+            *c = static_cast<unsigned char>(*c - from + to);
+        }
+    }
+    return text;
+}
+
 }  // namespace
 
 int CUtil::wstrlen(const uint16_t* s)
@@ -190,23 +210,9 @@ bool CUtil::isEngNumChar(uint16_t c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
-char* CUtil::StrUpr(char* text)
-{
-    if (text == nullptr) {
-        return nullptr;
-    }
-    for (unsigned char* c = reinterpret_cast<unsigned char*>(text); *c != '\0'; ++c) {
-        if (*c > 127) {
-            if (c[1] == '\0') {
-                break;
-            }
-            ++c;
-        } else if (*c >= 'a' && *c <= 'z') {
-            *c = static_cast<unsigned char>(*c - 'a' + 'A');
-        }
-    }
-    return text;
-}
+char* CUtil::StrLwr(char* text) { return MapAsciiLetters(text, 'A', 'a'); }
+
+char* CUtil::StrUpr(char* text) { return MapAsciiLetters(text, 'a', 'A'); }
 
 int CUtil::StrIcmp(const char* a, const char* b)
 {

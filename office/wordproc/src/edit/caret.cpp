@@ -318,24 +318,35 @@ int CCaret::rightOnly()
     return 1;
 }
 
+int CCaret::collapseSelection(bool toAnchor)
+{
+    if (toAnchor) {
+        line = anchorLine;
+        column = anchorColumn;
+        realColumn = anchorRealColumn;
+    }
+    update(line, column, kCaret, 1, 1);
+    show();
+    return 1;
+}
+
+void CCaret::takeRealColumn()
+{
+    if (realColumn >= 0) {
+        column = realColumn;
+        realColumn = -1;
+    }
+}
+
 int CCaret::left(int withKey)
 {
     if (engine == nullptr || line == nullptr || status == kNone) {
         return 0;
     }
     if (withKey != 0 && status == kSelection) {
-        line = anchorLine;
-        column = anchorColumn;
-        realColumn = anchorRealColumn;
-        setCaretStatus(kCaret);
-        update(line, column, kCaret, 1, 1);
-        show();
-        return 1;
+        return collapseSelection(true);
     }
-    if (realColumn >= 0) {
-        column = realColumn;
-        realColumn = -1;
-    }
+    takeRealColumn();
     for (;;) {
         if (column > 0) {
             --column;
@@ -370,15 +381,9 @@ int CCaret::right(int withKey)
         return 0;
     }
     if (withKey != 0 && status == kSelection) {
-        setCaretStatus(kCaret);
-        update(line, column, kCaret, 1, 1);
-        show();
-        return 1;
+        return collapseSelection(false);
     }
-    if (realColumn >= 0) {
-        column = realColumn;
-        realColumn = -1;
-    }
+    takeRealColumn();
     for (;;) {
         const CCharSet* c = line->getCharSet(column);
         if (c != nullptr && !c->isCROrSoftEnterLink()) {
@@ -592,10 +597,7 @@ int CCaret::deleteChar(int forward, int recordUndo)
         column = startColumn;
         return 0;
     };
-    if (realColumn >= 0) {
-        column = realColumn;
-        realColumn = -1;
-    }
+    takeRealColumn();
     if (forward != 0) {
         if (column >= line->getCharNum()) {
             CLine* next = line->getNext();
@@ -659,10 +661,7 @@ int CCaret::insert(uint16_t code, uint8_t linkType, uint8_t subType, int recordU
         }
         update(anchorLine, anchorColumn, kCaret, 0, 1);
     }
-    if (realColumn >= 0) {
-        column = realColumn;
-        realColumn = -1;
-    }
+    takeRealColumn();
     const CCharSet entry(code, typingAttIdFor(code), linkType, subType);
     CLine* const at = line;
     const int atColumn = column;

@@ -298,43 +298,24 @@ int CCmdEngine::processOnEditClear(void*, int count)
     return result;
 }
 
-int CCmdEngine::OnUndo(void* painter)
+// A failed step clears the history: what is left of it may no longer fit the text.
+int CCmdEngine::runHistoryStep(void* painter, bool undo, bool attributesOnly)
 {
-    CUndoEngine* undo = getUndoEngine();
-    if (undo == nullptr) {
+    CUndoEngine* history = getUndoEngine();
+    if (history == nullptr || (attributesOnly && history->isUndoAvailableEx() == 0)) {
         return 0;
     }
-    const int result = undo->doUndo(painter, this);
+    history->setDiscardMode(attributesOnly ? 1 : 0);
+    const int result = undo ? history->doUndo(painter, this) : history->doRedo(painter, this);
+    history->setDiscardMode(0);
     if (result == 0) {
-        undo->resetUndoData();
+        history->resetUndoData();
     }
     return result;
 }
 
-int CCmdEngine::OnRedo(void* painter)
-{
-    CUndoEngine* undo = getUndoEngine();
-    if (undo == nullptr) {
-        return 0;
-    }
-    const int result = undo->doRedo(painter, this);
-    if (result == 0) {
-        undo->resetUndoData();
-    }
-    return result;
-}
+int CCmdEngine::OnUndo(void* painter) { return runHistoryStep(painter, true, false); }
 
-int CCmdEngine::OnUndoEx(void* painter)
-{
-    CUndoEngine* undo = getUndoEngine();
-    if (undo == nullptr || undo->isUndoAvailableEx() == 0) {
-        return 0;
-    }
-    undo->setDiscardMode(1);
-    const int result = undo->doUndo(painter, this);
-    undo->setDiscardMode(0);
-    if (result == 0) {
-        undo->resetUndoData();
-    }
-    return result;
-}
+int CCmdEngine::OnRedo(void* painter) { return runHistoryStep(painter, false, false); }
+
+int CCmdEngine::OnUndoEx(void* painter) { return runHistoryStep(painter, true, true); }
