@@ -16,6 +16,7 @@ struct CDrawUnit {
 
 class CLine;
 class CLineList;
+struct CLocation;
 class CUndoEngine;
 class FennikDoc;
 
@@ -82,5 +83,6 @@ public:
 private:
     int ensureCaret();
     int insertLines(CLineList* lines, int recordUndo, int arrange, int arrangeMode);
+    int finishInsertion(const CLocation& end, int arrange);
     int runHistoryStep(void* painter, bool undo, bool attributesOnly);
 };

@@ -172,6 +172,7 @@ public:
     uint8_t groupLost = 0;
 
 private:
+    CUndoCommand* newEntry(int32_t kind, int8_t group, BObject* record);
     int runTop(void* painter, CCmdEngine* engine, bool undo);
     int rollBack(void* painter, CCmdEngine* engine, int count, bool undone);
     static int runHandler(void* painter, CCmdEngine* engine, CUndoCommand* entry, bool undo);

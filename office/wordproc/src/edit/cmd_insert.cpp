@@ -100,6 +100,18 @@ int CCmdEngine::ensureCaret()
     return caret.status == CCaret::kCaret ? 1 : 0;
 }
 
+// The caret behind inserted text, laid out again on request.
+int CCmdEngine::finishInsertion(const CLocation& end, int arrange)
+{
+    if (arrange != 0) {
+        caret.settleAt(document, end.line, end.index);
+    } else {
+        caret.update(end.line, end.index, CCaret::kCaret, 0, 0);
+    }
+    document->setModifiedFlag(1);
+    return 1;
+}
+
 int CCmdEngine::insertMultiLine(CLineList* list, int arrange, int, int, int)
 {
     if (list == nullptr || list->getFirst() == nullptr || caret.status != CCaret::kCaret || caret.line == nullptr) {
@@ -121,13 +133,7 @@ int CCmdEngine::insertMultiLine(CLineList* list, int arrange, int, int, int)
     if (CTextProc::insertCharSetArray(document, caret.line, at, &entries[0], total, &end) == 0) {
         return 0;
     }
-    if (arrange != 0) {
-        caret.settleAt(document, end.line, end.index);
-    } else {
-        caret.update(end.line, end.index, CCaret::kCaret, 0, 0);
-    }
-    document->setModifiedFlag(1);
-    return 1;
+    return finishInsertion(end, arrange);
 }
 
 // The lines go in at the caret, or over the selection: put in after its end first, so that
@@ -265,13 +271,7 @@ int CCmdEngine::doSimpleInsertCWSTR(const uint16_t* text, int count, int recordU
         }
         undo.setContinueFlag(previous);
     }
-    if (arrange != 0) {
-        caret.settleAt(document, end.line, end.index);
-    } else {
-        caret.update(end.line, end.index, CCaret::kCaret, 0, 0);
-    }
-    document->setModifiedFlag(1);
-    return 1;
+    return finishInsertion(end, arrange);
 }
 
 int CCmdEngine::processOnEditClear(void*, int count)

@@ -28,6 +28,19 @@ CUndoEngine::CUndoEngine(int maxRecords)
     redoStack.setMaxSize(maxRecords);
 }
 
+// An entry for the record with its place on the undo stack made; null (the record still
+// the caller's) when memory fails.
+CUndoCommand* CUndoEngine::newEntry(int32_t kind, int8_t group, BObject* record)
+{
+    auto* entry = new CUndoCommand(kind, group, record);
+    if (entry != nullptr && undoStack.reserve(undoStack.count() + 1) == 0) {
+        entry->data = nullptr;
+        delete entry;
+        return nullptr;
+    }
+    return entry;
+}
+
 int CUndoEngine::storeUndoData(int32_t kind, BObject* record)
 {
     const int8_t group = continueFlag != 0 && groupStart == 0 ? 1 : 0;
@@ -36,12 +49,8 @@ int CUndoEngine::storeUndoData(int32_t kind, BObject* record)
         delete record;
         return 1;
     }
-    auto* entry = new CUndoCommand(kind, group, record);
-    if (entry == nullptr || undoStack.reserve(undoStack.count() + 1) == 0) {
-        if (entry != nullptr) {
-            entry->data = nullptr;
-            delete entry;
-        }
+    CUndoCommand* entry = newEntry(kind, group, record);
+    if (entry == nullptr) {
         return 0;
     }
     redoStack.removeAllElements();
@@ -67,12 +76,8 @@ int CUndoEngine::preengageUndoData(int32_t kind, BObject* record)
         undoStack.pop(true);
         provisional = 0;
     }
-    auto* entry = new CUndoCommand(kind, 0, record);
-    if (entry == nullptr || undoStack.reserve(undoStack.count() + 1) == 0) {
-        if (entry != nullptr) {
-            entry->data = nullptr;
-            delete entry;
-        }
+    CUndoCommand* entry = newEntry(kind, 0, record);
+    if (entry == nullptr) {
         return 0;
     }
     redoStack.removeAllElements();
