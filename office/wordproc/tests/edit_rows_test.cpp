@@ -224,3 +224,54 @@ TEST_F(EditRows, TypedHebrewTurnsTheAttributeRightToLeftAndLatinBack)
 
 }  // namespace
 }  // namespace wordproc_testing
+
+namespace wordproc_testing {
+namespace {
+
+// In a fixed-pitch face a column is an x: up and down keep the column a run of vertical
+// moves started at, across a shorter line.
+TEST_F(EditRows, UpAndDownKeepTheirX)
+{
+    Start({});
+    att = Att(u"Courier New", 240);
+    std::u16string words;
+    for (int i = 0; i < 12; ++i) {
+        words += u"abcdefghi ";
+    }
+    Start({words, u"ab"});
+    CLine* first = doc->getFirstLine();
+    CLine* second = first->getNext();
+    ASSERT_NE(second, nullptr);
+    ASSERT_FALSE(first->isParaEnd()) << "the paragraph wraps";
+    CLine* last = doc->getFirstLine();
+    while (last->getNext() != nullptr) {
+        last = last->getNext();
+    }
+    caret().update(first, 8, CCaret::kCaret, 0, 0);
+    Key(CCaret::kDown);
+    EXPECT_EQ(caret().line, second);
+    EXPECT_EQ(caret().column, 8);
+    while (caret().line->getNext() != last) {
+        Key(CCaret::kDown);
+    }
+    Key(CCaret::kDown);
+    EXPECT_EQ(caret().line, last);
+    EXPECT_EQ(caret().column, 2) << "the short line's end, before its mark";
+    Key(CCaret::kDown);
+    EXPECT_EQ(caret().column, 2) << "no line below: the last place of this one";
+    Key(CCaret::kUp);
+    EXPECT_EQ(caret().column, 8) << "the x of the run's start";
+    // Shift and up: a selection to the same x one line up.
+    const int from = Offset(caret().line, caret().column);
+    Key(CCaret::kUp, 1);
+    EXPECT_EQ(caret().status, CCaret::kSelection);
+    EXPECT_EQ(Offset(caret().anchorLine, caret().anchorColumn), from - caret().anchorLine->getCharNum())
+        << "anchor first after normalising";
+    // A left move forgets the x.
+    Key(CCaret::kLeft);
+    Key(CCaret::kLeft);
+    EXPECT_EQ(engine().caretX, -1);
+}
+
+}  // namespace
+}  // namespace wordproc_testing

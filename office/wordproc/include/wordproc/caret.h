@@ -55,8 +55,14 @@ public:
     int rightOnly();
     int left(int withKey);
     int right(int withKey);
+    // The line above or below at the x a run of vertical moves keeps (the command engine's
+    // remembered caret x); without such a line, the line's start (up) or last place (down).
+    int up(int withKey);
+    int down(int withKey);
     int home();
     int end();
+    // The place in a laid-out line nearest to x; 0 for a line without layout position.
+    int getLocationInLine(CLine* at, int32_t x, CLocation& location, int fromTop);
     int moveToStartOfDoc(int quiet);
     int moveToEndOfDoc(int quiet);
 
@@ -108,6 +114,7 @@ private:
     int collapseSelection(bool toAnchor);
     // A logical column kept apart becomes the column.
     void takeRealColumn();
+    int vertical(bool upward, int withKey);
     bool isSkipLink(int backward) const;
     void moveMarkingEnd(int keyCode, int ctrl);
 };

@@ -412,6 +412,71 @@ int CCaret::right(int withKey)
     return 1;
 }
 
+int CCaret::getLocationInLine(CLine* at, int32_t x, CLocation& location, int)
+{
+    FennikDoc* doc = document();
+    if (doc == nullptr || at == nullptr || at->isOverFrame()) {
+        return 0;
+    }
+    if ((at->isDirty() || at->getStatus(CLine::kPositionsValid) == 0) &&
+        (at->getCharNum() == 0 || CTextProc::arrangeOneLine(doc, at, 1) == CTextProc::kFailed)) {
+        return 0;
+    }
+    const int n = at->getCharNum();
+    const auto boundary = [at](int i) {
+        return i < static_cast<int>(at->m_arPos.count()) ? static_cast<int32_t>(at->m_arPos[static_cast<uint32_t>(i)])
+                                                         : 0;
+    };
+    int column = n;
+    if (x > boundary(n)) {
+        column = n - (n > 0 && at->getLastLink()->isCROrSoftEnterLink() ? 1 : 0);
+    } else {
+        int i = 0;
+        while (i < n && boundary(i) < x) {
+            ++i;
+        }
+        column = boundary(i) == x || i == 0 || boundary(i) - x < x - boundary(i - 1) ? i : i - 1;
+        if (column == n && n > 0 && at->getLastLink()->isCROrSoftEnterLink()) {
+            --column;
+        }
+    }
+    location.setLocation(at, column, -1);
+    return 1;
+}
+
+int CCaret::vertical(bool upward, int withKey)
+{
+    FennikDoc* doc = document();
+    if (engine == nullptr || doc == nullptr || line == nullptr || status == kNone) {
+        return 0;
+    }
+    if (withKey != 0 && status == kSelection) {
+        if (upward) {
+            line = anchorLine;
+            column = anchorColumn;
+        }
+        setCaretStatus(kCaret);
+    }
+    if (engine->caretX == -1) {
+        engine->caretX = CTextProc::getCharPos(doc, line, column);
+    }
+    CLine* target = upward ? line->getPrev() : line->getNext();
+    CLocation at;
+    if (target != nullptr && getLocationInLine(target, engine->caretX, at, upward ? 0 : 1) != 0) {
+        update(at.line, at.index, 255, withKey, 1);
+    } else if (withKey != 0) {
+        update(line, upward ? 0 : line->getCharNum() - 1, 255, 1, 1);
+    } else {
+        return 0;
+    }
+    show();
+    return 1;
+}
+
+int CCaret::up(int withKey) { return vertical(true, withKey); }
+
+int CCaret::down(int withKey) { return vertical(false, withKey); }
+
 int CCaret::home()
 {
     if (line == nullptr) {
@@ -742,6 +807,8 @@ void CCaret::moveMarkingEnd(int keyCode, int ctrl)
                 right(0);
             }
             break;
+        case kUp: up(0); break;
+        case kDown: down(0); break;
         default: break;
     }
 }
@@ -809,6 +876,8 @@ int CCaret::keyDownProc(void* painter, int keyCode, int modifiers)
         case kHome: return home();
         case kLeft: return left(1);
         case kRight: return right(1);
+        case kUp: return up(1);
+        case kDown: return down(1);
         default: return 0;
     }
 }
