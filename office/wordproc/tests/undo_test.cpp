@@ -287,6 +287,16 @@ TEST_F(RefusedEdits, EditsUndoAndRedoChangeAllOrNothing)
              Select(3, 40);
              Key(CCaret::kDelete);
          }},
+        {"a typed character",
+         [this] {
+             CaretAt(4);
+             Type(u"q");
+         }},
+        {"the delete key on a paragraph mark",
+         [this] {
+             CaretAt(22);
+             Key(CCaret::kDelete);
+         }},
         {"back space over a paragraph mark",
          [this] {
              CaretAt(23);
