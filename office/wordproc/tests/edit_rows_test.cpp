@@ -275,3 +275,33 @@ TEST_F(EditRows, UpAndDownKeepTheirX)
 
 }  // namespace
 }  // namespace wordproc_testing
+
+namespace wordproc_testing {
+namespace {
+
+TEST_F(EditRows, LocationsWalkWordsLinesAndParagraphs)
+{
+    Start({u"alpha beta", u"gamma"});
+    CLocation at = At(8);  // inside "beta"
+    ASSERT_EQ(at.moveToStartOfWord(), 1);
+    EXPECT_EQ(Offset(at.line, at.index), 6);
+    ASSERT_EQ(at.moveToEndOfWord(), 1);
+    EXPECT_EQ(Offset(at.line, at.index), 10) << "on the paragraph mark after the word";
+    ASSERT_EQ(at.moveToNextCharacter(0), 3) << "across the paragraph's end";
+    EXPECT_EQ(Offset(at.line, at.index), 11);
+    ASSERT_EQ(at.moveToPrevCharacter(0), 3);
+    EXPECT_EQ(Offset(at.line, at.index), 10);
+    at = At(13);
+    ASSERT_EQ(at.moveToStartOfPara(), 1);
+    EXPECT_EQ(Offset(at.line, at.index), 11);
+    ASSERT_EQ(at.moveToEndOfPara(), 1);
+    EXPECT_EQ(Offset(at.line, at.index), 16) << "before the final mark";
+    ASSERT_EQ(at.moveToEndOfLine(), 1);
+    EXPECT_EQ(Offset(at.line, at.index), 16) << "the text's last line ends before its mark";
+    EXPECT_EQ(at.moveToNextCharacter(0), 0) << "the end of the text";
+    at.setLocationToStartOfDoc(doc);
+    EXPECT_EQ(at.moveToPrevCharacter(0), 0);
+}
+
+}  // namespace
+}  // namespace wordproc_testing

@@ -24,10 +24,18 @@ struct CLocation {
     }
     bool isValid() const { return line != nullptr; }
     bool operator==(const CLocation& other) const { return line == other.line && index == other.index; }
-    // Walking the text (text_locations.cpp): one character on or back, over line ends; 0
-    // at the text's ends.
+    // Walking the text (text_locations.cpp): one character on or back over line ends: 1
+    // within the line, 2 onto the next line of the paragraph, 3 across a paragraph's end, 0
+    // at the text's ends (the place unchanged).
     int moveToNextCharacter(int flag);
     int moveToPrevCharacter(int flag);
+    // The line's end (before the text's final mark), the paragraph's last place and first.
+    int moveToEndOfLine();
+    int moveToEndOfPara();
+    int moveToStartOfPara();
+    // Over the characters that are not white space, back or on; 1, 0 for no place.
+    int moveToStartOfWord();
+    int moveToEndOfWord();
     int setLocationToStartOfDoc(FennikDoc* doc);
     int setLocationToEndOfDoc(FennikDoc* doc);
     // The entry at the place, or null past its line's end.

@@ -22,16 +22,13 @@ int CLocation::moveToNextCharacter(int)
         return 1;
     }
     CLine* next = line->getNext();
-    if (next == nullptr) {
-        if (index < line->getCharNum()) {
-            ++index;
-            return 1;
-        }
+    if (next == nullptr || next->getCharNum() == 0) {
         return 0;
     }
+    const int code = line->isParaEnd() ? 3 : 2;
     line = next;
     index = 0;
-    return 1;
+    return code;
 }
 
 int CLocation::moveToPrevCharacter(int)
@@ -44,11 +41,74 @@ int CLocation::moveToPrevCharacter(int)
         return 1;
     }
     CLine* previous = line->getPrev();
-    if (previous == nullptr) {
+    if (previous == nullptr || previous->getCharNum() == 0) {
         return 0;
     }
     line = previous;
-    index = previous->getCharNum() > 0 ? previous->getCharNum() - 1 : 0;
+    index = previous->getCharNum() - 1;
+    return previous->isParaEnd() ? 3 : 2;
+}
+
+int CLocation::moveToEndOfLine()
+{
+    if (line == nullptr) {
+        return 0;
+    }
+    index = line->getCharNum() - (line->getNext() == nullptr && line->getCharNum() > 0 ? 1 : 0);
+    return 1;
+}
+
+int CLocation::moveToEndOfPara()
+{
+    CLine* l = line;
+    while (l != nullptr && !l->isParaEnd()) {
+        l = l->getNext();
+    }
+    if (l == nullptr) {
+        return 0;
+    }
+    setLocation(l, l->getCharNum() > 0 ? l->getCharNum() - 1 : 0, -1);
+    return 1;
+}
+
+int CLocation::moveToStartOfPara()
+{
+    CLine* l = line;
+    while (l != nullptr && !l->isParaStart()) {
+        l = l->getPrev();
+    }
+    if (l == nullptr) {
+        return 0;
+    }
+    setLocation(l, 0, -1);
+    return 1;
+}
+
+namespace {
+
+bool IsWordCharacter(const CCharSet* c) { return c != nullptr && !c->isWhiteCharacterLink(false) && !c->isCRLink(); }
+
+}  // namespace
+
+int CLocation::moveToStartOfWord()
+{
+    if (line == nullptr) {
+        return 0;
+    }
+    for (CLocation before = *this;
+         before.moveToPrevCharacter(0) != 0 && IsWordCharacter(before.getCharacterOfLocation());) {
+        *this = before;
+    }
+    return 1;
+}
+
+int CLocation::moveToEndOfWord()
+{
+    if (line == nullptr) {
+        return 0;
+    }
+    while (IsWordCharacter(getCharacterOfLocation()) && moveToNextCharacter(0) != 0) {
+    }
     return 1;
 }
 
