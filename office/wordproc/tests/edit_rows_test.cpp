@@ -305,3 +305,51 @@ TEST_F(EditRows, LocationsWalkWordsLinesAndParagraphs)
 
 }  // namespace
 }  // namespace wordproc_testing
+
+namespace wordproc_testing {
+namespace {
+
+TEST_F(EditRows, InPlaceReplacementKeepsTheAttributesOfWhatItOverwrites)
+{
+    const uint16_t bold = Att(u"Times New Roman", 240, true);
+    struct Row {
+        std::u16string with;
+        std::u16string text;
+    };
+    for (const Row& r : {Row{u"vwxyz", u"avwxyze\n"}, Row{u"q", u"aqe\n"}}) {
+        Start({u"abcde"});
+        // "bcd" is the match; its first character is bold.
+        (*doc->getFirstLine()->charSets())[1].attrId = bold;
+        CRange range;
+        range.start = At(1);
+        range.end = At(4);
+        ASSERT_EQ(range.insertWordString(doc, reinterpret_cast<const uint16_t*>(r.with.data()), 3,
+                                         static_cast<int>(r.with.size())),
+                  1);
+        EXPECT_EQ(BodyText(), r.text);
+        CLine* line = doc->getFirstLine();
+        EXPECT_EQ(line->getCharSet(1)->attrId, bold) << "overwritten in place";
+        if (r.with.size() > 1) {
+            EXPECT_EQ(line->getCharSet(2)->attrId, att) << "overwritten in place";
+        }
+        for (int i = 4; i < 1 + static_cast<int>(r.with.size()); ++i) {
+            EXPECT_EQ(line->getCharSet(i)->attrId, bold) << "an added one takes the first's attribute";
+        }
+        EXPECT_EQ(Offset(range.end.line, range.end.index), 1 + static_cast<int>(r.with.size()));
+    }
+    Start({u"abc"});
+    CRange empty;
+    empty.start = empty.end = At(1);
+    EXPECT_EQ(empty.deleteRange(doc), 1);
+    EXPECT_EQ(BodyText(), u"abc\n");
+    CRange some;
+    some.start = At(0);
+    some.end = At(2);
+    EXPECT_EQ(some.deleteRange(doc), 1);
+    EXPECT_EQ(BodyText(), u"c\n");
+    EXPECT_EQ(engine().OnUndo(nullptr), 1);
+    EXPECT_EQ(BodyText(), u"abc\n");
+}
+
+}  // namespace
+}  // namespace wordproc_testing

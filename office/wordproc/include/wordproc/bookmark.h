@@ -7,6 +7,7 @@
 #include "ebase/bgarray.h"
 #include "ebase/bstring.h"
 
+class CCaret;
 class CCharSet;
 class CFrame;
 class CFrameList;
@@ -75,6 +76,19 @@ struct CRange {
     int getWordString(uint16_t* buffer, int size, uint16_t substitute, int flag, int withBullets) const;
     // The characters of the range (all, or the text ones only); 0 above 100000.
     int calcWordString(int countAll, int flag) const;
+    int expandRangeToParagraph();
+    int expandRangeToWord();
+    // The caret on the range: a plain caret at an empty one, else a selection from the start.
+    int setCaretToRange(CCaret* caret) const;
+    // The range's text taken out (with undo), the range then empty at that place. 1 at once
+    // for an empty range, 0 for an invalid one.
+    int deleteRange(FennikDoc* doc);
+    // The `oldLength` characters from the start given the `newLength` codes of `text` in
+    // place (each keeps its attribute; extra ones take the first's), then laid out again;
+    // the range ends after the new text. 0 with nothing changed.
+    int insertWordString(FennikDoc* doc, const uint16_t* text, int oldLength, int newLength);
+    // The range's lines laid out again.
+    int drawUpdatedLines(FennikDoc* doc);
     CLocation start;
     CLocation end;
 };

@@ -249,7 +249,7 @@ public:
                                   CLocation* end);
     static int deleteCharSet(FennikDoc* doc, CLine* line, int index, int count, CCharSetArray* out);
     // The `oldLength` entries from the location on given the codes of `text` in place (each
-    // keeping its attribute; more codes take the last replaced entry's, fewer remove the
+    // keeping its attribute; more codes take that of the entry at the place, fewer remove the
     // rest). 1, or 0 with nothing changed; `end` receives the place after the new text.
     static int replaceCharSets(FennikDoc* doc, const CLocation& at, int oldLength, const uint16_t* text, int length,
                                CLocation* end);

@@ -328,10 +328,8 @@ int CTextProc::replaceCharSets(FennikDoc* doc, const CLocation& at, int oldLengt
         after.setLocation(places[static_cast<size_t>(kept)].first, places[static_cast<size_t>(kept)].second, -1);
     }
     if (length > oldLength) {
-        // The new entries take the attribute of the last one replaced, or of the one at the
-        // place when nothing is replaced.
-        const CCharSet* model =
-            oldLength > 0 ? places.back().first->getCharSet(places.back().second) : at.line->getCharSet(at.index);
+        // The new entries take the attribute of the entry at the place.
+        const CCharSet* model = at.line->getCharSet(at.index);
         const uint16_t attr = model != nullptr ? model->attrId : 0;
         CCharSetArray extra;
         if (extra.resize(static_cast<uint32_t>(length - oldLength)) == 0) {

@@ -1,5 +1,7 @@
 // Walking the text by location, and the text of a range.
 #include "wordproc/bookmark.h"
+#include "wordproc/caret.h"
+#include "wordproc/char_pos.h"
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/line.h"
@@ -213,4 +215,72 @@ int CRange::calcWordString(int countAll, int flag) const
         }
     }
     return n;
+}
+
+int CRange::expandRangeToParagraph()
+{
+    return isValid() && start.moveToStartOfPara() != 0 && end.moveToEndOfPara() != 0 ? 1 : 0;
+}
+
+int CRange::expandRangeToWord()
+{
+    return isValid() && start.moveToStartOfWord() != 0 && end.moveToEndOfWord() != 0 ? 1 : 0;
+}
+
+int CRange::setCaretToRange(CCaret* caret) const
+{
+    if (caret == nullptr || !isValid()) {
+        return 0;
+    }
+    caret->update(end, CCaret::kCaret, 1, 1);
+    if (getRangeStatus() == 2) {
+        caret->updateMS(start.line, start.index, -1);
+        caret->setCaretStatus(CCaret::kSelection);
+    }
+    return 1;
+}
+
+int CRange::deleteRange(FennikDoc* doc)
+{
+    if (!isValid() || doc == nullptr) {
+        return 0;
+    }
+    if (getRangeStatus() == 1) {
+        return 1;
+    }
+    CCaret& caret = doc->cmdEngine.caret;
+    if (setCaretToRange(&caret) == 0 || caret.deleteChar(1, 1) == 0) {
+        return 0;
+    }
+    start.setLocation(caret.line, caret.column, -1);
+    end = start;
+    return 1;
+}
+
+int CRange::insertWordString(FennikDoc* doc, const uint16_t* text, int oldLength, int newLength)
+{
+    CCharPos from;
+    if (doc == nullptr || !start.isValid() ||
+        from.setCharPos(doc, start.line->getFrame(), start.line, start.index) == 0 ||
+        CTextProc::replaceCharSets(doc, start, oldLength, text, newLength, nullptr) == 0) {
+        return 0;
+    }
+    CCharPos after = from;
+    after.paraColumn += newLength;
+    CLocation changed;
+    if (from.getLocation(doc, changed) != 0) {
+        CTextProc::arrangeAndExpandFrame(doc, changed.line, nullptr, 1, 7);
+    }
+    from.getLocation(doc, start);
+    after.getLocation(doc, end);
+    return 1;
+}
+
+int CRange::drawUpdatedLines(FennikDoc* doc)
+{
+    if (doc == nullptr || !isValid()) {
+        return 0;
+    }
+    CTextProc::arrangeAndExpandFrame(doc, start.line, nullptr, 0, 2);
+    return 1;
 }
