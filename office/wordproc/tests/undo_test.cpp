@@ -346,3 +346,74 @@ TEST_F(RefusedEdits, ARefusedSpliceKeepsTheSelection)
 
 }  // namespace
 }  // namespace wordproc_testing
+
+namespace wordproc_testing {
+namespace {
+
+class AttributeUndo : public Undo {
+protected:
+    // Characters [from, to) of the first line made bold, recorded first as a command does.
+    void Embolden(int from, int to, uint16_t bold)
+    {
+        CLine* line = doc->getFirstLine();
+        CUndoTextAttr* record = undo().makeUndoTextAtt(doc, line, line, from, to);
+        ASSERT_NE(record, nullptr);
+        for (int i = from; i < to; ++i) {
+            (*line->charSets())[static_cast<uint32_t>(i)].attrId = bold;
+        }
+        ASSERT_EQ(undo().storeUndoData(kUndoTextAttr, record), 1);
+    }
+};
+
+TEST_F(AttributeUndo, CharacterAttributesAreExchangedBothWays)
+{
+    Start({u"abcdef"});
+    const uint16_t bold = Att(u"Times New Roman", 240, true);
+    const std::string before = Dump();
+    Embolden(1, 4, bold);
+    const std::string after = Dump();
+    ASSERT_NE(after, before);
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    EXPECT_EQ(Dump(), before);
+    ASSERT_EQ(engine().OnRedo(nullptr), 1);
+    EXPECT_EQ(Dump(), after);
+}
+
+TEST_F(AttributeUndo, UndoOfAttributesOnlyDropsThemAndStopsBeforeOtherRecords)
+{
+    Start({u"abcdef"});
+    const uint16_t bold = Att(u"Times New Roman", 240, true);
+    CaretAt(6);
+    Type(u"x");
+    const std::string typed = Dump();
+    const int previous = undo().setContinueFlag(1);
+    Embolden(0, 2, bold);
+    Embolden(2, 4, bold);
+    undo().setContinueFlag(previous);
+    ASSERT_EQ(engine().OnUndoEx(nullptr), 1);
+    EXPECT_EQ(Dump(), typed) << "both attribute records undone";
+    EXPECT_EQ(undo().isRedoAvailable(), 0) << "and dropped";
+    EXPECT_EQ(undo().undoStack.count(), 1) << "the typing stays recorded";
+    EXPECT_EQ(engine().OnUndoEx(nullptr), 0) << "typing is no attribute change";
+}
+
+TEST_F(AttributeUndo, ACaretAttributeOnTopIsUndoneWithTheActionBeforeIt)
+{
+    Start({u"text"});
+    CaretAt(4);
+    Type(u"ab");
+    const CTextAtt plain = caret().typingAttr;
+    CUndoCaretAttr* record = undo().makeUndoCaretAtt(doc, caret().line, caret().column);
+    ASSERT_NE(record, nullptr);
+    caret().typingAttr.styleBits = CTextAtt::kBold;
+    ASSERT_EQ(undo().storeUndoData(kUndoCaretAttr, record), 1);
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    EXPECT_TRUE(caret().typingAttr.equals(plain)) << "the typing attribute back";
+    EXPECT_EQ(BodyText(), u"text\n") << "and the typing before it undone";
+    ASSERT_EQ(engine().OnRedo(nullptr), 1);
+    EXPECT_EQ(BodyText(), u"textab\n");
+    EXPECT_EQ(undo().isRedoAvailable(), 0) << "the caret record never reaches redo";
+}
+
+}  // namespace
+}  // namespace wordproc_testing

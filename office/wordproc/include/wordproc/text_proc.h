@@ -262,6 +262,12 @@ public:
     static CFrame* copyFrame(CFrame* frame);
     static int copyFrameAtt(CFrame* target, CFrame* source);
     static CFrameList* copyFrameList(CFrameList* list);
+    // The attribute ids of the entries from `from` to (not including) `to`, or of the
+    // paragraph starts among the lines from `from`'s to `to`'s: collected (set 0) or written
+    // back in the same order (set 1; a paragraph's id goes to all its lines). 1, or 0 when
+    // the range does not hold as many as given or memory fails.
+    static int getSetCharSetAttID(CLocation& from, CLocation& to, BArray<uint16_t>& ids, char set);
+    static int getSetLineParaAttID(CLocation& from, CLocation& to, BArray<uint16_t>& ids, char set);
     // How many of `count` entries from (line, index) on may be taken out.
     static int countCharSetsTo(CLine* line, int index, int count);
     // The changed lines laid out again, from the first one marked.

@@ -5,7 +5,9 @@
 #include <cstdint>
 
 #include "wordproc/char_pos.h"
+#include "ebase/bgarray.h"
 #include "wordproc/pool_object.h"
+#include "wordproc/text_att.h"
 
 class CCharSetArray;
 class CCmdEngine;
@@ -75,7 +77,10 @@ enum UndoKind : int32_t {
     kUndoDeleteChar = 2003,
     kUndoDeleteMark = 2004,
     kUndoPasteText = 2007,
+    kUndoTextAttr = 2034,
+    kUndoParaAttr = 2035,
     kUndoReplaceString = 2069,
+    kUndoCaretAttr = 2079,
 };
 
 // Characters typed or inserted (2000, 2001) or deleted one at a time (2003). Insert
@@ -109,6 +114,25 @@ public:
     int32_t putBackLength = 0;
     uint16_t* standing = nullptr;
     int32_t standingLength = 0;
+};
+
+// Character (2034) or paragraph (2035) attributes of a range: one id per character, or per
+// paragraph start, exchanged with the document's at every run.
+class CUndoTextAttr : public BObject {
+public:
+    CCharPos start;
+    CCharPos end;
+    BArray<uint16_t> ids;
+};
+class CUndoParaAttr : public CUndoTextAttr {};
+
+// The caret's typing attribute (2079), and the attribute of a paragraph mark at the caret.
+class CUndoCaretAttr : public BObject {
+public:
+    CCharPos position;
+    CTextAtt typing;
+    uint8_t onParagraphMark = 0;
+    uint32_t markAttr = 0;
 };
 
 class CUndoEngine {
@@ -147,6 +171,12 @@ public:
     int makeUndoReplaceString(FennikDoc* doc, const CLocation& at, const uint16_t* takenOut, int takenOutLength,
                               const uint16_t* putIn, int putInLength);
 
+    // Attribute records, stored by the caller (2034, 2035, 2079); null when a place cannot
+    // be kept or memory fails.
+    CUndoTextAttr* makeUndoTextAtt(FennikDoc* doc, CLine* startLine, CLine* endLine, int startIndex, int endIndex);
+    CUndoParaAttr* makeUndoParaAtt(FennikDoc* doc, CLine* startLine, CLine* endLine, int startIndex, int endIndex);
+    CUndoCaretAttr* makeUndoCaretAtt(FennikDoc* doc, CLine* line, int index);
+
     // Handlers (named for the direction; the opposite one is the same algorithm).
     static int undoInsertChar(CCmdEngine* engine, CUndoAddChar* record);
     static int redoInsertChar(CCmdEngine* engine, CUndoAddChar* record);
@@ -157,6 +187,11 @@ public:
     static int redoDeleteChar(CCmdEngine* engine, CUndoAddChar* record) { return undoInsertChar(engine, record); }
     static int undoDeleteMarkData(CCmdEngine* engine, CUndoEraseMark* record, int restoreSelection);
     static int redoDeleteMarkData(CCmdEngine* engine, CUndoEraseMark* record);
+    static int undoTextAtt(CCmdEngine* engine, CUndoTextAttr* record);
+    static int redoTextAtt(CCmdEngine* engine, CUndoTextAttr* record) { return undoTextAtt(engine, record); }
+    static int undoParaAtt(CCmdEngine* engine, CUndoParaAttr* record);
+    static int redoParaAtt(CCmdEngine* engine, CUndoParaAttr* record) { return undoParaAtt(engine, record); }
+    static int undoCaretAtt(CCmdEngine* engine, CUndoCaretAttr* record);
     static int undoReplaceString(CCmdEngine* engine, CUndoReplaceString* record, int group);
 
     CStack undoStack;

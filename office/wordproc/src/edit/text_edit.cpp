@@ -356,3 +356,65 @@ int CTextProc::replaceCharSets(FennikDoc* doc, const CLocation& at, int oldLengt
     }
     return 1;
 }
+
+int CTextProc::getSetCharSetAttID(CLocation& from, CLocation& to, BArray<uint16_t>& ids, char set)
+{
+    if (from.line == nullptr || to.line == nullptr) {
+        return 0;
+    }
+    if (set == 0) {
+        ids.RemoveAll();
+    }
+    uint32_t k = 0;
+    for (CLine* l = from.line; l != nullptr; l = l->getNext()) {
+        const int first = l == from.line ? from.index : 0;
+        const int last = l == to.line ? to.index : l->getCharNum();
+        for (int i = first; i < last; ++i, ++k) {
+            CCharSet* c = l->getCharSet(i);
+            if (set == 0) {
+                if (ids.Add(c->attrId) == 0) {
+                    return 0;
+                }
+            } else if (k < ids.count()) {
+                c->attrId = ids[k];
+                MarkChangeAt(l);
+            }
+        }
+        if (l == to.line) {
+            return set == 0 || k == ids.count() ? 1 : 0;
+        }
+    }
+    return 0;
+}
+
+int CTextProc::getSetLineParaAttID(CLocation& from, CLocation& to, BArray<uint16_t>& ids, char set)
+{
+    if (from.line == nullptr || to.line == nullptr) {
+        return 0;
+    }
+    if (set == 0) {
+        ids.RemoveAll();
+    }
+    uint32_t k = 0;
+    uint16_t current = 0;
+    for (CLine* l = from.line; l != nullptr; l = l->getNext()) {
+        if (l->isParaStart() || l == from.line) {
+            if (set == 0) {
+                if (ids.Add(static_cast<uint16_t>(l->m_nParaAttrID)) == 0) {
+                    return 0;
+                }
+            } else if (k < ids.count()) {
+                current = ids[k];
+            }
+            ++k;
+        }
+        if (set != 0) {
+            l->m_nParaAttrID = current;
+            MarkForLayout(l);
+        }
+        if (l == to.line) {
+            return set == 0 || k == ids.count() ? 1 : 0;
+        }
+    }
+    return 0;
+}

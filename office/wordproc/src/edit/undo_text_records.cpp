@@ -316,3 +316,111 @@ int CUndoEngine::undoReplaceString(CCmdEngine* engine, CUndoReplaceString* recor
     std::swap(record->putBackLength, record->standingLength);
     return 1;
 }
+
+namespace {
+
+template <typename Record>
+Record* RangeRecord(FennikDoc* doc, CLine* startLine, CLine* endLine, int startIndex, int endIndex, bool chars)
+{
+    if (doc == nullptr || startLine == nullptr || endLine == nullptr) {
+        return nullptr;
+    }
+    auto* record = new Record();
+    CLocation from;
+    CLocation to;
+    from.setLocation(startLine, startIndex, -1);
+    to.setLocation(endLine, endIndex, -1);
+    if (record == nullptr || PositionOf(doc, startLine, startIndex, record->start) == 0 ||
+        PositionOf(doc, endLine, endIndex, record->end) == 0 ||
+        (chars ? CTextProc::getSetCharSetAttID(from, to, record->ids, 0)
+               : CTextProc::getSetLineParaAttID(from, to, record->ids, 0)) == 0) {
+        delete record;
+        return nullptr;
+    }
+    return record;
+}
+
+// The record's ids and the document's exchanged; the range laid out again.
+int ExchangeIds(CCmdEngine* engine, CUndoTextAttr* record, bool chars)
+{
+    FennikDoc* doc = DocumentOf(engine);
+    CLocation from;
+    CLocation to;
+    if (doc == nullptr || record == nullptr || record->ids.count() == 0 || record->start.getLocation(doc, from) == 0 ||
+        record->end.getLocation(doc, to) == 0) {
+        return 0;
+    }
+    BArray<uint16_t> now;
+    if ((chars ? CTextProc::getSetCharSetAttID(from, to, now, 0) : CTextProc::getSetLineParaAttID(from, to, now, 0)) ==
+            0 ||
+        now.count() != record->ids.count()) {
+        return 0;
+    }
+    if (chars) {
+        CTextProc::getSetCharSetAttID(from, to, record->ids, 1);
+    } else {
+        CTextProc::getSetLineParaAttID(from, to, record->ids, 1);
+    }
+    record->ids.assign(now);
+    engine->caret.settleAt(record->start, from.line);
+    return 1;
+}
+
+}  // namespace
+
+CUndoTextAttr* CUndoEngine::makeUndoTextAtt(FennikDoc* doc, CLine* startLine, CLine* endLine, int startIndex,
+                                            int endIndex)
+{
+    return RangeRecord<CUndoTextAttr>(doc, startLine, endLine, startIndex, endIndex, true);
+}
+
+CUndoParaAttr* CUndoEngine::makeUndoParaAtt(FennikDoc* doc, CLine* startLine, CLine* endLine, int startIndex,
+                                            int endIndex)
+{
+    return RangeRecord<CUndoParaAttr>(doc, startLine, endLine, startIndex, endIndex, false);
+}
+
+CUndoCaretAttr* CUndoEngine::makeUndoCaretAtt(FennikDoc* doc, CLine* line, int index)
+{
+    if (doc == nullptr || line == nullptr) {
+        return nullptr;
+    }
+    auto* record = new CUndoCaretAttr();
+    if (record == nullptr || PositionOf(doc, line, index, record->position) == 0) {
+        delete record;
+        return nullptr;
+    }
+    record->typing = doc->cmdEngine.caret.typingAttr;
+    const CCharSet* c = line->getCharSet(index);
+    if (c != nullptr && c->isCRLink()) {
+        record->onParagraphMark = 1;
+        record->markAttr = c->attrId;
+    }
+    return record;
+}
+
+int CUndoEngine::undoTextAtt(CCmdEngine* engine, CUndoTextAttr* record) { return ExchangeIds(engine, record, true); }
+
+int CUndoEngine::undoParaAtt(CCmdEngine* engine, CUndoParaAttr* record) { return ExchangeIds(engine, record, false); }
+
+int CUndoEngine::undoCaretAtt(CCmdEngine* engine, CUndoCaretAttr* record)
+{
+    FennikDoc* doc = DocumentOf(engine);
+    CLocation at;
+    if (doc == nullptr || record == nullptr || !record->position.isValid() ||
+        record->position.getLocation(doc, at) == 0) {
+        return 0;
+    }
+    std::swap(engine->caret.typingAttr, record->typing);
+    if (record->onParagraphMark != 0) {
+        CCharSet* c = at.getCharacterOfLocation();
+        if (c != nullptr && c->isCRLink()) {
+            const uint16_t held = c->attrId;
+            c->attrId = static_cast<uint16_t>(record->markAttr);
+            record->markAttr = held;
+        } else {
+            record->onParagraphMark = 0;
+        }
+    }
+    return 1;
+}
