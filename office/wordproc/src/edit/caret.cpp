@@ -4,6 +4,7 @@
 #include "../document/text_codes.h"
 #include "wordproc/caret.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "wordproc/app_static.h"
@@ -274,7 +275,7 @@ int CCaret::decrease(int skip)
             --column;
         } else if (CLine* previous = line->getPrev(); previous != nullptr) {
             line = previous;
-            column = previous->getCharNum() - 1;
+            column = previous->getCharNum() > 0 ? previous->getCharNum() - 1 : 0;
             setFrame(previous->getFrame());
         } else {
             return 0;
@@ -296,7 +297,7 @@ int CCaret::leftOnly()
     if (previous == nullptr) {
         return 0;
     }
-    update(previous, previous->getCharNum() - (previous->isParaEnd() ? 1 : 0), kCaret, 0, 1);
+    update(previous, std::max(0, previous->getCharNum() - (previous->isParaEnd() ? 1 : 0)), kCaret, 0, 1);
     return 1;
 }
 
