@@ -238,15 +238,18 @@ protected:
     }
 };
 
-// WORDPROC_TYPING_SCRIPTS runs that many scripts instead of the sample.
+// WORDPROC_TYPING_SCRIPTS runs that many scripts instead of the sample (from the seed
+// WORDPROC_TYPING_FIRST), WORDPROC_TYPING_KEYS as many keys each instead of 60.
 TEST_F(TypingScripts, TheDocumentFollowsTheKeysAndUndoesThem)
 {
     const char* all = std::getenv("WORDPROC_TYPING_SCRIPTS");
     const char* first = std::getenv("WORDPROC_TYPING_FIRST");
     const int from = first != nullptr ? std::atoi(first) : 1;
     const int scripts = all != nullptr ? std::atoi(all) : 3;
+    const char* keys = std::getenv("WORDPROC_TYPING_KEYS");
+    const int length = keys != nullptr ? std::atoi(keys) : 60;
     for (int seed = from; seed < from + scripts; ++seed) {
-        RunScript(static_cast<unsigned>(seed), 60);
+        RunScript(static_cast<unsigned>(seed), length);
         Renew();
     }
 }
