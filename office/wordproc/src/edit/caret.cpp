@@ -1,7 +1,6 @@
 // The caret's place, its moves and the text edits made at it. Every edit ends by laying
 // the changed lines out again and putting the caret back on its place, which is kept as
 // paragraph and column because the layout replaces lines.
-#include "../document/text_codes.h"
 #include "wordproc/caret.h"
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "wordproc/line.h"
 #include "wordproc/text_proc.h"
 #include "wordproc/undo_engine.h"
+#include "../document/text_codes.h"
 
 namespace {
 
@@ -47,12 +47,10 @@ private:
 
 bool RecordsUndo(int recordUndo) { return recordUndo != 0 && AppStatic().noUndo == 0; }
 
-bool IsRtlCode(uint16_t code) { return code >= 0x590 && code <= 0x6FF; }
-
 // Characters that keep a right-to-left attribute.
 bool KeepsRtl(uint16_t code)
 {
-    return IsRtlCode(code) || (code >= '0' && code <= '9') || CTextProc::isBidiSpecialChar(code) ||
+    return CCharSet::isRTLReading(code) || (code >= '0' && code <= '9') || CTextProc::isBidiSpecialChar(code) ||
            (code >= 9 && code <= 13) || code == ' ';
 }
 
@@ -706,7 +704,7 @@ uint16_t CCaret::typingAttIdFor(uint16_t code)
 {
     FennikDoc* doc = document();
     const bool rtl = (typingAttr.scriptBits & CTextAtt::kScriptRtl) != 0;
-    if ((!rtl && IsRtlCode(code)) || (rtl && !KeepsRtl(code))) {
+    if ((!rtl && CCharSet::isRTLReading(code)) || (rtl && !KeepsRtl(code))) {
         typingAttr.scriptBits = static_cast<uint16_t>(typingAttr.scriptBits ^ CTextAtt::kScriptRtl);
     }
     return doc != nullptr ? doc->textAttArray.getAttrID(typingAttr) : 0;

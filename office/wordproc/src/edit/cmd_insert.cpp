@@ -2,7 +2,6 @@
 // undo and redo requests of the user.
 #include <new>
 
-#include "../document/text_codes.h"
 #include "wordproc/app_static.h"
 #include "wordproc/bookmark.h"
 #include "wordproc/char_set.h"
@@ -11,6 +10,7 @@
 #include "wordproc/line.h"
 #include "wordproc/text_proc.h"
 #include "wordproc/undo_engine.h"
+#include "../document/text_codes.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "../document/text_codes.h"
 #include "rt/engine_context.h"
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/line.h"
 #include "wordproc/text_proc.h"
+#include "../document/text_codes.h"
 
 namespace {
 
