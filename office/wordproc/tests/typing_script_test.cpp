@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 
@@ -155,7 +156,13 @@ protected:
         char path[] = "/tmp/wordproc-keys-XXXXXX";
         const int fd = mkstemp(path);
         ASSERT_GE(fd, 0);
-        FILE* script = fdopen(fd, "w");
+        // The script goes however the test ends.
+        struct Removed {
+            const char* path;
+            ~Removed() { std::remove(path); }
+        } removed{path};
+        std::unique_ptr<FILE, int (*)(FILE*)> file(fdopen(fd, "w"), std::fclose);
+        FILE* script = file.get();
         std::fprintf(script, "%s\n", Hex(BodyText()).c_str());
 
         std::vector<std::string> texts;
@@ -202,10 +209,9 @@ protected:
             beforeDump = afterDump;
             beforeLayout = afterLayout;
         }
-        std::fclose(script);
+        file.reset();
         std::istringstream model(RunPython("import sys\nsys.argv = ['model', '" + std::string(path) +
                                            "']\nexec(open('" WORDPROC_TESTS_DIR "/keystroke_model.py').read())"));
-        std::remove(path);
         std::string line;
         size_t judged = 0;
         for (; judged < texts.size() && std::getline(model, line); ++judged) {
