@@ -417,3 +417,29 @@ TEST_F(AttributeUndo, ACaretAttributeOnTopIsUndoneWithTheActionBeforeIt)
 
 }  // namespace
 }  // namespace wordproc_testing
+
+namespace wordproc_testing {
+namespace {
+
+// A full first page: an Enter pushes its last paragraph onto a new page, and its undo takes
+// the page away again.
+TEST_F(Undo, UndoingTextThatMadeAPageTakesThePageAway)
+{
+    std::vector<std::u16string> paragraphs;
+    for (int i = 0; i < 40; ++i) {
+        paragraphs.push_back(u"line " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)));
+    }
+    paragraphs.emplace_back();
+    Start(paragraphs);
+    ASSERT_EQ(doc->bodyPages.count(), 1u) << "the fixture fills one page";
+    const std::string before = Stream();
+    CaretAt(2);
+    Type(u"\r");
+    ASSERT_EQ(doc->bodyPages.count(), 2u);
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    EXPECT_EQ(doc->bodyPages.count(), 1u);
+    EXPECT_TRUE(Stream() == before);
+}
+
+}  // namespace
+}  // namespace wordproc_testing

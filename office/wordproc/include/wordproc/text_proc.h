@@ -270,6 +270,9 @@ public:
     static int getSetLineParaAttID(CLocation& from, CLocation& to, BArray<uint16_t>& ids, char set);
     // How many of `count` entries from (line, index) on may be taken out.
     static int countCharSetsTo(CLine* line, int index, int count);
+    // From the last page down to page n, the pages without lines or floating objects are
+    // deleted (never the first); 1 when one was.
+    static int deleteEmptyPage(FennikDoc* doc, int n);
     // The changed lines laid out again, from the first one marked.
     static CLine* arrangeAndExpandFrame(FennikDoc* doc, CLine* first, CLine* last, int flag, int mode);
 

@@ -8,6 +8,7 @@
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/line.h"
+#include "wordproc/page.h"
 #include "wordproc/text_proc.h"
 #include "../document/text_codes.h"
 
@@ -273,6 +274,10 @@ CLine* CTextProc::arrangeAndExpandFrame(FennikDoc* doc, CLine* first, CLine*, in
     }
     const int fatalBefore = Tqcontext.fatalErrorPending;
     CLine* last = arrangeDirtyLine(doc, start);
+    // Text taken out at the end leaves the pages after the last line empty.
+    if (CLine* end = getLastBasicLineOfDoc(doc); end != nullptr && end->getPage() != nullptr) {
+        deleteEmptyPage(doc, end->getPage()->m_nPageNum + 1);
+    }
     if (Tqcontext.fatalErrorPending != 0 && fatalBefore == 0) {
         // A pass cut short by a refused request leaves lines where they stood (and may have
         // taken the line it began with): all are marked, so that the next pass places them.
@@ -417,4 +422,22 @@ int CTextProc::getSetLineParaAttID(CLocation& from, CLocation& to, BArray<uint16
         }
     }
     return 0;
+}
+
+int CTextProc::deleteEmptyPage(FennikDoc* doc, int n)
+{
+    if (doc == nullptr) {
+        return 0;
+    }
+    int deleted = 0;
+    CPageArray& pages = doc->getEditingPageArray();
+    for (int i = static_cast<int>(pages.count()); i >= n && i > 1; --i) {
+        CPage* page = pages.getPage(i);
+        // A page holding a floating object stays with it.
+        if (page != nullptr && page->isEmpty(false) && page->getFirstSpecial(doc) == nullptr) {
+            pages.Delete(i, 1, true);
+            deleted = 1;
+        }
+    }
+    return deleted;
 }
