@@ -120,6 +120,10 @@ public:
     CBookMark* addItem(const BString& name, const CLocation& start, const CLocation& end);
     CBookMark* getItem(const BString& name, int& index) const;
     CBookMark* getItem(int id) const;
+    // The first entry of that id taken out of the table (the caller's then), or null.
+    CBookMark* takeItem(int id);
+    // An entry taken out before put back at the end; 0 (still the caller's) when memory fails.
+    int appendItem(CBookMark* item) { return item != nullptr && items_.Add(item) != nullptr ? 1 : 0; }
     uint32_t count() const { return items_.count(); }
     // Both marks from the line on along the text flow: 1 with the locations set, 0 when
     // the end mark is not found.

@@ -115,6 +115,13 @@ public:
     static int getLastBulletPos(CLocation& location);
     static int existBulletLink(CLine* fromLine, CLine* toLine, int fromIndex, int toIndex);
     static int isInsideBulletLink(CLine* line, int i);
+    // Bullet snapshots for undo (undo_mark_records.cpp): per paragraph start from `first`'s
+    // paragraph to `last`, a line holding copies of its leading bullet entries with its
+    // paragraph attribute, bullet reference and depth, appended to `records`; and such a
+    // snapshot written back, the current leading bullets replaced. 1, or 0 when memory fails
+    // (the push then leaves the paragraphs it did not reach as they were).
+    static int takeBulletOutlineLinksInLines(CLine* first, CLine* last, CLineList* records);
+    static int pushBulletOutlineLinksInLines(FennikDoc* doc, CLine* first, CLine* last, CLineList* records);
     // A position as (paragraph number, offset in it) counted from the flow's first line, and
     // back; 0 when the walk never meets the line, or an exact position lies beyond the text.
     static int getParaColIndex(FennikDoc* doc, CFrame* frame, CLine* line, int index, int& para, int& offset);

@@ -16,6 +16,10 @@ class CLine;
 class CLineList;
 class FennikDoc;
 struct CLocation;
+class CUndoBookmark;
+class CUndoBulletDepth;
+class CUndoInsertBullet;
+class CUndoVerticalAlign;
 
 // Every undo record, in engine heap blocks like the document it records; the engine only
 // deletes them.
@@ -81,6 +85,11 @@ enum UndoKind : int32_t {
     kUndoParaAttr = 2035,
     kUndoReplaceString = 2069,
     kUndoCaretAttr = 2079,
+    kUndoInsertBookmark = 2048,
+    kUndoDeleteBookmark = 2049,
+    kUndoInsertBullet = 2055,
+    kUndoBulletDepth = 2070,
+    kUndoVerticalAlign = 2075,
 };
 
 // Characters typed or inserted (2000, 2001) or deleted one at a time (2003). Insert
@@ -177,6 +186,24 @@ public:
     CUndoParaAttr* makeUndoParaAtt(FennikDoc* doc, CLine* startLine, CLine* endLine, int startIndex, int endIndex);
     CUndoCaretAttr* makeUndoCaretAtt(FennikDoc* doc, CLine* line, int index);
 
+    // Records of bookmarks, bullets and alignments (undo_mark_records.cpp), stored by the
+    // caller; null when a place cannot be kept or memory fails.
+    CUndoInsertBullet* makeUndoInsertBullet(FennikDoc* doc, CLine* startLine, int startIndex, CLine* endLine,
+                                            int endIndex);
+    CUndoBulletDepth* makeUndoIncDecBulletDepth(FennikDoc* doc, CLine* startLine, CLine* endLine, int startIndex,
+                                                int endIndex, int increase);
+    CUndoBookmark* makeUndoInsertBookmark(FennikDoc* doc, CLine* startLine, int startIndex, CLine* endLine,
+                                          int endIndex);
+    // Also copies the two marks and finds the table entry. The command then takes the marks
+    // and the entry (`CBookMarkArray::takeItem`) out and stores the record, which owns the
+    // entry from then on; a command that gives up first clears the record's entry.
+    CUndoBookmark* makeUndoDeleteBookmark(FennikDoc* doc, CLine* startLine, int startIndex, CLine* endLine,
+                                          int endIndex);
+    CUndoVerticalAlign* makeUndoVerticalAlign();
+    // The depth of the start line and of each later paragraph start up to the end line; 0
+    // when memory fails.
+    static int GetBulletDepth(CLine* startLine, CLine* endLine, BArray<uint16_t>& depths);
+
     // Handlers (named for the direction; the opposite one is the same algorithm).
     static int undoInsertChar(CCmdEngine* engine, CUndoAddChar* record);
     static int redoInsertChar(CCmdEngine* engine, CUndoAddChar* record);
@@ -193,6 +220,33 @@ public:
     static int redoParaAtt(CCmdEngine* engine, CUndoParaAttr* record) { return undoParaAtt(engine, record); }
     static int undoCaretAtt(CCmdEngine* engine, CUndoCaretAttr* record);
     static int undoReplaceString(CCmdEngine* engine, CUndoReplaceString* record, int group);
+    static int undoInsertBookmark(CCmdEngine* engine, CUndoBookmark* record);
+    static int redoInsertBookmark(CCmdEngine* engine, CUndoBookmark* record);
+    static int undoDeleteBookmark(CCmdEngine* engine, CUndoBookmark* record)
+    {
+        return redoInsertBookmark(engine, record);
+    }
+    static int redoDeleteBookmark(CCmdEngine* engine, CUndoBookmark* record)
+    {
+        return undoInsertBookmark(engine, record);
+    }
+    static int undoInsertBullet(CCmdEngine* engine, CUndoInsertBullet* record);
+    static int redoInsertBullet(CCmdEngine* engine, CUndoInsertBullet* record)
+    {
+        return undoInsertBullet(engine, record);
+    }
+    static int undoIncDecBulletDepth(CCmdEngine* engine, CUndoBulletDepth* record);
+    static int redoIncDecBulletDepth(CCmdEngine* engine, CUndoBulletDepth* record)
+    {
+        return undoIncDecBulletDepth(engine, record);
+    }
+    static int undoVerticalAlign(CCmdEngine* engine, CUndoVerticalAlign* record);
+    static int redoVerticalAlign(CCmdEngine* engine, CUndoVerticalAlign* record)
+    {
+        return undoVerticalAlign(engine, record);
+    }
+    // The handler of the bookmark, bullet and alignment kinds; -1 for another kind.
+    static int runMarkRecordHandler(CCmdEngine* engine, CUndoCommand* entry, bool undo);
 
     CStack undoStack;
     CStack redoStack;

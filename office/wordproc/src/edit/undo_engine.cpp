@@ -1,5 +1,6 @@
 #include "wordproc/undo_engine.h"
 
+#include <algorithm>
 #include <new>
 
 #include "wordproc/cmd_engine.h"
@@ -161,7 +162,7 @@ int CUndoEngine::runHandler(void*, CCmdEngine* engine, CUndoCommand* entry, bool
         case kUndoCaretAttr: return undo ? undoCaretAtt(engine, static_cast<CUndoCaretAttr*>(entry->data)) : 0;
         case kUndoReplaceString:
             return undoReplaceString(engine, static_cast<CUndoReplaceString*>(entry->data), entry->group);
-        default: return 0;
+        default: return std::max(runMarkRecordHandler(engine, entry, undo), 0);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "wordproc/line.h"
 #include "wordproc/text_proc.h"
 #include "wordproc/undo_engine.h"
+#include "undo_record_places.h"
 
 namespace {
 
@@ -20,11 +21,6 @@ Record* TopRecord(const CStack& stack, int32_t kind)
 {
     const CUndoCommand* top = stack.peek();
     return top != nullptr && top->kind == kind ? static_cast<Record*>(top->data) : nullptr;
-}
-
-int PositionOf(FennikDoc* doc, CLine* line, int index, CCharPos& position)
-{
-    return line != nullptr ? position.setCharPos(doc, line->getFrame(), line, index) : 0;
 }
 
 uint16_t* CopyUnits(const uint16_t* text, int length)
@@ -38,8 +34,6 @@ uint16_t* CopyUnits(const uint16_t* text, int length)
     }
     return copy;
 }
-
-FennikDoc* DocumentOf(const CCmdEngine* engine) { return engine != nullptr ? engine->document : nullptr; }
 
 }  // namespace
 
