@@ -79,14 +79,6 @@ CCharPos AdvancedBy(CCharPos start, const CLineList* list)
 
 CUndoEngine* CCmdEngine::getUndoEngine() const { return document != nullptr ? &document->undoEngine : nullptr; }
 
-void CCmdEngine::clearAllStatus() { caretX = -1; }
-
-void CCmdEngine::setTextMode(int)
-{
-    editMode = 1;
-    clearAllStatus();
-}
-
 int CCmdEngine::ensureCaret()
 {
     if (caret.status == CCaret::kCaret || caret.status == CCaret::kSelection) {
