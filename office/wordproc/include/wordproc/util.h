@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "ebase/HString.h"
+#include "ebase/bstring.h"
 #include "ebase/brect.h"
 
 class CUtil {
@@ -67,6 +68,46 @@ public:
     static CHString getMimeTypeString(const char* path);
     // The length of the run of equal single-byte characters from the index.
     static int getCharCountOfStr(const char* text, int index);
+
+    // Temporary names and folders (util_paths.cpp). The engine keeps no temporary folder of
+    // its own here, so the folder part is empty.
+    static CHString MakeImgNameHead();
+    static CHString getTempDir() { return CHString(); }
+    static CHString getTempName(const char*) { return CHString(); }
+    static CHString getTempPath(const char* name);
+    static CHString InitTemp1Path();
+    static CHString InitTemp1PathDir();
+    static CHString InitClip1Path();
+
+    // Engine strings and 8-bit or 16-bit buffers (util_bstrings.cpp). A unit above 255
+    // stands for a double-byte code (lead byte first).
+    static int BCharlen(const BChar* s);
+    // At most 31 characters; 1 when a byte was written.
+    static int BStringToChar(const BString& text, char* dst);
+    // Every character; the byte count.
+    static int BStringToChar2(const BString& text, char* dst);
+    // At most 31 characters; 1 when the string is not empty.
+    static int CharToBString(const char* bytes, BString& text);
+    static int CharToBString2(const char* bytes, BString& text, int count);
+    static int BStringToWord(const BString& text, uint16_t* dst);
+    // The units with their 0 unit; the count before it.
+    static int WORDtoBChar(const uint16_t* src, BChar* dst);
+    static int BChartoWORD(const BChar* src, uint16_t* dst, int count);
+
+    // The current date and time by a pattern of the language (0 Korean, 1 English, 2 Hanja;
+    // others an empty string); the index is capped at the language's last pattern
+    // (util_dates.cpp).
+    static BString getSimpleDateFormat(int index, int language);
+    struct DateTime {
+        int year;
+        int month;
+        int day;
+        int weekday;  // 0 Sunday
+        int hour;
+        int minute;
+        int second;
+    };
+    static BString getSimpleDateFormat(int index, int language, const DateTime& when);
 
     // Direction from p1 to p2 in degrees, 0 to below 360, counter-clockwise on a screen
     // whose y grows downward.

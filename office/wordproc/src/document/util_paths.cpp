@@ -1,6 +1,7 @@
 // Links and paths, MIME types by extension, and the angle helpers of drawing.
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "wordproc/util.h"
@@ -166,3 +167,28 @@ void CUtil::getRotationVector(const BPoint& centre, BPoint& point, double angle)
     point.x = static_cast<int32_t>(centre.x + RoundHalfAway(dx * std::cos(r) - dy * std::sin(r)));
     point.y = static_cast<int32_t>(centre.y + RoundHalfAway(dy * std::cos(r) + dx * std::sin(r)));
 }
+
+CHString CUtil::MakeImgNameHead()
+{
+    CHString name("i");
+    for (int i = 0; i < 4; ++i) {
+        name += static_cast<char>('a' + std::rand() % 26);  // NOLINT(cert-msc30-c): a name, no secret
+    }
+    return name;
+}
+
+CHString CUtil::getTempPath(const char* name)
+{
+    return (name != nullptr ? CHString(name) : getTempDir()) + "\\" + getTempName(name);
+}
+
+CHString CUtil::InitTemp1Path() { return getTempDir() + "\\tqwtemp1" + "\\fenniktemp.htm"; }
+
+CHString CUtil::InitTemp1PathDir()
+{
+    const CHString path = InitTemp1Path();
+    const int cut = path.ReverseFind('\\');
+    return cut >= 0 ? path.Left(cut) : path;
+}
+
+CHString CUtil::InitClip1Path() { return getTempDir() + "\\tqwclip1" + "\\fennikclip.htm"; }
