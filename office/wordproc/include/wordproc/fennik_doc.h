@@ -46,6 +46,10 @@ public:
     int doNewDoc(void* painter, int type, int slideTemplate);
 
     CPageArray& getEditingPageArray();
+    // A copy of page n of the editing pages put in after it, with copies of its floating
+    // objects and special frames (page_copies.cpp); 1, or 0 without such a page or when
+    // memory fails (nothing inserted then).
+    int duplicatePage(int n);
     int getEditingTotalPage() { return static_cast<int>(getEditingPageArray().count()); }
     CPage* getEditingPage(int n) { return getEditingPageArray().getPage(n); }
     CLine* getFirstLine();
