@@ -280,6 +280,10 @@ public:
     // From the last page down to page n, the pages without lines or floating objects are
     // deleted (never the first); 1 when one was.
     static int deleteEmptyPage(FennikDoc* doc, int n);
+    // A frame given a new rectangle (frame_resizing.cpp): a group maps its children along,
+    // a text frame is laid out again; nothing for a rectangle without extent.
+    static void resizeFrame(FennikDoc* doc, CPage* page, CFrame* frame, BRect& rect);
+    static void resizeGroup(FennikDoc* doc, CPage* page, CFrame* frame, BRect& rect);
     // The changed lines laid out again, from the first one marked.
     static CLine* arrangeAndExpandFrame(FennikDoc* doc, CLine* first, CLine* last, int flag, int mode);
 
