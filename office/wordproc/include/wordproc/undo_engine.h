@@ -220,6 +220,19 @@ public:
     static int redoParaAtt(CCmdEngine* engine, CUndoParaAttr* record) { return undoParaAtt(engine, record); }
     static int undoCaretAtt(CCmdEngine* engine, CUndoCaretAttr* record);
     static int undoReplaceString(CCmdEngine* engine, CUndoReplaceString* record, int group);
+    static int redoReplaceString(CCmdEngine* engine, CUndoReplaceString* record, int group)
+    {
+        return undoReplaceString(engine, record, group);
+    }
+    // A pasted range (2007) is taken out by the range deletion and put back by its undo.
+    static int undoPasteNativeTextData(CCmdEngine* engine, CUndoEraseMark* record)
+    {
+        return redoDeleteMarkData(engine, record);
+    }
+    static int redoPasteNativeTextData(CCmdEngine* engine, CUndoEraseMark* record)
+    {
+        return undoDeleteMarkData(engine, record, 0);
+    }
     static int undoInsertBookmark(CCmdEngine* engine, CUndoBookmark* record);
     static int redoInsertBookmark(CCmdEngine* engine, CUndoBookmark* record);
     static int undoDeleteBookmark(CCmdEngine* engine, CUndoBookmark* record)

@@ -155,13 +155,14 @@ int CUndoEngine::runHandler(void*, CCmdEngine* engine, CUndoCommand* entry, bool
         }
         case kUndoPasteText: {
             auto* record = static_cast<CUndoEraseMark*>(entry->data);
-            return undo ? redoDeleteMarkData(engine, record) : undoDeleteMarkData(engine, record, 0);
+            return undo ? undoPasteNativeTextData(engine, record) : redoPasteNativeTextData(engine, record);
         }
         case kUndoTextAttr: return undoTextAtt(engine, static_cast<CUndoTextAttr*>(entry->data));
         case kUndoParaAttr: return undoParaAtt(engine, static_cast<CUndoParaAttr*>(entry->data));
         case kUndoCaretAttr: return undo ? undoCaretAtt(engine, static_cast<CUndoCaretAttr*>(entry->data)) : 0;
         case kUndoReplaceString:
-            return undoReplaceString(engine, static_cast<CUndoReplaceString*>(entry->data), entry->group);
+            return undo ? undoReplaceString(engine, static_cast<CUndoReplaceString*>(entry->data), entry->group)
+                        : redoReplaceString(engine, static_cast<CUndoReplaceString*>(entry->data), entry->group);
         default: return std::max(runMarkRecordHandler(engine, entry, undo), 0);
     }
 }
