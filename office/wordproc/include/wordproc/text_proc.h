@@ -17,6 +17,7 @@ class CLineList;
 class CParaAttArray;
 class CBookMark;
 class CBullet;
+class CDataTransfer;
 struct CRange;
 class CLine;
 struct CLocation;
@@ -269,6 +270,15 @@ public:
     static CFrame* copyFrame(CFrame* frame);
     static int copyFrameAtt(CFrame* target, CFrame* source);
     static CFrameList* copyFrameList(CFrameList* list);
+    // Transfer copies (transfer_copies.cpp): also what the text refers to (anchored frames,
+    // field records) copied, guided by the transfer (null: a copy inside the document, whose
+    // frames take new ids and lose their bookmarks). Null when memory fails or a frame
+    // cannot be copied; an anchored frame that cannot be becomes a space.
+    static CLineList* copyLineList(FennikDoc* doc, CLineList* list, CDataTransfer* transfer);
+    static CFrameList* copyFrameList(FennikDoc* doc, CFrameList* list, CDataTransfer* transfer);
+    static CFrame* copyFrame(FennikDoc* doc, CFrame* frame, CDataTransfer* transfer);
+    // Every bookmark entry taken out of a text frame's lines.
+    static void unlinkBookMarkInFrame(CFrame* frame);
     // The attribute ids of the entries from `from` to (not including) `to`, or of the
     // paragraph starts among the lines from `from`'s to `to`'s: collected (set 0) or written
     // back in the same order (set 1; a paragraph's id goes to all its lines). 1, or 0 when

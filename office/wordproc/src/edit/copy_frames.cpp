@@ -1,18 +1,10 @@
 // Plain copies of lines and frames: structure duplicated, nothing shared with the source.
+#include "copy_rules.h"
 #include "wordproc/char_set.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/text_proc.h"
-
-namespace {
-
-bool HoldsLines(int type) { return CFrame::isTextType(type) || type == CFrame::kSlideNotes; }
-
-// Frames whose content this layer cannot duplicate: a copy would lose it or share it.
-bool CopiesWithoutContent(int type) { return type == CFrame::kHtml || type == CFrame::kTable; }
-
-}  // namespace
 
 CLineList* CTextProc::copyLineList(CLineList* list)
 {
