@@ -37,6 +37,19 @@ struct CLocation {
     // Over the characters that are not white space, back or on; 1, 0 for no place.
     int moveToStartOfWord();
     int moveToEndOfWord();
+    // The last line of the frame (null: the location's own), before the text's final mark;
+    // 0 for a frame without lines (location_spans.cpp).
+    int moveToEndOfFrame(CFrame* frame);
+    // Back / on over the neighbouring entries of that attribute, stopping at line ends.
+    int moveToStartOfAttr(uint16_t attrID);
+    int moveToEndOfAttr(uint16_t attrID);
+    // From beside a field mark to the start / end of the field, over nested fields (with
+    // `stepOver` past its mark); 0 when the place is not inside a field.
+    int moveToStartOfField(int stepOver);
+    int moveToEndOfField(int stepOver);
+    // Beside a field mark (side 1 before, else after): moved to that end of the field, and
+    // the code of the mark there; 0 otherwise.
+    int isFieldPos(int side);
     int setLocationToStartOfDoc(FennikDoc* doc);
     int setLocationToEndOfDoc(FennikDoc* doc);
     // The entry at the place, or null past its line's end.
