@@ -17,6 +17,9 @@ class CLineList;
 class CParaAttArray;
 class CBookMark;
 class CBullet;
+class CFrameSet;
+class CCaret;
+class CBookMarkArray;
 class CDataTransfer;
 struct CRange;
 class CLine;
@@ -279,6 +282,29 @@ public:
     static CFrame* copyFrame(FennikDoc* doc, CFrame* frame, CDataTransfer* transfer);
     // Every bookmark entry taken out of a text frame's lines.
     static void unlinkBookMarkInFrame(CFrame* frame);
+    // Special entries of removed or copied text (special_links.cpp): bookmark and anchor
+    // entries appended to their arrays, anchored frames searched too; 1 when any was found.
+    // Note references are the caller's own search, so `notes` receives nothing.
+    static int searchSpecialLinksInLineList(FennikDoc* doc, CLineList* lines, CCharSetArray* bookmarks,
+                                            CCharSetArray* notes, CCharSetArray* anchors);
+    static int searchSpecialLinksInOneFrame(FennikDoc* doc, CFrame* frame, CCharSetArray* bookmarks,
+                                            CCharSetArray* notes, CCharSetArray* anchors);
+    static int searchSpecialLinksInFrameList(FennikDoc* doc, CFrameList* list, CCharSetArray* bookmarks,
+                                             CCharSetArray* notes, CCharSetArray* anchors);
+    static int searchSpecialLinksInFrameSet(FennikDoc* doc, CFrameSet* set, CCharSetArray* bookmarks,
+                                            CCharSetArray* notes, CCharSetArray* anchors);
+    // Bookmarks whose two marks are both among the entries leave the table (to `receiver`
+    // when given, else deleted); the entries keep only the marks whose partner survived.
+    static void deleteBookmarkItems(FennikDoc* doc, CCharSetArray* entries, CBookMarkArray* receiver);
+    // A paste place outside field marks: before a field start, past other field entries.
+    static void getValidPosForPaste(CLocation* location);
+    // 1 unless the selection spans more than 10 pages or cuts a field in two.
+    static int canTextDataTransfer(CCaret* caret);
+    // The line and the empty lines after it deleted while they hold no entries; 1 when any.
+    static int deleteEmptyLine(CLine* line, CCaret* caret, char pull);
+    // A trailing empty paragraph of a text frame removed (all of them in a body frame); 1
+    // when one was.
+    static int removeLastCR(FennikDoc* doc, CFrame* frame);
     // The attribute ids of the entries from `from` to (not including) `to`, or of the
     // paragraph starts among the lines from `from`'s to `to`'s: collected (set 0) or written
     // back in the same order (set 1; a paragraph's id goes to all its lines). 1, or 0 when
