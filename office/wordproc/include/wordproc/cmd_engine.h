@@ -84,6 +84,14 @@ public:
     void doInsertString(const uint16_t* text, int count, int recordUndo, int arrange, int unused, int joinField);
     void doInsertCWSTR(const uint16_t* text, int count, int recordUndo, int arrange, int unused);
     int doSimpleInsertCWSTR(const uint16_t* text, int count, int recordUndo, int arrange);
+    // Byte text in the document's code page (cmd_insert_bytes.cpp): a lead byte and the
+    // next one form one double-byte code. The simple form appends a paragraph line for a
+    // lone "\n" and inserts other bytes at the caret, without undo or layout.
+    void doInsertCSTR(const char* text, int length, int recordUndo, int arrange, int unused);
+    int doSimpleInsertCSTR(const char* text, int length);
+    // Enter while a block is read: a new paragraph line after a line with content (1), or
+    // the paragraph bits of an empty line settled (0).
+    int doInsertEnter_for_HtmlBlock();
     // The lines spliced in at the caret; 1, or 0 with nothing changed.
     int insertMultiLine(CLineList* list, int arrange, int unused, int arrangeMode, int unused2);
     // Delete: the selection, or `count` characters after a plain caret.
@@ -211,6 +219,7 @@ public:
 private:
     void endPenOperation();
     int ensureCaret();
+    void insertWideText(const uint16_t* text, int count, int recordUndo, int arrange);
     int insertLines(CLineList* lines, int recordUndo, int arrange, int arrangeMode);
     int finishInsertion(const CLocation& end, int arrange);
     int runHistoryStep(void* painter, bool undo, bool attributesOnly);

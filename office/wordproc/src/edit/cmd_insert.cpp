@@ -221,6 +221,11 @@ void CCmdEngine::doInsertCWSTR(const uint16_t* text, int count, int recordUndo, 
         doSimpleInsertCWSTR(text, count, recordUndo, arrange) != 0) {
         return;
     }
+    insertWideText(text, count, recordUndo, arrange);
+}
+
+void CCmdEngine::insertWideText(const uint16_t* text, int count, int recordUndo, int arrange)
+{
     if (ensureCaret() == 0) {
         return;
     }
