@@ -42,33 +42,27 @@ protected:
     }
 };
 
-TEST_F(LocationSpans, AFieldStartIsFoundBackOverTheFieldsNestedInIt)
+TEST_F(LocationSpans, BothEndsOfAFieldAreFoundOverTheFieldsNestedInIt)
 {
-    Fields(u"[a[b]c]]e");
-    const Row rows[] = {
-        {7, 0, 1, 1},  // the nested [b] passed over
-        {7, 1, 1, 0},  // and the start mark too
-        {1, 0, 1, 1},  // right after a start mark
-        {8, 0, 0, 0},  // after an end mark with text after it: not inside
-        {2, 0, 0, 0},  // not beside a mark
+    const struct {
+        const char16_t* text;
+        bool back;
+        Row row;
+    } rows[] = {
+        {u"[a[b]c]]e", true, {7, 0, 1, 1}},  // the nested [b] passed over
+        {u"[a[b]c]]e", true, {7, 1, 1, 0}},  // and the start mark too
+        {u"[a[b]c]]e", true, {1, 0, 1, 1}},  // right after a start mark
+        {u"[a[b]c]]e", true, {8, 0, 0, 0}},  // after an end mark with text after it: not inside
+        {u"[a[b]c]]e", true, {2, 0, 0, 0}},  // not beside a mark
+        {u"[[a[b]c]z", false, {1, 0, 1, 7}}, {u"[[a[b]c]z", false, {1, 1, 1, 8}}, {u"[[a[b]c]z", false, {5, 0, 1, 5}},
+        {u"[[a[b]c]z", false, {3, 0, 0, 0}},  // before a start mark with text before it
+        {u"[[a[b]c]z", false, {2, 0, 0, 0}},
     };
-    for (const Row& r : rows) {
-        Check(r, [](CLocation& at, int step) { return at.moveToStartOfField(step); });
-    }
-}
-
-TEST_F(LocationSpans, AFieldEndIsFoundOnOverTheFieldsNestedInIt)
-{
-    Fields(u"[[a[b]c]z");
-    const Row rows[] = {
-        {1, 0, 1, 7},  // the nested [b] passed over
-        {1, 1, 1, 8},  // and the end mark too
-        {5, 0, 1, 5},  // right before an end mark
-        {3, 0, 0, 0},  // before a start mark with text before it: not inside
-        {2, 0, 0, 0},  // not beside a mark
-    };
-    for (const Row& r : rows) {
-        Check(r, [](CLocation& at, int step) { return at.moveToEndOfField(step); });
+    for (const auto& r : rows) {
+        Fields(r.text);
+        Check(r.row, [&r](CLocation& at, int step) {
+            return r.back ? at.moveToStartOfField(step) : at.moveToEndOfField(step);
+        });
     }
 }
 

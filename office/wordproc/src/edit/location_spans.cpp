@@ -57,6 +57,19 @@ int WalkOutOfField(CLocation& at, bool back, int stepOver)
     }
 }
 
+// Beside a field mark on the walk's side; a closing mark there with no mark on the other
+// side is not inside a field.
+int LeaveField(CLocation& at, bool back, int stepOver)
+{
+    const CCharSet* near = back ? EntryBefore(at) : EntryAfter(at);
+    const CCharSet* far = back ? EntryAfter(at) : EntryBefore(at);
+    const bool outside = near != nullptr && (back ? near->isFieldEndLink() : near->isFieldStartLink());
+    if (!IsFieldMark(near) || (outside && !IsFieldMark(far))) {
+        return 0;
+    }
+    return WalkOutOfField(at, back, stepOver);
+}
+
 }  // namespace
 
 int CLocation::moveToEndOfFrame(CFrame* frame)
@@ -96,29 +109,9 @@ int CLocation::moveToEndOfAttr(uint16_t attrID)
     return 1;
 }
 
-int CLocation::moveToStartOfField(int stepOver)
-{
-    if (line == nullptr) {
-        return 0;
-    }
-    const CCharSet* before = EntryBefore(*this);
-    if (!IsFieldMark(before) || (before->isFieldEndLink() && !IsFieldMark(EntryAfter(*this)))) {
-        return 0;
-    }
-    return WalkOutOfField(*this, true, stepOver);
-}
+int CLocation::moveToStartOfField(int stepOver) { return line != nullptr ? LeaveField(*this, true, stepOver) : 0; }
 
-int CLocation::moveToEndOfField(int stepOver)
-{
-    if (line == nullptr) {
-        return 0;
-    }
-    const CCharSet* after = EntryAfter(*this);
-    if (!IsFieldMark(after) || (after->isFieldStartLink() && !IsFieldMark(EntryBefore(*this)))) {
-        return 0;
-    }
-    return WalkOutOfField(*this, false, stepOver);
-}
+int CLocation::moveToEndOfField(int stepOver) { return line != nullptr ? LeaveField(*this, false, stepOver) : 0; }
 
 int CLocation::isFieldPos(int side)
 {
