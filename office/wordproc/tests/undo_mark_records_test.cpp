@@ -1,6 +1,7 @@
 // Undo records of bookmarks, bullets, bullet depths and frame alignments: each undone and
 // redone through the history gives back the saved document byte for byte, and a refused
 // heap request leaves the text and the bookmark table wholly before or wholly after.
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -18,7 +19,11 @@ namespace wordproc_testing {
 namespace {
 
 class MarkUndo : public Typing {
-protected:
+public:
+    using Typing::Arrange;
+    using Typing::engine;
+    using Typing::undo;
+
     // The document as the history must give it back: the saved stream, every character
     // with its attribute, each line's bullet fields and the bookmark table.
     std::string State()
@@ -79,6 +84,40 @@ protected:
             Arrange();
         }
         return record;
+    }
+
+    // The history, the text and the bookmark table emptied, ids from 0 again.
+    void Release()
+    {
+        undo().resetUndoData();
+        Start({});
+        for (int id = 0; id < doc->bookmarkArray.nextId; ++id) {
+            delete doc->bookmarkArray.takeItem(id);
+        }
+        doc->bookmarkArray.nextId = 0;
+    }
+    // As the bullet command does on the first two paragraphs, recorded first: a bullet and a
+    // space in front, depth 1.
+    void InsertBullets()
+    {
+        CTextAtt bulletAtt = *doc->textAttArray.getAttr(att);
+        bulletAtt.subType = 0x8;
+        const uint16_t bullet = doc->textAttArray.getAttrID(bulletAtt);
+        CLine* first = doc->getFirstLine();
+        CLine* last = first->getLastLine();
+        CUndoInsertBullet* record = undo().makeUndoInsertBullet(doc, first, 3, last->getPrev(), 2);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->snapshot->getTotalLine(), 2u) << "one snapshot per paragraph";
+        for (CLine* l = first; l != last; l = l->getNext()) {
+            if (l->isParaStart()) {
+                const CCharSet entries[] = {CCharSet(0x2022, bullet, CCharSet::kText, 0x8),
+                                            CCharSet(' ', bullet, CCharSet::kText, 0x8)};
+                ASSERT_EQ(CTextProc::insertCharSetArray(doc, l, 0, entries, 2, nullptr), 1);
+            }
+            SetLineBulletDepth(l, 1);
+        }
+        Arrange();
+        ASSERT_EQ(undo().storeUndoData(kUndoInsertBullet, record), 1);
     }
 
     const std::vector<std::u16string> text_ = {u"alpha beta gamma", u"second paragraph", u"end"};
@@ -148,52 +187,62 @@ TEST_F(MarkUndo, ABookmarkRecordWhoseMarksAreGoneFailsWithoutChangingTheText)
     EXPECT_EQ(undo().isUndoAvailable(), 0) << "the failed undo clears the history";
 }
 
-TEST_F(MarkUndo, RefusedRequestsOfBookmarkUndoAndRedoChangeAllOrNothing)
+// Each heap request of the recorded action's undo and redo refused in turn: the document is
+// wholly before or after, and a history kept still runs.
+void SweepUndoAndRedo(MarkUndo& t, const std::function<void()>& setUp, const std::function<void()>& act)
 {
     for (const int phase : {1, 2}) {
         SCOPED_TRACE(phase == 1 ? "undo" : "redo");
-        Start(text_);
-        doc->bookmarkArray.nextId = 0;
-        const std::pair<int, int> marks = AddBookmark("swept", 6, 24);
-        const std::string withMark = State();
-        auto record = [&] { ASSERT_EQ(undo().storeUndoData(kUndoDeleteBookmark, RecordDeletion(marks)), 1); };
-        record();
-        const std::string withoutMark = State();
-        const std::string& done = phase == 1 ? withMark : withoutMark;
-        const std::string& undone = phase == 1 ? withoutMark : withMark;
+        setUp();
+        const std::string before = t.State();
+        act();
+        const std::string after = t.State();
+        const std::string& done = phase == 1 ? before : after;
+        const std::string& undone = phase == 1 ? after : before;
+        auto step = [&t, phase] { return phase == 1 ? t.engine().OnUndo(nullptr) : t.engine().OnRedo(nullptr); };
         base_testing::FailureSweep sweep;
         sweep.prepare = [&] {
-            Start(text_);
-            AddBookmark("swept", 6, 24);
-            record();
+            setUp();
+            act();
             if (phase == 2) {
-                engine().OnUndo(nullptr);
+                t.engine().OnUndo(nullptr);
             }
         };
-        sweep.operation = [&] { phase == 1 ? engine().OnUndo(nullptr) : engine().OnRedo(nullptr); };
+        sweep.operation = [&] { step(); };
         sweep.check = [&] {
             g_FennikThreadAtom = FennikThreadAtom{};
             Tqcontext.fatalErrorPending = 0;
-            Arrange();
-            const std::string now = State();
+            t.Arrange();
+            const std::string now = t.State();
             ASSERT_TRUE(now == done || now == undone) << "a partial change:\n" << now;
-            if (now == undone && (phase == 1 ? undo().isUndoAvailable() : undo().isRedoAvailable()) != 0) {
-                // The history kept agrees with the text: the step runs once memory is back.
-                ASSERT_EQ(phase == 1 ? engine().OnUndo(nullptr) : engine().OnRedo(nullptr), 1);
-                EXPECT_EQ(State(), done);
+            if (now == undone && (phase == 1 ? t.undo().isUndoAvailable() : t.undo().isRedoAvailable()) != 0) {
+                ASSERT_EQ(step(), 1) << "the history kept runs once memory is back";
+                EXPECT_EQ(t.State(), done);
             }
         };
-        sweep.release = [&] {
-            undo().resetUndoData();
-            Start({});
-            // The table's entries go with the text they marked.
-            for (int id = 0; id < doc->bookmarkArray.nextId; ++id) {
-                delete doc->bookmarkArray.takeItem(id);
-            }
-            doc->bookmarkArray.nextId = 0;
-        };
+        sweep.release = [&] { t.Release(); };
         sweep.release();
         EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    }
+}
+
+TEST_F(MarkUndo, RefusedRequestsOfBookmarkAndBulletUndoAndRedoChangeAllOrNothing)
+{
+    {
+        SCOPED_TRACE("bookmark");
+        std::pair<int, int> marks;
+        SweepUndoAndRedo(
+            *this,
+            [&] {
+                Start(text_);
+                marks = AddBookmark("swept", 6, 24);
+            },
+            [&] { ASSERT_EQ(undo().storeUndoData(kUndoDeleteBookmark, RecordDeletion(marks)), 1); });
+    }
+    {
+        SCOPED_TRACE("bullets");
+        SweepUndoAndRedo(
+            *this, [&] { Start(text_); }, [&] { InsertBullets(); });
     }
 }
 
@@ -254,27 +303,8 @@ TEST_F(MarkUndo, BulletDepthsAreExchangedAtEachRun)
 TEST_F(MarkUndo, BulletSnapshotsGoBackWithTheirParagraphs)
 {
     Start(text_);
-    const CTextAtt* plain = doc->textAttArray.getAttr(att);
-    CTextAtt bulletAtt = *plain;
-    bulletAtt.subType = 0x8;
-    const uint16_t bullet = doc->textAttArray.getAttrID(bulletAtt);
     const std::string before = State();
-    CLine* first = doc->getFirstLine();
-    CLine* last = first->getLastLine();
-    CUndoInsertBullet* record = undo().makeUndoInsertBullet(doc, first, 3, last->getPrev(), 2);
-    ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->snapshot->getTotalLine(), 2u) << "one snapshot per paragraph";
-    // As the bullet command does on the first two paragraphs: a bullet and a space in front.
-    for (CLine* l = first; l != last; l = l->getNext()) {
-        if (l->isParaStart()) {
-            const CCharSet entries[] = {CCharSet(0x2022, bullet, CCharSet::kText, 0x8),
-                                        CCharSet(' ', bullet, CCharSet::kText, 0x8)};
-            ASSERT_EQ(CTextProc::insertCharSetArray(doc, l, 0, entries, 2, nullptr), 1);
-        }
-        SetLineBulletDepth(l, 1);
-    }
-    Arrange();
-    ASSERT_EQ(undo().storeUndoData(kUndoInsertBullet, record), 1);
+    InsertBullets();
     const std::string after = State();
     ASSERT_NE(after, before);
     RoundTrip(before, after);
