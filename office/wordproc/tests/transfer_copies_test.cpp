@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "base_fixture.h"
+#include "rt/engine_context.h"
+
 #include "wordproc/data_transfer.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/field.h"
@@ -165,6 +168,47 @@ TEST_F(TransferCopies, ALeadingBulletIsReportedToACopyThatLeaves)
         delete copy;
     }
     delete source;
+}
+
+TEST_F(TransferCopies, ACopyThatFailsLeavesNothingBehind)
+{
+    CLineList* source = nullptr;
+    CLineList* copy = nullptr;
+    uint16_t code = 0;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        CFrame* box = TextBox({Text('b')});
+        doc->frameList.insertAtTail(box);
+        code = static_cast<uint16_t>(doc->fieldArray.insertField(CFieldArray::newFieldByType(CField::kHyperlink), 0));
+        source =
+            Lines({CCharSet(box->anchorId(), att_, CCharSet::kAnchor, 0), CCharSet(code, att_, CCharSet::kField, 1),
+                   Text('x'), CCharSet(code, att_, CCharSet::kField, 2)});
+    };
+    sweep.operation = [&] { copy = CTextProc::copyLineList(doc, source, nullptr); };
+    sweep.check = [&] {
+        g_FennikThreadAtom = FennikThreadAtom{};
+        Tqcontext.fatalErrorPending = 0;
+        const int frames = doc->frameList.count();
+        const uint32_t fields = doc->fieldArray.count();
+        if (copy == nullptr) {
+            EXPECT_EQ(frames, 1) << "no copied frame stays in the document";
+            EXPECT_EQ(fields, 2u) << "no copied field stays in the table";
+        } else {
+            EXPECT_EQ(frames, 2);
+            EXPECT_EQ(fields, 3u);
+            EXPECT_NE(EntriesOf(copy)[1].code, code);
+        }
+    };
+    sweep.release = [&] {
+        delete copy;
+        delete source;
+        copy = nullptr;
+        source = nullptr;
+        doc->frameList.removeAll();
+        doc->fieldArray.init();
+    };
+    sweep.release();
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
 }
 
 }  // namespace

@@ -275,8 +275,9 @@ public:
     static CFrameList* copyFrameList(CFrameList* list);
     // Transfer copies (transfer_copies.cpp): also what the text refers to (anchored frames,
     // field records) copied, guided by the transfer (null: a copy inside the document, whose
-    // frames take new ids and lose their bookmarks). Null when memory fails or a frame
-    // cannot be copied; an anchored frame that cannot be becomes a space.
+    // frames take new ids and lose their bookmarks). Null, with nothing left behind, when
+    // memory fails or the frame cannot be copied; an anchored frame of a kind that cannot be
+    // copied here becomes a space.
     static CLineList* copyLineList(FennikDoc* doc, CLineList* list, CDataTransfer* transfer);
     static CFrameList* copyFrameList(FennikDoc* doc, CFrameList* list, CDataTransfer* transfer);
     static CFrame* copyFrame(FennikDoc* doc, CFrame* frame, CDataTransfer* transfer);

@@ -29,28 +29,59 @@ bool StartsWithBullet(const CLine* line)
 // Field ids of the source and of their copies, for the end entries.
 using FieldPairs = std::vector<std::pair<uint16_t, uint16_t>>;
 
-// An anchor entry given a copy of its frame, or made a space when none can be had.
-void CopyAnchor(FennikDoc* doc, CCharSet& entry, CDataTransfer* transfer)
+// What a copy has put into lists and tables so far, taken back when a later step fails, so
+// that a copy that fails leaves nothing behind.
+struct Placed {
+    std::vector<std::pair<CFrameList*, CFrame*>> frames;
+    std::vector<std::pair<CFieldArray*, int>> fields;
+    void takeBack()
+    {
+        for (auto& [list, frame] : frames) {
+            list->remove(frame);
+        }
+        for (auto& [table, id] : fields) {
+            table->removeField(id);
+        }
+        frames.clear();
+        fields.clear();
+    }
+};
+
+// An anchor entry given a copy of its frame, anchored in the copied line, or made a space
+// for a frame that cannot be copied here. 0 when memory fails: a copy that silently lost
+// the object would look complete.
+int CopyAnchor(FennikDoc* doc, CLine* line, CCharSet& entry, CDataTransfer* transfer, Placed& placed)
 {
     CFrame* source = entry.getFrame(doc);
     if (source == nullptr) {
-        return;
+        return 1;
+    }
+    if (CopiesWithoutContent(source->m_nType)) {
+        entry.setLinkSubType(CCharSet::kText, 0);
+        entry.code = 32;
+        return 1;
     }
     CFrame* copy = CTextProc::copyFrame(doc, source, transfer);
     if (copy == nullptr) {
-        entry.setLinkSubType(CCharSet::kText, 0);
-        entry.code = 32;
-    } else if (transfer != nullptr && transfer->frameList != nullptr) {
+        return 0;
+    }
+    if (source->m_pAnchorLine != nullptr) {
+        copy->m_pAnchorLine = line;
+    }
+    if (transfer != nullptr && transfer->frameList != nullptr) {
         transfer->frameList->insertAtTail(copy);
         entry.code = copy->anchorId();
+        placed.frames.emplace_back(transfer->frameList, copy);
     } else {
         entry.setFrame(doc, copy);
+        placed.frames.emplace_back(&doc->frameList, copy);
     }
+    return 1;
 }
 
 // A field start's record duplicated into the holder or the document's table; 0 when memory
 // fails.
-int CopyField(FennikDoc* doc, CCharSet& entry, CDataTransfer* transfer, FieldPairs& pairs)
+int CopyField(FennikDoc* doc, CCharSet& entry, CDataTransfer* transfer, FieldPairs& pairs, Placed& placed)
 {
     const CField* source = doc->fieldArray.getField(entry.code);
     if (source == nullptr) {
@@ -64,6 +95,7 @@ int CopyField(FennikDoc* doc, CCharSet& entry, CDataTransfer* transfer, FieldPai
         delete copy;
         return 0;
     }
+    placed.fields.emplace_back(&into, id);
     if (&into == &doc->fieldArray) {
         pairs.emplace_back(entry.code, static_cast<uint16_t>(id));
         entry.code = static_cast<uint16_t>(id);
@@ -82,14 +114,16 @@ void RenumberFieldEnd(CCharSet& entry, const FieldPairs& pairs)
 }
 
 // The references of one copied line; 0 when memory fails.
-int CopyReferences(FennikDoc* doc, CLine* line, CDataTransfer* transfer, FieldPairs& pairs)
+int CopyReferences(FennikDoc* doc, CLine* line, CDataTransfer* transfer, FieldPairs& pairs, Placed& placed)
 {
     for (int i = 0; i < line->getCharNum(); ++i) {
         CCharSet& entry = *line->getCharSet(i);
         if (entry.isAnchorLink()) {
-            CopyAnchor(doc, entry, transfer);
+            if (CopyAnchor(doc, line, entry, transfer, placed) == 0) {
+                return 0;
+            }
         } else if (entry.isFieldStartLink()) {
-            if (CopyField(doc, entry, transfer, pairs) == 0) {
+            if (CopyField(doc, entry, transfer, pairs, placed) == 0) {
                 return 0;
             }
         } else if (entry.isFieldLink() == 2) {
@@ -108,15 +142,19 @@ CLineList* CTextProc::copyLineList(FennikDoc* doc, CLineList* list, CDataTransfe
         return copy;
     }
     FieldPairs pairs;
+    Placed placed;
+    bool bullet = false;
     for (CLine* line = copy->getFirst(); line != nullptr; line = copy->getNextInFrame(line)) {
-        if (!InDocument(transfer) && transfer->bulletFlag == 0 && StartsWithBullet(line)) {
-            transfer->bulletFlag = 1;
-        }
+        bullet = bullet || StartsWithBullet(line);
         const bool mayRefer = line->isOverFrame() || line->isDirty() || line->isDataTransferStatus();
-        if (mayRefer && CopyReferences(doc, line, transfer, pairs) == 0) {
+        if (mayRefer && CopyReferences(doc, line, transfer, pairs, placed) == 0) {
+            placed.takeBack();
             delete copy;
             return nullptr;
         }
+    }
+    if (!InDocument(transfer) && bullet) {
+        transfer->bulletFlag = 1;
     }
     return copy;
 }
