@@ -2,9 +2,13 @@
 // Times text laid out from scratch by the engine, and the same text as a flat ODT converted
 // to PDF by `soffice --headless`, with a one-page conversion to subtract LibreOffice's
 // start-up. The goal: the engine in at most half of LibreOffice's time less its start-up.
+// The typing half types at the end of the same document and compares each keystroke with
+// the full layout.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -16,6 +20,7 @@
 #include "page_break_judge.h"
 #include "rt/testing/engine_floor.h"
 #include "wordproc/app_config.h"
+#include "wordproc/caret.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
@@ -48,49 +53,113 @@ const std::vector<std::string>& Document()
     return paragraphs;
 }
 
+// The fonts and settings a document needs, for one benchmark.
+class EngineSetting {
+public:
+    EngineSetting()
+    {
+        rt_testing::StartEngineFloor();
+        const std::string root = "/usr/share/fonts/truetype/liberation2/";
+        fonts_testing::SetPlatformFontFiles({root + "LiberationSerif-Regular.ttf"});
+        manager = createFontManager();
+        g_pAppConfig = new CAppConfig();
+        g_pSysFontInfo = new CSysFontInfo();
+    }
+    EngineSetting(const EngineSetting&) = delete;
+    EngineSetting& operator=(const EngineSetting&) = delete;
+    ~EngineSetting()
+    {
+        delete g_pSysFontInfo;
+        delete g_pAppConfig;
+        EndFontManager(manager);
+        rt_testing::StopEngineFloor();
+    }
+
+private:
+    _TqFontManager* manager;
+};
+
+// The 300-page text as unbroken paragraphs, not laid out yet.
+FennikDoc* NewDocument()
+{
+    auto* doc = new FennikDoc();
+    doc->ClearAll(1);
+    doc->doNewDoc(nullptr, 3, 0);
+    CTextAtt att;
+    att.hanSize = att.engSize = 240;
+    uint16_t id = doc->textAttArray.getAttrID(att);
+    CFrame* frame = doc->bodyPages.getPage(1)->getFirstBasic();
+    for (const std::string& p : Document()) {
+        CLine* line = new CLine();
+        line->charSets()->resize(static_cast<uint32_t>(p.size()) + 1);
+        for (size_t i = 0; i <= p.size(); ++i) {
+            (*line->m_pCharSets)[static_cast<uint32_t>(i)] =
+                CCharSet(i < p.size() ? static_cast<uint16_t>(p[i]) : 10, id, 0, 0);
+        }
+        line->setStatus(CLine::kParaPosition, 3);
+        frame->lineList()->insertAtTail(line);
+    }
+    return doc;
+}
+
+void DeleteDocument(FennikDoc* doc)
+{
+    delete doc;
+    theDOvizDoc = nullptr;
+}
+
 void BM_EngineLayout300Pages(benchmark::State& state)
 {
-    rt_testing::StartEngineFloor();
-    const std::string root = "/usr/share/fonts/truetype/liberation2/";
-    fonts_testing::SetPlatformFontFiles({root + "LiberationSerif-Regular.ttf"});
-    _TqFontManager* manager = createFontManager();
-    g_pAppConfig = new CAppConfig();
-    g_pSysFontInfo = new CSysFontInfo();
+    EngineSetting setting;
     size_t pages = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto* doc = new FennikDoc();
-        doc->ClearAll(1);
-        doc->doNewDoc(nullptr, 3, 0);
-        CTextAtt att;
-        att.hanSize = att.engSize = 240;
-        uint16_t id = doc->textAttArray.getAttrID(att);
-        CFrame* frame = doc->bodyPages.getPage(1)->getFirstBasic();
-        for (const std::string& p : Document()) {
-            CLine* line = new CLine();
-            line->charSets()->resize(static_cast<uint32_t>(p.size()) + 1);
-            for (size_t i = 0; i <= p.size(); ++i) {
-                (*line->m_pCharSets)[static_cast<uint32_t>(i)] =
-                    CCharSet(i < p.size() ? static_cast<uint16_t>(p[i]) : 10, id, 0, 0);
-            }
-            line->setStatus(CLine::kParaPosition, 3);
-            frame->lineList()->insertAtTail(line);
-        }
+        FennikDoc* doc = NewDocument();
         state.ResumeTiming();
         CTextProc::arrangeMarkingLines(doc, doc->getFirstLine(), nullptr);
         state.PauseTiming();
         pages = doc->bodyPages.count();
-        delete doc;
-        theDOvizDoc = nullptr;
+        DeleteDocument(doc);
         state.ResumeTiming();
     }
     state.counters["pages"] = static_cast<double>(pages);
-    delete g_pSysFontInfo;
-    delete g_pAppConfig;
-    EndFontManager(manager);
-    rt_testing::StopEngineFloor();
 }
 BENCHMARK(BM_EngineLayout300Pages)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The typing half: 1,000 characters typed at the end of the laid-out document, each laid
+// out again as the command does. Goals beside the full layout of the same document in this
+// run: the median keystroke at most 1/500 of it, the 99th percentile at most 1/100.
+void BM_EngineTyping1000Characters(benchmark::State& state)
+{
+    EngineSetting setting;
+    for (auto _ : state) {
+        FennikDoc* doc = NewDocument();
+        const auto start = std::chrono::steady_clock::now();
+        CTextProc::arrangeMarkingLines(doc, doc->getFirstLine(), nullptr);
+        const double layout = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        CCaret& caret = doc->cmdEngine.caret;
+        caret.moveToEndOfDoc(1);
+        std::vector<double> keys;
+        for (int i = 0; i < 1000; ++i) {
+            const uint16_t code = i % 6 == 5 ? u' ' : static_cast<uint16_t>(u'a' + i % 26);
+            const auto before = std::chrono::steady_clock::now();
+            caret.charProc(nullptr, code, 0, 0, 1);
+            keys.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
+        }
+        std::sort(keys.begin(), keys.end());
+        const double median = keys[keys.size() / 2];
+        const double p99 = keys[keys.size() * 99 / 100];
+        state.SetIterationTime(layout);
+        state.counters["layout_ms"] = layout * 1e3;
+        state.counters["median_us"] = median * 1e6;
+        state.counters["p99_us"] = p99 * 1e6;
+        state.counters["layout_per_median"] = layout / median;
+        state.counters["layout_per_p99"] = layout / p99;
+        state.counters["goals_met"] = layout / median >= 500 && layout / p99 >= 100 ? 1 : 0;
+        DeleteDocument(doc);
+    }
+}
+BENCHMARK(BM_EngineTyping1000Characters)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 void Convert(benchmark::State& state, const std::vector<std::string>& paragraphs)
 {

@@ -49,7 +49,9 @@ public:
     void initCmdEngine();
     void setDefaultCharSection();
     void initTableSetting();
-    int getUserZoomF() const { return 100; }
+    // The zoom the user chose for new views, percent.
+    int getUserZoomF() const { return userZoom; }
+    int32_t userZoom = 100;
     bool isPullSymbolChar(uint16_t c) const;
     bool isProhibitHeadChar(uint16_t c) const;
     bool isProhibitTailChar(uint16_t c) const;

@@ -7,6 +7,8 @@
 #include "ebase/bgarray.h"
 #include "ebase/bstring.h"
 
+class CCaret;
+class CCharSet;
 class CFrame;
 class CFrameList;
 class CLine;
@@ -21,6 +23,40 @@ struct CLocation {
         line = at;
         index = i;
     }
+    bool isValid() const { return line != nullptr; }
+    bool operator==(const CLocation& other) const { return line == other.line && index == other.index; }
+    // Walking the text (text_locations.cpp): one character on or back over line ends: 1
+    // within the line, 2 onto the next line of the paragraph, 3 across a paragraph's end, 0
+    // at the text's ends (the place unchanged).
+    int moveToNextCharacter(int flag);
+    int moveToPrevCharacter(int flag);
+    // The line's end (before the text's final mark), the paragraph's last place and first.
+    int moveToEndOfLine();
+    int moveToEndOfPara();
+    int moveToStartOfPara();
+    // Over the characters that are not white space, back or on; 1, 0 for no place.
+    int moveToStartOfWord();
+    int moveToEndOfWord();
+    // The last line of the frame (null: the location's own), before the text's final mark;
+    // 0 for a frame without lines (location_spans.cpp).
+    int moveToEndOfFrame(CFrame* frame);
+    // Back / on over the neighbouring entries of that attribute, stopping at line ends.
+    int moveToStartOfAttr(uint16_t attrID);
+    int moveToEndOfAttr(uint16_t attrID);
+    // From beside a field mark to the start / end of the field, over nested fields (with
+    // `stepOver` past its mark); 0 when the place is not inside a field.
+    int moveToStartOfField(int stepOver);
+    int moveToEndOfField(int stepOver);
+    // Beside a field mark (side 1 before, else after): moved to that end of the field, and
+    // the code of the mark there; 0 otherwise.
+    int isFieldPos(int side);
+    int setLocationToStartOfDoc(FennikDoc* doc);
+    int setLocationToEndOfDoc(FennikDoc* doc);
+    // The entry at the place, or null past its line's end.
+    CCharSet* getCharacterOfLocation() const;
+    // One entry put in or taken out at the place (recorded for undo on request); 1 or 0.
+    int insertCharSetAtPos(FennikDoc* doc, const CCharSet& entry, int recordUndo);
+    int deleteCharSetAtPos(FennikDoc* doc, int recordUndo);
 };
 
 // The text between two locations.
@@ -30,6 +66,42 @@ struct CRange {
         start = first;
         end = second;
     }
+    void init() { *this = CRange(); }
+    void setAllStart() { end = start; }
+    void setAllEnd() { start = end; }
+    int setRangeToStartOfDoc(FennikDoc* doc)
+    {
+        if (end.setLocationToStartOfDoc(doc) == 0) {
+            return 0;
+        }
+        start = end;
+        return 1;
+    }
+    int expandRangeToOneDocument(FennikDoc* doc)
+    {
+        return start.setLocationToStartOfDoc(doc) != 0 && end.setLocationToEndOfDoc(doc) != 0 ? 1 : 0;
+    }
+    bool isValid() const { return start.isValid() && end.isValid(); }
+    // 0 invalid, 1 empty, 2 holding text.
+    int getRangeStatus() const;
+    // The text characters of the range into at most `size` - 1 units and a 0 (others give
+    // `substitute` when it is not 0); a null buffer only counts. The number of units.
+    int getWordString(uint16_t* buffer, int size, uint16_t substitute, int flag, int withBullets) const;
+    // The characters of the range (all, or the text ones only); 0 above 100000.
+    int calcWordString(int countAll, int flag) const;
+    int expandRangeToParagraph();
+    int expandRangeToWord();
+    // The caret on the range: a plain caret at an empty one, else a selection from the start.
+    int setCaretToRange(CCaret* caret) const;
+    // The range's text taken out (with undo), the range then empty at that place. 1 at once
+    // for an empty range, 0 for an invalid one.
+    int deleteRange(FennikDoc* doc);
+    // The `oldLength` characters from the start given the `newLength` codes of `text` in
+    // place (each keeps its attribute; extra ones take the first's), then laid out again;
+    // the range ends after the new text. 0 with nothing changed.
+    int insertWordString(FennikDoc* doc, const uint16_t* text, int oldLength, int newLength);
+    // The range's lines laid out again.
+    int drawUpdatedLines(FennikDoc* doc);
     CLocation start;
     CLocation end;
 };
@@ -61,6 +133,10 @@ public:
     CBookMark* addItem(const BString& name, const CLocation& start, const CLocation& end);
     CBookMark* getItem(const BString& name, int& index) const;
     CBookMark* getItem(int id) const;
+    // The first entry of that id taken out of the table (the caller's then), or null.
+    CBookMark* takeItem(int id);
+    // An entry taken out before put back at the end; 0 (still the caller's) when memory fails.
+    int appendItem(CBookMark* item) { return item != nullptr && items_.Add(item) != nullptr ? 1 : 0; }
     uint32_t count() const { return items_.count(); }
     // Both marks from the line on along the text flow: 1 with the locations set, 0 when
     // the end mark is not found.

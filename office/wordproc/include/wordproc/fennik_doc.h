@@ -13,6 +13,7 @@
 #include "wordproc/field.h"
 #include "wordproc/font_table.h"
 #include "wordproc/frame_list.h"
+#include "wordproc/undo_engine.h"
 #include "wordproc/page.h"
 #include "wordproc/page_setup.h"
 #include "wordproc/para_att.h"
@@ -45,6 +46,10 @@ public:
     int doNewDoc(void* painter, int type, int slideTemplate);
 
     CPageArray& getEditingPageArray();
+    // A copy of page n of the editing pages put in after it, with copies of its floating
+    // objects and special frames (page_copies.cpp); 1, or 0 without such a page or when
+    // memory fails (nothing inserted then).
+    int duplicatePage(int n);
     int getEditingTotalPage() { return static_cast<int>(getEditingPageArray().count()); }
     CPage* getEditingPage(int n) { return getEditingPageArray().getPage(n); }
     CLine* getFirstLine();
@@ -156,6 +161,8 @@ public:
     CPageArray bodyPages;
     CPageArray webPages;
     CCmdEngine cmdEngine;
+    // Lives and dies with the document; its history goes with ClearAll.
+    CUndoEngine undoEngine;
     CDrawUnit drawUnit;
     CFieldArray fieldArray;
     // Kept here until the typeset information holds it.

@@ -55,6 +55,8 @@ public:
     int makeBasicFrameWithCV(FennikDoc* doc);
     void clearApplyMasterInfo();
     void setModifiedFlag(int flag);
+    // The page's special frames become `list` (the page's own are deleted).
+    void setTFrameList(CFrameList* list);
 
     CPaperSize m_paper;
     CColumn m_column;
@@ -64,6 +66,9 @@ public:
     int32_t m_nMasterIdx = 1;
     uint32_t m_flags = 1;
     uint8_t m_bColumnsChanged = 0;
+    // Two work values of the slide commands, copied with the page.
+    int32_t m_nWork2020 = 0;
+    int32_t m_nWork2024 = 0;
     CPageArray* m_pPageArray = nullptr;
 
 private:

@@ -17,6 +17,10 @@ class CLineList;
 class CParaAttArray;
 class CBookMark;
 class CBullet;
+class CFrameSet;
+class CCaret;
+class CBookMarkArray;
+class CDataTransfer;
 struct CRange;
 class CLine;
 struct CLocation;
@@ -115,6 +119,13 @@ public:
     static int getLastBulletPos(CLocation& location);
     static int existBulletLink(CLine* fromLine, CLine* toLine, int fromIndex, int toIndex);
     static int isInsideBulletLink(CLine* line, int i);
+    // Bullet snapshots for undo (undo_mark_records.cpp): per paragraph start from `first`'s
+    // paragraph to `last`, a line holding copies of its leading bullet entries with its
+    // paragraph attribute, bullet reference and depth, appended to `records`; and such a
+    // snapshot written back, the current leading bullets replaced. 1, or 0 when memory fails
+    // (the push then leaves the paragraphs it did not reach as they were).
+    static int takeBulletOutlineLinksInLines(CLine* first, CLine* last, CLineList* records);
+    static int pushBulletOutlineLinksInLines(FennikDoc* doc, CLine* first, CLine* last, CLineList* records);
     // A position as (paragraph number, offset in it) counted from the flow's first line, and
     // back; 0 when the walk never meets the line, or an exact position lies beyond the text.
     static int getParaColIndex(FennikDoc* doc, CFrame* frame, CLine* line, int index, int& para, int& offset);
@@ -238,6 +249,80 @@ public:
     // The last body frame of the last page that has one.
     static CFrame* getLastBasicFrame(FennikDoc* doc);
     static void deleteOneLine(CLine* line);
+
+    // Editing the text (text_edit.cpp). Entries put in at (line, index): a paragraph mark
+    // ends its line, the rest of the line following the last mark on a new line; `end`
+    // receives the place after them. `count` entries taken out from (line, index) on, over
+    // line ends (a removed mark joins the next paragraph to this one), appended to `out`
+    // when given; the text's final mark stays. Both 1, or 0 with nothing changed.
+    static int insertCharSet(FennikDoc* doc, CLine* line, int index, const CCharSet& entry, CLocation* end);
+    static int insertCharSetArray(FennikDoc* doc, CLine* line, int index, const CCharSet* entries, int count,
+                                  CLocation* end);
+    static int deleteCharSet(FennikDoc* doc, CLine* line, int index, int count, CCharSetArray* out);
+    // The `oldLength` entries from the location on given the codes of `text` in place (each
+    // keeping its attribute; more codes take that of the entry at the place, fewer remove the
+    // rest). 1, or 0 with nothing changed; `end` receives the place after the new text.
+    static int replaceCharSets(FennikDoc* doc, const CLocation& at, int oldLength, const uint16_t* text, int length,
+                               CLocation* end);
+    // The entries from (first, from) to (last, to); -1 when `last` does not follow.
+    static int countCharSetsBetween(CLine* first, int from, CLine* last, int to);
+    // Plain copies (copy_frames.cpp): the lines, entries and child frames duplicated. A
+    // frame whose content cannot be duplicated here (HTML objects, tables) is refused
+    // (null), as is a list holding one, rather than copied empty or sharing its source's.
+    static CLineList* copyLineList(CLineList* list);
+    static CFrame* copyFrame(CFrame* frame);
+    static int copyFrameAtt(CFrame* target, CFrame* source);
+    static CFrameList* copyFrameList(CFrameList* list);
+    // Transfer copies (transfer_copies.cpp): also what the text refers to (anchored frames,
+    // field records) copied, guided by the transfer (null: a copy inside the document, whose
+    // frames take new ids and lose their bookmarks). Null, with nothing left behind, when
+    // memory fails or the frame cannot be copied; an anchored frame of a kind that cannot be
+    // copied here becomes a space.
+    static CLineList* copyLineList(FennikDoc* doc, CLineList* list, CDataTransfer* transfer);
+    static CFrameList* copyFrameList(FennikDoc* doc, CFrameList* list, CDataTransfer* transfer);
+    static CFrame* copyFrame(FennikDoc* doc, CFrame* frame, CDataTransfer* transfer);
+    // Every bookmark entry taken out of a text frame's lines.
+    static void unlinkBookMarkInFrame(CFrame* frame);
+    // Special entries of removed or copied text (special_links.cpp): bookmark and anchor
+    // entries appended to their arrays, anchored frames searched too; 1 when any was found.
+    // Note references are the caller's own search, so `notes` receives nothing.
+    static int searchSpecialLinksInLineList(FennikDoc* doc, CLineList* lines, CCharSetArray* bookmarks,
+                                            CCharSetArray* notes, CCharSetArray* anchors);
+    static int searchSpecialLinksInOneFrame(FennikDoc* doc, CFrame* frame, CCharSetArray* bookmarks,
+                                            CCharSetArray* notes, CCharSetArray* anchors);
+    static int searchSpecialLinksInFrameList(FennikDoc* doc, CFrameList* list, CCharSetArray* bookmarks,
+                                             CCharSetArray* notes, CCharSetArray* anchors);
+    static int searchSpecialLinksInFrameSet(FennikDoc* doc, CFrameSet* set, CCharSetArray* bookmarks,
+                                            CCharSetArray* notes, CCharSetArray* anchors);
+    // Bookmarks whose two marks are both among the entries leave the table (to `receiver`
+    // when given, else deleted); the entries keep only the marks whose partner survived.
+    static void deleteBookmarkItems(FennikDoc* doc, CCharSetArray* entries, CBookMarkArray* receiver);
+    // A paste place outside field marks: before a field start, past other field entries.
+    static void getValidPosForPaste(CLocation* location);
+    // 1 unless the selection spans more than 10 pages or cuts a field in two.
+    static int canTextDataTransfer(CCaret* caret);
+    // The line and the empty lines after it deleted while they hold no entries; 1 when any.
+    static int deleteEmptyLine(CLine* line, CCaret* caret, char pull);
+    // A trailing empty paragraph of a text frame removed (all of them in a body frame); 1
+    // when one was.
+    static int removeLastCR(FennikDoc* doc, CFrame* frame);
+    // The attribute ids of the entries from `from` to (not including) `to`, or of the
+    // paragraph starts among the lines from `from`'s to `to`'s: collected (set 0) or written
+    // back in the same order (set 1; a paragraph's id goes to all its lines). 1, or 0 when
+    // the range does not hold as many as given or memory fails.
+    static int getSetCharSetAttID(CLocation& from, CLocation& to, BArray<uint16_t>& ids, char set);
+    static int getSetLineParaAttID(CLocation& from, CLocation& to, BArray<uint16_t>& ids, char set);
+    // How many of `count` entries from (line, index) on may be taken out.
+    static int countCharSetsTo(CLine* line, int index, int count);
+    // From the last page down to page n, the pages without lines or floating objects are
+    // deleted (never the first); 1 when one was.
+    static int deleteEmptyPage(FennikDoc* doc, int n);
+    // A frame given a new rectangle (frame_resizing.cpp): a group maps its children along,
+    // a text frame is laid out again; nothing for a rectangle without extent.
+    static void resizeFrame(FennikDoc* doc, CPage* page, CFrame* frame, BRect& rect);
+    static void resizeGroup(FennikDoc* doc, CPage* page, CFrame* frame, BRect& rect);
+    // The changed lines laid out again, from the first one marked.
+    static CLine* arrangeAndExpandFrame(FennikDoc* doc, CLine* first, CLine* last, int flag, int mode);
 
     // Vertical placement of a frame's lines, its text height, text boxes fitted to their text.
     static int arrangeLineTopPos(FennikDoc* doc, CFrame* frame, int moveObjects);

@@ -112,6 +112,18 @@ CBookMark* CBookMarkArray::getItem(int id) const
     return nullptr;
 }
 
+CBookMark* CBookMarkArray::takeItem(int id)
+{
+    for (uint32_t i = 0; i < items_.count(); ++i) {
+        CBookMark* item = items_[i];
+        if (item->id == id) {
+            items_.RemoveAt(i);
+            return item;
+        }
+    }
+    return nullptr;
+}
+
 int CBookMarkArray::getRangeOfBookMarkItem(CLine* line, CBookMark* bookmark) const
 {
     return line != nullptr && bookmark != nullptr ? findMarksInLines(line, nullptr, bookmark) : 0;

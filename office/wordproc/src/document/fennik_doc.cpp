@@ -47,6 +47,9 @@ FennikDoc::~FennikDoc()
 void FennikDoc::ClearAll(int)
 {
     releaseImporters();
+    // Records point into the text that goes now.
+    undoEngine.resetUndoData();
+    cmdEngine.caret.init();
     frameSet.removeAll(0);
     ResetArray(masterPages);
     ResetArray(bodyPages);
@@ -94,7 +97,8 @@ CFrame* FennikDoc::initDocument(int slide, int usePageSetup, int htmlMode)
     if (body == nullptr || master == nullptr || web == nullptr || g_pAppConfig == nullptr) {
         return nullptr;
     }
-    cmdEngine.init(htmlMode);
+    cmdEngine.init(0);
+    cmdEngine.htmlEngineMode = htmlMode;
     cmdEngine.setDocument(this);
     const CAppConfig& config = *g_pAppConfig;
     bool keepsOwnSetup =

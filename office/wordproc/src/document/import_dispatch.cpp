@@ -153,7 +153,7 @@ void FennikDoc::finishTextImport()
     CLine* last = getLastLine();
     if (last == nullptr || !last->endsWithParagraphMark()) {
         const uint16_t mark = 10;
-        cmdEngine.doInsertString(&mark, 1);
+        cmdEngine.appendImportedString(&mark, 1);
     }
     releaseImporters();
 }
@@ -208,7 +208,7 @@ int FennikDoc::doImportText(const BString& name)
             bytes[size] = 0;
             // The device's double-byte code page.
             const int count = TqMultiByteToWideChar(0, bytes, size, units, size + 1);
-            result = count > 0 && cmdEngine.doInsertString(units, count) != 0 ? 1 : 0;
+            result = count > 0 && cmdEngine.appendImportedString(units, count) != 0 ? 1 : 0;
         }
         TqFree(units);
         TqFree(bytes);

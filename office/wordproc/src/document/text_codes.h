@@ -6,6 +6,9 @@
 namespace text_codes {
 
 constexpr uint16_t kTab = 9;
+// Ends a paragraph.
+constexpr uint16_t kParagraphMark = 10;
+constexpr uint16_t kCarriageReturn = 13;
 // Ends a line inside a paragraph.
 constexpr uint16_t kLineEndMark = 0x00A0;
 

@@ -646,12 +646,12 @@ int CConv2TxtFilter::insertZADString(FennikDoc* doc, const uint16_t* text, int l
         }
         const bool ends = code == kLineFeed || units >= kLineColumns || count == kInsertPieceUnits;
         if (ends) {
-            if (doc->cmdEngine.doInsertString(piece, count) == 0) {
+            if (doc->cmdEngine.appendImportedString(piece, count) == 0) {
                 return 0;
             }
             count = 0;
             units = 0;
         }
     }
-    return count == 0 || doc->cmdEngine.doInsertString(piece, count) != 0 ? 1 : 0;
+    return count == 0 || doc->cmdEngine.appendImportedString(piece, count) != 0 ? 1 : 0;
 }

@@ -37,7 +37,7 @@ CLine* NewParagraphAfter(FennikDoc& doc, CLine* previous)
 
 }  // namespace
 
-int CCmdEngine::doInsertString(const uint16_t* text, int length)
+int CCmdEngine::appendImportedString(const uint16_t* text, int length)
 {
     if (document == nullptr || text == nullptr || length < 0) {
         return 0;

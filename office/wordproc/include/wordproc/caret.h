@@ -1,0 +1,120 @@
+// The caret of the editable document: a place in the text (line, column), or a selection
+// from an anchor to it, and the keys and characters that move it and edit the text there.
+#pragma once
+
+#include <cstdint>
+
+#include "wordproc/char_pos.h"
+#include "wordproc/text_att.h"
+
+class CCmdEngine;
+class CFrame;
+class CLine;
+class FennikDoc;
+struct CLocation;
+
+class CCaret {
+public:
+    enum Status : uint8_t { kNone = 0, kCaret = 1, kSelection = 2, kPainted = 3, kNoInput = 4 };
+    enum Key : int {
+        kPageUp = 33,
+        kPageDown = 34,
+        kEnd = 35,
+        kHome = 36,
+        kLeft = 37,
+        kUp = 38,
+        kRight = 39,
+        kDown = 40,
+        kInsert = 45,
+        kDelete = 46
+    };
+
+    explicit CCaret(CCmdEngine* engine = nullptr);
+    void init();
+    void setFrame(CFrame* frame);
+    void setCaretStatus(int value);
+    CFrame* getLineFrame() const;
+    // The caret at (line, column); a null line or one outside a frame resets it. Status 255
+    // keeps the status.
+    void update(CLine* at, int col, int value, int takeAttribute, int updateTable);
+    void update(const CLocation& location, int value, int takeAttribute, int updateTable);
+    // The selection anchor; a place that is not in the line clears it.
+    void updateMS(CLine* at, int col, int realCol);
+    void hide() { visible = 0; }
+    void show();
+    int hasMarkingData() const;
+    int availableInput() const;
+    int getTextAttID();
+    void setFontAttr(int fromSelectionStart);
+    int IsStartOfSentence() const;
+
+    // One position on without skip rules; the wrap position of a line is passed in one step.
+    int increase(int skip);
+    int decrease(int skip);
+    int leftOnly();
+    int rightOnly();
+    int left(int withKey);
+    int right(int withKey);
+    // The line above or below at the x a run of vertical moves keeps (the command engine's
+    // remembered caret x); without such a line, the line's start (up) or last place (down).
+    int up(int withKey);
+    int down(int withKey);
+    int home();
+    int end();
+    // The place in a laid-out line nearest to x; 0 for a line without layout position.
+    int getLocationInLine(CLine* at, int32_t x, CLocation& location, int fromTop);
+    int moveToStartOfDoc(int quiet);
+    int moveToEndOfDoc(int quiet);
+
+    // The typing attribute's id for a character, its direction switched first when the
+    // character asks for the other one (Hebrew and Arabic right to left; Latin back).
+    uint16_t typingAttIdFor(uint16_t code);
+    int insert(uint16_t code, uint8_t linkType, uint8_t subType, int recordUndo);
+    int deleteChar(int forward, int recordUndo);
+    int deleteMarkData(int recordUndo);
+    int keyDownProc(void* painter, int keyCode, int modifiers);
+    int charProc(void* painter, uint16_t code, int modifiers, int unused, int recordUndo);
+    int markingWithShiftKey(void* dc, int keyCode, int ctrl);
+    // The caret's place counted in the body text: paragraph and column in it.
+    int getParaColumn(int& para, int& offset) const;
+    // After an edit: the changed lines laid out again from the place, and the caret (a
+    // plain caret) put on that place in the new lines. 0 when the place is gone.
+    // `changed`, when given, is the first line the edit changed, which saves looking it up.
+    int settleAt(const CCharPos& position, CLine* changed = nullptr);
+    int settleAt(FennikDoc* doc, CLine* at, int col);
+    // The selection's ends in text order.
+    void orderedSelection(CLine*& startLine, int& startColumn, CLine*& endLine, int& endColumn) const;
+    // A selection from `start` to the caret.
+    int selectFrom(const CCharPos& start);
+
+    CCmdEngine* engine = nullptr;
+    int32_t column = 0;
+    int32_t anchorColumn = 0;
+    int32_t realColumn = -1;
+    int32_t anchorRealColumn = -1;
+    CFrame* frame = nullptr;
+    CLine* line = nullptr;
+    CLine* anchorLine = nullptr;
+    CTextAtt typingAttr;
+    uint8_t status = kNone;
+    uint8_t caretMode = 0;
+    int32_t compositionLength = 0;
+    uint8_t frameType = 0;
+    uint32_t frameId = 0;
+    int32_t lineIndex = 0;
+    int32_t footnoteRenumber = 0;
+    int32_t endnoteRenumber = 0;
+    uint8_t visible = 0;
+    int32_t compositionCursor = -1;
+
+private:
+    FennikDoc* document() const;
+    int availableDelete() const;
+    // A selection given up for a caret at its anchor or its moving end.
+    int collapseSelection(bool toAnchor);
+    // A logical column kept apart becomes the column.
+    void takeRealColumn();
+    int vertical(bool upward, int withKey);
+    bool isSkipLink(int backward) const;
+    void moveMarkingEnd(int keyCode, int ctrl);
+};

@@ -1,0 +1,281 @@
+// The undo and redo history of one document: typed records under kind codes, grouped so
+// that one user action is undone and redone at once.
+#pragma once
+
+#include <cstdint>
+
+#include "wordproc/char_pos.h"
+#include "ebase/bgarray.h"
+#include "wordproc/pool_object.h"
+#include "wordproc/text_att.h"
+
+class CCharSetArray;
+class CCmdEngine;
+class CFrame;
+class CLine;
+class CLineList;
+class FennikDoc;
+struct CLocation;
+class CUndoBookmark;
+class CUndoBulletDepth;
+class CUndoInsertBullet;
+class CUndoVerticalAlign;
+
+// Every undo record, in engine heap blocks like the document it records; the engine only
+// deletes them.
+class BObject : public WpPoolObject {
+public:
+    BObject() = default;
+    BObject(const BObject&) = delete;
+    BObject& operator=(const BObject&) = delete;
+    virtual ~BObject() = default;
+};
+
+// One history entry: the record, its kind, and 0 for a group's first record (1 after).
+class CUndoCommand : public BObject {
+public:
+    CUndoCommand(int32_t kind, int8_t group, BObject* record) : kind(kind), group(group), data(record) {}
+    ~CUndoCommand() override;
+
+    int32_t kind;
+    int8_t group;
+    BObject* data;
+};
+
+// A bounded stack of entries, newest on top. A full stack makes room by dropping its whole
+// oldest group, never part of one.
+class CStack {
+public:
+    CStack() = default;
+    CStack(const CStack&) = delete;
+    CStack& operator=(const CStack&) = delete;
+    ~CStack() { removeAllElements(); }
+
+    // The entry, or null for a null entry or when the stack cannot grow.
+    CUndoCommand* push(CUndoCommand* entry);
+    CUndoCommand* pop(bool deleteIt);
+    CUndoCommand* peek() const;
+    CUndoCommand* at(int i) const { return entries[i]; }
+    int count() const { return size; }
+    void removeBottom(int n);
+    void removeAllElements();
+    void setMaxSize(int n) { maxSize = n; }
+    int getMaxSize() const { return maxSize; }
+    // The entries of the bottom group.
+    int bottomGroupLength() const;
+
+    // Room for n entries, so that a later push cannot fail; 0 when memory fails.
+    int reserve(int n);
+
+private:
+    CUndoCommand** entries = nullptr;
+    int size = 0;
+    int capacity = 0;
+    int maxSize = 100;
+};
+
+// Kinds of records.
+enum UndoKind : int32_t {
+    kUndoInsertChar = 2000,
+    kUndoInsertString = 2001,
+    kUndoDeleteChar = 2003,
+    kUndoDeleteMark = 2004,
+    kUndoPasteText = 2007,
+    kUndoTextAttr = 2034,
+    kUndoParaAttr = 2035,
+    kUndoReplaceString = 2069,
+    kUndoCaretAttr = 2079,
+    kUndoInsertBookmark = 2048,
+    kUndoDeleteBookmark = 2049,
+    kUndoInsertBullet = 2055,
+    kUndoBulletDepth = 2070,
+    kUndoVerticalAlign = 2075,
+};
+
+// Characters typed or inserted (2000, 2001) or deleted one at a time (2003). Insert
+// records hold the characters only while undone, delete records while the deletion stands.
+class CUndoAddChar : public BObject {
+public:
+    ~CUndoAddChar() override;
+    CCharPos position;
+    int32_t count = 0;
+    uint8_t forward = 1;
+    CCharSetArray* saved = nullptr;
+};
+
+// A deleted (2004) or pasted (2007) range: the text between the two positions while it is
+// out of the document.
+class CUndoEraseMark : public BObject {
+public:
+    ~CUndoEraseMark() override;
+    CCharPos start;
+    CCharPos end;
+    uint16_t renumberStart = 0;
+    CCharSetArray* removed = nullptr;
+};
+
+// A replaced string (2069): what undo puts back and what stands now, each at its length.
+class CUndoReplaceString : public BObject {
+public:
+    ~CUndoReplaceString() override;
+    CCharPos position;
+    uint16_t* putBack = nullptr;
+    int32_t putBackLength = 0;
+    uint16_t* standing = nullptr;
+    int32_t standingLength = 0;
+};
+
+// Character (2034) or paragraph (2035) attributes of a range: one id per character, or per
+// paragraph start, exchanged with the document's at every run.
+class CUndoTextAttr : public BObject {
+public:
+    CCharPos start;
+    CCharPos end;
+    BArray<uint16_t> ids;
+};
+class CUndoParaAttr : public CUndoTextAttr {};
+
+// The caret's typing attribute (2079), and the attribute of a paragraph mark at the caret.
+class CUndoCaretAttr : public BObject {
+public:
+    CCharPos position;
+    CTextAtt typing;
+    uint8_t onParagraphMark = 0;
+    uint32_t markAttr = 0;
+};
+
+class CUndoEngine {
+public:
+    static constexpr int kMaxGroups = 10;
+    explicit CUndoEngine(int maxRecords = 300);
+    CUndoEngine(const CUndoEngine&) = delete;
+    CUndoEngine& operator=(const CUndoEngine&) = delete;
+    ~CUndoEngine() = default;
+
+    // 1 when the record is the engine's; 0 (nothing changed, the record still the caller's)
+    // when no entry could be made.
+    int storeUndoData(int32_t kind, BObject* record);
+    int preengageUndoData(int32_t kind, BObject* record);
+    int setContinueFlag(int flag);
+    void resetUndoData();
+    int isUndoAvailable() const;
+    int isRedoAvailable() const;
+    int isUndoAvailableEx() const;
+    // One user action back / forward: 1, or 0 with the history left as it was (the caller
+    // then resets it).
+    int doUndo(void* painter, CCmdEngine* engine);
+    int doRedo(void* painter, CCmdEngine* engine);
+    void chkUndoStack();
+    void setDiscardMode(int on) { discardMode = static_cast<uint8_t>(on); }
+
+    // Record builders of the text kinds; each stores its own record (1) or nothing (0).
+    int makeUndoInsertChar(FennikDoc* doc, CFrame* frame, CLine* line, int index, int count, int merge);
+    int makeUndoInsertChar(const CCharPos& position, int count, int merge);
+    int makeUndoInsertString(FennikDoc* doc, CFrame* frame, CLine* line, int index, int count);
+    // Deletes `count` characters at (line, index) and records them; 0 changes nothing.
+    int makeUndoDeleteChar(FennikDoc* doc, CFrame* frame, CLine* line, int index, int count, int forward);
+    // Deletes [start, end) into the record (which the caller stores as 2004).
+    int makeUndoDeleteMarkData(FennikDoc* doc, CLine* startLine, CLine* endLine, int startIndex, int endIndex,
+                               CUndoEraseMark* record);
+    int makeUndoReplaceString(FennikDoc* doc, const CLocation& at, const uint16_t* takenOut, int takenOutLength,
+                              const uint16_t* putIn, int putInLength);
+
+    // Attribute records, stored by the caller (2034, 2035, 2079); null when a place cannot
+    // be kept or memory fails.
+    CUndoTextAttr* makeUndoTextAtt(FennikDoc* doc, CLine* startLine, CLine* endLine, int startIndex, int endIndex);
+    CUndoParaAttr* makeUndoParaAtt(FennikDoc* doc, CLine* startLine, CLine* endLine, int startIndex, int endIndex);
+    CUndoCaretAttr* makeUndoCaretAtt(FennikDoc* doc, CLine* line, int index);
+
+    // Records of bookmarks, bullets and alignments (undo_mark_records.cpp), stored by the
+    // caller; null when a place cannot be kept or memory fails.
+    CUndoInsertBullet* makeUndoInsertBullet(FennikDoc* doc, CLine* startLine, int startIndex, CLine* endLine,
+                                            int endIndex);
+    CUndoBulletDepth* makeUndoIncDecBulletDepth(FennikDoc* doc, CLine* startLine, CLine* endLine, int startIndex,
+                                                int endIndex, int increase);
+    CUndoBookmark* makeUndoInsertBookmark(FennikDoc* doc, CLine* startLine, int startIndex, CLine* endLine,
+                                          int endIndex);
+    // Also copies the two marks and finds the table entry. The command then takes the marks
+    // and the entry (`CBookMarkArray::takeItem`) out and stores the record, which owns the
+    // entry from then on; a command that gives up first clears the record's entry.
+    CUndoBookmark* makeUndoDeleteBookmark(FennikDoc* doc, CLine* startLine, int startIndex, CLine* endLine,
+                                          int endIndex);
+    CUndoVerticalAlign* makeUndoVerticalAlign();
+    // The depth of the start line and of each later paragraph start up to the end line; 0
+    // when memory fails.
+    static int GetBulletDepth(CLine* startLine, CLine* endLine, BArray<uint16_t>& depths);
+
+    // Handlers (named for the direction; the opposite one is the same algorithm).
+    static int undoInsertChar(CCmdEngine* engine, CUndoAddChar* record);
+    static int redoInsertChar(CCmdEngine* engine, CUndoAddChar* record);
+    // The multi-line insertion and the deletion run the same two algorithms.
+    static int undoInsertString(CCmdEngine* engine, CUndoAddChar* record) { return undoInsertChar(engine, record); }
+    static int redoInsertString(CCmdEngine* engine, CUndoAddChar* record) { return redoInsertChar(engine, record); }
+    static int undoDeleteChar(CCmdEngine* engine, CUndoAddChar* record) { return redoInsertChar(engine, record); }
+    static int redoDeleteChar(CCmdEngine* engine, CUndoAddChar* record) { return undoInsertChar(engine, record); }
+    static int undoDeleteMarkData(CCmdEngine* engine, CUndoEraseMark* record, int restoreSelection);
+    static int redoDeleteMarkData(CCmdEngine* engine, CUndoEraseMark* record);
+    static int undoTextAtt(CCmdEngine* engine, CUndoTextAttr* record);
+    static int redoTextAtt(CCmdEngine* engine, CUndoTextAttr* record) { return undoTextAtt(engine, record); }
+    static int undoParaAtt(CCmdEngine* engine, CUndoParaAttr* record);
+    static int redoParaAtt(CCmdEngine* engine, CUndoParaAttr* record) { return undoParaAtt(engine, record); }
+    static int undoCaretAtt(CCmdEngine* engine, CUndoCaretAttr* record);
+    static int undoReplaceString(CCmdEngine* engine, CUndoReplaceString* record, int group);
+    static int redoReplaceString(CCmdEngine* engine, CUndoReplaceString* record, int group)
+    {
+        return undoReplaceString(engine, record, group);
+    }
+    // A pasted range (2007) is taken out by the range deletion and put back by its undo.
+    static int undoPasteNativeTextData(CCmdEngine* engine, CUndoEraseMark* record)
+    {
+        return redoDeleteMarkData(engine, record);
+    }
+    static int redoPasteNativeTextData(CCmdEngine* engine, CUndoEraseMark* record)
+    {
+        return undoDeleteMarkData(engine, record, 0);
+    }
+    static int undoInsertBookmark(CCmdEngine* engine, CUndoBookmark* record);
+    static int redoInsertBookmark(CCmdEngine* engine, CUndoBookmark* record);
+    static int undoDeleteBookmark(CCmdEngine* engine, CUndoBookmark* record)
+    {
+        return redoInsertBookmark(engine, record);
+    }
+    static int redoDeleteBookmark(CCmdEngine* engine, CUndoBookmark* record)
+    {
+        return undoInsertBookmark(engine, record);
+    }
+    static int undoInsertBullet(CCmdEngine* engine, CUndoInsertBullet* record);
+    static int redoInsertBullet(CCmdEngine* engine, CUndoInsertBullet* record)
+    {
+        return undoInsertBullet(engine, record);
+    }
+    static int undoIncDecBulletDepth(CCmdEngine* engine, CUndoBulletDepth* record);
+    static int redoIncDecBulletDepth(CCmdEngine* engine, CUndoBulletDepth* record)
+    {
+        return undoIncDecBulletDepth(engine, record);
+    }
+    static int undoVerticalAlign(CCmdEngine* engine, CUndoVerticalAlign* record);
+    static int redoVerticalAlign(CCmdEngine* engine, CUndoVerticalAlign* record)
+    {
+        return undoVerticalAlign(engine, record);
+    }
+    // The handler of the bookmark, bullet and alignment kinds; -1 for another kind.
+    static int runMarkRecordHandler(CCmdEngine* engine, CUndoCommand* entry, bool undo);
+
+    CStack undoStack;
+    CStack redoStack;
+    uint8_t busy = 0;
+    uint8_t resetPending = 0;
+    uint8_t provisional = 0;
+    uint8_t continueFlag = 0;
+    uint8_t groupStart = 0;
+    uint8_t discardMode = 0;
+    // The open group outgrew the stack and the history was cleared: its later records are
+    // dropped too, until a new group starts.
+    uint8_t groupLost = 0;
+
+private:
+    CUndoCommand* newEntry(int32_t kind, int8_t group, BObject* record);
+    int runTop(void* painter, CCmdEngine* engine, bool undo);
+    int rollBack(void* painter, CCmdEngine* engine, int count, bool undone);
+    static int runHandler(void* painter, CCmdEngine* engine, CUndoCommand* entry, bool undo);
+};

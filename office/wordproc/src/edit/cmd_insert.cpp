@@ -1,0 +1,318 @@
+// Text put in at the caret and taken out there: typed strings, the Delete command, and the
+// undo and redo requests of the user.
+#include <new>
+
+#include "wordproc/app_static.h"
+#include "wordproc/bookmark.h"
+#include "wordproc/char_set.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/line.h"
+#include "wordproc/text_proc.h"
+#include "wordproc/undo_engine.h"
+#include "../document/text_codes.h"
+
+namespace {
+
+// The input cut into lines of at most 100 entries, each paragraph mark closing its line;
+// code 13 is dropped. Null when memory fails.
+CLineList* MakeInsertionLines(CCaret& caret, const uint16_t* text, int count, bool directional)
+{
+    auto* list = new CLineList();
+    if (list == nullptr) {
+        return nullptr;
+    }
+    const uint16_t plainId = static_cast<uint16_t>(caret.getTextAttID());
+    CLine* line = nullptr;
+    for (int i = 0; i < count; ++i) {
+        if (text[i] == text_codes::kCarriageReturn) {
+            continue;
+        }
+        if (line == nullptr) {
+            line = new CLine();
+            if (line == nullptr || line->charSets() == nullptr) {
+                delete line;
+                delete list;
+                return nullptr;
+            }
+            line->setStatus(CLine::kDirty, 1);
+            list->insertAtTail(line);
+        }
+        const uint16_t id = directional ? caret.typingAttIdFor(text[i]) : plainId;
+        if (line->m_pCharSets->Add(CCharSet(text[i], id, 0, 0)) == 0) {
+            delete list;
+            return nullptr;
+        }
+        if (text[i] == text_codes::kParagraphMark || line->getCharNum() >= CCmdEngine::kInsertionLineLength) {
+            line = nullptr;
+        }
+    }
+    return list;
+}
+
+int EntriesOf(const CLineList* list)
+{
+    int n = 0;
+    for (CLine* l = list->getFirst(); l != nullptr; l = list->getNextInFrame(l)) {
+        n += l->getCharNum();
+    }
+    return n;
+}
+
+// The place `count` entries of `list` after `start`.
+CCharPos AdvancedBy(CCharPos start, const CLineList* list)
+{
+    for (CLine* l = list->getFirst(); l != nullptr; l = list->getNextInFrame(l)) {
+        for (int i = 0; i < l->getCharNum(); ++i) {
+            if (l->getCharSet(i)->code == text_codes::kParagraphMark) {
+                ++start.paraIndex;
+                start.paraColumn = 0;
+            } else {
+                ++start.paraColumn;
+            }
+        }
+    }
+    return start;
+}
+
+}  // namespace
+
+CUndoEngine* CCmdEngine::getUndoEngine() const { return document != nullptr ? &document->undoEngine : nullptr; }
+
+int CCmdEngine::ensureCaret()
+{
+    if (caret.status == CCaret::kCaret || caret.status == CCaret::kSelection) {
+        return 1;
+    }
+    setTextMode(0);
+    CLine* last = document != nullptr ? CTextProc::getLastBasicLineOfDoc(document) : nullptr;
+    if (last != nullptr && last->getCharNum() > 0) {
+        caret.update(last, last->getCharNum() - 1, CCaret::kCaret, 1, 0);
+    }
+    return caret.status == CCaret::kCaret ? 1 : 0;
+}
+
+// The caret behind inserted text, laid out again on request.
+int CCmdEngine::finishInsertion(const CLocation& end, int arrange)
+{
+    if (arrange != 0) {
+        caret.settleAt(document, end.line, end.index);
+    } else {
+        caret.update(end.line, end.index, CCaret::kCaret, 0, 0);
+    }
+    document->setModifiedFlag(1);
+    return 1;
+}
+
+int CCmdEngine::insertMultiLine(CLineList* list, int arrange, int, int, int)
+{
+    if (list == nullptr || list->getFirst() == nullptr || caret.status != CCaret::kCaret || caret.line == nullptr) {
+        return 0;
+    }
+    CCharSetArray entries;
+    const int total = EntriesOf(list);
+    if (total == 0 || entries.resize(static_cast<uint32_t>(total)) == 0) {
+        return 0;
+    }
+    int k = 0;
+    for (CLine* l = list->getFirst(); l != nullptr; l = list->getNextInFrame(l)) {
+        for (int i = 0; i < l->getCharNum(); ++i) {
+            entries[static_cast<uint32_t>(k++)] = *l->getCharSet(i);
+        }
+    }
+    const int at = caret.realColumn >= 0 ? caret.realColumn : caret.column;
+    CLocation end;
+    if (CTextProc::insertCharSetArray(document, caret.line, at, &entries[0], total, &end) == 0) {
+        return 0;
+    }
+    return finishInsertion(end, arrange);
+}
+
+// The lines go in at the caret, or over the selection: put in after its end first, so that
+// a refused splice leaves the selection standing, then the selection taken out before them.
+int CCmdEngine::insertLines(CLineList* lines, int recordUndo, int arrange, int arrangeMode)
+{
+    FennikDoc* doc = document;
+    CUndoEngine& undo = doc->undoEngine;
+    const bool records = recordUndo != 0 && AppStatic().noUndo == 0;
+    const int count = EntriesOf(lines);
+    if (caret.status == CCaret::kSelection && caret.hasMarkingData() == 0) {
+        caret.update(caret.anchorLine, caret.anchorColumn, CCaret::kCaret, 0, 0);
+    }
+    if (caret.status != CCaret::kSelection) {
+        CCharPos start;
+        caret.hide();
+        if (start.setCharPos(doc, caret.line->getFrame(), caret.line, caret.column) == 0 ||
+            insertMultiLine(lines, arrange, 0, arrangeMode, 0) == 0) {
+            return 0;
+        }
+        CLocation at;
+        if (!records || start.getLocation(doc, at) == 0 ||
+            undo.makeUndoInsertString(doc, at.line->getFrame(), at.line, at.index, count) == 0) {
+            undo.resetUndoData();
+        }
+        return 1;
+    }
+    CLine* startLine = nullptr;
+    CLine* endLine = nullptr;
+    int startColumn = 0;
+    int endColumn = 0;
+    caret.orderedSelection(startLine, startColumn, endLine, endColumn);
+    CCharPos start;
+    CCharPos end;
+    if (start.setCharPos(doc, startLine->getFrame(), startLine, startColumn) == 0 ||
+        end.setCharPos(doc, endLine->getFrame(), endLine, endColumn) == 0) {
+        return 0;
+    }
+    const CCaret selection = caret;
+    caret.update(endLine, endColumn, CCaret::kCaret, 0, 0);
+    if (insertMultiLine(lines, 0, 0, arrangeMode, 0) == 0) {
+        caret = selection;
+        return 0;
+    }
+    auto* record = records ? new CUndoEraseMark() : nullptr;
+    bool recorded = false;
+    if (record != nullptr && undo.makeUndoDeleteMarkData(doc, startLine, endLine, startColumn, endColumn, record)) {
+        recorded = undo.storeUndoData(kUndoDeleteMark, record) != 0;
+        if (!recorded) {
+            delete record;
+        }
+    } else {
+        delete record;
+        const int selected = CTextProc::countCharSetsBetween(startLine, startColumn, endLine, endColumn);
+        CTextProc::deleteCharSet(doc, startLine, startColumn, selected, nullptr);
+    }
+    CLocation at;
+    if (!recorded || start.getLocation(doc, at) == 0 ||
+        undo.makeUndoInsertString(doc, at.line->getFrame(), at.line, at.index, count) == 0) {
+        undo.resetUndoData();
+    }
+    const CCharPos after = AdvancedBy(start, lines);
+    if (arrange != 0) {
+        caret.settleAt(after);
+    } else if (after.getLocation(doc, at) != 0) {
+        caret.update(at, CCaret::kCaret, 0, 0);
+    }
+    return 1;
+}
+
+void CCmdEngine::doInsertString(const uint16_t* text, int count, int recordUndo, int arrange, int, int)
+{
+    if (text == nullptr || count <= 0 || text[0] == 0 || document == nullptr || ensureCaret() == 0) {
+        return;
+    }
+    // One change: the selection it replaces and the text.
+    const int previous = document->undoEngine.setContinueFlag(1);
+    const CTextAtt typing = caret.typingAttr;
+    CLineList* lines = MakeInsertionLines(caret, text, count, true);
+    if (lines == nullptr || lines->getFirst() == nullptr || insertLines(lines, recordUndo, arrange, 6) == 0) {
+        caret.typingAttr = typing;
+    }
+    delete lines;
+    document->undoEngine.setContinueFlag(previous);
+}
+
+void CCmdEngine::doInsertCWSTR(const uint16_t* text, int count, int recordUndo, int arrange, int)
+{
+    if (text == nullptr || count <= 0 || text[0] == 0 || document == nullptr) {
+        return;
+    }
+    if (caret.status == CCaret::kCaret && caret.line != nullptr && caret.line->getCharNum() < 500 && count < 1000 &&
+        doSimpleInsertCWSTR(text, count, recordUndo, arrange) != 0) {
+        return;
+    }
+    insertWideText(text, count, recordUndo, arrange);
+}
+
+void CCmdEngine::insertWideText(const uint16_t* text, int count, int recordUndo, int arrange)
+{
+    if (ensureCaret() == 0) {
+        return;
+    }
+    const int previous = document->undoEngine.setContinueFlag(1);
+    CLineList* lines = MakeInsertionLines(caret, text, count, false);
+    if (lines != nullptr && lines->getFirst() != nullptr) {
+        insertLines(lines, recordUndo, arrange, 4);
+    }
+    delete lines;
+    document->undoEngine.setContinueFlag(previous);
+}
+
+int CCmdEngine::doSimpleInsertCWSTR(const uint16_t* text, int count, int recordUndo, int arrange)
+{
+    if (caret.status != CCaret::kCaret || caret.line == nullptr || caret.line->getCharNum() > 100 || text == nullptr ||
+        count <= 0) {
+        return 0;
+    }
+    CCharSetArray entries;
+    if (entries.resize(static_cast<uint32_t>(count)) == 0) {
+        return 0;
+    }
+    const uint16_t id = static_cast<uint16_t>(caret.getTextAttID());
+    for (int i = 0; i < count; ++i) {
+        entries[static_cast<uint32_t>(i)] = CCharSet(text[i], id, 0, 0);
+    }
+    CLine* const line = caret.line;
+    const int at = caret.column;
+    CLocation end;
+    if (CTextProc::insertCharSetArray(document, line, at, &entries[0], count, &end) == 0) {
+        return 0;
+    }
+    CUndoEngine& undo = document->undoEngine;
+    if (recordUndo == 0 || AppStatic().noUndo != 0) {
+        undo.resetUndoData();
+    } else {
+        const int previous = undo.setContinueFlag(0);
+        if (undo.makeUndoInsertChar(document, line->getFrame(), line, at, count, 0) == 0) {
+            undo.resetUndoData();
+        }
+        undo.setContinueFlag(previous);
+    }
+    return finishInsertion(end, arrange);
+}
+
+int CCmdEngine::processOnEditClear(void*, int count)
+{
+    if (caret.status == CCaret::kSelection) {
+        AppStatic().repeatedDelete = 0;
+        return caret.deleteChar(0, 1);
+    }
+    if (caret.status != CCaret::kCaret) {
+        // Selected frames and marked cells are not editable here yet.
+        return 0;
+    }
+    AppStatic().repeatedDelete = 0;
+    int result = 0;
+    for (int i = 0; i < count && caret.line != nullptr; ++i) {
+        if (caret.deleteChar(1, 1) == 0) {
+            AppStatic().repeatedDelete = 0;
+            caret.show();
+            break;
+        }
+        result = 1;
+        AppStatic().repeatedDelete = i + 1 < count ? 1 : 0;
+    }
+    return result;
+}
+
+// A failed step clears the history: what is left of it may no longer fit the text.
+int CCmdEngine::runHistoryStep(void* painter, bool undo, bool attributesOnly)
+{
+    CUndoEngine* history = getUndoEngine();
+    if (history == nullptr || (attributesOnly && history->isUndoAvailableEx() == 0)) {
+        return 0;
+    }
+    history->setDiscardMode(attributesOnly ? 1 : 0);
+    const int result = undo ? history->doUndo(painter, this) : history->doRedo(painter, this);
+    history->setDiscardMode(0);
+    if (result == 0) {
+        history->resetUndoData();
+    }
+    return result;
+}
+
+int CCmdEngine::OnUndo(void* painter) { return runHistoryStep(painter, true, false); }
+
+int CCmdEngine::OnRedo(void* painter) { return runHistoryStep(painter, false, false); }
+
+int CCmdEngine::OnUndoEx(void* painter) { return runHistoryStep(painter, true, true); }

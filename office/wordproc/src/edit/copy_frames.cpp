@@ -1,0 +1,94 @@
+// Plain copies of lines and frames: structure duplicated, nothing shared with the source.
+#include "copy_rules.h"
+#include "wordproc/char_set.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/line.h"
+#include "wordproc/text_proc.h"
+
+CLineList* CTextProc::copyLineList(CLineList* list)
+{
+    if (list == nullptr) {
+        return nullptr;
+    }
+    auto* copy = new CLineList();
+    if (copy == nullptr) {
+        return nullptr;
+    }
+    for (CLine* line = list->getFirst(); line != nullptr; line = list->getNextInFrame(line)) {
+        CLine* twin = new CLine(line);
+        if (twin == nullptr) {
+            delete copy;
+            return nullptr;
+        }
+        twin->m_pCharSets = nullptr;
+        twin->m_pLineList = nullptr;
+        CCharSetArray* entries = line->getCharNum() > 0 ? twin->charSets() : nullptr;
+        if ((line->getCharNum() > 0 &&
+             (entries == nullptr || entries->TqCopy(line->m_pCharSets, 0, line->getCharNum(), false) == 0))) {
+            delete twin;
+            delete copy;
+            return nullptr;
+        }
+        if (line->isRtl()) {
+            twin->setStatus(CLine::kDirty, 1);
+        }
+        copy->insertAtTail(twin);
+    }
+    return copy;
+}
+
+CFrame* CTextProc::copyFrame(CFrame* frame)
+{
+    if (frame == nullptr || CopiesWithoutContent(frame->m_nType)) {
+        return nullptr;
+    }
+    CFrame* copy = frame->TqCopy(nullptr);
+    if (copy != nullptr && copyFrameAtt(copy, frame) == 0) {
+        delete copy;
+        return nullptr;
+    }
+    return copy;
+}
+
+int CTextProc::copyFrameAtt(CFrame* target, CFrame* source)
+{
+    if (target == nullptr || source == nullptr || CopiesWithoutContent(source->m_nType)) {
+        return 0;
+    }
+    if (source->m_nType == CFrame::kGroup) {
+        CFrameList* children = copyFrameList(source->getChildList());
+        if (children == nullptr && source->getChildList() != nullptr) {
+            return 0;
+        }
+        target->m_pContent = children;
+    } else if (HoldsLines(source->m_nType) && source->getLineList() != nullptr) {
+        CLineList* lines = copyLineList(source->getLineList());
+        if (lines == nullptr) {
+            return 0;
+        }
+        lines->m_pFrame = target;
+        target->m_pContent = lines;
+    }
+    return 1;
+}
+
+CFrameList* CTextProc::copyFrameList(CFrameList* list)
+{
+    if (list == nullptr) {
+        return nullptr;
+    }
+    auto* copy = new CFrameList();
+    if (copy == nullptr) {
+        return nullptr;
+    }
+    for (CFrame* frame = list->getFirst(); frame != nullptr; frame = list->getNext(frame)) {
+        CFrame* twin = copyFrame(frame);
+        if (twin == nullptr) {
+            delete copy;
+            return nullptr;
+        }
+        copy->insertAtTail(twin, -99999);
+    }
+    return copy;
+}

@@ -1,0 +1,275 @@
+#include "wordproc/undo_engine.h"
+
+#include <algorithm>
+#include <new>
+
+#include "wordproc/cmd_engine.h"
+#include "wordproc/fennik_doc.h"
+
+namespace {
+
+bool IsAttributeKind(int32_t kind)
+{
+    switch (kind) {
+        case 2025:
+        case 2034:
+        case 2035:
+        case 2065:
+        case 2075:
+        case 2079: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+CUndoEngine::CUndoEngine(int maxRecords)
+{
+    undoStack.setMaxSize(maxRecords);
+    redoStack.setMaxSize(maxRecords);
+}
+
+// An entry for the record with its place on the undo stack made; null (the record still
+// the caller's) when memory fails.
+CUndoCommand* CUndoEngine::newEntry(int32_t kind, int8_t group, BObject* record)
+{
+    auto* entry = new CUndoCommand(kind, group, record);
+    if (entry != nullptr && undoStack.reserve(undoStack.count() + 1) == 0) {
+        entry->data = nullptr;
+        delete entry;
+        return nullptr;
+    }
+    return entry;
+}
+
+int CUndoEngine::storeUndoData(int32_t kind, BObject* record)
+{
+    const int8_t group = continueFlag != 0 && groupStart == 0 ? 1 : 0;
+    if (group != 0 && groupLost != 0) {
+        // The rest of a group whose start is gone: kept, it would undo half an action.
+        delete record;
+        return 1;
+    }
+    CUndoCommand* entry = newEntry(kind, group, record);
+    if (entry == nullptr) {
+        return 0;
+    }
+    redoStack.removeAllElements();
+    groupStart = 0;
+    provisional = 0;
+    groupLost = 0;
+    if (group == 0) {
+        chkUndoStack();
+    } else if (undoStack.count() >= undoStack.getMaxSize() && undoStack.bottomGroupLength() == undoStack.count()) {
+        // One open group fills the stack: the history is cleared rather than keep part of it.
+        undoStack.removeAllElements();
+        groupLost = 1;
+        delete entry;
+        return 1;
+    }
+    undoStack.push(entry);
+    return 1;
+}
+
+int CUndoEngine::preengageUndoData(int32_t kind, BObject* record)
+{
+    if (provisional != 0) {
+        undoStack.pop(true);
+        provisional = 0;
+    }
+    CUndoCommand* entry = newEntry(kind, 0, record);
+    if (entry == nullptr) {
+        return 0;
+    }
+    redoStack.removeAllElements();
+    provisional = 1;
+    undoStack.push(entry);
+    return 1;
+}
+
+int CUndoEngine::setContinueFlag(int flag)
+{
+    const int previous = continueFlag;
+    continueFlag = static_cast<uint8_t>(flag);
+    if (previous == 0) {
+        groupStart = static_cast<uint8_t>(flag);
+    }
+    return previous;
+}
+
+void CUndoEngine::resetUndoData()
+{
+    if (busy != 0) {
+        resetPending = 1;
+        return;
+    }
+    undoStack.removeAllElements();
+    redoStack.removeAllElements();
+    provisional = 0;
+    resetPending = 0;
+    groupLost = 0;
+}
+
+int CUndoEngine::isUndoAvailable() const { return undoStack.count() > 0 && busy == 0 && resetPending == 0 ? 1 : 0; }
+
+int CUndoEngine::isRedoAvailable() const { return redoStack.count() > 0 && busy == 0 && resetPending == 0 ? 1 : 0; }
+
+int CUndoEngine::isUndoAvailableEx() const
+{
+    const CUndoCommand* top = undoStack.peek();
+    return isUndoAvailable() != 0 && top->data != nullptr && IsAttributeKind(top->kind) ? 1 : 0;
+}
+
+void CUndoEngine::chkUndoStack()
+{
+    if (undoStack.count() <= kMaxGroups - 1) {
+        return;
+    }
+    int groups = 0;
+    for (int i = 0; i < undoStack.count(); ++i) {
+        groups += undoStack.at(i)->group == 0 ? 1 : 0;
+    }
+    if (groups > kMaxGroups - 1) {
+        undoStack.removeBottom(undoStack.bottomGroupLength());
+    }
+}
+
+int CUndoEngine::runHandler(void*, CCmdEngine* engine, CUndoCommand* entry, bool undo)
+{
+    switch (entry->kind) {
+        case kUndoInsertChar: {
+            auto* record = static_cast<CUndoAddChar*>(entry->data);
+            return undo ? undoInsertChar(engine, record) : redoInsertChar(engine, record);
+        }
+        case kUndoInsertString: {
+            auto* record = static_cast<CUndoAddChar*>(entry->data);
+            return undo ? undoInsertString(engine, record) : redoInsertString(engine, record);
+        }
+        case kUndoDeleteChar: {
+            auto* record = static_cast<CUndoAddChar*>(entry->data);
+            return undo ? undoDeleteChar(engine, record) : redoDeleteChar(engine, record);
+        }
+        case kUndoDeleteMark: {
+            auto* record = static_cast<CUndoEraseMark*>(entry->data);
+            return undo ? undoDeleteMarkData(engine, record, 1) : redoDeleteMarkData(engine, record);
+        }
+        case kUndoPasteText: {
+            auto* record = static_cast<CUndoEraseMark*>(entry->data);
+            return undo ? undoPasteNativeTextData(engine, record) : redoPasteNativeTextData(engine, record);
+        }
+        case kUndoTextAttr: return undoTextAtt(engine, static_cast<CUndoTextAttr*>(entry->data));
+        case kUndoParaAttr: return undoParaAtt(engine, static_cast<CUndoParaAttr*>(entry->data));
+        case kUndoCaretAttr: return undo ? undoCaretAtt(engine, static_cast<CUndoCaretAttr*>(entry->data)) : 0;
+        case kUndoReplaceString:
+            return undo ? undoReplaceString(engine, static_cast<CUndoReplaceString*>(entry->data), entry->group)
+                        : redoReplaceString(engine, static_cast<CUndoReplaceString*>(entry->data), entry->group);
+        default: return std::max(runMarkRecordHandler(engine, entry, undo), 0);
+    }
+}
+
+// Gives back the records of a group already run in this call, newest first, when a later
+// record of it failed: the group is done whole or not at all. 0 when that fails too.
+int CUndoEngine::rollBack(void* painter, CCmdEngine* engine, int count, bool undone)
+{
+    CStack& from = undone ? redoStack : undoStack;
+    CStack& to = undone ? undoStack : redoStack;
+    for (int i = 0; i < count; ++i) {
+        CUndoCommand* entry = from.peek();
+        busy = 1;
+        const int done =
+            entry != nullptr && to.reserve(to.count() + 1) != 0 ? runHandler(painter, engine, entry, !undone) : 0;
+        busy = 0;
+        if (done == 0) {
+            return 0;
+        }
+        from.pop(false);
+        to.push(entry);
+    }
+    return 1;
+}
+
+// Runs the newest entry of `from` and moves it to `to`: 1 done, 0 failed (entry in place).
+int CUndoEngine::runTop(void* painter, CCmdEngine* engine, bool undo)
+{
+    CStack& from = undo ? undoStack : redoStack;
+    CStack& to = undo ? redoStack : undoStack;
+    CUndoCommand* entry = from.peek();
+    // The entry's place on the other stack is made before the document changes.
+    if (to.reserve(to.count() + 1) == 0) {
+        return 0;
+    }
+    busy = 1;
+    provisional = 0;
+    const int done = runHandler(painter, engine, entry, undo);
+    busy = 0;
+    if (done == 0 || resetPending != 0) {
+        resetPending = 0;
+        return 0;
+    }
+    if (engine != nullptr && engine->document != nullptr) {
+        engine->document->setModifiedFlag(1);
+        engine->caret.compositionLength = 0;
+    }
+    from.pop(false);
+    if (undo && (discardMode != 0 || entry->kind == 2079)) {
+        delete entry;
+    } else {
+        to.push(entry);
+    }
+    return 1;
+}
+
+// A group is walked in a loop, newest record first, down to its first record.
+int CUndoEngine::doUndo(void* painter, CCmdEngine* engine)
+{
+    CUndoCommand* entry = undoStack.peek();
+    if (isUndoAvailable() == 0 || entry == nullptr || entry->data == nullptr) {
+        return 0;
+    }
+    for (int run = 0;; ++run) {
+        entry = undoStack.peek();
+        const int8_t group = entry->group;
+        const int32_t kind = entry->kind;
+        const bool kept = discardMode == 0 && kind != 2079;
+        if (runTop(painter, engine, true) == 0) {
+            if (run > 0 && discardMode == 0 && rollBack(painter, engine, run, true) == 0) {
+                resetUndoData();
+            }
+            return 0;
+        }
+        entry = undoStack.peek();
+        if (discardMode != 0) {
+            if (group == 0 || isUndoAvailableEx() == 0) {
+                return 1;
+            }
+        } else if (kept && group == 0) {
+            return 1;
+        }
+        if (entry == nullptr || entry->data == nullptr || isUndoAvailable() == 0) {
+            return 1;
+        }
+        if (!kept) {
+            run = -1;  // a dropped caret-attribute record cannot be given back
+        }
+    }
+}
+
+int CUndoEngine::doRedo(void* painter, CCmdEngine* engine)
+{
+    CUndoCommand* entry = redoStack.peek();
+    if (isRedoAvailable() == 0 || entry == nullptr || entry->data == nullptr) {
+        return 0;
+    }
+    for (int run = 0;; ++run) {
+        if (runTop(painter, engine, false) == 0) {
+            if (run > 0 && rollBack(painter, engine, run, false) == 0) {
+                resetUndoData();
+            }
+            return 0;
+        }
+        entry = redoStack.peek();
+        if (entry == nullptr || entry->data == nullptr || entry->group == 0) {
+            return 1;
+        }
+    }
+}

@@ -1,0 +1,420 @@
+// Records of typed, inserted, deleted and replaced text: positions kept as paragraph and
+// column, the characters taken out moved into the record and back.
+#include <new>
+
+#include "ebase/tq_alloc.h"
+#include "rt/mem_pool.h"
+#include "wordproc/bookmark.h"
+#include "wordproc/char_set.h"
+#include "wordproc/cmd_engine.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/line.h"
+#include "wordproc/text_proc.h"
+#include "wordproc/undo_engine.h"
+#include "undo_record_places.h"
+
+namespace {
+
+// The top record when it has that kind.
+template <typename Record>
+Record* TopRecord(const CStack& stack, int32_t kind)
+{
+    const CUndoCommand* top = stack.peek();
+    return top != nullptr && top->kind == kind ? static_cast<Record*>(top->data) : nullptr;
+}
+
+uint16_t* CopyUnits(const uint16_t* text, int length)
+{
+    auto* copy = static_cast<uint16_t*>(TqMalloc(static_cast<int>(sizeof(uint16_t)) * (length + 1)));
+    if (copy != nullptr) {
+        for (int i = 0; i < length; ++i) {
+            copy[i] = text[i];
+        }
+        copy[length] = 0;
+    }
+    return copy;
+}
+
+}  // namespace
+
+CUndoAddChar::~CUndoAddChar() { delete saved; }
+
+CUndoEraseMark::~CUndoEraseMark() { delete removed; }
+
+CUndoReplaceString::~CUndoReplaceString()
+{
+    TqFree(putBack);
+    TqFree(standing);
+}
+
+int CUndoEngine::makeUndoInsertChar(FennikDoc* doc, CFrame* frame, CLine* line, int index, int count, int merge)
+{
+    CCharPos position;
+    if (doc == nullptr || frame == nullptr || line == nullptr || position.setCharPos(doc, frame, line, index) == 0) {
+        return 0;
+    }
+    return makeUndoInsertChar(position, count, merge);
+}
+
+int CUndoEngine::makeUndoInsertChar(const CCharPos& position, int count, int merge)
+{
+    if (count <= 0 || !position.isValid()) {
+        return 0;
+    }
+    auto* top = TopRecord<CUndoAddChar>(undoStack, kUndoInsertChar);
+    if (merge != 0 && top != nullptr && position.checkContinuousPos(top->position, top->count) == 2) {
+        top->count += count;
+        redoStack.removeAllElements();
+        return 1;
+    }
+    auto* record = new CUndoAddChar();
+    if (record == nullptr) {
+        return 0;
+    }
+    record->position = position;
+    record->count = count;
+    if (storeUndoData(kUndoInsertChar, record) == 0) {
+        delete record;
+        return 0;
+    }
+    return 1;
+}
+
+int CUndoEngine::makeUndoInsertString(FennikDoc* doc, CFrame* frame, CLine* line, int index, int count)
+{
+    CCharPos position;
+    if (doc == nullptr || frame == nullptr || count <= 0 || position.setCharPos(doc, frame, line, index) == 0) {
+        return 0;
+    }
+    auto* record = new CUndoAddChar();
+    if (record == nullptr) {
+        return 0;
+    }
+    record->position = position;
+    record->count = count;
+    if (storeUndoData(kUndoInsertString, record) == 0) {
+        delete record;
+        return 0;
+    }
+    return 1;
+}
+
+int CUndoEngine::makeUndoDeleteChar(FennikDoc* doc, CFrame* frame, CLine* line, int index, int count, int forward)
+{
+    CCharPos position;
+    if (doc == nullptr || frame == nullptr || line == nullptr || index > line->getCharNum() || count <= 0 ||
+        position.setCharPos(doc, frame, line, index) == 0) {
+        return 0;
+    }
+    auto* top = TopRecord<CUndoAddChar>(undoStack, kUndoDeleteChar);
+    if (top != nullptr && top->saved != nullptr) {
+        const int relation = position.checkContinuousPos(top->position, count);
+        if (relation == 1 && forward != 0 && top->forward != 0) {
+            if (CTextProc::deleteCharSet(doc, line, index, count, top->saved) == 0) {
+                return 0;
+            }
+            top->count += count;
+            redoStack.removeAllElements();
+            return 1;
+        }
+        if (relation == 4 && forward == 0 && top->forward == 0) {
+            // Back spaces: the characters go in front of those taken before.
+            CCharSetArray* saved = top->saved;
+            const int had = saved->n();
+            if (saved->resize(static_cast<uint32_t>(had + count)) == 0) {
+                return 0;
+            }
+            CCharSetArray taken;
+            if (CTextProc::deleteCharSet(doc, line, index, count, &taken) == 0) {
+                saved->resize(static_cast<uint32_t>(had));
+                return 0;
+            }
+            for (int i = had - 1; i >= 0; --i) {
+                (*saved)[static_cast<uint32_t>(i + count)] = (*saved)[static_cast<uint32_t>(i)];
+            }
+            for (int i = 0; i < count; ++i) {
+                (*saved)[static_cast<uint32_t>(i)] = taken[static_cast<uint32_t>(i)];
+            }
+            top->position.paraColumn -= count;
+            top->count += count;
+            redoStack.removeAllElements();
+            return 1;
+        }
+    }
+    auto* record = new CUndoAddChar();
+    CCharSetArray* saved = record != nullptr ? new CCharSetArray() : nullptr;
+    if (saved == nullptr || CTextProc::deleteCharSet(doc, line, index, count, saved) == 0) {
+        delete saved;
+        delete record;
+        return 0;
+    }
+    record->position = position;
+    record->count = count;
+    record->forward = static_cast<uint8_t>(forward != 0 ? 1 : 0);
+    record->saved = saved;
+    if (storeUndoData(kUndoDeleteChar, record) == 0) {
+        // The deletion stands without a record; older records would no longer fit the text.
+        delete record;
+        resetUndoData();
+    }
+    return 1;
+}
+
+int CUndoEngine::makeUndoDeleteMarkData(FennikDoc* doc, CLine* startLine, CLine* endLine, int startIndex, int endIndex,
+                                        CUndoEraseMark* record)
+{
+    if (doc == nullptr || startLine == nullptr || endLine == nullptr || record == nullptr) {
+        return 0;
+    }
+    CCharPos start;
+    CCharPos end;
+    const int count = CTextProc::countCharSetsBetween(startLine, startIndex, endLine, endIndex);
+    if (count <= 0 || PositionOf(doc, startLine, startIndex, start) == 0 ||
+        PositionOf(doc, endLine, endIndex, end) == 0) {
+        return 0;
+    }
+    auto* removed = new CCharSetArray();
+    if (removed == nullptr || CTextProc::deleteCharSet(doc, startLine, startIndex, count, removed) == 0) {
+        delete removed;
+        return 0;
+    }
+    delete record->removed;
+    record->removed = removed;
+    record->start = start;
+    record->end = end;
+    record->renumberStart = 0;
+    return 1;
+}
+
+int CUndoEngine::makeUndoReplaceString(FennikDoc* doc, const CLocation& at, const uint16_t* takenOut,
+                                       int takenOutLength, const uint16_t* putIn, int putInLength)
+{
+    CCharPos position;
+    if (doc == nullptr || takenOutLength < 0 || putInLength < 0 || PositionOf(doc, at.line, at.index, position) == 0) {
+        return 0;
+    }
+    auto* record = new CUndoReplaceString();
+    if (record == nullptr) {
+        return 0;
+    }
+    record->position = position;
+    // Both texts at their own length.
+    record->putBack = CopyUnits(takenOut, takenOutLength);
+    record->standing = CopyUnits(putIn, putInLength);
+    record->putBackLength = takenOutLength;
+    record->standingLength = putInLength;
+    if (record->putBack == nullptr || record->standing == nullptr || storeUndoData(kUndoReplaceString, record) == 0) {
+        delete record;
+        return 0;
+    }
+    return 1;
+}
+
+int CUndoEngine::undoInsertChar(CCmdEngine* engine, CUndoAddChar* record)
+{
+    FennikDoc* doc = DocumentOf(engine);
+    CLocation at;
+    if (doc == nullptr || record == nullptr || record->count <= 0 || record->saved != nullptr ||
+        record->position.getLocation(doc, at) == 0) {
+        return 0;
+    }
+    engine->clearAllStatus();
+    auto* saved = new CCharSetArray();
+    if (saved == nullptr || CTextProc::deleteCharSet(doc, at.line, at.index, record->count, saved) == 0) {
+        delete saved;
+        return 0;
+    }
+    record->saved = saved;
+    engine->caret.settleAt(record->position);
+    return 1;
+}
+
+int CUndoEngine::redoInsertChar(CCmdEngine* engine, CUndoAddChar* record)
+{
+    FennikDoc* doc = DocumentOf(engine);
+    CLocation at;
+    if (doc == nullptr || record == nullptr || record->count <= 0 || record->saved == nullptr ||
+        record->saved->n() != record->count || record->position.getLocation(doc, at) == 0) {
+        return 0;
+    }
+    engine->clearAllStatus();
+    CLocation end;
+    if (CTextProc::insertCharSetArray(doc, at.line, at.index, &(*record->saved)[0], record->count, &end) == 0) {
+        return 0;
+    }
+    delete record->saved;
+    record->saved = nullptr;
+    engine->caret.settleAt(doc, end.line, end.index);
+    return 1;
+}
+
+int CUndoEngine::undoDeleteMarkData(CCmdEngine* engine, CUndoEraseMark* record, int restoreSelection)
+{
+    FennikDoc* doc = DocumentOf(engine);
+    CLocation at;
+    if (doc == nullptr || record == nullptr || !record->start.isValid() || !record->end.isValid() ||
+        record->removed == nullptr || record->removed->n() == 0 || record->start.getLocation(doc, at) == 0) {
+        return 0;
+    }
+    engine->clearAllStatus();
+    CLocation end;
+    if (CTextProc::insertCharSetArray(doc, at.line, at.index, &(*record->removed)[0], record->removed->n(), &end) ==
+        0) {
+        return 0;
+    }
+    delete record->removed;
+    record->removed = nullptr;
+    engine->caret.settleAt(doc, end.line, end.index);
+    if (restoreSelection != 0) {
+        engine->caret.selectFrom(record->start);
+    }
+    return 1;
+}
+
+int CUndoEngine::redoDeleteMarkData(CCmdEngine* engine, CUndoEraseMark* record)
+{
+    FennikDoc* doc = DocumentOf(engine);
+    CLocation start;
+    CLocation end;
+    if (doc == nullptr || record == nullptr || record->removed != nullptr ||
+        record->start.getLocation(doc, start) == 0 || record->end.getLocation(doc, end) == 0) {
+        return 0;
+    }
+    engine->setTextMode(0);
+    engine->clearAllStatus();
+    const CCharPos at = record->start;
+    if (doc->undoEngine.makeUndoDeleteMarkData(doc, start.line, end.line, start.index, end.index, record) == 0) {
+        return 0;
+    }
+    engine->caret.settleAt(at);
+    return 1;
+}
+
+int CUndoEngine::undoReplaceString(CCmdEngine* engine, CUndoReplaceString* record, int)
+{
+    FennikDoc* doc = DocumentOf(engine);
+    CLocation at;
+    if (doc == nullptr || record == nullptr || record->putBack == nullptr || record->standing == nullptr ||
+        record->position.getLocation(doc, at) == 0) {
+        return 0;
+    }
+    engine->clearAllStatus();
+    if (CTextProc::replaceCharSets(doc, at, record->standingLength, record->putBack, record->putBackLength, nullptr) ==
+        0) {
+        return 0;
+    }
+    CCharPos end = record->position;
+    end.paraColumn += record->putBackLength;
+    engine->caret.settleAt(end);
+    std::swap(record->putBack, record->standing);
+    std::swap(record->putBackLength, record->standingLength);
+    return 1;
+}
+
+namespace {
+
+template <typename Record>
+Record* RangeRecord(FennikDoc* doc, CLine* startLine, CLine* endLine, int startIndex, int endIndex, bool chars)
+{
+    if (doc == nullptr || startLine == nullptr || endLine == nullptr) {
+        return nullptr;
+    }
+    auto* record = new Record();
+    CLocation from;
+    CLocation to;
+    from.setLocation(startLine, startIndex, -1);
+    to.setLocation(endLine, endIndex, -1);
+    if (record == nullptr || PositionOf(doc, startLine, startIndex, record->start) == 0 ||
+        PositionOf(doc, endLine, endIndex, record->end) == 0 ||
+        (chars ? CTextProc::getSetCharSetAttID(from, to, record->ids, 0)
+               : CTextProc::getSetLineParaAttID(from, to, record->ids, 0)) == 0) {
+        delete record;
+        return nullptr;
+    }
+    return record;
+}
+
+// The record's ids and the document's exchanged; the range laid out again.
+int ExchangeIds(CCmdEngine* engine, CUndoTextAttr* record, bool chars)
+{
+    FennikDoc* doc = DocumentOf(engine);
+    CLocation from;
+    CLocation to;
+    if (doc == nullptr || record == nullptr || record->ids.count() == 0 || record->start.getLocation(doc, from) == 0 ||
+        record->end.getLocation(doc, to) == 0) {
+        return 0;
+    }
+    BArray<uint16_t> now;
+    if ((chars ? CTextProc::getSetCharSetAttID(from, to, now, 0) : CTextProc::getSetLineParaAttID(from, to, now, 0)) ==
+            0 ||
+        now.count() != record->ids.count()) {
+        return 0;
+    }
+    if (chars) {
+        CTextProc::getSetCharSetAttID(from, to, record->ids, 1);
+    } else {
+        CTextProc::getSetLineParaAttID(from, to, record->ids, 1);
+    }
+    record->ids.assign(now);
+    engine->caret.settleAt(record->start, from.line);
+    return 1;
+}
+
+}  // namespace
+
+CUndoTextAttr* CUndoEngine::makeUndoTextAtt(FennikDoc* doc, CLine* startLine, CLine* endLine, int startIndex,
+                                            int endIndex)
+{
+    return RangeRecord<CUndoTextAttr>(doc, startLine, endLine, startIndex, endIndex, true);
+}
+
+CUndoParaAttr* CUndoEngine::makeUndoParaAtt(FennikDoc* doc, CLine* startLine, CLine* endLine, int startIndex,
+                                            int endIndex)
+{
+    return RangeRecord<CUndoParaAttr>(doc, startLine, endLine, startIndex, endIndex, false);
+}
+
+CUndoCaretAttr* CUndoEngine::makeUndoCaretAtt(FennikDoc* doc, CLine* line, int index)
+{
+    if (doc == nullptr || line == nullptr) {
+        return nullptr;
+    }
+    auto* record = new CUndoCaretAttr();
+    if (record == nullptr || PositionOf(doc, line, index, record->position) == 0) {
+        delete record;
+        return nullptr;
+    }
+    record->typing = doc->cmdEngine.caret.typingAttr;
+    const CCharSet* c = line->getCharSet(index);
+    if (c != nullptr && c->isCRLink()) {
+        record->onParagraphMark = 1;
+        record->markAttr = c->attrId;
+    }
+    return record;
+}
+
+int CUndoEngine::undoTextAtt(CCmdEngine* engine, CUndoTextAttr* record) { return ExchangeIds(engine, record, true); }
+
+int CUndoEngine::undoParaAtt(CCmdEngine* engine, CUndoParaAttr* record) { return ExchangeIds(engine, record, false); }
+
+int CUndoEngine::undoCaretAtt(CCmdEngine* engine, CUndoCaretAttr* record)
+{
+    FennikDoc* doc = DocumentOf(engine);
+    CLocation at;
+    if (doc == nullptr || record == nullptr || !record->position.isValid() ||
+        record->position.getLocation(doc, at) == 0) {
+        return 0;
+    }
+    std::swap(engine->caret.typingAttr, record->typing);
+    if (record->onParagraphMark != 0) {
+        CCharSet* c = at.getCharacterOfLocation();
+        if (c != nullptr && c->isCRLink()) {
+            const uint16_t held = c->attrId;
+            c->attrId = static_cast<uint16_t>(record->markAttr);
+            record->markAttr = held;
+        } else {
+            record->onParagraphMark = 0;
+        }
+    }
+    return 1;
+}

@@ -1,0 +1,55 @@
+// A face document holding a few paragraphs and a caret, with what the editing tests
+// compare: the body's codes, every character with its resolved attribute, and the saved
+// page stream.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "wordproc/bookmark.h"
+#include "wordproc/caret.h"
+#include "wordproc/cmd_engine.h"
+#include "wordproc/text_att.h"
+#include "wordproc/undo_engine.h"
+#include "wordproc_fixture.h"
+
+namespace wordproc_testing {
+
+// The body as codes and attributes, enough to build the same text again.
+struct BodyCopy {
+    std::vector<std::u16string> paragraphs;
+    std::vector<std::vector<CTextAtt>> attributes;
+    std::vector<CTextAtt> marks;
+};
+
+class Typing : public FaceDocument {
+protected:
+    void SetUp() override;
+    // The paragraphs (without their marks) as the whole body, the caret at its start and the
+    // history empty.
+    void Start(const std::vector<std::u16string>& paragraphs);
+    CCaret& caret() { return doc->cmdEngine.caret; }
+    CCmdEngine& engine() { return doc->cmdEngine; }
+    CUndoEngine& undo() { return doc->undoEngine; }
+    // The offset in the body's codes of a place, and of the caret's moving end.
+    int Offset(const CLine* line, int column);
+    // The place at an offset of the body's codes.
+    CLocation At(int offset);
+    int MovingEnd();
+    // Every character: code, the attribute's fields, and its line's paragraph bits.
+    std::string Dump();
+    // Every line's page, baseline and character positions.
+    std::string LayoutDump();
+    // The document saved as a page stream.
+    std::string Stream();
+    BodyCopy Copy();
+    // A fresh document arranged from scratch with the same characters and attributes.
+    void Rebuild(const BodyCopy& copy);
+    void Type(const std::u16string& text);
+    void Key(int keyCode, int modifiers = 0);
+    int GroupCount() const;
+
+    uint16_t att = 0;
+};
+
+}  // namespace wordproc_testing

@@ -1,0 +1,445 @@
+// The undo history: what one record holds, how records group, how a full history makes
+// room, and edits and undo with every heap request refused in turn.
+#include <string>
+
+#include "base_fixture.h"
+#include "rt/engine_context.h"
+#include "typing_fixture.h"
+#include "wordproc/app_static.h"
+#include "wordproc/bookmark.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/line.h"
+#include "wordproc/page.h"
+#include "wordproc/text_proc.h"
+
+namespace wordproc_testing {
+namespace {
+
+class Undo : public Typing {
+protected:
+    void CaretAt(int offset) { caret().update(At(offset), CCaret::kCaret, 1, 0); }
+    void Select(int from, int to)
+    {
+        CaretAt(from);
+        CLocation anchor = At(from);
+        caret().update(At(to), CCaret::kCaret, 0, 0);
+        caret().updateMS(anchor.line, anchor.index, -1);
+        caret().setCaretStatus(CCaret::kSelection);
+    }
+    // Replaces the `from.size()` characters at the offset as find and replace does, with
+    // its record.
+    void Replace(int offset, const std::u16string& from, const std::u16string& to)
+    {
+        const CLocation at = At(offset);
+        ASSERT_EQ(undo().makeUndoReplaceString(
+                      doc, at, reinterpret_cast<const uint16_t*>(from.data()), static_cast<int>(from.size()),
+                      reinterpret_cast<const uint16_t*>(to.data()), static_cast<int>(to.size())),
+                  1);
+        ASSERT_EQ(CTextProc::replaceCharSets(doc, at, static_cast<int>(from.size()),
+                                             reinterpret_cast<const uint16_t*>(to.data()), static_cast<int>(to.size()),
+                                             nullptr),
+                  1);
+        CTextProc::arrangeAndExpandFrame(doc, At(offset).line, nullptr, 1, 7);
+    }
+    std::u16string Words(int n)
+    {
+        std::u16string text;
+        for (int i = 0; i < n; ++i) {
+            text += u"ab ";
+        }
+        return text;
+    }
+};
+
+TEST_F(Undo, TypingAndBackSpacesMakeOneRecordEach)
+{
+    Start({u"one two three"});
+    CaretAt(3);
+    Type(u"abc");
+    ASSERT_EQ(undo().undoStack.count(), 1) << "\"abc\" is one record";
+    EXPECT_EQ(undo().undoStack.peek()->kind, kUndoInsertChar);
+    EXPECT_EQ(static_cast<CUndoAddChar*>(undo().undoStack.peek()->data)->count, 3);
+    Type(u"\b\b\b\b\b");
+    ASSERT_EQ(undo().undoStack.count(), 2) << "five back spaces are one record";
+    EXPECT_EQ(undo().undoStack.peek()->kind, kUndoDeleteChar);
+    EXPECT_EQ(static_cast<CUndoAddChar*>(undo().undoStack.peek()->data)->count, 5);
+    EXPECT_EQ(BodyText(), u"o two three\n");
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    EXPECT_EQ(BodyText(), u"oneabc two three\n");
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    EXPECT_EQ(BodyText(), u"one two three\n");
+    EXPECT_EQ(Offset(caret().line, caret().column), 3) << "the caret back where the typing began";
+}
+
+TEST_F(Undo, ElevenActionsLeaveTenGroupsAndANewRecordEmptiesRedo)
+{
+    Start({u"0123456789abcdefghijklmn"});
+    std::vector<std::string> states;
+    for (int i = 0; i < 11; ++i) {
+        states.push_back(Dump());
+        CaretAt(2 * i);  // not where the last one ended: a record of its own
+        Type(u"x");
+    }
+    EXPECT_EQ(GroupCount(), 10);
+    while (undo().isUndoAvailable() != 0) {
+        ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    }
+    EXPECT_EQ(Dump(), states[1]) << "the oldest action is gone, the ten after it undone";
+    ASSERT_EQ(engine().OnRedo(nullptr), 1);
+    EXPECT_EQ(undo().isRedoAvailable(), 1);
+    Type(u"y");
+    EXPECT_EQ(undo().isRedoAvailable(), 0) << "a new record empties redo";
+}
+
+TEST_F(Undo, AResetWhileAHandlerRunsFailsThatUndoAndTheCallerClearsTheHistory)
+{
+    Start({u"text"});
+    CaretAt(2);
+    Type(u"ab");
+    // What a handler that resets sees: the engine is busy.
+    undo().busy = 1;
+    undo().resetUndoData();
+    EXPECT_EQ(undo().undoStack.count(), 1) << "the entry stays while a handler runs";
+    undo().busy = 0;
+    EXPECT_EQ(engine().OnUndo(nullptr), 0);
+    EXPECT_EQ(undo().undoStack.count(), 0);
+    EXPECT_EQ(undo().redoStack.count(), 0);
+    CaretAt(0);
+    Type(u"z");
+    EXPECT_EQ(undo().isUndoAvailable(), 1) << "the history works again after the reset";
+    EXPECT_EQ(undo().doUndo(nullptr, &engine()), 1);
+    EXPECT_EQ(undo().doUndo(nullptr, &engine()), 0) << "an empty history undoes nothing";
+}
+
+TEST_F(Undo, TypingOverASelectionIsOneAction)
+{
+    Start({u"first paragraph", u"second paragraph"});
+    const std::string before = Dump();
+    Select(6, 23);
+    Type(u"Q");
+    EXPECT_EQ(BodyText(), u"first Qparagraph\n");
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    EXPECT_EQ(Dump(), before);
+    EXPECT_EQ(caret().status, CCaret::kSelection) << "the selection is back";
+    ASSERT_EQ(engine().OnRedo(nullptr), 1);
+    EXPECT_EQ(BodyText(), u"first Qparagraph\n");
+}
+
+// A group larger than the stack: its older part must not be kept alone.
+TEST_F(Undo, AGroupThatOutgrowsTheStackClearsTheHistoryInsteadOfKeepingPart)
+{
+    Start({Words(400)});
+    const int previous = undo().setContinueFlag(1);
+    for (int i = 0; i < 400; ++i) {
+        Replace(3 * i, u"ab", u"cd");
+    }
+    undo().setContinueFlag(previous);
+    EXPECT_EQ(undo().isUndoAvailable(), 0) << "no undo leaves part of the 400 replacements";
+    EXPECT_EQ(BodyText().find(u"ab"), std::u16string::npos);
+    // The next action is recorded again.
+    CaretAt(0);
+    Type(u"x");
+    EXPECT_EQ(undo().isUndoAvailable(), 1);
+}
+
+TEST_F(Undo, AFullStackDropsWholeOldGroups)
+{
+    Start({Words(350)});
+    const std::string start = Dump();
+    int previous = undo().setContinueFlag(1);
+    for (int i = 0; i < 200; ++i) {
+        Replace(3 * i, u"ab", u"cd");
+    }
+    undo().setContinueFlag(previous);
+    const std::string afterFirst = Dump();
+    previous = undo().setContinueFlag(1);
+    for (int i = 200; i < 350; ++i) {
+        Replace(3 * i, u"ab", u"ef");
+    }
+    undo().setContinueFlag(previous);
+    EXPECT_NE(Dump(), start);
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    EXPECT_EQ(Dump(), afterFirst) << "the newest group undone as a whole";
+    EXPECT_EQ(undo().isUndoAvailable(), 0) << "the older group was dropped whole, not in part";
+    ASSERT_EQ(engine().OnRedo(nullptr), 1);
+    EXPECT_EQ(BodyText().find(u"ab"), std::u16string::npos);
+}
+
+TEST_F(Undo, AReplaceRecordKeepsTextsOfAnyLength)
+{
+    std::u16string longer;
+    for (int i = 0; i < 300; ++i) {
+        longer.push_back(static_cast<char16_t>(u'a' + i % 26));
+    }
+    Start({u"x" + longer + u"y"});
+    const std::string before = Dump();
+    Replace(1, longer, u"short");
+    EXPECT_EQ(BodyText(), u"xshorty\n");
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    EXPECT_EQ(Dump(), before) << "all 300 units put back";
+    ASSERT_EQ(engine().OnRedo(nullptr), 1);
+    EXPECT_EQ(BodyText(), u"xshorty\n");
+}
+
+// Each heap request of an edit, an undo and a redo refused in turn: the text is the one
+// before or the one after, completely, and the history either fits it or is empty.
+class RefusedEdits : public Undo {
+protected:
+    struct Edit {
+        const char* name;
+        std::function<void()> run;
+    };
+    void Sweep(const Edit& edit, int phase)
+    {
+        SCOPED_TRACE(edit.name);
+        Start({});
+        const std::vector<std::u16string> text = {u"alpha beta gamma delta", u"second paragraph here", u"end"};
+        std::string before;
+        std::string after;
+        std::string beforeStream;
+        std::string afterStream;
+        // The states without refusals.
+        Start(text);
+        before = Dump();
+        beforeStream = Stream();
+        edit.run();
+        after = Dump();
+        afterStream = Stream();
+        auto show = [this] {
+            std::string out;
+            for (const LaidLine& l : Lines()) {
+                out += std::to_string(l.page) + " base " + std::to_string(l.base) + " pos";
+                for (int32_t p : l.positions)
+                    out += " " + std::to_string(p);
+                out += " | " + Utf8(l.text) + "\n";
+            }
+            return out;
+        };
+        const std::string afterLines = show();
+        Start({});
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] {
+            Start(text);
+            if (phase >= 1) {
+                edit.run();
+            }
+            if (phase >= 2) {
+                engine().OnUndo(nullptr);
+            }
+        };
+        sweep.operation = [&] {
+            if (phase == 0) {
+                edit.run();
+            } else if (phase == 1) {
+                engine().OnUndo(nullptr);
+            } else {
+                engine().OnRedo(nullptr);
+            }
+        };
+        sweep.check = [&] {
+            // A layout cut short leaves its lines marked; the next pass, once the refusal is
+            // dealt with, lays them out. The text is judged in those lines.
+            g_FennikThreadAtom = FennikThreadAtom{};
+            Tqcontext.fatalErrorPending = 0;
+            Arrange();
+            const std::string now = Dump();
+            const bool changed = phase == 1 ? now == before : now == after;
+            const bool unchanged = phase == 1 ? now == after : now == before;
+            ASSERT_TRUE(changed || unchanged) << "a partial change:\n" << now;
+            EXPECT_TRUE(Stream() == (now == before ? beforeStream : afterStream)) << show() << "\nexpected\n"
+                                                                                  << afterLines;
+            // Whatever history is left agrees with the text.
+            if (now == after && undo().isUndoAvailable() != 0) {
+                ASSERT_EQ(engine().OnUndo(nullptr), 1);
+                EXPECT_EQ(Dump(), before);
+            } else if (now == before && undo().isRedoAvailable() != 0) {
+                ASSERT_EQ(engine().OnRedo(nullptr), 1);
+                EXPECT_EQ(Dump(), after);
+            } else if (now == before) {
+                EXPECT_EQ(undo().isUndoAvailable(), 0) << "a record of an edit that did not happen";
+            }
+        };
+        sweep.release = [&] {
+            undo().resetUndoData();
+            Start({});
+        };
+        EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    }
+};
+
+TEST_F(RefusedEdits, EditsUndoAndRedoChangeAllOrNothing)
+{
+    const Edit edits[] = {
+        {"string with a paragraph mark",
+         [this] {
+             CaretAt(6);
+             const std::u16string s = u"ab\r\ncd";
+             engine().doInsertString(reinterpret_cast<const uint16_t*>(s.data()), static_cast<int>(s.size()), 1, 1, 0,
+                                     0);
+         }},
+        {"typing over a selection",
+         [this] {
+             Select(6, 30);
+             Type(u"Z");
+         }},
+        {"range delete",
+         [this] {
+             Select(3, 40);
+             Key(CCaret::kDelete);
+         }},
+        {"a typed character",
+         [this] {
+             CaretAt(4);
+             Type(u"q");
+         }},
+        {"the delete key on a paragraph mark",
+         [this] {
+             CaretAt(22);
+             Key(CCaret::kDelete);
+         }},
+        {"back space over a paragraph mark",
+         [this] {
+             CaretAt(23);
+             Type(u"\b");
+         }},
+    };
+    for (const Edit& edit : edits) {
+        for (int phase = 0; phase < 3; ++phase) {
+            SCOPED_TRACE(phase == 0 ? "edit" : phase == 1 ? "undo" : "redo");
+            Sweep(edit, phase);
+        }
+    }
+}
+
+// A refused splice over a selection keeps the selection and its text.
+TEST_F(RefusedEdits, ARefusedSpliceKeepsTheSelection)
+{
+    const std::vector<std::u16string> text = {u"keep this selection", u"and this"};
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        Start(text);
+        Select(5, 24);
+    };
+    sweep.operation = [&] {
+        const std::u16string s = u"new\r\ntext";
+        engine().doInsertString(reinterpret_cast<const uint16_t*>(s.data()), static_cast<int>(s.size()), 1, 1, 0, 0);
+    };
+    sweep.check = [&] {
+        if (BodyText() == u"keep this selection\nand this\n") {
+            EXPECT_EQ(caret().status, CCaret::kSelection);
+            EXPECT_EQ(Offset(caret().anchorLine, caret().anchorColumn), 5);
+            EXPECT_EQ(Offset(caret().line, caret().column), 24);
+        } else {
+            EXPECT_EQ(BodyText(), u"keep new\ntextthis\n");
+        }
+    };
+    sweep.release = [&] {
+        undo().resetUndoData();
+        Start({});
+    };
+    // A first run enters the typed text's attribute in the document's table, where it stays.
+    sweep.prepare();
+    sweep.operation();
+    sweep.release();
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+}
+
+}  // namespace
+}  // namespace wordproc_testing
+
+namespace wordproc_testing {
+namespace {
+
+class AttributeUndo : public Undo {
+protected:
+    // Characters [from, to) of the first line made bold, recorded first as a command does.
+    void Embolden(int from, int to, uint16_t bold)
+    {
+        CLine* line = doc->getFirstLine();
+        CUndoTextAttr* record = undo().makeUndoTextAtt(doc, line, line, from, to);
+        ASSERT_NE(record, nullptr);
+        for (int i = from; i < to; ++i) {
+            (*line->charSets())[static_cast<uint32_t>(i)].attrId = bold;
+        }
+        ASSERT_EQ(undo().storeUndoData(kUndoTextAttr, record), 1);
+    }
+};
+
+TEST_F(AttributeUndo, CharacterAttributesAreExchangedBothWays)
+{
+    Start({u"abcdef"});
+    const uint16_t bold = Att(u"Times New Roman", 240, true);
+    const std::string before = Dump();
+    Embolden(1, 4, bold);
+    const std::string after = Dump();
+    ASSERT_NE(after, before);
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    EXPECT_EQ(Dump(), before);
+    ASSERT_EQ(engine().OnRedo(nullptr), 1);
+    EXPECT_EQ(Dump(), after);
+}
+
+TEST_F(AttributeUndo, UndoOfAttributesOnlyDropsThemAndStopsBeforeOtherRecords)
+{
+    Start({u"abcdef"});
+    const uint16_t bold = Att(u"Times New Roman", 240, true);
+    CaretAt(6);
+    Type(u"x");
+    const std::string typed = Dump();
+    const int previous = undo().setContinueFlag(1);
+    Embolden(0, 2, bold);
+    Embolden(2, 4, bold);
+    undo().setContinueFlag(previous);
+    ASSERT_EQ(engine().OnUndoEx(nullptr), 1);
+    EXPECT_EQ(Dump(), typed) << "both attribute records undone";
+    EXPECT_EQ(undo().isRedoAvailable(), 0) << "and dropped";
+    EXPECT_EQ(undo().undoStack.count(), 1) << "the typing stays recorded";
+    EXPECT_EQ(engine().OnUndoEx(nullptr), 0) << "typing is no attribute change";
+}
+
+TEST_F(AttributeUndo, ACaretAttributeOnTopIsUndoneWithTheActionBeforeIt)
+{
+    Start({u"text"});
+    CaretAt(4);
+    Type(u"ab");
+    const CTextAtt plain = caret().typingAttr;
+    CUndoCaretAttr* record = undo().makeUndoCaretAtt(doc, caret().line, caret().column);
+    ASSERT_NE(record, nullptr);
+    caret().typingAttr.styleBits = CTextAtt::kBold;
+    ASSERT_EQ(undo().storeUndoData(kUndoCaretAttr, record), 1);
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    EXPECT_TRUE(caret().typingAttr.equals(plain)) << "the typing attribute back";
+    EXPECT_EQ(BodyText(), u"text\n") << "and the typing before it undone";
+    ASSERT_EQ(engine().OnRedo(nullptr), 1);
+    EXPECT_EQ(BodyText(), u"textab\n");
+    EXPECT_EQ(undo().isRedoAvailable(), 0) << "the caret record never reaches redo";
+}
+
+}  // namespace
+}  // namespace wordproc_testing
+
+namespace wordproc_testing {
+namespace {
+
+// A full first page: an Enter pushes its last paragraph onto a new page, and its undo takes
+// the page away again.
+TEST_F(Undo, UndoingTextThatMadeAPageTakesThePageAway)
+{
+    std::vector<std::u16string> paragraphs;
+    for (int i = 0; i < 40; ++i) {
+        paragraphs.push_back(u"line " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)));
+    }
+    paragraphs.emplace_back();
+    Start(paragraphs);
+    ASSERT_EQ(doc->bodyPages.count(), 1u) << "the fixture fills one page";
+    const std::string before = Stream();
+    CaretAt(2);
+    Type(u"\r");
+    ASSERT_EQ(doc->bodyPages.count(), 2u);
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    EXPECT_EQ(doc->bodyPages.count(), 1u);
+    EXPECT_TRUE(Stream() == before);
+}
+
+}  // namespace
+}  // namespace wordproc_testing
