@@ -72,10 +72,10 @@ protected:
         ui([&] { n = YxAccountGetCount(context.get()); });
         return n;
     }
-    void moveTo(const char16_t* host)
+    void moveTo(const char16_t* relayHost)
     {
         ui([&] {
-            EXPECT_EQ(YxConnectionSetRelayInfo(context.get(), YxString(host), 0, YxString(YxObject())), yx::kOk);
+            EXPECT_EQ(YxConnectionSetRelayInfo(context.get(), YxString(relayHost), 0, YxString(YxObject())), yx::kOk);
         });
     }
 

@@ -270,7 +270,7 @@ void ChangeParagraphPosition(Painter* painter, KDWPage* page, const KDWParagraph
         }
     }
     *y = flow.y0 + flow.pos + flow.p.spaceAfter;
-    for (KDWTextLine* line : merged) {
-        SeperateKDWTextline(page, line);
+    for (KDWTextLine* mergedLine : merged) {
+        SeperateKDWTextline(page, mergedLine);
     }
 }

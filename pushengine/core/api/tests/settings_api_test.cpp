@@ -210,8 +210,9 @@ TEST_F(Settings, SyncWindowsAreBoundedAndANarrowerOnePrunes)
         const int32_t before = prunes(service);
         EXPECT_EQ(set(id, row.service, kMaxAge, YxInteger(row.days)), row.result) << row.service << " " << row.days;
         EXPECT_EQ(prunes(service), before + (row.prunes ? 1 : 0)) << row.service << " " << row.days;
-        if (row.result == yx::kOk)
+        if (row.result == yx::kOk) {
             EXPECT_EQ(YxInteger(get(id, row.service, kMaxAge)).getValue(), row.days);
+        }
     }
     ui([&] { EXPECT_EQ(mail->getRequestedPruneDelay(), 20000); });
     EXPECT_EQ(YxInteger(get(id, kMailService, kMaxAge)).getValue(), 120) << "refused values were not written";
@@ -237,8 +238,8 @@ TEST_F(Settings, ABatchIsCommittedAtItsLastEntry)
         void settingsChanged(unsigned char, const YxObject&, const YxObject&) override { disk.push_back(onDisk()); }
         std::function<std::vector<std::string>()> onDisk;
         std::vector<std::vector<std::string>> disk;
-    } observer([this] { return judged("/Home/settings.bin", {"external/global/65537", "external/global/65538"}); });
-    ui([&] { context->getSettings()->addSettingsObserver(&observer, 0); });
+    } diskObserver([this] { return judged("/Home/settings.bin", {"external/global/65537", "external/global/65538"}); });
+    ui([&] { context->getSettings()->addSettingsObserver(&diskObserver, 0); });
     ui([&] {
         YxIntArrayMap values;
         values.put(0x10001, YxInteger(1));
@@ -246,9 +247,9 @@ TEST_F(Settings, ABatchIsCommittedAtItsLastEntry)
         values.put(0x10003, YxInteger(3));
         EXPECT_EQ(YxSettingsSetAllValues(context.get(), 0, 0, values, true), yx::kOk);
     });
-    ui([&] { context->getSettings()->removeSettingsObserver(&observer); });
-    ASSERT_EQ(observer.disk.size(), 3u);
-    EXPECT_EQ(observer.disk[2], (std::vector<std::string>{"null", "null"}))
+    ui([&] { context->getSettings()->removeSettingsObserver(&diskObserver); });
+    ASSERT_EQ(diskObserver.disk.size(), 3u);
+    EXPECT_EQ(diskObserver.disk[2], (std::vector<std::string>{"null", "null"}))
         << "the first two were not committed on their own";
     EXPECT_EQ(judged("/Home/settings.bin", {"external/global/65537", "external/global/65538", "external/global/65539"}),
               (std::vector<std::string>{"1", "2", "3"}));
@@ -510,8 +511,9 @@ TEST_F(Settings, AClientValueReportedWrittenIsInTheFile)
                 faulted = Kwd::Host::WriteFaults::Steps() >= step;
                 Kwd::Host::WriteFaults::Reset();
             });
-            if (!yx::failed(result))
+            if (!yx::failed(result)) {
                 EXPECT_EQ(judgedOne(row.file, row.path), row.stored) << "reported written";
+            }
         }
     }
 }
@@ -551,9 +553,10 @@ TEST_F(Settings, AWindowTimeReportedWrittenIsInBothProfiles)
                 faulted = Kwd::Host::WriteFaults::Steps() >= step;
                 Kwd::Host::WriteFaults::Reset();
             });
-            if (!yx::failed(result))
+            if (!yx::failed(result)) {
                 EXPECT_EQ(judged("/Home/cfg.bin", {timePath(row.home, true, true), timePath(row.roaming, true, true)}),
                           (std::vector<std::string>{"08:30", "08:30"}));
+            }
         }
     }
 }

@@ -56,7 +56,7 @@ public:
 // Reports a save that ended without its result (an engine stop or a cancel).
 class CSaveTerminateCallBack : public CFontPoolTerminateCallBack {
 public:
-    CSaveTerminateCallBack(const _tagBASEEVENTTYPE& event, uint8_t kind) : header(event), kind(kind) {}
+    CSaveTerminateCallBack(const _tagBASEEVENTTYPE& event, uint8_t saveKind) : header(event), kind(saveKind) {}
     void TerminateCallBack() override;
 
     _tagBASEEVENTTYPE header;
@@ -67,8 +67,9 @@ public:
 // Puts the screen back and reports the print's end when a print is stopped.
 class CPrintTerminateCallBack : public CFontPoolTerminateCallBack {
 public:
-    CPrintTerminateCallBack(const _tagBASEEVENTTYPE& event, int32_t width, int32_t height, int32_t resolution)
-        : header(event), width(width), height(height), resolution(resolution)
+    CPrintTerminateCallBack(const _tagBASEEVENTTYPE& event, int32_t screenWidth, int32_t screenHeight,
+                            int32_t screenResolution)
+        : header(event), width(screenWidth), height(screenHeight), resolution(screenResolution)
     {}
     void TerminateCallBack() override;
 
