@@ -41,6 +41,16 @@ protected:
                   1);
         CTextProc::arrangeAndExpandFrame(doc, At(offset).line, nullptr, 1, 7);
     }
+    // Forty short paragraphs and an empty one: page 1 full, the empty one at its foot.
+    void StartFullPage()
+    {
+        std::vector<std::u16string> paragraphs;
+        for (int i = 0; i < 40; ++i) {
+            paragraphs.push_back(u"line " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)));
+        }
+        paragraphs.emplace_back();
+        Start(paragraphs);
+    }
     std::u16string Words(int n)
     {
         std::u16string text;
@@ -425,12 +435,7 @@ namespace {
 // the page away again.
 TEST_F(Undo, UndoingTextThatMadeAPageTakesThePageAway)
 {
-    std::vector<std::u16string> paragraphs;
-    for (int i = 0; i < 40; ++i) {
-        paragraphs.push_back(u"line " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)));
-    }
-    paragraphs.emplace_back();
-    Start(paragraphs);
+    StartFullPage();
     ASSERT_EQ(doc->bodyPages.count(), 1u) << "the fixture fills one page";
     const std::string before = Stream();
     CaretAt(2);
@@ -439,6 +444,36 @@ TEST_F(Undo, UndoingTextThatMadeAPageTakesThePageAway)
     ASSERT_EQ(engine().OnUndo(nullptr), 1);
     EXPECT_EQ(doc->bodyPages.count(), 1u);
     EXPECT_TRUE(Stream() == before);
+}
+
+// Text typed on the empty line at a full page's foot pushes that paragraph's mark onto a
+// new page; taking the text out again, by undo or by deleting it, must bring the mark back
+// to the foot of page 1, where a fresh layout puts it.
+TEST_F(Undo, TakingOutTextAtAPageFootPullsTheNextPageHeadBack)
+{
+    const struct {
+        const char* name;
+        bool byUndo;
+    } cases[] = {{"undo", true}, {"delete the selection", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartFullPage();
+        const int end = Offset(doc->getFirstLine()->m_pLineList->getLast(), 0);
+        ASSERT_EQ(doc->bodyPages.count(), 1u) << "the fixture fills one page";
+        const std::string layout = LayoutDump();
+        CaretAt(end);
+        Type(u"ab\r");
+        ASSERT_EQ(doc->bodyPages.count(), 2u) << "the last mark went to a new page";
+        if (c.byUndo) {
+            ASSERT_EQ(engine().OnUndo(nullptr), 1);
+        } else {
+            Select(end, end + 3);
+            Key(CCaret::kDelete);
+        }
+        EXPECT_EQ(LayoutDump(), layout);
+        EXPECT_EQ(doc->bodyPages.count(), 1u);
+        Renew();
+    }
 }
 
 }  // namespace
