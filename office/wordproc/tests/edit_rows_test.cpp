@@ -193,6 +193,29 @@ TEST_F(EditRows, BackSpaceAtColumnZero)
     EXPECT_EQ(BodyText(), expected + u"\n");
 }
 
+// A wrap position has two names, a line's end and the next line's start: a marking end that
+// comes back to its anchor by the other name leaves no selection, so Left moves the caret.
+TEST_F(EditRows, AMarkingEndBackAtItsAnchorAcrossAWrapLeavesACaret)
+{
+    std::u16string words;
+    for (int i = 0; i < 40; ++i) {
+        words += u"word ";
+    }
+    Start({words});
+    CLine* wrapped = doc->getFirstLine()->getNext();
+    ASSERT_NE(wrapped, nullptr);
+    ASSERT_FALSE(doc->getFirstLine()->isParaEnd()) << "the paragraph wraps";
+    const int wrap = Offset(wrapped, 0);
+    caret().update(wrapped, 0, CCaret::kCaret, 0, 0);
+    Key(CCaret::kLeft, 1);
+    ASSERT_EQ(caret().status, CCaret::kSelection);
+    Key(CCaret::kEnd, 1);
+    EXPECT_EQ(MovingEnd(), wrap);
+    EXPECT_EQ(caret().status, CCaret::kCaret) << "an empty selection is a caret";
+    Key(CCaret::kLeft);
+    EXPECT_EQ(MovingEnd(), wrap - 1);
+}
+
 TEST_F(EditRows, CarriageReturnsAreDroppedAndMarksSplitParagraphs)
 {
     Start({u"xy"});
