@@ -321,6 +321,42 @@ TEST_F(RefusedEdits, EditsUndoAndRedoChangeAllOrNothing)
     }
 }
 
+// The undo that brings a new page's head back to the page before, with every heap request
+// refused in turn: the text and its pages are as before the typing or as after it.
+TEST_F(RefusedEdits, AnUndoAtAPageFootChangesAllOrNothing)
+{
+    StartFullPage();
+    const int end = Offset(doc->getFirstLine()->m_pLineList->getLast(), 0);
+    const std::string before = LayoutDump();
+    CaretAt(end);
+    Type(u"ab\r");
+    const std::string after = LayoutDump();
+    base_testing::FailureSweep sweep;
+    // A fresh document each time: one emptied by Start keeps its pages.
+    Renew();
+    sweep.prepare = [&] {
+        Renew();
+        StartFullPage();
+        CaretAt(end);
+        Type(u"ab\r");
+    };
+    sweep.operation = [&] { engine().OnUndo(nullptr); };
+    sweep.check = [&] {
+        g_FennikThreadAtom = FennikThreadAtom{};
+        Tqcontext.fatalErrorPending = 0;
+        // The next edit's pass, which places the lines a cut-short pass left marked.
+        CTextProc::arrangeAndExpandFrame(doc, doc->getFirstLine(), nullptr, 1, 7);
+        const std::string now = LayoutDump();
+        ASSERT_TRUE(now == before || now == after) << now;
+        EXPECT_EQ(doc->bodyPages.count(), now == before ? 1u : 2u);
+    };
+    sweep.release = [&] {
+        undo().resetUndoData();
+        Renew();
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+}
+
 // A refused splice over a selection keeps the selection and its text.
 TEST_F(RefusedEdits, ARefusedSpliceKeepsTheSelection)
 {
