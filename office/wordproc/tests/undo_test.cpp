@@ -357,6 +357,44 @@ TEST_F(RefusedEdits, AnUndoAtAPageFootChangesAllOrNothing)
     EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
 }
 
+// The history's own room grows as records come (16, 32, ...): a record reported stored is
+// in the history, also when that growth is refused.
+TEST_F(RefusedEdits, ARecordReportedStoredIsInTheHistory)
+{
+    int result = 0;
+    int previous = 0;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        Start({Words(20)});
+        previous = undo().setContinueFlag(1);
+        for (int i = 0; i < 16; ++i) {
+            Replace(3 * i, u"ab", u"cd");
+        }
+        ASSERT_EQ(undo().undoStack.count(), 16) << "sixteen records of one group";
+    };
+    sweep.operation = [&] {
+        const std::u16string from = u"ab";
+        const std::u16string to = u"ef";
+        result = undo().makeUndoReplaceString(doc, At(48), reinterpret_cast<const uint16_t*>(from.data()), 2,
+                                              reinterpret_cast<const uint16_t*>(to.data()), 2);
+    };
+    sweep.check = [&] {
+        g_FennikThreadAtom = FennikThreadAtom{};
+        Tqcontext.fatalErrorPending = 0;
+        EXPECT_EQ(undo().undoStack.count(), result == 1 ? 17 : 16) << "result " << result;
+    };
+    sweep.release = [&] {
+        undo().setContinueFlag(previous);
+        undo().resetUndoData();
+        Start({});
+    };
+    // Once without refusals: the document's tables hold what the run adds to them.
+    sweep.prepare();
+    sweep.operation();
+    sweep.release();
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+}
+
 // A refused splice over a selection keeps the selection and its text.
 TEST_F(RefusedEdits, ARefusedSpliceKeepsTheSelection)
 {
