@@ -193,6 +193,86 @@ TEST_F(EditRows, BackSpaceAtColumnZero)
     EXPECT_EQ(BodyText(), expected + u"\n");
 }
 
+// A wrap position has two names, a line's end and the next line's start: a marking end that
+// comes back to its anchor by the other name leaves no selection, so Left moves the caret.
+TEST_F(EditRows, AMarkingEndBackAtItsAnchorAcrossAWrapLeavesACaret)
+{
+    std::u16string words;
+    for (int i = 0; i < 40; ++i) {
+        words += u"word ";
+    }
+    Start({words});
+    CLine* wrapped = doc->getFirstLine()->getNext();
+    ASSERT_NE(wrapped, nullptr);
+    ASSERT_FALSE(doc->getFirstLine()->isParaEnd()) << "the paragraph wraps";
+    const int wrap = Offset(wrapped, 0);
+    caret().update(wrapped, 0, CCaret::kCaret, 0, 0);
+    Key(CCaret::kLeft, 1);
+    ASSERT_EQ(caret().status, CCaret::kSelection);
+    Key(CCaret::kEnd, 1);
+    EXPECT_EQ(MovingEnd(), wrap);
+    EXPECT_EQ(caret().status, CCaret::kCaret) << "an empty selection is a caret";
+    Key(CCaret::kLeft);
+    EXPECT_EQ(MovingEnd(), wrap - 1);
+}
+
+// Word and paragraph moves over "one two  three|four five|" (offsets 0 to 24, marks at 14
+// and 24); a selection gives way to its anchor for a move back, to its moving end for one on.
+TEST_F(EditRows, WordAndParagraphMoves)
+{
+    const struct {
+        const char* name;
+        int (CCaret::*move)();
+        int from;
+        int selectTo;  // -1: a plain caret
+        int result;
+        int to;
+    } rows[] = {
+        {"next word from a word", &CCaret::moveNextWord, 0, -1, 1, 4},
+        {"next word over two spaces", &CCaret::moveNextWord, 4, -1, 1, 9},
+        {"next word stops before the mark", &CCaret::moveNextWord, 9, -1, 1, 14},
+        {"next word over the mark", &CCaret::moveNextWord, 14, -1, 1, 15},
+        {"next word at the text's end", &CCaret::moveNextWord, 24, -1, 0, 24},
+        {"next word from a selection's end", &CCaret::moveNextWord, 4, 12, 1, 14},
+        {"previous word from inside one", &CCaret::movePrevWord, 13, -1, 1, 9},
+        {"previous word over two spaces", &CCaret::movePrevWord, 9, -1, 1, 4},
+        {"previous word at a paragraph start", &CCaret::movePrevWord, 15, -1, 1, 9},
+        {"previous word at the text's start", &CCaret::movePrevWord, 0, -1, 0, 0},
+        {"previous word from a selection's anchor", &CCaret::movePrevWord, 4, 12, 1, 0},
+        {"next paragraph", &CCaret::moveStartOfNextPara, 3, -1, 1, 15},
+        {"next paragraph in the last one", &CCaret::moveStartOfNextPara, 16, -1, 1, 24},
+        {"previous paragraph from inside one", &CCaret::moveStartOfPrevPara, 17, -1, 1, 15},
+        {"previous paragraph from a start", &CCaret::moveStartOfPrevPara, 15, -1, 1, 0},
+        {"previous paragraph from a selection", &CCaret::moveStartOfPrevPara, 17, 20, 1, 15},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Start({u"one two  three", u"four five"});
+        caret().update(At(row.from), CCaret::kCaret, 1, 0);
+        if (row.selectTo >= 0) {
+            Key(CCaret::kRight, 1);
+            while (MovingEnd() < row.selectTo) {
+                Key(CCaret::kRight, 1);
+            }
+            ASSERT_EQ(caret().status, CCaret::kSelection);
+        }
+        EXPECT_EQ((caret().*row.move)(), row.result);
+        EXPECT_EQ(MovingEnd(), row.to);
+        EXPECT_EQ(caret().status, CCaret::kCaret);
+    }
+    // From a wrap position the next word is the one after the next line's first.
+    std::u16string words;
+    for (int i = 0; i < 40; ++i) {
+        words += u"word ";
+    }
+    Start({words});
+    CLine* first = doc->getFirstLine();
+    ASSERT_FALSE(first->isParaEnd()) << "the paragraph wraps";
+    caret().update(first, first->getCharNum(), CCaret::kCaret, 0, 0);
+    ASSERT_EQ(caret().moveNextWord(), 1);
+    EXPECT_EQ(MovingEnd(), first->getCharNum() + 5);
+}
+
 TEST_F(EditRows, CarriageReturnsAreDroppedAndMarksSplitParagraphs)
 {
     Start({u"xy"});

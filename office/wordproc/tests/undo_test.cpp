@@ -41,6 +41,16 @@ protected:
                   1);
         CTextProc::arrangeAndExpandFrame(doc, At(offset).line, nullptr, 1, 7);
     }
+    // Forty short paragraphs and an empty one: page 1 full, the empty one at its foot.
+    void StartFullPage()
+    {
+        std::vector<std::u16string> paragraphs;
+        for (int i = 0; i < 40; ++i) {
+            paragraphs.push_back(u"line " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)));
+        }
+        paragraphs.emplace_back();
+        Start(paragraphs);
+    }
     std::u16string Words(int n)
     {
         std::u16string text;
@@ -311,6 +321,80 @@ TEST_F(RefusedEdits, EditsUndoAndRedoChangeAllOrNothing)
     }
 }
 
+// The undo that brings a new page's head back to the page before, with every heap request
+// refused in turn: the text and its pages are as before the typing or as after it.
+TEST_F(RefusedEdits, AnUndoAtAPageFootChangesAllOrNothing)
+{
+    StartFullPage();
+    const int end = Offset(doc->getFirstLine()->m_pLineList->getLast(), 0);
+    const std::string before = LayoutDump();
+    CaretAt(end);
+    Type(u"ab\r");
+    const std::string after = LayoutDump();
+    base_testing::FailureSweep sweep;
+    // A fresh document each time: one emptied by Start keeps its pages.
+    Renew();
+    sweep.prepare = [&] {
+        Renew();
+        StartFullPage();
+        CaretAt(end);
+        Type(u"ab\r");
+    };
+    sweep.operation = [&] { engine().OnUndo(nullptr); };
+    sweep.check = [&] {
+        g_FennikThreadAtom = FennikThreadAtom{};
+        Tqcontext.fatalErrorPending = 0;
+        // The next edit's pass, which places the lines a cut-short pass left marked.
+        CTextProc::arrangeAndExpandFrame(doc, doc->getFirstLine(), nullptr, 1, 7);
+        const std::string now = LayoutDump();
+        ASSERT_TRUE(now == before || now == after) << now;
+        EXPECT_EQ(doc->bodyPages.count(), now == before ? 1u : 2u);
+    };
+    sweep.release = [&] {
+        undo().resetUndoData();
+        Renew();
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+}
+
+// The history's own room grows as records come (16, 32, ...): a record reported stored is
+// in the history, also when that growth is refused.
+TEST_F(RefusedEdits, ARecordReportedStoredIsInTheHistory)
+{
+    int result = 0;
+    int previous = 0;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        Start({Words(20)});
+        previous = undo().setContinueFlag(1);
+        for (int i = 0; i < 16; ++i) {
+            Replace(3 * i, u"ab", u"cd");
+        }
+        ASSERT_EQ(undo().undoStack.count(), 16) << "sixteen records of one group";
+    };
+    sweep.operation = [&] {
+        const std::u16string from = u"ab";
+        const std::u16string to = u"ef";
+        result = undo().makeUndoReplaceString(doc, At(48), reinterpret_cast<const uint16_t*>(from.data()), 2,
+                                              reinterpret_cast<const uint16_t*>(to.data()), 2);
+    };
+    sweep.check = [&] {
+        g_FennikThreadAtom = FennikThreadAtom{};
+        Tqcontext.fatalErrorPending = 0;
+        EXPECT_EQ(undo().undoStack.count(), result == 1 ? 17 : 16) << "result " << result;
+    };
+    sweep.release = [&] {
+        undo().setContinueFlag(previous);
+        undo().resetUndoData();
+        Start({});
+    };
+    // Once without refusals: the document's tables hold what the run adds to them.
+    sweep.prepare();
+    sweep.operation();
+    sweep.release();
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+}
+
 // A refused splice over a selection keeps the selection and its text.
 TEST_F(RefusedEdits, ARefusedSpliceKeepsTheSelection)
 {
@@ -425,12 +509,7 @@ namespace {
 // the page away again.
 TEST_F(Undo, UndoingTextThatMadeAPageTakesThePageAway)
 {
-    std::vector<std::u16string> paragraphs;
-    for (int i = 0; i < 40; ++i) {
-        paragraphs.push_back(u"line " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)));
-    }
-    paragraphs.emplace_back();
-    Start(paragraphs);
+    StartFullPage();
     ASSERT_EQ(doc->bodyPages.count(), 1u) << "the fixture fills one page";
     const std::string before = Stream();
     CaretAt(2);
@@ -439,6 +518,36 @@ TEST_F(Undo, UndoingTextThatMadeAPageTakesThePageAway)
     ASSERT_EQ(engine().OnUndo(nullptr), 1);
     EXPECT_EQ(doc->bodyPages.count(), 1u);
     EXPECT_TRUE(Stream() == before);
+}
+
+// Text typed on the empty line at a full page's foot pushes that paragraph's mark onto a
+// new page; taking the text out again, by undo or by deleting it, must bring the mark back
+// to the foot of page 1, where a fresh layout puts it.
+TEST_F(Undo, TakingOutTextAtAPageFootPullsTheNextPageHeadBack)
+{
+    const struct {
+        const char* name;
+        bool byUndo;
+    } cases[] = {{"undo", true}, {"delete the selection", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartFullPage();
+        const int end = Offset(doc->getFirstLine()->m_pLineList->getLast(), 0);
+        ASSERT_EQ(doc->bodyPages.count(), 1u) << "the fixture fills one page";
+        const std::string layout = LayoutDump();
+        CaretAt(end);
+        Type(u"ab\r");
+        ASSERT_EQ(doc->bodyPages.count(), 2u) << "the last mark went to a new page";
+        if (c.byUndo) {
+            ASSERT_EQ(engine().OnUndo(nullptr), 1);
+        } else {
+            Select(end, end + 3);
+            Key(CCaret::kDelete);
+        }
+        EXPECT_EQ(LayoutDump(), layout);
+        EXPECT_EQ(doc->bodyPages.count(), 1u);
+        Renew();
+    }
 }
 
 }  // namespace

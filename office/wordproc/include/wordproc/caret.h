@@ -61,6 +61,13 @@ public:
     int down(int withKey);
     int home();
     int end();
+    // By word: back to the start of the word before the caret, on to the start of the next
+    // word (or the line's last place); by paragraph: to the start of this or the previous
+    // paragraph, to the start of the next one (or before the text's final mark).
+    int movePrevWord();
+    int moveNextWord();
+    int moveStartOfPrevPara();
+    int moveStartOfNextPara();
     // The place in a laid-out line nearest to x; 0 for a line without layout position.
     int getLocationInLine(CLine* at, int32_t x, CLocation& location, int fromTop);
     int moveToStartOfDoc(int quiet);
@@ -117,4 +124,8 @@ private:
     int vertical(bool upward, int withKey);
     bool isSkipLink(int backward) const;
     void moveMarkingEnd(int keyCode, int ctrl);
+    // A word or paragraph move's start: a selection collapsed (to its anchor for a move
+    // back); false without a caret.
+    bool giveUpSelection(bool toAnchor);
+    void settleMove(CLine* at, int col);
 };

@@ -275,6 +275,8 @@ public:
 
 private:
     CUndoCommand* newEntry(int32_t kind, int8_t group, BObject* record);
+    // A typed or inserted run's record (kind 2000 or 2003).
+    int storeInsertion(int32_t kind, const CCharPos& position, int count);
     int runTop(void* painter, CCmdEngine* engine, bool undo);
     int rollBack(void* painter, CCmdEngine* engine, int count, bool undone);
     static int runHandler(void* painter, CCmdEngine* engine, CUndoCommand* entry, bool undo);

@@ -24,6 +24,15 @@ constexpr int kCtrl = 2;
 
 bool EndsInBreak(const CLine* line) { return line->isParaEnd() || line->haveSoftEnter(); }
 
+// A wrap position has two names: the end of one line and the start of the next.
+bool SamePlace(const CLine* a, int aColumn, const CLine* b, int bColumn)
+{
+    auto endMeetsStart = [](const CLine* end, int endColumn, const CLine* start, int startColumn) {
+        return startColumn == 0 && end->getNext() == start && endColumn == end->getCharNum();
+    };
+    return a == b ? aColumn == bColumn : endMeetsStart(a, aColumn, b, bColumn) || endMeetsStart(b, bColumn, a, aColumn);
+}
+
 // The continue flag set for one edit and given back on every way out.
 class UndoGroup {
 public:
@@ -566,7 +575,7 @@ int CCaret::selectFrom(const CCharPos& start)
         return 0;
     }
     updateMS(at.line, at.index, -1);
-    if (anchorLine == line && anchorColumn == column) {
+    if (SamePlace(anchorLine, anchorColumn, line, column)) {
         setCaretStatus(kCaret);
         return 1;
     }
@@ -839,7 +848,7 @@ int CCaret::markingWithShiftKey(void*, int keyCode, int ctrl)
         return 0;
     }
     hide();
-    if (line == anchorLine && column == anchorColumn) {
+    if (SamePlace(line, column, anchorLine, anchorColumn)) {
         setCaretStatus(kCaret);
         AppStatic().selectionReversed = 0;
         show();

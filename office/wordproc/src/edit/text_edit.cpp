@@ -269,6 +269,12 @@ CLine* CTextProc::arrangeAndExpandFrame(FennikDoc* doc, CLine* first, CLine*, in
     while (start->getPrev() != nullptr && start->getPrev()->isDirty()) {
         start = start->getPrev();
     }
+    // A changed line heading a frame may now fit in the room left at the foot of the frame
+    // before it, which only arranging that frame's last line pulls back.
+    if (CLine* before = start->getPrev(); before != nullptr && start->getPrevInFrame() == nullptr) {
+        MarkForLayout(before);
+        start = before;
+    }
     for (CLine* l = start; l != nullptr && l->isDirty(); l = l->getNext()) {
         JoinRestOfParagraph(l);
     }

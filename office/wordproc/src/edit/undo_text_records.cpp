@@ -67,17 +67,7 @@ int CUndoEngine::makeUndoInsertChar(const CCharPos& position, int count, int mer
         redoStack.removeAllElements();
         return 1;
     }
-    auto* record = new CUndoAddChar();
-    if (record == nullptr) {
-        return 0;
-    }
-    record->position = position;
-    record->count = count;
-    if (storeUndoData(kUndoInsertChar, record) == 0) {
-        delete record;
-        return 0;
-    }
-    return 1;
+    return storeInsertion(kUndoInsertChar, position, count);
 }
 
 int CUndoEngine::makeUndoInsertString(FennikDoc* doc, CFrame* frame, CLine* line, int index, int count)
@@ -86,13 +76,18 @@ int CUndoEngine::makeUndoInsertString(FennikDoc* doc, CFrame* frame, CLine* line
     if (doc == nullptr || frame == nullptr || count <= 0 || position.setCharPos(doc, frame, line, index) == 0) {
         return 0;
     }
+    return storeInsertion(kUndoInsertString, position, count);
+}
+
+int CUndoEngine::storeInsertion(int32_t kind, const CCharPos& position, int count)
+{
     auto* record = new CUndoAddChar();
     if (record == nullptr) {
         return 0;
     }
     record->position = position;
     record->count = count;
-    if (storeUndoData(kUndoInsertString, record) == 0) {
+    if (storeUndoData(kind, record) == 0) {
         delete record;
         return 0;
     }
