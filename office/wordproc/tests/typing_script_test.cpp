@@ -18,7 +18,7 @@
 namespace wordproc_testing {
 namespace {
 
-enum class Kind { kChar, kString, kBackspace, kDelete, kLeft, kRight, kHome, kEnd };
+enum class Kind { kChar, kString, kBackspace, kDelete, kStepLeft, kStepRight, kHome, kEnd };
 
 struct Step {
     Kind kind;
@@ -42,7 +42,7 @@ std::vector<Step> Script(unsigned seed, int length)
     std::vector<Step> steps;
     for (int i = 0; i < length; ++i) {
         const unsigned pick = rng() % 100;
-        Step s{Kind::kChar};
+        Step s{Kind::kChar, false, {}};
         if (pick < 40) {
             s.text = std::u16string(1, RandomLetter(rng));
         } else if (pick < 45) {
@@ -60,7 +60,7 @@ std::vector<Step> Script(unsigned seed, int length)
         } else if (pick < 67) {
             s.kind = Kind::kDelete;
         } else {
-            const Kind moves[] = {Kind::kLeft, Kind::kRight, Kind::kHome, Kind::kEnd};
+            const Kind moves[] = {Kind::kStepLeft, Kind::kStepRight, Kind::kHome, Kind::kEnd};
             s.kind = moves[rng() % 4];
             s.shift = rng() % 3 == 0;
         }
@@ -95,8 +95,8 @@ protected:
                 return "str " + Hex(s.text);
             case Kind::kBackspace: Type(u"\b"); return "bs";
             case Kind::kDelete: Key(CCaret::kDelete); return "del";
-            case Kind::kLeft: Key(CCaret::kLeft, modifiers); return s.shift ? "sleft" : "left";
-            case Kind::kRight: Key(CCaret::kRight, modifiers); return s.shift ? "sright" : "right";
+            case Kind::kStepLeft: Key(CCaret::kLeft, modifiers); return s.shift ? "sleft" : "left";
+            case Kind::kStepRight: Key(CCaret::kRight, modifiers); return s.shift ? "sright" : "right";
             case Kind::kHome:
             case Kind::kEnd: {
                 const bool home = s.kind == Kind::kHome;

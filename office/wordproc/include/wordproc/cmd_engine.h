@@ -95,13 +95,13 @@ public:
     // The lines spliced in at the caret; 1, or 0 with nothing changed.
     int insertMultiLine(CLineList* list, int arrange, int unused, int arrangeMode, int unused2);
     // Delete: the selection, or `count` characters after a plain caret.
-    int processOnEditClear(void* painter, int count);
-    int OnEditClear(void* painter) { return processOnEditClear(painter, 0); }
+    int processOnEditClear(void* view, int count);
+    int OnEditClear(void* view) { return processOnEditClear(view, 0); }
     // Undo and redo of the user: a failure clears the history.
-    int OnUndo(void* painter);
-    int OnRedo(void* painter);
+    int OnUndo(void* view);
+    int OnRedo(void* view);
     // Undo of the newest attribute changes only, their records dropped.
-    int OnUndoEx(void* painter);
+    int OnUndoEx(void* view);
 
     // Imported text appended at the document's end: line feeds end paragraphs, everything
     // else joins the last paragraph. 1, or 0 when memory fails (what was appended before
@@ -222,5 +222,5 @@ private:
     void insertWideText(const uint16_t* text, int count, int recordUndo, int arrange);
     int insertLines(CLineList* lines, int recordUndo, int arrange, int arrangeMode);
     int finishInsertion(const CLocation& end, int arrange);
-    int runHistoryStep(void* painter, bool undo, bool attributesOnly);
+    int runHistoryStep(void* view, bool undo, bool attributesOnly);
 };

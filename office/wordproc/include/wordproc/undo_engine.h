@@ -34,7 +34,9 @@ public:
 // One history entry: the record, its kind, and 0 for a group's first record (1 after).
 class CUndoCommand : public BObject {
 public:
-    CUndoCommand(int32_t kind, int8_t group, BObject* record) : kind(kind), group(group), data(record) {}
+    CUndoCommand(int32_t recordKind, int8_t groupMark, BObject* record)
+        : kind(recordKind), group(groupMark), data(record)
+    {}
     ~CUndoCommand() override;
 
     int32_t kind;

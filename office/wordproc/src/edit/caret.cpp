@@ -435,20 +435,20 @@ int CCaret::getLocationInLine(CLine* at, int32_t x, CLocation& location, int)
         return i < static_cast<int>(at->m_arPos.count()) ? static_cast<int32_t>(at->m_arPos[static_cast<uint32_t>(i)])
                                                          : 0;
     };
-    int column = n;
+    int atColumn = n;
     if (x > boundary(n)) {
-        column = n - (n > 0 && at->getLastLink()->isCROrSoftEnterLink() ? 1 : 0);
+        atColumn = n - (n > 0 && at->getLastLink()->isCROrSoftEnterLink() ? 1 : 0);
     } else {
         int i = 0;
         while (i < n && boundary(i) < x) {
             ++i;
         }
-        column = boundary(i) == x || i == 0 || boundary(i) - x < x - boundary(i - 1) ? i : i - 1;
-        if (column == n && n > 0 && at->getLastLink()->isCROrSoftEnterLink()) {
-            --column;
+        atColumn = boundary(i) == x || i == 0 || boundary(i) - x < x - boundary(i - 1) ? i : i - 1;
+        if (atColumn == n && n > 0 && at->getLastLink()->isCROrSoftEnterLink()) {
+            --atColumn;
         }
     }
-    location.setLocation(at, column, -1);
+    location.setLocation(at, atColumn, -1);
     return 1;
 }
 

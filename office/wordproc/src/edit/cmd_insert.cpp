@@ -296,14 +296,14 @@ int CCmdEngine::processOnEditClear(void*, int count)
 }
 
 // A failed step clears the history: what is left of it may no longer fit the text.
-int CCmdEngine::runHistoryStep(void* painter, bool undo, bool attributesOnly)
+int CCmdEngine::runHistoryStep(void* view, bool undo, bool attributesOnly)
 {
     CUndoEngine* history = getUndoEngine();
     if (history == nullptr || (attributesOnly && history->isUndoAvailableEx() == 0)) {
         return 0;
     }
     history->setDiscardMode(attributesOnly ? 1 : 0);
-    const int result = undo ? history->doUndo(painter, this) : history->doRedo(painter, this);
+    const int result = undo ? history->doUndo(view, this) : history->doRedo(view, this);
     history->setDiscardMode(0);
     if (result == 0) {
         history->resetUndoData();
@@ -311,8 +311,8 @@ int CCmdEngine::runHistoryStep(void* painter, bool undo, bool attributesOnly)
     return result;
 }
 
-int CCmdEngine::OnUndo(void* painter) { return runHistoryStep(painter, true, false); }
+int CCmdEngine::OnUndo(void* view) { return runHistoryStep(view, true, false); }
 
-int CCmdEngine::OnRedo(void* painter) { return runHistoryStep(painter, false, false); }
+int CCmdEngine::OnRedo(void* view) { return runHistoryStep(view, false, false); }
 
-int CCmdEngine::OnUndoEx(void* painter) { return runHistoryStep(painter, true, true); }
+int CCmdEngine::OnUndoEx(void* view) { return runHistoryStep(view, true, true); }
