@@ -15,6 +15,7 @@
 #include "music/form/card_type_form.h"
 #include "music/form/disclaimer_form.h"
 #include "music/form/dummy_form.h"
+#include "music/form/featured_form.h"
 #include "music/form/my_music_form.h"
 #include "music/form/my_page_form.h"
 #include "music/form/paged_tracks_form.h"
@@ -193,6 +194,7 @@ BaseForm* FormManager::Create(FormType type) const
         return found->second();
     }
     switch (type) {
+        case FORM_TYPE_FEATURED: return new FeaturedForm();
         case FORM_TYPE_PLAYER: return new PlayerForm();
         case FORM_TYPE_MY_MUSIC: return new MyMusicForm();
         case FORM_TYPE_ALL_TRACKS: return new AllTracksForm();

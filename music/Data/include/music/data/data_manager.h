@@ -143,6 +143,11 @@ public:
     void RemoveAllTopAlbum() { topAlbums_.clear(); }
     int GetTopAlbumCount() const { return static_cast<int>(topAlbums_.size()); }
     TopAlbum* GetTopAlbum(int index) const;
+    Kwd::Base::String GetTopAlbumID(int index) const
+    {
+        const TopAlbum* entry = GetTopAlbum(index);
+        return entry != nullptr ? entry->albumId : Kwd::Base::String();
+    }
     bool AddFeaturedAlbum(FeaturedAlbum* entry);
     bool RemoveFeaturedAlbum(const Kwd::Base::String& albumId);
     bool RemoveFeaturedAlbum(int index) { return RemoveAt(featuredAlbums_, index); }

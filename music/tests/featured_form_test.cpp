@@ -1,0 +1,304 @@
+// The store's start screen over the running app against the service stand-in: the strips wait
+// for the basket, ask their lists once and draw from the data manager when the tab comes back,
+// step a chart back a day at a time, and drop a featured album the service does not know.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "music/data/data_manager.h"
+#include "music/form/featured_form.h"
+#include "store_screen.h"
+
+using Kwd::Base::String;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+BaseForm* MakeFeatured() { return new FeaturedForm(); }
+
+constexpr const char* kAlbumChartPath = "/1.2/release/chart";
+constexpr const char* kTrackChartPath = "/1.2/track/chart";
+constexpr const char* kNewReleasePath = "/1.2/release/bydate";
+constexpr const char* kFeaturedFeedPath = "/stores/assets/zirevivadirazedi/editorialdata.aspx";
+constexpr const char* kFeaturedAlbumPath = "/1.2/release/details";
+constexpr const char* kArtFolder = "/files/";
+
+json FeaturedOk(const std::string& inner) { return {{"body", "<response status=\"ok\">" + inner + "</response>"}}; }
+
+json FeaturedErrorReply(int status, const std::string& code)
+{
+    return {{"status", status},
+            {"body", "<response status=\"error\"><error code=\"" + code +
+                         "\"><errorMessage>refused</errorMessage></error></response>"}};
+}
+
+class FeaturedScreen : public StoreScreen {
+public:
+    explicit FeaturedScreen(bool basketId = true, bool basketLoaded = true) : StoreScreen(Setup())
+    {
+        FormManager::RegisterForm(FORM_TYPE_FEATURED, &MakeFeatured);
+        // Each record its own cover, as the service gives them, in the sizes the screen asks.
+        const json picture = {{"kind", "file"}, {"path", app.host.HostPath("/Res/Common/tab.png")}};
+        for (const char* id : {"c1", "c2", "n1", "n2", "rt1", "f1", "f2", "f3"}) {
+            for (const char* size : {"_100.png", "_350.png"}) {
+                fixture.Script(std::string(kArtFolder) + id + size, json::array({picture, picture, picture}));
+            }
+        }
+        art = "http://127.0.0.1:" + std::to_string(fixture.Port()) + kArtFolder;
+        app.OnApp([&] {
+            if (basketId) {
+                DataManager::ms_this->SetBasketID(String("B1"));
+            }
+            DataManager::ms_this->SetBasketLoaded(basketLoaded);
+        });
+        app.Open(FORM_TYPE_MY_MUSIC, false);
+    }
+    static AppSetup Setup()
+    {
+        AppSetup setup;
+        setup.commonPictures = {"RES_COMMON_IMAGE_MELVORA_BAR_BG",
+                                "RES_COMMON_IMAGE_BUTTON_PLAYER_NORMAL",
+                                "RES_COMMON_IMAGE_BUTTON_PLAYER_PRESS",
+                                "RES_COMMON_IMAGE_GO_TO_BASKET_NORMAL",
+                                "RES_COMMON_IMAGE_GO_TO_BASKET_PRESS",
+                                "RES_COMMON_IMAGE_FEATURED_FORM_LINE",
+                                "RES_COMMON_IMAGE_ARROW_ICON",
+                                "RES_COMMON_IMAGE_ALBUM_ICON",
+                                "RES_COMMON_IMAGE_LOADING_BIG",
+                                "RES_COMMON_IMAGE_TOP_ALBUM_TITLE_BG",
+                                "RES_COMMON_IMAGE_NEW_ICON",
+                                "RES_COMMON_IMAGE_LOADING_X_SMALL",
+                                "RES_COMMON_IMAGE_MUSIC_ICON"};
+        for (int i = 0; i < 10; ++i) {
+            setup.commonPictures.push_back("RES_COMMON_IMAGE_PROCESSING_" + std::to_string(i));
+        }
+        return setup;
+    }
+    std::string Release(const std::string& id) const
+    {
+        return "<release id=\"" + id + "\"><title>R" + id +
+               "</title><artist id=\"a1\"><name>Ann</name></artist><image>" + art + id + "_50.png</image></release>";
+    }
+    std::string TrackXml(const std::string& id) const
+    {
+        return "<track id=\"" + id + "\"><title>T" + id + "</title><artist id=\"a1\"><name>Ann</name></artist>" +
+               Release("r" + id) + "</track>";
+    }
+    // Every list answered with two entries, the feed with the ids given.
+    void ScriptLists(const std::vector<std::string>& feed)
+    {
+        fixture.Script(kAlbumChartPath,
+                       json::array({FeaturedOk("<chart><chartItem><position>1</position>" + Release("c1") +
+                                               "</chartItem><chartItem><position>2</position>" + Release("c2") +
+                                               "</chartItem></chart>")}));
+        fixture.Script(kTrackChartPath, json::array({FeaturedOk("<chart><chartItem><position>1</position>" +
+                                                                TrackXml("t1") + "</chartItem></chart>")}));
+        fixture.Script(kNewReleasePath,
+                       json::array({FeaturedOk("<releases>" + Release("n1") + Release("n2") + "</releases>")}));
+        std::string items;
+        for (std::size_t i = 0; i < feed.size(); ++i) {
+            items += "<a" + std::to_string(i) + " releaseid=\"" + feed[i] + "\"/>";
+        }
+        fixture.Script(kFeaturedFeedPath, json::array({{{"body", "<feed>" + items + "</feed>"}}}));
+    }
+    template <typename Read>
+    auto OnForm(Read read)
+    {
+        return On<FeaturedForm>(read);
+    }
+    bool PanelsShown()
+    {
+        return OnForm([](FeaturedForm& f) { return f.GetScrollPanel() != nullptr; });
+    }
+    bool NothingLoading()
+    {
+        return app.host.WaitFor([&] {
+            return OnForm([](FeaturedForm& f) {
+                return f.GetTopAlbumsPanel() != nullptr && !f.GetTopAlbumsPanel()->IsLoading() &&
+                       !f.GetTopTracksPanel()->IsLoading() && !f.GetNewReleasesPanel()->IsLoading() &&
+                       !f.GetFeaturedAlbumPanel()->IsLoading();
+            });
+        });
+    }
+    // No request in flight and none new over a few frames.
+    bool Settled()
+    {
+        std::size_t before = 0;
+        for (int round = 0; round < 50; ++round) {
+            if (!app.host.WaitFor([&] { return fixture.InFlight() == 0; })) {
+                return false;
+            }
+            app.host.Advance(100);
+            const std::size_t now = fixture.Requests().size();
+            if (now == before && fixture.InFlight() == 0) {
+                return true;
+            }
+            before = now;
+        }
+        return false;
+    }
+    std::vector<std::string> ParamsOf(const std::string& path, const std::string& name)
+    {
+        std::vector<std::string> values;
+        for (const json& request : fixture.RequestsTo(path)) {
+            values.push_back(Param(request, name));
+        }
+        return values;
+    }
+    std::string art;
+};
+
+}  // namespace
+
+TEST(FeaturedForm, TheStripsComeOnlyOnceTheBasketIsKnown)
+{
+    struct Row {
+        const char* name;
+        bool basketId, basketLoaded;
+        std::string path;  // the basket call; none when the basket is loaded
+        json answer;
+        std::string box;  // the message told; none when the basket came
+        bool fileKept = true;
+    };
+    const std::string basketReply = "<response status=\"ok\"><basket id=\"B2\"><basketItems/></basket></response>";
+    const Row rows[] = {
+        {"loaded: no popup", true, true, "", nullptr, ""},
+        {"no id: created", false, false, "/1.2/basket/create", {{"body", basketReply}}, ""},
+        {"not loaded: asked", true, false, "/1.2/basket", {{"body", basketReply}}, ""},
+        {"unknown basket", true, false, "/1.2/basket", FeaturedErrorReply(200, "7001"),
+         "STR_INVALID_INFO_OR_BASKETID_MSG", false},
+        {"create failed", false, false, "/1.2/basket/create", FeaturedErrorReply(500, "1"),
+         "STR_NETWORK_ERROR\nSTR_APPLICATION_WILL_BE_CLOSED"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FeaturedScreen screen(row.basketId, row.basketLoaded);
+        std::ofstream(screen.app.host.HostPath("/Home/basket.xml")) << "<basket id=\"B1\"/>";
+        screen.ScriptLists({});
+        if (!row.path.empty()) {
+            screen.fixture.Script(row.path, json::array({{{"kind", "hold"}, {"then", row.answer}}}));
+        }
+        screen.app.Open(FORM_TYPE_FEATURED);
+        if (row.path.empty()) {
+            EXPECT_EQ(screen.PopupId(), 0);
+            EXPECT_TRUE(screen.PanelsShown());
+            continue;
+        }
+        ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.Calls(row.path) == 1; }));
+        EXPECT_EQ(screen.PopupId(), StoreFormParts::kProgressPopup);
+        EXPECT_FALSE(screen.PanelsShown());
+        screen.fixture.Release();
+        if (row.box.empty()) {
+            ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.PanelsShown(); }));
+            EXPECT_EQ(screen.PopupId(), 0);
+            continue;
+        }
+        std::string expected;
+        for (std::size_t at = 0, next; at <= row.box.size(); at = next + 1) {
+            next = row.box.find('\n', at);
+            next = next == std::string::npos ? row.box.size() : next;
+            expected += (expected.empty() ? "" : "\n") + screen.TextOf(row.box.substr(at, next - at));
+        }
+        ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.BoxShown(expected); }));
+        EXPECT_EQ(screen.PopupId(), 0);
+        EXPECT_FALSE(screen.PanelsShown());
+        EXPECT_EQ(fs::exists(screen.app.host.HostPath("/Home/basket.xml")), row.fileKept);
+        ASSERT_TRUE(screen.TapBoxOk());
+        EXPECT_TRUE(screen.app.WaitForEnd());
+    }
+}
+
+TEST(FeaturedForm, TheTabAgainWithEverythingHeldAsksNothing)
+{
+    FeaturedScreen screen;
+    screen.ScriptLists({"f1", "f2", "f3"});
+    screen.fixture.Script(kFeaturedAlbumPath,
+                          json::array({FeaturedOk(screen.Release("f1")), FeaturedOk(screen.Release("f2"))}));
+    screen.app.Open(FORM_TYPE_FEATURED);
+    ASSERT_TRUE(screen.NothingLoading());
+    EXPECT_EQ(screen.Calls(kAlbumChartPath), 1u);
+    EXPECT_EQ(screen.Calls(kTrackChartPath), 1u);
+    EXPECT_EQ(screen.Calls(kNewReleasePath), 1u);
+    EXPECT_EQ(screen.Calls(kFeaturedFeedPath), 1u);
+    EXPECT_EQ(screen.ParamsOf(kFeaturedAlbumPath, "releaseid"), (std::vector<std::string>{"f1", "f2"}));
+    EXPECT_EQ(screen.ParamsOf(kNewReleasePath, "fromDate"), std::vector<std::string>{"20110219"});
+    EXPECT_EQ(screen.ParamsOf(kNewReleasePath, "toDate"), std::vector<std::string>{"20110301"});
+    // Every cover asked has arrived before the tab is left.
+    ASSERT_TRUE(screen.Settled());
+    std::size_t covers = 0;
+    for (const json& request : screen.fixture.Requests()) {
+        covers += request["path"].get<std::string>().rfind(kArtFolder, 0) == 0 ? 1 : 0;
+    }
+    // Two chart albums, two new releases, a track and two featured albums (one of them asked
+    // again when the other album's reply comes before its cover).
+    EXPECT_GE(covers, 7u);
+    const std::size_t seen = screen.fixture.Requests().size();
+
+    screen.app.Open(FORM_TYPE_MY_MUSIC, false);
+    screen.app.Open(FORM_TYPE_FEATURED, false);
+    EXPECT_TRUE(screen.PanelsShown());
+    EXPECT_TRUE(screen.NothingLoading());
+    screen.app.host.Advance(500);
+    const json requests = screen.fixture.Requests();
+    EXPECT_EQ(requests.size(), seen) << "the lists and covers are held; last: " << requests.back()["path"] << "?"
+                                     << requests.back()["query"];
+}
+
+TEST(FeaturedForm, AChartWithoutEntriesStepsBackADayAtATimeTenTimesAtMost)
+{
+    FeaturedScreen screen;
+    // Twelve answers ready, so that a twelfth request would be answered and seen.
+    json empty = json::array();
+    for (int i = 0; i < 12; ++i) {
+        empty.push_back(FeaturedOk("<chart/>"));
+    }
+    screen.fixture.Script(kAlbumChartPath, empty);
+    screen.fixture.Script(kTrackChartPath, empty);
+    screen.app.Open(FORM_TYPE_FEATURED);
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.BoxShown(screen.TextOf("STR_TIME_SET_MSG")); }));
+    const std::vector<std::string> days = {"20110301", "20110228", "20110227", "20110226", "20110225", "20110224",
+                                           "20110223", "20110222", "20110221", "20110220", "20110219"};
+    EXPECT_EQ(screen.ParamsOf(kAlbumChartPath, "todate"), days);
+    ASSERT_TRUE(screen.TapBoxOk());
+    ASSERT_TRUE(screen.NothingLoading());
+    screen.app.host.Advance(500);
+    EXPECT_EQ(screen.Calls(kAlbumChartPath), 11u) << "no twelfth day";
+    // The track chart stops as quietly after the same days.
+    EXPECT_EQ(screen.ParamsOf(kTrackChartPath, "toDate"), days);
+    const bool arrow = screen.OnForm([](FeaturedForm& f) { return f.GetTopAlbumsPanel()->IsArrowVisible(); });
+    EXPECT_TRUE(arrow);
+}
+
+TEST(FeaturedForm, AFeaturedAlbumTheServiceDoesNotKnowIsDroppedAndTheNextAsked)
+{
+    FeaturedScreen screen;
+    screen.ScriptLists({"f1", "f2", "f3", "f4", "f5"});
+    screen.app.OnApp([&] {
+        // f3 is held already: moving up, it needs only its cover.
+        auto* album = new Album();
+        album->strId = String("f3");
+        album->strTitle = String("Rf3");
+        DataManager::ms_this->AddAlbum(album);
+    });
+    screen.fixture.Script(kFeaturedAlbumPath,
+                          json::array({{{"kind", "hold"}, {"then", FeaturedErrorReply(200, "2002")}},
+                                       {{"kind", "hold"}, {"then", FeaturedOk(screen.Release("f2"))}}}));
+    screen.app.Open(FORM_TYPE_FEATURED);
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.Calls(kFeaturedAlbumPath) == 2; }));
+    EXPECT_EQ(screen.ParamsOf(kFeaturedAlbumPath, "releaseid"), (std::vector<std::string>{"f1", "f2"}));
+    EXPECT_TRUE(screen.OnForm([](FeaturedForm& f) { return f.GetFeaturedAlbumPanel()->IsLoading(); }));
+    screen.fixture.Release();
+    ASSERT_TRUE(screen.NothingLoading());
+    std::vector<std::string> feed;
+    screen.app.OnApp([&] {
+        for (int i = 0; i < DataManager::ms_this->GetFeaturedAlbumCount(); ++i) {
+            feed.push_back(DataManager::ms_this->GetFeaturedAlbum(i)->releaseId.ToUtf8());
+        }
+    });
+    EXPECT_EQ(feed, (std::vector<std::string>{"f2", "f3", "f4", "f5"}));
+    EXPECT_EQ(screen.Calls(kFeaturedAlbumPath), 2u) << "the held album that moved up is not asked";
+}
