@@ -302,3 +302,97 @@ TEST(FeaturedForm, AFeaturedAlbumTheServiceDoesNotKnowIsDroppedAndTheNextAsked)
     EXPECT_EQ(feed, (std::vector<std::string>{"f2", "f3", "f4", "f5"}));
     EXPECT_EQ(screen.Calls(kFeaturedAlbumPath), 2u) << "the held album that moved up is not asked";
 }
+
+TEST(FeaturedForm, EachTapAreaOpensItsScreenAndTheGapsNothing)
+{
+    FeaturedScreen screen;
+    screen.ScriptLists({"f1", "f2"});
+    screen.fixture.Script(kFeaturedAlbumPath,
+                          json::array({FeaturedOk(screen.Release("f1")), FeaturedOk(screen.Release("f2"))}));
+    screen.app.Open(FORM_TYPE_FEATURED);
+    ASSERT_TRUE(screen.NothingLoading());
+    enum Strip { SEARCH, TOP_ALBUMS, NEW_RELEASES, TOP_TRACKS, FEATURED };
+    struct Row {
+        const char* name;
+        Strip strip;
+        int x, y;                  // in the strip
+        int opens;                 // the form shown; 1 when nothing opens
+        std::string album, track;  // the current ones after the tap
+    };
+    const Row rows[] = {
+        {"search entry", SEARCH, 240, 36, FORM_TYPE_SEARCH, "", ""},
+        {"top albums title", TOP_ALBUMS, 1, 31, 5, "", ""},
+        {"between two covers", TOP_ALBUMS, 170, 100, FORM_TYPE_FEATURED, "", ""},
+        {"second cover", TOP_ALBUMS, 177, 227, 25, "c2", ""},
+        {"third cover, no album", TOP_ALBUMS, 400, 100, FORM_TYPE_FEATURED, "", ""},
+        {"top tracks column", TOP_TRACKS, 167, 183, 8, "", ""},
+        {"top track row 0", TOP_TRACKS, 300, 50, 25, "rt1", "t1"},
+        {"top track row 1, none", TOP_TRACKS, 300, 150, FORM_TYPE_FEATURED, "", ""},
+        {"between the rows", FEATURED, 300, 92, FORM_TYPE_FEATURED, "", ""},
+        {"featured column", FEATURED, 50, 50, 14, "", ""},
+        {"featured row 1", FEATURED, 479, 93, 25, "f2", ""},
+        {"new releases column", NEW_RELEASES, 50, 50, 11, "", ""},
+        {"new release row 0", NEW_RELEASES, 169, 1, 25, "n1", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(screen.app.CurrentType(), FORM_TYPE_FEATURED);
+        screen.app.OnApp([] {
+            DataManager::ms_this->SetCurrentAlbumID(String());
+            DataManager::ms_this->SetCurrentTrackID(String());
+        });
+        Kwd::Graphics::Rectangle r = screen.OnForm([&](FeaturedForm& f) {
+            Kwd::Ui::Control* strip = row.strip == SEARCH ? static_cast<Kwd::Ui::Control*>(f.GetSearchTouchPanel())
+                                      : row.strip == TOP_ALBUMS ? f.GetTopAlbumsPanel()
+                                      : row.strip == TOP_TRACKS ? f.GetTopTracksPanel()
+                                      : row.strip == FEATURED
+                                          ? static_cast<Kwd::Ui::Control*>(f.GetFeaturedAlbumPanel())
+                                          : f.GetNewReleasesPanel();
+            // The strip moved up until the whole of it shows.
+            f.GetScrollPanel()->SetScrollPosition(row.strip == NEW_RELEASES ? 276 : row.strip == FEATURED ? 92 : 0);
+            return strip->ScreenBounds();
+        });
+        ASSERT_TRUE(screen.app.host.Tap(r.x + row.x, r.y + row.y));
+        screen.app.host.Advance(100);
+        EXPECT_EQ(screen.app.CurrentType(), row.opens);
+        std::string album, track;
+        screen.app.OnApp([&] {
+            album = DataManager::ms_this->GetCurrentAlbumID().ToUtf8();
+            track = DataManager::ms_this->GetCurrentTrackID().ToUtf8();
+        });
+        EXPECT_EQ(album, row.album);
+        EXPECT_EQ(track, row.track);
+        if (row.opens != FORM_TYPE_FEATURED) {
+            screen.app.Back();
+            ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_FEATURED; }));
+        }
+    }
+    EXPECT_EQ(screen.Calls(kAlbumChartPath), 1u) << "the strips made again draw what is held";
+}
+
+TEST(FeaturedForm, ThePlayerButtonFollowsTheBasicPlayer)
+{
+    FeaturedScreen screen;
+    screen.ScriptLists({});
+    screen.app.Open(FORM_TYPE_FEATURED);
+    auto playerButton = [&] {
+        return screen.OnForm(
+            [](FeaturedForm& f) { return f.GetHeader()->IsButtonSet(Kwd::Ui::Controls::BUTTON_POSITION_LEFT); });
+    };
+    EXPECT_FALSE(playerButton()) << "a stopped player has no button";
+    screen.app.OnApp([] {
+        auto* form = dynamic_cast<FeaturedForm*>(FormManager::ms_this->m_pFrame->GetCurrentForm());
+        form->OnPlayerStateChanged(E_PLAYER_TYPE_BASIC, nullptr, E_PLAYER_STATE_PLAYING);
+    });
+    EXPECT_TRUE(playerButton());
+    screen.app.OnApp([] {
+        auto* form = dynamic_cast<FeaturedForm*>(FormManager::ms_this->m_pFrame->GetCurrentForm());
+        form->OnPlayerStateChanged(E_PLAYER_TYPE_PREVIEW, nullptr, E_PLAYER_STATE_STOPPED);
+    });
+    EXPECT_TRUE(playerButton()) << "a clip's player leaves it";
+    screen.app.OnApp([] {
+        auto* form = dynamic_cast<FeaturedForm*>(FormManager::ms_this->m_pFrame->GetCurrentForm());
+        form->OnPlayerStateChanged(E_PLAYER_TYPE_BASIC, nullptr, E_PLAYER_STATE_STOPPED);
+    });
+    EXPECT_FALSE(playerButton());
+}

@@ -46,6 +46,7 @@ public:
     void SetCurrentAlbumID(const Kwd::Base::String& id);
     const Kwd::Base::String& GetCurrentAlbumID() const { return currentAlbumId_; }
     void SetCurrentTrackID(const Kwd::Base::String& id) { currentTrackId_ = id; }
+    const Kwd::Base::String& GetCurrentTrackID() const { return currentTrackId_; }
     void SetCurrentArtistID(const Kwd::Base::String& id) { currentArtistId_ = id; }
     const Kwd::Base::String& GetCurrentArtistID() const { return currentArtistId_; }
     void SetCurrentArtistName(const Kwd::Base::String& name) { currentArtistName_ = name; }
