@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "music/data/data_manager.h"
+#include "music/form/album_chart_list_form.h"
 #include "music/form/featured_form.h"
 #include "store_screen.h"
 
@@ -19,6 +20,8 @@ namespace fs = std::filesystem;
 namespace {
 
 BaseForm* MakeFeatured() { return new FeaturedForm(); }
+BaseForm* MakeTopAlbums() { return new TopAlbumsForm(); }
+BaseForm* MakeNewReleases() { return new NewReleasesForm(); }
 
 constexpr const char* kAlbumChartPath = "/1.2/release/chart";
 constexpr const char* kTrackChartPath = "/1.2/track/chart";
@@ -395,4 +398,111 @@ TEST(FeaturedForm, ThePlayerButtonFollowsTheBasicPlayer)
         form->OnPlayerStateChanged(E_PLAYER_TYPE_BASIC, nullptr, E_PLAYER_STATE_STOPPED);
     });
     EXPECT_FALSE(playerButton());
+}
+
+TEST(AlbumChartListForm, AChartWithoutEntriesIsAskedForTheDaysBefore)
+{
+    struct Row {
+        const char* name;
+        FormType type;
+        const char* path;
+        int emptyAnswers;                             // then one with two albums, when fewer than eleven
+        std::vector<std::string> toDates, fromDates;  // as recorded
+        long long daysLater;                          // the clock moved on from 2011-03-01 before the form opens
+    };
+    const Row rows[] = {
+        {"top albums, three days without",
+         5,
+         kAlbumChartPath,
+         3,
+         {"20110301", "20110228", "20110227", "20110226"},
+         {},
+         0},
+        {"top albums, none for eleven days",
+         5,
+         kAlbumChartPath,
+         12,
+         {"20110301", "20110228", "20110227", "20110226", "20110225", "20110224", "20110223", "20110222", "20110221",
+          "20110220", "20110219"},
+         {},
+         0},
+        {"new releases of 5 March, one step",
+         11,
+         kNewReleasePath,
+         1,
+         {"20110305", "20110304"},
+         {"20110223", "20110222"},
+         4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FeaturedScreen screen;
+        FormManager::RegisterForm(5, &MakeTopAlbums);
+        FormManager::RegisterForm(11, &MakeNewReleases);
+        if (row.daysLater > 0) {
+            screen.app.host.Advance(row.daysLater * 24 * 3600 * 1000);
+        }
+        json answers = json::array();
+        const std::string wrapper = row.type == 5 ? "chart" : "releases";
+        for (int i = 0; i < row.emptyAnswers; ++i) {
+            answers.push_back(FeaturedOk("<" + wrapper + "/>"));
+        }
+        const std::string albums = row.type == 5 ? "<chartItem><position>1</position>" + screen.Release("c1") +
+                                                       "</chartItem><chartItem><position>2</position>" +
+                                                       screen.Release("c2") + "</chartItem>"
+                                                 : screen.Release("n1") + screen.Release("n2");
+        answers.push_back(FeaturedOk("<" + wrapper + ">" + albums + "</" + wrapper + ">"));
+        screen.fixture.Script(row.path, answers);
+        screen.app.Open(row.type);
+        const bool exhausted = row.emptyAnswers > AlbumChartListForm::kMaxRetries;
+        if (exhausted) {
+            ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.BoxShown(screen.TextOf("STR_TIME_SET_MSG")); }));
+            ASSERT_TRUE(screen.TapBoxOk());
+        } else {
+            ASSERT_TRUE(screen.app.host.WaitFor([&] {
+                return screen.On<AlbumChartListForm>([](AlbumChartListForm& f) {
+                    return f.GetListView() != nullptr && f.GetListView()->GetItemCount() == 2;
+                });
+            }));
+        }
+        screen.app.host.Advance(300);
+        EXPECT_EQ(screen.PopupId(), 0);
+        EXPECT_EQ(screen.ParamsOf(row.path, row.type == 5 ? "todate" : "toDate"), row.toDates);
+        if (!row.fromDates.empty()) {
+            EXPECT_EQ(screen.ParamsOf(row.path, "fromDate"), row.fromDates);
+        }
+        // The picks open only with a list to pick from.
+        const bool picks =
+            screen.On<AlbumChartListForm>([](AlbumChartListForm& f) { return f.GetFooterBar()->IsItemEnabled(1); });
+        EXPECT_EQ(picks, !exhausted);
+    }
+}
+
+TEST(AlbumChartListForm, AHeldChartShowsAtOnceAndARowOpensItsAlbum)
+{
+    FeaturedScreen screen;
+    FormManager::RegisterForm(5, &MakeTopAlbums);
+    screen.fixture.Script(kAlbumChartPath,
+                          json::array({FeaturedOk("<chart><chartItem><position>1</position>" + screen.Release("c1") +
+                                                  "</chartItem><chartItem><position>2</position>" +
+                                                  screen.Release("c2") + "</chartItem></chart>")}));
+    screen.app.Open(5);
+    ASSERT_TRUE(screen.app.host.WaitFor(
+        [&] { return screen.On<TopAlbumsForm>([](TopAlbumsForm& f) { return f.GetListView() != nullptr; }); }));
+    ASSERT_TRUE(screen.Settled());
+    screen.app.Back();
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_MY_MUSIC; }));
+    screen.app.Open(5);
+    EXPECT_EQ(screen.PopupId(), 0);
+    EXPECT_TRUE(screen.On<TopAlbumsForm>([](TopAlbumsForm& f) { return f.GetListView() != nullptr; }));
+    EXPECT_EQ(screen.Calls(kAlbumChartPath), 1u) << "the held chart is not asked again";
+
+    const Kwd::Graphics::Rectangle r =
+        screen.On<TopAlbumsForm>([](TopAlbumsForm& f) { return f.GetListView()->ScreenBounds(); });
+    ASSERT_TRUE(screen.app.host.Tap(r.x + 200, r.y + 150));
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == 25; }));
+    std::string album;
+    screen.app.OnApp([&] { album = DataManager::ms_this->GetCurrentAlbumID().ToUtf8(); });
+    EXPECT_EQ(album, "c2");
+    EXPECT_EQ(screen.app.History().back(), 5);
 }

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "music/form/add_card_form.h"
+#include "music/form/album_chart_list_form.h"
 #include "music/form/add_track_genre_albums_form.h"
 #include "music/form/add_track_genres_form.h"
 #include "music/form/add_track_to_my_album.h"
@@ -195,6 +196,8 @@ BaseForm* FormManager::Create(FormType type) const
     }
     switch (type) {
         case FORM_TYPE_FEATURED: return new FeaturedForm();
+        case 5: return new TopAlbumsForm();
+        case 11: return new NewReleasesForm();
         case FORM_TYPE_PLAYER: return new PlayerForm();
         case FORM_TYPE_MY_MUSIC: return new MyMusicForm();
         case FORM_TYPE_ALL_TRACKS: return new AllTracksForm();
