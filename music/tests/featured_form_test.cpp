@@ -1,6 +1,7 @@
 // The store's start screen over the running app against the service stand-in: the strips wait
 // for the basket, ask their lists once and draw from the data manager when the tab comes back,
 // step a chart back a day at a time, and drop a featured album the service does not know.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,6 +23,7 @@ namespace {
 BaseForm* MakeFeatured() { return new FeaturedForm(); }
 BaseForm* MakeTopAlbums() { return new TopAlbumsForm(); }
 BaseForm* MakeNewReleases() { return new NewReleasesForm(); }
+BaseForm* MakeFeaturedAlbums() { return new FeaturedAlbumsForm(); }
 
 constexpr const char* kAlbumChartPath = "/1.2/release/chart";
 constexpr const char* kTrackChartPath = "/1.2/track/chart";
@@ -227,7 +229,11 @@ TEST(FeaturedForm, TheTabAgainWithEverythingHeldAsksNothing)
     EXPECT_EQ(screen.Calls(kTrackChartPath), 1u);
     EXPECT_EQ(screen.Calls(kNewReleasePath), 1u);
     EXPECT_EQ(screen.Calls(kFeaturedFeedPath), 1u);
-    EXPECT_EQ(screen.ParamsOf(kFeaturedAlbumPath, "releaseid"), (std::vector<std::string>{"f1", "f2"}));
+    std::vector<std::string> asked = screen.ParamsOf(kFeaturedAlbumPath, "releaseid");
+    // The answers go in the order the two calls arrive: the first is refused.
+    const std::string refused = asked.front();
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::string>{"f1", "f2"}));
     EXPECT_EQ(screen.ParamsOf(kNewReleasePath, "fromDate"), std::vector<std::string>{"20110219"});
     EXPECT_EQ(screen.ParamsOf(kNewReleasePath, "toDate"), std::vector<std::string>{"20110301"});
     // Every cover asked has arrived before the tab is left.
@@ -292,7 +298,11 @@ TEST(FeaturedForm, AFeaturedAlbumTheServiceDoesNotKnowIsDroppedAndTheNextAsked)
                                        {{"kind", "hold"}, {"then", FeaturedOk(screen.Release("f2"))}}}));
     screen.app.Open(FORM_TYPE_FEATURED);
     ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.Calls(kFeaturedAlbumPath) == 2; }));
-    EXPECT_EQ(screen.ParamsOf(kFeaturedAlbumPath, "releaseid"), (std::vector<std::string>{"f1", "f2"}));
+    std::vector<std::string> asked = screen.ParamsOf(kFeaturedAlbumPath, "releaseid");
+    // The answers go in the order the two calls arrive: the first is refused.
+    const std::string refused = asked.front();
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::string>{"f1", "f2"}));
     EXPECT_TRUE(screen.OnForm([](FeaturedForm& f) { return f.GetFeaturedAlbumPanel()->IsLoading(); }));
     screen.fixture.Release();
     ASSERT_TRUE(screen.NothingLoading());
@@ -302,7 +312,9 @@ TEST(FeaturedForm, AFeaturedAlbumTheServiceDoesNotKnowIsDroppedAndTheNextAsked)
             feed.push_back(DataManager::ms_this->GetFeaturedAlbum(i)->releaseId.ToUtf8());
         }
     });
-    EXPECT_EQ(feed, (std::vector<std::string>{"f2", "f3", "f4", "f5"}));
+    std::vector<std::string> expected = {"f1", "f2", "f3", "f4", "f5"};
+    expected.erase(std::find(expected.begin(), expected.end(), refused));
+    EXPECT_EQ(feed, expected);
     EXPECT_EQ(screen.Calls(kFeaturedAlbumPath), 2u) << "the held album that moved up is not asked";
 }
 
@@ -505,4 +517,47 @@ TEST(AlbumChartListForm, AHeldChartShowsAtOnceAndARowOpensItsAlbum)
     screen.app.OnApp([&] { album = DataManager::ms_this->GetCurrentAlbumID().ToUtf8(); });
     EXPECT_EQ(album, "c2");
     EXPECT_EQ(screen.app.History().back(), 5);
+}
+
+TEST(AlbumChartListForm, FeaturedAlbumsWaitForTheMissingAndDropAnUnknownOne)
+{
+    FeaturedScreen screen;
+    FormManager::RegisterForm(14, &MakeFeaturedAlbums);
+    screen.ScriptLists({"f1", "f2", "f3", "f4", "f5"});
+    screen.app.OnApp([&] {
+        // Three of the five are held; f2 and f4 are not.
+        for (const char* id : {"f1", "f3", "f5"}) {
+            auto* album = new Album();
+            album->strId = String(id);
+            album->strTitle = String(id);
+            DataManager::ms_this->AddAlbum(album);
+        }
+    });
+    screen.fixture.Script(kFeaturedAlbumPath,
+                          json::array({{{"kind", "hold"}, {"then", FeaturedOk(screen.Release("f2"))}},
+                                       {{"kind", "hold"}, {"then", FeaturedErrorReply(200, "2002")}}}));
+    screen.app.Open(14);
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.Calls(kFeaturedAlbumPath) == 2; }));
+    std::vector<std::string> asked = screen.ParamsOf(kFeaturedAlbumPath, "releaseid");
+    // The answers go in the order the two calls arrive: the second is refused.
+    const std::string refused = asked.back();
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::string>{"f2", "f4"}));
+    EXPECT_EQ(screen.PopupId(), AlbumChartListForm::kLoadingPopup);
+    EXPECT_FALSE(screen.On<FeaturedAlbumsForm>([](FeaturedAlbumsForm& f) { return f.GetListView() != nullptr; }));
+    EXPECT_FALSE(
+        screen.On<FeaturedAlbumsForm>([](FeaturedAlbumsForm& f) { return f.GetFooterBar()->IsItemEnabled(2); }));
+    screen.fixture.Release();
+    ASSERT_TRUE(screen.app.host.WaitFor([&] {
+        return screen.On<FeaturedAlbumsForm>([](FeaturedAlbumsForm& f) { return f.GetListView() != nullptr; });
+    }));
+    EXPECT_EQ(screen.PopupId(), 0);
+    EXPECT_EQ(screen.On<FeaturedAlbumsForm>([](FeaturedAlbumsForm& f) { return f.GetListView()->GetItemCount(); }), 4)
+        << "the album unknown to the service is gone";
+    bool listed = true;
+    screen.app.OnApp([&] { listed = DataManager::ms_this->IsFeaturedAlbum(String(refused.c_str())); });
+    EXPECT_FALSE(listed) << refused;
+    EXPECT_TRUE(
+        screen.On<FeaturedAlbumsForm>([](FeaturedAlbumsForm& f) { return f.GetFooterBar()->IsItemEnabled(2); }));
+    EXPECT_EQ(screen.Calls(kFeaturedFeedPath), 1u);
 }

@@ -198,6 +198,7 @@ BaseForm* FormManager::Create(FormType type) const
         case FORM_TYPE_FEATURED: return new FeaturedForm();
         case 5: return new TopAlbumsForm();
         case 11: return new NewReleasesForm();
+        case 14: return new FeaturedAlbumsForm();
         case FORM_TYPE_PLAYER: return new PlayerForm();
         case FORM_TYPE_MY_MUSIC: return new MyMusicForm();
         case FORM_TYPE_ALL_TRACKS: return new AllTracksForm();

@@ -45,7 +45,7 @@ Kwd::Graphics::Bitmap* ChartCover(const Album& album)
 AlbumChartListForm::~AlbumChartListForm()
 {
     if (m_bRegistered) {
-        const RequestType types[] = {REQUEST_IMAGE, m_family.listType};
+        const RequestType types[] = {REQUEST_IMAGE, m_family.listType, m_family.moreType};
         StoreFormParts::StopListening(*this, *this, types);
     }
 }
@@ -56,7 +56,7 @@ Kwd::result AlbumChartListForm::OnInitializing()
     if (IsFailed(base)) {
         return base;
     }
-    const RequestType types[] = {REQUEST_IMAGE, m_family.listType};
+    const RequestType types[] = {REQUEST_IMAGE, m_family.listType, m_family.moreType};
     StoreFormParts::Listen(*this, *this, types);
     m_bRegistered = true;
     if (!InitializeHeader()) {
@@ -119,7 +119,7 @@ void AlbumChartListForm::InitializeFooter()
 Kwd::result AlbumChartListForm::OnTerminating()
 {
     if (m_bRegistered) {
-        const RequestType types[] = {REQUEST_IMAGE, m_family.listType};
+        const RequestType types[] = {REQUEST_IMAGE, m_family.listType, m_family.moreType};
         StoreFormParts::StopListening(*this, *this, types);
         m_bRegistered = false;
     }
@@ -192,6 +192,9 @@ Kwd::Ui::Controls::ListItemBase* AlbumChartListForm::CreateItem(int index, int i
     item->Construct(Kwd::Graphics::Dimension(itemWidth, 100), Kwd::Ui::Controls::LIST_ANNEX_STYLE_NORMAL);
     const Album* album = ChartAlbum(AlbumIdAt(index));
     if (album == nullptr) {
+        if (PlaceholderForMissing()) {
+            item->AddElement(Rectangle(8, 2, 96, 96), ELEMENT_COVER, *placeholder);
+        }
         return item.release();
     }
     Kwd::Graphics::Bitmap* cover = ChartCover(*album);
@@ -249,6 +252,9 @@ void AlbumChartListForm::OnPlayerStateChanged(MusicPlayerType type, const MP3Inf
 void AlbumChartListForm::OnRequestCompleted(RequestType type, RequestData* data)
 {
     MUSIC_LOG(LOGTYPE_DETAIL, kChartListTag, "Request completed -> request type: %d", type);
+    if (OnOwnCompleted(type, data)) {
+        return;
+    }
     if (type == m_family.listType) {
         SimplePopup::ClosePopup();
         RefreshListView();
@@ -261,6 +267,10 @@ void AlbumChartListForm::OnRequestCompleted(RequestType type, RequestData* data)
 void AlbumChartListForm::OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* data)
 {
     MUSIC_LOG(LOGTYPE_DETAIL, kChartListTag, "Request error occurred -> request type: %d", type);
+    if (OnOwnError(type, error, data)) {
+        EndError(type, error, data);
+        return;
+    }
     DataManager* manager = DataManager::ms_this;
     if (type == m_family.listType && manager != nullptr && manager->GetErrorCode() == String(L"1003")) {
         manager->SetErrorCode(String());
@@ -278,6 +288,11 @@ void AlbumChartListForm::OnRequestErrorOccurred(RequestType type, RequestError e
         return;
     }
     SimplePopup::ClosePopup();
+    EndError(type, error, data);
+}
+
+void AlbumChartListForm::EndError(RequestType type, RequestError error, RequestData* data)
+{
     if (error == REQUEST_ERROR_FAILED) {
         ShowNetworkError();
     }
@@ -289,9 +304,11 @@ void AlbumChartListForm::OnRequestErrorOccurred(RequestType type, RequestError e
 namespace {
 
 const AlbumChartListForm::Family kTopAlbumsFamily = {
-    5, L"STR_TOP_ALBUMS", REQUEST_TOP_ALBUM, 100, 200, 301, 302, 303, 6, 7};
+    5, L"STR_TOP_ALBUMS", REQUEST_TOP_ALBUM, 100, 200, 301, 302, 303, 6, 7, REQUEST_TOP_ALBUM};
 const AlbumChartListForm::Family kNewReleasesFamily = {
-    11, L"STR_NEW_RELEASES", REQUEST_NEW_RELEASE, 100, 200, 301, 302, 303, 12, 13};
+    11, L"STR_NEW_RELEASES", REQUEST_NEW_RELEASE, 100, 200, 301, 302, 303, 12, 13, REQUEST_NEW_RELEASE};
+const AlbumChartListForm::Family kFeaturedAlbumsFamily = {
+    14, L"STR_FEATURED_ALBUM", REQUEST_FEATURED_ALBUM, 100, 101, 201, 202, 203, 15, 16, REQUEST_ALBUM};
 
 }  // namespace
 
@@ -352,4 +369,100 @@ void NewReleasesForm::SendListRequest()
     if (RequestManager::ms_this != nullptr) {
         RequestManager::ms_this->RequestNewRelease(RequestDayText(kDays), RequestDayText());
     }
+}
+
+FeaturedAlbumsForm::FeaturedAlbumsForm() : AlbumChartListForm(kFeaturedAlbumsFamily) {}
+
+int FeaturedAlbumsForm::GetItemCount()
+{
+    return DataManager::ms_this != nullptr ? DataManager::ms_this->GetFeaturedAlbumCount() : 0;
+}
+
+String FeaturedAlbumsForm::AlbumIdAt(int index) const
+{
+    const FeaturedAlbum* entry =
+        DataManager::ms_this != nullptr ? DataManager::ms_this->GetFeaturedAlbum(index) : nullptr;
+    return entry != nullptr ? entry->releaseId : String();
+}
+
+int FeaturedAlbumsForm::RequestMissingAlbums()
+{
+    int asked = 0;
+    for (int i = 0; RequestManager::ms_this != nullptr && i < GetItemCount(); ++i) {
+        const String id = AlbumIdAt(i);
+        if (ChartAlbum(id) == nullptr) {
+            RequestManager::ms_this->RequestAlbum(id, -1);
+            ++asked;
+        }
+    }
+    return asked;
+}
+
+void FeaturedAlbumsForm::StartList()
+{
+    if (GetItemCount() < 1) {
+        ShowLoading();
+        SendListRequest();
+        return;
+    }
+    m_iPendingCount = RequestMissingAlbums();
+    if (m_iPendingCount > 0) {
+        ShowLoading();
+    } else {
+        RefreshFeaturedAlbumListView();
+    }
+}
+
+void FeaturedAlbumsForm::SendListRequest()
+{
+    if (RequestManager::ms_this != nullptr) {
+        RequestManager::ms_this->RequestFeaturedAlbum();
+    }
+}
+
+bool FeaturedAlbumsForm::OnOwnCompleted(RequestType type, RequestData*)
+{
+    if (type == REQUEST_FEATURED_ALBUM) {
+        m_iPendingCount = RequestMissingAlbums();
+    } else if (type == REQUEST_ALBUM) {
+        if (m_iPendingCount > 0) {
+            --m_iPendingCount;
+        }
+    } else {
+        return false;
+    }
+    // Only the reply that brings the count to 0 builds the list: the others come in any order.
+    if (m_iPendingCount == 0) {
+        SimplePopup::ClosePopup();
+        RefreshFeaturedAlbumListView();
+    }
+    return true;
+}
+
+bool FeaturedAlbumsForm::OnOwnError(RequestType type, RequestError, RequestData* data)
+{
+    if (type == REQUEST_IMAGE) {
+        return true;
+    }
+    if (type == REQUEST_FEATURED_ALBUM) {
+        m_iPendingCount = 0;
+        SimplePopup::ClosePopup();
+        return true;
+    }
+    if (type != REQUEST_ALBUM) {
+        SimplePopup::ClosePopup();
+        return true;
+    }
+    const bool unknown = DataManager::ms_this != nullptr && DataManager::ms_this->GetErrorCode() == String(L"2002");
+    if (unknown && data == nullptr) {
+        return true;
+    }
+    if (unknown) {
+        DataManager::ms_this->RemoveFeaturedAlbum(data->strParam1);
+    }
+    if (m_iPendingCount > 0 && --m_iPendingCount == 0) {
+        SimplePopup::ClosePopup();
+        RefreshFeaturedAlbumListView();
+    }
+    return true;
 }

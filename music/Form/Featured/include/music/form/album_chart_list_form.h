@@ -25,6 +25,9 @@ public:
         int playerAction, basketAction;
         int searchAction, myAlbumPickAction, basketPickAction;
         FormType myAlbumPick, basketPick;
+        // A further type the list comes by (the featured albums' details); the list type again
+        // when there is none.
+        RequestType moreType;
     };
 
     explicit AlbumChartListForm(const Family& family) : m_family(family) {}
@@ -63,6 +66,13 @@ protected:
     virtual void StartList() = 0;
     // The list request for the request date.
     virtual void SendListRequest() = 0;
+    // The featured list's own replies; false leaves them to the charts' handling.
+    virtual bool OnOwnCompleted(RequestType, RequestData*) { return false; }
+    virtual bool OnOwnError(RequestType, RequestError, RequestData*) { return false; }
+    // A row without its album record: empty, or the placeholder alone.
+    virtual bool PlaceholderForMissing() const { return false; }
+    // Ends every failure: the network box for kind 1, the stored error forgotten.
+    void EndError(RequestType type, RequestError error, RequestData* data);
     void ShowLoading();
     // Builds the list anew (the refresh operation of each family).
     void RefreshListView();
@@ -108,4 +118,28 @@ protected:
     Kwd::Base::String AlbumIdAt(int index) const override;
     void StartList() override;
     void SendListRequest() override;
+};
+
+// The editorial feed's albums (type 14); an album the phone does not hold is asked for first,
+// and one the service does not know ("2002") leaves the list.
+class FeaturedAlbumsForm : public AlbumChartListForm {
+public:
+    FeaturedAlbumsForm();
+    int GetItemCount() override;
+    void RefreshFeaturedAlbumListView() { RefreshListView(); }
+    int GetPendingCount() const { return m_iPendingCount; }
+
+protected:
+    Kwd::Base::String AlbumIdAt(int index) const override;
+    void StartList() override;
+    void SendListRequest() override;
+    bool OnOwnCompleted(RequestType type, RequestData* data) override;
+    bool OnOwnError(RequestType type, RequestError error, RequestData* data) override;
+    bool PlaceholderForMissing() const override { return true; }
+
+private:
+    // Asks every featured album not held; how many it asked.
+    int RequestMissingAlbums();
+
+    int m_iPendingCount = 0;
 };
