@@ -350,8 +350,7 @@ int NewReleasesForm::GetItemCount()
 
 String NewReleasesForm::AlbumIdAt(int index) const
 {
-    return DataManager::ms_this != nullptr ? DataManager::ms_this->GetListID(DataManager::List::NewRelease, index)
-                                           : String();
+    return DataManager::ms_this != nullptr ? DataManager::ms_this->GetNewReleaseID(index) : String();
 }
 
 void NewReleasesForm::StartList()

@@ -39,12 +39,6 @@ int TwoRowAt(const Point& point)
 
 bool InTitleColumn(const Point& point) { return Within(point.x, 1, 167) && Within(point.y, 1, 183); }
 
-String FeaturedId(int index)
-{
-    const FeaturedAlbum* entry = DataManager::ms_this->GetFeaturedAlbum(index);
-    return entry != nullptr ? entry->releaseId : String();
-}
-
 }  // namespace
 
 FeaturedForm::~FeaturedForm() { Unregister(); }
@@ -268,10 +262,11 @@ void FeaturedForm::OnTouchReleased(const Kwd::Ui::Control& source, const Point& 
     } else if (&source == m_pTopTracksPanel) {
         OnTopTracksTapped(point);
     } else if (&source == m_pFeaturedAlbumPanel) {
-        OnTwoRowTapped(point, kFeaturedAlbumsForm, FeaturedId(0), FeaturedId(1));
+        OnTwoRowTapped(point, kFeaturedAlbumsForm, DataManager::ms_this->GetFeaturedAlbumID(0),
+                       DataManager::ms_this->GetFeaturedAlbumID(1));
     } else if (&source == m_pNewReleasesPanel) {
-        OnTwoRowTapped(point, kNewReleasesForm, DataManager::ms_this->GetListID(DataManager::List::NewRelease, 0),
-                       DataManager::ms_this->GetListID(DataManager::List::NewRelease, 1));
+        OnTwoRowTapped(point, kNewReleasesForm, DataManager::ms_this->GetNewReleaseID(0),
+                       DataManager::ms_this->GetNewReleaseID(1));
     }
 }
 

@@ -45,16 +45,9 @@ const Album* AlbumOf(const String& id) { return Data() != nullptr && !id.IsEmpty
 
 const Album* TopAlbumAt(int index) { return Data() != nullptr ? AlbumOf(Data()->GetTopAlbumID(index)) : nullptr; }
 
-const Album* NewReleaseAt(int index)
-{
-    return Data() != nullptr ? AlbumOf(Data()->GetListID(DataManager::List::NewRelease, index)) : nullptr;
-}
+const Album* NewReleaseAt(int index) { return Data() != nullptr ? AlbumOf(Data()->GetNewReleaseID(index)) : nullptr; }
 
-String FeaturedIdAt(int index)
-{
-    const FeaturedAlbum* entry = Data() != nullptr ? Data()->GetFeaturedAlbum(index) : nullptr;
-    return entry != nullptr ? entry->releaseId : String();
-}
+String FeaturedIdAt(int index) { return Data() != nullptr ? Data()->GetFeaturedAlbumID(index) : String(); }
 
 const Track* TopTrackAt(int index)
 {

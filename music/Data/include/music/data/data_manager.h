@@ -155,6 +155,11 @@ public:
     void RemoveAllFeaturedAlbum() { featuredAlbums_.clear(); }
     int GetFeaturedAlbumCount() const { return static_cast<int>(featuredAlbums_.size()); }
     FeaturedAlbum* GetFeaturedAlbum(int index) const;
+    Kwd::Base::String GetFeaturedAlbumID(int index) const
+    {
+        const FeaturedAlbum* entry = GetFeaturedAlbum(index);
+        return entry != nullptr ? entry->releaseId : Kwd::Base::String();
+    }
     // The first feed entry of an album; null when the feed does not list it.
     FeaturedAlbum* GetFeaturedAlbum(const Kwd::Base::String& albumId) const;
     bool IsFeaturedAlbum(const Kwd::Base::String& albumId) const { return GetFeaturedAlbum(albumId) != nullptr; }
@@ -190,6 +195,7 @@ public:
     bool RemoveNewRelease(int index) { return RemoveFromListAt(List::NewRelease, index); }
     void RemoveAllNewRelease() { RemoveAllOfList(List::NewRelease); }
     int GetNewReleaseCount() const { return GetListCount(List::NewRelease); }
+    Kwd::Base::String GetNewReleaseID(int index) const { return GetListID(List::NewRelease, index); }
     bool AddGenreTopAlbum(const Kwd::Base::String& id) { return AddToList(List::GenreTopAlbum, id); }
     bool RemoveGenreTopAlbum(const Kwd::Base::String& id) { return RemoveFromList(List::GenreTopAlbum, id); }
     bool RemoveGenreTopAlbum(int index) { return RemoveFromListAt(List::GenreTopAlbum, index); }
