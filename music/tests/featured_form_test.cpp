@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kwdhost/golden.h"
 #include "music/data/data_manager.h"
 #include "music/form/album_chart_list_form.h"
 #include "music/form/featured_form.h"
@@ -77,7 +78,8 @@ public:
                                 "RES_COMMON_IMAGE_TOP_ALBUM_TITLE_BG",
                                 "RES_COMMON_IMAGE_NEW_ICON",
                                 "RES_COMMON_IMAGE_LOADING_X_SMALL",
-                                "RES_COMMON_IMAGE_MUSIC_ICON"};
+                                "RES_COMMON_IMAGE_MUSIC_ICON",
+                                "RES_COMMON_IMAGE_LOADING_SMALL"};
         for (int i = 0; i < 10; ++i) {
             setup.commonPictures.push_back("RES_COMMON_IMAGE_PROCESSING_" + std::to_string(i));
         }
@@ -145,6 +147,12 @@ public:
             before = now;
         }
         return false;
+    }
+    // The screen as a golden shows it.
+    bool LooksLike(const std::string& golden)
+    {
+        const std::string shot = app.host.DeviceFolder() + "/" + golden;
+        return app.host.Snapshot(shot) && kwdhost::MatchesGolden(shot, std::string(ORVANE_GOLDEN_DIR) + "/" + golden);
     }
     std::vector<std::string> ParamsOf(const std::string& path, const std::string& name)
     {
@@ -246,6 +254,7 @@ TEST(FeaturedForm, TheTabAgainWithEverythingHeldAsksNothing)
     // again when the other album's reply comes before its cover).
     EXPECT_GE(covers, 7u);
     const std::size_t seen = screen.fixture.Requests().size();
+    EXPECT_TRUE(screen.LooksLike("featured_tab.png"));
 
     screen.app.Open(FORM_TYPE_MY_MUSIC, false);
     screen.app.Open(FORM_TYPE_FEATURED, false);
@@ -421,6 +430,7 @@ TEST(AlbumChartListForm, AChartWithoutEntriesIsAskedForTheDaysBefore)
         int emptyAnswers;                             // then one with two albums, when fewer than eleven
         std::vector<std::string> toDates, fromDates;  // as recorded
         long long daysLater;                          // the clock moved on from 2011-03-01 before the form opens
+        const char* golden;                           // the list's screen; none when no list shows
     };
     const Row rows[] = {
         {"top albums, three days without",
@@ -429,7 +439,8 @@ TEST(AlbumChartListForm, AChartWithoutEntriesIsAskedForTheDaysBefore)
          3,
          {"20110301", "20110228", "20110227", "20110226"},
          {},
-         0},
+         0,
+         "top_albums.png"},
         {"top albums, none for eleven days",
          5,
          kAlbumChartPath,
@@ -437,14 +448,16 @@ TEST(AlbumChartListForm, AChartWithoutEntriesIsAskedForTheDaysBefore)
          {"20110301", "20110228", "20110227", "20110226", "20110225", "20110224", "20110223", "20110222", "20110221",
           "20110220", "20110219"},
          {},
-         0},
+         0,
+         nullptr},
         {"new releases of 5 March, one step",
          11,
          kNewReleasePath,
          1,
          {"20110305", "20110304"},
          {"20110223", "20110222"},
-         4},
+         4,
+         "new_releases.png"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -487,6 +500,10 @@ TEST(AlbumChartListForm, AChartWithoutEntriesIsAskedForTheDaysBefore)
         const bool picks =
             screen.On<AlbumChartListForm>([](AlbumChartListForm& f) { return f.GetFooterBar()->IsItemEnabled(1); });
         EXPECT_EQ(picks, !exhausted);
+        if (row.golden != nullptr) {
+            ASSERT_TRUE(screen.Settled());
+            EXPECT_TRUE(screen.LooksLike(row.golden));
+        }
     }
 }
 
@@ -560,4 +577,6 @@ TEST(AlbumChartListForm, FeaturedAlbumsWaitForTheMissingAndDropAnUnknownOne)
     EXPECT_TRUE(
         screen.On<FeaturedAlbumsForm>([](FeaturedAlbumsForm& f) { return f.GetFooterBar()->IsItemEnabled(2); }));
     EXPECT_EQ(screen.Calls(kFeaturedFeedPath), 1u);
+    ASSERT_TRUE(screen.Settled());
+    EXPECT_TRUE(screen.LooksLike("featured_albums.png"));
 }
