@@ -1,6 +1,5 @@
 #include "music/form/album_chart_list_form.h"
 
-#include <cstdio>
 #include <memory>
 
 #include "kwd/graphics/canvas.h"
@@ -9,6 +8,7 @@
 #include "kwd/ui/controls/system_colors.h"
 #include "music/control/simple_popup.h"
 #include "music/data/data_manager.h"
+#include "music/form/chart_day.h"
 #include "music/form/form_manager.h"
 #include "music/form/store_form_parts.h"
 #include "music/request/request_manager.h"
@@ -138,14 +138,7 @@ Kwd::result AlbumChartListForm::OnDraw()
 
 void AlbumChartListForm::ShowLoading() { StoreFormParts::ShowProgress(this, this, kLoadingPopup); }
 
-String AlbumChartListForm::RequestDayText(int daysBack) const
-{
-    Kwd::Base::DateTime day = m_requestDate;
-    day.AddDays(-daysBack);
-    char text[16];
-    std::snprintf(text, sizeof(text), "%4d%02d%02d", day.GetYear(), day.GetMonth(), day.GetDay());
-    return String(text);
-}
+String AlbumChartListForm::RequestDayText(int daysBack) const { return ChartDayText(m_requestDate, daysBack); }
 
 void AlbumChartListForm::RefreshListView()
 {

@@ -1,11 +1,12 @@
 #include "music/form/featured_panels.h"
 
-#include <cstdio>
+#include <cwchar>
 
 #include "kwd/base/collection/array_list.h"
 #include "kwd/graphics/canvas.h"
 #include "kwd/system/system_time.h"
 #include "music/data/data_manager.h"
+#include "music/form/chart_day.h"
 #include "music/form/store_form_parts.h"
 #include "music/request/request_manager.h"
 #include "music/resource/res_manager.h"
@@ -264,14 +265,7 @@ void FeaturedPanel::OnOwnError(RequestType type, RequestData*)
     RequestList();
 }
 
-String FeaturedPanel::RetryDayText(int daysBack) const
-{
-    Kwd::Base::DateTime day = m_retryDay;
-    day.AddDays(-daysBack);
-    char text[16];
-    std::snprintf(text, sizeof(text), "%4d%02d%02d", day.GetYear(), day.GetMonth(), day.GetDay());
-    return String(text);
-}
+String FeaturedPanel::RetryDayText(int daysBack) const { return ChartDayText(m_retryDay, daysBack); }
 
 void FeaturedPanel::ClearStoredError()
 {
