@@ -4,6 +4,7 @@
 #include <map>
 
 #include "music/form/add_card_form.h"
+#include "music/form/album_chart_list_form.h"
 #include "music/form/add_track_genre_albums_form.h"
 #include "music/form/add_track_genres_form.h"
 #include "music/form/add_track_to_my_album.h"
@@ -15,6 +16,7 @@
 #include "music/form/card_type_form.h"
 #include "music/form/disclaimer_form.h"
 #include "music/form/dummy_form.h"
+#include "music/form/featured_form.h"
 #include "music/form/my_music_form.h"
 #include "music/form/my_page_form.h"
 #include "music/form/paged_tracks_form.h"
@@ -193,6 +195,10 @@ BaseForm* FormManager::Create(FormType type) const
         return found->second();
     }
     switch (type) {
+        case FORM_TYPE_FEATURED: return new FeaturedForm();
+        case 5: return new TopAlbumsForm();
+        case 11: return new NewReleasesForm();
+        case 14: return new FeaturedAlbumsForm();
         case FORM_TYPE_PLAYER: return new PlayerForm();
         case FORM_TYPE_MY_MUSIC: return new MyMusicForm();
         case FORM_TYPE_ALL_TRACKS: return new AllTracksForm();

@@ -286,24 +286,7 @@ void SignInForm::OnRequestErrorOccurred(RequestType type, RequestError error, Re
 void SignInForm::OnBasketError(RequestType type, RequestError error)
 {
     SimplePopup::ClosePopup();
-    String message;
-    if (type == REQUEST_BASKET_INFO && SignInData().GetErrorCode() == String(L"7001")) {
-        SignInData().DeleteBasket(String(kBasketPath));
-        message = StringTable::Text(L"STR_INVALID_INFO_OR_BASKETID_MSG");
-    } else if (error == REQUEST_ERROR_BASKET_FILE) {
-        SignInData().DeleteBasket(String(kBasketPath));
-        message = StringTable::Text(L"STR_DOWNLOAD_MSG_DISK_FULL") + String(L"\n") +
-                  StringTable::Text(L"STR_APPLICATION_WILL_BE_CLOSED");
-    } else {
-        message = StringTable::Text(L"STR_NETWORK_ERROR") + String(L"\n") +
-                  StringTable::Text(L"STR_APPLICATION_WILL_BE_CLOSED");
-    }
-    BaseForm::OnRequestErrorOccurred(type, error, nullptr);
-    if (AccountFormParts::ShowOkBox(message)) {
-        if (Kwd::App::Application* app = Kwd::App::Application::GetInstance()) {
-            app->Terminate();
-        }
-    }
+    AccountFormParts::EndAfterBasketFailure(type, error);
 }
 
 void SignInForm::OnPopupActionOk(int popupId)

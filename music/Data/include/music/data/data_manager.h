@@ -46,6 +46,7 @@ public:
     void SetCurrentAlbumID(const Kwd::Base::String& id);
     const Kwd::Base::String& GetCurrentAlbumID() const { return currentAlbumId_; }
     void SetCurrentTrackID(const Kwd::Base::String& id) { currentTrackId_ = id; }
+    const Kwd::Base::String& GetCurrentTrackID() const { return currentTrackId_; }
     void SetCurrentArtistID(const Kwd::Base::String& id) { currentArtistId_ = id; }
     const Kwd::Base::String& GetCurrentArtistID() const { return currentArtistId_; }
     void SetCurrentArtistName(const Kwd::Base::String& name) { currentArtistName_ = name; }
@@ -143,12 +144,22 @@ public:
     void RemoveAllTopAlbum() { topAlbums_.clear(); }
     int GetTopAlbumCount() const { return static_cast<int>(topAlbums_.size()); }
     TopAlbum* GetTopAlbum(int index) const;
+    Kwd::Base::String GetTopAlbumID(int index) const
+    {
+        const TopAlbum* entry = GetTopAlbum(index);
+        return entry != nullptr ? entry->albumId : Kwd::Base::String();
+    }
     bool AddFeaturedAlbum(FeaturedAlbum* entry);
     bool RemoveFeaturedAlbum(const Kwd::Base::String& albumId);
     bool RemoveFeaturedAlbum(int index) { return RemoveAt(featuredAlbums_, index); }
     void RemoveAllFeaturedAlbum() { featuredAlbums_.clear(); }
     int GetFeaturedAlbumCount() const { return static_cast<int>(featuredAlbums_.size()); }
     FeaturedAlbum* GetFeaturedAlbum(int index) const;
+    Kwd::Base::String GetFeaturedAlbumID(int index) const
+    {
+        const FeaturedAlbum* entry = GetFeaturedAlbum(index);
+        return entry != nullptr ? entry->releaseId : Kwd::Base::String();
+    }
     // The first feed entry of an album; null when the feed does not list it.
     FeaturedAlbum* GetFeaturedAlbum(const Kwd::Base::String& albumId) const;
     bool IsFeaturedAlbum(const Kwd::Base::String& albumId) const { return GetFeaturedAlbum(albumId) != nullptr; }
@@ -184,6 +195,7 @@ public:
     bool RemoveNewRelease(int index) { return RemoveFromListAt(List::NewRelease, index); }
     void RemoveAllNewRelease() { RemoveAllOfList(List::NewRelease); }
     int GetNewReleaseCount() const { return GetListCount(List::NewRelease); }
+    Kwd::Base::String GetNewReleaseID(int index) const { return GetListID(List::NewRelease, index); }
     bool AddGenreTopAlbum(const Kwd::Base::String& id) { return AddToList(List::GenreTopAlbum, id); }
     bool RemoveGenreTopAlbum(const Kwd::Base::String& id) { return RemoveFromList(List::GenreTopAlbum, id); }
     bool RemoveGenreTopAlbum(int index) { return RemoveFromListAt(List::GenreTopAlbum, index); }
