@@ -10,6 +10,7 @@
 
 #include "music/data/data_manager.h"
 #include "music/form/add_track_genre_albums_form.h"
+#include "music/resource/res_manager.h"
 #include "store_screen.h"
 
 using nlohmann::json;
@@ -61,6 +62,22 @@ public:
     auto OnForm(Read read)
     {
         return On<AddTrackGenreAlbumsForm>(read);
+    }
+    // The art a fixture sent is cached only once the app has taken its reply, some time after
+    // the fixture counted the request.
+    bool NewArtCached(int count)
+    {
+        return app.host.WaitFor([&] {
+            int cached = 0;
+            app.OnApp([&] {
+                const DataManager* data = DataManager::ms_this;
+                for (int i = 0; i < data->GetListCount(DataManager::List::GenreNewAlbum); ++i) {
+                    const Album* album = data->GetAlbum(data->GetListID(DataManager::List::GenreNewAlbum, i));
+                    cached += album != nullptr && ResManager::ms_this->GetNetBitmap(album->strBitmapIdSmall) != nullptr;
+                }
+            });
+            return cached == count;
+        });
     }
     bool Counts(int icons, int rows)
     {
@@ -142,6 +159,7 @@ TEST(AddTrackGenreAlbumsForm, TheSameGenreAgainAsksOnlyTheArtStillMissing)
     ASSERT_TRUE(screen.Counts(2, 2));
     ASSERT_TRUE(
         screen.app.host.WaitFor([&] { return screen.Calls(kBrokenArtPath) == 2 && screen.Calls(kGenreArtPath) == 2; }));
+    ASSERT_TRUE(screen.NewArtCached(2));
     screen.app.Back();
     ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_ADD_TRACK_GENRES; }));
     screen.app.Open(FORM_TYPE_ADD_TRACK_GENRE_ALBUMS);
