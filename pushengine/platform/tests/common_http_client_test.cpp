@@ -50,7 +50,9 @@ struct Ended {
 
 class RecordingListener : public YxCommonClientHTTPClientListener {
 public:
-    explicit RecordingListener(std::vector<std::string>* order = nullptr, const char* name = "") : order_(order), name_(name) {}
+    explicit RecordingListener(std::vector<std::string>* order = nullptr, const char* name = "")
+        : order_(order), name_(name)
+    {}
     std::vector<Ended> ended;
     void onHttpClientRequestComplete(const YxHTTPTransaction& transaction, YxResult result) override
     {
@@ -221,4 +223,4 @@ TEST_F(HttpClient, ARequestMadeByAListenerStartsOnceAfterTheEnd)
     EXPECT_TRUE(client.isBusy());
 }
 
-} // namespace
+}  // namespace

@@ -12,10 +12,7 @@ void YxCommonClientContactsResetTaskData::removeAccount(uint8_t accountId)
         remove(accountId);
 }
 
-bool YxCommonClientContactsResetTaskData::hasAccountPendingReset() const
-{
-    return !isNull() && getCount() > 0;
-}
+bool YxCommonClientContactsResetTaskData::hasAccountPendingReset() const { return !isNull() && getCount() > 0; }
 
 bool YxCommonClientContactsResetTaskData::isResetPendingForAccount(uint8_t accountId) const
 {

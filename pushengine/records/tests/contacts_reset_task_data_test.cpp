@@ -105,4 +105,4 @@ TEST(ContactsResetTaskData, ANullRequestReadsAsNothingPending)
     data.removeAccount(254);
 }
 
-} // namespace
+}  // namespace
