@@ -41,11 +41,11 @@ YxObject YxCommonClientCommonResources::getDefaultSettingValue(uint8_t account, 
         return YxObject();
     const uint32_t id = static_cast<uint32_t>(wide);
     switch (service) {
-    case kGlobal: return getGlobalDefaultSettingValue(account, id);
-    case kMail: return getMailDefaultSettingValue(account, id);
-    case kCalendar: return getCalendarDefaultSettingValue(account, id);
-    case kContacts: return getContactsDefaultSettingValue(account, id);
-    default: return YxObject();
+        case kGlobal: return getGlobalDefaultSettingValue(account, id);
+        case kMail: return getMailDefaultSettingValue(account, id);
+        case kCalendar: return getCalendarDefaultSettingValue(account, id);
+        case kContacts: return getContactsDefaultSettingValue(account, id);
+        default: return YxObject();
     }
 }
 
@@ -53,27 +53,27 @@ YxObject YxCommonClientCommonResources::getGlobalDefaultSettingValue(uint8_t, ui
 {
     YxResourceManager& r = resources();
     switch (key) {
-    case 0: return YxBoolean(false);
-    case 1: return YxBoolean(config::get(r, config::kAlwaysOnHome));
-    case 2: return YxBoolean(!config::get(r, kAlwaysOnRoamForSetting));
-    case 3: return windowDefault(config::get(r, config::kWeekdayStart));
-    case 4: return windowDefault(config::get(r, config::kWeekdayStop));
-    case 5: return windowDefault(config::get(r, config::kWeekendStart));
-    case 6: return windowDefault(config::get(r, config::kWeekendStop));
-    case 7: return YxShort(static_cast<int16_t>(config::get(r, config::kPushWorkingDays)));
-    case 8: return YxBoolean(config::get(r, config::kAllowLogTransfer));
-    case 14: return YxShort(static_cast<int16_t>(config::get(r, config::kDefaultLogLevel)));
-    case 18: return YxBoolean(config::get(r, config::kTurnOffAtLowPower));
-    case 20: return YxInteger(60);
-    case 25: return YxBoolean(config::get(r, config::kGlobalServiceDiscoveryEnabled));
-    case 26: return config::get(r, config::kGlobalServiceDiscoveryUrl);
-    case 27: return config::get(r, config::kIspLookupUrl);
-    case 0x10000001: return YxBoolean(true);
-    case 0x1000001E: return YxInteger(60);
-    case 0x10000028: return YxBoolean(config::get(r, config::kMergeDuplicatesOnClient));
-    case 0x10000029: return YxBoolean(config::get(r, config::kMergeDuplicatesOnServer));
-    case 0x1000002A: return YxBoolean(config::get(r, config::kSyncAddsFromClient));
-    default: return YxObject();
+        case 0: return YxBoolean(false);
+        case 1: return YxBoolean(config::get(r, config::kAlwaysOnHome));
+        case 2: return YxBoolean(!config::get(r, kAlwaysOnRoamForSetting));
+        case 3: return windowDefault(config::get(r, config::kWeekdayStart));
+        case 4: return windowDefault(config::get(r, config::kWeekdayStop));
+        case 5: return windowDefault(config::get(r, config::kWeekendStart));
+        case 6: return windowDefault(config::get(r, config::kWeekendStop));
+        case 7: return YxShort(static_cast<int16_t>(config::get(r, config::kPushWorkingDays)));
+        case 8: return YxBoolean(config::get(r, config::kAllowLogTransfer));
+        case 14: return YxShort(static_cast<int16_t>(config::get(r, config::kDefaultLogLevel)));
+        case 18: return YxBoolean(config::get(r, config::kTurnOffAtLowPower));
+        case 20: return YxInteger(60);
+        case 25: return YxBoolean(config::get(r, config::kGlobalServiceDiscoveryEnabled));
+        case 26: return config::get(r, config::kGlobalServiceDiscoveryUrl);
+        case 27: return config::get(r, config::kIspLookupUrl);
+        case 0x10000001: return YxBoolean(true);
+        case 0x1000001E: return YxInteger(60);
+        case 0x10000028: return YxBoolean(config::get(r, config::kMergeDuplicatesOnClient));
+        case 0x10000029: return YxBoolean(config::get(r, config::kMergeDuplicatesOnServer));
+        case 0x1000002A: return YxBoolean(config::get(r, config::kSyncAddsFromClient));
+        default: return YxObject();
     }
 }
 
@@ -81,39 +81,39 @@ YxObject YxCommonClientCommonResources::getMailDefaultSettingValue(uint8_t, uint
 {
     YxResourceManager& r = resources();
     switch (key) {
-    case 1: return YxInteger(config::get(r, config::kEmailsFromPastDays));
-    case 2: return YxInteger(config::get(r, config::kEmailTruncationKb));
-    case 4: return YxInteger(0);
-    case 6: return config::get(r, config::kMailSignature);
-    case 7: return YxBoolean(config::get(r, config::kEmailAddSignature));
-    case 11: return YxBoolean(false);
-    case 12: return emptyList();
-    case 0x10000001: return YxBoolean(false);
-    default: return YxObject();
+        case 1: return YxInteger(config::get(r, config::kEmailsFromPastDays));
+        case 2: return YxInteger(config::get(r, config::kEmailTruncationKb));
+        case 4: return YxInteger(0);
+        case 6: return config::get(r, config::kMailSignature);
+        case 7: return YxBoolean(config::get(r, config::kEmailAddSignature));
+        case 11: return YxBoolean(false);
+        case 12: return emptyList();
+        case 0x10000001: return YxBoolean(false);
+        default: return YxObject();
     }
 }
 
 YxObject YxCommonClientCommonResources::getCalendarDefaultSettingValue(uint8_t, uint32_t key)
 {
     switch (key) {
-    case 1: return YxInteger(14);
-    case 2: return YxInteger(20);
-    case 4: return YxBoolean(false);
-    case 6: return YxInteger(0);
-    case 7: return YxBoolean(false);
-    case 9: return emptyList();
-    default: return YxObject();
+        case 1: return YxInteger(14);
+        case 2: return YxInteger(20);
+        case 4: return YxBoolean(false);
+        case 6: return YxInteger(0);
+        case 7: return YxBoolean(false);
+        case 9: return emptyList();
+        default: return YxObject();
     }
 }
 
 YxObject YxCommonClientCommonResources::getContactsDefaultSettingValue(uint8_t, uint32_t key)
 {
     switch (key) {
-    case 1: return YxInteger(20);
-    case 2: return YxBoolean(false);
-    case 6: return emptyList();
-    case 8: return YxBoolean(false);
-    case 10: return emptyList();
-    default: return YxObject();
+        case 1: return YxInteger(20);
+        case 2: return YxBoolean(false);
+        case 6: return emptyList();
+        case 8: return YxBoolean(false);
+        case 10: return emptyList();
+        default: return YxObject();
     }
 }

@@ -56,20 +56,19 @@ YxObject YxQXVClientCommonResources::getGlobalDefaultSettingValue(uint8_t accoun
 YxObject YxQXVClientCommonResources::getCalendarDefaultSettingValue(uint8_t account, uint32_t key)
 {
     switch (key) {
-    case 6: return YxInteger(2);
-    case 7: return YxBoolean(true);
-    case 9: return textList({u"folders"});
-    default: return YxCommonClientCommonResources::getCalendarDefaultSettingValue(account, key);
+        case 6: return YxInteger(2);
+        case 7: return YxBoolean(true);
+        case 9: return textList({u"folders"});
+        default: return YxCommonClientCommonResources::getCalendarDefaultSettingValue(account, key);
     }
 }
 
 YxObject YxQXVClientCommonResources::getContactsDefaultSettingValue(uint8_t account, uint32_t key)
 {
     switch (key) {
-    case 6:
-        return textList({u"image/jpeg", u"image/gif", u"image/png", u"image/bmp", u"image/vnd.wap.wbmp"});
-    case 8: return YxBoolean(true);
-    case 10: return textList({u"sync_categories"});
-    default: return YxCommonClientCommonResources::getContactsDefaultSettingValue(account, key);
+        case 6: return textList({u"image/jpeg", u"image/gif", u"image/png", u"image/bmp", u"image/vnd.wap.wbmp"});
+        case 8: return YxBoolean(true);
+        case 10: return textList({u"sync_categories"});
+        default: return YxCommonClientCommonResources::getContactsDefaultSettingValue(account, key);
     }
 }

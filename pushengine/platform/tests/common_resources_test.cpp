@@ -35,7 +35,10 @@ protected:
         ASSERT_EQ(manager_->initialize(), yx::kOk);
     }
 
-    YxObject value(uint16_t service, int64_t key) { return resources_->getDefaultSettingValue(0, service, YxLong(key)); }
+    YxObject value(uint16_t service, int64_t key)
+    {
+        return resources_->getDefaultSettingValue(0, service, YxLong(key));
+    }
     std::string text(uint16_t service, int64_t key)
     {
         const YxObject v = value(service, key);
@@ -53,7 +56,8 @@ protected:
     }
 
     std::unique_ptr<YxResourceManager> manager_;
-    std::unique_ptr<YxCommonClientCommonResources> resources_{YxCommonClientCommonResources::newClientCommonResources(this)};
+    std::unique_ptr<YxCommonClientCommonResources> resources_{
+        YxCommonClientCommonResources::newClientCommonResources(this)};
 };
 
 std::string hhmm(const YxObject& v)
@@ -88,9 +92,10 @@ TEST_F(Defaults, WithoutAConfigurationEveryKeyHasItsBuiltInDefault)
 
 TEST_F(Defaults, TheConfigurationShapesTheDefaults)
 {
-    configure("push.default.always_on_roam=1\npush.default.weekday_start=6\nsettings.push_working_days=127\n"
-              "settings.default_log_level=7\nsettings.emails_from_past_days=3\nsettings.mail.signature=Sent by me\n"
-              "settings.email_add_signature=1\nsettings.global_service_discovery_lookup_url=http://gsd.test/p\n");
+    configure(
+        "push.default.always_on_roam=1\npush.default.weekday_start=6\nsettings.push_working_days=127\n"
+        "settings.default_log_level=7\nsettings.emails_from_past_days=3\nsettings.mail.signature=Sent by me\n"
+        "settings.email_add_signature=1\nsettings.global_service_discovery_lookup_url=http://gsd.test/p\n");
     EXPECT_FALSE(YxBoolean(value(0, 2)).getValue());
     EXPECT_EQ(hhmm(value(0, 3)), "2002-01-01 06:00");
     EXPECT_EQ(YxShort(value(0, 7)).getValue(), 127);
