@@ -61,8 +61,8 @@ YxConnectionProfile defaultHomeProfile(YxResourceManager& resources)
 {
     namespace config = yx::config;
     YxConnectionProfile profile;
-    setWindow(profile, true, config::get(resources, config::kWeekdayStart), config::get(resources, config::kWeekdayStop),
-              alwaysOnOr(config::get(resources, config::kAlwaysOnHome)));
+    setWindow(profile, true, config::get(resources, config::kWeekdayStart),
+              config::get(resources, config::kWeekdayStop), alwaysOnOr(config::get(resources, config::kAlwaysOnHome)));
     setWindow(profile, false, config::get(resources, config::kWeekendStart),
               config::get(resources, config::kWeekendStop), Yx_CONNECTION_MODE_ON_DEMAND);
     return profile;

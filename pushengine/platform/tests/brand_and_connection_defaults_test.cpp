@@ -81,12 +81,14 @@ TEST_F(Configuration, SecondsAndPortsOutOfRangeKeepTheirDefault)
         uint32_t keepaliveMillis;
         uint16_t port;
     } const cases[] = {
-        {"300", 300000, 300},     {"0", 0, 7735},           {"-1", 300000, 7735},      {"5000000", 300000, 7735},
-        {"2147483", 2147483000u, 7735}, {"2147484", 300000, 7735}, {"65535", 65535000, 65535}, {"65536", 65536000, 7735},
+        {"300", 300000, 300},           {"0", 0, 7735},
+        {"-1", 300000, 7735},           {"5000000", 300000, 7735},
+        {"2147483", 2147483000u, 7735}, {"2147484", 300000, 7735},
+        {"65535", 65535000, 65535},     {"65536", 65536000, 7735},
     };
     for (const Case& c : cases) {
-        YxResourceManager& r = configure(std::string("settings.keepalive_interval=") + c.value +
-                                         "\ngeneral.relay_port=" + c.value + "\n");
+        YxResourceManager& r =
+            configure(std::string("settings.keepalive_interval=") + c.value + "\ngeneral.relay_port=" + c.value + "\n");
         EXPECT_EQ(resourceMillis(r, config::kKeepaliveInterval), c.keepaliveMillis) << c.value;
         EXPECT_EQ(resourcePort(r, config::kRelayPort), c.port) << c.value;
     }
