@@ -1,0 +1,320 @@
+// The shared platform context on kwdhost's device: its start-up order, a failure at each step
+// released in order, the data files, the SIM and locale check and the completion of HTTP
+// transactions' tasks.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core_fixture.h"
+#include "yx/accounts/client_config.h"
+#include "yx/api/client_info_api.h"
+#include "yx/api/connection_api.h"
+#include "yx/api/settings_api.h"
+#include "yx/base/logger.h"
+#include "yx/platform/common_platform_context.h"
+
+using namespace yx::test;
+namespace fs = std::filesystem;
+
+YxClientContext* YxClientContext::create(void*) { return nullptr; }
+
+namespace {
+
+struct SimDevice : FakeDevice {
+    using FakeDevice::FakeDevice;
+    YxString getSubscriberId() override { return imsi; }
+    YxString imsi{YxObject()};
+};
+
+struct SimConnectionManager : FakeConnectionManager {
+    SimConnectionManager(Calls& c, YxClientContext* context, const YxString& imsi)
+        : FakeConnectionManager(c, context), sim(c)
+    {
+        sim.imsi = imsi;
+    }
+    YxDeviceInformation* getDeviceInformation() override { return &sim; }
+    SimDevice sim;
+};
+
+struct RecordedObserver : YxClientObserver {
+    explicit RecordedObserver(Calls& c) : calls(c) {}
+    ~RecordedObserver() override { calls.push_back("~observer"); }
+    void handleConnectionEvent(YxClientConnectionState, YxConnectionReason) override {}
+    void handleClientNotification(int32_t, YxObject) override {}
+    Calls& calls;
+};
+
+struct RecordedTaskProcessor : YxClientTaskProcessor {
+    RecordedTaskProcessor(Calls& c, YxAccountsContext* context) : calls(c), context_(context) {}
+    ~RecordedTaskProcessor() override
+    {
+        releaseAllTasks();
+        calls.push_back("~taskProcessor");
+    }
+    uint32_t getNextTaskId() override { return context_->getNextTaskId(); }
+    void processTask(YxClientTask*) override {}
+    YxAccountsContext* getContext() override { return context_; }
+    const YxAccountsContext* getContext() const override { return context_; }
+    void registerAsyncHandlers() override {}
+    void unregisterAsyncHandlers() override {}
+    Calls& calls;
+    YxAccountsContext* context_;
+};
+
+// Records each platform step; the step named in failAt fails.
+class RecordingPlatformContext : public YxCommonClientPlatformContext {
+public:
+    RecordingPlatformContext() : YxCommonClientPlatformContext(nullptr) {}
+    ~RecordingPlatformContext() override
+    {
+        uninitialize();
+        releaseAllTasks();
+    }
+
+    Calls calls;
+    std::string failAt;
+    YxString imsi{YxObject()};
+    std::vector<bool> profileFlags;
+
+    YxString getRootDataFilePath() override { return YxString(u"/Home/yx/"); }
+    YxString getResourcePath() override { return YxString(u"/Home/res"); }
+    YxDeviceInformation* createDeviceInformation() override { return nullptr; }
+    YxResult establishNetworkLinkPlat() override { return yx::kOk; }
+    YxResult cancelEstablishNetworkLinkPlat() override { return yx::kOk; }
+    YxResult sendSMSPlat(const YxString&, const YxString&) override { return yx::kOk; }
+    void onMSISDNValidationCompletePlat(const YxError&, const YxString&) override {}
+    YxResult startContactsResetTask(uint8_t account, bool deleteData, bool startSync) override
+    {
+        calls.push_back("contactsReset(" + std::to_string(account) + "," + std::to_string(deleteData) + "," +
+                        std::to_string(startSync) + ")");
+        return step("contactsReset");
+    }
+
+protected:
+    YxResult step(const std::string& name) { return failAt == name ? yx::kFailed : yx::kOk; }
+    YxResult record(const std::string& name)
+    {
+        calls.push_back(name);
+        return step(name);
+    }
+    YxResult initNetManager() override { return record("initNetManager"); }
+    void deleteNetManager() override { calls.push_back("deleteNetManager"); }
+    YxResult createDefaultDeviceProfile(bool changed) override
+    {
+        profileFlags.push_back(changed);
+        return record("createDefaultDeviceProfile");
+    }
+    YxClientObserver* newClientObserver() override
+    {
+        calls.push_back("newClientObserver");
+        return failAt == "newClientObserver" ? nullptr : new RecordedObserver(calls);
+    }
+    YxClientTaskProcessor* newClientTaskProcessor() override
+    {
+        calls.push_back("newClientTaskProcessor");
+        return failAt == "newClientTaskProcessor" ? nullptr : new RecordedTaskProcessor(calls, this);
+    }
+    YxResult openAddressBook() override { return record("openAddressBook"); }
+    void closeAddressBook() override { calls.push_back("closeAddressBook"); }
+    YxResult openMailStore() override { return record("openMailStore"); }
+    void closeMailStore() override { calls.push_back("closeMailStore"); }
+    YxClientConnectionManager* createConnectionManager() override
+    {
+        calls.push_back("createConnectionManager");
+        return failAt == "createConnectionManager" ? nullptr : new SimConnectionManager(calls, this, imsi);
+    }
+    YxClientTransportManager* createTransportManager() override { return new FakeTransportManager(calls); }
+};
+
+class PlatformContext : public PortTest {
+protected:
+    PlatformContext() : PortTest("[storage]\nHome=400000\n[device]\nlocale=en_US\n")
+    {
+        fs::create_directories(hostPath("/Home/res"));
+        putHostBytes("/Home/res/strings-en_US.lan", "[common_strings]\ngeneral.relay_host=relay.res.test\n");
+        make();
+    }
+    ~PlatformContext() override
+    {
+        host.Call([this] { context.reset(); });
+    }
+    void make()
+    {
+        host.Call([this] {
+            context.reset();
+            context = std::make_unique<RecordingPlatformContext>();
+        });
+    }
+    YxResult start()
+    {
+        YxResult result = yx::kFailed;
+        host.Call([&] { result = context->initialize(); });
+        return result;
+    }
+    void stop()
+    {
+        host.Call([&] { context->uninitialize(); });
+    }
+    // The calls from the first of the names on, only those among the names.
+    Calls only(const Calls& names) const
+    {
+        Calls out;
+        for (const std::string& c : context->calls)
+            for (const std::string& n : names)
+                if (c == n)
+                    out.push_back(c);
+        return out;
+    }
+    std::unique_ptr<RecordingPlatformContext> context;
+};
+
+const Calls kSteps = {"initNetManager",         "createConnectionManager",
+                      "newClientObserver",      "newClientTaskProcessor",
+                      "createDefaultDeviceProfile", "openAddressBook",
+                      "contactsReset(254,0,0)", "openMailStore"};
+const Calls kReleases = {"deleteNetManager", "~observer", "~taskProcessor", "closeAddressBook", "closeMailStore"};
+
+TEST_F(PlatformContext, StartsInOrderAndStopsInTheReverseOwnership)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    EXPECT_EQ(only(kSteps), kSteps);
+    stop();
+    EXPECT_EQ(only(kReleases), kReleases);
+    EXPECT_TRUE(fs::exists(hostPath("/Home/yx/a0/cfg.bin")));
+    EXPECT_TRUE(fs::exists(hostPath("/Home/yx/a0/settings.bin")));
+}
+
+TEST_F(PlatformContext, WhatTheStartUpLeavesInTheStores)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    host.Call([&] {
+        YxObject level;
+        YxSettingsGetValue(context.get(), 0, 0, 14, level);
+        ASSERT_EQ(level.getType(), YX_TYPE_SHORT);
+        EXPECT_EQ(YxShort(level).getValue(), 4);
+        for (uint16_t service : {278, 279, 6})
+            EXPECT_TRUE(context->getConfig()->isServiceActive(254, service)) << service;
+        const YxObject lowPower = context->getConfig()->getValue(Yx_CFG_SMART_POWER_MGMT);
+        ASSERT_EQ(lowPower.getType(), YX_TYPE_BOOLEAN);
+        EXPECT_TRUE(YxBoolean(lowPower).getValue());
+    });
+}
+
+TEST_F(PlatformContext, TheUpdatedSettingsFileIsAppliedBeforeAnyRead)
+{
+    fs::create_directories(hostPath("/Home/yx/a0"));
+    putHostBytes("/Home/yx/a0/updated_settings.ini", "[updated settings]\nsettings.default_log_level=6\n");
+    ASSERT_EQ(start(), yx::kOk);
+    host.Call([&] {
+        YxObject level;
+        YxSettingsGetValue(context.get(), 0, 0, 14, level);
+        EXPECT_EQ(YxShort(level).getValue(), 6) << "the log level's default was read after the override";
+    });
+}
+
+// A failure at each step is the start-up's result; what was made by then, and only that, is
+// released by the shutdown, in its order.
+TEST_F(PlatformContext, AFailureAtEachStepIsReturnedAndReleasedInOrder)
+{
+    for (size_t at = 0; at < kSteps.size(); ++at) {
+        make();
+        const std::string failing = kSteps[at] == "contactsReset(254,0,0)" ? "contactsReset" : kSteps[at];
+        context->failAt = failing;
+        const YxResult expected =
+            failing == "newClientObserver" || failing == "newClientTaskProcessor" || failing == "createConnectionManager"
+                ? yx::kOutOfMemory
+                : yx::kFailed;
+        EXPECT_EQ(start(), expected) << failing;
+        const Calls made(kSteps.begin(), kSteps.begin() + static_cast<long>(at) + 1);
+        EXPECT_EQ(only(kSteps), made) << failing;
+        context->calls.clear();
+        stop();
+        Calls released = {"deleteNetManager"};
+        if (at > 2)
+            released.push_back("~observer");
+        if (at > 3)
+            released.push_back("~taskProcessor");
+        if (at > 5)
+            released.push_back("closeAddressBook");
+        EXPECT_EQ(only(kReleases), released) << failing;
+    }
+}
+
+TEST_F(PlatformContext, ASimSwapOrLocaleChangeIsToldToTheProfile)
+{
+    struct Case {
+        const char* why;
+        const char16_t* recordedImsi;
+        const char16_t* recordedLocale;
+        const char16_t* imsi;
+        bool changed;
+    } const cases[] = {
+        {"the same SIM", u"262011234", u"en_US", u"262011234", false},
+        {"another SIM", u"262011234", u"en_US", u"262019999", true},
+        {"the SIM in other letters", u"262ab", u"EN_us", u"262AB", false},
+        {"another locale", u"262011234", u"de_DE", u"262011234", true},
+        {"nothing recorded", nullptr, nullptr, u"262019999", false},
+    };
+    for (const Case& c : cases) {
+        make();
+        ASSERT_EQ(start(), yx::kOk);
+        host.Call([&] {
+            YxTransportProfile profile;
+            if (c.recordedImsi)
+                profile.put(112, YxString(c.recordedImsi));
+            if (c.recordedLocale)
+                profile.put(106, YxString(c.recordedLocale));
+            ASSERT_EQ(YxSetDeviceProfileInfo(context.get(), profile), yx::kOk);
+        });
+        stop();
+        make();
+        context->imsi = YxString(c.imsi);
+        ASSERT_EQ(start(), yx::kOk) << c.why;
+        EXPECT_EQ(context->profileFlags, std::vector<bool>{c.changed}) << c.why;
+        fs::remove_all(hostPath("/Home/yx"));
+    }
+}
+
+TEST_F(PlatformContext, DataFilesUnderTheRoot)
+{
+    host.Call([&] {
+        EXPECT_EQ(narrow(context->getAccountDataFilePath(0, YxString(u"cfg.bin"))), "/Home/yx/a0/cfg.bin");
+        EXPECT_EQ(narrow(context->getServiceDataFilePath(3, 256, YxString(u"maildb"))), "/Home/yx/a3/s256/maildb");
+        EXPECT_EQ(narrow(context->getDataFilePath(7, YxString(u"x"))), "/Home/yx/a7/x");
+        IYxTransactionalStore* store = nullptr;
+        EXPECT_EQ(context->createTxStore(2, &store), yx::kInvalidParameter);
+        EXPECT_EQ(store, nullptr);
+    });
+}
+
+TEST_F(PlatformContext, ACancelledTaskNeedsTheTimer)
+{
+    host.Call([&] { EXPECT_EQ(context->taskCancelledPlat(nullptr), yx::kInvalidState); });
+}
+
+TEST_F(PlatformContext, AnHttpTransactionEndsItsTask)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    host.Call([&] {
+        const uint32_t ok = context->addLocalAsyncTask(0x10000100, YxObject(), 60000, false);
+        const uint32_t failing = context->addLocalAsyncTask(0x10000100, YxObject(), 60000, false);
+        context->onHttpClientRequestComplete(YxHTTPTransaction(1, 999), yx::kOk);  // no such task
+        context->onHttpClientRequestComplete(YxHTTPTransaction(2, ok), yx::kOk);
+        context->onHttpClientRequestComplete(YxHTTPTransaction(3, failing), 0xC0040002);
+
+        YxClientTask* done = context->getTask(ok);
+        ASSERT_NE(done, nullptr);
+        EXPECT_EQ(done->state, Yx_TASK_STATE_COMPLETED);
+        const YxIntArrayMap response(done->getTaskResponseData());
+        EXPECT_EQ(YxHTTPTransaction(response.get(0)).getId(), 2u);
+
+        YxClientTask* failed = context->getTask(failing);
+        ASSERT_NE(failed, nullptr);
+        EXPECT_EQ(failed->error.getCode(), 100);
+        EXPECT_EQ(failed->error.getResult(), 0xC0040002);
+        EXPECT_EQ(YxHTTPTransaction(YxIntArrayMap(failed->getTaskResponseData()).get(0)).getId(), 3u);
+        EXPECT_TRUE(failed->scheduled) << "rescheduled at once";
+    });
+}
+
+}  // namespace
