@@ -102,16 +102,16 @@ YxResult YxCommonClientPlatformContext::createTxStore(int32_t type, IYxTransacti
     const YxString folder = getAccountDataFilePath(0, YxString(u""));
     ensureFolder(folder);
     switch (type) {
-    case 0: return openStore(folder, YxString(u"cfg.bin"), YxString(u"cfg.tmp"), store);
-    case 1: return openStore(folder, YxString(u"settings.bin"), YxString(u"settings.tmp"), store);
-    default: return yx::kInvalidParameter;
+        case 0: return openStore(folder, YxString(u"cfg.bin"), YxString(u"cfg.tmp"), store);
+        case 1: return openStore(folder, YxString(u"settings.bin"), YxString(u"settings.tmp"), store);
+        default: return yx::kInvalidParameter;
     }
 }
 
 void YxCommonClientPlatformContext::destroyTxStore(IYxTransactionalStore* store) { destroyYxTransactionalStore(store); }
 
 YxResult YxCommonClientPlatformContext::createServiceTxStore(YxClientAccount* account, uint16_t service,
-                                                            IYxTransactionalStore** store, const YxString& name)
+                                                             IYxTransactionalStore** store, const YxString& name)
 {
     *store = nullptr;
     const uint8_t id = account ? account->getAccountId() : 0;
@@ -317,10 +317,9 @@ void YxCommonClientPlatformContext::initConnectionSettings()
     if (getConnectionManager())
         getConnectionManager()->getConnectionSettings()->setShouldSendKeepAlive(
             config::get(r, config::kKeepaliveDefault));
-    YxConnectionSetKeepaliveParameters(this, resourceMillis(r, config::kKeepaliveInterval),
-                                       resourceMillis(r, config::kKeepaliveIntervalMin),
-                                       resourceMillis(r, config::kKeepaliveIntervalMax),
-                                       resourceMillis(r, config::kKeepaliveIntervalStep));
+    YxConnectionSetKeepaliveParameters(
+        this, resourceMillis(r, config::kKeepaliveInterval), resourceMillis(r, config::kKeepaliveIntervalMin),
+        resourceMillis(r, config::kKeepaliveIntervalMax), resourceMillis(r, config::kKeepaliveIntervalStep));
     if (YxTransportMultiplexer* mux = getTransportManager() ? getTransportManager()->getMultiplexer() : nullptr) {
         mux->setKeepaliveTimeout(resourceMillis(r, config::kKeepaliveTimeout));
         mux->setKeepaliveCheck(false);
@@ -350,8 +349,7 @@ void YxCommonClientPlatformContext::initConnectionSettings()
     if (getConfig()->getValue(Yx_CFG_SMART_POWER_MGMT).isNull()) {
         const YxObject lowPower =
             commonResources_->getDefaultSettingValue(0, 0, YxLong(int64_t{kLowPowerPushOffSetting}));
-        getConfig()->setValue(Yx_CFG_SMART_POWER_MGMT,
-                              YxBoolean(!lowPower.isNull() && YxBoolean(lowPower).getValue()));
+        getConfig()->setValue(Yx_CFG_SMART_POWER_MGMT, YxBoolean(!lowPower.isNull() && YxBoolean(lowPower).getValue()));
         getConfig()->commit();
     }
 }

@@ -83,6 +83,18 @@ public:
     YxResult cancelEstablishNetworkLinkPlat() override { return yx::kOk; }
     YxResult sendSMSPlat(const YxString&, const YxString&) override { return yx::kOk; }
     void onMSISDNValidationCompletePlat(const YxError&, const YxString&) override {}
+    // Tasks of the test's own types only say that they ran; the rest go to the engine.
+    static constexpr uint32_t kOwnTypes = 0x10000100;
+    std::vector<uint32_t> ran;
+    void processTask(YxClientTask* task) override
+    {
+        if (task->type < kOwnTypes) {
+            YxCommonClientPlatformContext::processTask(task);
+            return;
+        }
+        ran.push_back(task->type - kOwnTypes);
+        taskFinished(task, false);
+    }
     YxResult startContactsResetTask(uint8_t account, bool deleteData, bool startSync) override
     {
         calls.push_back("contactsReset(" + std::to_string(account) + "," + std::to_string(deleteData) + "," +
@@ -168,10 +180,14 @@ protected:
     std::unique_ptr<RecordingPlatformContext> context;
 };
 
-const Calls kSteps = {"initNetManager",         "createConnectionManager",
-                      "newClientObserver",      "newClientTaskProcessor",
-                      "createDefaultDeviceProfile", "openAddressBook",
-                      "contactsReset(254,0,0)", "openMailStore"};
+const Calls kSteps = {"initNetManager",
+                      "createConnectionManager",
+                      "newClientObserver",
+                      "newClientTaskProcessor",
+                      "createDefaultDeviceProfile",
+                      "openAddressBook",
+                      "contactsReset(254,0,0)",
+                      "openMailStore"};
 const Calls kReleases = {"deleteNetManager", "~observer", "~taskProcessor", "closeAddressBook", "closeMailStore"};
 
 TEST_F(PlatformContext, StartsInOrderAndStopsInTheReverseOwnership)
@@ -220,10 +236,10 @@ TEST_F(PlatformContext, AFailureAtEachStepIsReturnedAndReleasedInOrder)
         make();
         const std::string failing = kSteps[at] == "contactsReset(254,0,0)" ? "contactsReset" : kSteps[at];
         context->failAt = failing;
-        const YxResult expected =
-            failing == "newClientObserver" || failing == "newClientTaskProcessor" || failing == "createConnectionManager"
-                ? yx::kOutOfMemory
-                : yx::kFailed;
+        const YxResult expected = failing == "newClientObserver" || failing == "newClientTaskProcessor" ||
+                                          failing == "createConnectionManager"
+                                      ? yx::kOutOfMemory
+                                      : yx::kFailed;
         EXPECT_EQ(start(), expected) << failing;
         const Calls made(kSteps.begin(), kSteps.begin() + static_cast<long>(at) + 1);
         EXPECT_EQ(only(kSteps), made) << failing;
@@ -285,6 +301,31 @@ TEST_F(PlatformContext, DataFilesUnderTheRoot)
         EXPECT_EQ(context->createTxStore(2, &store), yx::kInvalidParameter);
         EXPECT_EQ(store, nullptr);
     });
+}
+
+TEST_F(PlatformContext, TasksRunInTheOrderTheyFallDue)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    host.Call([&] {
+        for (uint32_t delay : {3000u, 1000u, 2000u})
+            context->addLocalAsyncTask(RecordingPlatformContext::kOwnTypes + delay / 1000, YxObject(), delay, false);
+    });
+    ASSERT_TRUE(host.Advance(1500));
+    host.Call([&] { EXPECT_EQ(context->ran, (std::vector<uint32_t>{1})); });
+    ASSERT_TRUE(host.Advance(2000));
+    host.Call([&] { EXPECT_EQ(context->ran, (std::vector<uint32_t>{1, 2, 3})); });
+}
+
+TEST_F(PlatformContext, ACancelledTaskRunsOnTheNextTurn)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    host.Call([&] {
+        const uint32_t id =
+            context->addLocalAsyncTask(RecordingPlatformContext::kOwnTypes + 7, YxObject(), 600000, false);
+        EXPECT_EQ(context->taskCancelledPlat(context->getTask(id)), yx::kOk);
+    });
+    ASSERT_TRUE(host.Advance(200));
+    host.Call([&] { EXPECT_EQ(context->ran, (std::vector<uint32_t>{7})); });
 }
 
 TEST_F(PlatformContext, ACancelledTaskNeedsTheTimer)
