@@ -12,6 +12,7 @@
 #include "yx/api/settings_api.h"
 #include "yx/base/logger.h"
 #include "yx/platform/common_platform_context.h"
+#include "yx/platform/common_task_processor.h"
 
 using namespace yx::test;
 namespace fs = std::filesystem;
@@ -326,6 +327,136 @@ TEST_F(PlatformContext, ACancelledTaskRunsOnTheNextTurn)
     });
     ASSERT_TRUE(host.Advance(200));
     host.Call([&] { EXPECT_EQ(context->ran, (std::vector<uint32_t>{7})); });
+}
+
+// The phone's address book as the reset sees it; each touch moves a clock on by `touchMillis`.
+struct RecordingBook : YxContactsResetAddressBook {
+    std::vector<int64_t> touched;
+    int dumps = 0;
+    int64_t clock = 0;
+    int64_t touchMillis = 1;
+    YxArrayMap tags;
+    void touchContact(int64_t id) override
+    {
+        touched.push_back(id);
+        clock += touchMillis;
+    }
+    YxArrayMap getTagMap() override { return tags; }
+    void dumpToLog() override { ++dumps; }
+};
+
+struct ClockedProcessor : YxCommonClientTaskProcessor {
+    ClockedProcessor(YxClientContext* context, RecordingBook* book)
+        : YxCommonClientTaskProcessor(context, book), book_(book)
+    {}
+    int64_t nowMillis() override { return book_->clock; }
+    RecordingBook* book_;
+};
+
+std::vector<int64_t> range(int64_t from, int64_t downTo)
+{
+    std::vector<int64_t> out;
+    for (int64_t id = from; id >= downTo; --id)
+        out.push_back(id);
+    return out;
+}
+
+TEST_F(PlatformContext, TheLocalContactsResetWorksTwentyIdsARunFromTheEnd)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    host.Call([&] {
+        RecordingBook book;
+        ClockedProcessor processor(context.get(), &book);
+        YxCommonClientContactsResetTaskData data;
+        data.setState(254, Yx_CONTACTS_RESET_IN_PROGRESS);
+        YxObjectList ids;
+        for (int64_t id = 1; id <= 50; ++id)
+            ids.addLong(id);
+        data.setContactIdList(254, ids);
+        YxArrayMap tags;
+        tags.put(YxLong(int64_t{77}), YxObjectList());
+        data.setTagMap(254, tags);
+
+        const std::vector<std::vector<int64_t>> runs = {range(50, 31), range(30, 11), range(10, 1), {77}};
+        for (const auto& run : runs) {
+            book.touched.clear();
+            processor.processLocalContactsDataResetTask(data);
+            EXPECT_EQ(book.touched, run);
+        }
+        EXPECT_EQ(data.getState(254), Yx_CONTACTS_RESET_FINISHED);
+        processor.processLocalContactsDataResetTask(data);
+        EXPECT_FALSE(data.isResetPendingForAccount(254));
+    });
+}
+
+TEST_F(PlatformContext, AResetRunStopsOnceItsTimeIsUp)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    host.Call([&] {
+        RecordingBook book;
+        book.touchMillis = 150;
+        ClockedProcessor processor(context.get(), &book);
+        YxCommonClientContactsResetTaskData data;
+        data.setState(254, Yx_CONTACTS_RESET_IN_PROGRESS);
+        YxObjectList ids;
+        for (int64_t id = 1; id <= 5; ++id)
+            ids.addLong(id);
+        data.setContactIdList(254, ids);
+        processor.processLocalContactsDataResetTask(data);
+        EXPECT_EQ(book.touched, (std::vector<int64_t>{5, 4})) << "past 200 ms after the second";
+        EXPECT_EQ(data.getState(254), Yx_CONTACTS_RESET_IN_PROGRESS);
+    });
+}
+
+// Through the context's timer: requested, the tag map copied, its contacts touched, done.
+TEST_F(PlatformContext, ALocalContactsResetRunsToItsEndInSlices)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    RecordingBook book;
+    std::unique_ptr<ClockedProcessor> processor;
+    host.Call([&] {
+        for (int64_t id : {11, 12, 13})
+            book.tags.put(YxLong(id), YxObjectList());
+        processor = std::make_unique<ClockedProcessor>(context.get(), &book);
+        EXPECT_EQ(processor->getNextTaskId(), 101u);
+        EXPECT_EQ(processor->startContactsResetTask(254, false, false), yx::kOk);
+        EXPECT_EQ(processor->startContactsResetTask(254, true, true), yx::kOk) << "a pending local reset is kept";
+        ASSERT_EQ(processor->getLocalTaskCount(), 1);
+        const YxCommonClientContactsResetTaskData queued(processor->getLocalTaskAt(0)->getTaskRequestData());
+        EXPECT_FALSE(queued.getDeleteData(254));
+        EXPECT_FALSE(queued.getStartSyncWhenFinished(254));
+    });
+    for (int slice = 0; slice < 4; ++slice)
+        ASSERT_TRUE(host.Advance(2000));
+    host.Call([&] {
+        EXPECT_EQ(book.touched, (std::vector<int64_t>{11, 12, 13}));
+        EXPECT_EQ(book.dumps, 2);
+        EXPECT_EQ(book.tags.getCount(), 3) << "the reset works on a copy of the tag map";
+        EXPECT_EQ(processor->getTaskByType(200, Yx_TASK_STATE_NONE) == nullptr ||
+                      processor->getTaskByType(200, Yx_TASK_STATE_NONE)->isDone(),
+                  true);
+        processor.reset();
+    });
+}
+
+TEST_F(PlatformContext, AResetOfAnAccountThatIsGoneIsDropped)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    RecordingBook book;
+    std::unique_ptr<ClockedProcessor> processor;
+    host.Call([&] {
+        processor = std::make_unique<ClockedProcessor>(context.get(), &book);
+        processor->startContactsResetTask(7, true, false);
+        processor->startContactsResetTask(3, true, false);
+    });
+    ASSERT_TRUE(host.Advance(2000));
+    ASSERT_TRUE(host.Advance(200));
+    host.Call([&] {
+        const YxClientTask* task = processor->getTaskByType(200, Yx_TASK_STATE_NONE);
+        EXPECT_TRUE(task == nullptr || task->isDone());
+        EXPECT_TRUE(book.touched.empty());
+        processor.reset();
+    });
 }
 
 TEST_F(PlatformContext, ACancelledTaskNeedsTheTimer)
