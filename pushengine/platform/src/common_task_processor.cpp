@@ -31,8 +31,8 @@ int64_t YxCommonClientTaskProcessor::nowMillis() { return YxDateTime::getTicks()
 void YxCommonClientTaskProcessor::processTask(YxClientTask* task)
 {
     switch (task->type) {
-    case kContactsResetTask: processContactsDataResetTask(task); break;
-    default: break;
+        case kContactsResetTask: processContactsDataResetTask(task); break;
+        default: break;
     }
 }
 
@@ -48,9 +48,8 @@ YxResult YxCommonClientTaskProcessor::startContactsResetTask(uint8_t accountId, 
         log->info("startContactsResetTask. accountId=%d, deleteData=%s, startSyncWhenFinished=%s", int{accountId},
                   deleteData ? "true" : "false", startSyncWhenFinished ? "true" : "false");
     YxClientTask* existing = getTaskByType(kContactsResetTask, Yx_TASK_STATE_NONE);
-    YxCommonClientContactsResetTaskData data = existing
-                                                   ? YxCommonClientContactsResetTaskData(existing->requestData)
-                                                   : YxCommonClientContactsResetTaskData(YxIntArrayMap());
+    YxCommonClientContactsResetTaskData data = existing ? YxCommonClientContactsResetTaskData(existing->requestData)
+                                                        : YxCommonClientContactsResetTaskData(YxIntArrayMap());
     if (accountId == kLocalAccount && data.isResetPendingForAccount(kLocalAccount))
         return yx::kOk;
     data.removeAccount(accountId);
@@ -119,30 +118,30 @@ void YxCommonClientTaskProcessor::processLocalContactsDataResetTask(YxCommonClie
 {
     const int64_t began = nowMillis();
     switch (data.getState(kLocalAccount)) {
-    case Yx_CONTACTS_RESET_REQUESTED:
-        addressBook_->dumpToLog();
-        data.setContactIdList(kLocalAccount, YxObjectList());
-        data.setTagMap(kLocalAccount, addressBook_->getTagMap().deepClone());
-        data.setState(kLocalAccount, Yx_CONTACTS_RESET_IN_PROGRESS);
-        break;
-    case Yx_CONTACTS_RESET_IN_PROGRESS: {
-        const YxObjectList ids = data.getContactIdList(kLocalAccount);
-        if (!ids.isNull() && ids.getSize() > 0)
-            touchIdsFromTheEnd(data, began);
-        else
-            touchTaggedContacts(data, began);
-        const YxArrayMap tags = data.getTagMap(kLocalAccount);
-        const YxObjectList left = data.getContactIdList(kLocalAccount);
-        if ((tags.isNull() || tags.getCount() == 0) && (left.isNull() || left.getSize() == 0))
-            data.setState(kLocalAccount, Yx_CONTACTS_RESET_FINISHED);
-        break;
-    }
-    case Yx_CONTACTS_RESET_FINISHED:
-        if (YxLogger* log = commonLog())
-            log->info("contacts reset task for account %d complete", int{kLocalAccount});
-        addressBook_->dumpToLog();
-        data.removeAccount(kLocalAccount);
-        break;
+        case Yx_CONTACTS_RESET_REQUESTED:
+            addressBook_->dumpToLog();
+            data.setContactIdList(kLocalAccount, YxObjectList());
+            data.setTagMap(kLocalAccount, addressBook_->getTagMap().deepClone());
+            data.setState(kLocalAccount, Yx_CONTACTS_RESET_IN_PROGRESS);
+            break;
+        case Yx_CONTACTS_RESET_IN_PROGRESS: {
+            const YxObjectList ids = data.getContactIdList(kLocalAccount);
+            if (!ids.isNull() && ids.getSize() > 0)
+                touchIdsFromTheEnd(data, began);
+            else
+                touchTaggedContacts(data, began);
+            const YxArrayMap tags = data.getTagMap(kLocalAccount);
+            const YxObjectList left = data.getContactIdList(kLocalAccount);
+            if ((tags.isNull() || tags.getCount() == 0) && (left.isNull() || left.getSize() == 0))
+                data.setState(kLocalAccount, Yx_CONTACTS_RESET_FINISHED);
+            break;
+        }
+        case Yx_CONTACTS_RESET_FINISHED:
+            if (YxLogger* log = commonLog())
+                log->info("contacts reset task for account %d complete", int{kLocalAccount});
+            addressBook_->dumpToLog();
+            data.removeAccount(kLocalAccount);
+            break;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "yx/api/connection_api.h"
 #include "yx/api/settings_api.h"
 #include "yx/base/logger.h"
+#include "yx/platform/common_client_observer.h"
 #include "yx/platform/common_platform_context.h"
 #include "yx/platform/common_task_processor.h"
 
@@ -95,6 +96,11 @@ public:
         }
         ran.push_back(task->type - kOwnTypes);
         taskFinished(task, false);
+    }
+    YxResult execRemoveAllAccounts() override
+    {
+        calls.push_back("removeAllAccounts");
+        return YxCommonClientPlatformContext::execRemoveAllAccounts();
     }
     YxResult startContactsResetTask(uint8_t account, bool deleteData, bool startSync) override
     {
@@ -455,6 +461,49 @@ TEST_F(PlatformContext, AResetOfAnAccountThatIsGoneIsDropped)
         const YxClientTask* task = processor->getTaskByType(200, Yx_TASK_STATE_NONE);
         EXPECT_TRUE(task == nullptr || task->isDone());
         EXPECT_TRUE(book.touched.empty());
+        processor.reset();
+    });
+}
+
+YxIntArrayMap contactsResetOf(int32_t account, int16_t service)
+{
+    YxIntArrayMap data;
+    data.putInt(0, account);
+    data.putShort(1, service);
+    return data;
+}
+
+TEST_F(PlatformContext, TheObserverWipesAndResetsContacts)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    RecordingBook book;
+    std::unique_ptr<ClockedProcessor> processor;
+    std::unique_ptr<YxCommonClientObserver> observer;
+    host.Call([&] {
+        processor = std::make_unique<ClockedProcessor>(context.get(), &book);
+        observer = std::make_unique<YxCommonClientObserver>(context.get(), processor.get());
+        for (const YxIntArrayMap& ignored : {contactsResetOf(254, 256), contactsResetOf(254 + 256, 258),
+                                             contactsResetOf(-1, 258), YxIntArrayMap(YxObject())})
+            observer->handleClientNotification(12, ignored);
+        EXPECT_EQ(processor->getLocalTaskCount(), 0);
+        observer->handleClientNotification(12, contactsResetOf(254, 258));
+        ASSERT_EQ(processor->getLocalTaskCount(), 1);
+        const YxCommonClientContactsResetTaskData queued(processor->getLocalTaskAt(0)->getTaskRequestData());
+        EXPECT_FALSE(queued.getDeleteData(254));
+        EXPECT_TRUE(queued.getStartSyncWhenFinished(254));
+    });
+    ASSERT_TRUE(host.Advance(1800));
+    host.Call([&] { EXPECT_EQ(book.dumps, 0) << "not before 2,000 ms"; });
+    ASSERT_TRUE(host.Advance(400));
+    host.Call([&] {
+        EXPECT_EQ(book.dumps, 1);
+        context->calls.clear();
+        observer->handleClientNotification(10, YxObject());
+    });
+    ASSERT_TRUE(host.Advance(400));
+    host.Call([&] {
+        EXPECT_EQ(only({"removeAllAccounts"}), Calls{"removeAllAccounts"});
+        observer.reset();
         processor.reset();
     });
 }
