@@ -7,6 +7,7 @@
 #include "port_fixture.h"
 #include "yx/platform/brand_settings.h"
 #include "yx/platform/connection_defaults.h"
+#include "yx/platform/qxv_client_upgrade_handler.h"
 
 using namespace yx::test;
 namespace fs = std::filesystem;
@@ -173,6 +174,40 @@ TEST_F(Configuration, TheRoamingProfileIsACopyOfAStoredHomeProfile)
     const YxConnectionProfile roaming = defaultRoamingProfile(r, stored);
     EXPECT_EQ(window(roaming, true), "07:00-21:00 in 3/600 out 1/1800");
     EXPECT_EQ(window(stored, true), "07:00-21:00 in 2/600 out 1/1800") << "the home profile is untouched";
+}
+
+std::string version(const YxUpgradeVersion& v)
+{
+    return std::to_string(v.major) + "." + std::to_string(v.buildHigh) + "." + std::to_string(v.buildLow) + "." +
+           std::to_string(v.branch);
+}
+
+TEST_F(Configuration, TheVersionTheUpgradeCheckSends)
+{
+    struct Case {
+        const char* lines;
+        const char* binary;
+        const char* brand;
+        const char* brandId;
+    } const cases[] = {
+        {"", "1.0.0.0", "1.0.0.0", "default"},
+        {"general.binary_version_major=3\ngeneral.binary_version_build_high=2\ngeneral.binary_version_build_low=17\n"
+         "general.binary_version_branch=5\ngeneral.brand_version_major=9\ngeneral.brand_id=acme\n",
+         "3.2.17.5", "9.0.0.0", "acme"},
+    };
+    for (const Case& c : cases) {
+        YxResourceManager& r = configure(c.lines);
+        const std::unique_ptr<YxCheckUpdateAvailabilityRequest> request(newPlatformVersionRequest(r));
+        ASSERT_NE(request, nullptr);
+        YxUpgradeVersion binary, brand;
+        request->getBinaryVersion(&binary);
+        request->getBrandVersion(&brand);
+        EXPECT_EQ(version(binary), c.binary) << c.lines;
+        EXPECT_EQ(version(brand), c.brand) << c.lines;
+        EXPECT_EQ(narrow(request->getString(yx::upgrade::kPlatformId)), "nuvra");
+        EXPECT_EQ(narrow(request->getString(yx::upgrade::kProvisioningId)), c.brandId);
+        EXPECT_EQ(narrow(request->getString(yx::upgrade::kLocale)), "en_US");
+    }
 }
 
 }  // namespace
