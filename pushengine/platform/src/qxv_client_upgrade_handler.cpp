@@ -27,9 +27,8 @@ YxCheckUpdateAvailabilityRequest* newPlatformVersionRequest(YxResourceManager& r
                                               config::kBinaryVersionBuildLow, config::kBinaryVersionBranch);
     const YxUpgradeVersion brand = versionOf(r, config::kBrandVersionMajor, config::kBrandVersionBuildHigh,
                                              config::kBrandVersionBuildLow, config::kBrandVersionBranch);
-    return new (std::nothrow) YxCheckUpdateAvailabilityRequest(binary, brand, YxString(u"nuvra"),
-                                                               config::get(r, config::kBrandId),
-                                                               r.getDeviceLocaleString());
+    return new (std::nothrow) YxCheckUpdateAvailabilityRequest(
+        binary, brand, YxString(u"nuvra"), config::get(r, config::kBrandId), r.getDeviceLocaleString());
 }
 
 YxCheckUpdateAvailabilityRequest* YxQXVClientUpgradeHandler::getPlatformCurrentVersion()

@@ -14,6 +14,7 @@
 #include "yx/platform/common_client_observer.h"
 #include "yx/platform/common_platform_context.h"
 #include "yx/platform/common_task_processor.h"
+#include "yx/platform/qxv_client_observer.h"
 
 using namespace yx::test;
 namespace fs = std::filesystem;
@@ -147,7 +148,8 @@ protected:
 
 class PlatformContext : public PortTest {
 protected:
-    PlatformContext() : PortTest("[storage]\nHome=400000\n[device]\nlocale=en_US\n")
+    explicit PlatformContext(const std::string& more = "")
+        : PortTest("[storage]\nHome=400000\n[device]\nlocale=en_US\n" + more)
     {
         fs::create_directories(hostPath("/Home/res"));
         putHostBytes("/Home/res/strings-en_US.lan", "[common_strings]\ngeneral.relay_host=relay.res.test\n");
@@ -506,6 +508,49 @@ TEST_F(PlatformContext, TheObserverWipesAndResetsContacts)
         observer.reset();
         processor.reset();
     });
+}
+
+class WithAgent : public PlatformContext {
+protected:
+    WithAgent()
+        : PlatformContext(
+              "[appcontrol-standins]\nkwd.appcontrol.DRUVAN.AGENT/kwd.appcontrol.operation.MAIN=Succeeded\n")
+    {}
+};
+
+size_t agentStarts(const std::vector<std::string>& log)
+{
+    size_t n = 0;
+    for (const std::string& line : log)
+        n += line.find("kwd.appcontrol.DRUVAN.AGENT") != std::string::npos;
+    return n;
+}
+
+TEST_F(WithAgent, TheAgentStartsOnceTheLocalServersRun)
+{
+    host.Call([&] {
+        YxQXVClientObserver observer(context.get(), nullptr);
+        RecordedTaskProcessor owner(context->calls, context.get());
+        YxClientTask other(&owner, 30, Yx_TASK_PROC_STYLE_ASYNC);
+        YxClientTask servers(&owner, YxQXVClientObserver::kStartAsyncServerTask, Yx_TASK_PROC_STYLE_ASYNC);
+        observer.handleTaskCompletion(&other);
+        observer.handleTaskCompletion(nullptr);
+        EXPECT_EQ(agentStarts(host.DeviceLog("appcontrol")), 0u);
+        observer.handleTaskCompletion(&servers);
+    });
+    ASSERT_TRUE(host.Advance(100));
+    EXPECT_EQ(agentStarts(host.DeviceLog("appcontrol")), 1u);
+}
+
+TEST_F(PlatformContext, WithoutTheAgentNothingIsStarted)
+{
+    host.Call([&] {
+        YxQXVClientObserver observer(context.get(), nullptr);
+        RecordedTaskProcessor owner(context->calls, context.get());
+        YxClientTask servers(&owner, YxQXVClientObserver::kStartAsyncServerTask, Yx_TASK_PROC_STYLE_ASYNC);
+        observer.handleTaskCompletion(&servers);
+    });
+    EXPECT_EQ(agentStarts(host.DeviceLog("appcontrol")), 0u);
 }
 
 TEST_F(PlatformContext, ACancelledTaskNeedsTheTimer)
