@@ -15,6 +15,8 @@
 #include "yx/platform/common_platform_context.h"
 #include "yx/platform/common_task_processor.h"
 #include "yx/platform/qxv_client_observer.h"
+#include "yx/platform/qxv_client_task_processor.h"
+#include "yx/port/qxv_debug_config.h"
 
 using namespace yx::test;
 namespace fs = std::filesystem;
@@ -551,6 +553,49 @@ TEST_F(PlatformContext, WithoutTheAgentNothingIsStarted)
         observer.handleTaskCompletion(&servers);
     });
     EXPECT_EQ(agentStarts(host.DeviceLog("appcontrol")), 0u);
+}
+
+struct CountedMemoryChecks : YxQXVClientTaskProcessor {
+    using YxQXVClientTaskProcessor::YxQXVClientTaskProcessor;
+    void logMemoryCheck() override
+    {
+        ++checks;
+        YxQXVClientTaskProcessor::logMemoryCheck();
+    }
+    int checks = 0;
+};
+
+// The memory check repeats every "mc_interval" seconds; one out of range keeps 3 s.
+TEST_F(PlatformContext, TheMemoryCheckRepeatsAtTheDebugFilesInterval)
+{
+    struct Case {
+        const char* file;
+        long long span;
+        int checks;
+    } const cases[] = {
+        {"[general]\nmc_interval=10\n", 25000, 3},  // at 0, 10 and 20 s
+        {nullptr, 7000, 3},                         // the default 3 s: 0, 3 and 6 s
+        {"[general]\nmc_interval=-1\n", 7000, 3},
+        {"[general]\nmc_interval=5000000\n", 7000, 3},
+    };
+    ASSERT_EQ(start(), yx::kOk);
+    for (const Case& c : cases) {
+        YxQXVDebugConfig::destroyDebugConfig();
+        fs::remove(hostPath("/Home/yxdebug.ini"));
+        if (c.file)
+            putHostBytes("/Home/yxdebug.ini", c.file);
+        std::unique_ptr<CountedMemoryChecks> processor;
+        host.Call([&] {
+            processor = std::make_unique<CountedMemoryChecks>(context.get(), nullptr);
+            processor->addLocalAsyncTask(YxQXVClientTaskProcessor::kMemoryCheckTask, YxObject(), 0, false);
+        });
+        ASSERT_TRUE(host.Advance(c.span));
+        host.Call([&] {
+            EXPECT_EQ(processor->checks, c.checks) << (c.file ? c.file : "no file");
+            processor.reset();
+        });
+    }
+    YxQXVDebugConfig::destroyDebugConfig();
 }
 
 TEST_F(PlatformContext, ACancelledTaskNeedsTheTimer)
