@@ -1,6 +1,8 @@
 #include "yx/platform/common_platform_context.h"
 
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "yx/accounts/client_config.h"
 #include "yx/core/account_services.h"
@@ -10,6 +12,7 @@
 #include "yx/api/device_api.h"
 #include "yx/api/settings_api.h"
 #include "yx/base/abstract_file.h"
+#include "yx/base/file_results.h"
 #include "yx/base/logger.h"
 #include "yx/base/scalars.h"
 #include "yx/base/timezone.h"
@@ -418,4 +421,112 @@ void YxCommonClientPlatformContext::uninitialize()
     mailStoreOpen_ = false;
     delete resourceManager_;
     resourceManager_ = nullptr;
+}
+
+// ---- log files ----
+
+namespace {
+
+bool endsWith(const YxString& text, const char16_t* suffix)
+{
+    const std::u16string_view tail(suffix);
+    const uint32_t length = text.isNull() ? 0 : text.length();
+    return length >= tail.size() && std::u16string_view(text.c_str() + length - tail.size(), tail.size()) == tail;
+}
+
+// Calls visit for every child file of the folder; false when the folder is missing.
+template <typename Visit>
+bool forEachChild(const YxString& folder, Visit visit)
+{
+    YxAbstractFile* dir = YxAbstractFile::instantiate(folder);
+    if (!dir)
+        return false;
+    if (!dir->exists()) {
+        dir->release();
+        return false;
+    }
+    for (YxAbstractFile* child = dir->getFirstChildFile(); child; child = dir->getNextChildFile()) {
+        visit(*child);
+        child->release();
+    }
+    dir->release();
+    return true;
+}
+
+std::string utf8(const YxString& text)
+{
+    return text.isNull() ? std::string() : text.getNonUnicodeChars(YxStringEncoding::UTF8, nullptr).c_str();
+}
+
+}  // namespace
+
+YxObjectList YxCommonClientPlatformContext::getLogDirectories()
+{
+    YxObjectList folders;
+    folders.add(YxString(u""));
+    return folders;
+}
+
+YxResult YxCommonClientPlatformContext::purgeZipFiles(const YxString& folder)
+{
+    YxLogger* log = sdapiLog();
+    if (log)
+        log->info("purging log files in %s", utf8(folder).c_str());
+    int purged = 0;
+    const bool found = forEachChild(folder, [&](YxAbstractFile& child) {
+        if (endsWith(child.getFileName(), u".zip")) {
+            child.markForDeletion();
+            ++purged;
+        }
+    });
+    if (!found)
+        return yx::kFileNotFound;
+    if (log)
+        log->info("purged %d log files in %s", purged, utf8(folder).c_str());
+    return yx::kOk;
+}
+
+YxResult YxCommonClientPlatformContext::compressLogFiles(const YxString& folder, YxObjectList& paths)
+{
+    YxLogger* log = sdapiLog();
+    if (log)
+        log->info("compressing log files in %s", utf8(folder).c_str());
+    int candidates = 0, compressed = 0;
+    const bool found = forEachChild(folder, [&](YxAbstractFile& child) {
+        const YxString full = child.getFullFileName();
+        if (!endsWith(full, u".log"))
+            return;
+        ++candidates;
+        YxString out;
+        if (compressLogFile(full, out) == yx::kOk && yx::succeeded(paths.add(out)))
+            ++compressed;
+    });
+    if (!found)
+        return yx::kFileNotFound;
+    if (log)
+        log->info("compressed %d of %d log files in %s", compressed, candidates, utf8(folder).c_str());
+    return yx::kOk;
+}
+
+YxResult YxCommonClientPlatformContext::compressLogFile(const YxString& path, YxString& compressed)
+{
+    if (YxLogger* log = sdapiLog())
+        log->info("compressing log file %s", utf8(path).c_str());
+    compressed = path;
+    return yx::kOk;
+}
+
+YxObjectList YxCommonClientPlatformContext::getLogFilePaths()
+{
+    YxObjectList paths;
+    const YxObjectList folders = getLogDirectories();
+    for (uint32_t i = 0; !folders.isNull() && i < folders.getSize(); ++i) {
+        const YxString folder(folders.getAt(i));
+        if (yx::failed(purgeZipFiles(folder)) || yx::failed(compressLogFiles(folder, paths)))
+            break;
+    }
+    if (YxLogger* log = sdapiLog())
+        for (uint32_t i = 0; i < paths.getSize(); ++i)
+            log->info("sending compressed log %s", utf8(YxString(paths.getAt(i))).c_str());
+    return paths;
 }

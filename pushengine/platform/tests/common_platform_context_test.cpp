@@ -1,6 +1,7 @@
 // The shared platform context on kwdhost's device: its start-up order, a failure at each step
 // released in order, the data files, the SIM and locale check and the completion of HTTP
 // transactions' tasks.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -82,6 +83,14 @@ public:
     std::vector<bool> profileFlags;
 
     YxString getRootDataFilePath() override { return YxString(u"/Home/yx/"); }
+    std::vector<const char16_t*> logFolders;
+    YxObjectList getLogDirectories() override
+    {
+        YxObjectList folders;
+        for (const char16_t* folder : logFolders)
+            folders.add(YxString(folder));
+        return folders;
+    }
     YxString getResourcePath() override { return YxString(u"/Home/res"); }
     YxDeviceInformation* createDeviceInformation() override { return nullptr; }
     YxResult establishNetworkLinkPlat() override { return yx::kOk; }
@@ -596,6 +605,33 @@ TEST_F(PlatformContext, TheMemoryCheckRepeatsAtTheDebugFilesInterval)
         });
     }
     YxQXVDebugConfig::destroyDebugConfig();
+}
+
+TEST_F(PlatformContext, LogFilesForSendingStopAtAMissingFolder)
+{
+    for (const char* folder : {"/Home/logs1", "/Home/logs2", "/Home/logs3"})
+        fs::create_directories(hostPath(folder));
+    for (const char* file : {"/Home/logs1/a.log", "/Home/logs1/b.log", "/Home/logs1/old.zip", "/Home/logs1/n.txt",
+                             "/Home/logs2/c.zip", "/Home/logs3/d.log"})
+        putHostBytes(file, "x");
+    context->logFolders = {u"/Home/logs1", u"/Home/logs2", u"/Home/missing", u"/Home/logs3"};
+    std::vector<std::string> paths;
+    host.Call([&] {
+        const YxObjectList list = context->getLogFilePaths();
+        for (uint32_t i = 0; i < list.getSize(); ++i)
+            paths.push_back(narrow(YxString(list.getAt(i))));
+    });
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::string>{"/Home/logs1/a.log", "/Home/logs1/b.log"}));
+    EXPECT_FALSE(fs::exists(hostPath("/Home/logs1/old.zip")));
+    EXPECT_FALSE(fs::exists(hostPath("/Home/logs2/c.zip")));
+    EXPECT_TRUE(fs::exists(hostPath("/Home/logs1/n.txt")));
+    host.Call([&] {
+        YxObjectList none;
+        EXPECT_EQ(context->purgeZipFiles(YxString(u"/Home/missing")), 0xC0080003);
+        EXPECT_EQ(context->compressLogFiles(YxString(u"/Home/logs2"), none), yx::kOk);
+        EXPECT_EQ(none.getSize(), 0u);
+    });
 }
 
 TEST_F(PlatformContext, ACancelledTaskNeedsTheTimer)

@@ -59,6 +59,17 @@ public:
     virtual YxResult cancelHTTPRequestPlat(YxHTTPTransaction& transaction);
     void onHttpClientRequestComplete(const YxHTTPTransaction& transaction, YxResult result) override;
 
+    // ---- log files for sending ----
+    // For each log folder in order: its .zip files deleted, then its .log files collected; the
+    // walk stops at the first folder that is missing, keeping what it gathered.
+    YxObjectList getLogFilePaths() override;
+    virtual YxObjectList getLogDirectories();
+    // "File or directory not found" for a missing folder.
+    YxResult purgeZipFiles(const YxString& folder);
+    YxResult compressLogFiles(const YxString& folder, YxObjectList& paths);
+    // No compression at this layer: the path is its own result.
+    YxResult compressLogFile(const YxString& path, YxString& compressed);
+
     // ---- members ----
     YxMutex* getGlobalLock() override { return &globalLock_; }
     YxNetManager* getNetManager() override { return netManager_; }
