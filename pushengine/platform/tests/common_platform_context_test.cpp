@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core_fixture.h"
+#include "kwd/host/clock.h"
+#include "python_judge.h"
 #include "yx/accounts/client_config.h"
 #include "yx/api/client_info_api.h"
 #include "yx/api/connection_api.h"
@@ -100,6 +102,7 @@ public:
     // Tasks of the test's own types only say that they ran; the rest go to the engine.
     static constexpr uint32_t kOwnTypes = 0x10000100;
     std::vector<uint32_t> ran;
+    std::vector<long long> ranAtUtc;
     void processTask(YxClientTask* task) override
     {
         if (task->type < kOwnTypes) {
@@ -107,6 +110,7 @@ public:
             return;
         }
         ran.push_back(task->type - kOwnTypes);
+        ranAtUtc.push_back(Kwd::Host::Clock::NowUtc());
         taskFinished(task, false);
     }
     YxResult execRemoveAllAccounts() override
@@ -631,6 +635,36 @@ TEST_F(PlatformContext, LogFilesForSendingStopAtAMissingFolder)
         EXPECT_EQ(context->purgeZipFiles(YxString(u"/Home/missing")), 0xC0080003);
         EXPECT_EQ(context->compressLogFiles(YxString(u"/Home/logs2"), none), yx::kOk);
         EXPECT_EQ(none.getSize(), 0u);
+    });
+}
+
+class InBerlin : public PlatformContext {
+protected:
+    InBerlin() : PlatformContext("zone=Europe/Berlin\n") {}
+};
+
+// A local time after the spring change fires at the instant zoneinfo gives it, one hour
+// earlier in UTC than the offset before the change would make it.
+TEST_F(InBerlin, AnAbsoluteLocalTimeAcrossASummerTimeChange)
+{
+    constexpr long long kBefore = 1774692000000;  // 2026-03-28 10:00 UTC, a day before the change
+    Kwd::Host::Clock::UseVirtual(kBefore);
+    yxForgetClockReadings();
+    ASSERT_EQ(start(), yx::kOk);
+    const std::vector<std::string> judged = runPython("local_to_utc.py Europe/Berlin 2026 3 29 3 30");
+    ASSERT_EQ(judged.size(), 1u);
+    const long long expected = std::stoll(judged[0]);
+    host.Call([&] {
+        YxDateTime local(int64_t{0});
+        local.setDate(2026, 3, 29, 3, 30, 0, 0);
+        context->addLocalAsyncTaskAbs(RecordingPlatformContext::kOwnTypes + 1, YxObject(), local, false);
+    });
+    ASSERT_TRUE(host.Advance(expected - kBefore - 1000));
+    host.Call([&] { EXPECT_TRUE(context->ran.empty()) << "not a second early"; });
+    ASSERT_TRUE(host.Advance(1500));
+    host.Call([&] {
+        ASSERT_EQ(context->ranAtUtc.size(), 1u);
+        EXPECT_NEAR(static_cast<double>(context->ranAtUtc[0]), static_cast<double>(expected), 500.0);
     });
 }
 
