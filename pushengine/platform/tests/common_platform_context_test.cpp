@@ -240,6 +240,39 @@ TEST_F(PlatformContext, WhatTheStartUpLeavesInTheStores)
     });
 }
 
+// cfg.bin as Python reads it: the default profiles and the low-power switch.
+TEST_F(PlatformContext, TheDefaultProfilesAsTheStoreFileHoldsThem)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    stop();
+    const std::string weekday = "0x102C14", weekend = "0x102C15", in = "0x102C16", out = "0x102C17";
+    const std::string mode = "0x102C25", frequency = "0x102C24", startAt = "0x102C18", stopAt = "0x102C19";
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"glb_conn_prof/" + weekday + "/" + startAt, "07:00"},
+        {"glb_conn_prof/" + weekday + "/" + stopAt, "21:00"},
+        {"glb_conn_prof/" + weekday + "/" + in + "/" + mode, "3"},
+        {"glb_conn_prof/" + weekday + "/" + out + "/" + mode, "1"},
+        {"glb_conn_prof/" + weekday + "/" + in + "/" + frequency, "900"},
+        {"glb_conn_prof/" + weekday + "/" + out + "/" + frequency, "1800"},
+        {"glb_conn_prof/" + weekend + "/" + in + "/" + mode, "1"},
+        {"glb_conn_prof_roaming/" + weekday + "/" + in + "/" + mode, "3"},
+        {"glb_conn_prof_roaming/" + weekday + "/" + out + "/" + mode, "1"},
+        {"glb_conn_prof_roaming/" + weekend + "/" + in + "/" + mode, "3"},
+        {"smart_power_mgmt", "true"},
+    };
+    std::string command = std::string("python3 ") + YX_STORE_JUDGE + " '" + hostPath("/Home/yx/a0/cfg.bin") + "'";
+    for (const auto& row : rows)
+        command += " '" + row.first + "'";
+    const auto outcome = vorn::tools::run_command(command);
+    ASSERT_EQ(outcome.exit_code, 0) << command;
+    std::istringstream lines(outcome.out);
+    for (const auto& row : rows) {
+        std::string line;
+        std::getline(lines, line);
+        EXPECT_EQ(line, row.second) << row.first;
+    }
+}
+
 TEST_F(PlatformContext, TheUpdatedSettingsFileIsAppliedBeforeAnyRead)
 {
     fs::create_directories(hostPath("/Home/yx/a0"));
