@@ -83,6 +83,17 @@ YxResult YxTimer::remove(void* data)
     return yx::kOk;
 }
 
+void* YxTimer::takeNext()
+{
+    YxTimerInfo* info = nullptr;
+    if (!entries_.remove(0, &info) || !info)
+        return nullptr;
+    void* data = info->data();
+    info->release();
+    scheduleNext();
+    return data;
+}
+
 YxResult YxTimer::reschedule(void* data, const YxDateTime& when)
 {
     YxTimerLogger dumpAfter(this, u"reschedule");

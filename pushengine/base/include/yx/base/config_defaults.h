@@ -62,6 +62,17 @@ inline constexpr TextKey kValidationPhoneNumber{"general.validation_phonenumber"
 inline constexpr TextKey kMsisdnValidationUrl{"general.msisdn_validation_url", u""};
 inline constexpr TextKey kValidationKeyword{"general.validation_keyword", u""};
 inline constexpr BoolKey kMsisdnValidationRevalidationSim{"general.msisdn_validation_revalidation_sim", false};
+inline constexpr IntKey kPushWorkingDays{"settings.push_working_days", 62};
+inline constexpr BoolKey kAllowLogTransfer{"settings.allow_log_transfer", true};
+inline constexpr IntKey kDefaultLogLevel{"settings.default_log_level", 4};
+inline constexpr BoolKey kTurnOffAtLowPower{"push.default.turn_off_at_low_power", true};
+// No directory host is built in either: the installation's language file names them.
+inline constexpr BoolKey kGlobalServiceDiscoveryEnabled{"settings.enable_global_service_discovery_lookup", false};
+inline constexpr TextKey kGlobalServiceDiscoveryUrl{"settings.global_service_discovery_lookup_url", u""};
+inline constexpr TextKey kIspLookupUrl{"settings.ils_lookup_url", u""};
+inline constexpr BoolKey kMergeDuplicatesOnClient{"settings.contacts.merge_duplicates_on_client", true};
+inline constexpr BoolKey kMergeDuplicatesOnServer{"settings.contacts.merge_duplicates_on_server", false};
+inline constexpr BoolKey kSyncAddsFromClient{"settings.contacts.sync_adds_from_client", false};
 inline constexpr IntKey kEmailsFromPastDays{"settings.emails_from_past_days", 7};
 inline constexpr IntKey kEmailTruncationKb{"settings.email_truncation_kb", 5};
 inline constexpr TextKey kMailSignature{"settings.mail.signature", u""};

@@ -51,6 +51,9 @@ public:
     // By the data pointer the entry was added with; "Not found" when none is queued.
     YxResult remove(void* data);
     YxResult reschedule(void* data, const YxDateTime& when);
+    // The earliest entry out of the queue, without its callback: its data pointer, null when
+    // the queue is empty. For an owner that stops and must free what the entries carry.
+    void* takeNext();
     void scheduleNext();
     // The platform timer expired: serves the first entry.
     void onTimer();

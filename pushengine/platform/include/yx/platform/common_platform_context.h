@@ -1,0 +1,133 @@
+// The part of the client context every phone platform shares: it starts the engine's service
+// objects in a fixed order and releases them in the reverse one, lays out the data files,
+// notices a SIM swap or locale change, runs every scheduled task from one timer and completes
+// the tasks of HTTP transactions. The platform port derives it and supplies what only the
+// phone can.
+#pragma once
+
+#include <cstdint>
+
+#include "yx/base/mutex.h"
+#include "yx/base/resource_manager.h"
+#include "yx/base/timer.h"
+#include "yx/core/client_context.h"
+#include "yx/platform/common_http_client.h"
+#include "yx/platform/common_resources.h"
+
+class YxCommonClientPlatformContext : public YxClientContext,
+                                      public YxTimerListener,
+                                      public YxCommonClientHTTPClientListener,
+                                      public YxCommonClientResourceSource {
+public:
+    explicit YxCommonClientPlatformContext(void* userData);
+    // The owned objects must have been released by uninitialize before.
+    ~YxCommonClientPlatformContext() override;
+
+    // Every step's failure stops the start-up and is its result; what was made by then stays
+    // in its member until uninitialize, which releases it in the shutdown's order.
+    YxResult initialize() override;
+    void uninitialize() override;
+
+    // ---- data files: <root>/a<account>/<name>, <root>/a<account>/s<service>/<name> ----
+    YxString getAccountDataFilePath(uint8_t account, const YxString& name);
+    YxString getServiceDataFilePath(uint8_t account, uint16_t service, const YxString& name);
+    YxString getDataFilePath(uint8_t account, const YxString& name) override;
+    // Type 0 the configuration (cfg.bin, cfg.tmp), 1 the settings (settings.bin, settings.tmp),
+    // both in the folder of no account, made when missing.
+    YxResult createTxStore(int32_t type, IYxTransactionalStore** store) override;
+    void destroyTxStore(IYxTransactionalStore* store) override;
+    // <name>.bin and <name>.tmp in the service's folder.
+    YxResult createServiceTxStore(YxClientAccount* account, uint16_t service, IYxTransactionalStore** store,
+                                  const YxString& name) override;
+    virtual YxString getRootDataFilePath() { return YxString(u"./"); }
+    virtual YxString getResourcePath() { return YxString(u""); }
+
+    // ---- timer ----
+    YxResult scheduleCallbackPlat(YxClientTask* task, uint32_t delayMillis) override;
+    // The local time is converted by the device's current time zone.
+    YxResult scheduleCallbackAbsPlat(YxClientTask* task, const YxDateTime& localTime) override;
+    // The task runs on the next turn: its armed entry moved to now, else armed with no delay.
+    YxResult taskCancelledPlat(YxClientTask* task) override;
+    bool platformSuportsOptimizedTaskCancel() override { return true; }
+    void onTimer(void* task) override;
+    void setTimerDiagnostics(bool on) { timerDiagnostics_ = on; }
+    YxTimer* getTimer() const { return timer_; }
+
+    // ---- HTTP ----
+    virtual YxResult makeHTTPRequestPlat(YxHTTPTransaction& transaction);
+    // 0 whatever the client answered.
+    virtual YxResult cancelHTTPRequestPlat(YxHTTPTransaction& transaction);
+    void onHttpClientRequestComplete(const YxHTTPTransaction& transaction, YxResult result) override;
+
+    // ---- log files for sending ----
+    // For each log folder in order: its .zip files deleted, then its .log files collected; the
+    // walk stops at the first folder that is missing, keeping what it gathered.
+    YxObjectList getLogFilePaths() override;
+    virtual YxObjectList getLogDirectories();
+    // "File or directory not found" for a missing folder.
+    YxResult purgeZipFiles(const YxString& folder);
+    YxResult compressLogFiles(const YxString& folder, YxObjectList& paths);
+    // No compression at this layer: the path is its own result.
+    YxResult compressLogFile(const YxString& path, YxString& compressed);
+
+    // ---- members ----
+    YxMutex* getGlobalLock() override { return &globalLock_; }
+    YxNetManager* getNetManager() override { return netManager_; }
+    YxResourceManager* getResourceManager() override { return resourceManager_; }
+    YxClientCommonResources* getCommonResources() override { return commonResources_; }
+    YxCommonClientHTTPClient* getHttpClient() const { return httpClient_; }
+    virtual bool needToSetLogLevelBySettings() { return true; }
+
+    // ---- start-up steps ----
+    // The defaults, the resource manager over getResourcePath and the stored brand overrides
+    // (updated_settings.ini), once.
+    YxResult initResourceManager();
+    // Local services 278, 279 and 6, each activated on the local account unless it is.
+    YxResult initLocalServices();
+    // The address book, then a contacts reset of the local account that keeps its data.
+    YxResult initAddressBook();
+    YxResult initMailStore();
+    // The stored relay endpoint, else the configuration's.
+    virtual YxResult initRelayInfo();
+    // Socket and keep-alive times, the triggers, the default push windows and the low-power
+    // switch from the configuration.
+    virtual void initConnectionSettings();
+
+protected:
+    virtual YxResult initNetManager() = 0;
+    // Called with whether the SIM or the locale changed since the stored profile.
+    virtual YxResult createDefaultDeviceProfile(bool simOrLocaleChanged) = 0;
+    // The platform's observer and task processor (the context owns both).
+    virtual YxClientObserver* newClientObserver() = 0;
+    virtual YxClientTaskProcessor* newClientTaskProcessor() = 0;
+    // The platform's address book and mail store, opened and closed.
+    virtual YxResult openAddressBook() = 0;
+    virtual void closeAddressBook() = 0;
+    virtual YxResult openMailStore() = 0;
+    virtual void closeMailStore() = 0;
+    // Called at every shutdown; the platform deletes the manager it made, if any.
+    virtual void deleteNetManager() = 0;
+
+    void setNetManager(YxNetManager* manager) { netManager_ = manager; }
+    void setHttpClient(YxCommonClientHTTPClient* client) { httpClient_ = client; }
+    YxClientTaskProcessor* getPlatformTaskProcessor() const { return taskProcessor_; }
+
+private:
+    YxResult createTimer();
+    void releaseTimer();
+    void applyLogLevelSetting();
+    bool simOrLocaleChanged();
+    YxString timerComment(const YxClientTask& task) const;
+
+    YxMutex globalLock_;
+    YxNetManager* netManager_ = nullptr;
+    YxTimer* timer_ = nullptr;
+    YxResourceManager* resourceManager_ = nullptr;
+    YxCommonClientCommonResources* commonResources_ = nullptr;
+    YxClientObserver* observer_ = nullptr;
+    YxClientTaskProcessor* taskProcessor_ = nullptr;
+    bool addressBookOpen_ = false;
+    bool mailStoreOpen_ = false;
+    YxCommonClientHTTPClient* httpClient_ = nullptr;
+    bool timerDiagnostics_ = false;
+};

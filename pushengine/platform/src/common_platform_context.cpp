@@ -1,0 +1,532 @@
+#include "yx/platform/common_platform_context.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "yx/accounts/client_config.h"
+#include "yx/core/account_services.h"
+#include "yx/api/account_api.h"
+#include "yx/api/client_info_api.h"
+#include "yx/api/connection_api.h"
+#include "yx/api/device_api.h"
+#include "yx/api/settings_api.h"
+#include "yx/base/abstract_file.h"
+#include "yx/base/file_results.h"
+#include "yx/base/logger.h"
+#include "yx/base/scalars.h"
+#include "yx/base/timezone.h"
+#include "yx/core/connection_settings.h"
+#include "yx/platform/brand_settings.h"
+#include "yx/platform/connection_defaults.h"
+#include "yx/platform/device_change.h"
+#include "yx/sync/transactional_store.h"
+#include "yx/transport/multiplexer.h"
+
+namespace {
+
+namespace config = yx::config;
+using namespace yx::platform;
+
+constexpr uint8_t kLocalAccount = 254;
+constexpr uint32_t kLogLevelSetting = 14;
+constexpr uint32_t kLowPowerPushOffSetting = 18;
+constexpr int32_t kProfileTriggerUseKey = 109;
+constexpr uint16_t kLocalServices[] = {278, 279, 6};
+
+YxLogger* sdapiLog() { return YxLogger::getLogger("sdapi"); }
+
+YxString formatted(const char* format, long a, const YxString& b)
+{
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, format, a);
+    YxString text(prefix, -1, YxStringEncoding::UTF8);
+    text.append(b.isNull() ? YxString(u"") : b);
+    return text;
+}
+
+YxResult openStore(const YxString& folder, const YxString& data, const YxString& journal, IYxTransactionalStore** out)
+{
+    // Handles share their text: each path is a copy of its own before it grows.
+    YxString dataPath(folder.c_str()), journalPath(folder.c_str());
+    dataPath.append(data);
+    journalPath.append(journal);
+    return createYxTransactionalStore(YxAbstractFile::instantiate(dataPath), YxAbstractFile::instantiate(journalPath),
+                                      out);
+}
+
+// Creates the folder when it does not exist; nothing is told when that fails, the store's
+// own open then reports it.
+void ensureFolder(const YxString& path)
+{
+    uint32_t length = path.length();
+    while (length > 1 && path.c_str()[length - 1] == u'/')
+        --length;
+    YxAbstractFile* folder = YxAbstractFile::instantiate(YxString(path.c_str(), static_cast<int32_t>(length)));
+    if (!folder)
+        return;
+    if (!folder->exists())
+        folder->createDir();
+    folder->release();
+}
+
+}  // namespace
+
+YxCommonClientPlatformContext::YxCommonClientPlatformContext(void* userData) : YxClientContext(userData) {}
+
+YxCommonClientPlatformContext::~YxCommonClientPlatformContext() = default;
+
+// ---- data files ----
+
+YxString YxCommonClientPlatformContext::getAccountDataFilePath(uint8_t account, const YxString& name)
+{
+    YxString path(getRootDataFilePath().c_str());
+    // A root that ends in a slash gets no second one.
+    const bool slashed = path.length() > 0 && path.c_str()[path.length() - 1] == u'/';
+    path.append(formatted(slashed ? "a%ld/" : "/a%ld/", account, name));
+    return path;
+}
+
+YxString YxCommonClientPlatformContext::getServiceDataFilePath(uint8_t account, uint16_t service, const YxString& name)
+{
+    YxString path(getAccountDataFilePath(account, YxString(u"")).c_str());
+    path.append(formatted("s%ld/", service, name));
+    return path;
+}
+
+YxString YxCommonClientPlatformContext::getDataFilePath(uint8_t account, const YxString& name)
+{
+    return getAccountDataFilePath(account, name);
+}
+
+YxResult YxCommonClientPlatformContext::createTxStore(int32_t type, IYxTransactionalStore** store)
+{
+    ensureFolder(getRootDataFilePath());
+    const YxString folder = getAccountDataFilePath(0, YxString(u""));
+    ensureFolder(folder);
+    switch (type) {
+        case 0: return openStore(folder, YxString(u"cfg.bin"), YxString(u"cfg.tmp"), store);
+        case 1: return openStore(folder, YxString(u"settings.bin"), YxString(u"settings.tmp"), store);
+        default: return yx::kInvalidParameter;
+    }
+}
+
+void YxCommonClientPlatformContext::destroyTxStore(IYxTransactionalStore* store) { destroyYxTransactionalStore(store); }
+
+YxResult YxCommonClientPlatformContext::createServiceTxStore(YxClientAccount* account, uint16_t service,
+                                                             IYxTransactionalStore** store, const YxString& name)
+{
+    *store = nullptr;
+    const uint8_t id = account ? account->getAccountId() : 0;
+    YxString data(name.c_str()), journal(name.c_str());
+    data.append(YxString(u".bin"));
+    journal.append(YxString(u".tmp"));
+    return openStore(getServiceDataFilePath(id, service, YxString(u"")), data, journal, store);
+}
+
+// ---- timer ----
+
+YxString YxCommonClientPlatformContext::timerComment(const YxClientTask& task) const
+{
+    return timerDiagnostics_ ? timerEntryDescription(task) : YxString(u"");
+}
+
+YxResult YxCommonClientPlatformContext::scheduleCallbackPlat(YxClientTask* task, uint32_t delayMillis)
+{
+    if (!timer_)
+        return yx::kInvalidState;
+    return timer_->add(static_cast<unsigned long>(delayMillis), this, task, timerComment(*task));
+}
+
+YxResult YxCommonClientPlatformContext::scheduleCallbackAbsPlat(YxClientTask* task, const YxDateTime& localTime)
+{
+    if (!timer_)
+        return yx::kInvalidState;
+    YxLogger* log = sdapiLog();
+    if (log)
+        log->debug("scheduleCallbackAbsPlat for time: %lld", static_cast<long long>(localTime.getMillisValue()));
+    const YxDateTime utc(YxTimeZone::convertCurrentTimeZoneToUTC(localTime.getMillisValue()));
+    if (log)
+        log->debug("scheduleCallbackAbsPlat for utc time: %lld", static_cast<long long>(utc.getMillisValue()));
+    return timer_->add(utc, this, task, timerComment(*task));
+}
+
+YxResult YxCommonClientPlatformContext::taskCancelledPlat(YxClientTask* task)
+{
+    if (!timer_)
+        return yx::kInvalidState;
+    if (task->scheduled)
+        return timer_->reschedule(task, YxDateTime::now(false));
+    return scheduleCallback(task, 0);
+}
+
+void YxCommonClientPlatformContext::onTimer(void* task)
+{
+    YxLogger* log = sdapiLog();
+    if (log)
+        log->debug("YxCommonClientPlatformContext::onTimer");
+    globalLock_.lock();
+    scheduledCallback(static_cast<YxClientTask*>(task));
+    if (log)
+        log->debug("[%c] YxCommonClientPlatformContext::onTimer - exit",
+                   getConnectionState() == kConnectionConnected ? 'C' : '*');
+    globalLock_.unlock();
+}
+
+// ---- HTTP ----
+
+YxResult YxCommonClientPlatformContext::makeHTTPRequestPlat(YxHTTPTransaction& transaction)
+{
+    return httpClient_ ? httpClient_->makeRequest(transaction) : yx::kInvalidState;
+}
+
+YxResult YxCommonClientPlatformContext::cancelHTTPRequestPlat(YxHTTPTransaction& transaction)
+{
+    if (httpClient_)
+        httpClient_->cancelRequest(transaction);
+    return yx::kOk;
+}
+
+void YxCommonClientPlatformContext::onHttpClientRequestComplete(const YxHTTPTransaction& transaction, YxResult result)
+{
+    YxClientTask* task = getTask(transaction.getParentTaskId());
+    if (!task) {
+        if (YxLogger* log = sdapiLog())
+            log->info("HTTP Transaction %d doesn't have a task associated.", static_cast<int>(transaction.getId()));
+        return;
+    }
+    YxIntArrayMap response;
+    response.put(0, transaction);
+    if (yx::succeeded(result)) {
+        finishTask(task, Yx_TASK_STATE_COMPLETED, response, YxError());
+        return;
+    }
+    task->setError(YxError(100, result));
+    task->setTaskResponseData(response);
+    scheduleCallback(task, 0);
+}
+
+// ---- start-up ----
+
+void YxCommonClientPlatformContext::releaseTimer()
+{
+    if (!timer_)
+        return;
+    // The context's own tasks go now: those whose entries are still armed were only marked,
+    // to be freed when their entry fired, which it no longer will.
+    releaseAllTasks();
+    while (void* data = timer_->takeNext()) {
+        auto* task = static_cast<YxClientTask*>(data);
+        task->scheduled = false;
+        if (task->pendingRelease)
+            task->release();
+    }
+    delete timer_;
+    timer_ = nullptr;
+}
+
+YxResult YxCommonClientPlatformContext::createTimer()
+{
+    timer_ = YxTimer::newTimer();
+    if (!timer_)
+        return yx::kOutOfMemory;
+    timer_->enableDiagnostics(timerDiagnostics_);
+    return yx::kOk;
+}
+
+YxResult YxCommonClientPlatformContext::initResourceManager()
+{
+    if (resourceManager_)
+        return yx::kOk;
+    commonResources_ = YxCommonClientCommonResources::newClientCommonResources(this);
+    if (!commonResources_)
+        return yx::kOutOfMemory;
+    resourceManager_ = YxResourceManager::createResourceManager(getResourcePath());
+    if (!resourceManager_)
+        return yx::kOutOfMemory;
+    const YxResult loaded = resourceManager_->initialize();
+    if (loaded != yx::kOk)
+        return loaded;
+    return loadInstanceBrandSettings(*resourceManager_, getAccountDataFilePath(0, YxString(u"updated_settings.ini")));
+}
+
+void YxCommonClientPlatformContext::applyLogLevelSetting()
+{
+    YxObject value;
+    YxSettingsGetValue(this, 0, 0, kLogLevelSetting, value);
+    if (value.isNull()) {
+        const YxObject fallback = commonResources_->getDefaultSettingValue(0, 0, YxLong(int64_t{kLogLevelSetting}));
+        value = YxShort(static_cast<int16_t>(fallback.isNull() ? 4 : YxShort(fallback).getValue()));
+        YxSettingsSetValue(this, 0, 0, kLogLevelSetting, value, true);
+    }
+    const int32_t level = value.getType() == YX_TYPE_SHORT ? YxShort(value).getValue() : 4;
+    if (YxLogger* root = YxLogger::getRootLogger())
+        root->setLevel(static_cast<YxLogLevel>(level & 0xFF));
+}
+
+bool YxCommonClientPlatformContext::simOrLocaleChanged()
+{
+    const YxTransportProfile profile = YxGetDeviceProfileInfo(this);
+    YxDeviceInformation* device = getConnectionManager() ? getConnectionManager()->getDeviceInformation() : nullptr;
+    if (profile.isNull() || !device)
+        return false;
+    return detectSimSwapOrLocaleChange(profile, device->getSubscriberId(), resourceManager_->getDeviceLocaleString());
+}
+
+YxResult YxCommonClientPlatformContext::initLocalServices()
+{
+    YxIntArrayMap services;
+    for (uint16_t id : kLocalServices)
+        services.put(id, YxIntArrayMap());
+    getConfig()->setAvailableLocalServices(services);
+    for (uint16_t id : kLocalServices)
+        if (!getConfig()->isServiceActive(kLocalAccount, id))
+            getConfig()->activateLocalService(id);
+    return yx::kOk;
+}
+
+YxResult YxCommonClientPlatformContext::initAddressBook()
+{
+    const YxResult opened = openAddressBook();
+    if (yx::failed(opened))
+        return opened;
+    addressBookOpen_ = true;
+    return startContactsResetTask(kLocalAccount, false, false);
+}
+
+YxResult YxCommonClientPlatformContext::initMailStore()
+{
+    const YxResult opened = openMailStore();
+    mailStoreOpen_ = yx::succeeded(opened);
+    return opened;
+}
+
+YxResult YxCommonClientPlatformContext::initRelayInfo()
+{
+    const RelayEndpoint relay =
+        chooseRelayEndpoint(*resourceManager_, YxConnectionGetRelayHost(this), YxConnectionGetRelayPort(this));
+    YxResult narrowed = yx::kOk;
+    const YxNarrowString host = relay.host.getNonUnicodeChars(YxStringEncoding::ISO88591, &narrowed);
+    if (yx::failed(narrowed))
+        return narrowed;
+    return YxConnectionSetRelayInfo(this, host.c_str(), relay.port);
+}
+
+void YxCommonClientPlatformContext::initConnectionSettings()
+{
+    YxResourceManager& r = *resourceManager_;
+    YxConnectionSetSocketTimeoutWithTriggers(this, resourceMillis(r, config::kInactivityTimeout));
+    YxConnectionSetSocketInactivityDisconnect(this, config::get(r, config::kInactivityDisconnect));
+    if (getConnectionManager())
+        getConnectionManager()->getConnectionSettings()->setShouldSendKeepAlive(
+            config::get(r, config::kKeepaliveDefault));
+    YxConnectionSetKeepaliveParameters(
+        this, resourceMillis(r, config::kKeepaliveInterval), resourceMillis(r, config::kKeepaliveIntervalMin),
+        resourceMillis(r, config::kKeepaliveIntervalMax), resourceMillis(r, config::kKeepaliveIntervalStep));
+    if (YxTransportMultiplexer* mux = getTransportManager() ? getTransportManager()->getMultiplexer() : nullptr) {
+        mux->setKeepaliveTimeout(resourceMillis(r, config::kKeepaliveTimeout));
+        mux->setKeepaliveCheck(false);
+    }
+    if (const int32_t minutes = config::get(r, config::kUpgradeCheckIntervalMin); minutes > 0)
+        YxSetUpgradeCheckInterval(this, static_cast<unsigned long>(minutes));
+    if (const int32_t seconds = config::get(r, config::kInactivityLowPriorityOperationSec); seconds > 0)
+        YxClientSetInactiveLowPrioritySyncOperation(this, static_cast<unsigned long>(seconds));
+
+    const YxTransportProfile device = YxGetDeviceProfileInfo(this);
+    const bool triggers = !device.isNull() && device.getInt(kProfileTriggerUseKey, 0) != 0;
+    triggers ? YxConnectionEnableTriggers(this) : YxConnectionDisableTriggers(this);
+    if (YxLogger* log = sdapiLog())
+        log->info("SMS trigger enabled: %s", triggers ? "true" : "false");
+
+    YxConnectionProfile home;
+    YxAccountGetGlobalConnectionProfile(this, home, false);
+    if (home.isNull()) {
+        home = defaultHomeProfile(r);
+        YxAccountSetGlobalConnectionProfile(this, home, false, true, true);
+    }
+    YxConnectionProfile roaming;
+    YxAccountGetGlobalConnectionProfile(this, roaming, true);
+    if (roaming.isNull())
+        YxAccountSetGlobalConnectionProfile(this, defaultRoamingProfile(r, home), true, true, true);
+
+    if (getConfig()->getValue(Yx_CFG_SMART_POWER_MGMT).isNull()) {
+        const YxObject lowPower =
+            commonResources_->getDefaultSettingValue(0, 0, YxLong(int64_t{kLowPowerPushOffSetting}));
+        getConfig()->setValue(Yx_CFG_SMART_POWER_MGMT, YxBoolean(!lowPower.isNull() && YxBoolean(lowPower).getValue()));
+        getConfig()->commit();
+    }
+}
+
+YxResult YxCommonClientPlatformContext::initialize()
+{
+    YxResult step = createTimer();
+    if (yx::succeeded(step))
+        step = initResourceManager();
+    if (yx::succeeded(step))
+        step = initNetManager();
+    if (yx::succeeded(step))
+        step = YxClientContext::initialize();
+    if (yx::failed(step))
+        return step;
+
+    observer_ = newClientObserver();
+    if (!observer_)
+        return yx::kOutOfMemory;
+    if (yx::failed(step = addClientObserver(observer_)))
+        return step;
+    taskProcessor_ = newClientTaskProcessor();
+    if (!taskProcessor_)
+        return yx::kOutOfMemory;
+    if (needToSetLogLevelBySettings())
+        applyLogLevelSetting();
+
+    step = createDefaultDeviceProfile(simOrLocaleChanged());
+    if (step != yx::kOk) {
+        if (YxLogger* log = sdapiLog())
+            log->error("failed to create default device profile. err=0x%x)", step);
+        return step;
+    }
+    if (yx::succeeded(step))
+        step = initLocalServices();
+    if (yx::succeeded(step))
+        step = initAddressBook();
+    if (yx::succeeded(step))
+        step = initMailStore();
+    if (yx::succeeded(step))
+        step = initRelayInfo();
+    if (yx::failed(step))
+        return step;
+    initConnectionSettings();
+    return yx::kOk;
+}
+
+void YxCommonClientPlatformContext::uninitialize()
+{
+    YxClientContext::uninitialize();
+    deleteNetManager();
+    netManager_ = nullptr;
+    delete observer_;
+    observer_ = nullptr;
+    if (taskProcessor_)
+        taskProcessor_->release();
+    taskProcessor_ = nullptr;
+    releaseTimer();
+    delete commonResources_;
+    commonResources_ = nullptr;
+    if (addressBookOpen_)
+        closeAddressBook();
+    addressBookOpen_ = false;
+    if (mailStoreOpen_)
+        closeMailStore();
+    mailStoreOpen_ = false;
+    delete resourceManager_;
+    resourceManager_ = nullptr;
+}
+
+// ---- log files ----
+
+namespace {
+
+bool endsWith(const YxString& text, const char16_t* suffix)
+{
+    const std::u16string_view tail(suffix);
+    const uint32_t length = text.isNull() ? 0 : text.length();
+    return length >= tail.size() && std::u16string_view(text.c_str() + length - tail.size(), tail.size()) == tail;
+}
+
+// Calls visit for every child file of the folder; false when the folder is missing.
+template <typename Visit>
+bool forEachChild(const YxString& folder, Visit visit)
+{
+    YxAbstractFile* dir = YxAbstractFile::instantiate(folder);
+    if (!dir)
+        return false;
+    if (!dir->exists()) {
+        dir->release();
+        return false;
+    }
+    for (YxAbstractFile* child = dir->getFirstChildFile(); child; child = dir->getNextChildFile()) {
+        visit(*child);
+        child->release();
+    }
+    dir->release();
+    return true;
+}
+
+std::string utf8(const YxString& text)
+{
+    return text.isNull() ? std::string() : text.getNonUnicodeChars(YxStringEncoding::UTF8, nullptr).c_str();
+}
+
+}  // namespace
+
+YxObjectList YxCommonClientPlatformContext::getLogDirectories()
+{
+    YxObjectList folders;
+    folders.add(YxString(u""));
+    return folders;
+}
+
+YxResult YxCommonClientPlatformContext::purgeZipFiles(const YxString& folder)
+{
+    YxLogger* log = sdapiLog();
+    if (log)
+        log->info("purging log files in %s", utf8(folder).c_str());
+    int purged = 0;
+    const bool found = forEachChild(folder, [&](YxAbstractFile& child) {
+        if (endsWith(child.getFileName(), u".zip")) {
+            child.markForDeletion();
+            ++purged;
+        }
+    });
+    if (!found)
+        return yx::kFileNotFound;
+    if (log)
+        log->info("purged %d log files in %s", purged, utf8(folder).c_str());
+    return yx::kOk;
+}
+
+YxResult YxCommonClientPlatformContext::compressLogFiles(const YxString& folder, YxObjectList& paths)
+{
+    YxLogger* log = sdapiLog();
+    if (log)
+        log->info("compressing log files in %s", utf8(folder).c_str());
+    int candidates = 0, compressed = 0;
+    const bool found = forEachChild(folder, [&](YxAbstractFile& child) {
+        const YxString full = child.getFullFileName();
+        if (!endsWith(full, u".log"))
+            return;
+        ++candidates;
+        YxString out;
+        if (compressLogFile(full, out) == yx::kOk && yx::succeeded(paths.add(out)))
+            ++compressed;
+    });
+    if (!found)
+        return yx::kFileNotFound;
+    if (log)
+        log->info("compressed %d of %d log files in %s", compressed, candidates, utf8(folder).c_str());
+    return yx::kOk;
+}
+
+YxResult YxCommonClientPlatformContext::compressLogFile(const YxString& path, YxString& compressed)
+{
+    if (YxLogger* log = sdapiLog())
+        log->info("compressing log file %s", utf8(path).c_str());
+    compressed = path;
+    return yx::kOk;
+}
+
+YxObjectList YxCommonClientPlatformContext::getLogFilePaths()
+{
+    YxObjectList paths;
+    const YxObjectList folders = getLogDirectories();
+    for (uint32_t i = 0; !folders.isNull() && i < folders.getSize(); ++i) {
+        const YxString folder(folders.getAt(i));
+        if (yx::failed(purgeZipFiles(folder)) || yx::failed(compressLogFiles(folder, paths)))
+            break;
+    }
+    if (YxLogger* log = sdapiLog())
+        for (uint32_t i = 0; i < paths.getSize(); ++i)
+            log->info("sending compressed log %s", utf8(YxString(paths.getAt(i))).c_str());
+    return paths;
+}

@@ -1,0 +1,734 @@
+// The shared platform context on kwdhost's device: its start-up order, a failure at each step
+// released in order, the data files, the SIM and locale check and the completion of HTTP
+// transactions' tasks.
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core_fixture.h"
+#include "kwd/host/clock.h"
+#include "python_judge.h"
+#include "yx/accounts/client_config.h"
+#include "yx/api/client_info_api.h"
+#include "yx/api/connection_api.h"
+#include "yx/api/settings_api.h"
+#include "yx/base/logger.h"
+#include "yx/platform/common_client_observer.h"
+#include "yx/platform/common_platform_context.h"
+#include "yx/platform/common_task_processor.h"
+#include "yx/platform/qxv_client_observer.h"
+#include "yx/platform/qxv_client_task_processor.h"
+#include "yx/port/qxv_debug_config.h"
+
+using namespace yx::test;
+namespace fs = std::filesystem;
+
+YxClientContext* YxClientContext::create(void*) { return nullptr; }
+
+namespace {
+
+struct SimDevice : FakeDevice {
+    using FakeDevice::FakeDevice;
+    YxString getSubscriberId() override { return imsi; }
+    YxString imsi{YxObject()};
+};
+
+struct SimConnectionManager : FakeConnectionManager {
+    SimConnectionManager(Calls& c, YxClientContext* context, const YxString& imsi)
+        : FakeConnectionManager(c, context), sim(c)
+    {
+        sim.imsi = imsi;
+    }
+    YxDeviceInformation* getDeviceInformation() override { return &sim; }
+    SimDevice sim;
+};
+
+struct RecordedObserver : YxClientObserver {
+    explicit RecordedObserver(Calls& c) : calls(c) {}
+    ~RecordedObserver() override { calls.push_back("~observer"); }
+    void handleConnectionEvent(YxClientConnectionState, YxConnectionReason) override {}
+    void handleClientNotification(int32_t, YxObject) override {}
+    Calls& calls;
+};
+
+struct RecordedTaskProcessor : YxClientTaskProcessor {
+    RecordedTaskProcessor(Calls& c, YxAccountsContext* context) : calls(c), context_(context) {}
+    ~RecordedTaskProcessor() override
+    {
+        releaseAllTasks();
+        calls.push_back("~taskProcessor");
+    }
+    uint32_t getNextTaskId() override { return context_->getNextTaskId(); }
+    void processTask(YxClientTask*) override {}
+    YxAccountsContext* getContext() override { return context_; }
+    const YxAccountsContext* getContext() const override { return context_; }
+    void registerAsyncHandlers() override {}
+    void unregisterAsyncHandlers() override {}
+    Calls& calls;
+    YxAccountsContext* context_;
+};
+
+// Records each platform step; the step named in failAt fails.
+class RecordingPlatformContext : public YxCommonClientPlatformContext {
+public:
+    RecordingPlatformContext() : YxCommonClientPlatformContext(nullptr) {}
+    ~RecordingPlatformContext() override
+    {
+        uninitialize();
+        releaseAllTasks();
+    }
+
+    Calls calls;
+    std::string failAt;
+    YxString imsi{YxObject()};
+    std::vector<bool> profileFlags;
+
+    YxString getRootDataFilePath() override { return YxString(u"/Home/yx/"); }
+    std::vector<const char16_t*> logFolders;
+    YxObjectList getLogDirectories() override
+    {
+        YxObjectList folders;
+        for (const char16_t* folder : logFolders)
+            folders.add(YxString(folder));
+        return folders;
+    }
+    YxString getResourcePath() override { return YxString(u"/Home/res"); }
+    YxDeviceInformation* createDeviceInformation() override { return nullptr; }
+    YxResult establishNetworkLinkPlat() override { return yx::kOk; }
+    YxResult cancelEstablishNetworkLinkPlat() override { return yx::kOk; }
+    YxResult sendSMSPlat(const YxString&, const YxString&) override { return yx::kOk; }
+    void onMSISDNValidationCompletePlat(const YxError&, const YxString&) override {}
+    // Tasks of the test's own types only say that they ran; the rest go to the engine.
+    static constexpr uint32_t kOwnTypes = 0x10000100;
+    std::vector<uint32_t> ran;
+    std::vector<long long> ranAtUtc;
+    void processTask(YxClientTask* task) override
+    {
+        if (task->type < kOwnTypes) {
+            YxCommonClientPlatformContext::processTask(task);
+            return;
+        }
+        ran.push_back(task->type - kOwnTypes);
+        ranAtUtc.push_back(Kwd::Host::Clock::NowUtc());
+        taskFinished(task, false);
+    }
+    YxResult execRemoveAllAccounts() override
+    {
+        calls.push_back("removeAllAccounts");
+        return YxCommonClientPlatformContext::execRemoveAllAccounts();
+    }
+    YxResult startContactsResetTask(uint8_t account, bool deleteData, bool startSync) override
+    {
+        calls.push_back("contactsReset(" + std::to_string(account) + "," + std::to_string(deleteData) + "," +
+                        std::to_string(startSync) + ")");
+        return step("contactsReset");
+    }
+
+protected:
+    YxResult step(const std::string& name) { return failAt == name ? yx::kFailed : yx::kOk; }
+    YxResult record(const std::string& name)
+    {
+        calls.push_back(name);
+        return step(name);
+    }
+    YxResult initNetManager() override { return record("initNetManager"); }
+    void deleteNetManager() override { calls.push_back("deleteNetManager"); }
+    YxResult createDefaultDeviceProfile(bool changed) override
+    {
+        profileFlags.push_back(changed);
+        return record("createDefaultDeviceProfile");
+    }
+    YxClientObserver* newClientObserver() override
+    {
+        calls.push_back("newClientObserver");
+        return failAt == "newClientObserver" ? nullptr : new RecordedObserver(calls);
+    }
+    YxClientTaskProcessor* newClientTaskProcessor() override
+    {
+        calls.push_back("newClientTaskProcessor");
+        return failAt == "newClientTaskProcessor" ? nullptr : new RecordedTaskProcessor(calls, this);
+    }
+    YxResult openAddressBook() override { return record("openAddressBook"); }
+    void closeAddressBook() override { calls.push_back("closeAddressBook"); }
+    YxResult openMailStore() override { return record("openMailStore"); }
+    void closeMailStore() override { calls.push_back("closeMailStore"); }
+    YxClientConnectionManager* createConnectionManager() override
+    {
+        calls.push_back("createConnectionManager");
+        return failAt == "createConnectionManager" ? nullptr : new SimConnectionManager(calls, this, imsi);
+    }
+    YxClientTransportManager* createTransportManager() override { return new FakeTransportManager(calls); }
+};
+
+class PlatformContext : public PortTest {
+protected:
+    explicit PlatformContext(const std::string& more = "")
+        : PortTest("[storage]\nHome=400000\n[device]\nlocale=en_US\n" + more)
+    {
+        fs::create_directories(hostPath("/Home/res"));
+        putHostBytes("/Home/res/strings-en_US.lan", "[common_strings]\ngeneral.relay_host=relay.res.test\n");
+        make();
+    }
+    ~PlatformContext() override
+    {
+        host.Call([this] { context.reset(); });
+    }
+    void make()
+    {
+        host.Call([this] {
+            context.reset();
+            context = std::make_unique<RecordingPlatformContext>();
+        });
+    }
+    YxResult start()
+    {
+        YxResult result = yx::kFailed;
+        host.Call([&] { result = context->initialize(); });
+        return result;
+    }
+    void stop()
+    {
+        host.Call([&] { context->uninitialize(); });
+    }
+    // The calls from the first of the names on, only those among the names.
+    Calls only(const Calls& names) const
+    {
+        Calls out;
+        for (const std::string& c : context->calls)
+            for (const std::string& n : names)
+                if (c == n)
+                    out.push_back(c);
+        return out;
+    }
+    std::unique_ptr<RecordingPlatformContext> context;
+};
+
+const Calls kSteps = {"initNetManager",
+                      "createConnectionManager",
+                      "newClientObserver",
+                      "newClientTaskProcessor",
+                      "createDefaultDeviceProfile",
+                      "openAddressBook",
+                      "contactsReset(254,0,0)",
+                      "openMailStore"};
+const Calls kReleases = {"deleteNetManager", "~observer", "~taskProcessor", "closeAddressBook", "closeMailStore"};
+
+TEST_F(PlatformContext, StartsInOrderAndStopsInTheReverseOwnership)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    EXPECT_EQ(only(kSteps), kSteps);
+    stop();
+    EXPECT_EQ(only(kReleases), kReleases);
+    EXPECT_TRUE(fs::exists(hostPath("/Home/yx/a0/cfg.bin")));
+    EXPECT_TRUE(fs::exists(hostPath("/Home/yx/a0/settings.bin")));
+}
+
+TEST_F(PlatformContext, WhatTheStartUpLeavesInTheStores)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    host.Call([&] {
+        YxObject level;
+        YxSettingsGetValue(context.get(), 0, 0, 14, level);
+        ASSERT_EQ(level.getType(), YX_TYPE_SHORT);
+        EXPECT_EQ(YxShort(level).getValue(), 4);
+        for (uint16_t service : {278, 279, 6})
+            EXPECT_TRUE(context->getConfig()->isServiceActive(254, service)) << service;
+        const YxObject lowPower = context->getConfig()->getValue(Yx_CFG_SMART_POWER_MGMT);
+        ASSERT_EQ(lowPower.getType(), YX_TYPE_BOOLEAN);
+        EXPECT_TRUE(YxBoolean(lowPower).getValue());
+    });
+}
+
+// cfg.bin as Python reads it: the default profiles and the low-power switch.
+TEST_F(PlatformContext, TheDefaultProfilesAsTheStoreFileHoldsThem)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    stop();
+    const std::string weekday = "0x102C14", weekend = "0x102C15", in = "0x102C16", out = "0x102C17";
+    const std::string mode = "0x102C25", frequency = "0x102C24", startAt = "0x102C18", stopAt = "0x102C19";
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"glb_conn_prof/" + weekday + "/" + startAt, "07:00"},
+        {"glb_conn_prof/" + weekday + "/" + stopAt, "21:00"},
+        {"glb_conn_prof/" + weekday + "/" + in + "/" + mode, "3"},
+        {"glb_conn_prof/" + weekday + "/" + out + "/" + mode, "1"},
+        {"glb_conn_prof/" + weekday + "/" + in + "/" + frequency, "900"},
+        {"glb_conn_prof/" + weekday + "/" + out + "/" + frequency, "1800"},
+        {"glb_conn_prof/" + weekend + "/" + in + "/" + mode, "1"},
+        {"glb_conn_prof_roaming/" + weekday + "/" + in + "/" + mode, "3"},
+        {"glb_conn_prof_roaming/" + weekday + "/" + out + "/" + mode, "1"},
+        {"glb_conn_prof_roaming/" + weekend + "/" + in + "/" + mode, "3"},
+        {"smart_power_mgmt", "true"},
+    };
+    std::string command = std::string("python3 ") + YX_STORE_JUDGE + " '" + hostPath("/Home/yx/a0/cfg.bin") + "'";
+    for (const auto& row : rows)
+        command += " '" + row.first + "'";
+    const auto outcome = vorn::tools::run_command(command);
+    ASSERT_EQ(outcome.exit_code, 0) << command;
+    std::istringstream lines(outcome.out);
+    for (const auto& row : rows) {
+        std::string line;
+        std::getline(lines, line);
+        EXPECT_EQ(line, row.second) << row.first;
+    }
+}
+
+TEST_F(PlatformContext, TheUpdatedSettingsFileIsAppliedBeforeAnyRead)
+{
+    fs::create_directories(hostPath("/Home/yx/a0"));
+    putHostBytes("/Home/yx/a0/updated_settings.ini", "[updated settings]\nsettings.default_log_level=6\n");
+    ASSERT_EQ(start(), yx::kOk);
+    host.Call([&] {
+        YxObject level;
+        YxSettingsGetValue(context.get(), 0, 0, 14, level);
+        EXPECT_EQ(YxShort(level).getValue(), 6) << "the log level's default was read after the override";
+    });
+}
+
+// A failure at each step is the start-up's result; what was made by then, and only that, is
+// released by the shutdown, in its order.
+TEST_F(PlatformContext, AFailureAtEachStepIsReturnedAndReleasedInOrder)
+{
+    for (size_t at = 0; at < kSteps.size(); ++at) {
+        make();
+        const std::string failing = kSteps[at] == "contactsReset(254,0,0)" ? "contactsReset" : kSteps[at];
+        context->failAt = failing;
+        const YxResult expected = failing == "newClientObserver" || failing == "newClientTaskProcessor" ||
+                                          failing == "createConnectionManager"
+                                      ? yx::kOutOfMemory
+                                      : yx::kFailed;
+        EXPECT_EQ(start(), expected) << failing;
+        const Calls made(kSteps.begin(), kSteps.begin() + static_cast<long>(at) + 1);
+        EXPECT_EQ(only(kSteps), made) << failing;
+        context->calls.clear();
+        stop();
+        Calls released = {"deleteNetManager"};
+        if (at > 2)
+            released.push_back("~observer");
+        if (at > 3)
+            released.push_back("~taskProcessor");
+        if (at > 5)
+            released.push_back("closeAddressBook");
+        EXPECT_EQ(only(kReleases), released) << failing;
+    }
+}
+
+TEST_F(PlatformContext, ASimSwapOrLocaleChangeIsToldToTheProfile)
+{
+    struct Case {
+        const char* why;
+        const char16_t* recordedImsi;
+        const char16_t* recordedLocale;
+        const char16_t* imsi;
+        bool changed;
+    } const cases[] = {
+        {"the same SIM", u"262011234", u"en_US", u"262011234", false},
+        {"another SIM", u"262011234", u"en_US", u"262019999", true},
+        {"the SIM in other letters", u"262ab", u"EN_us", u"262AB", false},
+        {"another locale", u"262011234", u"de_DE", u"262011234", true},
+        {"nothing recorded", nullptr, nullptr, u"262019999", false},
+    };
+    for (const Case& c : cases) {
+        make();
+        ASSERT_EQ(start(), yx::kOk);
+        host.Call([&] {
+            YxTransportProfile profile;
+            if (c.recordedImsi)
+                profile.put(112, YxString(c.recordedImsi));
+            if (c.recordedLocale)
+                profile.put(106, YxString(c.recordedLocale));
+            ASSERT_EQ(YxSetDeviceProfileInfo(context.get(), profile), yx::kOk);
+        });
+        stop();
+        make();
+        context->imsi = YxString(c.imsi);
+        ASSERT_EQ(start(), yx::kOk) << c.why;
+        EXPECT_EQ(context->profileFlags, std::vector<bool>{c.changed}) << c.why;
+        fs::remove_all(hostPath("/Home/yx"));
+    }
+}
+
+TEST_F(PlatformContext, DataFilesUnderTheRoot)
+{
+    host.Call([&] {
+        EXPECT_EQ(narrow(context->getAccountDataFilePath(0, YxString(u"cfg.bin"))), "/Home/yx/a0/cfg.bin");
+        EXPECT_EQ(narrow(context->getServiceDataFilePath(3, 256, YxString(u"maildb"))), "/Home/yx/a3/s256/maildb");
+        EXPECT_EQ(narrow(context->getDataFilePath(7, YxString(u"x"))), "/Home/yx/a7/x");
+        IYxTransactionalStore* store = nullptr;
+        EXPECT_EQ(context->createTxStore(2, &store), yx::kInvalidParameter);
+        EXPECT_EQ(store, nullptr);
+    });
+}
+
+TEST_F(PlatformContext, TasksRunInTheOrderTheyFallDue)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    host.Call([&] {
+        for (uint32_t delay : {3000u, 1000u, 2000u})
+            context->addLocalAsyncTask(RecordingPlatformContext::kOwnTypes + delay / 1000, YxObject(), delay, false);
+    });
+    ASSERT_TRUE(host.Advance(1500));
+    host.Call([&] { EXPECT_EQ(context->ran, (std::vector<uint32_t>{1})); });
+    ASSERT_TRUE(host.Advance(2000));
+    host.Call([&] { EXPECT_EQ(context->ran, (std::vector<uint32_t>{1, 2, 3})); });
+}
+
+TEST_F(PlatformContext, ACancelledTaskRunsOnTheNextTurn)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    host.Call([&] {
+        const uint32_t id =
+            context->addLocalAsyncTask(RecordingPlatformContext::kOwnTypes + 7, YxObject(), 600000, false);
+        EXPECT_EQ(context->taskCancelledPlat(context->getTask(id)), yx::kOk);
+    });
+    ASSERT_TRUE(host.Advance(200));
+    host.Call([&] { EXPECT_EQ(context->ran, (std::vector<uint32_t>{7})); });
+}
+
+// The phone's address book as the reset sees it; each touch moves a clock on by `touchMillis`.
+struct RecordingBook : YxContactsResetAddressBook {
+    std::vector<int64_t> touched;
+    int dumps = 0;
+    int64_t clock = 0;
+    int64_t touchMillis = 1;
+    YxArrayMap tags;
+    void touchContact(int64_t id) override
+    {
+        touched.push_back(id);
+        clock += touchMillis;
+    }
+    YxArrayMap getTagMap() override { return tags; }
+    void dumpToLog() override { ++dumps; }
+};
+
+struct ClockedProcessor : YxCommonClientTaskProcessor {
+    ClockedProcessor(YxClientContext* context, RecordingBook* book)
+        : YxCommonClientTaskProcessor(context, book), book_(book)
+    {}
+    int64_t nowMillis() override { return book_->clock; }
+    RecordingBook* book_;
+};
+
+std::vector<int64_t> range(int64_t from, int64_t downTo)
+{
+    std::vector<int64_t> out;
+    for (int64_t id = from; id >= downTo; --id)
+        out.push_back(id);
+    return out;
+}
+
+TEST_F(PlatformContext, TheLocalContactsResetWorksTwentyIdsARunFromTheEnd)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    host.Call([&] {
+        RecordingBook book;
+        ClockedProcessor processor(context.get(), &book);
+        YxCommonClientContactsResetTaskData data;
+        data.setState(254, Yx_CONTACTS_RESET_IN_PROGRESS);
+        YxObjectList ids;
+        for (int64_t id = 1; id <= 50; ++id)
+            ids.addLong(id);
+        data.setContactIdList(254, ids);
+        YxArrayMap tags;
+        tags.put(YxLong(int64_t{77}), YxObjectList());
+        data.setTagMap(254, tags);
+
+        const std::vector<std::vector<int64_t>> runs = {range(50, 31), range(30, 11), range(10, 1), {77}};
+        for (const auto& run : runs) {
+            book.touched.clear();
+            processor.processLocalContactsDataResetTask(data);
+            EXPECT_EQ(book.touched, run);
+        }
+        EXPECT_EQ(data.getState(254), Yx_CONTACTS_RESET_FINISHED);
+        processor.processLocalContactsDataResetTask(data);
+        EXPECT_FALSE(data.isResetPendingForAccount(254));
+    });
+}
+
+TEST_F(PlatformContext, AResetRunStopsOnceItsTimeIsUp)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    host.Call([&] {
+        RecordingBook book;
+        book.touchMillis = 150;
+        ClockedProcessor processor(context.get(), &book);
+        YxCommonClientContactsResetTaskData data;
+        data.setState(254, Yx_CONTACTS_RESET_IN_PROGRESS);
+        YxObjectList ids;
+        for (int64_t id = 1; id <= 5; ++id)
+            ids.addLong(id);
+        data.setContactIdList(254, ids);
+        processor.processLocalContactsDataResetTask(data);
+        EXPECT_EQ(book.touched, (std::vector<int64_t>{5, 4})) << "past 200 ms after the second";
+        EXPECT_EQ(data.getState(254), Yx_CONTACTS_RESET_IN_PROGRESS);
+    });
+}
+
+// Through the context's timer: requested, the tag map copied, its contacts touched, done.
+TEST_F(PlatformContext, ALocalContactsResetRunsToItsEndInSlices)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    RecordingBook book;
+    std::unique_ptr<ClockedProcessor> processor;
+    host.Call([&] {
+        for (int64_t id : {11, 12, 13})
+            book.tags.put(YxLong(id), YxObjectList());
+        processor = std::make_unique<ClockedProcessor>(context.get(), &book);
+        EXPECT_EQ(processor->getNextTaskId(), 101u);
+        EXPECT_EQ(processor->startContactsResetTask(254, false, false), yx::kOk);
+        EXPECT_EQ(processor->startContactsResetTask(254, true, true), yx::kOk) << "a pending local reset is kept";
+        ASSERT_EQ(processor->getLocalTaskCount(), 1);
+        const YxCommonClientContactsResetTaskData queued(processor->getLocalTaskAt(0)->getTaskRequestData());
+        EXPECT_FALSE(queued.getDeleteData(254));
+        EXPECT_FALSE(queued.getStartSyncWhenFinished(254));
+    });
+    for (int slice = 0; slice < 4; ++slice)
+        ASSERT_TRUE(host.Advance(2000));
+    host.Call([&] {
+        EXPECT_EQ(book.touched, (std::vector<int64_t>{11, 12, 13}));
+        EXPECT_EQ(book.dumps, 2);
+        EXPECT_EQ(book.tags.getCount(), 3) << "the reset works on a copy of the tag map";
+        EXPECT_EQ(processor->getTaskByType(200, Yx_TASK_STATE_NONE) == nullptr ||
+                      processor->getTaskByType(200, Yx_TASK_STATE_NONE)->isDone(),
+                  true);
+        processor.reset();
+    });
+}
+
+TEST_F(PlatformContext, AResetOfAnAccountThatIsGoneIsDropped)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    RecordingBook book;
+    std::unique_ptr<ClockedProcessor> processor;
+    host.Call([&] {
+        processor = std::make_unique<ClockedProcessor>(context.get(), &book);
+        processor->startContactsResetTask(7, true, false);
+        processor->startContactsResetTask(3, true, false);
+    });
+    ASSERT_TRUE(host.Advance(2000));
+    ASSERT_TRUE(host.Advance(200));
+    host.Call([&] {
+        const YxClientTask* task = processor->getTaskByType(200, Yx_TASK_STATE_NONE);
+        EXPECT_TRUE(task == nullptr || task->isDone());
+        EXPECT_TRUE(book.touched.empty());
+        processor.reset();
+    });
+}
+
+YxIntArrayMap contactsResetOf(int32_t account, int16_t service)
+{
+    YxIntArrayMap data;
+    data.putInt(0, account);
+    data.putShort(1, service);
+    return data;
+}
+
+TEST_F(PlatformContext, TheObserverWipesAndResetsContacts)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    RecordingBook book;
+    std::unique_ptr<ClockedProcessor> processor;
+    std::unique_ptr<YxCommonClientObserver> observer;
+    host.Call([&] {
+        processor = std::make_unique<ClockedProcessor>(context.get(), &book);
+        observer = std::make_unique<YxCommonClientObserver>(context.get(), processor.get());
+        for (const YxIntArrayMap& ignored : {contactsResetOf(254, 256), contactsResetOf(254 + 256, 258),
+                                             contactsResetOf(-1, 258), YxIntArrayMap(YxObject())})
+            observer->handleClientNotification(12, ignored);
+        EXPECT_EQ(processor->getLocalTaskCount(), 0);
+        observer->handleClientNotification(12, contactsResetOf(254, 258));
+        ASSERT_EQ(processor->getLocalTaskCount(), 1);
+        const YxCommonClientContactsResetTaskData queued(processor->getLocalTaskAt(0)->getTaskRequestData());
+        EXPECT_FALSE(queued.getDeleteData(254));
+        EXPECT_TRUE(queued.getStartSyncWhenFinished(254));
+    });
+    ASSERT_TRUE(host.Advance(1800));
+    host.Call([&] { EXPECT_EQ(book.dumps, 0) << "not before 2,000 ms"; });
+    ASSERT_TRUE(host.Advance(400));
+    host.Call([&] {
+        EXPECT_EQ(book.dumps, 1);
+        context->calls.clear();
+        observer->handleClientNotification(10, YxObject());
+    });
+    ASSERT_TRUE(host.Advance(400));
+    host.Call([&] {
+        EXPECT_EQ(only({"removeAllAccounts"}), Calls{"removeAllAccounts"});
+        observer.reset();
+        processor.reset();
+    });
+}
+
+class WithAgent : public PlatformContext {
+protected:
+    WithAgent()
+        : PlatformContext(
+              "[appcontrol-standins]\nkwd.appcontrol.DRUVAN.AGENT/kwd.appcontrol.operation.MAIN=Succeeded\n")
+    {}
+};
+
+size_t agentStarts(const std::vector<std::string>& log)
+{
+    size_t n = 0;
+    for (const std::string& line : log)
+        n += line.find("kwd.appcontrol.DRUVAN.AGENT") != std::string::npos;
+    return n;
+}
+
+TEST_F(WithAgent, TheAgentStartsOnceTheLocalServersRun)
+{
+    host.Call([&] {
+        YxQXVClientObserver observer(context.get(), nullptr);
+        RecordedTaskProcessor owner(context->calls, context.get());
+        YxClientTask other(&owner, 30, Yx_TASK_PROC_STYLE_ASYNC);
+        YxClientTask servers(&owner, YxQXVClientObserver::kStartAsyncServerTask, Yx_TASK_PROC_STYLE_ASYNC);
+        observer.handleTaskCompletion(&other);
+        observer.handleTaskCompletion(nullptr);
+        EXPECT_EQ(agentStarts(host.DeviceLog("appcontrol")), 0u);
+        observer.handleTaskCompletion(&servers);
+    });
+    ASSERT_TRUE(host.Advance(100));
+    EXPECT_EQ(agentStarts(host.DeviceLog("appcontrol")), 1u);
+}
+
+TEST_F(PlatformContext, WithoutTheAgentNothingIsStarted)
+{
+    host.Call([&] {
+        YxQXVClientObserver observer(context.get(), nullptr);
+        RecordedTaskProcessor owner(context->calls, context.get());
+        YxClientTask servers(&owner, YxQXVClientObserver::kStartAsyncServerTask, Yx_TASK_PROC_STYLE_ASYNC);
+        observer.handleTaskCompletion(&servers);
+    });
+    EXPECT_EQ(agentStarts(host.DeviceLog("appcontrol")), 0u);
+}
+
+struct CountedMemoryChecks : YxQXVClientTaskProcessor {
+    using YxQXVClientTaskProcessor::YxQXVClientTaskProcessor;
+    void logMemoryCheck() override
+    {
+        ++checks;
+        YxQXVClientTaskProcessor::logMemoryCheck();
+    }
+    int checks = 0;
+};
+
+// The memory check repeats every "mc_interval" seconds; one out of range keeps 3 s.
+TEST_F(PlatformContext, TheMemoryCheckRepeatsAtTheDebugFilesInterval)
+{
+    struct Case {
+        const char* file;
+        long long span;
+        int checks;
+    } const cases[] = {
+        {"[general]\nmc_interval=10\n", 25000, 3},  // at 0, 10 and 20 s
+        {nullptr, 7000, 3},                         // the default 3 s: 0, 3 and 6 s
+        {"[general]\nmc_interval=-1\n", 7000, 3},
+        {"[general]\nmc_interval=5000000\n", 7000, 3},
+    };
+    ASSERT_EQ(start(), yx::kOk);
+    for (const Case& c : cases) {
+        YxQXVDebugConfig::destroyDebugConfig();
+        fs::remove(hostPath("/Home/yxdebug.ini"));
+        if (c.file)
+            putHostBytes("/Home/yxdebug.ini", c.file);
+        std::unique_ptr<CountedMemoryChecks> processor;
+        host.Call([&] {
+            processor = std::make_unique<CountedMemoryChecks>(context.get(), nullptr);
+            processor->addLocalAsyncTask(YxQXVClientTaskProcessor::kMemoryCheckTask, YxObject(), 0, false);
+        });
+        ASSERT_TRUE(host.Advance(c.span));
+        host.Call([&] {
+            EXPECT_EQ(processor->checks, c.checks) << (c.file ? c.file : "no file");
+            processor.reset();
+        });
+    }
+    YxQXVDebugConfig::destroyDebugConfig();
+}
+
+TEST_F(PlatformContext, LogFilesForSendingStopAtAMissingFolder)
+{
+    for (const char* folder : {"/Home/logs1", "/Home/logs2", "/Home/logs3"})
+        fs::create_directories(hostPath(folder));
+    for (const char* file : {"/Home/logs1/a.log", "/Home/logs1/b.log", "/Home/logs1/old.zip", "/Home/logs1/n.txt",
+                             "/Home/logs2/c.zip", "/Home/logs3/d.log"})
+        putHostBytes(file, "x");
+    context->logFolders = {u"/Home/logs1", u"/Home/logs2", u"/Home/missing", u"/Home/logs3"};
+    std::vector<std::string> paths;
+    host.Call([&] {
+        const YxObjectList list = context->getLogFilePaths();
+        for (uint32_t i = 0; i < list.getSize(); ++i)
+            paths.push_back(narrow(YxString(list.getAt(i))));
+    });
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::string>{"/Home/logs1/a.log", "/Home/logs1/b.log"}));
+    EXPECT_FALSE(fs::exists(hostPath("/Home/logs1/old.zip")));
+    EXPECT_FALSE(fs::exists(hostPath("/Home/logs2/c.zip")));
+    EXPECT_TRUE(fs::exists(hostPath("/Home/logs1/n.txt")));
+    host.Call([&] {
+        YxObjectList none;
+        EXPECT_EQ(context->purgeZipFiles(YxString(u"/Home/missing")), 0xC0080003);
+        EXPECT_EQ(context->compressLogFiles(YxString(u"/Home/logs2"), none), yx::kOk);
+        EXPECT_EQ(none.getSize(), 0u);
+    });
+}
+
+class InBerlin : public PlatformContext {
+protected:
+    InBerlin() : PlatformContext("zone=Europe/Berlin\n") {}
+};
+
+// A local time after the spring change fires at the instant zoneinfo gives it, one hour
+// earlier in UTC than the offset before the change would make it.
+TEST_F(InBerlin, AnAbsoluteLocalTimeAcrossASummerTimeChange)
+{
+    constexpr long long kBefore = 1774692000000;  // 2026-03-28 10:00 UTC, a day before the change
+    Kwd::Host::Clock::UseVirtual(kBefore);
+    yxForgetClockReadings();
+    ASSERT_EQ(start(), yx::kOk);
+    const std::vector<std::string> judged = runPython("local_to_utc.py Europe/Berlin 2026 3 29 3 30");
+    ASSERT_EQ(judged.size(), 1u);
+    const long long expected = std::stoll(judged[0]);
+    host.Call([&] {
+        YxDateTime local(int64_t{0});
+        local.setDate(2026, 3, 29, 3, 30, 0, 0);
+        context->addLocalAsyncTaskAbs(RecordingPlatformContext::kOwnTypes + 1, YxObject(), local, false);
+    });
+    ASSERT_TRUE(host.Advance(expected - kBefore - 1000));
+    host.Call([&] { EXPECT_TRUE(context->ran.empty()) << "not a second early"; });
+    ASSERT_TRUE(host.Advance(1500));
+    host.Call([&] {
+        ASSERT_EQ(context->ranAtUtc.size(), 1u);
+        EXPECT_NEAR(static_cast<double>(context->ranAtUtc[0]), static_cast<double>(expected), 500.0);
+    });
+}
+
+TEST_F(PlatformContext, ACancelledTaskNeedsTheTimer)
+{
+    host.Call([&] { EXPECT_EQ(context->taskCancelledPlat(nullptr), yx::kInvalidState); });
+}
+
+TEST_F(PlatformContext, AnHttpTransactionEndsItsTask)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    host.Call([&] {
+        const uint32_t ok = context->addLocalAsyncTask(0x10000100, YxObject(), 60000, false);
+        const uint32_t failing = context->addLocalAsyncTask(0x10000100, YxObject(), 60000, false);
+        context->onHttpClientRequestComplete(YxHTTPTransaction(1, 999), yx::kOk);  // no such task
+        context->onHttpClientRequestComplete(YxHTTPTransaction(2, ok), yx::kOk);
+        context->onHttpClientRequestComplete(YxHTTPTransaction(3, failing), 0xC0040002);
+
+        YxClientTask* done = context->getTask(ok);
+        ASSERT_NE(done, nullptr);
+        EXPECT_EQ(done->state, Yx_TASK_STATE_COMPLETED);
+        const YxIntArrayMap response(done->getTaskResponseData());
+        EXPECT_EQ(YxHTTPTransaction(response.get(0)).getId(), 2u);
+
+        YxClientTask* failed = context->getTask(failing);
+        ASSERT_NE(failed, nullptr);
+        EXPECT_EQ(failed->error.getCode(), 100);
+        EXPECT_EQ(failed->error.getResult(), 0xC0040002);
+        EXPECT_EQ(YxHTTPTransaction(YxIntArrayMap(failed->getTaskResponseData()).get(0)).getId(), 3u);
+        EXPECT_TRUE(failed->scheduled) << "rescheduled at once";
+    });
+}
+
+}  // namespace
