@@ -130,10 +130,19 @@ void RunEveryFlow(AccountShell& account)
     account.shell.Settle();
 }
 
-std::string Bytes(const std::filesystem::path& path)
+// A file's bytes with the stand-in's addresses masked: its port numbers are random and can
+// hold a three-digit card code by chance.
+std::string Bytes(const std::filesystem::path& path, const StoreFixture& fixture)
 {
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    for (const int port : {fixture.HttpPort(), fixture.HttpsPort()}) {
+        const std::string address = "127.0.0.1:" + std::to_string(port);
+        for (std::size_t at = bytes.find(address); at != std::string::npos; at = bytes.find(address, at)) {
+            bytes.replace(at, address.size(), "127.0.0.1:port");
+        }
+    }
+    return bytes;
 }
 
 }  // namespace
@@ -169,7 +178,7 @@ TEST(StoreAccountSecrets, NoFileOfTheDeviceHoldsOneInAnyDebugMode)
             // nothing of the store may join it there.
             const bool platformAccount = entry.path().filename() == "device.ini";
             ++files;
-            const std::string bytes = Bytes(entry.path());
+            const std::string bytes = Bytes(entry.path(), account.shell.fixture);
             logged = logged || bytes.find("nameAuthSetting") != std::string::npos;
             for (const std::string& secret : secrets) {
                 if (platformAccount && secret == AccountShell::kPassword) {
