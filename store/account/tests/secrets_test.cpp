@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "account/account_controls.h"
 #include "account/gostra_login_confirm_form.h"
@@ -130,8 +131,10 @@ void RunEveryFlow(AccountShell& account)
     account.shell.Settle();
 }
 
-// A file's bytes with the stand-in's addresses masked: its port numbers are random and can
-// hold a three-digit card code by chance.
+// A file's bytes with what is random in them masked, since it can hold a three-digit card code
+// by chance: the stand-in's port numbers, and hexadecimal identifiers (push registrations,
+// digests: runs of 20 or more hexadecimal characters with a letter among them, which no
+// secret of these flows is).
 std::string Bytes(const std::filesystem::path& path, const StoreFixture& fixture)
 {
     std::ifstream in(path, std::ios::binary);
@@ -142,7 +145,16 @@ std::string Bytes(const std::filesystem::path& path, const StoreFixture& fixture
             bytes.replace(at, address.size(), "127.0.0.1:port");
         }
     }
-    return bytes;
+    static const std::regex identifier("[0-9a-fA-F]*[a-fA-F][0-9a-fA-F]*");
+    std::string masked;
+    std::size_t from = 0;
+    for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), identifier); it != std::sregex_iterator(); ++it) {
+        if (it->length() >= 20) {
+            masked.append(bytes, from, static_cast<std::size_t>(it->position()) - from).append("<id>");
+            from = static_cast<std::size_t>(it->position() + it->length());
+        }
+    }
+    return masked.append(bytes, from, std::string::npos);
 }
 
 }  // namespace
