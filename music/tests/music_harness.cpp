@@ -50,11 +50,16 @@ const std::string& MakeMp3(const std::string& name, int seconds)
     if (!std::filesystem::exists(clip)) {
         std::filesystem::create_directories(ORVANE_CLIP_DIR);
         const std::string scratch = clip + "." + std::to_string(::getpid());
-        const std::string make = "sox -n -r 44100 -c 2 -b 16 " + scratch + ".wav synth " + std::to_string(seconds) +
+        // Test programs running at once may each make the clip: without its random dither (-R)
+        // every making gives the same bytes, and the first one made stays (a link, not a rename,
+        // so a clip a program already compares against is never replaced).
+        const std::string make = "sox -R -n -r 44100 -c 2 -b 16 " + scratch + ".wav synth " + std::to_string(seconds) +
                                  " sine 440 && lame --quiet -b 320 --cbr -q 9 " + scratch + ".wav " + scratch;
         EXPECT_EQ(vorn::tools::run_command(make + " 2>&1").exit_code, 0);
         std::filesystem::remove(scratch + ".wav");
-        std::filesystem::rename(scratch, clip);
+        std::error_code taken;
+        std::filesystem::create_hard_link(scratch, clip, taken);
+        std::filesystem::remove(scratch);
     }
     return made.emplace(name, clip).first->second;
 }
