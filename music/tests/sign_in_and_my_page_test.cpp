@@ -1,5 +1,6 @@
 // The my-page tab and the sign-in and sign-up screens over the running app, by taps and typing, against the
 // service stand-in, which checks every signed call with oauthlib.
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -340,7 +341,10 @@ TEST(SignInForm, EachFailureNamesItsCauseAndLeavesTheUserSignedOut)
         for (const auto& script : row.scripts) {
             if (script.second.value("kind", "") == "hold") {
                 ASSERT_TRUE(screen.app.host.WaitFor([&] { return !screen.fixture.RequestsTo(script.first).empty(); }));
-                for (int second = 0; second < 90 && screen.PopupId() != row.popup; ++second) {
+                // The client arms its time-out some real time after the request went out: the
+                // clock goes on until the popup shows, not a fixed number of seconds.
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                while (screen.PopupId() != row.popup && std::chrono::steady_clock::now() < deadline) {
                     screen.app.host.Advance(1000);
                 }
             }
