@@ -405,6 +405,8 @@ TEST(StoreProductList, PagesComeTwentyFiveAtATimeWithTheirRowsAndStates)
     shell.fixture.Script("freeProductList", json::array({ProductPage(shell, 1, 24)}));
     shell.OnApp([&] { PagedForm()->HandleButtonAction(GOSTRA_BUTTON_PAGE_FIRST + 1); });
     ASSERT_TRUE(WaitForAnswers(shell));
+    // The free page asked and cancelled above may or may not have reached the store.
+    const size_t freePagesAsked = shell.RequestsNamed("freeProductList").size();
     shell.OnApp([&] {
         EXPECT_EQ(PagedForm()->CurrentFunctionId(), EGOSTRA_FUNC_FREE_PRODUCT_LIST);
         EXPECT_EQ(ListRows(), 24);
@@ -425,7 +427,7 @@ TEST(StoreProductList, PagesComeTwentyFiveAtATimeWithTheirRowsAndStates)
         EXPECT_EQ(PagedForm()->PageButton(1)->GetActionId(), GOSTRA_BUTTON_PAGE_FIRST + 1);
     });
     shell.Settle();
-    EXPECT_EQ(shell.RequestsNamed("freeProductList").size(), 1u);
+    EXPECT_EQ(shell.RequestsNamed("freeProductList").size(), freePagesAsked);
 
     // Download states: in progress (0, 1, 4, 6, 9) the status, else (2) the rating.
     shell.OnApp([&] {
