@@ -33,11 +33,12 @@ def escape(text):
             .replace('"', "&quot;"))
 
 
-def response_document(request_id, name, transaction_id, products=0, values=(), return_code=0, items=()):
+def response_document(request_id, name, transaction_id, products=0, values=(), return_code=0, items=(),
+                      error_code=0):
     """A well-formed answer: the function's own id and name, the request's transaction."""
     out = ['<?xml version="1.0" encoding="UTF-8"?>\n<TarvineProtocol version="1.0">\n',
-           '<response id="%d" name="%s" returnCode="%d" errorCode="0" transactionId="%s" endNum="%d">\n'
-           % (request_id, escape(name), return_code, escape(str(transaction_id)), products)]
+           '<response id="%d" name="%s" returnCode="%d" errorCode="%d" transactionId="%s" endNum="%d">\n'
+           % (request_id, escape(name), return_code, error_code, escape(str(transaction_id)), products)]
     for key, value in values:
         out.append('<value name="%s">%s</value>\n' % (escape(key), escape(value)))
     if items:
@@ -188,7 +189,7 @@ class Handler(loopback_service.ServiceHandler):
             request_id = 0
         return response_document(request_id, document.get("name") or "", document.get("transactionId") or 0,
                                  answer.get("products", 0), answer.get("values", ()), answer.get("returnCode", 0),
-                                 answer.get("items", ()))
+                                 answer.get("items", ()), answer.get("errorCode", 0))
 
 
 class Control(loopback_service.JsonLineControl):

@@ -166,6 +166,12 @@ Kwd::Base::String CGostraConfiguration::GetCsc() const { return SystemText(L"CSC
 
 Kwd::Base::String CGostraConfiguration::GetMnc() const { return GetRealMnc(); }
 
+Kwd::Base::String CGostraConfiguration::GetOperatorName() const
+{
+    Kwd::Telephony::SimInfo sim;
+    return IsFailed(sim.Construct()) ? Kwd::Base::String() : sim.GetOperatorName();
+}
+
 Kwd::Base::String CGostraConfiguration::GetImsi() const
 {
     Kwd::Telephony::SimInfo sim;

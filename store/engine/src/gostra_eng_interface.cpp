@@ -122,6 +122,16 @@ result CGostraEngInterface::SendRequest(EGostraInterfaceType type, CGostraReqBas
     }
 }
 
+bool CGostraEngInterface::HasDocumentRequests() const
+{
+    for (const auto& [tId, param] : requests_) {
+        if (param->GetRequestType() == EGOSTRANET_HTTP_REQ_DOC) {
+            return true;
+        }
+    }
+    return false;
+}
+
 result CGostraEngInterface::HandleRequest(CGostraReqSpecBase* spec)
 {
     int tId = spec->GetTransactionId();

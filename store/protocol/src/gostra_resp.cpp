@@ -1,5 +1,7 @@
 #include "protocol/gostra_resp.h"
 
+#include "protocol/gostra_purchase_resp.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -105,7 +107,7 @@ double CGostraRespSpecProductDetailBase::GetRealContentSize() const { return Siz
 
 double CGostraRespSpecProductDetailBase::GetInstallSize() const { return SizeNumber(Value("installSize")); }
 
-CGostraRespSpecSearchCardList::CGostraRespSpecSearchCardList(const CGostraRespSpecSearchCardList& other)
+void CGostraRespSpecBase::CopyFrom(const CGostraRespSpecBase& other)
 {
     SetTransactionId(other.GetTransactionId());
     SetFunctionId(other.GetFunctionId());
@@ -123,6 +125,12 @@ CGostraRespSpecSearchCardList::CGostraRespSpecSearchCardList(const CGostraRespSp
             AddElement(std::move(copy));
         }
     }
+}
+
+CGostraRespSpecSearchCardList::CGostraRespSpecSearchCardList(const CGostraRespSpecSearchCardList& other)
+    : CGostraRespSpecBase()
+{
+    CopyFrom(other);
 }
 
 std::unique_ptr<CGostraRespSpecBase> GostraNewResponseFor(EGostraXmlFunctionId id)
@@ -156,6 +164,17 @@ std::unique_ptr<CGostraRespSpecBase> GostraNewResponseFor(EGostraXmlFunctionId i
         case EGOSTRA_FUNC_DOWNLOAD:
         case EGOSTRA_FUNC_DOWNLOAD_EX: return std::make_unique<CGostraRespSpecDownloadUri>();
         case EGOSTRA_FUNC_CHECK_APP_UPGRADE: return std::make_unique<CGostraRespSpecCheckAppUpgrade>();
+        case EGOSTRA_FUNC_INITIATE_PSMS_PURCHASE_NS: return std::make_unique<CGostraRespSpecInitiatePSMSPurchaseNS>();
+        case EGOSTRA_FUNC_CONFIRM_SMS_PURCHASE_NS:
+        case EGOSTRA_FUNC_PREPAID_CARD_PURCHASE:
+        case EGOSTRA_FUNC_CYBER_CASH_PURCHASE: return std::make_unique<CGostraRespSpecPurchase>();
+        case EGOSTRA_FUNC_REGISTER_PREPAID_CARD: return std::make_unique<CGostraRespSpecRegisterPrepaidCard>();
+        case EGOSTRA_FUNC_CHECK_PREPAID_CARD: return std::make_unique<CGostraRespSpecCheckPrepaidCard>();
+        case EGOSTRA_FUNC_INITIATE_OPT_BILLING_PURCHASE:
+            return std::make_unique<CGostraRespSpecInitiateOptBillingPurchase>();
+        case EGOSTRA_FUNC_CONFIRM_OPT_BILLING_PURCHASE:
+            return std::make_unique<CGostraRespSpecConfirmOptBillingPurchase>();
+        case EGOSTRA_FUNC_MICRO_PURCHASE: return std::make_unique<CGostraRespSpecMicroPurchase>();
         default: return std::make_unique<CGostraRespSpecBase>();
     }
 }
@@ -172,6 +191,15 @@ bool GostraIsPrivateFunction(EGostraXmlFunctionId id)
         case EGOSTRA_FUNC_CREDIT_CARD_REGISTER:
         case EGOSTRA_FUNC_NAME_AUTH_SETTING:
         case EGOSTRA_FUNC_RERARUZ_PURCHASE:
+        case EGOSTRA_FUNC_INITIATE_PSMS_PURCHASE_NS:
+        case EGOSTRA_FUNC_CONFIRM_SMS_PURCHASE_NS:
+        case EGOSTRA_FUNC_CYBER_CASH_PURCHASE:
+        case EGOSTRA_FUNC_REGISTER_PREPAID_CARD:
+        case EGOSTRA_FUNC_PREPAID_CARD_PURCHASE:
+        case EGOSTRA_FUNC_CHECK_PREPAID_CARD:
+        case EGOSTRA_FUNC_INITIATE_OPT_BILLING_PURCHASE:
+        case EGOSTRA_FUNC_CONFIRM_OPT_BILLING_PURCHASE:
+        case EGOSTRA_FUNC_MICRO_PURCHASE:
         case EGOSTRA_FUNC_DOWNLOAD:
         case EGOSTRA_FUNC_DOWNLOAD_EX: return true;
         default: return false;

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "kwd/io/file.h"
+#include "kwd/locales/locale.h"
 #include "protocol/gostra_xml_codec.h"
 
 namespace {
@@ -26,12 +27,28 @@ void AppendEscaped(std::string& out, const std::string& text)
     }
 }
 
+// The phone's language as its two-letter code ("" when the platform cannot say).
+std::string DeviceLanguage()
+{
+    Kwd::Locales::LocaleManager locales;
+    if (IsFailed(locales.Construct())) {
+        return std::string();
+    }
+    return locales.GetSystemLocale().GetLanguageCodeString().ToUtf8();
+}
+
 }  // namespace
 
 std::string CGostraXmlRequestEncoder::MakeXmlText(const CGostraReqSpecBase& spec, int tId, bool masked)
 {
     std::unique_ptr<GostraParamMap> params = spec.GetParamMapN();
-    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TarvineProtocol version=\"1.0\">\n<request id=\"";
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TarvineProtocol version=\"1.0\"";
+    if (spec.deviceLanguage) {
+        out += " lang=\"";
+        AppendEscaped(out, DeviceLanguage());
+        out += "\"";
+    }
+    out += ">\n<request id=\"";
     out += std::to_string(GostraFunctionRequestId(spec.GetFunctionId()));
     out += "\" name=\"";
     AppendEscaped(out, spec.GetFunctionName());

@@ -49,6 +49,8 @@ public:
     Kwd::Base::String GetImsi() const;
     // The SIM's own number and codes: empty without a SIM or where it reports none.
     Kwd::Base::String GetMsisdn() const;
+    // The SIM's operator ("" without a SIM).
+    Kwd::Base::String GetOperatorName() const;
     Kwd::Base::String GetRealMcc() const;
     Kwd::Base::String GetRealMnc() const;
 

@@ -76,6 +76,8 @@ public:
     CGostraNetHttpConnection* HttpConnection() { return httpConnection_.get(); }
     // For tests: whether a transaction is in the request table.
     bool HasRequest(int tId) const { return requests_.count(tId) != 0; }
+    // For tests: whether a store document waits for its answer.
+    bool HasDocumentRequests() const;
 
 private:
     result HandleRequest(CGostraReqSpecBase* spec);

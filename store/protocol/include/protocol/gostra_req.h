@@ -44,6 +44,8 @@ public:
     bool HoldsSecrets() const;
 
     bool secureConnection = false;
+    // The encoder writes the device's language (ISO 639-1) as the root element's lang.
+    bool deviceLanguage = false;
 
 protected:
     virtual void AddOwnParams(GostraParamMap& map) const { (void)map; }

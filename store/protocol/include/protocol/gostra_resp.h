@@ -107,6 +107,9 @@ public:
     {
         return std::make_unique<CGostraRespSpecElementBase>();
     }
+    // Takes another answer's transaction, codes, values and list (its elements made anew by
+    // this class); for a response that was empty.
+    void CopyFrom(const CGostraRespSpecBase& other);
 
 protected:
     Kwd::Base::String Text(const std::string& name) const { return Kwd::Base::String(Value(name).c_str()); }
@@ -344,6 +347,15 @@ public:
     double GetContentsSize() const;
     double GetInstallSize() const;
 };
+
+// A copy of an answer as the response class `T`, which the caller keeps.
+template <typename T>
+std::unique_ptr<T> GostraCopyResponse(const CGostraRespSpecBase& from)
+{
+    auto copy = std::make_unique<T>();
+    copy->CopyFrom(from);
+    return copy;
+}
 
 // The response object that belongs to a function: product lists, login, join, country
 // search, notifications, or the plain base.
