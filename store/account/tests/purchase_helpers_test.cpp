@@ -1,0 +1,337 @@
+// The prepaid card, operator billing and Korean phone-bill helpers against the stand-in:
+// what each request carries, and how each recovers from or reports a lost answer.
+#include <gtest/gtest.h>
+
+#include "account/gostra_direct_bill_helper.h"
+#include "account/gostra_korean_psms_helper.h"
+#include "account/gostra_prepaid_card_helper.h"
+#include "purchase_harness.h"
+
+using Kwd::Base::String;
+using nlohmann::json;
+
+namespace {
+
+// One observer for the three helpers: it records each report and deletes the helper from
+// inside the final one, as the forms do.
+template <typename Helper>
+struct Recorder : IGostraPrepaidCardHelperObserver, IGostraDirectBillHelperObserver, IGostraKoreanPsmsHelperObserver {
+    void Record(int state, CGostraRespBase* response, bool final)
+    {
+        record.events.push_back("status:" + std::to_string(state) + ":" + std::to_string(response->GetErrorCode()));
+        record.finalState = state;
+        record.errorCode = response->GetErrorCode();
+        ++record.reports;
+        if (auto* purchase = dynamic_cast<CGostraRespSpecPurchase*>(response)) {
+            record.successYn = purchase->GetSuccessYn();
+            record.downloadUri = purchase->GetDownloadUri().ToUtf8();
+        }
+        if (auto* registered = dynamic_cast<CGostraRespSpecRegisterPrepaidCard*>(response)) {
+            record.downloadUri = registered->GetBalance().ToUtf8();
+        }
+        if (final) {
+            delete helper;
+            helper = nullptr;
+        }
+    }
+    void NotifyPrepaidCardHelperStatus(EGostraPrepaidCardHelperState state, CGostraRespBase* response) override
+    {
+        Record(state, response, true);
+    }
+    void NotifyDirectBillHelperStatus(EGostraDirectBillHelperState state, CGostraRespBase* response) override
+    {
+        Record(state, response, state != EGOSTRA_DIRECT_BILL_URL_RECEIVED);
+    }
+    void NotifyKoreanPsmsHelperStatus(EGostraKoreanPsmsHelperState state, CGostraRespBase* response) override
+    {
+        Record(state, response, true);
+    }
+    Helper* helper = nullptr;
+    HelperRecord record;
+};
+
+template <typename Helper>
+class HelperRun {
+public:
+    explicit HelperRun(AccountShell& account) : account(account) {}
+    ~HelperRun()
+    {
+        account.shell.OnApp([&] { delete recorder.helper; });
+    }
+    void Start(const std::function<void(Helper&)>& start)
+    {
+        account.shell.OnApp([&] {
+            recorder.helper = new Helper();
+            ASSERT_EQ(recorder.helper->Construct(GostraViewManager::Existing()->EngInterface(), &recorder), E_SUCCESS);
+            start(*recorder.helper);
+        });
+        SettlePurchase(account);
+    }
+    void Advance(long long ms)
+    {
+        account.shell.host.Advance(ms);
+        SettlePurchase(account);
+    }
+    std::size_t Sent(const std::string& name) { return account.shell.RequestsNamed(name).size(); }
+    AccountShell& account;
+    Recorder<Helper> recorder;
+};
+
+void Register(CGostraPrepaidCardHelper& helper)
+{
+    helper.RegisterPrepaidCard(String(L"7"), String(L"123456"), String(L"pw"), String(L"10.00"));
+}
+
+void Buy(CGostraPrepaidCardHelper& helper)
+{
+    helper.PrepaidCardPurchase(String(L"P1"), String(L"G1"), String(L"12.50"), String(L"PM1"), String(L"C9"), String());
+}
+
+}  // namespace
+
+// A lost registration answer is checked against the card list every 10 s; only an entry
+// whose number is the card's whole counts (not "X123456" nor "1234567"), and five checks
+// without it fail with 0xFF02. The registration itself goes once.
+TEST(StorePrepaidCardHelper, ALostRegistrationIsFoundOnlyByItsWholeNumber)
+{
+    AccountShell account(PurchaseSetup());
+    account.shell.fixture.Script("registerPrepaidCard", Drops(2));
+    json checks = json::array();
+    for (const char* info : {"X123456@10.00", "1234567@1.00;99@2.00", "", "X123456@10.00", "0123456@3.00"}) {
+        checks.push_back(OneAnswer({{"balanceInfo", info}})[0]);
+    }
+    account.shell.fixture.Script("checkPrepaidCard", checks);
+    HelperRun<CGostraPrepaidCardHelper> run(account);
+    run.Start(Register);
+    const auto registered = account.shell.RequestsNamed("registerPrepaidCard");
+    ASSERT_FALSE(registered.empty());
+    EXPECT_EQ(ParamLines(registered[0]),
+              (std::vector<std::string>{"cardNumber=123456", "cardPassword=pw", "cardValue=10.00", "cardCorpSEQ=7"}));
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(run.Sent("checkPrepaidCard"), static_cast<std::size_t>(i));
+        EXPECT_EQ(run.recorder.record.reports, 0);
+        run.Advance(10000);
+    }
+    EXPECT_EQ(run.recorder.record.events, (std::vector<std::string>{"status:8:65282"}));
+    run.Advance(60000);
+    EXPECT_EQ(run.Sent("checkPrepaidCard"), 5u);
+    EXPECT_EQ(run.Sent("registerPrepaidCard"), registered.size());
+}
+
+TEST(StorePrepaidCardHelper, ALostRegistrationListedReportsTheCardValue)
+{
+    AccountShell account(PurchaseSetup());
+    account.shell.fixture.Script("registerPrepaidCard", Drops(2));
+    account.shell.fixture.Script("checkPrepaidCard", OneAnswer({{"balanceInfo", "99@1.00;123456@10.00"}}));
+    HelperRun<CGostraPrepaidCardHelper> run(account);
+    run.Start(Register);
+    run.Advance(10000);
+    EXPECT_EQ(run.recorder.record.events, (std::vector<std::string>{"status:3:0"}));
+    EXPECT_EQ(run.recorder.record.downloadUri, "10.00");
+}
+
+// A lost purchase answer: product details every 10 s until one shows an order (three at
+// most), then its download; never a second purchase.
+TEST(StorePrepaidCardHelper, ALostPurchaseIsRecoveredFromTheOrder)
+{
+    AccountShell account(PurchaseSetup());
+    account.shell.fixture.Script("PrepaidCardPurchase", Drops(2));
+    json details =
+        json::array({OneAnswer({{"orderID", "1"}})[0], OneAnswer({{"orderID", "OR1"}, {"orderItemSeq", "3"}})[0]});
+    account.shell.fixture.Script("productDetail", details);
+    account.shell.fixture.Script("download", OneAnswer({{"downloadURI", "http://dl/p1"}, {"productID", "P1"}}));
+    HelperRun<CGostraPrepaidCardHelper> run(account);
+    run.Start(Buy);
+    const auto bought = account.shell.RequestsNamed("PrepaidCardPurchase");
+    ASSERT_FALSE(bought.empty());
+    EXPECT_EQ(ShellHarness::Param(bought[0], "paymentMethodID"), "PM1");
+    EXPECT_EQ(ShellHarness::Param(bought[0], "paymentAmountPrice"), "12.50");
+    EXPECT_EQ(ShellHarness::Param(bought[0], "couponIssuedSEQ"), "");
+    run.Advance(10000);
+    run.Advance(10000);
+    EXPECT_EQ(run.Sent("productDetail"), 2u);
+    const auto download = account.shell.RequestsNamed("download");
+    ASSERT_EQ(download.size(), 1u);
+    EXPECT_EQ(ShellHarness::Param(download[0], "orderID"), "OR1");
+    EXPECT_EQ(ShellHarness::Param(download[0], "orderItemSEQ"), "3");
+    EXPECT_EQ(run.recorder.record.events, (std::vector<std::string>{"status:7:0"}));
+    EXPECT_TRUE(run.recorder.record.successYn);
+    EXPECT_EQ(run.recorder.record.downloadUri, "http://dl/p1");
+    EXPECT_EQ(run.Sent("PrepaidCardPurchase"), bought.size());
+}
+
+TEST(StorePrepaidCardHelper, ThreeDetailsWithoutAnOrderFail)
+{
+    AccountShell account(PurchaseSetup());
+    account.shell.fixture.Script("PrepaidCardPurchase", Drops(2));
+    HelperRun<CGostraPrepaidCardHelper> run(account);
+    run.Start(Buy);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(run.recorder.record.reports, 0);
+        run.Advance(10000);
+    }
+    EXPECT_EQ(run.Sent("productDetail"), 3u);
+    EXPECT_EQ(run.recorder.record.events, (std::vector<std::string>{"status:8:65282"}));
+    EXPECT_EQ(run.Sent("download"), 0u);
+}
+
+namespace {
+
+json Initiate(const std::string& optUrl, const std::string& apn, const std::string& retry)
+{
+    return OneAnswer(
+        {{"orderID", "O1"}, {"paymentID", "PAY1"}, {"optUrl", optUrl}, {"apnName", apn}, {"retryCount", retry}});
+}
+
+json Pending(int count)
+{
+    json answers = json::array();
+    for (int i = 0; i < count; ++i) {
+        answers.push_back(OneAnswer({{"successYn", "N"}})[0]);
+    }
+    return answers;
+}
+
+void BuyByBill(CGostraDirectBillHelper& helper)
+{
+    helper.DirectBillPurchase(String(L"P1"), String(L"G1"), String(L"1.99"), String(), String());
+}
+
+}  // namespace
+
+// The order goes with the SIM's values; Resume calls the billing address over the second
+// access point name the phone has (another letter case), follows a 302, and confirms; a
+// pending answer is asked again 10 s apart, retryCount more times, then 0xFF1B.
+TEST(StoreDirectBillHelper, TheBillingCallFollowsARedirectAndPendingEndsInFF1B)
+{
+    AccountShell account(PurchaseSetup());
+    const std::string billing = account.shell.StoreUrl() + "/bill/start";
+    account.shell.fixture.Script("InitiateOptBillingPurchase", Initiate(billing, "none.apn;operator.apn", "2"));
+    account.shell.fixture.Script(
+        "/bill/start", json::array({{{"status", 302}, {"location", account.shell.StoreUrl() + "/bill/done"}}}));
+    account.shell.fixture.Script("ConfirmOptBillingPurchase", Pending(3));
+    HelperRun<CGostraDirectBillHelper> run(account);
+    run.Start(BuyByBill);
+    const auto initiate = account.shell.RequestsNamed("InitiateOptBillingPurchase");
+    ASSERT_EQ(initiate.size(), 1u);
+    EXPECT_EQ(ParamLines(initiate[0]),
+              (std::vector<std::string>{"productID=P1", "imei=356938035643809", "guid=G1", "mcc=450", "mnc=5",
+                                        "msisdn=+821055501234", "imsi=450051234567890",
+                                        "rentalTerm=", "reserved01=", "reserved02=", "reserved03=", "reserved04="}));
+    EXPECT_EQ(run.recorder.record.events, (std::vector<std::string>{"status:1:0"}));
+    account.shell.OnApp([&] { EXPECT_EQ(run.recorder.helper->Resume(), E_SUCCESS); });
+    account.shell.WaitFor([&] { return run.Sent("ConfirmOptBillingPurchase") == 1; });
+    SettlePurchase(account);
+    std::vector<std::string> gets;
+    for (const auto& request : account.shell.fixture.Requests()) {
+        if (request["method"] == "GET" && request["path"].get<std::string>().rfind("/bill/", 0) == 0) {
+            gets.push_back(request["path"]);
+        }
+    }
+    EXPECT_EQ(gets, (std::vector<std::string>{"/bill/start", "/bill/done"}));
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(run.Sent("ConfirmOptBillingPurchase"), static_cast<std::size_t>(i));
+        run.Advance(10000);
+    }
+    EXPECT_EQ(run.Sent("ConfirmOptBillingPurchase"), 3u);
+    EXPECT_EQ(run.recorder.record.events.back(), "status:5:65307");
+}
+
+// A billing address that redirects for ever is left after five redirects: state 5, 0xFF01,
+// and no confirm.
+TEST(StoreDirectBillHelper, RedirectsAreBounded)
+{
+    AccountShell account(PurchaseSetup());
+    const std::string loop = account.shell.StoreUrl() + "/bill/loop";
+    account.shell.fixture.Script("InitiateOptBillingPurchase", Initiate(loop, "", "0"));
+    json redirects = json::array();
+    for (int i = 0; i < 10; ++i) {
+        redirects.push_back({{"status", 302}, {"location", loop}});
+    }
+    account.shell.fixture.Script("/bill/loop", redirects);
+    HelperRun<CGostraDirectBillHelper> run(account);
+    run.Start(BuyByBill);
+    account.shell.OnApp([&] { run.recorder.helper->Resume(); });
+    account.shell.WaitFor([&] {
+        int reports = 0;
+        account.shell.OnApp([&] { reports = run.recorder.record.reports; });
+        return reports == 2;
+    });
+    SettlePurchase(account);
+    std::size_t gets = 0;
+    for (const auto& request : account.shell.fixture.Requests()) {
+        gets += request["path"] == "/bill/loop" ? 1 : 0;
+    }
+    EXPECT_EQ(gets, 6u);
+    EXPECT_EQ(run.recorder.record.events.back(), "status:5:65281");
+    EXPECT_EQ(run.Sent("ConfirmOptBillingPurchase"), 0u);
+}
+
+// Without a billing address: a server code ends it with the answer (4), none with 0xFF1A.
+TEST(StoreDirectBillHelper, NoBillingAddress)
+{
+    for (int code : {0, 3350}) {
+        SCOPED_TRACE(code);
+        AccountShell account(PurchaseSetup());
+        account.shell.fixture.Script("InitiateOptBillingPurchase", AnswerWithError({{"orderID", "O1"}}, code));
+        HelperRun<CGostraDirectBillHelper> run(account);
+        run.Start(BuyByBill);
+        EXPECT_EQ(run.recorder.record.events,
+                  (std::vector<std::string>{code == 0 ? "status:5:65306" : "status:4:3350"}));
+    }
+}
+
+// Entered number: "K", "K", the given carrier and the otp; detected: "U", "U", the SIM's
+// operator and no otp; both with agreeCD "01" and the IMEI as udid.
+TEST(StoreKoreanPsmsHelper, TheMicroPurchaseCarriesTheBuyersWay)
+{
+    struct Row {
+        bool entered;
+        const char *code, *carrier, *otp;
+    };
+    for (const Row& row : {Row{true, "K", "LGT", "777"}, Row{false, "U", "KT", ""}}) {
+        SCOPED_TRACE(row.code);
+        AccountShell account(PurchaseSetup("KT"));
+        account.shell.fixture.Script("MicroPurchase", OneAnswer({{"orderID", "O1"}, {"downloadUri", "http://dl/k"}}));
+        HelperRun<GostraKoreanPsmsHelper> run(account);
+        run.Start([&](GostraKoreanPsmsHelper& helper) {
+            helper.PsmsPurchase(String(L"P1"), String(L"G1"), String(L"9001011234567"), String(L"01012345678"),
+                                row.entered, String(L"777"), String(L"LGT"), String());
+        });
+        const auto sent = account.shell.RequestsNamed("MicroPurchase");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(ParamLines(sent[0]), (std::vector<std::string>{"productID=P1",
+                                                                 "imei=356938035643809",
+                                                                 "guid=G1",
+                                                                 "mcc=450",
+                                                                 "mnc=5",
+                                                                 "authNID=9001011234567",
+                                                                 "authPNum=01012345678",
+                                                                 std::string("usimCD=") + row.code,
+                                                                 "agreeCD=01",
+                                                                 std::string("carrier=") + row.carrier,
+                                                                 std::string("typeCD=") + row.code,
+                                                                 std::string("otp=") + row.otp,
+                                                                 "udid=356938035643809",
+                                                                 "reserved01=",
+                                                                 "reserved02=",
+                                                                 "reserved03=",
+                                                                 "reserved04=",
+                                                                 "reserved05=",
+                                                                 "rentalTerm=",
+                                                                 "couponIssuedSEQ="}));
+        EXPECT_EQ(run.recorder.record.events, (std::vector<std::string>{"status:2:0"}));
+    }
+}
+
+TEST(StoreKoreanPsmsHelper, ALostAnswerFailsWithTheEnginesCode)
+{
+    AccountShell account(PurchaseSetup("KT"));
+    account.shell.fixture.Script("MicroPurchase", Drops(2));
+    HelperRun<GostraKoreanPsmsHelper> run(account);
+    run.Start([](GostraKoreanPsmsHelper& helper) {
+        helper.PsmsPurchase(String(L"P1"), String(L"G1"), String(L"1"), String(L"2"), false, String(), String(),
+                            String());
+    });
+    EXPECT_EQ(run.recorder.record.events, (std::vector<std::string>{"status:3:65282"}));
+}
