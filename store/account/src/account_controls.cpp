@@ -43,8 +43,8 @@ Kwd::Ui::Controls::EditField* AddEditField(Kwd::Ui::Controls::Panel& panel, cons
     return field.release();
 }
 
-Kwd::Ui::Controls::Label* AddLabel(Kwd::Ui::Controls::Panel& panel, const Kwd::Graphics::Rectangle& rect,
-                                   const String& text, int textSize)
+Kwd::Ui::Controls::Label* AddLabel(Kwd::Ui::Container& panel, const Kwd::Graphics::Rectangle& rect, const String& text,
+                                   int textSize)
 {
     auto label = std::make_unique<Kwd::Ui::Controls::Label>();
     result r = label->Construct(rect, text);

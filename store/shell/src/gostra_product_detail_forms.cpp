@@ -281,6 +281,9 @@ result GostraProductDetailForm::StackIntegratedBillingForm()
     param.AddParam(VP_PRODUCT_NAME, detail->GetProductName());
     param.AddParam(VP_SELLING_PRICE, PriceString());
     param.AddParam(VP_CURRENCY_UNIT, detail->GetCurrencyUnit());
+    param.AddParam(VP_PRODUCT_GUID, detail->GetGuid());
+    param.AddParam(VP_CYBER_CASH, detail->GetCyberCashProviderList());
+    param.AddParam(VP_PREPAID_CARD_LIST, detail->GetPrepaidCardList());
     return manager->StackForm(GOSTRA_FORM_INTEGRATED_BILLING, &param);
 }
 

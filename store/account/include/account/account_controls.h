@@ -35,7 +35,7 @@ struct FieldSpec {
 Kwd::Ui::Controls::EditField* AddEditField(Kwd::Ui::Controls::Panel& panel, const FieldSpec& spec,
                                            Kwd::Ui::IActionEventListener& listener);
 // A left-aligned, vertically centred label; null (logged) when it cannot be built.
-Kwd::Ui::Controls::Label* AddLabel(Kwd::Ui::Controls::Panel& panel, const Kwd::Graphics::Rectangle& rect,
+Kwd::Ui::Controls::Label* AddLabel(Kwd::Ui::Container& panel, const Kwd::Graphics::Rectangle& rect,
                                    const Kwd::Base::String& text, int textSize);
 // One footer item of the form with this action and localised text.
 result AddFooterItem(GostraFormBase& form, int actionId, const wchar_t* textId);

@@ -5,6 +5,7 @@
 #include "kwd/io/file.h"
 #include "kwd/net/http/http_session.h"
 #include "kwd/net/net_connection.h"
+#include "protocol/gostra_protocol_types.h"
 
 class IGostraDirectBillNetConnectionObserver {
 public:
