@@ -1,6 +1,7 @@
 #include "shell/gostra_view_factory.h"
 
 #include "account/gostra_account_register_form.h"
+#include "account/gostra_billing_popups.h"
 #include "account/gostra_card_popups.h"
 #include "account/gostra_card_type_form.h"
 #include "account/gostra_card_value_forms.h"

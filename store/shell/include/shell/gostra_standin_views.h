@@ -75,6 +75,3 @@ GOSTRA_STANDIN_FORM(GostraSellerItemsListForm)
 GOSTRA_STANDIN_FORM(GostraFlexibleCategoryProductListForm)
 GOSTRA_STANDIN_FORM(GostraPrepostProductListForm)
 GOSTRA_STANDIN_FORM(GostraKoreanPsmsPurchaseForm)
-
-GOSTRA_STANDIN_POPUP(GostraPaymentSelectPopup)
-GOSTRA_STANDIN_POPUP(GostraDirectBillPopup)

@@ -105,6 +105,8 @@ enum GostraViewParamKey : std::int32_t {
     VP_KOREAN_PSMS_MODE = 100107,
     VP_KOREAN_PSMS_EXTRA_1 = 100108,
     VP_KOREAN_PSMS_EXTRA_2 = 100109,
+    VP_RENTAL_TERM_LIST = 100089,
+    VP_RENTAL_TERM_PRICE = 100090,
 };
 
 // A view's inputs: keys to values, every value kept as text, read back with the parse of
