@@ -61,6 +61,13 @@ Kwd::Ui::Controls::Label* AddLabel(Kwd::Ui::Container& panel, const Kwd::Graphic
     return label.release();
 }
 
+String ParamText(const GostraViewParam& params, GostraViewParamKey key)
+{
+    String value;
+    params.GetParam(key, value);
+    return value;
+}
+
 result AddFooterItem(GostraFormBase& form, int actionId, const wchar_t* textId)
 {
     Kwd::Ui::Controls::Footer* footer = form.GetFooter();

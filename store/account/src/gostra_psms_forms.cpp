@@ -14,13 +14,6 @@ using namespace GostraAccountControls;
 
 namespace {
 
-String Param(const GostraViewParam& params, GostraViewParamKey key)
-{
-    String value;
-    params.GetParam(key, value);
-    return value;
-}
-
 // Name, price and the server's text in a box of `boxHeight`, from the top of `form`;
 // answers the position below the box, or -1 when a control could not be built.
 int AddTextScreen(GostraFormBase& form, const GostraViewParam& params, GostraViewParamKey textKey, int reserved)
@@ -29,7 +22,7 @@ int AddTextScreen(GostraFormBase& form, const GostraViewParam& params, GostraVie
     const int width = client.width - 24;
     int y = 12;
     for (GostraViewParamKey key : {VP_PRODUCT_NAME, VP_SELLING_PRICE}) {
-        if (AddLabel(form, Rectangle(12, y, width, 40), Param(params, key), 30) == nullptr) {
+        if (AddLabel(form, Rectangle(12, y, width, 40), ParamText(params, key), 30) == nullptr) {
             return -1;
         }
         y += 40 + 12;
@@ -40,7 +33,7 @@ int AddTextScreen(GostraFormBase& form, const GostraViewParam& params, GostraVie
     if (!IsFailed(r)) {
         box->SetTextSize(30);
         box->SetTextColor(Kwd::Graphics::Color(255, 255, 255));
-        box->SetText(Param(params, textKey));
+        box->SetText(ParamText(params, textKey));
         r = form.AddControl(*box);
     }
     if (IsFailed(r)) {

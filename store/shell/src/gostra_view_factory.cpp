@@ -14,6 +14,7 @@
 #include "account/gostra_payment_information_form.h"
 #include "account/gostra_payment_modify_form.h"
 #include "account/gostra_payment_register_and_login_form.h"
+#include "account/gostra_prepaid_and_cash_forms.h"
 #include "account/gostra_psms_forms.h"
 #include "account/gostra_shetab_views.h"
 #include "account/gostra_terms_form.h"

@@ -37,6 +37,8 @@ Kwd::Ui::Controls::EditField* AddEditField(Kwd::Ui::Controls::Panel& panel, cons
 // A left-aligned, vertically centred label; null (logged) when it cannot be built.
 Kwd::Ui::Controls::Label* AddLabel(Kwd::Ui::Container& panel, const Kwd::Graphics::Rectangle& rect,
                                    const Kwd::Base::String& text, int textSize);
+// A text parameter, or "" when it is not there.
+Kwd::Base::String ParamText(const GostraViewParam& params, GostraViewParamKey key);
 // One footer item of the form with this action and localised text.
 result AddFooterItem(GostraFormBase& form, int actionId, const wchar_t* textId);
 // One answer an entry form writes into the form below it.
