@@ -79,6 +79,7 @@ result CGostraConfiguration::Load()
     ReadFlag(registry, L"PreDeployment", preDeployment);
     ReadFlag(registry, L"TestPurchase", testPurchase);
     ReadText(registry, L"TermsServer", termsServer_);
+    ReadText(registry, L"KoreanPhoneBillTermsUrl", koreanPhoneBillTermsUrl_);
     ReadText(registry, L"StaticContentServer", staticContentServer_);
     ReadFlag(registry, L"RetainCache", retainCache);
     ReadInt(registry, L"CacheSize", cacheSize);

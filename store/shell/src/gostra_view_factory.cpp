@@ -9,6 +9,7 @@
 #include "account/gostra_coupon_register_form.h"
 #include "account/gostra_expire_date.h"
 #include "account/gostra_integrated_billing_form.h"
+#include "account/gostra_korean_psms_purchase_form.h"
 #include "account/gostra_login_confirm_form.h"
 #include "account/gostra_name_auth_form.h"
 #include "account/gostra_payment_information_form.h"

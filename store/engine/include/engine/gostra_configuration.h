@@ -144,6 +144,8 @@ public:
     Kwd::Base::String GetIranDebitUrl() const { return iranDebitUrl_; }
     // Scheme and host of the servers of the terms documents and of the static content.
     Kwd::Base::String GetTermsServer() const { return termsServer_; }
+    // The Korean phone-bill provider's terms page (setting "KoreanPhoneBillTermsUrl").
+    Kwd::Base::String GetKoreanPhoneBillTermsUrl() const { return koreanPhoneBillTermsUrl_; }
     Kwd::Base::String GetStaticContentServer() const { return staticContentServer_; }
     void SetMinPrice(double v) { minPrice = v; }
     void SetLoggedIn(bool v) { loggedIn = v; }
@@ -241,7 +243,7 @@ private:
     bool Save(const wchar_t* key, int value) const;
     result Load();
 
-    Kwd::Base::String termsServer_, staticContentServer_;
+    Kwd::Base::String termsServer_, staticContentServer_, koreanPhoneBillTermsUrl_;
     Kwd::Base::String lastMcc_, lastMnc_, lastCsc_, prevMcc_, prevMnc_, prevCsc_, cachedHostAddr_, configId_;
     Kwd::Base::String lastCountryCode_, disclaimerVersion_, currentTermsVersion_, flexibleTab_;
     Kwd::Base::String lastBannerProductId_, lastBannerImgUrl_, lastBannerType_, lastBannerTitle_;
