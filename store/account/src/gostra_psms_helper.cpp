@@ -320,7 +320,7 @@ result CGostraPsmsHelper::SendConfirm()
     if (initiate_ == nullptr) {
         return E_FAILURE;
     }
-    CGostraReqSpecConfirmSMSPurchaseNS request;
+    CGostraReqSpecConfirmSMSPurchase request;
     request.SetParam("paymentID", initiate_->GetPaymentId());
     request.SetParam("orderID", initiate_->GetOrderId());
     request.SetParam("randomKey", initiate_->GetRandomKey());

@@ -55,7 +55,7 @@ void CGostraReqSpecMoDeliveryResult::AddOwnParams(GostraParamMap& map) const
     Add(map, "result", result_);
 }
 
-CGostraReqSpecConfirmSMSPurchaseNS::CGostraReqSpecConfirmSMSPurchaseNS()
+CGostraReqSpecConfirmSMSPurchase::CGostraReqSpecConfirmSMSPurchase()
     : CGostraReqSpecTextParams(EGOSTRA_FUNC_CONFIRM_SMS_PURCHASE_NS, {"paymentID", "orderID", "randomKey", "lastReqYn"})
 {}
 

@@ -45,9 +45,9 @@ private:
 };
 
 // Function 49: asks whether the premium SMS payment arrived.
-class CGostraReqSpecConfirmSMSPurchaseNS : public CGostraReqSpecTextParams {
+class CGostraReqSpecConfirmSMSPurchase : public CGostraReqSpecTextParams {
 public:
-    CGostraReqSpecConfirmSMSPurchaseNS();
+    CGostraReqSpecConfirmSMSPurchase();
 };
 
 // Function 51: a purchase paid from a CyberCash account.
