@@ -5,6 +5,7 @@
 #include "account/gostra_direct_bill_helper.h"
 #include "account/gostra_korean_psms_helper.h"
 #include "account/gostra_prepaid_card_helper.h"
+#include "kwd/host/network.h"
 #include "purchase_harness.h"
 
 using Kwd::Base::String;
@@ -219,7 +220,10 @@ TEST(StoreDirectBillHelper, TheBillingCallFollowsARedirectAndPendingEndsInFF1B)
                                         "msisdn=+821055501234", "imsi=450051234567890",
                                         "rentalTerm=", "reserved01=", "reserved02=", "reserved03=", "reserved04="}));
     EXPECT_EQ(run.recorder.record.events, (std::vector<std::string>{"status:1:0"}));
-    account.shell.OnApp([&] { EXPECT_EQ(run.recorder.helper->Resume(), E_SUCCESS); });
+    account.shell.OnApp([&] {
+        EXPECT_EQ(run.recorder.helper->Resume(), E_SUCCESS);
+        EXPECT_EQ(run.recorder.helper->Connection().AccountId(), 2);
+    });
     account.shell.WaitFor([&] { return run.Sent("ConfirmOptBillingPurchase") == 1; });
     SettlePurchase(account);
     std::vector<std::string> gets;
@@ -263,6 +267,31 @@ TEST(StoreDirectBillHelper, RedirectsAreBounded)
         gets += request["path"] == "/bill/loop" ? 1 : 0;
     }
     EXPECT_EQ(gets, 6u);
+    EXPECT_EQ(run.recorder.record.events.back(), "status:5:65281");
+    EXPECT_EQ(run.Sent("ConfirmOptBillingPurchase"), 0u);
+}
+
+// Access point names the phone lacks fall back to the default packet-data account; a data
+// connection that cannot start ends the purchase with 0xFF01 and no confirm.
+TEST(StoreDirectBillHelper, TheOperatorConnectionFallsBackAndItsFailureEnds)
+{
+    AccountShell account(PurchaseSetup());
+    account.shell.fixture.Script("InitiateOptBillingPurchase",
+                                 Initiate(account.shell.StoreUrl() + "/bill/start", "missing.apn;other.apn", "0"));
+    HelperRun<CGostraDirectBillHelper> run(account);
+    run.Start(BuyByBill);
+    Kwd::Host::FailDataConnectionStarts(Kwd::E_NETWORK_UNAVAILABLE);
+    account.shell.OnApp([&] {
+        EXPECT_EQ(run.recorder.helper->Resume(), E_SUCCESS);
+        EXPECT_EQ(run.recorder.helper->Connection().AccountId(), 1);
+    });
+    account.shell.WaitFor([&] {
+        int reports = 0;
+        account.shell.OnApp([&] { reports = run.recorder.record.reports; });
+        return reports == 2;
+    });
+    SettlePurchase(account);
+    Kwd::Host::FailDataConnectionStarts(E_SUCCESS);
     EXPECT_EQ(run.recorder.record.events.back(), "status:5:65281");
     EXPECT_EQ(run.Sent("ConfirmOptBillingPurchase"), 0u);
 }

@@ -48,6 +48,7 @@ public:
     void NotifyDirectBillConnectionResult(bool success) override;
 
     EGostraDirectBillHelperState State() const { return state_; }
+    const CGostraDirectBillNetConnection& Connection() const { return *connection_; }
 
 private:
     void SendConfirm();

@@ -29,6 +29,11 @@ public:
     result StartPurchase(const Kwd::Base::String& url);
     // `apnNames`: ";"-separated, the first one the phone has (whatever its letter case) wins.
     result StartPurchase(const Kwd::Base::String& url, const Kwd::Base::String& apnNames);
+    // The account the billing call runs on (INVALID_HANDLE before a start).
+    Kwd::Net::NetAccountId AccountId() const
+    {
+        return connection_ != nullptr ? connection_->GetNetAccountId() : Kwd::Net::INVALID_HANDLE;
+    }
 
     void OnNetConnectionStarted(Kwd::Net::NetConnection& connection, result r) override;
     void OnNetConnectionStopped(Kwd::Net::NetConnection& connection, result r) override;
