@@ -5,6 +5,7 @@
 #include "account/gostra_integrated_billing_form.h"
 #include "account/gostra_psms_forms.h"
 #include "purchase_harness.h"
+#include "shell/gostra_product_detail_form_base.h"
 
 using Kwd::Base::String;
 using nlohmann::json;
@@ -183,4 +184,77 @@ TEST(StoreBillingForm, LeavingTheTermsEndsThePurchase)
     account.shell.OnApp([&] { EXPECT_FALSE(form->HasHelper()); });
     billing.Advance(120000);
     EXPECT_TRUE(account.shell.host.DeviceLog("sms").empty());
+}
+
+// From the product's own detail form: the get button opens 1043 with the product, the premium
+// SMS purchase runs (no terms, confirmation or key asked) and, once confirmed, the detail form
+// hands the download to the agent.
+TEST(StoreBillingForm, ABoughtProductIsDownloaded)
+{
+    AccountShell account(PurchaseSetup());
+    Values order = Order("1");
+    for (auto& [name, value] : order) {
+        if (name == "tncMsg" || name == "confirmMsg" || name == "randomKey") {
+            value.clear();
+        }
+    }
+    account.shell.fixture.Script("InitiatePSMSPurchaseNS", OneAnswer(order));
+    account.shell.fixture.Script("ConfirmSMSPurchaseNS",
+                                 OneAnswer({{"successYn", "Y"},
+                                            {"downLoadURI", account.shell.StoreUrl() + "/pkg/paid.oap"},
+                                            {"productID", "P1"},
+                                            {"orderID", "O1"}}));
+    account.shell.fixture.Script("productDetail",
+                                 OneAnswer({{"productID", "P1"},
+                                            {"productName", "Pinball"},
+                                            {"productImgUrl", account.shell.StoreUrl() + "/img/p1.png"},
+                                            {"sellerName", "Pin Works"},
+                                            {"sellerID", "S9"},
+                                            {"loadType", "2"},
+                                            {"productCommentCount", "3"},
+                                            {"averageRating", "7"},
+                                            {"GUID", "com.pin.ball"},
+                                            {"version", "1.0"},
+                                            {"contentType", "application"},
+                                            {"restrictedAge", "0+"},
+                                            {"nameCheckFlag", "N"},
+                                            {"realContentSize", "5000"},
+                                            {"installSize", "0"},
+                                            {"sellingPrice", "1.99"},
+                                            {"currencyUnit", "EUR"},
+                                            {"psmsFlag", "Y"}}));
+    account.shell.OnApp([&] {
+        account.Config().loggedIn = true;
+        account.Config().loginConfirmed = true;
+        GostraViewParam param;
+        param.AddParam(VP_PRODUCT_ID, String(L"P1"));
+        GostraViewManager::Existing()->StackForm(GOSTRA_FORM_PRODUCT_DETAIL, &param);
+    });
+    GostraProductDetailFormBase* detail = nullptr;
+    ASSERT_TRUE(account.shell.WaitFor([&] {
+        account.shell.OnApp([&] {
+            detail = dynamic_cast<GostraProductDetailFormBase*>(GostraViewManager::Existing()->CurrentForm());
+            if (detail != nullptr && detail->CommentsButton() == nullptr) {
+                detail = nullptr;
+            }
+        });
+        return detail != nullptr;
+    }));
+    SettlePurchase(account);
+    account.shell.OnApp([&] { detail->HandleButtonAction(GOSTRA_ACTION_GET); });
+    account.shell.WaitFor(
+        [&] { return account.shell.TopFormId() == GOSTRA_FORM_INTEGRATED_BILLING || account.shell.PopupId() != -1; });
+    SettlePurchase(account);
+    ASSERT_EQ(account.shell.TopFormId(), GOSTRA_FORM_INTEGRATED_BILLING);
+    account.Press(GostraIntegratedBillingForm::kPhoneBill);
+    SettlePurchase(account);
+    const auto initiate = account.shell.RequestsNamed("InitiatePSMSPurchaseNS");
+    ASSERT_EQ(initiate.size(), 1u);
+    EXPECT_EQ(ShellHarness::Param(initiate[0], "guid"), "com.pin.ball");
+    account.shell.host.Advance(5000);
+    SettlePurchase(account);
+    EXPECT_EQ(account.shell.TopFormId(), GOSTRA_FORM_PRODUCT_DETAIL);
+    int tId = -1;
+    account.shell.OnApp([&] { tId = GostraViewManager::Existing()->TransactionIdByProductId(String(L"P1")); });
+    EXPECT_NE(tId, -1);
 }
