@@ -92,11 +92,12 @@ void Buy(CGostraPrepaidCardHelper& helper)
 
 // A lost registration answer is checked against the card list every 10 s; only an entry
 // whose number is the card's whole counts (not "X123456" nor "1234567"), and five checks
-// without it fail with 0xFF02. The registration itself goes once.
+// without it fail with 0xFF02. The registration itself goes once (the engine sends no
+// second one either).
 TEST(StorePrepaidCardHelper, ALostRegistrationIsFoundOnlyByItsWholeNumber)
 {
     AccountShell account(PurchaseSetup());
-    account.shell.fixture.Script("registerPrepaidCard", Drops(2));
+    account.shell.fixture.Script("registerPrepaidCard", Drops(1));
     json checks = json::array();
     for (const char* info : {"X123456@10.00", "1234567@1.00;99@2.00", "", "X123456@10.00", "0123456@3.00"}) {
         checks.push_back(OneAnswer({{"balanceInfo", info}})[0]);
@@ -116,13 +117,13 @@ TEST(StorePrepaidCardHelper, ALostRegistrationIsFoundOnlyByItsWholeNumber)
     EXPECT_EQ(run.recorder.record.events, (std::vector<std::string>{"status:8:65282"}));
     run.Advance(60000);
     EXPECT_EQ(run.Sent("checkPrepaidCard"), 5u);
-    EXPECT_EQ(run.Sent("registerPrepaidCard"), registered.size());
+    EXPECT_EQ(run.Sent("registerPrepaidCard"), 1u);
 }
 
 TEST(StorePrepaidCardHelper, ALostRegistrationListedReportsTheCardValue)
 {
     AccountShell account(PurchaseSetup());
-    account.shell.fixture.Script("registerPrepaidCard", Drops(2));
+    account.shell.fixture.Script("registerPrepaidCard", Drops(1));
     account.shell.fixture.Script("checkPrepaidCard", OneAnswer({{"balanceInfo", "99@1.00;123456@10.00"}}));
     HelperRun<CGostraPrepaidCardHelper> run(account);
     run.Start(Register);
@@ -136,7 +137,7 @@ TEST(StorePrepaidCardHelper, ALostRegistrationListedReportsTheCardValue)
 TEST(StorePrepaidCardHelper, ALostPurchaseIsRecoveredFromTheOrder)
 {
     AccountShell account(PurchaseSetup());
-    account.shell.fixture.Script("PrepaidCardPurchase", Drops(2));
+    account.shell.fixture.Script("PrepaidCardPurchase", Drops(1));
     json details =
         json::array({OneAnswer({{"orderID", "1"}})[0], OneAnswer({{"orderID", "OR1"}, {"orderItemSeq", "3"}})[0]});
     account.shell.fixture.Script("productDetail", details);
@@ -158,13 +159,13 @@ TEST(StorePrepaidCardHelper, ALostPurchaseIsRecoveredFromTheOrder)
     EXPECT_EQ(run.recorder.record.events, (std::vector<std::string>{"status:7:0"}));
     EXPECT_TRUE(run.recorder.record.successYn);
     EXPECT_EQ(run.recorder.record.downloadUri, "http://dl/p1");
-    EXPECT_EQ(run.Sent("PrepaidCardPurchase"), bought.size());
+    EXPECT_EQ(run.Sent("PrepaidCardPurchase"), 1u);
 }
 
 TEST(StorePrepaidCardHelper, ThreeDetailsWithoutAnOrderFail)
 {
     AccountShell account(PurchaseSetup());
-    account.shell.fixture.Script("PrepaidCardPurchase", Drops(2));
+    account.shell.fixture.Script("PrepaidCardPurchase", Drops(1));
     HelperRun<CGostraPrepaidCardHelper> run(account);
     run.Start(Buy);
     for (int i = 0; i < 3; ++i) {
@@ -174,6 +175,7 @@ TEST(StorePrepaidCardHelper, ThreeDetailsWithoutAnOrderFail)
     EXPECT_EQ(run.Sent("productDetail"), 3u);
     EXPECT_EQ(run.recorder.record.events, (std::vector<std::string>{"status:8:65282"}));
     EXPECT_EQ(run.Sent("download"), 0u);
+    EXPECT_EQ(run.Sent("PrepaidCardPurchase"), 1u);
 }
 
 namespace {
@@ -356,11 +358,12 @@ TEST(StoreKoreanPsmsHelper, TheMicroPurchaseCarriesTheBuyersWay)
 TEST(StoreKoreanPsmsHelper, ALostAnswerFailsWithTheEnginesCode)
 {
     AccountShell account(PurchaseSetup("KT"));
-    account.shell.fixture.Script("MicroPurchase", Drops(2));
+    account.shell.fixture.Script("MicroPurchase", Drops(1));
     HelperRun<GostraKoreanPsmsHelper> run(account);
     run.Start([](GostraKoreanPsmsHelper& helper) {
         helper.PsmsPurchase(String(L"P1"), String(L"G1"), String(L"1"), String(L"2"), false, String(), String(),
                             String());
     });
     EXPECT_EQ(run.recorder.record.events, (std::vector<std::string>{"status:3:65282"}));
+    EXPECT_EQ(run.Sent("MicroPurchase"), 1u);
 }

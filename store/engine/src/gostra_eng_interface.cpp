@@ -155,6 +155,7 @@ result CGostraEngInterface::HandleRequest(CGostraReqSpecBase* spec)
     }
     param->SetLogText(CGostraXmlRequestEncoder::MakeXmlText(*spec, tId, true));
     param->SetPrivateAnswer(secret || GostraIsPrivateFunction(spec->GetFunctionId()));
+    param->noRetry = spec->sendOnce ? 1 : 0;
     if (spec->secureConnection) {
         GostraLog("[GOSTRAENG][Interface]Replace secure connection >> tId = 0x%x, fId = 0x%x",
                   static_cast<unsigned>(tId), static_cast<unsigned>(spec->GetFunctionId()));

@@ -62,12 +62,16 @@ CGostraReqSpecConfirmSMSPurchase::CGostraReqSpecConfirmSMSPurchase()
 CGostraReqSpecCyberCashPurchase::CGostraReqSpecCyberCashPurchase()
     : CGostraReqSpecTextParams(EGOSTRA_FUNC_CYBER_CASH_PURCHASE, {"productID", "imei", "GUID", "paymentAmountPrice",
                                                                   "paymentMethodID", "cashID", "cashPW", "rentalTerm"})
-{}
+{
+    sendOnce = true;
+}
 
 CGostraReqSpecRegisterPrepaidCard::CGostraReqSpecRegisterPrepaidCard()
     : CGostraReqSpecTextParams(EGOSTRA_FUNC_REGISTER_PREPAID_CARD,
                                {"cardNumber", "cardPassword", "cardValue", "cardCorpSEQ"})
-{}
+{
+    sendOnce = true;
+}
 
 CGostraReqSpecPrepaidCardPurchase::CGostraReqSpecPrepaidCardPurchase()
     : CGostraReqSpecTextParams(EGOSTRA_FUNC_PREPAID_CARD_PURCHASE,
@@ -75,6 +79,7 @@ CGostraReqSpecPrepaidCardPurchase::CGostraReqSpecPrepaidCardPurchase()
                                 "testPurchaseYn", "rentalTerm", "ipAddress", "paymentMethodID"})
 {
     SetParam("testPurchaseYn", Kwd::Base::String(L"N"));
+    sendOnce = true;
 }
 
 CGostraReqSpecCheckPrepaidCard::CGostraReqSpecCheckPrepaidCard()
@@ -97,4 +102,6 @@ CGostraReqSpecMicroPurchase::CGostraReqSpecMicroPurchase()
           {"productID",  "imei",       "guid",       "mcc",        "mnc",        "authNID",        "authPNum",
            "usimCD",     "agreeCD",    "carrier",    "typeCD",     "otp",        "udid",           "reserved01",
            "reserved02", "reserved03", "reserved04", "reserved05", "rentalTerm", "couponIssuedSEQ"})
-{}
+{
+    sendOnce = true;
+}

@@ -46,6 +46,10 @@ public:
     bool secureConnection = false;
     // The encoder writes the device's language (ISO 639-1) as the root element's lang.
     bool deviceLanguage = false;
+    // A request that pays or registers a means of payment: the engine never sends it a second
+    // time when its answer is lost (the server may have acted on the first); its sender
+    // finds out what happened instead.
+    bool sendOnce = false;
 
 protected:
     virtual void AddOwnParams(GostraParamMap& map) const { (void)map; }
