@@ -63,12 +63,7 @@ void GostraIntegratedBillingForm::DropHelpers()
     korean_.reset();
 }
 
-String GostraIntegratedBillingForm::Text(GostraViewParamKey key) const
-{
-    String value;
-    ViewParam().GetParam(key, value);
-    return value;
-}
+String GostraIntegratedBillingForm::Text(GostraViewParamKey key) const { return ParamText(ViewParam(), key); }
 
 bool GostraIntegratedBillingForm::Flag(GostraViewParamKey key) const
 {
