@@ -298,6 +298,21 @@ TEST(StoreDirectBillHelper, TheOperatorConnectionFallsBackAndItsFailureEnds)
     EXPECT_EQ(run.Sent("ConfirmOptBillingPurchase"), 0u);
 }
 
+// A phone without a packet-data account cannot start the operator's connection: 0xFF1C.
+TEST(StoreDirectBillHelper, NoDataAccountFailsWithFF1C)
+{
+    ShellSetup setup = PurchaseSetup();
+    setup.profile = setup.profile.substr(0, setup.profile.find("[accounts]")) + "[accounts]\nWIFI=3:3\n";
+    AccountShell account(setup);
+    account.shell.fixture.Script("InitiateOptBillingPurchase",
+                                 Initiate(account.shell.StoreUrl() + "/bill/start", "", "0"));
+    HelperRun<CGostraDirectBillHelper> run(account);
+    run.Start(BuyByBill);
+    account.shell.OnApp([&] { EXPECT_NE(run.recorder.helper->Resume(), E_SUCCESS); });
+    SettlePurchase(account);
+    EXPECT_EQ(run.recorder.record.events.back(), "status:5:65308");
+}
+
 // Without a billing address: a server code ends it with the answer (4), none with 0xFF1A.
 TEST(StoreDirectBillHelper, NoBillingAddress)
 {
