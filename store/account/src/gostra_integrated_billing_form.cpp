@@ -8,6 +8,7 @@
 #include "engine/gostra_log.h"
 #include "engine/gostra_util.h"
 #include "kwd/ui/controls/button.h"
+#include "login_exchange.h"
 #include "protocol/gostra_purchase_req.h"
 #include "shell/gostra_view_manager.h"
 #include "shell/gostra_view_util.h"
@@ -27,6 +28,12 @@ constexpr GostraFormId kPsmsTermsForm = 1057;
 constexpr GostraFormId kPsmsPaymentInfoForm = 1058;
 constexpr GostraPopupId kDirectBillPopup = 2002;
 constexpr GostraPopupId kPsmsPopup = 2010;
+constexpr GostraFormId kCardRegisterForm = 1025;
+constexpr GostraFormId kCardAtSignInForm = 1026;
+constexpr GostraFormId kSecurityCodeForm = 1027;
+constexpr GostraFormId kTermsForm = 1035;
+constexpr GostraFormId kShetabForm = 1059;
+constexpr GostraPopupId kShetabPopup = 2020;
 
 // A final answer that may say whether the payment arrived.
 bool Confirmed(CGostraRespBase* response)
@@ -158,7 +165,10 @@ void GostraIntegratedBillingForm::HandleButtonAction(int actionId)
     }
     switch (actionId) {
         case kPhoneBill: ChoosePhoneBill(); return;
-        case kCreditCard: ProceedToBuy(); return;
+        case kCreditCard:
+            cardChosen_ = true;
+            ProceedToBuy();
+            return;
         case kCyberCash: {
             GostraViewParam params;
             params.AddParam(VP_CYBER_CASH, Text(VP_CYBER_CASH));
@@ -177,6 +187,7 @@ void GostraIntegratedBillingForm::HandleButtonAction(int actionId)
 void GostraIntegratedBillingForm::ChoosePhoneBill()
 {
     GostraViewManager* manager = GostraViewManager::Existing();
+    cardChosen_ = false;
     if (Flag(VP_PAY_OPERATOR_BILL)) {
         ProceedToBuy();
         return;
@@ -207,9 +218,10 @@ result GostraIntegratedBillingForm::SendPsmsPurchaseRequest()
 result GostraIntegratedBillingForm::ProceedToBuy()
 {
     GostraViewManager* manager = GostraViewManager::Existing();
+    if (cardChosen_) {
+        return ProceedToCardPurchase();
+    }
     if (!Flag(VP_PAY_OPERATOR_BILL) || manager == nullptr) {
-        // The card purchase belongs to the card forms' own work.
-        GostraLog("[GostraView] card purchase is not offered here");
         return E_FAILURE;
     }
     auto helper = std::make_unique<CGostraDirectBillHelper>();
@@ -221,6 +233,64 @@ result GostraIntegratedBillingForm::ProceedToBuy()
     SetShowProcessing(true);
     return directBill_->DirectBillPurchase(Text(VP_PRODUCT_ID), Text(VP_PRODUCT_GUID), PhoneBillPrice(), String(),
                                            String());
+}
+
+result GostraIntegratedBillingForm::ProceedToCardPurchase()
+{
+    GostraViewManager* manager = GostraViewManager::Existing();
+    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+    if (manager == nullptr || config == nullptr) {
+        return E_FAILURE;
+    }
+    if (config->creditCardInfoNeeded) {
+        if (GostraViewUtil::IsKoreanStore()) {
+            return manager->OpenErrorMessageBox(
+                0, GostraViewUtil::LocalizedString(L"IDS_VENDRA_POP_REGISTER_CREDIT_CARD"));
+        }
+        GostraViewParam params;
+        if (GostraViewUtil::IsIranStore()) {
+            params.AddParam(VP_POPUP_TITLE, GostraViewUtil::LocalizedString(L"IDS_VENDRA_BODY_INFORMATION"));
+            params.AddParam(VP_POPUP_MESSAGE, GostraViewUtil::LocalizedString(
+                                                  L"IDS_VENDRA_POP_WOULD_YOU_LIKE_TO_REGISTER_SHETAB_CARD_Q_MEA"));
+            return manager->OpenPopup(kShetabPopup, &params);
+        }
+        String password = GostraLoginExchange::Identity(GostraLoginExchange::kPasswordProperty);
+        GostraViewUtil::EscapeForXmlNode(password);
+        params.AddParam(VP_EMAIL_ID, GostraLoginExchange::Identity(GostraLoginExchange::kLoginIdProperty));
+        params.AddParam(VP_PASSWORD, password);
+        GostraWipeText(password);
+        result r = manager->StackForm(kCardAtSignInForm, &params);
+        params.WipeParam(VP_PASSWORD);
+        return r;
+    }
+    // The stores that ask a security code or PIN2 before each card purchase.
+    if (GostraViewUtil::IsUkraineStore() || GostraViewUtil::IsIranStore()) {
+        return StackPaymentInformationForm();
+    }
+    return SendCardPurchase(String());
+}
+
+result GostraIntegratedBillingForm::SendCardPurchase(const String& securityCode)
+{
+    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+    if (config == nullptr) {
+        return E_FAILURE;
+    }
+    CGostraReqSpecReraRuzPurchase request;
+    request.SetProductId(Text(VP_PRODUCT_ID));
+    request.SetCouponIssuedSeq(Text(VP_COUPON_ID));
+    request.SetImei(config->GetImei());
+    request.SetGuid(Text(VP_PRODUCT_GUID));
+    request.SetPaymentAmt(AmountToPay());
+    request.SetCvc(securityCode);
+    SetShowProcessing(true);
+    result r = SendRequest(EGOSTRA_INTERFACE_SPEC, request);
+    if (IsFailed(r)) {
+        SetShowProcessing(false);
+    }
+    String wiped;
+    request.SetCvc(wiped);
+    return r;
 }
 
 result GostraIntegratedBillingForm::StackPaymentInformationForm()
@@ -297,6 +367,7 @@ result GostraIntegratedBillingForm::FillForm(CGostraRespSpecBase* response)
     }
     switch (response->GetFunctionId()) {
         case EGOSTRA_FUNC_CHECK_PREPAID_CARD: ShowPrepaidCards(*response); return E_SUCCESS;
+        case EGOSTRA_FUNC_RERARUZ_PURCHASE:
         case EGOSTRA_FUNC_CYBER_CASH_PURCHASE: {
             auto purchase = GostraCopyResponse<CGostraRespSpecPurchase>(*response);
             Finish(purchase.get(), Confirmed(purchase.get()));
@@ -490,6 +561,12 @@ void GostraIntegratedBillingForm::OnPopupClosed(GostraPopupId popupId, GostraRet
         }
         return;
     }
+    if (popupId == kShetabPopup) {
+        if (returnValue == GOSTRA_RETURN_YES) {
+            GostraViewManager::Existing()->StackForm(kShetabForm, nullptr);
+        }
+        return;
+    }
     if (popupId == GOSTRA_POPUP_ERROR && returnValue == kNotEnoughBalance) {
         GostraViewParam params;
         params.AddParam(VP_PREPAID_CARD_LIST, Text(VP_PREPAID_CARD_LIST));
@@ -546,6 +623,26 @@ void GostraIntegratedBillingForm::OnUpperFormClosed(GostraFormId formId, GostraR
         case kKoreanPsmsForm:
             if (returnValue == kKoreanGiven) {
                 StartKoreanPurchase();
+            }
+            return;
+        case kCardRegisterForm:
+        case kCardAtSignInForm:
+        case kTermsForm:
+            if (returnValue == kCardReady) {
+                ProceedToBuy();
+            }
+            return;
+        case kShetabForm:
+            if (returnValue == kShetabRegistered) {
+                ProceedToBuy();
+            }
+            return;
+        case kSecurityCodeForm:
+            if (returnValue == kSecurityCodeGiven) {
+                String code = Text(VP_CARD_SECURITY_CODE);
+                WipeParams(param_, {VP_CARD_SECURITY_CODE});
+                SendCardPurchase(code);
+                GostraWipeText(code);
             }
             return;
         default: GostraScrollableDetailFormBase::OnUpperFormClosed(formId, returnValue);

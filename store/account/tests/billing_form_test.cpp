@@ -258,3 +258,54 @@ TEST(StoreBillingForm, ABoughtProductIsDownloaded)
     account.shell.OnApp([&] { tId = GostraViewManager::Existing()->TransactionIdByProductId(String(L"P1")); });
     EXPECT_NE(tId, -1);
 }
+
+// The card: a plain store buys at once (ReraruzPurchase), the Ukrainian asks the security
+// code first (1027, sent as cvc), and card information still needed takes the buyer to 1026
+// with the account's e-mail and escaped password; a confirmed answer goes down with 7002.
+TEST(StoreBillingForm, TheCardRoad)
+{
+    AccountShell account(PurchaseSetup());
+    account.shell.fixture.Script("ReraruzPurchase", json::array({Confirm("Y"), Confirm("Y")}));
+    Billing billing(account);
+    billing.Open(VP_PAY_CREDIT_CARD);
+    billing.Press(GostraIntegratedBillingForm::kCreditCard);
+    auto sent = account.shell.RequestsNamed("ReraruzPurchase");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(ShellHarness::Param(sent[0], "GUID"), "G1");
+    EXPECT_EQ(ShellHarness::Param(sent[0], "cvc"), "<absent>");
+    EXPECT_TRUE(billing.Bought());
+
+    account.shell.OnApp([&] { account.Config().SetLastCountryCode(String(L"UKR"), false); });
+    billing.Open(VP_PAY_CREDIT_CARD);
+    billing.Press(GostraIntegratedBillingForm::kCreditCard);
+    ASSERT_EQ(account.shell.TopFormId(), 1027);
+    account.shell.OnApp([&] {
+        GostraFormBase* form = GostraViewManager::Existing()->CurrentForm();
+        GostraFormBase* below = GostraViewManager::Existing()->LowerForm(form);
+        below->EditableViewParam().AddParam(VP_CARD_SECURITY_CODE, String(L"321"));
+        form->SetReturnValue(GostraIntegratedBillingForm::kSecurityCodeGiven);
+        GostraViewManager::Existing()->RemoveForm(false);
+    });
+    SettlePurchase(account);
+    sent = account.shell.RequestsNamed("ReraruzPurchase");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(ShellHarness::Param(sent[1], "cvc"), "321");
+    EXPECT_TRUE(billing.Bought());
+
+    account.shell.OnApp([&] {
+        account.Config().SetLastCountryCode(String(L"GBR"), false);
+        account.Config().SetCreditCardInfoNeeded(true);
+    });
+    billing.Open(VP_PAY_CREDIT_CARD);
+    billing.Press(GostraIntegratedBillingForm::kCreditCard);
+    ASSERT_EQ(account.shell.TopFormId(), 1026);
+    String email, password;
+    account.shell.OnApp([&] {
+        const GostraViewParam& params = GostraViewManager::Existing()->CurrentForm()->ViewParam();
+        params.GetParam(VP_EMAIL_ID, email);
+        params.GetParam(VP_PASSWORD, password);
+    });
+    EXPECT_EQ(email.ToUtf8(), "me@example.com");
+    EXPECT_EQ(password.ToUtf8(), AccountShell::kEscapedPassword);
+    EXPECT_EQ(account.shell.RequestsNamed("ReraruzPurchase").size(), 2u);
+}

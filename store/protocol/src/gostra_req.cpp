@@ -259,6 +259,9 @@ void CGostraReqSpecReraRuzPurchase::AddOwnParams(GostraParamMap& map) const
     Add(map, "GUID", guid_);
     Add(map, "paymentAmt", paymentAmt_);
     Add(map, "ipAddress", ipAddress_);
+    if (!cvc_.IsEmpty()) {
+        Add(map, "cvc", cvc_);
+    }
 }
 
 CGostraReqSpecDownloadUri::CGostraReqSpecDownloadUri() { SetFunctionId(EGOSTRA_FUNC_DOWNLOAD); }

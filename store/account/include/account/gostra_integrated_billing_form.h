@@ -34,6 +34,9 @@ public:
     static constexpr GostraReturnValueId kPrepaidCardChosen = 7011;
     static constexpr GostraReturnValueId kCyberCashGiven = 7010;
     static constexpr GostraReturnValueId kKoreanGiven = 7070;
+    static constexpr GostraReturnValueId kCardReady = 7015;
+    static constexpr GostraReturnValueId kSecurityCodeGiven = 7020;
+    static constexpr GostraReturnValueId kShetabRegistered = 7077;
 
     GostraIntegratedBillingForm();
     ~GostraIntegratedBillingForm() override;
@@ -63,6 +66,8 @@ public:
 private:
     result AddMethodButton(int actionId, const wchar_t* textId);
     void ChoosePhoneBill();
+    result ProceedToCardPurchase();
+    result SendCardPurchase(const Kwd::Base::String& securityCode);
     result SendCheckPrepaidCard();
     void ShowPrepaidCards(const CGostraRespSpecBase& check);
     void SendCyberCashPurchase();
@@ -83,4 +88,6 @@ private:
     std::unique_ptr<GostraKoreanPsmsHelper> korean_;
     Kwd::Base::String randomKey_;
     Kwd::Base::String prepaidShortfall_;
+    // The method the buyer chose last: ProceedToBuy goes on with it after a card form.
+    bool cardChosen_ = false;
 };

@@ -431,12 +431,14 @@ public:
     void SetGuid(const Kwd::Base::String& v) { guid_ = v; }
     void SetPaymentAmt(const Kwd::Base::String& v) { paymentAmt_ = v; }
     void SetIpAddress(const Kwd::Base::String& v) { ipAddress_ = v; }
+    // The card's security code or PIN2, sent only when given.
+    void SetCvc(const Kwd::Base::String& v) { cvc_ = v; }
 
 protected:
     void AddOwnParams(GostraParamMap& map) const override;
 
 private:
-    Kwd::Base::String productId_, couponIssuedSeq_, imei_, guid_, paymentAmt_, ipAddress_;
+    Kwd::Base::String productId_, couponIssuedSeq_, imei_, guid_, paymentAmt_, ipAddress_, cvc_;
 };
 
 // The download address of a bought product.
