@@ -309,3 +309,27 @@ TEST(StoreBillingForm, TheCardRoad)
     EXPECT_EQ(password.ToUtf8(), AccountShell::kEscapedPassword);
     EXPECT_EQ(account.shell.RequestsNamed("ReraruzPurchase").size(), 2u);
 }
+
+// Card information still needed in the Iranian store asks about the Shetab card (2020, yes
+// opens 1059); in the Korean store a message, and no purchase in either.
+TEST(StoreBillingForm, ACardStillNeededInIranOrKorea)
+{
+    AccountShell account(PurchaseSetup());
+    Billing billing(account);
+    account.shell.OnApp([&] {
+        account.Config().SetCreditCardInfoNeeded(true);
+        account.Config().SetLastCountryCode(String(L"IRN"), false);
+    });
+    billing.Open(VP_PAY_CREDIT_CARD);
+    billing.Press(GostraIntegratedBillingForm::kCreditCard);
+    ASSERT_EQ(account.shell.PopupId(), 2020);
+    account.PressPopup(GOSTRA_BUTTON_YES);
+    EXPECT_EQ(account.shell.TopFormId(), 1059);
+
+    account.shell.OnApp([&] { account.Config().SetLastCountryCode(String(L"KOR"), false); });
+    billing.Open(VP_PAY_CREDIT_CARD);
+    billing.Press(GostraIntegratedBillingForm::kCreditCard);
+    EXPECT_EQ(account.ErrorPopupCode(), 0);
+    EXPECT_EQ(account.shell.TopFormId(), GOSTRA_FORM_INTEGRATED_BILLING);
+    EXPECT_TRUE(account.shell.RequestsNamed("ReraruzPurchase").empty());
+}
