@@ -4,6 +4,7 @@
 
 #include "account/gostra_psms_helper.h"
 #include "kwd/host/messaging.h"
+#include "kwd/net/http/http_session.h"
 #include "purchase_harness.h"
 
 using Kwd::Base::String;
@@ -302,6 +303,39 @@ TEST(StorePsmsHelper, DroppedAnswersAreRetriedFourTimes)
     EXPECT_EQ(run.buyer.record.events.back(), "status:11:65282");
     run.Advance(60000);
     EXPECT_EQ(account.shell.RequestsNamed("MODeliveryResult").size(), 10u);
+    EXPECT_TRUE(account.shell.RequestsNamed("ConfirmSMSPurchaseNS").empty());
+}
+
+// A delivery result that cannot even leave the phone (every HTTP session taken) fails five
+// times with the engine's 0xFF01, 5 s apart, and the purchase ends with that code, no confirm.
+TEST(StorePsmsHelper, FiveUnsentDeliveryResultsEndWithTheirCode)
+{
+    AccountShell account(PurchaseSetup());
+    account.shell.fixture.Script("InitiatePSMSPurchaseNS", OneAnswer(Order()));
+    PsmsRun run(account);
+    run.Start();
+    std::vector<std::unique_ptr<Kwd::Net::Http::HttpSession>> taken;
+    account.shell.OnApp([&] {
+        for (;;) {
+            auto session = std::make_unique<Kwd::Net::Http::HttpSession>();
+            if (IsFailed(session->Construct(Kwd::Net::Http::NET_HTTP_SESSION_MODE_NORMAL, nullptr,
+                                            String(account.shell.StoreUrl().c_str()), nullptr))) {
+                break;
+            }
+            taken.push_back(std::move(session));
+        }
+    });
+    ASSERT_FALSE(taken.empty());
+    run.AgreeConfirmAndKey();
+    for (int i = 1; i < 5; ++i) {
+        EXPECT_EQ(run.buyer.record.reports, 0) << "attempt " << i;
+        run.Advance(5000);
+    }
+    account.shell.OnApp([&] { taken.clear(); });
+    EXPECT_EQ(run.buyer.record.reports, 1);
+    EXPECT_EQ(run.buyer.record.events.back(), "status:11:65281");
+    EXPECT_TRUE(account.shell.RequestsNamed("MODeliveryResult").empty());
+    run.Advance(60000);
     EXPECT_TRUE(account.shell.RequestsNamed("ConfirmSMSPurchaseNS").empty());
 }
 
