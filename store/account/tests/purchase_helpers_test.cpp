@@ -1,5 +1,8 @@
 // The prepaid card, operator billing and Korean phone-bill helpers against the stand-in:
 // what each request carries, and how each recovers from or reports a lost answer.
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "account/gostra_direct_bill_helper.h"
@@ -271,6 +274,61 @@ TEST(StoreDirectBillHelper, RedirectsAreBounded)
     EXPECT_EQ(gets, 6u);
     EXPECT_EQ(run.recorder.record.events.back(), "status:5:65281");
     EXPECT_EQ(run.Sent("ConfirmOptBillingPurchase"), 0u);
+}
+
+// While the helper lives the engine opens one store connection at a time: a picture asked
+// for while the order is out waits for it; once the helper is gone two go out together.
+TEST(StoreDirectBillHelper, OneStoreConnectionAtATimeWhileItLives)
+{
+    AccountShell account(PurchaseSetup());
+    StoreFixture& fixture = account.shell.fixture;
+    fixture.Control({{"cmd", "reset"}});  // what signing in took at once does not count
+    const json held = {{"kind", "hold"}};
+    fixture.Script(
+        "InitiateOptBillingPurchase",
+        json::array({{{"kind", "hold"}, {"then", Initiate(account.shell.StoreUrl() + "/bill", "", "0")[0]}}}));
+    for (const char* path : {"/img/beside.png", "/img/after1.png", "/img/after2.png"}) {
+        fixture.Script(path, json::array({held}));
+    }
+    auto picture = [&](const char* path) {
+        CGostraReqImgBase image(String((account.shell.StoreUrl() + path).c_str()), 0);
+        image.SetTransactionId(CGostraUtil::GetExisting()->GenerateUniqueTransactionId());
+        EXPECT_EQ(GostraViewManager::Existing()->EngInterface()->SendRequest(EGOSTRA_INTERFACE_IMG, &image), E_SUCCESS);
+    };
+    HelperRun<CGostraDirectBillHelper> run(account);
+    account.shell.OnApp([&] {
+        run.recorder.helper = new CGostraDirectBillHelper();
+        ASSERT_EQ(run.recorder.helper->Construct(GostraViewManager::Existing()->EngInterface(), &run.recorder),
+                  E_SUCCESS);
+        BuyByBill(*run.recorder.helper);
+        picture("/img/beside.png");
+    });
+    ASSERT_TRUE(account.shell.WaitFor([&] { return fixture.InFlight() == 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the worker's turn, in real time
+    EXPECT_EQ(fixture.InFlight(), 1);
+    ASSERT_TRUE(account.shell.WaitFor([&] {
+        fixture.Release();
+        return fixture.InFlight() == 0 && account.shell.RequestsNamed("InitiateOptBillingPurchase").size() == 1 &&
+               fixture.Requests().size() >= 2;
+    }));
+    EXPECT_EQ(fixture.MaxConnections(), 1);
+    EXPECT_TRUE(account.shell.WaitFor([&] {
+        int reports = 0;
+        account.shell.OnApp([&] { reports = run.recorder.record.reports; });
+        return reports == 1;
+    }));
+    EXPECT_EQ(run.recorder.record.events, (std::vector<std::string>{"status:1:0"}));
+    account.shell.OnApp([&] {
+        delete run.recorder.helper;
+        run.recorder.helper = nullptr;
+        picture("/img/after1.png");
+        picture("/img/after2.png");
+    });
+    EXPECT_TRUE(account.shell.WaitFor([&] { return fixture.InFlight() == 2; }));
+    ASSERT_TRUE(account.shell.WaitFor([&] {
+        fixture.Release();
+        return fixture.InFlight() == 0;
+    }));
 }
 
 // Access point names the phone lacks fall back to the default packet-data account; a data
