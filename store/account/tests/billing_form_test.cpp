@@ -310,6 +310,22 @@ TEST(StoreBillingForm, TheCardRoad)
     EXPECT_EQ(account.shell.RequestsNamed("ReraruzPurchase").size(), 2u);
 }
 
+// A card purchase whose answer is lost goes once: the server may have charged the card, so
+// the engine does not ask again (where a second answer would pay twice); the buyer sees the
+// lost connection and nothing goes down.
+TEST(StoreBillingForm, ALostCardPurchaseIsNotSentAgain)
+{
+    AccountShell account(PurchaseSetup());
+    account.shell.fixture.Script("ReraruzPurchase", Drops(1));
+    account.shell.fixture.Script("ReraruzPurchase", json::array({Confirm("Y")}));
+    Billing billing(account);
+    billing.Open(VP_PAY_CREDIT_CARD);
+    billing.Press(GostraIntegratedBillingForm::kCreditCard);
+    EXPECT_EQ(account.shell.RequestsNamed("ReraruzPurchase").size(), 1u);
+    EXPECT_EQ(account.ErrorPopupCode(), EGOSTRA_LOCAL_ERR_ABORTED);
+    EXPECT_FALSE(billing.Bought());
+}
+
 // Card information still needed in the Iranian store asks about the Shetab card (2020, yes
 // opens 1059); in the Korean store a message, and no purchase in either.
 TEST(StoreBillingForm, ACardStillNeededInIranOrKorea)

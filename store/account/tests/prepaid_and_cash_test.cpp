@@ -163,6 +163,26 @@ TEST(StorePrepaidRegister, ChecksComeInOrder)
     EXPECT_TRUE(account.shell.RequestsNamed("registerPrepaidCard").empty());
 }
 
+// A CyberCash purchase whose answer is lost is not sent again (the cash may be spent): one
+// request, the lost connection shown, nothing bought.
+TEST(StoreCyberCash, ALostPurchaseIsNotSentAgain)
+{
+    AccountShell account(PurchaseSetup());
+    account.shell.fixture.Script("CyberCashPurchase", Drops(1));
+    account.shell.fixture.Script("CyberCashPurchase", OneAnswer({{"successYn", "Y"}, {"downLoadURI", "http://dl/c"}}));
+    ProbeForm* probe = OpenBilling(account, true);
+    account.Press(GostraIntegratedBillingForm::kCyberCash);
+    auto* form = account.Top<GostraCyberCashPurchaseForm>();
+    ASSERT_NE(form, nullptr);
+    account.Type(form->IdField(), "me");
+    account.Type(form->PasswordField(), "pw");
+    account.Press(GostraCyberCashPurchaseForm::kPurchase);
+    SettlePurchase(account);
+    EXPECT_EQ(account.shell.RequestsNamed("CyberCashPurchase").size(), 1u);
+    EXPECT_EQ(account.ErrorPopupCode(), EGOSTRA_LOCAL_ERR_ABORTED);
+    EXPECT_TRUE(probe->closed.empty() || probe->closed.back().second != GOSTRA_RETURN_PURCHASED);
+}
+
 // CyberCash: the first provider selected with its help address; B chosen changes it; an
 // empty id shows 5500 before 5300; Purchase writes b1 and CyberCashPurchase carries it.
 TEST(StoreCyberCash, TheChosenProviderPays)

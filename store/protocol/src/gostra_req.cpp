@@ -249,7 +249,11 @@ void CGostraReqSpecGuidProductDetail::AddOwnParams(GostraParamMap& map) const
     Add(map, "imei", imei_);
 }
 
-CGostraReqSpecReraRuzPurchase::CGostraReqSpecReraRuzPurchase() { SetFunctionId(EGOSTRA_FUNC_RERARUZ_PURCHASE); }
+CGostraReqSpecReraRuzPurchase::CGostraReqSpecReraRuzPurchase()
+{
+    SetFunctionId(EGOSTRA_FUNC_RERARUZ_PURCHASE);
+    sendOnce = true;  // it charges the card
+}
 
 void CGostraReqSpecReraRuzPurchase::AddOwnParams(GostraParamMap& map) const
 {
