@@ -88,8 +88,13 @@ String GostraIntegratedBillingForm::PhoneBillPrice() const
     return phoneBill.IsEmpty() ? Text(VP_SELLING_PRICE) : phoneBill;
 }
 
+bool GostraIntegratedBillingForm::RentalPurchase() const { return !Text(VP_RENTAL_TERM_PRICE).IsEmpty(); }
+
 String GostraIntegratedBillingForm::AmountToPay() const
 {
+    if (RentalPurchase()) {
+        return Text(VP_RENTAL_TERM_PRICE);
+    }
     if (Flag(VP_DISCOUNT_FLAG) && !Text(VP_REDUCED_PRICE).IsEmpty()) {
         return Text(VP_REDUCED_PRICE);
     }
@@ -196,6 +201,9 @@ void GostraIntegratedBillingForm::ChoosePhoneBill()
         GostraViewParam params;
         params.AddParam(VP_PRODUCT_ID, Text(VP_PRODUCT_ID));
         params.AddParam(VP_PRODUCT_GUID, Text(VP_PRODUCT_GUID));
+        if (!Text(VP_RENTAL_TERM_LIST).IsEmpty()) {
+            params.AddParam(VP_RENTAL_TERM_LIST, Text(VP_RENTAL_TERM_LIST));
+        }
         manager->StackForm(kKoreanPsmsForm, &params);
         return;
     }
@@ -396,11 +404,13 @@ void GostraIntegratedBillingForm::ShowPrepaidCards(const CGostraRespSpecBase& ch
     }
     GostraViewParam params;
     for (GostraViewParamKey key : {VP_PRODUCT_ID, VP_PRODUCT_NAME, VP_PRODUCT_IMAGE_URL, VP_SELLER_NAME,
-                                   VP_SELLING_PRICE, VP_CURRENCY_UNIT, VP_REDUCED_PRICE, VP_PREPAID_CARD_LIST}) {
+                                   VP_CURRENCY_UNIT, VP_REDUCED_PRICE, VP_PREPAID_CARD_LIST}) {
         params.AddParam(key, Text(key));
     }
+    // For 1041 the rental flag shares its key with the sign-in form's reload flag.
+    params.AddParam(VP_SELLING_PRICE, RentalPurchase() ? Text(VP_RENTAL_TERM_PRICE) : Text(VP_SELLING_PRICE));
     params.AddParam(VP_DISCOUNT_FLAG, Flag(VP_DISCOUNT_FLAG));
-    params.AddParam(VP_RELOAD_ON_BACK, false);
+    params.AddParam(VP_RELOAD_ON_BACK, RentalPurchase());
     params.AddParam(VP_PREPAID_CARD_TEXT, balanceInfo);
     manager->StackForm(kPrepaidPurchaseForm, &params);
 }
@@ -526,6 +536,9 @@ void GostraIntegratedBillingForm::NotifyDirectBillHelperStatus(EGostraDirectBill
     params.AddParam(VP_DISCOUNT_PHONE_BILL_FLAG, Flag(VP_DISCOUNT_PHONE_BILL_FLAG));
     params.AddParam(VP_DISCOUNT_PHONE_BILL_PRICE, Text(VP_DISCOUNT_PHONE_BILL_PRICE));
     params.AddParam(VP_DIRECT_BILL_TEXT, Text(VP_DIRECT_BILL_TEXT));
+    if (RentalPurchase()) {
+        params.AddParam(VP_RENTAL_TERM_PRICE, Text(VP_RENTAL_TERM_PRICE));
+    }
     if (IsFailed(GostraViewManager::Existing()->OpenPopup(kDirectBillPopup, &params))) {
         directBill_.reset();
     }

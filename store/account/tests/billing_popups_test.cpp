@@ -148,6 +148,40 @@ TEST(StoreDirectBillPopup, TheMessageFollowsTheOperator)
     }
 }
 
+// A rental's term price is the one 2002 asks the buyer to pay to the operator.
+TEST(StoreBillingForm, TheOperatorIsAskedForTheRentalTermsPrice)
+{
+    AccountShell account(PurchaseSetup());
+    account.shell.fixture.Script("InitiateOptBillingPurchase",
+                                 OneAnswer({{"orderID", "O1"},
+                                            {"paymentID", "PAY1"},
+                                            {"optUrl", account.shell.StoreUrl() + "/bill/start"},
+                                            {"retryCount", "0"}}));
+    account.StackProbe();
+    GostraViewParam params;
+    params.AddParam(VP_PAY_OPERATOR_BILL, true);
+    params.AddParam(VP_PRODUCT_ID, String(L"P1"));
+    params.AddParam(VP_SELLING_PRICE, String(L"3"));
+    params.AddParam(VP_CURRENCY_UNIT, String(L"EUR"));
+    params.AddParam(VP_RENTAL_TERM_PRICE, String(L"7"));
+    account.Stack(GOSTRA_FORM_INTEGRATED_BILLING, &params);
+    account.Press(GostraIntegratedBillingForm::kPhoneBill);
+    SettlePurchase(account);
+    ASSERT_EQ(account.shell.PopupId(), 2002);
+    account.shell.OnApp([&] {
+        auto* popup = dynamic_cast<GostraDirectBillPopup*>(GostraViewManager::Existing()->CurrentPopup());
+        ASSERT_NE(popup, nullptr);
+        const std::string second = popup->SecondMessage().ToUtf8();
+        auto price = [](const wchar_t* value) {
+            return GostraViewUtil::FormattedPriceStringFromCurrencyAndPriceString(String(L"EUR"), String(value))
+                .ToUtf8();
+        };
+        EXPECT_NE(second.find(price(L"7")), std::string::npos) << second;
+        EXPECT_EQ(second.find(price(L"3")), std::string::npos) << second;
+    });
+    account.PressPopup(GostraDirectBillPopup::kNo);
+}
+
 // Operator billing from the billing form: 2002 first; yes calls the operator, the confirm
 // says paid and the download goes down.
 TEST(StoreBillingForm, OperatorBillingAsksThenBuys)

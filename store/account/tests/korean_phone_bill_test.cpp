@@ -34,6 +34,7 @@ ProbeForm* OpenKoreanBilling(AccountShell& account)
     params.AddParam(VP_PRODUCT_ID, String(L"P1"));
     params.AddParam(VP_PRODUCT_GUID, String(L"G1"));
     params.AddParam(VP_SELLING_PRICE, String(L"1000"));
+    params.AddParam(VP_RENTAL_TERM_LIST, String(L"7D;30D"));
     account.Stack(GOSTRA_FORM_INTEGRATED_BILLING, &params);
     account.Press(GostraIntegratedBillingForm::kPhoneBill);
     return probe;
@@ -59,6 +60,9 @@ TEST(StoreKoreanPhoneBill, TheDetectedNumberPays)
     auto* form = account.Top<GostraKoreanPsmsPurchaseForm>();
     ASSERT_NE(form, nullptr);
     account.shell.OnApp([&] {
+        String terms;
+        form->ViewParam().GetParam(VP_RENTAL_TERM_LIST, terms);
+        EXPECT_EQ(terms.ToUtf8(), "7D;30D");
         EXPECT_FALSE(form->TypedMode());
         EXPECT_EQ(form->DetectedButton()->GetText().ToUtf8(), "01012345678(KT)");
         EXPECT_FALSE(form->PurchaseEnabled());

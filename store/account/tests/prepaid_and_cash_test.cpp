@@ -11,7 +11,8 @@ using nlohmann::json;
 
 namespace {
 
-ProbeForm* OpenBilling(AccountShell& account, bool cyberCash = false)
+// `rentalPrice`: the price of the rental term the product detail chose ("" for a sale).
+ProbeForm* OpenBilling(AccountShell& account, bool cyberCash = false, const wchar_t* rentalPrice = L"")
 {
     account.shell.OnApp([&] { account.Config().SetCurrencyUnitHasPenny(true, false); });
     ProbeForm* probe = account.StackProbe();
@@ -24,6 +25,9 @@ ProbeForm* OpenBilling(AccountShell& account, bool cyberCash = false)
     params.AddParam(VP_PRODUCT_GUID, String(L"G1"));
     params.AddParam(VP_PREPAID_CARD_LIST, String(L"Cards@PM1@http://terms/one@7;Other@PM2@http://terms/two@8"));
     params.AddParam(VP_CYBER_CASH, String(L"A@a1@u1;B@b1@u2"));
+    if (*rentalPrice != L'\0') {
+        params.AddParam(VP_RENTAL_TERM_PRICE, String(rentalPrice));
+    }
     account.Stack(GOSTRA_FORM_INTEGRATED_BILLING, &params);
     return probe;
 }
@@ -181,6 +185,31 @@ TEST(StoreCyberCash, ALostPurchaseIsNotSentAgain)
     EXPECT_EQ(account.shell.RequestsNamed("CyberCashPurchase").size(), 1u);
     EXPECT_EQ(account.ErrorPopupCode(), EGOSTRA_LOCAL_ERR_ABORTED);
     EXPECT_TRUE(probe->closed.empty() || probe->closed.back().second != GOSTRA_RETURN_PURCHASED);
+}
+
+// A rental pays its term's price, not the product's: 1041 deducts 3.00 and the purchase
+// carries it.
+TEST(StorePrepaidPurchase, ARentalPaysItsTermsPrice)
+{
+    AccountShell account(PurchaseSetup());
+    account.shell.fixture.Script("checkPrepaidCard", OneAnswer({{"balanceInfo", "C1@30.00"}}));
+    account.shell.fixture.Script("PrepaidCardPurchase",
+                                 OneAnswer({{"successYn", "Y"}, {"downLoadURI", "http://dl/p"}, {"orderID", "O9"}}));
+    OpenBilling(account, false, L"3.00");
+    account.Press(GostraIntegratedBillingForm::kPrepaidCard);
+    SettlePurchase(account);
+    ASSERT_EQ(account.shell.TopFormId(), 1041);
+    auto* form = account.Top<GostraPrepaidCardPurchaseForm>();
+    ASSERT_NE(form, nullptr);
+    String text;
+    account.shell.OnApp([&] { text = form->CardText(); });
+    EXPECT_TRUE(Contains(text, "3.00")) << text.ToUtf8();
+    EXPECT_FALSE(Contains(text, "12.50")) << text.ToUtf8();
+    account.Press(GostraPrepaidCardPurchaseForm::kPurchase);
+    SettlePurchase(account);
+    const auto sent = account.shell.RequestsNamed("PrepaidCardPurchase");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(ShellHarness::Param(sent[0], "paymentAmountPrice"), "3.00");
 }
 
 // CyberCash: the first provider selected with its help address; B chosen changes it; an

@@ -80,6 +80,8 @@ private:
     bool Flag(GostraViewParamKey key) const;
     // The phone-bill price as the buyer sees it: the discounted one when it is discounted.
     Kwd::Base::String PhoneBillPrice() const;
+    // The price of the rental term the form below chose (100090), when it chose one.
+    bool RentalPurchase() const;
     Kwd::Base::String AmountToPay() const;
 
     std::unique_ptr<CGostraPsmsHelper> psms_;
