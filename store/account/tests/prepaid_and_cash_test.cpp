@@ -187,6 +187,51 @@ TEST(StoreCyberCash, ALostPurchaseIsNotSentAgain)
     EXPECT_TRUE(probe->closed.empty() || probe->closed.back().second != GOSTRA_RETURN_PURCHASED);
 }
 
+// In the Chinese store the Purchase soft key goes on to the voucher selection (1022), which
+// gets 1041's own parameters and the card's payment method; the footer button, and the soft
+// key elsewhere, buy at once.
+TEST(StorePrepaidPurchase, TheChineseSoftKeyGoesToTheVoucherSelection)
+{
+    struct Row {
+        const wchar_t* country;
+        int action;
+        bool toVouchers;
+    };
+    for (const Row& row :
+         {Row{L"CHN", GOSTRA_ACTION_SOFTKEY_FIRST, true}, Row{L"CHN", GostraPrepaidCardPurchaseForm::kPurchase, false},
+          Row{L"GBR", GOSTRA_ACTION_SOFTKEY_FIRST, false}}) {
+        SCOPED_TRACE(String(row.country).ToUtf8() + " " + std::to_string(row.action));
+        AccountShell account(PurchaseSetup());
+        account.shell.fixture.Script("checkPrepaidCard", OneAnswer({{"balanceInfo", "C1@30.00"}}));
+        account.shell.fixture.Script(
+            "PrepaidCardPurchase", OneAnswer({{"successYn", "Y"}, {"downLoadURI", "http://dl/p"}, {"orderID", "O9"}}));
+        OpenBilling(account);
+        account.Press(GostraIntegratedBillingForm::kPrepaidCard);
+        SettlePurchase(account);
+        ASSERT_EQ(account.shell.TopFormId(), 1041);
+        account.shell.OnApp([&] { account.Config().SetLastCountryCode(String(row.country), false); });
+        account.Press(row.action);
+        SettlePurchase(account);
+        EXPECT_EQ(account.shell.RequestsNamed("PrepaidCardPurchase").size(), row.toVouchers ? 0u : 1u);
+        if (!row.toVouchers) {
+            continue;
+        }
+        ASSERT_EQ(account.shell.TopFormId(), 1022);
+        account.shell.OnApp([&] {
+            GostraViewManager* manager = GostraViewManager::Existing();
+            const GostraViewParam& params = manager->CurrentForm()->ViewParam();
+            String method, product, cards;
+            params.GetParam(VP_PAYMENT_ITEM_ID, method);
+            params.GetParam(VP_PRODUCT_ID, product);
+            params.GetParam(VP_PREPAID_CARD_TEXT, cards);
+            EXPECT_EQ(method.ToUtf8(), "PM1");
+            EXPECT_EQ(product.ToUtf8(), "P1");
+            EXPECT_EQ(cards.ToUtf8(), "C1@30.00");
+            EXPECT_EQ(manager->LowerForm(manager->CurrentForm())->FormId(), GOSTRA_FORM_INTEGRATED_BILLING);
+        });
+    }
+}
+
 // A rental pays its term's price, not the product's: 1041 deducts 3.00 and the purchase
 // carries it.
 TEST(StorePrepaidPurchase, ARentalPaysItsTermsPrice)
