@@ -13,8 +13,13 @@
 #include "account/gostra_name_auth_form.h"
 #include "account/gostra_payment_information_form.h"
 #include "account/gostra_payment_register_form.h"
+#include "account/gostra_prepaid_and_cash_forms.h"
+#include "account/gostra_prepaid_card_helper.h"
+#include "account/gostra_korean_psms_helper.h"
+#include "account/gostra_integrated_billing_form.h"
 #include "account/gostra_terms_form.h"
 #include "account_harness.h"
+#include "purchase_harness.h"
 #include "kwd/host/app_run.h"
 
 using Kwd::Base::String;
@@ -157,7 +162,119 @@ std::string Bytes(const std::filesystem::path& path, const StoreFixture& fixture
     return masked.append(bytes, from, std::string::npos);
 }
 
+// Ends the store (so that what it keeps in memory, the log's buffer, is written too) and
+// searches every file of the device for each secret; true when a file holds `marker`, the
+// name of a request the flow sent (debug mode 3 logs the requests, masked).
+bool ExpectNoFileHolds(AccountShell& account, const std::vector<std::string>& secrets, const std::string& marker)
+{
+    Kwd::Host::RequestTerminate(false);
+    EXPECT_TRUE(account.shell.WaitForEnd());
+    bool logged = false;
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(account.shell.host.DeviceFolder())) {
+        if (!entry.is_regular_file()) {
+            continue;
+        }
+        // The device's profile is where the platform itself keeps its account's password;
+        // nothing of the store may join it there.
+        const bool platformAccount = entry.path().filename() == "device.ini";
+        ++files;
+        const std::string bytes = Bytes(entry.path(), account.shell.fixture);
+        logged = logged || bytes.find(marker) != std::string::npos;
+        for (const std::string& secret : secrets) {
+            if (platformAccount && secret == AccountShell::kPassword) {
+                continue;
+            }
+            for (const std::string& form : Forms(secret)) {
+                EXPECT_EQ(bytes.find(form), std::string::npos) << entry.path() << " holds " << secret;
+            }
+        }
+    }
+    EXPECT_GT(files, 0);
+    return logged;
+}
+
+// The purchases' secrets: a prepaid card's number and password, a CyberCash password, the
+// Korean buyer's registration number, phone number and one-time code.
+constexpr const char* kPrepaidNumber = "918273645501";
+constexpr const char* kPrepaidPassword = "Qz7pw91x";
+constexpr const char* kCashPassword = "Cc9secret4";
+constexpr const char* kKoreanId = "8101011234561";
+constexpr const char* kKoreanPhone = "01099887766";
+constexpr const char* kKoreanCode = "482913";
+
+// Deletes a helper from inside its final report, as the billing form does.
+struct PurchaseEnd : IGostraPrepaidCardHelperObserver, IGostraKoreanPsmsHelperObserver {
+    void NotifyPrepaidCardHelperStatus(EGostraPrepaidCardHelperState, CGostraRespBase*) override
+    {
+        prepaid.reset();
+        ++reports;
+    }
+    void NotifyKoreanPsmsHelperStatus(EGostraKoreanPsmsHelperState, CGostraRespBase*) override
+    {
+        korean.reset();
+        ++reports;
+    }
+    std::unique_ptr<CGostraPrepaidCardHelper> prepaid;
+    std::unique_ptr<GostraKoreanPsmsHelper> korean;
+    int reports = 0;
+};
+
+void RunEveryPurchase(AccountShell& account, PurchaseEnd& end)
+{
+    account.shell.OnApp([&] {
+        CGostraEngInterface* engine = GostraViewManager::Existing()->EngInterface();
+        end.prepaid = std::make_unique<CGostraPrepaidCardHelper>();
+        ASSERT_EQ(end.prepaid->Construct(engine, &end), E_SUCCESS);
+        end.prepaid->RegisterPrepaidCard(String(L"7"), String(kPrepaidNumber), String(kPrepaidPassword),
+                                         String(L"10.00"));
+        end.korean = std::make_unique<GostraKoreanPsmsHelper>();
+        ASSERT_EQ(end.korean->Construct(engine, &end), E_SUCCESS);
+        end.korean->PsmsPurchase(String(L"P1"), String(L"G1"), String(kKoreanId), String(kKoreanPhone), true,
+                                 String(kKoreanCode), String(L"SKT"), String());
+    });
+    SettlePurchase(account);
+    account.StackProbe();
+    GostraViewParam params;
+    params.AddParam(VP_PAY_CYBER_CASH, true);
+    params.AddParam(VP_PRODUCT_ID, String(L"P1"));
+    params.AddParam(VP_SELLING_PRICE, String(L"12.50"));
+    params.AddParam(VP_CYBER_CASH, String(L"A@a1@u1"));
+    account.Stack(GOSTRA_FORM_INTEGRATED_BILLING, &params);
+    account.Press(GostraIntegratedBillingForm::kCyberCash);
+    auto* form = account.Top<GostraCyberCashPurchaseForm>();
+    ASSERT_NE(form, nullptr);
+    account.Type(form->IdField(), "me");
+    account.Type(form->PasswordField(), kCashPassword);
+    account.Press(GostraCyberCashPurchaseForm::kPurchase);
+    SettlePurchase(account);
+}
+
 }  // namespace
+
+// The purchases keep their secrets off the device as the account forms do, in every debug
+// mode, whether the store answers or not.
+TEST(StorePurchaseSecrets, NoFileOfTheDeviceHoldsOneInAnyDebugMode)
+{
+    const std::vector<std::string> secrets = {kPrepaidNumber, kPrepaidPassword, kCashPassword,
+                                              kKoreanId,      kKoreanPhone,     kKoreanCode};
+    for (int mode = 0; mode <= 3; ++mode) {
+        SCOPED_TRACE("debug mode " + std::to_string(mode));
+        ShellSetup setup = PurchaseSetup();
+        setup.settings += "DebugMode=" + std::to_string(mode) + "\n";
+        AccountShell account(setup);
+        PurchaseEnd end;
+        RunEveryPurchase(account, end);
+        EXPECT_EQ(end.reports, 2);
+        for (const char* name : {"registerPrepaidCard", "MicroPurchase", "CyberCashPurchase"}) {
+            EXPECT_EQ(account.shell.RequestsNamed(name).size(), 1u) << name;
+        }
+        const bool logged = ExpectNoFileHolds(account, secrets, "CyberCashPurchase");
+        if (mode == 3) {
+            EXPECT_TRUE(logged);
+        }
+    }
+}
 
 TEST(StoreAccountSecrets, NoFileOfTheDeviceHoldsOneInAnyDebugMode)
 {
@@ -177,31 +294,7 @@ TEST(StoreAccountSecrets, NoFileOfTheDeviceHoldsOneInAnyDebugMode)
         ASSERT_EQ(account.shell.RequestsNamed("joinRegister").size(), 1u);
         ASSERT_EQ(account.shell.RequestsNamed("creditCardRegister").size(), 1u);
         ASSERT_EQ(account.shell.RequestsNamed("nameAuthSetting").size(), 1u);
-        // The store ends, so that what it keeps in memory (the log's buffer) is written too.
-        Kwd::Host::RequestTerminate(false);
-        ASSERT_TRUE(account.shell.WaitForEnd());
-        bool logged = false;
-        int files = 0;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(account.shell.host.DeviceFolder())) {
-            if (!entry.is_regular_file()) {
-                continue;
-            }
-            // The device's profile is where the platform itself keeps its account's password;
-            // nothing of the store may join it there.
-            const bool platformAccount = entry.path().filename() == "device.ini";
-            ++files;
-            const std::string bytes = Bytes(entry.path(), account.shell.fixture);
-            logged = logged || bytes.find("nameAuthSetting") != std::string::npos;
-            for (const std::string& secret : secrets) {
-                if (platformAccount && secret == AccountShell::kPassword) {
-                    continue;
-                }
-                for (const std::string& form : Forms(secret)) {
-                    EXPECT_EQ(bytes.find(form), std::string::npos) << entry.path() << " holds " << secret;
-                }
-            }
-        }
-        EXPECT_GT(files, 0);
+        const bool logged = ExpectNoFileHolds(account, secrets, "nameAuthSetting");
         // Debug mode 3 logs the requests (masked): the search looked where they are.
         if (mode == 3) {
             EXPECT_TRUE(logged);
