@@ -20,6 +20,12 @@ int memoryValue(const char16_t* key)
 
 }  // namespace
 
+YxCommonClientTaskProcessor* YxCommonClientTaskProcessor::newClientTaskProcessor(YxClientContext* context)
+{
+    // The processor's own operator new answers null when out of memory.
+    return new YxQXVClientTaskProcessor(context);
+}
+
 uint32_t YxQXVClientTaskProcessor::memoryCheckIntervalMillis()
 {
     constexpr int kMaxSeconds = std::numeric_limits<int32_t>::max() / 1000;

@@ -3,6 +3,8 @@
 // transactions' tasks.
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,92 @@ struct RecordedTaskProcessor : YxClientTaskProcessor {
     YxAccountsContext* context_;
 };
 
+// The phone's address book as the resets see it; each touch moves a clock on by `touchMillis`.
+// Its start and its end are written down as "openAddressBook" and "closeAddressBook".
+struct RecordingBook : YxDeviceAddressBook {
+    RecordingBook(Calls& c, bool fail) : calls(c), failToOpen(fail) {}
+    ~RecordingBook() override { calls.push_back("closeAddressBook"); }
+    YxResult removeAllData(uint8_t) override { return yx::kOk; }
+    YxResult initialize() override
+    {
+        calls.push_back("openAddressBook");
+        return failToOpen ? yx::kFailed : yx::kOk;
+    }
+    void touchContact(int64_t id) override
+    {
+        touched.push_back(id);
+        clock += touchMillis;
+    }
+    YxArrayMap getTagMap() override { return tags; }
+    void dumpToLog() override { ++dumps; }
+    YxResult getContactsList(YxObjectList& ids) override
+    {
+        ids = YxObjectList();
+        for (int64_t id : allContacts)
+            ids.addLong(id);
+        return listResult;
+    }
+    YxObjectList getContactsForAccount(uint8_t account) override
+    {
+        YxObjectList ids;
+        for (const auto& [id, accounts] : tagged)
+            if (accounts.count(account))
+                ids.addLong(id);
+        return ids;
+    }
+    YxIntArrayMap getAccountTagMap(int64_t id) override
+    {
+        YxIntArrayMap map;
+        for (uint8_t account : tagged[id])
+            map.putBoolean(account, true);
+        return map;
+    }
+    YxResult setAccountTagMap(int64_t id, const YxIntArrayMap& accounts) override
+    {
+        std::set<uint8_t>& set = tagged[id];
+        set.clear();
+        for (int32_t i = 0; i < accounts.getCount(); ++i)
+            set.insert(static_cast<uint8_t>(accounts.getKeyAt(i)));
+        clock += touchMillis;
+        return yx::kOk;
+    }
+    YxResult removeContact(int64_t id) override
+    {
+        removed.push_back(id);
+        clock += touchMillis;
+        return yx::kOk;
+    }
+    YxResult removeContactMetaData(int64_t id) override
+    {
+        tagged.erase(id);
+        return yx::kOk;
+    }
+
+    Calls& calls;
+    bool failToOpen;
+    std::vector<int64_t> touched, removed, allContacts;
+    std::map<int64_t, std::set<uint8_t>> tagged;
+    YxResult listResult = yx::kOk;
+    int dumps = 0;
+    int64_t clock = 0;
+    int64_t touchMillis = 1;
+    YxArrayMap tags;
+};
+
+struct RecordingMailStore : YxCommonClientMailStore {
+    RecordingMailStore(Calls& c, YxClientContext* context, bool fail)
+        : YxCommonClientMailStore(context, true, true), calls(c), failToOpen(fail)
+    {}
+    ~RecordingMailStore() override { calls.push_back("closeMailStore"); }
+    YxResult initialize() override
+    {
+        calls.push_back("openMailStore");
+        return failToOpen ? yx::kFailed : yx::kOk;
+    }
+    Calls& calls;
+    bool failToOpen;
+};
+
 // Records each platform step; the step named in failAt fails.
 class RecordingPlatformContext : public YxCommonClientPlatformContext {
 public:
@@ -118,6 +206,20 @@ public:
         calls.push_back("removeAllAccounts");
         return YxCommonClientPlatformContext::execRemoveAllAccounts();
     }
+    YxResult createInfoFile(YxClientTask* task) override
+    {
+        calls.push_back("createInfoFile(" + std::to_string(task->type) + ")");
+        return yx::kOk;
+    }
+    void onMsisdnValidationOverSmsComplete(const YxError& error, const YxString& number) override
+    {
+        calls.push_back("msisdn(" + std::to_string(error.isNull() ? -1 : error.getCode()) + "," +
+                        (number.isNull() ? std::string("null") : narrow(number)) + ")");
+    }
+    int32_t validationMethod = 0;
+    int32_t getMSISDNValidationMethod() const override { return validationMethod; }
+    void sendMSISDNValidation(bool) override { calls.push_back("sendMSISDNValidation"); }
+    RecordingBook& book() { return *static_cast<RecordingBook*>(getAddressBook(nullptr)); }
     YxResult startContactsResetTask(uint8_t account, bool deleteData, bool startSync) override
     {
         calls.push_back("contactsReset(" + std::to_string(account) + "," + std::to_string(deleteData) + "," +
@@ -149,10 +251,14 @@ protected:
         calls.push_back("newClientTaskProcessor");
         return failAt == "newClientTaskProcessor" ? nullptr : new RecordedTaskProcessor(calls, this);
     }
-    YxResult openAddressBook() override { return record("openAddressBook"); }
-    void closeAddressBook() override { calls.push_back("closeAddressBook"); }
-    YxResult openMailStore() override { return record("openMailStore"); }
-    void closeMailStore() override { calls.push_back("closeMailStore"); }
+    YxDeviceAddressBook* createAddressBook() override
+    {
+        return new RecordingBook(calls, failAt == "openAddressBook");
+    }
+    YxCommonClientMailStore* createMailStore() override
+    {
+        return new RecordingMailStore(calls, this, failAt == "openMailStore");
+    }
     YxClientConnectionManager* createConnectionManager() override
     {
         calls.push_back("createConnectionManager");
@@ -307,7 +413,7 @@ TEST_F(PlatformContext, AFailureAtEachStepIsReturnedAndReleasedInOrder)
             released.push_back("~observer");
         if (at > 3)
             released.push_back("~taskProcessor");
-        if (at > 5)
+        if (at > 4)
             released.push_back("closeAddressBook");
         EXPECT_EQ(only(kReleases), released) << failing;
     }
@@ -355,7 +461,7 @@ TEST_F(PlatformContext, DataFilesUnderTheRoot)
         EXPECT_EQ(narrow(context->getServiceDataFilePath(3, 256, YxString(u"maildb"))), "/Home/yx/a3/s256/maildb");
         EXPECT_EQ(narrow(context->getDataFilePath(7, YxString(u"x"))), "/Home/yx/a7/x");
         IYxTransactionalStore* store = nullptr;
-        EXPECT_EQ(context->createTxStore(2, &store), yx::kInvalidParameter);
+        EXPECT_EQ(context->createTxStore(static_cast<YxTxStoreType>(2), &store), yx::kInvalidParameter);
         EXPECT_EQ(store, nullptr);
     });
 }
@@ -385,25 +491,10 @@ TEST_F(PlatformContext, ACancelledTaskRunsOnTheNextTurn)
     host.Call([&] { EXPECT_EQ(context->ran, (std::vector<uint32_t>{7})); });
 }
 
-// The phone's address book as the reset sees it; each touch moves a clock on by `touchMillis`.
-struct RecordingBook : YxContactsResetAddressBook {
-    std::vector<int64_t> touched;
-    int dumps = 0;
-    int64_t clock = 0;
-    int64_t touchMillis = 1;
-    YxArrayMap tags;
-    void touchContact(int64_t id) override
-    {
-        touched.push_back(id);
-        clock += touchMillis;
-    }
-    YxArrayMap getTagMap() override { return tags; }
-    void dumpToLog() override { ++dumps; }
-};
-
+// Its clock is the context's address book's.
 struct ClockedProcessor : YxCommonClientTaskProcessor {
-    ClockedProcessor(YxClientContext* context, RecordingBook* book)
-        : YxCommonClientTaskProcessor(context, book), book_(book)
+    explicit ClockedProcessor(RecordingPlatformContext* context)
+        : YxCommonClientTaskProcessor(context), book_(&context->book())
     {}
     int64_t nowMillis() override { return book_->clock; }
     RecordingBook* book_;
@@ -421,8 +512,8 @@ TEST_F(PlatformContext, TheLocalContactsResetWorksTwentyIdsARunFromTheEnd)
 {
     ASSERT_EQ(start(), yx::kOk);
     host.Call([&] {
-        RecordingBook book;
-        ClockedProcessor processor(context.get(), &book);
+        RecordingBook& book = context->book();
+        ClockedProcessor processor(context.get());
         YxCommonClientContactsResetTaskData data;
         data.setState(254, Yx_CONTACTS_RESET_IN_PROGRESS);
         YxObjectList ids;
@@ -449,9 +540,9 @@ TEST_F(PlatformContext, AResetRunStopsOnceItsTimeIsUp)
 {
     ASSERT_EQ(start(), yx::kOk);
     host.Call([&] {
-        RecordingBook book;
+        RecordingBook& book = context->book();
         book.touchMillis = 150;
-        ClockedProcessor processor(context.get(), &book);
+        ClockedProcessor processor(context.get());
         YxCommonClientContactsResetTaskData data;
         data.setState(254, Yx_CONTACTS_RESET_IN_PROGRESS);
         YxObjectList ids;
@@ -468,12 +559,12 @@ TEST_F(PlatformContext, AResetRunStopsOnceItsTimeIsUp)
 TEST_F(PlatformContext, ALocalContactsResetRunsToItsEndInSlices)
 {
     ASSERT_EQ(start(), yx::kOk);
-    RecordingBook book;
+    RecordingBook& book = context->book();
     std::unique_ptr<ClockedProcessor> processor;
     host.Call([&] {
         for (int64_t id : {11, 12, 13})
             book.tags.put(YxLong(id), YxObjectList());
-        processor = std::make_unique<ClockedProcessor>(context.get(), &book);
+        processor = std::make_unique<ClockedProcessor>(context.get());
         EXPECT_EQ(processor->getNextTaskId(), 101u);
         EXPECT_EQ(processor->startContactsResetTask(254, false, false), yx::kOk);
         EXPECT_EQ(processor->startContactsResetTask(254, true, true), yx::kOk) << "a pending local reset is kept";
@@ -498,10 +589,10 @@ TEST_F(PlatformContext, ALocalContactsResetRunsToItsEndInSlices)
 TEST_F(PlatformContext, AResetOfAnAccountThatIsGoneIsDropped)
 {
     ASSERT_EQ(start(), yx::kOk);
-    RecordingBook book;
+    RecordingBook& book = context->book();
     std::unique_ptr<ClockedProcessor> processor;
     host.Call([&] {
-        processor = std::make_unique<ClockedProcessor>(context.get(), &book);
+        processor = std::make_unique<ClockedProcessor>(context.get());
         processor->startContactsResetTask(7, true, false);
         processor->startContactsResetTask(3, true, false);
     });
@@ -526,35 +617,55 @@ YxIntArrayMap contactsResetOf(int32_t account, int16_t service)
 TEST_F(PlatformContext, TheObserverWipesAndResetsContacts)
 {
     ASSERT_EQ(start(), yx::kOk);
-    RecordingBook book;
-    std::unique_ptr<ClockedProcessor> processor;
-    std::unique_ptr<YxCommonClientObserver> observer;
     host.Call([&] {
-        processor = std::make_unique<ClockedProcessor>(context.get(), &book);
-        observer = std::make_unique<YxCommonClientObserver>(context.get(), processor.get());
+        YxCommonClientObserver observer(context.get());
+        context->calls.clear();
         for (const YxIntArrayMap& ignored : {contactsResetOf(254, 256), contactsResetOf(254 + 256, 258),
                                              contactsResetOf(-1, 258), YxIntArrayMap(YxObject())})
-            observer->handleClientNotification(12, ignored);
-        EXPECT_EQ(processor->getLocalTaskCount(), 0);
-        observer->handleClientNotification(12, contactsResetOf(254, 258));
-        ASSERT_EQ(processor->getLocalTaskCount(), 1);
-        const YxCommonClientContactsResetTaskData queued(processor->getLocalTaskAt(0)->getTaskRequestData());
-        EXPECT_FALSE(queued.getDeleteData(254));
-        EXPECT_TRUE(queued.getStartSyncWhenFinished(254));
-    });
-    ASSERT_TRUE(host.Advance(1800));
-    host.Call([&] { EXPECT_EQ(book.dumps, 0) << "not before 2,000 ms"; });
-    ASSERT_TRUE(host.Advance(400));
-    host.Call([&] {
-        EXPECT_EQ(book.dumps, 1);
+            observer.handleClientNotification(12, ignored);
+        observer.handleClientNotification(12, YxString(u"not a map"));
+        EXPECT_TRUE(context->calls.empty());
+        observer.handleClientNotification(12, contactsResetOf(7, 258));
+        EXPECT_EQ(context->calls, Calls{"contactsReset(7,0,1)"}) << "kept data, a sync when done";
+        context->failAt = "contactsReset";
+        observer.handleClientNotification(12, contactsResetOf(254, 258));
+        context->failAt.clear();
         context->calls.clear();
-        observer->handleClientNotification(10, YxObject());
+        observer.handleClientNotification(10, YxObject());
     });
     ASSERT_TRUE(host.Advance(400));
+    EXPECT_EQ(only({"removeAllAccounts"}), Calls{"removeAllAccounts"});
+}
+
+YxIntArrayMap msisdnOf(const YxError& error, const char16_t* number)
+{
+    YxIntArrayMap data;
+    data.put(YxCommonClientObserver::kMsisdnErrorKey, error);
+    if (number)
+        data.put(YxCommonClientObserver::kMsisdnNumberKey, YxString(number));
+    return data;
+}
+
+// 22 hands the SMS validation's outcome to the context; 25 sends a validation only when the
+// context validates at all.
+TEST_F(PlatformContext, TheObserverPassesOnThePhoneNumberAndAsksForValidation)
+{
+    ASSERT_EQ(start(), yx::kOk);
     host.Call([&] {
-        EXPECT_EQ(only({"removeAllAccounts"}), Calls{"removeAllAccounts"});
-        observer.reset();
-        processor.reset();
+        YxCommonClientObserver observer(context.get());
+        context->calls.clear();
+        observer.handleClientNotification(22, msisdnOf(YxError(0), u"+4917012345"));
+        observer.handleClientNotification(22, msisdnOf(YxError(100, 0xC0020001), nullptr));
+        observer.handleClientNotification(22, YxObject());
+        EXPECT_EQ(context->calls, (Calls{"msisdn(0,+4917012345)", "msisdn(100,null)", "msisdn(-1,null)"}));
+        context->calls.clear();
+        observer.handleClientNotification(25, YxObject());
+        EXPECT_TRUE(context->calls.empty()) << "method 0: no validation";
+        for (int32_t method : {1, 2}) {
+            context->validationMethod = method;
+            observer.handleClientNotification(25, YxObject());
+        }
+        EXPECT_EQ(context->calls, (Calls{"sendMSISDNValidation", "sendMSISDNValidation"}));
     });
 }
 
@@ -577,7 +688,7 @@ size_t agentStarts(const std::vector<std::string>& log)
 TEST_F(WithAgent, TheAgentStartsOnceTheLocalServersRun)
 {
     host.Call([&] {
-        YxQXVClientObserver observer(context.get(), nullptr);
+        YxQXVClientObserver observer(context.get());
         RecordedTaskProcessor owner(context->calls, context.get());
         YxClientTask other(&owner, 30, Yx_TASK_PROC_STYLE_ASYNC);
         YxClientTask servers(&owner, YxQXVClientObserver::kStartAsyncServerTask, Yx_TASK_PROC_STYLE_ASYNC);
@@ -593,7 +704,7 @@ TEST_F(WithAgent, TheAgentStartsOnceTheLocalServersRun)
 TEST_F(PlatformContext, WithoutTheAgentNothingIsStarted)
 {
     host.Call([&] {
-        YxQXVClientObserver observer(context.get(), nullptr);
+        YxQXVClientObserver observer(context.get());
         RecordedTaskProcessor owner(context->calls, context.get());
         YxClientTask servers(&owner, YxQXVClientObserver::kStartAsyncServerTask, Yx_TASK_PROC_STYLE_ASYNC);
         observer.handleTaskCompletion(&servers);
@@ -632,7 +743,7 @@ TEST_F(PlatformContext, TheMemoryCheckRepeatsAtTheDebugFilesInterval)
             putHostBytes("/Home/yxdebug.ini", c.file);
         std::unique_ptr<CountedMemoryChecks> processor;
         host.Call([&] {
-            processor = std::make_unique<CountedMemoryChecks>(context.get(), nullptr);
+            processor = std::make_unique<CountedMemoryChecks>(context.get());
             processor->addLocalAsyncTask(YxQXVClientTaskProcessor::kMemoryCheckTask, YxObject(), 0, false);
         });
         ASSERT_TRUE(host.Advance(c.span));
