@@ -47,8 +47,7 @@ bool YxCommonClientTaskProcessor::accountExists(uint8_t accountId) const
 
 YxDeviceAddressBook* YxCommonClientTaskProcessor::addressBook() { return context_->getAddressBook(nullptr); }
 
-bool YxCommonClientTaskProcessor::getServiceSyncStores(uint8_t accountId, uint16_t service,
-                                                       YxServiceSyncStores& stores)
+bool YxCommonClientTaskProcessor::getServiceSyncStores(uint8_t accountId, uint16_t service, YxServiceSyncStores& stores)
 {
     stores = YxServiceSyncStores();
     YxClientAccount* account = context_->getAccountById(accountId, false);
@@ -62,13 +61,16 @@ bool YxCommonClientTaskProcessor::getServiceSyncStores(uint8_t accountId, uint16
     return true;
 }
 
-bool YxCommonClientTaskProcessor::settingIsOn(uint8_t accountId, uint32_t key)
+YxResult YxCommonClientTaskProcessor::holdServerUpdates(uint8_t accountId, bool hold)
 {
+    return YxSettingsSetValue(context_, accountId, kContactsService, kHoldServerUpdatesSetting, YxBoolean(hold), true);
+}
+
+bool YxCommonClientTaskProcessor::settingIsOn(uint32_t key)
+{
+    // Client-wide settings: the defaults' global table has them.
     YxObject value;
-    YxSettingsGetValue(context_, accountId, 0, key, value);
-    YxClientCommonResources* defaults = context_->getCommonResources();
-    if (value.isNull() && defaults)
-        value = defaults->getDefaultSettingValue(accountId, 0, YxLong(int64_t{key}));
+    YxSettingsGetValue(context_, 0, 0, key, value);
     return value.getType() == YX_TYPE_BOOLEAN && YxBoolean(value).getValue();
 }
 
@@ -196,7 +198,7 @@ void YxCommonClientTaskProcessor::startRemoteReset(YxCommonClientContactsResetTa
     book->dumpToLog();
     const bool startSync = data.getStartSyncWhenFinished(account);
     YxObjectList ids;
-    if (!data.getDeleteData(account) && startSync && settingIsOn(account, kSendPhoneAdditionsSetting)) {
+    if (!data.getDeleteData(account) && startSync && settingIsOn(kSendPhoneAdditionsSetting)) {
         const YxResult listed = book->getContactsList(ids);
         if (yx::failed(listed)) {
             if (YxLogger* log = commonLog())
@@ -227,7 +229,7 @@ void YxCommonClientTaskProcessor::offerContactToServer(int64_t id, uint8_t accou
         return;
     YxObject item;
     sync.database->createItemIdentifier(id, item);
-    const uint32_t flags = settingIsOn(account, kMergeOnServerSetting) ? kMergeOnServerFlag : 0;
+    const uint32_t flags = settingIsOn(kMergeOnServerSetting) ? kMergeOnServerFlag : 0;
     sync.contentHandler->itemChanged(YxObject(), item, sync.database->createChangeKey(), YxObject(), YxIntArrayMap(),
                                      flags);
     YxIntArrayMap tags = addressBook()->getAccountTagMap(id);
@@ -286,7 +288,7 @@ void YxCommonClientTaskProcessor::finishRemoteReset(YxCommonClientContactsResetT
         if (sync.contentHandler && (sync.contentHandler->hasChanges(0, 1) || sync.contentHandler->hasChanges(0, 2)))
             return;
         if (accountExists(account))
-            YxSettingsSetValue(context_, account, kContactsService, kHoldServerUpdatesSetting, YxBoolean(false), true);
+            holdServerUpdates(account, false);
     }
     if (YxLogger* log = commonLog())
         log->info("contacts reset task for account %d complete", int{account});

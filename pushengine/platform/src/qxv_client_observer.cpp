@@ -27,14 +27,15 @@ void logMemoryFigures()
     YxLogger* log = observerLog();
     if (!log)
         return;
-    int allocated = 0, available = 0;
+    // Wide: a heap past 2 GiB does not fit an int, and the read would fail.
+    long long allocated = 0, available = 0;
     const Kwd::result first = Kwd::System::RuntimeInfo::GetValue(Kwd::Base::String(u"AllocatedMemory"), allocated);
     const Kwd::result second =
         IsFailed(first) ? first : Kwd::System::RuntimeInfo::GetValue(Kwd::Base::String(u"AvailableMemory"), available);
     if (IsFailed(second))
         log->error("Kwd::System::RuntimeInfo::GetValue() FAILED(%d)", static_cast<int>(second));
     else
-        log->fineTrace("AllocatedMemory:%d bytes, AvailableMemory:%d bytes", allocated, available);
+        log->fineTrace("AllocatedMemory:%lld bytes, AvailableMemory:%lld bytes", allocated, available);
 }
 
 }  // namespace

@@ -10,10 +10,11 @@ namespace {
 
 YxLogger* qxvLog() { return YxLogger::getLogger("sdapi.qxv"); }
 
+// Wide: a heap past 2 GiB does not fit an int, and the read would fail.
 template <typename Info>
-int memoryValue(const char16_t* key)
+long long memoryValue(const char16_t* key)
 {
-    int value = 0;
+    long long value = 0;
     Info::GetValue(Kwd::Base::String(key), value);
     return value;
 }
@@ -54,9 +55,11 @@ void YxQXVClientTaskProcessor::processTask(YxClientTask* task)
 void YxQXVClientTaskProcessor::logMemoryCheck()
 {
     if (YxLogger* log = qxvLog()) {
-        log->info(" == Current allocated memory # %d # == ", memoryValue<Kwd::System::SystemInfo>(u"AllocatedMemory"));
-        log->info(" == Current avaialbe memory # %d # == ", memoryValue<Kwd::System::RuntimeInfo>(u"AvailableMemory"));
-        log->info(" == Current max allocatable memory # %d # == ",
+        log->info(" == Current allocated memory # %lld # == ",
+                  memoryValue<Kwd::System::SystemInfo>(u"AllocatedMemory"));
+        log->info(" == Current avaialbe memory # %lld # == ",
+                  memoryValue<Kwd::System::RuntimeInfo>(u"AvailableMemory"));
+        log->info(" == Current max allocatable memory # %lld # == ",
                   memoryValue<Kwd::System::RuntimeInfo>(u"MaxAllocatableMemory"));
     }
     if (allocatorDump_)

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core_fixture.h"
+#include "platform_context_fixture.h"
 #include "kwd/host/clock.h"
+#include "kwd/host/write_faults.h"
+#include "log_lines.h"
 #include "python_judge.h"
 #include "yx/accounts/client_config.h"
 #include "yx/api/client_info_api.h"
@@ -22,6 +24,7 @@
 #include "yx/platform/qxv_client_observer.h"
 #include "yx/platform/qxv_client_task_processor.h"
 #include "yx/port/qxv_debug_config.h"
+#include "yx/port/qxv_logging.h"
 
 using namespace yx::test;
 namespace fs = std::filesystem;
@@ -29,286 +32,6 @@ namespace fs = std::filesystem;
 YxClientContext* YxClientContext::create(void*) { return nullptr; }
 
 namespace {
-
-struct SimDevice : FakeDevice {
-    using FakeDevice::FakeDevice;
-    YxString getSubscriberId() override { return imsi; }
-    YxString imsi{YxObject()};
-};
-
-struct SimConnectionManager : FakeConnectionManager {
-    SimConnectionManager(Calls& c, YxClientContext* context, const YxString& imsi)
-        : FakeConnectionManager(c, context), sim(c)
-    {
-        sim.imsi = imsi;
-    }
-    YxDeviceInformation* getDeviceInformation() override { return &sim; }
-    SimDevice sim;
-};
-
-struct RecordedObserver : YxClientObserver {
-    explicit RecordedObserver(Calls& c) : calls(c) {}
-    ~RecordedObserver() override { calls.push_back("~observer"); }
-    void handleConnectionEvent(YxClientConnectionState, YxConnectionReason) override {}
-    void handleClientNotification(int32_t, YxObject) override {}
-    Calls& calls;
-};
-
-struct RecordedTaskProcessor : YxClientTaskProcessor {
-    RecordedTaskProcessor(Calls& c, YxAccountsContext* context) : calls(c), context_(context) {}
-    ~RecordedTaskProcessor() override
-    {
-        releaseAllTasks();
-        calls.push_back("~taskProcessor");
-    }
-    uint32_t getNextTaskId() override { return context_->getNextTaskId(); }
-    void processTask(YxClientTask*) override {}
-    YxAccountsContext* getContext() override { return context_; }
-    const YxAccountsContext* getContext() const override { return context_; }
-    void registerAsyncHandlers() override {}
-    void unregisterAsyncHandlers() override {}
-    Calls& calls;
-    YxAccountsContext* context_;
-};
-
-// The phone's address book as the resets see it; each touch moves a clock on by `touchMillis`.
-// Its start and its end are written down as "openAddressBook" and "closeAddressBook".
-struct RecordingBook : YxDeviceAddressBook {
-    RecordingBook(Calls& c, bool fail) : calls(c), failToOpen(fail) {}
-    ~RecordingBook() override { calls.push_back("closeAddressBook"); }
-    YxResult removeAllData(uint8_t) override { return yx::kOk; }
-    YxResult initialize() override
-    {
-        calls.push_back("openAddressBook");
-        return failToOpen ? yx::kFailed : yx::kOk;
-    }
-    void touchContact(int64_t id) override
-    {
-        touched.push_back(id);
-        clock += touchMillis;
-    }
-    YxArrayMap getTagMap() override { return tags; }
-    void dumpToLog() override { ++dumps; }
-    YxResult getContactsList(YxObjectList& ids) override
-    {
-        ids = YxObjectList();
-        for (int64_t id : allContacts)
-            ids.addLong(id);
-        return listResult;
-    }
-    YxObjectList getContactsForAccount(uint8_t account) override
-    {
-        YxObjectList ids;
-        for (const auto& [id, accounts] : tagged)
-            if (accounts.count(account))
-                ids.addLong(id);
-        return ids;
-    }
-    YxIntArrayMap getAccountTagMap(int64_t id) override
-    {
-        YxIntArrayMap map;
-        for (uint8_t account : tagged[id])
-            map.putBoolean(account, true);
-        return map;
-    }
-    YxResult setAccountTagMap(int64_t id, const YxIntArrayMap& accounts) override
-    {
-        std::set<uint8_t>& set = tagged[id];
-        set.clear();
-        for (int32_t i = 0; i < accounts.getCount(); ++i)
-            set.insert(static_cast<uint8_t>(accounts.getKeyAt(i)));
-        clock += touchMillis;
-        return yx::kOk;
-    }
-    YxResult removeContact(int64_t id) override
-    {
-        removed.push_back(id);
-        clock += touchMillis;
-        return yx::kOk;
-    }
-    YxResult removeContactMetaData(int64_t id) override
-    {
-        tagged.erase(id);
-        return yx::kOk;
-    }
-
-    Calls& calls;
-    bool failToOpen;
-    std::vector<int64_t> touched, removed, allContacts;
-    std::map<int64_t, std::set<uint8_t>> tagged;
-    YxResult listResult = yx::kOk;
-    int dumps = 0;
-    int64_t clock = 0;
-    int64_t touchMillis = 1;
-    YxArrayMap tags;
-};
-
-struct RecordingMailStore : YxCommonClientMailStore {
-    RecordingMailStore(Calls& c, YxClientContext* context, bool fail)
-        : YxCommonClientMailStore(context, true, true), calls(c), failToOpen(fail)
-    {}
-    ~RecordingMailStore() override { calls.push_back("closeMailStore"); }
-    YxResult initialize() override
-    {
-        calls.push_back("openMailStore");
-        return failToOpen ? yx::kFailed : yx::kOk;
-    }
-    Calls& calls;
-    bool failToOpen;
-};
-
-// Records each platform step; the step named in failAt fails.
-class RecordingPlatformContext : public YxCommonClientPlatformContext {
-public:
-    RecordingPlatformContext() : YxCommonClientPlatformContext(nullptr) {}
-    ~RecordingPlatformContext() override
-    {
-        uninitialize();
-        releaseAllTasks();
-    }
-
-    Calls calls;
-    std::string failAt;
-    YxString imsi{YxObject()};
-    std::vector<bool> profileFlags;
-
-    YxString getRootDataFilePath() override { return YxString(u"/Home/yx/"); }
-    std::vector<const char16_t*> logFolders;
-    YxObjectList getLogDirectories() override
-    {
-        YxObjectList folders;
-        for (const char16_t* folder : logFolders)
-            folders.add(YxString(folder));
-        return folders;
-    }
-    YxString getResourcePath() override { return YxString(u"/Home/res"); }
-    YxDeviceInformation* createDeviceInformation() override { return nullptr; }
-    YxResult establishNetworkLinkPlat() override { return yx::kOk; }
-    YxResult cancelEstablishNetworkLinkPlat() override { return yx::kOk; }
-    YxResult sendSMSPlat(const YxString&, const YxString&) override { return yx::kOk; }
-    void onMSISDNValidationCompletePlat(const YxError&, const YxString&) override {}
-    // Tasks of the test's own types only say that they ran; the rest go to the engine.
-    static constexpr uint32_t kOwnTypes = 0x10000100;
-    std::vector<uint32_t> ran;
-    std::vector<long long> ranAtUtc;
-    void processTask(YxClientTask* task) override
-    {
-        if (task->type < kOwnTypes) {
-            YxCommonClientPlatformContext::processTask(task);
-            return;
-        }
-        ran.push_back(task->type - kOwnTypes);
-        ranAtUtc.push_back(Kwd::Host::Clock::NowUtc());
-        taskFinished(task, false);
-    }
-    YxResult execRemoveAllAccounts() override
-    {
-        calls.push_back("removeAllAccounts");
-        return YxCommonClientPlatformContext::execRemoveAllAccounts();
-    }
-    YxResult createInfoFile(YxClientTask* task) override
-    {
-        calls.push_back("createInfoFile(" + std::to_string(task->type) + ")");
-        return yx::kOk;
-    }
-    void onMsisdnValidationOverSmsComplete(const YxError& error, const YxString& number) override
-    {
-        calls.push_back("msisdn(" + std::to_string(error.isNull() ? -1 : error.getCode()) + "," +
-                        (number.isNull() ? std::string("null") : narrow(number)) + ")");
-    }
-    int32_t validationMethod = 0;
-    int32_t getMSISDNValidationMethod() const override { return validationMethod; }
-    void sendMSISDNValidation(bool) override { calls.push_back("sendMSISDNValidation"); }
-    RecordingBook& book() { return *static_cast<RecordingBook*>(getAddressBook(nullptr)); }
-    YxResult startContactsResetTask(uint8_t account, bool deleteData, bool startSync) override
-    {
-        calls.push_back("contactsReset(" + std::to_string(account) + "," + std::to_string(deleteData) + "," +
-                        std::to_string(startSync) + ")");
-        return step("contactsReset");
-    }
-
-protected:
-    YxResult step(const std::string& name) { return failAt == name ? yx::kFailed : yx::kOk; }
-    YxResult record(const std::string& name)
-    {
-        calls.push_back(name);
-        return step(name);
-    }
-    YxResult initNetManager() override { return record("initNetManager"); }
-    void deleteNetManager() override { calls.push_back("deleteNetManager"); }
-    YxResult createDefaultDeviceProfile(bool changed) override
-    {
-        profileFlags.push_back(changed);
-        return record("createDefaultDeviceProfile");
-    }
-    YxClientObserver* newClientObserver() override
-    {
-        calls.push_back("newClientObserver");
-        return failAt == "newClientObserver" ? nullptr : new RecordedObserver(calls);
-    }
-    YxClientTaskProcessor* newClientTaskProcessor() override
-    {
-        calls.push_back("newClientTaskProcessor");
-        return failAt == "newClientTaskProcessor" ? nullptr : new RecordedTaskProcessor(calls, this);
-    }
-    YxDeviceAddressBook* createAddressBook() override
-    {
-        return new RecordingBook(calls, failAt == "openAddressBook");
-    }
-    YxCommonClientMailStore* createMailStore() override
-    {
-        return new RecordingMailStore(calls, this, failAt == "openMailStore");
-    }
-    YxClientConnectionManager* createConnectionManager() override
-    {
-        calls.push_back("createConnectionManager");
-        return failAt == "createConnectionManager" ? nullptr : new SimConnectionManager(calls, this, imsi);
-    }
-    YxClientTransportManager* createTransportManager() override { return new FakeTransportManager(calls); }
-};
-
-class PlatformContext : public PortTest {
-protected:
-    explicit PlatformContext(const std::string& more = "")
-        : PortTest("[storage]\nHome=400000\n[device]\nlocale=en_US\n" + more)
-    {
-        fs::create_directories(hostPath("/Home/res"));
-        putHostBytes("/Home/res/strings-en_US.lan", "[common_strings]\ngeneral.relay_host=relay.res.test\n");
-        make();
-    }
-    ~PlatformContext() override
-    {
-        host.Call([this] { context.reset(); });
-    }
-    void make()
-    {
-        host.Call([this] {
-            context.reset();
-            context = std::make_unique<RecordingPlatformContext>();
-        });
-    }
-    YxResult start()
-    {
-        YxResult result = yx::kFailed;
-        host.Call([&] { result = context->initialize(); });
-        return result;
-    }
-    void stop()
-    {
-        host.Call([&] { context->uninitialize(); });
-    }
-    // The calls from the first of the names on, only those among the names.
-    Calls only(const Calls& names) const
-    {
-        Calls out;
-        for (const std::string& c : context->calls)
-            for (const std::string& n : names)
-                if (c == n)
-                    out.push_back(c);
-        return out;
-    }
-    std::unique_ptr<RecordingPlatformContext> context;
-};
 
 const Calls kSteps = {"initNetManager",
                       "createConnectionManager",
@@ -490,15 +213,6 @@ TEST_F(PlatformContext, ACancelledTaskRunsOnTheNextTurn)
     ASSERT_TRUE(host.Advance(200));
     host.Call([&] { EXPECT_EQ(context->ran, (std::vector<uint32_t>{7})); });
 }
-
-// Its clock is the context's address book's.
-struct ClockedProcessor : YxCommonClientTaskProcessor {
-    explicit ClockedProcessor(RecordingPlatformContext* context)
-        : YxCommonClientTaskProcessor(context), book_(&context->book())
-    {}
-    int64_t nowMillis() override { return book_->clock; }
-    RecordingBook* book_;
-};
 
 std::vector<int64_t> range(int64_t from, int64_t downTo)
 {
@@ -710,6 +424,58 @@ TEST_F(PlatformContext, WithoutTheAgentNothingIsStarted)
         observer.handleTaskCompletion(&servers);
     });
     EXPECT_EQ(agentStarts(host.DeviceLog("appcontrol")), 0u);
+}
+
+// Every ended task puts the log file on storage (a flush is a write step of the host's
+// files); a finished directory lookup (34) writes the info file.
+TEST_F(PlatformContext, AnEndedTaskFlushesTheLogFileAndALookupWritesTheInfoFile)
+{
+    host.Call([&] {
+        YxLogger::setRootLogger(new YxRootLogger, true);
+        ASSERT_EQ(YxQXVLogging::createLogger(1024, false), 0);
+        YxQXVClientObserver observer(context.get());
+        RecordedTaskProcessor owner(context->calls, context.get());
+        YxClientTask other(&owner, 30, Yx_TASK_PROC_STYLE_ASYNC);
+        YxClientTask lookup(&owner, YxQXVClientObserver::kServiceDirectoryLookupTask, Yx_TASK_PROC_STYLE_ASYNC);
+        YxLogger::getLogger("sdapi")->error("a line still in the file's buffer");
+        Kwd::Host::WriteFaults::Reset();
+        observer.handleTaskCompletion(&other);
+        EXPECT_GT(Kwd::Host::WriteFaults::Steps(), 0) << "the log file was not flushed";
+        context->calls.clear();
+        observer.handleTaskCompletion(&lookup);
+        EXPECT_EQ(context->calls, Calls{"createInfoFile(34)"});
+        YxQXVLogging::destroyLogger();
+        YxLogger::setRootLogger(new YxRootLogger, true);
+        Kwd::Host::WriteFaults::Reset();
+    });
+}
+
+// At the finest level every notification logs the memory figures, then goes to the common
+// observer; below it, none.
+TEST_F(PlatformContext, TheFinestLevelLogsMemoryOnEveryNotification)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    host.Call([&] {
+        YxQXVClientObserver observer(context.get());
+        YxRootLogger* root = YxLogger::getRootLogger();
+        const YxLogLevel before = root->getLevel();
+        for (const YxLogLevel level : {yx::log::kFineTrace, yx::log::kTrace}) {
+            root->setLevel(level);
+            auto* lines = new LogLines("sdapi.qxv");
+            lines->addRef();  // read after it is detached
+            context->calls.clear();
+            observer.handleClientNotification(22, YxObject());
+            lines->detach();
+            size_t memoryLines = 0;
+            for (const std::string& line : lines->lines)
+                memoryLines +=
+                    line.rfind("AllocatedMemory:", 0) == 0 && line.find("AvailableMemory:") != std::string::npos;
+            EXPECT_EQ(memoryLines, level == yx::log::kFineTrace ? 1u : 0u) << int{level};
+            EXPECT_EQ(context->calls, Calls{"msisdn(-1,null)"}) << "passed on to the common observer";
+            lines->release();
+        }
+        root->setLevel(before);
+    });
 }
 
 struct CountedMemoryChecks : YxQXVClientTaskProcessor {

@@ -73,12 +73,14 @@ protected:
     // The stores of the account's active service; false when the account (not being removed)
     // or the service is missing.
     virtual bool getServiceSyncStores(uint8_t accountId, uint16_t service, YxServiceSyncStores& stores);
+    // The account's contacts setting 4: while on, the server keeps its updates back.
+    virtual YxResult holdServerUpdates(uint8_t accountId, bool hold);
 
 private:
     bool timeIsUp(int64_t began) { return nowMillis() - began > kSliceMillis; }
     bool accountExists(uint8_t accountId) const;
     YxDeviceAddressBook* addressBook();
-    bool settingIsOn(uint8_t accountId, uint32_t key);
+    bool settingIsOn(uint32_t key);
     void touchIdsFromTheEnd(YxCommonClientContactsResetTaskData& data, int64_t began);
     void touchTaggedContacts(YxCommonClientContactsResetTaskData& data, int64_t began);
     void startRemoteReset(YxCommonClientContactsResetTaskData& data, uint8_t account, const YxServiceSyncStores& sync);
