@@ -111,7 +111,8 @@ YxResult YxCommonClientPlatformContext::createTxStore(YxTxStoreType type, IYxTra
     ensureFolder(folder);
     switch (type) {
         case Yx_TX_STORE_CONFIG: return openStore(folder, YxString(u"cfg.bin"), YxString(u"cfg.tmp"), store);
-        case Yx_TX_STORE_SETTINGS: return openStore(folder, YxString(u"settings.bin"), YxString(u"settings.tmp"), store);
+        case Yx_TX_STORE_SETTINGS:
+            return openStore(folder, YxString(u"settings.bin"), YxString(u"settings.tmp"), store);
         default: return yx::kInvalidParameter;
     }
 }
