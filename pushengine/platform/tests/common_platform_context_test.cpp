@@ -391,14 +391,6 @@ protected:
     {}
 };
 
-size_t agentStarts(const std::vector<std::string>& log)
-{
-    size_t n = 0;
-    for (const std::string& line : log)
-        n += line.find("kwd.appcontrol.DRUVAN.AGENT") != std::string::npos;
-    return n;
-}
-
 TEST_F(WithAgent, TheAgentStartsOnceTheLocalServersRun)
 {
     host.Call([&] {
@@ -590,6 +582,7 @@ TEST_F(PlatformContext, AnHttpTransactionEndsItsTask)
         const uint32_t ok = context->addLocalAsyncTask(0x10000100, YxObject(), 60000, false);
         const uint32_t failing = context->addLocalAsyncTask(0x10000100, YxObject(), 60000, false);
         context->onHttpClientRequestComplete(YxHTTPTransaction(1, 999), yx::kOk);  // no such task
+        EXPECT_EQ(only({"cancelHTTP(1)"}), Calls{}) << "a transaction not in the list is left alone";
         context->onHttpClientRequestComplete(YxHTTPTransaction(2, ok), yx::kOk);
         context->onHttpClientRequestComplete(YxHTTPTransaction(3, failing), 0xC0040002);
 
@@ -605,6 +598,35 @@ TEST_F(PlatformContext, AnHttpTransactionEndsItsTask)
         EXPECT_EQ(failed->error.getResult(), 0xC0040002);
         EXPECT_EQ(YxHTTPTransaction(YxIntArrayMap(failed->getTaskResponseData()).get(0)).getId(), 3u);
         EXPECT_TRUE(failed->scheduled) << "rescheduled at once";
+    });
+}
+
+// Each new transaction takes the smallest free id; one leaves the list cancelled on the
+// platform, alone or with every other of its task; one that ends without its task leaves too.
+TEST_F(PlatformContext, TheContextKeepsItsHttpTransactionsUntilTheyLeave)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    host.Call([&] {
+        const YxString url(u"http://lookup.test/q");
+        std::vector<uint32_t> ids;
+        for (uint32_t task : {500u, 501u, 500u})
+            ids.push_back(context->addNewHTTPTransaction(url, task).getId());
+        EXPECT_EQ(ids, (std::vector<uint32_t>{0, 1, 2}));
+        context->calls.clear();
+        context->removeHTTPTransaction(1);
+        context->removeHTTPTransaction(7);
+        EXPECT_EQ(context->calls, Calls{"cancelHTTP(1)"});
+        const YxHTTPTransaction reused = context->addNewHTTPTransaction(url, 502);
+        EXPECT_EQ(reused.getId(), 1u) << "the smallest free id";
+        EXPECT_EQ(narrow(YxString(reused.get(YxHTTPTransaction::kRequest))), "http://lookup.test/q");
+        context->calls.clear();
+        context->cancelHTTPTransactionsForTask(500);
+        EXPECT_EQ(context->calls, (Calls{"cancelHTTP(0)", "cancelHTTP(2)"}));
+        EXPECT_EQ(context->getHTTPTransactionCount(), 1u);
+        context->calls.clear();
+        context->onHttpClientRequestComplete(reused, yx::kOk);  // task 502 does not exist
+        EXPECT_EQ(context->calls, Calls{"cancelHTTP(1)"});
+        EXPECT_EQ(context->getHTTPTransactionCount(), 0u);
     });
 }
 

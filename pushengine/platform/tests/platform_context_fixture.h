@@ -205,6 +205,11 @@ public:
     int32_t validationMethod = 0;
     int32_t getMSISDNValidationMethod() const override { return validationMethod; }
     void sendMSISDNValidation(bool) override { calls.push_back("sendMSISDNValidation"); }
+    YxResult cancelHTTPRequestPlat(YxHTTPTransaction& transaction) override
+    {
+        calls.push_back("cancelHTTP(" + std::to_string(transaction.getId()) + ")");
+        return YxCommonClientPlatformContext::cancelHTTPRequestPlat(transaction);
+    }
     RecordingBook& book() { return *static_cast<RecordingBook*>(getAddressBook(nullptr)); }
     // An engine account of the context (released at shutdown).
     FakeAccount* addAccount(uint8_t id)
@@ -315,5 +320,14 @@ struct ClockedProcessor : YxCommonClientTaskProcessor {
     int64_t nowMillis() override { return book_->clock; }
     RecordingBook* book_;
 };
+
+// The starts of the engine's agent app in the app-control log.
+inline size_t agentStarts(const std::vector<std::string>& log)
+{
+    size_t n = 0;
+    for (const std::string& line : log)
+        n += line.find("kwd.appcontrol.DRUVAN.AGENT") != std::string::npos;
+    return n;
+}
 
 }  // namespace yx::test
