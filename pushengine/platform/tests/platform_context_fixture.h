@@ -269,16 +269,13 @@ protected:
     YxClientTransportManager* createTransportManager() override { return new FakeTransportManager(calls); }
 };
 
-class PlatformContext : public PortTest {
+// A context of the type on kwdhost's device, made afresh by make(), started and stopped on
+// the device's thread.
+template <typename Context>
+class ContextOnDevice : public PortTest {
 protected:
-    explicit PlatformContext(const std::string& more = "")
-        : PortTest("[storage]\nHome=400000\n[device]\nlocale=en_US\n" + more)
-    {
-        std::filesystem::create_directories(hostPath("/Home/res"));
-        putHostBytes("/Home/res/strings-en_US.lan", "[common_strings]\ngeneral.relay_host=relay.res.test\n");
-        make();
-    }
-    ~PlatformContext() override
+    explicit ContextOnDevice(const std::string& profile) : PortTest(profile) {}
+    ~ContextOnDevice() override
     {
         host.Call([this] { context.reset(); });
     }
@@ -286,7 +283,7 @@ protected:
     {
         host.Call([this] {
             context.reset();
-            context = std::make_unique<RecordingPlatformContext>();
+            context = std::make_unique<Context>();
         });
     }
     YxResult start()
@@ -299,6 +296,18 @@ protected:
     {
         host.Call([&] { context->uninitialize(); });
     }
+    std::unique_ptr<Context> context;
+};
+
+class PlatformContext : public ContextOnDevice<RecordingPlatformContext> {
+protected:
+    explicit PlatformContext(const std::string& more = "")
+        : ContextOnDevice("[storage]\nHome=400000\n[device]\nlocale=en_US\n" + more)
+    {
+        std::filesystem::create_directories(hostPath("/Home/res"));
+        putHostBytes("/Home/res/strings-en_US.lan", "[common_strings]\ngeneral.relay_host=relay.res.test\n");
+        make();
+    }
     // The calls from the first of the names on, only those among the names.
     Calls only(const Calls& names) const
     {
@@ -309,7 +318,6 @@ protected:
                     out.push_back(c);
         return out;
     }
-    std::unique_ptr<RecordingPlatformContext> context;
 };
 
 // Its clock is the context's address book's.

@@ -37,36 +37,19 @@ public:
     std::vector<bool> changes;
 };
 
-class QxvContext : public PortTest {
+class QxvContext : public ContextOnDevice<TestedContext> {
 protected:
     explicit QxvContext(const std::string& more = "")
-        : PortTest("[storage]\nHome=400000\n[device]\nlocale=en_US\n[sim]\nmcc=262\nmnc=1\nimsi=262011234567\n" + more)
+        : ContextOnDevice("[storage]\nHome=400000\n[device]\nlocale=en_US\n[sim]\nmcc=262\nmnc=1\nimsi=262011234567\n" +
+                          more)
     {
         putHostBytes("/Home/strings-en_US.lan", "[common_strings]\ngeneral.relay_host=relay.res.test\n");
         make();
-    }
-    ~QxvContext() override
-    {
-        host.Call([this] { context.reset(); });
-    }
-    void make()
-    {
-        host.Call([this] {
-            context.reset();
-            context = std::make_unique<TestedContext>();
-        });
-    }
-    YxResult start()
-    {
-        YxResult result = yx::kFailed;
-        host.Call([&] { result = context->initialize(); });
-        return result;
     }
     YxClientConnectionManagerImpl& manager()
     {
         return *static_cast<YxClientConnectionManagerImpl*>(context->getConnectionManager());
     }
-    std::unique_ptr<TestedContext> context;
 };
 
 class QxvContextWithAgent : public QxvContext {
