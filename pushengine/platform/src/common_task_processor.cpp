@@ -97,6 +97,8 @@ YxResult YxCommonClientTaskProcessor::startContactsResetTask(uint8_t accountId, 
 void YxCommonClientTaskProcessor::processContactsDataResetTask(YxClientTask* task)
 {
     YxCommonClientContactsResetTaskData data(task->requestData);
+    if (!data.isNull() && context_->getNumAccounts(true) == 0)
+        data.clear();
     if (!data.hasAccountPendingReset()) {
         taskFinished(task, false);
         return;

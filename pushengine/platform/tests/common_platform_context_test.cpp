@@ -276,6 +276,7 @@ TEST_F(PlatformContext, ALocalContactsResetRunsToItsEndInSlices)
     RecordingBook& book = context->book();
     std::unique_ptr<ClockedProcessor> processor;
     host.Call([&] {
+        context->addAccount(254);
         for (int64_t id : {11, 12, 13})
             book.tags.put(YxLong(id), YxObjectList());
         processor = std::make_unique<ClockedProcessor>(context.get());
@@ -300,24 +301,35 @@ TEST_F(PlatformContext, ALocalContactsResetRunsToItsEndInSlices)
     });
 }
 
+// An account that is gone is dropped from the reset; with no account at all, so is the
+// whole reset.
 TEST_F(PlatformContext, AResetOfAnAccountThatIsGoneIsDropped)
 {
     ASSERT_EQ(start(), yx::kOk);
-    RecordingBook& book = context->book();
-    std::unique_ptr<ClockedProcessor> processor;
-    host.Call([&] {
-        processor = std::make_unique<ClockedProcessor>(context.get());
-        processor->startContactsResetTask(7, true, false);
-        processor->startContactsResetTask(3, true, false);
-    });
-    ASSERT_TRUE(host.Advance(2000));
-    ASSERT_TRUE(host.Advance(200));
-    host.Call([&] {
-        const YxClientTask* task = processor->getTaskByType(200, Yx_TASK_STATE_NONE);
-        EXPECT_TRUE(task == nullptr || task->isDone());
-        EXPECT_TRUE(book.touched.empty());
-        processor.reset();
-    });
+    for (bool anyAccount : {true, false}) {
+        RecordingBook& book = context->book();  // each start makes its own
+        std::unique_ptr<ClockedProcessor> processor;
+        host.Call([&] {
+            if (anyAccount)
+                context->addAccount(254);
+            processor = std::make_unique<ClockedProcessor>(context.get());
+            processor->startContactsResetTask(7, true, false);
+            processor->startContactsResetTask(3, true, false);
+            if (!anyAccount)
+                processor->startContactsResetTask(254, false, false);
+        });
+        ASSERT_TRUE(host.Advance(2000));
+        ASSERT_TRUE(host.Advance(200));
+        host.Call([&] {
+            const YxClientTask* task = processor->getTaskByType(200, Yx_TASK_STATE_NONE);
+            EXPECT_TRUE(task == nullptr || task->isDone()) << anyAccount;
+            EXPECT_EQ(book.dumps, 0) << anyAccount;
+            EXPECT_TRUE(book.touched.empty());
+            processor.reset();
+        });
+        stop();
+        ASSERT_EQ(start(), yx::kOk);
+    }
 }
 
 YxIntArrayMap contactsResetOf(int32_t account, int16_t service)

@@ -131,6 +131,8 @@ TEST_F(QxvContext, ContactsResetsRunInThePlatformsTaskProcessor)
 {
     ASSERT_EQ(start(), yx::kOk);
     host.Call([&] {
+        context->loadAccountInfo();
+        ASSERT_NE(context->getAccountById(254, false), nullptr) << "the local account";
         YxCommonClientTaskProcessor* processor = context->getCommonTaskProcessor();
         ASSERT_NE(processor, nullptr);
         const YxClientTask* reset = processor->getTaskByType(200, Yx_TASK_STATE_NONE);
