@@ -142,6 +142,30 @@ TEST_F(PlatformContext, AFailureAtEachStepIsReturnedAndReleasedInOrder)
     }
 }
 
+// An address book or mail store that cannot be made is out of memory; what was made before
+// is released in order, and a mail store that failed to open is gone at once.
+TEST_F(PlatformContext, ABookOrMailStoreThatCannotBeMadeIsOutOfMemory)
+{
+    struct Case {
+        const char* failing;
+        YxResult expected;
+        Calls released;
+    } const cases[] = {
+        {"createAddressBook", yx::kOutOfMemory, {"deleteNetManager", "~observer", "~taskProcessor"}},
+        {"createMailStore", yx::kOutOfMemory, {"deleteNetManager", "~observer", "~taskProcessor", "closeAddressBook"}},
+        {"openMailStore", yx::kFailed, {"deleteNetManager", "~observer", "~taskProcessor", "closeAddressBook"}},
+    };
+    for (const Case& c : cases) {
+        make();
+        context->failAt = c.failing;
+        EXPECT_EQ(start(), c.expected) << c.failing;
+        EXPECT_EQ(only({"closeMailStore"}).size(), std::string(c.failing) == "openMailStore" ? 1u : 0u) << c.failing;
+        context->calls.clear();
+        stop();
+        EXPECT_EQ(only(kReleases), c.released) << c.failing;
+    }
+}
+
 TEST_F(PlatformContext, ASimSwapOrLocaleChangeIsToldToTheProfile)
 {
     struct Case {

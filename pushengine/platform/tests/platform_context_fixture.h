@@ -256,10 +256,13 @@ protected:
         calls.push_back("newClientTaskProcessor");
         return failAt == "newClientTaskProcessor" ? nullptr : new RecordedTaskProcessor(calls, this);
     }
-    YxDeviceAddressBook* createAddressBook() override { return new RecordingBook(calls, failAt == "openAddressBook"); }
+    YxDeviceAddressBook* createAddressBook() override
+    {
+        return failAt == "createAddressBook" ? nullptr : new RecordingBook(calls, failAt == "openAddressBook");
+    }
     YxCommonClientMailStore* createMailStore() override
     {
-        return new RecordingMailStore(calls, this, failAt == "openMailStore");
+        return failAt == "createMailStore" ? nullptr : new RecordingMailStore(calls, this, failAt == "openMailStore");
     }
     YxClientConnectionManager* createConnectionManager() override
     {
