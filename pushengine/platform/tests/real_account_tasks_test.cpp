@@ -1,0 +1,34 @@
+// The platform's mail tasks over a real account and its mail service: the stores come from the
+// account's active sync service, as on the phone.
+#include "api_fixture.h"
+#include "yx/platform/common_task_processor.h"
+
+using namespace yx::test;
+
+namespace {
+
+class RealAccountTasks : public ApiTest {
+protected:
+    RealAccountTasks() : ApiTest(false) {}
+};
+
+TEST_F(RealAccountTasks, AMessageDeletedOnThePhoneReachesTheMailServicesDatabase)
+{
+    YxClientAccountImpl* owner = account();
+    ASSERT_NE(activate(owner, kMail), nullptr);
+    platform.take();
+    ui([&] {
+        YxCommonClientTaskProcessor processor(context.get());
+        const uint8_t mine = owner->getAccountId();
+        for (uint8_t id : {mine, static_cast<uint8_t>(mine + 1)}) {
+            const uint32_t task = processor.addLocalAsyncTask(
+                YxCommonClientTaskProcessor::kDeletedMessageTask,
+                YxCommonClientMessageSoftDeleteTaskData(id, YxString(u"m1")), 600000, false);
+            processor.processTask(processor.getLocalAsyncTask(task));
+            EXPECT_EQ(processor.getLocalAsyncTask(task), nullptr);
+        }
+    });
+    EXPECT_EQ(platform.take(), std::vector<std::string>{"deleted m1"}) << "only the account that has the service";
+}
+
+}  // namespace
