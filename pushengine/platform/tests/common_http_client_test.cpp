@@ -223,4 +223,32 @@ TEST_F(HttpClient, ARequestMadeByAListenerStartsOnceAfterTheEnd)
     EXPECT_TRUE(client.isBusy());
 }
 
+// A listener that cancels the next queued transaction while being told (its task ended with
+// the first): that one was never handed to the platform, so the platform hears no cancel, and
+// only one transaction is in flight afterwards.
+TEST_F(HttpClient, ACancelMadeByAListenerStopsOnlyWhatWaits)
+{
+    struct Cancelling : YxCommonClientHTTPClientListener {
+        YxCommonClientHTTPClient* client = nullptr;
+        YxResult cancelResult = 1;
+        void onHttpClientRequestComplete(const YxHTTPTransaction& t, YxResult) override
+        {
+            if (t.getId() == 1)
+                cancelResult = client->cancelRequest(YxHTTPTransaction(2, 502));
+        }
+    } cancelling;
+    cancelling.client = &client;
+    client.addListener(&cancelling);
+    for (uint32_t id : {1, 2, 3, 4})
+        client.makeRequest(txn(id));
+    client.onRequestComplete(yx::kOk);
+    EXPECT_EQ(cancelling.cancelResult, yx::kOk);
+    EXPECT_EQ(client.cancels, 0);
+    EXPECT_EQ(client.started, (std::vector<uint32_t>{1, 3}));
+    EXPECT_EQ(client.getQueueSize(), 2u);
+    client.onRequestComplete(yx::kOk);
+    EXPECT_EQ(client.started, (std::vector<uint32_t>{1, 3, 4}));
+    EXPECT_EQ(listener.ended, (std::vector<Ended>{{1, yx::kOk}, {3, yx::kOk}}));
+}
+
 }  // namespace
