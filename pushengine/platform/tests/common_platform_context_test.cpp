@@ -40,7 +40,8 @@ const Calls kSteps = {"initNetManager",
                       "createDefaultDeviceProfile",
                       "openAddressBook",
                       "contactsReset(254,0,0)",
-                      "openMailStore"};
+                      "openMailStore",
+                      "initRelayInfo"};
 const Calls kReleases = {"deleteNetManager", "~observer", "~taskProcessor", "closeAddressBook", "closeMailStore"};
 
 TEST_F(PlatformContext, StartsInOrderAndStopsInTheReverseOwnership)
@@ -138,6 +139,8 @@ TEST_F(PlatformContext, AFailureAtEachStepIsReturnedAndReleasedInOrder)
             released.push_back("~taskProcessor");
         if (at > 4)
             released.push_back("closeAddressBook");
+        if (at > 7)
+            released.push_back("closeMailStore");
         EXPECT_EQ(only(kReleases), released) << failing;
     }
 }
@@ -164,6 +167,23 @@ TEST_F(PlatformContext, ABookOrMailStoreThatCannotBeMadeIsOutOfMemory)
         stop();
         EXPECT_EQ(only(kReleases), c.released) << c.failing;
     }
+}
+
+// Without resource files nothing reads the configuration: the start-up ends before the
+// platform's first step, and a start once they are back runs whole.
+TEST_F(PlatformContext, AStartWithoutItsResourceFilesStopsFirst)
+{
+    fs::remove(hostPath("/Home/res/strings-en_US.lan"));
+    EXPECT_TRUE(yx::failed(start()));
+    EXPECT_TRUE(only(kSteps).empty());
+    context->calls.clear();
+    stop();
+    EXPECT_EQ(only(kReleases), Calls{"deleteNetManager"});
+
+    putHostBytes("/Home/res/strings-en_US.lan", "[common_strings]\n");
+    context->calls.clear();
+    EXPECT_EQ(start(), yx::kOk);
+    EXPECT_EQ(only(kSteps), kSteps);
 }
 
 TEST_F(PlatformContext, ASimSwapOrLocaleChangeIsToldToTheProfile)

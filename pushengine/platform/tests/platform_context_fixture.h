@@ -240,6 +240,11 @@ protected:
         return step(name);
     }
     YxResult initNetManager() override { return record("initNetManager"); }
+    YxResult initRelayInfo() override
+    {
+        const YxResult stored = YxCommonClientPlatformContext::initRelayInfo();
+        return yx::failed(record("initRelayInfo")) ? yx::kFailed : stored;
+    }
     void deleteNetManager() override { calls.push_back("deleteNetManager"); }
     YxResult createDefaultDeviceProfile(bool changed) override
     {
