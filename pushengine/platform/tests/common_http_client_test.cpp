@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -201,24 +202,27 @@ TEST_F(HttpClient, NextRequestWhileBusyIsAnInvalidState)
     EXPECT_EQ(client.started.size(), 1u);
 }
 
+// A listener that calls back into the client while it is being told of the end of transaction 1.
+struct ActingOnTheFirstEnd : YxCommonClientHTTPClientListener {
+    std::function<YxResult()> act;
+    YxResult actResult = 1;
+    void onHttpClientRequestComplete(const YxHTTPTransaction& t, YxResult) override
+    {
+        if (t.getId() == 1)
+            actResult = act();
+    }
+};
+
 // A listener that queues its retry while being told: the retry waits for the state to be
 // idle again and then starts, once.
 TEST_F(HttpClient, ARequestMadeByAListenerStartsOnceAfterTheEnd)
 {
-    struct Retrying : YxCommonClientHTTPClientListener {
-        YxCommonClientHTTPClient* client = nullptr;
-        YxResult retryResult = 1;
-        void onHttpClientRequestComplete(const YxHTTPTransaction& t, YxResult) override
-        {
-            if (t.getId() == 1)
-                retryResult = client->makeRequest(YxHTTPTransaction(2, 0));
-        }
-    } retrying;
-    retrying.client = &client;
+    ActingOnTheFirstEnd retrying;
+    retrying.act = [this] { return client.makeRequest(YxHTTPTransaction(2, 0)); };
     client.addListener(&retrying);
     client.makeRequest(txn(1));
     client.onRequestComplete(kRefused);
-    EXPECT_EQ(retrying.retryResult, yx::kOk);
+    EXPECT_EQ(retrying.actResult, yx::kOk);
     EXPECT_EQ(client.started, (std::vector<uint32_t>{1, 2}));
     EXPECT_TRUE(client.isBusy());
 }
@@ -228,21 +232,13 @@ TEST_F(HttpClient, ARequestMadeByAListenerStartsOnceAfterTheEnd)
 // only one transaction is in flight afterwards.
 TEST_F(HttpClient, ACancelMadeByAListenerStopsOnlyWhatWaits)
 {
-    struct Cancelling : YxCommonClientHTTPClientListener {
-        YxCommonClientHTTPClient* client = nullptr;
-        YxResult cancelResult = 1;
-        void onHttpClientRequestComplete(const YxHTTPTransaction& t, YxResult) override
-        {
-            if (t.getId() == 1)
-                cancelResult = client->cancelRequest(YxHTTPTransaction(2, 502));
-        }
-    } cancelling;
-    cancelling.client = &client;
+    ActingOnTheFirstEnd cancelling;
+    cancelling.act = [this] { return client.cancelRequest(txn(2)); };
     client.addListener(&cancelling);
     for (uint32_t id : {1, 2, 3, 4})
         client.makeRequest(txn(id));
     client.onRequestComplete(yx::kOk);
-    EXPECT_EQ(cancelling.cancelResult, yx::kOk);
+    EXPECT_EQ(cancelling.actResult, yx::kOk);
     EXPECT_EQ(client.cancels, 0);
     EXPECT_EQ(client.started, (std::vector<uint32_t>{1, 3}));
     EXPECT_EQ(client.getQueueSize(), 2u);
