@@ -157,10 +157,13 @@ YxResult YxCommonClientPlatformContext::scheduleCallbackAbsPlat(YxClientTask* ta
     return timer_->add(utc, this, task, timerComment(*task));
 }
 
-YxResult YxCommonClientPlatformContext::taskCancelledPlat(YxClientTask* task)
+YxResult YxCommonClientPlatformContext::taskCancelledPlat(YxClientTask* task) { return runOnNextTurn(task); }
+
+YxResult YxCommonClientPlatformContext::runOnNextTurn(YxClientTask* task)
 {
     if (!timer_)
         return yx::kInvalidState;
+    // A task has one timer entry: an armed one is moved, since arming again would be ignored.
     if (task->scheduled)
         return timer_->reschedule(task, YxDateTime::now(false));
     return scheduleCallback(task, 0);
@@ -210,7 +213,7 @@ void YxCommonClientPlatformContext::onHttpClientRequestComplete(const YxHTTPTran
     }
     task->setError(YxError(100, result));
     task->setTaskResponseData(response);
-    scheduleCallback(task, 0);
+    runOnNextTurn(task);
 }
 
 // ---- start-up ----

@@ -655,6 +655,8 @@ TEST_F(PlatformContext, AnHttpTransactionEndsItsTask)
         EXPECT_EQ(YxHTTPTransaction(YxIntArrayMap(failed->getTaskResponseData()).get(0)).getId(), 3u);
         EXPECT_TRUE(failed->scheduled) << "rescheduled at once";
     });
+    ASSERT_TRUE(host.Advance(200));
+    EXPECT_EQ(context->ran.size(), 1u) << "the failed task runs on the next turn, the other waits";
 }
 
 // Each new transaction takes the smallest free id; one leaves the list cancelled on the

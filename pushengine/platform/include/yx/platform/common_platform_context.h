@@ -137,6 +137,8 @@ protected:
 private:
     YxResult createTimer();
     void releaseTimer();
+    // The task runs on the next turn of the event loop, armed or not.
+    YxResult runOnNextTurn(YxClientTask* task);
     void applyLogLevelSetting();
     bool simOrLocaleChanged();
     YxString timerComment(const YxClientTask& task) const;
