@@ -14,6 +14,7 @@
 #include "log_lines.h"
 #include "python_judge.h"
 #include "yx/accounts/client_config.h"
+#include "yx/api/account_api.h"
 #include "yx/api/client_info_api.h"
 #include "yx/api/connection_api.h"
 #include "yx/api/settings_api.h"
@@ -103,6 +104,34 @@ TEST_F(PlatformContext, TheDefaultProfilesAsTheStoreFileHoldsThem)
     }
 }
 
+// Profiles the user stored are the user's: a later start leaves both as they are.
+TEST_F(PlatformContext, StoredProfilesOutliveTheNextStart)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    host.Call([&] {
+        for (bool roaming : {false, true}) {
+            YxConnectionProfile profile;
+            YxAccountGetGlobalConnectionProfile(context.get(), profile, roaming);
+            ASSERT_FALSE(profile.isNull()) << roaming;
+            profile.setMode(true, false, roaming ? Yx_CONNECTION_MODE_ON_DEMAND : Yx_CONNECTION_MODE_PERIODIC, false);
+            ASSERT_EQ(YxAccountSetGlobalConnectionProfile(context.get(), profile, roaming, true, false), yx::kOk);
+        }
+    });
+    stop();
+    make();
+    ASSERT_EQ(start(), yx::kOk);
+    host.Call([&] {
+        for (bool roaming : {false, true}) {
+            YxConnectionProfile profile;
+            YxAccountGetGlobalConnectionProfile(context.get(), profile, roaming);
+            ASSERT_FALSE(profile.isNull()) << roaming;
+            EXPECT_EQ(profile.getMode(true, false, nullptr),
+                      roaming ? Yx_CONNECTION_MODE_ON_DEMAND : Yx_CONNECTION_MODE_PERIODIC)
+                << roaming;
+        }
+    });
+}
+
 TEST_F(PlatformContext, TheUpdatedSettingsFileIsAppliedBeforeAnyRead)
 {
     fs::create_directories(hostPath("/Home/yx/a0"));
@@ -112,6 +141,8 @@ TEST_F(PlatformContext, TheUpdatedSettingsFileIsAppliedBeforeAnyRead)
         YxObject level;
         YxSettingsGetValue(context.get(), 0, 0, 14, level);
         EXPECT_EQ(YxShort(level).getValue(), 6) << "the log level's default was read after the override";
+        EXPECT_EQ(int{YxLogger::getRootLogger()->getLevel()}, 6) << "and it is the root logger's level";
+        YxLogger::getRootLogger()->setLevel(yx::log::kInfo);
     });
 }
 
@@ -244,6 +275,34 @@ TEST_F(PlatformContext, TasksRunInTheOrderTheyFallDue)
     host.Call([&] { EXPECT_EQ(context->ran, (std::vector<uint32_t>{1})); });
     ASSERT_TRUE(host.Advance(2000));
     host.Call([&] { EXPECT_EQ(context->ran, (std::vector<uint32_t>{1, 2, 3})); });
+}
+
+// With timer diagnostics on every entry of a task names it; off, its entries say nothing.
+TEST_F(PlatformContext, TimerDiagnosticsDescribeEachEntryOrNothing)
+{
+    for (bool diagnostics : {true, false}) {
+        make();
+        context->setTimerDiagnostics(diagnostics);
+        ASSERT_EQ(start(), yx::kOk);
+        host.Call([&] {
+            auto* lines = new LogLines("util");
+            lines->addRef();  // read after it is detached
+            context->addLocalAsyncTask(RecordingPlatformContext::kOwnTypes, YxObject(), 1000, false);
+            lines->detach();
+            std::vector<std::string> adds;
+            for (const std::string& line : lines->lines)
+                if (line.rfind("YxTimer::add ", 0) == 0)
+                    adds.push_back(line.substr(0, line.find(" to execute at ")));
+            lines->release();
+            ASSERT_EQ(adds.size(), 1u) << diagnostics;
+            if (diagnostics)
+                EXPECT_EQ(adds[0].rfind("YxTimer::add task:0x", 0), 0u) << adds[0];
+            else
+                EXPECT_EQ(adds[0], "YxTimer::add ");
+            EXPECT_EQ(adds[0].find(" type:268435712 id:") != std::string::npos, diagnostics) << adds[0];
+        });
+        stop();
+    }
 }
 
 TEST_F(PlatformContext, ACancelledTaskRunsOnTheNextTurn)

@@ -392,6 +392,9 @@ TEST_F(PlatformTasks, TheAttachmentCacheOfEveryMailServiceIsPurged)
         EXPECT_EQ(calls, (Calls{"purge(3)", "purge(7)", "purge(8)"}));
         calls.clear();
         static_cast<FakeAccount*>(context->getAccountById(7, true))->status = 5;
+        EXPECT_EQ(context->clearAttachmentCache(false), yx::kOk);
+        EXPECT_EQ(calls, (Calls{"purge(3)", "purge(8)"})) << "an account being removed is left alone";
+        calls.clear();
         mail3.purgeResult = yx::kFileError;
         EXPECT_EQ(context->clearAttachmentCache(true), yx::kFileError);
         EXPECT_EQ(calls, (Calls{"purge(3)"}));
