@@ -2,6 +2,7 @@
 // released in order, the data files, the SIM and locale check and the completion of HTTP
 // transactions' tasks.
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -72,10 +73,8 @@ TEST_F(PlatformContext, WhatTheStartUpLeavesInTheStores)
 }
 
 // cfg.bin as Python reads it: the default profiles and the low-power switch.
-TEST_F(PlatformContext, TheDefaultProfilesAsTheStoreFileHoldsThem)
+void expectDefaultProfilesIn(const std::string& file, const std::string& why)
 {
-    ASSERT_EQ(start(), yx::kOk);
-    stop();
     const std::string weekday = "0x102C14", weekend = "0x102C15", in = "0x102C16", out = "0x102C17";
     const std::string mode = "0x102C25", frequency = "0x102C24", startAt = "0x102C18", stopAt = "0x102C19";
     const std::vector<std::pair<std::string, std::string>> rows = {
@@ -91,16 +90,50 @@ TEST_F(PlatformContext, TheDefaultProfilesAsTheStoreFileHoldsThem)
         {"glb_conn_prof_roaming/" + weekend + "/" + in + "/" + mode, "3"},
         {"smart_power_mgmt", "true"},
     };
-    std::string command = std::string("python3 ") + YX_STORE_JUDGE + " '" + hostPath("/Home/yx/a0/cfg.bin") + "'";
+    std::string command = std::string("python3 ") + YX_STORE_JUDGE + " '" + file + "'";
     for (const auto& row : rows)
         command += " '" + row.first + "'";
     const auto outcome = vorn::tools::run_command(command);
-    ASSERT_EQ(outcome.exit_code, 0) << command;
+    ASSERT_EQ(outcome.exit_code, 0) << command << why;
     std::istringstream lines(outcome.out);
     for (const auto& row : rows) {
         std::string line;
         std::getline(lines, line);
-        EXPECT_EQ(line, row.second) << row.first;
+        EXPECT_EQ(line, row.second) << row.first << why;
+    }
+}
+
+TEST_F(PlatformContext, TheDefaultProfilesAsTheStoreFileHoldsThem)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    stop();
+    expectDefaultProfilesIn(hostPath("/Home/yx/a0/cfg.bin"), "");
+}
+
+// A write that fails at any step of a first start, whatever that start answered, leaves
+// stores that the next start opens and completes: the defaults are then all in cfg.bin.
+// CI takes every fourth step; YX_PLATFORM_EVERY_WRITE takes them all.
+TEST_F(PlatformContext, AWriteFailingAtAnyStepOfAFirstStartIsMendedByTheNext)
+{
+    Kwd::Host::WriteFaults::Reset();
+    ASSERT_EQ(start(), yx::kOk);
+    const long steps = Kwd::Host::WriteFaults::Steps();
+    stop();
+    ASSERT_GT(steps, 2);
+    const long stride = std::getenv("YX_PLATFORM_EVERY_WRITE") ? 1 : 4;
+    for (long step = 1; step <= steps; step += stride) {
+        const std::string why = " (write " + std::to_string(step) + " of " + std::to_string(steps) + " failed)";
+        fs::remove_all(hostPath("/Home/yx"));
+        make();
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::FailAt(step);
+        start();
+        stop();
+        Kwd::Host::WriteFaults::Reset();
+        make();
+        ASSERT_EQ(start(), yx::kOk) << why;
+        stop();
+        expectDefaultProfilesIn(hostPath("/Home/yx/a0/cfg.bin"), why);
     }
 }
 
