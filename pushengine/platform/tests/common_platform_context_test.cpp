@@ -640,6 +640,7 @@ TEST_F(PlatformContext, TheMemoryCheckRepeatsAtTheDebugFilesInterval)
         {nullptr, 7000, 3},                         // the default 3 s: 0, 3 and 6 s
         {"[general]\nmc_interval=-1\n", 7000, 3},
         {"[general]\nmc_interval=5000000\n", 7000, 3},
+        {"[general]\nmc_interval=4294967306\n", 7000, 3},  // 2^32 + 10 is no 10 s
     };
     ASSERT_EQ(start(), yx::kOk);
     for (const Case& c : cases) {
