@@ -191,13 +191,19 @@ YxResult YxCommonClientPlatformContext::makeHTTPRequestPlat(YxHTTPTransaction& t
 
 YxResult YxCommonClientPlatformContext::cancelHTTPRequestPlat(YxHTTPTransaction& transaction)
 {
-    if (httpClient_)
+    if (httpClient_) {
+        cancelling_ = transaction.getId();
         httpClient_->cancelRequest(transaction);
+        cancelling_.reset();
+    }
     return yx::kOk;
 }
 
 void YxCommonClientPlatformContext::onHttpClientRequestComplete(const YxHTTPTransaction& transaction, YxResult result)
 {
+    // Its owner let go of it: a cancel the client refused ends it there, but fails no task.
+    if (cancelling_ == transaction.getId())
+        return;
     YxClientTask* task = getTask(transaction.getParentTaskId());
     if (!task) {
         if (YxLogger* log = sdapiLog())

@@ -5,43 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "yx/platform/common_http_client.h"
+#include "scripted_http_client.h"
 
 namespace {
 
-// A platform side that answers each start and cancel from a script and records what it was
-// handed.
-class ScriptedHttpClient : public YxCommonClientHTTPClient {
-public:
-    std::deque<YxResult> startResults;
-    std::deque<YxResult> cancelResults;
-    std::vector<uint32_t> started;
-    int cancels = 0;
-
-    using YxCommonClientHTTPClient::nextRequest;
-
-protected:
-    YxResult makeRequestPlat(const YxHTTPTransaction& transaction) override
-    {
-        started.push_back(transaction.getId());
-        return next(startResults);
-    }
-    YxResult cancelRequestPlat() override
-    {
-        ++cancels;
-        return next(cancelResults);
-    }
-
-private:
-    static YxResult next(std::deque<YxResult>& script)
-    {
-        if (script.empty())
-            return yx::kOk;
-        const YxResult result = script.front();
-        script.pop_front();
-        return result;
-    }
-};
+using yx::test::ScriptedHttpClient;
 
 struct Ended {
     uint32_t id;

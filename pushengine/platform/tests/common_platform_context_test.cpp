@@ -14,6 +14,7 @@
 #include "kwd/host/write_faults.h"
 #include "log_lines.h"
 #include "python_judge.h"
+#include "scripted_http_client.h"
 #include "yx/accounts/client_config.h"
 #include "yx/api/account_api.h"
 #include "yx/api/client_info_api.h"
@@ -750,6 +751,36 @@ TEST_F(PlatformContext, AnHttpTransactionEndsItsTask)
     });
     ASSERT_TRUE(host.Advance(200));
     EXPECT_EQ(context->ran.size(), 1u) << "the failed task runs on the next turn, the other waits";
+}
+
+// The context's transactions go through its HTTP client one at a time. A cancel the client
+// refuses is no failure of the context's nor of the task that let go of the transaction, and
+// the next one starts; its end finishes the task.
+TEST_F(PlatformContext, TransactionsPassThroughTheHttpClientOneAtATime)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    host.Call([&] {
+        ScriptedHttpClient http;
+        ASSERT_EQ(http.addListener(context.get()), yx::kOk);
+        context->setHttpClient(&http);
+        const uint32_t task = context->addLocalAsyncTask(RecordingPlatformContext::kOwnTypes, YxObject(), 60000, false);
+        const YxString url(u"http://lookup.test/q");
+        YxHTTPTransaction first = context->addNewHTTPTransaction(url, task);
+        YxHTTPTransaction second = context->addNewHTTPTransaction(url, task);
+        EXPECT_EQ(context->makeHTTPRequestPlat(first), yx::kOk);
+        EXPECT_EQ(context->makeHTTPRequestPlat(second), yx::kOk);
+        EXPECT_EQ(http.started, (std::vector<uint32_t>{first.getId()}));
+        http.cancelResults = {0xC0040001};
+        EXPECT_EQ(context->cancelHTTPRequestPlat(first), yx::kOk);
+        EXPECT_EQ(http.started, (std::vector<uint32_t>{first.getId(), second.getId()}));
+        http.onRequestComplete(yx::kOk);
+        const YxClientTask* done = context->getTask(task);
+        ASSERT_NE(done, nullptr);
+        EXPECT_EQ(done->state, Yx_TASK_STATE_COMPLETED);
+        EXPECT_TRUE(done->error.isNull());
+        EXPECT_EQ(YxHTTPTransaction(YxIntArrayMap(done->getTaskResponseData()).get(0)).getId(), second.getId());
+        context->setHttpClient(nullptr);
+    });
 }
 
 // Each new transaction takes the smallest free id; one leaves the list cancelled on the

@@ -211,6 +211,7 @@ public:
         return YxCommonClientPlatformContext::cancelHTTPRequestPlat(transaction);
     }
     RecordingBook& book() { return *static_cast<RecordingBook*>(getAddressBook(nullptr)); }
+    using YxCommonClientPlatformContext::setHttpClient;
     // An engine account of the context (released at shutdown).
     FakeAccount* addAccount(uint8_t id)
     {

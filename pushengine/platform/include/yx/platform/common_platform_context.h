@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "yx/base/mutex.h"
 #include "yx/base/resource_manager.h"
@@ -153,5 +154,7 @@ private:
     YxDeviceAddressBook* addressBook_ = nullptr;
     YxCommonClientMailStore* mailStore_ = nullptr;
     YxCommonClientHTTPClient* httpClient_ = nullptr;
+    // The transaction whose cancel is under way.
+    std::optional<uint32_t> cancelling_;
     bool timerDiagnostics_ = false;
 };
