@@ -141,13 +141,20 @@ TEST_F(PlatformContext, AWriteFailingAtAnyStepOfAFirstStartIsMendedByTheNext)
 // Profiles the user stored are the user's: a later start leaves both as they are.
 TEST_F(PlatformContext, StoredProfilesOutliveTheNextStart)
 {
+    const auto stored = [&](bool roaming) {
+        YxConnectionProfile profile;
+        YxAccountGetGlobalConnectionProfile(context.get(), profile, roaming);
+        return profile;
+    };
+    const auto usersMode = [](bool roaming) {
+        return roaming ? Yx_CONNECTION_MODE_ON_DEMAND : Yx_CONNECTION_MODE_PERIODIC;
+    };
     ASSERT_EQ(start(), yx::kOk);
     host.Call([&] {
         for (bool roaming : {false, true}) {
-            YxConnectionProfile profile;
-            YxAccountGetGlobalConnectionProfile(context.get(), profile, roaming);
+            YxConnectionProfile profile = stored(roaming);
             ASSERT_FALSE(profile.isNull()) << roaming;
-            profile.setMode(true, false, roaming ? Yx_CONNECTION_MODE_ON_DEMAND : Yx_CONNECTION_MODE_PERIODIC, false);
+            profile.setMode(true, false, usersMode(roaming), false);
             ASSERT_EQ(YxAccountSetGlobalConnectionProfile(context.get(), profile, roaming, true, false), yx::kOk);
         }
     });
@@ -156,12 +163,9 @@ TEST_F(PlatformContext, StoredProfilesOutliveTheNextStart)
     ASSERT_EQ(start(), yx::kOk);
     host.Call([&] {
         for (bool roaming : {false, true}) {
-            YxConnectionProfile profile;
-            YxAccountGetGlobalConnectionProfile(context.get(), profile, roaming);
+            const YxConnectionProfile profile = stored(roaming);
             ASSERT_FALSE(profile.isNull()) << roaming;
-            EXPECT_EQ(profile.getMode(true, false, nullptr),
-                      roaming ? Yx_CONNECTION_MODE_ON_DEMAND : Yx_CONNECTION_MODE_PERIODIC)
-                << roaming;
+            EXPECT_EQ(profile.getMode(true, false, nullptr), usersMode(roaming)) << roaming;
         }
     });
 }
