@@ -290,12 +290,21 @@ TEST_F(PlatformContext, ASimSwapOrLocaleChangeIsToldToTheProfile)
     }
 }
 
+// The same files whether or not the root ends in "/"; no name is an empty one.
 TEST_F(PlatformContext, DataFilesUnderTheRoot)
 {
     host.Call([&] {
-        EXPECT_EQ(narrow(context->getAccountDataFilePath(0, YxString(u"cfg.bin"))), "/Home/yx/a0/cfg.bin");
-        EXPECT_EQ(narrow(context->getServiceDataFilePath(3, 256, YxString(u"maildb"))), "/Home/yx/a3/s256/maildb");
-        EXPECT_EQ(narrow(context->getDataFilePath(7, YxString(u"x"))), "/Home/yx/a7/x");
+        const YxString none{YxObject()};
+        for (const char16_t* root : {u"/Home/yx/", u"/Home/yx"}) {
+            context->root = root;
+            const std::string why = narrow(YxString(root));
+            EXPECT_EQ(narrow(context->getAccountDataFilePath(0, YxString(u"cfg.bin"))), "/Home/yx/a0/cfg.bin") << why;
+            EXPECT_EQ(narrow(context->getServiceDataFilePath(3, 256, YxString(u"maildb"))), "/Home/yx/a3/s256/maildb")
+                << why;
+            EXPECT_EQ(narrow(context->getDataFilePath(7, YxString(u"x"))), "/Home/yx/a7/x") << why;
+            EXPECT_EQ(narrow(context->getAccountDataFilePath(0, none)), "/Home/yx/a0/") << why;
+            EXPECT_EQ(narrow(context->getServiceDataFilePath(3, 256, none)), "/Home/yx/a3/s256/") << why;
+        }
         IYxTransactionalStore* store = nullptr;
         EXPECT_EQ(context->createTxStore(static_cast<YxTxStoreType>(2), &store), yx::kInvalidParameter);
         EXPECT_EQ(store, nullptr);

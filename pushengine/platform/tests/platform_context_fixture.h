@@ -158,7 +158,8 @@ public:
     YxString imsi{YxObject()};
     std::vector<bool> profileFlags;
 
-    YxString getRootDataFilePath() override { return YxString(u"/Home/yx/"); }
+    std::u16string root = u"/Home/yx/";
+    YxString getRootDataFilePath() override { return YxString(root.c_str()); }
     std::vector<const char16_t*> logFolders;
     YxObjectList getLogDirectories() override
     {
