@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr int32_t kConfigStoreType = 0;
-constexpr int32_t kSettingsStoreType = 1;
+constexpr YxTxStoreType kConfigStoreType = Yx_TX_STORE_CONFIG;
+constexpr YxTxStoreType kSettingsStoreType = Yx_TX_STORE_SETTINGS;
 // The account statuses of a password problem: a login required, and one that needs attention.
 constexpr uint8_t kStatusPasswordRequired = 4;
 constexpr uint8_t kStatusPasswordProblem = 6;
@@ -38,7 +38,7 @@ YxClientContext::~YxClientContext() { releaseAllTasks(); }
 // One store and the object over it. A store made without an object, or an object that
 // reports a failure, leaves neither behind.
 template <typename Over>
-static YxResult openStore(YxClientContext* context, int32_t type, const char* platformMessage,
+static YxResult openStore(YxClientContext* context, YxTxStoreType type, const char* platformMessage,
                           const char* objectMessage, IYxTransactionalStore*& store, Over*& over)
 {
     YxResult result = context->createTxStore(type, &store);

@@ -461,7 +461,7 @@ public:
         releaseAllTasks();
     }
 
-    YxResult createTxStore(int32_t type, IYxTransactionalStore** store) override
+    YxResult createTxStore(YxTxStoreType type, IYxTransactionalStore** store) override
     {
         calls.push_back(call("createTxStore", type));
         switch (storeAnswers[type]) {

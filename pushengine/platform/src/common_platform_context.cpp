@@ -1,6 +1,7 @@
 #include "yx/platform/common_platform_context.h"
 
 #include <cstdio>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -17,9 +18,13 @@
 #include "yx/base/scalars.h"
 #include "yx/base/timezone.h"
 #include "yx/core/connection_settings.h"
+#include "yx/client_accounts/client_sync_service.h"
 #include "yx/platform/brand_settings.h"
+#include "yx/platform/common_client_observer.h"
+#include "yx/platform/common_task_processor.h"
 #include "yx/platform/connection_defaults.h"
 #include "yx/platform/device_change.h"
+#include "yx/sync/sync_stores.h"
 #include "yx/sync/transactional_store.h"
 #include "yx/transport/multiplexer.h"
 
@@ -99,14 +104,15 @@ YxString YxCommonClientPlatformContext::getDataFilePath(uint8_t account, const Y
     return getAccountDataFilePath(account, name);
 }
 
-YxResult YxCommonClientPlatformContext::createTxStore(int32_t type, IYxTransactionalStore** store)
+YxResult YxCommonClientPlatformContext::createTxStore(YxTxStoreType type, IYxTransactionalStore** store)
 {
     ensureFolder(getRootDataFilePath());
     const YxString folder = getAccountDataFilePath(0, YxString(u""));
     ensureFolder(folder);
     switch (type) {
-        case 0: return openStore(folder, YxString(u"cfg.bin"), YxString(u"cfg.tmp"), store);
-        case 1: return openStore(folder, YxString(u"settings.bin"), YxString(u"settings.tmp"), store);
+        case Yx_TX_STORE_CONFIG: return openStore(folder, YxString(u"cfg.bin"), YxString(u"cfg.tmp"), store);
+        case Yx_TX_STORE_SETTINGS:
+            return openStore(folder, YxString(u"settings.bin"), YxString(u"settings.tmp"), store);
         default: return yx::kInvalidParameter;
     }
 }
@@ -151,10 +157,13 @@ YxResult YxCommonClientPlatformContext::scheduleCallbackAbsPlat(YxClientTask* ta
     return timer_->add(utc, this, task, timerComment(*task));
 }
 
-YxResult YxCommonClientPlatformContext::taskCancelledPlat(YxClientTask* task)
+YxResult YxCommonClientPlatformContext::taskCancelledPlat(YxClientTask* task) { return runOnNextTurn(task); }
+
+YxResult YxCommonClientPlatformContext::runOnNextTurn(YxClientTask* task)
 {
     if (!timer_)
         return yx::kInvalidState;
+    // A task has one timer entry: an armed one is moved, since arming again would be ignored.
     if (task->scheduled)
         return timer_->reschedule(task, YxDateTime::now(false));
     return scheduleCallback(task, 0);
@@ -182,17 +191,24 @@ YxResult YxCommonClientPlatformContext::makeHTTPRequestPlat(YxHTTPTransaction& t
 
 YxResult YxCommonClientPlatformContext::cancelHTTPRequestPlat(YxHTTPTransaction& transaction)
 {
-    if (httpClient_)
+    if (httpClient_) {
+        cancelling_ = transaction.getId();
         httpClient_->cancelRequest(transaction);
+        cancelling_.reset();
+    }
     return yx::kOk;
 }
 
 void YxCommonClientPlatformContext::onHttpClientRequestComplete(const YxHTTPTransaction& transaction, YxResult result)
 {
+    // Its owner let go of it: a cancel the client refused ends it there, but fails no task.
+    if (cancelling_ == transaction.getId())
+        return;
     YxClientTask* task = getTask(transaction.getParentTaskId());
     if (!task) {
         if (YxLogger* log = sdapiLog())
             log->info("HTTP Transaction %d doesn't have a task associated.", static_cast<int>(transaction.getId()));
+        removeHTTPTransaction(transaction.getId());
         return;
     }
     YxIntArrayMap response;
@@ -203,7 +219,7 @@ void YxCommonClientPlatformContext::onHttpClientRequestComplete(const YxHTTPTran
     }
     task->setError(YxError(100, result));
     task->setTaskResponseData(response);
-    scheduleCallback(task, 0);
+    runOnNextTurn(task);
 }
 
 // ---- start-up ----
@@ -287,18 +303,79 @@ YxResult YxCommonClientPlatformContext::initLocalServices()
 
 YxResult YxCommonClientPlatformContext::initAddressBook()
 {
-    const YxResult opened = openAddressBook();
-    if (yx::failed(opened))
+    addressBook_ = createAddressBook();
+    if (!addressBook_)
+        return yx::kOutOfMemory;
+    const YxResult opened = addressBook_->initialize();
+    if (opened != yx::kOk)
         return opened;
-    addressBookOpen_ = true;
     return startContactsResetTask(kLocalAccount, false, false);
 }
 
 YxResult YxCommonClientPlatformContext::initMailStore()
 {
-    const YxResult opened = openMailStore();
-    mailStoreOpen_ = yx::succeeded(opened);
+    YxCommonClientMailStore* store = createMailStore();
+    if (!store)
+        return yx::kOutOfMemory;
+    const YxResult opened = store->initialize();
+    if (yx::failed(opened)) {
+        delete store;
+        return opened;
+    }
+    mailStore_ = store;
     return opened;
+}
+
+YxClientObserver* YxCommonClientPlatformContext::newClientObserver()
+{
+    return YxCommonClientObserver::newClientObserver(this);
+}
+
+YxClientTaskProcessor* YxCommonClientPlatformContext::newClientTaskProcessor()
+{
+    return YxCommonClientTaskProcessor::newClientTaskProcessor(this);
+}
+
+YxDeviceAddressBook* YxCommonClientPlatformContext::createAddressBook()
+{
+    return YxDeviceAddressBook::createAddressBook(this);
+}
+
+YxCommonClientMailStore* YxCommonClientPlatformContext::createMailStore()
+{
+    return new (std::nothrow) YxCommonClientMailStore(this, true, true);
+}
+
+YxCommonClientTaskProcessor* YxCommonClientPlatformContext::getCommonTaskProcessor() const
+{
+    return dynamic_cast<YxCommonClientTaskProcessor*>(taskProcessor_);
+}
+
+YxResult YxCommonClientPlatformContext::startContactsResetTask(uint8_t accountId, bool deleteData,
+                                                               bool startSyncWhenFinished)
+{
+    YxCommonClientTaskProcessor* processor = getCommonTaskProcessor();
+    return processor ? processor->startContactsResetTask(accountId, deleteData, startSyncWhenFinished)
+                     : yx::kUnsupported;
+}
+
+YxClientSyncDatabase* YxCommonClientPlatformContext::getMailSyncDatabase(YxClientAccount* account)
+{
+    auto* mail = dynamic_cast<YxClientSyncService*>(account->getActiveService(kMailService));
+    return mail ? mail->getSyncDatabase() : nullptr;
+}
+
+YxResult YxCommonClientPlatformContext::clearAttachmentCache(bool)
+{
+    YxResult result = yx::kOk;
+    for (int32_t i = 0; YxClientAccount* account = getAccountByIndex(i, true, true); ++i) {
+        if (account->getAccountStatus() == 5)
+            continue;
+        if (YxClientSyncDatabase* database = getMailSyncDatabase(account))
+            if (yx::failed(result = database->purgeAttachments()))
+                break;
+    }
+    return result;
 }
 
 YxResult YxCommonClientPlatformContext::initRelayInfo()
@@ -413,12 +490,10 @@ void YxCommonClientPlatformContext::uninitialize()
     releaseTimer();
     delete commonResources_;
     commonResources_ = nullptr;
-    if (addressBookOpen_)
-        closeAddressBook();
-    addressBookOpen_ = false;
-    if (mailStoreOpen_)
-        closeMailStore();
-    mailStoreOpen_ = false;
+    delete addressBook_;
+    addressBook_ = nullptr;
+    delete mailStore_;
+    mailStore_ = nullptr;
     delete resourceManager_;
     resourceManager_ = nullptr;
 }

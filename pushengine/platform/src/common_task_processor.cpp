@@ -1,18 +1,20 @@
 #include "yx/platform/common_task_processor.h"
 
+#include "yx/api/settings_api.h"
 #include "yx/base/datetime.h"
 #include "yx/base/logger.h"
+#include "yx/base/scalars.h"
+#include "yx/client_accounts/client_sync_service.h"
 #include "yx/core/client_context.h"
+#include "yx/core/account_services.h"
+#include "yx/sync/sync_stores.h"
 
 namespace {
-constexpr uint8_t kLocalAccount = YxCommonClientContactsResetTaskData::kLocalAccount;
+constexpr uint8_t kLocalContacts = YxCommonClientContactsResetTaskData::kLocalAccount;
 YxLogger* commonLog() { return YxLogger::getLogger("sdapi.common"); }
 }  // namespace
 
-YxCommonClientTaskProcessor::YxCommonClientTaskProcessor(YxClientContext* context,
-                                                         YxContactsResetAddressBook* addressBook)
-    : context_(context), addressBook_(addressBook)
-{}
+YxCommonClientTaskProcessor::YxCommonClientTaskProcessor(YxClientContext* context) : context_(context) {}
 
 YxCommonClientTaskProcessor::~YxCommonClientTaskProcessor() { releaseAllTasks(); }
 
@@ -32,13 +34,44 @@ void YxCommonClientTaskProcessor::processTask(YxClientTask* task)
 {
     switch (task->type) {
         case kContactsResetTask: processContactsDataResetTask(task); break;
+        case kDeletedMessageTask: processDeletedMessageTask(task); break;
+        case kBuildConversationTask: processBuildMessageConversationTask(task); break;
         default: break;
     }
 }
 
 bool YxCommonClientTaskProcessor::accountExists(uint8_t accountId) const
 {
-    return accountId == kLocalAccount || context_->getAccountById(accountId, false) != nullptr;
+    return accountId == kLocalContacts || context_->getAccountById(accountId, false) != nullptr;
+}
+
+YxDeviceAddressBook* YxCommonClientTaskProcessor::addressBook() { return context_->getAddressBook(nullptr); }
+
+bool YxCommonClientTaskProcessor::getServiceSyncStores(uint8_t accountId, uint16_t service, YxServiceSyncStores& stores)
+{
+    stores = YxServiceSyncStores();
+    YxClientAccount* account = context_->getAccountById(accountId, false);
+    auto* sync = account ? dynamic_cast<YxClientSyncService*>(account->getActiveService(service)) : nullptr;
+    if (!sync)
+        return false;
+    stores.database = sync->getSyncDatabase();
+    stores.dataStore = sync->getDataStore();
+    stores.contentHandler = sync->getSyncContentHandler();
+    stores.syncMap = sync->getSyncMap();
+    return true;
+}
+
+YxResult YxCommonClientTaskProcessor::holdServerUpdates(uint8_t accountId, bool hold)
+{
+    return YxSettingsSetValue(context_, accountId, kContactsService, kHoldServerUpdatesSetting, YxBoolean(hold), true);
+}
+
+bool YxCommonClientTaskProcessor::settingIsOn(uint32_t key)
+{
+    // Client-wide settings: the defaults' global table has them.
+    YxObject value;
+    YxSettingsGetValue(context_, 0, 0, key, value);
+    return value.getType() == YX_TYPE_BOOLEAN && YxBoolean(value).getValue();
 }
 
 YxResult YxCommonClientTaskProcessor::startContactsResetTask(uint8_t accountId, bool deleteData,
@@ -50,7 +83,7 @@ YxResult YxCommonClientTaskProcessor::startContactsResetTask(uint8_t accountId, 
     YxClientTask* existing = getTaskByType(kContactsResetTask, Yx_TASK_STATE_NONE);
     YxCommonClientContactsResetTaskData data = existing ? YxCommonClientContactsResetTaskData(existing->requestData)
                                                         : YxCommonClientContactsResetTaskData(YxIntArrayMap());
-    if (accountId == kLocalAccount && data.isResetPendingForAccount(kLocalAccount))
+    if (accountId == kLocalContacts && data.isResetPendingForAccount(kLocalContacts))
         return yx::kOk;
     data.removeAccount(accountId);
     data.setState(accountId, Yx_CONTACTS_RESET_REQUESTED);
@@ -64,6 +97,8 @@ YxResult YxCommonClientTaskProcessor::startContactsResetTask(uint8_t accountId, 
 void YxCommonClientTaskProcessor::processContactsDataResetTask(YxClientTask* task)
 {
     YxCommonClientContactsResetTaskData data(task->requestData);
+    if (!data.isNull() && context_->getNumAccounts(true) == 0)
+        data.clear();
     if (!data.hasAccountPendingReset()) {
         taskFinished(task, false);
         return;
@@ -76,7 +111,7 @@ void YxCommonClientTaskProcessor::processContactsDataResetTask(YxClientTask* tas
     } else {
         if (YxLogger* log = commonLog())
             log->info("processContactsResetTask: account=%d, state=%d", int{account}, int{data.getState(account)});
-        if (account == kLocalAccount)
+        if (account == kLocalContacts)
             processLocalContactsDataResetTask(data);
         else
             processRemoteContactsDataResetTask(data);
@@ -88,12 +123,12 @@ void YxCommonClientTaskProcessor::processContactsDataResetTask(YxClientTask* tas
 
 void YxCommonClientTaskProcessor::touchIdsFromTheEnd(YxCommonClientContactsResetTaskData& data, int64_t began)
 {
-    YxObjectList ids = data.getContactIdList(kLocalAccount);
-    YxArrayMap tags = data.getTagMap(kLocalAccount);
+    YxObjectList ids = data.getContactIdList(kLocalContacts);
+    YxArrayMap tags = data.getTagMap(kLocalContacts);
     for (int32_t n = 0; n < kIdsPerRun && !ids.isNull() && ids.getSize() > 0; ++n) {
         const uint32_t last = ids.getSize() - 1;
         const YxObject id = ids.getAt(last);
-        addressBook_->touchContact(ids.getLongAt(last, 0));
+        addressBook()->touchContact(ids.getLongAt(last, 0));
         if (!tags.isNull())
             tags.remove(id);
         ids.removeAt(last);
@@ -104,10 +139,10 @@ void YxCommonClientTaskProcessor::touchIdsFromTheEnd(YxCommonClientContactsReset
 
 void YxCommonClientTaskProcessor::touchTaggedContacts(YxCommonClientContactsResetTaskData& data, int64_t began)
 {
-    YxArrayMap tags = data.getTagMap(kLocalAccount);
+    YxArrayMap tags = data.getTagMap(kLocalContacts);
     while (!tags.isNull() && tags.getCount() > 0) {
         const YxObject key = tags.getKeyAt(0);
-        addressBook_->touchContact(key.getType() == YX_TYPE_LONG ? YxLong(key).getValue() : 0);
+        addressBook()->touchContact(key.getType() == YX_TYPE_LONG ? YxLong(key).getValue() : 0);
         tags.removeAt(0);
         if (timeIsUp(began))
             return;
@@ -117,38 +152,190 @@ void YxCommonClientTaskProcessor::touchTaggedContacts(YxCommonClientContactsRese
 void YxCommonClientTaskProcessor::processLocalContactsDataResetTask(YxCommonClientContactsResetTaskData& data)
 {
     const int64_t began = nowMillis();
-    switch (data.getState(kLocalAccount)) {
+    switch (data.getState(kLocalContacts)) {
         case Yx_CONTACTS_RESET_REQUESTED:
-            addressBook_->dumpToLog();
-            data.setContactIdList(kLocalAccount, YxObjectList());
-            data.setTagMap(kLocalAccount, addressBook_->getTagMap().deepClone());
-            data.setState(kLocalAccount, Yx_CONTACTS_RESET_IN_PROGRESS);
+            addressBook()->dumpToLog();
+            data.setContactIdList(kLocalContacts, YxObjectList());
+            data.setTagMap(kLocalContacts, addressBook()->getTagMap().deepClone());
+            data.setState(kLocalContacts, Yx_CONTACTS_RESET_IN_PROGRESS);
             break;
         case Yx_CONTACTS_RESET_IN_PROGRESS: {
-            const YxObjectList ids = data.getContactIdList(kLocalAccount);
+            const YxObjectList ids = data.getContactIdList(kLocalContacts);
             if (!ids.isNull() && ids.getSize() > 0)
                 touchIdsFromTheEnd(data, began);
             else
                 touchTaggedContacts(data, began);
-            const YxArrayMap tags = data.getTagMap(kLocalAccount);
-            const YxObjectList left = data.getContactIdList(kLocalAccount);
+            const YxArrayMap tags = data.getTagMap(kLocalContacts);
+            const YxObjectList left = data.getContactIdList(kLocalContacts);
             if ((tags.isNull() || tags.getCount() == 0) && (left.isNull() || left.getSize() == 0))
-                data.setState(kLocalAccount, Yx_CONTACTS_RESET_FINISHED);
+                data.setState(kLocalContacts, Yx_CONTACTS_RESET_FINISHED);
             break;
         }
         case Yx_CONTACTS_RESET_FINISHED:
             if (YxLogger* log = commonLog())
-                log->info("contacts reset task for account %d complete", int{kLocalAccount});
-            addressBook_->dumpToLog();
-            data.removeAccount(kLocalAccount);
+                log->info("contacts reset task for account %d complete", int{kLocalContacts});
+            addressBook()->dumpToLog();
+            data.removeAccount(kLocalContacts);
             break;
     }
 }
 
 void YxCommonClientTaskProcessor::processRemoteContactsDataResetTask(YxCommonClientContactsResetTaskData& data)
 {
+    const int64_t began = nowMillis();
     const uint8_t account = data.getNextAccountPendingReset();
+    YxServiceSyncStores sync;
+    getServiceSyncStores(account, kContactsService, sync);
+    switch (data.getState(account)) {
+        case Yx_CONTACTS_RESET_REQUESTED: startRemoteReset(data, account, sync); break;
+        case Yx_CONTACTS_RESET_IN_PROGRESS: resetRemoteContacts(data, account, sync, began); break;
+        case Yx_CONTACTS_RESET_FINISHED: finishRemoteReset(data, account, sync); break;
+    }
+}
+
+void YxCommonClientTaskProcessor::startRemoteReset(YxCommonClientContactsResetTaskData& data, uint8_t account,
+                                                   const YxServiceSyncStores& sync)
+{
+    YxDeviceAddressBook* book = addressBook();
+    book->dumpToLog();
+    const bool startSync = data.getStartSyncWhenFinished(account);
+    YxObjectList ids;
+    if (!data.getDeleteData(account) && startSync && settingIsOn(kSendPhoneAdditionsSetting)) {
+        const YxResult listed = book->getContactsList(ids);
+        if (yx::failed(listed)) {
+            if (YxLogger* log = commonLog())
+                log->error("failed to get contact list for contacts upload. Err=0x%8x", listed);
+            ids = YxObjectList();
+        }
+    } else {
+        ids = book->getContactsForAccount(account);
+    }
+    if (ids.isNull())
+        ids = YxObjectList();
+    data.setContactIdList(account, YxObjectList(ids.clone()));
+    if (YxLogger* log = commonLog())
+        log->info("starting processing of %d contacts", static_cast<int>(ids.getSize()));
+    if (startSync && sync.contentHandler)
+        sync.contentHandler->beginSyncTransaction(-1);
+    data.setState(account, Yx_CONTACTS_RESET_IN_PROGRESS);
+}
+
+void YxCommonClientTaskProcessor::offerContactToServer(int64_t id, uint8_t account, const YxServiceSyncStores& sync)
+{
+    YxLogger* log = commonLog();
+    if (!sync.database && log)
+        log->error("pDatabase is NULL!");
+    if (!sync.contentHandler && log)
+        log->error("pSyncContentHandler is NULL!");
+    if (!sync.database || !sync.contentHandler)
+        return;
+    YxObject item;
+    sync.database->createItemIdentifier(id, item);
+    const uint32_t flags = settingIsOn(kMergeOnServerSetting) ? kMergeOnServerFlag : 0;
+    sync.contentHandler->itemChanged(YxObject(), item, sync.database->createChangeKey(), YxObject(), YxIntArrayMap(),
+                                     flags);
+    YxIntArrayMap tags = addressBook()->getAccountTagMap(id);
+    if (tags.isNull())
+        tags = YxIntArrayMap();
+    if (!tags.containsKey(account)) {
+        tags.putBoolean(account, true);
+        addressBook()->setAccountTagMap(id, tags);
+    }
+}
+
+void YxCommonClientTaskProcessor::dropAccountFromContact(int64_t id, uint8_t account, bool deleteData)
+{
+    YxDeviceAddressBook* book = addressBook();
+    const YxIntArrayMap stored = book->getAccountTagMap(id);
+    YxIntArrayMap tags = stored.isNull() ? YxIntArrayMap() : stored.deepClone();
+    tags.remove(account);
+    // Other accounts still tag the contact: it stays as it is for them.
+    if (tags.getCount() > 0)
+        return;
+    if (deleteData) {
+        book->removeContact(id);
+        book->removeContactMetaData(id);
+    } else {
+        tags.putBoolean(kLocalContacts, true);
+        book->setAccountTagMap(id, tags);
+    }
+}
+
+void YxCommonClientTaskProcessor::resetRemoteContacts(YxCommonClientContactsResetTaskData& data, uint8_t account,
+                                                      const YxServiceSyncStores& sync, int64_t began)
+{
+    const bool startSync = data.getStartSyncWhenFinished(account);
+    const bool deleteData = data.getDeleteData(account);
+    YxObjectList ids = data.getContactIdList(account);
+    while (!ids.isNull() && ids.getSize() > 0) {
+        const int64_t id = ids.getLongAt(0, 0);
+        if (startSync)
+            offerContactToServer(id, account, sync);
+        else
+            dropAccountFromContact(id, account, deleteData);
+        ids.removeAt(0);
+        if (timeIsUp(began))
+            return;
+    }
+    if (startSync && sync.contentHandler)
+        sync.contentHandler->endSyncTransaction(false);
+    data.setState(account, Yx_CONTACTS_RESET_FINISHED);
+}
+
+void YxCommonClientTaskProcessor::finishRemoteReset(YxCommonClientContactsResetTaskData& data, uint8_t account,
+                                                    const YxServiceSyncStores& sync)
+{
+    if (data.getStartSyncWhenFinished(account)) {
+        // The server has not taken every change yet: the next run looks again.
+        if (sync.contentHandler && (sync.contentHandler->hasChanges(0, 1) || sync.contentHandler->hasChanges(0, 2)))
+            return;
+        if (accountExists(account))
+            holdServerUpdates(account, false);
+    }
     if (YxLogger* log = commonLog())
         log->info("contacts reset task for account %d complete", int{account});
     data.removeAccount(account);
+    addressBook()->dumpToLog();
+}
+
+// ---- the mail tasks ----
+
+void YxCommonClientTaskProcessor::processDeletedMessageTask(YxClientTask* task)
+{
+    const YxCommonClientMessageSoftDeleteTaskData data(task->requestData);
+    YxServiceSyncStores mail;
+    if (!data.isNull() && data.getCount() > 0 && getServiceSyncStores(data.getAccountId(), kMailService, mail) &&
+        mail.dataStore) {
+        YxObject item;
+        const YxString text = data.getItemId();
+        if (!text.isNull() && yx::succeeded(mail.dataStore->createItemIdentifier(text, item)) && mail.database)
+            mail.database->processDeletedMessage(item);
+    }
+    taskFinished(task, false);
+}
+
+void YxCommonClientTaskProcessor::processBuildMessageConversationTask(YxClientTask* task)
+{
+    YxCommonClientBuildMessageConversationTaskData data(task->requestData);
+    if (buildMessageConversations(data) == YxClientContext::kNotFinished)
+        context_->scheduleCallback(task, kNextConversationDelayMillis);
+    else
+        taskFinished(task, false);
+}
+
+YxResult YxCommonClientTaskProcessor::buildMessageConversations(YxCommonClientBuildMessageConversationTaskData& data)
+{
+    YxObjectList ids = data.isNull() ? YxObjectList(YxObject()) : data.getItemIds();
+    YxServiceSyncStores mail;
+    if (ids.isNull() || ids.getSize() == 0 || !getServiceSyncStores(data.getAccountId(), kMailService, mail) ||
+        !mail.database)
+        return yx::kOk;
+    const YxObject text = ids.removeAt(0);
+    YxObject item, folder;
+    if (mail.dataStore && text.getType() == YX_TYPE_STRING &&
+        yx::succeeded(mail.dataStore->createItemIdentifier(YxString(text), item)) && mail.syncMap &&
+        yx::succeeded(mail.syncMap->getContainingFolder(item, folder)))
+        mail.database->buildMessageConversation(folder, item);
+    // The run after the last message finds the list empty and ends the task.
+    return YxClientContext::kNotFinished;
 }

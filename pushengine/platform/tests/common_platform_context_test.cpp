@@ -2,14 +2,21 @@
 // released in order, the data files, the SIM and locale check and the completion of HTTP
 // transactions' tasks.
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "core_fixture.h"
+#include "platform_context_fixture.h"
 #include "kwd/host/clock.h"
+#include "kwd/host/write_faults.h"
+#include "log_lines.h"
 #include "python_judge.h"
+#include "scripted_http_client.h"
 #include "yx/accounts/client_config.h"
+#include "yx/api/account_api.h"
 #include "yx/api/client_info_api.h"
 #include "yx/api/connection_api.h"
 #include "yx/api/settings_api.h"
@@ -20,6 +27,7 @@
 #include "yx/platform/qxv_client_observer.h"
 #include "yx/platform/qxv_client_task_processor.h"
 #include "yx/port/qxv_debug_config.h"
+#include "yx/port/qxv_logging.h"
 
 using namespace yx::test;
 namespace fs = std::filesystem;
@@ -28,182 +36,6 @@ YxClientContext* YxClientContext::create(void*) { return nullptr; }
 
 namespace {
 
-struct SimDevice : FakeDevice {
-    using FakeDevice::FakeDevice;
-    YxString getSubscriberId() override { return imsi; }
-    YxString imsi{YxObject()};
-};
-
-struct SimConnectionManager : FakeConnectionManager {
-    SimConnectionManager(Calls& c, YxClientContext* context, const YxString& imsi)
-        : FakeConnectionManager(c, context), sim(c)
-    {
-        sim.imsi = imsi;
-    }
-    YxDeviceInformation* getDeviceInformation() override { return &sim; }
-    SimDevice sim;
-};
-
-struct RecordedObserver : YxClientObserver {
-    explicit RecordedObserver(Calls& c) : calls(c) {}
-    ~RecordedObserver() override { calls.push_back("~observer"); }
-    void handleConnectionEvent(YxClientConnectionState, YxConnectionReason) override {}
-    void handleClientNotification(int32_t, YxObject) override {}
-    Calls& calls;
-};
-
-struct RecordedTaskProcessor : YxClientTaskProcessor {
-    RecordedTaskProcessor(Calls& c, YxAccountsContext* context) : calls(c), context_(context) {}
-    ~RecordedTaskProcessor() override
-    {
-        releaseAllTasks();
-        calls.push_back("~taskProcessor");
-    }
-    uint32_t getNextTaskId() override { return context_->getNextTaskId(); }
-    void processTask(YxClientTask*) override {}
-    YxAccountsContext* getContext() override { return context_; }
-    const YxAccountsContext* getContext() const override { return context_; }
-    void registerAsyncHandlers() override {}
-    void unregisterAsyncHandlers() override {}
-    Calls& calls;
-    YxAccountsContext* context_;
-};
-
-// Records each platform step; the step named in failAt fails.
-class RecordingPlatformContext : public YxCommonClientPlatformContext {
-public:
-    RecordingPlatformContext() : YxCommonClientPlatformContext(nullptr) {}
-    ~RecordingPlatformContext() override
-    {
-        uninitialize();
-        releaseAllTasks();
-    }
-
-    Calls calls;
-    std::string failAt;
-    YxString imsi{YxObject()};
-    std::vector<bool> profileFlags;
-
-    YxString getRootDataFilePath() override { return YxString(u"/Home/yx/"); }
-    std::vector<const char16_t*> logFolders;
-    YxObjectList getLogDirectories() override
-    {
-        YxObjectList folders;
-        for (const char16_t* folder : logFolders)
-            folders.add(YxString(folder));
-        return folders;
-    }
-    YxString getResourcePath() override { return YxString(u"/Home/res"); }
-    YxDeviceInformation* createDeviceInformation() override { return nullptr; }
-    YxResult establishNetworkLinkPlat() override { return yx::kOk; }
-    YxResult cancelEstablishNetworkLinkPlat() override { return yx::kOk; }
-    YxResult sendSMSPlat(const YxString&, const YxString&) override { return yx::kOk; }
-    void onMSISDNValidationCompletePlat(const YxError&, const YxString&) override {}
-    // Tasks of the test's own types only say that they ran; the rest go to the engine.
-    static constexpr uint32_t kOwnTypes = 0x10000100;
-    std::vector<uint32_t> ran;
-    std::vector<long long> ranAtUtc;
-    void processTask(YxClientTask* task) override
-    {
-        if (task->type < kOwnTypes) {
-            YxCommonClientPlatformContext::processTask(task);
-            return;
-        }
-        ran.push_back(task->type - kOwnTypes);
-        ranAtUtc.push_back(Kwd::Host::Clock::NowUtc());
-        taskFinished(task, false);
-    }
-    YxResult execRemoveAllAccounts() override
-    {
-        calls.push_back("removeAllAccounts");
-        return YxCommonClientPlatformContext::execRemoveAllAccounts();
-    }
-    YxResult startContactsResetTask(uint8_t account, bool deleteData, bool startSync) override
-    {
-        calls.push_back("contactsReset(" + std::to_string(account) + "," + std::to_string(deleteData) + "," +
-                        std::to_string(startSync) + ")");
-        return step("contactsReset");
-    }
-
-protected:
-    YxResult step(const std::string& name) { return failAt == name ? yx::kFailed : yx::kOk; }
-    YxResult record(const std::string& name)
-    {
-        calls.push_back(name);
-        return step(name);
-    }
-    YxResult initNetManager() override { return record("initNetManager"); }
-    void deleteNetManager() override { calls.push_back("deleteNetManager"); }
-    YxResult createDefaultDeviceProfile(bool changed) override
-    {
-        profileFlags.push_back(changed);
-        return record("createDefaultDeviceProfile");
-    }
-    YxClientObserver* newClientObserver() override
-    {
-        calls.push_back("newClientObserver");
-        return failAt == "newClientObserver" ? nullptr : new RecordedObserver(calls);
-    }
-    YxClientTaskProcessor* newClientTaskProcessor() override
-    {
-        calls.push_back("newClientTaskProcessor");
-        return failAt == "newClientTaskProcessor" ? nullptr : new RecordedTaskProcessor(calls, this);
-    }
-    YxResult openAddressBook() override { return record("openAddressBook"); }
-    void closeAddressBook() override { calls.push_back("closeAddressBook"); }
-    YxResult openMailStore() override { return record("openMailStore"); }
-    void closeMailStore() override { calls.push_back("closeMailStore"); }
-    YxClientConnectionManager* createConnectionManager() override
-    {
-        calls.push_back("createConnectionManager");
-        return failAt == "createConnectionManager" ? nullptr : new SimConnectionManager(calls, this, imsi);
-    }
-    YxClientTransportManager* createTransportManager() override { return new FakeTransportManager(calls); }
-};
-
-class PlatformContext : public PortTest {
-protected:
-    explicit PlatformContext(const std::string& more = "")
-        : PortTest("[storage]\nHome=400000\n[device]\nlocale=en_US\n" + more)
-    {
-        fs::create_directories(hostPath("/Home/res"));
-        putHostBytes("/Home/res/strings-en_US.lan", "[common_strings]\ngeneral.relay_host=relay.res.test\n");
-        make();
-    }
-    ~PlatformContext() override
-    {
-        host.Call([this] { context.reset(); });
-    }
-    void make()
-    {
-        host.Call([this] {
-            context.reset();
-            context = std::make_unique<RecordingPlatformContext>();
-        });
-    }
-    YxResult start()
-    {
-        YxResult result = yx::kFailed;
-        host.Call([&] { result = context->initialize(); });
-        return result;
-    }
-    void stop()
-    {
-        host.Call([&] { context->uninitialize(); });
-    }
-    // The calls from the first of the names on, only those among the names.
-    Calls only(const Calls& names) const
-    {
-        Calls out;
-        for (const std::string& c : context->calls)
-            for (const std::string& n : names)
-                if (c == n)
-                    out.push_back(c);
-        return out;
-    }
-    std::unique_ptr<RecordingPlatformContext> context;
-};
-
 const Calls kSteps = {"initNetManager",
                       "createConnectionManager",
                       "newClientObserver",
@@ -211,7 +43,8 @@ const Calls kSteps = {"initNetManager",
                       "createDefaultDeviceProfile",
                       "openAddressBook",
                       "contactsReset(254,0,0)",
-                      "openMailStore"};
+                      "openMailStore",
+                      "initRelayInfo"};
 const Calls kReleases = {"deleteNetManager", "~observer", "~taskProcessor", "closeAddressBook", "closeMailStore"};
 
 TEST_F(PlatformContext, StartsInOrderAndStopsInTheReverseOwnership)
@@ -241,10 +74,8 @@ TEST_F(PlatformContext, WhatTheStartUpLeavesInTheStores)
 }
 
 // cfg.bin as Python reads it: the default profiles and the low-power switch.
-TEST_F(PlatformContext, TheDefaultProfilesAsTheStoreFileHoldsThem)
+void expectDefaultProfilesIn(const std::string& file, const std::string& why)
 {
-    ASSERT_EQ(start(), yx::kOk);
-    stop();
     const std::string weekday = "0x102C14", weekend = "0x102C15", in = "0x102C16", out = "0x102C17";
     const std::string mode = "0x102C25", frequency = "0x102C24", startAt = "0x102C18", stopAt = "0x102C19";
     const std::vector<std::pair<std::string, std::string>> rows = {
@@ -260,17 +91,83 @@ TEST_F(PlatformContext, TheDefaultProfilesAsTheStoreFileHoldsThem)
         {"glb_conn_prof_roaming/" + weekend + "/" + in + "/" + mode, "3"},
         {"smart_power_mgmt", "true"},
     };
-    std::string command = std::string("python3 ") + YX_STORE_JUDGE + " '" + hostPath("/Home/yx/a0/cfg.bin") + "'";
+    std::string command = std::string("python3 ") + YX_STORE_JUDGE + " '" + file + "'";
     for (const auto& row : rows)
         command += " '" + row.first + "'";
     const auto outcome = vorn::tools::run_command(command);
-    ASSERT_EQ(outcome.exit_code, 0) << command;
+    ASSERT_EQ(outcome.exit_code, 0) << command << why;
     std::istringstream lines(outcome.out);
     for (const auto& row : rows) {
         std::string line;
         std::getline(lines, line);
-        EXPECT_EQ(line, row.second) << row.first;
+        EXPECT_EQ(line, row.second) << row.first << why;
     }
+}
+
+TEST_F(PlatformContext, TheDefaultProfilesAsTheStoreFileHoldsThem)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    stop();
+    expectDefaultProfilesIn(hostPath("/Home/yx/a0/cfg.bin"), "");
+}
+
+// A write that fails at any step of a first start, whatever that start answered, leaves
+// stores that the next start opens and completes: the defaults are then all in cfg.bin.
+// CI takes every fourth step; YX_PLATFORM_EVERY_WRITE takes them all.
+TEST_F(PlatformContext, AWriteFailingAtAnyStepOfAFirstStartIsMendedByTheNext)
+{
+    Kwd::Host::WriteFaults::Reset();
+    ASSERT_EQ(start(), yx::kOk);
+    const long steps = Kwd::Host::WriteFaults::Steps();
+    stop();
+    ASSERT_GT(steps, 2);
+    const long stride = std::getenv("YX_PLATFORM_EVERY_WRITE") ? 1 : 4;
+    for (long step = 1; step <= steps; step += stride) {
+        const std::string why = " (write " + std::to_string(step) + " of " + std::to_string(steps) + " failed)";
+        fs::remove_all(hostPath("/Home/yx"));
+        make();
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::FailAt(step);
+        start();
+        stop();
+        Kwd::Host::WriteFaults::Reset();
+        make();
+        ASSERT_EQ(start(), yx::kOk) << why;
+        stop();
+        expectDefaultProfilesIn(hostPath("/Home/yx/a0/cfg.bin"), why);
+    }
+}
+
+// Profiles the user stored are the user's: a later start leaves both as they are.
+TEST_F(PlatformContext, StoredProfilesOutliveTheNextStart)
+{
+    const auto stored = [&](bool roaming) {
+        YxConnectionProfile profile;
+        YxAccountGetGlobalConnectionProfile(context.get(), profile, roaming);
+        return profile;
+    };
+    const auto usersMode = [](bool roaming) {
+        return roaming ? Yx_CONNECTION_MODE_ON_DEMAND : Yx_CONNECTION_MODE_PERIODIC;
+    };
+    ASSERT_EQ(start(), yx::kOk);
+    host.Call([&] {
+        for (bool roaming : {false, true}) {
+            YxConnectionProfile profile = stored(roaming);
+            ASSERT_FALSE(profile.isNull()) << roaming;
+            profile.setMode(true, false, usersMode(roaming), false);
+            ASSERT_EQ(YxAccountSetGlobalConnectionProfile(context.get(), profile, roaming, true, false), yx::kOk);
+        }
+    });
+    stop();
+    make();
+    ASSERT_EQ(start(), yx::kOk);
+    host.Call([&] {
+        for (bool roaming : {false, true}) {
+            const YxConnectionProfile profile = stored(roaming);
+            ASSERT_FALSE(profile.isNull()) << roaming;
+            EXPECT_EQ(profile.getMode(true, false, nullptr), usersMode(roaming)) << roaming;
+        }
+    });
 }
 
 TEST_F(PlatformContext, TheUpdatedSettingsFileIsAppliedBeforeAnyRead)
@@ -282,6 +179,8 @@ TEST_F(PlatformContext, TheUpdatedSettingsFileIsAppliedBeforeAnyRead)
         YxObject level;
         YxSettingsGetValue(context.get(), 0, 0, 14, level);
         EXPECT_EQ(YxShort(level).getValue(), 6) << "the log level's default was read after the override";
+        EXPECT_EQ(int{YxLogger::getRootLogger()->getLevel()}, 6) << "and it is the root logger's level";
+        YxLogger::getRootLogger()->setLevel(yx::log::kInfo);
     });
 }
 
@@ -307,10 +206,53 @@ TEST_F(PlatformContext, AFailureAtEachStepIsReturnedAndReleasedInOrder)
             released.push_back("~observer");
         if (at > 3)
             released.push_back("~taskProcessor");
-        if (at > 5)
+        if (at > 4)
             released.push_back("closeAddressBook");
+        if (at > 7)
+            released.push_back("closeMailStore");
         EXPECT_EQ(only(kReleases), released) << failing;
     }
+}
+
+// An address book or mail store that cannot be made is out of memory; what was made before
+// is released in order, and a mail store that failed to open is gone at once.
+TEST_F(PlatformContext, ABookOrMailStoreThatCannotBeMadeIsOutOfMemory)
+{
+    struct Case {
+        const char* failing;
+        YxResult expected;
+        Calls released;
+    } const cases[] = {
+        {"createAddressBook", yx::kOutOfMemory, {"deleteNetManager", "~observer", "~taskProcessor"}},
+        {"createMailStore", yx::kOutOfMemory, {"deleteNetManager", "~observer", "~taskProcessor", "closeAddressBook"}},
+        {"openMailStore", yx::kFailed, {"deleteNetManager", "~observer", "~taskProcessor", "closeAddressBook"}},
+    };
+    for (const Case& c : cases) {
+        make();
+        context->failAt = c.failing;
+        EXPECT_EQ(start(), c.expected) << c.failing;
+        EXPECT_EQ(only({"closeMailStore"}).size(), std::string(c.failing) == "openMailStore" ? 1u : 0u) << c.failing;
+        context->calls.clear();
+        stop();
+        EXPECT_EQ(only(kReleases), c.released) << c.failing;
+    }
+}
+
+// Without resource files nothing reads the configuration: the start-up ends before the
+// platform's first step, and a start once they are back runs whole.
+TEST_F(PlatformContext, AStartWithoutItsResourceFilesStopsFirst)
+{
+    fs::remove(hostPath("/Home/res/strings-en_US.lan"));
+    EXPECT_TRUE(yx::failed(start()));
+    EXPECT_TRUE(only(kSteps).empty());
+    context->calls.clear();
+    stop();
+    EXPECT_EQ(only(kReleases), Calls{"deleteNetManager"});
+
+    putHostBytes("/Home/res/strings-en_US.lan", "[common_strings]\n");
+    context->calls.clear();
+    EXPECT_EQ(start(), yx::kOk);
+    EXPECT_EQ(only(kSteps), kSteps);
 }
 
 TEST_F(PlatformContext, ASimSwapOrLocaleChangeIsToldToTheProfile)
@@ -348,14 +290,23 @@ TEST_F(PlatformContext, ASimSwapOrLocaleChangeIsToldToTheProfile)
     }
 }
 
+// The same files whether or not the root ends in "/"; no name is an empty one.
 TEST_F(PlatformContext, DataFilesUnderTheRoot)
 {
     host.Call([&] {
-        EXPECT_EQ(narrow(context->getAccountDataFilePath(0, YxString(u"cfg.bin"))), "/Home/yx/a0/cfg.bin");
-        EXPECT_EQ(narrow(context->getServiceDataFilePath(3, 256, YxString(u"maildb"))), "/Home/yx/a3/s256/maildb");
-        EXPECT_EQ(narrow(context->getDataFilePath(7, YxString(u"x"))), "/Home/yx/a7/x");
+        const YxString none{YxObject()};
+        for (const char16_t* root : {u"/Home/yx/", u"/Home/yx"}) {
+            context->root = root;
+            const std::string why = narrow(YxString(root));
+            EXPECT_EQ(narrow(context->getAccountDataFilePath(0, YxString(u"cfg.bin"))), "/Home/yx/a0/cfg.bin") << why;
+            EXPECT_EQ(narrow(context->getServiceDataFilePath(3, 256, YxString(u"maildb"))), "/Home/yx/a3/s256/maildb")
+                << why;
+            EXPECT_EQ(narrow(context->getDataFilePath(7, YxString(u"x"))), "/Home/yx/a7/x") << why;
+            EXPECT_EQ(narrow(context->getAccountDataFilePath(0, none)), "/Home/yx/a0/") << why;
+            EXPECT_EQ(narrow(context->getServiceDataFilePath(3, 256, none)), "/Home/yx/a3/s256/") << why;
+        }
         IYxTransactionalStore* store = nullptr;
-        EXPECT_EQ(context->createTxStore(2, &store), yx::kInvalidParameter);
+        EXPECT_EQ(context->createTxStore(static_cast<YxTxStoreType>(2), &store), yx::kInvalidParameter);
         EXPECT_EQ(store, nullptr);
     });
 }
@@ -373,6 +324,34 @@ TEST_F(PlatformContext, TasksRunInTheOrderTheyFallDue)
     host.Call([&] { EXPECT_EQ(context->ran, (std::vector<uint32_t>{1, 2, 3})); });
 }
 
+// With timer diagnostics on every entry of a task names it; off, its entries say nothing.
+TEST_F(PlatformContext, TimerDiagnosticsDescribeEachEntryOrNothing)
+{
+    for (bool diagnostics : {true, false}) {
+        make();
+        context->setTimerDiagnostics(diagnostics);
+        ASSERT_EQ(start(), yx::kOk);
+        host.Call([&] {
+            auto* lines = new LogLines("util");
+            lines->addRef();  // read after it is detached
+            context->addLocalAsyncTask(RecordingPlatformContext::kOwnTypes, YxObject(), 1000, false);
+            lines->detach();
+            std::vector<std::string> adds;
+            for (const std::string& line : lines->lines)
+                if (line.rfind("YxTimer::add ", 0) == 0)
+                    adds.push_back(line.substr(0, line.find(" to execute at ")));
+            lines->release();
+            ASSERT_EQ(adds.size(), 1u) << diagnostics;
+            if (diagnostics)
+                EXPECT_EQ(adds[0].rfind("YxTimer::add task:0x", 0), 0u) << adds[0];
+            else
+                EXPECT_EQ(adds[0], "YxTimer::add ");
+            EXPECT_EQ(adds[0].find(" type:268435712 id:") != std::string::npos, diagnostics) << adds[0];
+        });
+        stop();
+    }
+}
+
 TEST_F(PlatformContext, ACancelledTaskRunsOnTheNextTurn)
 {
     ASSERT_EQ(start(), yx::kOk);
@@ -384,30 +363,6 @@ TEST_F(PlatformContext, ACancelledTaskRunsOnTheNextTurn)
     ASSERT_TRUE(host.Advance(200));
     host.Call([&] { EXPECT_EQ(context->ran, (std::vector<uint32_t>{7})); });
 }
-
-// The phone's address book as the reset sees it; each touch moves a clock on by `touchMillis`.
-struct RecordingBook : YxContactsResetAddressBook {
-    std::vector<int64_t> touched;
-    int dumps = 0;
-    int64_t clock = 0;
-    int64_t touchMillis = 1;
-    YxArrayMap tags;
-    void touchContact(int64_t id) override
-    {
-        touched.push_back(id);
-        clock += touchMillis;
-    }
-    YxArrayMap getTagMap() override { return tags; }
-    void dumpToLog() override { ++dumps; }
-};
-
-struct ClockedProcessor : YxCommonClientTaskProcessor {
-    ClockedProcessor(YxClientContext* context, RecordingBook* book)
-        : YxCommonClientTaskProcessor(context, book), book_(book)
-    {}
-    int64_t nowMillis() override { return book_->clock; }
-    RecordingBook* book_;
-};
 
 std::vector<int64_t> range(int64_t from, int64_t downTo)
 {
@@ -421,8 +376,8 @@ TEST_F(PlatformContext, TheLocalContactsResetWorksTwentyIdsARunFromTheEnd)
 {
     ASSERT_EQ(start(), yx::kOk);
     host.Call([&] {
-        RecordingBook book;
-        ClockedProcessor processor(context.get(), &book);
+        RecordingBook& book = context->book();
+        ClockedProcessor processor(context.get());
         YxCommonClientContactsResetTaskData data;
         data.setState(254, Yx_CONTACTS_RESET_IN_PROGRESS);
         YxObjectList ids;
@@ -449,9 +404,9 @@ TEST_F(PlatformContext, AResetRunStopsOnceItsTimeIsUp)
 {
     ASSERT_EQ(start(), yx::kOk);
     host.Call([&] {
-        RecordingBook book;
+        RecordingBook& book = context->book();
         book.touchMillis = 150;
-        ClockedProcessor processor(context.get(), &book);
+        ClockedProcessor processor(context.get());
         YxCommonClientContactsResetTaskData data;
         data.setState(254, Yx_CONTACTS_RESET_IN_PROGRESS);
         YxObjectList ids;
@@ -468,12 +423,13 @@ TEST_F(PlatformContext, AResetRunStopsOnceItsTimeIsUp)
 TEST_F(PlatformContext, ALocalContactsResetRunsToItsEndInSlices)
 {
     ASSERT_EQ(start(), yx::kOk);
-    RecordingBook book;
+    RecordingBook& book = context->book();
     std::unique_ptr<ClockedProcessor> processor;
     host.Call([&] {
+        context->addAccount(254);
         for (int64_t id : {11, 12, 13})
             book.tags.put(YxLong(id), YxObjectList());
-        processor = std::make_unique<ClockedProcessor>(context.get(), &book);
+        processor = std::make_unique<ClockedProcessor>(context.get());
         EXPECT_EQ(processor->getNextTaskId(), 101u);
         EXPECT_EQ(processor->startContactsResetTask(254, false, false), yx::kOk);
         EXPECT_EQ(processor->startContactsResetTask(254, true, true), yx::kOk) << "a pending local reset is kept";
@@ -495,24 +451,35 @@ TEST_F(PlatformContext, ALocalContactsResetRunsToItsEndInSlices)
     });
 }
 
+// An account that is gone is dropped from the reset; with no account at all, so is the
+// whole reset.
 TEST_F(PlatformContext, AResetOfAnAccountThatIsGoneIsDropped)
 {
     ASSERT_EQ(start(), yx::kOk);
-    RecordingBook book;
-    std::unique_ptr<ClockedProcessor> processor;
-    host.Call([&] {
-        processor = std::make_unique<ClockedProcessor>(context.get(), &book);
-        processor->startContactsResetTask(7, true, false);
-        processor->startContactsResetTask(3, true, false);
-    });
-    ASSERT_TRUE(host.Advance(2000));
-    ASSERT_TRUE(host.Advance(200));
-    host.Call([&] {
-        const YxClientTask* task = processor->getTaskByType(200, Yx_TASK_STATE_NONE);
-        EXPECT_TRUE(task == nullptr || task->isDone());
-        EXPECT_TRUE(book.touched.empty());
-        processor.reset();
-    });
+    for (bool anyAccount : {true, false}) {
+        RecordingBook& book = context->book();  // each start makes its own
+        std::unique_ptr<ClockedProcessor> processor;
+        host.Call([&] {
+            if (anyAccount)
+                context->addAccount(254);
+            processor = std::make_unique<ClockedProcessor>(context.get());
+            processor->startContactsResetTask(7, true, false);
+            processor->startContactsResetTask(3, true, false);
+            if (!anyAccount)
+                processor->startContactsResetTask(254, false, false);
+        });
+        ASSERT_TRUE(host.Advance(2000));
+        ASSERT_TRUE(host.Advance(200));
+        host.Call([&] {
+            const YxClientTask* task = processor->getTaskByType(200, Yx_TASK_STATE_NONE);
+            EXPECT_TRUE(task == nullptr || task->isDone()) << anyAccount;
+            EXPECT_EQ(book.dumps, 0) << anyAccount;
+            EXPECT_TRUE(book.touched.empty());
+            processor.reset();
+        });
+        stop();
+        ASSERT_EQ(start(), yx::kOk);
+    }
 }
 
 YxIntArrayMap contactsResetOf(int32_t account, int16_t service)
@@ -526,35 +493,55 @@ YxIntArrayMap contactsResetOf(int32_t account, int16_t service)
 TEST_F(PlatformContext, TheObserverWipesAndResetsContacts)
 {
     ASSERT_EQ(start(), yx::kOk);
-    RecordingBook book;
-    std::unique_ptr<ClockedProcessor> processor;
-    std::unique_ptr<YxCommonClientObserver> observer;
     host.Call([&] {
-        processor = std::make_unique<ClockedProcessor>(context.get(), &book);
-        observer = std::make_unique<YxCommonClientObserver>(context.get(), processor.get());
+        YxCommonClientObserver observer(context.get());
+        context->calls.clear();
         for (const YxIntArrayMap& ignored : {contactsResetOf(254, 256), contactsResetOf(254 + 256, 258),
                                              contactsResetOf(-1, 258), YxIntArrayMap(YxObject())})
-            observer->handleClientNotification(12, ignored);
-        EXPECT_EQ(processor->getLocalTaskCount(), 0);
-        observer->handleClientNotification(12, contactsResetOf(254, 258));
-        ASSERT_EQ(processor->getLocalTaskCount(), 1);
-        const YxCommonClientContactsResetTaskData queued(processor->getLocalTaskAt(0)->getTaskRequestData());
-        EXPECT_FALSE(queued.getDeleteData(254));
-        EXPECT_TRUE(queued.getStartSyncWhenFinished(254));
-    });
-    ASSERT_TRUE(host.Advance(1800));
-    host.Call([&] { EXPECT_EQ(book.dumps, 0) << "not before 2,000 ms"; });
-    ASSERT_TRUE(host.Advance(400));
-    host.Call([&] {
-        EXPECT_EQ(book.dumps, 1);
+            observer.handleClientNotification(12, ignored);
+        observer.handleClientNotification(12, YxString(u"not a map"));
+        EXPECT_TRUE(context->calls.empty());
+        observer.handleClientNotification(12, contactsResetOf(7, 258));
+        EXPECT_EQ(context->calls, Calls{"contactsReset(7,0,1)"}) << "kept data, a sync when done";
+        context->failAt = "contactsReset";
+        observer.handleClientNotification(12, contactsResetOf(254, 258));
+        context->failAt.clear();
         context->calls.clear();
-        observer->handleClientNotification(10, YxObject());
+        observer.handleClientNotification(10, YxObject());
     });
     ASSERT_TRUE(host.Advance(400));
+    EXPECT_EQ(only({"removeAllAccounts"}), Calls{"removeAllAccounts"});
+}
+
+YxIntArrayMap msisdnOf(const YxError& error, const char16_t* number)
+{
+    YxIntArrayMap data;
+    data.put(YxCommonClientObserver::kMsisdnErrorKey, error);
+    if (number)
+        data.put(YxCommonClientObserver::kMsisdnNumberKey, YxString(number));
+    return data;
+}
+
+// 22 hands the SMS validation's outcome to the context; 25 sends a validation only when the
+// context validates at all.
+TEST_F(PlatformContext, TheObserverPassesOnThePhoneNumberAndAsksForValidation)
+{
+    ASSERT_EQ(start(), yx::kOk);
     host.Call([&] {
-        EXPECT_EQ(only({"removeAllAccounts"}), Calls{"removeAllAccounts"});
-        observer.reset();
-        processor.reset();
+        YxCommonClientObserver observer(context.get());
+        context->calls.clear();
+        observer.handleClientNotification(22, msisdnOf(YxError(0), u"+4917012345"));
+        observer.handleClientNotification(22, msisdnOf(YxError(100, 0xC0020001), nullptr));
+        observer.handleClientNotification(22, YxObject());
+        EXPECT_EQ(context->calls, (Calls{"msisdn(0,+4917012345)", "msisdn(100,null)", "msisdn(-1,null)"}));
+        context->calls.clear();
+        observer.handleClientNotification(25, YxObject());
+        EXPECT_TRUE(context->calls.empty()) << "method 0: no validation";
+        for (int32_t method : {1, 2}) {
+            context->validationMethod = method;
+            observer.handleClientNotification(25, YxObject());
+        }
+        EXPECT_EQ(context->calls, (Calls{"sendMSISDNValidation", "sendMSISDNValidation"}));
     });
 }
 
@@ -566,18 +553,10 @@ protected:
     {}
 };
 
-size_t agentStarts(const std::vector<std::string>& log)
-{
-    size_t n = 0;
-    for (const std::string& line : log)
-        n += line.find("kwd.appcontrol.DRUVAN.AGENT") != std::string::npos;
-    return n;
-}
-
 TEST_F(WithAgent, TheAgentStartsOnceTheLocalServersRun)
 {
     host.Call([&] {
-        YxQXVClientObserver observer(context.get(), nullptr);
+        YxQXVClientObserver observer(context.get());
         RecordedTaskProcessor owner(context->calls, context.get());
         YxClientTask other(&owner, 30, Yx_TASK_PROC_STYLE_ASYNC);
         YxClientTask servers(&owner, YxQXVClientObserver::kStartAsyncServerTask, Yx_TASK_PROC_STYLE_ASYNC);
@@ -593,12 +572,64 @@ TEST_F(WithAgent, TheAgentStartsOnceTheLocalServersRun)
 TEST_F(PlatformContext, WithoutTheAgentNothingIsStarted)
 {
     host.Call([&] {
-        YxQXVClientObserver observer(context.get(), nullptr);
+        YxQXVClientObserver observer(context.get());
         RecordedTaskProcessor owner(context->calls, context.get());
         YxClientTask servers(&owner, YxQXVClientObserver::kStartAsyncServerTask, Yx_TASK_PROC_STYLE_ASYNC);
         observer.handleTaskCompletion(&servers);
     });
     EXPECT_EQ(agentStarts(host.DeviceLog("appcontrol")), 0u);
+}
+
+// Every ended task puts the log file on storage (a flush is a write step of the host's
+// files); a finished directory lookup (34) writes the info file.
+TEST_F(PlatformContext, AnEndedTaskFlushesTheLogFileAndALookupWritesTheInfoFile)
+{
+    host.Call([&] {
+        YxLogger::setRootLogger(new YxRootLogger, true);
+        ASSERT_EQ(YxQXVLogging::createLogger(1024, false), 0);
+        YxQXVClientObserver observer(context.get());
+        RecordedTaskProcessor owner(context->calls, context.get());
+        YxClientTask other(&owner, 30, Yx_TASK_PROC_STYLE_ASYNC);
+        YxClientTask lookup(&owner, YxQXVClientObserver::kServiceDirectoryLookupTask, Yx_TASK_PROC_STYLE_ASYNC);
+        YxLogger::getLogger("sdapi")->error("a line still in the file's buffer");
+        Kwd::Host::WriteFaults::Reset();
+        observer.handleTaskCompletion(&other);
+        EXPECT_GT(Kwd::Host::WriteFaults::Steps(), 0) << "the log file was not flushed";
+        context->calls.clear();
+        observer.handleTaskCompletion(&lookup);
+        EXPECT_EQ(context->calls, Calls{"createInfoFile(34)"});
+        YxQXVLogging::destroyLogger();
+        YxLogger::setRootLogger(new YxRootLogger, true);
+        Kwd::Host::WriteFaults::Reset();
+    });
+}
+
+// At the finest level every notification logs the memory figures, then goes to the common
+// observer; below it, none.
+TEST_F(PlatformContext, TheFinestLevelLogsMemoryOnEveryNotification)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    host.Call([&] {
+        YxQXVClientObserver observer(context.get());
+        YxRootLogger* root = YxLogger::getRootLogger();
+        const YxLogLevel before = root->getLevel();
+        for (const YxLogLevel level : {yx::log::kFineTrace, yx::log::kTrace}) {
+            root->setLevel(level);
+            auto* lines = new LogLines("sdapi.qxv");
+            lines->addRef();  // read after it is detached
+            context->calls.clear();
+            observer.handleClientNotification(22, YxObject());
+            lines->detach();
+            size_t memoryLines = 0;
+            for (const std::string& line : lines->lines)
+                memoryLines +=
+                    line.rfind("AllocatedMemory:", 0) == 0 && line.find("AvailableMemory:") != std::string::npos;
+            EXPECT_EQ(memoryLines, level == yx::log::kFineTrace ? 1u : 0u) << int{level};
+            EXPECT_EQ(context->calls, Calls{"msisdn(-1,null)"}) << "passed on to the common observer";
+            lines->release();
+        }
+        root->setLevel(before);
+    });
 }
 
 struct CountedMemoryChecks : YxQXVClientTaskProcessor {
@@ -623,6 +654,7 @@ TEST_F(PlatformContext, TheMemoryCheckRepeatsAtTheDebugFilesInterval)
         {nullptr, 7000, 3},                         // the default 3 s: 0, 3 and 6 s
         {"[general]\nmc_interval=-1\n", 7000, 3},
         {"[general]\nmc_interval=5000000\n", 7000, 3},
+        {"[general]\nmc_interval=4294967306\n", 7000, 3},  // 2^32 + 10 is no 10 s
     };
     ASSERT_EQ(start(), yx::kOk);
     for (const Case& c : cases) {
@@ -632,7 +664,7 @@ TEST_F(PlatformContext, TheMemoryCheckRepeatsAtTheDebugFilesInterval)
             putHostBytes("/Home/yxdebug.ini", c.file);
         std::unique_ptr<CountedMemoryChecks> processor;
         host.Call([&] {
-            processor = std::make_unique<CountedMemoryChecks>(context.get(), nullptr);
+            processor = std::make_unique<CountedMemoryChecks>(context.get());
             processor->addLocalAsyncTask(YxQXVClientTaskProcessor::kMemoryCheckTask, YxObject(), 0, false);
         });
         ASSERT_TRUE(host.Advance(c.span));
@@ -713,6 +745,7 @@ TEST_F(PlatformContext, AnHttpTransactionEndsItsTask)
         const uint32_t ok = context->addLocalAsyncTask(0x10000100, YxObject(), 60000, false);
         const uint32_t failing = context->addLocalAsyncTask(0x10000100, YxObject(), 60000, false);
         context->onHttpClientRequestComplete(YxHTTPTransaction(1, 999), yx::kOk);  // no such task
+        EXPECT_EQ(only({"cancelHTTP(1)"}), Calls{}) << "a transaction not in the list is left alone";
         context->onHttpClientRequestComplete(YxHTTPTransaction(2, ok), yx::kOk);
         context->onHttpClientRequestComplete(YxHTTPTransaction(3, failing), 0xC0040002);
 
@@ -728,6 +761,67 @@ TEST_F(PlatformContext, AnHttpTransactionEndsItsTask)
         EXPECT_EQ(failed->error.getResult(), 0xC0040002);
         EXPECT_EQ(YxHTTPTransaction(YxIntArrayMap(failed->getTaskResponseData()).get(0)).getId(), 3u);
         EXPECT_TRUE(failed->scheduled) << "rescheduled at once";
+    });
+    ASSERT_TRUE(host.Advance(200));
+    EXPECT_EQ(context->ran.size(), 1u) << "the failed task runs on the next turn, the other waits";
+}
+
+// The context's transactions go through its HTTP client one at a time. A cancel the client
+// refuses is no failure of the context's nor of the task that let go of the transaction, and
+// the next one starts; its end finishes the task.
+TEST_F(PlatformContext, TransactionsPassThroughTheHttpClientOneAtATime)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    host.Call([&] {
+        ScriptedHttpClient http;
+        ASSERT_EQ(http.addListener(context.get()), yx::kOk);
+        context->setHttpClient(&http);
+        const uint32_t task = context->addLocalAsyncTask(RecordingPlatformContext::kOwnTypes, YxObject(), 60000, false);
+        const YxString url(u"http://lookup.test/q");
+        YxHTTPTransaction first = context->addNewHTTPTransaction(url, task);
+        YxHTTPTransaction second = context->addNewHTTPTransaction(url, task);
+        EXPECT_EQ(context->makeHTTPRequestPlat(first), yx::kOk);
+        EXPECT_EQ(context->makeHTTPRequestPlat(second), yx::kOk);
+        EXPECT_EQ(http.started, (std::vector<uint32_t>{first.getId()}));
+        http.cancelResults = {0xC0040001};
+        EXPECT_EQ(context->cancelHTTPRequestPlat(first), yx::kOk);
+        EXPECT_EQ(http.started, (std::vector<uint32_t>{first.getId(), second.getId()}));
+        http.onRequestComplete(yx::kOk);
+        const YxClientTask* done = context->getTask(task);
+        ASSERT_NE(done, nullptr);
+        EXPECT_EQ(done->state, Yx_TASK_STATE_COMPLETED);
+        EXPECT_TRUE(done->error.isNull());
+        EXPECT_EQ(YxHTTPTransaction(YxIntArrayMap(done->getTaskResponseData()).get(0)).getId(), second.getId());
+        context->setHttpClient(nullptr);
+    });
+}
+
+// Each new transaction takes the smallest free id; one leaves the list cancelled on the
+// platform, alone or with every other of its task; one that ends without its task leaves too.
+TEST_F(PlatformContext, TheContextKeepsItsHttpTransactionsUntilTheyLeave)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    host.Call([&] {
+        const YxString url(u"http://lookup.test/q");
+        std::vector<uint32_t> ids;
+        for (uint32_t task : {500u, 501u, 500u})
+            ids.push_back(context->addNewHTTPTransaction(url, task).getId());
+        EXPECT_EQ(ids, (std::vector<uint32_t>{0, 1, 2}));
+        context->calls.clear();
+        context->removeHTTPTransaction(1);
+        context->removeHTTPTransaction(7);
+        EXPECT_EQ(context->calls, Calls{"cancelHTTP(1)"});
+        const YxHTTPTransaction reused = context->addNewHTTPTransaction(url, 502);
+        EXPECT_EQ(reused.getId(), 1u) << "the smallest free id";
+        EXPECT_EQ(narrow(YxString(reused.get(YxHTTPTransaction::kRequest))), "http://lookup.test/q");
+        context->calls.clear();
+        context->cancelHTTPTransactionsForTask(500);
+        EXPECT_EQ(context->calls, (Calls{"cancelHTTP(0)", "cancelHTTP(2)"}));
+        EXPECT_EQ(context->getHTTPTransactionCount(), 1u);
+        context->calls.clear();
+        context->onHttpClientRequestComplete(reused, yx::kOk);  // task 502 does not exist
+        EXPECT_EQ(context->calls, Calls{"cancelHTTP(1)"});
+        EXPECT_EQ(context->getHTTPTransactionCount(), 0u);
     });
 }
 

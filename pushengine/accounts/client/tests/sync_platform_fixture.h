@@ -23,6 +23,16 @@ public:
             platform.log("database " + platform.text(path));
             return platform.databaseAnswer;
         }
+        YxResult purgeAttachments() override
+        {
+            platform.log("purgeAttachments");
+            return yx::kOk;
+        }
+        YxResult processDeletedMessage(const YxObject& item) override
+        {
+            platform.log("deleted " + platform.text(YxString(item)));
+            return yx::kOk;
+        }
         StoresPlatform& platform;
     };
     struct DataStore : YxClientSyncDataStore {
@@ -31,6 +41,11 @@ public:
         {
             platform.log("resetData " + std::to_string(id));
             return platform.next(platform.resetAnswers);
+        }
+        YxResult createItemIdentifier(const YxString& text, YxObject& item) override
+        {
+            item = text;
+            return yx::kOk;
         }
         StoresPlatform& platform;
         uint16_t id;

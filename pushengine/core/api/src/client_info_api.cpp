@@ -183,6 +183,12 @@ void YxSetUpgradeCheckInterval(YxClientContext* context, unsigned long minutes)
     context->setUpgradeCheckInterval(minutes > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(minutes));
 }
 
+void YxSendMSISDNValidation(YxClientContext* context)
+{
+    YxLock lock(context->getGlobalLock());
+    context->sendMSISDNValidation(false);
+}
+
 YxResult YxDownloadUpgrade(YxClientContext* context)
 {
     YxLock lock(context->getGlobalLock());

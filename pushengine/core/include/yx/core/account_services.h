@@ -11,6 +11,7 @@
 #include "yx/base/string.h"
 #include "yx/core/connection_profile.h"
 
+class YxClientContext;
 class YxEndpointInfo;
 class YxTransportAddress;
 class YxTransportContentHandler;
@@ -148,13 +149,38 @@ public:
     virtual ~YxClientDiagnosticDataProvider() = default;
 };
 
-// The device's address book bridge of an account.
+// The device's address book bridge of an account, with the metadata store beside it that
+// remembers for each contact the accounts that tag it. What a book does not override reads
+// as a book without contacts.
 class YxDeviceAddressBook {
 public:
+    // The platform's book; null when out of memory.
+    static YxDeviceAddressBook* createAddressBook(YxClientContext* context);
+
     virtual ~YxDeviceAddressBook() = default;
+    virtual YxResult initialize() { return yx::kOk; }
     // Removes the account's contacts from the device; "Not finished" (0x10002) while work
     // remains, 0 once none is left.
     virtual YxResult removeAllData(uint8_t accountId) = 0;
+
+    // Marks the contact changed, so that it is offered to the engine again.
+    virtual void touchContact(int64_t) {}
+    // Every contact id (YxLong) with the accounts that tag it.
+    virtual YxArrayMap getTagMap() { return YxArrayMap(); }
+    virtual void dumpToLog() {}
+    // The ids (YxLong) of every contact of the book.
+    virtual YxResult getContactsList(YxObjectList& ids)
+    {
+        ids = YxObjectList();
+        return yx::kOk;
+    }
+    // The ids of the contacts the account tags.
+    virtual YxObjectList getContactsForAccount(uint8_t) { return YxObjectList(); }
+    // The accounts that tag the contact: account id to true; an empty map for none.
+    virtual YxIntArrayMap getAccountTagMap(int64_t) { return YxIntArrayMap(); }
+    virtual YxResult setAccountTagMap(int64_t, const YxIntArrayMap&) { return yx::kNotFound; }
+    virtual YxResult removeContact(int64_t) { return yx::kNotFound; }
+    virtual YxResult removeContactMetaData(int64_t) { return yx::kNotFound; }
 };
 
 class YxClientXMLAdapter {

@@ -18,6 +18,7 @@
 #include "yx/core/client_observer.h"
 #include "yx/core/connection_services.h"
 #include "yx/core/ipc_services.h"
+#include "yx/records/http_transaction.h"
 
 class IYxTransactionalStore;
 class YxClientSyncDatabase;
@@ -69,6 +70,12 @@ enum YxClientNotification : int32_t {
 };
 
 using YxAsyncCompletionHandler = void (*)(YxClientTask* task);
+
+// The two transactional stores of the engine.
+enum YxTxStoreType : int32_t {
+    Yx_TX_STORE_CONFIG = 0,
+    Yx_TX_STORE_SETTINGS = 1,
+};
 
 class YxClientContext : public YxClientTaskProcessor, public YxAccountsContext {
 public:
@@ -297,7 +304,7 @@ public:
     void establishConnection(int32_t reason) override;
 
     // ---- platform hooks ----
-    virtual YxResult createTxStore(int32_t type, IYxTransactionalStore** store) = 0;
+    virtual YxResult createTxStore(YxTxStoreType type, IYxTransactionalStore** store) = 0;
     virtual void destroyTxStore(IYxTransactionalStore* store) = 0;
     // The engine mutex, or null.
     virtual YxMutex* getGlobalLock() = 0;
@@ -359,6 +366,17 @@ public:
     virtual YxString getClientAppStatusString() { return YxString(YxObject()); }
     virtual YxString getCachedImageFileName(const YxString&) { return YxString(YxObject()); }
     virtual YxString getUploadTargetImageFileName(const YxString&) { return YxString(YxObject()); }
+
+    // ---- HTTP transactions of tasks ----
+    // A new transaction of the task for the URL, under the smallest id no other one has;
+    // null when it cannot be kept.
+    YxHTTPTransaction addNewHTTPTransaction(const YxString& url, uint32_t parentTaskId);
+    // Taken out of the list and cancelled on the platform; an unknown id changes nothing.
+    void removeHTTPTransaction(uint32_t id);
+    void cancelHTTPTransactionsForTask(uint32_t taskId);
+    uint32_t getHTTPTransactionCount() const { return httpTransactions_.getSize(); }
+    virtual YxResult makeHTTPRequestPlat(YxHTTPTransaction&) { return yx::kUnsupported; }
+    virtual YxResult cancelHTTPRequestPlat(YxHTTPTransaction&) { return yx::kOk; }
 
     // ---- scheduling, input and radio power ----
     static YxResult networkCallback(YxClientContext* context, bool moreData);
@@ -502,6 +520,7 @@ private:
     bool msisdnConnectorsAllowed_ = true;
     int64_t pauseTimeLeftSecs_ = 0;
     bool pausePreparationPending_ = false;
+    YxObjectList httpTransactions_;
     // The ping of the directory service reports to the context.
     class PingObserver;
     PingObserver* pingObserver_ = nullptr;

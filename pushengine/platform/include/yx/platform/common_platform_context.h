@@ -6,13 +6,18 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "yx/base/mutex.h"
 #include "yx/base/resource_manager.h"
 #include "yx/base/timer.h"
 #include "yx/core/client_context.h"
 #include "yx/platform/common_http_client.h"
+#include "yx/platform/common_mail_store.h"
 #include "yx/platform/common_resources.h"
+#include "yx/core/account_services.h"
+
+class YxCommonClientTaskProcessor;
 
 class YxCommonClientPlatformContext : public YxClientContext,
                                       public YxTimerListener,
@@ -34,7 +39,7 @@ public:
     YxString getDataFilePath(uint8_t account, const YxString& name) override;
     // Type 0 the configuration (cfg.bin, cfg.tmp), 1 the settings (settings.bin, settings.tmp),
     // both in the folder of no account, made when missing.
-    YxResult createTxStore(int32_t type, IYxTransactionalStore** store) override;
+    YxResult createTxStore(YxTxStoreType type, IYxTransactionalStore** store) override;
     void destroyTxStore(IYxTransactionalStore* store) override;
     // <name>.bin and <name>.tmp in the service's folder.
     YxResult createServiceTxStore(YxClientAccount* account, uint16_t service, IYxTransactionalStore** store,
@@ -54,9 +59,11 @@ public:
     YxTimer* getTimer() const { return timer_; }
 
     // ---- HTTP ----
-    virtual YxResult makeHTTPRequestPlat(YxHTTPTransaction& transaction);
+    YxResult makeHTTPRequestPlat(YxHTTPTransaction& transaction) override;
     // 0 whatever the client answered.
-    virtual YxResult cancelHTTPRequestPlat(YxHTTPTransaction& transaction);
+    YxResult cancelHTTPRequestPlat(YxHTTPTransaction& transaction) override;
+    // The transaction's task completes (key 0 of its response: the transaction), or fails with
+    // error 100 and runs again at once; without a task the transaction only leaves the list.
     void onHttpClientRequestComplete(const YxHTTPTransaction& transaction, YxResult result) override;
 
     // ---- log files for sending ----
@@ -77,6 +84,21 @@ public:
     YxClientCommonResources* getCommonResources() override { return commonResources_; }
     YxCommonClientHTTPClient* getHttpClient() const { return httpClient_; }
     virtual bool needToSetLogLevelBySettings() { return true; }
+    YxDeviceAddressBook* getAddressBook(YxClientAccount*) override { return addressBook_; }
+    YxCommonClientMailStore* getMailStore() const { return mailStore_; }
+    // The platform's task processor when it runs the common tasks, else null.
+    YxCommonClientTaskProcessor* getCommonTaskProcessor() const;
+
+    // ---- platform tasks and notifications ----
+    // The task processor's contacts reset; "Unsupported" without one.
+    YxResult startContactsResetTask(uint8_t accountId, bool deleteData, bool startSyncWhenFinished) override;
+    // Each account (those being removed too) but one of status 5 has the attachments of its
+    // mail service purged; the first failure stops the walk and is the result.
+    YxResult clearAttachmentCache(bool) override;
+    // The phone number an SMS validation found, or its error; the validation's own item acts.
+    virtual void onMsisdnValidationOverSmsComplete(const YxError&, const YxString&) {}
+    // The info file after a service-directory lookup (task 34).
+    virtual YxResult createInfoFile(YxClientTask* task) = 0;
 
     // ---- start-up steps ----
     // The defaults, the resource manager over getResourcePath and the stored brand overrides
@@ -97,14 +119,15 @@ protected:
     virtual YxResult initNetManager() = 0;
     // Called with whether the SIM or the locale changed since the stored profile.
     virtual YxResult createDefaultDeviceProfile(bool simOrLocaleChanged) = 0;
-    // The platform's observer and task processor (the context owns both).
-    virtual YxClientObserver* newClientObserver() = 0;
-    virtual YxClientTaskProcessor* newClientTaskProcessor() = 0;
-    // The platform's address book and mail store, opened and closed.
-    virtual YxResult openAddressBook() = 0;
-    virtual void closeAddressBook() = 0;
-    virtual YxResult openMailStore() = 0;
-    virtual void closeMailStore() = 0;
+    // The platform's observer and task processor, address book and mail store (the context
+    // owns each); null when out of memory.
+    virtual YxClientObserver* newClientObserver();
+    virtual YxClientTaskProcessor* newClientTaskProcessor();
+    virtual YxDeviceAddressBook* createAddressBook();
+    // With its keyword index and conversations.
+    virtual YxCommonClientMailStore* createMailStore();
+    // The mail sync database of the account's active mail service; null when there is none.
+    virtual YxClientSyncDatabase* getMailSyncDatabase(YxClientAccount* account);
     // Called at every shutdown; the platform deletes the manager it made, if any.
     virtual void deleteNetManager() = 0;
 
@@ -115,6 +138,8 @@ protected:
 private:
     YxResult createTimer();
     void releaseTimer();
+    // The task runs on the next turn of the event loop, armed or not.
+    YxResult runOnNextTurn(YxClientTask* task);
     void applyLogLevelSetting();
     bool simOrLocaleChanged();
     YxString timerComment(const YxClientTask& task) const;
@@ -126,8 +151,10 @@ private:
     YxCommonClientCommonResources* commonResources_ = nullptr;
     YxClientObserver* observer_ = nullptr;
     YxClientTaskProcessor* taskProcessor_ = nullptr;
-    bool addressBookOpen_ = false;
-    bool mailStoreOpen_ = false;
+    YxDeviceAddressBook* addressBook_ = nullptr;
+    YxCommonClientMailStore* mailStore_ = nullptr;
     YxCommonClientHTTPClient* httpClient_ = nullptr;
+    // The transaction whose cancel is under way.
+    std::optional<uint32_t> cancelling_;
     bool timerDiagnostics_ = false;
 };

@@ -1,5 +1,6 @@
 // The platform's own tasks: the contacts reset (200), worked in slices of about 200 ms so the
-// phone stays responsive, each slice queued again with the same data.
+// phone stays responsive, each slice queued again with the same data; a message deleted on
+// the phone (201); messages placed into their conversations one per run (202).
 #pragma once
 
 #include <cstdint>
@@ -7,18 +8,21 @@
 #include "yx/accounts/client_task_processor.h"
 #include "yx/base/maps.h"
 #include "yx/records/contacts_reset_task_data.h"
+#include "yx/records/message_task_data.h"
 
 class YxClientContext;
+class YxClientSyncDatabase;
+class YxClientSyncDataStore;
+class YxDeviceAddressBook;
+class YxSyncContentHandler;
+class YxSyncMap;
 
-// What a reset of the local contacts needs of the phone's address book.
-class YxContactsResetAddressBook {
-public:
-    virtual ~YxContactsResetAddressBook() = default;
-    // Marks the contact changed, so that it is offered to the engine again.
-    virtual void touchContact(int64_t id) = 0;
-    // The contact ids and the accounts that tag them (the metadata store's tag map).
-    virtual YxArrayMap getTagMap() = 0;
-    virtual void dumpToLog() = 0;
+// The stores behind one active synchronising service of an account; any may be missing.
+struct YxServiceSyncStores {
+    YxClientSyncDatabase* database = nullptr;
+    YxClientSyncDataStore* dataStore = nullptr;
+    YxSyncContentHandler* contentHandler = nullptr;
+    YxSyncMap* syncMap = nullptr;
 };
 
 class YxCommonClientTaskProcessor : public YxClientTaskProcessor {
@@ -28,9 +32,20 @@ public:
     static constexpr uint32_t kBuildConversationTask = 202;
     static constexpr uint32_t kSliceMillis = 200;
     static constexpr uint32_t kNextSliceDelayMillis = 2000;
+    static constexpr uint32_t kNextConversationDelayMillis = 200;
     static constexpr int32_t kIdsPerRun = 20;
+    static constexpr uint16_t kMailService = 256;
+    static constexpr uint16_t kContactsService = 258;
+    static constexpr uint32_t kMergeOnServerSetting = 0x10000029;
+    static constexpr uint32_t kSendPhoneAdditionsSetting = 0x1000002A;
+    static constexpr uint32_t kHoldServerUpdatesSetting = 4;
+    static constexpr uint32_t kMergeOnServerFlag = 4;
 
-    YxCommonClientTaskProcessor(YxClientContext* context, YxContactsResetAddressBook* addressBook);
+    // The platform's own; this platform's comes from newClientTaskProcessor.
+    static YxCommonClientTaskProcessor* newClientTaskProcessor(YxClientContext* context);
+
+    // The address book is the context's (getAddressBook).
+    explicit YxCommonClientTaskProcessor(YxClientContext* context);
     ~YxCommonClientTaskProcessor() override;
 
     // From 101 on; after a wrap to 0, 100 again.
@@ -46,21 +61,35 @@ public:
     YxResult startContactsResetTask(uint8_t accountId, bool deleteData, bool startSyncWhenFinished);
     void processContactsDataResetTask(YxClientTask* task);
     void processLocalContactsDataResetTask(YxCommonClientContactsResetTaskData& data);
-    // Engine accounts' resets need their sync services' stores (not built yet): the entry is
-    // finished and dropped.
     void processRemoteContactsDataResetTask(YxCommonClientContactsResetTaskData& data);
+    void processDeletedMessageTask(YxClientTask* task);
+    void processBuildMessageConversationTask(YxClientTask* task);
+    // One message per call, "Not finished" (0x10002) after each; 0 once the list is empty.
+    YxResult buildMessageConversations(YxCommonClientBuildMessageConversationTaskData& data);
 
 protected:
     // Milliseconds of a monotonic clock.
     virtual int64_t nowMillis();
+    // The stores of the account's active service; false when the account (not being removed)
+    // or the service is missing.
+    virtual bool getServiceSyncStores(uint8_t accountId, uint16_t service, YxServiceSyncStores& stores);
+    // The account's contacts setting 4: while on, the server keeps its updates back.
+    virtual YxResult holdServerUpdates(uint8_t accountId, bool hold);
 
 private:
     bool timeIsUp(int64_t began) { return nowMillis() - began > kSliceMillis; }
     bool accountExists(uint8_t accountId) const;
+    YxDeviceAddressBook* addressBook();
+    bool settingIsOn(uint32_t key);
     void touchIdsFromTheEnd(YxCommonClientContactsResetTaskData& data, int64_t began);
     void touchTaggedContacts(YxCommonClientContactsResetTaskData& data, int64_t began);
+    void startRemoteReset(YxCommonClientContactsResetTaskData& data, uint8_t account, const YxServiceSyncStores& sync);
+    void resetRemoteContacts(YxCommonClientContactsResetTaskData& data, uint8_t account,
+                             const YxServiceSyncStores& sync, int64_t began);
+    void offerContactToServer(int64_t id, uint8_t account, const YxServiceSyncStores& sync);
+    void dropAccountFromContact(int64_t id, uint8_t account, bool deleteData);
+    void finishRemoteReset(YxCommonClientContactsResetTaskData& data, uint8_t account, const YxServiceSyncStores& sync);
 
     YxClientContext* context_;
-    YxContactsResetAddressBook* addressBook_;
     uint32_t taskIdCounter_ = 100;
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "yx/base/maps.h"
+#include "yx/base/string.h"
 
 class YxHTTPTransaction : public YxIntArrayMap {
 public:
@@ -16,6 +17,11 @@ public:
     {
         putInt(kId, static_cast<int32_t>(id));
         putInt(kParentTaskId, static_cast<int32_t>(parentTaskId));
+    }
+
+    YxHTTPTransaction(uint32_t id, const YxString& url, uint32_t parentTaskId) : YxHTTPTransaction(id, parentTaskId)
+    {
+        put(kRequest, url);
     }
 
     uint32_t getId() const { return static_cast<uint32_t>(getInt(kId, 0)); }

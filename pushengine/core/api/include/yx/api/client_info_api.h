@@ -34,6 +34,8 @@ uint32_t YxSendMarketingMail(YxClientContext* context, const YxString& address);
 uint32_t YxCheckForUpgrades(YxClientContext* context, bool force);
 // Takes no lock; saturates rather than wrapping past 32 bits of milliseconds.
 void YxSetUpgradeCheckInterval(YxClientContext* context, unsigned long minutes);
+// Asks for a phone-number validation now.
+void YxSendMSISDNValidation(YxClientContext* context);
 YxResult YxDownloadUpgrade(YxClientContext* context);
 YxResult YxCancelDownloadUpgrade(YxClientContext* context);
 uint32_t YxInstallDownloadedUpgrade(YxClientContext* context);

@@ -112,6 +112,9 @@ public:
     uint32_t getKeepalivePeriod() const { return keepAlivePeriod_; }
     uint32_t getConfiguredKeepalive() const { return configuredKeepAlive_; }
     uint32_t getLastGoodKeepalivePeriod() const { return lastGoodPeriod_; }
+    uint32_t getKeepaliveFloor() const { return keepAliveFloor_; }
+    uint32_t getKeepaliveCeiling() const { return keepAliveCeiling_; }
+    uint32_t getKeepaliveStep() const { return keepAliveStep_; }
     // Tells the interval that data went over the link now.
     void noteDataActivity()
     {

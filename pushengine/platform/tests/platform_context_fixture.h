@@ -1,0 +1,351 @@
+// The shared platform context on kwdhost's device, over the core's fake managers: each
+// platform step recorded, the step named in failAt failing; a recording address book and
+// mail store.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core_fixture.h"
+#include "kwd/host/clock.h"
+#include "yx/platform/common_platform_context.h"
+#include "yx/platform/common_task_processor.h"
+
+namespace yx::test {
+
+struct SimDevice : FakeDevice {
+    using FakeDevice::FakeDevice;
+    YxString getSubscriberId() override { return imsi; }
+    YxString imsi{YxObject()};
+};
+
+struct SimConnectionManager : FakeConnectionManager {
+    SimConnectionManager(Calls& c, YxClientContext* context, const YxString& imsi)
+        : FakeConnectionManager(c, context), sim(c)
+    {
+        sim.imsi = imsi;
+    }
+    YxDeviceInformation* getDeviceInformation() override { return &sim; }
+    SimDevice sim;
+};
+
+struct RecordedObserver : YxClientObserver {
+    explicit RecordedObserver(Calls& c) : calls(c) {}
+    ~RecordedObserver() override { calls.push_back("~observer"); }
+    void handleConnectionEvent(YxClientConnectionState, YxConnectionReason) override {}
+    void handleClientNotification(int32_t, YxObject) override {}
+    Calls& calls;
+};
+
+struct RecordedTaskProcessor : YxClientTaskProcessor {
+    RecordedTaskProcessor(Calls& c, YxAccountsContext* context) : calls(c), context_(context) {}
+    ~RecordedTaskProcessor() override
+    {
+        releaseAllTasks();
+        calls.push_back("~taskProcessor");
+    }
+    uint32_t getNextTaskId() override { return context_->getNextTaskId(); }
+    void processTask(YxClientTask*) override {}
+    YxAccountsContext* getContext() override { return context_; }
+    const YxAccountsContext* getContext() const override { return context_; }
+    void registerAsyncHandlers() override {}
+    void unregisterAsyncHandlers() override {}
+    Calls& calls;
+    YxAccountsContext* context_;
+};
+
+// The phone's address book as the resets see it; each touch moves a clock on by `touchMillis`.
+// Its start and its end are written down as "openAddressBook" and "closeAddressBook".
+struct RecordingBook : YxDeviceAddressBook {
+    RecordingBook(Calls& c, bool fail) : calls(c), failToOpen(fail) {}
+    ~RecordingBook() override { calls.push_back("closeAddressBook"); }
+    YxResult removeAllData(uint8_t) override { return yx::kOk; }
+    YxResult initialize() override
+    {
+        calls.push_back("openAddressBook");
+        return failToOpen ? yx::kFailed : yx::kOk;
+    }
+    void touchContact(int64_t id) override
+    {
+        touched.push_back(id);
+        clock += touchMillis;
+    }
+    YxArrayMap getTagMap() override { return tags; }
+    void dumpToLog() override { ++dumps; }
+    YxResult getContactsList(YxObjectList& ids) override
+    {
+        ids = YxObjectList();
+        for (int64_t id : allContacts)
+            ids.addLong(id);
+        return listResult;
+    }
+    YxObjectList getContactsForAccount(uint8_t account) override
+    {
+        YxObjectList ids;
+        for (const auto& [id, accounts] : tagged)
+            if (accounts.count(account))
+                ids.addLong(id);
+        return ids;
+    }
+    YxIntArrayMap getAccountTagMap(int64_t id) override
+    {
+        YxIntArrayMap map;
+        for (uint8_t account : tagged[id])
+            map.putBoolean(account, true);
+        return map;
+    }
+    YxResult setAccountTagMap(int64_t id, const YxIntArrayMap& accounts) override
+    {
+        std::set<uint8_t>& set = tagged[id];
+        set.clear();
+        for (int32_t i = 0; i < accounts.getCount(); ++i)
+            set.insert(static_cast<uint8_t>(accounts.getKeyAt(i)));
+        clock += touchMillis;
+        return yx::kOk;
+    }
+    YxResult removeContact(int64_t id) override
+    {
+        removed.push_back(id);
+        clock += touchMillis;
+        return yx::kOk;
+    }
+    YxResult removeContactMetaData(int64_t id) override
+    {
+        tagged.erase(id);
+        return yx::kOk;
+    }
+
+    Calls& calls;
+    bool failToOpen;
+    std::vector<int64_t> touched, removed, allContacts;
+    std::map<int64_t, std::set<uint8_t>> tagged;
+    YxResult listResult = yx::kOk;
+    int dumps = 0;
+    int64_t clock = 0;
+    int64_t touchMillis = 1;
+    YxArrayMap tags;
+};
+
+struct RecordingMailStore : YxCommonClientMailStore {
+    RecordingMailStore(Calls& c, YxClientContext* context, bool fail)
+        : YxCommonClientMailStore(context, true, true), calls(c), failToOpen(fail)
+    {}
+    ~RecordingMailStore() override { calls.push_back("closeMailStore"); }
+    YxResult initialize() override
+    {
+        calls.push_back("openMailStore");
+        return failToOpen ? yx::kFailed : yx::kOk;
+    }
+    Calls& calls;
+    bool failToOpen;
+};
+
+// Records each platform step; the step named in failAt fails.
+class RecordingPlatformContext : public YxCommonClientPlatformContext {
+public:
+    RecordingPlatformContext() : YxCommonClientPlatformContext(nullptr) {}
+    ~RecordingPlatformContext() override
+    {
+        uninitialize();
+        releaseAllTasks();
+    }
+
+    Calls calls;
+    std::string failAt;
+    YxString imsi{YxObject()};
+    std::vector<bool> profileFlags;
+
+    std::u16string root = u"/Home/yx/";
+    YxString getRootDataFilePath() override { return YxString(root.c_str()); }
+    std::vector<const char16_t*> logFolders;
+    YxObjectList getLogDirectories() override
+    {
+        YxObjectList folders;
+        for (const char16_t* folder : logFolders)
+            folders.add(YxString(folder));
+        return folders;
+    }
+    YxString getResourcePath() override { return YxString(u"/Home/res"); }
+    YxDeviceInformation* createDeviceInformation() override { return nullptr; }
+    YxResult establishNetworkLinkPlat() override { return yx::kOk; }
+    YxResult cancelEstablishNetworkLinkPlat() override { return yx::kOk; }
+    YxResult sendSMSPlat(const YxString&, const YxString&) override { return yx::kOk; }
+    void onMSISDNValidationCompletePlat(const YxError&, const YxString&) override {}
+    // Tasks of the test's own types only say that they ran; the rest go to the engine.
+    static constexpr uint32_t kOwnTypes = 0x10000100;
+    std::vector<uint32_t> ran;
+    std::vector<long long> ranAtUtc;
+    void processTask(YxClientTask* task) override
+    {
+        if (task->type < kOwnTypes) {
+            YxCommonClientPlatformContext::processTask(task);
+            return;
+        }
+        ran.push_back(task->type - kOwnTypes);
+        ranAtUtc.push_back(Kwd::Host::Clock::NowUtc());
+        taskFinished(task, false);
+    }
+    YxResult execRemoveAllAccounts() override
+    {
+        calls.push_back("removeAllAccounts");
+        return YxCommonClientPlatformContext::execRemoveAllAccounts();
+    }
+    YxResult createInfoFile(YxClientTask* task) override
+    {
+        calls.push_back("createInfoFile(" + std::to_string(task->type) + ")");
+        return yx::kOk;
+    }
+    void onMsisdnValidationOverSmsComplete(const YxError& error, const YxString& number) override
+    {
+        calls.push_back("msisdn(" + std::to_string(error.isNull() ? -1 : error.getCode()) + "," +
+                        (number.isNull() ? std::string("null") : narrow(number)) + ")");
+    }
+    int32_t validationMethod = 0;
+    int32_t getMSISDNValidationMethod() const override { return validationMethod; }
+    void sendMSISDNValidation(bool) override { calls.push_back("sendMSISDNValidation"); }
+    YxResult cancelHTTPRequestPlat(YxHTTPTransaction& transaction) override
+    {
+        calls.push_back("cancelHTTP(" + std::to_string(transaction.getId()) + ")");
+        return YxCommonClientPlatformContext::cancelHTTPRequestPlat(transaction);
+    }
+    RecordingBook& book() { return *static_cast<RecordingBook*>(getAddressBook(nullptr)); }
+    using YxCommonClientPlatformContext::setHttpClient;
+    // An engine account of the context (released at shutdown).
+    FakeAccount* addAccount(uint8_t id)
+    {
+        auto* account = new FakeAccount(this, id, calls);
+        accounts_.add(account);
+        return account;
+    }
+    // The mail sync database of each account's mail service, when it has one.
+    std::map<uint8_t, YxClientSyncDatabase*> mailDatabases;
+    YxClientSyncDatabase* getMailSyncDatabase(YxClientAccount* account) override
+    {
+        const auto found = mailDatabases.find(account->getAccountId());
+        return found == mailDatabases.end() ? nullptr : found->second;
+    }
+    YxResult startContactsResetTask(uint8_t account, bool deleteData, bool startSync) override
+    {
+        calls.push_back("contactsReset(" + std::to_string(account) + "," + std::to_string(deleteData) + "," +
+                        std::to_string(startSync) + ")");
+        return step("contactsReset");
+    }
+
+protected:
+    YxResult step(const std::string& name) { return failAt == name ? yx::kFailed : yx::kOk; }
+    YxResult record(const std::string& name)
+    {
+        calls.push_back(name);
+        return step(name);
+    }
+    YxResult initNetManager() override { return record("initNetManager"); }
+    YxResult initRelayInfo() override
+    {
+        const YxResult stored = YxCommonClientPlatformContext::initRelayInfo();
+        return yx::failed(record("initRelayInfo")) ? yx::kFailed : stored;
+    }
+    void deleteNetManager() override { calls.push_back("deleteNetManager"); }
+    YxResult createDefaultDeviceProfile(bool changed) override
+    {
+        profileFlags.push_back(changed);
+        return record("createDefaultDeviceProfile");
+    }
+    YxClientObserver* newClientObserver() override
+    {
+        calls.push_back("newClientObserver");
+        return failAt == "newClientObserver" ? nullptr : new RecordedObserver(calls);
+    }
+    YxClientTaskProcessor* newClientTaskProcessor() override
+    {
+        calls.push_back("newClientTaskProcessor");
+        return failAt == "newClientTaskProcessor" ? nullptr : new RecordedTaskProcessor(calls, this);
+    }
+    YxDeviceAddressBook* createAddressBook() override
+    {
+        return failAt == "createAddressBook" ? nullptr : new RecordingBook(calls, failAt == "openAddressBook");
+    }
+    YxCommonClientMailStore* createMailStore() override
+    {
+        return failAt == "createMailStore" ? nullptr : new RecordingMailStore(calls, this, failAt == "openMailStore");
+    }
+    YxClientConnectionManager* createConnectionManager() override
+    {
+        calls.push_back("createConnectionManager");
+        return failAt == "createConnectionManager" ? nullptr : new SimConnectionManager(calls, this, imsi);
+    }
+    YxClientTransportManager* createTransportManager() override { return new FakeTransportManager(calls); }
+};
+
+// A context of the type on kwdhost's device, made afresh by make(), started and stopped on
+// the device's thread.
+template <typename Context>
+class ContextOnDevice : public PortTest {
+protected:
+    explicit ContextOnDevice(const std::string& profile) : PortTest(profile) {}
+    ~ContextOnDevice() override
+    {
+        host.Call([this] { context.reset(); });
+    }
+    void make()
+    {
+        host.Call([this] {
+            context.reset();
+            context = std::make_unique<Context>();
+        });
+    }
+    YxResult start()
+    {
+        YxResult result = yx::kFailed;
+        host.Call([&] { result = context->initialize(); });
+        return result;
+    }
+    void stop()
+    {
+        host.Call([&] { context->uninitialize(); });
+    }
+    std::unique_ptr<Context> context;
+};
+
+class PlatformContext : public ContextOnDevice<RecordingPlatformContext> {
+protected:
+    explicit PlatformContext(const std::string& more = "")
+        : ContextOnDevice("[storage]\nHome=400000\n[device]\nlocale=en_US\n" + more)
+    {
+        std::filesystem::create_directories(hostPath("/Home/res"));
+        putHostBytes("/Home/res/strings-en_US.lan", "[common_strings]\ngeneral.relay_host=relay.res.test\n");
+        make();
+    }
+    // The calls from the first of the names on, only those among the names.
+    Calls only(const Calls& names) const
+    {
+        Calls out;
+        for (const std::string& c : context->calls)
+            for (const std::string& n : names)
+                if (c == n)
+                    out.push_back(c);
+        return out;
+    }
+};
+
+// Its clock is the context's address book's.
+struct ClockedProcessor : YxCommonClientTaskProcessor {
+    explicit ClockedProcessor(RecordingPlatformContext* context)
+        : YxCommonClientTaskProcessor(context), book_(&context->book())
+    {}
+    int64_t nowMillis() override { return book_->clock; }
+    RecordingBook* book_;
+};
+
+// The starts of the engine's agent app in the app-control log.
+inline size_t agentStarts(const std::vector<std::string>& log)
+{
+    size_t n = 0;
+    for (const std::string& line : log)
+        n += line.find("kwd.appcontrol.DRUVAN.AGENT") != std::string::npos;
+    return n;
+}
+
+}  // namespace yx::test

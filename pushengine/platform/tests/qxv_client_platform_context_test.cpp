@@ -1,0 +1,168 @@
+// This platform's context started on kwdhost's device with the engine's own connection and
+// transport managers: the relay endpoint and keep-alive times it takes from the resources, the
+// SIM and locale as the device reports them, the local servers' task that starts the agent
+// app, and the platform tasks and notifications through its own task processor and observer.
+#include <string>
+
+#include "platform_context_fixture.h"
+#include "yx/api/client_info_api.h"
+#include "yx/api/connection_api.h"
+#include "yx/client_transport/client_connection_manager.h"
+#include "yx/platform/common_task_processor.h"
+#include "yx/platform/qxv_client_platform_context.h"
+
+using namespace yx::test;
+
+namespace {
+
+// What only the device profile's and the info file's own classes will do: the profile the test
+// names is stored when none is, and each flag of the SIM and locale check is written down.
+class TestedContext : public YxQXVClientPlatformContext {
+public:
+    TestedContext() : YxQXVClientPlatformContext(nullptr) {}
+    ~TestedContext() override
+    {
+        uninitialize();
+        releaseAllTasks();
+    }
+    YxString getRootDataFilePath() override { return YxString(u"/Home/yx/"); }
+    YxResult createDefaultDeviceProfile(bool changed) override
+    {
+        changes.push_back(changed);
+        return YxGetDeviceProfileInfo(this).isNull() ? YxSetDeviceProfileInfo(this, profile) : yx::kOk;
+    }
+    YxResult createInfoFile(YxClientTask*) override { return yx::kOk; }
+
+    YxTransportProfile profile;
+    std::vector<bool> changes;
+};
+
+class QxvContext : public ContextOnDevice<TestedContext> {
+protected:
+    explicit QxvContext(const std::string& more = "")
+        : ContextOnDevice("[storage]\nHome=400000\n[device]\nlocale=en_US\n[sim]\nmcc=262\nmnc=1\nimsi=262011234567\n" +
+                          more)
+    {
+        putHostBytes("/Home/strings-en_US.lan", "[common_strings]\ngeneral.relay_host=relay.res.test\n");
+        make();
+    }
+    YxClientConnectionManagerImpl& manager()
+    {
+        return *static_cast<YxClientConnectionManagerImpl*>(context->getConnectionManager());
+    }
+};
+
+class QxvContextWithAgent : public QxvContext {
+protected:
+    QxvContextWithAgent()
+        : QxvContext("[appcontrol-standins]\nkwd.appcontrol.DRUVAN.AGENT/kwd.appcontrol.operation.MAIN=Succeeded\n")
+    {}
+};
+
+// No stored host: the resources' host and the default port; a stored host keeps its port
+// at the next start. The keep-alive times reach the connection manager in milliseconds.
+TEST_F(QxvContext, TheRelayAndKeepAlivesReachTheConnectionManager)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    host.Call([&] {
+        EXPECT_EQ(narrow(YxConnectionGetRelayHost(context.get())), "relay.res.test");
+        EXPECT_EQ(YxConnectionGetRelayPort(context.get()), 7735);
+        EXPECT_EQ(manager().getConfiguredKeepalive(), 300000u);
+        EXPECT_EQ(manager().getKeepaliveFloor(), 60000u);
+        EXPECT_EQ(manager().getKeepaliveCeiling(), 900000u);
+        EXPECT_EQ(manager().getKeepaliveStep(), 120000u);
+        ASSERT_EQ(YxConnectionSetRelayInfo(context.get(), "relay.kept.test", 5228), yx::kOk);
+    });
+    make();
+    ASSERT_EQ(start(), yx::kOk);
+    host.Call([&] {
+        EXPECT_EQ(narrow(YxConnectionGetRelayHost(context.get())), "relay.kept.test");
+        EXPECT_EQ(YxConnectionGetRelayPort(context.get()), 5228);
+    });
+}
+
+// The profile recorded at the first start against what the device reports at the next: the
+// IMSI from its SIM, the locale from the resource manager (the device's system locale).
+TEST_F(QxvContext, TheSimAndLocaleAreJudgedAgainstTheRecordedProfile)
+{
+    struct Case {
+        const char* why;
+        const char16_t* recordedImsi;
+        const char16_t* recordedLocale;
+        bool changed;
+    } const cases[] = {
+        {"the same SIM and locale", u"262011234567", u"en_US", false},
+        {"the locale in other letters", u"262011234567", u"EN_us", false},
+        {"another locale", u"262011234567", u"de_DE", true},
+        {"another SIM", u"262019999999", u"en_US", true},
+        {"nothing recorded", nullptr, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(hostPath("/Home/yx"));
+        make();
+        host.Call([&] {
+            YxTransportProfile recorded;
+            if (c.recordedImsi)
+                recorded.put(112, YxString(c.recordedImsi));
+            if (c.recordedLocale)
+                recorded.put(106, YxString(c.recordedLocale));
+            recorded.putInt(3, 1);
+            context->profile = recorded;
+        });
+        ASSERT_EQ(start(), yx::kOk) << c.why;
+        make();
+        ASSERT_EQ(start(), yx::kOk) << c.why;
+        host.Call([&] { EXPECT_EQ(context->changes, std::vector<bool>{c.changed}) << c.why; });
+    }
+}
+
+// The network manager's start queues the local servers' task; its end starts the agent app.
+TEST_F(QxvContextWithAgent, TheLocalServersTaskStartsTheAgent)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    EXPECT_EQ(agentStarts(host.DeviceLog("appcontrol")), 0u);
+    ASSERT_TRUE(host.Advance(200));
+    EXPECT_EQ(agentStarts(host.DeviceLog("appcontrol")), 1u);
+}
+
+// The start-up's reset of the local contacts runs in the platform's own task processor, and a
+// reset the server asks for reaches it through the platform's observer.
+TEST_F(QxvContext, ContactsResetsRunInThePlatformsTaskProcessor)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    host.Call([&] {
+        context->loadAccountInfo();
+        ASSERT_NE(context->getAccountById(254, false), nullptr) << "the local account";
+        YxCommonClientTaskProcessor* processor = context->getCommonTaskProcessor();
+        ASSERT_NE(processor, nullptr);
+        const YxClientTask* reset = processor->getTaskByType(200, Yx_TASK_STATE_NONE);
+        ASSERT_NE(reset, nullptr);
+        const YxCommonClientContactsResetTaskData data(reset->getTaskRequestData());
+        EXPECT_TRUE(data.isResetPendingForAccount(254));
+        EXPECT_FALSE(data.getStartSyncWhenFinished(254));
+    });
+    for (int run = 0; run < 3; ++run)
+        ASSERT_TRUE(host.Advance(2000));
+    YxCommonClientContactsResetTaskData asked;  // shares the task's data
+    host.Call([&] {
+        const YxClientTask* reset = context->getCommonTaskProcessor()->getTaskByType(200, Yx_TASK_STATE_NONE);
+        EXPECT_TRUE(reset == nullptr || reset->isDone()) << "the empty book's reset ended";
+        YxIntArrayMap request;
+        request.putInt(0, 254);
+        request.putShort(1, 258);
+        context->notifyObservers(12, request);
+        const YxClientTask* task = context->getCommonTaskProcessor()->getTaskByType(200, Yx_TASK_STATE_NONE);
+        ASSERT_NE(task, nullptr);
+        asked = YxCommonClientContactsResetTaskData(task->getTaskRequestData());
+        EXPECT_TRUE(asked.getStartSyncWhenFinished(254));
+    });
+    ASSERT_TRUE(host.Advance(1999));
+    host.Call([&] { EXPECT_EQ(asked.getState(254), Yx_CONTACTS_RESET_REQUESTED) << "not before 2,000 ms"; });
+    ASSERT_TRUE(host.Advance(1));
+    host.Call([&] {
+        EXPECT_EQ(asked.getState(254), Yx_CONTACTS_RESET_IN_PROGRESS);
+        asked = YxCommonClientContactsResetTaskData();
+    });
+}
+
+}  // namespace
