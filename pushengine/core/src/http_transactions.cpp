@@ -5,7 +5,7 @@ YxHTTPTransaction YxClientContext::addNewHTTPTransaction(const YxString& url, ui
 {
     const auto taken = [this](uint32_t id) {
         for (uint32_t i = 0; i < httpTransactions_.getSize(); ++i)
-            if (YxHTTPTransaction(httpTransactions_.getAt(i)).getId() == id)
+            if (YxHTTPTransaction(httpTransactions_.getAt(i)).getTransactionId() == id)
                 return true;
         return false;
     };
@@ -22,7 +22,7 @@ void YxClientContext::removeHTTPTransaction(uint32_t id)
 {
     for (uint32_t i = 0; i < httpTransactions_.getSize(); ++i) {
         YxHTTPTransaction transaction(httpTransactions_.getAt(i));
-        if (transaction.getId() == id) {
+        if (transaction.getTransactionId() == id) {
             httpTransactions_.removeAt(i);
             cancelHTTPRequestPlat(transaction);
             return;

@@ -198,8 +198,8 @@ void YxCommonClientPlatformContext::onHttpClientRequestComplete(const YxHTTPTran
     YxClientTask* task = getTask(transaction.getParentTaskId());
     if (!task) {
         if (YxLogger* log = sdapiLog())
-            log->info("HTTP Transaction %d doesn't have a task associated.", static_cast<int>(transaction.getId()));
-        removeHTTPTransaction(transaction.getId());
+            log->info("HTTP Transaction %d doesn't have a task associated.", static_cast<int>(transaction.getTransactionId()));
+        removeHTTPTransaction(transaction.getTransactionId());
         return;
     }
     YxIntArrayMap response;

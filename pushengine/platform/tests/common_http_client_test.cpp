@@ -22,7 +22,7 @@ public:
 protected:
     YxResult makeRequestPlat(const YxHTTPTransaction& transaction) override
     {
-        started.push_back(transaction.getId());
+        started.push_back(transaction.getTransactionId());
         return next(startResults);
     }
     YxResult cancelRequestPlat() override
@@ -56,7 +56,7 @@ public:
     std::vector<Ended> ended;
     void onHttpClientRequestComplete(const YxHTTPTransaction& transaction, YxResult result) override
     {
-        ended.push_back({transaction.getId(), result});
+        ended.push_back({transaction.getTransactionId(), result});
         if (order_)
             order_->push_back(name_);
     }
@@ -210,7 +210,7 @@ TEST_F(HttpClient, ARequestMadeByAListenerStartsOnceAfterTheEnd)
         YxResult retryResult = 1;
         void onHttpClientRequestComplete(const YxHTTPTransaction& t, YxResult) override
         {
-            if (t.getId() == 1)
+            if (t.getTransactionId() == 1)
                 retryResult = client->makeRequest(YxHTTPTransaction(2, 0));
         }
     } retrying;

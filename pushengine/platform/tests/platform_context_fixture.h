@@ -207,7 +207,7 @@ public:
     void sendMSISDNValidation(bool) override { calls.push_back("sendMSISDNValidation"); }
     YxResult cancelHTTPRequestPlat(YxHTTPTransaction& transaction) override
     {
-        calls.push_back("cancelHTTP(" + std::to_string(transaction.getId()) + ")");
+        calls.push_back("cancelHTTP(" + std::to_string(transaction.getTransactionId()) + ")");
         return YxCommonClientPlatformContext::cancelHTTPRequestPlat(transaction);
     }
     RecordingBook& book() { return *static_cast<RecordingBook*>(getAddressBook(nullptr)); }
