@@ -198,7 +198,8 @@ void YxCommonClientPlatformContext::onHttpClientRequestComplete(const YxHTTPTran
     YxClientTask* task = getTask(transaction.getParentTaskId());
     if (!task) {
         if (YxLogger* log = sdapiLog())
-            log->info("HTTP Transaction %d doesn't have a task associated.", static_cast<int>(transaction.getTransactionId()));
+            log->info("HTTP Transaction %d doesn't have a task associated.",
+                      static_cast<int>(transaction.getTransactionId()));
         removeHTTPTransaction(transaction.getTransactionId());
         return;
     }

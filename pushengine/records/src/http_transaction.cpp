@@ -56,7 +56,10 @@ YxResult YxHTTPMessage::setMessageBody(const YxString& body) { return store(*thi
 YxString YxHTTPMessage::getMessageBody() const { return stringOf(*this, kMessageBody); }
 YxResult YxHTTPMessage::setHeaderList(const YxObjectList& headers) { return store(*this, kHeaderList, headers); }
 YxObjectList YxHTTPMessage::getHeaderList() const { return YxObjectList(valueOf(*this, kHeaderList, YX_TYPE_LIST)); }
-YxResult YxHTTPMessage::setMessageBodyFileName(const YxString& name) { return store(*this, kMessageBodyFileName, name); }
+YxResult YxHTTPMessage::setMessageBodyFileName(const YxString& name)
+{
+    return store(*this, kMessageBodyFileName, name);
+}
 YxString YxHTTPMessage::getMessageBodyFileName() const { return stringOf(*this, kMessageBodyFileName); }
 
 uint32_t YxHTTPMessage::getHeaderCount() const
@@ -102,7 +105,8 @@ bool YxHTTPMessage::addHTTPHeader(const YxString& name, const YxString& value)
     return replaced;
 }
 
-YxHTTPRequest::YxHTTPRequest(const YxString& targetUrl, int32_t parentTransactionId) : YxHTTPMessage(parentTransactionId)
+YxHTTPRequest::YxHTTPRequest(const YxString& targetUrl, int32_t parentTransactionId)
+    : YxHTTPMessage(parentTransactionId)
 {
     setTargetUrl(targetUrl);
 }
@@ -112,7 +116,10 @@ YxString YxHTTPRequest::getTargetUrl() const { return stringOf(*this, kTargetUrl
 YxResult YxHTTPRequest::setMethod(const YxString& method) { return store(*this, kMethod, method); }
 YxString YxHTTPRequest::getMethod() const { return stringOf(*this, kMethod); }
 
-YxResult YxHTTPResponse::setResponseStatusCode(int32_t status) { return store(*this, kResponseStatusCode, YxInteger(status)); }
+YxResult YxHTTPResponse::setResponseStatusCode(int32_t status)
+{
+    return store(*this, kResponseStatusCode, YxInteger(status));
+}
 int32_t YxHTTPResponse::getResponseStatusCode() const { return intOf(*this, kResponseStatusCode, 200); }
 
 YxHTTPTransaction::YxHTTPTransaction(uint32_t id, const YxString& targetUrl, uint32_t parentTaskId) : YxIntArrayMap(5)
@@ -145,7 +152,10 @@ YxResult YxHTTPTransaction::setTransactionId(uint32_t id)
 }
 uint32_t YxHTTPTransaction::getTransactionId() const { return static_cast<uint32_t>(intOf(*this, kTransactionId, 0)); }
 YxResult YxHTTPTransaction::setRequest(const YxHTTPRequest& request) { return store(*this, kRequest, request); }
-YxHTTPRequest YxHTTPTransaction::getRequest() const { return YxHTTPRequest(valueOf(*this, kRequest, YX_TYPE_INT_ARRAY_MAP)); }
+YxHTTPRequest YxHTTPTransaction::getRequest() const
+{
+    return YxHTTPRequest(valueOf(*this, kRequest, YX_TYPE_INT_ARRAY_MAP));
+}
 YxResult YxHTTPTransaction::setResponse(const YxHTTPResponse& response) { return store(*this, kResponse, response); }
 YxHTTPResponse YxHTTPTransaction::getResponse() const
 {
