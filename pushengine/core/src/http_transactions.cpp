@@ -1,4 +1,6 @@
 // The context's list of HTTP transactions, each belonging to the task that made it.
+#include <string>
+
 #include "yx/core/client_context.h"
 
 YxHTTPTransaction YxClientContext::addNewHTTPTransaction(const YxString& url, uint32_t parentTaskId)
@@ -41,4 +43,21 @@ void YxClientContext::cancelHTTPTransactionsForTask(uint32_t taskId)
         httpTransactions_.removeAt(i);
         cancelHTTPRequestPlat(transaction);
     }
+}
+
+YxString YxClientContext::replaceSecureKeyWithStars(const YxString& text)
+{
+    static constexpr char16_t kMarker[] = u"secureKey=";
+    if (text.isNull())
+        return text;
+    const uint32_t at = text.find(kMarker);
+    if (at == yx::kNpos)
+        return text;
+    const uint32_t start = at + static_cast<uint32_t>(std::char_traits<char16_t>::length(kMarker));
+    const uint32_t end = text.find(u'&', start);
+    const YxString key = text.substring(start, (end == yx::kNpos ? text.length() : end) - start);
+    YxString masked(text.c_str(), static_cast<int32_t>(text.length()));
+    if (key.length() > 0)
+        masked.replace(key.c_str(), u"***");
+    return masked;
 }

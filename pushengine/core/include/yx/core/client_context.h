@@ -376,6 +376,9 @@ public:
     void cancelHTTPTransactionsForTask(uint32_t taskId);
     uint32_t getHTTPTransactionCount() const { return httpTransactions_.getSize(); }
     virtual YxResult makeHTTPRequestPlat(YxHTTPTransaction&) { return yx::kUnsupported; }
+    // Every occurrence of the value that follows "secureKey=" (to the next '&' or the end)
+    // becomes "***"; a text without it comes back unchanged.
+    static YxString replaceSecureKeyWithStars(const YxString& text);
     virtual YxResult cancelHTTPRequestPlat(YxHTTPTransaction&) { return yx::kOk; }
 
     // ---- scheduling, input and radio power ----

@@ -12,6 +12,7 @@ namespace Kwd::Net::Wifi {
 class WifiManager;
 }
 class YxQXVNetManager;
+class YxQXVHTTPClient;
 
 class YxQXVClientPlatformContext : public YxCommonClientPlatformContext, public YxNetworkLinkListener {
 public:
@@ -20,9 +21,9 @@ public:
     explicit YxQXVClientPlatformContext(void* application);
     ~YxQXVClientPlatformContext() override;
 
-    // The Wi-Fi manager, then the common start-up; its failure is the result.
+    // The Wi-Fi manager and the HTTP client, then the common start-up; its failure is the result.
     YxResult initialize() override;
-    // The common shutdown, then the Wi-Fi manager.
+    // The common shutdown, then the HTTP client and the Wi-Fi manager.
     void uninitialize() override;
 
     YxDeviceInformation* createDeviceInformation() override;
@@ -52,4 +53,5 @@ protected:
 private:
     Kwd::Net::Wifi::WifiManager* wifiManager_ = nullptr;
     YxQXVNetManager* qxvNetManager_ = nullptr;
+    YxQXVHTTPClient* qxvHttpClient_ = nullptr;
 };
