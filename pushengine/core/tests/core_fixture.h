@@ -107,9 +107,19 @@ struct FakeConnectionManager : YxClientConnectionManager {
     }
     void updateKeepaliveSendTime(bool answered) override { calls.push_back(call("updateKeepaliveSendTime", answered)); }
     void rescheduleSocketTimeoutCheck() override { calls.push_back("rescheduleSocketTimeoutCheck"); }
+    YxString getConnectionHost() override { return relayHost; }
+    uint16_t getConnectionPort() override { return relayPort; }
+    void setConnectionInfo(const YxString& host, uint16_t port) override
+    {
+        calls.push_back("setConnectionInfo(" + narrow(host) + "," + std::to_string(port) + ")");
+        relayHost = host;
+        relayPort = port;
+    }
 
     Calls& calls;
     YxClientContext* context_;
+    YxString relayHost{YxObject()};
+    uint16_t relayPort = 0;
     FakeDevice device;
     YxConnectionSettings settings;
     YxResult disconnectResult = yx::kOk;

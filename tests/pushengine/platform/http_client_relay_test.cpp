@@ -56,7 +56,8 @@ struct NoWifiEvents : Kwd::Net::Wifi::IWifiManagerEventListener {
 
 class HttpClientOnRelay : public PortTest {
 protected:
-    HttpClientOnRelay() : PortTest("[storage]\nHome=200000\n[accounts]\nSNS=1:1\nEMail=2:1\nWIFI=3:3\n[wifi]\nssid=HomeAP\n")
+    HttpClientOnRelay()
+        : PortTest("[storage]\nHome=200000\n[accounts]\nSNS=1:1\nEMail=2:1\nWIFI=3:3\n[wifi]\nssid=HomeAP\n")
     {
         std::string error;
         if (!relay.start({}, &error))
@@ -86,8 +87,8 @@ protected:
     {
         YxResult started = yx::kFailed;
         host.Call([&] {
-            started = client->makeRequest(YxHTTPTransaction(id, YxString(target.c_str(), -1, YxStringEncoding::UTF8),
-                                                            parentTask));
+            started = client->makeRequest(
+                YxHTTPTransaction(id, YxString(target.c_str(), -1, YxStringEncoding::UTF8), parentTask));
         });
         return started;
     }
@@ -109,14 +110,14 @@ const std::string kKey = "Vorn7DirKey204";
 TEST_F(HttpClientOnRelay, TheTransactionHoldsWhatTheRelaySent)
 {
     const std::string body = "<isp><status>success</status><domain>\xC3\xA4.test</domain></isp>";
-    ASSERT_TRUE(relay.require({{"op", "http"},
-                               {"replies",
-                                {{"isp",
-                                  {{{"status", 302},
-                                    {"headers", pairs({{"Location", "http://next.test/"}, {"X-Two", "1"}, {"X-Two", "2"},
-                                                        {"X-One", "a"}})},
-                                    {"body", body},
-                                    {"chunks", 2}}}}}}}));
+    ASSERT_TRUE(relay.require(
+        {{"op", "http"},
+         {"replies",
+          {{"isp",
+            {{{"status", 302},
+              {"headers", pairs({{"Location", "http://next.test/"}, {"X-Two", "1"}, {"X-Two", "2"}, {"X-One", "a"}})},
+              {"body", body},
+              {"chunks", 2}}}}}}}));
     ASSERT_EQ(request(4, url("/ils/isp_lookup?secureKey=" + kKey)), yx::kOk);
     ASSERT_TRUE(waitForEnds(1));
     host.Call([&] {
@@ -155,7 +156,8 @@ TEST_F(HttpClientOnRelay, ADeclaredLatin1BodyAndAnOversizedOne)
 
 TEST_F(HttpClientOnRelay, AValidationLeavesWifiForTheOperatorsAccount)
 {
-    ASSERT_TRUE(relay.require({{"op", "http"}, {"replies", {{"directory", {{{"body", "a"}}}}, {"validation", {{{"body", "b"}}}}}}}));
+    ASSERT_TRUE(relay.require(
+        {{"op", "http"}, {"replies", {{"directory", {{{"body", "a"}}}}, {"validation", {{{"body", "b"}}}}}}}));
     ASSERT_EQ(request(1, url("/gsd/gsdService/getPos?secureKey=" + kKey)), yx::kOk);
     ASSERT_TRUE(waitForEnds(1));
     host.Call([&] { EXPECT_TRUE(client->isUsingWifi()); });
@@ -182,8 +184,8 @@ TEST_F(HttpClientOnRelay, FailuresEndTheRequestOnce)
 {
     ASSERT_TRUE(relay.require({{"op", "http"}, {"replies", {{"isp", {{{"held", true}}}}}}}));
     host.Call([&] { EXPECT_EQ(client->cancelRequest(YxHTTPTransaction(9, 0)), yx::kInvalidState); });
-    const YxHTTPTransaction held(1, YxString(url("/ils/isp_lookup?secureKey=" + kKey).c_str(), -1,
-                                             YxStringEncoding::UTF8), 0);
+    const YxHTTPTransaction held(
+        1, YxString(url("/ils/isp_lookup?secureKey=" + kKey).c_str(), -1, YxStringEncoding::UTF8), 0);
     host.Call([&] { ASSERT_EQ(client->makeRequest(held), yx::kOk); });
     ASSERT_TRUE(relay.wait({{"kind", "http"}, {"held", true}}).has_value());
     host.Call([&] { EXPECT_EQ(client->cancelRequest(held), yx::kOk); });

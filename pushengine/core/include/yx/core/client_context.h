@@ -264,6 +264,28 @@ public:
     uint32_t sendMarketingMail(const YxString& text);
     uint32_t pingRelay(bool reconnectOnFailure);
 
+    // ---- HTTP lookups: the service directory (kind 34) and the ISP configuration (kind 33) ----
+    enum LookupSettingKey : int32_t { kSettingDirectoryUrl = 26, kSettingIspLookupUrl = 27 };
+    static constexpr uint32_t kMaxDirectoryRedirects = 5;
+    static constexpr YxConnectionReason kReasonRelayMoved = 13;
+    // Each queues its task at once and answers its id.
+    uint32_t doGlobalServiceDirectoryLookup();
+    uint32_t lookupIspConfiguration(const YxString& email, const YxString& userName, const YxString& password);
+    // Builds and sends the directory request; 0 or why it was not sent.
+    YxResult processGSDLookupTask(YxClientTask* task);
+    // The directory's answer: a redirect runs the task again, a "gsd-response" may move the
+    // engine to another relay and brand; the task is finished here.
+    void processGSDLookupTaskResult(YxClientTask* task);
+    // The lookup's answer as the task's response data, or its error on the task.
+    void processLookupIspConfigurationTaskResult(YxClientTask* task);
+    // The installation's 14-character access key of both services; it goes only to the
+    // configured hosts and never into a log.
+    void setDirectoryAccessKey(const YxString& key) { directoryAccessKey_ = key; }
+    // The relay host (null when none is stored) and port the next connection uses.
+    YxString getRelayHost();
+    uint16_t getRelayPort();
+    void setRelayHostAndPort(const YxString& host, uint16_t port);
+
     // ---- upgrades ----
     static constexpr uint32_t kDefaultUpgradeCheckIntervalMillis = 90000000;
     // A live check's id or a new one's; an automatic check may connect a restricted client.
@@ -477,6 +499,17 @@ private:
     void startPauseCheck(YxClientTask* task);
     void startStorageMonitor(YxClientTask* task);
     void startDirectoryRequest(YxClientTask* task);
+    // ---- the HTTP lookups ----
+    YxString globalSettingText(int32_t key);
+    YxResult sendLookupRequest(YxClientTask* task, YxString url, const YxString& configuredUrl);
+    void startDirectoryLookup(YxClientTask* task);
+    void startIspLookup(YxClientTask* task);
+    // The reply of the task's transaction (null when none), the transaction taken off the list.
+    YxHTTPResponse takeLookupResponse(YxClientTask* task, const char* what, bool trace);
+    YxError applyDirectoryReply(const YxString& body);
+    // Nothing of the old relay may be used at the new one.
+    void leaveRelayForAnother();
+    void lookupFailed(YxClientTask* task);
     void startAccountRemove(YxClientTask* task);
     void startDeferredAccountRemove(YxClientTask* task);
     // The account's list index, searched from the end; -1 when absent.
@@ -524,6 +557,8 @@ private:
     int64_t pauseTimeLeftSecs_ = 0;
     bool pausePreparationPending_ = false;
     YxObjectList httpTransactions_;
+    YxString directoryAccessKey_{u""};
+    uint32_t gsdRedirects_ = 0;
     // The ping of the directory service reports to the context.
     class PingObserver;
     PingObserver* pingObserver_ = nullptr;

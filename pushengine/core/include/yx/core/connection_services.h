@@ -65,6 +65,10 @@ public:
     virtual void rescheduleSocketTimeoutCheck() = 0;
     // The streams the multiplexer works over; null where there is none.
     virtual YxAsyncSocketSynchronizer* getSynchronizer() const { return nullptr; }
+    // The relay's address for the next connection; none where the manager keeps none.
+    virtual YxString getConnectionHost() { return YxString(YxObject()); }
+    virtual uint16_t getConnectionPort() { return 0; }
+    virtual void setConnectionInfo(const YxString&, uint16_t) {}
 
     bool isDisconnected() const { return connectionState == Yx_CONNECTION_STATE_DISCONNECTED; }
     bool isConnected() const { return connectionState == Yx_CONNECTION_STATE_CONNECTED; }

@@ -66,9 +66,9 @@ public:
 
     // The relay's address for the next connection.
     bool isConnectionInfoSet();
-    YxString getConnectionHost();
-    uint16_t getConnectionPort();
-    void setConnectionInfo(const YxString& host, uint16_t port);
+    YxString getConnectionHost() override;
+    uint16_t getConnectionPort() override;
+    void setConnectionInfo(const YxString& host, uint16_t port) override;
     // The multiplexer's streams; holds the connected socket or none.
     YxAsyncSocketSynchronizer* getSynchronizer() const override { return synchronizer_; }
 
