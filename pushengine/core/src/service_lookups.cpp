@@ -120,8 +120,8 @@ uint32_t YxClientContext::doGlobalServiceDirectoryLookup()
 uint32_t YxClientContext::lookupIspConfiguration(const YxString& email, const YxString& userName,
                                                  const YxString& password)
 {
-    return addLocalAsyncTask(Yx_TASK_LOOKUP_ISP_CONFIGURATION, YxLookupIspConfigTaskData(email, userName, password),
-                             0, true);
+    return addLocalAsyncTask(Yx_TASK_LOOKUP_ISP_CONFIGURATION, YxLookupIspConfigTaskData(email, userName, password), 0,
+                             true);
 }
 
 YxString YxClientContext::globalSettingText(int32_t key)
@@ -147,8 +147,8 @@ YxResult YxClientContext::processGSDLookupTask(YxClientTask* task)
 {
     const YxObject request = task->getTaskRequestData();
     const YxString configured = globalSettingText(kSettingDirectoryUrl);
-    YxString url = request.getType() == YX_TYPE_STRING && YxString(request).length() > 0 ? YxString(request)
-                                                                                          : configured;
+    YxString url =
+        request.getType() == YX_TYPE_STRING && YxString(request).length() > 0 ? YxString(request) : configured;
     if (request.getType() != YX_TYPE_STRING)
         gsdRedirects_ = 0;
     if (url.isNull() || url.length() == 0) {
@@ -168,7 +168,7 @@ YxResult YxClientContext::processGSDLookupTask(YxClientTask* task)
         static constexpr struct {
             const char16_t* name;
             int32_t key;
-        } kProfileArgs[] = {{u"imei", 104}, {u"imsi", 112},  {u"msisdn", 105},
+        } kProfileArgs[] = {{u"imei", 104},  {u"imsi", 112},  {u"msisdn", 105},
                             {u"maker", 102}, {u"model", 103}, {u"version", 3}};
         for (const auto& arg : kProfileArgs)
             appendQueryArg(url, arg.name, textOf(profile.get(arg.key)));
@@ -289,7 +289,8 @@ YxError YxClientContext::applyDirectoryReply(const YxString& body)
     if (!portText.isNull() && (!parseDecimal(portText, port) || port < 1 || port > 0xFFFF))
         return failure(100, yx::kFailed, u"failed to process response");
     const YxString host = !hostText.isNull() && hostText.length() > 0 ? hostText : currentHost;
-    const bool hostChanged = !host.isNull() && (currentHost.isNull() || !host.text().equalsIgnoreCase(currentHost.text()));
+    const bool hostChanged =
+        !host.isNull() && (currentHost.isNull() || !host.text().equalsIgnoreCase(currentHost.text()));
     if (hostChanged)
         leaveRelayForAnother();
     if (hostChanged || port != currentPort)
@@ -362,7 +363,7 @@ void YxClientContext::lookupFailed(YxClientTask* task)
 {
     if (YxLogger* log = sdapiLog())
         log->warning(task->type == Yx_TASK_GLOBAL_SERVICE_DIRECTORY_LOOKUP ? "gsd lookup task failed"
-                                                                          : "isp config lookup task failed");
+                                                                           : "isp config lookup task failed");
     cancelHTTPTransactionsForTask(task->id);
     task->setTaskResponseData(YxObject());
 }

@@ -202,6 +202,7 @@ void YxClientContext::startTask(YxClientTask* task)
         case Yx_TASK_IPC_PING_REGISTRATION: sysTaskFinished(task, yx::kOk, true); break;
         case Yx_TASK_GLOBAL_SERVICE_DIRECTORY_LOOKUP: startDirectoryLookup(task); break;
         case Yx_TASK_LOOKUP_ISP_CONFIGURATION: startIspLookup(task); break;
+        case Yx_TASK_SEND_MSISDN_VALIDATION: startMSISDNValidation(task); break;
         default: break;  // kinds the context does not start are left as they are
     }
 }
@@ -223,6 +224,7 @@ void YxClientContext::taskSucceeded(YxClientTask* task)
         case Yx_TASK_CHECK_FOR_UPGRADES: upgradeCheckSucceeded(task); break;
         case Yx_TASK_GLOBAL_SERVICE_DIRECTORY_LOOKUP: processGSDLookupTaskResult(task); break;
         case Yx_TASK_LOOKUP_ISP_CONFIGURATION: processLookupIspConfigurationTaskResult(task); break;
+        case Yx_TASK_SEND_MSISDN_VALIDATION: msisdnValidationSucceeded(task); break;
         default: break;
     }
 }
@@ -245,6 +247,7 @@ void YxClientContext::taskFailed(YxClientTask* task)
         case Yx_TASK_PING_RELAY: pingRelayFailed(task); break;
         case Yx_TASK_GLOBAL_SERVICE_DIRECTORY_LOOKUP:
         case Yx_TASK_LOOKUP_ISP_CONFIGURATION: lookupFailed(task); break;
+        case Yx_TASK_SEND_MSISDN_VALIDATION: msisdnValidationFailed(task); break;
         default: break;
     }
 }
@@ -283,7 +286,7 @@ void YxClientContext::connectSucceeded()
     if (getMSISDNValidationConnectionToConnectorsAllowed())
         pingAllEndpoints();
     else
-        sendMSISDNValidation(false);
+        sendMSISDNValidation(0);
     exchangeUpdatedBrandAndProfileSettings();
     queueUnlessLive(Yx_TASK_ACCOUNT_REMOVE_ALL, YxObject(), 0);
     unregisterAllPendingSnsAccounts();

@@ -555,7 +555,7 @@ public:
     void uninitializeExternalAdapters() override { calls.push_back("uninitializeExternalAdapters"); }
     YxResult checkStorageSpaces(YxClientTask*) override { return storage; }
     void pingAllEndpoints() override { calls.push_back("pingAllEndpoints"); }
-    void sendMSISDNValidation(bool) override { calls.push_back("sendMSISDNValidation"); }
+    void sendMSISDNValidation(uint32_t) override { calls.push_back("sendMSISDNValidation"); }
     void startMSISDNValidationPeriodicCheckTask() override { calls.push_back("startMSISDNValidationPeriodicCheck"); }
     YxResult execRemoveAllAccounts() override
     {

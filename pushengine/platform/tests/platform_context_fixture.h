@@ -204,7 +204,7 @@ public:
     }
     int32_t validationMethod = 0;
     int32_t getMSISDNValidationMethod() const override { return validationMethod; }
-    void sendMSISDNValidation(bool) override { calls.push_back("sendMSISDNValidation"); }
+    void sendMSISDNValidation(uint32_t) override { calls.push_back("sendMSISDNValidation"); }
     YxResult cancelHTTPRequestPlat(YxHTTPTransaction& transaction) override
     {
         calls.push_back("cancelHTTP(" + std::to_string(transaction.getTransactionId()) + ")");

@@ -10,6 +10,8 @@
 #include "kwd/net/wifi_manager.h"
 #include "support/relay_client.h"
 #include "task_fixture.h"
+#include "yx/base/transport_address.h"
+#include "yx/core/client_context.h"
 #include "yx/platform/qxv_http_client.h"
 
 using namespace yx::test;
@@ -178,6 +180,28 @@ TEST_F(HttpClientOnRelay, AValidationLeavesWifiForTheOperatorsAccount)
         EXPECT_FALSE(client->isUsingWifi()) << "the validation went over SNS";
         EXPECT_EQ(narrow(ended.transactions[1].getResponse().getMessageBody()), "b");
     });
+}
+
+// The relay, knowing only the protocol text, reads the engine's relay address (instance 0)
+// back from the 12 characters, "+" and "/" escaped.
+TEST_F(HttpClientOnRelay, TheRelayDecodesTheValidationCharacters)
+{
+    ASSERT_TRUE(relay.require({{"op", "http"}, {"replies", {{"validation", {{{"body", "ErrorCode:0"}}}}}}}));
+    const YxTransportAddress own(0x1A2B3C, 0x80000100, 3);
+    for (uint8_t mask : {uint8_t{63}, uint8_t{0x5A}}) {
+        const YxString encoded = YxClientContext::encodeAddressWithMask(own, mask);
+        const YxString target = YxClientContext::validationUrlFor(
+            YxString(url("/msisdn/validate/").c_str(), -1, YxStringEncoding::UTF8), encoded);
+        const size_t before = ended.results.size();
+        ASSERT_EQ(request(static_cast<uint32_t>(before), narrow(target)), yx::kOk);
+        ASSERT_TRUE(waitForEnds(before + 1));
+        const auto event = relay.wait({{"kind", "validation"}, {"text", narrow(encoded)}});
+        ASSERT_TRUE(event.has_value()) << narrow(target);
+        EXPECT_EQ((*event)["address"], (nlohmann::json{{"noc", 0x1A2B3C}, {"host", 0x80000100}, {"instance", 0}}));
+        if (mask == 63)
+            EXPECT_NE(narrow(target).find("%2B"), std::string::npos);
+        relay.require({{"op", "http"}, {"replies", {{"validation", {{{"body", "ErrorCode:0"}}}}}}});
+    }
 }
 
 TEST_F(HttpClientOnRelay, FailuresEndTheRequestOnce)

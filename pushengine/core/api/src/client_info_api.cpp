@@ -186,7 +186,7 @@ void YxSetUpgradeCheckInterval(YxClientContext* context, unsigned long minutes)
 void YxSendMSISDNValidation(YxClientContext* context)
 {
     YxLock lock(context->getGlobalLock());
-    context->sendMSISDNValidation(false);
+    context->sendMSISDNValidation(0);
 }
 
 YxResult YxDownloadUpgrade(YxClientContext* context)

@@ -46,6 +46,12 @@ enum YxClientContextTaskType : uint32_t {
     Yx_TASK_IPC_PING_REGISTRATION = 524,
 };
 
+enum YxMSISDNValidationMethod : uint8_t {
+    Yx_MSISDN_VALIDATION_NONE = 0,
+    Yx_MSISDN_VALIDATION_SMS = 1,
+    Yx_MSISDN_VALIDATION_HTTP = 2,
+};
+
 // Why the client is paused (0: it is not).
 enum YxClientPauseReason : int32_t {
     Yx_PAUSE_REASON_NONE = 0,
@@ -286,6 +292,47 @@ public:
     uint16_t getRelayPort();
     void setRelayHostAndPort(const YxString& host, uint16_t port);
 
+    // ---- phone-number validation (kind 310, periodic check kind 13) ----
+    struct MSISDNValidationParameters {
+        bool bBlocksUsage = false;
+        bool bValidationRequiredAtStartup = false;
+        YxMSISDNValidationMethod validationMethod = Yx_MSISDN_VALIDATION_NONE;
+        int32_t nPeriodicCheckIntervalInHours = 0;
+        int32_t nValidationTimeoutInMinutes = 0;
+        YxString sValidationPhonenumber{u""};
+        YxString sValidationUrl{u""};
+        YxString sValidationKeyword{u""};
+    };
+    // The mask when the transport has no random source.
+    static constexpr uint8_t kDefaultAddressMask = 0x5A;
+    // The longest phone number a validation reply may name.
+    static constexpr uint32_t kMaxMSISDNDigits = 32;
+    static constexpr int32_t kValidationFailed = 2099;
+    static constexpr int32_t kValidationTimedOut = 105;
+    void setMSISDNValidationParameters(bool blocksUsage, bool requiredAtStartup, YxMSISDNValidationMethod method,
+                                       int32_t periodicHours, int32_t timeoutMinutes, const YxString& phoneNumber,
+                                       const YxString& url, const YxString& keyword);
+    const MSISDNValidationParameters& getMSISDNValidationParameters() const { return msisdn_; }
+    bool isMSISDNValidationRequiredAtStartup() const { return msisdn_.bValidationRequiredAtStartup; }
+    bool doesMSISDNValidationBlockUsage() const { return msisdn_.bBlocksUsage; }
+    // Nothing while one is live; a validation that needs the link connects first, at once.
+    virtual void sendMSISDNValidation(uint32_t delayMillis);
+    // The platform's send result; 0 when nothing was sent.
+    YxResult makeMSISDNValidation(YxMSISDNValidationMethod method, uint32_t taskId);
+    virtual void startMSISDNValidationPeriodicCheckTask();
+    void setConnectionToConnectorsAllowed(bool allowed);
+    void notifyMSISDNValidationNotNeeded() { setConnectionToConnectorsAllowed(true); }
+    // Base64 of a mask byte and the 8 bytes of the address (instance 0) XOR that mask.
+    YxString encodeAddress(const YxTransportAddress& address);
+    static YxString encodeAddressWithMask(const YxTransportAddress& address, uint8_t mask);
+    // The validation URL: the prefix, then the encoded address with "+" and "/" escaped.
+    static YxString validationUrlFor(const YxString& prefix, const YxString& encoded);
+    // The code after "ErrorCode:"; "Invalid parameter" in `result` without a body or marker.
+    static YxError parseErrorCodeFromHttpMessage(const YxHTTPResponse& response, YxResult& result);
+    // The first line; empty with "Invalid parameter" when the body has no line feed, and
+    // with "Invalid parameter" too when it is not a phone number (up to 32 digits, a "+").
+    static YxString parseMSISDNFromHttpMessage(const YxHTTPResponse& response, YxResult& result);
+
     // ---- upgrades ----
     static constexpr uint32_t kDefaultUpgradeCheckIntervalMillis = 90000000;
     // A live check's id or a new one's; an automatic check may connect a restricted client.
@@ -441,20 +488,18 @@ public:
     // ---- the work of other items the switch starts; each comes with its own item ----
     // Every visible account pings its connector.
     virtual void pingAllEndpoints();
-    virtual void sendMSISDNValidation(bool) {}
     virtual void exchangeUpdatedBrandAndProfileSettings() {}
     virtual void unregisterAllPendingSnsAccounts() {}
     // Once per connection: a live timer's id, else a new one's.
     virtual uint32_t startUpgradeCheckTimer();
-    virtual void startMSISDNValidationPeriodicCheckTask() {}
     virtual void scheduleNextBrandSettingsUpdate(bool) {}
     // A live installation's id, else a new one's.
     virtual uint32_t installDownloadedUpgrade();
     // Removes every account marked for removal, from the end of the list; "Not finished"
     // (0x10002) while one of them is not done.
     virtual YxResult execRemoveAllAccounts();
-    // Method 0 none, 1 over the relay, 2 over SMS or HTTP.
-    virtual int32_t getMSISDNValidationMethod() const { return 0; }
+    // Method 0 none, 1 SMS, 2 HTTP.
+    virtual int32_t getMSISDNValidationMethod() const { return msisdn_.validationMethod; }
     // The host id of the device's own relay address.
     virtual uint32_t getLocalHostId() const { return 0; }
     // Tells the observers.
@@ -510,6 +555,10 @@ private:
     // Nothing of the old relay may be used at the new one.
     void leaveRelayForAnother();
     void lookupFailed(YxClientTask* task);
+    // ---- the phone-number validation ----
+    void startMSISDNValidation(YxClientTask* task);
+    void msisdnValidationSucceeded(YxClientTask* task);
+    void msisdnValidationFailed(YxClientTask* task);
     void startAccountRemove(YxClientTask* task);
     void startDeferredAccountRemove(YxClientTask* task);
     // The account's list index, searched from the end; -1 when absent.
@@ -559,6 +608,7 @@ private:
     YxObjectList httpTransactions_;
     YxString directoryAccessKey_{u""};
     uint32_t gsdRedirects_ = 0;
+    MSISDNValidationParameters msisdn_;
     // The ping of the directory service reports to the context.
     class PingObserver;
     PingObserver* pingObserver_ = nullptr;
