@@ -45,14 +45,20 @@ void YxClientContext::setMSISDNValidationParameters(bool blocksUsage, bool requi
                                                     const YxString& url, const YxString& keyword)
 {
     if (YxLogger* log = sdapiLog())
-        log->debug("setting msisdn validation parameters: bBlocksUsage=%d, bValidationRequiredAtStartup=%d, "
-                   "validationMethod=%d, nPeriodicCheckIntervalInHours=%d, nValidationTimeoutInMinutes=%d, "
-                   "sValidationPhonenumber=%ls, sValidationUrl=%ls, sValidationKeyword=%ls",
-                   blocksUsage, requiredAtStartup, method, periodicHours, timeoutMinutes,
-                   phoneNumber.isNull() ? u"null" : phoneNumber.c_str(), url.isNull() ? u"null" : url.c_str(),
-                   keyword.isNull() ? u"null" : keyword.c_str());
-    msisdn_ = {blocksUsage, requiredAtStartup, method, periodicHours, timeoutMinutes,
-               phoneNumber.isNull() ? YxString(u"") : phoneNumber, url.isNull() ? YxString(u"") : url,
+        log->debug(
+            "setting msisdn validation parameters: bBlocksUsage=%d, bValidationRequiredAtStartup=%d, "
+            "validationMethod=%d, nPeriodicCheckIntervalInHours=%d, nValidationTimeoutInMinutes=%d, "
+            "sValidationPhonenumber=%ls, sValidationUrl=%ls, sValidationKeyword=%ls",
+            blocksUsage, requiredAtStartup, method, periodicHours, timeoutMinutes,
+            phoneNumber.isNull() ? u"null" : phoneNumber.c_str(), url.isNull() ? u"null" : url.c_str(),
+            keyword.isNull() ? u"null" : keyword.c_str());
+    msisdn_ = {blocksUsage,
+               requiredAtStartup,
+               method,
+               periodicHours,
+               timeoutMinutes,
+               phoneNumber.isNull() ? YxString(u"") : phoneNumber,
+               url.isNull() ? YxString(u"") : url,
                keyword.isNull() ? YxString(u"") : keyword};
     if (blocksUsage)
         setConnectionToConnectorsAllowed(false);

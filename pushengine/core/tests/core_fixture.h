@@ -107,6 +107,11 @@ struct FakeConnectionManager : YxClientConnectionManager {
     }
     void updateKeepaliveSendTime(bool answered) override { calls.push_back(call("updateKeepaliveSendTime", answered)); }
     void rescheduleSocketTimeoutCheck() override { calls.push_back("rescheduleSocketTimeoutCheck"); }
+    void setSocketTimeoutWithTriggers(uint32_t ms) override
+    {
+        calls.push_back(call("setSocketTimeoutWithTriggers", ms));
+    }
+    void setMaxKeepaliveInterval(uint32_t ms) override { calls.push_back(call("setMaxKeepaliveInterval", ms)); }
     YxString getConnectionHost() override { return relayHost; }
     uint16_t getConnectionPort() override { return relayPort; }
     void setConnectionInfo(const YxString& host, uint16_t port) override

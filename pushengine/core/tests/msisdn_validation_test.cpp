@@ -26,7 +26,10 @@ public:
         outcomes.push_back({error.isNull() ? 0 : error.getCode(), narrow(number)});
     }
     void sendMSISDNValidation(uint32_t delay) override { YxClientContext::sendMSISDNValidation(delay); }
-    void startMSISDNValidationPeriodicCheckTask() override { YxClientContext::startMSISDNValidationPeriodicCheckTask(); }
+    void startMSISDNValidationPeriodicCheckTask() override
+    {
+        YxClientContext::startMSISDNValidationPeriodicCheckTask();
+    }
     int32_t getMSISDNValidationMethod() const override { return YxClientContext::getMSISDNValidationMethod(); }
     void pingAllEndpoints() override { calls.push_back("pingAllEndpoints"); }
     std::vector<YxHTTPTransaction> sent;
@@ -49,9 +52,8 @@ protected:
     void parameters(YxMSISDNValidationMethod method, bool blocks, int32_t timeoutMinutes, int32_t hours = 0)
     {
         ui([&] {
-            context->setMSISDNValidationParameters(blocks, false, method, hours, timeoutMinutes,
-                                                   YxString(u"+4917000"), YxString(u"http://v.test/msisdn/"),
-                                                   YxString(u"VORN"));
+            context->setMSISDNValidationParameters(blocks, false, method, hours, timeoutMinutes, YxString(u"+4917000"),
+                                                   YxString(u"http://v.test/msisdn/"), YxString(u"VORN"));
         });
     }
     uint32_t validate()
@@ -123,7 +125,9 @@ TEST_F(Validation, ASuccessAllowsTheConnectorsAgain)
         EXPECT_EQ(v->sent[0].getParentTaskId(), id);
     });
     reply(id, "ErrorCode:3");
-    ui([&] { EXPECT_FALSE(context->getMSISDNValidationConnectionToConnectorsAllowed()) << "a failure keeps them off"; });
+    ui([&] {
+        EXPECT_FALSE(context->getMSISDNValidationConnectionToConnectorsAllowed()) << "a failure keeps them off";
+    });
     EXPECT_FALSE(hasCall("pingAllEndpoints"));
     reply(validate(), "4915123456789\nErrorCode:0");
     ui([&] { EXPECT_TRUE(context->getMSISDNValidationConnectionToConnectorsAllowed()); });

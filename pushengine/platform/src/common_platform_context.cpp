@@ -193,6 +193,21 @@ YxResult YxCommonClientPlatformContext::cancelHTTPRequestPlat(YxHTTPTransaction&
     return yx::kOk;
 }
 
+YxResult YxCommonClientPlatformContext::applyInstanceBrandSettings(const YxIntArrayMap& settings)
+{
+    const YxResult live = YxClientContext::applyInstanceBrandSettings(settings);
+    if (yx::failed(live) || settings.isNull() || settings.getCount() == 0 || !resourceManager_)
+        return live;
+    const YxString path = getAccountDataFilePath(0, YxString(u"updated_settings.ini"));
+    YxAbstractFile* temporary = createUpdatedSettingsFile(updatedSettingsTemporaryPath(path));
+    if (!temporary)
+        return yx::kOutOfMemory;
+    const YxResult written =
+        writeInstanceBrandSettings(*resourceManager_, *temporary, path, settings.getList(0), settings.getList(1));
+    temporary->release();
+    return written;
+}
+
 void YxCommonClientPlatformContext::onHttpClientRequestComplete(const YxHTTPTransaction& transaction, YxResult result)
 {
     YxClientTask* task = getTask(transaction.getParentTaskId());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -147,6 +148,13 @@ struct RecordingMailStore : YxCommonClientMailStore {
 class RecordingPlatformContext : public YxCommonClientPlatformContext {
 public:
     RecordingPlatformContext() : YxCommonClientPlatformContext(nullptr) {}
+    // A test's own file object for the updated settings (one that fails, say); else the real one.
+    std::function<YxAbstractFile*(const YxString&)> updatedSettingsFile;
+    YxAbstractFile* createUpdatedSettingsFile(const YxString& path) override
+    {
+        return updatedSettingsFile ? updatedSettingsFile(path)
+                                   : YxCommonClientPlatformContext::createUpdatedSettingsFile(path);
+    }
     ~RecordingPlatformContext() override
     {
         uninitialize();

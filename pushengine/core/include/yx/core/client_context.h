@@ -333,6 +333,12 @@ public:
     // with "Invalid parameter" too when it is not a phone number (up to 32 digits, a "+").
     static YxString parseMSISDNFromHttpMessage(const YxHTTPResponse& response, YxResult& result);
 
+    // ---- instance brand settings ----
+    static constexpr int32_t kSettingDisconnectWhileRoaming = 2;
+    // Entry 0 the names, entry 1 the values, of equal length: 0, or "Invalid parameter" for a
+    // malformed reply. Names it does not know are left to the platform.
+    virtual YxResult applyInstanceBrandSettings(const YxIntArrayMap& settings);
+
     // ---- upgrades ----
     static constexpr uint32_t kDefaultUpgradeCheckIntervalMillis = 90000000;
     // A live check's id or a new one's; an automatic check may connect a restricted client.
@@ -559,6 +565,8 @@ private:
     void startMSISDNValidation(YxClientTask* task);
     void msisdnValidationSucceeded(YxClientTask* task);
     void msisdnValidationFailed(YxClientTask* task);
+    // False for a value that is no number where one is needed: the entry is skipped.
+    bool applyBrandSetting(const YxString& name, const YxString& value);
     void startAccountRemove(YxClientTask* task);
     void startDeferredAccountRemove(YxClientTask* task);
     // The account's list index, searched from the end; -1 when absent.

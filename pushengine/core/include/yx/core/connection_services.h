@@ -69,6 +69,9 @@ public:
     virtual YxString getConnectionHost() { return YxString(YxObject()); }
     virtual uint16_t getConnectionPort() { return 0; }
     virtual void setConnectionInfo(const YxString&, uint16_t) {}
+    // What the brand settings tune; managers without these keep their own.
+    virtual void setSocketTimeoutWithTriggers(uint32_t) {}
+    virtual void setMaxKeepaliveInterval(uint32_t) {}
 
     bool isDisconnected() const { return connectionState == Yx_CONNECTION_STATE_DISCONNECTED; }
     bool isConnected() const { return connectionState == Yx_CONNECTION_STATE_CONNECTED; }

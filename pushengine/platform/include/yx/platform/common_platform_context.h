@@ -11,6 +11,7 @@
 #include "yx/base/resource_manager.h"
 #include "yx/base/timer.h"
 #include "yx/core/client_context.h"
+#include "yx/base/abstract_file.h"
 #include "yx/platform/common_http_client.h"
 #include "yx/platform/common_mail_store.h"
 #include "yx/platform/common_resources.h"
@@ -96,6 +97,9 @@ public:
     YxResult clearAttachmentCache(bool) override;
     // The phone number an SMS validation found, or its error; the validation's own item acts.
     virtual void onMsisdnValidationOverSmsComplete(const YxError&, const YxString&) {}
+    // The live values first (the client context's), then the file of overrides written anew
+    // and the overrides set; the first failure is the result.
+    YxResult applyInstanceBrandSettings(const YxIntArrayMap& settings) override;
     // The info file after a service-directory lookup (task 34).
     virtual YxResult createInfoFile(YxClientTask* task) = 0;
 
@@ -108,6 +112,11 @@ public:
     // The address book, then a contacts reset of the local account that keeps its data.
     YxResult initAddressBook();
     YxResult initMailStore();
+    // The file object a new updated settings file is written through (the caller's).
+    virtual YxAbstractFile* createUpdatedSettingsFile(const YxString& path)
+    {
+        return YxAbstractFile::instantiate(path);
+    }
     // The stored relay endpoint, else the configuration's.
     virtual YxResult initRelayInfo();
     // Socket and keep-alive times, the triggers, the default push windows and the low-power

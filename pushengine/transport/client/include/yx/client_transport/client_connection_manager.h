@@ -128,7 +128,8 @@ public:
     bool inactivityPeriodReached();
     uint32_t getSocketInactivityTimeout();
     // The inactivity limit that holds while wake-up triggers are on.
-    void setSocketTimeoutWithTriggers(uint32_t millis) { inactivityTimeoutWithTriggers_ = millis; }
+    void setSocketTimeoutWithTriggers(uint32_t millis) override { inactivityTimeoutWithTriggers_ = millis; }
+    void setMaxKeepaliveInterval(uint32_t millis) override { keepAliveCeiling_ = millis; }
 
     // Wake-up triggers.
     void enableTriggers() { settings_.setSmsTriggersEnabled(true); }
