@@ -5,14 +5,14 @@
 YxResult YxCommonClientHTTPClient::makeRequest(const YxHTTPTransaction& transaction)
 {
     const YxResult queued = queue_.insertAt(queue_.getSize(), transaction);
-    if (yx::failed(queued) || busy_)
+    if (yx::failed(queued) || isBusy())
         return queued;
     return nextRequest();
 }
 
 YxResult YxCommonClientHTTPClient::nextRequest()
 {
-    if (busy_)
+    if (isBusy())
         return yx::kInvalidState;
     if (queue_.getSize() == 0)
         return yx::kOk;
@@ -21,13 +21,13 @@ YxResult YxCommonClientHTTPClient::nextRequest()
         queue_.removeAt(0);
         return started;
     }
-    busy_ = true;
+    phase_ = Phase::InFlight;
     return started;
 }
 
 void YxCommonClientHTTPClient::continueQueue()
 {
-    while (!busy_ && queue_.getSize() > 0) {
+    while (!isBusy() && queue_.getSize() > 0) {
         const YxHTTPTransaction head(queue_.getAt(0));
         const YxResult started = nextRequest();
         if (yx::failed(started))
@@ -37,16 +37,17 @@ void YxCommonClientHTTPClient::continueQueue()
 
 YxResult YxCommonClientHTTPClient::cancelRequest(const YxHTTPTransaction& transaction)
 {
-    if (!busy_)
+    if (!isBusy())
         return yx::kInvalidState;
     YxResult result = yx::kOk;
     for (uint32_t i = 0; i < queue_.getSize(); ++i) {
         if (!queue_.getAt(i).equals(transaction))
             continue;
         const YxHTTPTransaction removed(queue_.removeAt(i));
-        if (i == 0) {
+        // While the last one's end is being told, the head has not reached the platform yet.
+        if (i == 0 && phase_ == Phase::InFlight) {
             result = cancelRequestPlat();
-            busy_ = false;
+            phase_ = Phase::Idle;
             // A cancel the platform refused still ends the transaction for us: its owner hears
             // so, and what waits behind it runs.
             if (yx::failed(result))
@@ -66,8 +67,9 @@ void YxCommonClientHTTPClient::onRequestComplete(YxResult result)
         return;
     }
     const YxHTTPTransaction head(queue_.removeAt(0));
+    phase_ = Phase::Ending;
     tellListeners(head, result);
-    busy_ = false;
+    phase_ = Phase::Idle;
     continueQueue();
 }
 

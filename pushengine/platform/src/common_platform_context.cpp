@@ -157,10 +157,13 @@ YxResult YxCommonClientPlatformContext::scheduleCallbackAbsPlat(YxClientTask* ta
     return timer_->add(utc, this, task, timerComment(*task));
 }
 
-YxResult YxCommonClientPlatformContext::taskCancelledPlat(YxClientTask* task)
+YxResult YxCommonClientPlatformContext::taskCancelledPlat(YxClientTask* task) { return runOnNextTurn(task); }
+
+YxResult YxCommonClientPlatformContext::runOnNextTurn(YxClientTask* task)
 {
     if (!timer_)
         return yx::kInvalidState;
+    // A task has one timer entry: an armed one is moved, since arming again would be ignored.
     if (task->scheduled)
         return timer_->reschedule(task, YxDateTime::now(false));
     return scheduleCallback(task, 0);
@@ -188,8 +191,11 @@ YxResult YxCommonClientPlatformContext::makeHTTPRequestPlat(YxHTTPTransaction& t
 
 YxResult YxCommonClientPlatformContext::cancelHTTPRequestPlat(YxHTTPTransaction& transaction)
 {
-    if (httpClient_)
+    if (httpClient_) {
+        cancelling_ = transaction.getTransactionId();
         httpClient_->cancelRequest(transaction);
+        cancelling_.reset();
+    }
     return yx::kOk;
 }
 
@@ -210,6 +216,9 @@ YxResult YxCommonClientPlatformContext::applyInstanceBrandSettings(const YxIntAr
 
 void YxCommonClientPlatformContext::onHttpClientRequestComplete(const YxHTTPTransaction& transaction, YxResult result)
 {
+    // Its owner let go of it: a cancel the client refused ends it there, but fails no task.
+    if (cancelling_ == transaction.getTransactionId())
+        return;
     YxClientTask* task = getTask(transaction.getParentTaskId());
     if (!task) {
         if (YxLogger* log = sdapiLog())
@@ -226,7 +235,7 @@ void YxCommonClientPlatformContext::onHttpClientRequestComplete(const YxHTTPTran
     }
     task->setError(YxError(100, result));
     task->setTaskResponseData(response);
-    scheduleCallback(task, 0);
+    runOnNextTurn(task);
 }
 
 // ---- start-up ----

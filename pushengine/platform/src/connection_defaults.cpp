@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "yx/platform/bounded_number.h"
+
 namespace yx::platform {
 
 namespace {
@@ -37,17 +39,16 @@ YxConnectionMode alwaysOnOr(bool alwaysOn)
 
 uint32_t resourceMillis(YxResourceManager& resources, const yx::config::IntKey& secondsKey)
 {
-    constexpr int32_t kMaxSeconds = std::numeric_limits<int32_t>::max() / 1000;
-    int32_t seconds = yx::config::get(resources, secondsKey);
-    if (seconds < 0 || seconds > kMaxSeconds)
-        seconds = secondsKey.fallback;
+    constexpr int64_t kMaxSeconds = std::numeric_limits<int32_t>::max() / 1000;
+    const int64_t seconds = boundedNumber(resources.getString(yx::config::kSection, secondsKey.key), 0, kMaxSeconds)
+                                .value_or(secondsKey.fallback);
     return static_cast<uint32_t>(seconds) * 1000u;
 }
 
 uint16_t resourcePort(YxResourceManager& resources, const yx::config::IntKey& portKey)
 {
-    const int32_t port = yx::config::get(resources, portKey);
-    return static_cast<uint16_t>(port >= 1 && port <= 65535 ? port : portKey.fallback);
+    return static_cast<uint16_t>(
+        boundedNumber(resources.getString(yx::config::kSection, portKey.key), 1, 65535).value_or(portKey.fallback));
 }
 
 RelayEndpoint chooseRelayEndpoint(YxResourceManager& resources, const YxString& storedHost, uint16_t storedPort)

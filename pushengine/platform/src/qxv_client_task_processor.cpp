@@ -1,9 +1,11 @@
 #include "yx/platform/qxv_client_task_processor.h"
 
 #include <limits>
+#include <optional>
 
 #include "kwd/system/info.h"
 #include "yx/base/logger.h"
+#include "yx/platform/bounded_number.h"
 #include "yx/port/qxv_debug_config.h"
 
 namespace {
@@ -29,10 +31,13 @@ YxCommonClientTaskProcessor* YxCommonClientTaskProcessor::newClientTaskProcessor
 
 uint32_t YxQXVClientTaskProcessor::memoryCheckIntervalMillis()
 {
-    constexpr int kMaxSeconds = std::numeric_limits<int32_t>::max() / 1000;
-    int seconds = yx::debug::get(yx::debug::kMemoryCheckInterval);
-    if (seconds < 1 || seconds > kMaxSeconds)
-        seconds = yx::debug::kMemoryCheckInterval.fallback;
+    constexpr int64_t kMaxSeconds = std::numeric_limits<int32_t>::max() / 1000;
+    const yx::debug::IntKey& key = yx::debug::kMemoryCheckInterval;
+    YxString text;
+    const YxQXVDebugConfig* config = YxQXVDebugConfig::getDebugConfig();
+    const bool found = config && config->getString(key.section, key.key, text) && !text.isNull();
+    const int64_t seconds =
+        (found ? yx::platform::boundedNumber(text.c_str(), 1, kMaxSeconds) : std::nullopt).value_or(key.fallback);
     return static_cast<uint32_t>(seconds) * 1000u;
 }
 

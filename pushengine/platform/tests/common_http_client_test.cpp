@@ -1,46 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "yx/platform/common_http_client.h"
+#include "scripted_http_client.h"
 
 namespace {
 
-// A platform side that answers each start and cancel from a script and records what it was
-// handed.
-class ScriptedHttpClient : public YxCommonClientHTTPClient {
-public:
-    std::deque<YxResult> startResults;
-    std::deque<YxResult> cancelResults;
-    std::vector<uint32_t> started;
-    int cancels = 0;
-
-    using YxCommonClientHTTPClient::nextRequest;
-
-protected:
-    YxResult makeRequestPlat(const YxHTTPTransaction& transaction) override
-    {
-        started.push_back(transaction.getTransactionId());
-        return next(startResults);
-    }
-    YxResult cancelRequestPlat() override
-    {
-        ++cancels;
-        return next(cancelResults);
-    }
-
-private:
-    static YxResult next(std::deque<YxResult>& script)
-    {
-        if (script.empty())
-            return yx::kOk;
-        const YxResult result = script.front();
-        script.pop_front();
-        return result;
-    }
-};
+using yx::test::ScriptedHttpClient;
 
 struct Ended {
     uint32_t id;
@@ -201,26 +170,49 @@ TEST_F(HttpClient, NextRequestWhileBusyIsAnInvalidState)
     EXPECT_EQ(client.started.size(), 1u);
 }
 
+// A listener that calls back into the client while it is being told of the end of transaction 1.
+struct ActingOnTheFirstEnd : YxCommonClientHTTPClientListener {
+    std::function<YxResult()> act;
+    YxResult actResult = 1;
+    void onHttpClientRequestComplete(const YxHTTPTransaction& t, YxResult) override
+    {
+        if (t.getTransactionId() == 1)
+            actResult = act();
+    }
+};
+
 // A listener that queues its retry while being told: the retry waits for the state to be
 // idle again and then starts, once.
 TEST_F(HttpClient, ARequestMadeByAListenerStartsOnceAfterTheEnd)
 {
-    struct Retrying : YxCommonClientHTTPClientListener {
-        YxCommonClientHTTPClient* client = nullptr;
-        YxResult retryResult = 1;
-        void onHttpClientRequestComplete(const YxHTTPTransaction& t, YxResult) override
-        {
-            if (t.getTransactionId() == 1)
-                retryResult = client->makeRequest(YxHTTPTransaction(2, 0));
-        }
-    } retrying;
-    retrying.client = &client;
+    ActingOnTheFirstEnd retrying;
+    retrying.act = [this] { return client.makeRequest(YxHTTPTransaction(2, 0)); };
     client.addListener(&retrying);
     client.makeRequest(txn(1));
     client.onRequestComplete(kRefused);
-    EXPECT_EQ(retrying.retryResult, yx::kOk);
+    EXPECT_EQ(retrying.actResult, yx::kOk);
     EXPECT_EQ(client.started, (std::vector<uint32_t>{1, 2}));
     EXPECT_TRUE(client.isBusy());
+}
+
+// A listener that cancels the next queued transaction while being told (its task ended with
+// the first): that one was never handed to the platform, so the platform hears no cancel, and
+// only one transaction is in flight afterwards.
+TEST_F(HttpClient, ACancelMadeByAListenerStopsOnlyWhatWaits)
+{
+    ActingOnTheFirstEnd cancelling;
+    cancelling.act = [this] { return client.cancelRequest(txn(2)); };
+    client.addListener(&cancelling);
+    for (uint32_t id : {1, 2, 3, 4})
+        client.makeRequest(txn(id));
+    client.onRequestComplete(yx::kOk);
+    EXPECT_EQ(cancelling.actResult, yx::kOk);
+    EXPECT_EQ(client.cancels, 0);
+    EXPECT_EQ(client.started, (std::vector<uint32_t>{1, 3}));
+    EXPECT_EQ(client.getQueueSize(), 2u);
+    client.onRequestComplete(yx::kOk);
+    EXPECT_EQ(client.started, (std::vector<uint32_t>{1, 3, 4}));
+    EXPECT_EQ(listener.ended, (std::vector<Ended>{{1, yx::kOk}, {3, yx::kOk}}));
 }
 
 }  // namespace

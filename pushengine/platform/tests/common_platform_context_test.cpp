@@ -2,6 +2,7 @@
 // released in order, the data files, the SIM and locale check and the completion of HTTP
 // transactions' tasks.
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -13,7 +14,9 @@
 #include "kwd/host/write_faults.h"
 #include "log_lines.h"
 #include "python_judge.h"
+#include "scripted_http_client.h"
 #include "yx/accounts/client_config.h"
+#include "yx/api/account_api.h"
 #include "yx/api/client_info_api.h"
 #include "yx/api/connection_api.h"
 #include "yx/api/settings_api.h"
@@ -40,7 +43,8 @@ const Calls kSteps = {"initNetManager",
                       "createDefaultDeviceProfile",
                       "openAddressBook",
                       "contactsReset(254,0,0)",
-                      "openMailStore"};
+                      "openMailStore",
+                      "initRelayInfo"};
 const Calls kReleases = {"deleteNetManager", "~observer", "~taskProcessor", "closeAddressBook", "closeMailStore"};
 
 TEST_F(PlatformContext, StartsInOrderAndStopsInTheReverseOwnership)
@@ -70,10 +74,8 @@ TEST_F(PlatformContext, WhatTheStartUpLeavesInTheStores)
 }
 
 // cfg.bin as Python reads it: the default profiles and the low-power switch.
-TEST_F(PlatformContext, TheDefaultProfilesAsTheStoreFileHoldsThem)
+void expectDefaultProfilesIn(const std::string& file, const std::string& why)
 {
-    ASSERT_EQ(start(), yx::kOk);
-    stop();
     const std::string weekday = "0x102C14", weekend = "0x102C15", in = "0x102C16", out = "0x102C17";
     const std::string mode = "0x102C25", frequency = "0x102C24", startAt = "0x102C18", stopAt = "0x102C19";
     const std::vector<std::pair<std::string, std::string>> rows = {
@@ -89,17 +91,83 @@ TEST_F(PlatformContext, TheDefaultProfilesAsTheStoreFileHoldsThem)
         {"glb_conn_prof_roaming/" + weekend + "/" + in + "/" + mode, "3"},
         {"smart_power_mgmt", "true"},
     };
-    std::string command = std::string("python3 ") + YX_STORE_JUDGE + " '" + hostPath("/Home/yx/a0/cfg.bin") + "'";
+    std::string command = std::string("python3 ") + YX_STORE_JUDGE + " '" + file + "'";
     for (const auto& row : rows)
         command += " '" + row.first + "'";
     const auto outcome = vorn::tools::run_command(command);
-    ASSERT_EQ(outcome.exit_code, 0) << command;
+    ASSERT_EQ(outcome.exit_code, 0) << command << why;
     std::istringstream lines(outcome.out);
     for (const auto& row : rows) {
         std::string line;
         std::getline(lines, line);
-        EXPECT_EQ(line, row.second) << row.first;
+        EXPECT_EQ(line, row.second) << row.first << why;
     }
+}
+
+TEST_F(PlatformContext, TheDefaultProfilesAsTheStoreFileHoldsThem)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    stop();
+    expectDefaultProfilesIn(hostPath("/Home/yx/a0/cfg.bin"), "");
+}
+
+// A write that fails at any step of a first start, whatever that start answered, leaves
+// stores that the next start opens and completes: the defaults are then all in cfg.bin.
+// CI takes every fourth step; YX_PLATFORM_EVERY_WRITE takes them all.
+TEST_F(PlatformContext, AWriteFailingAtAnyStepOfAFirstStartIsMendedByTheNext)
+{
+    Kwd::Host::WriteFaults::Reset();
+    ASSERT_EQ(start(), yx::kOk);
+    const long steps = Kwd::Host::WriteFaults::Steps();
+    stop();
+    ASSERT_GT(steps, 2);
+    const long stride = std::getenv("YX_PLATFORM_EVERY_WRITE") ? 1 : 4;
+    for (long step = 1; step <= steps; step += stride) {
+        const std::string why = " (write " + std::to_string(step) + " of " + std::to_string(steps) + " failed)";
+        fs::remove_all(hostPath("/Home/yx"));
+        make();
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::FailAt(step);
+        start();
+        stop();
+        Kwd::Host::WriteFaults::Reset();
+        make();
+        ASSERT_EQ(start(), yx::kOk) << why;
+        stop();
+        expectDefaultProfilesIn(hostPath("/Home/yx/a0/cfg.bin"), why);
+    }
+}
+
+// Profiles the user stored are the user's: a later start leaves both as they are.
+TEST_F(PlatformContext, StoredProfilesOutliveTheNextStart)
+{
+    const auto stored = [&](bool roaming) {
+        YxConnectionProfile profile;
+        YxAccountGetGlobalConnectionProfile(context.get(), profile, roaming);
+        return profile;
+    };
+    const auto usersMode = [](bool roaming) {
+        return roaming ? Yx_CONNECTION_MODE_ON_DEMAND : Yx_CONNECTION_MODE_PERIODIC;
+    };
+    ASSERT_EQ(start(), yx::kOk);
+    host.Call([&] {
+        for (bool roaming : {false, true}) {
+            YxConnectionProfile profile = stored(roaming);
+            ASSERT_FALSE(profile.isNull()) << roaming;
+            profile.setMode(true, false, usersMode(roaming), false);
+            ASSERT_EQ(YxAccountSetGlobalConnectionProfile(context.get(), profile, roaming, true, false), yx::kOk);
+        }
+    });
+    stop();
+    make();
+    ASSERT_EQ(start(), yx::kOk);
+    host.Call([&] {
+        for (bool roaming : {false, true}) {
+            const YxConnectionProfile profile = stored(roaming);
+            ASSERT_FALSE(profile.isNull()) << roaming;
+            EXPECT_EQ(profile.getMode(true, false, nullptr), usersMode(roaming)) << roaming;
+        }
+    });
 }
 
 TEST_F(PlatformContext, TheUpdatedSettingsFileIsAppliedBeforeAnyRead)
@@ -111,6 +179,8 @@ TEST_F(PlatformContext, TheUpdatedSettingsFileIsAppliedBeforeAnyRead)
         YxObject level;
         YxSettingsGetValue(context.get(), 0, 0, 14, level);
         EXPECT_EQ(YxShort(level).getValue(), 6) << "the log level's default was read after the override";
+        EXPECT_EQ(int{YxLogger::getRootLogger()->getLevel()}, 6) << "and it is the root logger's level";
+        YxLogger::getRootLogger()->setLevel(yx::log::kInfo);
     });
 }
 
@@ -138,6 +208,8 @@ TEST_F(PlatformContext, AFailureAtEachStepIsReturnedAndReleasedInOrder)
             released.push_back("~taskProcessor");
         if (at > 4)
             released.push_back("closeAddressBook");
+        if (at > 7)
+            released.push_back("closeMailStore");
         EXPECT_EQ(only(kReleases), released) << failing;
     }
 }
@@ -164,6 +236,23 @@ TEST_F(PlatformContext, ABookOrMailStoreThatCannotBeMadeIsOutOfMemory)
         stop();
         EXPECT_EQ(only(kReleases), c.released) << c.failing;
     }
+}
+
+// Without resource files nothing reads the configuration: the start-up ends before the
+// platform's first step, and a start once they are back runs whole.
+TEST_F(PlatformContext, AStartWithoutItsResourceFilesStopsFirst)
+{
+    fs::remove(hostPath("/Home/res/strings-en_US.lan"));
+    EXPECT_TRUE(yx::failed(start()));
+    EXPECT_TRUE(only(kSteps).empty());
+    context->calls.clear();
+    stop();
+    EXPECT_EQ(only(kReleases), Calls{"deleteNetManager"});
+
+    putHostBytes("/Home/res/strings-en_US.lan", "[common_strings]\n");
+    context->calls.clear();
+    EXPECT_EQ(start(), yx::kOk);
+    EXPECT_EQ(only(kSteps), kSteps);
 }
 
 TEST_F(PlatformContext, ASimSwapOrLocaleChangeIsToldToTheProfile)
@@ -201,12 +290,21 @@ TEST_F(PlatformContext, ASimSwapOrLocaleChangeIsToldToTheProfile)
     }
 }
 
+// The same files whether or not the root ends in "/"; no name is an empty one.
 TEST_F(PlatformContext, DataFilesUnderTheRoot)
 {
     host.Call([&] {
-        EXPECT_EQ(narrow(context->getAccountDataFilePath(0, YxString(u"cfg.bin"))), "/Home/yx/a0/cfg.bin");
-        EXPECT_EQ(narrow(context->getServiceDataFilePath(3, 256, YxString(u"maildb"))), "/Home/yx/a3/s256/maildb");
-        EXPECT_EQ(narrow(context->getDataFilePath(7, YxString(u"x"))), "/Home/yx/a7/x");
+        const YxString none{YxObject()};
+        for (const char16_t* root : {u"/Home/yx/", u"/Home/yx"}) {
+            context->root = root;
+            const std::string why = narrow(YxString(root));
+            EXPECT_EQ(narrow(context->getAccountDataFilePath(0, YxString(u"cfg.bin"))), "/Home/yx/a0/cfg.bin") << why;
+            EXPECT_EQ(narrow(context->getServiceDataFilePath(3, 256, YxString(u"maildb"))), "/Home/yx/a3/s256/maildb")
+                << why;
+            EXPECT_EQ(narrow(context->getDataFilePath(7, YxString(u"x"))), "/Home/yx/a7/x") << why;
+            EXPECT_EQ(narrow(context->getAccountDataFilePath(0, none)), "/Home/yx/a0/") << why;
+            EXPECT_EQ(narrow(context->getServiceDataFilePath(3, 256, none)), "/Home/yx/a3/s256/") << why;
+        }
         IYxTransactionalStore* store = nullptr;
         EXPECT_EQ(context->createTxStore(static_cast<YxTxStoreType>(2), &store), yx::kInvalidParameter);
         EXPECT_EQ(store, nullptr);
@@ -224,6 +322,34 @@ TEST_F(PlatformContext, TasksRunInTheOrderTheyFallDue)
     host.Call([&] { EXPECT_EQ(context->ran, (std::vector<uint32_t>{1})); });
     ASSERT_TRUE(host.Advance(2000));
     host.Call([&] { EXPECT_EQ(context->ran, (std::vector<uint32_t>{1, 2, 3})); });
+}
+
+// With timer diagnostics on every entry of a task names it; off, its entries say nothing.
+TEST_F(PlatformContext, TimerDiagnosticsDescribeEachEntryOrNothing)
+{
+    for (bool diagnostics : {true, false}) {
+        make();
+        context->setTimerDiagnostics(diagnostics);
+        ASSERT_EQ(start(), yx::kOk);
+        host.Call([&] {
+            auto* lines = new LogLines("util");
+            lines->addRef();  // read after it is detached
+            context->addLocalAsyncTask(RecordingPlatformContext::kOwnTypes, YxObject(), 1000, false);
+            lines->detach();
+            std::vector<std::string> adds;
+            for (const std::string& line : lines->lines)
+                if (line.rfind("YxTimer::add ", 0) == 0)
+                    adds.push_back(line.substr(0, line.find(" to execute at ")));
+            lines->release();
+            ASSERT_EQ(adds.size(), 1u) << diagnostics;
+            if (diagnostics)
+                EXPECT_EQ(adds[0].rfind("YxTimer::add task:0x", 0), 0u) << adds[0];
+            else
+                EXPECT_EQ(adds[0], "YxTimer::add ");
+            EXPECT_EQ(adds[0].find(" type:268435712 id:") != std::string::npos, diagnostics) << adds[0];
+        });
+        stop();
+    }
 }
 
 TEST_F(PlatformContext, ACancelledTaskRunsOnTheNextTurn)
@@ -528,6 +654,7 @@ TEST_F(PlatformContext, TheMemoryCheckRepeatsAtTheDebugFilesInterval)
         {nullptr, 7000, 3},                         // the default 3 s: 0, 3 and 6 s
         {"[general]\nmc_interval=-1\n", 7000, 3},
         {"[general]\nmc_interval=5000000\n", 7000, 3},
+        {"[general]\nmc_interval=4294967306\n", 7000, 3},  // 2^32 + 10 is no 10 s
     };
     ASSERT_EQ(start(), yx::kOk);
     for (const Case& c : cases) {
@@ -634,6 +761,39 @@ TEST_F(PlatformContext, AnHttpTransactionEndsItsTask)
         EXPECT_EQ(failed->error.getResult(), 0xC0040002);
         EXPECT_EQ(YxHTTPTransaction(YxIntArrayMap(failed->getTaskResponseData()).get(0)).getTransactionId(), 3u);
         EXPECT_TRUE(failed->scheduled) << "rescheduled at once";
+    });
+    ASSERT_TRUE(host.Advance(200));
+    EXPECT_EQ(context->ran.size(), 1u) << "the failed task runs on the next turn, the other waits";
+}
+
+// The context's transactions go through its HTTP client one at a time. A cancel the client
+// refuses is no failure of the context's nor of the task that let go of the transaction, and
+// the next one starts; its end finishes the task.
+TEST_F(PlatformContext, TransactionsPassThroughTheHttpClientOneAtATime)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    host.Call([&] {
+        ScriptedHttpClient http;
+        ASSERT_EQ(http.addListener(context.get()), yx::kOk);
+        context->setHttpClient(&http);
+        const uint32_t task = context->addLocalAsyncTask(RecordingPlatformContext::kOwnTypes, YxObject(), 60000, false);
+        const YxString url(u"http://lookup.test/q");
+        YxHTTPTransaction first = context->addNewHTTPTransaction(url, task);
+        YxHTTPTransaction second = context->addNewHTTPTransaction(url, task);
+        EXPECT_EQ(context->makeHTTPRequestPlat(first), yx::kOk);
+        EXPECT_EQ(context->makeHTTPRequestPlat(second), yx::kOk);
+        EXPECT_EQ(http.started, (std::vector<uint32_t>{first.getTransactionId()}));
+        http.cancelResults = {0xC0040001};
+        EXPECT_EQ(context->cancelHTTPRequestPlat(first), yx::kOk);
+        EXPECT_EQ(http.started, (std::vector<uint32_t>{first.getTransactionId(), second.getTransactionId()}));
+        http.onRequestComplete(yx::kOk);
+        const YxClientTask* done = context->getTask(task);
+        ASSERT_NE(done, nullptr);
+        EXPECT_EQ(done->state, Yx_TASK_STATE_COMPLETED);
+        EXPECT_TRUE(done->error.isNull());
+        EXPECT_EQ(YxHTTPTransaction(YxIntArrayMap(done->getTaskResponseData()).get(0)).getTransactionId(),
+                  second.getTransactionId());
+        context->setHttpClient(nullptr);
     });
 }
 

@@ -59,16 +59,17 @@ TEST_F(BrandSettings, ThePairsAreWrittenAndSetAsOverrides)
                            {"client.injected", "1\nclient.msisdn_validation_url=http://evil.test/"},
                            {"client.custom", "caf\xC3\xA9"}})),
               yx::kOk);
-    EXPECT_EQ(hostBytes(kFile), "[updated settings]\nclient.inactivity_timeout=300\nclient.push_always_on_roam=0\n"
-                                "client.msisdn_validation_protocol=HTTP\nclient.custom=caf\xE9\n");
+    EXPECT_EQ(hostBytes(kFile),
+              "[updated settings]\nclient.inactivity_timeout=300\nclient.push_always_on_roam=0\n"
+              "client.msisdn_validation_protocol=HTTP\nclient.custom=caf\xE9\n");
     EXPECT_FALSE(std::filesystem::exists(hostPath(std::string(kFile) + ".tmp")));
     EXPECT_EQ(resource(u"settings.inactivity_timeout"), "300");
     EXPECT_EQ(resource(u"push.default.always_on_roam"), "0");
     EXPECT_EQ(resource(u"general.msisdn_validation_url"), "<none>") << "no injected setting";
     host.Call([&] {
         EXPECT_EQ(context->getMSISDNValidationMethod(), 0) << "\"HTTP\" is no protocol to the live values";
-        const YxObject roam = context->getGlobalSettingValue(YxClientContext::kSettingDisconnectWhileRoaming, 0,
-                                                             nullptr, nullptr);
+        const YxObject roam =
+            context->getGlobalSettingValue(YxClientContext::kSettingDisconnectWhileRoaming, 0, nullptr, nullptr);
         EXPECT_TRUE(roam.equals(YxBoolean(true))) << "disconnect while roaming";
     });
 
@@ -76,10 +77,12 @@ TEST_F(BrandSettings, ThePairsAreWrittenAndSetAsOverrides)
     const auto judged = vorn::tools::run_command(
         "python3 -c \"import configparser,sys; c=configparser.ConfigParser(interpolation=None); "
         "c.optionxform=str; c.read(sys.argv[1], encoding='iso-8859-1'); "
-        "print(';'.join(k+'='+v for k,v in c['updated settings'].items()))\" '" + hostPath(kFile) + "'");
+        "print(';'.join(k+'='+v for k,v in c['updated settings'].items()))\" '" +
+        hostPath(kFile) + "'");
     ASSERT_EQ(judged.exit_code, 0) << judged.err;
-    EXPECT_EQ(judged.out, "client.inactivity_timeout=300;client.push_always_on_roam=0;"
-                          "client.msisdn_validation_protocol=HTTP;client.custom=caf\xC3\xA9\n");
+    EXPECT_EQ(judged.out,
+              "client.inactivity_timeout=300;client.push_always_on_roam=0;"
+              "client.msisdn_validation_protocol=HTTP;client.custom=caf\xC3\xA9\n");
 
     // A restart maps them to resource keys before anything reads the configuration.
     make();
@@ -97,8 +100,8 @@ TEST_F(BrandSettings, AFailedWriteAtEachStepLeavesTheOldFileWhole)
         int at;
     };
     // The header, each pair, then the flush.
-    const Step steps[] = {{FaultyFile::kWrite, 1}, {FaultyFile::kWrite, 2}, {FaultyFile::kWrite, 3},
-                          {FaultyFile::kFlush, 1}};
+    const Step steps[] = {
+        {FaultyFile::kWrite, 1}, {FaultyFile::kWrite, 2}, {FaultyFile::kWrite, 3}, {FaultyFile::kFlush, 1}};
     for (const Step& step : steps) {
         putHostBytes(kFile, kOld);
         host.Call([&] {

@@ -166,7 +166,8 @@ public:
     YxString imsi{YxObject()};
     std::vector<bool> profileFlags;
 
-    YxString getRootDataFilePath() override { return YxString(u"/Home/yx/"); }
+    std::u16string root = u"/Home/yx/";
+    YxString getRootDataFilePath() override { return YxString(root.c_str()); }
     std::vector<const char16_t*> logFolders;
     YxObjectList getLogDirectories() override
     {
@@ -219,6 +220,7 @@ public:
         return YxCommonClientPlatformContext::cancelHTTPRequestPlat(transaction);
     }
     RecordingBook& book() { return *static_cast<RecordingBook*>(getAddressBook(nullptr)); }
+    using YxCommonClientPlatformContext::setHttpClient;
     // An engine account of the context (released at shutdown).
     FakeAccount* addAccount(uint8_t id)
     {
@@ -248,6 +250,11 @@ protected:
         return step(name);
     }
     YxResult initNetManager() override { return record("initNetManager"); }
+    YxResult initRelayInfo() override
+    {
+        const YxResult stored = YxCommonClientPlatformContext::initRelayInfo();
+        return yx::failed(record("initRelayInfo")) ? yx::kFailed : stored;
+    }
     void deleteNetManager() override { calls.push_back("deleteNetManager"); }
     YxResult createDefaultDeviceProfile(bool changed) override
     {

@@ -193,6 +193,30 @@ TEST_F(PhoneAdditionsSent, EveryContactOfTheBookIsOfferedAndTagged)
     host.Call([&] { EXPECT_EQ(context->book().tagged[3], (std::set<uint8_t>{3})); });
 }
 
+// Only a sync that keeps the data offers the whole book; otherwise the reset works on the
+// contacts the account tags.
+TEST_F(PhoneAdditionsSent, OnlyASyncThatKeepsTheDataTakesTheWholeBook)
+{
+    struct Case {
+        bool deleteData;
+        bool startSync;
+        std::vector<int64_t> ids;
+    } const cases[] = {
+        {false, true, {1, 2, 3}},
+        {true, true, {1, 2, 4}},
+        {false, false, {1, 2, 4}},
+    };
+    for (const Case& c : cases) {
+        YxCommonClientContactsResetTaskData data = requested(3, c.deleteData, c.startSync);
+        run(data);
+        const YxObjectList list = data.getContactIdList(3);
+        std::vector<int64_t> ids;
+        for (uint32_t i = 0; !list.isNull() && i < list.getSize(); ++i)
+            ids.push_back(list.getLongAt(i, 0));
+        EXPECT_EQ(ids, c.ids) << c.deleteData << c.startSync;
+    }
+}
+
 TEST_F(PhoneAdditionsSent, AContactListThatCannotBeReadIsAnEmptyReset)
 {
     host.Call([&] { context->book().listResult = yx::kFileError; });
@@ -368,6 +392,9 @@ TEST_F(PlatformTasks, TheAttachmentCacheOfEveryMailServiceIsPurged)
         EXPECT_EQ(calls, (Calls{"purge(3)", "purge(7)", "purge(8)"}));
         calls.clear();
         static_cast<FakeAccount*>(context->getAccountById(7, true))->status = 5;
+        EXPECT_EQ(context->clearAttachmentCache(false), yx::kOk);
+        EXPECT_EQ(calls, (Calls{"purge(3)", "purge(8)"})) << "an account being removed is left alone";
+        calls.clear();
         mail3.purgeResult = yx::kFileError;
         EXPECT_EQ(context->clearAttachmentCache(true), yx::kFileError);
         EXPECT_EQ(calls, (Calls{"purge(3)"}));

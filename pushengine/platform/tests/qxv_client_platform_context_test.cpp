@@ -143,6 +143,7 @@ TEST_F(QxvContext, ContactsResetsRunInThePlatformsTaskProcessor)
     });
     for (int run = 0; run < 3; ++run)
         ASSERT_TRUE(host.Advance(2000));
+    YxCommonClientContactsResetTaskData asked;  // shares the task's data
     host.Call([&] {
         const YxClientTask* reset = context->getCommonTaskProcessor()->getTaskByType(200, Yx_TASK_STATE_NONE);
         EXPECT_TRUE(reset == nullptr || reset->isDone()) << "the empty book's reset ended";
@@ -150,9 +151,17 @@ TEST_F(QxvContext, ContactsResetsRunInThePlatformsTaskProcessor)
         request.putInt(0, 254);
         request.putShort(1, 258);
         context->notifyObservers(12, request);
-        const YxClientTask* asked = context->getCommonTaskProcessor()->getTaskByType(200, Yx_TASK_STATE_NONE);
-        ASSERT_NE(asked, nullptr);
-        EXPECT_TRUE(YxCommonClientContactsResetTaskData(asked->getTaskRequestData()).getStartSyncWhenFinished(254));
+        const YxClientTask* task = context->getCommonTaskProcessor()->getTaskByType(200, Yx_TASK_STATE_NONE);
+        ASSERT_NE(task, nullptr);
+        asked = YxCommonClientContactsResetTaskData(task->getTaskRequestData());
+        EXPECT_TRUE(asked.getStartSyncWhenFinished(254));
+    });
+    ASSERT_TRUE(host.Advance(1999));
+    host.Call([&] { EXPECT_EQ(asked.getState(254), Yx_CONTACTS_RESET_REQUESTED) << "not before 2,000 ms"; });
+    ASSERT_TRUE(host.Advance(1));
+    host.Call([&] {
+        EXPECT_EQ(asked.getState(254), Yx_CONTACTS_RESET_IN_PROGRESS);
+        asked = YxCommonClientContactsResetTaskData();
     });
 }
 

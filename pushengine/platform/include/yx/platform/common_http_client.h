@@ -33,7 +33,7 @@ public:
     YxResult addListener(YxCommonClientHTTPClientListener* listener);
     void removeListener(YxCommonClientHTTPClientListener* listener);
 
-    bool isBusy() const { return busy_; }
+    bool isBusy() const { return phase_ != Phase::Idle; }
     uint32_t getQueueSize() const { return queue_.getSize(); }
 
 protected:
@@ -50,7 +50,11 @@ private:
     void continueQueue();
     void tellListeners(const YxHTTPTransaction& transaction, YxResult result);
 
+    // Ending: the head has left and its end is being told; what the listeners queue or cancel
+    // meanwhile waits, and the next head is only handed over once they have all heard.
+    enum class Phase { Idle, InFlight, Ending };
+
     YxObjectList queue_;
-    bool busy_ = false;
+    Phase phase_ = Phase::Idle;
     YxDynamicArray<YxCommonClientHTTPClientListener> listeners_;
 };

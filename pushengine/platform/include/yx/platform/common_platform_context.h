@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "yx/base/mutex.h"
 #include "yx/base/resource_manager.h"
@@ -146,6 +147,8 @@ protected:
 private:
     YxResult createTimer();
     void releaseTimer();
+    // The task runs on the next turn of the event loop, armed or not.
+    YxResult runOnNextTurn(YxClientTask* task);
     void applyLogLevelSetting();
     bool simOrLocaleChanged();
     YxString timerComment(const YxClientTask& task) const;
@@ -160,5 +163,7 @@ private:
     YxDeviceAddressBook* addressBook_ = nullptr;
     YxCommonClientMailStore* mailStore_ = nullptr;
     YxCommonClientHTTPClient* httpClient_ = nullptr;
+    // The transaction whose cancel is under way.
+    std::optional<uint32_t> cancelling_;
     bool timerDiagnostics_ = false;
 };
