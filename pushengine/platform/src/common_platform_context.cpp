@@ -490,7 +490,15 @@ YxResult YxCommonClientPlatformContext::initialize()
     if (yx::failed(step))
         return step;
     initConnectionSettings();
+    initMsisdnParameters();
     return yx::kOk;
+}
+
+YxResult YxCommonClientPlatformContext::resume()
+{
+    const YxResult resumed = YxClientContext::resume();
+    runMsisdnValidation();
+    return resumed;
 }
 
 void YxCommonClientPlatformContext::uninitialize()

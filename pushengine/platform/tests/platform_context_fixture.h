@@ -20,7 +20,9 @@ namespace yx::test {
 struct SimDevice : FakeDevice {
     using FakeDevice::FakeDevice;
     YxString getSubscriberId() override { return imsi; }
+    YxString getMobileNumber() override { return mobile; }
     YxString imsi{YxObject()};
+    YxString mobile{YxObject()};
 };
 
 struct SimConnectionManager : FakeConnectionManager {
@@ -181,7 +183,6 @@ public:
     YxResult establishNetworkLinkPlat() override { return yx::kOk; }
     YxResult cancelEstablishNetworkLinkPlat() override { return yx::kOk; }
     YxResult sendSMSPlat(const YxString&, const YxString&) override { return yx::kOk; }
-    void onMSISDNValidationCompletePlat(const YxError&, const YxString&) override {}
     // Tasks of the test's own types only say that they ran; the rest go to the engine.
     static constexpr uint32_t kOwnTypes = 0x10000100;
     std::vector<uint32_t> ran;
@@ -213,7 +214,10 @@ public:
     }
     int32_t validationMethod = 0;
     int32_t getMSISDNValidationMethod() const override { return validationMethod; }
-    void sendMSISDNValidation(uint32_t) override { calls.push_back("sendMSISDNValidation"); }
+    void sendMSISDNValidation(uint32_t delay) override
+    {
+        calls.push_back(delay ? call("sendMSISDNValidation", delay) : "sendMSISDNValidation");
+    }
     YxResult cancelHTTPRequestPlat(YxHTTPTransaction& transaction) override
     {
         calls.push_back("cancelHTTP(" + std::to_string(transaction.getTransactionId()) + ")");

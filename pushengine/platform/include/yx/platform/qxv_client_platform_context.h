@@ -33,7 +33,6 @@ public:
     YxResult establishNetworkLinkPlat() override;
     YxResult cancelEstablishNetworkLinkPlat() override;
     YxResult sendSMSPlat(const YxString&, const YxString&) override { return yx::kOk; }
-    void onMSISDNValidationCompletePlat(const YxError&, const YxString&) override {}
     YxResult reducePlatformNetworkPowerIfPossible() override { return yx::kOk; }
     // "text/html", then "text/plain".
     void getMailContentTypeSupport(YxObjectList& types) override;
