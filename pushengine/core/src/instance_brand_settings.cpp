@@ -117,3 +117,127 @@ bool YxClientContext::applyBrandSetting(const YxString& name, const YxString& va
     }
     return true;
 }
+
+// ---- fetching and refreshing ----
+
+namespace {
+constexpr uint32_t kBrandFetchTimeoutMillis = 60000;
+constexpr YxResult kAlreadyLive = 3;
+// The relay refused the fetch for good (negative acknowledgement 28).
+constexpr uint32_t kBrandRefusedNack = 0x1C;
+}  // namespace
+
+bool YxClientContext::brandSettingsInvalid()
+{
+    const YxObject value = config_ ? config_->getValue(Yx_CFG_BRAND_UPDATE_REQUIRED) : YxObject();
+    return value.getType() != YX_TYPE_BOOLEAN || YxBoolean(value).getValue();
+}
+
+uint32_t YxClientContext::getInstanceBrandSettings()
+{
+    const YxClientTask* live = getTaskByType(Yx_TASK_GET_INSTANCE_BRAND_SETTINGS, Yx_TASK_STATE_NONE);
+    if (live && !live->isDone())
+        return kAlreadyLive;
+    return startLocalBlockingTask(Yx_TASK_GET_INSTANCE_BRAND_SETTINGS, YxObject());
+}
+
+void YxClientContext::exchangeUpdatedBrandAndProfileSettings()
+{
+    if (YxLogger* log = sdapiLog())
+        log->info("exchangeUpdatedBrandAndProfileSettings");
+    if (brandSettingsInvalid() && getInstanceBrandSettings() >= 100)
+        return;  // the profile updates follow the fetch
+    sendPendingGlobalProfileUpdates();
+}
+
+void YxClientContext::startBrandSettingsFetch(YxClientTask* task)
+{
+    const YxIntArrayMap profile(config_ ? config_->getValue(Yx_CFG_DEV_PROF) : YxObject());
+    const YxString brand = profile.getType() == YX_TYPE_INT_ARRAY_MAP && profile.get(5).getType() == YX_TYPE_STRING
+                               ? profile.getString(5)
+                               : YxString(u"");
+    YxClientProvisioningContentHandler* provisioning = transportManager_->getProvisioningHandler();
+    startProvisioningSend(task,
+                          provisioning ? provisioning->sendGetInstanceBrandSettings(task->id, brand) : yx::kFailed,
+                          kBrandFetchTimeoutMillis);
+}
+
+void YxClientContext::brandSettingsFetched(YxClientTask* task)
+{
+    if (YxLogger* log = sdapiLog())
+        log->debug("successfully retrieved settings from relay");
+    const YxObject reply = task->getTaskResponseData();
+    const YxIntArrayMap settings(reply.getType() == YX_TYPE_INT_ARRAY_MAP ? reply : YxObject());
+    if (applyInstanceBrandSettings(settings) == yx::kOk && config_) {
+        config_->setValue(Yx_CFG_BRAND_UPDATE_REQUIRED, YxBoolean(false));
+        config_->setValue(Yx_CFG_LAST_BRAND_UPDATE, YxDateTime::now(false));
+        config_->commit();
+    }
+    sendPendingGlobalProfileUpdates();
+    scheduleNextBrandSettingsUpdate(false);
+}
+
+void YxClientContext::brandSettingsFetchFailed(YxClientTask* task)
+{
+    const YxError error = task->getError();
+    if (YxLogger* log = sdapiLog())
+        log->warning("failed to get instance brand settings from server. Err=%ls",
+                     error.isNull() ? u"null" : error.toString().c_str());
+    task->setTaskResponseData(YxObject());
+    const YxResult result = error.isNull() ? yx::kOk : error.getResult();
+    if (yx::failed(result) && (result & 0xFFu) == kBrandRefusedNack && config_) {
+        config_->setValue(Yx_CFG_BRAND_UPDATE_REQUIRED, YxBoolean(false));
+        config_->commit();
+    }
+    sendPendingGlobalProfileUpdates();
+}
+
+void YxClientContext::setInstanceBrandSettingsUpdatePeriod(uint32_t millis)
+{
+    brandSettingsUpdatePeriodMillis_ = millis;
+    scheduleNextBrandSettingsUpdate(true);
+}
+
+void YxClientContext::scheduleNextBrandSettingsUpdate(bool force)
+{
+    YxLogger* log = sdapiLog();
+    if (log)
+        log->debug("scheduleNextBrandSettingsUpdate");
+    YxClientTask* live = getTaskByType(Yx_TASK_INVALIDATE_BRAND_SETTINGS, Yx_TASK_STATE_NONE);
+    if (live && !live->isDone()) {
+        if (!force) {
+            if (log)
+                log->trace("task for invalidating brand settings already scheduled");
+            return;
+        }
+        cancelTask(live->id);
+    }
+    if (brandSettingsInvalid()) {
+        if (log)
+            log->trace("brand settings already invalidated, so no need to re-schedule");
+        return;
+    }
+    const YxObject last = config_ ? config_->getValue(Yx_CFG_LAST_BRAND_UPDATE) : YxObject();
+    const YxDateTime now = YxDateTime::now(false);
+    const int64_t from = last.getType() == YX_TYPE_DATETIME ? YxDateTime(last).getMillisValue() : now.getMillisValue();
+    const int64_t due = from + brandSettingsUpdatePeriodMillis_;
+    const int64_t left = due - now.getMillisValue();
+    const uint32_t delay = left <= 0 ? 0 : left >= int64_t{UINT32_MAX} ? UINT32_MAX : static_cast<uint32_t>(left);
+    if (log)
+        log->info("next check for updated brand settings will occur at: %lld (%lldms from now)",
+                  static_cast<long long>(due), static_cast<long long>(delay));
+    addLocalAsyncTask(Yx_TASK_INVALIDATE_BRAND_SETTINGS, YxObject(), delay, true);
+}
+
+void YxClientContext::invalidateBrandSettings(YxClientTask* task)
+{
+    if (YxLogger* log = sdapiLog())
+        log->debug("invalidating instance brand settings");
+    if (config_) {
+        config_->setValue(Yx_CFG_BRAND_UPDATE_REQUIRED, YxBoolean(true));
+        config_->commit();
+    }
+    if (isConnected())
+        getInstanceBrandSettings();
+    sysTaskFinished(task, yx::kOk, true);
+}

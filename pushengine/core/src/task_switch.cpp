@@ -203,6 +203,8 @@ void YxClientContext::startTask(YxClientTask* task)
         case Yx_TASK_GLOBAL_SERVICE_DIRECTORY_LOOKUP: startDirectoryLookup(task); break;
         case Yx_TASK_LOOKUP_ISP_CONFIGURATION: startIspLookup(task); break;
         case Yx_TASK_SEND_MSISDN_VALIDATION: startMSISDNValidation(task); break;
+        case Yx_TASK_GET_INSTANCE_BRAND_SETTINGS: startBrandSettingsFetch(task); break;
+        case Yx_TASK_INVALIDATE_BRAND_SETTINGS: invalidateBrandSettings(task); break;
         default: break;  // kinds the context does not start are left as they are
     }
 }
@@ -225,6 +227,7 @@ void YxClientContext::taskSucceeded(YxClientTask* task)
         case Yx_TASK_GLOBAL_SERVICE_DIRECTORY_LOOKUP: processGSDLookupTaskResult(task); break;
         case Yx_TASK_LOOKUP_ISP_CONFIGURATION: processLookupIspConfigurationTaskResult(task); break;
         case Yx_TASK_SEND_MSISDN_VALIDATION: msisdnValidationSucceeded(task); break;
+        case Yx_TASK_GET_INSTANCE_BRAND_SETTINGS: brandSettingsFetched(task); break;
         default: break;
     }
 }
@@ -248,6 +251,7 @@ void YxClientContext::taskFailed(YxClientTask* task)
         case Yx_TASK_GLOBAL_SERVICE_DIRECTORY_LOOKUP:
         case Yx_TASK_LOOKUP_ISP_CONFIGURATION: lookupFailed(task); break;
         case Yx_TASK_SEND_MSISDN_VALIDATION: msisdnValidationFailed(task); break;
+        case Yx_TASK_GET_INSTANCE_BRAND_SETTINGS: brandSettingsFetchFailed(task); break;
         default: break;
     }
 }

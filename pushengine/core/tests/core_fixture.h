@@ -181,6 +181,10 @@ struct FakeProvisioning : YxClientProvisioningContentHandler {
     explicit FakeProvisioning(Calls& c) : calls(c) {}
     YxResult sendUpdateProfile(uint32_t, const YxObject&) override { return sent("sendUpdateProfile"); }
     YxResult sendAddIspServer(uint32_t, const YxObject&) override { return sent("sendAddIspServer"); }
+    YxResult sendGetInstanceBrandSettings(uint32_t, const YxString& brand) override
+    {
+        return sent(("sendGetInstanceBrandSettings(" + narrow(brand) + ")").c_str());
+    }
     YxResult sendMarketingMail(uint32_t, const YxString&) override { return sent("sendMarketingMail"); }
     YxResult sendGetAvailableConnectors(uint32_t, const YxObjectList&, bool) override
     {

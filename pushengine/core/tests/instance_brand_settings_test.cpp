@@ -93,3 +93,90 @@ TEST_F(AppliedBrand, MalformedRepliesApplyNothing)
 }
 
 }  // namespace
+
+namespace {
+
+class BrandFetch : public CoreTest {
+protected:
+    BrandFetch()
+    {
+        initialize();
+        unpause();
+        ui([&] {
+            YxIntArrayMap profile;
+            profile.put(5, YxString(u"brand-a"));
+            context->getConfig()->setValue(Yx_CFG_DEV_PROF, profile);
+            context->connection()->connectionState = Yx_CONNECTION_STATE_CONNECTED;  // the fetch needs the link
+        });
+    }
+    uint32_t fetch()
+    {
+        ui([&] { context->exchangeUpdatedBrandAndProfileSettings(); });
+        settle();
+        uint32_t id = 0;
+        ui([&] {
+            const YxClientTask* t = context->getTaskByType(Yx_TASK_GET_INSTANCE_BRAND_SETTINGS, Yx_TASK_STATE_NONE);
+            id = t && !t->isDone() ? t->id : 0;
+        });
+        return id;
+    }
+    YxObject config(YxCfgGlobalKey key)
+    {
+        YxObject v;
+        ui([&] { v = context->getConfig()->getValue(key); });
+        return v;
+    }
+};
+
+TEST_F(BrandFetch, AFetchMakesThemValidAndARefreshFollowsAPeriodLater)
+{
+    const uint32_t id = fetch();
+    ASSERT_NE(id, 0u) << "absent value 30 counts as invalid";
+    EXPECT_TRUE(hasCall("sendGetInstanceBrandSettings(brand-a)"));
+    ui([&] {
+        context->finishTask(context->getTask(id), Yx_TASK_STATE_COMPLETED,
+                            brand({{u"client.inactivity_timeout", u"300"}}), YxError());
+    });
+    settle();
+    EXPECT_TRUE(config(Yx_CFG_BRAND_UPDATE_REQUIRED).equals(YxBoolean(false)));
+    EXPECT_EQ(config(Yx_CFG_LAST_BRAND_UPDATE).getType(), YX_TYPE_DATETIME);
+    EXPECT_TRUE(hasCall("setSocketTimeoutWithTriggers(300000)"));
+    EXPECT_EQ(delaysOf(Yx_TASK_INVALIDATE_BRAND_SETTINGS), (std::vector<uint32_t>{86400000}));
+    EXPECT_EQ(fetch(), 0u) << "valid settings are not fetched again";
+}
+
+TEST_F(BrandFetch, ALastFetchLongAgoInvalidatesAtOnce)
+{
+    ui([&] {
+        context->getConfig()->setValue(Yx_CFG_BRAND_UPDATE_REQUIRED, YxBoolean(false));
+        context->getConfig()->setValue(Yx_CFG_LAST_BRAND_UPDATE,
+                                       YxDateTime(YxDateTime::now(false).getMillisValue() - 30LL * 3600000));
+        context->scheduleNextBrandSettingsUpdate(false);
+    });
+    EXPECT_EQ(delaysOf(Yx_TASK_INVALIDATE_BRAND_SETTINGS), (std::vector<uint32_t>{0}));
+    settle();
+    EXPECT_TRUE(config(Yx_CFG_BRAND_UPDATE_REQUIRED).equals(YxBoolean(true)));
+}
+
+TEST_F(BrandFetch, ARefusalWithNack28StopsTheFetches)
+{
+    const uint32_t id = fetch();
+    ASSERT_NE(id, 0u);
+    ui([&] { context->finishTask(context->getTask(id), Yx_TASK_STATE_FAILED, YxObject(), YxError(100, 0xC004001Cu)); });
+    settle();
+    EXPECT_TRUE(config(Yx_CFG_BRAND_UPDATE_REQUIRED).equals(YxBoolean(false)));
+    EXPECT_EQ(fetch(), 0u);
+}
+
+TEST_F(BrandFetch, UnequalListsApplyNothingAndKeepThemInvalid)
+{
+    const uint32_t id = fetch();
+    YxIntArrayMap unequal = brand({{u"client.inactivity_timeout", u"300"}});
+    YxObjectList(unequal.get(0)).add(YxString(u"client.keepalive_timeout"));
+    ui([&] { context->finishTask(context->getTask(id), Yx_TASK_STATE_COMPLETED, unequal, YxError()); });
+    settle();
+    EXPECT_TRUE(config(Yx_CFG_BRAND_UPDATE_REQUIRED).isNull());
+    EXPECT_FALSE(hasCall("setSocketTimeoutWithTriggers(300000)"));
+}
+
+}  // namespace

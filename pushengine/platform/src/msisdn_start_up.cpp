@@ -77,7 +77,8 @@ void YxCommonClientPlatformContext::runMsisdnValidation()
 {
     const bool provisioned = YxIsProvisioned(this);
     const bool validateSim =
-        resourceManager_ && resourceManager_->getBoolean("common_strings", "general.msisdn_validation_revalidation_sim", false);
+        resourceManager_ &&
+        resourceManager_->getBoolean("common_strings", "general.msisdn_validation_revalidation_sim", false);
     const bool atStartup = isMSISDNValidationRequiredAtStartup();
     const YxString current = currentSubscriberId();
     YxObject storedValue;
@@ -87,12 +88,14 @@ void YxCommonClientPlatformContext::runMsisdnValidation()
     bool validateNow = atStartup;
     if (validateSim) {
         simSwap = present(current) && !stored.isNull() && !current.text().equalsIgnoreCase(stored.text());
-        validateNow = !present(current) || stored.isNull() || !current.text().equalsIgnoreCase(stored.text()) || atStartup;
+        validateNow =
+            !present(current) || stored.isNull() || !current.text().equalsIgnoreCase(stored.text()) || atStartup;
     }
     if (YxLogger* log = sdapi())
-        log->info("MSISDN check at startup: bValidationAtStartup=%d, bValidateSim=%d, bSimSwapDetected=%d, "
-                  "bValidateNow=%d",
-                  atStartup, validateSim, simSwap, validateNow);
+        log->info(
+            "MSISDN check at startup: bValidationAtStartup=%d, bValidateSim=%d, bSimSwapDetected=%d, "
+            "bValidateNow=%d",
+            atStartup, validateSim, simSwap, validateNow);
     if (provisioned) {
         if (getMSISDNValidationMethod() != Yx_MSISDN_VALIDATION_NONE && validateNow) {
             sendMSISDNValidation(kStartUpValidationDelayMillis);

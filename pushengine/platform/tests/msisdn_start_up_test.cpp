@@ -24,10 +24,7 @@ protected:
         ASSERT_EQ(start(), yx::kOk);
         host.Call([&] { context->calls.clear(); });
     }
-    SimDevice& device()
-    {
-        return static_cast<SimConnectionManager*>(context->getConnectionManager())->sim;
-    }
+    SimDevice& device() { return static_cast<SimConnectionManager*>(context->getConnectionManager())->sim; }
     std::string storedImsi()
     {
         std::string text;

@@ -338,6 +338,10 @@ public:
     // Entry 0 the names, entry 1 the values, of equal length: 0, or "Invalid parameter" for a
     // malformed reply. Names it does not know are left to the platform.
     virtual YxResult applyInstanceBrandSettings(const YxIntArrayMap& settings);
+    static constexpr uint32_t kDefaultBrandSettingsUpdatePeriodMillis = 86400000;
+    // 3 while a fetch (kind 35) is live, else the new blocking fetch's id or its failure.
+    uint32_t getInstanceBrandSettings();
+    void setInstanceBrandSettingsUpdatePeriod(uint32_t millis);
 
     // ---- upgrades ----
     static constexpr uint32_t kDefaultUpgradeCheckIntervalMillis = 90000000;
@@ -494,11 +498,14 @@ public:
     // ---- the work of other items the switch starts; each comes with its own item ----
     // Every visible account pings its connector.
     virtual void pingAllEndpoints();
-    virtual void exchangeUpdatedBrandAndProfileSettings() {}
+    // After every connect: the brand settings fetched first when they are invalid.
+    virtual void exchangeUpdatedBrandAndProfileSettings();
     virtual void unregisterAllPendingSnsAccounts() {}
     // Once per connection: a live timer's id, else a new one's.
     virtual uint32_t startUpgradeCheckTimer();
-    virtual void scheduleNextBrandSettingsUpdate(bool) {}
+    // The invalidation (kind 36) one period after the last fetch, unless one is queued (force
+    // replaces it) or the settings are invalid already.
+    virtual void scheduleNextBrandSettingsUpdate(bool force);
     // A live installation's id, else a new one's.
     virtual uint32_t installDownloadedUpgrade();
     // Removes every account marked for removal, from the end of the list; "Not finished"
@@ -567,6 +574,11 @@ private:
     void msisdnValidationFailed(YxClientTask* task);
     // False for a value that is no number where one is needed: the entry is skipped.
     bool applyBrandSetting(const YxString& name, const YxString& value);
+    bool brandSettingsInvalid();
+    void startBrandSettingsFetch(YxClientTask* task);
+    void brandSettingsFetched(YxClientTask* task);
+    void brandSettingsFetchFailed(YxClientTask* task);
+    void invalidateBrandSettings(YxClientTask* task);
     void startAccountRemove(YxClientTask* task);
     void startDeferredAccountRemove(YxClientTask* task);
     // The account's list index, searched from the end; -1 when absent.
@@ -617,6 +629,7 @@ private:
     YxString directoryAccessKey_{u""};
     uint32_t gsdRedirects_ = 0;
     MSISDNValidationParameters msisdn_;
+    uint32_t brandSettingsUpdatePeriodMillis_ = kDefaultBrandSettingsUpdatePeriodMillis;
     // The ping of the directory service reports to the context.
     class PingObserver;
     PingObserver* pingObserver_ = nullptr;

@@ -105,6 +105,8 @@ public:
     virtual YxResult sendGetAvailableConnectors(uint32_t taskId, const YxObjectList& connectors, bool flag) = 0;
     virtual YxResult sendLookupService(uint32_t taskId, int16_t service, const YxString& name) = 0;
     virtual YxResult sendValidateURL(uint32_t taskId, const YxString& url, int16_t scope) = 0;
+    // The relay's brand settings for the brand id.
+    virtual YxResult sendGetInstanceBrandSettings(uint32_t, const YxString&) { return yx::kUnsupported; }
     // The address of the relay's directory service.
     virtual YxTransportAddress* getDirectoryAddress() = 0;
     // The account's logout (4, 3) to its connector.
