@@ -101,7 +101,7 @@ void YxCommonClientPlatformContext::runMsisdnValidation()
             sendMSISDNValidation(kStartUpValidationDelayMillis);
             return;
         }
-        notifyMSISDNValidationNotNeeded();
+        YxNotifyMSISDNValidationNotNeeded(this);
         setAccountsStatus(kAccountRequiresAttention, kAccountActive, false);
     }
     if (stored.isNull() && present(current))

@@ -189,6 +189,12 @@ void YxSendMSISDNValidation(YxClientContext* context)
     context->sendMSISDNValidation(0);
 }
 
+void YxNotifyMSISDNValidationNotNeeded(YxClientContext* context)
+{
+    YxLock lock(context->getGlobalLock());
+    context->notifyMSISDNValidationNotNeeded();
+}
+
 YxResult YxDownloadUpgrade(YxClientContext* context)
 {
     YxLock lock(context->getGlobalLock());
