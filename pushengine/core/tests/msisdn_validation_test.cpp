@@ -4,18 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "core_fixture.h"
+#include "http_reply.h"
 
 using namespace yx::test;
 
 namespace {
 
-class ValidationContext : public TestContext {
+class ValidationContext : public RecordingHttpContext {
 public:
-    YxResult makeHTTPRequestPlat(YxHTTPTransaction& transaction) override
-    {
-        sent.push_back(transaction);
-        return yx::kOk;
-    }
     YxResult sendSMSPlat(const YxString& to, const YxString& text) override
     {
         sms.push_back(narrow(to) + " " + narrow(text));
@@ -32,7 +28,6 @@ public:
     }
     int32_t getMSISDNValidationMethod() const override { return YxClientContext::getMSISDNValidationMethod(); }
     void pingAllEndpoints() override { calls.push_back("pingAllEndpoints"); }
-    std::vector<YxHTTPTransaction> sent;
     std::vector<std::string> sms;
     std::vector<std::pair<int32_t, std::string>> outcomes;
 };
@@ -69,15 +64,7 @@ protected:
     }
     void reply(uint32_t task, const std::string& body)
     {
-        ui([&] {
-            YxHTTPTransaction transaction = v->sent.back();
-            YxHTTPResponse response(static_cast<int32_t>(transaction.getTransactionId()));
-            response.setMessageBody(YxString(body.c_str(), -1, YxStringEncoding::UTF8));
-            transaction.setResponse(response);
-            YxIntArrayMap data;
-            data.put(0, transaction);
-            context->finishTask(context->getTask(task), Yx_TASK_STATE_COMPLETED, data, YxError());
-        });
+        ui([&] { v->reply(task, 200, body); });
         settle();
     }
     ValidationContext* v = nullptr;

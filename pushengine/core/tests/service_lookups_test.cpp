@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core_fixture.h"
+#include "http_reply.h"
 #include "yx/records/isp_lookup_records.h"
 
 using namespace yx::test;
@@ -14,22 +15,7 @@ constexpr char16_t kKey[] = u"Vorn7DirKey204";
 constexpr char kDirectory[] = "http://dir.test:8080/gsd/gsdService/getPos";
 constexpr char kIsp[] = "http://ils.test/ils/isp_lookup";
 
-class LookupContext : public TestContext {
-public:
-    YxResult makeHTTPRequestPlat(YxHTTPTransaction& transaction) override
-    {
-        sent.push_back(transaction);
-        return sendResult;
-    }
-    YxResult cancelHTTPRequestPlat(YxHTTPTransaction& transaction) override
-    {
-        cancelled.push_back(transaction.getTransactionId());
-        return yx::kOk;
-    }
-    std::vector<YxHTTPTransaction> sent;
-    std::vector<uint32_t> cancelled;
-    YxResult sendResult = yx::kOk;
-};
+using LookupContext = RecordingHttpContext;
 
 // What each finished task ended with: its state, its error's code (0: none) and its response.
 struct Ends : YxClientObserver {
@@ -85,18 +71,7 @@ protected:
     // The platform's part: the transaction last sent ends with this reply.
     void reply(uint32_t task, int32_t status, const std::string& body, const char* location = nullptr)
     {
-        ui([&] {
-            YxHTTPTransaction transaction = lookups->sent.back();
-            YxHTTPResponse response(static_cast<int32_t>(transaction.getTransactionId()));
-            response.setResponseStatusCode(status);
-            if (location)
-                response.addHTTPHeader(YxString(u"Location"), YxString(location, -1, YxStringEncoding::UTF8));
-            response.setMessageBody(YxString(body.c_str(), -1, YxStringEncoding::UTF8));
-            transaction.setResponse(response);
-            YxIntArrayMap data;
-            data.put(0, transaction);
-            context->finishTask(context->getTask(task), Yx_TASK_STATE_COMPLETED, data, YxError());
-        });
+        ui([&] { lookups->reply(task, status, body, location); });
         settle();
     }
     // -1 while the task has not finished.
