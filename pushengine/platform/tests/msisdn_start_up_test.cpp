@@ -108,4 +108,48 @@ TEST_F(MsisdnStartUp, AFirstSimIsRememberedWhenNothingIsValidated)
     host.Call([&] { EXPECT_TRUE(context->calls.empty()); });
 }
 
+class MsisdnBlocking : public MsisdnStartUp {
+protected:
+    MsisdnBlocking()
+        : MsisdnStartUp("general.msisdn_validation_blocks_usage=1\ngeneral.msisdn_validation_protocol=sms\n")
+    {}
+};
+
+// A failure while validation blocks usage puts every active account aside (8) and keeps the
+// others as they are; a success brings those back (3).
+TEST_F(MsisdnBlocking, AFailureSetsActiveAccountsAsideAndASuccessBringsThemBack)
+{
+    startWith(u"262011234567");
+    FakeAccount* active = nullptr;
+    FakeAccount* removing = nullptr;
+    host.Call([&] {
+        active = context->addAccount(3);
+        active->status = 3;
+        removing = context->addAccount(4);
+        removing->status = 2;
+        context->onMSISDNValidationCompletePlat(YxError(12), YxString(u"4915123456789"));
+    });
+    host.Call([&] {
+        EXPECT_EQ(active->status, 8);
+        EXPECT_EQ(removing->status, 2) << "only active accounts are set aside";
+        EXPECT_FALSE(context->getMSISDNValidationConnectionToConnectorsAllowed());
+        context->onMSISDNValidationCompletePlat(YxError(), YxString(u"4915123456789"));
+    });
+    host.Call([&] { EXPECT_EQ(active->status, 3); });
+    EXPECT_EQ(phoneNumber(), "4915123456789");
+}
+
+// The platform's SMS answer completes the live validation task, whose end stores the number.
+TEST_F(MsisdnBlocking, TheSmsAnswerCompletesTheValidationTask)
+{
+    startWith(u"262011234567");
+    host.Call([&] { context->addLocalAsyncTask(Yx_TASK_SEND_MSISDN_VALIDATION, YxObject(), 0, false); });
+    ASSERT_TRUE(host.Advance(500));
+    EXPECT_EQ(phoneNumber(), "<none>");
+    host.Call([&] { context->onMsisdnValidationOverSmsComplete(YxError(), YxString(u"4915123456789")); });
+    ASSERT_TRUE(host.Advance(500));
+    EXPECT_EQ(phoneNumber(), "4915123456789");
+    EXPECT_EQ(storedImsi(), "262011234567");
+}
+
 }  // namespace

@@ -211,6 +211,7 @@ public:
     {
         calls.push_back("msisdn(" + std::to_string(error.isNull() ? -1 : error.getCode()) + "," +
                         (number.isNull() ? std::string("null") : narrow(number)) + ")");
+        YxCommonClientPlatformContext::onMsisdnValidationOverSmsComplete(error, number);
     }
     int32_t validationMethod = 0;
     int32_t getMSISDNValidationMethod() const override { return validationMethod; }
