@@ -66,7 +66,7 @@ TEST_F(AppliedBrand, NumbersThatWouldWrapAreSkipped)
 {
     const char16_t* bad[] = {u"4294968", u"-1", u"30s", u"", u"99999999999999999999"};
     for (const char16_t* value : bad) {
-        context->calls.clear();
+        ui([&] { context->calls.clear(); });
         ASSERT_EQ(apply(brand({{u"client.inactivity_timeout", value}, {u"client.keepalive_interval_max", value}})),
                   yx::kOk);
         for (const std::string& c : context->calls)
