@@ -1,11 +1,13 @@
 // The context's list of HTTP transactions, each belonging to the task that made it.
+#include <string>
+
 #include "yx/core/client_context.h"
 
 YxHTTPTransaction YxClientContext::addNewHTTPTransaction(const YxString& url, uint32_t parentTaskId)
 {
     const auto taken = [this](uint32_t id) {
         for (uint32_t i = 0; i < httpTransactions_.getSize(); ++i)
-            if (YxHTTPTransaction(httpTransactions_.getAt(i)).getId() == id)
+            if (YxHTTPTransaction(httpTransactions_.getAt(i)).getTransactionId() == id)
                 return true;
         return false;
     };
@@ -22,7 +24,7 @@ void YxClientContext::removeHTTPTransaction(uint32_t id)
 {
     for (uint32_t i = 0; i < httpTransactions_.getSize(); ++i) {
         YxHTTPTransaction transaction(httpTransactions_.getAt(i));
-        if (transaction.getId() == id) {
+        if (transaction.getTransactionId() == id) {
             httpTransactions_.removeAt(i);
             cancelHTTPRequestPlat(transaction);
             return;
@@ -41,4 +43,21 @@ void YxClientContext::cancelHTTPTransactionsForTask(uint32_t taskId)
         httpTransactions_.removeAt(i);
         cancelHTTPRequestPlat(transaction);
     }
+}
+
+YxString YxClientContext::replaceSecureKeyWithStars(const YxString& text)
+{
+    static constexpr char16_t kMarker[] = u"secureKey=";
+    if (text.isNull())
+        return text;
+    const uint32_t at = text.find(kMarker);
+    if (at == yx::kNpos)
+        return text;
+    const uint32_t start = at + static_cast<uint32_t>(std::char_traits<char16_t>::length(kMarker));
+    const uint32_t end = text.find(u'&', start);
+    const YxString key = text.substring(start, (end == yx::kNpos ? text.length() : end) - start);
+    YxString masked(text.c_str(), static_cast<int32_t>(text.length()));
+    if (key.length() > 0)
+        masked.replace(key.c_str(), u"***");
+    return masked;
 }

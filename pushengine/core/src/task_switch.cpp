@@ -76,12 +76,14 @@ void YxClientContext::processTask(YxClientTask* task)
             task->updateTaskState(Yx_TASK_STATE_CANCELLED);
             taskFinished(task, true);
             break;
-        case Yx_TASK_STATE_COMPLETED:
+        case Yx_TASK_STATE_COMPLETED: {
+            // The directory lookup's result handler finishes (and may free) its task itself.
+            const bool finishesItself = task->type == Yx_TASK_GLOBAL_SERVICE_DIRECTORY_LOOKUP;
             taskSucceeded(task);
-            // The directory lookup's result handler finishes its task itself.
-            if (task->type != Yx_TASK_GLOBAL_SERVICE_DIRECTORY_LOOKUP)
+            if (!finishesItself)
                 taskFinished(task, true);
             break;
+        }
         case Yx_TASK_STATE_CANCELLED:
         case Yx_TASK_STATE_TIMED_OUT:
         case Yx_TASK_STATE_FAILED:
@@ -198,6 +200,11 @@ void YxClientContext::startTask(YxClientTask* task)
             break;
         }
         case Yx_TASK_IPC_PING_REGISTRATION: sysTaskFinished(task, yx::kOk, true); break;
+        case Yx_TASK_GLOBAL_SERVICE_DIRECTORY_LOOKUP: startDirectoryLookup(task); break;
+        case Yx_TASK_LOOKUP_ISP_CONFIGURATION: startIspLookup(task); break;
+        case Yx_TASK_SEND_MSISDN_VALIDATION: startMSISDNValidation(task); break;
+        case Yx_TASK_GET_INSTANCE_BRAND_SETTINGS: startBrandSettingsFetch(task); break;
+        case Yx_TASK_INVALIDATE_BRAND_SETTINGS: invalidateBrandSettings(task); break;
         default: break;  // kinds the context does not start are left as they are
     }
 }
@@ -217,6 +224,10 @@ void YxClientContext::taskSucceeded(YxClientTask* task)
                 log->info("Directory service pinged successfully");
             break;
         case Yx_TASK_CHECK_FOR_UPGRADES: upgradeCheckSucceeded(task); break;
+        case Yx_TASK_GLOBAL_SERVICE_DIRECTORY_LOOKUP: processGSDLookupTaskResult(task); break;
+        case Yx_TASK_LOOKUP_ISP_CONFIGURATION: processLookupIspConfigurationTaskResult(task); break;
+        case Yx_TASK_SEND_MSISDN_VALIDATION: msisdnValidationSucceeded(task); break;
+        case Yx_TASK_GET_INSTANCE_BRAND_SETTINGS: brandSettingsFetched(task); break;
         default: break;
     }
 }
@@ -237,6 +248,10 @@ void YxClientContext::taskFailed(YxClientTask* task)
             break;
         case Yx_TASK_CHECK_FOR_UPGRADES: notifyObservers(Yx_NOTIFY_UPGRADE_CHECK_FAILED, YxObject()); break;
         case Yx_TASK_PING_RELAY: pingRelayFailed(task); break;
+        case Yx_TASK_GLOBAL_SERVICE_DIRECTORY_LOOKUP:
+        case Yx_TASK_LOOKUP_ISP_CONFIGURATION: lookupFailed(task); break;
+        case Yx_TASK_SEND_MSISDN_VALIDATION: msisdnValidationFailed(task); break;
+        case Yx_TASK_GET_INSTANCE_BRAND_SETTINGS: brandSettingsFetchFailed(task); break;
         default: break;
     }
 }
@@ -275,7 +290,7 @@ void YxClientContext::connectSucceeded()
     if (getMSISDNValidationConnectionToConnectorsAllowed())
         pingAllEndpoints();
     else
-        sendMSISDNValidation(false);
+        sendMSISDNValidation(0);
     exchangeUpdatedBrandAndProfileSettings();
     queueUnlessLive(Yx_TASK_ACCOUNT_REMOVE_ALL, YxObject(), 0);
     unregisterAllPendingSnsAccounts();

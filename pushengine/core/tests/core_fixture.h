@@ -107,9 +107,24 @@ struct FakeConnectionManager : YxClientConnectionManager {
     }
     void updateKeepaliveSendTime(bool answered) override { calls.push_back(call("updateKeepaliveSendTime", answered)); }
     void rescheduleSocketTimeoutCheck() override { calls.push_back("rescheduleSocketTimeoutCheck"); }
+    void setSocketTimeoutWithTriggers(uint32_t ms) override
+    {
+        calls.push_back(call("setSocketTimeoutWithTriggers", ms));
+    }
+    void setMaxKeepaliveInterval(uint32_t ms) override { calls.push_back(call("setMaxKeepaliveInterval", ms)); }
+    YxString getConnectionHost() override { return relayHost; }
+    uint16_t getConnectionPort() override { return relayPort; }
+    void setConnectionInfo(const YxString& host, uint16_t port) override
+    {
+        calls.push_back("setConnectionInfo(" + narrow(host) + "," + std::to_string(port) + ")");
+        relayHost = host;
+        relayPort = port;
+    }
 
     Calls& calls;
     YxClientContext* context_;
+    YxString relayHost{YxObject()};
+    uint16_t relayPort = 0;
     FakeDevice device;
     YxConnectionSettings settings;
     YxResult disconnectResult = yx::kOk;
@@ -166,6 +181,10 @@ struct FakeProvisioning : YxClientProvisioningContentHandler {
     explicit FakeProvisioning(Calls& c) : calls(c) {}
     YxResult sendUpdateProfile(uint32_t, const YxObject&) override { return sent("sendUpdateProfile"); }
     YxResult sendAddIspServer(uint32_t, const YxObject&) override { return sent("sendAddIspServer"); }
+    YxResult sendGetInstanceBrandSettings(uint32_t, const YxString& brand) override
+    {
+        return sent(("sendGetInstanceBrandSettings(" + narrow(brand) + ")").c_str());
+    }
     YxResult sendMarketingMail(uint32_t, const YxString&) override { return sent("sendMarketingMail"); }
     YxResult sendGetAvailableConnectors(uint32_t, const YxObjectList&, bool) override
     {
@@ -545,7 +564,7 @@ public:
     void uninitializeExternalAdapters() override { calls.push_back("uninitializeExternalAdapters"); }
     YxResult checkStorageSpaces(YxClientTask*) override { return storage; }
     void pingAllEndpoints() override { calls.push_back("pingAllEndpoints"); }
-    void sendMSISDNValidation(bool) override { calls.push_back("sendMSISDNValidation"); }
+    void sendMSISDNValidation(uint32_t) override { calls.push_back("sendMSISDNValidation"); }
     void startMSISDNValidationPeriodicCheckTask() override { calls.push_back("startMSISDNValidationPeriodicCheck"); }
     YxResult execRemoveAllAccounts() override
     {

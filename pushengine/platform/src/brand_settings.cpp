@@ -1,6 +1,7 @@
 #include "yx/platform/brand_settings.h"
 
 #include <memory>
+#include <vector>
 
 #include "yx/base/abstract_file.h"
 #include "yx/base/ini.h"
@@ -60,13 +61,26 @@ YxString mapRawBrandNameToResourceKey(const YxString& rawKey)
     return rawKey;
 }
 
+YxString updatedSettingsTemporaryPath(const YxString& path)
+{
+    YxString temporary(path.c_str(), static_cast<int32_t>(path.length()));
+    return temporary.append(u".tmp");
+}
+
 YxResult loadInstanceBrandSettings(YxResourceManager& resources, const YxString& path)
 {
     std::unique_ptr<YxAbstractFile, FileReleaser> file(YxAbstractFile::instantiate(path));
     if (!file)
         return yx::kOutOfMemory;
-    if (!file->exists())
-        return yx::kOk;
+    if (!file->exists()) {
+        const YxString temporaryPath = updatedSettingsTemporaryPath(path);
+        std::unique_ptr<YxAbstractFile, FileReleaser> temporary(YxAbstractFile::instantiate(temporaryPath));
+        if (!temporary || !temporary->exists() || yx::failed(temporary->rename(temporaryPath, path)))
+            return yx::kOk;
+        file.reset(YxAbstractFile::instantiate(path));
+        if (!file)
+            return yx::kOutOfMemory;
+    }
     const std::unique_ptr<YxIniReader> reader(new YxIniReader(file.get(), true, true));
     if (!reader)
         return yx::kOutOfMemory;
@@ -82,5 +96,85 @@ YxResult loadInstanceBrandSettings(YxResourceManager& resources, const YxString&
             resources.setOverloadedValue(u"common_strings", resourceKey.c_str(), reader->get(sectionName, keyName));
         }
     }
+    return yx::kOk;
+}
+
+namespace {
+
+bool writeText(YxAbstractFile& file, const YxString& text)
+{
+    YxResult converted = yx::kOk;
+    const YxNarrowString bytes = text.getNonUnicodeChars(YxStringEncoding::ISO88591, &converted);
+    const auto length = static_cast<int32_t>(bytes.length());
+    return yx::succeeded(converted) && file.write(bytes.data(), length) == length;
+}
+
+bool isLatin1WithoutBreaks(const YxString& text)
+{
+    for (uint32_t i = 0; i < text.length(); ++i) {
+        const char16_t c = text.c_str()[i];
+        if (c > 0xFF || c == u'\n' || c == u'\r')
+            return false;
+    }
+    return true;
+}
+
+// A pair the file carries as itself: written back and read again it is the same one setting.
+bool isSafePair(const YxObject& key, const YxObject& value)
+{
+    if (key.getType() != YX_TYPE_STRING || value.getType() != YX_TYPE_STRING)
+        return false;
+    const YxString name(key), text(value);
+    return name.length() > 0 && isLatin1WithoutBreaks(name) && isLatin1WithoutBreaks(text) &&
+           name.find(u'=') == yx::kNpos && name.c_str()[0] != u'[' && name.c_str()[0] != u';';
+}
+
+YxResult failedWrite(YxAbstractFile& temporary)
+{
+    const YxResult error = yx::failed(temporary.getLastErrorCode()) ? temporary.getLastErrorCode() : yx::kFailed;
+    temporary.close();
+    temporary.deleteFile();
+    return error;
+}
+
+}  // namespace
+
+YxResult writeInstanceBrandSettings(YxResourceManager& resources, YxAbstractFile& temporary, const YxString& path,
+                                    const YxObjectList& keys, const YxObjectList& values)
+{
+    if (!temporary.create(1, YxAbstractFile::kWrite))
+        return failedWrite(temporary);
+    if (!writeText(temporary, YxString(u"[updated settings]\n")))
+        return failedWrite(temporary);
+    std::vector<uint32_t> written;
+    const uint32_t count = keys.isNull() ? 0 : keys.getSize();
+    for (uint32_t i = 0; i < count; ++i) {
+        const YxObject key = keys.getAt(i), value = values.isNull() ? YxObject() : values.getAt(i);
+        if (!isSafePair(key, value)) {
+            if (YxLogger* log = YxLogger::getLogger("sdapi"))
+                log->warning("got invalid key or value - ignoring");
+            continue;
+        }
+        YxString line(YxString(key).c_str(), static_cast<int32_t>(YxString(key).length()));
+        line.append(u'=').append(YxString(value)).append(u'\n');
+        if (!writeText(temporary, line))
+            return failedWrite(temporary);
+        written.push_back(i);
+    }
+    if (yx::failed(temporary.flush()))
+        return failedWrite(temporary);
+    temporary.close();
+    std::unique_ptr<YxAbstractFile, FileReleaser> old(YxAbstractFile::instantiate(path));
+    if (!old)
+        return failedWrite(temporary);
+    if (old->exists() && !old->deleteFile())
+        return failedWrite(temporary);
+    // Past the old file's deletion the new one stays beside it: the next start takes it.
+    const YxResult renamed = temporary.rename(temporary.getFullFileName(), path);
+    if (yx::failed(renamed))
+        return renamed;
+    for (uint32_t i : written)
+        resources.setOverloadedValue(u"common_strings", mapRawBrandNameToResourceKey(YxString(keys.getAt(i))).c_str(),
+                                     YxString(values.getAt(i)).c_str());
     return yx::kOk;
 }

@@ -192,23 +192,39 @@ YxResult YxCommonClientPlatformContext::makeHTTPRequestPlat(YxHTTPTransaction& t
 YxResult YxCommonClientPlatformContext::cancelHTTPRequestPlat(YxHTTPTransaction& transaction)
 {
     if (httpClient_) {
-        cancelling_ = transaction.getId();
+        cancelling_ = transaction.getTransactionId();
         httpClient_->cancelRequest(transaction);
         cancelling_.reset();
     }
     return yx::kOk;
 }
 
+YxResult YxCommonClientPlatformContext::applyInstanceBrandSettings(const YxIntArrayMap& settings)
+{
+    const YxResult live = YxClientContext::applyInstanceBrandSettings(settings);
+    if (yx::failed(live) || settings.isNull() || settings.getCount() == 0 || !resourceManager_)
+        return live;
+    const YxString path = getAccountDataFilePath(0, YxString(u"updated_settings.ini"));
+    YxAbstractFile* temporary = createUpdatedSettingsFile(updatedSettingsTemporaryPath(path));
+    if (!temporary)
+        return yx::kOutOfMemory;
+    const YxResult written =
+        writeInstanceBrandSettings(*resourceManager_, *temporary, path, settings.getList(0), settings.getList(1));
+    temporary->release();
+    return written;
+}
+
 void YxCommonClientPlatformContext::onHttpClientRequestComplete(const YxHTTPTransaction& transaction, YxResult result)
 {
     // Its owner let go of it: a cancel the client refused ends it there, but fails no task.
-    if (cancelling_ == transaction.getId())
+    if (cancelling_ == transaction.getTransactionId())
         return;
     YxClientTask* task = getTask(transaction.getParentTaskId());
     if (!task) {
         if (YxLogger* log = sdapiLog())
-            log->info("HTTP Transaction %d doesn't have a task associated.", static_cast<int>(transaction.getId()));
-        removeHTTPTransaction(transaction.getId());
+            log->info("HTTP Transaction %d doesn't have a task associated.",
+                      static_cast<int>(transaction.getTransactionId()));
+        removeHTTPTransaction(transaction.getTransactionId());
         return;
     }
     YxIntArrayMap response;
@@ -474,7 +490,15 @@ YxResult YxCommonClientPlatformContext::initialize()
     if (yx::failed(step))
         return step;
     initConnectionSettings();
+    initMsisdnParameters();
     return yx::kOk;
+}
+
+YxResult YxCommonClientPlatformContext::resume()
+{
+    const YxResult resumed = YxClientContext::resume();
+    runMsisdnValidation();
+    return resumed;
 }
 
 void YxCommonClientPlatformContext::uninitialize()

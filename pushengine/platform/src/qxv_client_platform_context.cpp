@@ -9,6 +9,7 @@
 #include "yx/client_transport/client_transport_manager.h"
 #include "yx/platform/qxv_client_upgrade_handler.h"
 #include "yx/platform/qxv_device_information.h"
+#include "yx/platform/qxv_http_client.h"
 #include "yx/port/qxv_debug_config.h"
 #include "yx/port/qxv_net_manager.h"
 #include "yx/transport/automated_data_transfer_service.h"
@@ -28,6 +29,13 @@ YxResult YxQXVClientPlatformContext::initialize()
         wifiManager_ = new (std::nothrow) Kwd::Net::Wifi::WifiManager;
     if (!wifiManager_)
         return yx::kOutOfMemory;
+    if (!qxvHttpClient_) {
+        qxvHttpClient_ = new (std::nothrow) YxQXVHTTPClient(this, wifiManager_);
+        if (!qxvHttpClient_)
+            return yx::kOutOfMemory;
+        qxvHttpClient_->addListener(this);
+        setHttpClient(qxvHttpClient_);
+    }
     return YxCommonClientPlatformContext::initialize();
 }
 
@@ -36,6 +44,13 @@ void YxQXVClientPlatformContext::uninitialize()
     // The device information and the network manager, which look at the Wi-Fi manager, go
     // with the common shutdown.
     YxCommonClientPlatformContext::uninitialize();
+    if (qxvHttpClient_) {
+        qxvHttpClient_->setWifiManager(nullptr);
+        qxvHttpClient_->removeListener(this);
+        setHttpClient(nullptr);
+        delete qxvHttpClient_;
+        qxvHttpClient_ = nullptr;
+    }
     delete wifiManager_;
     wifiManager_ = nullptr;
 }

@@ -25,7 +25,7 @@ public:
     std::vector<Ended> ended;
     void onHttpClientRequestComplete(const YxHTTPTransaction& transaction, YxResult result) override
     {
-        ended.push_back({transaction.getId(), result});
+        ended.push_back({transaction.getTransactionId(), result});
         if (order_)
             order_->push_back(name_);
     }
@@ -176,7 +176,7 @@ struct ActingOnTheFirstEnd : YxCommonClientHTTPClientListener {
     YxResult actResult = 1;
     void onHttpClientRequestComplete(const YxHTTPTransaction& t, YxResult) override
     {
-        if (t.getId() == 1)
+        if (t.getTransactionId() == 1)
             actResult = act();
     }
 };

@@ -753,13 +753,13 @@ TEST_F(PlatformContext, AnHttpTransactionEndsItsTask)
         ASSERT_NE(done, nullptr);
         EXPECT_EQ(done->state, Yx_TASK_STATE_COMPLETED);
         const YxIntArrayMap response(done->getTaskResponseData());
-        EXPECT_EQ(YxHTTPTransaction(response.get(0)).getId(), 2u);
+        EXPECT_EQ(YxHTTPTransaction(response.get(0)).getTransactionId(), 2u);
 
         YxClientTask* failed = context->getTask(failing);
         ASSERT_NE(failed, nullptr);
         EXPECT_EQ(failed->error.getCode(), 100);
         EXPECT_EQ(failed->error.getResult(), 0xC0040002);
-        EXPECT_EQ(YxHTTPTransaction(YxIntArrayMap(failed->getTaskResponseData()).get(0)).getId(), 3u);
+        EXPECT_EQ(YxHTTPTransaction(YxIntArrayMap(failed->getTaskResponseData()).get(0)).getTransactionId(), 3u);
         EXPECT_TRUE(failed->scheduled) << "rescheduled at once";
     });
     ASSERT_TRUE(host.Advance(200));
@@ -782,16 +782,17 @@ TEST_F(PlatformContext, TransactionsPassThroughTheHttpClientOneAtATime)
         YxHTTPTransaction second = context->addNewHTTPTransaction(url, task);
         EXPECT_EQ(context->makeHTTPRequestPlat(first), yx::kOk);
         EXPECT_EQ(context->makeHTTPRequestPlat(second), yx::kOk);
-        EXPECT_EQ(http.started, (std::vector<uint32_t>{first.getId()}));
+        EXPECT_EQ(http.started, (std::vector<uint32_t>{first.getTransactionId()}));
         http.cancelResults = {0xC0040001};
         EXPECT_EQ(context->cancelHTTPRequestPlat(first), yx::kOk);
-        EXPECT_EQ(http.started, (std::vector<uint32_t>{first.getId(), second.getId()}));
+        EXPECT_EQ(http.started, (std::vector<uint32_t>{first.getTransactionId(), second.getTransactionId()}));
         http.onRequestComplete(yx::kOk);
         const YxClientTask* done = context->getTask(task);
         ASSERT_NE(done, nullptr);
         EXPECT_EQ(done->state, Yx_TASK_STATE_COMPLETED);
         EXPECT_TRUE(done->error.isNull());
-        EXPECT_EQ(YxHTTPTransaction(YxIntArrayMap(done->getTaskResponseData()).get(0)).getId(), second.getId());
+        EXPECT_EQ(YxHTTPTransaction(YxIntArrayMap(done->getTaskResponseData()).get(0)).getTransactionId(),
+                  second.getTransactionId());
         context->setHttpClient(nullptr);
     });
 }
@@ -805,15 +806,15 @@ TEST_F(PlatformContext, TheContextKeepsItsHttpTransactionsUntilTheyLeave)
         const YxString url(u"http://lookup.test/q");
         std::vector<uint32_t> ids;
         for (uint32_t task : {500u, 501u, 500u})
-            ids.push_back(context->addNewHTTPTransaction(url, task).getId());
+            ids.push_back(context->addNewHTTPTransaction(url, task).getTransactionId());
         EXPECT_EQ(ids, (std::vector<uint32_t>{0, 1, 2}));
         context->calls.clear();
         context->removeHTTPTransaction(1);
         context->removeHTTPTransaction(7);
         EXPECT_EQ(context->calls, Calls{"cancelHTTP(1)"});
         const YxHTTPTransaction reused = context->addNewHTTPTransaction(url, 502);
-        EXPECT_EQ(reused.getId(), 1u) << "the smallest free id";
-        EXPECT_EQ(narrow(YxString(reused.get(YxHTTPTransaction::kRequest))), "http://lookup.test/q");
+        EXPECT_EQ(reused.getTransactionId(), 1u) << "the smallest free id";
+        EXPECT_EQ(narrow(reused.getRequest().getTargetUrl()), "http://lookup.test/q");
         context->calls.clear();
         context->cancelHTTPTransactionsForTask(500);
         EXPECT_EQ(context->calls, (Calls{"cancelHTTP(0)", "cancelHTTP(2)"}));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -19,7 +20,9 @@ namespace yx::test {
 struct SimDevice : FakeDevice {
     using FakeDevice::FakeDevice;
     YxString getSubscriberId() override { return imsi; }
+    YxString getMobileNumber() override { return mobile; }
     YxString imsi{YxObject()};
+    YxString mobile{YxObject()};
 };
 
 struct SimConnectionManager : FakeConnectionManager {
@@ -147,6 +150,13 @@ struct RecordingMailStore : YxCommonClientMailStore {
 class RecordingPlatformContext : public YxCommonClientPlatformContext {
 public:
     RecordingPlatformContext() : YxCommonClientPlatformContext(nullptr) {}
+    // A test's own file object for the updated settings (one that fails, say); else the real one.
+    std::function<YxAbstractFile*(const YxString&)> updatedSettingsFile;
+    YxAbstractFile* createUpdatedSettingsFile(const YxString& path) override
+    {
+        return updatedSettingsFile ? updatedSettingsFile(path)
+                                   : YxCommonClientPlatformContext::createUpdatedSettingsFile(path);
+    }
     ~RecordingPlatformContext() override
     {
         uninitialize();
@@ -173,7 +183,6 @@ public:
     YxResult establishNetworkLinkPlat() override { return yx::kOk; }
     YxResult cancelEstablishNetworkLinkPlat() override { return yx::kOk; }
     YxResult sendSMSPlat(const YxString&, const YxString&) override { return yx::kOk; }
-    void onMSISDNValidationCompletePlat(const YxError&, const YxString&) override {}
     // Tasks of the test's own types only say that they ran; the rest go to the engine.
     static constexpr uint32_t kOwnTypes = 0x10000100;
     std::vector<uint32_t> ran;
@@ -202,13 +211,17 @@ public:
     {
         calls.push_back("msisdn(" + std::to_string(error.isNull() ? -1 : error.getCode()) + "," +
                         (number.isNull() ? std::string("null") : narrow(number)) + ")");
+        YxCommonClientPlatformContext::onMsisdnValidationOverSmsComplete(error, number);
     }
     int32_t validationMethod = 0;
     int32_t getMSISDNValidationMethod() const override { return validationMethod; }
-    void sendMSISDNValidation(bool) override { calls.push_back("sendMSISDNValidation"); }
+    void sendMSISDNValidation(uint32_t delay) override
+    {
+        calls.push_back(delay ? call("sendMSISDNValidation", delay) : "sendMSISDNValidation");
+    }
     YxResult cancelHTTPRequestPlat(YxHTTPTransaction& transaction) override
     {
-        calls.push_back("cancelHTTP(" + std::to_string(transaction.getId()) + ")");
+        calls.push_back("cancelHTTP(" + std::to_string(transaction.getTransactionId()) + ")");
         return YxCommonClientPlatformContext::cancelHTTPRequestPlat(transaction);
     }
     RecordingBook& book() { return *static_cast<RecordingBook*>(getAddressBook(nullptr)); }

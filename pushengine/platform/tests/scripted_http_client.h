@@ -21,7 +21,7 @@ public:
 protected:
     YxResult makeRequestPlat(const YxHTTPTransaction& transaction) override
     {
-        started.push_back(transaction.getId());
+        started.push_back(transaction.getTransactionId());
         return next(startResults);
     }
     YxResult cancelRequestPlat() override

@@ -162,6 +162,7 @@ bool RelayClient::start(const RelayOptions& options, std::string* error)
     answerSlackMs_ = options.answerSlackMs;
     relayPort_ = ports["relay"].get<uint16_t>();
     controlPort_ = ports["control"].get<uint16_t>();
+    httpPort_ = ports.value("http", uint16_t{0});
     control_ = connectLoopback(controlPort_);
     if (control_ < 0) {
         fail(error, "cannot connect to the relay's control port " + std::to_string(controlPort_));

@@ -47,6 +47,7 @@ public:
     pid_t pid() const { return pid_; }
     uint16_t relayPort() const { return relayPort_; }
     uint16_t controlPort() const { return controlPort_; }
+    uint16_t httpPort() const { return httpPort_; }
 
     // One control request and its answer ({"ok": false, "error": ...} when the relay is gone
     // or does not answer in time; the control connection is then opened anew, so that a
@@ -79,6 +80,7 @@ private:
     int control_ = -1;
     uint16_t relayPort_ = 0;
     uint16_t controlPort_ = 0;
+    uint16_t httpPort_ = 0;
     int answerSlackMs_ = 15000;
     std::string pending_;
 };

@@ -275,6 +275,16 @@ class DirectoryThroughTheRelay(RelayCase):
         self.assertNoViolation()
         self.assertFalse(self.ask(op="directory", mode="sometimes")["ok"])
 
+    def test_a_brand_fetch_is_refused_with_the_nack_it_was_told(self):
+        self.assertTrue(self.ask(op="directory", mode="nack", error=28)["ok"])
+        content = l.join_content(2, 33, yxwire.encode(yxwire.IntMap([(5, "brand-a")])))
+        self.send(l.DATA, l.DataBody(9, 1, l.REQUEST, None, [], content).to_bytes(), source=DEVICE)
+        unit = self.receive()
+        self.assertEqual(unit.header.opcode, l.NACK)
+        entry, = l.parse_nack(unit.body)
+        self.assertEqual((entry.packet_id, entry.reason), (9, 28))
+        self.assertNoViolation()
+
 
 class ConnectorState(unittest.TestCase):
     def test_a_connectors_keys_and_links_survive_a_restart(self):

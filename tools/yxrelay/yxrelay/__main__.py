@@ -1,6 +1,6 @@
 """`python3 -m yxrelay`: one test relay on loopback.
 
-Its first stdout line is JSON with the ports it serves ({"relay": N, "control": M}); it
+Its first stdout line is JSON with the ports it serves ({"relay": N, "control": M, "http": H}); it
 stops when told on the control socket, when its parent process goes, or when its bound of
 wall time or control requests is reached.
 """
@@ -13,7 +13,7 @@ import os
 import signal
 import sys
 
-from . import yxcodecs
+from . import yxcodecs, yxhttp
 from .control import LINE_LIMIT, Control
 from .relay import Relay
 
@@ -53,7 +53,9 @@ async def run(options, parent=None, on_ports=announce):
     control = Control(relay, stopped.set, options.max_requests)
     relay_server = await asyncio.start_server(relay.serve, options.host, options.port)
     control_server = await asyncio.start_server(control.serve, "127.0.0.1", 0, limit=LINE_LIMIT)
-    ports = {"relay": relay_server.sockets[0].getsockname()[1], "control": control_server.sockets[0].getsockname()[1]}
+    http_server = await asyncio.start_server(relay.http.serve, "127.0.0.1", 0, limit=yxhttp.REQUEST_LIMIT)
+    ports = {"relay": relay_server.sockets[0].getsockname()[1], "control": control_server.sockets[0].getsockname()[1],
+             "http": http_server.sockets[0].getsockname()[1]}
     watcher = None
     if parent is not None:
         # Before the ports are announced: a SIGTERM from then on is a clean stop.
@@ -68,7 +70,7 @@ async def run(options, parent=None, on_ports=announce):
         print(f"yxrelay: stopping after {options.lifetime} s", file=sys.stderr)
     if watcher is not None:
         watcher.cancel()
-    for server in (relay_server, control_server):
+    for server in (relay_server, control_server, http_server):
         server.close()
     if relay.writer is not None:
         relay.writer.close()

@@ -210,6 +210,22 @@ class Control:
             raise ControlError(f"directory: {e}") from e
         return {}
 
+    async def http(self, request):
+        """The HTTP port's scripted replies (`replies`: {route: [reply]}), its validation
+        prefix (`validation`) and the release of held replies (`release`)."""
+        service = self.relay.http
+        try:
+            for route, replies in request.get("replies", {}).items():
+                service.script(route, replies)
+            if "validation" in request:
+                prefix = request["validation"]
+                if not isinstance(prefix, str) or not prefix.startswith("/"):
+                    raise ValueError("validation must be a path starting with /")
+                service.validation_prefix = prefix
+        except (ValueError, TypeError, AttributeError) as e:
+            raise ControlError(f"http: {e}") from e
+        return {"released": service.release() if request.get("release") else 0}
+
     async def transfer(self, request):
         """The transfer peer: objects to serve, switches, and the report of what is in flight
         and what was uploaded."""
@@ -279,7 +295,7 @@ class Control:
         "status": _inject("inject_status", "packet_id"), "ack": _inject("inject_answer"),
         "pack": _inject("inject_answer"), "nack": _inject("inject_answer"), "unit": _inject("inject_unit"),
         "raw": _inject("inject_bytes"), "hostile": hostile, "stop": do_stop,
-        "refuse": refuse, "connector": connector, "directory": directory, "transfer": transfer,
+        "refuse": refuse, "connector": connector, "directory": directory, "transfer": transfer, "http": http,
         "connector-register": _inject("connector_register", "packet_id"), "renew": _inject("renew", "packet_id"),
         "validate": _inject("validate"), "update-profile": _inject("update_profile", "packet_id"),
         "notify": _inject("notify", "packet_id"), "trigger": _inject("send_trigger", "text"), "account": account, "login": login,

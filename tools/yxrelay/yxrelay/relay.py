@@ -16,7 +16,7 @@ import socket
 import struct
 from dataclasses import dataclass
 
-from . import (yxauth, yxcodecs, yxconnector, yxdevice, yxdirectory, yxhostile, yxlink, yxnames, yxping, yxprov, yxtransfer,
+from . import (yxauth, yxcodecs, yxconnector, yxdevice, yxdirectory, yxhostile, yxhttp, yxlink, yxnames, yxping, yxprov, yxtransfer,
                yxtrigger, yxupgrade, yxwire)
 from .services import Services
 from .yxlink import Address
@@ -123,6 +123,7 @@ class Relay(Services):
         self.provisioning = yxprov.Provisioning(installation, state_dir, provisioning_random) if installation else None
         self.authentication = yxauth.Authentication()
         self.directory = yxdirectory.Directory()
+        self.http = yxhttp.HttpService(self.log_and_publish, (installation or {}).get("directory_key"))
         self.transfer = yxtransfer.TransferPeer()
         self.ping_server = yxping.PingServer()
         self.upgrades = yxupgrade.UpgradeService()
@@ -138,6 +139,10 @@ class Relay(Services):
         event["seq"] = len(self.events)
         self.events.append(event)
         return event
+
+    def log_and_publish(self, event):
+        self.log(event)
+        asyncio.ensure_future(self.publish())
 
     async def publish(self):
         async with self.changed:

@@ -134,6 +134,9 @@ class Services:
             self.violation(problem, event)
         if answer is None:
             return
+        if self.directory.mode == "nack":
+            await self.answer_service(header, data, yxdirectory.DIRECTORY, command + 1, ("nack", self.directory.error))
+            return
         await self.respond(header, data, yxdirectory.DIRECTORY, command + 1, answer)
 
     async def respond(self, header, data, content, command, record, plain=False):

@@ -171,7 +171,7 @@ def key_fingerprint(key, label):
 
 def load_installation(path):
     """The installation's test values: engine_key (16 bytes), challenge_label (9), whitening,
-    fingerprint_label (14)."""
+    fingerprint_label (14), directory_key (14 characters, the lookups' access key)."""
     ini = configparser.ConfigParser()
     with open(path, encoding="utf-8") as f:
         ini.read_file(f)
@@ -181,10 +181,13 @@ def load_installation(path):
         "challenge_label": section["challenge_label"].encode("ascii"),
         "whitening": int(section["whitening"], 0),
         "fingerprint_label": section.get("fingerprint_label", "").encode("ascii"),
+        "directory_key": section.get("directory_key"),
     }
     if len(values["engine_key"]) != 16 or len(values["challenge_label"]) != 9 or \
-            len(values["fingerprint_label"]) not in (0, 14):
-        raise ValueError(f"{path}: engine_key must be 16 bytes, challenge_label 9 and fingerprint_label 14")
+            len(values["fingerprint_label"]) not in (0, 14) or \
+            len(values["directory_key"] or "x" * 14) != 14:
+        raise ValueError(f"{path}: engine_key must be 16 bytes, challenge_label 9, fingerprint_label 14"
+                         " and directory_key 14 characters")
     return values
 
 

@@ -3,7 +3,8 @@
 Each request is judged for its keys and their types, then answered by the response command
 (the request's plus one) from what the test set: connector lists, services by name, URL
 validations, brand settings and NACK code details. While switched to "error" every request
-gets key 1, an error of the code the test picks; while "hold", no answer.
+gets key 1, an error of the code the test picks; while "hold", no answer; while "nack", a
+NACK of the request with the code as its reason (28 refuses a brand settings fetch).
 
 | request | keys | answer |
 |---|---|---|
@@ -41,7 +42,7 @@ DELETE_STAGED, UPDATE_STAGED, RECOVER_CLIENTS, CONNECTOR_INFO = 19, 21, 27, 31
 KEY_USER, KEY_MSISDN, KEY_STAGED, KEY_NUMBER, KEY_STAGED_TEXT, KEY_RECOVERY = 20, 26, 27, 18, 37, 71
 CONNECTOR_URL = "https://connector.test/"
 UNKNOWN_SERVICE = 404
-MODES = ("answer", "error", "hold")
+MODES = ("answer", "error", "hold", "nack")
 
 # The keys each request must carry, with their types; None: a key that may be absent.
 REQUEST_KEYS = {

@@ -186,7 +186,13 @@ void YxSetUpgradeCheckInterval(YxClientContext* context, unsigned long minutes)
 void YxSendMSISDNValidation(YxClientContext* context)
 {
     YxLock lock(context->getGlobalLock());
-    context->sendMSISDNValidation(false);
+    context->sendMSISDNValidation(0);
+}
+
+void YxNotifyMSISDNValidationNotNeeded(YxClientContext* context)
+{
+    YxLock lock(context->getGlobalLock());
+    context->notifyMSISDNValidationNotNeeded();
 }
 
 YxResult YxDownloadUpgrade(YxClientContext* context)

@@ -74,6 +74,8 @@ protected:
             account = context->addAccount(instance);
             account->status = YxClientAccount::kStatusActive;
             account->holdsTasks = true;
+            // Valid brand settings: no blocking fetch after the connect holds these tasks back.
+            context->getConfig()->setValue(Yx_CFG_BRAND_UPDATE_REQUIRED, YxBoolean(false));
         });
         connect();
         ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);

@@ -46,6 +46,12 @@ enum YxClientContextTaskType : uint32_t {
     Yx_TASK_IPC_PING_REGISTRATION = 524,
 };
 
+enum YxMSISDNValidationMethod : uint8_t {
+    Yx_MSISDN_VALIDATION_NONE = 0,
+    Yx_MSISDN_VALIDATION_SMS = 1,
+    Yx_MSISDN_VALIDATION_HTTP = 2,
+};
+
 // Why the client is paused (0: it is not).
 enum YxClientPauseReason : int32_t {
     Yx_PAUSE_REASON_NONE = 0,
@@ -264,6 +270,79 @@ public:
     uint32_t sendMarketingMail(const YxString& text);
     uint32_t pingRelay(bool reconnectOnFailure);
 
+    // ---- HTTP lookups: the service directory (kind 34) and the ISP configuration (kind 33) ----
+    enum LookupSettingKey : int32_t { kSettingDirectoryUrl = 26, kSettingIspLookupUrl = 27 };
+    static constexpr uint32_t kMaxDirectoryRedirects = 5;
+    static constexpr YxConnectionReason kReasonRelayMoved = 13;
+    // Each queues its task at once and answers its id.
+    uint32_t doGlobalServiceDirectoryLookup();
+    uint32_t lookupIspConfiguration(const YxString& email, const YxString& userName, const YxString& password);
+    // Builds and sends the directory request; 0 or why it was not sent.
+    YxResult processGSDLookupTask(YxClientTask* task);
+    // The directory's answer: a redirect runs the task again, a "gsd-response" may move the
+    // engine to another relay and brand; the task is finished here.
+    void processGSDLookupTaskResult(YxClientTask* task);
+    // The lookup's answer as the task's response data, or its error on the task.
+    void processLookupIspConfigurationTaskResult(YxClientTask* task);
+    // The installation's 14-character access key of both services; it goes only to the
+    // configured hosts and never into a log.
+    void setDirectoryAccessKey(const YxString& key) { directoryAccessKey_ = key; }
+    // The relay host (null when none is stored) and port the next connection uses.
+    YxString getRelayHost();
+    uint16_t getRelayPort();
+    void setRelayHostAndPort(const YxString& host, uint16_t port);
+
+    // ---- phone-number validation (kind 310, periodic check kind 13) ----
+    struct MSISDNValidationParameters {
+        bool bBlocksUsage = false;
+        bool bValidationRequiredAtStartup = false;
+        YxMSISDNValidationMethod validationMethod = Yx_MSISDN_VALIDATION_NONE;
+        int32_t nPeriodicCheckIntervalInHours = 0;
+        int32_t nValidationTimeoutInMinutes = 0;
+        YxString sValidationPhonenumber{u""};
+        YxString sValidationUrl{u""};
+        YxString sValidationKeyword{u""};
+    };
+    // The mask when the transport has no random source.
+    static constexpr uint8_t kDefaultAddressMask = 0x5A;
+    // The longest phone number a validation reply may name.
+    static constexpr uint32_t kMaxMSISDNDigits = 32;
+    static constexpr int32_t kValidationFailed = 2099;
+    static constexpr int32_t kValidationTimedOut = 105;
+    void setMSISDNValidationParameters(bool blocksUsage, bool requiredAtStartup, YxMSISDNValidationMethod method,
+                                       int32_t periodicHours, int32_t timeoutMinutes, const YxString& phoneNumber,
+                                       const YxString& url, const YxString& keyword);
+    const MSISDNValidationParameters& getMSISDNValidationParameters() const { return msisdn_; }
+    bool isMSISDNValidationRequiredAtStartup() const { return msisdn_.bValidationRequiredAtStartup; }
+    bool doesMSISDNValidationBlockUsage() const { return msisdn_.bBlocksUsage; }
+    // Nothing while one is live; a validation that needs the link connects first, at once.
+    virtual void sendMSISDNValidation(uint32_t delayMillis);
+    // The platform's send result; 0 when nothing was sent.
+    YxResult makeMSISDNValidation(YxMSISDNValidationMethod method, uint32_t taskId);
+    virtual void startMSISDNValidationPeriodicCheckTask();
+    void setConnectionToConnectorsAllowed(bool allowed);
+    void notifyMSISDNValidationNotNeeded() { setConnectionToConnectorsAllowed(true); }
+    // Base64 of a mask byte and the 8 bytes of the address (instance 0) XOR that mask.
+    YxString encodeAddress(const YxTransportAddress& address);
+    static YxString encodeAddressWithMask(const YxTransportAddress& address, uint8_t mask);
+    // The validation URL: the prefix, then the encoded address with "+" and "/" escaped.
+    static YxString validationUrlFor(const YxString& prefix, const YxString& encoded);
+    // The code after "ErrorCode:"; "Invalid parameter" in `result` without a body or marker.
+    static YxError parseErrorCodeFromHttpMessage(const YxHTTPResponse& response, YxResult& result);
+    // The first line; empty with "Invalid parameter" when the body has no line feed, and
+    // with "Invalid parameter" too when it is not a phone number (up to 32 digits, a "+").
+    static YxString parseMSISDNFromHttpMessage(const YxHTTPResponse& response, YxResult& result);
+
+    // ---- instance brand settings ----
+    static constexpr int32_t kSettingDisconnectWhileRoaming = 2;
+    // Entry 0 the names, entry 1 the values, of equal length: 0, or "Invalid parameter" for a
+    // malformed reply. Names it does not know are left to the platform.
+    virtual YxResult applyInstanceBrandSettings(const YxIntArrayMap& settings);
+    static constexpr uint32_t kDefaultBrandSettingsUpdatePeriodMillis = 86400000;
+    // 3 while a fetch (kind 35) is live, else the new blocking fetch's id or its failure.
+    uint32_t getInstanceBrandSettings();
+    void setInstanceBrandSettingsUpdatePeriod(uint32_t millis);
+
     // ---- upgrades ----
     static constexpr uint32_t kDefaultUpgradeCheckIntervalMillis = 90000000;
     // A live check's id or a new one's; an automatic check may connect a restricted client.
@@ -376,6 +455,9 @@ public:
     void cancelHTTPTransactionsForTask(uint32_t taskId);
     uint32_t getHTTPTransactionCount() const { return httpTransactions_.getSize(); }
     virtual YxResult makeHTTPRequestPlat(YxHTTPTransaction&) { return yx::kUnsupported; }
+    // Every occurrence of the value that follows "secureKey=" (to the next '&' or the end)
+    // becomes "***"; a text without it comes back unchanged.
+    static YxString replaceSecureKeyWithStars(const YxString& text);
     virtual YxResult cancelHTTPRequestPlat(YxHTTPTransaction&) { return yx::kOk; }
 
     // ---- scheduling, input and radio power ----
@@ -416,20 +498,21 @@ public:
     // ---- the work of other items the switch starts; each comes with its own item ----
     // Every visible account pings its connector.
     virtual void pingAllEndpoints();
-    virtual void sendMSISDNValidation(bool) {}
-    virtual void exchangeUpdatedBrandAndProfileSettings() {}
+    // After every connect: the brand settings fetched first when they are invalid.
+    virtual void exchangeUpdatedBrandAndProfileSettings();
     virtual void unregisterAllPendingSnsAccounts() {}
     // Once per connection: a live timer's id, else a new one's.
     virtual uint32_t startUpgradeCheckTimer();
-    virtual void startMSISDNValidationPeriodicCheckTask() {}
-    virtual void scheduleNextBrandSettingsUpdate(bool) {}
+    // The invalidation (kind 36) one period after the last fetch, unless one is queued (force
+    // replaces it) or the settings are invalid already.
+    virtual void scheduleNextBrandSettingsUpdate(bool force);
     // A live installation's id, else a new one's.
     virtual uint32_t installDownloadedUpgrade();
     // Removes every account marked for removal, from the end of the list; "Not finished"
     // (0x10002) while one of them is not done.
     virtual YxResult execRemoveAllAccounts();
-    // Method 0 none, 1 over the relay, 2 over SMS or HTTP.
-    virtual int32_t getMSISDNValidationMethod() const { return 0; }
+    // Method 0 none, 1 SMS, 2 HTTP.
+    virtual int32_t getMSISDNValidationMethod() const { return msisdn_.validationMethod; }
     // The host id of the device's own relay address.
     virtual uint32_t getLocalHostId() const { return 0; }
     // Tells the observers.
@@ -474,6 +557,28 @@ private:
     void startPauseCheck(YxClientTask* task);
     void startStorageMonitor(YxClientTask* task);
     void startDirectoryRequest(YxClientTask* task);
+    // ---- the HTTP lookups ----
+    YxString globalSettingText(int32_t key);
+    YxResult sendLookupRequest(YxClientTask* task, YxString url, const YxString& configuredUrl);
+    void startDirectoryLookup(YxClientTask* task);
+    void startIspLookup(YxClientTask* task);
+    // The reply of the task's transaction (null when none), the transaction taken off the list.
+    YxHTTPResponse takeLookupResponse(YxClientTask* task, const char* what, bool trace);
+    YxError applyDirectoryReply(const YxString& body);
+    // Nothing of the old relay may be used at the new one.
+    void leaveRelayForAnother();
+    void lookupFailed(YxClientTask* task);
+    // ---- the phone-number validation ----
+    void startMSISDNValidation(YxClientTask* task);
+    void msisdnValidationSucceeded(YxClientTask* task);
+    void msisdnValidationFailed(YxClientTask* task);
+    // False for a value that is no number where one is needed: the entry is skipped.
+    bool applyBrandSetting(const YxString& name, const YxString& value);
+    bool brandSettingsInvalid();
+    void startBrandSettingsFetch(YxClientTask* task);
+    void brandSettingsFetched(YxClientTask* task);
+    void brandSettingsFetchFailed(YxClientTask* task);
+    void invalidateBrandSettings(YxClientTask* task);
     void startAccountRemove(YxClientTask* task);
     void startDeferredAccountRemove(YxClientTask* task);
     // The account's list index, searched from the end; -1 when absent.
@@ -521,6 +626,10 @@ private:
     int64_t pauseTimeLeftSecs_ = 0;
     bool pausePreparationPending_ = false;
     YxObjectList httpTransactions_;
+    YxString directoryAccessKey_{u""};
+    uint32_t gsdRedirects_ = 0;
+    MSISDNValidationParameters msisdn_;
+    uint32_t brandSettingsUpdatePeriodMillis_ = kDefaultBrandSettingsUpdatePeriodMillis;
     // The ping of the directory service reports to the context.
     class PingObserver;
     PingObserver* pingObserver_ = nullptr;

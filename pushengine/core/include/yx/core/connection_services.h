@@ -65,6 +65,13 @@ public:
     virtual void rescheduleSocketTimeoutCheck() = 0;
     // The streams the multiplexer works over; null where there is none.
     virtual YxAsyncSocketSynchronizer* getSynchronizer() const { return nullptr; }
+    // The relay's address for the next connection; none where the manager keeps none.
+    virtual YxString getConnectionHost() { return YxString(YxObject()); }
+    virtual uint16_t getConnectionPort() { return 0; }
+    virtual void setConnectionInfo(const YxString&, uint16_t) {}
+    // What the brand settings tune; managers without these keep their own.
+    virtual void setSocketTimeoutWithTriggers(uint32_t) {}
+    virtual void setMaxKeepaliveInterval(uint32_t) {}
 
     bool isDisconnected() const { return connectionState == Yx_CONNECTION_STATE_DISCONNECTED; }
     bool isConnected() const { return connectionState == Yx_CONNECTION_STATE_CONNECTED; }
@@ -98,6 +105,8 @@ public:
     virtual YxResult sendGetAvailableConnectors(uint32_t taskId, const YxObjectList& connectors, bool flag) = 0;
     virtual YxResult sendLookupService(uint32_t taskId, int16_t service, const YxString& name) = 0;
     virtual YxResult sendValidateURL(uint32_t taskId, const YxString& url, int16_t scope) = 0;
+    // The relay's brand settings for the brand id.
+    virtual YxResult sendGetInstanceBrandSettings(uint32_t, const YxString&) { return yx::kUnsupported; }
     // The address of the relay's directory service.
     virtual YxTransportAddress* getDirectoryAddress() = 0;
     // The account's logout (4, 3) to its connector.

@@ -12,6 +12,7 @@
 #include "yx/base/resource_manager.h"
 #include "yx/base/timer.h"
 #include "yx/core/client_context.h"
+#include "yx/base/abstract_file.h"
 #include "yx/platform/common_http_client.h"
 #include "yx/platform/common_mail_store.h"
 #include "yx/platform/common_resources.h"
@@ -96,7 +97,20 @@ public:
     // mail service purged; the first failure stops the walk and is the result.
     YxResult clearAttachmentCache(bool) override;
     // The phone number an SMS validation found, or its error; the validation's own item acts.
-    virtual void onMsisdnValidationOverSmsComplete(const YxError&, const YxString&) {}
+    // The SMS validation's task completes with them; a success stores the SIM's subscriber id.
+    virtual void onMsisdnValidationOverSmsComplete(const YxError& error, const YxString& msisdn);
+    // A failure (an error, or fewer than 4 characters) blocks the accounts when validation
+    // blocks usage; a success stores the number (value 6, profile key 105) and frees them.
+    void onMSISDNValidationCompletePlat(const YxError& error, const YxString& msisdn) override;
+    // The start-up check: validate after 15 s when asked to or when the SIM is new; else the
+    // validation is not needed, and a new SIM's own number is taken.
+    void runMsisdnValidation();
+    // The core's resume, then the start-up check.
+    YxResult resume() override;
+    static constexpr uint32_t kStartUpValidationDelayMillis = 15000;
+    // The live values first (the client context's), then the file of overrides written anew
+    // and the overrides set; the first failure is the result.
+    YxResult applyInstanceBrandSettings(const YxIntArrayMap& settings) override;
     // The info file after a service-directory lookup (task 34).
     virtual YxResult createInfoFile(YxClientTask* task) = 0;
 
@@ -109,6 +123,13 @@ public:
     // The address book, then a contacts reset of the local account that keeps its data.
     YxResult initAddressBook();
     YxResult initMailStore();
+    // The file object a new updated settings file is written through (the caller's).
+    virtual YxAbstractFile* createUpdatedSettingsFile(const YxString& path)
+    {
+        return YxAbstractFile::instantiate(path);
+    }
+    // The validation parameters and the directory access key from the configuration.
+    void initMsisdnParameters();
     // The stored relay endpoint, else the configuration's.
     virtual YxResult initRelayInfo();
     // Socket and keep-alive times, the triggers, the default push windows and the low-power
@@ -136,6 +157,11 @@ protected:
     YxClientTaskProcessor* getPlatformTaskProcessor() const { return taskProcessor_; }
 
 private:
+    YxString currentSubscriberId();
+    void storeValidatedSubscriberId(const YxString& imsi);
+    // Every visible account in status `from` goes to `to` (an account being removed is never one).
+    void setAccountsStatus(uint8_t from, uint8_t to, bool logBlocked);
+
     YxResult createTimer();
     void releaseTimer();
     // The task runs on the next turn of the event loop, armed or not.

@@ -12,6 +12,7 @@ namespace Kwd::Net::Wifi {
 class WifiManager;
 }
 class YxQXVNetManager;
+class YxQXVHTTPClient;
 
 class YxQXVClientPlatformContext : public YxCommonClientPlatformContext, public YxNetworkLinkListener {
 public:
@@ -20,9 +21,9 @@ public:
     explicit YxQXVClientPlatformContext(void* application);
     ~YxQXVClientPlatformContext() override;
 
-    // The Wi-Fi manager, then the common start-up; its failure is the result.
+    // The Wi-Fi manager and the HTTP client, then the common start-up; its failure is the result.
     YxResult initialize() override;
-    // The common shutdown, then the Wi-Fi manager.
+    // The common shutdown, then the HTTP client and the Wi-Fi manager.
     void uninitialize() override;
 
     YxDeviceInformation* createDeviceInformation() override;
@@ -32,7 +33,6 @@ public:
     YxResult establishNetworkLinkPlat() override;
     YxResult cancelEstablishNetworkLinkPlat() override;
     YxResult sendSMSPlat(const YxString&, const YxString&) override { return yx::kOk; }
-    void onMSISDNValidationCompletePlat(const YxError&, const YxString&) override {}
     YxResult reducePlatformNetworkPowerIfPossible() override { return yx::kOk; }
     // "text/html", then "text/plain".
     void getMailContentTypeSupport(YxObjectList& types) override;
@@ -52,4 +52,5 @@ protected:
 private:
     Kwd::Net::Wifi::WifiManager* wifiManager_ = nullptr;
     YxQXVNetManager* qxvNetManager_ = nullptr;
+    YxQXVHTTPClient* qxvHttpClient_ = nullptr;
 };

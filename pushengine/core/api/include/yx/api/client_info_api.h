@@ -36,6 +36,8 @@ uint32_t YxCheckForUpgrades(YxClientContext* context, bool force);
 void YxSetUpgradeCheckInterval(YxClientContext* context, unsigned long minutes);
 // Asks for a phone-number validation now.
 void YxSendMSISDNValidation(YxClientContext* context);
+// No validation is needed: connectors are allowed.
+void YxNotifyMSISDNValidationNotNeeded(YxClientContext* context);
 YxResult YxDownloadUpgrade(YxClientContext* context);
 YxResult YxCancelDownloadUpgrade(YxClientContext* context);
 uint32_t YxInstallDownloadedUpgrade(YxClientContext* context);

@@ -66,9 +66,9 @@ public:
 
     // The relay's address for the next connection.
     bool isConnectionInfoSet();
-    YxString getConnectionHost();
-    uint16_t getConnectionPort();
-    void setConnectionInfo(const YxString& host, uint16_t port);
+    YxString getConnectionHost() override;
+    uint16_t getConnectionPort() override;
+    void setConnectionInfo(const YxString& host, uint16_t port) override;
     // The multiplexer's streams; holds the connected socket or none.
     YxAsyncSocketSynchronizer* getSynchronizer() const override { return synchronizer_; }
 
@@ -128,7 +128,8 @@ public:
     bool inactivityPeriodReached();
     uint32_t getSocketInactivityTimeout();
     // The inactivity limit that holds while wake-up triggers are on.
-    void setSocketTimeoutWithTriggers(uint32_t millis) { inactivityTimeoutWithTriggers_ = millis; }
+    void setSocketTimeoutWithTriggers(uint32_t millis) override { inactivityTimeoutWithTriggers_ = millis; }
+    void setMaxKeepaliveInterval(uint32_t millis) override { keepAliveCeiling_ = millis; }
 
     // Wake-up triggers.
     void enableTriggers() { settings_.setSmsTriggersEnabled(true); }

@@ -80,6 +80,10 @@ public:
     YxResult sendGetAvailableConnectors(uint32_t taskId, const YxObjectList& connectors, bool flag) override;
     YxResult sendLookupService(uint32_t taskId, int16_t service, const YxString& name) override;
     YxResult sendValidateURL(uint32_t taskId, const YxString& url, int16_t scope) override;
+    YxResult sendGetInstanceBrandSettings(uint32_t taskId, const YxString& brand) override
+    {
+        return sendGetInstanceBrandSettings(0, reinterpret_cast<void*>(static_cast<uintptr_t>(taskId)), brand);
+    }
     YxTransportAddress* getDirectoryAddress() override { return getProvisioningAddress(); }
     YxResult sendAccountLogout(uint8_t instance, const YxTransportAddress* address) override
     {
