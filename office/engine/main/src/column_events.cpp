@@ -7,7 +7,11 @@
 #include "engine/results.h"
 #include "engine/viewer_api.h"
 #include "painter/page_layout.h"
+#include "painter/coordinates.h"
+#include "painter/document_globals.h"
 #include "painter/painter.h"
+#include "painter/painter_life.h"
+#include "painter/screen_rect.h"
 #include "painter/scrolling.h"
 #include "painter/zoom.h"
 
@@ -18,6 +22,12 @@ constexpr uint16_t kChangeScreen = 44;
 constexpr uint16_t kActionEnd = 2;
 constexpr uint16_t kZoomToGiven = 14;
 constexpr uint16_t kRegionZoom = 15;
+constexpr uint16_t kFitWidthCommand = 16;
+constexpr uint16_t kFitHeightCommand = 17;
+constexpr uint16_t kFitPageCommand = 19;
+constexpr uint16_t kReflowCommand = 20;
+constexpr uint16_t kTextOnlyCommand = 29;
+constexpr signed char kTextExtension = 12;
 
 // The column when it is the view and no text player reads (it owns the view then).
 PageLayoutManager* Column()
@@ -76,6 +86,49 @@ void ZoomTo(PageLayoutManager& column, int32_t zoom, const _tagBASEEVENTTYPE* ev
     column.PLMRunActionScale(step, event, Directions());
 }
 
+bool SwitchesAMode(uint16_t subType)
+{
+    return (subType >= kFitWidthCommand && subType <= kReflowCommand) || subType == kTextOnlyCommand;
+}
+
+// A zoom command leaves the reflow view (the reflow command enters it), or in text-only
+// mode (and for its own command) switches that; whether a mode changed. The pages are read
+// again in the new mode, and no tile of the old one shows.
+bool SwitchModeForZoom(PageLayoutManager& column, uint16_t subType)
+{
+    Painter* painter = column.painter;
+    const uint16_t before = painter->viewFlags & (kViewReflow | kViewTextOnly);
+    const bool textOnly = (painter->viewFlags & kViewTextOnly) != 0;
+    if (getDocExt() == kTextExtension || (!textOnly && subType != kTextOnlyCommand)) {
+        if (IsFixedMode(painter) != 0 || subType == kReflowCommand) {
+            column.CntSetReflowMode();
+        }
+    } else {
+        SetTextOnlyMode_Painter(painter);
+    }
+    if ((painter->viewFlags & (kViewReflow | kViewTextOnly)) == before) {
+        return false;
+    }
+    column.pages.ReleaseAllActionBitmap();
+    column.pages.DeleteAllKDWPage(painter);
+    return true;
+}
+
+// The current page centred on the screen across, down or both, the column with it.
+void CentreCurrentPage(PageLayoutManager& column, bool across, bool down)
+{
+    const PagePainter* current = column.pages(static_cast<int32_t>(column.painter->curPage));
+    if (current == nullptr || (!across && !down)) {
+        return;
+    }
+    const BRect& screen = column.screenRect;
+    const BRect centred =
+        CoodCalcUtil::GetScreenPosOfScreenCenter(Tqcontext, SizeOf(current->screenRect), SizeOf(screen));
+    const BPoint by(across ? screen.left + centred.left - current->screenRect.left : 0,
+                    down ? screen.top + centred.top - current->screenRect.top : 0);
+    column.pages.MoveAllPageScreenOffset(by, column.GetDrawingScreenRect());
+}
+
 }  // namespace
 
 bool PLMIDZoom(const FennikScaleEvent& scale, _tagBASEEVENTTYPE* event)
@@ -90,13 +143,28 @@ bool PLMIDZoom(const FennikScaleEvent& scale, _tagBASEEVENTTYPE* event)
         RenderTheNewScreen(*column, event);
         return true;
     }
+    ClearAllTask();
+    const uint16_t subType = event->requestCode;
+    const bool switched = SwitchesAMode(subType) && SwitchModeForZoom(*column, subType);
     Painter* painter = column->painter;
     int32_t lowest = 0;
     int32_t highest = 0;
     getMinMaxZoom_Painter(painter, &lowest, &highest);
-    const int32_t asked =
-        scale.zoomKind == kZoomToFit ? getPageZoomScale_Painter(painter, scale.fitMode) : int32_t{scale.zoomPercent};
-    ZoomTo(*column, std::clamp(asked, lowest, std::max(lowest, highest)), event);
+    if (scale.zoomKind == kZoomToFit || scale.zoomKind == kZoomToPercent) {
+        const int32_t asked = scale.zoomKind == kZoomToFit ? getPageZoomScale_Painter(painter, scale.fitMode)
+                                                           : int32_t{scale.zoomPercent};
+        ZoomTo(*column, std::clamp(asked, lowest, std::max(lowest, highest)), event);
+    } else if (painter->zoom < lowest) {
+        ZoomTo(*column, lowest, event);
+    }
+    // The zoom started the tasks over pages that now move again.
+    ClearAllTask();
+    CentreCurrentPage(*column, switched || subType == kFitWidthCommand || subType == kFitPageCommand,
+                      switched || subType == kFitHeightCommand || subType == kFitPageCommand);
+    const BRect& screen = column->screenRect;
+    column->MakeUpTheLayout(BPoint((screen.left + screen.right) / 2, (screen.top + screen.bottom) / 2), painter->zoom,
+                            painter->zoom);
+    RenderTheNewScreen(*column, event);
     return true;
 }
 

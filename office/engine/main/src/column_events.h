@@ -5,7 +5,9 @@
 
 #include "engine/gui_events.h"
 
-// The zoom command: to a percent or a fit zoom, or (request 15) a screen region.
+// The zoom command: to a percent or a fit zoom, or (request 15) a screen region; the fit,
+// 100 percent, reflow (20) and text-only (29) commands switch the reflow or text-only view
+// first.
 bool PLMIDZoom(const FennikScaleEvent& scale, _tagBASEEVENTTYPE* event);
 bool ColumnScroll(const FennikScrollEvent& scroll, _tagBASEEVENTTYPE* event);
 bool ColumnRotate(int angle, int relative, _tagBASEEVENTTYPE* event);

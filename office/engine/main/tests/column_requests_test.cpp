@@ -15,6 +15,7 @@
 #include "engine/results.h"
 #include "engine_fixture.h"
 #include "model/kdw_page.h"
+#include "painter/coordinates.h"
 #include "painter/document_globals.h"
 #include "painter/page_layout.h"
 #include "painter/painter.h"
@@ -188,6 +189,54 @@ TEST_F(ColumnRequests, EachViewRequestMovesTheColumnAndRendersWhatShows)
         RunTimer();
         ASSERT_EQ(Column().displayMode, kContinuousMode);
         c.check();
+        EXPECT_FALSE(CompletePagesShown().empty());
+        EXPECT_FALSE(ResultsOfType(kResultBitmap).empty()) << "the frame went to the UI";
+    }
+}
+
+// The fit, 100 percent, reflow and text-only commands switch the view's mode before they
+// zoom: each leaves the reflow view, the reflow command enters it, and in text-only mode
+// (or for its own command) text-only switches. The pages shown are read again in the new
+// mode, the current one centred, and rendered.
+TEST_F(ColumnRequests, ZoomCommandsSwitchTheReflowAndTextOnlyViews)
+{
+    OpenInTheColumn(6);
+    constexpr uint16_t kHundred = 18;
+    constexpr uint16_t kFitPage = 19;
+    constexpr uint16_t kReflow = 20;
+    constexpr uint16_t kTextOnly = 29;
+    struct Case {
+        uint16_t command;
+        bool reflow;
+        bool textOnly;
+    };
+    const Case cases[] = {
+        {kReflow, true, false},           {kReflow, false, false},   {kReflow, true, false},
+        {kFitWidthRequest, false, false}, {kTextOnly, true, true},   {kHundred, false, false},
+        {kTextOnly, true, true},          {kTextOnly, false, false}, {kFitPage, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases) + ": request " + std::to_string(c.command));
+        g_results.clear();
+        ASSERT_EQ(Zoom(c.command, 0), 1);
+        RunTimer();
+        ASSERT_EQ(Column().displayMode, kContinuousMode);
+        EXPECT_EQ((gpPaint->viewFlags & kViewReflow) != 0, c.reflow);
+        EXPECT_EQ((gpPaint->viewFlags & kViewTextOnly) != 0, c.textOnly);
+        const PagePainter* current = Column().pages(static_cast<int32_t>(gpPaint->curPage));
+        ASSERT_NE(current, nullptr);
+        ASSERT_NE(current->page, nullptr);
+        EXPECT_EQ(current->page->reflowed != 0, c.reflow) << "read again in the new mode";
+        if (c.reflow) {
+            EXPECT_EQ(SizeOf(current->screenRect).width, SizeOf(Column().screenRect).width)
+                << "a reflowed page takes the screen's width";
+        }
+        const BRect& r = current->screenRect;
+        const BRect& screen = Column().screenRect;
+        const BRect centred = CoodCalcUtil::GetScreenPosOfScreenCenter(Tqcontext, SizeOf(r), SizeOf(screen));
+        if (SizeOf(r).width <= SizeOf(screen).width) {
+            EXPECT_EQ(r.left, screen.left + centred.left) << "centred across";
+        }
         EXPECT_FALSE(CompletePagesShown().empty());
         EXPECT_FALSE(ResultsOfType(kResultBitmap).empty()) << "the frame went to the UI";
     }
