@@ -144,6 +144,56 @@ TEST_F(ColumnFrames, RefusedRenderKeepsTheOldTiles)
     }
 }
 
+// The frame shown while pages are still drawn leaves no stale pixel of the screen bitmap
+// for a caller whose buffer is smaller than the screen, the tiles released. The gesture
+// frames are composed from the same tiles as the normal frame.
+TEST_F(ColumnFrames, TemporaryAndGestureFramesComposeTheTiles)
+{
+    painter.zoom = 100;
+    painter.curPage = 1;
+    ASSERT_EQ(layout.SetDisplayMode(kContinuousMode), kDisplayModeSet);
+    layout.CntSetpage(1, 1);
+    const std::vector<uint16_t> rendered = ColumnFrame();
+    ASSERT_EQ(Intersection(layout.pages(1)->screenRect, layout.screenRect), layout.screenRect)
+        << "the page covers the screen";
+    constexpr uint16_t kStale = 0x1234;
+    const auto staleLeft = [&](int32_t width, int32_t height) {
+        _tBITMAPINFOHEADER* bitmap = painter.screenBitmap;
+        uint8_t* pixels = DibPixels(bitmap);
+        const size_t count = static_cast<size_t>(DibWidth(bitmap)) * static_cast<size_t>(DibHeight(bitmap));
+        for (size_t i = 0; i < count; ++i) {
+            pixels[2 * i] = kStale & 0xFF;
+            pixels[2 * i + 1] = kStale >> 8;
+        }
+        layout.pages.ReleaseAllActionBitmap();
+        const uint8_t* frame = layout.GetImageBufferFrameTmpImage(&width, &height);
+        EXPECT_EQ(width, 480);
+        EXPECT_EQ(height, 800);
+        size_t stale = 0;
+        for (size_t i = 0; frame != nullptr && i < count; ++i) {
+            stale += (frame[2 * i] | (frame[2 * i + 1] << 8)) == kStale ? 1 : 0;
+        }
+        return stale;
+    };
+    EXPECT_EQ(staleLeft(100, 800), 0U);
+    EXPECT_EQ(staleLeft(480, 100), 0U);
+
+    ColumnFrame();
+    int32_t width = 0;
+    int32_t height = 0;
+    const uint8_t* zoomFrame = layout.PLMGetImageBufferFrameActionZoom(0, painter.zoom, &width, &height, 1);
+    ASSERT_NE(zoomFrame, nullptr);
+    const std::vector<uint8_t> zoomed(zoomFrame, zoomFrame + static_cast<size_t>(width) * height * 2);
+    const uint8_t* scrollFrame = layout.PLMGetImageBufferFrameActionScroll(0, 40, 40, &width, &height);
+    ASSERT_NE(scrollFrame, nullptr);
+    EXPECT_TRUE(std::equal(zoomed.begin(), zoomed.end(), scrollFrame)) << "the scroll's frame is the zoom's";
+    std::vector<uint16_t> words;
+    for (size_t i = 0; i < zoomed.size() / 2; ++i) {
+        words.push_back(static_cast<uint16_t>(zoomed[2 * i] | (zoomed[2 * i + 1] << 8)));
+    }
+    EXPECT_EQ(words, rendered) << "the gesture's frame shows the rendered tiles";
+}
+
 // A thumbnail cannot stand in for a page whose tile cache is not laid out yet.
 TEST_F(ColumnFrames, ThumbnailIntoAnUnsetTileCacheIsSkipped)
 {

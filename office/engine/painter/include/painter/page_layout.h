@@ -201,6 +201,13 @@ public:
     // separators or edges.
     void DrawPagesOnFrame(TqDCBase* dc, _tBITMAPINFOHEADER* frame);
     void DrawContinuousEdge(TqDCBase* dc, const BRect& rect, int rotation);
+    // The column's frames, each composed from the tiles as they are: the normal frame, the
+    // one shown while pages are still drawn, and a gesture's at zoom z (the scroll's at
+    // the Painter's zoom: the pages have moved already). The gesture flag is not used.
+    uint8_t* GetImageBufferFrameEx(int swap, int32_t* width, int32_t* height);
+    uint8_t* GetImageBufferFrameTmpImage(int32_t* width, int32_t* height);
+    uint8_t* PLMGetImageBufferFrameActionZoom(int swap, int32_t z, int32_t* width, int32_t* height, int flag);
+    uint8_t* PLMGetImageBufferFrameActionScroll(int swap, int32_t dx, int32_t dy, int32_t* width, int32_t* height);
 
     // Releases the tiles of every page that lie outside the drawing rectangle.
     void DeleteInvalidBitmapAfterScroll();
