@@ -184,6 +184,7 @@ int PageLayoutManager::ContinuousRenderPass(const _tagBASEEVENTTYPE* event)
             }
         }
     }
+    makeThumbnailPixmap_ForRender(screenRect);
     return 1;
 }
 

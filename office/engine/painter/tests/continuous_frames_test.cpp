@@ -194,6 +194,65 @@ TEST_F(ColumnFrames, TemporaryAndGestureFramesComposeTheTiles)
     EXPECT_EQ(words, rendered) << "the gesture's frame shows the rendered tiles";
 }
 
+// After a render pass every page on the screen that has none gets a stored thumbnail, and
+// the current page's becomes the page map's image once: from the store when the page has
+// one already. A refused allocation at any step leaks nothing and leaves no map image
+// reported that is not there.
+TEST_F(ColumnFrames, RenderPassThumbnailsAndThePageMapImage)
+{
+    painter.zoom = 20;
+    painter.curPage = 1;
+    ASSERT_EQ(layout.SetDisplayMode(kContinuousMode), kDisplayModeSet);
+    layout.CntSetpage(1, 1);
+    Tqcontext.viewer.makeThumbnails = 1;
+    ColumnFrame();
+    std::vector<int32_t> loaded;
+    for (int32_t i = 0; i < layout.pages.count(); ++i) {
+        const PagePainter* p = layout.pages.GetPagePainter(i);
+        if (p->page != nullptr && Touches(p->screenRect, layout.screenRect)) {
+            loaded.push_back(p->pageNo);
+        }
+    }
+    ASSERT_FALSE(loaded.empty());
+    const auto forget = [&] {
+        for (uint32_t n = 1; n <= 3; ++n) {
+            DeleteThumbnailArray(&painter, n, 1);
+        }
+        TqFree(painter.pageMapThumb);
+        painter.pageMapThumb = nullptr;
+    };
+    forget();
+    EXPECT_EQ(layout.makeThumbnailPixmap_ForRender(layout.screenRect), 1);
+    for (int32_t n : loaded) {
+        EXPECT_NE(CacheEntryOf(&painter, static_cast<uint32_t>(n))->thumbnail, nullptr) << "page " << n;
+    }
+    ASSERT_NE(painter.pageMapThumb, nullptr);
+    const _tBITMAPINFOHEADER* map = painter.pageMapThumb;
+    EXPECT_EQ(layout.makeThumbnailPixmap_ForRender(layout.screenRect), 0) << "made once";
+    EXPECT_EQ(painter.pageMapThumb, map);
+
+    TqFree(painter.pageMapThumb);
+    painter.pageMapThumb = nullptr;
+    EXPECT_EQ(layout.makeThumbnailPixmap_ForRender(layout.screenRect), 1) << "from the stored thumbnail";
+    ASSERT_NE(painter.pageMapThumb, nullptr);
+    EXPECT_EQ(DibWidth(painter.pageMapThumb), CacheEntryOf(&painter, 1)->thumbnail->width);
+
+    for (int refused = 1; refused < 30; ++refused) {
+        SCOPED_TRACE(refused);
+        forget();
+        rt::RefuseHeapPoolRequest(refused);
+        int made = 0;
+        try {
+            made = layout.makeThumbnailPixmap_ForRender(layout.screenRect);
+        } catch (...) {
+        }
+        rt::RefuseHeapPoolRequest(0);
+        EXPECT_TRUE(made == 0 || painter.pageMapThumb != nullptr);
+    }
+    forget();
+    Tqcontext.viewer.makeThumbnails = 0;
+}
+
 // A thumbnail cannot stand in for a page whose tile cache is not laid out yet.
 TEST_F(ColumnFrames, ThumbnailIntoAnUnsetTileCacheIsSkipped)
 {

@@ -179,8 +179,14 @@ public:
     bool ContinuousOnePageLoad(PagePainter* page, const _tagBASEEVENTTYPE* event);
     // The long-process fiber's pass: the pages loaded, then rendered, those on the screen
     // first (a temporary frame after each), then the rest of the drawing rectangle; it stops
-    // at the first render that fails. 1 when every render succeeded.
+    // at the first render that fails, and then the thumbnails. 1 when every render
+    // succeeded.
     int ContinuousRenderPass(const _tagBASEEVENTTYPE* event);
+    // In thumbnail mode each page touching `rect` without a stored thumbnail gets one,
+    // drawn at the lowest zoom, and the current page's becomes the page map's thumbnail
+    // when there is none yet: 1 when the page map was made again. Outside it the page map
+    // is made again from the thumbnail it has: 1.
+    int makeThumbnailPixmap_ForRender(const BRect& rect);
 
     // Rendering and frames. Renders the tiles of `page` that `rect` needs (only the strips a
     // scroll of `delta` exposed when given); false when the render stopped for memory.
