@@ -317,7 +317,7 @@ TEST_F(PainterOpenTest, DisplayModeRequestSwitchesAndReports)
 
 // Page moves in the column: the jump puts the page at the top, the long process reads the
 // pages the screen then shows (each the page the codec reads) and renders them.
-TEST_F(PainterOpenTest, PageMovesInTheColumnReadTheirPages)
+TEST_F(PainterOpenTest, PageMovesInTheColumnReadTheirPagesAtTheirOwnSizes)
 {
     ASSERT_EQ(Start(), 1);
     const std::string path = WritePageStream("jumps.kdw", 12);
@@ -340,6 +340,16 @@ TEST_F(PainterOpenTest, PageMovesInTheColumnReadTheirPages)
         ASSERT_NE(shown->page, nullptr);
         EXPECT_EQ(std::to_string(page) + " " + Summary(shown->page), expected[static_cast<size_t>(page - 1)]);
         EXPECT_TRUE(shown->IsDrawComplete(layout.screenRect));
+        // The stream's pages alternate between two shapes; each read page keeps its own.
+        for (int32_t i = 0; i < layout.pages.count(); ++i) {
+            const PagePainter* p = layout.pages.GetPagePainter(i);
+            if (p->page == nullptr) {
+                continue;
+            }
+            const double own = static_cast<double>(p->page->property.height) / p->page->property.width;
+            const BSize size = SizeOf(p->screenRect);
+            EXPECT_NEAR(static_cast<double>(size.height) / size.width, own, 0.01) << "page " << p->pageNo;
+        }
         if (page == 12) {
             EXPECT_EQ(
                 shown->screenRect.bottom,

@@ -177,6 +177,15 @@ public:
     // page: false when it cannot be), and the column laid out again with its real size.
     int ContinuousLoadPage(const _tagBASEEVENTTYPE* event);
     bool ContinuousOnePageLoad(PagePainter* page, const _tagBASEEVENTTYPE* event);
+    // A page read outside the reflow view keeps its own size from then on where the
+    // document gives none before reading (page streams): the column no longer sizes every
+    // page as the one read last.
+    void MeasurePageSize(const PagePainter& page);
+    // Where a jump to the last page rests its bottom, whether the last page rests there,
+    // and the column moved so that it rests there again after a page's real size came in.
+    int32_t BottomRest() const;
+    bool LastPageRestsOnTheBottom() const;
+    void KeepLastPageOnTheBottom();
     // The long-process fiber's pass: the pages loaded, then rendered, those on the screen
     // first (a temporary frame after each), then the rest of the drawing rectangle; it stops
     // at the first render that fails, and then the thumbnails. 1 when every render
