@@ -7,6 +7,7 @@
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
 #include "painter/document_globals.h"
+#include "painter/find_and_go.h"
 #include "painter/page_cache.h"
 #include "painter/page_layout.h"
 #include "painter/painter.h"
@@ -186,6 +187,7 @@ bool PageLayoutManager::ContinuousOnePageLoad(PagePainter* page, const _tagBASEE
         page->DeletePage(painter);
         page->page = painter->page;
     }
+    ResearchCurrentPage(painter);
     const int32_t zoom = painter->zoom;
     MeasurePageSize(*page);
     MakeUpTheLayout(BPoint(0, 0), zoom, zoom);
