@@ -92,8 +92,7 @@ bool SwitchesAMode(uint16_t subType)
 }
 
 // A zoom command leaves the reflow view (the reflow command enters it), or in text-only
-// mode (and for its own command) switches that; whether a mode changed. The pages are read
-// again in the new mode, and no tile of the old one shows.
+// mode (and for its own command) switches that; whether a mode changed.
 bool SwitchModeForZoom(PageLayoutManager& column, uint16_t subType)
 {
     Painter* painter = column.painter;
@@ -109,8 +108,7 @@ bool SwitchModeForZoom(PageLayoutManager& column, uint16_t subType)
     if ((painter->viewFlags & (kViewReflow | kViewTextOnly)) == before) {
         return false;
     }
-    column.pages.ReleaseAllActionBitmap();
-    column.pages.DeleteAllKDWPage(painter);
+    column.ReadPagesAgainInTheNewView();
     return true;
 }
 

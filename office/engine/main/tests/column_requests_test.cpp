@@ -13,6 +13,7 @@
 #include "engine/event_loop.h"
 #include "engine/gui_events.h"
 #include "engine/results.h"
+#include "engine/viewer_api.h"
 #include "engine_fixture.h"
 #include "model/kdw_page.h"
 #include "painter/coordinates.h"
@@ -239,6 +240,25 @@ TEST_F(ColumnRequests, ZoomCommandsSwitchTheReflowAndTextOnlyViews)
         }
         EXPECT_FALSE(CompletePagesShown().empty());
         EXPECT_FALSE(ResultsOfType(kResultBitmap).empty()) << "the frame went to the UI";
+    }
+}
+
+// The interface's reflow switch in the column: the pages are read again in the new view
+// when the next request renders.
+TEST_F(ColumnRequests, TheReflowSwitchReadsThePagesAgainInTheNewView)
+{
+    OpenInTheColumn(6);
+    for (const int expected : {2, 1}) {
+        SCOPED_TRACE(expected);
+        ASSERT_EQ(B_ChangeReflowMode(), expected);
+        ASSERT_EQ(Column().displayMode, kContinuousMode);
+        ASSERT_EQ(Drag(0, 1), 1);
+        RunTimer();
+        const PagePainter* current = Column().pages(static_cast<int32_t>(gpPaint->curPage));
+        ASSERT_NE(current, nullptr);
+        ASSERT_NE(current->page, nullptr);
+        EXPECT_EQ(current->page->reflowed, expected == 2 ? 1 : 0);
+        EXPECT_FALSE(CompletePagesShown().empty());
     }
 }
 

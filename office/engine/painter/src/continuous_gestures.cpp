@@ -198,6 +198,12 @@ int PageLayoutManager::CntSetReflowMode()
     return endSearchMode_Painter(painter);
 }
 
+void PageLayoutManager::ReadPagesAgainInTheNewView()
+{
+    pages.ReleaseAllActionBitmap();
+    pages.DeleteAllKDWPage(painter);
+}
+
 bool PageLayoutManager::AdjustReflowPosition()
 {
     const float share = painter->reflowPosRatio;

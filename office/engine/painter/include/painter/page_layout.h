@@ -149,6 +149,9 @@ public:
     // Switches the reflow view; ends the search mode either way. 0 when asked to switch on
     // while the page still loads.
     int CntSetReflowMode();
+    // After the reflow or text-only view switched: the pages are read again in the new
+    // view, and no tile of the old one shows.
+    void ReadPagesAgainInTheNewView();
     // Puts the kept reading position (a share of the current page) back at the screen top.
     bool AdjustReflowPosition();
     // The lowest zoom published again, and thumbnails not of a page's size at it dropped.
