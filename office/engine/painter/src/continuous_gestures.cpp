@@ -371,7 +371,6 @@ int PageLayoutManager::PLMRunActionScale(const ScaleStep& step, const _tagBASEEV
 {
     constexpr int kZoomIn = 12;
     constexpr int kZoomOut = 13;
-    constexpr int kZoomTo = 14;
     constexpr int kZoomOn = 15;
     if (step.subType < kZoomIn || step.subType > kZoomOn) {
         return 0;
@@ -388,8 +387,9 @@ int PageLayoutManager::PLMRunActionScale(const ScaleStep& step, const _tagBASEEV
     if (step.phase == 1) {
         const int32_t e = Tqcontext.viewer.zoomStepCount != 0 ? painter->zoomStep : z * painter->zoomStep / 100;
         int32_t g = z;
-        if (step.subType == kZoomTo && step.zoom != 0) {
-            // A zoom asked beyond the highest stops there: the Painter's zoom is 16 bits.
+        if (step.zoom != 0) {
+            // The event's own zoom (the accelerated steps of a held zoom key carry theirs);
+            // one asked beyond the highest stops there: the Painter's zoom is 16 bits.
             g = std::clamp(step.zoom, minimum, std::max(minimum, maximum));
         } else if (step.subType == kZoomIn) {
             g = std::min(z + std::max(e, 1), maximum);

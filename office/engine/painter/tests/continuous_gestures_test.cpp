@@ -268,11 +268,21 @@ TEST_F(ColumnGestures, PinchStepsAndTheEndAtTheHighestZoom)
     layout.PLMRunActionScale(in, &event, nullptr);
     EXPECT_EQ(painter.zoom, 125);
     ExpectColumnSound();
+    // A held zoom key's accelerated steps carry their own zoom.
+    PageLayoutManager::ScaleStep accelerated = in;
+    accelerated.zoom = 160;
+    layout.PLMRunActionScale(accelerated, &event, nullptr);
+    EXPECT_EQ(painter.zoom, 160);
+    accelerated.subType = 13;
+    accelerated.zoom = 110;
+    layout.PLMRunActionScale(accelerated, &event, nullptr);
+    EXPECT_EQ(painter.zoom, 110);
+    ExpectColumnSound();
     int32_t minimum = 0;
     int32_t maximum = 0;
     getMinMaxZoom_Painter(&painter, &minimum, &maximum);
     painter.zoom = static_cast<int16_t>(maximum);
-    layout.MakeUpTheLayout(BPoint(240, 400), 125, maximum);
+    layout.MakeUpTheLayout(BPoint(240, 400), 110, maximum);
     const BRect before = layout.pages(2)->screenRect;
     layout.PLMRunActionScale(in, &event, nullptr);
     EXPECT_EQ(painter.zoom, maximum);
