@@ -6,7 +6,13 @@
 #include "engine/painter_link.h"
 #include "engine/results.h"
 #include "engine/viewer_api.h"
+#include "ebase/tq_units.h"
+#include "engine/event_loop.h"
+#include "engine/gui_event_builders.h"
 #include "painter/page_layout.h"
+#include "painter/page_map.h"
+#include "rt/event_queue.h"
+#include "rt/thread_manager.h"
 #include "painter/coordinates.h"
 #include "painter/document_globals.h"
 #include "painter/painter.h"
@@ -197,11 +203,62 @@ bool PLMPivotScreen(const FennikScreenEvent& screen, _tagBASEEVENTTYPE* event)
     }
     ClearAllTask();
     Painter* painter = column->painter;
-    if (column->CntPivot_Painter(screen.width, screen.height)) {
+    // The follow-up of a pivot made at once finds its size in place: the frame handed out
+    // then still points into the screen buffer, so it is not made again.
+    if (gnLCDWidth == screen.width && gnLCDHeight == screen.height) {
+        RenderTheNewScreen(*column, event);
+    } else if (column->CntPivot_Painter(screen.width, screen.height)) {
         column->MakeUpTheLayout(getViewerZoomCenter(painter), painter->zoom, painter->zoom);
         RenderTheNewScreen(*column, event);
     }
     return true;
+}
+
+const void* PLMPivotScreen(int code, int32_t* width, int32_t* height, FennikResultCallback callback)
+{
+    PageLayoutManager* column = Column();
+    if (column == nullptr) {
+        return nullptr;
+    }
+    ClearAllTask();
+    Painter* painter = column->painter;
+    const int32_t zoomBefore = painter->zoom;
+    const int32_t lowestBefore = column->docSize.GetMinZoom(painter, column->screenRect);
+    if (!column->CntPivot_Painter(*width, *height)) {
+        return nullptr;
+    }
+    const int32_t zoom =
+        painter->getValidZoomAfterScreenSizeChange(zoomBefore, zoomBefore == lowestBefore ? 1 : 0, code);
+    const PagePainter* current = column->pages(static_cast<int32_t>(painter->curPage));
+    const BPoint anchor = current != nullptr ? current->screenRect.TopLeft() : column->screenRect.TopLeft();
+    column->MakeUpTheLayout(anchor, painter->zoom, zoom);
+    painter->zoom = static_cast<int16_t>(zoom);
+    makePageMap_Painter(painter, painter->pageMapThumb);
+    B_StartAutomap();
+    column->pages.RemovPageScreenOver(column->GetDrawingScreenRect());
+    column->SetBitmapWithCache(PageLayoutManager::kFillExactOrMinimum);
+    column->AdjustMinZoomAndDeleteThumbnail();
+    if (IsFixedMode(painter) != 0) {
+        column->pages.ReleaseAllPaintBitmap();
+    }
+    column->SetCurrentPageCount();
+    const void* frame =
+        column->PLMGetImageBufferFrameActionZoom(Tqcontext.viewer.swapTemporaryFrames, zoom, width, height, 1);
+    // The tiles behind the frame are rendered by the event that follows.
+    FennikScreenEvent followUp{};
+    followUp.header.eventCode = kEventScreen;
+    followUp.header.size = static_cast<uint16_t>(sizeof(followUp));
+    followUp.header.requestCode = kPivotScreen;
+    followUp.header.callback = callback;
+    followUp.width = gnLCDWidth;
+    followUp.height = gnLCDHeight;
+    if (TqSetEvent(&followUp.header) == 1 && B_IsThreadRunning(0) == 0) {
+        Send_Fennik_TimerRequest(1, 0, callback, 0);
+        if (FennikThread* consumer = MakeThread<CInterfaceProc>(Tqcontext, g_pGeneralThread)) {
+            Tqcontext.container.manager.RunThread(consumer);
+        }
+    }
+    return frame;
 }
 
 bool PLMChangeScreen(const FennikScreenEvent& screen, _tagBASEEVENTTYPE* event)

@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "engine/event_loop.h"
+#include "ebase/tq_units.h"
 #include "engine/gui_events.h"
+#include "engine/lifecycle.h"
+#include "graphics/dib.h"
 #include "engine/results.h"
 #include "engine/viewer_api.h"
 #include "engine_fixture.h"
@@ -22,6 +25,7 @@
 #include "painter/painter.h"
 #include "painter/screen_rect.h"
 #include "painter/zoom.h"
+#include "rt/mem_pool_seams.h"
 
 namespace engine_testing {
 namespace {
@@ -279,6 +283,55 @@ TEST_F(ColumnRequests, ADragAtEachYieldOfARenderEndsWithCompleteTiles)
         RunTimer();
         EXPECT_FALSE(CompletePagesShown().empty());
     }
+}
+
+// A pivot asked of the engine directly turns the column at once and hands back the frame of
+// the turned screen before anything renders; the pivot event queued behind it renders the
+// tiles without making the screen buffer again (the frame handed out stays valid). A screen
+// buffer that cannot be had, at any allocation, leaves the old screen and gives no frame;
+// nothing turns while the text player reads.
+TEST_F(ColumnRequests, APivotAskedDirectlyReturnsTheTurnedFrameAtOnce)
+{
+    OpenInTheColumn(12);
+    const int32_t w0 = gnLCDWidth;
+    const int32_t h0 = gnLCDHeight;
+    const BRect screenBefore = Column().screenRect;
+    int width = h0;
+    int height = w0;
+
+    gpPaint->viewFlags |= kViewTextPlayer;
+    EXPECT_EQ(TqPivotScreen(1, &width, &height, RecordResult), nullptr);
+    EXPECT_EQ(gnLCDWidth, w0) << "nothing turns while the player reads";
+    gpPaint->viewFlags &= static_cast<uint16_t>(~kViewTextPlayer);
+
+    // The new screen buffer, the pivot's first allocation, refused: the old screen stays.
+    width = h0;
+    height = w0;
+    rt::RefuseHeapPoolRequest(1);
+    EXPECT_EQ(TqPivotScreen(1, &width, &height, RecordResult), nullptr);
+    EXPECT_FALSE(rt::HeapPoolRefusalPending());
+    rt::RefuseHeapPoolRequest(0);
+    EXPECT_EQ(gnLCDWidth, w0);
+    EXPECT_EQ(gnLCDHeight, h0);
+    EXPECT_EQ(Column().screenRect, screenBefore) << "the column kept its screen";
+    RunTimer();
+    EXPECT_FALSE(CompletePagesShown().empty());
+
+    width = h0;
+    height = w0;
+    const void* frame = TqPivotScreen(1, &width, &height, RecordResult);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(width, h0) << "the frame is the turned screen's";
+    EXPECT_EQ(height, w0);
+    EXPECT_EQ(gnLCDWidth, h0);
+    EXPECT_EQ(SizeOf(Column().screenRect).width, h0) << "the column turned at once";
+    EXPECT_EQ(frame, DibPixels(gpPaint->screenBitmap)) << "the frame is the screen bitmap's";
+    g_results.clear();
+    const _tBITMAPINFOHEADER* buffer = gpPaint->screenBitmap;
+    RunTimer();
+    EXPECT_EQ(gpPaint->screenBitmap, buffer) << "the follow-up kept the screen buffer";
+    EXPECT_FALSE(CompletePagesShown().empty());
+    EXPECT_FALSE(ResultsOfType(kResultBitmap).empty());
 }
 
 }  // namespace
