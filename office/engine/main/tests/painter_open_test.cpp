@@ -2,6 +2,9 @@
 // page the engine shows after each move is the page the codec reads from the stream.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -330,7 +333,7 @@ TEST_F(PainterOpenTest, PageMovesInTheColumnReadTheirPagesAtTheirOwnSizes)
     RunTimer();
     PageLayoutManager& layout = *gpPaint->layout;
     ASSERT_EQ(layout.displayMode, kContinuousMode);
-    for (int32_t page : {7, 12, 2}) {
+    for (int32_t page : {7, 12, 2, 11, 1, 12, 6, 12}) {
         SCOPED_TRACE(page);
         ASSERT_EQ(SendWords(kGoToPage, {page}), 1);
         RunTimer();
@@ -357,6 +360,37 @@ TEST_F(PainterOpenTest, PageMovesInTheColumnReadTheirPagesAtTheirOwnSizes)
                 << "the last page rests on the bottom";
         }
     }
+}
+
+// A page of the column that can no longer be read (the stream cut short after it was
+// opened) has no page to stay on: the stream is not the one it claimed, and the document
+// ends with the fatal error reported, never a page shown as read that was not.
+TEST_F(PainterOpenTest, AColumnPageThatFailsToReadEndsTheDocumentWithItsError)
+{
+    ASSERT_EQ(Start(), 1);
+    const std::string path = WritePageStream("cut.kdw", 12);
+    OpenAndRun(path);
+    FennikWordsRequest request{};
+    request.requestCode = 56;
+    request.value = 1;
+    ASSERT_EQ(TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&request), RecordResult), 1);
+    RunTimer();
+    ASSERT_EQ(gpPaint->layout->displayMode, kContinuousMode);
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(bytes.size(), 100U);
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 3));
+    }
+    g_results.clear();
+    ASSERT_EQ(SendWords(kGoToPage, {12}), 1);
+    RunTimer();
+    EXPECT_FALSE(ResultsOfType(kResultFatalError).empty());
+    EXPECT_EQ(gpPaint, nullptr) << "the timer closes the document";
 }
 
 }  // namespace
