@@ -223,7 +223,9 @@ const void* PLMPivotScreen(int code, int32_t* width, int32_t* height, FennikResu
     ClearAllTask();
     Painter* painter = column->painter;
     const int32_t zoomBefore = painter->zoom;
-    const int32_t lowestBefore = column->docSize.GetMinZoom(painter, column->screenRect);
+    int32_t lowestBefore = 0;
+    int32_t highestBefore = 0;
+    getMinMaxZoom_Painter(painter, &lowestBefore, &highestBefore);
     if (!column->CntPivot_Painter(*width, *height)) {
         return nullptr;
     }

@@ -326,6 +326,7 @@ TEST_F(ColumnRequests, APivotAskedDirectlyReturnsTheTurnedFrameAtOnce)
     EXPECT_EQ(gnLCDWidth, h0);
     EXPECT_EQ(SizeOf(Column().screenRect).width, h0) << "the column turned at once";
     EXPECT_EQ(frame, DibPixels(gpPaint->screenBitmap)) << "the frame is the screen bitmap's";
+    EXPECT_EQ(gpPaint->zoom, getPageZoomScale_Painter(gpPaint, kFitWidth)) << "upright pages fill a landscape's width";
     g_results.clear();
     const _tBITMAPINFOHEADER* buffer = gpPaint->screenBitmap;
     RunTimer();
