@@ -244,6 +244,7 @@ const void* PLMPivotScreen(int code, int32_t* width, int32_t* height, FennikResu
         column->pages.ReleaseAllPaintBitmap();
     }
     column->SetCurrentPageCount();
+    column->StoreReadingPosition();
     const void* frame =
         column->PLMGetImageBufferFrameActionZoom(Tqcontext.viewer.swapTemporaryFrames, zoom, width, height, 1);
     // The tiles behind the frame are rendered by the event that follows.
@@ -273,6 +274,8 @@ bool PLMChangeScreen(const FennikScreenEvent& screen, _tagBASEEVENTTYPE* event)
     const bool changed = column->CntChangeScreenViewInfo(screen.width, screen.height, screen.value12);
     Send_Fennik_ChangeScreenResult(event, changed ? 1 : 0);
     if (changed) {
+        column->SetCurrentPageCount();
+        column->StoreReadingPosition();
         RenderTheNewScreen(*column, event);
     }
     return true;

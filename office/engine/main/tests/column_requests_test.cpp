@@ -335,5 +335,47 @@ TEST_F(ColumnRequests, APivotAskedDirectlyReturnsTheTurnedFrameAtOnce)
     EXPECT_FALSE(ResultsOfType(kResultBitmap).empty());
 }
 
+// A zoom keeps how far the screen's top lies into the current page; when the reflow view
+// then reads the page again at its new height, the same share of it is at the top. A drag
+// after that is not pulled back when the pages it reaches are read.
+TEST_F(ColumnRequests, TheReflowViewPutsTheReadingPositionBack)
+{
+    OpenInTheColumn(6);
+    ASSERT_EQ(Drag(0, 300), 1);
+    RunTimer();
+    ASSERT_EQ(Zoom(kZoomTo, 160), 1);
+    RunTimer();
+    const float share = gpPaint->reflowPosRatio;
+    ASSERT_GT(share, 0.05F) << "the screen's top lies into the page";
+    ASSERT_LT(share, 0.95F);
+    const auto shareShown = [] {
+        const PagePainter* current = Column().pages(static_cast<int32_t>(gpPaint->curPage));
+        EXPECT_NE(current, nullptr);
+        const BRect r = current != nullptr ? current->screenRect : BRect();
+        return std::pair<double, int32_t>(
+            static_cast<double>(Column().screenRect.top - r.top) / std::max(1, r.bottom - r.top), r.bottom - r.top);
+    };
+    const uint32_t page = gpPaint->curPage;
+    const int32_t heightBefore = shareShown().second;
+    ASSERT_EQ(B_ChangeReflowMode(), 2);
+    ASSERT_EQ(Drag(0, 1), 1);
+    RunTimer();
+    ASSERT_EQ(gpPaint->curPage, page);
+    const auto [shown, height] = shareShown();
+    ASSERT_NE(height, heightBefore) << "the reflow changed the page's height";
+    EXPECT_NEAR(shown, share, 2.0 / height) << "the same share of the page at the top";
+
+    // A drag onto the next page, read only then: it stays where the drag put it.
+    const PagePainter* next = Column().pages(static_cast<int32_t>(page) + 1);
+    ASSERT_NE(next, nullptr);
+    const int32_t distance = next->screenRect.top - Column().screenRect.top + 10;
+    ASSERT_EQ(Drag(0, distance), 1);
+    RunTimer();
+    ASSERT_EQ(gpPaint->curPage, page + 1);
+    next = Column().pages(static_cast<int32_t>(page) + 1);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->screenRect.top, Column().screenRect.top - 10) << "not pulled back";
+}
+
 }  // namespace
 }  // namespace engine_testing

@@ -204,6 +204,17 @@ void PageLayoutManager::ReadPagesAgainInTheNewView()
     pages.DeleteAllKDWPage(painter);
 }
 
+void PageLayoutManager::StoreReadingPosition()
+{
+    const PagePainter* current = pages(static_cast<int32_t>(painter->curPage));
+    const int32_t height = current != nullptr ? current->screenRect.bottom - current->screenRect.top : 0;
+    if (height <= 0) {
+        return;
+    }
+    const int32_t into = std::clamp(screenRect.top - current->screenRect.top, 0, height);
+    painter->reflowPosRatio = static_cast<float>(into) / static_cast<float>(height);
+}
+
 bool PageLayoutManager::AdjustReflowPosition()
 {
     const float share = painter->reflowPosRatio;
@@ -406,6 +417,7 @@ int PageLayoutManager::PLMRunActionScale(const ScaleStep& step, const _tagBASEEV
     }
     pages.RemovPageScreenOver(GetDrawingScreenRect());
     SetCurrentPageCount();
+    StoreReadingPosition();
     PageTaskHelper(this, direction).StartTask(event, GetDrawingScreenRect());
     return 0;
 }

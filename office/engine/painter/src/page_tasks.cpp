@@ -194,6 +194,10 @@ bool PageLayoutManager::ContinuousOnePageLoad(PagePainter* page, const _tagBASEE
     if (restedOnTheBottom) {
         KeepLastPageOnTheBottom();
     }
+    if (IsFixedMode(painter) != 0 && static_cast<uint32_t>(page->pageNo) == painter->curPage) {
+        // The current page reflowed to a new height: the reading position goes back on it.
+        AdjustReflowPosition();
+    }
     pages.RemovPageScreenOver(GetDrawingScreenRect());
     if (pages(static_cast<int32_t>(painter->curPage)) == nullptr) {
         SetCurrentPageCount();

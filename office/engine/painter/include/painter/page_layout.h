@@ -152,6 +152,9 @@ public:
     // After the reflow or text-only view switched: the pages are read again in the new
     // view, and no tile of the old one shows.
     void ReadPagesAgainInTheNewView();
+    // Keeps how far the screen's top lies into the current page (a share of its height), for
+    // a later reflow to put back.
+    void StoreReadingPosition();
     // Puts the kept reading position (a share of the current page) back at the screen top.
     bool AdjustReflowPosition();
     // The lowest zoom published again, and thumbnails not of a page's size at it dropped.
