@@ -43,6 +43,18 @@ protected:
         RunTimer();
     }
 
+    // The document shown in the continuous column, through the display-mode request.
+    void ShowInTheColumn()
+    {
+        FennikWordsRequest request{};
+        request.requestCode = 56;
+        request.value = 1;
+        ASSERT_EQ(TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&request), RecordResult), 1);
+        RunTimer();
+        ASSERT_NE(gpPaint, nullptr);
+        ASSERT_EQ(gpPaint->layout->displayMode, kContinuousMode);
+    }
+
     // The summary of the page shown, in the judge's "<page> <summary>" form.
     static std::string Shown()
     {
@@ -326,13 +338,8 @@ TEST_F(PainterOpenTest, PageMovesInTheColumnReadTheirPagesAtTheirOwnSizes)
     const std::string path = WritePageStream("jumps.kdw", 12);
     const std::vector<std::string> expected = Lines(Judge("pages '" + path + "'"));
     OpenAndRun(path);
-    FennikWordsRequest request{};
-    request.requestCode = 56;
-    request.value = 1;
-    ASSERT_EQ(TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&request), RecordResult), 1);
-    RunTimer();
+    ShowInTheColumn();
     PageLayoutManager& layout = *gpPaint->layout;
-    ASSERT_EQ(layout.displayMode, kContinuousMode);
     for (int32_t page : {7, 12, 2, 11, 1, 12, 6, 12}) {
         SCOPED_TRACE(page);
         ASSERT_EQ(SendWords(kGoToPage, {page}), 1);
@@ -370,12 +377,7 @@ TEST_F(PainterOpenTest, AColumnPageThatFailsToReadEndsTheDocumentWithItsError)
     ASSERT_EQ(Start(), 1);
     const std::string path = WritePageStream("cut.kdw", 12);
     OpenAndRun(path);
-    FennikWordsRequest request{};
-    request.requestCode = 56;
-    request.value = 1;
-    ASSERT_EQ(TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&request), RecordResult), 1);
-    RunTimer();
-    ASSERT_EQ(gpPaint->layout->displayMode, kContinuousMode);
+    ShowInTheColumn();
     std::string bytes;
     {
         std::ifstream in(path, std::ios::binary);
