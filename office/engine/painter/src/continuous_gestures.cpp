@@ -24,6 +24,8 @@
 
 namespace {
 
+constexpr signed char kTextExtension = 12;
+
 constexpr int32_t kLineScrollStep = 40;
 constexpr int32_t kMaxRegionZoom = 400;
 constexpr int32_t kMaxReflowRegionZoom = 200;
@@ -355,16 +357,7 @@ int PageLayoutManager::PLMRunActionScroll(const ScrollStep& step, const _tagBASE
         if (type == kPdfType || (IsSheetDocumentType(type) && IsFixedMode(painter) == 0)) {
             SetBitmapWithCache(kFillAnySize);
         } else {
-            // The strips the move exposed are drawn at once, without a fiber switch between.
-            FennikAtomicOperation atomic(context != nullptr ? *context : Tqcontext);
-            ContinuousLoadPage(event);
-            for (int32_t i = 0; i < pages.count(); ++i) {
-                PagePainter* p = pages.GetPagePainter(i);
-                if (Touches(p->screenRect, screenRect) &&
-                    !CntMakePagePixmapWithPageMap_Painter2(p, true, screenRect, &d)) {
-                    break;
-                }
-            }
+            DrawExposedStrips(event, d);
         }
         SetCurrentPageCount();
         *offset = d;
@@ -375,6 +368,18 @@ int PageLayoutManager::PLMRunActionScroll(const ScrollStep& step, const _tagBASE
     SetBitmapWithCache(kFillExactSize);
     PageTaskHelper(this, direction).StartTask(event, GetDrawingScreenRect());
     return 0;
+}
+
+void PageLayoutManager::DrawExposedStrips(const _tagBASEEVENTTYPE* event, const BPoint& delta)
+{
+    FennikAtomicOperation atomic(context != nullptr ? *context : Tqcontext);
+    ContinuousLoadPage(event);
+    for (int32_t i = 0; i < pages.count(); ++i) {
+        PagePainter* p = pages.GetPagePainter(i);
+        if (Touches(p->screenRect, screenRect) && !CntMakePagePixmapWithPageMap_Painter2(p, true, screenRect, &delta)) {
+            break;
+        }
+    }
 }
 
 int PageLayoutManager::PLMRunActionScale(const ScaleStep& step, const _tagBASEEVENTTYPE* event,
@@ -412,6 +417,11 @@ int PageLayoutManager::PLMRunActionScale(const ScaleStep& step, const _tagBASEEV
         pages.RemovPageScreenOver(GetDrawingScreenRect());
         if (pages(static_cast<int32_t>(painter->curPage)) == nullptr) {
             SetCurrentPageCount();
+        }
+        if (getDocExt() == kTextExtension) {
+            // Plain text draws fast enough to show each step sharp: the whole screen counts
+            // as exposed.
+            DrawExposedStrips(event, BPoint(INT32_MAX, INT32_MAX));
         }
         return 0;
     }

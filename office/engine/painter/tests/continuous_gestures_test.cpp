@@ -293,4 +293,45 @@ TEST_F(ColumnGestures, PinchStepsAndTheEndAtTheHighestZoom)
     EXPECT_EQ(started, 1) << "the end renders";
 }
 
+// A pinch step draws the pages of a plain-text document at the new zoom at once (the whole
+// screen counts as exposed); other documents show their old tiles stretched until the end.
+TEST_F(ColumnGestures, PinchStepOfATextDocumentDrawsThePagesAtOnce)
+{
+    constexpr signed char kText = 12;
+    constexpr signed char kWord = 3;
+    for (const signed char extension : {kText, kWord}) {
+        SCOPED_TRACE(static_cast<int>(extension));
+        ShowColumn(6, kLowestZoom, 1);
+        painter.curPage = 1;
+        painter.zoomStep = 25;
+        gContinuousLayoutHooks.checkReloadPage = [](Painter* p, int, const _tagBASEEVENTTYPE*) -> uint8_t {
+            return p->page == nullptr ? 1 : 0;
+        };
+        gContinuousLayoutHooks.reloadCurrentPage = [](Painter* p, int, const _tagBASEEVENTTYPE*) -> void* {
+            p->page = KDWNew<KDWPage>();
+            return p->page;
+        };
+        gContinuousLayoutHooks.startLongProcess = [](const _tagBASEEVENTTYPE*) { return 1; };
+        _tagBASEEVENTTYPE event{};
+        ASSERT_EQ(layout.ContinuousRenderPass(&event), 1);
+        const signed char before = Tqcontext.config.documentExtension;
+        Tqcontext.config.documentExtension = extension;
+        const int32_t oldZoom = painter.zoom;
+        PageLayoutManager::ScaleStep in;
+        in.subType = 12;
+        layout.PLMRunActionScale(in, &event, nullptr);
+        Tqcontext.config.documentExtension = before;
+        ASSERT_GT(painter.zoom, oldZoom);
+        ExpectColumnSound();
+        for (int32_t i = 0; i < layout.pages.count(); ++i) {
+            const PagePainter* p = layout.pages.GetPagePainter(i);
+            if (Touches(p->screenRect, layout.screenRect)) {
+                EXPECT_EQ(p->bitmaps.zoom, extension == kText ? painter.zoom : oldZoom) << "page " << p->pageNo;
+                EXPECT_FALSE(p->bitmaps.IsEmpty()) << "page " << p->pageNo;
+            }
+        }
+        layout.pages.Clear();
+    }
+}
+
 }  // namespace

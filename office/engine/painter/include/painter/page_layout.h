@@ -264,6 +264,9 @@ private:
     // The top of page `page` for a PDF destination `position`; false for a destination that
     // names no usable page height or lies off the page.
     bool PdfDestinationTop(const BPoint& position, int32_t pageHeight, int32_t* top) const;
+    // The pages the screen shows read and the strips that a move by `delta` exposed drawn,
+    // without a fiber switch between; stops at the first page that fails to draw.
+    void DrawExposedStrips(const _tagBASEEVENTTYPE* event, const BPoint& delta);
 };
 
 // The gap kept between pages at the lowest zoom: three page edges, at least 8 pixels.
