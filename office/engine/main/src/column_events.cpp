@@ -195,6 +195,28 @@ bool ColumnRotate(int angle, int relative, _tagBASEEVENTTYPE* event)
     return true;
 }
 
+// The column on a screen that took a new size: laid out again from the current page's
+// top-left at `zoom`, the page map made anew, painters outside dropped, every tile to be
+// drawn again when `redrawAll`, thumbnails standing in, the lowest zoom kept (thumbnails of
+// another size dropped) and the reading position stored.
+void SettleOnTheNewScreen(PageLayoutManager& column, int32_t zoom, bool redrawAll)
+{
+    Painter* painter = column.painter;
+    const PagePainter* current = column.pages(static_cast<int32_t>(painter->curPage));
+    const BPoint anchor = current != nullptr ? current->screenRect.TopLeft() : column.screenRect.TopLeft();
+    column.MakeUpTheLayout(anchor, painter->zoom, zoom);
+    painter->zoom = static_cast<int16_t>(zoom);
+    makePageMap_Painter(painter, painter->pageMapThumb);
+    column.pages.RemovPageScreenOver(column.GetDrawingScreenRect());
+    if (redrawAll) {
+        column.pages.ReleaseAllPaintBitmap();
+    }
+    column.SetBitmapWithCache(PageLayoutManager::kFillExactOrMinimum);
+    column.AdjustMinZoomAndDeleteThumbnail();
+    column.SetCurrentPageCount();
+    column.StoreReadingPosition();
+}
+
 bool PLMPivotScreen(const FennikScreenEvent& screen, _tagBASEEVENTTYPE* event)
 {
     PageLayoutManager* column = Column();
@@ -231,20 +253,8 @@ const void* PLMPivotScreen(int code, int32_t* width, int32_t* height, FennikResu
     }
     const int32_t zoom =
         painter->getValidZoomAfterScreenSizeChange(zoomBefore, zoomBefore == lowestBefore ? 1 : 0, code);
-    const PagePainter* current = column->pages(static_cast<int32_t>(painter->curPage));
-    const BPoint anchor = current != nullptr ? current->screenRect.TopLeft() : column->screenRect.TopLeft();
-    column->MakeUpTheLayout(anchor, painter->zoom, zoom);
-    painter->zoom = static_cast<int16_t>(zoom);
-    makePageMap_Painter(painter, painter->pageMapThumb);
+    SettleOnTheNewScreen(*column, zoom, IsFixedMode(painter) != 0);
     B_StartAutomap();
-    column->pages.RemovPageScreenOver(column->GetDrawingScreenRect());
-    column->SetBitmapWithCache(PageLayoutManager::kFillExactOrMinimum);
-    column->AdjustMinZoomAndDeleteThumbnail();
-    if (IsFixedMode(painter) != 0) {
-        column->pages.ReleaseAllPaintBitmap();
-    }
-    column->SetCurrentPageCount();
-    column->StoreReadingPosition();
     const void* frame =
         column->PLMGetImageBufferFrameActionZoom(Tqcontext.viewer.swapTemporaryFrames, zoom, width, height, 1);
     // The tiles behind the frame are rendered by the event that follows.
@@ -271,11 +281,14 @@ bool PLMChangeScreen(const FennikScreenEvent& screen, _tagBASEEVENTTYPE* event)
         return false;
     }
     ClearAllTask();
+    Painter* painter = column->painter;
+    const int32_t zoomBefore = painter->zoom;
+    const bool atTheFit = zoomBefore == getPageZoomScale_Painter(painter, kFitPage);
     const bool changed = column->CntChangeScreenViewInfo(screen.width, screen.height, screen.value12);
     Send_Fennik_ChangeScreenResult(event, changed ? 1 : 0);
     if (changed) {
-        column->SetCurrentPageCount();
-        column->StoreReadingPosition();
+        const int32_t zoom = painter->getValidZoomAfterScreenSizeChange(zoomBefore, atTheFit ? 1 : 0, screen.value12);
+        SettleOnTheNewScreen(*column, zoom, true);
         RenderTheNewScreen(*column, event);
     }
     return true;

@@ -21,6 +21,7 @@
 #include "model/kdw_page.h"
 #include "painter/coordinates.h"
 #include "painter/document_globals.h"
+#include "painter/page_cache.h"
 #include "painter/page_layout.h"
 #include "painter/painter.h"
 #include "painter/screen_rect.h"
@@ -375,6 +376,33 @@ TEST_F(ColumnRequests, TheReflowViewPutsTheReadingPositionBack)
     next = Column().pages(static_cast<int32_t>(page) + 1);
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->screenRect.top, Column().screenRect.top - 10) << "not pulled back";
+}
+
+// A new screen size keeps a column at its lowest zoom at the new screen's lowest, and one
+// zoomed in at its zoom; the page map is made again for the new screen.
+TEST_F(ColumnRequests, ANewScreenSizeKeepsTheLowestZoomOrTheUsersZoom)
+{
+    OpenInTheColumn(6);
+    const auto lowest = [] {
+        int32_t minimum = 0;
+        int32_t maximum = 0;
+        getMinMaxZoom_Painter(gpPaint, &minimum, &maximum);
+        return minimum;
+    };
+    ASSERT_EQ(gpPaint->zoom, lowest());
+    ASSERT_NE(gpPaint->pageMapImage, nullptr);
+    const int32_t mapBefore = DibWidth(gpPaint->pageMapImage);
+    ASSERT_EQ(SendWords(kChangeScreen, {480, 800, 0, 0, 0, 0}), 1);
+    RunTimer();
+    EXPECT_EQ(gpPaint->zoom, lowest()) << "the new screen's lowest";
+    ASSERT_NE(gpPaint->pageMapImage, nullptr);
+    EXPECT_EQ(DibWidth(gpPaint->pageMapImage), mapBefore * 480 / 320) << "the page map made for the new screen";
+    ASSERT_EQ(Zoom(kZoomTo, 150), 1);
+    RunTimer();
+    ASSERT_EQ(SendWords(kChangeScreen, {320, 480, 0, 0, 0, 0}), 1);
+    RunTimer();
+    EXPECT_EQ(gpPaint->zoom, 150);
+    EXPECT_FALSE(CompletePagesShown().empty());
 }
 
 }  // namespace
