@@ -217,6 +217,26 @@ void SettleOnTheNewScreen(PageLayoutManager& column, int32_t zoom, bool redrawAl
     column.StoreReadingPosition();
 }
 
+// The screen pivoted to (w, h) for orientation `code`: the column settles on it at the zoom
+// kept for the new screen and the page map shows again; false when the screen buffer cannot
+// take the size (the old one stays).
+bool PivotTheColumn(PageLayoutManager& column, int code, int32_t w, int32_t h)
+{
+    Painter* painter = column.painter;
+    const int32_t zoomBefore = painter->zoom;
+    int32_t lowestBefore = 0;
+    int32_t highestBefore = 0;
+    getMinMaxZoom_Painter(painter, &lowestBefore, &highestBefore);
+    if (!column.CntPivot_Painter(w, h)) {
+        return false;
+    }
+    const int32_t zoom =
+        painter->getValidZoomAfterScreenSizeChange(zoomBefore, zoomBefore == lowestBefore ? 1 : 0, code);
+    SettleOnTheNewScreen(column, zoom, IsFixedMode(painter) != 0);
+    B_StartAutomap();
+    return true;
+}
+
 bool PLMPivotScreen(const FennikScreenEvent& screen, _tagBASEEVENTTYPE* event)
 {
     PageLayoutManager* column = Column();
@@ -224,13 +244,10 @@ bool PLMPivotScreen(const FennikScreenEvent& screen, _tagBASEEVENTTYPE* event)
         return false;
     }
     ClearAllTask();
-    Painter* painter = column->painter;
     // The follow-up of a pivot made at once finds its size in place: the frame handed out
     // then still points into the screen buffer, so it is not made again.
-    if (gnLCDWidth == screen.width && gnLCDHeight == screen.height) {
-        RenderTheNewScreen(*column, event);
-    } else if (column->CntPivot_Painter(screen.width, screen.height)) {
-        column->MakeUpTheLayout(getViewerZoomCenter(painter), painter->zoom, painter->zoom);
+    const bool inForce = gnLCDWidth == screen.width && gnLCDHeight == screen.height;
+    if (inForce || PivotTheColumn(*column, Tqcontext.config.landscape, screen.width, screen.height)) {
         RenderTheNewScreen(*column, event);
     }
     return true;
@@ -243,20 +260,11 @@ const void* PLMPivotScreen(int code, int32_t* width, int32_t* height, FennikResu
         return nullptr;
     }
     ClearAllTask();
-    Painter* painter = column->painter;
-    const int32_t zoomBefore = painter->zoom;
-    int32_t lowestBefore = 0;
-    int32_t highestBefore = 0;
-    getMinMaxZoom_Painter(painter, &lowestBefore, &highestBefore);
-    if (!column->CntPivot_Painter(*width, *height)) {
+    if (!PivotTheColumn(*column, code, *width, *height)) {
         return nullptr;
     }
-    const int32_t zoom =
-        painter->getValidZoomAfterScreenSizeChange(zoomBefore, zoomBefore == lowestBefore ? 1 : 0, code);
-    SettleOnTheNewScreen(*column, zoom, IsFixedMode(painter) != 0);
-    B_StartAutomap();
-    const void* frame =
-        column->PLMGetImageBufferFrameActionZoom(Tqcontext.viewer.swapTemporaryFrames, zoom, width, height, 1);
+    const void* frame = column->PLMGetImageBufferFrameActionZoom(Tqcontext.viewer.swapTemporaryFrames,
+                                                                 column->painter->zoom, width, height, 1);
     // The tiles behind the frame are rendered by the event that follows.
     FennikScreenEvent followUp{};
     followUp.header.eventCode = kEventScreen;

@@ -180,12 +180,15 @@ TEST_F(ColumnRequests, EachViewRequestMovesTheColumnAndRendersWhatShows)
              EXPECT_EQ(answers.back().values[0], 1);
          }},
         {"pivot",
-         [this] {
+         [&] {
+             widthBefore = gpPaint->pageMapImage != nullptr ? DibWidth(gpPaint->pageMapImage) : 0;
              return SendWords(kPivot, {600, 400});
          },
-         [] {
+         [&] {
              EXPECT_EQ(SizeOf(Column().screenRect).width, 400);
              EXPECT_EQ(SizeOf(Column().screenRect).height, 600);
+             ASSERT_NE(gpPaint->pageMapImage, nullptr);
+             EXPECT_NE(DibWidth(gpPaint->pageMapImage), widthBefore) << "the page map made for the new screen";
          }},
     };
     for (const Case& c : cases) {
