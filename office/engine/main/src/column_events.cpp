@@ -6,8 +6,18 @@
 #include "engine/painter_link.h"
 #include "engine/results.h"
 #include "engine/viewer_api.h"
+#include "ebase/tq_units.h"
+#include "engine/event_loop.h"
+#include "engine/gui_event_builders.h"
 #include "painter/page_layout.h"
+#include "painter/page_map.h"
+#include "rt/event_queue.h"
+#include "rt/thread_manager.h"
+#include "painter/coordinates.h"
+#include "painter/document_globals.h"
 #include "painter/painter.h"
+#include "painter/painter_life.h"
+#include "painter/screen_rect.h"
 #include "painter/scrolling.h"
 #include "painter/zoom.h"
 
@@ -18,6 +28,12 @@ constexpr uint16_t kChangeScreen = 44;
 constexpr uint16_t kActionEnd = 2;
 constexpr uint16_t kZoomToGiven = 14;
 constexpr uint16_t kRegionZoom = 15;
+constexpr uint16_t kFitWidthCommand = 16;
+constexpr uint16_t kFitHeightCommand = 17;
+constexpr uint16_t kFitPageCommand = 19;
+constexpr uint16_t kReflowCommand = 20;
+constexpr uint16_t kTextOnlyCommand = 29;
+constexpr signed char kTextExtension = 12;
 
 // The column when it is the view and no text player reads (it owns the view then).
 PageLayoutManager* Column()
@@ -76,6 +92,47 @@ void ZoomTo(PageLayoutManager& column, int32_t zoom, const _tagBASEEVENTTYPE* ev
     column.PLMRunActionScale(step, event, Directions());
 }
 
+bool SwitchesAMode(uint16_t subType)
+{
+    return (subType >= kFitWidthCommand && subType <= kReflowCommand) || subType == kTextOnlyCommand;
+}
+
+// A zoom command leaves the reflow view (the reflow command enters it), or in text-only
+// mode (and for its own command) switches that; whether a mode changed.
+bool SwitchModeForZoom(PageLayoutManager& column, uint16_t subType)
+{
+    Painter* painter = column.painter;
+    const uint16_t before = painter->viewFlags & (kViewReflow | kViewTextOnly);
+    const bool textOnly = (painter->viewFlags & kViewTextOnly) != 0;
+    if (getDocExt() == kTextExtension || (!textOnly && subType != kTextOnlyCommand)) {
+        if (IsFixedMode(painter) != 0 || subType == kReflowCommand) {
+            column.CntSetReflowMode();
+        }
+    } else {
+        SetTextOnlyMode_Painter(painter);
+    }
+    if ((painter->viewFlags & (kViewReflow | kViewTextOnly)) == before) {
+        return false;
+    }
+    column.ReadPagesAgainInTheNewView();
+    return true;
+}
+
+// The current page centred on the screen across, down or both, the column with it.
+void CentreCurrentPage(PageLayoutManager& column, bool across, bool down)
+{
+    const PagePainter* current = column.pages(static_cast<int32_t>(column.painter->curPage));
+    if (current == nullptr || (!across && !down)) {
+        return;
+    }
+    const BRect& screen = column.screenRect;
+    const BRect centred =
+        CoodCalcUtil::GetScreenPosOfScreenCenter(Tqcontext, SizeOf(current->screenRect), SizeOf(screen));
+    const BPoint by(across ? screen.left + centred.left - current->screenRect.left : 0,
+                    down ? screen.top + centred.top - current->screenRect.top : 0);
+    column.pages.MoveAllPageScreenOffset(by, column.GetDrawingScreenRect());
+}
+
 }  // namespace
 
 bool PLMIDZoom(const FennikScaleEvent& scale, _tagBASEEVENTTYPE* event)
@@ -90,13 +147,28 @@ bool PLMIDZoom(const FennikScaleEvent& scale, _tagBASEEVENTTYPE* event)
         RenderTheNewScreen(*column, event);
         return true;
     }
+    ClearAllTask();
+    const uint16_t subType = event->requestCode;
+    const bool switched = SwitchesAMode(subType) && SwitchModeForZoom(*column, subType);
     Painter* painter = column->painter;
     int32_t lowest = 0;
     int32_t highest = 0;
     getMinMaxZoom_Painter(painter, &lowest, &highest);
-    const int32_t asked =
-        scale.zoomKind == kZoomToFit ? getPageZoomScale_Painter(painter, scale.fitMode) : int32_t{scale.zoomPercent};
-    ZoomTo(*column, std::clamp(asked, lowest, std::max(lowest, highest)), event);
+    if (scale.zoomKind == kZoomToFit || scale.zoomKind == kZoomToPercent) {
+        const int32_t asked = scale.zoomKind == kZoomToFit ? getPageZoomScale_Painter(painter, scale.fitMode)
+                                                           : int32_t{scale.zoomPercent};
+        ZoomTo(*column, std::clamp(asked, lowest, std::max(lowest, highest)), event);
+    } else if (painter->zoom < lowest) {
+        ZoomTo(*column, lowest, event);
+    }
+    // The zoom started the tasks over pages that now move again.
+    ClearAllTask();
+    CentreCurrentPage(*column, switched || subType == kFitWidthCommand || subType == kFitPageCommand,
+                      switched || subType == kFitHeightCommand || subType == kFitPageCommand);
+    const BRect& screen = column->screenRect;
+    column->MakeUpTheLayout(BPoint((screen.left + screen.right) / 2, (screen.top + screen.bottom) / 2), painter->zoom,
+                            painter->zoom);
+    RenderTheNewScreen(*column, event);
     return true;
 }
 
@@ -123,6 +195,48 @@ bool ColumnRotate(int angle, int relative, _tagBASEEVENTTYPE* event)
     return true;
 }
 
+// The column on a screen that took a new size: laid out again from the current page's
+// top-left at `zoom`, the page map made anew, painters outside dropped, every tile to be
+// drawn again when `redrawAll`, thumbnails standing in, the lowest zoom kept (thumbnails of
+// another size dropped) and the reading position stored.
+void SettleOnTheNewScreen(PageLayoutManager& column, int32_t zoom, bool redrawAll)
+{
+    Painter* painter = column.painter;
+    const PagePainter* current = column.pages(static_cast<int32_t>(painter->curPage));
+    const BPoint anchor = current != nullptr ? current->screenRect.TopLeft() : column.screenRect.TopLeft();
+    column.MakeUpTheLayout(anchor, painter->zoom, zoom);
+    painter->zoom = static_cast<int16_t>(zoom);
+    makePageMap_Painter(painter, painter->pageMapThumb);
+    column.pages.RemovPageScreenOver(column.GetDrawingScreenRect());
+    if (redrawAll) {
+        column.pages.ReleaseAllPaintBitmap();
+    }
+    column.SetBitmapWithCache(PageLayoutManager::kFillExactOrMinimum);
+    column.AdjustMinZoomAndDeleteThumbnail();
+    column.SetCurrentPageCount();
+    column.StoreReadingPosition();
+}
+
+// The screen pivoted to (w, h) for orientation `code`: the column settles on it at the zoom
+// kept for the new screen and the page map shows again; false when the screen buffer cannot
+// take the size (the old one stays).
+bool PivotTheColumn(PageLayoutManager& column, int code, int32_t w, int32_t h)
+{
+    Painter* painter = column.painter;
+    const int32_t zoomBefore = painter->zoom;
+    int32_t lowestBefore = 0;
+    int32_t highestBefore = 0;
+    getMinMaxZoom_Painter(painter, &lowestBefore, &highestBefore);
+    if (!column.CntPivot_Painter(w, h)) {
+        return false;
+    }
+    const int32_t zoom =
+        painter->getValidZoomAfterScreenSizeChange(zoomBefore, zoomBefore == lowestBefore ? 1 : 0, code);
+    SettleOnTheNewScreen(column, zoom, IsFixedMode(painter) != 0);
+    B_StartAutomap();
+    return true;
+}
+
 bool PLMPivotScreen(const FennikScreenEvent& screen, _tagBASEEVENTTYPE* event)
 {
     PageLayoutManager* column = Column();
@@ -130,12 +244,42 @@ bool PLMPivotScreen(const FennikScreenEvent& screen, _tagBASEEVENTTYPE* event)
         return false;
     }
     ClearAllTask();
-    Painter* painter = column->painter;
-    if (column->CntPivot_Painter(screen.width, screen.height)) {
-        column->MakeUpTheLayout(getViewerZoomCenter(painter), painter->zoom, painter->zoom);
+    // The follow-up of a pivot made at once finds its size in place: the frame handed out
+    // then still points into the screen buffer, so it is not made again.
+    const bool inForce = gnLCDWidth == screen.width && gnLCDHeight == screen.height;
+    if (inForce || PivotTheColumn(*column, Tqcontext.config.landscape, screen.width, screen.height)) {
         RenderTheNewScreen(*column, event);
     }
     return true;
+}
+
+const void* PLMPivotScreen(int code, int32_t* width, int32_t* height, FennikResultCallback callback)
+{
+    PageLayoutManager* column = Column();
+    if (column == nullptr) {
+        return nullptr;
+    }
+    ClearAllTask();
+    if (!PivotTheColumn(*column, code, *width, *height)) {
+        return nullptr;
+    }
+    const void* frame = column->PLMGetImageBufferFrameActionZoom(Tqcontext.viewer.swapTemporaryFrames,
+                                                                 column->painter->zoom, width, height, 1);
+    // The tiles behind the frame are rendered by the event that follows.
+    FennikScreenEvent followUp{};
+    followUp.header.eventCode = kEventScreen;
+    followUp.header.size = static_cast<uint16_t>(sizeof(followUp));
+    followUp.header.requestCode = kPivotScreen;
+    followUp.header.callback = callback;
+    followUp.width = gnLCDWidth;
+    followUp.height = gnLCDHeight;
+    if (TqSetEvent(&followUp.header) == 1 && B_IsThreadRunning(0) == 0) {
+        Send_Fennik_TimerRequest(1, 0, callback, 0);
+        if (FennikThread* consumer = MakeThread<CInterfaceProc>(Tqcontext, g_pGeneralThread)) {
+            Tqcontext.container.manager.RunThread(consumer);
+        }
+    }
+    return frame;
 }
 
 bool PLMChangeScreen(const FennikScreenEvent& screen, _tagBASEEVENTTYPE* event)
@@ -145,9 +289,14 @@ bool PLMChangeScreen(const FennikScreenEvent& screen, _tagBASEEVENTTYPE* event)
         return false;
     }
     ClearAllTask();
+    Painter* painter = column->painter;
+    const int32_t zoomBefore = painter->zoom;
+    const bool atTheFit = zoomBefore == getPageZoomScale_Painter(painter, kFitPage);
     const bool changed = column->CntChangeScreenViewInfo(screen.width, screen.height, screen.value12);
     Send_Fennik_ChangeScreenResult(event, changed ? 1 : 0);
     if (changed) {
+        const int32_t zoom = painter->getValidZoomAfterScreenSizeChange(zoomBefore, atTheFit ? 1 : 0, screen.value12);
+        SettleOnTheNewScreen(*column, zoom, true);
         RenderTheNewScreen(*column, event);
     }
     return true;

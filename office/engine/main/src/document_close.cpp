@@ -1,6 +1,7 @@
 // Closing the document, suspending and resuming the viewer, and the view-mode switch.
 #include <cstring>
 
+#include "column_events.h"
 #include "painter/bookclip_file.h"
 #include "painter/bookmark_file.h"
 #include "painter/page_reading.h"
@@ -11,6 +12,7 @@
 #include "rt/mem_pool.h"
 #include "rt/mem_pool_layout.h"
 #include "rt/thread_manager.h"
+#include "rt/try_frame.h"
 
 namespace {
 
@@ -98,7 +100,7 @@ int B_ViewMode(int mode, int argument, int)
     return setViewMode_Painter(gpPaint, mode, argument);
 }
 
-const void* TqPivotScreen(int landscape, int* width, int* height, FennikResultCallback)
+const void* TqPivotScreen(int landscape, int* width, int* height, FennikResultCallback callback)
 {
     Tqcontext.config.landscape = static_cast<uint8_t>(landscape);
     Painter* painter = gpPaint;
@@ -107,6 +109,12 @@ const void* TqPivotScreen(int landscape, int* width, int* height, FennikResultCa
     }
     if (B_IsPageBgLoad() == 0) {
         B_TerminateThread(1, kTqThreadErrCancel);
+    }
+    // A stop inside the column's pivot (memory) must not leave this C entry.
+    const void* turned = FennikEscapePoint<const void*>(
+        nullptr, [&]() -> const void* { return PLMPivotScreen(landscape, width, height, callback); });
+    if (const void* frame = turned) {
+        return frame;
     }
     // Turning the page image is the page painter's: without it there is no image to give.
     if (pivot_Painter(painter, *width, *height) == 0) {

@@ -17,6 +17,7 @@
 #include "painter/hyperlinks.h"
 #include "painter/painter_hooks.h"
 #include "painter/page_composition.h"
+#include "painter/page_layout.h"
 #include "painter/page_map.h"
 #include "painter/painter_life.h"
 #include "painter/screen_buffers.h"
@@ -46,6 +47,22 @@ int ChangeViewMode(int (*change)(Painter*), uint16_t shownBits)
         change(painter);
         return (painter->viewFlags & (kViewReflow | kViewTextOnly)) == shownBits ? 2 : 1;
     });
+}
+
+// The column switches its pages (stopping the work on them first); one page switches alone.
+int SetReflowModeOfView(Painter* painter)
+{
+    PageLayoutManager* column = painter->layout;
+    if (column == nullptr || column->displayMode != kContinuousMode) {
+        return SetReflowMode_Painter(painter);
+    }
+    ClearAllTask();
+    const uint16_t before = painter->viewFlags & kViewReflow;
+    const int result = column->CntSetReflowMode();
+    if ((painter->viewFlags & kViewReflow) != before) {
+        column->ReadPagesAgainInTheNewView();
+    }
+    return result;
 }
 
 // The UI is asked to show the page again, as after a link was highlighted: the action image
@@ -81,7 +98,7 @@ uint8_t* GestureFrame(Compose compose)
 
 extern "C" {
 
-int B_ChangeReflowMode() { return ChangeViewMode(SetReflowMode_Painter, kViewReflowShown); }
+int B_ChangeReflowMode() { return ChangeViewMode(SetReflowModeOfView, kViewReflowShown); }
 
 int B_ChangeTextOnly() { return ChangeViewMode(SetTextOnlyMode_Painter, kViewTextOnlyShown); }
 

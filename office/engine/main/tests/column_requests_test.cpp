@@ -11,15 +11,22 @@
 #include <vector>
 
 #include "engine/event_loop.h"
+#include "ebase/tq_units.h"
 #include "engine/gui_events.h"
+#include "engine/lifecycle.h"
+#include "graphics/dib.h"
 #include "engine/results.h"
+#include "engine/viewer_api.h"
 #include "engine_fixture.h"
 #include "model/kdw_page.h"
+#include "painter/coordinates.h"
 #include "painter/document_globals.h"
+#include "painter/page_cache.h"
 #include "painter/page_layout.h"
 #include "painter/painter.h"
 #include "painter/screen_rect.h"
 #include "painter/zoom.h"
+#include "rt/mem_pool_seams.h"
 
 namespace engine_testing {
 namespace {
@@ -173,12 +180,15 @@ TEST_F(ColumnRequests, EachViewRequestMovesTheColumnAndRendersWhatShows)
              EXPECT_EQ(answers.back().values[0], 1);
          }},
         {"pivot",
-         [this] {
+         [&] {
+             widthBefore = gpPaint->pageMapImage != nullptr ? DibWidth(gpPaint->pageMapImage) : 0;
              return SendWords(kPivot, {600, 400});
          },
-         [] {
+         [&] {
              EXPECT_EQ(SizeOf(Column().screenRect).width, 400);
              EXPECT_EQ(SizeOf(Column().screenRect).height, 600);
+             ASSERT_NE(gpPaint->pageMapImage, nullptr);
+             EXPECT_NE(DibWidth(gpPaint->pageMapImage), widthBefore) << "the page map made for the new screen";
          }},
     };
     for (const Case& c : cases) {
@@ -190,6 +200,73 @@ TEST_F(ColumnRequests, EachViewRequestMovesTheColumnAndRendersWhatShows)
         c.check();
         EXPECT_FALSE(CompletePagesShown().empty());
         EXPECT_FALSE(ResultsOfType(kResultBitmap).empty()) << "the frame went to the UI";
+    }
+}
+
+// The fit, 100 percent, reflow and text-only commands switch the view's mode before they
+// zoom: each leaves the reflow view, the reflow command enters it, and in text-only mode
+// (or for its own command) text-only switches. The pages shown are read again in the new
+// mode, the current one centred, and rendered.
+TEST_F(ColumnRequests, ZoomCommandsSwitchTheReflowAndTextOnlyViews)
+{
+    OpenInTheColumn(6);
+    constexpr uint16_t kHundred = 18;
+    constexpr uint16_t kFitPage = 19;
+    constexpr uint16_t kReflow = 20;
+    constexpr uint16_t kTextOnly = 29;
+    struct Case {
+        uint16_t command;
+        bool reflow;
+        bool textOnly;
+    };
+    const Case cases[] = {
+        {kReflow, true, false},           {kReflow, false, false},   {kReflow, true, false},
+        {kFitWidthRequest, false, false}, {kTextOnly, true, true},   {kHundred, false, false},
+        {kTextOnly, true, true},          {kTextOnly, false, false}, {kFitPage, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases) + ": request " + std::to_string(c.command));
+        g_results.clear();
+        ASSERT_EQ(Zoom(c.command, 0), 1);
+        RunTimer();
+        ASSERT_EQ(Column().displayMode, kContinuousMode);
+        EXPECT_EQ((gpPaint->viewFlags & kViewReflow) != 0, c.reflow);
+        EXPECT_EQ((gpPaint->viewFlags & kViewTextOnly) != 0, c.textOnly);
+        const PagePainter* current = Column().pages(static_cast<int32_t>(gpPaint->curPage));
+        ASSERT_NE(current, nullptr);
+        ASSERT_NE(current->page, nullptr);
+        EXPECT_EQ(current->page->reflowed != 0, c.reflow) << "read again in the new mode";
+        if (c.reflow) {
+            EXPECT_EQ(SizeOf(current->screenRect).width, SizeOf(Column().screenRect).width)
+                << "a reflowed page takes the screen's width";
+        }
+        const BRect& r = current->screenRect;
+        const BRect& screen = Column().screenRect;
+        const BRect centred = CoodCalcUtil::GetScreenPosOfScreenCenter(Tqcontext, SizeOf(r), SizeOf(screen));
+        if (SizeOf(r).width <= SizeOf(screen).width) {
+            EXPECT_EQ(r.left, screen.left + centred.left) << "centred across";
+        }
+        EXPECT_FALSE(CompletePagesShown().empty());
+        EXPECT_FALSE(ResultsOfType(kResultBitmap).empty()) << "the frame went to the UI";
+    }
+}
+
+// The interface's reflow switch in the column: the pages are read again in the new view
+// when the next request renders.
+TEST_F(ColumnRequests, TheReflowSwitchReadsThePagesAgainInTheNewView)
+{
+    OpenInTheColumn(6);
+    for (const int expected : {2, 1}) {
+        SCOPED_TRACE(expected);
+        ASSERT_EQ(B_ChangeReflowMode(), expected);
+        ASSERT_EQ(Column().displayMode, kContinuousMode);
+        ASSERT_EQ(Drag(0, 1), 1);
+        RunTimer();
+        const PagePainter* current = Column().pages(static_cast<int32_t>(gpPaint->curPage));
+        ASSERT_NE(current, nullptr);
+        ASSERT_NE(current->page, nullptr);
+        EXPECT_EQ(current->page->reflowed, expected == 2 ? 1 : 0);
+        EXPECT_FALSE(CompletePagesShown().empty());
     }
 }
 
@@ -210,6 +287,125 @@ TEST_F(ColumnRequests, ADragAtEachYieldOfARenderEndsWithCompleteTiles)
         RunTimer();
         EXPECT_FALSE(CompletePagesShown().empty());
     }
+}
+
+// A pivot asked of the engine directly turns the column at once and hands back the frame of
+// the turned screen before anything renders; the pivot event queued behind it renders the
+// tiles without making the screen buffer again (the frame handed out stays valid). A screen
+// buffer that cannot be had, at any allocation, leaves the old screen and gives no frame;
+// nothing turns while the text player reads.
+TEST_F(ColumnRequests, APivotAskedDirectlyReturnsTheTurnedFrameAtOnce)
+{
+    OpenInTheColumn(12);
+    const int32_t w0 = gnLCDWidth;
+    const int32_t h0 = gnLCDHeight;
+    const BRect screenBefore = Column().screenRect;
+    int width = h0;
+    int height = w0;
+
+    gpPaint->viewFlags |= kViewTextPlayer;
+    EXPECT_EQ(TqPivotScreen(1, &width, &height, RecordResult), nullptr);
+    EXPECT_EQ(gnLCDWidth, w0) << "nothing turns while the player reads";
+    gpPaint->viewFlags &= static_cast<uint16_t>(~kViewTextPlayer);
+
+    // The new screen buffer, the pivot's first allocation, refused: the old screen stays.
+    width = h0;
+    height = w0;
+    rt::RefuseHeapPoolRequest(1);
+    EXPECT_EQ(TqPivotScreen(1, &width, &height, RecordResult), nullptr);
+    EXPECT_FALSE(rt::HeapPoolRefusalPending());
+    rt::RefuseHeapPoolRequest(0);
+    EXPECT_EQ(gnLCDWidth, w0);
+    EXPECT_EQ(gnLCDHeight, h0);
+    EXPECT_EQ(Column().screenRect, screenBefore) << "the column kept its screen";
+    RunTimer();
+    EXPECT_FALSE(CompletePagesShown().empty());
+
+    width = h0;
+    height = w0;
+    const void* frame = TqPivotScreen(1, &width, &height, RecordResult);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(width, h0) << "the frame is the turned screen's";
+    EXPECT_EQ(height, w0);
+    EXPECT_EQ(gnLCDWidth, h0);
+    EXPECT_EQ(SizeOf(Column().screenRect).width, h0) << "the column turned at once";
+    EXPECT_EQ(frame, DibPixels(gpPaint->screenBitmap)) << "the frame is the screen bitmap's";
+    EXPECT_EQ(gpPaint->zoom, getPageZoomScale_Painter(gpPaint, kFitWidth)) << "upright pages fill a landscape's width";
+    g_results.clear();
+    const _tBITMAPINFOHEADER* buffer = gpPaint->screenBitmap;
+    RunTimer();
+    EXPECT_EQ(gpPaint->screenBitmap, buffer) << "the follow-up kept the screen buffer";
+    EXPECT_FALSE(CompletePagesShown().empty());
+    EXPECT_FALSE(ResultsOfType(kResultBitmap).empty());
+}
+
+// A zoom keeps how far the screen's top lies into the current page; when the reflow view
+// then reads the page again at its new height, the same share of it is at the top. A drag
+// after that is not pulled back when the pages it reaches are read.
+TEST_F(ColumnRequests, TheReflowViewPutsTheReadingPositionBack)
+{
+    OpenInTheColumn(6);
+    ASSERT_EQ(Drag(0, 300), 1);
+    RunTimer();
+    ASSERT_EQ(Zoom(kZoomTo, 160), 1);
+    RunTimer();
+    const float share = gpPaint->reflowPosRatio;
+    ASSERT_GT(share, 0.05F) << "the screen's top lies into the page";
+    ASSERT_LT(share, 0.95F);
+    const auto shareShown = [] {
+        const PagePainter* current = Column().pages(static_cast<int32_t>(gpPaint->curPage));
+        EXPECT_NE(current, nullptr);
+        const BRect r = current != nullptr ? current->screenRect : BRect();
+        return std::pair<double, int32_t>(
+            static_cast<double>(Column().screenRect.top - r.top) / std::max(1, r.bottom - r.top), r.bottom - r.top);
+    };
+    const uint32_t page = gpPaint->curPage;
+    const int32_t heightBefore = shareShown().second;
+    ASSERT_EQ(B_ChangeReflowMode(), 2);
+    ASSERT_EQ(Drag(0, 1), 1);
+    RunTimer();
+    ASSERT_EQ(gpPaint->curPage, page);
+    const auto [shown, height] = shareShown();
+    ASSERT_NE(height, heightBefore) << "the reflow changed the page's height";
+    EXPECT_NEAR(shown, share, 2.0 / height) << "the same share of the page at the top";
+
+    // A drag onto the next page, read only then: it stays where the drag put it.
+    const PagePainter* next = Column().pages(static_cast<int32_t>(page) + 1);
+    ASSERT_NE(next, nullptr);
+    const int32_t distance = next->screenRect.top - Column().screenRect.top + 10;
+    ASSERT_EQ(Drag(0, distance), 1);
+    RunTimer();
+    ASSERT_EQ(gpPaint->curPage, page + 1);
+    next = Column().pages(static_cast<int32_t>(page) + 1);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->screenRect.top, Column().screenRect.top - 10) << "not pulled back";
+}
+
+// A new screen size keeps a column at its lowest zoom at the new screen's lowest, and one
+// zoomed in at its zoom; the page map is made again for the new screen.
+TEST_F(ColumnRequests, ANewScreenSizeKeepsTheLowestZoomOrTheUsersZoom)
+{
+    OpenInTheColumn(6);
+    const auto lowest = [] {
+        int32_t minimum = 0;
+        int32_t maximum = 0;
+        getMinMaxZoom_Painter(gpPaint, &minimum, &maximum);
+        return minimum;
+    };
+    ASSERT_EQ(gpPaint->zoom, lowest());
+    ASSERT_NE(gpPaint->pageMapImage, nullptr);
+    const int32_t mapBefore = DibWidth(gpPaint->pageMapImage);
+    ASSERT_EQ(SendWords(kChangeScreen, {480, 800, 0, 0, 0, 0}), 1);
+    RunTimer();
+    EXPECT_EQ(gpPaint->zoom, lowest()) << "the new screen's lowest";
+    ASSERT_NE(gpPaint->pageMapImage, nullptr);
+    EXPECT_EQ(DibWidth(gpPaint->pageMapImage), mapBefore * 480 / 320) << "the page map made for the new screen";
+    ASSERT_EQ(Zoom(kZoomTo, 150), 1);
+    RunTimer();
+    ASSERT_EQ(SendWords(kChangeScreen, {320, 480, 0, 0, 0, 0}), 1);
+    RunTimer();
+    EXPECT_EQ(gpPaint->zoom, 150);
+    EXPECT_FALSE(CompletePagesShown().empty());
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // page the engine shows after each move is the page the codec reads from the stream.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -38,6 +41,18 @@ protected:
         ASSERT_FALSE(path.empty());
         ASSERT_EQ(Open(path), 1);
         RunTimer();
+    }
+
+    // The document shown in the continuous column, through the display-mode request.
+    void ShowInTheColumn()
+    {
+        FennikWordsRequest request{};
+        request.requestCode = 56;
+        request.value = 1;
+        ASSERT_EQ(TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&request), RecordResult), 1);
+        RunTimer();
+        ASSERT_NE(gpPaint, nullptr);
+        ASSERT_EQ(gpPaint->layout->displayMode, kContinuousMode);
     }
 
     // The summary of the page shown, in the judge's "<page> <summary>" form.
@@ -317,20 +332,15 @@ TEST_F(PainterOpenTest, DisplayModeRequestSwitchesAndReports)
 
 // Page moves in the column: the jump puts the page at the top, the long process reads the
 // pages the screen then shows (each the page the codec reads) and renders them.
-TEST_F(PainterOpenTest, PageMovesInTheColumnReadTheirPages)
+TEST_F(PainterOpenTest, PageMovesInTheColumnReadTheirPagesAtTheirOwnSizes)
 {
     ASSERT_EQ(Start(), 1);
     const std::string path = WritePageStream("jumps.kdw", 12);
     const std::vector<std::string> expected = Lines(Judge("pages '" + path + "'"));
     OpenAndRun(path);
-    FennikWordsRequest request{};
-    request.requestCode = 56;
-    request.value = 1;
-    ASSERT_EQ(TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&request), RecordResult), 1);
-    RunTimer();
+    ShowInTheColumn();
     PageLayoutManager& layout = *gpPaint->layout;
-    ASSERT_EQ(layout.displayMode, kContinuousMode);
-    for (int32_t page : {7, 12, 2}) {
+    for (int32_t page : {7, 12, 2, 11, 1, 12, 6, 12}) {
         SCOPED_TRACE(page);
         ASSERT_EQ(SendWords(kGoToPage, {page}), 1);
         RunTimer();
@@ -340,6 +350,16 @@ TEST_F(PainterOpenTest, PageMovesInTheColumnReadTheirPages)
         ASSERT_NE(shown->page, nullptr);
         EXPECT_EQ(std::to_string(page) + " " + Summary(shown->page), expected[static_cast<size_t>(page - 1)]);
         EXPECT_TRUE(shown->IsDrawComplete(layout.screenRect));
+        // The stream's pages alternate between two shapes; each read page keeps its own.
+        for (int32_t i = 0; i < layout.pages.count(); ++i) {
+            const PagePainter* p = layout.pages.GetPagePainter(i);
+            if (p->page == nullptr) {
+                continue;
+            }
+            const double own = static_cast<double>(p->page->property.height) / p->page->property.width;
+            const BSize size = SizeOf(p->screenRect);
+            EXPECT_NEAR(static_cast<double>(size.height) / size.width, own, 0.01) << "page " << p->pageNo;
+        }
         if (page == 12) {
             EXPECT_EQ(
                 shown->screenRect.bottom,
@@ -347,6 +367,32 @@ TEST_F(PainterOpenTest, PageMovesInTheColumnReadTheirPages)
                 << "the last page rests on the bottom";
         }
     }
+}
+
+// A page of the column that can no longer be read (the stream cut short after it was
+// opened) has no page to stay on: the stream is not the one it claimed, and the document
+// ends with the fatal error reported, never a page shown as read that was not.
+TEST_F(PainterOpenTest, AColumnPageThatFailsToReadEndsTheDocumentWithItsError)
+{
+    ASSERT_EQ(Start(), 1);
+    const std::string path = WritePageStream("cut.kdw", 12);
+    OpenAndRun(path);
+    ShowInTheColumn();
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(bytes.size(), 100U);
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 3));
+    }
+    g_results.clear();
+    ASSERT_EQ(SendWords(kGoToPage, {12}), 1);
+    RunTimer();
+    EXPECT_FALSE(ResultsOfType(kResultFatalError).empty());
+    EXPECT_EQ(gpPaint, nullptr) << "the timer closes the document";
 }
 
 }  // namespace

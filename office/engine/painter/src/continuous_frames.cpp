@@ -9,6 +9,7 @@
 #include "painter/coordinates.h"
 #include "painter/document_globals.h"
 #include "painter/page_cache.h"
+#include "painter/page_composition.h"
 #include "painter/page_layout.h"
 #include "painter/painter.h"
 #include "painter/point_geometry.h"
@@ -176,6 +177,28 @@ void PageLayoutManager::DrawPagesOnFrame(TqDCBase* dc, _tBITMAPINFOHEADER* frame
         p->bitmaps.PageStretchBlt(dc, p->screenRect, screenRect, rotation);
         DrawContinuousEdge(dc, onBitmap, rotation);
     }
+}
+
+uint8_t* PageLayoutManager::GetImageBufferFrameEx(int swap, int32_t* width, int32_t* height)
+{
+    return ComposeFrame(painter, swap, painter->zoom, FrameKind::kNormal, width, height);
+}
+
+uint8_t* PageLayoutManager::GetImageBufferFrameTmpImage(int32_t* width, int32_t* height)
+{
+    return ComposeFrame(painter, Tqcontext.viewer.swapTemporaryFrames, painter->zoom, FrameKind::kTemporary, width,
+                        height);
+}
+
+uint8_t* PageLayoutManager::PLMGetImageBufferFrameActionZoom(int swap, int32_t z, int32_t* width, int32_t* height, int)
+{
+    return ComposeFrame(painter, swap, z > 0 ? z : painter->zoom, FrameKind::kGesture, width, height);
+}
+
+uint8_t* PageLayoutManager::PLMGetImageBufferFrameActionScroll(int swap, int32_t, int32_t, int32_t* width,
+                                                               int32_t* height)
+{
+    return PLMGetImageBufferFrameActionZoom(swap, painter->zoom, width, height, 0);
 }
 
 void PageLayoutManager::DrawContinuousEdge(TqDCBase* dc, const BRect& rect, int rotation)

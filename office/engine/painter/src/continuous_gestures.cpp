@@ -24,6 +24,8 @@
 
 namespace {
 
+constexpr signed char kTextExtension = 12;
+
 constexpr int32_t kLineScrollStep = 40;
 constexpr int32_t kMaxRegionZoom = 400;
 constexpr int32_t kMaxReflowRegionZoom = 200;
@@ -198,6 +200,23 @@ int PageLayoutManager::CntSetReflowMode()
     return endSearchMode_Painter(painter);
 }
 
+void PageLayoutManager::ReadPagesAgainInTheNewView()
+{
+    pages.ReleaseAllActionBitmap();
+    pages.DeleteAllKDWPage(painter);
+}
+
+void PageLayoutManager::StoreReadingPosition()
+{
+    const PagePainter* current = pages(static_cast<int32_t>(painter->curPage));
+    const int32_t height = current != nullptr ? current->screenRect.bottom - current->screenRect.top : 0;
+    if (height <= 0) {
+        return;
+    }
+    const int32_t into = std::clamp(screenRect.top - current->screenRect.top, 0, height);
+    painter->reflowPosRatio = static_cast<float>(into) / static_cast<float>(height);
+}
+
 bool PageLayoutManager::AdjustReflowPosition()
 {
     const float share = painter->reflowPosRatio;
@@ -338,16 +357,7 @@ int PageLayoutManager::PLMRunActionScroll(const ScrollStep& step, const _tagBASE
         if (type == kPdfType || (IsSheetDocumentType(type) && IsFixedMode(painter) == 0)) {
             SetBitmapWithCache(kFillAnySize);
         } else {
-            // The strips the move exposed are drawn at once, without a fiber switch between.
-            FennikAtomicOperation atomic(context != nullptr ? *context : Tqcontext);
-            ContinuousLoadPage(event);
-            for (int32_t i = 0; i < pages.count(); ++i) {
-                PagePainter* p = pages.GetPagePainter(i);
-                if (Touches(p->screenRect, screenRect) &&
-                    !CntMakePagePixmapWithPageMap_Painter2(p, true, screenRect, &d)) {
-                    break;
-                }
-            }
+            DrawExposedStrips(event, d);
         }
         SetCurrentPageCount();
         *offset = d;
@@ -360,12 +370,23 @@ int PageLayoutManager::PLMRunActionScroll(const ScrollStep& step, const _tagBASE
     return 0;
 }
 
+void PageLayoutManager::DrawExposedStrips(const _tagBASEEVENTTYPE* event, const BPoint& delta)
+{
+    FennikAtomicOperation atomic(context != nullptr ? *context : Tqcontext);
+    ContinuousLoadPage(event);
+    for (int32_t i = 0; i < pages.count(); ++i) {
+        PagePainter* p = pages.GetPagePainter(i);
+        if (Touches(p->screenRect, screenRect) && !CntMakePagePixmapWithPageMap_Painter2(p, true, screenRect, &delta)) {
+            break;
+        }
+    }
+}
+
 int PageLayoutManager::PLMRunActionScale(const ScaleStep& step, const _tagBASEEVENTTYPE* event,
                                          const uint8_t* direction)
 {
     constexpr int kZoomIn = 12;
     constexpr int kZoomOut = 13;
-    constexpr int kZoomTo = 14;
     constexpr int kZoomOn = 15;
     if (step.subType < kZoomIn || step.subType > kZoomOn) {
         return 0;
@@ -382,8 +403,9 @@ int PageLayoutManager::PLMRunActionScale(const ScaleStep& step, const _tagBASEEV
     if (step.phase == 1) {
         const int32_t e = Tqcontext.viewer.zoomStepCount != 0 ? painter->zoomStep : z * painter->zoomStep / 100;
         int32_t g = z;
-        if (step.subType == kZoomTo && step.zoom != 0) {
-            // A zoom asked beyond the highest stops there: the Painter's zoom is 16 bits.
+        if (step.zoom != 0) {
+            // The event's own zoom (the accelerated steps of a held zoom key carry theirs);
+            // one asked beyond the highest stops there: the Painter's zoom is 16 bits.
             g = std::clamp(step.zoom, minimum, std::max(minimum, maximum));
         } else if (step.subType == kZoomIn) {
             g = std::min(z + std::max(e, 1), maximum);
@@ -396,10 +418,16 @@ int PageLayoutManager::PLMRunActionScale(const ScaleStep& step, const _tagBASEEV
         if (pages(static_cast<int32_t>(painter->curPage)) == nullptr) {
             SetCurrentPageCount();
         }
+        if (getDocExt() == kTextExtension) {
+            // Plain text draws fast enough to show each step sharp: the whole screen counts
+            // as exposed.
+            DrawExposedStrips(event, BPoint(INT32_MAX, INT32_MAX));
+        }
         return 0;
     }
     pages.RemovPageScreenOver(GetDrawingScreenRect());
     SetCurrentPageCount();
+    StoreReadingPosition();
     PageTaskHelper(this, direction).StartTask(event, GetDrawingScreenRect());
     return 0;
 }

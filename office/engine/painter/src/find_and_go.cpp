@@ -339,6 +339,21 @@ void resetFindEvent(Painter* painter, int full)
     ClearFindText(painter);
 }
 
+void ResearchCurrentPage(Painter* painter)
+{
+    if (painter->doc == nullptr || painter->page == nullptr || painter->findState == 0 || painter->findText[0] == 0 ||
+        painter->editorMode != kViewerMode) {
+        return;
+    }
+    BString pattern = SearchPattern(painter->findText);
+    if (pattern.length() == 0) {
+        return;
+    }
+    // Marks every hit of the page without moving the search from the hit it showed.
+    painter->doc->PreFindStr(pattern, painter->findWholeWord != 0, painter->findMatchCase != 0,
+                             painter->findBackward != 0 ? 0U : 1U, painter->page, painter->viewFlags);
+}
+
 int endSearchMode_Painter(Painter* painter)
 {
     g_FennikThreadAtom.searchResult = kFindBackAtStart;

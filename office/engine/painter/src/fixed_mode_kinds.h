@@ -16,5 +16,6 @@ enum : int8_t {
     kReflowSubscript = 2,
 };
 
+constexpr uint16_t kReflowNoBreakSpace = 0xA0;
 constexpr int16_t kReflowPictureFrame = 75;
 constexpr int16_t kReflowSheetPicture = 211;

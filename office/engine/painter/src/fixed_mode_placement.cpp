@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ebase/tq_units.h"
+#include "model/kdw_doc.h"
 #include "model/kdw_image.h"
 #include "model/kdw_link.h"
 #include "model/kdw_page.h"

@@ -296,9 +296,11 @@ _tBITMAPINFOHEADER* SwappedCopy(Painter* painter, _tBITMAPINFOHEADER* frame)
     return frame;
 }
 
+}  // namespace
+
 // The screen bitmap with the desk, the page's tiles at zoom z (stretched by their own zoom
 // over z), the page edge and the overlays; swapped into the output copy when asked.
-uint8_t* ComposeFrame(Painter* painter, int swap, int32_t z, int32_t* width, int32_t* height)
+uint8_t* ComposeFrame(Painter* painter, int swap, int32_t z, FrameKind kind, int32_t* width, int32_t* height)
 {
     _tBITMAPINFOHEADER* frame = painter->screenBitmap;
     TqDC* dc = frame != nullptr ? FrameContext(painter, frame) : nullptr;
@@ -314,6 +316,11 @@ uint8_t* ComposeFrame(Painter* painter, int swap, int32_t z, int32_t* width, int
     const bool column = painter->layout != nullptr && painter->layout->displayMode == kContinuousMode;
     const bool coversScreen = column || (edgeSize.width >= frameWidth && edgeSize.height >= frameHeight);
     if (!coversScreen) {
+        FillScreenBitmapBitmapBG(Tqcontext, painter, frame);
+    }
+    // A caller whose buffer is smaller than the screen gets no stale pixels between tiles.
+    if (column && kind == FrameKind::kTemporary &&
+        (*width < getDeviceScreenWidth(1) || *height < getDeviceScreenHeight(1))) {
         FillScreenBitmapBitmapBG(Tqcontext, painter, frame);
     }
     if (column) {
@@ -334,8 +341,10 @@ uint8_t* ComposeFrame(Painter* painter, int swap, int32_t z, int32_t* width, int
     drawSearch_Painter(painter);
     if (frame == painter->screenBitmap || painter->screenFromUI != 0) {
         drawPageMap_Painter(painter);
-        drawPlayPoint_Painter(painter);
-        drawPlayData_Painter(painter);
+        if (kind != FrameKind::kGesture) {
+            drawPlayPoint_Painter(painter);
+            drawPlayData_Painter(painter);
+        }
     }
     if (Tqcontext.previewActive == 0) {
         drawUnderline_Painter(painter, frame);
@@ -350,22 +359,35 @@ uint8_t* ComposeFrame(Painter* painter, int swap, int32_t z, int32_t* width, int
     return DibPixels(frame);
 }
 
-}  // namespace
-
 uint8_t* GetImageBufferFrame_Painter(Painter* painter, int swap, int32_t* width, int32_t* height)
 {
     return GetImageBufferFrameEx_Painter(painter, swap, width, height);
 }
 
+namespace {
+
+PageLayoutManager* ColumnOf(const Painter* painter)
+{
+    return painter->layout != nullptr && painter->layout->displayMode == kContinuousMode ? painter->layout : nullptr;
+}
+
+}  // namespace
+
 uint8_t* GetImageBufferFrameEx_Painter(Painter* painter, int swap, int32_t* width, int32_t* height)
 {
-    return ComposeFrame(painter, swap, painter->zoom, width, height);
+    if (PageLayoutManager* column = ColumnOf(painter)) {
+        return column->GetImageBufferFrameEx(swap, width, height);
+    }
+    return ComposeFrame(painter, swap, painter->zoom, FrameKind::kNormal, width, height);
 }
 
 uint8_t* GetImageBufferFrameActionZoom_Painter(Painter* painter, int swap, int32_t z, int32_t* width, int32_t* height,
-                                               int)
+                                               int flag)
 {
-    return ComposeFrame(painter, swap, z > 0 ? z : painter->zoom, width, height);
+    if (PageLayoutManager* column = ColumnOf(painter)) {
+        return column->PLMGetImageBufferFrameActionZoom(swap, z, width, height, flag);
+    }
+    return ComposeFrame(painter, swap, z > 0 ? z : painter->zoom, FrameKind::kGesture, width, height);
 }
 
 uint8_t* GetImageBufferFrameAnimation_Painter(Painter* painter, int swap, PageBitmapExtMap* map, const BRect& fromRect,
@@ -412,12 +434,19 @@ uint8_t* GetImageBufferFrameAnimation_Painter(Painter* painter, int swap, PageBi
 
 uint8_t* GetImageBufferFrameTmpImage_Painter(Painter* painter, int32_t* width, int32_t* height)
 {
-    return ComposeFrame(painter, Tqcontext.viewer.swapTemporaryFrames, painter->zoom, width, height);
+    if (PageLayoutManager* column = ColumnOf(painter)) {
+        return column->GetImageBufferFrameTmpImage(width, height);
+    }
+    return ComposeFrame(painter, Tqcontext.viewer.swapTemporaryFrames, painter->zoom, FrameKind::kTemporary, width,
+                        height);
 }
 
 uint8_t* GetImageBufferFrameActionScroll_Painter(Painter* painter, int swap, int32_t, int32_t, int32_t* width,
                                                  int32_t* height)
 {
+    if (PageLayoutManager* column = ColumnOf(painter)) {
+        return column->PLMGetImageBufferFrameActionScroll(swap, 0, 0, width, height);
+    }
     return GetImageBufferFrameActionZoom_Painter(painter, swap, painter->zoom, width, height, 0);
 }
 

@@ -1,14 +1,18 @@
 // The render tasks of the column: the page that is read or rendered next, whether any work
 // is left, and the page painters bound to the Painter and given their pages.
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
 #include "painter/document_globals.h"
+#include "painter/find_and_go.h"
+#include "painter/page_cache.h"
 #include "painter/page_layout.h"
 #include "painter/painter.h"
 #include "painter/screen_rect.h"
+#include "painter/zoom.h"
 #include "rt/event_queue.h"
 
 namespace {
@@ -120,12 +124,57 @@ bool PageLayoutManager::CntReloadPage(bool onLongProcess)
     return true;
 }
 
+void PageLayoutManager::MeasurePageSize(const PagePainter& page)
+{
+    if (page.page == nullptr || IsFixedMode(painter) != 0) {
+        return;
+    }
+    const auto number = static_cast<uint32_t>(page.pageNo);
+    if (CacheEntryOf(painter, number) == nullptr) {
+        // Page streams are read from their file, not through the cache: the table is made
+        // here for their sizes (and the thumbnails that come with them).
+        setCacheArray(painter, static_cast<int32_t>(std::min<uint32_t>(getTotalPages(), INT32_MAX)));
+    }
+    PageCacheEntry* entry = CacheEntryOf(painter, number);
+    if (entry == nullptr || entry->pageWidth != 0 || entry->pageHeight != 0) {
+        return;
+    }
+    entry->pageWidth = page.page->property.width;
+    entry->pageHeight = page.page->property.height;
+}
+
+int32_t PageLayoutManager::BottomRest() const
+{
+    int32_t minimum = 0;
+    int32_t maximum = 0;
+    getMinMaxZoom_Painter(painter, &minimum, &maximum);
+    return screenRect.bottom - GetTopAndBottomGapSize(painter->zoom, minimum);
+}
+
+bool PageLayoutManager::LastPageRestsOnTheBottom() const
+{
+    const PagePainter* last = pages(static_cast<int32_t>(getTotalPages()));
+    return last != nullptr && last->screenRect.bottom == BottomRest();
+}
+
+void PageLayoutManager::KeepLastPageOnTheBottom()
+{
+    const PagePainter* last = pages(static_cast<int32_t>(getTotalPages()));
+    if (last == nullptr || last->screenRect.bottom == BottomRest()) {
+        return;
+    }
+    pages.MoveAllPageScreenOffset(BPoint(0, BottomRest() - last->screenRect.bottom), GetDrawingScreenRect());
+    MakeUpTheLayout(BPoint(0, 0), painter->zoom, painter->zoom);
+}
+
 bool PageLayoutManager::ContinuousOnePageLoad(PagePainter* page, const _tagBASEEVENTTYPE* event)
 {
     if (gContinuousLayoutHooks.reloadCurrentPage == nullptr) {
         return false;
     }
     painter->page = page->page;
+    // Any page read may change its size: a column resting on the bottom stays there.
+    const bool restedOnTheBottom = LastPageRestsOnTheBottom();
     // Reading a page makes it the Painter's current one; the column's current page stays.
     const uint32_t current = painter->curPage;
     const bool read = gContinuousLayoutHooks.reloadCurrentPage(painter, page->pageNo, event) != nullptr;
@@ -138,8 +187,17 @@ bool PageLayoutManager::ContinuousOnePageLoad(PagePainter* page, const _tagBASEE
         page->DeletePage(painter);
         page->page = painter->page;
     }
+    ResearchCurrentPage(painter);
     const int32_t zoom = painter->zoom;
+    MeasurePageSize(*page);
     MakeUpTheLayout(BPoint(0, 0), zoom, zoom);
+    if (restedOnTheBottom) {
+        KeepLastPageOnTheBottom();
+    }
+    if (IsFixedMode(painter) != 0 && static_cast<uint32_t>(page->pageNo) == painter->curPage) {
+        // The current page reflowed to a new height: the reading position goes back on it.
+        AdjustReflowPosition();
+    }
     pages.RemovPageScreenOver(GetDrawingScreenRect());
     if (pages(static_cast<int32_t>(painter->curPage)) == nullptr) {
         SetCurrentPageCount();
@@ -184,6 +242,7 @@ int PageLayoutManager::ContinuousRenderPass(const _tagBASEEVENTTYPE* event)
             }
         }
     }
+    makeThumbnailPixmap_ForRender(screenRect);
     return 1;
 }
 

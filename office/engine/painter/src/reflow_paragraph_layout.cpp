@@ -2,6 +2,7 @@
 // paragraph's width, indented, aligned and spaced, its pictures on rows of their own.
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ebase/tq_units.h"
@@ -37,116 +38,225 @@ struct ParagraphFlow {
     int32_t m3 = 0;
 };
 
-// Records row `row` of the line as its piece: from x over the width used, as high as the
-// paragraph's line spacing makes its tallest character, starting at `start`. The height.
-int32_t SetReflowInfo(KDWTextLine* line, const ReflowParagraphInfo* paragraph, int32_t row, int32_t x, int32_t used,
-                      int32_t tallest, const MeasuredChar& start)
+// A character of the text that runs on from line to line until a picture or the
+// paragraph's end: the line it belongs to and where in it.
+struct FlowChar {
+    KDWTextLine* line;
+    MeasuredChar at;
+};
+
+// The text lines, bookmarks and characters of one run-on stretch of the paragraph.
+struct TextStretch {
+    std::vector<ReflowChar> chars;
+    std::vector<FlowChar> owners;
+    std::vector<std::pair<KDWTextLine*, int32_t>> lines;  // each with its first character
+    std::vector<std::pair<KDWData*, int32_t>> bookmarks;  // each before a character
+};
+
+void AddLine(Painter* painter, KDWTextLine* line, TextStretch& stretch)
 {
-    const int32_t height = ReflowRowHeight(paragraph, tallest);
-    line->SetReflowPos(row, x, x + used, height, start.run, start.index);
-    return height;
+    line->reflowCount = 0;
+    std::vector<ReflowChar> chars;
+    std::vector<MeasuredChar> where;
+    MeasureLine(painter, line, &chars, &where);
+    stretch.lines.emplace_back(line, static_cast<int32_t>(stretch.chars.size()));
+    if (chars.empty()) {
+        return;
+    }
+    chars.front().opensLine = !stretch.chars.empty();
+    const KDWText* last = line->GetText(where.back().run);
+    chars.back().endsRow = last->chars[static_cast<uint32_t>(where.back().index)] == kReflowNoBreakSpace;
+    for (size_t i = 0; i < chars.size(); ++i) {
+        stretch.chars.push_back(chars[i]);
+        stretch.owners.push_back({line, where[i]});
+    }
 }
 
 // A space's advance in its run, as the drawing of a justified line reads it; nothing when
 // the run's advances cannot be had.
-void SetAdvance(KDWTextLine* line, const MeasuredChar& at, int32_t advance)
+void SetAdvance(const FlowChar& at, int32_t advance)
 {
-    KDWText* run = line->GetText(at.run);
-    const auto index = static_cast<uint32_t>(at.index);
+    KDWText* run = at.line->GetText(at.at.run);
+    const auto index = static_cast<uint32_t>(at.at.index);
     if (run == nullptr || (run->advances.count() <= index && run->advances.resize(run->chars.count()) == 0)) {
         return;
     }
     run->advances[index] = static_cast<uint32_t>(std::max(advance, 0));
 }
 
-int RowKindOf(const std::vector<ReflowChar>& chars, const ReflowRow& r, bool lastRow)
+// A row ends its text when no character follows it or its line closes it.
+int RowKindOf(const TextStretch& stretch, const ReflowRow& r)
 {
-    if (lastRow) {
+    const auto lastChar = static_cast<size_t>(r.first + r.count - 1);
+    if (r.first + r.count == static_cast<int32_t>(stretch.chars.size()) || stretch.chars[lastChar].endsRow) {
         return kRowEndingLine;
     }
-    return chars[static_cast<size_t>(r.first + r.count - 1)].space ? kRowEndedByBreak : kRowBeforeFirstBreak;
+    return stretch.chars[lastChar].space ? kRowEndedByBreak : kRowBeforeFirstBreak;
 }
 
-// A justified row's spare width spread over its inner spaces: leading spaces of a row after
-// the paragraph's first take none, nor does the break space of a row ended by a break; the
-// others take their width and the extra. The width the row then fills.
-int32_t ChangeTextlinePos(KDWTextLine* line, const std::vector<ReflowChar>& chars,
-                          const std::vector<MeasuredChar>& where, const ReflowRow& r, int32_t available, int rowKind,
-                          bool paragraphFirst)
+// A justified row's spare width spread over its inner spaces, in whichever lines they
+// lie: leading spaces of a row after the paragraph's first take none, nor does the break
+// space of a row ended by a break; the others take their width and the extra. The row's
+// characters get their shown widths in `shown`.
+void ChangeTextlinePos(const TextStretch& stretch, const ReflowRow& r, int32_t available, int rowKind,
+                       bool paragraphFirst, std::vector<int32_t>& shown)
 {
     std::u16string text;
     int32_t spaceWidth = 0;
     for (int32_t k = r.first; k < r.first + r.count; ++k) {
-        const MeasuredChar& at = where[static_cast<size_t>(k)];
-        text.push_back(static_cast<char16_t>(line->GetText(at.run)->chars[static_cast<uint32_t>(at.index)]));
-        if (chars[static_cast<size_t>(k)].space && spaceWidth == 0) {
-            spaceWidth = chars[static_cast<size_t>(k)].width;
+        const FlowChar& at = stretch.owners[static_cast<size_t>(k)];
+        text.push_back(static_cast<char16_t>(at.line->GetText(at.at.run)->chars[static_cast<uint32_t>(at.at.index)]));
+        if (stretch.chars[static_cast<size_t>(k)].space && spaceWidth == 0) {
+            spaceWidth = stretch.chars[static_cast<size_t>(k)].width;
         }
     }
     const auto count = static_cast<int32_t>(text.size());
     const int32_t extra = ReflowJustifyExtra(text.data(), count, r.width, available, spaceWidth, rowKind);
     int32_t leading = 0;
-    while (leading < count && chars[static_cast<size_t>(r.first + leading)].space) {
+    while (leading < count && stretch.chars[static_cast<size_t>(r.first + leading)].space) {
         ++leading;
     }
     int32_t trailingFrom = count;
-    while (trailingFrom > leading && chars[static_cast<size_t>(r.first + trailingFrom - 1)].space) {
+    while (trailingFrom > leading && stretch.chars[static_cast<size_t>(r.first + trailingFrom - 1)].space) {
         --trailingFrom;
     }
-    int32_t filled = 0;
     for (int32_t i = 0; i < count; ++i) {
-        const ReflowChar& c = chars[static_cast<size_t>(r.first + i)];
-        int32_t advance = c.width;
-        if (c.space) {
-            if (i < leading) {
-                advance = paragraphFirst ? c.width : 0;
-            } else if (i >= trailingFrom) {
-                advance = rowKind == kRowEndedByBreak ? 0 : c.width;
-            } else {
-                advance = c.width + extra;
-            }
-            SetAdvance(line, where[static_cast<size_t>(r.first + i)], advance);
+        const auto k = static_cast<size_t>(r.first + i);
+        const ReflowChar& c = stretch.chars[k];
+        if (!c.space) {
+            continue;
         }
-        filled += advance;
+        int32_t advance = c.width + extra;
+        if (i < leading) {
+            advance = paragraphFirst ? c.width : 0;
+        } else if (i >= trailingFrom) {
+            advance = rowKind == kRowEndedByBreak ? 0 : c.width;
+        }
+        shown[k] = advance;
+        SetAdvance(stretch.owners[k], advance);
     }
-    return filled;
 }
 
-void LayOutLine(Painter* painter, KDWTextLine* line, ParagraphFlow& flow)
+// Where each row lies: its top below the paragraph's, its height and its shift by the
+// paragraph's alignment and first-line indent.
+struct PlacedRow {
+    int32_t top;
+    int32_t height;
+    int32_t shift;
+};
+
+// The rows of a stretch: each character's shown width (a justified row's spaces widened),
+// and each row placed below the ones before.
+std::vector<PlacedRow> PlaceRows(const TextStretch& stretch, const std::vector<ReflowRow>& rows, ParagraphFlow& flow,
+                                 std::vector<int32_t>& shown)
 {
-    line->reflowCount = 0;
-    std::vector<ReflowChar> chars;
-    std::vector<MeasuredChar> where;
-    MeasureLine(painter, line, &chars, &where);
-    const auto count = static_cast<int32_t>(chars.size());
-    const int32_t firstWidth = flow.row == 0 ? flow.width - flow.p.firstIndent : flow.width;
-    std::vector<ReflowRow> rows(chars.size() + 1);
-    const int32_t made = std::min<int32_t>(
-        BreakReflowRows(chars.data(), count, firstWidth, flow.width, rows.data(), static_cast<int32_t>(rows.size())),
-        static_cast<int32_t>(rows.size()));
-    const int32_t top = flow.pos;
-    for (int32_t j = 0; j < made; ++j) {
-        const ReflowRow& r = rows[static_cast<size_t>(j)];
-        int32_t tallest = 0;
-        for (int32_t k = r.first; k < r.first + r.count; ++k) {
-            tallest = std::max(tallest, where[static_cast<size_t>(k)].charHeight);
-        }
+    std::vector<PlacedRow> placed;
+    for (const ReflowRow& r : rows) {
         const bool paragraphFirst = flow.row == 0;
         const int32_t available = paragraphFirst ? flow.width - flow.p.firstIndent : flow.width;
-        const int32_t x = flow.x0 + flow.p.leftIndent + (paragraphFirst ? flow.p.firstIndent : 0) +
-                          ReflowRowOffset(flow.p.alignment, available, r.width);
-        // Each piece holds where it starts, as the drawing and the free lines' pieces do.
-        const MeasuredChar& start = where[static_cast<size_t>(r.first)];
-        const int32_t used = flow.p.alignment == kReflowAlignJustify
-                                 ? ChangeTextlinePos(line, chars, where, r, available,
-                                                     RowKindOf(chars, r, j == made - 1), paragraphFirst)
-                                 : r.width;
-        flow.pos += SetReflowInfo(line, &flow.p, j, x, used, tallest, start);
+        int32_t filled = r.width;
+        if (flow.p.alignment == kReflowAlignJustify) {
+            ChangeTextlinePos(stretch, r, available, RowKindOf(stretch, r), paragraphFirst, shown);
+            filled = 0;
+            for (int32_t k = r.first; k < r.first + r.count; ++k) {
+                filled += shown[static_cast<size_t>(k)];
+            }
+        }
+        int32_t tallest = 0;
+        for (int32_t k = r.first; k < r.first + r.count; ++k) {
+            tallest = std::max(tallest, stretch.owners[static_cast<size_t>(k)].at.charHeight);
+        }
+        const int32_t height = ReflowRowHeight(&flow.p, tallest);
+        const int32_t shift =
+            (paragraphFirst ? flow.p.firstIndent : 0) + ReflowRowOffset(flow.p.alignment, available, filled);
+        placed.push_back({flow.pos, height, shift});
+        flow.pos += height;
         ++flow.row;
     }
-    line->reflowCount = made;
+    return placed;
+}
+
+// The index of the row that holds character `k` (the last row for the stretch's end).
+size_t RowOf(const std::vector<ReflowRow>& rows, int32_t k)
+{
+    size_t j = 0;
+    while (j + 1 < rows.size() && rows[j + 1].first <= k) {
+        ++j;
+    }
+    return j;
+}
+
+// Records a line's pieces: one a row it reaches into, each from where the line's text
+// starts on the row over the width it shows there, as high as the row.
+void SetReflowInfo(KDWTextLine* line, int32_t begin, int32_t end, const TextStretch& stretch,
+                   const std::vector<ReflowRow>& rows, const std::vector<PlacedRow>& placed,
+                   const std::vector<int32_t>& shown, const ParagraphFlow& flow, int32_t top)
+{
+    const int32_t x = flow.x0 + flow.p.leftIndent;
+    int piece = 0;
+    int32_t firstTop = top;
+    int32_t bottom = top;
+    for (int32_t k = begin; k < end;) {
+        const size_t j = RowOf(rows, k);
+        const ReflowRow& r = rows[j];
+        int32_t before = 0;
+        for (int32_t i = r.first; i < k; ++i) {
+            before += shown[static_cast<size_t>(i)];
+        }
+        const int32_t stop = std::min(end, r.first + r.count);
+        int32_t used = 0;
+        for (int32_t i = k; i < stop; ++i) {
+            used += shown[static_cast<size_t>(i)];
+        }
+        const int32_t left = x + placed[j].shift + before;
+        const MeasuredChar& start = stretch.owners[static_cast<size_t>(k)].at;
+        line->SetReflowPos(piece, left, left + used, placed[j].height, start.run, start.index);
+        if (piece == 0) {
+            firstTop = placed[j].top;
+        }
+        bottom = placed[j].top + placed[j].height;
+        ++piece;
+        k = stop;
+    }
+    line->reflowCount = piece;
     line->align = flow.p.alignment;
-    line->AddReflowData(flow.x0 + flow.p.leftIndent, flow.y0 + flow.pos, flow.width, flow.pos - top);
+    line->AddReflowData(x, flow.y0 + bottom, flow.width, bottom - firstTop);
+}
+
+// Lays out a stretch: its text broken into rows across its lines, each line's pieces and
+// the bookmarks at the rows they stand before.
+void LayOutStretch(TextStretch& stretch, ParagraphFlow& flow)
+{
+    const auto count = static_cast<int32_t>(stretch.chars.size());
+    const int32_t firstWidth = flow.row == 0 ? flow.width - flow.p.firstIndent : flow.width;
+    std::vector<ReflowRow> rows(stretch.chars.size() + 1);
+    rows.resize(
+        static_cast<size_t>(std::min<int32_t>(BreakReflowRows(stretch.chars.data(), count, firstWidth, flow.width,
+                                                              rows.data(), static_cast<int32_t>(rows.size())),
+                                              static_cast<int32_t>(rows.size()))));
+    std::vector<int32_t> shown(stretch.chars.size());
+    for (size_t k = 0; k < shown.size(); ++k) {
+        shown[k] = stretch.chars[k].width;
+    }
+    const int32_t top = flow.pos;
+    const std::vector<PlacedRow> placed = PlaceRows(stretch, rows, flow, shown);
+    const auto rowTop = [&](int32_t k) { return rows.empty() ? top : placed[RowOf(rows, k)].top; };
+    for (size_t i = 0; i < stretch.lines.size(); ++i) {
+        const int32_t begin = stretch.lines[i].second;
+        const int32_t end = i + 1 < stretch.lines.size() ? stretch.lines[i + 1].second : count;
+        // A line without characters stands below the text before it.
+        int32_t emptyAt = top;
+        if (begin == end && begin > 0) {
+            const PlacedRow& before = placed[RowOf(rows, begin - 1)];
+            emptyAt = before.top + before.height;
+        }
+        SetReflowInfo(stretch.lines[i].first, begin, end, stretch, rows, placed, shown, flow, emptyAt);
+    }
+    for (const auto& [bookmark, k] : stretch.bookmarks) {
+        bookmark->AddReflowData(flow.x0 + flow.p.leftIndent, flow.y0 + rowTop(std::min(k, std::max(count - 1, 0))), 0,
+                                0);
+    }
+    stretch = TextStretch{};
 }
 
 void LayOutPicture(Painter* painter, KDWData* picture, ParagraphFlow& flow)
@@ -174,19 +284,20 @@ bool JoinsTheFlow(const KDWData* object)
     return line->joinsNext != 0 && line->mergeState == kLineAsFiltered;
 }
 
-// The lines [first, last] of one flow laid out as one merged line (remembered in `merged`
-// for the split); lines the merge left out (its 16-bit limit, or no memory) each on their own.
-void LayOutFlow(Painter* painter, KDWPage* page, int32_t first, int32_t last, ParagraphFlow& flow,
-                std::vector<KDWTextLine*>& merged)
+// The lines [first, last] of one flow join the stretch as one merged line (remembered in
+// `merged` for the split); lines the merge left out (its 16-bit limit, or no memory) each
+// on their own.
+void AddFlow(Painter* painter, KDWPage* page, int32_t first, int32_t last, TextStretch& stretch,
+             std::vector<KDWTextLine*>& merged)
 {
     if (KDWTextLine* line = last > first ? MergeKDWTextline(painter, page, first, last) : nullptr) {
         merged.push_back(line);
-        LayOutLine(painter, line, flow);
+        AddLine(painter, line, stretch);
     }
     for (int32_t i = first; i <= last; ++i) {
         auto* line = static_cast<KDWTextLine*>(page->GetKDWData(static_cast<uint32_t>(i)));
         if (line->mergeState == kLineAsFiltered) {
-            LayOutLine(painter, line, flow);
+            AddLine(painter, line, stretch);
         } else {
             // Shown through the merged line's pieces.
             line->reflowCount = 0;
@@ -243,6 +354,7 @@ void ChangeParagraphPosition(Painter* painter, KDWPage* page, const KDWParagraph
     flow.x0 = *xOrigin;
     flow.y0 = *y;
     std::vector<KDWTextLine*> merged;
+    TextStretch stretch;
     for (int32_t i = first; i <= last; ++i) {
         KDWData* object = page->GetKDWData(static_cast<uint32_t>(i));
         if (object == nullptr) {
@@ -253,22 +365,26 @@ void ChangeParagraphPosition(Painter* painter, KDWPage* page, const KDWParagraph
             while (end < last && JoinsTheFlow(page->GetKDWData(static_cast<uint32_t>(end + 1)))) {
                 ++end;
             }
-            LayOutFlow(painter, page, i, end, flow, merged);
+            AddFlow(painter, page, i, end, stretch, merged);
             i = end;
             continue;
         }
         switch (object->GetType()) {
-            case kKDWTextLine: LayOutLine(painter, static_cast<KDWTextLine*>(object), flow); break;
+            case kKDWTextLine: AddLine(painter, static_cast<KDWTextLine*>(object), stretch); break;
             case kKDWImageInfo:
                 if (static_cast<KDWImageInfo*>(object)->imageId != -1) {
+                    LayOutStretch(stretch, flow);
                     LayOutPicture(painter, object, flow);
                 }
                 break;
-            case kKDWBookMark: object->AddReflowData(flow.x0 + flow.p.leftIndent, flow.y0 + flow.pos, 0, 0); break;
+            case kKDWBookMark:
+                stretch.bookmarks.emplace_back(object, static_cast<int32_t>(stretch.chars.size()));
+                break;
             case kKDWTag: break;
             default: object->AddReflowData(0, 0, 0, 0); break;  // graphs and templates are not shown
         }
     }
+    LayOutStretch(stretch, flow);
     *y = flow.y0 + flow.pos + flow.p.spaceAfter;
     for (KDWTextLine* mergedLine : merged) {
         SeperateKDWTextline(page, mergedLine);

@@ -123,23 +123,22 @@ bool OnTheVisibleCells(const Painter* painter, const KDWImageInfo* p, const KDWS
              int64_t{p->x} + p->width < w * c || int64_t{p->y} + p->height < h * r);
 }
 
-// The page-map thumbnail scaled to the thumbnail store's size (a new one replaces it) and
-// stored for the current page.
-void StoreScaledThumbnail(Painter* painter)
+}  // namespace
+
+_tBITMAPINFOHEADER* StoreScaledThumbnail(Painter* painter, uint32_t pageNumber, _tBITMAPINFOHEADER* bitmap)
 {
-    _tBITMAPINFOHEADER* scaled = GetScaledThumbnail(painter, painter->pageMapThumb);
-    if (scaled != nullptr && scaled != painter->pageMapThumb) {
-        TqFree(painter->pageMapThumb);
-        painter->pageMapThumb = scaled;
+    _tBITMAPINFOHEADER* scaled = GetScaledThumbnail(painter, bitmap);
+    if (scaled != nullptr && scaled != bitmap) {
+        TqFree(bitmap);
+        bitmap = scaled;
     }
     DibLayout layout;
-    if (ReadDibLayout(painter->pageMapThumb, &layout)) {
-        AddThumbnailArray(painter, painter->curPage, painter->pageMapThumb, static_cast<uint32_t>(layout.blockSize),
+    if (ReadDibLayout(bitmap, &layout)) {
+        AddThumbnailArray(painter, pageNumber, bitmap, static_cast<uint32_t>(layout.blockSize),
                           static_cast<int16_t>(layout.width), static_cast<int16_t>(layout.height));
     }
+    return bitmap;
 }
-
-}  // namespace
 
 _tBITMAPINFOHEADER* makeThumbnailPixmap_Painter(Painter* painter, int fromBitmaps, int32_t zoom)
 {
@@ -176,7 +175,7 @@ int makeThumbnailPixmap_ForRender(Painter* painter)
             painter->pageMapThumb =
                 makeThumbnailPixmap_Painter(painter, fromTiles, std::max(Tqcontext.documentMinZoom, 1));
             if (painter->pageMapThumb != nullptr && painter->pagesLoading == 0) {
-                StoreScaledThumbnail(painter);
+                painter->pageMapThumb = StoreScaledThumbnail(painter, painter->curPage, painter->pageMapThumb);
             }
         }
         TqFree(painter->pageMapImage);

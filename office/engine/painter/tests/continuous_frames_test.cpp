@@ -144,6 +144,115 @@ TEST_F(ColumnFrames, RefusedRenderKeepsTheOldTiles)
     }
 }
 
+// The frame shown while pages are still drawn leaves no stale pixel of the screen bitmap
+// for a caller whose buffer is smaller than the screen, the tiles released. The gesture
+// frames are composed from the same tiles as the normal frame.
+TEST_F(ColumnFrames, TemporaryAndGestureFramesComposeTheTiles)
+{
+    painter.zoom = 100;
+    painter.curPage = 1;
+    ASSERT_EQ(layout.SetDisplayMode(kContinuousMode), kDisplayModeSet);
+    layout.CntSetpage(1, 1);
+    const std::vector<uint16_t> rendered = ColumnFrame();
+    ASSERT_EQ(Intersection(layout.pages(1)->screenRect, layout.screenRect), layout.screenRect)
+        << "the page covers the screen";
+    constexpr uint16_t kStale = 0x1234;
+    const auto staleLeft = [&](int32_t width, int32_t height) {
+        _tBITMAPINFOHEADER* bitmap = painter.screenBitmap;
+        uint8_t* pixels = DibPixels(bitmap);
+        const size_t count = static_cast<size_t>(DibWidth(bitmap)) * static_cast<size_t>(DibHeight(bitmap));
+        for (size_t i = 0; i < count; ++i) {
+            pixels[2 * i] = kStale & 0xFF;
+            pixels[2 * i + 1] = kStale >> 8;
+        }
+        layout.pages.ReleaseAllActionBitmap();
+        const uint8_t* frame = layout.GetImageBufferFrameTmpImage(&width, &height);
+        EXPECT_EQ(width, 480);
+        EXPECT_EQ(height, 800);
+        size_t stale = 0;
+        for (size_t i = 0; frame != nullptr && i < count; ++i) {
+            stale += (frame[2 * i] | (frame[2 * i + 1] << 8)) == kStale ? 1 : 0;
+        }
+        return stale;
+    };
+    EXPECT_EQ(staleLeft(100, 800), 0U);
+    EXPECT_EQ(staleLeft(480, 100), 0U);
+
+    ColumnFrame();
+    int32_t width = 0;
+    int32_t height = 0;
+    const uint8_t* zoomFrame = layout.PLMGetImageBufferFrameActionZoom(0, painter.zoom, &width, &height, 1);
+    ASSERT_NE(zoomFrame, nullptr);
+    const std::vector<uint8_t> zoomed(zoomFrame, zoomFrame + static_cast<size_t>(width) * height * 2);
+    const uint8_t* scrollFrame = layout.PLMGetImageBufferFrameActionScroll(0, 40, 40, &width, &height);
+    ASSERT_NE(scrollFrame, nullptr);
+    EXPECT_TRUE(std::equal(zoomed.begin(), zoomed.end(), scrollFrame)) << "the scroll's frame is the zoom's";
+    std::vector<uint16_t> words;
+    for (size_t i = 0; i < zoomed.size() / 2; ++i) {
+        words.push_back(static_cast<uint16_t>(zoomed[2 * i] | (zoomed[2 * i + 1] << 8)));
+    }
+    EXPECT_EQ(words, rendered) << "the gesture's frame shows the rendered tiles";
+}
+
+// After a render pass every page on the screen that has none gets a stored thumbnail, and
+// the current page's becomes the page map's image once: from the store when the page has
+// one already. A refused allocation at any step leaks nothing and leaves no map image
+// reported that is not there.
+TEST_F(ColumnFrames, RenderPassThumbnailsAndThePageMapImage)
+{
+    painter.zoom = 20;
+    painter.curPage = 1;
+    ASSERT_EQ(layout.SetDisplayMode(kContinuousMode), kDisplayModeSet);
+    layout.CntSetpage(1, 1);
+    Tqcontext.viewer.makeThumbnails = 1;
+    ColumnFrame();
+    std::vector<int32_t> loaded;
+    for (int32_t i = 0; i < layout.pages.count(); ++i) {
+        const PagePainter* p = layout.pages.GetPagePainter(i);
+        if (p->page != nullptr && Touches(p->screenRect, layout.screenRect)) {
+            loaded.push_back(p->pageNo);
+        }
+    }
+    ASSERT_FALSE(loaded.empty());
+    const auto forget = [&] {
+        for (uint32_t n = 1; n <= 3; ++n) {
+            DeleteThumbnailArray(&painter, n, 1);
+        }
+        TqFree(painter.pageMapThumb);
+        painter.pageMapThumb = nullptr;
+    };
+    forget();
+    EXPECT_EQ(layout.makeThumbnailPixmap_ForRender(layout.screenRect), 1);
+    for (int32_t n : loaded) {
+        EXPECT_NE(CacheEntryOf(&painter, static_cast<uint32_t>(n))->thumbnail, nullptr) << "page " << n;
+    }
+    ASSERT_NE(painter.pageMapThumb, nullptr);
+    const _tBITMAPINFOHEADER* map = painter.pageMapThumb;
+    EXPECT_EQ(layout.makeThumbnailPixmap_ForRender(layout.screenRect), 0) << "made once";
+    EXPECT_EQ(painter.pageMapThumb, map);
+
+    TqFree(painter.pageMapThumb);
+    painter.pageMapThumb = nullptr;
+    EXPECT_EQ(layout.makeThumbnailPixmap_ForRender(layout.screenRect), 1) << "from the stored thumbnail";
+    ASSERT_NE(painter.pageMapThumb, nullptr);
+    EXPECT_EQ(DibWidth(painter.pageMapThumb), CacheEntryOf(&painter, 1)->thumbnail->width);
+
+    for (int refused = 1; refused < 30; ++refused) {
+        SCOPED_TRACE(refused);
+        forget();
+        rt::RefuseHeapPoolRequest(refused);
+        int made = 0;
+        try {
+            made = layout.makeThumbnailPixmap_ForRender(layout.screenRect);
+        } catch (...) {
+        }
+        rt::RefuseHeapPoolRequest(0);
+        EXPECT_TRUE(made == 0 || painter.pageMapThumb != nullptr);
+    }
+    forget();
+    Tqcontext.viewer.makeThumbnails = 0;
+}
+
 // A thumbnail cannot stand in for a page whose tile cache is not laid out yet.
 TEST_F(ColumnFrames, ThumbnailIntoAnUnsetTileCacheIsSkipped)
 {

@@ -268,11 +268,21 @@ TEST_F(ColumnGestures, PinchStepsAndTheEndAtTheHighestZoom)
     layout.PLMRunActionScale(in, &event, nullptr);
     EXPECT_EQ(painter.zoom, 125);
     ExpectColumnSound();
+    // A held zoom key's accelerated steps carry their own zoom.
+    PageLayoutManager::ScaleStep accelerated = in;
+    accelerated.zoom = 160;
+    layout.PLMRunActionScale(accelerated, &event, nullptr);
+    EXPECT_EQ(painter.zoom, 160);
+    accelerated.subType = 13;
+    accelerated.zoom = 110;
+    layout.PLMRunActionScale(accelerated, &event, nullptr);
+    EXPECT_EQ(painter.zoom, 110);
+    ExpectColumnSound();
     int32_t minimum = 0;
     int32_t maximum = 0;
     getMinMaxZoom_Painter(&painter, &minimum, &maximum);
     painter.zoom = static_cast<int16_t>(maximum);
-    layout.MakeUpTheLayout(BPoint(240, 400), 125, maximum);
+    layout.MakeUpTheLayout(BPoint(240, 400), 110, maximum);
     const BRect before = layout.pages(2)->screenRect;
     layout.PLMRunActionScale(in, &event, nullptr);
     EXPECT_EQ(painter.zoom, maximum);
@@ -281,6 +291,47 @@ TEST_F(ColumnGestures, PinchStepsAndTheEndAtTheHighestZoom)
     in.phase = 2;
     layout.PLMRunActionScale(in, &event, nullptr);
     EXPECT_EQ(started, 1) << "the end renders";
+}
+
+// A pinch step draws the pages of a plain-text document at the new zoom at once (the whole
+// screen counts as exposed); other documents show their old tiles stretched until the end.
+TEST_F(ColumnGestures, PinchStepOfATextDocumentDrawsThePagesAtOnce)
+{
+    constexpr signed char kText = 12;
+    constexpr signed char kWord = 3;
+    for (const signed char extension : {kText, kWord}) {
+        SCOPED_TRACE(static_cast<int>(extension));
+        ShowColumn(6, kLowestZoom, 1);
+        painter.curPage = 1;
+        painter.zoomStep = 25;
+        gContinuousLayoutHooks.checkReloadPage = [](Painter* p, int, const _tagBASEEVENTTYPE*) -> uint8_t {
+            return p->page == nullptr ? 1 : 0;
+        };
+        gContinuousLayoutHooks.reloadCurrentPage = [](Painter* p, int, const _tagBASEEVENTTYPE*) -> void* {
+            p->page = KDWNew<KDWPage>();
+            return p->page;
+        };
+        gContinuousLayoutHooks.startLongProcess = [](const _tagBASEEVENTTYPE*) { return 1; };
+        _tagBASEEVENTTYPE event{};
+        ASSERT_EQ(layout.ContinuousRenderPass(&event), 1);
+        const signed char before = Tqcontext.config.documentExtension;
+        Tqcontext.config.documentExtension = extension;
+        const int32_t oldZoom = painter.zoom;
+        PageLayoutManager::ScaleStep in;
+        in.subType = 12;
+        layout.PLMRunActionScale(in, &event, nullptr);
+        Tqcontext.config.documentExtension = before;
+        ASSERT_GT(painter.zoom, oldZoom);
+        ExpectColumnSound();
+        for (int32_t i = 0; i < layout.pages.count(); ++i) {
+            const PagePainter* p = layout.pages.GetPagePainter(i);
+            if (Touches(p->screenRect, layout.screenRect)) {
+                EXPECT_EQ(p->bitmaps.zoom, extension == kText ? painter.zoom : oldZoom) << "page " << p->pageNo;
+                EXPECT_FALSE(p->bitmaps.IsEmpty()) << "page " << p->pageNo;
+            }
+        }
+        layout.pages.Clear();
+    }
 }
 
 }  // namespace

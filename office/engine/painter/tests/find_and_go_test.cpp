@@ -236,6 +236,44 @@ TEST_F(FindAndGo, EveryRefusedRequestOfASearchLeavesNothingBehind)
     EXPECT_GT(n, 2);
 }
 
+// A page read again while a search shows a hit (the column reads pages as they come into
+// view) gets every hit marked again, the search staying at the hit it showed; without a
+// search nothing is marked.
+TEST_F(FindAndGo, APageReadAgainDuringASearchHasItsHitsMarked)
+{
+    const std::u16string text = u"one hit, two hit";
+    Open({text}, 1);
+    ASSERT_EQ(Find("hit"), kFindShown);
+    const auto marked = [&] {
+        std::u16string shown;
+        const auto* line = static_cast<KDWTextLine*>(painter.page->dataObjects[0]);
+        const KDWText* run = line->runs[0];
+        for (uint32_t i = 0; i < run->chars.count(); ++i) {
+            shown += i < run->marks.count() && run->marks[i] != 0 ? static_cast<char16_t>(run->chars[i]) : u'.';
+        }
+        return shown;
+    };
+    const auto reread = [&] {
+        uint32_t page = 1;
+        KDWDelete(painter.page);
+        painter.page = nullptr;
+        ASSERT_NE(readPage_Painter(&painter, &page, nullptr), nullptr);
+    };
+    reread();
+    const int32_t searchPos = painter.doc->searchPos;
+    const int32_t hitPos = painter.doc->hitPos;
+    ASSERT_EQ(marked(), std::u16string(text.size(), u'.')) << "a page read comes unmarked";
+    ResearchCurrentPage(&painter);
+    EXPECT_EQ(marked(), u"....hit......hit");
+    EXPECT_EQ(painter.doc->searchPos, searchPos) << "the search stays at its hit";
+    EXPECT_EQ(painter.doc->hitPos, hitPos);
+
+    endSearchMode_Painter(&painter);
+    reread();
+    ResearchCurrentPage(&painter);
+    EXPECT_EQ(marked(), std::u16string(text.size(), u'.')) << "no search, no marks";
+}
+
 // A reset clears the document's find state (and with `full` the Painter's counts and last
 // hit); leaving the search mode clears the marks.
 class FindState : public painter_testing::PainterTest {

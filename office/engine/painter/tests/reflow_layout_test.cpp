@@ -116,6 +116,44 @@ TEST(ReflowRows, EveryRowTakesACharacterAndBreaksStayInsideTheirRow)
     EXPECT_EQ(BreakReflowRows(wider.data(), 3, 100, 100, one.data(), 1), 3) << "counts past the capacity";
 }
 
+// A paragraph's lines run on into each other: a line's start is a break point as a space
+// is, and a line closed by a no-break space ends its row after itself.
+TEST(ReflowRows, LinesRunOnIntoTheOpenRow)
+{
+    const auto chars = [](const char* text) {
+        // '|' opens a line before the next character, '!' ends the row with the one before.
+        std::vector<ReflowChar> out;
+        for (const char* p = text; *p != 0; ++p) {
+            if (*p == '|') {
+                out.push_back({10, p[1] == ' ', true});
+                ++p;
+            } else if (*p == '!') {
+                out.back().endsRow = true;
+            } else {
+                out.push_back({10, *p == ' '});
+            }
+        }
+        return out;
+    };
+    struct Case {
+        const char* text;
+        int32_t width;
+        const char* rows;
+    };
+    const Case cases[] = {
+        {"ab |cd", 100, "0:5:50"},                    // the next line continues the open row
+        {"abc|defg", 50, "0:3:30 3:4:40"},            // its first word moves down whole
+        {"ab|cd ef|gh", 60, "0:5:50 5:4:40"},         // a later space beats an earlier line start
+        {"ab cd|ef", 60, "0:5:50 5:2:20"},            // a later line start beats an earlier space
+        {"ab!|cd", 100, "0:2:20 2:2:20"},             // a closing no-break space ends the row
+        {"abcdefgh|ij", 40, "0:4:40 4:4:40 8:2:20"},  // without a break point mid-word
+        {"a|b|c|d", 10, "0:1:10 1:1:10 2:1:10 3:1:10"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Rows(Break(chars(c.text), c.width, c.width)), c.rows) << c.text;
+    }
+}
+
 TEST(ReflowParagraph, RowHeightsFollowTheLineSpacing)
 {
     struct Case {

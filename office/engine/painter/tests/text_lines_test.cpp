@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -1441,6 +1442,103 @@ TEST_F(TextLines, ReflowParagraphFlowsMergeIntoRowsAcrossTheirLines)
     changeObjectsToFixedmode_Painter(&painter, nullptr, 0);
     EXPECT_EQ(pieces(), first);
     EXPECT_EQ(painter.page->GetDataSize(), objects + 2) << "the merged line and its piece, once";
+    painter.viewFlags &= ~kViewReflow;
+}
+
+// The separate lines of a paragraph run on: a line goes on where the one before it ended
+// on the row, a closing no-break space starts the next line on a new row, and justified
+// and right-aligned rows are spread and aligned as a whole, across their lines.
+TEST_F(TextLines, ReflowRowsRunOnFromOneParagraphLineIntoTheNext)
+{
+    ReflowAt96();
+    const int16_t font = AddFont(kLiberation.name, 240);
+    struct Piece {
+        int32_t bottom;
+        int32_t x;
+        int32_t right;
+    };
+    // Each line's pieces, stacked up from the line's bottom as the drawing stacks them.
+    const auto piecesOf = [](KDWTextLine* line) {
+        std::vector<Piece> out;
+        int32_t below = 0;
+        for (int j = line->reflowCount - 1; j >= 0; --j) {
+            out.insert(out.begin(), {line->GetY(1) - below, line->GetReflowPos(j, 1), line->GetReflowPos(j, 0)});
+            below += line->GetReflowLineHeight(j);
+        }
+        return out;
+    };
+    const auto paragraph = [&](int8_t align, const std::vector<std::u16string>& texts) {
+        auto* record = KDWNew<KDWParagraph>();
+        record->align = align;
+        record->values[0] = 120;
+        record->last = kLineSpacingMultiple;
+        AddParagraphTag(4, record);
+        std::vector<KDWTextLine*> lines;
+        for (const std::u16string& text : texts) {
+            lines.push_back(AddLine(144, 400, 0, 300, {{font, text}}));
+        }
+        AddParagraphTag(5);
+        return lines;
+    };
+    const std::vector<KDWTextLine*> plain = paragraph(kReflowAlignLeft, {u"Alpha ", u"beta gamma"});
+    const std::vector<KDWTextLine*> closed = paragraph(kReflowAlignLeft, {u"Closed\u00A0", u"Next"});
+    std::vector<std::u16string> words;
+    for (int i = 0; i < 24; ++i) {
+        words.push_back(u"word" + std::u16string(1, static_cast<char16_t>(u'a' + i)) + u" ");
+    }
+    const std::vector<KDWTextLine*> justified = paragraph(kReflowAlignJustify, words);
+    const std::vector<KDWTextLine*> right = paragraph(kReflowAlignRight, {u"Left part ", u"right part"});
+    changeObjectsToFixedmode_Painter(&painter, nullptr, 0);
+    const int32_t width = Device2twips(480 - 6, 100, 96);  // no indents in the records
+
+    {
+        SCOPED_TRACE("run on");
+        ASSERT_EQ(plain[0]->reflowCount, 1);
+        ASSERT_EQ(plain[1]->reflowCount, 1);
+        EXPECT_EQ(piecesOf(plain[1])[0].bottom, piecesOf(plain[0])[0].bottom) << "one row";
+        EXPECT_EQ(plain[1]->GetReflowPos(0, 1), plain[0]->GetReflowPos(0, 0)) << "after the line before";
+        EXPECT_EQ(plain[0]->GetReflowPos(0, 1), 0);
+    }
+    {
+        SCOPED_TRACE("closed by a no-break space");
+        ASSERT_EQ(closed[1]->reflowCount, 1);
+        EXPECT_EQ(closed[1]->GetY(1) - closed[1]->GetHeight(1), closed[0]->GetY(1)) << "the row below";
+        EXPECT_EQ(closed[1]->GetReflowPos(0, 1), 0);
+    }
+    {
+        SCOPED_TRACE("justified");
+        std::map<int32_t, std::vector<Piece>> rows;
+        for (KDWTextLine* line : justified) {
+            ASSERT_GE(line->reflowCount, 1);
+            ASSERT_LE(line->reflowCount, 2) << "a word a line";
+            for (const Piece& p : piecesOf(line)) {
+                rows[p.bottom].push_back(p);
+            }
+        }
+        ASSERT_GE(rows.size(), 3U);
+        size_t n = 0;
+        for (const auto& [bottom, pieces] : rows) {
+            SCOPED_TRACE(bottom);
+            ASSERT_GE(pieces.size(), 2U) << "several lines share the row";
+            for (size_t k = 1; k < pieces.size(); ++k) {
+                EXPECT_EQ(pieces[k].x, pieces[k - 1].right) << "each line goes on where the one before ended";
+            }
+            const int32_t filled = pieces.back().right - pieces.front().x;
+            if (++n < rows.size()) {
+                EXPECT_LE(filled, width);
+                EXPECT_GT(filled, width - static_cast<int32_t>(pieces.size()) - 2) << "spread across its lines";
+            } else {
+                EXPECT_LT(filled, width * 9 / 10) << "the last row is not spread";
+            }
+        }
+    }
+    {
+        SCOPED_TRACE("right aligned");
+        ASSERT_EQ(right[1]->reflowCount, 1);
+        EXPECT_EQ(right[1]->GetReflowPos(0, 0), width) << "the row ends at the right";
+        EXPECT_EQ(right[1]->GetReflowPos(0, 1), right[0]->GetReflowPos(0, 0)) << "aligned as one row";
+        EXPECT_GT(right[0]->GetReflowPos(0, 1), 0);
+    }
     painter.viewFlags &= ~kViewReflow;
 }
 

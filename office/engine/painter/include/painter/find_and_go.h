@@ -30,6 +30,9 @@ int FindAndGo_Painter(Painter* painter, const char* text, char matchCase, char w
 // The document's find state back to "no hit"; with `full` also the Painter's counts, the
 // last hit's position and text.
 void resetFindEvent(Painter* painter, int full);
+// A page read again while a search shows a hit gets its hits marked again (the search
+// itself stays where it is); nothing without a search or in the editors.
+void ResearchCurrentPage(Painter* painter);
 // Leaves the search mode: the marks cleared and a redraw asked for. 1, or 0 in the viewer
 // without a document or page.
 int endSearchMode_Painter(Painter* painter);

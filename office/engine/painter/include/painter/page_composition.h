@@ -27,6 +27,13 @@ void drawImage_Painter(Painter* painter, KDWPage* page, KDWImageInfo* image, int
 // or when the tiles could not be drawn.
 int makePagePixmapOnePage(Painter* painter, const BRect& pageRect, const BRect& screenRect, const BPoint* anchor);
 int makePagePixmapWithPageMap_Painter2(Painter* painter);
+// What a frame is for: the normal frame; the temporary one while pages are still drawn
+// (the screen cleared first when the caller's buffer is smaller); a gesture's frame (no
+// text player marks).
+enum class FrameKind { kNormal, kTemporary, kGesture };
+// The frame composed from the tiles at zoom z, of either layout; `width` and `height` are
+// read for a temporary frame and always set.
+uint8_t* ComposeFrame(Painter* painter, int swap, int32_t z, FrameKind kind, int32_t* width, int32_t* height);
 // The composed frame's pixels (null without a screen bitmap), byte-swapped into a copy when
 // `swap` is set.
 uint8_t* GetImageBufferFrame_Painter(Painter* painter, int swap, int32_t* width, int32_t* height);

@@ -149,6 +149,12 @@ public:
     // Switches the reflow view; ends the search mode either way. 0 when asked to switch on
     // while the page still loads.
     int CntSetReflowMode();
+    // After the reflow or text-only view switched: the pages are read again in the new
+    // view, and no tile of the old one shows.
+    void ReadPagesAgainInTheNewView();
+    // Keeps how far the screen's top lies into the current page (a share of its height), for
+    // a later reflow to put back.
+    void StoreReadingPosition();
     // Puts the kept reading position (a share of the current page) back at the screen top.
     bool AdjustReflowPosition();
     // The lowest zoom published again, and thumbnails not of a page's size at it dropped.
@@ -177,10 +183,25 @@ public:
     // page: false when it cannot be), and the column laid out again with its real size.
     int ContinuousLoadPage(const _tagBASEEVENTTYPE* event);
     bool ContinuousOnePageLoad(PagePainter* page, const _tagBASEEVENTTYPE* event);
+    // A page read outside the reflow view keeps its own size from then on where the
+    // document gives none before reading (page streams): the column no longer sizes every
+    // page as the one read last.
+    void MeasurePageSize(const PagePainter& page);
+    // Where a jump to the last page rests its bottom, whether the last page rests there,
+    // and the column moved so that it rests there again after a page's real size came in.
+    int32_t BottomRest() const;
+    bool LastPageRestsOnTheBottom() const;
+    void KeepLastPageOnTheBottom();
     // The long-process fiber's pass: the pages loaded, then rendered, those on the screen
     // first (a temporary frame after each), then the rest of the drawing rectangle; it stops
-    // at the first render that fails. 1 when every render succeeded.
+    // at the first render that fails, and then the thumbnails. 1 when every render
+    // succeeded.
     int ContinuousRenderPass(const _tagBASEEVENTTYPE* event);
+    // In thumbnail mode each page touching `rect` without a stored thumbnail gets one,
+    // drawn at the lowest zoom, and the current page's becomes the page map's thumbnail
+    // when there is none yet: 1 when the page map was made again. Outside it the page map
+    // is made again from the thumbnail it has: 1.
+    int makeThumbnailPixmap_ForRender(const BRect& rect);
 
     // Rendering and frames. Renders the tiles of `page` that `rect` needs (only the strips a
     // scroll of `delta` exposed when given); false when the render stopped for memory.
@@ -201,6 +222,13 @@ public:
     // separators or edges.
     void DrawPagesOnFrame(TqDCBase* dc, _tBITMAPINFOHEADER* frame);
     void DrawContinuousEdge(TqDCBase* dc, const BRect& rect, int rotation);
+    // The column's frames, each composed from the tiles as they are: the normal frame, the
+    // one shown while pages are still drawn, and a gesture's at zoom z (the scroll's at
+    // the Painter's zoom: the pages have moved already). The gesture flag is not used.
+    uint8_t* GetImageBufferFrameEx(int swap, int32_t* width, int32_t* height);
+    uint8_t* GetImageBufferFrameTmpImage(int32_t* width, int32_t* height);
+    uint8_t* PLMGetImageBufferFrameActionZoom(int swap, int32_t z, int32_t* width, int32_t* height, int flag);
+    uint8_t* PLMGetImageBufferFrameActionScroll(int swap, int32_t dx, int32_t dy, int32_t* width, int32_t* height);
 
     // Releases the tiles of every page that lie outside the drawing rectangle.
     void DeleteInvalidBitmapAfterScroll();
@@ -236,6 +264,9 @@ private:
     // The top of page `page` for a PDF destination `position`; false for a destination that
     // names no usable page height or lies off the page.
     bool PdfDestinationTop(const BPoint& position, int32_t pageHeight, int32_t* top) const;
+    // The pages the screen shows read and the strips that a move by `delta` exposed drawn,
+    // without a fiber switch between; stops at the first page that fails to draw.
+    void DrawExposedStrips(const _tagBASEEVENTTYPE* event, const BPoint& delta);
 };
 
 // The gap kept between pages at the lowest zoom: three page edges, at least 8 pixels.

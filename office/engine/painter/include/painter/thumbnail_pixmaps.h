@@ -13,6 +13,9 @@
 // be made the zoom shrinks (zoom, trunc(zoom × 0.9), trunc(that × 0.81), ...) until it can or
 // the size is 0 (null). An engine error while drawing frees it and goes on.
 _tBITMAPINFOHEADER* makeThumbnailPixmap_Painter(Painter* painter, int fromBitmaps, int32_t zoom);
+// A page's thumbnail scaled to the thumbnail store's size (a new bitmap replaces and frees
+// `bitmap`) and stored for the page; the bitmap now held.
+_tBITMAPINFOHEADER* StoreScaledThumbnail(Painter* painter, uint32_t pageNumber, _tBITMAPINFOHEADER* bitmap);
 // The page map's thumbnail made when the long-process fiber asks: the current page's
 // thumbnail (`pageMapThumb`, stored in the cache unless pages load in the background), then
 // the map from it. 1 when the map image was made, else 0.
