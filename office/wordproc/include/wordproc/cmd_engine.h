@@ -8,19 +8,8 @@
 #include "ebase/tq_geometry.h"
 #include "wordproc/bookmark.h"
 #include "wordproc/caret.h"
+#include "wordproc/draw_unit.h"
 #include "wordproc/view_flag.h"
-
-// The view's unit converter, of which the document keeps the zoom the painter shows it at.
-struct CDrawUnit {
-    int32_t xResolution = 300;
-    int32_t yResolution = 300;
-    int32_t zoom = 100;
-    CViewFlag viewFlag;
-    int32_t offsetX = 0;
-    int32_t offsetY = 0;
-    uint8_t flags = 0;
-    static int32_t mmToTWIP(int32_t mm) { return mm * 1440 * 10 / 254; }
-};
 
 class CField;
 class CFrame;
@@ -119,8 +108,8 @@ public:
     // The caret's x kept by a run of up and down moves; -1 none.
     int32_t caretX = -1;
     // The first and last pages shown on screen.
-    int32_t screenFirstPage = 1;
-    int32_t screenLastPage = 1;
+    int32_t startPage = 1;
+    int32_t endPage = 1;
 
     // View and pen state, read and written by the view, pen and drawing code.
     CFrameSet* selFrames = nullptr;

@@ -66,8 +66,8 @@ public:
     int getDrawPageNum(int n);
     int getScrStartEndPageNum(int& first, int& last) const
     {
-        first = cmdEngine.screenFirstPage;
-        last = cmdEngine.screenLastPage;
+        first = cmdEngine.startPage;
+        last = cmdEngine.endPage;
         return 1;
     }
     int GetDocumentSizeforViewer(bool compute, int32_t& width, int32_t& height) const;
