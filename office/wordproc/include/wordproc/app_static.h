@@ -28,6 +28,8 @@ public:
     // Edits record no undo while set.
     uint8_t noUndo = 0;
     uint8_t noUpdate = 0;
+    // Set by the command engine while a slide show runs.
+    uint8_t slideShow = 0;
     // Set while the command engine lays out whole pages again.
     uint8_t rearrange = 0;
     uint8_t footnoteRearrange = 0;

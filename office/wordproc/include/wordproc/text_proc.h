@@ -31,7 +31,7 @@ class CTextAtt;
 class FennikDoc;
 class BString;
 class CDrawUnit;
-class Painter;
+struct Painter;
 class TqDC;
 struct DRAWCHARINFO;
 
@@ -205,6 +205,8 @@ public:
     // when it has none), and the runs of lines decorated alike. A run stops at an unplaced or
     // dirty line; meeting a bordered paragraph sets the frame's has-borders mark.
     static int getParaDecoDrawArea(FennikDoc* doc, CFrame* frame, CLine* line, BRect& rect);
+    // The union of a run's first and last decoration areas; 0 when either has none.
+    static int getParaDecoRunArea(FennikDoc* doc, CFrame* frame, CLine* first, CLine* last, BRect& rect);
     static CLine* getParaDecoBackgroundStart(CParaAttArray* atts, CFrame* frame, CLineList* list, CLine* line);
     static CLine* getParaDecoBackgroundEnd(CParaAttArray* atts, CFrame* frame, CLineList* list, CLine* start);
     static CLine* getParaDecoLineStart(CParaAttArray* atts, CLineList* list, CLine* line);

@@ -12,16 +12,9 @@
 
 namespace {
 
-// The decoration area of a run: from its first line's to its last line's.
 bool RunArea(FennikDoc* doc, CFrame* frame, CLine* first, CLine* last, BRect& area)
 {
-    BRect end;
-    if (CTextProc::getParaDecoDrawArea(doc, frame, first, area) == 0 ||
-        CTextProc::getParaDecoDrawArea(doc, frame, last, end) == 0) {
-        return false;
-    }
-    area.Union(end);
-    return true;
+    return CTextProc::getParaDecoRunArea(doc, frame, first, last, area) != 0;
 }
 
 }  // namespace

@@ -125,3 +125,13 @@ CLine* CTextProc::getParaDecoLineEnd(CParaAttArray* atts, CLineList*, CLine* sta
     }
     return end;
 }
+
+int CTextProc::getParaDecoRunArea(FennikDoc* doc, CFrame* frame, CLine* first, CLine* last, BRect& rect)
+{
+    BRect end;
+    if (getParaDecoDrawArea(doc, frame, first, rect) == 0 || getParaDecoDrawArea(doc, frame, last, end) == 0) {
+        return 0;
+    }
+    rect.Union(end);
+    return 1;
+}

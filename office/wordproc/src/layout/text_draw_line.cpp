@@ -14,9 +14,13 @@
 #include "wordproc/text_att.h"
 #include "wordproc/text_proc.h"
 
+#include "text_draw_common.h"
+
 DRAWCHARINFO g_BwpnewDrawCharInfo;
 DRAWCHARINFO g_BwpoldDrawCharInfo;
 BFont g_newBFont;
+
+using namespace text_draw;
 
 namespace {
 
@@ -24,9 +28,9 @@ constexpr uint16_t kTab = 9;
 constexpr uint16_t kParagraphMark = 10;
 constexpr uint16_t kLineBreak = 11;
 constexpr uint16_t kSpace = 32;
-constexpr uint32_t kBlue = 0xFF0000;
-constexpr uint32_t kRed = 0x0000FF;
-constexpr uint32_t kGrey = 0x808080;
+constexpr uint32_t kBreakBlue = 0xFF0000;
+constexpr uint32_t kRecordRed = 0x0000FF;
+constexpr uint32_t kMarkGrey = 0x808080;
 constexpr uint32_t kAutomaticColour = 0xFF000000;
 constexpr uint16_t kDrawnStyleMask = static_cast<uint16_t>(~(CTextAtt::kStrikeout | CTextAtt::kUnderline));
 constexpr int32_t kSmallestMark = 8;
@@ -37,14 +41,6 @@ constexpr uint8_t kGatherAscii = 0x40;
 constexpr int kGatherFirst = 256;
 constexpr int kGatherSecond = 512;
 
-bool IsMark(uint16_t code) { return code == kParagraphMark || code == kLineBreak; }
-
-uint32_t Pos(const CLine* line, int i) { return line->m_arPos[static_cast<uint32_t>(i)]; }
-
-bool HasPositions(const CLine* line)
-{
-    return line->m_arPos.count() > static_cast<uint32_t>(line->getCharNum());
-}
 
 void SetOneCode(DRAWCHARINFO& record, uint16_t code)
 {
@@ -53,14 +49,6 @@ void SetOneCode(DRAWCHARINFO& record, uint16_t code)
     record.length = 1;
 }
 
-int FaceLength(const uint16_t* face)
-{
-    int n = 0;
-    while (n < BFont::kMaxName && face[n] != 0) {
-        ++n;
-    }
-    return n;
-}
 
 // The font and colour of the new record put on the context when they differ from what it
 // holds; `shadow` off for word runs, whose shadow the run does not draw.
@@ -120,10 +108,6 @@ void DrawRecordText(TqDC* dc, int32_t x, int32_t top)
     dc->drawChars(BString(reinterpret_cast<const BChar*>(r.text), static_cast<uint32_t>(r.length)), x, top, nullptr);
 }
 
-const CTextAtt* AttOf(const FennikDoc* doc, const CCharSet* entry)
-{
-    return doc != nullptr && entry != nullptr ? doc->textAttArray.getAttr(entry->attrId) : nullptr;
-}
 
 bool Decorated(const CTextAtt* att) { return (att->styleBits & (CTextAtt::kUnderline | CTextAtt::kStrikeout)) != 0; }
 
@@ -202,11 +186,11 @@ int CTextProc::drawCharMakeParam(CDrawUnit& unit, CCharSet* entry, CTextAtt* att
                 return 0;
             }
             if (entry->isRecordFieldLink() && (entry->getSubType() & kRecordFieldHighlight) != 0) {
-                record.textColor = kRed;
+                record.textColor = kRecordRed;
                 record.style = static_cast<uint16_t>(record.style | CTextAtt::kItalic);
             }
             if (record.textColor == 0 || record.textColor == kAutomaticColour) {
-                record.textColor = kBlue;
+                record.textColor = kBreakBlue;
             }
         }
         if (code == kSpace || code == kTab) {
@@ -219,7 +203,7 @@ int CTextProc::drawCharMakeParam(CDrawUnit& unit, CCharSet* entry, CTextAtt* att
             mark = true;
             record.fontId = 0;
             record.style = 0;
-            record.textColor = entry->isBreakLink() ? kBlue : kGrey;
+            record.textColor = entry->isBreakLink() ? kBreakBlue : kMarkGrey;
         } else if (isHanFaceCode(code)) {
             record.fontId = att->hanFontId;
             record.size = att->hanSize;

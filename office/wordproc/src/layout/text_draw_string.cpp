@@ -5,10 +5,15 @@
 #include "ebase/bstring.h"
 #include "fonts/bfont.h"
 #include "graphics/tq_dc.h"
+#include "wordproc/draw_unit.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/text_att.h"
 #include "wordproc/text_proc.h"
 #include "wordproc/util.h"
+
+#include "text_draw_common.h"
+
+using text_draw::FaceLength;
 
 namespace {
 
@@ -18,27 +23,19 @@ constexpr int32_t kBoldUnderlineExtra = 5;
 enum HorizontalAlign : uint8_t { kAlignRight = 1, kAlignCentre = 2, kAlignDistributed = 6 };
 enum VerticalAlign : uint8_t { kVAlignCentre = 1, kVAlignBottom = 2, kVAlignLeftmost = 3 };
 
-int FaceLength(const uint16_t* face)
-{
-    int n = 0;
-    while (n < BFont::kMaxName && face[n] != 0) {
-        ++n;
-    }
-    return n;
-}
 
-struct Measure {
+struct StringMeasure {
     int32_t width;
     int32_t ascent;
 };
 
-Measure MeasureAt(BFont& font, const BString& text, int32_t size)
+StringMeasure MeasureAt(BFont& font, const BString& text, int32_t size)
 {
     font.setFontSize(size, 1000);
     return {font.getStringWidthExactEx(&text), font.getCharAscent()};
 }
 
-bool Fits(const Measure& m, bool vertical, int32_t w, int32_t h)
+bool Fits(const StringMeasure& m, bool vertical, int32_t w, int32_t h)
 {
     return vertical ? m.width <= h && m.ascent <= w : m.width <= w && m.ascent <= h;
 }
@@ -88,10 +85,12 @@ int CTextProc::drawText(TqDC* dc, FennikDoc* doc, BString* text, CTextAtt* att, 
     const bool upright = vertical == 0;
     font.setFontRotate(upright ? 0 : 90);
 
-    int32_t size = doc->cmdEngine.distanceDoc2LogicalY(sizeTwips);
+    CDrawUnit view;
+    doc->cmdEngine.setDrawUnit(view);
+    int32_t size = view.doc2LogicalDY(sizeTwips, 0);
     const int32_t w = rect->GetWidth();
     const int32_t h = rect->GetHeight();
-    Measure m = MeasureAt(font, *text, size);
+    StringMeasure m = MeasureAt(font, *text, size);
     if (!Fits(m, !upright, w, h) && shrink != 0) {
         while (!Fits(m, !upright, w, h) && size > 1) {
             m = MeasureAt(font, *text, --size);

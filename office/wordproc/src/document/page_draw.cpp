@@ -1,0 +1,92 @@
+// A page of the editable document drawn through the drawing context: its floating objects
+// and text frames, or the page alone rendered into a bitmap of its own.
+#include "page_draw.h"
+
+#include "graphics/dib.h"
+#include "graphics/dib_blit.h"
+#include "graphics/tq_dc.h"
+#include "painter/screen_buffers.h"
+#include "rt/mem_pool.h"
+#include "wordproc/app_static.h"
+#include "wordproc/draw_unit.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/page.h"
+
+void PageRectToScreen(const FennikDoc* doc, const CPage*, BRect& rect)
+{
+    CDrawUnit unit;
+    doc->cmdEngine.setDrawUnit(unit);
+    unit.doc2Logical(rect, 1);
+}
+
+void PageRectToScreen(const FennikDoc* doc, int, BRect& rect) { PageRectToScreen(doc, static_cast<CPage*>(nullptr), rect); }
+
+TqDC* PainterContext(Painter* painter) { return painter != nullptr ? paintContext_Painter(painter) : nullptr; }
+
+namespace {
+
+void DrawList(Painter* painter, TqDC* dc, CDrawUnit& unit, CFrameList* list)
+{
+    if (list == nullptr) {
+        return;
+    }
+    for (CFrame* frame = list->getFirst(); frame != nullptr; frame = list->getNext(frame)) {
+        frame->draw(painter, dc, unit);
+    }
+}
+
+}  // namespace
+
+void CPage::OnDraw(Painter* painter, TqDC* dc, CDrawUnit& unit, int, int, int skipBody)
+{
+    AppStatic().layoutPage = m_nPageNum;
+    AppStatic().drawingMaster = 0;
+    if (skipBody != 0 || dc == nullptr) {
+        return;
+    }
+    DrawList(painter, dc, unit, m_pBasicList);
+    DrawList(painter, dc, unit, m_pSpecialList);
+}
+
+_tBITMAPINFOHEADER* CPage::pageToDIB(Painter* painter, int skipBody, int32_t zoom)
+{
+    FennikDoc* doc = theDOvizDoc;
+    TqDC* dc = PainterContext(painter);
+    if (doc == nullptr || dc == nullptr) {
+        return nullptr;
+    }
+    CDrawUnit unit;
+    doc->cmdEngine.setDrawUnit(unit);
+    unit.zoom = zoom;
+    unit.offsetX = unit.offsetY = 0;
+    unit.scrollX = unit.scrollY = 0;
+    const int32_t width = unit.doc2LogicalDX(m_paper.m_nWidth, 0);
+    const int32_t height = unit.doc2LogicalDY(m_paper.m_nHeight, 0);
+    _tBITMAPINFOHEADER* dib = width > 0 && height > 0 ? MakeDeviceDIB(width, height, 0) : nullptr;
+    if (dib == nullptr) {
+        return nullptr;
+    }
+    FillColorDDB(dib, 0xFFFFFF, 255);
+    _tBITMAPINFOHEADER* previousTarget = dc->target;
+    _TqRect previousClip;
+    dc->getClipRect(&previousClip);
+    const BRect previousArea = doc->invalidArea;
+    const uint8_t previousFlags = doc->drawFlags;
+    bindContext(dc, dib);
+    dc->setClipRect(nullptr);
+    doc->drawFlags = static_cast<uint8_t>(doc->drawFlags & ~FennikDoc::kInvalidArea);
+    doc->invalidArea = BRect(0, 0, width, height);
+    doc->drawFlags |= FennikDoc::kInvalidArea;
+    OnDraw(painter, dc, unit, 1, 1, skipBody);
+    if (previousTarget != nullptr) {
+        bindContext(dc, previousTarget);
+    } else {
+        dc->clearBitmapDC();
+    }
+    dc->setClipRect(previousClip.right == 0 && previousClip.bottom == 0 ? nullptr : &previousClip);
+    doc->invalidArea = previousArea;
+    doc->drawFlags = previousFlags;
+    return dib;
+}
