@@ -385,11 +385,10 @@ public:
                                      CTextAtt* att, int align, CCharSetArray* entries, int first, int count,
                                      BArray<uint32_t>& positions);
     static int getCharCountOfEngWord(CCharSetArray* entries, int first, int end, BArray<uint16_t>* display);
-    static int getTextWidthOfCharWord(CDrawUnit& unit, int first, int count, BArray<uint32_t>& positions,
-                                      int* widths);
+    static int getTextWidthOfCharWord(CDrawUnit& unit, int first, int count, BArray<uint32_t>& positions, int* widths);
     // 0: nothing to draw for the entry.
-    static int drawCharMakeParam(CDrawUnit& unit, CCharSet* entry, CTextAtt* att, DRAWCHARINFO& record,
-                                 CLine* line, int index);
+    static int drawCharMakeParam(CDrawUnit& unit, CCharSet* entry, CTextAtt* att, DRAWCHARINFO& record, CLine* line,
+                                 int index);
     static int drawCharChangedFont(DRAWCHARINFO& a, DRAWCHARINFO& b);
     static int drawCharChangedColor(DRAWCHARINFO& a, DRAWCHARINFO& b);
     static void resetDrawCharInfo();
@@ -403,8 +402,8 @@ public:
                                             int x0, int y0, int bands);
     static void drawBackgroundOfSeroOneLine(TqDC* dc, CDrawUnit& unit, CFrame* frame, CLine* line, int x0, int y0,
                                             int bands);
-    static void drawCompBackgroundOfGaroOneLine(Painter* painter, TqDC* dc, CDrawUnit& unit, CFrame* frame,
-                                                CLine* line, int x0, int y0, int bands);
+    static void drawCompBackgroundOfGaroOneLine(Painter* painter, TqDC* dc, CDrawUnit& unit, CFrame* frame, CLine* line,
+                                                int x0, int y0, int bands);
     static int getCompBackIndex(CLine* caretLine, int caretIndex, int length, int start, int end, CLine* target,
                                 int& first, int& last);
     static void drawForegroundOfGaroOneLine(TqDC* dc, CDrawUnit& unit, CFrame* frame, CLine* line, int x0, int y0,

@@ -253,9 +253,9 @@ int FennikDoc::IsInInvalidateRect(const BRect& rect, char* stop)
     if (stop != nullptr) {
         *stop = 0;
     }
-    const bool own = hasInvalidArea() && !invalidArea.IsEmpty() &&
-                     !(invalidArea.left == 0 && invalidArea.top == 0 && invalidArea.right == 0 &&
-                       invalidArea.bottom == 0);
+    const bool own =
+        hasInvalidArea() && !invalidArea.IsEmpty() &&
+        !(invalidArea.left == 0 && invalidArea.top == 0 && invalidArea.right == 0 && invalidArea.bottom == 0);
     const BRect area = own ? invalidArea : getClientArea();
     if (stop != nullptr && rect.top > area.bottom) {
         *stop = 1;

@@ -26,12 +26,12 @@ namespace {
 
 constexpr int32_t kDrawMargin = 40;
 constexpr int kGuidePenStyle = 1;
-constexpr uint32_t kSlideGuide = 0xE6E6E6;   // 230, 230, 230
-constexpr uint32_t kBodyGuide = 0xD2D2D2;    // 210, 210, 210
-constexpr uint32_t kBoxGuide = 0xE6E6E6;     // 230, 230, 230
+constexpr uint32_t kSlideGuide = 0xE6E6E6;      // 230, 230, 230
+constexpr uint32_t kBodyGuide = 0xD2D2D2;       // 210, 210, 210
+constexpr uint32_t kBoxGuide = 0xE6E6E6;        // 230, 230, 230
 constexpr uint32_t kFurnitureGuide = 0xFFDFDF;  // 223, 223, 255
-constexpr uint32_t kImageBorder = 0xC8C8C8;  // 200, 200, 200
-constexpr uint32_t kNoGuide = 0x20;          // m_flags2 bit 5
+constexpr uint32_t kImageBorder = 0xC8C8C8;     // 200, 200, 200
+constexpr uint32_t kNoGuide = 0x20;             // m_flags2 bit 5
 constexpr uint8_t kOffscreenDrawing = 15;
 constexpr int kPromptUnits = 50;
 constexpr uint32_t kPngTransparent = 0xFFF7F7;
@@ -46,36 +46,24 @@ bool IsTextType(int type)
 uint32_t GuideColour(const FennikDoc* doc, const CFrame* frame)
 {
     switch (frame->m_nType) {
-    case CFrame::kBasic:
-        return doc->isWebLayout() ? 0 : kBodyGuide;
-    case CFrame::kTextBox:
-        return frame->m_pShape == nullptr ? kBoxGuide : 0;
-    case CFrame::kNote:
-    case CFrame::kHeader:
-    case CFrame::kFooter:
-        return kFurnitureGuide;
-    default:
-        return 0;
+        case CFrame::kBasic: return doc->isWebLayout() ? 0 : kBodyGuide;
+        case CFrame::kTextBox: return frame->m_pShape == nullptr ? kBoxGuide : 0;
+        case CFrame::kNote:
+        case CFrame::kHeader:
+        case CFrame::kFooter: return kFurnitureGuide;
+        default: return 0;
     }
 }
 
 const char16_t* BuiltInPrompt(int placeholder, int& resourceId)
 {
     switch (placeholder) {
-    case 13:
-    case 15:
-        resourceId = 1;
-        return u"Click to add title";
-    case 16:
-        resourceId = 2;
-        return u"Click to add subtitle";
-    case 14:
-    case 19:
-        resourceId = 3;
-        return u"Click to add text";
-    default:
-        resourceId = 0;
-        return nullptr;
+        case 13:
+        case 15: resourceId = 1; return u"Click to add title";
+        case 16: resourceId = 2; return u"Click to add subtitle";
+        case 14:
+        case 19: resourceId = 3; return u"Click to add text";
+        default: resourceId = 0; return nullptr;
     }
 }
 
@@ -177,24 +165,22 @@ void CFrame::draw(Painter* painter, TqDC* dc, CDrawUnit& unit)
         return;
     }
     switch (m_nType) {
-    case kGroup:
-        if (CFrameList* children = getChildList(); children != nullptr) {
-            for (CFrame* child = children->getFirst(); child != nullptr; child = children->getNext(child)) {
-                child->draw(painter, dc, unit);
+        case kGroup:
+            if (CFrameList* children = getChildList(); children != nullptr) {
+                for (CFrame* child = children->getFirst(); child != nullptr; child = children->getNext(child)) {
+                    child->draw(painter, dc, unit);
+                }
             }
-        }
-        break;
-    case kBasic:
-    case kTextBox:
-    case kCell:
-    case kNote:
-    case kHeader:
-    case kFooter:
-        CTextProc::drawTextFrame(painter, dc, unit, this);
-        break;
-    default:
-        // Lines, shapes, pictures, tables and HTML objects come with the drawing objects.
-        break;
+            break;
+        case kBasic:
+        case kTextBox:
+        case kCell:
+        case kNote:
+        case kHeader:
+        case kFooter: CTextProc::drawTextFrame(painter, dc, unit, this); break;
+        default:
+            // Lines, shapes, pictures, tables and HTML objects come with the drawing objects.
+            break;
     }
 }
 
@@ -235,8 +221,8 @@ int CFrame::isDrawPlaceHolderText(FennikDoc* doc, char caretCheck)
     }
     if (caretCheck != 0) {
         const CCaret& caret = doc->cmdEngine.caret;
-        const CFrame* holder = caret.visible != 0 ? caret.getLineFrame()
-                                                  : (doc->cmdEngine.caretHiddenByPan != 0 ? caret.frame : nullptr);
+        const CFrame* holder =
+            caret.visible != 0 ? caret.getLineFrame() : (doc->cmdEngine.caretHiddenByPan != 0 ? caret.frame : nullptr);
         if (holder == this) {
             return 0;
         }

@@ -21,7 +21,10 @@ void PageRectToScreen(const FennikDoc* doc, const CPage*, BRect& rect)
     unit.doc2Logical(rect, 1);
 }
 
-void PageRectToScreen(const FennikDoc* doc, int, BRect& rect) { PageRectToScreen(doc, static_cast<CPage*>(nullptr), rect); }
+void PageRectToScreen(const FennikDoc* doc, int, BRect& rect)
+{
+    PageRectToScreen(doc, static_cast<CPage*>(nullptr), rect);
+}
 
 TqDC* PainterContext(Painter* painter) { return painter != nullptr ? paintContext_Painter(painter) : nullptr; }
 

@@ -19,21 +19,17 @@ using text_draw::kOffscreenDrawing;
 namespace {
 
 constexpr uint8_t kFrameHasBorders = 0x10;  // frame flag byte 2
-constexpr uint8_t kRedrawMark = 0x02;  // line status byte 2
+constexpr uint8_t kRedrawMark = 0x02;       // line status byte 2
 constexpr int kViewMarks = 4;
 constexpr int kViewFlag18 = 18;
 
 bool Placed(const CLine* line) { return line != nullptr && !line->isOverFrame(); }
 
-bool LineDrawable(const CLine* line)
-{
-    return !line->isDirty() && line->getStatus(CLine::kPositionsValid) != 0;
-}
+bool LineDrawable(const CLine* line) { return !line->isDirty() && line->getStatus(CLine::kPositionsValid) != 0; }
 
 bool OffscreenOrShow(const FennikDoc* doc)
 {
-    return AppStatic().slideShow != 0 || doc->cmdEngine.drawState == kOffscreenDrawing ||
-           doc->cmdEngine.slideShow != 0;
+    return AppStatic().slideShow != 0 || doc->cmdEngine.drawState == kOffscreenDrawing || doc->cmdEngine.slideShow != 0;
 }
 
 void SetShowMarks(FennikDoc* doc, const CDrawUnit& unit)

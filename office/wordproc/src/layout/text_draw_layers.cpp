@@ -35,7 +35,6 @@ bool Drawable(const FennikDoc* doc, const CFrame* frame, const CLine* line)
     return !(line->getCharNum() == 1 && line->getCharSet(0)->isCRLink());
 }
 
-
 // The background a character shows: the text colour in reverse video, the highlight
 // colour when one is on; none for anchors and plain characters.
 int64_t BackgroundOf(const FennikDoc* doc, const CCharSet* entry)
@@ -105,8 +104,8 @@ struct Filler {
 
 // Left-to-right runs of equal background over the bands; a run crossing a band's end is
 // cut there and goes on in the next band.
-void FillOrderedRuns(FennikDoc* doc, CDrawUnit& unit, const CFrame* frame, const CLine* line, int32_t origin,
-                     int bands, const Filler& fill, bool vertical)
+void FillOrderedRuns(FennikDoc* doc, CDrawUnit& unit, const CFrame* frame, const CLine* line, int32_t origin, int bands,
+                     const Filler& fill, bool vertical)
 {
     const auto dev = [&](int32_t twips) {
         return origin + (vertical ? unit.doc2LogicalDY(twips, 0) : unit.doc2LogicalDX(twips, 0));
@@ -210,7 +209,9 @@ void DrawDecorations(TqDC* dc, CDrawUnit& unit, const CFrame* frame, const CLine
     }
     const int n = line->getCharNum();
     const int32_t a = vertical ? unit.doc2LogicalDX(line->m_nAscent, 0) : unit.doc2LogicalDY(line->m_nAscent, 0);
-    const auto dev = [&](int32_t twips) { return vertical ? unit.doc2LogicalDY(twips, 0) : unit.doc2LogicalDX(twips, 0); };
+    const auto dev = [&](int32_t twips) {
+        return vertical ? unit.doc2LogicalDY(twips, 0) : unit.doc2LogicalDX(twips, 0);
+    };
     const bool rtl = !vertical && line->isRtl();
     int i = 0;
     const int count = std::max(bands, 1);
@@ -331,8 +332,8 @@ int CTextProc::getCompBackIndex(CLine* caretLine, int caretIndex, int length, in
     return 0;
 }
 
-void CTextProc::drawCompBackgroundOfGaroOneLine(Painter*, TqDC* dc, CDrawUnit& unit, CFrame* frame, CLine* line,
-                                                int x0, int y0, int)
+void CTextProc::drawCompBackgroundOfGaroOneLine(Painter*, TqDC* dc, CDrawUnit& unit, CFrame* frame, CLine* line, int x0,
+                                                int y0, int)
 {
     FennikDoc* doc = theDOvizDoc;
     if (dc == nullptr || !Drawable(doc, frame, line)) {
@@ -344,9 +345,9 @@ void CTextProc::drawCompBackgroundOfGaroOneLine(Painter*, TqDC* dc, CDrawUnit& u
         return;
     }
     const CFrame* caretFrame = caret.line->getFrame();
-    const bool sameFlow = caretFrame == frame ||
-                          (caretFrame != nullptr && caretFrame->m_nType == frame->m_nType &&
-                           (frame->m_nType == CFrame::kBasic || frame->m_nType == CFrame::kCell));
+    const bool sameFlow =
+        caretFrame == frame || (caretFrame != nullptr && caretFrame->m_nType == frame->m_nType &&
+                                (frame->m_nType == CFrame::kBasic || frame->m_nType == CFrame::kCell));
     if (!sameFlow) {
         return;
     }

@@ -41,14 +41,12 @@ constexpr uint8_t kGatherAscii = 0x40;
 constexpr int kGatherFirst = 256;
 constexpr int kGatherSecond = 512;
 
-
 void SetOneCode(DRAWCHARINFO& record, uint16_t code)
 {
     record.text[0] = code;
     record.text[1] = 0;
     record.length = 1;
 }
-
 
 // The font and colour of the new record put on the context when they differ from what it
 // holds; `shadow` off for word runs, whose shadow the run does not draw.
@@ -60,8 +58,7 @@ void ApplyFont(TqDC* dc, bool shadow)
     if (fontChanged) {
         const uint16_t style = next.style;
         const int32_t s = (style & (CTextAtt::kSuperscript | CTextAtt::kSubscript)) != 0 ? next.size / 2 : next.size;
-        g_newBFont.setFontAttribute(s, (style & CTextAtt::kBold) != 0, (style & CTextAtt::kItalic) != 0, 0, 0, 0,
-                                    1000);
+        g_newBFont.setFontAttribute(s, (style & CTextAtt::kBold) != 0, (style & CTextAtt::kItalic) != 0, 0, 0, 0, 1000);
         g_newBFont.setFontSize(s, 1000);
         const FennikDoc* doc = theDOvizDoc;
         const uint16_t* face = doc != nullptr ? doc->fontArray.getFaceName(next.fontId) : nullptr;
@@ -93,8 +90,8 @@ int32_t TextTop(CDrawUnit& unit, const CTextAtt* att, int32_t y, int32_t maxDesc
 {
     const int32_t descent = g_newBFont.getCharDescent();
     const int32_t height = g_newBFont.getCharHeight();
-    int32_t top = (g_BwpnewDrawCharInfo.style & CTextAtt::kSuperscript) != 0 ? y + 2 * (descent - height)
-                                                                             : y + descent - height;
+    int32_t top =
+        (g_BwpnewDrawCharInfo.style & CTextAtt::kSuperscript) != 0 ? y + 2 * (descent - height) : y + descent - height;
     top -= maxDescent;
     if (att->baselineOffset != 0) {
         top -= unit.doc2LogicalDY(att->baselineOffset, 0);
@@ -107,7 +104,6 @@ void DrawRecordText(TqDC* dc, int32_t x, int32_t top)
     const DRAWCHARINFO& r = g_BwpnewDrawCharInfo;
     dc->drawChars(BString(reinterpret_cast<const BChar*>(r.text), static_cast<uint32_t>(r.length)), x, top, nullptr);
 }
-
 
 bool Decorated(const CTextAtt* att) { return (att->styleBits & (CTextAtt::kUnderline | CTextAtt::kStrikeout)) != 0; }
 
@@ -246,8 +242,7 @@ void CTextProc::drawGaroCharSet(TqDC* dc, CDrawUnit& unit, int x, int y, int, in
 }
 
 int CTextProc::drawGaroCharSetPgNumTimeDate(TqDC* dc, CDrawUnit& unit, int x, int y, int lineHeight, int maxDescent,
-                                            CCharSet* entry, CTextAtt* att, int align, char rtl, CLine* line,
-                                            int index)
+                                            CCharSet* entry, CTextAtt* att, int align, char rtl, CLine* line, int index)
 {
     drawGaroCharSet(dc, unit, x, y, lineHeight, maxDescent, entry, att, align, rtl, line, index);
     if (drawCharMakeParam(unit, entry, att, g_BwpnewDrawCharInfo, line, index) == 0) {
@@ -304,8 +299,8 @@ int CTextProc::getTextWidthOfCharWord(CDrawUnit& unit, int first, int count, BAr
     return count;
 }
 
-void CTextProc::drawStringOfCharWord(TqDC* dc, CDrawUnit& unit, int x, int y, int, int maxDescent, CTextAtt* att,
-                                     int, CCharSetArray* entries, int first, int count, BArray<uint32_t>& positions)
+void CTextProc::drawStringOfCharWord(TqDC* dc, CDrawUnit& unit, int x, int y, int, int maxDescent, CTextAtt* att, int,
+                                     CCharSetArray* entries, int first, int count, BArray<uint32_t>& positions)
 {
     if (count <= 0 || count > 254) {
         return;
@@ -336,8 +331,8 @@ void CTextProc::drawStringOfCharWord(TqDC* dc, CDrawUnit& unit, int x, int y, in
     }
 }
 
-void CTextProc::drawGaroOneLine(Painter* painter, TqDC* dc, CDrawUnit& unit, CFrame* frame, CLine* line, int x0,
-                                int y0, int, int)
+void CTextProc::drawGaroOneLine(Painter* painter, TqDC* dc, CDrawUnit& unit, CFrame* frame, CLine* line, int x0, int y0,
+                                int, int)
 {
     FennikDoc* doc = theDOvizDoc;
     if (frame == nullptr || doc == nullptr || line == nullptr || dc == nullptr) {
@@ -408,8 +403,8 @@ void CTextProc::drawGaroOneLine(Painter* painter, TqDC* dc, CDrawUnit& unit, CFr
                 CCharSet leader(static_cast<uint16_t>(fill), entry->attrId, CCharSet::kText, 0);
                 const int32_t step = getTextLinkWidth(doc, att, leader.code, &leader, line->m_pCharSets, i, line);
                 for (int32_t at = p; step > 0 && at + step <= q; at += step) {
-                    drawGaroCharSet(dc, unit, x0 + dev(at), y0, lineHeight, maxDescent, &leader, att,
-                                    para->alignment(), rtl, nullptr, 0);
+                    drawGaroCharSet(dc, unit, x0 + dev(at), y0, lineHeight, maxDescent, &leader, att, para->alignment(),
+                                    rtl, nullptr, 0);
                 }
             }
             continue;
@@ -428,8 +423,8 @@ void CTextProc::drawGaroOneLine(Painter* painter, TqDC* dc, CDrawUnit& unit, CFr
                 0) {
             const int run = getCharCountOfEngWord(line->m_pCharSets, i, n, nullptr);
             if (run > 1) {
-                drawStringOfCharWord(dc, unit, x, y0, lineHeight, maxDescent, att, para->alignment(),
-                                     line->m_pCharSets, i, run, line->m_arPos);
+                drawStringOfCharWord(dc, unit, x, y0, lineHeight, maxDescent, att, para->alignment(), line->m_pCharSets,
+                                     i, run, line->m_arPos);
                 i += run - 1;
                 continue;
             }
@@ -480,9 +475,9 @@ uint16_t CTextProc::isConvertingChar(uint16_t code, uint16_t previous, uint16_t)
 
 int CTextProc::isRotatingChar(uint16_t code, uint8_t flags, uint8_t mode)
 {
-    static constexpr uint16_t kRotated[] = {0x00A8, 0x00B0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2025, 0x2026, 0x2032,
-                                            0x2033, 0x2103, 0x212B, 0x223C, 0x3014, 0x3015, 0x30FC, 0xA2D0, 0xA2D1,
-                                            0xFF08, 0xFF09, 0xFFE0, 0xFFE1, 0xFFE5};
+    static constexpr uint16_t kRotated[] = {0x00A8, 0x00B0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2025, 0x2026,
+                                            0x2032, 0x2033, 0x2103, 0x212B, 0x223C, 0x3014, 0x3015, 0x30FC,
+                                            0xA2D0, 0xA2D1, 0xFF08, 0xFF09, 0xFFE0, 0xFFE1, 0xFFE5};
     for (uint16_t c : kRotated) {
         if (code == c) {
             return 1;
@@ -531,9 +526,9 @@ void CTextProc::drawSeroCharSet(TqDC* dc, CDrawUnit& unit, int x, int y, int lin
         y -= size;
     }
     const bool typeset = entry->getLinkType() == CCharSet::kTypeset;
-    const int32_t wd = unit.doc2LogicalDX(
-        typeset ? getCharSetWidth(doc, nullptr, entry, 1, nullptr, 0) : getTextLinkWidth(doc, att, code, entry, nullptr, 0, nullptr),
-        0);
+    const int32_t wd = unit.doc2LogicalDX(typeset ? getCharSetWidth(doc, nullptr, entry, 1, nullptr, 0)
+                                                  : getTextLinkWidth(doc, att, code, entry, nullptr, 0, nullptr),
+                                          0);
     const bool super = (r.style & CTextAtt::kSuperscript) != 0;
     const bool sub = (r.style & CTextAtt::kSubscript) != 0;
     if (typeset && super) {
@@ -621,8 +616,8 @@ void CTextProc::drawSeroOneLine(Painter*, TqDC* dc, CDrawUnit& unit, CFrame* fra
                     gather = kGatherSecond;
                 }
             }
-            copy.code = isConvertingChar(entry->code, line->m_pCharSets->getPrevCode(i),
-                                         line->m_pCharSets->getNextCode(i));
+            copy.code =
+                isConvertingChar(entry->code, line->m_pCharSets->getPrevCode(i), line->m_pCharSets->getNextCode(i));
             drawSeroCharSet(dc, unit, x0, y, lineWidth, 0, frame, &copy, att, para->alignment() | gather, rtl);
         } else if (entry->getLinkType() == CCharSet::kTypeset) {
             if (Decorated(att)) {

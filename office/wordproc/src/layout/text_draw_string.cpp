@@ -23,7 +23,6 @@ constexpr int32_t kBoldUnderlineExtra = 5;
 enum HorizontalAlign : uint8_t { kAlignRight = 1, kAlignCentre = 2, kAlignDistributed = 6 };
 enum VerticalAlign : uint8_t { kVAlignCentre = 1, kVAlignBottom = 2, kVAlignLeftmost = 3 };
 
-
 struct StringMeasure {
     int32_t width;
     int32_t ascent;

@@ -32,14 +32,16 @@ void CDrawObj::drawLine(TqDC* dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2
                         uint32_t colour)
 {
     const int32_t c[4] = {x1, y1, x2, y2};
-    StrokeWith(dc, style, width, colour, [](TqDC* d, const int32_t* p) { d->drawLine(p[0], p[1], p[2], p[3]); }, c);
+    StrokeWith(
+        dc, style, width, colour, [](TqDC* d, const int32_t* p) { d->drawLine(p[0], p[1], p[2], p[3]); }, c);
 }
 
 void CDrawObj::drawRect(TqDC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom, int style, int32_t width,
                         uint32_t colour)
 {
     const int32_t c[4] = {left, top, right, bottom};
-    StrokeWith(dc, style, width, colour, [](TqDC* d, const int32_t* p) { d->frameRect(p[0], p[1], p[2], p[3]); }, c);
+    StrokeWith(
+        dc, style, width, colour, [](TqDC* d, const int32_t* p) { d->frameRect(p[0], p[1], p[2], p[3]); }, c);
 }
 
 void CDrawObj::fillRect(TqDC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom, int, uint32_t colour)
