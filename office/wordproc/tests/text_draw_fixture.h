@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "painter/painter.h"
+#include "wordproc/draw_char_info.h"
 #include "wordproc/draw_unit.h"
 #include "wordproc_fixture.h"
 

@@ -90,10 +90,10 @@ protected:
             paragraph += line->isParaStart() ? 1 : 0;
             const CTextAtt* att = doc->textAttArray.getAttr(line->getCharSet(0)->attrId);
             const int32_t top = unit.doc2LogicalY(frame->m_rcFrame.top + line->m_nBase - line->m_nAscent, 1);
-            const int32_t bottom = unit.doc2LogicalY(
-                frame->m_rcFrame.top + line->m_nBase + line->m_nDescent + CTextProc::getLineSpace(doc, line, true, true) +
-                    line->m_nAscent / 4,
-                1);
+            const int32_t bottom =
+                unit.doc2LogicalY(frame->m_rcFrame.top + line->m_nBase + line->m_nDescent +
+                                      CTextProc::getLineSpace(doc, line, true, true) + line->m_nAscent / 4,
+                                  1);
             const int32_t left = unit.doc2LogicalX(frame->m_rcFrame.left, 1) - 4;
             const int32_t right = std::min(page.width() - 1, unit.doc2LogicalX(frame->m_rcFrame.right + 600, 1));
             std::string chars;
@@ -110,10 +110,11 @@ protected:
                     hex += pair;
                 }
             }
-            json += std::string(json.size() > 1 ? "," : "") + "{\"font\":\"" + faces[static_cast<size_t>(paragraph)]->file +
-                    "\",\"pixels\":" + std::to_string(unit.doc2LogicalDY(att->engSize, 0)) +
-                    ",\"width\":" + std::to_string(right - left + 1) + ",\"height\":" + std::to_string(bottom - top + 1) +
-                    ",\"ours\":\"" + hex + "\",\"chars\":[" + chars + "]}";
+            json +=
+                std::string(json.size() > 1 ? "," : "") + "{\"font\":\"" + faces[static_cast<size_t>(paragraph)]->file +
+                "\",\"pixels\":" + std::to_string(unit.doc2LogicalDY(att->engSize, 0)) +
+                ",\"width\":" + std::to_string(right - left + 1) + ",\"height\":" + std::to_string(bottom - top + 1) +
+                ",\"ours\":\"" + hex + "\",\"chars\":[" + chars + "]}";
         }
         return json + "]";
     }
@@ -134,8 +135,8 @@ TEST_F(DrawnPageJudge, LineInkMatchesFreetypeAtEachZoom)
         const std::string json = Cases(page, zoom, faces);
         std::fputs(json.c_str(), f);
         std::fclose(f);
-        std::istringstream out(base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " '" GLYPH_INK_JUDGE "' '" +
-                                                          path + "'"));
+        std::istringstream out(
+            base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " '" GLYPH_INK_JUDGE "' '" + path + "'"));
         int lines = 0;
         for (int iou = 0; out >> iou; ++lines) {
             EXPECT_GE(iou, 970) << "line " << lines;
@@ -186,8 +187,8 @@ TEST_F(DrawnPageJudge, TesseractReadsTheDrawnWords)
     doc->cmdEngine.viewFlag.setStatus(4, 0);
     base_testing::ScratchFolder folder;
     const char* all = std::getenv("VORN_OCR_ALL_ZOOMS");
-    const std::vector<int> zooms = all != nullptr && std::string(all) == "1" ? std::vector<int>{100, 200}
-                                                                            : std::vector<int>{100};
+    const std::vector<int> zooms =
+        all != nullptr && std::string(all) == "1" ? std::vector<int>{100, 200} : std::vector<int>{100};
     for (int zoom : zooms) {
         SCOPED_TRACE("zoom " + std::to_string(zoom));
         Bitmap page = Page(1, zoom);
