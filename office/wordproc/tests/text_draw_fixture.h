@@ -14,6 +14,12 @@ struct _tBITMAPINFOHEADER;
 
 namespace wordproc_testing {
 
+// Colours 0x00BBGGRR the drawing tests ask for.
+constexpr uint32_t kRedInk = 0x0000FF;
+constexpr uint32_t kBlueInk = 0xFF0000;
+constexpr uint32_t kYellowInk = 0x00FFFF;
+constexpr uint32_t kBlackInk = 0x000000;
+
 // One DIB, freed with the engine heap.
 struct Bitmap {
     _tBITMAPINFOHEADER* dib = nullptr;

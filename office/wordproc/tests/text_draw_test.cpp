@@ -20,11 +20,6 @@
 namespace wordproc_testing {
 namespace {
 
-constexpr uint32_t kRedInk = 0x0000FF;
-constexpr uint32_t kBlueInk = 0xFF0000;
-constexpr uint32_t kYellowInk = 0x00FFFF;
-constexpr uint32_t kBlackInk = 0x000000;
-
 // A white bitmap bound to the painter's context.
 class Canvas : public TextDrawing {
 protected:

@@ -382,7 +382,12 @@ void CTextProc::drawForegroundOfSeroOneLine(TqDC* dc, CDrawUnit& unit, CFrame* f
 void CTextProc::drawCRCode(TqDC* dc, uint16_t code, int x, int y, uint8_t vertical, uint32_t colour, char rtl,
                            int descent)
 {
-    if (dc == nullptr || isClipRegion(x, y - 10, 9, 9) == 0) {
+    // The test covers the rows the glyph is drawn on: above the base less the descent, or
+    // below it in vertical text, and left of x for right-to-left marks. (Testing the ten rows
+    // above y missed glyphs lifted by a descent of more than 3 pixels.)
+    const int b0 = y - descent;
+    const int clipTop = vertical != 0 ? b0 + 1 : b0 - 8;
+    if (dc == nullptr || isClipRegion(x - 9, clipTop, 10, 18) == 0) {
         return;
     }
     struct Segment {

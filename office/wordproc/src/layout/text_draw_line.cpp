@@ -99,6 +99,24 @@ int32_t TextTop(CDrawUnit& unit, const CTextAtt* att, int32_t y, int32_t maxDesc
     return top;
 }
 
+// The rows a character drawn on base y may ink, for the clip test before any font work: its
+// size above the base, and above that the line's largest descent (the text is lifted by
+// it) and a raising baseline offset. Testing the size above the base alone skipped
+// characters whose ink reaches into the invalid area from below it, so a redraw limited to
+// the area left them out.
+struct GlyphRows {
+    int32_t top;
+    int32_t height;
+};
+
+GlyphRows RowsOf(CDrawUnit& unit, const CTextAtt* att, int32_t y, int32_t size, int32_t maxDescent)
+{
+    const int32_t raise = att->baselineOffset > 0 ? unit.doc2LogicalDY(att->baselineOffset, 0) : 0;
+    const int32_t lower = att->baselineOffset < 0 ? -unit.doc2LogicalDY(att->baselineOffset, 0) : 0;
+    const int32_t above = size + std::max(maxDescent, 0) + raise;
+    return {y - above, above + lower};
+}
+
 void DrawRecordText(TqDC* dc, int32_t x, int32_t top)
 {
     const DRAWCHARINFO& r = g_BwpnewDrawCharInfo;
@@ -227,7 +245,8 @@ void CTextProc::drawGaroCharSet(TqDC* dc, CDrawUnit& unit, int x, int y, int, in
         return;
     }
     const int32_t size = g_BwpnewDrawCharInfo.size;
-    if (isClipRegion(x, y - size, size, 0) == 0) {
+    const GlyphRows rows = RowsOf(unit, att, y, size, maxDescent);
+    if (isClipRegion(x, rows.top, rows.height, size) == 0) {
         return;
     }
     if (IsMark(g_BwpnewDrawCharInfo.text[0])) {
@@ -316,7 +335,8 @@ void CTextProc::drawStringOfCharWord(TqDC* dc, CDrawUnit& unit, int x, int y, in
     r.text[count] = 0;
     r.length = count;
     const int32_t size = r.size;
-    if (isClipRegion(x, y - size, size, count * size) == 0) {
+    const GlyphRows rows = RowsOf(unit, att, y, size, maxDescent);
+    if (isClipRegion(x, rows.top, rows.height, count * size) == 0) {
         return;
     }
     ApplyFont(dc, false);
