@@ -11,12 +11,14 @@
 #include "wordproc/draw_unit.h"
 #include "wordproc/view_flag.h"
 
+class CEditorPainter;
 class CField;
 class CFrame;
 class CFrameSet;
 class CLine;
 class CLineList;
 class CPage;
+class CPageArray;
 class CParaAttArray;
 class CTextAttArray;
 struct CLocation;
@@ -67,6 +69,67 @@ public:
     void setTextMode(int keepSelection);
     void clearAllStatus();
 
+    // ---- view coordinates (view_coords.cpp): twips and screen pixels through the zoom, the
+    // device resolution, the screen offset and, in page layout mode, the pages' work origins.
+    int32_t distanceDoc2LogicalX(int32_t d) const;
+    int32_t distanceDoc2LogicalY(int32_t d) const;
+    int32_t distanceLogical2DocX(int32_t p) const;
+    int32_t distanceLogical2DocY(int32_t p) const;
+    void distanceLogical2Doc(BSize& size) const;
+    void distanceLogical2Doc(BPoint& point) const;
+    int32_t doc2LogicalX(int32_t x) const;
+    int32_t doc2LogicalY(int32_t y) const;
+    int32_t logical2DocX(int32_t p) const;
+    int32_t logical2DocY(int32_t p) const;
+    void logical2Doc(BPoint& point) const;
+    int32_t page2LogicalX(const CPage* page, int32_t x) const;
+    int32_t page2LogicalY(const CPage* page, int32_t y) const;
+    void page2Logical(const CPage* page, BPoint& point) const;
+    void page2Logical(int pageNum, BPoint& point) const;
+    // All four sides rounded alike.
+    void page2Logical(int pageNum, BRect& rect) const;
+    // Right and bottom through the single-precision product: a pixel off the other form.
+    void page2Logical(const CPage* page, BRect& rect) const;
+    // Width and height converted as distances, so that equal sizes stay equal on screen.
+    void page2LogicalExt(const CPage* page, BRect& rect) const;
+    void page2LogicalExt(int pageNum, BRect& rect) const;
+    int32_t logical2PageX(const CPage* page, int32_t p) const;
+    int32_t logical2PageY(const CPage* page, int32_t p) const;
+    void logical2Page(const CPage* page, BRect& rect) const;
+    void logical2Page(const CPage* page, int32_t& x, int32_t& y) const;
+    void logical2Page(const CPage* page, BPoint& point) const;
+    int32_t frame2LogicalX(const CFrame* frame, int32_t x) const;
+    int32_t frame2LogicalY(const CFrame* frame, int32_t y) const;
+    int32_t logical2FrameX(const CFrame* frame, int32_t p) const;
+    int32_t logical2FrameY(const CFrame* frame, int32_t p) const;
+    void frame2Logical(const CFrame* frame, BPoint& point) const;
+    void logical2Frame(const CFrame* frame, BPoint& point) const;
+    static void frame2Page(const CFrame* frame, int32_t& x, int32_t& y);
+
+    // Work origins: where each page's top-left lies on the work area (page numbers from 1).
+    BPoint getWorkOrg(int pageNum) const;
+    int32_t getWorkOrgDx(int pageNum) const;
+    int32_t getWorkOrgDy(int pageNum) const;
+    void setWorkOrg(int pageNum, int32_t x, int32_t y);
+    // -1 for a number outside the table.
+    int32_t getDocPageStartY(int pageNum) const;
+    void setWorkOrgCoord(CPageArray& pages, int first);
+    void setDocEndCoord();
+    void getDocumentSizeforViewer();
+    void workPageCoordOf(const CPage* page, BPoint& point) const;
+    void workCellCoordOf(const CPage* page, const CFrame* cell, BPoint& point) const;
+
+    // Pages on screen.
+    int getCurrentPageNum(int byScreen);
+    CPage* getCurrentPage(int byScreen);
+    CPage* getPageOfCurScrPos(const BPoint& point, int visibleOnly, int* pageNum = nullptr);
+    int setScrPgNum();
+    void centeringDoc(void* painter = nullptr, int flag = 0);
+    // The screen's client area in pixels, (0, 0, width, height).
+    BRect getClientArea() const;
+    // The whole view (null) or a screen rectangle added to the document's invalid area.
+    void invalidateView(const BRect* rect = nullptr);
+
     // Text at the caret (a selection is replaced): cut into lines at paragraph marks and
     // every 100 entries, code 13 dropped, Hebrew and Arabic switching the attribute's
     // direction. A refused splice leaves the document and the selection as they were.
@@ -115,7 +178,8 @@ public:
     CFrameSet* selFrames = nullptr;
     CTextAttArray* textAtts = nullptr;
     CParaAttArray* paraAtts = nullptr;
-    void* painter = nullptr;
+    // The editor's page painter the view is shown by; null before one is bound.
+    CEditorPainter* painter = nullptr;
     int32_t dpiX = 0;
     int32_t dpiY = 0;
     CViewFlag viewFlag;
@@ -128,6 +192,8 @@ public:
     int32_t scrOffsetX = 0;
     int32_t scrOffsetY = 0;
     CVectorArray workOrgs;
+    // The screen area (pixels) the view asked to be drawn again; empty when none.
+    BRect invalidScreen;
     int32_t savedZoom = 100;
     int32_t savedStartPage = 1;
     int32_t savedEndPage = 1;
@@ -206,6 +272,16 @@ public:
     static int16_t nOldMode;
 
 private:
+    static int PageNumOf(const CPage* page);
+    // W(n): the page's work origin in page layout mode, else (0, 0).
+    BPoint workOrigin(int pageNum) const;
+    // The page's paper, or a slide document's default size for a missing page.
+    bool PageSizeOf(const CPage* page, int32_t& width, int32_t& height) const;
+    void setStackedWorkOrigins(CPageArray& pages, int first, int count);
+    void setFacingWorkOrigins(CPageArray& pages, int first, int count);
+    // The page's rows of the client area visible at the scroll origin, twips; 0 off screen.
+    int32_t visibleHeightOf(int pageNum) const;
+    int tallestVisiblePage() const;
     void endPenOperation();
     int ensureCaret();
     void insertWideText(const uint16_t* text, int count, int recordUndo, int arrange);
