@@ -154,7 +154,7 @@ public:
     CFrame* getTextFrameOfCurPosInOneTable(CFrame* table, const CFrame* excluded, const BPoint& point,
                                            int skipTextBoxes);
     // The text place under a screen point: 1, or 0 without laid-out text there.
-    int getLocation(CFrame* frame, const BPoint& screenPoint, CLocation& location, int tableAdjust);
+    int getLocation(CFrame* frame, const BPoint& screenPoint, CLocation& place, int tableAdjust);
     int detectInFieldLink(CPage* page, CFrame* frame, const BPoint& screenPoint);
     // The selected line whose marked part holds the screen point; null when none.
     CLine* isInTextArea(const BPoint& point, CLine* startLine, int startPos, CLine* endLine, int endPos);

@@ -430,7 +430,7 @@ CFrame* CCmdEngine::getTextFrameOfCurPosInOneTable(CFrame*, const CFrame*, const
     return nullptr;
 }
 
-int CCmdEngine::getLocation(CFrame* frame, const BPoint& screenPoint, CLocation& location, int tableAdjust)
+int CCmdEngine::getLocation(CFrame* frame, const BPoint& screenPoint, CLocation& place, int tableAdjust)
 {
     (void)tableAdjust;
     if (document == nullptr || frame == nullptr || !LaidOut(frame->getFirstLine())) {
@@ -440,7 +440,7 @@ int CCmdEngine::getLocation(CFrame* frame, const BPoint& screenPoint, CLocation&
     if (line == nullptr) {
         return 0;
     }
-    location.setLocation(line, 0, -1);
+    place.setLocation(line, 0, -1);
     if (line->getCharNum() == 0) {
         return 0;
     }
@@ -468,7 +468,7 @@ int CCmdEngine::getLocation(CFrame* frame, const BPoint& screenPoint, CLocation&
     } else {
         position = LineEnd(line);
     }
-    location.setLocation(line, position, bidi);
+    place.setLocation(line, position, bidi);
     return 1;
 }
 
