@@ -23,15 +23,20 @@ constexpr int32_t kScreenHeight = 800;
 ScriptedPainter::ScriptedPainter()
 {
     init_TqBitmap(&bitmap);
-    if (createBitmap_TqBitmap(&bitmap, kScreenWidth, kScreenHeight) == 1) {
-        context.setBitmapDC(&bitmap);
-    }
     dc = &context;
     bitmapWidth = kScreenWidth;
     bitmapHeight = kScreenHeight;
 }
 
-ScriptedPainter::~ScriptedPainter()
+void ScriptedPainter::Bind()
+{
+    Release();
+    if (createBitmap_TqBitmap(&bitmap, kScreenWidth, kScreenHeight) == 1) {
+        context.setBitmapDC(&bitmap);
+    }
+}
+
+void ScriptedPainter::Release()
 {
     context.clearBitmapDC();
     free_TqBitmap(&bitmap);
@@ -74,11 +79,13 @@ void EngineView::SetUp()
     gnLCDWidth = kScreenWidth;
     gnLCDHeight = kScreenHeight;
     e().painter = &painter;
+    painter.Bind();
 }
 
 void EngineView::TearDown()
 {
     e().painter = nullptr;
+    painter.Release();
     gnLCDWidth = savedScreen.x;
     gnLCDHeight = savedScreen.y;
     AppStatic().hitToleranceTwips = AppStatic().hitTolerancePixels = 0;

@@ -17,13 +17,16 @@ namespace wordproc_testing {
 class ScriptedPainter : public CEditorPainter {
 public:
     ScriptedPainter();
-    ~ScriptedPainter() override;
+    ~ScriptedPainter() override { Release(); }
     ScriptedPainter(const ScriptedPainter&) = delete;
     ScriptedPainter& operator=(const ScriptedPainter&) = delete;
 
     BPoint scrollByOffset_Painter(int32_t dx, int32_t dy) override;
     void makePagePixmap_Painter_ZAD() override { ++renders; }
 
+    // The page bitmap made and bound (the engine's heap must be up) and given back.
+    void Bind();
+    void Release();
     std::vector<uint16_t> Pixels() const;
     // A fixed pattern of stripes, so that inverting shows wherever it lands.
     void Paint();

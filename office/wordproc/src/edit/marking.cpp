@@ -53,6 +53,64 @@ int WordEndAfter(const CLine* line, int column)
     return column;
 }
 
+// A place inside a field: the place before its start mark and after its end mark, found
+// by walking out over nested fields.
+struct FieldSpan {
+    CLine* startLine;
+    int start;
+    CLine* endLine;
+    int end;
+};
+
+constexpr int kFieldWalkLimit = 4000;
+
+bool FieldAround(CLine* line, int column, FieldSpan& span)
+{
+    int depth = 0;
+    int steps = 0;
+    CLine* l = line;
+    int i = column;
+    bool found = false;
+    while (l != nullptr && steps++ < kFieldWalkLimit) {
+        if (i == 0) {
+            l = l->getPrev();
+            i = l != nullptr ? l->getCharNum() : 0;
+            continue;
+        }
+        const CCharSet* c = l->getCharSet(--i);
+        if (c->isFieldEndLink()) {
+            ++depth;
+        } else if (c->isFieldStartLink() && depth-- == 0) {
+            span.startLine = l;
+            span.start = i;
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        return false;
+    }
+    depth = 0;
+    l = line;
+    i = column;
+    while (l != nullptr && steps++ < 2 * kFieldWalkLimit) {
+        if (i >= l->getCharNum()) {
+            l = l->getNext();
+            i = 0;
+            continue;
+        }
+        const CCharSet* c = l->getCharSet(i++);
+        if (c->isFieldStartLink()) {
+            ++depth;
+        } else if (c->isFieldEndLink() && depth-- == 0) {
+            span.endLine = l;
+            span.end = i;
+            return true;
+        }
+    }
+    return false;
+}
+
 int LogicalColumn(int column, int realColumn) { return realColumn >= 0 ? realColumn : column; }
 
 }  // namespace
@@ -527,10 +585,6 @@ void CCmdEngine::adjustMarkingRegionForField(TqDC* dc, CLine*& line, int& positi
     if (caret.status != CCaret::kSelection || caret.line == nullptr || caret.anchorLine == nullptr) {
         return;
     }
-    CLocation moving;
-    moving.setLocation(caret.line, caret.column, caret.realColumn);
-    CLocation anchor;
-    anchor.setLocation(caret.anchorLine, caret.anchorColumn, caret.anchorRealColumn);
     CLine* a = caret.anchorLine;
     int ac = caret.anchorColumn;
     int ar = caret.anchorRealColumn;
@@ -538,25 +592,27 @@ void CCmdEngine::adjustMarkingRegionForField(TqDC* dc, CLine*& line, int& positi
     int mc = caret.column;
     int mr = caret.realColumn;
     const bool forward = CTextProc::minMaxLineChar(a, ac, ar, m, mc, mr) == 0;
-    CLocation movingProbe = moving;
-    CLocation anchorProbe = anchor;
-    const bool movingInField = movingProbe.isFieldPos(forward ? 2 : 1) != 0;
-    const bool anchorInField = anchorProbe.isFieldPos(forward ? 1 : 2) != 0;
+    FieldSpan movingField{};
+    FieldSpan anchorField{};
+    const bool movingInField = FieldAround(caret.line, LogicalColumn(caret.column, caret.realColumn), movingField);
+    const bool anchorInField =
+        FieldAround(caret.anchorLine, LogicalColumn(caret.anchorColumn, caret.anchorRealColumn), anchorField);
+    // Both ends in one field, or neither in any: the field is wholly in or out already.
     if (movingInField == anchorInField) {
         return;
     }
     if (movingInField) {
-        if (forward ? moving.moveToEndOfField(0) : moving.moveToStartOfField(0)) {
-            caret.update(moving.line, moving.index, CCaret::kSelection, 0, 1);
-        }
+        caret.update(forward ? movingField.endLine : movingField.startLine,
+                     forward ? movingField.end : movingField.start, CCaret::kSelection, 0, 1);
+        caret.realColumn = -1;
         return;
     }
     reverseDuringMark(dc, caret.anchorLine, line, caret.anchorColumn, position, caret.anchorRealColumn, -1);
-    if (forward ? anchor.moveToStartOfField(0) : anchor.moveToEndOfField(0)) {
-        caret.updateMS(anchor.line, anchor.index, -1);
-        line = anchor.line;
-        position = anchor.index;
-    }
+    CLine* to = forward ? anchorField.startLine : anchorField.endLine;
+    const int at = forward ? anchorField.start : anchorField.end;
+    caret.updateMS(to, at, -1);
+    line = to;
+    position = at;
 }
 
 // ---- handles, strips and scrolling ----
