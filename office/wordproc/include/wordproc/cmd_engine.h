@@ -439,6 +439,10 @@ private:
     void repaintToMovingEnd(TqDC* dc);
     // The ends put in text order, the anchor first.
     void orderSelection();
+    // The moving end lies before the anchor in the text.
+    bool movingEndFirst() const;
+    // The caret's whole selection inverted on screen.
+    void reverseSelection(TqDC* dc);
     BPoint selectionHandlePoint(const CLine* line, int column) const;
     static bool IsHidden(const CFrame* frame);
     static bool IsBehindText(const CFrame* frame);

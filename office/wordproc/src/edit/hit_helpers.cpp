@@ -114,8 +114,7 @@ void CCmdEngine::disableTextFrame()
     if (caret.status == CCaret::kCaret) {
         caret.hide();
     } else if (caret.status == CCaret::kSelection) {
-        reverseDuringMark(painter != nullptr ? painter->dc : nullptr, caret.anchorLine, caret.line, caret.anchorColumn,
-                          caret.column, caret.anchorRealColumn, caret.realColumn);
+        reverseSelection(painter != nullptr ? painter->dc : nullptr);
     }
     caret.setCaretStatus(CCaret::kNone);
 }

@@ -214,6 +214,12 @@ void CCmdEngine::reverseDuringMark(TqDC* dc, CLine* line1, CLine* line2, int pos
     reverseMark(dc, line1, line2, pos1, pos2, real1, real2);
 }
 
+void CCmdEngine::reverseSelection(TqDC* dc)
+{
+    reverseDuringMark(dc, caret.anchorLine, caret.line, caret.anchorColumn, caret.column, caret.anchorRealColumn,
+                      caret.realColumn);
+}
+
 void CCmdEngine::repaintToMovingEnd(TqDC* dc)
 {
     reverseDuringMark(dc, paintedLine, caret.line, paintedPos, caret.column, paintedBidiPos, caret.realColumn);
@@ -226,8 +232,7 @@ void CCmdEngine::reverseAllStatusOfView(TqDC* dc)
 {
     // Cell marking is repainted by the table engine once tables are built.
     if (caret.status == CCaret::kSelection && caret.frame != nullptr) {
-        reverseDuringMark(dc, caret.anchorLine, caret.line, caret.anchorColumn, caret.column, caret.anchorRealColumn,
-                          caret.realColumn);
+        reverseSelection(dc);
     }
 }
 
@@ -336,8 +341,7 @@ void CCmdEngine::DetailMKGduring(CEditorPainter* p, TqDC* dc, const BPoint& poin
     const bool bidi =
         (caret.anchorLine != nullptr && caret.anchorLine->isRtl()) || (caret.line != nullptr && caret.line->isRtl());
     if (bidi) {
-        reverseDuringMark(dc, caret.anchorLine, caret.line, caret.anchorColumn, caret.column, caret.anchorRealColumn,
-                          caret.realColumn);
+        reverseSelection(dc);
     }
     CLine* fromLine = startHandle ? caret.anchorLine : caret.line;
     const int fromPos = startHandle ? caret.anchorColumn : caret.column;
@@ -358,8 +362,7 @@ void CCmdEngine::DetailMKGduring(CEditorPainter* p, TqDC* dc, const BPoint& poin
     const int toPos = startHandle ? caret.anchorColumn : caret.column;
     const int toReal = startHandle ? caret.anchorRealColumn : caret.realColumn;
     if (bidi) {
-        reverseDuringMark(dc, caret.anchorLine, caret.line, caret.anchorColumn, caret.column, caret.anchorRealColumn,
-                          caret.realColumn);
+        reverseSelection(dc);
     } else {
         reverseDuringMark(dc, fromLine, toLine, fromPos, toPos, fromReal, toReal);
     }
@@ -380,7 +383,7 @@ void CCmdEngine::doMKGend(TqDC* dc, const BPoint& point, int fieldActivation)
         if (wordMarking != 0) {
             setWordMarking();
         }
-        reverseDuringMark(dc, paintedLine, caret.line, paintedPos, caret.column, paintedBidiPos, caret.realColumn);
+        repaintToMovingEnd(dc);
         paintedLine = nullptr;
         paintedPos = 0;
         paintedBidiPos = -1;
@@ -396,6 +399,17 @@ void CCmdEngine::doMKGend(TqDC* dc, const BPoint& point, int fieldActivation)
     if (caret.status == CCaret::kSelection) {
         redraw = 1;
     }
+}
+
+bool CCmdEngine::movingEndFirst() const
+{
+    CLine* a = caret.anchorLine;
+    int ac = caret.anchorColumn;
+    int ar = caret.anchorRealColumn;
+    CLine* m = caret.line;
+    int mc = caret.column;
+    int mr = caret.realColumn;
+    return CTextProc::minMaxLineChar(a, ac, ar, m, mc, mr) != 0;
 }
 
 void CCmdEngine::orderSelection()
@@ -438,11 +452,9 @@ void CCmdEngine::doMoveWordMarking(TqDC* dc, const BPoint& point)
     if (caret.frame == nullptr || getLocation(caret.frame, point, at, 1) == 0) {
         return;
     }
-    reverseDuringMark(dc, caret.anchorLine, caret.line, caret.anchorColumn, caret.column, caret.anchorRealColumn,
-                      caret.realColumn);
+    reverseSelection(dc);
     caret.updateMS(at.line, at.index, at.realColumn);
-    reverseDuringMark(dc, caret.anchorLine, caret.line, caret.anchorColumn, caret.column, caret.anchorRealColumn,
-                      caret.realColumn);
+    reverseSelection(dc);
 }
 
 // ---- words, paragraphs and fields ----
@@ -452,13 +464,7 @@ void CCmdEngine::setWordMarking()
     if (caret.status != CCaret::kSelection || caret.line == nullptr) {
         return;
     }
-    CLine* a = caret.anchorLine;
-    int ac = caret.anchorColumn;
-    int ar = caret.anchorRealColumn;
-    CLine* m = caret.line;
-    int mc = caret.column;
-    int mr = caret.realColumn;
-    const bool reversed = CTextProc::minMaxLineChar(a, ac, ar, m, mc, mr) != 0;
+    const bool reversed = movingEndFirst();
     const int from = LogicalColumn(caret.column, caret.realColumn);
     const int to = reversed ? WordStartBefore(caret.line, from) : WordEndAfter(caret.line, from);
     if (to != from) {
@@ -555,8 +561,7 @@ void CCmdEngine::dblClkTextEdPress(CEditorPainter* p, TqDC* dc, const BPoint& po
     if (point == AppStatic().markPoint && inside) {
         return;
     }
-    reverseDuringMark(dc, caret.anchorLine, caret.line, caret.anchorColumn, caret.column, caret.anchorRealColumn,
-                      caret.realColumn);
+    reverseSelection(dc);
     if (!inside) {
         defaultScrolling(p, point, kAutoScrollStep, kAutoScrollStep);
         redraw = 1;
@@ -585,13 +590,7 @@ void CCmdEngine::adjustMarkingRegionForField(TqDC* dc, CLine*& line, int& positi
     if (caret.status != CCaret::kSelection || caret.line == nullptr || caret.anchorLine == nullptr) {
         return;
     }
-    CLine* a = caret.anchorLine;
-    int ac = caret.anchorColumn;
-    int ar = caret.anchorRealColumn;
-    CLine* m = caret.line;
-    int mc = caret.column;
-    int mr = caret.realColumn;
-    const bool forward = CTextProc::minMaxLineChar(a, ac, ar, m, mc, mr) == 0;
+    const bool forward = !movingEndFirst();
     FieldSpan movingField{};
     FieldSpan anchorField{};
     const bool movingInField = FieldAround(caret.line, LogicalColumn(caret.column, caret.realColumn), movingField);

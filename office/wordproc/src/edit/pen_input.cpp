@@ -341,8 +341,7 @@ void CCmdEngine::tapTextFrame(const BPoint& at)
             redraw = 1;
             invalidateView();
         } else {
-            reverseDuringMark(painter != nullptr ? painter->dc : nullptr, caret.anchorLine, caret.line,
-                              caret.anchorColumn, caret.column, caret.anchorRealColumn, caret.realColumn);
+            reverseSelection(painter != nullptr ? painter->dc : nullptr);
             redraw = 18;
         }
         caret.setCaretStatus(CCaret::kNone);
