@@ -316,6 +316,105 @@ TEST_F(PenMarking, ShiftArrowsExtendAndControlArrowsMoveByWord)
     EXPECT_EQ(Selection(), std::make_pair(4, 5));
 }
 
+TEST_F(PenMarking, ATapBesideThePagesPansAndLeavesTheCaret)
+{
+    ShowText({u"text"});
+    caret().update(AllLines().front(), 2, CCaret::kCaret, 1, 1);
+    // Left of the page, in the work area's margin: no page, so no frame.
+    const BPoint empty(2, 400);
+    Down(empty);
+    EXPECT_EQ(e().penOp, 10) << "a press on nothing pans";
+    Up(empty);
+    EXPECT_EQ(e().penDown, 0);
+    EXPECT_EQ(e().penOp, 0) << "the pan ends with the release, placed or not";
+    EXPECT_EQ(e().editMode, CCmdEngine::kTextMode);
+    EXPECT_EQ(caret().status, CCaret::kCaret);
+    EXPECT_EQ(caret().column, 2);
+}
+
+TEST_F(PenMarking, APressOnAPictureOnlyPansUntilTheReleaseSelectsIt)
+{
+    ShowText({u"body text here"});
+    auto* picture = new CFrame();
+    picture->m_nType = CFrame::kRect;
+    picture->m_rcFrame = BRect(6000, 9000, 8000, 11000);
+    picture->m_pPage = doc->getEditingPage(1);
+    doc->frameList.insertAtTail(picture);
+    e().editMode = CCmdEngine::kArrowMode;
+    const BPoint on = Screen(doc->getEditingPage(1)->getFirstBasic(), 0, 0);
+    BPoint at(7000, 10000);
+    e().page2Logical(doc->getEditingPage(1), at);
+    Down(at);
+    EXPECT_EQ(e().mouse.hitCode, CMouse::kFrame);
+    EXPECT_EQ(e().penOp, 10);
+    Up(at);
+    EXPECT_EQ(doc->frameSet.getFirstFrame(), picture);
+    EXPECT_EQ(e().editMode, CCmdEngine::kArrowMode);
+    // A press on the body's text edits it in place.
+    doc->frameSet.removeAll(0);
+    Down(Char(AllLines().front(), 3));
+    EXPECT_EQ(e().penOp, 0);
+    EXPECT_EQ(e().editMode, CCmdEngine::kTextMode);
+    (void)on;
+}
+
+TEST_F(PenMarking, EventsThatCannotBePlacedChangeNothing)
+{
+    ShowText({u"some words to tap"});
+    CLine* line = AllLines().front();
+    caret().update(line, 4, CCaret::kCaret, 1, 1);
+    const BPoint tap = Char(line, 8);
+    const struct {
+        const char* what;
+        void (*arrange)(FennikDoc*);
+        void (*restore)(FennikDoc*);
+    } rows[] = {
+        {"a busy document", [](FennikDoc* d) { d->busy = 1; }, [](FennikDoc* d) { d->busy = 0; }},
+        {"a bulk insertion", [](FennikDoc*) { AppStatic().bulkInsertion = 1; },
+         [](FennikDoc*) { AppStatic().bulkInsertion = 0; }},
+    };
+    for (const auto& r : rows) {
+        e().penDown = 1;
+        r.arrange(doc);
+        Move(tap);
+        Up(tap);
+        r.restore(doc);
+        EXPECT_EQ(caret().line, line) << r.what;
+        EXPECT_EQ(caret().column, 4) << r.what;
+        EXPECT_EQ(e().penDown, 0) << r.what;
+        EXPECT_EQ(painter.offsetY, 0) << r.what;
+    }
+    // A release off every page, and the flags word that only asks for a redraw.
+    e().penDown = 1;
+    Up(BPoint(-500, -500));
+    EXPECT_EQ(e().penDown, 0);
+    EXPECT_EQ(caret().column, 4);
+    e().OnLButtonUp(&painter, painter.dc, 27, static_cast<int16_t>(tap.x), static_cast<int16_t>(tap.y));
+    EXPECT_EQ(e().redraw, 18);
+    EXPECT_EQ(caret().column, 4);
+    // A cancel ends the gesture and shows the caret again.
+    Down(tap);
+    e().OnLButtonCancel();
+    EXPECT_EQ(e().penDown, 0);
+    EXPECT_EQ(e().penOp, 0);
+    EXPECT_EQ(e().redraw, 1);
+}
+
+TEST(PenWithoutDocument, AnEngineWithoutDocumentAnswersNothing)
+{
+    CCmdEngine engine;
+    CLocation at;
+    EXPECT_EQ(engine.getLocation(nullptr, BPoint(1, 1), at, 0), 0);
+    EXPECT_EQ(engine.getPageOfCurScrPos(BPoint(1, 1), 1), nullptr);
+    EXPECT_EQ(engine.getCurrentPage(0), nullptr);
+    EXPECT_EQ(engine.detectTextFrameInPage(nullptr, BPoint(1, 1), 1), nullptr);
+    EXPECT_EQ(engine.doPanning(nullptr, 5, 5, 0), 0);
+    EXPECT_EQ(engine.startSlideShow(nullptr, 1), 0);
+    engine.reverseMark(nullptr, nullptr, nullptr, 0, 1, -1, -1);
+    engine.checkCaretPosition(nullptr, 0, 0, 0);
+    EXPECT_EQ(engine.getCaretPos(), 0);
+}
+
 TEST(HyperLinkTargets, ABareAddressGetsTheMailScheme)
 {
     const struct {

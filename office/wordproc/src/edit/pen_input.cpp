@@ -218,6 +218,12 @@ int CCmdEngine::OnLButtonUp(CEditorPainter* p, TqDC* dc, int16_t flags, int16_t 
     const BPoint at(x, y);
     if ((document != nullptr && document->isBusy()) || slideShow != 0 || getPageOfCurScrPos(at, 1) == nullptr) {
         penDown = dragMarking = 0;
+        // The gesture is over even where the release cannot be placed: a pan left running
+        // would keep the next press from finding the selection's handles.
+        if (penOp == kPanning) {
+            prevPenOp = penOp;
+            penOp = 0;
+        }
         return 0;
     }
     const int pageBefore = curPage;
