@@ -46,6 +46,12 @@ protected:
         const int32_t top = BodyFrame(1)->m_rcFrame.top + line->m_nBase - line->m_nAscent;
         return {top, top + line->m_nAscent + line->m_nDescent + CTextProc::getLineSpace(doc, line, true, true)};
     }
+    // A page rectangle where the screen shows it (the page's work origin, no scroll).
+    BRect OnScreen(BRect rect, int page = 1)
+    {
+        doc->cmdEngine.page2Logical(doc->getEditingPage(page), rect);
+        return rect;
+    }
     void ExpectRect(const BRect& got, const BRect& want)
     {
         EXPECT_EQ(got.left, want.left);
@@ -96,8 +102,8 @@ TEST_F(InvalidArea, ChangedLineRows)
         CTextProc::invalidateTextArea(doc, line, line);
         ASSERT_TRUE(Set());
         const Box box = LineBox(line);
-        ExpectRect(doc->invalidArea, BRect(frame->m_rcFrame.left - row.left, box.top - row.top,
-                                           frame->m_rcFrame.right + row.right, box.bottom + row.bottom));
+        ExpectRect(doc->invalidArea, OnScreen(BRect(frame->m_rcFrame.left - row.left, box.top - row.top,
+                                                    frame->m_rcFrame.right + row.right, box.bottom + row.bottom)));
     }
 }
 
@@ -152,11 +158,11 @@ TEST_F(InvalidArea, TwoFramesSendTwoRectangles)
     Clear();
     CTextProc::invalidateTextArea(doc, from, to);
     ASSERT_TRUE(Set());
-    ExpectRect(doc->invalidArea, firstUnion.GetUnion(secondUnion));
+    ExpectRect(doc->invalidArea, OnScreen(firstUnion, 1).GetUnion(OnScreen(secondUnion, 2)));
     // Within one frame nothing is grown.
     Clear();
     CTextProc::invalidateTextArea(doc, from, first->getLastLine());
-    ExpectRect(doc->invalidArea, a1.GetUnion(a2));
+    ExpectRect(doc->invalidArea, OnScreen(a1.GetUnion(a2)));
 }
 
 // A null rectangle makes the client area the invalid area, replacing what was there.
@@ -212,11 +218,13 @@ TEST_F(InvalidArea, FrameViews)
     Clear();
     doc->UpdateAllViews(frame);
     const BRect& r = frame->m_rcFrame;
-    ExpectRect(doc->invalidArea, BRect(r.left - 3, r.top - 3, r.right + 1 + 3, r.bottom + 1 + 3));
+    BRect grown = OnScreen(BRect(r.left, r.top, r.right + 1, r.bottom + 1));
+    grown.InflateRect(3, 3);
+    ExpectRect(doc->invalidArea, grown);
     Clear();
     CTextProc::invalidateFrame(doc, frame);
-    ExpectRect(doc->invalidArea, BRect(r.left - 2000 - 120, r.top - 2000 - 120, r.right + 1 + 2000 + 120,
-                                       r.bottom + 1 + 2000 + 120));
+    ExpectRect(doc->invalidArea, OnScreen(BRect(r.left - 2000 - 120, r.top - 2000 - 120, r.right + 1 + 2000 + 120,
+                                                r.bottom + 1 + 2000 + 120)));
 }
 
 // ---- fills of the screen ----
@@ -305,13 +313,19 @@ TEST_F(ScreenFills, TiledBackgroundDrawsAtEveryRedraw)
 
 class LimitedRedraw : public TextDrawing {
 protected:
-
     // What a painter does with the area after an edit: the lines that meet it drawn onto a
     // white page of their own, and the area copied from there onto the shown bitmap.
     void Redraw(Bitmap& shown, int zoom)
     {
         ASSERT_TRUE(doc->hasInvalidArea());
         TqDC* dc = Context();
+        // The area is on the screen; the page's bitmap starts at the page's origin there, so
+        // the drawing tests the area moved by it.
+        BPoint origin(0, 0);
+        doc->cmdEngine.page2Logical(doc->getEditingPage(1), origin);
+        BRect area = doc->invalidArea;
+        area.Move(-origin.x, -origin.y);
+        doc->invalidArea = area;
         Bitmap scratch(MakeDeviceDIB(shown.width(), shown.height(), 0));
         ASSERT_NE(scratch.dib, nullptr);
         FillColorDDB(scratch.dib, 0xFFFFFF, 255);
@@ -319,7 +333,6 @@ protected:
         CDrawUnit unit = Unit(zoom);
         doc->getEditingPage(1)->OnDraw(&painter, dc, unit, 1, 1, 0);
         dc->clearBitmapDC();
-        const BRect& area = doc->invalidArea;
         for (int32_t y = std::max(area.top, 0); y <= std::min(area.bottom, shown.height() - 1); ++y) {
             for (int32_t x = std::max(area.left, 0); x <= std::min(area.right, shown.width() - 1); ++x) {
                 std::memcpy(DibPixelAddress(shown.dib, x, y), DibPixelAddress(scratch.dib, x, y), 2);

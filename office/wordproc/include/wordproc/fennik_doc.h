@@ -154,6 +154,8 @@ public:
         loadFlags = static_cast<uint8_t>(on ? loadFlags | flag : loadFlags & ~flag);
     }
 
+    // Set while the document is being changed outside the user interface: pen input waits.
+    bool isBusy() const { return busy != 0; }
     bool isSlideDoc() const { return (docFlags & kSlideDoc) != 0; }
     bool isWordLayout() const { return docType == 3 || docType == 15; }
     bool isHwpLayout() const { return docType == 2; }
@@ -197,6 +199,7 @@ public:
     int8_t editMode = 0;
     uint8_t loadFlags = 0;
     uint8_t drawFlags = 0;
+    uint8_t busy = 0;
     int16_t importStatus = 0;
     int32_t resultCode = 1;
     int32_t htmlPageWidth = 0;

@@ -37,10 +37,8 @@ void FillShadow(TqDC* dc, const BRect& r, uint32_t colour)
 
 BRect FennikDoc::getClientArea() const
 {
-    if (gnLCDWidth <= 0 || gnLCDHeight <= 0) {
-        return BRect(0, 0, 0, 0);
-    }
-    return BRect(0, 0, gnLCDWidth, gnLCDHeight);
+    const BRect area = cmdEngine.getClientArea();
+    return area.IsEmpty() ? BRect(0, 0, 0, 0) : area;
 }
 
 void FennikDoc::OnDraw(Painter* painter, TqDC* dc)
@@ -268,7 +266,7 @@ int FennikDoc::isInvalidateRectOutsideOfPage()
     if (!hasInvalidArea() || invalidArea.IsEmpty()) {
         return 0;
     }
-    CPage* page = getEditingPage(cmdEngine.curPage);
+    CPage* page = cmdEngine.getCurrentPage(0);
     if (page == nullptr) {
         return 0;
     }

@@ -14,17 +14,9 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/page.h"
 
-void PageRectToScreen(const FennikDoc* doc, const CPage*, BRect& rect)
-{
-    CDrawUnit unit;
-    doc->cmdEngine.setDrawUnit(unit);
-    unit.doc2Logical(rect, 1);
-}
+void PageRectToScreen(const FennikDoc* doc, const CPage* page, BRect& rect) { doc->cmdEngine.page2Logical(page, rect); }
 
-void PageRectToScreen(const FennikDoc* doc, int, BRect& rect)
-{
-    PageRectToScreen(doc, static_cast<CPage*>(nullptr), rect);
-}
+void PageRectToScreen(const FennikDoc* doc, int pageNum, BRect& rect) { doc->cmdEngine.page2Logical(pageNum, rect); }
 
 TqDC* PainterContext(Painter* painter) { return painter != nullptr ? paintContext_Painter(painter) : nullptr; }
 

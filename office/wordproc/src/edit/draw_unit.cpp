@@ -58,6 +58,17 @@ AxisExtent UnturnedExtent(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double
     return {dx * t.cos - dy * t.sin, dy * t.cos + dx * t.sin};
 }
 
+// The rectangle's two corners converted alike.
+template <typename Convert>
+void EachCorner(BRect& rect, Convert convert)
+{
+    BPoint topLeft(rect.left, rect.top);
+    BPoint bottomRight(rect.right, rect.bottom);
+    convert(topLeft);
+    convert(bottomRight);
+    rect.init3(topLeft, bottomRight);
+}
+
 }  // namespace
 
 int32_t CDrawUnit::doc2LogicalX(int32_t x, int withOffset, int32_t atZoom) const
@@ -88,10 +99,7 @@ void CDrawUnit::doc2Logical(BPoint& point, int withOffset) const
 
 void CDrawUnit::doc2Logical(BRect& rect, int withOffset) const
 {
-    rect.left = doc2LogicalX(rect.left, withOffset);
-    rect.top = doc2LogicalY(rect.top, withOffset);
-    rect.right = doc2LogicalX(rect.right, withOffset);
-    rect.bottom = doc2LogicalY(rect.bottom, withOffset);
+    EachCorner(rect, [&](BPoint& corner) { doc2Logical(corner, withOffset); });
 }
 
 void CDrawUnit::doc2LogicalD(BPoint& point, int withOffset) const
@@ -102,10 +110,7 @@ void CDrawUnit::doc2LogicalD(BPoint& point, int withOffset) const
 
 void CDrawUnit::doc2LogicalD(BRect& rect, int withOffset) const
 {
-    rect.left = doc2LogicalDX(rect.left, withOffset);
-    rect.top = doc2LogicalDY(rect.top, withOffset);
-    rect.right = doc2LogicalDX(rect.right, withOffset);
-    rect.bottom = doc2LogicalDY(rect.bottom, withOffset);
+    EachCorner(rect, [&](BPoint& corner) { doc2LogicalD(corner, withOffset); });
 }
 
 void CDrawUnit::cvtLogical2Doc(int32_t& x, int32_t& y, int32_t xResolution, int32_t yResolution, int32_t atZoom)

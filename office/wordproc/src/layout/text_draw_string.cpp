@@ -84,9 +84,7 @@ int CTextProc::drawText(TqDC* dc, FennikDoc* doc, BString* text, CTextAtt* att, 
     const bool upright = vertical == 0;
     font.setFontRotate(upright ? 0 : 90);
 
-    CDrawUnit view;
-    doc->cmdEngine.setDrawUnit(view);
-    int32_t size = view.doc2LogicalDY(sizeTwips, 0);
+    int32_t size = doc->cmdEngine.distanceDoc2LogicalY(sizeTwips);
     const int32_t w = rect->GetWidth();
     const int32_t h = rect->GetHeight();
     StringMeasure m = MeasureAt(font, *text, size);

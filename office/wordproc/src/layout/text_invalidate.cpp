@@ -26,7 +26,7 @@ constexpr uint8_t kFromFlowStart = 0x8;
 
 bool RedrawsOnEdit(const FennikDoc* doc) { return doc->editMode == 1 || doc->editMode == 3; }
 
-bool Placed(const CLine* line) { return line != nullptr && !line->isOverFrame(); }
+bool PlacedLine(const CLine* line) { return line != nullptr && !line->isOverFrame(); }
 
 BRect Empty() { return BRect(); }
 
@@ -81,20 +81,12 @@ FrameUnion WalkAreas(FennikDoc* doc, CLine* first, CLine* last, OnLeave onLeave)
 
 CPage* PageOf(const CFrame* frame) { return frame != nullptr ? frame->m_pPage : nullptr; }
 
-int32_t PixelsToTwipsX(const FennikDoc* doc, int32_t pixels)
-{
-    CDrawUnit unit;
-    doc->cmdEngine.setDrawUnit(unit);
-    const int64_t scale = static_cast<int64_t>(unit.xResolution) * unit.zoom;
-    return scale > 0 ? static_cast<int32_t>((static_cast<int64_t>(pixels) * 144000 + scale / 2) / scale) : 0;
-}
-
 }  // namespace
 
 int CTextProc::getInvalidateArea(FennikDoc* doc, CFrame* frame, CLine* line, BRect& rect)
 {
     rect = Empty();
-    if (doc == nullptr || frame == nullptr || !Placed(line)) {
+    if (doc == nullptr || frame == nullptr || !PlacedLine(line)) {
         return 0;
     }
     const CParaAtt* para = doc->paraAttArray.getAttr(line->m_nParaAttrID);
@@ -158,7 +150,7 @@ int CTextProc::getInvalidateArea(FennikDoc* doc, CFrame* frame, CLine* line, BRe
 
 void CTextProc::invalidateTextArea(FennikDoc* doc, CLine* first, CLine* last)
 {
-    if (doc == nullptr || !RedrawsOnEdit(doc) || !Placed(first) || PageOf(first->getFrame()) == nullptr) {
+    if (doc == nullptr || !RedrawsOnEdit(doc) || !PlacedLine(first) || PageOf(first->getFrame()) == nullptr) {
         return;
     }
     CFrame* frame = first->getFrame();
@@ -190,7 +182,7 @@ void CTextProc::invalidateTextArea(FennikDoc* doc, CLine* first, CLine* last)
 
 void CTextProc::drawUpdatedLines(FennikDoc* doc, CLine* first, CLine* last, int flags)
 {
-    if (doc == nullptr || !RedrawsOnEdit(doc) || !Placed(first) || PageOf(first->getFrame()) == nullptr) {
+    if (doc == nullptr || !RedrawsOnEdit(doc) || !PlacedLine(first) || PageOf(first->getFrame()) == nullptr) {
         return;
     }
     CFrame* frame = first->getFrame();
@@ -260,7 +252,7 @@ void CTextProc::updateDrawLines(FennikDoc* doc, CLine* first, CLine* last, int f
     } else if ((flags & kLayoutMoved) != 0) {
         invalidateTextArea(doc, first, last);
         CFrame* lastFrame = last != nullptr ? last->getFrame() : nullptr;
-        if (Placed(last) && lastFrame != nullptr && last == lastFrame->getLastLine()) {
+        if (PlacedLine(last) && lastFrame != nullptr && last == lastFrame->getLastLine()) {
             invalidateTextArea(doc, last, nullptr);
         }
     }
@@ -307,7 +299,7 @@ void CTextProc::invalidateFrameSet(FennikDoc* doc, CFrameSet* set)
         e->frame->getBoundary(part, 1, 1);
         rect.Union(part);
     }
-    const int32_t d = PixelsToTwipsX(doc, kSetPixels);
+    const int32_t d = doc->cmdEngine.distanceLogical2DocX(kSetPixels);
     rect.InflateRect(head->m_nType == CFrame::kLine ? 3 * d : d, head->m_nType == CFrame::kLine ? 3 * d : d);
     Send(doc, head->m_pPage, rect);
 }

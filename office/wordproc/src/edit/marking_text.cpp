@@ -1,0 +1,187 @@
+// The text of a selection and around the caret that the user interface asks for, and the
+// completion of a link target typed as a bare address.
+#include <algorithm>
+#include <string>
+
+#include "wordproc/bookmark.h"
+#include "wordproc/cmd_engine.h"
+#include "wordproc/line.h"
+
+namespace {
+
+// The hyperlink text stops after this many entries.
+constexpr int kHyperTextLimit = 694;
+// A first word ends the search once this many entries are behind it.
+constexpr int kSeparateWordLimit = 15;
+
+BString Text(const std::u16string& s)
+{
+    return BString(reinterpret_cast<const BChar*>(s.data()), static_cast<uint32_t>(s.size()));
+}
+
+int Logical(int column, int real) { return real >= 0 ? real : column; }
+
+bool EndsWord(const CCharSet* c)
+{
+    return !c->isTextLink() || c->isPageBreak() || c->isSpace() || c->isCROrSoftEnterLink() || c->isBulletLink();
+}
+
+}  // namespace
+
+int CCmdEngine::GetMarkingString(uint16_t* buffer, int size)
+{
+    if (caret.status != CCaret::kSelection || caret.line == nullptr || caret.anchorLine == nullptr ||
+        buffer == nullptr) {
+        return 0;
+    }
+    CLocation from;
+    from.setLocation(caret.anchorLine, Logical(caret.anchorColumn, caret.anchorRealColumn), -1);
+    CLocation to;
+    to.setLocation(caret.line, Logical(caret.column, caret.realColumn), -1);
+    CRange range;
+    range.setRange(from, to);
+    return range.getWordString(buffer, size, 0, 0, 0);
+}
+
+int CCmdEngine::getCaretAfterString(uint16_t* buffer, int n)
+{
+    if (buffer == nullptr || n < 0) {
+        return 0;
+    }
+    std::fill(buffer, buffer + n + 1, 0);
+    if (caret.status == CCaret::kNone || caret.line == nullptr) {
+        return 0;
+    }
+    int copied = 0;
+    int column = Logical(caret.column, caret.realColumn);
+    for (const CLine* line = caret.line; line != nullptr && copied < n; line = line->getNext(), column = 0) {
+        for (int i = column; i < line->getCharNum() && copied < n; ++i) {
+            buffer[copied++] = line->getCharSet(i)->code;
+        }
+    }
+    return copied > 0 ? 1 : 0;
+}
+
+int CCmdEngine::getCaretBeforeString(uint16_t* buffer, int n)
+{
+    if (buffer == nullptr || n < 0) {
+        return 0;
+    }
+    std::fill(buffer, buffer + n + 1, 0);
+    if (caret.status == CCaret::kNone || caret.line == nullptr) {
+        return 0;
+    }
+    // Back from the caret until n codes lie behind it, then copied forward.
+    const CLine* line = caret.line;
+    int column = Logical(caret.column, caret.realColumn);
+    int behind = column;
+    while (behind < n && line->getPrev() != nullptr) {
+        line = line->getPrev();
+        behind += line->getCharNum();
+        column = line->getCharNum();
+    }
+    int skip = std::max(0, behind - n);
+    int copied = 0;
+    for (const CLine* at = line; at != nullptr; at = at->getNext()) {
+        const int end = at == caret.line ? Logical(caret.column, caret.realColumn) : at->getCharNum();
+        for (int i = 0; i < end; ++i) {
+            if (skip > 0) {
+                --skip;
+                continue;
+            }
+            buffer[copied++] = at->getCharSet(i)->code;
+        }
+        if (at == caret.line) {
+            break;
+        }
+    }
+    (void)column;
+    return copied > 0 ? 1 : 0;
+}
+
+int CCmdEngine::getSeparateMarkString(BString& word)
+{
+    word = BString();
+    if (caret.status != CCaret::kSelection || caret.anchorLine == nullptr || caret.line == nullptr) {
+        return 0;
+    }
+    std::u16string collected;
+    int scanned = 0;
+    const auto take = [&](const CLine* line, int from, int to) {
+        for (int i = from; i < to; ++i) {
+            const CCharSet* c = line->getCharSet(i);
+            ++scanned;
+            if (EndsWord(c)) {
+                if (!collected.empty()) {
+                    return true;
+                }
+                continue;
+            }
+            collected.push_back(static_cast<char16_t>(c->code));
+        }
+        return false;
+    };
+    const CLine* line = caret.anchorLine;
+    int from = Logical(caret.anchorColumn, caret.anchorRealColumn);
+    bool ended = false;
+    for (; line != nullptr && line != caret.line && !ended; line = line->getNext(), from = 0) {
+        ended = take(line, from, line->getCharNum());
+    }
+    if (!ended && line == caret.line && scanned < kSeparateWordLimit) {
+        take(line, from, Logical(caret.column, caret.realColumn));
+    }
+    word = Text(collected);
+    return collected.empty() ? 0 : 1;
+}
+
+int CCmdEngine::getHyperMarkString(BString& text)
+{
+    text = BString();
+    if (caret.status != CCaret::kSelection || caret.anchorLine == nullptr || caret.line == nullptr) {
+        return 0;
+    }
+    std::u16string collected;
+    int walked = 0;
+    int from = Logical(caret.anchorColumn, caret.anchorRealColumn);
+    for (const CLine* line = caret.anchorLine; line != nullptr; line = line->getNext(), from = 0) {
+        const int to = line == caret.line ? Logical(caret.column, caret.realColumn) : line->getCharNum();
+        for (int i = from; i < to; ++i) {
+            const CCharSet* c = line->getCharSet(i);
+            if (++walked > kHyperTextLimit) {
+                goto done;
+            }
+            if (c->isBulletLink() && line != caret.anchorLine) {
+                const CLine* before = line->getPrev();
+                if (i == 0 && before != nullptr && before->isParaEnd() && !collected.empty()) {
+                    collected.pop_back();
+                }
+                goto done;
+            }
+            if (c->isTextLink()) {
+                collected.push_back(static_cast<char16_t>(c->code));
+            }
+        }
+        if (line == caret.line) {
+            break;
+        }
+    }
+done:
+    text = Text(collected);
+    return collected.empty() ? 0 : 1;
+}
+
+void CCmdEngine::chkHyperLinkString(BString& target)
+{
+    const std::u16string t = target.length() > 0
+                                 ? std::u16string(reinterpret_cast<const char16_t*>(target.unicode()), target.length())
+                                 : std::u16string();
+    if (t.find(u':') != std::u16string::npos) {
+        return;
+    }
+    const size_t at = t.find(u'@');
+    if (at == std::u16string::npos || t.find(u'.', at + 1) == std::u16string::npos) {
+        return;
+    }
+    const std::u16string completed = u"mailto:" + t;
+    target = Text(completed);
+}
