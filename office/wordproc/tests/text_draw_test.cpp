@@ -16,6 +16,10 @@
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "base_fixture.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool_seams.h"
+#include "rt/mem_pool.h"
 
 namespace wordproc_testing {
 namespace {
@@ -395,6 +399,79 @@ TEST_F(LineHelpers, CompositionSpansLines)
     EXPECT_EQ(last, 10);
     EXPECT_EQ(CTextProc::getCompBackIndex(current, 6, 10, 5, 10, previous, first, last), 0)
         << "a range wholly on the caret's line misses the previous one";
+}
+
+}  // namespace
+}  // namespace wordproc_testing
+
+namespace wordproc_testing {
+namespace {
+
+class RenderFailures : public TextDrawing {};
+
+// Every heap request of a page rendering refused in turn: the result is a bitmap or none,
+// the painter's context is left bound as it was, the invalid area as it was, and nothing
+// is left behind.
+TEST_F(RenderFailures, RefusedRequestsLeaveTheContextAndAreaAsTheyWere)
+{
+    AddParagraph(u"A page rendered while the heap refuses.", Att(u"Arial", 240));
+    Arrange();
+    CPage* page = doc->getEditingPage(1);
+    TqDC* dc = Context();
+    _tBITMAPINFOHEADER* rendered = nullptr;
+    const BRect area(5, 6, 70, 80);
+    int refused = 0;
+    for (long n = 1;; ++n) {
+        SCOPED_TRACE("request " + std::to_string(n) + " refused");
+        const long before = rt::HeapPoolBlocksInUse();
+        doc->invalidArea = area;
+        doc->drawFlags |= FennikDoc::kInvalidArea;
+        rt::RefuseHeapPoolRequest(n);
+        rendered = page->pageToDIB(&painter, 0, 50);
+        const bool hit = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        EXPECT_EQ(dc->target, nullptr) << "the context is not left on a bitmap it does not own";
+        EXPECT_EQ(doc->invalidArea.left, area.left);
+        EXPECT_EQ(doc->invalidArea.bottom, area.bottom);
+        EXPECT_TRUE(doc->hasInvalidArea());
+        TqFree(rendered);
+        rendered = nullptr;
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
+        g_FennikThreadAtom = FennikThreadAtom{};
+        Tqcontext.fatalErrorPending = 0;
+        if (!hit || ::testing::Test::HasFailure()) {
+            break;
+        }
+        ++refused;
+    }
+    EXPECT_GT(refused, 0);
+}
+
+// A frame without extent renders to nothing and allocates nothing.
+TEST_F(RenderFailures, EmptyFramesRenderToNothing)
+{
+    AddParagraph(u"Frame", Att(u"Arial", 240));
+    Arrange();
+    CFrame* frame = BodyFrame(1);
+    ASSERT_NE(Context(), nullptr);
+    const long before = rt::HeapPoolBlocksInUse();
+    const BRect kept = frame->m_rcFrame;
+    frame->m_rcFrame = BRect(100, 100, 100, 200);
+    unsigned long size = 7;
+    EXPECT_EQ(frame->FrameToDIB(&painter), nullptr) << "no width";
+    frame->m_rcFrame = BRect();
+    ASSERT_TRUE(frame->m_rcFrame.IsEmpty());
+    EXPECT_EQ(frame->FrameToPNG(&painter, 0, &size), nullptr) << "an empty boundary";
+    EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
+    frame->m_rcFrame = kept;
+    Bitmap alone(frame->FrameToDIB(&painter));
+    ASSERT_NE(alone.dib, nullptr);
+    EXPECT_GT(CountInk(alone, 0, 0, alone.width() - 1, alone.height() - 1), 50) << "the frame's text";
+    uint8_t* png = frame->FrameToPNG(&painter, 0, &size);
+    ASSERT_NE(png, nullptr);
+    EXPECT_GT(size, 8u);
+    EXPECT_EQ(png[1], 'P');
+    TqFree(png);
 }
 
 }  // namespace

@@ -86,6 +86,9 @@ BString PromptText(int placeholder)
     return text;
 }
 
+// A boundary with no width or height renders to nothing.
+bool HasExtent(const BRect& r) { return !r.IsEmpty() && r.right > r.left && r.bottom > r.top; }
+
 }  // namespace
 
 void CFrame::getBoundary(BRect& rect, int mode, int) const
@@ -278,10 +281,10 @@ _tBITMAPINFOHEADER* CFrame::FrameToDIB(Painter* painter)
     doc->cmdEngine.setDrawUnit(unit);
     BRect b;
     getBoundary(b, 0, 0);
-    unit.doc2Logical(b, 0);
-    if (b.GetWidth() <= 0 || b.GetHeight() <= 0) {
+    if (!HasExtent(b)) {
         return nullptr;
     }
+    unit.doc2Logical(b, 0);
     _tBITMAPINFOHEADER* dib = MakeDeviceDIB(b.GetWidth(), b.GetHeight(), 0);
     if (dib == nullptr) {
         return nullptr;
@@ -327,10 +330,10 @@ uint8_t* CFrame::FrameToPNG(Painter* painter, char, unsigned long* size)
     unit.zoom = 100;
     BRect b;
     getBoundary(b, 2, 0);
-    unit.doc2Logical(b, 0);
-    if (b.GetWidth() <= 0 || b.GetHeight() <= 0) {
+    if (!HasExtent(b)) {
         return nullptr;
     }
+    unit.doc2Logical(b, 0);
     _tBITMAPINFOHEADER* dib = MakeDeviceDIB(b.GetWidth(), b.GetHeight(), 0);
     if (dib == nullptr) {
         return nullptr;
