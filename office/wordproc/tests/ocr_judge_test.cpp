@@ -28,32 +28,6 @@
 namespace wordproc_testing {
 namespace {
 
-std::vector<std::string> SplitWords(const std::string& text)
-{
-    std::istringstream in(text);
-    std::vector<std::string> out;
-    std::string word;
-    while (in >> word) {
-        out.push_back(word);
-    }
-    return out;
-}
-
-// The longest common subsequence of the two word lists: the words read in order.
-size_t WordsInOrder(const std::vector<std::string>& a, const std::vector<std::string>& b)
-{
-    std::vector<size_t> row(b.size() + 1, 0);
-    for (const std::string& word : a) {
-        size_t diagonal = 0;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const size_t up = row[j];
-            row[j] = word == b[j - 1] ? diagonal + 1 : std::max(row[j], row[j - 1]);
-            diagonal = up;
-        }
-    }
-    return row[b.size()];
-}
-
 class OcrJudge : public FaceDocument {
 protected:
     // The page painted at the zoom (200 dots an inch at 100 %) into a PNG file.

@@ -145,30 +145,6 @@ TEST_F(DrawnPageJudge, LineInkMatchesFreetypeAtEachZoom)
     }
 }
 
-std::vector<std::string> Words(const std::string& text)
-{
-    std::istringstream in(text);
-    std::vector<std::string> out;
-    for (std::string w; in >> w;) {
-        out.push_back(w);
-    }
-    return out;
-}
-
-size_t InOrder(const std::vector<std::string>& a, const std::vector<std::string>& b)
-{
-    std::vector<size_t> row(b.size() + 1, 0);
-    for (const std::string& word : a) {
-        size_t diagonal = 0;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const size_t up = row[j];
-            row[j] = word == b[j - 1] ? diagonal + 1 : std::max(row[j], row[j - 1]);
-            diagonal = up;
-        }
-    }
-    return row[b.size()];
-}
-
 // tesseract reads the drawn page's words in their order (200 % with VORN_OCR_ALL_ZOOMS=1).
 TEST_F(DrawnPageJudge, TesseractReadsTheDrawnWords)
 {
@@ -180,7 +156,7 @@ TEST_F(DrawnPageJudge, TesseractReadsTheDrawnWords)
             const uint16_t code = line->getCharSet(i)->code;
             text.push_back(code == 10 ? u' ' : static_cast<char16_t>(code));
         }
-        for (const std::string& w : Words(Utf8(text))) {
+        for (const std::string& w : SplitWords(Utf8(text))) {
             source.push_back(w);
         }
     }
@@ -198,7 +174,7 @@ TEST_F(DrawnPageJudge, TesseractReadsTheDrawnWords)
         vorn::tools::CommandOutcome read =
             vorn::tools::run_command("OMP_THREAD_LIMIT=1 tesseract " + png + " - --psm 4 2>/dev/null");
         ASSERT_EQ(read.exit_code, 0);
-        const size_t same = InOrder(source, Words(read.out));
+        const size_t same = WordsInOrder(source, SplitWords(read.out));
         EXPECT_GE(same * 100, source.size() * 99) << same << " of " << source.size() << "; read:\n" << read.out;
     }
 }

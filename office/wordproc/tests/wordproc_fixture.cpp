@@ -1,5 +1,8 @@
 #include "wordproc_fixture.h"
 
+#include <algorithm>
+#include <sstream>
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -253,6 +256,30 @@ std::string Utf8(const std::u16string& text)
         }
     }
     return out;
+}
+
+std::vector<std::string> SplitWords(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> out;
+    for (std::string word; in >> word;) {
+        out.push_back(word);
+    }
+    return out;
+}
+
+size_t WordsInOrder(const std::vector<std::string>& a, const std::vector<std::string>& b)
+{
+    std::vector<size_t> row(b.size() + 1, 0);
+    for (const std::string& word : a) {
+        size_t diagonal = 0;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t up = row[j];
+            row[j] = word == b[j - 1] ? diagonal + 1 : std::max(row[j], row[j - 1]);
+            diagonal = up;
+        }
+    }
+    return row[b.size()];
 }
 
 }  // namespace wordproc_testing

@@ -205,6 +205,9 @@ public:
     // when it has none), and the runs of lines decorated alike. A run stops at an unplaced or
     // dirty line; meeting a bordered paragraph sets the frame's has-borders mark.
     static int getParaDecoDrawArea(FennikDoc* doc, CFrame* frame, CLine* line, BRect& rect);
+    // The border sides of a decoration rectangle the mask asks for, in the order top,
+    // bottom, left, right, each as a segment (left, top) to (right, bottom); their count.
+    static int getParaDecoSideLines(const BRect& rect, uint8_t sides, BRect out[4]);
     // The union of a run's first and last decoration areas; 0 when either has none.
     static int getParaDecoRunArea(FennikDoc* doc, CFrame* frame, CLine* first, CLine* last, BRect& rect);
     static CLine* getParaDecoBackgroundStart(CParaAttArray* atts, CFrame* frame, CLineList* list, CLine* line);

@@ -285,37 +285,19 @@ _tBITMAPINFOHEADER* CFrame::FrameToDIB(Painter* painter)
         return nullptr;
     }
     unit.doc2Logical(b, 0);
-    _tBITMAPINFOHEADER* dib = MakeDeviceDIB(b.GetWidth(), b.GetHeight(), 0);
-    if (dib == nullptr) {
+    RenderTarget target(doc, dc, b.GetWidth(), b.GetHeight(), 0xFFFFFF, true);
+    if (target.bitmap() == nullptr) {
         return nullptr;
     }
-    FillColorDDB(dib, 0xFFFFFF, 255);
-    _tBITMAPINFOHEADER* previousTarget = dc->target;
-    _TqRect previousClip;
-    dc->getClipRect(&previousClip);
-    const BRect previousArea = doc->invalidArea;
-    const uint8_t previousFlags = doc->drawFlags;
     const int32_t rotation = m_nRotation;
     m_nRotation = 0;
     m_bRenderOnly = 1;
-    bindContext(dc, dib);
-    dc->setClipRect(nullptr);
-    doc->invalidArea = BRect(0, 0, b.GetWidth(), b.GetHeight());
-    doc->drawFlags |= FennikDoc::kInvalidArea;
     unit.offsetX = -b.left;
     unit.offsetY = -b.top;
     draw(painter, dc, unit);
     m_nRotation = rotation;
     m_bRenderOnly = 0;
-    if (previousTarget != nullptr) {
-        bindContext(dc, previousTarget);
-    } else {
-        dc->clearBitmapDC();
-    }
-    dc->setClipRect(previousClip.right == 0 && previousClip.bottom == 0 ? nullptr : &previousClip);
-    doc->invalidArea = previousArea;
-    doc->drawFlags = previousFlags;
-    return dib;
+    return target.take();
 }
 
 uint8_t* CFrame::FrameToPNG(Painter* painter, char, unsigned long* size)
@@ -334,20 +316,16 @@ uint8_t* CFrame::FrameToPNG(Painter* painter, char, unsigned long* size)
         return nullptr;
     }
     unit.doc2Logical(b, 0);
-    _tBITMAPINFOHEADER* dib = MakeDeviceDIB(b.GetWidth(), b.GetHeight(), 0);
-    if (dib == nullptr) {
-        return nullptr;
-    }
-    FillColorDDB(dib, kPngTransparent, 255);
-    _tBITMAPINFOHEADER* previousTarget = dc->target;
-    bindContext(dc, dib);
-    unit.offsetX = -b.left;
-    unit.offsetY = -b.top;
-    draw(painter, dc, unit);
-    if (previousTarget != nullptr) {
-        bindContext(dc, previousTarget);
-    } else {
-        dc->clearBitmapDC();
+    _tBITMAPINFOHEADER* dib = nullptr;
+    {
+        RenderTarget target(doc, dc, b.GetWidth(), b.GetHeight(), kPngTransparent, false);
+        if (target.bitmap() == nullptr) {
+            return nullptr;
+        }
+        unit.offsetX = -b.left;
+        unit.offsetY = -b.top;
+        draw(painter, dc, unit);
+        dib = target.take();
     }
     int32_t length = 0;
     uint8_t* png = SaveImagePtr(dib, kPngTransparent, 3, &length);

@@ -45,6 +45,49 @@ void CPage::OnDraw(Painter* painter, TqDC* dc, CDrawUnit& unit, int, int, int sk
     DrawList(painter, dc, unit, m_pSpecialList);
 }
 
+RenderTarget::RenderTarget(FennikDoc* d, TqDC* context, int32_t width, int32_t height, uint32_t fill, bool wholeArea)
+    : doc(d), dc(context)
+{
+    dib = width > 0 && height > 0 ? MakeDeviceDIB(width, height, 0) : nullptr;
+    if (dib == nullptr) {
+        return;
+    }
+    FillColorDDB(dib, fill, 255);
+    previousTarget = dc->target;
+    dc->getClipRect(&previousClip);
+    previousArea = doc->invalidArea;
+    previousFlags = doc->drawFlags;
+    bindContext(dc, dib);
+    bound = true;
+    dc->setClipRect(nullptr);
+    if (wholeArea) {
+        doc->invalidArea = BRect(0, 0, width, height);
+        doc->drawFlags |= FennikDoc::kInvalidArea;
+    }
+}
+
+RenderTarget::~RenderTarget()
+{
+    if (bound) {
+        if (previousTarget != nullptr) {
+            bindContext(dc, previousTarget);
+        } else {
+            dc->clearBitmapDC();
+        }
+        dc->setClipRect(previousClip.right == 0 && previousClip.bottom == 0 ? nullptr : &previousClip);
+        doc->invalidArea = previousArea;
+        doc->drawFlags = previousFlags;
+    }
+    TqFree(dib);
+}
+
+_tBITMAPINFOHEADER* RenderTarget::take()
+{
+    _tBITMAPINFOHEADER* taken = dib;
+    dib = nullptr;
+    return taken;
+}
+
 _tBITMAPINFOHEADER* CPage::pageToDIB(Painter* painter, int skipBody, int32_t zoom)
 {
     FennikDoc* doc = theDOvizDoc;
@@ -57,31 +100,11 @@ _tBITMAPINFOHEADER* CPage::pageToDIB(Painter* painter, int skipBody, int32_t zoo
     unit.zoom = zoom;
     unit.offsetX = unit.offsetY = 0;
     unit.scrollX = unit.scrollY = 0;
-    const int32_t width = unit.doc2LogicalDX(m_paper.m_nWidth, 0);
-    const int32_t height = unit.doc2LogicalDY(m_paper.m_nHeight, 0);
-    _tBITMAPINFOHEADER* dib = width > 0 && height > 0 ? MakeDeviceDIB(width, height, 0) : nullptr;
-    if (dib == nullptr) {
+    RenderTarget target(doc, dc, unit.doc2LogicalDX(m_paper.m_nWidth, 0), unit.doc2LogicalDY(m_paper.m_nHeight, 0),
+                        0xFFFFFF, true);
+    if (target.bitmap() == nullptr) {
         return nullptr;
     }
-    FillColorDDB(dib, 0xFFFFFF, 255);
-    _tBITMAPINFOHEADER* previousTarget = dc->target;
-    _TqRect previousClip;
-    dc->getClipRect(&previousClip);
-    const BRect previousArea = doc->invalidArea;
-    const uint8_t previousFlags = doc->drawFlags;
-    bindContext(dc, dib);
-    dc->setClipRect(nullptr);
-    doc->drawFlags = static_cast<uint8_t>(doc->drawFlags & ~FennikDoc::kInvalidArea);
-    doc->invalidArea = BRect(0, 0, width, height);
-    doc->drawFlags |= FennikDoc::kInvalidArea;
     OnDraw(painter, dc, unit, 1, 1, skipBody);
-    if (previousTarget != nullptr) {
-        bindContext(dc, previousTarget);
-    } else {
-        dc->clearBitmapDC();
-    }
-    dc->setClipRect(previousClip.right == 0 && previousClip.bottom == 0 ? nullptr : &previousClip);
-    doc->invalidArea = previousArea;
-    doc->drawFlags = previousFlags;
-    return dib;
+    return target.take();
 }

@@ -135,3 +135,21 @@ int CTextProc::getParaDecoRunArea(FennikDoc* doc, CFrame* frame, CLine* first, C
     rect.Union(end);
     return 1;
 }
+
+int CTextProc::getParaDecoSideLines(const BRect& r, uint8_t sides, BRect out[4])
+{
+    const struct {
+        uint8_t bit;
+        BRect segment;
+    } edges[] = {{tagPARABORDER::kTop, BRect(r.left, r.top, r.right, r.top)},
+                 {tagPARABORDER::kBottom, BRect(r.left, r.bottom, r.right, r.bottom)},
+                 {tagPARABORDER::kLeft, BRect(r.left, r.top, r.left, r.bottom)},
+                 {tagPARABORDER::kRight, BRect(r.right, r.top, r.right, r.bottom)}};
+    int n = 0;
+    for (const auto& e : edges) {
+        if ((sides & e.bit) != 0) {
+            out[n++] = e.segment;
+        }
+    }
+    return n;
+}

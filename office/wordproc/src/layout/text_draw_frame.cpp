@@ -306,18 +306,11 @@ void CTextProc::drawParaDecoLine(Painter*, TqDC* dc, CDrawUnit& unit, CFrame* fr
                     CDrawObj::drawRect(dc, r.left, r.top, r.right, r.bottom, border.lineStyle, w, colour);
                 }
             } else if (sides != 0 && !frame->isVertical() && border.lineColor != -1) {
-                struct Side {
-                    uint8_t bit;
-                    int32_t x1, y1, x2, y2;
-                };
-                const Side edges[] = {{tagPARABORDER::kTop, r.left, r.top, r.right, r.top},
-                                      {tagPARABORDER::kBottom, r.left, r.bottom, r.right, r.bottom},
-                                      {tagPARABORDER::kLeft, r.left, r.top, r.left, r.bottom},
-                                      {tagPARABORDER::kRight, r.right, r.top, r.right, r.bottom}};
-                for (const Side& s : edges) {
-                    if ((sides & s.bit) != 0) {
-                        CDrawObj::drawLine(dc, s.x1, s.y1, s.x2, s.y2, border.lineStyle, w, colour);
-                    }
+                BRect segments[4];
+                const int n = getParaDecoSideLines(r, sides, segments);
+                for (int i = 0; i < n; ++i) {
+                    const BRect& e = segments[i];
+                    CDrawObj::drawLine(dc, e.left, e.top, e.right, e.bottom, border.lineStyle, w, colour);
                 }
                 if ((sides & tagPARABORDER::kUnderEveryLine) != 0) {
                     drawParaDecoLineGaro(dc, unit, frame, start, end, para);
