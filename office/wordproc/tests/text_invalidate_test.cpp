@@ -309,6 +309,39 @@ TEST_F(ScreenFills, TiledBackgroundDrawsAtEveryRedraw)
     EXPECT_EQ(doc->imageArray.getImage(id), nullptr) << "the picture leaves the document";
 }
 
+// The page background: with an invalid area only its part of the page is filled; without
+// one the page on screen; the slide editor outlines the slide and gives it a shadow.
+TEST_F(ScreenFills, PageBackgroundAndSlideFrame)
+{
+    doc->cmdEngine.dpiX = doc->cmdEngine.dpiY = 6;  // the page fits the screen
+    doc->backgroundColor = static_cast<int32_t>(kYellowInk);
+    BRect page(0, 0, doc->getEditingPage(1)->m_paper.m_nWidth, doc->getEditingPage(1)->m_paper.m_nHeight);
+    doc->cmdEngine.page2Logical(doc->getEditingPage(1), page);
+    ASSERT_LT(page.right, 199);
+    ASSERT_LT(page.bottom, 99);
+    doc->invalidArea = BRect(page.left + 10, page.top + 10, page.left + 20, page.top + 20);
+    doc->drawFlags |= FennikDoc::kInvalidArea;
+    doc->OnDraw(&painter, Context());
+    const int yellow = CountColour(screen, kYellowInk, 0, 0, 199, 99);
+    EXPECT_GE(yellow, 10 * 10);
+    EXPECT_LE(yellow, 11 * 11);
+    EXPECT_EQ(CountColour(screen, kYellowInk, 0, 0, 199, page.top + 9), 0);
+
+    FillColorDDB(screen.dib, 0xFFFFFF, 255);
+    doc->drawFlags = static_cast<uint8_t>(doc->drawFlags & ~FennikDoc::kInvalidArea);
+    doc->OnDraw(&painter, Context());
+    EXPECT_GT(CountColour(screen, kYellowInk, 0, 0, 199, 99),
+              (page.right - page.left - 2) * (page.bottom - page.top - 2));
+
+    FillColorDDB(screen.dib, 0xFFFFFF, 255);
+    doc->editMode = 3;
+    doc->OnDraw(&painter, Context());
+    EXPECT_GT(CountColour(screen, 0x5B503E, page.right + 1, page.top + 3, page.right + 2, page.bottom), 0)
+        << "the shadow right of the slide";
+    EXPECT_GT(CountInk(screen, page.left, page.top, page.right, page.top), page.right - page.left - 2)
+        << "the outline along the top";
+}
+
 // ---- redraw limited to the invalid area ----
 
 class LimitedRedraw : public TextDrawing {
