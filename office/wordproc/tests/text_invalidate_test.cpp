@@ -227,6 +227,52 @@ TEST_F(InvalidArea, FrameViews)
                                                 r.bottom + 1 + 2000 + 120)));
 }
 
+// While both scroll strips are set, only what meets one of them is drawn.
+TEST_F(InvalidArea, ClipTestWithScrollStrips)
+{
+    doc->clipRect1 = BRect(0, 100, 300, 120);
+    doc->clipRect2 = BRect(250, 0, 300, 120);
+    doc->drawFlags |= FennikDoc::kClipRect1 | FennikDoc::kClipRect2;
+    struct Row {
+        const char* why;
+        int x, y, height, width;
+        int drawn;
+    } rows[] = {
+        {"in the vertical strip", 10, 105, 5, 0, 1},
+        {"in the horizontal strip", 260, 10, 5, 0, 1},
+        {"in neither", 10, 10, 5, 20, 0},
+        {"a square of its height reaching the strip", 240, 10, 12, 0, 1},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(CTextProc::isClipRegion(row.x, row.y, row.height, row.width), row.drawn) << row.why;
+    }
+    doc->drawFlags = static_cast<uint8_t>(doc->drawFlags & ~(FennikDoc::kClipRect1 | FennikDoc::kClipRect2));
+    EXPECT_EQ(CTextProc::isClipRegion(10, 10, 5, 20), 1) << "the screen without strips or area";
+}
+
+// A rectangle is cut off the page's header above and its footer below.
+TEST_F(InvalidArea, RectanglesKeepOutOfHeadersAndFooters)
+{
+    AddParagraph(u"Body", Att(u"Arial", 240));
+    Arrange();
+    CFrame* body = BodyFrame(1);
+    CPage* page = body->m_pPage;
+    ASSERT_NE(page->m_pSpecialList, nullptr);
+    CFrame* header = new CFrame();
+    header->m_nType = CFrame::kHeader;
+    header->m_rcFrame = BRect(1000, 500, 9000, 900);
+    header->m_rcDist = BRect(0, 0, 0, 50);
+    page->m_pSpecialList->insertAtTail(header);
+    CFrame* footer = new CFrame();
+    footer->m_nType = CFrame::kFooter;
+    footer->m_rcFrame = BRect(1000, 15000, 9000, 15400);
+    page->m_pSpecialList->insertAtTail(footer);
+    BRect rect(2000, 400, 3000, 15200);
+    CTextProc::reformDrawRectPos(body, rect);
+    EXPECT_EQ(rect.top, 951) << "below the header and its distance";
+    EXPECT_EQ(rect.bottom, 14999) << "above the footer";
+}
+
 // ---- fills of the screen ----
 
 class ScreenFills : public TextDrawing {
