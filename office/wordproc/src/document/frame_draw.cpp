@@ -141,12 +141,7 @@ void CFrame::draw(Painter* painter, TqDC* dc, CDrawUnit& unit)
             return;
         }
         const int32_t originY = doc->cmdEngine.scrOrgDy;
-        CDrawUnit screen;
-        doc->cmdEngine.setDrawUnit(screen);
-        const int32_t screenTwips =
-            screen.zoom > 0 && screen.yResolution > 0
-                ? static_cast<int32_t>(static_cast<int64_t>(gnLCDHeight) * 144000 / (screen.yResolution * screen.zoom))
-                : 0;
+        const int32_t screenTwips = doc->cmdEngine.distanceLogical2DocY(gnLCDHeight);
         if (m_rcFrame.bottom < originY || m_rcFrame.top > originY + screenTwips) {
             return;
         }
@@ -155,7 +150,8 @@ void CFrame::draw(Painter* painter, TqDC* dc, CDrawUnit& unit)
     getBoundary(area, 1, 0);
     area.InflateRect(kDrawMargin, kDrawMargin);
     unit.doc2Logical(area, 1);
-    if (doc->isWebLayout() && m_nType == kRect && doc->masterFrameList.getFirst() != nullptr) {
+    if (doc->isWebLayout() && m_nType == kRect && m_pFrameList == &doc->masterFrameList) {
+        // The web page's background object: its fill colour comes with the drawing objects.
         return;
     }
     if (doc->IsInInvalidateRect(area, nullptr) == 0) {
