@@ -476,3 +476,36 @@ TEST_F(RenderFailures, EmptyFramesRenderToNothing)
 
 }  // namespace
 }  // namespace wordproc_testing
+
+namespace wordproc_testing {
+namespace {
+
+class VerticalLines : public TextDrawing {};
+
+// A vertical frame's first line stands at its right edge, its characters stacked downwards:
+// the ink lies in a column by the right edge, taller than wide.
+TEST_F(VerticalLines, CharactersStackDownTheRightEdge)
+{
+    CFrame* frame = BodyFrame(1);
+    frame->m_nTextDir = 1;
+    AddParagraph(u"\uAC00\uB098\uB2E4\uB77C\uB9C8\uBC14\uC0AC", Att(u"Arial", 280));
+    Arrange();
+    CLine* line = frame->getFirstLine();
+    ASSERT_NE(line, nullptr);
+    ASSERT_FALSE(line->isOverFrame());
+    Bitmap page = Page(1, 100);
+    ASSERT_NE(page.dib, nullptr);
+    CDrawUnit unit = Unit(100);
+    const int32_t right = unit.doc2LogicalX(frame->m_rcFrame.right, 1);
+    const int32_t top = unit.doc2LogicalY(frame->m_rcFrame.top, 1);
+    const int32_t column = unit.doc2LogicalDX(line->m_nAscent + line->m_nDescent + 240, 0);
+    const int inColumn = CountInk(page, right - column, top + 2, right - 2, top + unit.doc2LogicalDY(3000, 0));
+    EXPECT_GT(inColumn, 200);
+    EXPECT_EQ(CountInk(page, unit.doc2LogicalX(frame->m_rcFrame.left, 1) + 2, top + 2, right - column - 1,
+                       top + unit.doc2LogicalDY(3000, 0)),
+              0)
+        << "nothing left of the first column";
+}
+
+}  // namespace
+}  // namespace wordproc_testing
