@@ -509,3 +509,44 @@ TEST_F(VerticalLines, CharactersStackDownTheRightEdge)
 
 }  // namespace
 }  // namespace wordproc_testing
+
+namespace wordproc_testing {
+namespace {
+
+class Placeholders : public Canvas {};
+
+// An empty title placeholder in the slide editor shows its built-in prompt inside the frame;
+// a typed character takes the prompt away.
+TEST_F(Placeholders, EmptyTitleShowsItsPrompt)
+{
+    doc->editMode = 3;
+    CPage* page = doc->getEditingPage(1);
+    CFrame* box = new CFrame();
+    box->m_nType = CFrame::kTextBox;
+    box->m_nPlaceholder = 13;
+    box->m_rcFrame = BRect(1440, 1440, 1440 * 5, 1440 * 2);
+    box->m_pPage = page;
+    page->m_pSpecialList->insertAtTail(box);
+    const uint16_t att = Att(u"Arial", 400);
+    CLine* line = new CLine();
+    line->charSets()->Add(CCharSet(10, att, 0, 0));
+    box->lineList()->insertAtTail(line);
+    EXPECT_EQ(box->isDrawPlaceHolderText(doc, 1), 1);
+
+    CDrawUnit unit = Unit(100);
+    BRect device = box->m_rcFrame;
+    doc->cmdEngine.page2Logical(page, device);
+    Bind(device.right + 20, device.bottom + 20);
+    ASSERT_EQ(box->drawPlaceHolderText(Context(), doc), 1);
+    EXPECT_GT(CountInk(canvas, device.left + 1, device.top + 1, device.right - 1, device.bottom - 1), 100);
+    EXPECT_EQ(CountInk(canvas, 0, 0, device.left - 1, canvas.height() - 1), 0) << "nothing outside the frame";
+
+    line->charSets()->InsertAt(0, CCharSet('T', att, 0, 0));
+    EXPECT_EQ(box->isDrawPlaceHolderText(doc, 1), 0) << "two entries are no empty paragraph";
+    Bind(device.right + 20, device.bottom + 20);
+    EXPECT_EQ(box->drawPlaceHolderText(Context(), doc), 0);
+    EXPECT_EQ(CountInk(canvas, 0, 0, canvas.width() - 1, canvas.height() - 1), 0);
+}
+
+}  // namespace
+}  // namespace wordproc_testing
