@@ -15,6 +15,11 @@
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/filter_face.h"
+#include "wordproc/viewer_request.h"
+#include "model/kdw_doc.h"
+#include "model/kdw_page.h"
+#include "viewer_page_paint.h"
 
 namespace wordproc_testing {
 namespace {
@@ -145,9 +150,15 @@ TEST_F(DrawnPageJudge, LineInkMatchesFreetypeAtEachZoom)
     }
 }
 
-// tesseract reads the drawn page's words in their order (200 % with VORN_OCR_ALL_ZOOMS=1).
-TEST_F(DrawnPageJudge, TesseractReadsTheDrawnWords)
+// tesseract reads the same words from the editor's drawn page as from the viewer page the
+// painter paints for the same document (and both the document's words; 200 % with
+// VORN_OCR_ALL_ZOOMS=1).
+TEST_F(DrawnPageJudge, TesseractReadsTheViewersWords)
 {
+    NewDocumentThroughTheFace();
+    doc->editMode = 1;
+    doc->cmdEngine.dpiX = doc->cmdEngine.dpiY = kDpi;
+    doc->cmdEngine.viewFlag.setStatus(4, 0);
     Fill(8);
     std::vector<std::string> source;
     for (CLine* line = BodyFrame(1)->getFirstLine(); line != nullptr; line = line->getNextInFrame()) {
@@ -160,8 +171,13 @@ TEST_F(DrawnPageJudge, TesseractReadsTheDrawnWords)
             source.push_back(w);
         }
     }
-    doc->cmdEngine.viewFlag.setStatus(4, 0);
     base_testing::ScratchFolder folder;
+    const auto read = [&](const std::string& png) {
+        vorn::tools::CommandOutcome out =
+            vorn::tools::run_command("OMP_THREAD_LIMIT=1 tesseract " + png + " - --psm 4 2>/dev/null");
+        EXPECT_EQ(out.exit_code, 0);
+        return SplitWords(out.out);
+    };
     const char* all = std::getenv("VORN_OCR_ALL_ZOOMS");
     const std::vector<int> zooms =
         all != nullptr && std::string(all) == "1" ? std::vector<int>{100, 200} : std::vector<int>{100};
@@ -169,14 +185,23 @@ TEST_F(DrawnPageJudge, TesseractReadsTheDrawnWords)
         SCOPED_TRACE("zoom " + std::to_string(zoom));
         Bitmap page = Page(1, zoom);
         ASSERT_NE(page.dib, nullptr);
-        const std::string png = folder.path() + "/page" + std::to_string(zoom) + ".png";
-        ASSERT_EQ(SavePNG(png.c_str(), page.dib, 0xFFFFFFFFu), 1);
-        vorn::tools::CommandOutcome read =
-            vorn::tools::run_command("OMP_THREAD_LIMIT=1 tesseract " + png + " - --psm 4 2>/dev/null");
-        ASSERT_EQ(read.exit_code, 0);
-        const size_t same = WordsInOrder(source, SplitWords(read.out));
-        EXPECT_GE(same * 100, source.size() * 99) << same << " of " << source.size() << "; read:\n" << read.out;
+        const std::string drawn = folder.path() + "/drawn" + std::to_string(zoom) + ".png";
+        ASSERT_EQ(SavePNG(drawn.c_str(), page.dib, 0xFFFFFFFFu), 1);
+        ViewerPageRequest request;
+        ASSERT_EQ(DezizEvavido_GetPagePtr_Zad(nullptr, "drawn.doc", 1, &request), 1);
+        const std::string viewer = folder.path() + "/viewer" + std::to_string(zoom) + ".png";
+        const bool painted = PaintViewerPage(request.document, request.page, zoom, viewer);
+        KDWDelete(request.page);
+        KDWDelete(request.document);
+        ASSERT_TRUE(painted);
+        const std::vector<std::string> ours = read(drawn);
+        const std::vector<std::string> theirs = read(viewer);
+        const size_t same = WordsInOrder(theirs, ours);
+        EXPECT_GE(same * 100, theirs.size() * 99) << same << " of " << theirs.size() << " viewer words";
+        EXPECT_GE(WordsInOrder(source, ours) * 100, source.size() * 99) << "the document's words";
     }
+    DezizEvavido_Close_Zad();
+    doc = nullptr;
 }
 
 }  // namespace
