@@ -183,10 +183,13 @@ TEST_F(DrawnPageJudge, TesseractReadsTheViewersWords)
         all != nullptr && std::string(all) == "1" ? std::vector<int>{100, 200} : std::vector<int>{100};
     for (int zoom : zooms) {
         SCOPED_TRACE("zoom " + std::to_string(zoom));
-        Bitmap page = Page(1, zoom);
-        ASSERT_NE(page.dib, nullptr);
         const std::string drawn = folder.path() + "/drawn" + std::to_string(zoom) + ".png";
-        ASSERT_EQ(SavePNG(drawn.c_str(), page.dib, 0xFFFFFFFFu), 1);
+        {
+            // Freed before the viewer's page is painted: the engine heap holds one such page.
+            Bitmap page = Page(1, zoom);
+            ASSERT_NE(page.dib, nullptr);
+            ASSERT_EQ(SavePNG(drawn.c_str(), page.dib, 0xFFFFFFFFu), 1);
+        }
         ViewerPageRequest request;
         ASSERT_EQ(DezizEvavido_GetPagePtr_Zad(nullptr, "drawn.doc", 1, &request), 1);
         const std::string viewer = folder.path() + "/viewer" + std::to_string(zoom) + ".png";
