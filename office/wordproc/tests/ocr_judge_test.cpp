@@ -45,17 +45,7 @@ TEST_F(OcrJudge, TesseractReadsThePaintedPagesWords)
         AddParagraph(text, plain);
     }
     Arrange();
-    std::vector<std::string> source;
-    for (CLine* line = BodyFrame(1)->getFirstLine(); line != nullptr; line = line->getNextInFrame()) {
-        std::u16string text;
-        for (int i = 0; i < line->getCharNum(); ++i) {
-            const uint16_t code = line->getCharSet(i)->code;
-            text.push_back(code == 10 ? u' ' : static_cast<char16_t>(code));
-        }
-        for (const std::string& w : SplitWords(Utf8(text))) {
-            source.push_back(w);
-        }
-    }
+    const std::vector<std::string> source = FrameWords(BodyFrame(1));
     ASSERT_GT(source.size(), 150u);
     base_testing::ScratchFolder folder;
     ViewerPageRequest request;

@@ -160,17 +160,7 @@ TEST_F(DrawnPageJudge, TesseractReadsTheViewersWords)
     doc->cmdEngine.dpiX = doc->cmdEngine.dpiY = kDpi;
     doc->cmdEngine.viewFlag.setStatus(4, 0);
     Fill(8);
-    std::vector<std::string> source;
-    for (CLine* line = BodyFrame(1)->getFirstLine(); line != nullptr; line = line->getNextInFrame()) {
-        std::u16string text;
-        for (int i = 0; i < line->getCharNum(); ++i) {
-            const uint16_t code = line->getCharSet(i)->code;
-            text.push_back(code == 10 ? u' ' : static_cast<char16_t>(code));
-        }
-        for (const std::string& w : SplitWords(Utf8(text))) {
-            source.push_back(w);
-        }
-    }
+    const std::vector<std::string> source = FrameWords(BodyFrame(1));
     base_testing::ScratchFolder folder;
     const auto read = [&](const std::string& png) {
         vorn::tools::CommandOutcome out =

@@ -282,4 +282,20 @@ size_t WordsInOrder(const std::vector<std::string>& a, const std::vector<std::st
     return row[b.size()];
 }
 
+std::vector<std::string> FrameWords(const CFrame* frame)
+{
+    std::vector<std::string> words;
+    for (CLine* line = frame->getFirstLine(); line != nullptr; line = line->getNextInFrame()) {
+        std::u16string text;
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            const uint16_t code = line->getCharSet(i)->code;
+            text.push_back(code == 10 ? u' ' : static_cast<char16_t>(code));
+        }
+        for (const std::string& w : SplitWords(Utf8(text))) {
+            words.push_back(w);
+        }
+    }
+    return words;
+}
+
 }  // namespace wordproc_testing

@@ -15,6 +15,7 @@
 #include "wordproc/text_proc.h"
 
 struct _TqFontManager;
+class CFrame;
 
 namespace wordproc_testing {
 
@@ -90,5 +91,7 @@ std::string Utf8(const std::u16string& text);
 // order (their longest common subsequence), for judging what OCR read.
 std::vector<std::string> SplitWords(const std::string& text);
 size_t WordsInOrder(const std::vector<std::string>& a, const std::vector<std::string>& b);
+// The words of a frame's lines in order, a paragraph mark counting as a space.
+std::vector<std::string> FrameWords(const CFrame* frame);
 
 }  // namespace wordproc_testing
