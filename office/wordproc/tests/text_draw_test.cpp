@@ -550,3 +550,57 @@ TEST_F(Placeholders, EmptyTitleShowsItsPrompt)
 
 }  // namespace
 }  // namespace wordproc_testing
+
+namespace wordproc_testing {
+namespace {
+
+// Frames drawn one by one onto a page-sized canvas, the whole canvas invalid.
+class GuideOutlines : public Canvas {
+protected:
+    void DrawFrame(CFrame* frame)
+    {
+        CDrawUnit unit = Unit(100);
+        Bind(unit.doc2LogicalDX(12240, 0), unit.doc2LogicalDY(15840, 0));
+        doc->invalidArea = BRect(0, 0, canvas.width(), canvas.height());
+        doc->drawFlags |= FennikDoc::kInvalidArea;
+        frame->draw(&painter, Context(), unit);
+    }
+};
+
+// A basic frame shows a light grey guide outline in page layout and none in web layout; a
+// text box lying below the screen in web layout is not drawn at all.
+TEST_F(GuideOutlines, BasicFrameOutlineFollowsTheLayout)
+{
+    AddParagraph(u"Body", Att(u"Arial", 240));
+    Arrange();
+    CFrame* frame = BodyFrame(1);
+    CDrawUnit unit = Unit(100);
+    const int32_t left = unit.doc2LogicalX(frame->m_rcFrame.left, 1);
+    const int32_t top = unit.doc2LogicalY(frame->m_rcFrame.top, 1);
+    const int32_t bottom = unit.doc2LogicalY(frame->m_rcFrame.bottom, 1);
+    const auto edgeInk = [&] { return CountInk(canvas, left - 1, top + 200, left + 1, bottom - 10); };
+    DrawFrame(frame);
+    EXPECT_GE(edgeInk(), (bottom - top - 210) * 9 / 10) << "the outline down the left edge";
+    doc->stateFlags |= FennikDoc::kWebLayout;
+    DrawFrame(frame);
+    EXPECT_EQ(edgeInk(), 0);
+
+    // Below the screen: the view's origin is the page's top, the screen 800 rows high.
+    CFrame* box = new CFrame();
+    box->m_nType = CFrame::kTextBox;
+    box->m_pPage = frame->m_pPage;
+    const int32_t screenTwips = doc->cmdEngine.distanceLogical2DocY(gnLCDHeight);
+    box->m_rcFrame = BRect(1440, screenTwips + 10, 1440 * 3, screenTwips + 1440);
+    frame->m_pPage->m_pSpecialList->insertAtTail(box);
+    const int32_t boxLeft = unit.doc2LogicalX(box->m_rcFrame.left, 1);
+    const int32_t boxTop = unit.doc2LogicalY(box->m_rcFrame.top, 1);
+    DrawFrame(box);
+    EXPECT_EQ(CountInk(canvas, boxLeft - 1, boxTop - 1, boxLeft + 1, boxTop + 50), 0) << "not drawn";
+    box->m_rcFrame.Move(0, -20);
+    DrawFrame(box);
+    EXPECT_GT(CountInk(canvas, boxLeft - 1, boxTop + 2, boxLeft + 1, boxTop + 50), 40) << "reaching the screen";
+    doc->stateFlags = static_cast<uint8_t>(doc->stateFlags & ~FennikDoc::kWebLayout);
+}
+
+}  // namespace
+}  // namespace wordproc_testing
