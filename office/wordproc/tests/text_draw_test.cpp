@@ -199,6 +199,7 @@ TEST_F(LineLayers, DecorationsAndBackgrounds)
         const Placed p = Draw(att, page);
         ASSERT_NE(page.dib, nullptr);
         const int32_t width = p.x2 - p.x1;
+        ASSERT_GT(width, 40) << "the styled word's extent";
         // A one-pixel line drawn at y covers row y - 1 or y: the columns with the colour in
         // either.
         const auto inRow = [&](uint32_t colour, int32_t y) {
