@@ -223,5 +223,33 @@ TEST_F(ViewCoords, AScreenPointIsClampedOntoThePage)
     EXPECT_EQ(p, BPoint(page.left, page.bottom));
 }
 
+TEST_F(ViewCoords, FacingPagesPairTheirColumnsByFace)
+{
+    Pages(3);
+    for (int n = 1; n <= 3; ++n) {
+        doc->getEditingPage(n)->m_column.m_nLeft = 1000 * n;
+    }
+    e().startPage = 1;
+    e().endPage = 3;
+    CColumn first;
+    CColumn second;
+    e().curPage = 2;
+    doc->pagination.m_bFaces = 0;
+    EXPECT_EQ(e().getCurrentPaperColumn(first, second), 2);
+    EXPECT_EQ(first.m_nLeft, 2000);
+    EXPECT_EQ(second.m_nLeft, 2000);
+    EXPECT_EQ(first.m_nFace, 0);
+    EXPECT_EQ(second.m_nFace, 1);
+    doc->pagination.m_bFaces = 1;
+    for (int n = 1; n <= 3; ++n) {
+        e().curPage = n;
+        ASSERT_EQ(e().getCurrentPaperColumn(first, second), n);
+        const bool firstFace = doc->pagination.getCurrentFace(n) == 1;
+        EXPECT_EQ(firstFace ? first.m_nLeft : second.m_nLeft, 1000 * n) << "page " << n;
+        const int32_t partner = firstFace ? second.m_nLeft : first.m_nLeft;
+        EXPECT_TRUE(partner == 1000 * (n - 1) || partner == 1000 * (n + 1)) << "page " << n;
+    }
+}
+
 }  // namespace
 }  // namespace wordproc_testing

@@ -201,5 +201,35 @@ TEST_F(ViewScroll, ASlideShowFitsTheSlideToTheScreen)
     EXPECT_EQ(e().startSlideShow(&painter, 9), 0) << "no such slide";
 }
 
+TEST_F(ViewScroll, AfterAZoomTheCaretComesBackIntoView)
+{
+    ShowLong();
+    CLine* line = doc->getEditingPage(1)->getLastLine();
+    caret().update(line, 0, CCaret::kCaret, 1, 1);
+    e().zoom = painter.zoom = 200;
+    Relayout();
+    e().SetOffsetZoom(&painter, line, 0);
+    BPoint at(0, line->m_nBase);
+    e().frame2Logical(line->getFrame(), at);
+    EXPECT_TRUE(BRect(0, 0, 480, 800).ptInRect(at)) << at.x << ", " << at.y;
+    EXPECT_LE(painter.offsetY, painter.workHeight - 800);
+}
+
+TEST_F(ViewScroll, TheViewStartsAtTheCaretLineInWebLayout)
+{
+    ShowLong();
+    CLine* line = AllLines()[5];
+    caret().update(line, 0, CCaret::kCaret, 1, 1);
+    ASSERT_EQ(e().SetScrOrgToStartPos(&painter), 1);
+    EXPECT_EQ(caret().status, CCaret::kNone);
+    EXPECT_LT(e().scrOrgDy, line->getFrame()->m_rcFrame.top + line->m_nBase - line->m_nAscent);
+    EXPECT_EQ(painter.offsetY, e().distanceDoc2LogicalY(e().scrOrgDy));
+    // And the caret goes to the line at the view's top.
+    e().scrOrgDy = line->getFrame()->m_rcFrame.top + line->m_nBase - 10;
+    ASSERT_EQ(e().SetCaretToStartPos(), 1);
+    EXPECT_EQ(caret().line, line);
+    EXPECT_EQ(caret().column, 0);
+}
+
 }  // namespace
 }  // namespace wordproc_testing

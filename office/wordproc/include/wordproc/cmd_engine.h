@@ -22,6 +22,9 @@ class CLine;
 class CLineList;
 class CPage;
 class CPageArray;
+class CPagination;
+class CPaperSize;
+class CColumn;
 class CParaAttArray;
 class CTextAttArray;
 struct CLocation;
@@ -129,6 +132,11 @@ public:
     CPage* getPageOfCurScrPos(const BPoint& point, int visibleOnly, int* pageNum = nullptr);
     int setScrPgNum();
     void centeringDoc(void* painter = nullptr, int flag = 0);
+    // The current page's columns, facing pages paired (first face, second face); the page
+    // number, or 0 without a current page (the results are then the configured defaults).
+    int getCurrentPaperColumn(CColumn& first, CColumn& second);
+    int getCurrentPaperColumn(CPagination*& pagination, CPaperSize*& paper, CColumn& first, CColumn& second);
+    void setPageBackGroundColor(CPage* page);
     // The screen's client area in pixels, (0, 0, width, height).
     BRect getClientArea() const;
     // The whole view (null) or a screen rectangle added to the document's invalid area.
@@ -236,6 +244,11 @@ public:
     void setAvailableMovePageType();
     // 1 when the slide editor's page edges were drawn.
     int updateCurrentPageEdge(TqDC* dc, CPage* page, int pageNum);
+    // Web layout: the caret to the first line at the view's top; the view to the caret line.
+    int SetCaretToStartPos();
+    int SetScrOrgToStartPos(CEditorPainter* painter);
+    // After a zoom change: the caret brought back into view.
+    void SetOffsetZoom(CEditorPainter* painter, CLine* line, int position);
     int startSlideShow(CEditorPainter* painter, int pageNum);
     int endSlideShow(CEditorPainter* painter);
 
