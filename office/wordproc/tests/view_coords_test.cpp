@@ -251,5 +251,59 @@ TEST_F(ViewCoords, FacingPagesPairTheirColumnsByFace)
     }
 }
 
+class PageColumns : public ViewCoords {};
+
+TEST_F(PageColumns, NewColumnFramesKeepTheIdsAndEveryLine)
+{
+    for (int i = 0; i < 30; ++i) {
+        AddParagraph(
+            u"text of a paragraph that fills the page " + std::u16string(1, static_cast<char16_t>('a' + i % 26)),
+            Att(u"Times New Roman", 240));
+    }
+    Arrange();
+    const std::u16string before = BodyText();
+    CPage* page = doc->getEditingPage(1);
+    const int32_t id = page->getFirstBasic()->m_nID;
+    CColumn& columns = page->m_column;
+    columns.m_cols[0] = 2;
+    columns.m_gap[0][0] = 400;
+    columns.m_width[0][0] = columns.m_width[0][1] =
+        (page->m_paper.m_nWidth - columns.m_nLeft - columns.m_nRight - columns.m_gap[0][0]) / 2;
+    e().caret.update(doc->getFirstLine(), 3, CCaret::kCaret, 0, 0);
+    e().updateBasicFrameWithCV(page);
+    ASSERT_EQ(page->m_pBasicList->count(), 2);
+    EXPECT_EQ(page->getFirstBasic()->m_nID, id);
+    EXPECT_NE(page->getLastBasic()->m_nID, id);
+    EXPECT_EQ(BodyText(), before);
+    EXPECT_EQ(e().caret.frame, page->getFirstBasic());
+    Arrange();
+    EXPECT_EQ(BodyText(), before);
+    EXPECT_LT(page->getLastBasic()->m_rcFrame.right, page->m_paper.m_nWidth);
+}
+
+TEST_F(PageColumns, ARefusedFrameLeavesThePageAsItWas)
+{
+    AddParagraph(u"some body text", Att(u"Times New Roman", 240));
+    Arrange();
+    const std::u16string before = BodyText();
+    CPage* page = doc->getEditingPage(1);
+    const int32_t id = page->getFirstBasic()->m_nID;
+    int columns = 2;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] { page->m_column.m_cols[0] = static_cast<uint8_t>(columns); };
+    sweep.operation = [&] { e().updateBasicFrameWithCV(page); };
+    sweep.check = [&] {
+        EXPECT_EQ(BodyText(), before);
+        EXPECT_EQ(page->getFirstBasic()->m_nID, id);
+    };
+    sweep.release = [&] {
+        // Back to one column for the next run.
+        page->m_column.m_cols[0] = 1;
+        e().updateBasicFrameWithCV(page);
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    (void)columns;
+}
+
 }  // namespace
 }  // namespace wordproc_testing

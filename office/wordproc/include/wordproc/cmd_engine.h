@@ -137,6 +137,10 @@ public:
     int getCurrentPaperColumn(CColumn& first, CColumn& second);
     int getCurrentPaperColumn(CPagination*& pagination, CPaperSize*& paper, CColumn& first, CColumn& second);
     void setPageBackGroundColor(CPage* page);
+    // The page's basic frames made anew from its columns: the old ids kept in order, all
+    // their lines in the first new frame (to be laid out again); nothing changes when a
+    // frame cannot be made.
+    void updateBasicFrameWithCV(CPage* page);
     // The screen's client area in pixels, (0, 0, width, height).
     BRect getClientArea() const;
     // The whole view (null) or a screen rectangle added to the document's invalid area.
@@ -425,6 +429,8 @@ public:
 
 private:
     void followScrollOrigin(CEditorPainter* painter);
+    // Pointers the engine keeps to a frame about to go move to its replacement.
+    void forgetFrame(const CFrame* gone, CFrame* replacement);
     static int32_t TqMulDivPixels(int32_t twips, int32_t dpi, int32_t atZoom);
     int32_t slideShowZoom(int32_t slideWidth, int32_t slideHeight) const;
     void drawPageEdges(TqDC* dc);
