@@ -305,5 +305,32 @@ TEST_F(PageColumns, ARefusedFrameLeavesThePageAsItWas)
     (void)columns;
 }
 
+TEST_F(PageColumns, TwoColumnsCarryTheSameTextAndAnUnchangedCountNothing)
+{
+    for (int i = 0; i < 60; ++i) {
+        AddParagraph(
+            u"words to fill more than one column of the page " + std::u16string(1, static_cast<char16_t>('a' + i % 26)),
+            Att(u"Times New Roman", 240));
+    }
+    Arrange();
+    const std::u16string before = BodyText();
+    CPage* page = doc->getEditingPage(1);
+    doc->setModifiedFlag(0);
+    e().setPaperColumnEx(page, 0, 1);
+    EXPECT_EQ(page->m_pBasicList->count(), 1);
+    EXPECT_EQ(doc->drawFlags & FennikDoc::kModified, 0) << "nothing changed, nothing modified";
+    e().setPaperColumnEx(page, 0, 2);
+    ASSERT_EQ(page->m_pBasicList->count(), 2);
+    EXPECT_EQ(BodyText(), before);
+    EXPECT_NE(page->getLastBasic()->getFirstLine(), nullptr) << "text flows into the second column";
+    EXPECT_LT(page->getFirstBasic()->m_rcFrame.right, page->getLastBasic()->m_rcFrame.left);
+    EXPECT_NE(doc->drawFlags & FennikDoc::kModified, 0);
+    e().setPaperColumn(1, 3);
+    for (int n = 1; n <= doc->getEditingTotalPage(); ++n) {
+        EXPECT_EQ(doc->getEditingPage(n)->m_column.m_cols[0], 3) << "page " << n;
+    }
+    EXPECT_EQ(BodyText(), before);
+}
+
 }  // namespace
 }  // namespace wordproc_testing

@@ -141,6 +141,10 @@ public:
     // their lines in the first new frame (to be laid out again); nothing changes when a
     // frame cannot be made.
     void updateBasicFrameWithCV(CPage* page);
+    // n columns on the current page, on the given one, or on every page; the text laid out
+    // again. A page that has n columns already is left alone.
+    void setPaperColumn(int allPages, int count);
+    void setPaperColumnEx(CPage* page, int allPages, int count);
     // The screen's client area in pixels, (0, 0, width, height).
     BRect getClientArea() const;
     // The whole view (null) or a screen rectangle added to the document's invalid area.

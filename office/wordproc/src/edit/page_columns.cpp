@@ -1,11 +1,13 @@
 // A page's basic text frames made anew from its columns, keeping the frame ids and every
 // line of the old frames; a refused frame leaves the page as it was.
+#include "wordproc/app_static.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/text_proc.h"
 
 void CCmdEngine::updateBasicFrameWithCV(CPage* page)
 {
@@ -48,5 +50,52 @@ void CCmdEngine::forgetFrame(const CFrame* gone, CFrame* replacement)
         if (*f == gone) {
             *f = replacement;
         }
+    }
+}
+
+void CCmdEngine::setPaperColumn(int allPages, int count)
+{
+    // Column changes are undone once the undo engine records page set-ups.
+    setPaperColumnEx(getCurrentPage(0), allPages, count);
+}
+
+void CCmdEngine::setPaperColumnEx(CPage* page, int allPages, int count)
+{
+    if (document == nullptr || (page == nullptr && allPages == 0)) {
+        return;
+    }
+    CPageArray& pages = document->getEditingPageArray();
+    const bool wasShown = caret.visible != 0;
+    caret.hide();
+    int from = 0;
+    int last = 0;
+    for (int n = 1; n <= static_cast<int>(pages.count()); ++n) {
+        CPage* p = pages.getPage(n);
+        if (p == nullptr || (allPages == 0 && p != page) || p->m_column.m_cols[0] == count) {
+            continue;
+        }
+        if (p->m_column.resizeColumnByColNum(count, p->m_paper) == 0) {
+            continue;
+        }
+        updateBasicFrameWithCV(p);
+        from = from == 0 ? n : from;
+        last = n;
+    }
+    if (from != 0) {
+        CLine* first = allPages != 0 ? pages.getPage(1)->getFirstLine() : pages.getPage(from)->getFirstLine();
+        CLine* end = pages.getPage(last)->getLastLine();
+        setWorkOrgCoord(pages, allPages != 0 ? 1 : from);
+        setDocEndCoord();
+        AppStatic().rearrange = 1;
+        CTextProc::arrangeMarkingLines(document, first, end);
+        AppStatic().rearrange = 0;
+        setWorkOrgCoord(pages, 1);
+        setDocEndCoord();
+        invalidateView();
+        document->setModifiedFlag(1);
+        document->drawFlags &= static_cast<uint8_t>(~0x4);
+    }
+    if (wasShown) {
+        caret.show();
     }
 }
