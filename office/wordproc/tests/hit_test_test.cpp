@@ -10,9 +10,11 @@
 #include "ebase/tq_units.h"
 #include "wordproc/app_static.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/field.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
+#include "wordproc/mouse.h"
 #include "wordproc/page.h"
 
 namespace wordproc_testing {
@@ -264,6 +266,34 @@ TEST_F(HitTest, WhereARectangleLiesAgainstTheScreenIsToldAboveFirst)
     }
     EXPECT_EQ(e().isInWorkArea(BPoint(12, 12), BSize(12, 12)), 1);
     EXPECT_EQ(e().isInWorkArea(BPoint(11, 400), BSize(12, 12)), 0);
+}
+
+TEST_F(HitTest, APressOnALinkedPictureIsAFieldHitInTextMode)
+{
+    Show({u"text"}, 96, 100);
+    CFrame* picture = Box(BRect(3000, 6000, 5000, 8000));
+    auto* link = new CFieldHyper(CFieldHyper::kAddress, 0, BString("site"), BString("http://example.org"), BString());
+    ASSERT_GE(doc->fieldArray.insertField(link, picture, 0), 0);
+    BPoint at(4000, 7000);
+    e().page2Logical(doc->getEditingPage(1), at);
+    const struct {
+        int mode;
+        uint8_t hit;
+    } rows[] = {{CCmdEngine::kTextMode, CMouse::kField}, {CCmdEngine::kArrowMode, CMouse::kFrame}};
+    for (const auto& r : rows) {
+        e().editMode = r.mode;
+        e().mouse.init();
+        e().mouse.point = at;
+        ASSERT_EQ(e().detectFunc(e().mouse, 0), 1);
+        EXPECT_EQ(e().mouse.hitCode, r.hit) << "mode " << r.mode;
+        EXPECT_EQ(e().mouse.frame, picture);
+    }
+    // Entering the link's field switches to text editing; a frame without one does not.
+    e().editMode = CCmdEngine::kArrowMode;
+    EXPECT_EQ(e().activeFrameField(doc->getEditingPage(1)->getFirstBasic()), 0);
+    EXPECT_EQ(e().editMode, CCmdEngine::kArrowMode);
+    EXPECT_EQ(e().activeFrameField(picture), 1);
+    EXPECT_EQ(e().editMode, CCmdEngine::kTextMode);
 }
 
 }  // namespace
