@@ -400,6 +400,27 @@ TEST_F(PenMarking, EventsThatCannotBePlacedChangeNothing)
     EXPECT_EQ(e().redraw, 1);
 }
 
+TEST_F(PenMarking, TheTextPenProcedurePlacesTheCaretOnATap)
+{
+    ShowText({u"first line of text", u"second"});
+    CLine* second = AllLines()[1];
+    const BPoint tap = Char(second, 3);
+    e().mouseProcTextEdit(&painter, painter.dc, CMouse::kPress, tap, 0);
+    EXPECT_EQ(e().textPenState, 2);
+    EXPECT_EQ(e().redraw, 18);
+    EXPECT_EQ(AppStatic().pressPoint, tap);
+    e().mouseProcTextEdit(&painter, painter.dc, CMouse::kTapRelease, tap, 0);
+    EXPECT_EQ(caret().status, CCaret::kCaret);
+    EXPECT_EQ(caret().line, second);
+    EXPECT_EQ(caret().column, 3);
+    EXPECT_EQ(e().redraw, 13);
+    EXPECT_EQ(e().textPenState, 0);
+    // A press beside every page leaves text editing.
+    e().mouseProcTextEdit(&painter, painter.dc, CMouse::kPress, BPoint(2, 400), 0);
+    EXPECT_EQ(caret().status, CCaret::kNone);
+    EXPECT_EQ(e().textPenState, 0);
+}
+
 TEST(PenWithoutDocument, AnEngineWithoutDocumentAnswersNothing)
 {
     CCmdEngine engine;

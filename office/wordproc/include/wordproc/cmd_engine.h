@@ -269,6 +269,8 @@ public:
     int OnButtonLongRelease(CEditorPainter* painter, TqDC* dc, int16_t flags);
     void doLongPress(CEditorPainter* painter, int16_t x, int16_t y);
     int OnLButtonCancel();
+    // The text pen procedure driven by encoded pen events (CMouse::Event).
+    int mouseProcTextEdit(CEditorPainter* painter, TqDC* dc, uint8_t event, const BPoint& point, int fieldActivation);
     // The press's hit code in the record; 1 when something was hit.
     int detectFunc(CMouse& mouse, int16_t handle);
     int detectInTable(CMouse& mouse);
@@ -423,6 +425,8 @@ public:
     int32_t pageMode = 1;
     uint8_t pageEdgeFlags = 0;
     BPoint wordTapPoint{0, 0};
+    // The painter's offset when the text pen procedure saw its press.
+    BPoint pressOffset{0, 0};
     CLine* wordLine = nullptr;
     int32_t wordStart = 0;
     int32_t wordEnd = 0;
