@@ -199,6 +199,12 @@ TEST_F(ViewScroll, ASlideShowFitsTheSlideToTheScreen)
     }
     EXPECT_EQ(e().endSlideShow(&painter), 0);
     EXPECT_EQ(e().startSlideShow(&painter, 9), 0) << "no such slide";
+    // With every slide near the current one in memory no rebuild is asked.
+    doc->docFlags |= FennikDoc::kSlideDoc;
+    painter.rebuildRequest = 0;
+    e().checkCacheData(&painter);
+    EXPECT_EQ(painter.rebuildRequest, 0);
+    doc->docFlags &= static_cast<uint8_t>(~FennikDoc::kSlideDoc);
 }
 
 TEST_F(ViewScroll, AfterAZoomTheCaretComesBackIntoView)

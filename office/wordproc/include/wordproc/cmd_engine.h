@@ -249,6 +249,9 @@ public:
     int isOverWidthObjectOnScreen();
     int isOutsideObject();
     int validateScreen(CEditorPainter* painter, int render);
+    // Slide documents: the painter asked to rebuild its page images when memory runs short
+    // or a page near the current one is missing.
+    void checkCacheData(CEditorPainter* painter);
     void setAvailableMovePageType();
     // 1 when the slide editor's page edges were drawn.
     int updateCurrentPageEdge(TqDC* dc, CPage* page, int pageNum);

@@ -226,6 +226,7 @@ int CCmdEngine::OnLButtonUp(CEditorPainter* p, TqDC* dc, int16_t flags, int16_t 
         }
         return 0;
     }
+    checkCacheData(p);
     const int pageBefore = curPage;
     refreshCurrentPage(p, getPageOfCurScrPos(at, 1), false);
     const bool pageChanged = curPage != pageBefore;

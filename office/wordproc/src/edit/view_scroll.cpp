@@ -6,6 +6,7 @@
 
 #include "graphics/tq_dc.h"
 #include "laid_lines.h"
+#include "rt/mem_pool.h"
 #include "wordproc/app_static.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/edit_painter.h"
@@ -559,6 +560,7 @@ int CCmdEngine::validateScreen(CEditorPainter* p, int render)
         return 0;
     }
     if (document->isSlideDoc()) {
+        checkCacheData(p);
         if (slideShow != 0 && p != nullptr) {
             p->rebuildRequest = 0;
         }
@@ -828,4 +830,30 @@ void CCmdEngine::SetOffsetZoom(CEditorPainter* p, CLine* line, int position)
         }
     }
     setScrOffset(p->offsetX, p->offsetY);
+}
+
+void CCmdEngine::checkCacheData(CEditorPainter* p)
+{
+    if (document == nullptr || !document->isSlideDoc() || p == nullptr) {
+        return;
+    }
+    // Pictures drop their decoded data and far pages their contents once image frames and
+    // the slide reader exist to bring them back; until then a page is never released, for
+    // nothing could read it again.
+    if (CheckMemoryLimit() != 0) {
+        p->rebuildRequest = CEditorPainter::kRebuildPageImages;
+        return;
+    }
+    if (p->rebuildRequest == CEditorPainter::kRebuildPageImages) {
+        return;
+    }
+    const int count = document->getEditingTotalPage();
+    const int first = std::max(1, p->curPage - 17);
+    const int last = std::min(count, first + 35);
+    for (int n = first; n <= last; ++n) {
+        if (document->getEditingPage(n) == nullptr) {
+            p->rebuildRequest = CEditorPainter::kRebuildPageImages;
+            return;
+        }
+    }
 }
