@@ -332,5 +332,33 @@ TEST_F(PageColumns, TwoColumnsCarryTheSameTextAndAnUnchangedCountNothing)
     EXPECT_EQ(BodyText(), before);
 }
 
+TEST_F(PageColumns, WrappedToTheWindowTheTextIsAsWideAsTheScreen)
+{
+    for (int i = 0; i < 8; ++i) {
+        AddParagraph(
+            u"a paragraph long enough to wrap at a narrow width several times over, and then some more "
+            u"words that take it over a few lines of the page",
+            Att(u"Times New Roman", 240));
+    }
+    Arrange();
+    const std::u16string before = BodyText();
+    const size_t linesBefore = Lines().size();
+    e().wrapToWindow(1);
+    CPage* page = doc->getEditingPage(1);
+    const CFrame* body = page->getFirstBasic();
+    const int32_t mx = e().distanceLogical2DocX(10);
+    EXPECT_EQ(body->m_rcFrame.left, mx);
+    EXPECT_EQ(body->m_rcFrame.right, e().distanceLogical2DocX(480) - mx);
+    EXPECT_EQ(BodyText(), before);
+    EXPECT_GE(Lines().size(), linesBefore);
+    for (const LaidLine& line : Lines()) {
+        EXPECT_LE(line.positions.back(), body->width() + 200) << "every line fits the new width";
+    }
+    // Without keeping the width the web paper's width holds, in frames made anew.
+    e().wrapToWindow(0);
+    EXPECT_EQ(page->m_paper.m_nWidth, 11906);
+    EXPECT_EQ(BodyText(), before);
+}
+
 }  // namespace
 }  // namespace wordproc_testing

@@ -145,6 +145,9 @@ public:
     // again. A page that has n columns already is left alone.
     void setPaperColumn(int allPages, int count);
     void setPaperColumnEx(CPage* page, int allPages, int count);
+    // Page 1 of the editing pages as a web page: margins of a few pixels, the text as wide
+    // as the screen (keepWidth) or as the web paper, laid out again.
+    void wrapToWindow(int keepWidth);
     // The screen's client area in pixels, (0, 0, width, height).
     BRect getClientArea() const;
     // The whole view (null) or a screen rectangle added to the document's invalid area.

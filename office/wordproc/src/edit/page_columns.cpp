@@ -1,5 +1,7 @@
 // A page's basic text frames made anew from its columns, keeping the frame ids and every
 // line of the old frames; a refused frame leaves the page as it was.
+#include <algorithm>
+
 #include "wordproc/app_static.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
@@ -98,4 +100,51 @@ void CCmdEngine::setPaperColumnEx(CPage* page, int allPages, int count)
     if (wasShown) {
         caret.show();
     }
+}
+
+void CCmdEngine::wrapToWindow(int keepWidth)
+{
+    constexpr int32_t kWebPaperWidth = 11906;
+    constexpr int32_t kMarginPixelsX = 10;
+    constexpr int32_t kMarginPixelsY = 11;
+    if (document == nullptr) {
+        return;
+    }
+    CPage* page = document->getEditingPage(1);
+    if (page == nullptr) {
+        return;
+    }
+    const bool wasShown = caret.visible != 0;
+    caret.hide();
+    const CPage* main = document->bodyPages.getPage(1);
+    page->m_paper.m_nWidth =
+        keepWidth != 0 ? std::max(page->m_paper.m_nWidth, main != nullptr ? main->m_paper.m_nWidth : kWebPaperWidth)
+                       : kWebPaperWidth;
+    const int32_t mx = distanceLogical2DocX(kMarginPixelsX);
+    const int32_t my = distanceLogical2DocY(kMarginPixelsY);
+    page->m_column.initForWebPage(&page->m_paper, mx, my, mx, my);
+    CFrame* body = page->getFirstBasic();
+    if (keepWidth != 0 && body != nullptr) {
+        const int32_t screen = std::min(distanceLogical2DocX(getClientArea().right), kWebPaperWidth);
+        BRect rect = body->m_rcFrame;
+        rect.left = mx;
+        rect.top = my;
+        rect.right = std::max(mx + 1, screen - mx);
+        body->setFrameRect(rect, false);
+    } else {
+        updateBasicFrameWithCV(page);
+    }
+    setWorkOrgCoord(document->getEditingPageArray(), 1);
+    setDocEndCoord();
+    CLine* first = page->getFirstLine();
+    for (CLine* line = first; line != nullptr; line = line->getNext()) {
+        line->setStatus(CLine::kDirty, 1);
+    }
+    AppStatic().rearrange = 1;
+    CTextProc::arrangeMarkingLines(document, first, nullptr);
+    AppStatic().rearrange = 0;
+    if (wasShown) {
+        caret.show();
+    }
+    document->drawFlags &= static_cast<uint8_t>(~0x4);
 }
