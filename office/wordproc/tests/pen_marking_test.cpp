@@ -13,6 +13,7 @@
 #include "wordproc/line.h"
 #include "wordproc/mouse.h"
 #include "wordproc/page.h"
+#include "wordproc/text_proc.h"
 
 namespace wordproc_testing {
 namespace {
@@ -419,6 +420,43 @@ TEST_F(PenMarking, TheTextPenProcedurePlacesTheCaretOnATap)
     e().mouseProcTextEdit(&painter, painter.dc, CMouse::kPress, BPoint(2, 400), 0);
     EXPECT_EQ(caret().status, CCaret::kNone);
     EXPECT_EQ(e().textPenState, 0);
+}
+
+TEST_F(PenMarking, ALongPressMagnifiesAndItsReleaseStartsASelection)
+{
+    ShowText({u"a long press places the caret under a magnifier", u"second line"});
+    CLine* line = AllLines().front();
+    const BPoint target = Char(line, 7);
+    const BPoint pen(target.x, target.y + 40);
+    const int16_t px = static_cast<int16_t>(pen.x);
+    const int16_t py = static_cast<int16_t>(pen.y);
+    BPoint before(CTextProc::getCharPos(doc, line, 7), line->m_nBase - line->m_nAscent);
+    e().frame2Logical(line->getFrame(), before);
+    e().OnButtonLongPress(&painter, painter.dc, 0, px, py);
+    EXPECT_EQ(e().penOp, 12);
+    EXPECT_EQ(painter.zoom, 200);
+    EXPECT_EQ(e().zoom, 200);
+    EXPECT_EQ(painter.savedZoom, 100);
+    EXPECT_EQ(caret().line, line);
+    EXPECT_EQ(caret().column, 7);
+    // The caret's line stays where it was on screen, within a pixel.
+    BPoint top(CTextProc::getCharPos(doc, line, 7), line->m_nBase - line->m_nAscent);
+    e().frame2Logical(line->getFrame(), top);
+    EXPECT_NEAR(top.x, before.x, 2);
+    EXPECT_NEAR(top.y, before.y, 2);
+    EXPECT_EQ(e().redraw, 1);
+    e().OnLButtonUp(&painter, painter.dc, 0, px, py);
+    EXPECT_EQ(painter.zoom, 100);
+    EXPECT_EQ(e().zoom, 100);
+    EXPECT_EQ(painter.savedZoom, 0);
+    EXPECT_EQ(caret().status, CCaret::kSelection);
+    EXPECT_EQ(caret().anchorLine, line);
+    EXPECT_EQ(caret().anchorColumn, 7);
+    EXPECT_EQ(e().penOp, 0);
+    // The zoom never passes the highest one.
+    painter.zoom = e().zoom = 300;
+    e().OnButtonLongPress(&painter, painter.dc, 0, px, py);
+    EXPECT_LE(painter.zoom, CCmdEngine::kMaxZoom);
 }
 
 TEST(PenWithoutDocument, AnEngineWithoutDocumentAnswersNothing)
