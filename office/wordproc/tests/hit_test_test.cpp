@@ -296,5 +296,49 @@ TEST_F(HitTest, APressOnALinkedPictureIsAFieldHitInTextMode)
     EXPECT_EQ(e().editMode, CCmdEngine::kTextMode);
 }
 
+TEST_F(HitTest, HalfwayBetweenTwoRightToLeftLettersTakesTheRightBoundary)
+{
+    Show({u"\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd \u05d9\u05e4\u05d4"}, 300, 100);
+    // The letters carry a right-to-left attribute, as typing them gives.
+    for (CLine* l : AllLines()) {
+        for (int i = 0; i < l->getCharNum(); ++i) {
+            CCharSet* c = l->getCharSet(i);
+            if (CCharSet::isRTLReading(c->code)) {
+                c->attrId = caret().typingAttIdFor(c->code);
+            }
+        }
+    }
+    Arrange();
+    ExactAt(100);
+    CLine* line = AllLines().front();
+    ASSERT_TRUE(line->isRtl());
+    ASSERT_NE(FennikDoc::isBidiCharSet(line->getCharSet(0)), 0);
+    int checked = 0;
+    for (int i = 0; i + 1 < line->getCharNum() - 1; ++i) {
+        const CCharSet* c = line->getCharSet(i);
+        if (!CCharSet::isRTLReading(c->code)) {
+            continue;
+        }
+        // The boundaries on either side of letter i, whichever lies left.
+        const int32_t b0 = Boundary(line, i);
+        const int32_t b1 = Boundary(line, i + 1);
+        const int iL = b0 < b1 ? i : i + 1;
+        const int iR = b0 < b1 ? i + 1 : i;
+        const int32_t left = std::min(b0, b1);
+        const int32_t right = std::max(b0, b1);
+        if ((right - left) % 2 != 0 || right - left < 4) {
+            continue;
+        }
+        CLocation at;
+        ASSERT_EQ(e().getLocation(line->getFrame(), OnLine(line, (left + right) / 2), at, 0), 1);
+        EXPECT_EQ(at.index, iR) << "letter " << i;
+        if (CCharSet::isRTLReading(line->getCharSet(iL)->code)) {
+            EXPECT_EQ(at.realColumn, iL) << "letter " << i;
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
 }  // namespace
 }  // namespace wordproc_testing
