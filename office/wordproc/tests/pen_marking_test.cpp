@@ -459,6 +459,41 @@ TEST_F(PenMarking, ALongPressMagnifiesAndItsReleaseStartsASelection)
     EXPECT_LE(painter.zoom, CCmdEngine::kMaxZoom);
 }
 
+TEST_F(PenMarking, AGestureNeedsNoHeapAndLeavesAValidCaret)
+{
+    ShowText(RandomParagraphs(19, 4, 25));
+    std::vector<CLine*> lines = AllLines();
+    const std::u16string text = BodyText();
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        caret().update(lines[0], 0, CCaret::kCaret, 1, 1);
+        e().penOp = e().textPenState = 0;
+        e().penDown = e().penBusy = e().dragMarking = e().wordMarking = 0;
+        painter.Paint();
+    };
+    sweep.operation = [&] {
+        DoubleTap(Char(lines[0], 3));
+        Move(Char(lines[2], 4));
+        Move(Char(lines[1], 2));
+        Up(Char(lines[1], 2));
+    };
+    sweep.check = [&] {
+        EXPECT_EQ(BodyText(), text) << "a pen gesture never changes the text";
+        if (caret().line != nullptr) {
+            EXPECT_LE(caret().column, caret().line->getCharNum());
+        }
+        if (caret().status == CCaret::kSelection && caret().anchorLine != nullptr) {
+            EXPECT_LE(caret().anchorColumn, caret().anchorLine->getCharNum());
+        }
+    };
+    // On left-to-right text a whole gesture asks the heap for nothing, so no refusal can
+    // leave a highlight half drawn; a request added to this path must bring its failure
+    // handling (and this sweep then runs it at every step).
+    EXPECT_EQ(base_testing::SweepAllocationFailures(sweep), 0);
+    EXPECT_EQ(caret().status, CCaret::kSelection);
+    EXPECT_EQ(painter.Pixels(), FreshHighlight());
+}
+
 TEST(PenWithoutDocument, AnEngineWithoutDocumentAnswersNothing)
 {
     CCmdEngine engine;
