@@ -494,6 +494,51 @@ TEST_F(PenMarking, AGestureNeedsNoHeapAndLeavesAValidCaret)
     EXPECT_EQ(painter.Pixels(), FreshHighlight());
 }
 
+TEST_F(PenMarking, TheTextOfTheSelectionAndAroundTheCaret)
+{
+    ShowText({u"one two", u"three"});
+    CLine* first = AllLines()[0];
+    CLine* second = AllLines()[1];
+    const auto text = [](const uint16_t* b) { return std::u16string(reinterpret_cast<const char16_t*>(b)); };
+    uint16_t buffer[32];
+    caret().update(second, 2, CCaret::kCaret, 1, 1);
+    EXPECT_EQ(e().getCaretBeforeString(buffer, 5), 1);
+    EXPECT_EQ(text(buffer), u"wo\nth");
+    EXPECT_EQ(e().getCaretAfterString(buffer, 4), 1);
+    EXPECT_EQ(text(buffer), u"ree\n");
+    // Asked for more than there is: what there is.
+    EXPECT_EQ(e().getCaretBeforeString(buffer, 30), 1);
+    EXPECT_EQ(text(buffer), u"one two\nth");
+    caret().update(first, 0, CCaret::kCaret, 1, 1);
+    EXPECT_EQ(e().getCaretBeforeString(buffer, 3), 0);
+    EXPECT_EQ(text(buffer), u"");
+    const struct {
+        int anchor, moving;
+        const char16_t* word;
+        const char16_t* hyper;
+    } rows[] = {{0, 7, u"one", u"one two"}, {3, 7, u"two", u" two"}, {4, 6, u"tw", u"tw"}};
+    for (const auto& r : rows) {
+        caret().updateMS(first, r.anchor, -1);
+        caret().update(first, r.moving, CCaret::kSelection, 0, 1);
+        BString word;
+        e().getSeparateMarkString(word);
+        EXPECT_TRUE(word == BString(reinterpret_cast<const BChar*>(r.word),
+                                    static_cast<uint32_t>(std::char_traits<char16_t>::length(r.word))))
+            << r.anchor;
+        BString hyper;
+        e().getHyperMarkString(hyper);
+        EXPECT_TRUE(hyper == BString(reinterpret_cast<const BChar*>(r.hyper),
+                                     static_cast<uint32_t>(std::char_traits<char16_t>::length(r.hyper))))
+            << r.anchor;
+        std::fill(std::begin(buffer), std::end(buffer), 0);
+        e().GetMarkingString(buffer, 31);
+        EXPECT_EQ(text(buffer), r.hyper) << r.anchor;
+    }
+    caret().setCaretStatus(CCaret::kNone);
+    EXPECT_EQ(e().getCaretAfterString(buffer, 4), 0);
+    EXPECT_EQ(e().GetMarkingString(buffer, 31), 0);
+}
+
 TEST(PenWithoutDocument, AnEngineWithoutDocumentAnswersNothing)
 {
     CCmdEngine engine;

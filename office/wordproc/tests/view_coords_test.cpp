@@ -251,16 +251,21 @@ TEST_F(ViewCoords, FacingPagesPairTheirColumnsByFace)
     }
 }
 
-class PageColumns : public ViewCoords {};
+class PageColumns : public ViewCoords {
+protected:
+    // n body paragraphs of the text, each told apart by a last letter, laid out.
+    void Fill(int n, const std::u16string& text)
+    {
+        for (int i = 0; i < n; ++i) {
+            AddParagraph(text + std::u16string(1, static_cast<char16_t>('a' + i % 26)), Att(u"Times New Roman", 240));
+        }
+        Arrange();
+    }
+};
 
 TEST_F(PageColumns, NewColumnFramesKeepTheIdsAndEveryLine)
 {
-    for (int i = 0; i < 30; ++i) {
-        AddParagraph(
-            u"text of a paragraph that fills the page " + std::u16string(1, static_cast<char16_t>('a' + i % 26)),
-            Att(u"Times New Roman", 240));
-    }
-    Arrange();
+    Fill(30, u"text of a paragraph that fills the page ");
     const std::u16string before = BodyText();
     CPage* page = doc->getEditingPage(1);
     const int32_t id = page->getFirstBasic()->m_nID;
@@ -288,9 +293,8 @@ TEST_F(PageColumns, ARefusedFrameLeavesThePageAsItWas)
     const std::u16string before = BodyText();
     CPage* page = doc->getEditingPage(1);
     const int32_t id = page->getFirstBasic()->m_nID;
-    int columns = 2;
     base_testing::FailureSweep sweep;
-    sweep.prepare = [&] { page->m_column.m_cols[0] = static_cast<uint8_t>(columns); };
+    sweep.prepare = [&] { page->m_column.m_cols[0] = 2; };
     sweep.operation = [&] { e().updateBasicFrameWithCV(page); };
     sweep.check = [&] {
         EXPECT_EQ(BodyText(), before);
@@ -302,17 +306,11 @@ TEST_F(PageColumns, ARefusedFrameLeavesThePageAsItWas)
         e().updateBasicFrameWithCV(page);
     };
     EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
-    (void)columns;
 }
 
 TEST_F(PageColumns, TwoColumnsCarryTheSameTextAndAnUnchangedCountNothing)
 {
-    for (int i = 0; i < 60; ++i) {
-        AddParagraph(
-            u"words to fill more than one column of the page " + std::u16string(1, static_cast<char16_t>('a' + i % 26)),
-            Att(u"Times New Roman", 240));
-    }
-    Arrange();
+    Fill(60, u"words to fill more than one column of the page ");
     const std::u16string before = BodyText();
     CPage* page = doc->getEditingPage(1);
     doc->setModifiedFlag(0);

@@ -472,11 +472,23 @@ private:
     void repaintToMovingEnd(TqDC* dc);
     // The ends put in text order, the anchor first.
     void orderSelection();
-    // The moving end lies before the anchor in the text.
+    // The selection's ends in text order, and whether that put the moving end first.
+    struct OrderedEnds {
+        CLine* firstLine;
+        int firstColumn;
+        int firstReal;
+        CLine* lastLine;
+        int lastColumn;
+        int lastReal;
+        bool swapped;
+    };
+    OrderedEnds orderedEnds() const;
     bool movingEndFirst() const;
     // The caret's whole selection inverted on screen.
     void reverseSelection(TqDC* dc);
     BPoint selectionHandlePoint(const CLine* line, int column) const;
+    // The buffer cleared for n + 1 units; whether a caret stands on a line to read from.
+    bool startCaretString(uint16_t* buffer, int n) const;
     static bool IsHidden(const CFrame* frame);
     static bool IsBehindText(const CFrame* frame);
     // The laid-out line of the frame at the point's height (dirty lines laid out first).

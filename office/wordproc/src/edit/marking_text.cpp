@@ -43,13 +43,18 @@ int CCmdEngine::GetMarkingString(uint16_t* buffer, int size)
     return range.getWordString(buffer, size, 0, 0, 0);
 }
 
-int CCmdEngine::getCaretAfterString(uint16_t* buffer, int n)
+bool CCmdEngine::startCaretString(uint16_t* buffer, int n) const
 {
     if (buffer == nullptr || n < 0) {
-        return 0;
+        return false;
     }
     std::fill(buffer, buffer + n + 1, 0);
-    if (caret.status == CCaret::kNone || caret.line == nullptr) {
+    return caret.status != CCaret::kNone && caret.line != nullptr;
+}
+
+int CCmdEngine::getCaretAfterString(uint16_t* buffer, int n)
+{
+    if (!startCaretString(buffer, n)) {
         return 0;
     }
     int copied = 0;
@@ -64,39 +69,22 @@ int CCmdEngine::getCaretAfterString(uint16_t* buffer, int n)
 
 int CCmdEngine::getCaretBeforeString(uint16_t* buffer, int n)
 {
-    if (buffer == nullptr || n < 0) {
+    if (!startCaretString(buffer, n)) {
         return 0;
     }
-    std::fill(buffer, buffer + n + 1, 0);
-    if (caret.status == CCaret::kNone || caret.line == nullptr) {
-        return 0;
-    }
-    // Back from the caret until n codes lie behind it, then copied forward.
-    const CLine* line = caret.line;
-    int column = Logical(caret.column, caret.realColumn);
-    int behind = column;
-    while (behind < n && line->getPrev() != nullptr) {
+    // Back from the caret, over earlier lines, until n codes are taken; then in text order.
+    std::u16string behind;
+    int end = Logical(caret.column, caret.realColumn);
+    for (const CLine* line = caret.line; line != nullptr && static_cast<int>(behind.size()) < n;) {
+        for (int i = end - 1; i >= 0 && static_cast<int>(behind.size()) < n; --i) {
+            behind.push_back(static_cast<char16_t>(line->getCharSet(i)->code));
+        }
         line = line->getPrev();
-        behind += line->getCharNum();
-        column = line->getCharNum();
+        end = line != nullptr ? line->getCharNum() : 0;
     }
-    int skip = std::max(0, behind - n);
-    int copied = 0;
-    for (const CLine* at = line; at != nullptr; at = at->getNext()) {
-        const int end = at == caret.line ? Logical(caret.column, caret.realColumn) : at->getCharNum();
-        for (int i = 0; i < end; ++i) {
-            if (skip > 0) {
-                --skip;
-                continue;
-            }
-            buffer[copied++] = at->getCharSet(i)->code;
-        }
-        if (at == caret.line) {
-            break;
-        }
-    }
-    (void)column;
-    return copied > 0 ? 1 : 0;
+    std::reverse(behind.begin(), behind.end());
+    std::copy(behind.begin(), behind.end(), buffer);
+    return behind.empty() ? 0 : 1;
 }
 
 int CCmdEngine::getSeparateMarkString(BString& word)
