@@ -489,6 +489,7 @@ private:
     BPoint selectionHandlePoint(const CLine* line, int column) const;
     // The buffer cleared for n + 1 units; whether a caret stands on a line to read from.
     bool startCaretString(uint16_t* buffer, int n) const;
+    bool hasSelectionEnds() const;
     static bool IsHidden(const CFrame* frame);
     static bool IsBehindText(const CFrame* frame);
     // The laid-out line of the frame at the point's height (dirty lines laid out first).

@@ -28,10 +28,14 @@ bool EndsWord(const CCharSet* c)
 
 }  // namespace
 
+bool CCmdEngine::hasSelectionEnds() const
+{
+    return caret.status == CCaret::kSelection && caret.anchorLine != nullptr && caret.line != nullptr;
+}
+
 int CCmdEngine::GetMarkingString(uint16_t* buffer, int size)
 {
-    if (caret.status != CCaret::kSelection || caret.line == nullptr || caret.anchorLine == nullptr ||
-        buffer == nullptr) {
+    if (!hasSelectionEnds() || buffer == nullptr) {
         return 0;
     }
     CLocation from;
@@ -90,7 +94,7 @@ int CCmdEngine::getCaretBeforeString(uint16_t* buffer, int n)
 int CCmdEngine::getSeparateMarkString(BString& word)
 {
     word = BString();
-    if (caret.status != CCaret::kSelection || caret.anchorLine == nullptr || caret.line == nullptr) {
+    if (!hasSelectionEnds()) {
         return 0;
     }
     std::u16string collected;
@@ -125,35 +129,40 @@ int CCmdEngine::getSeparateMarkString(BString& word)
 int CCmdEngine::getHyperMarkString(BString& text)
 {
     text = BString();
-    if (caret.status != CCaret::kSelection || caret.anchorLine == nullptr || caret.line == nullptr) {
+    if (!hasSelectionEnds()) {
         return 0;
     }
     std::u16string collected;
     int walked = 0;
+    // False once the text stops: at the entry limit or a bullet past the anchor's line.
+    const auto take = [&](const CLine* line, int i) {
+        const CCharSet* c = line->getCharSet(i);
+        if (++walked > kHyperTextLimit) {
+            return false;
+        }
+        if (c->isBulletLink() && line != caret.anchorLine) {
+            const CLine* before = line->getPrev();
+            if (i == 0 && before != nullptr && before->isParaEnd() && !collected.empty()) {
+                collected.pop_back();
+            }
+            return false;
+        }
+        if (c->isTextLink()) {
+            collected.push_back(static_cast<char16_t>(c->code));
+        }
+        return true;
+    };
     int from = Logical(caret.anchorColumn, caret.anchorRealColumn);
-    for (const CLine* line = caret.anchorLine; line != nullptr; line = line->getNext(), from = 0) {
+    bool going = true;
+    for (const CLine* line = caret.anchorLine; line != nullptr && going; line = line->getNext(), from = 0) {
         const int to = line == caret.line ? Logical(caret.column, caret.realColumn) : line->getCharNum();
-        for (int i = from; i < to; ++i) {
-            const CCharSet* c = line->getCharSet(i);
-            if (++walked > kHyperTextLimit) {
-                goto done;
-            }
-            if (c->isBulletLink() && line != caret.anchorLine) {
-                const CLine* before = line->getPrev();
-                if (i == 0 && before != nullptr && before->isParaEnd() && !collected.empty()) {
-                    collected.pop_back();
-                }
-                goto done;
-            }
-            if (c->isTextLink()) {
-                collected.push_back(static_cast<char16_t>(c->code));
-            }
+        for (int i = from; i < to && going; ++i) {
+            going = take(line, i);
         }
         if (line == caret.line) {
             break;
         }
     }
-done:
     text = Text(collected);
     return collected.empty() ? 0 : 1;
 }
