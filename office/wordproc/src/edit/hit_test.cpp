@@ -145,8 +145,8 @@ RtlPlace PlaceInRtlLine(FennikDoc* doc, const CLine* line, int32_t x, int32_t wi
                 d = i;
             }
         }
-        const CCharSet* c = line->getCharSet(d);
-        if (d >= 0 && d <= n - 2 && c != nullptr && c->isTextLink()) {
+        const CCharSet* c = d >= 0 && d <= n - 2 ? line->getCharSet(d) : nullptr;
+        if (c != nullptr && c->isTextLink()) {
             place.bidi = !IsRtl(c) || IsDigit(c) ? d + 1 : d;
         }
     }
