@@ -10,9 +10,11 @@
 #include "ebase/tq_units.h"
 #include "wordproc/app_static.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/field.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
+#include "wordproc/mouse.h"
 #include "wordproc/page.h"
 
 namespace wordproc_testing {
@@ -264,6 +266,78 @@ TEST_F(HitTest, WhereARectangleLiesAgainstTheScreenIsToldAboveFirst)
     }
     EXPECT_EQ(e().isInWorkArea(BPoint(12, 12), BSize(12, 12)), 1);
     EXPECT_EQ(e().isInWorkArea(BPoint(11, 400), BSize(12, 12)), 0);
+}
+
+TEST_F(HitTest, APressOnALinkedPictureIsAFieldHitInTextMode)
+{
+    Show({u"text"}, 96, 100);
+    CFrame* picture = Box(BRect(3000, 6000, 5000, 8000));
+    auto* link = new CFieldHyper(CFieldHyper::kAddress, 0, BString("site"), BString("http://example.org"), BString());
+    ASSERT_GE(doc->fieldArray.insertField(link, picture, 0), 0);
+    BPoint at(4000, 7000);
+    e().page2Logical(doc->getEditingPage(1), at);
+    const struct {
+        int mode;
+        uint8_t hit;
+    } rows[] = {{CCmdEngine::kTextMode, CMouse::kField}, {CCmdEngine::kArrowMode, CMouse::kFrame}};
+    for (const auto& r : rows) {
+        e().editMode = r.mode;
+        e().mouse.init();
+        e().mouse.point = at;
+        ASSERT_EQ(e().detectFunc(e().mouse, 0), 1);
+        EXPECT_EQ(e().mouse.hitCode, r.hit) << "mode " << r.mode;
+        EXPECT_EQ(e().mouse.frame, picture);
+    }
+    // Entering the link's field switches to text editing; a frame without one does not.
+    e().editMode = CCmdEngine::kArrowMode;
+    EXPECT_EQ(e().activeFrameField(doc->getEditingPage(1)->getFirstBasic()), 0);
+    EXPECT_EQ(e().editMode, CCmdEngine::kArrowMode);
+    EXPECT_EQ(e().activeFrameField(picture), 1);
+    EXPECT_EQ(e().editMode, CCmdEngine::kTextMode);
+}
+
+TEST_F(HitTest, HalfwayBetweenTwoRightToLeftLettersTakesTheRightBoundary)
+{
+    Show({u"\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd \u05d9\u05e4\u05d4"}, 300, 100);
+    // The letters carry a right-to-left attribute, as typing them gives.
+    for (CLine* l : AllLines()) {
+        for (int i = 0; i < l->getCharNum(); ++i) {
+            CCharSet* c = l->getCharSet(i);
+            if (CCharSet::isRTLReading(c->code)) {
+                c->attrId = caret().typingAttIdFor(c->code);
+            }
+        }
+    }
+    Arrange();
+    ExactAt(100);
+    CLine* line = AllLines().front();
+    ASSERT_TRUE(line->isRtl());
+    ASSERT_NE(FennikDoc::isBidiCharSet(line->getCharSet(0)), 0);
+    int checked = 0;
+    for (int i = 0; i + 1 < line->getCharNum() - 1; ++i) {
+        const CCharSet* c = line->getCharSet(i);
+        if (!CCharSet::isRTLReading(c->code)) {
+            continue;
+        }
+        // The boundaries on either side of letter i, whichever lies left.
+        const int32_t b0 = Boundary(line, i);
+        const int32_t b1 = Boundary(line, i + 1);
+        const int iL = b0 < b1 ? i : i + 1;
+        const int iR = b0 < b1 ? i + 1 : i;
+        const int32_t left = std::min(b0, b1);
+        const int32_t right = std::max(b0, b1);
+        if ((right - left) % 2 != 0 || right - left < 4) {
+            continue;
+        }
+        CLocation at;
+        ASSERT_EQ(e().getLocation(line->getFrame(), OnLine(line, (left + right) / 2), at, 0), 1);
+        EXPECT_EQ(at.index, iR) << "letter " << i;
+        if (CCharSet::isRTLReading(line->getCharSet(iL)->code)) {
+            EXPECT_EQ(at.realColumn, iL) << "letter " << i;
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
 }
 
 }  // namespace

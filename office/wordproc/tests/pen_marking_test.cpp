@@ -13,6 +13,7 @@
 #include "wordproc/line.h"
 #include "wordproc/mouse.h"
 #include "wordproc/page.h"
+#include "wordproc/text_proc.h"
 
 namespace wordproc_testing {
 namespace {
@@ -398,6 +399,144 @@ TEST_F(PenMarking, EventsThatCannotBePlacedChangeNothing)
     EXPECT_EQ(e().penDown, 0);
     EXPECT_EQ(e().penOp, 0);
     EXPECT_EQ(e().redraw, 1);
+}
+
+TEST_F(PenMarking, TheTextPenProcedurePlacesTheCaretOnATap)
+{
+    ShowText({u"first line of text", u"second"});
+    CLine* second = AllLines()[1];
+    const BPoint tap = Char(second, 3);
+    e().mouseProcTextEdit(&painter, painter.dc, CMouse::kPress, tap, 0);
+    EXPECT_EQ(e().textPenState, 2);
+    EXPECT_EQ(e().redraw, 18);
+    EXPECT_EQ(AppStatic().pressPoint, tap);
+    e().mouseProcTextEdit(&painter, painter.dc, CMouse::kTapRelease, tap, 0);
+    EXPECT_EQ(caret().status, CCaret::kCaret);
+    EXPECT_EQ(caret().line, second);
+    EXPECT_EQ(caret().column, 3);
+    EXPECT_EQ(e().redraw, 13);
+    EXPECT_EQ(e().textPenState, 0);
+    // A press beside every page leaves text editing.
+    e().mouseProcTextEdit(&painter, painter.dc, CMouse::kPress, BPoint(2, 400), 0);
+    EXPECT_EQ(caret().status, CCaret::kNone);
+    EXPECT_EQ(e().textPenState, 0);
+}
+
+TEST_F(PenMarking, ALongPressMagnifiesAndItsReleaseStartsASelection)
+{
+    ShowText({u"a long press places the caret under a magnifier", u"second line"});
+    CLine* line = AllLines().front();
+    const BPoint target = Char(line, 7);
+    const BPoint pen(target.x, target.y + 40);
+    const int16_t px = static_cast<int16_t>(pen.x);
+    const int16_t py = static_cast<int16_t>(pen.y);
+    BPoint before(CTextProc::getCharPos(doc, line, 7), line->m_nBase - line->m_nAscent);
+    e().frame2Logical(line->getFrame(), before);
+    e().OnButtonLongPress(&painter, painter.dc, 0, px, py);
+    EXPECT_EQ(e().penOp, 12);
+    EXPECT_EQ(painter.zoom, 200);
+    EXPECT_EQ(e().zoom, 200);
+    EXPECT_EQ(painter.savedZoom, 100);
+    EXPECT_EQ(caret().line, line);
+    EXPECT_EQ(caret().column, 7);
+    // The caret's line stays where it was on screen, within a pixel.
+    BPoint top(CTextProc::getCharPos(doc, line, 7), line->m_nBase - line->m_nAscent);
+    e().frame2Logical(line->getFrame(), top);
+    EXPECT_NEAR(top.x, before.x, 2);
+    EXPECT_NEAR(top.y, before.y, 2);
+    EXPECT_EQ(e().redraw, 1);
+    e().OnLButtonUp(&painter, painter.dc, 0, px, py);
+    EXPECT_EQ(painter.zoom, 100);
+    EXPECT_EQ(e().zoom, 100);
+    EXPECT_EQ(painter.savedZoom, 0);
+    EXPECT_EQ(caret().status, CCaret::kSelection);
+    EXPECT_EQ(caret().anchorLine, line);
+    EXPECT_EQ(caret().anchorColumn, 7);
+    EXPECT_EQ(e().penOp, 0);
+    // The zoom never passes the highest one.
+    painter.zoom = e().zoom = 300;
+    e().OnButtonLongPress(&painter, painter.dc, 0, px, py);
+    EXPECT_LE(painter.zoom, CCmdEngine::kMaxZoom);
+}
+
+TEST_F(PenMarking, AGestureNeedsNoHeapAndLeavesAValidCaret)
+{
+    ShowText(RandomParagraphs(19, 4, 25));
+    std::vector<CLine*> lines = AllLines();
+    const std::u16string text = BodyText();
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        caret().update(lines[0], 0, CCaret::kCaret, 1, 1);
+        e().penOp = e().textPenState = 0;
+        e().penDown = e().penBusy = e().dragMarking = e().wordMarking = 0;
+        painter.Paint();
+    };
+    sweep.operation = [&] {
+        DoubleTap(Char(lines[0], 3));
+        Move(Char(lines[2], 4));
+        Move(Char(lines[1], 2));
+        Up(Char(lines[1], 2));
+    };
+    sweep.check = [&] {
+        EXPECT_EQ(BodyText(), text) << "a pen gesture never changes the text";
+        if (caret().line != nullptr) {
+            EXPECT_LE(caret().column, caret().line->getCharNum());
+        }
+        if (caret().status == CCaret::kSelection && caret().anchorLine != nullptr) {
+            EXPECT_LE(caret().anchorColumn, caret().anchorLine->getCharNum());
+        }
+    };
+    // On left-to-right text a whole gesture asks the heap for nothing, so no refusal can
+    // leave a highlight half drawn; a request added to this path must bring its failure
+    // handling (and this sweep then runs it at every step).
+    EXPECT_EQ(base_testing::SweepAllocationFailures(sweep), 0);
+    EXPECT_EQ(caret().status, CCaret::kSelection);
+    EXPECT_EQ(painter.Pixels(), FreshHighlight());
+}
+
+TEST_F(PenMarking, TheTextOfTheSelectionAndAroundTheCaret)
+{
+    ShowText({u"one two", u"three"});
+    CLine* first = AllLines()[0];
+    CLine* second = AllLines()[1];
+    const auto text = [](const uint16_t* b) { return std::u16string(reinterpret_cast<const char16_t*>(b)); };
+    uint16_t buffer[32];
+    caret().update(second, 2, CCaret::kCaret, 1, 1);
+    EXPECT_EQ(e().getCaretBeforeString(buffer, 5), 1);
+    EXPECT_EQ(text(buffer), u"wo\nth");
+    EXPECT_EQ(e().getCaretAfterString(buffer, 4), 1);
+    EXPECT_EQ(text(buffer), u"ree\n");
+    // Asked for more than there is: what there is.
+    EXPECT_EQ(e().getCaretBeforeString(buffer, 30), 1);
+    EXPECT_EQ(text(buffer), u"one two\nth");
+    caret().update(first, 0, CCaret::kCaret, 1, 1);
+    EXPECT_EQ(e().getCaretBeforeString(buffer, 3), 0);
+    EXPECT_EQ(text(buffer), u"");
+    const struct {
+        int anchor, moving;
+        const char16_t* word;
+        const char16_t* hyper;
+    } rows[] = {{0, 7, u"one", u"one two"}, {3, 7, u"two", u" two"}, {4, 6, u"tw", u"tw"}};
+    for (const auto& r : rows) {
+        caret().updateMS(first, r.anchor, -1);
+        caret().update(first, r.moving, CCaret::kSelection, 0, 1);
+        BString word;
+        e().getSeparateMarkString(word);
+        EXPECT_TRUE(word == BString(reinterpret_cast<const BChar*>(r.word),
+                                    static_cast<uint32_t>(std::char_traits<char16_t>::length(r.word))))
+            << r.anchor;
+        BString hyper;
+        e().getHyperMarkString(hyper);
+        EXPECT_TRUE(hyper == BString(reinterpret_cast<const BChar*>(r.hyper),
+                                     static_cast<uint32_t>(std::char_traits<char16_t>::length(r.hyper))))
+            << r.anchor;
+        std::fill(std::begin(buffer), std::end(buffer), 0);
+        e().GetMarkingString(buffer, 31);
+        EXPECT_EQ(text(buffer), r.hyper) << r.anchor;
+    }
+    caret().setCaretStatus(CCaret::kNone);
+    EXPECT_EQ(e().getCaretAfterString(buffer, 4), 0);
+    EXPECT_EQ(e().GetMarkingString(buffer, 31), 0);
 }
 
 TEST(PenWithoutDocument, AnEngineWithoutDocumentAnswersNothing)

@@ -223,5 +223,140 @@ TEST_F(ViewCoords, AScreenPointIsClampedOntoThePage)
     EXPECT_EQ(p, BPoint(page.left, page.bottom));
 }
 
+TEST_F(ViewCoords, FacingPagesPairTheirColumnsByFace)
+{
+    Pages(3);
+    for (int n = 1; n <= 3; ++n) {
+        doc->getEditingPage(n)->m_column.m_nLeft = 1000 * n;
+    }
+    e().startPage = 1;
+    e().endPage = 3;
+    CColumn first;
+    CColumn second;
+    e().curPage = 2;
+    doc->pagination.m_bFaces = 0;
+    EXPECT_EQ(e().getCurrentPaperColumn(first, second), 2);
+    EXPECT_EQ(first.m_nLeft, 2000);
+    EXPECT_EQ(second.m_nLeft, 2000);
+    EXPECT_EQ(first.m_nFace, 0);
+    EXPECT_EQ(second.m_nFace, 1);
+    doc->pagination.m_bFaces = 1;
+    for (int n = 1; n <= 3; ++n) {
+        e().curPage = n;
+        ASSERT_EQ(e().getCurrentPaperColumn(first, second), n);
+        const bool firstFace = doc->pagination.getCurrentFace(n) == 1;
+        EXPECT_EQ(firstFace ? first.m_nLeft : second.m_nLeft, 1000 * n) << "page " << n;
+        const int32_t partner = firstFace ? second.m_nLeft : first.m_nLeft;
+        EXPECT_TRUE(partner == 1000 * (n - 1) || partner == 1000 * (n + 1)) << "page " << n;
+    }
+}
+
+class PageColumns : public ViewCoords {
+protected:
+    // n body paragraphs of the text, each told apart by a last letter, laid out.
+    void Fill(int n, const std::u16string& text)
+    {
+        for (int i = 0; i < n; ++i) {
+            AddParagraph(text + std::u16string(1, static_cast<char16_t>('a' + i % 26)), Att(u"Times New Roman", 240));
+        }
+        Arrange();
+    }
+};
+
+TEST_F(PageColumns, NewColumnFramesKeepTheIdsAndEveryLine)
+{
+    Fill(30, u"text of a paragraph that fills the page ");
+    const std::u16string before = BodyText();
+    CPage* page = doc->getEditingPage(1);
+    const int32_t id = page->getFirstBasic()->m_nID;
+    CColumn& columns = page->m_column;
+    columns.m_cols[0] = 2;
+    columns.m_gap[0][0] = 400;
+    columns.m_width[0][0] = columns.m_width[0][1] =
+        (page->m_paper.m_nWidth - columns.m_nLeft - columns.m_nRight - columns.m_gap[0][0]) / 2;
+    e().caret.update(doc->getFirstLine(), 3, CCaret::kCaret, 0, 0);
+    e().updateBasicFrameWithCV(page);
+    ASSERT_EQ(page->m_pBasicList->count(), 2);
+    EXPECT_EQ(page->getFirstBasic()->m_nID, id);
+    EXPECT_NE(page->getLastBasic()->m_nID, id);
+    EXPECT_EQ(BodyText(), before);
+    EXPECT_EQ(e().caret.frame, page->getFirstBasic());
+    Arrange();
+    EXPECT_EQ(BodyText(), before);
+    EXPECT_LT(page->getLastBasic()->m_rcFrame.right, page->m_paper.m_nWidth);
+}
+
+TEST_F(PageColumns, ARefusedFrameLeavesThePageAsItWas)
+{
+    AddParagraph(u"some body text", Att(u"Times New Roman", 240));
+    Arrange();
+    const std::u16string before = BodyText();
+    CPage* page = doc->getEditingPage(1);
+    const int32_t id = page->getFirstBasic()->m_nID;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] { page->m_column.m_cols[0] = 2; };
+    sweep.operation = [&] { e().updateBasicFrameWithCV(page); };
+    sweep.check = [&] {
+        EXPECT_EQ(BodyText(), before);
+        EXPECT_EQ(page->getFirstBasic()->m_nID, id);
+    };
+    sweep.release = [&] {
+        // Back to one column for the next run.
+        page->m_column.m_cols[0] = 1;
+        e().updateBasicFrameWithCV(page);
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+}
+
+TEST_F(PageColumns, TwoColumnsCarryTheSameTextAndAnUnchangedCountNothing)
+{
+    Fill(60, u"words to fill more than one column of the page ");
+    const std::u16string before = BodyText();
+    CPage* page = doc->getEditingPage(1);
+    doc->setModifiedFlag(0);
+    e().setPaperColumnEx(page, 0, 1);
+    EXPECT_EQ(page->m_pBasicList->count(), 1);
+    EXPECT_EQ(doc->drawFlags & FennikDoc::kModified, 0) << "nothing changed, nothing modified";
+    e().setPaperColumnEx(page, 0, 2);
+    ASSERT_EQ(page->m_pBasicList->count(), 2);
+    EXPECT_EQ(BodyText(), before);
+    EXPECT_NE(page->getLastBasic()->getFirstLine(), nullptr) << "text flows into the second column";
+    EXPECT_LT(page->getFirstBasic()->m_rcFrame.right, page->getLastBasic()->m_rcFrame.left);
+    EXPECT_NE(doc->drawFlags & FennikDoc::kModified, 0);
+    e().setPaperColumn(1, 3);
+    for (int n = 1; n <= doc->getEditingTotalPage(); ++n) {
+        EXPECT_EQ(doc->getEditingPage(n)->m_column.m_cols[0], 3) << "page " << n;
+    }
+    EXPECT_EQ(BodyText(), before);
+}
+
+TEST_F(PageColumns, WrappedToTheWindowTheTextIsAsWideAsTheScreen)
+{
+    for (int i = 0; i < 8; ++i) {
+        AddParagraph(
+            u"a paragraph long enough to wrap at a narrow width several times over, and then some more "
+            u"words that take it over a few lines of the page",
+            Att(u"Times New Roman", 240));
+    }
+    Arrange();
+    const std::u16string before = BodyText();
+    const size_t linesBefore = Lines().size();
+    e().wrapToWindow(1);
+    CPage* page = doc->getEditingPage(1);
+    const CFrame* body = page->getFirstBasic();
+    const int32_t mx = e().distanceLogical2DocX(10);
+    EXPECT_EQ(body->m_rcFrame.left, mx);
+    EXPECT_EQ(body->m_rcFrame.right, e().distanceLogical2DocX(480) - mx);
+    EXPECT_EQ(BodyText(), before);
+    EXPECT_GE(Lines().size(), linesBefore);
+    for (const LaidLine& line : Lines()) {
+        EXPECT_LE(line.positions.back(), body->width() + 200) << "every line fits the new width";
+    }
+    // Without keeping the width the web paper's width holds, in frames made anew.
+    e().wrapToWindow(0);
+    EXPECT_EQ(page->m_paper.m_nWidth, 11906);
+    EXPECT_EQ(BodyText(), before);
+}
+
 }  // namespace
 }  // namespace wordproc_testing

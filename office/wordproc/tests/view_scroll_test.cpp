@@ -199,6 +199,118 @@ TEST_F(ViewScroll, ASlideShowFitsTheSlideToTheScreen)
     }
     EXPECT_EQ(e().endSlideShow(&painter), 0);
     EXPECT_EQ(e().startSlideShow(&painter, 9), 0) << "no such slide";
+    // With every slide near the current one in memory no rebuild is asked.
+    doc->docFlags |= FennikDoc::kSlideDoc;
+    painter.rebuildRequest = 0;
+    e().checkCacheData(&painter);
+    EXPECT_EQ(painter.rebuildRequest, 0);
+    doc->docFlags &= static_cast<uint8_t>(~FennikDoc::kSlideDoc);
+}
+
+TEST_F(ViewScroll, AfterAZoomTheCaretComesBackIntoView)
+{
+    ShowLong();
+    CLine* line = doc->getEditingPage(1)->getLastLine();
+    caret().update(line, 0, CCaret::kCaret, 1, 1);
+    e().zoom = painter.zoom = 200;
+    Relayout();
+    e().SetOffsetZoom(&painter, line, 0);
+    BPoint at(0, line->m_nBase);
+    e().frame2Logical(line->getFrame(), at);
+    EXPECT_TRUE(BRect(0, 0, 480, 800).ptInRect(at)) << at.x << ", " << at.y;
+    EXPECT_LE(painter.offsetY, painter.workHeight - 800);
+}
+
+TEST_F(ViewScroll, TheViewStartsAtTheCaretLineInWebLayout)
+{
+    ShowLong();
+    CLine* line = AllLines()[5];
+    caret().update(line, 0, CCaret::kCaret, 1, 1);
+    ASSERT_EQ(e().SetScrOrgToStartPos(&painter), 1);
+    EXPECT_EQ(caret().status, CCaret::kNone);
+    EXPECT_LT(e().scrOrgDy, line->getFrame()->m_rcFrame.top + line->m_nBase - line->m_nAscent);
+    EXPECT_EQ(painter.offsetY, e().distanceDoc2LogicalY(e().scrOrgDy));
+    // And the caret goes to the line at the view's top.
+    e().scrOrgDy = line->getFrame()->m_rcFrame.top + line->m_nBase - 10;
+    ASSERT_EQ(e().SetCaretToStartPos(), 1);
+    EXPECT_EQ(caret().line, line);
+    EXPECT_EQ(caret().column, 0);
+}
+
+TEST_F(ViewScroll, ThePageWithTheTallestVisiblePartBecomesCurrent)
+{
+    ShowLong();
+    const int32_t pitch = e().getWorkOrg(3).y - e().getWorkOrg(2).y;
+    // A quarter of page 2 and three quarters of page 3 on a screen that shows about a page.
+    e().scrOrgDy = e().getWorkOrg(2).y + pitch * 3 / 4;
+    e().setScrPgNum();
+    ASSERT_LE(e().startPage, 3);
+    ASSERT_GE(e().endPage, 3);
+    e().curPage = 0;
+    EXPECT_EQ(e().updateCurrentPageEdge(painter.dc, nullptr, 0), 0) << "edges are drawn for slides only";
+    EXPECT_EQ(e().curPage, 3);
+    // A page given but not on screen clears the current page; a number given is taken.
+    e().updateCurrentPageEdge(painter.dc, doc->getEditingPage(1), 0);
+    EXPECT_EQ(e().curPage, 0);
+    e().updateCurrentPageEdge(painter.dc, nullptr, 2);
+    EXPECT_EQ(e().curPage, 2);
+}
+
+TEST_F(ViewScroll, TheScreenIsRenderedOnlyWhenARedrawWasAsked)
+{
+    ShowLong();
+    e().redraw = 0;
+    EXPECT_EQ(e().validateScreen(&painter, 1), 0);
+    EXPECT_EQ(painter.renders, 0);
+    e().redraw = 19;
+    e().penOp = 10;
+    EXPECT_EQ(e().validateScreen(&painter, 1), 1);
+    EXPECT_EQ(painter.renders, 1);
+    EXPECT_EQ(e().redraw, 0);
+    EXPECT_EQ(e().penOp, 0);
+    EXPECT_EQ(e().editingContext.active, 0);
+    EXPECT_EQ(e().editingContext.left, -1);
+    int32_t width = 0;
+    int32_t height = 0;
+    int over = 1;
+    EXPECT_EQ(e().getScrollInfo(width, height, over), 1);
+    EXPECT_EQ(over, 0);
+    EXPECT_EQ(height, doc->drawUnit.doc2LogicalDY(e().docEndY, 0));
+}
+
+TEST_F(ViewScroll, OnePageAtATimeStopsAPanAtThePagesEdges)
+{
+    ShowLong();
+    e().pageMode = 0;
+    e().curPage = 1;
+    e().startPage = e().endPage = 1;
+    e().setDocEndCoord();
+    painter.workHeight = e().distanceDoc2LogicalY(e().docEndY);
+    e().setScrOffset(0, 0);
+    painter.offsetY = 0;
+    e().setAvailableMovePageType();
+    EXPECT_EQ(e().pageEdgeFlags & 0x1, 0x1) << "the page's top is on screen";
+    EXPECT_EQ(e().pageEdgeFlags & 0x2, 0) << "its foot is not";
+    // With the top on screen a pan toward the start is stopped, even where the painter
+    // could still move; toward the end it goes on. A flick is not stopped.
+    painter.offsetY = 50;
+    e().setScrOffset(0, 50);
+    e().pageEdgeFlags = 0x1;
+    e().doPanning(&painter, 0, -30, 0);
+    EXPECT_EQ(painter.offsetY, 50);
+    e().doPanning(&painter, 0, 30, 0);
+    EXPECT_EQ(painter.offsetY, 80);
+    e().pageEdgeFlags = 0x2;
+    e().doPanning(&painter, 0, 30, 0);
+    EXPECT_EQ(painter.offsetY, 80) << "the foot on screen stops a pan toward the end";
+    e().doPanning(&painter, 0, 30, 1);
+    EXPECT_EQ(painter.offsetY, 110);
+    painter.offsetY = 30;
+    e().setScrOffset(0, 30);
+    // Bit 2 turns panning off altogether.
+    e().pageEdgeFlags = 0x4;
+    EXPECT_EQ(e().doPanning(&painter, 0, 30, 0), 0);
+    EXPECT_EQ(painter.offsetY, 30);
 }
 
 }  // namespace

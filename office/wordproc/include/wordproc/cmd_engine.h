@@ -22,6 +22,9 @@ class CLine;
 class CLineList;
 class CPage;
 class CPageArray;
+class CPagination;
+class CPaperSize;
+class CColumn;
 class CParaAttArray;
 class CTextAttArray;
 struct CLocation;
@@ -129,6 +132,22 @@ public:
     CPage* getPageOfCurScrPos(const BPoint& point, int visibleOnly, int* pageNum = nullptr);
     int setScrPgNum();
     void centeringDoc(void* painter = nullptr, int flag = 0);
+    // The current page's columns, facing pages paired (first face, second face); the page
+    // number, or 0 without a current page (the results are then the configured defaults).
+    int getCurrentPaperColumn(CColumn& first, CColumn& second);
+    int getCurrentPaperColumn(CPagination*& pagination, CPaperSize*& paper, CColumn& first, CColumn& second);
+    void setPageBackGroundColor(CPage* page);
+    // The page's basic frames made anew from its columns: the old ids kept in order, all
+    // their lines in the first new frame (to be laid out again); nothing changes when a
+    // frame cannot be made.
+    void updateBasicFrameWithCV(CPage* page);
+    // n columns on the current page, on the given one, or on every page; the text laid out
+    // again. A page that has n columns already is left alone.
+    void setPaperColumn(int allPages, int count);
+    void setPaperColumnEx(CPage* page, int allPages, int count);
+    // Page 1 of the editing pages as a web page: margins of a few pixels, the text as wide
+    // as the screen (keepWidth) or as the web paper, laid out again.
+    void wrapToWindow(int keepWidth);
     // The screen's client area in pixels, (0, 0, width, height).
     BRect getClientArea() const;
     // The whole view (null) or a screen rectangle added to the document's invalid area.
@@ -233,9 +252,17 @@ public:
     int isOverWidthObjectOnScreen();
     int isOutsideObject();
     int validateScreen(CEditorPainter* painter, int render);
+    // Slide documents: the painter asked to rebuild its page images when memory runs short
+    // or a page near the current one is missing.
+    void checkCacheData(CEditorPainter* painter);
     void setAvailableMovePageType();
     // 1 when the slide editor's page edges were drawn.
     int updateCurrentPageEdge(TqDC* dc, CPage* page, int pageNum);
+    // Web layout: the caret to the first line at the view's top; the view to the caret line.
+    int SetCaretToStartPos();
+    int SetScrOrgToStartPos(CEditorPainter* painter);
+    // After a zoom change: the caret brought back into view.
+    void SetOffsetZoom(CEditorPainter* painter, CLine* line, int position);
     int startSlideShow(CEditorPainter* painter, int pageNum);
     int endSlideShow(CEditorPainter* painter);
 
@@ -248,6 +275,8 @@ public:
     int OnButtonLongRelease(CEditorPainter* painter, TqDC* dc, int16_t flags);
     void doLongPress(CEditorPainter* painter, int16_t x, int16_t y);
     int OnLButtonCancel();
+    // The text pen procedure driven by encoded pen events (CMouse::Event).
+    int mouseProcTextEdit(CEditorPainter* painter, TqDC* dc, uint8_t event, const BPoint& point, int fieldActivation);
     // The press's hit code in the record; 1 when something was hit.
     int detectFunc(CMouse& mouse, int16_t handle);
     int detectInTable(CMouse& mouse);
@@ -402,6 +431,8 @@ public:
     int32_t pageMode = 1;
     uint8_t pageEdgeFlags = 0;
     BPoint wordTapPoint{0, 0};
+    // The painter's offset when the text pen procedure saw its press.
+    BPoint pressOffset{0, 0};
     CLine* wordLine = nullptr;
     int32_t wordStart = 0;
     int32_t wordEnd = 0;
@@ -412,6 +443,8 @@ public:
 
 private:
     void followScrollOrigin(CEditorPainter* painter);
+    // Pointers the engine keeps to a frame about to go move to its replacement.
+    void forgetFrame(const CFrame* gone, CFrame* replacement);
     static int32_t TqMulDivPixels(int32_t twips, int32_t dpi, int32_t atZoom);
     int32_t slideShowZoom(int32_t slideWidth, int32_t slideHeight) const;
     void drawPageEdges(TqDC* dc);
@@ -439,11 +472,24 @@ private:
     void repaintToMovingEnd(TqDC* dc);
     // The ends put in text order, the anchor first.
     void orderSelection();
-    // The moving end lies before the anchor in the text.
+    // The selection's ends in text order, and whether that put the moving end first.
+    struct OrderedEnds {
+        CLine* firstLine;
+        int firstColumn;
+        int firstReal;
+        CLine* lastLine;
+        int lastColumn;
+        int lastReal;
+        bool swapped;
+    };
+    OrderedEnds orderedEnds() const;
     bool movingEndFirst() const;
     // The caret's whole selection inverted on screen.
     void reverseSelection(TqDC* dc);
     BPoint selectionHandlePoint(const CLine* line, int column) const;
+    // The buffer cleared for n + 1 units; whether a caret stands on a line to read from.
+    bool startCaretString(uint16_t* buffer, int n) const;
+    bool hasSelectionEnds() const;
     static bool IsHidden(const CFrame* frame);
     static bool IsBehindText(const CFrame* frame);
     // The laid-out line of the frame at the point's height (dirty lines laid out first).

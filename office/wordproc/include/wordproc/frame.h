@@ -76,6 +76,9 @@ public:
     int32_t textTopInset() const { return isVertical() ? m_rcInner.right : m_rcInner.top; }
     int32_t textBottomInset() const { return isVertical() ? m_rcInner.left : m_rcInner.bottom; }
     int32_t textExtent() const { return isVertical() ? width() : height(); }
+    // The frame itself carries a field (a hyperlink on a picture or box).
+    static constexpr uint8_t kFieldFrameBit = 0x01;
+    bool carriesField() const { return (m_flags[3] & kFieldFrameBit) != 0; }
     // The 16-bit value anchors and lookups carry.
     uint16_t anchorId() const { return static_cast<uint16_t>(m_nID); }
 

@@ -14,7 +14,13 @@
 
 int CCmdEngine::detectInFieldLink(CPage*, CFrame* frame, const BPoint& screenPoint)
 {
-    if (frame == nullptr || !frame->isTextFrame()) {
+    if (frame == nullptr) {
+        return 0;
+    }
+    if (frame->carriesField()) {
+        return 1;
+    }
+    if (!frame->isTextFrame()) {
         return 0;
     }
     CLocation at;
@@ -132,4 +138,13 @@ int CCmdEngine::getCaretPos()
         checkCaretPosition(caret.line, caret.column, 0, 1);
     }
     return 0;
+}
+
+int CCmdEngine::activeFrameField(CFrame* frame)
+{
+    if (document == nullptr || document->fieldArray.getFieldOfFrame(frame) == nullptr) {
+        return 0;
+    }
+    setTextMode(1);
+    return document->fieldArray.gotoFieldPos();
 }

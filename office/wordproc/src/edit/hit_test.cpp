@@ -30,40 +30,31 @@ bool IsAnchoredWithPosition(const CFrame* frame) { return frame->isInline() && f
 
 bool OnPage(const CFrame* frame, const CPage* page) { return frame->m_pPage == page; }
 
-// The frames of a list from the last to the first, stopping when the list links a frame to
-// itself.
+// The frames of a list forward or from the last to the first, until `visit` finds one;
+// a list that links a frame to itself ends the walk.
 template <typename Visit>
-CFrame* Backward(const CFrameList* list, Visit visit)
+CFrame* Walk(const CFrameList* list, bool forward, Visit visit)
 {
     if (list == nullptr) {
         return nullptr;
     }
-    for (CFrame* f = list->getLast(); f != nullptr; f = list->getPrev(f)) {
+    for (CFrame* f = forward ? list->getFirst() : list->getLast(); f != nullptr;) {
         if (CFrame* found = visit(f)) {
             return found;
         }
-        if (list->getPrev(f) == f) {
+        CFrame* next = forward ? list->getNext(f) : list->getPrev(f);
+        if (next == f) {
             break;
         }
+        f = next;
     }
     return nullptr;
 }
 
 template <typename Visit>
-CFrame* Forward(const CFrameList* list, Visit visit)
+CFrame* Backward(const CFrameList* list, Visit visit)
 {
-    if (list == nullptr) {
-        return nullptr;
-    }
-    for (CFrame* f = list->getFirst(); f != nullptr; f = list->getNext(f)) {
-        if (CFrame* found = visit(f)) {
-            return found;
-        }
-        if (list->getNext(f) == f) {
-            break;
-        }
-    }
-    return nullptr;
+    return Walk(list, false, visit);
 }
 
 int32_t Boundary(const CLine* line, int i)
@@ -154,8 +145,8 @@ RtlPlace PlaceInRtlLine(FennikDoc* doc, const CLine* line, int32_t x, int32_t wi
                 d = i;
             }
         }
-        const CCharSet* c = line->getCharSet(d);
-        if (d >= 0 && d <= n - 2 && c != nullptr && c->isTextLink()) {
+        const CCharSet* c = d >= 0 && d <= n - 2 ? line->getCharSet(d) : nullptr;
+        if (c != nullptr && c->isTextLink()) {
             place.bidi = !IsRtl(c) || IsDigit(c) ? d + 1 : d;
         }
     }
@@ -300,7 +291,7 @@ CFrame* CCmdEngine::detectTextFrameInFrameList(CPage* page, CFrameList* list, co
     auto accept = [&](CFrame* f) -> CFrame* {
         return OnPage(f, page) ? detectTextFrameInOneFrame(page, f, point, lineFlag, 0) : nullptr;
     };
-    return forward != 0 ? Forward(list, accept) : Backward(list, accept);
+    return Walk(list, forward != 0, accept);
 }
 
 CFrame* CCmdEngine::detectTextFrameInOneFrame(CPage* page, CFrame* frame, const BPoint& point, int lineFlag, int second)

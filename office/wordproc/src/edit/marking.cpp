@@ -401,26 +401,32 @@ void CCmdEngine::doMKGend(TqDC* dc, const BPoint& point, int fieldActivation)
     }
 }
 
-bool CCmdEngine::movingEndFirst() const
+CCmdEngine::OrderedEnds CCmdEngine::orderedEnds() const
 {
-    CLine* a = caret.anchorLine;
-    int ac = caret.anchorColumn;
-    int ar = caret.anchorRealColumn;
-    CLine* m = caret.line;
-    int mc = caret.column;
-    int mr = caret.realColumn;
-    return CTextProc::minMaxLineChar(a, ac, ar, m, mc, mr) != 0;
+    OrderedEnds ends{caret.anchorLine,
+                     caret.anchorColumn,
+                     caret.anchorRealColumn,
+                     caret.line,
+                     caret.column,
+                     caret.realColumn,
+                     false};
+    ends.swapped = CTextProc::minMaxLineChar(ends.firstLine, ends.firstColumn, ends.firstReal, ends.lastLine,
+                                             ends.lastColumn, ends.lastReal) != 0;
+    return ends;
 }
+
+bool CCmdEngine::movingEndFirst() const { return orderedEnds().swapped; }
 
 void CCmdEngine::orderSelection()
 {
-    CLine* a = caret.anchorLine;
-    int ac = caret.anchorColumn;
-    int ar = caret.anchorRealColumn;
-    CLine* m = caret.line;
-    int mc = caret.column;
-    int mr = caret.realColumn;
-    AppStatic().selectionReversed = static_cast<uint8_t>(CTextProc::minMaxLineChar(a, ac, ar, m, mc, mr) != 0);
+    const OrderedEnds ends = orderedEnds();
+    AppStatic().selectionReversed = static_cast<uint8_t>(ends.swapped ? 1 : 0);
+    CLine* a = ends.firstLine;
+    const int ac = ends.firstColumn;
+    const int ar = ends.firstReal;
+    CLine* m = ends.lastLine;
+    const int mc = ends.lastColumn;
+    const int mr = ends.lastReal;
     caret.updateMS(a, ac, ar);
     caret.update(m, mc, CCaret::kSelection, 0, 1);
     caret.realColumn = mr;

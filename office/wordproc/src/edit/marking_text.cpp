@@ -28,10 +28,14 @@ bool EndsWord(const CCharSet* c)
 
 }  // namespace
 
+bool CCmdEngine::hasSelectionEnds() const
+{
+    return caret.status == CCaret::kSelection && caret.anchorLine != nullptr && caret.line != nullptr;
+}
+
 int CCmdEngine::GetMarkingString(uint16_t* buffer, int size)
 {
-    if (caret.status != CCaret::kSelection || caret.line == nullptr || caret.anchorLine == nullptr ||
-        buffer == nullptr) {
+    if (!hasSelectionEnds() || buffer == nullptr) {
         return 0;
     }
     CLocation from;
@@ -43,13 +47,18 @@ int CCmdEngine::GetMarkingString(uint16_t* buffer, int size)
     return range.getWordString(buffer, size, 0, 0, 0);
 }
 
-int CCmdEngine::getCaretAfterString(uint16_t* buffer, int n)
+bool CCmdEngine::startCaretString(uint16_t* buffer, int n) const
 {
     if (buffer == nullptr || n < 0) {
-        return 0;
+        return false;
     }
     std::fill(buffer, buffer + n + 1, 0);
-    if (caret.status == CCaret::kNone || caret.line == nullptr) {
+    return caret.status != CCaret::kNone && caret.line != nullptr;
+}
+
+int CCmdEngine::getCaretAfterString(uint16_t* buffer, int n)
+{
+    if (!startCaretString(buffer, n)) {
         return 0;
     }
     int copied = 0;
@@ -64,45 +73,28 @@ int CCmdEngine::getCaretAfterString(uint16_t* buffer, int n)
 
 int CCmdEngine::getCaretBeforeString(uint16_t* buffer, int n)
 {
-    if (buffer == nullptr || n < 0) {
+    if (!startCaretString(buffer, n)) {
         return 0;
     }
-    std::fill(buffer, buffer + n + 1, 0);
-    if (caret.status == CCaret::kNone || caret.line == nullptr) {
-        return 0;
-    }
-    // Back from the caret until n codes lie behind it, then copied forward.
-    const CLine* line = caret.line;
-    int column = Logical(caret.column, caret.realColumn);
-    int behind = column;
-    while (behind < n && line->getPrev() != nullptr) {
+    // Back from the caret, over earlier lines, until n codes are taken; then in text order.
+    std::u16string behind;
+    int end = Logical(caret.column, caret.realColumn);
+    for (const CLine* line = caret.line; line != nullptr && static_cast<int>(behind.size()) < n;) {
+        for (int i = end - 1; i >= 0 && static_cast<int>(behind.size()) < n; --i) {
+            behind.push_back(static_cast<char16_t>(line->getCharSet(i)->code));
+        }
         line = line->getPrev();
-        behind += line->getCharNum();
-        column = line->getCharNum();
+        end = line != nullptr ? line->getCharNum() : 0;
     }
-    int skip = std::max(0, behind - n);
-    int copied = 0;
-    for (const CLine* at = line; at != nullptr; at = at->getNext()) {
-        const int end = at == caret.line ? Logical(caret.column, caret.realColumn) : at->getCharNum();
-        for (int i = 0; i < end; ++i) {
-            if (skip > 0) {
-                --skip;
-                continue;
-            }
-            buffer[copied++] = at->getCharSet(i)->code;
-        }
-        if (at == caret.line) {
-            break;
-        }
-    }
-    (void)column;
-    return copied > 0 ? 1 : 0;
+    std::reverse(behind.begin(), behind.end());
+    std::copy(behind.begin(), behind.end(), buffer);
+    return behind.empty() ? 0 : 1;
 }
 
 int CCmdEngine::getSeparateMarkString(BString& word)
 {
     word = BString();
-    if (caret.status != CCaret::kSelection || caret.anchorLine == nullptr || caret.line == nullptr) {
+    if (!hasSelectionEnds()) {
         return 0;
     }
     std::u16string collected;
@@ -137,35 +129,40 @@ int CCmdEngine::getSeparateMarkString(BString& word)
 int CCmdEngine::getHyperMarkString(BString& text)
 {
     text = BString();
-    if (caret.status != CCaret::kSelection || caret.anchorLine == nullptr || caret.line == nullptr) {
+    if (!hasSelectionEnds()) {
         return 0;
     }
     std::u16string collected;
     int walked = 0;
+    // False once the text stops: at the entry limit or a bullet past the anchor's line.
+    const auto take = [&](const CLine* line, int i) {
+        const CCharSet* c = line->getCharSet(i);
+        if (++walked > kHyperTextLimit) {
+            return false;
+        }
+        if (c->isBulletLink() && line != caret.anchorLine) {
+            const CLine* before = line->getPrev();
+            if (i == 0 && before != nullptr && before->isParaEnd() && !collected.empty()) {
+                collected.pop_back();
+            }
+            return false;
+        }
+        if (c->isTextLink()) {
+            collected.push_back(static_cast<char16_t>(c->code));
+        }
+        return true;
+    };
     int from = Logical(caret.anchorColumn, caret.anchorRealColumn);
-    for (const CLine* line = caret.anchorLine; line != nullptr; line = line->getNext(), from = 0) {
+    bool going = true;
+    for (const CLine* line = caret.anchorLine; line != nullptr && going; line = line->getNext(), from = 0) {
         const int to = line == caret.line ? Logical(caret.column, caret.realColumn) : line->getCharNum();
-        for (int i = from; i < to; ++i) {
-            const CCharSet* c = line->getCharSet(i);
-            if (++walked > kHyperTextLimit) {
-                goto done;
-            }
-            if (c->isBulletLink() && line != caret.anchorLine) {
-                const CLine* before = line->getPrev();
-                if (i == 0 && before != nullptr && before->isParaEnd() && !collected.empty()) {
-                    collected.pop_back();
-                }
-                goto done;
-            }
-            if (c->isTextLink()) {
-                collected.push_back(static_cast<char16_t>(c->code));
-            }
+        for (int i = from; i < to && going; ++i) {
+            going = take(line, i);
         }
         if (line == caret.line) {
             break;
         }
     }
-done:
     text = Text(collected);
     return collected.empty() ? 0 : 1;
 }

@@ -31,6 +31,10 @@ int CCmdEngine::detectInTable(CMouse& m)
     if (m.frame == nullptr || m.page == nullptr) {
         return 0;
     }
+    if (editMode == kTextMode && m.frame->carriesField()) {
+        m.hitCode = CMouse::kField;
+        return 1;
+    }
     m.hitCode = m.frame->isInline() ? CMouse::kAnchoredFrame : CMouse::kFrame;
     return 1;
 }

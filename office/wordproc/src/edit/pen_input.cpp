@@ -226,6 +226,7 @@ int CCmdEngine::OnLButtonUp(CEditorPainter* p, TqDC* dc, int16_t flags, int16_t 
         }
         return 0;
     }
+    checkCacheData(p);
     const int pageBefore = curPage;
     refreshCurrentPage(p, getPageOfCurScrPos(at, 1), false);
     const bool pageChanged = curPage != pageBefore;
@@ -526,4 +527,67 @@ int CCmdEngine::OnLButtonCancel()
     redraw = 1;
     caret.show();
     return 0;
+}
+
+int CCmdEngine::mouseProcTextEdit(CEditorPainter* p, TqDC* dc, uint8_t event, const BPoint& point, int fieldActivation)
+{
+    constexpr int kPlacing = 2;
+    constexpr int kMarking = 4;
+    switch (event) {
+        case CMouse::kIdle:
+            // The table engine's pen procedure answers here once tables exist.
+            tableMouse = 0;
+            return 0;
+        case CMouse::kPress: {
+            tableMouse = 1;
+            CFrame* frame = getExistTextFrame(point, 1);
+            pressFrame = frame;
+            pressAnchored = markInPressFrame = 0;
+            pressBaseFrame = nullptr;
+            if (frame == nullptr) {
+                disableTextFrame();
+                caret.setFrame(nullptr);
+                textPenState = 0;
+            } else {
+                if (caret.status == CCaret::kSelection) {
+                    reverseSelection(dc);
+                }
+                caret.setFrame(frame);
+                caret.setCaretStatus(CCaret::kNone);
+                caret.caretMode = 0;
+                textPenState = kPlacing;
+            }
+            redraw = 18;
+            AppStatic().pressPoint = point;
+            AppStatic().resizeHandle = 0;
+            pressOffset = p != nullptr ? BPoint(p->offsetX, p->offsetY) : BPoint(0, 0);
+            return 0;
+        }
+        case CMouse::kDragRelease:
+            if (textPenState == kMarking) {
+                doMKGend(dc, point, fieldActivation);
+            }
+            textPenState = 0;
+            enableTextFrame();
+            return 0;
+        case CMouse::kTapRelease:
+            if (textPenState == kPlacing && caret.frame != nullptr) {
+                moveCaretToPoint(caret.frame, point, CCaret::kCaret);
+                fieldActivateProcess(1, 1, fieldActivation);
+            } else if (textPenState == kMarking) {
+                doMKGend(dc, point, fieldActivation);
+            }
+            textPenState = 0;
+            enableTextFrame();
+            if (caret.status == CCaret::kCaret) {
+                redraw = autoScrolled != 0 ? 1 : 13;
+            }
+            return 0;
+        case CMouse::kDrag:
+            if (textPenState == kMarking) {
+                doMKGduring(p, dc, point);
+            }
+            return 0;
+        default: return 0;
+    }
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ebase/tq_units.h"
+#include "wordproc/app_config.h"
 #include "wordproc/app_static.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
@@ -208,5 +209,56 @@ void CCmdEngine::centeringDoc(void*, int)
         scrOrgDy = -(h - f) / 2;
     } else {
         scrOrgDy = std::clamp(scrOrgDy, 0, std::max(0, f - h));
+    }
+}
+
+int CCmdEngine::getCurrentPaperColumn(CColumn& first, CColumn& second)
+{
+    CPagination* pagination = nullptr;
+    CPaperSize* paper = nullptr;
+    return getCurrentPaperColumn(pagination, paper, first, second);
+}
+
+int CCmdEngine::getCurrentPaperColumn(CPagination*& pagination, CPaperSize*& paper, CColumn& first, CColumn& second)
+{
+    if (g_pAppConfig != nullptr) {
+        first = second = g_pAppConfig->normalColumns;
+        pagination = &g_pAppConfig->pagination;
+        paper = &g_pAppConfig->paper;
+    }
+    if (document == nullptr) {
+        return 0;
+    }
+    pagination = &document->pagination;
+    CPage* page = getCurrentPage(0);
+    if (page == nullptr) {
+        return 0;
+    }
+    paper = &page->m_paper;
+    const int n = page->m_nPageNum;
+    if (document->pagination.m_bFaces == 0) {
+        first = second = page->m_column;
+    } else {
+        const CPage* previous = document->getEditingPage(n - 1);
+        const CPage* next = document->getEditingPage(n + 1);
+        if (document->pagination.getCurrentFace(n) == 1) {
+            first = page->m_column;
+            second = next != nullptr ? next->m_column : previous != nullptr ? previous->m_column : first;
+        } else {
+            second = page->m_column;
+            first = previous != nullptr ? previous->m_column : next != nullptr ? next->m_column : second;
+        }
+    }
+    first.m_nFace = 0;
+    second.m_nFace = 1;
+    return n;
+}
+
+void CCmdEngine::setPageBackGroundColor(CPage*)
+{
+    // A web page's background box on its master page gives its fill once drawing objects
+    // carry fills; until then every page draws on white.
+    if (document != nullptr) {
+        document->backgroundColor = 0xFFFFFF;
     }
 }

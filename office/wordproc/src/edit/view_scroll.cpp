@@ -6,6 +6,7 @@
 
 #include "graphics/tq_dc.h"
 #include "laid_lines.h"
+#include "rt/mem_pool.h"
 #include "wordproc/app_static.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/edit_painter.h"
@@ -14,6 +15,7 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/para_att.h"
 #include "wordproc/text_proc.h"
 
 namespace {
@@ -558,6 +560,7 @@ int CCmdEngine::validateScreen(CEditorPainter* p, int render)
         return 0;
     }
     if (document->isSlideDoc()) {
+        checkCacheData(p);
         if (slideShow != 0 && p != nullptr) {
             p->rebuildRequest = 0;
         }
@@ -742,5 +745,115 @@ void CCmdEngine::drawPageEdges(TqDC* dc)
         dc->fillSolidRect(r.right - 1, r.top, r.right, r.bottom, edge);
         dc->fillSolidRect(r.right, r.top + kShadow, r.right + kShadow, r.bottom + kShadow, shadow);
         dc->fillSolidRect(r.left + kShadow, r.bottom, r.right, r.bottom + kShadow, shadow);
+    }
+}
+
+int CCmdEngine::SetCaretToStartPos()
+{
+    if (document == nullptr) {
+        return 0;
+    }
+    for (CLine* line = document->getFirstLine(); line != nullptr; line = line->getNext()) {
+        const CFrame* frame = line->getFrame();
+        if (frame == nullptr || !LaidOut(line)) {
+            continue;
+        }
+        const int32_t top = frame->m_rcFrame.top + line->m_nBase - line->m_nAscent;
+        if (frame->m_rcFrame.top + line->m_nBase > scrOrgDy && top <= scrOrgDy) {
+            caret.update(line, 0, CCaret::kCaret, 1, 1);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int CCmdEngine::SetScrOrgToStartPos(CEditorPainter* p)
+{
+    if (document == nullptr || caret.status != CCaret::kCaret || caret.line == nullptr || caret.frame == nullptr) {
+        return 0;
+    }
+    const CLine* line = caret.line;
+    const CParaAtt* para = document->paraAttArray.getAttr(line->m_nParaAttrID);
+    const int32_t above = line->isParaStart() && para != nullptr ? para->spaceBefore : 0;
+    scrOrgDy = scrOffsetY = line->m_nBase + caret.frame->m_rcFrame.top - line->m_nAscent - above - 40;
+    if (p != nullptr) {
+        p->offsetY = distanceDoc2LogicalY(scrOffsetY);
+    }
+    caret.setCaretStatus(CCaret::kNone);
+    return 1;
+}
+
+void CCmdEngine::SetOffsetZoom(CEditorPainter* p, CLine* line, int position)
+{
+    if (p == nullptr || document == nullptr || line == nullptr || caret.status == CCaret::kNone) {
+        return;
+    }
+    CFrame* frame = line->getFrame();
+    if (frame == nullptr) {
+        return;
+    }
+    const int pageNum = PageOf(line);
+    if (pageMode == 0 && pageNum != startPage) {
+        p->offsetX = p->offsetY = 0;
+        setScrOffset(0, 0);
+    }
+    const BRect client = getClientArea();
+    if (pageNum < startPage - 1 || pageNum > endPage + 1 || client.IsEmpty()) {
+        return;
+    }
+    const int32_t textPos = CTextProc::getCharPos(document, line, position);
+    BPoint at = frame->isVertical() ? BPoint(frame->width() - line->m_nBase, textPos) : BPoint(textPos, line->m_nBase);
+    if (pageMode != 0) {
+        frame2Logical(frame, at);
+        if (!client.ptInRect(at)) {
+            checkCaretPosition(line, position, 0, 1);
+        }
+        const int32_t workW = distanceDoc2LogicalX(docEndX);
+        const int32_t workH = distanceDoc2LogicalY(docEndY);
+        p->offsetX = workW <= client.right ? 0 : std::clamp(p->offsetX, 0, workW - client.right);
+        p->offsetY = workH <= client.bottom ? 0 : std::clamp(p->offsetY, 0, workH - client.bottom);
+    } else {
+        at = BPoint(distanceDoc2LogicalX(at.x + frame->m_rcFrame.left),
+                    distanceDoc2LogicalY(at.y + frame->m_rcFrame.top));
+        const CPage* page = line->getPage();
+        const int32_t pageW = page != nullptr ? distanceDoc2LogicalX(page->m_paper.m_nWidth) : 0;
+        const int32_t pageH = page != nullptr ? distanceDoc2LogicalY(page->m_paper.m_nHeight) : 0;
+        if (client.ptInRect(at)) {
+            p->offsetX = p->offsetY = 0;
+        } else {
+            if (at.x > client.right) {
+                p->offsetX = std::clamp(at.x - client.right / 3, 0, std::max(0, pageW - client.right));
+            }
+            if (at.y > client.bottom) {
+                p->offsetY = std::clamp(at.y - client.bottom / 3, 0, std::max(0, pageH - client.bottom));
+            }
+        }
+    }
+    setScrOffset(p->offsetX, p->offsetY);
+}
+
+void CCmdEngine::checkCacheData(CEditorPainter* p)
+{
+    if (document == nullptr || !document->isSlideDoc() || p == nullptr) {
+        return;
+    }
+    // Pictures drop their decoded data and far pages their contents once image frames and
+    // the slide reader exist to bring them back; until then a page is never released, for
+    // nothing could read it again.
+    if (CheckMemoryLimit() != 0) {
+        p->rebuildRequest = CEditorPainter::kRebuildPageImages;
+        return;
+    }
+    if (p->rebuildRequest == CEditorPainter::kRebuildPageImages) {
+        return;
+    }
+    const int count = document->getEditingTotalPage();
+    const int first = std::max(1, p->curPage - 17);
+    const int last = std::min(count, first + 35);
+    for (int n = first; n <= last; ++n) {
+        if (document->getEditingPage(n) == nullptr) {
+            p->rebuildRequest = CEditorPainter::kRebuildPageImages;
+            return;
+        }
     }
 }
