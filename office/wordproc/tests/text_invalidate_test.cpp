@@ -419,17 +419,38 @@ protected:
         }
         doc->drawFlags = static_cast<uint8_t>(doc->drawFlags & ~FennikDoc::kInvalidArea);
     }
+    // The shown bitmap after the limited redraw against a full redraw of the page.
+    void ExpectLikeAFullDraw(Bitmap& shown, int zoom)
+    {
+        Redraw(shown, zoom);
+        Bitmap full = Page(1, zoom);
+        ASSERT_NE(full.dib, nullptr);
+        ASSERT_EQ(DibRowSize(shown.dib), DibRowSize(full.dib));
+        int differing = 0;
+        for (int32_t y = 0; y < shown.height(); ++y) {
+            differing += std::memcmp(DibPixelAddress(shown.dib, 0, y), DibPixelAddress(full.dib, 0, y),
+                                     DibRowSize(shown.dib)) != 0
+                             ? 1
+                             : 0;
+        }
+        ASSERT_EQ(differing, 0) << "rows differing";
+    }
+    void FillPage()
+    {
+        const uint16_t att = Att(u"Times New Roman", 240);
+        for (int p = 0; p < 5; ++p) {
+            AddParagraph(u"Typing changes a few lines at a time, and only they are drawn again here.", att);
+        }
+        Arrange();
+    }
 };
 
 // Each keystroke of a script (letters, a space run that rewraps the paragraph, an Enter)
 // redrawn only inside its invalid area leaves the bitmap a full redraw gives.
 TEST_F(LimitedRedraw, KeystrokesRedrawLikeAFullDraw)
 {
+    FillPage();
     const uint16_t att = Att(u"Times New Roman", 240);
-    for (int p = 0; p < 5; ++p) {
-        AddParagraph(u"Typing changes a few lines at a time, and only they are drawn again here.", att);
-    }
-    Arrange();
     for (int zoom : {50, 100}) {
         SCOPED_TRACE("zoom " + std::to_string(zoom));
         Bitmap shown = Page(1, zoom);
@@ -444,20 +465,43 @@ TEST_F(LimitedRedraw, KeystrokesRedrawLikeAFullDraw)
             ASSERT_EQ(CTextProc::insertCharSet(doc, line, index, CCharSet(key == u'\n' ? 10 : key, att, 0, 0), &end),
                       1);
             CTextProc::updateDrawLines(doc, line, end.line, 0, 1);
-            Redraw(shown, zoom);
             line = end.line;
             index = end.index;
-            Bitmap full = Page(1, zoom);
-            ASSERT_NE(full.dib, nullptr);
-            ASSERT_EQ(DibRowSize(shown.dib), DibRowSize(full.dib));
-            int differing = 0;
-            for (int32_t y = 0; y < shown.height(); ++y) {
-                differing += std::memcmp(DibPixelAddress(shown.dib, 0, y), DibPixelAddress(full.dib, 0, y),
-                                         DibRowSize(shown.dib)) != 0
-                                 ? 1
-                                 : 0;
+            ExpectLikeAFullDraw(shown, zoom);
+        }
+    }
+}
+
+// The same through the command engine's character entry, as the painter hands keys on:
+// letters, Enter, backspaces that join the paragraphs again, and undo. Each edit leaves an
+// invalid area that is less than the page, and drawing only it gives the full redraw.
+TEST_F(LimitedRedraw, EngineKeysInvalidateWhatTheyChange)
+{
+    FillPage();
+    CCmdEngine& engine = doc->cmdEngine;
+    for (int zoom : {50, 100}) {
+        SCOPED_TRACE("zoom " + std::to_string(zoom));
+        Bitmap shown = Page(1, zoom);
+        ASSERT_NE(shown.dib, nullptr);
+        ASSERT_EQ(engine.caret.moveToStartOfDoc(1), 1);
+        for (int i = 0; i < 90; ++i) {
+            engine.caret.right(0);
+        }
+        const std::u16string script = u"Hi\n there\b\b\b\b\b\b\b\b\u0001";
+        for (char16_t key : script) {
+            SCOPED_TRACE("key " + std::to_string(static_cast<int>(key)));
+            doc->drawFlags = static_cast<uint8_t>(doc->drawFlags & ~FennikDoc::kInvalidArea);
+            doc->invalidArea = BRect(0, 0, 0, 0);
+            if (key == 1) {
+                ASSERT_NE(engine.OnUndo(nullptr), 0);
+            } else {
+                ASSERT_EQ(engine.processOnChar(nullptr, key, 1, 0), 1);
             }
-            ASSERT_EQ(differing, 0) << "rows differing";
+            ASSERT_TRUE(doc->hasInvalidArea()) << "the edit asks for no redraw";
+            BRect page(0, 0, doc->getEditingPage(1)->m_paper.m_nWidth, doc->getEditingPage(1)->m_paper.m_nHeight);
+            engine.page2Logical(doc->getEditingPage(1), page);
+            EXPECT_LT(doc->invalidArea.GetHeight(), page.GetHeight() / 2) << "more than the changed lines";
+            ExpectLikeAFullDraw(shown, zoom);
         }
     }
 }

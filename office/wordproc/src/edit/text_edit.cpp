@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "rt/engine_context.h"
+#include "wordproc/char_pos.h"
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/line.h"
@@ -84,6 +85,47 @@ void JoinRestOfParagraph(CLine* start)
     for (CLine* l = start->getNextInFrame(); l != nullptr; l = l->getNextInFrame()) {
         MarkForLayout(l);
     }
+}
+
+// Where a frame's text ends on its page, to compare before and after a layout pass.
+struct TextEnd {
+    CPage* page = nullptr;
+    BRect area;
+};
+
+TextEnd TextEndOf(FennikDoc* doc, CFrame* frame)
+{
+    TextEnd end;
+    CLine* last = frame != nullptr ? frame->getLastLine() : nullptr;
+    if (last != nullptr && CTextProc::getInvalidateArea(doc, frame, last, end.area) != 0) {
+        end.page = frame->m_pPage;
+    }
+    return end;
+}
+
+bool SameEnd(const TextEnd& a, const TextEnd& b)
+{
+    return a.page == b.page && a.area.left == b.area.left && a.area.top == b.area.top && a.area.right == b.area.right &&
+           a.area.bottom == b.area.bottom;
+}
+
+// The views are told what a pass changed: the arranged lines where they stand now, and,
+// when the frame's text ends elsewhere than before, where it ended (lines taken up leave
+// their old ink below the new end).
+void RedrawArranged(FennikDoc* doc, const CCharPos& from, CLine* last, CFrame* frame, const TextEnd& before)
+{
+    CLocation at;
+    if (from.getLocation(doc, at) == 0) {
+        doc->UpdateAllViews(static_cast<CFrame*>(nullptr));
+        return;
+    }
+    const TextEnd after = TextEndOf(doc, frame);
+    const bool moved = !SameEnd(before, after);
+    if (moved && before.page != nullptr) {
+        BRect old = before.area;
+        doc->UpdateAllViews(before.page, old);
+    }
+    CTextProc::drawUpdatedLines(doc, at.line, last, moved ? 2 : 0);
 }
 
 }  // namespace
@@ -279,6 +321,10 @@ CLine* CTextProc::arrangeAndExpandFrame(FennikDoc* doc, CLine* first, CLine*, in
         JoinRestOfParagraph(l);
     }
     const int fatalBefore = Tqcontext.fatalErrorPending;
+    CFrame* frame = start->getFrame();
+    CCharPos from;
+    const bool placed = from.setCharPos(doc, frame, start, 0) != 0;
+    const TextEnd before = TextEndOf(doc, frame);
     CLine* last = arrangeDirtyLine(doc, start);
     // Text taken out at the end leaves the pages after the last line empty.
     if (CLine* end = getLastBasicLineOfDoc(doc); end != nullptr && end->getPage() != nullptr) {
@@ -290,6 +336,9 @@ CLine* CTextProc::arrangeAndExpandFrame(FennikDoc* doc, CLine* first, CLine*, in
         for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
             MarkForLayout(l);
         }
+        doc->UpdateAllViews(static_cast<CFrame*>(nullptr));
+    } else if (placed) {
+        RedrawArranged(doc, from, last, frame, before);
     }
     return last;
 }
