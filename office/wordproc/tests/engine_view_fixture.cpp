@@ -100,6 +100,7 @@ void EngineView::Show(const std::vector<std::u16string>& paragraphs, int32_t dpi
     e().zoom = zoom;
     e().pageMode = 1;
     e().editMode = CCmdEngine::kTextMode;
+    doc->editMode = 1;  // the document edited on screen, as the editor opens it
     Relayout();
 }
 

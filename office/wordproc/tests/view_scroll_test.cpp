@@ -93,7 +93,15 @@ TEST_F(ViewScroll, ThePenNearTheScreenEdgeScrollsAndSnapsToTheTop)
         painter.offsetY = r.offsetBefore;
         e().setScrOffset(0, r.offsetBefore);
         e().autoScrolled = 0;
+        // An edit's small area is pending: a move must widen it to the whole screen.
+        doc->drawFlags = static_cast<uint8_t>(doc->drawFlags & ~FennikDoc::kInvalidArea);
+        BRect edited(10, 10, 30, 30);
+        doc->InvalidateRect(&edited);
         EXPECT_EQ(e().defaultScrolling(&painter, r.point, 20, 20), r.moved) << r.offsetBefore << " at " << r.point.y;
+        const BRect want = r.moved != 0 ? e().getClientArea() : edited;
+        EXPECT_TRUE(doc->hasInvalidArea());
+        EXPECT_EQ(doc->invalidArea.top, want.top) << r.offsetBefore << " at " << r.point.y;
+        EXPECT_EQ(doc->invalidArea.bottom, want.bottom) << r.offsetBefore << " at " << r.point.y;
         EXPECT_EQ(painter.offsetY, r.offsetAfter) << r.offsetBefore << " at " << r.point.y;
         EXPECT_EQ(e().autoScrolled, r.moved);
         EXPECT_EQ(e().scrOffsetY, e().distanceLogical2DocY(painter.offsetY));

@@ -360,8 +360,6 @@ public:
     // The pen record of the gesture under way.
     CMouse mouse;
     EditingContext editingContext{-1, -1, -1, -1, -1, 0, 0};
-    // The screen area (pixels) the view asked to be drawn again; empty when none.
-    BRect invalidScreen;
     int32_t savedZoom = 100;
     int32_t savedStartPage = 1;
     int32_t savedEndPage = 1;

@@ -25,16 +25,9 @@ void CCmdEngine::invalidateView(const BRect* rect)
     if (document == nullptr || AppStatic().bulkInsertion != 0) {
         return;
     }
-    const BRect area = rect != nullptr ? *rect : getClientArea();
-    if (area.IsEmpty()) {
-        return;
-    }
-    if (invalidScreen.IsEmpty()) {
-        invalidScreen = area;
-    } else {
-        invalidScreen.Union(area);
-    }
-    document->drawFlags |= 0x4;
+    // The document's invalid area is the one the painter redraws from: a view change
+    // that only flagged it would leave an edit's small area standing for the screen.
+    document->InvalidateRect(rect);
 }
 
 int32_t CCmdEngine::visibleHeightOf(int pageNum) const
