@@ -91,6 +91,12 @@ void FennikDoc::OnDraw(Painter* painter, TqDC* dc)
             CDrawObj::drawRect(dc, r.left, r.top, r.right, r.bottom, 1, 1, kSlideOutline);
             FillShadow(dc, r, kSlideShadow);
         }
+        // The page's text lands where the engine maps it, so that taps, the selection
+        // and the invalid area (all screen coordinates) meet what is drawn.
+        BPoint origin(0, 0);
+        cmdEngine.page2Logical(page, origin);
+        unit.offsetX = origin.x;
+        unit.offsetY = origin.y;
         page->OnDraw(painter, dc, unit, page->appliesMaster() ? 1 : 0, 1, 0);
     }
 }
