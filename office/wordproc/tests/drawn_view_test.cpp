@@ -115,8 +115,8 @@ TEST_F(DrawnView, TheSelectionFeedbackCoversTheSelectedGlyphs)
             int count = 0;
             for (int32_t y = g.top; y <= g.bottom; ++y) {
                 for (int32_t x = g.left; x <= g.right; ++x) {
-                    const size_t at = static_cast<size_t>(y) * static_cast<size_t>(painter.context.width) +
-                                      static_cast<size_t>(x);
+                    const size_t at =
+                        static_cast<size_t>(y) * static_cast<size_t>(painter.context.width) + static_cast<size_t>(x);
                     count += painter.context.getPixel16(x, y) != drawn[at] ? 1 : 0;
                 }
             }

@@ -448,6 +448,59 @@ TEST_F(RenderFailures, RefusedRequestsLeaveTheContextAndAreaAsTheyWere)
     EXPECT_GT(refused, 0);
 }
 
+// What a render gives back while the heap refuses one request is nothing or the whole
+// picture: a page or frame cut short is never handed on as drawn.
+TEST_F(RenderFailures, ARefusedRequestGivesNothingOrTheWholePicture)
+{
+    AddParagraph(u"Rendered whole or not at all, whichever request is refused.", Att(u"Arial", 240));
+    Arrange();
+    CPage* page = doc->getEditingPage(1);
+    CFrame* frame = BodyFrame(1);
+    const auto words = [](_tBITMAPINFOHEADER* dib) { return Bitmap(dib).words(); };
+    const std::vector<uint16_t> wholePage = words(page->pageToDIB(&painter, 0, 50));
+    unsigned long wholeSize = 0;
+    uint8_t* png = frame->FrameToPNG(&painter, 0, &wholeSize);
+    ASSERT_NE(png, nullptr);
+    const std::vector<uint8_t> wholePng(png, png + wholeSize);
+    TqFree(png);
+    ASSERT_FALSE(wholePage.empty());
+    for (int render = 0; render < 2; ++render) {
+        int refused = 0;
+        for (long n = 1;; ++n) {
+            SCOPED_TRACE((render == 0 ? "page, request " : "frame PNG, request ") + std::to_string(n));
+            const long before = rt::HeapPoolBlocksInUse();
+            rt::RefuseHeapPoolRequest(n);
+            std::vector<uint16_t> gotPage;
+            std::vector<uint8_t> gotPng;
+            if (render == 0) {
+                gotPage = words(page->pageToDIB(&painter, 0, 50));
+            } else {
+                unsigned long size = 0;
+                uint8_t* bytes = frame->FrameToPNG(&painter, 0, &size);
+                if (bytes != nullptr) {
+                    gotPng.assign(bytes, bytes + size);
+                }
+                TqFree(bytes);
+            }
+            const bool hit = !rt::HeapPoolRefusalPending();
+            rt::RefuseHeapPoolRequest(0);
+            g_FennikThreadAtom = FennikThreadAtom{};
+            Tqcontext.fatalErrorPending = 0;
+            if (render == 0) {
+                EXPECT_TRUE(gotPage.empty() || gotPage == wholePage) << "a partly drawn page";
+            } else {
+                EXPECT_TRUE(gotPng.empty() || gotPng == wholePng) << "a partly drawn frame";
+            }
+            EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
+            if (!hit || ::testing::Test::HasFailure()) {
+                break;
+            }
+            ++refused;
+        }
+        EXPECT_GT(refused, 0);
+    }
+}
+
 // A frame without extent renders to nothing and allocates nothing.
 TEST_F(RenderFailures, EmptyFramesRenderToNothing)
 {

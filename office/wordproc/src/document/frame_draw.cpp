@@ -323,6 +323,9 @@ uint8_t* CFrame::FrameToPNG(Painter* painter, char, unsigned long* size)
         draw(painter, dc, unit);
         dib = target.take();
     }
+    if (dib == nullptr) {
+        return nullptr;
+    }
     int32_t length = 0;
     uint8_t* png = SaveImagePtr(dib, kPngTransparent, 3, &length);
     TqFree(dib);

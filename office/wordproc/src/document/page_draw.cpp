@@ -6,6 +6,7 @@
 #include "graphics/dib_blit.h"
 #include "graphics/tq_dc.h"
 #include "painter/screen_buffers.h"
+#include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 #include "wordproc/app_static.h"
 #include "wordproc/draw_unit.h"
@@ -46,7 +47,7 @@ void CPage::OnDraw(Painter* painter, TqDC* dc, CDrawUnit& unit, int, int, int sk
 }
 
 RenderTarget::RenderTarget(FennikDoc* d, TqDC* context, int32_t width, int32_t height, uint32_t fill, bool wholeArea)
-    : doc(d), dc(context)
+    : doc(d), dc(context), fatalBefore(Tqcontext.fatalErrorPending)
 {
     dib = width > 0 && height > 0 ? MakeDeviceDIB(width, height, 0) : nullptr;
     if (dib == nullptr) {
@@ -83,6 +84,9 @@ RenderTarget::~RenderTarget()
 
 _tBITMAPINFOHEADER* RenderTarget::take()
 {
+    if (Tqcontext.fatalErrorPending != 0 && fatalBefore == 0) {
+        return nullptr;
+    }
     _tBITMAPINFOHEADER* taken = dib;
     dib = nullptr;
     return taken;

@@ -19,7 +19,8 @@ TqDC* PainterContext(Painter* painter);
 
 // The painter's context pointed at a new bitmap filled with a colour, without clip, for one
 // rendering (with `wholeArea` the document's invalid area is the whole bitmap meanwhile);
-// context, clip and area are put back when it goes. The bitmap goes with it unless taken.
+// context, clip and area are put back when it goes. The bitmap goes with it unless taken;
+// a rendering cut short by an engine error is not taken.
 class RenderTarget {
 public:
     RenderTarget(FennikDoc* doc, TqDC* dc, int32_t width, int32_t height, uint32_t fill, bool wholeArea);
@@ -28,6 +29,7 @@ public:
     RenderTarget& operator=(const RenderTarget&) = delete;
     // Null when the bitmap could not be made.
     _tBITMAPINFOHEADER* bitmap() const { return dib; }
+    // The drawn bitmap, the caller's to free; null when an error arose while drawing.
     _tBITMAPINFOHEADER* take();
 
 private:
@@ -39,4 +41,5 @@ private:
     BRect previousArea;
     uint8_t previousFlags = 0;
     bool bound = false;
+    int fatalBefore = 0;
 };
