@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "ebase/tq_units.h"
 #include "graphics/dib.h"
@@ -392,17 +394,17 @@ TEST_F(ScreenFills, PageBackgroundAndSlideFrame)
 
 class LimitedRedraw : public TextDrawing {
 protected:
-    // What a painter does with the area after an edit: the lines that meet it drawn onto a
-    // white page of their own, and the area copied from there onto the shown bitmap.
-    void Redraw(Bitmap& shown, int zoom)
+    // What a painter does with the area after an edit: on each page shown, the lines that
+    // meet it drawn onto a white page of their own, and the area copied from there onto the
+    // shown bitmap.
+    void Redraw(Bitmap& shown, int zoom, int n, const BRect& screenArea)
     {
-        ASSERT_TRUE(doc->hasInvalidArea());
         TqDC* dc = Context();
         // The area is on the screen; the page's bitmap starts at the page's origin there, so
         // the drawing tests the area moved by it.
         BPoint origin(0, 0);
-        doc->cmdEngine.page2Logical(doc->getEditingPage(1), origin);
-        BRect area = doc->invalidArea;
+        doc->cmdEngine.page2Logical(doc->getEditingPage(n), origin);
+        BRect area = screenArea;
         area.Move(-origin.x, -origin.y);
         doc->invalidArea = area;
         Bitmap scratch(MakeDeviceDIB(shown.width(), shown.height(), 0));
@@ -410,35 +412,50 @@ protected:
         FillColorDDB(scratch.dib, 0xFFFFFF, 255);
         ASSERT_EQ(bindContext(dc, scratch.dib), 1);
         CDrawUnit unit = Unit(zoom);
-        doc->getEditingPage(1)->OnDraw(&painter, dc, unit, 1, 1, 0);
+        doc->getEditingPage(n)->OnDraw(&painter, dc, unit, 1, 1, 0);
         dc->clearBitmapDC();
         for (int32_t y = std::max(area.top, 0); y <= std::min(area.bottom, shown.height() - 1); ++y) {
             for (int32_t x = std::max(area.left, 0); x <= std::min(area.right, shown.width() - 1); ++x) {
                 std::memcpy(DibPixelAddress(shown.dib, x, y), DibPixelAddress(scratch.dib, x, y), 2);
             }
         }
+    }
+    // The shown pages (page 1 first) after the limited redraw against full redraws.
+    void ExpectLikeAFullDraw(std::vector<Bitmap>& shown, int zoom)
+    {
+        ASSERT_TRUE(doc->hasInvalidArea());
+        const BRect area = doc->invalidArea;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const int n = static_cast<int>(i) + 1;
+            SCOPED_TRACE("page " + std::to_string(n));
+            Redraw(shown[i], zoom, n, area);
+            Bitmap full = Page(n, zoom);
+            ASSERT_NE(full.dib, nullptr);
+            ASSERT_EQ(DibRowSize(shown[i].dib), DibRowSize(full.dib));
+            int differing = 0;
+            for (int32_t y = 0; y < shown[i].height(); ++y) {
+                differing += std::memcmp(DibPixelAddress(shown[i].dib, 0, y), DibPixelAddress(full.dib, 0, y),
+                                         DibRowSize(shown[i].dib)) != 0
+                                 ? 1
+                                 : 0;
+            }
+            ASSERT_EQ(differing, 0) << "rows differing";
+        }
+        doc->invalidArea = area;
         doc->drawFlags = static_cast<uint8_t>(doc->drawFlags & ~FennikDoc::kInvalidArea);
     }
-    // The shown bitmap after the limited redraw against a full redraw of the page.
-    void ExpectLikeAFullDraw(Bitmap& shown, int zoom)
+    std::vector<Bitmap> Shown(int pages, int zoom)
     {
-        Redraw(shown, zoom);
-        Bitmap full = Page(1, zoom);
-        ASSERT_NE(full.dib, nullptr);
-        ASSERT_EQ(DibRowSize(shown.dib), DibRowSize(full.dib));
-        int differing = 0;
-        for (int32_t y = 0; y < shown.height(); ++y) {
-            differing += std::memcmp(DibPixelAddress(shown.dib, 0, y), DibPixelAddress(full.dib, 0, y),
-                                     DibRowSize(shown.dib)) != 0
-                             ? 1
-                             : 0;
+        std::vector<Bitmap> shown;
+        for (int n = 1; n <= pages; ++n) {
+            shown.push_back(Page(n, zoom));
         }
-        ASSERT_EQ(differing, 0) << "rows differing";
+        return shown;
     }
-    void FillPage()
+    void FillPage(int paragraphs = 5)
     {
         const uint16_t att = Att(u"Times New Roman", 240);
-        for (int p = 0; p < 5; ++p) {
+        for (int p = 0; p < paragraphs; ++p) {
             AddParagraph(u"Typing changes a few lines at a time, and only they are drawn again here.", att);
         }
         Arrange();
@@ -453,8 +470,8 @@ TEST_F(LimitedRedraw, KeystrokesRedrawLikeAFullDraw)
     const uint16_t att = Att(u"Times New Roman", 240);
     for (int zoom : {50, 100}) {
         SCOPED_TRACE("zoom " + std::to_string(zoom));
-        Bitmap shown = Page(1, zoom);
-        ASSERT_NE(shown.dib, nullptr);
+        std::vector<Bitmap> shown = Shown(1, zoom);
+        ASSERT_NE(shown[0].dib, nullptr);
         const std::u16string script = u"Hello, editor\n wrapped";
         CLine* line = BodyFrame(1)->getFirstLine()->getNextInFrame()->getNextInFrame();
         int index = 3;
@@ -481,8 +498,8 @@ TEST_F(LimitedRedraw, EngineKeysInvalidateWhatTheyChange)
     CCmdEngine& engine = doc->cmdEngine;
     for (int zoom : {50, 100}) {
         SCOPED_TRACE("zoom " + std::to_string(zoom));
-        Bitmap shown = Page(1, zoom);
-        ASSERT_NE(shown.dib, nullptr);
+        std::vector<Bitmap> shown = Shown(1, zoom);
+        ASSERT_NE(shown[0].dib, nullptr);
         ASSERT_EQ(engine.caret.moveToStartOfDoc(1), 1);
         for (int i = 0; i < 90; ++i) {
             engine.caret.right(0);
@@ -503,6 +520,29 @@ TEST_F(LimitedRedraw, EngineKeysInvalidateWhatTheyChange)
             EXPECT_LT(doc->invalidArea.GetHeight(), page.GetHeight() / 2) << "more than the changed lines";
             ExpectLikeAFullDraw(shown, zoom);
         }
+    }
+}
+
+// An empty paragraph put in on page 1 pushes its last line over to page 2 and all of
+// page 2's text down; taking it out moves all back up: both pages redrawn only inside the
+// area equal their full redraws.
+TEST_F(LimitedRedraw, EngineEditsMovingTextAcrossPagesRedrawBothPages)
+{
+    FillPage(60);
+    ASSERT_GE(doc->getEditingTotalPage(), 2);
+    CCmdEngine& engine = doc->cmdEngine;
+    engine.startPage = 1;
+    engine.endPage = 2;
+    const int zoom = 50;
+    std::vector<Bitmap> shown = Shown(2, zoom);
+    ASSERT_EQ(engine.caret.moveToStartOfDoc(1), 1);
+    ASSERT_EQ(engine.caret.moveStartOfNextPara(), 1);
+    ASSERT_EQ(engine.caret.moveStartOfNextPara(), 1);
+    for (char16_t key : std::u16string(u"\n\b")) {
+        SCOPED_TRACE("key " + std::to_string(static_cast<int>(key)));
+        doc->drawFlags = static_cast<uint8_t>(doc->drawFlags & ~FennikDoc::kInvalidArea);
+        ASSERT_EQ(engine.processOnChar(nullptr, key, 1, 0), 1);
+        ExpectLikeAFullDraw(shown, zoom);
     }
 }
 
