@@ -87,43 +87,49 @@ void JoinRestOfParagraph(CLine* start)
     }
 }
 
-// Where a frame's text ends on its page, to compare before and after a layout pass.
-struct TextEnd {
-    CPage* page = nullptr;
-    BRect area;
-};
-
-TextEnd TextEndOf(FennikDoc* doc, CFrame* frame)
+// Where the text of each frame on screen ends, from a changed frame on, in screen
+// coordinates: compared before and after a layout pass, since lines taken up (or pages
+// emptied) leave their old ink below the new ends.
+std::vector<BRect> TextEndsOnScreen(FennikDoc* doc, CFrame* frame)
 {
-    TextEnd end;
-    CLine* last = frame != nullptr ? frame->getLastLine() : nullptr;
-    if (last != nullptr && CTextProc::getInvalidateArea(doc, frame, last, end.area) != 0) {
-        end.page = frame->m_pPage;
+    std::vector<BRect> ends;
+    while (frame != nullptr && frame->m_pPage != nullptr && frame->m_pPage->m_nPageNum <= doc->cmdEngine.endPage) {
+        CLine* last = frame->getLastLine();
+        BRect area;
+        if (last == nullptr || CTextProc::getInvalidateArea(doc, frame, last, area) == 0) {
+            break;
+        }
+        doc->cmdEngine.page2Logical(frame->m_pPage, area);
+        ends.push_back(area);
+        CLine* next = last->getNext();
+        frame = next != nullptr ? next->getFrame() : nullptr;
     }
-    return end;
+    return ends;
 }
 
-bool SameEnd(const TextEnd& a, const TextEnd& b)
+bool SameRect(const BRect& a, const BRect& b)
 {
-    return a.page == b.page && a.area.left == b.area.left && a.area.top == b.area.top && a.area.right == b.area.right &&
-           a.area.bottom == b.area.bottom;
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-// The views are told what a pass changed: the arranged lines where they stand now, and,
-// when the frame's text ends elsewhere than before, where it ended (lines taken up leave
-// their old ink below the new end).
-void RedrawArranged(FennikDoc* doc, const CCharPos& from, CLine* last, CFrame* frame, const TextEnd& before)
+// The views are told what a pass changed: the arranged lines where they stand now, and
+// every text end on screen that moved, where it was.
+void RedrawArranged(FennikDoc* doc, const CCharPos& from, CLine* last, const std::vector<BRect>& before)
 {
     CLocation at;
     if (from.getLocation(doc, at) == 0) {
         doc->UpdateAllViews(static_cast<CFrame*>(nullptr));
         return;
     }
-    const TextEnd after = TextEndOf(doc, frame);
-    const bool moved = !SameEnd(before, after);
-    if (moved && before.page != nullptr) {
-        BRect old = before.area;
-        doc->UpdateAllViews(before.page, old);
+    const std::vector<BRect> after = TextEndsOnScreen(doc, at.line->getFrame());
+    bool moved = false;
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (i < after.size() && SameRect(before[i], after[i])) {
+            continue;
+        }
+        moved = true;
+        BRect old = before[i];
+        doc->InvalidateRect(&old);
     }
     CTextProc::drawUpdatedLines(doc, at.line, last, moved ? 2 : 0);
 }
@@ -324,7 +330,7 @@ CLine* CTextProc::arrangeAndExpandFrame(FennikDoc* doc, CLine* first, CLine*, in
     CFrame* frame = start->getFrame();
     CCharPos from;
     const bool placed = from.setCharPos(doc, frame, start, 0) != 0;
-    const TextEnd before = TextEndOf(doc, frame);
+    const std::vector<BRect> before = placed ? TextEndsOnScreen(doc, frame) : std::vector<BRect>();
     CLine* last = arrangeDirtyLine(doc, start);
     // Text taken out at the end leaves the pages after the last line empty.
     if (CLine* end = getLastBasicLineOfDoc(doc); end != nullptr && end->getPage() != nullptr) {
@@ -338,7 +344,7 @@ CLine* CTextProc::arrangeAndExpandFrame(FennikDoc* doc, CLine* first, CLine*, in
         }
         doc->UpdateAllViews(static_cast<CFrame*>(nullptr));
     } else if (placed) {
-        RedrawArranged(doc, from, last, frame, before);
+        RedrawArranged(doc, from, last, before);
     }
     return last;
 }
