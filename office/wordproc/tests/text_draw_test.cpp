@@ -408,97 +408,86 @@ TEST_F(LineHelpers, CompositionSpansLines)
 namespace wordproc_testing {
 namespace {
 
-class RenderFailures : public TextDrawing {};
-
-// Every heap request of a page rendering refused in turn: the result is a bitmap or none,
-// the painter's context is left bound as it was, the invalid area as it was, and nothing
-// is left behind.
-TEST_F(RenderFailures, RefusedRequestsLeaveTheContextAndAreaAsTheyWere)
-{
-    AddParagraph(u"A page rendered while the heap refuses.", Att(u"Arial", 240));
-    Arrange();
-    CPage* page = doc->getEditingPage(1);
-    TqDC* dc = Context();
-    _tBITMAPINFOHEADER* rendered = nullptr;
-    const BRect area(5, 6, 70, 80);
-    int refused = 0;
-    for (long n = 1;; ++n) {
-        SCOPED_TRACE("request " + std::to_string(n) + " refused");
-        const long before = rt::HeapPoolBlocksInUse();
-        doc->invalidArea = area;
-        doc->drawFlags |= FennikDoc::kInvalidArea;
-        rt::RefuseHeapPoolRequest(n);
-        rendered = page->pageToDIB(&painter, 0, 50);
-        const bool hit = !rt::HeapPoolRefusalPending();
-        rt::RefuseHeapPoolRequest(0);
-        EXPECT_EQ(dc->target, nullptr) << "the context is not left on a bitmap it does not own";
-        EXPECT_EQ(doc->invalidArea.left, area.left);
-        EXPECT_EQ(doc->invalidArea.bottom, area.bottom);
-        EXPECT_TRUE(doc->hasInvalidArea());
-        TqFree(rendered);
-        rendered = nullptr;
-        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
-        g_FennikThreadAtom = FennikThreadAtom{};
-        Tqcontext.fatalErrorPending = 0;
-        if (!hit || ::testing::Test::HasFailure()) {
-            break;
-        }
-        ++refused;
-    }
-    EXPECT_GT(refused, 0);
-}
-
-// What a render gives back while the heap refuses one request is nothing or the whole
-// picture: a page or frame cut short is never handed on as drawn.
-TEST_F(RenderFailures, ARefusedRequestGivesNothingOrTheWholePicture)
-{
-    AddParagraph(u"Rendered whole or not at all, whichever request is refused.", Att(u"Arial", 240));
-    Arrange();
-    CPage* page = doc->getEditingPage(1);
-    CFrame* frame = BodyFrame(1);
-    const auto words = [](_tBITMAPINFOHEADER* dib) { return Bitmap(dib).words(); };
-    const std::vector<uint16_t> wholePage = words(page->pageToDIB(&painter, 0, 50));
-    unsigned long wholeSize = 0;
-    uint8_t* png = frame->FrameToPNG(&painter, 0, &wholeSize);
-    ASSERT_NE(png, nullptr);
-    const std::vector<uint8_t> wholePng(png, png + wholeSize);
-    TqFree(png);
-    ASSERT_FALSE(wholePage.empty());
-    for (int render = 0; render < 2; ++render) {
+class RenderFailures : public TextDrawing {
+protected:
+    // Each heap request of a rendering refused in turn, until it asks for no more: what
+    // the rendering gives (kept off the engine heap) is checked, and no block is left
+    // behind. How many were refused.
+    template <typename Render, typename Check>
+    int EachRequestRefused(Render render, Check check)
+    {
         int refused = 0;
         for (long n = 1;; ++n) {
-            SCOPED_TRACE((render == 0 ? "page, request " : "frame PNG, request ") + std::to_string(n));
+            SCOPED_TRACE("request " + std::to_string(n) + " refused");
             const long before = rt::HeapPoolBlocksInUse();
             rt::RefuseHeapPoolRequest(n);
-            std::vector<uint16_t> gotPage;
-            std::vector<uint8_t> gotPng;
-            if (render == 0) {
-                gotPage = words(page->pageToDIB(&painter, 0, 50));
-            } else {
-                unsigned long size = 0;
-                uint8_t* bytes = frame->FrameToPNG(&painter, 0, &size);
-                if (bytes != nullptr) {
-                    gotPng.assign(bytes, bytes + size);
-                }
-                TqFree(bytes);
-            }
+            const auto got = render();
             const bool hit = !rt::HeapPoolRefusalPending();
             rt::RefuseHeapPoolRequest(0);
+            check(got);
+            EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
             g_FennikThreadAtom = FennikThreadAtom{};
             Tqcontext.fatalErrorPending = 0;
-            if (render == 0) {
-                EXPECT_TRUE(gotPage.empty() || gotPage == wholePage) << "a partly drawn page";
-            } else {
-                EXPECT_TRUE(gotPng.empty() || gotPng == wholePng) << "a partly drawn frame";
-            }
-            EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
             if (!hit || ::testing::Test::HasFailure()) {
                 break;
             }
             ++refused;
         }
-        EXPECT_GT(refused, 0);
+        return refused;
     }
+    std::vector<uint16_t> PageWords(int zoom)
+    {
+        return Bitmap(doc->getEditingPage(1)->pageToDIB(&painter, 0, zoom)).words();
+    }
+    std::vector<uint8_t> FramePng(CFrame* frame)
+    {
+        unsigned long size = 0;
+        uint8_t* bytes = frame->FrameToPNG(&painter, 0, &size);
+        std::vector<uint8_t> png(bytes, bytes + (bytes != nullptr ? size : 0));
+        TqFree(bytes);
+        return png;
+    }
+};
+
+// Every heap request of a page rendering refused in turn: the result is nothing or the
+// whole page (never one cut short), the painter's context is left bound as it was, the
+// invalid area as it was, and nothing is left behind.
+TEST_F(RenderFailures, RefusedRequestsLeaveTheContextAndAreaAsTheyWere)
+{
+    AddParagraph(u"A page rendered while the heap refuses.", Att(u"Arial", 240));
+    Arrange();
+    const std::vector<uint16_t> whole = PageWords(50);
+    ASSERT_FALSE(whole.empty());
+    TqDC* dc = Context();
+    const BRect area(5, 6, 70, 80);
+    const int refused = EachRequestRefused(
+        [&] {
+            doc->invalidArea = area;
+            doc->drawFlags |= FennikDoc::kInvalidArea;
+            return PageWords(50);
+        },
+        [&](const std::vector<uint16_t>& got) {
+            EXPECT_TRUE(got.empty() || got == whole) << "a page cut short";
+            EXPECT_EQ(dc->target, nullptr) << "the context is not left on a bitmap it does not own";
+            EXPECT_EQ(doc->invalidArea.left, area.left);
+            EXPECT_EQ(doc->invalidArea.bottom, area.bottom);
+            EXPECT_TRUE(doc->hasInvalidArea());
+        });
+    EXPECT_GT(refused, 0);
+}
+
+// A frame's PNG under the same sweep: none, or the bytes of the whole picture.
+TEST_F(RenderFailures, ARefusedRequestGivesNoPngOrTheWholeOne)
+{
+    AddParagraph(u"Rendered whole or not at all, whichever request is refused.", Att(u"Arial", 240));
+    Arrange();
+    CFrame* frame = BodyFrame(1);
+    const std::vector<uint8_t> whole = FramePng(frame);
+    ASSERT_FALSE(whole.empty());
+    const int refused = EachRequestRefused(
+        [&] { return FramePng(frame); },
+        [&](const std::vector<uint8_t>& got) { EXPECT_TRUE(got.empty() || got == whole) << "a frame cut short"; });
+    EXPECT_GT(refused, 0);
 }
 
 // A frame without extent renders to nothing and allocates nothing.

@@ -268,13 +268,12 @@ void CFrame::shadeOnly(TqDC*, CDrawUnit*)
 
 _tBITMAPINFOHEADER* CFrame::FrameToDIB(Painter* painter)
 {
-    FennikDoc* doc = theDOvizDoc;
-    TqDC* dc = PainterContext(painter);
-    if (doc == nullptr || dc == nullptr) {
+    FennikDoc* doc = nullptr;
+    TqDC* dc = nullptr;
+    CDrawUnit unit;
+    if (!BeginRendering(painter, doc, dc, unit)) {
         return nullptr;
     }
-    CDrawUnit unit;
-    doc->cmdEngine.setDrawUnit(unit);
     BRect b;
     getBoundary(b, 0, 0);
     if (!HasExtent(b)) {
@@ -298,13 +297,12 @@ _tBITMAPINFOHEADER* CFrame::FrameToDIB(Painter* painter)
 
 uint8_t* CFrame::FrameToPNG(Painter* painter, char, unsigned long* size)
 {
-    FennikDoc* doc = theDOvizDoc;
-    TqDC* dc = PainterContext(painter);
-    if (doc == nullptr || dc == nullptr) {
+    FennikDoc* doc = nullptr;
+    TqDC* dc = nullptr;
+    CDrawUnit unit;
+    if (!BeginRendering(painter, doc, dc, unit)) {
         return nullptr;
     }
-    CDrawUnit unit;
-    doc->cmdEngine.setDrawUnit(unit);
     unit.zoom = 100;
     BRect b;
     getBoundary(b, 2, 0);

@@ -21,6 +21,17 @@ void PageRectToScreen(const FennikDoc* doc, int pageNum, BRect& rect) { doc->cmd
 
 TqDC* PainterContext(Painter* painter) { return painter != nullptr ? paintContext_Painter(painter) : nullptr; }
 
+bool BeginRendering(Painter* painter, FennikDoc*& doc, TqDC*& dc, CDrawUnit& unit)
+{
+    doc = theDOvizDoc;
+    dc = PainterContext(painter);
+    if (doc == nullptr || dc == nullptr) {
+        return false;
+    }
+    doc->cmdEngine.setDrawUnit(unit);
+    return true;
+}
+
 namespace {
 
 void DrawList(Painter* painter, TqDC* dc, CDrawUnit& unit, CFrameList* list)
@@ -94,13 +105,12 @@ _tBITMAPINFOHEADER* RenderTarget::take()
 
 _tBITMAPINFOHEADER* CPage::pageToDIB(Painter* painter, int skipBody, int32_t zoom)
 {
-    FennikDoc* doc = theDOvizDoc;
-    TqDC* dc = PainterContext(painter);
-    if (doc == nullptr || dc == nullptr) {
+    FennikDoc* doc = nullptr;
+    TqDC* dc = nullptr;
+    CDrawUnit unit;
+    if (!BeginRendering(painter, doc, dc, unit)) {
         return nullptr;
     }
-    CDrawUnit unit;
-    doc->cmdEngine.setDrawUnit(unit);
     unit.zoom = zoom;
     unit.offsetX = unit.offsetY = 0;
     unit.scrollX = unit.scrollY = 0;

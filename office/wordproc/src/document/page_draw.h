@@ -7,6 +7,7 @@
 #include "ebase/brect.h"
 
 struct _tBITMAPINFOHEADER;
+class CDrawUnit;
 class CPage;
 class FennikDoc;
 class TqDC;
@@ -16,6 +17,9 @@ void PageRectToScreen(const FennikDoc* doc, const CPage* page, BRect& rect);
 void PageRectToScreen(const FennikDoc* doc, int pageNum, BRect& rect);
 // Null without a painter.
 TqDC* PainterContext(Painter* painter);
+// The open document and the painter's context a rendering draws with, and the unit filled
+// from the engine; false without either.
+bool BeginRendering(Painter* painter, FennikDoc*& doc, TqDC*& dc, CDrawUnit& unit);
 
 // The painter's context pointed at a new bitmap filled with a colour, without clip, for one
 // rendering (with `wholeArea` the document's invalid area is the whole bitmap meanwhile);
