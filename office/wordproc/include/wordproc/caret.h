@@ -44,6 +44,8 @@ public:
     void show();
     int hasMarkingData() const;
     int availableInput() const;
+    // 1 when the selection runs forward: its moving end after its anchor.
+    int isForwardMarking() const;
     int getTextAttID();
     void setFontAttr(int fromSelectionStart);
     int IsStartOfSentence() const;

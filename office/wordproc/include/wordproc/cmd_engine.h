@@ -152,6 +152,8 @@ public:
     BRect getClientArea() const;
     // The whole view (null) or a screen rectangle added to the document's invalid area.
     void invalidateView(const BRect* rect = nullptr);
+    // Whether the caret's moving end stands before its anchor in text order.
+    bool movingEndFirst() const;
 
     // ---- hit testing (hit_test.cpp, hit_helpers.cpp): points in page twips unless said.
     int hitTestOneFrame(const CPage* page, CFrame* frame, const BPoint& point, int lineFlag, int second, int precise);
@@ -481,7 +483,6 @@ private:
         bool swapped;
     };
     OrderedEnds orderedEnds() const;
-    bool movingEndFirst() const;
     // The caret's whole selection inverted on screen.
     void reverseSelection(TqDC* dc);
     BPoint selectionHandlePoint(const CLine* line, int column) const;

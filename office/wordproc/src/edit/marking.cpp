@@ -596,7 +596,7 @@ void CCmdEngine::adjustMarkingRegionForField(TqDC* dc, CLine*& line, int& positi
     if (caret.status != CCaret::kSelection || caret.line == nullptr || caret.anchorLine == nullptr) {
         return;
     }
-    const bool forward = !movingEndFirst();
+    const bool forward = caret.isForwardMarking() != 0;
     FieldSpan movingField{};
     FieldSpan anchorField{};
     const bool movingInField = FieldAround(caret.line, LogicalColumn(caret.column, caret.realColumn), movingField);
