@@ -417,6 +417,9 @@ public:
     CLocation location;
     uint8_t textDrawFlags[2] = {};
     CField* drawField = nullptr;
+    // Drawing state 15: a bitmap of its own or a thumbnail, where every area counts as
+    // invalid and nothing of the editing view (guides, prompts, slide frames) is drawn.
+    static constexpr uint8_t kOffscreenDrawing = 15;
     uint8_t drawState = 0;
     uint8_t pressAnchored = 0;
     uint8_t markInPressFrame = 0;

@@ -21,7 +21,6 @@ constexpr uint32_t kEmptySlideFill = 0xFFFFFF;
 constexpr uint32_t kEmptySlideShadow = 0x4B4B4B;
 constexpr int32_t kShadowWidth = 3;
 constexpr int32_t kFrameGrowth = 3;
-constexpr uint8_t kOffscreenDrawing = 15;
 constexpr uint8_t kBackgroundModeMask = 0x30;
 constexpr uint8_t kTiledMode = 0x10;
 
@@ -54,7 +53,7 @@ void FennikDoc::OnDraw(Painter* painter, TqDC* dc)
     last = std::min(last, static_cast<int>(pages.count()));
     CDrawUnit unit;
     cmdEngine.setDrawUnit(unit);
-    const bool slideFrames = editMode == 3 && cmdEngine.drawState != kOffscreenDrawing;
+    const bool slideFrames = editMode == 3 && cmdEngine.drawState != CCmdEngine::kOffscreenDrawing;
     for (int n = first; n <= last; ++n) {
         CPage* page = pages.getPage(n);
         if (page == nullptr) {
@@ -251,7 +250,7 @@ void FennikDoc::ChkInvalidateRect(const BRect& rect)
 
 int FennikDoc::IsInInvalidateRect(const BRect& rect, char* stop)
 {
-    if (cmdEngine.drawState == kOffscreenDrawing) {
+    if (cmdEngine.drawState == CCmdEngine::kOffscreenDrawing) {
         return 1;
     }
     if (stop != nullptr) {

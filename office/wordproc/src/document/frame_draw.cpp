@@ -32,7 +32,6 @@ constexpr uint32_t kBoxGuide = 0xE6E6E6;        // 230, 230, 230
 constexpr uint32_t kFurnitureGuide = 0xFFDFDF;  // 223, 223, 255
 constexpr uint32_t kImageBorder = 0xC8C8C8;     // 200, 200, 200
 constexpr uint32_t kNoGuide = 0x20;             // m_flags2 bit 5
-constexpr uint8_t kOffscreenDrawing = 15;
 constexpr int kPromptUnits = 50;
 constexpr uint32_t kPngTransparent = 0xFFF7F7;
 
@@ -191,7 +190,7 @@ void CFrame::drawBoundary(Painter*, TqDC* dc, CDrawUnit&, BRect rect)
     }
     uint32_t colour = 0;
     if (doc->editMode == 3) {
-        const bool plain = (m_flags2 & kNoGuide) == 0 && doc->cmdEngine.drawState != kOffscreenDrawing &&
+        const bool plain = (m_flags2 & kNoGuide) == 0 && doc->cmdEngine.drawState != CCmdEngine::kOffscreenDrawing &&
                            doc->cmdEngine.slideShow == 0 && m_pShape == nullptr &&
                            (doc->viewFlags & FennikDoc::kMasterEditing) == 0 && m_pPage != nullptr &&
                            (m_nType == kTextBox || m_nType == kRect);
@@ -232,7 +231,7 @@ int CFrame::isDrawPlaceHolderText(FennikDoc* doc, char caretCheck)
 
 int CFrame::drawPlaceHolderText(TqDC* dc, FennikDoc* doc)
 {
-    if (doc == nullptr || doc->cmdEngine.drawState == kOffscreenDrawing || doc->cmdEngine.slideShow != 0 ||
+    if (doc == nullptr || doc->cmdEngine.drawState == CCmdEngine::kOffscreenDrawing || doc->cmdEngine.slideShow != 0 ||
         isDrawPlaceHolderText(doc, 1) == 0) {
         return 0;
     }

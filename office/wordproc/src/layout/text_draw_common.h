@@ -33,7 +33,4 @@ inline const CTextAtt* AttOf(const FennikDoc* doc, const CCharSet* entry)
     return doc != nullptr && entry != nullptr ? doc->textAttArray.getAttr(entry->attrId) : nullptr;
 }
 
-// Drawn to a bitmap of its own or as a thumbnail: every area counts as invalid.
-constexpr uint8_t kOffscreenDrawing = 15;
-
 }  // namespace text_draw

@@ -14,8 +14,6 @@
 
 #include "text_draw_common.h"
 
-using text_draw::kOffscreenDrawing;
-
 namespace {
 
 constexpr uint8_t kFrameHasBorders = 0x10;  // frame flag byte 2
@@ -29,7 +27,8 @@ bool LineDrawable(const CLine* line) { return !line->isDirty() && line->getStatu
 
 bool OffscreenOrShow(const FennikDoc* doc)
 {
-    return AppStatic().slideShow != 0 || doc->cmdEngine.drawState == kOffscreenDrawing || doc->cmdEngine.slideShow != 0;
+    return AppStatic().slideShow != 0 || doc->cmdEngine.drawState == CCmdEngine::kOffscreenDrawing ||
+           doc->cmdEngine.slideShow != 0;
 }
 
 void SetShowMarks(FennikDoc* doc, const CDrawUnit& unit)
