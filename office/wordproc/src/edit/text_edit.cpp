@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "rt/engine_context.h"
-#include "wordproc/char_pos.h"
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/line.h"
@@ -112,16 +111,14 @@ bool SameRect(const BRect& a, const BRect& b)
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-// The views are told what a pass changed: the arranged lines where they stand now, and
-// every text end on screen that moved, where it was.
-void RedrawArranged(FennikDoc* doc, const CCharPos& from, CLine* last, const std::vector<BRect>& before)
+// The views are told what a pass changed: the arranged lines from `first` where they stand
+// now, and every text end on screen that moved, where it was.
+void RedrawArranged(FennikDoc* doc, CLine* first, CLine* last, const std::vector<BRect>& before)
 {
-    CLocation at;
-    if (from.getLocation(doc, at) == 0) {
-        doc->UpdateAllViews(static_cast<CFrame*>(nullptr));
+    if (first == nullptr) {
         return;
     }
-    const std::vector<BRect> after = TextEndsOnScreen(doc, at.line->getFrame());
+    const std::vector<BRect> after = TextEndsOnScreen(doc, first->getFrame());
     bool moved = false;
     for (size_t i = 0; i < before.size(); ++i) {
         if (i < after.size() && SameRect(before[i], after[i])) {
@@ -131,7 +128,7 @@ void RedrawArranged(FennikDoc* doc, const CCharPos& from, CLine* last, const std
         BRect old = before[i];
         doc->InvalidateRect(&old);
     }
-    CTextProc::drawUpdatedLines(doc, at.line, last, moved ? 2 : 0);
+    CTextProc::drawUpdatedLines(doc, first, last, moved ? 2 : 0);
 }
 
 }  // namespace
@@ -328,9 +325,10 @@ CLine* CTextProc::arrangeAndExpandFrame(FennikDoc* doc, CLine* first, CLine*, in
     }
     const int fatalBefore = Tqcontext.fatalErrorPending;
     CFrame* frame = start->getFrame();
-    CCharPos from;
-    const bool placed = from.setCharPos(doc, frame, start, 0) != 0;
-    const std::vector<BRect> before = placed ? TextEndsOnScreen(doc, frame) : std::vector<BRect>();
+    // The pass leaves the lines before it alone (it may take the one it starts with): the
+    // redraw starts after the one before, or at the flow's start.
+    CLine* const untouched = start->getPrev();
+    const std::vector<BRect> before = TextEndsOnScreen(doc, frame);
     CLine* last = arrangeDirtyLine(doc, start);
     // Text taken out at the end leaves the pages after the last line empty.
     if (CLine* end = getLastBasicLineOfDoc(doc); end != nullptr && end->getPage() != nullptr) {
@@ -343,8 +341,8 @@ CLine* CTextProc::arrangeAndExpandFrame(FennikDoc* doc, CLine* first, CLine*, in
             MarkForLayout(l);
         }
         doc->UpdateAllViews(static_cast<CFrame*>(nullptr));
-    } else if (placed) {
-        RedrawArranged(doc, from, last, before);
+    } else if (frame != nullptr) {
+        RedrawArranged(doc, untouched != nullptr ? untouched->getNext() : frame->getFirstLine(), last, before);
     }
     return last;
 }
