@@ -444,6 +444,49 @@ protected:
         doc->invalidArea = area;
         doc->drawFlags = static_cast<uint8_t>(doc->drawFlags & ~FennikDoc::kInvalidArea);
     }
+    // The screen as the document itself draws it (`OnDraw`, pages on screen at their work
+    // origins); drawn within the invalid area onto white and that area copied onto `shown`,
+    // it must equal the whole screen drawn afresh.
+    Bitmap ScreenDrawn(bool limited)
+    {
+        Bitmap b(MakeDeviceDIB(gnLCDWidth, gnLCDHeight, 0));
+        if (b.dib == nullptr) {
+            return b;
+        }
+        FillColorDDB(b.dib, 0xFFFFFF, 255);
+        const uint8_t flags = doc->drawFlags;
+        if (!limited) {
+            doc->drawFlags = static_cast<uint8_t>(doc->drawFlags & ~FennikDoc::kInvalidArea);
+        }
+        if (bindContext(Context(), b.dib) == 1) {
+            doc->OnDraw(&painter, Context());
+            Context()->clearBitmapDC();
+        }
+        doc->drawFlags = flags;
+        return b;
+    }
+    void ExpectScreenLikeAFullDraw(Bitmap& shown)
+    {
+        ASSERT_TRUE(doc->hasInvalidArea());
+        const BRect area = doc->invalidArea;
+        Bitmap part = ScreenDrawn(true);
+        Bitmap full = ScreenDrawn(false);
+        ASSERT_NE(part.dib, nullptr);
+        ASSERT_NE(full.dib, nullptr);
+        for (int32_t y = std::max(area.top, 0); y <= std::min(area.bottom, shown.height() - 1); ++y) {
+            for (int32_t x = std::max(area.left, 0); x <= std::min(area.right, shown.width() - 1); ++x) {
+                std::memcpy(DibPixelAddress(shown.dib, x, y), DibPixelAddress(part.dib, x, y), 2);
+            }
+        }
+        int differing = 0;
+        for (int32_t y = 0; y < shown.height(); ++y) {
+            differing += std::memcmp(DibPixelAddress(shown.dib, 0, y), DibPixelAddress(full.dib, 0, y),
+                                     DibRowSize(shown.dib)) != 0
+                             ? 1
+                             : 0;
+        }
+        EXPECT_EQ(differing, 0) << "screen rows differing after the redraw within the area";
+    }
     std::vector<Bitmap> Shown(int pages, int zoom)
     {
         std::vector<Bitmap> shown;
@@ -491,7 +534,8 @@ TEST_F(LimitedRedraw, KeystrokesRedrawLikeAFullDraw)
 
 // The same through the command engine's character entry, as the painter hands keys on:
 // letters, Enter, backspaces that join the paragraphs again, and undo. Each edit leaves an
-// invalid area that is less than the page, and drawing only it gives the full redraw.
+// invalid area that is less than the page, and drawing only it gives the full redraw, of
+// the page and of the screen the document draws.
 TEST_F(LimitedRedraw, EngineKeysInvalidateWhatTheyChange)
 {
     FillPage();
@@ -500,6 +544,10 @@ TEST_F(LimitedRedraw, EngineKeysInvalidateWhatTheyChange)
         SCOPED_TRACE("zoom " + std::to_string(zoom));
         std::vector<Bitmap> shown = Shown(1, zoom);
         ASSERT_NE(shown[0].dib, nullptr);
+        engine.zoom = zoom;
+        engine.startPage = engine.endPage = 1;
+        Bitmap screen = ScreenDrawn(false);
+        ASSERT_NE(screen.dib, nullptr);
         ASSERT_EQ(engine.caret.moveToStartOfDoc(1), 1);
         for (int i = 0; i < 90; ++i) {
             engine.caret.right(0);
@@ -518,6 +566,7 @@ TEST_F(LimitedRedraw, EngineKeysInvalidateWhatTheyChange)
             BRect page(0, 0, doc->getEditingPage(1)->m_paper.m_nWidth, doc->getEditingPage(1)->m_paper.m_nHeight);
             engine.page2Logical(doc->getEditingPage(1), page);
             EXPECT_LT(doc->invalidArea.GetHeight(), page.GetHeight() / 2) << "more than the changed lines";
+            ExpectScreenLikeAFullDraw(screen);
             ExpectLikeAFullDraw(shown, zoom);
         }
     }
