@@ -184,11 +184,11 @@ TEST_F(EngineState, WhatLeavesTheScreenIsDroppedAndNotBroughtBack)
     CFrame* frame = caret().frame;
     ASSERT_NE(frame, nullptr);
     ASSERT_EQ(frame->m_nPageNum, 1);
-    engine().screenFirstPage = 1;
-    engine().screenLastPage = 1;
+    engine().startPage = 1;
+    engine().endPage = 1;
     engine().clearStatusNoScreenPage();
     EXPECT_EQ(caret().status, CCaret::kCaret) << "on screen, kept";
-    engine().screenFirstPage = engine().screenLastPage = 2;
+    engine().startPage = engine().endPage = 2;
     engine().clearStatusNoScreenPage();
     EXPECT_EQ(caret().status, CCaret::kNone);
     EXPECT_EQ(caret().frame, nullptr);
@@ -196,7 +196,7 @@ TEST_F(EngineState, WhatLeavesTheScreenIsDroppedAndNotBroughtBack)
     ASSERT_EQ(doc->frameSet.insertAtTail(frame), 1);
     engine().clearStatusNoScreenPage();
     EXPECT_EQ(doc->frameSet.count(), 0) << "the selected frame's page is off screen";
-    engine().screenFirstPage = engine().screenLastPage = 1;
+    engine().startPage = engine().endPage = 1;
     engine().clearStatusNoScreenPage();
     EXPECT_EQ(doc->frameSet.count(), 0) << "scrolling back restores nothing";
 }

@@ -717,12 +717,12 @@ TEST_F(FrameText, TheLastLineToRedraw)
     CFrame* one = BodyFrame(1);
     CLine* first = one->getFirstLine();
     CLine* onTwo = BodyFrame(2)->getFirstLine();
-    doc->cmdEngine.screenFirstPage = 1;
-    doc->cmdEngine.screenLastPage = 2;
+    doc->cmdEngine.startPage = 1;
+    doc->cmdEngine.endPage = 2;
     EXPECT_EQ(CTextProc::getLastLineOfUpdate(doc, one, first, onTwo), BodyFrame(2)->getLastLine()) << "to page 2";
     EXPECT_EQ(CTextProc::getLastLineOfUpdate(doc, one, first, first->getNextInFrame()), one->getLastLine())
         << "both lines in the frame";
-    doc->cmdEngine.screenLastPage = 9;
+    doc->cmdEngine.endPage = 9;
     EXPECT_EQ(CTextProc::getLastLineOfUpdate(doc, one, first, onTwo), nullptr) << "no such page";
     // A box: its last placed line.
     CFrame* box = Box(BRect(1000, 2000, 3399, 2999), 60);

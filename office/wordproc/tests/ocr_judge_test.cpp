@@ -23,72 +23,13 @@
 #include "tools_common/run_command.h"
 #include "wordproc/filter_face.h"
 #include "wordproc/frame.h"
+#include "viewer_page_paint.h"
 #include "wordproc_fixture.h"
 
 namespace wordproc_testing {
 namespace {
 
-std::vector<std::string> SplitWords(const std::string& text)
-{
-    std::istringstream in(text);
-    std::vector<std::string> out;
-    std::string word;
-    while (in >> word) {
-        out.push_back(word);
-    }
-    return out;
-}
-
-// The longest common subsequence of the two word lists: the words read in order.
-size_t WordsInOrder(const std::vector<std::string>& a, const std::vector<std::string>& b)
-{
-    std::vector<size_t> row(b.size() + 1, 0);
-    for (const std::string& word : a) {
-        size_t diagonal = 0;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const size_t up = row[j];
-            row[j] = word == b[j - 1] ? diagonal + 1 : std::max(row[j], row[j - 1]);
-            diagonal = up;
-        }
-    }
-    return row[b.size()];
-}
-
-class OcrJudge : public FaceDocument {
-protected:
-    // The page painted at the zoom (200 dots an inch at 100 %) into a PNG file.
-    void Paint(KDWDoc* viewerDoc, KDWPage* page, int zoom, const std::string& path)
-    {
-        PageLayoutManager layout;
-        Painter painter;
-        painter.dpiX = painter.dpiY = 200;
-        painter.layout = &layout;
-        painter.doc = viewerDoc;
-        painter.page = page;
-        painter.curPage = 1;
-        painter.docWidthTwips = page->property.width;
-        painter.docHeightTwips = page->property.height;
-        painter.zoom = static_cast<int16_t>(zoom);
-        const int32_t width = page->property.width * 200 / 1440 * zoom / 100;
-        const int32_t height = page->property.height * 200 / 1440 * zoom / 100;
-        layout.screenRect = BRect(0, 0, width, height);
-        painter.paintRect = BRect(0, 0, width, height);
-        gpPaint = &painter;
-        _tBITMAPINFOHEADER* dib = MakeDeviceDIB(width, height, 16);
-        ASSERT_NE(dib, nullptr);
-        FillColorDDB(dib, 0xFFFFFF, 255);
-        ASSERT_EQ(bindContext(paintContext_Painter(&painter), dib), 1);
-        makePagePixmap_Painter2(&painter, dib);
-        EXPECT_EQ(SavePNG(path.c_str(), dib, 0xFFFFFFFFu), 1);
-        TqFree(dib);
-        painter.doc = nullptr;
-        painter.page = nullptr;
-        setCacheArray(&painter, 0);
-        resetDoc_Painter(&painter);
-        freeUnderlinesAndNotes(&painter);
-        gpPaint = nullptr;
-    }
-};
+using OcrJudge = FaceDocument;
 
 TEST_F(OcrJudge, TesseractReadsThePaintedPagesWords)
 {
@@ -104,17 +45,7 @@ TEST_F(OcrJudge, TesseractReadsThePaintedPagesWords)
         AddParagraph(text, plain);
     }
     Arrange();
-    std::vector<std::string> source;
-    for (CLine* line = BodyFrame(1)->getFirstLine(); line != nullptr; line = line->getNextInFrame()) {
-        std::u16string text;
-        for (int i = 0; i < line->getCharNum(); ++i) {
-            const uint16_t code = line->getCharSet(i)->code;
-            text.push_back(code == 10 ? u' ' : static_cast<char16_t>(code));
-        }
-        for (const std::string& w : SplitWords(Utf8(text))) {
-            source.push_back(w);
-        }
-    }
+    const std::vector<std::string> source = FrameWords(BodyFrame(1));
     ASSERT_GT(source.size(), 150u);
     base_testing::ScratchFolder folder;
     ViewerPageRequest request;
@@ -126,7 +57,7 @@ TEST_F(OcrJudge, TesseractReadsThePaintedPagesWords)
     for (int zoom : zooms) {
         SCOPED_TRACE("zoom " + std::to_string(zoom));
         const std::string png = folder.path() + "/page" + std::to_string(zoom) + ".png";
-        Paint(request.document, request.page, zoom, png);
+        ASSERT_TRUE(PaintViewerPage(request.document, request.page, zoom, png));
         vorn::tools::CommandOutcome read =
             vorn::tools::run_command("OMP_THREAD_LIMIT=1 tesseract " + png + " - --psm 4 2>/dev/null");
         ASSERT_EQ(read.exit_code, 0);

@@ -1,5 +1,8 @@
 #include "wordproc_fixture.h"
 
+#include <algorithm>
+#include <sstream>
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -253,6 +256,46 @@ std::string Utf8(const std::u16string& text)
         }
     }
     return out;
+}
+
+std::vector<std::string> SplitWords(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> out;
+    for (std::string word; in >> word;) {
+        out.push_back(word);
+    }
+    return out;
+}
+
+size_t WordsInOrder(const std::vector<std::string>& a, const std::vector<std::string>& b)
+{
+    std::vector<size_t> row(b.size() + 1, 0);
+    for (const std::string& word : a) {
+        size_t diagonal = 0;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t up = row[j];
+            row[j] = word == b[j - 1] ? diagonal + 1 : std::max(row[j], row[j - 1]);
+            diagonal = up;
+        }
+    }
+    return row[b.size()];
+}
+
+std::vector<std::string> FrameWords(const CFrame* frame)
+{
+    std::vector<std::string> words;
+    for (CLine* line = frame->getFirstLine(); line != nullptr; line = line->getNextInFrame()) {
+        std::u16string text;
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            const uint16_t code = line->getCharSet(i)->code;
+            text.push_back(code == 10 ? u' ' : static_cast<char16_t>(code));
+        }
+        for (const std::string& w : SplitWords(Utf8(text))) {
+            words.push_back(w);
+        }
+    }
+    return words;
 }
 
 }  // namespace wordproc_testing

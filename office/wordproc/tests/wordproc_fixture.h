@@ -15,6 +15,7 @@
 #include "wordproc/text_proc.h"
 
 struct _TqFontManager;
+class CFrame;
 
 namespace wordproc_testing {
 
@@ -86,5 +87,11 @@ std::string RunPython(const std::string& program);
 // The program run with `doc` holding the page stream at `path` as the model's codec decodes it.
 std::string RunOnDecodedStream(const std::string& path, const std::string& program);
 std::string Utf8(const std::u16string& text);
+// The words of a text, split at white space; how many of `a` stand in `b` in the same
+// order (their longest common subsequence), for judging what OCR read.
+std::vector<std::string> SplitWords(const std::string& text);
+size_t WordsInOrder(const std::vector<std::string>& a, const std::vector<std::string>& b);
+// The words of a frame's lines in order, a paragraph mark counting as a space.
+std::vector<std::string> FrameWords(const CFrame* frame);
 
 }  // namespace wordproc_testing

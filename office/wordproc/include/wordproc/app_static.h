@@ -39,6 +39,17 @@ public:
     uint8_t repeatedDelete = 0;
     uint8_t redrawLines = 0;
     int32_t documentCounter = 0;
+    // Pen state the hit tests and marking share: the tolerance a gesture set (pixels at
+    // the device resolution, twips at the zoom), where it pressed, the last point a
+    // marking step saw, the last long-press point, and the resize handle in use.
+    int32_t hitTolerancePixels = 0;
+    int32_t hitToleranceTwips = 0;
+    BPoint pressPoint{0, 0};
+    BPoint markPoint{0, 0};
+    BPoint longPressPoint{0, 0};
+    int32_t resizeHandle = 0;
+    // Set while a slide show runs.
+    uint8_t slideShow = 0;
 };
 // The filter face's statics while it exists (g_pAppStatic), else the program's own.
 CAppStatic& AppStatic();

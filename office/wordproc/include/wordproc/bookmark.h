@@ -18,10 +18,13 @@ class FennikDoc;
 struct CLocation {
     CLine* line = nullptr;
     int32_t index = 0;
-    void setLocation(CLine* at, int32_t i, int)
+    // The logical column in a right-to-left line where it differs from `index`, else -1.
+    int32_t realColumn = -1;
+    void setLocation(CLine* at, int32_t i, int32_t real)
     {
         line = at;
         index = i;
+        realColumn = real;
     }
     bool isValid() const { return line != nullptr; }
     bool operator==(const CLocation& other) const { return line == other.line && index == other.index; }

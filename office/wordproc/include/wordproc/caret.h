@@ -44,6 +44,8 @@ public:
     void show();
     int hasMarkingData() const;
     int availableInput() const;
+    // 1 when the selection runs forward: its moving end after its anchor.
+    int isForwardMarking() const;
     int getTextAttID();
     void setFontAttr(int fromSelectionStart);
     int IsStartOfSentence() const;
@@ -106,6 +108,14 @@ public:
     uint8_t status = kNone;
     uint8_t caretMode = 0;
     int32_t compositionLength = 0;
+    // The input method's two highlighted ranges inside the composition (from its start) and
+    // their colours; a range with start >= end shows nothing.
+    struct CompositionRange {
+        int32_t start = 0;
+        int32_t end = 0;
+        uint32_t colour = 0;
+    };
+    CompositionRange compositionRanges[2];
     uint8_t frameType = 0;
     uint32_t frameId = 0;
     int32_t lineIndex = 0;

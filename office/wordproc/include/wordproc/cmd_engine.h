@@ -8,30 +8,28 @@
 #include "ebase/tq_geometry.h"
 #include "wordproc/bookmark.h"
 #include "wordproc/caret.h"
+#include "wordproc/draw_unit.h"
+#include "wordproc/mouse.h"
 #include "wordproc/view_flag.h"
 
-// The view's unit converter, of which the document keeps the zoom the painter shows it at.
-struct CDrawUnit {
-    int32_t xResolution = 300;
-    int32_t yResolution = 300;
-    int32_t zoom = 100;
-    CViewFlag viewFlag;
-    int32_t offsetX = 0;
-    int32_t offsetY = 0;
-    uint8_t flags = 0;
-    static int32_t mmToTWIP(int32_t mm) { return mm * 1440 * 10 / 254; }
-};
-
+class BString;
+class CEditorPainter;
 class CField;
 class CFrame;
+class CFrameList;
 class CFrameSet;
 class CLine;
 class CLineList;
 class CPage;
+class CPageArray;
+class CPagination;
+class CPaperSize;
+class CColumn;
 class CParaAttArray;
 class CTextAttArray;
 struct CLocation;
 class CUndoEngine;
+class TqDC;
 class FennikDoc;
 
 class CCmdEngine {
@@ -78,6 +76,227 @@ public:
     void setTextMode(int keepSelection);
     void clearAllStatus();
 
+    // ---- view coordinates (view_coords.cpp): twips and screen pixels through the zoom, the
+    // device resolution, the screen offset and, in page layout mode, the pages' work origins.
+    int32_t distanceDoc2LogicalX(int32_t d) const;
+    int32_t distanceDoc2LogicalY(int32_t d) const;
+    int32_t distanceLogical2DocX(int32_t p) const;
+    int32_t distanceLogical2DocY(int32_t p) const;
+    void distanceLogical2Doc(BSize& size) const;
+    void distanceLogical2Doc(BPoint& point) const;
+    int32_t doc2LogicalX(int32_t x) const;
+    int32_t doc2LogicalY(int32_t y) const;
+    int32_t logical2DocX(int32_t p) const;
+    int32_t logical2DocY(int32_t p) const;
+    void logical2Doc(BPoint& point) const;
+    int32_t page2LogicalX(const CPage* page, int32_t x) const;
+    int32_t page2LogicalY(const CPage* page, int32_t y) const;
+    void page2Logical(const CPage* page, BPoint& point) const;
+    void page2Logical(int pageNum, BPoint& point) const;
+    // All four sides rounded alike.
+    void page2Logical(int pageNum, BRect& rect) const;
+    // Right and bottom through the single-precision product: a pixel off the other form.
+    void page2Logical(const CPage* page, BRect& rect) const;
+    // Width and height converted as distances, so that equal sizes stay equal on screen.
+    void page2LogicalExt(const CPage* page, BRect& rect) const;
+    void page2LogicalExt(int pageNum, BRect& rect) const;
+    int32_t logical2PageX(const CPage* page, int32_t p) const;
+    int32_t logical2PageY(const CPage* page, int32_t p) const;
+    void logical2Page(const CPage* page, BRect& rect) const;
+    void logical2Page(const CPage* page, int32_t& x, int32_t& y) const;
+    void logical2Page(const CPage* page, BPoint& point) const;
+    int32_t frame2LogicalX(const CFrame* frame, int32_t x) const;
+    int32_t frame2LogicalY(const CFrame* frame, int32_t y) const;
+    int32_t logical2FrameX(const CFrame* frame, int32_t p) const;
+    int32_t logical2FrameY(const CFrame* frame, int32_t p) const;
+    void frame2Logical(const CFrame* frame, BPoint& point) const;
+    void logical2Frame(const CFrame* frame, BPoint& point) const;
+    static void frame2Page(const CFrame* frame, int32_t& x, int32_t& y);
+
+    // Work origins: where each page's top-left lies on the work area (page numbers from 1).
+    BPoint getWorkOrg(int pageNum) const;
+    int32_t getWorkOrgDx(int pageNum) const;
+    int32_t getWorkOrgDy(int pageNum) const;
+    void setWorkOrg(int pageNum, int32_t x, int32_t y);
+    // -1 for a number outside the table.
+    int32_t getDocPageStartY(int pageNum) const;
+    void setWorkOrgCoord(CPageArray& pages, int first);
+    void setDocEndCoord();
+    void getDocumentSizeforViewer();
+    void workPageCoordOf(const CPage* page, BPoint& point) const;
+    void workCellCoordOf(const CPage* page, const CFrame* cell, BPoint& point) const;
+
+    // Pages on screen.
+    int getCurrentPageNum(int byScreen);
+    CPage* getCurrentPage(int byScreen);
+    CPage* getPageOfCurScrPos(const BPoint& point, int visibleOnly, int* pageNum = nullptr);
+    int setScrPgNum();
+    void centeringDoc(void* painter = nullptr, int flag = 0);
+    // The current page's columns, facing pages paired (first face, second face); the page
+    // number, or 0 without a current page (the results are then the configured defaults).
+    int getCurrentPaperColumn(CColumn& first, CColumn& second);
+    int getCurrentPaperColumn(CPagination*& pagination, CPaperSize*& paper, CColumn& first, CColumn& second);
+    void setPageBackGroundColor(CPage* page);
+    // The page's basic frames made anew from its columns: the old ids kept in order, all
+    // their lines in the first new frame (to be laid out again); nothing changes when a
+    // frame cannot be made.
+    void updateBasicFrameWithCV(CPage* page);
+    // n columns on the current page, on the given one, or on every page; the text laid out
+    // again. A page that has n columns already is left alone.
+    void setPaperColumn(int allPages, int count);
+    void setPaperColumnEx(CPage* page, int allPages, int count);
+    // Page 1 of the editing pages as a web page: margins of a few pixels, the text as wide
+    // as the screen (keepWidth) or as the web paper, laid out again.
+    void wrapToWindow(int keepWidth);
+    // The screen's client area in pixels, (0, 0, width, height).
+    BRect getClientArea() const;
+    // The whole view (null) or a screen rectangle added to the document's invalid area.
+    void invalidateView(const BRect* rect = nullptr);
+    // Whether the caret's moving end stands before its anchor in text order.
+    bool movingEndFirst() const;
+
+    // ---- hit testing (hit_test.cpp, hit_helpers.cpp): points in page twips unless said.
+    int hitTestOneFrame(const CPage* page, CFrame* frame, const BPoint& point, int lineFlag, int second, int precise);
+    CFrame* detectOneObject(CPage* page, const BPoint& point, int behind);
+    CFrame* detectTextFrameInPage(CPage* page, const BPoint& point, int lineFlag);
+    CFrame* detectSpecialTextFrameInFrameList(CPage* page, CFrameList* list, const BPoint& point, int anchored,
+                                              int behind);
+    CFrame* detectTextFrameInFrameList(CPage* page, CFrameList* list, const BPoint& point, int forward, int lineFlag);
+    CFrame* detectTextFrameInOneFrame(CPage* page, CFrame* frame, const BPoint& point, int lineFlag, int second);
+    CFrame* detectAnchoredTextFrameInOneFrame(CPage* page, CFrame* frame, const BPoint& point);
+    // Under a screen point on a visible page.
+    CFrame* getExistTextFrame(const BPoint& screenPoint, int lineFlag);
+    CFrame* getTextFrameOfCurPosExceptOne(CPage* page, const CFrame* excluded, const BPoint& point, int skipTables,
+                                          int skipTextBoxes);
+    CFrame* getTextFrameOfCurPosInList(CFrameList* list, const CFrame* excluded, const BPoint& point, int skipTables,
+                                       int skipTextBoxes);
+    CFrame* getTextFrameOfCurPosInOneFrame(CFrame* frame, const CFrame* excluded, const BPoint& point,
+                                           int skipTextBoxes);
+    CFrame* getTextFrameOfCurPosInOneTable(CFrame* table, const CFrame* excluded, const BPoint& point,
+                                           int skipTextBoxes);
+    // The text place under a screen point: 1, or 0 without laid-out text there.
+    int getLocation(CFrame* frame, const BPoint& screenPoint, CLocation& place, int tableAdjust);
+    int detectInFieldLink(CPage* page, CFrame* frame, const BPoint& screenPoint);
+    // The selected line whose marked part holds the screen point; null when none.
+    CLine* isInTextArea(const BPoint& point, CLine* startLine, int startPos, CLine* endLine, int endPos);
+    int isInWorkArea(const BPoint& point, const BSize& margins) const;
+    // 0 visible, 1 above, 2 below, 3 left of, 4 right of the client area.
+    int isInWorkArea(const CPage* page, const BRect& rect, int unused) const;
+    int checkLinkStatus(const CFrame* a, const CFrame* b) const;
+    CFrame* enableTextFrame();
+    void disableTextFrame();
+    int activeFrameField(CFrame* frame);
+    int fieldActivateProcess(int, int, int) { return 0; }
+    int getCaretPos();
+
+    // ---- selection marking (marking.cpp, marking_text.cpp): the highlight is drawn by
+    // exclusive or, so painting a range twice takes it away again.
+    void doMKGstart(CEditorPainter* painter, TqDC* dc, const BPoint& point);
+    void doMKGduring(CEditorPainter* painter, TqDC* dc, const BPoint& point);
+    void doMKGend(TqDC* dc, const BPoint& point, int fieldActivation);
+    // Handle 16 drags the start of the selection, any other the end.
+    void DetailMKGduring(CEditorPainter* painter, TqDC* dc, const BPoint& point, int handle);
+    void doBlkMKGstart(TqDC* dc, const BPoint& point);
+    void dblClkTextEd(CEditorPainter* painter, TqDC* dc, const BPoint& point, int paragraph);
+    void dblClkTextEdPress(CEditorPainter* painter, TqDC* dc, const BPoint& point, int flag);
+    void doWordMarking(CEditorPainter* painter, TqDC* dc, const BPoint* point);
+    void doParaMarking(TqDC* dc, const BPoint& point);
+    void setWordMarking();
+    void doMoveWordMarking(TqDC* dc, const BPoint& point);
+    void adjustMarkingRegionForField(TqDC* dc, CLine*& line, int& position);
+    void reverseMark(TqDC* dc, CLine* line1, CLine* line2, int pos1, int pos2, int real1, int real2);
+    void reverseDuringMark(TqDC* dc, CLine* line1, CLine* line2, int pos1, int pos2, int real1, int real2);
+    void markingOneLine(TqDC* dc, CPage* page, CFrame* frame, CLine* line, const BRect& rect);
+    void markingBidiOneLine(TqDC* dc, CPage* page, CFrame* frame, CLine* line, const BArray<BRect>& rects);
+    void reverseAllStatusOfView(TqDC* dc);
+    // 34 on the start handle, 35 on the end handle, else 0.
+    int isMarkDetailArea(const BPoint& point) const;
+    bool isLineMarkArea(const CPage* page, const CFrame* frame, const BPoint& point) const;
+    void scrolltoStartofMark(int32_t x, int32_t y);
+    void ClearMarkTable(TqDC* dc);
+    void setSTableMode(TqDC* dc);
+    int GetMarkingString(uint16_t* buffer, int size);
+    int getCaretAfterString(uint16_t* buffer, int n);
+    int getCaretBeforeString(uint16_t* buffer, int n);
+    int getSeparateMarkString(BString& word);
+    int getHyperMarkString(BString& text);
+    static void chkHyperLinkString(BString& target);
+
+    // ---- scrolling, zoom, pans and the slide show (view_scroll.cpp): the engine's scroll
+    // origin (twips) follows the painter's pixel offset.
+    void setScrOrg(int32_t x, int32_t y);
+    void setScrOrgDx(int32_t x);
+    void setScrOrgDy(int32_t y);
+    // The screen offset and scroll origin from the painter's offset in pixels.
+    void setScrOffset(int32_t px, int32_t py);
+    void settingOrigin(int32_t x, int32_t y);
+    // A point within 12 pixels of the screen edge moves the painter's offset by a step; 1
+    // when the view moved.
+    int defaultScrolling(CEditorPainter* painter, const BPoint& point, int32_t sx, int32_t sy);
+    void checkCaretPosition(CLine* line, int position, int key, int centre);
+    void adjustScreenPosition(CEditorPainter* painter);
+    int fitPageScreenPos(CEditorPainter* painter, int pageNum);
+    int centeringCurrentPage();
+    // After the painter's zoom changed: around a point on screen (null or (-1, -1): the
+    // selection, the caret or the screen's centre), or around the selection or caret.
+    void zoomInOut(CEditorPainter* painter, const BPoint* point);
+    void zoomInOut(CEditorPainter* painter);
+    void setZoomFactor(int32_t zoom, int resetCache);
+    // dx and dy in pixels toward the document's end; 1 when a pan ran.
+    int doPanning(CEditorPainter* painter, int32_t dx, int32_t dy, int flick);
+    void setFlickScrollTimer(int32_t vx, int32_t vy);
+    // One timer step: the pan, then each velocity decays (by 20 from 40 up, else by 2, 1 to
+    // 0) or stops at the work area's edge.
+    void setFlickScrollChange(CEditorPainter* painter, int32_t elapsed);
+    int killFlickScrollTimer(CEditorPainter* painter, int fromPress, int unused);
+    static int32_t getElapsedTime();
+    int getScrollInfo(int32_t& width, int32_t& height, int& over);
+    int isOverWidthObjectOnScreen();
+    int isOutsideObject();
+    int validateScreen(CEditorPainter* painter, int render);
+    // Slide documents: the painter asked to rebuild its page images when memory runs short
+    // or a page near the current one is missing.
+    void checkCacheData(CEditorPainter* painter);
+    void setAvailableMovePageType();
+    // 1 when the slide editor's page edges were drawn.
+    int updateCurrentPageEdge(TqDC* dc, CPage* page, int pageNum);
+    // Web layout: the caret to the first line at the view's top; the view to the caret line.
+    int SetCaretToStartPos();
+    int SetScrOrgToStartPos(CEditorPainter* painter);
+    // After a zoom change: the caret brought back into view.
+    void SetOffsetZoom(CEditorPainter* painter, CLine* line, int position);
+    int startSlideShow(CEditorPainter* painter, int pageNum);
+    int endSlideShow(CEditorPainter* painter);
+
+    // ---- pen and keys (pen_input.cpp, pen_detect.cpp, key_input.cpp) ----
+    int OnLButtonDown(CEditorPainter* painter, TqDC* dc, int16_t handle, int16_t flags, int16_t x, int16_t y);
+    int OnMouseMove(CEditorPainter* painter, TqDC* dc, int16_t flags, int16_t x, int16_t y);
+    int OnLButtonUp(CEditorPainter* painter, TqDC* dc, int16_t flags, int16_t x, int16_t y);
+    int OnMouseDBClk(CEditorPainter* painter, TqDC* dc, int16_t flags, int16_t x, int16_t y);
+    int OnButtonLongPress(CEditorPainter* painter, TqDC* dc, int16_t flags, int16_t x, int16_t y);
+    int OnButtonLongRelease(CEditorPainter* painter, TqDC* dc, int16_t flags);
+    void doLongPress(CEditorPainter* painter, int16_t x, int16_t y);
+    int OnLButtonCancel();
+    // The text pen procedure driven by encoded pen events (CMouse::Event).
+    int mouseProcTextEdit(CEditorPainter* painter, TqDC* dc, uint8_t event, const BPoint& point, int fieldActivation);
+    // The press's hit code in the record; 1 when something was hit.
+    int detectFunc(CMouse& mouse, int16_t handle);
+    int detectInTable(CMouse& mouse);
+    int processOnKeyDown(CEditorPainter* painter, TqDC* dc, int key, int repeat, int data, uint8_t shift,
+                         uint8_t control);
+    int edKeyDownProc(CEditorPainter* painter, int key, int repeat, int data);
+    int processKeyDownScroll(int key, int repeat, int data);
+    int processOnChar(CEditorPainter* painter, uint16_t character, int repeat, int data);
+    // The object under edit for the user interface; (-1, -1, -1, -1, -1, 0) for none.
+    void SetEditingContext(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t angle, uint8_t active);
+
+    struct EditingContext {
+        int32_t left, top, right, bottom, angle;
+        uint8_t active;
+        int32_t flags;
+    };
+    static constexpr int32_t kMaxZoom = 400;
+
     // Text at the caret (a selection is replaced): cut into lines at paragraph marks and
     // every 100 entries, code 13 dropped, Hebrew and Arabic switching the attribute's
     // direction. A refused splice leaves the document and the selection as they were.
@@ -119,14 +338,15 @@ public:
     // The caret's x kept by a run of up and down moves; -1 none.
     int32_t caretX = -1;
     // The first and last pages shown on screen.
-    int32_t screenFirstPage = 1;
-    int32_t screenLastPage = 1;
+    int32_t startPage = 1;
+    int32_t endPage = 1;
 
     // View and pen state, read and written by the view, pen and drawing code.
     CFrameSet* selFrames = nullptr;
     CTextAttArray* textAtts = nullptr;
     CParaAttArray* paraAtts = nullptr;
-    void* painter = nullptr;
+    // The editor's page painter the view is shown by; null before one is bound.
+    CEditorPainter* painter = nullptr;
     int32_t dpiX = 0;
     int32_t dpiY = 0;
     CViewFlag viewFlag;
@@ -139,6 +359,9 @@ public:
     int32_t scrOffsetX = 0;
     int32_t scrOffsetY = 0;
     CVectorArray workOrgs;
+    // The pen record of the gesture under way.
+    CMouse mouse;
+    EditingContext editingContext{-1, -1, -1, -1, -1, 0, 0};
     int32_t savedZoom = 100;
     int32_t savedStartPage = 1;
     int32_t savedEndPage = 1;
@@ -194,6 +417,9 @@ public:
     CLocation location;
     uint8_t textDrawFlags[2] = {};
     CField* drawField = nullptr;
+    // Drawing state 15: a bitmap of its own or a thumbnail, where every area counts as
+    // invalid and nothing of the editing view (guides, prompts, slide frames) is drawn.
+    static constexpr uint8_t kOffscreenDrawing = 15;
     uint8_t drawState = 0;
     uint8_t pressAnchored = 0;
     uint8_t markInPressFrame = 0;
@@ -208,6 +434,8 @@ public:
     int32_t pageMode = 1;
     uint8_t pageEdgeFlags = 0;
     BPoint wordTapPoint{0, 0};
+    // The painter's offset when the text pen procedure saw its press.
+    BPoint pressOffset{0, 0};
     CLine* wordLine = nullptr;
     int32_t wordStart = 0;
     int32_t wordEnd = 0;
@@ -217,6 +445,68 @@ public:
     static int16_t nOldMode;
 
 private:
+    void followScrollOrigin(CEditorPainter* painter);
+    // Pointers the engine keeps to a frame about to go move to its replacement.
+    void forgetFrame(const CFrame* gone, CFrame* replacement);
+    static int32_t TqMulDivPixels(int32_t twips, int32_t dpi, int32_t atZoom);
+    int32_t slideShowZoom(int32_t slideWidth, int32_t slideHeight) const;
+    void drawPageEdges(TqDC* dc);
+    bool penIgnored() const;
+    void refreshCurrentPage(CEditorPainter* painter, CPage* page, bool setRedraw);
+    // A press on this frame edits it in place (text mode when text); otherwise it pans.
+    bool editsInPlace(const CMouse& mouse);
+    void endHandleDrag(const BPoint& at, int16_t flags);
+    void endPanning(CEditorPainter* painter, const BPoint& at, bool pageChanged);
+    void tapTextFrame(const BPoint& at);
+    // The caret's line top on screen at the screen offset (0, 0).
+    BPoint caretScreenPoint();
+    void keepCaretOnScreen(CEditorPainter* painter, const BPoint& before);
+    bool detectSelectionHandle(CMouse& mouse, int16_t handle);
+    bool isOnText(CFrame* frame, const BPoint& screenPoint);
+    int classifyTextHit(CMouse& mouse);
+    // The caret (with `status`) at the text place under a screen point; 0 without one.
+    int moveCaretToPoint(CFrame* frame, const BPoint& point, int status);
+    bool inMarkingWorkArea(const BPoint& point) const;
+    // The caret's frame follows the pen across columns and pages.
+    void followPenFrame(const BPoint& point);
+    void markLinePart(TqDC* dc, CLine* line, int from, int to, int realFrom, int realTo);
+    // The difference between the painted end and the moving end inverted; the painted end
+    // becomes the moving end.
+    void repaintToMovingEnd(TqDC* dc);
+    // The ends put in text order, the anchor first.
+    void orderSelection();
+    // The selection's ends in text order, and whether that put the moving end first.
+    struct OrderedEnds {
+        CLine* firstLine;
+        int firstColumn;
+        int firstReal;
+        CLine* lastLine;
+        int lastColumn;
+        int lastReal;
+        bool swapped;
+    };
+    OrderedEnds orderedEnds() const;
+    // The caret's whole selection inverted on screen.
+    void reverseSelection(TqDC* dc);
+    BPoint selectionHandlePoint(const CLine* line, int column) const;
+    // The buffer cleared for n + 1 units; whether a caret stands on a line to read from.
+    bool startCaretString(uint16_t* buffer, int n) const;
+    bool hasSelectionEnds() const;
+    static bool IsHidden(const CFrame* frame);
+    static bool IsBehindText(const CFrame* frame);
+    // The laid-out line of the frame at the point's height (dirty lines laid out first).
+    CLine* LineAt(CFrame* frame, const BPoint& screenPoint);
+    int32_t BottomOf(const CLine* line) const;
+    static int PageNumOf(const CPage* page);
+    // W(n): the page's work origin in page layout mode, else (0, 0).
+    BPoint workOrigin(int pageNum) const;
+    // The page's paper, or a slide document's default size for a missing page.
+    bool PageSizeOf(const CPage* page, int32_t& width, int32_t& height) const;
+    void setStackedWorkOrigins(CPageArray& pages, int first, int count);
+    void setFacingWorkOrigins(CPageArray& pages, int first, int count);
+    // The page's rows of the client area visible at the scroll origin, twips; 0 off screen.
+    int32_t visibleHeightOf(int pageNum) const;
+    int tallestVisiblePage() const;
     void endPenOperation();
     int ensureCaret();
     void insertWideText(const uint16_t* text, int count, int recordUndo, int arrange);

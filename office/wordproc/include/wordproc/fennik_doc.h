@@ -10,6 +10,7 @@
 #include "wordproc/app_static.h"
 #include "wordproc/bookmark.h"
 #include "wordproc/bullet.h"
+#include "wordproc/doc_images.h"
 #include "wordproc/field.h"
 #include "wordproc/font_table.h"
 #include "wordproc/frame_list.h"
@@ -22,6 +23,10 @@
 
 class CCharSet;
 class CConv2TxtFilter;
+class CDrawUnit;
+struct Painter;
+class TqDC;
+struct _tBITMAPINFOHEADER;
 class CLine;
 class CLineList;
 
@@ -33,7 +38,13 @@ public:
     enum ViewFlags : uint8_t { kMasterEditing = 0x1, kProhibit = 0x2, kWrapToWindow = 0x4 };
     enum StateFlags : uint8_t { kChanged = 0x1, kHwp = 0x2, kWordImported = 0x4, kWebLayout = 0x8 };
     enum LoadFlags : uint8_t { kFullyLoaded = 0x1, kAllArranged = 0x2, kBackgroundDone = 0x4, kFromStart = 0x8 };
-    enum DrawFlags : uint8_t { kModified = 0x8, kPageSetupFromConfig = 0x10 };
+    enum DrawFlags : uint8_t {
+        kClipRect1 = 0x1,
+        kClipRect2 = 0x2,
+        kInvalidArea = 0x4,
+        kModified = 0x8,
+        kPageSetupFromConfig = 0x10
+    };
 
     FennikDoc();
     ~FennikDoc();
@@ -66,8 +77,8 @@ public:
     int getDrawPageNum(int n);
     int getScrStartEndPageNum(int& first, int& last) const
     {
-        first = cmdEngine.screenFirstPage;
-        last = cmdEngine.screenLastPage;
+        first = cmdEngine.startPage;
+        last = cmdEngine.endPage;
         return 1;
     }
     int GetDocumentSizeforViewer(bool compute, int32_t& width, int32_t& height) const;
@@ -143,6 +154,8 @@ public:
         loadFlags = static_cast<uint8_t>(on ? loadFlags | flag : loadFlags & ~flag);
     }
 
+    // Set while the document is being changed outside the user interface: pen input waits.
+    bool isBusy() const { return busy != 0; }
     bool isSlideDoc() const { return (docFlags & kSlideDoc) != 0; }
     bool isWordLayout() const { return docType == 3 || docType == 15; }
     bool isHwpLayout() const { return docType == 2; }
@@ -186,6 +199,7 @@ public:
     int8_t editMode = 0;
     uint8_t loadFlags = 0;
     uint8_t drawFlags = 0;
+    uint8_t busy = 0;
     int16_t importStatus = 0;
     int32_t resultCode = 1;
     int32_t htmlPageWidth = 0;
@@ -198,6 +212,35 @@ public:
     int32_t arrangeCounter = 0;
     // A pass goes on at least to this page, however stable the lines before it; 0 none.
     int32_t pageLimit = 0;
+    // Drawing: paragraph and line-break marks shown (byte 0) and view flag 18 (byte 1), set
+    // at every frame drawing; bit 0 of the foreground flag while a drawn line needs its
+    // underline pass.
+    uint8_t showMarks[2] = {0, 0};
+    uint8_t foregroundFlag = 0;
+    // Drawing pages on screen (doc_draw.cpp): the invalid area and the scroll strips are
+    // screen rectangles.
+    void OnDraw(Painter* painter, TqDC* dc);
+    void fillSolidRectWithClip(Painter* painter, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                               uint32_t colour);
+    void DrawPageBack(TqDC* dc, CPage* page, CDrawUnit& unit, BRect& rect);
+    void drawTileImage(TqDC* dc, CDrawUnit& unit, BRect& rect);
+    int makeTileBitmap(const BString* path, int32_t colour, int imageId);
+    void InvalidateRect(const BRect* rect);
+    void ChkInvalidateRect(const BRect& rect);
+    int IsInInvalidateRect(const BRect& rect, char* stop);
+    int isInvalidateRectOutsideOfPage();
+    BRect getClientArea() const;
+    void UpdateAllViews(CFrame* frame);
+    void UpdateAllViews(CPage* page, BRect& rect);
+    bool hasInvalidArea() const { return (drawFlags & kInvalidArea) != 0; }
+
+    BRect clipRect1{0, 0, 0, 0};
+    BRect clipRect2{0, 0, 0, 0};
+    CImageArray imageArray;
+    uint16_t backgroundImageId = 0;
+    // The tile of the background picture built for tileZoom; owned.
+    _tBITMAPINFOHEADER* tileBitmap = nullptr;
+
     // The exported marks are set (SetDoneKDWFlag).
     uint8_t kdwDone = 0;
     // Set while the objects of the anchored-object list are checked.

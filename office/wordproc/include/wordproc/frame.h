@@ -15,6 +15,11 @@ class CLineList;
 class CPage;
 class FennikDoc;
 
+class CDrawUnit;
+struct Painter;
+class TqDC;
+struct _tBITMAPINFOHEADER;
+
 class CFrame : public WpPoolObject {
 public:
     enum Type : uint8_t {
@@ -71,6 +76,9 @@ public:
     int32_t textTopInset() const { return isVertical() ? m_rcInner.right : m_rcInner.top; }
     int32_t textBottomInset() const { return isVertical() ? m_rcInner.left : m_rcInner.bottom; }
     int32_t textExtent() const { return isVertical() ? width() : height(); }
+    // The frame itself carries a field (a hyperlink on a picture or box).
+    static constexpr uint8_t kFieldFrameBit = 0x01;
+    bool carriesField() const { return (m_flags[3] & kFieldFrameBit) != 0; }
     // The 16-bit value anchors and lookups carry.
     uint16_t anchorId() const { return static_cast<uint16_t>(m_nID); }
 
@@ -91,6 +99,32 @@ public:
     // Appends the text of the frame's lines (text and slide-notes frames): characters as
     // they are, a paragraph mark as CR LF, any other entry a space. The string's length.
     int extractText(BString& text) const;
+
+    // Drawing (frame_draw.cpp): the frame onto the context through the unit, skipping what
+    // the invalid area leaves out; its guide outline and the prompt of an empty placeholder;
+    // the frame alone rendered into a device bitmap or PNG bytes (the caller frees them).
+    virtual void draw(Painter* painter, TqDC* dc, CDrawUnit& unit);
+    virtual void clearImageCache(int all, int keepRaw);
+    virtual void clearBitmapCacheOfRawImage();
+    virtual void clearMetaScaleImageCache() {}
+    void drawBoundary(Painter* painter, TqDC* dc, CDrawUnit& unit, BRect rect);
+    int isDrawPlaceHolderText(FennikDoc* doc, char caretCheck);
+    int drawPlaceHolderText(TqDC* dc, FennikDoc* doc);
+    void ImageBorderDraw(TqDC* dc, CDrawUnit& unit);
+    void shadeOnly(TqDC* dc, CDrawUnit* unit);
+    _tBITMAPINFOHEADER* FrameToDIB(Painter* painter);
+    uint8_t* FrameToPNG(Painter* painter, char unused, unsigned long* size);
+    // The area the frame paints, page twips: mode 0 its rectangle; otherwise grown by 1 at
+    // the right and bottom (a group over its children), and outside mode 2 by its wrap
+    // distances and 2000 on every side.
+    void getBoundary(BRect& rect, int mode, int textFlag) const;
+
+    // The viewer template and picture a shape keeps between draws (none until shapes are
+    // drawn here); set while the frame is rendered alone.
+    void* m_pKdwTemplate = nullptr;
+    void* m_pKdwImage = nullptr;
+    uint8_t m_bImageByRef = 0;
+    uint8_t m_bRenderOnly = 0;
 
     BString m_strText;
     CFrame* m_pLink = nullptr;

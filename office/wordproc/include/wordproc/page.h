@@ -15,6 +15,11 @@ class CLine;
 class CPageArray;
 class FennikDoc;
 
+class CDrawUnit;
+struct Painter;
+class TqDC;
+struct _tBITMAPINFOHEADER;
+
 class CPage : public WpPoolObject {
 public:
     explicit CPage(CPageArray* array);
@@ -57,6 +62,11 @@ public:
     void setModifiedFlag(int flag);
     // The page's special frames become `list` (the page's own are deleted).
     void setTFrameList(CFrameList* list);
+    // Drawing (page_draw.cpp): the page's frames onto the context through the unit, and the
+    // page alone rendered into a new device bitmap at the zoom (the caller frees it; null
+    // when it cannot be made).
+    void OnDraw(Painter* painter, TqDC* dc, CDrawUnit& unit, int master, int unused, int skipBody);
+    _tBITMAPINFOHEADER* pageToDIB(Painter* painter, int skipBody, int32_t zoom = 100);
 
     CPaperSize m_paper;
     CColumn m_column;

@@ -22,6 +22,10 @@ public:
     CColumn() { init(); }
     void init();
     void initForWebPage(const CPaperSize* paper, int32_t left, int32_t top, int32_t right, int32_t bottom);
+    // The first region split into n equal columns across the paper's text width, with the
+    // default gap between them; 0 for a count outside 1 to kMax.
+    int resizeColumnByColNum(int n, const CPaperSize& paper);
+    static constexpr int32_t kDefaultColumnGap = 425;
     void copyFromEnv(int kind);
     int32_t getPaperMargin(int side) const;
     int getRegionCount() const;

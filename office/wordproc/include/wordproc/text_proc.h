@@ -14,6 +14,7 @@ class CCharSetArray;
 class CFrame;
 class CFrameList;
 class CLineList;
+class CParaAtt;
 class CParaAttArray;
 class CBookMark;
 class CBullet;
@@ -28,6 +29,11 @@ class CPage;
 class CStyleAttArray;
 class CTextAtt;
 class FennikDoc;
+class BString;
+class CDrawUnit;
+struct Painter;
+class TqDC;
+struct DRAWCHARINFO;
 
 // 1 between stretching a text box and shortening it back.
 extern uint8_t g_bZadStretchFlag;
@@ -199,6 +205,11 @@ public:
     // when it has none), and the runs of lines decorated alike. A run stops at an unplaced or
     // dirty line; meeting a bordered paragraph sets the frame's has-borders mark.
     static int getParaDecoDrawArea(FennikDoc* doc, CFrame* frame, CLine* line, BRect& rect);
+    // The border sides of a decoration rectangle the mask asks for, in the order top,
+    // bottom, left, right, each as a segment (left, top) to (right, bottom); their count.
+    static int getParaDecoSideLines(const BRect& rect, uint8_t sides, BRect out[4]);
+    // The union of a run's first and last decoration areas; 0 when either has none.
+    static int getParaDecoRunArea(FennikDoc* doc, CFrame* frame, CLine* first, CLine* last, BRect& rect);
     static CLine* getParaDecoBackgroundStart(CParaAttArray* atts, CFrame* frame, CLineList* list, CLine* line);
     static CLine* getParaDecoBackgroundEnd(CParaAttArray* atts, CFrame* frame, CLineList* list, CLine* start);
     static CLine* getParaDecoLineStart(CParaAttArray* atts, CLineList* list, CLine* line);
@@ -349,4 +360,81 @@ public:
     // The last line to redraw after arranging from `line`: within the frame, or over the
     // following frames up to the last page on screen.
     static CLine* getLastLineOfUpdate(FennikDoc* doc, CFrame* frame, CLine* line, CLine* other);
+
+    // ---- Drawing laid-out text onto a drawing context (text_draw_*.cpp) ----
+    // Device rectangles and points; positions of a line are twips from its frame's edge.
+    // A character whose code lies in the Asian ranges takes the attribute's Asian face and size.
+    static bool isHanFaceCode(uint16_t code);
+    // One string in a device rectangle, aligned, the font shrunk a pixel at a time until it
+    // fits when asked; 1 when drawn.
+    static int drawText(TqDC* dc, FennikDoc* doc, BString* text, CTextAtt* att, uint8_t hAlign, uint8_t vAlign,
+                        uint8_t vertical, BRect* rect, char shrink);
+
+    // One line's characters (text_draw_line.cpp); (x0, y0) is the frame's left edge and the
+    // line's base y (vertical text: the line's x and the frame's top).
+    static void drawGaroOneLine(Painter* painter, TqDC* dc, CDrawUnit& unit, CFrame* frame, CLine* line, int x0, int y0,
+                                int length, int bands);
+    static void drawSeroOneLine(Painter* painter, TqDC* dc, CDrawUnit& unit, CFrame* frame, CLine* line, int x0, int y0,
+                                int length, int bands);
+    static void drawGaroCharSet(TqDC* dc, CDrawUnit& unit, int x, int y, int lineHeight, int maxDescent,
+                                CCharSet* entry, CTextAtt* att, int align, char rtl, CLine* line, int index);
+    static void drawSeroCharSet(TqDC* dc, CDrawUnit& unit, int x, int y, int lineWidth, int unused, CFrame* frame,
+                                CCharSet* entry, CTextAtt* att, int alignAndGather, char rtl);
+    // The width (pixels) of the drawn text.
+    static int drawGaroCharSetPgNumTimeDate(TqDC* dc, CDrawUnit& unit, int x, int y, int lineHeight, int maxDescent,
+                                            CCharSet* entry, CTextAtt* att, int align, char rtl, CLine* line,
+                                            int index);
+    static void drawStringOfCharWord(TqDC* dc, CDrawUnit& unit, int x, int y, int lineHeight, int maxDescent,
+                                     CTextAtt* att, int align, CCharSetArray* entries, int first, int count,
+                                     BArray<uint32_t>& positions);
+    static int getCharCountOfEngWord(CCharSetArray* entries, int first, int end, BArray<uint16_t>* display);
+    static int getTextWidthOfCharWord(CDrawUnit& unit, int first, int count, BArray<uint32_t>& positions, int* widths);
+    // 0: nothing to draw for the entry.
+    static int drawCharMakeParam(CDrawUnit& unit, CCharSet* entry, CTextAtt* att, DRAWCHARINFO& record, CLine* line,
+                                 int index);
+    static int drawCharChangedFont(DRAWCHARINFO& a, DRAWCHARINFO& b);
+    static int drawCharChangedColor(DRAWCHARINFO& a, DRAWCHARINFO& b);
+    static void resetDrawCharInfo();
+    static int isRotatingChar(uint16_t code, uint8_t flags, uint8_t mode);
+    static uint16_t isConvertingChar(uint16_t code, uint16_t previous, uint16_t next);
+    static int isGatheringChar(uint16_t code, uint8_t flags);
+
+    // The layers around a line's characters (text_draw_layers.cpp): backgrounds before them,
+    // underlines and strike-outs after them, and the glyphs drawn in place of marks.
+    static void drawBackgroundOfGaroOneLine(Painter* painter, TqDC* dc, CDrawUnit& unit, CFrame* frame, CLine* line,
+                                            int x0, int y0, int bands);
+    static void drawBackgroundOfSeroOneLine(TqDC* dc, CDrawUnit& unit, CFrame* frame, CLine* line, int x0, int y0,
+                                            int bands);
+    static void drawCompBackgroundOfGaroOneLine(Painter* painter, TqDC* dc, CDrawUnit& unit, CFrame* frame, CLine* line,
+                                                int x0, int y0, int bands);
+    static int getCompBackIndex(CLine* caretLine, int caretIndex, int length, int start, int end, CLine* target,
+                                int& first, int& last);
+    static void drawForegroundOfGaroOneLine(TqDC* dc, CDrawUnit& unit, CFrame* frame, CLine* line, int x0, int y0,
+                                            int bands);
+    static void drawForegroundOfSeroOneLine(TqDC* dc, CDrawUnit& unit, CFrame* frame, CLine* line, int x0, int y0,
+                                            int bands);
+    static void drawCRCode(TqDC* dc, uint16_t code, int x, int y, uint8_t vertical, uint32_t colour, char rtl,
+                           int descent);
+    static void drawHLineCode(TqDC* dc, int x, int y, int length, int thickness, uint8_t vertical);
+    static void drawBulletCode(TqDC* dc, int size, int x, int y, uint32_t colour);
+
+    // A text frame (text_draw_frame.cpp): shading, then each line that meets the invalid
+    // area, then borders.
+    static void drawTextFrame(Painter* painter, TqDC* dc, CDrawUnit& unit, CFrame* frame);
+    static int preprocessDrawTextFrame(FennikDoc* doc, CFrame* frame);
+    static void drawParaDecoBackground(Painter* painter, TqDC* dc, CDrawUnit& unit, CFrame* frame);
+    static void drawParaDecoLine(Painter* painter, TqDC* dc, CDrawUnit& unit, CFrame* frame);
+    static void drawParaDecoLineGaro(TqDC* dc, CDrawUnit& unit, CFrame* frame, CLine* first, CLine* last,
+                                     const CParaAtt* para);
+    // Whether the device rectangle (x, y, x + width or height, y + height) is to be drawn.
+    static int isClipRegion(int x, int y, int height, int width);
+
+    // Invalidation of changed lines and frames (text_invalidate.cpp); page twips.
+    static int getInvalidateArea(FennikDoc* doc, CFrame* frame, CLine* line, BRect& rect);
+    static void invalidateTextArea(FennikDoc* doc, CLine* first, CLine* last);
+    static void drawUpdatedLines(FennikDoc* doc, CLine* first, CLine* last, int flags);
+    static void updateDrawLines(FennikDoc* doc, CLine* first, CLine* last, int flags, char arrange);
+    static void invalidateFrame(FennikDoc* doc, CFrame* frame);
+    static void invalidateFrameSet(FennikDoc* doc, CFrameSet* set);
+    static void reformDrawRectPos(CFrame* frame, BRect& rect);
 };

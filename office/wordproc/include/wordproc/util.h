@@ -8,8 +8,12 @@
 #include "ebase/bstring.h"
 #include "ebase/brect.h"
 
+class TqDC;
+
 class CUtil {
 public:
+    // A solid line with a temporary pen; the context's pen is restored.
+    static void drawLine(TqDC* dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t width, uint32_t colour);
     // 16-bit strings (ended by a 0 unit).
     static int wstrlen(const uint16_t* s);
     static int WcsLen(const uint16_t* s) { return wstrlen(s); }

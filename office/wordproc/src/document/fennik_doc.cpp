@@ -1,5 +1,7 @@
 #include "wordproc/fennik_doc.h"
 
+#include "rt/mem_pool.h"
+
 #include <string>
 
 #include "wordproc/app_config.h"
@@ -34,6 +36,7 @@ FennikDoc::FennikDoc() : masterPages(this), bodyPages(this), webPages(this)
 
 FennikDoc::~FennikDoc()
 {
+    TqFree(tileBitmap);
     releaseImporters();
     // Frames give their ids back as they go, so they go while the id table is alive.
     frameSet.removeAll(0);

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint8_t kFieldFrameBit = 0x01;  // m_flags byte 3: the frame carries a field
-
 void NameIfUnnamed(CField* field)
 {
     if (field->name.isEmpty()) {
@@ -171,13 +169,13 @@ int CFieldArray::insertField(CField* field, CFrame* frame, int flag)
     if (field->kind == CField::kHyperlink) {
         static_cast<CFieldHyper*>(field)->value = frame->m_nID;
     }
-    frame->m_flags[3] |= kFieldFrameBit;
+    frame->m_flags[3] |= CFrame::kFieldFrameBit;
     return id;
 }
 
 CFieldHyper* CFieldArray::getFieldOfFrame(const CFrame* frame) const
 {
-    if (frame == nullptr || (frame->m_flags[3] & kFieldFrameBit) == 0) {
+    if (frame == nullptr || !frame->carriesField()) {
         return nullptr;
     }
     for (uint32_t i = 0; i < fields_.count(); ++i) {

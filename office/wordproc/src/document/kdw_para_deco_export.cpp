@@ -12,16 +12,9 @@
 
 namespace {
 
-// The decoration area of a run: from its first line's to its last line's.
 bool RunArea(FennikDoc* doc, CFrame* frame, CLine* first, CLine* last, BRect& area)
 {
-    BRect end;
-    if (CTextProc::getParaDecoDrawArea(doc, frame, first, area) == 0 ||
-        CTextProc::getParaDecoDrawArea(doc, frame, last, end) == 0) {
-        return false;
-    }
-    area.Union(end);
-    return true;
+    return CTextProc::getParaDecoRunArea(doc, frame, first, last, area) != 0;
 }
 
 }  // namespace
@@ -98,18 +91,12 @@ void CKDWExport::SetParaDecoBorder(KDWPage* viewerPage, CFrame* frame, CLine* fi
     if (!drawn) {
         return;
     }
-    struct Side {
-        uint8_t bit;
-        int32_t x1, y1, x2, y2;
-    };
-    const Side edges[] = {{tagPARABORDER::kTop, r.left, r.top, r.right, r.top},
-                          {tagPARABORDER::kBottom, r.left, r.bottom, r.right, r.bottom},
-                          {tagPARABORDER::kLeft, r.left, r.top, r.left, r.bottom},
-                          {tagPARABORDER::kRight, r.right, r.top, r.right, r.bottom}};
-    for (const Side& s : edges) {
-        if ((sides & s.bit) != 0) {
-            SetDrawLine(viewerPage, s.x1, s.y1, s.x2, s.y2, border.lineColor, w, border.lineStyle, border.penType);
-        }
+    BRect segments[4];
+    const int n = CTextProc::getParaDecoSideLines(r, sides, segments);
+    for (int i = 0; i < n; ++i) {
+        const BRect& e = segments[i];
+        SetDrawLine(viewerPage, e.left, e.top, e.right, e.bottom, border.lineColor, w, border.lineStyle,
+                    border.penType);
     }
     if ((sides & tagPARABORDER::kUnderEveryLine) != 0) {
         SetParaDecoLineGaro(viewerPage, frame, first, last, para);

@@ -759,6 +759,8 @@ int CCaret::insert(uint16_t code, uint8_t linkType, uint8_t subType, int recordU
     return 1;
 }
 
+int CCaret::isForwardMarking() const { return engine != nullptr && !engine->movingEndFirst() ? 1 : 0; }
+
 int CCaret::charProc(void*, uint16_t code, int, int, int recordUndo)
 {
     if (AppStatic().noUndo != 0) {

@@ -127,7 +127,7 @@ void CCmdEngine::init(int keepView)
         docEndX = kDocEndX;
         docEndY = kDocEndY;
     }
-    screenFirstPage = screenLastPage = 1;
+    startPage = endPage = 1;
     savedZoom = zoom;
     savedStartPage = savedEndPage = 1;
     savedScrOrgDx = savedScrOrgDy = 0;
@@ -264,8 +264,7 @@ namespace {
 
 bool OnScreen(const CCmdEngine& engine, const CFrame* frame)
 {
-    return frame != nullptr && frame->m_nPageNum >= engine.screenFirstPage &&
-           frame->m_nPageNum <= engine.screenLastPage;
+    return frame != nullptr && frame->m_nPageNum >= engine.startPage && frame->m_nPageNum <= engine.endPage;
 }
 
 // A selection that starts on or before the last visible page and runs past it is kept: its
@@ -275,7 +274,7 @@ bool SelectionReachesScreen(const CCmdEngine& engine)
     const CCaret& caret = engine.caret;
     const CFrame* start = caret.anchorLine != nullptr ? caret.anchorLine->getFrame() : nullptr;
     return caret.status == CCaret::kSelection && start != nullptr && caret.frame != nullptr &&
-           start->m_nPageNum <= engine.screenLastPage && caret.frame->m_nPageNum > engine.screenLastPage;
+           start->m_nPageNum <= engine.endPage && caret.frame->m_nPageNum > engine.endPage;
 }
 
 }  // namespace

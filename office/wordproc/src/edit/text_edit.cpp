@@ -86,6 +86,51 @@ void JoinRestOfParagraph(CLine* start)
     }
 }
 
+// Where the text of each frame on screen ends, from a changed frame on, in screen
+// coordinates: compared before and after a layout pass, since lines taken up (or pages
+// emptied) leave their old ink below the new ends.
+std::vector<BRect> TextEndsOnScreen(FennikDoc* doc, CFrame* frame)
+{
+    std::vector<BRect> ends;
+    while (frame != nullptr && frame->m_pPage != nullptr && frame->m_pPage->m_nPageNum <= doc->cmdEngine.endPage) {
+        CLine* last = frame->getLastLine();
+        BRect area;
+        if (last == nullptr || CTextProc::getInvalidateArea(doc, frame, last, area) == 0) {
+            break;
+        }
+        doc->cmdEngine.page2Logical(frame->m_pPage, area);
+        ends.push_back(area);
+        CLine* next = last->getNext();
+        frame = next != nullptr ? next->getFrame() : nullptr;
+    }
+    return ends;
+}
+
+bool SameRect(const BRect& a, const BRect& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// The views are told what a pass changed: the arranged lines from `first` where they stand
+// now, and every text end on screen that moved, where it was.
+void RedrawArranged(FennikDoc* doc, CLine* first, CLine* last, const std::vector<BRect>& before)
+{
+    if (first == nullptr) {
+        return;
+    }
+    const std::vector<BRect> after = TextEndsOnScreen(doc, first->getFrame());
+    bool moved = false;
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (i < after.size() && SameRect(before[i], after[i])) {
+            continue;
+        }
+        moved = true;
+        BRect old = before[i];
+        doc->InvalidateRect(&old);
+    }
+    CTextProc::drawUpdatedLines(doc, first, last, moved ? 2 : 0);
+}
+
 }  // namespace
 
 int CTextProc::insertCharSet(FennikDoc* doc, CLine* line, int index, const CCharSet& entry, CLocation* end)
@@ -279,6 +324,11 @@ CLine* CTextProc::arrangeAndExpandFrame(FennikDoc* doc, CLine* first, CLine*, in
         JoinRestOfParagraph(l);
     }
     const int fatalBefore = Tqcontext.fatalErrorPending;
+    CFrame* frame = start->getFrame();
+    // The pass leaves the lines before it alone (it may take the one it starts with): the
+    // redraw starts after the one before, or at the flow's start.
+    CLine* const untouched = start->getPrev();
+    const std::vector<BRect> before = TextEndsOnScreen(doc, frame);
     CLine* last = arrangeDirtyLine(doc, start);
     // Text taken out at the end leaves the pages after the last line empty.
     if (CLine* end = getLastBasicLineOfDoc(doc); end != nullptr && end->getPage() != nullptr) {
@@ -290,6 +340,9 @@ CLine* CTextProc::arrangeAndExpandFrame(FennikDoc* doc, CLine* first, CLine*, in
         for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
             MarkForLayout(l);
         }
+        doc->UpdateAllViews(static_cast<CFrame*>(nullptr));
+    } else if (frame != nullptr) {
+        RedrawArranged(doc, untouched != nullptr ? untouched->getNext() : frame->getFirstLine(), last, before);
     }
     return last;
 }

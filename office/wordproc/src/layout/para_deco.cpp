@@ -125,3 +125,31 @@ CLine* CTextProc::getParaDecoLineEnd(CParaAttArray* atts, CLineList*, CLine* sta
     }
     return end;
 }
+
+int CTextProc::getParaDecoRunArea(FennikDoc* doc, CFrame* frame, CLine* first, CLine* last, BRect& rect)
+{
+    BRect end;
+    if (getParaDecoDrawArea(doc, frame, first, rect) == 0 || getParaDecoDrawArea(doc, frame, last, end) == 0) {
+        return 0;
+    }
+    rect.Union(end);
+    return 1;
+}
+
+int CTextProc::getParaDecoSideLines(const BRect& r, uint8_t sides, BRect out[4])
+{
+    const struct {
+        uint8_t bit;
+        BRect segment;
+    } edges[] = {{tagPARABORDER::kTop, BRect(r.left, r.top, r.right, r.top)},
+                 {tagPARABORDER::kBottom, BRect(r.left, r.bottom, r.right, r.bottom)},
+                 {tagPARABORDER::kLeft, BRect(r.left, r.top, r.left, r.bottom)},
+                 {tagPARABORDER::kRight, BRect(r.right, r.top, r.right, r.bottom)}};
+    int n = 0;
+    for (const auto& e : edges) {
+        if ((sides & e.bit) != 0) {
+            out[n++] = e.segment;
+        }
+    }
+    return n;
+}

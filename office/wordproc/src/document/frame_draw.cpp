@@ -1,0 +1,333 @@
+// A frame of the editable document drawn through the drawing context: what the invalid area
+// leaves out is skipped, the guide outline and an empty placeholder's prompt come first,
+// then the content by frame type; and the frame rendered alone into a bitmap or PNG bytes.
+#include "ebase/bstring.h"
+#include "ebase/tq_paths.h"
+#include "ebase/tq_units.h"
+#include "graphics/dib.h"
+#include "graphics/dib_blit.h"
+#include "graphics/tq_dc.h"
+#include "images/image_load.h"
+#include "painter/screen_buffers.h"
+#include "rt/mem_pool.h"
+#include "wordproc/app_static.h"
+#include "wordproc/draw_obj.h"
+#include "wordproc/draw_unit.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/line.h"
+#include "wordproc/para_att.h"
+#include "wordproc/text_proc.h"
+
+#include "page_draw.h"
+
+namespace {
+
+constexpr int32_t kDrawMargin = 40;
+constexpr int kGuidePenStyle = 1;
+constexpr uint32_t kSlideGuide = 0xE6E6E6;      // 230, 230, 230
+constexpr uint32_t kBodyGuide = 0xD2D2D2;       // 210, 210, 210
+constexpr uint32_t kBoxGuide = 0xE6E6E6;        // 230, 230, 230
+constexpr uint32_t kFurnitureGuide = 0xFFDFDF;  // 223, 223, 255
+constexpr uint32_t kImageBorder = 0xC8C8C8;     // 200, 200, 200
+constexpr uint32_t kNoGuide = 0x20;             // m_flags2 bit 5
+constexpr int kPromptUnits = 50;
+constexpr uint32_t kPngTransparent = 0xFFF7F7;
+
+bool IsTextType(int type)
+{
+    return type == CFrame::kBasic || type == CFrame::kTextBox || type == CFrame::kCell || type == CFrame::kNote ||
+           type == CFrame::kHeader || type == CFrame::kFooter;
+}
+
+// The guide outline's colour outside the slide editor; 0 for none.
+uint32_t GuideColour(const FennikDoc* doc, const CFrame* frame)
+{
+    switch (frame->m_nType) {
+        case CFrame::kBasic: return doc->isWebLayout() ? 0 : kBodyGuide;
+        case CFrame::kTextBox: return frame->m_pShape == nullptr ? kBoxGuide : 0;
+        case CFrame::kNote:
+        case CFrame::kHeader:
+        case CFrame::kFooter: return kFurnitureGuide;
+        default: return 0;
+    }
+}
+
+const char16_t* BuiltInPrompt(int placeholder, int& resourceId)
+{
+    switch (placeholder) {
+        case 13:
+        case 15: resourceId = 1; return u"Click to add title";
+        case 16: resourceId = 2; return u"Click to add subtitle";
+        case 14:
+        case 19: resourceId = 3; return u"Click to add text";
+        default: resourceId = 0; return nullptr;
+    }
+}
+
+BString PromptText(int placeholder)
+{
+    int id = 0;
+    const char16_t* builtIn = BuiltInPrompt(placeholder, id);
+    uint16_t buffer[kPromptUnits + 1] = {};
+    if (id != 0 && TqGetResString(id, buffer, kPromptUnits) > 0 && buffer[0] != 0) {
+        int n = 0;
+        while (n < kPromptUnits && buffer[n] != 0) {
+            ++n;
+        }
+        return BString(reinterpret_cast<const BChar*>(buffer), static_cast<uint32_t>(n));
+    }
+    BString text;
+    for (const char16_t* c = builtIn; c != nullptr && *c != 0; ++c) {
+        text += BChar(static_cast<uint16_t>(*c));
+    }
+    return text;
+}
+
+// A boundary with no width or height renders to nothing.
+bool HasExtent(const BRect& r) { return !r.IsEmpty() && r.right > r.left && r.bottom > r.top; }
+
+}  // namespace
+
+void CFrame::getBoundary(BRect& rect, int mode, int) const
+{
+    rect = m_rcFrame;
+    if (mode == 0) {
+        return;
+    }
+    if (CFrameList* children = getChildList(); children != nullptr && mode == 2) {
+        for (CFrame* child = children->getFirst(); child != nullptr; child = children->getNext(child)) {
+            BRect part;
+            child->getBoundary(part, 2, 0);
+            rect.Union(part);
+        }
+    }
+    rect.right += 1;
+    rect.bottom += 1;
+    if (mode != 2) {
+        rect.InflateRect(m_rcDist.left, m_rcDist.top, m_rcDist.right, m_rcDist.bottom);
+        rect.InflateRect(2000, 2000);
+    }
+}
+
+void CFrame::clearImageCache(int all, int keepRaw)
+{
+    if (CFrameList* children = getChildList(); children != nullptr) {
+        for (CFrame* child = children->getFirst(); child != nullptr; child = children->getNext(child)) {
+            child->clearImageCache(all, keepRaw);
+        }
+    }
+}
+
+void CFrame::clearBitmapCacheOfRawImage()
+{
+    if (CFrameList* children = getChildList(); children != nullptr) {
+        for (CFrame* child = children->getFirst(); child != nullptr; child = children->getNext(child)) {
+            child->clearBitmapCacheOfRawImage();
+        }
+    }
+}
+
+void CFrame::draw(Painter* painter, TqDC* dc, CDrawUnit& unit)
+{
+    FennikDoc* doc = theDOvizDoc;
+    if (doc == nullptr || dc == nullptr) {
+        return;
+    }
+    if (doc->isWebLayout()) {
+        if (m_pAnchorLine != nullptr && m_pAnchorLine->isDirty()) {
+            return;
+        }
+        const int32_t originY = doc->cmdEngine.scrOrgDy;
+        const int32_t screenTwips = doc->cmdEngine.distanceLogical2DocY(gnLCDHeight);
+        if (m_rcFrame.bottom < originY || m_rcFrame.top > originY + screenTwips) {
+            return;
+        }
+    }
+    BRect area;
+    getBoundary(area, 1, 0);
+    area.InflateRect(kDrawMargin, kDrawMargin);
+    unit.doc2Logical(area, 1);
+    if (doc->isWebLayout() && m_nType == kRect && m_pFrameList == &doc->masterFrameList) {
+        // The web page's background object: its fill colour comes with the drawing objects.
+        return;
+    }
+    if (doc->IsInInvalidateRect(area, nullptr) == 0) {
+        return;
+    }
+    BRect device = m_rcFrame;
+    unit.doc2Logical(device, 1);
+    drawBoundary(painter, dc, unit, device);
+    if (doc->editMode == 3 && drawPlaceHolderText(dc, doc) != 0) {
+        return;
+    }
+    switch (m_nType) {
+        case kGroup:
+            if (CFrameList* children = getChildList(); children != nullptr) {
+                for (CFrame* child = children->getFirst(); child != nullptr; child = children->getNext(child)) {
+                    child->draw(painter, dc, unit);
+                }
+            }
+            break;
+        case kBasic:
+        case kTextBox:
+        case kCell:
+        case kNote:
+        case kHeader:
+        case kFooter: CTextProc::drawTextFrame(painter, dc, unit, this); break;
+        default:
+            // Lines, shapes, pictures, tables and HTML objects come with the drawing objects.
+            break;
+    }
+}
+
+void CFrame::drawBoundary(Painter*, TqDC* dc, CDrawUnit&, BRect rect)
+{
+    FennikDoc* doc = theDOvizDoc;
+    if (doc == nullptr || dc == nullptr || rect.right == 0 || rect.bottom == 0) {
+        return;
+    }
+    uint32_t colour = 0;
+    if (doc->editMode == 3) {
+        const bool plain = (m_flags2 & kNoGuide) == 0 && doc->cmdEngine.drawState != CCmdEngine::kOffscreenDrawing &&
+                           doc->cmdEngine.slideShow == 0 && m_pShape == nullptr &&
+                           (doc->viewFlags & FennikDoc::kMasterEditing) == 0 && m_pPage != nullptr &&
+                           (m_nType == kTextBox || m_nType == kRect);
+        const CCaret& caret = doc->cmdEngine.caret;
+        const bool current = caret.getLineFrame() == this || doc->frameSet.getFirstFrame() == this;
+        const bool empty = m_nPlaceholder >= 0 && isDrawPlaceHolderText(doc, 0) != 0;
+        if (plain && (empty || current)) {
+            colour = kSlideGuide;
+        }
+    } else if (IsTextType(m_nType) && AppStatic().slideShow == 0 && (m_flags2 & kNoGuide) == 0) {
+        colour = GuideColour(doc, this);
+    }
+    if (colour != 0) {
+        CDrawObj::drawRect(dc, rect.left, rect.top, rect.right, rect.bottom, kGuidePenStyle, 1, colour);
+    }
+}
+
+int CFrame::isDrawPlaceHolderText(FennikDoc* doc, char caretCheck)
+{
+    if (doc == nullptr) {
+        return 0;
+    }
+    if (m_nPlaceholder != 13 && m_nPlaceholder != 14 && m_nPlaceholder != 15 && m_nPlaceholder != 16 &&
+        m_nPlaceholder != 19) {
+        return 0;
+    }
+    if (caretCheck != 0) {
+        const CCaret& caret = doc->cmdEngine.caret;
+        const CFrame* holder =
+            caret.visible != 0 ? caret.getLineFrame() : (doc->cmdEngine.caretHiddenByPan != 0 ? caret.frame : nullptr);
+        if (holder == this) {
+            return 0;
+        }
+    }
+    CLine* first = getFirstLine();
+    return first != nullptr && first->getNextInFrame() == nullptr && first->getCharNum() == 1 ? 1 : 0;
+}
+
+int CFrame::drawPlaceHolderText(TqDC* dc, FennikDoc* doc)
+{
+    if (doc == nullptr || doc->cmdEngine.drawState == CCmdEngine::kOffscreenDrawing || doc->cmdEngine.slideShow != 0 ||
+        isDrawPlaceHolderText(doc, 1) == 0) {
+        return 0;
+    }
+    CLine* line = getFirstLine();
+    CCharSet* entry = line != nullptr ? line->getCharSet(0) : nullptr;
+    if (entry == nullptr) {
+        return 0;
+    }
+    BString text = PromptText(m_nPlaceholder);
+    CTextAtt att;
+    doc->textAttArray.getAttr(att, entry->attrId);
+    const CParaAtt* para = doc->paraAttArray.getAttr(line->m_nParaAttrID);
+    BRect rect(m_rcFrame.left + m_rcInner.left, m_rcFrame.top + m_rcInner.top, m_rcFrame.right - m_rcInner.right,
+               m_rcFrame.bottom - m_rcInner.bottom);
+    PageRectToScreen(doc, m_pPage, rect);
+    rect.InflateRect(-5, -3);
+    CTextProc::drawText(dc, doc, &text, &att, static_cast<uint8_t>(para != nullptr ? para->alignment() : 0),
+                        static_cast<uint8_t>(verticalAlign()), m_nTextDir, &rect, 1);
+    return 1;
+}
+
+void CFrame::ImageBorderDraw(TqDC* dc, CDrawUnit& unit)
+{
+    BRect device = m_rcFrame;
+    unit.doc2Logical(device, 1);
+    CDrawObj::drawRect(dc, device.left, device.top, device.right, device.bottom, kGuidePenStyle, 2, kImageBorder);
+}
+
+void CFrame::shadeOnly(TqDC*, CDrawUnit*)
+{
+    // Shadows belong to shapes and drawing objects, which are not drawn here yet.
+}
+
+_tBITMAPINFOHEADER* CFrame::FrameToDIB(Painter* painter)
+{
+    FennikDoc* doc = nullptr;
+    TqDC* dc = nullptr;
+    CDrawUnit unit;
+    if (!BeginRendering(painter, doc, dc, unit)) {
+        return nullptr;
+    }
+    BRect b;
+    getBoundary(b, 0, 0);
+    if (!HasExtent(b)) {
+        return nullptr;
+    }
+    unit.doc2Logical(b, 0);
+    RenderTarget target(doc, dc, b.GetWidth(), b.GetHeight(), 0xFFFFFF, true);
+    if (target.bitmap() == nullptr) {
+        return nullptr;
+    }
+    const int32_t rotation = m_nRotation;
+    m_nRotation = 0;
+    m_bRenderOnly = 1;
+    unit.offsetX = -b.left;
+    unit.offsetY = -b.top;
+    draw(painter, dc, unit);
+    m_nRotation = rotation;
+    m_bRenderOnly = 0;
+    return target.take();
+}
+
+uint8_t* CFrame::FrameToPNG(Painter* painter, char, unsigned long* size)
+{
+    FennikDoc* doc = nullptr;
+    TqDC* dc = nullptr;
+    CDrawUnit unit;
+    if (!BeginRendering(painter, doc, dc, unit)) {
+        return nullptr;
+    }
+    unit.zoom = 100;
+    BRect b;
+    getBoundary(b, 2, 0);
+    if (!HasExtent(b)) {
+        return nullptr;
+    }
+    unit.doc2Logical(b, 0);
+    _tBITMAPINFOHEADER* dib = nullptr;
+    {
+        RenderTarget target(doc, dc, b.GetWidth(), b.GetHeight(), kPngTransparent, false);
+        if (target.bitmap() == nullptr) {
+            return nullptr;
+        }
+        unit.offsetX = -b.left;
+        unit.offsetY = -b.top;
+        draw(painter, dc, unit);
+        dib = target.take();
+    }
+    if (dib == nullptr) {
+        return nullptr;
+    }
+    int32_t length = 0;
+    uint8_t* png = SaveImagePtr(dib, kPngTransparent, 3, &length);
+    TqFree(dib);
+    if (size != nullptr) {
+        *size = png != nullptr ? static_cast<unsigned long>(length) : 0;
+    }
+    return png;
+}

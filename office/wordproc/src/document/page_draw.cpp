@@ -1,0 +1,124 @@
+// A page of the editable document drawn through the drawing context: its floating objects
+// and text frames, or the page alone rendered into a bitmap of its own.
+#include "page_draw.h"
+
+#include "graphics/dib.h"
+#include "graphics/dib_blit.h"
+#include "graphics/tq_dc.h"
+#include "painter/screen_buffers.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool.h"
+#include "wordproc/app_static.h"
+#include "wordproc/draw_unit.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/page.h"
+
+void PageRectToScreen(const FennikDoc* doc, const CPage* page, BRect& rect) { doc->cmdEngine.page2Logical(page, rect); }
+
+void PageRectToScreen(const FennikDoc* doc, int pageNum, BRect& rect) { doc->cmdEngine.page2Logical(pageNum, rect); }
+
+TqDC* PainterContext(Painter* painter) { return painter != nullptr ? paintContext_Painter(painter) : nullptr; }
+
+bool BeginRendering(Painter* painter, FennikDoc*& doc, TqDC*& dc, CDrawUnit& unit)
+{
+    doc = theDOvizDoc;
+    dc = PainterContext(painter);
+    if (doc == nullptr || dc == nullptr) {
+        return false;
+    }
+    doc->cmdEngine.setDrawUnit(unit);
+    return true;
+}
+
+namespace {
+
+void DrawList(Painter* painter, TqDC* dc, CDrawUnit& unit, CFrameList* list)
+{
+    if (list == nullptr) {
+        return;
+    }
+    for (CFrame* frame = list->getFirst(); frame != nullptr; frame = list->getNext(frame)) {
+        frame->draw(painter, dc, unit);
+    }
+}
+
+}  // namespace
+
+void CPage::OnDraw(Painter* painter, TqDC* dc, CDrawUnit& unit, int, int, int skipBody)
+{
+    AppStatic().layoutPage = m_nPageNum;
+    AppStatic().drawingMaster = 0;
+    if (skipBody != 0 || dc == nullptr) {
+        return;
+    }
+    DrawList(painter, dc, unit, m_pBasicList);
+    DrawList(painter, dc, unit, m_pSpecialList);
+}
+
+RenderTarget::RenderTarget(FennikDoc* d, TqDC* context, int32_t width, int32_t height, uint32_t fill, bool wholeArea)
+    : doc(d), dc(context), fatalBefore(Tqcontext.fatalErrorPending)
+{
+    dib = width > 0 && height > 0 ? MakeDeviceDIB(width, height, 0) : nullptr;
+    if (dib == nullptr) {
+        return;
+    }
+    FillColorDDB(dib, fill, 255);
+    previousTarget = dc->target;
+    dc->getClipRect(&previousClip);
+    previousArea = doc->invalidArea;
+    previousFlags = doc->drawFlags;
+    bindContext(dc, dib);
+    bound = true;
+    dc->setClipRect(nullptr);
+    if (wholeArea) {
+        doc->invalidArea = BRect(0, 0, width, height);
+        doc->drawFlags |= FennikDoc::kInvalidArea;
+    }
+}
+
+RenderTarget::~RenderTarget()
+{
+    if (bound) {
+        if (previousTarget != nullptr) {
+            bindContext(dc, previousTarget);
+        } else {
+            dc->clearBitmapDC();
+        }
+        dc->setClipRect(previousClip.right == 0 && previousClip.bottom == 0 ? nullptr : &previousClip);
+        doc->invalidArea = previousArea;
+        doc->drawFlags = previousFlags;
+    }
+    TqFree(dib);
+}
+
+_tBITMAPINFOHEADER* RenderTarget::take()
+{
+    if (Tqcontext.fatalErrorPending != 0 && fatalBefore == 0) {
+        return nullptr;
+    }
+    _tBITMAPINFOHEADER* taken = dib;
+    dib = nullptr;
+    return taken;
+}
+
+_tBITMAPINFOHEADER* CPage::pageToDIB(Painter* painter, int skipBody, int32_t zoom)
+{
+    FennikDoc* doc = nullptr;
+    TqDC* dc = nullptr;
+    CDrawUnit unit;
+    if (!BeginRendering(painter, doc, dc, unit)) {
+        return nullptr;
+    }
+    unit.zoom = zoom;
+    unit.offsetX = unit.offsetY = 0;
+    unit.scrollX = unit.scrollY = 0;
+    RenderTarget target(doc, dc, unit.doc2LogicalDX(m_paper.m_nWidth, 0), unit.doc2LogicalDY(m_paper.m_nHeight, 0),
+                        0xFFFFFF, true);
+    if (target.bitmap() == nullptr) {
+        return nullptr;
+    }
+    OnDraw(painter, dc, unit, 1, 1, skipBody);
+    return target.take();
+}
