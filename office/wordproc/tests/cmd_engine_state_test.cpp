@@ -47,14 +47,14 @@ TEST_F(EngineState, AConfiguredZoomOutsideTenToFourHundredStartsAtOneHundred)
 TEST_F(EngineState, AResetKeepsTheViewOnRequestAndClearsTheRest)
 {
     engine().zoom = 250;
-    engine().editMode = CCmdEngine::kTextMode;
+    engine().editMode = CCmdEngine::kTextEditMode;
     engine().docEndX = 30000;
     engine().penOp = 9;
     engine().scrOrgDy = 5000;
     engine().workOrgs.Add(BPoint(120, 17000));
     engine().init(1);
     EXPECT_EQ(engine().zoom, 250);
-    EXPECT_EQ(engine().editMode, CCmdEngine::kTextMode);
+    EXPECT_EQ(engine().editMode, CCmdEngine::kTextEditMode);
     EXPECT_EQ(engine().docEndX, 30000);
     EXPECT_EQ(engine().penOp, 0);
     EXPECT_EQ(engine().scrOrgDy, 0);
@@ -110,7 +110,7 @@ TEST_F(EngineState, TextBoxModeTwiceReturnsToTextModeWithTheCaretBack)
     EXPECT_EQ(engine().editMode, CCmdEngine::kTextBoxMode);
     EXPECT_EQ(caret().status, CCaret::kNone);
     engine().setSTextMode();
-    EXPECT_EQ(engine().editMode, CCmdEngine::kTextMode);
+    EXPECT_EQ(engine().editMode, CCmdEngine::kTextEditMode);
     EXPECT_EQ(caret().status, CCaret::kCaret);
     EXPECT_EQ(Offset(caret().line, caret().column), 3) << "at its old place";
 }

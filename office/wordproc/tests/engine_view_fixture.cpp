@@ -99,7 +99,7 @@ void EngineView::Show(const std::vector<std::u16string>& paragraphs, int32_t dpi
     e().dpiX = e().dpiY = dpi;
     e().zoom = zoom;
     e().pageMode = 1;
-    e().editMode = CCmdEngine::kTextMode;
+    e().editMode = CCmdEngine::kTextEditMode;
     doc->editMode = 1;  // the document edited on screen, as the editor opens it
     Relayout();
 }

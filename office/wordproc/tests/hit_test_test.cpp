@@ -279,7 +279,7 @@ TEST_F(HitTest, APressOnALinkedPictureIsAFieldHitInTextMode)
     const struct {
         int mode;
         uint8_t hit;
-    } rows[] = {{CCmdEngine::kTextMode, CMouse::kField}, {CCmdEngine::kArrowMode, CMouse::kFrame}};
+    } rows[] = {{CCmdEngine::kTextEditMode, CMouse::kField}, {CCmdEngine::kArrowMode, CMouse::kFrame}};
     for (const auto& r : rows) {
         e().editMode = r.mode;
         e().mouse.init();
@@ -293,7 +293,7 @@ TEST_F(HitTest, APressOnALinkedPictureIsAFieldHitInTextMode)
     EXPECT_EQ(e().activeFrameField(doc->getEditingPage(1)->getFirstBasic()), 0);
     EXPECT_EQ(e().editMode, CCmdEngine::kArrowMode);
     EXPECT_EQ(e().activeFrameField(picture), 1);
-    EXPECT_EQ(e().editMode, CCmdEngine::kTextMode);
+    EXPECT_EQ(e().editMode, CCmdEngine::kTextEditMode);
 }
 
 TEST_F(HitTest, HalfwayBetweenTwoRightToLeftLettersTakesTheRightBoundary)

@@ -328,7 +328,7 @@ TEST_F(PenMarking, ATapBesideThePagesPansAndLeavesTheCaret)
     Up(empty);
     EXPECT_EQ(e().penDown, 0);
     EXPECT_EQ(e().penOp, 0) << "the pan ends with the release, placed or not";
-    EXPECT_EQ(e().editMode, CCmdEngine::kTextMode);
+    EXPECT_EQ(e().editMode, CCmdEngine::kTextEditMode);
     EXPECT_EQ(caret().status, CCaret::kCaret);
     EXPECT_EQ(caret().column, 2);
 }
@@ -355,7 +355,7 @@ TEST_F(PenMarking, APressOnAPictureOnlyPansUntilTheReleaseSelectsIt)
     doc->frameSet.removeAll(0);
     Down(Char(AllLines().front(), 3));
     EXPECT_EQ(e().penOp, 0);
-    EXPECT_EQ(e().editMode, CCmdEngine::kTextMode);
+    EXPECT_EQ(e().editMode, CCmdEngine::kTextEditMode);
     (void)on;
 }
 

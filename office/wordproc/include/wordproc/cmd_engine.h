@@ -42,7 +42,7 @@ public:
     static constexpr int32_t kDocEndY = 17078;
 
     // Edit modes.
-    enum EditMode { kArrowMode = 0, kTextMode = 1, kTextBoxMode = 2, kBoxMode = 5 };
+    enum EditMode { kArrowMode = 0, kTextEditMode = 1, kTextBoxMode = 2, kBoxMode = 5 };
 
     CCmdEngine() : caret(this) { init(0); }
     CCmdEngine(const CCmdEngine&) = delete;

@@ -224,7 +224,7 @@ public:
                                uint32_t colour);
     void DrawPageBack(TqDC* dc, CPage* page, CDrawUnit& unit, BRect& rect);
     void drawTileImage(TqDC* dc, CDrawUnit& unit, BRect& rect);
-    int makeTileBitmap(const BString* path, int32_t colour, int imageId);
+    int makeTileBitmap(const BString* picturePath, int32_t colour, int imageId);
     void InvalidateRect(const BRect* rect);
     void ChkInvalidateRect(const BRect& rect);
     int IsInInvalidateRect(const BRect& rect, char* stop);

@@ -195,7 +195,7 @@ void FennikDoc::drawTileImage(TqDC* dc, CDrawUnit& unit, BRect& rect)
     CImageReader::DrawTileImage(dc, rect, image, tileZoom);
 }
 
-int FennikDoc::makeTileBitmap(const BString* path, int32_t colour, int imageId)
+int FennikDoc::makeTileBitmap(const BString* picturePath, int32_t colour, int imageId)
 {
     if (imageId != 0) {
         backgroundImageId = static_cast<uint16_t>(imageId);
@@ -204,7 +204,7 @@ int FennikDoc::makeTileBitmap(const BString* path, int32_t colour, int imageId)
         tileBitmap = nullptr;
         return 1;
     }
-    if (path != nullptr && !path->isEmpty()) {
+    if (picturePath != nullptr && !picturePath->isEmpty()) {
         return 0;
     }
     docFlags = static_cast<uint8_t>(docFlags & ~kBackgroundModeMask);

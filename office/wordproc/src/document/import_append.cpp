@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr uint16_t kParagraphEnd = 10;
+constexpr uint16_t kAppendedParagraphMark = 10;
 
 // A new paragraph after the line (null: into the first body frame), or null when memory
 // fails or there is no frame to hold it.
@@ -57,7 +57,7 @@ int CCmdEngine::appendImportedString(const uint16_t* text, int length)
             }
         }
         int end = i;
-        while (end < length && text[end] != kParagraphEnd) {
+        while (end < length && text[end] != kAppendedParagraphMark) {
             ++end;
         }
         const bool endsParagraph = end < length;

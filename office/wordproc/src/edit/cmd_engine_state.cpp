@@ -189,7 +189,7 @@ void CCmdEngine::endPenOperation()
 
 void CCmdEngine::setArrowMode()
 {
-    if (editMode == kTextMode) {
+    if (editMode == kTextEditMode) {
         outTextMode();
         redraw = 18;
     }
@@ -202,7 +202,7 @@ void CCmdEngine::setTextMode(int recoverCaret)
     // The caret's place survives the clearing, so that it can come back.
     CLine* line = caret.line;
     const int32_t column = caret.column;
-    editMode = kTextMode;
+    editMode = kTextEditMode;
     endPenOperation();
     if (recoverCaret != 0 && line != nullptr) {
         caret.update(line, column, CCaret::kCaret, 1, 0);
@@ -216,7 +216,7 @@ void CCmdEngine::setSTextMode()
         setTextMode(1);
         return;
     }
-    if (editMode == kTextMode) {
+    if (editMode == kTextEditMode) {
         outTextMode();
     }
     editMode = kTextBoxMode;
@@ -225,7 +225,7 @@ void CCmdEngine::setSTextMode()
 
 void CCmdEngine::setDrawMode(int16_t mode, int32_t parameter)
 {
-    if (editMode == kTextMode) {
+    if (editMode == kTextEditMode) {
         outTextMode();
     }
     if (mode == 0) {

@@ -33,7 +33,7 @@ int CCmdEngine::processOnKeyDown(CEditorPainter* p, TqDC* dc, int key, int repea
     if (key == kTab) {
         return processOnChar(p, kTab, repeat, data);
     }
-    if (editMode != kTextMode) {
+    if (editMode != kTextEditMode) {
         return edKeyDownProc(p, key, repeat, data);
     }
     return caret.keyDownProc(p, key, control != 0 ? 1 : 0);

@@ -694,7 +694,7 @@ void CCmdEngine::ClearMarkTable(TqDC*)
 
 void CCmdEngine::setSTableMode(TqDC*)
 {
-    if (editMode == kTextMode) {
+    if (editMode == kTextEditMode) {
         outTextMode();
     }
     editMode = 3;

@@ -31,7 +31,7 @@ int CCmdEngine::detectInTable(CMouse& m)
     if (m.frame == nullptr || m.page == nullptr) {
         return 0;
     }
-    if (editMode == kTextMode && m.frame->carriesField()) {
+    if (editMode == kTextEditMode && m.frame->carriesField()) {
         m.hitCode = CMouse::kField;
         return 1;
     }
@@ -90,7 +90,7 @@ int CCmdEngine::detectFunc(CMouse& m, int16_t handle)
     }
     if (found->m_nType == CFrame::kTable) {
         m.frame = found;
-        if (editMode == kTextMode) {
+        if (editMode == kTextEditMode) {
             redraw = 1;
         }
         return detectInTable(m);
@@ -112,7 +112,7 @@ int CCmdEngine::detectFunc(CMouse& m, int16_t handle)
 
 bool CCmdEngine::detectSelectionHandle(CMouse& m, int16_t handle)
 {
-    if ((penOp != 0 && penOp != 11) || editMode != kTextMode || caret.status != CCaret::kSelection) {
+    if ((penOp != 0 && penOp != 11) || editMode != kTextEditMode || caret.status != CCaret::kSelection) {
         return false;
     }
     int code = 0;
@@ -155,7 +155,7 @@ bool CCmdEngine::isOnText(CFrame* frame, const BPoint& screenPoint)
 int CCmdEngine::classifyTextHit(CMouse& m)
 {
     CFrame* frame = m.groupFrame != nullptr ? m.groupFrame : m.frame;
-    const bool textMode = editMode == kTextMode;
+    const bool textMode = editMode == kTextEditMode;
     if (!IsTextKind(frame) || (frame->m_nType == CFrame::kTextBox && frame->getFirstLine() == nullptr)) {
         if (textMode && detectInFieldLink(m.page, frame, m.point) != 0) {
             m.hitCode = CMouse::kField;

@@ -101,7 +101,7 @@ int CCmdEngine::OnLButtonDown(CEditorPainter* p, TqDC*, int16_t handle, int16_t 
     AppStatic().pressPoint = mouse.point;
     if (editMode == kArrowMode) {
         autoScrolled = 1;
-    } else if (editMode == kTextMode) {
+    } else if (editMode == kTextEditMode) {
         if (redraw != 1) {
             redraw = 0;
         }
@@ -128,11 +128,11 @@ bool CCmdEngine::editsInPlace(const CMouse& m)
     const bool bodyKind =
         frame->m_nType == CFrame::kBasic || (frame->m_nType >= CFrame::kNote && frame->m_nType <= CFrame::kFooter);
     if (!slides && bodyKind) {
-        editMode = kTextMode;
+        editMode = kTextEditMode;
         return true;
     }
-    if ((editMode == kTextMode && caret.frame == frame) || m.hitCode == CMouse::kText) {
-        editMode = kTextMode;
+    if ((editMode == kTextEditMode && caret.frame == frame) || m.hitCode == CMouse::kText) {
+        editMode = kTextEditMode;
         return true;
     }
     return false;
@@ -144,7 +144,7 @@ int CCmdEngine::OnMouseMove(CEditorPainter* p, TqDC* dc, int16_t flags, int16_t 
         return 0;
     }
     const BPoint to(x, y);
-    if (penDown != 0 && editMode == kTextMode) {
+    if (penDown != 0 && editMode == kTextEditMode) {
         if (dragMarking != 0 && penBusy != 0 && textPenState == 4) {
             doMKGduring(p, dc, to);
             return 0;
@@ -230,7 +230,7 @@ int CCmdEngine::OnLButtonUp(CEditorPainter* p, TqDC* dc, int16_t flags, int16_t 
     const int pageBefore = curPage;
     refreshCurrentPage(p, getPageOfCurScrPos(at, 1), false);
     const bool pageChanged = curPage != pageBefore;
-    if (editMode == kTextMode && penOp == kHandleDrag) {
+    if (editMode == kTextEditMode && penOp == kHandleDrag) {
         endHandleDrag(at, flags);
         return 0;
     }
@@ -243,7 +243,7 @@ int CCmdEngine::OnLButtonUp(CEditorPainter* p, TqDC* dc, int16_t flags, int16_t 
         penDown = 0;
         return 0;
     }
-    if (editMode != kTextMode) {
+    if (editMode != kTextEditMode) {
         penDown = 0;
         mouse.eventPoint = mouse.point = at;
         mouse.message = CMouse::kMessageRelease;
@@ -386,7 +386,7 @@ int CCmdEngine::OnMouseDBClk(CEditorPainter* p, TqDC* dc, int16_t flags, int16_t
     mouse.message = CMouse::kMessagePress;
     mouse.flags = flags;
     detectFunc(mouse, 0);
-    if (editMode == kTextMode) {
+    if (editMode == kTextEditMode) {
         dblClkTextEd(p, dc, mouse.point, 0);
         redraw = 1;
         if (mouse.page != nullptr && mouse.frame != nullptr && caret.status == CCaret::kSelection) {
@@ -404,7 +404,7 @@ int CCmdEngine::OnMouseDBClk(CEditorPainter* p, TqDC* dc, int16_t flags, int16_t
         (selected->m_nType == CFrame::kTextBox || selected->m_nType == CFrame::kTable ||
          selected->m_nType == CFrame::kHeader || selected->m_nType == CFrame::kFooter)) {
         selFrames->removeAll(0);
-        editMode = kTextMode;
+        editMode = kTextEditMode;
         if (CFrame* text = getExistTextFrame(mouse.point, 0)) {
             moveCaretToPoint(text, mouse.point, CCaret::kCaret);
         }
@@ -439,7 +439,7 @@ int CCmdEngine::OnButtonLongPress(CEditorPainter* p, TqDC*, int16_t, int16_t x, 
     }
     keepCaretOnScreen(p, before);
     prevPenOp = penOp;
-    editMode = kTextMode;
+    editMode = kTextEditMode;
     penOp = kLongPress;
     redraw = 1;
     penDown = 1;
