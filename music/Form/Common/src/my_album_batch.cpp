@@ -79,7 +79,7 @@ void MyAlbumBatch::OnTracksArrived()
     }
     const DataManager& data = *DataManager::ms_this;
     for (int i = 0; i < data.GetTrackCountToAddAlbum(); ++i) {
-        if (const Track* track = data.GetTrack(data.GetTrackIDToAddAlbum(i))) {
+        if (const Track* track = data.GetTrackToAddAlbum(i)) {
             m_tracks.push_back(StoreFormParts::PreviewInfoOf(*track));
         }
     }

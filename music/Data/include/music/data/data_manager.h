@@ -196,6 +196,7 @@ public:
     void RemoveAllNewRelease() { RemoveAllOfList(List::NewRelease); }
     int GetNewReleaseCount() const { return GetListCount(List::NewRelease); }
     Kwd::Base::String GetNewReleaseID(int index) const { return GetListID(List::NewRelease, index); }
+    Album* GetNewRelease(int index) const { return GetAlbum(GetNewReleaseID(index)); }
     bool AddGenreTopAlbum(const Kwd::Base::String& id) { return AddToList(List::GenreTopAlbum, id); }
     bool RemoveGenreTopAlbum(const Kwd::Base::String& id) { return RemoveFromList(List::GenreTopAlbum, id); }
     bool RemoveGenreTopAlbum(int index) { return RemoveFromListAt(List::GenreTopAlbum, index); }
@@ -254,6 +255,7 @@ public:
     void RemoveAllTrackToAddAlbum() { RemoveAllOfList(List::TrackToAddAlbum); }
     int GetTrackCountToAddAlbum() const { return GetListCount(List::TrackToAddAlbum); }
     Kwd::Base::String GetTrackIDToAddAlbum(int index) const { return GetListID(List::TrackToAddAlbum, index); }
+    Track* GetTrackToAddAlbum(int index) const { return GetTrack(GetTrackIDToAddAlbum(index)); }
     void SetTrackToAddAlbumTotal(int total) { SetListTotal(List::TrackToAddAlbum, total); }
     int GetTrackToAddAlbumTotal() const { return GetListTotal(List::TrackToAddAlbum); }
 
