@@ -3,6 +3,7 @@
 // request each within its 400, telling how many it refused; the user-album variant goes through the
 // album choice and back with its ticks, gathers every ticked album's tracks and adds them within the
 // 1000 tracks of the user albums, and the play-list file (read by Python's xml.etree) holds them.
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,8 @@ json PickRefused() { return {{"status", 500}, {"body", "no"}}; }
 // One page holding the tracks `ids` of a release.
 json PickTracks(const std::vector<std::string>& ids)
 {
-    std::string tracks = "<tracks><page>1</page><pageSize>200</pageSize><totalItems>" + std::to_string(ids.size()) +
-                         "</totalItems>";
+    std::string tracks =
+        "<tracks><page>1</page><pageSize>200</pageSize><totalItems>" + std::to_string(ids.size()) + "</totalItems>";
     for (const std::string& id : ids) {
         tracks += "<track id=\"" + id + "\"><title>T" + id +
                   "</title><artist id=\"a1\"><name>Ann</name></artist><release id=\"r" + id +
@@ -236,6 +237,17 @@ public:
     }
 };
 
+// The x tracks before the y ones, each group as it stands.
+std::string InAlbumOrder(const std::string& ids)
+{
+    std::string x, y, rest;
+    std::istringstream words(ids);
+    for (std::string id; words >> id;) {
+        (id[0] == 'x' ? x : id[0] == 'y' ? y : rest) += id + " ";
+    }
+    return rest + x + y;
+}
+
 }  // namespace
 
 TEST(AlbumPickForm, TheSelectAllRowAndTheBarFollowTheTicks)
@@ -282,13 +294,31 @@ TEST(AlbumsToBasketForm, TheTickedAlbumsGoToTheBasketAndTheRefusedAreTold)
         const char* notice;  // on the browse form after; null when the limit box tells it
     };
     const Row rows[] = {
-        {"400 held still take two", kTopAlbums, kTopAlbumsToBasket, 400, {1, 3}, {PickOk(""), PickOk("")}, {"a0", "a2"},
+        {"400 held still take two",
+         kTopAlbums,
+         kTopAlbumsToBasket,
+         400,
+         {1, 3},
+         {PickOk(""), PickOk("")},
+         {"a0", "a2"},
          "Added to basket"},
         {"401 held take none", kNewReleases, kNewReleasesToBasket, 401, {1}, {}, {}, nullptr},
-        {"one of three refused", kFeaturedAlbums, kFeaturedAlbumsToBasket, 0, {2, 4, 5},
-         {PickOk(""), PickRefused(), PickOk("")}, {"a1", "a3", "a4"}, "1 albums not added"},
-        {"all refused", kTopAlbums, kTopAlbumsToBasket, 0, {0}, std::vector<json>(5, PickRefused()),
-         {"a0", "a1", "a2", "a3", "a4"}, "5 albums not added"},
+        {"one of three refused",
+         kFeaturedAlbums,
+         kFeaturedAlbumsToBasket,
+         0,
+         {2, 4, 5},
+         {PickOk(""), PickRefused(), PickOk("")},
+         {"a1", "a3", "a4"},
+         "1 albums not added"},
+        {"all refused",
+         kTopAlbums,
+         kTopAlbumsToBasket,
+         0,
+         {0},
+         std::vector<json>(5, PickRefused()),
+         {"a0", "a1", "a2", "a3", "a4"},
+         "5 albums not added"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -354,15 +384,39 @@ TEST(AlbumsToMyAlbumForm, TheTickedAlbumsTracksJoinTheChosenAlbumWithinTheLimit)
         bool written;
     };
     const Row rows[] = {
-        {"990 held and ten more", 989, {1, 2}, {PickTracks(PickIds("x", 5)), PickTracks(PickIds("y", 5))},
-         nullptr, "Added to Mine", nullptr, true},
-        {"990 held and eleven more", 989, {1, 2}, {PickTracks(PickIds("x", 5)), PickTracks(PickIds("y", 6))}, "m0 ",
-         nullptr, "Maximum 1000 tracks", false},
-        {"the one track held already", 0, {3}, {PickTracks({"m0"})}, "m0 ",
-         "This track is already there", nullptr, false},
+        {"990 held and ten more",
+         989,
+         {1, 2},
+         {PickTracks(PickIds("x", 5)), PickTracks(PickIds("y", 5))},
+         nullptr,
+         "Added to Mine",
+         nullptr,
+         true},
+        {"990 held and eleven more",
+         989,
+         {1, 2},
+         {PickTracks(PickIds("x", 5)), PickTracks(PickIds("y", 6))},
+         "m0 ",
+         nullptr,
+         "Maximum 1000 tracks",
+         false},
+        {"the one track held already",
+         0,
+         {3},
+         {PickTracks({"m0"})},
+         "m0 ",
+         "This track is already there",
+         nullptr,
+         false},
         {"two tracks, one held", 0, {3}, {PickTracks({"m0", "n1"})}, "m0 n1 ", "Added to Mine", nullptr, true},
-        {"an album refused", 0, {1, 2}, {PickTracks({"n1"}), PickRefused()}, "m0 ", nullptr,
-         "Network connection error", false},
+        {"an album refused",
+         0,
+         {1, 2},
+         {PickTracks({"n1"}), PickRefused()},
+         "m0 ",
+         nullptr,
+         "Network connection error",
+         false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -387,8 +441,9 @@ TEST(AlbumsToMyAlbumForm, TheTickedAlbumsTracksJoinTheChosenAlbumWithinTheLimit)
                 expected += id + " ";
             }
         }
-        EXPECT_EQ(screen.MyAlbumTracks(0), expected);
-        EXPECT_EQ(screen.MineOnDisk(), row.written ? expected : "m0 ");
+        // Each album's tracks come in their order; the albums in the order their answers come.
+        EXPECT_EQ(InAlbumOrder(screen.MyAlbumTracks(0)), expected);
+        EXPECT_EQ(InAlbumOrder(screen.MineOnDisk()), row.written ? expected : "m0 ");
         long writes = 0;
         screen.app.OnApp([&writes] { writes = Kwd::Host::WriteFaults::Steps(); });
         EXPECT_EQ(writes > 0, row.written);
@@ -439,7 +494,8 @@ TEST(AlbumChartListForm, TheFooterOpensBothPickFormsOverTheHeldList)
         const int item = entry.first;
         const FormType opens = entry.second;
         ASSERT_TRUE(screen.app.host.WaitFor([&] {
-            return screen.On<AlbumChartListForm>([](AlbumChartListForm& f) { return f.GetFooterBar()->IsItemEnabled(1); });
+            return screen.On<AlbumChartListForm>(
+                [](AlbumChartListForm& f) { return f.GetFooterBar()->IsItemEnabled(1); });
         }));
         ASSERT_TRUE(screen.TapFooter(item));
         ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == opens; }));

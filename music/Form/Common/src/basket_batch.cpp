@@ -40,9 +40,8 @@ void BasketBatch::OnAnswer(bool failed)
     }
     StoreFormParts::CloseProgress(m_iPopupId);
     // A refused add is told, not counted as added.
-    FormManager::ms_this->SetTooltip(
-        m_iFailedCount == 0
-            ? StringTable::Text(L"STR_ADDED_TO_BASKET")
-            : StoreText::Fill(StringTable::Text(m_refusedTextId), {StoreText::Number(m_iFailedCount)}, 256));
+    FormManager::ms_this->SetTooltip(m_iFailedCount == 0 ? StringTable::Text(L"STR_ADDED_TO_BASKET")
+                                                         : StoreText::Fill(StringTable::Text(m_refusedTextId),
+                                                                           {StoreText::Number(m_iFailedCount)}, 256));
     FormManager::ms_this->HistoryBack();
 }

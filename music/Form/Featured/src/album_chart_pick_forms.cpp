@@ -71,8 +71,7 @@ void AlbumPickForm::RequestImage()
     for (int i = 0; RequestManager::ms_this != nullptr && i < m_family.count(); ++i) {
         const Album* album = PickAlbum(m_family.albumIdAt(i));
         if (album != nullptr && PickCover(*album) == nullptr) {
-            RequestManager::ms_this->RequestImage(kPickCoverType, album->strId, album->strImageSmall, false, i, -1,
-                                                  -1);
+            RequestManager::ms_this->RequestImage(kPickCoverType, album->strId, album->strImageSmall, false, i, -1, -1);
         }
     }
 }
@@ -81,7 +80,7 @@ Kwd::Ui::Controls::ListItemBase* AlbumPickForm::CreateItem(int index, int itemWi
 {
     Bitmap* placeholder = StoreFormParts::Picture(L"RES_COMMON_IMAGE_LOADING_SMALL");
     std::unique_ptr<Kwd::Ui::Controls::CustomItem> item(placeholder != nullptr ? PickList::NewItem(itemWidth)
-                                                                                : nullptr);
+                                                                               : nullptr);
     if (!item) {
         return nullptr;
     }
@@ -97,8 +96,8 @@ Kwd::Ui::Controls::ListItemBase* AlbumPickForm::CreateItem(int index, int itemWi
     item->AddElement(Rectangle(8, 2, 96, 96), ELEMENT_COVER, cover != nullptr ? *cover : *placeholder);
     const Color text = Kwd::Ui::Controls::SYSTEM_COLOR_LIST_ITEM_TEXT;
     item->AddElement(Rectangle(114, 8, 292, 44), ELEMENT_TITLE, album->strTitle, 38, text, text, text, true);
-    item->AddElement(Rectangle(114, 52, 292, 30), ELEMENT_ARTIST, album->strArtistName, 30, kArtistGrey,
-                     kArtistPressed, kArtistGrey, true);
+    item->AddElement(Rectangle(114, 52, 292, 30), ELEMENT_ARTIST, album->strArtistName, 30, kArtistGrey, kArtistPressed,
+                     kArtistGrey, true);
     return item.release();
 }
 
@@ -286,8 +285,7 @@ const AlbumPickFamily kFeaturedAlbums = {&FeaturedAlbumCount, &FeaturedAlbumIdAt
 
 TopAlbumsToMyAlbumForm::TopAlbumsToMyAlbumForm() : AlbumsToMyAlbumForm("TopAlbumsToMyAlbumForm", kTopAlbums) {}
 TopAlbumsToBasketForm::TopAlbumsToBasketForm() : AlbumsToBasketForm("TopAlbumsToBasketForm", kTopAlbums) {}
-NewReleasesToMyAlbumForm::NewReleasesToMyAlbumForm() : AlbumsToMyAlbumForm("NewReleasesToMyAlbumForm", kNewReleases)
-{}
+NewReleasesToMyAlbumForm::NewReleasesToMyAlbumForm() : AlbumsToMyAlbumForm("NewReleasesToMyAlbumForm", kNewReleases) {}
 NewReleasesToBasketForm::NewReleasesToBasketForm() : AlbumsToBasketForm("NewReleasesToBasketForm", kNewReleases) {}
 FeaturedAlbumsToMyAlbumForm::FeaturedAlbumsToMyAlbumForm()
     : AlbumsToMyAlbumForm("FeaturedAlbumsToMyAlbumForm", kFeaturedAlbums)

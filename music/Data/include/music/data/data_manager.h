@@ -50,6 +50,7 @@ public:
     void SetCurrentArtistID(const Kwd::Base::String& id) { currentArtistId_ = id; }
     const Kwd::Base::String& GetCurrentArtistID() const { return currentArtistId_; }
     void SetCurrentArtistName(const Kwd::Base::String& name) { currentArtistName_ = name; }
+    const Kwd::Base::String& GetCurrentArtistName() const { return currentArtistName_; }
     void SetCurrentBasketItemID(const Kwd::Base::String& id) { currentBasketItemId_ = id; }
     const Kwd::Base::String& GetCurrentBasketItemID() const { return currentBasketItemId_; }
     void SetSelectedPurchasedAlbumID(const Kwd::Base::String& id) { selectedPurchasedAlbumId_ = id; }
@@ -217,6 +218,9 @@ public:
     bool RemoveArtistTopTrack(const Kwd::Base::String& id) { return RemoveFromList(List::ArtistTopTrack, id); }
     bool RemoveArtistTopTrack(int index) { return RemoveFromListAt(List::ArtistTopTrack, index); }
     void RemoveAllArtistTopTrack() { RemoveAllOfList(List::ArtistTopTrack); }
+    int GetArtistTopTrackCount() const { return GetListCount(List::ArtistTopTrack); }
+    Kwd::Base::String GetArtistTopTrackID(int index) const { return GetListID(List::ArtistTopTrack, index); }
+    int GetArtistTopTrackTotal() const { return GetListTotal(List::ArtistTopTrack); }
     bool AddSearchAlbum(const Kwd::Base::String& id) { return AddToList(List::SearchAlbum, id); }
     bool RemoveSearchAlbum(const Kwd::Base::String& id) { return RemoveFromList(List::SearchAlbum, id); }
     bool RemoveSearchAlbum(int index) { return RemoveFromListAt(List::SearchAlbum, index); }
@@ -239,6 +243,11 @@ public:
     void RemoveAllTopTrack() { topTracks_.clear(); }
     int GetTopTrackCount() const { return static_cast<int>(topTracks_.size()); }
     TopTrack* GetTopTrack(int index) const;
+    Kwd::Base::String GetTopTrackID(int index) const
+    {
+        const TopTrack* entry = GetTopTrack(index);
+        return entry != nullptr ? entry->strId : Kwd::Base::String();
+    }
 
     // The tracks of the current album, and those offered for a user album, with their totals.
     bool AddTrackUnderAlbum(const Kwd::Base::String& id) { return AddToList(List::TrackUnderAlbum, id); }
