@@ -142,23 +142,6 @@ public:
         }
         return true;
     }
-    std::string Album(int index)
-    {
-        std::string ids;
-        app.OnApp([&] {
-            const Playlist* album = MusicPlayer::ms_this->GetMyAlbum(index);
-            for (int i = 0; album != nullptr && i < album->GetCount(); ++i) {
-                ids += album->GetAt(i)->trackId.ToUtf8() + " ";
-            }
-        });
-        return ids;
-    }
-    std::string MineOnDisk()
-    {
-        return PlaylistFileHolds(
-            "print(''.join(t.findtext('TrackID')+' ' for t in a.findall('Mp3Info')) if "
-            "a.findtext('Name')=='Mine' else '', end='')");
-    }
     std::string Notification()
     {
         return On<MyAlbumForm>([](MyAlbumForm& f) { return f.GetNotifyPanel()->GetText().ToUtf8(); });
@@ -204,8 +187,8 @@ TEST(AddTrackToMyAlbum, TheTickedStoreTracksJoinTheAlbumAndBackLandsOnIt)
         ASSERT_TRUE(screen.TapFooter(0));
         ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_MY_ALBUM; }));
         EXPECT_EQ(screen.app.History(), std::vector<int>({FORM_TYPE_MY_MUSIC}));
-        EXPECT_EQ(screen.Album(0), row.album);
-        EXPECT_EQ(screen.MineOnDisk(), row.album);
+        EXPECT_EQ(screen.UserAlbumTracks(0), row.album);
+        EXPECT_EQ(screen.UserAlbumOnDisk("Mine"), row.album);
         long writes = 0;
         screen.app.OnApp([&writes] { writes = Kwd::Host::WriteFaults::Steps(); });
         if (row.told) {
@@ -245,8 +228,8 @@ TEST(AddTrackToMyAlbum, ByTapsFromTheAlbumThroughAGenreAndBack)
     ASSERT_TRUE(screen.TapFooter(0));
     ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_MY_ALBUM; }));
     EXPECT_EQ(screen.app.History(), std::vector<int>({FORM_TYPE_MY_MUSIC}));
-    EXPECT_EQ(screen.Album(0), "s1 n2 ");
-    EXPECT_EQ(screen.MineOnDisk(), "s1 n2 ");
+    EXPECT_EQ(screen.UserAlbumTracks(0), "s1 n2 ");
+    EXPECT_EQ(screen.UserAlbumOnDisk("Mine"), "s1 n2 ");
     EXPECT_EQ(screen.Notification(), "Added to Mine");
     EXPECT_EQ(screen.On<MyAlbumForm>([](MyAlbumForm& f) { return f.GetListView()->GetItemCount(); }), 2);
 }
@@ -286,7 +269,7 @@ TEST(AddTrackToMyAlbum, NothingJoinsPastTheLimitsOrWithoutRoom)
             ASSERT_TRUE(screen.TapBoxOk());
         }
         ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == row.endsOn; }));
-        EXPECT_EQ(screen.Album(0), row.toldId == nullptr ? "s1 n1 n2 " : "s1 ");
+        EXPECT_EQ(screen.UserAlbumTracks(0), row.toldId == nullptr ? "s1 n1 n2 " : "s1 ");
     }
 }
 
@@ -302,13 +285,13 @@ TEST(AddTrackToMyAlbum, AWriteFailingAtAnyStepIsToldAndTheChangeStaysUnsaved)
         ASSERT_TRUE(screen.SaveFailureTold(n, [&] { return screen.TapFooter(0); }));
         ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_MY_ALBUM; }));
         EXPECT_NE(screen.Notification(), "Added to Mine");
-        EXPECT_EQ(screen.Album(0), "s1 n1 ");
+        EXPECT_EQ(screen.UserAlbumTracks(0), "s1 n1 ");
         EXPECT_TRUE(screen.PlaylistUnsaved());
-        const std::string held = screen.MineOnDisk();
+        const std::string held = screen.UserAlbumOnDisk("Mine");
         EXPECT_TRUE(held == "s1 " || held == "s1 n1 ") << held;
         screen.app.OnApp([] { MusicPlayer::ms_this->SavePlaylist(); });
         EXPECT_FALSE(screen.PlaylistUnsaved());
-        EXPECT_EQ(screen.MineOnDisk(), "s1 n1 ");
+        EXPECT_EQ(screen.UserAlbumOnDisk("Mine"), "s1 n1 ");
     }
 }
 
@@ -319,7 +302,7 @@ TEST(AddTrackToMyAlbum, AFailedTrackListClosesThePopupAndShowsNoList)
     ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.PopupId() == 0; }));
     EXPECT_EQ(screen.app.CurrentType(), FORM_TYPE_ADD_TRACK_TO_MY_ALBUM);
     EXPECT_FALSE(screen.On<AddTrackToMyAlbum>([](AddTrackToMyAlbum& f) { return f.GetListView() != nullptr; }));
-    EXPECT_EQ(screen.Album(0), "s1 ");
+    EXPECT_EQ(screen.UserAlbumTracks(0), "s1 ");
 }
 
 TEST(AddTrackGenresForm, AnotherGenreEmptiesTheKeptAlbumsTheSameKeepsThem)

@@ -87,16 +87,9 @@ public:
         fixture.Script(kPickCoverPath, pictures);
         const std::string cover = "http://127.0.0.1:" + std::to_string(fixture.Port()) + kPickCoverPath;
         app.OnApp([&] {
+            StoreScreen::FillBasket(basketItems);
             DataManager& data = *DataManager::ms_this;
-            data.SetBasketID(String(L"B1"));
             data.SetBasketLoaded(true);
-            for (int i = 0; i < basketItems; ++i) {
-                auto* item = new BasketItem();
-                item->strId = String(("i" + std::to_string(i)).c_str());
-                item->strType = String(L"track");
-                item->strTrackId = String(("held" + std::to_string(i)).c_str());
-                data.AddBasketItem(item);
-            }
             for (int i = 0; i < 5; ++i) {
                 const String id(("a" + std::to_string(i)).c_str());
                 auto* album = new Album();
@@ -202,23 +195,6 @@ public:
     {
         app.host.RunUntilIdle();
         return On<AlbumChartListForm>([](AlbumChartListForm& f) { return f.GetNotifyPanel()->GetText().ToUtf8(); });
-    }
-    std::string MyAlbumTracks(int index)
-    {
-        std::string ids;
-        app.OnApp([&] {
-            const Playlist* album = MusicPlayer::ms_this->GetMyAlbum(index);
-            for (int i = 0; album != nullptr && i < album->GetCount(); ++i) {
-                ids += album->GetAt(i)->trackId.ToUtf8() + " ";
-            }
-        });
-        return ids;
-    }
-    std::string MineOnDisk()
-    {
-        return PlaylistFileHolds(
-            "print(''.join(t.findtext('TrackID')+' ' for t in a.findall('Mp3Info')) if "
-            "a.findtext('Name')=='Mine' else '', end='')");
     }
     // Add tapped, then the user album at `album` (-1: cancel) on the choice screen.
     bool ChooseAlbum(int album)
@@ -442,8 +418,8 @@ TEST(AlbumsToMyAlbumForm, TheTickedAlbumsTracksJoinTheChosenAlbumWithinTheLimit)
             }
         }
         // Each album's tracks come in their order; the albums in the order their answers come.
-        EXPECT_EQ(InAlbumOrder(screen.MyAlbumTracks(0)), expected);
-        EXPECT_EQ(InAlbumOrder(screen.MineOnDisk()), row.written ? expected : "m0 ");
+        EXPECT_EQ(InAlbumOrder(screen.UserAlbumTracks(0)), expected);
+        EXPECT_EQ(InAlbumOrder(screen.UserAlbumOnDisk("Mine")), row.written ? expected : "m0 ");
         long writes = 0;
         screen.app.OnApp([&writes] { writes = Kwd::Host::WriteFaults::Steps(); });
         EXPECT_EQ(writes > 0, row.written);
@@ -464,10 +440,10 @@ TEST(AlbumsToMyAlbumForm, AWriteFailingAtAnyStepIsToldAndTheTracksStayUnsaved)
         ASSERT_TRUE(screen.SaveFailureTold(n, [&] { return screen.ChooseAlbum(0); }));
         ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == kFeaturedAlbums; }));
         EXPECT_EQ(screen.Notice(), "") << "no confirmation after a failed write";
-        EXPECT_EQ(screen.MyAlbumTracks(0), "m0 n1 ");
+        EXPECT_EQ(screen.UserAlbumTracks(0), "m0 n1 ");
         EXPECT_TRUE(screen.PlaylistUnsaved());
         screen.app.OnApp([] { MusicPlayer::ms_this->SavePlaylist(); });
-        EXPECT_EQ(screen.MineOnDisk(), "m0 n1 ");
+        EXPECT_EQ(screen.UserAlbumOnDisk("Mine"), "m0 n1 ");
     }
 }
 

@@ -60,6 +60,12 @@ public:
     bool SaveFailureTold(long step, const std::function<bool()>& act);
     // Whether the player holds a change of its lists that no save has written yet.
     bool PlaylistUnsaved();
+    // The track ids of user album `index`, each followed by a space.
+    std::string UserAlbumTracks(int index);
+    // The same of the user album named `name`, as the play-list file holds it.
+    std::string UserAlbumOnDisk(const std::string& name);
+    // On the app's thread: the basket B1 holding `items` tracks held0, held1...
+    static void FillBasket(int items);
 
     AppHarness app;
     MelvoraFixture fixture;

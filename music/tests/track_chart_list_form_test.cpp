@@ -50,16 +50,9 @@ public:
         fixture.Script(kTrackListCoverPath, pictures);
         cover = "http://127.0.0.1:" + std::to_string(fixture.Port()) + kTrackListCoverPath;
         app.OnApp([&] {
+            StoreScreen::FillBasket(basketItems);
             DataManager& data = *DataManager::ms_this;
-            data.SetBasketID(String(L"B1"));
             data.SetBasketLoaded(true);
-            for (int i = 0; i < basketItems; ++i) {
-                auto* item = new BasketItem();
-                item->strId = String(("i" + std::to_string(i)).c_str());
-                item->strType = String(L"track");
-                item->strTrackId = String(("held" + std::to_string(i)).c_str());
-                data.AddBasketItem(item);
-            }
             data.SetCurrentArtistID(String(L"a1"));
             data.SetCurrentArtistName(String(L"Ann"));
         });
@@ -68,9 +61,9 @@ public:
     static AppSetup Setup()
     {
         AppSetup setup;
-        setup.commonPictures = {"RES_COMMON_IMAGE_BUTTON_PLAYER_NORMAL", "RES_COMMON_IMAGE_GO_TO_BASKET_NORMAL",
-                                "RES_COMMON_IMAGE_LOADING_SMALL",        "RES_COMMON_IMAGE_MELVORA_BAR_BG",
-                                "RES_COMMON_IMAGE_ALBUM_WISHLIST_NORAML", "RES_COMMON_IMAGE_ALBUM_WISHLIST_PRESSED",
+        setup.commonPictures = {"RES_COMMON_IMAGE_BUTTON_PLAYER_NORMAL",   "RES_COMMON_IMAGE_GO_TO_BASKET_NORMAL",
+                                "RES_COMMON_IMAGE_LOADING_SMALL",          "RES_COMMON_IMAGE_MELVORA_BAR_BG",
+                                "RES_COMMON_IMAGE_ALBUM_WISHLIST_NORAML",  "RES_COMMON_IMAGE_ALBUM_WISHLIST_PRESSED",
                                 "RES_COMMON_IMAGE_ALBUM_WISHLIST_DISABLED"};
         for (int i = 0; i < 10; ++i) {
             setup.commonPictures.push_back("RES_COMMON_IMAGE_PROCESSING_" + std::to_string(i));
@@ -165,7 +158,8 @@ TEST(TopTracksForm, AChartWithoutEntriesIsAskedForTheDaysBefore)
     };
     const Row rows[] = {
         {"three days without", 3, {"20110301", "20110228", "20110227", "20110226"}},
-        {"none for eleven days", 12,
+        {"none for eleven days",
+         12,
          {"20110301", "20110228", "20110227", "20110226", "20110225", "20110224", "20110223", "20110222", "20110221",
           "20110220", "20110219"}},
     };
@@ -282,13 +276,14 @@ TEST(TopTracksForm, ATapPreviewsTheRowsClipAndLeavingStopsIt)
 TEST(ArtistTopTracksForm, PagesFollowTheListsEndAndAScreenMadeAgainAsksTheNextOne)
 {
     TrackListScreen screen;
-    screen.fixture.Script(kTrackListArtistPath,
-                          json::array({screen.ArtistPage(0, 20, 45), screen.ArtistPage(20, 20, 45),
-                                       screen.ArtistPage(40, 5, 45)}));
+    screen.fixture.Script(
+        kTrackListArtistPath,
+        json::array({screen.ArtistPage(0, 20, 45), screen.ArtistPage(20, 20, 45), screen.ArtistPage(40, 5, 45)}));
     screen.app.Open(kArtistTopTracks);
     ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.Rows() == 20; }));
-    EXPECT_EQ(screen.On<TrackChartListForm>([](TrackChartListForm& f) { return f.GetHeader()->GetTitleText().ToUtf8(); }),
-              "Ann");
+    EXPECT_EQ(
+        screen.On<TrackChartListForm>([](TrackChartListForm& f) { return f.GetHeader()->GetTitleText().ToUtf8(); }),
+        "Ann");
     ASSERT_TRUE(screen.PullToEnd());
     ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.Rows() == 40; }));
     // Made again over the forty held: the next asked is page 3, not page 2 again.
@@ -314,7 +309,8 @@ TEST(ArtistTopTracksForm, AFailedPageTellsTheNetworkAndGoesBack)
     TrackListScreen screen;
     screen.fixture.Script(kTrackListArtistPath, json::array({{{"status", 500}, {"body", "no"}}}));
     screen.app.Open(kArtistTopTracks);
-    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.BoxShown(screen.TextOf("STR_NETWORK_CONNECTION_ERROR_MSG")); }));
+    ASSERT_TRUE(
+        screen.app.host.WaitFor([&] { return screen.BoxShown(screen.TextOf("STR_NETWORK_CONNECTION_ERROR_MSG")); }));
     screen.app.host.Advance(5000);
     ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_MY_MUSIC; }));
     EXPECT_EQ(screen.PopupId(), 0);

@@ -7,6 +7,7 @@
 #include "music/control/simple_popup.h"
 #include "music/data/data_manager.h"
 #include "music/form/all_tracks_form.h"
+#include "music/form/catalogue_bars.h"
 #include "music/form/chart_day.h"
 #include "music/form/form_manager.h"
 #include "music/request/request_manager.h"
@@ -99,45 +100,14 @@ Kwd::result TrackChartListForm::OnInitializing()
 
 bool TrackChartListForm::InitializeHeader()
 {
-    Bitmap* basket = StoreFormParts::Picture(L"RES_COMMON_IMAGE_GO_TO_BASKET_NORMAL");
-    if (basket == nullptr || StoreFormParts::Picture(L"RES_COMMON_IMAGE_BUTTON_PLAYER_NORMAL") == nullptr) {
-        return false;
-    }
     m_pHeader = GetHeader();
-    if (m_pHeader == nullptr) {
-        return true;
-    }
-    m_pHeader->RemoveAllButtons();
-    m_pHeader->RemoveAllItems();
-    if (StoreFormParts::PlayerButtonWanted()) {
-        StoreFormParts::SetPlayerButton(*m_pHeader, m_family.playerAction);
-    }
-    Kwd::Ui::Controls::ButtonItem basketButton;
-    basketButton.Construct(Kwd::Ui::Controls::BUTTON_ITEM_STYLE_ICON, m_family.basketAction);
-    basketButton.SetIcon(Kwd::Ui::Controls::BUTTON_ITEM_STATUS_NORMAL, basket);
-    m_pHeader->SetButton(Kwd::Ui::Controls::BUTTON_POSITION_RIGHT, basketButton);
-    m_pHeader->SetStyle(Kwd::Ui::Controls::HEADER_STYLE_TITLE);
-    m_pHeader->SetTitleText(Title());
-    m_pHeader->AddActionEventListener(*this);
-    return true;
+    return CatalogueBars::InitializeHeader(m_pHeader, Title(), m_family.playerAction, m_family.basketAction, *this);
 }
 
 void TrackChartListForm::InitializeFooter()
 {
     m_pFooter = GetFooter();
-    if (m_pFooter == nullptr) {
-        return;
-    }
-    m_pFooter->RemoveAllButtons();
-    m_pFooter->RemoveAllItems();
-    m_pFooter->SetStyle(Kwd::Ui::Controls::FooterStyle(0));
-    StoreFormParts::AddFooterItems(*m_pFooter, m_family.footer);
-    m_pFooter->AddActionEventListener(*this);
-    m_pFooter->SetBackButton();
-    // The picks wait for the list.
-    m_pFooter->SetItemEnabled(1, false);
-    m_pFooter->SetItemEnabled(2, false);
-    SetFormBackEventListener(this);
+    CatalogueBars::InitializeFooter(m_pFooter, m_family.footer, *this, *this);
 }
 
 Kwd::result TrackChartListForm::OnTerminating()
@@ -175,8 +145,7 @@ Kwd::result TrackChartListForm::OnDraw()
 void TrackChartListForm::ShowList()
 {
     if (m_pFooter != nullptr && ListCount() > 0) {
-        m_pFooter->SetItemEnabled(1, true);
-        m_pFooter->SetItemEnabled(2, true);
+        CatalogueBars::EnablePicks(m_pFooter, true);
         m_pFooter->Invalidate(false);
     }
     if (m_pListView != nullptr) {
@@ -208,7 +177,8 @@ void TrackChartListForm::RequestImage()
     for (int i = 0; RequestManager::ms_this != nullptr && i < ListCount(); ++i) {
         const Track* track = TrackAt(i);
         if (track != nullptr && TrackCover(*track) == nullptr) {
-            RequestManager::ms_this->RequestImage(kTrackCoverType, track->strId, track->strImageSmall, false, i, -1, -1);
+            RequestManager::ms_this->RequestImage(kTrackCoverType, track->strId, track->strImageSmall, false, i, -1,
+                                                  -1);
         }
     }
 }
@@ -546,27 +516,25 @@ void TrackChartListForm::OnTimerExpired(Kwd::Base::Runtime::Timer& timer)
 
 namespace {
 
-const TrackChartListForm::Family kTopTracksFamily = {"TopTracksForm",
-                                                     REQUEST_TOP_TRACK,
-                                                     100,
-                                                     101,
-                                                     {{200, L"STR_SEARCH"},
-                                                      {201, L"STR_ADD_TO_PLAYLIST_ABB"},
-                                                      {202, L"STR_ADD_TO_BASKET_ABB"}},
-                                                     9,
-                                                     10,
-                                                     {300, 301, 302, 303, 304}};
+const TrackChartListForm::Family kTopTracksFamily = {
+    "TopTracksForm",
+    REQUEST_TOP_TRACK,
+    100,
+    101,
+    {{200, L"STR_SEARCH"}, {201, L"STR_ADD_TO_PLAYLIST_ABB"}, {202, L"STR_ADD_TO_BASKET_ABB"}},
+    9,
+    10,
+    {300, 301, 302, 303, 304}};
 
-const TrackChartListForm::Family kArtistTopTracksFamily = {"ArtistTopTrackForm",
-                                                           REQUEST_ARTIST_TOP_TRACK,
-                                                           100,
-                                                           110,
-                                                           {{220, L"STR_SEARCH"},
-                                                            {200, L"STR_ADD_TO_PLAYLIST_ABB"},
-                                                            {210, L"STR_ADD_TO_BASKET_ABB"}},
-                                                           32,
-                                                           33,
-                                                           {300, 310, 320, 330, 340}};
+const TrackChartListForm::Family kArtistTopTracksFamily = {
+    "ArtistTopTrackForm",
+    REQUEST_ARTIST_TOP_TRACK,
+    100,
+    110,
+    {{220, L"STR_SEARCH"}, {200, L"STR_ADD_TO_PLAYLIST_ABB"}, {210, L"STR_ADD_TO_BASKET_ABB"}},
+    32,
+    33,
+    {300, 310, 320, 330, 340}};
 
 }  // namespace
 
