@@ -140,11 +140,12 @@ public:
     template <typename Read>
     auto OnPick(Read read)
     {
-        return On<AlbumPickForm>(read);
+        return On<CataloguePickForm>(read);
     }
     bool ListShown()
     {
-        return app.host.WaitFor([&] { return OnPick([](AlbumPickForm& f) { return f.GetListView() != nullptr; }); });
+        return app.host.WaitFor(
+            [&] { return OnPick([](CataloguePickForm& f) { return f.GetListView() != nullptr; }); });
     }
     // Rows of the pick list tapped (0 the select-all row, n album n - 1).
     bool TapRows(const std::vector<int>& rows)
@@ -152,7 +153,7 @@ public:
         if (!ListShown()) {
             return false;
         }
-        const Kwd::Graphics::Rectangle r = OnPick([](AlbumPickForm& f) { return f.GetListView()->ScreenBounds(); });
+        const Kwd::Graphics::Rectangle r = OnPick([](CataloguePickForm& f) { return f.GetListView()->ScreenBounds(); });
         for (int row : rows) {
             if (!app.host.Tap(r.x + 200, r.y + 100 * row + 50)) {
                 return false;
@@ -163,7 +164,7 @@ public:
     // The rows ticked, 0 the select-all row.
     std::vector<int> Ticked()
     {
-        return OnPick([](AlbumPickForm& f) {
+        return OnPick([](CataloguePickForm& f) {
             std::vector<int> rows;
             for (int row = 0; row < f.GetListView()->GetItemCount(); ++row) {
                 if (f.GetListView()->IsItemChecked(row)) {
@@ -175,7 +176,7 @@ public:
     }
     bool AddEnabled()
     {
-        return OnPick([](AlbumPickForm& f) { return f.GetFooter()->IsItemEnabled(0); });
+        return OnPick([](CataloguePickForm& f) { return f.GetFooter()->IsItemEnabled(0); });
     }
     bool BarReads(const std::string& text)
     {
@@ -226,11 +227,11 @@ std::string InAlbumOrder(const std::string& ids)
 
 }  // namespace
 
-TEST(AlbumPickForm, TheSelectAllRowAndTheBarFollowTheTicks)
+TEST(CataloguePickForm, TheSelectAllRowAndTheBarFollowTheTicks)
 {
     PickScreen screen(kTopAlbums, kTopAlbumsToBasket);
     ASSERT_TRUE(screen.ListShown());
-    EXPECT_EQ(screen.OnPick([](AlbumPickForm& f) { return f.GetListView()->GetItemCount(); }), 6);
+    EXPECT_EQ(screen.OnPick([](CataloguePickForm& f) { return f.GetListView()->GetItemCount(); }), 6);
     struct Step {
         std::vector<int> taps;
         std::vector<int> ticked;
@@ -311,7 +312,7 @@ TEST(AlbumsToBasketForm, TheTickedAlbumsGoToTheBasketAndTheRefusedAreTold)
             ASSERT_TRUE(screen.TapBoxOk());
         } else {
             ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.Calls(kPickAddPath) == row.sent.size(); }));
-            EXPECT_EQ(screen.PopupId(), AlbumPickForm::kLoadingPopup) << "the popup stays until the last answer";
+            EXPECT_EQ(screen.PopupId(), CataloguePickForm::kLoadingPopup) << "the popup stays until the last answer";
             EXPECT_EQ(screen.app.CurrentType(), row.pick);
             screen.fixture.Release();
         }
@@ -476,7 +477,7 @@ TEST(AlbumChartListForm, TheFooterOpensBothPickFormsOverTheHeldList)
         ASSERT_TRUE(screen.TapFooter(item));
         ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == opens; }));
         ASSERT_TRUE(screen.ListShown());
-        EXPECT_EQ(screen.OnPick([](AlbumPickForm& f) { return f.GetListView()->GetItemCount(); }), 6);
+        EXPECT_EQ(screen.OnPick([](CataloguePickForm& f) { return f.GetListView()->GetItemCount(); }), 6);
         screen.app.Back();
         ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == kTopAlbums; }));
     }
