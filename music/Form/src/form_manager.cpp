@@ -7,6 +7,7 @@
 #include "music/form/album_chart_list_form.h"
 #include "music/form/album_chart_pick_forms.h"
 #include "music/form/track_chart_list_form.h"
+#include "music/form/track_chart_pick_forms.h"
 #include "music/form/add_track_genre_albums_form.h"
 #include "music/form/add_track_genres_form.h"
 #include "music/form/add_track_to_my_album.h"
@@ -202,6 +203,8 @@ BaseForm* FormManager::Create(FormType type) const
         case 6: return new TopAlbumsToMyAlbumForm();
         case 7: return new TopAlbumsToBasketForm();
         case 8: return new TopTracksForm();
+        case 9: return new TopTracksToMyAlbumForm();
+        case 10: return new TopTracksToBasketForm();
         case 11: return new NewReleasesForm();
         case 12: return new NewReleasesToMyAlbumForm();
         case 13: return new NewReleasesToBasketForm();
@@ -209,6 +212,8 @@ BaseForm* FormManager::Create(FormType type) const
         case 15: return new FeaturedAlbumsToMyAlbumForm();
         case 16: return new FeaturedAlbumsToBasketForm();
         case 31: return new ArtistTopTracksForm();
+        case 32: return new ArtistTopTracksToMyAlbumForm();
+        case 33: return new ArtistTopTracksToBasketForm();
         case FORM_TYPE_PLAYER: return new PlayerForm();
         case FORM_TYPE_MY_MUSIC: return new MyMusicForm();
         case FORM_TYPE_ALL_TRACKS: return new AllTracksForm();

@@ -25,8 +25,9 @@ const Color kPickArtistPressed(255, 255, 255, 255);
 
 Bitmap* PickCover(const PickEntry& entry)
 {
-    return ResManager::ms_this != nullptr && !entry.coverKey.IsEmpty() ? ResManager::ms_this->GetNetBitmap(entry.coverKey)
-                                                                        : nullptr;
+    return ResManager::ms_this != nullptr && !entry.coverKey.IsEmpty()
+               ? ResManager::ms_this->GetNetBitmap(entry.coverKey)
+               : nullptr;
 }
 
 }  // namespace
@@ -68,7 +69,7 @@ Kwd::Ui::Controls::ListItemBase* CataloguePickForm::CreateItem(int index, int it
 {
     Bitmap* placeholder = StoreFormParts::Picture(L"RES_COMMON_IMAGE_LOADING_SMALL");
     std::unique_ptr<Kwd::Ui::Controls::CustomItem> item(placeholder != nullptr ? PickList::NewItem(itemWidth)
-                                                                                : nullptr);
+                                                                               : nullptr);
     if (!item) {
         return nullptr;
     }
@@ -84,8 +85,8 @@ Kwd::Ui::Controls::ListItemBase* CataloguePickForm::CreateItem(int index, int it
     item->AddElement(Rectangle(8, 2, 96, 96), ELEMENT_COVER, cover != nullptr ? *cover : *placeholder);
     const Color text = Kwd::Ui::Controls::SYSTEM_COLOR_LIST_ITEM_TEXT;
     item->AddElement(Rectangle(114, 8, 292, 44), ELEMENT_TEXT, entry.title, 38, text, text, text, true);
-    item->AddElement(Rectangle(114, 52, 292, 30), ELEMENT_ARTIST, entry.artist, 30, kPickArtistGrey,
-                     kPickArtistPressed, kPickArtistGrey, true);
+    item->AddElement(Rectangle(114, 52, 292, 30), ELEMENT_ARTIST, entry.artist, 30, kPickArtistGrey, kPickArtistPressed,
+                     kPickArtistGrey, true);
     return item.release();
 }
 
