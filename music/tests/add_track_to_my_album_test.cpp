@@ -55,7 +55,7 @@ class AddTrackScreen : public StoreScreen {
 public:
     explicit AddTrackScreen(int otherTracks = 0, const std::string& profile = std::string(),
                             const json& trackAnswer = json(), bool byTaps = false)
-        : StoreScreen(Setup(profile))
+        : StoreScreen(PickSetup(profile))
     {
         if (byTaps) {
             FormManager::RegisterForm(kGenreAlbums, &MakeStoreGenreAlbums);
@@ -116,15 +116,6 @@ public:
         info.formattedPrice = String(L"0.79 GBP");
         info.price = 0.79f;
         return info;
-    }
-    static AppSetup Setup(const std::string& profile)
-    {
-        AppSetup setup;
-        setup.profile += profile;
-        setup.commonPictures = {"RES_COMMON_IMAGE_BUTTON_PLAYER_NORMAL", "RES_COMMON_IMAGE_GO_TO_BASKET_NORMAL",
-                                "RES_COMMON_IMAGE_SELECT_ALL_BG",        "RES_COMMON_IMAGE_LOADING_SMALL",
-                                "RES_COMMON_IMAGE_SELECT_POPUP_BG",      "RES_COMMON_IMAGE_MELVORA_BAR_BG"};
-        return setup;
     }
     bool ListArrived()
     {
@@ -309,7 +300,7 @@ TEST(AddTrackGenresForm, AnotherGenreEmptiesTheKeptAlbumsTheSameKeepsThem)
 {
     for (const int genre : {0, 3}) {
         SCOPED_TRACE("genre row " + std::to_string(genre));
-        StoreScreen screen(AddTrackScreen::Setup(""));
+        StoreScreen screen(StoreScreen::PickSetup());
         FormManager::RegisterForm(FORM_TYPE_ADD_TRACK_GENRES, &MakeStoreGenres);
         screen.app.OnApp([] {
             DataManager& data = *DataManager::ms_this;

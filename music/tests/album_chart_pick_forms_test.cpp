@@ -22,12 +22,6 @@ using nlohmann::json;
 
 namespace {
 
-template <typename Form>
-BaseForm* MakePick()
-{
-    return new Form();
-}
-
 constexpr const char* kPickAddPath = "/1.2/basket/additem";
 constexpr const char* kPickTracksPath = "/1.2/release/tracks";
 constexpr const char* kPickCoverPath = "/files/cover.png";
@@ -68,18 +62,18 @@ class PickScreen : public StoreScreen {
 public:
     PickScreen(FormType browse, FormType pick, int basketItems = 0, int otherTracks = 0,
                const std::string& profile = std::string())
-        : StoreScreen(Setup(profile))
+        : StoreScreen(PickSetup(profile))
     {
-        FormManager::RegisterForm(kTopAlbums, &MakePick<TopAlbumsForm>);
-        FormManager::RegisterForm(kNewReleases, &MakePick<NewReleasesForm>);
-        FormManager::RegisterForm(kFeaturedAlbums, &MakePick<FeaturedAlbumsForm>);
-        FormManager::RegisterForm(kTopAlbumsToMyAlbum, &MakePick<TopAlbumsToMyAlbumForm>);
-        FormManager::RegisterForm(kTopAlbumsToBasket, &MakePick<TopAlbumsToBasketForm>);
-        FormManager::RegisterForm(12, &MakePick<NewReleasesToMyAlbumForm>);
-        FormManager::RegisterForm(kNewReleasesToBasket, &MakePick<NewReleasesToBasketForm>);
-        FormManager::RegisterForm(15, &MakePick<FeaturedAlbumsToMyAlbumForm>);
-        FormManager::RegisterForm(kFeaturedAlbumsToBasket, &MakePick<FeaturedAlbumsToBasketForm>);
-        FormManager::RegisterForm(FORM_TYPE_SELECT_MY_ALBUM, &MakePick<SelectMyAlbumForm>);
+        FormManager::RegisterForm(kTopAlbums, &MakeForm<TopAlbumsForm>);
+        FormManager::RegisterForm(kNewReleases, &MakeForm<NewReleasesForm>);
+        FormManager::RegisterForm(kFeaturedAlbums, &MakeForm<FeaturedAlbumsForm>);
+        FormManager::RegisterForm(kTopAlbumsToMyAlbum, &MakeForm<TopAlbumsToMyAlbumForm>);
+        FormManager::RegisterForm(kTopAlbumsToBasket, &MakeForm<TopAlbumsToBasketForm>);
+        FormManager::RegisterForm(12, &MakeForm<NewReleasesToMyAlbumForm>);
+        FormManager::RegisterForm(kNewReleasesToBasket, &MakeForm<NewReleasesToBasketForm>);
+        FormManager::RegisterForm(15, &MakeForm<FeaturedAlbumsToMyAlbumForm>);
+        FormManager::RegisterForm(kFeaturedAlbumsToBasket, &MakeForm<FeaturedAlbumsToBasketForm>);
+        FormManager::RegisterForm(FORM_TYPE_SELECT_MY_ALBUM, &MakeForm<SelectMyAlbumForm>);
         json pictures = json::array();
         for (int i = 0; i < 60; ++i) {
             pictures.push_back({{"kind", "file"}, {"path", app.host.HostPath("/Res/Common/tab.png")}});
@@ -127,15 +121,6 @@ public:
         info.trackId = String(id.c_str());
         info.albumId = String(("r" + id).c_str());
         return info;
-    }
-    static AppSetup Setup(const std::string& profile)
-    {
-        AppSetup setup;
-        setup.profile += profile;
-        setup.commonPictures = {"RES_COMMON_IMAGE_BUTTON_PLAYER_NORMAL", "RES_COMMON_IMAGE_GO_TO_BASKET_NORMAL",
-                                "RES_COMMON_IMAGE_SELECT_ALL_BG",        "RES_COMMON_IMAGE_LOADING_SMALL",
-                                "RES_COMMON_IMAGE_SELECT_POPUP_BG",      "RES_COMMON_IMAGE_MELVORA_BAR_BG"};
-        return setup;
     }
     template <typename Read>
     auto OnPick(Read read)

@@ -260,3 +260,13 @@ void StoreScreen::FillBasket(int items)
         data.AddBasketItem(item);
     }
 }
+
+AppSetup StoreScreen::PickSetup(const std::string& profile)
+{
+    AppSetup setup;
+    setup.profile += profile;
+    setup.commonPictures = {"RES_COMMON_IMAGE_BUTTON_PLAYER_NORMAL", "RES_COMMON_IMAGE_GO_TO_BASKET_NORMAL",
+                            "RES_COMMON_IMAGE_SELECT_ALL_BG",        "RES_COMMON_IMAGE_LOADING_SMALL",
+                            "RES_COMMON_IMAGE_SELECT_POPUP_BG",      "RES_COMMON_IMAGE_MELVORA_BAR_BG"};
+    return setup;
+}

@@ -19,12 +19,6 @@ using nlohmann::json;
 
 namespace {
 
-template <typename Form>
-BaseForm* MakeTrackPick()
-{
-    return new Form();
-}
-
 constexpr const char* kTrackPickAddPath = "/1.2/basket/additem";
 constexpr FormType kChart = 8, kChartToMyAlbum = 9, kChartToBasket = 10;
 constexpr FormType kArtist = 31, kArtistToMyAlbum = 32, kArtistToBasket = 33;
@@ -39,15 +33,15 @@ json TrackPickAnswer(bool ok)
 // holding `basketItems`; "Mine" holding s0 and "Other" `otherTracks`; then `browse` and `pick`.
 class TrackPickScreen : public StoreScreen {
 public:
-    TrackPickScreen(FormType browse, FormType pick, int basketItems = 0, int otherTracks = 0) : StoreScreen(Setup())
+    TrackPickScreen(FormType browse, FormType pick, int basketItems = 0, int otherTracks = 0) : StoreScreen(PickSetup())
     {
-        FormManager::RegisterForm(kChart, &MakeTrackPick<TopTracksForm>);
-        FormManager::RegisterForm(kArtist, &MakeTrackPick<ArtistTopTracksForm>);
-        FormManager::RegisterForm(kChartToMyAlbum, &MakeTrackPick<TopTracksToMyAlbumForm>);
-        FormManager::RegisterForm(kChartToBasket, &MakeTrackPick<TopTracksToBasketForm>);
-        FormManager::RegisterForm(kArtistToMyAlbum, &MakeTrackPick<ArtistTopTracksToMyAlbumForm>);
-        FormManager::RegisterForm(kArtistToBasket, &MakeTrackPick<ArtistTopTracksToBasketForm>);
-        FormManager::RegisterForm(FORM_TYPE_SELECT_MY_ALBUM, &MakeTrackPick<SelectMyAlbumForm>);
+        FormManager::RegisterForm(kChart, &MakeForm<TopTracksForm>);
+        FormManager::RegisterForm(kArtist, &MakeForm<ArtistTopTracksForm>);
+        FormManager::RegisterForm(kChartToMyAlbum, &MakeForm<TopTracksToMyAlbumForm>);
+        FormManager::RegisterForm(kChartToBasket, &MakeForm<TopTracksToBasketForm>);
+        FormManager::RegisterForm(kArtistToMyAlbum, &MakeForm<ArtistTopTracksToMyAlbumForm>);
+        FormManager::RegisterForm(kArtistToBasket, &MakeForm<ArtistTopTracksToBasketForm>);
+        FormManager::RegisterForm(FORM_TYPE_SELECT_MY_ALBUM, &MakeForm<SelectMyAlbumForm>);
         app.OnApp([&] {
             StoreScreen::FillBasket(basketItems);
             DataManager& data = *DataManager::ms_this;
@@ -85,14 +79,6 @@ public:
         app.Open(FORM_TYPE_MY_MUSIC, false);
         app.Open(browse);
         app.Open(pick);
-    }
-    static AppSetup Setup()
-    {
-        AppSetup setup;
-        setup.commonPictures = {"RES_COMMON_IMAGE_BUTTON_PLAYER_NORMAL", "RES_COMMON_IMAGE_GO_TO_BASKET_NORMAL",
-                                "RES_COMMON_IMAGE_SELECT_ALL_BG",        "RES_COMMON_IMAGE_LOADING_SMALL",
-                                "RES_COMMON_IMAGE_SELECT_POPUP_BG",      "RES_COMMON_IMAGE_MELVORA_BAR_BG"};
-        return setup;
     }
     bool TapRows(const std::vector<int>& rows)
     {
@@ -139,7 +125,12 @@ TEST(TracksToBasketForm, EachTickedTrackIsAddedWithinTheBasketsLimit)
     const Row rows[] = {
         {"chart, 400 held, all six", kChart, kChartToBasket, 400, {0}, std::vector<bool>(6, true), "Added to basket"},
         {"chart, 401 held", kChart, kChartToBasket, 401, {1}, {}, nullptr},
-        {"artist, 395 held and five", kArtist, kArtistToBasket, 395, {1, 2, 3, 4, 5}, std::vector<bool>(5, true),
+        {"artist, 395 held and five",
+         kArtist,
+         kArtistToBasket,
+         395,
+         {1, 2, 3, 4, 5},
+         std::vector<bool>(5, true),
          "Added to basket"},
         {"artist, 395 held and six", kArtist, kArtistToBasket, 395, {0}, {}, nullptr},
         {"chart, one of two refused", kChart, kChartToBasket, 0, {1, 2}, {true, false}, "1 could not be added"},
