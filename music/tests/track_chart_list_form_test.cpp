@@ -70,7 +70,7 @@ public:
         }
         return setup;
     }
-    // The weekly chart held with the tracks `ids`, each priced `price`.
+    // The weekly chart held with the tracks `ids`, each priced `price` (none asked yet when empty).
     void HoldChart(const std::vector<std::string>& ids, const char* price = "0.79 GBP")
     {
         app.OnApp([&] {
@@ -82,7 +82,7 @@ public:
                 track->strReleaseId = String(("r" + id).c_str());
                 track->strImageSmall = String(cover.c_str());
                 track->strFormattedPrice = String(price);
-                track->fPrice = 0.79f;
+                track->fPrice = std::string(price).empty() ? 0.0f : 0.79f;
                 data.AddTrack(track);
                 auto* entry = new TopTrack();
                 entry->strId = String(id.c_str());
@@ -199,19 +199,39 @@ TEST(TopTracksForm, TheBasketButtonAddsOneTrackWithinTheBasketsLimit)
     struct Row {
         const char* what;
         int held;
-        const char* price;
-        bool enabled;  // the button before the tap
+        const char* price;  // empty: asked by the screen, then 0.79 GBP
+        bool inBasket;      // t1 is in the basket already
+        bool enabled;       // the button once the row has its price
         bool sent;
     };
     const Row rows[] = {
-        {"399 held", 399, "0.79 GBP", true, true},
-        {"400 held: the limit told", 400, "0.79 GBP", true, false},
-        {"no price", 0, "N/A", false, false},
+        {"399 held", 399, "0.79 GBP", false, true, true},
+        {"400 held: the limit told", 400, "0.79 GBP", false, true, false},
+        {"no price", 0, "N/A", false, false, false},
+        {"the track in the basket", 0, "0.79 GBP", true, false, false},
+        {"the price asked, then the button", 0, "", false, true, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         TrackListScreen screen(row.held);
         screen.HoldChart({"t0", "t1"}, row.price);
+        if (row.inBasket) {
+            screen.app.OnApp([] {
+                auto* item = new BasketItem();
+                item->strId = String(L"b1");
+                item->strType = String(L"track");
+                item->strTrackId = String(L"t1");
+                DataManager::ms_this->AddBasketItem(item);
+            });
+        }
+        // Each release's page holds its one track.
+        json prices = json::array();
+        for (const char* id : {"t0", "t1"}) {
+            prices.push_back({{"kind", "hold"},
+                              {"then", TrackListOk("<tracks><totalItems>1</totalItems>" +
+                                                   TrackListXml(id, screen.cover) + "</tracks>")}});
+        }
+        screen.fixture.Script("/1.2/release/tracks", prices);
         screen.fixture.Script(kTrackListAddPath,
                               json::array({TrackListOk("<basket id=\"B1\"><basketItems><basketItem id=\"n\"><type>"
                                                        "track</type><trackId>t1</trackId></basketItem></basketItems>"
@@ -220,6 +240,16 @@ TEST(TopTracksForm, TheBasketButtonAddsOneTrackWithinTheBasketsLimit)
         EXPECT_EQ(screen.PopupId(), 0) << "a held chart shows at once";
         EXPECT_EQ(screen.Calls(kTrackListChartPath), 0u);
         ASSERT_EQ(screen.Rows(), 2);
+        if (std::string(row.price).empty()) {
+            ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.Calls("/1.2/release/tracks") == 2; }));
+            EXPECT_FALSE(screen.BasketEnabled(1)) << "no price yet";
+            screen.fixture.Release();
+            ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.BasketEnabled(1); }));
+            EXPECT_EQ(screen.Calls("/1.2/release/tracks"), 2u) << "one price request a track";
+        } else {
+            screen.app.host.RunUntilIdle();
+            EXPECT_EQ(screen.Calls("/1.2/release/tracks"), 0u) << "held prices are not asked";
+        }
         EXPECT_EQ(screen.BasketEnabled(1), row.enabled);
         ASSERT_TRUE(screen.TapBasket(1));
         if (row.held >= 400) {
