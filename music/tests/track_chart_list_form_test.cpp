@@ -272,18 +272,28 @@ TEST(TopTracksForm, TheBasketButtonAddsOneTrackWithinTheBasketsLimit)
     }
 }
 
-TEST(TopTracksForm, ATapPreviewsTheRowsClipAndLeavingStopsIt)
+TEST(TopTracksForm, ATapPreviewsPausesAndResumesTheRowsClipAndAFailedClipIsTold)
 {
     TrackListScreen screen;
     screen.HoldChart({"t0", "t1", "t2"});
-    screen.fixture.Script("/1.2/track/preview", json::array({{{"kind", "hold"}, {"then", TrackListOk("")}},
-                                                             {{"kind", "hold"}, {"then", TrackListOk("")}}}));
+    const std::string clip = "http://127.0.0.1:" + std::to_string(screen.fixture.Port()) + "/clips/t0.mp3";
+    screen.fixture.Script("/1.2/track/preview",
+                          json::array({TrackListOk("<url>" + clip + "</url>"),
+                                       {{"kind", "hold"}, {"then", TrackListOk("<url>" + clip + "</url>")}},
+                                       {{"status", 500}, {"body", "no"}}}));
+    const json file = {{"kind", "file"}, {"path", MakeMp3("four", 4)}};
+    screen.fixture.Script("/clips/t0.mp3", json::array({file, file}));
     screen.app.Open(kTopTracks);
     const auto playState = [&](int row) {
         return screen.On<TrackChartListForm>([row](TrackChartListForm& f) {
             const TopTracksPlayRenderer* play = f.GetPlayRenderer(row);
             return play != nullptr ? static_cast<int>(play->GetState()) : -1;
         });
+    };
+    const auto playerState = [&] {
+        MusicPlayerState state = E_PLAYER_STATE_STOPPED;
+        screen.app.OnApp([&] { state = MusicPlayer::ms_this->GetPlayerState(); });
+        return state;
     };
     const auto previewed = [&] {
         std::string id;
@@ -294,13 +304,33 @@ TEST(TopTracksForm, ATapPreviewsTheRowsClipAndLeavingStopsIt)
         return id;
     };
     ASSERT_TRUE(screen.TapRow(0));
-    ASSERT_TRUE(screen.app.host.WaitFor([&] { return previewed() == "t0" && playState(0) == 1; }));
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return playerState() == E_PLAYER_STATE_PLAYING; }));
+    screen.app.host.Advance(TrackChartListForm::kPlayTimerMs * 3);
+    EXPECT_EQ(playState(0), 1);
+    EXPECT_GT(screen.On<TrackChartListForm>([](TrackChartListForm& f) { return f.GetRowRenderer(0)->GetDuration(); }),
+              0)
+        << "the bar follows the clip";
+    ASSERT_TRUE(screen.TapRow(0));
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return playerState() == E_PLAYER_STATE_PAUSED && playState(0) == 2; }));
+    ASSERT_TRUE(screen.TapRow(0));
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return playerState() == E_PLAYER_STATE_PLAYING && playState(0) == 1; }));
+
+    // Another row takes the preview; the first is back to its cover.
     ASSERT_TRUE(screen.TapRow(2));
     ASSERT_TRUE(screen.app.host.WaitFor([&] { return previewed() == "t2" && playState(2) == 1; }));
-    EXPECT_EQ(playState(0), 0) << "the row before is back to its cover";
+    EXPECT_EQ(playState(0), 0);
+    screen.fixture.Release();
+
+    // A clip the service cannot give is told for three seconds and the row's bar is cleared.
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return playerState() == E_PLAYER_STATE_PLAYING; }));
+    ASSERT_TRUE(screen.TapRow(1));
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.BoxShown("Network connection error"); }));
+    screen.app.host.Advance(3000);
+    screen.app.OnApp([] {});
+    EXPECT_EQ(screen.On<TrackChartListForm>([](TrackChartListForm& f) { return f.GetRowRenderer(1)->GetBuffering(); }),
+              0);
     screen.app.Open(FORM_TYPE_PLAYER);
     EXPECT_EQ(previewed(), "") << "leaving the list ends the preview";
-    screen.fixture.Release();
 }
 
 TEST(ArtistTopTracksForm, PagesFollowTheListsEndAndAScreenMadeAgainAsksTheNextOne)
