@@ -3,7 +3,6 @@
 // request each within its 400, telling how many it refused; the user-album variant goes through the
 // album choice and back with its ticks, gathers every ticked album's tracks and adds them within the
 // 1000 tracks of the user albums, and the play-list file (read by Python's xml.etree) holds them.
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,10 +32,11 @@ json PickOk(const std::string& inner) { return {{"body", "<response status=\"ok\
 json PickRefused() { return {{"status", 500}, {"body", "no"}}; }
 
 // One page holding the tracks `ids` of a release.
-json PickTracks(const std::vector<std::string>& ids)
+// A page of a release's tracks `ids`, of `total` (the page's own count when 0).
+json PickTracks(const std::vector<std::string>& ids, std::size_t total = 0)
 {
-    std::string tracks =
-        "<tracks><page>1</page><pageSize>200</pageSize><totalItems>" + std::to_string(ids.size()) + "</totalItems>";
+    std::string tracks = "<tracks><pageSize>200</pageSize><totalItems>" +
+                         std::to_string(total != 0 ? total : ids.size()) + "</totalItems>";
     for (const std::string& id : ids) {
         tracks += "<track id=\"" + id + "\"><title>T" + id +
                   "</title><artist id=\"a1\"><name>Ann</name></artist><release id=\"r" + id +
@@ -199,15 +199,16 @@ public:
     }
 };
 
-// The x tracks before the y ones, each group as it stands.
-std::string InAlbumOrder(const std::string& ids)
+// The ids, each followed by a space, after "m0 ".
+std::string MineWith(const std::vector<std::vector<std::string>>& groups)
 {
-    std::string x, y, rest;
-    std::istringstream words(ids);
-    for (std::string id; words >> id;) {
-        (id[0] == 'x' ? x : id[0] == 'y' ? y : rest) += id + " ";
+    std::string ids = "m0 ";
+    for (const auto& group : groups) {
+        for (const std::string& id : group) {
+            ids += id + " ";
+        }
     }
-    return rest + x + y;
+    return ids;
 }
 
 }  // namespace
@@ -340,7 +341,7 @@ TEST(AlbumsToMyAlbumForm, TheTickedAlbumsTracksJoinTheChosenAlbumWithinTheLimit)
         int otherTracks;
         std::vector<int> rows;
         std::vector<json> answers;
-        const char* mine;    // the user album after
+        std::string mine;    // the user album after
         const char* notice;  // on the browse form; null when a box tells the end
         const char* box;
         bool written;
@@ -350,7 +351,7 @@ TEST(AlbumsToMyAlbumForm, TheTickedAlbumsTracksJoinTheChosenAlbumWithinTheLimit)
          989,
          {1, 2},
          {PickTracks(PickIds("x", 5)), PickTracks(PickIds("y", 5))},
-         nullptr,
+         MineWith({PickIds("x", 5), PickIds("y", 5)}),
          "Added to Mine",
          nullptr,
          true},
@@ -371,6 +372,15 @@ TEST(AlbumsToMyAlbumForm, TheTickedAlbumsTracksJoinTheChosenAlbumWithinTheLimit)
          nullptr,
          false},
         {"two tracks, one held", 0, {3}, {PickTracks({"m0", "n1"})}, "m0 n1 ", "Added to Mine", nullptr, true},
+        // One album after the other: the pages of the first are not emptied by the second.
+        {"an album of two pages, then another",
+         0,
+         {1, 2},
+         {PickTracks(PickIds("p", 200), 201), PickTracks({"p200"}, 201), PickTracks({"q0", "q1"})},
+         MineWith({PickIds("p", 201), {"q0", "q1"}}),
+         "Added to Mine",
+         nullptr,
+         true},
         {"an album refused",
          0,
          {1, 2},
@@ -392,20 +402,10 @@ TEST(AlbumsToMyAlbumForm, TheTickedAlbumsTracksJoinTheChosenAlbumWithinTheLimit)
             ASSERT_TRUE(screen.TapBoxOk());
         }
         ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == kNewReleases; }));
-        EXPECT_EQ(screen.Calls(kPickTracksPath), row.rows.size());
-        std::string expected = row.mine != nullptr ? row.mine : "";
-        if (row.mine == nullptr) {
-            expected = "m0 ";
-            for (const std::string& id : PickIds("x", 5)) {
-                expected += id + " ";
-            }
-            for (const std::string& id : PickIds("y", 5)) {
-                expected += id + " ";
-            }
-        }
-        // Each album's tracks come in their order; the albums in the order their answers come.
-        EXPECT_EQ(InAlbumOrder(screen.UserAlbumTracks(0)), expected);
-        EXPECT_EQ(InAlbumOrder(screen.UserAlbumOnDisk("Mine")), row.written ? expected : "m0 ");
+        EXPECT_EQ(screen.Calls(kPickTracksPath), row.answers.size());
+        // The albums in the order of their rows, each with its tracks in order.
+        EXPECT_EQ(screen.UserAlbumTracks(0), row.mine);
+        EXPECT_EQ(screen.UserAlbumOnDisk("Mine"), row.written ? row.mine : "m0 ");
         long writes = 0;
         screen.app.OnApp([&writes] { writes = Kwd::Host::WriteFaults::Steps(); });
         EXPECT_EQ(writes > 0, row.written);

@@ -65,11 +65,19 @@ void MyAlbumBatch::Start(BaseForm& form, int album, const std::vector<String>& a
         FormManager::ms_this->HistoryBack();
         return;
     }
+    m_albumIds = albumIds;
     m_iPendingCount = static_cast<int>(albumIds.size());
-    for (const String& id : albumIds) {
-        // Each request walks all the album's pages and reports once.
-        RequestManager::ms_this->RequestTrackToAddAlbum(id, 1, -1);
+    AskNext();
+}
+
+void MyAlbumBatch::AskNext()
+{
+    if (RequestManager::ms_this == nullptr) {
+        return;
     }
+    // Each request walks all the album's pages and reports once.
+    const std::size_t next = m_albumIds.size() - static_cast<std::size_t>(m_iPendingCount);
+    RequestManager::ms_this->RequestTrackToAddAlbum(m_albumIds[next], 1, -1);
 }
 
 void MyAlbumBatch::OnTracksArrived()
@@ -85,6 +93,8 @@ void MyAlbumBatch::OnTracksArrived()
     }
     if (--m_iPendingCount == 0) {
         Finish();
+    } else {
+        AskNext();
     }
 }
 
@@ -127,4 +137,5 @@ void MyAlbumBatch::Clear()
 {
     m_iPendingCount = 0;
     m_tracks.clear();
+    m_albumIds.clear();
 }

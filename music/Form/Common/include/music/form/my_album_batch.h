@@ -21,8 +21,9 @@ bool AddAndSave(int album, const std::vector<StreamingMp3AddInfo>& tracks, Kwd::
 }  // namespace MyAlbumFill
 
 // The tracks of a pick form's ticked albums gathered for one user album: each album's tracks
-// asked under the loading popup, and once the last has come the whole batch added, or nothing when
-// it would pass the limit; then back to the form below.
+// asked under the loading popup, one album after the other (the pages of an album's walk share
+// one list in the data manager, which the first page of another album would empty), and once the
+// last has come the whole batch added, or nothing when it would pass the limit; then back.
 class MyAlbumBatch {
 public:
     explicit MyAlbumBatch(int popupId) : m_iPopupId(popupId) {}
@@ -40,10 +41,12 @@ public:
     const std::vector<StreamingMp3AddInfo>& GetTracks() const { return m_tracks; }
 
 private:
+    void AskNext();
     void Finish();
 
     int m_iPopupId;
     int m_iChosenMyAlbumIndex = -1;
     int m_iPendingCount = 0;
     std::vector<StreamingMp3AddInfo> m_tracks;
+    std::vector<Kwd::Base::String> m_albumIds;
 };
