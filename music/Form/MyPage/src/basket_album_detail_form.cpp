@@ -53,16 +53,9 @@ const Track* AlbumDetailTrack(int index)
     return AlbumDetailData().GetTrack(AlbumDetailData().GetTrackIDUnderAlbum(index));
 }
 
-// Year, month and day from characters 0-3, 5-6 and 8-9 of a release date; false when short.
 bool AlbumDetailDay(const String& date, int& year, int& month, int& day)
 {
-    const std::string text = date.ToUtf8();
-    if (text.size() < 10) {
-        return false;
-    }
-    year = std::atoi(text.substr(0, 4).c_str());
-    month = std::atoi(text.substr(5, 2).c_str());
-    day = std::atoi(text.substr(8, 2).c_str());
+    StoreFormParts::ReleaseDay(date, year, month, day);
     return year > 0 && month > 0 && day > 0;
 }
 

@@ -1,5 +1,7 @@
 #include "music/form/store_form_parts.h"
 
+#include <string>
+
 #include "kwd/ui/controls/popup.h"
 #include "kwd/ui/controls/system_colors.h"
 #include "music/form/base_form.h"
@@ -91,6 +93,24 @@ void ShowBox(const String& text, int timeoutMs)
 Kwd::Graphics::Bitmap* Picture(const wchar_t* id)
 {
     return ResManager::ms_this != nullptr ? ResManager::ms_this->GetBitmap(String(id)) : nullptr;
+}
+
+void ReleaseDay(const String& date, int& year, int& month, int& day)
+{
+    const std::string text = date.ToUtf8();
+    const auto part = [&text](std::size_t at, std::size_t length) {
+        int value = 0;
+        for (std::size_t i = at; i < at + length && i < text.size(); ++i) {
+            if (text[i] < '0' || text[i] > '9') {
+                return 0;
+            }
+            value = value * 10 + (text[i] - '0');
+        }
+        return text.size() >= at + length ? value : 0;
+    };
+    year = part(0, 4);
+    month = part(5, 2);
+    day = part(8, 2);
 }
 
 StreamingMp3AddInfo PreviewInfoOf(const Track& track)

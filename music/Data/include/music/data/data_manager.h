@@ -210,6 +210,11 @@ public:
     bool RemoveSimilarAlbum(const Kwd::Base::String& id) { return RemoveFromList(List::SimilarAlbum, id); }
     bool RemoveSimilarAlbum(int index) { return RemoveFromListAt(List::SimilarAlbum, index); }
     void RemoveAllSimilarAlbum() { RemoveAllOfList(List::SimilarAlbum); }
+    int GetSimilarAlbumCount() const { return GetListCount(List::SimilarAlbum); }
+    Kwd::Base::String GetSimilarAlbumID(int index) const { return GetListID(List::SimilarAlbum, index); }
+    Album* GetSimilarAlbum(int index) const { return GetAlbum(GetSimilarAlbumID(index)); }
+    int GetSimilarAlbumTotal() const { return GetListTotal(List::SimilarAlbum); }
+    Track* GetTrackUnderAlbum(int index) const { return GetTrack(GetTrackIDUnderAlbum(index)); }
     bool AddArtistAlbum(const Kwd::Base::String& id) { return AddToList(List::ArtistAlbum, id); }
     bool RemoveArtistAlbum(const Kwd::Base::String& id) { return RemoveFromList(List::ArtistAlbum, id); }
     bool RemoveArtistAlbum(int index) { return RemoveFromListAt(List::ArtistAlbum, index); }

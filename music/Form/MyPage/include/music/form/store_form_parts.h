@@ -43,6 +43,9 @@ void CloseProgress(int id = kProgressPopup);
 void ShowBox(const Kwd::Base::String& text, int timeoutMs);
 Kwd::Graphics::Bitmap* Picture(const wchar_t* id);
 
+// Year, month and day of a release date from its characters 0-3, 5-6 and 8-9; a part that is
+// missing or not a number is 0.
+void ReleaseDay(const Kwd::Base::String& date, int& year, int& month, int& day);
 StreamingMp3AddInfo PreviewInfoOf(const Track& track);
 // The text id told when a clip cannot be played.
 const wchar_t* PreviewErrorTextId(Kwd::result r);
