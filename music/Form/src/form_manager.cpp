@@ -7,6 +7,7 @@
 #include "music/form/album_chart_list_form.h"
 #include "music/form/album_chart_pick_forms.h"
 #include "music/form/album_detail_form.h"
+#include "music/form/info_forms.h"
 #include "music/form/track_chart_list_form.h"
 #include "music/form/track_chart_pick_forms.h"
 #include "music/form/add_track_genre_albums_form.h"
@@ -213,6 +214,8 @@ BaseForm* FormManager::Create(FormType type) const
         case 15: return new FeaturedAlbumsToMyAlbumForm();
         case 16: return new FeaturedAlbumsToBasketForm();
         case 25: return new AlbumDetailForm();
+        case 34: return new TrackInfoForm();
+        case FORM_TYPE_ALBUM_INFO: return new AlbumInfoForm();
         case 31: return new ArtistTopTracksForm();
         case 32: return new ArtistTopTracksToMyAlbumForm();
         case 33: return new ArtistTopTracksToBasketForm();
