@@ -1,6 +1,9 @@
 #include "music/form/catalogue_bars.h"
 
+#include <memory>
+
 #include "music/form/base_form.h"
+#include "music/string/string_table.h"
 
 namespace CatalogueBars {
 
@@ -52,6 +55,37 @@ void EnablePicks(Kwd::Ui::Controls::Footer* footer, bool enabled)
         footer->SetItemEnabled(1, enabled);
         footer->SetItemEnabled(2, enabled);
     }
+}
+
+bool AddSearchEntry(BaseForm& form, Kwd::Ui::ITouchEventListener& listener, Kwd::Ui::Controls::SearchBar*& bar,
+                    Kwd::Ui::Controls::Panel*& touch)
+{
+    const Kwd::Graphics::Rectangle area(0, 0, 480, kSearchEntryHeight);
+    auto entry = std::make_unique<Kwd::Ui::Controls::SearchBar>();
+    if (IsFailed(entry->Construct(area, true, Kwd::Ui::KEYPAD_ACTION_SEARCH))) {
+        return false;
+    }
+    entry->SetGuideText(StringTable::Text(L"STR_SEARCHIN_MELVORA"));
+    if (IsFailed(form.AddControl(*entry))) {
+        return false;
+    }
+    bar = entry.release();
+    auto panel = std::make_unique<Kwd::Ui::Controls::Panel>();
+    if (IsFailed(panel->Construct(area))) {
+        return false;
+    }
+    panel->AddTouchEventListener(listener);
+    if (IsFailed(form.AddControl(*panel))) {
+        return false;
+    }
+    touch = panel.release();
+    return true;
+}
+
+bool OnSearchEntry(const Kwd::Graphics::Point& point)
+{
+    // Compared unsigned, as the entry's own test: a y above the panel is far out of it.
+    return static_cast<unsigned>(point.y) <= static_cast<unsigned>(kSearchEntryHeight);
 }
 
 }  // namespace CatalogueBars

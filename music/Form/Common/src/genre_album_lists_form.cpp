@@ -326,10 +326,12 @@ void GenreAlbumListsForm::OnRequestErrorOccurred(RequestType type, RequestError 
         --m_iNewAlbumPage;
         EndPageLoading();
     }
-    if (type == REQUEST_GENRE_TOP_ALBUM || type == REQUEST_GENRE_NEW_ALBUM) {
+    const bool list = type == REQUEST_GENRE_TOP_ALBUM || type == REQUEST_GENRE_NEW_ALBUM;
+    BaseForm::OnRequestErrorOccurred(type, error, data);
+    // Last: a list's failure may end the form (its box waits in a loop in which the form can go).
+    if (list) {
         OnListFailed(error);
     } else if (error == REQUEST_ERROR_FAILED) {
         ShowNetworkError();
     }
-    BaseForm::OnRequestErrorOccurred(type, error, data);
 }

@@ -3,7 +3,9 @@
 #include <span>
 
 #include "kwd/base/string.h"
+#include "kwd/ui/controls/edit.h"
 #include "kwd/ui/controls/header_footer.h"
+#include "kwd/ui/controls/panel.h"
 #include "music/form/store_form_parts.h"
 
 class BaseForm;
@@ -20,5 +22,13 @@ void InitializeFooter(Kwd::Ui::Controls::Footer* footer, std::span<const StoreFo
                       BaseForm& form, Kwd::Ui::IActionEventListener& listener);
 // The footer's two pick items, once the list shows.
 void EnablePicks(Kwd::Ui::Controls::Footer* footer, bool enabled);
+
+constexpr int kSearchEntryHeight = 72;
+// The tabs' search entry at the top, never typed in: a panel over it, with `listener` its touch
+// listener, stands for it. False when either cannot be made.
+bool AddSearchEntry(BaseForm& form, Kwd::Ui::ITouchEventListener& listener, Kwd::Ui::Controls::SearchBar*& bar,
+                    Kwd::Ui::Controls::Panel*& touch);
+// Whether a touch ended on the entry (its y within the panel, 0 to 72).
+bool OnSearchEntry(const Kwd::Graphics::Point& point);
 
 }  // namespace CatalogueBars
