@@ -7,6 +7,7 @@
 #include "music/form/album_chart_list_form.h"
 #include "music/form/album_chart_pick_forms.h"
 #include "music/form/album_detail_form.h"
+#include "music/form/genre_album_pick_forms.h"
 #include "music/form/genres_form.h"
 #include "music/form/info_forms.h"
 #include "music/form/track_chart_list_form.h"
@@ -217,6 +218,8 @@ BaseForm* FormManager::Create(FormType type) const
         case 25: return new AlbumDetailForm();
         case FORM_TYPE_GENRES: return new GenresForm();
         case 22: return new GenreAlbumsForm();
+        case 23: return new GenreAlbumsToMyAlbumForm();
+        case 24: return new GenreAlbumsToBasketForm();
         case 34: return new TrackInfoForm();
         case FORM_TYPE_ALBUM_INFO: return new AlbumInfoForm();
         case 31: return new ArtistTopTracksForm();

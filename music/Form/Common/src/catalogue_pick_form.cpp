@@ -52,13 +52,13 @@ Kwd::result CataloguePickForm::OnInitializing()
     return Kwd::E_SUCCESS;
 }
 
-int CataloguePickForm::GetItemCount() { return m_family.count() + 1; }
+int CataloguePickForm::GetItemCount() { return m_family.Total() + 1; }
 
 void CataloguePickForm::RequestImage()
 {
     PickEntry entry;
-    for (int i = 0; RequestManager::ms_this != nullptr && i < m_family.count(); ++i) {
-        const String id = m_family.idAt(i);
+    for (int i = 0; RequestManager::ms_this != nullptr && i < m_family.Total(); ++i) {
+        const String id = m_family.IdAt(i);
         if (m_family.entry(id, entry) && PickCover(entry) == nullptr) {
             RequestManager::ms_this->RequestImage(m_family.coverType, id, entry.coverUrl, false, i, -1, -1);
         }
@@ -78,7 +78,7 @@ Kwd::Ui::Controls::ListItemBase* CataloguePickForm::CreateItem(int index, int it
         return item.release();
     }
     PickEntry entry;
-    if (!m_family.entry(m_family.idAt(index - 1), entry)) {
+    if (!m_family.entry(m_family.IdAt(index - 1), entry)) {
         return item.release();
     }
     Bitmap* cover = PickCover(entry);
@@ -94,7 +94,7 @@ std::vector<String> CataloguePickForm::CheckedIds() const
 {
     std::vector<String> ids;
     for (int row = 1; m_pListView != nullptr && row < m_pListView->GetItemCount(); ++row) {
-        const String id = m_pListView->IsItemChecked(row) ? m_family.idAt(row - 1) : String();
+        const String id = m_pListView->IsItemChecked(row) ? m_family.IdAt(row - 1) : String();
         if (!id.IsEmpty()) {
             ids.push_back(id);
         }
@@ -185,9 +185,13 @@ bool PickToBasketForm::OnOwnError(RequestType type, RequestError)
 HistoryFormData* PickToMyAlbumForm::CreateFormData() const
 {
     auto* record = new HistoryFormData();
+    const int first = Family().count();
     for (int row = 1; m_pListView != nullptr && row < m_pListView->GetItemCount(); ++row) {
         if (m_pListView->IsItemChecked(row)) {
-            record->checkedIndexes1.m_list.Add(row - 1);
+            // Each group's ticks by their place in the group.
+            const int entry = row - 1;
+            (entry < first ? record->checkedIndexes1 : record->checkedIndexes2)
+                .m_list.Add(entry < first ? entry : entry - first);
         }
     }
     return record;
@@ -199,15 +203,23 @@ void PickToMyAlbumForm::OnHistoryBack(const HistoryFormData* data)
         return;
     }
     // The list is current already: remaking its rows would drop the ticks put back here.
-    const IndexList& checked = data->checkedIndexes1;
     const int rows = m_pListView->GetItemCount() - 1;
-    for (int i = 0; i < checked.m_list.GetCount(); ++i) {
-        const int at = checked.GetAt(i);
-        if (at >= 0 && at < rows) {
-            m_pListView->SetItemChecked(at + 1, true);
+    const int first = Family().count();
+    const struct {
+        const IndexList& checked;
+        int offset, size;
+    } groups[] = {{data->checkedIndexes1, 0, first}, {data->checkedIndexes2, first, rows - first}};
+    int restored = 0;
+    for (const auto& group : groups) {
+        for (int i = 0; i < group.checked.m_list.GetCount(); ++i) {
+            const int at = group.checked.GetAt(i);
+            if (at >= 0 && at < group.size) {
+                m_pListView->SetItemChecked(group.offset + at + 1, true);
+                ++restored;
+            }
         }
     }
-    if (rows > 0 && checked.m_list.GetCount() == rows) {
+    if (rows > 0 && restored == rows) {
         m_pListView->SetItemChecked(0, true);
     }
     if (Kwd::Ui::Controls::Footer* footer = GetFooter()) {

@@ -7,10 +7,12 @@ using Kwd::Base::String;
 namespace {
 
 constexpr RequestType kToMyAlbumRequests[] = {REQUEST_IMAGE, REQUEST_TRACK_TO_ADD_ALBUM};
-constexpr PickList::CountTexts kAlbumCounts = {L"STR_NO_ALBUMS_SELECTED", L"STR_1_ALBUM_SELECTED",
+}  // namespace
+
+const PickList::CountTexts kAlbumPickCounts = {L"STR_NO_ALBUMS_SELECTED", L"STR_1_ALBUM_SELECTED",
                                                L"STR_ALBUMS_SELECTED"};
 
-bool AlbumEntry(const String& id, PickEntry& entry)
+bool AlbumPickEntry(const String& id, PickEntry& entry)
 {
     const Album* album =
         DataManager::ms_this != nullptr && !id.IsEmpty() ? DataManager::ms_this->GetAlbum(id) : nullptr;
@@ -21,6 +23,8 @@ bool AlbumEntry(const String& id, PickEntry& entry)
     return true;
 }
 
+namespace {
+
 int TopAlbumCount() { return DataManager::ms_this != nullptr ? DataManager::ms_this->GetTopAlbumCount() : 0; }
 String TopAlbumIdAt(int i) { return DataManager::ms_this->GetTopAlbumID(i); }
 int NewReleaseCount() { return DataManager::ms_this != nullptr ? DataManager::ms_this->GetNewReleaseCount() : 0; }
@@ -28,15 +32,15 @@ String NewReleaseIdAt(int i) { return DataManager::ms_this->GetNewReleaseID(i); 
 int FeaturedAlbumCount() { return DataManager::ms_this != nullptr ? DataManager::ms_this->GetFeaturedAlbumCount() : 0; }
 String FeaturedAlbumIdAt(int i) { return DataManager::ms_this->GetFeaturedAlbumID(i); }
 
-constexpr ImageType kAlbumCover = static_cast<ImageType>(1);
-const PickFamily kTopAlbums = {&TopAlbumCount, &TopAlbumIdAt, &AlbumEntry, kAlbumCover, kAlbumCounts};
-const PickFamily kNewReleases = {&NewReleaseCount, &NewReleaseIdAt, &AlbumEntry, kAlbumCover, kAlbumCounts};
-const PickFamily kFeaturedAlbums = {&FeaturedAlbumCount, &FeaturedAlbumIdAt, &AlbumEntry, kAlbumCover, kAlbumCounts};
+const PickFamily kTopAlbums = {&TopAlbumCount, &TopAlbumIdAt, &AlbumPickEntry, kAlbumPickCover, kAlbumPickCounts};
+const PickFamily kNewReleases = {&NewReleaseCount, &NewReleaseIdAt, &AlbumPickEntry, kAlbumPickCover, kAlbumPickCounts};
+const PickFamily kFeaturedAlbums = {&FeaturedAlbumCount, &FeaturedAlbumIdAt, &AlbumPickEntry, kAlbumPickCover,
+                                    kAlbumPickCounts};
 
 }  // namespace
 
-AlbumsToBasketForm::AlbumsToBasketForm(const char* logTag, const PickFamily& family)
-    : PickToBasketForm(logTag, family, L"STR_ALBUMS_NOT_ADDED_TO_BASKET", false)
+AlbumsToBasketForm::AlbumsToBasketForm(const char* logTag, const PickFamily& family, bool countTicked)
+    : PickToBasketForm(logTag, family, L"STR_ALBUMS_NOT_ADDED_TO_BASKET", countTicked)
 {}
 
 AlbumsToMyAlbumForm::AlbumsToMyAlbumForm(const char* logTag, const PickFamily& family)

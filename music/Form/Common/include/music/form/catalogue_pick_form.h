@@ -18,10 +18,23 @@ struct PickFamily {
     bool (*entry)(const Kwd::Base::String& id, PickEntry& entry);
     ImageType coverType;
     PickList::CountTexts counts;
+    // A second group of entries after the first (a genre's new releases after its popular
+    // albums, an album's similar albums after its tracks); none when null.
+    int (*count2)() = nullptr;
+    Kwd::Base::String (*idAt2)(int index) = nullptr;
+
+    // Both groups, one after the other: entry i of the whole is in the first group below count().
+    int Total() const { return count() + (count2 != nullptr ? count2() : 0); }
+    Kwd::Base::String IdAt(int index) const
+    {
+        const int first = count();
+        return index < first ? idAt(index) : idAt2 != nullptr ? idAt2(index - first) : Kwd::Base::String();
+    }
 };
 
 // What the catalogue pick forms share: row 0 selects all, row n stands for entry n - 1 of the
-// family's list with its cover (asked when missing), title and artist; the bar counts the ticks.
+// family's list (its first group, then its second) with its cover (asked when missing), title and
+// artist; the bar counts the ticks of both groups.
 class CataloguePickForm : public PickListForm {
 public:
     enum Action { ACTION_ADD = 100, ACTION_CANCEL = 110 };
@@ -43,6 +56,7 @@ protected:
 
     // The ids of the ticked rows, in the list's order.
     std::vector<Kwd::Base::String> CheckedIds() const;
+    const PickFamily& Family() const { return m_family; }
     // The own replies of a variant; false leaves them to the covers' handling.
     virtual bool OnOwnCompleted(RequestType, RequestData*) { return false; }
     virtual bool OnOwnError(RequestType, RequestError) { return false; }

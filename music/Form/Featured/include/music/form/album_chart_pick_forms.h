@@ -6,9 +6,15 @@
 // The album lists' pick forms: the ticked albums go to the basket whole, or their tracks, fetched
 // first, to a user album.
 
+// What an album pick row shows, and the bar's texts for albums.
+bool AlbumPickEntry(const Kwd::Base::String& id, PickEntry& entry);
+extern const PickList::CountTexts kAlbumPickCounts;
+constexpr ImageType kAlbumPickCover = static_cast<ImageType>(1);
+
 class AlbumsToBasketForm : public PickToBasketForm {
 protected:
-    AlbumsToBasketForm(const char* logTag, const PickFamily& family);
+    // `countTicked`: the ticked albums count against the basket's 400 before anything is sent.
+    AlbumsToBasketForm(const char* logTag, const PickFamily& family, bool countTicked = false);
     BasketBatch::Item ItemOf(const Kwd::Base::String& id) const override { return {id, Kwd::Base::String()}; }
 };
 
