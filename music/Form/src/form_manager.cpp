@@ -7,6 +7,7 @@
 #include "music/form/album_chart_list_form.h"
 #include "music/form/album_chart_pick_forms.h"
 #include "music/form/album_detail_form.h"
+#include "music/form/artist_detail_form.h"
 #include "music/form/genre_album_pick_forms.h"
 #include "music/form/genres_form.h"
 #include "music/form/info_forms.h"
@@ -220,6 +221,9 @@ BaseForm* FormManager::Create(FormType type) const
         case 22: return new GenreAlbumsForm();
         case 23: return new GenreAlbumsToMyAlbumForm();
         case 24: return new GenreAlbumsToBasketForm();
+        case FORM_TYPE_ARTIST_DETAIL: return new ArtistDetailForm();
+        case 29: return new ArtistDetailToMyAlbumForm();
+        case 30: return new ArtistDetailToBasketForm();
         case 34: return new TrackInfoForm();
         case FORM_TYPE_ALBUM_INFO: return new AlbumInfoForm();
         case 31: return new ArtistTopTracksForm();
