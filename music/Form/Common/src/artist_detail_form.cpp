@@ -27,9 +27,9 @@ constexpr ImageType kArtistTrackCover = ImageType(4);
 const Color kArtistGreyLine(187, 187, 187, 255);
 const Color kArtistPressedLine(255, 255, 255, 255);
 
-int ArtistAlbumCount() { return DataManager::ms_this->GetListCount(List::ArtistAlbum); }
-String ArtistAlbumIdAt(int i) { return DataManager::ms_this->GetListID(List::ArtistAlbum, i); }
-const Album* ArtistAlbumAt(int i) { return DataManager::ms_this->GetAlbum(ArtistAlbumIdAt(i)); }
+int ArtistAlbumCount() { return DataManager::ms_this->GetArtistAlbumCount(); }
+String ArtistAlbumIdAt(int i) { return DataManager::ms_this->GetArtistAlbumID(i); }
+const Album* ArtistAlbumAt(int i) { return DataManager::ms_this->GetArtistAlbum(i); }
 
 Bitmap* ArtistAlbumCover(const Album& album)
 {

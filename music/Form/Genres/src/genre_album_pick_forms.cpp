@@ -3,14 +3,13 @@
 #include "music/data/data_manager.h"
 
 using Kwd::Base::String;
-using List = DataManager::List;
 
 namespace {
 
-int GenreTopCount() { return DataManager::ms_this->GetListCount(List::GenreTopAlbum); }
-String GenreTopIdAt(int i) { return DataManager::ms_this->GetListID(List::GenreTopAlbum, i); }
-int GenreNewCount() { return DataManager::ms_this->GetListCount(List::GenreNewAlbum); }
-String GenreNewIdAt(int i) { return DataManager::ms_this->GetListID(List::GenreNewAlbum, i); }
+int GenreTopCount() { return DataManager::ms_this->GetGenreTopAlbumCount(); }
+String GenreTopIdAt(int i) { return DataManager::ms_this->GetGenreTopAlbumID(i); }
+int GenreNewCount() { return DataManager::ms_this->GetGenreNewAlbumCount(); }
+String GenreNewIdAt(int i) { return DataManager::ms_this->GetGenreNewAlbumID(i); }
 
 const PickFamily kGenreAlbums = {&GenreTopCount,   &GenreTopIdAt,  &AlbumPickEntry, kAlbumPickCover,
                                  kAlbumPickCounts, &GenreNewCount, &GenreNewIdAt};

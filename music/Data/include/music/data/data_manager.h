@@ -202,10 +202,16 @@ public:
     bool RemoveGenreTopAlbum(const Kwd::Base::String& id) { return RemoveFromList(List::GenreTopAlbum, id); }
     bool RemoveGenreTopAlbum(int index) { return RemoveFromListAt(List::GenreTopAlbum, index); }
     void RemoveAllGenreTopAlbum() { RemoveAllOfList(List::GenreTopAlbum); }
+    int GetGenreTopAlbumCount() const { return GetListCount(List::GenreTopAlbum); }
+    Kwd::Base::String GetGenreTopAlbumID(int index) const { return GetListID(List::GenreTopAlbum, index); }
+    Album* GetGenreTopAlbum(int index) const { return GetAlbum(GetGenreTopAlbumID(index)); }
     bool AddGenreNewAlbum(const Kwd::Base::String& id) { return AddToList(List::GenreNewAlbum, id); }
     bool RemoveGenreNewAlbum(const Kwd::Base::String& id) { return RemoveFromList(List::GenreNewAlbum, id); }
     bool RemoveGenreNewAlbum(int index) { return RemoveFromListAt(List::GenreNewAlbum, index); }
     void RemoveAllGenreNewAlbum() { RemoveAllOfList(List::GenreNewAlbum); }
+    int GetGenreNewAlbumCount() const { return GetListCount(List::GenreNewAlbum); }
+    Kwd::Base::String GetGenreNewAlbumID(int index) const { return GetListID(List::GenreNewAlbum, index); }
+    Album* GetGenreNewAlbum(int index) const { return GetAlbum(GetGenreNewAlbumID(index)); }
     bool AddSimilarAlbum(const Kwd::Base::String& id) { return AddToList(List::SimilarAlbum, id); }
     bool RemoveSimilarAlbum(const Kwd::Base::String& id) { return RemoveFromList(List::SimilarAlbum, id); }
     bool RemoveSimilarAlbum(int index) { return RemoveFromListAt(List::SimilarAlbum, index); }
@@ -219,6 +225,9 @@ public:
     bool RemoveArtistAlbum(const Kwd::Base::String& id) { return RemoveFromList(List::ArtistAlbum, id); }
     bool RemoveArtistAlbum(int index) { return RemoveFromListAt(List::ArtistAlbum, index); }
     void RemoveAllArtistAlbum() { RemoveAllOfList(List::ArtistAlbum); }
+    int GetArtistAlbumCount() const { return GetListCount(List::ArtistAlbum); }
+    Kwd::Base::String GetArtistAlbumID(int index) const { return GetListID(List::ArtistAlbum, index); }
+    Album* GetArtistAlbum(int index) const { return GetAlbum(GetArtistAlbumID(index)); }
     bool AddArtistTopTrack(const Kwd::Base::String& id) { return AddToList(List::ArtistTopTrack, id); }
     bool RemoveArtistTopTrack(const Kwd::Base::String& id) { return RemoveFromList(List::ArtistTopTrack, id); }
     bool RemoveArtistTopTrack(int index) { return RemoveFromListAt(List::ArtistTopTrack, index); }
