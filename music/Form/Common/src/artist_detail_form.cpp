@@ -4,6 +4,7 @@
 #include "kwd/ui/controls/list_item.h"
 #include "kwd/ui/controls/system_colors.h"
 #include "music/control/simple_popup.h"
+#include "music/form/album_row.h"
 #include "music/data/data_manager.h"
 #include "music/form/catalogue_bars.h"
 #include "music/form/form_manager.h"
@@ -126,15 +127,7 @@ Kwd::result ArtistDetailForm::OnTerminating()
     return BaseForm::OnTerminating();
 }
 
-Kwd::result ArtistDetailForm::OnDraw()
-{
-    std::unique_ptr<Kwd::Graphics::Canvas> canvas(GetCanvasN());
-    const Bitmap* bar = StoreFormParts::Picture(L"RES_COMMON_IMAGE_MELVORA_BAR_BG");
-    if (canvas != nullptr && bar != nullptr) {
-        canvas->DrawBitmap(Rectangle(0, 582, 480, 32), *bar);
-    }
-    return Kwd::E_SUCCESS;
-}
+Kwd::result ArtistDetailForm::OnDraw() { return StoreFormParts::DrawPartnerBar(*this); }
 
 void ArtistDetailForm::RequestImage()
 {
@@ -204,17 +197,7 @@ Kwd::Ui::Controls::ListItemBase* ArtistDetailForm::CreateAlbumItem(int index, in
     if (album == nullptr) {
         return item.release();
     }
-    Bitmap* cover = ArtistAlbumCover(*album);
-    if (cover == nullptr) {
-        cover = StoreFormParts::Picture(L"RES_COMMON_IMAGE_LOADING_SMALL");
-    }
-    if (cover != nullptr) {
-        item->AddElement(Rectangle(8, 2, 96, 96), ELEMENT_PICTURE, *cover);
-    }
-    const Color text = Kwd::Ui::Controls::SYSTEM_COLOR_LIST_ITEM_TEXT;
-    item->AddElement(Rectangle(114, 8, 354, 44), ELEMENT_TITLE, album->strTitle, 38, text, text, text, true);
-    item->AddElement(Rectangle(114, 52, 354, 30), ELEMENT_SECOND_LINE, album->strArtistName, 30, kArtistGreyLine,
-                     kArtistPressedLine, kArtistGreyLine, true);
+    AddAlbumRowElements(*item, *album, ELEMENT_PICTURE, ELEMENT_TITLE, ELEMENT_SECOND_LINE);
     return item.release();
 }
 

@@ -3,6 +3,7 @@
 #include "kwd/graphics/canvas.h"
 #include "kwd/ui/controls/list_item.h"
 #include "music/data/data_manager.h"
+#include "music/form/album_row.h"
 #include "music/form/form_manager.h"
 #include "music/request/request_manager.h"
 #include "music/resource/res_manager.h"
@@ -21,8 +22,6 @@ namespace {
 constexpr RequestType kGenreAlbumsRequests[] = {REQUEST_IMAGE, REQUEST_GENRE_TOP_ALBUM, REQUEST_GENRE_NEW_ALBUM};
 constexpr ImageType kNewAlbumArt = ImageType(1);
 constexpr ImageType kTopAlbumArt = ImageType(2);
-const Color kGenreAlbumsGrey(187, 187, 187);
-const Color kGenreAlbumsWhite(255, 255, 255);
 
 const Album* ListedAlbum(List list, int index)
 {
@@ -85,17 +84,7 @@ Kwd::Ui::Controls::ListItemBase* ListViewProvider2::CreateItem(int index, int it
     if (album == nullptr) {
         return nullptr;
     }
-    const Bitmap* art = CachedAlbumArt(album->strBitmapIdSmall);
-    if (art == nullptr) {
-        art = StoreFormParts::Picture(L"RES_COMMON_IMAGE_LOADING_SMALL");
-    }
-    if (art != nullptr) {
-        item->AddElement(Rectangle(8, 2, 96, 96), ELEMENT_ART, *art);
-    }
-    item->AddElement(Rectangle(114, 8, 354, 44), ELEMENT_TITLE, album->strTitle, 38, kGenreAlbumsWhite,
-                     kGenreAlbumsWhite, kGenreAlbumsWhite, true);
-    item->AddElement(Rectangle(114, 52, 354, 30), ELEMENT_ARTIST, album->strArtistName, 30, kGenreAlbumsGrey,
-                     kGenreAlbumsWhite, kGenreAlbumsGrey, true);
+    AddAlbumRowElements(*item, *album, ELEMENT_ART, ELEMENT_TITLE, ELEMENT_ARTIST);
     return item.release();
 }
 

@@ -5,6 +5,7 @@
 #include "kwd/ui/controls/system_colors.h"
 #include "music/control/simple_popup.h"
 #include "music/data/data_manager.h"
+#include "music/form/album_row.h"
 #include "music/form/all_tracks_form.h"
 #include "music/form/catalogue_bars.h"
 #include "music/form/form_manager.h"
@@ -31,8 +32,6 @@ constexpr int kDetailBasketLimit = 400;
 constexpr int kDetailErrorBoxMs = 3000;
 constexpr long long kDetailRoomForAlbums = 1048576;
 const Color kDetailHighlight(119, 147, 210, 255);
-const Color kDetailArtistGrey(187, 187, 187, 255);
-const Color kDetailPressedWhite(255, 255, 255, 255);
 
 DataManager& DetailData() { return *DataManager::ms_this; }
 int DetailTrackCount() { return DetailData().GetTrackCountUnderAlbum(); }
@@ -68,6 +67,16 @@ void DetailOpen(FormType type)
 {
     if (FormManager::ms_this != nullptr) {
         FormManager::ms_this->SetCurrentForm(type, true, false);
+    }
+}
+
+// A form that leads to filling a user album opens only with 1 MiB free on the phone.
+void DetailOpenWithRoom(FormType type)
+{
+    if (MusicPlayer::CheckInternalMemorySpace(kDetailRoomForAlbums)) {
+        DetailOpen(type);
+    } else {
+        StoreFormParts::ShowBox(StringTable::Text(L"STR_DOWNLOAD_MSG_DISK_FULL"), 0);
     }
 }
 
@@ -210,15 +219,7 @@ Kwd::result AlbumDetailForm::OnTerminating()
     return BaseForm::OnTerminating();
 }
 
-Kwd::result AlbumDetailForm::OnDraw()
-{
-    std::unique_ptr<Kwd::Graphics::Canvas> canvas(GetCanvasN());
-    const Bitmap* bar = StoreFormParts::Picture(L"RES_COMMON_IMAGE_MELVORA_BAR_BG");
-    if (canvas != nullptr && bar != nullptr) {
-        canvas->DrawBitmap(Rectangle(0, 582, 480, 32), *bar);
-    }
-    return Kwd::E_SUCCESS;
-}
+Kwd::result AlbumDetailForm::OnDraw() { return StoreFormParts::DrawPartnerBar(*this); }
 
 void AlbumDetailForm::RequestImage()
 {
@@ -437,13 +438,7 @@ Kwd::Ui::Controls::ListItemBase* AlbumDetailForm::CreateSimilarItem(int index, i
     }
     auto item = std::make_unique<Kwd::Ui::Controls::CustomItem>();
     item->Construct(Kwd::Graphics::Dimension(itemWidth, kDetailRowHeight), Kwd::Ui::Controls::LIST_ANNEX_STYLE_NORMAL);
-    if (Bitmap* cover = DetailCoverOrLoading(*album)) {
-        item->AddElement(Rectangle(8, 2, 96, 96), ELEMENT_COVER, *cover, cover, cover);
-    }
-    const Color text = Kwd::Ui::Controls::SYSTEM_COLOR_LIST_ITEM_TEXT;
-    item->AddElement(Rectangle(114, 8, 354, 44), ELEMENT_TITLE, album->strTitle, 38, text, text, text, true);
-    item->AddElement(Rectangle(114, 52, 354, 30), ELEMENT_ARTIST_NAME, album->strArtistName, 30, kDetailArtistGrey,
-                     kDetailPressedWhite, kDetailArtistGrey, true);
+    AddAlbumRowElements(*item, *album, ELEMENT_COVER, ELEMENT_TITLE, ELEMENT_ARTIST_NAME);
     return item.release();
 }
 
@@ -517,13 +512,7 @@ void AlbumDetailForm::OnActionPerformed(const Kwd::Ui::Control&, int actionId)
         case ACTION_PLAYER: DetailOpen(FORM_TYPE_PLAYER); return;
         case ACTION_BASKET: DetailOpen(FORM_TYPE_BASKET_LIST); return;
         case ACTION_SEARCH: DetailOpen(FORM_TYPE_SEARCH); return;
-        case ACTION_ADD_TO_MY_ALBUM:
-            if (MusicPlayer::CheckInternalMemorySpace(kDetailRoomForAlbums)) {
-                DetailOpen(26);
-            } else {
-                StoreFormParts::ShowBox(StringTable::Text(L"STR_DOWNLOAD_MSG_DISK_FULL"), 0);
-            }
-            return;
+        case ACTION_ADD_TO_MY_ALBUM: DetailOpenWithRoom(26); return;
         case ACTION_ADD_TO_BASKET: DetailOpen(27); return;
         default: return;
     }
@@ -588,14 +577,7 @@ void AlbumDetailForm::TapHeader(int elementId)
     }
 }
 
-void AlbumDetailForm::TapAddAll()
-{
-    if (MusicPlayer::CheckInternalMemorySpace(kDetailRoomForAlbums)) {
-        DetailOpen(FORM_TYPE_SELECT_MY_ALBUM);
-    } else {
-        StoreFormParts::ShowBox(StringTable::Text(L"STR_DOWNLOAD_MSG_DISK_FULL"), 0);
-    }
-}
+void AlbumDetailForm::TapAddAll() { DetailOpenWithRoom(FORM_TYPE_SELECT_MY_ALBUM); }
 
 void AlbumDetailForm::TapAlbumPreview()
 {

@@ -32,15 +32,6 @@ const Color kInfoWhite(255, 255, 255, 255);
 const Color kInfoGrey(187, 187, 187, 255);
 const Color kInfoArtistBlue(23, 214, 255, 255);
 
-void DrawPartnerBar(Kwd::Ui::Controls::Form& form)
-{
-    std::unique_ptr<Kwd::Graphics::Canvas> canvas(form.GetCanvasN());
-    const Bitmap* bar = StoreFormParts::Picture(L"RES_COMMON_IMAGE_MELVORA_BAR_BG");
-    if (canvas != nullptr && bar != nullptr) {
-        canvas->DrawBitmap(Rectangle(0, 582, 480, 32), *bar);
-    }
-}
-
 // Both forms log every reply and tell the network only when the connection failed.
 void LogReply(const char* tag, const char* what, RequestType type)
 {
@@ -133,11 +124,7 @@ void AlbumInfoForm::InitializeFooter(bool fromBasket)
     SetFormBackEventListener(this);
 }
 
-Kwd::result AlbumInfoForm::OnDraw()
-{
-    DrawPartnerBar(*this);
-    return Kwd::E_SUCCESS;
-}
+Kwd::result AlbumInfoForm::OnDraw() { return StoreFormParts::DrawPartnerBar(*this); }
 
 void AlbumInfoForm::OnActionPerformed(const Kwd::Ui::Control&, int actionId)
 {

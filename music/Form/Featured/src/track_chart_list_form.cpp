@@ -132,15 +132,7 @@ Kwd::result TrackChartListForm::OnTerminating()
     return BaseForm::OnTerminating();
 }
 
-Kwd::result TrackChartListForm::OnDraw()
-{
-    std::unique_ptr<Kwd::Graphics::Canvas> canvas(GetCanvasN());
-    Bitmap* bar = StoreFormParts::Picture(L"RES_COMMON_IMAGE_MELVORA_BAR_BG");
-    if (canvas != nullptr && bar != nullptr) {
-        canvas->DrawBitmap(Rectangle(0, 582, 480, 32), *bar);
-    }
-    return Kwd::E_SUCCESS;
-}
+Kwd::result TrackChartListForm::OnDraw() { return StoreFormParts::DrawPartnerBar(*this); }
 
 void TrackChartListForm::ShowList()
 {

@@ -89,14 +89,7 @@ Kwd::result GenresForm::OnTerminating()
     return BaseTabForm::OnTerminating();
 }
 
-Kwd::result GenresForm::OnDraw()
-{
-    std::unique_ptr<Kwd::Graphics::Canvas> canvas(GetCanvasN());
-    if (canvas != nullptr) {
-        DrawPartnerBarOf(*canvas);
-    }
-    return Kwd::E_SUCCESS;
-}
+Kwd::result GenresForm::OnDraw() { return StoreFormParts::DrawPartnerBar(*this); }
 
 Kwd::Ui::Controls::ListItemBase* GenresForm::CreateItem(int index, int itemWidth)
 {

@@ -192,15 +192,7 @@ Kwd::result BasketAlbumDetailForm::OnTerminating()
     return BaseForm::OnTerminating();
 }
 
-Kwd::result BasketAlbumDetailForm::OnDraw()
-{
-    std::unique_ptr<Kwd::Graphics::Canvas> canvas(GetCanvasN());
-    const Kwd::Graphics::Bitmap* bar = StoreFormParts::Picture(L"RES_COMMON_IMAGE_MELVORA_BAR_BG");
-    if (canvas && bar != nullptr) {
-        canvas->DrawBitmap(Rectangle(0, 582, 480, 32), *bar);
-    }
-    return Kwd::E_SUCCESS;
-}
+Kwd::result BasketAlbumDetailForm::OnDraw() { return StoreFormParts::DrawPartnerBar(*this); }
 
 int BasketAlbumDetailForm::GetItemCount(int groupIndex)
 {

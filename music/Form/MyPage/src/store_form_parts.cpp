@@ -1,7 +1,9 @@
 #include "music/form/store_form_parts.h"
 
+#include <memory>
 #include <string>
 
+#include "kwd/graphics/canvas.h"
 #include "kwd/ui/controls/popup.h"
 #include "kwd/ui/controls/system_colors.h"
 #include "music/form/base_form.h"
@@ -111,6 +113,16 @@ void ReleaseDay(const String& date, int& year, int& month, int& day)
     year = part(0, 4);
     month = part(5, 2);
     day = part(8, 2);
+}
+
+Kwd::result DrawPartnerBar(Kwd::Ui::Controls::Form& form)
+{
+    std::unique_ptr<Kwd::Graphics::Canvas> canvas(form.GetCanvasN());
+    const Kwd::Graphics::Bitmap* bar = Picture(L"RES_COMMON_IMAGE_MELVORA_BAR_BG");
+    if (canvas != nullptr && bar != nullptr) {
+        canvas->DrawBitmap(Kwd::Graphics::Rectangle(0, 582, 480, 32), *bar);
+    }
+    return Kwd::E_SUCCESS;
 }
 
 StreamingMp3AddInfo PreviewInfoOf(const Track& track)
