@@ -315,3 +315,79 @@ TEST(AlbumDetailForm, TheBasketButtonsFollowTheBasketAndItsLimit)
                   "Added to basket");
     }
 }
+
+TEST(AlbumDetailForm, TheAlbumsTracksJoinTheChosenUserAlbumAlsoWhenChosenBeforeTheyCame)
+{
+    struct Row {
+        const char* what;
+        int tracks;       // of the album
+        int otherTracks;  // in the user album "Other" already
+        bool heldTrack;   // "Mine" holds t0 already
+        bool early;       // the choice comes back before the tracks
+        std::string mine;
+        const char* notice;  // null when a box tells the end
+    };
+    const Row rows[] = {
+        {"two tracks", 2, 0, false, false, "t0 t1 ", "Added to Mine"},
+        {"chosen while the tracks load", 2, 0, false, true, "t0 t1 ", "Added to Mine"},
+        {"the one track held already", 1, 0, true, false, "t0 ", "This track is already there"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        AlbumScreen screen;
+        screen.app.OnApp([&] {
+            MusicPlayer& player = *MusicPlayer::ms_this;
+            player.RemoveAllMyAlbum();
+            player.CreateMyAlbum(String(L"Mine"));
+            player.CreateMyAlbum(String(L"Other"));
+            StreamingMp3AddInfo info;
+            if (row.heldTrack) {
+                info.trackId = String(L"t0");
+                player.AddStreamingMp3InfoToMyAlbum(0, info, -1);
+            }
+            for (int i = 0; i < row.otherTracks; ++i) {
+                info.trackId = String(("o" + std::to_string(i)).c_str());
+                player.AddStreamingMp3InfoToMyAlbum(1, info, -1);
+            }
+            player.SavePlaylist();
+        });
+        screen.fixture.Script(kAlbumDetailsPath, json::array({DetailOk(AlbumReleaseXml("r1"))}));
+        screen.fixture.Script(kAlbumTracksPath,
+                              json::array({{{"kind", "hold"}, {"then", AlbumTracksPage(0, row.tracks, row.tracks)}}}));
+        screen.fixture.Script(kAlbumSimilarPath, json::array({AlbumSimilarPage(1, 0, 0)}));
+        screen.app.Open(kAlbumDetail);
+        ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.Calls(kAlbumTracksPath) == 1; }));
+        // The user album chosen on form 41 comes back through the history record.
+        const auto chooseMine = [&] {
+            screen.app.OnApp([] {
+                auto* form = dynamic_cast<AlbumDetailForm*>(FormManager::ms_this->m_pFrame->GetCurrentForm());
+                ASSERT_NE(form, nullptr);
+                FormManager::ms_this->m_selectedMyAlbumIndex = 0;
+                HistoryFormData record;
+                form->OnHistoryBack(&record);
+            });
+        };
+        if (row.early) {
+            chooseMine();
+            EXPECT_EQ(screen.On<AlbumDetailForm>([](AlbumDetailForm& f) { return f.GetPendingMyAlbumIndex(); }), 0);
+            EXPECT_EQ(screen.UserAlbumTracks(0), "") << "nothing before the tracks";
+        }
+        screen.fixture.Release();
+        ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.Shown(); }));
+        if (!row.early) {
+            chooseMine();
+        }
+        if (row.notice == nullptr) {
+            ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.BoxShown("Maximum 1000 tracks"); }));
+            ASSERT_TRUE(screen.TapBoxOk());
+        } else {
+            ASSERT_TRUE(screen.app.host.WaitFor([&] {
+                return screen.On<AlbumDetailForm>(
+                           [](AlbumDetailForm& f) { return f.GetNotifyPanel()->GetText().ToUtf8(); }) == row.notice;
+            }));
+        }
+        EXPECT_EQ(screen.UserAlbumTracks(0), row.mine);
+        EXPECT_EQ(screen.UserAlbumOnDisk("Mine"), row.mine) << "what the file holds";
+        EXPECT_EQ(screen.app.CurrentType(), kAlbumDetail) << "the form stays";
+    }
+}

@@ -947,7 +947,9 @@ void AlbumDetailForm::OnHistoryBack(const HistoryFormData* record)
 
 void AlbumDetailForm::AddTracksToSelectedMyAlbum(int myAlbumIndex)
 {
-    const int shown = m_pList != nullptr ? m_pList->GetItemCountAt(GROUP_TRACKS) : 0;
+    // The loaded tracks, not the rows shown: a choice made while they loaded comes here before the
+    // list is rebuilt, and would add nothing under a confirmation.
+    const int shown = DetailTrackCount();
     if (MyAlbumFill::TellWhenOverLimit(shown)) {
         StoreFormParts::CloseProgress(kLoadingPopup);
         return;
