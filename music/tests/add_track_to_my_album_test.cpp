@@ -55,7 +55,7 @@ class AddTrackScreen : public StoreScreen {
 public:
     explicit AddTrackScreen(int otherTracks = 0, const std::string& profile = std::string(),
                             const json& trackAnswer = json(), bool byTaps = false)
-        : StoreScreen(Setup(profile))
+        : StoreScreen(PickSetup(profile))
     {
         if (byTaps) {
             FormManager::RegisterForm(kGenreAlbums, &MakeStoreGenreAlbums);
@@ -117,15 +117,6 @@ public:
         info.price = 0.79f;
         return info;
     }
-    static AppSetup Setup(const std::string& profile)
-    {
-        AppSetup setup;
-        setup.profile += profile;
-        setup.commonPictures = {"RES_COMMON_IMAGE_BUTTON_PLAYER_NORMAL", "RES_COMMON_IMAGE_GO_TO_BASKET_NORMAL",
-                                "RES_COMMON_IMAGE_SELECT_ALL_BG",        "RES_COMMON_IMAGE_LOADING_SMALL",
-                                "RES_COMMON_IMAGE_SELECT_POPUP_BG",      "RES_COMMON_IMAGE_MELVORA_BAR_BG"};
-        return setup;
-    }
     bool ListArrived()
     {
         return app.host.WaitFor(
@@ -141,23 +132,6 @@ public:
             }
         }
         return true;
-    }
-    std::string Album(int index)
-    {
-        std::string ids;
-        app.OnApp([&] {
-            const Playlist* album = MusicPlayer::ms_this->GetMyAlbum(index);
-            for (int i = 0; album != nullptr && i < album->GetCount(); ++i) {
-                ids += album->GetAt(i)->trackId.ToUtf8() + " ";
-            }
-        });
-        return ids;
-    }
-    std::string MineOnDisk()
-    {
-        return PlaylistFileHolds(
-            "print(''.join(t.findtext('TrackID')+' ' for t in a.findall('Mp3Info')) if "
-            "a.findtext('Name')=='Mine' else '', end='')");
     }
     std::string Notification()
     {
@@ -204,8 +178,8 @@ TEST(AddTrackToMyAlbum, TheTickedStoreTracksJoinTheAlbumAndBackLandsOnIt)
         ASSERT_TRUE(screen.TapFooter(0));
         ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_MY_ALBUM; }));
         EXPECT_EQ(screen.app.History(), std::vector<int>({FORM_TYPE_MY_MUSIC}));
-        EXPECT_EQ(screen.Album(0), row.album);
-        EXPECT_EQ(screen.MineOnDisk(), row.album);
+        EXPECT_EQ(screen.UserAlbumTracks(0), row.album);
+        EXPECT_EQ(screen.UserAlbumOnDisk("Mine"), row.album);
         long writes = 0;
         screen.app.OnApp([&writes] { writes = Kwd::Host::WriteFaults::Steps(); });
         if (row.told) {
@@ -245,8 +219,8 @@ TEST(AddTrackToMyAlbum, ByTapsFromTheAlbumThroughAGenreAndBack)
     ASSERT_TRUE(screen.TapFooter(0));
     ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_MY_ALBUM; }));
     EXPECT_EQ(screen.app.History(), std::vector<int>({FORM_TYPE_MY_MUSIC}));
-    EXPECT_EQ(screen.Album(0), "s1 n2 ");
-    EXPECT_EQ(screen.MineOnDisk(), "s1 n2 ");
+    EXPECT_EQ(screen.UserAlbumTracks(0), "s1 n2 ");
+    EXPECT_EQ(screen.UserAlbumOnDisk("Mine"), "s1 n2 ");
     EXPECT_EQ(screen.Notification(), "Added to Mine");
     EXPECT_EQ(screen.On<MyAlbumForm>([](MyAlbumForm& f) { return f.GetListView()->GetItemCount(); }), 2);
 }
@@ -286,7 +260,7 @@ TEST(AddTrackToMyAlbum, NothingJoinsPastTheLimitsOrWithoutRoom)
             ASSERT_TRUE(screen.TapBoxOk());
         }
         ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == row.endsOn; }));
-        EXPECT_EQ(screen.Album(0), row.toldId == nullptr ? "s1 n1 n2 " : "s1 ");
+        EXPECT_EQ(screen.UserAlbumTracks(0), row.toldId == nullptr ? "s1 n1 n2 " : "s1 ");
     }
 }
 
@@ -302,13 +276,13 @@ TEST(AddTrackToMyAlbum, AWriteFailingAtAnyStepIsToldAndTheChangeStaysUnsaved)
         ASSERT_TRUE(screen.SaveFailureTold(n, [&] { return screen.TapFooter(0); }));
         ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_MY_ALBUM; }));
         EXPECT_NE(screen.Notification(), "Added to Mine");
-        EXPECT_EQ(screen.Album(0), "s1 n1 ");
+        EXPECT_EQ(screen.UserAlbumTracks(0), "s1 n1 ");
         EXPECT_TRUE(screen.PlaylistUnsaved());
-        const std::string held = screen.MineOnDisk();
+        const std::string held = screen.UserAlbumOnDisk("Mine");
         EXPECT_TRUE(held == "s1 " || held == "s1 n1 ") << held;
         screen.app.OnApp([] { MusicPlayer::ms_this->SavePlaylist(); });
         EXPECT_FALSE(screen.PlaylistUnsaved());
-        EXPECT_EQ(screen.MineOnDisk(), "s1 n1 ");
+        EXPECT_EQ(screen.UserAlbumOnDisk("Mine"), "s1 n1 ");
     }
 }
 
@@ -319,14 +293,14 @@ TEST(AddTrackToMyAlbum, AFailedTrackListClosesThePopupAndShowsNoList)
     ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.PopupId() == 0; }));
     EXPECT_EQ(screen.app.CurrentType(), FORM_TYPE_ADD_TRACK_TO_MY_ALBUM);
     EXPECT_FALSE(screen.On<AddTrackToMyAlbum>([](AddTrackToMyAlbum& f) { return f.GetListView() != nullptr; }));
-    EXPECT_EQ(screen.Album(0), "s1 ");
+    EXPECT_EQ(screen.UserAlbumTracks(0), "s1 ");
 }
 
 TEST(AddTrackGenresForm, AnotherGenreEmptiesTheKeptAlbumsTheSameKeepsThem)
 {
     for (const int genre : {0, 3}) {
         SCOPED_TRACE("genre row " + std::to_string(genre));
-        StoreScreen screen(AddTrackScreen::Setup(""));
+        StoreScreen screen(StoreScreen::PickSetup());
         FormManager::RegisterForm(FORM_TYPE_ADD_TRACK_GENRES, &MakeStoreGenres);
         screen.app.OnApp([] {
             DataManager& data = *DataManager::ms_this;

@@ -65,15 +65,7 @@ public:
                 info.price = 0.99f;
                 player.AddStreamingMp3InfoToMyAlbum(0, info, -1);
             }
-            DataManager& data = *DataManager::ms_this;
-            data.SetBasketID(String(L"B1"));
-            for (int i = 0; i < basketItems; ++i) {
-                auto* item = new BasketItem();
-                item->strId = String(("i" + std::to_string(i)).c_str());
-                item->strType = String(L"track");
-                item->strTrackId = String(("held" + std::to_string(i)).c_str());
-                data.AddBasketItem(item);
-            }
+            StoreScreen::FillBasket(basketItems);
         });
         app.Open(FORM_TYPE_MY_MUSIC, false);
     }

@@ -207,6 +207,12 @@ constexpr const char* kAppStrings =
     "<string name=\"STR_SELECTION_COUNT_TRACK\">%d tracks selected</string>"
     "<string name=\"STR_MUSIC_ALBUM_ADD_TRACKS\">Add tracks</string>"
     "<string name=\"STR_DONE\">Done</string><string name=\"STR_PLAYLISTS_ABB\">Albums</string>"
+    "<string name=\"STR_ADD_TO_BASKET\">Add to basket</string>"
+    "<string name=\"STR_ADD_TO_PLAYLIST\">Add to playlist</string>"
+    "<string name=\"STR_NO_ALBUMS_SELECTED\">No albums selected</string>"
+    "<string name=\"STR_1_ALBUM_SELECTED\">1 album selected</string>"
+    "<string name=\"STR_ALBUMS_SELECTED\">%d albums selected</string>"
+    "<string name=\"STR_ALBUMS_NOT_ADDED_TO_BASKET\">%d albums not added</string>"
     "</resources>";
 
 }  // namespace

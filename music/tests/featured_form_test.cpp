@@ -13,6 +13,7 @@
 #include "music/data/data_manager.h"
 #include "music/form/album_chart_list_form.h"
 #include "music/form/featured_form.h"
+#include "music/form/store_form_parts.h"
 #include "store_screen.h"
 
 using Kwd::Base::String;

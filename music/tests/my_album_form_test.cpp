@@ -71,15 +71,7 @@ public:
                 player.AddStreamingMp3InfoToMyAlbum(1, info, -1);
             }
             player.m_selectedMyAlbumIndex = 1;
-            DataManager& data = *DataManager::ms_this;
-            data.SetBasketID(String(L"B1"));
-            for (int i = 0; i < basketItems; ++i) {
-                auto* item = new BasketItem();
-                item->strId = String(("i" + std::to_string(i)).c_str());
-                item->strType = String(L"track");
-                item->strTrackId = String(("held" + std::to_string(i)).c_str());
-                data.AddBasketItem(item);
-            }
+            StoreScreen::FillBasket(basketItems);
         });
         app.Open(FORM_TYPE_MY_MUSIC, false);
         app.Open(FORM_TYPE_MY_ALBUM);

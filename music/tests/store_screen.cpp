@@ -9,6 +9,7 @@
 #include "kwd/ui/controls/button.h"
 #include "kwd/ui/controls/header_footer.h"
 #include "music/control/simple_popup.h"
+#include "music/data/data_manager.h"
 #include "music/request/service_settings.h"
 #include "kwd/host/write_faults.h"
 #include "music/player/music_player.h"
@@ -225,4 +226,47 @@ bool StoreScreen::SaveFailureTold(long step, const std::function<bool()>& act)
     }
     app.host.RunUntilIdle();
     return TapBoxOk();
+}
+
+std::string StoreScreen::UserAlbumTracks(int index)
+{
+    std::string ids;
+    app.OnApp([&] {
+        const Playlist* album = MusicPlayer::ms_this->GetMyAlbum(index);
+        for (int i = 0; album != nullptr && i < album->GetCount(); ++i) {
+            ids += album->GetAt(i)->trackId.ToUtf8() + " ";
+        }
+    });
+    return ids;
+}
+
+std::string StoreScreen::UserAlbumOnDisk(const std::string& name)
+{
+    return PlaylistFileHolds(
+        "print(''.join(t.findtext('TrackID')+' ' for t in a.findall('Mp3Info')) if "
+        "a.findtext('Name')=='" +
+        name + "' else '', end='')");
+}
+
+void StoreScreen::FillBasket(int items)
+{
+    DataManager& data = *DataManager::ms_this;
+    data.SetBasketID(Kwd::Base::String(L"B1"));
+    for (int i = 0; i < items; ++i) {
+        auto* item = new BasketItem();
+        item->strId = Kwd::Base::String(("i" + std::to_string(i)).c_str());
+        item->strType = Kwd::Base::String(L"track");
+        item->strTrackId = Kwd::Base::String(("held" + std::to_string(i)).c_str());
+        data.AddBasketItem(item);
+    }
+}
+
+AppSetup StoreScreen::PickSetup(const std::string& profile)
+{
+    AppSetup setup;
+    setup.profile += profile;
+    setup.commonPictures = {"RES_COMMON_IMAGE_BUTTON_PLAYER_NORMAL", "RES_COMMON_IMAGE_GO_TO_BASKET_NORMAL",
+                            "RES_COMMON_IMAGE_SELECT_ALL_BG",        "RES_COMMON_IMAGE_LOADING_SMALL",
+                            "RES_COMMON_IMAGE_SELECT_POPUP_BG",      "RES_COMMON_IMAGE_MELVORA_BAR_BG"};
+    return setup;
 }

@@ -10,6 +10,13 @@
 #include "music/form/form_manager.h"
 #include "music_harness.h"
 
+// A factory of a real screen for `FormManager::RegisterForm`.
+template <typename Form>
+BaseForm* MakeForm()
+{
+    return new Form();
+}
+
 // Orvane running against the service stand-in (which checks every signed call with
 // oauthlib), with the reads and taps the store screens' tests share.
 class StoreScreen {
@@ -60,6 +67,15 @@ public:
     bool SaveFailureTold(long step, const std::function<bool()>& act);
     // Whether the player holds a change of its lists that no save has written yet.
     bool PlaylistUnsaved();
+    // The track ids of user album `index`, each followed by a space.
+    std::string UserAlbumTracks(int index);
+    // The same of the user album named `name`, as the play-list file holds it.
+    std::string UserAlbumOnDisk(const std::string& name);
+    // On the app's thread: the basket B1 holding `items` tracks held0, held1...
+    static void FillBasket(int items);
+    // The phone of the pick screens: the header's buttons, the select-all row, the loading
+    // picture, the count bar and the partner's bar, and `profile` added to device.ini.
+    static AppSetup PickSetup(const std::string& profile = std::string());
 
     AppHarness app;
     MelvoraFixture fixture;

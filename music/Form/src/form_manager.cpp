@@ -5,6 +5,14 @@
 
 #include "music/form/add_card_form.h"
 #include "music/form/album_chart_list_form.h"
+#include "music/form/album_chart_pick_forms.h"
+#include "music/form/album_detail_form.h"
+#include "music/form/artist_detail_form.h"
+#include "music/form/genre_album_pick_forms.h"
+#include "music/form/genres_form.h"
+#include "music/form/info_forms.h"
+#include "music/form/track_chart_list_form.h"
+#include "music/form/track_chart_pick_forms.h"
 #include "music/form/add_track_genre_albums_form.h"
 #include "music/form/add_track_genres_form.h"
 #include "music/form/add_track_to_my_album.h"
@@ -197,8 +205,30 @@ BaseForm* FormManager::Create(FormType type) const
     switch (type) {
         case FORM_TYPE_FEATURED: return new FeaturedForm();
         case 5: return new TopAlbumsForm();
+        case 6: return new TopAlbumsToMyAlbumForm();
+        case 7: return new TopAlbumsToBasketForm();
+        case 8: return new TopTracksForm();
+        case 9: return new TopTracksToMyAlbumForm();
+        case 10: return new TopTracksToBasketForm();
         case 11: return new NewReleasesForm();
+        case 12: return new NewReleasesToMyAlbumForm();
+        case 13: return new NewReleasesToBasketForm();
         case 14: return new FeaturedAlbumsForm();
+        case 15: return new FeaturedAlbumsToMyAlbumForm();
+        case 16: return new FeaturedAlbumsToBasketForm();
+        case 25: return new AlbumDetailForm();
+        case FORM_TYPE_GENRES: return new GenresForm();
+        case 22: return new GenreAlbumsForm();
+        case 23: return new GenreAlbumsToMyAlbumForm();
+        case 24: return new GenreAlbumsToBasketForm();
+        case FORM_TYPE_ARTIST_DETAIL: return new ArtistDetailForm();
+        case 29: return new ArtistDetailToMyAlbumForm();
+        case 30: return new ArtistDetailToBasketForm();
+        case 34: return new TrackInfoForm();
+        case FORM_TYPE_ALBUM_INFO: return new AlbumInfoForm();
+        case 31: return new ArtistTopTracksForm();
+        case 32: return new ArtistTopTracksToMyAlbumForm();
+        case 33: return new ArtistTopTracksToBasketForm();
         case FORM_TYPE_PLAYER: return new PlayerForm();
         case FORM_TYPE_MY_MUSIC: return new MyMusicForm();
         case FORM_TYPE_ALL_TRACKS: return new AllTracksForm();

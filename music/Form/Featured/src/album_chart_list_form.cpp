@@ -8,6 +8,7 @@
 #include "kwd/ui/controls/system_colors.h"
 #include "music/control/simple_popup.h"
 #include "music/data/data_manager.h"
+#include "music/form/catalogue_bars.h"
 #include "music/form/chart_day.h"
 #include "music/form/form_manager.h"
 #include "music/form/store_form_parts.h"
@@ -72,48 +73,18 @@ Kwd::result AlbumChartListForm::OnInitializing()
 
 bool AlbumChartListForm::InitializeHeader()
 {
-    Kwd::Graphics::Bitmap* basket = StoreFormParts::Picture(L"RES_COMMON_IMAGE_GO_TO_BASKET_NORMAL");
-    if (basket == nullptr || StoreFormParts::Picture(L"RES_COMMON_IMAGE_BUTTON_PLAYER_NORMAL") == nullptr) {
-        return false;
-    }
     m_pHeader = GetHeader();
-    if (m_pHeader == nullptr) {
-        return true;
-    }
-    m_pHeader->RemoveAllButtons();
-    m_pHeader->RemoveAllItems();
-    if (StoreFormParts::PlayerButtonWanted()) {
-        StoreFormParts::SetPlayerButton(*m_pHeader, m_family.playerAction);
-    }
-    Kwd::Ui::Controls::ButtonItem basketButton;
-    basketButton.Construct(Kwd::Ui::Controls::BUTTON_ITEM_STYLE_ICON, m_family.basketAction);
-    basketButton.SetIcon(Kwd::Ui::Controls::BUTTON_ITEM_STATUS_NORMAL, basket);
-    m_pHeader->SetButton(Kwd::Ui::Controls::BUTTON_POSITION_RIGHT, basketButton);
-    m_pHeader->SetStyle(Kwd::Ui::Controls::HEADER_STYLE_TITLE);
-    m_pHeader->SetTitleText(StringTable::Text(m_family.titleId));
-    m_pHeader->AddActionEventListener(*this);
-    return true;
+    return CatalogueBars::InitializeHeader(m_pHeader, StringTable::Text(m_family.titleId), m_family.playerAction,
+                                           m_family.basketAction, *this);
 }
 
 void AlbumChartListForm::InitializeFooter()
 {
     m_pFooter = GetFooter();
-    if (m_pFooter == nullptr) {
-        return;
-    }
-    m_pFooter->RemoveAllButtons();
-    m_pFooter->RemoveAllItems();
-    m_pFooter->SetStyle(Kwd::Ui::Controls::FooterStyle(0));
     const StoreFormParts::FooterEntry items[] = {{m_family.searchAction, L"STR_SEARCH"},
                                                  {m_family.myAlbumPickAction, L"STR_ADD_TO_PLAYLIST_ABB"},
                                                  {m_family.basketPickAction, L"STR_ADD_TO_BASKET_ABB"}};
-    StoreFormParts::AddFooterItems(*m_pFooter, items);
-    m_pFooter->AddActionEventListener(*this);
-    m_pFooter->SetBackButton();
-    // The picks wait for the list.
-    m_pFooter->SetItemEnabled(1, false);
-    m_pFooter->SetItemEnabled(2, false);
-    SetFormBackEventListener(this);
+    CatalogueBars::InitializeFooter(m_pFooter, items, *this, *this);
 }
 
 Kwd::result AlbumChartListForm::OnTerminating()
@@ -142,10 +113,7 @@ String AlbumChartListForm::RequestDayText(int daysBack) const { return ChartDayT
 
 void AlbumChartListForm::RefreshListView()
 {
-    if (m_pFooter != nullptr) {
-        m_pFooter->SetItemEnabled(1, true);
-        m_pFooter->SetItemEnabled(2, true);
-    }
+    CatalogueBars::EnablePicks(m_pFooter, true);
     if (m_pListView != nullptr) {
         RemoveControl(*m_pListView);
         m_pListView = nullptr;

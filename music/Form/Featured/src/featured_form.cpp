@@ -6,6 +6,7 @@
 #include "music/control/simple_popup.h"
 #include "music/data/data_manager.h"
 #include "music/form/account_form_parts.h"
+#include "music/form/catalogue_bars.h"
 #include "music/form/form_manager.h"
 #include "music/form/store_form_parts.h"
 #include "music/request/request_manager.h"
@@ -96,26 +97,7 @@ bool FeaturedForm::InitializeHeader()
 
 bool FeaturedForm::AddSearchBar()
 {
-    auto bar = std::make_unique<Kwd::Ui::Controls::SearchBar>();
-    if (IsFailed(bar->Construct(Rectangle(0, 0, 480, kSearchHeight), true, Kwd::Ui::KEYPAD_ACTION_SEARCH))) {
-        return false;
-    }
-    bar->SetGuideText(StringTable::Text(L"STR_SEARCHIN_MELVORA"));
-    if (IsFailed(AddControl(*bar))) {
-        return false;
-    }
-    m_pSearchBar = bar.release();
-    // The entry itself is never typed in here: a tap on it opens the search screen.
-    auto touch = std::make_unique<Kwd::Ui::Controls::Panel>();
-    if (IsFailed(touch->Construct(Rectangle(0, 0, 480, kSearchHeight)))) {
-        return false;
-    }
-    touch->AddTouchEventListener(*this);
-    if (IsFailed(AddControl(*touch))) {
-        return false;
-    }
-    m_pSearchTouchPanel = touch.release();
-    return true;
+    return CatalogueBars::AddSearchEntry(*this, *this, m_pSearchBar, m_pSearchTouchPanel);
 }
 
 Kwd::result FeaturedForm::OnTerminating()
@@ -254,7 +236,7 @@ void FeaturedForm::OnTouchReleased(const Kwd::Ui::Control& source, const Point& 
         return;
     }
     if (&source == m_pSearchTouchPanel) {
-        if (Within(point.y, 0, kSearchHeight)) {
+        if (CatalogueBars::OnSearchEntry(point)) {
             Open(FORM_TYPE_SEARCH);
         }
     } else if (&source == m_pTopAlbumsPanel) {

@@ -6,6 +6,7 @@
 #include "music/data/data_manager.h"
 #include "music/form/all_tracks_form.h"
 #include "music/form/form_manager.h"
+#include "music/form/my_album_batch.h"
 #include "music/form/store_form_parts.h"
 #include "music/form/store_text.h"
 #include "music/request/request_manager.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr RequestType kAddTrackRequests[] = {REQUEST_TRACK_TO_ADD_ALBUM, REQUEST_IMAGE};
 constexpr ImageType kAddTrackArt = ImageType(4);
-constexpr int kAddTextLimit = 256;
 
 const Track* TrackToAdd(int track)
 {
@@ -121,44 +121,29 @@ void AddTrackToMyAlbum::OnTrackListArrived()
 
 void AddTrackToMyAlbum::AddChecked()
 {
-    MusicPlayer& player = *MusicPlayer::ms_this;
     FormManager& forms = *FormManager::ms_this;
     if (!LibraryForm::RoomToChangeAlbums()) {
         return;
     }
     ShowAddLoading(*this);
     m_iCheckedCount = GetCheckedCount();
-    const int album = player.m_selectedMyAlbumIndex;
-    if (player.GetMyAlbumMp3Count() + m_iCheckedCount > MusicPlayer::kMaxMyAlbumTracks) {
+    if (MyAlbumFill::TellWhenOverLimit(m_iCheckedCount)) {
         StoreFormParts::CloseProgress(kLoadingPopup);
-        StoreFormParts::ShowBox(StoreText::Fill(StringTable::Text(L"STR_MAXIMUM_NUMBER_OF_TRACKS"),
-                                                {StoreText::Number(MusicPlayer::kMaxMyAlbumTracks)}, kAddTextLimit),
-                                0);
         forms.HistoryBack();
         return;
     }
-    const Playlist* target = player.GetMyAlbum(album);
-    String tooltip = StringTable::Text(L"STR_TOOLTIP_ADD");
-    if (target != nullptr) {
-        tooltip = StoreText::Fill(tooltip, {target->name}, kAddTextLimit);
-    }
-    bool unchanged = false;
+    std::vector<StreamingMp3AddInfo> tracks;
     for (int row = 1; row < m_pListView->GetItemCount(); ++row) {
-        const Track* track = m_pListView->IsItemChecked(row) ? TrackToAdd(row - 1) : nullptr;
-        if (track == nullptr) {
-            continue;
-        }
-        // A track the album holds is passed over; told only when it was the one picked.
-        if (player.AddStreamingMp3InfoToMyAlbum(album, StoreFormParts::PreviewInfoOf(*track), -1) == 2 &&
-            m_iCheckedCount == 1) {
-            tooltip = StringTable::Text(L"STR_THIS_TRACK_HAS_BEEN_ALREADY_ADDED");
-            unchanged = true;
+        if (const Track* track = m_pListView->IsItemChecked(row) ? TrackToAdd(row - 1) : nullptr) {
+            tracks.push_back(StoreFormParts::PreviewInfoOf(*track));
         }
     }
     forms.PopHistoryStack(FORM_TYPE_MY_ALBUM);
     StoreFormParts::CloseProgress(kLoadingPopup);
+    String tooltip;
+    const bool saved = MyAlbumFill::AddAndSave(MusicPlayer::ms_this->m_selectedMyAlbumIndex, tracks, tooltip);
     // A failed write is told, not passed off as added: the player keeps the change marked unsaved.
-    if (unchanged || LibraryForm::SaveAlbums()) {
+    if (saved) {
         forms.SetTooltip(tooltip);
     }
     forms.HistoryBack();

@@ -254,16 +254,6 @@ bool Send(BaseForm& form, const MP3Info& track)
     return true;
 }
 
-void FinishBatch(int popupId, int failed)
-{
-    StoreFormParts::CloseProgress(popupId);
-    // Failed adds are told, not counted as added.
-    FormManager::ms_this->SetTooltip(failed == 0 ? StringTable::Text(L"STR_ADDED_TO_BASKET")
-                                                 : StoreText::Fill(StringTable::Text(L"STR_TRACKS_NOT_ADDED_TO_BASKET"),
-                                                                   {StoreText::Number(failed)}, 256));
-    FormManager::ms_this->HistoryBack();
-}
-
 void StorePrice(MP3Info& track, const RequestData& data)
 {
     track.price = data.fPrice;

@@ -310,45 +310,28 @@ void AllTracksToBasketForm::OnActionPerformed(const Kwd::Ui::Control&, int actio
         forms->HistoryBack();
         return;
     }
-    if (actionId != ACTION_ADD || m_pListView == nullptr || m_iPendingCount > 0) {
+    if (actionId != ACTION_ADD || m_pListView == nullptr || m_batch.Running()) {
         return;
     }
-    const int checked = GetCheckedCount();
-    if (LibraryBasket::TellWhenFull(checked)) {
+    if (LibraryBasket::TellWhenFull(GetCheckedCount())) {
         forms->HistoryBack();
         return;
     }
-    m_iPendingCount = checked;
-    m_iFailedCount = 0;
-    SimplePopup::CreateAndShow(this, this, kLoadingPopup, String(), StringTable::Text(L"STR_LOADING"),
-                               SimplePopup::kProcessingType);
-    const String basketId = DataManager::ms_this != nullptr ? DataManager::ms_this->GetBasketID() : String();
+    std::vector<BasketBatch::Item> items;
     for (int g = 1; g < m_pListView->GetGroupCount(); ++g) {
         for (int i = 0; i < GetItemCount(g); ++i) {
-            const MP3Info* track = m_pListView->IsItemChecked(g, i) ? ListTrack(g, i) : nullptr;
-            if (track != nullptr && RequestManager::ms_this != nullptr) {
-                RequestManager::ms_this->RequestAddToBasket(basketId, track->albumId, track->trackId, -1, -1, -1);
+            if (const MP3Info* track = m_pListView->IsItemChecked(g, i) ? ListTrack(g, i) : nullptr) {
+                items.push_back({track->albumId, track->trackId});
             }
         }
     }
-}
-
-void AllTracksToBasketForm::OnBasketAnswer(bool failed)
-{
-    if (m_iPendingCount <= 0) {
-        return;
-    }
-    m_iFailedCount += failed ? 1 : 0;
-    if (--m_iPendingCount > 0) {
-        return;
-    }
-    LibraryBasket::FinishBatch(kLoadingPopup, m_iFailedCount);
+    m_batch.Start(*this, items);
 }
 
 void AllTracksToBasketForm::OnRequestCompleted(RequestType type, RequestData* data)
 {
     if (type == REQUEST_ADD_TO_BASKET) {
-        OnBasketAnswer(false);
+        m_batch.OnAnswer(false);
     } else if (type == REQUEST_IMAGE && data != nullptr && data->eImageType == kToBasketArt) {
         const MP3Info* track = ListTrack(data->iGroupIndex, data->iItemIndex);
         for (auto& renderer : m_imageRenderers) {
@@ -365,7 +348,7 @@ void AllTracksToBasketForm::OnRequestCompleted(RequestType type, RequestData* da
 void AllTracksToBasketForm::OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* data)
 {
     if (type == REQUEST_ADD_TO_BASKET) {
-        OnBasketAnswer(true);
+        m_batch.OnAnswer(true);
     } else if (type == REQUEST_IMAGE) {
         ShowNetworkError();
     }

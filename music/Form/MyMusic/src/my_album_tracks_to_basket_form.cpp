@@ -38,44 +38,28 @@ void MyAlbumTracksToBasketForm::OnActionPerformed(const Kwd::Ui::Control&, int a
         forms->HistoryBack();
         return;
     }
-    if (actionId != ACTION_ADD || m_pListView == nullptr || m_iPendingCount > 0) {
+    if (actionId != ACTION_ADD || m_pListView == nullptr || m_batch.Running()) {
         return;
     }
-    const int checked = GetCheckedCount();
-    if (LibraryBasket::TellWhenFull(checked)) {
+    if (LibraryBasket::TellWhenFull(GetCheckedCount())) {
         forms->HistoryBack();
         return;
     }
-    m_iPendingCount = checked;
-    m_iFailedCount = 0;
-    SimplePopup::CreateAndShow(this, this, kLoadingPopup, String(), StringTable::Text(L"STR_LOADING"),
-                               SimplePopup::kProcessingType);
-    const String basketId = DataManager::ms_this != nullptr ? DataManager::ms_this->GetBasketID() : String();
+    std::vector<BasketBatch::Item> items;
     for (int row = 1; row < m_pListView->GetItemCount(); ++row) {
-        const MP3Info* track = m_pListView->IsItemChecked(row) ? LibraryForm::SelectedAlbumTrack(row - 1) : nullptr;
-        if (track != nullptr && RequestManager::ms_this != nullptr) {
-            RequestManager::ms_this->RequestAddToBasket(basketId, track->albumId, track->trackId, -1, -1, -1);
+        if (const MP3Info* track =
+                m_pListView->IsItemChecked(row) ? LibraryForm::SelectedAlbumTrack(row - 1) : nullptr) {
+            items.push_back({track->albumId, track->trackId});
         }
     }
-}
-
-void MyAlbumTracksToBasketForm::OnBasketAnswer(bool failed)
-{
-    if (m_iPendingCount <= 0) {
-        return;
-    }
-    m_iFailedCount += failed ? 1 : 0;
-    if (--m_iPendingCount > 0) {
-        return;
-    }
-    LibraryBasket::FinishBatch(kLoadingPopup, m_iFailedCount);
+    m_batch.Start(*this, items);
 }
 
 void MyAlbumTracksToBasketForm::OnRequestCompleted(RequestType type, RequestData* data)
 {
     if (type == REQUEST_ADD_TO_BASKET) {
         MUSIC_LOG(LOGTYPE_INFO, LogTag(), "Request completed -> request type: %d", static_cast<int>(type));
-        OnBasketAnswer(false);
+        m_batch.OnAnswer(false);
     } else {
         AlbumTrackPickForm::OnRequestCompleted(type, data);
     }
@@ -85,7 +69,7 @@ void MyAlbumTracksToBasketForm::OnRequestErrorOccurred(RequestType type, Request
 {
     MUSIC_LOG(LOGTYPE_INFO, LogTag(), "Request error occurred -> request type: %d", static_cast<int>(type));
     if (type == REQUEST_ADD_TO_BASKET) {
-        OnBasketAnswer(true);
+        m_batch.OnAnswer(true);
     } else if (type == REQUEST_IMAGE) {
         ShowNetworkError();
     }

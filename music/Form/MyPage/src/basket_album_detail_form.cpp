@@ -53,16 +53,9 @@ const Track* AlbumDetailTrack(int index)
     return AlbumDetailData().GetTrack(AlbumDetailData().GetTrackIDUnderAlbum(index));
 }
 
-// Year, month and day from characters 0-3, 5-6 and 8-9 of a release date; false when short.
 bool AlbumDetailDay(const String& date, int& year, int& month, int& day)
 {
-    const std::string text = date.ToUtf8();
-    if (text.size() < 10) {
-        return false;
-    }
-    year = std::atoi(text.substr(0, 4).c_str());
-    month = std::atoi(text.substr(5, 2).c_str());
-    day = std::atoi(text.substr(8, 2).c_str());
+    StoreFormParts::ReleaseDay(date, year, month, day);
     return year > 0 && month > 0 && day > 0;
 }
 
@@ -199,15 +192,7 @@ Kwd::result BasketAlbumDetailForm::OnTerminating()
     return BaseForm::OnTerminating();
 }
 
-Kwd::result BasketAlbumDetailForm::OnDraw()
-{
-    std::unique_ptr<Kwd::Graphics::Canvas> canvas(GetCanvasN());
-    const Kwd::Graphics::Bitmap* bar = StoreFormParts::Picture(L"RES_COMMON_IMAGE_MELVORA_BAR_BG");
-    if (canvas && bar != nullptr) {
-        canvas->DrawBitmap(Rectangle(0, 582, 480, 32), *bar);
-    }
-    return Kwd::E_SUCCESS;
-}
+Kwd::result BasketAlbumDetailForm::OnDraw() { return StoreFormParts::DrawPartnerBar(*this); }
 
 int BasketAlbumDetailForm::GetItemCount(int groupIndex)
 {

@@ -1,5 +1,9 @@
 #include "music/form/store_form_parts.h"
 
+#include <memory>
+#include <string>
+
+#include "kwd/graphics/canvas.h"
 #include "kwd/ui/controls/popup.h"
 #include "kwd/ui/controls/system_colors.h"
 #include "music/form/base_form.h"
@@ -91,6 +95,34 @@ void ShowBox(const String& text, int timeoutMs)
 Kwd::Graphics::Bitmap* Picture(const wchar_t* id)
 {
     return ResManager::ms_this != nullptr ? ResManager::ms_this->GetBitmap(String(id)) : nullptr;
+}
+
+void ReleaseDay(const String& date, int& year, int& month, int& day)
+{
+    const std::string text = date.ToUtf8();
+    const auto part = [&text](std::size_t at, std::size_t length) {
+        int value = 0;
+        for (std::size_t i = at; i < at + length && i < text.size(); ++i) {
+            if (text[i] < '0' || text[i] > '9') {
+                return 0;
+            }
+            value = value * 10 + (text[i] - '0');
+        }
+        return text.size() >= at + length ? value : 0;
+    };
+    year = part(0, 4);
+    month = part(5, 2);
+    day = part(8, 2);
+}
+
+Kwd::result DrawPartnerBar(Kwd::Ui::Controls::Form& form)
+{
+    std::unique_ptr<Kwd::Graphics::Canvas> canvas(form.GetCanvasN());
+    const Kwd::Graphics::Bitmap* bar = Picture(L"RES_COMMON_IMAGE_MELVORA_BAR_BG");
+    if (canvas != nullptr && bar != nullptr) {
+        canvas->DrawBitmap(Kwd::Graphics::Rectangle(0, 582, 480, 32), *bar);
+    }
+    return Kwd::E_SUCCESS;
 }
 
 StreamingMp3AddInfo PreviewInfoOf(const Track& track)

@@ -50,6 +50,7 @@ public:
     void SetCurrentArtistID(const Kwd::Base::String& id) { currentArtistId_ = id; }
     const Kwd::Base::String& GetCurrentArtistID() const { return currentArtistId_; }
     void SetCurrentArtistName(const Kwd::Base::String& name) { currentArtistName_ = name; }
+    const Kwd::Base::String& GetCurrentArtistName() const { return currentArtistName_; }
     void SetCurrentBasketItemID(const Kwd::Base::String& id) { currentBasketItemId_ = id; }
     const Kwd::Base::String& GetCurrentBasketItemID() const { return currentBasketItemId_; }
     void SetSelectedPurchasedAlbumID(const Kwd::Base::String& id) { selectedPurchasedAlbumId_ = id; }
@@ -196,26 +197,44 @@ public:
     void RemoveAllNewRelease() { RemoveAllOfList(List::NewRelease); }
     int GetNewReleaseCount() const { return GetListCount(List::NewRelease); }
     Kwd::Base::String GetNewReleaseID(int index) const { return GetListID(List::NewRelease, index); }
+    Album* GetNewRelease(int index) const { return GetAlbum(GetNewReleaseID(index)); }
     bool AddGenreTopAlbum(const Kwd::Base::String& id) { return AddToList(List::GenreTopAlbum, id); }
     bool RemoveGenreTopAlbum(const Kwd::Base::String& id) { return RemoveFromList(List::GenreTopAlbum, id); }
     bool RemoveGenreTopAlbum(int index) { return RemoveFromListAt(List::GenreTopAlbum, index); }
     void RemoveAllGenreTopAlbum() { RemoveAllOfList(List::GenreTopAlbum); }
+    int GetGenreTopAlbumCount() const { return GetListCount(List::GenreTopAlbum); }
+    Kwd::Base::String GetGenreTopAlbumID(int index) const { return GetListID(List::GenreTopAlbum, index); }
+    Album* GetGenreTopAlbum(int index) const { return GetAlbum(GetGenreTopAlbumID(index)); }
     bool AddGenreNewAlbum(const Kwd::Base::String& id) { return AddToList(List::GenreNewAlbum, id); }
     bool RemoveGenreNewAlbum(const Kwd::Base::String& id) { return RemoveFromList(List::GenreNewAlbum, id); }
     bool RemoveGenreNewAlbum(int index) { return RemoveFromListAt(List::GenreNewAlbum, index); }
     void RemoveAllGenreNewAlbum() { RemoveAllOfList(List::GenreNewAlbum); }
+    int GetGenreNewAlbumCount() const { return GetListCount(List::GenreNewAlbum); }
+    Kwd::Base::String GetGenreNewAlbumID(int index) const { return GetListID(List::GenreNewAlbum, index); }
+    Album* GetGenreNewAlbum(int index) const { return GetAlbum(GetGenreNewAlbumID(index)); }
     bool AddSimilarAlbum(const Kwd::Base::String& id) { return AddToList(List::SimilarAlbum, id); }
     bool RemoveSimilarAlbum(const Kwd::Base::String& id) { return RemoveFromList(List::SimilarAlbum, id); }
     bool RemoveSimilarAlbum(int index) { return RemoveFromListAt(List::SimilarAlbum, index); }
     void RemoveAllSimilarAlbum() { RemoveAllOfList(List::SimilarAlbum); }
+    int GetSimilarAlbumCount() const { return GetListCount(List::SimilarAlbum); }
+    Kwd::Base::String GetSimilarAlbumID(int index) const { return GetListID(List::SimilarAlbum, index); }
+    Album* GetSimilarAlbum(int index) const { return GetAlbum(GetSimilarAlbumID(index)); }
+    int GetSimilarAlbumTotal() const { return GetListTotal(List::SimilarAlbum); }
+    Track* GetTrackUnderAlbum(int index) const { return GetTrack(GetTrackIDUnderAlbum(index)); }
     bool AddArtistAlbum(const Kwd::Base::String& id) { return AddToList(List::ArtistAlbum, id); }
     bool RemoveArtistAlbum(const Kwd::Base::String& id) { return RemoveFromList(List::ArtistAlbum, id); }
     bool RemoveArtistAlbum(int index) { return RemoveFromListAt(List::ArtistAlbum, index); }
     void RemoveAllArtistAlbum() { RemoveAllOfList(List::ArtistAlbum); }
+    int GetArtistAlbumCount() const { return GetListCount(List::ArtistAlbum); }
+    Kwd::Base::String GetArtistAlbumID(int index) const { return GetListID(List::ArtistAlbum, index); }
+    Album* GetArtistAlbum(int index) const { return GetAlbum(GetArtistAlbumID(index)); }
     bool AddArtistTopTrack(const Kwd::Base::String& id) { return AddToList(List::ArtistTopTrack, id); }
     bool RemoveArtistTopTrack(const Kwd::Base::String& id) { return RemoveFromList(List::ArtistTopTrack, id); }
     bool RemoveArtistTopTrack(int index) { return RemoveFromListAt(List::ArtistTopTrack, index); }
     void RemoveAllArtistTopTrack() { RemoveAllOfList(List::ArtistTopTrack); }
+    int GetArtistTopTrackCount() const { return GetListCount(List::ArtistTopTrack); }
+    Kwd::Base::String GetArtistTopTrackID(int index) const { return GetListID(List::ArtistTopTrack, index); }
+    int GetArtistTopTrackTotal() const { return GetListTotal(List::ArtistTopTrack); }
     bool AddSearchAlbum(const Kwd::Base::String& id) { return AddToList(List::SearchAlbum, id); }
     bool RemoveSearchAlbum(const Kwd::Base::String& id) { return RemoveFromList(List::SearchAlbum, id); }
     bool RemoveSearchAlbum(int index) { return RemoveFromListAt(List::SearchAlbum, index); }
@@ -238,6 +257,11 @@ public:
     void RemoveAllTopTrack() { topTracks_.clear(); }
     int GetTopTrackCount() const { return static_cast<int>(topTracks_.size()); }
     TopTrack* GetTopTrack(int index) const;
+    Kwd::Base::String GetTopTrackID(int index) const
+    {
+        const TopTrack* entry = GetTopTrack(index);
+        return entry != nullptr ? entry->strId : Kwd::Base::String();
+    }
 
     // The tracks of the current album, and those offered for a user album, with their totals.
     bool AddTrackUnderAlbum(const Kwd::Base::String& id) { return AddToList(List::TrackUnderAlbum, id); }
@@ -254,6 +278,7 @@ public:
     void RemoveAllTrackToAddAlbum() { RemoveAllOfList(List::TrackToAddAlbum); }
     int GetTrackCountToAddAlbum() const { return GetListCount(List::TrackToAddAlbum); }
     Kwd::Base::String GetTrackIDToAddAlbum(int index) const { return GetListID(List::TrackToAddAlbum, index); }
+    Track* GetTrackToAddAlbum(int index) const { return GetTrack(GetTrackIDToAddAlbum(index)); }
     void SetTrackToAddAlbumTotal(int total) { SetListTotal(List::TrackToAddAlbum, total); }
     int GetTrackToAddAlbumTotal() const { return GetListTotal(List::TrackToAddAlbum); }
 

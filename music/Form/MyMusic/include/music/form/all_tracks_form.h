@@ -94,9 +94,6 @@ constexpr int kLoadingPopup = 500;
 bool TellWhenFull(int adding);
 // One track asked into the basket under the loading popup (the limit is the caller's).
 bool Send(BaseForm& form, const MP3Info& track);
-// The last answer of a pick form's adds is in: its popup closed, the form below told how many
-// were refused (or that all were added), and back to it.
-void FinishBatch(int popupId, int failed);
 // The price the store told, kept in the track's record.
 void StorePrice(MP3Info& track, const RequestData& data);
 // A failed add closes the popup; it, or any request failing with kind 1, tells the network.

@@ -7,6 +7,7 @@
 #include "kwd/ui/controls/list_view.h"
 #include "music/form/all_tracks_renderers.h"
 #include "music/form/base_form.h"
+#include "music/form/basket_batch.h"
 
 // The all-tracks library with check marks and a select-all row (form 38): the ticked tracks go
 // to the basket at once, one request each; the form leaves once every answer is in, telling
@@ -59,17 +60,15 @@ public:
 
     Kwd::Ui::Controls::GroupedListView* GetListView() const { return m_pListView; }
     int GetCheckedCount() const;
-    int GetPendingCount() const { return m_iPendingCount; }
+    int GetPendingCount() const { return m_batch.GetPendingCount(); }
 
 private:
     bool AllTracksChecked() const;
-    void OnBasketAnswer(bool failed);
 
     Kwd::Ui::Controls::Header* m_pHeader = nullptr;
     Kwd::Ui::Controls::Footer* m_pFooter = nullptr;
     Kwd::Ui::Controls::GroupedListView* m_pListView = nullptr;
     std::vector<std::unique_ptr<AllTracksImageRenderer>> m_imageRenderers;
-    int m_iPendingCount = 0;
-    int m_iFailedCount = 0;
+    BasketBatch m_batch{kLoadingPopup, L"STR_TRACKS_NOT_ADDED_TO_BASKET"};
     bool m_bRegistered = false;
 };

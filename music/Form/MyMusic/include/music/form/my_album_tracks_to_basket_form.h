@@ -1,5 +1,6 @@
 #pragma once
 
+#include "music/form/basket_batch.h"
 #include "music/form/pick_list_form.h"
 
 // The selected user album's tracks with check marks and a select-all row (form 47): the ticked
@@ -16,14 +17,11 @@ public:
     void OnRequestCompleted(RequestType type, RequestData* data) override;
     void OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* data) override;
 
-    int GetPendingCount() const { return m_iPendingCount; }
+    int GetPendingCount() const { return m_batch.GetPendingCount(); }
 
 protected:
     void OnArtMissing(int track) override { RequestArt(track); }
 
 private:
-    void OnBasketAnswer(bool failed);
-
-    int m_iPendingCount = 0;
-    int m_iFailedCount = 0;
+    BasketBatch m_batch{kLoadingPopup, L"STR_TRACKS_NOT_ADDED_TO_BASKET"};
 };

@@ -17,11 +17,15 @@ public:
     void SetPrice(const Kwd::Base::String& price) { m_strPrice = price; }
     void SetDate(const Kwd::Base::String& date) { m_strDate = date; }
     void SetLabel(const Kwd::Base::String& label) { m_strLabel = label; }
+    // Not drawn: the basket button beside the texts shows it.
+    void SetBasketEnable(bool enable) { m_bBasketEnable = enable; }
+    bool GetBasketEnable() const { return m_bBasketEnable; }
     bool OnDraw(Kwd::Graphics::Canvas& canvas, const Kwd::Graphics::Rectangle& rect,
                 Kwd::Ui::Controls::ListItemDrawingStatus status) override;
 
 private:
     Kwd::Base::String m_strArtist, m_strPrice, m_strDate, m_strLabel;
+    bool m_bBasketEnable = false;
 };
 
 class BasketAlbumPlayRenderer : public Kwd::Base::Object, public Kwd::Ui::Controls::ICustomElement {

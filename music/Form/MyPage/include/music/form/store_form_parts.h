@@ -42,7 +42,13 @@ void CloseProgress(int id = kProgressPopup);
 // A modal box without a title; `timeoutMs` 0 gives it an OK button and no time-out.
 void ShowBox(const Kwd::Base::String& text, int timeoutMs);
 Kwd::Graphics::Bitmap* Picture(const wchar_t* id);
+// The partner's bar below a store list, at (0, 582, 480, 32) of the client area, when its picture
+// is there; E_SUCCESS for the form's OnDraw.
+Kwd::result DrawPartnerBar(Kwd::Ui::Controls::Form& form);
 
+// Year, month and day of a release date from its characters 0-3, 5-6 and 8-9; a part that is
+// missing or not a number is 0.
+void ReleaseDay(const Kwd::Base::String& date, int& year, int& month, int& day);
 StreamingMp3AddInfo PreviewInfoOf(const Track& track);
 // The text id told when a clip cannot be played.
 const wchar_t* PreviewErrorTextId(Kwd::result r);

@@ -204,6 +204,11 @@ public:
     void RemoveGroupedListViewItemEventListener(IGroupedListViewItemEventListener& listener);
     result RefreshList(int groupIndex, int itemIndex, ListRefreshType type);
     int GetGroupCount() const { return static_cast<int>(groups_.size()); }
+    // The items the list holds in the group (as last built or refreshed); 0 outside the groups.
+    int GetItemCountAt(int groupIndex) const
+    {
+        return groupIndex >= 0 && groupIndex < GetGroupCount() ? groups_[static_cast<std::size_t>(groupIndex)] : 0;
+    }
     result ScrollToItem(int groupIndex, int itemIndex);
     // A tap on a mark-style item checks or unchecks it, as in ListView.
     result SetItemChecked(int groupIndex, int itemIndex, bool check);
