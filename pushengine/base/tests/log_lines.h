@@ -12,18 +12,20 @@ namespace yx::test {
 class LogLines : public YxAppender {
 public:
     explicit LogLines(const char* logger) : LogLines(YxLogger::getLogger(logger)) {}
-    explicit LogLines(YxLogger* logger) : logger_(logger), previous_(logger->getLevel())
+    explicit LogLines(YxLogger* logger) : logger_(logger), before_(LoggerState::Of(*logger))
     {
         addRef();  // ours, besides the logger's
         logger_->setLevel(yx::log::kFineTrace);
         logger_->addAppender(this);
     }
     ~LogLines() override = default;
-    // Back to the level it had; the lines stay readable until the last reference goes.
+    // The logger as it was: its level set or inherited, and whether it holds the lines of the
+    // loggers below it. Left set, either would change where a later test's lines go, since
+    // removing an appender clears neither. The lines stay readable until the last reference goes.
     void detach()
     {
-        logger_->setLevel(previous_);
         logger_->removeAppender(getName());
+        LoggerState::Restore(*logger_, before_);
         release();
     }
     bool applyConfiguration(YxConfigurationProvider*) override { return true; }
@@ -37,8 +39,28 @@ public:
     std::vector<std::string> lines;
 
 private:
+    // The logger's own level and appender flag, which its interface sets but never clears
+    // one by one; reached through member pointers, as a logger's subclass may.
+    struct LoggerState : YxLogger {
+        struct Saved {
+            YxLogLevel level;
+            bool levelSet, hasAppenders;
+        };
+        static Saved Of(YxLogger& logger)
+        {
+            return {logger.*(&LoggerState::level_), logger.*(&LoggerState::levelSet_),
+                    logger.*(&LoggerState::hasAppenders_)};
+        }
+        static void Restore(YxLogger& logger, const Saved& saved)
+        {
+            logger.*(&LoggerState::level_) = saved.level;
+            logger.*(&LoggerState::levelSet_) = saved.levelSet;
+            logger.*(&LoggerState::hasAppenders_) = saved.hasAppenders;
+        }
+    };
+
     YxLogger* logger_;
-    YxLogLevel previous_;
+    LoggerState::Saved before_;
 };
 
 }  // namespace yx::test

@@ -224,10 +224,17 @@ TEST(StoreCardForms, RemovingTheCardGoesOnceAndEndsByItsOutcome)
     EXPECT_EQ(account.shell.TopFormId(), kCardChange);
 
     ASSERT_TRUE(openQuestion());
-    account.PressPopup(GOSTRA_BUTTON_YES);
-    account.PressPopup(GOSTRA_BUTTON_YES);
     // The answer is held: the popup waits for one removal, not two, whatever reached the
-    // stand-in so far.
+    // stand-in so far. The presses do not settle, which would wait out the hold itself
+    // whenever the removal reached the stand-in first.
+    for (int press = 0; press < 2; ++press) {
+        account.shell.OnApp([&] {
+            GostraPopupBase* popup = GostraViewManager::Existing()->CurrentPopup();
+            ASSERT_NE(popup, nullptr);
+            popup->HandleButtonAction(GOSTRA_BUTTON_YES);
+        });
+        account.shell.host.RunUntilIdle();
+    }
     account.shell.OnApp([&] {
         GostraPopupBase* popup = GostraViewManager::Existing()->CurrentPopup();
         ASSERT_NE(popup, nullptr);

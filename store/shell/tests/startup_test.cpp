@@ -35,7 +35,8 @@ TEST(StoreStartUp, WithoutACachedHostSearchesTheCountryAndChecksTheTermsThenTheU
     setup.settings = "PrevMcc=450\nPrevMnc=5\nPrevCsc=EUR\n";
     setup.answers = {{"countrySearchEx", CountryAnswer("@STORE@")}, {"termInformation", LateTerms()}};
     ShellHarness shell(setup);
-    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    // The upgrade check leaves once the first form shows, and reaches the stand-in later.
+    shell.WaitFor([&] { return shell.RequestsNamed("checkAppUpgrade").size() == 1; });
     shell.Settle();
 
     auto search = shell.RequestsNamed("countrySearchEx");
