@@ -319,6 +319,8 @@ TEST(TopTracksForm, ATapPreviewsPausesAndResumesTheRowsClipAndAFailedClipIsTold)
     ASSERT_TRUE(screen.TapRow(2));
     ASSERT_TRUE(screen.app.host.WaitFor([&] { return previewed() == "t2" && playState(2) == 1; }));
     EXPECT_EQ(playState(0), 0);
+    // A release only frees requests the service already holds.
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.Calls("/1.2/track/preview") == 2; }));
     screen.fixture.Release();
 
     // A clip the service cannot give is told for three seconds and the row's bar is cleared.
