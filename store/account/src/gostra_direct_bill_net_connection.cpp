@@ -100,6 +100,11 @@ result CGostraDirectBillNetConnection::StartPurchase(const String& url, const St
 
 void CGostraDirectBillNetConnection::OnNetConnectionStarted(NetConnection&, result r)
 {
+    // A connection already up when the purchase began has its call out; a second one would
+    // reach the operator's billing twice.
+    if (!IsFailed(r) && transaction_ != nullptr) {
+        return;
+    }
     if (IsFailed(r) || IsFailed(SendHttpRequest())) {
         Report(false);
     }
