@@ -120,6 +120,22 @@ TEST_F(Lookups, RedirectsRunAgainOnOneTaskAndTheKeyStaysHome)
     EXPECT_FALSE(hasCall("terminateConnection(13)"));
 }
 
+// Each of these names a host or port other than the configured directory's, however it
+// dresses up the configured name: the request that follows must not carry the key.
+TEST_F(Lookups, NoRedirectElsewhereCarriesTheKey)
+{
+    for (const char* location : {"http://dir.test:9090/gsd", "http://dir.test/gsd", "http://dir.test.evil.test:8080/",
+                                 "http://dir.test:8080@evil.test/gsd", "http://evil.test/?next=http://dir.test:8080/",
+                                 "http://evil.test/#dir.test:8080"}) {
+        SCOPED_TRACE(location);
+        const uint32_t id = lookup();
+        reply(id, 302, "", location);
+        ASSERT_FALSE(lookups->sent.empty());
+        EXPECT_EQ(lastUrl().find("Vorn7DirKey204"), std::string::npos) << lastUrl();
+        reply(id, 404, "");
+    }
+}
+
 TEST_F(Lookups, RedirectsEndAfterFive)
 {
     const uint32_t id = lookup();
