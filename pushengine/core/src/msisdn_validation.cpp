@@ -238,6 +238,11 @@ void YxClientContext::msisdnValidationSucceeded(YxClientTask* task)
         const YxError error(data.getType() == YX_TYPE_INT_ARRAY_MAP ? data.get(1) : YxObject());
         number = given.getType() == YX_TYPE_STRING ? YxString(given) : YxString(u"");
         code = error.isNull() || error.getType() != YX_TYPE_ERROR ? 0 : error.getCode();
+        // The answer comes from an SMS: it becomes the stored number only when it is one.
+        if (code == 0 && !isPhoneNumber(number)) {
+            code = kValidationFailed;
+            number = YxString(u"");
+        }
         if (log) {
             if (code == 0)
                 log->info("SMS MSISDN completed succesfully, resolved MSISDN %ls", number.c_str());

@@ -93,9 +93,12 @@ YxProvIspServerConfig serverOf(const YxXMLElement* element, bool outgoing)
 }
 
 // A log text of a lookup reply: the access key, passwords and the server's password masked.
-YxString maskedReply(const YxString& text)
+// A reply may echo the key anywhere, not only as a query argument: the known key goes too.
+YxString maskedReply(const YxString& text, const YxString& accessKey)
 {
     YxString masked = YxClientContext::replaceSecureKeyWithStars(text);
+    if (!accessKey.isNull() && accessKey.length() > 0)
+        masked.replace(accessKey.c_str(), u"***");
     for (const char16_t* marker : {u"password=", u"<auth-password>"}) {
         const uint32_t at = masked.find(marker);
         if (at == yx::kNpos)
@@ -230,7 +233,8 @@ YxHTTPResponse YxClientContext::takeLookupResponse(YxClientTask* task, const cha
     removeHTTPTransaction(transaction.getTransactionId());
     const YxHTTPResponse response = transaction.getResponse();
     if (YxLogger* log = sdapiLog()) {
-        const YxString text = maskedReply(response.isNull() ? YxString(u"null") : response.toString());
+        const YxString text =
+            maskedReply(response.isNull() ? YxString(u"null") : response.toString(), directoryAccessKey_);
         if (trace)
             log->trace("%s completed. response = %ls", what, text.c_str());
         else

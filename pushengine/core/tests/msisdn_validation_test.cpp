@@ -172,6 +172,47 @@ TEST_F(Validation, AnSmsCarriesTheKeywordAndTheEncodedAddress)
     EXPECT_EQ(v->outcomes[0], std::make_pair(0, std::string("4915123456789")));
 }
 
+// The SMS answer's number is stored as the device's own just as the HTTP reply's is: only a
+// number is taken, whatever the answer says of its error.
+TEST_F(Validation, EachSmsAnswerGivesItsOutcome)
+{
+    struct Case {
+        std::u16string number;
+        int32_t error;
+        int32_t code;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {u"4915123456789", 0, 0, "4915123456789"},
+        {u"+4915123456789", 0, 0, "+4915123456789"},
+        {u"4915123456789", 12, 12, "4915123456789"},
+        {u"1234\n[x]", 0, 2099, ""},
+        {u"", 0, 2099, ""},
+        {std::u16string(33, u'1'), 0, 2099, ""},
+    };
+    parameters(Yx_MSISDN_VALIDATION_SMS, false, 5);
+    ui([&] { context->connection()->connectionState = Yx_CONNECTION_STATE_CONNECTED; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(narrow(YxString(c.number.c_str())));
+        v->outcomes.clear();
+        const uint32_t id = validate();
+        ASSERT_NE(id, 0u);
+        ui([&] {
+            YxIntArrayMap answer;
+            answer.put(0, YxString(c.number.c_str()));
+            answer.put(1, YxError(c.error));
+            context->finishTask(context->getTask(id), Yx_TASK_STATE_COMPLETED, answer, YxError());
+        });
+        settle();
+        ASSERT_EQ(v->outcomes.size(), 1u);
+        EXPECT_EQ(v->outcomes[0].first, c.code);
+        if (c.code == 0)
+            EXPECT_EQ(v->outcomes[0].second, c.stored);
+        else if (c.error == 0)
+            EXPECT_EQ(v->outcomes[0].second, "") << "no number from a failed answer";
+    }
+}
+
 TEST_F(Validation, ThePeriodicCheckAsksForAValidation)
 {
     parameters(Yx_MSISDN_VALIDATION_HTTP, false, 0, 1);

@@ -5,6 +5,7 @@
 
 #include "core_fixture.h"
 #include "http_reply.h"
+#include "log_lines.h"
 #include "yx/records/isp_lookup_records.h"
 
 using namespace yx::test;
@@ -118,6 +119,44 @@ TEST_F(Lookups, RedirectsRunAgainOnOneTaskAndTheKeyStaysHome)
         EXPECT_EQ(context->getHTTPTransactionCount(), 0u);
     });
     EXPECT_FALSE(hasCall("terminateConnection(13)"));
+}
+
+// Each of these names a host or port other than the configured directory's, however it
+// dresses up the configured name: the request that follows must not carry the key.
+TEST_F(Lookups, NoRedirectElsewhereCarriesTheKey)
+{
+    for (const char* location : {"http://dir.test:9090/gsd", "http://dir.test/gsd", "http://dir.test.evil.test:8080/",
+                                 "http://dir.test:8080@evil.test/gsd", "http://evil.test/?next=http://dir.test:8080/",
+                                 "http://evil.test/#dir.test:8080"}) {
+        SCOPED_TRACE(location);
+        const uint32_t id = lookup();
+        reply(id, 302, "", location);
+        ASSERT_FALSE(lookups->sent.empty());
+        EXPECT_EQ(lastUrl().find("Vorn7DirKey204"), std::string::npos) << lastUrl();
+        reply(id, 404, "");
+    }
+}
+
+// Whatever the lookups log on their way, requests, redirects that echo the key and replies
+// that hold it, on any logger and at any level: the key and the password never show.
+TEST_F(Lookups, NeitherTheKeyNorThePasswordReachesALog)
+{
+    LogLines& log = *new LogLines(YxLogger::getRootLogger());
+    const uint32_t id = lookup();
+    reply(id, 302, "", "http://dir.test:8080/next?secureKey=Vorn7DirKey204&x=1");
+    reply(id, 200, "<gsd-response><secureKey>Vorn7DirKey204</secureKey><relayPort>7736</relayPort></gsd-response>");
+    EXPECT_EQ(errorCode(id), 0);
+    uint32_t isp = 0;
+    ui([&] { isp = context->lookupIspConfiguration(YxString(u"ann@mail.test"), YxString(), YxString(u"pw-S3cret")); });
+    settle();
+    reply(isp, 200, "<isp><status>unsuccessful</status></isp>");
+    const std::vector<std::string> lines = log.lines;
+    log.detach();
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("Vorn7DirKey204"), std::string::npos) << line;
+        EXPECT_EQ(line.find("pw-S3cret"), std::string::npos) << line;
+    }
 }
 
 TEST_F(Lookups, RedirectsEndAfterFive)

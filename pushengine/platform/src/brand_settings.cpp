@@ -142,6 +142,16 @@ YxResult failedWrite(YxAbstractFile& temporary)
 YxResult writeInstanceBrandSettings(YxResourceManager& resources, YxAbstractFile& temporary, const YxString& path,
                                     const YxObjectList& keys, const YxObjectList& values)
 {
+    std::unique_ptr<YxAbstractFile, FileReleaser> old(YxAbstractFile::instantiate(path));
+    if (!old)
+        return yx::kOutOfMemory;
+    // The next start takes a new file only when no old one is there, so one must be: a new file
+    // cut short while it is written would otherwise be taken as whole.
+    if (!old->exists()) {
+        if (!old->create(1, YxAbstractFile::kWrite))
+            return yx::failed(old->getLastErrorCode()) ? old->getLastErrorCode() : yx::kFailed;
+        old->close();
+    }
     if (!temporary.create(1, YxAbstractFile::kWrite))
         return failedWrite(temporary);
     if (!writeText(temporary, YxString(u"[updated settings]\n")))
@@ -164,9 +174,6 @@ YxResult writeInstanceBrandSettings(YxResourceManager& resources, YxAbstractFile
     if (yx::failed(temporary.flush()))
         return failedWrite(temporary);
     temporary.close();
-    std::unique_ptr<YxAbstractFile, FileReleaser> old(YxAbstractFile::instantiate(path));
-    if (!old)
-        return failedWrite(temporary);
     if (old->exists() && !old->deleteFile())
         return failedWrite(temporary);
     // Past the old file's deletion the new one stays beside it: the next start takes it.

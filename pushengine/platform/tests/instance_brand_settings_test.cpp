@@ -4,6 +4,10 @@
 
 #include <string>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "kwd/host/write_faults.h"
 #include "platform_context_fixture.h"
 #include "tools_common/run_command.h"
 #include "yx/api/settings_api.h"
@@ -99,9 +103,12 @@ TEST_F(BrandSettings, AFailedWriteAtEachStepLeavesTheOldFileWhole)
         FaultyFile::Kind kind;
         int at;
     };
-    // The header, each pair, then the flush.
-    const Step steps[] = {
-        {FaultyFile::kWrite, 1}, {FaultyFile::kWrite, 2}, {FaultyFile::kWrite, 3}, {FaultyFile::kFlush, 1}};
+    // The file's creation, the header, each pair, then the flush.
+    const Step steps[] = {{FaultyFile::kCreate, 1},
+                          {FaultyFile::kWrite, 1},
+                          {FaultyFile::kWrite, 2},
+                          {FaultyFile::kWrite, 3},
+                          {FaultyFile::kFlush, 1}};
     for (const Step& step : steps) {
         putHostBytes(kFile, kOld);
         host.Call([&] {
@@ -113,6 +120,83 @@ TEST_F(BrandSettings, AFailedWriteAtEachStepLeavesTheOldFileWhole)
         EXPECT_EQ(hostBytes(kFile), kOld) << step.kind << "/" << step.at;
         EXPECT_FALSE(std::filesystem::exists(hostPath(temporary))) << "nothing left beside it";
         EXPECT_EQ(resource(u"settings.inactivity_timeout"), "<none>") << "no override from a failed write";
+    }
+}
+
+// The old file is gone once the rename is tried: a refused rename leaves the new one whole
+// beside it, no override yet, and the next start takes the new values.
+TEST_F(BrandSettings, ARefusedRenameLeavesTheNewFileForTheNextStart)
+{
+    putHostBytes(kFile, kOld);
+    host.Call([&] {
+        context->updatedSettingsFile = [&](const YxString& path) -> YxAbstractFile* {
+            return new FaultyFile(narrow(path), FaultyFile::kRename, 1);
+        };
+    });
+    EXPECT_TRUE(yx::failed(apply(brand({{"client.inactivity_timeout", "300"}}))));
+    EXPECT_EQ(resource(u"settings.inactivity_timeout"), "<none>") << "no override before the file is in place";
+    EXPECT_EQ(hostBytes(std::string(kFile) + ".tmp"), "[updated settings]\nclient.inactivity_timeout=300\n");
+    make();
+    ASSERT_EQ(start(), yx::kOk);
+    EXPECT_EQ(resource(u"settings.inactivity_timeout"), "300");
+    EXPECT_EQ(hostBytes(kFile), "[updated settings]\nclient.inactivity_timeout=300\n");
+}
+
+// Every step the platform takes to store the file, failed and cut in turn, with an earlier
+// file and without one: after a restart the file is the old one or the new one, never part.
+TEST_F(BrandSettings, AFailureOrACutAtEachStepLeavesTheOldFileOrTheNew)
+{
+    const auto settings = brand({{"client.inactivity_timeout", "300"}, {"client.keepalive_timeout", "60"}});
+    const std::string fresh = "[updated settings]\nclient.inactivity_timeout=300\nclient.keepalive_timeout=60\n";
+    const std::string temporary = std::string(kFile) + ".tmp";
+    using Kwd::Host::WriteFaults;
+    for (const bool hadFile : {true, false}) {
+        const std::string before = hadFile ? kOld : "";
+        bool finished = false;
+        for (long step = 1; step < 20 && !finished; ++step) {
+            for (const bool cut : {false, true}) {
+                SCOPED_TRACE(std::string(hadFile ? "earlier file, " : "first file, ") + (cut ? "cut" : "failed") +
+                             " at step " + std::to_string(step));
+                std::filesystem::remove(hostPath(temporary));
+                std::filesystem::remove(hostPath(kFile));
+                if (hadFile)
+                    putHostBytes(kFile, kOld);
+                make();
+                ASSERT_EQ(start(), yx::kOk);
+                bool stepReached = false;
+                host.Call([&] {
+                    WriteFaults::Reset();
+                    if (!cut) {
+                        WriteFaults::FailAt(step, Kwd::E_STORAGE_FULL);
+                        const YxResult r = context->applyInstanceBrandSettings(settings);
+                        stepReached = WriteFaults::Steps() >= step;
+                        WriteFaults::Reset();
+                        if (stepReached) {
+                            EXPECT_TRUE(yx::failed(r)) << "a failed step is no success";
+                        }
+                        return;
+                    }
+                    const pid_t child = fork();
+                    if (child == 0) {
+                        WriteFaults::CutAt(step);
+                        context->applyInstanceBrandSettings(settings);
+                        _exit(0);
+                    }
+                    int status = 0;
+                    waitpid(child, &status, 0);
+                    stepReached = WIFEXITED(status) && WEXITSTATUS(status) == WriteFaults::kCutExitCode;
+                });
+                if (!stepReached) {
+                    finished = true;
+                    continue;
+                }
+                make();
+                ASSERT_EQ(start(), yx::kOk);
+                const std::string after = hostBytes(kFile);
+                EXPECT_TRUE(after == before || after == fresh) << "\"" << after << "\"";
+            }
+        }
+        EXPECT_TRUE(finished) << "the store ends within the steps tried";
     }
 }
 

@@ -64,19 +64,25 @@ protected:
 // as a platform I/O error would, with the platform's failure as its last error.
 class FaultyFile : public YxAbstractFile {
 public:
-    enum Kind { kRead, kWrite, kSeek, kFlush };
+    enum Kind { kRead, kWrite, kSeek, kFlush, kCreate, kRename };
     FaultyFile(const std::string& path, Kind kind, int failAt) : inner_(engineFile(path)), kind_(kind), failAt_(failAt)
     {}
 
     void close() override { inner_->close(); }
-    bool create(int32_t mode, uint32_t access, uint32_t = 0) override { return inner_->create(mode, access); }
+    bool create(int32_t mode, uint32_t access, uint32_t = 0) override
+    {
+        return !fails(kCreate) && inner_->create(mode, access);
+    }
     bool createDir() override { return inner_->createDir(); }
     bool deleteFile(bool) override { return inner_->deleteFile(); }
     bool exists() override { return inner_->exists(); }
     YxString getFileName() override { return inner_->getFileName(); }
     YxString getFullFileName() override { return inner_->getFullFileName(); }
     bool getFileTime(YxDateTime* c, YxDateTime* m, YxDateTime* a) override { return inner_->getFileTime(c, m, a); }
-    YxResult rename(const YxString& a, const YxString& b) override { return inner_->rename(a, b); }
+    YxResult rename(const YxString& a, const YxString& b) override
+    {
+        return fails(kRename) ? 0xC0010004 : inner_->rename(a, b);
+    }
     YxResult getLastErrorCode() override { return failed_ ? 0xC0010004 : inner_->getLastErrorCode(); }
     uint32_t getPlatformLastErrorCode() override { return inner_->getPlatformLastErrorCode(); }
     YxAbstractFile* getFirstChildFile() override { return inner_->getFirstChildFile(); }

@@ -226,6 +226,62 @@ TEST_F(HttpClientOnRelay, FailuresEndTheRequestOnce)
     host.Call([&] { EXPECT_FALSE(client->isBusy()); });
 }
 
+// The queue starts the next request as soon as a cancel returns: a late word of the
+// cancelled one would end that next request instead, with the cancel's result. Cancelled
+// while its connection starts, the request never reached the stack and the cancel answers
+// "Invalid state", which the queue tells its owner at once; nothing of it comes later.
+TEST_F(HttpClientOnRelay, ACancelledRequestNeverEndsTheOneBehindIt)
+{
+    const auto lookup = [&](uint32_t id) {
+        return YxHTTPTransaction(
+            id, YxString(url("/ils/isp_lookup?secureKey=" + kKey).c_str(), -1, YxStringEncoding::UTF8), 0);
+    };
+    struct Case {
+        const char* when;
+        bool sent;
+        YxResult cancelled;
+    };
+    for (const Case c :
+         {Case{"in flight", true, yx::kOk}, Case{"while the connection starts", false, yx::kInvalidState}}) {
+        SCOPED_TRACE(c.when);
+        ended = Ended();
+        nlohmann::json replies = nlohmann::json::array({nlohmann::json{{"body", "next"}}});
+        if (c.sent)
+            replies.insert(replies.begin(), nlohmann::json{{"held", true}});
+        ASSERT_TRUE(relay.require({{"op", "http"}, {"replies", {{"isp", replies}}}}));
+        const YxHTTPTransaction first = lookup(1);
+        YxResult cancel = yx::kFailed;
+        size_t heardByCancel = 0;
+        host.Call([&] {
+            ASSERT_EQ(client->makeRequest(first), yx::kOk);
+            ASSERT_EQ(client->makeRequest(lookup(2)), yx::kOk);
+            // Before the loop turns, the network connection has not started.
+            if (!c.sent) {
+                cancel = client->cancelRequest(first);
+                heardByCancel = ended.results.size();
+            }
+        });
+        if (c.sent) {
+            ASSERT_TRUE(relay.wait({{"kind", "http"}, {"held", true}}).has_value());
+            host.Call([&] {
+                cancel = client->cancelRequest(first);
+                heardByCancel = ended.results.size();
+            });
+        }
+        EXPECT_EQ(cancel, c.cancelled);
+        ASSERT_TRUE(waitForEnds(heardByCancel + 1));
+        host.RunUntilIdle();
+        ASSERT_EQ(ended.results.size(), heardByCancel + 1) << "after the cancel, only the second request ends";
+        host.Call([&] {
+            EXPECT_EQ(ended.transactions.back().getTransactionId(), 2u);
+            EXPECT_EQ(ended.results.back(), yx::kOk) << "it ends with its own reply, not the cancel";
+            EXPECT_EQ(narrow(ended.transactions.back().getResponse().getMessageBody()), "next");
+            EXPECT_FALSE(client->isBusy());
+        });
+        relay.require({{"op", "http"}, {"release", true}});
+    }
+}
+
 TEST_F(HttpClientOnRelay, NoAccountForTheRequestIsAFailedStart)
 {
     Kwd::Host::FailDataConnectionStarts(Kwd::E_NETWORK_UNAVAILABLE);
