@@ -21,14 +21,6 @@ constexpr YxResult kCanceled = 0xC0010009;
 
 YxResult converted(Kwd::result r) { return kwdResultToYxResult(r); }
 
-std::string narrowed(const Kwd::Base::String& text)
-{
-    std::string out;
-    for (char16_t unit : text.GetUnits())
-        out += unit < 0x80 ? static_cast<char>(unit) : '?';
-    return out;
-}
-
 // The field's values joined with ";"; deleting the enumerator deletes the strings it walked.
 YxString joinedValues(const Http::HttpHeader& header, const Kwd::Base::String& name)
 {
