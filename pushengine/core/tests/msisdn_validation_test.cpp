@@ -206,10 +206,11 @@ TEST_F(Validation, EachSmsAnswerGivesItsOutcome)
         settle();
         ASSERT_EQ(v->outcomes.size(), 1u);
         EXPECT_EQ(v->outcomes[0].first, c.code);
-        if (c.code == 0)
+        if (c.code == 0) {
             EXPECT_EQ(v->outcomes[0].second, c.stored);
-        else if (c.error == 0)
+        } else if (c.error == 0) {
             EXPECT_EQ(v->outcomes[0].second, "") << "no number from a failed answer";
+        }
     }
 }
 

@@ -434,7 +434,8 @@ void GostraIntegratedBillingForm::Finish(CGostraRespBase* response, bool confirm
             productId = Text(VP_PRODUCT_ID);
         }
     }
-    const int code = response != nullptr ? response->GetErrorCode() : EGOSTRA_LOCAL_ERR_UNKNOWN_STATUS;
+    const int code =
+        response != nullptr ? response->GetErrorCode() : static_cast<int>(EGOSTRA_LOCAL_ERR_UNKNOWN_STATUS);
     // The helper that reported may be the caller: nothing of it is touched after this.
     DropHelpers();
     if (manager == nullptr) {

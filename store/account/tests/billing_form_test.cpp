@@ -29,7 +29,7 @@ json Confirm(const std::string& success)
 
 class Billing {
 public:
-    explicit Billing(AccountShell& account) : account(account) {}
+    explicit Billing(AccountShell& shell) : account(shell) {}
     // The probe below, then 1043 for product P1 paid by premium SMS.
     void Open(GostraViewParamKey method = VP_PAY_PREMIUM_SMS)
     {

@@ -57,7 +57,7 @@ struct Recorder : IGostraPrepaidCardHelperObserver, IGostraDirectBillHelperObser
 template <typename Helper>
 class HelperRun {
 public:
-    explicit HelperRun(AccountShell& account) : account(account) {}
+    explicit HelperRun(AccountShell& shell) : account(shell) {}
     ~HelperRun()
     {
         account.shell.OnApp([&] { delete recorder.helper; });

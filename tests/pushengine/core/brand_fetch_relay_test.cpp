@@ -30,8 +30,9 @@ nlohmann::json brandRecord(const std::vector<std::pair<std::string, std::string>
         values.push_back(wireText(value));
     }
     return {{"t", "imap"},
-            {"v", {nlohmann::json::array({0, {{"t", "list"}, {"v", names}}}),
-                   nlohmann::json::array({1, {{"t", "list"}, {"v", values}}})}}};
+            {"v",
+             {nlohmann::json::array({0, {{"t", "list"}, {"v", names}}}),
+              nlohmann::json::array({1, {{"t", "list"}, {"v", values}}})}}};
 }
 
 class BrandOnRelay : public RelayRegistration {
@@ -76,7 +77,8 @@ TEST_F(BrandOnRelay, AConnectWithoutValidSettingsFetchesAndAppliesThem)
     ASSERT_TRUE(asked.has_value()) << relay.events(since).dump();
     const auto sent = relay.wait({{"dir", "in"}, {"kind", "data"}, {"content", 2}, {"command", 33}}, 100, since);
     ASSERT_TRUE(sent.has_value());
-    EXPECT_EQ((*sent)["record"], (nlohmann::json{{"t", "imap"}, {"v", {nlohmann::json::array({5, wireText("brand-a")})}}}))
+    EXPECT_EQ((*sent)["record"],
+              (nlohmann::json{{"t", "imap"}, {"v", {nlohmann::json::array({5, wireText("brand-a")})}}}))
         << "the profile's brand goes with it";
     ASSERT_TRUE(awaitRelay({{"dir", "out"}, {"kind", "data"}, {"content", 2}, {"command", 34}}, since).has_value());
     waitUntil([&] { return !brandUpdateRequired(); });

@@ -198,8 +198,9 @@ TEST_F(HttpClientOnRelay, TheRelayDecodesTheValidationCharacters)
         const auto event = relay.wait({{"kind", "validation"}, {"text", narrow(encoded)}});
         ASSERT_TRUE(event.has_value()) << narrow(target);
         EXPECT_EQ((*event)["address"], (nlohmann::json{{"noc", 0x1A2B3C}, {"host", 0x80000100}, {"instance", 0}}));
-        if (mask == 63)
+        if (mask == 63) {
             EXPECT_NE(narrow(target).find("%2B"), std::string::npos);
+        }
         relay.require({{"op", "http"}, {"replies", {{"validation", {{{"body", "ErrorCode:0"}}}}}}});
     }
 }

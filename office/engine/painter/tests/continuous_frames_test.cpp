@@ -241,13 +241,13 @@ TEST_F(ColumnFrames, RenderPassThumbnailsAndThePageMapImage)
         SCOPED_TRACE(refused);
         forget();
         rt::RefuseHeapPoolRequest(refused);
-        int made = 0;
+        int result = 0;
         try {
-            made = layout.makeThumbnailPixmap_ForRender(layout.screenRect);
+            result = layout.makeThumbnailPixmap_ForRender(layout.screenRect);
         } catch (...) {
         }
         rt::RefuseHeapPoolRequest(0);
-        EXPECT_TRUE(made == 0 || painter.pageMapThumb != nullptr);
+        EXPECT_TRUE(result == 0 || painter.pageMapThumb != nullptr);
     }
     forget();
     Tqcontext.viewer.makeThumbnails = 0;
