@@ -76,7 +76,29 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return !Animating(); }));
         ASSERT_TRUE(TapText(n.login));
         ASSERT_TRUE(WaitFor([&] { return State() == STATE_BUDDYLIST; }));
+        AwaitOwnPresence();
         Advance(500);
+    }
+    // The roster's arrival asks the engine for the account's own presence; this engine answers
+    // it with no data, which leaves the account offline with no name or text. The answer comes
+    // in real time, on a busy machine well after the list shows, and would undo what a test
+    // sets on the account next: each test starts from it handled.
+    void AwaitOwnPresence()
+    {
+        ASSERT_FALSE(engine.wait({{"kind", "request"}, {"cmd", "IM.GetRoster"}}).is_null());
+        std::size_t afterRoster = 0;
+        const json events = engine.events();
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            if (events[i].value("kind", "") == "request" && events[i].value("cmd", "") == "IM.GetRoster") {
+                afterRoster = i + 1;
+            }
+        }
+        ASSERT_FALSE(engine.wait({{"kind", "request"}, {"cmd", "IM.GetPresence"}}, 10000, afterRoster).is_null());
+        ASSERT_TRUE(WaitFor([&] {
+            int status = -1;
+            OnApp([&] { status = Account()->GetStatus(); });
+            return status == 0;
+        })) << "the presence answer reaches the account";
     }
     Entry_Account* Account() { return app->Controller()->account_Manager->current_account; }
     // Makes the account of another network the current one (its buddies are not loaded).
