@@ -636,8 +636,10 @@ TEST_F(ImAccountForms, TheProfileLeavesTheAccountAloneUntilTheEngineTakesThePres
             EXPECT_EQ(status, before) << "the account keeps what the engine has";
             EXPECT_EQ(edited, IM_YX_PRESENCE_BUSY) << "the choice stays on the form's copy";
             OnApp([&] { Account()->SetnetworkStatus(true); });
-            // Boxes the controller showed are answered before the next step.
-            while (Shows("OK")) {
+            // Boxes the controller showed are answered before the next step; one that stays
+            // however often it is answered fails here rather than holding the run.
+            for (int answered = 0; Shows("OK"); ++answered) {
+                ASSERT_LT(answered, 100) << "a box stays: " << testing::PrintToString(Texts());
                 TapText("OK");
                 Advance(100);
             }
