@@ -224,13 +224,13 @@ TEST(TopTracksForm, TheBasketButtonAddsOneTrackWithinTheBasketsLimit)
                 DataManager::ms_this->AddBasketItem(item);
             });
         }
-        // Each release's page holds its one track.
-        json prices = json::array();
-        for (const char* id : {"t0", "t1"}) {
-            prices.push_back({{"kind", "hold"},
-                              {"then", TrackListOk("<tracks><totalItems>1</totalItems>" +
-                                                   TrackListXml(id, screen.cover) + "</tracks>")}});
-        }
+        // The two price requests go out together and reach the service in either order, so
+        // each answer's page holds both tracks and each request finds its own there.
+        const json page = {
+            {"kind", "hold"},
+            {"then", TrackListOk("<tracks><totalItems>2</totalItems>" + TrackListXml("t0", screen.cover) +
+                                 TrackListXml("t1", screen.cover) + "</tracks>")}};
+        const json prices = json::array({page, page});
         screen.fixture.Script("/1.2/release/tracks", prices);
         screen.fixture.Script(kTrackListAddPath,
                               json::array({TrackListOk("<basket id=\"B1\"><basketItems><basketItem id=\"n\"><type>"
