@@ -523,7 +523,7 @@ TEST(AddCardForm, AFailedAddKeepsEveryValueAndAnAddedCardIsNeverSentTwice)
 TEST(AddCardForm, CardTypesThatCannotBeHadAreToldAndTheFormStays)
 {
     CardScreen screen;
-    screen.fixture.Script(kCardTypePath, json::array({kCardUnreadable}));
+    screen.fixture.Script(kCardTypePath, json::array({kCardUnreadable, kCardTypes}));
     screen.app.Open(FORM_TYPE_ADD_CARD);
     ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.BoxShown(kNetworkBox); }));
     screen.app.host.Advance(2000);
@@ -534,10 +534,12 @@ TEST(AddCardForm, CardTypesThatCannotBeHadAreToldAndTheFormStays)
         SCOPED_TRACE(backKey ? "back key" : "cancel");
         if (backKey) {
             screen.app.Open(FORM_TYPE_ADD_CARD);
-            // The form up and its card types in (their wait box takes the key meanwhile).
+            // The form up and its card types in (their wait box takes the key meanwhile): the
+            // app holding the types, not the request seen, says the answer was taken.
             ASSERT_TRUE(screen.app.host.WaitFor([&] {
-                return screen.app.CurrentType() == FORM_TYPE_ADD_CARD && screen.Calls(kCardTypePath) == 2 &&
-                       screen.PopupId() == 0;
+                int types = 0;
+                screen.app.OnApp([&] { types = DataManager::ms_this->GetPaymentCardTypeCount(); });
+                return screen.app.CurrentType() == FORM_TYPE_ADD_CARD && types == 2 && screen.PopupId() == 0;
             }));
             ASSERT_TRUE(screen.app.host.RunUntilIdle());
         }
