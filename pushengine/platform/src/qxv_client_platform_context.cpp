@@ -151,3 +151,13 @@ void YxQXVClientPlatformContext::onNetworkLinkLost()
     if (auto* device = connection ? dynamic_cast<YxQXVDeviceInformation*>(connection->getDeviceInformation()) : nullptr)
         device->onNetworkStatusChange(true);
 }
+
+YxContactCapabilities YxQXVClientPlatformContext::getContactCapabilities()
+{
+    if (YxDeviceAddressBook* book = getAddressBook(nullptr)) {
+        const YxContactCapabilities own = book->getContactsCapabilities();
+        if (!own.isNull() && own.getCount() > 0)
+            return own;
+    }
+    return YxCommonClientPlatformContext::getContactCapabilities();
+}

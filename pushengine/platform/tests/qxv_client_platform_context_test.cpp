@@ -32,9 +32,23 @@ public:
         return YxGetDeviceProfileInfo(this).isNull() ? YxSetDeviceProfileInfo(this, profile) : yx::kOk;
     }
     YxResult createInfoFile(YxClientTask*) override { return yx::kOk; }
+    YxDeviceAddressBook* createAddressBook() override { return new AnsweringBook(bookCapabilities); }
 
     YxTransportProfile profile;
     std::vector<bool> changes;
+    // What the phone's book says it stores; a map without data stands for the base's answer.
+    YxContactCapabilities bookCapabilities{YxObject()};
+
+private:
+    struct AnsweringBook : YxDeviceAddressBook {
+        explicit AnsweringBook(const YxContactCapabilities& answer) : answer(answer) {}
+        YxResult removeAllData(uint8_t) override { return yx::kOk; }
+        YxContactCapabilities getContactsCapabilities() override
+        {
+            return answer.isNull() ? YxDeviceAddressBook::getContactsCapabilities() : answer;
+        }
+        YxContactCapabilities answer;
+    };
 };
 
 class QxvContext : public ContextOnDevice<TestedContext> {
@@ -123,6 +137,30 @@ TEST_F(QxvContextWithAgent, TheLocalServersTaskStartsTheAgent)
     EXPECT_EQ(agentStarts(host.DeviceLog("appcontrol")), 0u);
     ASSERT_TRUE(host.Advance(200));
     EXPECT_EQ(agentStarts(host.DeviceLog("appcontrol")), 1u);
+}
+
+// The phone's book decides when it names some fields; without a book, or with one that names
+// none (no restriction, the base's answer), the engine's own table stands.
+TEST_F(QxvContext, TheContactCapabilitiesAreTheBooksWhenItNamesSome)
+{
+    const auto fieldsNow = [&] {
+        YxObjectList fields;
+        host.Call([&] { fields = context->getContactCapabilities().getSupportedFields(); });
+        return fields.getSize() == 0 ? -1 : fields.getIntAt(0, -1) * 100 + static_cast<int32_t>(fields.getSize());
+    };
+    const int32_t engineTable = 0 * 100 + 18;
+    EXPECT_EQ(fieldsNow(), engineTable) << "before the start there is no book";
+    ASSERT_EQ(start(), yx::kOk);
+    EXPECT_EQ(fieldsNow(), engineTable) << "the base book names nothing";
+
+    YxContactCapabilities own;
+    own.addSupportedField(VCARD_VALUE_EMAIL, YxString(u""), -1, {});
+    for (const YxContactCapabilities& answer : {YxContactCapabilities(), own}) {
+        make();
+        host.Call([&] { context->bookCapabilities = answer; });
+        ASSERT_EQ(start(), yx::kOk);
+        EXPECT_EQ(fieldsNow(), answer.getCount() == 0 ? engineTable : VCARD_VALUE_EMAIL * 100 + 1);
+    }
 }
 
 // The start-up's reset of the local contacts runs in the platform's own task processor, and a

@@ -10,6 +10,7 @@
 #include "yx/base/object_list.h"
 #include "yx/base/string.h"
 #include "yx/core/connection_profile.h"
+#include "yx/records/contact_capabilities.h"
 
 class YxClientContext;
 class YxEndpointInfo;
@@ -181,6 +182,8 @@ public:
     virtual YxResult setAccountTagMap(int64_t, const YxIntArrayMap&) { return yx::kNotFound; }
     virtual YxResult removeContact(int64_t) { return yx::kNotFound; }
     virtual YxResult removeContactMetaData(int64_t) { return yx::kNotFound; }
+    // The fields and types the book stores; an empty map: no restriction.
+    virtual YxContactCapabilities getContactsCapabilities() { return YxContactCapabilities(); }
 };
 
 class YxClientXMLAdapter {

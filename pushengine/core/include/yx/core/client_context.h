@@ -18,6 +18,7 @@
 #include "yx/core/client_observer.h"
 #include "yx/core/connection_services.h"
 #include "yx/core/ipc_services.h"
+#include "yx/records/contact_capabilities.h"
 #include "yx/records/http_transaction.h"
 
 class IYxTransactionalStore;
@@ -332,6 +333,10 @@ public:
     // The first line; empty with "Invalid parameter" when the body has no line feed, and
     // with "Invalid parameter" too when it is not a phone number (up to 32 digits, a "+").
     static YxString parseMSISDNFromHttpMessage(const YxHTTPResponse& response, YxResult& result);
+
+    // ---- contact capabilities ----
+    // The fields the engine reports as supported when the device's address book offers none.
+    virtual YxContactCapabilities getContactCapabilities();
 
     // ---- instance brand settings ----
     static constexpr int32_t kSettingDisconnectWhileRoaming = 2;

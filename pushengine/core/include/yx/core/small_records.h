@@ -41,7 +41,5 @@ YX_MAP_RECORD(YxPingRegisterInfo);
 YX_MAP_RECORD(YxLookupIspConfigTaskData);
 // One ISP server configuration: host, port, protocol, STARTTLS and the last update time.
 YX_MAP_RECORD(YxProvIspServerConfig);
-// The contact fields the device's address book supports; empty: no restriction.
-YX_MAP_RECORD(YxContactCapabilities);
 
 #undef YX_MAP_RECORD

@@ -37,6 +37,8 @@ public:
     // "text/html", then "text/plain".
     void getMailContentTypeSupport(YxObjectList& types) override;
     YxString getResourcePath() override { return YxString(u"/Home"); }
+    // The phone's own book's when it has a book and the book names some; else the engine's.
+    YxContactCapabilities getContactCapabilities() override;
 
     void onNetworkLinkEstablished(YxResult result) override;
     void onNetworkLinkLost() override;

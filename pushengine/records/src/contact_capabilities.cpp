@@ -1,0 +1,213 @@
+#include "yx/records/contact_capabilities.h"
+
+#include "yx/base/scalars.h"
+
+YxContactParameter::YxContactParameter(const YxString& word) { add(word); }
+
+uint32_t YxContactParameter::wordCount() const { return isNull() ? 0 : getSize(); }
+
+bool YxContactParameter::hasValue(const YxString& word) const
+{
+    for (uint32_t i = 0; i < wordCount(); ++i) {
+        if (getAt(i).equals(word))
+            return true;
+    }
+    return false;
+}
+
+YxResult YxContactParameter::ensureValueExists(const YxString& word) { return hasValue(word) ? yx::kOk : add(word); }
+
+YxResult YxContactParameter::removeValue(const YxString& word)
+{
+    for (uint32_t i = 0; i < wordCount(); ++i) {
+        if (getAt(i).equals(word)) {
+            removeAt(i);
+            return yx::kOk;
+        }
+    }
+    return yx::kNothingToDo;
+}
+
+bool YxContactParameter::containsAll(const YxContactParameter& other) const
+{
+    for (uint32_t i = 0; i < other.wordCount(); ++i) {
+        if (!hasValue(YxString(other.getAt(i))))
+            return false;
+    }
+    return true;
+}
+
+bool YxContactParameter::equivalent(const YxContactParameter& other) const
+{
+    return containsAll(other) && other.containsAll(*this);
+}
+
+namespace {
+
+const char16_t kAnyWord[] = u"ANY";
+
+YxContactParameter parameterOf(std::initializer_list<const char16_t*> words)
+{
+    YxContactParameter parameter;
+    for (const char16_t* word : words)
+        parameter.ensureValueExists(YxString(word));
+    return parameter;
+}
+
+// Entries are read from maps that may have come over a link: anything else reads as none.
+YxIntArrayMap entryAt(const YxObjectList& entries, uint32_t index)
+{
+    const YxObject entry = entries.getAt(index);
+    return YxIntArrayMap(entry.getType() == YX_TYPE_INT_ARRAY_MAP ? entry : YxObject());
+}
+
+YxContactParameter parameterOfEntry(const YxIntArrayMap& entry)
+{
+    return YxContactParameter(entry.getList(YxContactCapabilities::kParameter));
+}
+
+}  // namespace
+
+YxIntArrayMap YxContactCapabilities::findEntry(int32_t field, const YxContactParameter& parameter,
+                                               bool anyMatches) const
+{
+    const YxObjectList entries = getList(field);
+    if (entries.isNull())
+        return YxIntArrayMap(YxObject());
+    for (uint32_t i = 0; i < entries.getSize(); ++i) {
+        const YxIntArrayMap entry = entryAt(entries, i);
+        if (entry.isNull())
+            continue;
+        const YxContactParameter candidate = parameterOfEntry(entry);
+        if (candidate.isNull())
+            continue;
+        if ((anyMatches && candidate.hasValue(YxString(kAnyWord))) || candidate.equivalent(parameter))
+            return entry;
+    }
+    return YxIntArrayMap(YxObject());
+}
+
+YxResult YxContactCapabilities::addSupportedField(int32_t field, const YxObject& defaultValue, int32_t maximumCount,
+                                                  const YxContactParameter& parameter)
+{
+    YxObjectList entries = getList(field);
+    if (entries.isNull()) {
+        entries = YxObjectList();
+        put(field, entries);
+    }
+    YxIntArrayMap entry = findEntry(field, parameter, false);
+    if (entry.isNull()) {
+        entry = YxIntArrayMap();
+        entry.put(kParameter, parameter.isNull() ? YxContactParameter() : parameter);
+        if (const YxResult added = entries.add(entry); added != yx::kOk)
+            return added;
+    }
+    entry.putInt(kMaximumCount, maximumCount);
+    entry.put(kDefaultValue, defaultValue);
+    return yx::kOk;
+}
+
+YxResult YxContactCapabilities::addSupportedField(int32_t field, const YxObject& defaultValue, int32_t maximumCount,
+                                                  std::initializer_list<const char16_t*> words)
+{
+    return addSupportedField(field, defaultValue, maximumCount, parameterOf(words));
+}
+
+YxObjectList YxContactCapabilities::getSupportedFields() const
+{
+    YxObjectList fields;
+    for (int32_t i = 0; i < getCount(); ++i)
+        fields.add(YxInteger(getKeyAt(i)));
+    return fields;
+}
+
+YxObjectList YxContactCapabilities::getSupportedParameterCombinations(int32_t field) const
+{
+    YxObjectList combinations;
+    const YxObjectList entries = getList(field);
+    if (entries.isNull())
+        return combinations;
+    for (uint32_t i = 0; i < entries.getSize(); ++i) {
+        const YxIntArrayMap entry = entryAt(entries, i);
+        combinations.add(entry.isNull() ? YxObject() : entry.get(kParameter));
+    }
+    return combinations;
+}
+
+bool YxContactCapabilities::getFieldDefaultValue(int32_t field, YxObject& value, int32_t& count,
+                                                 const YxContactParameter& parameter) const
+{
+    const YxIntArrayMap entry = findEntry(field, parameter, true);
+    if (entry.isNull())
+        return false;
+    value = entry.get(kDefaultValue);
+    count = entry.getInt(kMaximumCount, 0);
+    return true;
+}
+
+bool YxContactCapabilities::getFieldDefaultValue(int32_t field, YxObject& value, int32_t& count,
+                                                 std::initializer_list<const char16_t*> words) const
+{
+    return getFieldDefaultValue(field, value, count, parameterOf(words));
+}
+
+namespace {
+
+YxIntArrayMap mapOfStrings(std::initializer_list<const YxString*> parts)
+{
+    YxIntArrayMap map;
+    int32_t key = 0;
+    for (const YxString* part : parts)
+        map.put(key++, *part);
+    return map;
+}
+
+}  // namespace
+
+YxIntArrayMap YxContactCapabilities::constructDefaultNameValue(const YxString& a, const YxString& b, const YxString& c,
+                                                               const YxString& d, const YxString& e)
+{
+    return mapOfStrings({&a, &b, &c, &d, &e});
+}
+
+YxIntArrayMap YxContactCapabilities::constructDefaultCompanyValue(const YxString& a, const YxString& b)
+{
+    YxIntArrayMap company;
+    company.put(1, a);
+    company.put(0, b);
+    return company;
+}
+
+YxIntArrayMap YxContactCapabilities::constructDefaultAddressValue(const YxString& a, const YxString& b,
+                                                                  const YxString& c, const YxString& d,
+                                                                  const YxString& e, const YxString& f,
+                                                                  const YxString& g)
+{
+    return mapOfStrings({&a, &b, &c, &d, &e, &f, &g});
+}
+
+YxIntArrayMap YxContactCapabilities::constructDefaultContactValue(const YxString& name)
+{
+    YxIntArrayMap contact;
+    forceDefaultContactField(contact, VCARD_VALUE_FORMATTED_NAME, name);
+    return contact;
+}
+
+YxResult YxContactCapabilities::forceDefaultContactField(YxIntArrayMap& contact, int32_t field, const YxObject& value)
+{
+    // A field's values sit in pairs, the parameter map first; the first pair is the default.
+    YxObjectList values = contact.getList(field);
+    if (values.isNull()) {
+        values = YxObjectList();
+        contact.put(field, values);
+    }
+    if (values.getSize() >= 2)
+        return values.setAt(1, value);
+    if (const YxResult added = values.add(YxIntArrayMap()); added != yx::kOk)
+        return added;
+    if (const YxResult added = values.add(value); added != yx::kOk) {
+        values.removeAt(values.getSize() - 1);
+        return added;
+    }
+    return yx::kOk;
+}

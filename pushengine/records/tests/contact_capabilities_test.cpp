@@ -1,0 +1,205 @@
+// The capabilities map: one entry per equivalent combination whichever way it is given, the
+// "ANY" wildcard, reads that leave their outputs alone, and the default values' builders.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "yx/base/scalars.h"
+#include "yx/records/contact_capabilities.h"
+
+namespace {
+
+YxContactParameter words(std::initializer_list<const char16_t*> list)
+{
+    YxContactParameter parameter;
+    for (const char16_t* word : list)
+        parameter.add(word ? YxObject(YxString(word)) : YxObject());
+    return parameter;
+}
+
+std::string text(const YxObject& s)
+{
+    if (s.getType() != YX_TYPE_STRING)
+        return "<not a string>";
+    const YxString str(s);
+    std::string out;
+    for (uint32_t i = 0; i < str.length(); ++i)
+        out += static_cast<char>(str.c_str()[i]);
+    return out;
+}
+
+TEST(ContactParameter, EquivalenceIgnoresOrderAndRepeatsButNotCase)
+{
+    struct Case {
+        std::vector<const char16_t*> a, b;
+        bool equivalent;
+    };
+    const Case cases[] = {
+        {{u"HOME", u"CELL"}, {u"CELL", u"HOME", u"HOME"}, true},
+        {{u"HOME"}, {u"home"}, false},
+        {{}, {}, true},
+        {{u"HOME"}, {}, false},
+        {{u"HOME", u"WORK"}, {u"HOME"}, false},
+        {{u"HOME"}, {u"HOME", u"WORK"}, false},
+        {{u"HOME", nullptr}, {nullptr, u"HOME"}, true},
+        {{u"HOME", nullptr}, {u"HOME"}, false},
+    };
+    for (const Case& c : cases) {
+        YxContactParameter a, b;
+        for (const char16_t* w : c.a)
+            a.add(w ? YxObject(YxString(w)) : YxObject());
+        for (const char16_t* w : c.b)
+            b.add(w ? YxObject(YxString(w)) : YxObject());
+        EXPECT_EQ(a.equivalent(b), c.equivalent) << c.a.size() << " vs " << c.b.size();
+        EXPECT_EQ(b.equivalent(a), c.equivalent) << "symmetric";
+    }
+    EXPECT_TRUE(YxContactParameter(YxObject()).equivalent(YxContactParameter())) << "no list holds no word";
+}
+
+TEST(ContactParameter, WordsAreAddedOnceAndRemovedOneAtATime)
+{
+    YxContactParameter parameter(YxString(u"HOME"));
+    EXPECT_EQ(parameter.ensureValueExists(YxString(u"HOME")), yx::kOk);
+    EXPECT_EQ(parameter.ensureValueExists(YxString(u"home")), yx::kOk);
+    EXPECT_EQ(parameter.getSize(), 2u) << "letter case makes another word";
+    parameter.add(YxString(u"HOME"));
+    EXPECT_EQ(parameter.removeValue(YxString(u"HOME")), yx::kOk);
+    EXPECT_TRUE(parameter.hasValue(YxString(u"HOME"))) << "only the first goes";
+    EXPECT_EQ(parameter.removeValue(YxString(u"HOME")), yx::kOk);
+    EXPECT_EQ(parameter.removeValue(YxString(u"HOME")), yx::kNothingToDo);
+    EXPECT_EQ(parameter.getSize(), 1u);
+}
+
+TEST(ContactCapabilities, AnEmptyMapNamesNoFieldAndMatchesNothing)
+{
+    const YxContactCapabilities caps;
+    EXPECT_EQ(caps.getSupportedFields().getSize(), 0u);
+    EXPECT_EQ(caps.getSupportedParameterCombinations(VCARD_VALUE_TEL).getSize(), 0u);
+    YxObject value(YxString(u"kept"));
+    int32_t count = 7;
+    EXPECT_FALSE(caps.getFieldDefaultValue(VCARD_VALUE_TEL, value, count, {}));
+    EXPECT_EQ(text(value), "kept");
+    EXPECT_EQ(count, 7);
+}
+
+// The words form and the parameter form name one entry when their words are one set, in any
+// order and with repeats; a later call replaces default and count in place.
+TEST(ContactCapabilities, EachFormOfACombinationNamesOneEntry)
+{
+    YxContactCapabilities caps;
+    ASSERT_EQ(caps.addSupportedField(VCARD_VALUE_TEL, YxString(u"a"), 1, {u"HOME", u"CELL"}), yx::kOk);
+    ASSERT_EQ(caps.addSupportedField(VCARD_VALUE_TEL, YxString(u"b"), 2, {u"WORK"}), yx::kOk);
+    ASSERT_EQ(caps.addSupportedField(VCARD_VALUE_TEL, YxString(u"c"), 3, words({u"CELL", u"HOME", u"HOME"})), yx::kOk);
+    ASSERT_EQ(caps.addSupportedField(VCARD_VALUE_TEL, YxString(u"d"), -1, {u"CELL", u"CELL", u"HOME"}), yx::kOk);
+
+    const YxObjectList combinations = caps.getSupportedParameterCombinations(VCARD_VALUE_TEL);
+    ASSERT_EQ(combinations.getSize(), 2u);
+    EXPECT_TRUE(YxContactParameter(combinations.getAt(0)).equivalent(words({u"HOME", u"CELL"})));
+    EXPECT_EQ(YxContactParameter(combinations.getAt(0)).getSize(), 2u) << "the words form folds repeats";
+    EXPECT_TRUE(YxContactParameter(combinations.getAt(1)).equivalent(words({u"WORK"})));
+
+    YxObject value;
+    int32_t count = 0;
+    ASSERT_TRUE(caps.getFieldDefaultValue(VCARD_VALUE_TEL, value, count, {u"CELL", u"HOME"}));
+    EXPECT_EQ(text(value), "d");
+    EXPECT_EQ(count, YxContactCapabilities::kUnlimited);
+    ASSERT_TRUE(caps.getFieldDefaultValue(VCARD_VALUE_TEL, value, count, words({u"WORK"})));
+    EXPECT_EQ(text(value), "b");
+    EXPECT_EQ(count, 2);
+    EXPECT_FALSE(caps.getFieldDefaultValue(VCARD_VALUE_TEL, value, count, {u"HOME"})) << "a part is no match";
+    EXPECT_FALSE(caps.getFieldDefaultValue(VCARD_VALUE_TEL, value, count, {})) << "untyped is a combination too";
+}
+
+TEST(ContactCapabilities, FieldsAreListedInTheOrderTheyCame)
+{
+    YxContactCapabilities caps;
+    for (int32_t field : {VCARD_VALUE_NOTE, VCARD_VALUE_FORMATTED_NAME, VCARD_VALUE_IM, VCARD_VALUE_NOTE})
+        caps.addSupportedField(field, YxString(u""), 1, {});
+    const YxObjectList fields = caps.getSupportedFields();
+    ASSERT_EQ(fields.getSize(), 3u);
+    EXPECT_EQ(fields.getIntAt(0, -1), VCARD_VALUE_NOTE);
+    EXPECT_EQ(fields.getIntAt(1, -1), VCARD_VALUE_FORMATTED_NAME);
+    EXPECT_EQ(fields.getIntAt(2, -1), VCARD_VALUE_IM);
+    EXPECT_EQ(caps.getSupportedParameterCombinations(VCARD_VALUE_NOTE).getSize(), 1u);
+}
+
+// A parameter handle without a list is the untyped combination, not a crash.
+TEST(ContactCapabilities, AParameterWithoutAListIsTheUntypedOne)
+{
+    YxContactCapabilities caps;
+    ASSERT_EQ(caps.addSupportedField(VCARD_VALUE_NOTE, YxString(u"n"), 1, YxContactParameter(YxObject())), yx::kOk);
+    ASSERT_EQ(caps.addSupportedField(VCARD_VALUE_NOTE, YxString(u"m"), 2, {}), yx::kOk);
+    ASSERT_EQ(caps.getSupportedParameterCombinations(VCARD_VALUE_NOTE).getSize(), 1u);
+    EXPECT_FALSE(caps.getSupportedParameterCombinations(VCARD_VALUE_NOTE).getAt(0).isNull());
+    YxObject value;
+    int32_t count = 0;
+    ASSERT_TRUE(caps.getFieldDefaultValue(VCARD_VALUE_NOTE, value, count, YxContactParameter(YxObject())));
+    EXPECT_EQ(text(value), "m");
+    EXPECT_EQ(count, 2);
+}
+
+// "ANY" matches whatever is asked, but only where it stands in the entry order; a map from
+// elsewhere may lack the count (read as 0) or hold what is no entry (passed over).
+TEST(ContactCapabilities, AnyMatchesInEntryOrderAndOddEntriesArePassedOver)
+{
+    YxContactCapabilities caps;
+    caps.addSupportedField(VCARD_VALUE_TEL, YxString(u"work"), 1, {u"WORK"});
+    caps.addSupportedField(VCARD_VALUE_TEL, YxString(u"any"), -1, {u"ANY"});
+    caps.addSupportedField(VCARD_VALUE_TEL, YxString(u"home"), 4, {u"HOME"});
+    YxObject value;
+    int32_t count = 0;
+    ASSERT_TRUE(caps.getFieldDefaultValue(VCARD_VALUE_TEL, value, count, {u"WORK"}));
+    EXPECT_EQ(text(value), "work");
+    ASSERT_TRUE(caps.getFieldDefaultValue(VCARD_VALUE_TEL, value, count, {u"HOME"}));
+    EXPECT_EQ(text(value), "any") << "the wildcard comes first";
+    EXPECT_EQ(count, -1);
+
+    YxContactCapabilities received;
+    YxObjectList entries;
+    entries.add(YxString(u"not an entry"));
+    YxIntArrayMap withoutCount;
+    withoutCount.put(YxContactCapabilities::kParameter, words({u"CELL"}));
+    withoutCount.put(YxContactCapabilities::kDefaultValue, YxString(u"cell"));
+    entries.add(withoutCount);
+    received.put(VCARD_VALUE_TEL, entries);
+    count = 9;
+    ASSERT_TRUE(received.getFieldDefaultValue(VCARD_VALUE_TEL, value, count, {u"CELL"}));
+    EXPECT_EQ(text(value), "cell");
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(received.getSupportedParameterCombinations(VCARD_VALUE_TEL).getSize(), 2u);
+    received.put(VCARD_VALUE_NOTE, YxString(u"not a list"));
+    EXPECT_FALSE(received.getFieldDefaultValue(VCARD_VALUE_NOTE, value, count, {}));
+    ASSERT_EQ(received.addSupportedField(VCARD_VALUE_NOTE, YxString(u""), 1, {}), yx::kOk);
+    EXPECT_EQ(received.getSupportedParameterCombinations(VCARD_VALUE_NOTE).getSize(), 1u);
+}
+
+TEST(ContactCapabilities, TheBuildersPutEachPartUnderItsSubKey)
+{
+    const YxString a(u"a"), b(u"b"), c(u"c"), d(u"d"), e(u"e"), f(u"f"), g(u"g");
+    const YxIntArrayMap name = YxContactCapabilities::constructDefaultNameValue(a, b, c, d, e);
+    ASSERT_EQ(name.getCount(), 5);
+    for (int32_t key = 0; key < 5; ++key)
+        EXPECT_EQ(text(name.get(key)), std::string(1, static_cast<char>('a' + key)));
+    const YxIntArrayMap company = YxContactCapabilities::constructDefaultCompanyValue(a, b);
+    ASSERT_EQ(company.getCount(), 2);
+    EXPECT_EQ(text(company.get(1)), "a") << "the unit comes first";
+    EXPECT_EQ(text(company.get(0)), "b");
+    const YxIntArrayMap address = YxContactCapabilities::constructDefaultAddressValue(a, b, c, d, e, f, g);
+    ASSERT_EQ(address.getCount(), 7);
+    for (int32_t key = 0; key < 7; ++key)
+        EXPECT_EQ(text(address.get(key)), std::string(1, static_cast<char>('a' + key)));
+
+    YxIntArrayMap contact = YxContactCapabilities::constructDefaultContactValue(YxString(u"Ann"));
+    ASSERT_EQ(contact.getCount(), 1);
+    const YxObjectList formatted = contact.getList(VCARD_VALUE_FORMATTED_NAME);
+    ASSERT_EQ(formatted.getSize(), 2u) << "one value: its parameter map, then the value";
+    EXPECT_EQ(YxIntArrayMap(formatted.getAt(0)).getCount(), 0);
+    EXPECT_EQ(text(formatted.getAt(1)), "Ann");
+    ASSERT_EQ(YxContactCapabilities::forceDefaultContactField(contact, VCARD_VALUE_FORMATTED_NAME, YxString(u"Bo")),
+              yx::kOk);
+    EXPECT_EQ(formatted.getSize(), 2u) << "the default is replaced, not added";
+    EXPECT_EQ(text(formatted.getAt(1)), "Bo");
+}
+
+}  // namespace
