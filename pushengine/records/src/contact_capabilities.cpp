@@ -1,5 +1,6 @@
 #include "yx/records/contact_capabilities.h"
 
+#include "yx/base/logger.h"
 #include "yx/base/scalars.h"
 
 YxContactParameter::YxContactParameter(const YxString& word) { add(word); }
@@ -149,6 +150,69 @@ bool YxContactCapabilities::getFieldDefaultValue(int32_t field, YxObject& value,
                                                  std::initializer_list<const char16_t*> words) const
 {
     return getFieldDefaultValue(field, value, count, parameterOf(words));
+}
+
+namespace {
+
+// The smaller of two maximum counts, -1 being unlimited; `first` wins a tie.
+int32_t smallerCount(int32_t first, int32_t second)
+{
+    if (first == YxContactCapabilities::kUnlimited)
+        return second;
+    return second < first && second != YxContactCapabilities::kUnlimited ? second : first;
+}
+
+void logCapabilities(const char* format, const YxContactCapabilities& a, const YxContactCapabilities* b)
+{
+    YxLogger* log = YxLogger::getLogger("appcommon.contact");
+    if (!log || !log->isFineTraceEnabled())
+        return;
+    const YxString first = a.toString();
+    if (b) {
+        const YxString second = b->toString();
+        log->fineTrace(format, first.c_str(), second.c_str());
+    } else {
+        log->fineTrace(format, first.c_str());
+    }
+}
+
+}  // namespace
+
+void YxContactCapabilities::addSharedCombinations(const YxContactCapabilities& other,
+                                                  YxContactCapabilities& result) const
+{
+    for (int32_t f = 0; f < getCount(); ++f) {
+        const int32_t field = getKeyAt(f);
+        const YxObjectList entries = getList(field);
+        for (uint32_t i = 0; !entries.isNull() && i < entries.getSize(); ++i) {
+            const YxIntArrayMap entry = entryAt(entries, i);
+            const YxContactParameter parameter =
+                entry.isNull() ? YxContactParameter(YxObject()) : parameterOfEntry(entry);
+            if (parameter.isNull() || parameter.hasValue(YxString(kAnyWord)))
+                continue;
+            YxObject unused;
+            int32_t count = 0;
+            if (result.getFieldDefaultValue(field, unused, count, parameter))
+                continue;
+            YxObject otherDefault;
+            int32_t otherCount = 0;
+            if (!other.getFieldDefaultValue(field, otherDefault, otherCount, parameter))
+                continue;
+            const int32_t own = entry.getInt(kMaximumCount, 0);
+            result.addSupportedField(field, entry.get(kDefaultValue), smallerCount(own, otherCount), parameter);
+        }
+    }
+}
+
+YxContactCapabilities YxContactCapabilities::combine(const YxContactCapabilities& source,
+                                                     const YxContactCapabilities& destination)
+{
+    logCapabilities("Entering YxContactCapabilities::combine(). source=%ws, destination=%ws", source, &destination);
+    YxContactCapabilities combined;
+    source.addSharedCombinations(destination, combined);
+    destination.addSharedCombinations(source, combined);
+    logCapabilities("Leaving YxContactCapabilities::combine(). combinedCaps=%ws", combined, nullptr);
+    return combined;
 }
 
 namespace {

@@ -174,6 +174,69 @@ TEST(ContactCapabilities, AnyMatchesInEntryOrderAndOddEntriesArePassedOver)
     EXPECT_EQ(received.getSupportedParameterCombinations(VCARD_VALUE_NOTE).getSize(), 1u);
 }
 
+// One side's combination stands in the result when the other matches it, with the naming
+// side's default and the smaller count; "ANY" entries match but are never in the result.
+TEST(ContactCapabilities, CombiningKeepsWhatBothSidesSupport)
+{
+    struct Entry {
+        int32_t field;
+        const char16_t* word;  // null: untyped
+        int32_t count;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Entry> source, destination;
+        std::vector<Entry> combined;  // in order, each with the default of the side named first
+        std::vector<const char*> defaults;
+    };
+    const Case cases[] = {
+        {"any takes the source's", {{4, u"HOME", 2}}, {{4, u"ANY", -1}}, {{4, u"HOME", 2}}, {"s"}},
+        {"unlimited source", {{4, u"HOME", -1}}, {{4, u"HOME", 3}}, {{4, u"HOME", 3}}, {"s"}},
+        {"smaller destination", {{4, u"HOME", 5}}, {{4, u"HOME", 2}}, {{4, u"HOME", 2}}, {"s"}},
+        {"smaller source", {{4, u"HOME", 2}}, {{4, u"HOME", 5}}, {{4, u"HOME", 2}}, {"s"}},
+        {"unlimited destination", {{4, u"HOME", 2}}, {{4, u"HOME", -1}}, {{4, u"HOME", 2}}, {"s"}},
+        {"both unlimited", {{5, nullptr, -1}}, {{5, nullptr, -1}}, {{5, nullptr, -1}}, {"s"}},
+        {"one side only", {{4, u"HOME", 1}, {13, nullptr, 1}}, {{4, u"WORK", 1}, {5, nullptr, 1}}, {}, {}},
+        {"the source's any", {{4, u"ANY", 1}}, {{4, u"WORK", 4}}, {{4, u"WORK", 1}}, {"d"}},
+        {"source first",
+         {{4, u"HOME", 1}, {4, u"ANY", 3}},
+         {{4, u"WORK", 2}, {4, u"HOME", 1}},
+         {{4, u"HOME", 1}, {4, u"WORK", 2}},
+         {"s", "d"}},
+    };
+    const auto build = [](const std::vector<Entry>& entries, const char16_t* value) {
+        YxContactCapabilities caps;
+        for (const Entry& e : entries)
+            caps.addSupportedField(e.field, YxString(value), e.count,
+                                   e.word ? YxContactParameter(YxString(e.word)) : YxContactParameter());
+        return caps;
+    };
+    for (const Case& c : cases) {
+        const YxContactCapabilities combined =
+            YxContactCapabilities::combine(build(c.source, u"s"), build(c.destination, u"d"));
+        std::vector<std::string> got, want;
+        for (uint32_t f = 0; f < combined.getSupportedFields().getSize(); ++f) {
+            const int32_t field = combined.getSupportedFields().getIntAt(f, -1);
+            const YxObjectList entries = combined.getList(field);
+            for (uint32_t i = 0; i < entries.getSize(); ++i) {
+                const YxIntArrayMap entry(entries.getAt(i));
+                const YxContactParameter p(entry.get(YxContactCapabilities::kParameter));
+                got.push_back(std::to_string(field) + "/" + (p.getSize() ? text(p.getAt(0)) : "") + "/" +
+                              std::to_string(entry.getInt(YxContactCapabilities::kMaximumCount, -9)) + "/" +
+                              text(entry.get(YxContactCapabilities::kDefaultValue)));
+            }
+        }
+        for (size_t i = 0; i < c.combined.size(); ++i) {
+            const Entry& e = c.combined[i];
+            std::string word;
+            for (const char16_t* w = e.word; w && *w; ++w)
+                word += static_cast<char>(*w);
+            want.push_back(std::to_string(e.field) + "/" + word + "/" + std::to_string(e.count) + "/" + c.defaults[i]);
+        }
+        EXPECT_EQ(got, want) << c.what;
+    }
+}
+
 TEST(ContactCapabilities, TheBuildersPutEachPartUnderItsSubKey)
 {
     const YxString a(u"a"), b(u"b"), c(u"c"), d(u"d"), e(u"e"), f(u"f"), g(u"g");

@@ -90,6 +90,11 @@ public:
     bool getFieldDefaultValue(int32_t field, YxObject& value, int32_t& count,
                               std::initializer_list<const char16_t*> words) const;
 
+    // What both sides support: each combination without "ANY" that one side names and the
+    // other matches (its "ANY" matching all), with the naming side's default and the smaller
+    // count (-1 unlimited); the source's combinations first.
+    static YxContactCapabilities combine(const YxContactCapabilities& source, const YxContactCapabilities& destination);
+
     // Structured defaults: the name's five components, the company (sub-key 1 the first
     // argument, sub-key 0 the second), the address's seven, and a contact with a formatted name.
     static YxIntArrayMap constructDefaultNameValue(const YxString& a, const YxString& b, const YxString& c,
@@ -103,5 +108,8 @@ public:
     static YxResult forceDefaultContactField(YxIntArrayMap& contact, int32_t field, const YxObject& value);
 
 private:
+    // Adds to `result` each of this side's combinations without "ANY" that `result` lacks and
+    // `other` matches.
+    void addSharedCombinations(const YxContactCapabilities& other, YxContactCapabilities& result) const;
     YxIntArrayMap findEntry(int32_t field, const YxContactParameter& parameter, bool anyMatches) const;
 };
