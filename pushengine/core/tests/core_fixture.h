@@ -563,8 +563,26 @@ public:
     }
     void uninitializeExternalAdapters() override { calls.push_back("uninitializeExternalAdapters"); }
     YxResult checkStorageSpaces(YxClientTask*) override { return storage; }
-    void pingAllEndpoints() override { calls.push_back("pingAllEndpoints"); }
-    void sendMSISDNValidation(uint32_t) override { calls.push_back("sendMSISDNValidation"); }
+    void pingAllEndpoints() override
+    {
+        calls.push_back("pingAllEndpoints");
+        if (realMsisdnSteps)
+            YxClientContext::pingAllEndpoints();
+    }
+    void sendMSISDNValidation(uint32_t delay) override
+    {
+        calls.push_back("sendMSISDNValidation");
+        if (realMsisdnSteps)
+            YxClientContext::sendMSISDNValidation(delay);
+    }
+    // The engine's own pings and validation run instead of only being written down.
+    bool realMsisdnSteps = false;
+    // The platform's HTTP stack, when a test gives one.
+    std::function<YxResult(YxHTTPTransaction&)> httpRequests;
+    YxResult makeHTTPRequestPlat(YxHTTPTransaction& transaction) override
+    {
+        return httpRequests ? httpRequests(transaction) : YxClientContext::makeHTTPRequestPlat(transaction);
+    }
     void startMSISDNValidationPeriodicCheckTask() override { calls.push_back("startMSISDNValidationPeriodicCheck"); }
     YxResult execRemoveAllAccounts() override
     {

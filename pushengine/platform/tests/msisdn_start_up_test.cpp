@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform_context_fixture.h"
+#include "scripted_http_client.h"
+#include "yx/client_accounts/client_account.h"
 #include "yx/api/client_info_api.h"
 #include "yx/api/settings_api.h"
 
@@ -150,6 +152,102 @@ TEST_F(MsisdnBlocking, TheSmsAnswerCompletesTheValidationTask)
     ASSERT_TRUE(host.Advance(500));
     EXPECT_EQ(phoneNumber(), "4915123456789");
     EXPECT_EQ(storedImsi(), "262011234567");
+}
+
+// The engine's own accounts while validation over HTTP blocks usage: the validation task's
+// reply, ended by the platform's HTTP client, decides. Every failing answer sets each active
+// account aside (8) in the configuration too; a valid number brings them back (3); an account
+// in another state keeps it throughout.
+class MsisdnBlockingRealAccounts : public MsisdnStartUp {
+protected:
+    MsisdnBlockingRealAccounts()
+        : MsisdnStartUp(
+              "general.msisdn_validation_blocks_usage=1\ngeneral.msisdn_validation_protocol=http\n"
+              "general.msisdn_validation_url=http://v.test/m/\ngeneral.msisdn_validation_wait_time_minutes=1\n")
+    {}
+    ~MsisdnBlockingRealAccounts() override
+    {
+        host.Call([&] {
+            if (context)
+                context->setHttpClient(nullptr);
+        });
+    }
+    void startWithAccounts()
+    {
+        startWith(u"262011234567");
+        host.Call([&] {
+            context->validationMethod = Yx_MSISDN_VALIDATION_HTTP;
+            context->localHostId = 0x80000100;  // registered: the request needs no relay link
+            context->setHttpClient(&client);
+            client.addListener(context.get());
+            for (const uint8_t status : {Yx_ACCOUNT_ACTIVE, Yx_ACCOUNT_REGISTERED, Yx_ACCOUNT_ACTIVE}) {
+                const uint8_t id = context->getConfig()->createAccount(YxString(u"acme"), 3, YxString(u"user"),
+                                                                       YxString(u"user@acme.test"), 7);
+                auto* account = new YxClientAccountImpl(context.get(), id);
+                context->adoptAccount(account);
+                account->setAccountStatus(status, 0);
+                accounts.push_back(account);
+            }
+        });
+    }
+    // Runs one validation whose HTTP reply has the body; without one the wait of a minute ends it.
+    void validateWith(const char* body)
+    {
+        host.Call([&] { context->addLocalAsyncTask(Yx_TASK_SEND_MSISDN_VALIDATION, YxObject(), 0, false); });
+        ASSERT_TRUE(host.Advance(500));
+        if (!body) {
+            ASSERT_TRUE(host.Advance(60000));
+            host.Call([&] { EXPECT_FALSE(client.isBusy()) << "the silent request was cancelled"; });
+            return;
+        }
+        host.Call([&] {
+            ASSERT_FALSE(client.handed.empty()) << "the request went to the HTTP client";
+            YxHTTPTransaction transaction = client.handed.back();
+            YxHTTPResponse response(static_cast<int32_t>(transaction.getTransactionId()));
+            response.setMessageBody(YxString(body, -1, YxStringEncoding::UTF8));
+            transaction.setResponse(response);
+            client.onRequestComplete(yx::kOk);
+        });
+        ASSERT_TRUE(host.Advance(500));
+    }
+    // Each account's status as it holds it and as the configuration stores it.
+    std::vector<std::pair<int, int>> statuses()
+    {
+        std::vector<std::pair<int, int>> out;
+        host.Call([&] {
+            for (YxClientAccountImpl* account : accounts) {
+                const YxObject stored = context->getConfig()->getValue(account->getAccountId(), Yx_CFG_ACCOUNT_STATUS);
+                out.emplace_back(account->getAccountStatus(),
+                                 stored.getType() == YX_TYPE_INTEGER ? YxInteger(stored).getValue() : -1);
+            }
+        });
+        return out;
+    }
+
+    ScriptedHttpClient client;
+    std::vector<YxClientAccountImpl*> accounts;
+};
+
+TEST_F(MsisdnBlockingRealAccounts, EachFailingAnswerSetsActiveAccountsAsideAndAValidNumberBringsThemBack)
+{
+    startWithAccounts();
+    using Statuses = std::vector<std::pair<int, int>>;
+    const Statuses active = {{3, 3}, {2, 2}, {3, 3}};
+    const Statuses aside = {{8, 8}, {2, 2}, {8, 8}};
+    ASSERT_EQ(statuses(), active);
+    for (const char* body : {"4915123456789\nErrorCode:12", "not a number\nErrorCode:0", "4915123456789\n",
+                             static_cast<const char*>(nullptr)}) {
+        const std::string what = body ? body : "no reply";
+        validateWith(body);
+        EXPECT_EQ(statuses(), aside) << what;
+        host.Call([&] { EXPECT_FALSE(context->getMSISDNValidationConnectionToConnectorsAllowed()) << what; });
+        EXPECT_EQ(phoneNumber(), "<none>") << what;
+        validateWith("4915123456789\nErrorCode:0");
+        EXPECT_EQ(statuses(), active) << "after " << what;
+        host.Call([&] { EXPECT_TRUE(context->getMSISDNValidationConnectionToConnectorsAllowed()); });
+        EXPECT_EQ(phoneNumber(), "4915123456789");
+        host.Call([&] { context->getConfig()->setValue(Yx_CFG_PHONE_NUM, YxObject()); });
+    }
 }
 
 }  // namespace

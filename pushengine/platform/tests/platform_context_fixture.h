@@ -215,6 +215,9 @@ public:
     }
     int32_t validationMethod = 0;
     int32_t getMSISDNValidationMethod() const override { return validationMethod; }
+    // The device's relay host once registered; 0: not yet.
+    uint32_t localHostId = 0;
+    uint32_t getLocalHostId() const override { return localHostId; }
     void sendMSISDNValidation(uint32_t delay) override
     {
         calls.push_back(delay ? call("sendMSISDNValidation", delay) : "sendMSISDNValidation");
@@ -233,6 +236,8 @@ public:
         accounts_.add(account);
         return account;
     }
+    // Takes an account made elsewhere (the engine's own), released at shutdown.
+    void adoptAccount(YxClientAccount* account) { accounts_.add(account); }
     // The mail sync database of each account's mail service, when it has one.
     std::map<uint8_t, YxClientSyncDatabase*> mailDatabases;
     YxClientSyncDatabase* getMailSyncDatabase(YxClientAccount* account) override

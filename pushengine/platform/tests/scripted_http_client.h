@@ -14,6 +14,8 @@ public:
     std::deque<YxResult> startResults;
     std::deque<YxResult> cancelResults;
     std::vector<uint32_t> started;
+    // The transactions themselves (sharing their maps), for a test to give one its response.
+    std::vector<YxHTTPTransaction> handed;
     int cancels = 0;
 
     using YxCommonClientHTTPClient::nextRequest;
@@ -22,6 +24,7 @@ protected:
     YxResult makeRequestPlat(const YxHTTPTransaction& transaction) override
     {
         started.push_back(transaction.getTransactionId());
+        handed.push_back(transaction);
         return next(startResults);
     }
     YxResult cancelRequestPlat() override
