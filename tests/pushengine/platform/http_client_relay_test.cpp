@@ -8,6 +8,7 @@
 
 #include "kwd/host/network.h"
 #include "kwd/net/wifi_manager.h"
+#include "support/no_wifi_events.h"
 #include "support/relay_client.h"
 #include "task_fixture.h"
 #include "yx/base/transport_address.h"
@@ -45,15 +46,6 @@ struct Ended : YxCommonClientHTTPClientListener {
     }
     std::vector<YxHTTPTransaction> transactions;
     std::vector<YxResult> results;
-};
-
-struct NoWifiEvents : Kwd::Net::Wifi::IWifiManagerEventListener {
-    void OnWifiActivated(Kwd::result) override {}
-    void OnWifiDeactivated(Kwd::result) override {}
-    void OnWifiConnected(const Kwd::Base::String&, Kwd::result) override {}
-    void OnWifiDisconnected() override {}
-    void OnWifiRssiChanged(long) override {}
-    void OnWifiScanCompletedN(const Kwd::Base::Collection::IList*, Kwd::result) override {}
 };
 
 class HttpClientOnRelay : public PortTest {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kwd/net/wifi_manager.h"
+#include "support/no_wifi_events.h"
 #include "provisioning_fixture.h"
 #include "yx/client_accounts/client_account.h"
 #include "yx/platform/qxv_http_client.h"
@@ -19,15 +20,6 @@ namespace {
 
 // The connectors of the engine's accounts: one host of the relay's network, one instance each.
 constexpr uint8_t kAccounts[] = {2, 3, 4};
-
-struct NoWifiEvents : Kwd::Net::Wifi::IWifiManagerEventListener {
-    void OnWifiActivated(Kwd::result) override {}
-    void OnWifiDeactivated(Kwd::result) override {}
-    void OnWifiConnected(const Kwd::Base::String&, Kwd::result) override {}
-    void OnWifiDisconnected() override {}
-    void OnWifiRssiChanged(long) override {}
-    void OnWifiScanCompletedN(const Kwd::Base::Collection::IList*, Kwd::result) override {}
-};
 
 // What the platform context does when its HTTP client ends a transaction: the task it belongs
 // to ends with it.
