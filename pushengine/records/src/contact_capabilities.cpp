@@ -50,8 +50,10 @@ const char16_t kAnyWord[] = u"ANY";
 YxContactParameter parameterOf(std::initializer_list<const char16_t*> words)
 {
     YxContactParameter parameter;
-    for (const char16_t* word : words)
-        parameter.ensureValueExists(YxString(word));
+    for (const char16_t* word : words) {
+        if (word)
+            parameter.ensureValueExists(YxString(word));
+    }
     return parameter;
 }
 

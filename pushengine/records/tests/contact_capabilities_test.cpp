@@ -109,6 +109,7 @@ TEST(ContactCapabilities, EachFormOfACombinationNamesOneEntry)
     EXPECT_EQ(count, 2);
     EXPECT_FALSE(caps.getFieldDefaultValue(VCARD_VALUE_TEL, value, count, {u"HOME"})) << "a part is no match";
     EXPECT_FALSE(caps.getFieldDefaultValue(VCARD_VALUE_TEL, value, count, {})) << "untyped is a combination too";
+    ASSERT_TRUE(caps.getFieldDefaultValue(VCARD_VALUE_TEL, value, count, {u"WORK", nullptr})) << "no word is none";
 }
 
 TEST(ContactCapabilities, FieldsAreListedInTheOrderTheyCame)
