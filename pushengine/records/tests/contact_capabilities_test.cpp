@@ -110,6 +110,17 @@ TEST(ContactCapabilities, EachFormOfACombinationNamesOneEntry)
     EXPECT_FALSE(caps.getFieldDefaultValue(VCARD_VALUE_TEL, value, count, {u"HOME"})) << "a part is no match";
     EXPECT_FALSE(caps.getFieldDefaultValue(VCARD_VALUE_TEL, value, count, {})) << "untyped is a combination too";
     ASSERT_TRUE(caps.getFieldDefaultValue(VCARD_VALUE_TEL, value, count, {u"WORK", nullptr})) << "no word is none";
+
+    // A fresh entry from words holds each word once; its default is the caller's object itself.
+    const YxIntArrayMap shared = YxContactCapabilities::constructDefaultNameValue(
+        YxString(u""), YxString(u""), YxString(u""), YxString(u""), YxString(u""));
+    ASSERT_EQ(caps.addSupportedField(VCARD_VALUE_NAME, shared, 1, {u"HOME", u"HOME", u"WORK", u"HOME"}), yx::kOk);
+    const YxObjectList names = caps.getSupportedParameterCombinations(VCARD_VALUE_NAME);
+    ASSERT_EQ(names.getSize(), 1u);
+    EXPECT_EQ(YxContactParameter(names.getAt(0)).getSize(), 2u) << "repeats are folded as the entry is made";
+    ASSERT_TRUE(caps.getFieldDefaultValue(VCARD_VALUE_NAME, value, count, {u"WORK", u"HOME"}));
+    YxIntArrayMap(shared).put(0, YxString(u"changed"));
+    EXPECT_EQ(text(YxIntArrayMap(value).get(0)), "changed") << "the default is shared, not copied";
 }
 
 TEST(ContactCapabilities, FieldsAreListedInTheOrderTheyCame)
@@ -199,6 +210,7 @@ TEST(ContactCapabilities, CombiningKeepsWhatBothSidesSupport)
         {"both unlimited", {{5, nullptr, -1}}, {{5, nullptr, -1}}, {{5, nullptr, -1}}, {"s"}},
         {"one side only", {{4, u"HOME", 1}, {13, nullptr, 1}}, {{4, u"WORK", 1}, {5, nullptr, 1}}, {}, {}},
         {"the source's any", {{4, u"ANY", 1}}, {{4, u"WORK", 4}}, {{4, u"WORK", 1}}, {"d"}},
+        {"any on both sides is no combination", {{4, u"ANY", 1}}, {{4, u"ANY", -1}}, {}, {}},
         {"source first",
          {{4, u"HOME", 1}, {4, u"ANY", 3}},
          {{4, u"WORK", 2}, {4, u"HOME", 1}},
