@@ -7,6 +7,7 @@
 
 #include "yx/base/async_socket.h"
 #include "yx/platform/common_platform_context.h"
+#include "yx/platform/qxv_protected_storage.h"
 
 namespace Kwd::Net::Wifi {
 class WifiManager;
@@ -39,6 +40,9 @@ public:
     YxString getResourcePath() override { return YxString(u"/Home"); }
     // The phone's own book's when it has a book and the book names some; else the engine's.
     YxContactCapabilities getContactCapabilities() override;
+    // The phone's store of secrets: the accounts seal their connectors' keys in it, and without
+    // it a key that arrives before the device's store key exists could not be kept at all.
+    YxProtectedStorage* getProtectedStorage() override { return &protectedStorage_; }
 
     void onNetworkLinkEstablished(YxResult result) override;
     void onNetworkLinkLost() override;
@@ -55,4 +59,5 @@ private:
     Kwd::Net::Wifi::WifiManager* wifiManager_ = nullptr;
     YxQXVNetManager* qxvNetManager_ = nullptr;
     YxQXVHTTPClient* qxvHttpClient_ = nullptr;
+    YxQXVProtectedStorage protectedStorage_;
 };
