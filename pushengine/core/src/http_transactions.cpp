@@ -45,19 +45,39 @@ void YxClientContext::cancelHTTPTransactionsForTask(uint32_t taskId)
     }
 }
 
-YxString YxClientContext::replaceSecureKeyWithStars(const YxString& text)
+YxString YxClientContext::secureKeyIn(const YxString& text)
 {
     static constexpr char16_t kMarker[] = u"secureKey=";
-    if (text.isNull())
-        return text;
-    const uint32_t at = text.find(kMarker);
+    const uint32_t at = text.isNull() ? yx::kNpos : text.find(kMarker);
     if (at == yx::kNpos)
-        return text;
+        return YxString(u"");
     const uint32_t start = at + static_cast<uint32_t>(std::char_traits<char16_t>::length(kMarker));
     const uint32_t end = text.find(u'&', start);
-    const YxString key = text.substring(start, (end == yx::kNpos ? text.length() : end) - start);
+    return text.substring(start, (end == yx::kNpos ? text.length() : end) - start);
+}
+
+namespace {
+
+YxString withStarsFor(const YxString& text, const YxString& key)
+{
     YxString masked(text.c_str(), static_cast<int32_t>(text.length()));
     if (key.length() > 0)
         masked.replace(key.c_str(), u"***");
     return masked;
+}
+
+}  // namespace
+
+YxString YxClientContext::replaceSecureKeyWithStars(const YxString& text)
+{
+    if (text.isNull())
+        return text;
+    return withStarsFor(text, secureKeyIn(text));
+}
+
+YxString YxClientContext::replaceRequestSecureKeyWithStars(const YxString& text, const YxString& requestUrl)
+{
+    if (text.isNull())
+        return text;
+    return withStarsFor(replaceSecureKeyWithStars(text), secureKeyIn(requestUrl));
 }

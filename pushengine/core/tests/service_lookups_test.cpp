@@ -329,4 +329,23 @@ TEST(SecureKeyMasking, EveryOccurrenceOfTheKeyBecomesStars)
         EXPECT_EQ(YxString(c.masked).text(), YxClientContext::replaceSecureKeyWithStars(YxString(c.text)).text());
 }
 
+// A reply names the key its request carried in any form: the request's key is masked in it too.
+TEST(SecureKeyMasking, TheRequestsKeyIsMaskedInItsReply)
+{
+    struct Case {
+        const char16_t* reply;
+        const char16_t* request;
+        const char16_t* masked;
+    };
+    const Case cases[] = {
+        {u"X-Echo: K123; Set-Cookie: k=K123", u"http://d/q?secureKey=K123&b=2", u"X-Echo: ***; Set-Cookie: k=***"},
+        {u"Location: /n?secureKey=L9&c K123", u"http://d/q?secureKey=K123", u"Location: /n?secureKey=***&c ***"},
+        {u"X-Echo: K123", u"http://d/q?b=2", u"X-Echo: K123"},
+        {u"X-Echo: K123", u"http://d/q?secureKey=", u"X-Echo: K123"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(YxString(c.masked).text(),
+                  YxClientContext::replaceRequestSecureKeyWithStars(YxString(c.reply), YxString(c.request)).text());
+}
+
 }  // namespace

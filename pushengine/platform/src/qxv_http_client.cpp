@@ -244,7 +244,9 @@ void YxQXVHTTPClient::OnTransactionHeaderCompleted(Http::HttpSession&, Http::Htt
     latin1Body_ = charsetOf(response.getHeader(YxString(u"Content-Type")).getValue()) == "iso-8859-1";
     if (YxLogger* log = httpLog()) {
         const YxString text = response.toString();
-        log->debug("YxQXVHTTPClient::response %ls", YxClientContext::replaceSecureKeyWithStars(text).c_str());
+        const YxString masked =
+            YxClientContext::replaceRequestSecureKeyWithStars(text, current_.getRequest().getTargetUrl());
+        log->debug("YxQXVHTTPClient::response %ls", masked.c_str());
     }
     current_.setResponse(response);
     current_.setResultCode(yx::kOk);

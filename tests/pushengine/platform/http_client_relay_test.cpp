@@ -8,6 +8,7 @@
 
 #include "kwd/host/network.h"
 #include "kwd/net/wifi_manager.h"
+#include "log_lines.h"
 #include "support/no_wifi_events.h"
 #include "support/relay_client.h"
 #include "task_fixture.h"
@@ -126,6 +127,36 @@ TEST_F(HttpClientOnRelay, TheTransactionHoldsWhatTheRelaySent)
         EXPECT_EQ(narrow(response.getMessageBody()), body) << "both pieces, read as UTF-8";
     });
     EXPECT_TRUE(relay.wait({{"kind", "http"}, {"route", "isp"}, {"status", 302}}).has_value());
+}
+
+// The relay may echo the access key in any header of its reply, after "secureKey=" or alone;
+// at its finest level the client's log shows none of them in the clear.
+TEST_F(HttpClientOnRelay, NoLogLineHoldsTheKeyTheReplyEchoes)
+{
+    ASSERT_TRUE(relay.require(
+        {{"op", "http"},
+         {"replies",
+          {{"directory",
+            {{{"status", 302},
+              {"headers", pairs({{"Location", "http://next.test/?secureKey=" + kKey + "&b=1"},
+                                 {"Set-Cookie", "k=" + kKey},
+                                 {"X-Echo", kKey}})}},
+             {{"status", 200}, {"headers", pairs({{"X-Echo", kKey}, {"Set-Cookie", "k=" + kKey}})}}}}}}}));
+    LogLines* log = nullptr;
+    host.Call([&] { log = new LogLines(YxLogger::getRootLogger()); });
+    ASSERT_EQ(request(1, url("/gsd/gsdService/getPos?imei=1&secureKey=" + kKey + "&x=2")), yx::kOk);
+    ASSERT_EQ(request(2, url("/gsd/gsdService/getPos?secureKey=" + kKey)), yx::kOk);
+    ASSERT_TRUE(waitForEnds(2));
+    std::vector<std::string> lines;
+    host.Call([&] {
+        EXPECT_EQ(ended.results[0], yx::kOk);
+        EXPECT_EQ(ended.results[1], yx::kOk);
+        lines = log->lines;
+        log->detach();
+    });
+    EXPECT_FALSE(lines.empty()) << "the client was heard";
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find(kKey), std::string::npos) << line;
 }
 
 TEST_F(HttpClientOnRelay, ADeclaredLatin1BodyAndAnOversizedOne)

@@ -463,6 +463,11 @@ public:
     // Every occurrence of the value that follows "secureKey=" (to the next '&' or the end)
     // becomes "***"; a text without it comes back unchanged.
     static YxString replaceSecureKeyWithStars(const YxString& text);
+    // The same, and every occurrence of the key the request's URL carries: a reply may echo the
+    // key without the marker.
+    static YxString replaceRequestSecureKeyWithStars(const YxString& text, const YxString& requestUrl);
+    // The value that follows "secureKey=" (to the next '&' or the end); empty without one.
+    static YxString secureKeyIn(const YxString& text);
     virtual YxResult cancelHTTPRequestPlat(YxHTTPTransaction&) { return yx::kOk; }
 
     // ---- scheduling, input and radio power ----
