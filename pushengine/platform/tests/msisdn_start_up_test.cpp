@@ -2,6 +2,7 @@
 // never seen) and what each outcome stores.
 #include <gtest/gtest.h>
 
+#include "account_statuses.h"
 #include "platform_context_fixture.h"
 #include "scripted_http_client.h"
 #include "yx/client_accounts/client_account.h"
@@ -210,17 +211,10 @@ protected:
         });
         ASSERT_TRUE(host.Advance(500));
     }
-    // Each account's status as it holds it and as the configuration stores it.
     std::vector<std::pair<int, int>> statuses()
     {
         std::vector<std::pair<int, int>> out;
-        host.Call([&] {
-            for (YxClientAccountImpl* account : accounts) {
-                const YxObject stored = context->getConfig()->getValue(account->getAccountId(), Yx_CFG_ACCOUNT_STATUS);
-                out.emplace_back(account->getAccountStatus(),
-                                 stored.getType() == YX_TYPE_INTEGER ? YxInteger(stored).getValue() : -1);
-            }
-        });
+        host.Call([&] { out = accountStatuses(*context->getConfig(), accounts); });
         return out;
     }
 

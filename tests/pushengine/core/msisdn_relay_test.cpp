@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kwd/net/wifi_manager.h"
+#include "support/connector_pings.h"
 #include "support/no_wifi_events.h"
 #include "provisioning_fixture.h"
 #include "yx/client_accounts/client_account.h"
@@ -93,17 +94,7 @@ protected:
         ASSERT_TRUE(relay.require({{"op", "http"}, {"replies", {{"validation", {{{"status", 200}, {"body", body}}}}}}})
                         .has_value());
     }
-    // The connector instances that status messages from the device reached since `since`.
-    std::set<int> pinged(std::size_t since)
-    {
-        std::set<int> instances;
-        for (const auto& event : relay.events(since)) {
-            if (event.value("kind", "") == "status" && event.value("dir", "") == "in" && event.contains("to") &&
-                event["to"].value("host", 0u) == kConnectorHost)
-                instances.insert(event["to"].value("instance", -1));
-        }
-        return instances;
-    }
+    std::set<int> pinged(std::size_t since) { return pingedConnectors(relay, kConnectorHost, since); }
     bool connectorsAllowed()
     {
         bool allowed = false;

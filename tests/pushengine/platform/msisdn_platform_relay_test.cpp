@@ -17,7 +17,9 @@
 
 #include <unistd.h>
 
+#include "account_statuses.h"
 #include "provisioning_fixture.h"
+#include "support/connector_pings.h"
 #include "yx/api/client_info_api.h"
 #include "yx/client_accounts/client_account.h"
 #include "yx/client_transport/client_connection_manager.h"
@@ -158,28 +160,11 @@ protected:
         for (int i = 0; i < 10; ++i)
             settle();
     }
-    // The connector instances that status messages from the device reached since `since`.
-    std::set<int> pinged(std::size_t since)
-    {
-        std::set<int> instances;
-        for (const auto& event : relay.events(since)) {
-            if (event.value("kind", "") == "status" && event.value("dir", "") == "in" && event.contains("to") &&
-                event["to"].value("host", 0u) == kConnectorHost)
-                instances.insert(event["to"].value("instance", -1));
-        }
-        return instances;
-    }
-    // Each account's status as it holds it and as the configuration stores it.
+    std::set<int> pinged(std::size_t since) { return pingedConnectors(relay, kConnectorHost, since); }
     std::vector<std::pair<int, int>> statuses()
     {
         std::vector<std::pair<int, int>> out;
-        host.Call([&] {
-            for (YxClientAccountImpl* account : accounts) {
-                const YxObject stored = context->getConfig()->getValue(account->getAccountId(), Yx_CFG_ACCOUNT_STATUS);
-                out.emplace_back(account->getAccountStatus(),
-                                 stored.getType() == YX_TYPE_INTEGER ? YxInteger(stored).getValue() : -1);
-            }
-        });
+        host.Call([&] { out = accountStatuses(*context->getConfig(), accounts); });
         return out;
     }
     // The stored number and the device profile's; "<none>" where there is none.
