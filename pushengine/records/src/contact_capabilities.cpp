@@ -1,9 +1,15 @@
 #include "yx/records/contact_capabilities.h"
 
+#include <string>
+
 #include "yx/base/logger.h"
 #include "yx/base/scalars.h"
 
-YxContactParameter::YxContactParameter(const YxString& word) { add(word); }
+YxContactParameter::YxContactParameter(const YxString& word)
+{
+    if (!isNull())
+        add(word);
+}
 
 uint32_t YxContactParameter::wordCount() const { return isNull() ? 0 : getSize(); }
 
@@ -16,7 +22,12 @@ bool YxContactParameter::hasValue(const YxString& word) const
     return false;
 }
 
-YxResult YxContactParameter::ensureValueExists(const YxString& word) { return hasValue(word) ? yx::kOk : add(word); }
+YxResult YxContactParameter::ensureValueExists(const YxString& word)
+{
+    if (isNull())
+        return yx::kInvalidState;
+    return hasValue(word) ? yx::kOk : add(word);
+}
 
 YxResult YxContactParameter::removeValue(const YxString& word)
 {
@@ -47,12 +58,18 @@ namespace {
 
 const char16_t kAnyWord[] = u"ANY";
 
+// The set of the words; a handle without a list when the heap refused a step.
 YxContactParameter parameterOf(std::initializer_list<const char16_t*> words)
 {
     YxContactParameter parameter;
     for (const char16_t* word : words) {
-        if (word)
-            parameter.ensureValueExists(YxString(word));
+        if (!word)
+            continue;
+        // A refused copy comes back shorter than the word (empty), not as no string.
+        const YxString text(word);
+        if (text.isNull() || text.length() != std::char_traits<char16_t>::length(word) ||
+            parameter.ensureValueExists(text) != yx::kOk)
+            return YxContactParameter(YxObject());
     }
     return parameter;
 }
@@ -90,30 +107,58 @@ YxIntArrayMap YxContactCapabilities::findEntry(int32_t field, const YxContactPar
     return YxIntArrayMap(YxObject());
 }
 
+namespace {
+
+// A put the heap may refuse: whether the key now holds the value.
+bool stored(YxIntArrayMap& map, int32_t key, const YxObject& value)
+{
+    map.put(key, value);
+    return map.containsKey(key) && map.get(key).getData() == value.getData();
+}
+
+// Default and count of an entry; the count's object is made first, so that on an entry that
+// has both keys nothing is left half set when the heap refuses.
+YxResult setDefaultAndCount(YxIntArrayMap& entry, const YxObject& defaultValue, int32_t maximumCount)
+{
+    const YxInteger count(maximumCount);
+    if (count.isNull())
+        return yx::kOutOfMemory;
+    if (!stored(entry, YxContactCapabilities::kMaximumCount, count) ||
+        !stored(entry, YxContactCapabilities::kDefaultValue, defaultValue))
+        return yx::kOutOfMemory;
+    return yx::kOk;
+}
+
+}  // namespace
+
 YxResult YxContactCapabilities::addSupportedField(int32_t field, const YxObject& defaultValue, int32_t maximumCount,
                                                   const YxContactParameter& parameter)
 {
+    if (YxIntArrayMap entry = findEntry(field, parameter, false); !entry.isNull())
+        return setDefaultAndCount(entry, defaultValue, maximumCount);
+    // A new entry is whole before the map holds it: a refusal on the way leaves the map as it was.
+    YxIntArrayMap entry;
+    const YxContactParameter own = parameter.isNull() ? YxContactParameter() : parameter;
+    if (entry.isNull() || own.isNull() || !stored(entry, kParameter, own))
+        return yx::kOutOfMemory;
+    if (const YxResult set = setDefaultAndCount(entry, defaultValue, maximumCount); set != yx::kOk)
+        return set;
     YxObjectList entries = getList(field);
-    if (entries.isNull()) {
-        entries = YxObjectList();
-        put(field, entries);
-    }
-    YxIntArrayMap entry = findEntry(field, parameter, false);
-    if (entry.isNull()) {
-        entry = YxIntArrayMap();
-        entry.put(kParameter, parameter.isNull() ? YxContactParameter() : parameter);
-        if (const YxResult added = entries.add(entry); added != yx::kOk)
-            return added;
-    }
-    entry.putInt(kMaximumCount, maximumCount);
-    entry.put(kDefaultValue, defaultValue);
+    if (!entries.isNull())
+        return entries.add(entry);
+    YxObjectList fresh;
+    if (fresh.isNull() || fresh.add(entry) != yx::kOk || !stored(*this, field, fresh))
+        return yx::kOutOfMemory;
     return yx::kOk;
 }
 
 YxResult YxContactCapabilities::addSupportedField(int32_t field, const YxObject& defaultValue, int32_t maximumCount,
                                                   std::initializer_list<const char16_t*> words)
 {
-    return addSupportedField(field, defaultValue, maximumCount, parameterOf(words));
+    const YxContactParameter parameter = parameterOf(words);
+    if (parameter.isNull())
+        return yx::kOutOfMemory;
+    return addSupportedField(field, defaultValue, maximumCount, parameter);
 }
 
 YxObjectList YxContactCapabilities::getSupportedFields() const
@@ -151,7 +196,8 @@ bool YxContactCapabilities::getFieldDefaultValue(int32_t field, YxObject& value,
 bool YxContactCapabilities::getFieldDefaultValue(int32_t field, YxObject& value, int32_t& count,
                                                  std::initializer_list<const char16_t*> words) const
 {
-    return getFieldDefaultValue(field, value, count, parameterOf(words));
+    const YxContactParameter parameter = parameterOf(words);
+    return !parameter.isNull() && getFieldDefaultValue(field, value, count, parameter);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "yx/base/scalars.h"
 #include "yx/records/contact_capabilities.h"
+#include "yx/testing/failing_allocator.h"
 
 namespace {
 
@@ -276,6 +277,70 @@ TEST(ContactCapabilities, TheBuildersPutEachPartUnderItsSubKey)
               yx::kOk);
     EXPECT_EQ(formatted.getSize(), 2u) << "the default is replaced, not added";
     EXPECT_EQ(text(formatted.getAt(1)), "Bo");
+}
+
+}  // namespace
+
+namespace {
+
+// With the heap refusing at each step in turn (from that step on, or at that step alone), an
+// added combination is there whole (default and count readable) when the call says so, and
+// neither it nor its field is there when the call fails; a lookup then finds its own entry or
+// none, never the untyped one. The map and the field's list start full, so both must grow.
+TEST(ContactCapabilities, ARefusedAllocationAtEachStepLeavesNoHalfEntry)
+{
+    const YxString value(u"v");
+    for (const bool fromThenOn : {true, false}) {
+        for (int64_t n = 0;; ++n) {
+            SCOPED_TRACE((fromThenOn ? "refused from allocation " : "refused at allocation ") + std::to_string(n));
+            YxContactCapabilities caps;
+            ASSERT_EQ(caps.addSupportedField(VCARD_VALUE_TEL, YxString(u"untyped"), 1, {}), yx::kOk);
+            for (int32_t filler = 100; caps.getCount() < caps.getCapacity(); ++filler)
+                ASSERT_EQ(caps.addSupportedField(filler, value, 1, {}), yx::kOk);
+            const std::u16string kinds = u"ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+            for (size_t k = 0; caps.getList(VCARD_VALUE_TEL).getSize() < caps.getList(VCARD_VALUE_TEL).getCapacity();
+                 ++k)
+                ASSERT_EQ(caps.addSupportedField(VCARD_VALUE_TEL, value, 1,
+                                                 YxContactParameter(YxString(kinds.substr(k, 1).c_str()))),
+                          yx::kOk);
+            const uint32_t telEntries = caps.getSupportedParameterCombinations(VCARD_VALUE_TEL).getSize();
+            yx::testing::resetAllocationCount();
+            fromThenOn ? yx::testing::failAllocationsFrom(n) : yx::testing::failOneAllocation(n);
+            const YxResult note = caps.addSupportedField(VCARD_VALUE_NOTE, value, 3, {});
+            const YxResult tel = caps.addSupportedField(VCARD_VALUE_TEL, value, 2, {u"HOME", u"CELL"});
+            YxObject seen;
+            int32_t seenCount = 0;
+            const bool seenFound = caps.getFieldDefaultValue(VCARD_VALUE_TEL, seen, seenCount, {u"CELL", u"HOME"});
+            const bool refused = yx::testing::allocationCount() > n;
+            yx::testing::allowAllocations();
+            if (seenFound)
+                EXPECT_EQ(text(seen), "v") << "a refused lookup matches no other combination";
+            struct Check {
+                int32_t field;
+                YxResult result;
+                int32_t count;
+                std::initializer_list<const char16_t*> words;
+            };
+            for (const Check& c :
+                 {Check{VCARD_VALUE_NOTE, note, 3, {}}, Check{VCARD_VALUE_TEL, tel, 2, {u"CELL", u"HOME"}}}) {
+                YxObject got;
+                int32_t count = -5;
+                const bool found = caps.getFieldDefaultValue(c.field, got, count, c.words);
+                EXPECT_EQ(found, c.result == yx::kOk) << "field " << c.field << ": success says the entry is there";
+                if (found) {
+                    EXPECT_EQ(text(got), "v");
+                    EXPECT_EQ(count, c.count);
+                }
+            }
+            EXPECT_EQ(caps.containsKey(VCARD_VALUE_NOTE), note == yx::kOk) << "no field without its entry";
+            EXPECT_EQ(caps.getSupportedParameterCombinations(VCARD_VALUE_TEL).getSize(),
+                      telEntries + (tel == yx::kOk ? 1 : 0));
+            if (!refused) {
+                EXPECT_GT(n, 4) << "the calls allocate at several steps";
+                break;
+            }
+        }
+    }
 }
 
 }  // namespace

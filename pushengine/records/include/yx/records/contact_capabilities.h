@@ -48,7 +48,7 @@ public:
     explicit YxContactParameter(const YxObject& other) : YxObjectList(other) {}
 
     bool hasValue(const YxString& word) const;
-    // Appends the word unless it is there already.
+    // Appends the word unless it is there already; "Invalid state" on a handle without a list.
     YxResult ensureValueExists(const YxString& word);
     // The first equal word; "Nothing to do" when there is none.
     YxResult removeValue(const YxString& word);
@@ -73,6 +73,7 @@ public:
     explicit YxContactCapabilities(const YxObject& other) : YxIntArrayMap(other) {}
 
     // One entry per equivalent combination: a second call for it replaces default and count.
+    // "Out of memory" when the heap refuses a step; a new combination is then not added at all.
     YxResult addSupportedField(int32_t field, const YxObject& defaultValue, int32_t maximumCount,
                                const YxContactParameter& parameter);
     // The words form: the combination is made of the words, repeats folded.
