@@ -57,6 +57,7 @@ public:
     }
 };
 
+// The relay's device with a SIM and a locale, and room for the platform's files too.
 std::string deviceProfile()
 {
     std::string profile = installedDeviceProfile();
@@ -71,6 +72,7 @@ protected:
     ~PlatformValidationOnRelay() override
     {
         host.Call([&] { context.reset(); });
+        relay.stop();  // before its state folder goes, so that nothing writes there again
         std::filesystem::remove_all(stateDir);
         YxSecurityUtils::clearInstallationValues();
     }
