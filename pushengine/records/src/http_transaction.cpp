@@ -38,10 +38,10 @@ YxHTTPMessageHeader::YxHTTPMessageHeader(const YxString& name, const YxString& v
     setValue(value);
 }
 
-YxResult YxHTTPMessageHeader::setName(const YxString& name) { return store(*this, kName, name); }
-YxString YxHTTPMessageHeader::getName() const { return stringOf(*this, kName); }
-YxResult YxHTTPMessageHeader::setValue(const YxString& value) { return store(*this, kValue, value); }
-YxString YxHTTPMessageHeader::getValue() const { return stringOf(*this, kValue); }
+YxResult YxHTTPMessageHeader::setName(const YxString& name) { return store(*this, kHeaderName, name); }
+YxString YxHTTPMessageHeader::getName() const { return stringOf(*this, kHeaderName); }
+YxResult YxHTTPMessageHeader::setValue(const YxString& value) { return store(*this, kHeaderValue, value); }
+YxString YxHTTPMessageHeader::getValue() const { return stringOf(*this, kHeaderValue); }
 
 YxHTTPMessage::YxHTTPMessage(int32_t parentTransactionId) : YxHTTPMessage(parentTransactionId, 3) {}
 

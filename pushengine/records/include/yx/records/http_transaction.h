@@ -11,7 +11,7 @@
 
 class YxHTTPMessageHeader : public YxIntArrayMap {
 public:
-    enum Key : int32_t { kName = 0x100001, kValue = 0x100002 };
+    enum Key : int32_t { kHeaderName = 0x100001, kHeaderValue = 0x100002 };
 
     YxHTTPMessageHeader() = default;
     explicit YxHTTPMessageHeader(const YxObject& other) : YxIntArrayMap(other) {}
