@@ -40,7 +40,8 @@ TEST(KeyPath, AssignsAppendsAndInsertsInOrder)
     YxKeyPath path(1, 2, -1);
     path = YxKeyPath(7, 8, -1);
     EXPECT_EQ(idsOf(path), (Ids{7, 8}));
-    path = path;
+    const YxKeyPath& same = path;
+    path = same;
     EXPECT_EQ(idsOf(path), (Ids{7, 8}));
     ASSERT_EQ(path.append(YxKeyPath(9u)), yx::kOk);
     EXPECT_EQ(idsOf(path), (Ids{7, 8, 9}));
