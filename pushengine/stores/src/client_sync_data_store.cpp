@@ -1,0 +1,284 @@
+#include "yx/stores/client_sync_data_store.h"
+
+#include "yx/base/error.h"
+#include "yx/base/logger.h"
+#include "yx/base/scalars.h"
+#include "yx/sync/sync_keys.h"
+
+namespace {
+
+constexpr int32_t kAccountIdKey = 0x10281B;
+constexpr int32_t kServiceIdKey = 0x10281C;
+
+YxLogger* storeLog() { return YxLogger::getLogger("sdapi.store"); }
+
+}  // namespace
+
+// ---- the content handler's view: what a store supports by default ----
+
+YxResult YxSyncDataStore::getItemSummary(Folder*, Item*, YxSyncItemData&, const YxSyncItemData&)
+{
+    return yx::kUnsupported;
+}
+YxResult YxSyncDataStore::prepareItem(Folder*, Item*, uint8_t) { return yx::kOk; }
+YxResult YxSyncDataStore::getItemForResolve(Folder* folder, Item* item, YxSyncItemData& data,
+                                            const YxSyncItemData& templateData)
+{
+    return getItem(folder, item, data, templateData);
+}
+YxResult YxSyncDataStore::replaceItem(Folder* folder, Item* item, const YxSyncItemData& data, Item** outItem,
+                                      ChangeKey** outKey, Item**, ChangeKey**)
+{
+    return updateItem(folder, item, data, nullptr, outItem, outKey);
+}
+YxResult YxSyncDataStore::findDuplicate(Folder*, const YxSyncItemData&, Item**) { return yx::kNothingToDo; }
+YxResult YxSyncDataStore::mergeEntries(const YxSyncItemData&, const YxSyncItemData&, YxSyncItemData&)
+{
+    return yx::kUnsupported;
+}
+YxResult YxSyncDataStore::pruneOldItems() { return yx::kOk; }
+bool YxSyncDataStore::issueItemDataDeliveryNotifications(Folder* folder, Item* item, YxSyncItem& syncItem,
+                                                         YxResult result)
+{
+    return itemDataDeliveryNotification(folder, item, syncItem, result);
+}
+bool YxSyncDataStore::itemDataDeliveryNotification(Folder*, Item*, YxSyncItem&, YxResult result)
+{
+    return !yx::stores::isRetryableDeliveryFailure(result);
+}
+YxResult YxSyncDataStore::refreshAllRequested() { return yx::kUnsupported; }
+YxResult YxSyncDataStore::checkForUpdatesRequested() { return yx::kNothingToDo; }
+YxResult YxSyncDataStore::getSpecialFolderIdentifier(int32_t, Folder**) { return yx::kUnsupported; }
+YxResult YxSyncDataStore::getSyncSpecialFolderIdentifier(Folder*, int32_t*) { return yx::kUnsupported; }
+YxResult YxSyncDataStore::addFolder(Folder*, const YxFolder&, Folder**, ChangeKey**) { return yx::kUnsupported; }
+bool YxSyncDataStore::hasFolder(Folder*) { return false; }
+YxResult YxSyncDataStore::getFolder(Folder*, YxFolder&, const YxFolder&) { return yx::kUnsupported; }
+YxResult YxSyncDataStore::updateFolder(Folder*, const YxFolder&, Folder*, Folder**, ChangeKey**)
+{
+    return yx::kUnsupported;
+}
+YxResult YxSyncDataStore::deleteFolder(Folder*) { return yx::kUnsupported; }
+void YxSyncDataStore::dataDeliveryPending(YxSyncPackageType, void*) {}
+void YxSyncDataStore::packageDataDeliveryNotification(YxSyncPackageType, void*, YxResult) {}
+bool YxSyncDataStore::isItemUpToDateForChange(Folder*, Item*, ChangeKey*, const YxSyncItem&) { return true; }
+YxResult YxSyncDataStore::prepareForProcessingReceivedItem(const YxSyncItem&) { return yx::kOk; }
+YxResult YxSyncDataStore::purgeFolderContents(Folder*) { return yx::kUnsupported; }
+void YxSyncDataStore::remotePurgeFolderContentsCompleted(Folder*, YxResult) {}
+
+// ---- the client's store over its database ----
+
+YxClientSyncDataStore::YxClientSyncDataStore(YxClientSyncDatabase* database, YxSyncDataStoreService* service)
+    : database_(database), service_(service)
+{
+    // Through the handler's own list, so that whichever of store and database goes first
+    // leaves the other no pointer to it.
+    if (database_)
+        registerWithDatabase(database_);
+}
+
+bool YxClientSyncDataStore::syncDatabaseChanges(bool forward)
+{
+    const bool previous = forwardChanges_;
+    forwardChanges_ = forward;
+    return previous;
+}
+
+YxResult YxClientSyncDataStore::addItem(Folder* folder, const YxSyncItemData& data, Item** outItem, ChangeKey** outKey)
+{
+    StReflectionGaurd guard(this);
+    return database_->addItem(folder, data, outItem, outKey);
+}
+
+bool YxClientSyncDataStore::hasItem(Folder* folder, Item* item) { return database_->hasItem(folder, item); }
+
+YxResult YxClientSyncDataStore::getItem(Folder* folder, Item* item, YxSyncItemData& data,
+                                        const YxSyncItemData& templateData)
+{
+    return database_->getItem(folder, item, data, templateData);
+}
+
+YxResult YxClientSyncDataStore::getItemSummary(Folder* folder, Item* item, YxSyncItemData& data,
+                                               const YxSyncItemData& templateData)
+{
+    return database_->getItemSummary(folder, item, data, templateData);
+}
+
+YxResult YxClientSyncDataStore::prepareItem(Folder* folder, Item* item, uint8_t op)
+{
+    return database_ ? database_->prepareItem(folder, item, op) : yx::kOk;
+}
+
+YxResult YxClientSyncDataStore::updateItem(Folder* folder, Item* item, const YxSyncItemData& data, Folder* newFolder,
+                                           Item** outItem, ChangeKey** outKey)
+{
+    StReflectionGaurd guard(this);
+    return database_->updateItem(folder, item, data, newFolder, outItem, outKey);
+}
+
+YxResult YxClientSyncDataStore::deleteItem(Folder* folder, Item* item)
+{
+    StReflectionGaurd guard(this);
+    return database_->deleteItem(folder, item);
+}
+
+YxResult YxClientSyncDataStore::findDuplicate(Folder* folder, const YxSyncItemData& data, Item** outItem)
+{
+    return database_->findDuplicate(folder, data, outItem);
+}
+
+YxResult YxClientSyncDataStore::mergeEntries(const YxSyncItemData& old, const YxSyncItemData& update,
+                                             YxSyncItemData& merged)
+{
+    return database_->mergeEntries(old, update, merged);
+}
+
+YxResult YxClientSyncDataStore::pruneOldItems() { return database_->pruneOldItems(); }
+
+YxResult YxClientSyncDataStore::processReceivedItemResponse(Folder* folder, Item* item, const YxSyncItemData& data,
+                                                            Item** outItem, ChangeKey** outKey)
+{
+    return database_->processReceivedItemResponse(folder, item, data, outItem, outKey);
+}
+
+bool YxClientSyncDataStore::issueItemDataDeliveryNotifications(Folder* folder, Item* item, YxSyncItem& syncItem,
+                                                               YxResult result)
+{
+    if (yx::failed(result) && !yx::stores::isRetryableDeliveryFailure(result) && service_)
+        notifyDeliveryFailed(folder, item, result);
+    return itemDataDeliveryNotification(folder, item, syncItem, result);
+}
+
+bool YxClientSyncDataStore::itemDataDeliveryNotification(Folder* folder, Item* item, YxSyncItem& syncItem,
+                                                         YxResult result)
+{
+    return database_ ? database_->itemDataDeliveryNotification(folder, item, syncItem, result)
+                     : YxSyncDataStore::itemDataDeliveryNotification(folder, item, syncItem, result);
+}
+
+YxResult YxClientSyncDataStore::resetData() { return database_->resetData(); }
+
+YxResult YxClientSyncDataStore::getSpecialFolderIdentifier(int32_t type, Folder** outFolder)
+{
+    return database_->getSpecialFolderIdentifier(type, outFolder);
+}
+
+YxResult YxClientSyncDataStore::getSyncSpecialFolderIdentifier(Folder* folder, int32_t* type)
+{
+    return database_->getSyncSpecialFolderIdentifier(folder, type);
+}
+
+YxResult YxClientSyncDataStore::addFolder(Folder* parent, const YxFolder& folder, Folder** outFolder,
+                                          ChangeKey** outKey)
+{
+    StReflectionGaurd guard(this);
+    return database_->addFolder(parent, folder, outFolder, outKey);
+}
+
+bool YxClientSyncDataStore::hasFolder(Folder* folder) { return database_->hasFolder(folder); }
+
+YxResult YxClientSyncDataStore::getFolder(Folder* folder, YxFolder& data, const YxFolder& templateData)
+{
+    return database_->getFolder(folder, data, templateData);
+}
+
+YxResult YxClientSyncDataStore::updateFolder(Folder* folder, const YxFolder& data, Folder* newParent,
+                                             Folder** outFolder, ChangeKey** outKey)
+{
+    StReflectionGaurd guard(this);
+    return database_->updateFolder(folder, data, newParent, outFolder, outKey);
+}
+
+YxResult YxClientSyncDataStore::deleteFolder(Folder* folder)
+{
+    StReflectionGaurd guard(this);
+    return database_->deleteFolder(folder);
+}
+
+void YxClientSyncDataStore::dataDeliveryPending(YxSyncPackageType type, void* data)
+{
+    if (database_)
+        database_->dataDeliveryPending(type, data);
+}
+
+void YxClientSyncDataStore::packageDataDeliveryNotification(YxSyncPackageType type, void* data, YxResult result)
+{
+    if (database_)
+        database_->packageDataDeliveryNotification(type, data, result);
+}
+
+bool YxClientSyncDataStore::isItemUpToDateForChange(Folder* folder, Item* item, ChangeKey* key,
+                                                    const YxSyncItem& syncItem)
+{
+    return database_ ? database_->isItemUpToDateForChange(folder, item, key, syncItem) : true;
+}
+
+YxResult YxClientSyncDataStore::prepareForProcessingReceivedItem(const YxSyncItem& syncItem)
+{
+    return database_ ? database_->prepareForProcessingReceivedItem(syncItem) : yx::kOk;
+}
+
+YxSyncItemIdentifier* YxClientSyncDataStore::createItemIdentifier() { return database_->createItemIdentifier(); }
+YxSyncFolderIdentifier* YxClientSyncDataStore::createFolderIdentifier() { return database_->createFolderIdentifier(); }
+YxSyncItemChangeKey* YxClientSyncDataStore::createItemChangeKey() { return database_->createItemChangeKey(); }
+
+YxResult YxClientSyncDataStore::onDataStoreChanged(YxClientSyncService*, YxSyncItemIdentifier* item,
+                                                   YxSyncFolderIdentifier* folder, YxSyncFolderIdentifier* folder2,
+                                                   uint8_t op, YxSyncItemChangeKey* key, const YxSyncItemData* data)
+{
+    if (!forwardChanges_ || yx::stores::isAllItemsMarker(item) || yx::stores::isAllItemsMarker(folder2))
+        return yx::kOk;
+    if (YxLogger* log = storeLog())
+        log->debug("onDataStoreChanged; changeType=%d", op);
+    if (!service_)
+        return yx::kOk;
+    // Held to the end: it orders this against the handler's other entry points.
+    YxLock lock(service_->getGlobalLock());
+    if (YxSyncLocalChangeHandler* handler = service_->getSyncContentHandler())
+        forward(handler, item, folder, folder2, op, key, data);
+    return yx::kOk;
+}
+
+void YxClientSyncDataStore::forward(YxSyncLocalChangeHandler* handler, YxSyncItemIdentifier* item,
+                                    YxSyncFolderIdentifier* folder, YxSyncFolderIdentifier* folder2, uint8_t op,
+                                    YxSyncItemChangeKey* key, const YxSyncItemData* data)
+{
+    switch (op) {
+        case Yx_SYNC_OP_ADDED:
+        case Yx_SYNC_OP_CHANGED:
+            if (item) {
+                const YxSyncItemData changed = op == Yx_SYNC_OP_CHANGED && data ? *data : YxSyncItemData();
+                handler->itemChanged(folder2, item, key, nullptr, changed, 0);
+            } else {
+                handler->folderChanged(folder, folder2, key, nullptr, YxFolder(data ? *data : YxSyncItemData()));
+            }
+            return;
+        case Yx_SYNC_OP_DELETED:
+            if (item)
+                handler->itemDeleted(folder2, item);
+            else
+                handler->folderDeleted(folder2);
+            return;
+        case Yx_SYNC_OP_PRUNED:
+            if (item)
+                handler->itemPruned(folder2, item, 0);
+            else
+                handler->folderPruned(folder2, 0);
+            return;
+        default: return;
+    }
+}
+
+void YxClientSyncDataStore::notifyDeliveryFailed(Folder* folder, Item* item, YxResult result)
+{
+    YxIntArrayMap notification;
+    if (notification.isNull())
+        return;
+    notification.putShort(kAccountIdKey, static_cast<int16_t>(service_->getAccountId()));
+    notification.putShort(kServiceIdKey, static_cast<int16_t>(service_->getServiceId()));
+    if (folder)
+        notification.putIfNotNull(Yx_KEY_SYNC_PARENT_FOLDER_ID, folder->serializeToString());
+    if (item)
+        notification.putIfNotNull(Yx_KEY_SYNC_ID, item->serializeToString());
+    notification.put(Yx_KEY_SYNC_ERROR, YxError(kDeliveryFailedErrorCode, result, YxString(u"item delivery failed")));
+    service_->handleClientNotification(kDeliveryFailedNotification, notification);
+}
