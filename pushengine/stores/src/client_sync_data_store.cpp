@@ -270,15 +270,31 @@ void YxClientSyncDataStore::forward(YxSyncLocalChangeHandler* handler, YxSyncIte
 
 void YxClientSyncDataStore::notifyDeliveryFailed(Folder* folder, Item* item, YxResult result)
 {
+    // Whole or not at all: a notification that lost an id to a short heap would name
+    // another change, or none.
+    static constexpr char16_t kDescription[] = u"item delivery failed";
+    const YxString description(kDescription);
+    const YxError error(kDeliveryFailedErrorCode, result, description);
+    const YxObject values[] = {YxShort(static_cast<int16_t>(service_->getAccountId())),
+                               YxShort(static_cast<int16_t>(service_->getServiceId())),
+                               folder ? YxObject(folder->serializeToString()) : YxObject(),
+                               item ? YxObject(item->serializeToString()) : YxObject(), error};
+    const int32_t keys[] = {kAccountIdKey, kServiceIdKey, Yx_KEY_SYNC_PARENT_FOLDER_ID, Yx_KEY_SYNC_ID,
+                            Yx_KEY_SYNC_ERROR};
+    const bool given[] = {true, true, folder != nullptr, item != nullptr, true};
     YxIntArrayMap notification;
-    if (notification.isNull())
+    bool whole = !notification.isNull() && description.length() == sizeof kDescription / sizeof kDescription[0] - 1 &&
+                 !error.isNull();
+    for (size_t i = 0; whole && i < sizeof keys / sizeof keys[0]; ++i) {
+        if (!given[i])
+            continue;
+        notification.put(keys[i], values[i]);
+        whole = !values[i].isNull() && notification.containsKey(keys[i]);
+    }
+    if (!whole) {
+        if (YxLogger* log = storeLog())
+            log->error("issueItemDataDeliveryNotifications: no memory for the notification of 0x%08X", result);
         return;
-    notification.putShort(kAccountIdKey, static_cast<int16_t>(service_->getAccountId()));
-    notification.putShort(kServiceIdKey, static_cast<int16_t>(service_->getServiceId()));
-    if (folder)
-        notification.putIfNotNull(Yx_KEY_SYNC_PARENT_FOLDER_ID, folder->serializeToString());
-    if (item)
-        notification.putIfNotNull(Yx_KEY_SYNC_ID, item->serializeToString());
-    notification.put(Yx_KEY_SYNC_ERROR, YxError(kDeliveryFailedErrorCode, result, YxString(u"item delivery failed")));
+    }
     service_->handleClientNotification(kDeliveryFailedNotification, notification);
 }

@@ -67,7 +67,8 @@ bool YxCondition::matchesChain(const YxCondition* chain, const YxObject& item)
 YxObjectComparison::YxObjectComparison(const YxKeyPath& path, const YxObject& value, uint8_t operatorType)
     : path_(path), value_(value.clone()), operator_(operatorType)
 {
-    complete_ = path_.getLength() == path.getLength() && value_.isNull() == value.isNull();
+    // A clone short of memory may be null or hold less (a text without its characters).
+    complete_ = path_ == path && (value.isNull() ? value_.isNull() : !value_.isNull() && value_.equals(value));
 }
 
 bool YxObjectComparison::eval(const YxObject& item)

@@ -12,6 +12,7 @@
 #include "wire_bytes.h"
 #include "yx/stores/client_sync_data_store.h"
 #include "yx/sync/sync_keys.h"
+#include "yx/testing/failing_allocator.h"
 
 namespace yx::test {
 namespace {
@@ -404,11 +405,7 @@ TEST_F(DataStore, ReportsAFailedDeliveryAsNotification42)
         ASSERT_EQ(service.notifications.size(), row.notified ? 1u : 0u) << row.what;
         if (row.notified) {
             EXPECT_EQ(service.notifications[0], 42) << row.what;
-            std::string hex;
-            for (char c : toHex(serialize(service.notificationData.back())))
-                if (c != ' ')
-                    hex += c;
-            maps.push_back(hex);
+            maps.push_back(hexOf(service.notificationData.back()));
         }
     }
     const std::vector<std::string> views = askPython("notification_view.py", maps);
@@ -429,6 +426,57 @@ TEST_F(DataStore, ReportsAFailedDeliveryAsNotification42)
     alone.store = &serviceless;
     EXPECT_TRUE(serviceless.issueItemDataDeliveryNotifications(inbox, item, syncItem, 0xC0010004));
     EXPECT_EQ(alone.seen, (Calls{"itemDataDeliveryNotification forwarding"}));
+}
+
+TEST_F(DataStore, ShortOfMemoryTheNotificationIsWholeOrNone)
+{
+    YxSyncItem syncItem;
+    Held item(0x1234);
+    std::vector<YxObject> maps;
+    int withoutOne = 0;
+    // One allocation fails at a time, the later ones succeed: the map itself is still made.
+    runWithEachAllocationFailingAlone([&] {
+        service.notifications.clear();
+        service.notificationData.clear();
+        EXPECT_TRUE(store.issueItemDataDeliveryNotifications(inbox, item, syncItem, 0xC0010004));
+        if (service.notifications.empty())
+            ++withoutOne;
+        for (const YxObject& data : service.notificationData)
+            maps.push_back(data);
+    });
+    EXPECT_GT(withoutOne, 0);
+    ASSERT_FALSE(maps.empty());
+    std::vector<std::string> lines;
+    for (const YxObject& map : maps)
+        lines.push_back(hexOf(map));
+    for (const std::string& view : askPython("notification_view.py", lines))
+        EXPECT_EQ(view,
+                  "0x10281B short 3; 0x10281C short 256; 0x100C19 str 0000000000000001; 0x100C01 str "
+                  "0000000000001234; 0x100C3F error 104 0xC0010004 item delivery failed");
+}
+
+TEST(DataStoreLifetime, ShortOfMemoryARegistrationIsWholeOrNone)
+{
+    ServiceFixture service;
+    Held inbox(1), item(2);
+    GuardWatchingDatabase database;
+    yx::testing::runOutOfMemoryAtEachStep(
+        [&] {
+            auto* store = new YxClientSyncDataStore(&database, &service);
+            const bool registered = database.getNotificationHandlerCount() == 1;
+            yx::testing::allowAllocations();
+            if (registered) {
+                database.notifyHandlers(nullptr, item, inbox, inbox, Yx_SYNC_OP_DELETED, nullptr, nullptr);
+                EXPECT_EQ(service.handler.calls, (std::vector<std::string>{"itemDeleted 1 2"}));
+                service.handler.calls.clear();
+            }
+            delete store;
+            EXPECT_EQ(database.getNotificationHandlerCount(), 0);
+            EXPECT_EQ(database.notifyHandlers(nullptr, item, inbox, inbox, Yx_SYNC_OP_DELETED, nullptr, nullptr),
+                      yx::kOk);
+            EXPECT_TRUE(service.handler.calls.empty());
+        },
+        [](bool) {});
 }
 
 TEST(DataStoreLifetime, EitherOfStoreAndDatabaseMayGoFirst)

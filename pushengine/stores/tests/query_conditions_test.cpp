@@ -11,6 +11,7 @@
 #include "yx/base/string.h"
 #include "yx/stores/key_path.h"
 #include "yx/stores/query_conditions.h"
+#include "store_fixture.h"
 #include "yx/testing/failing_allocator.h"
 
 namespace {
@@ -387,21 +388,26 @@ TEST(ObjectTestCondition, ALeafHoldsACopyOfItsValue)
     EXPECT_TRUE(leaf.eval(record));
 }
 
-TEST(ObjectTestCondition, ShortOfMemoryGivesNoTreeAndLeaksNothing)
+TEST(ObjectTestCondition, ShortOfMemoryGivesNoTreeOrAWholeOne)
 {
-    const YxCondition chain[] = {element(1, 1, 2, 1), element(2, 2, 2, 2), element(1, 5, 2, 1), element(2, 6, 2, 0)};
-    const YxIntArrayMap record = item(5, 6);
-    const int runs = yx::testing::runOutOfMemoryAtEachStep(
-        [&] {
-            YxObjectTestCondition* tree = YxObjectTestCondition::createFromYxConditionSet(chain);
-            if (tree) {
-                // ((k1 = 1 AND k2 = 2) OR k1 = 5) AND k2 = 6 on k1 = 5, k2 = 6.
-                EXPECT_TRUE(tree->eval(record));
-                tree->release();
-            }
-        },
-        [](bool) {});
-    EXPECT_GT(runs, 4);
+    YxCondition chain[] = {element(1, 1, 2, 1), element(3, 0, 6, 2), element(1, 5, 2, 1), element(2, 6, 2, 0)};
+    // Long enough to need a heap block of its own.
+    chain[1].value = YxString(u"annabel lee, in a kingdom by the sea");
+    // ((k1 = 1 AND k3 starts with the text) OR k1 = 5) AND k2 = 6.
+    YxIntArrayMap anna = item(1, 6), bob = item(1, 6), five = item(5, 6);
+    anna.put(3, YxString(u"ANNABEL LEE, IN A KINGDOM BY THE SEA, many and many a year ago"));
+    bob.put(3, YxString(u"Bob"));
+    auto judged = [&] {
+        YxObjectTestCondition* tree = YxObjectTestCondition::createFromYxConditionSet(chain);
+        if (!tree)
+            return;
+        EXPECT_TRUE(tree->eval(anna));
+        EXPECT_FALSE(tree->eval(bob));
+        EXPECT_TRUE(tree->eval(five));
+        tree->release();
+    };
+    EXPECT_GT(yx::testing::runOutOfMemoryAtEachStep(judged, [](bool) {}), 4);
+    EXPECT_GT(yx::test::runWithEachAllocationFailingAlone(judged), 4);
 }
 
 struct Recorder : YxObjectTestVisitor {

@@ -159,15 +159,6 @@ private:
     std::mt19937 random_;
 };
 
-std::string hexOf(const YxObject& value)
-{
-    std::string hex;
-    for (char c : toHex(serialize(value)))
-        if (c != ' ')
-            hex += c;
-    return hex;
-}
-
 std::string joined(const std::vector<uint64_t>& ids)
 {
     if (ids.empty())

@@ -10,6 +10,10 @@
 
 #include "yx/base/streams.h"
 #include "yx/stores/client_sync_database.h"
+#include "yx/testing/failing_allocator.h"
+
+// After the string type it uses.
+#include "wire_bytes.h"
 
 namespace yx::test {
 
@@ -136,6 +140,32 @@ inline std::vector<uint64_t> idsOf(const YxSyncItemIdentifierList& list)
     for (int32_t i = 0; i < list.size(); ++i)
         ids.push_back(MemoryDatabase::idOf(list.get(i)));
     return ids;
+}
+
+// Runs op with the first, second, ... allocation failing alone (the later ones succeed, as
+// when one large request cannot be met), until a run needs no more than allowed.
+template <typename Op>
+int runWithEachAllocationFailingAlone(Op op)
+{
+    for (int64_t n = 0;; ++n) {
+        yx::testing::resetAllocationCount();
+        yx::testing::failOneAllocation(n);
+        op();
+        const bool failedOne = yx::testing::allocationCount() > n;
+        yx::testing::allowAllocations();
+        if (!failedOne)
+            return static_cast<int>(n) + 1;
+    }
+}
+
+// A value's binary form as one run of hexadecimal digits, as the Python judges read it.
+inline std::string hexOf(const YxObject& value)
+{
+    std::string hex;
+    for (char c : toHex(serialize(value)))
+        if (c != ' ')
+            hex += c;
+    return hex;
 }
 
 }  // namespace yx::test
