@@ -284,16 +284,24 @@ YxResult YxClientSyncDatabase::addNotificationHandler(YxDataStoreNotificationHan
     return handlers_.add(handler) ? yx::kOk : yx::kOutOfMemory;
 }
 
+// A handler dropped here forgets this database too, so that neither keeps a pointer to the
+// other once one of them is gone.
 void YxClientSyncDatabase::removeNotificationHandler(YxDataStoreNotificationHandler* handler)
 {
     for (int32_t i = 0; i < handlers_.size(); ++i)
         if (handlers_.get(i) == handler) {
             handlers_.remove(i);
+            handler->forgetDatabase(this);
             return;
         }
 }
 
-void YxClientSyncDatabase::removeAllNotificationHandlers() { handlers_.initialize(); }
+void YxClientSyncDatabase::removeAllNotificationHandlers()
+{
+    for (int32_t i = handlers_.size() - 1; i >= 0; --i)
+        handlers_.get(i)->forgetDatabase(this);
+    handlers_.initialize();
+}
 
 YxResult YxClientSyncDatabase::notifyHandlers(YxClientSyncService* service, Item* item, Folder* folder, Folder* folder2,
                                               uint8_t op, ChangeKey* key, const YxSyncItemData* data)
@@ -330,6 +338,11 @@ YxResult YxDataStoreNotificationHandler::registerWithDatabase(YxClientSyncDataba
 void YxDataStoreNotificationHandler::unregisterWithDatabase(YxClientSyncDatabase* database)
 {
     database->removeNotificationHandler(this);
+    forgetDatabase(database);
+}
+
+void YxDataStoreNotificationHandler::forgetDatabase(YxClientSyncDatabase* database)
+{
     for (int32_t i = 0; i < databases_.size(); ++i)
         if (databases_.get(i) == database) {
             databases_.remove(i);

@@ -168,6 +168,24 @@ TEST(NotificationHandlers, LeaveTheirDatabasesAndTheDatabasesThem)
     delete kept;
 }
 
+TEST(NotificationHandlers, ADroppedHandlerForgetsItsDatabase)
+{
+    std::vector<std::string> log;
+    for (bool all : {false, true}) {
+        auto* database = new MemoryDatabase;
+        auto* handler = new RecordingHandler(log, "h");
+        ASSERT_EQ(handler->registerWithDatabase(database), yx::kOk);
+        if (all)
+            database->removeAllNotificationHandlers();
+        else
+            database->removeNotificationHandler(handler);
+        EXPECT_EQ(database->getNotificationHandlerCount(), 0);
+        delete database;
+        delete handler;  // reaches no database that is gone
+    }
+    EXPECT_TRUE(log.empty());
+}
+
 // Keeps the tree the text search hands to the multi-folder form.
 struct SearchingDatabase : MemoryDatabase {
     using MemoryDatabase::getItemList;

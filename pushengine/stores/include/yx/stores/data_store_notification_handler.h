@@ -31,5 +31,9 @@ public:
     void unregisterWithDatabase(YxClientSyncDatabase* database);
 
 private:
+    friend class YxClientSyncDatabase;
+    // The database dropped this handler: it must not be reached again.
+    void forgetDatabase(YxClientSyncDatabase* database);
+
     YxDynamicArray<YxClientSyncDatabase> databases_;
 };
