@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "log_lines.h"
 #include "python_judge.h"
 #include "store_fixture.h"
 #include "wire_bytes.h"
@@ -227,6 +228,21 @@ TEST_F(DataStore, ForwardsEachKindOfChangeItKnows)
         EXPECT_EQ(database.notifyHandlers(nullptr, row.item, inbox, archive, row.op, nullptr, row.data), yx::kOk);
         EXPECT_EQ(forwarded(), row.expected) << row.what;
     }
+}
+
+TEST_F(DataStore, LogsEachChangeItConsidersAndNoneItKeepsBack)
+{
+    Held item(7);
+    auto* lines = new LogLines("sdapi.store");
+    database.notifyHandlers(nullptr, item, inbox, archive, Yx_SYNC_OP_CHANGED, nullptr, nullptr);
+    database.notifyHandlers(nullptr, item, inbox, archive, 5, nullptr, nullptr);
+    database.notifyHandlers(nullptr, yx::stores::allItemsItem(), inbox, archive, Yx_SYNC_OP_DELETED, nullptr, nullptr);
+    {
+        StReflectionGaurd guard(&store);
+        database.notifyHandlers(nullptr, item, inbox, archive, Yx_SYNC_OP_DELETED, nullptr, nullptr);
+    }
+    EXPECT_EQ(lines->lines, (Calls{"onDataStoreChanged; changeType=2", "onDataStoreChanged; changeType=5"}));
+    lines->detach();
 }
 
 TEST_F(DataStore, NeverForwardsTheAllItemsMarker)
