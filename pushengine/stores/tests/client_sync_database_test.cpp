@@ -274,23 +274,36 @@ TEST(TextSearch, ANDsTheCallersConditionWithAnyPathStartingWithTheText)
     EXPECT_EQ(database.seen->getExpressionCount(), 0);
 }
 
-TEST(TextSearch, ShortOfMemoryAnswersOutOfMemoryAndLeaksNothing)
+TEST(TextSearch, ShortOfMemoryAnswersOutOfMemoryOrSearchesWhole)
 {
     SearchingDatabase database;
     YxSyncItemIdentifierList folders, ids, outFolders;
     YxObjectList accounts;
     YxKeyPathList paths;
     paths.add(YxKeyPath(1u));
-    paths.add(YxKeyPath(2, 0, -1));
+    paths.add(YxKeyPath(2u));
     const YxString text(u"an");
     const YxKeyPath sort(1u);
-    yx::testing::runOutOfMemoryAtEachStep(
-        [&] {
-            const YxResult r =
-                database.getItemList(1, folders, text, paths, ids, outFolders, accounts, sort, true, nullptr);
-            EXPECT_TRUE(r == yx::kOk || r == yx::kOutOfMemory) << std::hex << r;
-        },
-        [](bool) {});
+    const YxIntArrayMap byFirst = person(u"Anna", u"Berg", 1), byLast = person(u"Bo", u"Andersson", 1),
+                        neither = person(u"Bo", u"Berg", 1);
+    auto search = [&] {
+        if (database.seen)
+            database.seen->release();
+        database.seen = nullptr;
+        const YxResult r =
+            database.getItemList(1, folders, text, paths, ids, outFolders, accounts, sort, true, nullptr);
+        ASSERT_TRUE(r == yx::kOk || r == yx::kOutOfMemory) << std::hex << r;
+        if (r == yx::kOutOfMemory) {
+            EXPECT_EQ(database.seen, nullptr);
+            return;
+        }
+        ASSERT_NE(database.seen, nullptr);
+        EXPECT_TRUE(database.seen->eval(byFirst));
+        EXPECT_TRUE(database.seen->eval(byLast));
+        EXPECT_FALSE(database.seen->eval(neither));
+    };
+    yx::testing::runOutOfMemoryAtEachStep(search, [](bool) {});
+    runWithEachAllocationFailingAlone(search);
 }
 
 // Marks what happened to the file a store was given.

@@ -158,22 +158,25 @@ TEST(KeyPathList, CollectsATemplatesLeafPathsInKeyOrder)
     EXPECT_EQ(copy.getCount(), 0);
 }
 
-TEST(KeyPathList, ShortOfMemoryFailsAndLeaksNothing)
+TEST(KeyPathList, ShortOfMemoryFailsOrCollectsEveryPath)
 {
     YxIntArrayMap middle;
     middle.putInt(3, 0);
     YxIntArrayMap shape;
     shape.putInt(1, 0);
     shape.put(2, middle);
-    yx::testing::runOutOfMemoryAtEachStep(
-        [&] {
-            YxKeyPathList paths;
-            const YxResult r = paths.add(static_cast<const YxObject&>(shape));
-            EXPECT_TRUE(r == yx::kOk || r == yx::kOutOfMemory);
-            if (r == yx::kOk)
-                EXPECT_EQ(paths.getCount(), 2);
-        },
-        [](bool) {});
+    auto collect = [&] {
+        YxKeyPathList paths;
+        const YxResult r = paths.add(static_cast<const YxObject&>(shape));
+        ASSERT_TRUE(r == yx::kOk || r == yx::kOutOfMemory);
+        if (r == yx::kOk) {
+            ASSERT_EQ(paths.getCount(), 2);
+            EXPECT_EQ(idsOf(*paths.getAt(0)), Ids{1});
+            EXPECT_EQ(idsOf(*paths.getAt(1)), (Ids{2, 3}));
+        }
+    };
+    yx::testing::runOutOfMemoryAtEachStep(collect, [](bool) {});
+    yx::test::runWithEachAllocationFailingAlone(collect);
 }
 
 struct OperatorRow {
