@@ -274,6 +274,14 @@ YxResult YxClientSyncDatabase::sendLogFilesEx(const YxString&, const YxString&, 
     return yx::kUnsupported;
 }
 
+YxSyncItemIdentifier* YxClientSyncDatabase::createItemIdentifier(int64_t) { return nullptr; }
+
+YxResult YxClientSyncDatabase::purgeAttachments() { return yx::kOk; }
+
+YxResult YxClientSyncDatabase::processDeletedMessage(Item*) { return yx::kUnsupported; }
+
+YxResult YxClientSyncDatabase::buildMessageConversation(Folder*, Item*) { return yx::kUnsupported; }
+
 // ---- notification handlers ----
 
 YxResult YxClientSyncDatabase::addNotificationHandler(YxDataStoreNotificationHandler* handler)

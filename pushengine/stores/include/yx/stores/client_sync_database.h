@@ -188,6 +188,17 @@ public:
     virtual YxResult prepareForDownload(Item* item, YxSyncAttachment attachment, YxObject context);
     virtual YxResult sendLogFilesEx(const YxString& to, const YxString& subject, const YxString& text);
 
+    // ---- what a content type's own store adds, reached through the base by the platform ----
+    // An identifier of the store's kind with that native id (the caller takes the
+    // reference); null for a store whose ids are not numbers.
+    virtual Item* createItemIdentifier(int64_t id);
+    // Mail: the attachment files of the account are deleted; success where there are none.
+    virtual YxResult purgeAttachments();
+    // Mail: a message deleted on the phone is dropped from the database.
+    virtual YxResult processDeletedMessage(Item* item);
+    // Mail: the message is placed into its conversation.
+    virtual YxResult buildMessageConversation(Folder* folder, Item* item);
+
     // ---- notification handlers (not owned) ----
     // A handler registered twice is held once.
     YxResult addNotificationHandler(YxDataStoreNotificationHandler* handler);
