@@ -97,16 +97,20 @@ TEST(SyncRecords, EachRecordDecodesToItsTableInTheRelaysCodec)
     const WireCase cases[] = {
         {"data", fullItemData(YxSyncItemData()),
          "0x100c06:int,0x100c16:int,0x100c17:bool,0x100c07:short,0x100c13:list,0x100c39:imap"},
-        {"folder", folder, "0x100c06:int,0x100c16:int,0x100c17:bool,0x100c07:short,0x100c13:list,0x100c39:imap,"
-                           "0x100c1a:str"},
-        {"item", fullItem(YxSyncItem()), "0x100c19:int,0x100c01:int,0x100c18:int,0x100c08:int,0x100c02:short,"
-                                         "0x100c03:short,0x100c1d:short,0x100c04:int,0x100c10:bool,0x100c05:imap"},
+        {"folder", folder,
+         "0x100c06:int,0x100c16:int,0x100c17:bool,0x100c07:short,0x100c13:list,0x100c39:imap,"
+         "0x100c1a:str"},
+        {"item", fullItem(YxSyncItem()),
+         "0x100c19:int,0x100c01:int,0x100c18:int,0x100c08:int,0x100c02:short,"
+         "0x100c03:short,0x100c1d:short,0x100c04:int,0x100c10:bool,0x100c05:imap"},
         {"item", YxSyncItem(1, 2, 3, 4, 5), "0x100c19:int,0x100c01:int,0x100c18:int,0x100c02:short,0x100c03:short"},
-        {"result", result, "0x100c04:int,0x100c1e:int,0x100c1f:imap,0x100c01:int,0x100c19:int,0x100c1d:short,"
-                           "0x100c02:short,0x100c03:short"},
-        {"attachment", fullAttachment(), "0x100c11:str,0x100c15:imap,0x100c12:str,0x100c3c:str,0x100c22:str,"
-                                         "0x100c23:str,0x100c26:str,0x100c25:bool,0x100c24:bool,0x100c14:blob,"
-                                         "0x100c1b:long"},
+        {"result", result,
+         "0x100c04:int,0x100c1e:int,0x100c1f:imap,0x100c01:int,0x100c19:int,0x100c1d:short,"
+         "0x100c02:short,0x100c03:short"},
+        {"attachment", fullAttachment(),
+         "0x100c11:str,0x100c15:imap,0x100c12:str,0x100c3c:str,0x100c22:str,"
+         "0x100c23:str,0x100c26:str,0x100c25:bool,0x100c24:bool,0x100c14:blob,"
+         "0x100c1b:long"},
         {"datainfo", dataInfo, "0x100c32:int,0x100c38:int,0x100c33:int,0x100c34:int"},
         {"listinfo", listInfo, "0x100c35:int,0x100c36:int,0x100c37:int"},
         {"localdata", local, "0x100c3e:bool,0x100c3d:imap"},
@@ -123,7 +127,7 @@ TEST(SyncRecords, RecordsTheRelaysCodecBuildsReadBack)
 {
     const std::vector<std::string> hex =
         askPython(kRecordsJudge, {"build item", "build result", "build folder", "build attachment", "build datainfo",
-                           "build listinfo", "build localdata"});
+                                  "build listinfo", "build localdata"});
     ASSERT_EQ(hex.size(), 7u);
     auto read = [&](size_t i) {
         YxResult result = 1;
@@ -155,8 +159,8 @@ TEST(SyncRecords, RecordsTheRelaysCodecBuildsReadBack)
     EXPECT_FALSE(folder.getLocalData().isNull());
     const YxSyncAttachment attachment(read(3));
     EXPECT_EQ(narrow(attachment.getFilename()), "n\xE4me");
-    for (const YxString& text : {attachment.getDisplayName(), attachment.getContentType(),
-                                 attachment.getContentId(), attachment.getContentLocation(), attachment.getContentURI()})
+    for (const YxString& text : {attachment.getDisplayName(), attachment.getContentType(), attachment.getContentId(),
+                                 attachment.getContentLocation(), attachment.getContentURI()})
         EXPECT_EQ(narrow(text), "n\xE4me");
     EXPECT_TRUE(attachment.getIsDownloaded());
     EXPECT_TRUE(attachment.getContentCanDownload());
@@ -315,11 +319,12 @@ TEST(SyncRecords, ValidationNamesTheFirstFault)
     const ValidationCase cases[] = {
         {"item without sync id", [] { return YxSyncItem().isValidObject(nullptr); }, false,
          "The object 'get(Yx_KEY_SYNC_ID)' is NULL or invalid type"},
-        {"item without parent folder", [] { return itemWith(Yx_KEY_SYNC_UPDATE_TYPE, YxInteger(1)).isValidObject(nullptr); },
-         true, nullptr},
+        {"item without parent folder",
+         [] { return itemWith(Yx_KEY_SYNC_UPDATE_TYPE, YxInteger(1)).isValidObject(nullptr); }, true, nullptr},
         {"sync id a short", [] { return itemWith(Yx_KEY_SYNC_ID, YxShort(1)).isValidObject(nullptr); }, false,
          "The object 'get(Yx_KEY_SYNC_ID)' is NULL or invalid type"},
-        {"parent folder first", [] {
+        {"parent folder first",
+         [] {
              YxSyncItem item;
              item.put(Yx_KEY_SYNC_PARENT_FOLDER_ID, YxString(u"x"));
              return item.isValidObject(nullptr);
@@ -442,9 +447,13 @@ TEST(SyncRecords, AttachmentsAreFoundByNameAndSize)
         uint32_t size;
         uint32_t index;  // kNoSize: none
     } cases[] = {
-        {u"a.txt", 10, 0},  {u"a.txt", 25, 1},         {u"a.txt", 20, YxSyncItemData::kNoSize},
-        {u"A.TXT", 10, YxSyncItemData::kNoSize},       {u"b.txt", 3, 2},
-        {u"b.txt", 4, YxSyncItemData::kNoSize},        {u"c.txt", 12345, 3},
+        {u"a.txt", 10, 0},
+        {u"a.txt", 25, 1},
+        {u"a.txt", 20, YxSyncItemData::kNoSize},
+        {u"A.TXT", 10, YxSyncItemData::kNoSize},
+        {u"b.txt", 3, 2},
+        {u"b.txt", 4, YxSyncItemData::kNoSize},
+        {u"c.txt", 12345, 3},
         {u"d.txt", 10, YxSyncItemData::kNoSize},
     };
     const YxSyncItemData data = fourAttachments();
@@ -469,8 +478,8 @@ TEST(SyncRecords, RemovalTakesTheFirstMatchByFullSize)
         const char16_t* name;
         uint32_t size;
         int removed;  // index in the original four, or -1
-    } cases[] = {{u"a.txt", 20, 1}, {u"a.txt", 25, -1}, {u"a.txt", 10, 0}, {u"b.txt", 3, 2},
-                 {u"c.txt", 1, 3},  {u"d.txt", 1, -1}};
+    } cases[] = {{u"a.txt", 20, 1}, {u"a.txt", 25, -1}, {u"a.txt", 10, 0},
+                 {u"b.txt", 3, 2},  {u"c.txt", 1, 3},   {u"d.txt", 1, -1}};
     for (const auto& c : cases) {
         YxSyncItemData data = fourAttachments();
         const YxObjectList before = data.getAttachmentList().deepClone();
