@@ -6,7 +6,10 @@
 
 namespace {
 
-bool isRemoval(uint32_t updateType) { return updateType == YX_SYNC_UPDATE_DELETE || updateType == YX_SYNC_UPDATE_PRUNE; }
+bool isRemoval(uint32_t updateType)
+{
+    return updateType == YX_SYNC_UPDATE_DELETE || updateType == YX_SYNC_UPDATE_PRUNE;
+}
 
 // The newer change's ids, counts and data type under the given update type, without data.
 YxSyncItem bareChange(const YxSyncItem& newer, uint32_t updateType)
@@ -37,8 +40,7 @@ YxSyncItem YxLogChangeMerger::doMerge(const YxSyncItem& older, const YxSyncItem&
     return merged;
 }
 
-int YxLogChangeMerger::merge(uint16_t, const YxSyncItem& older, const YxSyncItem& newer, YxSyncItem& result,
-                             bool force)
+int YxLogChangeMerger::merge(uint16_t, const YxSyncItem& older, const YxSyncItem& newer, YxSyncItem& result, bool force)
 {
     const uint32_t o = older.getUpdateType(), n = newer.getUpdateType();
     if (isRemoval(o) && isRemoval(n)) {
@@ -60,9 +62,7 @@ int YxLogChangeMerger::merge(uint16_t, const YxSyncItem& older, const YxSyncItem
     return 1;
 }
 
-YxLogChangeMergerManager::YxLogChangeMergerManager()
-    : mergers_(YxSimpleHashCodeFunction, YxSimpleComparatorFunction)
-{}
+YxLogChangeMergerManager::YxLogChangeMergerManager() : mergers_(YxSimpleHashCodeFunction, YxSimpleComparatorFunction) {}
 
 YxResult YxLogChangeMergerManager::addMerger(uint16_t type, IYxLogChangeMerger* merger, IYxLogChangeMerger** previous)
 {

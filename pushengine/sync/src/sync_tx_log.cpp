@@ -125,8 +125,9 @@ YxResult YxSyncTxLog::logChange(uint16_t log, const YxSyncItem& change)
 {
     if (change.isNull()) {
         if (YxLogger* logger = txLog())
-            logger->error("Trying to log a null change to the transaction log, this would cause later spinning and "
-                          "invalid operation so ignoring");
+            logger->error(
+                "Trying to log a null change to the transaction log, this would cause later spinning and "
+                "invalid operation so ignoring");
         return yx::kInvalidParameter;
     }
     YxObjectList list = entriesForWriting(log);
@@ -157,8 +158,7 @@ YxResult YxSyncTxLog::logChange(uint16_t log, const YxSyncItem& change)
         }
     }
     const YxIntArrayMap entry = newEntry(folded >= 0 && !merged.isNull() ? merged : copy);
-    const YxResult placed =
-        folded >= 0 ? list.setAt(static_cast<uint32_t>(folded), entry) : list.add(entry);
+    const YxResult placed = folded >= 0 ? list.setAt(static_cast<uint32_t>(folded), entry) : list.add(entry);
     return yx::failed(placed) ? placed : commit();
 }
 

@@ -66,12 +66,16 @@ protected:
         std::unique_ptr<YxSyncTxLog> log;
         YxResult result = 1;
     };
-    Opened open()
+    // With a failure let in, a store that could not be made leaves the log null.
+    Opened open(bool storeMayFail = false)
     {
         Opened opened;
         IYxTransactionalStore* made = nullptr;
-        EXPECT_EQ(createYxTransactionalStore(engineFile(kLogPrimary).release(), engineFile(kLogTemporary).release(), &made),
-                  0u);
+        const YxResult created =
+            createYxTransactionalStore(engineFile(kLogPrimary).release(), engineFile(kLogTemporary).release(), &made);
+        if (!storeMayFail)
+            EXPECT_EQ(created, 0u);
+        opened.result = created;
         opened.store.reset(made);
         if (made)
             opened.log = std::make_unique<YxSyncTxLog>(made, &merger, &opened.result);
@@ -93,8 +97,9 @@ protected:
     {
         removeFiles();
         IYxTransactionalStore* made = nullptr;
-        ASSERT_EQ(createYxTransactionalStore(engineFile(kLogPrimary).release(), engineFile(kLogTemporary).release(), &made),
-                  0u);
+        ASSERT_EQ(
+            createYxTransactionalStore(engineFile(kLogPrimary).release(), engineFile(kLogTemporary).release(), &made),
+            0u);
         LogStorePtr store(made);
         store->put(YxSyncTxLog::kStoreKey, value);
         ASSERT_EQ(store->commit(), 0u);
@@ -369,12 +374,12 @@ TEST(LogChangeMerger, TheDefaultTableByUpdateType)
         uint32_t updateType;  // of the result
         bool data;
     } rows[] = {
-        {1, 1, true, false, 1, 1, true},  {1, 2, true, false, 1, 1, true},  {1, 2, false, false, 1, 1, false},
-        {1, 3, true, false, 0, 0, false}, {1, 3, true, true, 1, 3, true},   {1, 6, true, false, 0, 0, false},
-        {2, 2, true, false, 1, 2, true},  {2, 3, true, false, 0, 0, false}, {2, 6, true, true, 1, 6, true},
-        {3, 3, false, false, 1, 3, false}, {3, 6, true, false, 1, 3, false}, {6, 3, false, false, 1, 3, false},
-        {6, 6, true, false, 1, 6, false}, {3, 2, false, false, 0, 0, false}, {3, 1, false, true, 1, 1, true},
-        {2, 1, true, false, 0, 0, false}, {4, 5, true, false, 0, 0, false}, {4, 5, true, true, 1, 5, true},
+        {1, 1, true, false, 1, 1, true},   {1, 2, true, false, 1, 1, true},   {1, 2, false, false, 1, 1, false},
+        {1, 3, true, false, 0, 0, false},  {1, 3, true, true, 1, 3, true},    {1, 6, true, false, 0, 0, false},
+        {2, 2, true, false, 1, 2, true},   {2, 3, true, false, 0, 0, false},  {2, 6, true, true, 1, 6, true},
+        {3, 3, false, false, 1, 3, false}, {3, 6, true, false, 1, 3, false},  {6, 3, false, false, 1, 3, false},
+        {6, 6, true, false, 1, 6, false},  {3, 2, false, false, 0, 0, false}, {3, 1, false, true, 1, 1, true},
+        {2, 1, true, false, 0, 0, false},  {4, 5, true, false, 0, 0, false},  {4, 5, true, true, 1, 5, true},
     };
     YxLogChangeMerger merger;
     for (const auto& row : rows) {
@@ -447,4 +452,176 @@ TEST(LogChangeMerger, TheManagerDispatchesByType)
     EXPECT_EQ(removed, nullptr);
     EXPECT_EQ(manager.getMerger(5), manager.getMerger(6));
     EXPECT_TRUE(manager.doMerge(change(1, 1, 2), change(1, 2, 2)).isNull());
+}
+
+namespace {
+
+// A seeded run over three items: changes logged, sent, confirmed and rejected, each op
+// resolved against the log as it stands, so every op writes the log back once.
+class Workload {
+public:
+    static constexpr int kOps = 20;
+    enum Kind { kLog, kSend, kConfirm, kReject };
+
+    explicit Workload(uint32_t seed) : random_(seed) {}
+
+    YxResult step(YxSyncTxLog& log)
+    {
+        static constexpr Kind kKinds[] = {kLog, kLog, kSend, kSend, kConfirm, kReject, kReject};
+        const Kind kind = kKinds[random_() % 7];
+        const int32_t id = static_cast<int32_t>(random_() % 3) + 1;
+        const uint32_t types[] = {YX_SYNC_UPDATE_ADD, YX_SYNC_UPDATE_CHANGE, YX_SYNC_UPDATE_DELETE,
+                                  YX_SYNC_UPDATE_PRUNE};
+        const uint32_t type = types[random_() % 4];
+        uint32_t from = 0;
+        const YxSyncItem pending = log.getFirstChange(0, YX_SYNC_ITEM_STATE_PENDING, &from);
+        from = 0;
+        const YxSyncItem sent = log.getFirstChange(0, YX_SYNC_ITEM_STATE_SENT, &from);
+        if (kind == kSend && !pending.isNull())
+            return done(kSend, log.setState(0, pending, YX_SYNC_ITEM_STATE_SENT));
+        if (kind == kConfirm && !sent.isNull())
+            return done(kConfirm, log.removeChange(0, sent));
+        if (kind == kReject && !sent.isNull())
+            return done(kReject, log.logError(0, sent, YxError(104, kRejected)));
+        ++count_;
+        done(kLog, 0);
+        return log.logChange(0,
+                             change(id, count_, type, type != YX_SYNC_UPDATE_DELETE && type != YX_SYNC_UPDATE_PRUNE));
+    }
+
+    // How many ops of each kind ran.
+    int ran[4] = {};
+
+private:
+    YxResult done(Kind kind, YxResult result)
+    {
+        ++ran[kind];
+        return result;
+    }
+
+    std::mt19937 random_;
+    uint16_t count_ = 0;
+};
+
+constexpr uint32_t kSeed = 92;
+
+class TxLogFaults : public TxLogs {
+protected:
+    // The clean run: the log after the open (0) and after each op, the write steps at the
+    // end of each, and the Python reading of each file.
+    struct Baseline {
+        std::vector<std::string> logs;
+        std::vector<long> ends;
+    };
+    Baseline baseline()
+    {
+        removeFiles();
+        Kwd::Host::WriteFaults::Reset();
+        Baseline run;
+        Opened opened = open();
+        EXPECT_EQ(opened.result, 0u);
+        std::vector<std::string> reads, expected;
+        auto record = [&] {
+            run.logs.push_back(describe(opened.log->getAllChanges(0)));
+            run.ends.push_back(Kwd::Host::WriteFaults::Steps());
+            reads.push_back(keep("commit" + std::to_string(reads.size())));
+            expected.push_back(run.logs.size() == 1 ? "ok " : "ok 0=" + run.logs.back());
+        };
+        record();
+        Workload workload(kSeed);
+        for (int op = 0; op < Workload::kOps; ++op) {
+            EXPECT_EQ(workload.step(*opened.log), 0u) << "op " << op;
+            record();
+            EXPECT_GT(run.ends[run.ends.size() - 1], run.ends[run.ends.size() - 2]) << "op " << op << " wrote nothing";
+        }
+        for (int kind = Workload::kLog; kind <= Workload::kReject; ++kind)
+            EXPECT_GE(workload.ran[kind], 2) << "the seeded run must work every kind of op";
+        // After each commit the file holds the log as memory held it, read from its layout alone.
+        EXPECT_EQ(askPython(kTxJudge, reads), expected);
+        return run;
+    }
+    bool runAll()
+    {
+        Opened opened = open();
+        if (opened.result != 0)
+            return false;
+        Workload workload(kSeed);
+        for (int op = 0; op < Workload::kOps; ++op) {
+            if (workload.step(*opened.log) != 0)
+                return false;
+        }
+        return true;
+    }
+    std::string reopened()
+    {
+        Opened opened = open();
+        EXPECT_EQ(opened.result, 0u);
+        return opened.log ? describe(opened.log->getAllChanges(0)) : "no log";
+    }
+    // The commit (0: the open's) that write step `step` belongs to.
+    static size_t commitOf(const Baseline& run, long step)
+    {
+        size_t n = 0;
+        while (n + 1 < run.ends.size() && step > run.ends[n])
+            ++n;
+        return n;
+    }
+};
+
+}  // namespace
+
+// The run ends at each write step in turn, as a power cut would end it: the next open gives
+// the log of the last commit that ended or of the one the cut fell in.
+TEST_F(TxLogFaults, ACutAtAnyWriteStepLeavesTheLastCommittedLogOrTheOneBefore)
+{
+    const Baseline run = baseline();
+    const long total = run.ends.back();
+    for (long step = 1; step <= total + 1; ++step) {
+        removeFiles();
+        const bool cut = cutAt(step, [&] { return runAll(); });
+        const std::string found = reopened();
+        if (!cut) {
+            EXPECT_GT(step, total);
+            EXPECT_EQ(found, run.logs.back());
+            continue;
+        }
+        const size_t n = commitOf(run, step);
+        EXPECT_TRUE(found == run.logs[n] || (n > 0 && found == run.logs[n - 1]))
+            << "step " << step << " in commit " << n << ": " << found;
+    }
+}
+
+// Each write step fails in turn: only the commit it belongs to reports the failure, memory
+// keeps that op's change, the later commits carry it to the file.
+TEST_F(TxLogFaults, AFailedStepFailsThatCommitOnlyAndMemoryKeepsTheChange)
+{
+    const Baseline run = baseline();
+    const long total = run.ends.back();
+    for (long step = 1; step <= total; ++step) {
+        removeFiles();
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::FailAt(step);
+        const size_t failing = commitOf(run, step);
+        Opened opened = open(true);
+        EXPECT_EQ(yx::failed(opened.result), failing == 0) << "step " << step;
+        if (!opened.log) {
+            EXPECT_EQ(failing, 0u) << "step " << step;
+            continue;
+        }
+        EXPECT_EQ(describe(opened.log->getAllChanges(0)), run.logs[0]);
+        Workload workload(kSeed);
+        for (int op = 1; op <= Workload::kOps; ++op) {
+            const YxResult result = workload.step(*opened.log);
+            EXPECT_EQ(yx::failed(result), static_cast<size_t>(op) == failing) << "step " << step << " op " << op;
+            EXPECT_EQ(describe(opened.log->getAllChanges(0)), run.logs[static_cast<size_t>(op)])
+                << "step " << step << " op " << op;
+        }
+        Kwd::Host::WriteFaults::Reset();
+        opened = Opened();
+        const std::string found = reopened();
+        if (failing + 1 < run.logs.size())
+            EXPECT_EQ(found, run.logs.back()) << "step " << step;
+        else
+            EXPECT_TRUE(found == run.logs.back() || found == run.logs[failing - 1]) << "step " << step;
+    }
 }

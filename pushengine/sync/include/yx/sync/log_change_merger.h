@@ -17,8 +17,7 @@ public:
 
 class YxLogChangeMerger : public IYxLogChangeMerger {
 public:
-    int merge(uint16_t type, const YxSyncItem& older, const YxSyncItem& newer, YxSyncItem& result,
-              bool force) override;
+    int merge(uint16_t type, const YxSyncItem& older, const YxSyncItem& newer, YxSyncItem& result, bool force) override;
     // Every key of the older change, then every key of the newer one, which wins.
     YxSyncItem doMerge(const YxSyncItem& older, const YxSyncItem& newer) override;
 };
@@ -34,8 +33,7 @@ public:
     // The default merger when none is registered for the type.
     IYxLogChangeMerger* getMerger(uint16_t type);
 
-    int merge(uint16_t type, const YxSyncItem& older, const YxSyncItem& newer, YxSyncItem& result,
-              bool force) override;
+    int merge(uint16_t type, const YxSyncItem& older, const YxSyncItem& newer, YxSyncItem& result, bool force) override;
     // A null change: the registered mergers combine data.
     YxSyncItem doMerge(const YxSyncItem& older, const YxSyncItem& newer) override;
 
