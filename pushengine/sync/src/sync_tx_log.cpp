@@ -144,7 +144,7 @@ YxResult YxSyncTxLog::logChange(uint16_t log, const YxSyncItem& change)
         }
     }
     int64_t folded = -1;
-    YxSyncItem merged;
+    YxSyncItem merged{YxObject()};
     const uint16_t type = copy.getDataType();
     if (pendingCount == 1) {
         if (merger_->merge(type, changeOf(entryAt(list, pending)), copy, merged, false))
@@ -157,7 +157,10 @@ YxResult YxSyncTxLog::logChange(uint16_t log, const YxSyncItem& change)
                 folded = i;
         }
     }
-    const YxIntArrayMap entry = newEntry(folded >= 0 && !merged.isNull() ? merged : copy);
+    // A merger that claims a merge without a change must not cost the older change its entry.
+    if (merged.isNull())
+        folded = -1;
+    const YxIntArrayMap entry = newEntry(folded >= 0 ? merged : copy);
     const YxResult placed = folded >= 0 ? list.setAt(static_cast<uint32_t>(folded), entry) : list.add(entry);
     return yx::failed(placed) ? placed : commit();
 }
@@ -255,22 +258,24 @@ YxResult YxSyncTxLog::logError(uint16_t log, const YxSyncItem& change, const YxE
     const int32_t syncId = merged.getId();
     const uint16_t type = merged.getDataType();
     std::vector<uint32_t> absorbed;
+    // An entry the merger could not fold in stays where it is.
     auto absorb = [&](uint32_t i) {
-        YxSyncItem result;
-        merger_->merge(type, merged, changeOf(entryAt(list, i)), result, true);
-        if (!result.isNull())
-            merged = result;
+        YxSyncItem result{YxObject()};
+        if (!merger_->merge(type, merged, changeOf(entryAt(list, i)), result, true) || result.isNull())
+            return false;
+        merged = result;
         absorbed.push_back(i);
+        return true;
     };
     for (uint32_t i = static_cast<uint32_t>(at) + 1; i < list.getSize(); ++i) {
         if (belongs(entryAt(list, i), syncId) && stateOf(entryAt(list, i)) == YX_SYNC_ITEM_STATE_SENT)
             absorb(i);
     }
     bool resend = false;
-    for (uint32_t i = static_cast<uint32_t>(at) + 1; i < list.getSize() && !resend; ++i) {
+    for (uint32_t i = static_cast<uint32_t>(at) + 1; i < list.getSize(); ++i) {
         if (belongs(entryAt(list, i), syncId) && stateOf(entryAt(list, i)) == YX_SYNC_ITEM_STATE_PENDING) {
-            absorb(i);
-            resend = true;
+            resend = absorb(i);
+            break;
         }
     }
     entry.put(kEntryChange, merged);

@@ -299,6 +299,35 @@ TEST_F(TxLogs, LookupsAndCountsReadTheLogInOrder)
     EXPECT_EQ(askPython(kTxJudge, {keep("obliterated")}), std::vector<std::string>{"ok "});
 }
 
+namespace {
+
+// Says the two became one but hands back nothing, as a manager's own doMerge does.
+class ClaimsWithoutResult : public YxLogChangeMerger {
+public:
+    int merge(uint16_t, const YxSyncItem&, const YxSyncItem&, YxSyncItem& result, bool) override
+    {
+        result = YxSyncItem(YxObject());
+        return 1;
+    }
+};
+
+}  // namespace
+
+TEST_F(TxLogs, AMergeWithoutAResultKeepsBothChanges)
+{
+    removeFiles();
+    Opened opened = open();
+    ClaimsWithoutResult claims;
+    YxResult result = 1;
+    YxSyncTxLog log(opened.store.get(), &claims, &result);
+    ASSERT_EQ(result, 0u);
+    log.logChange(0, change(1, 1, YX_SYNC_UPDATE_CHANGE));
+    log.logChange(0, change(1, 2, YX_SYNC_UPDATE_CHANGE));
+    log.logError(0, change(1, 1, 0), YxError(104, kRejected));
+    log.logChange(0, change(1, 3, YX_SYNC_UPDATE_CHANGE));
+    EXPECT_EQ(describe(log.getAllChanges(0)), "3:1:1:1:0:2:data:ec0010004,1:1:2:2:0:2:data,1:1:3:3:0:2:data");
+}
+
 TEST_F(TxLogs, ANullChangeIsRefusedWithItsLine)
 {
     removeFiles();
