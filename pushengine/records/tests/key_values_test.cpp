@@ -38,10 +38,19 @@ TEST(KeyValues, OnlyTheWholeNameInItsCaseIsFound)
         const char16_t* name;
         unsigned long key;
     } cases[] = {
-        {u"sync_id", 0x100C01},   {u"SYNC_ID", 0},         {u"Sync_id", 0},          {u"", 0},
-        {u"sync_i", 0},           {u"sync_id ", 0},        {u"type", 0x108001},      {u"sms_type", 0x10540E},
-        {u"mail_addrType", 0x101816}, {u"prov_error", 0x100801}, {u"ping_serviceKey", 0x11900D},
-        {u"cont_is_cat", 0x10202A}, {nullptr, 0},
+        {u"sync_id", 0x100C01},
+        {u"SYNC_ID", 0},
+        {u"Sync_id", 0},
+        {u"", 0},
+        {u"sync_i", 0},
+        {u"sync_id ", 0},
+        {u"type", 0x108001},
+        {u"sms_type", 0x10540E},
+        {u"mail_addrType", 0x101816},
+        {u"prov_error", 0x100801},
+        {u"ping_serviceKey", 0x11900D},
+        {u"cont_is_cat", 0x10202A},
+        {nullptr, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(YxGetKeyValue(c.name, names.table), c.key) << (c.name ? c.name[0] : 0);
