@@ -372,10 +372,11 @@ TEST(SyncRecords, ValidationNamesTheFirstFault)
         EXPECT_EQ(c.check(), c.valid) << c.name;
         const std::vector<std::string> logged = lines->lines;
         lines->detach();
-        if (c.line)
+        if (c.line) {
             EXPECT_EQ(logged, std::vector<std::string>{c.line}) << c.name;
-        else
+        } else {
             EXPECT_TRUE(logged.empty()) << c.name;
+        }
     }
 }
 
@@ -524,7 +525,7 @@ namespace {
 // An identifier of a store whose ids are 64-bit numbers, 16 characters as text.
 class NumberId : public YxSyncItemIdentifier {
 public:
-    explicit NumberId(int64_t id = 0, bool anyLength = false) : id(id), anyLength(anyLength) {}
+    explicit NumberId(int64_t value = 0, bool anyLengthAccepted = false) : id(value), anyLength(anyLengthAccepted) {}
     uint32_t getHashCode() const override { return static_cast<uint32_t>(id); }
     bool equals(const YxSyncItemIdentifier* other) const override
     {
@@ -547,7 +548,7 @@ public:
 // Serialises to `size` bytes of 0xAB.
 class LongId : public NumberId {
 public:
-    explicit LongId(uint32_t size) : size(size) {}
+    explicit LongId(uint32_t bytes) : size(bytes) {}
     YxResult serialize(YxOutputStream* out) const override
     {
         const std::vector<unsigned char> bytes(size, 0xAB);
@@ -595,8 +596,9 @@ TEST(SyncIdentifiers, TextsThatAreNotWholeHexBytesAreRefused)
         NumberId id(5, c.anyLength);
         EXPECT_EQ(id.deserializeFromString(YxString(c.text.c_str(), static_cast<int32_t>(c.text.size()))), c.result)
             << c.text.size();
-        if (c.result != yx::kOk)
+        if (c.result != yx::kOk) {
             EXPECT_EQ(id.id, 5) << "a refused text changed the identifier";
+        }
     }
     NumberId id(0, true);
     EXPECT_EQ(id.deserializeFromString(YxString(YxObject())), yx::kInvalidParameter);

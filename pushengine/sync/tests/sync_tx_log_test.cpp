@@ -73,8 +73,9 @@ protected:
         IYxTransactionalStore* made = nullptr;
         const YxResult created =
             createYxTransactionalStore(engineFile(kLogPrimary).release(), engineFile(kLogTemporary).release(), &made);
-        if (!storeMayFail)
+        if (!storeMayFail) {
             EXPECT_EQ(created, 0u);
+        }
         opened.result = created;
         opened.store.reset(made);
         if (made)
@@ -648,9 +649,10 @@ TEST_F(TxLogFaults, AFailedStepFailsThatCommitOnlyAndMemoryKeepsTheChange)
         Kwd::Host::WriteFaults::Reset();
         opened = Opened();
         const std::string found = reopened();
-        if (failing + 1 < run.logs.size())
+        if (failing + 1 < run.logs.size()) {
             EXPECT_EQ(found, run.logs.back()) << "step " << step;
-        else
+        } else {
             EXPECT_TRUE(found == run.logs.back() || found == run.logs[failing - 1]) << "step " << step;
+        }
     }
 }
