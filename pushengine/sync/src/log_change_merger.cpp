@@ -27,16 +27,41 @@ void spanBoth(YxSyncItem& result, const YxSyncItem& older, const YxSyncItem& new
     result.setLocalChangeCountStart(std::min(older.getEarliestLocalChangeCount(), newer.getEarliestLocalChangeCount()));
 }
 
+// Whether a merged change names the newer change's item and covers both changes' counts;
+// a setter the heap failed leaves a default in their place.
+bool holdsBoth(const YxSyncItem& result, const YxSyncItem& older, const YxSyncItem& newer)
+{
+    return result.getId() == newer.getId() && result.getRemoteChangeCount() == newer.getRemoteChangeCount() &&
+           result.getLocalChangeCount() == std::max(older.getLocalChangeCount(), newer.getLocalChangeCount()) &&
+           result.getEarliestLocalChangeCount() ==
+               std::min(older.getEarliestLocalChangeCount(), newer.getEarliestLocalChangeCount()) &&
+           result.getDataType() == newer.getDataType() && result.getUpdateType() != 0;
+}
+
 // A type of 0 must not be a null key: the table's keys are the types plus one.
 void* typeKey(uint16_t type) { return reinterpret_cast<void*>(static_cast<uintptr_t>(type) + 1); }
 
 }  // namespace
 
+// Whole or null: a heap that ran short may leave a copy without some of its keys, and a
+// merge without a key of the newer change would send the older value as the newest.
 YxSyncItem YxLogChangeMerger::doMerge(const YxSyncItem& older, const YxSyncItem& newer)
 {
+    const YxSyncItem none{YxObject()};
     YxSyncItem merged(older.deepClone());
-    if (!merged.isNull() && !newer.isNull())
-        merged.putAll(newer.deepClone());
+    if (merged.isNull() || !merged.equals(older))
+        return none;
+    if (newer.isNull())
+        return merged;
+    const YxSyncItem newest(newer.deepClone());
+    if (newest.isNull() || !newest.equals(newer))
+        return none;
+    merged.putAll(newest);
+    const YxIntArrayMap newerKeys(newest);
+    for (int32_t i = 0; i < newerKeys.getCount(); ++i) {
+        if (!merged.get(newerKeys.getKeyAt(i)).equals(newerKeys.getAt(i)))
+            return none;
+    }
     return merged;
 }
 
@@ -59,6 +84,8 @@ int YxLogChangeMerger::merge(uint16_t, const YxSyncItem& older, const YxSyncItem
     }
     if (!result.isNull() && !older.isNull())
         spanBoth(result, older, newer);
+    if (!result.isNull() && !holdsBoth(result, older, newer))
+        result = YxSyncItem(YxObject());
     return 1;
 }
 

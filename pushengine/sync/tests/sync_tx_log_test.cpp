@@ -8,6 +8,7 @@
 #include "port_fixture.h"
 #include "python_judge.h"
 #include "yx/sync/sync_tx_log.h"
+#include "yx/testing/failing_allocator.h"
 
 using namespace yx::test;
 
@@ -495,7 +496,11 @@ public:
 
     explicit Workload(uint32_t seed) : random_(seed) {}
 
-    YxResult step(YxSyncTxLog& log)
+    YxResult step(YxSyncTxLog& log) { return prepare(log)(); }
+
+    // The next op with everything it passes already made, so that only the log's own work
+    // remains for the call.
+    std::function<YxResult()> prepare(YxSyncTxLog& log)
     {
         static constexpr Kind kKinds[] = {kLog, kLog, kSend, kSend, kConfirm, kReject, kReject};
         const Kind kind = kKinds[random_() % 7];
@@ -508,25 +513,27 @@ public:
         from = 0;
         const YxSyncItem sent = log.getFirstChange(0, YX_SYNC_ITEM_STATE_SENT, &from);
         if (kind == kSend && !pending.isNull())
-            return done(kSend, log.setState(0, pending, YX_SYNC_ITEM_STATE_SENT));
+            return planned(kSend, [&log, pending] { return log.setState(0, pending, YX_SYNC_ITEM_STATE_SENT); });
         if (kind == kConfirm && !sent.isNull())
-            return done(kConfirm, log.removeChange(0, sent));
-        if (kind == kReject && !sent.isNull())
-            return done(kReject, log.logError(0, sent, YxError(104, kRejected)));
+            return planned(kConfirm, [&log, sent] { return log.removeChange(0, sent); });
+        if (kind == kReject && !sent.isNull()) {
+            const YxError error(104, kRejected);
+            return planned(kReject, [&log, sent, error] { return log.logError(0, sent, error); });
+        }
         ++count_;
-        done(kLog, 0);
-        return log.logChange(0,
-                             change(id, count_, type, type != YX_SYNC_UPDATE_DELETE && type != YX_SYNC_UPDATE_PRUNE));
+        const YxSyncItem logged =
+            change(id, count_, type, type != YX_SYNC_UPDATE_DELETE && type != YX_SYNC_UPDATE_PRUNE);
+        return planned(kLog, [&log, logged] { return log.logChange(0, logged); });
     }
 
     // How many ops of each kind ran.
-    int ran[4] = {};
+    int runs[4] = {};
 
 private:
-    YxResult done(Kind kind, YxResult result)
+    std::function<YxResult()> planned(Kind kind, std::function<YxResult()> op)
     {
-        ++ran[kind];
-        return result;
+        ++runs[kind];
+        return op;
     }
 
     std::mt19937 random_;
@@ -565,7 +572,7 @@ protected:
             EXPECT_GT(run.ends[run.ends.size() - 1], run.ends[run.ends.size() - 2]) << "op " << op << " wrote nothing";
         }
         for (int kind = Workload::kLog; kind <= Workload::kReject; ++kind)
-            EXPECT_GE(workload.ran[kind], 2) << "the seeded run must work every kind of op";
+            EXPECT_GE(workload.runs[kind], 2) << "the seeded run must work every kind of op";
         // After each commit the file holds the log as memory held it, read from its layout alone.
         EXPECT_EQ(askPython(kTxJudge, reads), expected);
         return run;
@@ -653,6 +660,92 @@ TEST_F(TxLogFaults, AFailedStepFailsThatCommitOnlyAndMemoryKeepsTheChange)
             EXPECT_EQ(found, run.logs.back()) << "step " << step;
         } else {
             EXPECT_TRUE(found == run.logs.back() || found == run.logs[failing - 1]) << "step " << step;
+        }
+    }
+}
+
+namespace {
+
+// Whether every entry in memory is one an open would keep: a half-built entry written by a
+// later commit would be dropped from the file, a change lost.
+bool wellFormed(const YxObjectList& entries)
+{
+    for (uint32_t i = 0; i < entries.getSize(); ++i) {
+        const YxIntArrayMap entry(entries.getAt(i));
+        if (entry.getType() != YX_TYPE_INT_ARRAY_MAP ||
+            entry.get(YxSyncTxLog::kEntryState).getType() != YX_TYPE_INTEGER ||
+            entry.get(YxSyncTxLog::kEntryChange).getType() != YX_TYPE_INT_ARRAY_MAP)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// The heap runs short at each allocation of each op of the workload in turn: an op that
+// answers success has the log after it (or, where a merge fell short, with the two changes
+// kept apart) in memory and in the file; one that fails leaves memory at the log before or
+// after it, the file at the log before it or at memory's, and never a half-built entry.
+TEST_F(TxLogFaults, ShortOfMemoryAnOpGivesTheLogBeforeOrAfterIt)
+{
+    const Baseline run = baseline();
+    // The file and the workload as each op finds them.
+    std::vector<std::string> files;
+    std::vector<Workload> workloads;
+    {
+        removeFiles();
+        Opened opened = open();
+        Workload workload(kSeed);
+        for (int op = 0; op < Workload::kOps; ++op) {
+            files.push_back(hostBytes(kLogPrimary));
+            workloads.push_back(workload);
+            ASSERT_EQ(workload.step(*opened.log), 0u);
+        }
+    }
+    auto restore = [&](size_t op) {
+        removeFiles();
+        putHostBytes(kLogPrimary, files[op]);
+        return open();
+    };
+    for (size_t op = 0; op < files.size(); ++op) {
+        const std::string& before = run.logs[op];
+        const std::string& after = run.logs[op + 1];
+        // A merge the heap cut short yields no change, which keeps the two changes apart.
+        std::string apart;
+        {
+            Opened opened = restore(op);
+            ClaimsWithoutResult claims;
+            YxResult made = 1;
+            YxSyncTxLog declining(opened.store.get(), &claims, &made);
+            Workload workload = workloads[op];
+            ASSERT_EQ(workload.prepare(declining)(), 0u);
+            apart = describe(declining.getAllChanges(0));
+        }
+        for (int64_t failing = 0;; ++failing) {
+            Opened opened = restore(op);
+            ASSERT_EQ(describe(opened.log->getAllChanges(0)), before);
+            Workload workload = workloads[op];
+            const std::function<YxResult()> write = workload.prepare(*opened.log);
+            yx::testing::resetAllocationCount();
+            yx::testing::failAllocationsFrom(failing);
+            const YxResult result = write();
+            const bool ranShort = yx::testing::allocationCount() > failing;
+            yx::testing::allowAllocations();
+            const std::string where = "op " + std::to_string(op) + " allocation " + std::to_string(failing);
+            const std::string memory = describe(opened.log->getAllChanges(0));
+            EXPECT_TRUE(wellFormed(opened.log->getAllChanges(0))) << where;
+            opened = Opened();
+            const std::string found = reopened();
+            if (yx::succeeded(result)) {
+                EXPECT_TRUE(memory == after || memory == apart) << where << ": " << memory;
+                EXPECT_EQ(found, memory) << where;
+            } else {
+                EXPECT_TRUE(ranShort) << where;
+                EXPECT_TRUE(memory == before || memory == after || memory == apart) << where << ": " << memory;
+                EXPECT_TRUE(found == before || found == memory) << where << ": " << found;
+            }
+            if (!ranShort)
+                break;
         }
     }
 }
