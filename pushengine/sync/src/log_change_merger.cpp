@@ -11,13 +11,15 @@ bool isRemoval(uint32_t updateType)
     return updateType == YX_SYNC_UPDATE_DELETE || updateType == YX_SYNC_UPDATE_PRUNE;
 }
 
-// The newer change's ids, counts and data type under the given update type, without data.
+// The newer change's ids, counts and data type under the given update type, without data;
+// null when the heap could not hold all six.
 YxSyncItem bareChange(const YxSyncItem& newer, uint32_t updateType)
 {
     YxSyncItem change(newer.getParentFolderId(), newer.getId(), newer.getLocalChangeCount(),
                       newer.getRemoteChangeCount(), newer.getDataType());
     change.setUpdateType(updateType);
-    return change;
+    constexpr int32_t kFields = 6;
+    return !change.isNull() && YxIntArrayMap(change).getCount() == kFields ? change : YxSyncItem(YxObject());
 }
 
 // The merged change covers both: the newest local change and the earliest one.
@@ -43,25 +45,20 @@ void* typeKey(uint16_t type) { return reinterpret_cast<void*>(static_cast<uintpt
 
 }  // namespace
 
-// Whole or null: a heap that ran short may leave a copy without some of its keys, and a
-// merge without a key of the newer change would send the older value as the newest.
+// Whole or null: a merge without the newer change's copy would send the older state of the
+// item as the newest.
 YxSyncItem YxLogChangeMerger::doMerge(const YxSyncItem& older, const YxSyncItem& newer)
 {
     const YxSyncItem none{YxObject()};
     YxSyncItem merged(older.deepClone());
-    if (merged.isNull() || !merged.equals(older))
+    if (merged.isNull())
         return none;
     if (newer.isNull())
         return merged;
     const YxSyncItem newest(newer.deepClone());
-    if (newest.isNull() || !newest.equals(newer))
+    if (newest.isNull())
         return none;
     merged.putAll(newest);
-    const YxIntArrayMap newerKeys(newest);
-    for (int32_t i = 0; i < newerKeys.getCount(); ++i) {
-        if (!merged.get(newerKeys.getKeyAt(i)).equals(newerKeys.getAt(i)))
-            return none;
-    }
     return merged;
 }
 

@@ -30,8 +30,6 @@ bool setEntryState(YxIntArrayMap& entry, int32_t state)
     if (value.isNull())
         return false;
     entry.put(YxSyncTxLog::kEntryState, value);
-    if (entry.get(YxSyncTxLog::kEntryState).getType() != YX_TYPE_INTEGER)
-        return false;
     if (state != YX_SYNC_ITEM_STATE_FAILED)
         entry.remove(YxSyncTxLog::kEntryError);
     return true;
@@ -153,7 +151,7 @@ YxResult YxSyncTxLog::logChange(uint16_t log, const YxSyncItem& change)
     }
     YxObjectList list = entriesForWriting(log);
     const YxSyncItem copy(change.deepClone());
-    if (list.isNull() || copy.isNull() || !copy.equals(change))
+    if (list.isNull() || copy.isNull())
         return yx::kOutOfMemory;
     int64_t pending = -1;
     uint32_t pendingCount = 0;

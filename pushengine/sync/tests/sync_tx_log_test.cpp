@@ -445,6 +445,30 @@ TEST(LogChangeMerger, DoMergeLetsTheNewerKeysWinAndCopiesBoth)
     EXPECT_EQ(merged.getItemData().getRequestId(), 2u);
 }
 
+// Short of memory, a merge is whole or none: one without the newer change (its data onto a
+// delete, its flags) would send the older state of the item as the newest.
+TEST(LogChangeMerger, ShortOfMemoryAMergeIsWholeOrNone)
+{
+    YxLogChangeMerger merger;
+    const YxSyncItem older = change(1, 1, YX_SYNC_UPDATE_DELETE, false);
+    YxSyncItem newer = change(1, 2, YX_SYNC_UPDATE_CHANGE, true, 5);
+    newer.setUpdateFlags(4);
+    const std::string whole = narrow(merger.doMerge(older, newer).toString());
+    for (const bool alone : {false, true}) {
+        for (int64_t failing = 0;; ++failing) {
+            yx::testing::resetAllocationCount();
+            alone ? yx::testing::failOneAllocation(failing) : yx::testing::failAllocationsFrom(failing);
+            YxSyncItem merged = merger.doMerge(older, newer);
+            const bool ranShort = yx::testing::allocationCount() > failing;
+            yx::testing::allowAllocations();
+            EXPECT_TRUE(merged.isNull() || narrow(merged.toString()) == whole) << "allocation " << failing;
+            EXPECT_EQ(merged.isNull(), ranShort) << "allocation " << failing;
+            if (!ranShort)
+                break;
+        }
+    }
+}
+
 namespace {
 
 // Data type 5's merger: every pair becomes one, the newer change alone.
@@ -708,44 +732,52 @@ TEST_F(TxLogFaults, ShortOfMemoryAnOpGivesTheLogBeforeOrAfterIt)
         return open();
     };
     for (size_t op = 0; op < files.size(); ++op) {
-        const std::string& before = run.logs[op];
-        const std::string& after = run.logs[op + 1];
-        // A merge the heap cut short yields no change, which keeps the two changes apart.
-        std::string apart;
-        {
+        // Every value of every entry, the changes' data included, as the op leaves them with
+        // the heap whole: its merges made, or (a merge the heap cut short yields no change)
+        // declined, which keeps the two changes apart.
+        auto whole = [&](IYxLogChangeMerger& merging) {
             Opened opened = restore(op);
-            ClaimsWithoutResult claims;
             YxResult made = 1;
-            YxSyncTxLog declining(opened.store.get(), &claims, &made);
+            YxSyncTxLog log(opened.store.get(), &merging, &made);
             Workload workload = workloads[op];
-            ASSERT_EQ(workload.prepare(declining)(), 0u);
-            apart = describe(declining.getAllChanges(0));
-        }
-        for (int64_t failing = 0;; ++failing) {
-            Opened opened = restore(op);
-            ASSERT_EQ(describe(opened.log->getAllChanges(0)), before);
-            Workload workload = workloads[op];
-            const std::function<YxResult()> write = workload.prepare(*opened.log);
-            yx::testing::resetAllocationCount();
-            yx::testing::failAllocationsFrom(failing);
-            const YxResult result = write();
-            const bool ranShort = yx::testing::allocationCount() > failing;
-            yx::testing::allowAllocations();
-            const std::string where = "op " + std::to_string(op) + " allocation " + std::to_string(failing);
-            const std::string memory = describe(opened.log->getAllChanges(0));
-            EXPECT_TRUE(wellFormed(opened.log->getAllChanges(0))) << where;
-            opened = Opened();
-            const std::string found = reopened();
-            if (yx::succeeded(result)) {
-                EXPECT_TRUE(memory == after || memory == apart) << where << ": " << memory;
-                EXPECT_EQ(found, memory) << where;
-            } else {
-                EXPECT_TRUE(ranShort) << where;
-                EXPECT_TRUE(memory == before || memory == after || memory == apart) << where << ": " << memory;
-                EXPECT_TRUE(found == before || found == memory) << where << ": " << found;
+            EXPECT_EQ(workload.prepare(log)(), 0u);
+            return narrow(log.getAllChanges(0).toString());
+        };
+        ClaimsWithoutResult claims;
+        const std::string after = whole(merger), apart = whole(claims);
+        const std::string before = narrow(restore(op).log->getAllChanges(0).toString());
+        // Every allocation from one on failing, or that one alone, as when one large request
+        // cannot be met and the smaller ones after it can.
+        for (const bool alone : {false, true}) {
+            for (int64_t failing = 0;; ++failing) {
+                Opened opened = restore(op);
+                Workload workload = workloads[op];
+                const std::function<YxResult()> write = workload.prepare(*opened.log);
+                yx::testing::resetAllocationCount();
+                if (alone)
+                    yx::testing::failOneAllocation(failing);
+                else
+                    yx::testing::failAllocationsFrom(failing);
+                const YxResult result = write();
+                const bool ranShort = yx::testing::allocationCount() > failing;
+                yx::testing::allowAllocations();
+                const std::string where = "op " + std::to_string(op) + (alone ? " allocation " : " allocations from ") +
+                                          std::to_string(failing);
+                const std::string memory = narrow(opened.log->getAllChanges(0).toString());
+                EXPECT_TRUE(wellFormed(opened.log->getAllChanges(0))) << where;
+                opened = Opened();
+                const std::string found = narrow(open().log->getAllChanges(0).toString());
+                if (yx::succeeded(result)) {
+                    EXPECT_TRUE(memory == after || memory == apart) << where << ": " << memory;
+                    EXPECT_EQ(found, memory) << where;
+                } else {
+                    EXPECT_TRUE(ranShort) << where;
+                    EXPECT_TRUE(memory == before || memory == after || memory == apart) << where << ": " << memory;
+                    EXPECT_TRUE(found == before || found == memory) << where << ": " << found;
+                }
+                if (!ranShort)
+                    break;
             }
-            if (!ranShort)
-                break;
         }
     }
 }
