@@ -54,6 +54,8 @@ YxIntArrayMap makeEntry(const YxSyncItem& change, int32_t state, const YxError* 
     return whole ? entry : YxIntArrayMap(YxObject());
 }
 
+bool isKnownState(int32_t state) { return state >= YX_SYNC_ITEM_STATE_PENDING && state <= YX_SYNC_ITEM_STATE_FAILED; }
+
 // Why a stored entry cannot be used, or null when it can.
 const char* entryFault(const YxObject& stored)
 {
@@ -63,8 +65,7 @@ const char* entryFault(const YxObject& stored)
     const YxObject state = entry.get(YxSyncTxLog::kEntryState);
     if (state.getType() != YX_TYPE_INTEGER)
         return "a state that is not an integer";
-    const int32_t value = YxInteger(state).getValue();
-    if (value < YX_SYNC_ITEM_STATE_PENDING || value > YX_SYNC_ITEM_STATE_FAILED)
+    if (!isKnownState(YxInteger(state).getValue()))
         return "an unknown state";
     if (entry.get(YxSyncTxLog::kEntryChange).getType() != YX_TYPE_INT_ARRAY_MAP)
         return "a change that is not a map";
@@ -242,6 +243,9 @@ int64_t YxSyncTxLog::findMatching(const YxObjectList& list, const YxSyncItem& ch
 
 YxResult YxSyncTxLog::setState(uint16_t log, const YxSyncItem& change, YxSyncItemState state, uint32_t from)
 {
+    // An open drops an entry of any other state, and its change with it.
+    if (!isKnownState(state))
+        return yx::kInvalidParameter;
     const YxObjectList list = entries(log);
     const int64_t at = findMatching(list, change, from);
     if (at < 0)

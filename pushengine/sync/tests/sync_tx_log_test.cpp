@@ -295,6 +295,11 @@ TEST_F(TxLogs, LookupsAndCountsReadTheLogInOrder)
     EXPECT_EQ(log.getState(0, change(2, 1, 0), 2), 0);
     EXPECT_EQ(log.getState(0, change(2, 1, 0, true, 4)), 0) << "the remote count is part of the match";
     EXPECT_EQ(log.setState(0, change(9, 1, 0), YX_SYNC_ITEM_STATE_SENT), yx::kNotFound);
+    // A state an open would not keep is refused: the entry would be gone after a restart.
+    for (const int32_t unknown : {0, 4, -1}) {
+        EXPECT_EQ(log.setState(0, change(2, 1, 0), static_cast<YxSyncItemState>(unknown)), yx::kInvalidParameter);
+        EXPECT_EQ(log.getState(0, change(2, 1, 0)), YX_SYNC_ITEM_STATE_SENT) << unknown;
+    }
     EXPECT_EQ(log.logError(0, change(9, 1, 0), YxError(104)), yx::kNotFound);
     EXPECT_EQ(log.obliterate(), 0u);
     EXPECT_TRUE(log.getAllChanges(0).isEmpty());
