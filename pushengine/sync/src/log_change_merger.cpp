@@ -22,22 +22,14 @@ YxSyncItem bareChange(const YxSyncItem& newer, uint32_t updateType)
     return !change.isNull() && YxIntArrayMap(change).getCount() == kFields ? change : YxSyncItem(YxObject());
 }
 
-// The merged change covers both: the newest local change and the earliest one.
-void spanBoth(YxSyncItem& result, const YxSyncItem& older, const YxSyncItem& newer)
+// The merged change covers both: the newest local change and the earliest one. False when
+// the heap could not store a count: the merge would claim changes it does not cover.
+bool spanBoth(YxSyncItem& result, const YxSyncItem& older, const YxSyncItem& newer)
 {
-    result.setLocalChangeCount(std::max(older.getLocalChangeCount(), newer.getLocalChangeCount()));
-    result.setLocalChangeCountStart(std::min(older.getEarliestLocalChangeCount(), newer.getEarliestLocalChangeCount()));
-}
-
-// Whether a merged change names the newer change's item and covers both changes' counts;
-// a setter the heap failed leaves a default in their place.
-bool holdsBoth(const YxSyncItem& result, const YxSyncItem& older, const YxSyncItem& newer)
-{
-    return result.getId() == newer.getId() && result.getRemoteChangeCount() == newer.getRemoteChangeCount() &&
-           result.getLocalChangeCount() == std::max(older.getLocalChangeCount(), newer.getLocalChangeCount()) &&
-           result.getEarliestLocalChangeCount() ==
-               std::min(older.getEarliestLocalChangeCount(), newer.getEarliestLocalChangeCount()) &&
-           result.getDataType() == newer.getDataType() && result.getUpdateType() != 0;
+    const uint16_t newest = std::max(older.getLocalChangeCount(), newer.getLocalChangeCount());
+    const uint16_t earliest = std::min(older.getEarliestLocalChangeCount(), newer.getEarliestLocalChangeCount());
+    return yx::succeeded(result.setLocalChangeCount(newest)) &&
+           yx::succeeded(result.setLocalChangeCountStart(earliest));
 }
 
 // A type of 0 must not be a null key: the table's keys are the types plus one.
@@ -79,9 +71,7 @@ int YxLogChangeMerger::merge(uint16_t, const YxSyncItem& older, const YxSyncItem
     } else {
         return 0;
     }
-    if (!result.isNull() && !older.isNull())
-        spanBoth(result, older, newer);
-    if (!result.isNull() && !holdsBoth(result, older, newer))
+    if (!result.isNull() && !older.isNull() && !spanBoth(result, older, newer))
         result = YxSyncItem(YxObject());
     return 1;
 }
