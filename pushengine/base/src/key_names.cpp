@@ -1,14 +1,7 @@
 // The names of the integer map keys that local XML clients may see: 381 keys, sorted.
 #include "yx/base/xml_serializer.h"
 
-namespace {
-
-struct KeyName {
-    uint32_t key;
-    const char16_t* name;
-};
-
-constexpr KeyName kKeyNames[] = {
+const YxKeyNameEntry Yx_KEY_NAME_MAP[] = {
     {0x100801, u"prov_error"},
     {0x10080A, u"prov_scope"},
     {0x10080B, u"prov_name"},
@@ -392,17 +385,17 @@ constexpr KeyName kKeyNames[] = {
     {0x11900D, u"ping_serviceKey"},
 };
 
-}  // namespace
+static_assert(sizeof Yx_KEY_NAME_MAP / sizeof Yx_KEY_NAME_MAP[0] == Yx_KEY_NAME_COUNT);
 
 const char16_t* YxGetKeyName(unsigned long key)
 {
-    size_t low = 0, high = sizeof kKeyNames / sizeof kKeyNames[0];
+    size_t low = 0, high = Yx_KEY_NAME_COUNT;
     while (low < high) {
         const size_t middle = (low + high) / 2;
-        if (kKeyNames[middle].key < key)
+        if (Yx_KEY_NAME_MAP[middle].key < key)
             low = middle + 1;
         else
             high = middle;
     }
-    return low < sizeof kKeyNames / sizeof kKeyNames[0] && kKeyNames[low].key == key ? kKeyNames[low].name : nullptr;
+    return low < Yx_KEY_NAME_COUNT && Yx_KEY_NAME_MAP[low].key == key ? Yx_KEY_NAME_MAP[low].name : nullptr;
 }

@@ -229,11 +229,18 @@ void YxCommonClientTaskProcessor::offerContactToServer(int64_t id, uint8_t accou
         log->error("pSyncContentHandler is NULL!");
     if (!sync.database || !sync.contentHandler)
         return;
-    YxObject item;
-    sync.database->createItemIdentifier(id, item);
-    const uint32_t flags = settingIsOn(kMergeOnServerSetting) ? kMergeOnServerFlag : 0;
-    sync.contentHandler->itemChanged(YxObject(), item, sync.database->createChangeKey(), YxObject(), YxIntArrayMap(),
-                                     flags);
+    YxSyncItemIdentifier* item = sync.database->createItemIdentifier(id);
+    if (item) {
+        YxSyncItemChangeKey* key = sync.database->createItemChangeKey();
+        const uint32_t flags = settingIsOn(kMergeOnServerSetting) ? kMergeOnServerFlag : 0;
+        // An add without data: the content handler reads the contact from the store.
+        sync.contentHandler->itemChanged(nullptr, item, key, nullptr, YxSyncItemData(), flags);
+        if (key)
+            key->release();
+        item->release();
+    } else if (log) {
+        log->error("no item identifier for contact %lld", static_cast<long long>(id));
+    }
     YxIntArrayMap tags = addressBook()->getAccountTagMap(id);
     if (tags.isNull())
         tags = YxIntArrayMap();
@@ -300,16 +307,30 @@ void YxCommonClientTaskProcessor::finishRemoteReset(YxCommonClientContactsResetT
 
 // ---- the mail tasks ----
 
+YxSyncItemIdentifier* YxCommonClientTaskProcessor::identifierFromText(YxClientSyncDataStore* store,
+                                                                      const YxString& text)
+{
+    if (!store || text.isNull())
+        return nullptr;
+    YxSyncItemIdentifier* item = store->createItemIdentifier();
+    if (item && yx::failed(item->deserializeFromString(text))) {
+        item->release();
+        return nullptr;
+    }
+    return item;
+}
+
 void YxCommonClientTaskProcessor::processDeletedMessageTask(YxClientTask* task)
 {
     const YxCommonClientMessageSoftDeleteTaskData data(task->requestData);
     YxServiceSyncStores mail;
     if (!data.isNull() && data.getCount() > 0 && getServiceSyncStores(data.getAccountId(), kMailService, mail) &&
         mail.dataStore) {
-        YxObject item;
-        const YxString text = data.getItemId();
-        if (!text.isNull() && yx::succeeded(mail.dataStore->createItemIdentifier(text, item)) && mail.database)
-            mail.database->processDeletedMessage(item);
+        if (YxSyncItemIdentifier* item = identifierFromText(mail.dataStore, data.getItemId())) {
+            if (mail.database)
+                mail.database->processDeletedMessage(item);
+            item->release();
+        }
     }
     taskFinished(task, false);
 }
@@ -331,11 +352,16 @@ YxResult YxCommonClientTaskProcessor::buildMessageConversations(YxCommonClientBu
         !mail.database)
         return yx::kOk;
     const YxObject text = ids.removeAt(0);
-    YxObject item, folder;
-    if (mail.dataStore && text.getType() == YX_TYPE_STRING &&
-        yx::succeeded(mail.dataStore->createItemIdentifier(YxString(text), item)) && mail.syncMap &&
-        yx::succeeded(mail.syncMap->getContainingFolder(item, folder)))
-        mail.database->buildMessageConversation(folder, item);
+    YxSyncItemIdentifier* item =
+        text.getType() == YX_TYPE_STRING ? identifierFromText(mail.dataStore, YxString(text)) : nullptr;
+    if (item && mail.syncMap) {
+        if (YxSyncFolderIdentifier* folder = mail.syncMap->getContainingFolder(item)) {
+            mail.database->buildMessageConversation(folder, item);
+            folder->release();
+        }
+    }
+    if (item)
+        item->release();
     // The run after the last message finds the list empty and ends the task.
     return YxClientContext::kNotFinished;
 }

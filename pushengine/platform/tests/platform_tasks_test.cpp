@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "memory_sync_database.h"
 #include "platform_context_fixture.h"
 #include "yx/sync/sync_stores.h"
 
@@ -12,72 +13,89 @@ using namespace yx::test;
 namespace {
 
 // The sync database, data store, map and content handler of one service, each writing down
-// what it is asked; an item identifier is "item:<id>", a folder "folder:<item>".
-struct RecordingSync : YxClientSyncDatabase, YxClientSyncDataStore, YxSyncMap, YxSyncContentHandler {
-    explicit RecordingSync(Calls& c) : calls(c) {}
-    YxResult initialize(const YxString&) override { return yx::kOk; }
-    YxResult createItemIdentifier(int64_t id, YxObject& item) override
-    {
-        item = YxString(("item:" + std::to_string(id)).c_str(), -1, YxStringEncoding::UTF8);
-        return yx::kOk;
-    }
-    YxObject createChangeKey() override { return YxString(u"key"); }
+// what it is asked. Item n is the database's identifier with native id n; the map files it in
+// folder 1000 + n, all but item kUnfiled.
+constexpr uint64_t kUnfiled = 99;
+
+// An item's text form, as the tasks' data carries it.
+YxString textOf(uint64_t id)
+{
+    const Held item(id);
+    return item->serializeToString();
+}
+
+struct RecordingDatabase : MemoryDatabase {
+    explicit RecordingDatabase(Calls& c) : heard(c) {}
+    using MemoryDatabase::createItemIdentifier;
+    Item* createItemIdentifier(int64_t id) override { return id == refusedContact ? nullptr : new TestId(id); }
     YxResult purgeAttachments() override
     {
-        calls.push_back("purge(" + name + ")");
+        heard.push_back("purge(" + name + ")");
         return purgeResult;
     }
-    YxResult processDeletedMessage(const YxObject& item) override
+    YxResult processDeletedMessage(Item* item) override
     {
-        calls.push_back("deleted(" + narrow(YxString(item)) + ")");
+        heard.push_back("deleted(" + std::to_string(idOf(item)) + ")");
         return yx::kOk;
     }
-    YxResult buildMessageConversation(const YxObject& folder, const YxObject& item) override
+    YxResult buildMessageConversation(Folder* folder, Item* item) override
     {
-        calls.push_back("conversation(" + narrow(YxString(folder)) + "," + narrow(YxString(item)) + ")");
+        heard.push_back("conversation(" + std::to_string(idOf(folder)) + "," + std::to_string(idOf(item)) + ")");
         return yx::kOk;
     }
-    YxResult resetData() override { return yx::kOk; }
-    YxResult createItemIdentifier(const YxString& text, YxObject& item) override
-    {
-        if (narrow(text) == "bad")
-            return yx::kInvalidParameter;
-        item = YxString(("item:" + narrow(text)).c_str(), -1, YxStringEncoding::UTF8);
-        return yx::kOk;
-    }
+
+    Calls& heard;
+    std::string name;
+    YxResult purgeResult = yx::kOk;
+    int64_t refusedContact = -1;
+};
+
+struct RecordingMap : YxSyncMap {
     YxResult resetAll(bool) override { return yx::kOk; }
-    YxResult getContainingFolder(const YxObject& item, YxObject& folder) override
+    YxSyncFolderIdentifier* getContainingFolder(YxSyncItemIdentifier* item) override
     {
-        if (narrow(YxString(item)) == "item:unfiled")
-            return yx::kNotFound;
-        folder = YxString(("folder:" + narrow(YxString(item))).c_str(), -1, YxStringEncoding::UTF8);
-        return yx::kOk;
+        const uint64_t id = MemoryDatabase::idOf(item);
+        return id == kUnfiled ? nullptr : new TestId(1000 + id);
     }
+};
+
+struct RecordingHandler : YxSyncContentHandler {
+    explicit RecordingHandler(Calls& c) : heard(c) {}
     void reset() override {}
     YxResult beginSyncTransaction(int32_t hint) override
     {
-        calls.push_back("begin(" + std::to_string(hint) + ")");
+        heard.push_back("begin(" + std::to_string(hint) + ")");
         return yx::kOk;
     }
     YxResult endSyncTransaction(bool flag) override
     {
-        calls.push_back("end(" + std::to_string(flag) + ")");
+        heard.push_back("end(" + std::to_string(flag) + ")");
         return yx::kOk;
     }
-    YxResult itemChanged(const YxObject& folder, const YxObject& item, const YxObject& key, const YxObject& parent,
-                         const YxIntArrayMap&, uint32_t flags) override
+    // A contact offered again is an add: no folder, no earlier item, no data.
+    YxResult itemChanged(YxSyncFolderIdentifier* folder, YxSyncItemIdentifier* item, YxSyncItemChangeKey* key,
+                         YxSyncItemIdentifier* original, const YxSyncItemData& data, uint32_t flags) override
     {
-        calls.push_back("changed(" + narrow(YxString(item)) + "," + std::to_string(flags) + ")");
-        EXPECT_TRUE(folder.isNull() && parent.isNull());
-        EXPECT_EQ(narrow(YxString(key)), "key");
+        heard.push_back("changed(" + std::to_string(MemoryDatabase::idOf(item)) + "," + std::to_string(flags) + ")");
+        EXPECT_TRUE(folder == nullptr && original == nullptr);
+        EXPECT_NE(key, nullptr);
+        EXPECT_TRUE(data.isNull() || data.getCount() == 0);
         return yx::kOk;
     }
     bool hasChanges(int32_t, int32_t state) override { return state == 1 ? pendingInState1 : pendingInState2; }
 
-    Calls& calls;
-    std::string name;
-    YxResult purgeResult = yx::kOk;
+    Calls& heard;
     bool pendingInState1 = false, pendingInState2 = false;
+};
+
+struct RecordingSync {
+    explicit RecordingSync(Calls& c) : calls(c), database(c), handler(c) {}
+    Calls& calls;
+    RecordingDatabase database;
+    // The engine's own data store over the database.
+    YxClientSyncDataStore dataStore{&database, nullptr};
+    RecordingMap map;
+    RecordingHandler handler;
 };
 
 // The stores of each account's service come from the test; which of them a service lacks too.
@@ -88,10 +106,10 @@ struct SyncedProcessor : ClockedProcessor {
         stores = YxServiceSyncStores();
         if (!sync || !hasService[account][service])
             return false;
-        stores.database = withDatabase ? sync : nullptr;
-        stores.dataStore = withDataStore ? sync : nullptr;
-        stores.contentHandler = withHandler ? sync : nullptr;
-        stores.syncMap = sync;
+        stores.database = withDatabase ? &sync->database : nullptr;
+        stores.dataStore = withDataStore ? &sync->dataStore : nullptr;
+        stores.contentHandler = withHandler ? &sync->handler : nullptr;
+        stores.syncMap = &sync->map;
         return true;
     }
     YxResult holdServerUpdates(uint8_t account, bool hold) override
@@ -166,10 +184,10 @@ TEST_F(PlatformTasks, AnEngineAccountsResetOffersItsContactsAgain)
     EXPECT_EQ(data.getState(3), Yx_CONTACTS_RESET_IN_PROGRESS);
     calls.clear();
     run(data);
-    EXPECT_EQ(calls, (Calls{"changed(item:1,0)", "changed(item:2,0)", "changed(item:4,0)", "end(0)"}));
+    EXPECT_EQ(calls, (Calls{"changed(1,0)", "changed(2,0)", "changed(4,0)", "end(0)"}));
     EXPECT_EQ(data.getState(3), Yx_CONTACTS_RESET_FINISHED);
     calls.clear();
-    for (bool* pending : {&sync.pendingInState1, &sync.pendingInState2}) {
+    for (bool* pending : {&sync.handler.pendingInState1, &sync.handler.pendingInState2}) {
         *pending = true;
         run(data);
         EXPECT_TRUE(calls.empty()) << "changes still in the log: the next run looks again";
@@ -189,7 +207,7 @@ TEST_F(PhoneAdditionsSent, EveryContactOfTheBookIsOfferedAndTagged)
     YxCommonClientContactsResetTaskData data = requested(3, false, true);
     run(data);
     run(data);
-    EXPECT_EQ(calls, (Calls{"begin(-1)", "changed(item:1,4)", "changed(item:2,4)", "changed(item:3,4)", "end(0)"}));
+    EXPECT_EQ(calls, (Calls{"begin(-1)", "changed(1,4)", "changed(2,4)", "changed(3,4)", "end(0)"}));
     host.Call([&] { EXPECT_EQ(context->book().tagged[3], (std::set<uint8_t>{3})); });
 }
 
@@ -276,6 +294,17 @@ TEST_F(PlatformTasks, AServiceMissingItsStoresOffersNothing)
     }
 }
 
+// A contact the database can make no identifier for is not offered (a null item would reach
+// the content handler); the others still are.
+TEST_F(PlatformTasks, AContactWithoutAnIdentifierIsNotOffered)
+{
+    sync.database.refusedContact = 2;
+    YxCommonClientContactsResetTaskData data = requested(3, false, true);
+    run(data);
+    run(data);
+    EXPECT_EQ(calls, (Calls{"begin(-1)", "changed(1,0)", "changed(4,0)", "end(0)"}));
+}
+
 TEST_F(PlatformTasks, AnEngineAccountsRunStopsOnceItsTimeIsUp)
 {
     host.Call([&] {
@@ -296,8 +325,7 @@ TEST_F(PlatformTasks, AnEngineAccountsResetRunsToItsEndThroughTheTimer)
     host.Call([&] { EXPECT_EQ(processor->startContactsResetTask(3, false, true), yx::kOk); });
     for (int slice = 0; slice < 4; ++slice)
         ASSERT_TRUE(host.Advance(2000));
-    EXPECT_EQ(calls, (Calls{"begin(-1)", "changed(item:1,0)", "changed(item:2,0)", "changed(item:4,0)", "end(0)",
-                            "hold(3,0)"}));
+    EXPECT_EQ(calls, (Calls{"begin(-1)", "changed(1,0)", "changed(2,0)", "changed(4,0)", "end(0)", "hold(3,0)"}));
     host.Call([&] {
         const YxClientTask* task = processor->getTaskByType(200, Yx_TASK_STATE_NONE);
         EXPECT_TRUE(task == nullptr || task->isDone());
@@ -314,11 +342,16 @@ TEST_F(PlatformTasks, AMessageDeletedOnThePhoneLeavesTheDatabase)
         bool withDataStore;
         Calls expected;
     } const cases[] = {
-        {"deleted", YxCommonClientMessageSoftDeleteTaskData(3, YxString(u"m1")), true, {"deleted(item:m1)"}},
-        {"an id that does not read", YxCommonClientMessageSoftDeleteTaskData(3, YxString(u"bad")), true, {}},
-        {"no mail service", YxCommonClientMessageSoftDeleteTaskData(7, YxString(u"m1")), true, {}},
-        {"no such account", YxCommonClientMessageSoftDeleteTaskData(9, YxString(u"m1")), true, {}},
-        {"no data store", YxCommonClientMessageSoftDeleteTaskData(3, YxString(u"m1")), false, {}},
+        {"deleted", YxCommonClientMessageSoftDeleteTaskData(3, textOf(0x11)), true, {"deleted(17)"}},
+        {"a text of odd length", YxCommonClientMessageSoftDeleteTaskData(3, YxString(u"bad")), true, {}},
+        {"a text not hexadecimal", YxCommonClientMessageSoftDeleteTaskData(3, YxString(u"00000000000000G1")), true, {}},
+        {"a text shorter than the store's ids",
+         YxCommonClientMessageSoftDeleteTaskData(3, YxString(u"0011")),
+         true,
+         {}},
+        {"no mail service", YxCommonClientMessageSoftDeleteTaskData(7, textOf(0x11)), true, {}},
+        {"no such account", YxCommonClientMessageSoftDeleteTaskData(9, textOf(0x11)), true, {}},
+        {"no data store", YxCommonClientMessageSoftDeleteTaskData(3, textOf(0x11)), false, {}},
         {"no data", YxObject(), true, {}},
         {"empty data", YxIntArrayMap(), true, {}},
     };
@@ -336,24 +369,26 @@ TEST_F(PlatformTasks, AMessageDeletedOnThePhoneLeavesTheDatabase)
     }
 }
 
-// 202: one message a run, 200 ms apart; one whose folder the map does not know is skipped; the
-// run after the last ends the task.
+// 202: one message a run, 200 ms apart; one whose id does not read or whose folder the map does
+// not know is skipped; the run after the last ends the task.
 TEST_F(PlatformTasks, ConversationsAreBuiltOneMessageARun)
 {
     YxObjectList ids;
-    for (const char16_t* id : {u"a", u"unfiled", u"b"})
-        ids.add(YxString(id));
+    ids.add(textOf(1));
+    ids.add(YxString(u"bad"));
+    ids.add(textOf(kUnfiled));
+    ids.add(textOf(2));
     uint32_t id = 0;
     host.Call([&] {
         id = processor->addLocalAsyncTask(YxCommonClientTaskProcessor::kBuildConversationTask,
                                           YxCommonClientBuildMessageConversationTaskData(3, ids), 0, false);
     });
     ASSERT_TRUE(host.Advance(100));
-    EXPECT_EQ(calls, (Calls{"conversation(folder:item:a,item:a)"}));
+    EXPECT_EQ(calls, (Calls{"conversation(1001,1)"}));
     ASSERT_TRUE(host.Advance(50));
     EXPECT_EQ(calls.size(), 1u) << "the next one not before 200 ms";
-    ASSERT_TRUE(host.Advance(600));
-    EXPECT_EQ(calls, (Calls{"conversation(folder:item:a,item:a)", "conversation(folder:item:b,item:b)"}));
+    ASSERT_TRUE(host.Advance(800));
+    EXPECT_EQ(calls, (Calls{"conversation(1001,1)", "conversation(1002,2)"}));
     host.Call([&] {
         const YxClientTask* task = processor->getTask(id);
         EXPECT_TRUE(task == nullptr || task->isDone());
@@ -365,7 +400,7 @@ TEST_F(PlatformTasks, ConversationsWithoutTheirStoresEndAtOnce)
     host.Call([&] {
         for (uint8_t account : {uint8_t{7}, uint8_t{9}}) {
             YxCommonClientBuildMessageConversationTaskData data(account, YxObjectList());
-            data.getItemIds().add(YxString(u"a"));
+            data.getItemIds().add(textOf(1));
             EXPECT_EQ(processor->buildMessageConversations(data), yx::kOk) << int{account};
         }
         YxCommonClientBuildMessageConversationTaskData empty(3, YxObjectList());
@@ -380,7 +415,7 @@ TEST_F(PlatformTasks, ConversationsWithoutTheirStoresEndAtOnce)
 // failure stops the walk and is the result.
 TEST_F(PlatformTasks, TheAttachmentCacheOfEveryMailServiceIsPurged)
 {
-    RecordingSync mail3(calls), mail7(calls), mail8(calls);
+    RecordingDatabase mail3(calls), mail7(calls), mail8(calls);
     mail3.name = "3";
     mail7.name = "7";
     mail8.name = "8";

@@ -24,12 +24,12 @@ TEST_F(RealAccountTasks, AMessageDeletedOnThePhoneReachesTheMailServicesDatabase
         for (uint8_t id : {mine, static_cast<uint8_t>(mine + 1)}) {
             const uint32_t task = processor.addLocalAsyncTask(
                 YxCommonClientTaskProcessor::kDeletedMessageTask,
-                YxCommonClientMessageSoftDeleteTaskData(id, YxString(u"m1")), 600000, false);
+                YxCommonClientMessageSoftDeleteTaskData(id, YxString(u"000000000000002A")), 600000, false);
             processor.processTask(processor.getLocalAsyncTask(task));
             EXPECT_EQ(processor.getLocalAsyncTask(task), nullptr);
         }
     });
-    EXPECT_EQ(platform.take(), std::vector<std::string>{"deleted m1"}) << "only the account that has the service";
+    EXPECT_EQ(platform.take(), std::vector<std::string>{"deleted 42"}) << "only the account that has the service";
 }
 
 // An engine account's reset that syncs when done lets the server send its updates again at

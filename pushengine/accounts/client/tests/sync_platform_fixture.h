@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core_fixture.h"
+#include "memory_sync_database.h"
 #include "wire_bytes.h"
 #include "yx/sync/sync_stores.h"
 #include "yx/sync/transactional_store.h"
@@ -16,7 +17,8 @@ namespace yx::test {
 
 class StoresPlatform : public SyncPlatform {
 public:
-    struct Database : YxClientSyncDatabase {
+    // The database in memory; an item it is told of is named by its number.
+    struct Database : MemoryDatabase {
         explicit Database(StoresPlatform& p) : platform(p) {}
         YxResult initialize(const YxString& path) override
         {
@@ -28,24 +30,22 @@ public:
             platform.log("purgeAttachments");
             return yx::kOk;
         }
-        YxResult processDeletedMessage(const YxObject& item) override
+        YxResult processDeletedMessage(Item* item) override
         {
-            platform.log("deleted " + platform.text(YxString(item)));
+            platform.log("deleted " + std::to_string(idOf(item)));
             return yx::kOk;
         }
         StoresPlatform& platform;
     };
+    // The engine's data store over the database; its reset answers as the test sets.
     struct DataStore : YxClientSyncDataStore {
-        DataStore(StoresPlatform& p, uint16_t storeId) : platform(p), id(storeId) {}
+        DataStore(StoresPlatform& p, Database* database, uint16_t storeId)
+            : YxClientSyncDataStore(database, nullptr), platform(p), id(storeId)
+        {}
         YxResult resetData() override
         {
             platform.log("resetData " + std::to_string(id));
             return platform.next(platform.resetAnswers);
-        }
-        YxResult createItemIdentifier(const YxString& text, YxObject& item) override
-        {
-            item = text;
-            return yx::kOk;
         }
         StoresPlatform& platform;
         uint16_t id;
@@ -67,8 +67,9 @@ public:
         log("stores " + std::to_string(id));
         if (yx::failed(storesAnswer))
             return storesAnswer;
-        *database = new Database(*this);
-        *data = new DataStore(*this, id);
+        auto* made = new Database(*this);
+        *database = made;
+        *data = new DataStore(*this, made, id);
         *info = new Info;
         return yx::kOk;
     }

@@ -3,6 +3,7 @@
 // whose "type" attribute gives the type number.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "yx/base/object.h"
@@ -18,6 +19,16 @@ public:
     // The key of a name; 0 for a name it does not know.
     virtual long getKeyValue(const char16_t* name) = 0;
 };
+
+struct YxKeyNameEntry {
+    uint32_t key;
+    const char16_t* name;
+};
+
+// The engine's key names, sorted by key without duplicates; the reverse lookup fills its
+// hash table from these rows.
+inline constexpr size_t Yx_KEY_NAME_COUNT = 381;
+extern const YxKeyNameEntry Yx_KEY_NAME_MAP[Yx_KEY_NAME_COUNT];
 
 // The name of a key from the engine's table of 381 key names; null for another key.
 const char16_t* YxGetKeyName(unsigned long key);

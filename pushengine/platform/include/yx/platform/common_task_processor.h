@@ -14,7 +14,9 @@ class YxClientContext;
 class YxClientSyncDatabase;
 class YxClientSyncDataStore;
 class YxDeviceAddressBook;
+class YxString;
 class YxSyncContentHandler;
+class YxSyncItemIdentifier;
 class YxSyncMap;
 
 // The stores behind one active synchronising service of an account; any may be missing.
@@ -89,6 +91,9 @@ private:
     void offerContactToServer(int64_t id, uint8_t account, const YxServiceSyncStores& sync);
     void dropAccountFromContact(int64_t id, uint8_t account, bool deleteData);
     void finishRemoteReset(YxCommonClientContactsResetTaskData& data, uint8_t account, const YxServiceSyncStores& sync);
+    // The store's identifier read from its text form (the caller takes the reference); null
+    // without a store or text, or when the text does not read.
+    static YxSyncItemIdentifier* identifierFromText(YxClientSyncDataStore* store, const YxString& text);
 
     YxClientContext* context_;
     uint32_t taskIdCounter_ = 100;

@@ -1,41 +1,20 @@
 // What an account asks of the stores behind one of its synchronising services: the database
-// the service's content lives in, the data store that applies the server's items to it, the
-// sync map of server ids, the content handler that exchanges packages, and the service's
-// information for the sync engine. Each is made by the platform for the service (the sync
-// engine builds their working); here are only the calls an account makes.
+// the service's content lives in and the data store over it (the stores library builds both),
+// the sync map of server ids, the content handler that exchanges packages, and the service's
+// information for the sync engine. Each is made by the platform for the service; of the last
+// three, here are only the calls an account and the platform make until the sync engine
+// builds their working.
 #pragma once
 
 #include <cstdint>
 
-#include "yx/base/maps.h"
-#include "yx/base/object.h"
 #include "yx/base/result.h"
-#include "yx/base/string.h"
-
-class YxClientSyncDatabase {
-public:
-    virtual ~YxClientSyncDatabase() = default;
-    // Opens or creates the database in the service's data folder.
-    virtual YxResult initialize(const YxString& path) = 0;
-    // An item identifier of this database for a contact's id, and a fresh change key.
-    virtual YxResult createItemIdentifier(int64_t, YxObject&) { return yx::kUnsupported; }
-    virtual YxObject createChangeKey() { return YxObject(); }
-    // Mail: the attachment files no message refers to any more are deleted.
-    virtual YxResult purgeAttachments() { return yx::kOk; }
-    // Mail: a message deleted on the phone is dropped from the database.
-    virtual YxResult processDeletedMessage(const YxObject&) { return yx::kUnsupported; }
-    // Mail: the message is placed into its conversation.
-    virtual YxResult buildMessageConversation(const YxObject&, const YxObject&) { return yx::kUnsupported; }
-};
-
-class YxClientSyncDataStore {
-public:
-    virtual ~YxClientSyncDataStore() = default;
-    // Forgets every item of the service; "Not finished" (0x10002) while work remains.
-    virtual YxResult resetData() = 0;
-    // An item identifier of this store filled from its text form.
-    virtual YxResult createItemIdentifier(const YxString&, YxObject&) { return yx::kUnsupported; }
-};
+#include "yx/stores/client_sync_data_store.h"
+#include "yx/stores/client_sync_database.h"
+#include "yx/stores/sync_data_store_service.h"
+#include "yx/sync/folder.h"
+#include "yx/sync/sync_item_data.h"
+#include "yx/sync/sync_item_identifier.h"
 
 class YxSyncServiceInfo {
 public:
@@ -47,24 +26,34 @@ public:
     virtual ~YxSyncMap() = default;
     // Forgets every server id the service mapped.
     virtual YxResult resetAll(bool flag) = 0;
-    // The folder the item lies in; "Not found" when the map does not know the item.
-    virtual YxResult getContainingFolder(const YxObject&, YxObject&) { return yx::kNotFound; }
+    // The folder the item lies in, with one reference for the caller; null when the map does
+    // not know the item.
+    virtual YxSyncFolderIdentifier* getContainingFolder(YxSyncItemIdentifier*) { return nullptr; }
 };
 
-class YxSyncContentHandler {
+// The data store hands it the changes made on the phone; each entry does nothing here.
+class YxSyncContentHandler : public YxSyncLocalChangeHandler {
 public:
-    virtual ~YxSyncContentHandler() = default;
     // Starts the synchronisation afresh, as a full data recovery asks.
     virtual void reset() = 0;
     // Changes made on the phone are gathered into one transaction; -1 for no size hint.
     virtual YxResult beginSyncTransaction(int32_t) { return yx::kOk; }
     virtual YxResult endSyncTransaction(bool) { return yx::kOk; }
     // The item changed on the phone (flags 4: let the server merge it).
-    virtual YxResult itemChanged(const YxObject& /*folder*/, const YxObject& /*item*/, const YxObject& /*changeKey*/,
-                                 const YxObject& /*parent*/, const YxIntArrayMap& /*data*/, uint32_t /*flags*/)
+    YxResult itemChanged(YxSyncFolderIdentifier*, YxSyncItemIdentifier*, YxSyncItemChangeKey*, YxSyncItemIdentifier*,
+                         const YxSyncItemData&, uint32_t) override
     {
         return yx::kOk;
     }
+    YxResult folderChanged(YxSyncFolderIdentifier*, YxSyncFolderIdentifier*, YxSyncItemChangeKey*,
+                           YxSyncFolderIdentifier*, const YxFolder&) override
+    {
+        return yx::kOk;
+    }
+    YxResult itemDeleted(YxSyncFolderIdentifier*, YxSyncItemIdentifier*) override { return yx::kOk; }
+    YxResult folderDeleted(YxSyncFolderIdentifier*) override { return yx::kOk; }
+    YxResult itemPruned(YxSyncFolderIdentifier*, YxSyncItemIdentifier*, int32_t) override { return yx::kOk; }
+    YxResult folderPruned(YxSyncFolderIdentifier*, int32_t) override { return yx::kOk; }
     // Whether the transaction log holds changes of the folder in the item state.
     virtual bool hasChanges(int32_t, int32_t) { return false; }
 };
