@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <new>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -308,8 +309,16 @@ bool YxCommonClientPlatformContext::simOrLocaleChanged()
 YxResult YxCommonClientPlatformContext::initLocalServices()
 {
     YxIntArrayMap services;
-    for (uint16_t id : kLocalServices)
-        services.put(id, YxIntArrayMap());
+    if (services.isNull())
+        return yx::kOutOfMemory;
+    for (uint16_t id : kLocalServices) {
+        const YxIntArrayMap none;
+        if (none.isNull())
+            return yx::kOutOfMemory;
+        services.put(id, none);
+    }
+    if (services.getCount() != static_cast<int32_t>(std::size(kLocalServices)))
+        return yx::kOutOfMemory;
     getConfig()->setAvailableLocalServices(services);
     for (uint16_t id : kLocalServices)
         if (!getConfig()->isServiceActive(kLocalAccount, id))
@@ -434,13 +443,16 @@ void YxCommonClientPlatformContext::initConnectionSettings()
     YxConnectionProfile home;
     YxAccountGetGlobalConnectionProfile(this, home, false);
     if (home.isNull()) {
+        // Null when memory ran out while it was made: none is stored, the next start makes it.
         home = defaultHomeProfile(r);
-        YxAccountSetGlobalConnectionProfile(this, home, false, true, true);
+        if (!home.isNull())
+            YxAccountSetGlobalConnectionProfile(this, home, false, true, true);
     }
     YxConnectionProfile roaming;
     YxAccountGetGlobalConnectionProfile(this, roaming, true);
-    if (roaming.isNull())
-        YxAccountSetGlobalConnectionProfile(this, defaultRoamingProfile(r, home), true, true, true);
+    if (roaming.isNull() && !home.isNull())
+        if (const YxConnectionProfile copy = defaultRoamingProfile(r, home); !copy.isNull())
+            YxAccountSetGlobalConnectionProfile(this, copy, true, true, true);
 
     if (getConfig()->getValue(Yx_CFG_SMART_POWER_MGMT).isNull()) {
         const YxObject lowPower =
