@@ -414,7 +414,7 @@ YxResult YxCommonClientPlatformContext::initRelayInfo()
     return YxConnectionSetRelayInfo(this, host.c_str(), relay.port);
 }
 
-void YxCommonClientPlatformContext::initConnectionSettings()
+YxResult YxCommonClientPlatformContext::initConnectionSettings()
 {
     YxResourceManager& r = *resourceManager_;
     YxConnectionSetSocketTimeoutWithTriggers(this, resourceMillis(r, config::kInactivityTimeout));
@@ -443,23 +443,31 @@ void YxCommonClientPlatformContext::initConnectionSettings()
     YxConnectionProfile home;
     YxAccountGetGlobalConnectionProfile(this, home, false);
     if (home.isNull()) {
-        // Null when memory ran out while it was made: none is stored, the next start makes it.
+        // Null when memory ran out while it was made.
         home = defaultHomeProfile(r);
-        if (!home.isNull())
-            YxAccountSetGlobalConnectionProfile(this, home, false, true, true);
+        const YxResult stored =
+            home.isNull() ? yx::kOutOfMemory : YxAccountSetGlobalConnectionProfile(this, home, false, true, true);
+        if (yx::failed(stored))
+            return stored;
     }
     YxConnectionProfile roaming;
     YxAccountGetGlobalConnectionProfile(this, roaming, true);
-    if (roaming.isNull() && !home.isNull())
-        if (const YxConnectionProfile copy = defaultRoamingProfile(r, home); !copy.isNull())
-            YxAccountSetGlobalConnectionProfile(this, copy, true, true, true);
+    if (roaming.isNull()) {
+        const YxConnectionProfile copy = defaultRoamingProfile(r, home);
+        const YxResult stored =
+            copy.isNull() ? yx::kOutOfMemory : YxAccountSetGlobalConnectionProfile(this, copy, true, true, true);
+        if (yx::failed(stored))
+            return stored;
+    }
 
     if (getConfig()->getValue(Yx_CFG_SMART_POWER_MGMT).isNull()) {
         const YxObject lowPower =
             commonResources_->getDefaultSettingValue(0, 0, YxLong(int64_t{kLowPowerPushOffSetting}));
         getConfig()->setValue(Yx_CFG_SMART_POWER_MGMT, YxBoolean(!lowPower.isNull() && YxBoolean(lowPower).getValue()));
-        getConfig()->commit();
+        if (const YxResult committed = getConfig()->commit(); yx::failed(committed))
+            return committed;
     }
+    return yx::kOk;
 }
 
 YxResult YxCommonClientPlatformContext::initialize()
@@ -501,7 +509,8 @@ YxResult YxCommonClientPlatformContext::initialize()
         step = initRelayInfo();
     if (yx::failed(step))
         return step;
-    initConnectionSettings();
+    if (yx::failed(step = initConnectionSettings()))
+        return step;
     initMsisdnParameters();
     return yx::kOk;
 }

@@ -61,7 +61,10 @@ TEST_F(StartUpMemory, ARefusedAllocationAtAnyStepFailsTheStartOrLeavesOneThatWor
         const std::string why = " (allocation " + std::to_string(step) + " of " + std::to_string(steps) + " refused)";
         fs::remove_all(hostPath("/Home/yx"));
         make();
-        failedStarts += !startRefusingFrom(step);
+        if (startRefusingFrom(step))
+            EXPECT_TRUE(answersItsGlobalProfile()) << why;
+        else
+            ++failedStarts;
         stop();
         make();
         ASSERT_TRUE(startRefusingFrom(kNever)) << "the next start" << why;
