@@ -321,8 +321,9 @@ TEST_F(PingOnRelay, ARegistrationThatCannotBeStoredFails)
     EXPECT_TRUE(sawFailure) << "some step's failure must fail the registration";
 }
 
-// A global value whose own commit failed is held for the next write; a registration that
-// cannot be stored takes back only its own change, and the next write stores the held value.
+// A global value whose own commit failed is held for the next write; a registration whose
+// write fails at any step takes back only its own change: the value is still held, and the
+// next write stores it.
 TEST_F(PingOnRelay, AFailedRegistrationKeepsAValueHeldForTheNextWrite)
 {
     const auto upgrades = [&] {
@@ -330,25 +331,36 @@ TEST_F(PingOnRelay, AFailedRegistrationKeepsAValueHeldForTheNextWrite)
         ui([&] { value = context->getConfig()->getValue(Yx_CFG_AVAILABLE_UPGRADES); });
         return value.getType() == YX_TYPE_INT_ARRAY_MAP ? narrowOf(YxIntArrayMap(value).getString(1)) : "none";
     };
-    ui([&] {
-        YxIntArrayMap held;
-        held.put(1, text("held"));
-        Kwd::Host::WriteFaults::Reset();
-        Kwd::Host::WriteFaults::FailAt(1);
-        ASSERT_EQ(context->getConfig()->setValue(Yx_CFG_AVAILABLE_UPGRADES, held), yx::kOk);
-        EXPECT_NE(context->getConfig()->commit(), yx::kOk);
-        Kwd::Host::WriteFaults::Reset();
-    });
-    ASSERT_EQ(upgrades(), "held");
-    runFailingAt(1, kTaskRegister,
-                 [&] { YxPingRegister(service.get(), text("mail"), text("k1"), text("c"), text("d"), text("e")); });
-    ASSERT_EQ(lastState(kTaskRegister), Yx_TASK_STATE_FAILED);
-    EXPECT_EQ(stored(), std::vector<std::string>{});
-    EXPECT_EQ(upgrades(), "held") << "still held for the next write";
-    registered("chat", "k2");
-    EXPECT_EQ(stored(), std::vector<std::string>{"chat/k2/0"});
-    ui([&] { ASSERT_EQ(context->getConfig()->rollback(), yx::kOk); });
-    EXPECT_EQ(upgrades(), "held") << "the next write stored it";
+    bool sawFailure = false;
+    for (long step = 1;; ++step) {
+        SCOPED_TRACE(step);
+        ASSERT_LT(step, 50);
+        ui([&] {
+            YxClientConfig& config = *context->getConfig();
+            ASSERT_TRUE(service->setPingRegisterList(YxPingRegisterList(YxObjectList())));
+            ASSERT_EQ(config.setValue(Yx_CFG_AVAILABLE_UPGRADES, YxObject()), yx::kOk);
+            ASSERT_EQ(config.commit(), yx::kOk);
+            YxIntArrayMap held;
+            held.put(1, text("held"));
+            Kwd::Host::WriteFaults::Reset();
+            Kwd::Host::WriteFaults::FailAt(1);
+            ASSERT_EQ(config.setValue(Yx_CFG_AVAILABLE_UPGRADES, held), yx::kOk);
+            EXPECT_NE(config.commit(), yx::kOk);
+            Kwd::Host::WriteFaults::Reset();
+        });
+        ASSERT_EQ(upgrades(), "held");
+        const FaultedRun run = runFailingAt(step, kTaskRegister, [&] {
+            YxPingRegister(service.get(), text("mail"), text("k1"), text("c"), text("d"), text("e"));
+        });
+        EXPECT_EQ(upgrades(), "held") << "still held for the next write";
+        sawFailure |= lastState(kTaskRegister) == Yx_TASK_STATE_FAILED;
+        registered("chat", "k2");
+        ui([&] { ASSERT_EQ(context->getConfig()->rollback(), yx::kOk); });
+        EXPECT_EQ(upgrades(), "held") << "the next write stored it";
+        if (step > run.taken)
+            break;  // no write failed: every step was tried
+    }
+    EXPECT_TRUE(sawFailure) << "some step's failure must fail the registration";
 }
 
 // An unregistration whose write fails at any step: the entry is either still there, marked,
