@@ -112,6 +112,24 @@ YxResult YxClientConfig::rollback()
     return result != yx::kOk ? result : initFromStore();
 }
 
+YxResult YxClientConfig::rollbackAccounts()
+{
+    std::vector<YxObject> globals;
+    for (int32_t key = 0; key < Yx_CFG_GLOBAL_KEY_COUNT; ++key)
+        globals.push_back(getValue(static_cast<YxCfgGlobalKey>(key)));
+    const YxResult result = rollback();
+    if (yx::failed(result))
+        return result;
+    for (int32_t key = 0; key < Yx_CFG_GLOBAL_KEY_COUNT; ++key) {
+        const auto global = static_cast<YxCfgGlobalKey>(key);
+        const YxObject& held = globals[static_cast<size_t>(key)];
+        const YxObject stored = getValue(global);
+        if (held.isNull() != stored.isNull() || (!held.isNull() && !held.equals(stored)))
+            setValue(global, held);
+    }
+    return yx::kOk;
+}
+
 void YxClientConfig::obliterate()
 {
     accounts_.clear();

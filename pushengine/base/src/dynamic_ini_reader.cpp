@@ -79,6 +79,7 @@ YxDynamicIniReader* YxDynamicIniReader::createIniReader(const YxString& path)
 bool YxDynamicIniReader::readLineAt(uint32_t offset, YxNarrowBuilder& line, uint32_t& next, uint32_t& start)
 {
     line.clear();
+    outOfMemory_ = false;
     if (file_->seek(static_cast<int32_t>(offset), YxAbstractFile::kFromStart) != static_cast<int32_t>(offset))
         return false;
     char piece[kPiece];
@@ -103,7 +104,11 @@ bool YxDynamicIniReader::readLineAt(uint32_t offset, YxNarrowBuilder& line, uint
                 start = at + 1;
                 continue;
             }
-            line.append(static_cast<char>(c));
+            // A line cut short by a refused allocation would read as another key.
+            if (!line.append(static_cast<char>(c))) {
+                outOfMemory_ = true;
+                return false;
+            }
         }
     }
 }
@@ -129,7 +134,8 @@ bool YxDynamicIniReader::parseFile()
             uint32_t nameBegin = begin + 1, nameEnd = end - 1;
             yx::ini::trim(text, nameBegin, nameEnd, kBlanks);
             const YxString name(text + nameBegin, static_cast<int32_t>(nameEnd - nameBegin), YxStringEncoding::UTF8);
-            current = section(name.c_str(), true);
+            if (name.isNull() || !(current = section(name.c_str(), true)))
+                return false;
             continue;
         }
         if (!current && !(current = section(u"", true)))
@@ -137,13 +143,19 @@ bool YxDynamicIniReader::parseFile()
         YxString key, value;
         if (!splitLine(line, key, value))
             continue;
+        if (key.isNull() || value.isNull())
+            return false;
         auto at = std::lower_bound(current->keys.begin(), current->keys.end(), key.c_str(), lessIgnoringCase);
         if (at != current->keys.end() && qxv_wcsicmp(at->c_str(), key.c_str()) == 0)
             continue;  // the first value wins
         current->offsets.insert(current->offsets.begin() + (at - current->keys.begin()), start);
         current->keys.insert(at, std::u16string(key.c_str(), key.length()));
     }
+    if (outOfMemory_)
+        return false;
     YxIterator<char16_t> names(sections_.iterateKeys());
+    if (!names.isValid())
+        return false;
     for (char16_t* name = nullptr; names.getNext(name);)
         std::vector<std::u16string>().swap(sections_.get(name)->keys);
     return true;
@@ -151,8 +163,9 @@ bool YxDynamicIniReader::parseFile()
 
 YxString YxDynamicIniReader::getValue(const YxString& sectionName, const YxString& key)
 {
-    const Section* found = section(sectionName.c_str(), false);
-    if (!found || key.isNull())
+    outOfMemory_ = sectionName.isNull() || key.isNull();
+    const Section* found = outOfMemory_ ? nullptr : section(sectionName.c_str(), false);
+    if (!found)
         return YxString(YxObject());
     size_t low = 0, high = found->offsets.size();
     YxNarrowBuilder line;
@@ -162,6 +175,10 @@ YxString YxDynamicIniReader::getValue(const YxString& sectionName, const YxStrin
         YxString lineKey, value;
         if (!readLineAt(found->offsets[middle], line, next, start) || !splitLine(line, lineKey, value))
             break;
+        if (lineKey.isNull() || value.isNull()) {
+            outOfMemory_ = true;
+            break;
+        }
         const int order = qxv_wcsicmp(key.c_str(), lineKey.c_str());
         if (order == 0)
             return value;

@@ -31,14 +31,16 @@ inline void trim(const char* text, uint32_t& begin, uint32_t& end, const char* s
 }
 
 // Hands every entry to freeEntry(key, value) after reading the whole table and emptying
-// it: its lookups compare keys, which must not be freed while it still holds them.
+// it: its lookups compare keys, which must not be freed while it still holds them. The
+// slots are read directly: an iterator is made on the heap, which may have run out.
 template <typename K, typename V, typename FreeEntry>
 void freeTable(YxHashTable<K, V>& table, FreeEntry freeEntry)
 {
     std::vector<std::pair<K*, V*>> entries;
-    YxIterator<K> keys(table.iterateKeys());
-    for (K* key = nullptr; keys.getNext(key);)
-        entries.emplace_back(key, table.get(key));
+    for (int32_t i = table.nextUsed(0); i < table.capacity(); i = table.nextUsed(i + 1)) {
+        const yx::TableSlot& slot = table.slotAt(i);
+        entries.emplace_back(static_cast<K*>(slot.key_), static_cast<V*>(slot.value));
+    }
     table.clear();
     for (auto& [key, value] : entries)
         freeEntry(key, value);

@@ -187,7 +187,8 @@ YxObjectList::YxObjectList(uint32_t reserve) : YxObjectList()
         *this = YxObjectList(YxObject());
 }
 
-YxResult YxObjectList::add(const YxObject& object) { return list()->add(object); }
+// A list whose data could not be made takes nothing, as a full one would.
+YxResult YxObjectList::add(const YxObject& object) { return data_ ? list()->add(object) : yx::kOutOfMemory; }
 YxResult YxObjectList::addShort(int16_t value) { return add(YxShort(value)); }
 YxResult YxObjectList::addInt(int32_t value) { return add(YxInteger(value)); }
 YxResult YxObjectList::addLong(int64_t value) { return add(YxLong(value)); }

@@ -45,6 +45,12 @@ bool validLocaleLength(const char16_t* locale)
 
 bool sameLanguage(const char16_t* a, const char16_t* b) { return qxv_wcsnicmp(a, b, 2) == 0; }
 
+bool hasLocaleExtension(const YxString& name)
+{
+    const uint32_t dot = name.isNull() ? yx::kNpos : name.findLast(u'.');
+    return dot != yx::kNpos && qxv_wcsicmp(name.c_str() + dot, u".lan") == 0;
+}
+
 void freeSection(YxNarrowString* name, YxStringContainer::Section* section)
 {
     yx::ini::freeTable(*section, [](YxNarrowString* key, YxStringPair* pair) {
@@ -183,9 +189,8 @@ bool YxStringProvider::addLocale(const YxString& path, const char16_t* locale, b
 {
     if (onlyDefaultLocale && !(default_ == locale))
         return false;
-    for (int32_t i = 0; i < containers_.size(); ++i)
-        if (YxWideString(containers_.get(i)->getLocale()) == locale)
-            return false;
+    if (hasLocale(locale))
+        return false;
     YxDynamicIniReader* reader = YxDynamicIniReader::createIniReader(path);
     if (!reader)
         return false;
@@ -206,6 +211,14 @@ bool YxStringProvider::addLocale(const YxString& path, const char16_t* locale, b
     return true;
 }
 
+bool YxStringProvider::hasLocale(const char16_t* locale) const
+{
+    for (int32_t i = 0; i < containers_.size(); ++i)
+        if (YxWideString(containers_.get(i)->getLocale()) == locale)
+            return true;
+    return false;
+}
+
 YxStringPair* YxStringProvider::lookupIn(int32_t index, const char16_t* section, const char16_t* key)
 {
     YxStringContainer* container = containers_.get(index);
@@ -213,7 +226,13 @@ YxStringPair* YxStringProvider::lookupIn(int32_t index, const char16_t* section,
     if (YxStringContainer::Section* cached = container->getSection(section))
         if (YxStringPair* pair = cached->get(&name))
             return pair;
-    YxString value = readers_.get(index)->getValue(YxString(section), YxString(key));
+    const YxString sectionName(section), keyName(key);
+    if (name.length() == 0 || sectionName.isNull() || keyName.isNull())
+        return nullptr;  // out of memory: nothing is cached for a key that was not read
+    YxDynamicIniReader* reader = readers_.get(index);
+    YxString value = reader->getValue(sectionName, keyName);
+    if (value.isNull() && reader->ranOutOfMemory())
+        return nullptr;
     if (value.isNull())
         value = YxString();  // a missing key reads as empty text
     return container->addString(section, key, yx::decodeResourceEscapes(value));
@@ -286,15 +305,14 @@ YxString YxResourceManager::getLocaleOf(const YxString& fileName)
 bool YxResourceManager::isLocaleFile(const char16_t* fileName)
 {
     const YxString name(fileName ? fileName : u"");
-    const uint32_t dot = name.findLast(u'.');
-    if (dot == yx::kNpos || qxv_wcsicmp(name.c_str() + dot, u".lan") != 0)
-        return false;
-    return getLocaleOf(name).length() == 5;
+    return hasLocaleExtension(name) && getLocaleOf(name).length() == 5;
 }
 
 bool YxResourceManager::findBestMatchedLocale(YxString& locale)
 {
     const YxString detected = getDeviceLocaleString();
+    if (detected.isNull())
+        return false;
     YxAbstractFile* folder = YxAbstractFile::instantiate(directory_);
     if (!folder || !folder->exists()) {
         if (YxLogger* log = utilLog())
@@ -307,9 +325,15 @@ bool YxResourceManager::findBestMatchedLocale(YxString& locale)
     for (YxAbstractFile* child = folder->getFirstChildFile(); child; child = folder->getNextChildFile()) {
         const YxString name = child->getFileName();
         child->release();
-        if (!isLocaleFile(name.c_str()))
+        // A name or locale text that could not be made would pass a file over or match none:
+        // the choice would then rest on what memory was left, not on the files.
+        const YxString id = name.isNull() ? YxString(YxObject()) : getLocaleOf(name);
+        if (id.isNull()) {
+            folder->release();
+            return false;
+        }
+        if (!hasLocaleExtension(name) || id.length() != 5)
             continue;
-        const YxString id = getLocaleOf(name);
         if (first.length() == 0)
             first = id;
         if (english.length() == 0 && qxv_wcsnicmp(id.c_str(), u"en", 2) == 0)
@@ -370,7 +394,8 @@ YxResult YxResourceManager::initialize()
     provider_ = new YxStringProvider(locale.c_str(), locale.c_str());
     if (!provider_)
         return yx::kOutOfMemory;
-    if (loadLocaleFiles(locale.c_str()) == 0) {
+    // The chosen file is there (it was just found): without it no read would find its text.
+    if (loadLocaleFiles(locale.c_str()) == 0 || !provider_->hasLocale(locale.c_str())) {
         if (YxLogger* log = utilLog())
             log->error("Couldn't read locale files");
         return yx::kUtilityError;
@@ -379,20 +404,28 @@ YxResult YxResourceManager::initialize()
     return yx::kOk;
 }
 
-void YxResourceManager::setOverloadedValue(const char16_t* section, const char16_t* key, const char16_t* value)
+bool YxResourceManager::setOverloadedValue(const char16_t* section, const char16_t* key, const char16_t* value)
 {
-    const YxString sectionName(section);
+    if (overrides_.isNull())
+        overrides_ = YxArrayMap();
+    const YxString sectionName(section), keyName(key), text(value);
+    if (overrides_.isNull() || sectionName.isNull() || keyName.isNull() || text.isNull())
+        return false;
     YxArrayMap values(overrides_.get(sectionName));
     if (values.isNull()) {
         values = YxArrayMap();
+        if (values.isNull())
+            return false;
         overrides_.put(sectionName, values);
     }
-    values.put(YxString(key), YxString(value));
+    values.put(keyName, text);
+    // A map that could not grow does not hold this text under the key.
+    return values.get(keyName).getData() == text.getData();
 }
 
 const char16_t* YxResourceManager::getString(const char16_t* section, const char16_t* key)
 {
-    const YxArrayMap values(overrides_.get(YxString(section)));
+    const YxArrayMap values(overrides_.isNull() ? YxObject() : overrides_.get(YxString(section)));
     if (!values.isNull()) {
         const YxObject value = values.get(YxString(key));
         if (!value.isNull())
@@ -406,8 +439,10 @@ const char16_t* YxResourceManager::getString(const char16_t* section, const char
 
 const char16_t* YxResourceManager::getString(const char* section, const char* key)
 {
-    return getString(YxString(section, -1, YxStringEncoding::UTF8).c_str(),
-                     YxString(key, -1, YxStringEncoding::UTF8).c_str());
+    const YxString wideSection(section, -1, YxStringEncoding::UTF8), wideKey(key, -1, YxStringEncoding::UTF8);
+    if (wideSection.isNull() || wideKey.isNull())
+        return nullptr;
+    return getString(wideSection.c_str(), wideKey.c_str());
 }
 
 YxString YxResourceManager::getString(const char* section, const char* key, const YxString& defaultValue)

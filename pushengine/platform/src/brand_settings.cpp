@@ -84,16 +84,23 @@ YxResult loadInstanceBrandSettings(YxResourceManager& resources, const YxString&
     const std::unique_ptr<YxIniReader> reader(new YxIniReader(file.get(), true, true));
     if (!reader)
         return yx::kOutOfMemory;
+    // An override passed over for want of memory would leave the start on the build's own value.
     const std::unique_ptr<YxIteratorBase, IteratorReleaser> sections(reader->getSectionNames());
+    if (!sections)
+        return yx::kOutOfMemory;
     const void* section = nullptr;
-    while (sections && sections->getNext(&section)) {
+    while (sections->getNext(&section)) {
         const auto* sectionName = static_cast<const char16_t*>(section);
         const std::unique_ptr<YxIteratorBase, IteratorReleaser> keys(reader->getKeyNames(sectionName));
+        if (!keys)
+            return yx::kOutOfMemory;
         const void* key = nullptr;
-        while (keys && keys->getNext(&key)) {
+        while (keys->getNext(&key)) {
             const auto* keyName = static_cast<const char16_t*>(key);
             const YxString resourceKey = mapRawBrandNameToResourceKey(YxString(keyName));
-            resources.setOverloadedValue(u"common_strings", resourceKey.c_str(), reader->get(sectionName, keyName));
+            if (resourceKey.isNull() || !resources.setOverloadedValue(u"common_strings", resourceKey.c_str(),
+                                                                      reader->get(sectionName, keyName)))
+                return yx::kOutOfMemory;
         }
     }
     return yx::kOk;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <new>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -308,8 +309,16 @@ bool YxCommonClientPlatformContext::simOrLocaleChanged()
 YxResult YxCommonClientPlatformContext::initLocalServices()
 {
     YxIntArrayMap services;
-    for (uint16_t id : kLocalServices)
-        services.put(id, YxIntArrayMap());
+    if (services.isNull())
+        return yx::kOutOfMemory;
+    for (uint16_t id : kLocalServices) {
+        const YxIntArrayMap none;
+        if (none.isNull())
+            return yx::kOutOfMemory;
+        services.put(id, none);
+    }
+    if (services.getCount() != static_cast<int32_t>(std::size(kLocalServices)))
+        return yx::kOutOfMemory;
     getConfig()->setAvailableLocalServices(services);
     for (uint16_t id : kLocalServices)
         if (!getConfig()->isServiceActive(kLocalAccount, id))
@@ -405,7 +414,7 @@ YxResult YxCommonClientPlatformContext::initRelayInfo()
     return YxConnectionSetRelayInfo(this, host.c_str(), relay.port);
 }
 
-void YxCommonClientPlatformContext::initConnectionSettings()
+YxResult YxCommonClientPlatformContext::initConnectionSettings()
 {
     YxResourceManager& r = *resourceManager_;
     YxConnectionSetSocketTimeoutWithTriggers(this, resourceMillis(r, config::kInactivityTimeout));
@@ -434,20 +443,31 @@ void YxCommonClientPlatformContext::initConnectionSettings()
     YxConnectionProfile home;
     YxAccountGetGlobalConnectionProfile(this, home, false);
     if (home.isNull()) {
+        // Null when memory ran out while it was made.
         home = defaultHomeProfile(r);
-        YxAccountSetGlobalConnectionProfile(this, home, false, true, true);
+        const YxResult stored =
+            home.isNull() ? yx::kOutOfMemory : YxAccountSetGlobalConnectionProfile(this, home, false, true, true);
+        if (yx::failed(stored))
+            return stored;
     }
     YxConnectionProfile roaming;
     YxAccountGetGlobalConnectionProfile(this, roaming, true);
-    if (roaming.isNull())
-        YxAccountSetGlobalConnectionProfile(this, defaultRoamingProfile(r, home), true, true, true);
+    if (roaming.isNull()) {
+        const YxConnectionProfile copy = defaultRoamingProfile(r, home);
+        const YxResult stored =
+            copy.isNull() ? yx::kOutOfMemory : YxAccountSetGlobalConnectionProfile(this, copy, true, true, true);
+        if (yx::failed(stored))
+            return stored;
+    }
 
     if (getConfig()->getValue(Yx_CFG_SMART_POWER_MGMT).isNull()) {
         const YxObject lowPower =
             commonResources_->getDefaultSettingValue(0, 0, YxLong(int64_t{kLowPowerPushOffSetting}));
         getConfig()->setValue(Yx_CFG_SMART_POWER_MGMT, YxBoolean(!lowPower.isNull() && YxBoolean(lowPower).getValue()));
-        getConfig()->commit();
+        if (const YxResult committed = getConfig()->commit(); yx::failed(committed))
+            return committed;
     }
+    return yx::kOk;
 }
 
 YxResult YxCommonClientPlatformContext::initialize()
@@ -489,7 +509,8 @@ YxResult YxCommonClientPlatformContext::initialize()
         step = initRelayInfo();
     if (yx::failed(step))
         return step;
-    initConnectionSettings();
+    if (yx::failed(step = initConnectionSettings()))
+        return step;
     initMsisdnParameters();
     return yx::kOk;
 }

@@ -15,8 +15,54 @@ constexpr long kOutsideWindowSeconds = 1800;
 YxDateTime onTheHour(int32_t hour)
 {
     YxDateTime t(int64_t{0});
-    t.setDate(2002, 1, 1, hour, 0, 0, 0);
+    if (!t.isNull())
+        t.setDate(2002, 1, 1, hour, 0, 0, 0);
     return t;
+}
+
+// Both unset, or both set to the same time.
+bool sameTime(const YxDateTime& a, const YxDateTime& b)
+{
+    return a.isNull() ? b.isNull() : !b.isNull() && a.getMillisValue() == b.getMillisValue();
+}
+
+bool isAt(const YxDateTime& time, int32_t hour)
+{
+    const YxDateTime expected = onTheHour(hour);
+    return !time.isNull() && !expected.isNull() && sameTime(time, expected);
+}
+
+// Whether `profile` holds `model`'s windows and frequencies and its off-peak modes, with
+// `inWindow` as the in-window mode of both kinds of day. Every value is a small allocation
+// whose refusal leaves the key out: a default stored half made would be kept by every later
+// start as if it were the user's.
+bool holdsWindowsOf(const YxConnectionProfile& profile, const YxConnectionProfile& model, YxConnectionMode inWindow)
+{
+    if (profile.isNull())
+        return false;
+    for (const bool weekday : {true, false}) {
+        if (profile.getMode(weekday, false, nullptr) != inWindow ||
+            profile.getMode(weekday, true, nullptr) != model.getMode(weekday, true, nullptr) ||
+            !sameTime(profile.getDayStartTime(weekday, nullptr), model.getDayStartTime(weekday, nullptr)) ||
+            !sameTime(profile.getDayStopTime(weekday, nullptr), model.getDayStopTime(weekday, nullptr)))
+            return false;
+        for (const bool offPeak : {false, true})
+            if (profile.getFrequencySecs(weekday, offPeak, nullptr) !=
+                model.getFrequencySecs(weekday, offPeak, nullptr))
+                return false;
+    }
+    return true;
+}
+
+bool holdsWindow(const YxConnectionProfile& profile, bool weekday, int32_t startHour, int32_t stopHour,
+                 YxConnectionMode inWindow)
+{
+    return isAt(profile.getDayStartTime(weekday, nullptr), startHour) &&
+           isAt(profile.getDayStopTime(weekday, nullptr), stopHour) &&
+           profile.getFrequencySecs(weekday, false, nullptr) == kInWindowSeconds &&
+           profile.getFrequencySecs(weekday, true, nullptr) == kOutsideWindowSeconds &&
+           profile.getMode(weekday, false, nullptr) == inWindow &&
+           profile.getMode(weekday, true, nullptr) == Yx_CONNECTION_MODE_ON_DEMAND;
 }
 
 void setWindow(YxConnectionProfile& profile, bool weekday, int32_t startHour, int32_t stopHour,
@@ -61,11 +107,17 @@ RelayEndpoint chooseRelayEndpoint(YxResourceManager& resources, const YxString& 
 YxConnectionProfile defaultHomeProfile(YxResourceManager& resources)
 {
     namespace config = yx::config;
+    const int32_t weekdayStart = config::get(resources, config::kWeekdayStart);
+    const int32_t weekdayStop = config::get(resources, config::kWeekdayStop);
+    const int32_t weekendStart = config::get(resources, config::kWeekendStart);
+    const int32_t weekendStop = config::get(resources, config::kWeekendStop);
+    const YxConnectionMode weekdayMode = alwaysOnOr(config::get(resources, config::kAlwaysOnHome));
     YxConnectionProfile profile;
-    setWindow(profile, true, config::get(resources, config::kWeekdayStart),
-              config::get(resources, config::kWeekdayStop), alwaysOnOr(config::get(resources, config::kAlwaysOnHome)));
-    setWindow(profile, false, config::get(resources, config::kWeekendStart),
-              config::get(resources, config::kWeekendStop), Yx_CONNECTION_MODE_ON_DEMAND);
+    setWindow(profile, true, weekdayStart, weekdayStop, weekdayMode);
+    setWindow(profile, false, weekendStart, weekendStop, Yx_CONNECTION_MODE_ON_DEMAND);
+    if (profile.isNull() || !holdsWindow(profile, true, weekdayStart, weekdayStop, weekdayMode) ||
+        !holdsWindow(profile, false, weekendStart, weekendStop, Yx_CONNECTION_MODE_ON_DEMAND))
+        return YxConnectionProfile(YxObject());
     return profile;
 }
 
@@ -75,7 +127,7 @@ YxConnectionProfile defaultRoamingProfile(YxResourceManager& resources, const Yx
     const YxConnectionMode inWindow = alwaysOnOr(yx::config::get(resources, yx::config::kAlwaysOnRoam));
     roaming.setMode(true, false, inWindow, false);
     roaming.setMode(false, false, inWindow, false);
-    return roaming;
+    return holdsWindowsOf(roaming, home, inWindow) ? roaming : YxConnectionProfile(YxObject());
 }
 
 }  // namespace yx::platform

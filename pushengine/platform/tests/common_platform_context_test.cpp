@@ -111,9 +111,10 @@ TEST_F(PlatformContext, TheDefaultProfilesAsTheStoreFileHoldsThem)
     expectDefaultProfilesIn(hostPath("/Home/yx/a0/cfg.bin"), "");
 }
 
-// A write that fails at any step of a first start, whatever that start answered, leaves
-// stores that the next start opens and completes: the defaults are then all in cfg.bin.
-// CI takes every fourth step; YX_PLATFORM_EVERY_WRITE takes them all.
+// A write that fails at any step of a first start leaves stores that the next start opens
+// and completes: the defaults are then all in cfg.bin. A start that answered success runs
+// with what it set up: both global push profiles and the low-power switch, in memory and
+// in cfg.bin. CI takes every fourth step; YX_PLATFORM_EVERY_WRITE takes them all.
 TEST_F(PlatformContext, AWriteFailingAtAnyStepOfAFirstStartIsMendedByTheNext)
 {
     Kwd::Host::WriteFaults::Reset();
@@ -128,9 +129,20 @@ TEST_F(PlatformContext, AWriteFailingAtAnyStepOfAFirstStartIsMendedByTheNext)
         make();
         Kwd::Host::WriteFaults::Reset();
         Kwd::Host::WriteFaults::FailAt(step);
-        start();
-        stop();
+        const bool started = start() == yx::kOk;
         Kwd::Host::WriteFaults::Reset();
+        if (started)
+            host.Call([&] {
+                for (bool roaming : {false, true}) {
+                    YxConnectionProfile profile;
+                    YxAccountGetGlobalConnectionProfile(context.get(), profile, roaming);
+                    EXPECT_FALSE(profile.isNull()) << "roaming " << roaming << why;
+                }
+                EXPECT_FALSE(context->getConfig()->getValue(Yx_CFG_SMART_POWER_MGMT).isNull()) << why;
+            });
+        stop();
+        if (started)
+            expectDefaultProfilesIn(hostPath("/Home/yx/a0/cfg.bin"), why + " after a start that answered success");
         make();
         ASSERT_EQ(start(), yx::kOk) << why;
         stop();

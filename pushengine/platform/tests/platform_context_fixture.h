@@ -3,6 +3,9 @@
 // mail store.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -12,8 +15,10 @@
 
 #include "core_fixture.h"
 #include "kwd/host/clock.h"
+#include "yx/api/account_api.h"
 #include "yx/platform/common_platform_context.h"
 #include "yx/platform/common_task_processor.h"
+#include "yx/testing/failing_allocator.h"
 
 namespace yx::test {
 
@@ -323,6 +328,59 @@ protected:
     void stop()
     {
         host.Call([&] { context->uninitialize(); });
+    }
+    // A start with the engine heap refusing from one allocation on, swept over the
+    // allocations of a start: each run a failed start or one that answers its global push
+    // profile, and the next start with memory works. CI takes steps 0-19 and then 1 in 50;
+    // YX_PLATFORM_EVERY_ALLOCATION takes every one.
+    void sweepStartRefusingMemory()
+    {
+        // The allocator counts only while a refusal is armed: one that never comes counts them.
+        constexpr int64_t kNever = INT64_MAX;
+        const auto startRefusingFrom = [&](int64_t refused, int64_t* made) {
+            YxResult result = yx::kFailed;
+            host.Call([&] {
+                yx::testing::resetAllocationCount();
+                yx::testing::failAllocationsFrom(refused);
+                result = context->initialize();
+                if (made)
+                    *made = yx::testing::allocationCount();
+                yx::testing::allowAllocations();
+            });
+            return yx::succeeded(result);
+        };
+        const auto answersItsGlobalProfile = [&] {
+            bool answered = false;
+            host.Call([&] {
+                YxConnectionProfile profile;
+                answered = yx::succeeded(YxAccountGetGlobalConnectionProfile(context.get(), profile, false)) &&
+                           !profile.isNull();
+            });
+            return answered;
+        };
+        int64_t steps = 0;
+        ASSERT_TRUE(startRefusingFrom(kNever, &steps));
+        stop();
+        ASSERT_GT(steps, 10);
+        const bool every = std::getenv("YX_PLATFORM_EVERY_ALLOCATION") != nullptr;
+        const int64_t stride = every ? 1 : std::max<int64_t>(1, steps / 50);
+        int failedStarts = 0;
+        for (int64_t step = 0; step < steps; step += step < 20 ? 1 : stride) {
+            const std::string why =
+                " (allocation " + std::to_string(step) + " of " + std::to_string(steps) + " refused)";
+            std::filesystem::remove_all(hostPath("/Home/yx"));
+            make();
+            if (startRefusingFrom(step, nullptr))
+                EXPECT_TRUE(answersItsGlobalProfile()) << why;
+            else
+                ++failedStarts;
+            stop();
+            make();
+            ASSERT_TRUE(startRefusingFrom(kNever, nullptr)) << "the next start" << why;
+            EXPECT_TRUE(answersItsGlobalProfile()) << "the next start" << why;
+            stop();
+        }
+        EXPECT_GT(failedStarts, 0);
     }
     std::unique_ptr<Context> context;
 };

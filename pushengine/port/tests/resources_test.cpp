@@ -6,6 +6,7 @@
 #include "port_fixture.h"
 #include "yx/base/config_defaults.h"
 #include "yx/port/qxv_resource_manager.h"
+#include "yx/testing/failing_allocator.h"
 
 using namespace yx::test;
 namespace fs = std::filesystem;
@@ -128,6 +129,40 @@ TEST_F(Resources, AFolderWithoutLanguageFilesFails)
     std::unique_ptr<YxResourceManager> missing(YxResourceManager::createResourceManager(YxString(u"/Home/none")));
     EXPECT_EQ(missing->initialize(), yx::kFailed);
     EXPECT_EQ(missing->getInt("common_strings", "general.relay_port", 7735), 7735);
+}
+
+// With memory running out at each step of the start and of a first read, a value read is
+// the chosen file's own or none; once memory is back, every read is right: no other
+// locale's file, no cut line taken for a key, no missing value kept for the next read.
+TEST_F(Resources, ARefusedAllocationNeverReadsAWrongValue)
+{
+    const std::string path(300, 'p');
+    int refused = -1;
+    putLanguage("strings-de_DE.lan", "[common_strings]\nwhich=de_DE\nlong.path=other\n");
+    putLanguage("strings-en_US.lan", "[common_strings]\nwhich=en_US\nlong.path=" + path + "\nlong=cut\n");
+    const auto reads = [&](YxResourceManager& resources, bool whole) {
+        for (const auto& [key, value] : {std::pair<const char*, std::string>{"which", "en_US"}, {"long.path", path}}) {
+            // Read without the engine heap, which may be refusing.
+            const char16_t* text = resources.getString("common_strings", key);
+            const std::string read =
+                text ? std::string(text, text + std::char_traits<char16_t>::length(text)) : "<none>";
+            if (whole || read != "<none>")
+                EXPECT_EQ(read, value) << key << " (allocation " << refused << " refused)";
+        }
+    };
+    std::unique_ptr<YxResourceManager> resources;
+    yx::testing::runOutOfMemoryAtEachStep(
+        [&] {
+            ++refused;
+            resources = manager();
+            if (resources && yx::succeeded(resources->initialize()))
+                reads(*resources, false);
+        },
+        [&](bool) {
+            if (resources && yx::succeeded(resources->initialize()))
+                reads(*resources, true);
+            resources.reset();
+        });
 }
 
 TEST(ResourceProvider, InvalidLocalesBecomeEnUs)

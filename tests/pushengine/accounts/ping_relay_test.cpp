@@ -321,6 +321,48 @@ TEST_F(PingOnRelay, ARegistrationThatCannotBeStoredFails)
     EXPECT_TRUE(sawFailure) << "some step's failure must fail the registration";
 }
 
+// A global value whose own commit failed is held for the next write; a registration whose
+// write fails at any step takes back only its own change: the value is still held, and the
+// next write stores it.
+TEST_F(PingOnRelay, AFailedRegistrationKeepsAValueHeldForTheNextWrite)
+{
+    const auto upgrades = [&] {
+        YxObject value;
+        ui([&] { value = context->getConfig()->getValue(Yx_CFG_AVAILABLE_UPGRADES); });
+        return value.getType() == YX_TYPE_INT_ARRAY_MAP ? narrowOf(YxIntArrayMap(value).getString(1)) : "none";
+    };
+    bool sawFailure = false;
+    for (long step = 1;; ++step) {
+        SCOPED_TRACE(step);
+        ASSERT_LT(step, 50);
+        ui([&] {
+            YxClientConfig& config = *context->getConfig();
+            ASSERT_TRUE(service->setPingRegisterList(YxPingRegisterList(YxObjectList())));
+            ASSERT_EQ(config.setValue(Yx_CFG_AVAILABLE_UPGRADES, YxObject()), yx::kOk);
+            ASSERT_EQ(config.commit(), yx::kOk);
+            YxIntArrayMap held;
+            held.put(1, text("held"));
+            Kwd::Host::WriteFaults::Reset();
+            Kwd::Host::WriteFaults::FailAt(1);
+            ASSERT_EQ(config.setValue(Yx_CFG_AVAILABLE_UPGRADES, held), yx::kOk);
+            EXPECT_NE(config.commit(), yx::kOk);
+            Kwd::Host::WriteFaults::Reset();
+        });
+        ASSERT_EQ(upgrades(), "held");
+        const FaultedRun run = runFailingAt(step, kTaskRegister, [&] {
+            YxPingRegister(service.get(), text("mail"), text("k1"), text("c"), text("d"), text("e"));
+        });
+        EXPECT_EQ(upgrades(), "held") << "still held for the next write";
+        sawFailure |= lastState(kTaskRegister) == Yx_TASK_STATE_FAILED;
+        registered("chat", "k2");
+        ui([&] { ASSERT_EQ(context->getConfig()->rollback(), yx::kOk); });
+        EXPECT_EQ(upgrades(), "held") << "the next write stored it";
+        if (step > run.taken)
+            break;  // no write failed: every step was tried
+    }
+    EXPECT_TRUE(sawFailure) << "some step's failure must fail the registration";
+}
+
 // An unregistration whose write fails at any step: the entry is either still there, marked,
 // or gone, in the file and in memory alike; the other registration is never touched.
 TEST_F(PingOnRelay, AnUnregistrationThatCannotBeStoredLeavesTheMarkedEntry)

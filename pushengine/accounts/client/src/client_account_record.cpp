@@ -118,6 +118,11 @@ YxBlob YxClientAccountRecord::sealingKey(bool create)
 {
     if (!storeKey_.isNull() && storeKey_.getSize() > 0)
         return storeKey_;
+    return ownSealingKey(create);
+}
+
+YxBlob YxClientAccountRecord::ownSealingKey(bool create)
+{
     if (!protectedStorage_)
         return YxBlob();
     const YxNarrowString name = sealingSecretEntry();
@@ -166,12 +171,21 @@ void YxClientAccountRecord::loadEndpointInfo(const YxArrayMap& record)
     // A copy: the configuration's own map keeps the sealed keys.
     YxIntArrayMap map(YxIntArrayMap(endpoint).clone());
     const YxBlob sealing = sealingKey(false);
+    // Keys sealed while the device had no store key yet (an account made before the first
+    // derivation) are under the account's own key, which is looked up only then.
+    const bool underStoreKey = !storeKey_.isNull() && storeKey_.getSize() > 0;
+    YxBlob own;
     for (const int32_t entry : kEndpointKeyEntries) {
         const YxObject sealed = map.get(entry);
         if (sealed.getType() != YX_TYPE_BLOB)
             continue;
         // A key that does not unseal (another store key, a lost sealing key) is no key.
-        const YxBlob clear = sealing.isNull() ? YxBlob() : security_->decryptAES(sealing, YxBlob(sealed));
+        YxBlob clear = sealing.isNull() ? YxBlob() : security_->decryptAES(sealing, YxBlob(sealed));
+        if (clear.isNull() && underStoreKey) {
+            if (own.isNull())
+                own = ownSealingKey(false);
+            clear = own.isNull() ? YxBlob() : security_->decryptAES(own, YxBlob(sealed));
+        }
         map.put(entry, clear.isNull() ? YxObject() : YxObject(clear));
     }
     endpointInfo_ = YxClientTransportSettings::createEndpointInfoFromObject(map);

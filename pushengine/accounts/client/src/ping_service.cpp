@@ -146,7 +146,7 @@ bool YxClientPingService::setPingRegisterList(const YxPingRegisterList& list)
     if (config->setPingRegisterInfoList(list))
         return true;
     // What the file did not take must not linger in memory for a later commit to write.
-    config->rollback();
+    config->rollbackAccounts();
     return false;
 }
 

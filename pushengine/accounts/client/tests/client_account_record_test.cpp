@@ -453,6 +453,26 @@ TEST_F(AccountRecord, AKeyThatNoLongerUnsealsLeavesNoKeyAndNoPassword)
     }
 }
 
+// An account built before the device had derived its store key (made before the engine's
+// first start or first registration) sealed its keys under its own key in the storage; after
+// a restart the store key is there: the keys still come back.
+TEST_F(AccountRecord, KeysSealedBeforeTheStoreKeyExistedComeBackAfterARestart)
+{
+    const std::string password = "secret";
+    storeKey = YxBlob();
+    restart();
+    const YxEndpointInfo endpoint = endpointWith('A', 'P');
+    ASSERT_EQ(record->setEndpointInfo(&endpoint), 0u);
+    ASSERT_EQ(record->setPassword(utf8(password), true), 0u);
+    ASSERT_TRUE(holdsSealingKey());
+    storeKey = keyOf('S');
+    restart();
+    ASSERT_NE(record->getEndpointInfo(), nullptr);
+    EXPECT_EQ(bytesOf(record->getEncryptionKey()), std::string(16, 'A'));
+    EXPECT_EQ(bytesOf(record->getEndpointInfo()->getPreviousKey()), std::string(16, 'P'));
+    EXPECT_EQ(utf8Of(record->getStoredPassword()), password);
+}
+
 // Deleting an account removes its sealing key only once the file no longer holds it: whatever
 // write a cut or a failure hits, an account still in the file keeps a password that decrypts.
 TEST_F(AccountRecord, DeletingAnAccountRemovesItsSealingKeyOnlyOnceItsEntryIsGone)

@@ -208,6 +208,7 @@ TEST_F(AccountRoad, RegistrationAndLoginLeaveAPasswordThatDecryptsUnderTheAgreed
     restartAccount();
     EXPECT_EQ(status(), Yx_ACCOUNT_ACTIVE);
     EXPECT_EQ(connectorInstance(), 1);
+    EXPECT_EQ(endpointKey(), agreed) << "the connector's key read back after the restart";
     std::string restored;
     ui([&] {
         const YxString p = account().record().getStoredPassword();

@@ -544,8 +544,9 @@ bool touchesProfiles(uint16_t service, const YxIntArrayMap& values)
     return false;
 }
 
+// `queuedBefore`: the account's pending message for the service as the batch found it.
 void takeBack(YxClientContext* context, uint8_t accountId, uint16_t service, const std::vector<Undo>& done,
-              const ProfilesSnapshot* profiles)
+              const ProfilesSnapshot* profiles, const YxAccountServiceMessage* queuedBefore)
 {
     for (auto it = done.rbegin(); it != done.rend(); ++it) {
         const YxSetting setting = settingOf(service, it->key);
@@ -556,9 +557,10 @@ void takeBack(YxClientContext* context, uint8_t accountId, uint16_t service, con
             continue;
         }
         if (accountId != 0 && it->key <= kClientInfoKeys) {
-            // Not yet committed: dropping the queued change is the whole undo.
+            // Not yet committed: the queue as the batch found it is the whole undo.
             if (Mediator* mediator = mediatorOf(accountOf(context, accountId), service))
-                mediator->rollBack();
+                mediator->restorePending(queuedBefore ? std::make_unique<YxAccountServiceMessage>(*queuedBefore)
+                                                      : nullptr);
             continue;
         }
         if (isGlobalSetting(accountId, service, it->key))
@@ -666,9 +668,19 @@ YxResult YxSettingsSetAllValues(YxClientContext* context, unsigned char accountI
         return yx::kOk;
     std::vector<Undo> done;
     std::unique_ptr<ProfilesSnapshot> profiles;
-    if (touchesProfiles(serviceId, values)) {
+    std::unique_ptr<YxAccountServiceMessage> queuedBefore;
+    {
         YxLock lock(context->getGlobalLock());
-        profiles = std::make_unique<ProfilesSnapshot>(context);
+        if (touchesProfiles(serviceId, values))
+            profiles = std::make_unique<ProfilesSnapshot>(context);
+        // Only a mediator that exists has anything queued; none is made here.
+        YxClientAccountImpl* account = accountId != 0 ? accountOf(context, accountId) : nullptr;
+        YxClientSettingsMediator* owner = account ? account->getSettingsMediator() : nullptr;
+        Mediator* mediator = !owner                        ? nullptr
+                             : serviceId == kClientService ? owner->getGlobalSettingsMediator()
+                                                           : owner->getExistingSettingsMediator(serviceId);
+        if (mediator)
+            queuedBefore = mediator->copyOfPending();
     }
     YxResult result = yx::kOk;
     const int32_t count = values.getCount();
@@ -681,7 +693,7 @@ YxResult YxSettingsSetAllValues(YxClientContext* context, unsigned char accountI
         done.push_back(std::move(undo));
         if (result != yx::kOk) {
             YxLock lock(context->getGlobalLock());
-            takeBack(context, accountId, serviceId, done, profiles.get());
+            takeBack(context, accountId, serviceId, done, profiles.get(), queuedBefore.get());
             return result;
         }
     }

@@ -340,6 +340,26 @@ TEST_F(Settings, AFailedAccountBatchDropsItsQueuedValues)
     EXPECT_EQ(YxInteger(get(id, kMailService, 5)).getValue(), 1);
 }
 
+// A value queued before a failed batch stays queued: the next commit carries it, not the
+// batch's own value for the same key.
+TEST_F(Settings, AFailedAccountBatchKeepsWhatWasQueuedBeforeIt)
+{
+    YxClientAccountImpl* owner = account();
+    const uint8_t id = owner->getAccountId();
+    ASSERT_NE(activate(owner, kMail), nullptr);
+    ui([&] {
+        EXPECT_EQ(YxSettingsSetValue(context.get(), id, kMailService, 2, YxInteger(4), false), yx::kOk);
+        YxIntArrayMap values;
+        values.put(2, YxInteger(9));
+        values.put(kMaxAge, YxInteger(500));
+        EXPECT_EQ(YxSettingsSetAllValues(context.get(), id, kMailService, values, false), yx::kInvalidParameter);
+        EXPECT_EQ(YxSettingsSetValue(context.get(), id, kMailService, 5, YxInteger(1), true), yx::kOk);
+    });
+    ASSERT_EQ(get(id, kMailService, 2).getType(), YX_TYPE_INTEGER);
+    EXPECT_EQ(YxInteger(get(id, kMailService, 2)).getValue(), 4);
+    EXPECT_EQ(YxInteger(get(id, kMailService, 5)).getValue(), 1);
+}
+
 TEST_F(Settings, TheClientsOwnKeysGoWhereTheyLive)
 {
     EXPECT_EQ(set(0, 0, 18, YxBoolean(false)), yx::kOk);

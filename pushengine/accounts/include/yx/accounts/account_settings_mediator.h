@@ -205,6 +205,13 @@ public:
                       bool confidential) override;
     YxResult commit() override;
     void rollBack() override { pending_.reset(); }
+    // A copy of the message gathered so far (null when none), and its return in place of
+    // what came after: a failed batch takes back only its own values.
+    std::unique_ptr<YxAccountServiceMessage> copyOfPending() const
+    {
+        return pending_ ? std::make_unique<YxAccountServiceMessage>(*pending_) : nullptr;
+    }
+    void restorePending(std::unique_ptr<YxAccountServiceMessage> message) { pending_ = std::move(message); }
     YxObject getLatestValue(uint32_t context, uint32_t propertyId, bool* notPending, bool* flag) override;
     YxObject getLocalValue(uint32_t context, uint32_t propertyId, bool* flag) override;
     YxResult setLocalValue(uint32_t context, uint32_t propertyId, const YxObject& value, bool flag) override;

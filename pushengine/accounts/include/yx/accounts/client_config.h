@@ -103,6 +103,10 @@ public:
     YxResult initFromStore();
     YxResult commit();
     YxResult rollback();
+    // After a failed commit of an account change: the accounts as the file holds them, while
+    // the global values changed and not yet stored stay held for the next write (their own
+    // commits failed before; the account change is not theirs to take back).
+    YxResult rollbackAccounts();
     void obliterate();
 
     YxObject getValue(YxCfgGlobalKey key);

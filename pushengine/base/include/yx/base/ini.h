@@ -89,6 +89,9 @@ public:
 
     // A new string, or a null one when the section or key is missing.
     YxString getValue(const YxString& section, const YxString& key);
+    // Whether the last getValue found no value because memory ran out, not because the file
+    // has none.
+    bool ranOutOfMemory() const { return outOfMemory_; }
 
 private:
     explicit YxDynamicIniReader(YxAbstractFile* file);
@@ -99,4 +102,5 @@ private:
 
     YxAbstractFile* file_;
     YxHashTable<char16_t, Section> sections_;
+    bool outOfMemory_ = false;  // the last line or value read could not be held whole
 };

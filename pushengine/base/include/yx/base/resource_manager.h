@@ -58,6 +58,8 @@ public:
     // The text, or the default when it is missing or empty.
     YxString getString(const char16_t* section, const char16_t* key, const YxString& defaultValue);
     const char16_t* getCurrentLocale() const { return current_.c_str(); }
+    // Whether the file of that locale was added.
+    bool hasLocale(const char16_t* locale) const;
 
 private:
     YxStringPair* lookup(const char16_t* section, const char16_t* key);
@@ -93,7 +95,8 @@ public:
     int32_t getInt(const char* section, const char* key, int32_t defaultValue);
     // True when the number the text starts with is not 0: "1" is true, "true" is false.
     bool getBoolean(const char* section, const char* key, bool defaultValue);
-    void setOverloadedValue(const char16_t* section, const char16_t* key, const char16_t* value);
+    // False when memory ran out and the value is not taken.
+    bool setOverloadedValue(const char16_t* section, const char16_t* key, const char16_t* value);
 
     bool findBestMatchedLocale(YxString& locale);
     int32_t loadLocaleFiles(const char16_t* locale);

@@ -133,8 +133,9 @@ public:
     // The stored relay endpoint, else the configuration's.
     virtual YxResult initRelayInfo();
     // Socket and keep-alive times, the triggers, the default push windows and the low-power
-    // switch from the configuration.
-    virtual void initConnectionSettings();
+    // switch from the configuration. Returns the first failed store of a default push profile
+    // or of the switch: a start that answered success without them would run with no window.
+    virtual YxResult initConnectionSettings();
 
 protected:
     virtual YxResult initNetManager() = 0;

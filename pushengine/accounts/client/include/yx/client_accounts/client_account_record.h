@@ -140,6 +140,8 @@ private:
     // The store key, else the account's key from the protected storage, made and kept there
     // first when `create`; null when there is none.
     YxBlob sealingKey(bool create);
+    // The account's own sealing key in the protected storage, made when asked and missing.
+    YxBlob ownSealingKey(bool create);
     // The protected storage's entry name of this account's sealing key.
     YxNarrowString sealingSecretEntry() const;
     // The map form of key 2 with the keys sealed; null on failure, with `result` set.
