@@ -590,16 +590,21 @@ TEST_F(ImAccountForms, AwayOnABeRightBackAccountSendsAwayAndTheCheckedRowSendsNo
 TEST_F(ImAccountForms, TheProfileLeavesTheAccountAloneUntilTheEngineTakesThePresence)
 {
     SignIn(MSGTYPE_MSN);
+    // What the failure shows: each case waits for it, so that a refusal answered late does
+    // not land in the next case (its box over the next one's, or its request answered by the
+    // next script).
     struct Case {
         const char* what;
         std::function<void()> breakIt;
+        const char* shows;
     };
     const Case cases[] = {
-        {"network down", [&] { OnApp([&] { Account()->SetnetworkStatus(false); }); }},
+        {"network down", [&] { OnApp([&] { Account()->SetnetworkStatus(false); }); }, "Net fail"},
         {"engine refuses",
          [&] {
              Answer("IM.SetPresence", json::array({{{"code", 101}, {"result", 0xC0010002LL}, {"desc", "refused"}}}));
-         }},
+         },
+         "Unable to change status"},
     };
     int before = 0;
     OnApp([&] { before = Account()->GetStatus(); });
@@ -622,6 +627,7 @@ TEST_F(ImAccountForms, TheProfileLeavesTheAccountAloneUntilTheEngineTakesThePres
                 });
             };
             choose();
+            ASSERT_TRUE(WaitForText(c.shows));
             Advance(500);
             int status = 0;
             int edited = 0;
@@ -640,7 +646,7 @@ TEST_F(ImAccountForms, TheProfileLeavesTheAccountAloneUntilTheEngineTakesThePres
             // however often it is answered fails here rather than holding the run.
             for (int answered = 0; Shows("OK"); ++answered) {
                 ASSERT_LT(answered, 100) << "a box stays: " << testing::PrintToString(Texts());
-                TapText("OK");
+                TapTopmost("OK");
                 Advance(100);
             }
             if (std::string(c.what) == "network down") {
