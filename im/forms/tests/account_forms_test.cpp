@@ -23,7 +23,6 @@ namespace {
 using Kwd::Base::String;
 
 std::string FormGolden(const std::string& name) { return std::string(DRUVAN_GOLDEN_DIR) + "/" + name; }
-std::string FormShot(const std::string& name) { return testing::TempDir() + "druvan-forms-" + name; }
 
 // What configparser reads from the switch's file: the Python expression `print` over it (`c`).
 std::string ReadIni(const ImDevice& device, const std::string& print)
@@ -196,13 +195,13 @@ protected:
     void LooksAsGoldens(const std::string& name)
     {
         Advance(200);
-        ASSERT_TRUE(device->host.Snapshot(FormShot(name + ".png")));
-        EXPECT_TRUE(kwdhost::MatchesGolden(FormShot(name + ".png"), FormGolden(name + ".png")));
+        ASSERT_TRUE(device->host.Snapshot(Shot(name + ".png")));
+        EXPECT_TRUE(kwdhost::MatchesGolden(Shot(name + ".png"), FormGolden(name + ".png")));
         ASSERT_TRUE(device->host.Turn(Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE));
         ASSERT_TRUE(WaitFor([&] { return Kwd::Host::Screen::Width() == 800; }));
         Advance(200);
-        ASSERT_TRUE(device->host.Snapshot(FormShot(name + "_landscape.png")));
-        EXPECT_TRUE(kwdhost::MatchesGolden(FormShot(name + "_landscape.png"), FormGolden(name + "_landscape.png")));
+        ASSERT_TRUE(device->host.Snapshot(Shot(name + "_landscape.png")));
+        EXPECT_TRUE(kwdhost::MatchesGolden(Shot(name + "_landscape.png"), FormGolden(name + "_landscape.png")));
         ASSERT_TRUE(device->host.Turn(Kwd::Ui::ORIENTATION_STATUS_PORTRAIT));
         ASSERT_TRUE(WaitFor([&] { return Kwd::Host::Screen::Width() == 480; }));
     }

@@ -61,6 +61,9 @@ protected:
     // Taps the last drawn copy of `text`: with boxes on screen, the top box's, the only one
     // that takes a tap (a copy under it would give the top box a tap beside its buttons).
     bool TapTopmost(const std::string& text);
+    // Where a snapshot named `name` goes: the test's own device folder, which stays when the
+    // test fails (with a golden's diff beside it) and goes when it passes.
+    std::string Shot(const std::string& name) const { return device->host.DeviceFolder() + "/" + name; }
     int State();
     // Whether the account list's processing animation runs.
     bool Animating();
