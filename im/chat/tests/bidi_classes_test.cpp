@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include <unistd.h>
+
 #include "imchat/bidi_classes.h"
 
 namespace {
@@ -50,7 +52,7 @@ TEST(ImBidiClasses, EveryUnitMatchesPythonsUnicode32Database)
         table += std::to_string(WmLngGetBidiCharType(static_cast<unsigned short>(unit)));
         table += '\n';
     }
-    const std::string path = ::testing::TempDir() + "/im_bidi_classes.txt";
+    const std::string path = ::testing::TempDir() + "im_bidi_classes-" + std::to_string(::getpid()) + ".txt";
     FILE* out = std::fopen(path.c_str(), "w");
     ASSERT_NE(out, nullptr);
     std::fwrite(table.data(), 1, table.size(), out);

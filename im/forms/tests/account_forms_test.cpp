@@ -23,7 +23,6 @@ namespace {
 using Kwd::Base::String;
 
 std::string FormGolden(const std::string& name) { return std::string(DRUVAN_GOLDEN_DIR) + "/" + name; }
-std::string FormShot(const std::string& name) { return testing::TempDir() + "druvan-forms-" + name; }
 
 // What configparser reads from the switch's file: the Python expression `print` over it (`c`).
 std::string ReadIni(const ImDevice& device, const std::string& print)
@@ -196,13 +195,13 @@ protected:
     void LooksAsGoldens(const std::string& name)
     {
         Advance(200);
-        ASSERT_TRUE(device->host.Snapshot(FormShot(name + ".png")));
-        EXPECT_TRUE(kwdhost::MatchesGolden(FormShot(name + ".png"), FormGolden(name + ".png")));
+        ASSERT_TRUE(device->host.Snapshot(Shot(name + ".png")));
+        EXPECT_TRUE(kwdhost::MatchesGolden(Shot(name + ".png"), FormGolden(name + ".png")));
         ASSERT_TRUE(device->host.Turn(Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE));
         ASSERT_TRUE(WaitFor([&] { return Kwd::Host::Screen::Width() == 800; }));
         Advance(200);
-        ASSERT_TRUE(device->host.Snapshot(FormShot(name + "_landscape.png")));
-        EXPECT_TRUE(kwdhost::MatchesGolden(FormShot(name + "_landscape.png"), FormGolden(name + "_landscape.png")));
+        ASSERT_TRUE(device->host.Snapshot(Shot(name + "_landscape.png")));
+        EXPECT_TRUE(kwdhost::MatchesGolden(Shot(name + "_landscape.png"), FormGolden(name + "_landscape.png")));
         ASSERT_TRUE(device->host.Turn(Kwd::Ui::ORIENTATION_STATUS_PORTRAIT));
         ASSERT_TRUE(WaitFor([&] { return Kwd::Host::Screen::Width() == 480; }));
     }
@@ -590,16 +589,21 @@ TEST_F(ImAccountForms, AwayOnABeRightBackAccountSendsAwayAndTheCheckedRowSendsNo
 TEST_F(ImAccountForms, TheProfileLeavesTheAccountAloneUntilTheEngineTakesThePresence)
 {
     SignIn(MSGTYPE_MSN);
+    // What the failure shows: each case waits for it, so that a refusal answered late does
+    // not land in the next case (its box over the next one's, or its request answered by the
+    // next script).
     struct Case {
         const char* what;
         std::function<void()> breakIt;
+        const char* shows;
     };
     const Case cases[] = {
-        {"network down", [&] { OnApp([&] { Account()->SetnetworkStatus(false); }); }},
+        {"network down", [&] { OnApp([&] { Account()->SetnetworkStatus(false); }); }, "Net fail"},
         {"engine refuses",
          [&] {
              Answer("IM.SetPresence", json::array({{{"code", 101}, {"result", 0xC0010002LL}, {"desc", "refused"}}}));
-         }},
+         },
+         "Unable to change status"},
     };
     int before = 0;
     OnApp([&] { before = Account()->GetStatus(); });
@@ -622,6 +626,7 @@ TEST_F(ImAccountForms, TheProfileLeavesTheAccountAloneUntilTheEngineTakesThePres
                 });
             };
             choose();
+            ASSERT_TRUE(WaitForText(c.shows));
             Advance(500);
             int status = 0;
             int edited = 0;
@@ -640,7 +645,7 @@ TEST_F(ImAccountForms, TheProfileLeavesTheAccountAloneUntilTheEngineTakesThePres
             // however often it is answered fails here rather than holding the run.
             for (int answered = 0; Shows("OK"); ++answered) {
                 ASSERT_LT(answered, 100) << "a box stays: " << testing::PrintToString(Texts());
-                TapText("OK");
+                TapTopmost("OK");
                 Advance(100);
             }
             if (std::string(c.what) == "network down") {

@@ -215,9 +215,8 @@ std::unique_ptr<Kwd::Host::Screen::DrawnText> ImApp::Find(const std::string& tex
     return nullptr;
 }
 
-bool ImApp::TapText(const std::string& text, bool longPress)
+bool ImApp::TapAt(const std::unique_ptr<DrawnText>& drawn, const std::string& text, bool longPress)
 {
-    std::unique_ptr<DrawnText> drawn = Find(text);
     if (!drawn) {
         ADD_FAILURE() << "no \"" << text << "\" to tap";
         return false;
@@ -225,6 +224,19 @@ bool ImApp::TapText(const std::string& text, bool longPress)
     const int x = drawn->x + drawn->width / 2;
     const int y = drawn->y + drawn->height / 2;
     return longPress ? device->host.LongPress(x, y) : device->host.Tap(x, y);
+}
+
+bool ImApp::TapText(const std::string& text, bool longPress) { return TapAt(Find(text), text, longPress); }
+
+bool ImApp::TapTopmost(const std::string& text)
+{
+    std::unique_ptr<DrawnText> drawn;
+    for (const DrawnText& each : Trace()) {
+        if (each.text == text) {
+            drawn = std::make_unique<DrawnText>(each);
+        }
+    }
+    return TapAt(drawn, text, false);
 }
 
 int ImApp::State()

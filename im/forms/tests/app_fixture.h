@@ -58,6 +58,12 @@ protected:
     // Taps (or long-presses) the middle of the first drawn text equal to `text`; false when
     // none shows.
     bool TapText(const std::string& text, bool longPress = false);
+    // Taps the last drawn copy of `text`: with boxes on screen, the top box's, the only one
+    // that takes a tap (a copy under it would give the top box a tap beside its buttons).
+    bool TapTopmost(const std::string& text);
+    // Where a snapshot named `name` goes: the test's own device folder, which stays when the
+    // test fails (with a golden's diff beside it) and goes when it passes.
+    std::string Shot(const std::string& name) const { return device->host.DeviceFolder() + "/" + name; }
     int State();
     // Whether the account list's processing animation runs.
     bool Animating();
@@ -75,6 +81,8 @@ protected:
     bool sim = true;
 
 private:
+    bool TapAt(const std::unique_ptr<DrawnText>& drawn, const std::string& text, bool longPress);
+
     std::thread thread_;
     std::vector<std::unique_ptr<Kwd::Base::Object>> posted_;
 };

@@ -247,4 +247,26 @@ TEST_F(ImApp, SignOutAsksFirstThenShowsItsScreenForOneSecond)
     EXPECT_TRUE(WaitForEnd());
 }
 
+// A failure answered late shows its box over the network popup, both with an "OK": the tap
+// on the topmost one reaches the box on top, then the popup under it.
+TEST_F(ImApp, AnOkTapReachesTheBoxOnTopOfTheNetworkPopup)
+{
+    AnswerAccounts({EngineAccount(1, "me", "me@x", "msn", 283, 1, 1)});
+    Start();
+    ASSERT_TRUE(WaitForText("me@x"));
+    OnApp(
+        [&] { app->FormManager()->CreateNetworkMsgPopup(Kwd::Base::String(L"Down"), Kwd::Base::String(L"Net fail")); });
+    Post([&] {
+        app->FormManager()->pBaseForm->CreateMsgPopup(Kwd::Base::String(), Kwd::Base::String(L"Late"),
+                                                      Kwd::Ui::Controls::MSGBOX_STYLE_OK);
+    });
+    ASSERT_TRUE(WaitForText("Late"));
+    ASSERT_TRUE(TapTopmost("OK"));
+    ASSERT_TRUE(WaitFor([&] { return !Shows("Late"); })) << "the box on top takes the tap";
+    ASSERT_TRUE(Shows("Net fail"));
+    ASSERT_TRUE(TapTopmost("OK"));
+    EXPECT_TRUE(WaitFor([&] { return !Shows("OK"); }));
+    EXPECT_FALSE(Shows("Net fail"));
+}
+
 }  // namespace im::test

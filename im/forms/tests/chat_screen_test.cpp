@@ -21,8 +21,6 @@ using Kwd::Graphics::Rectangle;
 
 std::string ChatGolden(const std::string& name) { return std::string(DRUVAN_GOLDEN_DIR) + "/" + name; }
 
-std::string ChatShot(const std::string& name) { return testing::TempDir() + "druvan-chat-" + name; }
-
 }  // namespace
 
 class ImChatScreen : public ImApp {
@@ -115,7 +113,7 @@ TEST_F(ImChatScreen, ASentLineFollowsTheEnginesAnswers)
         iconX = 432 - failed.WidestLine() - 46 + 26;
         iconY = top + 4 + 26;
     });
-    const std::string shot = ChatShot("failed.png");
+    const std::string shot = Shot("failed.png");
     ASSERT_TRUE(device->host.Snapshot(shot));
     const auto pixel = vorn::tools::run_command(
         std::string(VORN_SYSTEM_PYTHON) +
@@ -632,11 +630,11 @@ TEST_F(ImChatScreen, TheScreenLooksAsItsGoldens)
     const auto hello = Find(String(L"\u202Ahello ").ToUtf8());
     ASSERT_NE(hello, nullptr);
     EXPECT_EQ(hello->x, 85) << "a received line starts right of the avatar";
-    ASSERT_TRUE(device->host.Snapshot(ChatShot("portrait.png")));
-    EXPECT_TRUE(kwdhost::MatchesGolden(ChatShot("portrait.png"), ChatGolden("chat_screen.png")));
+    ASSERT_TRUE(device->host.Snapshot(Shot("portrait.png")));
+    EXPECT_TRUE(kwdhost::MatchesGolden(Shot("portrait.png"), ChatGolden("chat_screen.png")));
     OnApp([&] { Chat()->OnKeypadOpened(*Chat()->Input()); });
-    ASSERT_TRUE(device->host.Snapshot(ChatShot("keypad.png")));
-    EXPECT_TRUE(kwdhost::MatchesGolden(ChatShot("keypad.png"), ChatGolden("chat_screen_keypad.png")));
+    ASSERT_TRUE(device->host.Snapshot(Shot("keypad.png")));
+    EXPECT_TRUE(kwdhost::MatchesGolden(Shot("keypad.png"), ChatGolden("chat_screen_keypad.png")));
     OnApp([&] { Chat()->OnKeypadClosed(*Chat()->Input()); });
     ASSERT_TRUE(device->host.Turn(Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE));
     ASSERT_TRUE(WaitFor([&] { return Kwd::Host::Screen::Width() == 800; }));
@@ -644,8 +642,8 @@ TEST_F(ImChatScreen, TheScreenLooksAsItsGoldens)
     const auto send = Find("Send");
     ASSERT_NE(send, nullptr);
     EXPECT_GE(send->x, 694);
-    ASSERT_TRUE(device->host.Snapshot(ChatShot("landscape.png")));
-    EXPECT_TRUE(kwdhost::MatchesGolden(ChatShot("landscape.png"), ChatGolden("chat_screen_landscape.png")));
+    ASSERT_TRUE(device->host.Snapshot(Shot("landscape.png")));
+    EXPECT_TRUE(kwdhost::MatchesGolden(Shot("landscape.png"), ChatGolden("chat_screen_landscape.png")));
 }
 
 }  // namespace im::test

@@ -16,7 +16,6 @@ namespace {
 using Kwd::Base::String;
 
 std::string QuickGolden(const std::string& name) { return std::string(DRUVAN_GOLDEN_DIR) + "/" + name; }
-std::string QuickShot(const std::string& name) { return testing::TempDir() + "druvan-quick-" + name; }
 
 // The CI run samples the fault sweeps; QUICK_TEXT_FAULT_STRIDE=1 fails every step.
 long FaultStride()
@@ -375,13 +374,13 @@ TEST_F(ImQuickTexts, EachFormLooksAsItsGoldens)
     OpenList();
     const auto looks = [&](const std::string& name) {
         Advance(200);
-        ASSERT_TRUE(device->host.Snapshot(QuickShot(name + ".png")));
-        EXPECT_TRUE(kwdhost::MatchesGolden(QuickShot(name + ".png"), QuickGolden(name + ".png")));
+        ASSERT_TRUE(device->host.Snapshot(Shot(name + ".png")));
+        EXPECT_TRUE(kwdhost::MatchesGolden(Shot(name + ".png"), QuickGolden(name + ".png")));
         ASSERT_TRUE(device->host.Turn(Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE));
         ASSERT_TRUE(WaitFor([&] { return Kwd::Host::Screen::Width() == 800; }));
         Advance(200);
-        ASSERT_TRUE(device->host.Snapshot(QuickShot(name + "_landscape.png")));
-        EXPECT_TRUE(kwdhost::MatchesGolden(QuickShot(name + "_landscape.png"), QuickGolden(name + "_landscape.png")));
+        ASSERT_TRUE(device->host.Snapshot(Shot(name + "_landscape.png")));
+        EXPECT_TRUE(kwdhost::MatchesGolden(Shot(name + "_landscape.png"), QuickGolden(name + "_landscape.png")));
         ASSERT_TRUE(device->host.Turn(Kwd::Ui::ORIENTATION_STATUS_PORTRAIT));
         ASSERT_TRUE(WaitFor([&] { return Kwd::Host::Screen::Width() == 480; }));
     };

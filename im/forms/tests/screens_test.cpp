@@ -15,8 +15,6 @@ namespace {
 
 std::string Golden(const std::string& name) { return std::string(DRUVAN_GOLDEN_DIR) + "/" + name; }
 
-std::string Shot(const std::string& name) { return testing::TempDir() + "druvan-" + name; }
-
 }  // namespace
 
 class ImScreens : public ImApp {

@@ -1,5 +1,9 @@
 // The receive side on its own: slices in, packets out, whatever the bytes.
 #include <libxml/xmlIO.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
 
 #include "ipc/event_records.h"
 #include "parser_fixture.h"
@@ -118,7 +122,7 @@ private:
 TEST(Parser, HostilePacketsAreDroppedAndTheNextGoodOneIsTaken)
 {
     OpenAttempts opened;
-    const std::string secret = ::testing::TempDir() + "/im_ipc_secret.txt";
+    const std::string secret = ::testing::TempDir() + "im_ipc_secret-" + std::to_string(::getpid()) + ".txt";
     {
         FILE* file = std::fopen(secret.c_str(), "w");
         ASSERT_NE(file, nullptr);
@@ -136,6 +140,7 @@ TEST(Parser, HostilePacketsAreDroppedAndTheNextGoodOneIsTaken)
         Received good(rig.events.Take());
         EXPECT_EQ(static_cast<yxEvtIMGatewayStatus*>(good->ipc_data)->im_gatewayStatus, 4);
     }
+    std::remove(secret.c_str());
 }
 
 TEST(Parser, APacketWithoutNulIsCutAtTheCapAndReadingResumesAfterIt)

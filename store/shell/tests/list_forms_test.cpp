@@ -511,7 +511,7 @@ TEST(StoreProductList, PricesShowTheStruckOldPriceOrTheFreeText)
         }
     });
     shell.host.RunUntilIdle();
-    const std::string shot = testing::TempDir() + "gostra-price-rows.png";
+    const std::string shot = shell.host.DeviceFolder() + "/price-rows.png";
     ASSERT_TRUE(shell.host.Snapshot(shot));
     EXPECT_TRUE(kwdhost::MatchesGolden(shot, std::string(GOSTRA_GOLDEN_DIR) + "/product_list_prices.png"));
 }
