@@ -331,6 +331,9 @@ TEST(AlbumDetailForm, TheAlbumsTracksJoinTheChosenUserAlbumAlsoWhenChosenBeforeT
         {"two tracks", 2, 0, false, false, "t0 t1 ", "Added to Mine"},
         {"chosen while the tracks load", 2, 0, false, true, "t0 t1 ", "Added to Mine"},
         {"the one track held already", 1, 0, true, false, "t0 ", "This track is already there"},
+        {"up to the 1000", 2, 998, false, false, "t0 t1 ", "Added to Mine"},
+        {"past the 1000", 2, 999, false, false, "", nullptr},
+        {"past the 1000, chosen while the tracks load", 2, 999, false, true, "", nullptr},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -358,14 +361,16 @@ TEST(AlbumDetailForm, TheAlbumsTracksJoinTheChosenUserAlbumAlsoWhenChosenBeforeT
         screen.app.Open(kAlbumDetail);
         ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.Calls(kAlbumTracksPath) == 1; }));
         // The user album chosen on form 41 comes back through the history record.
+        // Posted, not waited for: the choice may end in a box that waits for its OK.
         const auto chooseMine = [&] {
-            screen.app.OnApp([] {
+            screen.app.Post([] {
                 auto* form = dynamic_cast<AlbumDetailForm*>(FormManager::ms_this->m_pFrame->GetCurrentForm());
                 ASSERT_NE(form, nullptr);
                 FormManager::ms_this->m_selectedMyAlbumIndex = 0;
                 HistoryFormData record;
                 form->OnHistoryBack(&record);
             });
+            screen.app.host.RunUntilIdle();
         };
         if (row.early) {
             chooseMine();
@@ -373,7 +378,9 @@ TEST(AlbumDetailForm, TheAlbumsTracksJoinTheChosenUserAlbumAlsoWhenChosenBeforeT
             EXPECT_EQ(screen.UserAlbumTracks(0), "") << "nothing before the tracks";
         }
         screen.fixture.Release();
-        ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.Shown(); }));
+        if (!row.early || row.notice != nullptr) {
+            ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.Shown(); }));
+        }
         if (!row.early) {
             chooseMine();
         }

@@ -28,9 +28,10 @@ void Note(const std::string& line)
     formEvents.push_back(line);
 }
 
+// Owned by the event that carries it: a test that stops waiting leaves nothing behind it to touch.
 struct TestWork : Kwd::Base::Object {
     std::function<void()> run;
-    std::atomic<bool> done{false};
+    std::shared_ptr<std::atomic<bool>> done = std::make_shared<std::atomic<bool>>(false);
 };
 
 // Orvane with a door for the test's work on its UI thread.
@@ -45,8 +46,8 @@ public:
         }
         auto* work = static_cast<TestWork*>(args->GetAt(0));
         work->run();
-        work->done = true;
-        args->RemoveAll(false);
+        *work->done = true;
+        args->RemoveAll(true);
         delete args;
     }
 };
@@ -334,22 +335,31 @@ AppHarness::~AppHarness()
     Kwd::Host::SetLogSink(nullptr);
 }
 
-void AppHarness::OnApp(const std::function<void()>& work)
+std::shared_ptr<std::atomic<bool>> AppHarness::Post(const std::function<void()>& work)
 {
     Kwd::App::Application* app = Kwd::App::Application::GetInstance();
     if (app == nullptr) {
-        return;
+        return nullptr;
     }
-    auto keep = std::make_shared<TestWork>();
-    keep->run = work;
+    auto* posted = new TestWork();
+    posted->run = work;
+    std::shared_ptr<std::atomic<bool>> done = posted->done;
     auto* args = new Kwd::Base::Collection::ArrayList();
-    args->Add(*keep);
+    args->Add(*posted);
     if (IsFailed(app->SendUserEvent(kTestWork, args))) {
-        args->RemoveAll(false);
+        args->RemoveAll(true);
         delete args;
-        return;
+        return nullptr;
     }
-    host.WaitFor([&] { return keep->done.load() || !Kwd::Host::IsAppRunning(); });
+    return done;
+}
+
+void AppHarness::OnApp(const std::function<void()>& work)
+{
+    const std::shared_ptr<std::atomic<bool>> done = Post(work);
+    if (done) {
+        host.WaitFor([&] { return done->load() || !Kwd::Host::IsAppRunning(); });
+    }
 }
 
 bool AppHarness::Running() const { return Kwd::Host::IsAppRunning(); }
