@@ -10,6 +10,9 @@
 #include "kwd/ui/controls/header_footer.h"
 #include "music/control/simple_popup.h"
 #include "music/data/data_manager.h"
+#include "music/form/catalogue_pick_form.h"
+#include "music/form/select_my_album_form.h"
+#include "kwd/host/screen.h"
 #include "music/request/service_settings.h"
 #include "kwd/host/write_faults.h"
 #include "music/player/music_player.h"
@@ -269,4 +272,74 @@ AppSetup StoreScreen::PickSetup(const std::string& profile)
                             "RES_COMMON_IMAGE_SELECT_ALL_BG",        "RES_COMMON_IMAGE_LOADING_SMALL",
                             "RES_COMMON_IMAGE_SELECT_POPUP_BG",      "RES_COMMON_IMAGE_MELVORA_BAR_BG"};
     return setup;
+}
+
+// The catalogue pick screens.
+
+bool StoreScreen::ListShown()
+{
+    return app.host.WaitFor(
+        [&] { return On<CataloguePickForm>([](CataloguePickForm& f) { return f.GetListView() != nullptr; }); });
+}
+
+bool StoreScreen::TapRows(const std::vector<int>& rows)
+{
+    if (!ListShown()) {
+        return false;
+    }
+    const Kwd::Graphics::Rectangle r =
+        On<CataloguePickForm>([](CataloguePickForm& f) { return f.GetListView()->ScreenBounds(); });
+    for (int row : rows) {
+        if (!app.host.Tap(r.x + 200, r.y + 100 * row + 50)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<int> StoreScreen::Ticked()
+{
+    return On<CataloguePickForm>([](CataloguePickForm& f) {
+        std::vector<int> rows;
+        for (int row = 0; row < f.GetListView()->GetItemCount(); ++row) {
+            if (f.GetListView()->IsItemChecked(row)) {
+                rows.push_back(row);
+            }
+        }
+        return rows;
+    });
+}
+
+bool StoreScreen::AddEnabled()
+{
+    return On<CataloguePickForm>([](CataloguePickForm& f) { return f.GetFooter()->IsItemEnabled(0); });
+}
+
+bool StoreScreen::BarReads(const std::string& text)
+{
+    app.host.RunUntilIdle();
+    std::string last;
+    app.OnApp([&] {
+        for (const auto& drawn : Kwd::Host::Screen::TextTrace()) {
+            if (drawn.size == 32 && drawn.height == 38) {
+                last = drawn.text;
+            }
+        }
+    });
+    return last == text;
+}
+
+bool StoreScreen::ChooseAlbum(int album)
+{
+    if (!TapFooter(0) || !app.host.WaitFor([&] { return app.CurrentType() == FORM_TYPE_SELECT_MY_ALBUM; })) {
+        return false;
+    }
+    if (album < 0) {
+        return TapFooter(0);
+    }
+    const bool listed = app.host.WaitFor(
+        [&] { return On<SelectMyAlbumForm>([](SelectMyAlbumForm& f) { return f.GetListView() != nullptr; }); });
+    const Kwd::Graphics::Rectangle r =
+        On<SelectMyAlbumForm>([](SelectMyAlbumForm& f) { return f.GetListView()->ScreenBounds(); });
+    return listed && app.host.Tap(r.x + 200, r.y + 100 * (album + 1) + 50);
 }

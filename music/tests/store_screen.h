@@ -77,6 +77,16 @@ public:
     // picture, the count bar and the partner's bar, and `profile` added to device.ini.
     static AppSetup PickSetup(const std::string& profile = std::string());
 
+    // The catalogue pick screen on top (`CataloguePickForm`): its list shown, its rows tapped (0
+    // the select-all row), the rows ticked, its add item, the count bar's last text.
+    bool ListShown();
+    bool TapRows(const std::vector<int>& rows);
+    std::vector<int> Ticked();
+    bool AddEnabled();
+    bool BarReads(const std::string& text);
+    // Add tapped, then the user album at `album` (-1: cancel) on the choice screen.
+    bool ChooseAlbum(int album);
+
     AppHarness app;
     MelvoraFixture fixture;
 
