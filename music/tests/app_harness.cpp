@@ -214,6 +214,10 @@ constexpr const char* kAppStrings =
     "<string name=\"STR_1_ALBUM_SELECTED\">1 album selected</string>"
     "<string name=\"STR_ALBUMS_SELECTED\">%d albums selected</string>"
     "<string name=\"STR_ALBUMS_NOT_ADDED_TO_BASKET\">%d albums not added</string>"
+    "<string name=\"STR_NO_ITEMS_SELECTED\">No items selected</string>"
+    "<string name=\"STR_1_ITEM_SELECTED\">1 item selected</string>"
+    "<string name=\"STR_ITEM_SELECTED\">%d items selected</string>"
+    "<string name=\"STR_ITEMS_NOT_ADDED_TO_BASKET\">%d items not added</string>"
     "</resources>";
 
 }  // namespace

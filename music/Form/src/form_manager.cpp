@@ -7,6 +7,7 @@
 #include "music/form/album_chart_list_form.h"
 #include "music/form/album_chart_pick_forms.h"
 #include "music/form/album_detail_form.h"
+#include "music/form/album_detail_pick_forms.h"
 #include "music/form/artist_detail_form.h"
 #include "music/form/genre_album_pick_forms.h"
 #include "music/form/genres_form.h"
@@ -217,6 +218,8 @@ BaseForm* FormManager::Create(FormType type) const
         case 15: return new FeaturedAlbumsToMyAlbumForm();
         case 16: return new FeaturedAlbumsToBasketForm();
         case 25: return new AlbumDetailForm();
+        case 26: return new AlbumDetailToMyAlbumForm();
+        case 27: return new AlbumDetailToBasketForm();
         case FORM_TYPE_GENRES: return new GenresForm();
         case 22: return new GenreAlbumsForm();
         case 23: return new GenreAlbumsToMyAlbumForm();
