@@ -80,17 +80,6 @@ public:
         app.Open(browse);
         app.Open(pick);
     }
-    bool TapRows(const std::vector<int>& rows)
-    {
-        const Kwd::Graphics::Rectangle r =
-            On<CataloguePickForm>([](CataloguePickForm& f) { return f.GetListView()->ScreenBounds(); });
-        for (int row : rows) {
-            if (!app.host.Tap(r.x + 200, r.y + 100 * row + 50)) {
-                return false;
-            }
-        }
-        return true;
-    }
     std::string Notice()
     {
         app.host.RunUntilIdle();

@@ -179,6 +179,26 @@ int AlbumTracksForm::TrackOf(const MP3Info* info) const
 
 // The previews.
 
+bool AlbumTracksForm::PauseOrResume(int playState)
+{
+    MusicPlayer& player = *MusicPlayer::ms_this;
+    if (playState == 1) {
+        // A clip still asked for or fetched cannot be paused yet.
+        if (!player.m_bPreviewMode || player.GetPlayerState() != E_PLAYER_STATE_PLAYING) {
+            return false;
+        }
+        player.Pause();
+        StopPlayTimer();
+        return true;
+    }
+    if (playState == 2) {
+        player.Play();
+        StartPlayTimer();
+        return true;
+    }
+    return false;
+}
+
 void AlbumTracksForm::PreviewAlbum()
 {
     MusicPlayer* player = MusicPlayer::ms_this;
@@ -186,28 +206,17 @@ void AlbumTracksForm::PreviewAlbum()
         return;
     }
     m_bAlbumPreview = true;
-    switch (m_pAlbumPlayRenderer->GetState()) {
-        case 0:
-            player->RemoveAllPreviewPlaylist();
-            for (int i = 0; i < TrackCount(); ++i) {
-                if (const Track* track = DataManager::ms_this->GetTrackUnderAlbum(i)) {
-                    player->AddStreamingMp3InfoToPreviewPlaylist(StoreFormParts::PreviewInfoOf(*track), -1);
-                }
+    if (m_pAlbumPlayRenderer->GetState() == 0) {
+        player->RemoveAllPreviewPlaylist();
+        for (int i = 0; i < TrackCount(); ++i) {
+            if (const Track* track = DataManager::ms_this->GetTrackUnderAlbum(i)) {
+                player->AddStreamingMp3InfoToPreviewPlaylist(StoreFormParts::PreviewInfoOf(*track), -1);
             }
-            player->PlayPreview();
-            StartPlayTimer();
-            break;
-        case 1:
-            if (player->m_bPreviewMode && player->GetPlayerState() == E_PLAYER_STATE_PLAYING) {
-                player->Pause();
-                StopPlayTimer();
-            }
-            break;
-        case 2:
-            player->Play();
-            StartPlayTimer();
-            break;
-        default: break;
+        }
+        player->PlayPreview();
+        StartPlayTimer();
+    } else {
+        PauseOrResume(m_pAlbumPlayRenderer->GetState());
     }
     RefreshTracks();
     RefreshHeader();
@@ -223,28 +232,17 @@ void AlbumTracksForm::PreviewTrack(int index)
     }
     m_bAlbumPreview = false;
     const bool headerShown = m_pAlbumPlayRenderer && m_pAlbumPlayRenderer->GetState() != 0;
-    switch (play->GetState()) {
-        case 0:
-            player->RemoveAllPreviewPlaylist();
-            player->AddStreamingMp3InfoToPreviewPlaylist(StoreFormParts::PreviewInfoOf(*track), -1);
-            player->PlayPreview();
-            RefreshHeader();
-            RefreshTracks();
-            StartPlayTimer();
-            return;
-        case 1:
-            // A clip still asked for or fetched cannot be paused yet.
-            if (!player->m_bPreviewMode || player->GetPlayerState() != E_PLAYER_STATE_PLAYING) {
-                return;
-            }
-            player->Pause();
-            StopPlayTimer();
-            break;
-        case 2:
-            player->Play();
-            StartPlayTimer();
-            break;
-        default: return;
+    if (play->GetState() == 0) {
+        player->RemoveAllPreviewPlaylist();
+        player->AddStreamingMp3InfoToPreviewPlaylist(StoreFormParts::PreviewInfoOf(*track), -1);
+        player->PlayPreview();
+        RefreshHeader();
+        RefreshTracks();
+        StartPlayTimer();
+        return;
+    }
+    if (!PauseOrResume(play->GetState())) {
+        return;
     }
     if (headerShown) {
         RefreshHeader();

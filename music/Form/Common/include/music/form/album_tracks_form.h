@@ -81,6 +81,8 @@ protected:
     // The play symbols' taps: play from the start, pause a playing clip, resume a paused one.
     void PreviewAlbum();
     void PreviewTrack(int track);
+    // A play symbol's state 1 pauses the playing clip, 2 resumes it; false when nothing changed.
+    bool PauseOrResume(int playState);
     // A preview clip of this album started or paused.
     void FollowPreviewState(const MP3Info* info, MusicPlayerState state);
 
