@@ -32,6 +32,7 @@
 #include "music/form/purchased_album_details.h"
 #include "music/form/purchased_list_form.h"
 #include "music/form/player_form.h"
+#include "music/form/search_form.h"
 #include "music/form/create_my_album_form.h"
 #include "music/form/delete_my_album_form.h"
 #include "music/form/edit_my_album_form.h"
@@ -216,6 +217,7 @@ BaseForm* FormManager::Create(FormType type) const
         case 14: return new FeaturedAlbumsForm();
         case 15: return new FeaturedAlbumsToMyAlbumForm();
         case 16: return new FeaturedAlbumsToBasketForm();
+        case FORM_TYPE_SEARCH: return new SearchForm();
         case 25: return new AlbumDetailForm();
         case FORM_TYPE_GENRES: return new GenresForm();
         case 22: return new GenreAlbumsForm();
