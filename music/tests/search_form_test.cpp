@@ -34,7 +34,8 @@ std::string SearchResultsXml(const std::vector<std::string>& entries)
 }
 std::string SearchAlbumXml(const std::string& id, const std::string& title)
 {
-    return "<release id=\"" + id + "\"><title>" + title + "</title><artist id=\"a1\"><name>Ann</name></artist></release>";
+    return "<release id=\"" + id + "\"><title>" + title +
+           "</title><artist id=\"a1\"><name>Ann</name></artist></release>";
 }
 std::string SearchArtistXml(const std::string& id, const std::string& name)
 {
@@ -83,9 +84,8 @@ public:
     }
     bool InputMode()
     {
-        return On<SearchForm>([](SearchForm& f) {
-            return f.GetSearchBar()->GetMode() == Kwd::Ui::Controls::SEARCH_BAR_MODE_INPUT;
-        });
+        return On<SearchForm>(
+            [](SearchForm& f) { return f.GetSearchBar()->GetMode() == Kwd::Ui::Controls::SEARCH_BAR_MODE_INPUT; });
     }
     // The keypad's action key, at the right end of its bottom row.
     bool PressSearchKey() { return app.host.Tap(470, 790); }
@@ -163,9 +163,10 @@ TEST(SearchForm, EachScopeAsksTheFirstPageOfItsSearchWithTheKeywordEncodedOnce)
     };
     const Row rows[] = {
         {"albums", SEARCH_SCOPE_ALBUMS, kAlbumSearchPath,
-         SearchResultsXml({SearchAlbumXml("b1", "Blue Moon"), SearchAlbumXml("b2", "blue moon &amp; co")}), "b2  | b1 "},
-        {"artists", SEARCH_SCOPE_ARTISTS, kArtistSearchPath, SearchResultsXml({SearchArtistXml("p1", "BLUE MOON &amp; CO")}),
-         "p1  | "},
+         SearchResultsXml({SearchAlbumXml("b1", "Blue Moon"), SearchAlbumXml("b2", "blue moon &amp; co")}),
+         "b2  | b1 "},
+        {"artists", SEARCH_SCOPE_ARTISTS, kArtistSearchPath,
+         SearchResultsXml({SearchArtistXml("p1", "BLUE MOON &amp; CO")}), "p1  | "},
         {"tracks", SEARCH_SCOPE_TRACKS, kTrackSearchPath,
          SearchResultsXml({SearchTrackXml("t1", "Blue"), SearchTrackXml("t2", "Blue Moon")}), " | t1 t2 "},
     };
@@ -215,9 +216,11 @@ TEST(SearchForm, AKeywordIsCutAtThirtyCharacters)
 TEST(SearchForm, AKeywordIsSentOncePerScopeAndANewOneDropsEveryScopesResults)
 {
     SearchScreen screen;
-    screen.fixture.Script(kAlbumSearchPath, json::array({SearchAnswer(SearchResultsXml({SearchAlbumXml("b1", "Blue")})),
-                                                         SearchAnswer(SearchResultsXml({SearchAlbumXml("r1", "Red")}))}));
-    screen.fixture.Script(kTrackSearchPath, json::array({SearchAnswer(SearchResultsXml({SearchTrackXml("t1", "Blue")}))}));
+    screen.fixture.Script(kAlbumSearchPath,
+                          json::array({SearchAnswer(SearchResultsXml({SearchAlbumXml("b1", "Blue")})),
+                                       SearchAnswer(SearchResultsXml({SearchAlbumXml("r1", "Red")}))}));
+    screen.fixture.Script(kTrackSearchPath,
+                          json::array({SearchAnswer(SearchResultsXml({SearchTrackXml("t1", "Blue")}))}));
     ASSERT_NO_FATAL_FAILURE(screen.OpenSearch());
     ASSERT_TRUE(screen.Search("blue"));
     ASSERT_TRUE(screen.Settled());
@@ -280,8 +283,10 @@ TEST(SearchForm, NothingFoundOrAFailedSearchShowsTheNoMatchesPanel)
 TEST(SearchForm, TheFooterOffersThePicksOnlyForAlbumsAndTracks)
 {
     SearchScreen screen;
-    screen.fixture.Script(kAlbumSearchPath, json::array({SearchAnswer(SearchResultsXml({SearchAlbumXml("b1", "Blue")}))}));
-    screen.fixture.Script(kArtistSearchPath, json::array({SearchAnswer(SearchResultsXml({SearchArtistXml("p1", "Blue")}))}));
+    screen.fixture.Script(kAlbumSearchPath,
+                          json::array({SearchAnswer(SearchResultsXml({SearchAlbumXml("b1", "Blue")}))}));
+    screen.fixture.Script(kArtistSearchPath,
+                          json::array({SearchAnswer(SearchResultsXml({SearchArtistXml("p1", "Blue")}))}));
     ASSERT_NO_FATAL_FAILURE(screen.OpenSearch());
     ASSERT_TRUE(screen.Search("blue"));
     ASSERT_TRUE(screen.Settled());
@@ -319,13 +324,14 @@ TEST(SearchForm, AResultOpensItsAlbumOrArtistAndTheWayBackAsksNothing)
         bool artistListsKept;
     };
     const Row rows[] = {
-        {"album", SEARCH_SCOPE_ALBUMS, kAlbumSearchPath, SearchResultsXml({SearchAlbumXml("b1", "Blue")}), 25, "b1", "", "", true},
-        {"track", SEARCH_SCOPE_TRACKS, kTrackSearchPath, SearchResultsXml({SearchTrackXml("t1", "Blue")}), 25, "rt1", "t1", "",
-         true},
+        {"album", SEARCH_SCOPE_ALBUMS, kAlbumSearchPath, SearchResultsXml({SearchAlbumXml("b1", "Blue")}), 25, "b1", "",
+         "", true},
+        {"track", SEARCH_SCOPE_TRACKS, kTrackSearchPath, SearchResultsXml({SearchTrackXml("t1", "Blue")}), 25, "rt1",
+         "t1", "", true},
         {"another artist", SEARCH_SCOPE_ARTISTS, kArtistSearchPath, SearchResultsXml({SearchArtistXml("p1", "Blue")}),
          FORM_TYPE_ARTIST_DETAIL, "", "", "p1", false},
-        {"the current artist", SEARCH_SCOPE_ARTISTS, kArtistSearchPath, SearchResultsXml({SearchArtistXml("p0", "Blue")}),
-         FORM_TYPE_ARTIST_DETAIL, "", "", "p0", true},
+        {"the current artist", SEARCH_SCOPE_ARTISTS, kArtistSearchPath,
+         SearchResultsXml({SearchArtistXml("p0", "Blue")}), FORM_TYPE_ARTIST_DETAIL, "", "", "p0", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -376,7 +382,8 @@ TEST(SearchForm, AResultOpensItsAlbumOrArtistAndTheWayBackAsksNothing)
 TEST(SearchForm, TextTypedButNotSearchedGoesWhenTheListIsTouched)
 {
     SearchScreen screen;
-    screen.fixture.Script(kAlbumSearchPath, json::array({SearchAnswer(SearchResultsXml({SearchAlbumXml("b1", "Blue")}))}));
+    screen.fixture.Script(kAlbumSearchPath,
+                          json::array({SearchAnswer(SearchResultsXml({SearchAlbumXml("b1", "Blue")}))}));
     ASSERT_NO_FATAL_FAILURE(screen.OpenSearch());
     ASSERT_TRUE(screen.Search("blue"));
     ASSERT_TRUE(screen.Settled());
@@ -404,8 +411,11 @@ TEST(SearchForm, ALaunchSearchWaitsForTheBasketAndSearchesTracks)
     const Row rows[] = {
         {"no basket id: created first", false, "/1.2/basket/create", SearchAnswer(basket), ""},
         {"not loaded: fetched first", true, "/1.2/basket", SearchAnswer(basket), ""},
-        {"unknown basket", true, "/1.2/basket",
-         {{"body", "<response status=\"error\"><error code=\"7001\"><errorMessage>x</errorMessage></error></response>"}},
+        {"unknown basket",
+         true,
+         "/1.2/basket",
+         {{"body",
+           "<response status=\"error\"><error code=\"7001\"><errorMessage>x</errorMessage></error></response>"}},
          "Invalid info or basketid msg"},
     };
     for (const Row& row : rows) {
@@ -416,7 +426,8 @@ TEST(SearchForm, ALaunchSearchWaitsForTheBasketAndSearchesTracks)
         }
         std::ofstream(screen.app.host.HostPath("/Home/basket.xml")) << "<basket id=\"B1\"/>";
         screen.fixture.Script(row.basketPath, json::array({{{"kind", "hold"}, {"then", row.answer}}}));
-        screen.fixture.Script(kTrackSearchPath, json::array({SearchAnswer(SearchResultsXml({SearchTrackXml("t1", "Blue Moon")}))}));
+        screen.fixture.Script(kTrackSearchPath,
+                              json::array({SearchAnswer(SearchResultsXml({SearchTrackXml("t1", "Blue Moon")}))}));
         screen.app.Open(FORM_TYPE_SEARCH, false);
         ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.Calls(row.basketPath) == 1; }));
         EXPECT_EQ(screen.SearchCalls(), 0u);

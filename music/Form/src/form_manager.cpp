@@ -33,6 +33,7 @@
 #include "music/form/purchased_list_form.h"
 #include "music/form/player_form.h"
 #include "music/form/search_form.h"
+#include "music/form/search_pick_forms.h"
 #include "music/form/create_my_album_form.h"
 #include "music/form/delete_my_album_form.h"
 #include "music/form/edit_my_album_form.h"
@@ -218,6 +219,10 @@ BaseForm* FormManager::Create(FormType type) const
         case 15: return new FeaturedAlbumsToMyAlbumForm();
         case 16: return new FeaturedAlbumsToBasketForm();
         case FORM_TYPE_SEARCH: return new SearchForm();
+        case 18: return new SearchTrackToMyAlbumForm();
+        case 19: return new SearchTrackToBasketForm();
+        case 20: return new SearchAlbumToMyAlbumForm();
+        case 21: return new SearchAlbumToBasketForm();
         case 25: return new AlbumDetailForm();
         case FORM_TYPE_GENRES: return new GenresForm();
         case 22: return new GenreAlbumsForm();

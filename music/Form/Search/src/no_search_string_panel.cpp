@@ -29,8 +29,8 @@ void NoSearchStringPanel::Blocks(Block (&blocks)[kBlockCount]) const
 
 int NoSearchStringPanel::LinesOf(const String& text) const
 {
-    return Util::GetTextLineCount(kLineHeight, GetWidth() - 2 * kMargin, text, Kwd::Graphics::TEXT_WRAP_CHARACTER_WRAP, 1,
-                                  800);
+    return Util::GetTextLineCount(kLineHeight, GetWidth() - 2 * kMargin, text, Kwd::Graphics::TEXT_WRAP_CHARACTER_WRAP,
+                                  1, 800);
 }
 
 int NoSearchStringPanel::GetHeight() const

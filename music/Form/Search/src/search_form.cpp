@@ -26,8 +26,8 @@ using Kwd::Ui::Controls::SEARCH_BAR_MODE_NORMAL;
 namespace {
 
 constexpr const char* kSearchTag = "SearchForm";
-constexpr RequestType kSearchRequests[] = {REQUEST_IMAGE,         REQUEST_SEARCH_ALBUM, REQUEST_SEARCH_ARTIST,
-                                           REQUEST_SEARCH_TRACK,  REQUEST_CREATE_BASKET, REQUEST_BASKET_INFO};
+constexpr RequestType kSearchRequests[] = {REQUEST_IMAGE,        REQUEST_SEARCH_ALBUM,  REQUEST_SEARCH_ARTIST,
+                                           REQUEST_SEARCH_TRACK, REQUEST_CREATE_BASKET, REQUEST_BASKET_INFO};
 constexpr int kButtonsTop = 78, kButtonHeight = 60, kButtonsWidth = 460;
 constexpr int kSideButtonWidth = 153, kMidButtonWidth = 154;
 constexpr int kFooterHeight = 32;
@@ -85,8 +85,9 @@ void ClearAllResults(DataManager& data)
 
 Bitmap* LoadedPicture(const PickEntry& entry)
 {
-    return ResManager::ms_this != nullptr && !entry.coverKey.IsEmpty() ? ResManager::ms_this->GetNetBitmap(entry.coverKey)
-                                                                       : nullptr;
+    return ResManager::ms_this != nullptr && !entry.coverKey.IsEmpty()
+               ? ResManager::ms_this->GetNetBitmap(entry.coverKey)
+               : nullptr;
 }
 
 }  // namespace
@@ -107,8 +108,8 @@ Kwd::result SearchForm::OnInitializing()
         return Kwd::E_FAILURE;
     }
     const Rectangle client = GetClientAreaBounds();
-    if (!AddSearchBar(client.width) || !AddResultArea(client.width, client.height) ||
-        !AddScopeButtons(client.width) || !InitializeFooter()) {
+    if (!AddSearchBar(client.width) || !AddResultArea(client.width, client.height) || !AddScopeButtons(client.width) ||
+        !InitializeFooter()) {
         return Kwd::E_FAILURE;
     }
     ChooseEntryMode();
@@ -144,8 +145,7 @@ bool SearchForm::AddResultArea(int width, int height)
     const Rectangle area(0, kListTop, width, height - kListTop - kFooterHeight);
     auto scroll = std::make_unique<Kwd::Ui::Controls::ScrollPanel>();
     auto panel = std::make_unique<NoSearchStringPanel>();
-    if (IsFailed(scroll->Construct(area)) ||
-        IsFailed(panel->Construct(Rectangle(0, 0, area.width, area.height)))) {
+    if (IsFailed(scroll->Construct(area)) || IsFailed(panel->Construct(Rectangle(0, 0, area.width, area.height)))) {
         return false;
     }
     panel->AddTouchEventListener(*this);
@@ -444,8 +444,8 @@ void SearchForm::RequestImage()
     PickEntry entry;
     for (int i = 0; i < SearchResults::Count(m_scope); ++i) {
         if (SearchResults::EntryAt(m_scope, i, entry) && LoadedPicture(entry) == nullptr) {
-            requests->RequestImage(SearchResults::PictureType(m_scope), SearchResults::IdAt(m_scope, i),
-                                   entry.coverUrl, false, i, -1, -1);
+            requests->RequestImage(SearchResults::PictureType(m_scope), SearchResults::IdAt(m_scope, i), entry.coverUrl,
+                                   false, i, -1, -1);
         }
     }
 }
