@@ -255,10 +255,21 @@ void SearchForm::ChooseEntryMode()
     GenerateList();
 }
 
+void SearchForm::SetKeyword(const String& keyword)
+{
+    // A launch keyword may be longer than the bar takes: the bar would refuse it whole and nothing
+    // would be searched, so the part it can hold is searched.
+    String held = keyword;
+    if (keyword.GetLength() > kKeywordLimit) {
+        keyword.SubString(0, kKeywordLimit, held);
+    }
+    m_pSearchBar->SetText(held);
+}
+
 void SearchForm::SearchFor(std::uint8_t scope, const String& keyword)
 {
     m_scope = scope <= SEARCH_SCOPE_TRACKS ? scope : SEARCH_SCOPE_ALBUMS;
-    m_pSearchBar->SetText(keyword);
+    SetKeyword(keyword);
     if (!RequestSearchData()) {
         GenerateList();
     }
@@ -752,7 +763,7 @@ void SearchForm::OnRequestCompleted(RequestType type, RequestData* data)
             forms.m_bSearchLaunched = false;
             const DataManager& store = *DataManager::ms_this;
             m_scope = store.m_searchKind <= SEARCH_SCOPE_TRACKS ? store.m_searchKind : SEARCH_SCOPE_ALBUMS;
-            m_pSearchBar->SetText(store.GetSearchText());
+            SetKeyword(store.GetSearchText());
             if (RequestSearchData()) {
                 GenerateList();
             }

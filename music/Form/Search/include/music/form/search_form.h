@@ -102,6 +102,7 @@ private:
     void ToNormalMode();
     // The search of the launch arguments or of a history record: the scope and keyword given.
     void SearchFor(std::uint8_t scope, const Kwd::Base::String& keyword);
+    void SetKeyword(const Kwd::Base::String& keyword);
     void ShowProgress();
     bool InInputMode() const;
 
