@@ -64,33 +64,6 @@ public:
         }
         return setup;
     }
-    bool TapRows(const std::vector<int>& rows)
-    {
-        if (!app.host.WaitFor([&] {
-                return On<CataloguePickForm>([](CataloguePickForm& f) { return f.GetListView() != nullptr; });
-            })) {
-            return false;
-        }
-        const auto r = On<CataloguePickForm>([](CataloguePickForm& f) { return f.GetListView()->ScreenBounds(); });
-        for (int row : rows) {
-            if (!app.host.Tap(r.x + 200, r.y + 100 * row + 50)) {
-                return false;
-            }
-        }
-        return true;
-    }
-    std::vector<int> Ticked()
-    {
-        return On<CataloguePickForm>([](CataloguePickForm& f) {
-            std::vector<int> rows;
-            for (int row = 0; row < f.GetListView()->GetItemCount(); ++row) {
-                if (f.GetListView()->IsItemChecked(row)) {
-                    rows.push_back(row);
-                }
-            }
-            return rows;
-        });
-    }
 };
 
 }  // namespace
@@ -113,14 +86,14 @@ TEST(GenreAlbumsToMyAlbumForm, BothGroupsTickAsOneListAndRideThroughTheAlbumChoi
         GenrePickScreen screen(kGenreToMyAlbum);
         EXPECT_EQ(screen.On<CataloguePickForm>([](CataloguePickForm& f) { return f.GetListView()->GetItemCount(); }),
                   5);
-        ASSERT_TRUE(screen.TapRows(row.taps));
-        EXPECT_EQ(screen.Ticked(), row.ticked);
+        ASSERT_TRUE(screen.TapPickRows(row.taps));
+        EXPECT_EQ(screen.PickTicked(), row.ticked);
         // The choice left without an album: the ticks of both groups come back.
         ASSERT_TRUE(screen.TapFooter(0));
         ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_SELECT_MY_ALBUM; }));
         ASSERT_TRUE(screen.TapFooter(0));
         ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == kGenreToMyAlbum; }));
-        EXPECT_EQ(screen.Ticked(), row.ticked);
+        EXPECT_EQ(screen.PickTicked(), row.ticked);
     }
 }
 
@@ -142,7 +115,7 @@ TEST(GenreAlbumsToBasketForm, TheTickedAlbumsOfBothGroupsFitTheBasketOrNoneIsSen
         GenrePickScreen screen(kGenreToBasket, row.held);
         screen.fixture.Script(kGenrePickAddPath,
                               json::array({GenrePickOk(), GenrePickOk(), GenrePickOk(), GenrePickOk()}));
-        ASSERT_TRUE(screen.TapRows(row.taps));
+        ASSERT_TRUE(screen.TapPickRows(row.taps));
         ASSERT_TRUE(screen.TapFooter(0));
         if (row.sent.empty()) {
             ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.BoxShown("Maximum 400 tracks"); }));

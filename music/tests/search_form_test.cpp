@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "kwdhost/golden.h"
 #include "music/data/data_manager.h"
 #include "music/form/search_form.h"
 #include "store_screen.h"
@@ -142,11 +141,6 @@ public:
             enabled = count > 0 && footer->IsItemEnabled(0) && footer->IsItemEnabled(1);
         });
         return count >= 0;
-    }
-    bool LooksLike(const std::string& golden)
-    {
-        const std::string shot = app.host.DeviceFolder() + "/" + golden;
-        return app.host.Snapshot(shot) && kwdhost::MatchesGolden(shot, std::string(ORVANE_GOLDEN_DIR) + "/" + golden);
     }
 };
 
@@ -447,4 +441,17 @@ TEST(SearchForm, ALaunchSearchWaitsForTheBasketAndSearchesTracks)
                   SEARCH_SCOPE_TRACKS);
         EXPECT_EQ(screen.Groups(), "t1  | ");
     }
+}
+
+TEST(SearchForm, ALaunchKeywordLongerThanTheBarIsSearchedAsTheBarHoldsIt)
+{
+    const std::string keyword = "the very long name of an album of forty";
+    ASSERT_EQ(keyword.size(), 39u);
+    SearchScreen screen({"search", keyword});
+    screen.fixture.Script(kTrackSearchPath, json::array({SearchAnswer(SearchResultsXml({}))}));
+    screen.app.Open(FORM_TYPE_SEARCH, false);
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.Calls(kTrackSearchPath) == 1; }));
+    EXPECT_EQ(StoreScreen::Param(screen.fixture.RequestsTo(kTrackSearchPath)[0], "q"), keyword.substr(0, 30));
+    EXPECT_EQ(screen.On<SearchForm>([](SearchForm& f) { return f.GetSearchBar()->GetText().ToUtf8(); }),
+              keyword.substr(0, 30));
 }

@@ -30,8 +30,8 @@ std::string SearchPickReply(const std::string& element, const std::vector<std::p
     for (const auto& [id, title] : rows) {
         body += "<searchResult><" + element + " id=\"" + id + "\"><title>" + title +
                 "</title><artist id=\"a1\"><name>Ann</name></artist>" +
-                (element == "track" ? "<release id=\"r" + id + "\"><title>R</title></release>" : "") + "</" +
-                element + "></searchResult>";
+                (element == "track" ? "<release id=\"r" + id + "\"><title>R</title></release>" : "") + "</" + element +
+                "></searchResult>";
     }
     return body + "</searchResults></response>";
 }
@@ -59,19 +59,7 @@ public:
         app.OnApp([&] {
             StoreScreen::FillBasket(basketItems);
             DataManager::ms_this->SetBasketLoaded(true);
-            MusicPlayer& player = *MusicPlayer::ms_this;
-            player.RemoveAllMyAlbum();
-            player.CreateMyAlbum(String(L"Mine"));
-            player.CreateMyAlbum(String(L"Other"));
-            StreamingMp3AddInfo held;
-            held.trackId = String(L"t1");
-            player.AddStreamingMp3InfoToMyAlbum(0, held, -1);
-            for (int i = 0; i < otherTracks; ++i) {
-                StreamingMp3AddInfo other;
-                other.trackId = String(("o" + std::to_string(i)).c_str());
-                player.AddStreamingMp3InfoToMyAlbum(1, other, -1);
-            }
-            player.SavePlaylist();
+            StoreScreen::FillUserAlbums("t1", otherTracks);
         });
         const std::string reply =
             tracks_ ? SearchPickReply("track", {{"t1", "Blue"}, {"t2", "Blue Moon"}, {"t3", "Blues"}})
@@ -79,9 +67,8 @@ public:
         fixture.Script(tracks_ ? "/1.2/track/search" : "/1.2/release/search", json::array({{{"body", reply}}}));
         app.Open(FORM_TYPE_MY_MUSIC, false);
         app.Open(FORM_TYPE_SEARCH);
-        EXPECT_TRUE(app.host.WaitFor([&] {
-            return On<SearchForm>([](SearchForm& f) { return f.GetSearchBar() != nullptr; });
-        }));
+        EXPECT_TRUE(app.host.WaitFor(
+            [&] { return On<SearchForm>([](SearchForm& f) { return f.GetSearchBar() != nullptr; }); }));
         app.host.Type(keyword);
         if (tracks_) {
             TapControl(On<SearchForm>([](SearchForm& f) { return f.GetScopeButton(SEARCH_SCOPE_TRACKS); }));
@@ -107,28 +94,6 @@ public:
         return setup;
     }
     std::size_t SearchCalls() { return Calls("/1.2/track/search") + Calls("/1.2/release/search"); }
-    bool TapRows(const std::vector<int>& rows)
-    {
-        const auto r = On<CataloguePickForm>([](CataloguePickForm& f) { return f.GetListView()->ScreenBounds(); });
-        for (int row : rows) {
-            if (!app.host.Tap(r.x + 200, r.y + 100 * row + 50)) {
-                return false;
-            }
-        }
-        return true;
-    }
-    std::vector<int> Ticked()
-    {
-        return On<CataloguePickForm>([](CataloguePickForm& f) {
-            std::vector<int> rows;
-            for (int row = 0; row < f.GetListView()->GetItemCount(); ++row) {
-                if (f.GetListView()->IsItemChecked(row)) {
-                    rows.push_back(row);
-                }
-            }
-            return rows;
-        });
-    }
     int RowCount()
     {
         return On<CataloguePickForm>([](CataloguePickForm& f) { return f.GetListView()->GetItemCount(); });
@@ -176,8 +141,8 @@ TEST(SearchAlbumToBasketForm, TheTopAndSimilarResultsTickAsOneList)
         SCOPED_TRACE(row.what);
         SearchPickScreen screen(kAlbumToBasket, 0, 0, row.keyword);
         EXPECT_EQ(screen.RowCount(), 4);
-        ASSERT_TRUE(screen.TapRows(row.taps));
-        EXPECT_EQ(screen.Ticked(), row.ticked);
+        ASSERT_TRUE(screen.TapPickRows(row.taps));
+        EXPECT_EQ(screen.PickTicked(), row.ticked);
     }
 }
 
@@ -203,7 +168,7 @@ TEST(SearchTrackToBasketForm, TheTickedTracksFitTheBasketOrNoneIsSentAndRefusals
             answers.push_back(ok ? SearchPickOk("<basket id=\"B1\"/>") : SearchPickRefused());
         }
         screen.fixture.Script(kPickAddPath, answers);
-        ASSERT_TRUE(screen.TapRows(row.taps));
+        ASSERT_TRUE(screen.TapPickRows(row.taps));
         ASSERT_TRUE(screen.TapFooter(0));
         if (row.notice == nullptr) {
             ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.BoxShown("Maximum 400 tracks"); }));
@@ -243,7 +208,7 @@ TEST(SearchTrackToMyAlbumForm, TheTickedTracksGoStraightIntoTheChosenAlbumWithin
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         SearchPickScreen screen(kTrackToMyAlbum, 0, row.otherTracks);
-        ASSERT_TRUE(screen.TapRows(row.taps));
+        ASSERT_TRUE(screen.TapPickRows(row.taps));
         ASSERT_TRUE(screen.ChooseMine());
         if (row.notice.empty()) {
             ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.BoxShown("Maximum 1000 tracks"); }));
@@ -263,7 +228,7 @@ TEST(SearchTrackToMyAlbumForm, AWriteFailingAtAnyStepIsToldAndTheTracksStayUnsav
     for (long n = 1; n <= steps; ++n) {
         SCOPED_TRACE("step " + std::to_string(n));
         SearchPickScreen screen(kTrackToMyAlbum);
-        ASSERT_TRUE(screen.TapRows({2}));
+        ASSERT_TRUE(screen.TapPickRows({2}));
         ASSERT_TRUE(screen.SaveFailureTold(n, [&] { return screen.ChooseMine(); }));
         EXPECT_EQ(screen.SearchNotice(), "") << "no confirmation after a failed write";
         EXPECT_EQ(screen.UserAlbumTracks(0), "t1 t2 ");
@@ -285,21 +250,21 @@ TEST(SearchAlbumToMyAlbumForm, TheTicksOfBothGroupsRideThroughTheChoiceAndTheAlb
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         SearchPickScreen screen(kAlbumToMyAlbum, 0, 0, row.keyword);
-        ASSERT_TRUE(screen.TapRows({0}));
+        ASSERT_TRUE(screen.TapPickRows({0}));
         // The choice left without an album: every tick comes back, select-all too, nothing is sent.
         ASSERT_TRUE(screen.TapFooter(0));
-        ASSERT_TRUE(
-            screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_SELECT_MY_ALBUM; }));
+        ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_SELECT_MY_ALBUM; }));
         ASSERT_TRUE(screen.TapFooter(0));
         ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == kAlbumToMyAlbum; }));
-        EXPECT_EQ(screen.Ticked(), (std::vector<int>{0, 1, 2, 3}));
+        EXPECT_EQ(screen.PickTicked(), (std::vector<int>{0, 1, 2, 3}));
         EXPECT_EQ(screen.Calls(kPickAlbumTracksPath), 0u);
         // One album's tracks at a time: its one track is named after it.
         json answers = json::array();
         for (const std::string& album : row.asked) {
             answers.push_back(SearchPickOk("<tracks><pageSize>200</pageSize><totalItems>1</totalItems><track id=\"x" +
                                            album + "\"><title>T</title><artist id=\"a1\"><name>Ann</name></artist>" +
-                                           "<release id=\"" + album + "\"><title>R</title></release></track></tracks>"));
+                                           "<release id=\"" + album +
+                                           "\"><title>R</title></release></track></tracks>"));
         }
         screen.fixture.Script(kPickAlbumTracksPath, answers);
         ASSERT_TRUE(screen.ChooseMine());

@@ -62,34 +62,11 @@ public:
                 data.AddTopTrack(entry);
                 data.AddArtistTopTrack(String(id.c_str()));
             }
-            MusicPlayer& player = *MusicPlayer::ms_this;
-            player.RemoveAllMyAlbum();
-            player.CreateMyAlbum(String(L"Mine"));
-            player.CreateMyAlbum(String(L"Other"));
-            StreamingMp3AddInfo held;
-            held.trackId = String(L"s0");
-            player.AddStreamingMp3InfoToMyAlbum(0, held, -1);
-            for (int i = 0; i < otherTracks; ++i) {
-                StreamingMp3AddInfo other;
-                other.trackId = String(("o" + std::to_string(i)).c_str());
-                player.AddStreamingMp3InfoToMyAlbum(1, other, -1);
-            }
-            player.SavePlaylist();
+            StoreScreen::FillUserAlbums("s0", otherTracks);
         });
         app.Open(FORM_TYPE_MY_MUSIC, false);
         app.Open(browse);
         app.Open(pick);
-    }
-    bool TapRows(const std::vector<int>& rows)
-    {
-        const Kwd::Graphics::Rectangle r =
-            On<CataloguePickForm>([](CataloguePickForm& f) { return f.GetListView()->ScreenBounds(); });
-        for (int row : rows) {
-            if (!app.host.Tap(r.x + 200, r.y + 100 * row + 50)) {
-                return false;
-            }
-        }
-        return true;
     }
     std::string Notice()
     {
@@ -143,7 +120,7 @@ TEST(TracksToBasketForm, EachTickedTrackIsAddedWithinTheBasketsLimit)
             answers.push_back(TrackPickAnswer(ok));
         }
         screen.fixture.Script(kTrackPickAddPath, answers);
-        ASSERT_TRUE(screen.TapRows(row.rows));
+        ASSERT_TRUE(screen.TapPickRows(row.rows));
         ASSERT_TRUE(screen.TapFooter(0));
         if (row.notice == nullptr) {
             ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.BoxShown("Maximum 400 tracks"); }));
@@ -182,7 +159,7 @@ TEST(TracksToMyAlbumForm, TheTickedTracksJoinTheChosenAlbumWithinTheLimit)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         TrackPickScreen screen(row.browse, row.pick, 0, row.otherTracks);
-        ASSERT_TRUE(screen.TapRows(row.rows));
+        ASSERT_TRUE(screen.TapPickRows(row.rows));
         ASSERT_TRUE(screen.ChooseMine());
         if (!row.written && std::string(row.notice).empty()) {
             ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.BoxShown("Maximum 1000 tracks"); }));
@@ -204,7 +181,7 @@ TEST(TracksToMyAlbumForm, AWriteFailingAtAnyStepIsToldAndTheTracksStayUnsaved)
     for (long n = 1; n <= steps; ++n) {
         SCOPED_TRACE("step " + std::to_string(n));
         TrackPickScreen screen(kChart, kChartToMyAlbum);
-        ASSERT_TRUE(screen.TapRows({2}));
+        ASSERT_TRUE(screen.TapPickRows({2}));
         ASSERT_TRUE(screen.SaveFailureTold(n, [&] { return screen.ChooseMine(); }));
         ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == kChart; }));
         EXPECT_EQ(screen.Notice(), "") << "no confirmation after a failed write";
