@@ -141,6 +141,9 @@ TEST(SearchAlbumToBasketForm, TheTopAndSimilarResultsTickAsOneList)
         SCOPED_TRACE(row.what);
         SearchPickScreen screen(kAlbumToBasket, 0, 0, row.keyword);
         EXPECT_EQ(screen.RowCount(), 4);
+        if (&row == &rows[0]) {
+            EXPECT_TRUE(screen.LooksLike("search_album_pick.png"));
+        }
         ASSERT_TRUE(screen.TapPickRows(row.taps));
         EXPECT_EQ(screen.PickTicked(), row.ticked);
     }
