@@ -3,6 +3,7 @@
 // first page of 100; the exact matches on top; an empty keyword sends nothing; the results reused
 // when the screen comes back; the launch search waits for the basket.
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 

@@ -74,6 +74,12 @@ const wchar_t* ScopeIconId(std::uint8_t scope)
     }
 }
 
+// A scope from a record or the launch; an unknown one is the albums.
+std::uint8_t KnownScope(std::uint8_t scope)
+{
+    return scope <= SEARCH_SCOPE_TRACKS ? scope : static_cast<std::uint8_t>(SEARCH_SCOPE_ALBUMS);
+}
+
 void OpenFromSearch(FormType type) { FormManager::ms_this->SetCurrentForm(type, true, false); }
 
 void ClearAllResults(DataManager& data)
@@ -268,7 +274,7 @@ void SearchForm::SetKeyword(const String& keyword)
 
 void SearchForm::SearchFor(std::uint8_t scope, const String& keyword)
 {
-    m_scope = scope <= SEARCH_SCOPE_TRACKS ? scope : SEARCH_SCOPE_ALBUMS;
+    m_scope = KnownScope(scope);
     SetKeyword(keyword);
     if (!RequestSearchData()) {
         GenerateList();
@@ -762,7 +768,7 @@ void SearchForm::OnRequestCompleted(RequestType type, RequestData* data)
             }
             forms.m_bSearchLaunched = false;
             const DataManager& store = *DataManager::ms_this;
-            m_scope = store.m_searchKind <= SEARCH_SCOPE_TRACKS ? store.m_searchKind : SEARCH_SCOPE_ALBUMS;
+            m_scope = KnownScope(store.m_searchKind);
             SetKeyword(store.GetSearchText());
             if (RequestSearchData()) {
                 GenerateList();
