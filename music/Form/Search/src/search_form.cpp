@@ -74,6 +74,9 @@ const wchar_t* ScopeIconId(std::uint8_t scope)
     }
 }
 
+const StoreFormParts::FooterEntry kSearchFooter[] = {{SearchForm::ACTION_ADD_TO_PLAYLIST, L"STR_ADD_TO_PLAYLIST_ABB"},
+                                                     {SearchForm::ACTION_ADD_TO_BASKET, L"STR_ADD_TO_BASKET_ABB"}};
+
 // A scope from a record or the launch; an unknown one is the albums.
 std::uint8_t KnownScope(std::uint8_t scope)
 {
@@ -222,9 +225,7 @@ bool SearchForm::InitializeFooter()
     m_pFooter->RemoveAllButtons();
     m_pFooter->RemoveAllItems();
     m_pFooter->SetStyle(Kwd::Ui::Controls::FooterStyle(0));
-    const StoreFormParts::FooterEntry items[] = {{ACTION_ADD_TO_PLAYLIST, L"STR_ADD_TO_PLAYLIST_ABB"},
-                                                 {ACTION_ADD_TO_BASKET, L"STR_ADD_TO_BASKET_ABB"}};
-    StoreFormParts::AddFooterItems(*m_pFooter, items);
+    StoreFormParts::AddFooterItems(*m_pFooter, kSearchFooter);
     m_pFooter->AddActionEventListener(*this);
     m_pFooter->SetBackButton();
     SetFormBackEventListener(this);
@@ -440,9 +441,7 @@ void SearchForm::SetCurrentFooter()
         m_pFooter->RemoveAllItems();
     } else {
         if (m_pFooter->GetItemCount() == 0) {
-            const StoreFormParts::FooterEntry items[] = {{ACTION_ADD_TO_PLAYLIST, L"STR_ADD_TO_PLAYLIST_ABB"},
-                                                         {ACTION_ADD_TO_BASKET, L"STR_ADD_TO_BASKET_ABB"}};
-            StoreFormParts::AddFooterItems(*m_pFooter, items);
+            StoreFormParts::AddFooterItems(*m_pFooter, kSearchFooter);
         }
         m_pFooter->SetItemEnabled(0, !m_groups.Empty());
         m_pFooter->SetItemEnabled(1, !m_groups.Empty());
