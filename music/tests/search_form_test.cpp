@@ -11,6 +11,7 @@
 
 #include "music/data/data_manager.h"
 #include "music/form/search_form.h"
+#include "music/resource/res_manager.h"
 #include "store_screen.h"
 
 using Kwd::Base::String;
@@ -455,4 +456,42 @@ TEST(SearchForm, ALaunchKeywordLongerThanTheBarIsSearchedAsTheBarHoldsIt)
     EXPECT_EQ(StoreScreen::Param(screen.fixture.RequestsTo(kTrackSearchPath)[0], "q"), keyword.substr(0, 30));
     EXPECT_EQ(screen.On<SearchForm>([](SearchForm& f) { return f.GetSearchBar()->GetText().ToUtf8(); }),
               keyword.substr(0, 30));
+}
+
+TEST(SearchForm, ResultPicturesAreAskedOnlyWhileTheyAreNotHeld)
+{
+    SearchScreen screen;
+    const json picture = {{"kind", "file"}, {"path", screen.app.host.HostPath("/Res/Common/tab.png")}};
+    const std::string art = "http://127.0.0.1:" + std::to_string(screen.fixture.Port()) + "/files/";
+    std::vector<std::string> albums;
+    for (const char* id : {"b1", "b2"}) {
+        screen.fixture.Script(std::string("/files/") + id + "_100.png", json::array({picture, picture}));
+        albums.push_back("<release id=\"" + std::string(id) + "\"><title>Blue</title><artist id=\"a1\"><name>Ann" +
+                         "</name></artist><image>" + art + id + "_50.png</image></release>");
+    }
+    screen.fixture.Script(kAlbumSearchPath, json::array({SearchAnswer(SearchResultsXml(albums))}));
+    ASSERT_NO_FATAL_FAILURE(screen.OpenSearch());
+    ASSERT_TRUE(screen.Search("blue"));
+    ASSERT_TRUE(screen.Settled());
+    auto held = [&] {
+        bool both = true;
+        screen.app.OnApp([&] {
+            for (int i = 0; i < 2; ++i) {
+                const Album* album = DataManager::ms_this->GetSearchAlbum(i);
+                both =
+                    both && album != nullptr && ResManager::ms_this->GetNetBitmap(album->strBitmapIdSmall) != nullptr;
+            }
+        });
+        return both;
+    };
+    ASSERT_TRUE(screen.app.host.WaitFor(held));
+    // Away to an album and back: the same rows, the pictures held, nothing asked again.
+    ASSERT_TRUE(screen.TapResult(0, 1));
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == 25; }));
+    screen.app.Back();
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_SEARCH; }));
+    screen.app.host.RunUntilIdle();
+    EXPECT_TRUE(held());
+    EXPECT_EQ(screen.Calls("/files/b1_100.png") + screen.Calls("/files/b2_100.png"), 2u);
+    EXPECT_EQ(screen.SearchCalls(), 1u);
 }
