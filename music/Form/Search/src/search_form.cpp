@@ -161,11 +161,13 @@ bool SearchForm::AddResultArea(int width, int height)
     if (IsFailed(scroll->AddControl(*panel.get()))) {
         return false;
     }
-    m_pNoResultPanel = panel.release();
+    // The scroll panel owns the panel from here.
+    NoSearchStringPanel* inside = panel.release();
     if (IsFailed(AddControl(*scroll))) {
         return false;
     }
     m_pScrollPanel = scroll.release();
+    m_pNoResultPanel = inside;
     auto list = std::make_unique<Kwd::Ui::Controls::GroupedListView>();
     if (IsFailed(list->Construct(area, Kwd::Ui::Controls::GROUPED_LIST_VIEW_STYLE_INDEXED, true, false))) {
         return false;
