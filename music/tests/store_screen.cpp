@@ -12,6 +12,7 @@
 #include "music/control/simple_popup.h"
 #include "music/data/data_manager.h"
 #include "music/form/catalogue_pick_form.h"
+#include "music/form/select_my_album_form.h"
 #include "music/request/service_settings.h"
 #include "kwd/host/write_faults.h"
 #include "music/player/music_player.h"
@@ -316,6 +317,17 @@ std::vector<int> StoreScreen::PickTicked()
         }
         return rows;
     });
+}
+
+bool StoreScreen::ChooseMine()
+{
+    if (!TapFooter(0) || !app.host.WaitFor([&] {
+            return On<SelectMyAlbumForm>([](SelectMyAlbumForm& f) { return f.GetListView() != nullptr; });
+        })) {
+        return false;
+    }
+    const auto r = On<SelectMyAlbumForm>([](SelectMyAlbumForm& f) { return f.GetListView()->ScreenBounds(); });
+    return app.host.Tap(r.x + 200, r.y + 150);
 }
 
 bool StoreScreen::LooksLike(const std::string& golden)

@@ -80,6 +80,8 @@ public:
     bool TapPickRows(const std::vector<int>& rows);
     // The pick list's ticked rows, 0 the select-all row.
     std::vector<int> PickTicked();
+    // The footer's add item (0), then the user album "Mine", the first, on the choice screen.
+    bool ChooseMine();
     // The screen as the golden shows it.
     bool LooksLike(const std::string& golden);
     // The phone of the pick screens: the header's buttons, the select-all row, the loading

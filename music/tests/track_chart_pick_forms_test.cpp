@@ -73,18 +73,6 @@ public:
         app.host.RunUntilIdle();
         return On<TrackChartListForm>([](TrackChartListForm& f) { return f.GetNotifyPanel()->GetText().ToUtf8(); });
     }
-    // Add, then the user album "Mine" on the choice screen.
-    bool ChooseMine()
-    {
-        if (!TapFooter(0) || !app.host.WaitFor([&] {
-                return On<SelectMyAlbumForm>([](SelectMyAlbumForm& f) { return f.GetListView() != nullptr; });
-            })) {
-            return false;
-        }
-        const Kwd::Graphics::Rectangle r =
-            On<SelectMyAlbumForm>([](SelectMyAlbumForm& f) { return f.GetListView()->ScreenBounds(); });
-        return app.host.Tap(r.x + 200, r.y + 150);
-    }
 };
 
 }  // namespace
