@@ -284,8 +284,14 @@ TEST(SearchForm, TheFooterOffersThePicksOnlyForAlbumsAndTracks)
     screen.fixture.Script(kArtistSearchPath,
                           json::array({SearchAnswer(SearchResultsXml({SearchArtistXml("p1", "Blue")}))}));
     ASSERT_NO_FATAL_FAILURE(screen.OpenSearch());
+    // The keypad takes the footer's place while the keyword is typed.
+    auto footerShown = [&] {
+        return screen.On<SearchForm>([](SearchForm& f) { return f.GetFooter()->GetShowState(); });
+    };
+    EXPECT_FALSE(footerShown());
     ASSERT_TRUE(screen.Search("blue"));
     ASSERT_TRUE(screen.Settled());
+    EXPECT_TRUE(footerShown());
     int count = 0;
     bool enabled = false;
     ASSERT_TRUE(screen.FooterItems(count, enabled));
