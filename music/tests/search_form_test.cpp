@@ -273,6 +273,9 @@ TEST(SearchForm, NothingFoundOrAFailedSearchShowsTheNoMatchesPanel)
         if (!row.networkError) {
             EXPECT_FALSE(screen.BoxShown("Network connection error msg"));
         }
+        if (&row == &rows[0]) {
+            EXPECT_TRUE(screen.LooksLike("search_no_result.png"));
+        }
     }
 }
 
