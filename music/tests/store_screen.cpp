@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "kwd/security/protected_storage.h"
+#include "kwdhost/golden.h"
 #include "kwd/ui/controls/button.h"
 #include "kwd/ui/controls/header_footer.h"
 #include "music/control/simple_popup.h"
@@ -274,6 +275,23 @@ AppSetup StoreScreen::PickSetup(const std::string& profile)
     return setup;
 }
 
+void StoreScreen::FillUserAlbums(const char* mineTrack, int otherTracks)
+{
+    MusicPlayer& player = *MusicPlayer::ms_this;
+    player.RemoveAllMyAlbum();
+    player.CreateMyAlbum(Kwd::Base::String(L"Mine"));
+    player.CreateMyAlbum(Kwd::Base::String(L"Other"));
+    StreamingMp3AddInfo held;
+    held.trackId = Kwd::Base::String(mineTrack);
+    player.AddStreamingMp3InfoToMyAlbum(0, held, -1);
+    for (int i = 0; i < otherTracks; ++i) {
+        StreamingMp3AddInfo other;
+        other.trackId = Kwd::Base::String(("o" + std::to_string(i)).c_str());
+        player.AddStreamingMp3InfoToMyAlbum(1, other, -1);
+    }
+    player.SavePlaylist();
+}
+
 // The catalogue pick screens.
 
 bool StoreScreen::ListShown()
@@ -342,4 +360,10 @@ bool StoreScreen::ChooseAlbum(int album)
     const Kwd::Graphics::Rectangle r =
         On<SelectMyAlbumForm>([](SelectMyAlbumForm& f) { return f.GetListView()->ScreenBounds(); });
     return listed && app.host.Tap(r.x + 200, r.y + 100 * (album + 1) + 50);
+}
+
+bool StoreScreen::LooksLike(const std::string& golden)
+{
+    const std::string shot = app.host.DeviceFolder() + "/" + golden;
+    return app.host.Snapshot(shot) && kwdhost::MatchesGolden(shot, std::string(ORVANE_GOLDEN_DIR) + "/" + golden);
 }

@@ -73,6 +73,11 @@ public:
     std::string UserAlbumOnDisk(const std::string& name);
     // On the app's thread: the basket B1 holding `items` tracks held0, held1...
     static void FillBasket(int items);
+    // On the app's thread: the user albums "Mine" holding `mineTrack` and "Other" holding
+    // `otherTracks` tracks o0, o1..., written.
+    static void FillUserAlbums(const char* mineTrack, int otherTracks);
+    // The screen as the golden shows it.
+    bool LooksLike(const std::string& golden);
     // The phone of the pick screens: the header's buttons, the select-all row, the loading
     // picture, the count bar and the partner's bar, and `profile` added to device.ini.
     static AppSetup PickSetup(const std::string& profile = std::string());

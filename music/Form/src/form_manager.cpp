@@ -33,6 +33,8 @@
 #include "music/form/purchased_album_details.h"
 #include "music/form/purchased_list_form.h"
 #include "music/form/player_form.h"
+#include "music/form/search_form.h"
+#include "music/form/search_pick_forms.h"
 #include "music/form/create_my_album_form.h"
 #include "music/form/delete_my_album_form.h"
 #include "music/form/edit_my_album_form.h"
@@ -217,6 +219,11 @@ BaseForm* FormManager::Create(FormType type) const
         case 14: return new FeaturedAlbumsForm();
         case 15: return new FeaturedAlbumsToMyAlbumForm();
         case 16: return new FeaturedAlbumsToBasketForm();
+        case FORM_TYPE_SEARCH: return new SearchForm();
+        case 18: return new SearchTrackToMyAlbumForm();
+        case 19: return new SearchTrackToBasketForm();
+        case 20: return new SearchAlbumToMyAlbumForm();
+        case 21: return new SearchAlbumToBasketForm();
         case 25: return new AlbumDetailForm();
         case 26: return new AlbumDetailToMyAlbumForm();
         case 27: return new AlbumDetailToBasketForm();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "music/form/basket_batch.h"
@@ -10,18 +11,19 @@ struct PickEntry {
     Kwd::Base::String title, artist, coverKey, coverUrl;
 };
 
-// The list a pick form ticks, as its browse form left it in the data manager.
+// The list a pick form ticks, as its browse form left it in the data manager; the functions may
+// also read what the form took of it when it was made (the search results' groups).
 struct PickFamily {
-    int (*count)();
-    Kwd::Base::String (*idAt)(int index);
+    std::function<int()> count;
+    std::function<Kwd::Base::String(int index)> idAt;
     // False when the data manager holds no record of the id.
     bool (*entry)(const Kwd::Base::String& id, PickEntry& entry);
     ImageType coverType;
     PickList::CountTexts counts;
     // A second group of entries after the first (a genre's new releases after its popular
-    // albums, an album's similar albums after its tracks); none when null.
-    int (*count2)() = nullptr;
-    Kwd::Base::String (*idAt2)(int index) = nullptr;
+    // albums, an album's similar albums after its tracks); none when empty.
+    std::function<int()> count2 = nullptr;
+    std::function<Kwd::Base::String(int index)> idAt2 = nullptr;
     // The second group's rows when its entries are of another kind (an album's similar albums
     // after its tracks); the first group's `entry` when null.
     bool (*entry2)(const Kwd::Base::String& id, PickEntry& entry) = nullptr;
