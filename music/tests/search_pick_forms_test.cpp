@@ -3,6 +3,7 @@
 // row; the basket takes the ticked entries only when all fit in its 400 and tells the refused
 // ones; the ticked tracks go straight into a user album within 1000, the file judged by Python's
 // xml.etree; the ticked albums' tracks are fetched one album after the other.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -138,23 +139,24 @@ TEST(SearchAlbumToBasketForm, TheTopAndSimilarResultsTickAsOneList)
     }
 }
 
-TEST(SearchTrackToBasketForm, TheTickedTracksFitTheBasketOrNoneIsSentAndRefusalsAreTold)
+namespace {
+
+struct BasketRow {
+    const char* what;
+    int held;
+    std::vector<int> taps;
+    std::vector<bool> answers;      // as the service is asked; they may come back in any order
+    const char* notice;             // null: the limit box, nothing sent
+    std::vector<std::string> sent;  // release ids, sorted
+};
+
+// Each row on a fresh pick screen `pick`: `trackIds` tells whether each add names its track
+// (of the release "r" + track id) or a whole album (no track id).
+void CheckBasketRows(FormType pick, bool trackIds, const std::vector<BasketRow>& rows)
 {
-    struct Row {
-        const char* what;
-        int held;
-        std::vector<int> taps;
-        std::vector<bool> answers;  // in the order they come
-        const char* notice;         // null: the limit box, nothing sent
-    };
-    const Row rows[] = {
-        {"398 held take two", 398, {1, 2}, {true, true}, "Added to basket"},
-        {"398 held take none of three", 398, {0}, {}, nullptr},
-        {"one of two refused", 0, {2, 3}, {true, false}, "1 could not be added"},
-    };
-    for (const Row& row : rows) {
+    for (const BasketRow& row : rows) {
         SCOPED_TRACE(row.what);
-        SearchPickScreen screen(kTrackToBasket, row.held);
+        SearchPickScreen screen(pick, row.held);
         json answers = json::array();
         for (bool ok : row.answers) {
             answers.push_back(ok ? SearchPickOk("<basket id=\"B1\"/>") : SearchPickRefused());
@@ -166,19 +168,51 @@ TEST(SearchTrackToBasketForm, TheTickedTracksFitTheBasketOrNoneIsSentAndRefusals
             ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.BoxShown("Maximum 400 tracks"); }));
             ASSERT_TRUE(screen.TapBoxOk());
             EXPECT_EQ(screen.SearchNotice(), "");
-            EXPECT_EQ(screen.Calls(kPickAddPath), 0u);
-            continue;
+        } else {
+            EXPECT_EQ(screen.SearchNotice(), row.notice);
         }
-        EXPECT_EQ(screen.SearchNotice(), row.notice);
-        ASSERT_EQ(screen.Calls(kPickAddPath), row.answers.size());
-        for (const json& sent : screen.fixture.RequestsTo(kPickAddPath)) {
-            const std::string track = StoreScreen::Param(sent, "trackid");
-            EXPECT_EQ(StoreScreen::Param(sent, "releaseid"), "r" + track);
-            EXPECT_EQ(StoreScreen::Param(sent, "basketid"), "B1");
+        std::vector<std::string> sent;
+        for (const json& request : screen.fixture.RequestsTo(kPickAddPath)) {
+            const std::string release = StoreScreen::Param(request, "releaseid");
+            const std::string track = StoreScreen::Param(request, "trackid");
+            EXPECT_EQ(track, trackIds ? release.substr(1) : "(none)");
+            EXPECT_EQ(StoreScreen::Param(request, "basketid"), "B1");
+            sent.push_back(release);
         }
+        std::sort(sent.begin(), sent.end());
+        EXPECT_EQ(sent, row.sent);
         // The search screen shows its results again without asking.
         EXPECT_EQ(screen.SearchCalls(), 1u);
     }
+}
+
+}  // namespace
+
+TEST(SearchTrackToBasketForm, TheTickedTracksFitTheBasketOrNoneIsSentAndRefusalsAreTold)
+{
+    // Rows 1 to 3: t1 "Blue" on top, then t2 "Blue Moon" and t3 "Blues".
+    CheckBasketRows(
+        kTrackToBasket, true,
+        {
+            {"398 held take two", 398, {1, 2}, {true, true}, "Added to basket", {"rt1", "rt2"}},
+            {"398 held take none of three", 398, {0}, {}, nullptr, {}},
+            {"one of two refused", 0, {2, 3}, {true, false}, "1 could not be added", {"rt2", "rt3"}},
+            {"the first of two refused", 0, {2, 3}, {false, true}, "1 could not be added", {"rt2", "rt3"}},
+            {"all three refused", 0, {0}, {false, false, false}, "3 could not be added", {"rt1", "rt2", "rt3"}},
+        });
+}
+
+TEST(SearchAlbumToBasketForm, TheTickedAlbumsGoWholeWithinTheBasketsLimitAndRefusalsAreTold)
+{
+    // Rows 1 to 3: b1 "Blue" and b3 "BLUE" on top, then b2 "Blue Moon".
+    CheckBasketRows(
+        kAlbumToBasket, false,
+        {
+            {"398 held take two", 398, {1, 3}, {true, true}, "Added to basket", {"b1", "b2"}},
+            {"398 held take none of three", 398, {0}, {}, nullptr, {}},
+            {"the first of three refused", 0, {0}, {false, true, true}, "1 albums not added", {"b1", "b2", "b3"}},
+            {"two of three refused", 0, {0}, {true, false, false}, "2 albums not added", {"b1", "b2", "b3"}},
+        });
 }
 
 TEST(SearchTrackToMyAlbumForm, TheTickedTracksGoStraightIntoTheChosenAlbumWithinTheLimit)
