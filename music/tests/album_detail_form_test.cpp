@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "music/data/data_manager.h"
@@ -621,13 +622,16 @@ TEST(AlbumDetailToMyAlbumForm, AWriteFailingAtAnyStepIsToldAndTheTracksStayUnsav
     ASSERT_GE(steps, 3);
     for (long n = 1; n <= steps; ++n) {
         SCOPED_TRACE("step " + std::to_string(n));
-        AlbumPickScreen screen(kAlbumToMyAlbum, 2);
+        // "Mine" holds t0 already: the file before the save is not an empty album.
+        AlbumPickScreen screen(kAlbumToMyAlbum, 2, 0, 0, true);
         screen.fixture.Script(kAlbumTracksPath, json::array({AlbumTracksPage(10, 1, 1)}));
         ASSERT_TRUE(screen.TapRows({1, 4}));
         ASSERT_TRUE(screen.SaveFailureTold(n, [&] { return screen.ChooseAlbum(0); }));
         EXPECT_EQ(screen.Notice(), "") << "no confirmation after a failed write";
         EXPECT_EQ(screen.UserAlbumTracks(0), "t0 t10 ");
         EXPECT_TRUE(screen.PlaylistUnsaved());
+        // What a next start reads is whole: the old lists, or the new ones when only the last step failed.
+        EXPECT_THAT(screen.UserAlbumOnDisk("Mine"), testing::AnyOf("t0 ", "t0 t10 "));
         screen.app.OnApp([] { MusicPlayer::ms_this->SavePlaylist(); });
         EXPECT_EQ(screen.UserAlbumOnDisk("Mine"), "t0 t10 ");
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "music/data/data_manager.h"
@@ -259,6 +260,8 @@ TEST(SearchTrackToMyAlbumForm, AWriteFailingAtAnyStepIsToldAndTheTracksStayUnsav
         EXPECT_EQ(screen.SearchNotice(), "") << "no confirmation after a failed write";
         EXPECT_EQ(screen.UserAlbumTracks(0), "t1 t2 ");
         EXPECT_TRUE(screen.PlaylistUnsaved());
+        // What a next start reads is whole: the old lists, or the new ones when only the last step failed.
+        EXPECT_THAT(screen.UserAlbumOnDisk("Mine"), testing::AnyOf("t1 ", "t1 t2 "));
     }
 }
 
