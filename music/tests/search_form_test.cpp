@@ -134,15 +134,17 @@ public:
         const int y = 32 + (group == 1 ? 100 * top + 32 : 0) + 100 * index + 50;
         return app.host.Tap(r.x + 200, r.y + y);
     }
-    bool FooterItems(int& count, bool& enabled)
+    // The footer's items, each enabled or not.
+    std::vector<bool> FooterItems()
     {
-        count = -1;
+        std::vector<bool> enabled;
         app.OnApp([&] {
             const auto* footer = FormManager::ms_this->m_pFrame->GetCurrentForm()->GetFooter();
-            count = footer->GetItemCount();
-            enabled = count > 0 && footer->IsItemEnabled(0) && footer->IsItemEnabled(1);
+            for (int i = 0; i < footer->GetItemCount(); ++i) {
+                enabled.push_back(footer->IsItemEnabled(i));
+            }
         });
-        return count >= 0;
+        return enabled;
     }
 };
 
@@ -265,11 +267,7 @@ TEST(SearchForm, NothingFoundOrAFailedSearchShowsTheNoMatchesPanel)
             return !f.GetResultList()->GetShowState() && f.GetNoResultPanel()->GetShowState() &&
                    f.GetNoResultPanel()->GetSearchText() == String(L"zzz");
         }));
-        int count = 0;
-        bool enabled = true;
-        ASSERT_TRUE(screen.FooterItems(count, enabled));
-        EXPECT_EQ(count, 2);
-        EXPECT_FALSE(enabled);
+        EXPECT_EQ(screen.FooterItems(), (std::vector<bool>{false, false}));
         if (!row.networkError) {
             EXPECT_FALSE(screen.BoxShown("Network connection error msg"));
         }
@@ -295,19 +293,13 @@ TEST(SearchForm, TheFooterOffersThePicksOnlyForAlbumsAndTracks)
     ASSERT_TRUE(screen.Search("blue"));
     ASSERT_TRUE(screen.Settled());
     EXPECT_TRUE(footerShown());
-    int count = 0;
-    bool enabled = false;
-    ASSERT_TRUE(screen.FooterItems(count, enabled));
-    EXPECT_EQ(count, 2);
-    EXPECT_TRUE(enabled);
+    const std::vector<bool> both = {true, true};
+    EXPECT_EQ(screen.FooterItems(), both);
     ASSERT_TRUE(screen.TapScope(SEARCH_SCOPE_ARTISTS));
     ASSERT_TRUE(screen.Settled());
-    ASSERT_TRUE(screen.FooterItems(count, enabled));
-    EXPECT_EQ(count, 0);
+    EXPECT_EQ(screen.FooterItems(), std::vector<bool>());
     ASSERT_TRUE(screen.TapScope(SEARCH_SCOPE_ALBUMS));
-    ASSERT_TRUE(screen.FooterItems(count, enabled));
-    EXPECT_EQ(count, 2);
-    EXPECT_TRUE(enabled);
+    EXPECT_EQ(screen.FooterItems(), both);
     // The pick forms of the scope: albums to a user album (20) and to the basket (21).
     ASSERT_TRUE(screen.TapFooter(1));
     ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == 21; }));
