@@ -748,7 +748,11 @@ TEST(BasketAlbumDetailForm, TheWholeAlbumPreviewsAsOneListAndATrackTapReplacesIt
     EXPECT_EQ(previews(), 2);
     EXPECT_TRUE(screen.On<BasketAlbumDetailForm>([](BasketAlbumDetailForm& f) { return f.IsAlbumPreview(); }));
     ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.BoxShown("Network connection error"); }));
-    screen.app.host.Advance(3000);
+    // Told for three seconds: the next clip is not asked before the box has gone.
+    screen.app.host.Advance(2900);
+    screen.app.host.RunUntilIdle();
+    EXPECT_EQ(screen.fixture.RequestsTo("/1.2/track/preview").size(), 1u);
+    screen.app.host.Advance(100);
     ASSERT_TRUE(screen.app.host.WaitFor([&] { return now() == "t11"; }));
     EXPECT_TRUE(screen.On<BasketAlbumDetailForm>([](BasketAlbumDetailForm& f) { return f.IsAlbumPreview(); }));
     // One track tapped: the preview list is that track alone.
