@@ -278,6 +278,45 @@ TEST(AlbumDetailForm, ATrackTapPreviewsItsClipAndAFailedClipIsToldForThreeSecond
     EXPECT_EQ(previewed(), "") << "leaving the album ends the preview";
 }
 
+TEST(AlbumDetailForm, ATrackThePlayerPlaysOutsideAPreviewShowsNoPreviewOnItsRow)
+{
+    AlbumScreen screen;
+    screen.ScriptAlbum(3);
+    const std::string clip = "http://127.0.0.1:" + std::to_string(screen.fixture.Port()) + "/clips/t0.mp3";
+    screen.fixture.Script(kAlbumPreviewPath, json::array({DetailOk("<url>" + clip + "</url>")}));
+    screen.fixture.Script("/clips/t0.mp3", json::array({{{"kind", "file"}, {"path", MakeMp3("four", 4)}}}));
+    // t0 of the album, from a user album, in the player's own list.
+    screen.app.OnApp([] {
+        MusicPlayer& player = *MusicPlayer::ms_this;
+        player.RemoveAllMyAlbum();
+        player.CreateMyAlbum(String(L"Mine"));
+        StreamingMp3AddInfo info;
+        info.trackId = String(L"t0");
+        info.albumId = String(L"r1");
+        player.AddStreamingMp3InfoToMyAlbum(0, info, -1);
+        player.PlayMyAlbum(0, 0);
+    });
+    const auto playing = [&] {
+        bool on = false;
+        screen.app.OnApp([&] {
+            const MusicPlayer& player = *MusicPlayer::ms_this;
+            const MP3Info* now = player.GetNowMP3Info();
+            on = !player.m_bPreviewMode && now != nullptr && now->trackId == String(L"t0") &&
+                 player.GetPlayerState() != E_PLAYER_STATE_STOPPED;
+        });
+        return on;
+    };
+    ASSERT_TRUE(screen.app.host.WaitFor(playing));
+    screen.app.Open(kAlbumDetail);
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.Shown(); }));
+    ASSERT_TRUE(playing());
+    EXPECT_EQ(screen.On<AlbumDetailForm>([](AlbumDetailForm& f) {
+        return static_cast<int>(f.GetTrackPlayRenderer(0)->GetState()) + (f.GetTrackRenderer(0)->GetPlay() ? 10 : 0);
+    }),
+              0)
+        << "the row offers its own preview";
+}
+
 TEST(AlbumDetailForm, TheBasketButtonsFollowTheBasketAndItsLimit)
 {
     struct Row {
