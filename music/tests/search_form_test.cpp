@@ -402,7 +402,8 @@ TEST(SearchForm, ALaunchSearchWaitsForTheBasketAndSearchesTracks)
         bool basketId;
         const char* basketPath;
         json answer;
-        std::string box;  // told when the basket fails; the app then ends on OK
+        std::string box;    // told when the basket fails; the app then ends on OK
+        bool held = false;  // the keyword's tracks held already from a search before
     };
     const std::string basket = "<response status=\"ok\"><basket id=\"B2\"><basketItems/></basket></response>";
     const Row rows[] = {
@@ -414,12 +415,24 @@ TEST(SearchForm, ALaunchSearchWaitsForTheBasketAndSearchesTracks)
          {{"body",
            "<response status=\"error\"><error code=\"7001\"><errorMessage>x</errorMessage></error></response>"}},
          "Invalid info or basketid msg"},
+        {"not loaded, the keyword's tracks held: shown without a search", true, "/1.2/basket", SearchAnswer(basket), "",
+         true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         SearchScreen screen({"search", "blue moon"}, false);
         if (row.basketId) {
             screen.app.OnApp([] { DataManager::ms_this->SetBasketID(String(L"B1")); });
+        }
+        if (row.held) {
+            screen.app.OnApp([] {
+                DataManager& data = *DataManager::ms_this;
+                auto* track = new Track();
+                track->strId = String(L"t1");
+                track->strTitle = String(L"Blue Moon");
+                data.AddTrack(track);
+                data.AddSearchTrack(track->strId);
+            });
         }
         std::ofstream(screen.app.host.HostPath("/Home/basket.xml")) << "<basket id=\"B1\"/>";
         screen.fixture.Script(row.basketPath, json::array({{{"kind", "hold"}, {"then", row.answer}}}));
@@ -437,9 +450,15 @@ TEST(SearchForm, ALaunchSearchWaitsForTheBasketAndSearchesTracks)
             EXPECT_EQ(screen.SearchCalls(), 0u);
             continue;
         }
-        ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.Calls(kTrackSearchPath) == 1; }));
-        ASSERT_TRUE(screen.Settled());
-        EXPECT_EQ(StoreScreen::Param(screen.fixture.RequestsTo(kTrackSearchPath)[0], "q"), "blue moon");
+        if (row.held) {
+            ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.PopupId() == 0; }));
+            screen.app.host.RunUntilIdle();
+            EXPECT_EQ(screen.SearchCalls(), 0u);
+        } else {
+            ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.Calls(kTrackSearchPath) == 1; }));
+            ASSERT_TRUE(screen.Settled());
+            EXPECT_EQ(StoreScreen::Param(screen.fixture.RequestsTo(kTrackSearchPath)[0], "q"), "blue moon");
+        }
         EXPECT_EQ(screen.On<SearchForm>([](SearchForm& f) { return static_cast<int>(f.GetScope()); }),
                   SEARCH_SCOPE_TRACKS);
         EXPECT_EQ(screen.Groups(), "t1  | ");

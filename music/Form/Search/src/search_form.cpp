@@ -771,9 +771,10 @@ void SearchForm::OnRequestCompleted(RequestType type, RequestData* data)
             const DataManager& store = *DataManager::ms_this;
             m_scope = KnownScope(store.m_searchKind);
             SetKeyword(store.GetSearchText());
-            if (RequestSearchData()) {
-                GenerateList();
-            }
+            // Sent: the groups stay empty until the search answers. Not sent: the keyword's results are
+            // held already and would otherwise never be shown.
+            RequestSearchData();
+            GenerateList();
             return;
         }
         default: return;
