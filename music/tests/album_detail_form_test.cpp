@@ -676,6 +676,71 @@ TEST(AlbumDetailToMyAlbumForm, AWriteFailingAtAnyStepIsToldAndTheTracksStayUnsav
     }
 }
 
+namespace {
+
+// Form 26 noting the rows it builds, on the app's thread.
+class RowNotingAlbumPick : public AlbumDetailToMyAlbumForm {
+public:
+    Kwd::Ui::Controls::ListItemBase* CreateItem(int index, int itemWidth) override
+    {
+        built.push_back(index);
+        return AlbumDetailToMyAlbumForm::CreateItem(index, itemWidth);
+    }
+    static inline std::vector<int> built;
+};
+
+}  // namespace
+
+TEST(AlbumDetailToMyAlbumForm, TheAlbumsOwnCoverRedrawsEveryTrackRowAndASimilarOnesItsOwn)
+{
+    AlbumScreen screen;
+    FormManager::RegisterForm(kAlbumToMyAlbum, &MakeForm<RowNotingAlbumPick>);
+    screen.fixture.Script(kAlbumDetailsPath, json::array({DetailOk(AlbumReleaseXml("r1"))}));
+    screen.fixture.Script(kAlbumTracksPath, json::array({AlbumTracksPage(0, 3, 3)}));
+    screen.fixture.Script(kAlbumSimilarPath, json::array({AlbumSimilarPage(1, 2, 2)}));
+    screen.app.Open(kAlbumDetail);
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.Shown(); }));
+    // Covers that only the pick screen asks for, held until it has built its rows: the album's own
+    // and the second similar album's.
+    const std::string port = std::to_string(screen.fixture.Port());
+    for (const char* path : {"/covers/r1.png", "/covers/s1-1.png"}) {
+        screen.fixture.Script(
+            path,
+            json::array({{{"kind", "hold"},
+                          {"then", {{"kind", "file"}, {"path", screen.app.host.HostPath("/Res/Common/tab.png")}}}}}));
+    }
+    screen.app.OnApp([&] {
+        DataManager& data = *DataManager::ms_this;
+        data.GetAlbum(String(L"r1"))->strImageSmall = String(("http://127.0.0.1:" + port + "/covers/r1.png").c_str());
+        data.GetAlbum(String(L"s1-1"))->strImageSmall =
+            String(("http://127.0.0.1:" + port + "/covers/s1-1.png").c_str());
+    });
+    ASSERT_TRUE(screen.TapFooter(1));
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == kAlbumToMyAlbum; }));
+    ASSERT_TRUE(screen.ListShown());
+    ASSERT_TRUE(screen.app.host.WaitFor(
+        [&] { return screen.Calls("/covers/r1.png") == 1 && screen.Calls("/covers/s1-1.png") == 1; }));
+    std::size_t before = 0;
+    screen.app.OnApp([&] { before = RowNotingAlbumPick::built.size(); });
+    const auto rebuilt = [&] {
+        std::vector<int> rows;
+        screen.app.OnApp([&] {
+            rows.assign(RowNotingAlbumPick::built.begin() + static_cast<std::ptrdiff_t>(before),
+                        RowNotingAlbumPick::built.end());
+        });
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    // Rows 1 to 3 the tracks, 4 and 5 the similar albums: the album's own cover is on every track
+    // row, the second similar album's on its row alone.
+    const std::vector<int> expected = {1, 2, 3, 5};
+    screen.fixture.Release();
+    EXPECT_TRUE(screen.app.host.WaitFor([&] { return rebuilt() == expected; }));
+    screen.app.host.RunUntilIdle();
+    EXPECT_EQ(rebuilt(), expected);
+    screen.app.OnApp([] { RowNotingAlbumPick::built.clear(); });
+}
+
 TEST(AlbumDetailToBasketForm, TracksGoAsTracksAndSimilarAlbumsWholeWithinTheBasketsLimit)
 {
     using Sent = std::pair<std::string, std::string>;  // release, track
