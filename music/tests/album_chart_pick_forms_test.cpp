@@ -127,75 +127,11 @@ public:
     {
         return On<CataloguePickForm>(read);
     }
-    bool ListShown()
-    {
-        return app.host.WaitFor(
-            [&] { return OnPick([](CataloguePickForm& f) { return f.GetListView() != nullptr; }); });
-    }
-    // Rows of the pick list tapped (0 the select-all row, n album n - 1).
-    bool TapRows(const std::vector<int>& rows)
-    {
-        if (!ListShown()) {
-            return false;
-        }
-        const Kwd::Graphics::Rectangle r = OnPick([](CataloguePickForm& f) { return f.GetListView()->ScreenBounds(); });
-        for (int row : rows) {
-            if (!app.host.Tap(r.x + 200, r.y + 100 * row + 50)) {
-                return false;
-            }
-        }
-        return true;
-    }
-    // The rows ticked, 0 the select-all row.
-    std::vector<int> Ticked()
-    {
-        return OnPick([](CataloguePickForm& f) {
-            std::vector<int> rows;
-            for (int row = 0; row < f.GetListView()->GetItemCount(); ++row) {
-                if (f.GetListView()->IsItemChecked(row)) {
-                    rows.push_back(row);
-                }
-            }
-            return rows;
-        });
-    }
-    bool AddEnabled()
-    {
-        return OnPick([](CataloguePickForm& f) { return f.GetFooter()->IsItemEnabled(0); });
-    }
-    bool BarReads(const std::string& text)
-    {
-        app.host.RunUntilIdle();
-        std::string last;
-        app.OnApp([&] {
-            for (const auto& drawn : Kwd::Host::Screen::TextTrace()) {
-                if (drawn.size == 32 && drawn.height == 38) {
-                    last = drawn.text;
-                }
-            }
-        });
-        return last == text;
-    }
     // The notice the browse form shows once it is back.
     std::string Notice()
     {
         app.host.RunUntilIdle();
         return On<AlbumChartListForm>([](AlbumChartListForm& f) { return f.GetNotifyPanel()->GetText().ToUtf8(); });
-    }
-    // Add tapped, then the user album at `album` (-1: cancel) on the choice screen.
-    bool ChooseAlbum(int album)
-    {
-        if (!TapFooter(0) || !app.host.WaitFor([&] { return app.CurrentType() == FORM_TYPE_SELECT_MY_ALBUM; })) {
-            return false;
-        }
-        if (album < 0) {
-            return TapFooter(0);
-        }
-        const bool listed = app.host.WaitFor(
-            [&] { return On<SelectMyAlbumForm>([](SelectMyAlbumForm& f) { return f.GetListView() != nullptr; }); });
-        const Kwd::Graphics::Rectangle r =
-            On<SelectMyAlbumForm>([](SelectMyAlbumForm& f) { return f.GetListView()->ScreenBounds(); });
-        return listed && app.host.Tap(r.x + 200, r.y + 100 * (album + 1) + 50);
     }
 };
 

@@ -28,9 +28,10 @@ void Note(const std::string& line)
     formEvents.push_back(line);
 }
 
+// Owned by the event that carries it: a test that stops waiting leaves nothing behind it to touch.
 struct TestWork : Kwd::Base::Object {
     std::function<void()> run;
-    std::atomic<bool> done{false};
+    std::shared_ptr<std::atomic<bool>> done = std::make_shared<std::atomic<bool>>(false);
 };
 
 // Orvane with a door for the test's work on its UI thread.
@@ -45,8 +46,8 @@ public:
         }
         auto* work = static_cast<TestWork*>(args->GetAt(0));
         work->run();
-        work->done = true;
-        args->RemoveAll(false);
+        *work->done = true;
+        args->RemoveAll(true);
         delete args;
     }
 };
@@ -109,6 +110,16 @@ constexpr const char* kAppStrings =
     "<string name=\"STR_FEATURED_ALBUM\">Featured albums</string>"
     "<string name=\"STR_SEARCHIN_MELVORA\">Search the store</string><string name=\"STR_SEARCH\">Search</string>"
     "<string name=\"STR_ADD_TO_PLAYLIST_ABB\">To playlist</string>"
+    "<string name=\"STR_ADD_TO_BASKET_ABB\">To basket</string><string name=\"STR_ENTER_KEYWORD\">Enter a "
+    "keyword</string>"
+    "<string name=\"STR_ARTISTS\">Artists</string><string name=\"STR_ALBUMS\">Albums</string>"
+    "<string name=\"STR_TRACKS\">Tracks</string><string name=\"STR_TOP_RESULTS\">Top results</string>"
+    "<string name=\"STR_SIMILAR_RESULTS\">Similar results</string><string name=\"STR_NO_RESULT\">No result</string>"
+    "<string name=\"STR_NO_MATCHES_FOR_SEARCH\">No matches for</string>"
+    "<string name=\"STR_SUGGESTIONS\">Suggestions</string>"
+    "<string name=\"STR_SUGGESTIONS_MSG_1\">Check the spelling</string>"
+    "<string name=\"STR_SUGGESTIONS_MSG_2\">Try other words</string>"
+    "<string name=\"STR_SUGGESTIONS_MSG_3\">Try fewer words</string>"
     "<string name=\"STR_SIGN_IN_MSG_ENTER_EMAIL\">Sign in msg enter email</string>"
     "<string name=\"STR_ENTER_PASSWD\">Enter passwd</string>"
     "<string name=\"STR_INCORRECT_EMAIL_PASSWD\">Incorrect email passwd</string>"
@@ -213,6 +224,10 @@ constexpr const char* kAppStrings =
     "<string name=\"STR_1_ALBUM_SELECTED\">1 album selected</string>"
     "<string name=\"STR_ALBUMS_SELECTED\">%d albums selected</string>"
     "<string name=\"STR_ALBUMS_NOT_ADDED_TO_BASKET\">%d albums not added</string>"
+    "<string name=\"STR_NO_ITEMS_SELECTED\">No items selected</string>"
+    "<string name=\"STR_1_ITEM_SELECTED\">1 item selected</string>"
+    "<string name=\"STR_ITEM_SELECTED\">%d items selected</string>"
+    "<string name=\"STR_ITEMS_NOT_ADDED_TO_BASKET\">%d items not added</string>"
     "</resources>";
 
 }  // namespace
@@ -334,22 +349,31 @@ AppHarness::~AppHarness()
     Kwd::Host::SetLogSink(nullptr);
 }
 
-void AppHarness::OnApp(const std::function<void()>& work)
+std::shared_ptr<std::atomic<bool>> AppHarness::Post(const std::function<void()>& work)
 {
     Kwd::App::Application* app = Kwd::App::Application::GetInstance();
     if (app == nullptr) {
-        return;
+        return nullptr;
     }
-    auto keep = std::make_shared<TestWork>();
-    keep->run = work;
+    auto* posted = new TestWork();
+    posted->run = work;
+    std::shared_ptr<std::atomic<bool>> done = posted->done;
     auto* args = new Kwd::Base::Collection::ArrayList();
-    args->Add(*keep);
+    args->Add(*posted);
     if (IsFailed(app->SendUserEvent(kTestWork, args))) {
-        args->RemoveAll(false);
+        args->RemoveAll(true);
         delete args;
-        return;
+        return nullptr;
     }
-    host.WaitFor([&] { return keep->done.load() || !Kwd::Host::IsAppRunning(); });
+    return done;
+}
+
+void AppHarness::OnApp(const std::function<void()>& work)
+{
+    const std::shared_ptr<std::atomic<bool>> done = Post(work);
+    if (done) {
+        host.WaitFor([&] { return done->load() || !Kwd::Host::IsAppRunning(); });
+    }
 }
 
 bool AppHarness::Running() const { return Kwd::Host::IsAppRunning(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -60,6 +61,9 @@ public:
     ~AppHarness();
 
     void OnApp(const std::function<void()>& work);
+    // The work queued on the UI thread without waiting for it (it may open a box that waits for a
+    // tap); what it captures must outlive it. Null when it could not be queued.
+    std::shared_ptr<std::atomic<bool>> Post(const std::function<void()>& work);
     bool WaitForEnd();
     bool Running() const;
     FormType CurrentType();

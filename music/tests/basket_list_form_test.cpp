@@ -612,7 +612,7 @@ public:
     bool BasketButtonEnabled(int track)
     {
         return On<BasketAlbumDetailForm>([track](BasketAlbumDetailForm& f) {
-            const BasketAlbumDetailTrackBasketRenderer* r = f.GetBasketRenderer(track);
+            const BasketAlbumDetailTrackBasketRenderer* r = f.GetTrackBasketRenderer(track);
             return r != nullptr && r->GetEnable();
         });
     }
@@ -746,15 +746,19 @@ TEST(BasketAlbumDetailForm, TheWholeAlbumPreviewsAsOneListAndATrackTapReplacesIt
         screen.On<BasketAlbumDetailForm>([](BasketAlbumDetailForm& f) { return f.GetListView()->ScreenBounds(); });
     ASSERT_TRUE(screen.app.host.Tap(list.x + 56, list.y + 54));
     EXPECT_EQ(previews(), 2);
-    EXPECT_TRUE(screen.On<BasketAlbumDetailForm>([](BasketAlbumDetailForm& f) { return f.IsAlbumPlay(); }));
+    EXPECT_TRUE(screen.On<BasketAlbumDetailForm>([](BasketAlbumDetailForm& f) { return f.IsAlbumPreview(); }));
     ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.BoxShown("Network connection error"); }));
-    screen.app.host.Advance(3000);
+    // Told for three seconds: the next clip is not asked before the box has gone.
+    screen.app.host.Advance(2900);
+    screen.app.host.RunUntilIdle();
+    EXPECT_EQ(screen.fixture.RequestsTo("/1.2/track/preview").size(), 1u);
+    screen.app.host.Advance(100);
     ASSERT_TRUE(screen.app.host.WaitFor([&] { return now() == "t11"; }));
-    EXPECT_TRUE(screen.On<BasketAlbumDetailForm>([](BasketAlbumDetailForm& f) { return f.IsAlbumPlay(); }));
+    EXPECT_TRUE(screen.On<BasketAlbumDetailForm>([](BasketAlbumDetailForm& f) { return f.IsAlbumPreview(); }));
     // One track tapped: the preview list is that track alone.
     ASSERT_TRUE(screen.app.host.Tap(list.x + 200, screen.TrackRowY(0)));
     EXPECT_EQ(previews(), 1);
-    EXPECT_FALSE(screen.On<BasketAlbumDetailForm>([](BasketAlbumDetailForm& f) { return f.IsAlbumPlay(); }));
+    EXPECT_FALSE(screen.On<BasketAlbumDetailForm>([](BasketAlbumDetailForm& f) { return f.IsAlbumPreview(); }));
     ASSERT_TRUE(screen.app.host.WaitFor([&] { return now() == "t10"; }));
     EXPECT_EQ(screen.On<BasketAlbumDetailForm>(
                   [](BasketAlbumDetailForm& f) { return static_cast<int>(f.GetTrackPlayRenderer(0)->GetState()); }),

@@ -149,12 +149,6 @@ public:
         }
         return false;
     }
-    // The screen as a golden shows it.
-    bool LooksLike(const std::string& golden)
-    {
-        const std::string shot = app.host.DeviceFolder() + "/" + golden;
-        return app.host.Snapshot(shot) && kwdhost::MatchesGolden(shot, std::string(ORVANE_GOLDEN_DIR) + "/" + golden);
-    }
     std::vector<std::string> ParamsOf(const std::string& path, const std::string& name)
     {
         std::vector<std::string> values;

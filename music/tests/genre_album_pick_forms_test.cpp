@@ -64,33 +64,6 @@ public:
         }
         return setup;
     }
-    bool TapRows(const std::vector<int>& rows)
-    {
-        if (!app.host.WaitFor([&] {
-                return On<CataloguePickForm>([](CataloguePickForm& f) { return f.GetListView() != nullptr; });
-            })) {
-            return false;
-        }
-        const auto r = On<CataloguePickForm>([](CataloguePickForm& f) { return f.GetListView()->ScreenBounds(); });
-        for (int row : rows) {
-            if (!app.host.Tap(r.x + 200, r.y + 100 * row + 50)) {
-                return false;
-            }
-        }
-        return true;
-    }
-    std::vector<int> Ticked()
-    {
-        return On<CataloguePickForm>([](CataloguePickForm& f) {
-            std::vector<int> rows;
-            for (int row = 0; row < f.GetListView()->GetItemCount(); ++row) {
-                if (f.GetListView()->IsItemChecked(row)) {
-                    rows.push_back(row);
-                }
-            }
-            return rows;
-        });
-    }
 };
 
 }  // namespace

@@ -6,10 +6,14 @@
 #include <iterator>
 
 #include "kwd/security/protected_storage.h"
+#include "kwdhost/golden.h"
 #include "kwd/ui/controls/button.h"
 #include "kwd/ui/controls/header_footer.h"
 #include "music/control/simple_popup.h"
 #include "music/data/data_manager.h"
+#include "music/form/catalogue_pick_form.h"
+#include "music/form/select_my_album_form.h"
+#include "kwd/host/screen.h"
 #include "music/request/service_settings.h"
 #include "kwd/host/write_faults.h"
 #include "music/player/music_player.h"
@@ -269,4 +273,97 @@ AppSetup StoreScreen::PickSetup(const std::string& profile)
                             "RES_COMMON_IMAGE_SELECT_ALL_BG",        "RES_COMMON_IMAGE_LOADING_SMALL",
                             "RES_COMMON_IMAGE_SELECT_POPUP_BG",      "RES_COMMON_IMAGE_MELVORA_BAR_BG"};
     return setup;
+}
+
+void StoreScreen::FillUserAlbums(const char* mineTrack, int otherTracks)
+{
+    MusicPlayer& player = *MusicPlayer::ms_this;
+    player.RemoveAllMyAlbum();
+    player.CreateMyAlbum(Kwd::Base::String(L"Mine"));
+    player.CreateMyAlbum(Kwd::Base::String(L"Other"));
+    StreamingMp3AddInfo held;
+    held.trackId = Kwd::Base::String(mineTrack);
+    player.AddStreamingMp3InfoToMyAlbum(0, held, -1);
+    for (int i = 0; i < otherTracks; ++i) {
+        StreamingMp3AddInfo other;
+        other.trackId = Kwd::Base::String(("o" + std::to_string(i)).c_str());
+        player.AddStreamingMp3InfoToMyAlbum(1, other, -1);
+    }
+    player.SavePlaylist();
+}
+
+// The catalogue pick screens.
+
+bool StoreScreen::ListShown()
+{
+    return app.host.WaitFor(
+        [&] { return On<CataloguePickForm>([](CataloguePickForm& f) { return f.GetListView() != nullptr; }); });
+}
+
+bool StoreScreen::TapRows(const std::vector<int>& rows)
+{
+    if (!ListShown()) {
+        return false;
+    }
+    const Kwd::Graphics::Rectangle r =
+        On<CataloguePickForm>([](CataloguePickForm& f) { return f.GetListView()->ScreenBounds(); });
+    for (int row : rows) {
+        if (!app.host.Tap(r.x + 200, r.y + 100 * row + 50)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<int> StoreScreen::Ticked()
+{
+    return On<CataloguePickForm>([](CataloguePickForm& f) {
+        std::vector<int> rows;
+        for (int row = 0; row < f.GetListView()->GetItemCount(); ++row) {
+            if (f.GetListView()->IsItemChecked(row)) {
+                rows.push_back(row);
+            }
+        }
+        return rows;
+    });
+}
+
+bool StoreScreen::AddEnabled()
+{
+    return On<CataloguePickForm>([](CataloguePickForm& f) { return f.GetFooter()->IsItemEnabled(0); });
+}
+
+bool StoreScreen::BarReads(const std::string& text)
+{
+    app.host.RunUntilIdle();
+    std::string last;
+    app.OnApp([&] {
+        for (const auto& drawn : Kwd::Host::Screen::TextTrace()) {
+            if (drawn.size == 32 && drawn.height == 38) {
+                last = drawn.text;
+            }
+        }
+    });
+    return last == text;
+}
+
+bool StoreScreen::ChooseAlbum(int album)
+{
+    if (!TapFooter(0) || !app.host.WaitFor([&] { return app.CurrentType() == FORM_TYPE_SELECT_MY_ALBUM; })) {
+        return false;
+    }
+    if (album < 0) {
+        return TapFooter(0);
+    }
+    const bool listed = app.host.WaitFor(
+        [&] { return On<SelectMyAlbumForm>([](SelectMyAlbumForm& f) { return f.GetListView() != nullptr; }); });
+    const Kwd::Graphics::Rectangle r =
+        On<SelectMyAlbumForm>([](SelectMyAlbumForm& f) { return f.GetListView()->ScreenBounds(); });
+    return listed && app.host.Tap(r.x + 200, r.y + 100 * (album + 1) + 50);
+}
+
+bool StoreScreen::LooksLike(const std::string& golden)
+{
+    const std::string shot = app.host.DeviceFolder() + "/" + golden;
+    return app.host.Snapshot(shot) && kwdhost::MatchesGolden(shot, std::string(ORVANE_GOLDEN_DIR) + "/" + golden);
 }

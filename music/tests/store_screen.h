@@ -73,9 +73,24 @@ public:
     std::string UserAlbumOnDisk(const std::string& name);
     // On the app's thread: the basket B1 holding `items` tracks held0, held1...
     static void FillBasket(int items);
+    // On the app's thread: the user albums "Mine" holding `mineTrack` and "Other" holding
+    // `otherTracks` tracks o0, o1..., written.
+    static void FillUserAlbums(const char* mineTrack, int otherTracks);
+    // The screen as the golden shows it.
+    bool LooksLike(const std::string& golden);
     // The phone of the pick screens: the header's buttons, the select-all row, the loading
     // picture, the count bar and the partner's bar, and `profile` added to device.ini.
     static AppSetup PickSetup(const std::string& profile = std::string());
+
+    // The catalogue pick screen on top (`CataloguePickForm`): its list shown, its rows tapped (0
+    // the select-all row), the rows ticked, its add item, the count bar's last text.
+    bool ListShown();
+    bool TapRows(const std::vector<int>& rows);
+    std::vector<int> Ticked();
+    bool AddEnabled();
+    bool BarReads(const std::string& text);
+    // Add tapped, then the user album at `album` (-1: cancel) on the choice screen.
+    bool ChooseAlbum(int album);
 
     AppHarness app;
     MelvoraFixture fixture;

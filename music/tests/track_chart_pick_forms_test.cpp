@@ -62,51 +62,16 @@ public:
                 data.AddTopTrack(entry);
                 data.AddArtistTopTrack(String(id.c_str()));
             }
-            MusicPlayer& player = *MusicPlayer::ms_this;
-            player.RemoveAllMyAlbum();
-            player.CreateMyAlbum(String(L"Mine"));
-            player.CreateMyAlbum(String(L"Other"));
-            StreamingMp3AddInfo held;
-            held.trackId = String(L"s0");
-            player.AddStreamingMp3InfoToMyAlbum(0, held, -1);
-            for (int i = 0; i < otherTracks; ++i) {
-                StreamingMp3AddInfo other;
-                other.trackId = String(("o" + std::to_string(i)).c_str());
-                player.AddStreamingMp3InfoToMyAlbum(1, other, -1);
-            }
-            player.SavePlaylist();
+            StoreScreen::FillUserAlbums("s0", otherTracks);
         });
         app.Open(FORM_TYPE_MY_MUSIC, false);
         app.Open(browse);
         app.Open(pick);
     }
-    bool TapRows(const std::vector<int>& rows)
-    {
-        const Kwd::Graphics::Rectangle r =
-            On<CataloguePickForm>([](CataloguePickForm& f) { return f.GetListView()->ScreenBounds(); });
-        for (int row : rows) {
-            if (!app.host.Tap(r.x + 200, r.y + 100 * row + 50)) {
-                return false;
-            }
-        }
-        return true;
-    }
     std::string Notice()
     {
         app.host.RunUntilIdle();
         return On<TrackChartListForm>([](TrackChartListForm& f) { return f.GetNotifyPanel()->GetText().ToUtf8(); });
-    }
-    // Add, then the user album "Mine" on the choice screen.
-    bool ChooseMine()
-    {
-        if (!TapFooter(0) || !app.host.WaitFor([&] {
-                return On<SelectMyAlbumForm>([](SelectMyAlbumForm& f) { return f.GetListView() != nullptr; });
-            })) {
-            return false;
-        }
-        const Kwd::Graphics::Rectangle r =
-            On<SelectMyAlbumForm>([](SelectMyAlbumForm& f) { return f.GetListView()->ScreenBounds(); });
-        return app.host.Tap(r.x + 200, r.y + 150);
     }
 };
 
@@ -183,7 +148,7 @@ TEST(TracksToMyAlbumForm, TheTickedTracksJoinTheChosenAlbumWithinTheLimit)
         SCOPED_TRACE(row.what);
         TrackPickScreen screen(row.browse, row.pick, 0, row.otherTracks);
         ASSERT_TRUE(screen.TapRows(row.rows));
-        ASSERT_TRUE(screen.ChooseMine());
+        ASSERT_TRUE(screen.ChooseAlbum(0));
         if (!row.written && std::string(row.notice).empty()) {
             ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.BoxShown("Maximum 1000 tracks"); }));
             ASSERT_TRUE(screen.TapBoxOk());
@@ -205,7 +170,7 @@ TEST(TracksToMyAlbumForm, AWriteFailingAtAnyStepIsToldAndTheTracksStayUnsaved)
         SCOPED_TRACE("step " + std::to_string(n));
         TrackPickScreen screen(kChart, kChartToMyAlbum);
         ASSERT_TRUE(screen.TapRows({2}));
-        ASSERT_TRUE(screen.SaveFailureTold(n, [&] { return screen.ChooseMine(); }));
+        ASSERT_TRUE(screen.SaveFailureTold(n, [&] { return screen.ChooseAlbum(0); }));
         ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == kChart; }));
         EXPECT_EQ(screen.Notice(), "") << "no confirmation after a failed write";
         EXPECT_EQ(screen.UserAlbumTracks(0), "s0 s1 ");

@@ -7,6 +7,7 @@
 #include "music/form/album_chart_list_form.h"
 #include "music/form/album_chart_pick_forms.h"
 #include "music/form/album_detail_form.h"
+#include "music/form/album_detail_pick_forms.h"
 #include "music/form/artist_detail_form.h"
 #include "music/form/genre_album_pick_forms.h"
 #include "music/form/genres_form.h"
@@ -32,6 +33,8 @@
 #include "music/form/purchased_album_details.h"
 #include "music/form/purchased_list_form.h"
 #include "music/form/player_form.h"
+#include "music/form/search_form.h"
+#include "music/form/search_pick_forms.h"
 #include "music/form/create_my_album_form.h"
 #include "music/form/delete_my_album_form.h"
 #include "music/form/edit_my_album_form.h"
@@ -216,7 +219,14 @@ BaseForm* FormManager::Create(FormType type) const
         case 14: return new FeaturedAlbumsForm();
         case 15: return new FeaturedAlbumsToMyAlbumForm();
         case 16: return new FeaturedAlbumsToBasketForm();
+        case FORM_TYPE_SEARCH: return new SearchForm();
+        case 18: return new SearchTrackToMyAlbumForm();
+        case 19: return new SearchTrackToBasketForm();
+        case 20: return new SearchAlbumToMyAlbumForm();
+        case 21: return new SearchAlbumToBasketForm();
         case 25: return new AlbumDetailForm();
+        case 26: return new AlbumDetailToMyAlbumForm();
+        case 27: return new AlbumDetailToBasketForm();
         case FORM_TYPE_GENRES: return new GenresForm();
         case 22: return new GenreAlbumsForm();
         case 23: return new GenreAlbumsToMyAlbumForm();

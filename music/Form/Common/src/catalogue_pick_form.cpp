@@ -58,9 +58,9 @@ void CataloguePickForm::RequestImage()
 {
     PickEntry entry;
     for (int i = 0; RequestManager::ms_this != nullptr && i < m_family.Total(); ++i) {
-        const String id = m_family.IdAt(i);
-        if (m_family.entry(id, entry) && PickCover(entry) == nullptr) {
-            RequestManager::ms_this->RequestImage(m_family.coverType, id, entry.coverUrl, false, i, -1, -1);
+        if (m_family.EntryAt(i, entry) && PickCover(entry) == nullptr) {
+            RequestManager::ms_this->RequestImage(m_family.coverType, m_family.IdAt(i), entry.coverUrl, false, i, -1,
+                                                  -1);
         }
     }
 }
@@ -78,7 +78,7 @@ Kwd::Ui::Controls::ListItemBase* CataloguePickForm::CreateItem(int index, int it
         return item.release();
     }
     PickEntry entry;
-    if (!m_family.entry(m_family.IdAt(index - 1), entry)) {
+    if (!m_family.EntryAt(index - 1, entry)) {
         return item.release();
     }
     Bitmap* cover = PickCover(entry);
@@ -90,14 +90,23 @@ Kwd::Ui::Controls::ListItemBase* CataloguePickForm::CreateItem(int index, int it
     return item.release();
 }
 
-std::vector<String> CataloguePickForm::CheckedIds() const
+std::vector<PickedEntry> CataloguePickForm::CheckedEntries() const
 {
-    std::vector<String> ids;
+    std::vector<PickedEntry> entries;
     for (int row = 1; m_pListView != nullptr && row < m_pListView->GetItemCount(); ++row) {
         const String id = m_pListView->IsItemChecked(row) ? m_family.IdAt(row - 1) : String();
         if (!id.IsEmpty()) {
-            ids.push_back(id);
+            entries.push_back({id, m_family.InSecondGroup(row - 1)});
         }
+    }
+    return entries;
+}
+
+std::vector<String> CataloguePickForm::CheckedIds() const
+{
+    std::vector<String> ids;
+    for (const PickedEntry& entry : CheckedEntries()) {
+        ids.push_back(entry.id);
     }
     return ids;
 }
@@ -109,7 +118,7 @@ void CataloguePickForm::OnRequestCompleted(RequestType type, RequestData* data)
         return;
     }
     if (type == REQUEST_IMAGE && data != nullptr && data->eImageType == m_family.coverType) {
-        RefreshRow(data->iIndex + 1);
+        OnCoverArrived(data->iIndex);
     }
 }
 
@@ -150,14 +159,17 @@ void PickToBasketForm::OnActionPerformed(const Kwd::Ui::Control&, int actionId)
     if (actionId != ACTION_ADD || m_pListView == nullptr || m_batch.Running()) {
         return;
     }
-    const std::vector<String> ids = CheckedIds();
-    if (LibraryBasket::TellWhenFull(m_bCountTicked ? static_cast<int>(ids.size()) : 0)) {
+    const std::vector<PickedEntry> ticked = CheckedEntries();
+    if (LibraryBasket::TellWhenFull(m_bCountTicked ? static_cast<int>(ticked.size()) : 0)) {
         FormManager::ms_this->HistoryBack();
         return;
     }
     std::vector<BasketBatch::Item> items;
-    for (const String& id : ids) {
-        items.push_back(ItemOf(id));
+    for (const PickedEntry& entry : ticked) {
+        // A track whose record went has no release to name: the service would refuse it.
+        if (BasketBatch::Item item = ItemOfEntry(entry); !item.albumId.IsEmpty()) {
+            items.push_back(item);
+        }
     }
     m_batch.Start(*this, items);
 }

@@ -53,14 +53,20 @@ bool AddAndSave(int album, const std::vector<StreamingMp3AddInfo>& tracks, Strin
 
 }  // namespace MyAlbumFill
 
-void MyAlbumBatch::Start(BaseForm& form, int album, const std::vector<String>& albumIds)
+void MyAlbumBatch::Start(BaseForm& form, int album, const std::vector<String>& albumIds,
+                         std::vector<StreamingMp3AddInfo> held)
 {
     SimplePopup::CreateAndShow(&form, &form, m_iPopupId, String(), StringTable::Text(L"STR_LOADING"),
                                SimplePopup::kProcessingType);
     m_iPendingCount = 0;
     m_iChosenMyAlbumIndex = album;
-    m_tracks.clear();
+    m_tracks = std::move(held);
+    if (albumIds.empty() && !m_tracks.empty()) {
+        Finish();
+        return;
+    }
     if (albumIds.empty() || RequestManager::ms_this == nullptr) {
+        m_tracks.clear();
         StoreFormParts::CloseProgress(m_iPopupId);
         FormManager::ms_this->HistoryBack();
         return;

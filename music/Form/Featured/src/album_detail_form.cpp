@@ -26,10 +26,7 @@ constexpr const char* kAlbumDetailLog = "AlbumDetailForm";
 constexpr RequestType kAlbumDetailTypes[] = {REQUEST_IMAGE, REQUEST_ALBUM, REQUEST_ADD_TO_BASKET,
                                              REQUEST_TRACK_UNDER_ALBUM, REQUEST_SIMILAR_ALBUM};
 constexpr ImageType kDetailCoverType = ImageType(1);
-constexpr int kDetailHeaderHeight = 193;
-constexpr int kDetailRowHeight = 100;
 constexpr int kDetailBasketLimit = 400;
-constexpr int kDetailErrorBoxMs = 3000;
 constexpr long long kDetailRoomForAlbums = 1048576;
 const Color kDetailHighlight(119, 147, 210, 255);
 
@@ -205,16 +202,7 @@ Kwd::result AlbumDetailForm::OnTerminating()
     if (MusicPlayer::ms_this != nullptr) {
         MusicPlayer::ms_this->StopPreview();
     }
-    // The rows point at the renderers: the list goes first.
-    if (m_pList != nullptr) {
-        RemoveControl(*m_pList);
-        m_pList = nullptr;
-    }
-    m_pAlbumRenderer.reset();
-    m_pAlbumPlayRenderer.reset();
-    m_trackRenderers.clear();
-    m_trackPlayRenderers.clear();
-    m_trackBasketRenderers.clear();
+    ReleaseRows();
     m_pLoadingRenderer.reset();
     return BaseForm::OnTerminating();
 }
@@ -256,18 +244,6 @@ Kwd::Ui::Controls::GroupItem* AlbumDetailForm::CreateGroupItem(int groupIndex, i
     return item;
 }
 
-bool AlbumDetailForm::DeleteGroupItem(int, Kwd::Ui::Controls::GroupItem* item, int)
-{
-    delete item;
-    return true;
-}
-
-bool AlbumDetailForm::DeleteItem(int, int, Kwd::Ui::Controls::ListItemBase* item, int)
-{
-    delete item;
-    return true;
-}
-
 Kwd::Ui::Controls::ListItemBase* AlbumDetailForm::CreateItem(int groupIndex, int itemIndex, int itemWidth)
 {
     switch (groupIndex) {
@@ -300,8 +276,7 @@ bool AlbumDetailForm::HeaderBasketEnabled() const
 Kwd::Ui::Controls::ListItemBase* AlbumDetailForm::CreateHeaderItem(int itemWidth)
 {
     auto item = std::make_unique<Kwd::Ui::Controls::CustomItem>();
-    item->Construct(Kwd::Graphics::Dimension(itemWidth, kDetailHeaderHeight),
-                    Kwd::Ui::Controls::LIST_ANNEX_STYLE_NORMAL);
+    item->Construct(Kwd::Graphics::Dimension(itemWidth, kHeaderRowHeight), Kwd::Ui::Controls::LIST_ANNEX_STYLE_NORMAL);
     const Album* album = DetailData().GetAlbum(m_albumId);
     const DetailButtonPictures basketOn =
         DetailPictures(L"RES_COMMON_IMAGE_ALBUM_WISHLIST_NORAML", L"RES_COMMON_IMAGE_ALBUM_WISHLIST_PRESSED");
@@ -331,7 +306,7 @@ Kwd::Ui::Controls::ListItemBase* AlbumDetailForm::CreateHeaderItem(int itemWidth
     m_pAlbumRenderer->SetPrice(album->strFormattedPrice);
     m_pAlbumRenderer->SetLabel(album->strLabel);
     m_pAlbumRenderer->SetBasketEnable(false);
-    item->AddElement(Rectangle(0, 0, itemWidth, kDetailHeaderHeight), ELEMENT_ALBUM, *m_pAlbumRenderer);
+    item->AddElement(Rectangle(0, 0, itemWidth, kHeaderRowHeight), ELEMENT_ALBUM, *m_pAlbumRenderer);
 
     m_bFeatured = DetailData().IsFeaturedAlbum(m_albumId);
     const int shift = m_bFeatured ? 70 : 0;
@@ -350,16 +325,7 @@ Kwd::Ui::Controls::ListItemBase* AlbumDetailForm::CreateHeaderItem(int itemWidth
     }
     item->AddElement(Rectangle(408, 53, 60, 53), ELEMENT_ARTIST, *artist.normal, artist.pressed, artist.pressed);
 
-    const MusicPlayer& player = *MusicPlayer::ms_this;
-    if (!m_pAlbumPlayRenderer) {
-        m_pAlbumPlayRenderer = std::make_unique<AlbumPlayRenderer>();
-    } else if (!m_bAlbumPreview) {
-        m_pAlbumPlayRenderer->SetState(0);
-    } else if (player.m_bPreviewMode) {
-        const MusicPlayerState state = player.GetPlayerState();
-        m_pAlbumPlayRenderer->SetState(state == E_PLAYER_STATE_STOPPED ? 0 : state == E_PLAYER_STATE_PAUSED ? 2 : 1);
-    }
-    item->AddElement(Rectangle(28, 26, 56, 56), ELEMENT_ALBUM_PLAY, *m_pAlbumPlayRenderer);
+    item->AddElement(Rectangle(28, 26, 56, 56), ELEMENT_ALBUM_PLAY, AlbumPlayRenderer());
     for (int id : {ELEMENT_ALBUM, ELEMENT_COVER, ELEMENT_ADD_ALL, ELEMENT_ALBUM_BASKET, ELEMENT_ARTIST,
                    ELEMENT_ALBUM_INFO, ELEMENT_ALBUM_PLAY}) {
         item->SetElementSelectionEnabled(id, true);
@@ -373,61 +339,9 @@ Kwd::Ui::Controls::ListItemBase* AlbumDetailForm::CreateTrackItem(int index, int
     if (track == nullptr) {
         return nullptr;
     }
-    const auto slot = static_cast<std::size_t>(index);
-    const bool reuse = slot < m_trackRenderers.size();
-    if (!reuse) {
-        // The list builds its rows from the top, so each new slot is the next one.
-        if (slot != m_trackRenderers.size()) {
-            return nullptr;
-        }
-        m_trackRenderers.push_back(std::make_unique<AlbumDetailTrackRenderer>());
-        m_trackPlayRenderers.push_back(std::make_unique<AlbumDetailTrackPlayRenderer>());
-        m_trackBasketRenderers.push_back(std::make_unique<AlbumDetailTrackBasketRenderer>());
-    }
-    AlbumDetailTrackRenderer& progress = *m_trackRenderers[slot];
-    AlbumDetailTrackPlayRenderer& play = *m_trackPlayRenderers[slot];
-    AlbumDetailTrackBasketRenderer& basket = *m_trackBasketRenderers[slot];
-    if (!track->strFormattedPrice.IsEmpty()) {
-        basket.SetPrice(track->strFormattedPrice);
-    }
-    const MusicPlayer& player = *MusicPlayer::ms_this;
-    const MP3Info* now = player.GetNowMP3Info();
-    const MusicPlayerState state = player.GetPlayerState();
-    if (now == nullptr || now->trackId != track->strId || (player.m_bPreviewMode && state == E_PLAYER_STATE_STOPPED)) {
-        progress.SetPosition(0);
-        progress.SetDuration(0);
-        progress.SetBuffering(0);
-        play.SetState(0);
-        progress.SetPlay(false);
-    } else if (!player.m_bPreviewMode) {
-        progress.SetPlay(false);
-    } else {
-        const bool paused = state == E_PLAYER_STATE_PAUSED;
-        play.SetState(paused ? 2 : 1);
-        if (!reuse) {
-            progress.SetBuffering(player.m_bufferingPercent);
-            progress.SetPosition(static_cast<int>(player.GetPosition()));
-            progress.SetDuration(static_cast<int>(player.GetDuration()));
-            if (!paused) {
-                StartPlayTimer();
-            }
-        }
-        progress.SetPlay(true);
-    }
-    basket.SetEnable(DetailTrackForSale(*track, DetailData().IsAlbumInBasket(m_albumId)));
-
-    auto item = std::make_unique<Kwd::Ui::Controls::CustomItem>();
-    item->Construct(Kwd::Graphics::Dimension(itemWidth, kDetailRowHeight), Kwd::Ui::Controls::LIST_ANNEX_STYLE_NORMAL);
     const Color title =
         track->strId == m_currentTrackId ? kDetailHighlight : Color(Kwd::Ui::Controls::SYSTEM_COLOR_LIST_ITEM_TEXT);
-    item->AddElement(Rectangle(0, 0, itemWidth, kDetailRowHeight), ELEMENT_TRACK, progress);
-    item->AddElement(Rectangle(12, 35, 29, 29), ELEMENT_TRACK_PLAY, play);
-    item->AddElement(Rectangle(itemWidth - 82, 0, 82, kDetailRowHeight), ELEMENT_TRACK_BASKET, basket);
-    item->AddElement(Rectangle(51, 0, 347, kDetailRowHeight), ELEMENT_TITLE, track->strTitle, 38, title, title, title,
-                     !progress.GetPlay());
-    item->SetElementSelectionEnabled(ELEMENT_TRACK_PLAY, true);
-    item->SetElementSelectionEnabled(ELEMENT_TRACK_BASKET, true);
-    return item.release();
+    return CreateTrackRow(index, itemWidth, title, DetailTrackForSale(*track, DetailData().IsAlbumInBasket(m_albumId)));
 }
 
 Kwd::Ui::Controls::ListItemBase* AlbumDetailForm::CreateSimilarItem(int index, int itemWidth)
@@ -437,7 +351,7 @@ Kwd::Ui::Controls::ListItemBase* AlbumDetailForm::CreateSimilarItem(int index, i
         return nullptr;
     }
     auto item = std::make_unique<Kwd::Ui::Controls::CustomItem>();
-    item->Construct(Kwd::Graphics::Dimension(itemWidth, kDetailRowHeight), Kwd::Ui::Controls::LIST_ANNEX_STYLE_NORMAL);
+    item->Construct(Kwd::Graphics::Dimension(itemWidth, kTrackRowHeight), Kwd::Ui::Controls::LIST_ANNEX_STYLE_NORMAL);
     AddAlbumRowElements(*item, *album, ELEMENT_COVER, ELEMENT_TITLE, ELEMENT_ARTIST_NAME);
     return item.release();
 }
@@ -445,63 +359,11 @@ Kwd::Ui::Controls::ListItemBase* AlbumDetailForm::CreateSimilarItem(int index, i
 Kwd::Ui::Controls::ListItemBase* AlbumDetailForm::CreateLoadingItem(int itemWidth)
 {
     auto item = std::make_unique<Kwd::Ui::Controls::CustomItem>();
-    item->Construct(Kwd::Graphics::Dimension(itemWidth, kDetailRowHeight), Kwd::Ui::Controls::LIST_ANNEX_STYLE_NORMAL);
+    item->Construct(Kwd::Graphics::Dimension(itemWidth, kTrackRowHeight), Kwd::Ui::Controls::LIST_ANNEX_STYLE_NORMAL);
     AddLoadingElements(*item, m_pLoadingRenderer,
                        StringTable::Text(m_bLoadingSimilar ? L"STR_LOADING_ALBUMS" : L"STR_LOADING_TRACKS"),
                        ELEMENT_LOADING_TEXT, ELEMENT_LOADING_ANIMATION);
     return item.release();
-}
-
-template <typename Renderer>
-static const Renderer* DetailRendererAt(const std::vector<std::unique_ptr<Renderer>>& list, int track)
-{
-    return track >= 0 && track < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(track)].get() : nullptr;
-}
-
-const AlbumDetailTrackPlayRenderer* AlbumDetailForm::GetTrackPlayRenderer(int track) const
-{
-    return DetailRendererAt(m_trackPlayRenderers, track);
-}
-
-const AlbumDetailTrackRenderer* AlbumDetailForm::GetTrackRenderer(int track) const
-{
-    return DetailRendererAt(m_trackRenderers, track);
-}
-
-const AlbumDetailTrackBasketRenderer* AlbumDetailForm::GetTrackBasketRenderer(int track) const
-{
-    return DetailRendererAt(m_trackBasketRenderers, track);
-}
-
-void AlbumDetailForm::RefreshHeader()
-{
-    if (m_pList != nullptr) {
-        m_pList->RefreshList(GROUP_HEADER, 0, Kwd::Ui::Controls::LIST_REFRESH_TYPE_ITEM_MODIFY);
-    }
-}
-
-void AlbumDetailForm::RefreshTrack(int track)
-{
-    if (m_pList != nullptr && track >= 0 && track < m_pList->GetItemCountAt(GROUP_TRACKS)) {
-        m_pList->RefreshList(GROUP_TRACKS, track, Kwd::Ui::Controls::LIST_REFRESH_TYPE_ITEM_MODIFY);
-    }
-}
-
-void AlbumDetailForm::RefreshTracks()
-{
-    for (int i = 0; i < DetailTrackCount(); ++i) {
-        RefreshTrack(i);
-    }
-}
-
-int AlbumDetailForm::TrackOf(const MP3Info* info) const
-{
-    for (int i = 0; info != nullptr && i < DetailTrackCount(); ++i) {
-        if (DetailData().GetTrackIDUnderAlbum(i) == info->trackId) {
-            return i;
-        }
-    }
-    return -1;
 }
 
 // Taps.
@@ -531,7 +393,7 @@ void AlbumDetailForm::OnGroupedListViewItemStateChanged(Kwd::Ui::Controls::Group
         TapTrackBasket(itemIndex);
         Invalidate(true);
     } else if (groupIndex == GROUP_TRACKS && itemIndex < DetailTrackCount()) {
-        TapTrackPreview(itemIndex);
+        PreviewTrack(itemIndex);
         Invalidate(true);
     } else if (groupIndex == GROUP_SIMILAR && itemIndex < DetailSimilarCount()) {
         DetailData().SetCurrentAlbumID(DetailData().GetSimilarAlbumID(itemIndex));
@@ -545,7 +407,7 @@ void AlbumDetailForm::TapHeader(int elementId)
     const Album* album = data.GetAlbum(m_albumId);
     switch (elementId) {
         case ELEMENT_COVER:
-        case ELEMENT_ALBUM_PLAY: TapAlbumPreview(); return;
+        case ELEMENT_ALBUM_PLAY: PreviewAlbum(); return;
         case ELEMENT_ADD_ALL: TapAddAll(); return;
         case ELEMENT_ALBUM_BASKET:
             if (DetailBasketFull() || !m_pAlbumRenderer || !m_pAlbumRenderer->GetBasketEnable()) {
@@ -578,79 +440,6 @@ void AlbumDetailForm::TapHeader(int elementId)
 }
 
 void AlbumDetailForm::TapAddAll() { DetailOpenWithRoom(FORM_TYPE_SELECT_MY_ALBUM); }
-
-void AlbumDetailForm::TapAlbumPreview()
-{
-    if (!m_pAlbumPlayRenderer) {
-        return;
-    }
-    MusicPlayer& player = *MusicPlayer::ms_this;
-    m_bAlbumPreview = true;
-    switch (m_pAlbumPlayRenderer->GetState()) {
-        case 0:
-            player.RemoveAllPreviewPlaylist();
-            for (int i = 0; i < DetailTrackCount(); ++i) {
-                if (const Track* track = DetailData().GetTrackUnderAlbum(i)) {
-                    player.AddStreamingMp3InfoToPreviewPlaylist(StoreFormParts::PreviewInfoOf(*track), -1);
-                }
-            }
-            player.PlayPreview();
-            StartPlayTimer();
-            break;
-        case 1:
-            if (player.m_bPreviewMode && player.GetPlayerState() == E_PLAYER_STATE_PLAYING) {
-                player.Pause();
-                StopPlayTimer();
-            }
-            break;
-        case 2:
-            player.Play();
-            StartPlayTimer();
-            break;
-        default: break;
-    }
-    RefreshTracks();
-    RefreshHeader();
-}
-
-void AlbumDetailForm::TapTrackPreview(int index)
-{
-    const Track* track = DetailData().GetTrackUnderAlbum(index);
-    const AlbumDetailTrackPlayRenderer* play = GetTrackPlayRenderer(index);
-    if (track == nullptr || play == nullptr || GetTrackRenderer(index) == nullptr) {
-        return;
-    }
-    MusicPlayer& player = *MusicPlayer::ms_this;
-    m_bAlbumPreview = false;
-    const bool headerShown = m_pAlbumPlayRenderer && m_pAlbumPlayRenderer->GetState() != 0;
-    switch (play->GetState()) {
-        case 0:
-            player.RemoveAllPreviewPlaylist();
-            player.AddStreamingMp3InfoToPreviewPlaylist(StoreFormParts::PreviewInfoOf(*track), -1);
-            player.PlayPreview();
-            RefreshHeader();
-            RefreshTracks();
-            StartPlayTimer();
-            return;
-        case 1:
-            // A clip still asked for or fetched cannot be paused yet.
-            if (!player.m_bPreviewMode || player.GetPlayerState() != E_PLAYER_STATE_PLAYING) {
-                return;
-            }
-            player.Pause();
-            StopPlayTimer();
-            break;
-        case 2:
-            player.Play();
-            StartPlayTimer();
-            break;
-        default: return;
-    }
-    if (headerShown) {
-        RefreshHeader();
-    }
-    RefreshTrack(index);
-}
 
 void AlbumDetailForm::TapTrackBasket(int index)
 {
@@ -716,10 +505,11 @@ void AlbumDetailForm::OnTimerExpired(Kwd::Base::Runtime::Timer& timer)
         return;
     }
     const int row = TrackOf(player.GetNowMP3Info());
-    if (row < 0 || row >= static_cast<int>(m_trackRenderers.size())) {
+    AlbumDetailTrackRenderer* progress = ProgressOf(row);
+    if (progress == nullptr) {
         return;
     }
-    AlbumDetailTrackRenderer& renderer = *m_trackRenderers[static_cast<std::size_t>(row)];
+    AlbumDetailTrackRenderer& renderer = *progress;
     if (renderer.GetPosition() >= renderer.GetDuration() && renderer.GetDuration() > 0) {
         return;
     }
@@ -840,92 +630,7 @@ void AlbumDetailForm::OnPlayerStateChanged(MusicPlayerType type, const MP3Info* 
         StoreFormParts::FollowPlayerButton(m_pHeader, type, state, ACTION_PLAYER);
         return;
     }
-    if (info != nullptr && TrackOf(info) >= 0) {
-        if (state == E_PLAYER_STATE_PLAYING) {
-            StartPlayTimer();
-        } else if (state == E_PLAYER_STATE_PAUSED) {
-            StopPlayTimer();
-        }
-        if ((state == E_PLAYER_STATE_PLAYING || state == E_PLAYER_STATE_PAUSED) && m_bAlbumPreview) {
-            RefreshHeader();
-        }
-    }
-    RefreshTracks();
-}
-
-void AlbumDetailForm::OnPlayerPreviewDownloadProgress(MusicPlayerType type, const MP3Info* info, int percent, long long,
-                                                      long long)
-{
-    const int row = TrackOf(info);
-    if (m_pHeader != nullptr && type == E_PLAYER_TYPE_PREVIEW && row >= 0 &&
-        row < static_cast<int>(m_trackRenderers.size())) {
-        m_trackRenderers[static_cast<std::size_t>(row)]->SetBuffering(percent);
-        RefreshTrack(row);
-    }
-}
-
-void AlbumDetailForm::OnPlayerPreviewDownloadCompleted(MusicPlayerType type, const MP3Info* info)
-{
-    const int row = TrackOf(info);
-    if (m_pHeader != nullptr && type == E_PLAYER_TYPE_PREVIEW && row >= 0 &&
-        row < static_cast<int>(m_trackRenderers.size())) {
-        AlbumDetailTrackRenderer& renderer = *m_trackRenderers[static_cast<std::size_t>(row)];
-        renderer.SetDuration(static_cast<int>(MusicPlayer::ms_this->GetDuration()));
-        renderer.SetBuffering(100);
-        RefreshTrack(row);
-    }
-}
-
-void AlbumDetailForm::OnPlayerEndOfClip(MusicPlayerType, const MP3Info* info)
-{
-    if (m_pHeader == nullptr) {
-        return;
-    }
-    const int row = TrackOf(info);
-    const MusicPlayer& player = *MusicPlayer::ms_this;
-    if (row >= 0 && row < static_cast<int>(m_trackRenderers.size())) {
-        AlbumDetailTrackRenderer& renderer = *m_trackRenderers[static_cast<std::size_t>(row)];
-        renderer.SetBuffering(player.m_bufferingPercent);
-        renderer.SetPosition(static_cast<int>(player.GetDuration()));
-        renderer.SetDuration(static_cast<int>(player.GetDuration()));
-        RefreshTrack(row);
-    }
-    RefreshHeader();
-    StartPlayTimer();
-}
-
-void AlbumDetailForm::OnPlayerOpenFileErrorOccurred(MusicPlayerType, const MP3Info* info, Kwd::result r)
-{
-    MUSIC_LOG(LOGTYPE_INFO, kAlbumDetailLog, "OnPlayerOpenFileErrorOccurred");
-    StopPlayTimer();
-    const int row = TrackOf(info);
-    if (m_pHeader == nullptr || row < 0) {
-        return;
-    }
-    StoreFormParts::ShowBox(StringTable::Text(StoreFormParts::PreviewErrorTextId(r)), kDetailErrorBoxMs);
-    MusicPlayer& player = *MusicPlayer::ms_this;
-    if (player.GetMaxIndexNum() != 1) {
-        StartPlayTimer();
-        if (!player.PlayNextMusic()) {
-            StopPlayTimer();
-        }
-    }
-    if (row < static_cast<int>(m_trackRenderers.size())) {
-        AlbumDetailTrackRenderer& renderer = *m_trackRenderers[static_cast<std::size_t>(row)];
-        renderer.SetBuffering(0);
-        renderer.SetPosition(0);
-        renderer.SetDuration(0);
-    }
-    RefreshTrack(row);
-    RefreshHeader();
-}
-
-void AlbumDetailForm::OnPlayerEndOfPlaylist(MusicPlayerType type, PlaylistType playlist)
-{
-    if (m_pHeader != nullptr && type == E_PLAYER_TYPE_PREVIEW && playlist == PlaylistType(0)) {
-        m_bAlbumPreview = false;
-        RefreshHeader();
-    }
+    FollowPreviewState(info, state);
 }
 
 // The album into a user album.

@@ -11,15 +11,27 @@ using Kwd::Base::String;
 namespace {
 
 constexpr RequestType kTrackPickImageRequests[] = {REQUEST_IMAGE};
-constexpr PickList::CountTexts kTrackCounts = {L"STR_NO_TRACKS_SELECTED", L"STR_1_TRACK_SELECTED",
-                                               L"STR_SELECTION_COUNT_TRACK"};
 
 const Track* PickTrack(const String& id)
 {
     return DataManager::ms_this != nullptr && !id.IsEmpty() ? DataManager::ms_this->GetTrack(id) : nullptr;
 }
 
-bool TrackEntry(const String& id, PickEntry& entry)
+int TopTrackCount() { return DataManager::ms_this != nullptr ? DataManager::ms_this->GetTopTrackCount() : 0; }
+String TopTrackIdAt(int i) { return DataManager::ms_this->GetTopTrackID(i); }
+int ArtistTrackCount() { return DataManager::ms_this != nullptr ? DataManager::ms_this->GetArtistTopTrackCount() : 0; }
+String ArtistTrackIdAt(int i) { return DataManager::ms_this->GetArtistTopTrackID(i); }
+
+const PickFamily kTopTracks = {&TopTrackCount, &TopTrackIdAt, &TrackPickEntry, kTrackPickCover, kTrackPickCounts};
+const PickFamily kArtistTracks = {&ArtistTrackCount, &ArtistTrackIdAt, &TrackPickEntry, kTrackPickCover,
+                                  kTrackPickCounts};
+
+}  // namespace
+
+const PickList::CountTexts kTrackPickCounts = {L"STR_NO_TRACKS_SELECTED", L"STR_1_TRACK_SELECTED",
+                                               L"STR_SELECTION_COUNT_TRACK"};
+
+bool TrackPickEntry(const String& id, PickEntry& entry)
 {
     const Track* track = PickTrack(id);
     if (track == nullptr) {
@@ -28,17 +40,6 @@ bool TrackEntry(const String& id, PickEntry& entry)
     entry = {track->strTitle, track->strArtistName, track->strBitmapIdSmall, track->strImageSmall};
     return true;
 }
-
-int TopTrackCount() { return DataManager::ms_this != nullptr ? DataManager::ms_this->GetTopTrackCount() : 0; }
-String TopTrackIdAt(int i) { return DataManager::ms_this->GetTopTrackID(i); }
-int ArtistTrackCount() { return DataManager::ms_this != nullptr ? DataManager::ms_this->GetArtistTopTrackCount() : 0; }
-String ArtistTrackIdAt(int i) { return DataManager::ms_this->GetArtistTopTrackID(i); }
-
-constexpr ImageType kTrackCover = static_cast<ImageType>(4);
-const PickFamily kTopTracks = {&TopTrackCount, &TopTrackIdAt, &TrackEntry, kTrackCover, kTrackCounts};
-const PickFamily kArtistTracks = {&ArtistTrackCount, &ArtistTrackIdAt, &TrackEntry, kTrackCover, kTrackCounts};
-
-}  // namespace
 
 BasketBatch::Item TracksToBasketForm::ItemOf(const String& id) const
 {

@@ -32,7 +32,6 @@ constexpr RequestType kAlbumDetailRequests[] = {REQUEST_IMAGE,
                                                 REQUEST_PURCHASE_BUY_NOW};
 constexpr ImageType kAlbumDetailArt = ImageType(1);
 constexpr int kAlbumDetailTextLimit = 256;
-constexpr int kAlbumDetailErrorBoxMs = 3000;
 constexpr PopupType kAlbumDetailClose = 1;
 constexpr PopupType kAlbumDetailOkCancel = 3;
 constexpr PopupType kAlbumDetailContinue = 6;
@@ -48,10 +47,7 @@ Kwd::Graphics::Bitmap* AlbumDetailArt(const Album& album)
 
 int AlbumDetailTrackCount() { return AlbumDetailData().GetTrackCountUnderAlbum(); }
 
-const Track* AlbumDetailTrack(int index)
-{
-    return AlbumDetailData().GetTrack(AlbumDetailData().GetTrackIDUnderAlbum(index));
-}
+const Track* AlbumDetailTrack(int index) { return AlbumDetailData().GetTrackUnderAlbum(index); }
 
 bool AlbumDetailDay(const String& date, int& year, int& month, int& day)
 {
@@ -141,12 +137,12 @@ Kwd::result BasketAlbumDetailForm::OnInitializing()
     if (IsFailed(list->Construct(Rectangle(0, 0, 480, 582), Kwd::Ui::Controls::GroupedListViewStyle(0), true, false))) {
         return Kwd::E_FAILURE;
     }
-    m_pListView = list.release();
-    m_pListView->SetItemProvider(*this);
-    m_pListView->AddGroupedListViewItemEventListener(*this);
-    if (IsFailed(AddControl(*m_pListView))) {
-        delete m_pListView;
-        m_pListView = nullptr;
+    m_pList = list.release();
+    m_pList->SetItemProvider(*this);
+    m_pList->AddGroupedListViewItemEventListener(*this);
+    if (IsFailed(AddControl(*m_pList))) {
+        delete m_pList;
+        m_pList = nullptr;
         return Kwd::E_FAILURE;
     }
     const Album* album = data.GetAlbum(m_strAlbumId);
@@ -179,16 +175,7 @@ Kwd::result BasketAlbumDetailForm::OnTerminating()
     if (MusicPlayer::ms_this != nullptr) {
         MusicPlayer::ms_this->StopPreview();
     }
-    // The rows point at the renderers: the list goes first.
-    if (m_pListView != nullptr) {
-        RemoveControl(*m_pListView);
-        m_pListView = nullptr;
-    }
-    m_pAlbumRenderer.reset();
-    m_pAlbumPlayRenderer.reset();
-    m_trackRenderers.clear();
-    m_trackPlayRenderers.clear();
-    m_trackBasketRenderers.clear();
+    ReleaseRows();
     return BaseForm::OnTerminating();
 }
 
@@ -206,22 +193,9 @@ Kwd::Ui::Controls::GroupItem* BasketAlbumDetailForm::CreateGroupItem(int, int it
     return item;
 }
 
-bool BasketAlbumDetailForm::DeleteGroupItem(int, Kwd::Ui::Controls::GroupItem* item, int)
-{
-    delete item;
-    return true;
-}
-
-bool BasketAlbumDetailForm::DeleteItem(int, int, Kwd::Ui::Controls::ListItemBase* item, int)
-{
-    delete item;
-    return true;
-}
-
 Kwd::Ui::Controls::ListItemBase* BasketAlbumDetailForm::CreateItem(int groupIndex, int itemIndex, int itemWidth)
 {
     DataManager& data = AlbumDetailData();
-    const MusicPlayer* player = MusicPlayer::ms_this;
     const Kwd::Graphics::Color system = Kwd::Ui::Controls::SYSTEM_COLOR_LIST_ITEM_TEXT;
     auto item = std::make_unique<Kwd::Ui::Controls::CustomItem>();
     if (groupIndex == 0) {
@@ -261,132 +235,22 @@ Kwd::Ui::Controls::ListItemBase* BasketAlbumDetailForm::CreateItem(int groupInde
         for (int id : {ELEMENT_ALBUM, ELEMENT_ART, ELEMENT_ARTIST, ELEMENT_ALBUM_INFO}) {
             item->SetElementSelectionEnabled(id, true);
         }
-        if (!m_pAlbumPlayRenderer) {
-            m_pAlbumPlayRenderer = std::make_unique<BasketAlbumPlayRenderer>();
-        } else if (!m_bAlbumPlay) {
-            m_pAlbumPlayRenderer->SetState(0);
-        } else if (player != nullptr && player->m_bPreviewMode) {
-            const MusicPlayerState state = player->GetPlayerState();
-            m_pAlbumPlayRenderer->SetState(state == E_PLAYER_STATE_STOPPED  ? 0
-                                           : state == E_PLAYER_STATE_PAUSED ? 2
-                                                                            : 1);
-        }
-        item->AddElement(Rectangle(28, 26, 56, 56), ELEMENT_ALBUM_PLAY, *m_pAlbumPlayRenderer);
+        item->AddElement(Rectangle(28, 26, 56, 56), ELEMENT_ALBUM_PLAY, AlbumPlayRenderer());
         item->SetElementSelectionEnabled(ELEMENT_ALBUM_PLAY, true);
         return item.release();
     }
     const Track* track = AlbumDetailTrack(itemIndex);
-    if (groupIndex != 1 || track == nullptr) {
+    if (groupIndex != kTrackGroup || track == nullptr) {
         return nullptr;
     }
-    item->Construct(Kwd::Graphics::Dimension(itemWidth, kTrackRowHeight));
-    const auto slot = static_cast<std::size_t>(itemIndex);
-    const bool reuse = slot < m_trackRenderers.size() && m_trackRenderers[slot] && m_trackPlayRenderers[slot] &&
-                       m_trackBasketRenderers[slot];
-    if (!reuse) {
-        if (slot >= m_trackRenderers.size()) {
-            m_trackRenderers.resize(slot + 1);
-            m_trackPlayRenderers.resize(slot + 1);
-            m_trackBasketRenderers.resize(slot + 1);
-        }
-        m_trackRenderers[slot] = std::make_unique<BasketAlbumDetailTrackRenderer>();
-        m_trackPlayRenderers[slot] = std::make_unique<BasketAlbumDetailTrackPlayRenderer>();
-        m_trackBasketRenderers[slot] = std::make_unique<BasketAlbumDetailTrackBasketRenderer>();
-    }
-    BasketAlbumDetailTrackRenderer& progress = *m_trackRenderers[slot];
-    BasketAlbumDetailTrackPlayRenderer& play = *m_trackPlayRenderers[slot];
-    BasketAlbumDetailTrackBasketRenderer& basket = *m_trackBasketRenderers[slot];
-    if (!track->strFormattedPrice.IsEmpty()) {
-        basket.SetPrice(track->strFormattedPrice);
-    }
-    bool active = false;
-    const MP3Info* now = player != nullptr ? player->GetNowMP3Info() : nullptr;
-    if (now != nullptr && player->m_bPreviewMode && now->trackId == track->strId &&
-        player->GetPlayerState() != E_PLAYER_STATE_STOPPED) {
-        active = true;
-        const bool paused = player->GetPlayerState() == E_PLAYER_STATE_PAUSED;
-        play.SetState(paused ? 2 : 1);
-        if (!reuse) {
-            progress.SetPosition(static_cast<int>(player->GetPosition()));
-            progress.SetDuration(static_cast<int>(player->GetDuration()));
-            progress.SetBuffering(player->m_bufferingPercent);
-            if (!paused) {
-                StartPlayTimer();
-            }
-        }
-    } else {
-        progress.SetPosition(0);
-        progress.SetDuration(0);
-        progress.SetBuffering(0);
-        play.SetState(0);
-    }
-    progress.SetPlay(active);
-    basket.SetEnable(!data.IsTrackInBasket(track->strId) && track->strFormattedPrice != String(L"N/A") &&
-                     track->fPrice != 0);
-    item->AddElement(Rectangle(0, 0, itemWidth, kTrackRowHeight), ELEMENT_TRACK, progress);
-    item->AddElement(Rectangle(12, 35, 29, 29), ELEMENT_TRACK_PLAY, play);
-    item->AddElement(Rectangle(itemWidth - 82, 0, 82, kTrackRowHeight), ELEMENT_TRACK_BASKET, basket);
-    item->AddElement(Rectangle(51, 0, 347, kTrackRowHeight), ELEMENT_TITLE, track->strTitle, 38, system, system, system,
-                     !active);
-    item->SetElementSelectionEnabled(ELEMENT_TRACK_PLAY, true);
-    item->SetElementSelectionEnabled(ELEMENT_TRACK_BASKET, true);
-    return item.release();
-}
-
-const BasketAlbumDetailTrackBasketRenderer* BasketAlbumDetailForm::GetBasketRenderer(int track) const
-{
-    return track >= 0 && track < static_cast<int>(m_trackBasketRenderers.size())
-               ? m_trackBasketRenderers[static_cast<std::size_t>(track)].get()
-               : nullptr;
-}
-
-const BasketAlbumDetailTrackPlayRenderer* BasketAlbumDetailForm::GetTrackPlayRenderer(int track) const
-{
-    return track >= 0 && track < static_cast<int>(m_trackPlayRenderers.size())
-               ? m_trackPlayRenderers[static_cast<std::size_t>(track)].get()
-               : nullptr;
-}
-
-void BasketAlbumDetailForm::RefreshHeaderRow()
-{
-    if (m_pListView != nullptr) {
-        m_pListView->RefreshList(0, 0, Kwd::Ui::Controls::LIST_REFRESH_TYPE_ITEM_MODIFY);
-    }
-}
-
-void BasketAlbumDetailForm::RefreshTrackRow(int track)
-{
-    if (m_pListView != nullptr && track >= 0 && track < AlbumDetailTrackCount()) {
-        m_pListView->RefreshList(1, track, Kwd::Ui::Controls::LIST_REFRESH_TYPE_ITEM_MODIFY);
-    }
-}
-
-void BasketAlbumDetailForm::RefreshTrackRows()
-{
-    for (int i = 0; i < AlbumDetailTrackCount(); ++i) {
-        RefreshTrackRow(i);
-    }
-}
-
-int BasketAlbumDetailForm::TrackRowOf(const MP3Info* info) const
-{
-    for (int i = 0; info != nullptr && i < AlbumDetailTrackCount(); ++i) {
-        if (AlbumDetailData().GetTrackIDUnderAlbum(i) == info->trackId) {
-            return i;
-        }
-    }
-    return -1;
+    return CreateTrackRow(
+        itemIndex, itemWidth, system,
+        !data.IsTrackInBasket(track->strId) && track->strFormattedPrice != String(L"N/A") && track->fPrice != 0);
 }
 
 void BasketAlbumDetailForm::ShowPopup(int id, const String& text, int type)
 {
     StoreFormParts::ShowPopup(this, this, id, text, PopupType(type));
-}
-
-StreamingMp3AddInfo BasketAlbumDetailForm::PreviewInfo(int index) const
-{
-    const Track* track = AlbumDetailTrack(index);
-    return track != nullptr ? StoreFormParts::PreviewInfoOf(*track) : StreamingMp3AddInfo();
 }
 
 // Taps.
@@ -426,78 +290,6 @@ void BasketAlbumDetailForm::OnGroupedListViewItemStateChanged(Kwd::Ui::Controls:
     Show();
 }
 
-void BasketAlbumDetailForm::PreviewAlbum()
-{
-    MusicPlayer* player = MusicPlayer::ms_this;
-    if (player == nullptr || !m_pAlbumPlayRenderer) {
-        return;
-    }
-    m_bAlbumPlay = true;
-    switch (m_pAlbumPlayRenderer->GetState()) {
-        case 0:
-            player->RemoveAllPreviewPlaylist();
-            for (int i = 0; i < AlbumDetailTrackCount(); ++i) {
-                player->AddStreamingMp3InfoToPreviewPlaylist(PreviewInfo(i), -1);
-            }
-            player->PlayPreview();
-            StartPlayTimer();
-            break;
-        case 1:
-            if (player->m_bPreviewMode && player->GetPlayerState() == E_PLAYER_STATE_PLAYING) {
-                player->Pause();
-                StopPlayTimer();
-            }
-            break;
-        case 2:
-            player->Play();
-            StartPlayTimer();
-            break;
-        default: break;
-    }
-    RefreshTrackRows();
-    RefreshHeaderRow();
-}
-
-void BasketAlbumDetailForm::PreviewTrack(int index)
-{
-    MusicPlayer* player = MusicPlayer::ms_this;
-    const BasketAlbumDetailTrackPlayRenderer* play = GetTrackPlayRenderer(index);
-    if (player == nullptr || play == nullptr) {
-        return;
-    }
-    m_bAlbumPlay = false;
-    const bool albumShown = m_pAlbumPlayRenderer && m_pAlbumPlayRenderer->GetState() != 0;
-    switch (play->GetState()) {
-        case 0:
-            player->RemoveAllPreviewPlaylist();
-            player->AddStreamingMp3InfoToPreviewPlaylist(PreviewInfo(index), -1);
-            player->PlayPreview();
-            RefreshHeaderRow();
-            RefreshTrackRows();
-            StartPlayTimer();
-            return;
-        case 1:
-            if (player->m_bPreviewMode && player->GetPlayerState() == E_PLAYER_STATE_PLAYING) {
-                player->Pause();
-                StopPlayTimer();
-                if (albumShown) {
-                    RefreshHeaderRow();
-                }
-                RefreshTrackRow(index);
-            }
-            return;
-        case 2:
-            player->Play();
-            StartPlayTimer();
-            if (albumShown) {
-                RefreshHeaderRow();
-            }
-            RefreshTrackRow(index);
-            return;
-        default: return;
-    }
-}
-
 void BasketAlbumDetailForm::AddTrackToBasket(int index)
 {
     DataManager& data = AlbumDetailData();
@@ -507,7 +299,7 @@ void BasketAlbumDetailForm::AddTrackToBasket(int index)
         StoreFormParts::ShowBox(text, 0);
         return;
     }
-    const BasketAlbumDetailTrackBasketRenderer* basket = GetBasketRenderer(index);
+    const BasketAlbumDetailTrackBasketRenderer* basket = GetTrackBasketRenderer(index);
     const Track* track = AlbumDetailTrack(index);
     if (basket == nullptr || !basket->GetEnable() || track == nullptr) {
         return;
@@ -592,14 +384,14 @@ void BasketAlbumDetailForm::OnRequestCompleted(RequestType type, RequestData* re
 {
     DataManager& data = AlbumDetailData();
     switch (type) {
-        case REQUEST_IMAGE: RefreshHeaderRow(); return;
+        case REQUEST_IMAGE: RefreshHeader(); return;
         case REQUEST_ALBUM: {
             const Album* album = data.GetAlbum(m_strAlbumId);
-            if (request != nullptr && m_pListView != nullptr && m_pHeader != nullptr && album != nullptr) {
+            if (request != nullptr && m_pList != nullptr && m_pHeader != nullptr && album != nullptr) {
                 m_pHeader->SetTitleText(album->strTitle);
                 m_pHeader->Invalidate(false);
                 if (AlbumDetailArt(*album) != nullptr) {
-                    RefreshHeaderRow();
+                    RefreshHeader();
                 } else {
                     RequestManager::ms_this->RequestImage(kAlbumDetailArt, m_strAlbumId, album->strImageSmall, false,
                                                           -1);
@@ -608,8 +400,8 @@ void BasketAlbumDetailForm::OnRequestCompleted(RequestType type, RequestData* re
             if (AlbumDetailTrackCount() > 0) {
                 StoreFormParts::CloseProgress();
             }
-            if (m_pListView != nullptr) {
-                m_pListView->UpdateList();
+            if (m_pList != nullptr) {
+                m_pList->UpdateList();
             }
             return;
         }
@@ -619,8 +411,8 @@ void BasketAlbumDetailForm::OnRequestCompleted(RequestType type, RequestData* re
                 m_pFooter->SetItemEnabled(2, true);
             }
             StoreFormParts::CloseProgress();
-            if (m_pListView != nullptr) {
-                m_pListView->UpdateList();
+            if (m_pList != nullptr) {
+                m_pList->UpdateList();
             }
             Draw();
             Show();
@@ -628,7 +420,7 @@ void BasketAlbumDetailForm::OnRequestCompleted(RequestType type, RequestData* re
         case REQUEST_ADD_TO_BASKET:
             StoreFormParts::CloseProgress();
             if (request != nullptr) {
-                RefreshTrackRow(request->iIndex);
+                RefreshTrack(request->iIndex);
             }
             ShowNotification(StringTable::Text(L"STR_ADDED_TO_BASKET"), -1, 2000);
             return;
@@ -679,10 +471,6 @@ void BasketAlbumDetailForm::OnRequestErrorOccurred(RequestType type, RequestErro
 
 // The player.
 
-void BasketAlbumDetailForm::StartPlayTimer() { m_playTimer.Start(*this, kPlayTimerMs); }
-
-void BasketAlbumDetailForm::StopPlayTimer() { m_playTimer.Stop(); }
-
 void BasketAlbumDetailForm::OnTimerExpired(Kwd::Base::Runtime::Timer& timer)
 {
     MusicPlayer* player = MusicPlayer::ms_this;
@@ -693,9 +481,9 @@ void BasketAlbumDetailForm::OnTimerExpired(Kwd::Base::Runtime::Timer& timer)
     if (state != E_PLAYER_STATE_PLAYING && state != E_PLAYER_STATE_CONNECTING && state != E_PLAYER_STATE_BUFFERING) {
         return;
     }
-    const int row = TrackRowOf(player->GetNowMP3Info());
-    if (row < 0 || row >= static_cast<int>(m_trackRenderers.size()) ||
-        !m_trackRenderers[static_cast<std::size_t>(row)]) {
+    const int row = TrackOf(player->GetNowMP3Info());
+    BasketAlbumDetailTrackRenderer* progress = ProgressOf(row);
+    if (progress == nullptr) {
         return;
     }
     const long long position = player->GetPosition();
@@ -703,11 +491,11 @@ void BasketAlbumDetailForm::OnTimerExpired(Kwd::Base::Runtime::Timer& timer)
     if (position >= duration || player->m_bufferingPercent != 100) {
         return;
     }
-    BasketAlbumDetailTrackRenderer& renderer = *m_trackRenderers[static_cast<std::size_t>(row)];
+    BasketAlbumDetailTrackRenderer& renderer = *progress;
     renderer.SetBuffering(100);
     renderer.SetPosition(static_cast<int>(position));
     renderer.SetDuration(static_cast<int>(duration));
-    RefreshTrackRow(row);
+    RefreshTrack(row);
     timer.Start(kPlayTimerMs);
 }
 
@@ -725,93 +513,5 @@ void BasketAlbumDetailForm::OnPlayerStateChanged(MusicPlayerType type, const MP3
         m_pHeader->Invalidate(false);
         return;
     }
-    if (info == nullptr) {
-        return;
-    }
-    if (state == E_PLAYER_STATE_PLAYING || state == E_PLAYER_STATE_PAUSED) {
-        if (state == E_PLAYER_STATE_PLAYING) {
-            StartPlayTimer();
-        } else {
-            StopPlayTimer();
-        }
-        if (m_bAlbumPlay) {
-            RefreshHeaderRow();
-        }
-    }
-    RefreshTrackRows();
-}
-
-void BasketAlbumDetailForm::OnPlayerPreviewDownloadProgress(MusicPlayerType, const MP3Info* info, int percent,
-                                                            long long, long long)
-{
-    const int row = TrackRowOf(info);
-    if (row >= 0 && row < static_cast<int>(m_trackRenderers.size()) &&
-        m_trackRenderers[static_cast<std::size_t>(row)]) {
-        m_trackRenderers[static_cast<std::size_t>(row)]->SetBuffering(percent);
-        RefreshTrackRow(row);
-    }
-}
-
-void BasketAlbumDetailForm::OnPlayerPreviewDownloadCompleted(MusicPlayerType, const MP3Info* info)
-{
-    const int row = TrackRowOf(info);
-    if (row >= 0 && row < static_cast<int>(m_trackRenderers.size()) &&
-        m_trackRenderers[static_cast<std::size_t>(row)] && MusicPlayer::ms_this != nullptr) {
-        m_trackRenderers[static_cast<std::size_t>(row)]->SetDuration(
-            static_cast<int>(MusicPlayer::ms_this->GetDuration()));
-        m_trackRenderers[static_cast<std::size_t>(row)]->SetBuffering(100);
-        RefreshTrackRow(row);
-    }
-}
-
-void BasketAlbumDetailForm::OnPlayerEndOfClip(MusicPlayerType, const MP3Info* info)
-{
-    const int row = TrackRowOf(info);
-    const MusicPlayer* player = MusicPlayer::ms_this;
-    if (player != nullptr && row >= 0 && row < static_cast<int>(m_trackRenderers.size()) &&
-        m_trackRenderers[static_cast<std::size_t>(row)]) {
-        BasketAlbumDetailTrackRenderer& renderer = *m_trackRenderers[static_cast<std::size_t>(row)];
-        renderer.SetBuffering(player->m_bufferingPercent);
-        renderer.SetPosition(static_cast<int>(player->GetDuration()));
-        renderer.SetDuration(static_cast<int>(player->GetDuration()));
-        RefreshTrackRow(row);
-    }
-    RefreshHeaderRow();
-    StartPlayTimer();
-}
-
-void BasketAlbumDetailForm::OnPlayerEndOfPlaylist(MusicPlayerType type, PlaylistType playlist)
-{
-    if (type != E_PLAYER_TYPE_BASIC && playlist == E_PLAYLIST_TYPE_NONE) {
-        m_bAlbumPlay = false;
-        RefreshHeaderRow();
-    }
-}
-
-void BasketAlbumDetailForm::OnPlayerOpenFileErrorOccurred(MusicPlayerType, const MP3Info* info, Kwd::result r)
-{
-    MUSIC_LOG(LOGTYPE_INFO, kAlbumDetailTag, "OnPlayerOpenFileErrorOccurred");
-    const wchar_t* id = StoreFormParts::PreviewErrorTextId(r);
-    StopPlayTimer();
-    MusicPlayer* player = MusicPlayer::ms_this;
-    const int clips = player != nullptr ? player->GetMaxIndexNum() : 0;
-    const int row = TrackRowOf(info);
-    if (row < 0) {
-        return;
-    }
-    StoreFormParts::ShowBox(StringTable::Text(id), kAlbumDetailErrorBoxMs);
-    if (clips != 1 && player != nullptr) {
-        StartPlayTimer();
-        if (!player->PlayNextMusic()) {
-            StopPlayTimer();
-        }
-    }
-    if (row < static_cast<int>(m_trackRenderers.size()) && m_trackRenderers[static_cast<std::size_t>(row)]) {
-        BasketAlbumDetailTrackRenderer& renderer = *m_trackRenderers[static_cast<std::size_t>(row)];
-        renderer.SetBuffering(0);
-        renderer.SetPosition(0);
-        renderer.SetDuration(0);
-    }
-    RefreshTrackRow(row);
-    RefreshHeaderRow();
+    FollowPreviewState(info, state);
 }

@@ -249,6 +249,16 @@ public:
     void RemoveAllSearchTrack() { RemoveAllOfList(List::SearchTrack); }
     // The cached track of an id that the track search listed; null otherwise.
     Track* GetSearchTrack(const Kwd::Base::String& id) const;
+    // The search results by their place in the service's order.
+    int GetSearchAlbumCount() const { return GetListCount(List::SearchAlbum); }
+    int GetSearchArtistCount() const { return GetListCount(List::SearchArtist); }
+    int GetSearchTrackCount() const { return GetListCount(List::SearchTrack); }
+    Kwd::Base::String GetSearchAlbumID(int index) const { return GetListID(List::SearchAlbum, index); }
+    Kwd::Base::String GetSearchArtistID(int index) const { return GetListID(List::SearchArtist, index); }
+    Kwd::Base::String GetSearchTrackID(int index) const { return GetListID(List::SearchTrack, index); }
+    Album* GetSearchAlbum(int index) const { return GetAlbum(GetSearchAlbumID(index)); }
+    Artist* GetSearchArtist(int index) const { return GetArtist(GetSearchArtistID(index)); }
+    Track* GetSearchTrack(int index) const { return GetTrack(GetSearchTrackID(index)); }
 
     // The weekly track chart.
     bool AddTopTrack(TopTrack* entry);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "music/form/basket_batch.h"
@@ -10,18 +11,22 @@ struct PickEntry {
     Kwd::Base::String title, artist, coverKey, coverUrl;
 };
 
-// The list a pick form ticks, as its browse form left it in the data manager.
+// The list a pick form ticks, as its browse form left it in the data manager; the functions may
+// also read what the form took of it when it was made (the search results' groups).
 struct PickFamily {
-    int (*count)();
-    Kwd::Base::String (*idAt)(int index);
+    std::function<int()> count;
+    std::function<Kwd::Base::String(int index)> idAt;
     // False when the data manager holds no record of the id.
     bool (*entry)(const Kwd::Base::String& id, PickEntry& entry);
     ImageType coverType;
     PickList::CountTexts counts;
     // A second group of entries after the first (a genre's new releases after its popular
-    // albums, an album's similar albums after its tracks); none when null.
-    int (*count2)() = nullptr;
-    Kwd::Base::String (*idAt2)(int index) = nullptr;
+    // albums, an album's similar albums after its tracks); none when empty.
+    std::function<int()> count2 = nullptr;
+    std::function<Kwd::Base::String(int index)> idAt2 = nullptr;
+    // The second group's rows when its entries are of another kind (an album's similar albums
+    // after its tracks); the first group's `entry` when null.
+    bool (*entry2)(const Kwd::Base::String& id, PickEntry& entry) = nullptr;
 
     // Both groups, one after the other: entry i of the whole is in the first group below count().
     int Total() const { return count() + (count2 != nullptr ? count2() : 0); }
@@ -30,6 +35,19 @@ struct PickFamily {
         const int first = count();
         return index < first ? idAt(index) : idAt2 != nullptr ? idAt2(index - first) : Kwd::Base::String();
     }
+    bool InSecondGroup(int index) const { return index >= count(); }
+    // What row `index` of the whole shows; false without a record.
+    bool EntryAt(int index, PickEntry& shown) const
+    {
+        const auto read = InSecondGroup(index) && entry2 != nullptr ? entry2 : entry;
+        return read(IdAt(index), shown);
+    }
+};
+
+// A ticked entry and the group it is in.
+struct PickedEntry {
+    Kwd::Base::String id;
+    bool second;
 };
 
 // What the catalogue pick forms share: row 0 selects all, row n stands for entry n - 1 of the
@@ -48,7 +66,7 @@ public:
     void OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* data) override;
 
     // Covers not yet downloaded, asked for their rows.
-    void RequestImage();
+    virtual void RequestImage();
 
 protected:
     CataloguePickForm(const char* logTag, std::span<const RequestType> requests, const wchar_t* titleId,
@@ -56,6 +74,10 @@ protected:
 
     // The ids of the ticked rows, in the list's order.
     std::vector<Kwd::Base::String> CheckedIds() const;
+    // The same with the group of each.
+    std::vector<PickedEntry> CheckedEntries() const;
+    // A cover came for the image index the form asked with; by default the index is the entry's.
+    virtual void OnCoverArrived(int index) { RefreshRow(index + 1); }
     const PickFamily& Family() const { return m_family; }
     // The own replies of a variant; false leaves them to the covers' handling.
     virtual bool OnOwnCompleted(RequestType, RequestData*) { return false; }
@@ -79,6 +101,8 @@ protected:
     PickToBasketForm(const char* logTag, const PickFamily& family, const wchar_t* refusedTextId, bool countTicked);
     // The add of an entry: the whole album, or one track of its release.
     virtual BasketBatch::Item ItemOf(const Kwd::Base::String& id) const = 0;
+    // The same where the group tells the kind; an item without a release is not sent.
+    virtual BasketBatch::Item ItemOfEntry(const PickedEntry& entry) const { return ItemOf(entry.id); }
     bool OnOwnCompleted(RequestType type, RequestData* data) override;
     bool OnOwnError(RequestType type, RequestError error) override;
 

@@ -28,8 +28,10 @@ class MyAlbumBatch {
 public:
     explicit MyAlbumBatch(int popupId) : m_iPopupId(popupId) {}
 
-    // Asks the tracks of every album for user album `album`; with no album, straight back.
-    void Start(BaseForm& form, int album, const std::vector<Kwd::Base::String>& albumIds);
+    // Asks the tracks of every album for user album `album`, to join the tracks `held` already
+    // (they come first); with nothing to add, straight back.
+    void Start(BaseForm& form, int album, const std::vector<Kwd::Base::String>& albumIds,
+               std::vector<StreamingMp3AddInfo> held = {});
     // An album's tracks have come (request type 11 with its data): they join the batch.
     void OnTracksArrived();
     // Any album failing ends the batch: the others dropped, nothing added, the network told.

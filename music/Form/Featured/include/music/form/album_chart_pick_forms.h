@@ -26,6 +26,7 @@ public:
 
 protected:
     AlbumsToMyAlbumForm(const char* logTag, const PickFamily& family);
+    MyAlbumBatch& Batch() { return m_batch; }
     void AddToSelectedMyAlbum(int index) override { AddAlbumsToSelectedMyAlbum(index); }
     bool Adding() const override { return m_batch.GetPendingCount() > 0; }
     bool OnOwnCompleted(RequestType type, RequestData* data) override;

@@ -3,12 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "kwd/ui/controls/header_footer.h"
-#include "kwd/ui/controls/list_view.h"
 #include "music/control/loading_animation_renderer.h"
-#include "music/form/base_form.h"
-#include "music/form/basket_album_renderers.h"
-#include "music/form/store_form_parts.h"
+#include "music/form/album_tracks_form.h"
 
 // The header's texts, its play-all symbol and each track's bar, symbol and basket button are
 // drawn as on the basket's album screen.
@@ -23,12 +19,7 @@ using AlbumDetailTrackBasketRenderer = BasketAlbumDetailTrackBasketRenderer;
 // One store album (form 25): a header row with its cover, artist, price, label, date and
 // buttons; its tracks, each previewed and put in the basket; and, once every track is in, the
 // similar albums. Tracks and similar albums come by pages pulled at the list's end.
-class AlbumDetailForm : public BaseForm,
-                        public Kwd::Ui::IActionEventListener,
-                        public Kwd::Ui::Controls::IGroupedListViewItemEventListener,
-                        public Kwd::Ui::Controls::IGroupedListViewItemProvider,
-                        public Kwd::Ui::Controls::IScrollEventListener,
-                        public Kwd::Base::Runtime::ITimerEventListener {
+class AlbumDetailForm : public AlbumTracksForm, public Kwd::Ui::Controls::IScrollEventListener {
 public:
     enum Action {
         ACTION_PLAYER = 100,
@@ -44,9 +35,6 @@ public:
         ELEMENT_ALBUM_BASKET = 330,
         ELEMENT_ARTIST = 340,
         ELEMENT_ALBUM_INFO = 350,
-        ELEMENT_TRACK = 400,
-        ELEMENT_TRACK_PLAY = 410,
-        ELEMENT_TRACK_BASKET = 420,
         ELEMENT_COVER = 500,
         ELEMENT_TITLE = 510,
         ELEMENT_ARTIST_NAME = 520,
@@ -55,11 +43,10 @@ public:
     };
     enum Group { GROUP_HEADER = 0, GROUP_TRACKS = 1, GROUP_SIMILAR = 2 };
     static constexpr int kLoadingPopup = 1000;
-    static constexpr int kPlayTimerMs = 500;
     static constexpr int kLoadingTimerMs = 125;
     static constexpr int kMaxSimilarAlbums = 200;
 
-    AlbumDetailForm() = default;
+    AlbumDetailForm() : AlbumTracksForm("AlbumDetailForm") {}
     ~AlbumDetailForm() override;
 
     bool Construct() override { return ConstructScreen(); }
@@ -73,45 +60,24 @@ public:
     void OnRequestCompleted(RequestType type, RequestData* data) override;
     void OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* data) override;
     void OnPlayerStateChanged(MusicPlayerType type, const MP3Info* info, MusicPlayerState state) override;
-    void OnPlayerEndOfClip(MusicPlayerType type, const MP3Info* info) override;
-    void OnPlayerOpenFileErrorOccurred(MusicPlayerType type, const MP3Info* info, Kwd::result r) override;
-    void OnPlayerPreviewDownloadProgress(MusicPlayerType type, const MP3Info* info, int percent, long long received,
-                                         long long total) override;
-    void OnPlayerPreviewDownloadCompleted(MusicPlayerType type, const MP3Info* info) override;
-    void OnPlayerEndOfPlaylist(MusicPlayerType type, PlaylistType playlist) override;
 
     int GetGroupCount() override { return 3; }
     int GetItemCount(int groupIndex) override;
     Kwd::Ui::Controls::ListItemBase* CreateItem(int groupIndex, int itemIndex, int itemWidth) override;
-    bool DeleteItem(int, int, Kwd::Ui::Controls::ListItemBase* item, int) override;
     Kwd::Ui::Controls::GroupItem* CreateGroupItem(int groupIndex, int itemWidth) override;
-    bool DeleteGroupItem(int, Kwd::Ui::Controls::GroupItem* item, int) override;
     void OnGroupedListViewItemStateChanged(Kwd::Ui::Controls::GroupedListView& listView, int groupIndex, int itemIndex,
                                            int elementId, Kwd::Ui::Controls::ListItemStatus status) override;
-    void OnGroupedListViewContextItemStateChanged(Kwd::Ui::Controls::GroupedListView&, int, int, int,
-                                                  Kwd::Ui::Controls::ListContextItemStatus) override
-    {}
-    void OnGroupedListViewItemSwept(Kwd::Ui::Controls::GroupedListView&, int, int,
-                                    Kwd::Ui::Controls::SweepDirection) override
-    {}
     void OnScrollEndReached(Kwd::Ui::Control& source, Kwd::Ui::ScrollEndEvent type) override;
     void OnTimerExpired(Kwd::Base::Runtime::Timer& timer) override;
 
     void AddTracksToSelectedMyAlbum(int myAlbumIndex);
     // The covers of the similar albums not yet downloaded, one request each.
     void RequestImage();
-    void StartPlayTimer() { m_playTimer.Start(*this, kPlayTimerMs); }
-    void StopPlayTimer() { m_playTimer.Stop(); }
     void StartLoadingTimer() { m_loadingTimer.Start(*this, kLoadingTimerMs); }
     void StopLoadingTimer() { m_loadingTimer.Stop(); }
 
-    Kwd::Ui::Controls::GroupedListView* GetListView() const { return m_pList; }
     Kwd::Ui::Controls::Footer* GetFooterBar() const { return m_pFooter; }
-    const AlbumDetailTrackPlayRenderer* GetTrackPlayRenderer(int track) const;
-    const AlbumDetailTrackRenderer* GetTrackRenderer(int track) const;
-    const AlbumDetailTrackBasketRenderer* GetTrackBasketRenderer(int track) const;
     const AlbumDetailRenderer* GetAlbumRenderer() const { return m_pAlbumRenderer.get(); }
-    const AlbumPlayRenderer* GetAlbumPlayRenderer() const { return m_pAlbumPlayRenderer.get(); }
     int GetTrackPage() const { return m_trackPage; }
     int GetSimilarPage() const { return m_similarPage; }
     bool IsWaitingForTracks() const { return m_bWaitingForTracks; }
@@ -128,32 +94,16 @@ private:
     Kwd::Ui::Controls::ListItemBase* CreateSimilarItem(int index, int itemWidth);
     Kwd::Ui::Controls::ListItemBase* CreateLoadingItem(int itemWidth);
     bool HeaderBasketEnabled() const;
-    void RefreshHeader();
-    void RefreshTrack(int track);
-    void RefreshTracks();
-    int TrackOf(const MP3Info* info) const;
     void TapHeader(int elementId);
-    void TapAlbumPreview();
-    void TapTrackPreview(int track);
     void TapTrackBasket(int track);
     void TapAddAll();
     void ShowList();
     void PullMore();
 
-    Kwd::Ui::Controls::Header* m_pHeader = nullptr;
-    Kwd::Ui::Controls::Footer* m_pFooter = nullptr;
-    Kwd::Ui::Controls::GroupedListView* m_pList = nullptr;
-    std::vector<std::unique_ptr<AlbumDetailTrackRenderer>> m_trackRenderers;
-    std::vector<std::unique_ptr<AlbumDetailTrackPlayRenderer>> m_trackPlayRenderers;
-    std::vector<std::unique_ptr<AlbumDetailTrackBasketRenderer>> m_trackBasketRenderers;
-    std::unique_ptr<AlbumDetailRenderer> m_pAlbumRenderer;
-    std::unique_ptr<AlbumPlayRenderer> m_pAlbumPlayRenderer;
-    StoreFormParts::PlayTimer m_playTimer;
     StoreFormParts::PlayTimer m_loadingTimer;
     int m_trackPage = 1;
     int m_similarPage = 1;
     int m_basketAddIndex = -1;
-    bool m_bAlbumPreview = false;
     Kwd::Base::String m_albumId;
     Kwd::Base::String m_currentTrackId;
     std::unique_ptr<LoadingAnimationRenderer> m_pLoadingRenderer;

@@ -5,6 +5,11 @@
 // The track lists' pick forms: the ticked tracks go to the basket one request each, or straight
 // into a user album (their records are held; nothing is fetched).
 
+// What a track pick row shows, and the bar's texts for tracks.
+bool TrackPickEntry(const Kwd::Base::String& id, PickEntry& entry);
+extern const PickList::CountTexts kTrackPickCounts;
+constexpr ImageType kTrackPickCover = static_cast<ImageType>(4);
+
 class TracksToBasketForm : public PickToBasketForm {
 protected:
     using PickToBasketForm::PickToBasketForm;
