@@ -41,7 +41,7 @@ public:
 
 private:
     struct AnsweringBook : YxDeviceAddressBook {
-        explicit AnsweringBook(const YxContactCapabilities& answer) : answer(answer) {}
+        explicit AnsweringBook(const YxContactCapabilities& given) : answer(given) {}
         YxResult removeAllData(uint8_t) override { return yx::kOk; }
         YxContactCapabilities getContactsCapabilities() override
         {

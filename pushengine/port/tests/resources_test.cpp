@@ -146,8 +146,9 @@ TEST_F(Resources, ARefusedAllocationNeverReadsAWrongValue)
             const char16_t* text = resources.getString("common_strings", key);
             const std::string read =
                 text ? std::string(text, text + std::char_traits<char16_t>::length(text)) : "<none>";
-            if (whole || read != "<none>")
+            if (whole || read != "<none>") {
                 EXPECT_EQ(read, value) << key << " (allocation " << refused << " refused)";
+            }
         }
     };
     std::unique_ptr<YxResourceManager> resources;

@@ -313,8 +313,9 @@ TEST(ContactCapabilities, ARefusedAllocationAtEachStepLeavesNoHalfEntry)
             const bool seenFound = caps.getFieldDefaultValue(VCARD_VALUE_TEL, seen, seenCount, {u"CELL", u"HOME"});
             const bool refused = yx::testing::allocationCount() > n;
             yx::testing::allowAllocations();
-            if (seenFound)
+            if (seenFound) {
                 EXPECT_EQ(text(seen), "v") << "a refused lookup matches no other combination";
+            }
             struct Check {
                 int32_t field;
                 YxResult result;

@@ -111,8 +111,9 @@ TEST(KeyPath, ExtractsThroughMapsAndLists)
     for (const Row& row : rows) {
         const YxObject found = YxKeyPath::extract(row.value, row.path);
         EXPECT_EQ(found.getType(), row.expected.getType()) << row.what;
-        if (!row.expected.isNull())
+        if (!row.expected.isNull()) {
             EXPECT_TRUE(found.equals(row.expected)) << row.what;
+        }
     }
 }
 

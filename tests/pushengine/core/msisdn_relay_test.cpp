@@ -70,13 +70,13 @@ protected:
             for (const uint8_t instance : kAccounts) {
                 const uint8_t id = context->getConfig()->createAccount(YxString(u"acme"), 3, YxString(u"user"),
                                                                        YxString(u"user@acme.test"), 7);
-                auto* account = new YxClientAccountImpl(context.get(), id);
-                ctx().adoptAccount(account);
+                auto* made = new YxClientAccountImpl(context.get(), id);
+                ctx().adoptAccount(made);
                 const YxTransportAddress address(kRelayNoc, kConnectorHost, instance);
-                account->setEndpointAddress(address);
+                made->setEndpointAddress(address);
                 const YxEndpointInfo info = connectorEndpoint();
-                account->setEndpointInfo(address, &info);
-                accounts.push_back(account);
+                made->setEndpointInfo(address, &info);
+                accounts.push_back(made);
             }
         });
     }
@@ -139,11 +139,11 @@ TEST_F(ValidationOnRelay, AValidNumberLetsEveryAccountPingItsConnector)
     waitUntil([&] { return pinged(since).size() == std::size(kAccounts); });
     EXPECT_EQ(pinged(since), (std::set<int>{2, 3, 4})) << relay.events(since).dump();
     ui([&] {
-        for (YxClientAccountImpl* account : accounts)
-            EXPECT_EQ(account->getTaskByType(Yx_TASK_PING_CONNECTOR, Yx_TASK_STATE_NONE) == nullptr ||
-                          account->getTaskByType(Yx_TASK_PING_CONNECTOR, Yx_TASK_STATE_NONE)->isDone(),
+        for (YxClientAccountImpl* each : accounts)
+            EXPECT_EQ(each->getTaskByType(Yx_TASK_PING_CONNECTOR, Yx_TASK_STATE_NONE) == nullptr ||
+                          each->getTaskByType(Yx_TASK_PING_CONNECTOR, Yx_TASK_STATE_NONE)->isDone(),
                       true)
-                << "the relay answered account " << int{account->getAccountId()};
+                << "the relay answered account " << int{each->getAccountId()};
     });
 }
 
