@@ -50,9 +50,8 @@ uint32_t highestPowerOfTwoUpTo(uint32_t n)
 
 using namespace yx::hash_index;
 
-YxGenericIdHashIndex::YxGenericIdHashIndex(const YxString& indexPath, const YxString& markerPath,
-                                           bool extraCreateFlag, uint32_t minimumSlots, uint16_t ringSize,
-                                           uint32_t deletedSlotFactor)
+YxGenericIdHashIndex::YxGenericIdHashIndex(const YxString& indexPath, const YxString& markerPath, bool extraCreateFlag,
+                                           uint32_t minimumSlots, uint16_t ringSize, uint32_t deletedSlotFactor)
     : index_(YxAbstractFile::instantiate(indexPath)),
       marker_(YxAbstractFile::instantiate(markerPath)),
       minimumSlots_(minimumSlots),
@@ -103,8 +102,8 @@ YxResult YxGenericIdHashIndex::initialize()
     if (!index_->open(0, YxAbstractFile::kRead)) {
         const YxResult error = lastFailure();
         if (YxLogger* log = indexLog())
-            log->warning("Failed to open index file '%lls': %s (%d)", indexFileName(index_), getYxErrorString(error).c_str(),
-                         index_->getPlatformLastErrorCode());
+            log->warning("Failed to open index file '%lls': %s (%d)", indexFileName(index_),
+                         getYxErrorString(error).c_str(), index_->getPlatformLastErrorCode());
         return discardFiles();
     }
     const int32_t size = index_->getSize();
@@ -279,8 +278,7 @@ YxResult YxGenericIdHashIndex::lookInCache(uint32_t hash, YxItemDataComparator* 
 // ---- the file --------------------------------------------------------------------------
 
 YxResult YxGenericIdHashIndex::probeFile(uint32_t hash, Probe goal, YxItemDataComparator* comparator,
-                                         const void* context, uint32_t wanted, uint32_t* slotIndex,
-                                         uint32_t* slotValue)
+                                         const void* context, uint32_t wanted, uint32_t* slotIndex, uint32_t* slotValue)
 {
     uint32_t visited = 0;
     uint32_t at = total_ == 0 ? 0 : (hash & (total_ - 1));
@@ -326,8 +324,8 @@ YxResult YxGenericIdHashIndex::probeFile(uint32_t hash, Probe goal, YxItemDataCo
     return yx::kNotFound;
 }
 
-YxResult YxGenericIdHashIndex::getItemDataPosition(uint32_t hash, YxItemDataComparator* comparator,
-                                                   const void* context, uint32_t* position)
+YxResult YxGenericIdHashIndex::getItemDataPosition(uint32_t hash, YxItemDataComparator* comparator, const void* context,
+                                                   uint32_t* position)
 {
     if (!comparator || !position)
         return yx::kInvalidParameter;
@@ -403,7 +401,8 @@ YxResult YxGenericIdHashIndex::openForUpdate(const char* failureMessage)
         return yx::kOk;
     const YxResult error = lastFailure();
     if (YxLogger* log = indexLog())
-        log->error(failureMessage, indexFileName(index_), getYxErrorString(error).c_str(), index_->getPlatformLastErrorCode());
+        log->error(failureMessage, indexFileName(index_), getYxErrorString(error).c_str(),
+                   index_->getPlatformLastErrorCode());
     return error;
 }
 
@@ -579,8 +578,8 @@ YxResult YxGenericIdHashIndex::finalizeIndexRebuild()
     if (result == yx::kOk && !index_->create(1, YxAbstractFile::kRead | YxAbstractFile::kWrite, createFlags_)) {
         result = lastFailure();
         if (YxLogger* log = indexLog())
-            log->error("Failed to create index file '%lls': %s (%d)", indexFileName(index_), getYxErrorString(result).c_str(),
-                       index_->getPlatformLastErrorCode());
+            log->error("Failed to create index file '%lls': %s (%d)", indexFileName(index_),
+                       getYxErrorString(result).c_str(), index_->getPlatformLastErrorCode());
     } else if (result == yx::kOk) {
         const auto bytes = reinterpret_cast<unsigned char*>(rebuild_);
         for (uint32_t i = 0; i < total_; ++i) {
@@ -591,8 +590,8 @@ YxResult YxGenericIdHashIndex::finalizeIndexRebuild()
         if (index_->write(bytes, length) != length) {
             result = lastFailure();
             if (YxLogger* log = indexLog())
-                log->error("Failed to write the index (%d bytes) to file '%lls': %s (%d)", length, indexFileName(index_),
-                           getYxErrorString(result).c_str(), index_->getPlatformLastErrorCode());
+                log->error("Failed to write the index (%d bytes) to file '%lls': %s (%d)", length,
+                           indexFileName(index_), getYxErrorString(result).c_str(), index_->getPlatformLastErrorCode());
         } else {
             result = index_->flush();
         }

@@ -76,8 +76,8 @@ TEST_F(IdHashIndex, ARebuildSizesTheIndexFourTimesTheHighestPowerOfTwoBelowTheCo
         records.idAt.clear();
         auto index = rebuilt(row.items);
         EXPECT_EQ(hostBytes(kIndexFile).size(), row.slots * 4u) << row.items;
-        EXPECT_EQ(judged(), "slots=" + std::to_string(row.slots) + " occupied=" + std::to_string(row.items) +
-                                " deleted=0");
+        EXPECT_EQ(judged(),
+                  "slots=" + std::to_string(row.slots) + " occupied=" + std::to_string(row.items) + " deleted=0");
         EXPECT_FALSE(exists(kIndexMarker));
         // Found again from storage by a new index, through the comparator.
         auto reopened = makeIndex();
@@ -267,15 +267,12 @@ TEST_F(IdHashIndex, AChangeSucceedsOnlyOnceItsSlotsAreOnStorage)
                 ASSERT_EQ(index->prepareForSimpleUpdate(), yx::kOk);
             const bool failed = failedAt(step, [&] {
                 switch (kind) {
-                case kAdd:
-                    return index->addItem(50, 700, true) == yx::kOk;
-                case kRemove:
-                    return index->removeItem(2, 53, true) == yx::kOk;
-                case kUpdate:
-                    return index->updateItem(2, 53, 2, 800, true) == yx::kOk;
-                case kRebuild:
-                    return index->prepareForIndexRebuild(1) == yx::kOk && index->addItem(1, 13, false) == yx::kOk &&
-                           index->finalizeIndexRebuild() == yx::kOk;
+                    case kAdd: return index->addItem(50, 700, true) == yx::kOk;
+                    case kRemove: return index->removeItem(2, 53, true) == yx::kOk;
+                    case kUpdate: return index->updateItem(2, 53, 2, 800, true) == yx::kOk;
+                    case kRebuild:
+                        return index->prepareForIndexRebuild(1) == yx::kOk && index->addItem(1, 13, false) == yx::kOk &&
+                               index->finalizeIndexRebuild() == yx::kOk;
                 }
                 return false;
             });

@@ -164,8 +164,8 @@ public:
     YxGenericIdHashIndex& generic() { return index_; }
 
     YxResult initialize() { return index_.initialize(); }
-    YxResult getItemDataPosition(const YxSyncItemIdentifier& id, YxItemDataComparator* comparator,
-                                 const void* context, uint32_t* position)
+    YxResult getItemDataPosition(const YxSyncItemIdentifier& id, YxItemDataComparator* comparator, const void* context,
+                                 uint32_t* position)
     {
         return index_.getItemDataPosition(hashOf(id), comparator, context, position);
     }
