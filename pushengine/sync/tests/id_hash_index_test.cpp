@@ -2,6 +2,7 @@
 // collisions across deletions, damaged files rebuilt, the half-full rule, batches refused
 // when not opened, the memory cache clearing itself when it degenerates, and an update that
 // reports success only once its slot is on storage.
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -285,6 +286,118 @@ TEST_F(IdHashIndex, AChangeSucceedsOnlyOnceItsSlotsAreOnStorage)
             EXPECT_TRUE(exists(kIndexMarker) || !exists(kIndexFile)) << "kind " << kind << " step " << step;
             EXPECT_EQ(makeIndex()->initialize(), yx::kIndexRebuildRequired) << "kind " << kind << " step " << step;
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A workload of every kind of change, each taking the index from one known set of keys to
+// the next: a rebuild, a batch of two additions, a removal, a move, and a second rebuild.
+class IdHashIndexCuts : public IdHashIndex {
+protected:
+    using Keys = std::map<uint32_t, uint32_t>;  // position to sync id
+    struct Op {
+        std::function<bool(YxSyncIdHashIndex&)> run;
+        Keys after;
+    };
+    static std::vector<Op> workload()
+    {
+        const Keys four = {{13, 1}, {53, 2}, {93, 3}, {133, 4}};
+        Keys six = four;
+        six[173] = 5;
+        six[213] = 6;
+        Keys five = six;
+        five.erase(53);
+        Keys moved = five;
+        moved.erase(93);
+        moved[253] = 3;
+        const Keys rebuiltKeys = {{13, 7}, {53, 8}, {93, 9}};
+        const auto rebuild = [](const Keys& keys) {
+            return [keys](YxSyncIdHashIndex& index) {
+                bool ok = index.prepareForIndexRebuild(static_cast<uint32_t>(keys.size())) == yx::kOk;
+                for (const auto& [position, id] : keys)
+                    ok = ok && index.addItem(id, position, false) == yx::kOk;
+                return ok && index.finalizeIndexRebuild() == yx::kOk;
+            };
+        };
+        return {
+            {rebuild(four), four},
+            {[](YxSyncIdHashIndex& index) {
+                 return index.prepareForSimpleUpdate() == yx::kOk && index.addItem(5, 173, false) == yx::kOk &&
+                        index.addItem(6, 213, true) == yx::kOk;
+             },
+             six},
+            {[](YxSyncIdHashIndex& index) {
+                 return index.prepareForSimpleUpdate() == yx::kOk && index.removeItem(2, 53, true) == yx::kOk;
+             },
+             five},
+            {[](YxSyncIdHashIndex& index) {
+                 return index.prepareForSimpleUpdate() == yx::kOk && index.updateItem(3, 93, 3, 253, true) == yx::kOk;
+             },
+             moved},
+            {rebuild(rebuiltKeys), rebuiltKeys},
+        };
+    }
+    bool runAll(const std::vector<Op>& ops, std::vector<long>* stepsBefore)
+    {
+        auto index = makeIndex();
+        for (const Op& op : ops) {
+            if (stepsBefore)
+                stepsBefore->push_back(Kwd::Host::WriteFaults::Steps());
+            if (!op.run(*index))
+                return false;
+        }
+        return true;
+    }
+    // The index on storage holds exactly these keys, by the judge and by lookups.
+    void expectHolds(const Keys& keys, const std::string& where)
+    {
+        records.idAt = keys;
+        EXPECT_EQ(judged().rfind("slots=", 0), 0u) << where << ": " << judged();
+        auto index = makeIndex();
+        ASSERT_EQ(index->initialize(), yx::kOk) << where;
+        for (const auto& [position, id] : keys) {
+            uint32_t found = 0;
+            EXPECT_EQ(find(*index, id, &found), yx::kOk) << where << " id " << id;
+            EXPECT_EQ(found, position) << where;
+        }
+    }
+    void wipe()
+    {
+        engineFile(kIndexFile)->deleteFile();
+        engineFile(kIndexMarker)->deleteFile();
+    }
+};
+
+// A cut at any write step leaves either an index with a marker or none, which a start
+// rebuilds, or the index of the last whole change, never a mixture that a start trusts.
+TEST_F(IdHashIndexCuts, ACutAtAnyStepLeavesARebuildOrTheIndexBeforeOrAfterTheChange)
+{
+    const std::vector<Op> ops = workload();
+    std::vector<long> stepsBefore;
+    Kwd::Host::WriteFaults::Reset();
+    ASSERT_TRUE(runAll(ops, &stepsBefore));
+    const long total = Kwd::Host::WriteFaults::Steps();
+    for (long step = 1; step <= total; ++step) {
+        wipe();
+        ASSERT_TRUE(cutAt(step, [&] { return runAll(ops, nullptr); })) << step;
+        size_t cutOp = 0;
+        while (cutOp + 1 < ops.size() && stepsBefore[cutOp + 1] < step)
+            ++cutOp;
+        const std::string where = "step " + std::to_string(step) + " in change " + std::to_string(cutOp);
+        auto reopened = makeIndex();
+        const YxResult opened = reopened->initialize();
+        if (opened == yx::kIndexRebuildRequired) {
+            EXPECT_FALSE(exists(kIndexFile)) << where;
+            continue;
+        }
+        ASSERT_EQ(opened, yx::kOk) << where;
+        // Whole: the keys before the cut change, or after it.
+        const Keys& before = cutOp == 0 ? Keys{} : ops[cutOp - 1].after;
+        records.idAt = before;
+        expectHolds(judged().rfind("slots=", 0) == 0 ? before : ops[cutOp].after, where);
     }
 }
 
