@@ -9,6 +9,6 @@ uint32_t spread(uint32_t value) { return YxSimpleHashCodeFunction(reinterpret_ca
 
 }  // namespace
 
-uint32_t YxSyncIdHashIndex::hashOf(uint32_t syncId) { return spread(syncId); }
+uint32_t YxSyncIdHash(uint32_t syncId) { return spread(syncId); }
 
-uint32_t YxNativeIdHashIndex::hashOf(const YxSyncItemIdentifier& id) { return spread(id.getHashCode()); }
+uint32_t YxNativeIdHash(const YxSyncItemIdentifier& id) { return spread(id.getHashCode()); }

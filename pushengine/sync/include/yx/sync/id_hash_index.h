@@ -115,34 +115,34 @@ private:
     uint32_t createFlags_;
 };
 
-// The index by sync id.
-class YxSyncIdHashIndex {
+uint32_t YxSyncIdHash(uint32_t syncId);
+uint32_t YxNativeIdHash(const YxSyncItemIdentifier& id);
+
+// An index by one kind of key: the generic index with the key turned into its hash.
+template <typename Key, uint32_t (*HashOf)(Key)>
+class YxKeyedIdHashIndex {
 public:
-    YxSyncIdHashIndex(const YxString& indexPath, const YxString& markerPath, bool extraCreateFlag,
-                      uint32_t minimumSlots, uint16_t ringSize, uint32_t deletedSlotFactor)
+    YxKeyedIdHashIndex(const YxString& indexPath, const YxString& markerPath, bool extraCreateFlag,
+                       uint32_t minimumSlots, uint16_t ringSize, uint32_t deletedSlotFactor)
         : index_(indexPath, markerPath, extraCreateFlag, minimumSlots, ringSize, deletedSlotFactor)
     {}
-    static uint32_t hashOf(uint32_t syncId);
+    static uint32_t hashOf(Key key) { return HashOf(key); }
     YxGenericIdHashIndex& generic() { return index_; }
 
     YxResult initialize() { return index_.initialize(); }
-    YxResult getItemDataPosition(uint32_t syncId, YxItemDataComparator* comparator, const void* context,
-                                 uint32_t* position)
+    YxResult getItemDataPosition(Key key, YxItemDataComparator* comparator, const void* context, uint32_t* position)
     {
-        return index_.getItemDataPosition(hashOf(syncId), comparator, context, position);
+        return index_.getItemDataPosition(HashOf(key), comparator, context, position);
     }
     YxResult prepareForSimpleUpdate() { return index_.prepareForSimpleUpdate(); }
-    YxResult addItem(uint32_t syncId, uint32_t position, bool last)
+    YxResult addItem(Key key, uint32_t position, bool last) { return index_.addItem(HashOf(key), position, last); }
+    YxResult removeItem(Key key, uint32_t position, bool last)
     {
-        return index_.addItem(hashOf(syncId), position, last);
+        return index_.removeItem(HashOf(key), position, last);
     }
-    YxResult removeItem(uint32_t syncId, uint32_t position, bool last)
+    YxResult updateItem(Key oldKey, uint32_t oldPosition, Key newKey, uint32_t newPosition, bool last)
     {
-        return index_.removeItem(hashOf(syncId), position, last);
-    }
-    YxResult updateItem(uint32_t oldId, uint32_t oldPosition, uint32_t newId, uint32_t newPosition, bool last)
-    {
-        return index_.updateItem(hashOf(oldId), oldPosition, hashOf(newId), newPosition, last);
+        return index_.updateItem(HashOf(oldKey), oldPosition, HashOf(newKey), newPosition, last);
     }
     YxResult cancelSimpleUpdate() { return index_.cancelSimpleUpdate(); }
     YxResult prepareForIndexRebuild(uint32_t itemCount) { return index_.prepareForIndexRebuild(itemCount); }
@@ -153,41 +153,14 @@ private:
     YxGenericIdHashIndex index_;
 };
 
-// The index by native identifier.
-class YxNativeIdHashIndex {
+// The index by sync id.
+class YxSyncIdHashIndex : public YxKeyedIdHashIndex<uint32_t, YxSyncIdHash> {
 public:
-    YxNativeIdHashIndex(const YxString& indexPath, const YxString& markerPath, bool extraCreateFlag,
-                        uint32_t minimumSlots, uint16_t ringSize, uint32_t deletedSlotFactor)
-        : index_(indexPath, markerPath, extraCreateFlag, minimumSlots, ringSize, deletedSlotFactor)
-    {}
-    static uint32_t hashOf(const YxSyncItemIdentifier& id);
-    YxGenericIdHashIndex& generic() { return index_; }
+    using YxKeyedIdHashIndex::YxKeyedIdHashIndex;
+};
 
-    YxResult initialize() { return index_.initialize(); }
-    YxResult getItemDataPosition(const YxSyncItemIdentifier& id, YxItemDataComparator* comparator, const void* context,
-                                 uint32_t* position)
-    {
-        return index_.getItemDataPosition(hashOf(id), comparator, context, position);
-    }
-    YxResult prepareForSimpleUpdate() { return index_.prepareForSimpleUpdate(); }
-    YxResult addItem(const YxSyncItemIdentifier& id, uint32_t position, bool last)
-    {
-        return index_.addItem(hashOf(id), position, last);
-    }
-    YxResult removeItem(const YxSyncItemIdentifier& id, uint32_t position, bool last)
-    {
-        return index_.removeItem(hashOf(id), position, last);
-    }
-    YxResult updateItem(const YxSyncItemIdentifier& oldId, uint32_t oldPosition, const YxSyncItemIdentifier& newId,
-                        uint32_t newPosition, bool last)
-    {
-        return index_.updateItem(hashOf(oldId), oldPosition, hashOf(newId), newPosition, last);
-    }
-    YxResult cancelSimpleUpdate() { return index_.cancelSimpleUpdate(); }
-    YxResult prepareForIndexRebuild(uint32_t itemCount) { return index_.prepareForIndexRebuild(itemCount); }
-    YxResult finalizeIndexRebuild() { return index_.finalizeIndexRebuild(); }
-    void clearAllData() { index_.clearAllData(); }
-
-private:
-    YxGenericIdHashIndex index_;
+// The index by native identifier.
+class YxNativeIdHashIndex : public YxKeyedIdHashIndex<const YxSyncItemIdentifier&, YxNativeIdHash> {
+public:
+    using YxKeyedIdHashIndex::YxKeyedIdHashIndex;
 };
