@@ -12,6 +12,7 @@
 #include "python_judge.h"
 #include "yx/base/hash.h"
 #include "yx/sync/id_hash_index.h"
+#include "yx/sync/sync_item_identifier.h"
 
 using namespace yx::test;
 
@@ -399,6 +400,63 @@ TEST_F(IdHashIndexCuts, ACutAtAnyStepLeavesARebuildOrTheIndexBeforeOrAfterTheCha
         records.idAt = before;
         expectHolds(judged().rfind("slots=", 0) == 0 ? before : ops[cutOp].after, where);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// An identifier whose hash code is its number; equal numbers are the same identifier.
+class NumberedId : public YxSyncItemIdentifier {
+public:
+    explicit NumberedId(uint32_t n) : number(n) {}
+    uint32_t getHashCode() const override { return number; }
+    bool equals(const YxSyncItemIdentifier* other) const override
+    {
+        return other && static_cast<const NumberedId*>(other)->number == number;
+    }
+    uint16_t getDataType() const override { return 101; }
+    YxResult serialize(YxOutputStream*) const override { return yx::kOk; }
+    YxResult deserialize(YxInputStream*) override { return yx::kOk; }
+    uint32_t number;
+};
+
+// Records by native identifier: the context is the identifier looked for.
+struct NativeRecords : YxItemDataComparator {
+    std::map<uint32_t, uint32_t> numberAt;  // position to identifier number
+    YxResult compareItem(const void* context, uint32_t position, bool* match) override
+    {
+        const auto found = numberAt.find(position);
+        *match = found != numberAt.end() && found->second == static_cast<const NumberedId*>(context)->number;
+        return yx::kOk;
+    }
+};
+
+TEST_F(IdHashIndex, TheNativeIndexFilesAnIdentifierByItsHashCode)
+{
+    YxNativeIdHashIndex index(YxString(u"/Home/nidix.bin"), YxString(u"/Home/nidix2.bin"), false, 256, 512, 12);
+    NativeRecords natives;
+    ASSERT_EQ(index.prepareForIndexRebuild(300), yx::kOk);
+    for (uint32_t n = 1; n <= 300; ++n) {
+        natives.numberAt[13 + 50 * n] = n * 7919;
+        NumberedId* id = new NumberedId(n * 7919);
+        ASSERT_EQ(index.addItem(*id, 13 + 50 * n, false), yx::kOk);
+        id->release();
+    }
+    ASSERT_EQ(index.finalizeIndexRebuild(), yx::kOk);
+    std::string line = hostPath("/Home/nidix.bin");
+    for (const auto& [position, number] : natives.numberAt)
+        line += " " + std::to_string(number) + ":" + std::to_string(position);
+    EXPECT_EQ(askPython("sync/tests/judges/idix_judge.py", {line}).at(0), "slots=1024 occupied=300 deleted=0");
+    YxNativeIdHashIndex reopened(YxString(u"/Home/nidix.bin"), YxString(u"/Home/nidix2.bin"), false, 256, 512, 12);
+    ASSERT_EQ(reopened.initialize(), yx::kOk);
+    NumberedId* wanted = new NumberedId(150 * 7919);
+    uint32_t position = 0;
+    EXPECT_EQ(reopened.getItemDataPosition(*wanted, &natives, wanted, &position), yx::kOk);
+    EXPECT_EQ(position, 13u + 50 * 150);
+    wanted->number = 5;
+    EXPECT_EQ(reopened.getItemDataPosition(*wanted, &natives, wanted, &position), yx::kNotFound);
+    wanted->release();
 }
 
 }  // namespace
