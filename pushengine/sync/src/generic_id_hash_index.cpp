@@ -570,7 +570,7 @@ YxResult YxGenericIdHashIndex::prepareForIndexRebuild(uint32_t itemCount)
     return yx::kOk;
 }
 
-YxResult YxGenericIdHashIndex::finalizeIndexRebuild()
+YxResult YxGenericIdHashIndex::finalizeIndexRebuild(bool keepMarker)
 {
     if (!rebuilding())
         return yx::kInvalidState;
@@ -601,14 +601,20 @@ YxResult YxGenericIdHashIndex::finalizeIndexRebuild()
     }
     // The marker goes only over a whole index on storage; after a failure it stays, so the
     // next start rebuilds whatever is left.
-    if (result == yx::kOk)
-        marker_->deleteFile();
-    else
+    if (result != yx::kOk)
         occupied_ = total_ = deleted_ = 0;
+    else if (!keepMarker)
+        marker_->deleteFile();
     yx_free(rebuild_);
     rebuild_ = nullptr;
     announced_ = 0xFFFFFFFFu;
     return result;
+}
+
+void YxGenericIdHashIndex::removeModificationMarker()
+{
+    if (marker_)
+        marker_->deleteFile();
 }
 
 void YxGenericIdHashIndex::clearAllData()

@@ -241,6 +241,33 @@ TEST_F(IdHashIndex, NineUnmatchedCacheSlotsClearTheCacheAndTheFileAnswers)
     EXPECT_EQ(records.comparisons, 1);
 }
 
+// The indexes of a compacted map are written before the map is replaced: until then a start
+// must not trust them, as their positions are the new file's.
+TEST_F(IdHashIndex, ARebuildCanStayMarkedUntilItsMapReplacesTheOld)
+{
+    auto index = makeIndex();
+    ASSERT_EQ(index->prepareForIndexRebuild(2), yx::kOk);
+    ASSERT_EQ(index->addItem(1, 13, false), yx::kOk);
+    ASSERT_EQ(index->addItem(2, 53, false), yx::kOk);
+    ASSERT_EQ(index->finalizeIndexRebuild(true), yx::kOk);
+    EXPECT_TRUE(exists(kIndexMarker));
+    records.idAt = {{13, 1}, {53, 2}};
+    EXPECT_EQ(judged(), "slots=256 occupied=2 deleted=0");
+    EXPECT_EQ(makeIndex()->initialize(), yx::kIndexRebuildRequired);  // a start before the rename
+    EXPECT_FALSE(exists(kIndexFile));
+    // Once the map is replaced, the marker goes and the index is used.
+    ASSERT_EQ(index->prepareForIndexRebuild(2), yx::kOk);
+    ASSERT_EQ(index->addItem(1, 13, false), yx::kOk);
+    ASSERT_EQ(index->addItem(2, 53, false), yx::kOk);
+    ASSERT_EQ(index->finalizeIndexRebuild(true), yx::kOk);
+    index->removeModificationMarker();
+    auto reopened = makeIndex();
+    ASSERT_EQ(reopened->initialize(), yx::kOk);
+    uint32_t position = 0;
+    EXPECT_EQ(find(*reopened, 2, &position), yx::kOk);
+    EXPECT_EQ(position, 53u);
+}
+
 TEST_F(IdHashIndex, AFullyCachedIndexAnswersAMissWithoutTheFile)
 {
     auto index = rebuilt(0);

@@ -50,7 +50,11 @@ public:
     YxResult cancelSimpleUpdate();
 
     YxResult prepareForIndexRebuild(uint32_t itemCount);
-    YxResult finalizeIndexRebuild();
+    // With keepMarker the new index stays marked as half written until
+    // removeModificationMarker: a compaction writes the indexes of a map file that replaces
+    // the old one only afterwards, and a start between the two must rebuild them.
+    YxResult finalizeIndexRebuild(bool keepMarker = false);
+    void removeModificationMarker();
     void clearAllData();
 
     uint32_t occupiedSlots() const { return occupied_; }
@@ -146,7 +150,8 @@ public:
     }
     YxResult cancelSimpleUpdate() { return index_.cancelSimpleUpdate(); }
     YxResult prepareForIndexRebuild(uint32_t itemCount) { return index_.prepareForIndexRebuild(itemCount); }
-    YxResult finalizeIndexRebuild() { return index_.finalizeIndexRebuild(); }
+    YxResult finalizeIndexRebuild(bool keepMarker = false) { return index_.finalizeIndexRebuild(keepMarker); }
+    void removeModificationMarker() { index_.removeModificationMarker(); }
     void clearAllData() { index_.clearAllData(); }
 
 private:
