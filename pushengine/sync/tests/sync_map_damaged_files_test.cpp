@@ -142,3 +142,37 @@ TEST_F(DamagedSyncMapFiles, ARecordReadsOrIsCorruptWithoutTouchingTheHeap)
 }
 
 }  // namespace
+
+namespace {
+
+// Short of memory, each file's owner says so and touches nothing on storage.
+TEST_F(DamagedSyncMapFiles, ShortOfMemoryTheFilesAreLeftAlone)
+{
+    for (int64_t nth = 1; nth <= 4; ++nth) {
+        yx::testing::failOneAllocation(nth);
+        YxSyncIdHashIndex index(YxString(u"/Home/idix.bin"), YxString(u"/Home/idix2.bin"), false, 256, 512, 12);
+        yx::testing::allowAllocations();
+        const YxResult loaded = index.initialize();
+        EXPECT_TRUE(loaded == yx::kOutOfMemory || loaded == yx::kIndexRebuildRequired) << nth;
+    }
+    YxSyncIdHashIndex index(YxString(u"/Home/idix.bin"), YxString(u"/Home/idix2.bin"), false, 256, 512, 12);
+    yx::testing::failAllocationsFrom(1);
+    EXPECT_EQ(index.prepareForIndexRebuild(1000), yx::kOutOfMemory);
+    yx::testing::allowAllocations();
+    EXPECT_EQ(index.addItem(1, 13, true), yx::kInvalidState);                // no rebuild is open
+    EXPECT_EQ(index.prepareForIndexRebuild(0xFFFFFFFFu), yx::kOutOfMemory);  // 2^34 slots are never asked for
+    EXPECT_LE(yx::testing::largestAllocation(), 1u << 20);
+
+    for (int64_t nth = 1; nth <= 3; ++nth) {
+        yx::testing::failOneAllocation(nth);
+        YxSyncMapAdditionalDataManager data(YxString(u"/Home/add_data.bin"), YxString(u"/Home/add_data_tmp.bin"),
+                                            0x80000000u, 0xFFFFFFFFu, 256, false);
+        yx::testing::allowAllocations();
+        const YxResult loaded = data.initialize();
+        EXPECT_TRUE(loaded == yx::kOutOfMemory || loaded == yx::kOk) << nth;
+        if (loaded == yx::kOutOfMemory)
+            EXPECT_FALSE(engineFile("/Home/add_data.bin")->exists()) << nth;
+    }
+}
+
+}  // namespace
