@@ -110,7 +110,8 @@ void ItemCache::drop(Entry* entry)
 {
     unlink(entry);
     bySyncId_.remove(numberKey(static_cast<uint32_t>(entry->item->syncId())));
-    byPosition_.remove(numberKey(entry->position));
+    if (findByPosition(entry->position) == entry)
+        byPosition_.remove(numberKey(entry->position));
     if (entry->nativeId) {
         if (findByNativeId(*entry->nativeId) == entry)
             byNativeId_.remove(entry->nativeId);
@@ -139,7 +140,8 @@ YxResult ItemCache::moveEntry(Entry* entry, uint32_t position, uint32_t size)
     if (entry->position != position) {
         if (!byPosition_.put(numberKey(position), entry))
             return yx::kOutOfMemory;
-        byPosition_.remove(numberKey(entry->position));
+        if (findByPosition(entry->position) == entry)
+            byPosition_.remove(numberKey(entry->position));
         entry->position = position;
     }
     entry->size = size;
