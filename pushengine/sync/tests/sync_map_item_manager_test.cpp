@@ -250,3 +250,101 @@ TEST_F(ItemManager, AnInterruptedCompactionIsFinishedOrUndone)
 }
 
 }  // namespace
+
+namespace {
+
+// Removes the items in turn with a deleted-id list of one: each removal after the first
+// drops the record of the one before.
+void removeInTurn(YxSyncMapItemManager& manager, uint32_t first, uint32_t last)
+{
+    for (uint32_t syncId = first; syncId <= last; ++syncId) {
+        YxSyncMapItem* item = nullptr;
+        ASSERT_EQ(manager.getItem(syncId, &item), yx::kOk) << syncId;
+        item->setStateFlags(YxSyncMapItem::kDeleted);
+        EXPECT_EQ(manager.itemRemoved(item), yx::kOk) << syncId;
+        item->release();
+    }
+}
+
+TEST_F(ItemManager, TheFileIsCompactedOnlyAboveTwentyPercentWaste)
+{
+    auto o = open(false, 256, 1);
+    // 19 records of 100 bytes and one of 87: a 2,000-byte file.
+    for (uint32_t i = 1; i <= 20; ++i)
+        add(*o.manager, 0x80000000u + i, 100 + i, std::string(i == 20 ? 48 : 61, 'k'));
+    ASSERT_EQ(o.manager->fileSize(), 2000u);
+    removeInTurn(*o.manager, 0x80000001u, 0x80000005u);  // four records dropped: 400 bytes
+    EXPECT_EQ(o.manager->wastedBytes(), 400u);
+    EXPECT_EQ(mapLines().front(), "header 2 16 2000 400");
+    removeInTurn(*o.manager, 0x80000006u, 0x80000006u);  // 500 bytes: compacted
+    EXPECT_EQ(o.manager->fileSize(), 1500u);
+    EXPECT_EQ(o.manager->wastedBytes(), 0u);
+    const std::vector<std::string> lines = mapLines();
+    EXPECT_EQ(lines.front(), "header 2 15 1500 0");
+    EXPECT_EQ(lines.back(), "ok");
+    EXPECT_EQ(indexJudged("/Home/idix.bin", false), "slots=256 occupied=15 deleted=0");
+    EXPECT_EQ(indexJudged("/Home/nidix.bin", true), "slots=256 occupied=15 deleted=0");
+    EXPECT_FALSE(exists("/Home/idix2.bin"));
+    o = {};
+    auto reopened = open(false, 256, 1);
+    for (uint32_t i = 6; i <= 20; ++i)
+        expectFound(*reopened.manager, 0x80000000u + i, 100 + i, std::string(i == 20 ? 48 : 61, 'k'));
+    YxSyncMapItem* gone = nullptr;
+    EXPECT_EQ(reopened.manager->getItem(0x80000003u, &gone), yx::kNotFound);
+}
+
+// The switches at a smaller scale than the service's (16 cached in place of 768): an add past
+// the LRU goes incremental and builds both indexes; removals that leave half the LRU, all of
+// it in memory, go back to full rewrites and the index files go.
+TEST_F(ItemManager, TheModeFollowsWhetherTheMapFitsInMemory)
+{
+    auto o = open(true, 16, 1);
+    for (uint32_t i = 1; i <= 16; ++i)
+        add(*o.manager, 0x80000000u + i, 100 + i, "k");
+    EXPECT_TRUE(o.manager->inFullRewriteMode());
+    EXPECT_FALSE(exists("/Home/idix.bin"));
+    add(*o.manager, 0x80000011u, 117, "k");
+    EXPECT_FALSE(o.manager->inFullRewriteMode());
+    EXPECT_EQ(indexJudged("/Home/idix.bin", false), "slots=256 occupied=17 deleted=0");
+    EXPECT_EQ(indexJudged("/Home/nidix.bin", true), "slots=256 occupied=17 deleted=0");
+    removeInTurn(*o.manager, 0x80000001u, 0x80000009u);  // eight dropped: 9 left
+    EXPECT_FALSE(o.manager->inFullRewriteMode());
+    removeInTurn(*o.manager, 0x8000000Au, 0x8000000Au);  // 8 left: half the LRU
+    EXPECT_TRUE(o.manager->inFullRewriteMode());
+    EXPECT_FALSE(exists("/Home/idix.bin"));
+    EXPECT_FALSE(exists("/Home/nidix.bin"));
+    EXPECT_EQ(mapLines().front(), "header 2 8 " + std::to_string(13 + 8 * 71) + " 0");
+    o = {};
+    auto reopened = open(true, 16, 1);
+    EXPECT_TRUE(reopened.manager->inFullRewriteMode());
+    for (uint32_t i = 10; i <= 17; ++i)
+        expectFound(*reopened.manager, 0x80000000u + i, 100 + i, "k");
+}
+
+}  // namespace
+
+namespace {
+
+// Few records are left, but most of them only in the file: a rewrite from memory would lose
+// them, so the map stays incremental.
+TEST_F(ItemManager, RecordsOnlyInTheFileKeepTheMapIncremental)
+{
+    auto o = open(true, 16, 1);
+    for (uint32_t i = 1; i <= 40; ++i)
+        add(*o.manager, 0x80000000u + i, 100 + i, "k");
+    for (uint32_t i = 1; i <= 16; ++i) {  // the survivors leave the LRU
+        YxSyncMapItem* item = nullptr;
+        ASSERT_EQ(o.manager->getItem(0x80000000u + i, &item), yx::kOk);
+        item->release();
+    }
+    removeInTurn(*o.manager, 0x80000001u, 0x80000021u);  // 32 dropped: 8 left, 7 only in the file
+    EXPECT_EQ(o.manager->recordCount(), 8u);
+    EXPECT_FALSE(o.manager->inFullRewriteMode());
+    o = {};
+    auto reopened = open(true, 16, 1);
+    for (uint32_t i = 34; i <= 40; ++i)
+        expectFound(*reopened.manager, 0x80000000u + i, 100 + i, "k");
+    EXPECT_EQ(mapLines().back(), "ok");
+}
+
+}  // namespace
