@@ -1,0 +1,245 @@
+// The item manager cut at every write step of a workload that crosses full rewrites, the
+// switch to incremental mode, journaled adds and moves, drops, a compaction and the switch
+// back: a reopened map holds the items before or after the cut change, each found by both
+// keys. A failed step fails that change only.
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "cut_sweep.h"
+#include "port_fixture.h"
+#include "yx/base/streams.h"
+#include "yx/sync/binary_file_journalizer.h"
+#include "yx/sync/sync_item_identifier.h"
+#include "yx/sync/sync_map_additional_data.h"
+#include "yx/sync/sync_map_item.h"
+#include "yx/sync/sync_map_item_manager.h"
+#include "yx/sync/sync_service_info.h"
+
+using namespace yx::test;
+
+namespace {
+
+class CutNativeId : public YxSyncItemIdentifier {
+public:
+    explicit CutNativeId(int64_t v) : value(v) {}
+    uint32_t getHashCode() const override { return static_cast<uint32_t>(value); }
+    bool equals(const YxSyncItemIdentifier* other) const override
+    {
+        return other && static_cast<const CutNativeId*>(other)->value == value;
+    }
+    uint16_t getDataType() const override { return 3; }
+    YxResult serialize(YxOutputStream* out) const override { return out->writeLong(value); }
+    YxResult deserialize(YxInputStream* in) override { return in->readLong(&value); }
+    int64_t value;
+};
+
+class CutKey : public YxSyncItemChangeKey {
+public:
+    explicit CutKey(std::string b) : bytes(std::move(b)) {}
+    uint32_t getHashCode() const override { return 0; }
+    bool equals(const YxSyncItemChangeKey* other) const override
+    {
+        return other && static_cast<const CutKey*>(other)->bytes == bytes;
+    }
+    YxResult serialize(YxOutputStream* out) const override
+    {
+        return out->write(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
+    }
+    YxResult deserialize(YxInputStream*) override { return yx::kOk; }
+    std::string bytes;
+};
+
+struct CutInfo : YxSyncServiceInfo {
+    YxResult createPlatformIdFromStream(uint16_t, YxInputStream* in, YxSyncItemIdentifier** out) override
+    {
+        auto* id = new CutNativeId(0);
+        if (id->deserialize(in) != yx::kOk) {
+            id->release();
+            return yx::kPersistenceCorrupted;
+        }
+        *out = id;
+        return yx::kOk;
+    }
+    YxResult createPlatformChangeKeyFromBuffer(uint16_t, const unsigned char* bytes, uint32_t length,
+                                               YxSyncItemChangeKey** out) override
+    {
+        *out = new CutKey(std::string(reinterpret_cast<const char*>(bytes), length));
+        return yx::kOk;
+    }
+};
+
+using Model = std::map<uint32_t, std::string>;  // sync id to change key of each record
+
+class ItemManagerCuts : public PortTest {
+protected:
+    struct Opened {
+        std::unique_ptr<YxBinaryFileJournalizer> journal;
+        std::unique_ptr<YxSyncMapAdditionalDataManager> data;
+        std::unique_ptr<YxSyncMapItemManager> manager;
+        YxResult result = yx::kOk;
+    };
+    Opened open()
+    {
+        Opened o;
+        o.journal = std::make_unique<YxBinaryFileJournalizer>(YxString(u"/Home/journal.bin"),
+                                                              YxString(u"/Home/journal_tmp.bin"), false);
+        o.data = std::make_unique<YxSyncMapAdditionalDataManager>(
+            YxString(u"/Home/add_data.bin"), YxString(u"/Home/add_data_tmp.bin"), 0x80000000u, 0xFFFFFFFFu, 1, false);
+        o.result = o.data->initialize();
+        o.manager = std::make_unique<YxSyncMapItemManager>(YxString(u"/Home/"), o.journal.get(), 1, o.data.get(), &info,
+                                                           20, 8, true, false);
+        if (o.result == yx::kOk)
+            o.result = o.manager->initialize();
+        return o;
+    }
+    struct Change {
+        std::function<YxResult(YxSyncMapItemManager&)> run;
+        Model after;
+    };
+    // Nine adds (the ninth leaves full rewrites), a move, removals down to a compaction and on
+    // until the map fits in memory again.
+    static std::vector<Change> workload()
+    {
+        std::vector<Change> changes;
+        Model model;
+        const auto add = [&](uint32_t n) {
+            model[n] = "k" + std::to_string(n);
+            changes.push_back({[n](YxSyncMapItemManager& m) {
+                                   auto* id = new CutNativeId(1000 + n);
+                                   auto* key = new CutKey("k" + std::to_string(n));
+                                   auto* item = new YxSyncMapItem(0, static_cast<int32_t>(n), id, key, 3);
+                                   id->release();
+                                   key->release();
+                                   const YxResult r = m.itemAdded(item);
+                                   item->release();
+                                   return r;
+                               },
+                               model});
+        };
+        const auto modify = [&](uint32_t n, const std::string& key) {
+            model[n] = key;
+            changes.push_back({[n, key](YxSyncMapItemManager& m) {
+                                   YxSyncMapItem* item = nullptr;
+                                   YxResult r = m.getItem(n, &item);
+                                   if (r != yx::kOk)
+                                       return r;
+                                   auto* grown = new CutKey(key);
+                                   item->setChangeKey(grown);
+                                   grown->release();
+                                   r = m.itemModified(item);
+                                   item->release();
+                                   return r;
+                               },
+                               model});
+        };
+        uint32_t lastRemoved = 0;
+        const auto remove = [&](uint32_t n) {
+            if (lastRemoved)
+                model.erase(lastRemoved);
+            lastRemoved = n;
+            changes.push_back({[n](YxSyncMapItemManager& m) {
+                                   YxSyncMapItem* item = nullptr;
+                                   YxResult r = m.getItem(n, &item);
+                                   if (r != yx::kOk)
+                                       return r;
+                                   item->setStateFlags(YxSyncMapItem::kDeleted);
+                                   r = m.itemRemoved(item);
+                                   item->release();
+                                   return r;
+                               },
+                               model});
+        };
+        for (uint32_t n = 1; n <= 12; ++n)
+            add(0x80000000u + n);
+        modify(0x80000002u, std::string(50, 'g'));
+        for (uint32_t n = 1; n <= 9; ++n)
+            remove(0x80000000u + n);
+        return changes;
+    }
+    bool runAll(const std::vector<Change>& changes, std::vector<long>* stepsBefore)
+    {
+        Opened o = open();
+        if (o.result != yx::kOk)
+            return false;
+        for (const Change& change : changes) {
+            if (stepsBefore)
+                stepsBefore->push_back(Kwd::Host::WriteFaults::Steps());
+            if (change.run(*o.manager) != yx::kOk)
+                return false;
+        }
+        return true;
+    }
+    // Every record of the model found by both keys with its change key, and no other.
+    static bool holds(YxSyncMapItemManager& manager, const Model& model)
+    {
+        for (uint32_t n = 0x80000001u; n <= 0x8000000Cu; ++n) {
+            YxSyncMapItem* item = nullptr;
+            const YxResult bySync = manager.getItem(n, &item);
+            const auto expected = model.find(n);
+            if (expected == model.end()) {
+                if (item)
+                    item->release();
+                if (bySync != yx::kNotFound)
+                    return false;
+                continue;
+            }
+            if (bySync != yx::kOk)
+                return false;
+            const bool keyed = static_cast<CutKey*>(item->changeKey())->bytes == expected->second;
+            item->release();
+            const CutNativeId native(1000 + n);
+            if (!keyed || manager.getItem(native, &item) != yx::kOk)
+                return false;
+            const bool same = static_cast<uint32_t>(item->syncId()) == n;
+            item->release();
+            if (!same)
+                return false;
+        }
+        return true;
+    }
+    void wipe()
+    {
+        for (const char* file : {"/Home/map.bin", "/Home/map2.bin", "/Home/maptmp.bin", "/Home/idix.bin",
+                                 "/Home/idix2.bin", "/Home/nidix.bin", "/Home/nidix2.bin", "/Home/journal.bin",
+                                 "/Home/journal_tmp.bin", "/Home/add_data.bin", "/Home/add_data_tmp.bin"})
+            engineFile(file)->deleteFile();
+    }
+
+    CutInfo info;
+};
+
+TEST_F(ItemManagerCuts, ACutAtAnyStepLeavesTheMapBeforeOrAfterTheChange)
+{
+    const std::vector<Change> changes = workload();
+    std::vector<long> stepsBefore;
+    wipe();
+    Kwd::Host::WriteFaults::Reset();
+    ASSERT_TRUE(runAll(changes, &stepsBefore));
+    const long total = Kwd::Host::WriteFaults::Steps();
+    {
+        Opened o = open();
+        ASSERT_EQ(o.result, yx::kOk);
+        EXPECT_TRUE(holds(*o.manager, changes.back().after));
+    }
+    // Every step when asked; in CI every third, and every step of the changes that switch.
+    const bool whole = std::getenv("YX_SYNCMAP_FULL_SWEEPS") != nullptr;
+    for (long step = 1; step <= total; ++step) {
+        size_t cut = 0;
+        while (cut + 1 < changes.size() && stepsBefore[cut + 1] < step)
+            ++cut;
+        if (!whole && step % 3 != 0 && cut != 8 && cut != changes.size() - 1)
+            continue;
+        wipe();
+        ASSERT_TRUE(cutAt(step, [&] { return runAll(changes, nullptr); })) << step;
+        Opened o = open();
+        ASSERT_EQ(o.result, yx::kOk) << "step " << step << " in change " << cut;
+        const Model before = cut == 0 ? Model{} : changes[cut - 1].after;
+        EXPECT_TRUE(holds(*o.manager, changes[cut].after) || holds(*o.manager, before))
+            << "step " << step << " in change " << cut;
+    }
+}
+
+}  // namespace
