@@ -2,6 +2,7 @@
 // switch to incremental mode, journaled adds and moves, drops, a compaction and the switch
 // back: a reopened map holds the items before or after the cut change, each found by both
 // keys. A failed step fails that change only.
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -159,7 +160,9 @@ protected:
             remove(0x80000000u + n);
         return changes;
     }
-    bool runAll(const std::vector<Change>& changes, std::vector<long>* stepsBefore)
+    // With stepsBefore, also notes the changes that switch the mode or rewrite the file.
+    bool runAll(const std::vector<Change>& changes, std::vector<long>* stepsBefore,
+                std::vector<bool>* crossing = nullptr)
     {
         Opened o = open();
         if (o.result != yx::kOk)
@@ -167,8 +170,12 @@ protected:
         for (const Change& change : changes) {
             if (stepsBefore)
                 stepsBefore->push_back(Kwd::Host::WriteFaults::Steps());
+            const bool mode = o.manager->inFullRewriteMode();
+            const uint32_t size = o.manager->fileSize();
             if (change.run(*o.manager) != yx::kOk)
                 return false;
+            if (crossing)
+                crossing->push_back(mode != o.manager->inFullRewriteMode() || o.manager->fileSize() < size);
         }
         return true;
     }
@@ -215,22 +222,25 @@ TEST_F(ItemManagerCuts, ACutAtAnyStepLeavesTheMapBeforeOrAfterTheChange)
 {
     const std::vector<Change> changes = workload();
     std::vector<long> stepsBefore;
+    std::vector<bool> crossing;
     wipe();
     Kwd::Host::WriteFaults::Reset();
-    ASSERT_TRUE(runAll(changes, &stepsBefore));
+    ASSERT_TRUE(runAll(changes, &stepsBefore, &crossing));
+    ASSERT_GE(std::count(crossing.begin(), crossing.end(), true), 3);  // two switches and a compaction
     const long total = Kwd::Host::WriteFaults::Steps();
     {
         Opened o = open();
         ASSERT_EQ(o.result, yx::kOk);
         EXPECT_TRUE(holds(*o.manager, changes.back().after));
     }
-    // Every step when asked; in CI every third, and every step of the changes that switch.
+    // Every step when asked; in CI every third, and every step of the changes that switch the
+    // mode or compact.
     const bool whole = std::getenv("YX_SYNCMAP_FULL_SWEEPS") != nullptr;
     for (long step = 1; step <= total; ++step) {
         size_t cut = 0;
         while (cut + 1 < changes.size() && stepsBefore[cut + 1] < step)
             ++cut;
-        if (!whole && step % 3 != 0 && cut != 8 && cut != changes.size() - 1)
+        if (!whole && step % 3 != 0 && !crossing[cut])
             continue;
         wipe();
         ASSERT_TRUE(cutAt(step, [&] { return runAll(changes, nullptr); })) << step;
