@@ -189,9 +189,11 @@ YxResult YxSyncMapItemManager::initialize()
         map_->deleteFile();
         return createEmptyMap();
     }
-    // A replay changed the file since it was last whole: its items are kept incrementally.
-    wholeRewriteAllowed_ = replayed != yx::kOk;
-    return readRecords(rebuildSync, rebuildNative);
+    // A replayed batch moved records after the indexes last saw the file (its index batches were
+    // cancelled when the apply failed): both are rebuilt from the map as it now is.
+    const bool replayedBatch = replayed == yx::kOk;
+    wholeRewriteAllowed_ = !replayedBatch;
+    return readRecords(rebuildSync || replayedBatch, rebuildNative || replayedBatch);
 }
 
 YxResult YxSyncMapItemManager::readRecords(bool rebuildSync, bool rebuildNative)

@@ -253,3 +253,45 @@ TEST_F(ItemManagerCuts, ACutAtAnyStepLeavesTheMapBeforeOrAfterTheChange)
 }
 
 }  // namespace
+
+namespace {
+
+// A failing write step fails the change it falls in, and only that one: the map the next
+// start finds is the one before that change or after it, and the session goes on from there.
+TEST_F(ItemManagerCuts, AFailedStepFailsThatChangeOnly)
+{
+    const std::vector<Change> changes = workload();
+    std::vector<long> stepsBefore;
+    std::vector<bool> crossing;
+    wipe();
+    Kwd::Host::WriteFaults::Reset();
+    ASSERT_TRUE(runAll(changes, &stepsBefore, &crossing));
+    const long total = Kwd::Host::WriteFaults::Steps();
+    const bool whole = std::getenv("YX_SYNCMAP_FULL_SWEEPS") != nullptr;
+    for (long step = 1; step <= total; ++step) {
+        size_t failing = 0;
+        while (failing + 1 < changes.size() && stepsBefore[failing + 1] < step)
+            ++failing;
+        if (!whole && step % 3 != 1 && !crossing[failing])
+            continue;
+        wipe();
+        size_t reached = 0;
+        ASSERT_TRUE(failedAt(step, [&] {
+            Opened o = open();
+            if (o.result != yx::kOk)
+                return false;
+            for (reached = 0; reached < changes.size(); ++reached)
+                if (changes[reached].run(*o.manager) != yx::kOk)
+                    return false;
+            return true;
+        })) << step;
+        EXPECT_EQ(reached, failing) << "step " << step << ": another change failed";
+        Opened o = open();
+        ASSERT_EQ(o.result, yx::kOk) << "step " << step;
+        const Model before = failing == 0 ? Model{} : changes[failing - 1].after;
+        EXPECT_TRUE(holds(*o.manager, before) || holds(*o.manager, changes[failing].after))
+            << "step " << step << " in change " << failing;
+    }
+}
+
+}  // namespace
