@@ -10,6 +10,9 @@ namespace {
 constexpr int32_t kAccountIdKey = 0x10281B;
 constexpr int32_t kServiceIdKey = 0x10281C;
 
+// What the operations only a database can answer give without one.
+constexpr YxResult kNoDatabase = yx::kInvalidState;
+
 YxLogger* storeLog() { return YxLogger::getLogger("sdapi.store"); }
 
 }  // namespace
@@ -86,58 +89,62 @@ bool YxClientSyncDataStore::syncDatabaseChanges(bool forward)
 YxResult YxClientSyncDataStore::addItem(Folder* folder, const YxSyncItemData& data, Item** outItem, ChangeKey** outKey)
 {
     StReflectionGaurd guard(this);
-    return database_->addItem(folder, data, outItem, outKey);
+    return delegate(&YxClientSyncDatabase::addItem, kNoDatabase, folder, data, outItem, outKey);
 }
 
-bool YxClientSyncDataStore::hasItem(Folder* folder, Item* item) { return database_->hasItem(folder, item); }
+bool YxClientSyncDataStore::hasItem(Folder* folder, Item* item)
+{
+    return delegate(&YxClientSyncDatabase::hasItem, false, folder, item);
+}
 
 YxResult YxClientSyncDataStore::getItem(Folder* folder, Item* item, YxSyncItemData& data,
                                         const YxSyncItemData& templateData)
 {
-    return database_->getItem(folder, item, data, templateData);
+    return delegate(&YxClientSyncDatabase::getItem, kNoDatabase, folder, item, data, templateData);
 }
 
 YxResult YxClientSyncDataStore::getItemSummary(Folder* folder, Item* item, YxSyncItemData& data,
                                                const YxSyncItemData& templateData)
 {
-    return database_->getItemSummary(folder, item, data, templateData);
+    return delegate(&YxClientSyncDatabase::getItemSummary, kNoDatabase, folder, item, data, templateData);
 }
 
 YxResult YxClientSyncDataStore::prepareItem(Folder* folder, Item* item, uint8_t op)
 {
-    return database_ ? database_->prepareItem(folder, item, op) : yx::kOk;
+    return delegate(&YxClientSyncDatabase::prepareItem, yx::kOk, folder, item, op);
 }
 
 YxResult YxClientSyncDataStore::updateItem(Folder* folder, Item* item, const YxSyncItemData& data, Folder* newFolder,
                                            Item** outItem, ChangeKey** outKey)
 {
     StReflectionGaurd guard(this);
-    return database_->updateItem(folder, item, data, newFolder, outItem, outKey);
+    return delegate(&YxClientSyncDatabase::updateItem, kNoDatabase, folder, item, data, newFolder, outItem, outKey);
 }
 
 YxResult YxClientSyncDataStore::deleteItem(Folder* folder, Item* item)
 {
     StReflectionGaurd guard(this);
-    return database_->deleteItem(folder, item);
+    return delegate(&YxClientSyncDatabase::deleteItem, kNoDatabase, folder, item);
 }
 
 YxResult YxClientSyncDataStore::findDuplicate(Folder* folder, const YxSyncItemData& data, Item** outItem)
 {
-    return database_->findDuplicate(folder, data, outItem);
+    return delegate(&YxClientSyncDatabase::findDuplicate, kNoDatabase, folder, data, outItem);
 }
 
 YxResult YxClientSyncDataStore::mergeEntries(const YxSyncItemData& old, const YxSyncItemData& update,
                                              YxSyncItemData& merged)
 {
-    return database_->mergeEntries(old, update, merged);
+    return delegate(&YxClientSyncDatabase::mergeEntries, kNoDatabase, old, update, merged);
 }
 
-YxResult YxClientSyncDataStore::pruneOldItems() { return database_->pruneOldItems(); }
+YxResult YxClientSyncDataStore::pruneOldItems() { return delegate(&YxClientSyncDatabase::pruneOldItems, kNoDatabase); }
 
 YxResult YxClientSyncDataStore::processReceivedItemResponse(Folder* folder, Item* item, const YxSyncItemData& data,
                                                             Item** outItem, ChangeKey** outKey)
 {
-    return database_->processReceivedItemResponse(folder, item, data, outItem, outKey);
+    return delegate(&YxClientSyncDatabase::processReceivedItemResponse, kNoDatabase, folder, item, data, outItem,
+                    outKey);
 }
 
 bool YxClientSyncDataStore::issueItemDataDeliveryNotifications(Folder* folder, Item* item, YxSyncItem& syncItem,
@@ -155,43 +162,46 @@ bool YxClientSyncDataStore::itemDataDeliveryNotification(Folder* folder, Item* i
                      : YxSyncDataStore::itemDataDeliveryNotification(folder, item, syncItem, result);
 }
 
-YxResult YxClientSyncDataStore::resetData() { return database_->resetData(); }
+YxResult YxClientSyncDataStore::resetData() { return delegate(&YxClientSyncDatabase::resetData, kNoDatabase); }
 
 YxResult YxClientSyncDataStore::getSpecialFolderIdentifier(int32_t type, Folder** outFolder)
 {
-    return database_->getSpecialFolderIdentifier(type, outFolder);
+    return delegate(&YxClientSyncDatabase::getSpecialFolderIdentifier, kNoDatabase, type, outFolder);
 }
 
 YxResult YxClientSyncDataStore::getSyncSpecialFolderIdentifier(Folder* folder, int32_t* type)
 {
-    return database_->getSyncSpecialFolderIdentifier(folder, type);
+    return delegate(&YxClientSyncDatabase::getSyncSpecialFolderIdentifier, kNoDatabase, folder, type);
 }
 
 YxResult YxClientSyncDataStore::addFolder(Folder* parent, const YxFolder& folder, Folder** outFolder,
                                           ChangeKey** outKey)
 {
     StReflectionGaurd guard(this);
-    return database_->addFolder(parent, folder, outFolder, outKey);
+    return delegate(&YxClientSyncDatabase::addFolder, kNoDatabase, parent, folder, outFolder, outKey);
 }
 
-bool YxClientSyncDataStore::hasFolder(Folder* folder) { return database_->hasFolder(folder); }
+bool YxClientSyncDataStore::hasFolder(Folder* folder)
+{
+    return delegate(&YxClientSyncDatabase::hasFolder, false, folder);
+}
 
 YxResult YxClientSyncDataStore::getFolder(Folder* folder, YxFolder& data, const YxFolder& templateData)
 {
-    return database_->getFolder(folder, data, templateData);
+    return delegate(&YxClientSyncDatabase::getFolder, kNoDatabase, folder, data, templateData);
 }
 
 YxResult YxClientSyncDataStore::updateFolder(Folder* folder, const YxFolder& data, Folder* newParent,
                                              Folder** outFolder, ChangeKey** outKey)
 {
     StReflectionGaurd guard(this);
-    return database_->updateFolder(folder, data, newParent, outFolder, outKey);
+    return delegate(&YxClientSyncDatabase::updateFolder, kNoDatabase, folder, data, newParent, outFolder, outKey);
 }
 
 YxResult YxClientSyncDataStore::deleteFolder(Folder* folder)
 {
     StReflectionGaurd guard(this);
-    return database_->deleteFolder(folder);
+    return delegate(&YxClientSyncDatabase::deleteFolder, kNoDatabase, folder);
 }
 
 void YxClientSyncDataStore::dataDeliveryPending(YxSyncPackageType type, void* data)
@@ -209,17 +219,32 @@ void YxClientSyncDataStore::packageDataDeliveryNotification(YxSyncPackageType ty
 bool YxClientSyncDataStore::isItemUpToDateForChange(Folder* folder, Item* item, ChangeKey* key,
                                                     const YxSyncItem& syncItem)
 {
-    return database_ ? database_->isItemUpToDateForChange(folder, item, key, syncItem) : true;
+    return delegate(&YxClientSyncDatabase::isItemUpToDateForChange, true, folder, item, key, syncItem);
 }
 
 YxResult YxClientSyncDataStore::prepareForProcessingReceivedItem(const YxSyncItem& syncItem)
 {
-    return database_ ? database_->prepareForProcessingReceivedItem(syncItem) : yx::kOk;
+    return delegate(&YxClientSyncDatabase::prepareForProcessingReceivedItem, yx::kOk, syncItem);
 }
 
-YxSyncItemIdentifier* YxClientSyncDataStore::createItemIdentifier() { return database_->createItemIdentifier(); }
-YxSyncFolderIdentifier* YxClientSyncDataStore::createFolderIdentifier() { return database_->createFolderIdentifier(); }
-YxSyncItemChangeKey* YxClientSyncDataStore::createItemChangeKey() { return database_->createItemChangeKey(); }
+YxSyncItemIdentifier* YxClientSyncDataStore::createItemIdentifier()
+{
+    return database_ ? database_->createItemIdentifier() : nullptr;
+}
+YxSyncFolderIdentifier* YxClientSyncDataStore::createFolderIdentifier()
+{
+    return database_ ? database_->createFolderIdentifier() : nullptr;
+}
+YxSyncItemChangeKey* YxClientSyncDataStore::createItemChangeKey()
+{
+    return database_ ? database_->createItemChangeKey() : nullptr;
+}
+
+void YxClientSyncDataStore::onDatabaseGone(YxClientSyncDatabase* database)
+{
+    if (database == database_)
+        database_ = nullptr;
+}
 
 YxResult YxClientSyncDataStore::onDataStoreChanged(YxClientSyncService*, YxSyncItemIdentifier* item,
                                                    YxSyncFolderIdentifier* folder, YxSyncFolderIdentifier* folder2,

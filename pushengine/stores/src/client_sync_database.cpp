@@ -8,8 +8,10 @@ using IdList = YxClientSyncDatabase::IdList;
 YxClientSyncDatabase::~YxClientSyncDatabase()
 {
     for (int32_t i = handlers_.size() - 1; i >= 0; --i)
-        if (YxDataStoreNotificationHandler* handler = handlers_.get(i))
+        if (YxDataStoreNotificationHandler* handler = handlers_.get(i)) {
+            handler->onDatabaseGone(this);
             handler->unregisterWithDatabase(this);
+        }
 }
 
 YxResult YxClientSyncDatabase::initialize(const YxString&) { return yx::kOk; }

@@ -4,6 +4,7 @@
 // the relay's codec reads it, and the order in which store and database may go.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,8 @@ struct GuardWatchingDatabase : MemoryDatabase {
     YxResult updateItem(Folder* f, Item* i, const YxSyncItemData& d, Folder* n, Item** oi, ChangeKey** ok) override
     {
         watch("updateItem");
+        if (throwing)
+            throw std::runtime_error("the database gave up");
         return failing ? yx::kFailed : MemoryDatabase::updateItem(f, i, d, n, oi, ok);
     }
     YxResult deleteItem(Folder* f, Item* i) override
@@ -148,6 +151,7 @@ struct GuardWatchingDatabase : MemoryDatabase {
     YxClientSyncDataStore* store = nullptr;
     std::vector<std::string> seen;
     bool failing = false;
+    bool throwing = false;
     bool deliveryAnswer = true;
 };
 
@@ -305,6 +309,13 @@ TEST_F(DataStore, GuardsNestAndEachRestoresWhatItFound)
     Held item(1);
     EXPECT_EQ(store.updateItem(inbox, item, YxSyncItemData(), nullptr, nullptr, nullptr), yx::kFailed);
     EXPECT_TRUE(store.isForwardingChanges());
+    // So does one the database abandons with a throw: the application's next change is sent.
+    database.failing = false;
+    database.throwing = true;
+    EXPECT_THROW(store.updateItem(inbox, item, YxSyncItemData(), nullptr, nullptr, nullptr), std::runtime_error);
+    EXPECT_TRUE(store.isForwardingChanges());
+    database.notifyHandlers(nullptr, item, inbox, inbox, Yx_SYNC_OP_DELETED, nullptr, nullptr);
+    EXPECT_EQ(forwarded(), (Calls{"itemDeleted 1 1"}));
 }
 
 TEST_F(DataStore, GuardsTheServersFolderChangesAndNotItsReads)
@@ -513,6 +524,55 @@ TEST(DataStoreLifetime, EitherOfStoreAndDatabaseMayGoFirst)
     YxClientSyncDataStore store(database, &service);
     delete database;  // the store leaves it untouched when it goes
     EXPECT_TRUE(service.handler.calls.empty());
+    // Nor does it reach the database afterwards: it answers as a store that never had one.
+    EXPECT_EQ(store.getSyncDatabase(), nullptr);
+    EXPECT_FALSE(store.hasItem(inbox, item));
+    EXPECT_EQ(store.updateItem(inbox, item, YxSyncItemData(), nullptr, nullptr, nullptr), yx::kInvalidState);
+    EXPECT_TRUE(store.isForwardingChanges());
+}
+
+// A store that has no database (never given one, or it went first) refuses what only the
+// database could answer with a clear result, reaching nothing.
+TEST(DataStoreLifetime, WithoutADatabaseEveryOperationRefusesOrAnswersItsDefault)
+{
+    YxClientSyncDataStore store;
+    Held inbox(1), item(2);
+    YxSyncItemData data;
+    YxFolder folder;
+    YxSyncItemIdentifier* outItem = item;
+    YxSyncFolderIdentifier* outFolder = inbox;
+    YxSyncItemChangeKey* outKey = nullptr;
+    int32_t type = 5;
+    constexpr YxResult kRefused = yx::kInvalidState;
+    EXPECT_EQ(store.addItem(inbox, data, &outItem, &outKey), kRefused);
+    EXPECT_EQ(store.getItem(inbox, item, data, YxSyncItemData()), kRefused);
+    EXPECT_EQ(store.getItemSummary(inbox, item, data, YxSyncItemData()), kRefused);
+    EXPECT_EQ(store.getItemForResolve(inbox, item, data, YxSyncItemData()), kRefused);
+    EXPECT_EQ(store.updateItem(inbox, item, data, nullptr, &outItem, &outKey), kRefused);
+    EXPECT_EQ(store.replaceItem(inbox, item, data, &outItem, &outKey, nullptr, nullptr), kRefused);
+    EXPECT_EQ(store.deleteItem(inbox, item), kRefused);
+    EXPECT_EQ(store.findDuplicate(inbox, data, &outItem), kRefused);
+    EXPECT_EQ(store.mergeEntries(data, data, data), kRefused);
+    EXPECT_EQ(store.pruneOldItems(), kRefused);
+    EXPECT_EQ(store.processReceivedItemResponse(inbox, item, data, &outItem, &outKey), kRefused);
+    EXPECT_EQ(store.resetData(), kRefused);
+    EXPECT_EQ(store.getSpecialFolderIdentifier(1, &outFolder), kRefused);
+    EXPECT_EQ(store.getSyncSpecialFolderIdentifier(inbox, &type), kRefused);
+    EXPECT_EQ(store.addFolder(inbox, folder, &outFolder, &outKey), kRefused);
+    EXPECT_EQ(store.getFolder(inbox, folder, YxFolder()), kRefused);
+    EXPECT_EQ(store.updateFolder(inbox, folder, nullptr, &outFolder, &outKey), kRefused);
+    EXPECT_EQ(store.deleteFolder(inbox), kRefused);
+    EXPECT_FALSE(store.hasItem(inbox, item));
+    EXPECT_FALSE(store.hasFolder(inbox));
+    EXPECT_EQ(store.createItemIdentifier(), nullptr);
+    EXPECT_EQ(store.createFolderIdentifier(), nullptr);
+    EXPECT_EQ(store.createItemChangeKey(), nullptr);
+    // The outputs are left as they were, and every guard has ended.
+    EXPECT_EQ(outItem, item.id);
+    EXPECT_EQ(outFolder, inbox.id);
+    EXPECT_EQ(outKey, nullptr);
+    EXPECT_EQ(type, 5);
+    EXPECT_TRUE(store.isForwardingChanges());
 }
 
 // Only the operations a content handler needs are its own; the rest answer the defaults.

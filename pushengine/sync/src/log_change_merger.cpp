@@ -11,20 +11,25 @@ bool isRemoval(uint32_t updateType)
     return updateType == YX_SYNC_UPDATE_DELETE || updateType == YX_SYNC_UPDATE_PRUNE;
 }
 
-// The newer change's ids, counts and data type under the given update type, without data.
+// The newer change's ids, counts and data type under the given update type, without data;
+// null when the heap could not hold all six.
 YxSyncItem bareChange(const YxSyncItem& newer, uint32_t updateType)
 {
     YxSyncItem change(newer.getParentFolderId(), newer.getId(), newer.getLocalChangeCount(),
                       newer.getRemoteChangeCount(), newer.getDataType());
     change.setUpdateType(updateType);
-    return change;
+    constexpr int32_t kFields = 6;
+    return !change.isNull() && YxIntArrayMap(change).getCount() == kFields ? change : YxSyncItem(YxObject());
 }
 
-// The merged change covers both: the newest local change and the earliest one.
-void spanBoth(YxSyncItem& result, const YxSyncItem& older, const YxSyncItem& newer)
+// The merged change covers both: the newest local change and the earliest one. False when
+// the heap could not store a count: the merge would claim changes it does not cover.
+bool spanBoth(YxSyncItem& result, const YxSyncItem& older, const YxSyncItem& newer)
 {
-    result.setLocalChangeCount(std::max(older.getLocalChangeCount(), newer.getLocalChangeCount()));
-    result.setLocalChangeCountStart(std::min(older.getEarliestLocalChangeCount(), newer.getEarliestLocalChangeCount()));
+    const uint16_t newest = std::max(older.getLocalChangeCount(), newer.getLocalChangeCount());
+    const uint16_t earliest = std::min(older.getEarliestLocalChangeCount(), newer.getEarliestLocalChangeCount());
+    return yx::succeeded(result.setLocalChangeCount(newest)) &&
+           yx::succeeded(result.setLocalChangeCountStart(earliest));
 }
 
 // A type of 0 must not be a null key: the table's keys are the types plus one.
@@ -32,11 +37,20 @@ void* typeKey(uint16_t type) { return reinterpret_cast<void*>(static_cast<uintpt
 
 }  // namespace
 
+// Whole or null: a merge without the newer change's copy would send the older state of the
+// item as the newest.
 YxSyncItem YxLogChangeMerger::doMerge(const YxSyncItem& older, const YxSyncItem& newer)
 {
+    const YxSyncItem none{YxObject()};
     YxSyncItem merged(older.deepClone());
-    if (!merged.isNull() && !newer.isNull())
-        merged.putAll(newer.deepClone());
+    if (merged.isNull())
+        return none;
+    if (newer.isNull())
+        return merged;
+    const YxSyncItem newest(newer.deepClone());
+    if (newest.isNull())
+        return none;
+    merged.putAll(newest);
     return merged;
 }
 
@@ -57,8 +71,8 @@ int YxLogChangeMerger::merge(uint16_t, const YxSyncItem& older, const YxSyncItem
     } else {
         return 0;
     }
-    if (!result.isNull() && !older.isNull())
-        spanBoth(result, older, newer);
+    if (!result.isNull() && !older.isNull() && !spanBoth(result, older, newer))
+        result = YxSyncItem(YxObject());
     return 1;
 }
 

@@ -2,8 +2,11 @@
 
 namespace yx::sync {
 
+// A record made while the heap was short may be null: its setters fail, never crash.
 YxResult putValue(YxIntArrayMap& record, int32_t key, const YxObject& value)
 {
+    if (record.isNull())
+        return kOutOfMemory;
     record.put(key, value);
     return record.containsKey(key) ? kOk : kOutOfMemory;
 }

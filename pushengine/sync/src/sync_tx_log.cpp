@@ -9,6 +9,7 @@ namespace {
 
 YxLogger* txLog() { return YxLogger::getLogger("sync.txlog"); }
 
+uint32_t sizeOf(const YxObjectList& list) { return list.isNull() ? 0 : list.getSize(); }
 YxIntArrayMap entryAt(const YxObjectList& list, uint32_t i) { return YxIntArrayMap(list.getAt(i)); }
 YxSyncItem changeOf(const YxIntArrayMap& entry) { return YxSyncItem(entry.getIntArrayMap(YxSyncTxLog::kEntryChange)); }
 int32_t stateOf(const YxIntArrayMap& entry) { return entry.getInt(YxSyncTxLog::kEntryState, 0); }
@@ -21,21 +22,39 @@ bool matches(const YxIntArrayMap& entry, const YxSyncItem& change)
            logged.getRemoteChangeCount() == change.getRemoteChangeCount();
 }
 
-// Only a failed entry carries the server's error.
-void setEntryState(YxIntArrayMap& entry, int32_t state)
+// Only a failed entry carries the server's error. False, with the entry as it was, when the
+// heap could not hold the new state.
+bool setEntryState(YxIntArrayMap& entry, int32_t state)
 {
-    entry.putInt(YxSyncTxLog::kEntryState, state);
+    const YxInteger value(state);
+    if (value.isNull())
+        return false;
+    entry.put(YxSyncTxLog::kEntryState, value);
     if (state != YX_SYNC_ITEM_STATE_FAILED)
         entry.remove(YxSyncTxLog::kEntryError);
+    return true;
 }
 
-YxIntArrayMap newEntry(const YxSyncItem& change)
+// Whole or null: an entry short of its state, its change or its error would be dropped at
+// the next open, and its change lost with it.
+YxIntArrayMap makeEntry(const YxSyncItem& change, int32_t state, const YxError* error)
 {
     YxIntArrayMap entry;
-    entry.putInt(YxSyncTxLog::kEntryState, YX_SYNC_ITEM_STATE_PENDING);
+    if (entry.isNull() || change.isNull())
+        return YxIntArrayMap(YxObject());
+    const YxInteger value(state);
+    if (!value.isNull())
+        entry.put(YxSyncTxLog::kEntryState, value);
     entry.put(YxSyncTxLog::kEntryChange, change);
-    return entry;
+    if (error)
+        entry.put(YxSyncTxLog::kEntryError, *error);
+    const bool whole = entry.get(YxSyncTxLog::kEntryState).getType() == YX_TYPE_INTEGER &&
+                       entry.get(YxSyncTxLog::kEntryChange).getType() == YX_TYPE_INT_ARRAY_MAP &&
+                       (!error || entry.get(YxSyncTxLog::kEntryError).getType() == YX_TYPE_ERROR);
+    return whole ? entry : YxIntArrayMap(YxObject());
 }
+
+bool isKnownState(int32_t state) { return state >= YX_SYNC_ITEM_STATE_PENDING && state <= YX_SYNC_ITEM_STATE_FAILED; }
 
 // Why a stored entry cannot be used, or null when it can.
 const char* entryFault(const YxObject& stored)
@@ -46,8 +65,7 @@ const char* entryFault(const YxObject& stored)
     const YxObject state = entry.get(YxSyncTxLog::kEntryState);
     if (state.getType() != YX_TYPE_INTEGER)
         return "a state that is not an integer";
-    const int32_t value = YxInteger(state).getValue();
-    if (value < YX_SYNC_ITEM_STATE_PENDING || value > YX_SYNC_ITEM_STATE_FAILED)
+    if (!isKnownState(YxInteger(state).getValue()))
         return "an unknown state";
     if (entry.get(YxSyncTxLog::kEntryChange).getType() != YX_TYPE_INT_ARRAY_MAP)
         return "a change that is not a map";
@@ -87,7 +105,7 @@ void YxSyncTxLog::adopt(const YxArrayMap& stored)
             continue;
         }
         YxObjectList list(value);
-        for (uint32_t e = list.getSize(); e-- > 0;) {
+        for (uint32_t e = sizeOf(list); e-- > 0;) {
             if (const char* fault = entryFault(list.getAt(e))) {
                 if (YxLogger* log = txLog())
                     log->error("Dropping entry %u of transaction log %d: %s", e, YxShort(key).getValue(), fault);
@@ -97,10 +115,12 @@ void YxSyncTxLog::adopt(const YxArrayMap& stored)
     }
 }
 
+// The log's list, or a null handle when there is none: reading makes nothing, so that a
+// short heap cannot leave a reader a list it may not touch.
 YxObjectList YxSyncTxLog::entries(uint16_t log) const
 {
     const YxObjectList list(logs_.get(YxShort(static_cast<int16_t>(log))));
-    return list.getType() == YX_TYPE_LIST ? list : YxObjectList();
+    return list.getType() == YX_TYPE_LIST ? list : YxObjectList(YxObject());
 }
 
 YxObjectList YxSyncTxLog::entriesForWriting(uint16_t log)
@@ -136,7 +156,7 @@ YxResult YxSyncTxLog::logChange(uint16_t log, const YxSyncItem& change)
         return yx::kOutOfMemory;
     int64_t pending = -1;
     uint32_t pendingCount = 0;
-    for (uint32_t i = 0; i < list.getSize(); ++i) {
+    for (uint32_t i = 0; i < sizeOf(list); ++i) {
         const YxIntArrayMap entry = entryAt(list, i);
         if (stateOf(entry) == YX_SYNC_ITEM_STATE_PENDING && belongs(entry, copy.getId())) {
             pending = i;
@@ -150,7 +170,7 @@ YxResult YxSyncTxLog::logChange(uint16_t log, const YxSyncItem& change)
         if (merger_->merge(type, changeOf(entryAt(list, pending)), copy, merged, false))
             folded = pending;
     } else {
-        for (uint32_t i = 0; i < list.getSize() && folded < 0; ++i) {
+        for (uint32_t i = 0; i < sizeOf(list) && folded < 0; ++i) {
             const YxIntArrayMap entry = entryAt(list, i);
             if (stateOf(entry) == YX_SYNC_ITEM_STATE_FAILED && belongs(entry, copy.getId()) &&
                 merger_->merge(type, changeOf(entry), copy, merged, true))
@@ -160,7 +180,9 @@ YxResult YxSyncTxLog::logChange(uint16_t log, const YxSyncItem& change)
     // A merger that claims a merge without a change must not cost the older change its entry.
     if (merged.isNull())
         folded = -1;
-    const YxIntArrayMap entry = newEntry(folded >= 0 ? merged : copy);
+    const YxIntArrayMap entry = makeEntry(folded >= 0 ? merged : copy, YX_SYNC_ITEM_STATE_PENDING, nullptr);
+    if (entry.isNull())
+        return yx::kOutOfMemory;
     const YxResult placed = folded >= 0 ? list.setAt(static_cast<uint32_t>(folded), entry) : list.add(entry);
     return yx::failed(placed) ? placed : commit();
 }
@@ -168,7 +190,7 @@ YxResult YxSyncTxLog::logChange(uint16_t log, const YxSyncItem& change)
 YxSyncItem YxSyncTxLog::getFirstChange(uint16_t log, YxSyncItemState state, uint32_t* from) const
 {
     const YxObjectList list = entries(log);
-    for (uint32_t i = from ? *from : 0; i < list.getSize(); ++i) {
+    for (uint32_t i = from ? *from : 0; i < sizeOf(list); ++i) {
         if (stateOf(entryAt(list, i)) == state) {
             if (from)
                 *from = i;
@@ -176,14 +198,14 @@ YxSyncItem YxSyncTxLog::getFirstChange(uint16_t log, YxSyncItemState state, uint
         }
     }
     if (from)
-        *from = list.getSize();
+        *from = sizeOf(list);
     return YxSyncItem(YxObject());
 }
 
 YxResult YxSyncTxLog::getChange(uint16_t log, int32_t syncId, uint32_t* from, YxSyncItem* change) const
 {
     const YxObjectList list = entries(log);
-    for (uint32_t i = from ? *from : 0; i < list.getSize(); ++i) {
+    for (uint32_t i = from ? *from : 0; i < sizeOf(list); ++i) {
         if (belongs(entryAt(list, i), syncId)) {
             if (from)
                 *from = i;
@@ -198,7 +220,7 @@ YxResult YxSyncTxLog::getChange(uint16_t log, int32_t syncId, uint32_t* from, Yx
 YxResult YxSyncTxLog::getMostRecentChange(uint16_t log, int32_t syncId, YxSyncItem* change) const
 {
     const YxObjectList list = entries(log);
-    for (uint32_t i = list.getSize(); i-- > 0;) {
+    for (uint32_t i = sizeOf(list); i-- > 0;) {
         if (belongs(entryAt(list, i), syncId)) {
             if (change)
                 *change = changeOf(entryAt(list, i));
@@ -212,7 +234,7 @@ int64_t YxSyncTxLog::findMatching(const YxObjectList& list, const YxSyncItem& ch
 {
     if (change.isNull())
         return -1;
-    for (uint32_t i = from; i < list.getSize(); ++i) {
+    for (uint32_t i = from; i < sizeOf(list); ++i) {
         if (matches(entryAt(list, i), change))
             return i;
     }
@@ -221,13 +243,15 @@ int64_t YxSyncTxLog::findMatching(const YxObjectList& list, const YxSyncItem& ch
 
 YxResult YxSyncTxLog::setState(uint16_t log, const YxSyncItem& change, YxSyncItemState state, uint32_t from)
 {
+    // An open drops an entry of any other state, and its change with it.
+    if (!isKnownState(state))
+        return yx::kInvalidParameter;
     const YxObjectList list = entries(log);
     const int64_t at = findMatching(list, change, from);
     if (at < 0)
         return yx::kNotFound;
     YxIntArrayMap entry = entryAt(list, static_cast<uint32_t>(at));
-    setEntryState(entry, state);
-    return commit();
+    return setEntryState(entry, state) ? commit() : yx::kOutOfMemory;
 }
 
 int32_t YxSyncTxLog::getState(uint16_t log, const YxSyncItem& change, uint32_t from) const
@@ -253,8 +277,7 @@ YxResult YxSyncTxLog::logError(uint16_t log, const YxSyncItem& change, const YxE
     const int64_t at = findMatching(list, change, 0);
     if (at < 0)
         return yx::kNotFound;
-    YxIntArrayMap entry = entryAt(list, static_cast<uint32_t>(at));
-    YxSyncItem merged = changeOf(entry);
+    YxSyncItem merged = changeOf(entryAt(list, static_cast<uint32_t>(at)));
     const int32_t syncId = merged.getId();
     const uint16_t type = merged.getDataType();
     std::vector<uint32_t> absorbed;
@@ -267,21 +290,22 @@ YxResult YxSyncTxLog::logError(uint16_t log, const YxSyncItem& change, const YxE
         absorbed.push_back(i);
         return true;
     };
-    for (uint32_t i = static_cast<uint32_t>(at) + 1; i < list.getSize(); ++i) {
+    for (uint32_t i = static_cast<uint32_t>(at) + 1; i < sizeOf(list); ++i) {
         if (belongs(entryAt(list, i), syncId) && stateOf(entryAt(list, i)) == YX_SYNC_ITEM_STATE_SENT)
             absorb(i);
     }
     bool resend = false;
-    for (uint32_t i = static_cast<uint32_t>(at) + 1; i < list.getSize(); ++i) {
+    for (uint32_t i = static_cast<uint32_t>(at) + 1; i < sizeOf(list); ++i) {
         if (belongs(entryAt(list, i), syncId) && stateOf(entryAt(list, i)) == YX_SYNC_ITEM_STATE_PENDING) {
             resend = absorb(i);
             break;
         }
     }
-    entry.put(kEntryChange, merged);
-    setEntryState(entry, resend ? YX_SYNC_ITEM_STATE_PENDING : YX_SYNC_ITEM_STATE_FAILED);
-    if (!resend)
-        entry.put(kEntryError, error);
+    // Built whole before anything changes: a half-made entry would be dropped at the next open.
+    const YxIntArrayMap replacement =
+        makeEntry(merged, resend ? YX_SYNC_ITEM_STATE_PENDING : YX_SYNC_ITEM_STATE_FAILED, resend ? nullptr : &error);
+    if (replacement.isNull() || yx::failed(list.setAt(static_cast<uint32_t>(at), replacement)))
+        return yx::kOutOfMemory;
     std::sort(absorbed.begin(), absorbed.end());
     for (auto i = absorbed.rbegin(); i != absorbed.rend(); ++i)
         list.removeAt(*i);
@@ -292,23 +316,25 @@ uint32_t YxSyncTxLog::getChangeCount(uint16_t log, YxSyncItemState state) const
 {
     const YxObjectList list = entries(log);
     uint32_t count = 0;
-    for (uint32_t i = 0; i < list.getSize(); ++i)
+    for (uint32_t i = 0; i < sizeOf(list); ++i)
         count += stateOf(entryAt(list, i)) == state ? 1 : 0;
     return count;
 }
 
-YxObjectList YxSyncTxLog::getAllChanges(uint16_t log) const { return entries(log); }
+YxObjectList YxSyncTxLog::getAllChanges(uint16_t log) const
+{
+    const YxObjectList list = entries(log);
+    return list.isNull() ? YxObjectList() : list;
+}
 
 bool YxSyncTxLog::resetPendingSends(uint16_t log)
 {
     const YxObjectList list = entries(log);
     bool any = false;
-    for (uint32_t i = 0; i < list.getSize(); ++i) {
+    for (uint32_t i = 0; i < sizeOf(list); ++i) {
         YxIntArrayMap entry = entryAt(list, i);
-        if (stateOf(entry) == YX_SYNC_ITEM_STATE_SENT) {
-            setEntryState(entry, YX_SYNC_ITEM_STATE_PENDING);
-            any = true;
-        }
+        if (stateOf(entry) == YX_SYNC_ITEM_STATE_SENT)
+            any = setEntryState(entry, YX_SYNC_ITEM_STATE_PENDING) || any;
     }
     return any;
 }
@@ -317,11 +343,12 @@ bool YxSyncTxLog::resetItem(uint16_t log, int32_t syncId, const uint16_t* remote
 {
     const YxObjectList list = entries(log);
     bool any = false;
-    for (uint32_t i = 0; i < list.getSize(); ++i) {
+    for (uint32_t i = 0; i < sizeOf(list); ++i) {
         YxIntArrayMap entry = entryAt(list, i);
         if (!belongs(entry, syncId))
             continue;
-        setEntryState(entry, YX_SYNC_ITEM_STATE_PENDING);
+        if (!setEntryState(entry, YX_SYNC_ITEM_STATE_PENDING))
+            continue;
         if (remoteChangeCount)
             changeOf(entry).setRemoteChangeCount(*remoteChangeCount);
         any = true;

@@ -8,6 +8,7 @@
 #include "port_fixture.h"
 #include "python_judge.h"
 #include "yx/sync/sync_tx_log.h"
+#include "yx/testing/failing_allocator.h"
 
 using namespace yx::test;
 
@@ -294,6 +295,11 @@ TEST_F(TxLogs, LookupsAndCountsReadTheLogInOrder)
     EXPECT_EQ(log.getState(0, change(2, 1, 0), 2), 0);
     EXPECT_EQ(log.getState(0, change(2, 1, 0, true, 4)), 0) << "the remote count is part of the match";
     EXPECT_EQ(log.setState(0, change(9, 1, 0), YX_SYNC_ITEM_STATE_SENT), yx::kNotFound);
+    // A state an open would not keep is refused: the entry would be gone after a restart.
+    for (const int32_t unknown : {0, 4, -1}) {
+        EXPECT_EQ(log.setState(0, change(2, 1, 0), static_cast<YxSyncItemState>(unknown)), yx::kInvalidParameter);
+        EXPECT_EQ(log.getState(0, change(2, 1, 0)), YX_SYNC_ITEM_STATE_SENT) << unknown;
+    }
     EXPECT_EQ(log.logError(0, change(9, 1, 0), YxError(104)), yx::kNotFound);
     EXPECT_EQ(log.obliterate(), 0u);
     EXPECT_TRUE(log.getAllChanges(0).isEmpty());
@@ -444,6 +450,30 @@ TEST(LogChangeMerger, DoMergeLetsTheNewerKeysWinAndCopiesBoth)
     EXPECT_EQ(merged.getItemData().getRequestId(), 2u);
 }
 
+// Short of memory, a merge is whole or none: one without the newer change (its data onto a
+// delete, its flags) would send the older state of the item as the newest.
+TEST(LogChangeMerger, ShortOfMemoryAMergeIsWholeOrNone)
+{
+    YxLogChangeMerger merger;
+    const YxSyncItem older = change(1, 1, YX_SYNC_UPDATE_DELETE, false);
+    YxSyncItem newer = change(1, 2, YX_SYNC_UPDATE_CHANGE, true, 5);
+    newer.setUpdateFlags(4);
+    const std::string whole = narrow(merger.doMerge(older, newer).toString());
+    for (const bool alone : {false, true}) {
+        for (int64_t failing = 0;; ++failing) {
+            yx::testing::resetAllocationCount();
+            alone ? yx::testing::failOneAllocation(failing) : yx::testing::failAllocationsFrom(failing);
+            YxSyncItem merged = merger.doMerge(older, newer);
+            const bool ranShort = yx::testing::allocationCount() > failing;
+            yx::testing::allowAllocations();
+            EXPECT_TRUE(merged.isNull() || narrow(merged.toString()) == whole) << "allocation " << failing;
+            EXPECT_EQ(merged.isNull(), ranShort) << "allocation " << failing;
+            if (!ranShort)
+                break;
+        }
+    }
+}
+
 namespace {
 
 // Data type 5's merger: every pair becomes one, the newer change alone.
@@ -495,7 +525,11 @@ public:
 
     explicit Workload(uint32_t seed) : random_(seed) {}
 
-    YxResult step(YxSyncTxLog& log)
+    YxResult step(YxSyncTxLog& log) { return prepare(log)(); }
+
+    // The next op with everything it passes already made, so that only the log's own work
+    // remains for the call.
+    std::function<YxResult()> prepare(YxSyncTxLog& log)
     {
         static constexpr Kind kKinds[] = {kLog, kLog, kSend, kSend, kConfirm, kReject, kReject};
         const Kind kind = kKinds[random_() % 7];
@@ -508,25 +542,27 @@ public:
         from = 0;
         const YxSyncItem sent = log.getFirstChange(0, YX_SYNC_ITEM_STATE_SENT, &from);
         if (kind == kSend && !pending.isNull())
-            return done(kSend, log.setState(0, pending, YX_SYNC_ITEM_STATE_SENT));
+            return planned(kSend, [&log, pending] { return log.setState(0, pending, YX_SYNC_ITEM_STATE_SENT); });
         if (kind == kConfirm && !sent.isNull())
-            return done(kConfirm, log.removeChange(0, sent));
-        if (kind == kReject && !sent.isNull())
-            return done(kReject, log.logError(0, sent, YxError(104, kRejected)));
+            return planned(kConfirm, [&log, sent] { return log.removeChange(0, sent); });
+        if (kind == kReject && !sent.isNull()) {
+            const YxError error(104, kRejected);
+            return planned(kReject, [&log, sent, error] { return log.logError(0, sent, error); });
+        }
         ++count_;
-        done(kLog, 0);
-        return log.logChange(0,
-                             change(id, count_, type, type != YX_SYNC_UPDATE_DELETE && type != YX_SYNC_UPDATE_PRUNE));
+        const YxSyncItem logged =
+            change(id, count_, type, type != YX_SYNC_UPDATE_DELETE && type != YX_SYNC_UPDATE_PRUNE);
+        return planned(kLog, [&log, logged] { return log.logChange(0, logged); });
     }
 
     // How many ops of each kind ran.
-    int ran[4] = {};
+    int runs[4] = {};
 
 private:
-    YxResult done(Kind kind, YxResult result)
+    std::function<YxResult()> planned(Kind kind, std::function<YxResult()> op)
     {
-        ++ran[kind];
-        return result;
+        ++runs[kind];
+        return op;
     }
 
     std::mt19937 random_;
@@ -565,7 +601,7 @@ protected:
             EXPECT_GT(run.ends[run.ends.size() - 1], run.ends[run.ends.size() - 2]) << "op " << op << " wrote nothing";
         }
         for (int kind = Workload::kLog; kind <= Workload::kReject; ++kind)
-            EXPECT_GE(workload.ran[kind], 2) << "the seeded run must work every kind of op";
+            EXPECT_GE(workload.runs[kind], 2) << "the seeded run must work every kind of op";
         // After each commit the file holds the log as memory held it, read from its layout alone.
         EXPECT_EQ(askPython(kTxJudge, reads), expected);
         return run;
@@ -653,6 +689,100 @@ TEST_F(TxLogFaults, AFailedStepFailsThatCommitOnlyAndMemoryKeepsTheChange)
             EXPECT_EQ(found, run.logs.back()) << "step " << step;
         } else {
             EXPECT_TRUE(found == run.logs.back() || found == run.logs[failing - 1]) << "step " << step;
+        }
+    }
+}
+
+namespace {
+
+// Whether every entry in memory is one an open would keep: a half-built entry written by a
+// later commit would be dropped from the file, a change lost.
+bool wellFormed(const YxObjectList& entries)
+{
+    for (uint32_t i = 0; i < entries.getSize(); ++i) {
+        const YxIntArrayMap entry(entries.getAt(i));
+        if (entry.getType() != YX_TYPE_INT_ARRAY_MAP ||
+            entry.get(YxSyncTxLog::kEntryState).getType() != YX_TYPE_INTEGER ||
+            entry.get(YxSyncTxLog::kEntryChange).getType() != YX_TYPE_INT_ARRAY_MAP)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// The heap runs short at each allocation of each op of the workload in turn: an op that
+// answers success has the log after it (or, where a merge fell short, with the two changes
+// kept apart) in memory and in the file; one that fails leaves memory at the log before or
+// after it, the file at the log before it or at memory's, and never a half-built entry.
+TEST_F(TxLogFaults, ShortOfMemoryAnOpGivesTheLogBeforeOrAfterIt)
+{
+    const Baseline run = baseline();
+    // The file and the workload as each op finds them.
+    std::vector<std::string> files;
+    std::vector<Workload> workloads;
+    {
+        removeFiles();
+        Opened opened = open();
+        Workload workload(kSeed);
+        for (int op = 0; op < Workload::kOps; ++op) {
+            files.push_back(hostBytes(kLogPrimary));
+            workloads.push_back(workload);
+            ASSERT_EQ(workload.step(*opened.log), 0u);
+        }
+    }
+    auto restore = [&](size_t op) {
+        removeFiles();
+        putHostBytes(kLogPrimary, files[op]);
+        return open();
+    };
+    for (size_t op = 0; op < files.size(); ++op) {
+        // Every value of every entry, the changes' data included, as the op leaves them with
+        // the heap whole: its merges made, or (a merge the heap cut short yields no change)
+        // declined, which keeps the two changes apart.
+        auto whole = [&](IYxLogChangeMerger& merging) {
+            Opened opened = restore(op);
+            YxResult made = 1;
+            YxSyncTxLog log(opened.store.get(), &merging, &made);
+            Workload workload = workloads[op];
+            EXPECT_EQ(workload.prepare(log)(), 0u);
+            return narrow(log.getAllChanges(0).toString());
+        };
+        ClaimsWithoutResult claims;
+        const std::string after = whole(merger), apart = whole(claims);
+        const std::string before = narrow(restore(op).log->getAllChanges(0).toString());
+        // Every allocation from one on failing, or that one alone, as when one large request
+        // cannot be met and the smaller ones after it can.
+        for (const bool alone : {false, true}) {
+            for (int64_t failing = 0;; ++failing) {
+                Opened opened = restore(op);
+                Workload workload = workloads[op];
+                const std::function<YxResult()> write = workload.prepare(*opened.log);
+                yx::testing::resetAllocationCount();
+                if (alone)
+                    yx::testing::failOneAllocation(failing);
+                else
+                    yx::testing::failAllocationsFrom(failing);
+                const YxResult result = write();
+                const bool ranShort = yx::testing::allocationCount() > failing;
+                yx::testing::allowAllocations();
+                const std::string where = "op " + std::to_string(op) + (alone ? " allocation " : " allocations from ") +
+                                          std::to_string(failing);
+                const std::string memory = narrow(opened.log->getAllChanges(0).toString());
+                EXPECT_TRUE(wellFormed(opened.log->getAllChanges(0))) << where;
+                opened = Opened();
+                const std::string found = narrow(open().log->getAllChanges(0).toString());
+                if (yx::succeeded(result)) {
+                    EXPECT_TRUE(memory == after || memory == apart) << where << ": " << memory;
+                    EXPECT_EQ(found, memory) << where;
+                } else {
+                    EXPECT_TRUE(ranShort) << where;
+                    EXPECT_TRUE(memory == before || memory == after || memory == apart) << where << ": " << memory;
+                    EXPECT_TRUE(found == before || found == memory) << where << ": " << found;
+                }
+                if (!ranShort)
+                    break;
+            }
         }
     }
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "yx/stores/client_sync_database.h"
 #include "yx/stores/data_store_notification_handler.h"
@@ -117,7 +118,18 @@ public:
     YxClientSyncDatabase* getSyncDatabase() const { return database_; }
     YxSyncDataStoreService* getService() const { return service_; }
 
+protected:
+    void onDatabaseGone(YxClientSyncDatabase* database) override;
+
 private:
+    // The database's answer, or `without` when the store has none (never given one, or it
+    // went first): nothing is reached through a pointer to a database that is gone.
+    template <typename R, typename... Params, typename... Args>
+    R delegate(R (YxClientSyncDatabase::*operation)(Params...), R without, Args&&... args)
+    {
+        return database_ ? (database_->*operation)(std::forward<Args>(args)...) : without;
+    }
+
     void forward(YxSyncLocalChangeHandler* handler, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder,
                  YxSyncFolderIdentifier* folder2, uint8_t op, YxSyncItemChangeKey* key, const YxSyncItemData* data);
     void notifyDeliveryFailed(Folder* folder, Item* item, YxResult result);

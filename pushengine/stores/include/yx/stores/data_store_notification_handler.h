@@ -30,6 +30,10 @@ public:
     YxResult registerWithDatabase(YxClientSyncDatabase* database);
     void unregisterWithDatabase(YxClientSyncDatabase* database);
 
+protected:
+    // The database is being destroyed: whatever the handler's owner keeps of it must go.
+    virtual void onDatabaseGone(YxClientSyncDatabase*) {}
+
 private:
     friend class YxClientSyncDatabase;
     // The database dropped this handler: it must not be reached again.
