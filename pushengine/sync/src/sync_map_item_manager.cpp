@@ -749,29 +749,24 @@ YxResult YxSyncMapItemManager::dropRecord(uint32_t syncId)
 
 // ---- lookups -------------------------------------------------------------------------
 
-YxResult YxSyncMapItemManager::getItem(uint32_t syncId, YxSyncMapItem** item, uint32_t* recordSize, uint32_t* position)
+// 0 when the item may be in the file only; "Not found" when the caches hold every item.
+YxResult YxSyncMapItemManager::cacheMiss() const
 {
+    if (lru_.count() >= recordCount_)
+        return yx::kNotFound;
     if (YxLogger* log = managerLog())
-        log->fineTrace("Searching for sync item (%#x)", syncId);
-    *item = nullptr;
-    ItemCache::Entry* entry = cached(syncId);
-    if (!entry) {
-        if (lru_.count() >= recordCount_)
-            return yx::kNotFound;
-        if (fullRewriteMode_) {
-            if (YxLogger* log = managerLog())
-                log->error("Unexpected cache miss while all entries should be in memory");
-            return yx::kFailed;
-        }
-        uint32_t at = 0;
-        const LookupKey key{syncId, nullptr};
-        const YxResult found = syncIndex_.getItemDataPosition(syncId, this, &key, &at);
-        if (found != yx::kOk)
-            return found;
-        entry = cached(syncId);
-        if (!entry)
-            return yx::kFailed;
+        log->trace("Cache miss while looking for sync map item");
+    if (fullRewriteMode_) {
+        if (YxLogger* log = managerLog())
+            log->error("Unexpected cache miss while all entries should be in memory");
+        return yx::kFailed;
     }
+    return yx::kOk;
+}
+
+YxResult YxSyncMapItemManager::handOut(ItemCache::Entry* entry, YxSyncMapItem** item, uint32_t* recordSize,
+                                       uint32_t* position)
+{
     entry->item->addRef();
     *item = entry->item;
     if (recordSize)
@@ -781,16 +776,37 @@ YxResult YxSyncMapItemManager::getItem(uint32_t syncId, YxSyncMapItem** item, ui
     return yx::kOk;
 }
 
+YxResult YxSyncMapItemManager::getItem(uint32_t syncId, YxSyncMapItem** item, uint32_t* recordSize, uint32_t* position)
+{
+    if (YxLogger* log = managerLog())
+        log->fineTrace("Searching for sync item (%#x)", syncId);
+    *item = nullptr;
+    ItemCache::Entry* entry = cached(syncId);
+    if (!entry) {
+        const YxResult missed = cacheMiss();
+        if (missed != yx::kOk)
+            return missed;
+        uint32_t at = 0;
+        const LookupKey key{syncId, nullptr};
+        const YxResult found = syncIndex_.getItemDataPosition(syncId, this, &key, &at);
+        if (found != yx::kOk)
+            return found;
+        entry = cached(syncId);
+        if (!entry)
+            return yx::kFailed;
+    }
+    return handOut(entry, item, recordSize, position);
+}
+
 YxResult YxSyncMapItemManager::getItem(const YxSyncItemIdentifier& nativeId, YxSyncMapItem** item, uint32_t* recordSize,
                                        uint32_t* position)
 {
     *item = nullptr;
     ItemCache::Entry* entry = cached(nativeId);
     if (!entry) {
-        if (lru_.count() >= recordCount_)
-            return yx::kNotFound;
-        if (fullRewriteMode_)
-            return yx::kFailed;
+        const YxResult missed = cacheMiss();
+        if (missed != yx::kOk)
+            return missed;
         const LookupKey key{0, &nativeId};
         uint32_t at = 0;
         const YxResult found = nativeIndex_.getItemDataPosition(nativeId, this, &key, &at);
@@ -800,13 +816,7 @@ YxResult YxSyncMapItemManager::getItem(const YxSyncItemIdentifier& nativeId, YxS
         if (!entry)
             return yx::kFailed;
     }
-    entry->item->addRef();
-    *item = entry->item;
-    if (recordSize)
-        *recordSize = entry->size;
-    if (position)
-        *position = entry->position;
-    return yx::kOk;
+    return handOut(entry, item, recordSize, position);
 }
 
 YxResult YxSyncMapItemManager::readRecordAt(uint32_t position, YxSyncMapRecord* record)

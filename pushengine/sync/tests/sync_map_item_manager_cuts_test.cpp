@@ -11,6 +11,7 @@
 
 #include "cut_sweep.h"
 #include "port_fixture.h"
+#include "sync_map_fixture.h"
 #include "yx/base/streams.h"
 #include "yx/sync/binary_file_journalizer.h"
 #include "yx/sync/sync_item_identifier.h"
@@ -22,55 +23,6 @@
 using namespace yx::test;
 
 namespace {
-
-class CutNativeId : public YxSyncItemIdentifier {
-public:
-    explicit CutNativeId(int64_t v) : value(v) {}
-    uint32_t getHashCode() const override { return static_cast<uint32_t>(value); }
-    bool equals(const YxSyncItemIdentifier* other) const override
-    {
-        return other && static_cast<const CutNativeId*>(other)->value == value;
-    }
-    uint16_t getDataType() const override { return 3; }
-    YxResult serialize(YxOutputStream* out) const override { return out->writeLong(value); }
-    YxResult deserialize(YxInputStream* in) override { return in->readLong(&value); }
-    int64_t value;
-};
-
-class CutKey : public YxSyncItemChangeKey {
-public:
-    explicit CutKey(std::string b) : bytes(std::move(b)) {}
-    uint32_t getHashCode() const override { return 0; }
-    bool equals(const YxSyncItemChangeKey* other) const override
-    {
-        return other && static_cast<const CutKey*>(other)->bytes == bytes;
-    }
-    YxResult serialize(YxOutputStream* out) const override
-    {
-        return out->write(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
-    }
-    YxResult deserialize(YxInputStream*) override { return yx::kOk; }
-    std::string bytes;
-};
-
-struct CutInfo : YxSyncServiceInfo {
-    YxResult createPlatformIdFromStream(uint16_t, YxInputStream* in, YxSyncItemIdentifier** out) override
-    {
-        auto* id = new CutNativeId(0);
-        if (id->deserialize(in) != yx::kOk) {
-            id->release();
-            return yx::kPersistenceCorrupted;
-        }
-        *out = id;
-        return yx::kOk;
-    }
-    YxResult createPlatformChangeKeyFromBuffer(uint16_t, const unsigned char* bytes, uint32_t length,
-                                               YxSyncItemChangeKey** out) override
-    {
-        *out = new CutKey(std::string(reinterpret_cast<const char*>(bytes), length));
-        return yx::kOk;
-    }
-};
 
 using Model = std::map<uint32_t, std::string>;  // sync id to change key of each record
 
@@ -109,8 +61,8 @@ protected:
         const auto add = [&](uint32_t n) {
             model[n] = "k" + std::to_string(n);
             changes.push_back({[n](YxSyncMapItemManager& m) {
-                                   auto* id = new CutNativeId(1000 + n);
-                                   auto* key = new CutKey("k" + std::to_string(n));
+                                   auto* id = new MapNativeId(1000 + n);
+                                   auto* key = new MapChangeKey("k" + std::to_string(n));
                                    auto* item = new YxSyncMapItem(0, static_cast<int32_t>(n), id, key, 3);
                                    id->release();
                                    key->release();
@@ -127,7 +79,7 @@ protected:
                                    YxResult r = m.getItem(n, &item);
                                    if (r != yx::kOk)
                                        return r;
-                                   auto* grown = new CutKey(key);
+                                   auto* grown = new MapChangeKey(key);
                                    item->setChangeKey(grown);
                                    grown->release();
                                    r = m.itemModified(item);
@@ -195,9 +147,9 @@ protected:
             }
             if (bySync != yx::kOk)
                 return false;
-            const bool keyed = static_cast<CutKey*>(item->changeKey())->bytes == expected->second;
+            const bool keyed = static_cast<MapChangeKey*>(item->changeKey())->bytes == expected->second;
             item->release();
-            const CutNativeId native(1000 + n);
+            const MapNativeId native(1000 + n);
             if (!keyed || manager.getItem(native, &item) != yx::kOk)
                 return false;
             const bool same = static_cast<uint32_t>(item->syncId()) == n;
@@ -215,7 +167,7 @@ protected:
             engineFile(file)->deleteFile();
     }
 
-    CutInfo info;
+    MapServiceInfo info;
 };
 
 TEST_F(ItemManagerCuts, ACutAtAnyStepLeavesTheMapBeforeOrAfterTheChange)

@@ -75,6 +75,8 @@ private:
     void noteIndexAdvice(YxResult result, bool* refeed, YxResult* failure);
     YxResult openMapFile();
     void emptyCaches();
+    YxResult cacheMiss() const;
+    static YxResult handOut(ItemCache::Entry* entry, YxSyncMapItem** item, uint32_t* recordSize, uint32_t* position);
     ItemCache::Entry* cached(uint32_t syncId) const;
     ItemCache::Entry* cached(const YxSyncItemIdentifier& nativeId) const;
     YxResult readRecordAt(uint32_t position, YxSyncMapRecord* record);
