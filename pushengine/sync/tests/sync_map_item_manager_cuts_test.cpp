@@ -167,39 +167,61 @@ protected:
             engineFile(file)->deleteFile();
     }
 
+    // The workload run clean once: where each change's write steps begin, which changes switch
+    // the mode or compact, and how many steps there are.
+    struct Plan {
+        std::vector<Change> changes = workload();
+        std::vector<long> stepsBefore;
+        std::vector<bool> crossing;
+        long total = 0;
+
+        size_t changeAt(long step) const
+        {
+            size_t change = 0;
+            while (change + 1 < changes.size() && stepsBefore[change + 1] < step)
+                ++change;
+            return change;
+        }
+        // Every step when asked; in CI every third (from `phase`), and every step of the
+        // changes that switch the mode or compact.
+        bool sampled(long step, long phase) const
+        {
+            static const bool whole = std::getenv("YX_SYNCMAP_FULL_SWEEPS") != nullptr;
+            return whole || step % 3 == phase || crossing[changeAt(step)];
+        }
+        Model before(size_t change) const { return change == 0 ? Model{} : changes[change - 1].after; }
+    };
+    Plan plan()
+    {
+        Plan p;
+        wipe();
+        Kwd::Host::WriteFaults::Reset();
+        EXPECT_TRUE(runAll(p.changes, &p.stepsBefore, &p.crossing));
+        EXPECT_GE(std::count(p.crossing.begin(), p.crossing.end(), true), 3);  // two switches, a compaction
+        p.total = Kwd::Host::WriteFaults::Steps();
+        return p;
+    }
+
     MapServiceInfo info;
 };
 
 TEST_F(ItemManagerCuts, ACutAtAnyStepLeavesTheMapBeforeOrAfterTheChange)
 {
-    const std::vector<Change> changes = workload();
-    std::vector<long> stepsBefore;
-    std::vector<bool> crossing;
-    wipe();
-    Kwd::Host::WriteFaults::Reset();
-    ASSERT_TRUE(runAll(changes, &stepsBefore, &crossing));
-    ASSERT_GE(std::count(crossing.begin(), crossing.end(), true), 3);  // two switches and a compaction
-    const long total = Kwd::Host::WriteFaults::Steps();
+    const Plan p = plan();
     {
         Opened o = open();
         ASSERT_EQ(o.result, yx::kOk);
-        EXPECT_TRUE(holds(*o.manager, changes.back().after));
+        EXPECT_TRUE(holds(*o.manager, p.changes.back().after));
     }
-    // Every step when asked; in CI every third, and every step of the changes that switch the
-    // mode or compact.
-    const bool whole = std::getenv("YX_SYNCMAP_FULL_SWEEPS") != nullptr;
-    for (long step = 1; step <= total; ++step) {
-        size_t cut = 0;
-        while (cut + 1 < changes.size() && stepsBefore[cut + 1] < step)
-            ++cut;
-        if (!whole && step % 3 != 0 && !crossing[cut])
+    for (long step = 1; step <= p.total; ++step) {
+        if (!p.sampled(step, 0))
             continue;
+        const size_t cut = p.changeAt(step);
         wipe();
-        ASSERT_TRUE(cutAt(step, [&] { return runAll(changes, nullptr); })) << step;
+        ASSERT_TRUE(cutAt(step, [&] { return runAll(p.changes, nullptr); })) << step;
         Opened o = open();
         ASSERT_EQ(o.result, yx::kOk) << "step " << step << " in change " << cut;
-        const Model before = cut == 0 ? Model{} : changes[cut - 1].after;
-        EXPECT_TRUE(holds(*o.manager, changes[cut].after) || holds(*o.manager, before))
+        EXPECT_TRUE(holds(*o.manager, p.changes[cut].after) || holds(*o.manager, p.before(cut)))
             << "step " << step << " in change " << cut;
     }
 }
@@ -212,20 +234,12 @@ namespace {
 // start finds is the one before that change or after it, and the session goes on from there.
 TEST_F(ItemManagerCuts, AFailedStepFailsThatChangeOnly)
 {
-    const std::vector<Change> changes = workload();
-    std::vector<long> stepsBefore;
-    std::vector<bool> crossing;
-    wipe();
-    Kwd::Host::WriteFaults::Reset();
-    ASSERT_TRUE(runAll(changes, &stepsBefore, &crossing));
-    const long total = Kwd::Host::WriteFaults::Steps();
-    const bool whole = std::getenv("YX_SYNCMAP_FULL_SWEEPS") != nullptr;
-    for (long step = 1; step <= total; ++step) {
-        size_t failing = 0;
-        while (failing + 1 < changes.size() && stepsBefore[failing + 1] < step)
-            ++failing;
-        if (!whole && step % 3 != 1 && !crossing[failing])
+    const Plan p = plan();
+    const std::vector<Change>& changes = p.changes;
+    for (long step = 1; step <= p.total; ++step) {
+        if (!p.sampled(step, 1))
             continue;
+        const size_t failing = p.changeAt(step);
         wipe();
         size_t reached = 0;
         ASSERT_TRUE(failedAt(step, [&] {
@@ -240,8 +254,7 @@ TEST_F(ItemManagerCuts, AFailedStepFailsThatChangeOnly)
         EXPECT_EQ(reached, failing) << "step " << step << ": another change failed";
         Opened o = open();
         ASSERT_EQ(o.result, yx::kOk) << "step " << step;
-        const Model before = failing == 0 ? Model{} : changes[failing - 1].after;
-        EXPECT_TRUE(holds(*o.manager, before) || holds(*o.manager, changes[failing].after))
+        EXPECT_TRUE(holds(*o.manager, p.before(failing)) || holds(*o.manager, changes[failing].after))
             << "step " << step << " in change " << failing;
     }
 }
