@@ -15,11 +15,7 @@
 #include "yx/sync/folder.h"
 #include "yx/sync/sync_item_data.h"
 #include "yx/sync/sync_item_identifier.h"
-
-class YxSyncServiceInfo {
-public:
-    virtual ~YxSyncServiceInfo() = default;
-};
+#include "yx/sync/sync_service_info.h"
 
 class YxSyncMap {
 public:

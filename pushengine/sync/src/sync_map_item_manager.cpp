@@ -1,0 +1,1158 @@
+#include "yx/sync/sync_map_item_manager.h"
+
+#include <memory>
+#include <string>
+
+#include "yx/base/abstract_file.h"
+#include "yx/base/allocator.h"
+#include "yx/base/dynamic_buffer_stream.h"
+#include "yx/base/error_string.h"
+#include "yx/base/file_streams.h"
+#include "yx/base/logger.h"
+#include "yx/base/streams.h"
+#include "yx/sync/binary_file_journalizer.h"
+#include "yx/sync/sync_item_identifier.h"
+#include "yx/sync/sync_map_additional_data.h"
+#include "yx/sync/sync_map_file_format.h"
+#include "yx/sync/sync_map_item.h"
+#include "yx/sync/sync_service_info.h"
+
+namespace {
+
+constexpr int32_t kMapReadBuffer = 4096;
+constexpr uint32_t kRewriteBuffer = 2048;
+constexpr uint32_t kMinimumSlots = 256;
+constexpr uint16_t kIndexRing = 512;
+constexpr uint32_t kDeletedSlotFactor = 12;
+constexpr uint32_t kRecordStatusOffset = 4;
+
+YxLogger* managerLog() { return YxLogger::getLogger("sync.itemmanager"); }
+
+YxString named(const YxString& prefix, const char16_t* name)
+{
+    YxString path;
+    path.assign(prefix);
+    path.append(name, static_cast<int32_t>(std::char_traits<char16_t>::length(name)));
+    return path;
+}
+
+const char16_t* mapFileName(YxAbstractFile* file)
+{
+    const YxString name = file->getFullFileName();
+    return name.c_str() ? name.c_str() : u"";
+}
+
+YxResult fileFailure(YxAbstractFile* file)
+{
+    const YxResult error = file->getLastErrorCode();
+    return yx::failed(error) ? error : yx::kFailed;
+}
+
+bool isIndexAdvice(YxResult result) { return result == yx::kIndexRebuildRequired; }
+
+// What a lookup through an index compares candidate records with.
+struct LookupKey {
+    uint32_t syncId;
+    const YxSyncItemIdentifier* nativeId;  // null: by sync id
+};
+
+}  // namespace
+
+YxSyncMapItemManager::YxSyncMapItemManager(const YxString& pathPrefix, YxBinaryFileJournalizer* journalizer,
+                                           uint32_t journalId, YxSyncMapAdditionalDataManager* additionalData,
+                                           YxSyncServiceInfo* serviceInfo, uint32_t wastedThresholdPercent,
+                                           uint32_t lruCapacity, bool fullRewrite, bool extraCreateFlag)
+    : lru_(lruCapacity),
+      map_(YxAbstractFile::instantiate(named(pathPrefix, u"map.bin"))),
+      compaction_(YxAbstractFile::instantiate(named(pathPrefix, u"map2.bin"))),
+      rewrite_(YxAbstractFile::instantiate(named(pathPrefix, u"maptmp.bin"))),
+      syncIndex_(named(pathPrefix, u"idix.bin"), named(pathPrefix, u"idix2.bin"), extraCreateFlag, kMinimumSlots,
+                 kIndexRing, kDeletedSlotFactor),
+      nativeIndex_(named(pathPrefix, u"nidix.bin"), named(pathPrefix, u"nidix2.bin"), extraCreateFlag, kMinimumSlots,
+                   kIndexRing, kDeletedSlotFactor),
+      journalizer_(journalizer),
+      journalId_(journalId),
+      additionalData_(additionalData),
+      serviceInfo_(serviceInfo),
+      wastedThreshold_(wastedThresholdPercent),
+      fullRewriteOption_(fullRewrite),
+      fullRewriteMode_(fullRewrite),
+      createFlags_(extraCreateFlag ? 4 : 0),
+      scratch_(static_cast<YxSyncMapRecord*>(yx_allocate(sizeof(YxSyncMapRecord))))
+{}
+
+YxSyncMapItemManager::~YxSyncMapItemManager()
+{
+    emptyCaches();
+    for (YxAbstractFile* file : {map_, compaction_, rewrite_})
+        if (file) {
+            file->close();
+            file->release();
+        }
+    yx_free(scratch_);
+}
+
+void YxSyncMapItemManager::emptyCaches()
+{
+    explicitCache_.clear();
+    lru_.clear();
+}
+
+ItemCache::Entry* YxSyncMapItemManager::cached(uint32_t syncId) const
+{
+    ItemCache::Entry* entry = explicitCache_.findBySyncId(syncId);
+    return entry ? entry : lru_.findBySyncId(syncId);
+}
+
+ItemCache::Entry* YxSyncMapItemManager::cached(const YxSyncItemIdentifier& nativeId) const
+{
+    ItemCache::Entry* entry = explicitCache_.findByNativeId(nativeId);
+    return entry ? entry : lru_.findByNativeId(nativeId);
+}
+
+YxResult YxSyncMapItemManager::openMapFile()
+{
+    if (map_->open(0, YxAbstractFile::kRead | YxAbstractFile::kWrite))
+        return yx::kOk;
+    const YxResult error = fileFailure(map_);
+    if (YxLogger* log = managerLog())
+        log->error("Failed to open map file '%lls': %s (%d)", mapFileName(map_), getYxErrorString(error).c_str(),
+                   map_->getPlatformLastErrorCode());
+    return error;
+}
+
+// ---- start-up ------------------------------------------------------------------------
+
+YxResult YxSyncMapItemManager::finishInterruptedReplacement(YxAbstractFile* replacement)
+{
+    const YxResult renamed = replacement->rename(replacement->getFullFileName(), map_->getFullFileName());
+    if (yx::failed(renamed))
+        if (YxLogger* log = managerLog())
+            log->error("Failed to rename sync map file: %s (%d)", getYxErrorString(renamed).c_str(),
+                       replacement->getPlatformLastErrorCode());
+    return renamed;
+}
+
+YxResult YxSyncMapItemManager::initialize()
+{
+    if (!map_ || !compaction_ || !rewrite_ || !scratch_ || !journalizer_)
+        return yx::kOutOfMemory;
+    // The replaced map goes only once its replacement is whole on storage.
+    if (compaction_->exists() && !map_->exists()) {
+        const YxResult renamed = finishInterruptedReplacement(compaction_);
+        if (yx::failed(renamed))
+            return renamed;
+    } else if (compaction_->exists()) {
+        compaction_->deleteFile();
+    }
+    const YxResult associated = journalizer_->addAssociatedDataFile(map_, journalId_);
+    if (yx::failed(associated) && associated != 0xC001000F)
+        return associated;
+    recordCount_ = fileSize_ = wastedBytes_ = 0;
+    const bool rebuildSync = syncIndex_.initialize() != yx::kOk;
+    const bool rebuildNative = nativeIndex_.initialize() != yx::kOk;
+    if (!map_->exists()) {
+        if (rewrite_->exists()) {
+            const YxResult renamed = finishInterruptedReplacement(rewrite_);
+            if (yx::failed(renamed))
+                return renamed;
+        } else {
+            if (YxLogger* log = managerLog())
+                log->info("No map file exists - creating new");
+            fullRewriteMode_ = fullRewriteOption_;
+            if (fullRewriteMode_) {
+                syncIndex_.clearAllData();
+                nativeIndex_.clearAllData();
+            }
+            return createEmptyMap();
+        }
+    } else {
+        rewrite_->deleteFile();
+    }
+    YxResult result = openMapFile();
+    if (result != yx::kOk)
+        return result;
+    const YxResult replayed = journalizer_->applyExistingJournal();
+    if (yx::failed(replayed)) {
+        if (YxLogger* log = managerLog())
+            log->error("Applying existing journal failed: %#x", replayed);
+        map_->close();
+        return yx::kPersistenceCorrupted;
+    }
+    const int32_t size = map_->getSize();
+    if (size <= static_cast<int32_t>(YxSyncMapFileHeader::kSize) - 1) {
+        if (YxLogger* log = managerLog())
+            log->error("The map file '%lls' is corrupt: Invalid size: %d", mapFileName(map_), size);
+        map_->close();
+        if (size != 0)
+            return yx::kPersistenceCorrupted;
+        map_->deleteFile();
+        return createEmptyMap();
+    }
+    // A replayed batch moved records after the indexes last saw the file (its index batches were
+    // cancelled when the apply failed): both are rebuilt from the map as it now is.
+    const bool replayedBatch = replayed == yx::kOk;
+    wholeRewriteAllowed_ = !replayedBatch;
+    return readRecords(rebuildSync || replayedBatch, rebuildNative || replayedBatch);
+}
+
+YxResult YxSyncMapItemManager::readRecords(bool rebuildSync, bool rebuildNative)
+{
+    YxAbstractFileInputStream file(map_, false);
+    YxBufferedInputStream in(&file, false, kMapReadBuffer);
+    map_->seek(0, YxAbstractFile::kFromStart);
+    YxSyncMapFileHeader header;
+    YxResult result = header.read(&in);
+    if (result != yx::kOk) {
+        map_->close();
+        return yx::kPersistenceCorrupted;
+    }
+    // Older versions are brought to this one by a compaction (below, once read).
+    const bool upgrade = header.version < YxSyncMapFileHeader::kVersion;
+    const auto fileSize = static_cast<uint32_t>(map_->getSize());
+    // The header's count sizes the index rebuilds: no more records fit than the file's bytes allow.
+    const uint32_t plausible = fileSize / YxSyncMapRecord::kMinSize;
+    if (header.recordCount > plausible || header.fileSize != fileSize) {
+        if (YxLogger* log = managerLog())
+            log->error(
+                "Actual file data did not match header information: File size: %d / %d, wasted bytes: %d / "
+                "%d, record count: %d / %d",
+                fileSize, header.fileSize, 0, header.wastedBytes, 0, header.recordCount);
+        map_->close();
+        return yx::kPersistenceCorrupted;
+    }
+    fullRewriteMode_ = !upgrade && fullRewriteOption_ && rebuildSync && rebuildNative && wholeRewriteAllowed_ &&
+                       lru_.capacity() >= header.recordCount;
+    bool feedSync = false, feedNative = false;
+    if (!fullRewriteMode_) {
+        feedSync = rebuildSync;
+        feedNative = rebuildNative;
+        if ((feedSync && syncIndex_.prepareForIndexRebuild(header.recordCount) != yx::kOk) ||
+            (feedNative && nativeIndex_.prepareForIndexRebuild(header.recordCount) != yx::kOk)) {
+            if (YxLogger* log = managerLog())
+                log->error("Failed to prepare index for rebuild");
+            map_->close();
+            return yx::kOutOfMemory;
+        }
+    }
+    uint32_t position = YxSyncMapFileHeader::kSize, count = 0, wasted = 0;
+    for (;;) {
+        result = scratch_->read(&in);
+        if (result == yx::kEndOfStream) {
+            result = yx::kOk;
+            break;
+        }
+        if (result != yx::kOk)
+            break;
+        if (uint64_t{position} + scratch_->recordSize > header.fileSize) {
+            if (YxLogger* log = managerLog())
+                log->error(
+                    "The map file contained too much data. Expected %d bytes worth of data, got at least one "
+                    "byte more",
+                    header.fileSize);
+            result = yx::kPersistenceCorrupted;
+            break;
+        }
+        if (scratch_->status == YxSyncMapRecord::kFreed) {
+            wasted += scratch_->recordSize;
+            if (wasted > header.wastedBytes) {
+                if (YxLogger* log = managerLog())
+                    log->error(
+                        "The map file contained too many invalid records. Expected %d bytes worth of invalid "
+                        "data, got at least one byte more",
+                        header.wastedBytes);
+                result = yx::kPersistenceCorrupted;
+                break;
+            }
+        } else {
+            if (++count > header.recordCount) {
+                if (YxLogger* log = managerLog())
+                    log->error("The map file contained too many valid records. Expected %d, got at least one more",
+                               header.recordCount);
+                result = yx::kPersistenceCorrupted;
+                break;
+            }
+            YxSyncMapItem* item = nullptr;
+            result = itemFromRecord(*scratch_, &item);
+            if (result != yx::kOk)
+                break;
+            if (feedSync)
+                syncIndex_.addItem(scratch_->syncId, position, false);
+            if (feedNative && item->nativeId())
+                nativeIndex_.addItem(*item->nativeId(), position, false);
+            if (!lru_.isFull())
+                result = lru_.moveItemToHead(item, position, scratch_->recordSize);
+            item->release();
+            if (result != yx::kOk)
+                break;
+        }
+        position += scratch_->recordSize;
+    }
+    if (result == yx::kOk &&
+        (position != header.fileSize || wasted != header.wastedBytes || count != header.recordCount)) {
+        if (YxLogger* log = managerLog())
+            log->error(
+                "Actual file data did not match header information: File size: %d / %d, wasted bytes: %d / "
+                "%d, record count: %d / %d",
+                position, header.fileSize, wasted, header.wastedBytes, count, header.recordCount);
+        result = yx::kPersistenceCorrupted;
+    }
+    if (result == yx::kOk && feedSync)
+        result = syncIndex_.finalizeIndexRebuild();
+    if (result == yx::kOk && feedNative)
+        result = nativeIndex_.finalizeIndexRebuild();
+    if (result != yx::kOk) {
+        if (YxLogger* log = managerLog())
+            log->error("Reading data from map file failed: %s", getYxErrorString(result).c_str());
+        emptyCaches();
+        map_->close();
+        return yx::failed(result) ? result : yx::kPersistenceCorrupted;
+    }
+    recordCount_ = count;
+    fileSize_ = position;
+    wastedBytes_ = wasted;
+    if (YxLogger* log = managerLog())
+        log->info("Successfully read %d records from map file '%lls'", count, mapFileName(map_));
+    if (fullRewriteMode_)
+        map_->close();
+    if (upgrade)
+        return compact();
+    return yx::kOk;
+}
+
+YxResult YxSyncMapItemManager::itemFromRecord(const YxSyncMapRecord& record, YxSyncMapItem** item)
+{
+    const auto type = static_cast<uint16_t>(record.itemType);
+    YxSyncItemIdentifier* nativeId = nullptr;
+    YxResult result = yx::kOk;
+    if (record.nativeIdLength > 0) {
+        // The identifier reads from its own bytes only, never into the change key.
+        YxMemoryBufferInputStream idBytes(record.nativeId(), record.nativeIdLength);
+        result = serviceInfo_ ? serviceInfo_->createPlatformIdFromStream(type, &idBytes, &nativeId) : yx::kUnsupported;
+        if (result == yx::kOk && !nativeId)
+            result = yx::kFailed;
+    }
+    YxSyncItemChangeKey* key = nullptr;
+    if (result == yx::kOk) {
+        result =
+            serviceInfo_->createPlatformChangeKeyFromBuffer(type, record.changeKey(), record.changeKeyLength, &key);
+        if (result == yx::kOk && !key)
+            result = yx::kFailed;
+        if (result != yx::kOk)
+            if (YxLogger* log = managerLog())
+                log->error("Creating sync item change key failed (%#p): %s", static_cast<const void*>(&record),
+                           getYxErrorString(result).c_str());
+    }
+    if (result != yx::kOk) {
+        if (nativeId)
+            nativeId->release();
+        return yx::failed(result) ? result : yx::kFailed;
+    }
+    *item = new YxSyncMapItem(static_cast<int32_t>(record.folderSyncId), static_cast<int32_t>(record.syncId), nativeId,
+                              key, type);
+    (*item)->setCounts(record.localChangeCount, record.remoteChangeCount);
+    (*item)->setStateFlags(record.statusFlags);
+    if (nativeId)
+        nativeId->release();
+    key->release();
+    return yx::kOk;
+}
+
+YxResult YxSyncMapItemManager::createEmptyMap()
+{
+    recordCount_ = 0;
+    fileSize_ = YxSyncMapFileHeader::kSize;
+    wastedBytes_ = 0;
+    emptyCaches();
+    if (fullRewriteMode_)
+        return fullRewrite(true);
+    if (!map_->create(1, YxAbstractFile::kRead | YxAbstractFile::kWrite, createFlags_)) {
+        const YxResult error = fileFailure(map_);
+        if (YxLogger* log = managerLog())
+            log->error("Failed to create map file '%lls': %s (%d)", mapFileName(map_), getYxErrorString(error).c_str(),
+                       map_->getPlatformLastErrorCode());
+        return error;
+    }
+    YxDynamicBufferOutputStream header(YxSyncMapFileHeader::kSize);
+    YxResult result = YxSyncMapFileHeader{}.write(&header);
+    if (result == yx::kOk)
+        result = journalBytes(0, header.getBuffer(), header.getLength());
+    if (result == yx::kOk)
+        result = journalizer_->commit();
+    if (result != yx::kOk) {
+        if (YxLogger* log = managerLog())
+            log->error("Failed to create map file '%lls': %s", mapFileName(map_), getYxErrorString(result).c_str());
+        journalizer_->discardOperations(journalId_);
+        map_->close();
+        map_->deleteFile();
+        return result;
+    }
+    result = syncIndex_.prepareForIndexRebuild(0);
+    if (result == yx::kOk)
+        result = syncIndex_.finalizeIndexRebuild();
+    if (result == yx::kOk)
+        result = nativeIndex_.prepareForIndexRebuild(0);
+    if (result == yx::kOk)
+        result = nativeIndex_.finalizeIndexRebuild();
+    if (result != yx::kOk) {
+        if (YxLogger* log = managerLog())
+            log->error("Failed to create empty indexes");
+        map_->close();
+        map_->deleteFile();
+    }
+    return result;
+}
+
+// ---- writing records -----------------------------------------------------------------
+
+YxResult YxSyncMapItemManager::serializeItem(YxSyncMapItem* item, bool padded, uint32_t recordSize,
+                                             YxDynamicBufferOutputStream* out, uint32_t* size)
+{
+    YxDynamicBufferOutputStream native, key;
+    YxResult result = item->nativeId() ? item->nativeId()->serialize(&native) : yx::kOk;
+    if (result == yx::kOk)
+        result = item->changeKey() ? item->changeKey()->serialize(&key) : yx::kInvalidParameter;
+    if (result == yx::kOk && key.getLength() == 0)
+        result = yx::kInvalidParameter;  // a record needs a change key of one byte or more
+    const uint32_t needed = YxSyncMapRecord::sizeFor(native.getLength(), key.getLength(), padded);
+    if (result == yx::kOk && needed == 0)
+        result = yx::kInvalidParameter;
+    if (result == yx::kOk) {
+        *size = recordSize >= needed ? recordSize : needed;
+        result = YxSyncMapRecord::write(out, *size, static_cast<uint32_t>(item->syncId()), item->dataType(),
+                                        item->localChangeCount(), item->remoteChangeCount(), item->stateFlags(),
+                                        static_cast<uint32_t>(item->parentSyncId()), native.getBuffer(),
+                                        native.getLength(), key.getBuffer(), key.getLength(), padded);
+    }
+    if (result != yx::kOk)
+        if (YxLogger* log = managerLog())
+            log->error("Failed to write item data into a memory buffer: %s", getYxErrorString(result).c_str());
+    return result;
+}
+
+YxResult YxSyncMapItemManager::journalBytes(uint32_t at, const unsigned char* bytes, uint32_t length)
+{
+    return journalizer_->addWriteOperation(journalId_, at, bytes, length);
+}
+
+YxResult YxSyncMapItemManager::journalHeader(uint32_t at)
+{
+    YxSyncMapFileHeader header;
+    header.recordCount = recordCount_;
+    header.fileSize = fileSize_;
+    header.wastedBytes = wastedBytes_;
+    YxDynamicBufferOutputStream bytes(12);
+    YxResult result = header.writeCounts(&bytes);
+    if (result == yx::kOk)
+        result = journalBytes(at, bytes.getBuffer() + (at - 1), 13 - at);
+    return result;
+}
+
+YxResult YxSyncMapItemManager::commitWithIndexes(bool syncBatch, bool nativeBatch)
+{
+    YxResult result = syncBatch ? syncIndex_.prepareForSimpleUpdate() : yx::kOk;
+    if (result == yx::kOk && nativeBatch) {
+        result = nativeIndex_.prepareForSimpleUpdate();
+        if (result != yx::kOk && syncBatch)
+            syncIndex_.cancelSimpleUpdate();
+    }
+    if (result != yx::kOk) {
+        if (YxLogger* log = managerLog())
+            log->error("Failed to prepare indexes for an update: %s", getYxErrorString(result).c_str());
+        journalizer_->discardOperations(journalId_);
+        return result;
+    }
+    result = journalizer_->commit();
+    if (result != yx::kOk) {
+        if (syncBatch)
+            syncIndex_.cancelSimpleUpdate();
+        if (nativeBatch)
+            nativeIndex_.cancelSimpleUpdate();
+        journalizer_->discardOperations(journalId_);
+    }
+    return result;
+}
+
+void YxSyncMapItemManager::noteIndexAdvice(YxResult result, bool* refeed, YxResult* failure)
+{
+    if (isIndexAdvice(result))
+        *refeed = true;
+    else if (yx::failed(result) && *failure == yx::kOk)
+        *failure = result;
+}
+
+YxResult YxSyncMapItemManager::itemAdded(YxSyncMapItem* item)
+{
+    if (YxLogger* log = managerLog())
+        log->trace("Adding new sync map item (%#x)", item->syncId());
+    if (fullRewriteMode_) {
+        if (!lru_.isFull()) {
+            const YxResult cachedResult = lru_.moveItemToHead(item, 0, 0);
+            if (cachedResult != yx::kOk)
+                return cachedResult;
+            ++recordCount_;
+            const YxResult rewritten = fullRewrite(false);
+            if (rewritten != yx::kOk) {
+                lru_.removeItem(item);
+                --recordCount_;
+            }
+            return rewritten;
+        }
+        if (YxLogger* log = managerLog())
+            log->info("Switching to incremental sync map updates");
+        const YxResult opened = openMapFile();
+        if (opened != yx::kOk)
+            return opened;
+        fullRewriteMode_ = false;
+        refeedSync_ = refeedNative_ = true;
+    }
+    YxDynamicBufferOutputStream record(64);
+    uint32_t size = 0;
+    YxResult result = serializeItem(item, true, 0, &record, &size);
+    if (result != yx::kOk)
+        return result;
+    const uint32_t at = fileSize_;
+    ++recordCount_;
+    fileSize_ += size;
+    result = journalBytes(at, record.getBuffer(), size);
+    if (result == yx::kOk)
+        result = journalHeader(1);
+    if (result != yx::kOk) {
+        if (YxLogger* log = managerLog())
+            log->error("Adding item failed - journalizer returned an error (1): %s", getYxErrorString(result).c_str());
+        journalizer_->discardOperations(journalId_);
+    }
+    const bool nativeBatch = !refeedNative_ && item->nativeId();
+    if (result == yx::kOk)
+        result = commitWithIndexes(!refeedSync_, nativeBatch);
+    if (result != yx::kOk) {
+        --recordCount_;
+        fileSize_ = at;
+        return result;
+    }
+    YxResult failure = lru_.moveItemToHead(item, at, size);
+    if (!refeedSync_)
+        noteIndexAdvice(syncIndex_.addItem(static_cast<uint32_t>(item->syncId()), at, true), &refeedSync_, &failure);
+    if (nativeBatch)
+        noteIndexAdvice(nativeIndex_.addItem(*item->nativeId(), at, true), &refeedNative_, &failure);
+    if (YxLogger* log = managerLog())
+        log->trace("Total record count: %d, total file size: %d, total wasted bytes: %d", recordCount_, fileSize_,
+                   wastedBytes_);
+    const YxResult after = afterChange();
+    return failure != yx::kOk ? failure : after;
+}
+
+YxResult YxSyncMapItemManager::locate(YxSyncMapItem* item, Located* found)
+{
+    found->entry = cached(static_cast<uint32_t>(item->syncId()));
+    if (found->entry) {
+        found->position = found->entry->position;
+        found->size = found->entry->size;
+        return yx::kOk;
+    }
+    YxSyncMapItem* stored = nullptr;
+    const YxResult result = getItem(static_cast<uint32_t>(item->syncId()), &stored, &found->size, &found->position);
+    if (stored)
+        stored->release();
+    found->entry = cached(static_cast<uint32_t>(item->syncId()));
+    return result;
+}
+
+YxResult YxSyncMapItemManager::itemModified(YxSyncMapItem* item)
+{
+    if (YxLogger* log = managerLog())
+        log->trace("Modifying sync map item (%#x)", item->syncId());
+    Located old;
+    YxResult result = locate(item, &old);
+    if (result != yx::kOk)
+        return result;
+    if (fullRewriteMode_) {
+        // The cache holds the map: the item given replaces the one it held.
+        if (old.entry && old.entry->item != item) {
+            lru_.removeItem(old.entry->item);
+            result = lru_.moveItemToHead(item, 0, 0);
+        } else if (old.entry) {
+            result = lru_.refileNativeId(old.entry);
+        }
+        return result == yx::kOk ? fullRewrite(false) : result;
+    }
+    YxSyncItemIdentifier* oldNative = old.entry ? old.entry->nativeId : nullptr;
+    if (oldNative)
+        oldNative->addRef();
+    YxDynamicBufferOutputStream record(64);
+    uint32_t size = 0;
+    result = serializeItem(item, false, old.size, &record, &size);
+    const bool moves = result == yx::kOk && size > old.size;
+    uint32_t at = old.position;
+    const uint32_t keptFile = fileSize_, keptWasted = wastedBytes_;
+    if (result == yx::kOk && !moves) {
+        size = old.size;
+        result = journalBytes(old.position, record.getBuffer(), record.getLength());
+    } else if (result == yx::kOk) {
+        static const unsigned char freed = YxSyncMapRecord::kFreed;
+        at = fileSize_;
+        fileSize_ += size;
+        wastedBytes_ += old.size;
+        result = journalBytes(old.position + kRecordStatusOffset, &freed, 1);
+        if (result == yx::kOk)
+            result = journalBytes(at, record.getBuffer(), size);
+        if (result == yx::kOk)
+            result = journalHeader(5);
+    }
+    const bool nativeChanged =
+        (oldNative == nullptr) != (item->nativeId() == nullptr) || (oldNative && !oldNative->equals(item->nativeId()));
+    if (result == yx::kOk)
+        result = commitWithIndexes(moves && !refeedSync_, (moves || nativeChanged) && !refeedNative_);
+    else
+        journalizer_->discardOperations(journalId_);
+    if (result != yx::kOk) {
+        fileSize_ = keptFile;
+        wastedBytes_ = keptWasted;
+        if (oldNative)
+            oldNative->release();
+        return result;
+    }
+    YxResult failure = yx::kOk;
+    if (moves && !refeedSync_)
+        noteIndexAdvice(syncIndex_.updateItem(static_cast<uint32_t>(item->syncId()), old.position,
+                                              static_cast<uint32_t>(item->syncId()), at, true),
+                        &refeedSync_, &failure);
+    if ((moves || nativeChanged) && !refeedNative_) {
+        YxResult indexed = yx::kOk;
+        if (oldNative && item->nativeId())
+            indexed = nativeIndex_.updateItem(*oldNative, old.position, *item->nativeId(), at, true);
+        else if (oldNative)
+            indexed = nativeIndex_.removeItem(*oldNative, old.position, true);
+        else if (item->nativeId())
+            indexed = nativeIndex_.addItem(*item->nativeId(), at, true);
+        else
+            nativeIndex_.cancelSimpleUpdate();
+        noteIndexAdvice(indexed, &refeedNative_, &failure);
+    }
+    if (oldNative)
+        oldNative->release();
+    if (nativeChanged)
+        if (YxLogger* log = managerLog())
+            log->debug("Native identifier of sync item %#x changed. Remapping", item->syncId());
+    // Both caches follow the record and the identifier.
+    for (ItemCache* cache : {static_cast<ItemCache*>(&explicitCache_), static_cast<ItemCache*>(&lru_)}) {
+        ItemCache::Entry* entry = cache->findBySyncId(static_cast<uint32_t>(item->syncId()));
+        if (!entry)
+            continue;
+        if (entry->item != item) {
+            item->addRef();
+            entry->item->release();
+            entry->item = item;
+        }
+        if (failure == yx::kOk)
+            failure = cache->moveEntry(entry, at, size);
+        if (failure == yx::kOk && nativeChanged)
+            failure = cache->refileNativeId(entry);
+    }
+    if (!cached(static_cast<uint32_t>(item->syncId())) && failure == yx::kOk)
+        failure = lru_.moveItemToHead(item, at, size);
+    const YxResult after = afterChange();
+    return failure != yx::kOk ? failure : after;
+}
+
+YxResult YxSyncMapItemManager::itemRemoved(YxSyncMapItem* item)
+{
+    if (YxLogger* log = managerLog())
+        log->trace("Removing sync map item (%#x)", item->syncId());
+    uint32_t dropped = 0;
+    YxResult result = additionalData_->itemDeleted(static_cast<uint32_t>(item->syncId()), &dropped);
+    if (result != yx::kOk)
+        return result;
+    if (dropped == 0)
+        return itemModified(item);
+    if (YxLogger* log = managerLog())
+        log->trace("Item %#x dropped from deleted items LRU", dropped);
+    // Only a map whose every record is in memory may be rewritten from memory.
+    const bool allCached = lru_.count() == recordCount_;
+    if (fullRewriteOption_ && !fullRewriteMode_ && allCached && recordCount_ - 1 <= lru_.capacity() / 2) {
+        if (YxLogger* log = managerLog())
+            log->info("Switching to full sync map rewrite updates mode");
+        ItemCache::Entry* entry = lru_.findBySyncId(dropped);
+        if (entry) {
+            explicitCache_.removeItem(entry->item);
+            lru_.removeItem(entry->item);
+            --recordCount_;
+        }
+        fullRewriteMode_ = true;
+        if (ItemCache::Entry* removed = lru_.findBySyncId(static_cast<uint32_t>(item->syncId()));
+            removed && removed->item != item) {
+            lru_.removeItem(removed->item);
+            lru_.moveItemToHead(item, 0, 0);
+        }
+        return fullRewrite(true);
+    }
+    if (fullRewriteMode_) {
+        ItemCache::Entry* entry = lru_.findBySyncId(dropped);
+        if (!entry) {
+            if (YxLogger* log = managerLog())
+                log->warning("Failed to retrieve dropped item (%#x) from sync map: %s", dropped,
+                             getYxErrorString(yx::kNotFound).c_str());
+        } else {
+            explicitCache_.removeItem(entry->item);
+            lru_.removeItem(entry->item);
+            --recordCount_;
+        }
+        if (dropped != static_cast<uint32_t>(item->syncId()))
+            return itemModified(item);
+        return fullRewrite(false);
+    }
+    result = dropRecord(dropped);
+    if (result != yx::kOk) {
+        if (YxLogger* log = managerLog())
+            log->error("Failed to drop item %#x from the map: %s", dropped, getYxErrorString(result).c_str());
+        return result;
+    }
+    return dropped != static_cast<uint32_t>(item->syncId()) ? itemModified(item) : yx::kOk;
+}
+
+YxResult YxSyncMapItemManager::dropRecord(uint32_t syncId)
+{
+    YxSyncMapItem* stored = nullptr;
+    Located old;
+    YxResult result = getItem(syncId, &stored, &old.size, &old.position);
+    if (result == yx::kNotFound)
+        return yx::kOk;  // nothing to drop
+    if (result != yx::kOk)
+        return result;
+    static const unsigned char freed = YxSyncMapRecord::kFreed;
+    --recordCount_;
+    wastedBytes_ += old.size;
+    result = journalBytes(old.position + kRecordStatusOffset, &freed, 1);
+    if (result == yx::kOk)
+        result = journalHeader(1);
+    if (result == yx::kOk)
+        result = commitWithIndexes(!refeedSync_, !refeedNative_ && stored->nativeId());
+    else
+        journalizer_->discardOperations(journalId_);
+    if (result != yx::kOk) {
+        ++recordCount_;
+        wastedBytes_ -= old.size;
+        stored->release();
+        return result;
+    }
+    YxResult failure = yx::kOk;
+    if (!refeedSync_)
+        noteIndexAdvice(syncIndex_.removeItem(syncId, old.position, true), &refeedSync_, &failure);
+    if (!refeedNative_ && stored->nativeId())
+        noteIndexAdvice(nativeIndex_.removeItem(*stored->nativeId(), old.position, true), &refeedNative_, &failure);
+    explicitCache_.removeItem(stored);
+    lru_.removeItem(stored);
+    stored->release();
+    const YxResult after = afterChange();
+    return failure != yx::kOk ? failure : after;
+}
+
+// ---- lookups -------------------------------------------------------------------------
+
+// 0 when the item may be in the file only; "Not found" when the caches hold every item.
+YxResult YxSyncMapItemManager::cacheMiss() const
+{
+    if (lru_.count() >= recordCount_)
+        return yx::kNotFound;
+    if (YxLogger* log = managerLog())
+        log->trace("Cache miss while looking for sync map item");
+    if (fullRewriteMode_) {
+        if (YxLogger* log = managerLog())
+            log->error("Unexpected cache miss while all entries should be in memory");
+        return yx::kFailed;
+    }
+    return yx::kOk;
+}
+
+YxResult YxSyncMapItemManager::handOut(ItemCache::Entry* entry, YxSyncMapItem** item, uint32_t* recordSize,
+                                       uint32_t* position)
+{
+    entry->item->addRef();
+    *item = entry->item;
+    if (recordSize)
+        *recordSize = entry->size;
+    if (position)
+        *position = entry->position;
+    return yx::kOk;
+}
+
+YxResult YxSyncMapItemManager::getItem(uint32_t syncId, YxSyncMapItem** item, uint32_t* recordSize, uint32_t* position)
+{
+    if (YxLogger* log = managerLog())
+        log->fineTrace("Searching for sync item (%#x)", syncId);
+    *item = nullptr;
+    ItemCache::Entry* entry = cached(syncId);
+    if (!entry) {
+        const YxResult missed = cacheMiss();
+        if (missed != yx::kOk)
+            return missed;
+        uint32_t at = 0;
+        const LookupKey key{syncId, nullptr};
+        const YxResult found = syncIndex_.getItemDataPosition(syncId, this, &key, &at);
+        if (found != yx::kOk)
+            return found;
+        entry = cached(syncId);
+        if (!entry)
+            return yx::kFailed;
+    }
+    return handOut(entry, item, recordSize, position);
+}
+
+YxResult YxSyncMapItemManager::getItem(const YxSyncItemIdentifier& nativeId, YxSyncMapItem** item, uint32_t* recordSize,
+                                       uint32_t* position)
+{
+    *item = nullptr;
+    ItemCache::Entry* entry = cached(nativeId);
+    if (!entry) {
+        const YxResult missed = cacheMiss();
+        if (missed != yx::kOk)
+            return missed;
+        const LookupKey key{0, &nativeId};
+        uint32_t at = 0;
+        const YxResult found = nativeIndex_.getItemDataPosition(nativeId, this, &key, &at);
+        if (found != yx::kOk)
+            return found;
+        entry = cached(nativeId);
+        if (!entry)
+            return yx::kFailed;
+    }
+    return handOut(entry, item, recordSize, position);
+}
+
+YxResult YxSyncMapItemManager::readRecordAt(uint32_t position, YxSyncMapRecord* record)
+{
+    const int32_t reached = map_->seek(static_cast<int32_t>(position), YxAbstractFile::kFromStart);
+    if (reached != static_cast<int32_t>(position)) {
+        const YxResult error = map_->getLastErrorCode();
+        const YxResult failure = yx::failed(error) ? error : 0xC0080001;
+        if (YxLogger* log = managerLog())
+            log->error("Failed to read item data: Seek to %d failed: %s (%d, %d, %d)", position,
+                       getYxErrorString(failure).c_str(), map_->getPlatformLastErrorCode(), reached, map_->getSize());
+        return failure;
+    }
+    YxAbstractFileInputStream file(map_, false);
+    YxBufferedInputStream in(&file, false, 512);
+    const YxResult read = record->read(&in);
+    if (read == yx::kEndOfStream || (read == yx::kOk && record->status != YxSyncMapRecord::kValid)) {
+        if (YxLogger* log = managerLog())
+            log->error(read == yx::kEndOfStream
+                           ? "Invalid item location %u - the location was pointing to the end of the map file"
+                           : "Invalid item location %u - the location was pointing to an invalid record",
+                       position);
+        return yx::kNotFound;
+    }
+    return read;
+}
+
+YxResult YxSyncMapItemManager::compareItem(const void* context, uint32_t position, bool* match)
+{
+    const auto* key = static_cast<const LookupKey*>(context);
+    *match = false;
+    if (YxLogger* log = managerLog())
+        log->fineTrace("Comparing to item at position %u", position);
+    if (ItemCache::Entry* entry = explicitCache_.findByPosition(position)) {
+        *match = key->nativeId ? entry->item->nativeId() && key->nativeId->equals(entry->item->nativeId())
+                               : static_cast<uint32_t>(entry->item->syncId()) == key->syncId;
+        return yx::kOk;
+    }
+    YxResult result = readRecordAt(position, scratch_);
+    if (result != yx::kOk)
+        return result == yx::kNotFound ? yx::kOk : result;
+    if (!key->nativeId && scratch_->syncId != key->syncId)
+        return yx::kOk;
+    YxSyncMapItem* item = nullptr;
+    result = itemFromRecord(*scratch_, &item);
+    if (result != yx::kOk)
+        return result;
+    *match = !key->nativeId || (item->nativeId() && key->nativeId->equals(item->nativeId()));
+    if (*match)
+        result = lru_.moveItemToHead(item, position, scratch_->recordSize);
+    item->release();
+    if (YxLogger* log = managerLog())
+        log->fineTrace("Item found from disk - matches: %d", *match ? 1 : 0);
+    return result;
+}
+
+// ---- whole-file work -----------------------------------------------------------------
+
+YxResult YxSyncMapItemManager::fullRewrite(bool eraseOldState)
+{
+    if (eraseOldState) {
+        compaction_->deleteFile();
+        journalizer_->discardOperations(journalId_);
+        syncIndex_.clearAllData();
+        nativeIndex_.clearAllData();
+        map_->close();
+    }
+    wastedBytes_ = 0;
+    YxDynamicBufferOutputStream image(kRewriteBuffer);
+    YxSyncMapFileHeader header;
+    header.recordCount = recordCount_;
+    YxResult result = header.write(&image);
+    uint32_t at = YxSyncMapFileHeader::kSize;
+    for (ItemCache::Entry* entry = lru_.first(); entry && result == yx::kOk; entry = entry->next) {
+        uint32_t size = 0;
+        result = serializeItem(entry->item, true, 0, &image, &size);
+        if (result == yx::kOk)
+            result = lru_.moveEntry(entry, at, size);
+        at += size;
+    }
+    if (result != yx::kOk) {
+        if (YxLogger* log = managerLog())
+            log->error("Failed to write item data while rewriting full map file: %s", getYxErrorString(result).c_str());
+        return result;
+    }
+    // The size field, now that the image is whole.
+    unsigned char* bytes = image.getBuffer();
+    const uint32_t length = image.getLength();
+    for (int i = 0; i < 4; ++i)
+        bytes[5 + i] = static_cast<unsigned char>(length >> (24 - 8 * i));
+    if (YxLogger* log = managerLog())
+        log->trace("Rewriting full sync map, data size %d bytes", length);
+    if (!rewrite_->create(1, YxAbstractFile::kRead | YxAbstractFile::kWrite, createFlags_)) {
+        result = fileFailure(rewrite_);
+        if (YxLogger* log = managerLog())
+            log->error("Failed to create temp full rewrite sync map file: %s (%d)", getYxErrorString(result).c_str(),
+                       rewrite_->getPlatformLastErrorCode());
+        return result;
+    }
+    // The twin replaces the map only once its bytes are on storage.
+    if (rewrite_->write(bytes, static_cast<int32_t>(length)) != static_cast<int32_t>(length))
+        result = fileFailure(rewrite_);
+    else
+        result = rewrite_->flush();
+    rewrite_->close();
+    if (result != yx::kOk) {
+        if (YxLogger* log = managerLog())
+            log->error("Failed to write to temp full rewrite sync map file: %s (%d)", getYxErrorString(result).c_str(),
+                       rewrite_->getPlatformLastErrorCode());
+        rewrite_->deleteFile();
+        return result;
+    }
+    fileSize_ = length;
+    map_->close();
+    map_->deleteFile();
+    return finishInterruptedReplacement(rewrite_);
+}
+
+bool YxSyncMapItemManager::compactionNeeded() const
+{
+    return !fullRewriteMode_ && uint64_t{wastedBytes_} * 100 > uint64_t{wastedThreshold_} * fileSize_;
+}
+
+YxResult YxSyncMapItemManager::compact()
+{
+    if (YxLogger* log = managerLog())
+        log->info("Rebuilding map file '%lls'. Record count: %d, file size: %d, wasted bytes: %d", mapFileName(map_),
+                  recordCount_, fileSize_, wastedBytes_);
+    rewrite_->deleteFile();
+    const uint32_t newSize = fileSize_ - wastedBytes_;
+    YxResult result = yx::kOk;
+    if (!compaction_->create(1, YxAbstractFile::kRead | YxAbstractFile::kWrite, createFlags_)) {
+        result = fileFailure(compaction_);
+        if (YxLogger* log = managerLog())
+            log->error("Failed to create temporary map file '%lls': %s (%d)", mapFileName(compaction_),
+                       getYxErrorString(result).c_str(), compaction_->getPlatformLastErrorCode());
+        return result;
+    }
+    YxDynamicBufferOutputStream out(kMapReadBuffer);
+    YxSyncMapFileHeader header;
+    header.recordCount = recordCount_;
+    header.fileSize = newSize;
+    result = header.write(&out);
+    if (result == yx::kOk)
+        result = syncIndex_.prepareForIndexRebuild(recordCount_);
+    if (result == yx::kOk)
+        result = nativeIndex_.prepareForIndexRebuild(recordCount_);
+    // Every valid record, copied to its new place; the caches follow.
+    map_->seek(YxSyncMapFileHeader::kSize, YxAbstractFile::kFromStart);
+    YxAbstractFileInputStream file(map_, false);
+    YxBufferedInputStream in(&file, false, kMapReadBuffer);
+    uint32_t at = YxSyncMapFileHeader::kSize;
+    uint32_t from = YxSyncMapFileHeader::kSize;
+    while (result == yx::kOk) {
+        result = scratch_->read(&in);
+        if (result == yx::kEndOfStream) {
+            result = yx::kOk;
+            break;
+        }
+        if (result == yx::kOk && scratch_->status == YxSyncMapRecord::kValid) {
+            result = out.write(scratch_->raw, scratch_->recordSize);
+            if (result == yx::kOk)
+                result = syncIndex_.addItem(scratch_->syncId, at, false);
+            YxSyncMapItem* item = nullptr;
+            if (result == yx::kOk && scratch_->nativeIdLength > 0) {
+                result = itemFromRecord(*scratch_, &item);
+                if (result == yx::kOk)
+                    result = nativeIndex_.addItem(*item->nativeId(), at, false);
+                if (item)
+                    item->release();
+            }
+            for (ItemCache* cache : {static_cast<ItemCache*>(&explicitCache_), static_cast<ItemCache*>(&lru_)})
+                if (ItemCache::Entry* entry = cache->findByPosition(from); entry && result == yx::kOk)
+                    result = cache->moveEntry(entry, at, scratch_->recordSize);
+            at += scratch_->recordSize;
+        }
+        from += scratch_->recordSize;
+    }
+    if (result == yx::kOk && compaction_->write(out.getBuffer(), static_cast<int32_t>(out.getLength())) !=
+                                 static_cast<int32_t>(out.getLength()))
+        result = fileFailure(compaction_);
+    if (result == yx::kOk)
+        result = compaction_->flush();
+    compaction_->close();
+    // The new indexes stay marked until the new map has replaced the old: a start in
+    // between rebuilds them from whichever map it finds.
+    if (result == yx::kOk)
+        result = syncIndex_.finalizeIndexRebuild(true);
+    if (result == yx::kOk)
+        result = nativeIndex_.finalizeIndexRebuild(true);
+    if (result != yx::kOk) {
+        if (YxLogger* log = managerLog())
+            log->error("Failed to rebuild map file: %s", getYxErrorString(result).c_str());
+        compaction_->deleteFile();
+        refeedSync_ = refeedNative_ = true;
+        return result;
+    }
+    map_->close();
+    map_->deleteFile();
+    result = compaction_->rename(compaction_->getFullFileName(), map_->getFullFileName());
+    if (yx::failed(result)) {
+        if (YxLogger* log = managerLog())
+            log->error("Failed to rename the temporary map file '%lls': %s (%d)", mapFileName(compaction_),
+                       getYxErrorString(result).c_str(), compaction_->getPlatformLastErrorCode());
+        return result;
+    }
+    syncIndex_.removeModificationMarker();
+    nativeIndex_.removeModificationMarker();
+    refeedSync_ = refeedNative_ = false;
+    fileSize_ = newSize;
+    wastedBytes_ = 0;
+    if (!map_->open(0, YxAbstractFile::kRead | YxAbstractFile::kWrite)) {
+        result = fileFailure(map_);
+        if (YxLogger* log = managerLog())
+            log->error("Failed to open map file '%lls' after rebuilding it: %s (%d)", mapFileName(map_),
+                       getYxErrorString(result).c_str(), map_->getPlatformLastErrorCode());
+    }
+    return result;
+}
+
+YxResult YxSyncMapItemManager::refeedIndexes()
+{
+    if (!refeedSync_ && !refeedNative_)
+        return yx::kOk;
+    if (YxLogger* log = managerLog())
+        log->info("Refeeding data of map '%lls' to indexes (%d, %d)", mapFileName(map_), refeedSync_ ? 1 : 0,
+                  refeedNative_ ? 1 : 0);
+    YxResult result = refeedSync_ ? syncIndex_.prepareForIndexRebuild(recordCount_) : yx::kOk;
+    if (result == yx::kOk && refeedNative_)
+        result = nativeIndex_.prepareForIndexRebuild(recordCount_);
+    map_->seek(YxSyncMapFileHeader::kSize, YxAbstractFile::kFromStart);
+    YxAbstractFileInputStream file(map_, false);
+    YxBufferedInputStream in(&file, false, kMapReadBuffer);
+    for (uint32_t at = YxSyncMapFileHeader::kSize; result == yx::kOk; at += scratch_->recordSize) {
+        result = scratch_->read(&in);
+        if (result == yx::kEndOfStream) {
+            result = yx::kOk;
+            break;
+        }
+        if (result != yx::kOk || scratch_->status != YxSyncMapRecord::kValid)
+            continue;
+        if (refeedSync_)
+            result = syncIndex_.addItem(scratch_->syncId, at, false);
+        if (result == yx::kOk && refeedNative_ && scratch_->nativeIdLength > 0) {
+            YxSyncMapItem* item = nullptr;
+            result = itemFromRecord(*scratch_, &item);
+            if (result == yx::kOk) {
+                result = nativeIndex_.addItem(*item->nativeId(), at, false);
+                item->release();
+            }
+        }
+    }
+    if (result == yx::kOk && refeedSync_)
+        result = syncIndex_.finalizeIndexRebuild();
+    if (result == yx::kOk && refeedNative_)
+        result = nativeIndex_.finalizeIndexRebuild();
+    if (result == yx::kOk)
+        refeedSync_ = refeedNative_ = false;
+    return result;
+}
+
+YxResult YxSyncMapItemManager::afterChange() { return compactionNeeded() ? compact() : refeedIndexes(); }
+
+// ---- memory references and erasing -----------------------------------------------------
+
+YxResult YxSyncMapItemManager::inMemoryReferencesEstablished(YxSyncMapItem* item)
+{
+    if (explicitCache_.findBySyncId(static_cast<uint32_t>(item->syncId())))
+        return yx::kOk;
+    Located found;
+    const YxResult located = locate(item, &found);
+    if (located != yx::kOk)
+        return located;
+    return explicitCache_.addItem(item, found.position, found.size);
+}
+
+YxResult YxSyncMapItemManager::inMemoryReferencesRemoved(YxSyncMapItem* item, bool persist)
+{
+    if (!explicitCache_.findBySyncId(static_cast<uint32_t>(item->syncId()))) {
+        if (YxLogger* log = managerLog())
+            log->warning("Item whose in-memory references were removed was not in the explicit cache");
+        return yx::kNotFound;
+    }
+    item->addRef();
+    explicitCache_.removeItem(item);
+    YxResult result = yx::kOk;
+    if (persist)
+        result = item->isDeleted() ? itemRemoved(item) : itemModified(item);
+    item->release();
+    return result;
+}
+
+YxResult YxSyncMapItemManager::clearData(bool recreate)
+{
+    if (YxLogger* log = managerLog())
+        log->info("Erasing existing sync map and indexes");
+    for (YxAbstractFile* file : {map_, compaction_, rewrite_}) {
+        file->close();
+        file->deleteFile();
+    }
+    emptyCaches();
+    syncIndex_.clearAllData();
+    nativeIndex_.clearAllData();
+    recordCount_ = fileSize_ = wastedBytes_ = 0;
+    refeedSync_ = refeedNative_ = false;
+    if (!recreate)
+        return yx::kOk;
+    fullRewriteMode_ = fullRewriteOption_;
+    const YxResult created = createEmptyMap();
+    if (created == yx::kOk && !fullRewriteMode_)
+        return openMapFile();
+    return created;
+}
+
+YxResult YxSyncMapItemManager::dumpCaches(YxOutputStream* writer, const char* lineEnd) const
+{
+    const auto text = [&](const char* line) {
+        uint32_t n = 0;
+        while (line[n])
+            ++n;
+        YxResult result = writer->write(reinterpret_cast<const unsigned char*>(line), n);
+        return result == yx::kOk ? writer->write(reinterpret_cast<const unsigned char*>(lineEnd),
+                                                 [&] {
+                                                     uint32_t m = 0;
+                                                     while (lineEnd[m])
+                                                         ++m;
+                                                     return m;
+                                                 }())
+                                 : result;
+    };
+    YxResult result = text("LRU cache:");
+    if (result == yx::kOk)
+        result = lru_.dumpItems(writer, lineEnd);
+    if (result == yx::kOk)
+        result = text("cache:");
+    if (result == yx::kOk)
+        result = explicitCache_.dumpItems(writer, lineEnd);
+    return result;
+}

@@ -1,0 +1,262 @@
+// The item manager cut at every write step of a workload that crosses full rewrites, the
+// switch to incremental mode, journaled adds and moves, drops, a compaction and the switch
+// back: a reopened map holds the items before or after the cut change, each found by both
+// keys. A failed step fails that change only.
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "cut_sweep.h"
+#include "port_fixture.h"
+#include "sync_map_fixture.h"
+#include "yx/base/streams.h"
+#include "yx/sync/binary_file_journalizer.h"
+#include "yx/sync/sync_item_identifier.h"
+#include "yx/sync/sync_map_additional_data.h"
+#include "yx/sync/sync_map_item.h"
+#include "yx/sync/sync_map_item_manager.h"
+#include "yx/sync/sync_service_info.h"
+
+using namespace yx::test;
+
+namespace {
+
+using Model = std::map<uint32_t, std::string>;  // sync id to change key of each record
+
+class ItemManagerCuts : public PortTest {
+protected:
+    struct Opened {
+        std::unique_ptr<YxBinaryFileJournalizer> journal;
+        std::unique_ptr<YxSyncMapAdditionalDataManager> data;
+        std::unique_ptr<YxSyncMapItemManager> manager;
+        YxResult result = yx::kOk;
+    };
+    Opened open()
+    {
+        Opened o;
+        o.journal = std::make_unique<YxBinaryFileJournalizer>(YxString(u"/Home/journal.bin"),
+                                                              YxString(u"/Home/journal_tmp.bin"), false);
+        o.data = std::make_unique<YxSyncMapAdditionalDataManager>(
+            YxString(u"/Home/add_data.bin"), YxString(u"/Home/add_data_tmp.bin"), 0x80000000u, 0xFFFFFFFFu, 1, false);
+        o.result = o.data->initialize();
+        o.manager = std::make_unique<YxSyncMapItemManager>(YxString(u"/Home/"), o.journal.get(), 1, o.data.get(), &info,
+                                                           20, 8, true, false);
+        if (o.result == yx::kOk)
+            o.result = o.manager->initialize();
+        return o;
+    }
+    struct Change {
+        std::function<YxResult(YxSyncMapItemManager&)> run;
+        Model after;
+    };
+    // Nine adds (the ninth leaves full rewrites), a move, removals down to a compaction and on
+    // until the map fits in memory again.
+    static std::vector<Change> workload()
+    {
+        std::vector<Change> changes;
+        Model model;
+        const auto add = [&](uint32_t n) {
+            model[n] = "k" + std::to_string(n);
+            changes.push_back({[n](YxSyncMapItemManager& m) {
+                                   auto* id = new MapNativeId(1000 + n);
+                                   auto* key = new MapChangeKey("k" + std::to_string(n));
+                                   auto* item = new YxSyncMapItem(0, static_cast<int32_t>(n), id, key, 3);
+                                   id->release();
+                                   key->release();
+                                   const YxResult r = m.itemAdded(item);
+                                   item->release();
+                                   return r;
+                               },
+                               model});
+        };
+        const auto modify = [&](uint32_t n, const std::string& key) {
+            model[n] = key;
+            changes.push_back({[n, key](YxSyncMapItemManager& m) {
+                                   YxSyncMapItem* item = nullptr;
+                                   YxResult r = m.getItem(n, &item);
+                                   if (r != yx::kOk)
+                                       return r;
+                                   auto* grown = new MapChangeKey(key);
+                                   item->setChangeKey(grown);
+                                   grown->release();
+                                   r = m.itemModified(item);
+                                   item->release();
+                                   return r;
+                               },
+                               model});
+        };
+        uint32_t lastRemoved = 0;
+        const auto remove = [&](uint32_t n) {
+            if (lastRemoved)
+                model.erase(lastRemoved);
+            lastRemoved = n;
+            changes.push_back({[n](YxSyncMapItemManager& m) {
+                                   YxSyncMapItem* item = nullptr;
+                                   YxResult r = m.getItem(n, &item);
+                                   if (r != yx::kOk)
+                                       return r;
+                                   item->setStateFlags(YxSyncMapItem::kDeleted);
+                                   r = m.itemRemoved(item);
+                                   item->release();
+                                   return r;
+                               },
+                               model});
+        };
+        for (uint32_t n = 1; n <= 12; ++n)
+            add(0x80000000u + n);
+        modify(0x80000002u, std::string(50, 'g'));
+        for (uint32_t n = 1; n <= 9; ++n)
+            remove(0x80000000u + n);
+        return changes;
+    }
+    // With stepsBefore, also notes the changes that switch the mode or rewrite the file.
+    bool runAll(const std::vector<Change>& changes, std::vector<long>* stepsBefore,
+                std::vector<bool>* crossing = nullptr)
+    {
+        Opened o = open();
+        if (o.result != yx::kOk)
+            return false;
+        for (const Change& change : changes) {
+            if (stepsBefore)
+                stepsBefore->push_back(Kwd::Host::WriteFaults::Steps());
+            const bool mode = o.manager->inFullRewriteMode();
+            const uint32_t size = o.manager->fileSize();
+            if (change.run(*o.manager) != yx::kOk)
+                return false;
+            if (crossing)
+                crossing->push_back(mode != o.manager->inFullRewriteMode() || o.manager->fileSize() < size);
+        }
+        return true;
+    }
+    // Every record of the model found by both keys with its change key, and no other.
+    static bool holds(YxSyncMapItemManager& manager, const Model& model)
+    {
+        for (uint32_t n = 0x80000001u; n <= 0x8000000Cu; ++n) {
+            YxSyncMapItem* item = nullptr;
+            const YxResult bySync = manager.getItem(n, &item);
+            const auto expected = model.find(n);
+            if (expected == model.end()) {
+                if (item)
+                    item->release();
+                if (bySync != yx::kNotFound)
+                    return false;
+                continue;
+            }
+            if (bySync != yx::kOk)
+                return false;
+            const bool keyed = static_cast<MapChangeKey*>(item->changeKey())->bytes == expected->second;
+            item->release();
+            const MapNativeId native(1000 + n);
+            if (!keyed || manager.getItem(native, &item) != yx::kOk)
+                return false;
+            const bool same = static_cast<uint32_t>(item->syncId()) == n;
+            item->release();
+            if (!same)
+                return false;
+        }
+        return true;
+    }
+    void wipe()
+    {
+        for (const char* file : {"/Home/map.bin", "/Home/map2.bin", "/Home/maptmp.bin", "/Home/idix.bin",
+                                 "/Home/idix2.bin", "/Home/nidix.bin", "/Home/nidix2.bin", "/Home/journal.bin",
+                                 "/Home/journal_tmp.bin", "/Home/add_data.bin", "/Home/add_data_tmp.bin"})
+            engineFile(file)->deleteFile();
+    }
+
+    // The workload run clean once: where each change's write steps begin, which changes switch
+    // the mode or compact, and how many steps there are.
+    struct Plan {
+        std::vector<Change> changes = workload();
+        std::vector<long> stepsBefore;
+        std::vector<bool> crossing;
+        long total = 0;
+
+        size_t changeAt(long step) const
+        {
+            size_t change = 0;
+            while (change + 1 < changes.size() && stepsBefore[change + 1] < step)
+                ++change;
+            return change;
+        }
+        // Every step when asked; in CI every third (from `phase`), and every step of the
+        // changes that switch the mode or compact.
+        bool sampled(long step, long phase) const
+        {
+            static const bool whole = std::getenv("YX_SYNCMAP_FULL_SWEEPS") != nullptr;
+            return whole || step % 3 == phase || crossing[changeAt(step)];
+        }
+        Model before(size_t change) const { return change == 0 ? Model{} : changes[change - 1].after; }
+    };
+    Plan plan()
+    {
+        Plan p;
+        wipe();
+        Kwd::Host::WriteFaults::Reset();
+        EXPECT_TRUE(runAll(p.changes, &p.stepsBefore, &p.crossing));
+        EXPECT_GE(std::count(p.crossing.begin(), p.crossing.end(), true), 3);  // two switches, a compaction
+        p.total = Kwd::Host::WriteFaults::Steps();
+        return p;
+    }
+
+    MapServiceInfo info;
+};
+
+TEST_F(ItemManagerCuts, ACutAtAnyStepLeavesTheMapBeforeOrAfterTheChange)
+{
+    const Plan p = plan();
+    {
+        Opened o = open();
+        ASSERT_EQ(o.result, yx::kOk);
+        EXPECT_TRUE(holds(*o.manager, p.changes.back().after));
+    }
+    for (long step = 1; step <= p.total; ++step) {
+        if (!p.sampled(step, 0))
+            continue;
+        const size_t cut = p.changeAt(step);
+        wipe();
+        ASSERT_TRUE(cutAt(step, [&] { return runAll(p.changes, nullptr); })) << step;
+        Opened o = open();
+        ASSERT_EQ(o.result, yx::kOk) << "step " << step << " in change " << cut;
+        EXPECT_TRUE(holds(*o.manager, p.changes[cut].after) || holds(*o.manager, p.before(cut)))
+            << "step " << step << " in change " << cut;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A failing write step fails the change it falls in, and only that one: the map the next
+// start finds is the one before that change or after it, and the session goes on from there.
+TEST_F(ItemManagerCuts, AFailedStepFailsThatChangeOnly)
+{
+    const Plan p = plan();
+    const std::vector<Change>& changes = p.changes;
+    for (long step = 1; step <= p.total; ++step) {
+        if (!p.sampled(step, 1))
+            continue;
+        const size_t failing = p.changeAt(step);
+        wipe();
+        size_t reached = 0;
+        ASSERT_TRUE(failedAt(step, [&] {
+            Opened o = open();
+            if (o.result != yx::kOk)
+                return false;
+            for (reached = 0; reached < changes.size(); ++reached)
+                if (changes[reached].run(*o.manager) != yx::kOk)
+                    return false;
+            return true;
+        })) << step;
+        EXPECT_EQ(reached, failing) << "step " << step << ": another change failed";
+        Opened o = open();
+        ASSERT_EQ(o.result, yx::kOk) << "step " << step;
+        EXPECT_TRUE(holds(*o.manager, p.before(failing)) || holds(*o.manager, changes[failing].after))
+            << "step " << step << " in change " << failing;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,295 @@
+// The item manager over kwdhost's files, judged by Python readers of map.bin and the index
+// files: a fresh map, items found by both keys after a restart, records that move, the
+// wasted-space threshold, a header that lies, interrupted replacements and the mode switches.
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "port_fixture.h"
+#include "sync_map_fixture.h"
+#include "python_judge.h"
+#include "yx/base/streams.h"
+#include "yx/sync/binary_file_journalizer.h"
+#include "yx/sync/sync_item_identifier.h"
+#include "yx/sync/sync_map_additional_data.h"
+#include "yx/sync/sync_map_item.h"
+#include "yx/sync/sync_map_item_manager.h"
+#include "yx/sync/sync_service_info.h"
+
+using namespace yx::test;
+
+namespace {
+
+YxSyncMapItem* makeItem(uint32_t syncId, uint64_t native, const std::string& key)
+{
+    MapNativeId* id = native ? new MapNativeId(native) : nullptr;
+    MapChangeKey* changeKey = new MapChangeKey(key);
+    auto* item = new YxSyncMapItem(0, static_cast<int32_t>(syncId), id, changeKey, 3);
+    if (id)
+        id->release();
+    changeKey->release();
+    item->setStateFlags(YxSyncMapItem::kAdded);
+    return item;
+}
+
+class ItemManager : public PortTest {
+protected:
+    struct Opened {
+        std::unique_ptr<YxBinaryFileJournalizer> journal;
+        std::unique_ptr<YxSyncMapAdditionalDataManager> data;
+        std::unique_ptr<YxSyncMapItemManager> manager;
+    };
+    Opened open(bool fullRewrite, uint32_t capacity, uint32_t deletedCapacity = 256, YxResult expected = yx::kOk)
+    {
+        Opened o;
+        o.journal = std::make_unique<YxBinaryFileJournalizer>(YxString(u"/Home/journal.bin"),
+                                                              YxString(u"/Home/journal_tmp.bin"), false);
+        o.data = std::make_unique<YxSyncMapAdditionalDataManager>(YxString(u"/Home/add_data.bin"),
+                                                                  YxString(u"/Home/add_data_tmp.bin"), 0x80000000u,
+                                                                  0xFFFFFFFFu, deletedCapacity, false);
+        EXPECT_EQ(o.data->initialize(), yx::kOk);
+        o.manager = std::make_unique<YxSyncMapItemManager>(YxString(u"/Home/"), o.journal.get(), 1, o.data.get(), &info,
+                                                           20, capacity, fullRewrite, false);
+        EXPECT_EQ(o.manager->initialize(), expected);
+        return o;
+    }
+    static void add(YxSyncMapItemManager& manager, uint32_t syncId, uint64_t native, const std::string& key)
+    {
+        YxSyncMapItem* item = makeItem(syncId, native, key);
+        EXPECT_EQ(manager.itemAdded(item), yx::kOk) << syncId;
+        item->release();
+    }
+    // Both keys find the item, with its change key.
+    static void expectFound(YxSyncMapItemManager& manager, uint32_t syncId, uint64_t native, const std::string& key)
+    {
+        YxSyncMapItem* item = nullptr;
+        ASSERT_EQ(manager.getItem(syncId, &item), yx::kOk) << syncId;
+        EXPECT_EQ(static_cast<MapChangeKey*>(item->changeKey())->bytes, key) << syncId;
+        item->release();
+        const MapNativeId id(native);
+        ASSERT_EQ(manager.getItem(id, &item), yx::kOk) << syncId;
+        EXPECT_EQ(static_cast<uint32_t>(item->syncId()), syncId);
+        item->release();
+    }
+    std::vector<std::string> mapLines()
+    {
+        return runPython("sync/tests/judges/map_judge.py '" + hostPath("/Home/map.bin") + "'");
+    }
+    // The index file holds exactly the records map.bin holds, by the index judge.
+    std::string indexJudged(const char* file, bool byNative)
+    {
+        std::string line = hostPath(file);
+        for (const std::string& record : mapLines()) {
+            std::istringstream fields(record);
+            std::string kind, position, size, syncId, type, lcc, rcc, flags, folder, native;
+            fields >> kind >> position >> size >> syncId >> type >> lcc >> rcc >> flags >> folder >> native;
+            if (kind != "valid")
+                continue;
+            if (byNative) {
+                const uint64_t value = std::stoull(native, nullptr, 16);
+                line += " " + std::to_string(static_cast<uint32_t>(value ^ (value >> 32))) + ":" + position;
+            } else {
+                line += " " + syncId + ":" + position;
+            }
+        }
+        return askPython("sync/tests/judges/idix_judge.py", {line}).at(0);
+    }
+    bool exists(const char* path) { return engineFile(path)->exists(); }
+
+    MapServiceInfo info;
+};
+
+TEST_F(ItemManager, AFreshMapIsItsHeaderWithEmptyIndexesOrNoneInFullRewriteMode)
+{
+    {
+        auto o = open(false, 256);
+        EXPECT_EQ(hostBytes("/Home/map.bin"), std::string("\x02\0\0\0\0\0\0\0\x0d\0\0\0\0", 13));
+        EXPECT_EQ(hostBytes("/Home/idix.bin"), std::string(1024, '\0'));
+        EXPECT_EQ(hostBytes("/Home/nidix.bin"), std::string(1024, '\0'));
+        EXPECT_FALSE(o.manager->inFullRewriteMode());
+    }
+    for (const char* file : {"/Home/map.bin", "/Home/idix.bin", "/Home/nidix.bin", "/Home/add_data.bin"})
+        engineFile(file)->deleteFile();
+    auto o = open(true, 768);
+    EXPECT_TRUE(o.manager->inFullRewriteMode());
+    EXPECT_EQ(hostBytes("/Home/map.bin"), std::string("\x02\0\0\0\0\0\0\0\x0d\0\0\0\0", 13));
+    EXPECT_FALSE(exists("/Home/idix.bin"));
+    EXPECT_FALSE(exists("/Home/nidix.bin"));
+}
+
+TEST_F(ItemManager, ItemsAreFoundByBothKeysAfterARestartInEitherMode)
+{
+    for (const bool fullRewrite : {false, true}) {
+        for (const char* file : {"/Home/map.bin", "/Home/idix.bin", "/Home/nidix.bin", "/Home/add_data.bin"})
+            engineFile(file)->deleteFile();
+        {
+            auto o = open(fullRewrite, 64);
+            for (uint32_t i = 1; i <= 100; ++i)  // past the LRU: full rewrite switches to incremental
+                add(*o.manager, 0x80000000u + i, 1000 + i, "key" + std::to_string(i));
+            EXPECT_FALSE(o.manager->inFullRewriteMode());
+        }
+        auto o = open(fullRewrite, 64);
+        for (uint32_t i = 1; i <= 100; ++i)
+            expectFound(*o.manager, 0x80000000u + i, 1000 + i, "key" + std::to_string(i));
+        YxSyncMapItem* none = nullptr;
+        EXPECT_EQ(o.manager->getItem(0x80000000u + 101, &none), yx::kNotFound);
+        EXPECT_EQ(mapLines().back(), "ok");
+        EXPECT_EQ(indexJudged("/Home/idix.bin", false).rfind("slots=", 0), 0u) << indexJudged("/Home/idix.bin", false);
+        EXPECT_EQ(indexJudged("/Home/nidix.bin", true).rfind("slots=", 0), 0u);
+    }
+}
+
+TEST_F(ItemManager, AGrownChangeKeyMovesTheRecordAndWastesTheOld)
+{
+    auto o = open(false, 256);
+    for (uint32_t i = 1; i <= 10; ++i)  // enough that one freed record stays under 20 %
+        add(*o.manager, 0x80000000u + i, 10 + i, "k");
+    const uint32_t before = o.manager->fileSize();
+    YxSyncMapItem* item = nullptr;
+    ASSERT_EQ(o.manager->getItem(0x80000001u, &item), yx::kOk);
+    MapChangeKey* grown = new MapChangeKey(std::string(60, 'g'));
+    item->setChangeKey(grown);
+    grown->release();
+    ASSERT_EQ(o.manager->itemModified(item), yx::kOk);
+    item->release();
+    const uint32_t oldSize = 31 + 8 + 32;
+    EXPECT_EQ(o.manager->wastedBytes(), oldSize);
+    EXPECT_EQ(o.manager->fileSize(), before + 31 + 8 + 60);
+    const std::vector<std::string> lines = mapLines();
+    EXPECT_EQ(lines.at(1), "freed 13 " + std::to_string(oldSize));
+    EXPECT_EQ(lines.back(), "ok");
+    o = {};
+    auto reopened = open(false, 256);
+    expectFound(*reopened.manager, 0x80000001u, 11, std::string(60, 'g'));
+    expectFound(*reopened.manager, 0x80000002u, 12, "k");
+}
+
+TEST_F(ItemManager, AHeaderCountingOneRecordTooManyIsCorrupt)
+{
+    {
+        auto o = open(false, 256);
+        add(*o.manager, 0x80000001u, 11, "k");
+    }
+    std::string bytes = hostBytes("/Home/map.bin");
+    bytes[4] = 2;
+    putHostBytes("/Home/map.bin", bytes);
+    open(false, 256, 256, yx::kPersistenceCorrupted);
+}
+
+TEST_F(ItemManager, AnInterruptedCompactionIsFinishedOrUndone)
+{
+    {
+        auto o = open(false, 256);
+        add(*o.manager, 0x80000001u, 11, "k");
+    }
+    std::rename(hostPath("/Home/map.bin").c_str(), hostPath("/Home/map2.bin").c_str());
+    {
+        auto o = open(false, 256);
+        expectFound(*o.manager, 0x80000001u, 11, "k");
+        EXPECT_FALSE(exists("/Home/map2.bin"));
+    }
+    putHostBytes("/Home/map2.bin", "half a compaction");
+    auto o = open(false, 256);
+    expectFound(*o.manager, 0x80000001u, 11, "k");
+    EXPECT_FALSE(exists("/Home/map2.bin"));
+}
+
+}  // namespace
+
+namespace {
+
+// Removes the items in turn with a deleted-id list of one: each removal after the first
+// drops the record of the one before.
+void removeInTurn(YxSyncMapItemManager& manager, uint32_t first, uint32_t last)
+{
+    for (uint32_t syncId = first; syncId <= last; ++syncId) {
+        YxSyncMapItem* item = nullptr;
+        ASSERT_EQ(manager.getItem(syncId, &item), yx::kOk) << syncId;
+        item->setStateFlags(YxSyncMapItem::kDeleted);
+        EXPECT_EQ(manager.itemRemoved(item), yx::kOk) << syncId;
+        item->release();
+    }
+}
+
+TEST_F(ItemManager, TheFileIsCompactedOnlyAboveTwentyPercentWaste)
+{
+    auto o = open(false, 256, 1);
+    // 19 records of 100 bytes and one of 87: a 2,000-byte file.
+    for (uint32_t i = 1; i <= 20; ++i)
+        add(*o.manager, 0x80000000u + i, 100 + i, std::string(i == 20 ? 48 : 61, 'k'));
+    ASSERT_EQ(o.manager->fileSize(), 2000u);
+    removeInTurn(*o.manager, 0x80000001u, 0x80000005u);  // four records dropped: 400 bytes
+    EXPECT_EQ(o.manager->wastedBytes(), 400u);
+    EXPECT_EQ(mapLines().front(), "header 2 16 2000 400");
+    removeInTurn(*o.manager, 0x80000006u, 0x80000006u);  // 500 bytes: compacted
+    EXPECT_EQ(o.manager->fileSize(), 1500u);
+    EXPECT_EQ(o.manager->wastedBytes(), 0u);
+    const std::vector<std::string> lines = mapLines();
+    EXPECT_EQ(lines.front(), "header 2 15 1500 0");
+    EXPECT_EQ(lines.back(), "ok");
+    EXPECT_EQ(indexJudged("/Home/idix.bin", false), "slots=256 occupied=15 deleted=0");
+    EXPECT_EQ(indexJudged("/Home/nidix.bin", true), "slots=256 occupied=15 deleted=0");
+    EXPECT_FALSE(exists("/Home/idix2.bin"));
+    o = {};
+    auto reopened = open(false, 256, 1);
+    for (uint32_t i = 6; i <= 20; ++i)
+        expectFound(*reopened.manager, 0x80000000u + i, 100 + i, std::string(i == 20 ? 48 : 61, 'k'));
+    YxSyncMapItem* gone = nullptr;
+    EXPECT_EQ(reopened.manager->getItem(0x80000003u, &gone), yx::kNotFound);
+}
+
+// The switches at a smaller scale than the service's (16 cached in place of 768): an add past
+// the LRU goes incremental and builds both indexes; removals that leave half the LRU, all of
+// it in memory, go back to full rewrites and the index files go.
+TEST_F(ItemManager, TheModeFollowsWhetherTheMapFitsInMemory)
+{
+    auto o = open(true, 16, 1);
+    for (uint32_t i = 1; i <= 16; ++i)
+        add(*o.manager, 0x80000000u + i, 100 + i, "k");
+    EXPECT_TRUE(o.manager->inFullRewriteMode());
+    EXPECT_FALSE(exists("/Home/idix.bin"));
+    add(*o.manager, 0x80000011u, 117, "k");
+    EXPECT_FALSE(o.manager->inFullRewriteMode());
+    EXPECT_EQ(indexJudged("/Home/idix.bin", false), "slots=256 occupied=17 deleted=0");
+    EXPECT_EQ(indexJudged("/Home/nidix.bin", true), "slots=256 occupied=17 deleted=0");
+    removeInTurn(*o.manager, 0x80000001u, 0x80000009u);  // eight dropped: 9 left
+    EXPECT_FALSE(o.manager->inFullRewriteMode());
+    removeInTurn(*o.manager, 0x8000000Au, 0x8000000Au);  // 8 left: half the LRU
+    EXPECT_TRUE(o.manager->inFullRewriteMode());
+    EXPECT_FALSE(exists("/Home/idix.bin"));
+    EXPECT_FALSE(exists("/Home/nidix.bin"));
+    EXPECT_EQ(mapLines().front(), "header 2 8 " + std::to_string(13 + 8 * 71) + " 0");
+    o = {};
+    auto reopened = open(true, 16, 1);
+    EXPECT_TRUE(reopened.manager->inFullRewriteMode());
+    for (uint32_t i = 10; i <= 17; ++i)
+        expectFound(*reopened.manager, 0x80000000u + i, 100 + i, "k");
+}
+
+}  // namespace
+
+namespace {
+
+// Few records are left, but most of them only in the file: a rewrite from memory would lose
+// them, so the map stays incremental.
+TEST_F(ItemManager, RecordsOnlyInTheFileKeepTheMapIncremental)
+{
+    auto o = open(true, 16, 1);
+    for (uint32_t i = 1; i <= 40; ++i)
+        add(*o.manager, 0x80000000u + i, 100 + i, "k");
+    for (uint32_t i = 1; i <= 16; ++i) {  // the survivors leave the LRU
+        YxSyncMapItem* item = nullptr;
+        ASSERT_EQ(o.manager->getItem(0x80000000u + i, &item), yx::kOk);
+        item->release();
+    }
+    removeInTurn(*o.manager, 0x80000001u, 0x80000021u);  // 32 dropped: 8 left, 7 only in the file
+    EXPECT_EQ(o.manager->recordCount(), 8u);
+    EXPECT_FALSE(o.manager->inFullRewriteMode());
+    o = {};
+    auto reopened = open(true, 16, 1);
+    for (uint32_t i = 34; i <= 40; ++i)
+        expectFound(*reopened.manager, 0x80000000u + i, 100 + i, "k");
+    EXPECT_EQ(mapLines().back(), "ok");
+}
+
+}  // namespace
