@@ -292,8 +292,9 @@ TEST_F(IdHashIndex, AChangeSucceedsOnlyOnceItsSlotsAreOnStorage)
             engineFile(kIndexMarker)->deleteFile();
             auto index = rebuilt(4);
             ASSERT_EQ(index->initialize(), yx::kOk);
-            if (kind != kRebuild)
+            if (kind != kRebuild) {
                 ASSERT_EQ(index->prepareForSimpleUpdate(), yx::kOk);
+            }
             const bool failed = failedAt(step, [&] {
                 switch (kind) {
                     case kAdd: return index->addItem(50, 700, true) == yx::kOk;

@@ -195,8 +195,9 @@ TEST_F(AdditionalData, ACutAtAnyStepNeverHandsAnIdOutTwice)
         const uint32_t after = next(*data);
         EXPECT_TRUE(seen.empty() || after > *seen.rbegin()) << "step " << step;
         // The Python reading costs a process: every eighth step, unless the sweep runs whole.
-        if (std::getenv("YX_SYNCMAP_FULL_SWEEPS") || step % 8 == 1 || step == steps)
+        if (std::getenv("YX_SYNCMAP_FULL_SWEEPS") || step % 8 == 1 || step == steps) {
             EXPECT_EQ(judged().rfind("version 2", 0), 0u) << "step " << step;
+        }
     }
     std::remove(handedOut.c_str());
 }

@@ -170,8 +170,9 @@ TEST_F(DamagedSyncMapFiles, ShortOfMemoryTheFilesAreLeftAlone)
         yx::testing::allowAllocations();
         const YxResult loaded = data.initialize();
         EXPECT_TRUE(loaded == yx::kOutOfMemory || loaded == yx::kOk) << nth;
-        if (loaded == yx::kOutOfMemory)
+        if (loaded == yx::kOutOfMemory) {
             EXPECT_FALSE(engineFile("/Home/add_data.bin")->exists()) << nth;
+        }
     }
 }
 

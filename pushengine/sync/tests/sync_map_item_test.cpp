@@ -92,8 +92,9 @@ TEST(SyncMapItem, AnAcknowledgementCompletesTheNewestChangeItCovers)
         EXPECT_EQ(keyOf(*item), row.key) << row.name;
         EXPECT_EQ(item->parentSyncId(), row.parent) << row.name;
         EXPECT_EQ(chainCounts(*item), row.left) << row.name;
-        if (row.result == yx::kOk && !row.removeOnly)
+        if (row.result == yx::kOk && !row.removeOnly) {
             EXPECT_EQ(item->stateFlags(), YxSyncMapItem::kAdded | YxSyncMapItem::kChanged) << row.name;
+        }
         item->release();
     }
 }
