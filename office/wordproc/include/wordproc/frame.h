@@ -60,6 +60,7 @@ public:
     bool isFlowFrame() const { return m_nType == kBasic || m_nType == kNote || m_nType == kCell; }
     bool isInline() const { return (m_flags[1] & 0x3) != 0; }
     int wrapType() const { return (m_flags[0] >> 4) & 0x3; }
+    int wrapSide() const { return (m_flags[0] >> 6) & 0x3; }
     bool isVertical() const { return m_nTextDir == 1; }
     bool noWrap() const { return (m_flags2 & 0x80) != 0; }
     bool growsWithText() const { return (m_flags[3] & 0x10) != 0; }

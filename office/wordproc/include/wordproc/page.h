@@ -55,9 +55,15 @@ public:
     bool isEmpty() const;
     bool isEmpty(bool strict) const;
     void getBasicBoundary(BRect& rect) const;
-    // One basic frame per column of the first region, left to right; 1, or 0 (no frame
-    // made) when memory is short.
-    int makeBasicFrameWithCV(FennikDoc* doc);
+    // A basic frame for every column of every region, appended in reading order; the first
+    // of them, or null (none made) when the layout has no column or memory is short.
+    CFrame* makeBasicFrameWithCV(FennikDoc* doc);
+    // The frame of `table` whose column has reading order `order`; null when none.
+    CFrame* getFrameWithOrder(int order, CFrame* (&table)[CColumn::kMax][CColumn::kMax]) const;
+    // Lays out the body from the line before the page's first line to its last line.
+    void arrangeBasicFrame();
+    // The region and column separator lines, drawn through the unit.
+    void drawColumnLine(TqDC* dc, CDrawUnit& unit) const;
     void clearApplyMasterInfo();
     void setModifiedFlag(int flag);
     // The page's special frames become `list` (the page's own are deleted).

@@ -31,22 +31,6 @@ void CColumn::init()
     m_nFace = 1;
 }
 
-int CColumn::resizeColumnByColNum(int n, const CPaperSize& paper)
-{
-    const int32_t text = paper.m_nWidth - m_nLeft - m_nRight;
-    if (n < 1 || n > kMax || text - (n - 1) * kDefaultColumnGap < n) {
-        return 0;
-    }
-    m_cols[0] = static_cast<uint8_t>(n);
-    const int32_t width = (text - (n - 1) * kDefaultColumnGap) / n;
-    for (int j = 0; j < kMax; ++j) {
-        m_width[0][j] = j < n ? width : 0;
-        m_gap[0][j] = j < n - 1 ? kDefaultColumnGap : 0;
-        m_order[0][j] = static_cast<uint8_t>(j < n ? j + 1 : 0);
-    }
-    return 1;
-}
-
 void CColumn::initForWebPage(const CPaperSize* paper, int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
     if (paper == nullptr) {
@@ -76,15 +60,6 @@ int32_t CColumn::getPaperMargin(int side) const
         case 8: return m_nBottom;
         default: return 0;
     }
-}
-
-int CColumn::getRegionCount() const
-{
-    int n = 0;
-    while (n < kMax && m_cols[n] != 0) {
-        ++n;
-    }
-    return n;
 }
 
 void CPageNumItem::init()
