@@ -444,10 +444,11 @@ public:
     // The last drawing mode chosen, 0 before any.
     static int16_t nOldMode;
 
-private:
-    void followScrollOrigin(CEditorPainter* painter);
     // Pointers the engine keeps to a frame about to go move to its replacement.
     void forgetFrame(const CFrame* gone, CFrame* replacement);
+
+private:
+    void followScrollOrigin(CEditorPainter* painter);
     static int32_t TqMulDivPixels(int32_t twips, int32_t dpi, int32_t atZoom);
     int32_t slideShowZoom(int32_t slideWidth, int32_t slideHeight) const;
     void drawPageEdges(TqDC* dc);

@@ -203,6 +203,8 @@ public:
     int16_t importStatus = 0;
     int32_t resultCode = 1;
     int32_t htmlPageWidth = 0;
+    // Set while a section record is applied: the passes it runs apply none of their own.
+    uint8_t sectionUpdate = 0;
     int32_t htmlPageHeight = 0;
     // The frame width HTML is laid out to when no reflow width is given.
     int32_t htmlFrameRight = 0;

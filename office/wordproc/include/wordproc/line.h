@@ -10,7 +10,9 @@
 
 class CFrame;
 class CLineList;
+class CColumn;
 class CPage;
+class CSectionInfomation;
 class FennikDoc;
 
 class CLine : public WpPoolObject {
@@ -81,6 +83,23 @@ public:
     // 0 when that line ends otherwise or already with a column break.
     int insertColumnBreak();
 
+    // Sections (section_breaks.cpp). m_flags2 bit kSectionApplied: the line's record was
+    // applied. Each is 1 when done, 0 when nothing could be done or memory is short.
+    static constexpr uint16_t kSectionApplied = 0x2;
+    int updateSection(FennikDoc* doc, CSectionInfomation* section);
+    int insertPageBreak(FennikDoc* doc, CSectionInfomation* section);
+    int insertContinuousSectionBreak(FennikDoc* doc, CSectionInfomation* section);
+    // A new column region below the previous line's region, on its page, after balancing
+    // that region; the region's first frame, or null when none could be made.
+    CFrame* createNewColumn(CColumn& column, CSectionInfomation* section);
+    // A page after another takes over the column layout of the other's last region.
+    void checkColumnInfo(FennikDoc* doc, CPage* page);
+    static bool isSameColumnInfo(const CColumn& column, const CSectionInfomation& section);
+    static void changePageSize(CPage* page, const CSectionInfomation& section);
+    // Region 0 made from the section; the equal column width (0 for one or unequal columns)
+    // through `width`.
+    static void createColumn(CColumn& column, const CSectionInfomation& section, int32_t* width);
+
     CLine* getNext() const;
     CLine* getPrev() const;
     CLine* getNextInFrame() const;
@@ -141,7 +160,7 @@ public:
     BArray<uint32_t> m_arBand;  // 32-bit: no-wrap and web lines pass 65,535 characters
     BArray<uint16_t> m_arShaped;
     uint16_t m_flags2 = 0;
-    void* m_pSection = nullptr;  // section records are not built here; always null
+    CSectionInfomation* m_pSection = nullptr;  // owned
     int32_t m_nTopWork = 0;
     uint8_t m_bMoved = 0;
 };

@@ -5,6 +5,7 @@
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/page.h"
+#include "wordproc/section_info.h"
 #include "wordproc/text_proc.h"
 
 CLine::CLine() { init(); }
@@ -28,6 +29,7 @@ CLine::CLine(const CLine* source)
 CLine::~CLine()
 {
     delete m_pCharSets;
+    delete m_pSection;
     m_arPos.RemoveAll();
     m_arBand.RemoveAll();
     m_arShaped.RemoveAll();
