@@ -5,11 +5,17 @@
 
 #include "base_fixture.h"
 #include "text_draw_fixture.h"
+#include "model/kdw_doc.h"
+#include "model/kdw_image.h"
+#include "model/kdw_page.h"
+#include "wordproc/filter_face.h"
 #include "wordproc/frame.h"
+#include "wordproc/kdw_export.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/page.h"
 #include "wordproc/page_setup.h"
 #include "wordproc/run_around.h"
+#include "wordproc/viewer_request.h"
 
 namespace wordproc_testing {
 namespace {
@@ -378,6 +384,89 @@ TEST_F(PageColumnFrames, SeparatorsAreDrawnOnlyWithWidthStyleAndColour)
         if (!r.columnLine) {
             EXPECT_EQ(red, 0);
         }
+    }
+}
+
+class ColumnLineExport : public FaceDocument {
+protected:
+    struct Line {
+        int32_t x1, y1, x2, y2;
+        int32_t colour;
+        int width;
+        int penType;
+    };
+    std::vector<Line> Exported()
+    {
+        ViewerPageRequest request;
+        EXPECT_EQ(GetKDWExport_ZAD()->DoPageSaveFile(3, 1, &request, 0), 1);
+        std::vector<Line> out;
+        if (request.page == nullptr) {
+            return out;
+        }
+        for (uint32_t i = 0; i < request.page->dataObjects.count(); ++i) {
+            if (request.page->dataObjects[i]->GetType() != kKDWGraph) {
+                continue;
+            }
+            auto* g = static_cast<KDWGraph*>(request.page->dataObjects[i]);
+            const KDWFormat* f = request.document->GetFormat(static_cast<uint32_t>(g->formatId));
+            out.push_back({g->x, g->y, g->width, g->height, f->penColor, f->penWidth, f->penType});
+        }
+        KDWDelete(request.page);
+        KDWDelete(request.document);
+        return out;
+    }
+};
+
+TEST_F(ColumnLineExport, SeparatorsAreExportedOnlyWithAColourAndAWidth)
+{
+    AddParagraph(u"text in columns", Att(u"Times New Roman", 240));
+    Arrange();
+    CPage* page = doc->getEditingPage(1);
+    CColumn& c = page->m_column;
+    c.m_cols[1] = 3;
+    c.m_height[0] = 5000;
+    c.m_rgnGap[0] = 400;
+    c.m_height[1] = 5000;
+    c.splitColumnSub(0, 2, 8504, 340);
+    c.splitColumnSub(1, 3, 8504, 340);
+    c.m_colLineStyle = 2;
+    c.m_rgnLineStyle = 3;
+    struct Row {
+        int32_t colColour;
+        int32_t rgnColour;
+        int32_t width;
+        size_t columnLines;
+        size_t regionLines;
+    };
+    const Row rows[] = {
+        {-1, -1, 20, 0, 0},             // the defaults: no colour, no line
+        {0x0000FF, -1, 20, 3, 0},       // one after each column but the last of its region
+        {-1, 0xFF0000, 20, 0, 1},       // one below each region but the last
+        {0x0000FF, 0xFF0000, 0, 0, 0},  // no width
+        {0x0000FF, 0xFF0000, 30, 3, 1},
+    };
+    for (const Row& r : rows) {
+        c.m_nColLineColor = r.colColour;
+        c.m_nRgnLineColor = r.rgnColour;
+        c.m_nColLineWidth = r.width;
+        size_t columns = 0;
+        size_t regions = 0;
+        BPoint a;
+        BPoint b;
+        for (const Line& l : Exported()) {
+            if (l.colour == r.colColour && l.x1 == l.x2) {
+                ++columns;
+                EXPECT_EQ(l.penType, 2) << "the column line's byte is its pen type";
+                EXPECT_EQ(l.width, r.width);
+            } else if (l.colour == r.rgnColour && l.y1 == l.y2) {
+                ++regions;
+                ASSERT_EQ(c.getLinePositionRgn(0, page->m_paper, a, b), 1);
+                EXPECT_EQ(l.y1, a.y);
+                EXPECT_EQ(l.x1, a.x);
+            }
+        }
+        EXPECT_EQ(columns, r.columnLines) << "colour " << r.colColour << " width " << r.width;
+        EXPECT_EQ(regions, r.regionLines) << "colour " << r.rgnColour << " width " << r.width;
     }
 }
 

@@ -75,6 +75,9 @@ public:
     void setWraptoWindow(bool on);
     void setModifiedFlag(int on);
     int getDrawPageNum(int n);
+    // Page n's number as its numbering item formats it, appended to the zero-ended `out` of
+    // `size` bytes, with dashes when `dashes` is 1; the characters written, 0 for none.
+    int getDrawPageNumString(int n, char* out, int size, int dashes);
     int getScrStartEndPageNum(int& first, int& last) const
     {
         first = cmdEngine.startPage;

@@ -64,6 +64,9 @@ public:
     void arrangeBasicFrame();
     // The region and column separator lines, drawn through the unit.
     void drawColumnLine(TqDC* dc, CDrawUnit& unit) const;
+    // The page number in its margin, as the page's numbering item says; `pageRect` is the
+    // page in logical units.
+    void drawPageNum(TqDC* dc, CDrawUnit& unit, const BRect& pageRect);
     void clearApplyMasterInfo();
     void setModifiedFlag(int flag);
     // The page's special frames become `list` (the page's own are deleted).

@@ -84,6 +84,8 @@ public:
 class CPageNumItem {
 public:
     static constexpr int kFaceUnits = 32;
+    // The dash character that puts the number between dashes.
+    static constexpr uint16_t kDash = '-';
 
     CPageNumItem() { init(); }
     void init();
@@ -92,6 +94,7 @@ public:
     // the characters appended, 0 (nothing appended) for a number below 1.
     int makeItemString(char* text, int size, int number, int leading, int trailing) const;
     // The face name: the field has no room for a terminator, so at most kFaceUnits units.
+    int faceLength() const;
     BString faceName() const;
 
     int32_t m_nFirstPage;
@@ -124,6 +127,8 @@ public:
     CPageNumItem* getItemOfCurPage(int page) const;
     int getDrawPageNum(int page, int pageCount) const;
     int getCurrentFace(int page) const;
+    // Whether a number placed by the page's face (placement 3 or 4) stands at the left.
+    bool numberOnLeft(int page, uint8_t align) const;
 
     uint8_t m_bFaces = 0;
     uint8_t m_nFirstFace = 0;

@@ -287,9 +287,11 @@ int CKDWExport::SetPage(KDWPage* viewerPage, CPage* page, int sizeOnly, int edit
         }
     }
     SetMasterObjects(viewerPage, page, background);
+    SetPageNum(viewerPage, page);
     SetAFrameList(viewerPage, page, 1);
     if (!doc->isSlideDoc()) {
         SetBasicFrameList(viewerPage, page);
+        SetColumnLine(viewerPage, page);
         SetTFrameList(viewerPage, page);
     }
     SetAFrameList(viewerPage, page, 0);

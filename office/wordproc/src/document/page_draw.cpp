@@ -59,6 +59,9 @@ void CPage::OnDraw(Painter* painter, TqDC* dc, CDrawUnit& unit, int, int, int sk
     DrawList(painter, dc, unit, m_pBasicList);
     drawColumnLine(dc, unit);
     DrawList(painter, dc, unit, m_pSpecialList);
+    BRect paper(0, 0, m_paper.m_nWidth, m_paper.m_nHeight);
+    unit.doc2Logical(paper, 1);
+    drawPageNum(dc, unit, paper);
 }
 
 RenderTarget::RenderTarget(FennikDoc* d, TqDC* context, int32_t width, int32_t height, uint32_t fill, bool wholeArea)
