@@ -8,6 +8,7 @@
 #include "ebase/brect.h"
 #include "wordproc/page_setup.h"
 #include "wordproc/pool_object.h"
+#include "wordproc/typeset_info.h"
 
 class CFrame;
 class CFrameList;
@@ -28,6 +29,12 @@ public:
     CPage& operator=(const CPage&) = delete;
     enum Flags : uint32_t { kAppliesMaster = 0x1, kShowsMasterObjects = 0x2 };
     void init();
+    // The header and footer records sized from the top and bottom margins.
+    void initHeaderFooter()
+    {
+        m_header.setDefaultMar(m_column.m_nTop);
+        m_footer.setDefaultMar(m_column.m_nBottom);
+    }
     // Both frame lists were made.
     bool complete() const { return m_pBasicList != nullptr && m_pSpecialList != nullptr; }
 
@@ -70,6 +77,8 @@ public:
 
     CPaperSize m_paper;
     CColumn m_column;
+    CHeaderFooter m_header;
+    CHeaderFooter m_footer;
     CFrameList* m_pBasicList = nullptr;
     CFrameList* m_pSpecialList = nullptr;
     int32_t m_nPageNum = 1;

@@ -77,6 +77,12 @@ CFrame* FirstOfType(const CPage* page, int type)
 
 CBookMarkArray::~CBookMarkArray() { DeleteOwned(items_); }
 
+void CBookMarkArray::clear()
+{
+    DeleteOwned(items_);
+    nextId = 0;
+}
+
 CBookMark* CBookMarkArray::addItem(const BString& name, const CLocation& start, const CLocation& end)
 {
     auto* item = new (std::nothrow) CBookMark();
