@@ -84,21 +84,29 @@ protected:
         Arrange();
     }
 
-    // A header or footer frame on every page, one line of text, at the description's place.
+    // The header and footer made on page 1 at the description's place, following their
+    // text, and copied onto every other page as the engine copies them.
     void AddFurniture(const JudgedDocument& judged)
     {
-        for (uint32_t n = 1; n <= doc->bodyPages.count(); ++n) {
-            CPage* page = doc->bodyPages.getPage(static_cast<int>(n));
-            const int32_t right = judged.paperWidth - judged.right;
-            if (!judged.header.empty()) {
-                Place(page, CFrame::kHeader, judged.header,
-                      BRect(judged.left, judged.headerDistance, right, judged.headerDistance + judged.headerHeight));
-            }
-            if (!judged.footer.empty()) {
-                const int32_t bottom = judged.paperHeight - judged.footerDistance;
-                Place(page, CFrame::kFooter, judged.footer,
-                      BRect(judged.left, bottom - judged.footerHeight, right, bottom));
-            }
+        CPage* first = doc->bodyPages.getPage(1);
+        const int32_t right = judged.paperWidth - judged.right;
+        first->m_header.m_nDistance = judged.headerDistance;
+        first->m_footer.m_nDistance = judged.footerDistance;
+        if (!judged.header.empty()) {
+            Place(first, CFrame::kHeader, judged.header,
+                  BRect(judged.left, judged.headerDistance, right, judged.headerDistance + judged.headerHeight));
+        }
+        if (!judged.footer.empty()) {
+            const int32_t bottom = judged.paperHeight - judged.footerDistance;
+            Place(first, CFrame::kFooter, judged.footer,
+                  BRect(judged.left, bottom - judged.footerHeight, right, bottom));
+        }
+        for (CFrame* f = first->m_pSpecialList->getFirst(); f != nullptr; f = first->m_pSpecialList->getNext(f)) {
+            CTextProc::arrangeOnlyOneFrame(doc, f);
+            CTextProc::updateTypesetFrame(doc, f);
+        }
+        for (uint32_t n = 2; n <= doc->bodyPages.count(); ++n) {
+            ASSERT_EQ(CTextProc::insertHeaderFooterFrame(doc, static_cast<int>(n), first, 3), 1);
         }
     }
 

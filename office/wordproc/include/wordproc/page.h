@@ -50,6 +50,11 @@ public:
     // The first / last such frame of this page; null when none.
     CFrame* getFirstSpecial(FennikDoc* doc) const;
     CFrame* getLastSpecial(FennikDoc* doc) const;
+    // The first special frame of that type, the first header and the first footer; null
+    // when none.
+    CFrame* getFirstSpecialOfType(int type) const;
+    CFrame* getFirstHeaderFrame() const;
+    CFrame* getFirstFooterFrame() const;
     // The first slide-notes frame of the special list; null when none.
     CFrame* getPPTNoteFrame() const;
     // The master page this page refers to; null when its index names none of the
