@@ -246,6 +246,9 @@ std::string FurnitureOdt(const JudgedDocument& doc)
 <office:automatic-styles>
  <style:style style:name="PageBreak" style:family="paragraph" style:parent-style-name="Body">
   <style:paragraph-properties fo:break-before="page"/></style:style>
+ <style:style style:name="FirstPage" style:family="paragraph" style:parent-style-name="Body"
+  style:master-page-name="Standard"><style:paragraph-properties style:page-number=")" +
+                      std::to_string(doc.numbers.firstNumber) + R"("/></style:style>
  <style:style style:name="FurnLeft" style:family="paragraph"><style:paragraph-properties fo:text-align=")" +
                       std::string(Alignment(doc.numbers.side, true)) + R"("/></style:style>
  <style:style style:name="FurnRight" style:family="paragraph"><style:paragraph-properties fo:text-align=")" +
@@ -280,7 +283,8 @@ std::string FurnitureOdt(const JudgedDocument& doc)
                std::to_string(s) + "\">\n";
         for (size_t p = 0; p < section.paragraphs.size(); ++p) {
             const bool breaks = p == 0 && s > 0 && section.newPage;
-            odt += BodyParagraph(section.paragraphs[p], breaks ? "PageBreak" : "Body", noteId);
+            const bool opens = p == 0 && s == 0;
+            odt += BodyParagraph(section.paragraphs[p], breaks ? "PageBreak" : opens ? "FirstPage" : "Body", noteId);
         }
         odt += "</text:section>\n";
     }
@@ -350,6 +354,21 @@ PageReading ReadPage(std::vector<TextRow> rows, int32_t middle)
     return page;
 }
 
+namespace {
+
+// pdftotext drops the spaces of a page number that stands alone between dashes ("-7-").
+std::string SpacedDashes(const std::string& row)
+{
+    const size_t end = row.find_last_not_of(' ');
+    const std::string text = row.substr(0, end + 1);
+    if (text.size() >= 3 && text.front() == '-' && text.back() == '-' && text.find(' ') == std::string::npos) {
+        return "- " + text.substr(1, text.size() - 2) + " -";
+    }
+    return row;
+}
+
+}  // namespace
+
 std::vector<std::vector<TextRow>> LayoutRows(const std::string& text)
 {
     std::vector<std::vector<TextRow>> pages(1);
@@ -362,7 +381,7 @@ std::vector<std::vector<TextRow>> LayoutRows(const std::string& text)
         }
         const size_t at = row.find_first_not_of(' ');
         if (at != std::string::npos) {
-            pages.back().push_back(TextRow{index, static_cast<int32_t>(at), row.substr(at)});
+            pages.back().push_back(TextRow{index, static_cast<int32_t>(at), SpacedDashes(row.substr(at))});
         }
         ++index;
     }

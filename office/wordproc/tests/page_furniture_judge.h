@@ -41,6 +41,7 @@ struct JudgedPageNumbers {
     bool dashes = false;  // "- 7 -"
     bool inHeader = false;
     Side side = kCentre;
+    int firstNumber = 1;  // the number of the first page; odd, so that pages keep their faces
 };
 
 // Lengths in twips, as the engine keeps them.

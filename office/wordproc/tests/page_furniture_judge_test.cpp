@@ -17,6 +17,7 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/kdw_export.h"
 #include "wordproc/page.h"
+#include "wordproc/section_info.h"
 #include "wordproc_fixture.h"
 
 namespace wordproc_testing {
@@ -73,15 +74,59 @@ std::u16string Wide(const std::string& text) { return std::u16string(text.begin(
 class PageFurnitureJudge : public WordDoc {
 protected:
     // The document's body as the description has it, laid out.
+    // Sections go in as the importers give them: a record on each section's first line
+    // (the first section's columns too, as a page break at the body's start).
     void Build(const JudgedDocument& judged)
     {
         att = Att(u"Times New Roman", 240);
-        for (const JudgedSection& section : judged.sections) {
+        for (size_t s = 0; s < judged.sections.size(); ++s) {
+            const JudgedSection& section = judged.sections[s];
+            CLine* first = nullptr;
             for (const JudgedParagraph& p : section.paragraphs) {
-                AddParagraph(Wide(p.text), att);
+                CLine* line = AddParagraph(Wide(p.text), att);
+                first = first != nullptr ? first : line;
+            }
+            if (first != nullptr && (s > 0 || section.columns > 1)) {
+                first->m_pSection = SectionRecord(judged, section, s == 0);
             }
         }
+        SetPageNumbers(judged.numbers);
         Arrange();
+    }
+
+    static CSectionInfomation* SectionRecord(const JudgedDocument& judged, const JudgedSection& section, bool first)
+    {
+        auto* record = new CSectionInfomation();
+        record->pageWidth = judged.paperWidth;
+        record->pageHeight = judged.paperHeight;
+        record->left = judged.left;
+        record->top = judged.top;
+        record->right = judged.right;
+        record->bottom = judged.bottom;
+        record->columnCount = section.columns;
+        record->columnGap = section.gap;
+        record->startKind = first || section.newPage ? CSectionInfomation::kNewPage : CSectionInfomation::kContinuous;
+        return record;
+    }
+
+    // The numbering item in the footer or header margin, placed as the footer's paragraph
+    // aligns it in the written document.
+    void SetPageNumbers(const JudgedPageNumbers& numbers)
+    {
+        CPageNumItem* item = doc->pagination.getItem(0);
+        if (numbers.format == JudgedPageNumbers::kNone || item == nullptr) {
+            return;
+        }
+        item->m_nFlags = 1;
+        item->m_nSize = 240;  // the furniture's 12 points, in its face
+        const std::u16string face = u"Times New Roman";
+        std::copy(face.begin(), face.end(), item->m_szFont);
+        item->m_nNumFormat = numbers.format == JudgedPageNumbers::kUpperRoman ? 1 : 0;
+        item->m_chDash = numbers.dashes ? CPageNumItem::kDash : 0;
+        item->m_nVPos = numbers.inHeader ? 5 : 6;
+        const uint8_t align[] = {0, 1, 2, 4, 3};  // left, centre, right, inside, outside
+        item->m_nAlign = align[numbers.side];
+        item->m_nStartNum = numbers.firstNumber;
     }
 
     // The header and footer made on page 1 at the description's place, following their
@@ -175,7 +220,9 @@ protected:
     }
 
     // Both readings of the description's document, compared by the acceptance's measures.
-    void Judge(const JudgedDocument& judged)
+    // `readByOcr` false: tesseract drops or lowers strokes of Roman numerals on both
+    // renderings (VII read as VI, XV as Xv), so such furniture is judged by the text alone.
+    void Judge(const JudgedDocument& judged, bool readByOcr = true)
     {
         base_testing::ScratchFolder folder;
         const std::vector<PageReading> engine = EngineReading(folder.path());
@@ -192,6 +239,9 @@ protected:
         RecordProperty("same_first_and_last", c.sameFirstAndLast);
         // Tesseract reads the same furniture off both renderings of the first and last page.
         for (int n : {1, c.enginePages}) {
+            if (!readByOcr) {
+                break;
+            }
             SCOPED_TRACE("page " + std::to_string(n) + " read by tesseract");
             const PageReading ocrEngine = ReadPage(OcrRows(EnginePng(n, folder.path())), 1 << 30);
             const PageReading ocrOffice =
@@ -339,6 +389,55 @@ TEST_F(PageFurnitureJudge, HeaderAndFooterOnEveryPageAgreeWithLibreOffice)
     Build(judged);
     AddFurniture(judged);
     Judge(judged);
+}
+
+// Columns, section breaks and page numbers: documents the engine lays out through section
+// records and its numbering item, against LibreOffice's sections of the same geometry.
+TEST_F(PageFurnitureJudge, ColumnsSectionsAndPageNumbersAgreeWithLibreOffice)
+{
+    struct Case {
+        const char* name;
+        std::vector<JudgedSection> sections;
+        JudgedPageNumbers numbers;
+    };
+    auto section = [](int columns, bool newPage, bool balanced, int paragraphs, uint32_t seed, int from) {
+        JudgedSection s;
+        s.columns = columns;
+        // The two layouts measure words in different units: where a line ends within a
+        // fraction of a twip of its column's edge they may break it apart. At these gaps
+        // the documents' lines stay clear of that.
+        s.gap = columns == 3 ? 423 : 424;
+        s.newPage = newPage;
+        s.balanced = balanced;
+        s.paragraphs = Paragraphs(paragraphs, seed, 0, 0, from);
+        return s;
+    };
+    const std::vector<Case> cases = {
+        {"two columns, dashed numbers from 7",
+         {section(2, false, false, 60, 1, 0)},
+         {JudgedPageNumbers::kArabic, true, false, JudgedPageNumbers::kCentre, 7}},
+        {"one column then a page break into three, Roman numbers outside",
+         {section(1, false, false, 18, 2, 0), section(3, true, false, 40, 3, 100)},
+         {JudgedPageNumbers::kUpperRoman, true, false, JudgedPageNumbers::kOutside, 7}},
+        {"two columns balanced before a continuous three, numbers inside",
+         {section(1, false, false, 6, 4, 0), section(2, false, true, 8, 5, 100), section(3, false, false, 30, 6, 200)},
+         {JudgedPageNumbers::kArabic, true, false, JudgedPageNumbers::kInside}},
+    };
+    // LibreOffice takes seconds a document: CI judges one, WORDPROC_LO_ALL=1 every one.
+    const bool all = std::getenv("WORDPROC_LO_ALL") != nullptr;
+    const size_t sampled = static_cast<size_t>(std::random_device{}() % cases.size());
+    for (size_t k = 0; k < cases.size(); ++k) {
+        if (!all && k != sampled) {
+            continue;
+        }
+        SCOPED_TRACE(cases[k].name);
+        Renew();
+        JudgedDocument judged;
+        judged.sections = cases[k].sections;
+        judged.numbers = cases[k].numbers;
+        Build(judged);
+        Judge(judged, judged.numbers.format != JudgedPageNumbers::kUpperRoman);
+    }
 }
 
 }  // namespace
