@@ -30,6 +30,9 @@ class TqDC;
 struct _tBITMAPINFOHEADER;
 class CLine;
 class CLineList;
+class CImageLoader_HTML;
+class CFrame;
+class CFrameList;
 
 class FennikDoc {
 public:
@@ -147,6 +150,29 @@ public:
     void checkPageWidthForHTML(int full);
     // 1, or 0 when the document has no text.
     int changePageWidth();
+    // Taken off a reflow width above it: room for the viewer's scroll bar and edge.
+    static constexpr int32_t kReflowAllowance = 120;
+    // Inline objects sized to their container: a cell's width, a percentage height
+    // (web_anchored_widths.cpp).
+    void adjustWidthOfAnchoredFrame(CFrame* object, CFrame* container);
+    void adjustWidthOfAnchoredFrameInText(CFrame* text);
+    void adjustWidthOfAnchoredFrameInTable(CFrame* table);
+    void adjustWidthOfAnchoredFrameInGroup(CFrameList* members);
+    // HTML reading (html_reading.cpp): the lowest bottom of the anchored objects with
+    // content / of those not in a line; 0 when none.
+    int32_t getMaxFrameYForWeb();
+    int32_t getMaxDocEndDyForSpecialFrame();
+    // 1 when the next 40000-twip page of the text has been laid out.
+    int IsReadOnePageHtml();
+    // 1 when the text read into htmlInlineFrame reaches below it.
+    int IsHtmlInlineFrameOver();
+    // The loader of the source, shared without regard to case; a new one from the MIME
+    // part or else the path; null for no identity, no source, or no memory.
+    CImageLoader_HTML* GetHtmlImageLoader(const BString& identity, const BString& path, const void* mimePart,
+                                          const void* memoryFile, int32_t a, int32_t b);
+    void DeleteHtmlImageLoader();
+    // Spacing lines below the text down to the floating objects' bottom.
+    void addEmptyLineForVML();
     // The body text, in order, into web page 1's first frame.
     void moveAllLinesToWebPage();
     static constexpr int32_t kWebMargin = 113;
@@ -213,6 +239,12 @@ public:
     int32_t htmlPageHeight = 0;
     // The frame width HTML is laid out to when no reflow width is given.
     int32_t htmlFrameRight = 0;
+    // HTML reading: the frame text is read into and how far, the 40000-twip pages read so
+    // far (from 1), and the chain of picture loaders (owned).
+    CFrame* htmlInlineFrame = nullptr;
+    int32_t htmlInlineOffset = 0;
+    int32_t htmlPageCounter = 1;
+    CImageLoader_HTML* htmlImageLoaders = nullptr;
     int32_t slideWidth = 0;
     int32_t slideHeight = 0;
     int32_t tileZoom = 100;

@@ -37,6 +37,7 @@ FennikDoc::FennikDoc() : masterPages(this), bodyPages(this), webPages(this)
 FennikDoc::~FennikDoc()
 {
     TqFree(tileBitmap);
+    DeleteHtmlImageLoader();
     releaseImporters();
     // Frames give their ids back as they go, so they go while the id table is alive.
     frameSet.removeAll(0);
