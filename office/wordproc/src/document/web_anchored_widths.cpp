@@ -25,6 +25,19 @@ bool HasTextLines(const CFrame* frame)
     }
 }
 
+// What an object holds gets its own walk: a group its members, a table its cells, a text
+// frame its lines.
+void AdjustInside(FennikDoc* doc, CFrame* frame)
+{
+    if (frame->m_nType == CFrame::kGroup) {
+        doc->adjustWidthOfAnchoredFrameInGroup(frame->getChildList());
+    } else if (frame->m_nType == CFrame::kTable) {
+        doc->adjustWidthOfAnchoredFrameInTable(frame);
+    } else if (frame->isTextFrame()) {
+        doc->adjustWidthOfAnchoredFrameInText(frame);
+    }
+}
+
 }  // namespace
 
 void FennikDoc::adjustWidthOfAnchoredFrame(CFrame* object, CFrame* container)
@@ -77,13 +90,7 @@ void FennikDoc::adjustWidthOfAnchoredFrameInText(CFrame* text)
                 continue;
             }
             adjustWidthOfAnchoredFrame(anchored, text);
-            if (anchored->m_nType == CFrame::kGroup) {
-                adjustWidthOfAnchoredFrameInGroup(anchored->getChildList());
-            } else if (anchored->m_nType == CFrame::kTable) {
-                adjustWidthOfAnchoredFrameInTable(anchored);
-            } else if (anchored->isTextFrame()) {
-                adjustWidthOfAnchoredFrameInText(anchored);
-            }
+            AdjustInside(this, anchored);
         }
     }
 }
@@ -95,13 +102,7 @@ void FennikDoc::adjustWidthOfAnchoredFrameInGroup(CFrameList* members)
     }
     for (CFrame* m = members->getFirst(); m != nullptr; m = members->getNext(m)) {
         adjustWidthOfAnchoredFrame(m, m);
-        if (m->m_nType == CFrame::kGroup) {
-            adjustWidthOfAnchoredFrameInGroup(m->getChildList());
-        } else if (m->m_nType == CFrame::kTable) {
-            adjustWidthOfAnchoredFrameInTable(m);
-        } else if (m->isTextFrame()) {
-            adjustWidthOfAnchoredFrameInText(m);
-        }
+        AdjustInside(this, m);
     }
 }
 

@@ -172,26 +172,44 @@ int RebuildAroundFirstLine(FennikDoc* doc, CLine* line, const CSectionInfomation
     return 1;
 }
 
-}  // namespace
-
-int CLine::insertPageBreak(FennikDoc* doc, CSectionInfomation* section)
+// What every section start shares: at the first line of its frame the page is made anew
+// around the line; on another page than the line before, that page takes the section and
+// the mark before breaks as `breakType` says. -1: the line stands on the page of the line
+// before, which the caller goes on with.
+int StartSection(FennikDoc* doc, CLine* line, const CSectionInfomation* section, uint8_t breakType)
 {
     if (doc == nullptr || section == nullptr) {
         return 0;
     }
-    CLine* prev = getPrev();
+    CLine* prev = line->getPrev();
     if (prev == nullptr) {
-        return RebuildAroundFirstLine(doc, this, *section);
+        return RebuildAroundFirstLine(doc, line, *section);
     }
-    MarkBreak(prev, 2);
-    CPage* prevPage = prev->getPage();
-    if (prevPage == nullptr) {
+    if (prev->getPage() == nullptr) {
         return 0;
     }
-    if (!SamePlace(prev, this)) {
-        ApplyToPage(doc, getPage(), *section, false);
+    if (!SamePlace(prev, line)) {
+        MarkBreak(prev, breakType);
+        ApplyToPage(doc, line->getPage(), *section, false);
         return 1;
     }
+    return -1;
+}
+
+constexpr uint8_t kColumnBreak = 1;
+constexpr uint8_t kPageBreak = 2;
+
+}  // namespace
+
+int CLine::insertPageBreak(FennikDoc* doc, CSectionInfomation* section)
+{
+    const int started = StartSection(doc, this, section, kPageBreak);
+    if (started >= 0) {
+        return started;
+    }
+    CLine* prev = getPrev();
+    MarkBreak(prev, kPageBreak);
+    CPage* prevPage = prev->getPage();
     CPageArray* pages = prevPage->m_pPageArray;
     CPage* next = pages != nullptr ? pages->getPage(prevPage->m_nPageNum + 1) : nullptr;
     if (next == nullptr || next->getFirstBasic() == nullptr) {
@@ -209,27 +227,16 @@ int CLine::insertPageBreak(FennikDoc* doc, CSectionInfomation* section)
 
 int CLine::insertContinuousSectionBreak(FennikDoc* doc, CSectionInfomation* section)
 {
-    if (doc == nullptr || section == nullptr) {
-        return 0;
+    const int started = StartSection(doc, this, section, kColumnBreak);
+    if (started >= 0) {
+        return started;
     }
     CLine* prev = getPrev();
-    if (prev == nullptr) {
-        return RebuildAroundFirstLine(doc, this, *section);
-    }
-    CPage* prevPage = prev->getPage();
-    if (prevPage == nullptr) {
-        return 0;
-    }
-    if (!SamePlace(prev, this)) {
-        MarkBreak(prev, 1);
-        ApplyToPage(doc, getPage(), *section, false);
-        return 1;
-    }
-    CFrame* first = createNewColumn(prevPage->m_column, section);
+    CFrame* first = createNewColumn(prev->getPage()->m_column, section);
     if (first == nullptr) {
         return 0;
     }
-    MarkBreak(prev, 1);
+    MarkBreak(prev, kColumnBreak);
     CTextProc::moveTailLinesToNextFrame(this, first);
     return 1;
 }
