@@ -18,6 +18,7 @@ class CParaAtt;
 class CParaAttArray;
 class CBookMark;
 class CCmdEngine;
+class CNote;
 class CBullet;
 class CFrameSet;
 class CCaret;
@@ -459,6 +460,19 @@ public:
     static void resizeHeaderFooterFromColumn(CCmdEngine* engine, CPage* page, int which);
     // After an edit in a note, header or footer frame: it grows or shrinks with its text.
     static void updateTypesetFrame(FennikDoc* doc, CFrame* frame);
+
+    // Note marks (note_strings.cpp). Typeset entries of notes: their sub-types, and their
+    // code the note's number.
+    enum NoteKind { kFootnoteRef = 1, kFootnoteNumber = 2, kEndnoteRef = 4, kEndnoteNumber = 8 };
+    static constexpr int kNoteStringUnits = 30;
+    static CNote* getFootnoteOption(FennikDoc* doc);
+    static CNote* getEndnoteOption(FennikDoc* doc);
+    // References are raised; the numbers in the notes when their option asks for it.
+    static int isSuperScriptTypesetLink(FennikDoc* doc, const CCharSet* entry);
+    // The mark of note n of the kind into `out` (kNoteStringUnits units, cleared first): the
+    // option's text before, the number in its format, the text after, cut at the buffer's last
+    // unit, which stays 0. The units written.
+    static int getNoteString(FennikDoc* doc, int n, uint16_t* out, int kind);
 
     // Note frames (footnote_frames.cpp). On a page of one column region, each note frame in
     // turn keeps its height with its bottom at its body frame's bottom or the limit (the
