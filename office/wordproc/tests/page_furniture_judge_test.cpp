@@ -112,24 +112,7 @@ protected:
 
     void Place(CPage* page, int kind, const std::string& text, const BRect& rect)
     {
-        auto* frame = new CFrame();
-        frame->m_nType = static_cast<uint8_t>(kind);
-        frame->m_pContent = frame->newElementByType(kind);
-        frame->m_rcFrame = rect;
-        frame->m_nPageNum = page->m_nPageNum;
-        frame->m_pPage = page;
-        frame->m_nID = static_cast<int32_t>(++doc->frameIdCounter);
-        page->m_pSpecialList->insertAtTail(frame);
-        auto* line = new CLine();
-        const std::u16string wide = Wide(text);
-        line->charSets()->resize(static_cast<uint32_t>(wide.size() + 1));
-        for (size_t i = 0; i < wide.size(); ++i) {
-            (*line->charSets())[static_cast<uint32_t>(i)] = CCharSet(static_cast<uint16_t>(wide[i]), att, 0, 0);
-        }
-        (*line->charSets())[static_cast<uint32_t>(wide.size())] = CCharSet(10, att, 0, 0);
-        line->setStatus(CLine::kParaPosition, 3);
-        line->setStatus(CLine::kDirty, 1);
-        frame->lineList()->insertAtTail(line);
+        SpecialFrame(page, kind, rect, {Wide(text)}, att);
     }
 
     // The engine's pages as the codec decodes its saved page stream.

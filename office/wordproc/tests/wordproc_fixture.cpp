@@ -240,6 +240,31 @@ CFrame* DocumentServices::Furniture(int page, int kind, const std::vector<std::u
     return frame;
 }
 
+CFrame* WordDoc::SpecialFrame(CPage* page, int kind, const BRect& rect, const std::vector<std::u16string>& texts,
+                              uint16_t att)
+{
+    auto* frame = new CFrame();
+    frame->m_nType = static_cast<uint8_t>(kind);
+    frame->m_pContent = frame->newElementByType(kind);
+    frame->m_nID = static_cast<int32_t>(++doc->frameIdCounter);
+    frame->m_nPageNum = page->m_nPageNum;
+    frame->setPage(page, 0);
+    frame->m_rcFrame = rect;
+    page->m_pSpecialList->insertAtTail(frame);
+    for (const std::u16string& text : texts) {
+        auto* line = new CLine();
+        line->charSets()->resize(static_cast<uint32_t>(text.size() + 1));
+        for (size_t i = 0; i < text.size(); ++i) {
+            (*line->charSets())[static_cast<uint32_t>(i)] = CCharSet(static_cast<uint16_t>(text[i]), att, 0, 0);
+        }
+        (*line->charSets())[static_cast<uint32_t>(text.size())] = CCharSet(10, att, 0, 0);
+        line->setStatus(CLine::kParaPosition, 3);
+        line->setStatus(CLine::kDirty, 1);
+        frame->lineList()->insertAtTail(line);
+    }
+    return frame;
+}
+
 std::string Utf8(const std::u16string& text)
 {
     std::string out;

@@ -15,7 +15,9 @@
 #include "wordproc/text_proc.h"
 
 struct _TqFontManager;
+class BRect;
 class CFrame;
+class CPage;
 
 namespace wordproc_testing {
 
@@ -43,6 +45,10 @@ protected:
     // Every character of the body in reading order.
     std::u16string BodyText();
     CFrame* BodyFrame(int page = 1);
+    // A special frame of the kind (a header, footer or note frame) on the page at the
+    // rectangle, one paragraph a text, its lines not laid out yet.
+    CFrame* SpecialFrame(CPage* page, int kind, const BRect& rect, const std::vector<std::u16string>& texts,
+                         uint16_t att);
     // The document and singletons go: the filter face makes and publishes its own.
     void LeaveSingletonsToTheFace();
     // A new empty document made through the face (DezizEvavido_NewPagePtr_Zad), as `doc`.

@@ -339,6 +339,10 @@ void CKDWExport::SetBasicFrameList(KDWPage* viewerPage, CPage* page)
     for (CFrame* frame = page->m_pBasicList->getFirst(); frame != nullptr; frame = page->m_pBasicList->getNext(frame)) {
         ArrangeFrameOnce(theDOvizDoc, frame);
         SetBasicFrame(viewerPage, page, frame);
+        // Endnotes flow after the body's last line: a frame they start carries their separator.
+        if (CLine* first = frame->getFirstLine(); first != nullptr && first->m_nNoteNum != 0) {
+            SetTypesetLine(viewerPage, page, frame);
+        }
     }
 }
 
@@ -361,6 +365,7 @@ void CKDWExport::SetTFrameList(KDWPage* viewerPage, CPage* page)
             }
             ArrangeFrameOnce(theDOvizDoc, frame);
             SetBasicFrame(viewerPage, page, frame);
+            SetTypesetLine(viewerPage, page, frame);
         }
     }
 }
