@@ -25,39 +25,18 @@ protected:
     CLine* Referencing(const std::u16string& text, int n)
     {
         CLine* line = AddParagraph(text, att);
-        CCharSetArray* chars = line->charSets();
-        const uint32_t mark = static_cast<uint32_t>(chars->count() - 1);
-        chars->resize(chars->count() + 1);
-        (*chars)[mark + 1] = (*chars)[mark];
-        (*chars)[mark] = CCharSet(static_cast<uint16_t>(n), att, CCharSet::kTypeset, CTextProc::kFootnoteRef);
+        AddReference(line, n, att);
         return line;
     }
 
-    // Note n's text as `lines` paragraphs, waiting in page 1's footnote frame as an import
-    // leaves them, before the layout places them.
+    // Note n's text as `paragraphs` paragraphs, waiting for the layout.
     void Note(int n, int paragraphs)
     {
-        CFrame* body = doc->bodyPages.getPage(1)->getFirstBasic();
-        CFrame* note = CTextProc::getFootnoteFrame(body);
-        if (note == nullptr) {
-            BRect area;
-            CTextProc::getFirstFootnoteArea(doc, body, area);
-            note = CTextProc::makeFootnoteFrame(doc, body, area);
-        }
-        ASSERT_NE(note, nullptr);
         for (int p = 0; p < paragraphs; ++p) {
-            std::u16string text = u"note " + std::u16string(1, static_cast<char16_t>(u'0' + n % 10)) +
-                                  u" text that runs on for a while to fill its line";
-            auto* line = new CLine();
-            line->charSets()->resize(static_cast<uint32_t>(text.size() + 1));
-            for (size_t i = 0; i < text.size(); ++i) {
-                (*line->charSets())[static_cast<uint32_t>(i)] = CCharSet(static_cast<uint16_t>(text[i]), att, 0, 0);
-            }
-            (*line->charSets())[static_cast<uint32_t>(text.size())] = CCharSet(10, att, 0, 0);
-            line->setStatus(CLine::kParaPosition, 3);
-            line->setStatus(CLine::kDirty, 1);
-            line->m_nNoteNum = n;
-            note->lineList()->insertAtTail(line);
+            AddFootnote(n,
+                        u"note " + std::u16string(1, static_cast<char16_t>(u'0' + n % 10)) +
+                            u" text that runs on for a while to fill its line",
+                        att, p == 0);
         }
     }
 
@@ -164,6 +143,22 @@ TEST_F(FootnoteLayout, ALongNoteContinuesInFrontOfTheNextPagesNotes)
     EXPECT_EQ(order.back(), 2);
     ExpectBodyAboveNotes(1);
     ExpectBodyAboveNotes(2);
+}
+
+TEST_F(FootnoteLayout, ALongNoteOnTheLastPageGoesOnToAPageOfItsOwn)
+{
+    for (int p = 0; p < 30; ++p) {
+        AddParagraph(u"an ordinary paragraph of the body text", att);
+    }
+    CLine* ref = Referencing(u"the last paragraph refers to a long note", 1);
+    Note(1, 30);
+    Arrange();
+    ASSERT_EQ(ref->getPage()->m_nPageNum, 1);
+    const std::vector<int> pages = PagesOfNote(1);
+    ASSERT_EQ(pages.size(), 30u);
+    EXPECT_EQ(pages.front(), 1);
+    EXPECT_EQ(pages.back(), 2);
+    EXPECT_EQ(doc->bodyPages.count(), 2u) << "a page made for the note's rest";
 }
 
 }  // namespace

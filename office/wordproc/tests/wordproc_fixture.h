@@ -49,6 +49,11 @@ protected:
     // rectangle, one paragraph a text, its lines not laid out yet.
     CFrame* SpecialFrame(CPage* page, int kind, const BRect& rect, const std::vector<std::u16string>& texts,
                          uint16_t att);
+    // Footnote n's reference put in before the paragraph's mark; footnote n's text as one
+    // paragraph (its number mark first when asked), waiting in page 1's footnote frame as an
+    // import leaves it until the layout places it by its reference.
+    void AddReference(CLine* paragraph, int n, uint16_t att);
+    void AddFootnote(int n, const std::u16string& text, uint16_t att, bool numberMark = true);
     // The document and singletons go: the filter face makes and publishes its own.
     void LeaveSingletonsToTheFace();
     // A new empty document made through the face (DezizEvavido_NewPagePtr_Zad), as `doc`.

@@ -62,7 +62,10 @@ void ArrangeFrameOnce(FennikDoc* doc, CFrame* frame)
     if ((frame->m_flags[1] & kLinesArranged) != 0) {
         return;
     }
-    if (CLine* first = frame->getFirstLine(); first != nullptr) {
+    if (frame->m_nType == CFrame::kNote) {
+        // The footnote layout sized the frame to its notes: its lines stay in it.
+        CTextProc::arrangeOnlyOneFrame(doc, frame);
+    } else if (CLine* first = frame->getFirstLine(); first != nullptr) {
         CTextProc::arrangeMarkingLines(doc, first, frame->getLastLine());
     }
     frame->m_flags[1] |= kLinesArranged;

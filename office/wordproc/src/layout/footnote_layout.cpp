@@ -395,27 +395,32 @@ int CTextProc::footnoteRearrange(FennikDoc* doc, CFrame* body, CLine* line, int,
     if (note == nullptr) {
         return 0;
     }
-    // The notes this line references come to its frame, wherever they waited.
+    // The notes this line references come to its frame, wherever they waited or were
+    // continued: every line of them in page order, which is their text's order.
+    const int first = getFirstFnoteNumInFrame(doc, body, line);
     std::vector<CLine*> gathered;
-    for (int n = getFirstFnoteNumInFrame(doc, body, line); n > 0 && n <= last; ++n) {
-        CLine* first = getNoteLine(doc, kFootnoteRef, n);
-        for (CLine* l = first; l != nullptr && l->m_nNoteNum == n;) {
-            CLine* next = l->getNextInFrame();
-            if (l->getFrame() != note) {
-                gathered.push_back(l);
+    std::vector<CFrame*> left;
+    for (uint32_t p = 1; first > 0 && p <= doc->bodyPages.count(); ++p) {
+        const CPage* page = doc->bodyPages.getPage(static_cast<int>(p));
+        for (CFrame* f = page->m_pSpecialList != nullptr ? page->m_pSpecialList->getFirst() : nullptr; f != nullptr;
+             f = page->m_pSpecialList->getNext(f)) {
+            for (CLine* l = f->m_nType == CFrame::kNote ? f->getFirstLine() : nullptr; l != nullptr;
+                 l = l->getNextInFrame()) {
+                if (l->m_nNoteNum >= first && l->m_nNoteNum <= last) {
+                    gathered.push_back(l);
+                    if (f != note && std::find(left.begin(), left.end(), f) == left.end()) {
+                        left.push_back(f);
+                    }
+                }
             }
-            l = next;
         }
     }
-    std::vector<CFrame*> left;
     for (CLine* l : gathered) {
-        if (CFrame* from = l->getFrame(); from != nullptr && from != note) {
-            left.push_back(from);
-        }
+        l->m_pLineList->unLink(l);
     }
     InsertInOrder(note, gathered);
     for (CFrame* f : left) {
-        if (f->getFirstLine() == nullptr && f->m_nType == CFrame::kNote) {
+        if (f->getFirstLine() == nullptr) {
             deleteEmptyFnoteFrame(f);
         }
     }

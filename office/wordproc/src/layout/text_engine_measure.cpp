@@ -267,7 +267,9 @@ int32_t CTextEngine::getMaxTopPosOfLine() const
     const CFrame* notes =
         frame->m_nType == CFrame::kBasic && writesVertically == 0 ? CTextProc::getFootnoteFrame(frame) : nullptr;
     if (notes != nullptr && notes->getFirstLine() != nullptr && !notes->getFirstLine()->isOverFrame()) {
-        top = std::min(top, notes->m_rcFrame.top - notes->m_rcDist.top - frame->m_rcFrame.top);
+        // The line's spacing below it counts: the notes start where the line's room ends.
+        const int32_t space = doc->isHwpLayout() ? 0 : CTextProc::getLineSpace(doc, line, false, false);
+        top = std::min(top, notes->m_rcFrame.top - notes->m_rcDist.top - frame->m_rcFrame.top - space);
     }
     return top < 0 ? 0 : top;
 }
