@@ -23,20 +23,12 @@ int LinesIn(const CFrame* f)
     return n;
 }
 
-class HeaderFooterLayout : public WordDoc {
+class HeaderFooterLayout : public OneParagraphDoc {
 protected:
-    void SetUp() override
-    {
-        WordDoc::SetUp();
-        att = Att(u"Liberation Serif", 240);
-        AddParagraph(u"body text", att);
-        Arrange();
-    }
-
     // A header or footer of `lines` paragraphs on the page, at the page's margins.
-    CFrame* Furniture(int kind, int lines, CPage* page = nullptr)
+    CFrame* Furniture(int kind, int lines, CPage* on = nullptr)
     {
-        page = page != nullptr ? page : doc->bodyPages.getPage(1);
+        CPage* page = on != nullptr ? on : doc->bodyPages.getPage(1);
         const int32_t right = page->m_paper.m_nWidth - page->m_column.m_nRight;
         const int32_t foot = page->m_paper.m_nHeight - 283;
         const BRect rect = kind == CFrame::kHeader ? BRect(page->m_column.m_nLeft, 567, right, 567 + 300)
@@ -54,8 +46,6 @@ protected:
         }
         return n;
     }
-
-    uint16_t att = 0;
 };
 
 TEST_F(HeaderFooterLayout, TypedLinesGrowTheFrameLineByLineAndDeletingShrinksItBack)
@@ -93,9 +83,6 @@ TEST_F(HeaderFooterLayout, TypedLinesGrowTheFrameLineByLineAndDeletingShrinksItB
             EXPECT_EQ(Height(frame), grown[static_cast<size_t>(i)]);
         }
         Renew();
-        att = Att(u"Liberation Serif", 240);
-        AddParagraph(u"body text", att);
-        Arrange();
     }
 }
 
@@ -117,15 +104,11 @@ TEST_F(HeaderFooterLayout, GrowthStopsAtHalfThePageLess720Twips)
         CTextProc::updateTypesetFrame(doc, frame);
         EXPECT_TRUE(frame->m_rcFrame == grown) << "a second pass changes nothing";
         Renew();
-        att = Att(u"Liberation Serif", 240);
-        AddParagraph(u"body text", att);
-        Arrange();
     }
 }
 
 TEST_F(HeaderFooterLayout, AGrowingFooterPushesThePagesNotesUpWithIt)
 {
-    CPage* page = doc->bodyPages.getPage(1);
     CFrame* body = page->getFirstBasic();
     auto* note = new CFrame();
     note->m_nType = CFrame::kNote;

@@ -15,17 +15,8 @@ namespace {
 
 constexpr int kLine = 20;
 
-class TypesetLineExport : public WordDoc {
+class TypesetLineExport : public OneParagraphDoc {
 protected:
-    void SetUp() override
-    {
-        WordDoc::SetUp();
-        att = Att(u"Liberation Serif", 240);
-        AddParagraph(u"body text", att);
-        Arrange();
-        page = doc->bodyPages.getPage(1);
-    }
-
     // The graph lines of the exported page 1.
     std::vector<Graph> Lines()
     {
@@ -44,9 +35,6 @@ protected:
         KDWDelete(request.document);
         return out;
     }
-
-    uint16_t att = 0;
-    CPage* page = nullptr;
 };
 
 TEST_F(TypesetLineExport, SeparatorsStandWhereTheirSettingsPutThem)
@@ -114,10 +102,6 @@ TEST_F(TypesetLineExport, SeparatorsStandWhereTheirSettingsPutThem)
             EXPECT_EQ(got[i], row.lines[i]);
         }
         Renew();
-        att = Att(u"Liberation Serif", 240);
-        AddParagraph(u"body text", att);
-        Arrange();
-        page = doc->bodyPages.getPage(1);
     }
 }
 

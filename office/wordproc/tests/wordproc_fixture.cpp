@@ -240,6 +240,15 @@ CFrame* DocumentServices::Furniture(int page, int kind, const std::vector<std::u
     return frame;
 }
 
+void OneParagraphDoc::SetUp()
+{
+    WordDoc::SetUp();
+    att = Att(u"Liberation Serif", 240);
+    AddParagraph(u"body text", att);
+    Arrange();
+    page = doc->bodyPages.getPage(1);
+}
+
 void WordDoc::AddReference(CLine* paragraph, int n, uint16_t att)
 {
     CCharSetArray* chars = paragraph->charSets();

@@ -69,6 +69,15 @@ protected:
     _TqFontManager* manager = nullptr;
 };
 
+// A document of one laid-out paragraph in Liberation Serif 12 point, for the page furniture.
+class OneParagraphDoc : public WordDoc {
+protected:
+    void SetUp() override;
+
+    uint16_t att = 0;
+    CPage* page = nullptr;
+};
+
 // A document made through the filter face, closed with it.
 class FaceDocument : public WordDoc {
 protected:

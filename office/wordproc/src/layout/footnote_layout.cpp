@@ -346,27 +346,24 @@ int CTextProc::getFirstFnoteNumInPage(FennikDoc* doc, const CPage* page, const C
     return 0;
 }
 
-CFrame* CTextProc::getPrevFnoteFrameInPage(const CFrame* frame)
+namespace {
+
+// The footnote frame of the nearest body frame of the page in the step's direction.
+CFrame* FnoteFrameInPage(const CFrame* frame, CFrame* (*step)(const CFrame*))
 {
-    for (const CFrame* f = getPrevTextFrame(frame); f != nullptr && f->m_pPage == frame->m_pPage;
-         f = getPrevTextFrame(f)) {
-        if (CFrame* note = getFootnoteFrame(f)) {
+    for (const CFrame* f = frame != nullptr ? step(frame) : nullptr; f != nullptr && f->m_pPage == frame->m_pPage;
+         f = step(f)) {
+        if (CFrame* note = CTextProc::getFootnoteFrame(f)) {
             return note;
         }
     }
     return nullptr;
 }
 
-CFrame* CTextProc::getNextFnoteFrameInPage(const CFrame* frame)
-{
-    for (const CFrame* f = getNextTextFrame(frame); f != nullptr && f->m_pPage == frame->m_pPage;
-         f = getNextTextFrame(f)) {
-        if (CFrame* note = getFootnoteFrame(f)) {
-            return note;
-        }
-    }
-    return nullptr;
-}
+}  // namespace
+
+CFrame* CTextProc::getPrevFnoteFrameInPage(const CFrame* frame) { return FnoteFrameInPage(frame, getPrevTextFrame); }
+CFrame* CTextProc::getNextFnoteFrameInPage(const CFrame* frame) { return FnoteFrameInPage(frame, getNextTextFrame); }
 
 void CTextProc::deleteEmptyFnoteFrame(CFrame* frame)
 {
