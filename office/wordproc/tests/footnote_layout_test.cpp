@@ -161,5 +161,129 @@ TEST_F(FootnoteLayout, ALongNoteOnTheLastPageGoesOnToAPageOfItsOwn)
     EXPECT_EQ(doc->bodyPages.count(), 2u) << "a page made for the note's rest";
 }
 
+// The notes' numbers in text order: each reference's number, and each placed note line's.
+std::vector<int> ReferenceNumbers(FennikDoc* doc)
+{
+    std::vector<int> out;
+    for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+        for (int i = 0; i < l->getCharNum(); ++i) {
+            if (l->getCharSet(i)->isTypesetLink() == CTextProc::kFootnoteRef) {
+                out.push_back(l->getCharSet(i)->code);
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<int> NoteNumbers(const CFrame* note)
+{
+    std::vector<int> out;
+    for (CLine* l = note != nullptr ? note->getFirstLine() : nullptr; l != nullptr; l = l->getNextInFrame()) {
+        out.push_back(l->m_nNoteNum);
+        // The number mark in the note says the same.
+        if (l->getCharNum() > 0 && l->getCharSet(0)->isTypesetLink() == CTextProc::kFootnoteNumber) {
+            EXPECT_EQ(l->getCharSet(0)->code, l->m_nNoteNum);
+        }
+    }
+    return out;
+}
+
+TEST_F(FootnoteLayout, PastingANoteBeforeOthersRenumbersTheFollowingOnes)
+{
+    Referencing(u"the first paragraph", 1);
+    CLine* middle = AddParagraph(u"the middle paragraph", att);
+    Referencing(u"the last paragraph", 2);
+    Note(1, 1);
+    Note(2, 1);
+    doc->typesetInfo.m_footnote.m_nCount = 2;
+    Arrange();
+    EXPECT_EQ(CTextProc::getNewFootnoteNum(middle, 3, nullptr), 2) << "after the first reference";
+    const int at = middle->getCharNum() - 1;
+    ASSERT_EQ(CTextProc::insertCharSet(doc, middle, at, CCharSet(0, att, CCharSet::kTypeset, CTextProc::kFootnoteRef),
+                                       nullptr),
+              1);
+    CLineList pasted;
+    auto* line = new CLine();
+    line->charSets()->resize(2);
+    (*line->charSets())[0] = CCharSet(1, att, CCharSet::kTypeset, CTextProc::kFootnoteNumber);
+    (*line->charSets())[1] = CCharSet(10, att, 0, 0);
+    line->m_nNoteNum = 1;
+    pasted.insertAtTail(line);
+    EXPECT_EQ(CTextProc::pasteFnoteLineOfMark(doc, middle, at, &pasted), 2);
+    EXPECT_TRUE(pasted.isEmpty()) << "the lines went into the footnote frame";
+    EXPECT_EQ(ReferenceNumbers(doc), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(doc->typesetInfo.m_footnote.m_nCount, 3);
+    Arrange();
+    EXPECT_EQ(NoteNumbers(CTextProc::getFootnoteFrame(doc->bodyPages.getPage(1)->getFirstBasic())),
+              (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(FootnoteLayout, DeletingANotesReferenceTakesItOutAndRenumbersTheRest)
+{
+    std::vector<CLine*> refs;
+    for (int n = 1; n <= 3; ++n) {
+        refs.push_back(Referencing(u"a paragraph with a reference", n));
+        Note(n, 1);
+    }
+    doc->typesetInfo.m_footnote.m_nCount = 3;
+    Arrange();
+    CCharSetArray cut;
+    CLine* second = refs[1];
+    ASSERT_EQ(CTextProc::deleteCharSet(doc, second, second->getCharNum() - 2, 1, &cut), 1);
+    CLineList out;
+    int first = 0;
+    int cutNumber = 0;
+    int firstEnd = 0;
+    EXPECT_EQ(CTextProc::deleteTypesetItems(doc, &cut, &first, &cutNumber, &firstEnd, &out, nullptr), 1);
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(cutNumber, 2);
+    EXPECT_EQ(cut.count(), 0u) << "the array is emptied";
+    ASSERT_NE(out.getFirst(), nullptr);
+    EXPECT_EQ(out.getFirst()->m_nNoteNum, 2) << "the cut note keeps its old number";
+    EXPECT_EQ(ReferenceNumbers(doc), (std::vector<int>{1, 2}));
+    EXPECT_EQ(doc->typesetInfo.m_footnote.m_nCount, 2);
+    Arrange();
+    EXPECT_EQ(NoteNumbers(CTextProc::getFootnoteFrame(doc->bodyPages.getPage(1)->getFirstBasic())),
+              (std::vector<int>{1, 2}));
+}
+
+TEST_F(FootnoteLayout, DeletingThePagesOnlyNoteLetsTheBodyGrowBack)
+{
+    for (int p = 0; p < 60; ++p) {
+        AddParagraph(u"an ordinary paragraph of the body text", att);
+    }
+    Arrange();
+    auto linesOnFirstPage = [&] {
+        int n = 0;
+        for (CLine* l = doc->bodyPages.getPage(1)->getFirstBasic()->getFirstLine(); l != nullptr;
+             l = l->getNextInFrame()) {
+            ++n;
+        }
+        return n;
+    };
+    const int without = linesOnFirstPage();
+    Renew();
+    att = Att(u"Liberation Serif", 240);
+    CLine* ref = Referencing(u"a paragraph with the page's only note", 1);
+    for (int p = 0; p < 59; ++p) {
+        AddParagraph(u"an ordinary paragraph of the body text", att);
+    }
+    Note(1, 6);
+    doc->typesetInfo.m_footnote.m_nCount = 1;
+    Arrange();
+    ASSERT_LT(linesOnFirstPage(), without) << "the note takes the page's foot";
+    CCharSetArray cut;
+    ASSERT_EQ(CTextProc::deleteCharSet(doc, ref, ref->getCharNum() - 2, 1, &cut), 1);
+    EXPECT_EQ(CTextProc::deleteTypesetItems(doc, &cut, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(CTextProc::getFootnoteFrame(doc->bodyPages.getPage(1)->getFirstBasic()), nullptr)
+        << "the emptied footnote frame is gone";
+    for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+        l->setStatus(CLine::kDirty, 1);
+    }
+    Arrange();
+    EXPECT_EQ(linesOnFirstPage(), without);
+    EXPECT_EQ(doc->typesetInfo.m_footnote.m_nCount, 0);
+}
+
 }  // namespace
 }  // namespace wordproc_testing

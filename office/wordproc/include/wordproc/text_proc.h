@@ -507,6 +507,26 @@ public:
     static int footnoteRearrange(FennikDoc* doc, CFrame* body, CLine* line, int unused, int last, int32_t height);
     static int arrangeFootnotesOfLine(FennikDoc* doc, CFrame* body, CLine* line);
 
+    // Footnote numbers (footnote_numbers.cpp). A reference put in at (line, index) takes one
+    // more than the nearest reference before it (its note's first line given back), or 1;
+    // the note from `line` on takes number n on its lines and number marks of the kind; the
+    // references from (line, index) to `end` take running numbers from n (the first one's
+    // when 0), their notes with them.
+    static int getNewFootnoteNum(CLine* line, int index, CLine** noteLine);
+    static void reNumNoteLine(int kind, int n, int unused, CLine* line);
+    static int renumberBasicFootnoteLink(CLine* line, CLine* end, int index, int n, int unused);
+    // Note lines pasted for the reference at (line, index): numbered as a new reference,
+    // put before the later notes of the body frame's footnote frame (made when missing),
+    // which renumber up with their references; the note count grows. The number, 0 when
+    // nothing could be pasted.
+    static int pasteFnoteLineOfMark(FennikDoc* doc, CLine* line, int index, CLineList* lines);
+    // The notes of the footnote references among deleted entries taken out (into
+    // `footnoteOut` when given), later notes and references renumbered down, emptied
+    // footnote frames removed, the count lowered; the first deleted number given back, the
+    // array emptied. The number of notes taken out. Endnotes are not kept here.
+    static int deleteTypesetItems(FennikDoc* doc, CCharSetArray* chars, int* firstFootnote, int* cutNumber,
+                                  int* firstEndnote, CLineList* footnoteOut, CLineList* endnoteOut);
+
     // Note frames (footnote_frames.cpp). On a page of one column region, each note frame in
     // turn keeps its height with its bottom at its body frame's bottom or the limit (the
     // footer's top), whichever is higher; the next one's limit is that bottom.
