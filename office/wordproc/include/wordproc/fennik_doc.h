@@ -168,7 +168,7 @@ public:
     int IsHtmlInlineFrameOver();
     // The loader of the source, shared without regard to case; a new one from the MIME
     // part or else the path; null for no identity, no source, or no memory.
-    CImageLoader_HTML* GetHtmlImageLoader(const BString& identity, const BString& path, const void* mimePart,
+    CImageLoader_HTML* GetHtmlImageLoader(const BString& identity, const BString& source, const void* mimePart,
                                           const void* memoryFile, int32_t a, int32_t b);
     void DeleteHtmlImageLoader();
     // Spacing lines below the text down to the floating objects' bottom.

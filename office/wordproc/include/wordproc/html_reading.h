@@ -24,6 +24,9 @@ public:
     const BString& GetIdentity() const { return identity_; }
     const BString& path() const { return path_; }
     const void* mimePart() const { return mimePart_; }
+    const void* memoryFile() const { return memoryFile_; }
+    int32_t valueA() const { return a_; }
+    int32_t valueB() const { return b_; }
 
     CImageLoader_HTML* m_pNext = nullptr;  // the document's chain; the chain owns its loaders
 

@@ -19,8 +19,8 @@ namespace {
 
 constexpr int32_t kHtmlPage = 40000;
 constexpr int32_t kSpacingLine = 300;
-constexpr uint16_t kSoftBreak = 11;
-constexpr uint16_t kParagraphEnd = 10;
+constexpr uint16_t kSoftBreakCode = 11;
+constexpr uint16_t kParagraphEndCode = 10;
 
 // The frame width HTML is laid out to: the reflow width less the viewer's allowance, or the
 // document's own width while none is given or HTML is pasted.
@@ -54,7 +54,7 @@ void CHtmlText::setCaretToFrame(FennikDoc* doc, CFrame* frame)
     doc->cmdEngine.caret.update(last, end, CCaret::kCaret, 0, 0);
 }
 
-CImageLoader_HTML* FennikDoc::GetHtmlImageLoader(const BString& identity, const BString& path, const void* mimePart,
+CImageLoader_HTML* FennikDoc::GetHtmlImageLoader(const BString& identity, const BString& source, const void* mimePart,
                                                  const void* memoryFile, int32_t a, int32_t b)
 {
     if (identity.isEmpty()) {
@@ -67,11 +67,11 @@ CImageLoader_HTML* FennikDoc::GetHtmlImageLoader(const BString& identity, const 
         }
         last = l;
     }
-    if (mimePart == nullptr && path.isEmpty()) {
+    if (mimePart == nullptr && source.isEmpty()) {
         return nullptr;
     }
     CImageLoader_HTML* made = mimePart != nullptr ? new CImageLoader_HTML(identity, mimePart, memoryFile, a, b)
-                                                  : new CImageLoader_HTML(identity, path, a, b);
+                                                  : new CImageLoader_HTML(identity, source, a, b);
     if (made == nullptr) {
         return nullptr;
     }
@@ -178,7 +178,7 @@ void FennikDoc::addEmptyLineForVML()
             delete line;
             return;  // the lines made so far stay: each is a whole line
         }
-        (*chars)[0] = CCharSet(k + 1 < n ? kSoftBreak : kParagraphEnd, 0, 0, 0);
+        (*chars)[0] = CCharSet(k + 1 < n ? kSoftBreakCode : kParagraphEndCode, 0, 0, 0);
         line->setStatus(CLine::kDirty, 1);
         line->setStatus(CLine::kPositionsValid, 0);
         last->m_pLineList->insertAfter(after, line);
