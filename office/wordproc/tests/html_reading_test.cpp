@@ -2,6 +2,8 @@
 // below floating objects, inline objects sized to their container, one page of reading.
 #include <gtest/gtest.h>
 
+#include "base_fixture.h"
+
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/html_reading.h"
@@ -119,6 +121,31 @@ TEST_F(HtmlReading, ReadingAPageLaysOutOnlyDirtyText)
     EXPECT_EQ(doc->IsReadOnePageHtml(), 0) << "a clean flow lays out nothing";
     EXPECT_EQ(doc->htmlPageCounter, 1);
     EXPECT_EQ(doc->IsHtmlInlineFrameOver(), 0) << "no inline frame";
+}
+
+// A refusal may stop the layout too: what was made stays whole, for the next pass.
+TEST_F(HtmlReading, AShortHeapLeavesWholeSpacingLines)
+{
+    CLine* last = AddParagraph(u"text", Att(u"Arial", 200));
+    Arrange();
+    const int32_t end = BodyFrame()->m_rcFrame.top + last->m_nBase;
+    Floating(end, end + 1000);
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [] {};
+    sweep.operation = [&] { doc->addEmptyLineForVML(); };
+    sweep.check = [&] {
+        EXPECT_EQ(last->getCharNum(), 5) << "the text is kept";
+        for (CLine* l = last->getNext(); l != nullptr; l = l->getNext()) {
+            ASSERT_EQ(l->getCharNum(), 1) << "every line made is whole";
+            EXPECT_TRUE(l->getCharSet(0)->code == 10 || l->getCharSet(0)->code == 11);
+        }
+    };
+    sweep.release = [&] {
+        while (CLine* l = last->getNext()) {
+            CTextProc::deleteOneLine(l);
+        }
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
 }
 
 }  // namespace

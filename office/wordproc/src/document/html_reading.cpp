@@ -176,7 +176,7 @@ void FennikDoc::addEmptyLineForVML()
         CCharSetArray* chars = line != nullptr ? line->charSets() : nullptr;
         if (chars == nullptr || chars->resize(1) == 0) {
             delete line;
-            return;  // the lines made so far stay: each is a whole line
+            break;  // the lines made so far stay, each a whole line, and are laid out
         }
         (*chars)[0] = CCharSet(k + 1 < n ? kSoftBreakCode : kParagraphEndCode, 0, 0, 0);
         line->setStatus(CLine::kDirty, 1);
@@ -184,5 +184,7 @@ void FennikDoc::addEmptyLineForVML()
         last->m_pLineList->insertAfter(after, line);
         after = line;
     }
-    CTextProc::arrangeMarkingLines(this, last->getNext(), after);
+    if (after != last) {
+        CTextProc::arrangeMarkingLines(this, last->getNext(), after);
+    }
 }
