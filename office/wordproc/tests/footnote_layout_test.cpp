@@ -285,5 +285,87 @@ TEST_F(FootnoteLayout, DeletingThePagesOnlyNoteLetsTheBodyGrowBack)
     EXPECT_EQ(doc->typesetInfo.m_footnote.m_nCount, 0);
 }
 
+TEST_F(FootnoteLayout, EditsInANoteLayThePageOutAgain)
+{
+    for (int p = 0; p < 10; ++p) {
+        AddParagraph(u"an ordinary paragraph of the body text", att);
+    }
+    Referencing(u"a paragraph with a note", 1);
+    for (int p = 0; p < 40; ++p) {
+        AddParagraph(u"an ordinary paragraph of the body text", att);
+    }
+    Note(1, 2);
+    doc->typesetInfo.m_footnote.m_nCount = 1;
+    Arrange();
+    CFrame* body = doc->bodyPages.getPage(1)->getFirstBasic();
+    CFrame* note = CTextProc::getFootnoteFrame(body);
+    ASSERT_NE(note, nullptr);
+    const int32_t top = note->m_rcFrame.top;
+    auto bodyLines = [&] {
+        int n = 0;
+        for (CLine* l = body->getFirstLine(); l != nullptr; l = l->getNextInFrame()) {
+            ++n;
+        }
+        return n;
+    };
+    ExpectBodyAboveNotes(1);
+    // The page laid out again with its notes in place is the measure (a first layout can
+    // hold one body line more: see the note of this work).
+    doc->cmdEngine.callRearrangeFnote(doc->bodyPages.getPage(1), 1);
+    const int lines = bodyLines();
+    // Three lines typed into the note: it grows upwards and the body gives way.
+    for (int i = 0; i < 3; ++i) {
+        AddFootnote(1, u"a line typed into the note", att, false);
+    }
+    // The edit's own pass keeps what does not fit in the frame, over its foot.
+    note = CTextProc::getFootnoteFrame(body);
+    ASSERT_EQ(CTextProc::arrangeOnlyOneFrame(doc, note), 1);
+    ASSERT_NE(CTextProc::getOverFrameFirstLine(note), nullptr);
+    CTextProc::updateTypesetFrame(doc, note);
+    note = CTextProc::getFootnoteFrame(body);
+    ASSERT_NE(note, nullptr);
+    EXPECT_LT(note->m_rcFrame.top, top - 2 * 360);
+    EXPECT_EQ(CTextProc::getOverFrameFirstLine(note), nullptr) << "every note line placed";
+    EXPECT_LT(bodyLines(), lines - 2) << "the body gave way";
+    ExpectBodyAboveNotes(1);
+    // Taken out again: the frame shrinks back and the body returns.
+    for (int i = 0; i < 3; ++i) {
+        CTextProc::deleteOneLine(note->getLastLine());
+    }
+    EXPECT_EQ(CTextProc::processFootnoteDeleteChar(doc, note, 1), 1);
+    note = CTextProc::getFootnoteFrame(body);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->m_rcFrame.top, top);
+    EXPECT_EQ(bodyLines(), lines) << "the body came back";
+    EXPECT_EQ(CTextProc::processFootnoteDeleteChar(doc, note, 1), 0) << "nothing left to give back";
+}
+
+TEST_F(FootnoteLayout, AColumnChangeKeepsThePagesFirstFootnoteFrameOnly)
+{
+    CPage* page = doc->bodyPages.getPage(1);
+    CFrame* body = page->getFirstBasic();
+    BRect area(1701, 15000, 5000, 15987);
+    CFrame* first = CTextProc::makeFootnoteFrame(doc, body, area, 1);
+    ASSERT_NE(first, nullptr);
+    auto* other = new CFrame();
+    other->m_nType = CFrame::kNote;
+    other->m_pContent = other->newElementByType(CFrame::kNote);
+    other->setPage(page, 0);
+    page->m_pSpecialList->insertAtTail(other);
+    CTextProc::updateFootnoteFrameWithColumn(page);
+    int notes = 0;
+    for (CFrame* f = page->m_pSpecialList->getFirst(); f != nullptr; f = page->m_pSpecialList->getNext(f)) {
+        notes += f->m_nType == CFrame::kNote ? 1 : 0;
+    }
+    EXPECT_EQ(notes, 1);
+    EXPECT_EQ(CTextProc::getFootnoteFrame(body), first);
+    EXPECT_EQ(first->m_rcFrame.left, body->m_rcFrame.left);
+    EXPECT_EQ(first->m_rcFrame.right, body->m_rcFrame.right);
+    EXPECT_EQ(first->m_rcFrame.top, body->m_rcFrame.bottom);
+    EXPECT_TRUE(first->getFirstLine()->isDirty());
+    EXPECT_EQ(first->getFirstLine()->getCharSet(0)->isTypesetLink(), CTextProc::kFootnoteNumber)
+        << "a new note's line starts with its number";
+}
+
 }  // namespace
 }  // namespace wordproc_testing

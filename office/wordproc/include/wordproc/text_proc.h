@@ -506,6 +506,13 @@ public:
     // frame cannot be made.
     static int footnoteRearrange(FennikDoc* doc, CFrame* body, CLine* line, int unused, int last, int32_t height);
     static int arrangeFootnotesOfLine(FennikDoc* doc, CFrame* body, CLine* line);
+    // After an edit in a footnote frame: with lines over the frame, or with room left below
+    // its text, the page's notes and body are laid out again (1); else 0.
+    static int processFootnoteTextOver(FennikDoc* doc, CFrame* frame, int n);
+    static int processFootnoteDeleteChar(FennikDoc* doc, CFrame* frame, int n);
+    // After a column change: the page keeps its first footnote frame only, across the first
+    // body frame's foot, linked to it, its lines to be laid out again.
+    static void updateFootnoteFrameWithColumn(CPage* page);
 
     // Footnote numbers (footnote_numbers.cpp). A reference put in at (line, index) takes one
     // more than the nearest reference before it (its note's first line given back), or 1;

@@ -459,3 +459,67 @@ int CTextProc::arrangeFootnotesOfLine(FennikDoc* doc, CFrame* body, CLine* line)
     const int last = line != nullptr ? LastReference(line) : 0;
     return last > 0 ? footnoteRearrange(doc, body, line, 0, last, 0) : 1;
 }
+
+int CTextProc::processFootnoteTextOver(FennikDoc* doc, CFrame* frame, int n)
+{
+    if (doc == nullptr || frame == nullptr || frame->m_nType != CFrame::kNote ||
+        getOverFrameFirstLine(frame) == nullptr) {
+        return 0;
+    }
+    doc->cmdEngine.callRearrangeFnote(frame->m_pPage, n);
+    return 1;
+}
+
+int CTextProc::processFootnoteDeleteChar(FennikDoc* doc, CFrame* frame, int n)
+{
+    CLine* last = frame != nullptr && frame->m_nType == CFrame::kNote ? frame->getLastLine() : nullptr;
+    if (doc == nullptr || last == nullptr || last->isOverFrame()) {
+        return 0;
+    }
+    // Room left below the notes' text: the page's notes and body are laid out again.
+    const int32_t height = frame->m_rcFrame.bottom - frame->m_rcFrame.top;
+    if (getArrangedHeightInFrame(frame, last) >= height - getLineSpace(doc, last, false, false)) {
+        return 0;
+    }
+    doc->cmdEngine.callRearrangeFnote(frame->m_pPage, n);
+    return 1;
+}
+
+void CTextProc::updateFootnoteFrameWithColumn(CPage* page)
+{
+    if (page == nullptr || page->m_pSpecialList == nullptr) {
+        return;
+    }
+    CFrame* first = nullptr;
+    std::vector<CFrame*> others;
+    for (CFrame* f = page->m_pSpecialList->getFirst(); f != nullptr; f = page->m_pSpecialList->getNext(f)) {
+        if (f->m_nType != CFrame::kNote) {
+            continue;
+        }
+        if (first == nullptr) {
+            first = f;
+        } else {
+            others.push_back(f);
+        }
+    }
+    for (CFrame* f : others) {
+        if (CFrame* body = page->getFrame(f->m_nSplitFromID); body != nullptr && body->m_nSplitFromID == f->m_nID) {
+            body->m_nSplitFromID = 0;
+        }
+        page->m_pSpecialList->remove(f);
+    }
+    CFrame* body = page->getFirstBasic();
+    if (first == nullptr || body == nullptr) {
+        return;
+    }
+    if (CFrame* old = page->getFrame(first->m_nSplitFromID); old != nullptr && old->m_nSplitFromID == first->m_nID) {
+        old->m_nSplitFromID = 0;
+    }
+    first->m_rcFrame.left = body->m_rcFrame.left;
+    first->m_rcFrame.right = body->m_rcFrame.right;
+    first->m_rcFrame.bottom = body->m_rcFrame.bottom;
+    first->m_rcFrame.top = body->m_rcFrame.bottom;
+    first->m_nSplitFromID = body->m_nID;
+    body->m_nSplitFromID = first->m_nID;
+    MarkDirty(first);
+}
