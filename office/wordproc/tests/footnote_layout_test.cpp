@@ -309,10 +309,10 @@ TEST_F(FootnoteLayout, EditsInANoteLayThePageOutAgain)
         return n;
     };
     ExpectBodyAboveNotes(1);
-    // The page laid out again with its notes in place is the measure (a first layout can
-    // hold one body line more: see the note of this work).
-    doc->cmdEngine.callRearrangeFnote(doc->bodyPages.getPage(1), 1);
+    // Laying the page out again finds the same place for everything.
     const int lines = bodyLines();
+    doc->cmdEngine.callRearrangeFnote(doc->bodyPages.getPage(1), 1);
+    EXPECT_EQ(bodyLines(), lines);
     // Three lines typed into the note: it grows upwards and the body gives way.
     for (int i = 0; i < 3; ++i) {
         AddFootnote(1, u"a line typed into the note", att, false);
