@@ -367,5 +367,46 @@ TEST_F(FootnoteLayout, AColumnChangeKeepsThePagesFirstFootnoteFrameOnly)
         << "a new note's line starts with its number";
 }
 
+TEST_F(FootnoteLayout, EndnotesAreNumberedInTheOrderOfTheirReferences)
+{
+    auto endnoteRef = [&](CLine* paragraph, int n) {
+        AddReference(paragraph, n, att);
+        CCharSetArray* chars = paragraph->charSets();
+        (*chars)[chars->count() - 2].setSubType(CTextProc::kEndnoteRef);
+    };
+    CLine* first = AddParagraph(u"the first paragraph", att);
+    endnoteRef(first, 1);
+    CLine* middle = AddParagraph(u"the middle paragraph", att);
+    CLine* last = AddParagraph(u"the last paragraph", att);
+    CLine* body = last;
+    EXPECT_EQ(CTextProc::getNewEndNoteNum(middle, 2, nullptr), 2);
+    CLine* after = nullptr;
+    EXPECT_EQ(CTextProc::getNewEndNoteNum(first, 0, &after), 1) << "nothing before the first";
+    EXPECT_EQ(after, body) << "without endnotes: the body's last line";
+    endnoteRef(last, 2);
+    // The endnotes after the body's last line, each starting with its number mark.
+    std::vector<CLine*> notes;
+    for (int n = 1; n <= 2; ++n) {
+        CLine* note = AddParagraph(u"endnote text", att);
+        note->charSets()->InsertAt(
+            0, CCharSet(static_cast<uint16_t>(n), att, CCharSet::kTypeset, CTextProc::kEndnoteNumber));
+        note->m_nNoteNum = n;
+        notes.push_back(note);
+    }
+    EXPECT_EQ(CTextProc::getNewEndNoteNum(middle, 2, &after), 2);
+    EXPECT_EQ(after, notes[0]) << "the new endnote follows endnote 1";
+    // A reference put into the middle paragraph: the references and endnotes renumber.
+    endnoteRef(middle, 0);
+    EXPECT_EQ(CTextProc::resetEndNoteNum(first, nullptr, 0, 0), 4);
+    std::vector<int> refs;
+    for (CLine* l : {first, middle, last}) {
+        refs.push_back(l->getCharSet(l->getCharNum() - 2)->code);
+    }
+    EXPECT_EQ(refs, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(notes[0]->m_nNoteNum, 1);
+    EXPECT_EQ(notes[1]->m_nNoteNum, 3);
+    EXPECT_EQ(notes[1]->getCharSet(0)->code, 3) << "its number mark with it";
+}
+
 }  // namespace
 }  // namespace wordproc_testing

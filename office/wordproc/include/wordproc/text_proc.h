@@ -527,6 +527,12 @@ public:
     // which renumber up with their references; the note count grows. The number, 0 when
     // nothing could be pasted.
     static int pasteFnoteLineOfMark(FennikDoc* doc, CLine* line, int index, CLineList* lines);
+    // Endnotes, whose lines follow the body's last line: a new reference's number (one more
+    // than the endnote reference before it) and the line its endnote follows; the references
+    // from (line, index) to `end` renumbered from n (the first one's when 0) with their
+    // endnotes' lines and number marks. The next free number.
+    static int getNewEndNoteNum(CLine* line, int index, CLine** lastLine);
+    static int resetEndNoteNum(CLine* line, CLine* end, int index, int n);
     // The notes of the footnote references among deleted entries taken out (into
     // `footnoteOut` when given), later notes and references renumbered down, emptied
     // footnote frames removed, the count lowered; the first deleted number given back, the

@@ -271,3 +271,68 @@ int CTextProc::deleteTypesetItems(FennikDoc* doc, CCharSetArray* chars, int* fir
     chars->resize(0);
     return static_cast<int>(deleted.size());
 }
+
+int CTextProc::getNewEndNoteNum(CLine* line, int index, CLine** lastLine)
+{
+    if (lastLine != nullptr) {
+        *lastLine = nullptr;
+    }
+    FennikDoc* doc = line != nullptr && line->getFrame() != nullptr ? line->getFrame()->getDocument() : nullptr;
+    if (doc == nullptr) {
+        return 1;
+    }
+    int n = 0;
+    for (CLine* l = line; l != nullptr && n == 0; l = l->getPrev(), index = l != nullptr ? l->getCharNum() : 0) {
+        for (int i = std::min(index, l->getCharNum()) - 1; i >= 0 && n == 0; --i) {
+            const CCharSet* c = l->getCharSet(i);
+            n = c->isTypesetLink() == kEndnoteRef ? c->code : 0;
+        }
+    }
+    if (lastLine != nullptr) {
+        // The last line of that endnote, or the body's last line before the endnotes.
+        CLine* found = nullptr;
+        for (CLine* l = getLastBasicLineOfDoc(doc); l != nullptr; l = l->getPrev()) {
+            if (l->m_nNoteNum == 0 || (n != 0 && l->m_nNoteNum == n)) {
+                found = l;
+                break;
+            }
+        }
+        *lastLine = found;
+    }
+    return n + 1;
+}
+
+int CTextProc::resetEndNoteNum(CLine* line, CLine* end, int index, int n)
+{
+    // The endnote references from (line, index) to `end` (not into the endnotes) take
+    // running numbers from n, the endnotes' lines and number marks with them.
+    std::vector<std::pair<CCharSet*, int>> refs;
+    const CLine* stop = end != nullptr ? end->getNext() : nullptr;
+    for (CLine* l = line; l != nullptr && l != stop && l->m_nNoteNum == 0; l = l->getNext(), index = 0) {
+        for (int i = index; i < l->getCharNum(); ++i) {
+            CCharSet* c = l->getCharSet(i);
+            if (c->isTypesetLink() == kEndnoteRef) {
+                refs.emplace_back(c, c->code);
+            }
+        }
+    }
+    FennikDoc* doc = line != nullptr && line->getFrame() != nullptr ? line->getFrame()->getDocument() : nullptr;
+    if (doc == nullptr || refs.empty()) {
+        return n;
+    }
+    n = n == 0 ? refs.front().second : n;
+    std::vector<std::pair<CLine*, int>> notes;
+    for (CLine* l = getLastBasicLineOfDoc(doc); l != nullptr && l->m_nNoteNum != 0; l = l->getPrev()) {
+        notes.emplace_back(l, l->m_nNoteNum);
+    }
+    for (const auto& [entry, old] : refs) {
+        entry->code = static_cast<uint16_t>(n);
+        for (const auto& [l, number] : notes) {
+            if (number == old) {
+                Renumber(l, kEndnoteNumber, n);
+            }
+        }
+        ++n;
+    }
+    return n;
+}
