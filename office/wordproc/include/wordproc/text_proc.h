@@ -508,6 +508,10 @@ public:
     static int arrangeFootnotesOfLine(FennikDoc* doc, CFrame* body, CLine* line);
     // After an edit in a footnote frame: with lines over the frame, or with room left below
     // its text, the page's notes and body are laid out again (1); else 0.
+    // On screen (text_draw_typeset_line.cpp): the separator of a footnote frame (or of the
+    // endnotes starting a body frame) at y, or its settings' place when y is 0; below the
+    // page's first header or above its first footer, 1000 twips long, when shown.
+    static void drawTypesetLine(Painter* painter, TqDC* dc, CDrawUnit& unit, CFrame* frame, int unused, int32_t y);
     static int processFootnoteTextOver(FennikDoc* doc, CFrame* frame, int n);
     static int processFootnoteDeleteChar(FennikDoc* doc, CFrame* frame, int n);
     // After a column change: the page keeps its first footnote frame only, across the first
