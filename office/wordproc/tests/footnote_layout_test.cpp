@@ -408,5 +408,28 @@ TEST_F(FootnoteLayout, EndnotesAreNumberedInTheOrderOfTheirReferences)
     EXPECT_EQ(notes[1]->getCharSet(0)->code, 3) << "its number mark with it";
 }
 
+TEST_F(FootnoteLayout, NotesPushedOnGoToTheHeadOfTheNextPagesNotes)
+{
+    for (int p = 0; p < 60; ++p) {
+        AddParagraph(u"an ordinary paragraph of the body text", att);
+    }
+    Note(1, 1);
+    Note(2, 2);
+    Arrange();
+    CPage* first = doc->bodyPages.getPage(1);
+    CPage* second = doc->bodyPages.getPage(2);
+    ASSERT_NE(second, nullptr);
+    CFrame* note = CTextProc::getFootnoteFrame(first->getFirstBasic());
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(CTextProc::moveFnoteToNextFrame(doc, first, first->getFirstBasic(), 9), 0) << "no note 9 here";
+    ASSERT_EQ(CTextProc::moveFnoteToNextFrame(doc, first, first->getFirstBasic(), 2), 1);
+    EXPECT_EQ(NoteNumbers(CTextProc::getFootnoteFrame(first->getFirstBasic())), (std::vector<int>{1}));
+    EXPECT_EQ(NoteNumbers(CTextProc::getFootnoteFrame(second->getFirstBasic())), (std::vector<int>{2, 2}));
+    // The last one pushed on as well: page 1's frame goes.
+    ASSERT_EQ(CTextProc::moveFnoteToNextPage(doc, first, 1), 1);
+    EXPECT_EQ(CTextProc::getFootnoteFrame(first->getFirstBasic()), nullptr);
+    EXPECT_EQ(NoteNumbers(CTextProc::getFootnoteFrame(second->getFirstBasic())), (std::vector<int>{1, 2, 2}));
+}
+
 }  // namespace
 }  // namespace wordproc_testing

@@ -512,6 +512,13 @@ public:
     // endnotes starting a body frame) at y, or its settings' place when y is 0; below the
     // page's first header or above its first footer, 1000 twips long, when shown.
     static void drawTypesetLine(Painter* painter, TqDC* dc, CDrawUnit& unit, CFrame* frame, int unused, int32_t y);
+    // Notes pushed on (1 when moved): from note n on, out of the body frame's footnote frame
+    // into the head of the next body frame's; to the next page when no body frame follows on
+    // this one (the page's later footnote frames with them); the frame left shrinks to its
+    // lines or goes. Documents of type 15 whose flag bit 0 is clear never move notes.
+    static int pushFootnoteLines(FennikDoc* doc, CPage* page, CFrame* body, int n);
+    static int moveFnoteToNextFrame(FennikDoc* doc, CPage* page, CFrame* body, int n);
+    static int moveFnoteToNextPage(FennikDoc* doc, CPage* page, int n);
     static int processFootnoteTextOver(FennikDoc* doc, CFrame* frame, int n);
     static int processFootnoteDeleteChar(FennikDoc* doc, CFrame* frame, int n);
     // After a column change: the page keeps its first footnote frame only, across the first

@@ -523,3 +523,130 @@ void CTextProc::updateFootnoteFrameWithColumn(CPage* page)
     body->m_nSplitFromID = first->m_nID;
     MarkDirty(first);
 }
+
+namespace {
+
+// The lines of note n and after, from note n's first line in the frame on, taken out.
+std::vector<CLine*> TakeFrom(CFrame* note, int n)
+{
+    std::vector<CLine*> out;
+    for (CLine* l : LinesOf(note)) {
+        if (l->m_nNoteNum >= n) {
+            out.push_back(l);
+        }
+    }
+    for (CLine* l : out) {
+        note->getLineList()->unLink(l);
+    }
+    return out;
+}
+
+// The frame shrinks to its remaining lines, or leaves its page when none remain.
+void ShrinkOrRemove(CFrame* note)
+{
+    CLine* last = note->getLastLine();
+    if (last == nullptr) {
+        CTextProc::deleteEmptyFnoteFrame(note);
+        return;
+    }
+    note->m_rcFrame.top = note->m_rcFrame.bottom - CTextProc::getArrangedHeightInFrame(note, last);
+}
+
+// Lines put at the head of the footnote frame of `body` (made when missing), in order.
+int PutAtHead(FennikDoc* doc, CFrame* body, const std::vector<CLine*>& lines)
+{
+    CFrame* note = body != nullptr ? NoteFrameOf(doc, body) : nullptr;
+    if (note == nullptr) {
+        return 0;
+    }
+    CLine* head = note->getFirstLine();
+    for (CLine* l : lines) {
+        if (head != nullptr) {
+            note->lineList()->insertBefore(head, l);
+        } else {
+            note->lineList()->insertAtTail(l);
+        }
+        l->setStatus(CLine::kDirty, 1);
+    }
+    return 1;
+}
+
+bool NeverMovesNotes(const FennikDoc* doc) { return doc->docType == 15 && (doc->docFlags & 0x1) == 0; }
+
+}  // namespace
+
+int CTextProc::pushFootnoteLines(FennikDoc* doc, CPage* page, CFrame* body, int n)
+{
+    CFrame* note = getFootnoteFrame(body);
+    if (doc == nullptr || page == nullptr || note == nullptr || NeverMovesNotes(doc)) {
+        return 0;
+    }
+    bool holds = false;
+    for (CLine* l : LinesOf(note)) {
+        holds = holds || l->m_nNoteNum == n;
+    }
+    CFrame* next = holds ? NextBodyFrame(doc, body) : nullptr;
+    if (next == nullptr) {
+        return 0;
+    }
+    if (PutAtHead(doc, next, TakeFrom(note, n)) == 0) {
+        return 0;
+    }
+    ShrinkOrRemove(note);
+    return 1;
+}
+
+int CTextProc::moveFnoteToNextFrame(FennikDoc* doc, CPage* page, CFrame* body, int n)
+{
+    if (doc == nullptr || body == nullptr || NeverMovesNotes(doc)) {
+        return 0;
+    }
+    const CFrame* after = getNextTextFrame(body);
+    if (after == nullptr || after->m_pPage != page) {
+        return moveFnoteToNextPage(doc, page, n);
+    }
+    return pushFootnoteLines(doc, page, body, n);
+}
+
+int CTextProc::moveFnoteToNextPage(FennikDoc* doc, CPage* page, int n)
+{
+    if (doc == nullptr || page == nullptr || NeverMovesNotes(doc)) {
+        return 0;
+    }
+    // Note n's frame on this page, and the page's footnote frames after it.
+    CFrame* from = nullptr;
+    std::vector<CFrame*> later;
+    for (CFrame* f = page->m_pSpecialList->getFirst(); f != nullptr; f = page->m_pSpecialList->getNext(f)) {
+        if (f->m_nType != CFrame::kNote) {
+            continue;
+        }
+        if (from != nullptr) {
+            later.push_back(f);
+            continue;
+        }
+        for (CLine* l : LinesOf(f)) {
+            from = l->m_nNoteNum == n ? f : from;
+        }
+    }
+    if (from == nullptr) {
+        return 0;
+    }
+    CPage* next = doc->bodyPages.getPage(page->m_nPageNum + 1);
+    while (next != nullptr && next->getFirstBasic() == nullptr) {
+        next = doc->bodyPages.getPage(next->m_nPageNum + 1);
+    }
+    if (next == nullptr && (next = insertPage(doc, page)) == nullptr) {
+        return 0;
+    }
+    std::vector<CLine*> moved = TakeFrom(from, n);
+    for (CFrame* f : later) {
+        const std::vector<CLine*> rest = TakeFrom(f, 0);
+        moved.insert(moved.end(), rest.begin(), rest.end());
+        deleteEmptyFnoteFrame(f);
+    }
+    if (PutAtHead(doc, next->getFirstBasic(), moved) == 0) {
+        return 0;
+    }
+    ShrinkOrRemove(from);
+    return 1;
+}
