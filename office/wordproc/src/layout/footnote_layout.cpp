@@ -11,6 +11,23 @@
 #include "wordproc/page.h"
 #include "wordproc/text_att.h"
 #include "wordproc/text_proc.h"
+#include "footnote_lines.h"
+
+std::vector<CLine*> FootnoteLinesInPageOrder(FennikDoc* doc)
+{
+    std::vector<CLine*> out;
+    for (uint32_t p = 1; doc != nullptr && p <= doc->bodyPages.count(); ++p) {
+        const CPage* page = doc->bodyPages.getPage(static_cast<int>(p));
+        for (CFrame* f = page->m_pSpecialList != nullptr ? page->m_pSpecialList->getFirst() : nullptr; f != nullptr;
+             f = page->m_pSpecialList->getNext(f)) {
+            for (CLine* l = f->m_nType == CFrame::kNote ? f->getFirstLine() : nullptr; l != nullptr;
+                 l = l->getNextInFrame()) {
+                out.push_back(l);
+            }
+        }
+    }
+    return out;
+}
 
 namespace {
 
@@ -276,16 +293,9 @@ CLine* CTextProc::getNoteLine(FennikDoc* doc, int kind, int n)
         return nullptr;
     }
     if (kind == kFootnoteRef) {
-        for (uint32_t p = 1; p <= doc->bodyPages.count(); ++p) {
-            const CPage* page = doc->bodyPages.getPage(static_cast<int>(p));
-            for (CFrame* f = page->m_pSpecialList != nullptr ? page->m_pSpecialList->getFirst() : nullptr; f != nullptr;
-                 f = page->m_pSpecialList->getNext(f)) {
-                for (CLine* l = f->m_nType == CFrame::kNote ? f->getFirstLine() : nullptr; l != nullptr;
-                     l = l->getNextInFrame()) {
-                    if (l->m_nNoteNum == n) {
-                        return l;
-                    }
-                }
+        for (CLine* l : FootnoteLinesInPageOrder(doc)) {
+            if (l->m_nNoteNum == n) {
+                return l;
             }
         }
         return nullptr;
@@ -397,18 +407,12 @@ int CTextProc::footnoteRearrange(FennikDoc* doc, CFrame* body, CLine* line, int,
     const int first = getFirstFnoteNumInFrame(doc, body, line);
     std::vector<CLine*> gathered;
     std::vector<CFrame*> left;
-    for (uint32_t p = 1; first > 0 && p <= doc->bodyPages.count(); ++p) {
-        const CPage* page = doc->bodyPages.getPage(static_cast<int>(p));
-        for (CFrame* f = page->m_pSpecialList != nullptr ? page->m_pSpecialList->getFirst() : nullptr; f != nullptr;
-             f = page->m_pSpecialList->getNext(f)) {
-            for (CLine* l = f->m_nType == CFrame::kNote ? f->getFirstLine() : nullptr; l != nullptr;
-                 l = l->getNextInFrame()) {
-                if (l->m_nNoteNum >= first && l->m_nNoteNum <= last) {
-                    gathered.push_back(l);
-                    if (f != note && std::find(left.begin(), left.end(), f) == left.end()) {
-                        left.push_back(f);
-                    }
-                }
+    for (CLine* l : first > 0 ? FootnoteLinesInPageOrder(doc) : std::vector<CLine*>()) {
+        if (l->m_nNoteNum >= first && l->m_nNoteNum <= last) {
+            gathered.push_back(l);
+            CFrame* f = l->getFrame();
+            if (f != note && std::find(left.begin(), left.end(), f) == left.end()) {
+                left.push_back(f);
             }
         }
     }

@@ -10,6 +10,7 @@
 #include "wordproc/line.h"
 #include "wordproc/page.h"
 #include "wordproc/text_proc.h"
+#include "footnote_lines.h"
 
 namespace {
 
@@ -37,16 +38,9 @@ std::vector<Reference> ReferencesFrom(CLine* line, int index)
 std::vector<std::pair<CLine*, int>> NoteLinesFrom(FennikDoc* doc, int from)
 {
     std::vector<std::pair<CLine*, int>> out;
-    for (uint32_t p = 1; p <= doc->bodyPages.count(); ++p) {
-        const CPage* page = doc->bodyPages.getPage(static_cast<int>(p));
-        for (CFrame* f = page->m_pSpecialList != nullptr ? page->m_pSpecialList->getFirst() : nullptr; f != nullptr;
-             f = page->m_pSpecialList->getNext(f)) {
-            for (CLine* l = f->m_nType == CFrame::kNote ? f->getFirstLine() : nullptr; l != nullptr;
-                 l = l->getNextInFrame()) {
-                if (l->m_nNoteNum >= from) {
-                    out.emplace_back(l, l->m_nNoteNum);
-                }
-            }
+    for (CLine* l : FootnoteLinesInPageOrder(doc)) {
+        if (l->m_nNoteNum >= from) {
+            out.emplace_back(l, l->m_nNoteNum);
         }
     }
     return out;
