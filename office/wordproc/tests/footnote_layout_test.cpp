@@ -431,5 +431,50 @@ TEST_F(FootnoteLayout, NotesPushedOnGoToTheHeadOfTheNextPagesNotes)
     EXPECT_EQ(NoteNumbers(CTextProc::getFootnoteFrame(second->getFirstBasic())), (std::vector<int>{1, 2, 2}));
 }
 
+TEST_F(FootnoteLayout, PastedEndnotesFollowTheEndnoteBefore)
+{
+    auto endnoteRef = [&](CLine* paragraph, int n) {
+        AddReference(paragraph, n, att);
+        CCharSetArray* chars = paragraph->charSets();
+        (*chars)[chars->count() - 2].setSubType(CTextProc::kEndnoteRef);
+    };
+    CLine* first = AddParagraph(u"the first paragraph", att);
+    endnoteRef(first, 1);
+    CLine* middle = AddParagraph(u"the middle paragraph", att);
+    CLine* last = AddParagraph(u"the last paragraph", att);
+    endnoteRef(last, 2);
+    std::vector<CLine*> notes;
+    for (int n = 1; n <= 2; ++n) {
+        CLine* note = AddParagraph(u"endnote text", att);
+        note->charSets()->InsertAt(
+            0, CCharSet(static_cast<uint16_t>(n), att, CCharSet::kTypeset, CTextProc::kEndnoteNumber));
+        note->m_nNoteNum = n;
+        notes.push_back(note);
+    }
+    Arrange();
+    endnoteRef(middle, 0);
+    CLineList pasted;
+    auto* line = new CLine();
+    line->charSets()->resize(2);
+    (*line->charSets())[0] = CCharSet(1, att, CCharSet::kTypeset, CTextProc::kEndnoteNumber);
+    (*line->charSets())[1] = CCharSet(10, att, 0, 0);
+    line->setStatus(CLine::kParaPosition, 3);
+    line->setStatus(CLine::kDirty, 1);
+    pasted.insertAtTail(line);
+    EXPECT_EQ(CTextProc::pasteEnoteLineOfMark(doc, middle, middle->getCharNum() - 2, &pasted), 2);
+    std::vector<int> refs;
+    for (CLine* l : {first, middle, last}) {
+        refs.push_back(l->getCharSet(l->getCharNum() - 2)->code);
+    }
+    EXPECT_EQ(refs, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(notes[0]->getNext(), line) << "after endnote 1";
+    EXPECT_EQ(line->getNext(), notes[1]);
+    EXPECT_EQ(line->m_nNoteNum, 2);
+    EXPECT_EQ(line->getCharSet(0)->code, 2);
+    EXPECT_EQ(notes[1]->m_nNoteNum, 3);
+    EXPECT_FALSE(line->isDirty()) << "laid out at once";
+    EXPECT_EQ(doc->typesetInfo.m_endnote.m_nCount, 1);
+}
+
 }  // namespace
 }  // namespace wordproc_testing

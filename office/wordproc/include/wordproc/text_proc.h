@@ -544,6 +544,10 @@ public:
     // endnotes' lines and number marks. The next free number.
     static int getNewEndNoteNum(CLine* line, int index, CLine** lastLine);
     static int resetEndNoteNum(CLine* line, CLine* end, int index, int n);
+    // Endnote lines pasted for the reference at (line, index): numbered as a new reference,
+    // put after the endnote before (or the body's last line), later endnotes and references
+    // renumbered up, the count grown, the lines laid out at once. The number, 0 on failure.
+    static int pasteEnoteLineOfMark(FennikDoc* doc, CLine* line, int index, CLineList* lines);
     // The notes of the footnote references among deleted entries taken out (into
     // `footnoteOut` when given), later notes and references renumbered down, emptied
     // footnote frames removed, the count lowered; the first deleted number given back, the

@@ -11,6 +11,8 @@
 #include "wordproc/page.h"
 #include "wordproc/text_proc.h"
 #include "footnote_lines.h"
+#include "rt/engine_context.h"
+#include "rt/thread_manager.h"
 
 namespace {
 
@@ -327,6 +329,52 @@ int CTextProc::resetEndNoteNum(CLine* line, CLine* end, int index, int n)
             }
         }
         ++n;
+    }
+    return n;
+}
+
+int CTextProc::pasteEnoteLineOfMark(FennikDoc* doc, CLine* line, int index, CLineList* lines)
+{
+    if (doc == nullptr || line == nullptr || lines == nullptr || lines->getFirst() == nullptr) {
+        return 0;
+    }
+    CLine* after = nullptr;
+    const int n = getNewEndNoteNum(line, index, &after);
+    if (after == nullptr || after->m_pLineList == nullptr) {
+        return 0;
+    }
+    // The last line of the endnote before, or the body's last line: the pasted lines follow it.
+    after = n > 1 ? getLastLineNote(after) : after;
+    // Later endnotes and their references move up first, the pasted reference takes n.
+    for (CLine* l = getLastBasicLineOfDoc(doc); l != nullptr && l->m_nNoteNum != 0; l = l->getPrev()) {
+        if (l->m_nNoteNum >= n) {
+            Renumber(l, kEndnoteNumber, l->m_nNoteNum + 1);
+        }
+    }
+    for (CLine* l = line; l != nullptr && l->m_nNoteNum == 0; l = l->getNext(), index = 0) {
+        for (int i = index; i < l->getCharNum(); ++i) {
+            CCharSet* c = l->getCharSet(i);
+            if (c->isTypesetLink() == kEndnoteRef) {
+                c->code = static_cast<uint16_t>(l == line && i == index ? n : c->code + (c->code >= n ? 1 : 0));
+            }
+        }
+    }
+    std::vector<CLine*> pasted;
+    for (CLine* l = lines->getFirst(); l != nullptr; l = l->getNextInFrame()) {
+        pasted.push_back(l);
+    }
+    CLineList* list = after->m_pLineList;
+    for (CLine* l : pasted) {
+        lines->unLink(l);
+        Renumber(l, kEndnoteNumber, n);
+        list->insertAfter(after, l);
+        after = l;
+    }
+    ++doc->typesetInfo.m_endnote.m_nCount;
+    {
+        // Laid out at once, from the first pasted line on.
+        FennikAtomicOperation guard(Tqcontext);
+        arrangeDirtyLine(doc, pasted.front());
     }
     return n;
 }
