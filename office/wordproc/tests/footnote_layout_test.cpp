@@ -1,9 +1,12 @@
 // Footnotes laid out with their references: each note on its reference's page at the foot
 // of the body, the body kept above it, a note longer than its page's room continued in the
 // next page's footnote frame in front of that page's own notes.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "base_fixture.h"
+#include "rt/engine_context.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/page.h"
@@ -474,6 +477,67 @@ TEST_F(FootnoteLayout, PastedEndnotesFollowTheEndnoteBefore)
     EXPECT_EQ(notes[1]->m_nNoteNum, 3);
     EXPECT_FALSE(line->isDirty()) << "laid out at once";
     EXPECT_EQ(doc->typesetInfo.m_endnote.m_nCount, 1);
+}
+
+// A layout cut short by a refused request loses no note line: each still stands in a
+// footnote frame, and the next layout places every note on its reference's page.
+TEST_F(FootnoteLayout, ARefusedLayoutLosesNoNote)
+{
+    std::vector<CLine*> refs;
+    auto count = [&] {
+        int n = 0;
+        for (uint32_t p = 1; p <= doc->bodyPages.count(); ++p) {
+            CPage* page = doc->bodyPages.getPage(static_cast<int>(p));
+            for (CFrame* f = page->m_pSpecialList->getFirst(); f != nullptr; f = page->m_pSpecialList->getNext(f)) {
+                for (CLine* l = f->m_nType == CFrame::kNote ? f->getFirstLine() : nullptr; l != nullptr;
+                     l = l->getNextInFrame()) {
+                    ++n;
+                }
+            }
+        }
+        return n;
+    };
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        refs.clear();
+        for (int p = 0; p < 12; ++p) {
+            if (p % 4 == 1) {
+                refs.push_back(Referencing(u"a paragraph with a note", static_cast<int>(refs.size()) + 1));
+            } else {
+                AddParagraph(u"an ordinary paragraph of the body text", att);
+            }
+        }
+        for (int n = 1; n <= 3; ++n) {
+            Note(n, 2);
+        }
+    };
+    sweep.operation = [&] { Arrange(); };
+    // Laying out again after every refusal is slow: CI does it after every eighth,
+    // WORDPROC_SWEEP_ALL=1 after each.
+    const char* all = std::getenv("WORDPROC_SWEEP_ALL");
+    const int every = all != nullptr && std::string(all) == "1" ? 1 : 8;
+    int refusals = 0;
+    sweep.check = [&] {
+        Tqcontext.fatalErrorPending = 0;
+        EXPECT_EQ(count(), 6) << "every note line is kept";
+        if (++refusals % every != 0) {
+            return;
+        }
+        for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+            l->setStatus(CLine::kDirty, 1);
+        }
+        Arrange();
+        for (size_t n = 1; n <= refs.size(); ++n) {
+            const int page = refs[n - 1]->getPage()->m_nPageNum;
+            EXPECT_EQ(PagesOfNote(static_cast<int>(n)), (std::vector<int>{page, page})) << "note " << n;
+        }
+    };
+    sweep.release = [&] {
+        doc->ClearAll(1);
+        doc->doNewDoc(nullptr, 3, 0);
+        att = Att(u"Liberation Serif", 240);
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
 }
 
 }  // namespace
