@@ -28,12 +28,12 @@ protected:
     // A header or footer of `lines` paragraphs on the page, at the page's margins.
     CFrame* Furniture(int kind, int lines, CPage* on = nullptr)
     {
-        CPage* page = on != nullptr ? on : doc->bodyPages.getPage(1);
-        const int32_t right = page->m_paper.m_nWidth - page->m_column.m_nRight;
-        const int32_t foot = page->m_paper.m_nHeight - 283;
-        const BRect rect = kind == CFrame::kHeader ? BRect(page->m_column.m_nLeft, 567, right, 567 + 300)
-                                                   : BRect(page->m_column.m_nLeft, foot - 300, right, foot);
-        CFrame* frame = SpecialFrame(page, kind, rect, std::vector<std::u16string>(lines, u"furniture line"), att);
+        CPage* target = on != nullptr ? on : page;
+        const int32_t right = target->m_paper.m_nWidth - target->m_column.m_nRight;
+        const int32_t foot = target->m_paper.m_nHeight - 283;
+        const BRect rect = kind == CFrame::kHeader ? BRect(target->m_column.m_nLeft, 567, right, 567 + 300)
+                                                   : BRect(target->m_column.m_nLeft, foot - 300, right, foot);
+        CFrame* frame = SpecialFrame(target, kind, rect, std::vector<std::u16string>(lines, u"furniture line"), att);
         CTextProc::arrangeOnlyOneFrame(doc, frame);
         return frame;
     }

@@ -68,8 +68,8 @@ TEST_F(NoteStrings, TextsFromADocumentAreCutAtTheMarksBuffer)
     };
     const Row rows[] = {
         {longBefore, ")", std::u16string(29, u'b')},
-        {std::string(27, 'b'), "))))", std::u16string(27, u'b') + u"7)"},
-        {std::string(20, 'b'), std::string(40, 'a'), std::u16string(20, u'b') + u"7" + std::u16string(8, u'a')},
+        {std::string(27, 'b'), "))))", std::u16string(27, u'b').append(u"7)")},
+        {std::string(20, 'b'), std::string(40, 'a'), std::u16string(20, u'b').append(u"7").append(8, u'a')},
     };
     for (const Row& row : rows) {
         foot.m_strBefore = BString::fromLatin1(row.before.c_str());

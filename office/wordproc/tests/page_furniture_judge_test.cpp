@@ -51,10 +51,10 @@ std::vector<JudgedParagraph> Paragraphs(int count, uint32_t seed, int noteEvery 
         }
         if (noteEvery > 0 && noteCounter != nullptr && p % noteEvery == noteEvery - 1) {
             const int n = ++*noteCounter;
-            char ref[8];
+            char ref[16];
             std::snprintf(ref, sizeof(ref), " r%03d", n);
             para.text += ref;
-            char start[8];
+            char start[16];
             std::snprintf(start, sizeof(start), "Nt%03d", n);
             std::string note = start;
             const bool longNote = longEvery > 0 && n % longEvery == 0;

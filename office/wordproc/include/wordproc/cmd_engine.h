@@ -237,6 +237,9 @@ public:
     // Footnote n counted among the footnotes referenced on its reference's page (n itself
     // when no reference of it is laid out).
     int getFootnoteNumOfPage(int n);
+    // The page's footnotes and body laid out again from the page's first body line, after an
+    // edit in note n.
+    void callRearrangeFnote(CPage* page, int n);
     void adjustScreenPosition(CEditorPainter* painter);
     int fitPageScreenPos(CEditorPainter* painter, int pageNum);
     int centeringCurrentPage();

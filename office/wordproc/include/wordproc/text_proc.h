@@ -506,6 +506,24 @@ public:
     // frame cannot be made.
     static int footnoteRearrange(FennikDoc* doc, CFrame* body, CLine* line, int unused, int last, int32_t height);
     static int arrangeFootnotesOfLine(FennikDoc* doc, CFrame* body, CLine* line);
+    // After an edit in a footnote frame: with lines over the frame, or with room left below
+    // its text, the page's notes and body are laid out again (1); else 0.
+    // On screen (text_draw_typeset_line.cpp): the separator of a footnote frame (or of the
+    // endnotes starting a body frame) at y, or its settings' place when y is 0; below the
+    // page's first header or above its first footer, 1000 twips long, when shown.
+    static void drawTypesetLine(Painter* painter, TqDC* dc, CDrawUnit& unit, CFrame* frame, int unused, int32_t y);
+    // Notes pushed on (1 when moved): from note n on, out of the body frame's footnote frame
+    // into the head of the next body frame's; to the next page when no body frame follows on
+    // this one (the page's later footnote frames with them); the frame left shrinks to its
+    // lines or goes. Documents of type 15 whose flag bit 0 is clear never move notes.
+    static int pushFootnoteLines(FennikDoc* doc, CPage* page, CFrame* body, int n);
+    static int moveFnoteToNextFrame(FennikDoc* doc, CPage* page, CFrame* body, int n);
+    static int moveFnoteToNextPage(FennikDoc* doc, CPage* page, int n);
+    static int processFootnoteTextOver(FennikDoc* doc, CFrame* frame, int n);
+    static int processFootnoteDeleteChar(FennikDoc* doc, CFrame* frame, int n);
+    // After a column change: the page keeps its first footnote frame only, across the first
+    // body frame's foot, linked to it, its lines to be laid out again.
+    static void updateFootnoteFrameWithColumn(CPage* page);
 
     // Footnote numbers (footnote_numbers.cpp). A reference put in at (line, index) takes one
     // more than the nearest reference before it (its note's first line given back), or 1;
@@ -520,6 +538,16 @@ public:
     // which renumber up with their references; the note count grows. The number, 0 when
     // nothing could be pasted.
     static int pasteFnoteLineOfMark(FennikDoc* doc, CLine* line, int index, CLineList* lines);
+    // Endnotes, whose lines follow the body's last line: a new reference's number (one more
+    // than the endnote reference before it) and the line its endnote follows; the references
+    // from (line, index) to `end` renumbered from n (the first one's when 0) with their
+    // endnotes' lines and number marks. The next free number.
+    static int getNewEndNoteNum(CLine* line, int index, CLine** lastLine);
+    static int resetEndNoteNum(CLine* line, CLine* end, int index, int n);
+    // Endnote lines pasted for the reference at (line, index): numbered as a new reference,
+    // put after the endnote before (or the body's last line), later endnotes and references
+    // renumbered up, the count grown, the lines laid out at once. The number, 0 on failure.
+    static int pasteEnoteLineOfMark(FennikDoc* doc, CLine* line, int index, CLineList* lines);
     // The notes of the footnote references among deleted entries taken out (into
     // `footnoteOut` when given), later notes and references renumbered down, emptied
     // footnote frames removed, the count lowered; the first deleted number given back, the

@@ -11,6 +11,23 @@
 #include "wordproc/page.h"
 #include "wordproc/text_att.h"
 #include "wordproc/text_proc.h"
+#include "footnote_lines.h"
+
+std::vector<CLine*> FootnoteLinesInPageOrder(FennikDoc* doc)
+{
+    std::vector<CLine*> out;
+    for (uint32_t p = 1; doc != nullptr && p <= doc->bodyPages.count(); ++p) {
+        const CPage* page = doc->bodyPages.getPage(static_cast<int>(p));
+        for (CFrame* f = page->m_pSpecialList != nullptr ? page->m_pSpecialList->getFirst() : nullptr; f != nullptr;
+             f = page->m_pSpecialList->getNext(f)) {
+            for (CLine* l = f->m_nType == CFrame::kNote ? f->getFirstLine() : nullptr; l != nullptr;
+                 l = l->getNextInFrame()) {
+                out.push_back(l);
+            }
+        }
+    }
+    return out;
+}
 
 namespace {
 
@@ -276,16 +293,9 @@ CLine* CTextProc::getNoteLine(FennikDoc* doc, int kind, int n)
         return nullptr;
     }
     if (kind == kFootnoteRef) {
-        for (uint32_t p = 1; p <= doc->bodyPages.count(); ++p) {
-            const CPage* page = doc->bodyPages.getPage(static_cast<int>(p));
-            for (CFrame* f = page->m_pSpecialList != nullptr ? page->m_pSpecialList->getFirst() : nullptr; f != nullptr;
-                 f = page->m_pSpecialList->getNext(f)) {
-                for (CLine* l = f->m_nType == CFrame::kNote ? f->getFirstLine() : nullptr; l != nullptr;
-                     l = l->getNextInFrame()) {
-                    if (l->m_nNoteNum == n) {
-                        return l;
-                    }
-                }
+        for (CLine* l : FootnoteLinesInPageOrder(doc)) {
+            if (l->m_nNoteNum == n) {
+                return l;
             }
         }
         return nullptr;
@@ -397,18 +407,12 @@ int CTextProc::footnoteRearrange(FennikDoc* doc, CFrame* body, CLine* line, int,
     const int first = getFirstFnoteNumInFrame(doc, body, line);
     std::vector<CLine*> gathered;
     std::vector<CFrame*> left;
-    for (uint32_t p = 1; first > 0 && p <= doc->bodyPages.count(); ++p) {
-        const CPage* page = doc->bodyPages.getPage(static_cast<int>(p));
-        for (CFrame* f = page->m_pSpecialList != nullptr ? page->m_pSpecialList->getFirst() : nullptr; f != nullptr;
-             f = page->m_pSpecialList->getNext(f)) {
-            for (CLine* l = f->m_nType == CFrame::kNote ? f->getFirstLine() : nullptr; l != nullptr;
-                 l = l->getNextInFrame()) {
-                if (l->m_nNoteNum >= first && l->m_nNoteNum <= last) {
-                    gathered.push_back(l);
-                    if (f != note && std::find(left.begin(), left.end(), f) == left.end()) {
-                        left.push_back(f);
-                    }
-                }
+    for (CLine* l : first > 0 ? FootnoteLinesInPageOrder(doc) : std::vector<CLine*>()) {
+        if (l->m_nNoteNum >= first && l->m_nNoteNum <= last) {
+            gathered.push_back(l);
+            CFrame* f = l->getFrame();
+            if (f != note && std::find(left.begin(), left.end(), f) == left.end()) {
+                left.push_back(f);
             }
         }
     }
@@ -458,4 +462,195 @@ int CTextProc::arrangeFootnotesOfLine(FennikDoc* doc, CFrame* body, CLine* line)
 {
     const int last = line != nullptr ? LastReference(line) : 0;
     return last > 0 ? footnoteRearrange(doc, body, line, 0, last, 0) : 1;
+}
+
+int CTextProc::processFootnoteTextOver(FennikDoc* doc, CFrame* frame, int n)
+{
+    if (doc == nullptr || frame == nullptr || frame->m_nType != CFrame::kNote ||
+        getOverFrameFirstLine(frame) == nullptr) {
+        return 0;
+    }
+    doc->cmdEngine.callRearrangeFnote(frame->m_pPage, n);
+    return 1;
+}
+
+int CTextProc::processFootnoteDeleteChar(FennikDoc* doc, CFrame* frame, int n)
+{
+    CLine* last = frame != nullptr && frame->m_nType == CFrame::kNote ? frame->getLastLine() : nullptr;
+    if (doc == nullptr || last == nullptr || last->isOverFrame()) {
+        return 0;
+    }
+    // Room left below the notes' text: the page's notes and body are laid out again.
+    const int32_t height = frame->m_rcFrame.bottom - frame->m_rcFrame.top;
+    if (getArrangedHeightInFrame(frame, last) >= height - getLineSpace(doc, last, false, false)) {
+        return 0;
+    }
+    doc->cmdEngine.callRearrangeFnote(frame->m_pPage, n);
+    return 1;
+}
+
+void CTextProc::updateFootnoteFrameWithColumn(CPage* page)
+{
+    if (page == nullptr || page->m_pSpecialList == nullptr) {
+        return;
+    }
+    CFrame* first = nullptr;
+    std::vector<CFrame*> others;
+    for (CFrame* f = page->m_pSpecialList->getFirst(); f != nullptr; f = page->m_pSpecialList->getNext(f)) {
+        if (f->m_nType != CFrame::kNote) {
+            continue;
+        }
+        if (first == nullptr) {
+            first = f;
+        } else {
+            others.push_back(f);
+        }
+    }
+    for (CFrame* f : others) {
+        if (CFrame* body = page->getFrame(f->m_nSplitFromID); body != nullptr && body->m_nSplitFromID == f->m_nID) {
+            body->m_nSplitFromID = 0;
+        }
+        page->m_pSpecialList->remove(f);
+    }
+    CFrame* body = page->getFirstBasic();
+    if (first == nullptr || body == nullptr) {
+        return;
+    }
+    if (CFrame* old = page->getFrame(first->m_nSplitFromID); old != nullptr && old->m_nSplitFromID == first->m_nID) {
+        old->m_nSplitFromID = 0;
+    }
+    first->m_rcFrame.left = body->m_rcFrame.left;
+    first->m_rcFrame.right = body->m_rcFrame.right;
+    first->m_rcFrame.bottom = body->m_rcFrame.bottom;
+    first->m_rcFrame.top = body->m_rcFrame.bottom;
+    first->m_nSplitFromID = body->m_nID;
+    body->m_nSplitFromID = first->m_nID;
+    MarkDirty(first);
+}
+
+namespace {
+
+// The lines of note n and after, from note n's first line in the frame on, taken out.
+std::vector<CLine*> TakeFrom(CFrame* note, int n)
+{
+    std::vector<CLine*> out;
+    for (CLine* l : LinesOf(note)) {
+        if (l->m_nNoteNum >= n) {
+            out.push_back(l);
+        }
+    }
+    for (CLine* l : out) {
+        note->getLineList()->unLink(l);
+    }
+    return out;
+}
+
+// The frame shrinks to its remaining lines, or leaves its page when none remain.
+void ShrinkOrRemove(CFrame* note)
+{
+    CLine* last = note->getLastLine();
+    if (last == nullptr) {
+        CTextProc::deleteEmptyFnoteFrame(note);
+        return;
+    }
+    note->m_rcFrame.top = note->m_rcFrame.bottom - CTextProc::getArrangedHeightInFrame(note, last);
+}
+
+// Lines put at the head of the footnote frame of `body` (made when missing), in order.
+int PutAtHead(FennikDoc* doc, CFrame* body, const std::vector<CLine*>& lines)
+{
+    CFrame* note = body != nullptr ? NoteFrameOf(doc, body) : nullptr;
+    if (note == nullptr) {
+        return 0;
+    }
+    CLine* head = note->getFirstLine();
+    for (CLine* l : lines) {
+        if (head != nullptr) {
+            note->lineList()->insertBefore(head, l);
+        } else {
+            note->lineList()->insertAtTail(l);
+        }
+        l->setStatus(CLine::kDirty, 1);
+    }
+    return 1;
+}
+
+bool NeverMovesNotes(const FennikDoc* doc) { return doc->docType == 15 && (doc->docFlags & 0x1) == 0; }
+
+}  // namespace
+
+int CTextProc::pushFootnoteLines(FennikDoc* doc, CPage* page, CFrame* body, int n)
+{
+    CFrame* note = getFootnoteFrame(body);
+    if (doc == nullptr || page == nullptr || note == nullptr || NeverMovesNotes(doc)) {
+        return 0;
+    }
+    bool holds = false;
+    for (CLine* l : LinesOf(note)) {
+        holds = holds || l->m_nNoteNum == n;
+    }
+    CFrame* next = holds ? NextBodyFrame(doc, body) : nullptr;
+    if (next == nullptr) {
+        return 0;
+    }
+    if (PutAtHead(doc, next, TakeFrom(note, n)) == 0) {
+        return 0;
+    }
+    ShrinkOrRemove(note);
+    return 1;
+}
+
+int CTextProc::moveFnoteToNextFrame(FennikDoc* doc, CPage* page, CFrame* body, int n)
+{
+    if (doc == nullptr || body == nullptr || NeverMovesNotes(doc)) {
+        return 0;
+    }
+    const CFrame* after = getNextTextFrame(body);
+    if (after == nullptr || after->m_pPage != page) {
+        return moveFnoteToNextPage(doc, page, n);
+    }
+    return pushFootnoteLines(doc, page, body, n);
+}
+
+int CTextProc::moveFnoteToNextPage(FennikDoc* doc, CPage* page, int n)
+{
+    if (doc == nullptr || page == nullptr || NeverMovesNotes(doc)) {
+        return 0;
+    }
+    // Note n's frame on this page, and the page's footnote frames after it.
+    CFrame* from = nullptr;
+    std::vector<CFrame*> later;
+    for (CFrame* f = page->m_pSpecialList->getFirst(); f != nullptr; f = page->m_pSpecialList->getNext(f)) {
+        if (f->m_nType != CFrame::kNote) {
+            continue;
+        }
+        if (from != nullptr) {
+            later.push_back(f);
+            continue;
+        }
+        for (CLine* l : LinesOf(f)) {
+            from = l->m_nNoteNum == n ? f : from;
+        }
+    }
+    if (from == nullptr) {
+        return 0;
+    }
+    CPage* next = doc->bodyPages.getPage(page->m_nPageNum + 1);
+    while (next != nullptr && next->getFirstBasic() == nullptr) {
+        next = doc->bodyPages.getPage(next->m_nPageNum + 1);
+    }
+    if (next == nullptr && (next = insertPage(doc, page)) == nullptr) {
+        return 0;
+    }
+    std::vector<CLine*> moved = TakeFrom(from, n);
+    for (CFrame* f : later) {
+        const std::vector<CLine*> rest = TakeFrom(f, 0);
+        moved.insert(moved.end(), rest.begin(), rest.end());
+        deleteEmptyFnoteFrame(f);
+    }
+    if (PutAtHead(doc, next->getFirstBasic(), moved) == 0) {
+        return 0;
+    }
+    ShrinkOrRemove(from);
+    return 1;
 }

@@ -10,6 +10,9 @@
 #include "wordproc/line.h"
 #include "wordproc/page.h"
 #include "wordproc/text_proc.h"
+#include "footnote_lines.h"
+#include "rt/engine_context.h"
+#include "rt/thread_manager.h"
 
 namespace {
 
@@ -37,16 +40,9 @@ std::vector<Reference> ReferencesFrom(CLine* line, int index)
 std::vector<std::pair<CLine*, int>> NoteLinesFrom(FennikDoc* doc, int from)
 {
     std::vector<std::pair<CLine*, int>> out;
-    for (uint32_t p = 1; p <= doc->bodyPages.count(); ++p) {
-        const CPage* page = doc->bodyPages.getPage(static_cast<int>(p));
-        for (CFrame* f = page->m_pSpecialList != nullptr ? page->m_pSpecialList->getFirst() : nullptr; f != nullptr;
-             f = page->m_pSpecialList->getNext(f)) {
-            for (CLine* l = f->m_nType == CFrame::kNote ? f->getFirstLine() : nullptr; l != nullptr;
-                 l = l->getNextInFrame()) {
-                if (l->m_nNoteNum >= from) {
-                    out.emplace_back(l, l->m_nNoteNum);
-                }
-            }
+    for (CLine* l : FootnoteLinesInPageOrder(doc)) {
+        if (l->m_nNoteNum >= from) {
+            out.emplace_back(l, l->m_nNoteNum);
         }
     }
     return out;
@@ -270,4 +266,115 @@ int CTextProc::deleteTypesetItems(FennikDoc* doc, CCharSetArray* chars, int* fir
     }
     chars->resize(0);
     return static_cast<int>(deleted.size());
+}
+
+int CTextProc::getNewEndNoteNum(CLine* line, int index, CLine** lastLine)
+{
+    if (lastLine != nullptr) {
+        *lastLine = nullptr;
+    }
+    FennikDoc* doc = line != nullptr && line->getFrame() != nullptr ? line->getFrame()->getDocument() : nullptr;
+    if (doc == nullptr) {
+        return 1;
+    }
+    int n = 0;
+    for (CLine* l = line; l != nullptr && n == 0; l = l->getPrev(), index = l != nullptr ? l->getCharNum() : 0) {
+        for (int i = std::min(index, l->getCharNum()) - 1; i >= 0 && n == 0; --i) {
+            const CCharSet* c = l->getCharSet(i);
+            n = c->isTypesetLink() == kEndnoteRef ? c->code : 0;
+        }
+    }
+    if (lastLine != nullptr) {
+        // The last line of that endnote, or the body's last line before the endnotes.
+        CLine* found = nullptr;
+        for (CLine* l = getLastBasicLineOfDoc(doc); l != nullptr; l = l->getPrev()) {
+            if (l->m_nNoteNum == 0 || (n != 0 && l->m_nNoteNum == n)) {
+                found = l;
+                break;
+            }
+        }
+        *lastLine = found;
+    }
+    return n + 1;
+}
+
+int CTextProc::resetEndNoteNum(CLine* line, CLine* end, int index, int n)
+{
+    // The endnote references from (line, index) to `end` (not into the endnotes) take
+    // running numbers from n, the endnotes' lines and number marks with them.
+    std::vector<std::pair<CCharSet*, int>> refs;
+    const CLine* stop = end != nullptr ? end->getNext() : nullptr;
+    for (CLine* l = line; l != nullptr && l != stop && l->m_nNoteNum == 0; l = l->getNext(), index = 0) {
+        for (int i = index; i < l->getCharNum(); ++i) {
+            CCharSet* c = l->getCharSet(i);
+            if (c->isTypesetLink() == kEndnoteRef) {
+                refs.emplace_back(c, c->code);
+            }
+        }
+    }
+    FennikDoc* doc = line != nullptr && line->getFrame() != nullptr ? line->getFrame()->getDocument() : nullptr;
+    if (doc == nullptr || refs.empty()) {
+        return n;
+    }
+    n = n == 0 ? refs.front().second : n;
+    std::vector<std::pair<CLine*, int>> notes;
+    for (CLine* l = getLastBasicLineOfDoc(doc); l != nullptr && l->m_nNoteNum != 0; l = l->getPrev()) {
+        notes.emplace_back(l, l->m_nNoteNum);
+    }
+    for (const auto& [entry, old] : refs) {
+        entry->code = static_cast<uint16_t>(n);
+        for (const auto& [l, number] : notes) {
+            if (number == old) {
+                Renumber(l, kEndnoteNumber, n);
+            }
+        }
+        ++n;
+    }
+    return n;
+}
+
+int CTextProc::pasteEnoteLineOfMark(FennikDoc* doc, CLine* line, int index, CLineList* lines)
+{
+    if (doc == nullptr || line == nullptr || lines == nullptr || lines->getFirst() == nullptr) {
+        return 0;
+    }
+    CLine* after = nullptr;
+    const int n = getNewEndNoteNum(line, index, &after);
+    if (after == nullptr || after->m_pLineList == nullptr) {
+        return 0;
+    }
+    // The last line of the endnote before, or the body's last line: the pasted lines follow it.
+    after = n > 1 ? getLastLineNote(after) : after;
+    // Later endnotes and their references move up first, the pasted reference takes n.
+    for (CLine* l = getLastBasicLineOfDoc(doc); l != nullptr && l->m_nNoteNum != 0; l = l->getPrev()) {
+        if (l->m_nNoteNum >= n) {
+            Renumber(l, kEndnoteNumber, l->m_nNoteNum + 1);
+        }
+    }
+    for (CLine* l = line; l != nullptr && l->m_nNoteNum == 0; l = l->getNext(), index = 0) {
+        for (int i = index; i < l->getCharNum(); ++i) {
+            CCharSet* c = l->getCharSet(i);
+            if (c->isTypesetLink() == kEndnoteRef) {
+                c->code = static_cast<uint16_t>(l == line && i == index ? n : c->code + (c->code >= n ? 1 : 0));
+            }
+        }
+    }
+    std::vector<CLine*> pasted;
+    for (CLine* l = lines->getFirst(); l != nullptr; l = l->getNextInFrame()) {
+        pasted.push_back(l);
+    }
+    CLineList* list = after->m_pLineList;
+    for (CLine* l : pasted) {
+        lines->unLink(l);
+        Renumber(l, kEndnoteNumber, n);
+        list->insertAfter(after, l);
+        after = l;
+    }
+    ++doc->typesetInfo.m_endnote.m_nCount;
+    {
+        // Laid out at once, from the first pasted line on.
+        FennikAtomicOperation guard(Tqcontext);
+        arrangeDirtyLine(doc, pasted.front());
+    }
+    return n;
 }

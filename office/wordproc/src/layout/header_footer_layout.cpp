@@ -144,6 +144,16 @@ void CTextProc::processHeaderFooterDeleteChar(FennikDoc* doc, CFrame* frame)
 
 void CTextProc::updateTypesetFrame(FennikDoc* doc, CFrame* frame)
 {
+    if (frame != nullptr && frame->m_nType == CFrame::kNote) {
+        const CLine* over = getOverFrameFirstLine(frame);
+        const CLine* last = frame->getLastLine();
+        if (over != nullptr) {
+            processFootnoteTextOver(doc, frame, over->m_nNoteNum);
+        } else if (last != nullptr) {
+            processFootnoteDeleteChar(doc, frame, last->m_nNoteNum);
+        }
+        return;
+    }
     CLine* last = IsHeaderOrFooter(frame) ? frame->getLastLine() : nullptr;
     if (last == nullptr) {
         return;

@@ -102,3 +102,20 @@ int CCmdEngine::getFootnoteNumOfPage(int n)
     }
     return n - first + 1;
 }
+
+void CCmdEngine::callRearrangeFnote(CPage* page, int)
+{
+    CLine* first = page != nullptr ? CTextProc::getFirstBasicLineOfPage(page) : nullptr;
+    if (document == nullptr || first == nullptr) {
+        return;
+    }
+    // The next page's first line too: room the notes gave back takes it up.
+    CLine* l = first;
+    for (; l != nullptr && l->getPage() == page; l = l->getNext()) {
+        l->setStatus(CLine::kDirty, 1);
+    }
+    if (l != nullptr) {
+        l->setStatus(CLine::kDirty, 1);
+    }
+    CTextProc::arrangeMarkingLines(document, first, nullptr, 0, page->m_nPageNum + 1);
+}

@@ -2,6 +2,7 @@
 #include "wordproc/app_config.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include "wordproc/app_static.h"
 #include "wordproc/fennik_doc.h"
@@ -259,18 +260,27 @@ int32_t CTextEngine::getTopPosOfLine() const
     return top;
 }
 
+namespace {
+
+// How far down a body frame's text may reach above its footnotes and the separator's space,
+// from the frame's top; INT32_MAX without placed footnotes.
+int32_t NoteLimit(const CFrame* frame, int vertical)
+{
+    const CFrame* notes =
+        frame->m_nType == CFrame::kBasic && vertical == 0 ? CTextProc::getFootnoteFrame(frame) : nullptr;
+    if (notes == nullptr || notes->getFirstLine() == nullptr || notes->getFirstLine()->isOverFrame()) {
+        return INT32_MAX;
+    }
+    return notes->m_rcFrame.top - notes->m_rcDist.top - frame->m_rcFrame.top;
+}
+
+}  // namespace
+
 int32_t CTextEngine::getMaxTopPosOfLine() const
 {
     int32_t top =
         writesVertically != 0 ? frame->width() - frame->m_rcInner.left : frame->height() - frame->m_rcInner.bottom;
-    // The body keeps clear of its footnotes and the separator's space above them.
-    const CFrame* notes =
-        frame->m_nType == CFrame::kBasic && writesVertically == 0 ? CTextProc::getFootnoteFrame(frame) : nullptr;
-    if (notes != nullptr && notes->getFirstLine() != nullptr && !notes->getFirstLine()->isOverFrame()) {
-        // The line's spacing below it counts: the notes start where the line's room ends.
-        const int32_t space = doc->isHwpLayout() ? 0 : CTextProc::getLineSpace(doc, line, false, false);
-        top = std::min(top, notes->m_rcFrame.top - notes->m_rcDist.top - frame->m_rcFrame.top - space);
-    }
+    top = std::min(top, NoteLimit(frame, writesVertically));
     return top < 0 ? 0 : top;
 }
 
@@ -339,8 +349,15 @@ void CTextEngine::setLineRect(BRect& rect) const
 
 bool CTextEngine::fitsInFrame() const
 {
-    return frame->growsWithText() || maxTop >= lineTop + ascent + descent ||
-           (isBodyFrame() && line->getPrevInFrame() == nullptr);
+    if (frame->growsWithText() || (isBodyFrame() && line->getPrevInFrame() == nullptr)) {
+        return true;
+    }
+    // Above footnotes the line's spacing below it counts as well: the notes start where the
+    // line's room ends.
+    const int32_t notes = NoteLimit(frame, writesVertically);
+    const int32_t space =
+        notes != INT32_MAX && !doc->isHwpLayout() ? CTextProc::getLineSpace(doc, line, false, false) : 0;
+    return maxTop >= lineTop + ascent + descent && (notes == INT32_MAX || notes >= lineTop + ascent + descent + space);
 }
 
 int CTextEngine::getTopPositionOfLine()
