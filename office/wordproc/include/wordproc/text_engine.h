@@ -53,6 +53,8 @@ public:
     void arrangePositionOfChar(int from, int to, int32_t start, int32_t width);
     void resetPositionOfCharSet();
     void resetFlagsAndHeightOfLine();
+    // The objects anchored in the finished line moved where their anchors place them.
+    void resetPositionOfAnchorObject();
     // A text box whose width follows its one line: widened before breaking, narrowed to the
     // text after.
     void expandAutoWidth();

@@ -26,6 +26,8 @@ struct CRange;
 class CLine;
 struct CLocation;
 class CPage;
+class CPageArray;
+class BPoint;
 class CStyleAttArray;
 class CTextAtt;
 class FennikDoc;
@@ -214,6 +216,49 @@ public:
     static CLine* getParaDecoBackgroundEnd(CParaAttArray* atts, CFrame* frame, CLineList* list, CLine* start);
     static CLine* getParaDecoLineStart(CParaAttArray* atts, CLineList* list, CLine* line);
     static CLine* getParaDecoLineEnd(CParaAttArray* atts, CLineList* list, CLine* start);
+
+    // Anchored objects in layout (anchored_objects.cpp). Search flags of the lookups: bit 0
+    // a searched list frame with the id counts itself, bit 1 the page's body frames, bit 9
+    // the editing pages, bit 10 the master pages first, bit 11 only the master pages (while
+    // they are edited).
+    enum AnchorSearch : int {
+        kSearchSelf = 0x1,
+        kSearchBody = 0x2,
+        kSearchEditing = 0x200,
+        kSearchMasterFirst = 0x400,
+        kSearchMasterOnly = 0x800,
+        kSearchPage = 511,
+        kSearchDoc = 2047,
+    };
+    static constexpr int32_t kObjectHitTolerance = 60;
+    static void resetAnchorPositionCache(FennikDoc* doc);
+    static int getAnchorPositionInPage(FennikDoc* doc, CPage* page, int id, CLocation& location, int flags);
+    static int getAnchorPositionInPageArray(FennikDoc* doc, CPageArray* pages, int id, CLocation& location, int flags);
+    static int getAnchorPositionInDoc(FennikDoc* doc, int id, CLocation& location, int flags);
+    static int findAnchorPositionInList(FennikDoc* doc, CFrameList* list, int id, CLocation& location, int flags);
+    static int findAnchorPositionInText(FennikDoc* doc, CFrame* frame, int id, CLocation& location, int flags);
+    static int findAnchorPositionInTable(FennikDoc* doc, CFrame* table, int id, CLocation& location, int flags);
+    static void moveFrame(FennikDoc* doc, CPage* page, CFrame* frame, int32_t dx, int32_t dy, int unused = 0);
+    static void moveFrameList(FennikDoc* doc, CPage* page, CFrameList* frames, int32_t dx, int32_t dy);
+    // The objects anchored in a text frame's lines follow the frame (its lines are
+    // frame-relative and stay as they are).
+    static void moveDataInTextFrame(FennikDoc* doc, CPage* page, CFrame* frame, int32_t dx, int32_t dy);
+    static void moveAnchorObject(FennikDoc* doc, CPage* page, CFrame* frame, int32_t x, int32_t y, int invalidate);
+    static void moveFrameWithOrgPara(FennikDoc* doc, CPage* page, CFrame* frame);
+    static int setFrameAnchorPosition(FennikDoc* doc, CFrame* frame);
+    static CPage* restoreBackwardPointOfPage(FennikDoc* doc, CFrame* frame);
+    static CFrame* getAnchorParent(FennikDoc* doc, CFrame* frame);
+    static CFrame* getAnchorBasicFrame(FennikDoc* doc, CFrame* frame);
+    // The body frame holding the frame through its anchors, with the outermost anchor's line
+    // and index there (each may be null); null for a body frame or an unanchored one.
+    static CFrame* getParentBasicFrameOfFrame(CFrame* frame, CLine** line, int* index);
+    static CFrame* detectAnchorObjectInText(FennikDoc* doc, CFrame* frame, const BPoint& point);
+    static CFrame* detectAnchorObjectInTable(FennikDoc* doc, CFrame* table, const BPoint& point);
+    static void updateParentOfAnchor(FennikDoc* doc, CFrame* frame, int pageLimit);
+    static int pullAnchorFrame(FennikDoc* doc, CCharSetArray* chars, CFrameList* frames);
+    static int deleteAnchorLink(FennikDoc* doc, CLine* line, int index, int unused = 0);
+    // How far the page's first header reaches below the frame's top; 0 when it does not.
+    static int32_t getOverlapHeightWithHeader(CPage* page, const CFrame* frame);
 
     // Bands of the application statics.
     static int makeDefaultBand(int32_t start, int32_t end);

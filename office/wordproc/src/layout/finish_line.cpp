@@ -161,6 +161,9 @@ int CTextEngine::getBasePositionOfLine(int)
     line->m_arBand.RemoveAll();
     line->setStatus(CLine::kPositionsValid, 1);
     line->m_arShaped.RemoveAll();
+    if (anchorIndexes.count() > 0) {
+        resetPositionOfAnchorObject();
+    }
     PullIntoRoomLeft();
     return CTextProc::kDone;
 }
