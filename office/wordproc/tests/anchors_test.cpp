@@ -186,8 +186,8 @@ TEST_F(Anchors, OffsetsFromARectangleReproduceItForEveryReference)
         const char* name;
     };
     const Case cases[] = {
-        {0, 0, 0, "page"},       {1, 1, 0, "margin"},      {2, 2, 0, "paragraph"}, {2, 2, 1, "paragraph square"},
-        {3, 3, 0, "line"},       {4, 4, 0, "column"},      {0, 2, 2, "mixed"},     {1, 3, 1, "margin and line"},
+        {0, 0, 0, "page"}, {1, 1, 0, "margin"}, {2, 2, 0, "paragraph"}, {2, 2, 1, "paragraph square"},
+        {3, 3, 0, "line"}, {4, 4, 0, "column"}, {0, 2, 2, "mixed"},     {1, 3, 1, "margin and line"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

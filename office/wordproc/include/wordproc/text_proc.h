@@ -261,6 +261,17 @@ public:
     static int32_t getOverlapHeightWithHeader(CPage* page, const CFrame* frame);
 
     // Bands of the application statics.
+    // The line's bands around the wrapping objects it meets (run_around_bands.cpp), in the
+    // frame-relative units of its positions: a square object cuts the line, a top-and-bottom
+    // one leaves no band; the number of bands.
+    static int makeRearrangeBand(FennikDoc* doc, CPage* page, CFrame* frame, CLine* line, const BRect& rect,
+                                 int afterWrappingBreak);
+    static int getOverlapRAAreaInBasic(FennikDoc* doc, CPage* page, CFrame* frame, CLine* line, const BRect& rect);
+    // 1 when a top-and-bottom object took the whole line.
+    static int getOverlapRAAreaInFrame(FennikDoc* doc, CPage* page, CFrame* frame, CLine* line, const BRect& rect,
+                                       int afterWrappingBreak);
+    // A line with no band steps down by this much while it is still inside its frame.
+    static constexpr int32_t kBandSearchStep = 100;
     static int makeDefaultBand(int32_t start, int32_t end);
     static int getAvailableBand(int count, int from, int unused);
     static int getBandStartAndWidth(int k, int32_t& start, int32_t& width);

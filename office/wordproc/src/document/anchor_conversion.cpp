@@ -68,8 +68,8 @@ void FennikDoc::changeAnchorPageToPara()
             f->m_nOffsetY = f->m_rcFrame.top - holder->m_rcFrame.top - prev->m_nBase -
                             CTextProc::getLineSpace(this, prev, false, true);
         } else {
-            f->m_nOffsetY = f->m_rcFrame.top + start->m_nAscent + start->m_nDescent - start->m_nBase -
-                            holder->m_rcFrame.top;
+            f->m_nOffsetY =
+                f->m_rcFrame.top + start->m_nAscent + start->m_nDescent - start->m_nBase - holder->m_rcFrame.top;
         }
         f->m_flags2 |= f->m_nVertRel == 0 ? kVertWasPage : kVertWasMargin;
         f->m_nVertRel = kParagraphReference;

@@ -13,10 +13,7 @@ namespace {
 enum Reference : uint8_t { kPage = 0, kMargin = 1, kParagraph = 2, kLine = 3, kColumn = 4 };
 constexpr int kTopAndBottom = 2;
 
-FennikDoc* CurrentDoc(const CFrame* frame)
-{
-    return theDOvizDoc != nullptr ? theDOvizDoc : frame->getDocument();
-}
+FennikDoc* CurrentDoc(const CFrame* frame) { return theDOvizDoc != nullptr ? theDOvizDoc : frame->getDocument(); }
 
 const CParaAtt* ParaOf(const FennikDoc* doc, const CLine* line)
 {
@@ -35,7 +32,10 @@ int32_t IndentAt(const CParaAtt* para, const CLine* line)
 
 bool PositionsValid(const CLine* line) { return line->getStatus(CLine::kPositionsValid) != 0; }
 
-int32_t FirstPosition(const CLine* line) { return line->m_arPos.count() > 0 ? static_cast<int32_t>(line->m_arPos[0]) : 0; }
+int32_t FirstPosition(const CLine* line)
+{
+    return line->m_arPos.count() > 0 ? static_cast<int32_t>(line->m_arPos[0]) : 0;
+}
 
 bool AlignedRightOrCentre(const CParaAtt* para)
 {
@@ -76,8 +76,8 @@ void CFrame::recalcOrgDistOfFrame()
 
     CLine* outerLine = nullptr;
     int outerIndex = 0;
-    CFrame* column = m_pAnchorLine != nullptr ? CTextProc::getParentBasicFrameOfFrame(this, &outerLine, &outerIndex)
-                                              : nullptr;
+    CFrame* column =
+        m_pAnchorLine != nullptr ? CTextProc::getParentBasicFrameOfFrame(this, &outerLine, &outerIndex) : nullptr;
     bool byColumn = column != nullptr && column->m_nType == kBasic;
 
     int horz = m_nHorzRel;
@@ -143,103 +143,98 @@ BRect CLine::getPageRectOfParaAnchor(CFrame* frame, char withDistances)
 
     int32_t x = 0;
     switch (frame->m_nHorzRel) {
-    case kPage:
-        x = frame->m_nOffsetX;
-        break;
-    case kMargin:
-        x = (margins != nullptr ? margins->m_nLeft : 0) + frame->m_nOffsetX;
-        break;
-    case kColumn:
-        x = (own != nullptr ? own->m_rcFrame.left : 0) + frame->m_nOffsetX;
-        break;
-    default: {
-        CLine* l = frame->m_nHorzRel == kParagraph ? getStartLineOfParaInOneFrame() : this;
-        CFrame* holder = l != nullptr ? l->getFrame() : nullptr;
-        if (holder == nullptr) {
-            return empty;
-        }
-        FennikDoc* holderDoc = holder->getDocument();
-        const CParaAtt* para = holderDoc != nullptr ? ParaOf(doc, l) : nullptr;
-        const int32_t indent = IndentAt(para, l);
-        const int32_t left = holder->m_rcFrame.left;
-        const int32_t inset = holder->m_rcInner.left;
-        if (word && frame->m_nHorzRel == kParagraph) {
-            int32_t b = left + l->m_nTopWork;
-            if (frame->wrapType() == 0 && PositionsValid(l) && l->m_arPos.count() > 0 && !AlignedRightOrCentre(para)) {
-                int32_t p0 = FirstPosition(l);
-                b = indent == p0 ? left : left + p0;
+        case kPage: x = frame->m_nOffsetX; break;
+        case kMargin: x = (margins != nullptr ? margins->m_nLeft : 0) + frame->m_nOffsetX; break;
+        case kColumn: x = (own != nullptr ? own->m_rcFrame.left : 0) + frame->m_nOffsetX; break;
+        default: {
+            CLine* l = frame->m_nHorzRel == kParagraph ? getStartLineOfParaInOneFrame() : this;
+            CFrame* holder = l != nullptr ? l->getFrame() : nullptr;
+            if (holder == nullptr) {
+                return empty;
             }
-            x = b + frame->m_nOffsetX + inset;
-        } else if (frame->m_nHorzRel == kLine && PositionsValid(l)) {
-            bool past = l->m_arPos.count() > frame->m_nAnchorPos &&
-                        static_cast<int32_t>(l->m_arPos[frame->m_nAnchorPos]) > indent;
-            x = past ? left + static_cast<int32_t>(l->m_arPos[frame->m_nAnchorPos]) + frame->m_nOffsetX
-                     : left + frame->m_nOffsetX + inset;
-        } else if (frame->m_nHorzRel == kLine && frame->m_nOffsetX == CFrame::kCentreOnHolderOffset &&
-                   w > holder->width()) {
-            x = left - (w - holder->width()) / 2;
-        } else {
-            x = left + frame->m_nOffsetX + inset;
+            FennikDoc* holderDoc = holder->getDocument();
+            const CParaAtt* para = holderDoc != nullptr ? ParaOf(doc, l) : nullptr;
+            const int32_t indent = IndentAt(para, l);
+            const int32_t left = holder->m_rcFrame.left;
+            const int32_t inset = holder->m_rcInner.left;
+            if (word && frame->m_nHorzRel == kParagraph) {
+                int32_t b = left + l->m_nTopWork;
+                if (frame->wrapType() == 0 && PositionsValid(l) && l->m_arPos.count() > 0 &&
+                    !AlignedRightOrCentre(para)) {
+                    int32_t p0 = FirstPosition(l);
+                    b = indent == p0 ? left : left + p0;
+                }
+                x = b + frame->m_nOffsetX + inset;
+            } else if (frame->m_nHorzRel == kLine && PositionsValid(l)) {
+                bool past = l->m_arPos.count() > frame->m_nAnchorPos &&
+                            static_cast<int32_t>(l->m_arPos[frame->m_nAnchorPos]) > indent;
+                x = past ? left + static_cast<int32_t>(l->m_arPos[frame->m_nAnchorPos]) + frame->m_nOffsetX
+                         : left + frame->m_nOffsetX + inset;
+            } else if (frame->m_nHorzRel == kLine && frame->m_nOffsetX == CFrame::kCentreOnHolderOffset &&
+                       w > holder->width()) {
+                x = left - (w - holder->width()) / 2;
+            } else {
+                x = left + frame->m_nOffsetX + inset;
+            }
+            if (word && frame->m_nHorzRel == kParagraph && paper != nullptr) {
+                x = x < 0 ? 0 : x;
+                x = x + w > paper->m_nWidth ? paper->m_nWidth - w : x;
+            }
+            // Shapes are not built here: the holder has no outline to keep clear of.
+            const int32_t halfOutline = 0;
+            if (frame->alignCode() == 1) {
+                x = left + halfOutline + getLeftAlignWidth(doc, frame->m_nAnchorPos);
+            } else if (frame->alignCode() == 2) {
+                x = holder->m_rcFrame.right - halfOutline - w;
+            }
         }
-        if (word && frame->m_nHorzRel == kParagraph && paper != nullptr) {
-            x = x < 0 ? 0 : x;
-            x = x + w > paper->m_nWidth ? paper->m_nWidth - w : x;
-        }
-        // Shapes are not built here: the holder has no outline to keep clear of.
-        const int32_t halfOutline = 0;
-        if (frame->alignCode() == 1) {
-            x = left + halfOutline + getLeftAlignWidth(doc, frame->m_nAnchorPos);
-        } else if (frame->alignCode() == 2) {
-            x = holder->m_rcFrame.right - halfOutline - w;
-        }
-    }
     }
 
     int32_t y = 0;
     const bool basicHolder = own != nullptr && own->m_nType == CFrame::kBasic;
     const int32_t header = basicHolder && page != nullptr ? CTextProc::getOverlapHeightWithHeader(page, own) : 0;
     switch (frame->m_nVertRel) {
-    case kPage:
-        y = frame->m_nOffsetY;
-        break;
-    case kMargin:
-        y = header > 0 ? own->m_rcFrame.top + header + frame->m_nOffsetY
-                       : (margins != nullptr ? margins->m_nTop : 0) + frame->m_nOffsetY;
-        break;
-    case kColumn:
-        y = header > 0 ? own->m_rcFrame.top + header + frame->m_nOffsetY
-                       : (own != nullptr ? own->m_rcFrame.top : 0) + frame->m_nOffsetY;
-        break;
-    default: {
-        CLine* l = frame->m_nVertRel == kParagraph ? getStartLineOfParaInOneFrame() : this;
-        CFrame* holder = l != nullptr ? l->getFrame() : nullptr;
-        if (holder == nullptr) {
-            return empty;
-        }
-        const CLine* prev = l->getPrevInFrame();
-        if (prev != nullptr) {
-            y = holder->m_rcFrame.top + prev->m_nBase + CTextProc::getLineSpace(doc, prev, false, true);
-            y += VerticalAlignShift(holder);
-            FennikDoc* pageDoc = page != nullptr && page->m_pPageArray != nullptr ? page->m_pPageArray->m_pDoc : nullptr;
-            if (pageDoc != nullptr && pageDoc->isWebLayout() && prev->isPageOrColBreak()) {
-                y += prev->getDownParaAnchorHgt(pageDoc) + l->getMaxMinusDy(pageDoc);
+        case kPage: y = frame->m_nOffsetY; break;
+        case kMargin:
+            y = header > 0 ? own->m_rcFrame.top + header + frame->m_nOffsetY
+                           : (margins != nullptr ? margins->m_nTop : 0) + frame->m_nOffsetY;
+            break;
+        case kColumn:
+            y = header > 0 ? own->m_rcFrame.top + header + frame->m_nOffsetY
+                           : (own != nullptr ? own->m_rcFrame.top : 0) + frame->m_nOffsetY;
+            break;
+        default: {
+            CLine* l = frame->m_nVertRel == kParagraph ? getStartLineOfParaInOneFrame() : this;
+            CFrame* holder = l != nullptr ? l->getFrame() : nullptr;
+            if (holder == nullptr) {
+                return empty;
             }
-            if (!(frame->m_nOffsetY < 0 && frame->wrapType() == kTopAndBottom)) {
+            const CLine* prev = l->getPrevInFrame();
+            if (prev != nullptr) {
+                y = holder->m_rcFrame.top + prev->m_nBase + CTextProc::getLineSpace(doc, prev, false, true);
+                y += VerticalAlignShift(holder);
+                FennikDoc* pageDoc =
+                    page != nullptr && page->m_pPageArray != nullptr ? page->m_pPageArray->m_pDoc : nullptr;
+                if (pageDoc != nullptr && pageDoc->isWebLayout() && prev->isPageOrColBreak()) {
+                    y += prev->getDownParaAnchorHgt(pageDoc) + l->getMaxMinusDy(pageDoc);
+                }
+                if (!(frame->m_nOffsetY < 0 && frame->wrapType() == kTopAndBottom)) {
+                    y += frame->m_nOffsetY;
+                }
+            } else {
+                y = holder->m_rcFrame.top;
+                if ((holder->m_nType == CFrame::kBasic || holder->verticalAlign() != 0) && !l->isDirty() &&
+                    !l->isRunAroundObject(doc)) {
+                    y = holder->m_rcFrame.top + l->m_nBase - l->m_nDescent - l->m_nAscent;
+                }
                 y += frame->m_nOffsetY;
             }
-        } else {
-            y = holder->m_rcFrame.top;
-            if ((holder->m_nType == CFrame::kBasic || holder->verticalAlign() != 0) && !l->isDirty() &&
-                !l->isRunAroundObject(doc)) {
-                y = holder->m_rcFrame.top + l->m_nBase - l->m_nDescent - l->m_nAscent;
-            }
-            y += frame->m_nOffsetY;
         }
-    }
     }
 
     // The frame's own extent: inclusive edges, so a rectangle given back is the same size.
-    BRect rect(x, y, x + frame->m_rcFrame.right - frame->m_rcFrame.left, y + frame->m_rcFrame.bottom - frame->m_rcFrame.top);
+    BRect rect(x, y, x + frame->m_rcFrame.right - frame->m_rcFrame.left,
+               y + frame->m_rcFrame.bottom - frame->m_rcFrame.top);
     if (word && frame->isPictureFrame() && frame->wrapType() != 0 && own != nullptr) {
         if (own->m_nType == CFrame::kCell) {
             KeepWithin(rect.left, rect.right, own->m_rcFrame.left, own->m_rcFrame.right);

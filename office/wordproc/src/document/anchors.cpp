@@ -189,16 +189,14 @@ int CFrame::isAnchoredInBaseFrame()
             return 0;
         }
         switch (holder->m_nType) {
-        case kBasic:
-        case kNote:
-        case kHeader:
-        case kFooter:
-            return 1;
-        case kCell:
-            // Tables are not built here: a cell leads to no table frame, so the chain ends.
-            return 0;
-        default:
-            frame = holder;
+            case kBasic:
+            case kNote:
+            case kHeader:
+            case kFooter: return 1;
+            case kCell:
+                // Tables are not built here: a cell leads to no table frame, so the chain ends.
+                return 0;
+            default: frame = holder;
         }
     }
     return 0;

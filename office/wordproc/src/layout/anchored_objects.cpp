@@ -81,7 +81,8 @@ void CTextEngine::resetPositionOfAnchorObject()
         const int32_t position =
             static_cast<uint32_t>(index) < line->m_arPos.count() ? static_cast<int32_t>(line->m_arPos[index]) : 0;
         if (frame->isVertical()) {
-            CTextProc::moveAnchorObject(doc, page, object, frame->m_rcFrame.right - line->m_nBase + object->m_rcDist.left,
+            CTextProc::moveAnchorObject(doc, page, object,
+                                        frame->m_rcFrame.right - line->m_nBase + object->m_rcDist.left,
                                         frame->m_rcFrame.top + object->m_rcDist.top + position, 1);
             continue;
         }

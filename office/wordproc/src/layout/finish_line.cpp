@@ -128,10 +128,20 @@ void CTextEngine::resetPositionOfCharSet()
 {
     currentBand = CTextProc::getAvailableBand(bandCount, 0, 0);
     currentBand = currentBand < 0 ? 0 : currentBand;
-    int32_t start = 0;
-    int32_t width = 0;
-    CTextProc::getBandStartAndWidth(currentBand, start, width);
-    arrangePositionOfChar(0, n(), start, width);
+    // Each band aligns the characters that stand in it.
+    int from = 0;
+    int band = currentBand;
+    for (uint32_t k = 0; k <= bandStarts.count(); ++k) {
+        const int to = k < bandStarts.count() ? static_cast<int>(bandStarts[k]) : n();
+        int32_t start = 0;
+        int32_t width = 0;
+        CTextProc::getBandStartAndWidth(band, start, width);
+        arrangePositionOfChar(from, to, start, width);
+        if (k < bandStarts.count()) {
+            from = to;
+            band = static_cast<int>(bandNumbers[k]);
+        }
+    }
 }
 
 int CTextEngine::getBasePositionOfLine(int)
@@ -159,6 +169,12 @@ int CTextEngine::getBasePositionOfLine(int)
     }
     line->m_arPos.assign(positions);
     line->m_arBand.RemoveAll();
+    for (uint32_t b = 0; b < bandStarts.count(); ++b) {
+        if (line->m_arBand.Add(bandStarts[b]) == nullptr) {
+            line->setStatus(CLine::kDirty, 1);
+            return CTextProc::kFailed;
+        }
+    }
     line->setStatus(CLine::kPositionsValid, 1);
     line->m_arShaped.RemoveAll();
     if (anchorIndexes.count() > 0) {
