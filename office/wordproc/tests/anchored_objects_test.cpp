@@ -284,8 +284,9 @@ TEST_F(AnchoredObjects, HitsWithinSixtyTwipsOfAnAnchoredObject)
 // A page-placed object above its line's previous line moves to the frame's first line once.
 TEST_F(AnchoredObjects, ObjectAboveItsLineIsReanchoredToTheFramesFirstLineOnce)
 {
-    CFrame* box = Floating(3, BRect(body->m_rcFrame.left + 500, body->m_rcFrame.top + 100,
-                                    body->m_rcFrame.left + 1500, body->m_rcFrame.top + 600),
+    CFrame* box = Floating(3,
+                           BRect(body->m_rcFrame.left + 500, body->m_rcFrame.top + 100, body->m_rcFrame.left + 1500,
+                                 body->m_rcFrame.top + 600),
                            1);
     box->m_nHorzRel = box->m_nVertRel = 0;
     ArrangeAll();

@@ -250,6 +250,10 @@ public:
     uint8_t kdwDone = 0;
     // Set while the objects of the anchored-object list are checked.
     uint8_t specialFrameCheck = 0;
+    // What a new frame takes: text direction, wrap type and wrap distances.
+    uint8_t frameTextDir = 0;
+    uint8_t frameWrapType = 0;
+    BRect frameWrapDist{0, 0, 0, 0};
     // The frame whose anchor was found last and where; repeated lookups of one frame cost
     // one check (CTextProc::getAnchorPositionInPage).
     uint16_t anchorCacheId = 0;

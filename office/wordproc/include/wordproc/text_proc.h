@@ -56,6 +56,19 @@ enum CODE_TYPE : uint8_t {
 // The form an Arabic letter takes: 0 final, 1 medial, 2 initial, 3 isolated, 255 none.
 enum arabic_code_pos : uint8_t { kPosFinal = 0, kPosMedial = 1, kPosInitial = 2, kPosIsolated = 3, kPosNone = 255 };
 
+// Slide layouts of a new slide: 1 blank, 2 title slide, 3 title only, 4 title and text,
+// 5 title and two texts, 6 text only, 7 title, text and picture, 8 title and picture.
+enum TqSlideTemplateType : int {
+    kSlideBlank = 1,
+    kSlideTitle = 2,
+    kSlideTitleOnly = 3,
+    kSlideTitleAndText = 4,
+    kSlideTitleAndTwoTexts = 5,
+    kSlideTextOnly = 6,
+    kSlideTitleTextAndPicture = 7,
+    kSlideTitleAndPicture = 8,
+};
+
 class CTextProc {
 public:
     // Results of arranging one line.
@@ -259,6 +272,19 @@ public:
     static int deleteAnchorLink(FennikDoc* doc, CLine* line, int index, int unused = 0);
     // How far the page's first header reaches below the frame's top; 0 when it does not.
     static int32_t getOverlapHeightWithHeader(CPage* page, const CFrame* frame);
+
+    // New text boxes, picture frames and slide placeholders (default_frames.cpp). The
+    // frames made are in no list; the layouts append theirs to the anchored-object list
+    // (the master pages' with `toMaster`) and return the title frame.
+    static CFrame* createTextFrame(FennikDoc* doc, CPage* page, BRect rect, char noShape);
+    static int setDefaultTextFrame(FennikDoc* doc, CFrame* frame, char breakMark, int docType);
+    static CFrame* createImageFrame(FennikDoc* doc, CPage* page, BRect rect);
+    static CFrame* createDefaultPPTLayoutFrames1(FennikDoc* doc, CPage* page, TqSlideTemplateType type);
+    static CFrame* createDefaultPPTLayoutFrames2(FennikDoc* doc, CPage* page, TqSlideTemplateType type, char toMaster);
+    static int addDefaultImage4Placeholder(CFrame* frame, TqSlideTemplateType type);
+    static void changeDefaultMstPage(FennikDoc* doc, int columns);
+    // The smallest side of a new text box in slide editing.
+    static constexpr int32_t kSlideTextBoxMinimum = 361;
 
     // Bands of the application statics.
     // The line's bands around the wrapping objects it meets (run_around_bands.cpp), in the
