@@ -6,8 +6,6 @@
 
 namespace wordproc_testing {
 
-namespace {
-
 std::string Escaped(const std::string& text)
 {
     std::string out;
@@ -16,8 +14,6 @@ std::string Escaped(const std::string& text)
     }
     return out;
 }
-
-}  // namespace
 
 std::string FlatOdt(const std::vector<std::string>& paragraphs)
 {

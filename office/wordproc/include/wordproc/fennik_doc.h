@@ -20,6 +20,7 @@
 #include "wordproc/para_att.h"
 #include "wordproc/style_att.h"
 #include "wordproc/text_att.h"
+#include "wordproc/typeset_info.h"
 
 class CCharSet;
 class CConv2TxtFilter;
@@ -183,8 +184,9 @@ public:
     CUndoEngine undoEngine;
     CDrawUnit drawUnit;
     CFieldArray fieldArray;
-    // Kept here until the typeset information holds it.
-    CBookMarkArray bookmarkArray;
+    // Note settings and the bookmarks; `bookmarkArray` names the bookmarks of it.
+    CTypesetInfo typesetInfo;
+    CBookMarkArray& bookmarkArray = typesetInfo.m_bookmarks;
     CStyleAttArray styleAttArray;
     CBulletArray bulletArray;
     CFrameSet frameSet;

@@ -17,6 +17,7 @@ class CLineList;
 class CParaAtt;
 class CParaAttArray;
 class CBookMark;
+class CCmdEngine;
 class CBullet;
 class CFrameSet;
 class CCaret;
@@ -519,4 +520,33 @@ public:
     static void invalidateFrame(FennikDoc* doc, CFrame* frame);
     static void invalidateFrameSet(FennikDoc* doc, CFrameSet* set);
     static void reformDrawRectPos(CFrame* frame, BRect& rect);
+
+    // Headers and footers following their text (header_footer_layout.cpp). The frame's
+    // lines arranged with the frame stretched to half the paper less 720 twips, its bottom
+    // put back; the height its text needs (the last placed line's arranged height and the
+    // inner bottom margin; the frame's height when every line is over); that after
+    // stretching (-1 without a placed line); that less the frame's height.
+    static void stretchHeaderFooterText(CFrame* frame);
+    static int32_t findMaxPosInHeaderFooter(CFrame* frame);
+    static int32_t getExpandHeaderFooterHeight(CFrame* frame);
+    static int32_t getCompressHeaderFooterHeight(CFrame* frame);
+    // A header grows downwards, a footer upwards, while its last line is over the frame,
+    // and shrinks to its text otherwise; never beyond half the paper less 720 twips.
+    static void processHeaderFooterTextOver(FennikDoc* doc, CFrame* frame);
+    static void processHeaderFooterDeleteChar(FennikDoc* doc, CFrame* frame);
+    // The header (which bit 0) and/or footer (bit 1) of `source` copied with their records
+    // to the page numbered `target` of the same array, turned to its text direction; 1, or 0
+    // without document, source or such a page.
+    static int insertHeaderFooterFrame(FennikDoc* doc, int target, CPage* source, int which);
+    static void resizeHeaderFooterFromColumn(CCmdEngine* engine, CPage* page, int which);
+    // After an edit in a note, header or footer frame: it grows or shrinks with its text.
+    static void updateTypesetFrame(FennikDoc* doc, CFrame* frame);
+
+    // Note frames (footnote_frames.cpp). On a page of one column region, each note frame in
+    // turn keeps its height with its bottom at its body frame's bottom or the limit (the
+    // footer's top), whichever is higher; the next one's limit is that bottom.
+    static void resetFnotePosFromFooter(CPage* page, int32_t limit);
+    // The redraw area of a note, header or footer change: `area` grown over `other`, by the
+    // frame's wrap distances and by 200 twips.
+    static void setUpdateTypesetArea(BRect& area, const BRect& other, const BRect& distances);
 };

@@ -61,6 +61,7 @@ void FennikDoc::ClearAll(int)
     fontArray.init();
     paraAttArray.init();
     textAttArray.init();
+    typesetInfo.init();
     frameList.removeAll();
     masterFrameList.removeAll();
 }
@@ -116,8 +117,10 @@ CFrame* FennikDoc::initDocument(int slide, int usePageSetup, int htmlMode)
         }
         bool mirroredFirst = pagination.m_nFirstFace == 1;
         body->m_column.copyFromEnv(mirroredFirst ? 1 : 2);
+        body->initHeaderFooter();
         master->m_paper = body->m_paper;
         master->m_column.copyFromEnv(pagination.m_bFaces != 0 && mirroredFirst ? 1 : 2);
+        master->initHeaderFooter();
     }
     if (slide == 0) {
         web->m_paper = config.paper;

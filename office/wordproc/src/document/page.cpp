@@ -81,16 +81,20 @@ CFrame* CPage::SpecialFrom(FennikDoc* doc, int step) const
     return nullptr;
 }
 
-CFrame* CPage::getPPTNoteFrame() const
+CFrame* CPage::getFirstSpecialOfType(int type) const
 {
     for (CFrame* f = m_pSpecialList != nullptr ? m_pSpecialList->getFirst() : nullptr; f != nullptr;
          f = m_pSpecialList->getNext(f)) {
-        if (f->m_nType == CFrame::kSlideNotes) {
+        if (f->m_nType == type) {
             return f;
         }
     }
     return nullptr;
 }
+
+CFrame* CPage::getFirstHeaderFrame() const { return getFirstSpecialOfType(CFrame::kHeader); }
+CFrame* CPage::getFirstFooterFrame() const { return getFirstSpecialOfType(CFrame::kFooter); }
+CFrame* CPage::getPPTNoteFrame() const { return getFirstSpecialOfType(CFrame::kSlideNotes); }
 
 CPage* CPage::getMstPage(FennikDoc* doc) const
 {

@@ -1,0 +1,345 @@
+// Page furniture judged by LibreOffice: documents built through the engine are described
+// once, written again as flat ODT with the same geometry and converted headless; the
+// engine's saved page stream, decoded by the model's codec, and pdftotext's pages must agree
+// on the page count, the first and last body words of nearly every page, the header and
+// footer (page numbers included) of every page and the page of every footnote.
+// LibreOffice takes seconds a document: CI converts a sample, WORDPROC_LO_ALL=1 all.
+#include <cstdlib>
+#include <random>
+#include <sstream>
+
+#include "model/kdw_doc.h"
+#include "page_furniture_judge.h"
+#include "scratch_folder.h"
+#include "viewer_page_paint.h"
+#include "wordproc/viewer_request.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/kdw_export.h"
+#include "wordproc/page.h"
+#include "wordproc_fixture.h"
+
+namespace wordproc_testing {
+namespace {
+
+// Lower case and never only Roman letters: the judge reads them as body words.
+const char* const kBodyWords[] = {"the",  "quick",   "brown", "fox",    "jumps",    "over",  "lazy",   "dog",
+                                  "page", "layout",  "text",  "writes", "every",    "line",  "with",   "care",
+                                  "and",  "measure", "of",    "break",  "a",        "width", "column", "margin",
+                                  "so",   "harbour", "ships", "sail",   "document", "on",    "to",     "ordinary"};
+const char* const kNoteWords[] = {"Alpha", "Bravo",   "Carol", "Delta", "Echo",  "Fable",  "Garnet",
+                                  "Hotel", "Juniper", "Kilo",  "Lemon", "Mango", "Nectar", "Oscar"};
+
+// Paragraphs of the body vocabulary, "Q0007" first; a note on every `noteEvery`-th paragraph
+// (0: none), every `longEvery`-th of them longer than a page holds.
+std::vector<JudgedParagraph> Paragraphs(int count, uint32_t seed, int noteEvery = 0, int longEvery = 0,
+                                        int firstParagraph = 0, int* noteCounter = nullptr)
+{
+    std::mt19937 random(seed);
+    std::vector<JudgedParagraph> out;
+    for (int p = 0; p < count; ++p) {
+        char marker[16];
+        std::snprintf(marker, sizeof(marker), "Q%04d", firstParagraph + p);
+        JudgedParagraph para;
+        para.text = marker;
+        const int words = 20 + static_cast<int>(random() % 100);
+        for (int w = 0; w < words; ++w) {
+            para.text += " ";
+            para.text += kBodyWords[random() % (sizeof(kBodyWords) / sizeof(kBodyWords[0]))];
+        }
+        if (noteEvery > 0 && noteCounter != nullptr && p % noteEvery == noteEvery - 1) {
+            const int n = ++*noteCounter;
+            char ref[8];
+            std::snprintf(ref, sizeof(ref), " r%03d", n);
+            para.text += ref;
+            char start[8];
+            std::snprintf(start, sizeof(start), "Nt%03d", n);
+            std::string note = start;
+            const bool longNote = longEvery > 0 && n % longEvery == 0;
+            const int noteWords = longNote ? 900 : 8 + static_cast<int>(random() % 30);
+            for (int w = 0; w < noteWords; ++w) {
+                note += " ";
+                note += kNoteWords[random() % (sizeof(kNoteWords) / sizeof(kNoteWords[0]))];
+            }
+            para.notes.push_back(JudgedNote{words + 1, note});
+        }
+        out.push_back(para);
+    }
+    return out;
+}
+
+std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+class PageFurnitureJudge : public WordDoc {
+protected:
+    // The document's body as the description has it, laid out.
+    void Build(const JudgedDocument& judged)
+    {
+        att = Att(u"Times New Roman", 240);
+        for (const JudgedSection& section : judged.sections) {
+            for (const JudgedParagraph& p : section.paragraphs) {
+                AddParagraph(Wide(p.text), att);
+            }
+        }
+        Arrange();
+    }
+
+    // The header and footer made on page 1 at the description's place, following their
+    // text, and copied onto every other page as the engine copies them.
+    void AddFurniture(const JudgedDocument& judged)
+    {
+        CPage* first = doc->bodyPages.getPage(1);
+        const int32_t right = judged.paperWidth - judged.right;
+        first->m_header.m_nDistance = judged.headerDistance;
+        first->m_footer.m_nDistance = judged.footerDistance;
+        if (!judged.header.empty()) {
+            Place(first, CFrame::kHeader, judged.header,
+                  BRect(judged.left, judged.headerDistance, right, judged.headerDistance + judged.headerHeight));
+        }
+        if (!judged.footer.empty()) {
+            const int32_t bottom = judged.paperHeight - judged.footerDistance;
+            Place(first, CFrame::kFooter, judged.footer,
+                  BRect(judged.left, bottom - judged.footerHeight, right, bottom));
+        }
+        for (CFrame* f = first->m_pSpecialList->getFirst(); f != nullptr; f = first->m_pSpecialList->getNext(f)) {
+            CTextProc::arrangeOnlyOneFrame(doc, f);
+            CTextProc::updateTypesetFrame(doc, f);
+        }
+        for (uint32_t n = 2; n <= doc->bodyPages.count(); ++n) {
+            ASSERT_EQ(CTextProc::insertHeaderFooterFrame(doc, static_cast<int>(n), first, 3), 1);
+        }
+    }
+
+    void Place(CPage* page, int kind, const std::string& text, const BRect& rect)
+    {
+        auto* frame = new CFrame();
+        frame->m_nType = static_cast<uint8_t>(kind);
+        frame->m_pContent = frame->newElementByType(kind);
+        frame->m_rcFrame = rect;
+        frame->m_nPageNum = page->m_nPageNum;
+        frame->m_pPage = page;
+        frame->m_nID = static_cast<int32_t>(++doc->frameIdCounter);
+        page->m_pSpecialList->insertAtTail(frame);
+        auto* line = new CLine();
+        const std::u16string wide = Wide(text);
+        line->charSets()->resize(static_cast<uint32_t>(wide.size() + 1));
+        for (size_t i = 0; i < wide.size(); ++i) {
+            (*line->charSets())[static_cast<uint32_t>(i)] = CCharSet(static_cast<uint16_t>(wide[i]), att, 0, 0);
+        }
+        (*line->charSets())[static_cast<uint32_t>(wide.size())] = CCharSet(10, att, 0, 0);
+        line->setStatus(CLine::kParaPosition, 3);
+        line->setStatus(CLine::kDirty, 1);
+        frame->lineList()->insertAtTail(line);
+    }
+
+    // The engine's pages as the codec decodes its saved page stream.
+    std::vector<PageReading> EngineReading(const std::string& folder)
+    {
+        const std::string path = folder + "/engine.kdw";
+        CKDWExport exporter;
+        EXPECT_EQ(exporter.DoSaveFile(BString::fromLatin1(path.c_str()), 3, 0, 0), 1);
+        std::istringstream judged(
+            RunOnDecodedStream(path,
+                               "for b in doc['blocks']:\n"
+                               "    if b['type'] != 2: continue\n"
+                               "    print('PAGE', b['page']['property']['fields']['width'])\n"
+                               "    for s in b['page']['subs']:\n"
+                               "        for r in s.get('records', []):\n"
+                               "            if r['kind'] == 55:\n"
+                               "                f = r['fields']\n"
+                               "                t = ''.join(run['text'] for run in f['runs'])\n"
+                               "                print('ROW', f['y'], f['x'], t.encode('utf-8').hex() or '-')\n"));
+        std::vector<std::vector<TextRow>> rows;
+        std::vector<int32_t> widths;
+        std::string word;
+        while (judged >> word) {
+            if (word == "PAGE") {
+                widths.emplace_back();
+                judged >> widths.back();
+                rows.emplace_back();
+            } else if (word == "ROW" && !rows.empty()) {
+                TextRow row;
+                std::string hex;
+                judged >> row.top >> row.left >> hex;
+                for (size_t i = 0; hex != "-" && i + 1 < hex.size(); i += 2) {
+                    row.text.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+                }
+                rows.back().push_back(row);
+            }
+        }
+        std::vector<PageReading> out;
+        for (size_t p = 0; p < rows.size(); ++p) {
+            out.push_back(ReadPage(rows[p], widths[p] / 2));
+        }
+        return out;
+    }
+
+    // Both readings of the description's document, compared by the acceptance's measures.
+    void Judge(const JudgedDocument& judged)
+    {
+        base_testing::ScratchFolder folder;
+        const std::vector<PageReading> engine = EngineReading(folder.path());
+        const std::vector<PageReading> office = OfficeReading(judged, folder.path());
+        ASSERT_FALSE(office.empty()) << "LibreOffice did not convert the document";
+        const PageComparison c = ComparePages(engine, office);
+        EXPECT_EQ(c.enginePages, c.officePages) << "pages";
+        EXPECT_GE(c.sameFirstAndLast * 100, 95 * c.officePages)
+            << c.sameFirstAndLast << " of " << c.officePages << " pages begin and end with the same words";
+        for (const std::string& fault : c.faults) {
+            ADD_FAILURE() << fault;
+        }
+        RecordProperty("pages", c.officePages);
+        RecordProperty("same_first_and_last", c.sameFirstAndLast);
+        // Tesseract reads the same furniture off both renderings of the first and last page.
+        for (int n : {1, c.enginePages}) {
+            SCOPED_TRACE("page " + std::to_string(n) + " read by tesseract");
+            const PageReading ocrEngine = ReadPage(OcrRows(EnginePng(n, folder.path())), 1 << 30);
+            const PageReading ocrOffice =
+                ReadPage(OcrRows(RenderPdfPage(OfficePdf(folder.path()), n, folder.path())), 1 << 30);
+            EXPECT_EQ(ocrEngine.header, office[n - 1].header);
+            EXPECT_EQ(ocrEngine.footer, office[n - 1].footer);
+            EXPECT_EQ(ocrOffice.header, office[n - 1].header);
+            EXPECT_EQ(ocrOffice.footer, office[n - 1].footer);
+        }
+    }
+
+    // The engine's page n painted as the viewer shows it.
+    std::string EnginePng(int n, const std::string& folder)
+    {
+        CKDWExport exporter;
+        ViewerPageRequest request;
+        EXPECT_EQ(exporter.DoPageSaveFile(3, n, &request, 0), 1);
+        const std::string png = folder + "/engine" + std::to_string(n) + ".png";
+        EXPECT_TRUE(PaintViewerPage(request.document, request.page, 100, png));
+        KDWDelete(request.page);
+        KDWDelete(request.document);
+        return png;
+    }
+
+    uint16_t att = 0;
+};
+
+// The reading rule on small pages: rows in any order, the classes of words, glued marks.
+TEST(PageFurnitureReading, RowsAreReadIntoFurnitureBodyAndNotes)
+{
+    const std::vector<TextRow> rows = {
+        {900, 100, "FOOTER - 7 -"},
+        {10, 100, "HARBOUR REPORT"},
+        {100, 100, "Q0001 the quick r0012 fox\xc2\xb6"},
+        {100, 5000, "jumps over"},  // a second column on the same row
+        {50, 120, "2"},             // a raised reference digit on a row of its own
+        {700, 100, "2Nt002 Alpha Bravo"},
+        {720, 100, "Carol Delta"},
+        {800, 100, "lazy dog"},
+    };
+    const PageReading page = ReadPage(rows, 3000);
+    EXPECT_EQ(page.header, "HARBOUR REPORT");
+    EXPECT_EQ(page.footer, "FOOTER - 7 -");
+    EXPECT_FALSE(page.footerOnRight);
+    EXPECT_EQ(page.body,
+              (std::vector<std::string>{"Q0001", "the", "quick", "r001", "fox", "jumps", "over", "lazy", "dog"}));
+    EXPECT_EQ(page.noteStarts, (std::set<int>{2}));
+    EXPECT_EQ(page.references, (std::set<int>{1}));
+    // A page number alone, in Roman capitals, on the right.
+    const PageReading roman = ReadPage({{10, 100, "Q0002 page"}, {900, 4000, "VII"}}, 3000);
+    EXPECT_EQ(roman.header, "");
+    EXPECT_EQ(roman.footer, "VII");
+    EXPECT_TRUE(roman.footerOnRight);
+    EXPECT_EQ(roman.body, (std::vector<std::string>{"Q0002", "page"}));
+}
+
+TEST(PageFurnitureReading, ComparisonNamesEveryDisagreement)
+{
+    auto page = [](std::string header, std::string footer, std::vector<std::string> body, std::set<int> notes,
+                   std::set<int> refs) {
+        PageReading p;
+        p.header = std::move(header);
+        p.footer = std::move(footer);
+        p.body = std::move(body);
+        p.noteStarts = std::move(notes);
+        p.references = std::move(refs);
+        return p;
+    };
+    const std::vector<PageReading> office = {page("HEAD", "- 1 -", {"Q0000", "a", "b"}, {1}, {1}),
+                                             page("HEAD", "- 2 -", {"c", "d"}, {}, {})};
+    EXPECT_TRUE(ComparePages(office, office).faults.empty());
+    EXPECT_EQ(ComparePages(office, office).sameFirstAndLast, 2);
+    struct Row {
+        const char* what;
+        std::vector<PageReading> engine;
+        size_t faults;
+        int same;
+    };
+    const Row rows[] = {
+        {"a footer's number", {office[0], page("HEAD", "- 1 -", {"c", "d"}, {}, {})}, 1, 2},
+        {"a missing header", {page("", "- 1 -", {"Q0000", "a", "b"}, {1}, {1}), office[1]}, 1, 2},
+        {"a note a page after its reference",
+         {page("HEAD", "- 1 -", {"Q0000", "a", "b"}, {}, {1}), page("HEAD", "- 2 -", {"c", "d"}, {1}, {})},
+         1,
+         2},
+        {"a last word moved on",
+         {page("HEAD", "- 1 -", {"Q0000", "a"}, {1}, {1}), page("HEAD", "- 2 -", {"b", "c", "d"}, {}, {})},
+         0,
+         0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const PageComparison c = ComparePages(row.engine, office);
+        EXPECT_EQ(c.faults.size(), row.faults);
+        EXPECT_EQ(c.sameFirstAndLast, row.same);
+    }
+}
+
+// The writer's furniture as LibreOffice lays it out: numbers in their format and on the
+// side of their face, notes on their reference's page, a long note carried on.
+TEST(PageFurnitureWriter, LibreOfficeShowsTheDescribedFurniture)
+{
+    struct Row {
+        JudgedPageNumbers numbers;
+        const char* firstFooter;
+        bool firstOnRight;
+    };
+    const Row rows[] = {
+        {{JudgedPageNumbers::kArabic, true, false, JudgedPageNumbers::kCentre}, "QUAY - 1 -", false},
+        {{JudgedPageNumbers::kUpperRoman, false, false, JudgedPageNumbers::kOutside}, "QUAY I", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.firstFooter);
+        JudgedDocument judged;
+        judged.header = "HARBOUR";
+        judged.footer = "QUAY";
+        judged.numbers = row.numbers;
+        int notes = 0;
+        judged.sections.push_back(JudgedSection{});
+        judged.sections.back().paragraphs = Paragraphs(30, 7, 4, 3, 0, &notes);
+        base_testing::ScratchFolder folder;
+        const std::vector<PageReading> office = OfficeReading(judged, folder.path());
+        ASSERT_GE(office.size(), 4u);
+        EXPECT_EQ(office[0].footer, row.firstFooter);
+        for (size_t p = 0; p < office.size(); ++p) {
+            EXPECT_EQ(office[p].header, "HARBOUR") << "page " << p + 1;
+            EXPECT_EQ(office[p].footer, "QUAY " + PageNumberText(row.numbers, static_cast<int>(p) + 1))
+                << "page " << p + 1;
+            if (row.numbers.side == JudgedPageNumbers::kOutside) {
+                EXPECT_EQ(office[p].footerOnRight, p % 2 == 0) << "page " << p + 1;
+            }
+        }
+        const PageComparison c = ComparePages(office, office);
+        EXPECT_TRUE(c.faults.empty()) << c.faults.front();
+    }
+}
+
+TEST_F(PageFurnitureJudge, HeaderAndFooterOnEveryPageAgreeWithLibreOffice)
+{
+    JudgedDocument judged;
+    judged.header = "HARBOUR QUARTERLY REPORT";
+    judged.footer = "PRINTED ON THE QUAY";
+    judged.sections.push_back(JudgedSection{});
+    judged.sections.back().paragraphs = Paragraphs(40, 109);
+    Build(judged);
+    AddFurniture(judged);
+    Judge(judged);
+}
+
+}  // namespace
+}  // namespace wordproc_testing
