@@ -74,7 +74,7 @@ TEST_F(DefaultFrames, NewTextBoxIsAtLeastOneCharacterHighAndWide)
         {BRect(1000, 2000, 1099, 2099), 1, BRect(1000, 2000, 1200, 2200)},  // 100 x 100 becomes 201 x 201
         {BRect(1000, 2000, 1099, 2099), 3, BRect(1000, 2000, 1360, 2360)},  // 361 x 361 in slide editing
         {BRect(1099, 2099, 1000, 2000), 1, BRect(1000, 2000, 1200, 2200)},  // drawn backwards
-        {BRect(0, 0, 4999, 99), 1, BRect(0, 0, 4999, 200)},                // only the short side grows
+        {BRect(0, 0, 4999, 99), 1, BRect(0, 0, 4999, 200)},                 // only the short side grows
         {BRect(0, 0, 4999, 2999), 1, BRect(0, 0, 4999, 2999)},
     };
     const int listed = doc->frameList.count();

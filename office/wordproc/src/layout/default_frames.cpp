@@ -225,8 +225,7 @@ CFrame* CTextProc::createDefaultPPTLayoutFrames1(FennikDoc* doc, CPage* page, Tq
     return titleFrame;
 }
 
-CFrame* CTextProc::createDefaultPPTLayoutFrames2(FennikDoc* doc, CPage* page, TqSlideTemplateType type,
-                                                 char toMaster)
+CFrame* CTextProc::createDefaultPPTLayoutFrames2(FennikDoc* doc, CPage* page, TqSlideTemplateType type, char toMaster)
 {
     if (doc == nullptr || page == nullptr) {
         return nullptr;
@@ -240,22 +239,17 @@ CFrame* CTextProc::createDefaultPPTLayoutFrames2(FennikDoc* doc, CPage* page, Tq
     }
     Append(list, title);
     switch (type) {
-    case kSlideTitleAndText:
-        Append(list, PlaceholderText(doc, page, kBody, 0, kAlignLeft));
-        break;
-    case kSlideTitleAndTwoTexts:
-        Append(list, PlaceholderText(doc, page, kLeftBody, 0, kAlignLeft));
-        Append(list, PlaceholderText(doc, page, kRightBody, 0, kAlignLeft));
-        break;
-    case kSlideTitleTextAndPicture:
-        Append(list, PlaceholderText(doc, page, kLeftBody, 0, kAlignLeft));
-        Append(list, PlaceholderPicture(doc, page, kRightPicture));
-        break;
-    case kSlideTitleAndPicture:
-        Append(list, PlaceholderPicture(doc, page, kWidePicture));
-        break;
-    default:
-        break;
+        case kSlideTitleAndText: Append(list, PlaceholderText(doc, page, kBody, 0, kAlignLeft)); break;
+        case kSlideTitleAndTwoTexts:
+            Append(list, PlaceholderText(doc, page, kLeftBody, 0, kAlignLeft));
+            Append(list, PlaceholderText(doc, page, kRightBody, 0, kAlignLeft));
+            break;
+        case kSlideTitleTextAndPicture:
+            Append(list, PlaceholderText(doc, page, kLeftBody, 0, kAlignLeft));
+            Append(list, PlaceholderPicture(doc, page, kRightPicture));
+            break;
+        case kSlideTitleAndPicture: Append(list, PlaceholderPicture(doc, page, kWidePicture)); break;
+        default: break;
     }
     return title;
 }
