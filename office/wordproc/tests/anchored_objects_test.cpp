@@ -281,6 +281,43 @@ TEST_F(AnchoredObjects, HitsWithinSixtyTwipsOfAnAnchoredObject)
     }
 }
 
+// An object anchored as a character finds its anchor, holder and page again; a paragraph
+// object follows its paragraph when asked.
+TEST_F(AnchoredObjects, ObjectsFindTheirAnchorHolderAndPage)
+{
+    CFrame* box = Floating(2, BRect(0, 0, 999, 499), 0);
+    box->m_flags[1] = 1;
+    box->m_pAnchorLine = nullptr;
+    box->m_nAnchorPos = 77;
+    EXPECT_EQ(CTextProc::setFrameAnchorPosition(doc, box), 1);
+    EXPECT_EQ(box->m_pAnchorLine, paragraphs[2]);
+    EXPECT_EQ(box->m_nAnchorPos, 0);
+    EXPECT_EQ(CTextProc::getAnchorBasicFrame(doc, box), body);
+
+    box->m_pPage = nullptr;
+    EXPECT_EQ(CTextProc::restoreBackwardPointOfPage(doc, box), page);
+    EXPECT_EQ(box->m_pPage, page);
+
+    CFrame* floating = Floating(1, BRect(0, 0, 999, 499), 0);
+    EXPECT_EQ(CTextProc::setFrameAnchorPosition(doc, floating), 0) << "only objects anchored as characters";
+    EXPECT_EQ(CTextProc::getAnchorBasicFrame(doc, floating), nullptr);
+    floating->m_nVertRel = 2;
+    floating->m_nOffsetY = 100;
+    floating->m_nHorzRel = 0;
+    floating->m_nOffsetX = 3000;
+    CTextProc::moveFrameWithOrgPara(doc, page, floating);
+    const BRect expected = paragraphs[1]->getPageRectOfParaAnchor(floating, 0);
+    EXPECT_EQ(floating->m_rcFrame.left, 3000);
+    EXPECT_EQ(floating->m_rcFrame.top, expected.top);
+    EXPECT_EQ(floating->m_rcFrame.top, PageRectOf(paragraphs[1]).top + 100) << "100 below its paragraph's top";
+
+    // The object, now standing in its line as a character, is laid out there again.
+    ASSERT_EQ(paragraphs[2]->m_arPos[1] - paragraphs[2]->m_arPos[0], 0u) << "laid out while it floated";
+    CTextProc::updateParentOfAnchor(doc, box, 0);
+    EXPECT_EQ(paragraphs[2]->m_arPos[1] - paragraphs[2]->m_arPos[0], static_cast<uint32_t>(box->width()));
+    EXPECT_FALSE(paragraphs[2]->isDirty());
+}
+
 // A page-placed object above its line's previous line moves to the frame's first line once.
 TEST_F(AnchoredObjects, ObjectAboveItsLineIsReanchoredToTheFramesFirstLineOnce)
 {

@@ -15,8 +15,8 @@
 namespace wordproc_testing {
 namespace {
 
-const char* const kWords[] = {"wrap", "around", "the", "box", "text", "flows", "on", "both", "sides", "of",
-                              "an",   "object", "in",  "its", "way",  "bands", "cut", "each", "line", "short"};
+const char* const kWords[] = {"wrap", "around", "the", "box", "text", "flows", "on",  "both", "sides", "of",
+                              "an",   "object", "in",  "its", "way",  "bands", "cut", "each", "line",  "short"};
 
 struct Placement {
     int32_t fromColumnLeft;  // the box's left, from the body's left edge; -1 flush right
@@ -146,8 +146,8 @@ TEST_F(FloatingBoxJudge, LinesBesideASquareBoxAgreeWithLibreOffice)
         ASSERT_EQ(office.size(), engine.size()) << "LibreOffice did not convert the document, or lost a paragraph";
         int same = 0;
         for (size_t p = 0; p < engine.size(); ++p) {
-            EXPECT_LE(std::abs(engine[p] - office[p]), 1) << "paragraph " << p << ": engine " << engine[p]
-                                                          << " lines, LibreOffice " << office[p];
+            EXPECT_LE(std::abs(engine[p] - office[p]), 1)
+                << "paragraph " << p << ": engine " << engine[p] << " lines, LibreOffice " << office[p];
             same += engine[p] == office[p] ? 1 : 0;
         }
         for (size_t p : boxed) {

@@ -105,6 +105,8 @@ public:
     int isAnchoredInBaseFrame();
     int isAnchoredInFrame(CFrame* frame);
     static constexpr int32_t kCentreOnHolderOffset = -1339;
+    // The point lies on the object, or within `tolerance` twips around its rectangle.
+    bool ptInObject(const BPoint& point, int32_t tolerance) const;
 
     void setPage(CPage* page, int mode);
     FennikDoc* getDocument() const;

@@ -271,6 +271,9 @@ public:
     static void updateParentOfAnchor(FennikDoc* doc, CFrame* frame, int pageLimit);
     static int pullAnchorFrame(FennikDoc* doc, CCharSetArray* chars, CFrameList* frames);
     static int deleteAnchorLink(FennikDoc* doc, CLine* line, int index, int unused = 0);
+    // The object drawn with its top-left, less its left wrap distance, at device (x, y);
+    // the unit's origin is the same afterwards.
+    static void drawAnchorObject(Painter* painter, TqDC* dc, CDrawUnit& unit, CFrame* frame, int32_t x, int32_t y);
     // How far the page's first header reaches below the frame's top; 0 when it does not.
     static int32_t getOverlapHeightWithHeader(CPage* page, const CFrame* frame);
 

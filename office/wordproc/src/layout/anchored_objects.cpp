@@ -2,6 +2,7 @@
 // their anchor (one cached answer), moved with their contents, climbed from to the body
 // frame that holds them, hit by the pen, and taken out with their entries.
 #include "wordproc/bookmark.h"
+#include "wordproc/draw_unit.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -411,16 +412,12 @@ CFrame* CTextProc::getParentBasicFrameOfFrame(CFrame* frame, CLine** line, int* 
     return nullptr;
 }
 
-namespace {
-
-bool ObjectContains(const CFrame* frame, const BPoint& point)
+bool CFrame::ptInObject(const BPoint& point, int32_t tolerance) const
 {
-    BRect area = frame->m_rcFrame;
-    area.InflateRect(CTextProc::kObjectHitTolerance, CTextProc::kObjectHitTolerance);
+    BRect area = m_rcFrame;
+    area.InflateRect(tolerance, tolerance);
     return area.ptInRect(point);
 }
-
-}  // namespace
 
 CFrame* CTextProc::detectAnchorObjectInText(FennikDoc* doc, CFrame* frame, const BPoint& point)
 {
@@ -433,7 +430,7 @@ CFrame* CTextProc::detectAnchorObjectInText(FennikDoc* doc, CFrame* frame, const
         }
         for (int i = 0; i < l->getCharNum(); ++i) {
             CFrame* object = FrameOfEntry(doc, l->getCharSet(i));
-            if (object == nullptr || object == frame || !ObjectContains(object, point)) {
+            if (object == nullptr || object == frame || !object->ptInObject(point, kObjectHitTolerance)) {
                 continue;
             }
             if (object->m_nType == CFrame::kTable) {
@@ -539,4 +536,21 @@ int32_t CTextProc::getOverlapHeightWithHeader(CPage* page, const CFrame* frame)
         return overlap > 0 ? overlap : 0;
     }
     return 0;
+}
+
+void CTextProc::drawAnchorObject(Painter* painter, TqDC* dc, CDrawUnit& unit, CFrame* frame, int32_t x, int32_t y)
+{
+    if (frame == nullptr || dc == nullptr) {
+        return;
+    }
+    if (frame->m_pPage == nullptr) {
+        restoreBackwardPointOfPage(theDOvizDoc, frame);
+    }
+    const int32_t savedX = unit.offsetX;
+    const int32_t savedY = unit.offsetY;
+    unit.offsetX += x - unit.doc2LogicalX(frame->m_rcFrame.left - frame->m_rcDist.left, 1);
+    unit.offsetY += y - unit.doc2LogicalY(frame->m_rcFrame.top, 1);
+    frame->draw(painter, dc, unit);
+    unit.offsetX = savedX;
+    unit.offsetY = savedY;
 }
