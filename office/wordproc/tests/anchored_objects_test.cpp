@@ -42,15 +42,7 @@ protected:
     // A floating object anchored at the start of paragraph p, placed by the page.
     CFrame* Floating(int p, const BRect& rect, int wrap, int type = CFrame::kTextBox)
     {
-        auto* f = new CFrame();
-        f->m_nType = static_cast<uint8_t>(type);
-        if (CFrame::isTextType(type)) {
-            f->m_pContent = f->newElementByType(type);
-        }
-        EXPECT_NE(doc->assignFrameId(f), 0u);
-        doc->frameList.insertAtTail(f);
-        f->m_pPage = page;
-        f->m_rcFrame = rect;
+        CFrame* f = ListedFrame(type, rect);
         f->m_nOffsetX = rect.left;
         f->m_nOffsetY = rect.top;
         f->m_flags[0] = static_cast<uint8_t>(wrap << 4);
@@ -206,12 +198,7 @@ TEST_F(AnchoredObjects, InlineObjectSitsHalfALineSpacingBelowTheBaseline)
         SCOPED_TRACE(c.docType);
         doc->docType = c.docType;
         CLine* line = paragraphs[3];
-        auto* picture = new CFrame();
-        picture->m_nType = CFrame::kRect;
-        ASSERT_NE(doc->assignFrameId(picture), 0u);
-        doc->frameList.insertAtTail(picture);
-        picture->m_pPage = page;
-        picture->m_rcFrame = BRect(0, 0, 99, 99);
+        CFrame* picture = ListedFrame(CFrame::kRect, BRect(0, 0, 99, 99));
         picture->m_rcDist = BRect(0, 0, 0, 30);
         picture->m_flags[1] = 1;
         ASSERT_EQ(picture->moveAnchorNode(line, 3), 1);
@@ -343,12 +330,7 @@ TEST_F(AnchoredObjects, ObjectsMoveWithWhatHoldsThemAndLeaveWithTheirEntries)
     auto* inner = new CLine();
     inner->charSets()->Add(CCharSet(10, att, 0, 0));
     box->lineList()->insertAtTail(inner);
-    auto* picture = new CFrame();
-    picture->m_nType = CFrame::kRect;
-    ASSERT_NE(doc->assignFrameId(picture), 0u);
-    doc->frameList.insertAtTail(picture);
-    picture->m_pPage = page;
-    picture->m_rcFrame = BRect(2100, 2100, 2199, 2199);
+    CFrame* picture = ListedFrame(CFrame::kRect, BRect(2100, 2100, 2199, 2199));
     picture->m_flags[1] = 1;
     ASSERT_EQ(picture->moveAnchorNode(inner, 0), 1);
 

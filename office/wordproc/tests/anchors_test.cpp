@@ -30,15 +30,7 @@ protected:
     // A frame of the anchored-object list on page 1, placed by its rectangle.
     CFrame* Object(const BRect& rect, bool inlined = false, int type = CFrame::kTextBox)
     {
-        auto* f = new CFrame();
-        f->m_nType = static_cast<uint8_t>(type);
-        if (CFrame::isTextType(type)) {
-            f->m_pContent = f->newElementByType(type);
-        }
-        EXPECT_NE(doc->assignFrameId(f), 0u);
-        doc->frameList.insertAtTail(f);
-        f->m_pPage = doc->getEditingPage(1);
-        f->m_rcFrame = rect;
+        CFrame* f = ListedFrame(type, rect);
         if (inlined) {
             f->m_flags[1] = 1;
         }

@@ -69,13 +69,8 @@ protected:
             judged.sections[0].paragraphs[p].frames.push_back(box);
             boxed.push_back(p);
 
-            auto* frame = new CFrame();
-            frame->m_nType = CFrame::kTextBox;
-            frame->m_pContent = frame->newElementByType(CFrame::kTextBox);
-            ASSERT_NE(doc->assignFrameId(frame), 0u);
-            doc->frameList.insertAtTail(frame);
-            frame->m_pPage = first->getPage();
-            frame->m_rcFrame = BRect(box.left, 0, box.left + box.width - 1, box.height - 1);
+            CFrame* frame = ListedFrame(CFrame::kTextBox, BRect(box.left, 0, box.left + box.width - 1, box.height - 1),
+                                        first->getPage()->m_nPageNum);
             frame->m_flags[0] = 1 << 4;  // square
             frame->m_nHorzRel = 0;
             frame->m_nOffsetX = box.left;
@@ -85,22 +80,6 @@ protected:
             CTextProc::arrangeMarkingLines(doc, first, nullptr);
             ASSERT_LT(frame->m_rcFrame.bottom, body->m_rcFrame.bottom) << "the box stays on its page";
         }
-    }
-
-    std::vector<int> EngineLines()
-    {
-        std::vector<int> out;
-        for (CLine* first : firsts) {
-            int n = 0;
-            for (CLine* l = first; l != nullptr; l = l->getNext()) {
-                ++n;
-                if (l->isParaEnd()) {
-                    break;
-                }
-            }
-            out.push_back(n);
-        }
-        return out;
     }
 
     int BandedLines(size_t p)
@@ -139,7 +118,7 @@ TEST_F(FloatingBoxJudge, LinesBesideASquareBoxAgreeWithLibreOffice)
         for (size_t p : boxed) {
             EXPECT_GE(BandedLines(p), placements[k].fromColumnLeft > 0 ? 3 : 0) << "paragraph " << p;
         }
-        const std::vector<int> engine = EngineLines();
+        const std::vector<int> engine = LinesPerParagraph(firsts);
 
         base_testing::ScratchFolder folder;
         const std::vector<int> office = OfficeRowsPerParagraph(judged, folder.path());

@@ -43,6 +43,11 @@ protected:
     // Every character of the body in reading order.
     std::u16string BodyText();
     CFrame* BodyFrame(int page = 1);
+    // A new frame of the type in the anchored-object list, on the page, at the rectangle
+    // (text types with an empty line list).
+    CFrame* ListedFrame(int type, const BRect& rect, int page = 1);
+    // How many lines each paragraph from these first lines takes.
+    static std::vector<int> LinesPerParagraph(const std::vector<CLine*>& firsts);
     // The document and singletons go: the filter face makes and publishes its own.
     void LeaveSingletonsToTheFace();
     // A new empty document made through the face (DezizEvavido_NewPagePtr_Zad), as `doc`.

@@ -74,6 +74,39 @@ CLine* LineAtY(const CFrame* holder, int32_t y, int nearest)
     return nearest != 0 ? last : nullptr;
 }
 
+bool EndsChain(const CFrame* holder)
+{
+    switch (holder->m_nType) {
+        case CFrame::kBasic:
+        case CFrame::kNote:
+        case CFrame::kHeader:
+        case CFrame::kFooter:
+        // Tables are not built here: a cell leads to no table frame, so the chain ends.
+        case CFrame::kCell: return true;
+        default: return false;
+    }
+}
+
+// Up the chain of character anchors from `frame`: 1 at `target` (any step), or without a
+// target when the chain ends in body, note, header or footer text; else 0.
+int AnchorChainReaches(CFrame* frame, const CFrame* target)
+{
+    while (frame->m_pAnchorLine != nullptr && frame->isInline()) {
+        CFrame* holder = frame->m_pAnchorLine->getFrame();
+        if (holder == nullptr) {
+            return 0;
+        }
+        if (target != nullptr && holder == target) {
+            return 1;
+        }
+        if (EndsChain(holder)) {
+            return target == nullptr && holder->m_nType != CFrame::kCell ? 1 : 0;
+        }
+        frame = holder;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int CFrame::getLocation(CLocation& location, int paraStart, int nearest) const
@@ -178,48 +211,6 @@ int CFrame::changeAnchorNodePos()
     return at.line != m_pAnchorLine ? 1 : 0;
 }
 
-int CFrame::isAnchoredInBaseFrame()
-{
-    for (CFrame* frame = this; frame->m_pAnchorLine != nullptr;) {
-        if (!frame->isInline()) {
-            return 0;
-        }
-        CFrame* holder = frame->m_pAnchorLine->getFrame();
-        if (holder == nullptr) {
-            return 0;
-        }
-        switch (holder->m_nType) {
-            case kBasic:
-            case kNote:
-            case kHeader:
-            case kFooter: return 1;
-            case kCell:
-                // Tables are not built here: a cell leads to no table frame, so the chain ends.
-                return 0;
-            default: frame = holder;
-        }
-    }
-    return 0;
-}
+int CFrame::isAnchoredInBaseFrame() { return AnchorChainReaches(this, nullptr); }
 
-int CFrame::isAnchoredInFrame(CFrame* target)
-{
-    for (CFrame* frame = this; frame->m_pAnchorLine != nullptr;) {
-        if (!frame->isInline()) {
-            return 0;
-        }
-        CFrame* holder = frame->m_pAnchorLine->getFrame();
-        if (holder == nullptr) {
-            return 0;
-        }
-        if (holder == target) {
-            return 1;
-        }
-        if (holder->m_nType == kBasic || holder->m_nType == kNote || holder->m_nType == kHeader ||
-            holder->m_nType == kFooter || holder->m_nType == kCell) {
-            return 0;
-        }
-        frame = holder;
-    }
-    return 0;
-}
+int CFrame::isAnchoredInFrame(CFrame* target) { return target != nullptr ? AnchorChainReaches(this, target) : 0; }
