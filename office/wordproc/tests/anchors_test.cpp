@@ -3,6 +3,7 @@
 // page rectangle they give back, and the anchor chain up to the body text.
 #include <string>
 
+#include "base_fixture.h"
 #include "wordproc/bookmark.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -156,6 +157,43 @@ TEST_F(Anchors, RelocationAndRemovalKeepEveryRecordedIndexOnItsEntry)
     EXPECT_EQ(b->skipAnchorNode(), 0) << "no anchor line any more";
 
     EXPECT_EQ(a->moveAnchorNode(nullptr, 0), 0);
+}
+
+// Moving an anchor into a line whose entries must be made first: each refused request
+// leaves exactly one entry, where the frame says it is.
+TEST_F(Anchors, ARefusedMoveLeavesTheAnchorWhereItWas)
+{
+    CLine* from = BodyLine(0);
+    CFrame* f = Object(AtLine(0, 0), true);
+    ASSERT_EQ(f->moveAnchorNode(from, 2), 1);
+    CFrame* box = Object(BRect(0, 0, 2000, 2000));
+    auto* empty = new CLine();
+    box->lineList()->insertAtTail(empty);
+    const int chars = from->getCharNum();
+    int result = -1;
+    auto entries = [&](const CLine* l) {
+        int n = 0;
+        for (int i = 0; i < l->getCharNum(); ++i) {
+            n += l->getCharSet(i)->isAnchorLink() && l->getCharSet(i)->code == f->anchorId() ? 1 : 0;
+        }
+        return n;
+    };
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] { result = -1; };
+    sweep.operation = [&] { result = f->moveAnchorNode(empty, 0); };
+    sweep.check = [&] {
+        EXPECT_EQ(entries(from) + entries(empty), 1);
+        ASSERT_NE(f->m_pAnchorLine, nullptr) << "the anchor is never lost";
+        EXPECT_EQ(f->m_pAnchorLine->getCharSet(f->m_nAnchorPos)->code, f->anchorId());
+        EXPECT_EQ(f->m_pAnchorLine, result == 1 ? empty : from);
+        EXPECT_EQ(from->getCharNum(), result == 1 ? chars - 1 : chars);
+    };
+    sweep.release = [&] {
+        ASSERT_EQ(f->moveAnchorNode(from, 2), 1);
+        delete empty->m_pCharSets;
+        empty->m_pCharSets = nullptr;
+    };
+    EXPECT_GE(base_testing::SweepAllocationFailures(sweep), 1);
 }
 
 TEST_F(Anchors, AnchorMustMoveOnlyWhenItsParagraphChanged)

@@ -22,14 +22,15 @@ void ShiftLaterAnchors(const FennikDoc* doc, const CLine* line, int index, int d
     }
 }
 
-// The entry goes in with a 0 position beside it; the line then holds anchors.
+// The entry goes in with a 0 position beside it (a line never laid out has no positions);
+// the line then holds anchors. 1, or 0 with the line unchanged.
 int InsertAnchorEntry(CLine* line, int index, const CCharSet& entry)
 {
     CCharSetArray* chars = line->charSets();
     if (chars == nullptr || index > chars->n() || chars->InsertAt(static_cast<uint32_t>(index), entry) == 0) {
         return 0;
     }
-    if (static_cast<uint32_t>(index) <= line->m_arPos.count() &&
+    if (line->m_arPos.count() > 0 && static_cast<uint32_t>(index) <= line->m_arPos.count() &&
         line->m_arPos.InsertAt(static_cast<uint32_t>(index), 0) == 0) {
         chars->RemoveAt(static_cast<uint32_t>(index));
         return 0;
@@ -168,14 +169,31 @@ int CFrame::moveAnchorNode(CLine* line, uint16_t index)
     if (line == m_pAnchorLine && index == m_nAnchorPos) {
         return 1;
     }
-    skipAnchorNode();
     CCharSet entry(anchorId(), 0, CCharSet::kAnchor, 0);
-    if (InsertAnchorEntry(line, index, entry) == 0) {
-        return 0;
+    if (line != m_pAnchorLine) {
+        // Into the new line first: when that fails the anchor stays where it was.
+        if (InsertAnchorEntry(line, index, entry) == 0) {
+            return 0;
+        }
+        ShiftLaterAnchors(doc, line, index, 1);
+        skipAnchorNode();
+    } else {
+        const uint16_t old = m_nAnchorPos;
+        skipAnchorNode();
+        const bool hadEntry = m_pAnchorLine == nullptr;
+        if (InsertAnchorEntry(line, index, entry) == 0) {
+            // The entry goes back where it stood; a shorter array needs no more room.
+            if (hadEntry && InsertAnchorEntry(line, old, entry) != 0) {
+                ShiftLaterAnchors(doc, line, old, 1);
+                m_pAnchorLine = line;
+                m_nAnchorPos = old;
+            }
+            return 0;
+        }
+        ShiftLaterAnchors(doc, line, index, 1);
     }
     m_pAnchorLine = line;
     m_nAnchorPos = index;
-    ShiftLaterAnchors(doc, line, index, 1);
     line->setStatus(CLine::kDirty, 1);
     return 1;
 }
