@@ -21,6 +21,7 @@ const char* const kWords[] = {"wrap", "around", "the", "box", "text", "flows", "
 struct Placement {
     int32_t fromColumnLeft;  // the box's left, from the body's left edge; -1 flush right
     const char* name;
+    bool topAndBottom = false;
 };
 
 class FloatingBoxJudge : public WordDoc {
@@ -64,6 +65,7 @@ protected:
             box.width = 2600;
             box.height = 1800;
             box.top = 180;
+            box.topAndBottom = placement.topAndBottom;
             box.left = placement.fromColumnLeft >= 0 ? body->m_rcFrame.left + placement.fromColumnLeft
                                                      : body->m_rcFrame.right + 1 - box.width;
             judged.sections[0].paragraphs[p].frames.push_back(box);
@@ -71,7 +73,7 @@ protected:
 
             CFrame* frame = ListedFrame(CFrame::kTextBox, BRect(box.left, 0, box.left + box.width - 1, box.height - 1),
                                         first->getPage()->m_nPageNum);
-            frame->m_flags[0] = 1 << 4;  // square
+            frame->m_flags[0] = static_cast<uint8_t>((placement.topAndBottom ? 2 : 1) << 4);
             frame->m_nHorzRel = 0;
             frame->m_nOffsetX = box.left;
             frame->m_nVertRel = 2;
@@ -79,6 +81,7 @@ protected:
             ASSERT_EQ(frame->moveAnchorNode(first, 0), 1);
             CTextProc::arrangeMarkingLines(doc, first, nullptr);
             ASSERT_LT(frame->m_rcFrame.bottom, body->m_rcFrame.bottom) << "the box stays on its page";
+            boxes.push_back(frame);
         }
     }
 
@@ -97,26 +100,45 @@ protected:
     JudgedDocument judged;
     std::vector<CLine*> firsts;
     std::vector<size_t> boxed;
+    std::vector<CFrame*> boxes;
 };
+
+// No line of the page stands beside the box.
+bool NothingBeside(const CFrame* box)
+{
+    for (CLine* l = box->m_pPage->getFirstLine(); l != nullptr && l->getPage() == box->m_pPage; l = l->getNext()) {
+        const int32_t top = l->getFrame()->m_rcFrame.top + l->m_nBase - l->m_nAscent;
+        if (top + l->m_nAscent + l->m_nDescent > box->m_rcFrame.top && top < box->m_rcFrame.bottom) {
+            return false;
+        }
+    }
+    return true;
+}
 
 TEST_F(FloatingBoxJudge, LinesBesideASquareBoxAgreeWithLibreOffice)
 {
     const bool all = std::getenv("WORDPROC_LO_ALL") != nullptr;
-    const uint32_t seeds[] = {2026, 7, 1109};
-    const Placement placements[] = {{2900, "middle"}, {-1, "flush right"}, {0, "flush left"}};
-    for (size_t k = 0; k < (all ? 3u : 1u); ++k) {
+    const uint32_t seeds[] = {2026, 7, 1109, 4242};
+    const Placement placements[] = {
+        {2900, "middle"}, {-1, "flush right"}, {0, "flush left"}, {2900, "top and bottom", true}};
+    for (size_t k = 0; k < (all ? 4u : 1u); ++k) {
         SCOPED_TRACE(placements[k].name);
         Renew();
         judged = JudgedDocument();
         firsts.clear();
         boxed.clear();
+        boxes.clear();
         Build(seeds[k]);
         ASSERT_EQ(BodyFrame()->m_rcFrame.left, judged.left) << "the description's geometry is the engine's";
         ASSERT_EQ(BodyFrame()->m_rcFrame.top, judged.top);
         AddBoxes(placements[k]);
         ASSERT_GE(boxed.size(), 2u);
         for (size_t p : boxed) {
-            EXPECT_GE(BandedLines(p), placements[k].fromColumnLeft > 0 ? 3 : 0) << "paragraph " << p;
+            const bool split = placements[k].fromColumnLeft > 0 && !placements[k].topAndBottom;
+            EXPECT_GE(BandedLines(p), split ? 3 : 0) << "paragraph " << p;
+        }
+        for (const CFrame* box : boxes) {
+            EXPECT_TRUE(!placements[k].topAndBottom || NothingBeside(box)) << "top and bottom keeps its sides free";
         }
         const std::vector<int> engine = LinesPerParagraph(firsts);
 
