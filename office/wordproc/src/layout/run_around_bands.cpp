@@ -59,6 +59,17 @@ void ForEachWrappingObject(const FennikDoc* doc, const CPage* page, CFrame* fram
     }
 }
 
+// Most documents have no wrapping object: their lines need no walk over the lines before.
+bool AnyWrappingObject(const FennikDoc* doc)
+{
+    for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+        if (!f->isInline() && f->wrapType() != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void AddOverlap(CAppStatic& s, const BRect& r)
 {
     if (s.overlapCount < CAppStatic::kMaxOverlaps) {
@@ -129,7 +140,7 @@ int CTextProc::makeRearrangeBand(FennikDoc* doc, CPage* page, CFrame* frame, CLi
 void CTextEngine::setBandTypeOfRunAround()
 {
     runAroundState = 0;
-    if (!isBodyFrame() || doc->docType == 1 || doc->docType == 14 || doc->docType == 17) {
+    if (!isBodyFrame() || doc->docType == 1 || doc->docType == 14 || doc->docType == 17 || !AnyWrappingObject(doc)) {
         return;
     }
     BRect rect;
