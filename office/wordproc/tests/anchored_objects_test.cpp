@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "rt/engine_context.h"
 #include "wordproc/app_static.h"
 #include "wordproc/bookmark.h"
 #include "wordproc/frame.h"
@@ -250,6 +251,14 @@ TEST_F(AnchoredObjects, AnchorLookupIsCachedUntilAnotherFrameIsAsked)
     EXPECT_EQ(CTextProc::getAnchorPositionInPage(doc, nullptr, a->anchorId(), none, CTextProc::kSearchPage), 0);
     EXPECT_EQ(CTextProc::getAnchorPositionInDoc(doc, b->anchorId(), none, CTextProc::kSearchDoc), 1);
     EXPECT_EQ(CTextProc::getAnchorPositionInDoc(doc, b->anchorId(), none, 0), 0) << "no pages asked for";
+
+    // A search over pages advances the progress a page at a time, never past its total.
+    g_FennikThreadAtom.progressTotal = 1;
+    g_FennikThreadAtom.progressDone = 0;
+    EXPECT_EQ(CTextProc::getAnchorPositionInDoc(doc, 4321, none, CTextProc::kSearchDoc), 0);
+    EXPECT_EQ(g_FennikThreadAtom.progressDone, 1);
+    EXPECT_EQ(CTextProc::getAnchorPositionInDoc(doc, 4322, none, CTextProc::kSearchDoc), 0);
+    EXPECT_EQ(g_FennikThreadAtom.progressDone, 1);
 }
 
 TEST_F(AnchoredObjects, HitsWithinSixtyTwipsOfAnAnchoredObject)

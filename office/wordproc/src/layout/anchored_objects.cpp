@@ -1,6 +1,8 @@
 // Objects anchored in the text during layout: placed after their line is finished, found by
 // their anchor (one cached answer), moved with their contents, climbed from to the body
 // frame that holds them, hit by the pen, and taken out with their entries.
+#include "rt/engine_context.h"
+#include "rt/thread_manager.h"
 #include "wordproc/bookmark.h"
 #include "wordproc/draw_unit.h"
 #include "wordproc/fennik_doc.h"
@@ -221,6 +223,10 @@ int CTextProc::getAnchorPositionInPageArray(FennikDoc* doc, CPageArray* pages, i
         if (getAnchorPositionInPage(doc, pages->getPage(static_cast<int>(n)), id, location, flags) != 0) {
             return 1;
         }
+        // A long search shows its progress and lets the other fibers run between pages.
+        FennikThreadAtom& atom = g_FennikThreadAtom;
+        atom.progressDone += atom.progressDone < atom.progressTotal ? 1 : 0;
+        FennikThreadYield(Tqcontext);
     }
     return 0;
 }
