@@ -4,12 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "model/kdw_doc.h"
+#include "model/kdw_page.h"
+#include "model/kdw_text.h"
 #include "rt/engine_context.h"
 #include "wordproc/app_static.h"
 #include "wordproc/bookmark.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
+#include "wordproc/kdw_export.h"
 #include "wordproc/page.h"
+#include "wordproc/viewer_request.h"
 #include "wordproc_fixture.h"
 
 namespace wordproc_testing {
@@ -154,6 +159,30 @@ TEST_F(AnchoredObjects, TextFlowsOnBothSidesOfASquareObject)
     EXPECT_GE(beside, 3);
     EXPECT_GT(LinesOf(1).size(), plainLines) << "the shorter lines beside it make the paragraph longer";
     EXPECT_EQ(f->m_rcFrame.left, box.left) << "the object stays where its page offsets put it";
+
+    // The viewer page keeps the object's area free: each band is a text line of its own.
+    CKDWExport exporter;
+    ViewerPageRequest request;
+    ASSERT_EQ(exporter.DoPageSaveFile(3, 1, &request, 0), 1);
+    ASSERT_NE(request.page, nullptr);
+    int leftOf = 0;
+    int rightOf = 0;
+    for (uint32_t i = 0; i < request.page->dataObjects.count(); ++i) {
+        if (request.page->dataObjects[i]->GetType() != kKDWTextLine) {
+            continue;
+        }
+        auto* t = static_cast<KDWTextLine*>(request.page->dataObjects[i]);
+        if (t->y <= box.top + 300 || t->y >= box.bottom - 300) {
+            continue;
+        }
+        EXPECT_TRUE(t->x + t->width <= box.left || t->x >= box.right) << "a text line at " << t->y << " runs into it";
+        leftOf += t->x + t->width <= box.left ? 1 : 0;
+        rightOf += t->x >= box.right ? 1 : 0;
+    }
+    EXPECT_GE(leftOf, 2);
+    EXPECT_GE(rightOf, 2);
+    KDWDelete(request.page);
+    KDWDelete(request.document);
 }
 
 TEST_F(AnchoredObjects, TopAndBottomObjectPushesLinesBelowItInSteps)
