@@ -217,6 +217,37 @@ TEST_F(AnchoredObjects, FirstLineOfABodyFrameStaysWhenNothingFits)
     EXPECT_NE(paragraphs[1]->getPage(), page) << "the rest goes to the next page";
 }
 
+// In Word-compatible layout an object anchored in the page's header pushes the body text.
+TEST_F(AnchoredObjects, HeaderObjectsPushBodyTextInWordLayoutOnly)
+{
+    auto* header = new CFrame();
+    header->m_nType = CFrame::kHeader;
+    header->m_pContent = header->newElementByType(CFrame::kHeader);
+    header->m_rcFrame = BRect(body->m_rcFrame.left, 300, body->m_rcFrame.right, 700);
+    header->m_pPage = page;
+    page->m_pSpecialList->insertAtTail(header);
+    auto* line = new CLine();
+    line->charSets()->Add(CCharSet(10, att, 0, 0));
+    header->lineList()->insertAtTail(line);
+    const BRect top = PageRectOf(body->getFirstLine());
+    CFrame* box = ListedFrame(CFrame::kTextBox, BRect(body->m_rcFrame.left + 3000, top.top - 200,
+                                                      body->m_rcFrame.left + 5000, top.top + 900));
+    box->m_nOffsetX = box->m_rcFrame.left;
+    box->m_nOffsetY = box->m_rcFrame.top;
+    box->m_flags[0] = 1 << 4;
+    ASSERT_EQ(box->moveAnchorNode(line, 0), 1);
+    struct Case {
+        int docType;
+        bool pushed;
+    };
+    for (Case c : {Case{3, true}, Case{2, false}}) {
+        SCOPED_TRACE(c.docType);
+        doc->docType = c.docType;
+        ArrangeAll();
+        EXPECT_EQ(body->getFirstLine()->m_arBand.count() > 0, c.pushed);
+    }
+}
+
 // An inline object's bottom sits half a line spacing below the baseline (on it in HWP layout).
 TEST_F(AnchoredObjects, InlineObjectSitsHalfALineSpacingBelowTheBaseline)
 {

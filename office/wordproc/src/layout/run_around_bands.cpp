@@ -20,6 +20,17 @@ CFrame* WrappingObject(const FennikDoc* doc, const CCharSet* c)
     return f != nullptr && !f->isInline() && f->wrapType() != 0 ? f : nullptr;
 }
 
+CFrame* FirstHeader(const CPage* page)
+{
+    CFrameList* special = page->m_pSpecialList;
+    for (CFrame* f = special != nullptr ? special->getFirst() : nullptr; f != nullptr; f = special->getNext(f)) {
+        if (f->m_nType == CFrame::kHeader) {
+            return f;
+        }
+    }
+    return nullptr;
+}
+
 bool MeetsVertically(const BRect& object, const BRect& line)
 {
     return object.bottom > line.top && object.top < line.bottom;
@@ -53,6 +64,11 @@ void ForEachWrappingObject(const FennikDoc* doc, const CPage* page, CFrame* fram
     };
     if (frame->m_nType != CFrame::kBasic || page->m_pBasicList == nullptr) {
         walk(frame);
+        return;
+    }
+    // In Word-compatible layout the objects of the page's first header push body text too.
+    CFrame* header = doc->isWordLayout() ? FirstHeader(page) : nullptr;
+    if (header != nullptr && !walk(header)) {
         return;
     }
     for (CFrame* b = page->m_pBasicList->getFirst(); b != nullptr && walk(b); b = page->m_pBasicList->getNext(b)) {
