@@ -450,15 +450,30 @@ PageComparison ComparePages(const std::vector<PageReading>& engine, const std::v
     return c;
 }
 
-std::vector<PageReading> OfficeReading(const JudgedDocument& doc, const std::string& folder)
+namespace {
+
+// The document written, converted and read back as pdftotext's rows of each page; false
+// when LibreOffice fails.
+bool OfficeRows(const JudgedDocument& doc, const std::string& folder, std::vector<std::vector<TextRow>>& pages)
 {
     const std::string odt = folder + "/judged.fodt";
     std::ofstream(odt) << FurnitureOdt(doc);
     const std::string pdf = ConvertToPdf(odt, folder);
     if (pdf.empty()) {
+        return false;
+    }
+    pages = LayoutRows(PdfText(pdf));
+    return true;
+}
+
+}  // namespace
+
+std::vector<PageReading> OfficeReading(const JudgedDocument& doc, const std::string& folder)
+{
+    std::vector<std::vector<TextRow>> pages;
+    if (!OfficeRows(doc, folder, pages)) {
         return {};
     }
-    const std::vector<std::vector<TextRow>> pages = LayoutRows(PdfText(pdf));
     int32_t widest = 0;
     for (const auto& page : pages) {
         for (const TextRow& row : page) {
@@ -474,15 +489,13 @@ std::vector<PageReading> OfficeReading(const JudgedDocument& doc, const std::str
 
 std::vector<int> OfficeRowsPerParagraph(const JudgedDocument& doc, const std::string& folder)
 {
-    const std::string odt = folder + "/judged.fodt";
-    std::ofstream(odt) << FurnitureOdt(doc);
-    const std::string pdf = ConvertToPdf(odt, folder);
-    if (pdf.empty()) {
+    std::vector<std::vector<TextRow>> pages;
+    if (!OfficeRows(doc, folder, pages)) {
         return {};
     }
     std::vector<int> rows;
     int current = -1;
-    for (const std::vector<TextRow>& page : LayoutRows(PdfText(pdf))) {
+    for (const std::vector<TextRow>& page : pages) {
         for (const TextRow& row : page) {
             std::istringstream in(row.text);
             for (std::string t; in >> t;) {
