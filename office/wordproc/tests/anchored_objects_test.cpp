@@ -185,6 +185,41 @@ TEST_F(AnchoredObjects, TextFlowsOnBothSidesOfASquareObject)
     KDWDelete(request.document);
 }
 
+// A right-aligned paragraph beside a square object is aligned in each band.
+TEST_F(AnchoredObjects, EachBandAlignsItsOwnCharacters)
+{
+    for (CLine* l : LinesOf(1)) {
+        l->m_nParaAttrID = Para(1);
+    }
+    const int32_t left = body->m_rcFrame.left;
+    BRect box(left + 3000, PageRectOf(paragraphs[1]).top, left + 5000, PageRectOf(paragraphs[1]).top + 1000);
+    CFrame* f = Floating(1, box, 1);
+    f->m_nHorzRel = f->m_nVertRel = 0;
+    ArrangeAll();
+    int checked = 0;
+    for (CLine* l : LinesOf(1)) {
+        if (l->m_arBand.count() != 1 || l->isParaEnd()) {
+            continue;
+        }
+        const int split = static_cast<int>(l->m_arBand[0]);
+        auto lastInk = [&](int from, int to) {
+            int32_t end = 0;
+            for (int i = from; i < to; ++i) {
+                const CCharSet* c = l->getCharSet(i);
+                if (c->isTextLink() && c->code != u' ' && !c->isCRLink()) {
+                    end = static_cast<int32_t>(l->m_arPos[i]) + CTextProc::getCharWid(doc, l, i);
+                }
+            }
+            return end;
+        };
+        EXPECT_EQ(lastInk(0, split), box.left - left) << "the left band's text ends at the object";
+        EXPECT_EQ(lastInk(split, l->getCharNum()), body->width()) << "the right band's at the frame's edge";
+        EXPECT_GE(static_cast<int32_t>(l->m_arPos[split]), box.right - left);
+        ++checked;
+    }
+    EXPECT_GE(checked, 2);
+}
+
 TEST_F(AnchoredObjects, TopAndBottomObjectPushesLinesBelowItInSteps)
 {
     CLine* first = paragraphs[2];

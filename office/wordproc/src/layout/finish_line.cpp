@@ -136,8 +136,11 @@ void CTextEngine::resetPositionOfCharSet()
         int32_t start = 0;
         int32_t width = 0;
         CTextProc::getBandStartAndWidth(band, start, width);
+        // The character at `to` opens the next band: it keeps its place for that band.
+        const int32_t next = at(charPositions, to);
         arrangePositionOfChar(from, to, start, width);
         if (k < bandStarts.count()) {
+            set(charPositions, to, next);
             from = to;
             band = static_cast<int>(bandNumbers[k]);
         }
