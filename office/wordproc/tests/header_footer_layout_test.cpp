@@ -23,49 +23,19 @@ int LinesIn(const CFrame* f)
     return n;
 }
 
-class HeaderFooterLayout : public WordDoc {
+class HeaderFooterLayout : public OneParagraphDoc {
 protected:
-    void SetUp() override
+    // A header or footer of `lines` paragraphs on the page, at the page's margins.
+    CFrame* Furniture(int kind, int lines, CPage* on = nullptr)
     {
-        WordDoc::SetUp();
-        att = Att(u"Liberation Serif", 240);
-        AddParagraph(u"body text", att);
-        Arrange();
-    }
-
-    // A header or footer of one paragraph per text on the page, at the page's margins.
-    CFrame* Furniture(int kind, int lines, CPage* page = nullptr)
-    {
-        page = page != nullptr ? page : doc->bodyPages.getPage(1);
-        auto* frame = new CFrame();
-        frame->m_nType = static_cast<uint8_t>(kind);
-        frame->m_pContent = frame->newElementByType(kind);
-        frame->m_nID = static_cast<int32_t>(++doc->frameIdCounter);
-        frame->setPage(page, 0);
+        CPage* page = on != nullptr ? on : doc->bodyPages.getPage(1);
         const int32_t right = page->m_paper.m_nWidth - page->m_column.m_nRight;
-        frame->m_rcFrame = kind == CFrame::kHeader ? BRect(page->m_column.m_nLeft, 567, right, 567 + 300)
-                                                   : BRect(page->m_column.m_nLeft, page->m_paper.m_nHeight - 283 - 300,
-                                                           right, page->m_paper.m_nHeight - 283);
-        page->m_pSpecialList->insertAtTail(frame);
-        for (int i = 0; i < lines; ++i) {
-            AddLine(frame, u"furniture line");
-        }
+        const int32_t foot = page->m_paper.m_nHeight - 283;
+        const BRect rect = kind == CFrame::kHeader ? BRect(page->m_column.m_nLeft, 567, right, 567 + 300)
+                                                   : BRect(page->m_column.m_nLeft, foot - 300, right, foot);
+        CFrame* frame = SpecialFrame(page, kind, rect, std::vector<std::u16string>(lines, u"furniture line"), att);
         CTextProc::arrangeOnlyOneFrame(doc, frame);
         return frame;
-    }
-
-    CLine* AddLine(CFrame* frame, const std::u16string& text)
-    {
-        auto* line = new CLine();
-        line->charSets()->resize(static_cast<uint32_t>(text.size() + 1));
-        for (size_t i = 0; i < text.size(); ++i) {
-            (*line->charSets())[static_cast<uint32_t>(i)] = CCharSet(static_cast<uint16_t>(text[i]), att, 0, 0);
-        }
-        (*line->charSets())[static_cast<uint32_t>(text.size())] = CCharSet(10, att, 0, 0);
-        line->setStatus(CLine::kParaPosition, 3);
-        line->setStatus(CLine::kDirty, 1);
-        frame->lineList()->insertAtTail(line);
-        return line;
     }
 
     static int LinesOver(const CFrame* frame)
@@ -76,8 +46,6 @@ protected:
         }
         return n;
     }
-
-    uint16_t att = 0;
 };
 
 TEST_F(HeaderFooterLayout, TypedLinesGrowTheFrameLineByLineAndDeletingShrinksItBack)
@@ -115,9 +83,6 @@ TEST_F(HeaderFooterLayout, TypedLinesGrowTheFrameLineByLineAndDeletingShrinksItB
             EXPECT_EQ(Height(frame), grown[static_cast<size_t>(i)]);
         }
         Renew();
-        att = Att(u"Liberation Serif", 240);
-        AddParagraph(u"body text", att);
-        Arrange();
     }
 }
 
@@ -139,15 +104,11 @@ TEST_F(HeaderFooterLayout, GrowthStopsAtHalfThePageLess720Twips)
         CTextProc::updateTypesetFrame(doc, frame);
         EXPECT_TRUE(frame->m_rcFrame == grown) << "a second pass changes nothing";
         Renew();
-        att = Att(u"Liberation Serif", 240);
-        AddParagraph(u"body text", att);
-        Arrange();
     }
 }
 
 TEST_F(HeaderFooterLayout, AGrowingFooterPushesThePagesNotesUpWithIt)
 {
-    CPage* page = doc->bodyPages.getPage(1);
     CFrame* body = page->getFirstBasic();
     auto* note = new CFrame();
     note->m_nType = CFrame::kNote;

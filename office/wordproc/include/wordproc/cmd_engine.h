@@ -234,6 +234,9 @@ public:
     // when the view moved.
     int defaultScrolling(CEditorPainter* painter, const BPoint& point, int32_t sx, int32_t sy);
     void checkCaretPosition(CLine* line, int position, int key, int centre);
+    // Footnote n counted among the footnotes referenced on its reference's page (n itself
+    // when no reference of it is laid out).
+    int getFootnoteNumOfPage(int n);
     void adjustScreenPosition(CEditorPainter* painter);
     int fitPageScreenPos(CEditorPainter* painter, int pageNum);
     int centeringCurrentPage();

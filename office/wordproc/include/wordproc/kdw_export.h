@@ -60,6 +60,9 @@ public:
     void SetMasterPage(int noMaster);
     void SetBasicFrameList(KDWPage* viewerPage, CPage* page);
     void SetTFrameList(KDWPage* viewerPage, CPage* page);
+    // The separator line of a note, header or footer frame, or of the endnotes that start a
+    // body frame, when its settings show one (kdw_typeset_line_export.cpp).
+    void SetTypesetLine(KDWPage* viewerPage, CPage* page, CFrame* frame);
     // The floating objects of a page (of a master page), behind the text or in front of it.
     void SetAFrameList(KDWPage* viewerPage, CPage* page, int behind);
     void SetMstAFrameList(KDWPage* viewerPage, CPage* masterPage, int behind);

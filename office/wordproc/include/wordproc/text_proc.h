@@ -18,6 +18,7 @@ class CParaAtt;
 class CParaAttArray;
 class CBookMark;
 class CCmdEngine;
+class CNote;
 class CBullet;
 class CFrameSet;
 class CCaret;
@@ -544,6 +545,52 @@ public:
     static void resizeHeaderFooterFromColumn(CCmdEngine* engine, CPage* page, int which);
     // After an edit in a note, header or footer frame: it grows or shrinks with its text.
     static void updateTypesetFrame(FennikDoc* doc, CFrame* frame);
+
+    // Note marks (note_strings.cpp). Typeset entries of notes: their sub-types, and their
+    // code the note's number.
+    enum NoteKind { kFootnoteRef = 1, kFootnoteNumber = 2, kEndnoteRef = 4, kEndnoteNumber = 8 };
+    static constexpr int kNoteStringUnits = 30;
+    static CNote* getFootnoteOption(FennikDoc* doc);
+    static CNote* getEndnoteOption(FennikDoc* doc);
+    // References are raised; the numbers in the notes when their option asks for it.
+    static int isSuperScriptTypesetLink(FennikDoc* doc, const CCharSet* entry);
+    // The mark of note n of the kind into `out` (kNoteStringUnits units, cleared first): the
+    // option's text before, the number in its format, the text after, cut at the buffer's last
+    // unit, which stays 0. The units written.
+    static int getNoteString(FennikDoc* doc, int n, uint16_t* out, int kind);
+
+    // Footnote layout (footnote_layout.cpp). A body frame's footnote frame (linked through
+    // both frames' `m_nSplitFromID`); one made at the rectangle after the page's previous
+    // footnote frame, wrapping top and bottom, its distance above the separator's space (with
+    // a first note line numbered n); that line alone.
+    static CFrame* getFootnoteFrame(const CFrame* body);
+    static CFrame* makeFootnoteFrame(FennikDoc* doc, CFrame* body, const BRect& rect);
+    static CFrame* makeFootnoteFrame(FennikDoc* doc, CFrame* body, const BRect& rect, int n);
+    static CLine* makeFootnoteInsertLine(FennikDoc* doc, CFrame* frame, int n);
+    // The area a body frame's first footnote frame starts in (its foot, above the footer of a
+    // one-region page, one text size high), or a frame's area raised by one more line.
+    static void getFirstFootnoteArea(FennikDoc* doc, const CFrame* body, BRect& rect);
+    static void getFootnoteArea(FennikDoc* doc, const CFrame* frame, BRect& rect, int first);
+    static void changeFootnoteArea(FennikDoc* doc, const CFrame* frame, BRect& rect);
+    // The first line of footnote (kind 1) or endnote (kind 4) n; null when absent.
+    static CLine* getNoteLine(FennikDoc* doc, int kind, int n);
+    static CLine* getFirstNoteLineOfSameNum(CLine* line);
+    static CLine* getLastLineNote(CLine* line);
+    static CLine* getLastLineOfNoteNum(CLine* line);
+    // The first footnote referenced from the line on in the frame (through the page's later
+    // body frames); 0 without.
+    static int getFirstFnoteNumInFrame(FennikDoc* doc, const CFrame* frame, const CLine* line);
+    static int getFirstFnoteNumInPage(FennikDoc* doc, const CPage* page, const CFrame* frame, const CLine* line);
+    static CFrame* getPrevFnoteFrameInPage(const CFrame* frame);
+    static CFrame* getNextFnoteFrameInPage(const CFrame* frame);
+    // A footnote frame without lines leaves its page; its body frame's link is cleared.
+    static void deleteEmptyFnoteFrame(CFrame* frame);
+    // The footnotes of a placed body line up to note `last` laid out below it: in the body
+    // frame's footnote frame from the line's foot and the separator's space down, trimmed to
+    // them; what does not fit continues in the next body frame's. 1, or 0 when a footnote
+    // frame cannot be made.
+    static int footnoteRearrange(FennikDoc* doc, CFrame* body, CLine* line, int unused, int last, int32_t height);
+    static int arrangeFootnotesOfLine(FennikDoc* doc, CFrame* body, CLine* line);
 
     // Note frames (footnote_frames.cpp). On a page of one column region, each note frame in
     // turn keeps its height with its bottom at its body frame's bottom or the limit (the

@@ -88,7 +88,12 @@ int ArrangeOnce(FennikDoc* doc, CLine* line, const LineOptions& options, bool fo
     if (r != CTextProc::kDone) {
         return r == CTextProc::kRestart ? r : CTextProc::kFailed;
     }
-    return engine.postprocessForArrange();
+    r = engine.postprocessForArrange();
+    if (frame->m_nType == CFrame::kBasic && !line->isOverFrame() && line->getFrame() == frame &&
+        CTextProc::arrangeFootnotesOfLine(doc, frame, line) == 0) {
+        return CTextProc::kFailed;
+    }
+    return r;
 }
 
 int ArrangeLine(FennikDoc* doc, CLine* line, const LineOptions& options)

@@ -1,6 +1,7 @@
 // The formatter's set-up: taking the line, measuring its characters, finding its top.
 #include "wordproc/app_config.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include "wordproc/app_static.h"
 #include "wordproc/fennik_doc.h"
@@ -176,6 +177,11 @@ int CTextEngine::setArrangeValueOfLine(int from)
         } else if (c->isTypesetLink() != 0) {
             width = CTextProc::getCharSetWidth(doc, page, c, writesVertically, chars, i);
             height = att->engSize;
+            if (c->isTypesetLink() == CTextProc::kFootnoteRef) {
+                line->setStatus(CLine::kFootnotes, 1);
+            } else if (c->isTypesetLink() == CTextProc::kEndnoteRef) {
+                line->setStatus(CLine::kEndnotes, 1);
+            }
         }
         if (height > 0 && (minHeight == 0 || height < minHeight)) {
             minHeight = height;
@@ -257,6 +263,14 @@ int32_t CTextEngine::getMaxTopPosOfLine() const
 {
     int32_t top =
         writesVertically != 0 ? frame->width() - frame->m_rcInner.left : frame->height() - frame->m_rcInner.bottom;
+    // The body keeps clear of its footnotes and the separator's space above them.
+    const CFrame* notes =
+        frame->m_nType == CFrame::kBasic && writesVertically == 0 ? CTextProc::getFootnoteFrame(frame) : nullptr;
+    if (notes != nullptr && notes->getFirstLine() != nullptr && !notes->getFirstLine()->isOverFrame()) {
+        // The line's spacing below it counts: the notes start where the line's room ends.
+        const int32_t space = doc->isHwpLayout() ? 0 : CTextProc::getLineSpace(doc, line, false, false);
+        top = std::min(top, notes->m_rcFrame.top - notes->m_rcDist.top - frame->m_rcFrame.top - space);
+    }
     return top < 0 ? 0 : top;
 }
 
