@@ -356,6 +356,27 @@ TEST_F(AnchoredObjects, AnchorLookupIsCachedUntilAnotherFrameIsAsked)
     EXPECT_EQ(g_FennikThreadAtom.progressDone, 1);
 }
 
+// The cached answer goes with its line: a deleted line is never given back.
+TEST_F(AnchoredObjects, CachedAnchorDiesWithItsLine)
+{
+    CFrame* box = ListedFrame(CFrame::kTextBox, BRect(0, 0, 999, 999));
+    auto* doomed = new CLine();
+    doomed->charSets()->Add(CCharSet(10, att, 0, 0));
+    body->lineList()->insertAtTail(doomed);
+    doomed->setStatus(CLine::kAnchors, 1);
+    ASSERT_EQ(box->moveAnchorNode(doomed, 0), 1);
+    CLocation at;
+    ASSERT_EQ(CTextProc::getAnchorPositionInPage(doc, page, box->anchorId(), at, CTextProc::kSearchPage), 1);
+    ASSERT_EQ(doc->anchorCache.line, doomed);
+
+    ASSERT_EQ(box->moveAnchorNode(paragraphs[3], 0), 1);
+    CTextProc::deleteOneLine(doomed);
+    EXPECT_FALSE(doc->anchorCache.isValid());
+    CLocation again;
+    ASSERT_EQ(CTextProc::getAnchorPositionInPage(doc, page, box->anchorId(), again, CTextProc::kSearchPage), 1);
+    EXPECT_EQ(again.line, paragraphs[3]);
+}
+
 TEST_F(AnchoredObjects, HitsWithinSixtyTwipsOfAnAnchoredObject)
 {
     CFrame* box = Floating(1, BRect(3000, 3000, 4000, 4000), 1);

@@ -27,6 +27,10 @@ CLine::CLine(const CLine* source)
 
 CLine::~CLine()
 {
+    // The anchor lookup's last answer must not outlive its line.
+    if (theDOvizDoc != nullptr && theDOvizDoc->anchorCache.line == this) {
+        CTextProc::resetAnchorPositionCache(theDOvizDoc);
+    }
     delete m_pCharSets;
     m_arPos.RemoveAll();
     m_arBand.RemoveAll();
