@@ -339,6 +339,54 @@ TEST_F(Anchors, PageReferencesBecomeParagraphReferencesAndReturn)
     EXPECT_EQ(byParagraph->m_nOffsetY, 45);
 }
 
+// What line placement reads of a line's anchored objects.
+TEST_F(Anchors, LineHelpersReadTheObjectsAnchoredInIt)
+{
+    CLine* line = BodyLine(0);
+    EXPECT_FALSE(line->isRunAroundObject(doc));
+    EXPECT_EQ(line->getMaxMinusDy(doc), 0);
+    CFrame* a = Object(BRect(0, 0, 99, 99), true);
+    CFrame* b = Object(BRect(0, 0, 199, 99), true);
+    CFrame* plain = Object(BRect(0, 0, 999, 99), true);
+    a->m_flags[1] = b->m_flags[1] = 1 | (1 << 2);  // inline, aligned left
+    a->m_rcDist = b->m_rcDist = BRect(10, 0, 20, 0);
+    ASSERT_EQ(a->moveAnchorNode(line, 1), 1);
+    ASSERT_EQ(plain->moveAnchorNode(line, 2), 1);
+    ASSERT_EQ(b->moveAnchorNode(line, 4), 1);
+    EXPECT_EQ(line->getLeftAlignWidth(doc, 2), 130);
+    EXPECT_EQ(line->getLeftAlignWidth(doc, 5), 130 + 230) << "the unaligned object takes no room";
+    EXPECT_FALSE(line->isRunAroundObject(doc)) << "inline objects do not push text aside";
+
+    CFrame* low = Object(BRect(0, 0, 99, 99));
+    CFrame* lower = Object(BRect(0, 0, 99, 99));
+    low->m_nVertRel = lower->m_nVertRel = 2;
+    low->m_nOffsetY = -100;
+    lower->m_nOffsetY = -300;
+    lower->m_flags[0] = 1 << 4;
+    ASSERT_EQ(low->moveAnchorNode(line, 0), 1);
+    ASSERT_EQ(lower->moveAnchorNode(line, 0), 1);
+    EXPECT_EQ(line->getMaxMinusDy(doc), 300);
+    EXPECT_TRUE(line->isRunAroundObject(doc));
+
+    // A page-placed top-and-bottom object below which a rectangle must start.
+    CFrame* band = Object(BRect(0, 0, 99, 499));
+    band->m_flags[0] = 2 << 4;
+    band->m_nOffsetY = 1000;
+    ASSERT_EQ(band->moveAnchorNode(line, 0), 1);
+    struct Case {
+        BRect given;
+        int32_t top;
+    };
+    for (Case c : {Case{BRect(0, 1200, 100, 1300), 1500}, Case{BRect(0, 600, 100, 900), 600},
+                   Case{BRect(0, 1600, 100, 1700), 1600}}) {
+        SCOPED_TRACE(c.given.top);
+        BRect r = c.given;
+        line->checkPageRunAroundForParaObject(doc, r);
+        EXPECT_EQ(r.top, c.top);
+        EXPECT_EQ(r.bottom - r.top, c.given.bottom - c.given.top);
+    }
+}
+
 TEST_F(Anchors, TallTablesReportNothing)
 {
     CFrame* table = Object(BRect(0, 0, 5000, 199), false, CFrame::kTable);
