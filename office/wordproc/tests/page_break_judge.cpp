@@ -22,7 +22,7 @@ std::string FlatOdt(const std::vector<std::string>& paragraphs)
     JudgedDocument doc;
     doc.sections.emplace_back();
     for (const std::string& p : paragraphs) {
-        doc.sections.back().paragraphs.push_back(JudgedParagraph{p, {}});
+        doc.sections.back().paragraphs.push_back(JudgedParagraph{p, {}, {}});
     }
     return FurnitureOdt(doc);
 }

@@ -85,10 +85,34 @@ bool HasFooter(const JudgedDocument& doc)
 }
 
 // A paragraph's words with the references of its notes after theirs.
+// Text boxes without border, padding or wrap distance, placed from the paper's left and
+// the paragraph's top.
+std::string FrameStyle(const char* name, const char* wrap)
+{
+    return std::string(" <style:style style:name=\"") + name +
+           "\" style:family=\"graphic\"><style:graphic-properties style:wrap=\"" + wrap +
+           "\" style:number-wrapped-paragraphs=\"no-limit\" style:wrap-contour=\"false\" "
+           "style:vertical-pos=\"from-top\" style:vertical-rel=\"paragraph\" style:horizontal-pos=\"from-left\" "
+           "style:horizontal-rel=\"page\" fo:margin-left=\"0in\" fo:margin-right=\"0in\" fo:margin-top=\"0in\" "
+           "fo:margin-bottom=\"0in\" fo:padding=\"0in\" fo:border=\"none\"/></style:style>\n";
+}
+
+std::string AnchoredFrames(const JudgedParagraph& p)
+{
+    std::string out;
+    for (const JudgedFrame& f : p.frames) {
+        out += std::string("<draw:frame draw:style-name=\"") + (f.topAndBottom ? "FrameTopBottom" : "FrameSquare") +
+               "\" text:anchor-type=\"paragraph\" svg:x=\"" + Inches(f.left) + "\" svg:y=\"" + Inches(f.top) +
+               "\" svg:width=\"" + Inches(f.width) + "\" svg:height=\"" + Inches(f.height) +
+               "\" draw:z-index=\"0\"><draw:text-box/></draw:frame>";
+    }
+    return out;
+}
+
 std::string BodyParagraph(const JudgedParagraph& p, const std::string& style, int& noteId)
 {
     std::istringstream in(p.text);
-    std::string out = "<text:p text:style-name=\"" + style + "\">";
+    std::string out = "<text:p text:style-name=\"" + style + "\">" + AnchoredFrames(p);
     size_t next = 0;
     int index = 0;
     for (std::string word; in >> word; ++index) {
@@ -227,6 +251,7 @@ std::string FurnitureOdt(const JudgedDocument& doc)
  xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
  xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
  xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
  office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
 <office:font-face-decls>
  <style:font-face style:name="Liberation Serif" svg:font-family="'Liberation Serif'"/>
@@ -253,7 +278,8 @@ std::string FurnitureOdt(const JudgedDocument& doc)
                       std::string(Alignment(doc.numbers.side, true)) + R"("/></style:style>
  <style:style style:name="FurnRight" style:family="paragraph"><style:paragraph-properties fo:text-align=")" +
                       std::string(Alignment(doc.numbers.side, false)) + R"("/></style:style>
-)";
+)" + FrameStyle("FrameSquare", "parallel") +
+                      FrameStyle("FrameTopBottom", "none");
     for (size_t s = 0; s < doc.sections.size(); ++s) {
         odt += SectionStyle(static_cast<int>(s), doc.sections[s]);
     }
@@ -443,15 +469,30 @@ PageComparison ComparePages(const std::vector<PageReading>& engine, const std::v
     return c;
 }
 
-std::vector<PageReading> OfficeReading(const JudgedDocument& doc, const std::string& folder)
+namespace {
+
+// The document written, converted and read back as pdftotext's rows of each page; false
+// when LibreOffice fails.
+bool OfficeRows(const JudgedDocument& doc, const std::string& folder, std::vector<std::vector<TextRow>>& pages)
 {
     const std::string odt = folder + "/judged.fodt";
     std::ofstream(odt) << FurnitureOdt(doc);
     const std::string pdf = ConvertToPdf(odt, folder);
     if (pdf.empty()) {
+        return false;
+    }
+    pages = LayoutRows(PdfText(pdf));
+    return true;
+}
+
+}  // namespace
+
+std::vector<PageReading> OfficeReading(const JudgedDocument& doc, const std::string& folder)
+{
+    std::vector<std::vector<TextRow>> pages;
+    if (!OfficeRows(doc, folder, pages)) {
         return {};
     }
-    const std::vector<std::vector<TextRow>> pages = LayoutRows(PdfText(pdf));
     int32_t widest = 0;
     for (const auto& page : pages) {
         for (const TextRow& row : page) {
@@ -463,6 +504,36 @@ std::vector<PageReading> OfficeReading(const JudgedDocument& doc, const std::str
         out.push_back(ReadPage(page, widest / 2));
     }
     return out;
+}
+
+std::vector<int> OfficeRowsPerParagraph(const JudgedDocument& doc, const std::string& folder)
+{
+    std::vector<std::vector<TextRow>> pages;
+    if (!OfficeRows(doc, folder, pages)) {
+        return {};
+    }
+    std::vector<int> rows;
+    int current = -1;
+    for (const std::vector<TextRow>& page : pages) {
+        for (const TextRow& row : page) {
+            std::istringstream in(row.text);
+            for (std::string t; in >> t;) {
+                const int n = t.size() == 5 ? MarkedNumber(t, "Q0") : -1;
+                if (n >= 0) {
+                    current = n;
+                    break;
+                }
+            }
+            if (current < 0) {
+                continue;
+            }
+            if (rows.size() <= static_cast<size_t>(current)) {
+                rows.resize(static_cast<size_t>(current) + 1, 0);
+            }
+            ++rows[static_cast<size_t>(current)];
+        }
+    }
+    return rows;
 }
 
 std::string OfficePdf(const std::string& folder) { return folder + "/judged.pdf"; }

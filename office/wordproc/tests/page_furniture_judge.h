@@ -21,9 +21,20 @@ struct JudgedNote {
     std::string text;   // starts with its "Nt" marker
 };
 
+// An empty text box anchored at its paragraph: left from the paper's left edge, top from
+// the paragraph's top; text flows beside it (square wrap) or only above and below it.
+struct JudgedFrame {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    bool topAndBottom = false;
+};
+
 struct JudgedParagraph {
     std::string text;
-    std::vector<JudgedNote> notes;  // in the order of their words
+    std::vector<JudgedNote> notes;    // in the order of their words
+    std::vector<JudgedFrame> frames;  // anchored at the paragraph
 };
 
 struct JudgedSection {
@@ -104,6 +115,10 @@ PageComparison ComparePages(const std::vector<PageReading>& engine, const std::v
 // LibreOffice's reading of the document: written, converted and read into pages, in
 // `folder`; empty when LibreOffice fails.
 std::vector<PageReading> OfficeReading(const JudgedDocument& doc, const std::string& folder);
+// LibreOffice's rows of each paragraph, by its "Q0007" marker (the rows from a marker's row
+// to the next marker's), over all pages; the ODT written, converted and read in `folder`.
+// Empty when LibreOffice fails.
+std::vector<int> OfficeRowsPerParagraph(const JudgedDocument& doc, const std::string& folder);
 // The PDF OfficeReading left in `folder`.
 std::string OfficePdf(const std::string& folder);
 

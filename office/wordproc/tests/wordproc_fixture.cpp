@@ -117,6 +117,36 @@ CFrame* WordDoc::BodyFrame(int page)
     return p != nullptr ? p->getFirstBasic() : nullptr;
 }
 
+CFrame* WordDoc::ListedFrame(int type, const BRect& rect, int page)
+{
+    auto* f = new CFrame();
+    f->m_nType = static_cast<uint8_t>(type);
+    if (CFrame::isTextType(type)) {
+        f->m_pContent = f->newElementByType(type);
+    }
+    EXPECT_NE(doc->assignFrameId(f), 0u);
+    doc->frameList.insertAtTail(f);
+    f->m_pPage = doc->getEditingPage(page);
+    f->m_rcFrame = rect;
+    return f;
+}
+
+std::vector<int> WordDoc::LinesPerParagraph(const std::vector<CLine*>& firsts)
+{
+    std::vector<int> out;
+    for (CLine* first : firsts) {
+        int n = 0;
+        for (CLine* l = first; l != nullptr; l = l->getNext()) {
+            ++n;
+            if (l->isParaEnd()) {
+                break;
+            }
+        }
+        out.push_back(n);
+    }
+    return out;
+}
+
 CLine* WordDoc::AddParagraph(const std::u16string& text, uint16_t att, int para, bool mark)
 {
     CLine* line = new CLine();

@@ -45,6 +45,11 @@ protected:
     // Every character of the body in reading order.
     std::u16string BodyText();
     CFrame* BodyFrame(int page = 1);
+    // A new frame of the type in the anchored-object list, on the page, at the rectangle
+    // (text types with an empty line list).
+    CFrame* ListedFrame(int type, const BRect& rect, int page = 1);
+    // How many lines each paragraph from these first lines takes.
+    static std::vector<int> LinesPerParagraph(const std::vector<CLine*>& firsts);
     // A special frame of the kind (a header, footer or note frame) on the page at the
     // rectangle, one paragraph a text, its lines not laid out yet.
     CFrame* SpecialFrame(CPage* page, int kind, const BRect& rect, const std::vector<std::u16string>& texts,

@@ -119,6 +119,11 @@ public:
     // The objects and every line of the text but the last go; the last line's frame moves
     // down by the height they took and reaches far below. 1, or 0 without text.
     int ClearBasicLines();
+    // Floating objects placed by the page or its margins follow their paragraph instead
+    // (web layout, HTML export), the replaced references kept in m_flags2 bits 0-3; and
+    // back, for the frames that carry those bits (anchor_conversion.cpp).
+    void changeAnchorPageToPara();
+    void restoreAnchorPage();
     // Objects of the page anchored to a line that moved to another page follow the line.
     void ResetPageOfAnchorObject(CPage* page);
     static int isBidiCharSet(const CCharSet* entry);
@@ -284,6 +289,14 @@ public:
     uint8_t kdwDone = 0;
     // Set while the objects of the anchored-object list are checked.
     uint8_t specialFrameCheck = 0;
+    // What a new frame takes: text direction, wrap type and wrap distances.
+    uint8_t frameTextDir = 0;
+    uint8_t frameWrapType = 0;
+    BRect frameWrapDist{0, 0, 0, 0};
+    // The frame whose anchor was found last and where; repeated lookups of one frame cost
+    // one check (CTextProc::getAnchorPositionInPage).
+    uint16_t anchorCacheId = 0;
+    CLocation anchorCache;
 
     // The reader of a plain-text file while pages of it are still to come.
     CConv2TxtFilter* textImporter = nullptr;

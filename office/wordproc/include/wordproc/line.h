@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "ebase/bgarray.h"
+#include "ebase/brect.h"
 #include "wordproc/char_set.h"
 #include "wordproc/pool_object.h"
 
@@ -135,6 +136,16 @@ public:
     // The body-text line that anchors this line's frame, through nested frames; this line in a
     // body frame; null when an anchor is missing. (Cells reach it once tables are built.)
     CLine* getBasicLine() const;
+
+    // Floating objects anchored here (anchor_rects.cpp): the page rectangle one of them
+    // takes (empty when the line reference 2 or 3 needs is missing), grown by its wrap
+    // distances with the flag; what the layout reads of the line's anchors.
+    BRect getPageRectOfParaAnchor(CFrame* frame, char withDistances);
+    bool isRunAroundObject(const FennikDoc* doc) const;
+    int32_t getLeftAlignWidth(FennikDoc* doc, int n) const;
+    int32_t getMaxMinusDy(const FennikDoc* doc) const;
+    int32_t getDownParaAnchorHgt(FennikDoc* doc) const;
+    void checkPageRunAroundForParaObject(const FennikDoc* doc, BRect& rect) const;
 
     bool isAnchorSearch() const;
     bool isOnlyTableAnchor() const;

@@ -28,6 +28,8 @@ struct CRange;
 class CLine;
 struct CLocation;
 class CPage;
+class CPageArray;
+class BPoint;
 class CStyleAttArray;
 class CTextAtt;
 class FennikDoc;
@@ -55,6 +57,19 @@ enum CODE_TYPE : uint8_t {
 
 // The form an Arabic letter takes: 0 final, 1 medial, 2 initial, 3 isolated, 255 none.
 enum arabic_code_pos : uint8_t { kPosFinal = 0, kPosMedial = 1, kPosInitial = 2, kPosIsolated = 3, kPosNone = 255 };
+
+// Slide layouts of a new slide: 1 blank, 2 title slide, 3 title only, 4 title and text,
+// 5 title and two texts, 6 text only, 7 title, text and picture, 8 title and picture.
+enum TqSlideTemplateType : int {
+    kSlideBlank = 1,
+    kSlideTitle = 2,
+    kSlideTitleOnly = 3,
+    kSlideTitleAndText = 4,
+    kSlideTitleAndTwoTexts = 5,
+    kSlideTextOnly = 6,
+    kSlideTitleTextAndPicture = 7,
+    kSlideTitleAndPicture = 8,
+};
 
 class CTextProc {
 public:
@@ -217,7 +232,77 @@ public:
     static CLine* getParaDecoLineStart(CParaAttArray* atts, CLineList* list, CLine* line);
     static CLine* getParaDecoLineEnd(CParaAttArray* atts, CLineList* list, CLine* start);
 
+    // Anchored objects in layout (anchored_objects.cpp). Search flags of the lookups: bit 0
+    // a searched list frame with the id counts itself, bit 1 the page's body frames, bit 9
+    // the editing pages, bit 10 the master pages first, bit 11 only the master pages (while
+    // they are edited).
+    enum AnchorSearch : int {
+        kSearchSelf = 0x1,
+        kSearchBody = 0x2,
+        kSearchEditing = 0x200,
+        kSearchMasterFirst = 0x400,
+        kSearchMasterOnly = 0x800,
+        kSearchPage = 511,
+        kSearchDoc = 2047,
+    };
+    static constexpr int32_t kObjectHitTolerance = 60;
+    static void resetAnchorPositionCache(FennikDoc* doc);
+    static int getAnchorPositionInPage(FennikDoc* doc, CPage* page, int id, CLocation& location, int flags);
+    static int getAnchorPositionInPageArray(FennikDoc* doc, CPageArray* pages, int id, CLocation& location, int flags);
+    static int getAnchorPositionInDoc(FennikDoc* doc, int id, CLocation& location, int flags);
+    static int findAnchorPositionInList(FennikDoc* doc, CFrameList* list, int id, CLocation& location, int flags);
+    static int findAnchorPositionInText(FennikDoc* doc, CFrame* frame, int id, CLocation& location, int flags);
+    static int findAnchorPositionInTable(FennikDoc* doc, CFrame* table, int id, CLocation& location, int flags);
+    static void moveFrame(FennikDoc* doc, CPage* page, CFrame* frame, int32_t dx, int32_t dy, int unused = 0);
+    static void moveFrameList(FennikDoc* doc, CPage* page, CFrameList* frames, int32_t dx, int32_t dy);
+    // The objects anchored in a text frame's lines follow the frame (its lines are
+    // frame-relative and stay as they are).
+    static void moveDataInTextFrame(FennikDoc* doc, CPage* page, CFrame* frame, int32_t dx, int32_t dy);
+    static void moveAnchorObject(FennikDoc* doc, CPage* page, CFrame* frame, int32_t x, int32_t y, int invalidate);
+    static void moveFrameWithOrgPara(FennikDoc* doc, CPage* page, CFrame* frame);
+    static int setFrameAnchorPosition(FennikDoc* doc, CFrame* frame);
+    static CPage* restoreBackwardPointOfPage(FennikDoc* doc, CFrame* frame);
+    static CFrame* getAnchorParent(FennikDoc* doc, CFrame* frame);
+    static CFrame* getAnchorBasicFrame(FennikDoc* doc, CFrame* frame);
+    // The body frame holding the frame through its anchors, with the outermost anchor's line
+    // and index there (each may be null); null for a body frame or an unanchored one.
+    static CFrame* getParentBasicFrameOfFrame(CFrame* frame, CLine** line, int* index);
+    static CFrame* detectAnchorObjectInText(FennikDoc* doc, CFrame* frame, const BPoint& point);
+    static CFrame* detectAnchorObjectInTable(FennikDoc* doc, CFrame* table, const BPoint& point);
+    static void updateParentOfAnchor(FennikDoc* doc, CFrame* frame, int pageLimit);
+    static int pullAnchorFrame(FennikDoc* doc, CCharSetArray* chars, CFrameList* frames);
+    static int deleteAnchorLink(FennikDoc* doc, CLine* line, int index, int unused = 0);
+    // The object drawn with its top-left, less its left wrap distance, at device (x, y);
+    // the unit's origin is the same afterwards.
+    static void drawAnchorObject(Painter* painter, TqDC* dc, CDrawUnit& unit, CFrame* frame, int32_t x, int32_t y);
+    // How far the page's first header reaches below the frame's top; 0 when it does not.
+    static int32_t getOverlapHeightWithHeader(CPage* page, const CFrame* frame);
+
+    // New text boxes, picture frames and slide placeholders (default_frames.cpp). The
+    // frames made are in no list; the layouts append theirs to the anchored-object list
+    // (the master pages' with `toMaster`) and return the title frame.
+    static CFrame* createTextFrame(FennikDoc* doc, CPage* page, BRect rect, char noShape);
+    static int setDefaultTextFrame(FennikDoc* doc, CFrame* frame, char breakMark, int docType);
+    static CFrame* createImageFrame(FennikDoc* doc, CPage* page, BRect rect);
+    static CFrame* createDefaultPPTLayoutFrames1(FennikDoc* doc, CPage* page, TqSlideTemplateType type);
+    static CFrame* createDefaultPPTLayoutFrames2(FennikDoc* doc, CPage* page, TqSlideTemplateType type, char toMaster);
+    static int addDefaultImage4Placeholder(CFrame* frame, TqSlideTemplateType type);
+    static void changeDefaultMstPage(FennikDoc* doc, int columns);
+    // The smallest side of a new text box in slide editing.
+    static constexpr int32_t kSlideTextBoxMinimum = 361;
+
     // Bands of the application statics.
+    // The line's bands around the wrapping objects it meets (run_around_bands.cpp), in the
+    // frame-relative units of its positions: a square object cuts the line, a top-and-bottom
+    // one leaves no band; the number of bands.
+    static int makeRearrangeBand(FennikDoc* doc, CPage* page, CFrame* frame, CLine* line, const BRect& rect,
+                                 int afterWrappingBreak);
+    static int getOverlapRAAreaInBasic(FennikDoc* doc, CPage* page, CFrame* frame, CLine* line, const BRect& rect);
+    // 1 when a top-and-bottom object took the whole line.
+    static int getOverlapRAAreaInFrame(FennikDoc* doc, CPage* page, CFrame* frame, CLine* line, const BRect& rect,
+                                       int afterWrappingBreak);
+    // A line with no band steps down by this much while it is still inside its frame.
+    static constexpr int32_t kBandSearchStep = 100;
     static int makeDefaultBand(int32_t start, int32_t end);
     static int getAvailableBand(int count, int from, int unused);
     static int getBandStartAndWidth(int k, int32_t& start, int32_t& width);

@@ -469,7 +469,8 @@ struct FrameText {
             return;
         }
         if (static_cast<uint32_t>(i + 1) == line->m_arBand[nextBand]) {
-            CloseAt(Pos(i + 1));
+            // After this character: the next one stands in the next band, past the gap.
+            CloseAt(Pos(i) + CTextProc::getCharWid(doc, line, i));
             ++nextBand;
         }
     }

@@ -28,6 +28,10 @@ CLine::CLine(const CLine* source)
 
 CLine::~CLine()
 {
+    // The anchor lookup's last answer must not outlive its line.
+    if (theDOvizDoc != nullptr && theDOvizDoc->anchorCache.line == this) {
+        CTextProc::resetAnchorPositionCache(theDOvizDoc);
+    }
     delete m_pCharSets;
     delete m_pSection;
     m_arPos.RemoveAll();

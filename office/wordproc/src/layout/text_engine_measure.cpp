@@ -333,7 +333,7 @@ int CTextEngine::prepareArrangeOfOneLine()
     if (setArrangeValueOfLine(0) == 0) {
         return 0;
     }
-    runAroundState = 0;
+    setBandTypeOfRunAround();
     maxTop = getMaxTopPosOfLine();
     return 1;
 }
@@ -378,18 +378,47 @@ int CTextEngine::getTopPositionOfLine()
         }
         maxTop = lineTop;
     }
-    BRect rect;
-    setLineRect(rect);
-    line->m_nAscent = ascent;
-    line->m_nDescent = descent;
-    bandCount = 1;
-    CTextProc::makeDefaultBand(rect.left - frameRect.left, rect.right - frameRect.left);
-    currentBand = 0;
-    if (fitsInFrame()) {
-        return CTextProc::kDone;
+    const int32_t topBefore = lineTop;
+    for (;;) {
+        BRect rect;
+        setLineRect(rect);
+        line->m_nAscent = ascent;
+        line->m_nDescent = descent;
+        if (runAroundState == 0 || writesVertically != 0) {
+            bandCount = CTextProc::makeDefaultBand(rect.left - frameRect.left, rect.right - frameRect.left);
+        } else {
+            bandCount = CTextProc::makeRearrangeBand(doc, page, frame, line, rect, 0);
+        }
+        if (bandCount == 0) {
+            // Nothing beside the objects at this height: a step lower while the line's
+            // bottom is still inside the frame, which bounds the search.
+            if (lineTop + ascent + descent < maxTop) {
+                lineTop += CTextProc::kBandSearchStep;
+                continue;
+            }
+            break;
+        }
+        currentBand = CTextProc::getAvailableBand(bandCount, 0, 0);
+        currentBand = currentBand < 0 ? 0 : currentBand;
+        if (fitsInFrame()) {
+            return CTextProc::kDone;
+        }
+        break;
     }
     if (isBodyFrame()) {
-        return CTextProc::kNextFrame;
+        if (!firstInFrame) {
+            return CTextProc::kNextFrame;
+        }
+        // The first line of a body frame is always placed, where it first stood.
+        lineTop = topBefore;
+        BRect rect;
+        setLineRect(rect);
+        if (bandCount == 0) {
+            bandCount = CTextProc::makeDefaultBand(rect.left - frameRect.left, rect.right - frameRect.left);
+        }
+        currentBand = CTextProc::getAvailableBand(bandCount, 0, 0);
+        currentBand = currentBand < 0 ? 0 : currentBand;
+        return CTextProc::kDone;
     }
     CTextProc::postProcOverFrame(doc, frame, line);
     return CTextProc::kStop;
