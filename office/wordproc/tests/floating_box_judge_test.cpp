@@ -15,8 +15,8 @@
 namespace wordproc_testing {
 namespace {
 
-const char* const kWords[] = {"wrap", "around", "the", "box", "text", "flows", "on",  "both", "sides", "of",
-                              "an",   "object", "in",  "its", "way",  "bands", "cut", "each", "line",  "short"};
+const char* const kBoxWords[] = {"wrap", "around", "the", "box", "text", "flows", "on",  "both", "sides", "of",
+                                 "an",   "object", "in",  "its", "way",  "bands", "cut", "each", "line",  "short"};
 
 struct Placement {
     int32_t fromColumnLeft;  // the box's left, from the body's left edge; -1 flush right
@@ -39,7 +39,7 @@ protected:
             const int words = 30 + static_cast<int>(random() % 90);
             for (int w = 0; w < words; ++w) {
                 para.text += " ";
-                para.text += kWords[random() % (sizeof(kWords) / sizeof(kWords[0]))];
+                para.text += kBoxWords[random() % (sizeof(kBoxWords) / sizeof(kBoxWords[0]))];
             }
             section.paragraphs.push_back(para);
             firsts.push_back(AddParagraph(std::u16string(para.text.begin(), para.text.end()), att));

@@ -6,6 +6,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
+#include "wordproc/text_proc.h"
 
 CPage::CPage(CPageArray* array) : m_pPageArray(array)
 {

@@ -263,7 +263,7 @@ void CTextProc::changeDefaultMstPage(FennikDoc* doc, int columns)
         if (page == nullptr || page->m_column.m_cols[0] == columns || page->m_pBasicList == nullptr) {
             continue;
         }
-        if (page->m_column.resizeColumnByColNum(columns, page->m_paper) == 0) {
+        if (page->m_column.resizeColumnByColNum(page->m_paper, columns) == 0) {
             continue;
         }
         page->m_pBasicList->removeAll();
