@@ -451,16 +451,16 @@ std::vector<PageReading> OfficeReading(const JudgedDocument& doc, const std::str
     if (pdf.empty()) {
         return {};
     }
-    const std::vector<std::vector<TextRow>> pages = LayoutRows(PdfText(pdf));
-    int32_t widest = 0;
-    for (const auto& page : pages) {
-        for (const TextRow& row : page) {
-            widest = std::max(widest, row.left + static_cast<int32_t>(row.text.size()));
-        }
-    }
+    // Read at a fixed pitch, a row's first column says where it stands on the paper; in
+    // pdftotext's own layout a page whose text fills only its left column has its rows
+    // squeezed to the left, and a footer on its right half would read as standing left.
+    constexpr int kPitchPoints = 2;
+    const std::vector<std::vector<TextRow>> pages = LayoutRows(
+        vorn::tools::run_command("pdftotext -layout -fixed " + std::to_string(kPitchPoints) + " " + pdf + " -").out);
+    const auto middle = static_cast<int32_t>(doc.paperWidth / 20.0 / 2 / kPitchPoints);
     std::vector<PageReading> out;
     for (const auto& page : pages) {
-        out.push_back(ReadPage(page, widest / 2));
+        out.push_back(ReadPage(page, middle));
     }
     return out;
 }
