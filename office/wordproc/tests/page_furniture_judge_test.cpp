@@ -476,6 +476,31 @@ TEST(PageFurnitureWriter, LibreOfficeShowsTheDescribedFurniture)
     }
 }
 
+// A footer's side is read from where it stands on the paper, also on a last page whose text
+// fills only the left of three columns after pages of one wide column (pdftotext's own
+// layout squeezes such a page's rows to the left).
+TEST(PageFurnitureWriter, AFooterOnTheRightReadsRightOnAPageFilledOnlyOnItsLeft)
+{
+    JudgedDocument judged;
+    judged.numbers = {JudgedPageNumbers::kArabic, false, false, JudgedPageNumbers::kRight};
+    JudgedSection section;
+    section.columns = 3;
+    section.balanced = false;
+    JudgedSection wide;
+    wide.paragraphs = Paragraphs(6, 3);
+    judged.sections.push_back(wide);
+    section.newPage = true;
+    section.paragraphs = Paragraphs(8, 4, 0, 0, 100);
+    judged.sections.push_back(section);
+    base_testing::ScratchFolder folder;
+    const std::vector<PageReading> office = OfficeReading(judged, folder.path());
+    ASSERT_EQ(office.size(), 3u);
+    for (size_t p = 0; p < office.size(); ++p) {
+        EXPECT_EQ(office[p].footer, std::to_string(p + 1)) << "page " << p + 1;
+        EXPECT_TRUE(office[p].footerOnRight) << "page " << p + 1;
+    }
+}
+
 TEST_F(PageFurnitureJudge, HeaderAndFooterOnEveryPageAgreeWithLibreOffice)
 {
     for (const uint32_t seed : Seeds(109)) {
