@@ -123,6 +123,8 @@ std::vector<JudgedParagraph> ClearParagraphs(int count, uint32_t seed, int first
         int chars = static_cast<int>(para.text.size());
         const int words = WordCount(random);
         for (int w = 0; w < words; ++w) {
+            // Some word always lands clear: "a" and "document" differ by far more than
+            // the slack around the edge.
             for (;;) {
                 const std::string word = AnyBodyWord(random);
                 const int32_t joined = line + width(' ') + measure(word);
