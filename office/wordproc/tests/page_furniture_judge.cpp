@@ -471,9 +471,15 @@ PageComparison ComparePages(const std::vector<PageReading>& engine, const std::v
 
 namespace {
 
-// The document written, converted and read back as pdftotext's rows of each page; false
-// when LibreOffice fails.
-bool OfficeRows(const JudgedDocument& doc, const std::string& folder, std::vector<std::vector<TextRow>>& pages)
+// Read at a fixed pitch, a row's first column says where it stands on the paper; in
+// pdftotext's own layout a page whose text fills only its left column has its rows squeezed
+// to the left, and a footer on its right half would read as standing left.
+constexpr int kPitchPoints = 2;
+
+// The document written, converted and read back as pdftotext's rows of each page (at the
+// fixed pitch when `fixedPitch`); false when LibreOffice fails.
+bool OfficeRows(const JudgedDocument& doc, const std::string& folder, std::vector<std::vector<TextRow>>& pages,
+                bool fixedPitch = false)
 {
     const std::string odt = folder + "/judged.fodt";
     std::ofstream(odt) << FurnitureOdt(doc);
@@ -481,7 +487,10 @@ bool OfficeRows(const JudgedDocument& doc, const std::string& folder, std::vecto
     if (pdf.empty()) {
         return false;
     }
-    pages = LayoutRows(PdfText(pdf));
+    pages = LayoutRows(fixedPitch ? vorn::tools::run_command("pdftotext -layout -fixed " +
+                                                             std::to_string(kPitchPoints) + " " + pdf + " -")
+                                        .out
+                                  : PdfText(pdf));
     return true;
 }
 
@@ -490,18 +499,13 @@ bool OfficeRows(const JudgedDocument& doc, const std::string& folder, std::vecto
 std::vector<PageReading> OfficeReading(const JudgedDocument& doc, const std::string& folder)
 {
     std::vector<std::vector<TextRow>> pages;
-    if (!OfficeRows(doc, folder, pages)) {
+    if (!OfficeRows(doc, folder, pages, true)) {
         return {};
     }
-    int32_t widest = 0;
-    for (const auto& page : pages) {
-        for (const TextRow& row : page) {
-            widest = std::max(widest, row.left + static_cast<int32_t>(row.text.size()));
-        }
-    }
+    const auto middle = static_cast<int32_t>(doc.paperWidth / 20.0 / 2 / kPitchPoints);
     std::vector<PageReading> out;
     for (const auto& page : pages) {
-        out.push_back(ReadPage(page, widest / 2));
+        out.push_back(ReadPage(page, middle));
     }
     return out;
 }

@@ -5,7 +5,9 @@
 // footer (page numbers included) of every page and the page of every footnote.
 // LibreOffice takes seconds a document: CI converts one seed of each kind, WORDPROC_LO_ALL=1
 // four.
+#include <array>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -19,6 +21,7 @@
 #include "wordproc/kdw_export.h"
 #include "wordproc/page.h"
 #include "wordproc/section_info.h"
+#include "wordproc/text_proc.h"
 #include "wordproc_fixture.h"
 
 namespace wordproc_testing {
@@ -32,6 +35,20 @@ const char* const kBodyWords[] = {"the",  "quick",   "brown", "fox",    "jumps",
 const char* const kNoteWords[] = {"Alpha", "Bravo",   "Carol", "Delta", "Echo",  "Fable",  "Garnet",
                                   "Hotel", "Juniper", "Kilo",  "Lemon", "Mango", "Nectar", "Oscar"};
 
+std::string Marker(int paragraph)
+{
+    char marker[16];
+    std::snprintf(marker, sizeof(marker), "Q%04d", paragraph);
+    return marker;
+}
+
+int WordCount(std::mt19937& random) { return 20 + static_cast<int>(random() % 100); }
+
+const char* AnyBodyWord(std::mt19937& random)
+{
+    return kBodyWords[random() % (sizeof(kBodyWords) / sizeof(kBodyWords[0]))];
+}
+
 // Paragraphs of the body vocabulary, "Q0007" first; a note on every `noteEvery`-th paragraph
 // (0: none), every `longEvery`-th of them longer than a page holds.
 std::vector<JudgedParagraph> Paragraphs(int count, uint32_t seed, int noteEvery = 0, int longEvery = 0,
@@ -40,14 +57,12 @@ std::vector<JudgedParagraph> Paragraphs(int count, uint32_t seed, int noteEvery 
     std::mt19937 random(seed);
     std::vector<JudgedParagraph> out;
     for (int p = 0; p < count; ++p) {
-        char marker[16];
-        std::snprintf(marker, sizeof(marker), "Q%04d", firstParagraph + p);
         JudgedParagraph para;
-        para.text = marker;
-        const int words = 20 + static_cast<int>(random() % 100);
+        para.text = Marker(firstParagraph + p);
+        const int words = WordCount(random);
         for (int w = 0; w < words; ++w) {
             para.text += " ";
-            para.text += kBodyWords[random() % (sizeof(kBodyWords) / sizeof(kBodyWords[0]))];
+            para.text += AnyBodyWord(random);
         }
         if (noteEvery > 0 && noteCounter != nullptr && p % noteEvery == noteEvery - 1) {
             const int n = ++*noteCounter;
@@ -64,6 +79,67 @@ std::vector<JudgedParagraph> Paragraphs(int count, uint32_t seed, int noteEvery 
                 note += kNoteWords[random() % (sizeof(kNoteWords) / sizeof(kNoteWords[0]))];
             }
             para.notes.push_back(JudgedNote{words + 1, note});
+        }
+        out.push_back(para);
+    }
+    return out;
+}
+
+// The widths a section's columns give a line, in twips. The engine gives the first remainder
+// columns a twip more; LibreOffice divides the room evenly and keeps the remainder.
+struct ColumnBand {
+    int32_t narrowest = 0;
+    int32_t widest = 0;
+};
+
+ColumnBand BandOf(const JudgedDocument& doc, const JudgedSection& section)
+{
+    const int32_t room = doc.paperWidth - doc.left - doc.right - (section.columns - 1) * section.gap;
+    return {room / section.columns, (room + section.columns - 1) / section.columns};
+}
+
+// Paragraphs of the body vocabulary whose every line break both layouts decide alike. The
+// engine sums widths rounded to whole twips a character; LibreOffice sums the face's
+// unrounded advances, so a line whose next word lands within half a twip a character of the
+// column's edge may break either way, and a paragraph that breaks a word apart moves every
+// page after it. A word that would land there is drawn again; `width` is the engine's
+// width of a character in the body's face.
+std::vector<JudgedParagraph> ClearParagraphs(int count, uint32_t seed, int firstParagraph, ColumnBand band,
+                                             const std::function<int32_t(char)>& width)
+{
+    auto measure = [&](const std::string& text) {
+        int32_t sum = 0;
+        for (char c : text) {
+            sum += width(c);
+        }
+        return sum;
+    };
+    std::mt19937 random(seed);
+    std::vector<JudgedParagraph> out;
+    for (int p = 0; p < count; ++p) {
+        JudgedParagraph para;
+        para.text = Marker(firstParagraph + p);
+        int32_t line = measure(para.text);
+        int chars = static_cast<int>(para.text.size());
+        const int words = WordCount(random);
+        for (int w = 0; w < words; ++w) {
+            // Some word always lands clear: "a" and "document" differ by far more than
+            // the slack around the edge.
+            for (;;) {
+                const std::string word = AnyBodyWord(random);
+                const int32_t joined = line + width(' ') + measure(word);
+                const int joinedChars = chars + 1 + static_cast<int>(word.size());
+                // Half a twip a character of rounding, and a twip for LibreOffice's own.
+                const int32_t slack = joinedChars / 2 + 1;
+                const bool fits = joined + slack <= band.narrowest;
+                const bool breaks = joined - slack > band.widest;
+                if (fits || breaks) {
+                    line = fits ? joined : measure(word);
+                    chars = fits ? joinedChars : static_cast<int>(word.size());
+                    para.text += " " + word;
+                    break;
+                }
+            }
         }
         out.push_back(para);
     }
@@ -96,7 +172,7 @@ protected:
     // body's start).
     void Build(const JudgedDocument& judged)
     {
-        att = Att(bodyFace, 240);
+        att = Att(kBodyFace, 240);
         // LibreOffice's note numbers stand alone, without a text after them.
         doc->typesetInfo.m_footnote.setAfterStr(BString());
         int notes = 0;
@@ -275,8 +351,20 @@ protected:
         return png;
     }
 
+    // The engine's width of each character of the body's vocabulary in the body's face.
+    std::function<int32_t(char)> EngineWidths()
+    {
+        const CTextAtt* body = doc->textAttArray.getAttr(Att(kBodyFace, 240));
+        std::array<int32_t, 128> widths{};
+        for (char c = ' '; c < 127; ++c) {
+            widths[static_cast<size_t>(c)] =
+                CTextProc::getTextLinkWidth(doc, body, static_cast<uint16_t>(c), nullptr, nullptr, 0, nullptr);
+        }
+        return [widths](char c) { return widths[static_cast<size_t>(c) & 127]; };
+    }
+
     // The face LibreOffice sets, measured by its own advances.
-    const char16_t* bodyFace = u"Liberation Serif";
+    static constexpr const char16_t* kBodyFace = u"Liberation Serif";
     uint16_t att = 0;
 };
 
@@ -390,6 +478,31 @@ TEST(PageFurnitureWriter, LibreOfficeShowsTheDescribedFurniture)
     }
 }
 
+// A footer's side is read from where it stands on the paper, also on a last page whose text
+// fills only the left of three columns after pages of one wide column (pdftotext's own
+// layout squeezes such a page's rows to the left).
+TEST(PageFurnitureWriter, AFooterOnTheRightReadsRightOnAPageFilledOnlyOnItsLeft)
+{
+    JudgedDocument judged;
+    judged.numbers = {JudgedPageNumbers::kArabic, false, false, JudgedPageNumbers::kRight};
+    JudgedSection section;
+    section.columns = 3;
+    section.balanced = false;
+    JudgedSection wide;
+    wide.paragraphs = Paragraphs(6, 3);
+    judged.sections.push_back(wide);
+    section.newPage = true;
+    section.paragraphs = Paragraphs(8, 4, 0, 0, 100);
+    judged.sections.push_back(section);
+    base_testing::ScratchFolder folder;
+    const std::vector<PageReading> office = OfficeReading(judged, folder.path());
+    ASSERT_EQ(office.size(), 3u);
+    for (size_t p = 0; p < office.size(); ++p) {
+        EXPECT_EQ(office[p].footer, std::to_string(p + 1)) << "page " << p + 1;
+        EXPECT_TRUE(office[p].footerOnRight) << "page " << p + 1;
+    }
+}
+
 TEST_F(PageFurnitureJudge, HeaderAndFooterOnEveryPageAgreeWithLibreOffice)
 {
     for (const uint32_t seed : Seeds(109)) {
@@ -444,15 +557,13 @@ TEST_F(PageFurnitureJudge, ColumnsSectionsAndPageNumbersAgreeWithLibreOffice)
         std::vector<JudgedSection> sections;
         JudgedPageNumbers numbers;
     };
-    auto section = [](int columns, bool newPage, bool balanced, int paragraphs, uint32_t seed, int from) {
+    const std::function<int32_t(char)> width = EngineWidths();
+    auto section = [&](int columns, bool newPage, bool balanced, int paragraphs, uint32_t seed, int from) {
         JudgedSection s;
         s.columns = columns;
-        // At these gaps every line of the documents ends clear of its column's edge in
-        // both layouts; at others a line within a fraction of a twip of it may break apart.
-        s.gap = columns == 3 ? 423 : 424;
         s.newPage = newPage;
         s.balanced = balanced;
-        s.paragraphs = Paragraphs(paragraphs, seed, 0, 0, from);
+        s.paragraphs = ClearParagraphs(paragraphs, seed, from, BandOf(JudgedDocument{}, s), width);
         return s;
     };
     const std::vector<Case> cases = {
@@ -475,9 +586,6 @@ TEST_F(PageFurnitureJudge, ColumnsSectionsAndPageNumbersAgreeWithLibreOffice)
         }
         SCOPED_TRACE(cases[k].name);
         Renew();
-        // Narrow columns break as LibreOffice breaks them in the metric face the documents
-        // name; measured by Liberation Serif's own advances some lines break a word apart.
-        bodyFace = u"Times New Roman";
         JudgedDocument judged;
         judged.sections = cases[k].sections;
         judged.numbers = cases[k].numbers;
