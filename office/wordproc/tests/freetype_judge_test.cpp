@@ -229,84 +229,114 @@ std::string WidthsOf(CLine* first)
     return out.str();
 }
 
-class FreeTypeJudge : public WordDoc {};
+struct Made {
+    CLine* first;
+    std::u16string text;
+    int face;
+    int size;
+    bool bold;
+    bool italic;
+    int align;
+};
+
+class FreeTypeJudge : public WordDoc {
+protected:
+    // Seeded paragraphs of every face, size, weight and alignment, added to the body.
+    std::vector<Made> MakeParagraphs(int count)
+    {
+        std::mt19937 random(105);
+        std::vector<Made> made;
+        for (int i = 0; i < count; ++i) {
+            Made m{nullptr,
+                   Paragraph(random),
+                   static_cast<int>(random() % 3),
+                   160 + 20 * static_cast<int>(random() % 17),
+                   random() % 3 == 0,
+                   random() % 3 == 0,
+                   static_cast<int>(random() % 4)};
+            uint16_t att = Att(kFaces[m.face].name, m.size, m.bold, m.italic);
+            m.first = AddParagraph(m.text, att, Para(m.align));
+            made.push_back(m);
+        }
+        return made;
+    }
+
+    // The judge replays each paragraph's breaks and positions in a band of `band` twips.
+    void ExpectJudged(const std::vector<Made>& made, int32_t band)
+    {
+        std::ostringstream json;
+        json << "[";
+        for (size_t p = 0; p < made.size(); ++p) {
+            const Made& m = made[p];
+            json << (p ? "," : "") << "{\"id\":" << p << ",\"stem\":\"" << kFaces[m.face].file
+                 << "\",\"size\":" << m.size << ",\"bold\":" << (m.bold ? "true" : "false")
+                 << ",\"italic\":" << (m.italic ? "true" : "false") << ",\"widths\":[" << WidthsOf(m.first) << "]"
+                 << ",\"align\":" << m.align << ",\"band\":" << band << ",\"text\":\"";
+            for (char16_t u : m.text + u"\n") {
+                char buf[8];
+                std::snprintf(buf, sizeof(buf), "\\u%04x", static_cast<unsigned>(u));
+                json << buf;
+            }
+            json << "\",\"lines\":[";
+            int start = 0;
+            bool firstLine = true;
+            for (CLine* line = m.first; line != nullptr; line = line->getNext()) {
+                json << (firstLine ? "" : ",") << "{\"start\":" << start << ",\"count\":" << line->getCharNum()
+                     << ",\"pos\":[";
+                for (uint32_t i = 0; i < line->m_arPos.count(); ++i) {
+                    json << (i ? "," : "") << line->m_arPos[i];
+                }
+                json << "]}";
+                firstLine = false;
+                start += line->getCharNum();
+                if (line->isParaEnd()) {
+                    break;
+                }
+            }
+            json << "]}";
+        }
+        json << "]";
+        char path[] = "/tmp/wordproc-lines-XXXXXX.json";
+        int fd = mkstemps(path, 5);
+        ASSERT_GE(fd, 0);
+        std::string body = json.str();
+        ASSERT_EQ(write(fd, body.data(), body.size()), static_cast<ssize_t>(body.size()));
+        close(fd);
+        char program[] = "/tmp/wordproc-judge-XXXXXX.py";
+        int pfd = mkstemps(program, 3);
+        ASSERT_GE(pfd, 0);
+        std::string judge = kJudge;
+        ASSERT_EQ(write(pfd, judge.data(), judge.size()), static_cast<ssize_t>(judge.size()));
+        close(pfd);
+        std::string out = RunPython("import runpy, sys\nsys.argv = ['judge', '" + std::string(path) +
+                                    "']\nrunpy.run_path('" + program + "', run_name='__main__')\n");
+        std::remove(path);
+        std::remove(program);
+        EXPECT_NE(out.find("\nOK"), std::string::npos) << out;
+    }
+};
 
 TEST_F(FreeTypeJudge, LineBreaksAndPositionsAgreeWithFreeTypesAdvances)
 {
-    std::mt19937 random(105);
-    struct Made {
-        CLine* first;
-        std::u16string text;
-        int face;
-        int size;
-        bool bold;
-        bool italic;
-        int align;
-    };
-    std::vector<Made> made;
-    for (int i = 0; i < 60; ++i) {
-        Made m{nullptr,
-               Paragraph(random),
-               static_cast<int>(random() % 3),
-               160 + 20 * static_cast<int>(random() % 17),
-               random() % 3 == 0,
-               random() % 3 == 0,
-               static_cast<int>(random() % 4)};
-        uint16_t att = Att(kFaces[m.face].name, m.size, m.bold, m.italic);
-        m.first = AddParagraph(m.text, att, Para(m.align));
-        made.push_back(m);
-    }
+    const std::vector<Made> made = MakeParagraphs(60);
     Arrange();
-    int32_t band = BodyFrame()->width();
-    std::ostringstream json;
-    json << "[";
-    for (size_t p = 0; p < made.size(); ++p) {
-        const Made& m = made[p];
-        json << (p ? "," : "") << "{\"id\":" << p << ",\"stem\":\"" << kFaces[m.face].file << "\",\"size\":" << m.size
-             << ",\"bold\":" << (m.bold ? "true" : "false") << ",\"italic\":" << (m.italic ? "true" : "false")
-             << ",\"widths\":[" << WidthsOf(m.first) << "]"
-             << ",\"align\":" << m.align << ",\"band\":" << band << ",\"text\":\"";
-        for (char16_t u : m.text + u"\n") {
-            char buf[8];
-            std::snprintf(buf, sizeof(buf), "\\u%04x", static_cast<unsigned>(u));
-            json << buf;
-        }
-        json << "\",\"lines\":[";
-        int start = 0;
-        bool firstLine = true;
-        for (CLine* line = m.first; line != nullptr; line = line->getNext()) {
-            json << (firstLine ? "" : ",") << "{\"start\":" << start << ",\"count\":" << line->getCharNum()
-                 << ",\"pos\":[";
-            for (uint32_t i = 0; i < line->m_arPos.count(); ++i) {
-                json << (i ? "," : "") << line->m_arPos[i];
-            }
-            json << "]}";
-            firstLine = false;
-            start += line->getCharNum();
-            if (line->isParaEnd()) {
-                break;
-            }
-        }
-        json << "]}";
+    ExpectJudged(made, BodyFrame()->width());
+}
+
+// Web layout at a reflow width: the text gathered onto the one long page breaks at that
+// width less the viewer's allowance, as FreeType's advances wrap it.
+TEST_F(FreeTypeJudge, WebLayoutBreaksAtTheReflowWidth)
+{
+    const std::vector<Made> made = MakeParagraphs(30);
+    Arrange();
+    for (int32_t width : {5120, 3000}) {
+        SCOPED_TRACE(width);
+        doc->htmlPageWidth = width;
+        ASSERT_EQ(doc->changePageWidth(), 1);
+        const CFrame* frame = doc->getFirstLine()->getFrame();
+        ASSERT_EQ(frame->m_rcFrame.right, width - 120);
+        ExpectJudged(made, frame->width());
     }
-    json << "]";
-    char path[] = "/tmp/wordproc-lines-XXXXXX.json";
-    int fd = mkstemps(path, 5);
-    ASSERT_GE(fd, 0);
-    std::string body = json.str();
-    ASSERT_EQ(write(fd, body.data(), body.size()), static_cast<ssize_t>(body.size()));
-    close(fd);
-    char program[] = "/tmp/wordproc-judge-XXXXXX.py";
-    int pfd = mkstemps(program, 3);
-    ASSERT_GE(pfd, 0);
-    std::string judge = kJudge;
-    ASSERT_EQ(write(pfd, judge.data(), judge.size()), static_cast<ssize_t>(judge.size()));
-    close(pfd);
-    std::string out = RunPython("import runpy, sys\nsys.argv = ['judge', '" + std::string(path) +
-                                "']\nrunpy.run_path('" + program + "', run_name='__main__')\n");
-    std::remove(path);
-    std::remove(program);
-    EXPECT_NE(out.find("\nOK"), std::string::npos) << out;
 }
 
 // Line descents and ascents and string widths against the faces' own metrics: the largest

@@ -91,17 +91,7 @@ TEST_F(LibreOfficeJudge, LinesPerParagraphAndPagesAgreeWithLibreOffice)
         firsts.push_back(AddParagraph(std::u16string(p.begin(), p.end()), att));
     }
     Arrange();
-    std::vector<int> engineLines;
-    for (CLine* first : firsts) {
-        int n = 0;
-        for (CLine* l = first; l != nullptr; l = l->getNext()) {
-            ++n;
-            if (l->isParaEnd()) {
-                break;
-            }
-        }
-        engineLines.push_back(n);
-    }
+    std::vector<int> engineLines = LinesPerParagraph(firsts);
 
     char folder[] = "/tmp/wordproc-lo-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);

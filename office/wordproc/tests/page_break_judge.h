@@ -8,6 +8,8 @@
 
 namespace wordproc_testing {
 
+// The text with XML's three markup characters escaped.
+std::string Escaped(const std::string& text);
 std::string FlatOdt(const std::vector<std::string>& paragraphs);
 // Runs LibreOffice headless on `odt` into `folder`; the PDF's path, empty on failure.
 std::string ConvertToPdf(const std::string& odt, const std::string& folder);

@@ -15,45 +15,11 @@
 #include "wordproc/kdw_export.h"
 #include "wordproc/page.h"
 #include "wordproc/viewer_request.h"
+#include "viewer_graphs.h"
 #include "wordproc_fixture.h"
 
 namespace wordproc_testing {
 namespace {
-
-struct Graph {
-    int kind;
-    int32_t x, y, w, h;
-    int penWidth;
-    int penType;
-    int32_t penColor;
-    int32_t fillColor;
-    bool operator==(const Graph& o) const
-    {
-        return kind == o.kind && x == o.x && y == o.y && w == o.w && h == o.h && penWidth == o.penWidth &&
-               penType == o.penType && penColor == o.penColor && fillColor == o.fillColor;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const Graph& g)
-{
-    return out << "{kind " << g.kind << " at " << g.x << "," << g.y << " " << g.w << "x" << g.h << " pen " << g.penWidth
-               << "/" << g.penType << " colour " << std::hex << g.penColor << " fill " << g.fillColor << std::dec
-               << "}";
-}
-
-std::vector<Graph> GraphsOf(const KDWDoc& doc, const KDWPage& page)
-{
-    std::vector<Graph> out;
-    for (uint32_t i = 0; i < page.dataObjects.count(); ++i) {
-        if (page.dataObjects[i]->GetType() != kKDWGraph) {
-            continue;
-        }
-        auto* g = static_cast<KDWGraph*>(page.dataObjects[i]);
-        const KDWFormat* f = doc.GetFormat(static_cast<uint32_t>(g->formatId));
-        out.push_back({g->kind, g->x, g->y, g->width, g->height, f->penWidth, f->penType, f->penColor, f->fillColor});
-    }
-    return out;
-}
 
 // The y of every text line on the page.
 std::vector<int32_t> TextLineYs(const KDWPage& page)

@@ -645,5 +645,43 @@ TEST_F(GuideOutlines, BasicFrameOutlineFollowsTheLayout)
     doc->stateFlags = static_cast<uint8_t>(doc->stateFlags & ~FennikDoc::kWebLayout);
 }
 
+// An anchored object is drawn at the device place asked for, and the unit's origin comes
+// back as it was.
+TEST_F(GuideOutlines, AnchoredObjectIsDrawnWhereItIsAsked)
+{
+    CPage* page = doc->getEditingPage(1);
+    auto* box = new CFrame();
+    box->m_nType = CFrame::kTextBox;
+    box->m_rcFrame = BRect(6000, 9000, 9000, 10000);
+    box->m_rcDist = BRect(200, 0, 0, 0);
+    box->m_pPage = page;
+    page->m_pSpecialList->insertAtTail(box);
+    const uint16_t att = Att(u"Arial", 400);
+    CLine* line = new CLine();
+    for (char16_t c : std::u16string(u"XXXXXX")) {
+        line->charSets()->Add(CCharSet(c, att, 0, 0));
+    }
+    line->charSets()->Add(CCharSet(10, att, 0, 0));
+    line->setStatus(CLine::kParaPosition, 3);
+    box->lineList()->insertAtTail(line);
+    ASSERT_EQ(CTextProc::arrangeOnlyOneFrame(doc, box), 1);
+
+    CDrawUnit unit = Unit(100);
+    Bind(unit.doc2LogicalDX(12240, 0), unit.doc2LogicalDY(15840, 0));
+    doc->invalidArea = BRect(0, 0, canvas.width(), canvas.height());
+    doc->drawFlags |= FennikDoc::kInvalidArea;
+    BRect own = box->m_rcFrame;
+    unit.doc2Logical(own, 1);
+    const CDrawUnit before = unit;
+    const int32_t w = unit.doc2LogicalDX(3000, 0);
+    const int32_t h = unit.doc2LogicalDY(1000, 0);
+    const int32_t shift = unit.doc2LogicalDX(200, 0);
+    CTextProc::drawAnchorObject(&painter, Context(), unit, box, 40, 50);
+    EXPECT_GT(CountInk(canvas, 40 + shift, 50, 40 + shift + w, 50 + h), 0) << "drawn where asked";
+    EXPECT_EQ(CountInk(canvas, own.left, own.top, own.right, own.bottom), 0) << "not at its own place";
+    EXPECT_EQ(unit.offsetX, before.offsetX);
+    EXPECT_EQ(unit.offsetY, before.offsetY);
+}
+
 }  // namespace
 }  // namespace wordproc_testing

@@ -117,6 +117,36 @@ CFrame* WordDoc::BodyFrame(int page)
     return p != nullptr ? p->getFirstBasic() : nullptr;
 }
 
+CFrame* WordDoc::ListedFrame(int type, const BRect& rect, int page)
+{
+    auto* f = new CFrame();
+    f->m_nType = static_cast<uint8_t>(type);
+    if (CFrame::isTextType(type)) {
+        f->m_pContent = f->newElementByType(type);
+    }
+    EXPECT_NE(doc->assignFrameId(f), 0u);
+    doc->frameList.insertAtTail(f);
+    f->m_pPage = doc->getEditingPage(page);
+    f->m_rcFrame = rect;
+    return f;
+}
+
+std::vector<int> WordDoc::LinesPerParagraph(const std::vector<CLine*>& firsts)
+{
+    std::vector<int> out;
+    for (CLine* first : firsts) {
+        int n = 0;
+        for (CLine* l = first; l != nullptr; l = l->getNext()) {
+            ++n;
+            if (l->isParaEnd()) {
+                break;
+            }
+        }
+        out.push_back(n);
+    }
+    return out;
+}
+
 CLine* WordDoc::AddParagraph(const std::u16string& text, uint16_t att, int para, bool mark)
 {
     CLine* line = new CLine();
@@ -235,6 +265,76 @@ CFrame* DocumentServices::Furniture(int page, int kind, const std::vector<std::u
         for (size_t i = 0; i < text.size(); ++i) {
             (*line->charSets())[static_cast<uint32_t>(i)] = CCharSet(static_cast<uint16_t>(text[i]), att, 0, 0);
         }
+        frame->lineList()->insertAtTail(line);
+    }
+    return frame;
+}
+
+void OneParagraphDoc::SetUp()
+{
+    WordDoc::SetUp();
+    att = Att(u"Liberation Serif", 240);
+    AddParagraph(u"body text", att);
+    Arrange();
+    page = doc->bodyPages.getPage(1);
+}
+
+void WordDoc::AddReference(CLine* paragraph, int n, uint16_t att)
+{
+    CCharSetArray* chars = paragraph->charSets();
+    const uint32_t mark = static_cast<uint32_t>(chars->count() - 1);
+    chars->resize(chars->count() + 1);
+    (*chars)[mark + 1] = (*chars)[mark];
+    (*chars)[mark] = CCharSet(static_cast<uint16_t>(n), att, CCharSet::kTypeset, CTextProc::kFootnoteRef);
+}
+
+void WordDoc::AddFootnote(int n, const std::u16string& text, uint16_t att, bool numberMark)
+{
+    CFrame* body = doc->bodyPages.getPage(1)->getFirstBasic();
+    CFrame* note = CTextProc::getFootnoteFrame(body);
+    if (note == nullptr) {
+        BRect area;
+        CTextProc::getFirstFootnoteArea(doc, body, area);
+        note = CTextProc::makeFootnoteFrame(doc, body, area);
+    }
+    ASSERT_NE(note, nullptr);
+    auto* line = new CLine();
+    const uint32_t lead = numberMark ? 1 : 0;
+    line->charSets()->resize(static_cast<uint32_t>(text.size()) + lead + 1);
+    if (numberMark) {
+        (*line->charSets())[0] =
+            CCharSet(static_cast<uint16_t>(n), att, CCharSet::kTypeset, CTextProc::kFootnoteNumber);
+    }
+    for (size_t i = 0; i < text.size(); ++i) {
+        (*line->charSets())[static_cast<uint32_t>(i) + lead] = CCharSet(static_cast<uint16_t>(text[i]), att, 0, 0);
+    }
+    (*line->charSets())[static_cast<uint32_t>(text.size()) + lead] = CCharSet(10, att, 0, 0);
+    line->setStatus(CLine::kParaPosition, 3);
+    line->setStatus(CLine::kDirty, 1);
+    line->m_nNoteNum = n;
+    note->lineList()->insertAtTail(line);
+}
+
+CFrame* WordDoc::SpecialFrame(CPage* page, int kind, const BRect& rect, const std::vector<std::u16string>& texts,
+                              uint16_t att)
+{
+    auto* frame = new CFrame();
+    frame->m_nType = static_cast<uint8_t>(kind);
+    frame->m_pContent = frame->newElementByType(kind);
+    frame->m_nID = static_cast<int32_t>(++doc->frameIdCounter);
+    frame->m_nPageNum = page->m_nPageNum;
+    frame->setPage(page, 0);
+    frame->m_rcFrame = rect;
+    page->m_pSpecialList->insertAtTail(frame);
+    for (const std::u16string& text : texts) {
+        auto* line = new CLine();
+        line->charSets()->resize(static_cast<uint32_t>(text.size() + 1));
+        for (size_t i = 0; i < text.size(); ++i) {
+            (*line->charSets())[static_cast<uint32_t>(i)] = CCharSet(static_cast<uint16_t>(text[i]), att, 0, 0);
+        }
+        (*line->charSets())[static_cast<uint32_t>(text.size())] = CCharSet(10, att, 0, 0);
+        line->setStatus(CLine::kParaPosition, 3);
+        line->setStatus(CLine::kDirty, 1);
         frame->lineList()->insertAtTail(line);
     }
     return frame;

@@ -15,7 +15,9 @@
 #include "wordproc/text_proc.h"
 
 struct _TqFontManager;
+class BRect;
 class CFrame;
+class CPage;
 
 namespace wordproc_testing {
 
@@ -43,6 +45,20 @@ protected:
     // Every character of the body in reading order.
     std::u16string BodyText();
     CFrame* BodyFrame(int page = 1);
+    // A new frame of the type in the anchored-object list, on the page, at the rectangle
+    // (text types with an empty line list).
+    CFrame* ListedFrame(int type, const BRect& rect, int page = 1);
+    // How many lines each paragraph from these first lines takes.
+    static std::vector<int> LinesPerParagraph(const std::vector<CLine*>& firsts);
+    // A special frame of the kind (a header, footer or note frame) on the page at the
+    // rectangle, one paragraph a text, its lines not laid out yet.
+    CFrame* SpecialFrame(CPage* page, int kind, const BRect& rect, const std::vector<std::u16string>& texts,
+                         uint16_t att);
+    // Footnote n's reference put in before the paragraph's mark; footnote n's text as one
+    // paragraph (its number mark first when asked), waiting in page 1's footnote frame as an
+    // import leaves it until the layout places it by its reference.
+    void AddReference(CLine* paragraph, int n, uint16_t att);
+    void AddFootnote(int n, const std::u16string& text, uint16_t att, bool numberMark = true);
     // The document and singletons go: the filter face makes and publishes its own.
     void LeaveSingletonsToTheFace();
     // A new empty document made through the face (DezizEvavido_NewPagePtr_Zad), as `doc`.
@@ -56,6 +72,15 @@ protected:
 
     FennikDoc* doc = nullptr;
     _TqFontManager* manager = nullptr;
+};
+
+// A document of one laid-out paragraph in Liberation Serif 12 point, for the page furniture.
+class OneParagraphDoc : public WordDoc {
+protected:
+    void SetUp() override;
+
+    uint16_t att = 0;
+    CPage* page = nullptr;
 };
 
 // A document made through the filter face, closed with it.

@@ -33,6 +33,8 @@ public:
     uint8_t footnoteRearrange = 0;
     // Imported or pasted text is being inserted: the caret takes no typing attribute.
     uint8_t bulkInsertion = 0;
+    // HTML is being pasted: it is laid out to the document's own frame width.
+    uint8_t htmlPasting = 0;
     // The normalised selection's anchor is its moving end.
     uint8_t selectionReversed = 0;
     // A run of deletions is under way (the Delete key held).

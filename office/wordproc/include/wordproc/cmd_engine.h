@@ -234,6 +234,12 @@ public:
     // when the view moved.
     int defaultScrolling(CEditorPainter* painter, const BPoint& point, int32_t sx, int32_t sy);
     void checkCaretPosition(CLine* line, int position, int key, int centre);
+    // Footnote n counted among the footnotes referenced on its reference's page (n itself
+    // when no reference of it is laid out).
+    int getFootnoteNumOfPage(int n);
+    // The page's footnotes and body laid out again from the page's first body line, after an
+    // edit in note n.
+    void callRearrangeFnote(CPage* page, int n);
     void adjustScreenPosition(CEditorPainter* painter);
     int fitPageScreenPos(CEditorPainter* painter, int pageNum);
     int centeringCurrentPage();
@@ -444,10 +450,11 @@ public:
     // The last drawing mode chosen, 0 before any.
     static int16_t nOldMode;
 
-private:
-    void followScrollOrigin(CEditorPainter* painter);
     // Pointers the engine keeps to a frame about to go move to its replacement.
     void forgetFrame(const CFrame* gone, CFrame* replacement);
+
+private:
+    void followScrollOrigin(CEditorPainter* painter);
     static int32_t TqMulDivPixels(int32_t twips, int32_t dpi, int32_t atZoom);
     int32_t slideShowZoom(int32_t slideWidth, int32_t slideHeight) const;
     void drawPageEdges(TqDC* dc);

@@ -20,6 +20,7 @@
 #include "wordproc/para_att.h"
 #include "wordproc/style_att.h"
 #include "wordproc/text_att.h"
+#include "wordproc/typeset_info.h"
 
 class CCharSet;
 class CConv2TxtFilter;
@@ -29,6 +30,9 @@ class TqDC;
 struct _tBITMAPINFOHEADER;
 class CLine;
 class CLineList;
+class CImageLoader_HTML;
+class CFrame;
+class CFrameList;
 
 class FennikDoc {
 public:
@@ -75,6 +79,9 @@ public:
     void setWraptoWindow(bool on);
     void setModifiedFlag(int on);
     int getDrawPageNum(int n);
+    // Page n's number as its numbering item formats it, appended to the zero-ended `out` of
+    // `size` bytes, with dashes when `dashes` is 1; the characters written, 0 for none.
+    int getDrawPageNumString(int n, char* out, int size, int dashes);
     int getScrStartEndPageNum(int& first, int& last) const
     {
         first = cmdEngine.startPage;
@@ -112,6 +119,11 @@ public:
     // The objects and every line of the text but the last go; the last line's frame moves
     // down by the height they took and reaches far below. 1, or 0 without text.
     int ClearBasicLines();
+    // Floating objects placed by the page or its margins follow their paragraph instead
+    // (web layout, HTML export), the replaced references kept in m_flags2 bits 0-3; and
+    // back, for the frames that carry those bits (anchor_conversion.cpp).
+    void changeAnchorPageToPara();
+    void restoreAnchorPage();
     // Objects of the page anchored to a line that moved to another page follow the line.
     void ResetPageOfAnchorObject(CPage* page);
     static int isBidiCharSet(const CCharSet* entry);
@@ -143,6 +155,29 @@ public:
     void checkPageWidthForHTML(int full);
     // 1, or 0 when the document has no text.
     int changePageWidth();
+    // Taken off a reflow width above it: room for the viewer's scroll bar and edge.
+    static constexpr int32_t kReflowAllowance = 120;
+    // Inline objects sized to their container: a cell's width, a percentage height
+    // (web_anchored_widths.cpp).
+    void adjustWidthOfAnchoredFrame(CFrame* object, CFrame* container);
+    void adjustWidthOfAnchoredFrameInText(CFrame* text);
+    void adjustWidthOfAnchoredFrameInTable(CFrame* table);
+    void adjustWidthOfAnchoredFrameInGroup(CFrameList* members);
+    // HTML reading (html_reading.cpp): the lowest bottom of the anchored objects with
+    // content / of those not in a line; 0 when none.
+    int32_t getMaxFrameYForWeb();
+    int32_t getMaxDocEndDyForSpecialFrame();
+    // 1 when the next 40000-twip page of the text has been laid out.
+    int IsReadOnePageHtml();
+    // 1 when the text read into htmlInlineFrame reaches below it.
+    int IsHtmlInlineFrameOver();
+    // The loader of the source, shared without regard to case; a new one from the MIME
+    // part or else the path; null for no identity, no source, or no memory.
+    CImageLoader_HTML* GetHtmlImageLoader(const BString& identity, const BString& source, const void* mimePart,
+                                          const void* memoryFile, int32_t a, int32_t b);
+    void DeleteHtmlImageLoader();
+    // Spacing lines below the text down to the floating objects' bottom.
+    void addEmptyLineForVML();
     // The body text, in order, into web page 1's first frame.
     void moveAllLinesToWebPage();
     static constexpr int32_t kWebMargin = 113;
@@ -178,8 +213,9 @@ public:
     CUndoEngine undoEngine;
     CDrawUnit drawUnit;
     CFieldArray fieldArray;
-    // Kept here until the typeset information holds it.
-    CBookMarkArray bookmarkArray;
+    // Note settings and the bookmarks; `bookmarkArray` names the bookmarks of it.
+    CTypesetInfo typesetInfo;
+    CBookMarkArray& bookmarkArray = typesetInfo.m_bookmarks;
     CStyleAttArray styleAttArray;
     CBulletArray bulletArray;
     CFrameSet frameSet;
@@ -203,9 +239,17 @@ public:
     int16_t importStatus = 0;
     int32_t resultCode = 1;
     int32_t htmlPageWidth = 0;
+    // Set while a section record is applied: the passes it runs apply none of their own.
+    uint8_t sectionUpdate = 0;
     int32_t htmlPageHeight = 0;
     // The frame width HTML is laid out to when no reflow width is given.
     int32_t htmlFrameRight = 0;
+    // HTML reading: the frame text is read into and how far, the 40000-twip pages read so
+    // far (from 1), and the chain of picture loaders (owned).
+    CFrame* htmlInlineFrame = nullptr;
+    int32_t htmlInlineOffset = 0;
+    int32_t htmlPageCounter = 1;
+    CImageLoader_HTML* htmlImageLoaders = nullptr;
     int32_t slideWidth = 0;
     int32_t slideHeight = 0;
     int32_t tileZoom = 100;
@@ -245,6 +289,14 @@ public:
     uint8_t kdwDone = 0;
     // Set while the objects of the anchored-object list are checked.
     uint8_t specialFrameCheck = 0;
+    // What a new frame takes: text direction, wrap type and wrap distances.
+    uint8_t frameTextDir = 0;
+    uint8_t frameWrapType = 0;
+    BRect frameWrapDist{0, 0, 0, 0};
+    // The frame whose anchor was found last and where; repeated lookups of one frame cost
+    // one check (CTextProc::getAnchorPositionInPage).
+    uint16_t anchorCacheId = 0;
+    CLocation anchorCache;
 
     // The reader of a plain-text file while pages of it are still to come.
     CConv2TxtFilter* textImporter = nullptr;

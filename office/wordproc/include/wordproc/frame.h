@@ -15,6 +15,7 @@ class CLineList;
 class CPage;
 class FennikDoc;
 
+struct CLocation;
 class CDrawUnit;
 struct Painter;
 class TqDC;
@@ -60,6 +61,7 @@ public:
     bool isFlowFrame() const { return m_nType == kBasic || m_nType == kNote || m_nType == kCell; }
     bool isInline() const { return (m_flags[1] & 0x3) != 0; }
     int wrapType() const { return (m_flags[0] >> 4) & 0x3; }
+    int wrapSide() const { return (m_flags[0] >> 6) & 0x3; }
     bool isVertical() const { return m_nTextDir == 1; }
     bool noWrap() const { return (m_flags2 & 0x80) != 0; }
     bool growsWithText() const { return (m_flags[3] & 0x10) != 0; }
@@ -81,6 +83,31 @@ public:
     bool carriesField() const { return (m_flags[3] & kFieldFrameBit) != 0; }
     // The 16-bit value anchors and lookups carry.
     uint16_t anchorId() const { return static_cast<uint16_t>(m_nID); }
+
+    // Horizontal alignment of a floating object on its holder: 1 left, 2 right, 0 by offset.
+    int alignCode() const { return (m_flags[1] >> 2) & 0x3; }
+    bool isPictureFrame() const { return (m_flags[1] & 0x80) != 0; }
+    // m_flags2 bit 6: the object never leaves the frame its anchor stands in.
+    bool keepsInsideAnchorFrame() const { return (m_flags2 & 0x40) != 0; }
+
+    // Anchors (anchors.cpp): the entry tying the frame to the text, made where its rectangle
+    // lies, moved, removed; the offsets derived from the rectangle; the anchor chain.
+    // The text position under the top-left corner (top-right in vertical text) in the
+    // page's body text; with `paraStart` the first line of its paragraph in that frame,
+    // index 0. With `nearest` a corner below the last line takes that line. 1, or 0.
+    int getLocation(CLocation& location, int paraStart, int nearest) const;
+    void makeAnchorNode();
+    int moveAnchorNode(CLine* line, uint16_t index);
+    int skipAnchorNode();
+    int changeAnchorNodePos();
+    void recalcOrgDistOfFrame();
+    // A table shorter than 200 twips united with its first cell line's wrapping object.
+    int getPageRectOfParaAnchor(FennikDoc* doc, BRect& rect);
+    int isAnchoredInBaseFrame();
+    int isAnchoredInFrame(CFrame* frame);
+    static constexpr int32_t kCentreOnHolderOffset = -1339;
+    // The point lies on the object, or within `tolerance` twips around its rectangle.
+    bool ptInObject(const BPoint& point, int32_t tolerance) const;
 
     void setPage(CPage* page, int mode);
     FennikDoc* getDocument() const;

@@ -60,11 +60,18 @@ public:
     void SetMasterPage(int noMaster);
     void SetBasicFrameList(KDWPage* viewerPage, CPage* page);
     void SetTFrameList(KDWPage* viewerPage, CPage* page);
+    // The separator line of a note, header or footer frame, or of the endnotes that start a
+    // body frame, when its settings show one (kdw_typeset_line_export.cpp).
+    void SetTypesetLine(KDWPage* viewerPage, CPage* page, CFrame* frame);
     // The floating objects of a page (of a master page), behind the text or in front of it.
     void SetAFrameList(KDWPage* viewerPage, CPage* page, int behind);
     void SetMstAFrameList(KDWPage* viewerPage, CPage* masterPage, int behind);
     void SetAFrame(KDWPage* viewerPage, CPage* page, CFrame* frame);
     void SetTextFrame(KDWPage* viewerPage, CPage* page, CFrame* frame);
+    // Page set-up (kdw_page_set_up_export.cpp): the page's number as its numbering item
+    // places it; the region and column separators, only those with a colour and a width.
+    void SetPageNum(KDWPage* viewerPage, CPage* page);
+    void SetColumnLine(KDWPage* viewerPage, CPage* page);
     KDWTag* AddKDWTag(KDWPage* viewerPage, const CParaAtt* para, int32_t x, int32_t y, int32_t width, int32_t height,
                       uint32_t kind, int inlinePicture);
     void SetDrawLine(KDWPage* viewerPage, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t color, uint16_t width,

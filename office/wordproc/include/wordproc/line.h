@@ -5,12 +5,15 @@
 #include <cstdint>
 
 #include "ebase/bgarray.h"
+#include "ebase/brect.h"
 #include "wordproc/char_set.h"
 #include "wordproc/pool_object.h"
 
 class CFrame;
 class CLineList;
+class CColumn;
 class CPage;
+class CSectionInfomation;
 class FennikDoc;
 
 class CLine : public WpPoolObject {
@@ -81,6 +84,23 @@ public:
     // 0 when that line ends otherwise or already with a column break.
     int insertColumnBreak();
 
+    // Sections (section_breaks.cpp). m_flags2 bit kSectionApplied: the line's record was
+    // applied. Each is 1 when done, 0 when nothing could be done or memory is short.
+    static constexpr uint16_t kSectionApplied = 0x2;
+    int updateSection(FennikDoc* doc, CSectionInfomation* section);
+    int insertPageBreak(FennikDoc* doc, CSectionInfomation* section);
+    int insertContinuousSectionBreak(FennikDoc* doc, CSectionInfomation* section);
+    // A new column region below the previous line's region, on its page, after balancing
+    // that region; the region's first frame, or null when none could be made.
+    CFrame* createNewColumn(CColumn& column, CSectionInfomation* section);
+    // A page after another takes over the column layout of the other's last region.
+    void checkColumnInfo(FennikDoc* doc, CPage* page);
+    static bool isSameColumnInfo(const CColumn& column, const CSectionInfomation& section);
+    static void changePageSize(CPage* page, const CSectionInfomation& section);
+    // Region 0 made from the section; the equal column width (0 for one or unequal columns)
+    // through `width`.
+    static void createColumn(CColumn& column, const CSectionInfomation& section, int32_t* width);
+
     CLine* getNext() const;
     CLine* getPrev() const;
     CLine* getNextInFrame() const;
@@ -117,6 +137,16 @@ public:
     // body frame; null when an anchor is missing. (Cells reach it once tables are built.)
     CLine* getBasicLine() const;
 
+    // Floating objects anchored here (anchor_rects.cpp): the page rectangle one of them
+    // takes (empty when the line reference 2 or 3 needs is missing), grown by its wrap
+    // distances with the flag; what the layout reads of the line's anchors.
+    BRect getPageRectOfParaAnchor(CFrame* frame, char withDistances);
+    bool isRunAroundObject(const FennikDoc* doc) const;
+    int32_t getLeftAlignWidth(FennikDoc* doc, int n) const;
+    int32_t getMaxMinusDy(const FennikDoc* doc) const;
+    int32_t getDownParaAnchorHgt(FennikDoc* doc) const;
+    void checkPageRunAroundForParaObject(const FennikDoc* doc, BRect& rect) const;
+
     bool isAnchorSearch() const;
     bool isOnlyTableAnchor() const;
     int32_t getHeightWidthoutAnchor() const;
@@ -141,7 +171,7 @@ public:
     BArray<uint32_t> m_arBand;  // 32-bit: no-wrap and web lines pass 65,535 characters
     BArray<uint16_t> m_arShaped;
     uint16_t m_flags2 = 0;
-    void* m_pSection = nullptr;  // section records are not built here; always null
+    CSectionInfomation* m_pSection = nullptr;  // owned
     int32_t m_nTopWork = 0;
     uint8_t m_bMoved = 0;
 };

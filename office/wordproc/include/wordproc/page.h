@@ -8,6 +8,7 @@
 #include "ebase/brect.h"
 #include "wordproc/page_setup.h"
 #include "wordproc/pool_object.h"
+#include "wordproc/typeset_info.h"
 
 class CFrame;
 class CFrameList;
@@ -28,6 +29,12 @@ public:
     CPage& operator=(const CPage&) = delete;
     enum Flags : uint32_t { kAppliesMaster = 0x1, kShowsMasterObjects = 0x2 };
     void init();
+    // The header and footer records sized from the top and bottom margins.
+    void initHeaderFooter()
+    {
+        m_header.setDefaultMar(m_column.m_nTop);
+        m_footer.setDefaultMar(m_column.m_nBottom);
+    }
     // Both frame lists were made.
     bool complete() const { return m_pBasicList != nullptr && m_pSpecialList != nullptr; }
 
@@ -43,6 +50,11 @@ public:
     // The first / last such frame of this page; null when none.
     CFrame* getFirstSpecial(FennikDoc* doc) const;
     CFrame* getLastSpecial(FennikDoc* doc) const;
+    // The first special frame of that type, the first header and the first footer; null
+    // when none.
+    CFrame* getFirstSpecialOfType(int type) const;
+    CFrame* getFirstHeaderFrame() const;
+    CFrame* getFirstFooterFrame() const;
     // The first slide-notes frame of the special list; null when none.
     CFrame* getPPTNoteFrame() const;
     // The master page this page refers to; null when its index names none of the
@@ -55,9 +67,18 @@ public:
     bool isEmpty() const;
     bool isEmpty(bool strict) const;
     void getBasicBoundary(BRect& rect) const;
-    // One basic frame per column of the first region, left to right; 1, or 0 (no frame
-    // made) when memory is short.
-    int makeBasicFrameWithCV(FennikDoc* doc);
+    // A basic frame for every column of every region, appended in reading order; the first
+    // of them, or null (none made) when the layout has no column or memory is short.
+    CFrame* makeBasicFrameWithCV(FennikDoc* doc);
+    // The frame of `table` whose column has reading order `order`; null when none.
+    CFrame* getFrameWithOrder(int order, CFrame* (&table)[CColumn::kMax][CColumn::kMax]) const;
+    // Lays out the body from the line before the page's first line to its last line.
+    void arrangeBasicFrame();
+    // The region and column separator lines, drawn through the unit.
+    void drawColumnLine(TqDC* dc, CDrawUnit& unit) const;
+    // The page number in its margin, as the page's numbering item says; `pageRect` is the
+    // page in logical units.
+    void drawPageNum(TqDC* dc, CDrawUnit& unit, const BRect& pageRect);
     void clearApplyMasterInfo();
     void setModifiedFlag(int flag);
     // The page's special frames become `list` (the page's own are deleted).
@@ -70,6 +91,8 @@ public:
 
     CPaperSize m_paper;
     CColumn m_column;
+    CHeaderFooter m_header;
+    CHeaderFooter m_footer;
     CFrameList* m_pBasicList = nullptr;
     CFrameList* m_pSpecialList = nullptr;
     int32_t m_nPageNum = 1;

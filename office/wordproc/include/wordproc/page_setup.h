@@ -4,6 +4,12 @@
 
 #include <cstdint>
 
+#include "ebase/brect.h"
+#include "ebase/bstring.h"
+
+class CFrame;
+class CPage;
+
 class CPaperSize {
 public:
     CPaperSize() { init(); }
@@ -22,13 +28,35 @@ public:
     CColumn() { init(); }
     void init();
     void initForWebPage(const CPaperSize* paper, int32_t left, int32_t top, int32_t right, int32_t bottom);
-    // The first region split into n equal columns across the paper's text width, with the
-    // default gap between them; 0 for a count outside 1 to kMax.
-    int resizeColumnByColNum(int n, const CPaperSize& paper);
-    static constexpr int32_t kDefaultColumnGap = 425;
+    // Every region split into n equal columns across the paper's text width with the
+    // default gap, then the columns numbered again; 0 (nothing changed) for a count outside
+    // 1 to kMax or one the width cannot hold.
+    int resizeColumnByColNum(const CPaperSize& paper, int n);
+    int resizeColumnByColNum(const CPage* page, int n);
+    static constexpr int32_t kDefaultColumnGap = 340;
     void copyFromEnv(int kind);
     int32_t getPaperMargin(int side) const;
     int getRegionCount() const;
+    // A region's column count as the tables can hold it: importers set the byte, and the
+    // width and gap rows have kMax places. 0 for a region outside the table.
+    int columnCount(int region) const;
+
+    void clearAllColumnsToZero(int from);
+    // 1, or 0 (nothing changed) for a region or count outside the table.
+    int splitColumnSub(int region, int count, int32_t total, int32_t gap);
+    // region 1 to kMax splits that region, 0 every existing region; 1, or 0 when refused.
+    int splitColumn(const BRect& body, int region, int count, int32_t gap);
+    void updateRegionColumn(const BRect& body, int32_t rgnGap, int32_t colGap);
+    void reSetColumnOrder();
+    void keepLastRegionOnly();
+    // Column j of region i at rects[i][j], page twips, right and bottom exclusive.
+    void setAllColumnRect(BRect (&rects)[kMax][kMax]) const;
+    int getLinePositionRgn(int region, const CPaperSize& paper, BPoint& p1, BPoint& p2) const;
+    int getLinePositionCol(int region, int column, const CPaperSize& paper, BPoint& p1, BPoint& p2) const;
+    // 1 when the centre of the frame lies in one of its page's column rectangles.
+    int getRgnColIndex(const CFrame* frame) const;
+    // Reading order runs right to left.
+    bool ordersRightToLeft() const;
 
     int32_t m_nTop;
     int32_t m_nBottom;
@@ -56,9 +84,18 @@ public:
 class CPageNumItem {
 public:
     static constexpr int kFaceUnits = 32;
+    // The dash character that puts the number between dashes.
+    static constexpr uint16_t kDash = '-';
 
     CPageNumItem() { init(); }
     void init();
+    // Appends the number in the item's format to the zero-ended bytes of `text` ("- "
+    // before and " -" after when asked and the dash is set), never past its `size` bytes;
+    // the characters appended, 0 (nothing appended) for a number below 1.
+    int makeItemString(char* text, int size, int number, int leading, int trailing) const;
+    // The face name: the field has no room for a terminator, so at most kFaceUnits units.
+    int faceLength() const;
+    BString faceName() const;
 
     int32_t m_nFirstPage;
     int32_t m_nPageCount;
@@ -90,6 +127,8 @@ public:
     CPageNumItem* getItemOfCurPage(int page) const;
     int getDrawPageNum(int page, int pageCount) const;
     int getCurrentFace(int page) const;
+    // Whether a number placed by the page's face (placement 3 or 4) stands at the left.
+    bool numberOnLeft(int page, uint8_t align) const;
 
     uint8_t m_bFaces = 0;
     uint8_t m_nFirstFace = 0;

@@ -49,10 +49,14 @@ public:
     int32_t getTopPosOfLine() const;
     int32_t getMaxTopPosOfLine() const;
     void setLineRect(BRect& rect) const;
+    // 0, or 3 when the line meets a wrapping object: its bands are cut around them.
+    void setBandTypeOfRunAround();
     int32_t getBandWidthOfRemainArea(int32_t w) const;
     void arrangePositionOfChar(int from, int to, int32_t start, int32_t width);
     void resetPositionOfCharSet();
     void resetFlagsAndHeightOfLine();
+    // The objects anchored in the finished line moved where their anchors place them.
+    void resetPositionOfAnchorObject();
     // A text box whose width follows its one line: widened before breaking, narrowed to the
     // text after.
     void expandAutoWidth();
@@ -70,7 +74,9 @@ public:
     BArray<int32_t> charSpacings;
     BArray<int32_t> charHeights;
     BArray<int32_t> charPositions;
+    // The first character of each band after the first, and that band's number.
     BArray<uint32_t> bandStarts;
+    BArray<uint32_t> bandNumbers;
     BArray<uint16_t> displayCodes;
     FennikDoc* doc = nullptr;
     CPage* page = nullptr;
@@ -120,6 +126,8 @@ private:
     void set(BArray<int32_t>& a, int i, int32_t v) { *a.at(static_cast<uint32_t>(i)) = v; }
     int SizeArrays();
     int FormatInBands(int pull);
+    // The overflow from index m on continues in the next free band; 1, or 0 when none is left.
+    int MoveToNextBand(int m, int& from);
     // Places from index `from` in the band; the first index that does not fit, or n.
     int PlaceFrom(int from, int32_t bandStart, int32_t bandWidth, int& endsLine);
     int32_t PlaceTab(int m, int32_t bandStart, int32_t bandWidth);

@@ -17,6 +17,8 @@ class CLineList;
 class CParaAtt;
 class CParaAttArray;
 class CBookMark;
+class CCmdEngine;
+class CNote;
 class CBullet;
 class CFrameSet;
 class CCaret;
@@ -26,6 +28,8 @@ struct CRange;
 class CLine;
 struct CLocation;
 class CPage;
+class CPageArray;
+class BPoint;
 class CStyleAttArray;
 class CTextAtt;
 class FennikDoc;
@@ -53,6 +57,19 @@ enum CODE_TYPE : uint8_t {
 
 // The form an Arabic letter takes: 0 final, 1 medial, 2 initial, 3 isolated, 255 none.
 enum arabic_code_pos : uint8_t { kPosFinal = 0, kPosMedial = 1, kPosInitial = 2, kPosIsolated = 3, kPosNone = 255 };
+
+// Slide layouts of a new slide: 1 blank, 2 title slide, 3 title only, 4 title and text,
+// 5 title and two texts, 6 text only, 7 title, text and picture, 8 title and picture.
+enum TqSlideTemplateType : int {
+    kSlideBlank = 1,
+    kSlideTitle = 2,
+    kSlideTitleOnly = 3,
+    kSlideTitleAndText = 4,
+    kSlideTitleAndTwoTexts = 5,
+    kSlideTextOnly = 6,
+    kSlideTitleTextAndPicture = 7,
+    kSlideTitleAndPicture = 8,
+};
 
 class CTextProc {
 public:
@@ -215,7 +232,77 @@ public:
     static CLine* getParaDecoLineStart(CParaAttArray* atts, CLineList* list, CLine* line);
     static CLine* getParaDecoLineEnd(CParaAttArray* atts, CLineList* list, CLine* start);
 
+    // Anchored objects in layout (anchored_objects.cpp). Search flags of the lookups: bit 0
+    // a searched list frame with the id counts itself, bit 1 the page's body frames, bit 9
+    // the editing pages, bit 10 the master pages first, bit 11 only the master pages (while
+    // they are edited).
+    enum AnchorSearch : int {
+        kSearchSelf = 0x1,
+        kSearchBody = 0x2,
+        kSearchEditing = 0x200,
+        kSearchMasterFirst = 0x400,
+        kSearchMasterOnly = 0x800,
+        kSearchPage = 511,
+        kSearchDoc = 2047,
+    };
+    static constexpr int32_t kObjectHitTolerance = 60;
+    static void resetAnchorPositionCache(FennikDoc* doc);
+    static int getAnchorPositionInPage(FennikDoc* doc, CPage* page, int id, CLocation& location, int flags);
+    static int getAnchorPositionInPageArray(FennikDoc* doc, CPageArray* pages, int id, CLocation& location, int flags);
+    static int getAnchorPositionInDoc(FennikDoc* doc, int id, CLocation& location, int flags);
+    static int findAnchorPositionInList(FennikDoc* doc, CFrameList* list, int id, CLocation& location, int flags);
+    static int findAnchorPositionInText(FennikDoc* doc, CFrame* frame, int id, CLocation& location, int flags);
+    static int findAnchorPositionInTable(FennikDoc* doc, CFrame* table, int id, CLocation& location, int flags);
+    static void moveFrame(FennikDoc* doc, CPage* page, CFrame* frame, int32_t dx, int32_t dy, int unused = 0);
+    static void moveFrameList(FennikDoc* doc, CPage* page, CFrameList* frames, int32_t dx, int32_t dy);
+    // The objects anchored in a text frame's lines follow the frame (its lines are
+    // frame-relative and stay as they are).
+    static void moveDataInTextFrame(FennikDoc* doc, CPage* page, CFrame* frame, int32_t dx, int32_t dy);
+    static void moveAnchorObject(FennikDoc* doc, CPage* page, CFrame* frame, int32_t x, int32_t y, int invalidate);
+    static void moveFrameWithOrgPara(FennikDoc* doc, CPage* page, CFrame* frame);
+    static int setFrameAnchorPosition(FennikDoc* doc, CFrame* frame);
+    static CPage* restoreBackwardPointOfPage(FennikDoc* doc, CFrame* frame);
+    static CFrame* getAnchorParent(FennikDoc* doc, CFrame* frame);
+    static CFrame* getAnchorBasicFrame(FennikDoc* doc, CFrame* frame);
+    // The body frame holding the frame through its anchors, with the outermost anchor's line
+    // and index there (each may be null); null for a body frame or an unanchored one.
+    static CFrame* getParentBasicFrameOfFrame(CFrame* frame, CLine** line, int* index);
+    static CFrame* detectAnchorObjectInText(FennikDoc* doc, CFrame* frame, const BPoint& point);
+    static CFrame* detectAnchorObjectInTable(FennikDoc* doc, CFrame* table, const BPoint& point);
+    static void updateParentOfAnchor(FennikDoc* doc, CFrame* frame, int pageLimit);
+    static int pullAnchorFrame(FennikDoc* doc, CCharSetArray* chars, CFrameList* frames);
+    static int deleteAnchorLink(FennikDoc* doc, CLine* line, int index, int unused = 0);
+    // The object drawn with its top-left, less its left wrap distance, at device (x, y);
+    // the unit's origin is the same afterwards.
+    static void drawAnchorObject(Painter* painter, TqDC* dc, CDrawUnit& unit, CFrame* frame, int32_t x, int32_t y);
+    // How far the page's first header reaches below the frame's top; 0 when it does not.
+    static int32_t getOverlapHeightWithHeader(CPage* page, const CFrame* frame);
+
+    // New text boxes, picture frames and slide placeholders (default_frames.cpp). The
+    // frames made are in no list; the layouts append theirs to the anchored-object list
+    // (the master pages' with `toMaster`) and return the title frame.
+    static CFrame* createTextFrame(FennikDoc* doc, CPage* page, BRect rect, char noShape);
+    static int setDefaultTextFrame(FennikDoc* doc, CFrame* frame, char breakMark, int docType);
+    static CFrame* createImageFrame(FennikDoc* doc, CPage* page, BRect rect);
+    static CFrame* createDefaultPPTLayoutFrames1(FennikDoc* doc, CPage* page, TqSlideTemplateType type);
+    static CFrame* createDefaultPPTLayoutFrames2(FennikDoc* doc, CPage* page, TqSlideTemplateType type, char toMaster);
+    static int addDefaultImage4Placeholder(CFrame* frame, TqSlideTemplateType type);
+    static void changeDefaultMstPage(FennikDoc* doc, int columns);
+    // The smallest side of a new text box in slide editing.
+    static constexpr int32_t kSlideTextBoxMinimum = 361;
+
     // Bands of the application statics.
+    // The line's bands around the wrapping objects it meets (run_around_bands.cpp), in the
+    // frame-relative units of its positions: a square object cuts the line, a top-and-bottom
+    // one leaves no band; the number of bands.
+    static int makeRearrangeBand(FennikDoc* doc, CPage* page, CFrame* frame, CLine* line, const BRect& rect,
+                                 int afterWrappingBreak);
+    static int getOverlapRAAreaInBasic(FennikDoc* doc, CPage* page, CFrame* frame, CLine* line, const BRect& rect);
+    // 1 when a top-and-bottom object took the whole line.
+    static int getOverlapRAAreaInFrame(FennikDoc* doc, CPage* page, CFrame* frame, CLine* line, const BRect& rect,
+                                       int afterWrappingBreak);
+    // A line with no band steps down by this much while it is still inside its frame.
+    static constexpr int32_t kBandSearchStep = 100;
     static int makeDefaultBand(int32_t start, int32_t end);
     static int getAvailableBand(int count, int from, int unused);
     static int getBandStartAndWidth(int k, int32_t& start, int32_t& width);
@@ -437,4 +524,127 @@ public:
     static void invalidateFrame(FennikDoc* doc, CFrame* frame);
     static void invalidateFrameSet(FennikDoc* doc, CFrameSet* set);
     static void reformDrawRectPos(CFrame* frame, BRect& rect);
+
+    // Headers and footers following their text (header_footer_layout.cpp). The frame's
+    // lines arranged with the frame stretched to half the paper less 720 twips, its bottom
+    // put back; the height its text needs (the last placed line's arranged height and the
+    // inner bottom margin; the frame's height when every line is over); that after
+    // stretching (-1 without a placed line); that less the frame's height.
+    static void stretchHeaderFooterText(CFrame* frame);
+    static int32_t findMaxPosInHeaderFooter(CFrame* frame);
+    static int32_t getExpandHeaderFooterHeight(CFrame* frame);
+    static int32_t getCompressHeaderFooterHeight(CFrame* frame);
+    // A header grows downwards, a footer upwards, while its last line is over the frame,
+    // and shrinks to its text otherwise; never beyond half the paper less 720 twips.
+    static void processHeaderFooterTextOver(FennikDoc* doc, CFrame* frame);
+    static void processHeaderFooterDeleteChar(FennikDoc* doc, CFrame* frame);
+    // The header (which bit 0) and/or footer (bit 1) of `source` copied with their records
+    // to the page numbered `target` of the same array, turned to its text direction; 1, or 0
+    // without document, source or such a page.
+    static int insertHeaderFooterFrame(FennikDoc* doc, int target, CPage* source, int which);
+    static void resizeHeaderFooterFromColumn(CCmdEngine* engine, CPage* page, int which);
+    // After an edit in a note, header or footer frame: it grows or shrinks with its text.
+    static void updateTypesetFrame(FennikDoc* doc, CFrame* frame);
+
+    // Note marks (note_strings.cpp). Typeset entries of notes: their sub-types, and their
+    // code the note's number.
+    enum NoteKind { kFootnoteRef = 1, kFootnoteNumber = 2, kEndnoteRef = 4, kEndnoteNumber = 8 };
+    static constexpr int kNoteStringUnits = 30;
+    static CNote* getFootnoteOption(FennikDoc* doc);
+    static CNote* getEndnoteOption(FennikDoc* doc);
+    // References are raised; the numbers in the notes when their option asks for it.
+    static int isSuperScriptTypesetLink(FennikDoc* doc, const CCharSet* entry);
+    // The mark of note n of the kind into `out` (kNoteStringUnits units, cleared first): the
+    // option's text before, the number in its format, the text after, cut at the buffer's last
+    // unit, which stays 0. The units written.
+    static int getNoteString(FennikDoc* doc, int n, uint16_t* out, int kind);
+
+    // Footnote layout (footnote_layout.cpp). A body frame's footnote frame (linked through
+    // both frames' `m_nSplitFromID`); one made at the rectangle after the page's previous
+    // footnote frame, wrapping top and bottom, its distance above the separator's space (with
+    // a first note line numbered n); that line alone.
+    static CFrame* getFootnoteFrame(const CFrame* body);
+    static CFrame* makeFootnoteFrame(FennikDoc* doc, CFrame* body, const BRect& rect);
+    static CFrame* makeFootnoteFrame(FennikDoc* doc, CFrame* body, const BRect& rect, int n);
+    static CLine* makeFootnoteInsertLine(FennikDoc* doc, CFrame* frame, int n);
+    // The area a body frame's first footnote frame starts in (its foot, above the footer of a
+    // one-region page, one text size high), or a frame's area raised by one more line.
+    static void getFirstFootnoteArea(FennikDoc* doc, const CFrame* body, BRect& rect);
+    static void getFootnoteArea(FennikDoc* doc, const CFrame* frame, BRect& rect, int first);
+    static void changeFootnoteArea(FennikDoc* doc, const CFrame* frame, BRect& rect);
+    // The first line of footnote (kind 1) or endnote (kind 4) n; null when absent.
+    static CLine* getNoteLine(FennikDoc* doc, int kind, int n);
+    static CLine* getFirstNoteLineOfSameNum(CLine* line);
+    static CLine* getLastLineNote(CLine* line);
+    static CLine* getLastLineOfNoteNum(CLine* line);
+    // The first footnote referenced from the line on in the frame (through the page's later
+    // body frames); 0 without.
+    static int getFirstFnoteNumInFrame(FennikDoc* doc, const CFrame* frame, const CLine* line);
+    static int getFirstFnoteNumInPage(FennikDoc* doc, const CPage* page, const CFrame* frame, const CLine* line);
+    static CFrame* getPrevFnoteFrameInPage(const CFrame* frame);
+    static CFrame* getNextFnoteFrameInPage(const CFrame* frame);
+    // A footnote frame without lines leaves its page; its body frame's link is cleared.
+    static void deleteEmptyFnoteFrame(CFrame* frame);
+    // The footnotes of a placed body line up to note `last` laid out below it: in the body
+    // frame's footnote frame from the line's foot and the separator's space down, trimmed to
+    // them; what does not fit continues in the next body frame's. 1, or 0 when a footnote
+    // frame cannot be made.
+    static int footnoteRearrange(FennikDoc* doc, CFrame* body, CLine* line, int unused, int last, int32_t height);
+    static int arrangeFootnotesOfLine(FennikDoc* doc, CFrame* body, CLine* line);
+    // After an edit in a footnote frame: with lines over the frame, or with room left below
+    // its text, the page's notes and body are laid out again (1); else 0.
+    // On screen (text_draw_typeset_line.cpp): the separator of a footnote frame (or of the
+    // endnotes starting a body frame) at y, or its settings' place when y is 0; below the
+    // page's first header or above its first footer, 1000 twips long, when shown.
+    static void drawTypesetLine(Painter* painter, TqDC* dc, CDrawUnit& unit, CFrame* frame, int unused, int32_t y);
+    // Notes pushed on (1 when moved): from note n on, out of the body frame's footnote frame
+    // into the head of the next body frame's; to the next page when no body frame follows on
+    // this one (the page's later footnote frames with them); the frame left shrinks to its
+    // lines or goes. Documents of type 15 whose flag bit 0 is clear never move notes.
+    static int pushFootnoteLines(FennikDoc* doc, CPage* page, CFrame* body, int n);
+    static int moveFnoteToNextFrame(FennikDoc* doc, CPage* page, CFrame* body, int n);
+    static int moveFnoteToNextPage(FennikDoc* doc, CPage* page, int n);
+    static int processFootnoteTextOver(FennikDoc* doc, CFrame* frame, int n);
+    static int processFootnoteDeleteChar(FennikDoc* doc, CFrame* frame, int n);
+    // After a column change: the page keeps its first footnote frame only, across the first
+    // body frame's foot, linked to it, its lines to be laid out again.
+    static void updateFootnoteFrameWithColumn(CPage* page);
+
+    // Footnote numbers (footnote_numbers.cpp). A reference put in at (line, index) takes one
+    // more than the nearest reference before it (its note's first line given back), or 1;
+    // the note from `line` on takes number n on its lines and number marks of the kind; the
+    // references from (line, index) to `end` take running numbers from n (the first one's
+    // when 0), their notes with them.
+    static int getNewFootnoteNum(CLine* line, int index, CLine** noteLine);
+    static void reNumNoteLine(int kind, int n, int unused, CLine* line);
+    static int renumberBasicFootnoteLink(CLine* line, CLine* end, int index, int n, int unused);
+    // Note lines pasted for the reference at (line, index): numbered as a new reference,
+    // put before the later notes of the body frame's footnote frame (made when missing),
+    // which renumber up with their references; the note count grows. The number, 0 when
+    // nothing could be pasted.
+    static int pasteFnoteLineOfMark(FennikDoc* doc, CLine* line, int index, CLineList* lines);
+    // Endnotes, whose lines follow the body's last line: a new reference's number (one more
+    // than the endnote reference before it) and the line its endnote follows; the references
+    // from (line, index) to `end` renumbered from n (the first one's when 0) with their
+    // endnotes' lines and number marks. The next free number.
+    static int getNewEndNoteNum(CLine* line, int index, CLine** lastLine);
+    static int resetEndNoteNum(CLine* line, CLine* end, int index, int n);
+    // Endnote lines pasted for the reference at (line, index): numbered as a new reference,
+    // put after the endnote before (or the body's last line), later endnotes and references
+    // renumbered up, the count grown, the lines laid out at once. The number, 0 on failure.
+    static int pasteEnoteLineOfMark(FennikDoc* doc, CLine* line, int index, CLineList* lines);
+    // The notes of the footnote references among deleted entries taken out (into
+    // `footnoteOut` when given), later notes and references renumbered down, emptied
+    // footnote frames removed, the count lowered; the first deleted number given back, the
+    // array emptied. The number of notes taken out. Endnotes are not kept here.
+    static int deleteTypesetItems(FennikDoc* doc, CCharSetArray* chars, int* firstFootnote, int* cutNumber,
+                                  int* firstEndnote, CLineList* footnoteOut, CLineList* endnoteOut);
+
+    // Note frames (footnote_frames.cpp). On a page of one column region, each note frame in
+    // turn keeps its height with its bottom at its body frame's bottom or the limit (the
+    // footer's top), whichever is higher; the next one's limit is that bottom.
+    static void resetFnotePosFromFooter(CPage* page, int32_t limit);
+    // The redraw area of a note, header or footer change: `area` grown over `other`, by the
+    // frame's wrap distances and by 200 twips.
+    static void setUpdateTypesetArea(BRect& area, const BRect& other, const BRect& distances);
 };

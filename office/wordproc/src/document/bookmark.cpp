@@ -62,20 +62,18 @@ namespace {
 
 CFrame* FirstOfType(const CPage* page, int type)
 {
-    if (page == nullptr || page->m_pSpecialList == nullptr) {
-        return nullptr;
-    }
-    for (CFrame* f = page->m_pSpecialList->getFirst(); f != nullptr; f = page->m_pSpecialList->getNext(f)) {
-        if (f->m_nType == type) {
-            return f;
-        }
-    }
-    return nullptr;
+    return page != nullptr ? page->getFirstSpecialOfType(type) : nullptr;
 }
 
 }  // namespace
 
 CBookMarkArray::~CBookMarkArray() { DeleteOwned(items_); }
+
+void CBookMarkArray::clear()
+{
+    DeleteOwned(items_);
+    nextId = 0;
+}
 
 CBookMark* CBookMarkArray::addItem(const BString& name, const CLocation& start, const CLocation& end)
 {

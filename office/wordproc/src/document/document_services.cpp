@@ -17,15 +17,7 @@ constexpr uint16_t kStyleRunBits = 0x8000 | 0x4000 | 0x0001 | 0x0002;  // bold, 
 
 CFrame* FirstFrameOfKind(const CPage* page, int kind)
 {
-    if (page == nullptr || page->m_pSpecialList == nullptr) {
-        return nullptr;
-    }
-    for (CFrame* f = page->m_pSpecialList->getFirst(); f != nullptr; f = page->m_pSpecialList->getNext(f)) {
-        if (f->m_nType == kind) {
-            return f;
-        }
-    }
-    return nullptr;
+    return page != nullptr ? page->getFirstSpecialOfType(kind) : nullptr;
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ FennikDoc::FennikDoc() : masterPages(this), bodyPages(this), webPages(this)
 FennikDoc::~FennikDoc()
 {
     TqFree(tileBitmap);
+    DeleteHtmlImageLoader();
     releaseImporters();
     // Frames give their ids back as they go, so they go while the id table is alive.
     frameSet.removeAll(0);
@@ -61,6 +62,7 @@ void FennikDoc::ClearAll(int)
     fontArray.init();
     paraAttArray.init();
     textAttArray.init();
+    typesetInfo.init();
     frameList.removeAll();
     masterFrameList.removeAll();
 }
@@ -116,8 +118,10 @@ CFrame* FennikDoc::initDocument(int slide, int usePageSetup, int htmlMode)
         }
         bool mirroredFirst = pagination.m_nFirstFace == 1;
         body->m_column.copyFromEnv(mirroredFirst ? 1 : 2);
+        body->initHeaderFooter();
         master->m_paper = body->m_paper;
         master->m_column.copyFromEnv(pagination.m_bFaces != 0 && mirroredFirst ? 1 : 2);
+        master->initHeaderFooter();
     }
     if (slide == 0) {
         web->m_paper = config.paper;

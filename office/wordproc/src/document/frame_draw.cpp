@@ -175,7 +175,10 @@ void CFrame::draw(Painter* painter, TqDC* dc, CDrawUnit& unit)
         case kCell:
         case kNote:
         case kHeader:
-        case kFooter: CTextProc::drawTextFrame(painter, dc, unit, this); break;
+        case kFooter:
+            CTextProc::drawTextFrame(painter, dc, unit, this);
+            CTextProc::drawTypesetLine(painter, dc, unit, this, 0, 0);
+            break;
         default:
             // Lines, shapes, pictures, tables and HTML objects come with the drawing objects.
             break;

@@ -62,7 +62,10 @@ void ArrangeFrameOnce(FennikDoc* doc, CFrame* frame)
     if ((frame->m_flags[1] & kLinesArranged) != 0) {
         return;
     }
-    if (CLine* first = frame->getFirstLine(); first != nullptr) {
+    if (frame->m_nType == CFrame::kNote) {
+        // The footnote layout sized the frame to its notes: its lines stay in it.
+        CTextProc::arrangeOnlyOneFrame(doc, frame);
+    } else if (CLine* first = frame->getFirstLine(); first != nullptr) {
         CTextProc::arrangeMarkingLines(doc, first, frame->getLastLine());
     }
     frame->m_flags[1] |= kLinesArranged;
@@ -287,9 +290,11 @@ int CKDWExport::SetPage(KDWPage* viewerPage, CPage* page, int sizeOnly, int edit
         }
     }
     SetMasterObjects(viewerPage, page, background);
+    SetPageNum(viewerPage, page);
     SetAFrameList(viewerPage, page, 1);
     if (!doc->isSlideDoc()) {
         SetBasicFrameList(viewerPage, page);
+        SetColumnLine(viewerPage, page);
         SetTFrameList(viewerPage, page);
     }
     SetAFrameList(viewerPage, page, 0);
@@ -339,6 +344,10 @@ void CKDWExport::SetBasicFrameList(KDWPage* viewerPage, CPage* page)
     for (CFrame* frame = page->m_pBasicList->getFirst(); frame != nullptr; frame = page->m_pBasicList->getNext(frame)) {
         ArrangeFrameOnce(theDOvizDoc, frame);
         SetBasicFrame(viewerPage, page, frame);
+        // Endnotes flow after the body's last line: a frame they start carries their separator.
+        if (CLine* first = frame->getFirstLine(); first != nullptr && first->m_nNoteNum != 0) {
+            SetTypesetLine(viewerPage, page, frame);
+        }
     }
 }
 
@@ -361,6 +370,7 @@ void CKDWExport::SetTFrameList(KDWPage* viewerPage, CPage* page)
             }
             ArrangeFrameOnce(theDOvizDoc, frame);
             SetBasicFrame(viewerPage, page, frame);
+            SetTypesetLine(viewerPage, page, frame);
         }
     }
 }

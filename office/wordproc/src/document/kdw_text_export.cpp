@@ -280,6 +280,27 @@ struct FrameText {
         return true;
     }
 
+    // A note's mark, one placed character a unit across the entry's width, a reference
+    // raised by a third of the line's ascent.
+    void NoteMark(int i, const CCharSet* entry, int kind)
+    {
+        uint16_t mark[CTextProc::kNoteStringUnits];
+        const int n = CTextProc::getNoteString(doc, entry->code, mark, kind);
+        if (n == 0) {
+            return;
+        }
+        CloseAt(Pos(i));
+        const CTextAtt* att = entry->attr();
+        const bool raised = CTextProc::isSuperScriptTypesetLink(doc, entry) != 0;
+        int32_t x = left + Pos(i);
+        for (int k = 0; k < n; ++k) {
+            const int32_t width = CTextProc::getTextLinkWidth(doc, att, mark[k], nullptr, nullptr, 0, nullptr);
+            out.SetOneChar(page, mark[k], att, x, raised ? BaseY() - line->m_nAscent / 3 : BaseY(), width,
+                           line->m_nAscent + line->m_nDescent, width, 0, lineSpace, descent, descent2, 1);
+            x += width;
+        }
+    }
+
     void Character(int i, int32_t& extend)
     {
         const CCharSet* entry = line->getCharSet(i);
@@ -291,6 +312,10 @@ struct FrameText {
         }
         if (entry->isBookmarkStartLink()) {
             Bookmark(i, entry);
+            return;
+        }
+        if (const int kind = entry->isTypesetLink(); kind != 0) {
+            NoteMark(i, entry, kind);
             return;
         }
         // Text characters and the data characters of fields are written.
@@ -444,7 +469,8 @@ struct FrameText {
             return;
         }
         if (static_cast<uint32_t>(i + 1) == line->m_arBand[nextBand]) {
-            CloseAt(Pos(i + 1));
+            // After this character: the next one stands in the next band, past the gap.
+            CloseAt(Pos(i) + CTextProc::getCharWid(doc, line, i));
             ++nextBand;
         }
     }

@@ -5,6 +5,7 @@
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/page.h"
+#include "wordproc/section_info.h"
 #include "wordproc/text_proc.h"
 
 CLine::CLine() { init(); }
@@ -27,7 +28,12 @@ CLine::CLine(const CLine* source)
 
 CLine::~CLine()
 {
+    // The anchor lookup's last answer must not outlive its line.
+    if (theDOvizDoc != nullptr && theDOvizDoc->anchorCache.line == this) {
+        CTextProc::resetAnchorPositionCache(theDOvizDoc);
+    }
     delete m_pCharSets;
+    delete m_pSection;
     m_arPos.RemoveAll();
     m_arBand.RemoveAll();
     m_arShaped.RemoveAll();

@@ -6,6 +6,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
+#include "wordproc/text_proc.h"
 
 CPage::CPage(CPageArray* array) : m_pPageArray(array)
 {
@@ -81,16 +82,20 @@ CFrame* CPage::SpecialFrom(FennikDoc* doc, int step) const
     return nullptr;
 }
 
-CFrame* CPage::getPPTNoteFrame() const
+CFrame* CPage::getFirstSpecialOfType(int type) const
 {
     for (CFrame* f = m_pSpecialList != nullptr ? m_pSpecialList->getFirst() : nullptr; f != nullptr;
          f = m_pSpecialList->getNext(f)) {
-        if (f->m_nType == CFrame::kSlideNotes) {
+        if (f->m_nType == type) {
             return f;
         }
     }
     return nullptr;
 }
+
+CFrame* CPage::getFirstHeaderFrame() const { return getFirstSpecialOfType(CFrame::kHeader); }
+CFrame* CPage::getFirstFooterFrame() const { return getFirstSpecialOfType(CFrame::kFooter); }
+CFrame* CPage::getPPTNoteFrame() const { return getFirstSpecialOfType(CFrame::kSlideNotes); }
 
 CPage* CPage::getMstPage(FennikDoc* doc) const
 {
@@ -145,37 +150,73 @@ void CPage::getBasicBoundary(BRect& rect) const
                  m_paper.m_nHeight - m_column.m_nBottom);
 }
 
-int CPage::makeBasicFrameWithCV(FennikDoc* doc)
+CFrame* CPage::makeBasicFrameWithCV(FennikDoc* doc)
 {
-    if (m_pBasicList == nullptr || doc == nullptr) {
-        return 0;
+    if (m_pBasicList == nullptr || m_column.getRegionCount() == 0 || m_column.columnCount(0) == 0) {
+        return nullptr;
     }
-    int columns = m_column.m_cols[0] > 0 ? m_column.m_cols[0] : 1;
-    int32_t top = m_column.m_nTop;
-    int32_t height =
-        m_column.m_height[0] > 0 ? m_column.m_height[0] : m_paper.m_nHeight - m_column.m_nTop - m_column.m_nBottom;
-    int32_t x = m_column.m_nLeft;
-    CFrameList made;
-    for (int j = 0; j < columns; ++j) {
-        int32_t width = m_column.m_width[0][j] > 0 ? m_column.m_width[0][j]
-                                                   : m_paper.m_nWidth - m_column.m_nLeft - m_column.m_nRight;
-        CFrame* frame = new CFrame();
-        if (frame == nullptr) {
-            return 0;
+    BRect rects[CColumn::kMax][CColumn::kMax];
+    m_column.setAllColumnRect(rects);
+    CFrame* made[CColumn::kMax][CColumn::kMax] = {};
+    CFrameList owner;  // deletes what is made if the page does not get it
+    for (int i = 0; i < m_column.getRegionCount(); ++i) {
+        for (int j = 0; j < m_column.columnCount(i); ++j) {
+            CFrame* frame = new CFrame();
+            if (frame == nullptr) {
+                return nullptr;
+            }
+            owner.insertAtTail(frame);
+            if (doc != nullptr && doc->assignFrameId(frame) == 0) {
+                return nullptr;
+            }
+            frame->m_nType = CFrame::kBasic;
+            frame->m_nTextDir = m_column.m_nTextDir;
+            frame->m_nPageNum = m_nPageNum;
+            const BRect& r = rects[i][j];
+            frame->m_rcFrame = BRect(r.left, r.top, r.right - 1, r.bottom - 1);
+            frame->m_pPage = this;
+            made[i][j] = frame;
         }
-        made.insertAtTail(frame);  // the list deletes it if the page does not get it
-        if (doc->assignFrameId(frame) == 0) {
-            return 0;
-        }
-        frame->m_nType = CFrame::kBasic;
-        frame->m_nTextDir = m_column.m_nTextDir;
-        frame->m_nPageNum = m_nPageNum;
-        frame->m_rcFrame = BRect(x, top, x + width - 1, top + height - 1);
-        frame->m_pPage = this;
-        x += width + m_column.m_gap[0][j];
     }
-    m_pBasicList->insertAtTail(&made);
-    return 1;
+    CFrame* first = nullptr;
+    for (int order = 1; order <= CColumn::kMax * CColumn::kMax; ++order) {
+        if (CFrame* frame = getFrameWithOrder(order, made)) {
+            owner.unLink(frame);
+            m_pBasicList->insertAtTail(frame);
+            first = first != nullptr ? first : frame;
+        }
+    }
+    // Columns without a reading order (an imported table may number none) keep their place.
+    for (CFrame* frame = owner.getFirst(); frame != nullptr; frame = owner.getFirst()) {
+        owner.unLink(frame);
+        m_pBasicList->insertAtTail(frame);
+        first = first != nullptr ? first : frame;
+    }
+    return first;
+}
+
+CFrame* CPage::getFrameWithOrder(int order, CFrame* (&table)[CColumn::kMax][CColumn::kMax]) const
+{
+    for (int i = 0; i < m_column.getRegionCount(); ++i) {
+        for (int j = 0; j < m_column.columnCount(i); ++j) {
+            if (m_column.m_order[i][j] == order && table[i][j] != nullptr) {
+                return table[i][j];
+            }
+        }
+    }
+    return nullptr;
+}
+
+void CPage::arrangeBasicFrame()
+{
+    CLine* first = getFirstLine();
+    CLine* last = getLastLine();
+    if (first == nullptr) {
+        return;
+    }
+    CLine* before = first->getPrev();
+    FennikDoc* doc = m_pPageArray != nullptr ? m_pPageArray->m_pDoc : nullptr;
+    CTextProc::arrangeMarkingLines(doc, before != nullptr ? before : first, last);
 }
 
 void CPage::clearApplyMasterInfo()

@@ -20,6 +20,8 @@ CPage* NewPageLike(const CPage& source)
     }
     page->m_paper = source.m_paper;
     page->m_column = source.m_column;
+    page->m_header = source.m_header;
+    page->m_footer = source.m_footer;
     page->m_nMasterIdx = source.m_nMasterIdx;
     page->m_flags = (page->m_flags & ~kCopiedPageFlags) | (source.m_flags & kCopiedPageFlags);
     page->setModifiedFlag((source.m_flags & 0x10) != 0 ? 1 : 0);

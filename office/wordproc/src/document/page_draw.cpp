@@ -2,6 +2,8 @@
 // and text frames, or the page alone rendered into a bitmap of its own.
 #include "page_draw.h"
 
+#include <algorithm>
+
 #include "graphics/dib.h"
 #include "graphics/dib_blit.h"
 #include "graphics/tq_dc.h"
@@ -9,6 +11,7 @@
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 #include "wordproc/app_static.h"
+#include "wordproc/draw_obj.h"
 #include "wordproc/draw_unit.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -54,7 +57,11 @@ void CPage::OnDraw(Painter* painter, TqDC* dc, CDrawUnit& unit, int, int, int sk
         return;
     }
     DrawList(painter, dc, unit, m_pBasicList);
+    drawColumnLine(dc, unit);
     DrawList(painter, dc, unit, m_pSpecialList);
+    BRect paper(0, 0, m_paper.m_nWidth, m_paper.m_nHeight);
+    unit.doc2Logical(paper, 1);
+    drawPageNum(dc, unit, paper);
 }
 
 RenderTarget::RenderTarget(FennikDoc* d, TqDC* context, int32_t width, int32_t height, uint32_t fill, bool wholeArea)
@@ -121,4 +128,53 @@ _tBITMAPINFOHEADER* CPage::pageToDIB(Painter* painter, int skipBody, int32_t zoo
     }
     OnDraw(painter, dc, unit, 1, 1, skipBody);
     return target.take();
+}
+
+namespace {
+
+// A separator is drawn only with a positive width, a style and a colour.
+bool Drawn(int32_t width, uint8_t style, int32_t colour) { return width > 0 && style != 0 && colour != -1; }
+
+void DrawSeparator(TqDC* dc, CDrawUnit& unit, BPoint a, BPoint b, uint8_t style, int32_t width, int32_t colour)
+{
+    unit.doc2Logical(a, 1);
+    unit.doc2Logical(b, 1);
+    const int32_t w = std::max<int32_t>(1, unit.doc2LogicalDX(width, 0));
+    CDrawObj::drawLine(dc, a.x, a.y, b.x, b.y, style, w, static_cast<uint32_t>(colour));
+}
+
+}  // namespace
+
+void CPage::drawColumnLine(TqDC* dc, CDrawUnit& unit) const
+{
+    const CColumn& c = m_column;
+    const int regions = c.getRegionCount();
+    if (dc == nullptr || regions == 0 || c.columnCount(0) == 0) {
+        return;
+    }
+    BRect body;
+    getBasicBoundary(body);
+    BPoint a;
+    BPoint b;
+    if (regions >= 2 && Drawn(c.m_nRgnLineWidth, c.m_rgnLineStyle, c.m_nRgnLineColor)) {
+        for (int i = 0; i < regions - 1; ++i) {
+            if (c.getLinePositionRgn(i, m_paper, a, b) != 0 && a.y > body.top && a.y < body.bottom) {
+                a.x = std::max(a.x, body.left);
+                b.x = std::min(b.x, body.right);
+                DrawSeparator(dc, unit, a, b, c.m_rgnLineStyle, c.m_nRgnLineWidth, c.m_nRgnLineColor);
+            }
+        }
+    }
+    if (!Drawn(c.m_nColLineWidth, c.m_colLineStyle, c.m_nColLineColor)) {
+        return;
+    }
+    for (int i = 0; i < regions; ++i) {
+        for (int j = 0; j + 1 < c.columnCount(i); ++j) {
+            if (c.getLinePositionCol(i, j, m_paper, a, b) != 0 && a.x > body.left && a.x < body.right) {
+                a.y = std::max(a.y, body.top);
+                b.y = std::min(b.y, body.bottom);
+                DrawSeparator(dc, unit, a, b, c.m_colLineStyle, c.m_nColLineWidth, c.m_nColLineColor);
+            }
+        }
+    }
 }

@@ -2,9 +2,12 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "rt/mem_pool.h"
 #include "wordproc/app_config.h"
+#include "wordproc/bullet.h"
+#include "wordproc/util.h"
 
 void CPaperSize::init()
 {
@@ -29,22 +32,6 @@ void CColumn::init()
     m_height[0] = a4.m_nHeight - m_nTop - m_nBottom;
     m_width[0][0] = a4.m_nWidth - m_nLeft - m_nRight;
     m_nFace = 1;
-}
-
-int CColumn::resizeColumnByColNum(int n, const CPaperSize& paper)
-{
-    const int32_t text = paper.m_nWidth - m_nLeft - m_nRight;
-    if (n < 1 || n > kMax || text - (n - 1) * kDefaultColumnGap < n) {
-        return 0;
-    }
-    m_cols[0] = static_cast<uint8_t>(n);
-    const int32_t width = (text - (n - 1) * kDefaultColumnGap) / n;
-    for (int j = 0; j < kMax; ++j) {
-        m_width[0][j] = j < n ? width : 0;
-        m_gap[0][j] = j < n - 1 ? kDefaultColumnGap : 0;
-        m_order[0][j] = static_cast<uint8_t>(j < n ? j + 1 : 0);
-    }
-    return 1;
 }
 
 void CColumn::initForWebPage(const CPaperSize* paper, int32_t left, int32_t top, int32_t right, int32_t bottom)
@@ -76,15 +63,6 @@ int32_t CColumn::getPaperMargin(int side) const
         case 8: return m_nBottom;
         default: return 0;
     }
-}
-
-int CColumn::getRegionCount() const
-{
-    int n = 0;
-    while (n < kMax && m_cols[n] != 0) {
-        ++n;
-    }
-    return n;
 }
 
 void CPageNumItem::init()
@@ -181,4 +159,56 @@ int CPagination::getCurrentFace(int page) const
     }
     bool odd = page % 2 != 0;
     return m_nFirstFace == 1 ? (odd ? 1 : 0) : (odd ? 0 : 1);
+}
+
+int CPageNumItem::makeItemString(char* text, int size, int number, int leading, int trailing) const
+{
+    if (text == nullptr || size < 1 || number < 1) {
+        return 0;
+    }
+    const int start = static_cast<int>(std::strlen(text));
+    int n = start;
+    auto put = [&](const char* piece) {
+        for (; *piece != '\0' && n < size - 1; ++piece) {
+            text[n++] = *piece;
+        }
+        text[n] = '\0';
+    };
+    if (leading == 1 && m_chDash != 0) {
+        put("- ");
+    }
+    uint16_t units[CNumType::kMaxUnits + 1] = {};
+    CNumType::getSpecialNumString(number, units, m_nNumFormat);
+    char bytes[2 * CNumType::kMaxUnits + 1] = {};
+    CUtil::WcsToMbsz(bytes, units, static_cast<int>(sizeof(bytes)));
+    const char* from = bytes;
+    while (*from == ' ' || *from == '\t') {
+        ++from;
+    }
+    size_t length = std::strlen(from);
+    while (length > 0 && (from[length - 1] == ' ' || from[length - 1] == '\t')) {
+        --length;
+    }
+    const std::string digits(from, length);
+    put(digits.c_str());
+    if (trailing == 1 && m_chDash != 0) {
+        put(" -");
+    }
+    return n - start;
+}
+
+int CPageNumItem::faceLength() const
+{
+    int n = 0;
+    while (n < kFaceUnits && m_szFont[n] != 0) {
+        ++n;
+    }
+    return n;
+}
+
+BString CPageNumItem::faceName() const
+{
+    BString name;
+    name.setUnicodeCodes(m_szFont, static_cast<uint32_t>(faceLength()));
+    return name;
 }

@@ -11,10 +11,10 @@
 
 namespace {
 
-// Taken off a reflow width above it: room for the viewer's scroll bar and edge.
-constexpr int32_t kReflowAllowance = 120;
-
-int32_t ReflowRight(int32_t width) { return width > kReflowAllowance ? width - kReflowAllowance : width; }
+int32_t ReflowRight(int32_t width)
+{
+    return width > FennikDoc::kReflowAllowance ? width - FennikDoc::kReflowAllowance : width;
+}
 
 }  // namespace
 
@@ -102,6 +102,7 @@ int FennikDoc::changePageWidth()
         rect.right = ReflowRight(htmlPageWidth);
         frame->setFrameRect(rect, false);
     }
+    adjustWidthOfAnchoredFrameInText(frame);
     // Every line is broken again at the new width: a pass over clean lines would stop at the
     // first paragraph that ends as it ended before.
     for (CLine* line = first; line != nullptr; line = line->getNext()) {

@@ -76,7 +76,7 @@ void CCmdEngine::setPaperColumnEx(CPage* page, int allPages, int count)
         if (p == nullptr || (allPages == 0 && p != page) || p->m_column.m_cols[0] == count) {
             continue;
         }
-        if (p->m_column.resizeColumnByColNum(count, p->m_paper) == 0) {
+        if (p->m_column.resizeColumnByColNum(p, count) == 0) {
             continue;
         }
         updateBasicFrameWithCV(p);

@@ -330,6 +330,7 @@ CLine* CTextProc::arrangeAndExpandFrame(FennikDoc* doc, CLine* first, CLine*, in
     CLine* const untouched = start->getPrev();
     const std::vector<BRect> before = TextEndsOnScreen(doc, frame);
     CLine* last = arrangeDirtyLine(doc, start);
+    updateTypesetFrame(doc, frame);
     // Text taken out at the end leaves the pages after the last line empty.
     if (CLine* end = getLastBasicLineOfDoc(doc); end != nullptr && end->getPage() != nullptr) {
         deleteEmptyPage(doc, end->getPage()->m_nPageNum + 1);

@@ -17,7 +17,32 @@ struct LineOptions {
     int pull = 1;
     int pullNext = 1;
     bool keepInFrame = false;
+    int noSection = 0;
 };
+
+// Word-compatible page layout applies the section records its body lines carry as it
+// reaches them, once each; a page's first line takes over the columns of the page before.
+void ApplySection(FennikDoc* doc, CLine* line, const LineOptions& options)
+{
+    const CFrame* frame = line->getFrame();
+    if (!doc->isWordLayout() || doc->isWebLayout() || doc->sectionUpdate != 0 || options.noSection != 0 ||
+        frame == nullptr || frame->m_nType != CFrame::kBasic) {
+        return;
+    }
+    if (line->m_pSection != nullptr && (line->m_flags2 & CLine::kSectionApplied) == 0) {
+        struct Guard {
+            FennikDoc* doc;
+            ~Guard() { doc->sectionUpdate = 0; }
+        } guard{doc};
+        doc->sectionUpdate = 1;
+        line->updateSection(doc, line->m_pSection);
+        return;
+    }
+    CPage* page = line->getPage();
+    if (page != nullptr && page->m_nPageNum >= 2 && page->getFirstLine() == line) {
+        line->checkColumnInfo(doc, page);
+    }
+}
 
 // The status record's percentage grows by one, never past its limit.
 void AdvanceProgress(bool growLimit)
@@ -88,7 +113,12 @@ int ArrangeOnce(FennikDoc* doc, CLine* line, const LineOptions& options, bool fo
     if (r != CTextProc::kDone) {
         return r == CTextProc::kRestart ? r : CTextProc::kFailed;
     }
-    return engine.postprocessForArrange();
+    r = engine.postprocessForArrange();
+    if (frame->m_nType == CFrame::kBasic && !line->isOverFrame() && line->getFrame() == frame &&
+        CTextProc::arrangeFootnotesOfLine(doc, frame, line) == 0) {
+        return CTextProc::kFailed;
+    }
+    return r;
 }
 
 int ArrangeLine(FennikDoc* doc, CLine* line, const LineOptions& options)
@@ -96,6 +126,7 @@ int ArrangeLine(FennikDoc* doc, CLine* line, const LineOptions& options)
     if (doc == nullptr || line == nullptr || line->getFrame() == nullptr) {
         return CTextProc::kFailed;
     }
+    ApplySection(doc, line, options);
     OfferYield(doc);
     if (line->getCharNum() == 0) {
         return CTextProc::kDone;
@@ -192,6 +223,9 @@ CLine* RunPass(FennikDoc* doc, Pass pass, CLine* first, CLine* last, int skipCle
         return nullptr;
     }
     CFrame* frame = first->getFrame();
+    // Only text boxes and cells are finished after the pass; a body frame the pass starts in
+    // may be made anew by a section record on the way.
+    CFrame* finished = frame->m_nType == CFrame::kTextBox || frame->m_nType == CFrame::kCell ? frame : nullptr;
     bool marking = pass == Pass::kMarking;
     // A marking pass of body text without a limit takes over the pending start page.
     if (marking && frame->m_nType == CFrame::kBasic && pageLimit == 0 && doc->arrangeFromPage != 0) {
@@ -242,17 +276,20 @@ CLine* RunPass(FennikDoc* doc, Pass pass, CLine* first, CLine* last, int skipCle
     if ((doc->loadFlags & FennikDoc::kAllArranged) == 0 && line == nullptr) {
         doc->loadFlags |= FennikDoc::kAllArranged;
     }
-    FinishFrame(doc, frame);
+    if (finished != nullptr) {
+        FinishFrame(doc, finished);
+    }
     return stop;
 }
 
 }  // namespace
 
-int CTextProc::arrangeOneLine(FennikDoc* doc, CLine* line, int pull, int pullNext, int)
+int CTextProc::arrangeOneLine(FennikDoc* doc, CLine* line, int pull, int pullNext, int noSection)
 {
     LineOptions options;
     options.pull = pull;
     options.pullNext = pullNext;
+    options.noSection = noSection;
     return ArrangeLine(doc, line, options);
 }
 

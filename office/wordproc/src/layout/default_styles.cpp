@@ -12,25 +12,25 @@ struct TypesetStyle {
     int32_t indentPoints;
 };
 
-constexpr uint16_t kBold = 0x8000;
-constexpr uint16_t kItalic = 0x4000;
+constexpr uint16_t kStyleBold = 0x8000;
+constexpr uint16_t kStyleItalic = 0x4000;
 constexpr uint8_t kJustified = 3;
 constexpr int kTwipsPerPoint = 20;
 
 constexpr TypesetStyle kTypesetStyles[] = {
-    {"Heading1", 24, kBold, kJustified, 0},
-    {"Heading2", 18, kBold, kJustified, 0},
-    {"Heading3", 14, kBold, kJustified, 0},
-    {"Heading4", 12, kBold, kJustified, 0},
-    {"Heading5", 10, kBold, kJustified, 0},
-    {"Heading6", 8, kBold, kJustified, 0},
+    {"Heading1", 24, kStyleBold, kJustified, 0},
+    {"Heading2", 18, kStyleBold, kJustified, 0},
+    {"Heading3", 14, kStyleBold, kJustified, 0},
+    {"Heading4", 12, kStyleBold, kJustified, 0},
+    {"Heading5", 10, kStyleBold, kJustified, 0},
+    {"Heading6", 8, kStyleBold, kJustified, 0},
     {"Bullet", 10, 0, kJustified, 0},
     {"Numbering", 10, 0, kJustified, 0},
     {"Header", 10, 0, kJustified, 0},
     {"Footer", 10, 0, kJustified, 0},
     {"Footnote", 10, 0, kJustified, 0},
     {"Endnote", 10, 0, kJustified, 0},
-    {"HTML Address", 10, kItalic, kJustified, 0},
+    {"HTML Address", 10, kStyleItalic, kJustified, 0},
 };
 
 bool HasPageTabs(const char* name)

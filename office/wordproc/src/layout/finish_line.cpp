@@ -128,10 +128,23 @@ void CTextEngine::resetPositionOfCharSet()
 {
     currentBand = CTextProc::getAvailableBand(bandCount, 0, 0);
     currentBand = currentBand < 0 ? 0 : currentBand;
-    int32_t start = 0;
-    int32_t width = 0;
-    CTextProc::getBandStartAndWidth(currentBand, start, width);
-    arrangePositionOfChar(0, n(), start, width);
+    // Each band aligns the characters that stand in it.
+    int from = 0;
+    int band = currentBand;
+    for (uint32_t k = 0; k <= bandStarts.count(); ++k) {
+        const int to = k < bandStarts.count() ? static_cast<int>(bandStarts[k]) : n();
+        int32_t start = 0;
+        int32_t width = 0;
+        CTextProc::getBandStartAndWidth(band, start, width);
+        // The character at `to` opens the next band: it keeps its place for that band.
+        const int32_t next = at(charPositions, to);
+        arrangePositionOfChar(from, to, start, width);
+        if (k < bandStarts.count()) {
+            set(charPositions, to, next);
+            from = to;
+            band = static_cast<int>(bandNumbers[k]);
+        }
+    }
 }
 
 int CTextEngine::getBasePositionOfLine(int)
@@ -159,8 +172,17 @@ int CTextEngine::getBasePositionOfLine(int)
     }
     line->m_arPos.assign(positions);
     line->m_arBand.RemoveAll();
+    for (uint32_t b = 0; b < bandStarts.count(); ++b) {
+        if (line->m_arBand.Add(bandStarts[b]) == nullptr) {
+            line->setStatus(CLine::kDirty, 1);
+            return CTextProc::kFailed;
+        }
+    }
     line->setStatus(CLine::kPositionsValid, 1);
     line->m_arShaped.RemoveAll();
+    if (anchorIndexes.count() > 0) {
+        resetPositionOfAnchorObject();
+    }
     PullIntoRoomLeft();
     return CTextProc::kDone;
 }

@@ -228,12 +228,14 @@ int CTextEngine::FormatInBands(int pull)
     if (bandCount < 1 || currentBand >= bandCount || n() == 0) {
         return CTextProc::kFailed;
     }
+    bandStarts.RemoveAll();
+    bandNumbers.RemoveAll();
+    int from = 0;
     for (;;) {
         int32_t bandStart = 0;
         int32_t bandWidth = 0;
         CTextProc::getBandStartAndWidth(currentBand, bandStart, bandWidth);
         int endsLine = 0;
-        int from = 0;
         int m = PlaceFrom(from, bandStart, bandWidth, endsLine);
         int count = n();
         if (m >= count) {
@@ -264,6 +266,15 @@ int CTextEngine::FormatInBands(int pull)
                 CTextProc::postProcOverFrame(doc, frame, line);
                 return CTextProc::kStop;
             }
+            // The longer line is placed again from its first band.
+            from = 0;
+            currentBand = CTextProc::getAvailableBand(bandCount, 0, 0);
+            currentBand = currentBand < 0 ? 0 : currentBand;
+            bandStarts.RemoveAll();
+            bandNumbers.RemoveAll();
+            continue;
+        }
+        if (MoveToNextBand(m, from) != 0) {
             continue;
         }
         int b = BreakAt(m, from);
@@ -277,4 +288,25 @@ int CTextEngine::FormatInBands(int pull)
         DropEmptyPullSource();
         return CTextProc::kDone;
     }
+}
+
+int CTextEngine::MoveToNextBand(int m, int& from)
+{
+    int next = CTextProc::getAvailableBand(bandCount, currentBand + 1, 0);
+    if (next < 0 || next >= bandCount) {
+        return 0;
+    }
+    // What does not fit goes on in the next band, from the break; a band too narrow for
+    // the first word is passed over.
+    int b = m > from ? BreakAt(m, from) : from;
+    if (b >= n()) {
+        return 0;
+    }
+    currentBand = next;
+    from = b;
+    if (bandStarts.Add(static_cast<uint32_t>(b)) == nullptr ||
+        bandNumbers.Add(static_cast<uint32_t>(next)) == nullptr) {
+        return 0;
+    }
+    return 1;
 }

@@ -201,7 +201,11 @@ CPage* CTextProc::insertPage(FennikDoc* doc, CPage* after)
         return nullptr;
     }
     page->m_paper = after->m_paper;
+    // A new page goes on in the columns the page before ends with.
     page->m_column = after->m_column;
+    page->m_column.keepLastRegionOnly();
+    page->m_header = after->m_header;
+    page->m_footer = after->m_footer;
     page->m_nMasterIdx = after->m_nMasterIdx;
     page->m_nPageNum = after->m_nPageNum + 1;
     if (page->makeBasicFrameWithCV(doc) == 0 || array->insertNext(after->m_nPageNum, page.get(), true) == 0) {

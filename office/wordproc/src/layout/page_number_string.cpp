@@ -47,3 +47,12 @@ void CTextProc::getPgNumString(FennikDoc* doc, int page, int code, char* out, in
         default: std::snprintf(out, static_cast<size_t>(size), "%d", n); break;
     }
 }
+
+int FennikDoc::getDrawPageNumString(int n, char* out, int size, int dashes)
+{
+    if (out == nullptr || n == 0) {
+        return 0;
+    }
+    const CPageNumItem* item = pagination.getItemOfCurPage(n);
+    return item != nullptr ? item->makeItemString(out, size, getDrawPageNum(n), dashes, dashes) : 0;
+}

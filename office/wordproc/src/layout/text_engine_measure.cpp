@@ -1,6 +1,8 @@
 // The formatter's set-up: taking the line, measuring its characters, finding its top.
 #include "wordproc/app_config.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include "wordproc/app_static.h"
 #include "wordproc/fennik_doc.h"
@@ -176,6 +178,11 @@ int CTextEngine::setArrangeValueOfLine(int from)
         } else if (c->isTypesetLink() != 0) {
             width = CTextProc::getCharSetWidth(doc, page, c, writesVertically, chars, i);
             height = att->engSize;
+            if (c->isTypesetLink() == CTextProc::kFootnoteRef) {
+                line->setStatus(CLine::kFootnotes, 1);
+            } else if (c->isTypesetLink() == CTextProc::kEndnoteRef) {
+                line->setStatus(CLine::kEndnotes, 1);
+            }
         }
         if (height > 0 && (minHeight == 0 || height < minHeight)) {
             minHeight = height;
@@ -253,10 +260,27 @@ int32_t CTextEngine::getTopPosOfLine() const
     return top;
 }
 
+namespace {
+
+// How far down a body frame's text may reach above its footnotes and the separator's space,
+// from the frame's top; INT32_MAX without placed footnotes.
+int32_t NoteLimit(const CFrame* frame, int vertical)
+{
+    const CFrame* notes =
+        frame->m_nType == CFrame::kBasic && vertical == 0 ? CTextProc::getFootnoteFrame(frame) : nullptr;
+    if (notes == nullptr || notes->getFirstLine() == nullptr || notes->getFirstLine()->isOverFrame()) {
+        return INT32_MAX;
+    }
+    return notes->m_rcFrame.top - notes->m_rcDist.top - frame->m_rcFrame.top;
+}
+
+}  // namespace
+
 int32_t CTextEngine::getMaxTopPosOfLine() const
 {
     int32_t top =
         writesVertically != 0 ? frame->width() - frame->m_rcInner.left : frame->height() - frame->m_rcInner.bottom;
+    top = std::min(top, NoteLimit(frame, writesVertically));
     return top < 0 ? 0 : top;
 }
 
@@ -309,7 +333,7 @@ int CTextEngine::prepareArrangeOfOneLine()
     if (setArrangeValueOfLine(0) == 0) {
         return 0;
     }
-    runAroundState = 0;
+    setBandTypeOfRunAround();
     maxTop = getMaxTopPosOfLine();
     return 1;
 }
@@ -325,8 +349,15 @@ void CTextEngine::setLineRect(BRect& rect) const
 
 bool CTextEngine::fitsInFrame() const
 {
-    return frame->growsWithText() || maxTop >= lineTop + ascent + descent ||
-           (isBodyFrame() && line->getPrevInFrame() == nullptr);
+    if (frame->growsWithText() || (isBodyFrame() && line->getPrevInFrame() == nullptr)) {
+        return true;
+    }
+    // Above footnotes the line's spacing below it counts as well: the notes start where the
+    // line's room ends.
+    const int32_t notes = NoteLimit(frame, writesVertically);
+    const int32_t space =
+        notes != INT32_MAX && !doc->isHwpLayout() ? CTextProc::getLineSpace(doc, line, false, false) : 0;
+    return maxTop >= lineTop + ascent + descent && (notes == INT32_MAX || notes >= lineTop + ascent + descent + space);
 }
 
 int CTextEngine::getTopPositionOfLine()
@@ -347,18 +378,47 @@ int CTextEngine::getTopPositionOfLine()
         }
         maxTop = lineTop;
     }
-    BRect rect;
-    setLineRect(rect);
-    line->m_nAscent = ascent;
-    line->m_nDescent = descent;
-    bandCount = 1;
-    CTextProc::makeDefaultBand(rect.left - frameRect.left, rect.right - frameRect.left);
-    currentBand = 0;
-    if (fitsInFrame()) {
-        return CTextProc::kDone;
+    const int32_t topBefore = lineTop;
+    for (;;) {
+        BRect rect;
+        setLineRect(rect);
+        line->m_nAscent = ascent;
+        line->m_nDescent = descent;
+        if (runAroundState == 0 || writesVertically != 0) {
+            bandCount = CTextProc::makeDefaultBand(rect.left - frameRect.left, rect.right - frameRect.left);
+        } else {
+            bandCount = CTextProc::makeRearrangeBand(doc, page, frame, line, rect, 0);
+        }
+        if (bandCount == 0) {
+            // Nothing beside the objects at this height: a step lower while the line's
+            // bottom is still inside the frame, which bounds the search.
+            if (lineTop + ascent + descent < maxTop) {
+                lineTop += CTextProc::kBandSearchStep;
+                continue;
+            }
+            break;
+        }
+        currentBand = CTextProc::getAvailableBand(bandCount, 0, 0);
+        currentBand = currentBand < 0 ? 0 : currentBand;
+        if (fitsInFrame()) {
+            return CTextProc::kDone;
+        }
+        break;
     }
     if (isBodyFrame()) {
-        return CTextProc::kNextFrame;
+        if (!firstInFrame) {
+            return CTextProc::kNextFrame;
+        }
+        // The first line of a body frame is always placed, where it first stood.
+        lineTop = topBefore;
+        BRect rect;
+        setLineRect(rect);
+        if (bandCount == 0) {
+            bandCount = CTextProc::makeDefaultBand(rect.left - frameRect.left, rect.right - frameRect.left);
+        }
+        currentBand = CTextProc::getAvailableBand(bandCount, 0, 0);
+        currentBand = currentBand < 0 ? 0 : currentBand;
+        return CTextProc::kDone;
     }
     CTextProc::postProcOverFrame(doc, frame, line);
     return CTextProc::kStop;

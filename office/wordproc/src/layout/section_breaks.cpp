@@ -1,0 +1,361 @@
+// Section records applied as the layout reaches them: the previous paragraph mark becomes a
+// page or column break, the page takes the section's paper and columns, or a continuous
+// section opens a new column region below the text before it, which is balanced first.
+#include <algorithm>
+#include <cstdlib>
+
+#include "wordproc/cmd_engine.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/line.h"
+#include "wordproc/page.h"
+#include "wordproc/section_info.h"
+#include "wordproc/text_proc.h"
+
+namespace {
+
+// A section's column count as the layout can hold it: at least one, at most a row's places.
+int SectionColumns(const CSectionInfomation& s) { return std::clamp<int32_t>(s.columnCount, 1, CColumn::kMax); }
+
+bool Unequal(const CSectionInfomation& s, int n)
+{
+    return s.equalWidth == 0 && n > 1 && s.columnWidths.count() >= static_cast<uint32_t>(n);
+}
+
+int32_t UnequalGap(const CSectionInfomation& s, int j)
+{
+    return static_cast<uint32_t>(j) < s.columnGaps.count() ? s.columnGaps[j] : s.columnGap;
+}
+
+// The height a line takes from its frame's top: its base and its line spacing.
+int32_t UsedHeight(FennikDoc* doc, const CLine* line)
+{
+    return line->m_nBase + CTextProc::getLineSpace(doc, line, false, false);
+}
+
+bool SamePlace(const CLine* a, const CLine* b)
+{
+    return a->getPage() == b->getPage() || a->getFrame() == b->getFrame();
+}
+
+// The paragraph mark that ends `prev`, when it is one.
+CCharSet* EndingMark(const CLine* prev)
+{
+    CCharSet* mark = prev != nullptr ? prev->getLastLink() : nullptr;
+    return mark != nullptr && mark->isCRLink() ? mark : nullptr;
+}
+
+void MarkBreak(CLine* prev, uint8_t subType)
+{
+    CCharSet* mark = EndingMark(prev);
+    if (mark == nullptr || prev->isPageBreak()) {
+        return;
+    }
+    mark->setSubType(subType);
+    prev->setStatus(CLine::kDirty, 1);
+}
+
+// The page takes the section's paper and, when they differ, its columns; its frames are
+// made again and a later page's column check leaves them.
+void ApplyToPage(FennikDoc* doc, CPage* page, const CSectionInfomation& section, bool always)
+{
+    CLine::changePageSize(page, section);
+    if (always || !CLine::isSameColumnInfo(page->m_column, section)) {
+        CLine::createColumn(page->m_column, section, nullptr);
+    }
+    doc->cmdEngine.updateBasicFrameWithCV(page);
+    page->m_bColumnsChanged = 1;
+}
+
+}  // namespace
+
+bool CLine::isSameColumnInfo(const CColumn& column, const CSectionInfomation& s)
+{
+    return column.m_nLeft == std::abs(s.left) && column.m_nTop == std::abs(s.top) &&
+           column.m_nRight == std::abs(s.right) && column.m_nBottom == std::abs(s.bottom) &&
+           column.columnCount(0) == SectionColumns(s);
+}
+
+void CLine::changePageSize(CPage* page, const CSectionInfomation& s)
+{
+    if (page == nullptr) {
+        return;
+    }
+    page->m_nMasterIdx = s.masterIndex;
+    if (page->m_paper.m_nWidth != s.pageWidth || page->m_paper.m_nHeight != s.pageHeight) {
+        page->m_paper.m_nWidth = s.pageWidth;
+        page->m_paper.m_nHeight = s.pageHeight;
+    }
+}
+
+void CLine::createColumn(CColumn& c, const CSectionInfomation& s, int32_t* width)
+{
+    c.m_nLeft = std::abs(s.left);
+    c.m_nTop = std::abs(s.top);
+    c.m_nRight = std::abs(s.right);
+    c.m_nBottom = std::abs(s.bottom);
+    c.m_nTextDir = 0;
+    const int n = SectionColumns(s);
+    c.m_cols[0] = static_cast<uint8_t>(n);
+    c.m_rgnGap[0] = 0;
+    c.m_height[0] = s.pageHeight - c.m_nBottom - c.m_nTop;
+    const int32_t text = s.pageWidth - c.m_nRight - c.m_nLeft;
+    const int32_t equal = n > 1 ? (text - s.columnGap * (n - 1)) / n : text;
+    const bool unequal = Unequal(s, n);
+    for (int j = 0; j < CColumn::kMax; ++j) {
+        const bool used = j < n;
+        c.m_width[0][j] = !used ? 0 : unequal ? s.columnWidths[j] : equal;
+        c.m_gap[0][j] = !used ? 0 : unequal ? UnequalGap(s, j) : s.columnGap;
+        c.m_order[0][j] = static_cast<uint8_t>(used ? j + 1 : 0);
+    }
+    if (width != nullptr) {
+        *width = n > 1 && !unequal ? equal : 0;
+    }
+}
+
+int CLine::updateSection(FennikDoc* doc, CSectionInfomation* section)
+{
+    if (section == nullptr) {
+        return 0;
+    }
+    m_flags2 |= kSectionApplied;
+    switch (section->startKind) {
+        case CSectionInfomation::kNewColumn: return insertColumnBreak();
+        case CSectionInfomation::kContinuous: return insertContinuousSectionBreak(doc, section);
+        case CSectionInfomation::kNewPage:
+        case CSectionInfomation::kEvenPage:
+        case CSectionInfomation::kOddPage: return insertPageBreak(doc, section);
+        default: return 0;
+    }
+}
+
+namespace {
+
+// The line opens its frame's text: the page's columns are made from the section, and the
+// frame's text moves into the first new frame, which takes the old frame's place.
+int RebuildAroundFirstLine(FennikDoc* doc, CLine* line, const CSectionInfomation& section)
+{
+    CPage* page = line->getPage();
+    CFrame* old = line->getFrame();
+    if (page == nullptr || old == nullptr || page->m_pBasicList == nullptr) {
+        return 0;
+    }
+    CLine::changePageSize(page, section);
+    if (CLine::isSameColumnInfo(page->m_column, section)) {
+        return 1;
+    }
+    const CColumn kept = page->m_column;
+    CLine::createColumn(page->m_column, section, nullptr);
+    CFrame* after = page->m_pBasicList->getPrev(old);
+    page->m_pBasicList->unLink(old);
+    CFrame* first = page->makeBasicFrameWithCV(doc);
+    if (first == nullptr || first->lineList() == nullptr) {
+        // The page stays as it was: its columns and its frame.
+        for (CFrame* f = first; f != nullptr;) {
+            CFrame* next = page->m_pBasicList->getNext(f);
+            page->m_pBasicList->remove(f);
+            f = next;
+        }
+        page->m_column = kept;
+        if (after != nullptr) {
+            page->m_pBasicList->insertAfter(after, old);
+        } else {
+            page->m_pBasicList->insertAtHead(old);
+        }
+        return 0;
+    }
+    CTextProc::moveTailLinesToNextFrame(line, first);
+    doc->cmdEngine.forgetFrame(old, first);
+    delete old;
+    page->m_bColumnsChanged = 1;
+    return 1;
+}
+
+// What every section start shares: at the first line of its frame the page is made anew
+// around the line; on another page than the line before, that page takes the section and
+// the mark before breaks as `breakType` says. -1: the line stands on the page of the line
+// before, which the caller goes on with.
+int StartSection(FennikDoc* doc, CLine* line, const CSectionInfomation* section, uint8_t breakType)
+{
+    if (doc == nullptr || section == nullptr) {
+        return 0;
+    }
+    CLine* prev = line->getPrev();
+    if (prev == nullptr) {
+        return RebuildAroundFirstLine(doc, line, *section);
+    }
+    if (prev->getPage() == nullptr) {
+        return 0;
+    }
+    if (!SamePlace(prev, line)) {
+        MarkBreak(prev, breakType);
+        ApplyToPage(doc, line->getPage(), *section, false);
+        return 1;
+    }
+    return -1;
+}
+
+constexpr uint8_t kColumnBreak = 1;
+constexpr uint8_t kPageBreak = 2;
+
+}  // namespace
+
+int CLine::insertPageBreak(FennikDoc* doc, CSectionInfomation* section)
+{
+    const int started = StartSection(doc, this, section, kPageBreak);
+    if (started >= 0) {
+        return started;
+    }
+    CLine* prev = getPrev();
+    MarkBreak(prev, kPageBreak);
+    CPage* prevPage = prev->getPage();
+    CPageArray* pages = prevPage->m_pPageArray;
+    CPage* next = pages != nullptr ? pages->getPage(prevPage->m_nPageNum + 1) : nullptr;
+    if (next == nullptr || next->getFirstBasic() == nullptr) {
+        next = CTextProc::insertPage(doc, prevPage);
+        if (next == nullptr) {
+            return 0;
+        }
+    }
+    ApplyToPage(doc, next, *section, true);
+    // The break is carried out as the line before is laid out: the text from this line on
+    // moves to the page made ready for it.
+    CTextProc::arrangeOneLine(doc, prev, 1);
+    return 1;
+}
+
+int CLine::insertContinuousSectionBreak(FennikDoc* doc, CSectionInfomation* section)
+{
+    const int started = StartSection(doc, this, section, kColumnBreak);
+    if (started >= 0) {
+        return started;
+    }
+    CLine* prev = getPrev();
+    CFrame* first = createNewColumn(prev->getPage()->m_column, section);
+    if (first == nullptr) {
+        return 0;
+    }
+    MarkBreak(prev, kColumnBreak);
+    CTextProc::moveTailLinesToNextFrame(this, first);
+    return 1;
+}
+
+CFrame* CLine::createNewColumn(CColumn& column, CSectionInfomation* section)
+{
+    CLine* prev = getPrev();
+    CFrame* f = prev != nullptr ? prev->getFrame() : nullptr;
+    CPage* page = f != nullptr ? f->m_pPage : nullptr;
+    FennikDoc* doc = getDocument();
+    const int region = column.getRegionCount();
+    if (section == nullptr || page == nullptr || page->m_pBasicList == nullptr || doc == nullptr || region == 0 ||
+        region >= CColumn::kMax) {
+        return nullptr;  // no previous region, or no room for another in the table
+    }
+    CFrameList* basics = page->m_pBasicList;
+    const int32_t end = f->m_rcFrame.bottom;
+    // The other columns of F's region stand before it with its top and bottom.
+    CFrame* f0 = f;
+    for (CFrame* g = basics->getPrev(f);
+         g != nullptr && g->m_rcFrame.top == f->m_rcFrame.top && g->m_rcFrame.bottom == f->m_rcFrame.bottom;
+         g = basics->getPrev(g)) {
+        f0 = g;
+    }
+    int32_t tallest = UsedHeight(doc, prev);
+    int32_t sum = tallest;
+    for (CFrame* g = f0; g != f; g = basics->getNext(g)) {
+        if (const CLine* last = g->getLastLine()) {
+            tallest = std::max(tallest, UsedHeight(doc, last));
+            sum += UsedHeight(doc, last);
+        }
+    }
+    const int last = region - 1;
+    const int n = column.columnCount(last);
+    int32_t height = tallest;
+    const bool balance = n > 1 && doc->docType != 15;
+    if (balance) {
+        height = (sum + n - 1) / n;
+        for (CLine* l = f0->getFirstLine(); l != nullptr; l = l->getNext()) {
+            if (UsedHeight(doc, l) >= height) {
+                height = UsedHeight(doc, l);
+                break;
+            }
+            if (l == prev) {
+                break;
+            }
+        }
+    }
+    // The new frames are made before anything changes, so that a short heap leaves the
+    // page as it was.
+    const int32_t top = f->m_rcFrame.top + height;
+    const int cols = SectionColumns(*section);
+    const bool unequal = Unequal(*section, cols);
+    const int32_t lm = std::abs(section->left);
+    const int32_t rm = std::abs(section->right);
+    const int32_t equal = (page->m_paper.m_nWidth + section->columnGap * (1 - cols) - rm - lm) / cols;
+    CFrameList made;  // deletes the frames if the page does not get them
+    int32_t widths[CColumn::kMax] = {};
+    int32_t gaps[CColumn::kMax] = {};
+    int32_t x = lm;
+    for (int j = 0; j < cols; ++j) {
+        widths[j] = unequal ? section->columnWidths[j] : equal;
+        gaps[j] = j < cols - 1 ? (unequal ? UnequalGap(*section, j) : section->columnGap) : 0;
+        CFrame* frame = new CFrame();
+        if (frame == nullptr) {
+            return nullptr;
+        }
+        made.insertAtTail(frame);
+        frame->m_nType = CFrame::kBasic;
+        if (doc->assignFrameId(frame) == 0 || (j == 0 && frame->lineList() == nullptr)) {
+            return nullptr;
+        }
+        frame->m_nTextDir = column.m_nTextDir;
+        frame->m_nPageNum = page->m_nPageNum;
+        frame->m_rcFrame = BRect(x, top, x + widths[j] - 1, end);
+        frame->m_pPage = page;
+        x += widths[j] + gaps[j];
+    }
+    column.m_height[last] = height;
+    for (CFrame* g = f0; g != nullptr && g->m_rcFrame.top == f0->m_rcFrame.top; g = basics->getNext(g)) {
+        g->m_rcFrame.bottom = top;
+    }
+    if (balance) {
+        for (CLine* l = f0->getFirstLine(); l != nullptr && l != this; l = l->getNext()) {
+            l->setStatus(kDirty, 1);
+            CTextProc::arrangeOneLine(doc, l, 1, 1, 1);
+            if (l == prev) {
+                break;
+            }
+        }
+    }
+    for (int j = 0; j < CColumn::kMax; ++j) {
+        column.m_width[region][j] = widths[j];
+        column.m_gap[region][j] = gaps[j];
+    }
+    column.m_cols[region] = static_cast<uint8_t>(cols);
+    column.m_height[region] = end - top;
+    column.m_rgnGap[region] = 0;
+    column.reSetColumnOrder();
+    CFrame* first = made.getFirst();
+    basics->insertAtTail(&made);
+    return first;
+}
+
+void CLine::checkColumnInfo(FennikDoc* doc, CPage* page)
+{
+    if (doc == nullptr || page == nullptr || page->m_bColumnsChanged != 0 || page->m_pPageArray == nullptr) {
+        return;
+    }
+    const CPage* prev = page->m_pPageArray->getPage(page->m_nPageNum - 1);
+    if (prev == nullptr) {
+        return;
+    }
+    const CColumn& before = prev->m_column;
+    const int last = before.getRegionCount() - 1;
+    if (last < 0 || page->m_column.columnCount(0) == before.columnCount(last)) {
+        return;
+    }
+    page->m_column = before;
+    page->m_column.keepLastRegionOnly();
+    doc->cmdEngine.updateBasicFrameWithCV(page);
+}

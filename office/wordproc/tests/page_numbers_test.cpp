@@ -1,0 +1,269 @@
+// Page numbering: the item of a page, the number it prints and its text ("- 7 -", Roman),
+// the number's place in the exported and the drawn page (top or bottom, left or right by the
+// page's face), and the face name read within its 32-unit field.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base_fixture.h"
+#include "model/kdw_doc.h"
+#include "model/kdw_page.h"
+#include "model/kdw_text.h"
+#include "text_draw_fixture.h"
+#include "wordproc/filter_face.h"
+#include "wordproc/frame.h"
+#include "wordproc/kdw_export.h"
+#include "wordproc/page.h"
+#include "wordproc/page_setup.h"
+#include "wordproc/viewer_request.h"
+
+namespace wordproc_testing {
+namespace {
+
+class Pagination : public base_testing::EngineBase {};
+
+TEST_F(Pagination, TheItemOfAPageFallsBackToTheFirstButPrintsNoNumberBeforeIt)
+{
+    CPagination p;
+    ASSERT_EQ(p.m_nCount, 1);
+    CPageNumItem* first = p.getItem(0);
+    first->m_nFirstPage = 3;
+    first->m_nStartNum = 7;
+    EXPECT_EQ(p.getItemOfCurPage(1), first) << "no item holds page 1: the first is its item";
+    EXPECT_EQ(p.getDrawPageNum(1, 10), 0);
+    EXPECT_EQ(p.getDrawPageNum(2, 10), 0);
+    EXPECT_EQ(p.getDrawPageNum(3, 10), 7);
+    EXPECT_EQ(p.getDrawPageNum(5, 10), 9);
+    EXPECT_EQ(p.getDrawPageNum(0, 10), 0);
+    EXPECT_EQ(p.getDrawPageNum(3, 0), 0);
+    first->m_nStartNum = 0;
+    EXPECT_EQ(p.getDrawPageNum(3, 10), 0) << "a start number below 1 prints none";
+    EXPECT_EQ(p.getItem(1), nullptr);
+    EXPECT_EQ(p.getItem(-1), nullptr);
+}
+
+TEST_F(Pagination, FacesAndPlacementByFace)
+{
+    CPagination p;
+    struct Row {
+        uint8_t faces;
+        uint8_t firstFace;
+        int page;
+        int face;
+        bool leftFor3;
+    };
+    const Row rows[] = {
+        {0, 0, 1, 0, false}, {0, 0, 2, 0, true},  // faces off: even pages left for placement 3
+        {1, 1, 1, 1, false}, {1, 1, 2, 0, true},  // odd pages are face 1
+        {1, 0, 1, 0, true},  {1, 0, 2, 1, false}, {1, 0, -3, 0, true},
+    };
+    for (const Row& r : rows) {
+        p.m_bFaces = r.faces;
+        p.m_nFirstFace = r.firstFace;
+        EXPECT_EQ(p.getCurrentFace(r.page), r.face) << "page " << r.page;
+        EXPECT_EQ(p.numberOnLeft(r.page, 3), r.leftFor3) << "page " << r.page;
+        EXPECT_EQ(p.numberOnLeft(r.page, 4), !r.leftFor3) << "placement 4 is the other way round";
+    }
+}
+
+TEST_F(Pagination, ItemStringsAreBoundedToTheirBuffer)
+{
+    CPageNumItem item;
+    struct Row {
+        uint8_t format;
+        uint16_t dash;
+        int number;
+        int leading;
+        int trailing;
+        const char* text;
+    };
+    const Row rows[] = {
+        {0, '-', 7, 1, 1, "- 7 -"}, {0, 0, 7, 1, 1, "7"}, {0, '-', 7, 0, 1, "7 -"}, {1, 0, 7, 0, 0, "VII"},
+        {2, 0, 14, 0, 0, "xiv"},    {0, 0, 0, 1, 1, ""},  {0, '-', -3, 1, 1, ""},   {3, 0, 2, 0, 0, "B"},
+    };
+    for (const Row& r : rows) {
+        item.m_nNumFormat = r.format;
+        item.m_chDash = r.dash;
+        char text[24] = {};
+        const int n = item.makeItemString(text, sizeof(text), r.number, r.leading, r.trailing);
+        EXPECT_STREQ(text, r.text) << "format " << int(r.format) << " number " << r.number;
+        EXPECT_EQ(n, static_cast<int>(std::string(r.text).size()));
+    }
+    char appended[24] = "p";
+    item.m_nNumFormat = 0;
+    item.m_chDash = '-';
+    EXPECT_EQ(item.makeItemString(appended, sizeof(appended), 12, 1, 1), 6);
+    EXPECT_STREQ(appended, "p- 12 -") << "appended to the text already there";
+    char small[4] = {};
+    EXPECT_EQ(item.makeItemString(small, sizeof(small), 12345, 1, 1), 3);
+    EXPECT_STREQ(small, "- 1") << "cut at the buffer";
+    EXPECT_EQ(item.makeItemString(nullptr, 10, 5, 0, 0), 0);
+}
+
+TEST_F(Pagination, AFullFaceFieldIsReadWithinItsUnits)
+{
+    // Items lie one after the other: a full face field is followed by the next item's bytes.
+    CPageNumItem items[2];
+    for (int i = 0; i < CPageNumItem::kFaceUnits; ++i) {
+        items[0].m_szFont[i] = static_cast<uint16_t>('A' + i % 26);
+    }
+    items[1].m_nFirstPage = 0x00420042;  // units "BB" if read on
+    EXPECT_EQ(items[0].faceLength(), CPageNumItem::kFaceUnits);
+    EXPECT_EQ(items[0].faceName().length(), static_cast<uint32_t>(CPageNumItem::kFaceUnits));
+    items[0].m_szFont[5] = 0;
+    EXPECT_EQ(items[0].faceLength(), 5);
+}
+
+// A document of several pages made through the face, its pages exported one by one.
+class PageNumberExport : public FaceDocument {
+protected:
+    void SetUp() override
+    {
+        FaceDocument::SetUp();
+        const uint16_t att = Att(u"Times New Roman", 240);
+        for (int k = 0; k < 150; ++k) {
+            AddParagraph(u"a line of body text " + std::u16string(1, static_cast<char16_t>('a' + k % 26)), att);
+        }
+        Arrange();
+        ASSERT_GE(doc->getEditingTotalPage(), 3);
+        item = doc->pagination.getItem(0);
+        item->m_nFlags = 1;
+    }
+    struct Exported {
+        std::u16string text;
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t width = 0;
+        bool found = false;
+    };
+    // The page number's text line: the first text line of the page, before its body.
+    Exported Number(int page)
+    {
+        ViewerPageRequest request;
+        Exported out;
+        EXPECT_EQ(GetKDWExport_ZAD()->DoPageSaveFile(3, page, &request, 0), 1);
+        if (request.page == nullptr) {
+            return out;
+        }
+        for (uint32_t i = 0; i < request.page->dataObjects.count(); ++i) {
+            if (request.page->dataObjects[i]->GetType() != kKDWTextLine) {
+                continue;
+            }
+            auto* line = static_cast<KDWTextLine*>(request.page->dataObjects[i]);
+            if (line->y < doc->getEditingPage(page)->m_column.m_nTop ||
+                line->y > doc->getEditingPage(page)->m_paper.m_nHeight - 850) {
+                KDWText* run = line->GetText(0);
+                for (uint32_t k = 0; run != nullptr && k < run->chars.count(); ++k) {
+                    out.text.push_back(static_cast<char16_t>(run->chars[k]));
+                }
+                out.x = line->x;
+                out.y = line->y;
+                out.width = line->width;
+                out.found = true;
+                break;
+            }
+        }
+        KDWDelete(request.page);
+        KDWDelete(request.document);
+        return out;
+    }
+    CPageNumItem* item = nullptr;
+};
+
+TEST_F(PageNumberExport, DashedRomanAndHiddenNumbersAsTheItemSays)
+{
+    item->m_nStartNum = 7;
+    item->m_chDash = '-';
+    EXPECT_EQ(Number(1).text, u"- 7 -");
+    EXPECT_EQ(Number(2).text, u"- 8 -");
+    item->m_chDash = 0;
+    item->m_nNumFormat = 1;
+    EXPECT_EQ(Number(3).text, u"IX");
+    item->m_nNumFormat = 2;
+    EXPECT_EQ(Number(1).text, u"vii");
+    item->m_nFlags = 0;
+    EXPECT_FALSE(Number(1).found) << "the show bit clear: no number";
+    item->m_nFlags = 1;
+    item->m_nFirstPage = 2;
+    EXPECT_FALSE(Number(1).found) << "before the item's first page: no number";
+}
+
+TEST_F(PageNumberExport, BottomOrTopMarginAndLeftOrRightByFace)
+{
+    const CPage* page = doc->getEditingPage(1);
+    const CColumn& c = page->m_column;
+    struct Row {
+        uint8_t vpos;
+        uint8_t align;
+        uint8_t faces;
+        int page;
+        char where;  // l left margin, r right margin, c centred
+    };
+    const Row rows[] = {
+        {2, 1, 0, 1, 'c'}, {6, 2, 0, 1, 'r'}, {5, 0, 0, 1, 'l'}, {1, 3, 0, 1, 'r'}, {2, 3, 0, 2, 'l'},
+        {2, 4, 0, 1, 'l'}, {2, 4, 0, 2, 'r'}, {2, 3, 1, 1, 'r'}, {2, 3, 1, 2, 'l'},
+    };
+    for (const Row& r : rows) {
+        item->m_nVPos = r.vpos;
+        item->m_nAlign = r.align;
+        doc->pagination.m_bFaces = r.faces;
+        doc->pagination.m_nFirstFace = 1;
+        const Exported n = Number(r.page);
+        ASSERT_TRUE(n.found) << "placement " << int(r.align) << " page " << r.page;
+        const bool bottom = r.vpos == 2 || r.vpos == 6;
+        EXPECT_EQ(n.y, bottom ? page->m_paper.m_nHeight + 200 + 113 - c.m_nBottom : c.m_nTop - 200 - 113)
+            << "position " << int(r.vpos);
+        const int32_t x = r.where == 'l'   ? c.m_nLeft
+                          : r.where == 'r' ? page->m_paper.m_nWidth - c.m_nRight - n.width
+                                           : (page->m_paper.m_nWidth - n.width) / 2;
+        EXPECT_EQ(n.x, x) << "placement " << int(r.align) << " page " << r.page << " faces " << int(r.faces);
+        EXPECT_GT(n.width, 0);
+    }
+}
+
+class PageNumberDrawing : public TextDrawing {};
+
+TEST_F(PageNumberDrawing, TheDrawnNumberStandsOnThePagesFaceSide)
+{
+    const uint16_t att = Att(u"Times New Roman", 240);
+    for (int k = 0; k < 100; ++k) {
+        AddParagraph(u"body " + std::u16string(1, static_cast<char16_t>('a' + k % 26)), att);
+    }
+    Arrange();
+    ASSERT_GE(doc->getEditingTotalPage(), 2);
+    CPageNumItem* item = doc->pagination.getItem(0);
+    item->m_nFlags = 1;
+    item->m_nAlign = 3;
+    item->m_nSize = 400;
+    // A face name that fills its field, read no further than its 32 units.
+    for (int i = 0; i < CPageNumItem::kFaceUnits; ++i) {
+        item->m_szFont[i] = u"Liberation Serif Bold Condensed Wide"[i];
+    }
+    const int zoom = 50;
+    const CDrawUnit unit = Unit(zoom);
+    const CPage* page = doc->getEditingPage(1);
+    const int32_t top = unit.doc2LogicalY(page->m_paper.m_nHeight - page->m_column.m_nBottom, 1);
+    const int32_t bottom = unit.doc2LogicalY(page->m_paper.m_nHeight, 1) - 1;
+    const int32_t middle = unit.doc2LogicalX(page->m_paper.m_nWidth / 2, 1);
+    const int32_t right = unit.doc2LogicalX(page->m_paper.m_nWidth, 1) - 1;
+    for (int n : {1, 2}) {
+        Bitmap b = Page(n, zoom);
+        ASSERT_NE(b.dib, nullptr);
+        const int left = CountInk(b, 0, top, middle, bottom);
+        const int rightInk = CountInk(b, middle, top, right, bottom);
+        if (n % 2 == 0) {
+            EXPECT_GT(left, 0) << "even page: on the left";
+            EXPECT_EQ(rightInk, 0);
+        } else {
+            EXPECT_EQ(left, 0);
+            EXPECT_GT(rightInk, 0) << "odd page: on the right";
+        }
+    }
+    item->m_nFlags = 0;
+    Bitmap none = Page(1, zoom);
+    EXPECT_EQ(CountInk(none, 0, top, right, bottom), 0) << "no number without the show bit";
+}
+
+}  // namespace
+}  // namespace wordproc_testing
