@@ -148,6 +148,37 @@ TEST_F(FootnoteLayout, ALongNoteContinuesInFrontOfTheNextPagesNotes)
     ExpectBodyAboveNotes(2);
 }
 
+// A note frame holds a line only with the spacing below it, as the body above notes does:
+// the last note line kept on a page never hangs its spacing out of the frame. The reference
+// moves down the page a line at a time so the room left for the note ends at every offset.
+TEST_F(FootnoteLayout, ANoteFramesLastLineFitsWithItsSpacing)
+{
+    for (int before = 24; before < 38; ++before) {
+        SCOPED_TRACE("reference after " + std::to_string(before) + " paragraphs");
+        for (int p = 0; p < before; ++p) {
+            AddParagraph(u"an ordinary paragraph of the body text", att);
+        }
+        Referencing(u"the paragraph that refers to the long note", 1);
+        AddParagraph(u"a paragraph after it", att);
+        Note(1, 30);
+        Arrange();
+        for (uint32_t n = 1; n <= doc->bodyPages.count(); ++n) {
+            const CFrame* note =
+                CTextProc::getFootnoteFrame(doc->bodyPages.getPage(static_cast<int>(n))->getFirstBasic());
+            for (const CLine* l = note != nullptr ? note->getFirstLine() : nullptr; l != nullptr;
+                 l = l->getNextInFrame()) {
+                if (!l->isOverFrame()) {
+                    const int32_t space = CTextProc::getLineSpace(doc, l, false, false);
+                    ASSERT_GT(space, 0);
+                    EXPECT_LE(note->m_rcFrame.top + l->m_nBase + l->m_nDescent + space, note->m_rcFrame.bottom)
+                        << "page " << n;
+                }
+            }
+        }
+        Renew();
+    }
+}
+
 TEST_F(FootnoteLayout, ALongNoteOnTheLastPageGoesOnToAPageOfItsOwn)
 {
     for (int p = 0; p < 30; ++p) {
