@@ -179,6 +179,32 @@ TEST_F(FootnoteLayout, ANoteFramesLastLineFitsWithItsSpacing)
     }
 }
 
+// A reference never stands on a page its note does not start on: where the room below the
+// line holds no line of its note, the line goes on with it. The second reference moves down
+// the page a line at a time, so once the room left under it is less than a note line.
+TEST_F(FootnoteLayout, AReferenceWhoseNoteCannotStartBelowItGoesOnWithIt)
+{
+    for (int before = 30; before < 42; ++before) {
+        SCOPED_TRACE("second reference after " + std::to_string(before) + " paragraphs");
+        Referencing(u"the first paragraph refers to a note", 1);
+        for (int p = 0; p < before; ++p) {
+            AddParagraph(u"an ordinary paragraph of the body text", att);
+        }
+        CLine* second = Referencing(u"the paragraph that refers to the second note", 2);
+        for (int p = 0; p < 10; ++p) {
+            AddParagraph(u"an ordinary paragraph of the body text", att);
+        }
+        Note(1, 2);
+        Note(2, 1);
+        Arrange();
+        const std::vector<int> pages = PagesOfNote(2);
+        ASSERT_FALSE(pages.empty());
+        EXPECT_EQ(pages.front(), second->getPage()->m_nPageNum);
+        ExpectBodyAboveNotes(1);
+        Renew();
+    }
+}
+
 TEST_F(FootnoteLayout, ALongNoteOnTheLastPageGoesOnToAPageOfItsOwn)
 {
     for (int p = 0; p < 30; ++p) {
