@@ -24,6 +24,14 @@ protected:
         att = Att(u"Liberation Serif", 240);
     }
 
+    // The reference of endnote n after the paragraph's last word.
+    void EndnoteRef(CLine* paragraph, int n)
+    {
+        AddReference(paragraph, n, att);
+        CCharSetArray* chars = paragraph->charSets();
+        (*chars)[chars->count() - 2].setSubType(CTextProc::kEndnoteRef);
+    }
+
     // A paragraph whose last word is followed by the reference of note n.
     CLine* Referencing(const std::u16string& text, int n)
     {
@@ -429,13 +437,8 @@ TEST_F(FootnoteLayout, AColumnChangeKeepsThePagesFirstFootnoteFrameOnly)
 
 TEST_F(FootnoteLayout, EndnotesAreNumberedInTheOrderOfTheirReferences)
 {
-    auto endnoteRef = [&](CLine* paragraph, int n) {
-        AddReference(paragraph, n, att);
-        CCharSetArray* chars = paragraph->charSets();
-        (*chars)[chars->count() - 2].setSubType(CTextProc::kEndnoteRef);
-    };
     CLine* first = AddParagraph(u"the first paragraph", att);
-    endnoteRef(first, 1);
+    EndnoteRef(first, 1);
     CLine* middle = AddParagraph(u"the middle paragraph", att);
     CLine* last = AddParagraph(u"the last paragraph", att);
     CLine* body = last;
@@ -443,7 +446,7 @@ TEST_F(FootnoteLayout, EndnotesAreNumberedInTheOrderOfTheirReferences)
     CLine* after = nullptr;
     EXPECT_EQ(CTextProc::getNewEndNoteNum(first, 0, &after), 1) << "nothing before the first";
     EXPECT_EQ(after, body) << "without endnotes: the body's last line";
-    endnoteRef(last, 2);
+    EndnoteRef(last, 2);
     // The endnotes after the body's last line, each starting with its number mark.
     std::vector<CLine*> notes;
     for (int n = 1; n <= 2; ++n) {
@@ -456,7 +459,7 @@ TEST_F(FootnoteLayout, EndnotesAreNumberedInTheOrderOfTheirReferences)
     EXPECT_EQ(CTextProc::getNewEndNoteNum(middle, 2, &after), 2);
     EXPECT_EQ(after, notes[0]) << "the new endnote follows endnote 1";
     // A reference put into the middle paragraph: the references and endnotes renumber.
-    endnoteRef(middle, 0);
+    EndnoteRef(middle, 0);
     EXPECT_EQ(CTextProc::resetEndNoteNum(first, nullptr, 0, 0), 4);
     std::vector<int> refs;
     for (CLine* l : {first, middle, last}) {
@@ -493,16 +496,11 @@ TEST_F(FootnoteLayout, NotesPushedOnGoToTheHeadOfTheNextPagesNotes)
 
 TEST_F(FootnoteLayout, PastedEndnotesFollowTheEndnoteBefore)
 {
-    auto endnoteRef = [&](CLine* paragraph, int n) {
-        AddReference(paragraph, n, att);
-        CCharSetArray* chars = paragraph->charSets();
-        (*chars)[chars->count() - 2].setSubType(CTextProc::kEndnoteRef);
-    };
     CLine* first = AddParagraph(u"the first paragraph", att);
-    endnoteRef(first, 1);
+    EndnoteRef(first, 1);
     CLine* middle = AddParagraph(u"the middle paragraph", att);
     CLine* last = AddParagraph(u"the last paragraph", att);
-    endnoteRef(last, 2);
+    EndnoteRef(last, 2);
     std::vector<CLine*> notes;
     for (int n = 1; n <= 2; ++n) {
         CLine* note = AddParagraph(u"endnote text", att);
@@ -512,7 +510,7 @@ TEST_F(FootnoteLayout, PastedEndnotesFollowTheEndnoteBefore)
         notes.push_back(note);
     }
     Arrange();
-    endnoteRef(middle, 0);
+    EndnoteRef(middle, 0);
     CLineList pasted;
     auto* line = new CLine();
     line->charSets()->resize(2);
