@@ -24,6 +24,14 @@ protected:
         att = Att(u"Liberation Serif", 240);
     }
 
+    // The reference of endnote n after the paragraph's last word.
+    void EndnoteRef(CLine* paragraph, int n)
+    {
+        AddReference(paragraph, n, att);
+        CCharSetArray* chars = paragraph->charSets();
+        (*chars)[chars->count() - 2].setSubType(CTextProc::kEndnoteRef);
+    }
+
     // A paragraph whose last word is followed by the reference of note n.
     CLine* Referencing(const std::u16string& text, int n)
     {
@@ -146,6 +154,63 @@ TEST_F(FootnoteLayout, ALongNoteContinuesInFrontOfTheNextPagesNotes)
     EXPECT_EQ(order.back(), 2);
     ExpectBodyAboveNotes(1);
     ExpectBodyAboveNotes(2);
+}
+
+// A note frame holds a line only with the spacing below it, as the body above notes does:
+// the last note line kept on a page never hangs its spacing out of the frame. The reference
+// moves down the page a line at a time so the room left for the note ends at every offset.
+TEST_F(FootnoteLayout, ANoteFramesLastLineFitsWithItsSpacing)
+{
+    for (int before = 24; before < 38; ++before) {
+        SCOPED_TRACE("reference after " + std::to_string(before) + " paragraphs");
+        for (int p = 0; p < before; ++p) {
+            AddParagraph(u"an ordinary paragraph of the body text", att);
+        }
+        Referencing(u"the paragraph that refers to the long note", 1);
+        AddParagraph(u"a paragraph after it", att);
+        Note(1, 30);
+        Arrange();
+        for (uint32_t n = 1; n <= doc->bodyPages.count(); ++n) {
+            const CFrame* note =
+                CTextProc::getFootnoteFrame(doc->bodyPages.getPage(static_cast<int>(n))->getFirstBasic());
+            for (const CLine* l = note != nullptr ? note->getFirstLine() : nullptr; l != nullptr;
+                 l = l->getNextInFrame()) {
+                if (!l->isOverFrame()) {
+                    const int32_t space = CTextProc::getLineSpace(doc, l, false, false);
+                    ASSERT_GT(space, 0);
+                    EXPECT_LE(note->m_rcFrame.top + l->m_nBase + l->m_nDescent + space, note->m_rcFrame.bottom)
+                        << "page " << n;
+                }
+            }
+        }
+        Renew();
+    }
+}
+
+// A reference never stands on a page its note does not start on: where the room below the
+// line holds no line of its note, the line goes on with it. The second reference moves down
+// the page a line at a time, so once the room left under it is less than a note line.
+TEST_F(FootnoteLayout, AReferenceWhoseNoteCannotStartBelowItGoesOnWithIt)
+{
+    for (int before = 30; before < 42; ++before) {
+        SCOPED_TRACE("second reference after " + std::to_string(before) + " paragraphs");
+        Referencing(u"the first paragraph refers to a note", 1);
+        for (int p = 0; p < before; ++p) {
+            AddParagraph(u"an ordinary paragraph of the body text", att);
+        }
+        CLine* second = Referencing(u"the paragraph that refers to the second note", 2);
+        for (int p = 0; p < 10; ++p) {
+            AddParagraph(u"an ordinary paragraph of the body text", att);
+        }
+        Note(1, 2);
+        Note(2, 1);
+        Arrange();
+        const std::vector<int> pages = PagesOfNote(2);
+        ASSERT_FALSE(pages.empty());
+        EXPECT_EQ(pages.front(), second->getPage()->m_nPageNum);
+        ExpectBodyAboveNotes(1);
+        Renew();
+    }
 }
 
 TEST_F(FootnoteLayout, ALongNoteOnTheLastPageGoesOnToAPageOfItsOwn)
@@ -372,13 +437,8 @@ TEST_F(FootnoteLayout, AColumnChangeKeepsThePagesFirstFootnoteFrameOnly)
 
 TEST_F(FootnoteLayout, EndnotesAreNumberedInTheOrderOfTheirReferences)
 {
-    auto endnoteRef = [&](CLine* paragraph, int n) {
-        AddReference(paragraph, n, att);
-        CCharSetArray* chars = paragraph->charSets();
-        (*chars)[chars->count() - 2].setSubType(CTextProc::kEndnoteRef);
-    };
     CLine* first = AddParagraph(u"the first paragraph", att);
-    endnoteRef(first, 1);
+    EndnoteRef(first, 1);
     CLine* middle = AddParagraph(u"the middle paragraph", att);
     CLine* last = AddParagraph(u"the last paragraph", att);
     CLine* body = last;
@@ -386,7 +446,7 @@ TEST_F(FootnoteLayout, EndnotesAreNumberedInTheOrderOfTheirReferences)
     CLine* after = nullptr;
     EXPECT_EQ(CTextProc::getNewEndNoteNum(first, 0, &after), 1) << "nothing before the first";
     EXPECT_EQ(after, body) << "without endnotes: the body's last line";
-    endnoteRef(last, 2);
+    EndnoteRef(last, 2);
     // The endnotes after the body's last line, each starting with its number mark.
     std::vector<CLine*> notes;
     for (int n = 1; n <= 2; ++n) {
@@ -399,7 +459,7 @@ TEST_F(FootnoteLayout, EndnotesAreNumberedInTheOrderOfTheirReferences)
     EXPECT_EQ(CTextProc::getNewEndNoteNum(middle, 2, &after), 2);
     EXPECT_EQ(after, notes[0]) << "the new endnote follows endnote 1";
     // A reference put into the middle paragraph: the references and endnotes renumber.
-    endnoteRef(middle, 0);
+    EndnoteRef(middle, 0);
     EXPECT_EQ(CTextProc::resetEndNoteNum(first, nullptr, 0, 0), 4);
     std::vector<int> refs;
     for (CLine* l : {first, middle, last}) {
@@ -436,16 +496,11 @@ TEST_F(FootnoteLayout, NotesPushedOnGoToTheHeadOfTheNextPagesNotes)
 
 TEST_F(FootnoteLayout, PastedEndnotesFollowTheEndnoteBefore)
 {
-    auto endnoteRef = [&](CLine* paragraph, int n) {
-        AddReference(paragraph, n, att);
-        CCharSetArray* chars = paragraph->charSets();
-        (*chars)[chars->count() - 2].setSubType(CTextProc::kEndnoteRef);
-    };
     CLine* first = AddParagraph(u"the first paragraph", att);
-    endnoteRef(first, 1);
+    EndnoteRef(first, 1);
     CLine* middle = AddParagraph(u"the middle paragraph", att);
     CLine* last = AddParagraph(u"the last paragraph", att);
-    endnoteRef(last, 2);
+    EndnoteRef(last, 2);
     std::vector<CLine*> notes;
     for (int n = 1; n <= 2; ++n) {
         CLine* note = AddParagraph(u"endnote text", att);
@@ -455,7 +510,7 @@ TEST_F(FootnoteLayout, PastedEndnotesFollowTheEndnoteBefore)
         notes.push_back(note);
     }
     Arrange();
-    endnoteRef(middle, 0);
+    EndnoteRef(middle, 0);
     CLineList pasted;
     auto* line = new CLine();
     line->charSets()->resize(2);

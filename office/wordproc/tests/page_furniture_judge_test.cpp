@@ -520,10 +520,8 @@ TEST_F(PageFurnitureJudge, HeaderAndFooterOnEveryPageAgreeWithLibreOffice)
 }
 
 // Footnotes with a header and footer: every note starts on its reference's page in both
-// and the pages hold the same words. Notes longer than their page's room continue on the
-// next page in both, but LibreOffice leaves one note line fewer on the reference's page
-// than the room the separator and the notes' lines leave, so the pages after a split note
-// begin and end a line apart: for those documents the words' bar is not kept.
+// and the pages hold the same words, also where notes longer than their page's room split
+// and continue on the next page (the note lines kept must fit with their spacing).
 TEST_F(PageFurnitureJudge, FootnotesStandOnTheirReferencesPagesAsInLibreOffice)
 {
     struct Row {
@@ -532,7 +530,7 @@ TEST_F(PageFurnitureJudge, FootnotesStandOnTheirReferencesPagesAsInLibreOffice)
         int samePercent;
     };
     for (const uint32_t seed : Seeds(1091)) {
-        for (const Row& row : {Row{"short notes", 0, 95}, Row{"some notes longer than a page's room", 3, 0}}) {
+        for (const Row& row : {Row{"short notes", 0, 95}, Row{"some notes longer than a page's room", 3, 95}}) {
             SCOPED_TRACE(std::string(row.what) + ", seed " + std::to_string(seed));
             JudgedDocument judged;
             judged.header = "HARBOUR NOTES";

@@ -591,6 +591,9 @@ public:
     // frame cannot be made.
     static int footnoteRearrange(FennikDoc* doc, CFrame* body, CLine* line, int unused, int last, int32_t height);
     static int arrangeFootnotesOfLine(FennikDoc* doc, CFrame* body, CLine* line);
+    // Whether the first note the line references starts in the body frame's own note frame:
+    // a reference never stands on a page its note does not start on.
+    static bool firstNoteStandsWithLine(FennikDoc* doc, const CFrame* body, const CLine* line);
     // After an edit in a footnote frame: with lines over the frame, or with room left below
     // its text, the page's notes and body are laid out again (1); else 0.
     // On screen (text_draw_typeset_line.cpp): the separator of a footnote frame (or of the

@@ -118,6 +118,12 @@ int ArrangeOnce(FennikDoc* doc, CLine* line, const LineOptions& options, bool fo
         CTextProc::arrangeFootnotesOfLine(doc, frame, line) == 0) {
         return CTextProc::kFailed;
     }
+    // A line whose note cannot start below it goes on with its note, unless it heads its
+    // frame (then the note follows as best it can).
+    if (frame->m_nType == CFrame::kBasic && !line->isOverFrame() && line->getFrame() == frame &&
+        line->getPrevInFrame() != nullptr && !CTextProc::firstNoteStandsWithLine(doc, frame, line)) {
+        return toNextFrame();
+    }
     return r;
 }
 

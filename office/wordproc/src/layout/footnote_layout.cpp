@@ -464,6 +464,19 @@ int CTextProc::arrangeFootnotesOfLine(FennikDoc* doc, CFrame* body, CLine* line)
     return last > 0 ? footnoteRearrange(doc, body, line, 0, last, 0) : 1;
 }
 
+bool CTextProc::firstNoteStandsWithLine(FennikDoc* doc, const CFrame* body, const CLine* line)
+{
+    int first = 0;
+    for (int i = 0; line != nullptr && i < line->getCharNum(); ++i) {
+        const CCharSet* c = line->getCharSet(i);
+        if (c->isTypesetLink() == kFootnoteRef && (first == 0 || c->code < first)) {
+            first = c->code;
+        }
+    }
+    const CLine* head = first > 0 ? getNoteLine(doc, 1, first) : nullptr;
+    return head == nullptr || (head->getFrame() == getFootnoteFrame(body) && !head->isOverFrame());
+}
+
 int CTextProc::processFootnoteTextOver(FennikDoc* doc, CFrame* frame, int n)
 {
     if (doc == nullptr || frame == nullptr || frame->m_nType != CFrame::kNote ||

@@ -274,6 +274,12 @@ int32_t NoteLimit(const CFrame* frame, int vertical)
     return notes->m_rcFrame.top - notes->m_rcDist.top - frame->m_rcFrame.top;
 }
 
+bool NeedsSpacingBelow(const CFrame* frame)
+{
+    return frame->m_nType == CFrame::kCell || frame->m_nType == CFrame::kNote || frame->m_nType == CFrame::kHeader ||
+           frame->m_nType == CFrame::kFooter;
+}
+
 }  // namespace
 
 int32_t CTextEngine::getMaxTopPosOfLine() const
@@ -355,9 +361,13 @@ bool CTextEngine::fitsInFrame() const
     // Above footnotes the line's spacing below it counts as well: the notes start where the
     // line's room ends.
     const int32_t notes = NoteLimit(frame, writesVertically);
-    const int32_t space =
-        notes != INT32_MAX && !doc->isHwpLayout() ? CTextProc::getLineSpace(doc, line, false, false) : 0;
-    return maxTop >= lineTop + ascent + descent && (notes == INT32_MAX || notes >= lineTop + ascent + descent + space);
+    const bool spaced = !doc->isHwpLayout() && (notes != INT32_MAX || NeedsSpacingBelow(frame));
+    const int32_t space = spaced ? CTextProc::getLineSpace(doc, line, false, false) : 0;
+    // Cells and page furniture hold a line only with its spacing: a note's last line may not
+    // hang its spacing out over the footer.
+    const int32_t room = NeedsSpacingBelow(frame) ? space : 0;
+    return maxTop >= lineTop + ascent + descent + room &&
+           (notes == INT32_MAX || notes >= lineTop + ascent + descent + space);
 }
 
 int CTextEngine::getTopPositionOfLine()
