@@ -32,6 +32,20 @@ protected:
         (*chars)[chars->count() - 2].setSubType(CTextProc::kEndnoteRef);
     }
 
+    // Endnotes 1 to count after the body's last line, each starting with its number mark.
+    std::vector<CLine*> Endnotes(int count)
+    {
+        std::vector<CLine*> notes;
+        for (int n = 1; n <= count; ++n) {
+            CLine* note = AddParagraph(u"endnote text", att);
+            note->charSets()->InsertAt(
+                0, CCharSet(static_cast<uint16_t>(n), att, CCharSet::kTypeset, CTextProc::kEndnoteNumber));
+            note->m_nNoteNum = n;
+            notes.push_back(note);
+        }
+        return notes;
+    }
+
     // A paragraph whose last word is followed by the reference of note n.
     CLine* Referencing(const std::u16string& text, int n)
     {
@@ -447,15 +461,7 @@ TEST_F(FootnoteLayout, EndnotesAreNumberedInTheOrderOfTheirReferences)
     EXPECT_EQ(CTextProc::getNewEndNoteNum(first, 0, &after), 1) << "nothing before the first";
     EXPECT_EQ(after, body) << "without endnotes: the body's last line";
     EndnoteRef(last, 2);
-    // The endnotes after the body's last line, each starting with its number mark.
-    std::vector<CLine*> notes;
-    for (int n = 1; n <= 2; ++n) {
-        CLine* note = AddParagraph(u"endnote text", att);
-        note->charSets()->InsertAt(
-            0, CCharSet(static_cast<uint16_t>(n), att, CCharSet::kTypeset, CTextProc::kEndnoteNumber));
-        note->m_nNoteNum = n;
-        notes.push_back(note);
-    }
+    const std::vector<CLine*> notes = Endnotes(2);
     EXPECT_EQ(CTextProc::getNewEndNoteNum(middle, 2, &after), 2);
     EXPECT_EQ(after, notes[0]) << "the new endnote follows endnote 1";
     // A reference put into the middle paragraph: the references and endnotes renumber.
@@ -501,14 +507,7 @@ TEST_F(FootnoteLayout, PastedEndnotesFollowTheEndnoteBefore)
     CLine* middle = AddParagraph(u"the middle paragraph", att);
     CLine* last = AddParagraph(u"the last paragraph", att);
     EndnoteRef(last, 2);
-    std::vector<CLine*> notes;
-    for (int n = 1; n <= 2; ++n) {
-        CLine* note = AddParagraph(u"endnote text", att);
-        note->charSets()->InsertAt(
-            0, CCharSet(static_cast<uint16_t>(n), att, CCharSet::kTypeset, CTextProc::kEndnoteNumber));
-        note->m_nNoteNum = n;
-        notes.push_back(note);
-    }
+    const std::vector<CLine*> notes = Endnotes(2);
     Arrange();
     EndnoteRef(middle, 0);
     CLineList pasted;
