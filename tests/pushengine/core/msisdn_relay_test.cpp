@@ -138,6 +138,17 @@ TEST_F(ValidationOnRelay, AValidNumberLetsEveryAccountPingItsConnector)
     EXPECT_TRUE(connectorsAllowed());
     waitUntil([&] { return pinged(since).size() == std::size(kAccounts); });
     EXPECT_EQ(pinged(since), (std::set<int>{2, 3, 4})) << relay.events(since).dump();
+    // The relay has heard each ping; its answer may still be on its way back to the engine.
+    waitUntil([&] {
+        bool done = true;
+        ui([&] {
+            for (YxClientAccountImpl* each : accounts) {
+                const auto* ping = each->getTaskByType(Yx_TASK_PING_CONNECTOR, Yx_TASK_STATE_NONE);
+                done = done && (ping == nullptr || ping->isDone());
+            }
+        });
+        return done;
+    });
     ui([&] {
         for (YxClientAccountImpl* each : accounts)
             EXPECT_EQ(each->getTaskByType(Yx_TASK_PING_CONNECTOR, Yx_TASK_STATE_NONE) == nullptr ||
