@@ -88,11 +88,7 @@ TEST(ArtistDetailForm, AlbumsComeByPagesAndAScreenMadeAgainAsksThePageAfterThose
     screen.ReachTheEnd();
     ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.AlbumRows() == 50; }));
     screen.ReachTheEnd();
-    std::vector<std::string> pages;
-    for (const json& sent : screen.fixture.RequestsTo(kArtistAlbumsPath)) {
-        pages.push_back(StoreScreen::Param(sent, "page"));
-        EXPECT_EQ(StoreScreen::Param(sent, "artistid"), "a1");
-    }
+    const std::vector<std::string> pages = screen.PagesAsked(kArtistAlbumsPath, "artistid", "a1");
     EXPECT_EQ(pages, (std::vector<std::string>{"1", "2", "3"})) << "no page twice, nothing past the total";
     EXPECT_EQ(screen.Calls(kArtistTracksPath), 1u);
     EXPECT_EQ(screen.AlbumRows(), 50);
@@ -103,11 +99,7 @@ TEST(ArtistDetailForm, AFailedPageTellsTheNetworkAndStepsBack)
     ArtistScreen screen;
     screen.fixture.Script(kArtistAlbumsPath, json::array({{{"status", 500}, {"body", "no"}}}));
     screen.app.Open(kArtistDetail);
-    ASSERT_TRUE(
-        screen.app.host.WaitFor([&] { return screen.BoxShown(screen.TextOf("STR_NETWORK_CONNECTION_ERROR_MSG")); }));
-    screen.app.host.Advance(5000);
-    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_MY_MUSIC; }));
-    EXPECT_EQ(screen.PopupId(), 0);
+    ASSERT_NO_FATAL_FAILURE(screen.ExpectNetworkBoxThenBack(FORM_TYPE_MY_MUSIC));
 }
 
 TEST(ArtistDetailToBasketForm, TheTickedAlbumsFitTheBasketOrNoneIsSent)

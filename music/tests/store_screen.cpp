@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <gtest/gtest.h>
+
 #include "kwd/security/protected_storage.h"
 #include "kwdhost/golden.h"
 #include "kwd/ui/controls/button.h"
@@ -174,6 +176,25 @@ std::size_t StoreScreen::CallsWith(const std::string& path, const std::string& n
         count += Param(request, name) == value ? 1 : 0;
     }
     return count;
+}
+
+std::vector<std::string> StoreScreen::PagesAsked(const std::string& path, const std::string& name,
+                                                 const std::string& value)
+{
+    std::vector<std::string> pages;
+    for (const auto& sent : fixture.RequestsTo(path)) {
+        pages.push_back(Param(sent, "page"));
+        EXPECT_EQ(Param(sent, name), value);
+    }
+    return pages;
+}
+
+void StoreScreen::ExpectNetworkBoxThenBack(FormType back)
+{
+    ASSERT_TRUE(app.host.WaitFor([&] { return BoxShown(TextOf("STR_NETWORK_CONNECTION_ERROR_MSG")); }));
+    app.host.Advance(5000);
+    ASSERT_TRUE(app.host.WaitFor([&] { return app.CurrentType() == back; }));
+    EXPECT_EQ(PopupId(), 0);
 }
 
 std::string StoreScreen::RefusedSignatures()

@@ -53,6 +53,11 @@ public:
     static std::string Param(const nlohmann::json& request, const std::string& name);
     std::size_t Calls(const std::string& path) { return fixture.RequestsTo(path).size(); }
     std::size_t CallsWith(const std::string& path, const std::string& name, const std::string& value);
+    // The "page" of each request to `path`, in order, each expected to carry `name` = `value`.
+    std::vector<std::string> PagesAsked(const std::string& path, const std::string& name, const std::string& value);
+    // A failed page: the network box shown, then after its five seconds the app on `back` with no
+    // popup left.
+    void ExpectNetworkBoxThenBack(FormType back);
     // The signed calls the stand-in refused, with its reasons; empty when it verified all.
     std::string RefusedSignatures();
     bool AnyFileHolds(const std::string& text);

@@ -357,11 +357,7 @@ TEST(ArtistTopTracksForm, PagesFollowTheListsEndAndAScreenMadeAgainAsksTheNextOn
     ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.Rows() == 45; }));
     ASSERT_TRUE(screen.PullToEnd());
     screen.app.host.RunUntilIdle();
-    std::vector<std::string> pages;
-    for (const json& sent : screen.fixture.RequestsTo(kTrackListArtistPath)) {
-        pages.push_back(StoreScreen::Param(sent, "page"));
-        EXPECT_EQ(StoreScreen::Param(sent, "artistid"), "a1");
-    }
+    const std::vector<std::string> pages = screen.PagesAsked(kTrackListArtistPath, "artistid", "a1");
     EXPECT_EQ(pages, (std::vector<std::string>{"1", "2", "3"})) << "at 45 of 45 nothing more is asked";
     EXPECT_EQ(screen.Rows(), 45);
 }
@@ -371,9 +367,5 @@ TEST(ArtistTopTracksForm, AFailedPageTellsTheNetworkAndGoesBack)
     TrackListScreen screen;
     screen.fixture.Script(kTrackListArtistPath, json::array({{{"status", 500}, {"body", "no"}}}));
     screen.app.Open(kArtistTopTracks);
-    ASSERT_TRUE(
-        screen.app.host.WaitFor([&] { return screen.BoxShown(screen.TextOf("STR_NETWORK_CONNECTION_ERROR_MSG")); }));
-    screen.app.host.Advance(5000);
-    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_MY_MUSIC; }));
-    EXPECT_EQ(screen.PopupId(), 0);
+    ASSERT_NO_FATAL_FAILURE(screen.ExpectNetworkBoxThenBack(FORM_TYPE_MY_MUSIC));
 }
