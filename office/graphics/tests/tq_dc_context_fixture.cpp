@@ -22,6 +22,7 @@ void DCContext::TearDown()
     dc = nullptr;
     brush.clearPattern();
     free_TqBitmap(&bitmap);
+    RemoveScratchFolder();
     EngineBase::TearDown();
 }
 

@@ -110,8 +110,7 @@ void DCEngine::Bind(int32_t width, int32_t height)
 
 void DCEngine::TearDown()
 {
-    std::error_code ignored;
-    std::filesystem::remove_all(ScratchFolder(), ignored);
+    RemoveScratchFolder();
     free_TqBitmap(&bitmap);
     gTqDCPainterHooks = {};
     if (manager != nullptr) {
@@ -130,6 +129,12 @@ void DCEngine::StartFonts()
 }
 
 std::string ScratchFolder() { return ::testing::TempDir() + "tq-dc-" + std::to_string(getpid()); }
+
+void RemoveScratchFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(ScratchFolder(), ignored);
+}
 
 std::string ScratchPath(const std::string& name)
 {

@@ -145,6 +145,7 @@ protected:
 // test ends.
 std::string ScratchFolder();
 std::string ScratchPath(const std::string& name);
+void RemoveScratchFolder();
 void WriteFile(const std::string& path, const void* bytes, size_t n);
 std::vector<uint8_t> ReadFile(const std::string& path);
 // Runs a judge program with Debian's python3 (numpy, PIL, freetype-py); its standard output.

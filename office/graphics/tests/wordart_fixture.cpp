@@ -89,8 +89,7 @@ void WordArtDrawing::SetUp()
 
 void WordArtDrawing::TearDown()
 {
-    std::error_code ignored;
-    std::filesystem::remove_all(dc_testing::ScratchFolder(), ignored);
+    dc_testing::RemoveScratchFolder();
     WordArtEngine::TearDown();
 }
 
