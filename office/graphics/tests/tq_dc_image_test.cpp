@@ -26,7 +26,7 @@ using dib_testing::MakeDib;
 using dib_testing::Num;
 
 constexpr int kTarget = 64;
-constexpr uint16_t kBackground = 0x7BEF;  // grey: neither black nor white shows through
+constexpr uint16_t kGreyGround = 0x7BEF;  // grey: neither black nor white shows through
 
 // An 8-bit mask of 0 and 255 bytes over a picture's size: a diagonal band left out.
 Dib BinaryMask(int width, int height)
@@ -155,7 +155,7 @@ protected:
     {
         return Json({{"width", Num(kTarget)},
                      {"height", Num(kTarget)},
-                     {"background", Num(kBackground)},
+                     {"background", Num(kGreyGround)},
                      {"picture", DibJson(picture)},
                      {"mask", mask != nullptr ? DibJson(mask) : "null"},
                      {"transparent", Num(key)},
@@ -183,7 +183,7 @@ TEST_F(TqDCImage, PicturesMatchCairoThroughTheInverseMatrix)
         for (int angle : {0, 30, 90, 200}) {
             dc->rotationAngle = static_cast<int16_t>(angle);
             for (const PictureRow& row : PictureRows()) {
-                Fill(kBackground);
+                Fill(kGreyGround);
                 const uint32_t key = row.keyed ? KeyFor(picture.get(), bits) : kNoTransparentColor;
                 EXPECT_EQ(Draw(row, picture.get(), key, row.masked ? mask.get() : nullptr), 1) << row.why;
                 drawn.push_back(Pixels());
@@ -276,7 +276,7 @@ TEST_F(TqDCImage, ShrunkPicturesMatchPilBox)
             }
             Dib picture = row.whole ? MakeDib(row.width, row.height, bits, 3000 + bits, ShortPalette(bits))
                                     : SmoothDib(row.width, row.height, bits);
-            Fill(kBackground);
+            Fill(kGreyGround);
             const std::vector<int32_t>& a = row.args;
             EXPECT_EQ(dc->stretchBlt(a[0], a[1], a[2], a[3], picture.get(), 0, 0, row.width, row.height,
                                      kNoTransparentColor, rop::kSourceCopy, nullptr),
@@ -376,7 +376,7 @@ TEST_F(TqDCImage, PictureBrushesMatchCairo)
              false},
         };
         for (const BrushRow& row : rows) {
-            Fill(kBackground);
+            Fill(kGreyGround);
             brush->setEnableRotate(0);
             row.make();
             dc->rotationAngle = static_cast<int16_t>(row.angle);
