@@ -558,6 +558,11 @@ public:
     // option's text before, the number in its format, the text after, cut at the buffer's last
     // unit, which stays 0. The units written.
     static int getNoteString(FennikDoc* doc, int n, uint16_t* out, int kind);
+    // A note entry's mark into `mark` (kNoteStringUnits units) and each unit's width into
+    // `widths`, as wide as its string at the Latin size in the attribute's weight and slant,
+    // half size when the mark is raised: what every measure of the entry adds up, and where
+    // its glyphs are placed. The units written.
+    static int getNoteMarkWidths(FennikDoc* doc, const CCharSet* entry, uint16_t* mark, int32_t* widths);
 
     // Footnote layout (footnote_layout.cpp). A body frame's footnote frame (linked through
     // both frames' `m_nSplitFromID`); one made at the rectangle after the page's previous

@@ -280,25 +280,37 @@ struct FrameText {
         return true;
     }
 
-    // A note's mark, one placed character a unit across the entry's width, a reference
-    // raised by a third of the line's ascent.
-    void NoteMark(int i, const CCharSet* entry, int kind)
+    // A note's mark, one placed character a unit across the width the layout measured it; a
+    // raised mark at half the size it is measured at, raised by a third of the line's ascent.
+    void NoteMark(int i, const CCharSet* entry)
     {
         uint16_t mark[CTextProc::kNoteStringUnits];
-        const int n = CTextProc::getNoteString(doc, entry->code, mark, kind);
+        int32_t widths[CTextProc::kNoteStringUnits];
+        const int n = CTextProc::getNoteMarkWidths(doc, entry, mark, widths);
         if (n == 0) {
             return;
         }
         CloseAt(Pos(i));
-        const CTextAtt* att = entry->attr();
         const bool raised = CTextProc::isSuperScriptTypesetLink(doc, entry) != 0;
+        const CTextAtt drawn = MarkAttribute(*entry->attr(), raised);
         int32_t x = left + Pos(i);
         for (int k = 0; k < n; ++k) {
-            const int32_t width = CTextProc::getTextLinkWidth(doc, att, mark[k], nullptr, nullptr, 0, nullptr);
-            out.SetOneChar(page, mark[k], att, x, raised ? BaseY() - line->m_nAscent / 3 : BaseY(), width,
-                           line->m_nAscent + line->m_nDescent, width, 0, lineSpace, descent, descent2, 1);
-            x += width;
+            out.SetOneChar(page, mark[k], &drawn, x, raised ? BaseY() - line->m_nAscent / 3 : BaseY(), widths[k],
+                           line->m_nAscent + line->m_nDescent, widths[k], 0, lineSpace, descent, descent2, 1);
+            x += widths[k];
         }
+    }
+
+    // A raised mark's glyphs in the half size it is measured at (once: a scripted attribute's
+    // font is halved already).
+    static CTextAtt MarkAttribute(const CTextAtt& att, bool raised)
+    {
+        CTextAtt drawn = att;
+        if (raised && (att.styleBits & (CTextAtt::kSuperscript | CTextAtt::kSubscript)) == 0) {
+            drawn.engSize = static_cast<uint16_t>(att.engSize / 2);
+            drawn.hanSize = static_cast<uint16_t>(att.hanSize / 2);
+        }
+        return drawn;
     }
 
     void Character(int i, int32_t& extend)
@@ -314,8 +326,8 @@ struct FrameText {
             Bookmark(i, entry);
             return;
         }
-        if (const int kind = entry->isTypesetLink(); kind != 0) {
-            NoteMark(i, entry, kind);
+        if (entry->isTypesetLink() != 0) {
+            NoteMark(i, entry);
             return;
         }
         // Text characters and the data characters of fields are written.

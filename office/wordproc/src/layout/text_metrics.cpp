@@ -1,5 +1,6 @@
 // Character widths, line spacing, line start and width, and free bands.
 #include <cmath>
+#include <numeric>
 
 #include "fonts/bfont.h"
 #include "model/script_vietnamese.h"
@@ -152,16 +153,12 @@ int32_t CTextProc::getCharSetWidth(FennikDoc* doc, CPage*, const CCharSet* entry
             return vertical != 0 ? frame->height() : frame->width();
         }
     }
-    // A note's mark is as wide as its text in the entry's attribute.
     if (const int kind = entry->isTypesetLink();
         kind == kFootnoteRef || kind == kFootnoteNumber || kind == kEndnoteRef || kind == kEndnoteNumber) {
         uint16_t mark[kNoteStringUnits];
-        const int n = getNoteString(doc, entry->code, mark, kind);
-        int32_t width = 0;
-        for (int i = 0; i < n; ++i) {
-            width += getTextLinkWidth(doc, entry->attr(), mark[i], nullptr, nullptr, 0, nullptr);
-        }
-        return width;
+        int32_t widths[kNoteStringUnits];
+        const int n = getNoteMarkWidths(doc, entry, mark, widths);
+        return std::accumulate(widths, widths + n, int32_t{0});
     }
     return 0;
 }
