@@ -117,8 +117,8 @@ TEST_F(NoteMarkWidths, TheCaretAfterAReferenceStandsWhereTheNextGlyphIsDrawn)
             continue;
         }
         const KDWFont* font = request.document->GetKDWFont(static_cast<uint32_t>(run->fontId));
-        glyphs.push_back({static_cast<char16_t>(run->chars[0]), text->x, text->width,
-                          font != nullptr ? font->size : int16_t{0}});
+        glyphs.push_back(
+            {static_cast<char16_t>(run->chars[0]), text->x, text->width, font != nullptr ? font->size : int16_t{0}});
     }
     KDWDelete(request.page);
     KDWDelete(request.document);

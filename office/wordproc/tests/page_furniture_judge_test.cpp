@@ -423,7 +423,7 @@ protected:
         return png;
     }
 
-    // The engine's widths of the body's vocabulary and of note marks in the body's face.
+    // The engine's widths of the body's vocabulary and of note marks in the body's attribute.
     EngineMeasure EngineMeasures()
     {
         PlainNoteMarks();
