@@ -11,11 +11,13 @@
 #include "model/kdw_page.h"
 #include "model/kdw_text.h"
 #include "text_draw_fixture.h"
+#include "wordproc/app_static.h"
 #include "wordproc/filter_face.h"
 #include "wordproc/frame.h"
 #include "wordproc/kdw_export.h"
 #include "wordproc/page.h"
 #include "wordproc/page_setup.h"
+#include "wordproc/text_proc.h"
 #include "wordproc/viewer_request.h"
 
 namespace wordproc_testing {
@@ -222,6 +224,43 @@ TEST_F(PageNumberExport, BottomOrTopMarginAndLeftOrRightByFace)
     }
 }
 
+// The string measure reads bold and italic in its own bits: the number's style is mapped to
+// them (a reversed-colour number is not measured italic, a bold one is measured bold).
+// Upper-case Roman: the italic X is narrower than the upright one.
+TEST_F(PageNumberExport, TheNumbersWidthIsMeasuredInItsStyle)
+{
+    item->m_nStartNum = 14;
+    item->m_nNumFormat = 1;
+    item->m_nSize = 240;
+    const std::u16string face = u"Liberation Serif";
+    std::copy(face.begin(), face.end(), item->m_szFont);
+    const int font = doc->fontArray.getFontID(u"Liberation Serif");
+    const auto measured = [&](uint16_t style) {
+        return CTextProc::getStringWidth(doc, "XIV", font, 240, style, 100, 0);
+    };
+    ASSERT_NE(measured(0x40), measured(0)) << "italic is told apart";
+    ASSERT_NE(measured(0x20), measured(0)) << "bold is told apart";
+    struct Row {
+        const char* what;
+        uint16_t style;
+        uint16_t measure;
+    };
+    const Row rows[] = {
+        {"plain", 0, 0},
+        {"bold", CTextAtt::kBold, 0x20},
+        {"italic", CTextAtt::kItalic, 0x40},
+        {"reversed colours", CTextAtt::kDecorationBack, 0},
+        {"bold italic", CTextAtt::kBold | CTextAtt::kItalic, 0x60},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        item->m_nAttr = row.style;
+        const Exported n = Number(1);
+        ASSERT_EQ(n.text, u"XIV");
+        EXPECT_EQ(n.width, measured(row.measure));
+    }
+}
+
 class PageNumberDrawing : public TextDrawing {};
 
 TEST_F(PageNumberDrawing, TheDrawnNumberStandsOnThePagesFaceSide)
@@ -263,6 +302,61 @@ TEST_F(PageNumberDrawing, TheDrawnNumberStandsOnThePagesFaceSide)
     item->m_nFlags = 0;
     Bitmap none = Page(1, zoom);
     EXPECT_EQ(CountInk(none, 0, top, right, bottom), 0) << "no number without the show bit";
+}
+
+// The width a drawn page-number entry returns is its text measured in the drawn style: bold
+// and italic in the string measure's bits, reversed colours not read as italic. (The face
+// manager slants the one serif face, its advances in whole points unchanged: bold tells.)
+class PageNumberEntryDrawing : public FaceDocument {
+protected:
+    void TearDown() override
+    {
+        freeScreenBuffer_Painter(&painter);
+        FaceDocument::TearDown();
+    }
+    Painter painter;
+};
+
+TEST_F(PageNumberEntryDrawing, TheDrawnWidthIsMeasuredInTheEntrysStyle)
+{
+    doc->pagination.getItem(0)->m_nStartNum = 14;
+    AppStatic().layoutPage = 1;
+    doc->cmdEngine.dpiX = doc->cmdEngine.dpiY = 200;
+    doc->cmdEngine.zoom = 100;
+    CDrawUnit unit;
+    doc->cmdEngine.setDrawUnit(unit);
+    const int size = unit.doc2LogicalDY(240, 0);
+    const int font = doc->fontArray.getFontID(u"Liberation Serif");
+    const auto measured = [&](uint16_t style) {
+        return CTextProc::getStringWidth(doc, "XIV", font, size, style, 0, 1);
+    };
+    ASSERT_NE(measured(0x20), measured(0)) << "bold is told apart";
+    struct Row {
+        const char* what;
+        uint16_t style;
+        uint16_t measure;
+    };
+    const Row rows[] = {
+        {"plain", 0, 0},
+        {"bold", CTextAtt::kBold, 0x20},
+        {"italic", CTextAtt::kItalic, 0x40},
+        {"reversed colours", CTextAtt::kDecorationBack, 0},
+        {"underlined bold", CTextAtt::kUnderline | CTextAtt::kBold, 0x20},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CTextAtt att;
+        att.hanFontId = att.engFontId = static_cast<uint16_t>(font);
+        att.hanSize = att.engSize = 240;
+        att.styleBits = row.style;
+        CCharSet entry(134, doc->textAttArray.getAttrID(att), CCharSet::kText, 0x10);
+        CDrawUnit drawing = unit;
+        CTextProc::resetDrawCharInfo();
+        EXPECT_EQ(CTextProc::drawGaroCharSetPgNumTimeDate(paintContext_Painter(&painter), drawing, 100, 200, size, 0,
+                                                          &entry, &att, 0, 0, nullptr, 0),
+                  measured(row.measure));
+    }
+    AppStatic().layoutPage = 0;
 }
 
 }  // namespace

@@ -214,6 +214,9 @@ public:
                                   uint16_t ratio, char deviceSize);
     static int32_t getStringWidthW(FennikDoc* doc, const uint16_t* text, int fontId, int size, uint16_t style,
                                    uint16_t ratio);
+    // A text attribute's style bits in the string measure's layout: superscript and subscript
+    // kept, bold and italic moved to bits 5 and 6 (bit 6 of the attribute is reversed colours).
+    static uint16_t getStringWidthStyle(uint16_t attributeStyle);
     // The page rectangle a placed line takes (inclusive), spacing after it included; 0 over frame.
     static int getArrangeArea(FennikDoc* doc, const CFrame* frame, const CLine* line, BRect& rect);
     static int32_t getHWPSpecialCodeWidth(uint16_t code, int32_t size) { return code == 51064 ? size : size / 2; }

@@ -33,17 +33,10 @@ int Append(uint16_t* out, int at, const BString& text)
     return at;
 }
 
-// The string measure's style of a mark in the attribute: its scripts' half size (and half
-// size when the mark is raised), its weight and slant in the measure's own bits.
+// The string measure's style of a mark in the attribute, half size when the mark is raised.
 uint16_t NoteMarkStyle(const CTextAtt* att, bool raised)
 {
-    constexpr uint16_t kMeasuredBold = 0x20;
-    constexpr uint16_t kMeasuredItalic = 0x40;
-    uint16_t style = att->styleBits & (CTextAtt::kSuperscript | CTextAtt::kSubscript);
-    style |= raised ? CTextAtt::kSuperscript : 0;
-    style |= (att->styleBits & CTextAtt::kBold) != 0 ? kMeasuredBold : 0;
-    style |= (att->styleBits & CTextAtt::kItalic) != 0 ? kMeasuredItalic : 0;
-    return style;
+    return CTextProc::getStringWidthStyle(att->styleBits) | (raised ? CTextAtt::kSuperscript : 0);
 }
 
 }  // namespace

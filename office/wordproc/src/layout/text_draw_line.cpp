@@ -272,7 +272,7 @@ int CTextProc::drawGaroCharSetPgNumTimeDate(TqDC* dc, CDrawUnit& unit, int x, in
     for (int i = 0; i < r.length; ++i) {
         bytes[i] = static_cast<char>(r.text[i]);
     }
-    return getStringWidth(theDOvizDoc, bytes, r.fontId, r.size, r.style, r.widthRatio, 1);
+    return getStringWidth(theDOvizDoc, bytes, r.fontId, r.size, getStringWidthStyle(r.style), r.widthRatio, 1);
 }
 
 int CTextProc::getCharCountOfEngWord(CCharSetArray* entries, int first, int end, BArray<uint16_t>* display)
