@@ -18,6 +18,7 @@
 #include "wordproc/page.h"
 #include "wordproc/page_setup.h"
 #include "wordproc/text_proc.h"
+#include "wordproc/util.h"
 #include "wordproc/viewer_request.h"
 
 namespace wordproc_testing {
@@ -259,6 +260,87 @@ TEST_F(PageNumberExport, TheNumbersWidthIsMeasuredInItsStyle)
         ASSERT_EQ(n.text, u"XIV");
         EXPECT_EQ(n.width, measured(row.measure));
     }
+}
+
+// Page-number and date entries in the text: as wide as the text they show on their page,
+// measured in the attribute's Asian font and size (the Latin font here is another, smaller one).
+class PageNumberEntries : public FaceDocument {
+protected:
+    void SetUp() override
+    {
+        FaceDocument::SetUp();
+        CTextAtt record;
+        record.hanFontId = static_cast<uint16_t>(doc->fontArray.getFontID(u"Liberation Serif"));
+        record.engFontId = static_cast<uint16_t>(doc->fontArray.getFontID(u"Liberation Mono"));
+        record.hanSize = 240;
+        record.engSize = 160;
+        att = doc->textAttArray.getAttrID(record);
+    }
+    // The width the string measure gives the text in the Asian font and size.
+    int32_t Shown(const std::string& text)
+    {
+        const CTextAtt* a = doc->textAttArray.getAttr(att);
+        return CTextProc::getStringWidth(doc, text.c_str(), a->hanFontId, a->hanSize, 0, 100, 0);
+    }
+    CCharSet Entry(uint16_t code, uint8_t kind) const { return CCharSet(code, att, CCharSet::kText, kind); }
+
+    static constexpr uint8_t kPageNumber = 0x10;
+    static constexpr uint8_t kDate = 0x20;
+    uint16_t att = 0;
+};
+
+TEST_F(PageNumberEntries, AnEntryIsAsWideAsItsTextOnItsPage)
+{
+    const uint16_t body = Att(u"Liberation Serif", 240);
+    for (int k = 0; k < 90; ++k) {
+        AddParagraph(u"body line", body);
+    }
+    Arrange();
+    ASSERT_GE(doc->getEditingTotalPage(), 2);
+    const BString today = CUtil::getSimpleDateFormat(0, 0);
+    std::string date;
+    for (uint32_t i = 0; i < today.length(); ++i) {
+        date.push_back(static_cast<char>(today.at(i).unicode));
+    }
+    const std::string pages = std::to_string(doc->getEditingTotalPage());
+    struct Row {
+        const char* what;
+        uint16_t code;
+        uint8_t kind;
+        int page;
+        std::string text;
+    };
+    const Row rows[] = {
+        {"the number", '0', kPageNumber, 1, "9"},       {"the next page's number", '0', kPageNumber, 2, "10"},
+        {"upper-case Roman", 134, kPageNumber, 2, "X"}, {"lower-case Roman", 133, kPageNumber, 1, "ix"},
+        {"the page count", 136, kPageNumber, 1, pages}, {"the date", 'd', kDate, 1, date},
+    };
+    doc->pagination.getItem(0)->m_nStartNum = 9;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const CCharSet entry = Entry(row.code, row.kind);
+        CPage* page = doc->getEditingPage(row.page);
+        EXPECT_EQ(CTextProc::getCharSetWidth(doc, page, &entry, 0, nullptr, 0), Shown(row.text));
+        AppStatic().layoutPage = row.page;
+        EXPECT_EQ(CTextProc::getCharSetWidth(doc, nullptr, &entry, 0, nullptr, 0), Shown(row.text))
+            << "without a page: the page the statics lay out";
+    }
+    AppStatic().layoutPage = 0;
+    EXPECT_NE(Shown("10"), Shown("9"));
+    EXPECT_EQ(Shown("2026-12-30"), 10 * 120 - 2 * 120 + 2 * 80) << "eight digits of 6 points, two hyphens of 4";
+}
+
+// The line keeps the number's room: the caret and the next character stand after the whole
+// number, and the number is drawn there.
+TEST_F(PageNumberEntries, TheLineMakesRoomForTheWholeNumber)
+{
+    doc->pagination.getItem(0)->m_nStartNum = 123;
+    CLine* line = AddParagraph(u"ab", att);
+    line->charSets()->InsertAt(1, Entry('0', kPageNumber));
+    Arrange();
+    ASSERT_TRUE(line->getCharSet(1)->isPageNumLink());
+    EXPECT_EQ(CTextProc::getCharWid(doc, line, 1), Shown("123"));
+    EXPECT_EQ(CTextProc::getCharPos(doc, line, 2) - CTextProc::getCharPos(doc, line, 1), Shown("123"));
 }
 
 class PageNumberDrawing : public TextDrawing {};

@@ -191,12 +191,22 @@ public:
     // Upper-case Roman numerals of n clamped to 0..3999 ("0" for 0).
     static void makeRomanString(int n, char* out);
     static constexpr int kPageNumberBytes = 24;
+    // The text a page-number or date entry shows on `page`: the page-number string widened
+    // unit by unit, or the date by the simple date format (the attribute table keeps no date
+    // kind or format index, so both read as 0). At most `room` - 1 units and a 0; the count.
+    static int getPgNumTimeDateText(FennikDoc* doc, int page, const CCharSet* entry, uint16_t* out, int room);
+    static constexpr int kPgNumTimeDateUnits = 64;
 
     // Text metrics.
     static int32_t getTextLinkWidth(FennikDoc* doc, const CTextAtt* att, uint16_t code, const CCharSet* entry,
                                     const CCharSetArray* entries, int index, const CLine* line);
     static int32_t getCharSetWidth(FennikDoc* doc, CPage* page, const CCharSet* entry, int vertical,
                                    const CCharSetArray* entries, int index);
+    // A page-number or date entry's text (of the page laid out: `page`, else the statics'
+    // page) measured by `getStringWidth` in the attribute's Asian font and size; the units up
+    // to the first one above 255.
+    static int32_t getTextLinkWidthOfPgNumTimeDate(FennikDoc* doc, CPage* page, const CTextAtt* att,
+                                                   const CCharSet* entry);
     static int32_t getCharWid(FennikDoc* doc, const CLine* line, int i);
     static int32_t getCharSize(FennikDoc* doc, const CLine* line, int i);
     static int32_t getCharPos(FennikDoc* doc, CLine* line, int n);

@@ -175,18 +175,8 @@ int CTextProc::drawCharMakeParam(CDrawUnit& unit, CCharSet* entry, CTextAtt* att
     const uint16_t code = entry->code;
     bool mark = false;
     if (entry->isPageNumTimeDate()) {
-        if (!entry->isPageNumLink()) {
-            // Date entries carry no format of their own in the attribute table yet.
-            return 0;
-        }
-        char number[kPageNumberBytes] = {};
-        getPgNumString(doc, AppStatic().layoutPage, code, number);
-        int n = 0;
-        for (; number[n] != '\0' && n < DRAWCHARINFO::kMaxText; ++n) {
-            record.text[n] = static_cast<uint8_t>(number[n]);
-        }
-        record.text[n] = 0;
-        record.length = n;
+        record.length =
+            getPgNumTimeDateText(doc, AppStatic().layoutPage, entry, record.text, DRAWCHARINFO::kMaxText + 1);
         record.fontId = att->hanFontId;
         record.size = att->hanSize;
         record.widthRatio = att->hanWidthRatio;
@@ -269,7 +259,7 @@ int CTextProc::drawGaroCharSetPgNumTimeDate(TqDC* dc, CDrawUnit& unit, int x, in
     }
     const DRAWCHARINFO& r = g_BwpnewDrawCharInfo;
     char bytes[DRAWCHARINFO::kMaxText + 1] = {};
-    for (int i = 0; i < r.length; ++i) {
+    for (int i = 0; i < r.length && r.text[i] < 256; ++i) {
         bytes[i] = static_cast<char>(r.text[i]);
     }
     return getStringWidth(theDOvizDoc, bytes, r.fontId, r.size, getStringWidthStyle(r.style), r.widthRatio, 1);

@@ -142,7 +142,8 @@ int CTextEngine::setArrangeValueOfLine(int from)
             } else {
                 height = code < 256 ? att->engSize : wide;
             }
-            width = CTextProc::getTextLinkWidth(doc, att, code, c, chars, i, line);
+            width = c->isPageNumTimeDate() ? CTextProc::getTextLinkWidthOfPgNumTimeDate(doc, page, att, c)
+                                           : CTextProc::getTextLinkWidth(doc, att, code, c, chars, i, line);
             if (code >= 0x202A && code <= 0x202E) {
                 width = 0;
             } else if (code >= 0x200C && code <= 0x200F) {
