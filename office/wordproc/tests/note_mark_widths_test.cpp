@@ -8,6 +8,7 @@
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
 #include "model/kdw_text.h"
+#include "text_draw_fixture.h"
 #include "wordproc/filter_face.h"
 #include "wordproc/frame.h"
 #include "wordproc/kdw_export.h"
@@ -137,6 +138,59 @@ TEST_F(NoteMarkWidths, TheCaretAfterAReferenceStandsWhereTheNextGlyphIsDrawn)
     EXPECT_EQ(glyphs[4].code, u'c');
     EXPECT_EQ(glyphs[4].x, left + caret) << "the next glyph is drawn at the caret";
     EXPECT_EQ(glyphs[0].size, 240);
+}
+
+// The screen draws a reference's mark in the room the line measured for it, raised: ink
+// between the letters before and after it, its lowest row well above the letters' base.
+class NoteMarkDrawing : public TextDrawing {};
+
+TEST_F(NoteMarkDrawing, AReferencesMarkIsDrawnRaisedInItsRoom)
+{
+    const uint16_t att = Att(u"Liberation Serif", 240);
+    doc->typesetInfo.m_footnote.setAfterStr(BString::fromLatin1(")"));
+    CLine* line = AddParagraph(u"x", att);
+    AddReference(line, 12, att);
+    CCharSetArray* chars = line->charSets();
+    for (char16_t c : std::u16string(u"   x")) {
+        chars->InsertAt(chars->count() - 1, CCharSet(static_cast<uint16_t>(c), att, 0, 0));
+    }
+    AddFootnote(12, u"note", att);
+    Arrange();
+    const int reference = 1;
+    ASSERT_EQ(line->getCharSet(reference)->isTypesetLink(), CTextProc::kFootnoteRef);
+    const int zoom = 100;
+    Bitmap page = Page(1, zoom);
+    ASSERT_NE(page.dib, nullptr);
+    const CDrawUnit unit = Unit(zoom);
+    const CFrame* frame = line->getFrame();
+    const auto column = [&](int i) {
+        return unit.doc2LogicalX(frame->m_rcFrame.left + static_cast<int32_t>(line->m_arPos[static_cast<uint32_t>(i)]),
+                                 1);
+    };
+    const int32_t space = CTextProc::getLineSpace(doc, line, true, true);
+    const int32_t base = unit.doc2LogicalY(frame->m_rcFrame.top + line->m_nBase + space / 2, 1);
+    const int32_t top = base - unit.doc2LogicalDY(line->m_nAscent, 0) - 2;
+    const int32_t bottom = base + unit.doc2LogicalDY(line->m_nDescent, 0);
+    // The lowest inked row of the columns, -1 without ink.
+    const auto lowest = [&](int32_t left, int32_t right) {
+        for (int32_t y = bottom; y >= top; --y) {
+            if (CountInk(page, left, y, right, y) > 0) {
+                return y;
+            }
+        }
+        return -1;
+    };
+    const int32_t roomLeft = column(reference);
+    const int32_t roomRight = column(reference + 1);
+    ASSERT_GT(roomRight - roomLeft, 4) << "the mark's measured room";
+    EXPECT_GT(CountInk(page, roomLeft, top, roomRight, bottom), 0) << "the mark is drawn in its room";
+    EXPECT_EQ(CountInk(page, roomRight + 1, top, column(reference + 4) - 2, bottom), 0)
+        << "nothing spills into the spaces after it";
+    const int32_t letterFoot = lowest(column(0), roomLeft - 1);
+    const int32_t markFoot = lowest(roomLeft, roomRight);
+    ASSERT_GT(letterFoot, 0);
+    ASSERT_GT(markFoot, 0);
+    EXPECT_LT(markFoot, letterFoot - unit.doc2LogicalDY(240, 0) / 4) << "raised above the letters' base";
 }
 
 }  // namespace

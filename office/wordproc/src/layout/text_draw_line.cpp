@@ -1,6 +1,7 @@
 // One laid-out line's characters onto the drawing context: each entry turned into a drawing
 // record, the shared font set only when the record changes it, ASCII words drawn as runs at
 // drift-free pixel positions, tab leaders, page numbers and inline objects.
+#include <algorithm>
 #include <cstring>
 
 #include "ebase/bstring.h"
@@ -180,9 +181,17 @@ int CTextProc::drawCharMakeParam(CDrawUnit& unit, CCharSet* entry, CTextAtt* att
         record.fontId = att->hanFontId;
         record.size = att->hanSize;
         record.widthRatio = att->hanWidthRatio;
-    } else if (entry->getLinkType() == CCharSet::kTypeset || entry->getLinkType() == CCharSet::kBookmark ||
-               entry->getLinkType() == CCharSet::kAnchor) {
-        // Note numbers come with the typeset items' strings; bookmarks and anchors draw nothing.
+    } else if (entry->getLinkType() == CCharSet::kTypeset) {
+        // A note's mark in the Latin font; a raised one at half size, lifted as superscript.
+        if (isSuperScriptTypesetLink(doc, entry) != 0) {
+            record.style = static_cast<uint16_t>(record.style | CTextAtt::kSuperscript);
+        }
+        uint16_t note[kNoteStringUnits];
+        record.length = getNoteString(doc, entry->code, note, entry->isTypesetLink());
+        std::copy(note, note + record.length, record.text);
+        record.text[record.length] = 0;
+    } else if (entry->getLinkType() == CCharSet::kBookmark || entry->getLinkType() == CCharSet::kAnchor) {
+        // Bookmarks show nothing; anchored objects draw themselves.
         return 0;
     } else {
         if (entry->getLinkType() == CCharSet::kField) {
