@@ -225,6 +225,21 @@ TEST_F(PageNumberExport, BottomOrTopMarginAndLeftOrRightByFace)
     }
 }
 
+// A number's style bits and the string measure's bits they are measured in.
+struct StyleRow {
+    const char* what;
+    uint16_t style;
+    uint16_t measure;
+};
+const StyleRow kStyleRows[] = {
+    {"plain", 0, 0},
+    {"bold", CTextAtt::kBold, 0x20},
+    {"italic", CTextAtt::kItalic, 0x40},
+    {"reversed colours", CTextAtt::kDecorationBack, 0},
+    {"bold italic", CTextAtt::kBold | CTextAtt::kItalic, 0x60},
+    {"underlined bold", CTextAtt::kUnderline | CTextAtt::kBold, 0x20},
+};
+
 // The string measure reads bold and italic in its own bits: the number's style is mapped to
 // them (a reversed-colour number is not measured italic, a bold one is measured bold).
 // Upper-case Roman: the italic X is narrower than the upright one.
@@ -241,19 +256,7 @@ TEST_F(PageNumberExport, TheNumbersWidthIsMeasuredInItsStyle)
     };
     ASSERT_NE(measured(0x40), measured(0)) << "italic is told apart";
     ASSERT_NE(measured(0x20), measured(0)) << "bold is told apart";
-    struct Row {
-        const char* what;
-        uint16_t style;
-        uint16_t measure;
-    };
-    const Row rows[] = {
-        {"plain", 0, 0},
-        {"bold", CTextAtt::kBold, 0x20},
-        {"italic", CTextAtt::kItalic, 0x40},
-        {"reversed colours", CTextAtt::kDecorationBack, 0},
-        {"bold italic", CTextAtt::kBold | CTextAtt::kItalic, 0x60},
-    };
-    for (const Row& row : rows) {
+    for (const StyleRow& row : kStyleRows) {
         SCOPED_TRACE(row.what);
         item->m_nAttr = row.style;
         const Exported n = Number(1);
@@ -413,19 +416,7 @@ TEST_F(PageNumberEntryDrawing, TheDrawnWidthIsMeasuredInTheEntrysStyle)
         return CTextProc::getStringWidth(doc, "XIV", font, size, style, 0, 1);
     };
     ASSERT_NE(measured(0x20), measured(0)) << "bold is told apart";
-    struct Row {
-        const char* what;
-        uint16_t style;
-        uint16_t measure;
-    };
-    const Row rows[] = {
-        {"plain", 0, 0},
-        {"bold", CTextAtt::kBold, 0x20},
-        {"italic", CTextAtt::kItalic, 0x40},
-        {"reversed colours", CTextAtt::kDecorationBack, 0},
-        {"underlined bold", CTextAtt::kUnderline | CTextAtt::kBold, 0x20},
-    };
-    for (const Row& row : rows) {
+    for (const StyleRow& row : kStyleRows) {
         SCOPED_TRACE(row.what);
         CTextAtt att;
         att.hanFontId = att.engFontId = static_cast<uint16_t>(font);
