@@ -135,10 +135,11 @@ TEST_F(SectionBreaks, ASectionAtTheFirstLineRebuildsThePageAroundAllItsText)
 
 TEST_F(SectionBreaks, AContinuousSectionBalancesTheRegionBeforeItAtHalfItsText)
 {
-    // Two columns; column 1 is full and column 2 holds a few lines before the section.
+    // Two columns; column 1 is full and column 2 holds a few lines before the section. An odd
+    // number of lines puts S / 2 inside a line, so that the raise to a line's foot shows.
     CPage* page = doc->getEditingPage(1);
     e().setPaperColumnEx(page, 0, 2);
-    CLine* head = Paragraphs(60, u"balanced");
+    CLine* head = Paragraphs(61, u"balanced");
     CLine* opener = Paragraphs(8, u"three");
     // The fixture appends to the last column; the text starts in the first.
     CTextProc::moveTailLinesToNextFrame(head, page->getFirstBasic());
