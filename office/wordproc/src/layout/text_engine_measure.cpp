@@ -394,7 +394,8 @@ int CTextEngine::getTopPositionOfLine()
         setLineRect(rect);
         line->m_nAscent = ascent;
         line->m_nDescent = descent;
-        if (runAroundState == 0 || writesVertically != 0) {
+        // A line no object reaches keeps its whole width.
+        if (runAroundState == 0 || runAroundState == kRunAroundPageOwn || writesVertically != 0) {
             bandCount = CTextProc::makeDefaultBand(rect.left - frameRect.left, rect.right - frameRect.left);
         } else {
             bandCount = CTextProc::makeRearrangeBand(doc, page, frame, line, rect, 0);
