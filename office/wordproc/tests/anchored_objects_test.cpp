@@ -695,7 +695,7 @@ TEST_F(RunAroundList, AnObjectOnAnotherPageAddsNothingToThisOne)
 
 // Each heap request of a move refused in turn: the list names only frames where they stand,
 // no text is lost, and laying the page out again gives the fresh layout.
-TEST_F(RunAroundList, DISABLED_ARefusedRequestLeavesTheListAndTheLayoutWhole)
+TEST_F(RunAroundList, ARefusedRequestLeavesTheListAndTheLayoutWhole)
 {
     const ObjectState moved{1000, 1900, 1500, 1400, 1};
     const Layout fresh = FreshLayout(moved);
@@ -720,6 +720,8 @@ TEST_F(RunAroundList, DISABLED_ARefusedRequestLeavesTheListAndTheLayoutWhole)
     sweep.check = [&] {
         EXPECT_EQ(BodyText(), text);
         ExpectListWhole(page);
+        // The refusal is answered; the next layout of the page runs whole.
+        Tqcontext.fatalErrorPending = 0;
         CTextProc::updateRunAroundArea(doc, page, 0);
         ExpectSameLayout(LayoutOf(Lines()), fresh);
         ExpectListWhole(page);

@@ -133,7 +133,7 @@ private:
     int SizeArrays();
     int FormatInBands(int pull);
     // The overflow from index m on continues in the next free band; 1, or 0 when none is left.
-    int MoveToNextBand(int m, int& from);
+    int MoveToNextBand(int m, int& from, bool mayPull);
     // Places from index `from` in the band; the first index that does not fit, or n.
     int PlaceFrom(int from, int32_t bandStart, int32_t bandWidth, int& endsLine);
     int32_t PlaceTab(int m, int32_t bandStart, int32_t bandWidth);
