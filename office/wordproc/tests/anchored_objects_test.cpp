@@ -761,5 +761,53 @@ TEST_F(RunAroundList, MergedRectanglesSlidePastTheOnesBeforeThem)
     }
 }
 
+// In Word-compatible layout an object that may not overlap the others is placed past the
+// one before it in the line that anchors both; elsewhere, or when it may overlap, it stays.
+TEST_F(RunAroundList, AnObjectThatMayNotOverlapIsPlacedPastTheOneBeforeIt)
+{
+    struct Case {
+        int docType;
+        bool mayOverlap;
+        bool slides;
+    };
+    for (const Case c : {Case{3, false, true}, Case{3, true, false}, Case{2, false, false}}) {
+        SCOPED_TRACE(::testing::Message() << "type " << c.docType << (c.mayOverlap ? ", may overlap" : ""));
+        NewDocument();
+        doc->docType = c.docType;
+        CFrame* second = Place({2000, 0, 1500, 1400, 1});
+        CFrame* first = Place({1000, 0, 1500, 1400, 1});
+        if (!c.mayOverlap) {
+            second->m_flags2 &= ~0x10u;
+        }
+        Arrange();
+        const int32_t asked = RectOf({2000, 0, 1500, 1400, 1}).left;
+        const int32_t past = first->m_rcFrame.right + first->m_rcDist.right + second->m_rcDist.left;
+        EXPECT_EQ(second->m_rcFrame.left, c.slides ? past : asked);
+        EXPECT_EQ(second->m_rcFrame.right - second->m_rcFrame.left, 1500) << "it keeps its width";
+        ExpectListWhole(page);
+    }
+}
+
+// An object the page holds by itself, anchored in no line, pushes the text from the page's
+// first layout on, as it does once the page's list is made anew.
+TEST_F(RunAroundList, AnObjectThePageHoldsPushesTextFromTheFirstLayout)
+{
+    const Layout plain = FreshLayout({0, 0, 0, 0, 0, false});
+    for (const int wrap : {1, 2}) {
+        SCOPED_TRACE(wrap);
+        NewDocument();
+        CFrame* held = ListedFrame(CFrame::kTextBox, RectOf(kBox));
+        held->m_flags[0] = static_cast<uint8_t>(wrap << 4);
+        Arrange();
+        const Layout first = LayoutOf(Lines());
+        EXPECT_NE(first, plain);
+        ASSERT_NE(page->m_pRunAroundArray, nullptr);
+        EXPECT_GE(page->m_pRunAroundArray->find(held->m_nID), 0);
+        CTextProc::updateRunAroundArea(doc, page, 0);
+        ExpectSameLayout(LayoutOf(Lines()), first);
+        ExpectListWhole(page);
+    }
+}
+
 }  // namespace
 }  // namespace wordproc_testing

@@ -243,6 +243,10 @@ void CTextEngine::setBandTypeOfRunAround()
     if (!isBodyFrame() || doc->docType == 1 || doc->docType == 14 || doc->docType == 17) {
         return;
     }
+    // A page met for the first time lists the objects it holds; later changes keep it.
+    if (page->m_pRunAroundArray == nullptr) {
+        CTextProc::setRunStatusOfPage(page);
+    }
     const CRunAroundArray* list = page->m_pRunAroundArray;
     const bool listed = list != nullptr && list->count() > 0;
     if (!listed && !AnyWrappingObject(doc)) {
