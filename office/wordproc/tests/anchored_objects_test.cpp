@@ -56,11 +56,8 @@ protected:
     // A new document of n paragraphs, not laid out yet, in place of the fixture's.
     void NewDocument(int n = 4)
     {
-        delete doc;
-        theDOvizDoc = nullptr;
-        doc = new FennikDoc();
-        doc->ClearAll(1);
-        doc->doNewDoc(nullptr, 3, 0);
+        DropDocument();
+        MakeDocument();
         paragraphs.clear();
         att = Att(u"Arial", 200);
         AddParagraphs(n);
@@ -699,9 +696,7 @@ TEST_F(RunAroundList, ARefusedRequestLeavesTheListAndTheLayoutWhole)
 {
     const ObjectState moved{1000, 1900, 1500, 1400, 1};
     const Layout fresh = FreshLayout(moved);
-    delete doc;
-    doc = nullptr;
-    theDOvizDoc = nullptr;
+    DropDocument();
     CFrame* f = nullptr;
     std::u16string text;
     base_testing::FailureSweep sweep;
@@ -726,15 +721,9 @@ TEST_F(RunAroundList, ARefusedRequestLeavesTheListAndTheLayoutWhole)
         ExpectSameLayout(LayoutOf(Lines()), fresh);
         ExpectListWhole(page);
     };
-    sweep.release = [&] {
-        delete doc;
-        doc = nullptr;
-        theDOvizDoc = nullptr;
-    };
+    sweep.release = [&] { DropDocument(); };
     EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
-    doc = new FennikDoc();
-    doc->ClearAll(1);
-    doc->doNewDoc(nullptr, 3, 0);
+    MakeDocument();
 }
 
 // Word-compatible merging slides a rectangle right past a collected one whose right edge
