@@ -584,7 +584,7 @@ protected:
 };
 
 // A square box beside the first paragraph's lower lines, and what the user makes of it.
-constexpr ObjectState kBox{3000, 700, 1500, 1400, 1};
+constexpr ObjectState kBox{3000, 600, 1500, 1400, 1};
 
 // Moving, resizing, rewrapping or deleting an object lays the text beside it out as a new
 // document with the object in its new state is laid out; the page's list follows.
@@ -596,10 +596,10 @@ TEST_F(RunAroundList, AChangedObjectReflowsItsPageAsAFreshLayoutWould)
     };
     const Case cases[] = {
         {"moved", {1000, 1900, 1500, 1400, 1}},
-        {"resized", {3000, 700, 3200, 2100, 1}},
-        {"rewrapped top and bottom", {3000, 700, 1500, 1400, 2}},
-        {"rewrapped to none", {3000, 700, 1500, 1400, 0}},
-        {"deleted", {3000, 700, 1500, 1400, 1, false}},
+        {"resized", {3000, 600, 3200, 2100, 1}},
+        {"rewrapped top and bottom", {3000, 600, 1500, 1400, 2}},
+        {"rewrapped to none", {3000, 600, 1500, 1400, 0}},
+        {"deleted", {3000, 600, 1500, 1400, 1, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);

@@ -252,6 +252,9 @@ void CTextEngine::setBandTypeOfRunAround()
     if (!listed && !AnyWrappingObject(doc)) {
         return;
     }
+    // Measured now, the line's heights give its spacing, not those of its last layout.
+    line->m_nAscent = ascent;
+    line->m_nDescent = descent;
     BRect rect;
     setLineRect(rect);
     bool meets = false;
