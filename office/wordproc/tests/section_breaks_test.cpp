@@ -275,16 +275,12 @@ TEST_F(SectionBreaks, AShortHeapLosesNoTextAtAnyStep)
     };
     for (const Case c : {Case{CSectionInfomation::kNewPage, false}, Case{CSectionInfomation::kContinuous, false},
                          Case{CSectionInfomation::kNewPage, true}}) {
-        delete doc;
-        doc = nullptr;
-        theDOvizDoc = nullptr;
+        DropDocument();
         CLine* opener = nullptr;
         std::u16string text;
         base_testing::FailureSweep sweep;
         sweep.prepare = [&] {
-            doc = new FennikDoc();
-            doc->ClearAll(1);
-            doc->doNewDoc(nullptr, 3, 0);
+            MakeDocument();
             doc->docType = 3;
             CLine* head = Paragraphs(4, u"kept text");
             CLine* tail = Paragraphs(4, u"section text");
@@ -299,15 +295,9 @@ TEST_F(SectionBreaks, AShortHeapLosesNoTextAtAnyStep)
             ASSERT_NE(opener->getFrame(), nullptr);
             EXPECT_NE(opener->getFrame()->m_pPage, nullptr);
         };
-        sweep.release = [&] {
-            delete doc;
-            doc = nullptr;
-            theDOvizDoc = nullptr;
-        };
+        sweep.release = [&] { DropDocument(); };
         EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
-        doc = new FennikDoc();
-        doc->ClearAll(1);
-        doc->doNewDoc(nullptr, 3, 0);
+        MakeDocument();
     }
 }
 
