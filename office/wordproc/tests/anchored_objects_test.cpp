@@ -1,6 +1,8 @@
 // Anchored objects in layout: lines cut into bands around square-wrapped objects, pushed
 // below top-and-bottom ones, inline objects on the baseline, the anchor lookup and its
 // cache, hit tests with their tolerance, re-anchoring above the line, and taking objects out.
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -688,6 +690,46 @@ TEST_F(RunAroundList, AnObjectOnAnotherPageAddsNothingToThisOne)
         CTextProc::updateRunAroundArea(doc, second, 0);
         ExpectSameLayout(LayoutOf(Lines()), plain);
     }
+}
+
+// An object whose anchor goes on to the next page takes its area along: the page it left
+// keeps no entry for it and lays its text out as though it had never stood there.
+TEST_F(RunAroundList, AnObjectWhoseAnchorGoesToTheNextPageLeavesThisPagesList)
+{
+    NewDocument(16);
+    Arrange();
+    CPage* second = doc->getEditingPage(2);
+    ASSERT_NE(second, nullptr);
+    auto firstPage = [](const Layout& all) {
+        Layout out;
+        std::copy_if(all.begin(), all.end(), std::back_inserter(out),
+                     [](const auto& l) { return std::get<0>(l) == 1; });
+        return out;
+    };
+    const Layout plain = firstPage(LayoutOf(Lines()));
+    // Placed by its paragraph, so that the layout moves it with its anchor.
+    CFrame* f = Place(kBox);
+    f->m_nVertRel = 2;
+    f->m_nOffsetY = 300;
+    ArrangeAll();
+    ASSERT_NE(page->m_pRunAroundArray, nullptr);
+    ASSERT_GE(page->m_pRunAroundArray->find(f->m_nID), 0);
+    ASSERT_NE(firstPage(LayoutOf(Lines())), plain) << "the box pushes page 1's text";
+    // Well into page 2, so that the text page 1 takes back does not bring it along.
+    CLine* later = second->getFirstLine();
+    for (int i = 0; i < 10 && later->getNext() != nullptr; ++i) {
+        later = later->getNext();
+    }
+    ASSERT_EQ(f->moveAnchorNode(later, 0), 1);
+    ArrangeAll();
+    EXPECT_EQ(f->m_pPage, second);
+    EXPECT_EQ(page->m_pRunAroundArray->find(f->m_nID), -1) << "the page it left keeps no area for it";
+    ASSERT_NE(second->m_pRunAroundArray, nullptr);
+    EXPECT_GE(second->m_pRunAroundArray->find(f->m_nID), 0);
+    ExpectListWhole(page);
+    ExpectListWhole(second);
+    CTextProc::updateRunAroundArea(doc, page, 0);
+    ExpectSameLayout(firstPage(LayoutOf(Lines())), plain);
 }
 
 // Each heap request of a move refused in turn: the list names only frames where they stand,
