@@ -16,6 +16,15 @@ FennikDoc* RunAroundDocumentOf(const CPage* page)
     return page != nullptr && page->m_pPageArray != nullptr ? page->m_pPageArray->m_pDoc : nullptr;
 }
 
+// The page's list, made on first use; null when the heap refuses it.
+CRunAroundArray* ListOf(CPage* page)
+{
+    if (page->m_pRunAroundArray == nullptr) {
+        page->m_pRunAroundArray = new CRunAroundArray();
+    }
+    return page->m_pRunAroundArray;
+}
+
 bool PushesText(const CFrame* frame) { return !frame->isInline() && frame->wrapType() != 0; }
 
 // Every frame of the list that has a wrap type, into the page's list.
@@ -37,11 +46,8 @@ int CTextProc::addOneRunAround(CPage* page, CFrame* frame)
     if (page == nullptr || frame == nullptr) {
         return 0;
     }
-    if (page->m_pRunAroundArray == nullptr) {
-        page->m_pRunAroundArray = new CRunAroundArray();
-        if (page->m_pRunAroundArray == nullptr) {
-            return 0;
-        }
+    if (ListOf(page) == nullptr) {
+        return 0;
     }
     if (page->m_pRunAroundArray->addRunAround(frame) >= 0) {
         return 1;
@@ -87,11 +93,8 @@ int CTextProc::setRunStatusOfPage(CPage* page)
     if (page == nullptr) {
         return 0;
     }
-    if (page->m_pRunAroundArray == nullptr) {
-        page->m_pRunAroundArray = new CRunAroundArray();
-        if (page->m_pRunAroundArray == nullptr) {
-            return 0;
-        }
+    if (ListOf(page) == nullptr) {
+        return 0;
     }
     page->m_pRunAroundArray->RemoveAll();
     int whole = AddWrappingFrames(page, page->m_pSpecialList, false);
