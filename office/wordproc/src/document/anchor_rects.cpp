@@ -241,7 +241,16 @@ BRect CLine::getPageRectOfParaAnchor(CFrame* frame, char withDistances)
             KeepWithin(rect.top, rect.bottom, own->m_rcFrame.top, own->m_rcFrame.bottom);
         } else if (own->m_nType == CFrame::kBasic && paper != nullptr) {
             KeepWithin(rect.left, rect.right, 0, paper->m_nWidth);
+            const int32_t asked = rect.bottom;
             KeepWithin(rect.top, rect.bottom, 0, paper->m_nHeight);
+            if (rect.bottom < asked && page != nullptr) {
+                // The text keeps clear of where the picture is drawn, pulled up onto the
+                // paper, rather than of where its anchor put it.
+                const BRect before = frame->m_rcFrame;
+                frame->setFrameRect(rect, false);
+                CTextProc::addOneRunAround(page, frame);
+                frame->setFrameRect(before, false);
+            }
         }
     }
     if (withDistances != 0) {
