@@ -314,6 +314,26 @@ public:
     // 1 when a top-and-bottom object took the whole line.
     static int getOverlapRAAreaInFrame(FennikDoc* doc, CPage* page, CFrame* frame, CLine* line, const BRect& rect,
                                        int afterWrappingBreak);
+    // The page's run-around list (run_around_list.cpp). One entry a wrapping object standing
+    // on the page, made or brought up to date as the object is placed; 1, or 0 when memory
+    // is short (the list is then as it was, and the bands fall back on the object itself).
+    static int addOneRunAround(CPage* page, CFrame* frame);
+    // Every frame of the list with a wrap type, groups through their members; 1, or 0 when
+    // an entry was refused.
+    static int addGroupRunAround(CPage* page, CFrameList* frames);
+    // The frame has a wrap type, or is a group holding such a frame at any depth.
+    static bool isRunAroundFrame(const CFrame* frame);
+    // The list made anew from the floating wrapping objects standing on the page.
+    static int setRunStatusOfPage(CPage* page);
+    // The list made anew and the page's body lines laid out again around it (`redraw`:
+    // the lines are redrawn as well); what follows them moves on as the pass decides.
+    static void updateRunAroundArea(FennikDoc* doc, CPage* page, int redraw);
+    // An object's area and the text beside it follow a change of its place, size or wrap,
+    // on the page it left as well as the one it stands on.
+    static void updateRunAroundOfFrame(FennikDoc* doc, CFrame* frame, CPage* before);
+    // Word-compatible layout: the rectangle slid right past the first n collected overlaps
+    // whose right edge lies inside it, keeping its width; 1 when it moved.
+    static int recalcRunArndRect(BRect& rect, int n);
     // A line with no band steps down by this much while it is still inside its frame.
     static constexpr int32_t kBandSearchStep = 100;
     static int makeDefaultBand(int32_t start, int32_t end);

@@ -391,11 +391,13 @@ int CTextEngine::getTopPositionOfLine()
     }
     const int32_t topBefore = lineTop;
     for (;;) {
-        BRect rect;
-        setLineRect(rect);
+        // The spacing below is the line's own: its heights go in before its rectangle.
         line->m_nAscent = ascent;
         line->m_nDescent = descent;
-        if (runAroundState == 0 || writesVertically != 0) {
+        BRect rect;
+        setLineRect(rect);
+        // A line no object reaches keeps its whole width.
+        if (runAroundState == 0 || runAroundState == kRunAroundPageOwn || writesVertically != 0) {
             bandCount = CTextProc::makeDefaultBand(rect.left - frameRect.left, rect.right - frameRect.left);
         } else {
             bandCount = CTextProc::makeRearrangeBand(doc, page, frame, line, rect, 0);
