@@ -44,6 +44,9 @@ TEST_F(NoteMarkWidths, AMarkIsItsStringsWidthAtTheLatinSizeHalvedWhenRaised)
 {
     const uint16_t bold = Att(u"Liberation Serif", 240, true);
     const uint16_t small = Att(u"Liberation Serif", 160);
+    CTextAtt wideAsian = *doc->textAttArray.getAttr(att);
+    wideAsian.hanSize = 480;
+    const uint16_t largerAsian = doc->textAttArray.getAttrID(wideAsian);
     struct Row {
         const char* what;
         int n;
@@ -61,6 +64,7 @@ TEST_F(NoteMarkWidths, AMarkIsItsStringsWidthAtTheLatinSizeHalvedWhenRaised)
         {"the endnote's own mark", 1, CTextProc::kEndnoteRef, "", ">", false, att, 120},
         {"a custom mark with a space", 3, CTextProc::kFootnoteRef, "n ", "]", false, att, 60 + 120 + 60 + 40},
         {"a smaller text", 1, CTextProc::kFootnoteRef, "", "", false, small, 40},
+        {"the Latin size, not the Asian", 1, CTextProc::kFootnoteRef, "", "", false, largerAsian, 60},
         {"letters, upright", 1, CTextProc::kFootnoteNumber, "Wm", "", false, att, 580},
         {"letters in bold", 1, CTextProc::kFootnoteNumber, "Wm", "", false, bold, 600},
         {"the number in the note, upright", 1, CTextProc::kFootnoteNumber, "", ")", false, att, 220},

@@ -12,6 +12,7 @@
 #include "model/kdw_text.h"
 #include "text_draw_fixture.h"
 #include "wordproc/app_static.h"
+#include "wordproc/draw_char_info.h"
 #include "wordproc/filter_face.h"
 #include "wordproc/frame.h"
 #include "wordproc/kdw_export.h"
@@ -331,6 +332,36 @@ TEST_F(PageNumberEntries, AnEntryIsAsWideAsItsTextOnItsPage)
     AppStatic().layoutPage = 0;
     EXPECT_NE(Shown("10"), Shown("9"));
     EXPECT_EQ(Shown("2026-12-30"), 10 * 120 - 2 * 120 + 2 * 80) << "eight digits of 6 points, two hyphens of 4";
+}
+
+// The drawn record shows the number of the page being drawn (the statics' page), in the
+// Asian font and size: the text the entry was measured as on that page.
+TEST_F(PageNumberEntries, TheDrawnRecordShowsThePageBeingDrawnInTheAsianFont)
+{
+    const uint16_t body = Att(u"Liberation Serif", 240);
+    for (int k = 0; k < 90; ++k) {
+        AddParagraph(u"body line", body);
+    }
+    Arrange();
+    ASSERT_GE(doc->getEditingTotalPage(), 2);
+    doc->pagination.getItem(0)->m_nStartNum = 9;
+    doc->cmdEngine.dpiX = doc->cmdEngine.dpiY = 200;
+    doc->cmdEngine.zoom = 100;
+    CDrawUnit unit;
+    doc->cmdEngine.setDrawUnit(unit);
+    CTextAtt a = *doc->textAttArray.getAttr(att);
+    CCharSet entry = Entry('0', kPageNumber);
+    for (const auto& [page, text] : {std::pair{1, u"9"}, std::pair{2, u"10"}}) {
+        SCOPED_TRACE(page);
+        AppStatic().layoutPage = page;
+        DRAWCHARINFO record;
+        ASSERT_EQ(CTextProc::drawCharMakeParam(unit, &entry, &a, record, nullptr, 0), 1);
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(record.text), static_cast<size_t>(record.length)),
+                  text);
+        EXPECT_EQ(record.fontId, a.hanFontId);
+        EXPECT_EQ(record.size, unit.doc2LogicalDY(a.hanSize, 0));
+    }
+    AppStatic().layoutPage = 0;
 }
 
 // The line keeps the number's room: the caret and the next character stand after the whole

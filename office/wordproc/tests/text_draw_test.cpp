@@ -390,7 +390,12 @@ TEST_F(LineHelpers, DrawingRecords)
     EXPECT_EQ(BString(reinterpret_cast<const BChar*>(record.text), static_cast<uint32_t>(record.length)), today);
     doc->typesetInfo.m_footnote.setAfterStr(BString::fromLatin1(")"));
     CCharSet reference(3, 0, CCharSet::kTypeset, static_cast<uint8_t>(CTextProc::kFootnoteRef));
+    att.engFontId = 2;
+    att.hanFontId = 1;
+    att.hanSize = 480;
     ASSERT_EQ(CTextProc::drawCharMakeParam(unit, &reference, &att, record, nullptr, 0), 1);
+    EXPECT_EQ(record.fontId, 2) << "a mark is drawn in the Latin font";
+    EXPECT_EQ(record.size, unit.doc2LogicalDY(240, 0)) << "at the Latin size";
     EXPECT_EQ(record.length, 2);
     EXPECT_EQ(record.text[0], u'3');
     EXPECT_EQ(record.text[1], u')');
