@@ -377,6 +377,54 @@ TEST_F(PageNumberEntries, TheLineMakesRoomForTheWholeNumber)
     EXPECT_EQ(CTextProc::getCharPos(doc, line, 2) - CTextProc::getCharPos(doc, line, 1), Shown("123"));
 }
 
+// The exported page shows what the screen draws and the line made room for: the page's
+// number and the day's date, not the codes the entries hold.
+TEST_F(PageNumberEntries, TheExportedLineShowsTheEntrysText)
+{
+    std::u16string date;
+    {
+        // The engine's strings go with the document each row renews.
+        const BString today = CUtil::getSimpleDateFormat(0, 0);
+        for (uint32_t i = 0; i < today.length(); ++i) {
+            date.push_back(static_cast<char16_t>(today.at(i).unicode));
+        }
+    }
+    struct Row {
+        const char* what;
+        uint16_t code;
+        uint8_t kind;
+        std::u16string text;
+    };
+    const Row rows[] = {{"a page number", '0', kPageNumber, u"123"}, {"a date", 'd', kDate, date}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Renew();
+        doc->pagination.getItem(0)->m_nStartNum = 123;
+        CLine* line = AddParagraph(u"ab", att);
+        line->charSets()->InsertAt(1, Entry(row.code, row.kind));
+        Arrange();
+        ViewerPageRequest request;
+        ASSERT_EQ(GetKDWExport_ZAD()->DoPageSaveFile(3, 1, &request, 0), 1);
+        ASSERT_NE(request.page, nullptr);
+        std::u16string shown;
+        for (uint32_t i = 0; i < request.page->dataObjects.count(); ++i) {
+            if (request.page->dataObjects[i]->GetType() != kKDWTextLine) {
+                continue;
+            }
+            const auto* text = static_cast<KDWTextLine*>(request.page->dataObjects[i]);
+            for (int r = 0; const KDWText* run = text->GetText(r); ++r) {
+                for (uint32_t k = 0; k < run->chars.count(); ++k) {
+                    shown.push_back(static_cast<char16_t>(run->chars[k]));
+                }
+            }
+        }
+        KDWDelete(request.page);
+        KDWDelete(request.document);
+        const std::u16string expected = u"a" + row.text + u"b";
+        EXPECT_EQ(shown.substr(0, expected.size()), expected) << "then the paragraph's end";
+    }
+}
+
 class PageNumberDrawing : public TextDrawing {};
 
 TEST_F(PageNumberDrawing, TheDrawnNumberStandsOnThePagesFaceSide)

@@ -29,7 +29,6 @@ constexpr uint16_t kScriptComplex = 0x8;
 constexpr uint8_t kHiddenLine = 0x40;
 constexpr uint8_t kHasBorders = 0x10;  // frame flag byte 2: the frame has bordered paragraphs
 constexpr int8_t kHeaderFooterMark = 5;
-constexpr int kPageNumberCharacters = 23;
 
 // 1 Latin face, 0 Hangul face.
 int ScriptClassOf(uint16_t code)
@@ -372,11 +371,13 @@ struct FrameText {
         if (!Into(i, entry, scriptClass)) {
             return;
         }
-        if (entry->isPageNumLink()) {
-            char number[CTextProc::kPageNumberBytes] = {};
-            CTextProc::getPgNumString(doc, out.currentPage, code, number);
-            for (int k = 0; number[k] != '\0' && k < kPageNumberCharacters; ++k) {
-                Append(static_cast<uint8_t>(number[k]));
+        if (entry->isPageNumTimeDate()) {
+            // The text the screen draws and the line was measured as, not the entry's code.
+            uint16_t shown[CTextProc::kPgNumTimeDateUnits];
+            const int n =
+                CTextProc::getPgNumTimeDateText(doc, out.currentPage, entry, shown, CTextProc::kPgNumTimeDateUnits);
+            for (int k = 0; k < n; ++k) {
+                Append(shown[k]);
             }
         } else {
             Append(code);
@@ -627,13 +628,13 @@ void CKDWExport::SetSEROFrame(KDWPage* viewerPage, CPage*, CFrame* frame)
                 continue;
             }
             const int32_t advance = CTextProc::getTextLinkWidth(doc, att, code, entry, line->m_pCharSets, i, line);
-            if (entry->isPageNumLink()) {
-                char number[CTextProc::kPageNumberBytes] = {};
-                CTextProc::getPgNumString(doc, currentPage, code, number);
-                for (int k = 0; number[k] != '\0'; ++k) {
-                    SetOneChar(viewerPage, static_cast<uint8_t>(number[k]), att, columnX, at + (k + 1) * att->hanSize,
-                               line->m_nAscent, att->hanSize, advance, frame->m_nCharOrient, lineSpace, descent,
-                               descent2, 0);
+            if (entry->isPageNumTimeDate()) {
+                uint16_t shown[CTextProc::kPgNumTimeDateUnits];
+                const int n =
+                    CTextProc::getPgNumTimeDateText(doc, currentPage, entry, shown, CTextProc::kPgNumTimeDateUnits);
+                for (int k = 0; k < n; ++k) {
+                    SetOneChar(viewerPage, shown[k], att, columnX, at + (k + 1) * att->hanSize, line->m_nAscent,
+                               att->hanSize, advance, frame->m_nCharOrient, lineSpace, descent, descent2, 0);
                 }
                 continue;
             }
