@@ -287,6 +287,15 @@ protected:
         return CTextProc::getStringWidth(doc, text.c_str(), a->hanFontId, a->hanSize, 0, 100, 0);
     }
     CCharSet Entry(uint16_t code, uint8_t kind) const { return CCharSet(code, att, CCharSet::kText, kind); }
+    // Body lines over two pages and more.
+    void FillTwoPages()
+    {
+        const uint16_t body = Att(u"Liberation Serif", 240);
+        for (int k = 0; k < 90; ++k) {
+            AddParagraph(u"body line", body);
+        }
+        Arrange();
+    }
 
     static constexpr uint8_t kPageNumber = 0x10;
     static constexpr uint8_t kDate = 0x20;
@@ -295,11 +304,7 @@ protected:
 
 TEST_F(PageNumberEntries, AnEntryIsAsWideAsItsTextOnItsPage)
 {
-    const uint16_t body = Att(u"Liberation Serif", 240);
-    for (int k = 0; k < 90; ++k) {
-        AddParagraph(u"body line", body);
-    }
-    Arrange();
+    FillTwoPages();
     ASSERT_GE(doc->getEditingTotalPage(), 2);
     const BString today = CUtil::getSimpleDateFormat(0, 0);
     std::string date;
@@ -338,11 +343,7 @@ TEST_F(PageNumberEntries, AnEntryIsAsWideAsItsTextOnItsPage)
 // Asian font and size: the text the entry was measured as on that page.
 TEST_F(PageNumberEntries, TheDrawnRecordShowsThePageBeingDrawnInTheAsianFont)
 {
-    const uint16_t body = Att(u"Liberation Serif", 240);
-    for (int k = 0; k < 90; ++k) {
-        AddParagraph(u"body line", body);
-    }
-    Arrange();
+    FillTwoPages();
     ASSERT_GE(doc->getEditingTotalPage(), 2);
     doc->pagination.getItem(0)->m_nStartNum = 9;
     doc->cmdEngine.dpiX = doc->cmdEngine.dpiY = 200;
