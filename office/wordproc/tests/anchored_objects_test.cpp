@@ -1,12 +1,16 @@
 // Anchored objects in layout: lines cut into bands around square-wrapped objects, pushed
 // below top-and-bottom ones, inline objects on the baseline, the anchor lookup and its
 // cache, hit tests with their tolerance, re-anchoring above the line, and taking objects out.
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
 #include "model/kdw_text.h"
+#include "base_fixture.h"
 #include "rt/engine_context.h"
 #include "wordproc/app_static.h"
 #include "wordproc/bookmark.h"
@@ -14,6 +18,7 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/kdw_export.h"
 #include "wordproc/page.h"
+#include "wordproc/run_around.h"
 #include "wordproc/viewer_request.h"
 #include "wordproc_fixture.h"
 
@@ -37,12 +42,27 @@ protected:
     {
         WordDoc::SetUp();
         att = Att(u"Arial", 200);
-        for (int p = 0; p < 4; ++p) {
+        AddParagraphs(4);
+        Arrange();
+    }
+
+    void AddParagraphs(int n)
+    {
+        for (int p = 0; p < n; ++p) {
             paragraphs.push_back(AddParagraph(Words(60), att, Para()));
         }
-        Arrange();
         body = BodyFrame();
         page = doc->getEditingPage(1);
+    }
+
+    // A new document of n paragraphs, not laid out yet, in place of the fixture's.
+    void NewDocument(int n = 4)
+    {
+        DropDocument();
+        MakeDocument();
+        paragraphs.clear();
+        att = Att(u"Arial", 200);
+        AddParagraphs(n);
     }
 
     // A floating object anchored at the start of paragraph p, placed by the page.
@@ -482,6 +502,342 @@ TEST_F(AnchoredObjects, ObjectsMoveWithWhatHoldsThemAndLeaveWithTheirEntries)
     EXPECT_EQ(doc->frameList.getFrame(box->anchorId()), nullptr);
     EXPECT_EQ(CTextProc::deleteAnchorLink(doc, paragraphs[1], 0), 0) << "no anchor entry there any more";
     delete box;
+}
+
+// What a reader of the page sees of its layout: each line's page, text, positions and baseline.
+using Layout = std::vector<std::tuple<int, std::u16string, std::vector<int32_t>, int32_t>>;
+
+Layout LayoutOf(const std::vector<LaidLine>& lines)
+{
+    Layout out;
+    for (const LaidLine& l : lines) {
+        out.emplace_back(l.page, l.text, l.positions, l.base);
+    }
+    return out;
+}
+
+// The first line where two layouts part, reported alone.
+void ExpectSameLayout(const Layout& actual, const Layout& expected)
+{
+    EXPECT_EQ(actual.size(), expected.size()) << "lines";
+    for (size_t i = 0; i < actual.size() && i < expected.size(); ++i) {
+        if (actual[i] != expected[i]) {
+            ADD_FAILURE() << "line " << i << " parts: base " << std::get<3>(actual[i]) << " against "
+                          << std::get<3>(expected[i]) << ", " << std::get<1>(actual[i]).size() << " against "
+                          << std::get<1>(expected[i]).size() << " characters";
+            return;
+        }
+    }
+}
+
+// A square or top-and-bottom object, placed by the page, as a user leaves it.
+struct ObjectState {
+    int32_t dx, dy, width, height;  // from the body frame's top left
+    int wrap;
+    bool present = true;
+};
+
+class RunAroundList : public AnchoredObjects {
+protected:
+    BRect RectOf(const ObjectState& o) const
+    {
+        const int32_t left = body->m_rcFrame.left + o.dx;
+        const int32_t top = body->m_rcFrame.top + o.dy;
+        return BRect(left, top, left + o.width, top + o.height);
+    }
+
+    // The object anchored in the first paragraph, where the state puts it.
+    CFrame* Place(const ObjectState& o)
+    {
+        CFrame* f = Floating(0, RectOf(o), o.wrap);
+        f->m_nHorzRel = f->m_nVertRel = 0;
+        f->m_rcDist = BRect(60, 60, 60, 60);
+        return f;
+    }
+
+    // The layout a new document of the same text gives with the object in that state.
+    Layout FreshLayout(const ObjectState& o)
+    {
+        NewDocument();
+        if (o.present) {
+            Place(o);
+        }
+        Arrange();
+        return LayoutOf(Lines());
+    }
+
+    // Every entry of the page's list is the area of a wrapping frame of the page where it
+    // stands now, once.
+    void ExpectListWhole(CPage* p)
+    {
+        const CRunAroundArray* list = p->m_pRunAroundArray;
+        for (uint32_t i = 0; list != nullptr && i < list->count(); ++i) {
+            const CRunAround& e = *list->at(i);
+            const CFrame* f = doc->frameList.getFrame(static_cast<uint16_t>(e.m_nFrameID));
+            ASSERT_NE(f, nullptr) << "entry " << i << " names no frame";
+            EXPECT_EQ(list->find(e.m_nFrameID), static_cast<int>(i)) << "one entry a frame";
+            EXPECT_NE(f->wrapType(), 0);
+            BRect area = f->m_rcFrame;
+            area.InflateRect(f->m_rcDist.left, f->m_rcDist.top, f->m_rcDist.right, f->m_rcDist.bottom);
+            EXPECT_EQ(e.m_rcArea, area) << "entry " << i << " is the frame's area where it stands";
+            EXPECT_EQ(e.m_nWrapType, f->wrapType());
+        }
+    }
+};
+
+// A square box beside the first paragraph's lower lines, and what the user makes of it.
+constexpr ObjectState kBox{3000, 600, 1500, 1400, 1};
+
+// Moving, resizing, rewrapping or deleting an object lays the text beside it out as a new
+// document with the object in its new state is laid out; the page's list follows.
+TEST_F(RunAroundList, AChangedObjectReflowsItsPageAsAFreshLayoutWould)
+{
+    struct Case {
+        const char* change;
+        ObjectState after;
+    };
+    const Case cases[] = {
+        {"moved", {1000, 1900, 1500, 1400, 1}},
+        {"resized", {3000, 600, 3200, 2100, 1}},
+        {"rewrapped top and bottom", {3000, 600, 1500, 1400, 2}},
+        {"rewrapped to none", {3000, 600, 1500, 1400, 0}},
+        {"deleted", {3000, 600, 1500, 1400, 1, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        const Layout fresh = FreshLayout(c.after);
+        const Layout unchanged = FreshLayout(kBox);
+        ASSERT_NE(fresh, unchanged) << "the change moves text";
+
+        NewDocument();
+        CFrame* f = Place(kBox);
+        Arrange();
+        ASSERT_NE(page->m_pRunAroundArray, nullptr);
+        EXPECT_GE(page->m_pRunAroundArray->find(f->m_nID), 0) << "placed, the box has its area";
+        const BRect target = RectOf(c.after);
+        if (!c.after.present) {
+            EXPECT_EQ(CTextProc::deleteAnchorLink(doc, paragraphs[0], 0), 1);
+            EXPECT_EQ(page->m_pRunAroundArray->find(f->m_nID), -1) << "the area leaves with the box";
+            delete f;
+            CTextProc::updateRunAroundArea(doc, page, 0);
+        } else {
+            BRect size(f->m_rcFrame.left, f->m_rcFrame.top, f->m_rcFrame.left + c.after.width,
+                       f->m_rcFrame.top + c.after.height);
+            CTextProc::resizeFrame(doc, page, f, size);
+            f->m_nOffsetX = target.left;
+            f->m_nOffsetY = target.top;
+            f->m_flags[0] = static_cast<uint8_t>(c.after.wrap << 4);
+            CTextProc::updateRunAroundOfFrame(doc, f, page);
+            EXPECT_EQ(f->m_rcFrame, target);
+            EXPECT_EQ(page->m_pRunAroundArray->find(f->m_nID) >= 0, c.after.wrap != 0);
+        }
+        ExpectSameLayout(LayoutOf(Lines()), fresh);
+        ExpectListWhole(page);
+    }
+}
+
+// Objects anchored in the lines of page 2, and those page 2 holds by itself, leave page 1's
+// list and lines as they were.
+TEST_F(RunAroundList, AnObjectOnAnotherPageAddsNothingToThisOne)
+{
+    NewDocument(16);
+    Arrange();
+    CPage* second = doc->getEditingPage(2);
+    ASSERT_NE(second, nullptr);
+    const Layout plain = LayoutOf(Lines());
+    auto pageLines = [](const Layout& all, int n) {
+        Layout out;
+        for (const auto& l : all) {
+            if (std::get<0>(l) == n) {
+                out.push_back(l);
+            }
+        }
+        return out;
+    };
+    CLine* onSecond = second->getFirstLine();
+    ASSERT_NE(onSecond, nullptr);
+    const BRect box(body->m_rcFrame.left + 2500, body->m_rcFrame.top + 300, body->m_rcFrame.left + 4500,
+                    body->m_rcFrame.top + 1800);
+    struct Case {
+        const char* holder;
+        bool anchored;
+    };
+    for (const Case c : {Case{"anchored in a line of page 2", true}, Case{"held by page 2", false}}) {
+        SCOPED_TRACE(c.holder);
+        CFrame* f = ListedFrame(CFrame::kTextBox, box, 2);
+        f->m_nOffsetX = box.left;
+        f->m_nOffsetY = box.top;
+        f->m_nHorzRel = f->m_nVertRel = 0;
+        f->m_flags[0] = static_cast<uint8_t>(1 << 4);
+        if (c.anchored) {
+            ASSERT_EQ(f->moveAnchorNode(onSecond, 0), 1);
+        }
+        CTextProc::updateRunAroundArea(doc, page, 0);
+        CTextProc::updateRunAroundArea(doc, second, 0);
+        const Layout now = LayoutOf(Lines());
+        ExpectSameLayout(pageLines(now, 1), pageLines(plain, 1));
+        EXPECT_NE(pageLines(now, 2), pageLines(plain, 2)) << "page 2's text runs around it";
+        EXPECT_TRUE(page->m_pRunAroundArray == nullptr || page->m_pRunAroundArray->find(f->m_nID) == -1);
+        ASSERT_NE(second->m_pRunAroundArray, nullptr);
+        EXPECT_GE(second->m_pRunAroundArray->find(f->m_nID), 0);
+        ExpectListWhole(second);
+        if (c.anchored) {
+            EXPECT_EQ(CTextProc::deleteAnchorLink(doc, f->m_pAnchorLine, f->m_nAnchorPos), 1);
+        } else {
+            doc->frameList.unLink(f);
+        }
+        delete f;
+        CTextProc::updateRunAroundArea(doc, second, 0);
+        ExpectSameLayout(LayoutOf(Lines()), plain);
+    }
+}
+
+// An object whose anchor goes on to the next page takes its area along: the page it left
+// keeps no entry for it and lays its text out as though it had never stood there.
+TEST_F(RunAroundList, AnObjectWhoseAnchorGoesToTheNextPageLeavesThisPagesList)
+{
+    NewDocument(16);
+    Arrange();
+    CPage* second = doc->getEditingPage(2);
+    ASSERT_NE(second, nullptr);
+    auto firstPage = [](const Layout& all) {
+        Layout out;
+        std::copy_if(all.begin(), all.end(), std::back_inserter(out),
+                     [](const auto& l) { return std::get<0>(l) == 1; });
+        return out;
+    };
+    const Layout plain = firstPage(LayoutOf(Lines()));
+    // Placed by its paragraph, so that the layout moves it with its anchor.
+    CFrame* f = Place(kBox);
+    f->m_nVertRel = 2;
+    f->m_nOffsetY = 300;
+    ArrangeAll();
+    ASSERT_NE(page->m_pRunAroundArray, nullptr);
+    ASSERT_GE(page->m_pRunAroundArray->find(f->m_nID), 0);
+    ASSERT_NE(firstPage(LayoutOf(Lines())), plain) << "the box pushes page 1's text";
+    // Well into page 2, so that the text page 1 takes back does not bring it along.
+    CLine* later = second->getFirstLine();
+    for (int i = 0; i < 10 && later->getNext() != nullptr; ++i) {
+        later = later->getNext();
+    }
+    ASSERT_EQ(f->moveAnchorNode(later, 0), 1);
+    ArrangeAll();
+    EXPECT_EQ(f->m_pPage, second);
+    EXPECT_EQ(page->m_pRunAroundArray->find(f->m_nID), -1) << "the page it left keeps no area for it";
+    ASSERT_NE(second->m_pRunAroundArray, nullptr);
+    EXPECT_GE(second->m_pRunAroundArray->find(f->m_nID), 0);
+    ExpectListWhole(page);
+    ExpectListWhole(second);
+    CTextProc::updateRunAroundArea(doc, page, 0);
+    ExpectSameLayout(firstPage(LayoutOf(Lines())), plain);
+}
+
+// Each heap request of a move refused in turn: the list names only frames where they stand,
+// no text is lost, and laying the page out again gives the fresh layout.
+TEST_F(RunAroundList, ARefusedRequestLeavesTheListAndTheLayoutWhole)
+{
+    const ObjectState moved{1000, 1900, 1500, 1400, 1};
+    const Layout fresh = FreshLayout(moved);
+    DropDocument();
+    CFrame* f = nullptr;
+    std::u16string text;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        NewDocument();
+        f = Place(kBox);
+        Arrange();
+        text = BodyText();
+    };
+    sweep.operation = [&] {
+        const BRect target = RectOf(moved);
+        f->m_nOffsetX = target.left;
+        f->m_nOffsetY = target.top;
+        CTextProc::updateRunAroundOfFrame(doc, f, page);
+    };
+    sweep.check = [&] {
+        EXPECT_EQ(BodyText(), text);
+        ExpectListWhole(page);
+        // The refusal is answered; the next layout of the page runs whole.
+        Tqcontext.fatalErrorPending = 0;
+        CTextProc::updateRunAroundArea(doc, page, 0);
+        ExpectSameLayout(LayoutOf(Lines()), fresh);
+        ExpectListWhole(page);
+    };
+    sweep.release = [&] { DropDocument(); };
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    MakeDocument();
+}
+
+// Word-compatible merging slides a rectangle right past a collected one whose right edge
+// lies inside it, keeping its width.
+TEST_F(RunAroundList, MergedRectanglesSlidePastTheOnesBeforeThem)
+{
+    struct Case {
+        BRect collected;
+        BRect expected;
+        int moved;
+    };
+    const BRect rect(1000, 1000, 2000, 1500);
+    const Case cases[] = {
+        {BRect(500, 1200, 1400, 1300), BRect(1400, 1000, 2400, 1500), 1},  // right edge inside
+        {BRect(500, 1200, 2000, 1300), rect, 0},                           // reaches its right edge
+        {BRect(500, 1200, 1000, 1300), rect, 0},                           // ends at its left edge
+        {BRect(500, 1500, 1400, 1900), rect, 0},                           // below it
+    };
+    for (const Case& c : cases) {
+        AppStatic().overlaps[0] = c.collected;
+        BRect r = rect;
+        EXPECT_EQ(CTextProc::recalcRunArndRect(r, 1), c.moved);
+        EXPECT_EQ(r, c.expected);
+    }
+}
+
+// In Word-compatible layout an object that may not overlap the others is placed past the
+// one before it in the line that anchors both; elsewhere, or when it may overlap, it stays.
+TEST_F(RunAroundList, AnObjectThatMayNotOverlapIsPlacedPastTheOneBeforeIt)
+{
+    struct Case {
+        int docType;
+        bool mayOverlap;
+        bool slides;
+    };
+    for (const Case c : {Case{3, false, true}, Case{3, true, false}, Case{2, false, false}}) {
+        SCOPED_TRACE(::testing::Message() << "type " << c.docType << (c.mayOverlap ? ", may overlap" : ""));
+        NewDocument();
+        doc->docType = c.docType;
+        CFrame* second = Place({2000, 0, 1500, 1400, 1});
+        CFrame* first = Place({1000, 0, 1500, 1400, 1});
+        if (!c.mayOverlap) {
+            second->m_flags2 &= ~0x10u;
+        }
+        Arrange();
+        const int32_t asked = RectOf({2000, 0, 1500, 1400, 1}).left;
+        const int32_t past = first->m_rcFrame.right + first->m_rcDist.right + second->m_rcDist.left;
+        EXPECT_EQ(second->m_rcFrame.left, c.slides ? past : asked);
+        EXPECT_EQ(second->m_rcFrame.right - second->m_rcFrame.left, 1500) << "it keeps its width";
+        ExpectListWhole(page);
+    }
+}
+
+// An object the page holds by itself, anchored in no line, pushes the text from the page's
+// first layout on, as it does once the page's list is made anew.
+TEST_F(RunAroundList, AnObjectThePageHoldsPushesTextFromTheFirstLayout)
+{
+    const Layout plain = FreshLayout({0, 0, 0, 0, 0, false});
+    for (const int wrap : {1, 2}) {
+        SCOPED_TRACE(wrap);
+        NewDocument();
+        CFrame* held = ListedFrame(CFrame::kTextBox, RectOf(kBox));
+        held->m_flags[0] = static_cast<uint8_t>(wrap << 4);
+        Arrange();
+        const Layout first = LayoutOf(Lines());
+        EXPECT_NE(first, plain);
+        ASSERT_NE(page->m_pRunAroundArray, nullptr);
+        EXPECT_GE(page->m_pRunAroundArray->find(held->m_nID), 0);
+        CTextProc::updateRunAroundArea(doc, page, 0);
+        ExpectSameLayout(LayoutOf(Lines()), first);
+        ExpectListWhole(page);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/page.h"
+#include "wordproc/run_around.h"
 #include "wordproc_fixture.h"
 
 namespace wordproc_testing {
@@ -296,6 +297,41 @@ TEST_F(Anchors, PageRectangleRules)
     EXPECT_EQ(right.left, body->m_rcFrame.right - f->width());
 
     EXPECT_TRUE(line->getPageRectOfParaAnchor(nullptr, 0).IsEmpty());
+}
+
+// In Word-compatible layout a wrapping picture is kept on the paper; one its anchor would put
+// past the paper's foot is pulled up, and the page's text keeps clear of where it is drawn.
+TEST_F(Anchors, APicturePulledUpOntoThePaperKeepsTheTextClearOfWhereItIsDrawn)
+{
+    doc->docType = 3;
+    CPage* page = body->m_pPage;
+    const int32_t paper = page->m_paper.m_nHeight;
+    struct Case {
+        const char* where;
+        int32_t top;
+        bool listed;
+    };
+    for (const Case c : {Case{"past the foot", paper - 500, true}, Case{"on the paper", paper - 2000, false}}) {
+        SCOPED_TRACE(c.where);
+        CFrame* f = Object(BRect(2000, 0, 3000, 999));
+        f->m_flags[1] = static_cast<uint8_t>(f->m_flags[1] | 0x80);  // a picture
+        f->m_flags[0] = 1 << 4;
+        f->m_rcDist = BRect(60, 40, 60, 40);
+        f->m_nHorzRel = f->m_nVertRel = 0;
+        f->m_nOffsetX = 2000;
+        f->m_nOffsetY = c.top;
+        const BRect asked = f->m_rcFrame;
+        const BRect drawn = BodyLine(1)->getPageRectOfParaAnchor(f, 0);
+        EXPECT_LE(drawn.bottom, paper);
+        EXPECT_EQ(f->m_rcFrame, asked) << "the frame's own rectangle is set back";
+        const int entry = page->m_pRunAroundArray != nullptr ? page->m_pRunAroundArray->find(f->m_nID) : -1;
+        ASSERT_EQ(entry >= 0, c.listed);
+        if (c.listed) {
+            EXPECT_EQ(drawn.bottom, paper);
+            EXPECT_EQ(page->m_pRunAroundArray->at(static_cast<uint32_t>(entry))->m_rcArea,
+                      BRect(drawn.left - 60, drawn.top - 40, drawn.right + 60, drawn.bottom + 40));
+        }
+    }
 }
 
 // Web layout and HTML export switch page and margin references to the paragraph and back.

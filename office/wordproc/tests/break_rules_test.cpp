@@ -3,6 +3,7 @@
 
 #include "wordproc/frame.h"
 #include "wordproc/text_engine.h"
+#include "wordproc/text_proc.h"
 #include "wordproc_fixture.h"
 
 namespace wordproc_testing {
@@ -78,6 +79,21 @@ TEST_F(BreakRules, FitCountingByMode)
     }
     CLine* marked = AddParagraph(u"a\nbcdef", Att(u"Courier New", 200), 0, false);
     EXPECT_EQ(e.getCharNumber(marked, 0, 100000, 0, 0), 2) << "a paragraph mark ends the count";
+}
+
+// A page number counts as the text it shows on the engine's page, not as one glyph of its code.
+TEST_F(BreakRules, FitCountingMeasuresAPageNumberAsItsText)
+{
+    const uint16_t courier = Att(u"Courier New", 200);
+    CTextEngine& e = EngineOver(u"x");
+    doc->pagination.getItem(0)->m_nStartNum = 123;
+    CLine* other = AddParagraph(u"ab", courier, 0, true);
+    other->charSets()->InsertAt(1, CCharSet('0', courier, CCharSet::kText, 0x10));
+    const int32_t number =
+        CTextProc::getStringWidth(doc, "123", doc->textAttArray.getAttr(courier)->hanFontId, 200, 0, 100, 0);
+    ASSERT_GT(number, 120) << "wider than the one glyph of its code";
+    EXPECT_EQ(e.getCharNumber(other, 0, 120 + number, 0, 0), 2) << "\"a\" and the number fill the width";
+    EXPECT_EQ(e.getCharNumber(other, 0, 120 + number - 1, 0, 0), 1) << "the number does not fit one twip less";
 }
 
 TEST_F(BreakRules, CharacterRecordsKeepTheirAttributeWhenNothingChanges)

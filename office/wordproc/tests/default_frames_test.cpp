@@ -2,6 +2,8 @@
 // their sizes, first paragraph, and where the layouts put them.
 #include <vector>
 
+#include "base_fixture.h"
+#include "rt/engine_context.h"
 #include "wordproc/app_config.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -230,6 +232,35 @@ TEST_F(DefaultFrames, NoFrameIsMadeWhenEveryIdIsTaken)
     EXPECT_EQ(CTextProc::createDefaultPPTLayoutFrames1(doc, Page(), kSlideTitle), nullptr);
     EXPECT_EQ(CTextProc::createDefaultPPTLayoutFrames2(doc, Page(), kSlideTitleAndText, 0), nullptr);
     EXPECT_EQ(doc->frameList.count(), listed) << "nothing half made is left in the list";
+}
+
+// A layout refused part of the way must not report a slide that lacks placeholders: each
+// heap request refused in turn leaves every frame of the layout or none.
+TEST_F(DefaultFrames, ARefusedLayoutMakesAllItsFramesOrNone)
+{
+    struct Case {
+        TqSlideTemplateType type;
+        bool first;  // made by the title-slide maker
+        int frames;
+    };
+    for (const Case c : {Case{kSlideTitle, true, 2}, Case{kSlideTitleOnly, true, 3},
+                         Case{kSlideTitleAndTwoTexts, false, 3}, Case{kSlideTitleTextAndPicture, false, 3}}) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        CFrame* made = nullptr;
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] { doc->frameList.removeAll(); };
+        sweep.operation = [&] {
+            made = c.first ? CTextProc::createDefaultPPTLayoutFrames1(doc, Page(), c.type)
+                           : CTextProc::createDefaultPPTLayoutFrames2(doc, Page(), c.type, 0);
+        };
+        sweep.check = [&] {
+            Tqcontext.fatalErrorPending = 0;
+            EXPECT_EQ(doc->frameList.count(), made != nullptr ? c.frames : 0);
+            EXPECT_TRUE(made == nullptr || made == doc->frameList.getFirst());
+        };
+        sweep.release = [&] { doc->frameList.removeAll(); };
+        EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    }
 }
 
 TEST_F(DefaultFrames, MasterPagesTakeTheColumnCount)

@@ -107,6 +107,35 @@ TEST_F(HeaderFooterLayout, GrowthStopsAtHalfThePageLess720Twips)
     }
 }
 
+// Growth is by whole lines, so the limit shows only where a line's foot lands on it: the
+// paper is set so that the next line's foot falls exactly on the limit, or one twip past.
+TEST_F(HeaderFooterLayout, TheLimitTakesALineEndingOnItButNotOneTwipPast)
+{
+    for (const int kind : {CFrame::kHeader, CFrame::kFooter}) {
+        SCOPED_TRACE(kind == CFrame::kHeader ? "header" : "footer");
+        CFrame* frame = Furniture(kind, 40);
+        CTextProc::updateTypesetFrame(doc, frame);
+        const int32_t grown = Height(frame);
+        CLine* first = frame->getFirstLine();
+        const int32_t next = grown + CTextProc::getArrangedHeightInFrame(frame, first->getNextInFrame()) -
+                             CTextProc::getArrangedHeightInFrame(frame, first);
+        struct Case {
+            int32_t limit;
+            int32_t height;
+        };
+        for (const Case c : {Case{next, next}, Case{next - 1, grown}, Case{next + 1, next}}) {
+            SCOPED_TRACE(c.limit);
+            Renew();
+            page->m_paper.m_nHeight = 2 * (c.limit + 720);
+            frame = Furniture(kind, 40);
+            CTextProc::updateTypesetFrame(doc, frame);
+            EXPECT_EQ(Height(frame), c.height);
+            EXPECT_GT(LinesOver(frame), 0);
+        }
+        Renew();
+    }
+}
+
 TEST_F(HeaderFooterLayout, AGrowingFooterPushesThePagesNotesUpWithIt)
 {
     CFrame* body = page->getFirstBasic();

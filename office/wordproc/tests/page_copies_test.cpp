@@ -4,6 +4,8 @@
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/page.h"
+#include "wordproc/run_around.h"
+#include "wordproc/text_proc.h"
 #include "wordproc_fixture.h"
 
 namespace wordproc_testing {
@@ -63,6 +65,22 @@ TEST_F(PageCopies, ACopyFollowsItsPageWithItsObjectsUnderNewIds)
     EXPECT_NE(specialCopy->m_nID, special->m_nID);
     EXPECT_EQ(specialCopy->m_pPage, copy);
     EXPECT_EQ(source->m_pSpecialList->getFirst(), special) << "the source keeps its own";
+}
+
+// A copy's objects are placed anew: it starts with an empty run-around list of its own.
+TEST_F(PageCopies, ACopyStartsWithAnEmptyRunAroundList)
+{
+    CPage* source = doc->getEditingPage(1);
+    CFrame* floating = Box(source, doc->frameList);
+    floating->m_flags[0] = 1 << 4;
+    ASSERT_EQ(CTextProc::setRunStatusOfPage(source), 1);
+    ASSERT_EQ(source->m_pRunAroundArray->count(), 1u);
+    ASSERT_EQ(doc->duplicatePage(1), 1);
+    CPage* copy = doc->getEditingPageArray().getPage(2);
+    ASSERT_NE(copy->m_pRunAroundArray, nullptr);
+    EXPECT_NE(copy->m_pRunAroundArray, source->m_pRunAroundArray);
+    EXPECT_EQ(copy->m_pRunAroundArray->count(), 0u);
+    EXPECT_EQ(source->m_pRunAroundArray->count(), 1u);
 }
 
 TEST_F(PageCopies, NoPageNoCopy)

@@ -451,8 +451,10 @@ PageComparison ComparePages(const std::vector<PageReading>& engine, const std::v
     for (size_t p = 0; p < engine.size() && p < office.size(); ++p) {
         const PageReading& e = engine[p];
         const PageReading& o = office[p];
-        const bool same =
-            !e.body.empty() && !o.body.empty() && e.body.front() == o.body.front() && e.body.back() == o.body.back();
+        // A page that holds only the notes carried on from the page before has no body words
+        // on either side, and agrees.
+        const bool same = e.body.empty() == o.body.empty() &&
+                          (e.body.empty() || (e.body.front() == o.body.front() && e.body.back() == o.body.back()));
         c.sameFirstAndLast += same ? 1 : 0;
         const std::string page = "page " + std::to_string(p + 1) + ": ";
         if (e.header != o.header) {

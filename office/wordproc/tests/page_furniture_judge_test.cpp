@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <random>
 #include <sstream>
 
@@ -44,53 +45,20 @@ std::string Marker(int paragraph)
 
 int WordCount(std::mt19937& random) { return 20 + static_cast<int>(random() % 100); }
 
-const char* AnyBodyWord(std::mt19937& random)
+template <size_t N>
+const char* AnyWord(const char* const (&vocabulary)[N], std::mt19937& random)
 {
-    return kBodyWords[random() % (sizeof(kBodyWords) / sizeof(kBodyWords[0]))];
-}
-
-// Paragraphs of the body vocabulary, "Q0007" first; a note on every `noteEvery`-th paragraph
-// (0: none), every `longEvery`-th of them longer than a page holds.
-std::vector<JudgedParagraph> Paragraphs(int count, uint32_t seed, int noteEvery = 0, int longEvery = 0,
-                                        int firstParagraph = 0, int* noteCounter = nullptr)
-{
-    std::mt19937 random(seed);
-    std::vector<JudgedParagraph> out;
-    for (int p = 0; p < count; ++p) {
-        JudgedParagraph para;
-        para.text = Marker(firstParagraph + p);
-        const int words = WordCount(random);
-        for (int w = 0; w < words; ++w) {
-            para.text += " ";
-            para.text += AnyBodyWord(random);
-        }
-        if (noteEvery > 0 && noteCounter != nullptr && p % noteEvery == noteEvery - 1) {
-            const int n = ++*noteCounter;
-            char ref[16];
-            std::snprintf(ref, sizeof(ref), " r%03d", n);
-            para.text += ref;
-            char start[16];
-            std::snprintf(start, sizeof(start), "Nt%03d", n);
-            std::string note = start;
-            const bool longNote = longEvery > 0 && n % longEvery == 0;
-            const int noteWords = longNote ? 400 : 8 + static_cast<int>(random() % 30);
-            for (int w = 0; w < noteWords; ++w) {
-                note += " ";
-                note += kNoteWords[random() % (sizeof(kNoteWords) / sizeof(kNoteWords[0]))];
-            }
-            para.notes.push_back(JudgedNote{words + 1, note});
-        }
-        out.push_back(para);
-    }
-    return out;
+    return vocabulary[random() % N];
 }
 
 // The widths a section's columns give a line, in twips. The engine gives the first remainder
-// columns a twip more; LibreOffice divides the room evenly and keeps the remainder.
+// columns a twip more; LibreOffice divides the room evenly and keeps the remainder. The
+// unbounded band decides no break: every word is drawn once.
 struct ColumnBand {
     int32_t narrowest = 0;
     int32_t widest = 0;
 };
+constexpr ColumnBand kAnyBreak{std::numeric_limits<int32_t>::max() / 2, std::numeric_limits<int32_t>::max() / 2};
 
 ColumnBand BandOf(const JudgedDocument& doc, const JudgedSection& section)
 {
@@ -98,52 +66,157 @@ ColumnBand BandOf(const JudgedDocument& doc, const JudgedSection& section)
     return {room / section.columns, (room + section.columns - 1) / section.columns};
 }
 
-// Paragraphs of the body vocabulary whose every line break both layouts decide alike. The
-// engine sums widths rounded to whole twips a character; LibreOffice sums the face's
-// unrounded advances, so a line whose next word lands within half a twip a character of the
-// column's edge may break either way, and a paragraph that breaks a word apart moves every
-// page after it. A word that would land there is drawn again; `width` is the engine's
-// width of a character in the body's face.
-std::vector<JudgedParagraph> ClearParagraphs(int count, uint32_t seed, int firstParagraph, ColumnBand band,
-                                             const std::function<int32_t(char)>& width)
+// What the judged words measure in the engine, in twips: a character of the body's face,
+// and note n's marks (its reference glued to the word before it, its number before the
+// note's text).
+struct EngineMeasure {
+    std::function<int32_t(char)> character;
+    std::function<int32_t(int)> reference;
+    std::function<int32_t(int)> number;
+};
+
+// Where a piece of a line may end on either layout, in twips from the line's start.
+struct Reach {
+    double least = 0;
+    double most = 0;
+    Reach operator+(const Reach& more) const { return {least + more.least, most + more.most}; }
+};
+
+// The engine sums widths rounded to whole twips a character, LibreOffice the face's
+// unrounded advances: half a twip a character apart.
+Reach TextReach(const std::string& text, const EngineMeasure& measure)
 {
-    auto measure = [&](const std::string& text) {
-        int32_t sum = 0;
-        for (char c : text) {
-            sum += width(c);
+    int32_t sum = 0;
+    for (char c : text) {
+        sum += measure.character(c);
+    }
+    const double rounding = 0.5 * static_cast<double>(text.size());
+    return {sum - rounding, sum + rounding};
+}
+
+// LibreOffice sets a reference at 58 % of the text's size, rounded up to a whole point, a
+// hair after its word; the engine at its own mark's width.
+Reach ReferenceReach(int n, const EngineMeasure& measure)
+{
+    const std::string digits = std::to_string(n);
+    const Reach full = TextReach(digits, measure);
+    const double engine = measure.reference(n);
+    const double rounding = 0.5 * static_cast<double>(digits.size());
+    return {std::min(engine - rounding, 0.58 * full.least), std::max(engine + rounding, 0.6 * full.most + 2)};
+}
+
+// Both layouts set a note's number at the text's size.
+Reach NumberReach(int n, const EngineMeasure& measure)
+{
+    const Reach full = TextReach(std::to_string(n), measure);
+    const double engine = measure.number(n);
+    return {std::min(engine, full.least), std::max(engine, full.most)};
+}
+
+// Draws words whose every line break both layouts decide alike: a word whose line would end
+// within reach of the band's edges is drawn again, since a line that breaks a word apart
+// moves every page after it. A twip more for LibreOffice's own placement (its word boxes
+// differ from the advances by up to 0.08 pt).
+class ClearWords {
+public:
+    ClearWords(ColumnBand band, const EngineMeasure& measure, std::mt19937& random)
+        : band_(band), measure_(measure), random_(random)
+    {}
+
+    // `count` words after `head` (whose reach is `line`), the last of them followed by
+    // `tail` (glued reference included) when it is not empty.
+    template <size_t N>
+    std::string Draw(std::string head, Reach line, int count, const char* const (&vocabulary)[N],
+                     const std::string& tail = {}, Reach tailReach = {})
+    {
+        std::string text = std::move(head);
+        for (int w = 0; w < count; ++w) {
+            // Some word always lands clear: "a" and "document" differ by far more than the
+            // reach around an edge.
+            for (;;) {
+                const std::string word = AnyWord(vocabulary, random_);
+                Reach next;
+                if (!Lands(line, TextReach(word, measure_), next)) {
+                    continue;
+                }
+                Reach after;
+                if (w + 1 == count && !tail.empty() && !Lands(next, tailReach, after)) {
+                    continue;
+                }
+                line = next;
+                text += " " + word;
+                break;
+            }
         }
-        return sum;
-    };
+        return tail.empty() ? text : text + " " + tail;
+    }
+
+private:
+    // The line after a space and a word of `word`'s reach, when it clearly fits or clearly
+    // breaks before the word on both layouts.
+    bool Lands(const Reach& line, const Reach& word, Reach& next) const
+    {
+        const Reach joined = line + TextReach(" ", measure_) + word;
+        if (joined.most + 1 <= band_.narrowest) {
+            next = joined;
+            return true;
+        }
+        if (joined.least - 1 > band_.widest) {
+            next = word;
+            return true;
+        }
+        return false;
+    }
+
+    ColumnBand band_;
+    const EngineMeasure& measure_;
+    std::mt19937& random_;
+};
+
+// Paragraphs of the body vocabulary, "Q0007" first, every line ending clear of the band's
+// edges; a note on every `noteEvery`-th paragraph (0: none), referenced after its last word
+// ("r003"), every `longEvery`-th of them longer than a page holds, its lines as clear in the
+// note area (as wide as the band).
+std::vector<JudgedParagraph> ClearParagraphs(int count, uint32_t seed, ColumnBand band, const EngineMeasure& measure,
+                                             int firstParagraph = 0, int noteEvery = 0, int longEvery = 0,
+                                             int* noteCounter = nullptr)
+{
     std::mt19937 random(seed);
+    ClearWords words(band, measure, random);
     std::vector<JudgedParagraph> out;
     for (int p = 0; p < count; ++p) {
         JudgedParagraph para;
-        para.text = Marker(firstParagraph + p);
-        int32_t line = measure(para.text);
-        int chars = static_cast<int>(para.text.size());
-        const int words = WordCount(random);
-        for (int w = 0; w < words; ++w) {
-            // Some word always lands clear: "a" and "document" differ by far more than
-            // the slack around the edge.
-            for (;;) {
-                const std::string word = AnyBodyWord(random);
-                const int32_t joined = line + width(' ') + measure(word);
-                const int joinedChars = chars + 1 + static_cast<int>(word.size());
-                // Half a twip a character of rounding, and a twip for LibreOffice's own.
-                const int32_t slack = joinedChars / 2 + 1;
-                const bool fits = joined + slack <= band.narrowest;
-                const bool breaks = joined - slack > band.widest;
-                if (fits || breaks) {
-                    line = fits ? joined : measure(word);
-                    chars = fits ? joinedChars : static_cast<int>(word.size());
-                    para.text += " " + word;
-                    break;
-                }
-            }
+        const std::string marker = Marker(firstParagraph + p);
+        const int wordCount = WordCount(random);
+        const bool noted = noteEvery > 0 && noteCounter != nullptr && p % noteEvery == noteEvery - 1;
+        if (!noted) {
+            para.text = words.Draw(marker, TextReach(marker, measure), wordCount, kBodyWords);
+            out.push_back(para);
+            continue;
         }
+        const int n = ++*noteCounter;
+        char ref[16];
+        std::snprintf(ref, sizeof(ref), "r%03d", n);
+        para.text = words.Draw(marker, TextReach(marker, measure), wordCount, kBodyWords, ref,
+                               TextReach(ref, measure) + ReferenceReach(n, measure));
+        char start[16];
+        std::snprintf(start, sizeof(start), "Nt%03d", n);
+        const bool longNote = longEvery > 0 && n % longEvery == 0;
+        const int noteWords = longNote ? 400 : 8 + static_cast<int>(random() % 30);
+        para.notes.push_back(
+            JudgedNote{wordCount + 1,
+                       words.Draw(start, NumberReach(n, measure) + TextReach(start, measure), noteWords, kNoteWords)});
         out.push_back(para);
     }
     return out;
+}
+
+// The same paragraphs, their breaks left to chance: for documents only LibreOffice lays out.
+std::vector<JudgedParagraph> Paragraphs(int count, uint32_t seed, int noteEvery = 0, int longEvery = 0,
+                                        int firstParagraph = 0, int* noteCounter = nullptr)
+{
+    const EngineMeasure any{[](char) { return 0; }, [](int) { return 0; }, [](int) { return 0; }};
+    return ClearParagraphs(count, seed, kAnyBreak, any, firstParagraph, noteEvery, longEvery, noteCounter);
 }
 
 std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
@@ -173,8 +246,7 @@ protected:
     void Build(const JudgedDocument& judged)
     {
         att = Att(kBodyFace, 240);
-        // LibreOffice's note numbers stand alone, without a text after them.
-        doc->typesetInfo.m_footnote.setAfterStr(BString());
+        PlainNoteMarks();
         int notes = 0;
         for (size_t s = 0; s < judged.sections.size(); ++s) {
             const JudgedSection& section = judged.sections[s];
@@ -351,17 +423,29 @@ protected:
         return png;
     }
 
-    // The engine's width of each character of the body's vocabulary in the body's face.
-    std::function<int32_t(char)> EngineWidths()
+    // The engine's widths of the body's vocabulary and of note marks in the body's attribute.
+    EngineMeasure EngineMeasures()
     {
-        const CTextAtt* body = doc->textAttArray.getAttr(Att(kBodyFace, 240));
+        PlainNoteMarks();
+        const uint16_t body = Att(kBodyFace, 240);
+        const CTextAtt* attribute = doc->textAttArray.getAttr(body);
         std::array<int32_t, 128> widths{};
         for (char c = ' '; c < 127; ++c) {
             widths[static_cast<size_t>(c)] =
-                CTextProc::getTextLinkWidth(doc, body, static_cast<uint16_t>(c), nullptr, nullptr, 0, nullptr);
+                CTextProc::getTextLinkWidth(doc, attribute, static_cast<uint16_t>(c), nullptr, nullptr, 0, nullptr);
         }
-        return [widths](char c) { return widths[static_cast<size_t>(c) & 127]; };
+        auto mark = [this, body](int kind) {
+            return [this, body, kind](int n) {
+                const CCharSet entry(static_cast<uint16_t>(n), body, CCharSet::kTypeset, static_cast<uint8_t>(kind));
+                return CTextProc::getCharSetWidth(doc, nullptr, &entry, 0, nullptr, 0);
+            };
+        };
+        return {[widths](char c) { return widths[static_cast<size_t>(c) & 127]; }, mark(CTextProc::kFootnoteRef),
+                mark(CTextProc::kFootnoteNumber)};
     }
+
+    // LibreOffice's note numbers stand alone, without a text after them.
+    void PlainNoteMarks() { doc->typesetInfo.m_footnote.setAfterStr(BString()); }
 
     // The face LibreOffice sets, measured by its own advances.
     static constexpr const char16_t* kBodyFace = u"Liberation Serif";
@@ -413,6 +497,10 @@ TEST(PageFurnitureReading, ComparisonNamesEveryDisagreement)
                                              page("HEAD", "- 2 -", {"c", "d"}, {}, {})};
     EXPECT_TRUE(ComparePages(office, office).faults.empty());
     EXPECT_EQ(ComparePages(office, office).sameFirstAndLast, 2);
+    // A last page that only carries a note on holds no body words on either side.
+    std::vector<PageReading> carried = office;
+    carried.push_back(page("HEAD", "- 3 -", {}, {}, {}));
+    EXPECT_EQ(ComparePages(carried, carried).sameFirstAndLast, 3);
     struct Row {
         const char* what;
         std::vector<PageReading> engine;
@@ -428,6 +516,10 @@ TEST(PageFurnitureReading, ComparisonNamesEveryDisagreement)
          2},
         {"a last word moved on",
          {page("HEAD", "- 1 -", {"Q0000", "a"}, {1}, {1}), page("HEAD", "- 2 -", {"b", "c", "d"}, {}, {})},
+         0,
+         0},
+        {"the second page's words moved onto the first",
+         {page("HEAD", "- 1 -", {"Q0000", "a", "b", "c", "d"}, {1}, {1}), page("HEAD", "- 2 -", {}, {}, {})},
          0,
          0},
     };
@@ -511,7 +603,8 @@ TEST_F(PageFurnitureJudge, HeaderAndFooterOnEveryPageAgreeWithLibreOffice)
         judged.header = "HARBOUR QUARTERLY REPORT";
         judged.footer = "PRINTED ON THE QUAY";
         judged.sections.push_back(JudgedSection{});
-        judged.sections.back().paragraphs = Paragraphs(40, seed);
+        judged.sections.back().paragraphs =
+            ClearParagraphs(40, seed, BandOf(judged, JudgedSection{}), EngineMeasures());
         Build(judged);
         AddFurniture(judged);
         Judge(judged);
@@ -537,7 +630,8 @@ TEST_F(PageFurnitureJudge, FootnotesStandOnTheirReferencesPagesAsInLibreOffice)
             judged.footer = "QUAY";
             int notes = 0;
             judged.sections.push_back(JudgedSection{});
-            judged.sections.back().paragraphs = Paragraphs(60, seed, 5, row.longEvery, 0, &notes);
+            judged.sections.back().paragraphs = ClearParagraphs(60, seed, BandOf(judged, JudgedSection{}),
+                                                                EngineMeasures(), 0, 5, row.longEvery, &notes);
             Build(judged);
             AddFurniture(judged);
             Judge(judged, row.samePercent);
@@ -555,13 +649,13 @@ TEST_F(PageFurnitureJudge, ColumnsSectionsAndPageNumbersAgreeWithLibreOffice)
         std::vector<JudgedSection> sections;
         JudgedPageNumbers numbers;
     };
-    const std::function<int32_t(char)> width = EngineWidths();
+    const EngineMeasure measure = EngineMeasures();
     auto section = [&](int columns, bool newPage, bool balanced, int paragraphs, uint32_t seed, int from) {
         JudgedSection s;
         s.columns = columns;
         s.newPage = newPage;
         s.balanced = balanced;
-        s.paragraphs = ClearParagraphs(paragraphs, seed, from, BandOf(JudgedDocument{}, s), width);
+        s.paragraphs = ClearParagraphs(paragraphs, seed, BandOf(JudgedDocument{}, s), measure, from);
         return s;
     };
     const std::vector<Case> cases = {

@@ -11,11 +11,15 @@
 #include "model/kdw_page.h"
 #include "model/kdw_text.h"
 #include "text_draw_fixture.h"
+#include "wordproc/app_static.h"
+#include "wordproc/draw_char_info.h"
 #include "wordproc/filter_face.h"
 #include "wordproc/frame.h"
 #include "wordproc/kdw_export.h"
 #include "wordproc/page.h"
 #include "wordproc/page_setup.h"
+#include "wordproc/text_proc.h"
+#include "wordproc/util.h"
 #include "wordproc/viewer_request.h"
 
 namespace wordproc_testing {
@@ -222,6 +226,206 @@ TEST_F(PageNumberExport, BottomOrTopMarginAndLeftOrRightByFace)
     }
 }
 
+// A number's style bits and the string measure's bits they are measured in.
+struct StyleRow {
+    const char* what;
+    uint16_t style;
+    uint16_t measure;
+};
+const StyleRow kStyleRows[] = {
+    {"plain", 0, 0},
+    {"bold", CTextAtt::kBold, 0x20},
+    {"italic", CTextAtt::kItalic, 0x40},
+    {"reversed colours", CTextAtt::kDecorationBack, 0},
+    {"bold italic", CTextAtt::kBold | CTextAtt::kItalic, 0x60},
+    {"underlined bold", CTextAtt::kUnderline | CTextAtt::kBold, 0x20},
+};
+
+// The string measure reads bold and italic in its own bits: the number's style is mapped to
+// them (a reversed-colour number is not measured italic, a bold one is measured bold).
+// Upper-case Roman: the italic X is narrower than the upright one.
+TEST_F(PageNumberExport, TheNumbersWidthIsMeasuredInItsStyle)
+{
+    item->m_nStartNum = 14;
+    item->m_nNumFormat = 1;
+    item->m_nSize = 240;
+    const std::u16string face = u"Liberation Serif";
+    std::copy(face.begin(), face.end(), item->m_szFont);
+    const int font = doc->fontArray.getFontID(u"Liberation Serif");
+    const auto measured = [&](uint16_t style) {
+        return CTextProc::getStringWidth(doc, "XIV", font, 240, style, 100, 0);
+    };
+    ASSERT_NE(measured(0x40), measured(0)) << "italic is told apart";
+    ASSERT_NE(measured(0x20), measured(0)) << "bold is told apart";
+    for (const StyleRow& row : kStyleRows) {
+        SCOPED_TRACE(row.what);
+        item->m_nAttr = row.style;
+        const Exported n = Number(1);
+        ASSERT_EQ(n.text, u"XIV");
+        EXPECT_EQ(n.width, measured(row.measure));
+    }
+}
+
+// Page-number and date entries in the text: as wide as the text they show on their page,
+// measured in the attribute's Asian font and size (the Latin font here is another, smaller one).
+class PageNumberEntries : public FaceDocument {
+protected:
+    void SetUp() override
+    {
+        FaceDocument::SetUp();
+        CTextAtt record;
+        record.hanFontId = static_cast<uint16_t>(doc->fontArray.getFontID(u"Liberation Serif"));
+        record.engFontId = static_cast<uint16_t>(doc->fontArray.getFontID(u"Liberation Mono"));
+        record.hanSize = 240;
+        record.engSize = 160;
+        att = doc->textAttArray.getAttrID(record);
+    }
+    // The width the string measure gives the text in the Asian font and size.
+    int32_t Shown(const std::string& text)
+    {
+        const CTextAtt* a = doc->textAttArray.getAttr(att);
+        return CTextProc::getStringWidth(doc, text.c_str(), a->hanFontId, a->hanSize, 0, 100, 0);
+    }
+    CCharSet Entry(uint16_t code, uint8_t kind) const { return CCharSet(code, att, CCharSet::kText, kind); }
+    // Body lines over two pages and more.
+    void FillTwoPages()
+    {
+        const uint16_t body = Att(u"Liberation Serif", 240);
+        for (int k = 0; k < 90; ++k) {
+            AddParagraph(u"body line", body);
+        }
+        Arrange();
+    }
+
+    static constexpr uint8_t kPageNumber = 0x10;
+    static constexpr uint8_t kDate = 0x20;
+    uint16_t att = 0;
+};
+
+TEST_F(PageNumberEntries, AnEntryIsAsWideAsItsTextOnItsPage)
+{
+    FillTwoPages();
+    ASSERT_GE(doc->getEditingTotalPage(), 2);
+    const BString today = CUtil::getSimpleDateFormat(0, 0);
+    std::string date;
+    for (uint32_t i = 0; i < today.length(); ++i) {
+        date.push_back(static_cast<char>(today.at(i).unicode));
+    }
+    const std::string pages = std::to_string(doc->getEditingTotalPage());
+    struct Row {
+        const char* what;
+        uint16_t code;
+        uint8_t kind;
+        int page;
+        std::string text;
+    };
+    const Row rows[] = {
+        {"the number", '0', kPageNumber, 1, "9"},       {"the next page's number", '0', kPageNumber, 2, "10"},
+        {"upper-case Roman", 134, kPageNumber, 2, "X"}, {"lower-case Roman", 133, kPageNumber, 1, "ix"},
+        {"the page count", 136, kPageNumber, 1, pages}, {"the date", 'd', kDate, 1, date},
+    };
+    doc->pagination.getItem(0)->m_nStartNum = 9;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const CCharSet entry = Entry(row.code, row.kind);
+        CPage* page = doc->getEditingPage(row.page);
+        EXPECT_EQ(CTextProc::getCharSetWidth(doc, page, &entry, 0, nullptr, 0), Shown(row.text));
+        AppStatic().layoutPage = row.page;
+        EXPECT_EQ(CTextProc::getCharSetWidth(doc, nullptr, &entry, 0, nullptr, 0), Shown(row.text))
+            << "without a page: the page the statics lay out";
+    }
+    AppStatic().layoutPage = 0;
+    EXPECT_NE(Shown("10"), Shown("9"));
+    EXPECT_EQ(Shown("2026-12-30"), 10 * 120 - 2 * 120 + 2 * 80) << "eight digits of 6 points, two hyphens of 4";
+}
+
+// The drawn record shows the number of the page being drawn (the statics' page), in the
+// Asian font and size: the text the entry was measured as on that page.
+TEST_F(PageNumberEntries, TheDrawnRecordShowsThePageBeingDrawnInTheAsianFont)
+{
+    FillTwoPages();
+    ASSERT_GE(doc->getEditingTotalPage(), 2);
+    doc->pagination.getItem(0)->m_nStartNum = 9;
+    doc->cmdEngine.dpiX = doc->cmdEngine.dpiY = 200;
+    doc->cmdEngine.zoom = 100;
+    CDrawUnit unit;
+    doc->cmdEngine.setDrawUnit(unit);
+    CTextAtt a = *doc->textAttArray.getAttr(att);
+    CCharSet entry = Entry('0', kPageNumber);
+    for (const auto& [page, text] : {std::pair{1, u"9"}, std::pair{2, u"10"}}) {
+        SCOPED_TRACE(page);
+        AppStatic().layoutPage = page;
+        DRAWCHARINFO record;
+        ASSERT_EQ(CTextProc::drawCharMakeParam(unit, &entry, &a, record, nullptr, 0), 1);
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(record.text), static_cast<size_t>(record.length)),
+                  text);
+        EXPECT_EQ(record.fontId, a.hanFontId);
+        EXPECT_EQ(record.size, unit.doc2LogicalDY(a.hanSize, 0));
+    }
+    AppStatic().layoutPage = 0;
+}
+
+// The line keeps the number's room: the caret and the next character stand after the whole
+// number, and the number is drawn there.
+TEST_F(PageNumberEntries, TheLineMakesRoomForTheWholeNumber)
+{
+    doc->pagination.getItem(0)->m_nStartNum = 123;
+    CLine* line = AddParagraph(u"ab", att);
+    line->charSets()->InsertAt(1, Entry('0', kPageNumber));
+    Arrange();
+    ASSERT_TRUE(line->getCharSet(1)->isPageNumLink());
+    EXPECT_EQ(CTextProc::getCharWid(doc, line, 1), Shown("123"));
+    EXPECT_EQ(CTextProc::getCharPos(doc, line, 2) - CTextProc::getCharPos(doc, line, 1), Shown("123"));
+}
+
+// The exported page shows what the screen draws and the line made room for: the page's
+// number and the day's date, not the codes the entries hold.
+TEST_F(PageNumberEntries, TheExportedLineShowsTheEntrysText)
+{
+    std::u16string date;
+    {
+        // The engine's strings go with the document each row renews.
+        const BString today = CUtil::getSimpleDateFormat(0, 0);
+        for (uint32_t i = 0; i < today.length(); ++i) {
+            date.push_back(static_cast<char16_t>(today.at(i).unicode));
+        }
+    }
+    struct Row {
+        const char* what;
+        uint16_t code;
+        uint8_t kind;
+        std::u16string text;
+    };
+    const Row rows[] = {{"a page number", '0', kPageNumber, u"123"}, {"a date", 'd', kDate, date}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Renew();
+        doc->pagination.getItem(0)->m_nStartNum = 123;
+        CLine* line = AddParagraph(u"ab", att);
+        line->charSets()->InsertAt(1, Entry(row.code, row.kind));
+        Arrange();
+        ViewerPageRequest request;
+        ASSERT_EQ(GetKDWExport_ZAD()->DoPageSaveFile(3, 1, &request, 0), 1);
+        ASSERT_NE(request.page, nullptr);
+        std::u16string shown;
+        for (uint32_t i = 0; i < request.page->dataObjects.count(); ++i) {
+            if (request.page->dataObjects[i]->GetType() != kKDWTextLine) {
+                continue;
+            }
+            const auto* text = static_cast<KDWTextLine*>(request.page->dataObjects[i]);
+            for (int r = 0; const KDWText* run = text->GetText(r); ++r) {
+                for (uint32_t k = 0; k < run->chars.count(); ++k) {
+                    shown.push_back(static_cast<char16_t>(run->chars[k]));
+                }
+            }
+        }
+        KDWDelete(request.page);
+        KDWDelete(request.document);
+        const std::u16string expected = u"a" + row.text + u"b";
+        EXPECT_EQ(shown.substr(0, expected.size()), expected) << "then the paragraph's end";
+    }
+}
+
 class PageNumberDrawing : public TextDrawing {};
 
 TEST_F(PageNumberDrawing, TheDrawnNumberStandsOnThePagesFaceSide)
@@ -263,6 +467,49 @@ TEST_F(PageNumberDrawing, TheDrawnNumberStandsOnThePagesFaceSide)
     item->m_nFlags = 0;
     Bitmap none = Page(1, zoom);
     EXPECT_EQ(CountInk(none, 0, top, right, bottom), 0) << "no number without the show bit";
+}
+
+// The width a drawn page-number entry returns is its text measured in the drawn style: bold
+// and italic in the string measure's bits, reversed colours not read as italic. (The face
+// manager slants the one serif face, its advances in whole points unchanged: bold tells.)
+class PageNumberEntryDrawing : public FaceDocument {
+protected:
+    void TearDown() override
+    {
+        freeScreenBuffer_Painter(&painter);
+        FaceDocument::TearDown();
+    }
+    Painter painter;
+};
+
+TEST_F(PageNumberEntryDrawing, TheDrawnWidthIsMeasuredInTheEntrysStyle)
+{
+    doc->pagination.getItem(0)->m_nStartNum = 14;
+    AppStatic().layoutPage = 1;
+    doc->cmdEngine.dpiX = doc->cmdEngine.dpiY = 200;
+    doc->cmdEngine.zoom = 100;
+    CDrawUnit unit;
+    doc->cmdEngine.setDrawUnit(unit);
+    const int size = unit.doc2LogicalDY(240, 0);
+    const int font = doc->fontArray.getFontID(u"Liberation Serif");
+    const auto measured = [&](uint16_t style) {
+        return CTextProc::getStringWidth(doc, "XIV", font, size, style, 0, 1);
+    };
+    ASSERT_NE(measured(0x20), measured(0)) << "bold is told apart";
+    for (const StyleRow& row : kStyleRows) {
+        SCOPED_TRACE(row.what);
+        CTextAtt att;
+        att.hanFontId = att.engFontId = static_cast<uint16_t>(font);
+        att.hanSize = att.engSize = 240;
+        att.styleBits = row.style;
+        CCharSet entry(134, doc->textAttArray.getAttrID(att), CCharSet::kText, 0x10);
+        CDrawUnit drawing = unit;
+        CTextProc::resetDrawCharInfo();
+        EXPECT_EQ(CTextProc::drawGaroCharSetPgNumTimeDate(paintContext_Painter(&painter), drawing, 100, 200, size, 0,
+                                                          &entry, &att, 0, 0, nullptr, 0),
+                  measured(row.measure));
+    }
+    AppStatic().layoutPage = 0;
 }
 
 }  // namespace

@@ -135,10 +135,11 @@ TEST_F(SectionBreaks, ASectionAtTheFirstLineRebuildsThePageAroundAllItsText)
 
 TEST_F(SectionBreaks, AContinuousSectionBalancesTheRegionBeforeItAtHalfItsText)
 {
-    // Two columns; column 1 is full and column 2 holds a few lines before the section.
+    // Two columns; column 1 is full and column 2 holds a few lines before the section. An odd
+    // number of lines puts S / 2 inside a line, so that the raise to a line's foot shows.
     CPage* page = doc->getEditingPage(1);
     e().setPaperColumnEx(page, 0, 2);
-    CLine* head = Paragraphs(60, u"balanced");
+    CLine* head = Paragraphs(61, u"balanced");
     CLine* opener = Paragraphs(8, u"three");
     // The fixture appends to the last column; the text starts in the first.
     CTextProc::moveTailLinesToNextFrame(head, page->getFirstBasic());
@@ -274,16 +275,12 @@ TEST_F(SectionBreaks, AShortHeapLosesNoTextAtAnyStep)
     };
     for (const Case c : {Case{CSectionInfomation::kNewPage, false}, Case{CSectionInfomation::kContinuous, false},
                          Case{CSectionInfomation::kNewPage, true}}) {
-        delete doc;
-        doc = nullptr;
-        theDOvizDoc = nullptr;
+        DropDocument();
         CLine* opener = nullptr;
         std::u16string text;
         base_testing::FailureSweep sweep;
         sweep.prepare = [&] {
-            doc = new FennikDoc();
-            doc->ClearAll(1);
-            doc->doNewDoc(nullptr, 3, 0);
+            MakeDocument();
             doc->docType = 3;
             CLine* head = Paragraphs(4, u"kept text");
             CLine* tail = Paragraphs(4, u"section text");
@@ -298,15 +295,9 @@ TEST_F(SectionBreaks, AShortHeapLosesNoTextAtAnyStep)
             ASSERT_NE(opener->getFrame(), nullptr);
             EXPECT_NE(opener->getFrame()->m_pPage, nullptr);
         };
-        sweep.release = [&] {
-            delete doc;
-            doc = nullptr;
-            theDOvizDoc = nullptr;
-        };
+        sweep.release = [&] { DropDocument(); };
         EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
-        doc = new FennikDoc();
-        doc->ClearAll(1);
-        doc->doNewDoc(nullptr, 3, 0);
+        MakeDocument();
     }
 }
 

@@ -16,6 +16,8 @@
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/text_proc.h"
+#include "wordproc/util.h"
 #include "base_fixture.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool_seams.h"
@@ -381,6 +383,23 @@ TEST_F(LineHelpers, DrawingRecords)
     EXPECT_EQ(record.textColor, 0x808080u);
     doc->showMarks[0] = 0;
     EXPECT_EQ(CTextProc::drawCharMakeParam(unit, &mark, &att, record, nullptr, 0), 0);
+    // A date shows the day's date; a note reference its raised mark.
+    CCharSet date('d', 0, CCharSet::kText, 0x20);
+    ASSERT_EQ(CTextProc::drawCharMakeParam(unit, &date, &att, record, nullptr, 0), 1);
+    const BString today = CUtil::getSimpleDateFormat(0, 0);
+    EXPECT_EQ(BString(reinterpret_cast<const BChar*>(record.text), static_cast<uint32_t>(record.length)), today);
+    doc->typesetInfo.m_footnote.setAfterStr(BString::fromLatin1(")"));
+    CCharSet reference(3, 0, CCharSet::kTypeset, static_cast<uint8_t>(CTextProc::kFootnoteRef));
+    att.engFontId = 2;
+    att.hanFontId = 1;
+    att.hanSize = 480;
+    ASSERT_EQ(CTextProc::drawCharMakeParam(unit, &reference, &att, record, nullptr, 0), 1);
+    EXPECT_EQ(record.fontId, 2) << "a mark is drawn in the Latin font";
+    EXPECT_EQ(record.size, unit.doc2LogicalDY(240, 0)) << "at the Latin size";
+    EXPECT_EQ(record.length, 2);
+    EXPECT_EQ(record.text[0], u'3');
+    EXPECT_EQ(record.text[1], u')');
+    EXPECT_NE(record.style & CTextAtt::kSuperscript, 0) << "a reference is raised";
 }
 
 // A composition of 10 characters of which 4 lie on the previous line highlights indexes 0

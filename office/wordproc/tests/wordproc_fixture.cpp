@@ -40,6 +40,18 @@ void WordDoc::SetUp()
     ASSERT_NE(manager, nullptr);
     g_pAppConfig = new CAppConfig();
     g_pSysFontInfo = new CSysFontInfo();
+    MakeDocument();
+}
+
+void WordDoc::DropDocument()
+{
+    delete doc;
+    doc = nullptr;
+    theDOvizDoc = nullptr;
+}
+
+void WordDoc::MakeDocument()
+{
     doc = new FennikDoc();
     doc->ClearAll(1);
     doc->doNewDoc(nullptr, 3, 0);

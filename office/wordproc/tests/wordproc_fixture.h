@@ -63,6 +63,10 @@ protected:
     void LeaveSingletonsToTheFace();
     // A new empty document made through the face (DezizEvavido_NewPagePtr_Zad), as `doc`.
     void NewDocumentThroughTheFace();
+    // The document goes (a test that makes its own, as a heap sweep does for each run);
+    // a new empty one takes its place.
+    void DropDocument();
+    void MakeDocument();
     // A fresh document and engine, for one row of a table of cases.
     void Renew()
     {

@@ -64,6 +64,8 @@ public:
     int wrapSide() const { return (m_flags[0] >> 6) & 0x3; }
     bool isVertical() const { return m_nTextDir == 1; }
     bool noWrap() const { return (m_flags2 & 0x80) != 0; }
+    // m_flags2 bit 4: the object may overlap other floating objects (set at initialisation).
+    bool allowsOverlap() const { return (m_flags2 & 0x10) != 0; }
     bool growsWithText() const { return (m_flags[3] & 0x10) != 0; }
     int verticalAlign() const { return (m_flags[0] >> 2) & 0x3; }
     bool heightFollowsText() const { return (m_flags[1] & 0x10) != 0; }

@@ -14,6 +14,7 @@ class CFrame;
 class CFrameList;
 class CLine;
 class CPageArray;
+class CRunAroundArray;
 class FennikDoc;
 
 class CDrawUnit;
@@ -95,6 +96,10 @@ public:
     CHeaderFooter m_footer;
     CFrameList* m_pBasicList = nullptr;
     CFrameList* m_pSpecialList = nullptr;
+    // The areas the page's wrapping objects keep free of body text; null until the first
+    // entry (CTextProc::addOneRunAround). Entries name frames by id, so a deleted frame
+    // leaves nothing dangling here.
+    CRunAroundArray* m_pRunAroundArray = nullptr;
     int32_t m_nPageNum = 1;
     int32_t m_nMasterIdx = 1;
     uint32_t m_flags = 1;

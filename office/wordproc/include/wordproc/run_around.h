@@ -6,6 +6,7 @@
 
 #include "ebase/bgarray.h"
 #include "ebase/brect.h"
+#include "wordproc/pool_object.h"
 
 class CFrame;
 
@@ -17,11 +18,15 @@ struct CRunAround {
     uint8_t m_bInline = 0;
 };
 
-class CRunAroundArray : public BArray<CRunAround> {
+// A page owns one, made on first use; it lives in the engine heap like the page, so a short
+// heap answers null to its `new`.
+class CRunAroundArray : public BArray<CRunAround>, public WpPoolObject {
 public:
     // The index of the frame's entry, or -1.
     int find(int32_t id) const;
     // The frame's entry made or brought up to date; its index, or -1 when memory is short
     // or there is no frame.
     int addRunAround(const CFrame* frame);
+    // The frame's entry taken out; false when it had none.
+    bool remove(int32_t id);
 };

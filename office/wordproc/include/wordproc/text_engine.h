@@ -96,6 +96,12 @@ public:
     int32_t ascent = 0;
     int32_t descent = 0;
     uint8_t writesVertically = 0;
+    // 0: the page has no wrapping object; else kRunAroundPageOwn when the page's special
+    // frames are as many as its run-around entries, kRunAroundOthers otherwise, with
+    // kRunAroundMeets when an object reaches the line's height.
+    static constexpr uint8_t kRunAroundMeets = 1;
+    static constexpr uint8_t kRunAroundOthers = 2;
+    static constexpr uint8_t kRunAroundPageOwn = 4;
     uint8_t runAroundState = 0;
     int32_t minHeight = 0;
     int32_t maxHeight = 0;
@@ -127,7 +133,7 @@ private:
     int SizeArrays();
     int FormatInBands(int pull);
     // The overflow from index m on continues in the next free band; 1, or 0 when none is left.
-    int MoveToNextBand(int m, int& from);
+    int MoveToNextBand(int m, int& from, bool mayPull);
     // Places from index `from` in the band; the first index that does not fit, or n.
     int PlaceFrom(int from, int32_t bandStart, int32_t bandWidth, int& endsLine);
     int32_t PlaceTab(int m, int32_t bandStart, int32_t bandWidth);

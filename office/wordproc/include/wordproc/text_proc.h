@@ -191,12 +191,22 @@ public:
     // Upper-case Roman numerals of n clamped to 0..3999 ("0" for 0).
     static void makeRomanString(int n, char* out);
     static constexpr int kPageNumberBytes = 24;
+    // The text a page-number or date entry shows on `page`: the page-number string widened
+    // unit by unit, or the date by the simple date format (the attribute table keeps no date
+    // kind or format index, so both read as 0). At most `room` - 1 units and a 0; the count.
+    static int getPgNumTimeDateText(FennikDoc* doc, int page, const CCharSet* entry, uint16_t* out, int room);
+    static constexpr int kPgNumTimeDateUnits = 64;
 
     // Text metrics.
     static int32_t getTextLinkWidth(FennikDoc* doc, const CTextAtt* att, uint16_t code, const CCharSet* entry,
                                     const CCharSetArray* entries, int index, const CLine* line);
     static int32_t getCharSetWidth(FennikDoc* doc, CPage* page, const CCharSet* entry, int vertical,
                                    const CCharSetArray* entries, int index);
+    // A page-number or date entry's text (of the page laid out: `page`, else the statics'
+    // page) measured by `getStringWidth` in the attribute's Asian font and size; the units up
+    // to the first one above 255.
+    static int32_t getTextLinkWidthOfPgNumTimeDate(FennikDoc* doc, CPage* page, const CTextAtt* att,
+                                                   const CCharSet* entry);
     static int32_t getCharWid(FennikDoc* doc, const CLine* line, int i);
     static int32_t getCharSize(FennikDoc* doc, const CLine* line, int i);
     static int32_t getCharPos(FennikDoc* doc, CLine* line, int n);
@@ -214,6 +224,9 @@ public:
                                   uint16_t ratio, char deviceSize);
     static int32_t getStringWidthW(FennikDoc* doc, const uint16_t* text, int fontId, int size, uint16_t style,
                                    uint16_t ratio);
+    // A text attribute's style bits in the string measure's layout: superscript and subscript
+    // kept, bold and italic moved to bits 5 and 6 (bit 6 of the attribute is reversed colours).
+    static uint16_t getStringWidthStyle(uint16_t attributeStyle);
     // The page rectangle a placed line takes (inclusive), spacing after it included; 0 over frame.
     static int getArrangeArea(FennikDoc* doc, const CFrame* frame, const CLine* line, BRect& rect);
     static int32_t getHWPSpecialCodeWidth(uint16_t code, int32_t size) { return code == 51064 ? size : size / 2; }
@@ -301,6 +314,26 @@ public:
     // 1 when a top-and-bottom object took the whole line.
     static int getOverlapRAAreaInFrame(FennikDoc* doc, CPage* page, CFrame* frame, CLine* line, const BRect& rect,
                                        int afterWrappingBreak);
+    // The page's run-around list (run_around_list.cpp). One entry a wrapping object standing
+    // on the page, made or brought up to date as the object is placed; 1, or 0 when memory
+    // is short (the list is then as it was, and the bands fall back on the object itself).
+    static int addOneRunAround(CPage* page, CFrame* frame);
+    // Every frame of the list with a wrap type, groups through their members; 1, or 0 when
+    // an entry was refused.
+    static int addGroupRunAround(CPage* page, CFrameList* frames);
+    // The frame has a wrap type, or is a group holding such a frame at any depth.
+    static bool isRunAroundFrame(const CFrame* frame);
+    // The list made anew from the floating wrapping objects standing on the page.
+    static int setRunStatusOfPage(CPage* page);
+    // The list made anew and the page's body lines laid out again around it (`redraw`:
+    // the lines are redrawn as well); what follows them moves on as the pass decides.
+    static void updateRunAroundArea(FennikDoc* doc, CPage* page, int redraw);
+    // An object's area and the text beside it follow a change of its place, size or wrap,
+    // on the page it left as well as the one it stands on.
+    static void updateRunAroundOfFrame(FennikDoc* doc, CFrame* frame, CPage* before);
+    // Word-compatible layout: the rectangle slid right past the first n collected overlaps
+    // whose right edge lies inside it, keeping its width; 1 when it moved.
+    static int recalcRunArndRect(BRect& rect, int n);
     // A line with no band steps down by this much while it is still inside its frame.
     static constexpr int32_t kBandSearchStep = 100;
     static int makeDefaultBand(int32_t start, int32_t end);
@@ -558,6 +591,11 @@ public:
     // option's text before, the number in its format, the text after, cut at the buffer's last
     // unit, which stays 0. The units written.
     static int getNoteString(FennikDoc* doc, int n, uint16_t* out, int kind);
+    // A note entry's mark into `mark` (kNoteStringUnits units) and each unit's width into
+    // `widths`, as wide as its string at the Latin size in the attribute's weight and slant,
+    // half size when the mark is raised: what every measure of the entry adds up, and where
+    // its glyphs are placed. The units written.
+    static int getNoteMarkWidths(FennikDoc* doc, const CCharSet* entry, uint16_t* mark, int32_t* widths);
 
     // Footnote layout (footnote_layout.cpp). A body frame's footnote frame (linked through
     // both frames' `m_nSplitFromID`); one made at the rectangle after the page's previous

@@ -127,123 +127,181 @@ void CFrame::recalcOrgDistOfFrame()
     }
 }
 
+namespace {
+
+// What both axes of a floating frame's place read of its anchor line.
+struct AnchorPlace {
+    FennikDoc* doc;
+    CLine* line;
+    CFrame* own;  // the anchor line's holder
+    CPage* page;
+    bool word;  // Word-compatible layout
+};
+
+// Left edge by a paragraph or line reference; false when the line it needs is missing.
+bool LeftByText(const AnchorPlace& at, const CFrame* frame, int32_t& x)
+{
+    CLine* l = frame->m_nHorzRel == kParagraph ? at.line->getStartLineOfParaInOneFrame() : at.line;
+    CFrame* holder = l != nullptr ? l->getFrame() : nullptr;
+    if (holder == nullptr) {
+        return false;
+    }
+    const int32_t w = frame->width();
+    const CParaAtt* para = holder->getDocument() != nullptr ? ParaOf(at.doc, l) : nullptr;
+    const int32_t indent = IndentAt(para, l);
+    const int32_t left = holder->m_rcFrame.left;
+    const int32_t inset = holder->m_rcInner.left;
+    if (at.word && frame->m_nHorzRel == kParagraph) {
+        int32_t b = left + l->m_nTopWork;
+        if (frame->wrapType() == 0 && PositionsValid(l) && l->m_arPos.count() > 0 && !AlignedRightOrCentre(para)) {
+            int32_t p0 = FirstPosition(l);
+            b = indent == p0 ? left : left + p0;
+        }
+        x = b + frame->m_nOffsetX + inset;
+    } else if (frame->m_nHorzRel == kLine && PositionsValid(l)) {
+        bool past =
+            l->m_arPos.count() > frame->m_nAnchorPos && static_cast<int32_t>(l->m_arPos[frame->m_nAnchorPos]) > indent;
+        x = past ? left + static_cast<int32_t>(l->m_arPos[frame->m_nAnchorPos]) + frame->m_nOffsetX
+                 : left + frame->m_nOffsetX + inset;
+    } else if (frame->m_nHorzRel == kLine && frame->m_nOffsetX == CFrame::kCentreOnHolderOffset &&
+               w > holder->width()) {
+        x = left - (w - holder->width()) / 2;
+    } else {
+        x = left + frame->m_nOffsetX + inset;
+    }
+    if (at.word && frame->m_nHorzRel == kParagraph && at.page != nullptr) {
+        const int32_t paper = at.page->m_paper.m_nWidth;
+        x = x < 0 ? 0 : x;
+        x = x + w > paper ? paper - w : x;
+    }
+    // Shapes are not built here: the holder has no outline to keep clear of.
+    const int32_t halfOutline = 0;
+    if (frame->alignCode() == 1) {
+        x = left + halfOutline + at.line->getLeftAlignWidth(at.doc, frame->m_nAnchorPos);
+    } else if (frame->alignCode() == 2) {
+        x = holder->m_rcFrame.right - halfOutline - w;
+    }
+    return true;
+}
+
+bool AnchorLeft(const AnchorPlace& at, const CFrame* frame, int32_t& x)
+{
+    switch (frame->m_nHorzRel) {
+        case kPage: x = frame->m_nOffsetX; return true;
+        case kMargin: x = (at.page != nullptr ? at.page->m_column.m_nLeft : 0) + frame->m_nOffsetX; return true;
+        case kColumn: x = (at.own != nullptr ? at.own->m_rcFrame.left : 0) + frame->m_nOffsetX; return true;
+        default: return LeftByText(at, frame, x);
+    }
+}
+
+// Top edge by a paragraph or line reference: below the line before the paragraph, or at
+// the holder's first line; false when the line it needs is missing.
+bool TopByText(const AnchorPlace& at, const CFrame* frame, int32_t& y)
+{
+    CLine* l = frame->m_nVertRel == kParagraph ? at.line->getStartLineOfParaInOneFrame() : at.line;
+    CFrame* holder = l != nullptr ? l->getFrame() : nullptr;
+    if (holder == nullptr) {
+        return false;
+    }
+    const CLine* prev = l->getPrevInFrame();
+    if (prev == nullptr) {
+        y = holder->m_rcFrame.top;
+        if ((holder->m_nType == CFrame::kBasic || holder->verticalAlign() != 0) && !l->isDirty() &&
+            !l->isRunAroundObject(at.doc)) {
+            y = holder->m_rcFrame.top + l->m_nBase - l->m_nDescent - l->m_nAscent;
+        }
+        y += frame->m_nOffsetY;
+        return true;
+    }
+    y = holder->m_rcFrame.top + prev->m_nBase + CTextProc::getLineSpace(at.doc, prev, false, true);
+    y += VerticalAlignShift(holder);
+    FennikDoc* pageDoc =
+        at.page != nullptr && at.page->m_pPageArray != nullptr ? at.page->m_pPageArray->m_pDoc : nullptr;
+    if (pageDoc != nullptr && pageDoc->isWebLayout() && prev->isPageOrColBreak()) {
+        y += prev->getDownParaAnchorHgt(pageDoc) + l->getMaxMinusDy(pageDoc);
+    }
+    if (!(frame->m_nOffsetY < 0 && frame->wrapType() == kTopAndBottom)) {
+        y += frame->m_nOffsetY;
+    }
+    return true;
+}
+
+bool AnchorTop(const AnchorPlace& at, const CFrame* frame, int32_t& y)
+{
+    const bool basicHolder = at.own != nullptr && at.own->m_nType == CFrame::kBasic;
+    const int32_t header =
+        basicHolder && at.page != nullptr ? CTextProc::getOverlapHeightWithHeader(at.page, at.own) : 0;
+    switch (frame->m_nVertRel) {
+        case kPage: y = frame->m_nOffsetY; return true;
+        case kMargin:
+            y = header > 0 ? at.own->m_rcFrame.top + header + frame->m_nOffsetY
+                           : (at.page != nullptr ? at.page->m_column.m_nTop : 0) + frame->m_nOffsetY;
+            return true;
+        case kColumn:
+            y = header > 0 ? at.own->m_rcFrame.top + header + frame->m_nOffsetY
+                           : (at.own != nullptr ? at.own->m_rcFrame.top : 0) + frame->m_nOffsetY;
+            return true;
+        default: return TopByText(at, frame, y);
+    }
+}
+
+// In Word-compatible layout a wrapping picture stays inside its cell, or on the paper; one
+// pulled up onto the paper is listed where it is drawn, so that the text keeps clear of it
+// there rather than where its anchor put it.
+void KeepPictureInside(const AnchorPlace& at, CFrame* frame, BRect& rect)
+{
+    if (!at.word || !frame->isPictureFrame() || frame->wrapType() == 0 || at.own == nullptr) {
+        return;
+    }
+    const BRect& cell = at.own->m_rcFrame;
+    if (at.own->m_nType == CFrame::kCell) {
+        KeepWithin(rect.left, rect.right, cell.left, cell.right);
+        KeepWithin(rect.top, rect.bottom, cell.top, cell.bottom);
+        return;
+    }
+    if (at.own->m_nType != CFrame::kBasic || at.page == nullptr) {
+        return;
+    }
+    KeepWithin(rect.left, rect.right, 0, at.page->m_paper.m_nWidth);
+    const int32_t asked = rect.bottom;
+    KeepWithin(rect.top, rect.bottom, 0, at.page->m_paper.m_nHeight);
+    if (rect.bottom < asked) {
+        const BRect before = frame->m_rcFrame;
+        frame->setFrameRect(rect, false);
+        CTextProc::addOneRunAround(at.page, frame);
+        frame->setFrameRect(before, false);
+    }
+}
+
+// A frame kept inside its anchor frame moves down to its top, then right to its left.
+void KeepInsideAnchorFrame(const CFrame* own, BRect& rect)
+{
+    if (rect.top < own->m_rcFrame.top) {
+        rect.Move(0, own->m_rcFrame.top - rect.top);
+    }
+    if (rect.left < own->m_rcFrame.left) {
+        rect.Move(own->m_rcFrame.left - rect.left, 0);
+    }
+}
+
+}  // namespace
+
 BRect CLine::getPageRectOfParaAnchor(CFrame* frame, char withDistances)
 {
-    BRect empty;
     if (frame == nullptr) {
-        return empty;
+        return BRect();
     }
     FennikDoc* doc = CurrentDoc(frame);
-    const bool word = doc != nullptr && doc->isWordLayout();
-    CFrame* own = getFrame();
-    CPage* page = getPage();
-    const int32_t w = frame->width();
-    const CColumn* margins = page != nullptr ? &page->m_column : nullptr;
-    const CPaperSize* paper = page != nullptr ? &page->m_paper : nullptr;
-
+    const AnchorPlace at{doc, this, getFrame(), getPage(), doc != nullptr && doc->isWordLayout()};
     int32_t x = 0;
-    switch (frame->m_nHorzRel) {
-        case kPage: x = frame->m_nOffsetX; break;
-        case kMargin: x = (margins != nullptr ? margins->m_nLeft : 0) + frame->m_nOffsetX; break;
-        case kColumn: x = (own != nullptr ? own->m_rcFrame.left : 0) + frame->m_nOffsetX; break;
-        default: {
-            CLine* l = frame->m_nHorzRel == kParagraph ? getStartLineOfParaInOneFrame() : this;
-            CFrame* holder = l != nullptr ? l->getFrame() : nullptr;
-            if (holder == nullptr) {
-                return empty;
-            }
-            FennikDoc* holderDoc = holder->getDocument();
-            const CParaAtt* para = holderDoc != nullptr ? ParaOf(doc, l) : nullptr;
-            const int32_t indent = IndentAt(para, l);
-            const int32_t left = holder->m_rcFrame.left;
-            const int32_t inset = holder->m_rcInner.left;
-            if (word && frame->m_nHorzRel == kParagraph) {
-                int32_t b = left + l->m_nTopWork;
-                if (frame->wrapType() == 0 && PositionsValid(l) && l->m_arPos.count() > 0 &&
-                    !AlignedRightOrCentre(para)) {
-                    int32_t p0 = FirstPosition(l);
-                    b = indent == p0 ? left : left + p0;
-                }
-                x = b + frame->m_nOffsetX + inset;
-            } else if (frame->m_nHorzRel == kLine && PositionsValid(l)) {
-                bool past = l->m_arPos.count() > frame->m_nAnchorPos &&
-                            static_cast<int32_t>(l->m_arPos[frame->m_nAnchorPos]) > indent;
-                x = past ? left + static_cast<int32_t>(l->m_arPos[frame->m_nAnchorPos]) + frame->m_nOffsetX
-                         : left + frame->m_nOffsetX + inset;
-            } else if (frame->m_nHorzRel == kLine && frame->m_nOffsetX == CFrame::kCentreOnHolderOffset &&
-                       w > holder->width()) {
-                x = left - (w - holder->width()) / 2;
-            } else {
-                x = left + frame->m_nOffsetX + inset;
-            }
-            if (word && frame->m_nHorzRel == kParagraph && paper != nullptr) {
-                x = x < 0 ? 0 : x;
-                x = x + w > paper->m_nWidth ? paper->m_nWidth - w : x;
-            }
-            // Shapes are not built here: the holder has no outline to keep clear of.
-            const int32_t halfOutline = 0;
-            if (frame->alignCode() == 1) {
-                x = left + halfOutline + getLeftAlignWidth(doc, frame->m_nAnchorPos);
-            } else if (frame->alignCode() == 2) {
-                x = holder->m_rcFrame.right - halfOutline - w;
-            }
-        }
-    }
-
     int32_t y = 0;
-    const bool basicHolder = own != nullptr && own->m_nType == CFrame::kBasic;
-    const int32_t header = basicHolder && page != nullptr ? CTextProc::getOverlapHeightWithHeader(page, own) : 0;
-    switch (frame->m_nVertRel) {
-        case kPage: y = frame->m_nOffsetY; break;
-        case kMargin:
-            y = header > 0 ? own->m_rcFrame.top + header + frame->m_nOffsetY
-                           : (margins != nullptr ? margins->m_nTop : 0) + frame->m_nOffsetY;
-            break;
-        case kColumn:
-            y = header > 0 ? own->m_rcFrame.top + header + frame->m_nOffsetY
-                           : (own != nullptr ? own->m_rcFrame.top : 0) + frame->m_nOffsetY;
-            break;
-        default: {
-            CLine* l = frame->m_nVertRel == kParagraph ? getStartLineOfParaInOneFrame() : this;
-            CFrame* holder = l != nullptr ? l->getFrame() : nullptr;
-            if (holder == nullptr) {
-                return empty;
-            }
-            const CLine* prev = l->getPrevInFrame();
-            if (prev != nullptr) {
-                y = holder->m_rcFrame.top + prev->m_nBase + CTextProc::getLineSpace(doc, prev, false, true);
-                y += VerticalAlignShift(holder);
-                FennikDoc* pageDoc =
-                    page != nullptr && page->m_pPageArray != nullptr ? page->m_pPageArray->m_pDoc : nullptr;
-                if (pageDoc != nullptr && pageDoc->isWebLayout() && prev->isPageOrColBreak()) {
-                    y += prev->getDownParaAnchorHgt(pageDoc) + l->getMaxMinusDy(pageDoc);
-                }
-                if (!(frame->m_nOffsetY < 0 && frame->wrapType() == kTopAndBottom)) {
-                    y += frame->m_nOffsetY;
-                }
-            } else {
-                y = holder->m_rcFrame.top;
-                if ((holder->m_nType == CFrame::kBasic || holder->verticalAlign() != 0) && !l->isDirty() &&
-                    !l->isRunAroundObject(doc)) {
-                    y = holder->m_rcFrame.top + l->m_nBase - l->m_nDescent - l->m_nAscent;
-                }
-                y += frame->m_nOffsetY;
-            }
-        }
+    if (!AnchorLeft(at, frame, x) || !AnchorTop(at, frame, y)) {
+        return BRect();
     }
-
     // The frame's own extent: inclusive edges, so a rectangle given back is the same size.
     BRect rect(x, y, x + frame->m_rcFrame.right - frame->m_rcFrame.left,
                y + frame->m_rcFrame.bottom - frame->m_rcFrame.top);
-    if (word && frame->isPictureFrame() && frame->wrapType() != 0 && own != nullptr) {
-        if (own->m_nType == CFrame::kCell) {
-            KeepWithin(rect.left, rect.right, own->m_rcFrame.left, own->m_rcFrame.right);
-            KeepWithin(rect.top, rect.bottom, own->m_rcFrame.top, own->m_rcFrame.bottom);
-        } else if (own->m_nType == CFrame::kBasic && paper != nullptr) {
-            KeepWithin(rect.left, rect.right, 0, paper->m_nWidth);
-            KeepWithin(rect.top, rect.bottom, 0, paper->m_nHeight);
-        }
-    }
+    KeepPictureInside(at, frame, rect);
     if (withDistances != 0) {
         rect.left -= frame->m_rcDist.left;
         rect.top -= frame->m_rcDist.top;
@@ -253,13 +311,8 @@ BRect CLine::getPageRectOfParaAnchor(CFrame* frame, char withDistances)
     if (doc != nullptr && doc->isHwpLayout() && frame->m_nVertRel == kParagraph) {
         checkPageRunAroundForParaObject(doc, rect);
     }
-    if (frame->keepsInsideAnchorFrame() && own != nullptr) {
-        if (rect.top < own->m_rcFrame.top) {
-            rect.Move(0, own->m_rcFrame.top - rect.top);
-        }
-        if (rect.left < own->m_rcFrame.left) {
-            rect.Move(own->m_rcFrame.left - rect.left, 0);
-        }
+    if (frame->keepsInsideAnchorFrame() && at.own != nullptr) {
+        KeepInsideAnchorFrame(at.own, rect);
     }
     return rect;
 }

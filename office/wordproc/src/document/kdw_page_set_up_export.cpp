@@ -43,7 +43,8 @@ void CKDWExport::SetPageNum(KDWPage* viewerPage, CPage* page)
     att.hanSize = att.engSize = size;
     att.styleBits = item->m_nAttr;
     att.textColor = static_cast<uint32_t>(item->m_nColor);
-    const int32_t width = CTextProc::getStringWidth(doc, text, font, size, item->m_nAttr, 100, 0);
+    const int32_t width =
+        CTextProc::getStringWidth(doc, text, font, size, CTextProc::getStringWidthStyle(item->m_nAttr), 100, 0);
     const CColumn& c = page->m_column;
     const int32_t paperWidth = page->m_paper.m_nWidth;
     const int32_t y = item->m_nVPos == 2 || item->m_nVPos == 6

@@ -29,7 +29,6 @@ constexpr uint16_t kScriptComplex = 0x8;
 constexpr uint8_t kHiddenLine = 0x40;
 constexpr uint8_t kHasBorders = 0x10;  // frame flag byte 2: the frame has bordered paragraphs
 constexpr int8_t kHeaderFooterMark = 5;
-constexpr int kPageNumberCharacters = 23;
 
 // 1 Latin face, 0 Hangul face.
 int ScriptClassOf(uint16_t code)
@@ -280,25 +279,37 @@ struct FrameText {
         return true;
     }
 
-    // A note's mark, one placed character a unit across the entry's width, a reference
-    // raised by a third of the line's ascent.
-    void NoteMark(int i, const CCharSet* entry, int kind)
+    // A note's mark, one placed character a unit across the width the layout measured it; a
+    // raised mark at half the size it is measured at, raised by a third of the line's ascent.
+    void NoteMark(int i, const CCharSet* entry)
     {
         uint16_t mark[CTextProc::kNoteStringUnits];
-        const int n = CTextProc::getNoteString(doc, entry->code, mark, kind);
+        int32_t widths[CTextProc::kNoteStringUnits];
+        const int n = CTextProc::getNoteMarkWidths(doc, entry, mark, widths);
         if (n == 0) {
             return;
         }
         CloseAt(Pos(i));
-        const CTextAtt* att = entry->attr();
         const bool raised = CTextProc::isSuperScriptTypesetLink(doc, entry) != 0;
+        const CTextAtt drawn = MarkAttribute(*entry->attr(), raised);
         int32_t x = left + Pos(i);
         for (int k = 0; k < n; ++k) {
-            const int32_t width = CTextProc::getTextLinkWidth(doc, att, mark[k], nullptr, nullptr, 0, nullptr);
-            out.SetOneChar(page, mark[k], att, x, raised ? BaseY() - line->m_nAscent / 3 : BaseY(), width,
-                           line->m_nAscent + line->m_nDescent, width, 0, lineSpace, descent, descent2, 1);
-            x += width;
+            out.SetOneChar(page, mark[k], &drawn, x, raised ? BaseY() - line->m_nAscent / 3 : BaseY(), widths[k],
+                           line->m_nAscent + line->m_nDescent, widths[k], 0, lineSpace, descent, descent2, 1);
+            x += widths[k];
         }
+    }
+
+    // A raised mark's glyphs in the half size it is measured at (once: a scripted attribute's
+    // font is halved already).
+    static CTextAtt MarkAttribute(const CTextAtt& att, bool raised)
+    {
+        CTextAtt drawn = att;
+        if (raised && (att.styleBits & (CTextAtt::kSuperscript | CTextAtt::kSubscript)) == 0) {
+            drawn.engSize = static_cast<uint16_t>(att.engSize / 2);
+            drawn.hanSize = static_cast<uint16_t>(att.hanSize / 2);
+        }
+        return drawn;
     }
 
     void Character(int i, int32_t& extend)
@@ -314,8 +325,8 @@ struct FrameText {
             Bookmark(i, entry);
             return;
         }
-        if (const int kind = entry->isTypesetLink(); kind != 0) {
-            NoteMark(i, entry, kind);
+        if (entry->isTypesetLink() != 0) {
+            NoteMark(i, entry);
             return;
         }
         // Text characters and the data characters of fields are written.
@@ -360,11 +371,13 @@ struct FrameText {
         if (!Into(i, entry, scriptClass)) {
             return;
         }
-        if (entry->isPageNumLink()) {
-            char number[CTextProc::kPageNumberBytes] = {};
-            CTextProc::getPgNumString(doc, out.currentPage, code, number);
-            for (int k = 0; number[k] != '\0' && k < kPageNumberCharacters; ++k) {
-                Append(static_cast<uint8_t>(number[k]));
+        if (entry->isPageNumTimeDate()) {
+            // The text the screen draws and the line was measured as, not the entry's code.
+            uint16_t shown[CTextProc::kPgNumTimeDateUnits];
+            const int n =
+                CTextProc::getPgNumTimeDateText(doc, out.currentPage, entry, shown, CTextProc::kPgNumTimeDateUnits);
+            for (int k = 0; k < n; ++k) {
+                Append(shown[k]);
             }
         } else {
             Append(code);
@@ -615,13 +628,13 @@ void CKDWExport::SetSEROFrame(KDWPage* viewerPage, CPage*, CFrame* frame)
                 continue;
             }
             const int32_t advance = CTextProc::getTextLinkWidth(doc, att, code, entry, line->m_pCharSets, i, line);
-            if (entry->isPageNumLink()) {
-                char number[CTextProc::kPageNumberBytes] = {};
-                CTextProc::getPgNumString(doc, currentPage, code, number);
-                for (int k = 0; number[k] != '\0'; ++k) {
-                    SetOneChar(viewerPage, static_cast<uint8_t>(number[k]), att, columnX, at + (k + 1) * att->hanSize,
-                               line->m_nAscent, att->hanSize, advance, frame->m_nCharOrient, lineSpace, descent,
-                               descent2, 0);
+            if (entry->isPageNumTimeDate()) {
+                uint16_t shown[CTextProc::kPgNumTimeDateUnits];
+                const int n =
+                    CTextProc::getPgNumTimeDateText(doc, currentPage, entry, shown, CTextProc::kPgNumTimeDateUnits);
+                for (int k = 0; k < n; ++k) {
+                    SetOneChar(viewerPage, shown[k], att, columnX, at + (k + 1) * att->hanSize, line->m_nAscent,
+                               att->hanSize, advance, frame->m_nCharOrient, lineSpace, descent, descent2, 0);
                 }
                 continue;
             }

@@ -6,6 +6,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
+#include "wordproc/run_around.h"
 #include "wordproc/text_proc.h"
 
 CPage::CPage(CPageArray* array) : m_pPageArray(array)
@@ -25,6 +26,7 @@ CPage::~CPage()
 {
     delete m_pBasicList;
     delete m_pSpecialList;
+    delete m_pRunAroundArray;
 }
 
 void CPage::init()

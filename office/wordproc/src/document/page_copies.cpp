@@ -4,6 +4,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/page.h"
+#include "wordproc/run_around.h"
 #include "wordproc/text_proc.h"
 
 namespace {
@@ -27,6 +28,10 @@ CPage* NewPageLike(const CPage& source)
     page->setModifiedFlag((source.m_flags & 0x10) != 0 ? 1 : 0);
     page->m_nWork2020 = source.m_nWork2020;
     page->m_nWork2024 = source.m_nWork2024;
+    // The copy's objects are placed anew; its list starts empty (made later if refused now).
+    if (source.m_pRunAroundArray != nullptr) {
+        page->m_pRunAroundArray = new CRunAroundArray();
+    }
     return page;
 }
 

@@ -10,6 +10,7 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/run_around.h"
 #include "wordproc/text_engine.h"
 #include "wordproc/text_proc.h"
 
@@ -56,6 +57,31 @@ int ReanchorAboveLine(FennikDoc* doc, CFrame* holder, CLine* line, CFrame* objec
     return 1;
 }
 
+// A paragraph-anchored object moves to its place, and its area in the run-around list moves
+// with it, from the page it stood on to the page its anchor is on now.
+void PlaceWrappingObject(FennikDoc* doc, CPage* page, CFrame* object, const BRect& rect)
+{
+    CPage* before = object->m_pPage;
+    CTextProc::moveAnchorObject(doc, page, object, rect.left, rect.top, 1);
+    if (before != nullptr && before != page && before->m_pRunAroundArray != nullptr) {
+        before->m_pRunAroundArray->remove(object->m_nID);
+    }
+    if (object->wrapType() != 0) {
+        CTextProc::addOneRunAround(page, object);
+    } else if (page->m_pRunAroundArray != nullptr) {
+        page->m_pRunAroundArray->remove(object->m_nID);
+    }
+}
+
+// A frame that leaves the text leaves its page's run-around list: a later frame may be given
+// its id.
+void ForgetRunAround(CFrame* object)
+{
+    if (object->m_pPage != nullptr && object->m_pPage->m_pRunAroundArray != nullptr) {
+        object->m_pPage->m_pRunAroundArray->remove(object->m_nID);
+    }
+}
+
 }  // namespace
 
 void CTextEngine::resetPositionOfAnchorObject()
@@ -78,7 +104,11 @@ void CTextEngine::resetPositionOfAnchorObject()
                 ++movedAway;
                 continue;
             }
-            CTextProc::moveAnchorObject(doc, page, object, rect.left, rect.top, 1);
+            // Where the run-around merge slid it past the objects before it.
+            if (doc->isWordLayout() && !object->m_rcSaved.IsEmpty()) {
+                rect = object->m_rcSaved;
+            }
+            PlaceWrappingObject(doc, page, object, rect);
             continue;
         }
         const int32_t position =
@@ -497,6 +527,7 @@ int CTextProc::pullAnchorFrame(FennikDoc* doc, CCharSetArray* chars, CFrameList*
     for (int i = 0; i < chars->n(); ++i) {
         CFrame* object = FrameOfEntry(doc, chars->getCharSet(i));
         if (object != nullptr) {
+            ForgetRunAround(object);
             doc->frameList.unLink(object);
             frames->insertAtTail(object, -99999);
             any = 1;
@@ -513,6 +544,7 @@ int CTextProc::deleteAnchorLink(FennikDoc* doc, CLine* line, int index, int)
     }
     CFrame* object = FrameOfEntry(doc, c);
     if (object != nullptr) {
+        ForgetRunAround(object);
         doc->frameList.unLink(object);
         object->m_pAnchorLine = nullptr;
     }

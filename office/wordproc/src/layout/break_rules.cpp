@@ -202,9 +202,9 @@ int CTextEngine::getCharNumber(const CLine* other, int32_t, int32_t width, int f
     for (int i = from; i < count; ++i) {
         const CCharSet* c = a->getCharSet(i);
         int32_t w = 0;
-        if (c->isTextLink()) {
+        if (c->isTextLink() && !c->isPageNumTimeDate()) {
             w = CTextProc::getTextLinkWidth(doc, c->attr(), c->code, c, a, i, other);
-        } else if (c->isAnchorLink() || c->isTypesetLink() != 0) {
+        } else if (c->isPageNumTimeDate() || c->isAnchorLink() || c->isTypesetLink() != 0) {
             w = CTextProc::getCharSetWidth(doc, page, c, writesVertically, a, i);
         }
         int32_t end = run + w;

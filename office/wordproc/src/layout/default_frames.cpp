@@ -1,5 +1,7 @@
 // New text boxes and picture frames, and the placeholder frames a new slide gets for its
 // layout, on a slide of 14400 x 10800 twips.
+#include <algorithm>
+
 #include "wordproc/app_config.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -95,11 +97,20 @@ CFrame* PlaceholderPicture(FennikDoc* doc, CPage* page, const Placeholder& p)
     return frame;
 }
 
-void Append(CFrameList& list, CFrame* frame)
+// A layout's frames go into the list together or not at all, so that a refused request
+// never leaves a slide with part of its placeholders; the first frame, or null.
+template <size_t N>
+CFrame* AppendAll(CFrameList& list, CFrame* const (&frames)[N], size_t count)
 {
-    if (frame != nullptr) {
-        list.insertAtTail(frame, kNoOrder);
+    const bool whole = std::all_of(frames, frames + count, [](const CFrame* f) { return f != nullptr; });
+    for (size_t i = 0; i < count; ++i) {
+        if (whole) {
+            list.insertAtTail(frames[i], kNoOrder);
+        } else {
+            delete frames[i];
+        }
     }
+    return whole ? frames[0] : nullptr;
 }
 
 }  // namespace
@@ -110,6 +121,9 @@ CFrame* CTextProc::createTextFrame(FennikDoc* doc, CPage* page, BRect rect, char
         return nullptr;
     }
     auto* frame = new CFrame();
+    if (frame == nullptr) {
+        return nullptr;
+    }
     frame->m_nType = CFrame::kTextBox;
     if (doc->assignFrameId(frame) == 0) {
         delete frame;
@@ -152,6 +166,9 @@ int CTextProc::setDefaultTextFrame(FennikDoc* doc, CFrame* frame, char breakMark
     CLine* line = lines->getFirst();
     if (line == nullptr) {
         line = new CLine();
+        if (line == nullptr) {
+            return 0;
+        }
         lines->insertAtTail(line);
     }
     if (line->m_pCharSets != nullptr && line->getCharNum() > 0) {
@@ -189,6 +206,9 @@ CFrame* CTextProc::createImageFrame(FennikDoc* doc, CPage* page, BRect rect)
     }
     // Picture objects are not built here: a picture frame stands in for one.
     auto* frame = new CFrame();
+    if (frame == nullptr) {
+        return nullptr;
+    }
     frame->m_nType = CFrame::kRect;
     if (doc->assignFrameId(frame) == 0) {
         delete frame;
@@ -209,20 +229,17 @@ CFrame* CTextProc::createDefaultPPTLayoutFrames1(FennikDoc* doc, CPage* page, Tq
     }
     const int32_t t = type == kSlideTitle ? 3361 : 1000;
     const Placeholder title{BRect(1082, t, 13343, t + 2319), 880, 15, 4, -1};
-    CFrame* titleFrame = PlaceholderText(doc, page, title, kCentred, kAlignCentre);
-    if (titleFrame == nullptr) {
-        return nullptr;
-    }
-    Append(doc->frameList, titleFrame);
+    CFrame* made[3] = {PlaceholderText(doc, page, title, kCentred, kAlignCentre)};
+    size_t count = 1;
     int32_t s = 6131;
     if (type == kSlideTitleOnly) {
         const Placeholder middle{BRect(2664, 4500, 11761, 5500), 640, 14, 1, -1};
-        Append(doc->frameList, PlaceholderText(doc, page, middle, 0, kAlignCentre));
+        made[count++] = PlaceholderText(doc, page, middle, 0, kAlignCentre);
         s = 6531;
     }
     const Placeholder subtitle{BRect(2164, s, 12261, s + 2764), 640, 16, 14, -1};
-    Append(doc->frameList, PlaceholderText(doc, page, subtitle, 0, kAlignCentre));
-    return titleFrame;
+    made[count++] = PlaceholderText(doc, page, subtitle, 0, kAlignCentre);
+    return AppendAll(doc->frameList, made, count);
 }
 
 CFrame* CTextProc::createDefaultPPTLayoutFrames2(FennikDoc* doc, CPage* page, TqSlideTemplateType type, char toMaster)
@@ -232,26 +249,23 @@ CFrame* CTextProc::createDefaultPPTLayoutFrames2(FennikDoc* doc, CPage* page, Tq
     }
     CFrameList& list = toMaster != 0 ? doc->masterFrameList : doc->frameList;
     const bool textOnly = type == kSlideTextOnly;
-    CFrame* title = textOnly ? PlaceholderText(doc, page, kTextOnly, 0, kAlignLeft)
-                             : PlaceholderText(doc, page, kTitle, kCentred, kAlignCentre);
-    if (title == nullptr) {
-        return nullptr;
-    }
-    Append(list, title);
+    CFrame* made[3] = {textOnly ? PlaceholderText(doc, page, kTextOnly, 0, kAlignLeft)
+                                : PlaceholderText(doc, page, kTitle, kCentred, kAlignCentre)};
+    size_t count = 1;
     switch (type) {
-        case kSlideTitleAndText: Append(list, PlaceholderText(doc, page, kBody, 0, kAlignLeft)); break;
+        case kSlideTitleAndText: made[count++] = PlaceholderText(doc, page, kBody, 0, kAlignLeft); break;
         case kSlideTitleAndTwoTexts:
-            Append(list, PlaceholderText(doc, page, kLeftBody, 0, kAlignLeft));
-            Append(list, PlaceholderText(doc, page, kRightBody, 0, kAlignLeft));
+            made[count++] = PlaceholderText(doc, page, kLeftBody, 0, kAlignLeft);
+            made[count++] = PlaceholderText(doc, page, kRightBody, 0, kAlignLeft);
             break;
         case kSlideTitleTextAndPicture:
-            Append(list, PlaceholderText(doc, page, kLeftBody, 0, kAlignLeft));
-            Append(list, PlaceholderPicture(doc, page, kRightPicture));
+            made[count++] = PlaceholderText(doc, page, kLeftBody, 0, kAlignLeft);
+            made[count++] = PlaceholderPicture(doc, page, kRightPicture);
             break;
-        case kSlideTitleAndPicture: Append(list, PlaceholderPicture(doc, page, kWidePicture)); break;
+        case kSlideTitleAndPicture: made[count++] = PlaceholderPicture(doc, page, kWidePicture); break;
         default: break;
     }
-    return title;
+    return AppendAll(list, made, count);
 }
 
 int CTextProc::addDefaultImage4Placeholder(CFrame*, TqSlideTemplateType) { return 1; }

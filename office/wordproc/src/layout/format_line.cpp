@@ -274,7 +274,7 @@ int CTextEngine::FormatInBands(int pull)
             bandNumbers.RemoveAll();
             continue;
         }
-        if (MoveToNextBand(m, from) != 0) {
+        if (MoveToNextBand(m, from, pull != 0 && endsLine == 0) != 0) {
             continue;
         }
         int b = BreakAt(m, from);
@@ -290,7 +290,7 @@ int CTextEngine::FormatInBands(int pull)
     }
 }
 
-int CTextEngine::MoveToNextBand(int m, int& from)
+int CTextEngine::MoveToNextBand(int m, int& from, bool mayPull)
 {
     int next = CTextProc::getAvailableBand(bandCount, currentBand + 1, 0);
     if (next < 0 || next >= bandCount) {
@@ -299,7 +299,11 @@ int CTextEngine::MoveToNextBand(int m, int& from)
     // What does not fit goes on in the next band, from the break; a band too narrow for
     // the first word is passed over.
     int b = m > from ? BreakAt(m, from) : from;
-    if (b >= n()) {
+    // A line whose own text ends at this band's edge (its last space hanging over it) goes
+    // on in the next band with the paragraph's next words, as it would had it held them.
+    const bool pullsOn =
+        b == n() && mayPull && !line->isParaEnd() && line->getNext() != nullptr && line->getNext()->getCharNum() > 0;
+    if (b > n() || (b == n() && !pullsOn)) {
         return 0;
     }
     currentBand = next;

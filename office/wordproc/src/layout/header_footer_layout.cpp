@@ -68,7 +68,8 @@ void CTextProc::stretchHeaderFooterText(CFrame* frame)
         return;
     }
     const int32_t bottom = frame->m_rcFrame.bottom;
-    frame->m_rcFrame.bottom = frame->m_rcFrame.top + GrowthLimit(frame);
+    // The frame measures its room inclusively: this bottom gives it exactly the limit.
+    frame->m_rcFrame.bottom = frame->m_rcFrame.top + GrowthLimit(frame) - 1;
     for (CLine* l = frame->getFirstLine(); l != nullptr; l = l->getNextInFrame()) {
         l->setStatus(CLine::kDirty, 1);
     }
@@ -110,8 +111,10 @@ void CTextProc::processHeaderFooterTextOver(FennikDoc* doc, CFrame* frame)
         !frame->getLastLine()->isOverFrame()) {
         return;
     }
+    // Text that fills the limit exactly takes it; refusing it would leave the frame at its
+    // old height with every line over it.
     const int32_t needed = getExpandHeaderFooterHeight(frame);
-    if (needed < 0 || needed >= GrowthLimit(frame)) {
+    if (needed < 0 || needed > GrowthLimit(frame)) {
         return;
     }
     BRect rect = frame->m_rcFrame;

@@ -8,6 +8,7 @@
 #include "wordproc/fennik_doc.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/text_att.h"
 #include "wordproc/text_proc.h"
 
 namespace {
@@ -30,6 +31,12 @@ int Append(uint16_t* out, int at, const BString& text)
         out[at++] = text.at(i).unicode;
     }
     return at;
+}
+
+// The string measure's style of a mark in the attribute, half size when the mark is raised.
+uint16_t NoteMarkStyle(const CTextAtt* att, bool raised)
+{
+    return CTextProc::getStringWidthStyle(att->styleBits) | (raised ? CTextAtt::kSuperscript : 0);
 }
 
 }  // namespace
@@ -72,6 +79,23 @@ int CTextProc::getNoteString(FennikDoc* doc, int n, uint16_t* out, int kind)
     int at = Append(out, 0, option->m_strBefore);
     at = Append(out, at, digits, length);
     return Append(out, at, option->m_strAfter);
+}
+
+int CTextProc::getNoteMarkWidths(FennikDoc* doc, const CCharSet* entry, uint16_t* mark, int32_t* widths)
+{
+    const CTextAtt* att = entry != nullptr ? entry->attr() : nullptr;
+    if (att == nullptr || mark == nullptr || widths == nullptr) {
+        return 0;
+    }
+    const int n = getNoteString(doc, entry->code, mark, entry->isTypesetLink());
+    const uint16_t style = NoteMarkStyle(att, isSuperScriptTypesetLink(doc, entry) != 0);
+    // Unit by unit: a string's width is the sum of its units', so the glyphs placed one at a
+    // time end where the whole mark measured ends.
+    for (int k = 0; k < n; ++k) {
+        const uint16_t unit[] = {mark[k], 0};
+        widths[k] = getStringWidthW(doc, unit, att->engFontId, att->engSize, style, att->engWidthRatio);
+    }
+    return n;
 }
 
 int CCmdEngine::getFootnoteNumOfPage(int n)

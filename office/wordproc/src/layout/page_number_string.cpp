@@ -56,3 +56,25 @@ int FennikDoc::getDrawPageNumString(int n, char* out, int size, int dashes)
     const CPageNumItem* item = pagination.getItemOfCurPage(n);
     return item != nullptr ? item->makeItemString(out, size, getDrawPageNum(n), dashes, dashes) : 0;
 }
+
+int CTextProc::getPgNumTimeDateText(FennikDoc* doc, int page, const CCharSet* entry, uint16_t* out, int room)
+{
+    if (out == nullptr || room < 1) {
+        return 0;
+    }
+    int n = 0;
+    if (doc != nullptr && entry != nullptr && entry->isPageNumLink()) {
+        char number[kPageNumberBytes] = {};
+        getPgNumString(doc, page, entry->code, number);
+        for (; number[n] != '\0' && n < room - 1; ++n) {
+            out[n] = static_cast<uint8_t>(number[n]);
+        }
+    } else if (doc != nullptr && entry != nullptr && entry->isTimeDateLink()) {
+        const BString date = CUtil::getSimpleDateFormat(0, 0);
+        for (; static_cast<uint32_t>(n) < date.length() && n < room - 1; ++n) {
+            out[n] = date.at(static_cast<uint32_t>(n)).unicode;
+        }
+    }
+    out[n] = 0;
+    return n;
+}

@@ -35,3 +35,13 @@ int CRunAroundArray::addRunAround(const CFrame* frame)
     }
     return static_cast<int>(count()) - 1;
 }
+
+bool CRunAroundArray::remove(int32_t id)
+{
+    const int i = find(id);
+    if (i < 0) {
+        return false;
+    }
+    RemoveAt(static_cast<uint32_t>(i));
+    return true;
+}

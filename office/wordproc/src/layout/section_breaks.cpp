@@ -241,6 +241,82 @@ int CLine::insertContinuousSectionBreak(FennikDoc* doc, CSectionInfomation* sect
     return 1;
 }
 
+namespace {
+
+// The first of F's region: the other columns stand before it with its top and bottom.
+CFrame* FirstOfRegion(CFrameList* basics, CFrame* f)
+{
+    CFrame* f0 = f;
+    for (CFrame* g = basics->getPrev(f);
+         g != nullptr && g->m_rcFrame.top == f->m_rcFrame.top && g->m_rcFrame.bottom == f->m_rcFrame.bottom;
+         g = basics->getPrev(g)) {
+        f0 = g;
+    }
+    return f0;
+}
+
+// The height the region before a continuous section keeps: its tallest column, or, over n
+// columns, ceil(S / n) raised to the first line from F0 on whose foot reaches it.
+int32_t RegionHeight(FennikDoc* doc, CFrameList* basics, CFrame* f0, CFrame* f, CLine* prev, bool balance, int n)
+{
+    int32_t tallest = UsedHeight(doc, prev);
+    int32_t sum = tallest;
+    for (CFrame* g = f0; g != f; g = basics->getNext(g)) {
+        if (const CLine* last = g->getLastLine()) {
+            tallest = std::max(tallest, UsedHeight(doc, last));
+            sum += UsedHeight(doc, last);
+        }
+    }
+    if (!balance) {
+        return tallest;
+    }
+    const int32_t target = (sum + n - 1) / n;
+    for (CLine* l = f0->getFirstLine(); l != nullptr; l = l->getNext()) {
+        if (UsedHeight(doc, l) >= target) {
+            return UsedHeight(doc, l);
+        }
+        if (l == prev) {
+            break;
+        }
+    }
+    return target;
+}
+
+// The new region's frames on the page, from `top` to `end`, with the layout's text direction;
+// their widths and gaps are written out. Made before anything changes, so that a short heap
+// leaves the page as it was; null (and `made` holding what was made) on a refusal.
+CFrame* MakeSectionFrames(FennikDoc* doc, CFrameList& made, CPage* page, const CSectionInfomation& section,
+                          uint8_t textDir, int32_t top, int32_t end, int32_t* widths, int32_t* gaps)
+{
+    const int cols = SectionColumns(section);
+    const bool unequal = Unequal(section, cols);
+    const int32_t lm = std::abs(section.left);
+    const int32_t rm = std::abs(section.right);
+    const int32_t equal = (page->m_paper.m_nWidth + section.columnGap * (1 - cols) - rm - lm) / cols;
+    int32_t x = lm;
+    for (int j = 0; j < cols; ++j) {
+        widths[j] = unequal ? section.columnWidths[j] : equal;
+        gaps[j] = j < cols - 1 ? (unequal ? UnequalGap(section, j) : section.columnGap) : 0;
+        CFrame* frame = new CFrame();
+        if (frame == nullptr) {
+            return nullptr;
+        }
+        made.insertAtTail(frame);
+        frame->m_nType = CFrame::kBasic;
+        if (doc->assignFrameId(frame) == 0 || (j == 0 && frame->lineList() == nullptr)) {
+            return nullptr;
+        }
+        frame->m_nTextDir = textDir;
+        frame->m_nPageNum = page->m_nPageNum;
+        frame->m_rcFrame = BRect(x, top, x + widths[j] - 1, end);
+        frame->m_pPage = page;
+        x += widths[j] + gaps[j];
+    }
+    return made.getFirst();
+}
+
+}  // namespace
+
 CFrame* CLine::createNewColumn(CColumn& column, CSectionInfomation* section)
 {
     CLine* prev = getPrev();
@@ -254,66 +330,17 @@ CFrame* CLine::createNewColumn(CColumn& column, CSectionInfomation* section)
     }
     CFrameList* basics = page->m_pBasicList;
     const int32_t end = f->m_rcFrame.bottom;
-    // The other columns of F's region stand before it with its top and bottom.
-    CFrame* f0 = f;
-    for (CFrame* g = basics->getPrev(f);
-         g != nullptr && g->m_rcFrame.top == f->m_rcFrame.top && g->m_rcFrame.bottom == f->m_rcFrame.bottom;
-         g = basics->getPrev(g)) {
-        f0 = g;
-    }
-    int32_t tallest = UsedHeight(doc, prev);
-    int32_t sum = tallest;
-    for (CFrame* g = f0; g != f; g = basics->getNext(g)) {
-        if (const CLine* last = g->getLastLine()) {
-            tallest = std::max(tallest, UsedHeight(doc, last));
-            sum += UsedHeight(doc, last);
-        }
-    }
+    CFrame* f0 = FirstOfRegion(basics, f);
     const int last = region - 1;
     const int n = column.columnCount(last);
-    int32_t height = tallest;
     const bool balance = n > 1 && doc->docType != 15;
-    if (balance) {
-        height = (sum + n - 1) / n;
-        for (CLine* l = f0->getFirstLine(); l != nullptr; l = l->getNext()) {
-            if (UsedHeight(doc, l) >= height) {
-                height = UsedHeight(doc, l);
-                break;
-            }
-            if (l == prev) {
-                break;
-            }
-        }
-    }
-    // The new frames are made before anything changes, so that a short heap leaves the
-    // page as it was.
+    const int32_t height = RegionHeight(doc, basics, f0, f, prev, balance, n);
     const int32_t top = f->m_rcFrame.top + height;
-    const int cols = SectionColumns(*section);
-    const bool unequal = Unequal(*section, cols);
-    const int32_t lm = std::abs(section->left);
-    const int32_t rm = std::abs(section->right);
-    const int32_t equal = (page->m_paper.m_nWidth + section->columnGap * (1 - cols) - rm - lm) / cols;
     CFrameList made;  // deletes the frames if the page does not get them
     int32_t widths[CColumn::kMax] = {};
     int32_t gaps[CColumn::kMax] = {};
-    int32_t x = lm;
-    for (int j = 0; j < cols; ++j) {
-        widths[j] = unequal ? section->columnWidths[j] : equal;
-        gaps[j] = j < cols - 1 ? (unequal ? UnequalGap(*section, j) : section->columnGap) : 0;
-        CFrame* frame = new CFrame();
-        if (frame == nullptr) {
-            return nullptr;
-        }
-        made.insertAtTail(frame);
-        frame->m_nType = CFrame::kBasic;
-        if (doc->assignFrameId(frame) == 0 || (j == 0 && frame->lineList() == nullptr)) {
-            return nullptr;
-        }
-        frame->m_nTextDir = column.m_nTextDir;
-        frame->m_nPageNum = page->m_nPageNum;
-        frame->m_rcFrame = BRect(x, top, x + widths[j] - 1, end);
-        frame->m_pPage = page;
-        x += widths[j] + gaps[j];
+    if (MakeSectionFrames(doc, made, page, *section, column.m_nTextDir, top, end, widths, gaps) == nullptr) {
+        return nullptr;
     }
     column.m_height[last] = height;
     for (CFrame* g = f0; g != nullptr && g->m_rcFrame.top == f0->m_rcFrame.top; g = basics->getNext(g)) {
@@ -332,7 +359,7 @@ CFrame* CLine::createNewColumn(CColumn& column, CSectionInfomation* section)
         column.m_width[region][j] = widths[j];
         column.m_gap[region][j] = gaps[j];
     }
-    column.m_cols[region] = static_cast<uint8_t>(cols);
+    column.m_cols[region] = static_cast<uint8_t>(SectionColumns(*section));
     column.m_height[region] = end - top;
     column.m_rgnGap[region] = 0;
     column.reSetColumnOrder();

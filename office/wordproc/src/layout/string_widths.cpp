@@ -2,6 +2,7 @@
 // strings are drawn and returned in twips.
 #include "fonts/bfont.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/text_att.h"
 #include "wordproc/text_proc.h"
 
 namespace {
@@ -68,4 +69,12 @@ int32_t CTextProc::getStringWidthW(FennikDoc* doc, const uint16_t* text, int, in
     BFont font;
     Prepare(font, PointsOf(size), style);
     return Measure(font, size, false, [&]() -> uint32_t { return *text != 0 ? *text++ : 0; });
+}
+
+uint16_t CTextProc::getStringWidthStyle(uint16_t attributeStyle)
+{
+    uint16_t style = attributeStyle & kHalfSizeStyles;
+    style |= (attributeStyle & CTextAtt::kBold) != 0 ? kBoldStyle : 0;
+    style |= (attributeStyle & CTextAtt::kItalic) != 0 ? kItalicStyle : 0;
+    return style;
 }

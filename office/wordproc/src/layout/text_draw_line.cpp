@@ -1,6 +1,7 @@
 // One laid-out line's characters onto the drawing context: each entry turned into a drawing
 // record, the shared font set only when the record changes it, ASCII words drawn as runs at
 // drift-free pixel positions, tab leaders, page numbers and inline objects.
+#include <algorithm>
 #include <cstring>
 
 #include "ebase/bstring.h"
@@ -175,24 +176,22 @@ int CTextProc::drawCharMakeParam(CDrawUnit& unit, CCharSet* entry, CTextAtt* att
     const uint16_t code = entry->code;
     bool mark = false;
     if (entry->isPageNumTimeDate()) {
-        if (!entry->isPageNumLink()) {
-            // Date entries carry no format of their own in the attribute table yet.
-            return 0;
-        }
-        char number[kPageNumberBytes] = {};
-        getPgNumString(doc, AppStatic().layoutPage, code, number);
-        int n = 0;
-        for (; number[n] != '\0' && n < DRAWCHARINFO::kMaxText; ++n) {
-            record.text[n] = static_cast<uint8_t>(number[n]);
-        }
-        record.text[n] = 0;
-        record.length = n;
+        record.length =
+            getPgNumTimeDateText(doc, AppStatic().layoutPage, entry, record.text, DRAWCHARINFO::kMaxText + 1);
         record.fontId = att->hanFontId;
         record.size = att->hanSize;
         record.widthRatio = att->hanWidthRatio;
-    } else if (entry->getLinkType() == CCharSet::kTypeset || entry->getLinkType() == CCharSet::kBookmark ||
-               entry->getLinkType() == CCharSet::kAnchor) {
-        // Note numbers come with the typeset items' strings; bookmarks and anchors draw nothing.
+    } else if (entry->getLinkType() == CCharSet::kTypeset) {
+        // A note's mark in the Latin font; a raised one at half size, lifted as superscript.
+        if (isSuperScriptTypesetLink(doc, entry) != 0) {
+            record.style = static_cast<uint16_t>(record.style | CTextAtt::kSuperscript);
+        }
+        uint16_t note[kNoteStringUnits];
+        record.length = getNoteString(doc, entry->code, note, entry->isTypesetLink());
+        std::copy(note, note + record.length, record.text);
+        record.text[record.length] = 0;
+    } else if (entry->getLinkType() == CCharSet::kBookmark || entry->getLinkType() == CCharSet::kAnchor) {
+        // Bookmarks show nothing; anchored objects draw themselves.
         return 0;
     } else {
         if (entry->getLinkType() == CCharSet::kField) {
@@ -269,10 +268,10 @@ int CTextProc::drawGaroCharSetPgNumTimeDate(TqDC* dc, CDrawUnit& unit, int x, in
     }
     const DRAWCHARINFO& r = g_BwpnewDrawCharInfo;
     char bytes[DRAWCHARINFO::kMaxText + 1] = {};
-    for (int i = 0; i < r.length; ++i) {
+    for (int i = 0; i < r.length && r.text[i] < 256; ++i) {
         bytes[i] = static_cast<char>(r.text[i]);
     }
-    return getStringWidth(theDOvizDoc, bytes, r.fontId, r.size, r.style, r.widthRatio, 1);
+    return getStringWidth(theDOvizDoc, bytes, r.fontId, r.size, getStringWidthStyle(r.style), r.widthRatio, 1);
 }
 
 int CTextProc::getCharCountOfEngWord(CCharSetArray* entries, int first, int end, BArray<uint16_t>* display)

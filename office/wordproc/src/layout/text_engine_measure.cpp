@@ -142,7 +142,8 @@ int CTextEngine::setArrangeValueOfLine(int from)
             } else {
                 height = code < 256 ? att->engSize : wide;
             }
-            width = CTextProc::getTextLinkWidth(doc, att, code, c, chars, i, line);
+            width = c->isPageNumTimeDate() ? CTextProc::getTextLinkWidthOfPgNumTimeDate(doc, page, att, c)
+                                           : CTextProc::getTextLinkWidth(doc, att, code, c, chars, i, line);
             if (code >= 0x202A && code <= 0x202E) {
                 width = 0;
             } else if (code >= 0x200C && code <= 0x200F) {
@@ -390,11 +391,13 @@ int CTextEngine::getTopPositionOfLine()
     }
     const int32_t topBefore = lineTop;
     for (;;) {
-        BRect rect;
-        setLineRect(rect);
+        // The spacing below is the line's own: its heights go in before its rectangle.
         line->m_nAscent = ascent;
         line->m_nDescent = descent;
-        if (runAroundState == 0 || writesVertically != 0) {
+        BRect rect;
+        setLineRect(rect);
+        // A line no object reaches keeps its whole width.
+        if (runAroundState == 0 || runAroundState == kRunAroundPageOwn || writesVertically != 0) {
             bandCount = CTextProc::makeDefaultBand(rect.left - frameRect.left, rect.right - frameRect.left);
         } else {
             bandCount = CTextProc::makeRearrangeBand(doc, page, frame, line, rect, 0);

@@ -1,5 +1,6 @@
 // Character widths, line spacing, line start and width, and free bands.
 #include <cmath>
+#include <numeric>
 
 #include "fonts/bfont.h"
 #include "model/script_vietnamese.h"
@@ -7,6 +8,7 @@
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
+#include "wordproc/page.h"
 #include "wordproc/text_proc.h"
 
 namespace {
@@ -137,11 +139,31 @@ int32_t CTextProc::getTextLinkWidth(FennikDoc* doc, const CTextAtt* att, uint16_
     return GlyphWidth(doc, att, code);
 }
 
-int32_t CTextProc::getCharSetWidth(FennikDoc* doc, CPage*, const CCharSet* entry, int vertical,
+int32_t CTextProc::getTextLinkWidthOfPgNumTimeDate(FennikDoc* doc, CPage* page, const CTextAtt* att,
+                                                   const CCharSet* entry)
+{
+    if (doc == nullptr || att == nullptr || entry == nullptr) {
+        return 0;
+    }
+    uint16_t units[kPgNumTimeDateUnits];
+    const int n = getPgNumTimeDateText(doc, page != nullptr ? page->m_nPageNum : AppStatic().layoutPage, entry, units,
+                                       kPgNumTimeDateUnits);
+    char text[kPgNumTimeDateUnits] = {};
+    for (int k = 0; k < n && units[k] < 256; ++k) {
+        text[k] = static_cast<char>(units[k]);
+    }
+    return getStringWidth(doc, text, att->hanFontId, att->hanSize, getStringWidthStyle(att->styleBits),
+                          att->hanWidthRatio, 0);
+}
+
+int32_t CTextProc::getCharSetWidth(FennikDoc* doc, CPage* page, const CCharSet* entry, int vertical,
                                    const CCharSetArray* entries, int index)
 {
     if (doc == nullptr || entry == nullptr) {
         return 0;
+    }
+    if (entry->isPageNumTimeDate()) {
+        return getTextLinkWidthOfPgNumTimeDate(doc, page, entry->attr(), entry);
     }
     if (entry->isTextLink()) {
         return getTextLinkWidth(doc, entry->attr(), entry->code, entry, entries, index, nullptr);
@@ -152,16 +174,12 @@ int32_t CTextProc::getCharSetWidth(FennikDoc* doc, CPage*, const CCharSet* entry
             return vertical != 0 ? frame->height() : frame->width();
         }
     }
-    // A note's mark is as wide as its text in the entry's attribute.
     if (const int kind = entry->isTypesetLink();
         kind == kFootnoteRef || kind == kFootnoteNumber || kind == kEndnoteRef || kind == kEndnoteNumber) {
         uint16_t mark[kNoteStringUnits];
-        const int n = getNoteString(doc, entry->code, mark, kind);
-        int32_t width = 0;
-        for (int i = 0; i < n; ++i) {
-            width += getTextLinkWidth(doc, entry->attr(), mark[i], nullptr, nullptr, 0, nullptr);
-        }
-        return width;
+        int32_t widths[kNoteStringUnits];
+        const int n = getNoteMarkWidths(doc, entry, mark, widths);
+        return std::accumulate(widths, widths + n, int32_t{0});
     }
     return 0;
 }
