@@ -15,6 +15,7 @@
 #include "yx/sync/sync_map_additional_data.h"
 #include "yx/sync/sync_map_file_format.h"
 #include "yx/sync/sync_map_item.h"
+#include "yx/sync/sync_map_item_iterator.h"
 #include "yx/sync/sync_service_info.h"
 
 namespace {
@@ -485,6 +486,7 @@ YxResult YxSyncMapItemManager::itemAdded(YxSyncMapItem* item)
 {
     if (YxLogger* log = managerLog())
         log->trace("Adding new sync map item (%#x)", item->syncId());
+    ++generation_;
     if (fullRewriteMode_) {
         if (!lru_.isFull()) {
             const YxResult cachedResult = lru_.moveItemToHead(item, 0, 0);
@@ -562,6 +564,7 @@ YxResult YxSyncMapItemManager::itemModified(YxSyncMapItem* item)
 {
     if (YxLogger* log = managerLog())
         log->trace("Modifying sync map item (%#x)", item->syncId());
+    ++generation_;
     Located old;
     YxResult result = locate(item, &old);
     if (result != yx::kOk)
@@ -659,6 +662,7 @@ YxResult YxSyncMapItemManager::itemRemoved(YxSyncMapItem* item)
 {
     if (YxLogger* log = managerLog())
         log->trace("Removing sync map item (%#x)", item->syncId());
+    ++generation_;
     uint32_t dropped = 0;
     YxResult result = additionalData_->itemDeleted(static_cast<uint32_t>(item->syncId()), &dropped);
     if (result != yx::kOk)
@@ -668,8 +672,10 @@ YxResult YxSyncMapItemManager::itemRemoved(YxSyncMapItem* item)
     if (YxLogger* log = managerLog())
         log->trace("Item %#x dropped from deleted items LRU", dropped);
     // Only a map whose every record is in memory may be rewritten from memory.
+    // A walk reads the file as it is: the switch waits for the next removal after it.
     const bool allCached = lru_.count() == recordCount_;
-    if (fullRewriteOption_ && !fullRewriteMode_ && allCached && recordCount_ - 1 <= lru_.capacity() / 2) {
+    if (fullRewriteOption_ && !fullRewriteMode_ && allCached && openIterators_ == 0 &&
+        recordCount_ - 1 <= lru_.capacity() / 2) {
         if (YxLogger* log = managerLog())
             log->info("Switching to full sync map rewrite updates mode");
         ItemCache::Entry* entry = lru_.findBySyncId(dropped);
@@ -937,7 +943,9 @@ YxResult YxSyncMapItemManager::fullRewrite(bool eraseOldState)
 
 bool YxSyncMapItemManager::compactionNeeded() const
 {
-    return !fullRewriteMode_ && uint64_t{wastedBytes_} * 100 > uint64_t{wastedThreshold_} * fileSize_;
+    // A compaction moves records under an open walk: it waits until the last walk is released.
+    return !fullRewriteMode_ && openIterators_ == 0 &&
+           uint64_t{wastedBytes_} * 100 > uint64_t{wastedThreshold_} * fileSize_;
 }
 
 YxResult YxSyncMapItemManager::compact()
@@ -1080,6 +1088,47 @@ YxResult YxSyncMapItemManager::refeedIndexes()
 
 YxResult YxSyncMapItemManager::afterChange() { return compactionNeeded() ? compact() : refeedIndexes(); }
 
+YxResult YxSyncMapItemManager::getItemData(YxSyncMapItem* item, YxSyncItemIdentifier** nativeId, uint32_t* recordSize,
+                                           uint32_t* position)
+{
+    *nativeId = nullptr;
+    Located found;
+    const YxResult located = locate(item, &found);
+    if (located != yx::kOk)
+        return located;
+    if (!found.entry)
+        return yx::kFailed;
+    *nativeId = found.entry->nativeId;
+    if (*nativeId)
+        (*nativeId)->addRef();
+    *recordSize = found.size;
+    *position = found.position;
+    return yx::kOk;
+}
+
+// ---- walks ---------------------------------------------------------------------------
+
+YxSyncMapItemIterator* YxSyncMapItemManager::iterateItems()
+{
+    ++openIterators_;
+    auto* iterator = new YxSyncMapItemIterator(this);
+    if (!iterator)
+        --openIterators_;
+    return iterator;
+}
+
+YxResult YxSyncMapItemManager::iteratorReleased()
+{
+    if (openIterators_ == 0) {
+        if (YxLogger* log = managerLog())
+            log->error("iteratorReleased called while no iterators were allocated");
+        return yx::kFailed;
+    }
+    if (--openIterators_ > 0)
+        return yx::kOk;
+    return compactionNeeded() ? compact() : yx::kOk;
+}
+
 // ---- memory references and erasing -----------------------------------------------------
 
 YxResult YxSyncMapItemManager::inMemoryReferencesEstablished(YxSyncMapItem* item)
@@ -1113,6 +1162,7 @@ YxResult YxSyncMapItemManager::clearData(bool recreate)
 {
     if (YxLogger* log = managerLog())
         log->info("Erasing existing sync map and indexes");
+    ++generation_;
     for (YxAbstractFile* file : {map_, compaction_, rewrite_}) {
         file->close();
         file->deleteFile();
