@@ -84,6 +84,61 @@ YxSyncMapItem* pendingEntry(const YxSyncMapItem& item, int32_t parent, YxSyncIte
 
 }  // namespace
 
+// What a change may alter of an item: a change whose write fails puts it back, so the item in
+// memory stays what storage holds and a retry of the change is not taken for nothing to do.
+class YxSyncMap::ItemSnapshot {
+public:
+    explicit ItemSnapshot(YxSyncMapItem* item)
+        : item_(item),
+          parent_(item->parentSyncId()),
+          syncId_(item->syncId()),
+          nativeId_(item->nativeId()),
+          changeKey_(item->changeKey()),
+          local_(item->localChangeCount()),
+          remote_(item->remoteChangeCount()),
+          state_(item->stateFlags()),
+          last_(item->lastEntry())
+    {
+        if (nativeId_)
+            nativeId_->addRef();
+        if (changeKey_)
+            changeKey_->addRef();
+    }
+    ~ItemSnapshot()
+    {
+        if (nativeId_)
+            nativeId_->release();
+        if (changeKey_)
+            changeKey_->release();
+    }
+    ItemSnapshot(const ItemSnapshot&) = delete;
+    ItemSnapshot& operator=(const ItemSnapshot&) = delete;
+
+    bool hadChain() const { return last_ != item_; }
+    void restore() const
+    {
+        item_->dropPendingChangesAfter(last_);
+        item_->setParentSyncId(parent_);
+        item_->setSyncId(syncId_);
+        item_->setNativeId(nativeId_);
+        if (changeKey_)
+            item_->setChangeKey(changeKey_);
+        item_->setCounts(local_, remote_);
+        item_->setStateFlags(state_);
+    }
+
+private:
+    YxSyncMapItem* item_;
+    int32_t parent_;
+    int32_t syncId_;
+    YxSyncItemIdentifier* nativeId_;
+    YxSyncItemChangeKey* changeKey_;
+    uint16_t local_;
+    uint16_t remote_;
+    uint16_t state_;
+    YxSyncMapItem* last_;
+};
+
 YxSyncMap::YxSyncMap(YxSyncHandlerType handlerType, YxSyncServiceInfo* serviceInfo, YxSyncDataStore* dataStore,
                      bool pendingChangeTracking, bool processingPassTracking)
     : handlerType_(handlerType),
@@ -377,14 +432,23 @@ YxResult YxSyncMap::emptyChangeKey(uint16_t dataType, YxSyncItemChangeKey** key)
     return result;
 }
 
-YxResult YxSyncMap::persistChange(YxSyncMapItem* item, bool chainStarted, bool appended)
+YxResult YxSyncMap::persistChange(YxSyncMapItem* item, const ItemSnapshot& before, bool appended)
 {
-    if (appended && chainStarted) {
-        const YxResult held = itemManager_->inMemoryReferencesEstablished(item);
-        if (held != yx::kOk)
-            return held;
-    }
-    return itemManager_->itemModified(item);
+    const bool startsChain = appended && !before.hadChain();
+    YxResult result = startsChain ? itemManager_->inMemoryReferencesEstablished(item) : yx::kOk;
+    const bool held = startsChain && result == yx::kOk;
+    if (result == yx::kOk)
+        result = itemManager_->itemModified(item);
+    if (result != yx::kOk)
+        undoChange(item, before, held);
+    return result;
+}
+
+void YxSyncMap::undoChange(YxSyncMapItem* item, const ItemSnapshot& before, bool heldForChain)
+{
+    before.restore();
+    if (heldForChain)
+        itemManager_->inMemoryReferencesRemoved(item, false);
 }
 
 YxResult YxSyncMap::itemAdded(int32_t parent, int32_t syncId, YxSyncItemIdentifier* nativeId,
@@ -424,21 +488,20 @@ YxResult YxSyncMap::_itemAdded(bool local, int32_t parent, int32_t syncId, YxSyn
         if (YxLogger* log = syncLog())
             log->warning("Warning, calling _itemAdded for an item already in the sync map");
     }
-    const bool chained = item->hasPendingChanges();
+    const ItemSnapshot before(item);
     const bool asPending = local && pendingTracking_;
-    const uint16_t keptLocal = item->localChangeCount(), keptRemote = item->remoteChangeCount();
-    const auto localCount = static_cast<uint16_t>(keptLocal + (local && !isNew ? 1 : 0));
+    if (local && !isNew)
+        item->setCounts(static_cast<uint16_t>(item->localChangeCount() + 1), item->remoteChangeCount());
     if (asPending) {
-        item->setCounts(localCount, keptRemote);
         YxSyncMapItem* entry = pendingEntry(*item, parent, nativeId, changeKey, addedState(queued));
         if (!entry) {
-            item->setCounts(keptLocal, keptRemote);
+            before.restore();
             item->release();
             return yx::kOutOfMemory;
         }
         item->appendPendingChange(entry);
     } else {
-        if (chained)
+        if (before.hadChain())
             if (YxLogger* log = syncLog())
                 log->warning(
                     "WARNING: Processing a sync map item add for something that shouldn't have had local pending "
@@ -447,7 +510,8 @@ YxResult YxSyncMap::_itemAdded(bool local, int32_t parent, int32_t syncId, YxSyn
         item->setNativeId(nativeId);
         if (changeKey)
             item->setChangeKey(changeKey);
-        item->setCounts(localCount, local ? keptRemote : remoteCount);
+        if (!local)
+            item->setCounts(item->localChangeCount(), remoteCount);
         item->setStateFlags(addedState(queued));
         item->setSyncId(syncId);
     }
@@ -456,7 +520,7 @@ YxResult YxSyncMap::_itemAdded(bool local, int32_t parent, int32_t syncId, YxSyn
         if (result == yx::kOk && asPending)
             result = itemManager_->inMemoryReferencesEstablished(item);
     } else {
-        result = persistChange(item, !chained, asPending);
+        result = persistChange(item, before, asPending);
     }
     item->release();
     return result;
@@ -490,26 +554,23 @@ YxResult YxSyncMap::_itemChanged(bool local, int32_t parent, int32_t syncId, YxS
         item->release();
         return yx::kOk;
     }
-    const bool chained = item->hasPendingChanges();
+    const ItemSnapshot before(item);
     bool asPending = false;
-    uint16_t localCount = item->localChangeCount(), remote = item->remoteChangeCount();
     if (noCount) {
-        asPending = chained;
+        asPending = before.hadChain();
     } else if (local) {
-        ++localCount;
+        item->setCounts(static_cast<uint16_t>(item->localChangeCount() + 1), item->remoteChangeCount());
         asPending = pendingTracking_;
     } else {
-        remote = remoteCount;
-        asPending = chained && pendingTracking_;
+        item->setCounts(item->localChangeCount(), remoteCount);
+        asPending = before.hadChain() && pendingTracking_;
     }
-    const uint16_t keptLocal = item->localChangeCount(), keptRemote = item->remoteChangeCount();
-    item->setCounts(localCount, remote);
     if (asPending) {
         YxSyncMapItem* entry =
             pendingEntry(*item, parent, nativeId ? nativeId : latest->nativeId(),
                          changeKey ? changeKey : latest->changeKey(), changedState(latest->stateFlags(), local, force));
         if (!entry) {
-            item->setCounts(keptLocal, keptRemote);
+            before.restore();
             item->release();
             return yx::kOutOfMemory;
         }
@@ -522,7 +583,7 @@ YxResult YxSyncMap::_itemChanged(bool local, int32_t parent, int32_t syncId, YxS
             item->setChangeKey(changeKey);
         item->setStateFlags(changedState(item->stateFlags(), local, force));
     }
-    const YxResult result = persistChange(item, !chained, asPending);
+    const YxResult result = persistChange(item, before, asPending);
     item->release();
     return result;
 }
@@ -566,31 +627,32 @@ YxResult YxSyncMap::removal(bool local, int32_t syncId, uint16_t remoteCount, bo
         item->release();
         return result;
     }
-    const bool chained = item->hasPendingChanges();
-    const uint16_t keptLocal = item->localChangeCount(), keptRemote = item->remoteChangeCount();
+    const ItemSnapshot before(item);
     if (local)
-        item->setCounts(static_cast<uint16_t>(keptLocal + 1), keptRemote);
+        item->setCounts(static_cast<uint16_t>(item->localChangeCount() + 1), item->remoteChangeCount());
     else
-        item->setCounts(keptLocal, remoteCount);
-    const bool asPending = pendingTracking_ && (chained || (local && !(prune && silent)));
+        item->setCounts(item->localChangeCount(), remoteCount);
+    const bool asPending = pendingTracking_ && (before.hadChain() || (local && !(prune && silent)));
     if (asPending) {
         const YxSyncMapItem* latest = item->getLatest();
         YxSyncMapItem* entry = pendingEntry(*item, latest->parentSyncId(), latest->nativeId(), fresh,
                                             removedState(latest->stateFlags(), prune));
         fresh->release();
         if (!entry) {
-            item->setCounts(keptLocal, keptRemote);
+            before.restore();
             item->release();
             return yx::kOutOfMemory;
         }
         item->appendPendingChange(entry);
-        result = persistChange(item, !chained, true);
+        result = persistChange(item, before, true);
     } else {
         item->setChangeKey(fresh);
         fresh->release();
         item->setStateFlags(removedState(item->stateFlags(), prune));
         result = itemManager_->itemRemoved(item);
-        if (result == yx::kOk && prune)
+        if (result != yx::kOk)
+            undoChange(item, before, false);
+        else if (prune)
             result = itemManager_->itemModified(item);
     }
     item->release();

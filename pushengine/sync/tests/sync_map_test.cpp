@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kwd/host/write_faults.h"
+#include "yx/base/dynamic_buffer_stream.h"
 #include "log_lines.h"
 #include "port_fixture.h"
 #include "python_judge.h"
@@ -493,6 +494,74 @@ TEST_F(SyncMap, TheDumpShowsEveryItemAndAResetLeavesFreshFiles)
     remotelyAdd(*map, kFirst, 11, "a");  // the map works on after the reset
     map.reset();
     EXPECT_EQ(open()->hasItem(kFirst), true);
+}
+
+}  // namespace sync_map_tests
+
+namespace sync_map_tests {
+
+// A change whose write fails leaves the item as it was, in memory as on storage; otherwise the
+// caller's retry of the same change would find "nothing to do" and report success for a change
+// that was never stored.
+TEST_F(SyncMap, AFailedWriteLeavesTheItemAsItWasSoARetryIsStored)
+{
+    using Change = YxResult (*)(YxSyncMap&, int32_t);
+    struct Row {
+        const char* name;
+        Change change;
+    } const rows[] = {
+        {"remote change",
+         [](YxSyncMap& m, int32_t id) { return m.itemRemotelyChanged(0, id, nullptr, key("b").get(), 2); }},
+        {"local change",
+         [](YxSyncMap& m, int32_t id) { return m.itemChanged(0, id, nullptr, key("b").get(), false, false); }},
+        {"forced local change",
+         [](YxSyncMap& m, int32_t id) { return m.itemChanged(0, id, nullptr, key("a").get(), true, false); }},
+        {"remote add over the item",
+         [](YxSyncMap& m, int32_t id) {
+             return m.itemRemotelyAdded(4, id, native(900).get(), key("b").get(), 3, 2, false);
+         }},
+        {"local delete", [](YxSyncMap& m, int32_t id) { return m.itemDeleted(id); }},
+        {"remote prune", [](YxSyncMap& m, int32_t id) { return m.itemRemotelyPruned(id, 2); }},
+    };
+    std::vector<std::string> stored;
+    {
+        auto map = open();
+        int32_t syncId = kFirst;
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            remotelyAdd(*map, syncId, 100 + static_cast<uint64_t>(syncId - kFirst), "a");
+            const std::string before = stateOf(*map, syncId);
+            Kwd::Host::WriteFaults::FailAt(1);
+            EXPECT_NE(row.change(*map, syncId), yx::kOk);
+            Kwd::Host::WriteFaults::Reset();
+            EXPECT_EQ(stateOf(*map, syncId), before);
+            EXPECT_EQ(row.change(*map, syncId), yx::kOk);
+            EXPECT_NE(stateOf(*map, syncId), before);
+            stored.push_back(stateOf(*map, syncId));
+            ++syncId;
+        }
+    }
+    auto map = open();
+    for (size_t i = 0; i < stored.size(); ++i)
+        EXPECT_EQ(stateOf(*map, kFirst + static_cast<int32_t>(i)), stored[i]) << rows[i].name;
+}
+
+// In the server role the failed change's chain entry goes too, and the item leaves the
+// explicit cache it entered for the chain.
+TEST_F(SyncMap, AFailedWriteInTheServerRoleLeavesNoChainEntry)
+{
+    auto map = open(kYxSyncServerHandler);
+    remotelyAdd(*map, 0x2000, 1, "a");
+    Kwd::Host::WriteFaults::FailAt(1);
+    EXPECT_NE(map->itemChanged(0, 0x2000, nullptr, key("b").get(), false, false), yx::kOk);
+    Kwd::Host::WriteFaults::Reset();
+    Held<YxSyncMapItem> item(map->getItem(0x2000));
+    EXPECT_FALSE(item->hasPendingChanges());
+    EXPECT_EQ(item->localChangeCount(), 0u);
+    YxDynamicBufferOutputStream dump(256);
+    ASSERT_EQ(map->dumpCaches(&dump, "\n"), yx::kOk);
+    const std::string text(reinterpret_cast<const char*>(dump.getBuffer()), dump.getLength());
+    EXPECT_NE(text.find("cache:\nDumping sync map cache, # items: 0"), std::string::npos) << text;
 }
 
 }  // namespace sync_map_tests

@@ -102,6 +102,8 @@ public:
     uint32_t currentProcessingPass() const { return pass_; }
 
 private:
+    class ItemSnapshot;
+
     static bool idInUse(void* map, uint32_t syncId);
     void recordProcessing(int32_t syncId);
     YxResult emptyChangeKey(uint16_t dataType, YxSyncItemChangeKey** key);
@@ -112,8 +114,9 @@ private:
     YxResult _itemDeleted(bool local, int32_t syncId, uint16_t remoteCount);
     YxResult _itemPruned(bool local, int32_t syncId, uint16_t remoteCount, bool silent);
     YxResult removal(bool local, int32_t syncId, uint16_t remoteCount, bool prune, bool silent);
-    // Stores the item with its new chain entry, or as changed in place.
-    YxResult persistChange(YxSyncMapItem* item, bool chainStarted, bool appended);
+    // Stores the item changed in place or with a new chain entry; a failure puts it back.
+    YxResult persistChange(YxSyncMapItem* item, const ItemSnapshot& before, bool appended);
+    void undoChange(YxSyncMapItem* item, const ItemSnapshot& before, bool heldForChain);
 
     YxSyncHandlerType handlerType_;
     YxSyncServiceInfo* serviceInfo_;
