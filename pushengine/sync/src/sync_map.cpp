@@ -669,14 +669,23 @@ YxResult YxSyncMap::pendingChangeComplete(int32_t syncId, uint16_t localCount, u
     YxResult result = itemManager_->getItem(static_cast<uint32_t>(syncId), &item);
     if (result != yx::kOk)
         return result;
+    // A removal is filed among the tombstones once: a later acknowledgement of an item already
+    // stored as deleted only stores it again, or its id would take a second place on the list.
+    const bool filedAsDeleted = (item->stateFlags() & YxSyncMapItem::kDeleted) != 0;
     result = item->processChangeCompletion(localCount, remoteCount, false);
+    const bool deleted = (item->stateFlags() & YxSyncMapItem::kDeleted) != 0;
     if (result == yx::kOk) {
-        if (!item->hasPendingChanges())
+        if (!item->hasPendingChanges() && filedAsDeleted) {
+            result = itemManager_->inMemoryReferencesRemoved(item, false);
+            if (result == yx::kOk)
+                result = itemManager_->itemModified(item);
+        } else if (!item->hasPendingChanges()) {
             result = itemManager_->inMemoryReferencesRemoved(item, true);
-        else if (item->isDeleted())
+        } else if (deleted && !filedAsDeleted) {
             result = itemManager_->itemRemoved(item);
-        else
+        } else {
             result = itemManager_->itemModified(item);
+        }
     }
     item->release();
     return result;

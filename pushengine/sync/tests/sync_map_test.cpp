@@ -565,3 +565,27 @@ TEST_F(SyncMap, AFailedWriteInTheServerRoleLeavesNoChainEntry)
 }
 
 }  // namespace sync_map_tests
+
+namespace sync_map_tests {
+
+// A removal acknowledged while later changes still wait, then those: the id is filed among the
+// tombstones once, not again at the chain's end (a second place would push another item's
+// tombstone out early).
+TEST_F(SyncMap, AnAcknowledgedRemovalIsFiledAmongTheTombstonesOnce)
+{
+    const int32_t id = 0x2000;
+    {
+        auto map = open(kYxSyncServerHandler);
+        ASSERT_EQ(map->itemAdded(0, id, native(1).get(), key("a").get(), 3), yx::kOk);
+        ASSERT_EQ(map->itemDeleted(id), yx::kOk);
+        ASSERT_EQ(map->itemChanged(0, id, nullptr, key("c").get(), false, false), yx::kOk);
+        EXPECT_EQ(map->pendingChangeComplete(id, 1, 0), yx::kOk);
+        EXPECT_EQ(addData(), "version 2 limit 4097 capacity 256 used 1 ids 8192 count 0 txlimit 0");
+        EXPECT_EQ(map->pendingChangeComplete(id, 2, 0), yx::kOk);
+        EXPECT_EQ(addData(), "version 2 limit 4097 capacity 256 used 1 ids 8192 count 0 txlimit 0");
+    }
+    auto map = open(kYxSyncServerHandler);
+    EXPECT_EQ(stateOf(*map, id), "2 0 7 0 c");
+}
+
+}  // namespace sync_map_tests
