@@ -14,6 +14,7 @@
 #include "yx/sync/sync_map_item_iterator.h"
 #include "yx/sync/sync_map_item_manager.h"
 #include "yx/sync/sync_service_info.h"
+#include "prefixed_path.h"
 
 namespace {
 
@@ -21,14 +22,6 @@ constexpr uint32_t kJournalId = 1;
 constexpr int32_t kLastPredefinedFolder = 256;
 
 YxLogger* syncLog() { return YxLogger::getLogger("Sync"); }
-
-YxString named(const YxString& prefix, const char16_t* name)
-{
-    YxString path;
-    path.assign(prefix);
-    path.append(name, static_cast<int32_t>(std::char_traits<char16_t>::length(name)));
-    return path;
-}
 
 void* asKey(int32_t syncId) { return reinterpret_cast<void*>(static_cast<uintptr_t>(static_cast<uint32_t>(syncId))); }
 
@@ -70,16 +63,17 @@ uint16_t addedState(bool queued)
     return queued ? YxSyncMapItem::kAdded | YxSyncMapItem::kQueued : YxSyncMapItem::kAdded;
 }
 
-// A chain entry: the item as it will be once the peer acknowledges this change.
-YxSyncMapItem* pendingEntry(const YxSyncMapItem& item, int32_t parent, YxSyncItemIdentifier* nativeId,
+// Appends a chain entry: the item as it will be once the peer acknowledges this change.
+YxResult appendPendingEntry(YxSyncMapItem* item, int32_t parent, YxSyncItemIdentifier* nativeId,
                             YxSyncItemChangeKey* changeKey, uint16_t state)
 {
-    auto* entry = new YxSyncMapItem(parent, item.syncId(), nativeId, changeKey, item.dataType());
-    if (entry) {
-        entry->setCounts(item.localChangeCount(), item.remoteChangeCount());
-        entry->setStateFlags(state);
-    }
-    return entry;
+    auto* entry = new YxSyncMapItem(parent, item->syncId(), nativeId, changeKey, item->dataType());
+    if (!entry)
+        return yx::kOutOfMemory;
+    entry->setCounts(item->localChangeCount(), item->remoteChangeCount());
+    entry->setStateFlags(state);
+    item->appendPendingChange(entry);
+    return yx::kOk;
 }
 
 }  // namespace
@@ -168,15 +162,15 @@ YxResult YxSyncMap::initialize(const YxString& pathPrefix, bool fullRewrite, uin
             log->error("Out of memory when allocating memory for %s.", what);
         return yx::kOutOfMemory;
     };
-    journal_ = new YxBinaryFileJournalizer(named(pathPrefix, u"journal.bin"), named(pathPrefix, u"journal_tmp.bin"),
-                                           extraCreateFlag);
+    journal_ = new YxBinaryFileJournalizer(yxPrefixedPath(pathPrefix, u"journal.bin"),
+                                           yxPrefixedPath(pathPrefix, u"journal_tmp.bin"), extraCreateFlag);
     if (!journal_)
         return outOfMemory("YxBinaryFileJournalizer");
     const bool server = handlerType_ == kYxSyncServerHandler;
-    additionalData_ =
-        new YxSyncMapAdditionalDataManager(named(pathPrefix, u"add_data.bin"), named(pathPrefix, u"add_data_tmp.bin"),
-                                           server ? kServerFirstId : kClientFirstId,
-                                           server ? kServerLastId : kClientLastId, kDeletedIdCapacity, extraCreateFlag);
+    additionalData_ = new YxSyncMapAdditionalDataManager(
+        yxPrefixedPath(pathPrefix, u"add_data.bin"), yxPrefixedPath(pathPrefix, u"add_data_tmp.bin"),
+        server ? kServerFirstId : kClientFirstId, server ? kServerLastId : kClientLastId, kDeletedIdCapacity,
+        extraCreateFlag);
     if (!additionalData_)
         return outOfMemory("YxSyncMapAdditionalDataManager");
     // Once ids come round again, one the map still holds is not handed out a second time.
@@ -216,8 +210,7 @@ YxResult YxSyncMap::resetAll(bool persist)
 YxSyncMapItem* YxSyncMap::getItem(int32_t syncId)
 {
     YxSyncMapItem* item = nullptr;
-    if (itemManager_)
-        itemManager_->getItem(static_cast<uint32_t>(syncId), &item);
+    fetch(syncId, &item);
     return item;
 }
 
@@ -421,6 +414,12 @@ bool YxSyncMap::shouldIgnoreLocalUpdateForItem(int32_t syncId) const
 
 // ---- changes ---------------------------------------------------------------------------
 
+YxResult YxSyncMap::fetch(int32_t syncId, YxSyncMapItem** item)
+{
+    *item = nullptr;
+    return itemManager_ ? itemManager_->getItem(static_cast<uint32_t>(syncId), item) : yx::kNotFound;
+}
+
 YxResult YxSyncMap::emptyChangeKey(uint16_t dataType, YxSyncItemChangeKey** key)
 {
     *key = nullptr;
@@ -471,7 +470,7 @@ YxResult YxSyncMap::_itemAdded(bool local, int32_t parent, int32_t syncId, YxSyn
         return yx::kNotFound;
     recordProcessing(syncId);
     YxSyncMapItem* item = nullptr;
-    YxResult result = itemManager_->getItem(static_cast<uint32_t>(syncId), &item);
+    YxResult result = fetch(syncId, &item);
     if (result != yx::kOk && result != yx::kNotFound)
         return result;
     const bool isNew = item == nullptr;
@@ -493,13 +492,7 @@ YxResult YxSyncMap::_itemAdded(bool local, int32_t parent, int32_t syncId, YxSyn
     if (local && !isNew)
         item->setCounts(static_cast<uint16_t>(item->localChangeCount() + 1), item->remoteChangeCount());
     if (asPending) {
-        YxSyncMapItem* entry = pendingEntry(*item, parent, nativeId, changeKey, addedState(queued));
-        if (!entry) {
-            before.restore();
-            item->release();
-            return yx::kOutOfMemory;
-        }
-        item->appendPendingChange(entry);
+        result = appendPendingEntry(item, parent, nativeId, changeKey, addedState(queued));
     } else {
         if (before.hadChain())
             if (YxLogger* log = syncLog())
@@ -515,7 +508,9 @@ YxResult YxSyncMap::_itemAdded(bool local, int32_t parent, int32_t syncId, YxSyn
         item->setStateFlags(addedState(queued));
         item->setSyncId(syncId);
     }
-    if (isNew) {
+    if (result != yx::kOk) {
+        before.restore();
+    } else if (isNew) {
         result = itemManager_->itemAdded(item);
         if (result == yx::kOk && asPending)
             result = itemManager_->inMemoryReferencesEstablished(item);
@@ -541,11 +536,9 @@ YxResult YxSyncMap::itemRemotelyChanged(int32_t parent, int32_t syncId, YxSyncIt
 YxResult YxSyncMap::_itemChanged(bool local, int32_t parent, int32_t syncId, YxSyncItemIdentifier* nativeId,
                                  YxSyncItemChangeKey* changeKey, bool force, bool noCount, uint16_t remoteCount)
 {
-    if (!itemManager_)
-        return yx::kNotFound;
     recordProcessing(syncId);
     YxSyncMapItem* item = nullptr;
-    const YxResult found = itemManager_->getItem(static_cast<uint32_t>(syncId), &item);
+    const YxResult found = fetch(syncId, &item);
     if (found != yx::kOk)
         return found;
     const YxSyncMapItem* latest = item->getLatest();
@@ -565,16 +558,11 @@ YxResult YxSyncMap::_itemChanged(bool local, int32_t parent, int32_t syncId, YxS
         item->setCounts(item->localChangeCount(), remoteCount);
         asPending = before.hadChain() && pendingTracking_;
     }
+    YxResult result = yx::kOk;
     if (asPending) {
-        YxSyncMapItem* entry =
-            pendingEntry(*item, parent, nativeId ? nativeId : latest->nativeId(),
-                         changeKey ? changeKey : latest->changeKey(), changedState(latest->stateFlags(), local, force));
-        if (!entry) {
-            before.restore();
-            item->release();
-            return yx::kOutOfMemory;
-        }
-        item->appendPendingChange(entry);
+        result = appendPendingEntry(item, parent, nativeId ? nativeId : latest->nativeId(),
+                                    changeKey ? changeKey : latest->changeKey(),
+                                    changedState(latest->stateFlags(), local, force));
     } else {
         item->setParentSyncId(parent);
         if (nativeId)
@@ -583,7 +571,10 @@ YxResult YxSyncMap::_itemChanged(bool local, int32_t parent, int32_t syncId, YxS
             item->setChangeKey(changeKey);
         item->setStateFlags(changedState(item->stateFlags(), local, force));
     }
-    const YxResult result = persistChange(item, before, asPending);
+    if (result == yx::kOk)
+        result = persistChange(item, before, asPending);
+    else
+        before.restore();
     item->release();
     return result;
 }
@@ -614,11 +605,9 @@ YxResult YxSyncMap::_itemPruned(bool local, int32_t syncId, uint16_t remoteCount
 
 YxResult YxSyncMap::removal(bool local, int32_t syncId, uint16_t remoteCount, bool prune, bool silent)
 {
-    if (!itemManager_)
-        return yx::kNotFound;
     recordProcessing(syncId);
     YxSyncMapItem* item = nullptr;
-    YxResult result = itemManager_->getItem(static_cast<uint32_t>(syncId), &item);
+    YxResult result = fetch(syncId, &item);
     if (result != yx::kOk)
         return result;
     YxSyncItemChangeKey* fresh = nullptr;
@@ -635,16 +624,13 @@ YxResult YxSyncMap::removal(bool local, int32_t syncId, uint16_t remoteCount, bo
     const bool asPending = pendingTracking_ && (before.hadChain() || (local && !(prune && silent)));
     if (asPending) {
         const YxSyncMapItem* latest = item->getLatest();
-        YxSyncMapItem* entry = pendingEntry(*item, latest->parentSyncId(), latest->nativeId(), fresh,
-                                            removedState(latest->stateFlags(), prune));
+        result = appendPendingEntry(item, latest->parentSyncId(), latest->nativeId(), fresh,
+                                    removedState(latest->stateFlags(), prune));
         fresh->release();
-        if (!entry) {
+        if (result == yx::kOk)
+            result = persistChange(item, before, true);
+        else
             before.restore();
-            item->release();
-            return yx::kOutOfMemory;
-        }
-        item->appendPendingChange(entry);
-        result = persistChange(item, before, true);
     } else {
         item->setChangeKey(fresh);
         fresh->release();
@@ -663,10 +649,8 @@ YxResult YxSyncMap::removal(bool local, int32_t syncId, uint16_t remoteCount, bo
 
 YxResult YxSyncMap::pendingChangeComplete(int32_t syncId, uint16_t localCount, uint16_t remoteCount)
 {
-    if (!itemManager_)
-        return yx::kNotFound;
     YxSyncMapItem* item = nullptr;
-    YxResult result = itemManager_->getItem(static_cast<uint32_t>(syncId), &item);
+    YxResult result = fetch(syncId, &item);
     if (result != yx::kOk)
         return result;
     // A removal is filed among the tombstones once: a later acknowledgement of an item already
@@ -693,38 +677,26 @@ YxResult YxSyncMap::pendingChangeComplete(int32_t syncId, uint16_t localCount, u
 
 YxResult YxSyncMap::removePendingChange(int32_t syncId, uint16_t localCount, uint16_t remoteCount)
 {
+    return dropPendingEntries(syncId, false, localCount, remoteCount);
+}
+
+YxResult YxSyncMap::removePendingChanges(int32_t syncId) { return dropPendingEntries(syncId, true, 0, 0); }
+
+YxResult YxSyncMap::dropPendingEntries(int32_t syncId, bool all, uint16_t localCount, uint16_t remoteCount)
+{
     if (!pendingTracking_)
         return yx::kOk;
-    if (!itemManager_)
-        return yx::kNotFound;
     YxSyncMapItem* item = nullptr;
-    YxResult result = itemManager_->getItem(static_cast<uint32_t>(syncId), &item);
+    YxResult result = fetch(syncId, &item);
     if (result != yx::kOk)
         return result;
     const bool chained = item->hasPendingChanges();
-    result = item->processChangeCompletion(localCount, remoteCount, true);
+    result = all ? item->removePendingChanges() : item->processChangeCompletion(localCount, remoteCount, true);
     if (chained && !item->hasPendingChanges()) {
         const YxResult released = itemManager_->inMemoryReferencesRemoved(item, false);
         if (result == yx::kOk)
             result = released;
     }
-    item->release();
-    return result;
-}
-
-YxResult YxSyncMap::removePendingChanges(int32_t syncId)
-{
-    if (!pendingTracking_)
-        return yx::kOk;
-    if (!itemManager_)
-        return yx::kNotFound;
-    YxSyncMapItem* item = nullptr;
-    YxResult result = itemManager_->getItem(static_cast<uint32_t>(syncId), &item);
-    if (result != yx::kOk)
-        return result;
-    result = item->removePendingChanges();
-    if (result == yx::kOk)
-        result = itemManager_->inMemoryReferencesRemoved(item, false);
     item->release();
     return result;
 }

@@ -17,6 +17,7 @@
 #include "yx/sync/sync_map_item.h"
 #include "yx/sync/sync_map_item_iterator.h"
 #include "yx/sync/sync_service_info.h"
+#include "prefixed_path.h"
 
 namespace {
 
@@ -28,14 +29,6 @@ constexpr uint32_t kDeletedSlotFactor = 12;
 constexpr uint32_t kRecordStatusOffset = 4;
 
 YxLogger* managerLog() { return YxLogger::getLogger("sync.itemmanager"); }
-
-YxString named(const YxString& prefix, const char16_t* name)
-{
-    YxString path;
-    path.assign(prefix);
-    path.append(name, static_cast<int32_t>(std::char_traits<char16_t>::length(name)));
-    return path;
-}
 
 const char16_t* mapFileName(YxAbstractFile* file)
 {
@@ -64,13 +57,13 @@ YxSyncMapItemManager::YxSyncMapItemManager(const YxString& pathPrefix, YxBinaryF
                                            YxSyncServiceInfo* serviceInfo, uint32_t wastedThresholdPercent,
                                            uint32_t lruCapacity, bool fullRewrite, bool extraCreateFlag)
     : lru_(lruCapacity),
-      map_(YxAbstractFile::instantiate(named(pathPrefix, u"map.bin"))),
-      compaction_(YxAbstractFile::instantiate(named(pathPrefix, u"map2.bin"))),
-      rewrite_(YxAbstractFile::instantiate(named(pathPrefix, u"maptmp.bin"))),
-      syncIndex_(named(pathPrefix, u"idix.bin"), named(pathPrefix, u"idix2.bin"), extraCreateFlag, kMinimumSlots,
-                 kIndexRing, kDeletedSlotFactor),
-      nativeIndex_(named(pathPrefix, u"nidix.bin"), named(pathPrefix, u"nidix2.bin"), extraCreateFlag, kMinimumSlots,
-                   kIndexRing, kDeletedSlotFactor),
+      map_(YxAbstractFile::instantiate(yxPrefixedPath(pathPrefix, u"map.bin"))),
+      compaction_(YxAbstractFile::instantiate(yxPrefixedPath(pathPrefix, u"map2.bin"))),
+      rewrite_(YxAbstractFile::instantiate(yxPrefixedPath(pathPrefix, u"maptmp.bin"))),
+      syncIndex_(yxPrefixedPath(pathPrefix, u"idix.bin"), yxPrefixedPath(pathPrefix, u"idix2.bin"), extraCreateFlag,
+                 kMinimumSlots, kIndexRing, kDeletedSlotFactor),
+      nativeIndex_(yxPrefixedPath(pathPrefix, u"nidix.bin"), yxPrefixedPath(pathPrefix, u"nidix2.bin"), extraCreateFlag,
+                   kMinimumSlots, kIndexRing, kDeletedSlotFactor),
       journalizer_(journalizer),
       journalId_(journalId),
       additionalData_(additionalData),

@@ -34,25 +34,16 @@ public:
     }
 };
 
-class FolderId : public YxSyncFolderIdentifier {
+class FolderId : public ValueIdentifier<YxSyncFolderIdentifier> {
 public:
-    explicit FolderId(uint64_t v) : value(v) {}
+    using ValueIdentifier::ValueIdentifier;
     uint32_t getHashCode() const override { return static_cast<uint32_t>(value); }
     bool equals(const YxSyncItemIdentifier* other) const override
     {
         return other && other->getDataType() == 1 && static_cast<const FolderId*>(other)->value == value;
     }
     uint16_t getDataType() const override { return 1; }
-    YxResult serialize(YxOutputStream* out) const override { return out->writeLong(static_cast<int64_t>(value)); }
-    YxResult deserialize(YxInputStream* in) override
-    {
-        int64_t v = 0;
-        const YxResult r = in->readLong(&v);
-        value = static_cast<uint64_t>(v);
-        return r;
-    }
     bool isFolderPredefined() const override { return value <= 256; }
-    uint64_t value;
 };
 
 struct PrefixedInfo : MapServiceInfo {
@@ -178,6 +169,27 @@ protected:
                keyOf(item->changeKey());
     }
 
+    // Runs each row on an item of its own, added by the peer with key "a" and remote count 1,
+    // then checks that the map reopened holds what each row left.
+    template <typename Row, size_t N, typename Body>
+    void onItemsOfTheirOwn(const Row (&rows)[N], Body body)
+    {
+        std::vector<std::string> left;
+        {
+            auto map = open();
+            for (size_t i = 0; i < N; ++i) {
+                SCOPED_TRACE(rows[i].name);
+                const int32_t syncId = kFirst + static_cast<int32_t>(i);
+                remotelyAdd(*map, syncId, 100 + i, "a");
+                body(*map, rows[i], syncId);
+                left.push_back(stateOf(*map, syncId));
+            }
+        }
+        auto map = open();
+        for (size_t i = 0; i < N; ++i)
+            EXPECT_EQ(stateOf(*map, kFirst + static_cast<int32_t>(i)), left[i]) << rows[i].name;
+    }
+
     PrefixedInfo info;
     FolderStore store;
 };
@@ -257,31 +269,19 @@ TEST_F(SyncMap, ALatestKeyAndCountChangeNothingAndAForcedLocalChangeCounts)
         {"pruned, forced local change", true, true, 0, "b", true, false, 0, "1 2 3 0 b"},
         {"pruned, remote change", true, false, 0, "b", false, false, 3, "0 3 3 0 b"},
     };
-    std::vector<std::string> expected;
-    {
-        auto map = open();
-        int32_t syncId = kFirst;
-        for (const Row& row : rows) {
-            SCOPED_TRACE(row.name);
-            remotelyAdd(*map, syncId, 100 + static_cast<uint64_t>(syncId - kFirst), "a");
-            if (row.pruneFirst)
-                ASSERT_EQ(map->itemRemotelyPruned(syncId, 2), yx::kOk);
-            const std::string before = stateOf(*map, syncId);
-            Kwd::Host::WriteFaults::Reset();
-            const YxResult result =
-                row.local ? map->itemChanged(row.parent, syncId, nullptr, key(row.key).get(), row.force, row.noCount)
-                          : map->itemRemotelyChanged(row.parent, syncId, nullptr, key(row.key).get(), row.remoteCount);
-            EXPECT_EQ(result, yx::kOk);
-            EXPECT_EQ(stateOf(*map, syncId), row.after);
-            if (before == row.after)
-                EXPECT_EQ(Kwd::Host::WriteFaults::Steps(), 0) << "nothing changed, yet something was written";
-            expected.push_back(row.after);
-            ++syncId;
-        }
-    }
-    auto map = open();
-    for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(stateOf(*map, kFirst + static_cast<int32_t>(i)), expected[i]) << rows[i].name;
+    onItemsOfTheirOwn(rows, [](YxSyncMap& map, const Row& row, int32_t syncId) {
+        if (row.pruneFirst)
+            ASSERT_EQ(map.itemRemotelyPruned(syncId, 2), yx::kOk);
+        const std::string before = stateOf(map, syncId);
+        Kwd::Host::WriteFaults::Reset();
+        const YxResult result =
+            row.local ? map.itemChanged(row.parent, syncId, nullptr, key(row.key).get(), row.force, row.noCount)
+                      : map.itemRemotelyChanged(row.parent, syncId, nullptr, key(row.key).get(), row.remoteCount);
+        EXPECT_EQ(result, yx::kOk);
+        EXPECT_EQ(stateOf(map, syncId), row.after);
+        if (before == row.after)
+            EXPECT_EQ(Kwd::Host::WriteFaults::Steps(), 0) << "nothing changed, yet something was written";
+    });
 }
 
 TEST_F(SyncMap, FolderLookupsGoToTheStoreForSpecialFoldersAndToTheMapForOthers)
@@ -523,27 +523,15 @@ TEST_F(SyncMap, AFailedWriteLeavesTheItemAsItWasSoARetryIsStored)
         {"local delete", [](YxSyncMap& m, int32_t id) { return m.itemDeleted(id); }},
         {"remote prune", [](YxSyncMap& m, int32_t id) { return m.itemRemotelyPruned(id, 2); }},
     };
-    std::vector<std::string> stored;
-    {
-        auto map = open();
-        int32_t syncId = kFirst;
-        for (const Row& row : rows) {
-            SCOPED_TRACE(row.name);
-            remotelyAdd(*map, syncId, 100 + static_cast<uint64_t>(syncId - kFirst), "a");
-            const std::string before = stateOf(*map, syncId);
-            Kwd::Host::WriteFaults::FailAt(1);
-            EXPECT_NE(row.change(*map, syncId), yx::kOk);
-            Kwd::Host::WriteFaults::Reset();
-            EXPECT_EQ(stateOf(*map, syncId), before);
-            EXPECT_EQ(row.change(*map, syncId), yx::kOk);
-            EXPECT_NE(stateOf(*map, syncId), before);
-            stored.push_back(stateOf(*map, syncId));
-            ++syncId;
-        }
-    }
-    auto map = open();
-    for (size_t i = 0; i < stored.size(); ++i)
-        EXPECT_EQ(stateOf(*map, kFirst + static_cast<int32_t>(i)), stored[i]) << rows[i].name;
+    onItemsOfTheirOwn(rows, [](YxSyncMap& map, const Row& row, int32_t syncId) {
+        const std::string before = stateOf(map, syncId);
+        Kwd::Host::WriteFaults::FailAt(1);
+        EXPECT_NE(row.change(map, syncId), yx::kOk);
+        Kwd::Host::WriteFaults::Reset();
+        EXPECT_EQ(stateOf(map, syncId), before);
+        EXPECT_EQ(row.change(map, syncId), yx::kOk);
+        EXPECT_NE(stateOf(map, syncId), before);
+    });
 }
 
 // In the server role the failed change's chain entry goes too, and the item leaves the

@@ -106,6 +106,8 @@ private:
 
     static bool idInUse(void* map, uint32_t syncId);
     void recordProcessing(int32_t syncId);
+    // The item with one reference for the caller; "Not found" before initialize.
+    YxResult fetch(int32_t syncId, YxSyncMapItem** item);
     YxResult emptyChangeKey(uint16_t dataType, YxSyncItemChangeKey** key);
     YxResult _itemAdded(bool local, int32_t parent, int32_t syncId, YxSyncItemIdentifier* nativeId,
                         YxSyncItemChangeKey* changeKey, uint16_t dataType, uint16_t remoteCount, bool queued);
@@ -116,6 +118,8 @@ private:
     YxResult removal(bool local, int32_t syncId, uint16_t remoteCount, bool prune, bool silent);
     // Stores the item changed in place or with a new chain entry; a failure puts it back.
     YxResult persistChange(YxSyncMapItem* item, const ItemSnapshot& before, bool appended);
+    // Drops acknowledged entries (all of them, or up to the counts) without applying them.
+    YxResult dropPendingEntries(int32_t syncId, bool all, uint16_t localCount, uint16_t remoteCount);
     void undoChange(YxSyncMapItem* item, const ItemSnapshot& before, bool heldForChain);
 
     YxSyncHandlerType handlerType_;
