@@ -11,15 +11,11 @@
 
 namespace yx::test {
 
-class MapNativeId : public YxSyncItemIdentifier {
+// An identifier of one 64-bit number, stored as a long.
+template <typename Base>
+class ValueIdentifier : public Base {
 public:
-    explicit MapNativeId(uint64_t v) : value(v) {}
-    uint32_t getHashCode() const override { return static_cast<uint32_t>(value ^ (value >> 32)); }
-    bool equals(const YxSyncItemIdentifier* other) const override
-    {
-        return other && static_cast<const MapNativeId*>(other)->value == value;
-    }
-    uint16_t getDataType() const override { return 3; }
+    explicit ValueIdentifier(uint64_t v) : value(v) {}
     YxResult serialize(YxOutputStream* out) const override { return out->writeLong(static_cast<int64_t>(value)); }
     YxResult deserialize(YxInputStream* in) override
     {
@@ -29,6 +25,17 @@ public:
         return r;
     }
     uint64_t value;
+};
+
+class MapNativeId : public ValueIdentifier<YxSyncItemIdentifier> {
+public:
+    using ValueIdentifier::ValueIdentifier;
+    uint32_t getHashCode() const override { return static_cast<uint32_t>(value ^ (value >> 32)); }
+    bool equals(const YxSyncItemIdentifier* other) const override
+    {
+        return other && static_cast<const MapNativeId*>(other)->value == value;
+    }
+    uint16_t getDataType() const override { return 3; }
 };
 
 class MapChangeKey : public YxSyncItemChangeKey {
