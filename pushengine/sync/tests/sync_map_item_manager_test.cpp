@@ -539,3 +539,39 @@ TEST_F(ItemManager, AReplacementIsOnStorageBeforeItTakesTheMapsName)
 }
 
 }  // namespace
+
+namespace {
+
+// The switches at the service's own scale, 768 cached: a map of 301 records loaded
+// incremental goes to full rewrites on the drop that leaves 300, and the index files go; in
+// full-rewrite mode the 769th item goes back to incremental and builds both indexes.
+TEST_F(ItemManager, AtTheServicesScaleTheModeSwitchesBothWays)
+{
+    {
+        auto o = open(false, 768, 1);
+        for (uint32_t i = 1; i <= 301; ++i)
+            add(*o.manager, 0x80000000u + i, 100 + i, "k");
+    }
+    auto o = open(true, 768, 1);
+    ASSERT_FALSE(o.manager->inFullRewriteMode());
+    removeInTurn(*o.manager, 0x80000001u, 0x80000002u);  // the second removal drops the first
+    EXPECT_EQ(o.manager->recordCount(), 300u);
+    EXPECT_TRUE(o.manager->inFullRewriteMode());
+    EXPECT_FALSE(exists("/Home/idix.bin"));
+    EXPECT_FALSE(exists("/Home/nidix.bin"));
+    EXPECT_EQ(mapLines().front(), "header 2 300 " + std::to_string(13 + 300 * 71) + " 0");
+    for (uint32_t i = 302; i <= 769; ++i)
+        add(*o.manager, 0x80000000u + i, 100 + i, "k");
+    EXPECT_EQ(o.manager->recordCount(), 768u);
+    EXPECT_TRUE(o.manager->inFullRewriteMode());
+    add(*o.manager, 0x80000000u + 770, 100 + 770, "k");  // the 769th
+    EXPECT_FALSE(o.manager->inFullRewriteMode());
+    EXPECT_EQ(indexJudged("/Home/idix.bin", false), "slots=2048 occupied=769 deleted=0");
+    EXPECT_EQ(indexJudged("/Home/nidix.bin", true), "slots=2048 occupied=769 deleted=0");
+    o = {};
+    auto reopened = open(true, 768, 1);
+    for (uint32_t i = 2; i <= 770; i += 17)
+        expectFound(*reopened.manager, 0x80000000u + i, 100 + i, "k");
+}
+
+}  // namespace
