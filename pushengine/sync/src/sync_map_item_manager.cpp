@@ -630,7 +630,8 @@ YxResult YxSyncMapItemManager::itemModified(YxSyncMapItem* item)
     if (nativeChanged)
         if (YxLogger* log = managerLog())
             log->debug("Native identifier of sync item %#x changed. Remapping", item->syncId());
-    // Both caches follow the record and the identifier.
+    // Both caches follow the record and the identifier, which are stored even when an index
+    // could not follow: a cache left at the old place would free that record a second time.
     for (ItemCache* cache : {static_cast<ItemCache*>(&explicitCache_), static_cast<ItemCache*>(&lru_)}) {
         ItemCache::Entry* entry = cache->findBySyncId(static_cast<uint32_t>(item->syncId()));
         if (!entry)
@@ -640,10 +641,11 @@ YxResult YxSyncMapItemManager::itemModified(YxSyncMapItem* item)
             entry->item->release();
             entry->item = item;
         }
+        YxResult filed = cache->moveEntry(entry, at, size);
+        if (filed == yx::kOk && nativeChanged)
+            filed = cache->refileNativeId(entry);
         if (failure == yx::kOk)
-            failure = cache->moveEntry(entry, at, size);
-        if (failure == yx::kOk && nativeChanged)
-            failure = cache->refileNativeId(entry);
+            failure = filed;
     }
     if (!cached(static_cast<uint32_t>(item->syncId())) && failure == yx::kOk)
         failure = lru_.moveItemToHead(item, at, size);
