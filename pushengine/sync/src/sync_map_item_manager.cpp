@@ -649,7 +649,8 @@ YxResult YxSyncMapItemManager::itemModified(YxSyncMapItem* item)
     if (nativeChanged)
         if (YxLogger* log = managerLog())
             log->debug("Native identifier of sync item %#x changed. Remapping", item->syncId());
-    // Both caches follow the record and the identifier.
+    // Both caches follow the record and the identifier, which are stored even when an index
+    // could not follow: a cache left at the old place would free that record a second time.
     for (ItemCache* cache : {static_cast<ItemCache*>(&explicitCache_), static_cast<ItemCache*>(&lru_)}) {
         ItemCache::Entry* entry = cache->findBySyncId(static_cast<uint32_t>(item->syncId()));
         if (!entry)
@@ -659,10 +660,11 @@ YxResult YxSyncMapItemManager::itemModified(YxSyncMapItem* item)
             entry->item->release();
             entry->item = item;
         }
+        YxResult filed = cache->moveEntry(entry, at, size);
+        if (filed == yx::kOk && nativeChanged)
+            filed = cache->refileNativeId(entry);
         if (failure == yx::kOk)
-            failure = cache->moveEntry(entry, at, size);
-        if (failure == yx::kOk && nativeChanged)
-            failure = cache->refileNativeId(entry);
+            failure = filed;
     }
     if (!cached(static_cast<uint32_t>(item->syncId())) && failure == yx::kOk)
         failure = lru_.moveItemToHead(item, at, size);
@@ -956,6 +958,33 @@ YxResult YxSyncMapItemManager::fullRewrite(bool eraseOldState)
     return finishInterruptedReplacement(rewrite_);
 }
 
+// A cache entry's new place, in file order: cache, entry, position.
+YxResult YxSyncMapItemManager::noteMove(YxDynamicArrayBase* moves, ItemCache* cache, ItemCache::Entry* entry,
+                                        uint32_t position)
+{
+    const bool noted =
+        moves->add(cache) && moves->add(entry) && moves->add(reinterpret_cast<void*>(static_cast<uintptr_t>(position)));
+    return noted ? yx::kOk : yx::kOutOfMemory;
+}
+
+// In file order, so that no entry is filed at a place another still holds.
+YxResult YxSyncMapItemManager::applyMoves(const YxDynamicArrayBase& moves)
+{
+    YxResult result = yx::kOk;
+    for (long i = 0; i + 2 < moves.size(); i += 3) {
+        void *cache = nullptr, *entry = nullptr, *position = nullptr;
+        moves.get(i, &cache);
+        moves.get(i + 1, &entry);
+        moves.get(i + 2, &position);
+        auto* moved = static_cast<ItemCache::Entry*>(entry);
+        const YxResult filed = static_cast<ItemCache*>(cache)->moveEntry(
+            moved, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(position)), moved->size);
+        if (result == yx::kOk)
+            result = filed;
+    }
+    return result;
+}
+
 bool YxSyncMapItemManager::compactionNeeded() const
 {
     // A compaction moves records under an open walk: it waits until the last walk is released.
@@ -987,14 +1016,14 @@ YxResult YxSyncMapItemManager::compact()
         result = syncIndex_.prepareForIndexRebuild(recordCount_);
     if (result == yx::kOk)
         result = nativeIndex_.prepareForIndexRebuild(recordCount_);
-    // Every valid record, copied to its new place; the cached ones follow once the new file
-    // is the map, since until then the old positions are the ones on storage.
-    YxDynamicBufferOutputStream moves(64);
     map_->seek(YxSyncMapFileHeader::kSize, YxAbstractFile::kFromStart);
     YxAbstractFileInputStream file(map_, false);
     YxBufferedInputStream in(&file, false, kMapReadBuffer);
     uint32_t at = YxSyncMapFileHeader::kSize;
     uint32_t from = YxSyncMapFileHeader::kSize;
+    // The caches take the new places only once the new map has replaced the old: a failed
+    // compaction leaves them pointing into the map that stays.
+    YxDynamicArrayBase moves;
     while (result == yx::kOk) {
         result = scratch_->read(&in);
         if (result == yx::kEndOfStream) {
@@ -1013,8 +1042,9 @@ YxResult YxSyncMapItemManager::compact()
                 if (item)
                     item->release();
             }
-            if (result == yx::kOk && (explicitCache_.findByPosition(from) || lru_.findByPosition(from)))
-                result = noteMove(&moves, from, at);
+            for (ItemCache* cache : {static_cast<ItemCache*>(&explicitCache_), static_cast<ItemCache*>(&lru_)})
+                if (ItemCache::Entry* entry = cache->findByPosition(from); entry && result == yx::kOk)
+                    result = noteMove(&moves, cache, entry, at);
             at += scratch_->recordSize;
         }
         from += scratch_->recordSize;
@@ -1048,11 +1078,11 @@ YxResult YxSyncMapItemManager::compact()
         outOfStep_ = true;
         return result;
     }
-    result = followMoves(moves);
-    outOfStep_ = result != yx::kOk;
     syncIndex_.removeModificationMarker();
     nativeIndex_.removeModificationMarker();
     refeedSync_ = refeedNative_ = false;
+    result = applyMoves(moves);
+    outOfStep_ = result != yx::kOk;  // a cache left at an old place would write there
     fileSize_ = newSize;
     wastedBytes_ = 0;
     if (!map_->open(0, YxAbstractFile::kRead | YxAbstractFile::kWrite)) {
@@ -1061,25 +1091,6 @@ YxResult YxSyncMapItemManager::compact()
             log->error("Failed to open map file '%lls' after rebuilding it: %s (%d)", mapFileName(map_),
                        getYxErrorString(result).c_str(), map_->getPlatformLastErrorCode());
     }
-    return result;
-}
-
-YxResult YxSyncMapItemManager::noteMove(YxDynamicBufferOutputStream* moves, uint32_t from, uint32_t to)
-{
-    const YxResult result = moves->writeInt(from);
-    return result == yx::kOk ? moves->writeInt(to) : result;
-}
-
-// Moving one entry cannot land on another's old place: every record moves towards the front.
-YxResult YxSyncMapItemManager::followMoves(const YxDynamicBufferOutputStream& moves)
-{
-    YxMemoryBufferInputStream in(moves.getBuffer(), moves.getLength());
-    uint32_t from = 0, to = 0;
-    YxResult result = yx::kOk;
-    while (result == yx::kOk && in.readInt(&from) == yx::kOk && in.readInt(&to) == yx::kOk)
-        for (ItemCache* cache : {static_cast<ItemCache*>(&explicitCache_), static_cast<ItemCache*>(&lru_)})
-            if (ItemCache::Entry* entry = cache->findByPosition(from); entry && result == yx::kOk)
-                result = cache->moveEntry(entry, to, entry->size);
     return result;
 }
 

@@ -3,6 +3,8 @@
 // count, the folder lookups, the server role's chains, identities, passes, the dump and reset,
 // and a failed write that leaves the map as it was.
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -574,6 +576,91 @@ TEST_F(SyncMap, AnAcknowledgedRemovalIsFiledAmongTheTombstonesOnce)
     }
     auto map = open(kYxSyncServerHandler);
     EXPECT_EQ(stateOf(*map, id), "2 0 7 0 c");
+}
+
+}  // namespace sync_map_tests
+
+namespace sync_map_tests {
+
+// The same at every write step of each change. The item manager answers a failed step with a
+// failure even where the change reached storage (an index that could not follow), so the map
+// promises this much: after a failure the item is as it was or as the change leaves it, in
+// memory and after a restart alike once a retry is made, and no id takes two places among the
+// tombstones.
+TEST_F(SyncMap, AFailureAtAnyStepOfAChangeLeavesTheItemBeforeOrAfterIt)
+{
+    using Change = YxResult (*)(YxSyncMap&, int32_t);
+    const std::pair<const char*, Change> changes[] = {
+        {"remote change",
+         [](YxSyncMap& m, int32_t id) { return m.itemRemotelyChanged(0, id, nullptr, key("b").get(), 2); }},
+        {"grown local change",
+         [](YxSyncMap& m, int32_t id) {
+             return m.itemChanged(0, id, nullptr, key(std::string(60, 'g')).get(), false, false);
+         }},
+        {"local delete", [](YxSyncMap& m, int32_t id) { return m.itemDeleted(id); }},
+        {"remote prune", [](YxSyncMap& m, int32_t id) { return m.itemRemotelyPruned(id, 2); }},
+    };
+    // What each change leaves, run clean on a map of its own.
+    std::vector<std::string> afters;
+    {
+        auto clean = open();
+        int32_t syncId = kFirst;
+        for (const auto& change : changes) {
+            remotelyAdd(*clean, syncId, 1, "a");
+            ASSERT_EQ(change.second(*clean, syncId), yx::kOk);
+            afters.push_back(stateOf(*clean, syncId++));
+        }
+    }
+    eraseFiles();
+    std::vector<std::pair<int32_t, std::string>> stored;
+    {
+        auto map = open();
+        int32_t syncId = kFirst;
+        size_t kind = 0;
+        for (const auto& [name, change] : changes) {
+            const std::string before = "0 1 1 0 a";  // as remotelyAdd leaves it
+            const std::string after = afters[kind++];
+            for (long step = 1;; ++step, ++syncId) {
+                SCOPED_TRACE(std::string(name) + ", step " + std::to_string(step));
+                remotelyAdd(*map, syncId, 100 + static_cast<uint64_t>(syncId - kFirst), "a");
+                Kwd::Host::WriteFaults::Reset();
+                Kwd::Host::WriteFaults::FailAt(step);
+                const YxResult result = change(*map, syncId);
+                const bool reached = Kwd::Host::WriteFaults::Steps() >= step;
+                Kwd::Host::WriteFaults::Reset();
+                if (!reached) {
+                    EXPECT_EQ(result, yx::kOk);
+                    EXPECT_EQ(stateOf(*map, syncId), after);
+                    stored.emplace_back(syncId, after);
+                    ++syncId;
+                    break;
+                }
+                EXPECT_NE(result, yx::kOk);
+                // A batch left half applied takes no change until a start has replayed it.
+                if (engineFile("/Home/journal.bin")->exists()) {
+                    map.reset();
+                    map = open();
+                }
+                const std::string left = stateOf(*map, syncId);
+                EXPECT_TRUE(left == before || left == after) << left;
+                if (left == before)
+                    ASSERT_EQ(change(*map, syncId), yx::kOk);
+                EXPECT_EQ(stateOf(*map, syncId), after);
+                stored.emplace_back(syncId, after);
+            }
+        }
+    }
+    const std::string tombstones = addData();
+    auto map = open();
+    for (const auto& [syncId, state] : stored)
+        EXPECT_EQ(stateOf(*map, syncId), state) << std::hex << syncId;
+    std::istringstream fields(tombstones.substr(tombstones.find(" ids ") + 5));
+    std::string ids;
+    fields >> ids;
+    std::set<std::string> distinct;
+    std::istringstream list(ids);
+    for (std::string id; std::getline(list, id, ',');)
+        EXPECT_TRUE(distinct.insert(id).second) << id << " twice in " << ids;
 }
 
 }  // namespace sync_map_tests

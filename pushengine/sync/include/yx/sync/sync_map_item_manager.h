@@ -82,8 +82,8 @@ private:
     YxResult fullRewrite(bool eraseOldState);
     bool compactionNeeded() const;
     YxResult compact();
-    static YxResult noteMove(class YxDynamicBufferOutputStream* moves, uint32_t from, uint32_t to);
-    YxResult followMoves(const class YxDynamicBufferOutputStream& moves);
+    static YxResult noteMove(YxDynamicArrayBase* moves, ItemCache* cache, ItemCache::Entry* entry, uint32_t position);
+    static YxResult applyMoves(const YxDynamicArrayBase& moves);
     YxResult refeedIndexes();
     YxResult afterChange();
     YxResult refuseOverUnappliedJournal() const;
