@@ -34,23 +34,11 @@ YxSyncMapItem* makeItem(uint32_t syncId, uint64_t native, const std::string& key
 
 class ItemManager : public PortTest {
 protected:
-    struct Opened {
-        std::unique_ptr<YxBinaryFileJournalizer> journal;
-        std::unique_ptr<YxSyncMapAdditionalDataManager> data;
-        std::unique_ptr<YxSyncMapItemManager> manager;
-    };
+    using Opened = OpenedMap;
     Opened open(bool fullRewrite, uint32_t capacity, uint32_t deletedCapacity = 256, YxResult expected = yx::kOk)
     {
-        Opened o;
-        o.journal = std::make_unique<YxBinaryFileJournalizer>(YxString(u"/Home/journal.bin"),
-                                                              YxString(u"/Home/journal_tmp.bin"), false);
-        o.data = std::make_unique<YxSyncMapAdditionalDataManager>(YxString(u"/Home/add_data.bin"),
-                                                                  YxString(u"/Home/add_data_tmp.bin"), 0x80000000u,
-                                                                  0xFFFFFFFFu, deletedCapacity, false);
-        EXPECT_EQ(o.data->initialize(), yx::kOk);
-        o.manager = std::make_unique<YxSyncMapItemManager>(YxString(u"/Home/"), o.journal.get(), 1, o.data.get(), &info,
-                                                           20, capacity, fullRewrite, false);
-        EXPECT_EQ(o.manager->initialize(), expected);
+        OpenedMap o = openMap(&info, fullRewrite, capacity, deletedCapacity);
+        EXPECT_EQ(o.result, expected);
         return o;
     }
     static void add(YxSyncMapItemManager& manager, uint32_t syncId, uint64_t native, const std::string& key)
