@@ -281,3 +281,36 @@ TEST_F(ItemManager, RecordsOnlyInTheFileKeepTheMapIncremental)
 }
 
 }  // namespace
+
+namespace {
+
+// The deleted-id list is written before the map: a cut between them leaves an item that is
+// still live on the list. When newer removals push it off, it must stay in the map.
+TEST_F(ItemManager, AnItemStillLiveIsNotDroppedWhenItsIdLeavesTheDeletedList)
+{
+    for (const bool fullRewrite : {false, true}) {
+        SCOPED_TRACE(fullRewrite ? "full rewrite" : "incremental");
+        wipeSyncMapFiles();
+        auto o = open(fullRewrite, 64, 2);
+        for (uint32_t i = 1; i <= 4; ++i)
+            add(*o.manager, 0x80000000u + i, 100 + i, "k");
+        uint32_t dropped = 0;
+        ASSERT_EQ(o.data->itemDeleted(0x80000001u, &dropped), yx::kOk);  // its own change was cut
+        for (uint32_t i = 2; i <= 4; ++i) {
+            YxSyncMapItem* item = nullptr;
+            ASSERT_EQ(o.manager->getItem(0x80000000u + i, &item), yx::kOk);
+            item->setStateFlags(YxSyncMapItem::kDeleted);
+            EXPECT_EQ(o.manager->itemRemoved(item), yx::kOk) << i;
+            item->release();
+        }
+        o = {};
+        auto reopened = open(fullRewrite, 64, 2);
+        expectFound(*reopened.manager, 0x80000001u, 101, "k");
+        YxSyncMapItem* gone = nullptr;
+        EXPECT_EQ(reopened.manager->getItem(0x80000002u, &gone), yx::kNotFound);  // a tombstone pushed off
+        expectFound(*reopened.manager, 0x80000004u, 104, "k");
+        EXPECT_EQ(mapLines().back(), "ok");
+    }
+}
+
+}  // namespace

@@ -3,8 +3,11 @@
 // the journal a cut left) is the model's, every item is found by both keys, and every index
 // slot leads to a record of its key. CI runs YX_SYNCMAP_WORKLOAD_ITEMS adds per mode (1,000);
 // 20,000 is the whole run.
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
@@ -106,9 +109,10 @@ public:
         } else {
             const bool prune = kind == kPrune;
             item.key = newKey();
-            item.flags = prune ? static_cast<uint16_t>((item.flags & ~(YxSyncMapItem::kQueued | YxSyncMapItem::kPruned)) |
-                                                       YxSyncMapItem::kPruned)
-                               : static_cast<uint16_t>(item.flags | YxSyncMapItem::kDeleted);
+            item.flags = prune
+                             ? static_cast<uint16_t>((item.flags & ~(YxSyncMapItem::kQueued | YxSyncMapItem::kPruned)) |
+                                                     YxSyncMapItem::kPruned)
+                             : static_cast<uint16_t>(item.flags | YxSyncMapItem::kDeleted);
             setKey(stored, item.key);
             stored->setStateFlags(item.flags);
             live_[pick] = live_.back();
@@ -142,7 +146,8 @@ private:
         ModelItem item{newNative(), newKey(), YxSyncMapItem::kAdded, random_() % 4 ? 0x80000001u : 0u};
         auto* native = new MapNativeId(item.native);
         auto* key = new MapChangeKey(item.key);
-        auto* stored = new YxSyncMapItem(static_cast<int32_t>(item.folder), static_cast<int32_t>(syncId), native, key, 3);
+        auto* stored =
+            new YxSyncMapItem(static_cast<int32_t>(item.folder), static_cast<int32_t>(syncId), native, key, 3);
         native->release();
         key->release();
         stored->setStateFlags(item.flags);
@@ -253,11 +258,11 @@ protected:
             out[syncId] = judgeLine(syncId, item);
         return out;
     }
-    // Both indexes judged against the records of map.bin: every key reached from its home
-    // slot, every occupied slot holding one of their positions.
-    void expectIndexesLeadToRecords(const std::vector<std::string>& lines)
+    // The index judge's two lines for the records of map.bin: every key must be reached from
+    // its home slot, every occupied slot hold one of their positions.
+    static std::vector<std::string> indexLines(const std::vector<std::string>& lines, std::string bySync,
+                                               std::string byNative)
     {
-        std::string bySync = hostPath("/Home/idix.bin"), byNative = hostPath("/Home/nidix.bin");
         for (const std::string& line : lines) {
             std::istringstream fields(line);
             std::string kind, position, size, syncId, type, lcc, rcc, flags, folder, native;
@@ -267,7 +272,13 @@ protected:
             bySync += " " + syncId + ":" + position;
             byNative += " " + std::to_string(nativeHash(std::stoull(native, nullptr, 16))) + ":" + position;
         }
-        for (const std::string& answer : askPython("sync/tests/judges/idix_judge.py", {bySync, byNative}))
+        return {bySync, byNative};
+    }
+    void expectIndexesLeadToRecords(const std::vector<std::string>& lines)
+    {
+        for (const std::string& answer :
+             askPython("sync/tests/judges/idix_judge.py",
+                       indexLines(lines, hostPath("/Home/idix.bin"), hostPath("/Home/nidix.bin"))))
             EXPECT_EQ(answer.rfind("slots=", 0), 0u) << answer;
     }
     // The reopened map holds the model: Python's reading of the files, the engine's lookups by
@@ -284,6 +295,25 @@ protected:
         EXPECT_EQ(map.manager->inFullRewriteMode(), model.size() <= mode.cached / 2 && mode.fullRewrite);
         if (!map.manager->inFullRewriteMode())
             expectIndexesLeadToRecords(judgedMap());
+    }
+    // The same, answered rather than expected.
+    static bool holds(OpenedMap& map, const Model& model)
+    {
+        for (const auto& [syncId, item] : model) {
+            YxSyncMapItem* stored = nullptr;
+            if (map.manager->getItem(syncId, &stored) != yx::kOk)
+                return false;
+            const bool same = static_cast<MapChangeKey*>(stored->changeKey())->bytes == item.key &&
+                              stored->stateFlags() == item.flags;
+            stored->release();
+            if (!same || map.manager->getItem(MapNativeId(item.native), &stored) != yx::kOk)
+                return false;
+            const bool found = static_cast<uint32_t>(stored->syncId()) == syncId;
+            stored->release();
+            if (!found)
+                return false;
+        }
+        return true;
     }
     static void expectFound(OpenedMap& map, const Model& model)
     {
@@ -322,6 +352,123 @@ TEST_F(SyncMapWorkloads, TheMapReadBackIsTheModelInBothModes)
         if (HasFailure())
             return;
     }
+}
+
+// Cut at every write step of changes of each kind (and of those that move a record, drop a
+// tombstone or compact the file) partway through a workload: Python's replay of the journal
+// left over map.bin gives the map before or after the change, and the engine opens the same.
+// CI sweeps three changes that free space (a drop, a compaction); YX_SYNCMAP_FULL_SWEEPS=1 nine.
+TEST_F(SyncMapWorkloads, ACutChangeIsReplayedFromItsJournalOrNotAtAll)
+{
+    static const bool whole = std::getenv("YX_SYNCMAP_FULL_SWEEPS") != nullptr;
+    const Mode mode{false, 64, 16};  // lookups reach the file; tombstones drop early
+    wipe();
+    Workload workload(931, 200, mode.tombstones);
+    std::set<std::string> swept;
+    // What each cut left, kept for the judges, which then read every cut in one run.
+    struct Cut {
+        std::string label;
+        long step;
+        size_t models;  // its map before the change; after it at models + 1
+        bool engineSawAfter;
+    };
+    std::vector<Cut> cuts;
+    std::vector<std::map<uint32_t, std::string>> models;
+    char folderTemplate[] = "/tmp/yx_map_cuts_XXXXXX";
+    const std::string kept = mkdtemp(folderTemplate);
+    const auto keep = [&](size_t cut, const char* file) {
+        if (engineFile(file)->exists())
+            std::ofstream(kept + "/" + std::to_string(cut) + std::string(file).substr(6), std::ios::binary)
+                << hostBytes(file);
+        return kept + "/" + std::to_string(cut) + std::string(file).substr(6);
+    };
+    const size_t kinds = whole ? 9 : 3;
+    OpenedMap map = openMap(&info, mode.fullRewrite, mode.cached, mode.tombstones);
+    for (uint32_t change = 0; !workload.done() && swept.size() < kinds; ++change) {
+        const Files saved = change >= 60 ? files() : Files{};
+        const Workload before = workload;
+        const uint32_t size = map.manager->fileSize(), count = map.manager->recordCount();
+        ASSERT_EQ(workload.step(map), yx::kOk) << change;
+        std::string label = std::to_string(before.nextKind());
+        if (map.manager->fileSize() < size)
+            label += " compacted";
+        else if (map.manager->fileSize() > size && before.nextKind() != Workload::kAdd)
+            label += " moved";
+        if (map.manager->recordCount() < count)
+            label += " dropped";
+        // CI sweeps the changes that free space; the whole run every kind.
+        const bool crossing = label.find_first_of("cd") != std::string::npos;
+        if (change < 60 || (!whole && !crossing) || !swept.insert(label).second)
+            continue;
+        map = {};
+        const Files after = files();
+        models.push_back(expected(before.model()));
+        models.push_back(expected(workload.model()));
+        for (long step = 1;; ++step) {
+            restore(saved);
+            Workload copy = before;
+            if (!cutAt(step, [&] {
+                    OpenedMap cut = openMap(&info, mode.fullRewrite, mode.cached, mode.tombstones);
+                    return cut.result == yx::kOk && copy.step(cut) == yx::kOk;
+                }))
+                break;
+            const size_t n = cuts.size();
+            for (const char* file : {"/Home/map.bin", "/Home/journal.bin", "/Home/journal_tmp.bin"})
+                keep(n, file);
+            OpenedMap reopened = openMap(&info, mode.fullRewrite, mode.cached, mode.tombstones);
+            ASSERT_EQ(reopened.result, yx::kOk) << label << ", step " << step;
+            const bool sawBefore = holds(reopened, before.model());
+            ASSERT_TRUE(sawBefore || holds(reopened, workload.model())) << label << ", step " << step;
+            keep(n, "/Home/idix.bin");
+            keep(n, "/Home/nidix.bin");
+            cuts.push_back({label, step, models.size() - 2, !sawBefore});
+        }
+        restore(after);
+        map = openMap(&info, mode.fullRewrite, mode.cached, mode.tombstones);
+        ASSERT_EQ(map.result, yx::kOk);
+    }
+    EXPECT_EQ(swept.size(), kinds);
+
+    // Python replays each journal left over its map.bin: the map before or after the change,
+    // the one the engine opened, and the engine's indexes lead to its records.
+    std::vector<std::string> maps, indexes;
+    int journalsLeft = 0;
+    for (size_t n = 0; n < cuts.size(); ++n) {
+        const std::string at = kept + "/" + std::to_string(n);
+        maps.push_back(at + "map.bin " + at + "journal.bin " + at + "journal_tmp.bin");
+        journalsLeft += std::ifstream(at + "journal.bin").good() && !std::ifstream(at + "journal_tmp.bin").good();
+    }
+    {
+        std::ofstream list(kept + "/maps");
+        for (const std::string& line : maps)
+            list << line << "\n";
+    }
+    std::vector<std::vector<std::string>> answers(1);
+    for (const std::string& line : runPython("sync/tests/judges/map_judge.py --batch < '" + kept + "/maps'")) {
+        if (line == "end")
+            answers.emplace_back();
+        else
+            answers.back().push_back(line);
+    }
+    answers.pop_back();
+    ASSERT_EQ(answers.size(), cuts.size());
+    for (size_t n = 0; n < cuts.size(); ++n) {
+        const Cut& cut = cuts[n];
+        const std::vector<std::string>& lines = answers[n];
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "ok") << cut.label << ", step " << cut.step;
+        const auto rebuilt = records(lines);
+        const auto& engine = models[cut.models + cut.engineSawAfter];
+        EXPECT_TRUE(rebuilt == engine) << cut.label << ", step " << cut.step << difference(rebuilt, engine);
+        const std::string at = kept + "/" + std::to_string(n);
+        for (const std::string& line : indexLines(lines, at + "idix.bin", at + "nidix.bin"))
+            indexes.push_back(line);
+    }
+    for (const std::string& answer : askPython("sync/tests/judges/idix_judge.py", indexes))
+        EXPECT_EQ(answer.rfind("slots=", 0), 0u) << answer;
+    EXPECT_GT(journalsLeft, 0);
+    std::filesystem::remove_all(kept);
+    std::printf("%zu kinds of change, %zu cuts, %d journals left\n", swept.size(), cuts.size(), journalsLeft);
 }
 
 }  // namespace map_workloads

@@ -6,7 +6,8 @@ local and remote change counts, status flags (u16), folder sync id, native id le
 change key length (u32), the two byte strings, padding. A valid record holds at least
 31 + both lengths, and a change key of one byte or more.
 
-Usage: map_judge.py PATH [--journal JOURNAL MARKER]. With --journal, a journal left beside
+Usage: map_judge.py PATH [--journal JOURNAL MARKER], or map_judge.py --batch with lines of
+"PATH JOURNAL MARKER" on standard input (each answer ends with a line "end"). With a journal, a journal left beside
 the map (present, its marker gone, its batch whole) is first applied to the map's bytes, as
 the next start would replay it; the map is file 1 of the journal. Prints "header V COUNT SIZE WASTED", then a line per record
 ("valid POS SIZE SYNCID TYPE LCC RCC FLAGS FOLDER NATIVEHEX KEYHEX", "-" for an empty native
@@ -76,6 +77,12 @@ def replayed(data, journal, marker):
 
 
 def main():
+    if sys.argv[1:] == ["--batch"]:
+        for line in sys.stdin:
+            path, journal, marker = line.split()
+            with open(path, "rb") as f:
+                print("\n".join(judge(replayed(f.read(), journal, marker)) + ["end"]))
+        return
     with open(sys.argv[1], "rb") as f:
         data = f.read()
     if len(sys.argv) == 5 and sys.argv[2] == "--journal":
