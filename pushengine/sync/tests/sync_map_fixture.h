@@ -1,12 +1,12 @@
-// What the item manager's tests give it: a native identifier of one 64-bit number (its hash
-// code folds the two halves), a change key of bytes, a service information that makes both
-// again from their stored bytes, and the three objects a sync map opens over /Home.
+// What the item manager's tests share: the identifiers they store (sync_map_ids.h) and the
+// three objects a sync map opens over /Home.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "port_fixture.h"
+#include "sync_map_ids.h"
 #include "yx/base/streams.h"
 #include "yx/sync/binary_file_journalizer.h"
 #include "yx/sync/sync_item_identifier.h"
@@ -15,64 +15,6 @@
 #include "yx/sync/sync_service_info.h"
 
 namespace yx::test {
-
-class MapNativeId : public YxSyncItemIdentifier {
-public:
-    explicit MapNativeId(uint64_t v) : value(v) {}
-    uint32_t getHashCode() const override { return static_cast<uint32_t>(value ^ (value >> 32)); }
-    bool equals(const YxSyncItemIdentifier* other) const override
-    {
-        return other && static_cast<const MapNativeId*>(other)->value == value;
-    }
-    uint16_t getDataType() const override { return 3; }
-    YxResult serialize(YxOutputStream* out) const override { return out->writeLong(static_cast<int64_t>(value)); }
-    YxResult deserialize(YxInputStream* in) override
-    {
-        int64_t v = 0;
-        const YxResult r = in->readLong(&v);
-        value = static_cast<uint64_t>(v);
-        return r;
-    }
-    uint64_t value;
-};
-
-class MapChangeKey : public YxSyncItemChangeKey {
-public:
-    explicit MapChangeKey(std::string b) : bytes(std::move(b)) {}
-    uint32_t getHashCode() const override { return static_cast<uint32_t>(bytes.size()); }
-    bool equals(const YxSyncItemChangeKey* other) const override
-    {
-        return other && static_cast<const MapChangeKey*>(other)->bytes == bytes;
-    }
-    YxResult serialize(YxOutputStream* out) const override
-    {
-        return out->write(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
-    }
-    YxResult deserialize(YxInputStream*) override { return yx::kOk; }
-    std::string bytes;
-};
-
-struct MapServiceInfo : YxSyncServiceInfo {
-    YxResult createPlatformIdFromStream(uint16_t, YxInputStream* in, YxSyncItemIdentifier** out) override
-    {
-        auto* id = new MapNativeId(0);
-        const YxResult read = id->deserialize(in);
-        if (read != yx::kOk) {
-            id->release();
-            return yx::kPersistenceCorrupted;
-        }
-        *out = id;
-        return yx::kOk;
-    }
-    YxResult createPlatformChangeKeyFromBuffer(uint16_t, const unsigned char* bytes, uint32_t length,
-                                               YxSyncItemChangeKey** out) override
-    {
-        *out = new MapChangeKey(std::string(reinterpret_cast<const char*>(bytes), length));
-        return yx::kOk;
-    }
-};
-
-inline uint32_t nativeHash(uint64_t value) { return static_cast<uint32_t>(value ^ (value >> 32)); }
 
 // The journal, additional data and item manager of one map under /Home, opened in that
 // order as a sync map opens them; `result` is the first failure.
