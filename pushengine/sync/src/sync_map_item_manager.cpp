@@ -15,7 +15,9 @@
 #include "yx/sync/sync_map_additional_data.h"
 #include "yx/sync/sync_map_file_format.h"
 #include "yx/sync/sync_map_item.h"
+#include "yx/sync/sync_map_item_iterator.h"
 #include "yx/sync/sync_service_info.h"
+#include "prefixed_path.h"
 
 namespace {
 
@@ -27,14 +29,6 @@ constexpr uint32_t kDeletedSlotFactor = 12;
 constexpr uint32_t kRecordStatusOffset = 4;
 
 YxLogger* managerLog() { return YxLogger::getLogger("sync.itemmanager"); }
-
-YxString named(const YxString& prefix, const char16_t* name)
-{
-    YxString path;
-    path.assign(prefix);
-    path.append(name, static_cast<int32_t>(std::char_traits<char16_t>::length(name)));
-    return path;
-}
 
 const char16_t* mapFileName(YxAbstractFile* file)
 {
@@ -63,13 +57,13 @@ YxSyncMapItemManager::YxSyncMapItemManager(const YxString& pathPrefix, YxBinaryF
                                            YxSyncServiceInfo* serviceInfo, uint32_t wastedThresholdPercent,
                                            uint32_t lruCapacity, bool fullRewrite, bool extraCreateFlag)
     : lru_(lruCapacity),
-      map_(YxAbstractFile::instantiate(named(pathPrefix, u"map.bin"))),
-      compaction_(YxAbstractFile::instantiate(named(pathPrefix, u"map2.bin"))),
-      rewrite_(YxAbstractFile::instantiate(named(pathPrefix, u"maptmp.bin"))),
-      syncIndex_(named(pathPrefix, u"idix.bin"), named(pathPrefix, u"idix2.bin"), extraCreateFlag, kMinimumSlots,
-                 kIndexRing, kDeletedSlotFactor),
-      nativeIndex_(named(pathPrefix, u"nidix.bin"), named(pathPrefix, u"nidix2.bin"), extraCreateFlag, kMinimumSlots,
-                   kIndexRing, kDeletedSlotFactor),
+      map_(YxAbstractFile::instantiate(yxPrefixedPath(pathPrefix, u"map.bin"))),
+      compaction_(YxAbstractFile::instantiate(yxPrefixedPath(pathPrefix, u"map2.bin"))),
+      rewrite_(YxAbstractFile::instantiate(yxPrefixedPath(pathPrefix, u"maptmp.bin"))),
+      syncIndex_(yxPrefixedPath(pathPrefix, u"idix.bin"), yxPrefixedPath(pathPrefix, u"idix2.bin"), extraCreateFlag,
+                 kMinimumSlots, kIndexRing, kDeletedSlotFactor),
+      nativeIndex_(yxPrefixedPath(pathPrefix, u"nidix.bin"), yxPrefixedPath(pathPrefix, u"nidix2.bin"), extraCreateFlag,
+                   kMinimumSlots, kIndexRing, kDeletedSlotFactor),
       journalizer_(journalizer),
       journalId_(journalId),
       additionalData_(additionalData),
@@ -485,6 +479,7 @@ YxResult YxSyncMapItemManager::itemAdded(YxSyncMapItem* item)
 {
     if (YxLogger* log = managerLog())
         log->trace("Adding new sync map item (%#x)", item->syncId());
+    ++generation_;
     if (fullRewriteMode_) {
         if (!lru_.isFull()) {
             const YxResult cachedResult = lru_.moveItemToHead(item, 0, 0);
@@ -562,6 +557,7 @@ YxResult YxSyncMapItemManager::itemModified(YxSyncMapItem* item)
 {
     if (YxLogger* log = managerLog())
         log->trace("Modifying sync map item (%#x)", item->syncId());
+    ++generation_;
     return storeItem(item, nullptr);
 }
 
@@ -670,6 +666,7 @@ YxResult YxSyncMapItemManager::itemRemoved(YxSyncMapItem* item)
 {
     if (YxLogger* log = managerLog())
         log->trace("Removing sync map item (%#x)", item->syncId());
+    ++generation_;
     uint32_t dropped = 0;
     YxResult result = additionalData_->itemDeleted(static_cast<uint32_t>(item->syncId()), &dropped);
     if (result != yx::kOk)
@@ -679,8 +676,10 @@ YxResult YxSyncMapItemManager::itemRemoved(YxSyncMapItem* item)
     if (YxLogger* log = managerLog())
         log->trace("Item %#x dropped from deleted items LRU", dropped);
     // Only a map whose every record is in memory may be rewritten from memory.
+    // A walk reads the file as it is: the switch waits for the next removal after it.
     const bool allCached = lru_.count() == recordCount_;
-    if (fullRewriteOption_ && !fullRewriteMode_ && allCached && recordCount_ - 1 <= lru_.capacity() / 2) {
+    if (fullRewriteOption_ && !fullRewriteMode_ && allCached && openIterators_ == 0 &&
+        recordCount_ - 1 <= lru_.capacity() / 2) {
         if (YxLogger* log = managerLog())
             log->info("Switching to full sync map rewrite updates mode");
         ItemCache::Entry* entry = lru_.findBySyncId(dropped);
@@ -991,7 +990,9 @@ YxResult YxSyncMapItemManager::fullRewrite(bool eraseOldState)
 
 bool YxSyncMapItemManager::compactionNeeded() const
 {
-    return !fullRewriteMode_ && uint64_t{wastedBytes_} * 100 > uint64_t{wastedThreshold_} * fileSize_;
+    // A compaction moves records under an open walk: it waits until the last walk is released.
+    return !fullRewriteMode_ && openIterators_ == 0 &&
+           uint64_t{wastedBytes_} * 100 > uint64_t{wastedThreshold_} * fileSize_;
 }
 
 YxResult YxSyncMapItemManager::compact()
@@ -1134,6 +1135,47 @@ YxResult YxSyncMapItemManager::refeedIndexes()
 
 YxResult YxSyncMapItemManager::afterChange() { return compactionNeeded() ? compact() : refeedIndexes(); }
 
+YxResult YxSyncMapItemManager::getItemData(YxSyncMapItem* item, YxSyncItemIdentifier** nativeId, uint32_t* recordSize,
+                                           uint32_t* position)
+{
+    *nativeId = nullptr;
+    Located found;
+    const YxResult located = locate(item, &found);
+    if (located != yx::kOk)
+        return located;
+    if (!found.entry)
+        return yx::kFailed;
+    *nativeId = found.entry->nativeId;
+    if (*nativeId)
+        (*nativeId)->addRef();
+    *recordSize = found.size;
+    *position = found.position;
+    return yx::kOk;
+}
+
+// ---- walks ---------------------------------------------------------------------------
+
+YxSyncMapItemIterator* YxSyncMapItemManager::iterateItems()
+{
+    ++openIterators_;
+    auto* iterator = new YxSyncMapItemIterator(this);
+    if (!iterator)
+        --openIterators_;
+    return iterator;
+}
+
+YxResult YxSyncMapItemManager::iteratorReleased()
+{
+    if (openIterators_ == 0) {
+        if (YxLogger* log = managerLog())
+            log->error("iteratorReleased called while no iterators were allocated");
+        return yx::kFailed;
+    }
+    if (--openIterators_ > 0)
+        return yx::kOk;
+    return compactionNeeded() ? compact() : yx::kOk;
+}
+
 // ---- memory references and erasing -----------------------------------------------------
 
 YxResult YxSyncMapItemManager::inMemoryReferencesEstablished(YxSyncMapItem* item)
@@ -1167,6 +1209,7 @@ YxResult YxSyncMapItemManager::clearData(bool recreate)
 {
     if (YxLogger* log = managerLog())
         log->info("Erasing existing sync map and indexes");
+    ++generation_;
     for (YxAbstractFile* file : {map_, compaction_, rewrite_}) {
         file->close();
         file->deleteFile();

@@ -13,15 +13,11 @@ namespace yx::test {
 
 inline uint32_t nativeHash(uint64_t value) { return static_cast<uint32_t>(value ^ (value >> 32)); }
 
-class MapNativeId : public YxSyncItemIdentifier {
+// An identifier of one 64-bit number, stored as a long.
+template <typename Base>
+class ValueIdentifier : public Base {
 public:
-    explicit MapNativeId(uint64_t v) : value(v) {}
-    uint32_t getHashCode() const override { return nativeHash(value); }
-    bool equals(const YxSyncItemIdentifier* other) const override
-    {
-        return other && static_cast<const MapNativeId*>(other)->value == value;
-    }
-    uint16_t getDataType() const override { return 3; }
+    explicit ValueIdentifier(uint64_t v) : value(v) {}
     YxResult serialize(YxOutputStream* out) const override { return out->writeLong(static_cast<int64_t>(value)); }
     YxResult deserialize(YxInputStream* in) override
     {
@@ -31,6 +27,17 @@ public:
         return r;
     }
     uint64_t value;
+};
+
+class MapNativeId : public ValueIdentifier<YxSyncItemIdentifier> {
+public:
+    using ValueIdentifier::ValueIdentifier;
+    uint32_t getHashCode() const override { return nativeHash(value); }
+    bool equals(const YxSyncItemIdentifier* other) const override
+    {
+        return other && static_cast<const MapNativeId*>(other)->value == value;
+    }
+    uint16_t getDataType() const override { return 3; }
 };
 
 class MapChangeKey : public YxSyncItemChangeKey {

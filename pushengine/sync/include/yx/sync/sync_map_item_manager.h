@@ -16,6 +16,7 @@ class YxBinaryFileJournalizer;
 class YxInputStream;
 class YxSyncMapAdditionalDataManager;
 class YxSyncMapItem;
+class YxSyncMapItemIterator;
 class YxSyncServiceInfo;
 struct YxSyncMapRecord;
 
@@ -37,18 +38,29 @@ public:
                      uint32_t* position = nullptr);
     YxResult getItem(const YxSyncItemIdentifier& nativeId, YxSyncMapItem** item, uint32_t* recordSize = nullptr,
                      uint32_t* position = nullptr);
+    // What the file holds for an item the map knows: its native identifier as filed (with one
+    // reference for the caller, null for none), its record's size and position.
+    YxResult getItemData(YxSyncMapItem* item, YxSyncItemIdentifier** nativeId, uint32_t* recordSize,
+                         uint32_t* position);
     YxResult inMemoryReferencesEstablished(YxSyncMapItem* item);
     YxResult inMemoryReferencesRemoved(YxSyncMapItem* item, bool persist);
     YxResult clearData(bool recreate);
     YxResult dumpCaches(YxOutputStream* writer, const char* lineEnd) const;
+    // A new walk over every item, which the caller releases; null when memory runs out.
+    YxSyncMapItemIterator* iterateItems();
+    // Called by a walk as it goes: the last one to go lets a deferred compaction run.
+    YxResult iteratorReleased();
     YxResult compareItem(const void* context, uint32_t position, bool* match) override;
 
     bool inFullRewriteMode() const { return fullRewriteMode_; }
     uint32_t recordCount() const { return recordCount_; }
     uint32_t fileSize() const { return fileSize_; }
     uint32_t wastedBytes() const { return wastedBytes_; }
+    uint32_t openIterators() const { return openIterators_; }
 
 private:
+    friend class YxSyncMapItemIterator;
+
     struct Located {
         ItemCache::Entry* entry = nullptr;
         uint32_t position = 0;
@@ -94,6 +106,9 @@ private:
 
     ItemCache explicitCache_;
     ItemLRUCache lru_;
+    uint32_t openIterators_ = 0;
+    // Counts the changes made to the map, so a walk knows when its read-ahead may be stale.
+    uint32_t generation_ = 0;
     YxAbstractFile* map_;
     YxAbstractFile* compaction_;
     YxAbstractFile* rewrite_;
