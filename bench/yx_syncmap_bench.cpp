@@ -138,14 +138,14 @@ bool sqliteRun(const kwdhost::Host& host, const Records& r, Rates* rates)
     if (sqlite3_open(path.c_str(), &db) != SQLITE_OK)
         return false;
     sqlite3_stmt* insert = nullptr;
-    bool ok = exec(db, "PRAGMA synchronous=FULL") &&
-              exec(db,
-                   "CREATE TABLE map(sync_id INTEGER NOT NULL, native_id INTEGER NOT NULL, parent INTEGER, "
-                   "type INTEGER, local_count INTEGER, remote_count INTEGER, flags INTEGER, change_key BLOB)") &&
-              exec(db, "CREATE UNIQUE INDEX by_sync_id ON map(sync_id)") &&
-              exec(db, "CREATE UNIQUE INDEX by_native_id ON map(native_id)") &&
-              sqlite3_prepare_v2(db, "INSERT INTO map VALUES(?, ?, 0, 3, 0, 0, 1, ?)", -1, &insert, nullptr) ==
-                  SQLITE_OK;
+    bool ok =
+        exec(db, "PRAGMA synchronous=FULL") &&
+        exec(db,
+             "CREATE TABLE map(sync_id INTEGER NOT NULL, native_id INTEGER NOT NULL, parent INTEGER, "
+             "type INTEGER, local_count INTEGER, remote_count INTEGER, flags INTEGER, change_key BLOB)") &&
+        exec(db, "CREATE UNIQUE INDEX by_sync_id ON map(sync_id)") &&
+        exec(db, "CREATE UNIQUE INDEX by_native_id ON map(native_id)") &&
+        sqlite3_prepare_v2(db, "INSERT INTO map VALUES(?, ?, 0, 3, 0, 0, 1, ?)", -1, &insert, nullptr) == SQLITE_OK;
     Clock::time_point start = Clock::now();
     for (size_t i = 0; ok && i < r.syncIds.size(); ++i) {
         sqlite3_bind_int64(insert, 1, r.syncIds[i]);
@@ -156,11 +156,11 @@ bool sqliteRun(const kwdhost::Host& host, const Records& r, Rates* rates)
     }
     rates->adds = r.syncIds.size() / seconds(start);
     sqlite3_finalize(insert);
-    ok = ok &&
-         sqliteLookups(db, "SELECT sync_id, change_key, flags FROM map WHERE sync_id = ?", r, false,
-                       &rates->bySyncId) &&
-         sqliteLookups(db, "SELECT sync_id, change_key, flags FROM map WHERE native_id = ?", r, true,
-                       &rates->byNativeId);
+    ok =
+        ok &&
+        sqliteLookups(db, "SELECT sync_id, change_key, flags FROM map WHERE sync_id = ?", r, false, &rates->bySyncId) &&
+        sqliteLookups(db, "SELECT sync_id, change_key, flags FROM map WHERE native_id = ?", r, true,
+                      &rates->byNativeId);
     sqlite3_close(db);
     return ok;
 }

@@ -76,4 +76,26 @@ struct MapServiceInfo : YxSyncServiceInfo {
     }
 };
 
+// A change key stored behind a length byte, so that even the empty key (a removal's) takes a
+// byte in the record, as a content type's keys do.
+class PrefixedKey : public MapChangeKey {
+public:
+    using MapChangeKey::MapChangeKey;
+    YxResult serialize(YxOutputStream* out) const override
+    {
+        const YxResult r = out->writeByte(static_cast<int8_t>(bytes.size()));
+        return r == yx::kOk ? MapChangeKey::serialize(out) : r;
+    }
+};
+
+struct PrefixedKeyInfo : MapServiceInfo {
+    YxResult createPlatformChangeKeyFromBuffer(uint16_t, const unsigned char* bytes, uint32_t length,
+                                               YxSyncItemChangeKey** out) override
+    {
+        const std::string stored = length ? std::string(reinterpret_cast<const char*>(bytes) + 1, length - 1) : "";
+        *out = new PrefixedKey(stored);
+        return yx::kOk;
+    }
+};
+
 }  // namespace yx::test

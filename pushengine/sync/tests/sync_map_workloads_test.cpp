@@ -20,6 +20,7 @@
 #include "port_fixture.h"
 #include "python_judge.h"
 #include "sync_map_fixture.h"
+#include "yx/sync/sync_map.h"
 #include "yx/sync/sync_map_item.h"
 
 using namespace yx::test;
@@ -51,16 +52,140 @@ std::string hex(const std::string& bytes)
     return out;
 }
 
-// The line map_judge.py prints for the item's record, without its position and size.
-std::string judgeLine(uint32_t syncId, const ModelItem& item)
+// The line map_judge.py prints for a record, without its position and size.
+std::string judgeLine(uint32_t syncId, uint16_t localCount, uint16_t remoteCount, uint16_t flags, uint32_t folder,
+                      uint64_t nativeValue, const std::string& key)
 {
     std::string native;
     for (int shift = 56; shift >= 0; shift -= 8)
-        native += static_cast<char>(item.native >> shift);
+        native += static_cast<char>(nativeValue >> shift);
     std::ostringstream line;
-    line << syncId << " 3 0 0 " << item.flags << " " << item.folder << " " << hex(native) << " " << hex(item.key);
+    line << syncId << " 3 " << localCount << " " << remoteCount << " " << flags << " " << folder << " " << hex(native)
+         << " " << hex(key);
     return line.str();
 }
+
+std::string judgeLine(uint32_t syncId, const ModelItem& item)
+{
+    return judgeLine(syncId, 0, 0, item.flags, item.folder, item.native, item.key);
+}
+
+// What a workload's changes go through: the item manager itself, or the sync map over it.
+// Each gets the item's state after the change as the model has it.
+struct Driver {
+    virtual ~Driver() = default;
+    virtual YxResult nextSyncId(uint32_t* syncId) = 0;
+    virtual YxResult add(uint32_t syncId, const ModelItem& item) = 0;
+    virtual YxResult change(uint32_t syncId, const ModelItem& item) = 0;
+    virtual YxResult reassociate(uint32_t syncId, uint64_t oldNative, const ModelItem& item) = 0;
+    virtual YxResult remove(uint32_t syncId, const ModelItem& item, bool prune) = 0;
+};
+
+YxSyncMapItem* newMapItem(uint32_t syncId, const ModelItem& item)
+{
+    auto* native = new MapNativeId(item.native);
+    auto* key = new MapChangeKey(item.key);
+    auto* stored = new YxSyncMapItem(static_cast<int32_t>(item.folder), static_cast<int32_t>(syncId), native, key, 3);
+    native->release();
+    key->release();
+    stored->setStateFlags(item.flags);
+    return stored;
+}
+
+// Changes made on the stored item and handed to the manager as the sync map hands them.
+struct ManagerDriver : Driver {
+    explicit ManagerDriver(OpenedMap& opened) : map(opened) {}
+    YxResult nextSyncId(uint32_t* syncId) override { return map.data->getNextSyncId(syncId); }
+    YxResult add(uint32_t syncId, const ModelItem& item) override
+    {
+        YxSyncMapItem* stored = newMapItem(syncId, item);
+        const YxResult result = map.manager->itemAdded(stored);
+        stored->release();
+        return result;
+    }
+    YxResult change(uint32_t syncId, const ModelItem& item) override
+    {
+        return onStored(syncId, item, [&](YxSyncMapItem* stored) { return map.manager->itemModified(stored); });
+    }
+    YxResult reassociate(uint32_t syncId, uint64_t, const ModelItem& item) override { return change(syncId, item); }
+    // A prune is a removal and then a change, as the sync map makes it.
+    YxResult remove(uint32_t syncId, const ModelItem& item, bool prune) override
+    {
+        return onStored(syncId, item, [&](YxSyncMapItem* stored) {
+            const YxResult removed = map.manager->itemRemoved(stored);
+            return removed == yx::kOk && prune ? map.manager->itemModified(stored) : removed;
+        });
+    }
+    template <typename Store>
+    YxResult onStored(uint32_t syncId, const ModelItem& item, Store store)
+    {
+        YxSyncMapItem* stored = nullptr;
+        YxResult result = map.manager->getItem(syncId, &stored);
+        if (result != yx::kOk)
+            return result;
+        auto* key = new MapChangeKey(item.key);
+        stored->setChangeKey(key);
+        key->release();
+        if (!stored->nativeId() || static_cast<MapNativeId*>(stored->nativeId())->value != item.native) {
+            auto* native = new MapNativeId(item.native);
+            stored->setNativeId(native);
+            native->release();
+        }
+        stored->setStateFlags(item.flags);
+        result = store(stored);
+        stored->release();
+        return result;
+    }
+    OpenedMap& map;
+};
+
+// The same changes made as a content handler makes them, through the sync map. The map keeps
+// references of its own to what it is given: the identifiers live on the heap.
+struct SyncMapDriver : Driver {
+    template <typename T>
+    struct Owned {
+        explicit Owned(T* object) : held(object) {}
+        ~Owned() { held->release(); }
+        Owned(const Owned&) = delete;
+        Owned& operator=(const Owned&) = delete;
+        T* held;
+    };
+    using Native = Owned<MapNativeId>;
+    using Key = Owned<PrefixedKey>;
+
+    explicit SyncMapDriver(YxSyncMap& syncMap) : map(syncMap) {}
+    YxResult nextSyncId(uint32_t* syncId) override
+    {
+        int32_t id = 0;
+        const YxResult result = map.getNextSyncId(&id);
+        *syncId = static_cast<uint32_t>(id);
+        return result;
+    }
+    YxResult add(uint32_t syncId, const ModelItem& item) override
+    {
+        Native native(new MapNativeId(item.native));
+        Key key(new PrefixedKey(item.key));
+        return map.itemAdded(static_cast<int32_t>(item.folder), static_cast<int32_t>(syncId), native.held, key.held, 3);
+    }
+    YxResult change(uint32_t syncId, const ModelItem& item) override
+    {
+        Native native(new MapNativeId(item.native));
+        Key key(new PrefixedKey(item.key));
+        return map.itemChanged(static_cast<int32_t>(item.folder), static_cast<int32_t>(syncId), native.held, key.held,
+                               false, false);
+    }
+    YxResult reassociate(uint32_t, uint64_t oldNative, const ModelItem& item) override
+    {
+        Native old(new MapNativeId(oldNative)), native(new MapNativeId(item.native));
+        return map.reassociateItem(old.held, native.held);
+    }
+    YxResult remove(uint32_t syncId, const ModelItem&, bool prune) override
+    {
+        return prune ? map.itemPruned(static_cast<int32_t>(syncId), false)
+                     : map.itemDeleted(static_cast<int32_t>(syncId));
+    }
+    YxSyncMap& map;
+};
 
 // One seeded run of changes against a model of what the map must hold. Removals keep their
 // record as a tombstone until 256 newer ones push it off the deleted-id list.
@@ -81,53 +206,44 @@ public:
         return kindOf(ahead() % 100);
     }
 
-    // The next change, applied to the model and to the manager.
-    YxResult step(OpenedMap& map)
+    // The next change, applied to the model and through the driver.
+    YxResult step(Driver& driver)
     {
         const Kind kind = kindOf(random_() % 100);
         if (kind == kAdd)
-            return add(map);
+            return add(driver);
         const size_t pick = random_() % live_.size();
         const uint32_t syncId = live_[pick];
         ModelItem& item = model_.at(syncId);
-        YxSyncMapItem* stored = nullptr;
-        YxResult result = map.manager->getItem(syncId, &stored);
-        if (result != yx::kOk)
-            return result;
         if (kind == kChange) {
             item.key = newKey();
             item.flags |= YxSyncMapItem::kChanged;
-            setKey(stored, item.key);
-            stored->setStateFlags(item.flags);
-            result = map.manager->itemModified(stored);
-        } else if (kind == kReassociate) {
-            item.native = newNative();
-            auto* native = new MapNativeId(item.native);
-            stored->setNativeId(native);
-            native->release();
-            result = map.manager->itemModified(stored);
-        } else {
-            const bool prune = kind == kPrune;
-            item.key = newKey();
-            item.flags = prune
-                             ? static_cast<uint16_t>((item.flags & ~(YxSyncMapItem::kQueued | YxSyncMapItem::kPruned)) |
-                                                     YxSyncMapItem::kPruned)
-                             : static_cast<uint16_t>(item.flags | YxSyncMapItem::kDeleted);
-            setKey(stored, item.key);
-            stored->setStateFlags(item.flags);
-            live_[pick] = live_.back();
-            live_.pop_back();
-            tombstones_.push_back(syncId);
-            if (tombstones_.size() > tombstoneCapacity_) {
-                model_.erase(tombstones_.front());
-                tombstones_.pop_front();
-            }
-            result = map.manager->itemRemoved(stored);
-            if (result == yx::kOk && prune)
-                result = map.manager->itemModified(stored);
+            return driver.change(syncId, item);
         }
-        stored->release();
-        return result;
+        if (kind == kReassociate) {
+            const uint64_t old = item.native;
+            item.native = newNative();
+            return driver.reassociate(syncId, old, item);
+        }
+        const bool prune = kind == kPrune;
+        item.key = newKey();
+        item.flags = prune ? static_cast<uint16_t>((item.flags & ~(YxSyncMapItem::kQueued | YxSyncMapItem::kPruned)) |
+                                                   YxSyncMapItem::kPruned)
+                           : static_cast<uint16_t>(item.flags | YxSyncMapItem::kDeleted);
+        live_[pick] = live_.back();
+        live_.pop_back();
+        tombstones_.push_back(syncId);
+        const ModelItem removed = item;
+        if (tombstones_.size() > tombstoneCapacity_) {
+            model_.erase(tombstones_.front());
+            tombstones_.pop_front();
+        }
+        return driver.remove(syncId, removed, prune);
+    }
+    YxResult step(OpenedMap& map)
+    {
+        ManagerDriver driver(map);
+        return step(driver);
     }
 
 private:
@@ -137,32 +253,17 @@ private:
             return kAdd;
         return roll < 70 ? kChange : roll < 85 ? kReassociate : roll < 95 ? kDelete : kPrune;
     }
-    YxResult add(OpenedMap& map)
+    YxResult add(Driver& driver)
     {
         uint32_t syncId = 0;
-        YxResult result = map.data->getNextSyncId(&syncId);
+        const YxResult result = driver.nextSyncId(&syncId);
         if (result != yx::kOk)
             return result;
         ModelItem item{newNative(), newKey(), YxSyncMapItem::kAdded, random_() % 4 ? 0x80000001u : 0u};
-        auto* native = new MapNativeId(item.native);
-        auto* key = new MapChangeKey(item.key);
-        auto* stored =
-            new YxSyncMapItem(static_cast<int32_t>(item.folder), static_cast<int32_t>(syncId), native, key, 3);
-        native->release();
-        key->release();
-        stored->setStateFlags(item.flags);
         model_[syncId] = item;
         live_.push_back(syncId);
         ++added_;
-        result = map.manager->itemAdded(stored);
-        stored->release();
-        return result;
-    }
-    static void setKey(YxSyncMapItem* item, const std::string& bytes)
-    {
-        auto* key = new MapChangeKey(bytes);
-        item->setChangeKey(key);
-        key->release();
+        return driver.add(syncId, item);
     }
     // From 1 to 48 bytes: past the record's 32-byte room a change moves it.
     std::string newKey()
@@ -329,7 +430,15 @@ protected:
         }
     }
 
+    // A change key as PrefixedKey stores it.
+    static std::string prefixedBytes(YxSyncItemChangeKey* key)
+    {
+        const std::string& bytes = static_cast<MapChangeKey*>(key)->bytes;
+        return static_cast<char>(bytes.size()) + bytes;
+    }
+
     MapServiceInfo info;
+    PrefixedKeyInfo prefixed;
 };
 
 TEST_F(SyncMapWorkloads, TheMapReadBackIsTheModelInBothModes)
@@ -349,6 +458,57 @@ TEST_F(SyncMapWorkloads, TheMapReadBackIsTheModelInBothModes)
                 ASSERT_EQ(workload.step(map), yx::kOk) << "change " << changes;
         }
         expectMapHolds(workload.model(), mode);
+        if (HasFailure())
+            return;
+    }
+}
+
+// The same seeded workload through the sync map, in both modes: the map reopened holds every
+// item of the model by both keys, and Python reads from the files what it answers (its own
+// counters, states and change keys included).
+TEST_F(SyncMapWorkloads, TheSyncMapKeepsWhatPythonReadsInBothModes)
+{
+    const uint32_t adds = workloadItems();
+    for (const Mode& mode : modes(adds)) {
+        SCOPED_TRACE((mode.fullRewrite ? "full rewrite, cached " : "incremental, cached ") +
+                     std::to_string(mode.cached));
+        wipe();
+        Workload workload(193 + mode.cached, adds);
+        const auto open = [&](YxSyncMap& map) {
+            return map.initialize(YxString(u"/Home/"), mode.fullRewrite, mode.cached, false);
+        };
+        while (!workload.done()) {
+            YxSyncMap map(kYxSyncClientHandler, &prefixed, nullptr, false, false);
+            ASSERT_EQ(open(map), yx::kOk);
+            SyncMapDriver driver(map);
+            for (uint32_t n = 0; n <= adds / 2 && !workload.done(); ++n)
+                ASSERT_EQ(workload.step(driver), yx::kOk);
+        }
+        YxSyncMap map(kYxSyncClientHandler, &prefixed, nullptr, false, false);
+        ASSERT_EQ(open(map), yx::kOk);
+        std::map<uint32_t, std::string> answered;
+        for (const auto& [syncId, item] : workload.model()) {
+            SyncMapDriver::Native native(new MapNativeId(item.native));
+            YxSyncMapItem* stored = map.getItem(static_cast<int32_t>(syncId));
+            ASSERT_NE(stored, nullptr) << std::hex << syncId;
+            ASSERT_NE(stored->nativeId(), nullptr) << std::hex << syncId;
+            EXPECT_EQ(static_cast<MapNativeId*>(stored->nativeId())->value, item.native) << std::hex << syncId;
+            EXPECT_EQ(stored->isRemoved(), (item.flags & (YxSyncMapItem::kDeleted | YxSyncMapItem::kPruned)) != 0);
+            answered[syncId] = judgeLine(syncId, stored->localChangeCount(), stored->remoteChangeCount(),
+                                         stored->stateFlags(), static_cast<uint32_t>(stored->parentSyncId()),
+                                         item.native, prefixedBytes(stored->changeKey()));
+            stored->release();
+            YxSyncMapItem* byNative = map.getItem(native.held);
+            ASSERT_NE(byNative, nullptr) << std::hex << syncId;
+            EXPECT_EQ(static_cast<uint32_t>(byNative->syncId()), syncId);
+            byNative->release();
+        }
+        const std::vector<std::string> lines = judgedMap();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "ok");
+        EXPECT_EQ(records(lines), answered) << difference(records(lines), answered);
+        if (engineFile("/Home/idix.bin")->exists())
+            expectIndexesLeadToRecords(lines);
         if (HasFailure())
             return;
     }
