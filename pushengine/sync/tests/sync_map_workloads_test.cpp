@@ -290,6 +290,11 @@ struct Mode {
     bool fullRewrite;
     uint32_t cached;
     uint32_t tombstones = 256;
+
+    std::string name() const
+    {
+        return (fullRewrite ? "full rewrite, cached " : "incremental, cached ") + std::to_string(cached);
+    }
 };
 
 // The two modes: full rewrites with 768 items cached, incremental with 256. Short runs cache
@@ -445,8 +450,7 @@ TEST_F(SyncMapWorkloads, TheMapReadBackIsTheModelInBothModes)
 {
     const uint32_t adds = workloadItems();
     for (const Mode& mode : modes(adds)) {
-        SCOPED_TRACE((mode.fullRewrite ? "full rewrite, cached " : "incremental, cached ") +
-                     std::to_string(mode.cached));
+        SCOPED_TRACE(mode.name());
         wipe();
         Workload workload(93 + mode.cached, adds);
         uint32_t changes = 0;
@@ -470,8 +474,7 @@ TEST_F(SyncMapWorkloads, TheSyncMapKeepsWhatPythonReadsInBothModes)
 {
     const uint32_t adds = workloadItems();
     for (const Mode& mode : modes(adds)) {
-        SCOPED_TRACE((mode.fullRewrite ? "full rewrite, cached " : "incremental, cached ") +
-                     std::to_string(mode.cached));
+        SCOPED_TRACE(mode.name());
         wipe();
         Workload workload(193 + mode.cached, adds);
         const auto open = [&](YxSyncMap& map) {
