@@ -619,7 +619,7 @@ YxResult YxSyncMapItemManager::storeItem(YxSyncMapItem* item, Dropping* drop)
     }
     YxResult failure = yx::kOk;
     if (dropping)
-        finishDrop(drop, !moves, !(moves || nativeChanged), &failure);
+        finishDrop(drop, !moves, !((moves || nativeChanged) && (oldNative || item->nativeId())), &failure);
     if (moves && !refeedSync_)
         noteIndexAdvice(syncIndex_.updateItem(static_cast<uint32_t>(item->syncId()), old.position,
                                               static_cast<uint32_t>(item->syncId()), at, true),

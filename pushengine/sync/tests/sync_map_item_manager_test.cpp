@@ -317,6 +317,36 @@ TEST_F(ItemManager, AnItemStillLiveIsNotDroppedWhenItsIdLeavesTheDeletedList)
     }
 }
 
+// The drop and the removal share one index batch each, ended by the batch's last write even
+// when the removed item has no native id to index.
+TEST_F(ItemManager, ARemovalDroppingATombstoneEndsBothIndexBatches)
+{
+    auto o = open(false, 64, 1);
+    add(*o.manager, 0x80000001u, 101, "k");
+    add(*o.manager, 0x80000002u, 0, "k");  // dissociated: no native id
+    for (uint32_t syncId : {0x80000001u, 0x80000002u}) {
+        YxSyncMapItem* item = nullptr;
+        ASSERT_EQ(o.manager->getItem(syncId, &item), yx::kOk);
+        auto* grown = new MapChangeKey(std::string(40, 'd'));  // past the record's room: it moves
+        item->setChangeKey(grown);
+        grown->release();
+        item->setStateFlags(YxSyncMapItem::kDeleted);
+        EXPECT_EQ(o.manager->itemRemoved(item), yx::kOk) << std::hex << syncId;
+        item->release();
+    }
+    EXPECT_FALSE(exists("/Home/idix2.bin"));
+    EXPECT_FALSE(exists("/Home/nidix2.bin"));
+    o = {};
+    auto reopened = open(false, 64, 1);
+    YxSyncMapItem* item = nullptr;
+    EXPECT_EQ(reopened.manager->getItem(0x80000001u, &item), yx::kNotFound);
+    EXPECT_EQ(reopened.manager->getItem(MapNativeId(101), &item), yx::kNotFound);
+    ASSERT_EQ(reopened.manager->getItem(0x80000002u, &item), yx::kOk);
+    EXPECT_EQ(static_cast<MapChangeKey*>(item->changeKey())->bytes, std::string(40, 'd'));
+    item->release();
+    EXPECT_EQ(mapLines().back(), "ok");
+}
+
 // Walks over the map: every item once in either mode, wherever it is held; what a change
 // during a walk does; compactions and the switch to full rewrites wait for the last walk.
 class ItemIterator : public ItemManager {
