@@ -421,6 +421,20 @@ protected:
         }
         return true;
     }
+    // The model's items and none that only the other model has (an add's map holds the one
+    // before it too).
+    static bool holdsOnly(OpenedMap& map, const Model& model, const Model& other)
+    {
+        for (const auto& [syncId, item] : other) {
+            YxSyncMapItem* stored = nullptr;
+            if (!model.count(syncId) && map.manager->getItem(syncId, &stored) != yx::kNotFound) {
+                if (stored)
+                    stored->release();
+                return false;
+            }
+        }
+        return holds(map, model);
+    }
     static void expectFound(OpenedMap& map, const Model& model)
     {
         for (const auto& [syncId, item] : model) {
@@ -580,8 +594,9 @@ TEST_F(SyncMapWorkloads, ACutChangeIsReplayedFromItsJournalOrNotAtAll)
                 keep(n, file);
             OpenedMap reopened = openMap(&info, mode.fullRewrite, mode.cached, mode.tombstones);
             ASSERT_EQ(reopened.result, yx::kOk) << label << ", step " << step;
-            const bool sawBefore = holds(reopened, before.model());
-            ASSERT_TRUE(sawBefore || holds(reopened, workload.model())) << label << ", step " << step;
+            const bool sawBefore = holdsOnly(reopened, before.model(), workload.model());
+            ASSERT_TRUE(sawBefore || holdsOnly(reopened, workload.model(), before.model()))
+                << label << ", step " << step;
             keep(n, "/Home/idix.bin");
             keep(n, "/Home/nidix.bin");
             cuts.push_back({label, step, models.size() - 2, !sawBefore});
