@@ -1,8 +1,8 @@
 // Seeded workloads of adds, changes, deletes, prunes and re-associations, in both of the
-// item manager's modes, with restarts on the way: the map Python reads back from map.bin (and
-// the journal a cut left) is the model's, every item is found by both keys, and every index
-// slot leads to a record of its key. CI runs YX_SYNCMAP_WORKLOAD_ITEMS adds per mode (1,000);
-// 20,000 is the whole run.
+// item manager's modes, through the manager and through the sync map, with restarts on the
+// way: the map Python reads back from map.bin (and the journal a cut left) is the model's,
+// every item is found by both keys, and every index slot leads to a record of its key. CI
+// runs 300 adds per mode; YX_SYNCMAP_WORKLOAD_ITEMS=20000 is the whole run.
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
