@@ -551,8 +551,22 @@ TEST_F(SyncMapWorkloads, ACutChangeIsReplayedFromItsJournalOrNotAtAll)
     };
     std::vector<Cut> cuts;
     std::vector<std::map<uint32_t, std::string>> models;
-    char folderTemplate[] = "/tmp/yx_map_cuts_XXXXXX";
-    const std::string kept = mkdtemp(folderTemplate);
+    struct KeptFolder {
+        KeptFolder()
+        {
+            char name[] = "/tmp/yx_map_cuts_XXXXXX";
+            if (mkdtemp(name))
+                path = name;
+        }
+        ~KeptFolder()
+        {
+            if (!path.empty())
+                std::filesystem::remove_all(path);
+        }
+        std::string path;
+    } folder;
+    const std::string& kept = folder.path;
+    ASSERT_FALSE(kept.empty());
     const auto keep = [&](size_t cut, const char* file) {
         if (engineFile(file)->exists())
             std::ofstream(kept + "/" + std::to_string(cut) + std::string(file).substr(6), std::ios::binary)
@@ -645,7 +659,6 @@ TEST_F(SyncMapWorkloads, ACutChangeIsReplayedFromItsJournalOrNotAtAll)
     for (const std::string& answer : askPython("sync/tests/judges/idix_judge.py", indexes))
         EXPECT_EQ(answer.rfind("slots=", 0), 0u) << answer;
     EXPECT_GT(journalsLeft, 0);
-    std::filesystem::remove_all(kept);
     std::printf("%zu kinds of change, %zu cuts, %d journals left\n", swept.size(), cuts.size(), journalsLeft);
 }
 
