@@ -577,6 +577,12 @@ YxResult YxSyncMapItemManager::itemModified(YxSyncMapItem* item)
     if (const YxResult refused = refuseOverUnappliedJournal(); refused != yx::kOk)
         return refused;
     ++generation_;
+    return storeItem(item, nullptr);
+}
+
+YxResult YxSyncMapItemManager::storeItem(YxSyncMapItem* item, Dropping* drop)
+{
+    const bool dropping = drop && drop->item;
     Located old;
     YxResult result = locate(item, &old);
     if (result != yx::kOk)
@@ -603,6 +609,8 @@ YxResult YxSyncMapItemManager::itemModified(YxSyncMapItem* item)
     if (result == yx::kOk && !moves) {
         size = old.size;
         result = journalBytes(old.position, record.getBuffer(), record.getLength());
+        if (result == yx::kOk && dropping)
+            result = journalHeader(1);
     } else if (result == yx::kOk) {
         static const unsigned char freed = YxSyncMapRecord::kFreed;
         at = fileSize_;
@@ -612,12 +620,13 @@ YxResult YxSyncMapItemManager::itemModified(YxSyncMapItem* item)
         if (result == yx::kOk)
             result = journalBytes(at, record.getBuffer(), size);
         if (result == yx::kOk)
-            result = journalHeader(5);
+            result = journalHeader(dropping ? 1 : 5);
     }
     const bool nativeChanged =
         (oldNative == nullptr) != (item->nativeId() == nullptr) || (oldNative && !oldNative->equals(item->nativeId()));
     if (result == yx::kOk)
-        result = commitWithIndexes(moves && !refeedSync_, (moves || nativeChanged) && !refeedNative_);
+        result = commitWithIndexes((moves || dropping) && !refeedSync_,
+                                   (moves || nativeChanged || (dropping && drop->item->nativeId())) && !refeedNative_);
     else
         journalizer_->discardOperations(journalId_);
     if (result != yx::kOk) {
@@ -628,6 +637,8 @@ YxResult YxSyncMapItemManager::itemModified(YxSyncMapItem* item)
         return result;
     }
     YxResult failure = yx::kOk;
+    if (dropping)
+        finishDrop(drop, !moves, !((moves || nativeChanged) && (oldNative || item->nativeId())), &failure);
     if (moves && !refeedSync_)
         noteIndexAdvice(syncIndex_.updateItem(static_cast<uint32_t>(item->syncId()), old.position,
                                               static_cast<uint32_t>(item->syncId()), at, true),
@@ -695,7 +706,7 @@ YxResult YxSyncMapItemManager::itemRemoved(YxSyncMapItem* item)
         if (YxLogger* log = managerLog())
             log->info("Switching to full sync map rewrite updates mode");
         ItemCache::Entry* entry = lru_.findBySyncId(dropped);
-        if (entry) {
+        if (entry && entry->item->isRemoved()) {
             explicitCache_.removeItem(entry->item);
             lru_.removeItem(entry->item);
             --recordCount_;
@@ -714,7 +725,7 @@ YxResult YxSyncMapItemManager::itemRemoved(YxSyncMapItem* item)
             if (YxLogger* log = managerLog())
                 log->warning("Failed to retrieve dropped item (%#x) from sync map: %s", dropped,
                              getYxErrorString(yx::kNotFound).c_str());
-        } else {
+        } else if (entry->item->isRemoved()) {
             explicitCache_.removeItem(entry->item);
             lru_.removeItem(entry->item);
             --recordCount_;
@@ -723,48 +734,91 @@ YxResult YxSyncMapItemManager::itemRemoved(YxSyncMapItem* item)
             return itemModified(item);
         return fullRewrite(false);
     }
-    result = dropRecord(dropped);
+    if (dropped == static_cast<uint32_t>(item->syncId()))
+        return dropRecord(dropped);
+    // One batch drops the old record and stores the removed item: a cut between two would
+    // leave the map neither before nor after the removal.
+    Dropping drop;
+    result = journalDrop(dropped, &drop);
+    if (result == yx::kOk)
+        result = storeItem(item, &drop);
     if (result != yx::kOk) {
+        journalizer_->discardOperations(journalId_);
+        undoDrop(&drop);
         if (YxLogger* log = managerLog())
             log->error("Failed to drop item %#x from the map: %s", dropped, getYxErrorString(result).c_str());
-        return result;
     }
-    return dropped != static_cast<uint32_t>(item->syncId()) ? itemModified(item) : yx::kOk;
+    return result;
 }
 
-YxResult YxSyncMapItemManager::dropRecord(uint32_t syncId)
+// Only a removed item leaves the map: one that was deleted or pruned and then lost the change
+// to a cut is still named by the deleted items list (written first) and must stay.
+YxResult YxSyncMapItemManager::journalDrop(uint32_t syncId, Dropping* drop)
 {
     YxSyncMapItem* stored = nullptr;
-    Located old;
-    YxResult result = getItem(syncId, &stored, &old.size, &old.position);
+    const YxResult result = getItem(syncId, &stored, &drop->size, &drop->position);
     if (result == yx::kNotFound)
         return yx::kOk;  // nothing to drop
     if (result != yx::kOk)
         return result;
-    static const unsigned char freed = YxSyncMapRecord::kFreed;
-    --recordCount_;
-    wastedBytes_ += old.size;
-    result = journalBytes(old.position + kRecordStatusOffset, &freed, 1);
-    if (result == yx::kOk)
-        result = journalHeader(1);
-    if (result == yx::kOk)
-        result = commitWithIndexes(!refeedSync_, !refeedNative_ && stored->nativeId());
-    else
-        journalizer_->discardOperations(journalId_);
-    if (result != yx::kOk) {
-        ++recordCount_;
-        wastedBytes_ -= old.size;
+    if (!stored->isRemoved()) {
+        if (YxLogger* log = managerLog())
+            log->warning("Item %#x left the deleted items LRU but is not removed: kept", syncId);
         stored->release();
-        return result;
+        return yx::kOk;
     }
-    YxResult failure = yx::kOk;
+    static const unsigned char freed = YxSyncMapRecord::kFreed;
+    drop->item = stored;
+    --recordCount_;
+    wastedBytes_ += drop->size;
+    return journalBytes(drop->position + kRecordStatusOffset, &freed, 1);
+}
+
+void YxSyncMapItemManager::undoDrop(Dropping* drop)
+{
+    if (!drop->item)
+        return;
+    ++recordCount_;
+    wastedBytes_ -= drop->size;
+    drop->item->release();
+    drop->item = nullptr;
+}
+
+// After the batch that freed the record: out of the indexes (each batch ends with it unless
+// more of the same change follows) and both caches.
+void YxSyncMapItemManager::finishDrop(Dropping* drop, bool syncLast, bool nativeLast, YxResult* failure)
+{
+    YxSyncMapItem* stored = drop->item;
     if (!refeedSync_)
-        noteIndexAdvice(syncIndex_.removeItem(syncId, old.position, true), &refeedSync_, &failure);
+        noteIndexAdvice(syncIndex_.removeItem(static_cast<uint32_t>(stored->syncId()), drop->position, syncLast),
+                        &refeedSync_, failure);
     if (!refeedNative_ && stored->nativeId())
-        noteIndexAdvice(nativeIndex_.removeItem(*stored->nativeId(), old.position, true), &refeedNative_, &failure);
+        noteIndexAdvice(nativeIndex_.removeItem(*stored->nativeId(), drop->position, nativeLast), &refeedNative_,
+                        failure);
     explicitCache_.removeItem(stored);
     lru_.removeItem(stored);
     stored->release();
+    drop->item = nullptr;
+}
+
+YxResult YxSyncMapItemManager::dropRecord(uint32_t syncId)
+{
+    Dropping drop;
+    YxResult result = journalDrop(syncId, &drop);
+    if (result == yx::kOk && !drop.item)
+        return yx::kOk;
+    if (result == yx::kOk)
+        result = journalHeader(1);
+    if (result == yx::kOk)
+        result = commitWithIndexes(!refeedSync_, !refeedNative_ && drop.item->nativeId());
+    else
+        journalizer_->discardOperations(journalId_);
+    if (result != yx::kOk) {
+        undoDrop(&drop);
+        return result;
+    }
+    YxResult failure = yx::kOk;
+    finishDrop(&drop, true, true, &failure);
     const YxResult after = afterChange();
     return failure != yx::kOk ? failure : after;
 }

@@ -28,26 +28,8 @@ using Model = std::map<uint32_t, std::string>;  // sync id to change key of each
 
 class ItemManagerCuts : public PortTest {
 protected:
-    struct Opened {
-        std::unique_ptr<YxBinaryFileJournalizer> journal;
-        std::unique_ptr<YxSyncMapAdditionalDataManager> data;
-        std::unique_ptr<YxSyncMapItemManager> manager;
-        YxResult result = yx::kOk;
-    };
-    Opened open()
-    {
-        Opened o;
-        o.journal = std::make_unique<YxBinaryFileJournalizer>(YxString(u"/Home/journal.bin"),
-                                                              YxString(u"/Home/journal_tmp.bin"), false);
-        o.data = std::make_unique<YxSyncMapAdditionalDataManager>(
-            YxString(u"/Home/add_data.bin"), YxString(u"/Home/add_data_tmp.bin"), 0x80000000u, 0xFFFFFFFFu, 1, false);
-        o.result = o.data->initialize();
-        o.manager = std::make_unique<YxSyncMapItemManager>(YxString(u"/Home/"), o.journal.get(), 1, o.data.get(), &info,
-                                                           20, 8, true, false);
-        if (o.result == yx::kOk)
-            o.result = o.manager->initialize();
-        return o;
-    }
+    using Opened = OpenedMap;
+    Opened open() { return openMap(&info, true, 8, 1); }
     struct Change {
         std::function<YxResult(YxSyncMapItemManager&)> run;
         Model after;
@@ -159,13 +141,7 @@ protected:
         }
         return true;
     }
-    void wipe()
-    {
-        for (const char* file : {"/Home/map.bin", "/Home/map2.bin", "/Home/maptmp.bin", "/Home/idix.bin",
-                                 "/Home/idix2.bin", "/Home/nidix.bin", "/Home/nidix2.bin", "/Home/journal.bin",
-                                 "/Home/journal_tmp.bin", "/Home/add_data.bin", "/Home/add_data_tmp.bin"})
-            engineFile(file)->deleteFile();
-    }
+    static void wipe() { wipeSyncMapFiles(); }
 
     // The workload run clean once: where each change's write steps begin, which changes switch
     // the mode or compact, and how many steps there are.

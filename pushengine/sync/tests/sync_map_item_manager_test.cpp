@@ -39,23 +39,11 @@ YxSyncMapItem* makeItem(uint32_t syncId, uint64_t native, const std::string& key
 
 class ItemManager : public PortTest {
 protected:
-    struct Opened {
-        std::unique_ptr<YxBinaryFileJournalizer> journal;
-        std::unique_ptr<YxSyncMapAdditionalDataManager> data;
-        std::unique_ptr<YxSyncMapItemManager> manager;
-    };
+    using Opened = OpenedMap;
     Opened open(bool fullRewrite, uint32_t capacity, uint32_t deletedCapacity = 256, YxResult expected = yx::kOk)
     {
-        Opened o;
-        o.journal = std::make_unique<YxBinaryFileJournalizer>(YxString(u"/Home/journal.bin"),
-                                                              YxString(u"/Home/journal_tmp.bin"), false);
-        o.data = std::make_unique<YxSyncMapAdditionalDataManager>(YxString(u"/Home/add_data.bin"),
-                                                                  YxString(u"/Home/add_data_tmp.bin"), 0x80000000u,
-                                                                  0xFFFFFFFFu, deletedCapacity, false);
-        EXPECT_EQ(o.data->initialize(), yx::kOk);
-        o.manager = std::make_unique<YxSyncMapItemManager>(YxString(u"/Home/"), o.journal.get(), 1, o.data.get(), &info,
-                                                           20, capacity, fullRewrite, false);
-        EXPECT_EQ(o.manager->initialize(), expected);
+        OpenedMap o = openMap(&info, fullRewrite, capacity, deletedCapacity);
+        EXPECT_EQ(o.result, expected);
         return o;
     }
     static void add(YxSyncMapItemManager& manager, uint32_t syncId, uint64_t native, const std::string& key)
@@ -309,6 +297,65 @@ TEST_F(ItemManager, RecordsOnlyInTheFileKeepTheMapIncremental)
 }  // namespace
 
 namespace {
+
+// The deleted-id list is written before the map: a cut between them leaves an item that is
+// still live on the list. When newer removals push it off, it must stay in the map.
+TEST_F(ItemManager, AnItemStillLiveIsNotDroppedWhenItsIdLeavesTheDeletedList)
+{
+    for (const bool fullRewrite : {false, true}) {
+        SCOPED_TRACE(fullRewrite ? "full rewrite" : "incremental");
+        wipeSyncMapFiles();
+        auto o = open(fullRewrite, 64, 2);
+        for (uint32_t i = 1; i <= 4; ++i)
+            add(*o.manager, 0x80000000u + i, 100 + i, "k");
+        uint32_t dropped = 0;
+        ASSERT_EQ(o.data->itemDeleted(0x80000001u, &dropped), yx::kOk);  // its own change was cut
+        for (uint32_t i = 2; i <= 4; ++i) {
+            YxSyncMapItem* item = nullptr;
+            ASSERT_EQ(o.manager->getItem(0x80000000u + i, &item), yx::kOk);
+            item->setStateFlags(YxSyncMapItem::kDeleted);
+            EXPECT_EQ(o.manager->itemRemoved(item), yx::kOk) << i;
+            item->release();
+        }
+        o = {};
+        auto reopened = open(fullRewrite, 64, 2);
+        expectFound(*reopened.manager, 0x80000001u, 101, "k");
+        YxSyncMapItem* gone = nullptr;
+        EXPECT_EQ(reopened.manager->getItem(0x80000002u, &gone), yx::kNotFound);  // a tombstone pushed off
+        expectFound(*reopened.manager, 0x80000004u, 104, "k");
+        EXPECT_EQ(mapLines().back(), "ok");
+    }
+}
+
+// The drop and the removal share one index batch each, ended by the batch's last write even
+// when the removed item has no native id to index.
+TEST_F(ItemManager, ARemovalDroppingATombstoneEndsBothIndexBatches)
+{
+    auto o = open(false, 64, 1);
+    add(*o.manager, 0x80000001u, 101, "k");
+    add(*o.manager, 0x80000002u, 0, "k");  // dissociated: no native id
+    for (uint32_t syncId : {0x80000001u, 0x80000002u}) {
+        YxSyncMapItem* item = nullptr;
+        ASSERT_EQ(o.manager->getItem(syncId, &item), yx::kOk);
+        auto* grown = new MapChangeKey(std::string(40, 'd'));  // past the record's room: it moves
+        item->setChangeKey(grown);
+        grown->release();
+        item->setStateFlags(YxSyncMapItem::kDeleted);
+        EXPECT_EQ(o.manager->itemRemoved(item), yx::kOk) << std::hex << syncId;
+        item->release();
+    }
+    EXPECT_FALSE(exists("/Home/idix2.bin"));
+    EXPECT_FALSE(exists("/Home/nidix2.bin"));
+    o = {};
+    auto reopened = open(false, 64, 1);
+    YxSyncMapItem* item = nullptr;
+    EXPECT_EQ(reopened.manager->getItem(0x80000001u, &item), yx::kNotFound);
+    EXPECT_EQ(reopened.manager->getItem(MapNativeId(101), &item), yx::kNotFound);
+    ASSERT_EQ(reopened.manager->getItem(0x80000002u, &item), yx::kOk);
+    EXPECT_EQ(static_cast<MapChangeKey*>(item->changeKey())->bytes, std::string(40, 'd'));
+    item->release();
+    EXPECT_EQ(mapLines().back(), "ok");
+}
 
 // Walks over the map: every item once in either mode, wherever it is held; what a change
 // during a walk does; compactions and the switch to full rewrites wait for the last walk.

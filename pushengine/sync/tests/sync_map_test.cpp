@@ -24,18 +24,6 @@ namespace sync_map_tests {
 
 constexpr int32_t kFirst = static_cast<int32_t>(YxSyncMap::kClientFirstId);
 
-// A change key stored behind a length byte, so that even the empty key (a removal's) takes a
-// byte in the record, as a content type's keys do.
-class PrefixedKey : public MapChangeKey {
-public:
-    using MapChangeKey::MapChangeKey;
-    YxResult serialize(YxOutputStream* out) const override
-    {
-        const YxResult r = out->writeByte(static_cast<int8_t>(bytes.size()));
-        return r == yx::kOk ? MapChangeKey::serialize(out) : r;
-    }
-};
-
 class FolderId : public ValueIdentifier<YxSyncFolderIdentifier> {
 public:
     using ValueIdentifier::ValueIdentifier;
@@ -48,7 +36,7 @@ public:
     bool isFolderPredefined() const override { return value <= 256; }
 };
 
-struct PrefixedInfo : MapServiceInfo {
+struct PrefixedInfo : PrefixedKeyInfo {
     YxResult createPlatformIdFromStream(uint16_t type, YxInputStream* in, YxSyncItemIdentifier** out) override
     {
         if (type != 1)
@@ -59,13 +47,6 @@ struct PrefixedInfo : MapServiceInfo {
             return yx::kPersistenceCorrupted;
         }
         *out = id;
-        return yx::kOk;
-    }
-    YxResult createPlatformChangeKeyFromBuffer(uint16_t, const unsigned char* bytes, uint32_t length,
-                                               YxSyncItemChangeKey** out) override
-    {
-        const std::string stored = length ? std::string(reinterpret_cast<const char*>(bytes) + 1, length - 1) : "";
-        *out = new PrefixedKey(stored);
         return yx::kOk;
     }
 };

@@ -77,8 +77,19 @@ private:
     YxResult journalHeader(uint32_t at);
     YxResult journalBytes(uint32_t at, const unsigned char* bytes, uint32_t length);
     YxResult commitWithIndexes(bool syncBatch, bool nativeBatch);
+    // A record leaving the map, its status byte journaled but not yet committed.
+    struct Dropping {
+        YxSyncMapItem* item = nullptr;
+        uint32_t position = 0;
+        uint32_t size = 0;
+    };
+
     YxResult locate(YxSyncMapItem* item, Located* found);
+    YxResult storeItem(YxSyncMapItem* item, Dropping* drop);
     YxResult dropRecord(uint32_t syncId);
+    YxResult journalDrop(uint32_t syncId, Dropping* drop);
+    void undoDrop(Dropping* drop);
+    void finishDrop(Dropping* drop, bool syncLast, bool nativeLast, YxResult* failure);
     YxResult fullRewrite(bool eraseOldState);
     bool compactionNeeded() const;
     YxResult compact();
