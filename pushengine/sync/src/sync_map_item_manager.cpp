@@ -470,7 +470,7 @@ YxResult YxSyncMapItemManager::commitWithIndexes(bool syncBatch, bool nativeBatc
 // A batch on storage that its apply left half done is the map's only record of that change,
 // and a compacted map that could not take the old one's name is the only map: until a start
 // finishes either, the file under the manager is not the map it holds, and no change is made.
-YxResult YxSyncMapItemManager::refuseOverUnappliedJournal() const
+YxResult YxSyncMapItemManager::refuseUntilRestart() const
 {
     if (!journalizer_->awaitsReplay() && !outOfStep_)
         return yx::kOk;
@@ -494,7 +494,7 @@ YxResult YxSyncMapItemManager::itemAdded(YxSyncMapItem* item)
 {
     if (YxLogger* log = managerLog())
         log->trace("Adding new sync map item (%#x)", item->syncId());
-    if (const YxResult refused = refuseOverUnappliedJournal(); refused != yx::kOk)
+    if (const YxResult refused = refuseUntilRestart(); refused != yx::kOk)
         return refused;
     ++generation_;
     if (fullRewriteMode_) {
@@ -574,7 +574,7 @@ YxResult YxSyncMapItemManager::itemModified(YxSyncMapItem* item)
 {
     if (YxLogger* log = managerLog())
         log->trace("Modifying sync map item (%#x)", item->syncId());
-    if (const YxResult refused = refuseOverUnappliedJournal(); refused != yx::kOk)
+    if (const YxResult refused = refuseUntilRestart(); refused != yx::kOk)
         return refused;
     ++generation_;
     return storeItem(item, nullptr);
@@ -687,7 +687,7 @@ YxResult YxSyncMapItemManager::itemRemoved(YxSyncMapItem* item)
 {
     if (YxLogger* log = managerLog())
         log->trace("Removing sync map item (%#x)", item->syncId());
-    if (const YxResult refused = refuseOverUnappliedJournal(); refused != yx::kOk)
+    if (const YxResult refused = refuseUntilRestart(); refused != yx::kOk)
         return refused;
     ++generation_;
     uint32_t dropped = 0;

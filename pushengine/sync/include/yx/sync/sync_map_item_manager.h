@@ -97,7 +97,7 @@ private:
     static YxResult applyMoves(const YxDynamicArrayBase& moves);
     YxResult refeedIndexes();
     YxResult afterChange();
-    YxResult refuseOverUnappliedJournal() const;
+    YxResult refuseUntilRestart() const;
     void noteIndexAdvice(YxResult result, bool* refeed, YxResult* failure);
     YxResult openMapFile();
     void emptyCaches();
