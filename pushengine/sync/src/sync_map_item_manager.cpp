@@ -457,6 +457,14 @@ YxResult YxSyncMapItemManager::commitWithIndexes(bool syncBatch, bool nativeBatc
         return result;
     }
     result = journalizer_->commit();
+    // A batch on storage whose apply failed is applied once more at once: when that takes, the
+    // change stands as stored and the session goes on; its caller still hears of the failure.
+    if (result != yx::kOk && journalizer_->awaitsReplay() && journalizer_->applyExistingJournal() == yx::kOk) {
+        if (YxLogger* log = managerLog())
+            log->warning("Applying a journaled change failed (%#x); applied again from the journal", result);
+        appliedLate_ = result;
+        result = yx::kOk;
+    }
     if (result != yx::kOk) {
         if (syncBatch)
             syncIndex_.cancelSimpleUpdate();
@@ -490,6 +498,13 @@ void YxSyncMapItemManager::noteIndexAdvice(YxResult result, bool* refeed, YxResu
         *failure = result;
 }
 
+YxResult YxSyncMapItemManager::reportAppliedLate(YxResult result)
+{
+    const YxResult late = appliedLate_;
+    appliedLate_ = yx::kOk;
+    return result == yx::kOk ? late : result;
+}
+
 YxResult YxSyncMapItemManager::itemAdded(YxSyncMapItem* item)
 {
     if (YxLogger* log = managerLog())
@@ -497,6 +512,11 @@ YxResult YxSyncMapItemManager::itemAdded(YxSyncMapItem* item)
     if (const YxResult refused = refuseUntilRestart(); refused != yx::kOk)
         return refused;
     ++generation_;
+    return reportAppliedLate(addRecord(item));
+}
+
+YxResult YxSyncMapItemManager::addRecord(YxSyncMapItem* item)
+{
     if (fullRewriteMode_) {
         if (!lru_.isFull()) {
             const YxResult cachedResult = lru_.moveItemToHead(item, 0, 0);
@@ -577,7 +597,7 @@ YxResult YxSyncMapItemManager::itemModified(YxSyncMapItem* item)
     if (const YxResult refused = refuseUntilRestart(); refused != yx::kOk)
         return refused;
     ++generation_;
-    return storeItem(item, nullptr);
+    return reportAppliedLate(storeItem(item, nullptr));
 }
 
 YxResult YxSyncMapItemManager::storeItem(YxSyncMapItem* item, Dropping* drop)
@@ -690,6 +710,11 @@ YxResult YxSyncMapItemManager::itemRemoved(YxSyncMapItem* item)
     if (const YxResult refused = refuseUntilRestart(); refused != yx::kOk)
         return refused;
     ++generation_;
+    return reportAppliedLate(removeRecord(item));
+}
+
+YxResult YxSyncMapItemManager::removeRecord(YxSyncMapItem* item)
+{
     uint32_t dropped = 0;
     YxResult result = additionalData_->itemDeleted(static_cast<uint32_t>(item->syncId()), &dropped);
     if (result != yx::kOk)

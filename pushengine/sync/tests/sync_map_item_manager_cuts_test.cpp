@@ -241,9 +241,8 @@ namespace {
 
 // After a failed step the session is not over: the map it goes on with must be the one on
 // storage. An item added and every item rewritten in place afterwards are all there at the
-// next start, with nothing of the failed change half applied under them. Only a batch left on
-// storage half applied, or a compacted map that could not take the map's name, stops the
-// changes until the next start finishes the work.
+// next start, with nothing of the failed change half applied under them. Only a compacted map
+// that could not take the map's name stops the changes until the next start finishes it.
 TEST_F(ItemManagerCuts, TheSessionGoesOnAfterAFailedStep)
 {
     const Plan p = plan();
@@ -267,9 +266,10 @@ TEST_F(ItemManagerCuts, TheSessionGoesOnAfterAFailedStep)
                 ++reached;
             Kwd::Host::WriteFaults::Reset();
             ASSERT_EQ(reached, failing) << "step " << step;
-            // A full rewrite whose twin lost its rename is mended by the next full rewrite.
-            refused = o.journal->awaitsReplay() ||
-                      (!engineFile("/Home/map.bin")->exists() && !o.manager->inFullRewriteMode());
+            // A batch whose apply failed was applied again from its journal; a full rewrite
+            // whose twin lost its rename is mended by the next full rewrite.
+            EXPECT_FALSE(o.journal->awaitsReplay()) << "step " << step;
+            refused = !engineFile("/Home/map.bin")->exists() && !o.manager->inFullRewriteMode();
             const bool after = holds(*o.manager, changes[failing].after);
             EXPECT_TRUE(refused || after || holds(*o.manager, p.before(failing))) << "step " << step;
             expected = after ? changes[failing].after : p.before(failing);

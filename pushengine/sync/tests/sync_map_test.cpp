@@ -13,6 +13,7 @@
 #include "log_lines.h"
 #include "port_fixture.h"
 #include "python_judge.h"
+#include "cut_sweep.h"
 #include "sync_map_fixture.h"
 #include "yx/stores/client_sync_data_store.h"
 #include "yx/sync/sync_map.h"
@@ -648,31 +649,32 @@ TEST_F(SyncMap, AFailureAtAnyStepOfAChangeLeavesTheItemBeforeOrAfterIt)
 
 namespace sync_map_tests {
 
-// A change whose batch is on storage but was applied only in part stops the map's changes
-// until the next start replays it; a reset, which throws the map away, starts afresh at once.
-TEST_F(SyncMap, AResetAfterABatchLeftHalfAppliedStartsAfresh)
+// A start whose journal replay fails answers "Persistence corrupted", and the journal stays as
+// the only copy of its batch; the reset the caller answers with throws both away and starts a
+// fresh map at once, though the journal would refuse the fresh map's first batch.
+TEST_F(SyncMap, AResetAfterAFailedReplayStartsAfresh)
 {
-    bool halfApplied = false;
-    for (long step = 1; !halfApplied; ++step) {
-        ASSERT_LT(step, 20) << "no step of the change left its journal for a replay";
+    bool whole = false;
+    for (long step = 1; !whole; ++step) {
+        ASSERT_LT(step, 20) << "no cut left a whole journal";
         eraseFiles();
-        auto map = open();
-        remotelyAdd(*map, kFirst, 11, "a");
-        Kwd::Host::WriteFaults::Reset();
-        Kwd::Host::WriteFaults::FailAt(step);
-        const YxResult changed = map->itemRemotelyChanged(0, kFirst, nullptr, key(std::string(80, 'b')).get(), 2);
-        Kwd::Host::WriteFaults::Reset();
-        halfApplied = changed != yx::kOk && engineFile("/Home/journal.bin")->exists();
-        if (!halfApplied)
-            continue;
-        EXPECT_EQ(map->itemRemotelyChanged(0, kFirst, nullptr, key("c").get(), 3), yx::kInvalidState);
-        ASSERT_EQ(map->resetAll(true), yx::kOk) << "step " << step;
-        remotelyAdd(*map, kFirst + 1, 12, "d");
-        map.reset();
-        auto reopened = open();
-        EXPECT_FALSE(reopened->hasItem(kFirst)) << "step " << step;
-        EXPECT_EQ(stateOf(*reopened, kFirst + 1), "0 1 1 0 d") << "step " << step;
+        open()->itemRemotelyAdded(0, kFirst, native(11).get(), key("a").get(), 3, 1, false);
+        cutAt(step, [&] {
+            auto map = open();
+            return map->itemRemotelyChanged(0, kFirst, nullptr, key(std::string(80, 'b')).get(), 2) == yx::kOk;
+        });
+        whole = engineFile("/Home/journal.bin")->exists() && !engineFile("/Home/journal_tmp.bin")->exists();
     }
+    YxSyncMap map(kYxSyncClientHandler, &info, &store, false, false);
+    Kwd::Host::WriteFaults::Reset();
+    Kwd::Host::WriteFaults::FailAt(1);  // the replay's first write
+    EXPECT_EQ(map.initialize(YxString(u"/Home/"), false, 256, false), yx::kPersistenceCorrupted);
+    Kwd::Host::WriteFaults::Reset();
+    ASSERT_EQ(map.resetAll(true), yx::kOk);
+    remotelyAdd(map, kFirst + 1, 12, "d");
+    auto reopened = open();
+    EXPECT_FALSE(reopened->hasItem(kFirst));
+    EXPECT_EQ(stateOf(*reopened, kFirst + 1), "0 1 1 0 d");
 }
 
 }  // namespace sync_map_tests
