@@ -51,6 +51,7 @@ struct RecordingDatabase : MemoryDatabase {
 };
 
 struct RecordingMap : YxSyncMap {
+    RecordingMap() : YxSyncMap(kYxSyncClientHandler, nullptr, nullptr, false, false) {}
     YxResult resetAll(bool) override { return yx::kOk; }
     YxSyncFolderIdentifier* getContainingFolder(YxSyncItemIdentifier* item) override
     {

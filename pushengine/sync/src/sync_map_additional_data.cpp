@@ -273,6 +273,17 @@ YxResult YxSyncMapAdditionalDataManager::itemDeleted(uint32_t syncId, uint32_t* 
     *dropped = 0;
     if (capacity_ == 0)
         return yx::kOk;
+    // An id already on the list (a removal filed again, as after a failed write) moves to the
+    // front: a second place would push another item's tombstone out early.
+    uint32_t* const end = deletedIds_ + used_;
+    uint32_t* const filed = std::find(deletedIds_, end, syncId);
+    if (filed != end) {
+        std::rotate(deletedIds_, filed, filed + 1);
+        const YxResult persisted = persistData();
+        if (persisted != yx::kOk)
+            std::rotate(deletedIds_, deletedIds_ + 1, filed + 1);
+        return persisted;
+    }
     const bool full = used_ == capacity_;
     const uint32_t last = deletedIds_[capacity_ - 1];
     if (!full)

@@ -60,12 +60,20 @@ const YxSyncMapItem* YxSyncMapItem::getLatest() const
     return latest;
 }
 
-void YxSyncMapItem::appendPendingChange(YxSyncMapItem* entry)
+YxSyncMapItem* YxSyncMapItem::lastEntry()
 {
     YxSyncMapItem* last = this;
     while (last->next_)
         last = last->next_;
-    last->next_ = entry;
+    return last;
+}
+
+void YxSyncMapItem::appendPendingChange(YxSyncMapItem* entry) { lastEntry()->next_ = entry; }
+
+void YxSyncMapItem::dropPendingChangesAfter(YxSyncMapItem* entry)
+{
+    releaseChain(entry->next_);
+    entry->next_ = nullptr;
 }
 
 YxResult YxSyncMapItem::processChangeCompletion(uint16_t localCount, uint16_t remoteCount, bool removeOnly)

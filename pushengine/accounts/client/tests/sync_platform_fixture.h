@@ -123,6 +123,7 @@ public:
 };
 
 struct CountingMap : YxSyncMap {
+    CountingMap() : YxSyncMap(kYxSyncClientHandler, nullptr, nullptr, false, false) {}
     YxResult resetAll(bool) override
     {
         ++resets;

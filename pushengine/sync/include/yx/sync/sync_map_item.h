@@ -61,6 +61,9 @@ public:
 
     // Takes over the caller's reference to the entry.
     void appendPendingChange(YxSyncMapItem* entry);
+    // Releases the entries after the given one of this item's chain (the item itself for all).
+    void dropPendingChangesAfter(YxSyncMapItem* entry);
+    YxSyncMapItem* lastEntry();
     // The peer acknowledged the changes up to these counts: the newest of them is applied to
     // the item (or, with removeOnly, only dropped) and the older ones go. "Not found" when there
     // is nothing to complete (or, with removeOnly, nothing left after it).

@@ -16,6 +16,7 @@ class YxBinaryFileJournalizer;
 class YxInputStream;
 class YxSyncMapAdditionalDataManager;
 class YxSyncMapItem;
+class YxSyncMapItemIterator;
 class YxSyncServiceInfo;
 struct YxSyncMapRecord;
 
@@ -37,18 +38,29 @@ public:
                      uint32_t* position = nullptr);
     YxResult getItem(const YxSyncItemIdentifier& nativeId, YxSyncMapItem** item, uint32_t* recordSize = nullptr,
                      uint32_t* position = nullptr);
+    // What the file holds for an item the map knows: its native identifier as filed (with one
+    // reference for the caller, null for none), its record's size and position.
+    YxResult getItemData(YxSyncMapItem* item, YxSyncItemIdentifier** nativeId, uint32_t* recordSize,
+                         uint32_t* position);
     YxResult inMemoryReferencesEstablished(YxSyncMapItem* item);
     YxResult inMemoryReferencesRemoved(YxSyncMapItem* item, bool persist);
     YxResult clearData(bool recreate);
     YxResult dumpCaches(YxOutputStream* writer, const char* lineEnd) const;
+    // A new walk over every item, which the caller releases; null when memory runs out.
+    YxSyncMapItemIterator* iterateItems();
+    // Called by a walk as it goes: the last one to go lets a deferred compaction run.
+    YxResult iteratorReleased();
     YxResult compareItem(const void* context, uint32_t position, bool* match) override;
 
     bool inFullRewriteMode() const { return fullRewriteMode_; }
     uint32_t recordCount() const { return recordCount_; }
     uint32_t fileSize() const { return fileSize_; }
     uint32_t wastedBytes() const { return wastedBytes_; }
+    uint32_t openIterators() const { return openIterators_; }
 
 private:
+    friend class YxSyncMapItemIterator;
+
     struct Located {
         ItemCache::Entry* entry = nullptr;
         uint32_t position = 0;
@@ -65,17 +77,34 @@ private:
     YxResult journalHeader(uint32_t at);
     YxResult journalBytes(uint32_t at, const unsigned char* bytes, uint32_t length);
     YxResult commitWithIndexes(bool syncBatch, bool nativeBatch);
+    // A record leaving the map, its status byte journaled but not yet committed.
+    struct Dropping {
+        YxSyncMapItem* item = nullptr;
+        uint32_t position = 0;
+        uint32_t size = 0;
+    };
+
     YxResult locate(YxSyncMapItem* item, Located* found);
+    YxResult storeItem(YxSyncMapItem* item, Dropping* drop);
     YxResult dropRecord(uint32_t syncId);
+    YxResult journalDrop(uint32_t syncId, Dropping* drop);
+    void undoDrop(Dropping* drop);
+    void finishDrop(Dropping* drop, bool syncLast, bool nativeLast, YxResult* failure);
     YxResult fullRewrite(bool eraseOldState);
     bool compactionNeeded() const;
     YxResult compact();
+    static YxResult noteMove(YxDynamicArrayBase* moves, ItemCache* cache, ItemCache::Entry* entry, uint32_t position);
+    static YxResult applyMoves(const YxDynamicArrayBase& moves);
     YxResult refeedIndexes();
     YxResult afterChange();
+    YxResult refuseUntilRestart() const;
+    YxResult addRecord(YxSyncMapItem* item);
+    YxResult removeRecord(YxSyncMapItem* item);
+    YxResult reportAppliedLate(YxResult result);
     void noteIndexAdvice(YxResult result, bool* refeed, YxResult* failure);
     YxResult openMapFile();
     void emptyCaches();
-    YxResult cacheMiss() const;
+    YxResult cacheMiss();
     static YxResult handOut(ItemCache::Entry* entry, YxSyncMapItem** item, uint32_t* recordSize, uint32_t* position);
     ItemCache::Entry* cached(uint32_t syncId) const;
     ItemCache::Entry* cached(const YxSyncItemIdentifier& nativeId) const;
@@ -83,6 +112,9 @@ private:
 
     ItemCache explicitCache_;
     ItemLRUCache lru_;
+    uint32_t openIterators_ = 0;
+    // Counts the changes made to the map, so a walk knows when its read-ahead may be stale.
+    uint32_t generation_ = 0;
     YxAbstractFile* map_;
     YxAbstractFile* compaction_;
     YxAbstractFile* rewrite_;
@@ -101,6 +133,9 @@ private:
     bool wholeRewriteAllowed_ = true;
     bool refeedSync_ = false;
     bool refeedNative_ = false;
+    // The failure of a commit whose batch a second apply put on storage: reported by the change.
+    YxResult appliedLate_ = yx::kOk;
+    bool outOfStep_ = false;  // what the caches say is not what the map on storage holds
     uint32_t createFlags_;
     YxSyncMapRecord* scratch_;  // one record's bytes, reused
 };

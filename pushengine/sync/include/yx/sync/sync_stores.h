@@ -1,9 +1,9 @@
 // What an account asks of the stores behind one of its synchronising services: the database
 // the service's content lives in and the data store over it (the stores library builds both),
-// the sync map of server ids, the content handler that exchanges packages, and the service's
-// information for the sync engine. Each is made by the platform for the service; of the last
-// three, here are only the calls an account and the platform make until the sync engine
-// builds their working.
+// the sync map of server ids (sync_map.h), the content handler that exchanges packages, and
+// the service's information for the sync engine. Each is made by the platform for the service;
+// of the content handler, here are only the calls an account and the platform make until the
+// sync engine builds its working.
 #pragma once
 
 #include <cstdint>
@@ -15,17 +15,8 @@
 #include "yx/sync/folder.h"
 #include "yx/sync/sync_item_data.h"
 #include "yx/sync/sync_item_identifier.h"
+#include "yx/sync/sync_map.h"
 #include "yx/sync/sync_service_info.h"
-
-class YxSyncMap {
-public:
-    virtual ~YxSyncMap() = default;
-    // Forgets every server id the service mapped.
-    virtual YxResult resetAll(bool flag) = 0;
-    // The folder the item lies in, with one reference for the caller; null when the map does
-    // not know the item.
-    virtual YxSyncFolderIdentifier* getContainingFolder(YxSyncItemIdentifier*) { return nullptr; }
-};
 
 // The data store hands it the changes made on the phone; each entry does nothing here.
 class YxSyncContentHandler : public YxSyncLocalChangeHandler {
