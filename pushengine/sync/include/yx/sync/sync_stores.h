@@ -17,6 +17,10 @@
 #include "yx/sync/sync_item_identifier.h"
 #include "yx/sync/sync_map.h"
 #include "yx/sync/sync_service_info.h"
+#include "yx/sync/sync_tx_log.h"
+
+class YxSyncPackage;
+class YxSyncItemResult;
 
 // The data store hands it the changes made on the phone; each entry does nothing here.
 class YxSyncContentHandler : public YxSyncLocalChangeHandler {
@@ -43,4 +47,42 @@ public:
     YxResult folderPruned(YxSyncFolderIdentifier*, int32_t) override { return yx::kOk; }
     // Whether the transaction log holds changes of the folder in the item state.
     virtual bool hasChanges(int32_t, int32_t) { return false; }
+
+    // What a sync package asks of the handler that owns it. The defaults stand for a handler
+    // with no map, log or store, which accepts everything and answers nothing.
+    virtual uint8_t getEnabledCallType(uint8_t callType) const { return callType; }
+    virtual YxSyncHandlerType getHandlerType() const { return kYxSyncClientHandler; }
+    virtual YxSyncMap* getSyncMap() { return nullptr; }
+    virtual YxSyncTxLog* getTransactionLog() { return nullptr; }
+    virtual YxSyncDataStore* getDataStore() { return nullptr; }
+    virtual const YxSyncServiceContentInfo* getContentInfo() const { return nullptr; }
+    // How many more changes the open batch expects, and whether sync transactions are open.
+    virtual int32_t getCurChangeBatchSizeEst() const { return 0; }
+    virtual void decreaseCurChangeBatchSizeEst(int32_t) {}
+    virtual bool hasOpenSyncTransactions() const { return false; }
+    // The result map of one received change (a null object when the handler made none).
+    virtual YxObject processReceivedItem(void* token, const YxSyncItem& item)
+    {
+        (void)token, (void)item;
+        return YxObject();
+    }
+    virtual YxResult sendFullItemRefreshResponse() { return yx::kOk; }
+    virtual YxResult sendCheckForUpdatesResponse() { return yx::kOk; }
+    virtual YxResult processReceivedItemResults(void* token, YxSyncPackage* results)
+    {
+        (void)token, (void)results;
+        return yx::kOk;
+    }
+    virtual YxResult processPurgeFolderContentsRequest(void* token, YxSyncPackage* package)
+    {
+        (void)token, (void)package;
+        return yx::kOk;
+    }
+    virtual YxResult processPurgeFolderContentsResponse(void* token, YxSyncPackage* package)
+    {
+        (void)token, (void)package;
+        return yx::kOk;
+    }
+    // Tells the sync event observers that a package that is not outdated arrived.
+    virtual void syncPackageReceived(YxSyncPackage*) {}
 };
