@@ -298,7 +298,8 @@ YxResult YxSyncPackage::withItemData(const YxSyncItem& change, YxSyncItem& ready
         yx::sync::handlerLogger()->error("Failed to retrieve item data: %s", getYxErrorString(fetched).c_str());
         return fetched;
     }
-    if (fetchedData.isNull()) {
+    // Stores fill the map they are given: one left empty is no data.
+    if (fetchedData.isNull() || fetchedData.getCount() == 0) {
         yx::sync::handlerLogger()->error("Missing data for item add, removing from change log");
         drop = true;
         return yx::kOk;

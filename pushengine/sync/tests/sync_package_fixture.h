@@ -15,6 +15,9 @@
 
 namespace yx::test {
 
+// The relay's reading of a package (yxsync.py): one verdict line per hex package.
+inline constexpr const char* kPackageJudge = "sync/tests/judges/sync_package_judge.py";
+
 struct AcceptingContent : YxSyncServiceContentInfo {
     uint16_t getContentId() const override { return 300; }
     YxString toShortString(const YxSyncItemData&, uint16_t) const override { return YxString(u"item"); }

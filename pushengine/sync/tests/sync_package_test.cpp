@@ -14,8 +14,6 @@ using namespace yx::test;
 
 namespace sync_package_tests {
 
-const char* const kPackageJudge = "sync/tests/judges/sync_package_judge.py";
-
 std::string hexLine(const Bytes& bytes) { return yx::test::hexOf(bytes.data(), bytes.size()); }
 
 YxSyncItemResult resultItem(int32_t id, YxResult code)
