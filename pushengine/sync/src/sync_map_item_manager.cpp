@@ -936,6 +936,33 @@ YxResult YxSyncMapItemManager::fullRewrite(bool eraseOldState)
     return finishInterruptedReplacement(rewrite_);
 }
 
+// A cache entry's new place, in file order: cache, entry, position.
+YxResult YxSyncMapItemManager::noteMove(YxDynamicArrayBase* moves, ItemCache* cache, ItemCache::Entry* entry,
+                                        uint32_t position)
+{
+    const bool noted =
+        moves->add(cache) && moves->add(entry) && moves->add(reinterpret_cast<void*>(static_cast<uintptr_t>(position)));
+    return noted ? yx::kOk : yx::kOutOfMemory;
+}
+
+// In file order, so that no entry is filed at a place another still holds.
+YxResult YxSyncMapItemManager::applyMoves(const YxDynamicArrayBase& moves)
+{
+    YxResult result = yx::kOk;
+    for (long i = 0; i + 2 < moves.size(); i += 3) {
+        void *cache = nullptr, *entry = nullptr, *position = nullptr;
+        moves.get(i, &cache);
+        moves.get(i + 1, &entry);
+        moves.get(i + 2, &position);
+        auto* moved = static_cast<ItemCache::Entry*>(entry);
+        const YxResult filed = static_cast<ItemCache*>(cache)->moveEntry(
+            moved, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(position)), moved->size);
+        if (result == yx::kOk)
+            result = filed;
+    }
+    return result;
+}
+
 bool YxSyncMapItemManager::compactionNeeded() const
 {
     // A compaction moves records under an open walk: it waits until the last walk is released.
@@ -973,6 +1000,9 @@ YxResult YxSyncMapItemManager::compact()
     YxBufferedInputStream in(&file, false, kMapReadBuffer);
     uint32_t at = YxSyncMapFileHeader::kSize;
     uint32_t from = YxSyncMapFileHeader::kSize;
+    // The caches take the new places only once the new map has replaced the old: a failed
+    // compaction leaves them pointing into the map that stays.
+    YxDynamicArrayBase moves;
     while (result == yx::kOk) {
         result = scratch_->read(&in);
         if (result == yx::kEndOfStream) {
@@ -993,7 +1023,7 @@ YxResult YxSyncMapItemManager::compact()
             }
             for (ItemCache* cache : {static_cast<ItemCache*>(&explicitCache_), static_cast<ItemCache*>(&lru_)})
                 if (ItemCache::Entry* entry = cache->findByPosition(from); entry && result == yx::kOk)
-                    result = cache->moveEntry(entry, at, scratch_->recordSize);
+                    result = noteMove(&moves, cache, entry, at);
             at += scratch_->recordSize;
         }
         from += scratch_->recordSize;
@@ -1029,6 +1059,7 @@ YxResult YxSyncMapItemManager::compact()
     syncIndex_.removeModificationMarker();
     nativeIndex_.removeModificationMarker();
     refeedSync_ = refeedNative_ = false;
+    result = applyMoves(moves);
     fileSize_ = newSize;
     wastedBytes_ = 0;
     if (!map_->open(0, YxAbstractFile::kRead | YxAbstractFile::kWrite)) {

@@ -600,16 +600,26 @@ TEST_F(SyncMap, AFailureAtAnyStepOfAChangeLeavesTheItemBeforeOrAfterIt)
         {"local delete", [](YxSyncMap& m, int32_t id) { return m.itemDeleted(id); }},
         {"remote prune", [](YxSyncMap& m, int32_t id) { return m.itemRemotelyPruned(id, 2); }},
     };
+    // What each change leaves, run clean on a map of its own.
+    std::vector<std::string> afters;
+    {
+        auto clean = open();
+        int32_t syncId = kFirst;
+        for (const auto& change : changes) {
+            remotelyAdd(*clean, syncId, 1, "a");
+            ASSERT_EQ(change.second(*clean, syncId), yx::kOk);
+            afters.push_back(stateOf(*clean, syncId++));
+        }
+    }
+    eraseFiles();
     std::vector<std::pair<int32_t, std::string>> stored;
     {
         auto map = open();
         int32_t syncId = kFirst;
+        size_t kind = 0;
         for (const auto& [name, change] : changes) {
-            remotelyAdd(*map, syncId, 1, "a");  // a twin run clean: what the change leaves
-            const std::string before = stateOf(*map, syncId);
-            ASSERT_EQ(change(*map, syncId), yx::kOk);
-            const std::string after = stateOf(*map, syncId);
-            ++syncId;
+            const std::string before = "0 1 1 0 a";  // as remotelyAdd leaves it
+            const std::string after = afters[kind++];
             for (long step = 1;; ++step, ++syncId) {
                 SCOPED_TRACE(std::string(name) + ", step " + std::to_string(step));
                 remotelyAdd(*map, syncId, 100 + static_cast<uint64_t>(syncId - kFirst), "a");

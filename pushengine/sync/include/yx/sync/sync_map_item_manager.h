@@ -82,6 +82,8 @@ private:
     YxResult fullRewrite(bool eraseOldState);
     bool compactionNeeded() const;
     YxResult compact();
+    static YxResult noteMove(YxDynamicArrayBase* moves, ItemCache* cache, ItemCache::Entry* entry, uint32_t position);
+    static YxResult applyMoves(const YxDynamicArrayBase& moves);
     YxResult refeedIndexes();
     YxResult afterChange();
     void noteIndexAdvice(YxResult result, bool* refeed, YxResult* failure);
