@@ -30,6 +30,7 @@ import json
 import os
 import sys
 
+from .yxprov import field as get, save_state
 from .yxwire import Int, IntMap, Short, WireError, decode, encode, from_json, to_json
 
 VERSION, PACKAGE_TYPE, FLAGS, SESSION_ID = 0x100C1C, 0x100C09, 0x100C0A, 0x100C0B
@@ -55,15 +56,6 @@ ITEM_KEYS = {PARENT_FOLDER: Int, SYNC_ID: Int, DATA_TYPE: Int, UPDATE_FLAGS: Int
              REMOTE_COUNT: Short, LOCAL_COUNT_START: Short, UPDATE_TYPE: Int, UPDATED_AFTER_ERRORS: bool,
              ITEM_DATA_KEY: IntMap}
 ADD, CHANGE, DELETE, REQUEST, RESPONSE, PRUNE, STATUS, RESULT = range(1, 9)
-
-
-def get(record, key):
-    if not isinstance(record, IntMap):
-        return None
-    for k, v in record.entries:
-        if k == key:
-            return v
-    return None
 
 
 def number(record, key, default=0):
@@ -215,7 +207,7 @@ class SyncStore:
     def to_json(self):
         return {"change_count": self.change_count, "next_id": self.next_id,
                 "items": {str(i): {**v, "data": None if v["data"] is None else to_json(v["data"])}
-                          for i, v in self.items.items()}}
+                          for i, v in sorted(self.items.items())}}
 
     @classmethod
     def from_json(cls, state):
@@ -253,27 +245,17 @@ class SyncServers:
 
     # ---- state ----
 
-    def path(self):
-        return os.path.join(self.state_dir, STATE_FILE) if self.state_dir else None
-
     def load(self):
-        path = self.path()
-        if not path or not os.path.exists(path):
-            return
-        with open(path, encoding="utf-8") as f:
-            state = json.load(f)
-        self.stores = {tuple(int(n) for n in k.split(":")): SyncStore.from_json(v) for k, v in state.items()}
+        path = os.path.join(self.state_dir, STATE_FILE) if self.state_dir else None
+        if path and os.path.exists(path):
+            with open(path, encoding="utf-8") as f:
+                self.stores = {tuple(int(n) for n in k.split(":")): SyncStore.from_json(v)
+                               for k, v in json.load(f).items()}
 
     def save(self):
-        path = self.path()
-        if not path:
-            return
-        temporary = path + ".tmp"
-        with open(temporary, "w", encoding="utf-8") as f:
-            json.dump({f"{i}:{c}": store.to_json() for (i, c), store in self.stores.items()}, f)
-            f.flush()
-            os.fsync(f.fileno())
-        os.replace(temporary, path)
+        if self.state_dir:
+            save_state(os.path.join(self.state_dir, STATE_FILE),
+                       {f"{i}:{c}": store.to_json() for (i, c), store in self.stores.items()})
 
     def store(self, instance, content):
         return self.stores.setdefault((instance, content), SyncStore())
@@ -433,11 +415,7 @@ class SyncServers:
         return encode(package(kind, listed, flags=flags | END_OF_DATA, change_count=store.change_count))
 
     def report(self, instance, content):
-        store = self.store(instance, content)
-        return {"change_count": store.change_count, "next_id": store.next_id,
-                "items": {str(i): {**v, "data": None if v["data"] is None else to_json(v["data"])}
-                          for i, v in sorted(store.items.items())},
-                "held": len(self.held), "mode": self.mode}
+        return {**self.store(instance, content).to_json(), "held": len(self.held), "mode": self.mode}
 
 
 def header_of(value):
