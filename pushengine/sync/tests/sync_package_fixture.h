@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "log_lines.h"
+#include "sync_map_fixture.h"
 #include "wire_bytes.h"
 #include "yx/base/dynamic_buffer_stream.h"
 #include "yx/sync/sync_package.h"
@@ -125,6 +126,25 @@ inline YxObjectList processWhole(YxSyncPackage& package, YxSyncContentHandler* h
         *last = result;
     return results;
 }
+
+// A change key behind its length byte, so that a removal's empty key still takes a byte.
+struct LengthKey : MapChangeKey {
+    using MapChangeKey::MapChangeKey;
+    YxResult serialize(YxOutputStream* out) const override
+    {
+        const YxResult r = out->writeByte(static_cast<int8_t>(bytes.size()));
+        return r == yx::kOk ? MapChangeKey::serialize(out) : r;
+    }
+};
+
+struct LengthKeyInfo : MapServiceInfo {
+    YxResult createPlatformChangeKeyFromBuffer(uint16_t, const unsigned char* bytes, uint32_t length,
+                                               YxSyncItemChangeKey** out) override
+    {
+        *out = new LengthKey(length ? std::string(reinterpret_cast<const char*>(bytes) + 1, length - 1) : "");
+        return yx::kOk;
+    }
+};
 
 inline YxSyncItem changeItem(int32_t id, uint32_t update, uint16_t localCount = 1, uint16_t remoteCount = 0)
 {

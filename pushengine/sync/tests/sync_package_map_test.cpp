@@ -23,25 +23,6 @@ using namespace yx::test;
 
 namespace sync_package_map_tests {
 
-// A change key behind its length byte, so that a removal's empty key still takes a byte.
-struct LengthKey : MapChangeKey {
-    using MapChangeKey::MapChangeKey;
-    YxResult serialize(YxOutputStream* out) const override
-    {
-        const YxResult r = out->writeByte(static_cast<int8_t>(bytes.size()));
-        return r == yx::kOk ? MapChangeKey::serialize(out) : r;
-    }
-};
-
-struct LengthKeyInfo : MapServiceInfo {
-    YxResult createPlatformChangeKeyFromBuffer(uint16_t, const unsigned char* bytes, uint32_t length,
-                                               YxSyncItemChangeKey** out) override
-    {
-        *out = new LengthKey(length ? std::string(reinterpret_cast<const char*>(bytes) + 1, length - 1) : "");
-        return yx::kOk;
-    }
-};
-
 // Items by native number: the size of their payload, or the failure their fetch gives.
 struct LocalStore : YxSyncDataStore {
     YxResult addItem(Folder*, const YxSyncItemData&, Item**, ChangeKey**) override { return yx::kUnsupported; }

@@ -17,10 +17,12 @@
 #include "yx/sync/sync_item_identifier.h"
 #include "yx/sync/sync_map.h"
 #include "yx/sync/sync_service_info.h"
+#include "yx/sync/sync_item.h"
 #include "yx/sync/sync_tx_log.h"
 
 class YxSyncPackage;
 class YxSyncItemResult;
+class YxSyncMapItem;
 
 // The data store hands it the changes made on the phone; each entry does nothing here.
 class YxSyncContentHandler : public YxSyncLocalChangeHandler {
@@ -60,12 +62,9 @@ public:
     virtual int32_t getCurChangeBatchSizeEst() const { return 0; }
     virtual void decreaseCurChangeBatchSizeEst(int32_t) {}
     virtual bool hasOpenSyncTransactions() const { return false; }
-    // The result map of one received change (a null object when the handler made none).
-    virtual YxObject processReceivedItem(void* token, const YxSyncItem& item)
-    {
-        (void)token, (void)item;
-        return YxObject();
-    }
+    // The result map of one received change: applied through the data store and the sync
+    // map, refused as obsolete or conflicting, or the store's failure.
+    virtual YxObject processReceivedItem(void* token, const YxSyncItem& item);
     virtual YxResult sendFullItemRefreshResponse() { return yx::kOk; }
     virtual YxResult sendCheckForUpdatesResponse() { return yx::kOk; }
     virtual YxResult processReceivedItemResults(void* token, YxSyncPackage* results)
@@ -85,4 +84,17 @@ public:
     }
     // Tells the sync event observers that a package that is not outdated arrived.
     virtual void syncPackageReceived(YxSyncPackage*) {}
+
+protected:
+    // The steps of a received change (sync_content_handler_received.cpp).
+    YxSyncItemResult processReceivedItemChange(const YxSyncItem& item);
+    YxSyncItemResult processReceivedItemChangeForNewItem(const YxSyncItem& item);
+    YxSyncItemResult processReceivedItemChangeForExistingItem(YxSyncItem item, YxSyncMapItem* entry);
+    YxResult processReceivedConflict(YxSyncItem& item, YxSyncMapItem* entry, bool& conflictSeen, bool& resendLocal,
+                                     YxSyncItemResult& refusal);
+
+private:
+    YxSyncItemResult addDuplicate(const YxSyncItem& item, YxSyncFolderIdentifier* folder,
+                                  YxSyncItemIdentifier* duplicate);
+    YxResult applyReceivedChange(const YxSyncItem& item, YxSyncMapItem* entry);
 };
