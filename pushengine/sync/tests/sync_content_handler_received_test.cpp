@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <memory>
 
 #include "port_fixture.h"
@@ -96,6 +97,7 @@ struct ReceivingStore : YxSyncDataStore {
         return yx::kUnsupported;
     }
     YxResult resetData() override { return yx::kOk; }
+    bool hasFolder(Folder* folder) override { return !goneFolders.count(valueOf(folder)); }
     YxResult deleteFolder(Folder*) override
     {
         ++foldersDeleted;
@@ -113,6 +115,7 @@ struct ReceivingStore : YxSyncDataStore {
     uint64_t next = 1000;
     int writes = 0;
     int foldersDeleted = 0;
+    std::set<uint64_t> goneFolders;
     YxResult addAnswer = yx::kOk;
 };
 
@@ -134,7 +137,12 @@ struct ReceivingHandler : YxSyncContentHandler {
     YxResult itemDeleted(YxSyncFolderIdentifier*, YxSyncItemIdentifier* item) override
     {
         local.push_back("deleted " + std::to_string(ReceivingStore::valueOf(item)));
-        return yx::kNotFound;  // the duplicate had no sync entry of its own
+        return deleteAnswer;
+    }
+    YxResult itemPruned(YxSyncFolderIdentifier*, YxSyncItemIdentifier* item, int32_t) override
+    {
+        local.push_back("pruned " + std::to_string(ReceivingStore::valueOf(item)));
+        return yx::kOk;
     }
 
     YxSyncHandlerType role = kYxSyncClientHandler;
@@ -143,13 +151,14 @@ struct ReceivingHandler : YxSyncContentHandler {
     YxSyncDataStore* store = nullptr;
     AcceptingContent content;
     std::vector<std::string> local;
+    YxResult deleteAnswer = yx::kNotFound;  // a duplicate has no sync entry of its own
 };
 
 class ReceivedChanges : public PortTest {
 public:
     ReceivedChanges()
     {
-        map = std::make_unique<YxSyncMap>(kYxSyncClientHandler, &info, &store, false, false);
+        map = std::make_unique<YxSyncMap>(kYxSyncClientHandler, &info, &store, false, true);
         EXPECT_EQ(map->initialize(YxString(u"/Home/"), false, 256, false), yx::kOk);
         YxResult result = 1;
         logStore = std::make_unique<YxMemTransactionalStore>(result);
@@ -284,6 +293,36 @@ TEST_F(ReceivedChanges, AConsumedAddIsPrunedSilently)
     store.addAnswer = yx::kFailed;
     EXPECT_EQ(apply(received(4098, YX_SYNC_UPDATE_ADD, 1, 0, 5)).getResult(), yx::kFailed);
     EXPECT_EQ(entryOf(4098), "none") << "a failed add leaves no mapping";
+}
+
+TEST_F(ReceivedChanges, WhatAPassDidNotTouchIsFoundAndPrunedOrDeletedAsLocalChanges)
+{
+    auto* native = new NativeFolder(5000);
+    auto* key = new LengthKey("f");
+    ASSERT_EQ(map->itemRemotelyAdded(0, 5000, native, key, 1, 1, false), yx::kOk);
+    key->release();
+    for (int32_t id : {5100, 5101, 5102})
+        ASSERT_EQ(apply(received(id, YX_SYNC_UPDATE_ADD, 1, 0, id, 0, 5000)).getResult(), yx::kOk);
+    EXPECT_FALSE(handler.hasItemMissingFromDataStore());
+    map->beginProcessingPass();
+    ASSERT_EQ(apply(received(5100, YX_SYNC_UPDATE_CHANGE, 2, 0, 1, 0, 5000)).getResult(), yx::kOk);
+    EXPECT_TRUE(handler.hasUnprocessedItems(native));
+    EXPECT_EQ(handler.pruneUnprocessedItems(native), yx::kOk);
+    handler.deleteAnswer = yx::kOk;
+    EXPECT_EQ(handler.deleteUnprocessedItems(native), yx::kOk);
+    handler.deleteAnswer = yx::kFailed;
+    EXPECT_EQ(handler.deleteUnprocessedItems(native), yx::kFailed) << "the first failure ends the walk";
+    EXPECT_EQ(handler.local,
+              (std::vector<std::string>{"pruned 1001", "pruned 1002", "deleted 1001", "deleted 1002", "deleted 1001"}));
+    for (int32_t id : {5101, 5102})
+        ASSERT_EQ(apply(received(id, YX_SYNC_UPDATE_CHANGE, 2, 0, 1, 0, 5000)).getResult(), yx::kOk);
+    EXPECT_FALSE(handler.hasUnprocessedItems(native)) << "every item of the folder touched";
+    store.items.erase(1001);
+    EXPECT_TRUE(handler.hasItemMissingFromDataStore()) << "an item gone from the store";
+    store.items[1001] = YxIntArrayMap();
+    store.goneFolders.insert(5000);
+    EXPECT_TRUE(handler.hasItemMissingFromDataStore()) << "a folder gone from the store";
+    native->release();
 }
 
 TEST_F(ReceivedChanges, AFolderDeleteMarksItsWholeTreeOnceEvenThroughAParentCycle)

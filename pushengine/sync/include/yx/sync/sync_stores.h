@@ -85,6 +85,14 @@ public:
     // Tells the sync event observers that a package that is not outdated arrived.
     virtual void syncPackageReceived(YxSyncPackage*) {}
 
+    // What a data store asks after a processing pass (sync_content_handler_passes.cpp): whether
+    // entries of the folder were not touched by the current pass, or whose items are gone from
+    // the store; and to prune or delete, as local changes, what the pass did not touch.
+    bool hasUnprocessedItems(YxSyncFolderIdentifier* folder);
+    bool hasItemMissingFromDataStore();
+    YxResult pruneUnprocessedItems(YxSyncFolderIdentifier* folder);
+    YxResult deleteUnprocessedItems(YxSyncFolderIdentifier* folder);
+
 protected:
     // The steps of a received change (sync_content_handler_received.cpp).
     YxSyncItemResult processReceivedItemChange(const YxSyncItem& item);
@@ -94,6 +102,7 @@ protected:
                                      YxSyncItemResult& refusal);
 
 private:
+    YxResult removeUnprocessedItems(YxSyncFolderIdentifier* folder, bool prune);
     YxSyncItemResult addDuplicate(const YxSyncItem& item, YxSyncFolderIdentifier* folder,
                                   YxSyncItemIdentifier* duplicate);
     YxResult applyReceivedChange(const YxSyncItem& item, YxSyncMapItem* entry);
