@@ -1,4 +1,5 @@
-// Received changes applied through the data store and the sync map, one item each: unknown
+// Received changes applied through the data store and the sync map, one item each: the relay's
+// server adds landing as its store holds them, unknown
 // deletes, obsolete and conflicting changes, duplicates merged, "Consumed" pruning silently,
 // and a folder delete that walks deep trees and parent cycles without recursing or looping.
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include "port_fixture.h"
+#include "python_judge.h"
 #include "sync_package_fixture.h"
 #include "yx/sync/log_change_merger.h"
 #include "yx/sync/sync_map.h"
@@ -360,4 +362,30 @@ TEST_F(ReceivedChanges, AFolderDeleteMarksItsWholeTreeOnceEvenThroughAParentCycl
         }
     }
     EXPECT_EQ(store.foldersDeleted, 2);
+}
+
+TEST_F(ReceivedChanges, TheServersHundredAddsInPackagesOf40LandEqualToItsStore)
+{
+    const std::vector<std::string> lines = runPython("sync/tests/judges/sync_server_judge.py adds 100 40");
+    ASSERT_EQ(lines.size(), 4u);
+    std::vector<size_t> sizes;
+    for (size_t i = 0; i < 3; ++i) {
+        auto package = receivedFrom(fromHex(lines[i]), &handler);
+        const YxObjectList results = processWhole(*package, &handler);
+        sizes.push_back(results.getSize());
+        for (uint32_t k = 0; k < results.getSize(); ++k)
+            EXPECT_EQ(YxSyncItemResult(results.getAt(k)).getResult(), yx::kOk);
+        EXPECT_EQ((package->getFlags() & YX_SYNC_PACKAGE_FLAG_END_OF_DATA) != 0, i == 2) << "end of data last";
+    }
+    EXPECT_EQ(sizes, (std::vector<size_t>{40, 40, 20}));
+    std::string held = "store ";
+    for (int32_t id = 4097; id < 4197; ++id) {
+        YxSyncMapItem* entry = map->getItem(id);
+        ASSERT_NE(entry, nullptr) << id;
+        held += (id > 4097 ? "," : "") + std::to_string(id) + "=" +
+                std::to_string(payloadOf(ReceivingStore::valueOf(entry->nativeId())));
+        entry->release();
+    }
+    EXPECT_EQ(held, lines[3]);
+    EXPECT_EQ(store.items.size(), 100u);
 }
