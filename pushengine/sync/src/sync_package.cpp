@@ -412,11 +412,14 @@ bool YxSyncPackage::processReceivedData(YxSyncContentHandler* handler, YxResult&
         }
         startReceived(handler_);
     }
-    if (type_ < 1 || type_ > 11) {
+    const bool more =
+        type_ >= 1 && type_ <= 11 && dispatchByType(result) && processItemStep(result, resultsOut, allowAbort);
+    if (type_ < 1 || type_ > 11)
         result = yx::kUnsupported;
-        return false;
-    }
-    return dispatchByType(result) && processItemStep(result, resultsOut, allowAbort);
+    // Done: a further call finds nothing to do rather than handing the package on again.
+    if (!more)
+        received_ = YxIntArrayMap(YxObject());
+    return more;
 }
 
 void YxSyncPackage::startReceived(YxSyncContentHandler*)

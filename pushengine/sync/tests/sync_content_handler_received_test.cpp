@@ -99,6 +99,11 @@ struct ReceivingStore : YxSyncDataStore {
         return yx::kUnsupported;
     }
     YxResult resetData() override { return yx::kOk; }
+    YxResult checkForUpdatesRequested() override
+    {
+        ++checks;
+        return yx::kOk;
+    }
     bool hasFolder(Folder* folder) override { return !goneFolders.count(valueOf(folder)); }
     YxResult deleteFolder(Folder*) override
     {
@@ -117,6 +122,7 @@ struct ReceivingStore : YxSyncDataStore {
     uint64_t next = 1000;
     int writes = 0;
     int foldersDeleted = 0;
+    int checks = 0;
     std::set<uint64_t> goneFolders;
     YxResult addAnswer = yx::kOk;
 };
@@ -282,6 +288,17 @@ TEST_F(ReceivedChanges, DuplicateAddsMergeIntoOneItemThatGoesBack)
     EXPECT_EQ(store.items.size(), 1u) << "one item, not two";
     EXPECT_EQ(entryOf(4097).substr(entryOf(4097).rfind(' ') + 1), "7") << "mapped to the local item";
     EXPECT_EQ(handler.local, (std::vector<std::string>{"deleted 7", "changed 7 flags 1 merged 101"}));
+}
+
+TEST_F(ReceivedChanges, ACheckForUpdatesIsPassedToTheDataStore)
+{
+    PackageHandler plain;
+    YxSyncPackage built(&plain, YX_SYNC_PACKAGE_CHECK_FOR_UPDATES, YX_SYNC_CALL_DATA, 0);
+    bool more = false;
+    ASSERT_EQ(built.prepareForSend(more), yx::kOk);
+    auto package = receivedFrom(wireOf(built), &handler);
+    processWhole(*package, &handler);
+    EXPECT_EQ(store.checks, 1);
 }
 
 TEST_F(ReceivedChanges, AConsumedAddIsPrunedSilently)

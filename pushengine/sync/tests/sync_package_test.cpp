@@ -411,6 +411,9 @@ TEST(SyncPackageReceive, EachTypeGoesToItsHandlerCall)
         processWhole(*package, &handler, nullptr, &result);
         EXPECT_EQ(handler.calls, c.calls);
         EXPECT_EQ(result, c.result);
+        YxObjectList again(YxObject{});
+        EXPECT_FALSE(package->processReceivedData(&handler, result, again, true));
+        EXPECT_EQ(handler.calls, c.calls) << "a finished package is not handed on twice";
     }
 }
 

@@ -66,7 +66,12 @@ public:
     // map, refused as obsolete or conflicting, or the store's failure.
     virtual YxObject processReceivedItem(void* token, const YxSyncItem& item);
     virtual YxResult sendFullItemRefreshResponse() { return yx::kOk; }
-    virtual YxResult sendCheckForUpdatesResponse() { return yx::kOk; }
+    // The server asks what changed: the data store reports its pending changes.
+    virtual YxResult sendCheckForUpdatesResponse()
+    {
+        YxSyncDataStore* store = getDataStore();
+        return store ? store->checkForUpdatesRequested() : yx::kOk;
+    }
     virtual YxResult processReceivedItemResults(void* token, YxSyncPackage* results)
     {
         (void)token, (void)results;
