@@ -11,10 +11,8 @@
 #include "port_fixture.h"
 #include "python_judge.h"
 #include "sync_package_fixture.h"
-#include "yx/sync/log_change_merger.h"
 #include "yx/sync/sync_map.h"
 #include "yx/sync/sync_map_item.h"
-#include "yx/sync/transactional_store.h"
 
 using namespace yx::test;
 
@@ -164,15 +162,10 @@ struct ReceivingHandler : YxSyncContentHandler {
 
 class ReceivedChanges : public PortTest {
 public:
-    ReceivedChanges()
+    ReceivedChanges() : held(&info, &store, true), map(held.map.get()), log(held.log.get())
     {
-        map = std::make_unique<YxSyncMap>(kYxSyncClientHandler, &info, &store, false, true);
-        EXPECT_EQ(map->initialize(YxString(u"/Home/"), false, 256, false), yx::kOk);
-        YxResult result = 1;
-        logStore = std::make_unique<YxMemTransactionalStore>(result);
-        log = std::make_unique<YxSyncTxLog>(logStore.get(), &merger, &result);
-        handler.map = map.get();
-        handler.log = log.get();
+        handler.map = map;
+        handler.log = log;
         handler.store = &store;
     }
 
@@ -214,10 +207,9 @@ public:
 
     FolderAwareInfo info;
     ReceivingStore store;
-    std::unique_ptr<YxSyncMap> map;
-    std::unique_ptr<YxMemTransactionalStore> logStore;
-    YxLogChangeMerger merger;
-    std::unique_ptr<YxSyncTxLog> log;
+    MapAndLog held;
+    YxSyncMap* map;
+    YxSyncTxLog* log;
     ReceivingHandler handler;
 };
 

@@ -11,8 +11,11 @@
 #include "sync_map_fixture.h"
 #include "wire_bytes.h"
 #include "yx/base/dynamic_buffer_stream.h"
+#include "yx/sync/log_change_merger.h"
+#include "yx/sync/sync_map.h"
 #include "yx/sync/sync_package.h"
 #include "yx/sync/sync_stores.h"
+#include "yx/sync/transactional_store.h"
 
 namespace yx::test {
 
@@ -144,6 +147,24 @@ struct LengthKeyInfo : MapServiceInfo {
         *out = new LengthKey(length ? std::string(reinterpret_cast<const char*>(bytes) + 1, length - 1) : "");
         return yx::kOk;
     }
+};
+
+// A sync map in /Home/ and a transaction log in memory, as a content handler holds them.
+struct MapAndLog {
+    MapAndLog(YxSyncServiceInfo* info, YxSyncDataStore* store, bool passes)
+        : map(std::make_unique<YxSyncMap>(kYxSyncClientHandler, info, store, false, passes))
+    {
+        EXPECT_EQ(map->initialize(YxString(u"/Home/"), false, 256, false), yx::kOk);
+        YxResult result = 1;
+        logStore = std::make_unique<YxMemTransactionalStore>(result);
+        EXPECT_EQ(result, yx::kOk);
+        log = std::make_unique<YxSyncTxLog>(logStore.get(), &merger, &result);
+        EXPECT_EQ(result, yx::kOk);
+    }
+    std::unique_ptr<YxSyncMap> map;
+    std::unique_ptr<YxMemTransactionalStore> logStore;
+    YxLogChangeMerger merger;
+    std::unique_ptr<YxSyncTxLog> log;
 };
 
 inline YxSyncItem changeItem(int32_t id, uint32_t update, uint16_t localCount = 1, uint16_t remoteCount = 0)

@@ -14,10 +14,8 @@
 #include "sync_map_fixture.h"
 #include "sync_package_fixture.h"
 #include "yx/stores/client_sync_data_store.h"
-#include "yx/sync/log_change_merger.h"
 #include "yx/sync/sync_map.h"
 #include "yx/sync/sync_map_item.h"
-#include "yx/sync/transactional_store.h"
 
 using namespace yx::test;
 
@@ -73,17 +71,10 @@ struct LocalStore : YxSyncDataStore {
 
 class SyncPackageWithMap : public PortTest {
 public:
-    SyncPackageWithMap()
+    SyncPackageWithMap() : held(&info, &store, false), map(held.map.get()), log(held.log.get())
     {
-        map = std::make_unique<YxSyncMap>(kYxSyncClientHandler, &info, &store, false, false);
-        EXPECT_EQ(map->initialize(YxString(u"/Home/"), false, 256, false), yx::kOk);
-        YxResult result = 1;
-        logStore = std::make_unique<YxMemTransactionalStore>(result);
-        EXPECT_EQ(result, yx::kOk);
-        log = std::make_unique<YxSyncTxLog>(logStore.get(), &merger, &result);
-        EXPECT_EQ(result, yx::kOk);
-        handler.map = map.get();
-        handler.log = log.get();
+        handler.map = map;
+        handler.log = log;
         handler.store = &store;
     }
 
@@ -126,10 +117,9 @@ public:
 
     LengthKeyInfo info;
     LocalStore store;
-    std::unique_ptr<YxSyncMap> map;
-    std::unique_ptr<YxMemTransactionalStore> logStore;
-    YxLogChangeMerger merger;
-    std::unique_ptr<YxSyncTxLog> log;
+    MapAndLog held;
+    YxSyncMap* map;
+    YxSyncTxLog* log;
     PackageHandler handler;
     uint64_t next = 1;
 };
