@@ -93,9 +93,9 @@ YxObject YxSyncContentHandler::processReceivedItem(void*, const YxSyncItem& item
     }
     switch (item.getUpdateType()) {
         case YX_SYNC_UPDATE_REQUEST:
-        case YX_SYNC_UPDATE_RESPONSE:
-            // Item data requests and responses travel with the sending side, not built yet.
+            // A request is answered by an "item data" package: that sending is not built yet.
             return resultOf(yx::kUnsupported);
+        case YX_SYNC_UPDATE_RESPONSE: return processReceivedItemResponse(item);
         default: return processReceivedItemChange(item);
     }
 }
@@ -319,6 +319,41 @@ YxSyncItemResult YxSyncContentHandler::processReceivedItemChangeForExistingItem(
                 "Error trying to notify of local change for conflict resolution. Change shouldn't be lost but "
                 "a problem has been encountered.");
     }
+    return resultOf(result);
+}
+
+// The data of an item the device asked for: the store takes it, the map records a remote change.
+YxSyncItemResult YxSyncContentHandler::processReceivedItemResponse(const YxSyncItem& item)
+{
+    YxSyncMap* map = getSyncMap();
+    YxSyncDataStore* store = getDataStore();
+    if (!map || !store)
+        return resultOf(yx::kInvalidState);
+    YxSyncMapItem* entry = map->getItem(item.getId());
+    if (!entry)
+        return resultOf(yx::kFailed);
+    const Counters at(item, entry);
+    Ref<YxSyncItemIdentifier> native;
+    native.id = entry->nativeId();
+    if (native.id)
+        native.id->addRef();
+    entry->release();
+    if (!native.id)
+        return resultOf(yx::kNotFound);
+    Ref<YxSyncFolderIdentifier> folder;
+    YxResult result = map->getNativeFolderIdFromSyncFolderId(item.getParentFolderId(), &folder.id);
+    if (yx::failed(result))
+        return resultOf(result);
+    Ref<YxSyncItemIdentifier> changed;
+    Ref<YxSyncItemChangeKey> key;
+    result = store->processReceivedItemResponse(folder.id, native.id, item.getItemData(), &changed.id, &key.id);
+    if (yx::failed(result))
+        return resultOf(result);
+    result = map->itemRemotelyChanged(item.getParentFolderId(), item.getId(), changed.id, key.id,
+                                      item.getLocalChangeCount());
+    if (yx::failed(result))
+        yx::sync::handlerLogger()->warning("%s, itemRemotelyChanged failed in processReceivedItemResponse, result: %ld",
+                                           at.text, static_cast<long>(result));
     return resultOf(result);
 }
 

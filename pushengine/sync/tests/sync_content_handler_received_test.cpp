@@ -92,9 +92,10 @@ struct ReceivingStore : YxSyncDataStore {
         merged.putInt(0x7002, second.getInt(0x7002, 0) + first.getInt(0x7002, 0) + 100);
         return yx::kOk;
     }
-    YxResult processReceivedItemResponse(Folder*, Item*, const YxSyncItemData&, Item**, ChangeKey**) override
+    YxResult processReceivedItemResponse(Folder* folder, Item* item, const YxSyncItemData& data, Item** outItem,
+                                         ChangeKey** outKey) override
     {
-        return yx::kUnsupported;
+        return updateItem(folder, item, data, nullptr, outItem, outKey);
     }
     YxResult resetData() override { return yx::kOk; }
     YxResult checkForUpdatesRequested() override
@@ -280,6 +281,21 @@ TEST_F(ReceivedChanges, DuplicateAddsMergeIntoOneItemThatGoesBack)
     EXPECT_EQ(store.items.size(), 1u) << "one item, not two";
     EXPECT_EQ(entryOf(4097).substr(entryOf(4097).rfind(' ') + 1), "7") << "mapped to the local item";
     EXPECT_EQ(handler.local, (std::vector<std::string>{"deleted 7", "changed 7 flags 1 merged 101"}));
+}
+
+TEST_F(ReceivedChanges, ItemDataThatWasAskedForReachesTheStoreAndTheMap)
+{
+    ASSERT_EQ(apply(received(4097, YX_SYNC_UPDATE_ADD, 1, 0, 5)).getResult(), yx::kOk);
+    EXPECT_EQ(apply(received(4097, YX_SYNC_UPDATE_RESPONSE, 2, 0, 6)).getResult(), yx::kOk);
+    EXPECT_EQ(payloadOf(1000), 6);
+    EXPECT_EQ(entryOf(4097).substr(0, 4), "0 2 ");
+    EXPECT_EQ(apply(received(4200, YX_SYNC_UPDATE_RESPONSE, 1, 0, 6)).getResult(), yx::kFailed) << "not in the map";
+    ASSERT_EQ(map->dissociateItem(std::unique_ptr<MapNativeId, void (*)(MapNativeId*)>(
+                                      new MapNativeId(1000), [](MapNativeId* id) { id->release(); })
+                                      .get()),
+              yx::kOk);
+    EXPECT_EQ(apply(received(4097, YX_SYNC_UPDATE_RESPONSE, 3, 0, 7)).getResult(), yx::kNotFound)
+        << "dissociated on the device";
 }
 
 TEST_F(ReceivedChanges, ACheckForUpdatesIsPassedToTheDataStore)

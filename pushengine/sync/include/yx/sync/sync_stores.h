@@ -103,6 +103,7 @@ protected:
     YxSyncItemResult processReceivedItemChange(const YxSyncItem& item);
     YxSyncItemResult processReceivedItemChangeForNewItem(const YxSyncItem& item);
     YxSyncItemResult processReceivedItemChangeForExistingItem(YxSyncItem item, YxSyncMapItem* entry);
+    YxSyncItemResult processReceivedItemResponse(const YxSyncItem& item);
     YxResult processReceivedConflict(YxSyncItem& item, YxSyncMapItem* entry, bool& conflictSeen, bool& resendLocal,
                                      YxSyncItemResult& refusal);
 
