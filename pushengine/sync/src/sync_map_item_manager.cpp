@@ -457,6 +457,14 @@ YxResult YxSyncMapItemManager::commitWithIndexes(bool syncBatch, bool nativeBatc
         return result;
     }
     result = journalizer_->commit();
+    // A batch on storage whose apply failed is applied once more at once: when that takes, the
+    // change stands as stored and the session goes on; its caller still hears of the failure.
+    if (result != yx::kOk && journalizer_->awaitsReplay() && journalizer_->applyExistingJournal() == yx::kOk) {
+        if (YxLogger* log = managerLog())
+            log->warning("Applying a journaled change failed (%#x); applied again from the journal", result);
+        appliedLate_ = result;
+        result = yx::kOk;
+    }
     if (result != yx::kOk) {
         if (syncBatch)
             syncIndex_.cancelSimpleUpdate();
@@ -467,19 +475,48 @@ YxResult YxSyncMapItemManager::commitWithIndexes(bool syncBatch, bool nativeBatc
     return result;
 }
 
+// A batch on storage that its apply left half done is the map's only record of that change,
+// and a compacted map that could not take the old one's name is the only map: until a start
+// finishes either, the file under the manager is not the map it holds, and no change is made.
+YxResult YxSyncMapItemManager::refuseUntilRestart() const
+{
+    if (!journalizer_->awaitsReplay() && !outOfStep_)
+        return yx::kOk;
+    if (YxLogger* log = managerLog())
+        log->error("The map file awaits its journal's replay or its replacement: no change until the next start");
+    return yx::kInvalidState;
+}
+
+// An index whose update failed half way is as untrustworthy as one that asks for a rebuild:
+// both are refed from the map before the next lookup needs them.
 void YxSyncMapItemManager::noteIndexAdvice(YxResult result, bool* refeed, YxResult* failure)
 {
-    if (isIndexAdvice(result))
-        *refeed = true;
-    else if (yx::failed(result) && *failure == yx::kOk)
+    if (!yx::failed(result))
+        return;
+    *refeed = true;
+    if (!isIndexAdvice(result) && *failure == yx::kOk)
         *failure = result;
+}
+
+YxResult YxSyncMapItemManager::reportAppliedLate(YxResult result)
+{
+    const YxResult late = appliedLate_;
+    appliedLate_ = yx::kOk;
+    return result == yx::kOk ? late : result;
 }
 
 YxResult YxSyncMapItemManager::itemAdded(YxSyncMapItem* item)
 {
     if (YxLogger* log = managerLog())
         log->trace("Adding new sync map item (%#x)", item->syncId());
+    if (const YxResult refused = refuseUntilRestart(); refused != yx::kOk)
+        return refused;
     ++generation_;
+    return reportAppliedLate(addRecord(item));
+}
+
+YxResult YxSyncMapItemManager::addRecord(YxSyncMapItem* item)
+{
     if (fullRewriteMode_) {
         if (!lru_.isFull()) {
             const YxResult cachedResult = lru_.moveItemToHead(item, 0, 0);
@@ -557,7 +594,15 @@ YxResult YxSyncMapItemManager::itemModified(YxSyncMapItem* item)
 {
     if (YxLogger* log = managerLog())
         log->trace("Modifying sync map item (%#x)", item->syncId());
+    if (const YxResult refused = refuseUntilRestart(); refused != yx::kOk)
+        return refused;
     ++generation_;
+    return reportAppliedLate(storeItem(item, nullptr));
+}
+
+YxResult YxSyncMapItemManager::storeItem(YxSyncMapItem* item, Dropping* drop)
+{
+    const bool dropping = drop && drop->item;
     Located old;
     YxResult result = locate(item, &old);
     if (result != yx::kOk)
@@ -584,6 +629,8 @@ YxResult YxSyncMapItemManager::itemModified(YxSyncMapItem* item)
     if (result == yx::kOk && !moves) {
         size = old.size;
         result = journalBytes(old.position, record.getBuffer(), record.getLength());
+        if (result == yx::kOk && dropping)
+            result = journalHeader(1);
     } else if (result == yx::kOk) {
         static const unsigned char freed = YxSyncMapRecord::kFreed;
         at = fileSize_;
@@ -593,12 +640,13 @@ YxResult YxSyncMapItemManager::itemModified(YxSyncMapItem* item)
         if (result == yx::kOk)
             result = journalBytes(at, record.getBuffer(), size);
         if (result == yx::kOk)
-            result = journalHeader(5);
+            result = journalHeader(dropping ? 1 : 5);
     }
     const bool nativeChanged =
         (oldNative == nullptr) != (item->nativeId() == nullptr) || (oldNative && !oldNative->equals(item->nativeId()));
     if (result == yx::kOk)
-        result = commitWithIndexes(moves && !refeedSync_, (moves || nativeChanged) && !refeedNative_);
+        result = commitWithIndexes((moves || dropping) && !refeedSync_,
+                                   (moves || nativeChanged || (dropping && drop->item->nativeId())) && !refeedNative_);
     else
         journalizer_->discardOperations(journalId_);
     if (result != yx::kOk) {
@@ -609,6 +657,8 @@ YxResult YxSyncMapItemManager::itemModified(YxSyncMapItem* item)
         return result;
     }
     YxResult failure = yx::kOk;
+    if (dropping)
+        finishDrop(drop, !moves, !((moves || nativeChanged) && (oldNative || item->nativeId())), &failure);
     if (moves && !refeedSync_)
         noteIndexAdvice(syncIndex_.updateItem(static_cast<uint32_t>(item->syncId()), old.position,
                                               static_cast<uint32_t>(item->syncId()), at, true),
@@ -657,7 +707,14 @@ YxResult YxSyncMapItemManager::itemRemoved(YxSyncMapItem* item)
 {
     if (YxLogger* log = managerLog())
         log->trace("Removing sync map item (%#x)", item->syncId());
+    if (const YxResult refused = refuseUntilRestart(); refused != yx::kOk)
+        return refused;
     ++generation_;
+    return reportAppliedLate(removeRecord(item));
+}
+
+YxResult YxSyncMapItemManager::removeRecord(YxSyncMapItem* item)
+{
     uint32_t dropped = 0;
     YxResult result = additionalData_->itemDeleted(static_cast<uint32_t>(item->syncId()), &dropped);
     if (result != yx::kOk)
@@ -674,7 +731,7 @@ YxResult YxSyncMapItemManager::itemRemoved(YxSyncMapItem* item)
         if (YxLogger* log = managerLog())
             log->info("Switching to full sync map rewrite updates mode");
         ItemCache::Entry* entry = lru_.findBySyncId(dropped);
-        if (entry) {
+        if (entry && entry->item->isRemoved()) {
             explicitCache_.removeItem(entry->item);
             lru_.removeItem(entry->item);
             --recordCount_;
@@ -693,7 +750,7 @@ YxResult YxSyncMapItemManager::itemRemoved(YxSyncMapItem* item)
             if (YxLogger* log = managerLog())
                 log->warning("Failed to retrieve dropped item (%#x) from sync map: %s", dropped,
                              getYxErrorString(yx::kNotFound).c_str());
-        } else {
+        } else if (entry->item->isRemoved()) {
             explicitCache_.removeItem(entry->item);
             lru_.removeItem(entry->item);
             --recordCount_;
@@ -702,48 +759,91 @@ YxResult YxSyncMapItemManager::itemRemoved(YxSyncMapItem* item)
             return itemModified(item);
         return fullRewrite(false);
     }
-    result = dropRecord(dropped);
+    if (dropped == static_cast<uint32_t>(item->syncId()))
+        return dropRecord(dropped);
+    // One batch drops the old record and stores the removed item: a cut between two would
+    // leave the map neither before nor after the removal.
+    Dropping drop;
+    result = journalDrop(dropped, &drop);
+    if (result == yx::kOk)
+        result = storeItem(item, &drop);
     if (result != yx::kOk) {
+        journalizer_->discardOperations(journalId_);
+        undoDrop(&drop);
         if (YxLogger* log = managerLog())
             log->error("Failed to drop item %#x from the map: %s", dropped, getYxErrorString(result).c_str());
-        return result;
     }
-    return dropped != static_cast<uint32_t>(item->syncId()) ? itemModified(item) : yx::kOk;
+    return result;
 }
 
-YxResult YxSyncMapItemManager::dropRecord(uint32_t syncId)
+// Only a removed item leaves the map: one that was deleted or pruned and then lost the change
+// to a cut is still named by the deleted items list (written first) and must stay.
+YxResult YxSyncMapItemManager::journalDrop(uint32_t syncId, Dropping* drop)
 {
     YxSyncMapItem* stored = nullptr;
-    Located old;
-    YxResult result = getItem(syncId, &stored, &old.size, &old.position);
+    const YxResult result = getItem(syncId, &stored, &drop->size, &drop->position);
     if (result == yx::kNotFound)
         return yx::kOk;  // nothing to drop
     if (result != yx::kOk)
         return result;
-    static const unsigned char freed = YxSyncMapRecord::kFreed;
-    --recordCount_;
-    wastedBytes_ += old.size;
-    result = journalBytes(old.position + kRecordStatusOffset, &freed, 1);
-    if (result == yx::kOk)
-        result = journalHeader(1);
-    if (result == yx::kOk)
-        result = commitWithIndexes(!refeedSync_, !refeedNative_ && stored->nativeId());
-    else
-        journalizer_->discardOperations(journalId_);
-    if (result != yx::kOk) {
-        ++recordCount_;
-        wastedBytes_ -= old.size;
+    if (!stored->isRemoved()) {
+        if (YxLogger* log = managerLog())
+            log->warning("Item %#x left the deleted items LRU but is not removed: kept", syncId);
         stored->release();
-        return result;
+        return yx::kOk;
     }
-    YxResult failure = yx::kOk;
+    static const unsigned char freed = YxSyncMapRecord::kFreed;
+    drop->item = stored;
+    --recordCount_;
+    wastedBytes_ += drop->size;
+    return journalBytes(drop->position + kRecordStatusOffset, &freed, 1);
+}
+
+void YxSyncMapItemManager::undoDrop(Dropping* drop)
+{
+    if (!drop->item)
+        return;
+    ++recordCount_;
+    wastedBytes_ -= drop->size;
+    drop->item->release();
+    drop->item = nullptr;
+}
+
+// After the batch that freed the record: out of the indexes (each batch ends with it unless
+// more of the same change follows) and both caches.
+void YxSyncMapItemManager::finishDrop(Dropping* drop, bool syncLast, bool nativeLast, YxResult* failure)
+{
+    YxSyncMapItem* stored = drop->item;
     if (!refeedSync_)
-        noteIndexAdvice(syncIndex_.removeItem(syncId, old.position, true), &refeedSync_, &failure);
+        noteIndexAdvice(syncIndex_.removeItem(static_cast<uint32_t>(stored->syncId()), drop->position, syncLast),
+                        &refeedSync_, failure);
     if (!refeedNative_ && stored->nativeId())
-        noteIndexAdvice(nativeIndex_.removeItem(*stored->nativeId(), old.position, true), &refeedNative_, &failure);
+        noteIndexAdvice(nativeIndex_.removeItem(*stored->nativeId(), drop->position, nativeLast), &refeedNative_,
+                        failure);
     explicitCache_.removeItem(stored);
     lru_.removeItem(stored);
     stored->release();
+    drop->item = nullptr;
+}
+
+YxResult YxSyncMapItemManager::dropRecord(uint32_t syncId)
+{
+    Dropping drop;
+    YxResult result = journalDrop(syncId, &drop);
+    if (result == yx::kOk && !drop.item)
+        return yx::kOk;
+    if (result == yx::kOk)
+        result = journalHeader(1);
+    if (result == yx::kOk)
+        result = commitWithIndexes(!refeedSync_, !refeedNative_ && drop.item->nativeId());
+    else
+        journalizer_->discardOperations(journalId_);
+    if (result != yx::kOk) {
+        undoDrop(&drop);
+        return result;
+    }
+    YxResult failure = yx::kOk;
+    finishDrop(&drop, true, true, &failure);
     const YxResult after = afterChange();
     return failure != yx::kOk ? failure : after;
 }
@@ -751,7 +851,7 @@ YxResult YxSyncMapItemManager::dropRecord(uint32_t syncId)
 // ---- lookups -------------------------------------------------------------------------
 
 // 0 when the item may be in the file only; "Not found" when the caches hold every item.
-YxResult YxSyncMapItemManager::cacheMiss() const
+YxResult YxSyncMapItemManager::cacheMiss()
 {
     if (lru_.count() >= recordCount_)
         return yx::kNotFound;
@@ -762,7 +862,8 @@ YxResult YxSyncMapItemManager::cacheMiss() const
             log->error("Unexpected cache miss while all entries should be in memory");
         return yx::kFailed;
     }
-    return yx::kOk;
+    // An index that a failed change left to be refed would not know the records it missed.
+    return refeedIndexes();
 }
 
 YxResult YxSyncMapItemManager::handOut(ItemCache::Entry* entry, YxSyncMapItem** item, uint32_t* recordSize,
@@ -994,7 +1095,6 @@ YxResult YxSyncMapItemManager::compact()
         result = syncIndex_.prepareForIndexRebuild(recordCount_);
     if (result == yx::kOk)
         result = nativeIndex_.prepareForIndexRebuild(recordCount_);
-    // Every valid record, copied to its new place; the caches follow.
     map_->seek(YxSyncMapFileHeader::kSize, YxAbstractFile::kFromStart);
     YxAbstractFileInputStream file(map_, false);
     YxBufferedInputStream in(&file, false, kMapReadBuffer);
@@ -1054,12 +1154,14 @@ YxResult YxSyncMapItemManager::compact()
         if (YxLogger* log = managerLog())
             log->error("Failed to rename the temporary map file '%lls': %s (%d)", mapFileName(compaction_),
                        getYxErrorString(result).c_str(), compaction_->getPlatformLastErrorCode());
+        outOfStep_ = true;
         return result;
     }
     syncIndex_.removeModificationMarker();
     nativeIndex_.removeModificationMarker();
     refeedSync_ = refeedNative_ = false;
     result = applyMoves(moves);
+    outOfStep_ = result != yx::kOk;  // a cache left at an old place would write there
     fileSize_ = newSize;
     wastedBytes_ = 0;
     if (!map_->open(0, YxAbstractFile::kRead | YxAbstractFile::kWrite)) {
@@ -1197,7 +1299,7 @@ YxResult YxSyncMapItemManager::clearData(bool recreate)
     syncIndex_.clearAllData();
     nativeIndex_.clearAllData();
     recordCount_ = fileSize_ = wastedBytes_ = 0;
-    refeedSync_ = refeedNative_ = false;
+    refeedSync_ = refeedNative_ = outOfStep_ = false;
     if (!recreate)
         return yx::kOk;
     fullRewriteMode_ = fullRewriteOption_;

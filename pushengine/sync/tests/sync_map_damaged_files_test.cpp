@@ -1,17 +1,23 @@
-// Seeded damage to each of the sync map's files: a load answers "Persistence corrupted" or a
-// rebuild, or reads something the format allows, never crashes, and never asks the heap for
-// more than the file could justify. YX_SYNCMAP_DAMAGE_CASES sets the cases per file (200).
+// Seeded damage to each of the sync map's files, alone and as a whole map and journal under
+// the item manager: a load answers "Persistence corrupted" or a rebuild, or reads something
+// the format allows, never crashes, and never asks the heap for more than the file could
+// justify. YX_SYNCMAP_DAMAGE_CASES sets the cases per file (200).
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
+#include "cut_sweep.h"
 #include "port_fixture.h"
+#include "sync_map_fixture.h"
 #include "yx/base/dynamic_buffer_stream.h"
 #include "yx/base/streams.h"
 #include "yx/sync/id_hash_index.h"
 #include "yx/sync/sync_map_additional_data.h"
 #include "yx/sync/sync_map_file_format.h"
+#include "yx/sync/sync_map_item.h"
 #include "yx/testing/failing_allocator.h"
 
 using namespace yx::test;
@@ -173,6 +179,209 @@ TEST_F(DamagedSyncMapFiles, ShortOfMemoryTheFilesAreLeftAlone)
         if (loaded == yx::kOutOfMemory) {
             EXPECT_FALSE(engineFile("/Home/add_data.bin")->exists()) << nth;
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Whole maps and journals under the item manager: a map of records, tombstones and a moved
+// record, its indexes sound, and a journal a cut left holding the next change.
+class DamagedSyncMaps : public DamagedSyncMapFiles {
+protected:
+    static constexpr uint32_t kItems = 40;
+    static constexpr size_t kFourth = 13 + 3 * 71;  // the first record still valid: 0x80000004
+
+    OpenedMap open() { return openMap(&info, false, 16, 8); }
+    void makeMap()
+    {
+        wipeSyncMapFiles();
+        OpenedMap map = open();
+        ASSERT_EQ(map.result, yx::kOk);
+        for (uint32_t n = 1; n <= kItems; ++n) {
+            auto* native = new MapNativeId(1000 + n);
+            auto* key = new MapChangeKey("k" + std::to_string(n));
+            auto* item = new YxSyncMapItem(0, static_cast<int32_t>(0x80000000u + n), native, key, 3);
+            native->release();
+            key->release();
+            item->setStateFlags(YxSyncMapItem::kAdded);
+            ASSERT_EQ(map.manager->itemAdded(item), yx::kOk);
+            item->release();
+        }
+        for (uint32_t n = 1; n <= 3; ++n)
+            ASSERT_EQ(change(map, 0x80000000u + n, n == 2), yx::kOk);
+    }
+    // Grows the item's change key past its record's room (a move), or removes it.
+    static YxResult change(OpenedMap& map, uint32_t syncId, bool remove)
+    {
+        YxSyncMapItem* item = nullptr;
+        YxResult result = map.manager->getItem(syncId, &item);
+        if (result != yx::kOk)
+            return result;
+        auto* grown = new MapChangeKey(std::string(40, 'g'));
+        item->setChangeKey(grown);
+        grown->release();
+        if (remove) {
+            item->setStateFlags(YxSyncMapItem::kDeleted);
+            result = map.manager->itemRemoved(item);
+        } else {
+            result = map.manager->itemModified(item);
+        }
+        item->release();
+        return result;
+    }
+    // An open answers the map or "Persistence corrupted"; what it answers is looked up by
+    // both keys without a crash; no allocation is larger than the files justify.
+    void expectOpensOrIsCorrupt(const std::string& what, size_t fileBytes)
+    {
+        yx::testing::resetAllocationCount();
+        OpenedMap map = open();
+        EXPECT_TRUE(map.result == yx::kOk || map.result == yx::kPersistenceCorrupted)
+            << what << ": " << std::hex << map.result;
+        EXPECT_LE(yx::testing::largestAllocation(), std::max<size_t>(16384, 2 * fileBytes)) << what;
+        for (uint32_t n = 1; map.result == yx::kOk && n <= kItems + 2; n += 3) {
+            YxSyncMapItem* item = nullptr;
+            const YxResult bySync = map.manager->getItem(0x80000000u + n, &item);
+            EXPECT_TRUE(bySync == yx::kOk || bySync == yx::kNotFound || bySync == yx::kPersistenceCorrupted)
+                << what << ": " << std::hex << bySync;
+            if (item)
+                item->release();
+            item = nullptr;
+            const YxResult byNative = map.manager->getItem(MapNativeId(1000 + n), &item);
+            EXPECT_TRUE(byNative == yx::kOk || byNative == yx::kNotFound || byNative == yx::kPersistenceCorrupted)
+                << what << ": " << std::hex << byNative;
+            if (item)
+                item->release();
+        }
+    }
+    void putIndexes(const std::string& bySync, const std::string& byNative)
+    {
+        putHostBytes("/Home/idix.bin", bySync);
+        putHostBytes("/Home/nidix.bin", byNative);
+    }
+
+    MapServiceInfo info;
+};
+
+TEST_F(DamagedSyncMaps, ADamagedMapOpensOrIsCorrupt)
+{
+    makeMap();
+    const std::string sound = hostBytes("/Home/map.bin");
+    const std::string bySync = hostBytes("/Home/idix.bin"), byNative = hostBytes("/Home/nidix.bin");
+    // Counts and lengths grown far past the file, each alone.
+    const auto at = [&](size_t offset, uint32_t value) {
+        std::string bytes = sound;
+        for (int i = 0; i < 4; ++i)
+            bytes[offset + i] = static_cast<char>(value >> (24 - 8 * i));
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"record count 2^32 - 1", at(1, 0xFFFFFFFFu)},
+        {"record count one past the file", at(1, (static_cast<uint32_t>(sound.size()) - 13) / 27 + 1)},
+        {"file size 2^32 - 1", at(5, 0xFFFFFFFFu)},
+        {"wasted bytes past the file", at(9, static_cast<uint32_t>(sound.size()))},
+        {"first record 10,240 bytes", at(13, 10240)},
+        {"a valid record's native id 2^32 - 16 bytes", at(kFourth + 23, 0xFFFFFFF0u)},
+        {"a valid record's change key 2^31 bytes", at(kFourth + 27, 0x80000000u)},
+        {"a valid record 10,240 bytes", at(kFourth, 10240)},
+        {"cut inside a record", sound.substr(0, sound.size() - 5)},
+        {"cut inside the header", sound.substr(0, 9)},
+        {"grown by a record's worth of 0xFF", sound + std::string(40, '\xFF')},
+    };
+    for (const auto& c : cases) {
+        putHostBytes("/Home/map.bin", c.bytes);
+        putIndexes(bySync, byNative);
+        expectOpensOrIsCorrupt(c.what, c.bytes.size());
+    }
+    std::mt19937 random(931);
+    for (int i = 0; i < damageCases(); ++i) {
+        const std::string bytes = damaged(sound, random);
+        putHostBytes("/Home/map.bin", bytes);
+        putIndexes(bySync, byNative);
+        expectOpensOrIsCorrupt("seeded case " + std::to_string(i), bytes.size());
+    }
+}
+
+TEST_F(DamagedSyncMaps, ADamagedJournalIsReplayedDroppedOrCorrupt)
+{
+    makeMap();
+    const std::map<std::string, std::optional<std::string>> sound = [&] {
+        std::map<std::string, std::optional<std::string>> files;
+        for (const char* file : kSyncMapFiles)
+            files[file] = engineFile(file)->exists() ? std::optional<std::string>(hostBytes(file)) : std::nullopt;
+        return files;
+    }();
+    const auto restore = [&] {
+        for (const auto& [file, bytes] : sound) {
+            if (bytes)
+                putHostBytes(file, *bytes);
+            else
+                engineFile(file)->deleteFile();
+        }
+    };
+    // The first cut that leaves the next change's journal whole, its marker gone.
+    std::string journal;
+    for (long step = 1; journal.empty(); ++step) {
+        restore();
+        ASSERT_TRUE(cutAt(step, [&] {
+            OpenedMap map = open();
+            return map.result == yx::kOk && change(map, 0x80000000u + 5, false) == yx::kOk;
+        })) << "no step leaves a journal";
+        if (engineFile("/Home/journal.bin")->exists() && !engineFile("/Home/journal_tmp.bin")->exists())
+            journal = hostBytes("/Home/journal.bin");
+    }
+    const std::string map = hostBytes("/Home/map.bin");
+    const uint32_t count = static_cast<uint32_t>(journal[0]) << 24 | static_cast<uint8_t>(journal[1]) << 16 |
+                           static_cast<uint8_t>(journal[2]) << 8 | static_cast<uint8_t>(journal[3]);
+    const auto counted = [&](uint32_t n, const std::string& body) {
+        std::string bytes = body;
+        for (int i = 0; i < 4; ++i)
+            bytes[i] = static_cast<char>(n >> (24 - 8 * i));
+        return bytes;
+    };
+    const std::string ops = journal.substr(4);
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool replayed;  // the batch reaches the map whole
+    } cases[] = {
+        {"the batch whole", journal, true},
+        {"the batch twice", counted(2 * count, journal + ops), true},
+        {"the batch and a torn repeat", counted(2 * count, journal + ops.substr(0, ops.size() / 2)), false},
+        {"torn in its last write", journal.substr(0, journal.size() - 3), false},
+        {"torn after its count", journal.substr(0, 4), false},
+        {"a count 2^32 - 1", counted(0xFFFFFFFFu, journal), false},
+        {"a count one too high", counted(count + 1, journal), false},
+        {"a count one too low", counted(count - 1, journal), false},
+    };
+    for (const auto& c : cases) {
+        putHostBytes("/Home/map.bin", map);
+        putHostBytes("/Home/journal.bin", c.bytes);
+        engineFile("/Home/journal_tmp.bin")->deleteFile();
+        expectOpensOrIsCorrupt(c.what, c.bytes.size() + map.size());
+        if (!c.replayed)
+            continue;
+        OpenedMap reopened = open();
+        ASSERT_EQ(reopened.result, yx::kOk) << c.what;
+        YxSyncMapItem* item = nullptr;
+        ASSERT_EQ(reopened.manager->getItem(0x80000005u, &item), yx::kOk) << c.what;
+        EXPECT_EQ(static_cast<MapChangeKey*>(item->changeKey())->bytes, std::string(40, 'g')) << c.what;
+        item->release();
+    }
+    std::mt19937 random(111);
+    for (int i = 0; i < damageCases(); ++i) {
+        const std::string bytes = damaged(journal, random);
+        putHostBytes("/Home/map.bin", map);
+        putHostBytes("/Home/journal.bin", bytes);
+        if (i % 4 == 0)
+            putHostBytes("/Home/journal_tmp.bin", "");  // its marker still there: dropped
+        else
+            engineFile("/Home/journal_tmp.bin")->deleteFile();
+        expectOpensOrIsCorrupt("seeded case " + std::to_string(i), bytes.size() + map.size());
     }
 }
 

@@ -28,26 +28,8 @@ using Model = std::map<uint32_t, std::string>;  // sync id to change key of each
 
 class ItemManagerCuts : public PortTest {
 protected:
-    struct Opened {
-        std::unique_ptr<YxBinaryFileJournalizer> journal;
-        std::unique_ptr<YxSyncMapAdditionalDataManager> data;
-        std::unique_ptr<YxSyncMapItemManager> manager;
-        YxResult result = yx::kOk;
-    };
-    Opened open()
-    {
-        Opened o;
-        o.journal = std::make_unique<YxBinaryFileJournalizer>(YxString(u"/Home/journal.bin"),
-                                                              YxString(u"/Home/journal_tmp.bin"), false);
-        o.data = std::make_unique<YxSyncMapAdditionalDataManager>(
-            YxString(u"/Home/add_data.bin"), YxString(u"/Home/add_data_tmp.bin"), 0x80000000u, 0xFFFFFFFFu, 1, false);
-        o.result = o.data->initialize();
-        o.manager = std::make_unique<YxSyncMapItemManager>(YxString(u"/Home/"), o.journal.get(), 1, o.data.get(), &info,
-                                                           20, 8, true, false);
-        if (o.result == yx::kOk)
-            o.result = o.manager->initialize();
-        return o;
-    }
+    using Opened = OpenedMap;
+    Opened open() { return openMap(&info, true, 8, 1); }
     struct Change {
         std::function<YxResult(YxSyncMapItemManager&)> run;
         Model after;
@@ -134,7 +116,7 @@ protected:
     // Every record of the model found by both keys with its change key, and no other.
     static bool holds(YxSyncMapItemManager& manager, const Model& model)
     {
-        for (uint32_t n = 0x80000001u; n <= 0x8000000Cu; ++n) {
+        for (uint32_t n = 0x80000001u; n <= 0x8000000Du; ++n) {
             YxSyncMapItem* item = nullptr;
             const YxResult bySync = manager.getItem(n, &item);
             const auto expected = model.find(n);
@@ -159,13 +141,7 @@ protected:
         }
         return true;
     }
-    void wipe()
-    {
-        for (const char* file : {"/Home/map.bin", "/Home/map2.bin", "/Home/maptmp.bin", "/Home/idix.bin",
-                                 "/Home/idix2.bin", "/Home/nidix.bin", "/Home/nidix2.bin", "/Home/journal.bin",
-                                 "/Home/journal_tmp.bin", "/Home/add_data.bin", "/Home/add_data_tmp.bin"})
-            engineFile(file)->deleteFile();
-    }
+    static void wipe() { wipeSyncMapFiles(); }
 
     // The workload run clean once: where each change's write steps begin, which changes switch
     // the mode or compact, and how many steps there are.
@@ -256,6 +232,80 @@ TEST_F(ItemManagerCuts, AFailedStepFailsThatChangeOnly)
         ASSERT_EQ(o.result, yx::kOk) << "step " << step;
         EXPECT_TRUE(holds(*o.manager, p.before(failing)) || holds(*o.manager, changes[failing].after))
             << "step " << step << " in change " << failing;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// After a failed step the session is not over: the map it goes on with must be the one on
+// storage. An item added and every item rewritten in place afterwards are all there at the
+// next start, with nothing of the failed change half applied under them. Only a compacted map
+// that could not take the map's name stops the changes until the next start finishes it.
+TEST_F(ItemManagerCuts, TheSessionGoesOnAfterAFailedStep)
+{
+    const Plan p = plan();
+    const std::vector<Change>& changes = p.changes;
+    constexpr uint32_t kFresh = 0x8000000Du;
+    for (long step = 1; step <= p.total; ++step) {
+        if (!p.sampled(step, 2))
+            continue;
+        const size_t failing = p.changeAt(step);
+        wipe();
+        Model expected;
+        bool refused = false;
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::FailAt(step);
+        {
+            Opened o = open();
+            if (o.result != yx::kOk)
+                continue;  // a failed start: the sweeps above open again
+            size_t reached = 0;
+            while (reached < changes.size() && changes[reached].run(*o.manager) == yx::kOk)
+                ++reached;
+            Kwd::Host::WriteFaults::Reset();
+            ASSERT_EQ(reached, failing) << "step " << step;
+            // A batch whose apply failed was applied again from its journal; a full rewrite
+            // whose twin lost its rename is mended by the next full rewrite.
+            EXPECT_FALSE(o.journal->awaitsReplay()) << "step " << step;
+            refused = !engineFile("/Home/map.bin")->exists() && !o.manager->inFullRewriteMode();
+            const bool after = holds(*o.manager, changes[failing].after);
+            EXPECT_TRUE(refused || after || holds(*o.manager, p.before(failing))) << "step " << step;
+            expected = after ? changes[failing].after : p.before(failing);
+            const auto expect = [&](YxResult result) {
+                EXPECT_EQ(result, refused ? yx::kInvalidState : yx::kOk) << "step " << step;
+            };
+            auto* id = new MapNativeId(1000 + kFresh);
+            auto* key = new MapChangeKey("fresh");
+            auto* item = new YxSyncMapItem(0, static_cast<int32_t>(kFresh), id, key, 3);
+            id->release();
+            key->release();
+            expect(o.manager->itemAdded(item));
+            item->release();
+            for (auto& [syncId, key] : expected) {
+                YxSyncMapItem* item = nullptr;
+                if (o.manager->getItem(syncId, &item) != yx::kOk) {
+                    EXPECT_TRUE(refused) << "step " << step;  // a record half applied may not be read
+                    continue;
+                }
+                key[0] = static_cast<char>(key[0] + 1);  // same length: rewritten in place
+                auto* changed = new MapChangeKey(key);
+                item->setChangeKey(changed);
+                changed->release();
+                expect(o.manager->itemModified(item));
+                item->release();
+            }
+            expected[kFresh] = "fresh";
+        }
+        Opened o = open();
+        ASSERT_EQ(o.result, yx::kOk) << "step " << step << " in change " << failing;
+        if (refused) {
+            EXPECT_TRUE(holds(*o.manager, changes[failing].after) || holds(*o.manager, p.before(failing)))
+                << "step " << step << " in change " << failing;
+        } else {
+            EXPECT_TRUE(holds(*o.manager, expected)) << "step " << step << " in change " << failing;
+        }
     }
 }
 

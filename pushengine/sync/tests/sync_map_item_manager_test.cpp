@@ -19,6 +19,7 @@
 #include "yx/sync/sync_map_item_iterator.h"
 #include "yx/sync/sync_map_item_manager.h"
 #include "yx/sync/sync_service_info.h"
+#include "yx/testing/failing_allocator.h"
 
 using namespace yx::test;
 
@@ -38,23 +39,11 @@ YxSyncMapItem* makeItem(uint32_t syncId, uint64_t native, const std::string& key
 
 class ItemManager : public PortTest {
 protected:
-    struct Opened {
-        std::unique_ptr<YxBinaryFileJournalizer> journal;
-        std::unique_ptr<YxSyncMapAdditionalDataManager> data;
-        std::unique_ptr<YxSyncMapItemManager> manager;
-    };
+    using Opened = OpenedMap;
     Opened open(bool fullRewrite, uint32_t capacity, uint32_t deletedCapacity = 256, YxResult expected = yx::kOk)
     {
-        Opened o;
-        o.journal = std::make_unique<YxBinaryFileJournalizer>(YxString(u"/Home/journal.bin"),
-                                                              YxString(u"/Home/journal_tmp.bin"), false);
-        o.data = std::make_unique<YxSyncMapAdditionalDataManager>(YxString(u"/Home/add_data.bin"),
-                                                                  YxString(u"/Home/add_data_tmp.bin"), 0x80000000u,
-                                                                  0xFFFFFFFFu, deletedCapacity, false);
-        EXPECT_EQ(o.data->initialize(), yx::kOk);
-        o.manager = std::make_unique<YxSyncMapItemManager>(YxString(u"/Home/"), o.journal.get(), 1, o.data.get(), &info,
-                                                           20, capacity, fullRewrite, false);
-        EXPECT_EQ(o.manager->initialize(), expected);
+        OpenedMap o = openMap(&info, fullRewrite, capacity, deletedCapacity);
+        EXPECT_EQ(o.result, expected);
         return o;
     }
     static void add(YxSyncMapItemManager& manager, uint32_t syncId, uint64_t native, const std::string& key)
@@ -168,16 +157,25 @@ TEST_F(ItemManager, AGrownChangeKeyMovesTheRecordAndWastesTheOld)
     expectFound(*reopened.manager, 0x80000002u, 12, "k");
 }
 
+// One record too many is corrupt; so is a count the file could never hold, refused before it
+// sizes the index rebuilds (2^20 records would ask for 16 MB of slots).
 TEST_F(ItemManager, AHeaderCountingOneRecordTooManyIsCorrupt)
 {
     {
         auto o = open(false, 256);
         add(*o.manager, 0x80000001u, 11, "k");
     }
-    std::string bytes = hostBytes("/Home/map.bin");
-    bytes[4] = 2;
-    putHostBytes("/Home/map.bin", bytes);
-    open(false, 256, 256, yx::kPersistenceCorrupted);
+    const std::string sound = hostBytes("/Home/map.bin");
+    for (const uint32_t count : {2u, 1u << 20}) {
+        std::string bytes = sound;
+        for (int i = 0; i < 4; ++i)
+            bytes[1 + i] = static_cast<char>(count >> (24 - 8 * i));
+        putHostBytes("/Home/map.bin", bytes);
+        engineFile("/Home/idix.bin")->deleteFile();  // the count sizes a rebuild
+        yx::testing::resetAllocationCount();
+        open(false, 256, 256, yx::kPersistenceCorrupted);
+        EXPECT_LE(yx::testing::largestAllocation(), 64u * 1024) << count;
+    }
 }
 
 TEST_F(ItemManager, AnInterruptedCompactionIsFinishedOrUndone)
@@ -299,6 +297,65 @@ TEST_F(ItemManager, RecordsOnlyInTheFileKeepTheMapIncremental)
 }  // namespace
 
 namespace {
+
+// The deleted-id list is written before the map: a cut between them leaves an item that is
+// still live on the list. When newer removals push it off, it must stay in the map.
+TEST_F(ItemManager, AnItemStillLiveIsNotDroppedWhenItsIdLeavesTheDeletedList)
+{
+    for (const bool fullRewrite : {false, true}) {
+        SCOPED_TRACE(fullRewrite ? "full rewrite" : "incremental");
+        wipeSyncMapFiles();
+        auto o = open(fullRewrite, 64, 2);
+        for (uint32_t i = 1; i <= 4; ++i)
+            add(*o.manager, 0x80000000u + i, 100 + i, "k");
+        uint32_t dropped = 0;
+        ASSERT_EQ(o.data->itemDeleted(0x80000001u, &dropped), yx::kOk);  // its own change was cut
+        for (uint32_t i = 2; i <= 4; ++i) {
+            YxSyncMapItem* item = nullptr;
+            ASSERT_EQ(o.manager->getItem(0x80000000u + i, &item), yx::kOk);
+            item->setStateFlags(YxSyncMapItem::kDeleted);
+            EXPECT_EQ(o.manager->itemRemoved(item), yx::kOk) << i;
+            item->release();
+        }
+        o = {};
+        auto reopened = open(fullRewrite, 64, 2);
+        expectFound(*reopened.manager, 0x80000001u, 101, "k");
+        YxSyncMapItem* gone = nullptr;
+        EXPECT_EQ(reopened.manager->getItem(0x80000002u, &gone), yx::kNotFound);  // a tombstone pushed off
+        expectFound(*reopened.manager, 0x80000004u, 104, "k");
+        EXPECT_EQ(mapLines().back(), "ok");
+    }
+}
+
+// The drop and the removal share one index batch each, ended by the batch's last write even
+// when the removed item has no native id to index.
+TEST_F(ItemManager, ARemovalDroppingATombstoneEndsBothIndexBatches)
+{
+    auto o = open(false, 64, 1);
+    add(*o.manager, 0x80000001u, 101, "k");
+    add(*o.manager, 0x80000002u, 0, "k");  // dissociated: no native id
+    for (uint32_t syncId : {0x80000001u, 0x80000002u}) {
+        YxSyncMapItem* item = nullptr;
+        ASSERT_EQ(o.manager->getItem(syncId, &item), yx::kOk);
+        auto* grown = new MapChangeKey(std::string(40, 'd'));  // past the record's room: it moves
+        item->setChangeKey(grown);
+        grown->release();
+        item->setStateFlags(YxSyncMapItem::kDeleted);
+        EXPECT_EQ(o.manager->itemRemoved(item), yx::kOk) << std::hex << syncId;
+        item->release();
+    }
+    EXPECT_FALSE(exists("/Home/idix2.bin"));
+    EXPECT_FALSE(exists("/Home/nidix2.bin"));
+    o = {};
+    auto reopened = open(false, 64, 1);
+    YxSyncMapItem* item = nullptr;
+    EXPECT_EQ(reopened.manager->getItem(0x80000001u, &item), yx::kNotFound);
+    EXPECT_EQ(reopened.manager->getItem(MapNativeId(101), &item), yx::kNotFound);
+    ASSERT_EQ(reopened.manager->getItem(0x80000002u, &item), yx::kOk);
+    EXPECT_EQ(static_cast<MapChangeKey*>(item->changeKey())->bytes, std::string(40, 'd'));
+    item->release();
+    EXPECT_EQ(mapLines().back(), "ok");
+}
 
 // Walks over the map: every item once in either mode, wherever it is held; what a change
 // during a walk does; compactions and the switch to full rewrites wait for the last walk.
@@ -495,6 +552,73 @@ TEST_F(ItemIterator, ItemDataIsWhatTheFileHolds)
     EXPECT_EQ(o.manager->getItemData(stranger, &native, &size, &position), yx::kNotFound);
     EXPECT_EQ(native, nullptr);
     stranger->release();
+}
+
+}  // namespace
+
+namespace {
+
+// A replacement takes the map's name only once its bytes are on storage: a full rewrite is
+// the twin's write, its flush and the rename; a compaction adds to its drop the twin's write
+// and flush, each new index's write and flush, and the rename.
+TEST_F(ItemManager, AReplacementIsOnStorageBeforeItTakesTheMapsName)
+{
+    auto o = open(true, 4, 1);
+    add(*o.manager, 0x80000001u, 101, "k");
+    Kwd::Host::WriteFaults::Reset();
+    add(*o.manager, 0x80000002u, 102, "k");
+    EXPECT_EQ(Kwd::Host::WriteFaults::Steps(), 3);
+    o = {};
+    for (const char* file : {"/Home/map.bin", "/Home/idix.bin", "/Home/nidix.bin", "/Home/add_data.bin"})
+        engineFile(file)->deleteFile();
+    o = open(false, 256, 1);
+    for (uint32_t i = 1; i <= 10; ++i)
+        add(*o.manager, 0x80000000u + i, 100 + i, "k");
+    removeInTurn(*o.manager, 0x80000001u, 0x80000002u);
+    Kwd::Host::WriteFaults::Reset();
+    removeInTurn(*o.manager, 0x80000003u, 0x80000003u);  // two of ten dropped: under 20 %
+    const long drop = Kwd::Host::WriteFaults::Steps();
+    EXPECT_GT(o.manager->wastedBytes(), 0u);
+    Kwd::Host::WriteFaults::Reset();
+    removeInTurn(*o.manager, 0x80000004u, 0x80000004u);  // three: compacted
+    EXPECT_EQ(o.manager->wastedBytes(), 0u);
+    EXPECT_EQ(Kwd::Host::WriteFaults::Steps() - drop, 7);
+}
+
+}  // namespace
+
+namespace {
+
+// The switches at the service's own scale, 768 cached: a map of 301 records loaded
+// incremental goes to full rewrites on the drop that leaves 300, and the index files go; in
+// full-rewrite mode the 769th item goes back to incremental and builds both indexes.
+TEST_F(ItemManager, AtTheServicesScaleTheModeSwitchesBothWays)
+{
+    {
+        auto o = open(false, 768, 1);
+        for (uint32_t i = 1; i <= 301; ++i)
+            add(*o.manager, 0x80000000u + i, 100 + i, "k");
+    }
+    auto o = open(true, 768, 1);
+    ASSERT_FALSE(o.manager->inFullRewriteMode());
+    removeInTurn(*o.manager, 0x80000001u, 0x80000002u);  // the second removal drops the first
+    EXPECT_EQ(o.manager->recordCount(), 300u);
+    EXPECT_TRUE(o.manager->inFullRewriteMode());
+    EXPECT_FALSE(exists("/Home/idix.bin"));
+    EXPECT_FALSE(exists("/Home/nidix.bin"));
+    EXPECT_EQ(mapLines().front(), "header 2 300 " + std::to_string(13 + 300 * 71) + " 0");
+    for (uint32_t i = 302; i <= 769; ++i)
+        add(*o.manager, 0x80000000u + i, 100 + i, "k");
+    EXPECT_EQ(o.manager->recordCount(), 768u);
+    EXPECT_TRUE(o.manager->inFullRewriteMode());
+    add(*o.manager, 0x80000000u + 770, 100 + 770, "k");  // the 769th
+    EXPECT_FALSE(o.manager->inFullRewriteMode());
+    EXPECT_EQ(indexJudged("/Home/idix.bin", false), "slots=2048 occupied=769 deleted=0");
+    EXPECT_EQ(indexJudged("/Home/nidix.bin", true), "slots=2048 occupied=769 deleted=0");
+    o = {};
+    auto reopened = open(true, 768, 1);
+    for (uint32_t i = 2; i <= 770; i += 17)
+        expectFound(*reopened.manager, 0x80000000u + i, 100 + i, "k");
 }
 
 }  // namespace

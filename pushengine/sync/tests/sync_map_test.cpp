@@ -13,6 +13,7 @@
 #include "log_lines.h"
 #include "port_fixture.h"
 #include "python_judge.h"
+#include "cut_sweep.h"
 #include "sync_map_fixture.h"
 #include "yx/stores/client_sync_data_store.h"
 #include "yx/sync/sync_map.h"
@@ -23,18 +24,6 @@ using namespace yx::test;
 namespace sync_map_tests {
 
 constexpr int32_t kFirst = static_cast<int32_t>(YxSyncMap::kClientFirstId);
-
-// A change key stored behind a length byte, so that even the empty key (a removal's) takes a
-// byte in the record, as a content type's keys do.
-class PrefixedKey : public MapChangeKey {
-public:
-    using MapChangeKey::MapChangeKey;
-    YxResult serialize(YxOutputStream* out) const override
-    {
-        const YxResult r = out->writeByte(static_cast<int8_t>(bytes.size()));
-        return r == yx::kOk ? MapChangeKey::serialize(out) : r;
-    }
-};
 
 class FolderId : public ValueIdentifier<YxSyncFolderIdentifier> {
 public:
@@ -48,7 +37,7 @@ public:
     bool isFolderPredefined() const override { return value <= 256; }
 };
 
-struct PrefixedInfo : MapServiceInfo {
+struct PrefixedInfo : PrefixedKeyInfo {
     YxResult createPlatformIdFromStream(uint16_t type, YxInputStream* in, YxSyncItemIdentifier** out) override
     {
         if (type != 1)
@@ -59,13 +48,6 @@ struct PrefixedInfo : MapServiceInfo {
             return yx::kPersistenceCorrupted;
         }
         *out = id;
-        return yx::kOk;
-    }
-    YxResult createPlatformChangeKeyFromBuffer(uint16_t, const unsigned char* bytes, uint32_t length,
-                                               YxSyncItemChangeKey** out) override
-    {
-        const std::string stored = length ? std::string(reinterpret_cast<const char*>(bytes) + 1, length - 1) : "";
-        *out = new PrefixedKey(stored);
         return yx::kOk;
     }
 };
@@ -636,6 +618,11 @@ TEST_F(SyncMap, AFailureAtAnyStepOfAChangeLeavesTheItemBeforeOrAfterIt)
                     break;
                 }
                 EXPECT_NE(result, yx::kOk);
+                // A batch left half applied takes no change until a start has replayed it.
+                if (engineFile("/Home/journal.bin")->exists()) {
+                    map.reset();
+                    map = open();
+                }
                 const std::string left = stateOf(*map, syncId);
                 EXPECT_TRUE(left == before || left == after) << left;
                 if (left == before)
@@ -656,6 +643,38 @@ TEST_F(SyncMap, AFailureAtAnyStepOfAChangeLeavesTheItemBeforeOrAfterIt)
     std::istringstream list(ids);
     for (std::string id; std::getline(list, id, ',');)
         EXPECT_TRUE(distinct.insert(id).second) << id << " twice in " << ids;
+}
+
+}  // namespace sync_map_tests
+
+namespace sync_map_tests {
+
+// A start whose journal replay fails answers "Persistence corrupted", and the journal stays as
+// the only copy of its batch; the reset the caller answers with throws both away and starts a
+// fresh map at once, though the journal would refuse the fresh map's first batch.
+TEST_F(SyncMap, AResetAfterAFailedReplayStartsAfresh)
+{
+    bool whole = false;
+    for (long step = 1; !whole; ++step) {
+        ASSERT_LT(step, 20) << "no cut left a whole journal";
+        eraseFiles();
+        open()->itemRemotelyAdded(0, kFirst, native(11).get(), key("a").get(), 3, 1, false);
+        cutAt(step, [&] {
+            auto map = open();
+            return map->itemRemotelyChanged(0, kFirst, nullptr, key(std::string(80, 'b')).get(), 2) == yx::kOk;
+        });
+        whole = engineFile("/Home/journal.bin")->exists() && !engineFile("/Home/journal_tmp.bin")->exists();
+    }
+    YxSyncMap map(kYxSyncClientHandler, &info, &store, false, false);
+    Kwd::Host::WriteFaults::Reset();
+    Kwd::Host::WriteFaults::FailAt(1);  // the replay's first write
+    EXPECT_EQ(map.initialize(YxString(u"/Home/"), false, 256, false), yx::kPersistenceCorrupted);
+    Kwd::Host::WriteFaults::Reset();
+    ASSERT_EQ(map.resetAll(true), yx::kOk);
+    remotelyAdd(map, kFirst + 1, 12, "d");
+    auto reopened = open();
+    EXPECT_FALSE(reopened->hasItem(kFirst));
+    EXPECT_EQ(stateOf(*reopened, kFirst + 1), "0 1 1 0 d");
 }
 
 }  // namespace sync_map_tests

@@ -6,12 +6,20 @@ local and remote change counts, status flags (u16), folder sync id, native id le
 change key length (u32), the two byte strings, padding. A valid record holds at least
 31 + both lengths, and a change key of one byte or more.
 
-Usage: map_judge.py PATH. Prints "header V COUNT SIZE WASTED", then a line per record
+Usage: map_judge.py PATH [--journal JOURNAL MARKER], or map_judge.py --batch with lines of
+"PATH JOURNAL MARKER" on standard input (each answer ends with a line "end"). With a journal, a journal left beside
+the map (present, its marker gone, its batch whole) is first applied to the map's bytes, as
+the next start would replay it; the map is file 1 of the journal. Prints "header V COUNT SIZE WASTED", then a line per record
 ("valid POS SIZE SYNCID TYPE LCC RCC FLAGS FOLDER NATIVEHEX KEYHEX", "-" for an empty native
 id; "freed POS SIZE"), then "ok", or "fault: ..." at the first fault.
 """
+import os
 import struct
 import sys
+
+import journal_judge
+
+MAP_FILE_ID = 1
 
 
 def judge(data):
@@ -56,9 +64,30 @@ def judge(data):
     return out + ["ok"]
 
 
+def replayed(data, journal, marker):
+    """The map's bytes after the replay of a journal left complete, else as they are."""
+    if not os.path.exists(journal) or os.path.exists(marker):
+        return data
+    ops = journal_judge.parse(journal)
+    if ops == "corrupt":
+        return data
+    files = journal_judge.apply({"files": {str(MAP_FILE_ID): data.hex()},
+                                 "ops": [op for op in ops if op[0] == MAP_FILE_ID]})
+    return bytes.fromhex(files[str(MAP_FILE_ID)])
+
+
 def main():
+    if sys.argv[1:] == ["--batch"]:
+        for line in sys.stdin:
+            path, journal, marker = line.split()
+            with open(path, "rb") as f:
+                print("\n".join(judge(replayed(f.read(), journal, marker)) + ["end"]))
+        return
     with open(sys.argv[1], "rb") as f:
-        print("\n".join(judge(f.read())))
+        data = f.read()
+    if len(sys.argv) == 5 and sys.argv[2] == "--journal":
+        data = replayed(data, sys.argv[3], sys.argv[4])
+    print("\n".join(judge(data)))
 
 
 if __name__ == "__main__":

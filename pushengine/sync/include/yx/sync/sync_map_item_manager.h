@@ -77,8 +77,19 @@ private:
     YxResult journalHeader(uint32_t at);
     YxResult journalBytes(uint32_t at, const unsigned char* bytes, uint32_t length);
     YxResult commitWithIndexes(bool syncBatch, bool nativeBatch);
+    // A record leaving the map, its status byte journaled but not yet committed.
+    struct Dropping {
+        YxSyncMapItem* item = nullptr;
+        uint32_t position = 0;
+        uint32_t size = 0;
+    };
+
     YxResult locate(YxSyncMapItem* item, Located* found);
+    YxResult storeItem(YxSyncMapItem* item, Dropping* drop);
     YxResult dropRecord(uint32_t syncId);
+    YxResult journalDrop(uint32_t syncId, Dropping* drop);
+    void undoDrop(Dropping* drop);
+    void finishDrop(Dropping* drop, bool syncLast, bool nativeLast, YxResult* failure);
     YxResult fullRewrite(bool eraseOldState);
     bool compactionNeeded() const;
     YxResult compact();
@@ -86,10 +97,14 @@ private:
     static YxResult applyMoves(const YxDynamicArrayBase& moves);
     YxResult refeedIndexes();
     YxResult afterChange();
+    YxResult refuseUntilRestart() const;
+    YxResult addRecord(YxSyncMapItem* item);
+    YxResult removeRecord(YxSyncMapItem* item);
+    YxResult reportAppliedLate(YxResult result);
     void noteIndexAdvice(YxResult result, bool* refeed, YxResult* failure);
     YxResult openMapFile();
     void emptyCaches();
-    YxResult cacheMiss() const;
+    YxResult cacheMiss();
     static YxResult handOut(ItemCache::Entry* entry, YxSyncMapItem** item, uint32_t* recordSize, uint32_t* position);
     ItemCache::Entry* cached(uint32_t syncId) const;
     ItemCache::Entry* cached(const YxSyncItemIdentifier& nativeId) const;
@@ -118,6 +133,9 @@ private:
     bool wholeRewriteAllowed_ = true;
     bool refeedSync_ = false;
     bool refeedNative_ = false;
+    // The failure of a commit whose batch a second apply put on storage: reported by the change.
+    YxResult appliedLate_ = yx::kOk;
+    bool outOfStep_ = false;  // what the caches say is not what the map on storage holds
     uint32_t createFlags_;
     YxSyncMapRecord* scratch_;  // one record's bytes, reused
 };
