@@ -98,6 +98,14 @@ struct ReceivingStore : YxSyncDataStore {
         return updateItem(folder, item, data, nullptr, outItem, outKey);
     }
     YxResult resetData() override { return yx::kOk; }
+    YxResult prepareForProcessingReceivedItem(const YxSyncItem&) override
+    {
+        if (notReadyFor > 0) {
+            --notReadyFor;
+            return yx::sync::kTemporaryFailure;
+        }
+        return yx::kOk;
+    }
     YxResult checkForUpdatesRequested() override
     {
         ++checks;
@@ -122,6 +130,7 @@ struct ReceivingStore : YxSyncDataStore {
     int writes = 0;
     int foldersDeleted = 0;
     int checks = 0;
+    int notReadyFor = 0;
     std::set<uint64_t> goneFolders;
     YxResult addAnswer = yx::kOk;
 };
@@ -296,6 +305,30 @@ TEST_F(ReceivedChanges, ItemDataThatWasAskedForReachesTheStoreAndTheMap)
               yx::kOk);
     EXPECT_EQ(apply(received(4097, YX_SYNC_UPDATE_RESPONSE, 3, 0, 7)).getResult(), yx::kNotFound)
         << "dissociated on the device";
+}
+
+TEST_F(ReceivedChanges, AStoreNotReadyStopsThePackageAtItsItemUntilItIs)
+{
+    const std::vector<std::string> lines = runPython("sync/tests/judges/sync_server_judge.py adds 3 40");
+    ASSERT_EQ(lines.size(), 2u);
+    auto package = receivedFrom(fromHex(lines[0]), &handler);
+    YxObjectList results(YxObject{});
+    YxResult result = 1;
+    ASSERT_TRUE(package->processReceivedData(&handler, result, results, true));
+    EXPECT_EQ(result, yx::kOk);
+    store.notReadyFor = 2;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_TRUE(package->processReceivedData(&handler, result, results, true));
+        EXPECT_EQ(result, yx::sync::kTemporaryFailure);
+        EXPECT_EQ(package->getCurrentItemIndex(), 1u) << "the same item is tried again";
+    }
+    EXPECT_EQ(store.items.size(), 1u);
+    EXPECT_TRUE(package->processReceivedData(&handler, result, results, true));
+    EXPECT_FALSE(package->processReceivedData(&handler, result, results, true));
+    ASSERT_EQ(results.getSize(), 3u);
+    EXPECT_EQ(store.items.size(), 3u);
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(YxSyncItemResult(results.getAt(i)).getResult(), yx::kOk);
 }
 
 TEST_F(ReceivedChanges, ACheckForUpdatesIsPassedToTheDataStore)
