@@ -1,6 +1,7 @@
 #include "yx/sync/sync_map_file_format.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "yx/base/logger.h"
 #include "yx/base/streams.h"

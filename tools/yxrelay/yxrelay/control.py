@@ -275,6 +275,13 @@ class Control:
             raise ControlError(str(e)) from e
         return {}
 
+    async def sync(self, request):
+        """The sync server of an account and content (yxsync.py)."""
+        try:
+            return await self.relay.sync_control(request)
+        except ServiceError as e:
+            raise ControlError(str(e)) from e
+
     async def refuse(self, request):
         self.relay.refusals = counted(request, "count", 1)
         return {}
@@ -299,5 +306,5 @@ class Control:
         "connector-register": _inject("connector_register", "packet_id"), "renew": _inject("renew", "packet_id"),
         "validate": _inject("validate"), "update-profile": _inject("update_profile", "packet_id"),
         "notify": _inject("notify", "packet_id"), "trigger": _inject("send_trigger", "text"), "account": account, "login": login,
-        "ping-server": ping_server, "upgrade": upgrade, "device": device,
+        "ping-server": ping_server, "upgrade": upgrade, "device": device, "sync": sync,
     }

@@ -16,7 +16,7 @@ import socket
 import struct
 from dataclasses import dataclass
 
-from . import (yxauth, yxcodecs, yxconnector, yxdevice, yxdirectory, yxhostile, yxhttp, yxlink, yxnames, yxping, yxprov, yxtransfer,
+from . import (yxsync, yxauth, yxcodecs, yxconnector, yxdevice, yxdirectory, yxhostile, yxhttp, yxlink, yxnames, yxping, yxprov, yxtransfer,
                yxtrigger, yxupgrade, yxwire)
 from .services import Services
 from .yxlink import Address
@@ -125,6 +125,7 @@ class Relay(Services):
         self.directory = yxdirectory.Directory()
         self.http = yxhttp.HttpService(self.log_and_publish, (installation or {}).get("directory_key"))
         self.transfer = yxtransfer.TransferPeer()
+        self.sync = yxsync.SyncServers(state_dir)
         self.ping_server = yxping.PingServer()
         self.upgrades = yxupgrade.UpgradeService()
         self.connectors = yxconnector.Connectors(installation, state_dir, provisioning_random) if installation else None

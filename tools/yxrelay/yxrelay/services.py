@@ -10,7 +10,8 @@ Events: "transfer" (`command`, `answer`, `in_flight`) and "transfer-answer" (`co
 (`password`, `encrypted`), "logout".
 """
 
-from . import yxconnector, yxdevice, yxdirectory, yxlink, yxnotify, yxping, yxprov, yxtransfer, yxupgrade, yxwire
+from . import (yxconnector, yxdevice, yxdirectory, yxlink, yxnotify, yxping, yxprov, yxsync, yxtransfer, yxupgrade,
+               yxwire)
 from .yxlink import Address
 
 
@@ -50,6 +51,8 @@ class Services:
                       "encrypted": event.get("encrypted", False)})
             if not event.get("encrypted"):
                 self.violation("a password went out without encryption", event)
+        elif content_id in self.sync.contents and 1 <= command_id <= 11:
+            await self.on_sync(header, data, content_id, command_id, event)
         elif content_id == yxtransfer.CONTENT and flags & yxlink.REQUEST:
             await self.on_transfer(header, data, command_id, record)
         elif content_id == yxtransfer.CONTENT and flags & yxlink.RESPONSE:
@@ -106,6 +109,84 @@ class Services:
                                  header.destination, header.source)
             return
         await self.respond(header, data, content, command, answer[1])
+
+    async def on_sync(self, header, data, content, command, event):
+        """A sync package of the engine: judged, taken into the server's store and answered by
+        one results package as the test scripted. Events "sync" (`content`, `type`, `flags`,
+        `remaining`, `items`, `violations`) and "sync-answer" (`content`, `packet_id`, `held`)."""
+        payload = bytes.fromhex(event["object"])
+        violations, reply = self.sync.on_package(header.source.instance, content, payload)
+        value = event["record"]
+        head = yxsync.header_of(yxwire.from_json(value)) if value is not None else {}
+        if head and head["type"] != command:
+            violations.append(f"package type {head['type']} sent as command {command}")
+        for problem in violations:
+            self.violation(problem, event)
+        items = yxsync.get(yxwire.from_json(value), yxsync.ITEM_LIST) if value is not None else None
+        self.log({"dir": "link", "kind": "sync", "content": content, "type": head.get("type"),
+                  "flags": head.get("flags"), "remaining": head.get("remaining"),
+                  "items": len(items) if isinstance(items, list) else 0, "violations": violations})
+        self.sync.addresses[(header.source.instance, content)] = (header.destination, header.source)
+        if reply is not None:
+            await self.send_sync(content, yxsync.RESULTS, reply, header.destination, header.source)
+
+    async def send_sync(self, content, kind, package, source, destination):
+        """One package of the sync server to the engine, as data asking for acknowledgement."""
+        packet_id = await self.inject_data({"content": content, "command": kind, "flags": yxlink.ACK_REQUESTED,
+                                            "object": package.hex(), "from": source.to_json(),
+                                            "to": destination.to_json()})
+        self.log({"dir": "link", "kind": "sync-answer" if kind == yxsync.RESULTS else "sync-sent",
+                  "content": content, "type": kind, "packet_id": packet_id})
+        return packet_id
+
+    async def sync_control(self, request):
+        """The control op `sync`: scripts, switches, store replacement and packages to send."""
+        servers = self.sync
+        try:
+            instance, content = int(request.get("instance", 1)), int(request["content"])
+            servers.contents.add(content)
+            if "mode" in request:
+                servers.switch(request["mode"])
+            if "script" in request:
+                servers.set_script(instance, content, request["script"])
+            if "replace" in request:
+                servers.replace_store(instance, content, request["replace"])
+            send = request.get("send")
+            packages = []
+            if send is not None:
+                kind = send.get("kind")
+                per_package = int(send.get("per_package", yxsync.MAX_ITEMS))
+                if kind == "updates":
+                    packages = [(yxsync.UPDATES, p) for p in servers.updates(instance, content, send["changes"],
+                                                                             per_package)]
+                elif kind == "full-refresh":
+                    packages = [(yxsync.FULL_REFRESH, p) for p in servers.full_refresh(instance, content, per_package)]
+                elif kind == "request":
+                    packages = [(int(send["type"]), servers.request(instance, content, int(send["type"]),
+                                                                    send.get("items", [])))]
+                else:
+                    raise ValueError(f"unknown send kind {kind!r}")
+        except (ValueError, KeyError, TypeError) as e:
+            raise ServiceError(f"sync: {e}") from e
+        sent = []
+        if packages:
+            source, destination = self.sync_addresses(request, instance, content)
+            sent = [await self.send_sync(content, kind, p, source, destination) for kind, p in packages]
+        if request.get("release"):
+            for held_instance, held_content, reply in servers.release():
+                src, dst = self.sync_addresses({}, held_instance, held_content)
+                sent.append(await self.send_sync(held_content, yxsync.RESULTS, reply, src, dst))
+        received = [{"instance": i, "content": c, "type": t, "items": [[n, code] for n, code in items]}
+                    for i, c, t, items in servers.received]
+        return {**servers.report(instance, content), "packet_ids": sent, "received": received}
+
+    def sync_addresses(self, request, instance, content):
+        """From the server's address to the engine: the request's, else those of the last
+        package of that account and content, else the relay's to the engine's last."""
+        if "to" in request:
+            return self.addresses(request)
+        known = self.sync.addresses.get((instance, content))
+        return known if known else self.addresses(request)
 
     async def on_transfer(self, header, data, command, record):
         """The transfer peer's answer to one request of the engine: a response, a NACK or none."""

@@ -100,6 +100,9 @@ public:
     uint32_t getLastProcessingId(const YxSyncMapItem* item) const;
     bool shouldIgnoreLocalUpdateForItem(int32_t syncId) const;
     uint32_t currentProcessingPass() const { return pass_; }
+    // Whether an item of the current pass could not be recorded (short of memory), so that
+    // what the pass did not touch is not known.
+    bool processingRecordFailed() const { return passTracking_ && failedPass_ == pass_ && pass_ != 0; }
 
 private:
     class ItemSnapshot;

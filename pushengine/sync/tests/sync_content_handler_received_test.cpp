@@ -1,0 +1,449 @@
+// Received changes applied through the data store and the sync map, one item each: the relay's
+// server adds landing as its store holds them, unknown
+// deletes, obsolete and conflicting changes, duplicates merged, "Consumed" pruning silently,
+// and a folder delete that walks deep trees and parent cycles without recursing or looping.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <memory>
+
+#include "port_fixture.h"
+#include "python_judge.h"
+#include "sync_package_fixture.h"
+#include "yx/sync/sync_map.h"
+#include "yx/sync/sync_map_item.h"
+
+using namespace yx::test;
+
+namespace sync_received_tests {
+
+constexpr int32_t kPayload = 0x7001;
+
+struct NativeFolder : ValueIdentifier<YxSyncFolderIdentifier> {
+    using ValueIdentifier::ValueIdentifier;
+    uint32_t getHashCode() const override { return static_cast<uint32_t>(value); }
+    bool equals(const YxSyncItemIdentifier* other) const override
+    {
+        return other && other->getDataType() == 1 && static_cast<const NativeFolder*>(other)->value == value;
+    }
+    uint16_t getDataType() const override { return 1; }
+    bool isFolderPredefined() const override { return false; }
+};
+
+struct FolderAwareInfo : LengthKeyInfo {
+    YxResult createPlatformIdFromStream(uint16_t type, YxInputStream* in, YxSyncItemIdentifier** out) override
+    {
+        if (type != 1)
+            return LengthKeyInfo::createPlatformIdFromStream(type, in, out);
+        auto* id = new NativeFolder(0);
+        if (id->deserialize(in) != yx::kOk) {
+            id->release();
+            return yx::kPersistenceCorrupted;
+        }
+        *out = id;
+        return yx::kOk;
+    }
+};
+
+// Items and folders by native number, each with its data; every write gives a new key.
+struct ReceivingStore : YxSyncDataStore {
+    YxResult addItem(Folder*, const YxSyncItemData& data, Item** outItem, ChangeKey** outKey) override
+    {
+        if (addAnswer == yx::kFailed)
+            return addAnswer;
+        const uint64_t value = next++;
+        items[value] = data.deepClone();
+        *outItem = new MapNativeId(value);
+        *outKey = new LengthKey("k" + std::to_string(value));
+        return addAnswer;
+    }
+    bool hasItem(Folder*, Item* item) override { return items.count(valueOf(item)) != 0; }
+    YxResult getItem(Folder*, Item* item, YxSyncItemData& data, const YxSyncItemData&) override
+    {
+        if (!items.count(valueOf(item)))
+            return yx::kNotFound;
+        data = YxSyncItemData(items[valueOf(item)].deepClone());
+        return yx::kOk;
+    }
+    YxResult updateItem(Folder*, Item* item, const YxSyncItemData& data, Folder*, Item** outItem,
+                        ChangeKey** outKey) override
+    {
+        if (!items.count(valueOf(item)))
+            return yx::kNotFound;
+        items[valueOf(item)] = data.deepClone();
+        *outItem = new MapNativeId(valueOf(item));
+        *outKey = new LengthKey("u" + std::to_string(++writes));
+        return yx::kOk;
+    }
+    YxResult deleteItem(Folder*, Item* item) override { return items.erase(valueOf(item)) ? yx::kOk : yx::kNotFound; }
+    YxResult findDuplicate(Folder*, const YxSyncItemData& data, Item** outItem) override
+    {
+        for (const auto& [value, held] : items)
+            if (held.getInt(kPayload, -1) == data.getInt(kPayload, -2)) {
+                *outItem = new MapNativeId(value);
+                return yx::kOk;
+            }
+        return yx::kNothingToDo;
+    }
+    YxResult mergeEntries(const YxSyncItemData& first, const YxSyncItemData& second, YxSyncItemData& merged) override
+    {
+        merged = YxSyncItemData(first.deepClone());
+        merged.putInt(0x7002, second.getInt(0x7002, 0) + first.getInt(0x7002, 0) + 100);
+        return yx::kOk;
+    }
+    YxResult processReceivedItemResponse(Folder* folder, Item* item, const YxSyncItemData& data, Item** outItem,
+                                         ChangeKey** outKey) override
+    {
+        return updateItem(folder, item, data, nullptr, outItem, outKey);
+    }
+    YxResult resetData() override { return yx::kOk; }
+    YxResult prepareForProcessingReceivedItem(const YxSyncItem&) override
+    {
+        if (notReadyFor > 0) {
+            --notReadyFor;
+            return yx::sync::kTemporaryFailure;
+        }
+        return yx::kOk;
+    }
+    YxResult checkForUpdatesRequested() override
+    {
+        ++checks;
+        return yx::kOk;
+    }
+    bool hasFolder(Folder* folder) override { return !goneFolders.count(valueOf(folder)); }
+    YxResult deleteFolder(Folder*) override
+    {
+        ++foldersDeleted;
+        return yx::kOk;
+    }
+    static uint64_t valueOf(Item* item)
+    {
+        if (!item)
+            return 0;
+        return item->getDataType() == 1 ? static_cast<NativeFolder*>(item)->value
+                                        : static_cast<MapNativeId*>(item)->value;
+    }
+
+    std::map<uint64_t, YxIntArrayMap> items;
+    uint64_t next = 1000;
+    int writes = 0;
+    int foldersDeleted = 0;
+    int checks = 0;
+    int notReadyFor = 0;
+    std::set<uint64_t> goneFolders;
+    YxResult addAnswer = yx::kOk;
+};
+
+// The real received-change steps over a real map; local changes are only recorded.
+struct ReceivingHandler : YxSyncContentHandler {
+    void reset() override {}
+    YxSyncHandlerType getHandlerType() const override { return role; }
+    YxSyncMap* getSyncMap() override { return map; }
+    YxSyncTxLog* getTransactionLog() override { return log; }
+    YxSyncDataStore* getDataStore() override { return store; }
+    const YxSyncServiceContentInfo* getContentInfo() const override { return &content; }
+    YxResult itemChanged(YxSyncFolderIdentifier*, YxSyncItemIdentifier* item, YxSyncItemChangeKey*,
+                         YxSyncItemIdentifier*, const YxSyncItemData& data, uint32_t flags) override
+    {
+        local.push_back("changed " + std::to_string(ReceivingStore::valueOf(item)) + " flags " + std::to_string(flags) +
+                        " merged " + std::to_string(data.getInt(0x7002, 0)));
+        return yx::kOk;
+    }
+    YxResult itemDeleted(YxSyncFolderIdentifier*, YxSyncItemIdentifier* item) override
+    {
+        local.push_back("deleted " + std::to_string(ReceivingStore::valueOf(item)));
+        return deleteAnswer;
+    }
+    YxResult itemPruned(YxSyncFolderIdentifier*, YxSyncItemIdentifier* item, int32_t) override
+    {
+        local.push_back("pruned " + std::to_string(ReceivingStore::valueOf(item)));
+        return yx::kOk;
+    }
+
+    YxSyncHandlerType role = kYxSyncClientHandler;
+    YxSyncMap* map = nullptr;
+    YxSyncTxLog* log = nullptr;
+    YxSyncDataStore* store = nullptr;
+    AcceptingContent content;
+    std::vector<std::string> local;
+    YxResult deleteAnswer = yx::kNotFound;  // a duplicate has no sync entry of its own
+};
+
+class ReceivedChanges : public PortTest {
+public:
+    ReceivedChanges() : held(&info, &store, true), map(held.map.get()), log(held.log.get())
+    {
+        handler.map = map;
+        handler.log = log;
+        handler.store = &store;
+    }
+
+    static YxSyncItem received(int32_t id, uint32_t update, uint16_t rc, uint16_t rlc, int32_t payload = -1,
+                               uint32_t flags = 0, int32_t parent = 0, uint16_t dataType = 101)
+    {
+        YxSyncItem item(parent, id, rc, rlc, dataType);
+        item.setUpdateType(update);
+        if (flags)
+            item.setUpdateFlags(flags);
+        if (payload >= 0) {
+            YxSyncItemData data;
+            data.setCompleteObject();
+            data.putInt(kPayload, payload);
+            item.setItemData(data);
+        }
+        return item;
+    }
+    YxSyncItemResult apply(const YxSyncItem& item)
+    {
+        return YxSyncItemResult(handler.processReceivedItem(nullptr, item));
+    }
+    // "lc rc flags native" of the entry, or "none".
+    std::string entryOf(int32_t id)
+    {
+        YxSyncMapItem* entry = map->getItem(id);
+        if (!entry)
+            return "none";
+        const std::string text =
+            std::to_string(entry->localChangeCount()) + " " + std::to_string(entry->remoteChangeCount()) + " " +
+            std::to_string(entry->stateFlags()) + " " + std::to_string(ReceivingStore::valueOf(entry->nativeId()));
+        entry->release();
+        return text;
+    }
+    int32_t payloadOf(uint64_t value)
+    {
+        return store.items.count(value) ? store.items[value].getInt(kPayload, -1) : -9;
+    }
+
+    FolderAwareInfo info;
+    ReceivingStore store;
+    MapAndLog held;
+    YxSyncMap* map;
+    YxSyncTxLog* log;
+    ReceivingHandler handler;
+};
+
+}  // namespace sync_received_tests
+
+using namespace sync_received_tests;
+
+TEST_F(ReceivedChanges, AnAddLandsInTheStoreAndTheMapAndObsoleteOrUnknownChangesChangeNothing)
+{
+    EXPECT_EQ(apply(received(4097, YX_SYNC_UPDATE_DELETE, 1, 0)).getResult(), yx::kOk) << "an unknown id";
+    EXPECT_EQ(entryOf(4097), "none");
+    EXPECT_EQ(apply(received(4097, YX_SYNC_UPDATE_ADD, 1, 0, 5)).getResult(), yx::kOk);
+    EXPECT_EQ(payloadOf(1000), 5);
+    const std::string added = entryOf(4097);
+    EXPECT_NE(added, "none");
+    EXPECT_EQ(added.substr(0, 4), "0 1 ");
+    struct Case {
+        const char* name;
+        YxSyncItem item;
+        YxResult result;
+    };
+    const Case cases[] = {
+        {"rc equal to lrc", received(4097, YX_SYNC_UPDATE_CHANGE, 1, 0, 6), yx::sync::kOldSyncUpdate},
+        {"rc below lrc", received(4097, YX_SYNC_UPDATE_CHANGE, 0, 0, 6), yx::sync::kOldSyncUpdate},
+        {"an add of a new id without data", received(4098, YX_SYNC_UPDATE_ADD, 1, 0), yx::sync::kInvalidSyncUpdate},
+        {"a change of a new id", received(4099, YX_SYNC_UPDATE_CHANGE, 1, 0, 1), yx::sync::kInvalidSyncUpdate},
+        {"rlc above lc", received(4097, YX_SYNC_UPDATE_CHANGE, 2, 3, 6), yx::sync::kInvalidSyncUpdate},
+        {"an unknown operation", received(4097, 9, 2, 0, 6), yx::sync::kInvalidSyncUpdate},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(apply(c.item).getResult(), c.result) << c.name;
+        EXPECT_EQ(payloadOf(1000), 5) << c.name;
+    }
+    EXPECT_EQ(entryOf(4097), added);
+    EXPECT_EQ(apply(received(4097, YX_SYNC_UPDATE_CHANGE, 2, 0, 7)).getResult(), yx::kOk);
+    EXPECT_EQ(payloadOf(1000), 7);
+    EXPECT_EQ(entryOf(4097).substr(0, 4), "0 2 ");
+}
+
+TEST_F(ReceivedChanges, InTheClientRoleAChangeCrossingALocalOneIsLeftToTheServerButADeletePasses)
+{
+    ASSERT_EQ(apply(received(4097, YX_SYNC_UPDATE_ADD, 1, 0, 5)).getResult(), yx::kOk);
+    auto* native = new MapNativeId(1000);
+    auto* key = new LengthKey("local");
+    ASSERT_EQ(map->itemChanged(0, 4097, native, key, false, false), yx::kOk);
+    native->release();
+    key->release();
+    const YxSyncItemResult conflict = apply(received(4097, YX_SYNC_UPDATE_CHANGE, 2, 0, 8));
+    EXPECT_EQ(conflict.getResult(), yx::sync::kSyncConflictDetected);
+    const YxSyncItem remote = conflict.getRemoteItem();
+    EXPECT_EQ(remote.getLocalChangeCount(), 1) << "the device's count";
+    EXPECT_EQ(remote.getRemoteChangeCount(), 2) << "the server's count";
+    EXPECT_EQ(payloadOf(1000), 5) << "the server's change is not applied";
+    EXPECT_EQ(apply(received(4097, YX_SYNC_UPDATE_DELETE, 3, 0)).getResult(), yx::kOk);
+    EXPECT_EQ(store.items.count(1000), 0u);
+    EXPECT_EQ(apply(received(4097, YX_SYNC_UPDATE_CHANGE, 4, 1, 9)).getResult(), 0x00010004u)
+        << "obsolete once removed: Consumed";
+}
+
+TEST_F(ReceivedChanges, DuplicateAddsMergeIntoOneItemThatGoesBack)
+{
+    store.items[7] = YxIntArrayMap();
+    store.items[7].putInt(kPayload, 42);
+    store.items[7].putInt(0x7002, 1);
+    const YxSyncItemResult result = apply(received(
+        4097, YX_SYNC_UPDATE_ADD, 1, 0, 42, YX_SYNC_UPDATE_FLAG_FIND_DUPLICATE | YX_SYNC_UPDATE_FLAG_MERGE_DUPLICATE));
+    EXPECT_EQ(result.getResult(), yx::kOk);
+    EXPECT_EQ(store.items.size(), 1u) << "one item, not two";
+    EXPECT_EQ(entryOf(4097).substr(entryOf(4097).rfind(' ') + 1), "7") << "mapped to the local item";
+    EXPECT_EQ(handler.local, (std::vector<std::string>{"deleted 7", "changed 7 flags 1 merged 101"}));
+}
+
+TEST_F(ReceivedChanges, ItemDataThatWasAskedForReachesTheStoreAndTheMap)
+{
+    ASSERT_EQ(apply(received(4097, YX_SYNC_UPDATE_ADD, 1, 0, 5)).getResult(), yx::kOk);
+    EXPECT_EQ(apply(received(4097, YX_SYNC_UPDATE_RESPONSE, 2, 0, 6)).getResult(), yx::kOk);
+    EXPECT_EQ(payloadOf(1000), 6);
+    EXPECT_EQ(entryOf(4097).substr(0, 4), "0 2 ");
+    EXPECT_EQ(apply(received(4200, YX_SYNC_UPDATE_RESPONSE, 1, 0, 6)).getResult(), yx::kFailed) << "not in the map";
+    ASSERT_EQ(map->dissociateItem(std::unique_ptr<MapNativeId, void (*)(MapNativeId*)>(
+                                      new MapNativeId(1000), [](MapNativeId* id) { id->release(); })
+                                      .get()),
+              yx::kOk);
+    EXPECT_EQ(apply(received(4097, YX_SYNC_UPDATE_RESPONSE, 3, 0, 7)).getResult(), yx::kNotFound)
+        << "dissociated on the device";
+}
+
+TEST_F(ReceivedChanges, AStoreNotReadyStopsThePackageAtItsItemUntilItIs)
+{
+    const std::vector<std::string> lines = runPython("sync/tests/judges/sync_server_judge.py adds 3 40");
+    ASSERT_EQ(lines.size(), 2u);
+    auto package = receivedFrom(fromHex(lines[0]), &handler);
+    YxObjectList results(YxObject{});
+    YxResult result = 1;
+    ASSERT_TRUE(package->processReceivedData(&handler, result, results, true));
+    EXPECT_EQ(result, yx::kOk);
+    store.notReadyFor = 2;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_TRUE(package->processReceivedData(&handler, result, results, true));
+        EXPECT_EQ(result, yx::sync::kTemporaryFailure);
+        EXPECT_EQ(package->getCurrentItemIndex(), 1u) << "the same item is tried again";
+    }
+    EXPECT_EQ(store.items.size(), 1u);
+    EXPECT_TRUE(package->processReceivedData(&handler, result, results, true));
+    EXPECT_FALSE(package->processReceivedData(&handler, result, results, true));
+    ASSERT_EQ(results.getSize(), 3u);
+    EXPECT_EQ(store.items.size(), 3u);
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(YxSyncItemResult(results.getAt(i)).getResult(), yx::kOk);
+}
+
+TEST_F(ReceivedChanges, ACheckForUpdatesIsPassedToTheDataStore)
+{
+    PackageHandler plain;
+    YxSyncPackage built(&plain, YX_SYNC_PACKAGE_CHECK_FOR_UPDATES, YX_SYNC_CALL_DATA, 0);
+    bool more = false;
+    ASSERT_EQ(built.prepareForSend(more), yx::kOk);
+    auto package = receivedFrom(wireOf(built), &handler);
+    processWhole(*package, &handler);
+    EXPECT_EQ(store.checks, 1);
+}
+
+TEST_F(ReceivedChanges, AConsumedAddIsPrunedSilently)
+{
+    store.addAnswer = 0x00010004;
+    EXPECT_EQ(apply(received(4097, YX_SYNC_UPDATE_ADD, 1, 0, 5)).getResult(), 0x00010004u);
+    YxSyncMapItem* entry = map->getItem(4097);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->isPruned());
+    entry->release();
+    store.addAnswer = yx::kFailed;
+    EXPECT_EQ(apply(received(4098, YX_SYNC_UPDATE_ADD, 1, 0, 5)).getResult(), yx::kFailed);
+    EXPECT_EQ(entryOf(4098), "none") << "a failed add leaves no mapping";
+}
+
+TEST_F(ReceivedChanges, WhatAPassDidNotTouchIsFoundAndPrunedOrDeletedAsLocalChanges)
+{
+    auto* native = new NativeFolder(5000);
+    auto* key = new LengthKey("f");
+    ASSERT_EQ(map->itemRemotelyAdded(0, 5000, native, key, 1, 1, false), yx::kOk);
+    key->release();
+    for (int32_t id : {5100, 5101, 5102})
+        ASSERT_EQ(apply(received(id, YX_SYNC_UPDATE_ADD, 1, 0, id, 0, 5000)).getResult(), yx::kOk);
+    EXPECT_FALSE(handler.hasItemMissingFromDataStore());
+    map->beginProcessingPass();
+    ASSERT_EQ(apply(received(5100, YX_SYNC_UPDATE_CHANGE, 2, 0, 1, 0, 5000)).getResult(), yx::kOk);
+    EXPECT_TRUE(handler.hasUnprocessedItems(native));
+    EXPECT_EQ(handler.pruneUnprocessedItems(native), yx::kOk);
+    handler.deleteAnswer = yx::kOk;
+    EXPECT_EQ(handler.deleteUnprocessedItems(native), yx::kOk);
+    handler.deleteAnswer = yx::kFailed;
+    EXPECT_EQ(handler.deleteUnprocessedItems(native), yx::kFailed) << "the first failure ends the walk";
+    EXPECT_EQ(handler.local,
+              (std::vector<std::string>{"pruned 1001", "pruned 1002", "deleted 1001", "deleted 1002", "deleted 1001"}));
+    for (int32_t id : {5101, 5102})
+        ASSERT_EQ(apply(received(id, YX_SYNC_UPDATE_CHANGE, 2, 0, 1, 0, 5000)).getResult(), yx::kOk);
+    EXPECT_FALSE(handler.hasUnprocessedItems(native)) << "every item of the folder touched";
+    store.items.erase(1001);
+    EXPECT_TRUE(handler.hasItemMissingFromDataStore()) << "an item gone from the store";
+    store.items[1001] = YxIntArrayMap();
+    store.goneFolders.insert(5000);
+    EXPECT_TRUE(handler.hasItemMissingFromDataStore()) << "a folder gone from the store";
+    native->release();
+}
+
+TEST_F(ReceivedChanges, AFolderDeleteMarksItsWholeTreeOnceEvenThroughAParentCycle)
+{
+    auto folder = [&](int32_t id, int32_t parent) {
+        auto* native = new NativeFolder(static_cast<uint64_t>(id));
+        auto* key = new LengthKey("f");
+        EXPECT_EQ(map->itemRemotelyAdded(parent, id, native, key, 1, 1, false), yx::kOk);
+        native->release();
+        key->release();
+    };
+    // A chain 5000 <- 5001 <- 5002, and two folders that name each other as parent.
+    folder(5000, 0);
+    folder(5001, 5000);
+    folder(5002, 5001);
+    folder(5003, 5004);
+    folder(5004, 5003);
+    for (int32_t parent : {5000, 5001, 5002, 5003, 5004})
+        ASSERT_EQ(apply(received(parent + 100, YX_SYNC_UPDATE_ADD, 1, 0, parent, 0, parent)).getResult(), yx::kOk)
+            << parent;
+    struct Case {
+        int32_t folder;
+        std::vector<int32_t> marked;
+    };
+    const Case cases[] = {{5000, {5001, 5002, 5100, 5101, 5102}}, {5003, {5004, 5103, 5104}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_EQ(apply(received(c.folder, YX_SYNC_UPDATE_DELETE, 2, 0, -1, 0, 0, 1)).getResult(), yx::kOk);
+        for (int32_t id : c.marked) {
+            YxSyncMapItem* entry = map->getItem(id);
+            ASSERT_NE(entry, nullptr) << id;
+            EXPECT_TRUE(entry->isDeleted()) << id;
+            EXPECT_EQ(entry->localChangeCount(), 1) << id << " marked once";
+            entry->release();
+        }
+    }
+    EXPECT_EQ(store.foldersDeleted, 2);
+}
+
+TEST_F(ReceivedChanges, TheServersHundredAddsInPackagesOf40LandEqualToItsStore)
+{
+    const std::vector<std::string> lines = runPython("sync/tests/judges/sync_server_judge.py adds 100 40");
+    ASSERT_EQ(lines.size(), 4u);
+    std::vector<size_t> sizes;
+    for (size_t i = 0; i < 3; ++i) {
+        auto package = receivedFrom(fromHex(lines[i]), &handler);
+        const YxObjectList results = processWhole(*package, &handler);
+        sizes.push_back(results.getSize());
+        for (uint32_t k = 0; k < results.getSize(); ++k)
+            EXPECT_EQ(YxSyncItemResult(results.getAt(k)).getResult(), yx::kOk);
+        EXPECT_EQ((package->getFlags() & YX_SYNC_PACKAGE_FLAG_END_OF_DATA) != 0, i == 2) << "end of data last";
+    }
+    EXPECT_EQ(sizes, (std::vector<size_t>{40, 40, 20}));
+    std::string held = "store ";
+    for (int32_t id = 4097; id < 4197; ++id) {
+        YxSyncMapItem* entry = map->getItem(id);
+        ASSERT_NE(entry, nullptr) << id;
+        held += (id > 4097 ? "," : "") + std::to_string(id) + "=" +
+                std::to_string(payloadOf(ReceivingStore::valueOf(entry->nativeId())));
+        entry->release();
+    }
+    EXPECT_EQ(held, lines[3]);
+    EXPECT_EQ(store.items.size(), 100u);
+}
