@@ -5,7 +5,6 @@
 #include "kwd/graphics/canvas.h"
 #include "music/control/simple_popup.h"
 #include "music/data/data_manager.h"
-#include "music/form/account_form_parts.h"
 #include "music/form/catalogue_bars.h"
 #include "music/form/form_manager.h"
 #include "music/form/store_form_parts.h"
@@ -192,9 +191,8 @@ void FeaturedForm::OnRequestErrorOccurred(RequestType type, RequestError error, 
     MUSIC_LOG(LOGTYPE_DETAIL, kFeaturedTag, "Request error occurred -> request type: %d", type);
     if (type == REQUEST_CREATE_BASKET || type == REQUEST_BASKET_INFO) {
         SimplePopup::ClosePopup();
-        if (AccountFormParts::EndAfterBasketFailure(type, error)) {
-            return;
-        }
+        m_basketFailure.Tell(type, error);
+        return;
     }
     BaseTabForm::OnRequestErrorOccurred(type, error, data);
 }

@@ -273,7 +273,7 @@ void SignInForm::OnRequestErrorOccurred(RequestType type, RequestError error, Re
 void SignInForm::OnBasketError(RequestType type, RequestError error)
 {
     SimplePopup::ClosePopup();
-    AccountFormParts::EndAfterBasketFailure(type, error);
+    m_basketFailure.Tell(type, error);
 }
 
 void SignInForm::OnPopupActionOk(int popupId)

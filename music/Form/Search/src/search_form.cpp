@@ -786,10 +786,10 @@ void SearchForm::OnRequestErrorOccurred(RequestType type, RequestError error, Re
     MUSIC_LOG(LOGTYPE_DETAIL, kSearchTag, "Request error occurred -> request type: %d", static_cast<int>(type));
     if (type == REQUEST_CREATE_BASKET || type == REQUEST_BASKET_INFO) {
         StoreFormParts::CloseProgress(kLoadingPopup);
-        if (AccountFormParts::EndAfterBasketFailure(type, error)) {
-            return;
-        }
-    } else if (type != REQUEST_IMAGE) {
+        m_basketFailure.Tell(type, error);
+        return;
+    }
+    if (type != REQUEST_IMAGE) {
         StoreFormParts::CloseProgress(kLoadingPopup);
         ShowNoSearchResult();
         if (error == REQUEST_ERROR_FAILED) {

@@ -4,6 +4,7 @@
 #include "kwd/ui/controls/header_footer.h"
 #include "kwd/ui/controls/panel.h"
 #include "music/form/base_tab_form.h"
+#include "music/form/basket_failure_notice.h"
 #include "music/form/featured_panels.h"
 #include "music/form/form_listening.h"
 
@@ -64,4 +65,5 @@ private:
     Kwd::Ui::Controls::Panel* m_pSearchTouchPanel = nullptr;
     Kwd::Graphics::Bitmap* m_pBarBitmap = nullptr;
     FormListening m_listening{this, this};
+    BasketFailureNotice m_basketFailure{*this};
 };

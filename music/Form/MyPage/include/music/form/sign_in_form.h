@@ -5,6 +5,7 @@
 #include "kwd/ui/controls/panel.h"
 #include "music/form/account_form_parts.h"
 #include "music/form/base_form.h"
+#include "music/form/basket_failure_notice.h"
 #include "music/form/form_listening.h"
 
 // Signs the user in to the store: the request token, its authorisation with the typed
@@ -71,4 +72,5 @@ private:
     Kwd::Base::String m_loginId;
     Kwd::Base::String m_password;
     FormListening m_listening{this, nullptr};
+    BasketFailureNotice m_basketFailure{*this};
 };
