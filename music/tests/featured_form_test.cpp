@@ -220,6 +220,17 @@ TEST(FeaturedForm, TheStripsComeOnlyOnceTheBasketIsKnown)
     }
 }
 
+// A basket call that cannot be made fails inside the tab's start: told once the tab is up, and
+// nothing of the tab is touched once a switch while the box waits has deleted it (ASan judges).
+TEST(FeaturedForm, ABasketThatFailsAsTheTabStartsIsToldOnceTheTabIsUp)
+{
+    for (const bool leave : {true, false}) {
+        SCOPED_TRACE(leave ? "left while the box waits" : "OK ends the app");
+        FeaturedScreen screen;
+        screen.ExpectBasketFailureToldAfterStart(FORM_TYPE_FEATURED, FORM_TYPE_MY_MUSIC, leave);
+    }
+}
+
 TEST(FeaturedForm, TheTabAgainWithEverythingHeldAsksNothing)
 {
     FeaturedScreen screen;

@@ -465,6 +465,17 @@ TEST(SearchForm, ALaunchSearchWaitsForTheBasketAndSearchesTracks)
     }
 }
 
+// The launch keyword's basket call cannot be made and fails inside the start: told once the form is
+// up, and nothing of the form is touched once a switch while the box waits has deleted it.
+TEST(SearchForm, ALaunchSearchsBasketThatFailsAsTheFormStartsIsToldOnceTheFormIsUp)
+{
+    for (const bool leave : {true, false}) {
+        SCOPED_TRACE(leave ? "left while the box waits" : "OK ends the app");
+        SearchScreen screen({"search", "blue moon"}, false);
+        screen.ExpectBasketFailureToldAfterStart(FORM_TYPE_SEARCH, FORM_TYPE_MY_MUSIC, leave);
+    }
+}
+
 TEST(SearchForm, ALaunchKeywordLongerThanTheBarIsSearchedAsTheBarHoldsIt)
 {
     const std::string keyword = "the very long name of an album of forty";

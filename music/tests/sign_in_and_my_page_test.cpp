@@ -482,6 +482,17 @@ TEST(SignInForm, ABasketThatCannotBeSavedIsDeletedAndEndsTheApp)
     EXPECT_TRUE(screen.app.WaitForEnd());
 }
 
+// A basket call that cannot be made fails inside the form's start; the box it tells waits in a
+// nested loop, and a switch in that loop deletes the form (ASan judges what is touched after).
+TEST(SignInForm, ABasketThatFailsAsTheFormStartsIsToldOnceTheFormIsUp)
+{
+    for (const bool leave : {true, false}) {
+        SCOPED_TRACE(leave ? "left while the box waits" : "OK ends the app");
+        AccountScreen screen;
+        screen.ExpectBasketFailureToldAfterStart(FORM_TYPE_SIGN_IN, FORM_TYPE_MY_PAGE, leave);
+    }
+}
+
 TEST(SignInForm, TheScreenMatchesItsPicture)
 {
     AccountScreen screen(AccountSetup{true, true, "kept@mail.example"});

@@ -197,6 +197,61 @@ void StoreScreen::ExpectNetworkBoxThenBack(FormType back)
     EXPECT_EQ(PopupId(), 0);
 }
 
+namespace {
+
+// A screen whose start fails: the frame then puts back the form added before the one it left.
+class RefusingForm : public ProbeForm {
+public:
+    RefusingForm() : ProbeForm(FORM_TYPE_CARD_TYPE) {}
+    Kwd::result OnInitializing() override { return Kwd::E_FAILURE; }
+};
+
+BaseForm* MakeRefusingForm() { return new RefusingForm(); }
+
+}  // namespace
+
+void StoreScreen::ExpectBasketFailureToldAfterStart(FormType type, FormType away, bool leave)
+{
+    std::ofstream(app.host.HostPath("/Home/OrvaneConfig.ini"))
+        << "[Orvane]\nApiHost=\nConsumerKey=" << MusicHarness::kConsumerKey << "\n";
+    app.OnApp([] {
+        ServiceSettings::Current().Load();
+        DataManager::ms_this->SetBasketID(String());
+        DataManager::ms_this->SetBasketLoaded(false);
+    });
+    app.Open(type);
+    const std::string told = TextOf("STR_NETWORK_ERROR") + "\n" + TextOf("STR_APPLICATION_WILL_BE_CLOSED");
+    ASSERT_TRUE(app.host.WaitFor([&] { return BoxShown(told); }));
+    EXPECT_EQ(PopupId(), 0);
+    EXPECT_TRUE(fixture.Requests().empty());
+    if (!leave) {
+        ASSERT_TRUE(TapBoxOk());
+        EXPECT_TRUE(app.WaitForEnd());
+        return;
+    }
+    // While the box waits: away, a screen that fails to start, away again. A started form is
+    // the one the first switch leaves, and it is deleted.
+    FormManager::RegisterForm(FORM_TYPE_CARD_TYPE, &MakeRefusingForm);
+    for (const FormType next : {away, static_cast<FormType>(FORM_TYPE_CARD_TYPE), away}) {
+        app.Open(next, false);
+    }
+    ASSERT_TRUE(app.host.Key(Kwd::Ui::KEY_BACK));
+    app.host.Advance(100);
+    EXPECT_TRUE(app.Running());
+    EXPECT_EQ(app.CurrentType(), away);
+    // The frame holds the manager and the screen it shows, nothing of the deleted form.
+    int strays = -1;
+    app.OnApp([&] {
+        Kwd::Ui::Controls::Frame& frame = *FormManager::ms_this->m_pFrame;
+        strays = 0;
+        for (int i = 0; i < frame.GetControlCount(); ++i) {
+            const Kwd::Ui::Control* form = frame.GetControl(i);
+            strays += form != FormManager::ms_this && form != frame.GetCurrentForm() ? 1 : 0;
+        }
+    });
+    EXPECT_EQ(strays, 0);
+}
+
 std::string StoreScreen::RefusedSignatures()
 {
     std::string refused;

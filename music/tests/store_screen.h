@@ -58,6 +58,11 @@ public:
     // A failed page: the network box shown, then after its five seconds the app on `back` with no
     // popup left.
     void ExpectNetworkBoxThenBack(FormType back);
+    // The basket the screen `type` asks for as it starts fails at once, inside the start: the
+    // service has no address, so no call can be made. The box comes over the started screen. With
+    // `leave`, the app goes to `away` while the box waits (the screen is deleted) and the back key
+    // closes the box: the app goes on there; otherwise the box's OK ends the app.
+    void ExpectBasketFailureToldAfterStart(FormType type, FormType away, bool leave);
     // The signed calls the stand-in refused, with its reasons; empty when it verified all.
     std::string RefusedSignatures();
     bool AnyFileHolds(const std::string& text);

@@ -5,7 +5,6 @@
 #include "kwd/graphics/canvas.h"
 #include "music/control/simple_popup.h"
 #include "music/data/data_manager.h"
-#include "music/form/account_form_parts.h"
 #include "music/form/catalogue_bars.h"
 #include "music/form/form_manager.h"
 #include "music/form/store_form_parts.h"
@@ -42,15 +41,7 @@ bool InTitleColumn(const Point& point) { return Within(point.x, 1, 167) && Withi
 
 }  // namespace
 
-FeaturedForm::~FeaturedForm() { Unregister(); }
-
-void FeaturedForm::Unregister()
-{
-    if (m_bRegistered) {
-        StoreFormParts::StopListening(*this, *this, kFormRequests);
-    }
-    m_bRegistered = false;
-}
+FeaturedForm::~FeaturedForm() = default;
 
 Kwd::result FeaturedForm::OnInitializing()
 {
@@ -59,8 +50,7 @@ Kwd::result FeaturedForm::OnInitializing()
         return base;
     }
     SetTabSelected(kTabIndex);
-    StoreFormParts::Listen(*this, *this, kFormRequests);
-    m_bRegistered = true;
+    m_listening.Start(kFormRequests);
     m_pBarBitmap = StoreFormParts::Picture(L"RES_COMMON_IMAGE_MELVORA_BAR_BG");
     if (m_pBarBitmap == nullptr || !InitializeHeader() || !AddSearchBar()) {
         return Kwd::E_FAILURE;
@@ -102,7 +92,7 @@ bool FeaturedForm::AddSearchBar()
 
 Kwd::result FeaturedForm::OnTerminating()
 {
-    Unregister();
+    m_listening.Stop();
     return BaseTabForm::OnTerminating();
 }
 
@@ -201,9 +191,8 @@ void FeaturedForm::OnRequestErrorOccurred(RequestType type, RequestError error, 
     MUSIC_LOG(LOGTYPE_DETAIL, kFeaturedTag, "Request error occurred -> request type: %d", type);
     if (type == REQUEST_CREATE_BASKET || type == REQUEST_BASKET_INFO) {
         SimplePopup::ClosePopup();
-        if (AccountFormParts::EndAfterBasketFailure(type, error)) {
-            return;
-        }
+        m_basketFailure.Tell(type, error);
+        return;
     }
     BaseTabForm::OnRequestErrorOccurred(type, error, data);
 }

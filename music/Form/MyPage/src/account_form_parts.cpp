@@ -8,9 +8,6 @@
 
 #include "kwd/ui/controls/form.h"
 #include "kwd/ui/controls/popup.h"
-#include "kwd/app/application.h"
-#include "music/data/data_manager.h"
-#include "music/form/sign_in_form.h"
 #include "music/resource/res_manager.h"
 #include "music/string/string_table.h"
 #include "music/util/log.h"
@@ -104,37 +101,6 @@ bool ShowOkBox(const String& text)
     box.ShowAndWait(pressed);
     MUSIC_LOG(LOGTYPE_INFO, "AccountForm", "Message box answered: %d", pressed);
     return pressed == Kwd::Ui::Controls::MSGBOX_RESULT_OK;
-}
-
-bool EndAfterBasketFailure(RequestType type, RequestError error)
-{
-    DataManager* data = DataManager::ms_this;
-    String message;
-    if (type == REQUEST_BASKET_INFO && data != nullptr && data->GetErrorCode() == String(L"7001")) {
-        data->DeleteBasket(String(SignInForm::kBasketPath));
-        message = StringTable::Text(L"STR_INVALID_INFO_OR_BASKETID_MSG");
-    } else if (error == REQUEST_ERROR_BASKET_FILE) {
-        if (data != nullptr) {
-            data->DeleteBasket(String(SignInForm::kBasketPath));
-        }
-        message = StringTable::Text(L"STR_DOWNLOAD_MSG_DISK_FULL") + String(L"\n") +
-                  StringTable::Text(L"STR_APPLICATION_WILL_BE_CLOSED");
-    } else {
-        message = StringTable::Text(L"STR_NETWORK_ERROR") + String(L"\n") +
-                  StringTable::Text(L"STR_APPLICATION_WILL_BE_CLOSED");
-    }
-    // The code read, it is forgotten: a later failure of another kind must not show it.
-    if (data != nullptr) {
-        data->SetErrorCode(String());
-        data->SetErrorMessage(String());
-    }
-    if (!ShowOkBox(message)) {
-        return false;
-    }
-    if (Kwd::App::Application* app = Kwd::App::Application::GetInstance()) {
-        app->Terminate();
-    }
-    return true;
 }
 
 void OpenInBrowser(const String& url)

@@ -112,7 +112,7 @@ Kwd::result SearchForm::OnInitializing()
     if (IsFailed(base)) {
         return base;
     }
-    StoreFormParts::ListenRequests(*this, kSearchRequests);
+    m_listening.Start(kSearchRequests);
     if (!AllScopePictures()) {
         return Kwd::E_FAILURE;
     }
@@ -286,7 +286,7 @@ void SearchForm::SearchFor(std::uint8_t scope, const String& keyword)
 
 Kwd::result SearchForm::OnTerminating()
 {
-    StoreFormParts::StopListeningRequests(*this, kSearchRequests);
+    m_listening.Stop();
     m_groups = {};
     return BaseForm::OnTerminating();
 }
@@ -786,10 +786,10 @@ void SearchForm::OnRequestErrorOccurred(RequestType type, RequestError error, Re
     MUSIC_LOG(LOGTYPE_DETAIL, kSearchTag, "Request error occurred -> request type: %d", static_cast<int>(type));
     if (type == REQUEST_CREATE_BASKET || type == REQUEST_BASKET_INFO) {
         StoreFormParts::CloseProgress(kLoadingPopup);
-        if (AccountFormParts::EndAfterBasketFailure(type, error)) {
-            return;
-        }
-    } else if (type != REQUEST_IMAGE) {
+        m_basketFailure.Tell(type, error);
+        return;
+    }
+    if (type != REQUEST_IMAGE) {
         StoreFormParts::CloseProgress(kLoadingPopup);
         ShowNoSearchResult();
         if (error == REQUEST_ERROR_FAILED) {

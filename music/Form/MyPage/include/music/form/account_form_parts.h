@@ -1,7 +1,5 @@
 #pragma once
 
-#include "music/request/request_data.h"
-
 #include "kwd/ui/controls/edit.h"
 #include "kwd/ui/controls/form.h"
 #include "kwd/ui/controls/label.h"
@@ -32,10 +30,6 @@ void ReopenKeypad(Kwd::Ui::Controls::Form& form, Kwd::Ui::Controls::EditField* f
 
 // A modal box with the text and one OK button, no title, no time-out; whether OK was pressed.
 bool ShowOkBox(const Kwd::Base::String& text);
-
-// A failed basket creation or fetch told: a basket the service does not know ("7001") or one
-// that could not be stored is dropped from the phone first. Whether the user's OK ended the app.
-bool EndAfterBasketFailure(RequestType type, RequestError error);
 
 // Starts the device's browser on the page; nothing happens without a browser.
 void OpenInBrowser(const Kwd::Base::String& url);
