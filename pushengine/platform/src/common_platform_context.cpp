@@ -463,9 +463,13 @@ YxResult YxCommonClientPlatformContext::initConnectionSettings()
     if (getConfig()->getValue(Yx_CFG_SMART_POWER_MGMT).isNull()) {
         const YxObject lowPower =
             commonResources_->getDefaultSettingValue(0, 0, YxLong(int64_t{kLowPowerPushOffSetting}));
-        getConfig()->setValue(Yx_CFG_SMART_POWER_MGMT, YxBoolean(!lowPower.isNull() && YxBoolean(lowPower).getValue()));
-        if (const YxResult committed = getConfig()->commit(); yx::failed(committed))
-            return committed;
+        const YxBoolean on(!lowPower.isNull() && YxBoolean(lowPower).getValue());
+        // A null value would remove the key: the commit would then store no switch at all.
+        YxResult stored = on.isNull() ? yx::kOutOfMemory : getConfig()->setValue(Yx_CFG_SMART_POWER_MGMT, on);
+        if (yx::succeeded(stored))
+            stored = getConfig()->commit();
+        if (yx::failed(stored))
+            return stored;
     }
     return yx::kOk;
 }

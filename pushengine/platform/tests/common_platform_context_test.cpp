@@ -73,37 +73,6 @@ TEST_F(PlatformContext, WhatTheStartUpLeavesInTheStores)
     });
 }
 
-// cfg.bin as Python reads it: the default profiles and the low-power switch.
-void expectDefaultProfilesIn(const std::string& file, const std::string& why)
-{
-    const std::string weekday = "0x102C14", weekend = "0x102C15", in = "0x102C16", out = "0x102C17";
-    const std::string mode = "0x102C25", frequency = "0x102C24", startAt = "0x102C18", stopAt = "0x102C19";
-    const std::vector<std::pair<std::string, std::string>> rows = {
-        {"glb_conn_prof/" + weekday + "/" + startAt, "07:00"},
-        {"glb_conn_prof/" + weekday + "/" + stopAt, "21:00"},
-        {"glb_conn_prof/" + weekday + "/" + in + "/" + mode, "3"},
-        {"glb_conn_prof/" + weekday + "/" + out + "/" + mode, "1"},
-        {"glb_conn_prof/" + weekday + "/" + in + "/" + frequency, "900"},
-        {"glb_conn_prof/" + weekday + "/" + out + "/" + frequency, "1800"},
-        {"glb_conn_prof/" + weekend + "/" + in + "/" + mode, "1"},
-        {"glb_conn_prof_roaming/" + weekday + "/" + in + "/" + mode, "3"},
-        {"glb_conn_prof_roaming/" + weekday + "/" + out + "/" + mode, "1"},
-        {"glb_conn_prof_roaming/" + weekend + "/" + in + "/" + mode, "3"},
-        {"smart_power_mgmt", "true"},
-    };
-    std::string command = std::string("python3 ") + YX_STORE_JUDGE + " '" + file + "'";
-    for (const auto& row : rows)
-        command += " '" + row.first + "'";
-    const auto outcome = vorn::tools::run_command(command);
-    ASSERT_EQ(outcome.exit_code, 0) << command << why;
-    std::istringstream lines(outcome.out);
-    for (const auto& row : rows) {
-        std::string line;
-        std::getline(lines, line);
-        EXPECT_EQ(line, row.second) << row.first << why;
-    }
-}
-
 TEST_F(PlatformContext, TheDefaultProfilesAsTheStoreFileHoldsThem)
 {
     ASSERT_EQ(start(), yx::kOk);
@@ -132,21 +101,12 @@ TEST_F(PlatformContext, AWriteFailingAtAnyStepOfAFirstStartIsMendedByTheNext)
         const bool started = start() == yx::kOk;
         Kwd::Host::WriteFaults::Reset();
         if (started)
-            host.Call([&] {
-                for (bool roaming : {false, true}) {
-                    YxConnectionProfile profile;
-                    YxAccountGetGlobalConnectionProfile(context.get(), profile, roaming);
-                    EXPECT_FALSE(profile.isNull()) << "roaming " << roaming << why;
-                }
-                EXPECT_FALSE(context->getConfig()->getValue(Yx_CFG_SMART_POWER_MGMT).isNull()) << why;
-            });
-        stop();
-        if (started)
-            expectDefaultProfilesIn(hostPath("/Home/yx/a0/cfg.bin"), why + " after a start that answered success");
+            expectItRunsWithWhatItSetUp(why);
+        else
+            stop();
         make();
         ASSERT_EQ(start(), yx::kOk) << why;
-        stop();
-        expectDefaultProfilesIn(hostPath("/Home/yx/a0/cfg.bin"), why);
+        expectItRunsWithWhatItSetUp(" at the next start" + why);
     }
 }
 

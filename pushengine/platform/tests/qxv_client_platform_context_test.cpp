@@ -203,4 +203,8 @@ TEST_F(QxvContext, ContactsResetsRunInThePlatformsTaskProcessor)
     });
 }
 
+// The same sweep as the shared context's, over this port's own connection and transport
+// managers and the engine's records.
+TEST_F(QxvContext, ARefusedAllocationAtAnyStepFailsTheStartOrLeavesOneThatWorks) { sweepStartRefusingMemory(); }
+
 }  // namespace
