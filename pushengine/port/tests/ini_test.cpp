@@ -4,7 +4,9 @@
 
 #include "port_fixture.h"
 #include "python_judge.h"
+#include "yx/base/file_streams.h"
 #include "yx/base/ini.h"
+#include "yx/testing/failing_allocator.h"
 
 using namespace yx::test;
 
@@ -134,6 +136,42 @@ TEST_F(IniFiles, LongLinesAndBareEndsReadWhole)
         std::unique_ptr<YxDynamicIniReader> empty(YxDynamicIniReader::createIniReader(YxString(u"/Home/t.ini")));
         ASSERT_NE(empty, nullptr);
         EXPECT_TRUE(empty->getValue(YxString(u""), YxString(u"x")).isNull());
+    }
+}
+
+// A refused allocation at any step, alone or with all after it: the reader says it ran out of
+// memory and holds nothing, or it reads every value whole. A line cut short must not read as a
+// shorter value, nor a key land in the section before its own.
+TEST_F(IniFiles, TheInMemoryReaderShortOfMemoryReadsWholeOrNothing)
+{
+    const std::string longValue(300, 'v');
+    putHostBytes("/Home/t.ini", "lead=0\n[a]\nshort=1\nlong=" + longValue + "\n[b]\nkey=value\nshort=2\n");
+    const struct {
+        const char16_t* section;
+        const char16_t* key;
+        std::string value;
+    } kValues[] = {{u"", u"lead", "0"},     {u"a", u"short", "1"}, {u"a", u"long", longValue},
+                   {u"b", u"key", "value"}, {u"b", u"short", "2"}, {u"a", u"key", "<none>"}};
+    for (const bool alone : {true, false}) {
+        int64_t step = 0;
+        int outOfMemory = 0;
+        for (bool failed = true; failed; ++step) {
+            const auto file = engineFile("/Home/t.ini");
+            ASSERT_TRUE(file->open(0, YxAbstractFile::kRead));
+            YxAbstractFileInputStream stream(file.get(), false);
+            yx::testing::resetAllocationCount();
+            alone ? yx::testing::failOneAllocation(step) : yx::testing::failAllocationsFrom(step);
+            const YxIniReader reader(&stream, false, true);
+            failed = yx::testing::allocationCount() > step;
+            yx::testing::allowAllocations();
+            const std::string why =
+                std::string(alone ? " (only" : " (from") + " allocation " + std::to_string(step) + " refused)";
+            outOfMemory += reader.ranOutOfMemory() ? 1 : 0;
+            for (const auto& v : kValues)
+                EXPECT_EQ(text(reader.get(v.section, v.key)), reader.ranOutOfMemory() ? "<none>" : v.value)
+                    << text(v.section) << "/" << text(v.key) << why;
+        }
+        EXPECT_GT(outOfMemory, 5);
     }
 }
 
