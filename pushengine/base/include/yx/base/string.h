@@ -92,6 +92,9 @@ public:
     YxResult formatAppendva(YxStringEncoding::Type type, const char* fmt, va_list args);
 
 private:
+    // As the public form, with the number of units made.
+    static char16_t* decode(const char* text, int32_t count, YxStringEncoding::Type type, YxResult* result,
+                            int32_t* length);
     YxStringData* string() const { return yx::dataOf<YxStringData>(*this); }
     YxWideString& mutableText() { return string()->text; }
 };
