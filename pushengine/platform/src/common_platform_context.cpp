@@ -149,10 +149,14 @@ YxResult YxCommonClientPlatformContext::scheduleCallbackAbsPlat(YxClientTask* ta
 {
     if (!timer_)
         return yx::kInvalidState;
+    if (localTime.isNull())
+        return yx::kOutOfMemory;  // a time made while memory ran out
     YxLogger* log = sdapiLog();
     if (log)
         log->debug("scheduleCallbackAbsPlat for time: %lld", static_cast<long long>(localTime.getMillisValue()));
     const YxDateTime utc(YxTimeZone::convertCurrentTimeZoneToUTC(localTime.getMillisValue()));
+    if (utc.isNull())
+        return yx::kOutOfMemory;
     if (log)
         log->debug("scheduleCallbackAbsPlat for utc time: %lld", static_cast<long long>(utc.getMillisValue()));
     return timer_->add(utc, this, task, timerComment(*task));
