@@ -359,6 +359,9 @@ TEST(ContactCapabilities, ARefusedAllocationAtEachStepGivesAWholeResultOrNone)
     ASSERT_EQ(destination.addSupportedField(VCARD_VALUE_TEL, v, 1, {u"ANY"}), yx::kOk);
     ASSERT_EQ(destination.addSupportedField(VCARD_VALUE_EMAIL, v, 3, {}), yx::kOk);
     ASSERT_EQ(destination.addSupportedField(VCARD_VALUE_NOTE, v, 1, {u"X"}), yx::kOk);
+    // "ANY" on both sides is never combined: an "ANY" check that needed the heap would let it in.
+    for (YxContactCapabilities* side : {&source, &destination})
+        ASSERT_EQ(side->addSupportedField(VCARD_VALUE_URL, v, 1, {u"ANY"}), yx::kOk);
     const YxString a(u"a"), b(u"b");
     using Caps = YxContactCapabilities;
     const struct {
