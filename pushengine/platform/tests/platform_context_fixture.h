@@ -364,8 +364,12 @@ protected:
     {
         host.Call([&] { context->uninitialize(); });
     }
-    // A start that answered success runs with what it set up: both global push profiles and
-    // the low-power switch in memory and, once stopped, in cfg.bin. Bytes judged before are
+    // What a context of this type sets up beyond the shared part, checked on the device's
+    // thread after a start that answered success.
+    virtual void expectItsOwnSetUp(const std::string& /*why*/) {}
+    // A start that answered success runs with what it set up: both global push profiles, the
+    // low-power switch and the context's own part in memory and, once stopped, the profiles
+    // and the switch in cfg.bin. Bytes judged before are
     // not judged again: a sweep's starts mostly leave the same file.
     void expectItRunsWithWhatItSetUp(const std::string& why)
     {
@@ -376,6 +380,7 @@ protected:
                 EXPECT_FALSE(profile.isNull()) << "roaming " << roaming << why;
             }
             EXPECT_FALSE(context->getConfig()->getValue(Yx_CFG_SMART_POWER_MGMT).isNull()) << why;
+            expectItsOwnSetUp(why);
         });
         stop();
         const std::string store = hostPath("/Home/yx/a0/cfg.bin");

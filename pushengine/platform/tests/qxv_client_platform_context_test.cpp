@@ -64,6 +64,18 @@ protected:
     {
         return *static_cast<YxClientConnectionManagerImpl*>(context->getConnectionManager());
     }
+    // The relay the engine connects to and the local contacts' reset, both asked by the start.
+    void expectItsOwnSetUp(const std::string& why) override
+    {
+        EXPECT_EQ(narrow(YxConnectionGetRelayHost(context.get())), "relay.res.test") << why;
+        EXPECT_EQ(YxConnectionGetRelayPort(context.get()), 7735) << why;
+        YxCommonClientTaskProcessor* processor = context->getCommonTaskProcessor();
+        ASSERT_NE(processor, nullptr) << why;
+        YxClientTask* reset = processor->getTaskByType(200, Yx_TASK_STATE_NONE);
+        EXPECT_TRUE(reset &&
+                    YxCommonClientContactsResetTaskData(reset->getTaskRequestData()).isResetPendingForAccount(254))
+            << "the local contacts' reset" << why;
+    }
 };
 
 class QxvContextWithAgent : public QxvContext {
