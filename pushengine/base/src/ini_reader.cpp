@@ -10,12 +10,20 @@ namespace yx::ini {
 
 YxString decodeText(const char* text, uint32_t length, YxStringEncoding::Type type)
 {
-    const YxString decoded(text, static_cast<int32_t>(length), type);
-    // A decoder short of memory leaves the string empty: read as the text, it would be a
-    // value cut to nothing.
-    if (decoded.isNull() || (length > 0 && decoded.length() == 0))
-        return YxString(YxObject());
-    return decoded;
+    // Only memory running out fails: a value cut to nothing would read as another value. Bytes
+    // that are no text in the encoding read as an empty text and cost no other line.
+    if (length == 0)
+        return YxString(u"");
+    YxResult result = yx::kOk;
+    int32_t units = 0;
+    char16_t* decoded = YxString::decode(text, static_cast<int32_t>(length), type, &result, &units);
+    if (!decoded || yx::failed(result)) {
+        delete[] decoded;
+        return result == yx::kOutOfMemory ? YxString(YxObject()) : YxString(u"");
+    }
+    const YxString made(decoded, units);
+    delete[] decoded;
+    return made.length() == static_cast<uint32_t>(units) ? made : YxString(YxObject());
 }
 
 char16_t* decodeCopy(const char* text, uint32_t length, YxStringEncoding::Type type)

@@ -110,6 +110,28 @@ TEST_F(IniFiles, TheFirstLineKeepsItsBytesBeyondAscii)
     EXPECT_EQ(text(latin1.get(u"", u"\u00e9t\u00e9")), "\xC3\xA9");
 }
 
+// Bytes that are no UTF-8, in a value, a key or a section name, read as an empty text; the
+// file's other lines read, and neither reader takes them for memory running out.
+TEST_F(IniFiles, BytesThatAreNoTextCostNoOtherLine)
+{
+    putHostBytes("/Home/t.ini", "[s]\nbad=\xFF\xFE\nafter=1\n\xC0=x\n[\xFF]\nin=2\n[t]\nlast=3\n");
+    YxIniReader memory(engineFile("/Home/t.ini").get(), false, true);
+    EXPECT_FALSE(memory.ranOutOfMemory());
+    std::unique_ptr<YxDynamicIniReader> dynamic(YxDynamicIniReader::createIniReader(YxString(u"/Home/t.ini")));
+    ASSERT_NE(dynamic, nullptr);
+    const Lookup lookups[] = {
+        {"a value", u"s", u"bad", "", ""},
+        {"the line after it", u"s", u"after", "1", "1"},
+        {"a key", u"s", u"", "x", "x"},
+        {"a section name", u"", u"in", "2", "2"},
+        {"the section after it", u"t", u"last", "3", "3"},
+    };
+    for (const Lookup& l : lookups) {
+        EXPECT_EQ(text(memory.get(l.section, l.key)), l.inMemory) << l.why;
+        EXPECT_EQ(text(dynamic->getValue(YxString(l.section), YxString(l.key))), l.dynamic) << l.why;
+    }
+}
+
 // Lines longer than each reader's buffer (512 and 4,096 bytes), and a last line without
 // its line end, read whole; a file of nothing but a mark, part of one, or blanks holds no key.
 TEST_F(IniFiles, LongLinesAndBareEndsReadWhole)
