@@ -296,6 +296,22 @@ TEST_F(PlatformContext, TasksRunInTheOrderTheyFallDue)
     host.Call([&] { EXPECT_EQ(context->ran, (std::vector<uint32_t>{1, 2, 3})); });
 }
 
+// A time made while memory ran out is a null handle: a task for it is refused, not armed for a
+// time read out of nothing; one for a real time still runs when it falls due.
+TEST_F(PlatformContext, ATaskForATimeNotMadeIsRefused)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    host.Call([&] {
+        const uint32_t type = RecordingPlatformContext::kOwnTypes;
+        EXPECT_EQ(context->addLocalAsyncTaskAbs(type + 1, YxObject(), YxDateTime(), false),
+                  YxClientTaskProcessor::kNoTask);
+        const YxDateTime soon(YxDateTime::now(true).getMillisValue() + 1000);
+        EXPECT_NE(context->addLocalAsyncTaskAbs(type + 2, YxObject(), soon, false), YxClientTaskProcessor::kNoTask);
+    });
+    ASSERT_TRUE(host.Advance(1500));
+    host.Call([&] { EXPECT_EQ(context->ran, (std::vector<uint32_t>{2})); });
+}
+
 // With timer diagnostics on every entry of a task names it; off, its entries say nothing.
 TEST_F(PlatformContext, TimerDiagnosticsDescribeEachEntryOrNothing)
 {
