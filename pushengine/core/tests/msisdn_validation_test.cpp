@@ -81,6 +81,8 @@ TEST_F(Validation, EachHttpReplyGivesItsOutcome)
     const Case cases[] = {
         {"4915123456789\nErrorCode:0", 0, "4915123456789"},
         {"4915123456789\nErrorCode:0", 0, "4915123456789", 203},
+        {"4915123456789\nErrorCode:0", 0, "4915123456789", 299},
+        {"4915123456789\nErrorCode:0", 2099, "", 300},
         // An error status says the body is not the answer, whatever it reads like.
         {"4915123456789\nErrorCode:0", 2099, "", 500},
         {"4915123456789\nErrorCode:0", 2099, "", 404},
