@@ -465,9 +465,13 @@ YxResult YxCommonClientPlatformContext::initConnectionSettings()
     }
 
     if (getConfig()->getValue(Yx_CFG_SMART_POWER_MGMT).isNull()) {
-        const YxObject lowPower =
-            commonResources_->getDefaultSettingValue(0, 0, YxLong(int64_t{kLowPowerPushOffSetting}));
-        const YxBoolean on(!lowPower.isNull() && YxBoolean(lowPower).getValue());
+        const YxLong key(int64_t{kLowPowerPushOffSetting});
+        const YxObject lowPower = key.isNull() ? YxObject() : commonResources_->getDefaultSettingValue(0, 0, key);
+        // The switch always has a default: none means memory ran out, and "off" stored for it
+        // would stay for good.
+        if (lowPower.isNull())
+            return yx::kOutOfMemory;
+        const YxBoolean on(YxBoolean(lowPower).getValue());
         // A null value would remove the key: the commit would then store no switch at all.
         YxResult stored = on.isNull() ? yx::kOutOfMemory : getConfig()->setValue(Yx_CFG_SMART_POWER_MGMT, on);
         if (yx::succeeded(stored))

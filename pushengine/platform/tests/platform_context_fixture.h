@@ -387,19 +387,20 @@ protected:
         if (judgedStores_.insert(hostBytes("/Home/yx/a0/cfg.bin")).second)
             expectDefaultProfilesIn(store, why);
     }
-    // A start with the engine heap refusing from one allocation on, swept over the
+    // A start with the engine heap refusing one allocation alone (the later ones succeed, as
+    // when one large request cannot be met) or every one from it on, swept over the
     // allocations of a start: each run a failed start or one that runs with what it set up,
     // and the next start with memory works. CI takes steps 0-19 and then 1 in 50;
     // YX_PLATFORM_EVERY_ALLOCATION takes every one.
-    void sweepStartRefusingMemory()
+    void sweepStartRefusingMemory(bool alsoAlone = true)
     {
         // The allocator counts only while a refusal is armed: one that never comes counts them.
         constexpr int64_t kNever = INT64_MAX;
-        const auto startRefusingFrom = [&](int64_t refused, int64_t* made) {
+        const auto startRefusing = [&](int64_t refused, bool alone, int64_t* made) {
             YxResult result = yx::kFailed;
             host.Call([&] {
                 yx::testing::resetAllocationCount();
-                yx::testing::failAllocationsFrom(refused);
+                alone ? yx::testing::failOneAllocation(refused) : yx::testing::failAllocationsFrom(refused);
                 result = context->initialize();
                 if (made)
                     *made = yx::testing::allocationCount();
@@ -408,28 +409,32 @@ protected:
             return yx::succeeded(result);
         };
         int64_t steps = 0;
-        ASSERT_TRUE(startRefusingFrom(kNever, &steps));
+        ASSERT_TRUE(startRefusing(kNever, false, &steps));
         stop();
         ASSERT_GT(steps, 10);
         const bool every = std::getenv("YX_PLATFORM_EVERY_ALLOCATION") != nullptr;
         const int64_t stride = every ? 1 : std::max<int64_t>(1, steps / 50);
-        int failedStarts = 0;
-        for (int64_t step = 0; step < steps; step += step < 20 ? 1 : stride) {
-            const std::string why =
-                " (allocation " + std::to_string(step) + " of " + std::to_string(steps) + " refused)";
-            std::filesystem::remove_all(hostPath("/Home/yx"));
-            make();
-            if (startRefusingFrom(step, nullptr)) {
-                expectItRunsWithWhatItSetUp(why);
-            } else {
-                ++failedStarts;
-                stop();
+        for (const bool alone : {false, true}) {
+            if (alone && !alsoAlone)
+                continue;
+            int failedStarts = 0;
+            for (int64_t step = 0; step < steps; step += step < 20 ? 1 : stride) {
+                const std::string why = " (allocation " + std::to_string(step) + " of " + std::to_string(steps) +
+                                        (alone ? " refused alone)" : " refused and all after it)");
+                std::filesystem::remove_all(hostPath("/Home/yx"));
+                make();
+                if (startRefusing(step, alone, nullptr)) {
+                    expectItRunsWithWhatItSetUp(why);
+                } else {
+                    ++failedStarts;
+                    stop();
+                }
+                make();
+                ASSERT_TRUE(startRefusing(kNever, false, nullptr)) << "the next start" << why;
+                expectItRunsWithWhatItSetUp(" at the next start" + why);
             }
-            make();
-            ASSERT_TRUE(startRefusingFrom(kNever, nullptr)) << "the next start" << why;
-            expectItRunsWithWhatItSetUp(" at the next start" + why);
+            EXPECT_GT(failedStarts, 0) << (alone ? "refused alone" : "refused from one on");
         }
-        EXPECT_GT(failedStarts, 0);
     }
     std::unique_ptr<Context> context;
 

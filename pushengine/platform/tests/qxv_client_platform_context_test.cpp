@@ -217,6 +217,8 @@ TEST_F(QxvContext, ContactsResetsRunInThePlatformsTaskProcessor)
 
 // The same sweep as the shared context's, over this port's own connection and transport
 // managers and the engine's records.
-TEST_F(QxvContext, ARefusedAllocationAtAnyStepFailsTheStartOrLeavesOneThatWorks) { sweepStartRefusingMemory(); }
+// Refused from one step on only: with one allocation refused alone, a resource read still
+// answers its built-in default (the relay host empty), which this sweep would take for a fault.
+TEST_F(QxvContext, ARefusedAllocationAtAnyStepFailsTheStartOrLeavesOneThatWorks) { sweepStartRefusingMemory(false); }
 
 }  // namespace
