@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -280,6 +281,34 @@ TEST_F(PlatformContext, DataFilesUnderTheRoot)
         IYxTransactionalStore* store = nullptr;
         EXPECT_EQ(context->createTxStore(static_cast<YxTxStoreType>(2), &store), yx::kInvalidParameter);
         EXPECT_EQ(store, nullptr);
+    });
+}
+
+// With one allocation refused alone, or every one from it on, a data file's path is whole or
+// none: a path cut short names another file, and a store there is lost to the next start.
+TEST_F(PlatformContext, ADataFilePathShortOfMemoryIsWholeOrNone)
+{
+    host.Call([&] {
+        context->root = u"/Home/yx";
+        const YxString config(u"cfg.bin"), mail(u"maildb");
+        const std::pair<std::function<YxString()>, std::string> paths[] = {
+            {[&] { return context->getAccountDataFilePath(0, config); }, "/Home/yx/a0/cfg.bin"},
+            {[&] { return context->getServiceDataFilePath(3, 256, mail); }, "/Home/yx/a3/s256/maildb"},
+        };
+        for (const auto& [path, whole] : paths)
+            for (const bool alone : {true, false})
+                for (int64_t step = 0;; ++step) {
+                    yx::testing::resetAllocationCount();
+                    alone ? yx::testing::failOneAllocation(step) : yx::testing::failAllocationsFrom(step);
+                    const YxString made = path();
+                    const bool refused = yx::testing::allocationCount() > step;
+                    yx::testing::allowAllocations();
+                    if (!made.isNull()) {
+                        EXPECT_EQ(narrow(made), whole) << "allocation " << step << (alone ? " alone" : " on");
+                    }
+                    if (!refused)
+                        break;
+                }
     });
 }
 
