@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "app_harness.h"
+#include "kwdhost/test_folder.h"
 #include "music_harness.h"
 #include "kwd/base/collection/array_list.h"
 #include "kwd/host/app_run.h"
@@ -337,13 +338,12 @@ TEST(AppModule, ExportsKwdMainAndRefusesToRunWithoutASimUnderTheAppHost)
 {
     const auto symbols = vorn::tools::run_command(std::string("readelf --dyn-syms -W ") + ORVANE_APP);
     EXPECT_NE(symbols.out.find(" KwdMain"), std::string::npos);
-    const std::string device = testing::TempDir() + "orvane-apphost-device";
-    std::filesystem::remove_all(device);
+    const kwdhost::TestFolder folder;
+    const std::string device = folder.File("device");
     const auto run = vorn::tools::run_command(std::string(KWD_APPHOST) + " --device " + device + " --app-id orvane " +
                                               ORVANE_APP + " 2>&1");
     EXPECT_EQ(run.exit_code, 0) << run.out;
     EXPECT_NE(run.out.find("No sim card !!"), std::string::npos) << run.out;
-    std::filesystem::remove_all(device);
 }
 
 TEST(Disclaimer, TheTextInTheLanguageOrEnglishAndItsTwoButtons)

@@ -17,7 +17,8 @@ using Kwd::Base::String;
 namespace {
 
 std::string Golden(const std::string& name) { return std::string(ORVANE_GOLDEN_DIR) + "/" + name; }
-std::string Shot(const std::string& name) { return testing::TempDir() + "orvane-" + name; }
+// The screen as the test sees it, in the test's own device folder.
+std::string Shot(const AppHarness& app, const std::string& name) { return app.host.DeviceFolder() + "/" + name; }
 
 Kwd::Ui::Controls::Form* Shown() { return FormManager::ms_this->m_pFrame->GetCurrentForm(); }
 
@@ -205,8 +206,8 @@ TEST(Popup, TheProcessingAnimationLoopsAt125Milliseconds)
     EXPECT_EQ(frame(), 0);
     app.host.Advance(125 * 3);
     EXPECT_EQ(frame(), 3);
-    ASSERT_TRUE(app.host.Snapshot(Shot("processing.png")));
-    EXPECT_TRUE(kwdhost::MatchesGolden(Shot("processing.png"), Golden("processing_popup.png")));
+    ASSERT_TRUE(app.host.Snapshot(Shot(app, "processing.png")));
+    EXPECT_TRUE(kwdhost::MatchesGolden(Shot(app, "processing.png"), Golden("processing_popup.png")));
     app.OnApp([] { SimplePopup::ClosePopup(); });
 }
 
@@ -224,8 +225,8 @@ TEST(Notice, SizesAndPlacesItselfAndHidesAfterItsTime)
     });
     EXPECT_EQ(one, Kwd::Graphics::Rectangle(80, 500, 320, 70));
     EXPECT_TRUE(shown);
-    ASSERT_TRUE(app.host.Snapshot(Shot("notice.png")));
-    EXPECT_TRUE(kwdhost::MatchesGolden(Shot("notice.png"), Golden("notice.png")));
+    ASSERT_TRUE(app.host.Snapshot(Shot(app, "notice.png")));
+    EXPECT_TRUE(kwdhost::MatchesGolden(Shot(app, "notice.png"), Golden("notice.png")));
     auto visible = [&] {
         bool now = false;
         app.OnApp([&] { now = dynamic_cast<BaseForm*>(Shown())->GetNotifyPanel()->GetShowState(); });

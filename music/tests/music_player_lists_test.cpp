@@ -160,7 +160,7 @@ TEST_F(PlayerLists, TheFileParsesAsXmlAndReadsBackEqualWithMarkupInEveryText)
     host.Call([&] { saved = P().SavePlaylist(); });
     ASSERT_TRUE(saved);
     const std::string before = Dumped();
-    const std::string script = testing::TempDir() + "orvane-playlist-check.py";
+    const std::string script = host.DeviceFolder() + "/playlist-check.py";
     std::ofstream(script) << "import sys,xml.etree.ElementTree as E\n"
                              "r=E.parse(sys.argv[1]).getroot()\n"
                              "f=['Type','PathOrUrl','Name','Artist','Album','TrackID','AlbumID','Image',"

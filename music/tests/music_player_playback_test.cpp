@@ -9,6 +9,7 @@
 
 #include "kwd/host/media.h"
 #include "kwd/host/write_faults.h"
+#include "kwdhost/test_folder.h"
 #include "music/data/db_manager.h"
 #include "music/player/music_player.h"
 #include "music/resource/res_manager.h"
@@ -297,7 +298,8 @@ TEST(PlayerPreview, EveryFailureStopsAndTellsItsCode)
          {"state 1 3", "state 1 4", "state 1 0", "open-error 1 " + Hex(Kwd::E_UNSUPPORTED_FORMAT), "downloaded 1"},
          true},
     };
-    const std::string junk = testing::TempDir() + "/orvane-junk-clip", big = testing::TempDir() + "/orvane-big-clip";
+    const kwdhost::TestFolder clips;
+    const std::string junk = clips.File("junk-clip"), big = clips.File("big-clip");
     std::ofstream(junk, std::ios::binary) << std::string(40000, 'x');
     std::ofstream(big, std::ios::binary) << std::string(3000000, 'y');
     for (const Case& c : cases) {

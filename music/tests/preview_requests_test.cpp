@@ -2,8 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
+#include "kwdhost/test_folder.h"
 #include "music/request/request_manager.h"
 #include "music_harness.h"
 #include "tools_common/run_command.h"
@@ -14,23 +14,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A served clip of the given size, removed when the case ends however it ends.
+// A served clip of the given size, in a folder of the case's own.
 struct ServedClip {
-    ServedClip(const std::string& name, std::size_t bytes)
-        : path(testing::TempDir() + "/orvane-clip-" + std::to_string(::getpid()) + "-" + name)
+    ServedClip(const std::string& name, std::size_t bytes) : path(folder.File("clip-" + name))
     {
         std::ofstream out(path, std::ios::binary);
         for (std::size_t i = 0; i < bytes; ++i) {
             out.put(static_cast<char>(i * 7 + i / 251));
         }
     }
-    ~ServedClip()
-    {
-        std::error_code ignored;
-        fs::remove(path, ignored);
-    }
-    ServedClip(const ServedClip&) = delete;
-    ServedClip& operator=(const ServedClip&) = delete;
+    const kwdhost::TestFolder folder;
     const std::string path;
 };
 

@@ -149,7 +149,7 @@ TEST_F(Slider, RangeClampsAndTheBufferedBar)
     });
     EXPECT_TRUE(ear.heard.empty());
     app.host.RunUntilIdle();
-    const std::string shot = testing::TempDir() + "orvane-slider.png";
+    const std::string shot = app.host.DeviceFolder() + "/slider.png";
     ASSERT_TRUE(app.host.Snapshot(shot));
     EXPECT_TRUE(kwdhost::MatchesGolden(shot, std::string(ORVANE_GOLDEN_DIR) + "/slider.png"));
 }

@@ -35,7 +35,7 @@ class State:
     def __init__(self):
         self.lock = threading.Condition()
         self.requests = []
-        self.scripts = {}          # path -> answers, first first
+        self.scripts = {}          # (path, frozenset of (name, value)) -> answers, first first
         self.in_flight = 0
         self.max_in_flight = 0
         self.released = 0
@@ -45,11 +45,17 @@ class State:
         self.seen_nonces = set()   # (nonce, timestamp)
         self.issued = 0
 
-    def take_answer(self, path):
+    def take_answer(self, path, params):
+        """The next answer scripted for this request: of the queues of its path whose
+        parameters it all carries, the one that names the most; a path-only queue names none."""
         with self.lock:
-            queue = self.scripts.get(path)
-            if queue:
-                return queue.pop(0)
+            carried = set(params)
+            best = None
+            for key, queue in self.scripts.items():
+                if key[0] == path and queue and key[1] <= carried and (best is None or len(key[1]) > len(best[1])):
+                    best = key
+            if best is not None:
+                return self.scripts[best].pop(0)
         return None
 
     def issue(self, kind):
@@ -134,13 +140,15 @@ class Handler(loopback_service.ServiceHandler):
             entry["oauth"] = {"ok": ok, "reason": reason}
         with STATE.lock:
             STATE.requests.append(entry)
-        answer = STATE.take_answer(path) or {}
+        answer = STATE.take_answer(path, entry["params"]) or {}
         if signed and not entry["oauth"]["ok"]:
             answer = {"status": 401, "body": ok_reply().replace('"ok"', '"error"')}
         if answer.get("delay_ms"):
             time.sleep(answer["delay_ms"] / 1000.0)
         if answer.get("kind") == "hold":
-            self.wait_for_release(generation, 90)
+            if not self.hold_until_release(generation, 90):
+                self.close_connection = True
+                return
             answer = answer.get("then", {})
         self.answering()
         if answer.get("kind") == "drop":
@@ -190,7 +198,9 @@ class Handler(loopback_service.ServiceHandler):
         if held is not None:
             self.wfile.write(data[start:max(start, held)])
             self.wfile.flush()
-            self.wait_for_release(generation, 90)
+            if not self.hold_until_release(generation, 90):
+                self.close_connection = True
+                return
             body = data[max(start, held):]
         try:
             self.wfile.write(body)
@@ -221,7 +231,11 @@ class Control(loopback_service.JsonLineControl):
                 if not isinstance(message["answers"], list) or \
                         not all(isinstance(answer, dict) for answer in message["answers"]):
                     return {"error": "answers are a list of objects"}
-                STATE.scripts.setdefault(message["path"], []).extend(message["answers"])
+                params = message.get("params", {})
+                if not isinstance(params, dict) or not all(isinstance(v, str) for v in params.values()):
+                    return {"error": "params are an object of strings"}
+                key = (message["path"], frozenset(params.items()))
+                STATE.scripts.setdefault(key, []).extend(message["answers"])
                 return {"ok": True}
             if cmd == "requests":
                 return {"requests": STATE.requests}

@@ -3,9 +3,11 @@ signature oauthlib's client makes, and refuses a repeated nonce and timestamp.""
 import http.client
 import json
 import os
+import socket
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import urllib.parse
 
@@ -36,6 +38,60 @@ class Service(unittest.TestCase):
         self.process.wait()
         self.process.stdout.close()
         self.folder.cleanup()
+
+    def control(self, command):
+        with socket.create_connection(("127.0.0.1", self.info["control"])) as control:
+            control.sendall((json.dumps(command) + "\n").encode())
+            return json.loads(control.makefile().readline())
+
+    def in_flight_becomes(self, count, seconds=5):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if self.control({"cmd": "connections"})["in_flight"] == count:
+                return True
+            time.sleep(0.02)
+        return False
+
+    def body_of(self, uri):
+        connection = http.client.HTTPConnection("127.0.0.1", self.info["port"])
+        connection.request("GET", uri)
+        body = connection.getresponse().read().decode()
+        connection.close()
+        return body
+
+    def test_a_held_answer_whose_client_hung_up_is_dropped_and_freed(self):
+        self.control({"cmd": "script", "path": "/1.2/held", "answers": [{"kind": "hold", "then": {"body": "late"}}]})
+        with socket.create_connection(("127.0.0.1", self.info["port"])) as client:
+            client.sendall(b"GET /1.2/held HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
+            self.assertTrue(self.in_flight_becomes(1))
+        # Freed without a release: a test that waits for nothing in flight goes on.
+        self.assertTrue(self.in_flight_becomes(0))
+        self.control({"cmd": "release"})
+        self.assertNotIn("late", self.body_of("/1.2/held"))
+
+    def test_a_held_answer_still_goes_to_a_client_that_waits(self):
+        self.control({"cmd": "script", "path": "/1.2/held", "answers": [{"kind": "hold", "then": {"body": "late"}}]})
+        connection = http.client.HTTPConnection("127.0.0.1", self.info["port"])
+        connection.request("GET", "/1.2/held")
+        self.assertTrue(self.in_flight_becomes(1))
+        time.sleep(0.2)
+        self.control({"cmd": "release"})
+        self.assertEqual(connection.getresponse().read().decode(), "late")
+        connection.close()
+
+    def test_answers_go_by_the_whole_request_not_its_path_alone(self):
+        path = "/1.2/track/preview"
+        for params, body in [({"trackid": "t1"}, "one"), ({"trackid": "t2"}, "two"),
+                             ({"trackid": "t2", "format": "mp3"}, "two as mp3"), ({}, "any")]:
+            self.control({"cmd": "script", "path": path, "params": params, "answers": [{"body": body}]})
+        self.assertIn("error", self.control({"cmd": "script", "path": path, "params": {"n": 1}, "answers": []}))
+        asked = [("trackid=t2", "two"), ("format=mp3&trackid=t2", "two as mp3"), ("trackid=t3", "any"),
+                 ("trackid=t1&x=y", "one")]
+        for query, body in asked:
+            with self.subTest(query):
+                self.assertEqual(self.body_of(path + "?" + query), body)
+        # Each answer went once: what is asked again gets the default.
+        self.assertIn('status="ok"', self.body_of(path + "?trackid=t1"))
 
     def get(self, uri):
         connection = http.client.HTTPConnection("127.0.0.1", self.info["port"])

@@ -96,7 +96,14 @@ bool FormManager::Create(Kwd::Ui::Controls::Frame* frame)
     return ms_this->Construct(frame);
 }
 
-void FormManager::RegisterForm(FormType type, FormFactory factory) { Factories()[type] = factory; }
+void FormManager::RegisterForm(FormType type, FormFactory factory)
+{
+    if (factory == nullptr) {
+        Factories().erase(type);
+    } else {
+        Factories()[type] = factory;
+    }
+}
 
 FormManager::~FormManager()
 {

@@ -61,6 +61,15 @@ void BaseRequestManager::RemoveRequestEventListener(const IRequestEventListener&
     PurgeUnheardWaiting();
 }
 
+int BaseRequestManager::ListenerCount() const
+{
+    int count = 0;
+    for (const auto& list : typeListeners_) {
+        count += list.GetCount();
+    }
+    return count;
+}
+
 void BaseRequestManager::RemoveAllRequestEventListener(RequestType type)
 {
     if (!IsKnownType(type)) {

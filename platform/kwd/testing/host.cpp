@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
-#include <filesystem>
 #include <fstream>
 #include <future>
 #include <mutex>
-#include <unistd.h>
 
 #include "kwd/host/app_run.h"
 #include "kwd/host/clock.h"
@@ -22,22 +20,6 @@ namespace {
 
 // 2011-03-01 09:00:00 UTC.
 constexpr long long kVirtualStart = 1298970000000LL;
-
-std::string MakeDeviceFolder()
-{
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "kwdhost";
-    for (char& c : name) {
-        if (c == '/') {
-            c = '_';
-        }
-    }
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("kwdhost-" + std::to_string(getpid())) / name;
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder.string();
-}
 
 }  // namespace
 
@@ -57,14 +39,13 @@ struct Host::UiThread : Kwd::Base::Runtime::Thread {
     std::function<void()> pending;
 };
 
-Host::Host(const std::string& profile, const std::string& appId)
-    : deviceFolder_(MakeDeviceFolder()), ui_(std::make_unique<UiThread>())
+Host::Host(const std::string& profile, const std::string& appId) : ui_(std::make_unique<UiThread>())
 {
     if (!profile.empty()) {
-        std::ofstream(deviceFolder_ + "/device.ini") << profile;
+        std::ofstream(folder_.Path() + "/device.ini") << profile;
     }
-    if (Kwd::Host::Device::Open(deviceFolder_, appId) != Kwd::E_SUCCESS) {
-        ADD_FAILURE() << "the device folder " << deviceFolder_ << " does not open";
+    if (Kwd::Host::Device::Open(folder_.Path(), appId) != Kwd::E_SUCCESS) {
+        ADD_FAILURE() << "the device folder " << folder_.Path() << " does not open";
     }
     Kwd::Host::Clock::UseVirtual(kVirtualStart);
     Kwd::Host::SetAppHostProgram(KWD_APPHOST);
@@ -79,12 +60,6 @@ Host::~Host()
     ui_->Stop();
     ui_->Join();
     Kwd::Host::Device::Close();
-    // A failed test's device folder stays, to be looked at.
-    if (!testing::Test::HasFailure()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(deviceFolder_, ignored);
-        std::filesystem::remove(std::filesystem::path(deviceFolder_).parent_path(), ignored);  // when empty
-    }
 }
 
 std::string Host::HostPath(const std::string& platformPath) const
@@ -97,7 +72,7 @@ std::string Host::HostPath(const std::string& platformPath) const
 std::vector<std::string> Host::DeviceLog(const std::string& name) const
 {
     std::vector<std::string> lines;
-    std::ifstream log(deviceFolder_ + "/logs/" + name + ".log");
+    std::ifstream log(folder_.Path() + "/logs/" + name + ".log");
     for (std::string line; std::getline(log, line);) {
         lines.push_back(line);
     }

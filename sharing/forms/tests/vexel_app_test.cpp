@@ -1,3 +1,4 @@
+#include "kwdhost/test_folder.h"
 #include "vexel_app_fixture.h"
 
 namespace {
@@ -347,7 +348,7 @@ TEST_F(VexelApp, ViewerAndTabFootersLookAsTheirGoldens)
     GivePicture("/Home/C/i3.jpg", 600, 300);
     Switch(8, L"i3", -1, 2);
     host.RunUntilIdle();
-    const std::string shot = testing::TempDir() + "vexel-image-viewer.png";
+    const std::string shot = host.DeviceFolder() + "/image-viewer.png";
     ASSERT_TRUE(host.Snapshot(shot));
     EXPECT_TRUE(kwdhost::MatchesGolden(shot, std::string(VEXEL_GOLDEN_DIR) + "/image_viewer.png"));
     OnApp([] {
@@ -357,7 +358,7 @@ TEST_F(VexelApp, ViewerAndTabFootersLookAsTheirGoldens)
         form->RequestRedraw();
     });
     host.RunUntilIdle();
-    const std::string tabs = testing::TempDir() + "vexel-tab-footer.png";
+    const std::string tabs = host.DeviceFolder() + "/tab-footer.png";
     ASSERT_TRUE(host.Snapshot(tabs));
     EXPECT_TRUE(kwdhost::MatchesGolden(tabs, std::string(VEXEL_GOLDEN_DIR) + "/tab_footer_badge.png"));
     OnApp([] {
@@ -426,7 +427,7 @@ TEST_F(VexelApp, TheSharePopupsRoutesEachDoTheirWork)
         EXPECT_EQ(share->GetItemCount(), 4);
     });
     host.RunUntilIdle();
-    const std::string shot = testing::TempDir() + "vexel-share-popup.png";
+    const std::string shot = host.DeviceFolder() + "/share-popup.png";
     ASSERT_TRUE(host.Snapshot(shot));
     EXPECT_TRUE(kwdhost::MatchesGolden(shot, std::string(VEXEL_GOLDEN_DIR) + "/share_popup.png"));
     OnApp([&] {
@@ -479,7 +480,7 @@ TEST_F(VexelApp, TheContentBoxListsItsCategoryAndATapOpensTheViewer)
         EXPECT_EQ(box->GetFooter()->GetSelectedItemIndex(), 0);
     });
     host.RunUntilIdle();
-    const std::string shot = testing::TempDir() + "vexel-content-box.png";
+    const std::string shot = host.DeviceFolder() + "/content-box.png";
     ASSERT_TRUE(host.Snapshot(shot));
     EXPECT_TRUE(kwdhost::MatchesGolden(shot, std::string(VEXEL_GOLDEN_DIR) + "/content_box.png"));
     OnApp([&] {
@@ -544,7 +545,7 @@ TEST_F(VexelApp, TheCategoryPopupNarrowsTheBoxAndCountsEachCategory)
         EXPECT_EQ(rows, "All (3)|URLs (1)|Images (0)|Text (2)|Videos (0)|Maps (0)|Phone numbers (0)|");
     });
     host.RunUntilIdle();
-    const std::string shot = testing::TempDir() + "vexel-category-popup.png";
+    const std::string shot = host.DeviceFolder() + "/category-popup.png";
     ASSERT_TRUE(host.Snapshot(shot));
     EXPECT_TRUE(kwdhost::MatchesGolden(shot, std::string(VEXEL_GOLDEN_DIR) + "/category_popup.png"));
     struct Choice {
@@ -630,7 +631,7 @@ TEST_F(VexelApp, TheSelectionDeletesExactlyTheTappedContents)
     ASSERT_TRUE(host.Tap(200, 332));  // and off again
     EXPECT_EQ(bar(), "2 items selected");
     host.RunUntilIdle();
-    const std::string shot = testing::TempDir() + "vexel-select.png";
+    const std::string shot = host.DeviceFolder() + "/select.png";
     ASSERT_TRUE(host.Snapshot(shot));
     EXPECT_TRUE(kwdhost::MatchesGolden(shot, std::string(VEXEL_GOLDEN_DIR) + "/content_select.png"));
     OnApp([] {
@@ -1401,12 +1402,11 @@ TEST(VexelModule, ExportsKwdMainAndStartsUnderKwdApphost)
 {
     const auto symbols = vorn::tools::run_command(std::string("readelf --dyn-syms -W ") + VEXEL_APP);
     EXPECT_NE(symbols.out.find(" KwdMain"), std::string::npos);
-    const std::string device = testing::TempDir() + "vexel-apphost-device";
-    std::filesystem::remove_all(device);
+    const kwdhost::TestFolder folder;
+    const std::string device = folder.File("device");
     const auto run = vorn::tools::run_command("timeout -s TERM 2 " + std::string(KWD_APPHOST) + " --device " + device +
                                               " --app-id vexel " + VEXEL_APP + " 2>&1");
     EXPECT_NE(run.out.find("Vexel started."), std::string::npos) << run.out;
-    std::filesystem::remove_all(device);
 }
 
 }  // namespace

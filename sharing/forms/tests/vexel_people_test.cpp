@@ -308,7 +308,7 @@ TEST_F(VexelInbox, TickedRequestsAreAnsweredTogetherAndTheListReloads)
     TapRow(0);
     TapRow(2);
     host.RunUntilIdle();
-    const std::string shot = testing::TempDir() + "vexel-inbox.png";
+    const std::string shot = host.DeviceFolder() + "/inbox.png";
     ASSERT_TRUE(host.Snapshot(shot));
     EXPECT_TRUE(kwdhost::MatchesGolden(shot, std::string(VEXEL_GOLDEN_DIR) + "/inbox.png"));
     OnApp([] {
@@ -480,7 +480,7 @@ TEST_F(VexelSignedIn, TheSettingsSwitchWritesTheNotificationSetting)
     OnApp([] { Web2Mobile::GetRunning()->OnUserEventReceivedN(USER_EVENT_REGISTER_PUSH, nullptr); });
     host.RunUntilIdle();
     EXPECT_EQ(PushRegistrations(), 1);
-    const std::string shot = testing::TempDir() + "vexel-settings.png";
+    const std::string shot = host.DeviceFolder() + "/settings.png";
     ASSERT_TRUE(host.Snapshot(shot));
     EXPECT_TRUE(kwdhost::MatchesGolden(shot, std::string(VEXEL_GOLDEN_DIR) + "/settings.png"));
     for (const int expected : {0, 1}) {
@@ -539,7 +539,7 @@ TEST_F(VexelPeople, TheFriendsTabGroupsTheBuddiesAndDeletesOne)
     FormFriends::GetFastScrollIndexList(index, true);
     EXPECT_EQ(index.GetLength(), 14 + 27);
     EXPECT_EQ(static_cast<int>(index[13]), 0x1112);
-    const std::string shot = testing::TempDir() + "vexel-friends.png";
+    const std::string shot = host.DeviceFolder() + "/friends.png";
     ASSERT_TRUE(host.Snapshot(shot));
     EXPECT_TRUE(kwdhost::MatchesGolden(shot, std::string(VEXEL_GOLDEN_DIR) + "/friends.png"));
 

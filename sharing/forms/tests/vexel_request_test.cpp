@@ -207,7 +207,7 @@ TEST_F(VexelRequest, ThePhoneBookChainShowsTheRecommendationsInBothOrientations)
     EXPECT_FALSE(Shown().send);
     TapRow(2);
     EXPECT_TRUE(Shown().send);
-    const std::string portrait = testing::TempDir() + "vexel-request.png";
+    const std::string portrait = host.DeviceFolder() + "/request.png";
     ASSERT_TRUE(host.Snapshot(portrait));
     EXPECT_TRUE(kwdhost::MatchesGolden(portrait, std::string(VEXEL_GOLDEN_DIR) + "/request.png"));
 
@@ -219,7 +219,7 @@ TEST_F(VexelRequest, ThePhoneBookChainShowsTheRecommendationsInBothOrientations)
         EXPECT_EQ(form->List()->GetWidth(), form->GetClientAreaBounds().width);
         EXPECT_TRUE(form->List()->IsItemChecked(2));
     });
-    const std::string landscape = testing::TempDir() + "vexel-request-landscape.png";
+    const std::string landscape = host.DeviceFolder() + "/request-landscape.png";
     ASSERT_TRUE(host.Snapshot(landscape));
     EXPECT_TRUE(kwdhost::MatchesGolden(landscape, std::string(VEXEL_GOLDEN_DIR) + "/request_landscape.png"));
     ASSERT_TRUE(host.Turn(Kwd::Ui::ORIENTATION_STATUS_PORTRAIT));

@@ -270,6 +270,7 @@ TEST(StoreCardForms, RemovingTheCardGoesOnceAndEndsByItsOutcome)
     account.shell.Settle();
     EXPECT_EQ(account.shell.PopupId(), -1);
     // The engine tries a dropped document twice.
+    EXPECT_TRUE(account.shell.WaitFor([&] { return account.shell.RequestsNamed("resetReraruzSetting").size() >= 4; }));
     EXPECT_EQ(account.shell.RequestsNamed("resetReraruzSetting").size(), 4u);
     account.shell.OnApp([&] { EXPECT_FALSE(account.Config().creditCardInfoNeeded); });
 }

@@ -147,11 +147,15 @@ TEST(StorePsmsHelper, APurchaseRunsToTheConfirmThatSaysPaid)
 
     std::vector<double> times;
     for (int i = 0; i < 3; ++i) {
+        // The confirm the last step asked may still be on its way.
+        EXPECT_TRUE(account.shell.WaitFor(
+            [&] { return account.shell.RequestsNamed("ConfirmSMSPurchaseNS").size() >= static_cast<std::size_t>(i); }));
         EXPECT_EQ(account.shell.RequestsNamed("ConfirmSMSPurchaseNS").size(), static_cast<std::size_t>(i));
         run.Advance(4999);
         EXPECT_EQ(account.shell.RequestsNamed("ConfirmSMSPurchaseNS").size(), static_cast<std::size_t>(i));
         run.Advance(1);
     }
+    EXPECT_TRUE(account.shell.WaitFor([&] { return account.shell.RequestsNamed("ConfirmSMSPurchaseNS").size() >= 3; }));
     const auto confirms = account.shell.RequestsNamed("ConfirmSMSPurchaseNS");
     ASSERT_EQ(confirms.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
@@ -246,6 +250,7 @@ TEST(StorePsmsHelper, WithoutSendSmsTheConfirmDecides)
     run.Start();
     run.AgreeConfirmAndKey();
     EXPECT_TRUE(Sends(account).empty());
+    EXPECT_TRUE(account.shell.WaitFor([&] { return !account.shell.RequestsNamed("MODeliveryResult").empty(); }));
     EXPECT_EQ(account.shell.RequestsNamed("MODeliveryResult").size(), 1u);
     run.Advance(5000);
     EXPECT_EQ(run.buyer.record.events.back(), "status:10:0");
@@ -294,11 +299,16 @@ TEST(StorePsmsHelper, DroppedAnswersAreRetriedFourTimes)
     PsmsRun run(account);
     run.Start();
     run.AgreeConfirmAndKey();
+    const auto deliveriesReach = [&](std::size_t count) {
+        return account.shell.WaitFor([&] { return account.shell.RequestsNamed("MODeliveryResult").size() >= count; });
+    };
     for (int i = 1; i < 5; ++i) {
+        EXPECT_TRUE(deliveriesReach(2u * i));
         EXPECT_EQ(account.shell.RequestsNamed("MODeliveryResult").size(), 2u * i);
         EXPECT_EQ(run.buyer.record.reports, 0);
         run.Advance(5000);
     }
+    EXPECT_TRUE(deliveriesReach(10));
     EXPECT_EQ(account.shell.RequestsNamed("MODeliveryResult").size(), 10u);
     EXPECT_EQ(run.buyer.record.events.back(), "status:11:65282");
     run.Advance(60000);
@@ -352,6 +362,7 @@ TEST(StorePsmsHelper, ALaterConfirmAnswerStillCounts)
     second.Advance(5000);
     second.Advance(5000);
     second.Advance(5000);
+    EXPECT_TRUE(again.shell.WaitFor([&] { return again.shell.RequestsNamed("ConfirmSMSPurchaseNS").size() >= 5; }));
     EXPECT_EQ(again.shell.RequestsNamed("ConfirmSMSPurchaseNS").size(), 5u);
     EXPECT_EQ(second.buyer.record.events.back(), "status:10:0");
     EXPECT_TRUE(second.buyer.record.successYn);

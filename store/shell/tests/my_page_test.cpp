@@ -579,6 +579,8 @@ TEST(StoreMyPage, TheSmartSwitchTakesOneValueAtATime)
                 Views().ClosePopup(GOSTRA_POPUP_ANY);
             }
         });
+        // A cut request goes again: the second may still be on its way.
+        shell.WaitFor([&] { return shell.RequestsNamed("enableSmart").size() >= before + round.sent; });
         shell.Settle();
         EXPECT_EQ(shell.RequestsNamed("enableSmart").size(), before + round.sent);
         EXPECT_EQ(ShellHarness::Param(shell.RequestsNamed("enableSmart").back(), "enable"), round.asked ? "1" : "0");

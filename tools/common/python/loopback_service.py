@@ -10,6 +10,7 @@ import os
 import socket
 import socketserver
 import ssl
+import time
 
 
 def make_certificate(folder, name):
@@ -114,6 +115,30 @@ class ServiceHandler(http.server.BaseHTTPRequestHandler):
     def wait_for_release(self, generation, timeout):
         with self.state.lock:
             self.state.lock.wait_for(lambda: self.state.released > generation, timeout=timeout)
+
+    def hold_until_release(self, generation, timeout):
+        """Waits for a release past `generation`, as wait_for_release, but gives up as soon as
+        the client hangs up: True when released with the client still there. A held answer
+        whose client went must be dropped, not written later to whoever asks next."""
+        deadline = time.monotonic() + timeout
+        with self.state.lock:
+            while self.state.released <= generation:
+                left = deadline - time.monotonic()
+                if left <= 0 or self.client_gone():
+                    return False
+                self.state.lock.wait(min(left, 0.05))
+        return not self.client_gone()
+
+    def client_gone(self):
+        """The client closed or reset its end. Peeked on the plain socket beneath TLS: an
+        HTTP/1.1 client sends nothing while it waits for an answer, so its end of file is
+        what can be there."""
+        try:
+            return socket.socket.recv(self.connection, 1, socket.MSG_PEEK | socket.MSG_DONTWAIT) == b""
+        except (BlockingIOError, InterruptedError):
+            return False
+        except OSError:
+            return True
 
 
 class JsonLineControl(socketserver.StreamRequestHandler):

@@ -41,15 +41,7 @@ void OpenFromArtist(FormType type) { FormManager::ms_this->SetCurrentForm(type, 
 
 }  // namespace
 
-ArtistDetailForm::~ArtistDetailForm() { Unregister(); }
-
-void ArtistDetailForm::Unregister()
-{
-    if (m_bRegistered) {
-        StoreFormParts::StopListening(*this, *this, kArtistRequests);
-        m_bRegistered = false;
-    }
-}
+ArtistDetailForm::~ArtistDetailForm() = default;
 
 HistoryFormData* ArtistDetailForm::CreateFormData() const
 {
@@ -65,8 +57,7 @@ Kwd::result ArtistDetailForm::OnInitializing()
     if (IsFailed(base)) {
         return base;
     }
-    StoreFormParts::Listen(*this, *this, kArtistRequests);
-    m_bRegistered = true;
+    m_listening.Start(kArtistRequests);
     if (!InitializeBars()) {
         return Kwd::E_FAILURE;
     }
@@ -116,7 +107,7 @@ bool ArtistDetailForm::InitializeBars()
 
 Kwd::result ArtistDetailForm::OnTerminating()
 {
-    Unregister();
+    m_listening.Stop();
     StopLoadingTimer();
     // The rows point at the loading renderer: the list goes first.
     if (m_pList != nullptr) {

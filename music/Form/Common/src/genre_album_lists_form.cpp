@@ -96,12 +96,7 @@ bool ListViewProvider2::DeleteItem(int, Kwd::Ui::Controls::ListItemBase* item, i
 
 // The form.
 
-GenreAlbumListsForm::~GenreAlbumListsForm()
-{
-    if (m_bRegistered) {
-        StoreFormParts::StopListeningRequests(*this, kGenreAlbumsRequests);
-    }
-}
+GenreAlbumListsForm::~GenreAlbumListsForm() = default;
 
 bool GenreAlbumListsForm::Construct()
 {
@@ -143,8 +138,7 @@ Kwd::result GenreAlbumListsForm::OnInitializing()
     if (IsFailed(base)) {
         return base;
     }
-    StoreFormParts::ListenRequests(*this, kGenreAlbumsRequests);
-    m_bRegistered = true;
+    m_listening.Start(kGenreAlbumsRequests);
     if (!InitializeBars()) {
         return Kwd::E_FAILURE;
     }
@@ -179,10 +173,7 @@ Kwd::result GenreAlbumListsForm::OnTerminating()
         RemoveControl(*m_pIconListView);
         m_pIconListView = nullptr;
     }
-    if (m_bRegistered) {
-        StoreFormParts::StopListeningRequests(*this, kGenreAlbumsRequests);
-    }
-    m_bRegistered = false;
+    m_listening.Stop();
     m_loadingTimer.Stop();
     return BaseForm::OnTerminating();
 }

@@ -43,13 +43,7 @@ Kwd::Graphics::Bitmap* ChartCover(const Album& album)
 
 }  // namespace
 
-AlbumChartListForm::~AlbumChartListForm()
-{
-    if (m_bRegistered) {
-        const RequestType types[] = {REQUEST_IMAGE, m_family.listType, m_family.moreType};
-        StoreFormParts::StopListening(*this, *this, types);
-    }
-}
+AlbumChartListForm::~AlbumChartListForm() = default;
 
 Kwd::result AlbumChartListForm::OnInitializing()
 {
@@ -58,8 +52,7 @@ Kwd::result AlbumChartListForm::OnInitializing()
         return base;
     }
     const RequestType types[] = {REQUEST_IMAGE, m_family.listType, m_family.moreType};
-    StoreFormParts::Listen(*this, *this, types);
-    m_bRegistered = true;
+    m_listening.Start(types);
     if (!InitializeHeader()) {
         return Kwd::E_FAILURE;
     }
@@ -89,11 +82,7 @@ void AlbumChartListForm::InitializeFooter()
 
 Kwd::result AlbumChartListForm::OnTerminating()
 {
-    if (m_bRegistered) {
-        const RequestType types[] = {REQUEST_IMAGE, m_family.listType, m_family.moreType};
-        StoreFormParts::StopListening(*this, *this, types);
-        m_bRegistered = false;
-    }
+    m_listening.Stop();
     return BaseForm::OnTerminating();
 }
 

@@ -90,15 +90,7 @@ DetailButtonPictures DetailPictures(const wchar_t* normal, const wchar_t* presse
 
 }  // namespace
 
-AlbumDetailForm::~AlbumDetailForm() { Unregister(); }
-
-void AlbumDetailForm::Unregister()
-{
-    if (m_bRegistered) {
-        StoreFormParts::StopListening(*this, *this, kAlbumDetailTypes);
-        m_bRegistered = false;
-    }
-}
+AlbumDetailForm::~AlbumDetailForm() = default;
 
 HistoryFormData* AlbumDetailForm::CreateFormData() const
 {
@@ -114,8 +106,7 @@ Kwd::result AlbumDetailForm::OnInitializing()
     if (IsFailed(base)) {
         return base;
     }
-    StoreFormParts::Listen(*this, *this, kAlbumDetailTypes);
-    m_bRegistered = true;
+    m_listening.Start(kAlbumDetailTypes);
     const FormManager* forms = FormManager::ms_this;
     if (forms != nullptr && forms->m_bHistoryBack && forms->m_pHistoryBackData) {
         DetailData().SetCurrentAlbumID(forms->m_pHistoryBackData->albumId);
@@ -196,7 +187,7 @@ void AlbumDetailForm::StartAlbum()
 
 Kwd::result AlbumDetailForm::OnTerminating()
 {
-    Unregister();
+    m_listening.Stop();
     StopPlayTimer();
     StopLoadingTimer();
     if (MusicPlayer::ms_this != nullptr) {

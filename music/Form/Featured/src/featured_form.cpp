@@ -42,15 +42,7 @@ bool InTitleColumn(const Point& point) { return Within(point.x, 1, 167) && Withi
 
 }  // namespace
 
-FeaturedForm::~FeaturedForm() { Unregister(); }
-
-void FeaturedForm::Unregister()
-{
-    if (m_bRegistered) {
-        StoreFormParts::StopListening(*this, *this, kFormRequests);
-    }
-    m_bRegistered = false;
-}
+FeaturedForm::~FeaturedForm() = default;
 
 Kwd::result FeaturedForm::OnInitializing()
 {
@@ -59,8 +51,7 @@ Kwd::result FeaturedForm::OnInitializing()
         return base;
     }
     SetTabSelected(kTabIndex);
-    StoreFormParts::Listen(*this, *this, kFormRequests);
-    m_bRegistered = true;
+    m_listening.Start(kFormRequests);
     m_pBarBitmap = StoreFormParts::Picture(L"RES_COMMON_IMAGE_MELVORA_BAR_BG");
     if (m_pBarBitmap == nullptr || !InitializeHeader() || !AddSearchBar()) {
         return Kwd::E_FAILURE;
@@ -102,7 +93,7 @@ bool FeaturedForm::AddSearchBar()
 
 Kwd::result FeaturedForm::OnTerminating()
 {
-    Unregister();
+    m_listening.Stop();
     return BaseTabForm::OnTerminating();
 }
 

@@ -161,12 +161,7 @@ void AlbumInfoForm::OnRequestErrorOccurred(RequestType type, RequestError error,
 
 // The playing track's facts.
 
-TrackInfoForm::~TrackInfoForm()
-{
-    if (m_bRegistered && RequestManager::ms_this != nullptr) {
-        RequestManager::ms_this->RemoveRequestEventListener(*this);
-    }
-}
+TrackInfoForm::~TrackInfoForm() = default;
 
 bool TrackInfoForm::Construct()
 {
@@ -180,8 +175,7 @@ Kwd::result TrackInfoForm::OnInitializing()
         return base;
     }
     const RequestType types[] = {REQUEST_IMAGE};
-    StoreFormParts::ListenRequests(*this, types);
-    m_bRegistered = true;
+    m_listening.Start(types);
     m_pTitleBackground = StoreFormParts::Picture(L"RES_COMMON_IMAGE_TITLE_BG");
     if (!CreateHeaderAndFooter()) {
         MUSIC_LOG(LOGTYPE_ERROR, "TrackInfoForm", "CreateHeaderAndFooter() failed");
@@ -196,10 +190,7 @@ Kwd::result TrackInfoForm::OnInitializing()
 
 Kwd::result TrackInfoForm::OnTerminating()
 {
-    if (m_bRegistered && RequestManager::ms_this != nullptr) {
-        RequestManager::ms_this->RemoveRequestEventListener(*this);
-        m_bRegistered = false;
-    }
+    m_listening.Stop();
     return BaseForm::OnTerminating();
 }
 

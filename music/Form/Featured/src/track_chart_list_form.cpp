@@ -52,13 +52,7 @@ const Renderer* At(const std::vector<std::unique_ptr<Renderer>>& list, int row)
 
 }  // namespace
 
-TrackChartListForm::~TrackChartListForm()
-{
-    if (m_bRegistered) {
-        const RequestType types[] = {REQUEST_IMAGE, m_family.listType, REQUEST_TRACK_PRICE, REQUEST_ADD_TO_BASKET};
-        StoreFormParts::StopListening(*this, *this, types);
-    }
-}
+TrackChartListForm::~TrackChartListForm() = default;
 
 Kwd::result TrackChartListForm::OnInitializing()
 {
@@ -67,8 +61,7 @@ Kwd::result TrackChartListForm::OnInitializing()
         return base;
     }
     const RequestType types[] = {REQUEST_IMAGE, m_family.listType, REQUEST_TRACK_PRICE, REQUEST_ADD_TO_BASKET};
-    StoreFormParts::Listen(*this, *this, types);
-    m_bRegistered = true;
+    m_listening.Start(types);
     if (!InitializeHeader()) {
         return Kwd::E_FAILURE;
     }
@@ -112,11 +105,7 @@ void TrackChartListForm::InitializeFooter()
 
 Kwd::result TrackChartListForm::OnTerminating()
 {
-    if (m_bRegistered) {
-        const RequestType types[] = {REQUEST_IMAGE, m_family.listType, REQUEST_TRACK_PRICE, REQUEST_ADD_TO_BASKET};
-        StoreFormParts::StopListening(*this, *this, types);
-        m_bRegistered = false;
-    }
+    m_listening.Stop();
     // The rows point at the renderers: the list goes first.
     if (m_pListView != nullptr) {
         RemoveControl(*m_pListView);

@@ -34,24 +34,11 @@ void DrawPartnerBarOf(Kwd::Graphics::Canvas& canvas)
     }
 }
 
-void ListenToPlayer(IMusicPlayerEventListener& listener, bool& registered, bool on)
-{
-    if (MusicPlayer::ms_this == nullptr || registered == on) {
-        return;
-    }
-    if (on) {
-        MusicPlayer::ms_this->AddMusicPlayerEventListener(listener);
-    } else {
-        MusicPlayer::ms_this->RemoveMusicPlayerEventListener(listener);
-    }
-    registered = on;
-}
-
 }  // namespace
 
 // The genres tab.
 
-GenresForm::~GenresForm() { ListenToPlayer(*this, m_bRegistered, false); }
+GenresForm::~GenresForm() = default;
 
 Kwd::result GenresForm::OnInitializing()
 {
@@ -60,7 +47,7 @@ Kwd::result GenresForm::OnInitializing()
         return base;
     }
     SetTabSelected(1);
-    ListenToPlayer(*this, m_bRegistered, true);
+    m_listening.Start();
     m_pHeader = GetHeader();
     if (!CatalogueBars::InitializeHeader(m_pHeader, StringTable::Text(L"STR_GENRES_ABB"), ACTION_PLAYER, ACTION_BASKET,
                                          *this) ||
@@ -85,7 +72,7 @@ Kwd::result GenresForm::OnInitializing()
 
 Kwd::result GenresForm::OnTerminating()
 {
-    ListenToPlayer(*this, m_bRegistered, false);
+    m_listening.Stop();
     return BaseTabForm::OnTerminating();
 }
 
@@ -167,20 +154,20 @@ void GenresForm::OnRequestErrorOccurred(RequestType type, RequestError error, Re
 
 // The genre's albums.
 
-GenreAlbumsForm::~GenreAlbumsForm() { ListenToPlayer(*this, m_bPlayerListening, false); }
+GenreAlbumsForm::~GenreAlbumsForm() = default;
 
 Kwd::result GenreAlbumsForm::OnInitializing()
 {
     const Kwd::result result = GenreAlbumListsForm::OnInitializing();
     if (!IsFailed(result)) {
-        ListenToPlayer(*this, m_bPlayerListening, true);
+        m_playerListening.Start();
     }
     return result;
 }
 
 Kwd::result GenreAlbumsForm::OnTerminating()
 {
-    ListenToPlayer(*this, m_bPlayerListening, false);
+    m_playerListening.Stop();
     return GenreAlbumListsForm::OnTerminating();
 }
 

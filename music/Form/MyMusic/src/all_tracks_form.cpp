@@ -273,12 +273,7 @@ void OnError(BaseForm& form, RequestType type, RequestError error)
 
 }  // namespace LibraryBasket
 
-AllTracksForm::~AllTracksForm()
-{
-    if (m_bRegistered) {
-        StoreFormParts::StopListening(*this, *this, kAllTracksRequests);
-    }
-}
+AllTracksForm::~AllTracksForm() = default;
 
 bool AllTracksForm::Construct()
 {
@@ -296,8 +291,7 @@ Kwd::result AllTracksForm::OnInitializing()
     if (IsFailed(base)) {
         return base;
     }
-    StoreFormParts::Listen(*this, *this, kAllTracksRequests);
-    m_bRegistered = true;
+    m_listening.Start(kAllTracksRequests);
     m_pHeader = GetHeader();
     if (!LibraryForm::InitializeHeader(m_pHeader, StringTable::Text(L"STR_ALL_TRACKS"), *this)) {
         return Kwd::E_FAILURE;
@@ -350,10 +344,7 @@ Kwd::result AllTracksForm::OnInitializing()
 
 Kwd::result AllTracksForm::OnTerminating()
 {
-    if (m_bRegistered) {
-        StoreFormParts::StopListening(*this, *this, kAllTracksRequests);
-    }
-    m_bRegistered = false;
+    m_listening.Stop();
     // The rows point at the renderers: the list goes first.
     if (m_pListView != nullptr) {
         RemoveControl(*m_pListView);

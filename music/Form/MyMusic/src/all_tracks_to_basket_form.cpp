@@ -49,12 +49,7 @@ Bitmap* ListTrackArt(const MP3Info& track)
 
 }  // namespace
 
-AllTracksToBasketForm::~AllTracksToBasketForm()
-{
-    if (m_bRegistered) {
-        StoreFormParts::StopListeningRequests(*this, kToBasketRequests);
-    }
-}
+AllTracksToBasketForm::~AllTracksToBasketForm() = default;
 
 bool AllTracksToBasketForm::Construct()
 {
@@ -72,8 +67,7 @@ Kwd::result AllTracksToBasketForm::OnInitializing()
     if (IsFailed(base)) {
         return base;
     }
-    StoreFormParts::ListenRequests(*this, kToBasketRequests);
-    m_bRegistered = true;
+    m_listening.Start(kToBasketRequests);
     m_pHeader = GetHeader();
     if (m_pHeader != nullptr) {
         m_pHeader->SetStyle(Kwd::Ui::Controls::HeaderStyle(0));
@@ -108,10 +102,7 @@ Kwd::result AllTracksToBasketForm::OnInitializing()
 
 Kwd::result AllTracksToBasketForm::OnTerminating()
 {
-    if (m_bRegistered) {
-        StoreFormParts::StopListeningRequests(*this, kToBasketRequests);
-    }
-    m_bRegistered = false;
+    m_listening.Stop();
     if (m_pListView != nullptr) {
         RemoveControl(*m_pListView);
         m_pListView = nullptr;

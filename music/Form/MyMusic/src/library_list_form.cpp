@@ -6,10 +6,10 @@
 #include "music/util/log.h"
 
 LibraryListForm::LibraryListForm(const char* logTag, std::span<const RequestType> requests, bool followsPlayer)
-    : m_logTag(logTag), m_requests(requests), m_bFollowsPlayer(followsPlayer)
+    : m_logTag(logTag), m_requests(requests), m_listening(this, followsPlayer ? this : nullptr)
 {}
 
-LibraryListForm::~LibraryListForm() { StopListening(); }
+LibraryListForm::~LibraryListForm() = default;
 
 bool LibraryListForm::Construct()
 {
@@ -27,26 +27,8 @@ Kwd::result LibraryListForm::InitializeListening()
     if (IsFailed(base)) {
         return base;
     }
-    if (m_bFollowsPlayer) {
-        StoreFormParts::Listen(*this, *this, m_requests);
-    } else {
-        StoreFormParts::ListenRequests(*this, m_requests);
-    }
-    m_bRegistered = true;
+    m_listening.Start(m_requests);
     return Kwd::E_SUCCESS;
-}
-
-void LibraryListForm::StopListening()
-{
-    if (!m_bRegistered) {
-        return;
-    }
-    if (m_bFollowsPlayer) {
-        StoreFormParts::StopListening(*this, *this, m_requests);
-    } else {
-        StoreFormParts::StopListeningRequests(*this, m_requests);
-    }
-    m_bRegistered = false;
 }
 
 bool LibraryListForm::MakeListView(const Kwd::Graphics::Rectangle& bounds)
@@ -79,7 +61,7 @@ void LibraryListForm::RemoveListView()
 
 Kwd::result LibraryListForm::OnTerminating()
 {
-    StopListening();
+    m_listening.Stop();
     RemoveListView();
     return BaseForm::OnTerminating();
 }

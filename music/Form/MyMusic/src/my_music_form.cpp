@@ -137,12 +137,7 @@ bool MyMusicPlayRenderer::OnDraw(Kwd::Graphics::Canvas& canvas, const Rectangle&
     return true;
 }
 
-MyMusicForm::~MyMusicForm()
-{
-    if (m_bRegistered && MusicPlayer::ms_this != nullptr) {
-        MusicPlayer::ms_this->RemoveMusicPlayerEventListener(*this);
-    }
-}
+MyMusicForm::~MyMusicForm() = default;
 
 std::span<const wchar_t* const> MyMusicForm::PlayerPictures() { return kPlayerPictures; }
 
@@ -162,10 +157,7 @@ Kwd::result MyMusicForm::OnInitializing()
         return base;
     }
     SetTabSelected(kTabIndex);
-    if (MusicPlayer::ms_this != nullptr) {
-        MusicPlayer::ms_this->AddMusicPlayerEventListener(*this);
-        m_bRegistered = true;
-    }
+    m_listening.Start();
     m_pHeader = GetHeader();
     Bitmap* basket = StoreFormParts::Picture(L"RES_COMMON_IMAGE_GO_TO_BASKET_NORMAL");
     if (m_pHeader == nullptr || StoreFormParts::Picture(L"RES_COMMON_IMAGE_BUTTON_PLAYER_NORMAL") == nullptr ||
@@ -234,10 +226,7 @@ void MyMusicForm::CreateButtons()
 
 Kwd::result MyMusicForm::OnTerminating()
 {
-    if (m_bRegistered && MusicPlayer::ms_this != nullptr) {
-        MusicPlayer::ms_this->RemoveMusicPlayerEventListener(*this);
-    }
-    m_bRegistered = false;
+    m_listening.Stop();
     return BaseTabForm::OnTerminating();
 }
 

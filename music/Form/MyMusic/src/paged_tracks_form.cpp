@@ -105,12 +105,7 @@ bool PopUpListViewItemProvider::DeleteItem(int, Kwd::Ui::Controls::ListItemBase*
 
 // The form.
 
-PagedTracksForm::~PagedTracksForm()
-{
-    if (m_bRegistered && MusicPlayer::ms_this != nullptr) {
-        MusicPlayer::ms_this->RemoveMusicPlayerEventListener(*this);
-    }
-}
+PagedTracksForm::~PagedTracksForm() = default;
 
 bool PagedTracksForm::Construct()
 {
@@ -137,8 +132,7 @@ Kwd::result PagedTracksForm::OnInitializing()
     if (player == nullptr) {
         return Kwd::E_FAILURE;
     }
-    player->AddMusicPlayerEventListener(*this);
-    m_bRegistered = true;
+    m_listening.Start();
     BeforeLoading();
     m_pHeader = GetHeader();
     if (!LibraryForm::InitializeHeader(m_pHeader, StringTable::Text(m_source.title), *this)) {
@@ -184,10 +178,7 @@ Kwd::result PagedTracksForm::OnInitializing()
 
 Kwd::result PagedTracksForm::OnTerminating()
 {
-    if (m_bRegistered && MusicPlayer::ms_this != nullptr) {
-        MusicPlayer::ms_this->RemoveMusicPlayerEventListener(*this);
-    }
-    m_bRegistered = false;
+    m_listening.Stop();
     if (m_pListView != nullptr) {
         RemoveControl(*m_pListView);
         m_pListView = nullptr;

@@ -61,15 +61,7 @@ bool AddCardChosenType(String& id, String& name)
 
 }  // namespace
 
-AddCardForm::~AddCardForm() { Unregister(); }
-
-void AddCardForm::Unregister()
-{
-    if (m_bRegistered) {
-        StoreFormParts::StopListeningRequests(*this, kAddCardRequests);
-    }
-    m_bRegistered = false;
-}
+AddCardForm::~AddCardForm() = default;
 
 Kwd::result AddCardForm::OnInitializing()
 {
@@ -77,8 +69,7 @@ Kwd::result AddCardForm::OnInitializing()
     if (IsFailed(base)) {
         return base;
     }
-    StoreFormParts::ListenRequests(*this, kAddCardRequests);
-    m_bRegistered = true;
+    m_listening.Start(kAddCardRequests);
     const FormManager* forms = FormManager::ms_this;
     if (forms != nullptr && forms->m_bHistoryBack && forms->m_pHistoryBackData) {
         m_bSetAsDefault = forms->m_pHistoryBackData->cardOption != 0;
@@ -113,7 +104,7 @@ Kwd::result AddCardForm::OnInitializing()
 
 Kwd::result AddCardForm::OnTerminating()
 {
-    Unregister();
+    m_listening.Stop();
     return BaseForm::OnTerminating();
 }
 

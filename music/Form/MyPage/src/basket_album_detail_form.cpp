@@ -62,16 +62,7 @@ bool AlbumRecordComplete(const Album& album)
 
 }  // namespace
 
-BasketAlbumDetailForm::~BasketAlbumDetailForm() { Unregister(); }
-
-void BasketAlbumDetailForm::Unregister()
-{
-    if (!m_bRegistered) {
-        return;
-    }
-    StoreFormParts::StopListening(*this, *this, kAlbumDetailRequests);
-    m_bRegistered = false;
-}
+BasketAlbumDetailForm::~BasketAlbumDetailForm() = default;
 
 bool BasketAlbumDetailForm::Construct() { return ConstructScreen(); }
 
@@ -101,8 +92,7 @@ Kwd::result BasketAlbumDetailForm::OnInitializing()
     if (IsFailed(base)) {
         return base;
     }
-    StoreFormParts::Listen(*this, *this, kAlbumDetailRequests);
-    m_bRegistered = true;
+    m_listening.Start(kAlbumDetailRequests);
     DataManager& data = AlbumDetailData();
     const FormManager* forms = FormManager::ms_this;
     if (forms != nullptr && forms->m_bHistoryBack && forms->m_pHistoryBackData) {
@@ -170,7 +160,7 @@ Kwd::result BasketAlbumDetailForm::OnInitializing()
 
 Kwd::result BasketAlbumDetailForm::OnTerminating()
 {
-    Unregister();
+    m_listening.Stop();
     StopPlayTimer();
     if (MusicPlayer::ms_this != nullptr) {
         MusicPlayer::ms_this->StopPreview();

@@ -91,16 +91,7 @@ bool IsBasketAlbumItem(const BasketItem& item) { return item.strType == String(L
 
 }  // namespace
 
-BasketListForm::~BasketListForm() { Unregister(); }
-
-void BasketListForm::Unregister()
-{
-    if (!m_bRegistered) {
-        return;
-    }
-    StoreFormParts::StopListening(*this, *this, kBasketRequests);
-    m_bRegistered = false;
-}
+BasketListForm::~BasketListForm() = default;
 
 bool BasketListForm::Construct() { return ConstructScreen(); }
 
@@ -110,8 +101,7 @@ Kwd::result BasketListForm::OnInitializing()
     if (IsFailed(base)) {
         return base;
     }
-    StoreFormParts::Listen(*this, *this, kBasketRequests);
-    m_bRegistered = true;
+    m_listening.Start(kBasketRequests);
     InitializeHeader(GetHeader());
     if (BasketAlbumCount() + BasketTrackCount() == 0) {
         InitializeFooter(GetFooter(), true);
@@ -137,7 +127,7 @@ Kwd::result BasketListForm::OnInitializing()
 
 Kwd::result BasketListForm::OnTerminating()
 {
-    Unregister();
+    m_listening.Stop();
     m_pendingAlbumIds.clear();
     StopPlayTimer();
     if (MusicPlayer::ms_this != nullptr) {

@@ -49,15 +49,7 @@ std::string MyPageCountText(const wchar_t* id, int count)
 
 }  // namespace
 
-MyPageForm::~MyPageForm() { Unregister(); }
-
-void MyPageForm::Unregister()
-{
-    if (m_bRegistered && MusicPlayer::ms_this != nullptr) {
-        MusicPlayer::ms_this->RemoveMusicPlayerEventListener(*this);
-    }
-    m_bRegistered = false;
-}
+MyPageForm::~MyPageForm() = default;
 
 bool MyPageForm::Construct() { return ConstructScreen(); }
 
@@ -67,10 +59,7 @@ Kwd::result MyPageForm::OnInitializing()
     if (IsFailed(base)) {
         return base;
     }
-    if (MusicPlayer::ms_this != nullptr) {
-        MusicPlayer::ms_this->AddMusicPlayerEventListener(*this);
-        m_bRegistered = true;
-    }
+    m_listening.Start();
     InitializeHeader(GetHeader());
     SetTabSelected(kTabIndex);
     auto panel = std::make_unique<Kwd::Ui::Controls::ScrollPanel>();
@@ -92,7 +81,7 @@ Kwd::result MyPageForm::OnInitializing()
 
 Kwd::result MyPageForm::OnTerminating()
 {
-    Unregister();
+    m_listening.Stop();
     return BaseTabForm::OnTerminating();
 }
 

@@ -22,15 +22,7 @@ const Kwd::Graphics::Color kPaymentEmptyText(107, 107, 107, 255);
 
 }  // namespace
 
-PaymentInfoForm::~PaymentInfoForm() { Unregister(); }
-
-void PaymentInfoForm::Unregister()
-{
-    if (m_bRegistered) {
-        StoreFormParts::StopListening(*this, *this, kPaymentRequests);
-        m_bRegistered = false;
-    }
-}
+PaymentInfoForm::~PaymentInfoForm() = default;
 
 Kwd::result PaymentInfoForm::OnInitializing()
 {
@@ -38,8 +30,7 @@ Kwd::result PaymentInfoForm::OnInitializing()
     if (IsFailed(base)) {
         return base;
     }
-    StoreFormParts::Listen(*this, *this, kPaymentRequests);
-    m_bRegistered = true;
+    m_listening.Start(kPaymentRequests);
     m_pHeader = GetHeader();
     m_pFooter = GetFooter();
     if (m_pHeader == nullptr || m_pFooter == nullptr ||
@@ -88,7 +79,7 @@ Kwd::result PaymentInfoForm::OnInitializing()
 
 Kwd::result PaymentInfoForm::OnTerminating()
 {
-    Unregister();
+    m_listening.Stop();
     m_cards.clear();
     return BaseForm::OnTerminating();
 }

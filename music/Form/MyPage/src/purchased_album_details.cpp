@@ -24,12 +24,7 @@ DataManager* AlbumData() { return DataManager::ms_this; }
 
 }  // namespace
 
-PurchasedAlbumDetails::~PurchasedAlbumDetails()
-{
-    if (m_bRegistered) {
-        StoreFormParts::StopListening(*this, *this, kPurchasedAlbumRequests);
-    }
-}
+PurchasedAlbumDetails::~PurchasedAlbumDetails() = default;
 
 HistoryFormData* PurchasedAlbumDetails::CreateFormData() const
 {
@@ -44,8 +39,7 @@ Kwd::result PurchasedAlbumDetails::OnInitializing()
     if (IsFailed(base)) {
         return base;
     }
-    StoreFormParts::Listen(*this, *this, kPurchasedAlbumRequests);
-    m_bRegistered = true;
+    m_listening.Start(kPurchasedAlbumRequests);
     if (FileDownloader::ms_this != nullptr) {
         FileDownloader::ms_this->AddFileDownloaderEventListener(this);
     }
@@ -68,16 +62,10 @@ Kwd::result PurchasedAlbumDetails::OnTerminating()
     m_trackElements.clear();
     m_iconElements.clear();
     m_tracks.clear();
-    if (m_bRegistered) {
-        StoreFormParts::StopListeningRequests(*this, kPurchasedAlbumRequests);
-    }
+    m_listening.Stop();
     if (FileDownloader::ms_this != nullptr) {
         FileDownloader::ms_this->RemoveFileDownloaderEventListener();
     }
-    if (m_bRegistered && MusicPlayer::ms_this != nullptr) {
-        MusicPlayer::ms_this->RemoveMusicPlayerEventListener(*this);
-    }
-    m_bRegistered = false;
     return BaseForm::OnTerminating();
 }
 

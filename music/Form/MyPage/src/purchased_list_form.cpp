@@ -62,12 +62,7 @@ bool PopUpListItemProvider::DeleteItem(int, Kwd::Ui::Controls::ListItemBase* ite
 
 // The form.
 
-PurchasedListForm::~PurchasedListForm()
-{
-    if (m_bRegistered) {
-        StoreFormParts::StopListening(*this, *this, kPurchasedListRequests);
-    }
-}
+PurchasedListForm::~PurchasedListForm() = default;
 
 HistoryFormData* PurchasedListForm::CreateFormData() const
 {
@@ -82,8 +77,7 @@ Kwd::result PurchasedListForm::OnInitializing()
     if (IsFailed(base)) {
         return base;
     }
-    StoreFormParts::Listen(*this, *this, kPurchasedListRequests);
-    m_bRegistered = true;
+    m_listening.Start(kPurchasedListRequests);
     if (FileDownloader::ms_this != nullptr) {
         FileDownloader::ms_this->AddFileDownloaderEventListener(this);
     }
@@ -133,9 +127,7 @@ Kwd::result PurchasedListForm::OnInitializing()
 Kwd::result PurchasedListForm::OnTerminating()
 {
     StopLoadingTimer();
-    if (m_bRegistered) {
-        StoreFormParts::StopListeningRequests(*this, kPurchasedListRequests);
-    }
+    m_listening.Stop();
     if (FileDownloader::ms_this != nullptr) {
         FileDownloader::ms_this->RemoveFileDownloaderEventListener();
     }
@@ -148,10 +140,6 @@ Kwd::result PurchasedListForm::OnTerminating()
     m_provider.m_pListView = nullptr;
     m_pPopup.reset();
     RemoveAllCustomElement();
-    if (m_bRegistered && MusicPlayer::ms_this != nullptr) {
-        MusicPlayer::ms_this->RemoveMusicPlayerEventListener(*this);
-    }
-    m_bRegistered = false;
     return BaseForm::OnTerminating();
 }
 

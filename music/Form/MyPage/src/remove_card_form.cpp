@@ -28,15 +28,7 @@ const Kwd::Graphics::Color kSelectAllText(119, 147, 210, 255);
 
 }  // namespace
 
-RemoveCardForm::~RemoveCardForm() { Unregister(); }
-
-void RemoveCardForm::Unregister()
-{
-    if (m_bRegistered) {
-        StoreFormParts::StopListeningRequests(*this, kRemoveCardRequests);
-    }
-    m_bRegistered = false;
-}
+RemoveCardForm::~RemoveCardForm() = default;
 
 Kwd::result RemoveCardForm::OnInitializing()
 {
@@ -44,8 +36,7 @@ Kwd::result RemoveCardForm::OnInitializing()
     if (IsFailed(base)) {
         return base;
     }
-    StoreFormParts::ListenRequests(*this, kRemoveCardRequests);
-    m_bRegistered = true;
+    m_listening.Start(kRemoveCardRequests);
     Kwd::Ui::Controls::Header* header = GetHeader();
     Kwd::Ui::Controls::Footer* footer = GetFooter();
     if (header == nullptr || footer == nullptr) {
@@ -82,7 +73,7 @@ Kwd::result RemoveCardForm::OnInitializing()
 
 Kwd::result RemoveCardForm::OnTerminating()
 {
-    Unregister();
+    m_listening.Stop();
     m_cards.clear();
     return BaseForm::OnTerminating();
 }

@@ -53,15 +53,7 @@ bool SignInClockIsOff()
 }  // namespace
 
 // The frame deletes its forms at the end without terminating them.
-SignInForm::~SignInForm() { Unregister(); }
-
-void SignInForm::Unregister()
-{
-    if (m_bRegistered && RequestManager::ms_this != nullptr) {
-        RequestManager::ms_this->RemoveRequestEventListener(*this);
-    }
-    m_bRegistered = false;
-}
+SignInForm::~SignInForm() = default;
 
 bool SignInForm::Construct()
 {
@@ -74,12 +66,7 @@ Kwd::result SignInForm::OnInitializing()
     if (IsFailed(base)) {
         return base;
     }
-    if (RequestManager::ms_this != nullptr) {
-        for (RequestType type : kSignInRequests) {
-            RequestManager::ms_this->AddRequestEventListener(type, *this);
-        }
-        m_bRegistered = true;
-    }
+    m_listening.Start(kSignInRequests);
     InitializeHeader();
     const Kwd::result made = CreateControls();
     if (IsFailed(made)) {
@@ -173,7 +160,7 @@ void SignInForm::PrepareBasket()
 
 Kwd::result SignInForm::OnTerminating()
 {
-    Unregister();
+    m_listening.Stop();
     return BaseForm::OnTerminating();
 }
 

@@ -41,15 +41,7 @@ void SignUpShowProgress(SignUpForm& form, const wchar_t* textId)
 
 }  // namespace
 
-SignUpForm::~SignUpForm() { Unregister(); }
-
-void SignUpForm::Unregister()
-{
-    if (m_bRegistered && RequestManager::ms_this != nullptr) {
-        RequestManager::ms_this->RemoveRequestEventListener(*this);
-    }
-    m_bRegistered = false;
-}
+SignUpForm::~SignUpForm() = default;
 
 bool SignUpForm::Construct() { return ConstructScreen(); }
 
@@ -59,12 +51,7 @@ Kwd::result SignUpForm::OnInitializing()
     if (IsFailed(base)) {
         return base;
     }
-    if (RequestManager::ms_this != nullptr) {
-        for (RequestType type : kSignUpRequests) {
-            RequestManager::ms_this->AddRequestEventListener(type, *this);
-        }
-        m_bRegistered = true;
-    }
+    m_listening.Start(kSignUpRequests);
     InitializeHeader();
     InitializeFooter();
     return CreateControls();
@@ -175,7 +162,7 @@ Kwd::result SignUpForm::OnDraw()
 
 Kwd::result SignUpForm::OnTerminating()
 {
-    Unregister();
+    m_listening.Stop();
     return BaseForm::OnTerminating();
 }
 

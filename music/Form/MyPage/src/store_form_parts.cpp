@@ -9,7 +9,6 @@
 #include "music/form/base_form.h"
 #include "music/form/form_manager.h"
 #include "music/form/store_text.h"
-#include "music/request/request_manager.h"
 #include "music/resource/res_manager.h"
 #include "music/string/string_table.h"
 #include "music/util/log.h"
@@ -17,41 +16,6 @@
 using Kwd::Base::String;
 
 namespace StoreFormParts {
-
-void ListenRequests(IRequestEventListener& requests, std::span<const RequestType> types)
-{
-    if (RequestManager::ms_this != nullptr) {
-        for (RequestType type : types) {
-            RequestManager::ms_this->AddRequestEventListener(type, requests);
-        }
-    }
-}
-
-void StopListeningRequests(IRequestEventListener& requests, std::span<const RequestType> types)
-{
-    if (RequestManager::ms_this != nullptr) {
-        for (RequestType type : types) {
-            RequestManager::ms_this->RemoveRequestEventListener(type, requests);
-        }
-    }
-}
-
-void Listen(IRequestEventListener& requests, IMusicPlayerEventListener& player, std::span<const RequestType> types)
-{
-    ListenRequests(requests, types);
-    if (MusicPlayer::ms_this != nullptr) {
-        MusicPlayer::ms_this->AddMusicPlayerEventListener(player);
-    }
-}
-
-void StopListening(IRequestEventListener& requests, IMusicPlayerEventListener& player,
-                   std::span<const RequestType> types)
-{
-    StopListeningRequests(requests, types);
-    if (MusicPlayer::ms_this != nullptr) {
-        MusicPlayer::ms_this->RemoveMusicPlayerEventListener(player);
-    }
-}
 
 void AddFooterItems(Kwd::Ui::Controls::Footer& footer, std::span<const FooterEntry> items)
 {

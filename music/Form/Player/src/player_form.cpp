@@ -50,22 +50,8 @@ Bitmap* PlayerFormPicture(const wchar_t* id)
 }  // namespace
 
 // The frame deletes its forms at the end without terminating them: the player and the
-// request manager outlive the screen and must not call it afterwards.
-PlayerForm::~PlayerForm() { Unregister(); }
-
-void PlayerForm::Unregister()
-{
-    if (!m_bRegistered) {
-        return;
-    }
-    if (RequestManager::ms_this != nullptr) {
-        RequestManager::ms_this->RemoveRequestEventListener(*this);
-    }
-    if (MusicPlayer::ms_this != nullptr) {
-        MusicPlayer::ms_this->RemoveMusicPlayerEventListener(*this);
-    }
-    m_bRegistered = false;
-}
+// request manager outlive the screen, and `m_listening` takes it off their lists as it goes.
+PlayerForm::~PlayerForm() = default;
 
 String PlayerForm::Text(const wchar_t* id) { return StringTable::Text(id); }
 
@@ -98,14 +84,8 @@ Kwd::result PlayerForm::OnInitializing()
          {&m_progressTimer, &m_slidingTimer, &m_volumeHideTimer, &m_volumeKeyTimer, &m_seekTimer}) {
         timer->Construct(*this);
     }
-    if (RequestManager::ms_this != nullptr) {
-        RequestManager::ms_this->AddRequestEventListener(REQUEST_IMAGE, *this);
-        RequestManager::ms_this->AddRequestEventListener(REQUEST_ADD_TO_BASKET, *this);
-    }
-    if (MusicPlayer::ms_this != nullptr) {
-        MusicPlayer::ms_this->AddMusicPlayerEventListener(*this);
-    }
-    m_bRegistered = true;
+    const RequestType types[] = {REQUEST_IMAGE, REQUEST_ADD_TO_BASKET};
+    m_listening.Start(types);
     AddTouchEventListener(*this);
     AddKeyEventListener(*this);
     Kwd::System::SystemInfo::GetValue(String(L"MaxMediaSoundVolume"), m_maxVolume);
@@ -138,7 +118,7 @@ Kwd::result PlayerForm::OnInitializing()
 
 Kwd::result PlayerForm::OnTerminating()
 {
-    Unregister();
+    m_listening.Stop();
     RemoveKeyEventListener(*this);
     if (SimplePopup::ms_pGlobalSimplePopup != nullptr) {
         SimplePopup::ClosePopup();

@@ -112,7 +112,7 @@ Kwd::result SearchForm::OnInitializing()
     if (IsFailed(base)) {
         return base;
     }
-    StoreFormParts::ListenRequests(*this, kSearchRequests);
+    m_listening.Start(kSearchRequests);
     if (!AllScopePictures()) {
         return Kwd::E_FAILURE;
     }
@@ -286,7 +286,7 @@ void SearchForm::SearchFor(std::uint8_t scope, const String& keyword)
 
 Kwd::result SearchForm::OnTerminating()
 {
-    StoreFormParts::StopListeningRequests(*this, kSearchRequests);
+    m_listening.Stop();
     m_groups = {};
     return BaseForm::OnTerminating();
 }

@@ -23,7 +23,8 @@ public:
     static FormManager* ms_this;
     static bool Create(Kwd::Ui::Controls::Frame* frame);
     static void Destroy() {}
-    // The forms of types this build does not create itself (tests register theirs).
+    // The forms of types this build does not create itself (tests register theirs); a null
+    // factory puts back the build's own.
     static void RegisterForm(FormType type, FormFactory factory);
 
     FormManager() = default;

@@ -121,6 +121,8 @@ public:
 
     void AddMusicPlayerEventListener(IMusicPlayerEventListener& listener);
     void RemoveMusicPlayerEventListener(IMusicPlayerEventListener& listener);
+    // For tests and diagnostics.
+    int ListenerCount() const { return static_cast<int>(m_listeners.size()); }
     MusicPlayerState GetPlayerState() const { return m_playerState; }
 
     bool Play();

@@ -56,6 +56,8 @@ public:
     // For tests and diagnostics: what runs and what waits.
     int RunningCount() const;
     int WaitingCount() const { return static_cast<int>(priorityQueue_.size() + allocatedQueue_.size()); }
+    // The listeners on the lists of every type, counted once a list.
+    int ListenerCount() const;
 
 private:
     static bool IsKnownType(RequestType type) { return type > 0 && type < kRequestTypeCount; }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kwd/ui/events.h"
+#include "kwdhost/test_folder.h"
 
 // kwdhost: runs the platform in a test. It sets up a device folder and the virtual clock,
 // runs a UI thread with the platform's event loop, and drives it: RunUntilIdle,
@@ -22,7 +23,7 @@ constexpr std::chrono::milliseconds kDefaultCap{60000};
 
 class Host {
 public:
-    // A fresh device folder under the test's temporary directory with `profile` as its
+    // A fresh device folder of the test's own (a TestFolder) with `profile` as its
     // device.ini, opened for app `appId`; the virtual clock at 2011-03-01 09:00:00 UTC; and a
     // UI thread with an event loop.
     explicit Host(const std::string& profile = std::string(), const std::string& appId = "kwdtest");
@@ -54,7 +55,7 @@ public:
     // Writes the screen as PNG; fails the test (and answers false) when it cannot.
     bool Snapshot(const std::string& pngPath);
 
-    const std::string& DeviceFolder() const { return deviceFolder_; }
+    const std::string& DeviceFolder() const { return folder_.Path(); }
     // The lines of one of the device's logs ("appcontrol", "notifications"), fields
     // separated by tabs.
     std::vector<std::string> DeviceLog(const std::string& name) const;
@@ -63,7 +64,7 @@ public:
 
 private:
     struct UiThread;
-    std::string deviceFolder_;
+    TestFolder folder_;  // the device folder; goes after the device is closed
     std::unique_ptr<UiThread> ui_;
 };
 

@@ -7,6 +7,7 @@
 #include "music/control/loading_animation_renderer.h"
 #include "music/form/album_chart_pick_forms.h"
 #include "music/form/base_form.h"
+#include "music/form/form_listening.h"
 #include "music/form/store_form_parts.h"
 
 // One artist (form 28): a first row to the artist's top tracks, then the artist's albums, 20 a
@@ -78,7 +79,6 @@ public:
     bool IsLoadingMore() const { return m_bLoadingMore; }
 
 private:
-    void Unregister();
     bool InitializeBars();
     Kwd::Ui::Controls::ListItemBase* CreateTopTracksItem(int itemWidth);
     Kwd::Ui::Controls::ListItemBase* CreateAlbumItem(int index, int itemWidth);
@@ -90,7 +90,7 @@ private:
     bool m_bLoadingMore = false;
     StoreFormParts::PlayTimer m_loadingTimer;
     std::unique_ptr<LoadingAnimationRenderer> m_pLoadingRenderer;
-    bool m_bRegistered = false;
+    FormListening m_listening{this, this};
 };
 
 // The artist's albums ticked (form 29 to a user album, 30 to the basket), as the artist's screen

@@ -8,6 +8,7 @@
 #include "kwd/ui/controls/list_view.h"
 #include "music/control/loading_animation_renderer.h"
 #include "music/form/base_form.h"
+#include "music/form/form_listening.h"
 #include "music/form/store_form_parts.h"
 #include "music/request/request_manager.h"
 
@@ -130,7 +131,7 @@ private:
     StoreFormParts::PlayTimer m_loadingTimer;
     IconViewProvider2 m_iconProvider;
     ListViewProvider2 m_listProvider;
-    bool m_bRegistered = false;
+    FormListening m_listening{this, nullptr};
 };
 
 // The current genre's tag and first page, shared by the genre forms.

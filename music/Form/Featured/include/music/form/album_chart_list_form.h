@@ -4,6 +4,7 @@
 #include "kwd/ui/controls/header_footer.h"
 #include "kwd/ui/controls/list_view.h"
 #include "music/form/base_form.h"
+#include "music/form/form_listening.h"
 
 // What the three album lists of the featured tab share: the header with the player and basket,
 // the footer with search and the two pick forms (enabled once the list shows), one row an album
@@ -90,7 +91,7 @@ private:
     Kwd::Ui::Controls::Header* m_pHeader = nullptr;
     Kwd::Ui::Controls::Footer* m_pFooter = nullptr;
     Kwd::Ui::Controls::ListView* m_pListView = nullptr;
-    bool m_bRegistered = false;
+    FormListening m_listening{this, this};
 };
 
 // The weekly album chart (type 5), stepped back a day when the service has none for the date.

@@ -5,6 +5,7 @@
 
 #include "music/control/loading_animation_renderer.h"
 #include "music/form/album_tracks_form.h"
+#include "music/form/form_listening.h"
 
 // The header's texts, its play-all symbol and each track's bar, symbol and basket button are
 // drawn as on the basket's album screen.
@@ -85,7 +86,6 @@ public:
     int GetPendingMyAlbumIndex() const { return m_pendingMyAlbumIndex; }
 
 private:
-    void Unregister();
     bool InitializeBars();
     void ShowLoading();
     void StartAlbum();
@@ -113,5 +113,5 @@ private:
     bool m_bLoadingMore = false;
     bool m_bFeatured = false;
     int m_pendingMyAlbumIndex = -1;
-    bool m_bRegistered = false;
+    FormListening m_listening{this, this};
 };

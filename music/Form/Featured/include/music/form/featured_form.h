@@ -5,6 +5,7 @@
 #include "kwd/ui/controls/panel.h"
 #include "music/form/base_tab_form.h"
 #include "music/form/featured_panels.h"
+#include "music/form/form_listening.h"
 
 // The store's start screen (tab 1): a search entry over four preview strips, the album chart,
 // the new releases, the track chart and the editorial feed. The strips are made only once the
@@ -52,7 +53,6 @@ private:
     void OnTwoRowTapped(const Kwd::Graphics::Point& point, FormType list, const Kwd::Base::String& row0,
                         const Kwd::Base::String& row1);
     void OnTopTracksTapped(const Kwd::Graphics::Point& point);
-    void Unregister();
 
     Kwd::Ui::Controls::Header* m_pHeader = nullptr;
     Kwd::Ui::Controls::ScrollPanel* m_pScrollPanel = nullptr;
@@ -63,5 +63,5 @@ private:
     Kwd::Ui::Controls::SearchBar* m_pSearchBar = nullptr;
     Kwd::Ui::Controls::Panel* m_pSearchTouchPanel = nullptr;
     Kwd::Graphics::Bitmap* m_pBarBitmap = nullptr;
-    bool m_bRegistered = false;
+    FormListening m_listening{this, this};
 };

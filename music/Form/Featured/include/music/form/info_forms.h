@@ -5,6 +5,7 @@
 #include "kwd/ui/controls/list_view.h"
 #include "kwd/ui/controls/text_box.h"
 #include "music/form/base_form.h"
+#include "music/form/form_listening.h"
 
 // A featured album's editorial text (form 35) under "STR_ALBUM_DETAILS", with the album screen's
 // navigation, or only the back button when the basket's album screen opened it.
@@ -88,5 +89,5 @@ private:
     Kwd::Ui::Controls::ListView* m_pList = nullptr;
     Kwd::Graphics::Bitmap* m_pTitleBackground = nullptr;
     Kwd::Graphics::Bitmap* m_pCover = nullptr;
-    bool m_bRegistered = false;
+    FormListening m_listening{this, nullptr};
 };

@@ -11,6 +11,7 @@
 #include "music/form/all_tracks_renderers.h"
 #include "music/form/base_form.h"
 #include "music/form/basket_track_renderer.h"
+#include "music/form/form_listening.h"
 #include "music/form/store_form_parts.h"
 
 // A track row's cover with its preview bar over the text column, the pause or play symbol over
@@ -131,7 +132,7 @@ private:
     std::vector<std::unique_ptr<TopTracksPlayRenderer>> m_playRenderers;
     StoreFormParts::PlayTimer m_playTimer;
     int m_iBasketRow = -1;
-    bool m_bRegistered = false;
+    FormListening m_listening{this, this};
 };
 
 // The weekly track chart (type 8), stepped back a day when the service has none for the date.

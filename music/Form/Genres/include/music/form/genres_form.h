@@ -5,6 +5,7 @@
 #include "kwd/ui/controls/list_view.h"
 #include "kwd/ui/controls/panel.h"
 #include "music/form/base_tab_form.h"
+#include "music/form/form_listening.h"
 #include "music/form/genre_album_lists_form.h"
 
 // The genres tab (form 2): the store's 18 genres under a search entry that leads to the search
@@ -49,7 +50,7 @@ private:
     Kwd::Ui::Controls::SearchBar* m_pSearchBar = nullptr;
     Kwd::Ui::Controls::Panel* m_pSearchTouchPanel = nullptr;
     Kwd::Ui::Controls::ListView* m_pList = nullptr;
-    bool m_bRegistered = false;
+    FormListening m_listening{nullptr, this};
 };
 
 // The current genre's albums (form 22): the most popular as covers, the new releases paged
@@ -86,5 +87,5 @@ protected:
 
 private:
     bool m_bErrorShown = false;
-    bool m_bPlayerListening = false;
+    FormListening m_playerListening{nullptr, this};
 };

@@ -9,6 +9,7 @@
 #include "kwd/ui/controls/list_view.h"
 #include "music/form/all_tracks_renderers.h"
 #include "music/form/base_form.h"
+#include "music/form/form_listening.h"
 #include "music/form/store_form_parts.h"
 
 // Every track of the user's albums in letter groups (form 37): a row plays the all-tracks
@@ -84,7 +85,7 @@ private:
     StoreFormParts::PlayTimer m_playTimer;
     int m_iBasketGroup = -1;
     int m_iBasketItem = -1;
-    bool m_bRegistered = false;
+    FormListening m_listening{this, this};
 };
 
 // What the library forms share.

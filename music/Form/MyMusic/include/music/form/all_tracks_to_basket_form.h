@@ -8,6 +8,7 @@
 #include "music/form/all_tracks_renderers.h"
 #include "music/form/base_form.h"
 #include "music/form/basket_batch.h"
+#include "music/form/form_listening.h"
 
 // The all-tracks library with check marks and a select-all row (form 38): the ticked tracks go
 // to the basket at once, one request each; the form leaves once every answer is in, telling
@@ -70,5 +71,5 @@ private:
     Kwd::Ui::Controls::GroupedListView* m_pListView = nullptr;
     std::vector<std::unique_ptr<AllTracksImageRenderer>> m_imageRenderers;
     BasketBatch m_batch{kLoadingPopup, L"STR_TRACKS_NOT_ADDED_TO_BASKET"};
-    bool m_bRegistered = false;
+    FormListening m_listening{this, nullptr};
 };

@@ -5,6 +5,7 @@
 #include "kwd/ui/controls/header_footer.h"
 #include "kwd/ui/controls/list_view.h"
 #include "music/form/base_form.h"
+#include "music/form/form_listening.h"
 
 // What the library screens over one flat list share: the screen, the request listening from
 // initialising to terminating, the list made on the form, a row's refresh and the list events
@@ -49,10 +50,7 @@ protected:
     Kwd::Ui::Controls::ListView* m_pListView = nullptr;
 
 private:
-    void StopListening();
-
     const char* m_logTag;
     std::span<const RequestType> m_requests;
-    bool m_bFollowsPlayer;
-    bool m_bRegistered = false;
+    FormListening m_listening;
 };

@@ -6,6 +6,7 @@
 #include "kwd/ui/controls/header_footer.h"
 #include "kwd/ui/controls/list_view.h"
 #include "music/form/base_tab_form.h"
+#include "music/form/form_listening.h"
 
 // Which library a my-music row stands for.
 enum MyMusicType : std::uint8_t {
@@ -93,5 +94,5 @@ private:
 
     Kwd::Ui::Controls::Header* m_pHeader = nullptr;
     Kwd::Ui::Controls::ListView* m_pListView = nullptr;
-    bool m_bRegistered = false;
+    FormListening m_listening{nullptr, this};
 };

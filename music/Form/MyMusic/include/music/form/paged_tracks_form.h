@@ -10,6 +10,7 @@
 #include "music/control/loading_animation_renderer.h"
 #include "music/form/all_tracks_renderers.h"
 #include "music/form/base_form.h"
+#include "music/form/form_listening.h"
 #include "music/form/store_form_parts.h"
 
 // The device's and the downloaded tracks draw their rows as the all-tracks rows do.
@@ -132,7 +133,7 @@ private:
     bool m_bLoading = false;
     int m_iLoadingFrameCount = 0;
     std::unique_ptr<LoadingAnimationRenderer> m_pLoadingAnimation;
-    bool m_bRegistered = false;
+    FormListening m_listening{nullptr, this};
 };
 
 // The audio files of the phone (form 54).

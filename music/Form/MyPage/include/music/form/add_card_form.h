@@ -7,6 +7,7 @@
 #include "kwd/ui/controls/edit.h"
 #include "kwd/ui/controls/panel.h"
 #include "music/form/base_form.h"
+#include "music/form/form_listening.h"
 
 // A new payment card (form 64): the holder, type, number, post code, dates and codes, checked
 // for the required ones before anything is sent; the values travel in the history record to
@@ -71,7 +72,6 @@ public:
     const Kwd::Base::String& GetDefaultCardToRestore() const { return m_strRestoreDefaultId; }
 
 private:
-    void Unregister();
     Kwd::result CreateControls();
     int AddCaption(int y, const wchar_t* textId, int lineWidth);
     int AddNote(int y);
@@ -92,5 +92,5 @@ private:
     // The default card before this one, asked back as the default after the add.
     Kwd::Base::String m_strRestoreDefaultId;
     int m_iCardTypeScrollY = 0;
-    bool m_bRegistered = false;
+    FormListening m_listening{this, nullptr};
 };

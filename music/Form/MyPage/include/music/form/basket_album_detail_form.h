@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "music/form/album_tracks_form.h"
+#include "music/form/form_listening.h"
 
 // One album of the basket (form 60): a header row with its art, artist, price, label and date,
 // its tracks below; previews of one track or the whole album, single tracks added to the
@@ -58,12 +59,11 @@ public:
     const Kwd::Base::String& GetAlbumId() const { return m_strAlbumId; }
 
 private:
-    void Unregister();
     void ShowPopup(int id, const Kwd::Base::String& text, int type);
     void AddTrackToBasket(int track);
     void SetPlayerButton();
 
     Kwd::Base::String m_strAlbumId;
     bool m_bFeatured = false;
-    bool m_bRegistered = false;
+    FormListening m_listening{this, this};
 };

@@ -8,6 +8,7 @@
 #include "kwd/ui/controls/list_view.h"
 #include "music/form/base_form.h"
 #include "music/form/basket_track_renderer.h"
+#include "music/form/form_listening.h"
 #include "music/form/store_form_parts.h"
 
 // The store basket (form 59): its albums and tracks with their prices and the total, the
@@ -85,7 +86,6 @@ public:
     bool IsPlayTimerRunning() const { return m_playTimer.Running(); }
 
 private:
-    void Unregister();
     void ShowPopup(int id, const Kwd::Base::String& text, int type);
     void ContinueToConfirmation();
     void ClearBuyNow();
@@ -119,5 +119,5 @@ private:
     std::vector<std::unique_ptr<BasketTrackRenderer>> m_trackRenderers;
     std::vector<std::unique_ptr<BasketTrackPlayRenderer>> m_playRenderers;
     StoreFormParts::PlayTimer m_playTimer;
-    bool m_bRegistered = false;
+    FormListening m_listening{this, this};
 };

@@ -5,6 +5,7 @@
 #include "kwd/ui/controls/list_view.h"
 #include "kwd/ui/controls/panel.h"
 #include "music/form/base_tab_form.h"
+#include "music/form/form_listening.h"
 
 // The account tab: the basket with its counts, the purchased list, the payment cards and the
 // help page as four rows, then the signed-in address with sign-out, or sign-in and sign-up.
@@ -58,7 +59,6 @@ private:
     Kwd::Ui::Controls::Button* AddButton(const Kwd::Graphics::Rectangle& rect, const wchar_t* textId, int action);
     void RemoveFromPanel(Kwd::Ui::Control*& control);
     void SetPlayerButton(Kwd::Ui::Controls::Header& header, bool pressedIcon);
-    void Unregister();
 
     Kwd::Ui::Controls::ScrollPanel* m_pScrollPanel = nullptr;
     Kwd::Ui::Controls::ListView* m_pListView = nullptr;
@@ -66,5 +66,5 @@ private:
     Kwd::Ui::Controls::Button* m_pSignOutButton = nullptr;
     Kwd::Ui::Controls::Button* m_pSignInButton = nullptr;
     Kwd::Ui::Controls::Button* m_pSignUpButton = nullptr;
-    bool m_bRegistered = false;
+    FormListening m_listening{nullptr, this};
 };

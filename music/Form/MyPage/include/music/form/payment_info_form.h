@@ -6,6 +6,7 @@
 #include "kwd/ui/controls/list_view.h"
 #include "music/data/records.h"
 #include "music/form/base_form.h"
+#include "music/form/form_listening.h"
 
 // The user's payment cards (form 63): the active cards with the default one marked; a tap
 // asks for another default; the footer adds a card or opens the removal. The cards are the
@@ -48,7 +49,6 @@ public:
     const std::vector<Card*>& GetCards() const { return m_cards; }
 
 private:
-    void Unregister();
     void OnCardsArrived();
     // The list remade with the marks of the cards' default flags.
     void ShowMarks();
@@ -58,5 +58,5 @@ private:
     Kwd::Ui::Controls::ListView* m_pListView = nullptr;
     // The data manager's records; none owned.
     std::vector<Card*> m_cards;
-    bool m_bRegistered = false;
+    FormListening m_listening{this, this};
 };

@@ -6,6 +6,7 @@
 #include "kwd/ui/controls/header_footer.h"
 #include "kwd/ui/controls/list_view.h"
 #include "music/form/base_form.h"
+#include "music/form/form_listening.h"
 #include "music/form/purchased_elements.h"
 #include "music/request/file_downloader.h"
 
@@ -72,5 +73,5 @@ private:
     std::vector<std::unique_ptr<DownloadTrackIconCustomElement>> m_iconElements;
     // The tracks of the rows, in the same order as the elements.
     std::vector<const PurchasedTrackInfo*> m_tracks;
-    bool m_bRegistered = false;
+    FormListening m_listening{this, this};
 };

@@ -10,6 +10,7 @@
 #include "kwd/ui/controls/popup.h"
 #include "music/control/loading_animation_renderer.h"
 #include "music/form/base_form.h"
+#include "music/form/form_listening.h"
 #include "music/form/purchased_elements.h"
 #include "music/request/file_downloader.h"
 
@@ -124,5 +125,5 @@ private:
     std::unique_ptr<LoadingAnimationRenderer> m_pLoadingAnimation;
     std::unique_ptr<Kwd::Ui::Controls::Popup> m_pPopup;
     PopUpListItemProvider m_provider;
-    bool m_bRegistered = false;
+    FormListening m_listening{this, this};
 };

@@ -5,6 +5,7 @@
 #include "kwd/ui/controls/list_view.h"
 #include "music/data/records.h"
 #include "music/form/base_form.h"
+#include "music/form/form_listening.h"
 
 // The removal of payment cards (form 66): the cards ticked, with a select-all row above them,
 // are deleted at once; the form goes back when the last reply has come, telling how many
@@ -57,7 +58,6 @@ public:
     Kwd::Ui::Controls::GroupedListView* GetListView() const { return m_pListView; }
 
 private:
-    void Unregister();
     void RemoveChecked();
     void OnDeleteReply(bool failed);
     bool AllCardsChecked() const;
@@ -71,5 +71,5 @@ private:
     bool m_bSettingMarks = false;
     int m_iAwaited = 0;
     int m_iFailed = 0;
-    bool m_bRegistered = false;
+    FormListening m_listening{this, nullptr};
 };

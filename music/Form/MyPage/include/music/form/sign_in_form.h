@@ -5,6 +5,7 @@
 #include "kwd/ui/controls/panel.h"
 #include "music/form/account_form_parts.h"
 #include "music/form/base_form.h"
+#include "music/form/form_listening.h"
 
 // Signs the user in to the store: the request token, its authorisation with the typed
 // address and password, the access token. Only the remembered address and the remember
@@ -60,7 +61,6 @@ private:
     void SignIn();
     void OnSignedIn();
     void OnBasketError(RequestType type, RequestError error);
-    void Unregister();
 
     Kwd::Ui::Controls::EditField* m_pEmailField = nullptr;
     Kwd::Ui::Controls::EditField* m_pPasswordField = nullptr;
@@ -70,5 +70,5 @@ private:
     bool m_bRemember = false;
     Kwd::Base::String m_loginId;
     Kwd::Base::String m_password;
-    bool m_bRegistered = false;
+    FormListening m_listening{this, nullptr};
 };

@@ -5,6 +5,7 @@
 #include "kwd/ui/controls/panel.h"
 #include "music/form/account_form_parts.h"
 #include "music/form/base_form.h"
+#include "music/form/form_listening.h"
 
 // Creates a store account from an address and a twice-typed password, once the terms are
 // accepted, then signs in with it and opens the my-page tab. It writes no registry value.
@@ -67,7 +68,6 @@ private:
     void InitializeFooter();
     Kwd::result CreateControls();
     void Submit();
-    void Unregister();
 
     Kwd::Ui::Controls::EditField* m_pEmailField = nullptr;
     Kwd::Ui::Controls::EditField* m_pPasswordField = nullptr;
@@ -76,5 +76,5 @@ private:
     AccountFormParts::CheckBox m_check;
     int m_agree = 0;
     Kwd::Ui::Controls::Label* m_pTermsLink = nullptr;
-    bool m_bRegistered = false;
+    FormListening m_listening{this, nullptr};
 };

@@ -14,18 +14,12 @@
 
 class BaseForm;
 
-// What the basket and album screens share: their listening, popups and boxes, the preview
+// What the basket and album screens share: their popups and boxes, the preview
 // record of a catalogue track, the messages of the purchase road, and the one-shot play timer.
 namespace StoreFormParts {
 
 constexpr int kProgressPopup = 1000;
 
-void Listen(IRequestEventListener& requests, IMusicPlayerEventListener& player, std::span<const RequestType> types);
-void StopListening(IRequestEventListener& requests, IMusicPlayerEventListener& player,
-                   std::span<const RequestType> types);
-// The request types alone, for a form that does not follow the player.
-void ListenRequests(IRequestEventListener& requests, std::span<const RequestType> types);
-void StopListeningRequests(IRequestEventListener& requests, std::span<const RequestType> types);
 // Footer items in order, each an action and the text of its id.
 struct FooterEntry {
     int action;

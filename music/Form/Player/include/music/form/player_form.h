@@ -9,6 +9,7 @@
 #include "kwd/ui/controls/panel.h"
 #include "music/control/slide_ctrl.h"
 #include "music/form/base_form.h"
+#include "music/form/form_listening.h"
 
 // The now-playing screen. It owns no playback state: it drives the player and follows it,
 // and is rebuilt from the player each time it opens.
@@ -99,7 +100,6 @@ private:
     enum SlideDirection { SLIDE_NONE = 0, SLIDE_NEXT = 1, SLIDE_PREV = 2 };
     enum SeekDirection { SEEK_NONE = 0, SEEK_REWIND = 1, SEEK_FORWARD = 2 };
 
-    void Unregister();
     bool CreateFooter();
     bool CreateImages();
     bool CreateSlidingBitmap();
@@ -159,7 +159,7 @@ private:
     int m_volumeKeyDirection = 0;  // 0 up, 1 down
     int m_maxVolume = kMaxVolumeKeyLevel;
     bool m_bBasketItem = false;
-    bool m_bRegistered = false;
+    FormListening m_listening{this, this};
 
     Kwd::Base::Runtime::Timer m_progressTimer, m_slidingTimer, m_volumeHideTimer, m_volumeKeyTimer, m_seekTimer;
 };

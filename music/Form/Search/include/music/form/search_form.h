@@ -8,6 +8,7 @@
 #include "kwd/ui/controls/list_view.h"
 #include "kwd/ui/controls/panel.h"
 #include "music/form/base_form.h"
+#include "music/form/form_listening.h"
 #include "music/form/no_search_string_panel.h"
 #include "music/form/search_results.h"
 
@@ -118,4 +119,5 @@ private:
     Kwd::Ui::Controls::ScrollPanel* m_pScrollPanel = nullptr;
     NoSearchStringPanel* m_pNoResultPanel = nullptr;
     Kwd::Base::String m_lastSearchText;
+    FormListening m_listening{this, nullptr};
 };
