@@ -26,8 +26,8 @@ bool splitLine(const YxNarrowBuilder& line, YxString& key, YxString& value)
     uint32_t keyBegin = 0, keyEnd = equals, valueBegin = equals + 1, valueEnd = line.length();
     yx::ini::trim(text, keyBegin, keyEnd, kBlanks);
     yx::ini::trim(text, valueBegin, valueEnd, kBlanks);
-    key = YxString(text + keyBegin, static_cast<int32_t>(keyEnd - keyBegin), YxStringEncoding::UTF8);
-    value = YxString(text + valueBegin, static_cast<int32_t>(valueEnd - valueBegin), YxStringEncoding::UTF8);
+    key = yx::ini::decodeText(text + keyBegin, keyEnd - keyBegin, YxStringEncoding::UTF8);
+    value = yx::ini::decodeText(text + valueBegin, valueEnd - valueBegin, YxStringEncoding::UTF8);
     return true;
 }
 
@@ -133,7 +133,7 @@ bool YxDynamicIniReader::parseFile()
         if (text[begin] == '[' && text[end - 1] == ']' && end - begin >= 2) {
             uint32_t nameBegin = begin + 1, nameEnd = end - 1;
             yx::ini::trim(text, nameBegin, nameEnd, kBlanks);
-            const YxString name(text + nameBegin, static_cast<int32_t>(nameEnd - nameBegin), YxStringEncoding::UTF8);
+            const YxString name = yx::ini::decodeText(text + nameBegin, nameEnd - nameBegin, YxStringEncoding::UTF8);
             if (name.isNull() || !(current = section(name.c_str(), true)))
                 return false;
             continue;

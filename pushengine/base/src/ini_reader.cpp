@@ -8,9 +8,29 @@
 
 namespace yx::ini {
 
+YxString decodeText(const char* text, uint32_t length, YxStringEncoding::Type type)
+{
+    // Only memory running out fails: a value cut to nothing would read as another value. Bytes
+    // that are no text in the encoding read as an empty text and cost no other line.
+    if (length == 0)
+        return YxString(u"");
+    YxResult result = yx::kOk;
+    int32_t units = 0;
+    char16_t* decoded = YxString::decode(text, static_cast<int32_t>(length), type, &result, &units);
+    if (!decoded || yx::failed(result)) {
+        delete[] decoded;
+        return result == yx::kOutOfMemory ? YxString(YxObject()) : YxString(u"");
+    }
+    const YxString made(decoded, units);
+    delete[] decoded;
+    return made.length() == static_cast<uint32_t>(units) ? made : YxString(YxObject());
+}
+
 char16_t* decodeCopy(const char* text, uint32_t length, YxStringEncoding::Type type)
 {
-    const YxString decoded(text, static_cast<int32_t>(length), type);
+    const YxString decoded = decodeText(text, length, type);
+    if (decoded.isNull())
+        return nullptr;
     char16_t* copy = yx::allocateArray<char16_t>(decoded.length() + 1);
     if (copy) {
         std::memcpy(copy, decoded.c_str(), decoded.length() * sizeof(char16_t));
@@ -45,8 +65,11 @@ YxIniReader::YxIniReader(YxInputStream* stream, bool latin1, bool keepLeadingKey
         parse(stream);
 }
 
-YxIniReader::~YxIniReader()
+YxIniReader::~YxIniReader() { freeSections(); }
+
+void YxIniReader::freeSections()
 {
+    current_ = nullptr;
     yx::ini::freeTable(sections_, [](char16_t* name, Section* section) {
         yx::ini::freeTable(*section, [](char16_t* key, char16_t* value) {
             yx_free(key);
@@ -59,8 +82,10 @@ YxIniReader::~YxIniReader()
 
 void YxIniReader::parse(YxInputStream* stream)
 {
-    while (readLine(stream))
-        parseLine();
+    while (!outOfMemory_ && readLine(stream))
+        outOfMemory_ = !parseLine();
+    if (outOfMemory_)
+        freeSections();
 }
 
 bool YxIniReader::readLine(YxInputStream* stream)
@@ -91,7 +116,10 @@ bool YxIniReader::readLine(YxInputStream* stream)
             continue;
         if (c == '\r' || c == '\n')
             return true;
-        line_.append(static_cast<char>(c));
+        if (!line_.append(static_cast<char>(c))) {
+            outOfMemory_ = true;
+            return false;
+        }
     }
 }
 
@@ -106,37 +134,36 @@ YxIniReader::Section* YxIniReader::section(const char16_t* name, bool create)
                                       [] { return new Section(YxWcharIHashCodeFunction, YxwcharIComparatorFunction); });
 }
 
-void YxIniReader::parseLine()
+bool YxIniReader::parseLine()
 {
     const char* text = line_.data();
     uint32_t begin = 0, end = line_.length();
     yx::ini::trim(text, begin, end, " ");
     if (begin == end)
-        return;
+        return true;
     if (text[begin] == '[' && text[end - 1] == ']' && end - begin >= 2) {
         char16_t* name = decode(text + begin + 1, end - begin - 2);
-        if (name)
-            current_ = section(name, true);
+        current_ = name ? section(name, true) : nullptr;
         yx_free(name);
-        return;
+        return current_ != nullptr;
     }
     if (!current_) {
         if (!keepLeadingKeys_)
-            return;
+            return true;
         current_ = section(u"", true);
         if (!current_)
-            return;
+            return false;
     }
     if (text[begin] == '#' || text[begin] == ';')
-        return;
+        return true;
     const char* equals = static_cast<const char*>(std::memchr(text + begin, '=', end - begin));
     if (!equals)
-        return;
+        return true;
     const auto at = static_cast<uint32_t>(equals - text);
     char16_t* key = decode(text + begin, at - begin);
     if (!key || current_->containsKey(key)) {
         yx_free(key);
-        return;
+        return key != nullptr;
     }
     uint32_t valueBegin = at + 1, valueEnd = end;
     if (valueBegin < valueEnd && (text[valueBegin] == ' ' || text[valueEnd - 1] == ' '))
@@ -145,7 +172,9 @@ void YxIniReader::parseLine()
     if (!value || !current_->put(key, value)) {
         yx_free(key);
         yx_free(value);
+        return false;
     }
+    return true;
 }
 
 const char16_t* YxIniReader::get(const char16_t* section, const char16_t* key) const

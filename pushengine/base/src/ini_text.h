@@ -67,6 +67,9 @@ Section* findOrMakeSection(YxHashTable<char16_t, Section>& sections, const char1
     return fresh;
 }
 
+// The text as UTF-16, or a null string when memory runs out.
+YxString decodeText(const char* text, uint32_t length, YxStringEncoding::Type type);
+
 // A heap copy of the text as UTF-16 from the engine heap, or null when memory runs out.
 char16_t* decodeCopy(const char* text, uint32_t length, YxStringEncoding::Type type);
 

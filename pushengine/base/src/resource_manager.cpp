@@ -37,6 +37,12 @@ T* heapCopy(const T* text, uint32_t length)
     return copy;
 }
 
+// Whether the string holds all of the text: a refused growth leaves it empty or short.
+bool heldWhole(const YxString& made, const char16_t* text)
+{
+    return !made.isNull() && made.length() == (text ? YxWideString::_strlen(text) : 0);
+}
+
 bool validLocaleLength(const char16_t* locale)
 {
     const uint32_t n = locale ? YxWideString::_strlen(locale) : 0;
@@ -72,8 +78,9 @@ YxString decodeResourceEscapes(const YxString& value)
     if (value.find(u'\\') == yx::kNpos)
         return value;
     YxString out;
+    uint32_t made = 0;
     const char16_t* text = value.c_str();
-    for (uint32_t i = 0; i < value.length(); ++i) {
+    for (uint32_t i = 0; i < value.length(); ++i, ++made) {
         const char16_t next = i + 1 < value.length() ? text[i + 1] : 0;
         if (text[i] != u'\\' || (next != u'/' && next != u'r' && next != u'n' && next != u'\\')) {
             out.append(text[i]);
@@ -82,7 +89,8 @@ YxString decodeResourceEscapes(const YxString& value)
         out.append(next == u'r' ? u'\r' : next == u'n' ? u'\n' : next);
         ++i;
     }
-    return out;
+    // A unit the heap refused would leave another value, not a shorter one.
+    return out.length() == made ? out : YxString(YxObject());
 }
 
 }  // namespace yx
@@ -142,7 +150,13 @@ YxStringPair* YxStringContainer::addString(const char16_t* section, const char16
     const YxNarrowString name = latin1(key);
     if (YxStringPair* existing = target->get(&name))
         return existing;
-    const YxNarrowString utf8 = value.getNonUnicodeChars(YxStringEncoding::UTF8, nullptr);
+    // A value not made, or not narrowed, for want of memory would be cached as empty text and
+    // read so for as long as the engine runs.
+    YxResult narrowed = yx::kOk;
+    const YxNarrowString utf8 =
+        value.isNull() ? YxNarrowString() : value.getNonUnicodeChars(YxStringEncoding::UTF8, &narrowed);
+    if (value.isNull() || narrowed == yx::kOutOfMemory)
+        return nullptr;
     auto* pair =
         new (std::nothrow) YxStringPair{heapCopy(utf8.data(), utf8.length()), heapCopy(value.c_str(), value.length())};
     auto* pairKey = new (std::nothrow) YxNarrowString(name);
@@ -227,8 +241,10 @@ YxStringPair* YxStringProvider::lookupIn(int32_t index, const char16_t* section,
         if (YxStringPair* pair = cached->get(&name))
             return pair;
     const YxString sectionName(section), keyName(key);
-    if (name.length() == 0 || sectionName.isNull() || keyName.isNull())
-        return nullptr;  // out of memory: nothing is cached for a key that was not read
+    // Out of memory: nothing is cached for a key that was not read, nor read under a name cut
+    // short, which would find another key or none.
+    if (name.length() == 0 || !heldWhole(sectionName, section) || !heldWhole(keyName, key))
+        return nullptr;
     YxDynamicIniReader* reader = readers_.get(index);
     YxString value = reader->getValue(sectionName, keyName);
     if (value.isNull() && reader->ranOutOfMemory())

@@ -133,9 +133,11 @@ YxString& YxString::append(const char* text, int32_t count, YxStringEncoding::Ty
     if (!data_ || !text)
         return *this;
     YxResult result;
-    char16_t* units = decode(text, count, type, &result);
+    int32_t length = 0;
+    char16_t* units = decode(text, count, type, &result, &length);
     if (units) {
-        mutableText().append(units, yx::kNpos);
+        // By its length: a counted text may hold U+0000.
+        mutableText().append(units, static_cast<uint32_t>(length));
         delete[] units;
     }
     return *this;
@@ -321,6 +323,13 @@ YxNarrowString YxString::getNonUnicodeChars(YxStringEncoding::Type type, YxResul
 
 char16_t* YxString::decode(const char* text, int32_t count, YxStringEncoding::Type type, YxResult* result)
 {
+    int32_t length = 0;
+    return decode(text, count, type, result, &length);
+}
+
+char16_t* YxString::decode(const char* text, int32_t count, YxStringEncoding::Type type, YxResult* result,
+                           int32_t* length)
+{
     YxResult ignored;
     YxResult& r = result ? *result : ignored;
     YxStringEncoding* encoding = YxStringEncoding::getStringEncoding(type);
@@ -329,7 +338,7 @@ char16_t* YxString::decode(const char* text, int32_t count, YxStringEncoding::Ty
         return nullptr;
     }
     char16_t* units = nullptr;
-    r = encoding->decode(reinterpret_cast<const unsigned char*>(text), count, &units, nullptr, true, nullptr);
+    r = encoding->decode(reinterpret_cast<const unsigned char*>(text), count, &units, length, true, nullptr);
     delete encoding;
     if (yx::succeeded(r) && !units)
         r = yx::kOutOfMemory;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "wire_bytes.h"
 #include "yx/base/format.h"
 #include "yx/base/hash.h"
@@ -240,4 +243,70 @@ TEST(YxStrings, TextsDifferingAfterU0000AreDifferent)
     byKey.put(a, YxInteger(1));
     byKey.put(b, YxInteger(2));
     EXPECT_EQ(byKey.getCount(), 2);
+}
+
+// What each form of append adds, over the cases that have gone wrong elsewhere: a prefix copy
+// of a longer path, the string's own text (whole, a tail, through another handle), text with
+// U+0000 inside, and a string whose buffer is exactly full.
+TEST(YxStrings, AppendAddsExactlyTheTextItIsGiven)
+{
+    const std::u16string path = u"/Home/yx/a0/cfg.bin";
+    struct Case {
+        const char* why;
+        std::function<YxString()> make;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {"a prefix copy, then a terminated text",
+         [&] {
+             YxString prefix(path.c_str(), 11);
+             return prefix.append(u"/cfg.tmp");
+         },
+         u"/Home/yx/a0/cfg.tmp"},
+        {"a prefix copy taken from a string, then its own text",
+         [&] {
+             const YxString whole(path.c_str());
+             YxString prefix(whole.c_str(), 9);
+             return prefix.append(whole.c_str() + 9);
+         },
+         path},
+        {"its own text",
+         [] {
+             YxString s(u"abc");
+             return s.append(s.c_str());
+         },
+         u"abcabc"},
+        {"a tail of its own text",
+         [] {
+             YxString s(u"abcd");
+             return s.append(s.c_str() + 2);
+         },
+         u"abcdcd"},
+        {"its own text through another handle",
+         [] {
+             YxString s(u"xy");
+             const YxString other(s);
+             return s.append(other.c_str());
+         },
+         u"xyxy"},
+        {"a terminated text stops at U+0000", [] { return YxString(u"a").append(u"b\0c"); }, u"ab"},
+        {"a counted text keeps U+0000", [] { return YxString(u"a").append(u"b\0c", 3); }, std::u16string(u"ab\0c", 4)},
+        {"a counted Latin-1 text keeps U+0000",
+         [] { return YxString(u"a").append("\xE9\0c", 3, YxStringEncoding::ISO88591); },
+         std::u16string(u"a\u00e9\0c", 4)},
+        {"a full buffer, then its own text",
+         [] {
+             YxString s(u"0123456789");
+             s.deleteRange(9, 1);
+             s.append(u'9');
+             return s.append(s.c_str());
+         },
+         u"01234567890123456789"},
+        {"an empty text", [] { return YxString(u"a").append(u""); }, u"a"},
+        {"no text", [] { return YxString(u"a").append(static_cast<const char16_t*>(nullptr)); }, u"a"},
+    };
+    for (const Case& c : cases) {
+        const YxString made = c.make();
+        EXPECT_EQ(std::u16string(made.c_str(), made.length()), c.expected) << c.why;
+    }
 }

@@ -381,8 +381,14 @@ YxResult YxAccountSetGlobalConnectionProfile(YxClientContext* context, const YxC
     YxClientConfig* config = context ? context->getConfig() : nullptr;
     if (!config || profile.isNull())
         return yx::kInvalidState;
-    config->setValue(roaming ? Yx_CFG_GLB_CONN_PROF_ROAMING : Yx_CFG_GLB_CONN_PROF, YxIntArrayMap(profile).clone());
-    return YxFinishConnectionProfileStore(context, config->commit(), notify);
+    // A copy or a put refused for want of memory would commit the file without the profile.
+    const YxObject copy = YxIntArrayMap(profile).clone();
+    YxResult stored = copy.isNull()
+                          ? yx::kOutOfMemory
+                          : config->setValue(roaming ? Yx_CFG_GLB_CONN_PROF_ROAMING : Yx_CFG_GLB_CONN_PROF, copy);
+    if (yx::succeeded(stored))
+        stored = config->commit();
+    return YxFinishConnectionProfileStore(context, stored, notify);
 }
 
 YxResult YxFinishConnectionProfileStore(YxClientContext* context, YxResult stored, bool reschedule)

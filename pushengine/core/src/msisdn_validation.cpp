@@ -219,6 +219,10 @@ void YxClientContext::msisdnValidationSucceeded(YxClientTask* task)
             YxResult parsed = yx::kOk;
             const YxError error = parseErrorCodeFromHttpMessage(response, parsed);
             code = yx::succeeded(parsed) ? error.getCode() : kValidationFailed;
+            // A body under an error status is no answer, even one that reads as a success.
+            const int32_t status = response.getResponseStatusCode();
+            if (code == 0 && (status < 200 || status > 299))
+                code = kValidationFailed;
             if (code == 0) {
                 number = parseMSISDNFromHttpMessage(response, parsed);
                 if (yx::failed(parsed))

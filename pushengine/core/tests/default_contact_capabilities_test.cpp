@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core_fixture.h"
+#include "yx/testing/failing_allocator.h"
 
 using namespace yx::test;
 
@@ -147,6 +148,32 @@ TEST_F(DefaultContactCapabilities, EachCallGivesItsOwnCapabilities)
         ASSERT_TRUE(second.getFieldDefaultValue(VCARD_VALUE_EMAIL, value, count, {}));
         EXPECT_EQ(count, 3);
         EXPECT_TRUE(second.containsKey(VCARD_VALUE_NOTE));
+    });
+}
+
+// Short of memory at any step (from then on, or that step alone) the table is whole or null:
+// a table missing an entry would read as a field or combination the engine does not support.
+TEST_F(DefaultContactCapabilities, ARefusedAllocationAtAnyStepGivesTheWholeTableOrNone)
+{
+    ui([&] {
+        const YxContactCapabilities whole = context->getContactCapabilities();
+        for (const bool fromThenOn : {true, false}) {
+            int nulls = 0;
+            int64_t n = 0;
+            for (bool refused = true; refused; ++n) {
+                yx::testing::resetAllocationCount();
+                fromThenOn ? yx::testing::failAllocationsFrom(n) : yx::testing::failOneAllocation(n);
+                const YxContactCapabilities made = context->getContactCapabilities();
+                refused = yx::testing::allocationCount() > n;
+                yx::testing::allowAllocations();
+                nulls += made.isNull() ? 1 : 0;
+                if (!made.isNull()) {
+                    EXPECT_TRUE(made.equals(whole)) << (fromThenOn ? "from" : "only") << " allocation " << n;
+                }
+            }
+            EXPECT_GT(nulls, 0);
+            EXPECT_GT(n, 100) << "the table allocates at every entry";
+        }
     });
 }
 

@@ -62,9 +62,9 @@ protected:
         });
         return id;
     }
-    void reply(uint32_t task, const std::string& body)
+    void reply(uint32_t task, const std::string& body, int32_t status = 200)
     {
-        ui([&] { v->reply(task, 200, body); });
+        ui([&] { v->reply(task, status, body); });
         settle();
     }
     ValidationContext* v = nullptr;
@@ -76,9 +76,18 @@ TEST_F(Validation, EachHttpReplyGivesItsOutcome)
         std::string body;
         int32_t code;
         std::string number;
+        int32_t status = 200;
     };
     const Case cases[] = {
         {"4915123456789\nErrorCode:0", 0, "4915123456789"},
+        {"4915123456789\nErrorCode:0", 0, "4915123456789", 203},
+        {"4915123456789\nErrorCode:0", 0, "4915123456789", 299},
+        {"4915123456789\nErrorCode:0", 2099, "", 300},
+        // An error status says the body is not the answer, whatever it reads like.
+        {"4915123456789\nErrorCode:0", 2099, "", 500},
+        {"4915123456789\nErrorCode:0", 2099, "", 404},
+        {"4915123456789\nErrorCode:0", 2099, "", 302},
+        {"ErrorCode:12", 12, "", 503},
         {"+4915123456789\r\nErrorCode: 0", 0, "+4915123456789"},
         {"ErrorCode:12", 12, ""},
         {"4915123456789\nno code", 2099, ""},
@@ -93,9 +102,9 @@ TEST_F(Validation, EachHttpReplyGivesItsOutcome)
     for (const Case& c : cases) {
         const uint32_t id = validate();
         ASSERT_NE(id, 0u);
-        reply(id, c.body);
+        reply(id, c.body, c.status);
         ASSERT_FALSE(v->outcomes.empty());
-        EXPECT_EQ(v->outcomes.back(), std::make_pair(c.code, c.number)) << c.body;
+        EXPECT_EQ(v->outcomes.back(), std::make_pair(c.code, c.number)) << c.body << " (status " << c.status << ")";
         ui([&] { EXPECT_EQ(context->getHTTPTransactionCount(), 0u); });
     }
 }

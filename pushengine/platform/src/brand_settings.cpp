@@ -82,7 +82,7 @@ YxResult loadInstanceBrandSettings(YxResourceManager& resources, const YxString&
             return yx::kOutOfMemory;
     }
     const std::unique_ptr<YxIniReader> reader(new YxIniReader(file.get(), true, true));
-    if (!reader)
+    if (!reader || reader->ranOutOfMemory())
         return yx::kOutOfMemory;
     // An override passed over for want of memory would leave the start on the build's own value.
     const std::unique_ptr<YxIteratorBase, IteratorReleaser> sections(reader->getSectionNames());

@@ -1,6 +1,8 @@
 #include "yx/platform/common_platform_context.h"
 
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
 #include <new>
 #include <iterator>
 #include <string>
@@ -42,21 +44,37 @@ constexpr uint16_t kLocalServices[] = {278, 279, 6};
 
 YxLogger* sdapiLog() { return YxLogger::getLogger("sdapi"); }
 
+// The parts one after another in a string of its own, or a null string when the heap refused
+// any of it: a path cut short names another file, and a store opened there is lost to the
+// next start.
+YxString joined(std::initializer_list<YxString> parts)
+{
+    YxString out(u"");
+    uint32_t length = 0;
+    for (const YxString& part : parts) {
+        if (part.isNull())
+            return YxString(YxObject());
+        length += part.length();
+        out.append(part);
+    }
+    return !out.isNull() && out.length() == length ? out : YxString(YxObject());
+}
+
 YxString formatted(const char* format, long a, const YxString& b)
 {
     char prefix[32];
     std::snprintf(prefix, sizeof prefix, format, a);
-    YxString text(prefix, -1, YxStringEncoding::UTF8);
-    text.append(b.isNull() ? YxString(u"") : b);
-    return text;
+    const YxString text(prefix, -1, YxStringEncoding::UTF8);
+    if (text.length() != std::strlen(prefix))
+        return YxString(YxObject());
+    return joined({text, b.isNull() ? YxString(u"") : b});
 }
 
 YxResult openStore(const YxString& folder, const YxString& data, const YxString& journal, IYxTransactionalStore** out)
 {
-    // Handles share their text: each path is a copy of its own before it grows.
-    YxString dataPath(folder.c_str()), journalPath(folder.c_str());
-    dataPath.append(data);
-    journalPath.append(journal);
+    const YxString dataPath = joined({folder, data}), journalPath = joined({folder, journal});
+    if (data.isNull() || journal.isNull() || dataPath.isNull() || journalPath.isNull())
+        return yx::kOutOfMemory;
     return createYxTransactionalStore(YxAbstractFile::instantiate(dataPath), YxAbstractFile::instantiate(journalPath),
                                       out);
 }
@@ -86,18 +104,18 @@ YxCommonClientPlatformContext::~YxCommonClientPlatformContext() = default;
 
 YxString YxCommonClientPlatformContext::getAccountDataFilePath(uint8_t account, const YxString& name)
 {
-    YxString path(getRootDataFilePath().c_str());
+    const YxString root = getRootDataFilePath();
+    // A data root is never empty: an empty one is a text the heap refused.
+    if (root.length() == 0)
+        return YxString(YxObject());
     // A root that ends in a slash gets no second one.
-    const bool slashed = path.length() > 0 && path.c_str()[path.length() - 1] == u'/';
-    path.append(formatted(slashed ? "a%ld/" : "/a%ld/", account, name));
-    return path;
+    const bool slashed = root.length() > 0 && root.c_str()[root.length() - 1] == u'/';
+    return joined({root, formatted(slashed ? "a%ld/" : "/a%ld/", account, name)});
 }
 
 YxString YxCommonClientPlatformContext::getServiceDataFilePath(uint8_t account, uint16_t service, const YxString& name)
 {
-    YxString path(getAccountDataFilePath(account, YxString(u"")).c_str());
-    path.append(formatted("s%ld/", service, name));
-    return path;
+    return joined({getAccountDataFilePath(account, YxString(u"")), formatted("s%ld/", service, name)});
 }
 
 YxString YxCommonClientPlatformContext::getDataFilePath(uint8_t account, const YxString& name)
@@ -125,9 +143,7 @@ YxResult YxCommonClientPlatformContext::createServiceTxStore(YxClientAccount* ac
 {
     *store = nullptr;
     const uint8_t id = account ? account->getAccountId() : 0;
-    YxString data(name.c_str()), journal(name.c_str());
-    data.append(YxString(u".bin"));
-    journal.append(YxString(u".tmp"));
+    const YxString data = joined({name, YxString(u".bin")}), journal = joined({name, YxString(u".tmp")});
     return openStore(getServiceDataFilePath(id, service, YxString(u"")), data, journal, store);
 }
 
@@ -149,10 +165,14 @@ YxResult YxCommonClientPlatformContext::scheduleCallbackAbsPlat(YxClientTask* ta
 {
     if (!timer_)
         return yx::kInvalidState;
+    if (localTime.isNull())
+        return yx::kOutOfMemory;  // a time made while memory ran out
     YxLogger* log = sdapiLog();
     if (log)
         log->debug("scheduleCallbackAbsPlat for time: %lld", static_cast<long long>(localTime.getMillisValue()));
     const YxDateTime utc(YxTimeZone::convertCurrentTimeZoneToUTC(localTime.getMillisValue()));
+    if (utc.isNull())
+        return yx::kOutOfMemory;
     if (log)
         log->debug("scheduleCallbackAbsPlat for utc time: %lld", static_cast<long long>(utc.getMillisValue()));
     return timer_->add(utc, this, task, timerComment(*task));
@@ -461,11 +481,19 @@ YxResult YxCommonClientPlatformContext::initConnectionSettings()
     }
 
     if (getConfig()->getValue(Yx_CFG_SMART_POWER_MGMT).isNull()) {
-        const YxObject lowPower =
-            commonResources_->getDefaultSettingValue(0, 0, YxLong(int64_t{kLowPowerPushOffSetting}));
-        getConfig()->setValue(Yx_CFG_SMART_POWER_MGMT, YxBoolean(!lowPower.isNull() && YxBoolean(lowPower).getValue()));
-        if (const YxResult committed = getConfig()->commit(); yx::failed(committed))
-            return committed;
+        const YxLong key(int64_t{kLowPowerPushOffSetting});
+        const YxObject lowPower = key.isNull() ? YxObject() : commonResources_->getDefaultSettingValue(0, 0, key);
+        // The switch always has a default: none means memory ran out, and "off" stored for it
+        // would stay for good.
+        if (lowPower.isNull())
+            return yx::kOutOfMemory;
+        const YxBoolean on(YxBoolean(lowPower).getValue());
+        // A null value would remove the key: the commit would then store no switch at all.
+        YxResult stored = on.isNull() ? yx::kOutOfMemory : getConfig()->setValue(Yx_CFG_SMART_POWER_MGMT, on);
+        if (yx::succeeded(stored))
+            stored = getConfig()->commit();
+        if (yx::failed(stored))
+            return stored;
     }
     return yx::kOk;
 }

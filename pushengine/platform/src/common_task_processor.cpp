@@ -86,11 +86,14 @@ YxResult YxCommonClientTaskProcessor::startContactsResetTask(uint8_t accountId, 
     if (accountId == kLocalContacts && data.isResetPendingForAccount(kLocalContacts))
         return yx::kOk;
     data.removeAccount(accountId);
-    data.setState(accountId, Yx_CONTACTS_RESET_REQUESTED);
-    data.setDeleteData(accountId, deleteData);
-    data.setStartSyncWhenFinished(accountId, startSyncWhenFinished);
-    if (!existing)
-        addLocalAsyncTask(kContactsResetTask, data, kNextSliceDelayMillis, true);
+    // A request held only in part would run with defaults nobody asked for.
+    if (!data.setState(accountId, Yx_CONTACTS_RESET_REQUESTED) || !data.setDeleteData(accountId, deleteData) ||
+        !data.setStartSyncWhenFinished(accountId, startSyncWhenFinished)) {
+        data.removeAccount(accountId);
+        return yx::kOutOfMemory;
+    }
+    if (!existing && addLocalAsyncTask(kContactsResetTask, data, kNextSliceDelayMillis, true) == kNoTask)
+        return yx::kOutOfMemory;
     return yx::kOk;
 }
 

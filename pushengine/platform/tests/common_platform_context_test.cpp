@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -73,37 +74,6 @@ TEST_F(PlatformContext, WhatTheStartUpLeavesInTheStores)
     });
 }
 
-// cfg.bin as Python reads it: the default profiles and the low-power switch.
-void expectDefaultProfilesIn(const std::string& file, const std::string& why)
-{
-    const std::string weekday = "0x102C14", weekend = "0x102C15", in = "0x102C16", out = "0x102C17";
-    const std::string mode = "0x102C25", frequency = "0x102C24", startAt = "0x102C18", stopAt = "0x102C19";
-    const std::vector<std::pair<std::string, std::string>> rows = {
-        {"glb_conn_prof/" + weekday + "/" + startAt, "07:00"},
-        {"glb_conn_prof/" + weekday + "/" + stopAt, "21:00"},
-        {"glb_conn_prof/" + weekday + "/" + in + "/" + mode, "3"},
-        {"glb_conn_prof/" + weekday + "/" + out + "/" + mode, "1"},
-        {"glb_conn_prof/" + weekday + "/" + in + "/" + frequency, "900"},
-        {"glb_conn_prof/" + weekday + "/" + out + "/" + frequency, "1800"},
-        {"glb_conn_prof/" + weekend + "/" + in + "/" + mode, "1"},
-        {"glb_conn_prof_roaming/" + weekday + "/" + in + "/" + mode, "3"},
-        {"glb_conn_prof_roaming/" + weekday + "/" + out + "/" + mode, "1"},
-        {"glb_conn_prof_roaming/" + weekend + "/" + in + "/" + mode, "3"},
-        {"smart_power_mgmt", "true"},
-    };
-    std::string command = std::string("python3 ") + YX_STORE_JUDGE + " '" + file + "'";
-    for (const auto& row : rows)
-        command += " '" + row.first + "'";
-    const auto outcome = vorn::tools::run_command(command);
-    ASSERT_EQ(outcome.exit_code, 0) << command << why;
-    std::istringstream lines(outcome.out);
-    for (const auto& row : rows) {
-        std::string line;
-        std::getline(lines, line);
-        EXPECT_EQ(line, row.second) << row.first << why;
-    }
-}
-
 TEST_F(PlatformContext, TheDefaultProfilesAsTheStoreFileHoldsThem)
 {
     ASSERT_EQ(start(), yx::kOk);
@@ -132,21 +102,12 @@ TEST_F(PlatformContext, AWriteFailingAtAnyStepOfAFirstStartIsMendedByTheNext)
         const bool started = start() == yx::kOk;
         Kwd::Host::WriteFaults::Reset();
         if (started)
-            host.Call([&] {
-                for (bool roaming : {false, true}) {
-                    YxConnectionProfile profile;
-                    YxAccountGetGlobalConnectionProfile(context.get(), profile, roaming);
-                    EXPECT_FALSE(profile.isNull()) << "roaming " << roaming << why;
-                }
-                EXPECT_FALSE(context->getConfig()->getValue(Yx_CFG_SMART_POWER_MGMT).isNull()) << why;
-            });
-        stop();
-        if (started)
-            expectDefaultProfilesIn(hostPath("/Home/yx/a0/cfg.bin"), why + " after a start that answered success");
+            expectItRunsWithWhatItSetUp(why);
+        else
+            stop();
         make();
         ASSERT_EQ(start(), yx::kOk) << why;
-        stop();
-        expectDefaultProfilesIn(hostPath("/Home/yx/a0/cfg.bin"), why);
+        expectItRunsWithWhatItSetUp(" at the next start" + why);
     }
 }
 
@@ -323,6 +284,34 @@ TEST_F(PlatformContext, DataFilesUnderTheRoot)
     });
 }
 
+// With one allocation refused alone, or every one from it on, a data file's path is whole or
+// none: a path cut short names another file, and a store there is lost to the next start.
+TEST_F(PlatformContext, ADataFilePathShortOfMemoryIsWholeOrNone)
+{
+    host.Call([&] {
+        context->root = u"/Home/yx";
+        const YxString config(u"cfg.bin"), mail(u"maildb");
+        const std::pair<std::function<YxString()>, std::string> paths[] = {
+            {[&] { return context->getAccountDataFilePath(0, config); }, "/Home/yx/a0/cfg.bin"},
+            {[&] { return context->getServiceDataFilePath(3, 256, mail); }, "/Home/yx/a3/s256/maildb"},
+        };
+        for (const auto& [path, whole] : paths)
+            for (const bool alone : {true, false})
+                for (int64_t step = 0;; ++step) {
+                    yx::testing::resetAllocationCount();
+                    alone ? yx::testing::failOneAllocation(step) : yx::testing::failAllocationsFrom(step);
+                    const YxString made = path();
+                    const bool refused = yx::testing::allocationCount() > step;
+                    yx::testing::allowAllocations();
+                    if (!made.isNull()) {
+                        EXPECT_EQ(narrow(made), whole) << "allocation " << step << (alone ? " alone" : " on");
+                    }
+                    if (!refused)
+                        break;
+                }
+    });
+}
+
 TEST_F(PlatformContext, TasksRunInTheOrderTheyFallDue)
 {
     ASSERT_EQ(start(), yx::kOk);
@@ -334,6 +323,22 @@ TEST_F(PlatformContext, TasksRunInTheOrderTheyFallDue)
     host.Call([&] { EXPECT_EQ(context->ran, (std::vector<uint32_t>{1})); });
     ASSERT_TRUE(host.Advance(2000));
     host.Call([&] { EXPECT_EQ(context->ran, (std::vector<uint32_t>{1, 2, 3})); });
+}
+
+// A time made while memory ran out is a null handle: a task for it is refused, not armed for a
+// time read out of nothing; one for a real time still runs when it falls due.
+TEST_F(PlatformContext, ATaskForATimeNotMadeIsRefused)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    host.Call([&] {
+        const uint32_t type = RecordingPlatformContext::kOwnTypes;
+        EXPECT_EQ(context->addLocalAsyncTaskAbs(type + 1, YxObject(), YxDateTime(), false),
+                  YxClientTaskProcessor::kNoTask);
+        const YxDateTime soon(YxDateTime::now(true).getMillisValue() + 1000);
+        EXPECT_NE(context->addLocalAsyncTaskAbs(type + 2, YxObject(), soon, false), YxClientTaskProcessor::kNoTask);
+    });
+    ASSERT_TRUE(host.Advance(1500));
+    host.Call([&] { EXPECT_EQ(context->ran, (std::vector<uint32_t>{2})); });
 }
 
 // With timer diagnostics on every entry of a task names it; off, its entries say nothing.

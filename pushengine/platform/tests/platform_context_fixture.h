@@ -10,11 +10,15 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core_fixture.h"
 #include "kwd/host/clock.h"
+#include "tools_common/run_command.h"
+#include "yx/accounts/client_config.h"
 #include "yx/api/account_api.h"
 #include "yx/platform/common_platform_context.h"
 #include "yx/platform/common_task_processor.h"
@@ -302,6 +306,37 @@ protected:
     YxClientTransportManager* createTransportManager() override { return new FakeTransportManager(calls); }
 };
 
+// cfg.bin as Python reads it: the default profiles and the low-power switch.
+inline void expectDefaultProfilesIn(const std::string& file, const std::string& why)
+{
+    const std::string weekday = "0x102C14", weekend = "0x102C15", in = "0x102C16", out = "0x102C17";
+    const std::string mode = "0x102C25", frequency = "0x102C24", startAt = "0x102C18", stopAt = "0x102C19";
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"glb_conn_prof/" + weekday + "/" + startAt, "07:00"},
+        {"glb_conn_prof/" + weekday + "/" + stopAt, "21:00"},
+        {"glb_conn_prof/" + weekday + "/" + in + "/" + mode, "3"},
+        {"glb_conn_prof/" + weekday + "/" + out + "/" + mode, "1"},
+        {"glb_conn_prof/" + weekday + "/" + in + "/" + frequency, "900"},
+        {"glb_conn_prof/" + weekday + "/" + out + "/" + frequency, "1800"},
+        {"glb_conn_prof/" + weekend + "/" + in + "/" + mode, "1"},
+        {"glb_conn_prof_roaming/" + weekday + "/" + in + "/" + mode, "3"},
+        {"glb_conn_prof_roaming/" + weekday + "/" + out + "/" + mode, "1"},
+        {"glb_conn_prof_roaming/" + weekend + "/" + in + "/" + mode, "3"},
+        {"smart_power_mgmt", "true"},
+    };
+    std::string command = std::string("python3 ") + YX_STORE_JUDGE + " '" + file + "'";
+    for (const auto& row : rows)
+        command += " '" + row.first + "'";
+    const auto outcome = vorn::tools::run_command(command);
+    ASSERT_EQ(outcome.exit_code, 0) << command << why;
+    std::istringstream lines(outcome.out);
+    for (const auto& row : rows) {
+        std::string line;
+        std::getline(lines, line);
+        EXPECT_EQ(line, row.second) << row.first << why;
+    }
+}
+
 // A context of the type on kwdhost's device, made afresh by make(), started and stopped on
 // the device's thread.
 template <typename Context>
@@ -329,19 +364,43 @@ protected:
     {
         host.Call([&] { context->uninitialize(); });
     }
-    // A start with the engine heap refusing from one allocation on, swept over the
-    // allocations of a start: each run a failed start or one that answers its global push
-    // profile, and the next start with memory works. CI takes steps 0-19 and then 1 in 50;
+    // What a context of this type sets up beyond the shared part, checked on the device's
+    // thread after a start that answered success.
+    virtual void expectItsOwnSetUp(const std::string& /*why*/) {}
+    // A start that answered success runs with what it set up: both global push profiles, the
+    // low-power switch and the context's own part in memory and, once stopped, the profiles
+    // and the switch in cfg.bin. Bytes judged before are
+    // not judged again: a sweep's starts mostly leave the same file.
+    void expectItRunsWithWhatItSetUp(const std::string& why)
+    {
+        host.Call([&] {
+            for (bool roaming : {false, true}) {
+                YxConnectionProfile profile;
+                YxAccountGetGlobalConnectionProfile(context.get(), profile, roaming);
+                EXPECT_FALSE(profile.isNull()) << "roaming " << roaming << why;
+            }
+            EXPECT_FALSE(context->getConfig()->getValue(Yx_CFG_SMART_POWER_MGMT).isNull()) << why;
+            expectItsOwnSetUp(why);
+        });
+        stop();
+        const std::string store = hostPath("/Home/yx/a0/cfg.bin");
+        if (judgedStores_.insert(hostBytes("/Home/yx/a0/cfg.bin")).second)
+            expectDefaultProfilesIn(store, why);
+    }
+    // A start with the engine heap refusing one allocation alone (the later ones succeed, as
+    // when one large request cannot be met) or every one from it on, swept over the
+    // allocations of a start: each run a failed start or one that runs with what it set up,
+    // and the next start with memory works. CI takes steps 0-19 and then 1 in 50;
     // YX_PLATFORM_EVERY_ALLOCATION takes every one.
-    void sweepStartRefusingMemory()
+    void sweepStartRefusingMemory(bool alsoAlone = true)
     {
         // The allocator counts only while a refusal is armed: one that never comes counts them.
         constexpr int64_t kNever = INT64_MAX;
-        const auto startRefusingFrom = [&](int64_t refused, int64_t* made) {
+        const auto startRefusing = [&](int64_t refused, bool alone, int64_t* made) {
             YxResult result = yx::kFailed;
             host.Call([&] {
                 yx::testing::resetAllocationCount();
-                yx::testing::failAllocationsFrom(refused);
+                alone ? yx::testing::failOneAllocation(refused) : yx::testing::failAllocationsFrom(refused);
                 result = context->initialize();
                 if (made)
                     *made = yx::testing::allocationCount();
@@ -349,40 +408,38 @@ protected:
             });
             return yx::succeeded(result);
         };
-        const auto answersItsGlobalProfile = [&] {
-            bool answered = false;
-            host.Call([&] {
-                YxConnectionProfile profile;
-                answered = yx::succeeded(YxAccountGetGlobalConnectionProfile(context.get(), profile, false)) &&
-                           !profile.isNull();
-            });
-            return answered;
-        };
         int64_t steps = 0;
-        ASSERT_TRUE(startRefusingFrom(kNever, &steps));
+        ASSERT_TRUE(startRefusing(kNever, false, &steps));
         stop();
         ASSERT_GT(steps, 10);
         const bool every = std::getenv("YX_PLATFORM_EVERY_ALLOCATION") != nullptr;
         const int64_t stride = every ? 1 : std::max<int64_t>(1, steps / 50);
-        int failedStarts = 0;
-        for (int64_t step = 0; step < steps; step += step < 20 ? 1 : stride) {
-            const std::string why =
-                " (allocation " + std::to_string(step) + " of " + std::to_string(steps) + " refused)";
-            std::filesystem::remove_all(hostPath("/Home/yx"));
-            make();
-            if (startRefusingFrom(step, nullptr))
-                EXPECT_TRUE(answersItsGlobalProfile()) << why;
-            else
-                ++failedStarts;
-            stop();
-            make();
-            ASSERT_TRUE(startRefusingFrom(kNever, nullptr)) << "the next start" << why;
-            EXPECT_TRUE(answersItsGlobalProfile()) << "the next start" << why;
-            stop();
+        for (const bool alone : {false, true}) {
+            if (alone && !alsoAlone)
+                continue;
+            int failedStarts = 0;
+            for (int64_t step = 0; step < steps; step += step < 20 ? 1 : stride) {
+                const std::string why = " (allocation " + std::to_string(step) + " of " + std::to_string(steps) +
+                                        (alone ? " refused alone)" : " refused and all after it)");
+                std::filesystem::remove_all(hostPath("/Home/yx"));
+                make();
+                if (startRefusing(step, alone, nullptr)) {
+                    expectItRunsWithWhatItSetUp(why);
+                } else {
+                    ++failedStarts;
+                    stop();
+                }
+                make();
+                ASSERT_TRUE(startRefusing(kNever, false, nullptr)) << "the next start" << why;
+                expectItRunsWithWhatItSetUp(" at the next start" + why);
+            }
+            EXPECT_GT(failedStarts, 0) << (alone ? "refused alone" : "refused from one on");
         }
-        EXPECT_GT(failedStarts, 0);
     }
     std::unique_ptr<Context> context;
+
+private:
+    std::set<std::string> judgedStores_;
 };
 
 class PlatformContext : public ContextOnDevice<RecordingPlatformContext> {

@@ -333,6 +333,46 @@ TEST_F(PlatformTasks, AnEngineAccountsResetRunsToItsEndThroughTheTimer)
     });
 }
 
+// Asking a reset while the heap refuses one allocation, or every one from then on, at each
+// step: "Out of memory" and no request for the account, or the whole request as asked. Half
+// a request would run with defaults nobody asked for. Once with the task still to be made,
+// once with it there.
+TEST_F(PlatformTasks, AResetAskedShortOfMemoryIsWholeOrNone)
+{
+    for (const bool taskThere : {false, true})
+        for (const bool alone : {true, false})
+            for (int64_t step = 0;; ++step) {
+                const std::string why = std::string(taskThere ? "task there" : "no task") + ", allocation " +
+                                        std::to_string(step) + (alone ? " refused alone" : " refused on");
+                bool refusedOne = false;
+                host.Call([&] {
+                    ClockedProcessor asker(context.get());
+                    if (taskThere)
+                        ASSERT_EQ(asker.startContactsResetTask(7, false, false), yx::kOk);
+                    yx::testing::resetAllocationCount();
+                    alone ? yx::testing::failOneAllocation(step) : yx::testing::failAllocationsFrom(step);
+                    const YxResult asked = asker.startContactsResetTask(3, true, true);
+                    refusedOne = yx::testing::allocationCount() > step;
+                    yx::testing::allowAllocations();
+                    const YxClientTask* task = asker.getTaskByType(200, Yx_TASK_STATE_NONE);
+                    const YxCommonClientContactsResetTaskData data(task ? task->getTaskRequestData() : YxObject());
+                    if (yx::failed(asked)) {
+                        EXPECT_EQ(asked, yx::kOutOfMemory) << why;
+                        EXPECT_FALSE(data.isResetPendingForAccount(3)) << why;
+                    } else {
+                        ASSERT_NE(task, nullptr) << why;
+                        EXPECT_EQ(data.getState(3), Yx_CONTACTS_RESET_REQUESTED) << why;
+                        EXPECT_TRUE(data.getDeleteData(3)) << why;
+                        EXPECT_TRUE(data.getStartSyncWhenFinished(3)) << why;
+                    }
+                    if (taskThere)
+                        EXPECT_TRUE(data.isResetPendingForAccount(7)) << "the other account's request stays" << why;
+                });
+                if (!refusedOne)
+                    break;
+            }
+}
+
 // 201: the message is dropped from the mail database when the account has a mail service with
 // a data store and its item id reads; the task ends whatever happened.
 TEST_F(PlatformTasks, AMessageDeletedOnThePhoneLeavesTheDatabase)

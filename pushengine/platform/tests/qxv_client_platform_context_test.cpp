@@ -64,6 +64,18 @@ protected:
     {
         return *static_cast<YxClientConnectionManagerImpl*>(context->getConnectionManager());
     }
+    // The relay the engine connects to and the local contacts' reset, both asked by the start.
+    void expectItsOwnSetUp(const std::string& why) override
+    {
+        EXPECT_EQ(narrow(YxConnectionGetRelayHost(context.get())), "relay.res.test") << why;
+        EXPECT_EQ(YxConnectionGetRelayPort(context.get()), 7735) << why;
+        YxCommonClientTaskProcessor* processor = context->getCommonTaskProcessor();
+        ASSERT_NE(processor, nullptr) << why;
+        YxClientTask* reset = processor->getTaskByType(200, Yx_TASK_STATE_NONE);
+        EXPECT_TRUE(reset &&
+                    YxCommonClientContactsResetTaskData(reset->getTaskRequestData()).isResetPendingForAccount(254))
+            << "the local contacts' reset" << why;
+    }
 };
 
 class QxvContextWithAgent : public QxvContext {
@@ -202,5 +214,11 @@ TEST_F(QxvContext, ContactsResetsRunInThePlatformsTaskProcessor)
         asked = YxCommonClientContactsResetTaskData();
     });
 }
+
+// The same sweep as the shared context's, over this port's own connection and transport
+// managers and the engine's records.
+// Refused from one step on only: with one allocation refused alone, a resource read still
+// answers its built-in default (the relay host empty), which this sweep would take for a fault.
+TEST_F(QxvContext, ARefusedAllocationAtAnyStepFailsTheStartOrLeavesOneThatWorks) { sweepStartRefusingMemory(false); }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include "port_fixture.h"
 #include "python_judge.h"
+#include "yx/base/file_streams.h"
 #include "yx/base/ini.h"
+#include "yx/testing/failing_allocator.h"
 
 using namespace yx::test;
 
@@ -108,6 +110,28 @@ TEST_F(IniFiles, TheFirstLineKeepsItsBytesBeyondAscii)
     EXPECT_EQ(text(latin1.get(u"", u"\u00e9t\u00e9")), "\xC3\xA9");
 }
 
+// Bytes that are no UTF-8, in a value, a key or a section name, read as an empty text; the
+// file's other lines read, and neither reader takes them for memory running out.
+TEST_F(IniFiles, BytesThatAreNoTextCostNoOtherLine)
+{
+    putHostBytes("/Home/t.ini", "[s]\nbad=\xFF\xFE\nafter=1\n\xC0=x\n[\xFF]\nin=2\n[t]\nlast=3\n");
+    YxIniReader memory(engineFile("/Home/t.ini").get(), false, true);
+    EXPECT_FALSE(memory.ranOutOfMemory());
+    std::unique_ptr<YxDynamicIniReader> dynamic(YxDynamicIniReader::createIniReader(YxString(u"/Home/t.ini")));
+    ASSERT_NE(dynamic, nullptr);
+    const Lookup lookups[] = {
+        {"a value", u"s", u"bad", "", ""},
+        {"the line after it", u"s", u"after", "1", "1"},
+        {"a key", u"s", u"", "x", "x"},
+        {"a section name", u"", u"in", "2", "2"},
+        {"the section after it", u"t", u"last", "3", "3"},
+    };
+    for (const Lookup& l : lookups) {
+        EXPECT_EQ(text(memory.get(l.section, l.key)), l.inMemory) << l.why;
+        EXPECT_EQ(text(dynamic->getValue(YxString(l.section), YxString(l.key))), l.dynamic) << l.why;
+    }
+}
+
 // Lines longer than each reader's buffer (512 and 4,096 bytes), and a last line without
 // its line end, read whole; a file of nothing but a mark, part of one, or blanks holds no key.
 TEST_F(IniFiles, LongLinesAndBareEndsReadWhole)
@@ -134,6 +158,42 @@ TEST_F(IniFiles, LongLinesAndBareEndsReadWhole)
         std::unique_ptr<YxDynamicIniReader> empty(YxDynamicIniReader::createIniReader(YxString(u"/Home/t.ini")));
         ASSERT_NE(empty, nullptr);
         EXPECT_TRUE(empty->getValue(YxString(u""), YxString(u"x")).isNull());
+    }
+}
+
+// A refused allocation at any step, alone or with all after it: the reader says it ran out of
+// memory and holds nothing, or it reads every value whole. A line cut short must not read as a
+// shorter value, nor a key land in the section before its own.
+TEST_F(IniFiles, TheInMemoryReaderShortOfMemoryReadsWholeOrNothing)
+{
+    const std::string longValue(300, 'v');
+    putHostBytes("/Home/t.ini", "lead=0\n[a]\nshort=1\nlong=" + longValue + "\n[b]\nkey=value\nshort=2\n");
+    const struct {
+        const char16_t* section;
+        const char16_t* key;
+        std::string value;
+    } kValues[] = {{u"", u"lead", "0"},     {u"a", u"short", "1"}, {u"a", u"long", longValue},
+                   {u"b", u"key", "value"}, {u"b", u"short", "2"}, {u"a", u"key", "<none>"}};
+    for (const bool alone : {true, false}) {
+        int64_t step = 0;
+        int outOfMemory = 0;
+        for (bool failed = true; failed; ++step) {
+            const auto file = engineFile("/Home/t.ini");
+            ASSERT_TRUE(file->open(0, YxAbstractFile::kRead));
+            YxAbstractFileInputStream stream(file.get(), false);
+            yx::testing::resetAllocationCount();
+            alone ? yx::testing::failOneAllocation(step) : yx::testing::failAllocationsFrom(step);
+            const YxIniReader reader(&stream, false, true);
+            failed = yx::testing::allocationCount() > step;
+            yx::testing::allowAllocations();
+            const std::string why =
+                std::string(alone ? " (only" : " (from") + " allocation " + std::to_string(step) + " refused)";
+            outOfMemory += reader.ranOutOfMemory() ? 1 : 0;
+            for (const auto& v : kValues)
+                EXPECT_EQ(text(reader.get(v.section, v.key)), reader.ranOutOfMemory() ? "<none>" : v.value)
+                    << text(v.section) << "/" << text(v.key) << why;
+        }
+        EXPECT_GT(outOfMemory, 5);
     }
 }
 

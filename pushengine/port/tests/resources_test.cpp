@@ -166,6 +166,29 @@ TEST_F(Resources, ARefusedAllocationNeverReadsAWrongValue)
         });
 }
 
+// A first read with one allocation refused alone, at each step: it reads the value or none,
+// and once memory is back it reads the value. A text not made must not be cached as empty.
+TEST_F(Resources, AReadRefusedOneAllocationKeepsNoEmptyValue)
+{
+    putLanguage("strings-en_US.lan", "[common_strings]\nescaped=a\\nb\n");
+    for (int64_t step = 0;; ++step) {
+        const std::unique_ptr<YxResourceManager> resources = manager();
+        ASSERT_EQ(resources->initialize(), yx::kOk);
+        yx::testing::resetAllocationCount();
+        yx::testing::failOneAllocation(step);
+        const char16_t* text = resources->getString("common_strings", "escaped");
+        const bool refused = yx::testing::allocationCount() > step;
+        yx::testing::allowAllocations();
+        if (text) {
+            EXPECT_EQ(utf8(text), "a\nb") << "allocation " << step << " refused";
+        }
+        EXPECT_EQ(utf8(resources->getString("common_strings", "escaped")), "a\nb")
+            << "once memory is back (allocation " << step << " refused)";
+        if (!refused)
+            break;
+    }
+}
+
 TEST(ResourceProvider, InvalidLocalesBecomeEnUs)
 {
     const std::pair<const char16_t*, const char*> cases[] = {

@@ -86,6 +86,18 @@ YxContactParameter parameterOfEntry(const YxIntArrayMap& entry)
     return YxContactParameter(entry.getList(YxContactCapabilities::kParameter));
 }
 
+// Whether the combination holds "ANY", read without making a string: a lookup that needed the
+// heap would miss the word whenever memory ran out.
+bool holdsAny(const YxContactParameter& parameter)
+{
+    for (uint32_t i = 0; !parameter.isNull() && i < parameter.getSize(); ++i) {
+        const YxObject word = parameter.getAt(i);
+        if (word.getType() == YX_TYPE_STRING && YxString(word).text() == kAnyWord)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 YxIntArrayMap YxContactCapabilities::findEntry(int32_t field, const YxContactParameter& parameter,
@@ -101,7 +113,7 @@ YxIntArrayMap YxContactCapabilities::findEntry(int32_t field, const YxContactPar
         const YxContactParameter candidate = parameterOfEntry(entry);
         if (candidate.isNull())
             continue;
-        if ((anyMatches && candidate.hasValue(YxString(kAnyWord))) || candidate.equivalent(parameter))
+        if ((anyMatches && holdsAny(candidate)) || candidate.equivalent(parameter))
             return entry;
     }
     return YxIntArrayMap(YxObject());
@@ -226,8 +238,8 @@ void logCapabilities(const char* format, const YxContactCapabilities& a, const Y
 
 }  // namespace
 
-void YxContactCapabilities::addSharedCombinations(const YxContactCapabilities& other,
-                                                  YxContactCapabilities& result) const
+YxResult YxContactCapabilities::addSharedCombinations(const YxContactCapabilities& other,
+                                                      YxContactCapabilities& result) const
 {
     for (int32_t f = 0; f < getCount(); ++f) {
         const int32_t field = getKeyAt(f);
@@ -236,7 +248,7 @@ void YxContactCapabilities::addSharedCombinations(const YxContactCapabilities& o
             const YxIntArrayMap entry = entryAt(entries, i);
             const YxContactParameter parameter =
                 entry.isNull() ? YxContactParameter(YxObject()) : parameterOfEntry(entry);
-            if (parameter.isNull() || parameter.hasValue(YxString(kAnyWord)))
+            if (parameter.isNull() || holdsAny(parameter))
                 continue;
             YxObject unused;
             int32_t count = 0;
@@ -247,9 +259,13 @@ void YxContactCapabilities::addSharedCombinations(const YxContactCapabilities& o
             if (!other.getFieldDefaultValue(field, otherDefault, otherCount, parameter))
                 continue;
             const int32_t own = entry.getInt(kMaximumCount, 0);
-            result.addSupportedField(field, entry.get(kDefaultValue), smallerCount(own, otherCount), parameter);
+            if (const YxResult added =
+                    result.addSupportedField(field, entry.get(kDefaultValue), smallerCount(own, otherCount), parameter);
+                yx::failed(added))
+                return added;
         }
     }
+    return yx::kOk;
 }
 
 YxContactCapabilities YxContactCapabilities::combine(const YxContactCapabilities& source,
@@ -257,21 +273,24 @@ YxContactCapabilities YxContactCapabilities::combine(const YxContactCapabilities
 {
     logCapabilities("Entering YxContactCapabilities::combine(). source=%ws, destination=%ws", source, &destination);
     YxContactCapabilities combined;
-    source.addSharedCombinations(destination, combined);
-    destination.addSharedCombinations(source, combined);
+    // Part of the combination would read as a narrower one: short of memory there is none.
+    if (combined.isNull() || yx::failed(source.addSharedCombinations(destination, combined)) ||
+        yx::failed(destination.addSharedCombinations(source, combined)))
+        return YxContactCapabilities(YxObject());
     logCapabilities("Leaving YxContactCapabilities::combine(). combinedCaps=%ws", combined, nullptr);
     return combined;
 }
 
 namespace {
 
+// The parts under keys 0, 1, ...; null when the map could not hold them all.
 YxIntArrayMap mapOfStrings(std::initializer_list<const YxString*> parts)
 {
     YxIntArrayMap map;
     int32_t key = 0;
     for (const YxString* part : parts)
         map.put(key++, *part);
-    return map;
+    return map.getCount() == key ? map : YxIntArrayMap(YxObject());
 }
 
 }  // namespace
@@ -287,7 +306,7 @@ YxIntArrayMap YxContactCapabilities::constructDefaultCompanyValue(const YxString
     YxIntArrayMap company;
     company.put(1, a);
     company.put(0, b);
-    return company;
+    return company.getCount() == 2 ? company : YxIntArrayMap(YxObject());
 }
 
 YxIntArrayMap YxContactCapabilities::constructDefaultAddressValue(const YxString& a, const YxString& b,
@@ -301,21 +320,31 @@ YxIntArrayMap YxContactCapabilities::constructDefaultAddressValue(const YxString
 YxIntArrayMap YxContactCapabilities::constructDefaultContactValue(const YxString& name)
 {
     YxIntArrayMap contact;
-    forceDefaultContactField(contact, VCARD_VALUE_FORMATTED_NAME, name);
+    if (yx::failed(forceDefaultContactField(contact, VCARD_VALUE_FORMATTED_NAME, name)))
+        return YxIntArrayMap(YxObject());
     return contact;
 }
 
 YxResult YxContactCapabilities::forceDefaultContactField(YxIntArrayMap& contact, int32_t field, const YxObject& value)
 {
     // A field's values sit in pairs, the parameter map first; the first pair is the default.
+    if (contact.isNull())
+        return yx::kOutOfMemory;
     YxObjectList values = contact.getList(field);
     if (values.isNull()) {
         values = YxObjectList();
+        if (values.isNull())
+            return yx::kOutOfMemory;
         contact.put(field, values);
+        if (!contact.containsKey(field))
+            return yx::kOutOfMemory;
     }
     if (values.getSize() >= 2)
         return values.setAt(1, value);
-    if (const YxResult added = values.add(YxIntArrayMap()); added != yx::kOk)
+    const YxIntArrayMap parameters;
+    if (parameters.isNull())
+        return yx::kOutOfMemory;
+    if (const YxResult added = values.add(parameters); added != yx::kOk)
         return added;
     if (const YxResult added = values.add(value); added != yx::kOk) {
         values.removeAt(values.getSize() - 1);

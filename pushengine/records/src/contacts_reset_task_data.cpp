@@ -30,18 +30,27 @@ uint8_t YxCommonClientContactsResetTaskData::getNextAccountPendingReset() const
     return static_cast<uint8_t>(smallest);
 }
 
-void YxCommonClientContactsResetTaskData::store(uint8_t accountId, int32_t key, const YxObject& value)
+// A map made while memory ran out is null, and a refused growth leaves a map without the key:
+// either would read back as the default, not as what was set.
+bool YxCommonClientContactsResetTaskData::store(uint8_t accountId, int32_t key, const YxObject& value)
 {
+    if (isNull())
+        return false;
     YxIntArrayMap entry = entryOf(accountId);
     if (entry.isNull())
         entry = YxIntArrayMap();
+    if (entry.isNull())
+        return false;
     entry.put(key, value);
+    if (!entry.containsKey(key))
+        return false;
     put(accountId, entry);
+    return containsKey(accountId);
 }
 
-void YxCommonClientContactsResetTaskData::setState(uint8_t accountId, YxCommonClientContactsResetState state)
+bool YxCommonClientContactsResetTaskData::setState(uint8_t accountId, YxCommonClientContactsResetState state)
 {
-    store(accountId, kState, YxInteger(state));
+    return storeMade(accountId, kState, YxInteger(state));
 }
 
 YxCommonClientContactsResetState YxCommonClientContactsResetTaskData::getState(uint8_t accountId) const
@@ -51,9 +60,9 @@ YxCommonClientContactsResetState YxCommonClientContactsResetTaskData::getState(u
         entry.isNull() ? 0 : static_cast<uint8_t>(entry.getInt(kState, 0)));
 }
 
-void YxCommonClientContactsResetTaskData::setIndex(uint8_t accountId, int32_t index)
+bool YxCommonClientContactsResetTaskData::setIndex(uint8_t accountId, int32_t index)
 {
-    store(accountId, kIndex, YxInteger(index));
+    return storeMade(accountId, kIndex, YxInteger(index));
 }
 
 int32_t YxCommonClientContactsResetTaskData::getIndex(uint8_t accountId) const
@@ -62,9 +71,9 @@ int32_t YxCommonClientContactsResetTaskData::getIndex(uint8_t accountId) const
     return entry.isNull() ? 0 : entry.getInt(kIndex, 0);
 }
 
-void YxCommonClientContactsResetTaskData::setDeleteData(uint8_t accountId, bool deleteData)
+bool YxCommonClientContactsResetTaskData::setDeleteData(uint8_t accountId, bool deleteData)
 {
-    store(accountId, kDeleteData, YxBoolean(deleteData));
+    return storeMade(accountId, kDeleteData, YxBoolean(deleteData));
 }
 
 bool YxCommonClientContactsResetTaskData::getDeleteData(uint8_t accountId) const
@@ -73,9 +82,9 @@ bool YxCommonClientContactsResetTaskData::getDeleteData(uint8_t accountId) const
     return !entry.isNull() && entry.getBoolean(kDeleteData, false);
 }
 
-void YxCommonClientContactsResetTaskData::setStartSyncWhenFinished(uint8_t accountId, bool startSync)
+bool YxCommonClientContactsResetTaskData::setStartSyncWhenFinished(uint8_t accountId, bool startSync)
 {
-    store(accountId, kStartSync, YxBoolean(startSync));
+    return storeMade(accountId, kStartSync, YxBoolean(startSync));
 }
 
 bool YxCommonClientContactsResetTaskData::getStartSyncWhenFinished(uint8_t accountId) const
@@ -84,9 +93,9 @@ bool YxCommonClientContactsResetTaskData::getStartSyncWhenFinished(uint8_t accou
     return !entry.isNull() && entry.getBoolean(kStartSync, false);
 }
 
-void YxCommonClientContactsResetTaskData::setTagMap(uint8_t accountId, const YxArrayMap& tagMap)
+bool YxCommonClientContactsResetTaskData::setTagMap(uint8_t accountId, const YxArrayMap& tagMap)
 {
-    store(accountId, kTagMap, tagMap);
+    return store(accountId, kTagMap, tagMap);
 }
 
 YxArrayMap YxCommonClientContactsResetTaskData::getTagMap(uint8_t accountId) const
@@ -95,9 +104,9 @@ YxArrayMap YxCommonClientContactsResetTaskData::getTagMap(uint8_t accountId) con
     return entry.isNull() ? YxArrayMap() : entry.getArrayMap(kTagMap);
 }
 
-void YxCommonClientContactsResetTaskData::setContactIdList(uint8_t accountId, const YxObjectList& ids)
+bool YxCommonClientContactsResetTaskData::setContactIdList(uint8_t accountId, const YxObjectList& ids)
 {
-    store(accountId, kContactIds, ids);
+    return store(accountId, kContactIds, ids);
 }
 
 YxObjectList YxCommonClientContactsResetTaskData::getContactIdList(uint8_t accountId) const

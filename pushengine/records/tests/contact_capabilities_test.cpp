@@ -2,6 +2,7 @@
 // "ANY" wildcard, reads that leave their outputs alone, and the default values' builders.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -340,6 +341,58 @@ TEST(ContactCapabilities, ARefusedAllocationAtEachStepLeavesNoHalfEntry)
                 EXPECT_GT(n, 4) << "the calls allocate at several steps";
                 break;
             }
+        }
+    }
+}
+
+// Short of memory at any step (from then on, or that step alone), a combination and each
+// structured default are whole or null: a part missing would read as a narrower combination
+// or a default without some of its parts.
+TEST(ContactCapabilities, ARefusedAllocationAtEachStepGivesAWholeResultOrNone)
+{
+    const YxString v(u"v");
+    YxContactCapabilities source, destination;
+    for (const char16_t* place : {u"HOME", u"WORK", u"CAR"})
+        ASSERT_EQ(source.addSupportedField(VCARD_VALUE_TEL, v, 2, {place, u"CELL"}), yx::kOk);
+    ASSERT_EQ(source.addSupportedField(VCARD_VALUE_EMAIL, v, -1, {}), yx::kOk);
+    ASSERT_EQ(source.addSupportedField(VCARD_VALUE_NOTE, v, 1, {u"ANY"}), yx::kOk);
+    ASSERT_EQ(destination.addSupportedField(VCARD_VALUE_TEL, v, 1, {u"ANY"}), yx::kOk);
+    ASSERT_EQ(destination.addSupportedField(VCARD_VALUE_EMAIL, v, 3, {}), yx::kOk);
+    ASSERT_EQ(destination.addSupportedField(VCARD_VALUE_NOTE, v, 1, {u"X"}), yx::kOk);
+    // "ANY" on both sides is never combined: an "ANY" check that needed the heap would let it in.
+    for (YxContactCapabilities* side : {&source, &destination})
+        ASSERT_EQ(side->addSupportedField(VCARD_VALUE_URL, v, 1, {u"ANY"}), yx::kOk);
+    const YxString a(u"a"), b(u"b");
+    using Caps = YxContactCapabilities;
+    const struct {
+        const char* what;
+        std::function<YxObject()> make;
+    } kCases[] = {
+        {"combine", [&] { return Caps::combine(source, destination); }},
+        {"name", [&] { return Caps::constructDefaultNameValue(a, b, a, b, a); }},
+        {"company", [&] { return Caps::constructDefaultCompanyValue(a, b); }},
+        {"address", [&] { return Caps::constructDefaultAddressValue(a, b, a, b, a, b, a); }},
+        {"contact", [&] { return Caps::constructDefaultContactValue(a); }},
+    };
+    for (const auto& c : kCases) {
+        const YxObject whole = c.make();
+        ASSERT_FALSE(whole.isNull()) << c.what;
+        for (const bool fromThenOn : {true, false}) {
+            int nulls = 0;
+            for (int64_t n = 0;; ++n) {
+                yx::testing::resetAllocationCount();
+                fromThenOn ? yx::testing::failAllocationsFrom(n) : yx::testing::failOneAllocation(n);
+                const YxObject made = c.make();
+                const bool refused = yx::testing::allocationCount() > n;
+                yx::testing::allowAllocations();
+                nulls += made.isNull() ? 1 : 0;
+                if (!made.isNull()) {
+                    EXPECT_TRUE(made.equals(whole)) << c.what << ", allocation " << n << " refused";
+                }
+                if (!refused)
+                    break;
+            }
+            EXPECT_GT(nulls, 0) << c.what;
         }
     }
 }

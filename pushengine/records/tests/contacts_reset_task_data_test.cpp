@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "yx/records/contacts_reset_task_data.h"
+#include "yx/testing/failing_allocator.h"
 
 namespace {
 
@@ -103,6 +104,52 @@ TEST(ContactsResetTaskData, ANullRequestReadsAsNothingPending)
     EXPECT_FALSE(data.isResetPendingForAccount(254));
     EXPECT_EQ(data.getState(254), Yx_CONTACTS_RESET_REQUESTED);
     data.removeAccount(254);
+}
+
+// Short of memory at any step, a setter answers false or stores its value; what answered
+// true reads back, and an account's earlier value is never lost. A request whose map could
+// not be made takes nothing.
+TEST(ContactsResetTaskData, ARefusedAllocationAtAnyStepOfASetterIsAnsweredFalse)
+{
+    struct Case {
+        const char* name;
+        bool (*set)(Data&, uint8_t);
+        bool (*isSet)(const Data&, uint8_t);
+    };
+    const Case cases[] = {
+        {"state", [](Data& d, uint8_t a) { return d.setState(a, Yx_CONTACTS_RESET_FINISHED); },
+         [](const Data& d, uint8_t a) { return d.getState(a) == Yx_CONTACTS_RESET_FINISHED; }},
+        {"index", [](Data& d, uint8_t a) { return d.setIndex(a, 41); },
+         [](const Data& d, uint8_t a) { return d.getIndex(a) == 41; }},
+        {"delete data", [](Data& d, uint8_t a) { return d.setDeleteData(a, true); },
+         [](const Data& d, uint8_t a) { return d.getDeleteData(a); }},
+        {"start sync", [](Data& d, uint8_t a) { return d.setStartSyncWhenFinished(a, true); },
+         [](const Data& d, uint8_t a) { return d.getStartSyncWhenFinished(a); }},
+    };
+    for (const Case& c : cases)
+        for (const uint8_t account : {uint8_t{254}, uint8_t{7}}) {
+            int answeredFalse = 0;
+            for (int64_t step = 0; step < 8; ++step) {
+                Data data;
+                ASSERT_TRUE(data.setIndex(3, 9));
+                ASSERT_TRUE(data.setStartSyncWhenFinished(account, false));
+                yx::testing::resetAllocationCount();
+                yx::testing::failAllocationsFrom(step);
+                const bool stored = c.set(data, account);
+                yx::testing::allowAllocations();
+                answeredFalse += stored ? 0 : 1;
+                EXPECT_EQ(c.isSet(data, account), stored) << c.name << ", allocation " << step << " refused";
+                EXPECT_EQ(data.getIndex(3), 9) << c.name << ", allocation " << step << " refused";
+                EXPECT_TRUE(data.isResetPendingForAccount(account)) << c.name << ", allocation " << step;
+            }
+            EXPECT_GT(answeredFalse, 0) << c.name;
+        }
+    yx::testing::failAllocationsFrom(0);
+    Data unmade;
+    yx::testing::allowAllocations();
+    ASSERT_TRUE(unmade.isNull());
+    EXPECT_FALSE(unmade.setState(254, Yx_CONTACTS_RESET_REQUESTED));
+    EXPECT_FALSE(unmade.hasAccountPendingReset());
 }
 
 }  // namespace

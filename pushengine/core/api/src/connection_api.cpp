@@ -76,8 +76,11 @@ void updateProfileValue(YxClientContext* context, const YxString& value)
 YxResult YxConnectionSetRelayInfo(YxClientContext* context, const char* host, unsigned short port)
 {
     YxLock lock(context->getGlobalLock());
+    const YxString wide(host, -1, YxStringEncoding::ISO88591);
+    if (wide.isNull() || (host && *host && wide.length() == 0))
+        return yx::kOutOfMemory;  // a relay host not held would leave the engine without one
     if (YxClientConnectionManagerImpl* manager = connectionOf(context))
-        manager->setConnectionInfo(YxString(host, -1, YxStringEncoding::ISO88591), port);
+        manager->setConnectionInfo(wide, port);
     return yx::kOk;
 }
 

@@ -7,6 +7,7 @@
 #include "yx/api/client_info_api.h"
 #include "yx/api/connection_api.h"
 #include "yx/api/device_api.h"
+#include "yx/testing/failing_allocator.h"
 
 namespace yx::test {
 namespace {
@@ -64,6 +65,37 @@ protected:
     }
     YxClientAccountImpl* moved = nullptr;
 };
+
+// A relay host the heap could not hold, one allocation refused or all from one on, is "Out of
+// memory" and the engine keeps the relay it had: an engine left without a host reaches none.
+TEST_F(Connection, AHostNotHeldForWantOfMemoryLeavesTheRelayAsItWas)
+{
+    ui([&] { ASSERT_EQ(YxConnectionSetRelayInfo(context.get(), "relay.test", 7735), yx::kOk); });
+    for (const bool alone : {true, false})
+        for (int64_t step = 0;; ++step) {
+            const std::string why = "allocation " + std::to_string(step) + (alone ? " refused alone" : " refused on");
+            YxResult set = yx::kOk;
+            bool refused = false;
+            ui([&] {
+                yx::testing::resetAllocationCount();
+                alone ? yx::testing::failOneAllocation(step) : yx::testing::failAllocationsFrom(step);
+                set = YxConnectionSetRelayInfo(context.get(), "relay.other.test", 5228);
+                refused = yx::testing::allocationCount() > step;
+                yx::testing::allowAllocations();
+            });
+            if (yx::failed(set)) {
+                EXPECT_EQ(set, yx::kOutOfMemory) << why;
+                EXPECT_EQ(host(), "relay.test") << why;
+                EXPECT_EQ(port(), 7735) << why;
+            } else {
+                EXPECT_EQ(host(), "relay.other.test") << why;
+                EXPECT_EQ(port(), 5228) << why;
+            }
+            ui([&] { ASSERT_EQ(YxConnectionSetRelayInfo(context.get(), "relay.test", 7735), yx::kOk); });
+            if (!refused)
+                break;
+        }
+}
 
 TEST_F(Connection, TheHostIntoABufferFitsExactlyOrNotAtAll)
 {

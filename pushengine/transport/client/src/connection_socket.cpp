@@ -68,10 +68,16 @@ void YxClientConnectionManagerImpl::setConnectionInfo(const YxString& host, uint
     const bool samePort =
         storedPort.getType() == YX_TYPE_SHORT && static_cast<uint16_t>(YxShort(storedPort).getValue()) == port;
     if (config && (!sameHost || !samePort)) {
+        // Short of memory the stored endpoint stays as it was rather than half replaced: the
+        // next start sets it again.
         YxIntArrayMap entry(2);
-        entry.put(kRelayHostEntry, host);
-        entry.put(kRelayPortEntry, YxShort(static_cast<int16_t>(port)));
-        storeConfig(Yx_CFG_REL_ADDR_INFO, entry);
+        const YxShort portValue(static_cast<int16_t>(port));
+        if (!entry.isNull() && !portValue.isNull()) {
+            entry.put(kRelayHostEntry, host);
+            entry.put(kRelayPortEntry, portValue);
+            if (entry.getCount() == 2)
+                storeConfig(Yx_CFG_REL_ADDR_INFO, entry);
+        }
     }
     relayHost_ = host;
     relayPort_ = port;

@@ -27,6 +27,9 @@ public:
 
     // Owned by the reader; null when missing.
     const char16_t* get(const char16_t* section, const char16_t* key) const;
+    // Whether memory ran out while the file was read: the reader then holds nothing, since
+    // a line cut short would read as another value.
+    bool ranOutOfMemory() const { return outOfMemory_; }
     // Iterators the caller releases, over names owned by the reader; null for a missing
     // section.
     YxIteratorBase* getSectionNames() const;
@@ -37,7 +40,9 @@ private:
 
     void parse(YxInputStream* stream);
     bool readLine(YxInputStream* stream);
-    void parseLine();
+    // False when memory ran out.
+    bool parseLine();
+    void freeSections();
     Section* section(const char16_t* name, bool create);
     char16_t* decode(const char* text, uint32_t length) const;
 
@@ -50,6 +55,7 @@ private:
     Section* current_ = nullptr;
     bool latin1_;
     bool keepLeadingKeys_;
+    bool outOfMemory_ = false;
 };
 
 // One ini file with typed getters: the configuration files of the port.

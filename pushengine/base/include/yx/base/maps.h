@@ -104,20 +104,22 @@ public:
     explicit YxMapHandle(YxObjectData* adopted) : YxObject(adopted) {}
     explicit YxMapHandle(const YxObject& other) : YxObject(other) {}
 
-    YxObject put(const Key& key, const YxObject& value) { return map()->put(key, value); }
+    // A handle whose map could not be made (memory ran out) holds nothing and takes nothing:
+    // a put answers null and stores nothing, as a refused growth does.
+    YxObject put(const Key& key, const YxObject& value) { return map() ? map()->put(key, value) : YxObject(); }
     YxObject putIfNotNull(const Key& key, const YxObject& value)
     {
-        return value.isNull() ? YxObject() : map()->put(key, value);
+        return value.isNull() ? YxObject() : put(key, value);
     }
-    YxObject putBoolean(const Key& key, bool value) { return map()->putBoolean(key, value); }
-    YxObject putShort(const Key& key, int16_t value) { return map()->putShort(key, value); }
-    YxObject putInt(const Key& key, int32_t value) { return map()->putInt(key, value); }
-    YxObject putLong(const Key& key, int64_t value) { return map()->putLong(key, value); }
+    YxObject putBoolean(const Key& key, bool value) { return map() ? map()->putBoolean(key, value) : YxObject(); }
+    YxObject putShort(const Key& key, int16_t value) { return map() ? map()->putShort(key, value) : YxObject(); }
+    YxObject putInt(const Key& key, int32_t value) { return map() ? map()->putInt(key, value) : YxObject(); }
+    YxObject putLong(const Key& key, int64_t value) { return map() ? map()->putLong(key, value) : YxObject(); }
     void putAll(const YxMapHandle& other);
-    YxObject get(const Key& key) const { return map()->get(key); }
+    YxObject get(const Key& key) const { return map() ? map()->get(key) : YxObject(); }
     YxObject remove(const Key& key);
     YxObject removeAt(int32_t index) { return map()->removeAt(index); }
-    int32_t indexOfKey(const Key& key) const { return map()->indexOf(key); }
+    int32_t indexOfKey(const Key& key) const { return map() ? map()->indexOf(key) : -1; }
     bool containsKey(const Key& key) const { return indexOfKey(key) != -1; }
     bool containsValue(const YxObject& value) const;
     Key getKeyAt(int32_t index) const { return map()->keys[index]; }
@@ -125,9 +127,13 @@ public:
     Key putKeyAt(int32_t index, const Key& key);
     YxObject putAt(int32_t index, const YxObject& value);
     YxObjectList getValues() const;
-    void clear() { map()->clear(); }
-    int32_t getCount() const { return map()->count; }
-    int32_t getCapacity() const { return map()->capacity; }
+    void clear()
+    {
+        if (map())
+            map()->clear();
+    }
+    int32_t getCount() const { return map() ? map()->count : 0; }
+    int32_t getCapacity() const { return map() ? map()->capacity : 0; }
 
     YxDateTime getDateTime(const Key& key) const;
     YxBlob getBlob(const Key& key) const;

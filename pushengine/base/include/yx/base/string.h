@@ -80,6 +80,9 @@ public:
     YxResult getNonUnicodeChars(char** out, YxStringEncoding::Type type) const;
     YxNarrowString getNonUnicodeChars(YxStringEncoding::Type type, YxResult* result) const;
     static char16_t* decode(const char* text, int32_t count, YxStringEncoding::Type type, YxResult* result);
+    // With the number of units made: a counted text may hold U+0000.
+    static char16_t* decode(const char* text, int32_t count, YxStringEncoding::Type type, YxResult* result,
+                            int32_t* length);
     static YxString createFromDataStream(YxInputStream* in, YxResult* result);
 
     YxResult format(const char16_t* fmt, ...);

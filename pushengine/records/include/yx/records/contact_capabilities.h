@@ -93,11 +93,13 @@ public:
 
     // What both sides support: each combination without "ANY" that one side names and the
     // other matches (its "ANY" matching all), with the naming side's default and the smaller
-    // count (-1 unlimited); the source's combinations first.
+    // count (-1 unlimited); the source's combinations first. Null (not empty, which means no
+    // restriction) when memory ran out.
     static YxContactCapabilities combine(const YxContactCapabilities& source, const YxContactCapabilities& destination);
 
     // Structured defaults: the name's five components, the company (sub-key 1 the first
     // argument, sub-key 0 the second), the address's seven, and a contact with a formatted name.
+    // Each null when memory ran out, never a map missing some of its parts.
     static YxIntArrayMap constructDefaultNameValue(const YxString& a, const YxString& b, const YxString& c,
                                                    const YxString& d, const YxString& e);
     static YxIntArrayMap constructDefaultCompanyValue(const YxString& a, const YxString& b);
@@ -110,7 +112,7 @@ public:
 
 private:
     // Adds to `result` each of this side's combinations without "ANY" that `result` lacks and
-    // `other` matches.
-    void addSharedCombinations(const YxContactCapabilities& other, YxContactCapabilities& result) const;
+    // `other` matches; "Out of memory" when one could not be added.
+    YxResult addSharedCombinations(const YxContactCapabilities& other, YxContactCapabilities& result) const;
     YxIntArrayMap findEntry(int32_t field, const YxContactParameter& parameter, bool anyMatches) const;
 };

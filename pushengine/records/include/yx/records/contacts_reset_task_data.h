@@ -29,19 +29,20 @@ public:
     // The local contacts first, then the smallest account id; 254 when nothing is pending.
     uint8_t getNextAccountPendingReset() const;
 
-    void setState(uint8_t accountId, YxCommonClientContactsResetState state);
+    // Each setter answers false when memory ran out: the value was not stored.
+    bool setState(uint8_t accountId, YxCommonClientContactsResetState state);
     YxCommonClientContactsResetState getState(uint8_t accountId) const;
-    void setIndex(uint8_t accountId, int32_t index);
+    bool setIndex(uint8_t accountId, int32_t index);
     int32_t getIndex(uint8_t accountId) const;
-    void setDeleteData(uint8_t accountId, bool deleteData);
+    bool setDeleteData(uint8_t accountId, bool deleteData);
     bool getDeleteData(uint8_t accountId) const;
-    void setStartSyncWhenFinished(uint8_t accountId, bool startSync);
+    bool setStartSyncWhenFinished(uint8_t accountId, bool startSync);
     bool getStartSyncWhenFinished(uint8_t accountId) const;
     // Stored by reference.
-    void setTagMap(uint8_t accountId, const YxArrayMap& tagMap);
+    bool setTagMap(uint8_t accountId, const YxArrayMap& tagMap);
     // A new empty map for an account without an entry; null when the entry has no tag map.
     YxArrayMap getTagMap(uint8_t accountId) const;
-    void setContactIdList(uint8_t accountId, const YxObjectList& ids);
+    bool setContactIdList(uint8_t accountId, const YxObjectList& ids);
     // Null for an account without an entry or without a list.
     YxObjectList getContactIdList(uint8_t accountId) const;
 
@@ -50,5 +51,10 @@ private:
     {
         return isNull() ? YxIntArrayMap(YxObject()) : getIntArrayMap(accountId);
     }
-    void store(uint8_t accountId, int32_t key, const YxObject& value);
+    bool store(uint8_t accountId, int32_t key, const YxObject& value);
+    // A value made here is null when memory ran out: storing it would read as the default.
+    bool storeMade(uint8_t accountId, int32_t key, const YxObject& value)
+    {
+        return !value.isNull() && store(accountId, key, value);
+    }
 };
