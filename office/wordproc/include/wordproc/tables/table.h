@@ -1,0 +1,159 @@
+// A word-processor table: a chain of rows, each a chain of cells, held by a table frame
+// (type 15) whose content it is. Every cell owns a text frame (type 16) whose rectangle is
+// the cell's, in page twips. A table cut across pages is several tables of one id; a cell
+// cut with it is one part per piece, matched by the origin id of their frames.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ebase/brect.h"
+#include "wordproc/pool_object.h"
+#include "wordproc/tables/cell_line.h"
+#include "wordproc/undo_engine.h"
+
+class CBCell;
+class CBTable;
+class CFrame;
+class CPage;
+class FennikDoc;
+
+// The range a cell's equation sums over, and how.
+struct CCellEquation : public WpPoolObject {
+    int32_t op = 0;
+    CCellDrawUnit first;
+    CCellDrawUnit last;
+};
+
+// One row. It owns its cells; its extent is theirs.
+class CCellList : public WpPoolObject {
+public:
+    CCellList();
+    // A row of `count` default cells, each without a frame; a short heap leaves fewer.
+    CCellList(CBTable* table, int count);
+    ~CCellList();
+    CCellList(const CCellList&) = delete;
+    CCellList& operator=(const CCellList&) = delete;
+    void initData();
+
+    void setCell(CBCell* cell);
+    void insertBefore(CCellList* row);
+    void insertAfter(CCellList* row);
+    void insertAtTail(CBCell* cell);
+    void removeCell(CBCell* cell);
+
+    CCellList* getNext() const { return m_pNext; }
+    CCellList* getPrev() const { return m_pPrev; }
+    CBCell* getFirstCell() const { return m_pFirstCell; }
+    CBCell* getLastCell() const;
+    int getTotalCellNum() const;
+    CBCell* getCellOfCol(int n) const;
+    int getColOrderOfCell(const CBCell* cell) const;
+    CBCell* getPrevCell(const CBCell* cell, bool acrossRows) const;
+    CBCell* getNextCell(const CBCell* cell, bool acrossRows) const;
+    int32_t getMinHeight() const;
+    int32_t getMostTopPos() const;
+    CBCell* getSamePosCell(const CBCell* cell) const;
+    CBCell* hasSameXPosCell(const CBCell* cell) const;
+    CBCell* getSplitCell(int32_t originId, FennikDoc* doc, CBTable* table) const;
+    void getSplitCellArray(std::vector<CBCell*>& cells) const;
+
+    CCellList* m_pPrev = nullptr;
+    CCellList* m_pNext = nullptr;
+    CBTable* m_pTable = nullptr;
+    CBCell* m_pFirstCell = nullptr;
+};
+
+class CBCell : public WpPoolObject {
+public:
+    enum SplitIndex { kWhole = 0, kFirstPart = 1, kMiddlePart = 2, kLastPart = 3 };
+    static constexpr uint8_t kLocked = 0x01;
+    static constexpr uint8_t kSplitHeight = 0x02;
+    static constexpr uint8_t kModified = 0x08;
+
+    CBCell() = default;
+    explicit CBCell(CCellList* row) : m_pRow(row) {}
+    ~CBCell();
+    CBCell(const CBCell&) = delete;
+    CBCell& operator=(const CBCell&) = delete;
+    void initData();
+
+    CBTable* getTable() const;
+    CFrame* getTableFrame() const;
+    const BRect* getCellRect() const;
+    int32_t left() const;
+    int32_t top() const;
+    int32_t right() const;
+    int32_t bottom() const;
+    void setLeft(int32_t x);
+    void setTop(int32_t y);
+    void setRight(int32_t x);
+    void setBottom(int32_t y);
+    int32_t width() const;
+    int32_t height() const;
+    bool isSplitCell() const { return m_nSplitIndex > 0; }
+    CBCell* getNextInCellList() const;
+    bool isLocked() const { return (m_flags & kLocked) != 0; }
+
+    void insertBefore(CBCell* cell);
+    void insertAfter(CBCell* cell);
+    // Gives the cell `frame` as its text frame (the cell owns it from now on).
+    void setFrame(CFrame* frame);
+    CFrame* createFrame(FennikDoc* doc, CPage* page, const BRect* rect, CFrame* pattern);
+    // 0 when no diagonals record could be made.
+    int setCrossLine(const CCrossLine& lines);
+    int mergeSplitCell(CBCell* lower);
+    void setModifiedLine(bool on);
+
+    CBCell* m_pNext = nullptr;
+    CBCell* m_pPrev = nullptr;
+    CFrame* m_pFrame = nullptr;
+    int32_t m_nSplitIndex = kWhole;
+    int32_t m_nHeight = 0;
+    CCellPen m_pen;
+    CCrossLine* m_pCrossLine = nullptr;
+    CCellEquation* m_pEquation = nullptr;
+    CCellList* m_pRow = nullptr;
+    uint8_t m_flags = 0;
+};
+
+class CBTable : public BObject {
+public:
+    static constexpr uint32_t kSplitRuleMask = 0x3;
+    static constexpr uint32_t kNeverSplit = 2;
+    static constexpr uint32_t kLockedTable = 0x08;
+    static constexpr uint32_t kPieceProperty = 0x10;
+
+    CBTable() = default;
+    ~CBTable() override;
+
+    void setTableRect(const BRect& rect);
+    BRect getTableRect() const;
+    CPage* getPage() const;
+    bool neverSplits() const { return (m_nFlags & kSplitRuleMask) == kNeverSplit; }
+
+    void setCellList(CCellList* row);
+    void addCellList(CCellList* row);
+    void removeCellList(CCellList* row);
+    CCellList* unLinkCellList(CCellList* row);
+
+    CCellList* getFirstCellList() const { return m_pFirstRow; }
+    CBCell* getFirstCell() const;
+    CBCell* getLastCell() const;
+    CCellList* getLastCellList() const;
+    CCellList* getNthCellList(int n) const;
+    int getRowNum() const;
+    int32_t getRowMinHeight(int n) const;
+    CCellList* getCellListOfPos(int32_t y) const;
+    CBCell* getCellOfPoint(int32_t x, int32_t y) const;
+    bool isCellUnlocked(const CBCell* cell) const;
+    int32_t getMinAssignHeight() const;
+    void getBaseCellsForAppendRow(std::vector<CBCell*>& cells) const;
+
+    CCellList* m_pFirstRow = nullptr;
+    CFrame* m_pFrame = nullptr;
+    int32_t m_nTableID = -1;
+    uint32_t m_nFlags = 0;
+    int32_t m_nHeadingRows = 0;
+    BRect m_rcMax;
+};

@@ -1,0 +1,511 @@
+// The table model: rows and cells linked both ways, lookups by position, split parts joined
+// back, locks, the border lines and their dialog codes, and short heaps.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "base_fixture.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool_seams.h"
+#include "wordproc/frame.h"
+#include "wordproc/line.h"
+#include "wordproc/tables/table.h"
+#include "wordproc_fixture.h"
+
+namespace {
+
+using wordproc_testing::WordDoc;
+
+class TableModel : public WordDoc {
+protected:
+    void TearDown() override
+    {
+        delete tableFrame;
+        tableFrame = nullptr;
+        WordDoc::TearDown();
+    }
+
+    CPage* Page() { return doc->getEditingPage(1); }
+
+    // A table of rows x columns cells of the given size, its top-left corner at (x, y), in
+    // a table frame of its own.
+    CBTable* Table(int rows, int columns, int32_t x = 1000, int32_t y = 2000, int32_t w = 500, int32_t h = 300)
+    {
+        tableFrame = new CFrame();
+        tableFrame->m_nType = CFrame::kTable;
+        tableFrame->m_pPage = Page();
+        tableFrame->m_rcFrame = BRect(x, y, x + columns * w, y + rows * h);
+        auto* table = new CBTable();
+        table->m_pFrame = tableFrame;
+        tableFrame->m_pContent = table;
+        for (int r = 0; r < rows; ++r) {
+            auto* row = new CCellList(table, columns);
+            table->addCellList(row);
+            int c = 0;
+            for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext, ++c) {
+                const BRect rect(x + c * w, y + r * h, x + (c + 1) * w, y + (r + 1) * h);
+                EXPECT_NE(cell->createFrame(doc, Page(), &rect, nullptr), nullptr);
+            }
+        }
+        return table;
+    }
+
+    CFrame* tableFrame = nullptr;
+};
+
+// Every link of the chain points back where it came from.
+void ExpectLinked(const CBTable* table)
+{
+    const CCellList* prevRow = nullptr;
+    for (const CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+        EXPECT_EQ(row->m_pTable, table);
+        EXPECT_EQ(row->getPrev(), prevRow);
+        const CBCell* prevCell = nullptr;
+        for (const CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            EXPECT_EQ(cell->m_pRow, row);
+            EXPECT_EQ(cell->m_pPrev, prevCell);
+            if (cell->m_pFrame != nullptr) {
+                EXPECT_EQ(cell->m_pFrame->m_pCell, cell);
+                EXPECT_EQ(cell->m_pFrame->m_nType, CFrame::kCell);
+            }
+            prevCell = cell;
+        }
+        prevRow = row;
+    }
+}
+
+TEST(TableDefaults, NewRecordsHoldTheirStatedValues)
+{
+    const CCellLine line;
+    EXPECT_EQ(line.color, 0u);
+    EXPECT_EQ(line.lineStyle(), 1);
+    EXPECT_EQ(line.lineKind(), 1);
+    EXPECT_EQ(line.style, 0x0101u);
+    EXPECT_EQ(line.width, 5);
+    const CCrossLine cross;
+    EXPECT_EQ(cross.mask, 0u);
+    const CTableBorderInfo info;
+    EXPECT_EQ(info.fillColor, 0xFFFFFFFFu);
+    EXPECT_TRUE(info.margins.IsEmpty());
+    const CBTable table;
+    EXPECT_EQ(table.m_nTableID, -1);
+    EXPECT_EQ(table.getFirstCellList(), nullptr);
+    EXPECT_EQ(table.getRowNum(), 0);
+    EXPECT_EQ(table.getFirstCell(), nullptr);
+    EXPECT_EQ(table.getLastCell(), nullptr);
+}
+
+TEST(TableDefaults, LinesCompareColourTheWholeStyleWordAndWidth)
+{
+    struct Case {
+        const char* what;
+        void (*change)(CCellLine&);
+    };
+    const Case cases[] = {
+        {"colour", [](CCellLine& l) { l.color = 0xFF; }}, {"dash", [](CCellLine& l) { l.setLineStyle(2); }},
+        {"kind", [](CCellLine& l) { l.setLineKind(3); }}, {"upper bytes", [](CCellLine& l) { l.style |= 0x10000; }},
+        {"width", [](CCellLine& l) { l.width = 6; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCellLine a;
+        CCellLine b;
+        c.change(b);
+        EXPECT_FALSE(a.isEqual(b));
+        CCellPen pa;
+        CCellPen pb;
+        c.change(pb.lines[CCellPen::kBottom]);
+        EXPECT_FALSE(pa.isEqual(pb));
+        CCrossLine ca;
+        CCrossLine cb;
+        c.change(cb.upLine);
+        EXPECT_FALSE(ca.isEqual(cb));
+        b.setData(a);
+        EXPECT_TRUE(a.isEqual(b));
+    }
+    CCrossLine a;
+    CCrossLine b;
+    b.mask = CCrossLine::kDownDiagonal;
+    EXPECT_FALSE(a.isEqual(b));
+}
+
+TEST(TableDefaults, DialogCodesReadBackAsWritten)
+{
+    // Codes with a line of their own come back as themselves; 8, 10 and 12 are written as a
+    // thin single line and read as one; 0 and unknown codes are no line.
+    struct Case {
+        int written;
+        int read;
+        uint32_t word;
+        int32_t width;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0},         {1, 1, 0x0101, 10},  {2, 2, 0x0101, 60}, {3, 3, 0x0104, 10},
+        {4, 4, 0x0102, 10},   {8, 1, 0x0101, 10},  {9, 9, 0x0105, 10}, {10, 1, 0x0101, 10},
+        {11, 11, 0x0109, 10}, {12, 1, 0x0101, 10}, {7, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        CCellLine line;
+        SetBorderLineStyle(line, c.written);
+        EXPECT_EQ(line.style, c.word);
+        EXPECT_EQ(line.width, c.width);
+        EXPECT_EQ(GetBorderLineStyle(line), c.read);
+    }
+    // The dash is what names the code, whatever the compound kind beside it.
+    CCellLine compound;
+    compound.setData(0, 0x0304, 10);
+    EXPECT_EQ(GetBorderLineStyle(compound), 3);
+    compound.setData(0, 0x0A01, 10);  // past the words the dialog knows
+    EXPECT_EQ(GetBorderLineStyle(compound), 0);
+}
+
+TEST_F(TableModel, RowsAndCellsLinkBothWaysAndCount)
+{
+    CBTable* table = Table(2, 3);
+    ExpectLinked(table);
+    EXPECT_EQ(table->getRowNum(), 2);
+    EXPECT_EQ(table->getNthCellList(2), nullptr);
+    EXPECT_EQ(table->getNthCellList(-1), nullptr);
+    CCellList* second = table->getNthCellList(1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(table->getLastCellList(), second);
+    EXPECT_EQ(second->getTotalCellNum(), 3);
+    EXPECT_EQ(second->getCellOfCol(3), nullptr);
+    EXPECT_EQ(second->getColOrderOfCell(second->getCellOfCol(2)), 2);
+    EXPECT_EQ(second->getColOrderOfCell(nullptr), -1);
+    EXPECT_EQ(table->getLastCell(), second->getCellOfCol(2));
+    EXPECT_EQ(table->getFirstCell()->getNextInCellList()->getNextInCellList()->getNextInCellList(),
+              second->getFirstCell());
+    EXPECT_EQ(table->getLastCell()->getNextInCellList(), nullptr);
+
+    // Across rows, the ends of the table have no neighbour.
+    CCellList* first = table->getFirstCellList();
+    EXPECT_EQ(first->getPrevCell(first->getFirstCell(), true), nullptr);
+    EXPECT_EQ(second->getNextCell(second->getLastCell(), true), nullptr);
+    EXPECT_EQ(second->getPrevCell(second->getFirstCell(), true), first->getLastCell());
+    EXPECT_EQ(first->getNextCell(first->getLastCell(), true), second->getFirstCell());
+    EXPECT_EQ(first->getNextCell(first->getLastCell(), false), nullptr);
+
+    // A row put before the first becomes the table's first; unlinking returns the next.
+    auto* head = new CCellList(nullptr, 1);
+    first->insertBefore(head);
+    EXPECT_EQ(table->getFirstCellList(), head);
+    EXPECT_EQ(head->m_pTable, table);
+    EXPECT_EQ(table->unLinkCellList(head), first);
+    EXPECT_EQ(table->getFirstCellList(), first);
+    EXPECT_EQ(first->getPrev(), nullptr);
+    delete head;
+    table->removeCellList(second);
+    EXPECT_EQ(table->getRowNum(), 1);
+    EXPECT_EQ(first->getNext(), nullptr);
+    delete second;
+    ExpectLinked(table);
+}
+
+TEST_F(TableModel, CellsInsertAndLeaveTheirRowInOrder)
+{
+    CBTable* table = Table(1, 2);
+    CCellList* row = table->getFirstCellList();
+    CBCell* a = row->getCellOfCol(0);
+    CBCell* b = row->getCellOfCol(1);
+    auto* front = new CBCell();
+    a->insertBefore(front);
+    EXPECT_EQ(row->getFirstCell(), front);
+    auto* middle = new CBCell();
+    a->insertAfter(middle);
+    EXPECT_EQ(a->m_pNext, middle);
+    EXPECT_EQ(middle->m_pNext, b);
+    EXPECT_EQ(b->m_pPrev, middle);
+    ExpectLinked(table);
+    row->removeCell(front);
+    row->removeCell(middle);
+    EXPECT_EQ(row->getFirstCell(), a);
+    EXPECT_EQ(a->m_pNext, b);
+    EXPECT_EQ(b->m_pPrev, a);
+    delete front;
+    delete middle;
+    // An empty row takes a cell as its first, links cleared.
+    CCellList empty;
+    auto* lone = new CBCell();
+    lone->m_pNext = b;
+    empty.insertAtTail(lone);
+    EXPECT_EQ(empty.getFirstCell(), lone);
+    EXPECT_EQ(lone->m_pNext, nullptr);
+    EXPECT_EQ(lone->m_pRow, &empty);
+}
+
+TEST_F(TableModel, PointsFindCellsOnlyAtTheirExactLeftEdge)
+{
+    CBTable* table = Table(2, 2, 1000, 2000, 500, 300);
+    const CBCell* lowerRight = table->getNthCellList(1)->getCellOfCol(1);
+    struct Case {
+        int32_t x;
+        int32_t y;
+        const CBCell* found;
+    };
+    const Case cases[] = {
+        {1500, 2300, lowerRight},  // its top
+        {1500, 2599, lowerRight},  // above its bottom
+        {1501, 2400, nullptr},     // inside, but not on the left edge
+        {1500, 2600, nullptr},     // its bottom belongs to no row below
+        {1000, 2000, table->getFirstCell()},
+        {1000, 1999, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        EXPECT_EQ(table->getCellOfPoint(c.x, c.y), c.found);
+    }
+    EXPECT_EQ(table->getCellListOfPos(2300), table->getNthCellList(1));
+    EXPECT_EQ(table->getCellListOfPos(2301), nullptr);
+    EXPECT_EQ(table->getRowMinHeight(1), 301);  // inclusive rectangles
+    EXPECT_EQ(table->getRowMinHeight(2), 0);
+    EXPECT_EQ(table->getNthCellList(1)->getMostTopPos(), 2300);
+}
+
+TEST_F(TableModel, TwoPiecesMatchCellsRelativeToTheirFrames)
+{
+    CBTable* upper = Table(1, 2, 1000, 2000, 500, 300);
+    CFrame* upperFrame = tableFrame;
+    tableFrame = nullptr;
+    CBTable* lower = Table(1, 2, 3000, 500, 500, 300);  // the next page's piece, further right
+    const CBCell* lowerSecond = lower->getFirstCellList()->getCellOfCol(1);
+    CBCell* upperSecond = upper->getFirstCellList()->getCellOfCol(1);
+    EXPECT_EQ(lower->getFirstCellList()->getSamePosCell(upperSecond), lowerSecond);
+    EXPECT_EQ(lower->getFirstCellList()->hasSameXPosCell(upperSecond), lowerSecond);
+    upperSecond->setRight(upperSecond->right() - 1);
+    EXPECT_EQ(lower->getFirstCellList()->hasSameXPosCell(upperSecond), nullptr);
+    EXPECT_EQ(lower->getFirstCellList()->getSamePosCell(upperSecond), lowerSecond);
+    delete upperFrame;
+}
+
+TEST_F(TableModel, LocksOfTheTableOverrideThoseOfItsCells)
+{
+    CBTable* table = Table(1, 2);
+    CBCell* open = table->getFirstCell();
+    CBCell* locked = open->m_pNext;
+    locked->m_flags |= CBCell::kLocked;
+    EXPECT_TRUE(table->isCellUnlocked(open));
+    EXPECT_FALSE(table->isCellUnlocked(locked));
+    EXPECT_FALSE(table->isCellUnlocked(nullptr));
+    table->m_nFlags |= CBTable::kLockedTable;
+    EXPECT_FALSE(table->isCellUnlocked(open));
+}
+
+TEST_F(TableModel, InitDataKeepsOnlyTheSplitHeightFlag)
+{
+    CBCell cell;
+    cell.m_flags = 0xFF;
+    cell.m_nSplitIndex = CBCell::kMiddlePart;
+    cell.m_nHeight = 400;
+    cell.initData();
+    EXPECT_EQ(cell.m_flags, 0xFF & ~(0x01 | 0x04 | 0x08));
+    EXPECT_EQ(cell.m_nSplitIndex, 0);
+    EXPECT_EQ(cell.m_nHeight, 0);
+    cell.setModifiedLine(true);
+    EXPECT_NE(cell.m_flags & CBCell::kModified, 0);
+    cell.setModifiedLine(false);
+    EXPECT_EQ(cell.m_flags & CBCell::kModified, 0);
+}
+
+TEST_F(TableModel, AssignedHeightIsTheFirstRowsLeastNonZeroHeight)
+{
+    CBTable* table = Table(2, 3);
+    EXPECT_EQ(table->getMinAssignHeight(), 0);
+    CCellList* first = table->getFirstCellList();
+    first->getCellOfCol(0)->m_nHeight = 500;
+    first->getCellOfCol(1)->m_nHeight = 200;
+    table->getNthCellList(1)->getFirstCell()->m_nHeight = 100;  // not the first row
+    EXPECT_EQ(table->getMinAssignHeight(), 200);
+    first->getCellOfCol(1)->m_flags |= CBCell::kSplitHeight;  // a total, not a height to keep
+    EXPECT_EQ(table->getMinAssignHeight(), 500);
+    EXPECT_EQ(first->getMinHeight(), 0);
+}
+
+TEST_F(TableModel, SplitPartsJoinByTheirIndices)
+{
+    struct Case {
+        int upper;
+        int lower;
+        int result;  // 1 joined
+        int index;
+    };
+    const Case cases[] = {
+        {1, 3, 1, 0}, {2, 3, 1, 3}, {2, 2, 1, 2}, {3, 2, 1, 2}, {1, 2, 1, 1}, {0, 3, 0, 0}, {1, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.upper << "+" << c.lower);
+        delete tableFrame;
+        CBTable* table = Table(2, 1, 1000, 2000, 500, 300);
+        CBCell* upper = table->getFirstCell();
+        CBCell* lower = table->getLastCell();
+        upper->m_nSplitIndex = c.upper;
+        lower->m_nSplitIndex = c.lower;
+        auto* line = new CLine();
+        lower->m_pFrame->lineList()->insertAtTail(line);
+        const int32_t heights = upper->height() + lower->height();
+        EXPECT_EQ(upper->mergeSplitCell(lower), c.result);
+        EXPECT_EQ(upper->m_nSplitIndex, c.index);
+        if (c.result == 1) {
+            EXPECT_EQ(upper->height(), heights);
+            EXPECT_EQ(upper->m_pFrame->getLastLine(), line);
+            EXPECT_TRUE(lower->m_pFrame->getLineList()->isEmpty());
+        } else {
+            EXPECT_EQ(lower->m_pFrame->getLastLine(), line);
+        }
+    }
+}
+
+TEST_F(TableModel, SplitPartsAreFoundByOriginId)
+{
+    CBTable* table = Table(3, 2);
+    CBCell* firstPart = table->getFirstCell();
+    CBCell* lastPart = table->getNthCellList(2)->getCellOfCol(1);
+    firstPart->m_nSplitIndex = CBCell::kFirstPart;
+    lastPart->m_nSplitIndex = CBCell::kLastPart;
+    lastPart->m_pFrame->m_nOrgID = firstPart->m_pFrame->m_nID;
+    const int32_t origin = firstPart->m_pFrame->m_nID;
+    // The first part matches by its own id, its origin id being 0.
+    EXPECT_EQ(table->getFirstCellList()->getSplitCell(origin, doc, table), firstPart);
+    EXPECT_EQ(table->getNthCellList(1)->getSplitCell(origin, doc, table), lastPart);
+    lastPart->m_nSplitIndex = CBCell::kWhole;  // a whole cell is no part
+    EXPECT_EQ(table->getNthCellList(1)->getSplitCell(origin, doc, table), nullptr);
+    lastPart->m_nSplitIndex = CBCell::kLastPart;
+    std::vector<CBCell*> parts;
+    table->getNthCellList(2)->getSplitCellArray(parts);
+    EXPECT_EQ(parts, std::vector<CBCell*>{lastPart});
+}
+
+TEST_F(TableModel, AppendedRowsGrowFromTheCellsOnTheTableFoot)
+{
+    CBTable* table = Table(2, 3);
+    // The middle cell of the first row reaches down to the foot (a merged cell).
+    CBCell* tall = table->getFirstCellList()->getCellOfCol(1);
+    tall->setBottom(tableFrame->m_rcFrame.bottom);
+    CCellList* last = table->getLastCellList();
+    CBCell* under = last->getCellOfCol(1);
+    last->removeCell(under);
+    delete under;
+    std::vector<CBCell*> base;
+    table->getBaseCellsForAppendRow(base);
+    ASSERT_EQ(base.size(), 3u);
+    EXPECT_EQ(base[0], last->getCellOfCol(0));
+    EXPECT_EQ(base[1], tall);
+    EXPECT_EQ(base[2], last->getCellOfCol(1));
+}
+
+TEST_F(TableModel, DiagonalsAreCopiedIntoTheCellsOwnRecord)
+{
+    CBTable* table = Table(1, 1);
+    CBCell* cell = table->getFirstCell();
+    CCrossLine lines;
+    lines.mask = CCrossLine::kDownDiagonal | CCrossLine::kUpDiagonal;
+    lines.downLine.color = 0xFF;
+    ASSERT_EQ(cell->setCrossLine(lines), 1);
+    ASSERT_NE(cell->m_pCrossLine, nullptr);
+    EXPECT_TRUE(cell->m_pCrossLine->isEqual(lines));
+    CCrossLine* record = cell->m_pCrossLine;
+    lines.mask = 0;
+    ASSERT_EQ(cell->setCrossLine(lines), 1);
+    EXPECT_EQ(cell->m_pCrossLine, record);
+    EXPECT_EQ(cell->m_pCrossLine->mask, 0u);
+}
+
+TEST_F(TableModel, CellFramesTakeTheirPatternOrTheDefaults)
+{
+    CBTable* table = Table(1, 2);
+    CBCell* cell = table->getFirstCell();
+    CFrame* pattern = cell->m_pFrame;
+    pattern->m_rcInner = BRect(60, 30, 60, 30);
+    pattern->m_flags[0] = 0x0C;
+    CBCell fresh;
+    const BRect reversed(900, 800, 100, 200);
+    CFrame* made = fresh.createFrame(doc, nullptr, &reversed, pattern);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->m_pCell, &fresh);
+    EXPECT_EQ(made->m_nType, CFrame::kCell);
+    EXPECT_NE(made->m_nID, pattern->m_nID);
+    EXPECT_EQ(made->m_pPage, pattern->m_pPage);
+    EXPECT_EQ(made->m_rcInner, pattern->m_rcInner);
+    EXPECT_EQ(made->verticalAlign(), 3);
+    EXPECT_EQ(made->m_rcFrame, BRect(100, 200, 900, 800));
+    CFrame* plain = fresh.createFrame(doc, Page(), nullptr, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_TRUE(plain->m_rcFrame.IsEmpty());
+    EXPECT_NE(plain->getFirstLine(), nullptr);  // the default paragraph of a text frame
+}
+
+// Each request refused in turn: what was made stays linked and whole, a frame refused leaves
+// the cell its old one, and nothing leaks.
+TEST_F(TableModel, AShortHeapLeavesEveryStepWhole)
+{
+    CBTable* table = Table(1, 1);
+    CBCell* patterned = table->getFirstCell();
+    CFrame* old = patterned->m_pFrame;
+    CCellList* row = nullptr;
+    CBCell* cell = nullptr;
+    CFrame* made = nullptr;
+    CFrame* remade = nullptr;
+    int diagonals = 0;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        row = nullptr;
+        cell = nullptr;
+        made = remade = nullptr;
+        diagonals = 0;
+    };
+    sweep.operation = [&] {
+        row = new CCellList(table, 4);
+        cell = new CBCell();
+        if (cell == nullptr) {
+            return;
+        }
+        CCrossLine lines;
+        lines.mask = 3;
+        diagonals = cell->setCrossLine(lines);
+        const BRect rect(0, 0, 100, 100);
+        made = cell->createFrame(doc, Page(), &rect, old);
+        if (made != nullptr) {
+            remade = cell->createFrame(doc, Page(), &rect, nullptr);  // replaces the first
+        }
+    };
+    sweep.check = [&] {
+        Tqcontext.fatalErrorPending = 0;
+        if (row != nullptr) {
+            EXPECT_LE(row->getTotalCellNum(), 4);
+            for (CBCell* c = row->getFirstCell(); c != nullptr; c = c->m_pNext) {
+                EXPECT_EQ(c->m_pRow, row);
+            }
+        }
+        if (cell == nullptr) {
+            return;
+        }
+        EXPECT_EQ(diagonals == 1, cell->m_pCrossLine != nullptr);
+        CFrame* kept = remade != nullptr ? remade : made;
+        EXPECT_EQ(cell->m_pFrame, kept);
+        if (kept != nullptr) {
+            EXPECT_EQ(kept->m_pCell, cell);
+        }
+    };
+    sweep.release = [&] {
+        delete row;
+        delete cell;
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    EXPECT_EQ(patterned->m_pFrame, old);
+}
+
+// The table goes with its frame, and with it every row, cell, cell frame and diagonal.
+TEST_F(TableModel, DeletingTheTableFrameFreesEverything)
+{
+    const long before = rt::HeapPoolBlocksInUse();
+    CBTable* table = Table(3, 3);
+    CCrossLine lines;
+    ASSERT_EQ(table->getLastCell()->setCrossLine(lines), 1);
+    EXPECT_GT(rt::HeapPoolBlocksInUse(), before);
+    delete tableFrame;
+    tableFrame = nullptr;
+    EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
+}
+
+}  // namespace
