@@ -1,0 +1,188 @@
+// Tables anchored in the text: the lines that carry the parts of one table, the anchors
+// pulled out of them, and a line's height taken from its tables.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
+
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/line.h"
+#include "wordproc/tables/table.h"
+#include "wordproc/text_engine.h"
+#include "wordproc/text_proc.h"
+#include "wordproc_fixture.h"
+
+namespace {
+
+using wordproc_testing::WordDoc;
+
+class TableLineFlow : public WordDoc {
+protected:
+    // A part of table `id`: a table frame of `rows` one-cell rows, anchored as a character
+    // or floating.
+    CFrame* Part(int32_t id, int rows = 1, bool asCharacter = true, int32_t height = 900)
+    {
+        CFrame* frame = ListedFrame(CFrame::kTable, BRect(1440, 1440, 4320, 1440 + height));
+        frame->m_flags[1] = asCharacter ? 1 : 0;
+        auto* table = new CBTable();
+        table->m_nTableID = id;
+        table->m_pFrame = frame;
+        frame->m_pContent = table;
+        for (int r = 0; r < rows; ++r) {
+            table->addCellList(new CCellList(table, 1));
+        }
+        return frame;
+    }
+    CCharSet Anchor(const CFrame* frame) const { return CCharSet(frame->anchorId(), 0, CCharSet::kAnchor, 0); }
+    static CCharSet Text(char16_t c) { return CCharSet(c, 0, CCharSet::kText, 0); }
+    // A line of the entries at the end of the body.
+    CLine* Line(std::initializer_list<CCharSet> entries)
+    {
+        CLine* line = AddParagraph(u"", 0, 0, false);
+        for (const CCharSet& entry : entries) {
+            line->charSets()->Add(entry);
+        }
+        return line;
+    }
+};
+
+TEST_F(TableLineFlow, PartsOfOneTableChainTheirLines)
+{
+    CFrame* a1 = Part(7);
+    CFrame* a2 = Part(7);
+    CFrame* other = Part(8);
+    CLine* first = Line({Anchor(a1)});
+    CLine* empty = Line({});
+    CLine* second = Line({Anchor(a2), Text('x'), Text(10)});
+    CLine* third = Line({Anchor(other), Text(10)});
+    (void)empty;
+
+    EXPECT_EQ(CTextProc::existLinkedTable(doc, first), a2);  // over the empty line
+    EXPECT_EQ(CTextProc::getLinkedTableEndLine(doc, first), second);
+    EXPECT_EQ(CTextProc::existLinkedTable(doc, second), nullptr);  // another table follows
+    EXPECT_EQ(CTextProc::getLinkedTableEndLine(doc, third), third);
+    EXPECT_EQ(CTextProc::existPrevLinkedTable(doc, first, first->getNext()), nullptr);
+    // The first part's line must end with it: the second line ends in a mark.
+    EXPECT_EQ(CTextProc::existPrevLinkedTable(doc, second, third), nullptr);
+    EXPECT_EQ(CTextProc::getLinkedTableStartLine(doc, third), third);
+    EXPECT_TRUE(CTextProc::isSameLogicalTable(a1, a2));
+    EXPECT_FALSE(CTextProc::isSameLogicalTable(a1, other));
+    EXPECT_FALSE(CTextProc::isSameLogicalTable(a1, BodyFrame()));
+    EXPECT_FALSE(CTextProc::isSameLogicalTable(nullptr, nullptr));
+}
+
+TEST_F(TableLineFlow, TheChainIsWalkedBackToItsFirstLine)
+{
+    CFrame* a1 = Part(3);
+    CFrame* a2 = Part(3);
+    CFrame* a3 = Part(3);
+    CLine* first = Line({Anchor(a1)});
+    CLine* second = Line({Anchor(a2)});
+    CLine* third = Line({Anchor(a3), Text(10)});
+    EXPECT_EQ(CTextProc::existPrevLinkedTable(doc, second, third), a2);
+    EXPECT_EQ(CTextProc::getLinkedTableStartLine(doc, third), first);
+    EXPECT_EQ(CTextProc::getLinkedTableEndLine(doc, first), third);
+}
+
+TEST_F(TableLineFlow, TwoPartsInOneLineLinkWithinIt)
+{
+    CFrame* a1 = Part(5);
+    CFrame* a2 = Part(5);
+    CFrame* floating = Part(5, 1, false);
+    CLine* line = Line({Anchor(a1), Anchor(floating), Anchor(a2), Text(10)});
+    std::vector<int> indexes;
+    line->getTableLinkIndex(indexes);
+    EXPECT_EQ(indexes, (std::vector<int>{0, 2}));  // a floating table stands in no line
+    EXPECT_EQ(CTextProc::existLinkedTable(doc, line), a2);
+    EXPECT_EQ(CTextProc::getLinkedTableEndLine(doc, line), line);
+}
+
+TEST_F(TableLineFlow, TheLinesSplittableTableHasMoreThanOneRow)
+{
+    CFrame* oneRow = Part(1, 1);
+    CFrame* floating = Part(2, 4, false);
+    CFrame* twoRows = Part(3, 2);
+    EXPECT_EQ(CTextProc::checkSplitTableLine(doc, Line({Anchor(oneRow), Anchor(floating), Anchor(twoRows)})), twoRows);
+    EXPECT_EQ(CTextProc::checkSplitTableLine(doc, Line({Anchor(oneRow), Text(10)})), nullptr);
+}
+
+TEST_F(TableLineFlow, PullingTakesThePartsUpToTheFirstOtherEntry)
+{
+    CFrame* a1 = Part(9);
+    CFrame* a2 = Part(9);
+    CFrame* a3 = Part(9);
+    CLine* first = Line({Text('w'), Anchor(a1)});
+    CLine* second = Line({Anchor(a2), Text('x'), Anchor(a3), Text(10)});
+    CFrameList pulled;
+    EXPECT_EQ(CTextProc::pullLinkedTableLink(doc, first, 1, a1, &pulled), 2);
+    EXPECT_EQ(pulled.getFirst(), a2);
+    EXPECT_EQ(pulled.count(), 2);
+    EXPECT_EQ(first->getCharNum(), 1);
+    ASSERT_EQ(second->getCharNum(), 3);
+    EXPECT_EQ(second->getCharSet(0)->code, 'x');
+    EXPECT_EQ(second->getCharSet(1)->getFrame(doc), a3);  // beyond the other entry: stays
+    EXPECT_EQ(doc->frameList.getFrame(a1->anchorId()), nullptr);
+    EXPECT_EQ(CTextProc::pullLinkedTableLink(doc, second, 0, a3, &pulled), 0);
+}
+
+TEST_F(TableLineFlow, ALinesHeightCountsOnlyTablesStandingInIt)
+{
+    struct Case {
+        bool vertical;
+        int32_t expected;
+    };
+    for (const Case c : {Case{false, 901}, Case{true, 2881}}) {
+        SCOPED_TRACE(c.vertical);
+        CFrame* inline_ = Part(1, 1, true, 900);
+        CFrame* floating = Part(2, 1, false, 5000);
+        CLine* line = Line({Text('a'), Anchor(inline_), Anchor(floating)});
+        {
+            CTextEngine engine;
+            engine.doc = doc;
+            engine.line = line;
+            engine.writesVertically = c.vertical ? 1 : 0;
+            ASSERT_NE(engine.charHeights.resize(3), 0);
+            const int32_t given[] = {200, 0, 5001};
+            for (int i = 0; i < 3; ++i) {
+                *engine.charHeights.at(static_cast<uint32_t>(i)) = given[i];
+            }
+            ASSERT_EQ(engine.resetHeightOfTableLine(), 1);
+            EXPECT_EQ(engine.hasInlineTable, 1);
+            EXPECT_EQ(*engine.charHeights.at(2), 0);
+            EXPECT_EQ(engine.maxHeight, c.expected);
+            EXPECT_EQ(engine.minHeight, 200);
+            EXPECT_EQ(engine.ascent, c.expected);
+            EXPECT_EQ(engine.descent, 0);
+            // An anchor whose frame is gone stops it.
+            line->charSets()->Add(CCharSet(60000, 0, CCharSet::kAnchor, 0));
+            ASSERT_NE(engine.charHeights.resize(4), 0);
+            EXPECT_EQ(engine.resetHeightOfTableLine(), 0);
+        }
+        Renew();
+    }
+}
+
+TEST_F(TableLineFlow, AVerticalBodySplitsATableWiderThanItself)
+{
+    struct Case {
+        int32_t tableWidth;
+        uint8_t vertical;
+        int expected;
+    };
+    const int32_t frameWidth = BodyFrame()->width();
+    for (const Case c : {Case{frameWidth + 1, 1, 1}, Case{frameWidth, 1, 0}, Case{frameWidth + 1, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.tableWidth << " vertical " << int{c.vertical});
+        CFrame* table = Part(1);
+        table->m_rcFrame.right = table->m_rcFrame.left + c.tableWidth - 1;
+        CTextEngine engine;
+        engine.doc = doc;
+        engine.frame = BodyFrame();
+        engine.line = Line({Anchor(table)});
+        engine.writesVertically = c.vertical;
+        engine.hasInlineTable = 1;
+        EXPECT_EQ(engine.isSplitTableOfSeroDir(), c.expected);
+    }
+}
+
+}  // namespace
