@@ -34,6 +34,7 @@ protected:
         }
         return frame;
     }
+    CPage* Page1() { return doc->getEditingPage(1); }
     CCharSet Anchor(const CFrame* frame) const { return CCharSet(frame->anchorId(), 0, CCharSet::kAnchor, 0); }
     static CCharSet Text(char16_t c) { return CCharSet(c, 0, CCharSet::kText, 0); }
     // A line of the entries at the end of the body.
@@ -43,6 +44,7 @@ protected:
         for (const CCharSet& entry : entries) {
             line->charSets()->Add(entry);
         }
+        line->setStatus(CLine::kAnchors, 1);
         return line;
     }
 };
@@ -183,6 +185,112 @@ TEST_F(TableLineFlow, AVerticalBodySplitsATableWiderThanItself)
         engine.hasInlineTable = 1;
         EXPECT_EQ(engine.isSplitTableOfSeroDir(), c.expected);
     }
+}
+
+TEST_F(TableLineFlow, APieceFindsItsNeighboursInTheText)
+{
+    CFrame* a1 = Part(4);
+    CFrame* a2 = Part(4);
+    CFrame* other = Part(6);
+    CFrame* loose = Part(4);  // never anchored
+    Line({Text('w'), Anchor(a1)});
+    Line({Anchor(a2), Anchor(other), Text(10)});
+    auto table = [](CFrame* f) { return static_cast<CBTable*>(f->m_pContent); };
+    EXPECT_EQ(CBTable::getLinked(doc, table(a2), true), table(a1));  // across the line end
+    EXPECT_EQ(CBTable::getLinked(doc, table(a1), false), table(a2));
+    EXPECT_EQ(CBTable::getLinked(doc, table(a2), false), nullptr);  // another table
+    EXPECT_EQ(CBTable::getLinked(doc, table(a1), true), nullptr);   // text before it
+    EXPECT_EQ(CBTable::getLinked(doc, table(loose), true), nullptr);
+    EXPECT_EQ(CBTable::getLinked(nullptr, table(a1), false), nullptr);
+}
+
+TEST_F(TableLineFlow, ATableInACellClimbsToTheBodyAddingMargins)
+{
+    CFrame* outer = Part(1);
+    Line({Anchor(outer), Text(10)});
+    CFrame* body = BodyFrame();
+    body->m_rcInner = BRect(0, 100, 0, 200);
+    auto* outerTable = static_cast<CBTable*>(outer->m_pContent);
+    CBCell* cell = outerTable->getFirstCell();
+    const BRect cellRect(1440, 1440, 4320, 2340);
+    ASSERT_NE(cell->createFrame(doc, Page1(), &cellRect, nullptr), nullptr);
+    cell->m_pFrame->m_rcInner = BRect(60, 30, 60, 40);
+    CFrame* inner = Part(2);
+    CLine* cellLine = cell->m_pFrame->getFirstLine();
+    ASSERT_NE(cellLine, nullptr);
+    cellLine->charSets()->InsertAt(0, Anchor(inner));
+    cellLine->setStatus(CLine::kAnchors, 1);
+
+    int32_t offset = 0;
+    EXPECT_EQ(CBTable::getMostParentFrame(outerTable, offset), body);
+    EXPECT_EQ(offset, 300);
+    offset = 0;
+    EXPECT_EQ(CBTable::getMostParentFrame(static_cast<CBTable*>(inner->m_pContent), offset), body);
+    EXPECT_EQ(offset, 370);
+    EXPECT_EQ(inner->m_pAnchorLine, cellLine);  // kept for the next call
+    offset = 0;
+    CFrame* loose = Part(3);
+    EXPECT_EQ(CBTable::getMostParentFrame(static_cast<CBTable*>(loose->m_pContent), offset), nullptr);
+}
+
+TEST_F(TableLineFlow, TheAssignedHeightStaysWithinTheFrameHoldingTheTable)
+{
+    CFrame* frame = Part(1);
+    Line({Anchor(frame), Text(10)});
+    CFrame* body = BodyFrame();
+    body->m_rcInner = BRect(0, 0, 0, 0);
+    frame->m_rcDist = BRect(0, 50, 0, 50);
+    auto* table = static_cast<CBTable*>(frame->m_pContent);
+    const int32_t room = body->height() - 100;
+    struct Case {
+        int32_t height;
+        int32_t expected;
+    };
+    for (const Case c : {Case{500, 500}, Case{room - 1, room - 1}, Case{room, room - 1}, Case{room + 900, room - 1}}) {
+        SCOPED_TRACE(c.height);
+        table->getFirstCell()->m_nHeight = c.height;
+        EXPECT_EQ(table->getMinAssignHeight(), c.expected);
+    }
+}
+
+TEST_F(TableLineFlow, ACellsLeastHeightIsItsSetHeightOrWhatItsLineNeeds)
+{
+    CFrame* frame = Part(1);
+    auto* table = static_cast<CBTable*>(frame->m_pContent);
+    CBCell* cell = table->getFirstCell();
+    EXPECT_EQ(cell->getMinHeight(doc, true, false, false), 0);  // no frame
+    const BRect rect(1440, 1440, 4320, 2340);
+    ASSERT_NE(cell->createFrame(doc, Page1(), &rect, nullptr), nullptr);
+    cell->m_pFrame->m_rcInner = BRect(0, 30, 0, 40);
+    CLine* line = cell->m_pFrame->getFirstLine();
+    line->m_nAscent = 180;
+    line->m_nDescent = 60;
+    const int32_t spacing = CTextProc::getLineSpace(doc, line, true, false);
+    const int32_t content = 30 + 40 + 180 + 60 + spacing;
+    const int32_t font = 30 + 40 + line->getFirstLink()->attr()->engSize + spacing;
+    struct Case {
+        int32_t height;
+        uint8_t flags;
+        bool fontHeight;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {0, 0, false, content},
+        {content + 500, 0, false, content + 500},
+        {content + 500, CBCell::kSplitHeight, false, content},  // a total over the parts
+        {0, 0, true, font},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.height << " " << int{c.flags} << " " << c.fontHeight);
+        cell->m_nHeight = c.height;
+        cell->m_flags = c.flags;
+        EXPECT_EQ(cell->getMinHeight(doc, true, c.fontHeight, false), c.expected);
+    }
+    cell->m_nHeight = 0;
+    cell->m_flags = 0;
+    EXPECT_EQ(table->getSplitMinHeight(doc, false), content);
+    cell->m_pFrame->lineList()->removeAll();
+    EXPECT_EQ(cell->getMinHeight(doc, true, false, false), 0);
 }
 
 }  // namespace

@@ -151,7 +151,13 @@ int32_t CBTable::getMinAssignHeight() const
             least = height;
         }
     }
-    return least;
+    int32_t margins = 0;
+    const CFrame* parent = m_pFrame != nullptr ? getMostParentFrame(const_cast<CBTable*>(this), margins) : nullptr;
+    if (parent == nullptr) {
+        return least;
+    }
+    const int32_t room = parent->height() - m_pFrame->m_rcDist.top - m_pFrame->m_rcDist.bottom - margins;
+    return least < room ? least : room - 1;
 }
 
 void CBTable::getBaseCellsForAppendRow(std::vector<CBCell*>& cells) const

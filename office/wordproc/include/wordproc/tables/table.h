@@ -104,6 +104,9 @@ public:
     int setCrossLine(const CCrossLine& lines);
     int mergeSplitCell(CBCell* lower);
     void setModifiedLine(bool on);
+    // The least height the cell takes: its set height within the room where the table stands,
+    // and at least what its first (or last) line needs with the cell's margins.
+    int32_t getMinHeight(FennikDoc* doc, bool firstLine, bool fontHeight, bool spacing) const;
 
     CBCell* m_pNext = nullptr;
     CBCell* m_pPrev = nullptr;
@@ -149,6 +152,12 @@ public:
     bool isCellUnlocked(const CBCell* cell) const;
     int32_t getMinAssignHeight() const;
     void getBaseCellsForAppendRow(std::vector<CBCell*>& cells) const;
+    // The piece of the same table anchored right before (or after) `piece` in the text.
+    static CBTable* getLinked(FennikDoc* doc, CBTable* piece, bool backwards);
+    // The body or note frame the table (through the cells it may stand in) is anchored in;
+    // the text margins on the way are added to `offset`. Null when not anchored.
+    static CFrame* getMostParentFrame(CBTable* table, int32_t& offset);
+    int32_t getSplitMinHeight(FennikDoc* doc, bool fontHeight) const;
 
     CCellList* m_pFirstRow = nullptr;
     CFrame* m_pFrame = nullptr;

@@ -1,0 +1,68 @@
+// The least heights a cell and a table's first row can be given: the height set for them,
+// kept within the frame the table stands in, and at least what their text needs.
+#include <algorithm>
+
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/line.h"
+#include "wordproc/tables/table.h"
+#include "wordproc/text_proc.h"
+
+namespace {
+
+// The height a table anchored in `holder` may take there.
+int32_t RoomInHolder(const CFrame* holder, const CFrame* tableFrame)
+{
+    if (holder->m_nType != CFrame::kBasic) {
+        return holder->height();
+    }
+    return holder->height() - holder->m_rcInner.top - holder->m_rcInner.bottom - tableFrame->m_rcDist.top -
+           tableFrame->m_rcDist.bottom;
+}
+
+const CFrame* HolderOf(const CFrame* tableFrame)
+{
+    return tableFrame != nullptr && tableFrame->m_pAnchorLine != nullptr ? tableFrame->m_pAnchorLine->getFrame()
+                                                                         : nullptr;
+}
+
+}  // namespace
+
+int32_t CBCell::getMinHeight(FennikDoc* doc, bool firstLine, bool fontHeight, bool) const
+{
+    if (doc == nullptr || m_pFrame == nullptr) {
+        return 0;
+    }
+    int32_t set = (m_flags & kSplitHeight) != 0 ? 0 : m_nHeight;
+    const CFrame* tableFrame = getTableFrame();
+    if (const CFrame* holder = HolderOf(tableFrame)) {
+        set = std::min(set, RoomInHolder(holder, tableFrame));
+    }
+    const CLine* line = firstLine ? m_pFrame->getFirstLine() : m_pFrame->getLastLine();
+    if (line == nullptr) {
+        return 0;
+    }
+    const CParaAtt* para = doc->paraAttArray.getAttr(line->m_nParaAttrID);
+    int32_t content = para->spaceBefore + para->spaceAfter + m_pFrame->m_rcInner.top + m_pFrame->m_rcInner.bottom;
+    const int32_t spacing = CTextProc::getLineSpace(doc, line, true, false);
+    if (fontHeight) {
+        const CCharSet* first = line->getFirstLink();
+        const CTextAtt* att = first != nullptr ? first->attr() : doc->textAttArray.getAttr(0);
+        content += att->engSize + spacing;
+    } else {
+        content += line->m_nAscent + line->m_nDescent + (line->isOnlyTableAnchor() ? 0 : spacing);
+    }
+    return std::max(set, content);
+}
+
+int32_t CBTable::getSplitMinHeight(FennikDoc* doc, bool fontHeight) const
+{
+    int32_t least = 0;
+    for (const CBCell* cell = getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+        const int32_t height = cell->getMinHeight(doc, true, fontHeight, false);
+        if (height != 0 && (least == 0 || height < least)) {
+            least = height;
+        }
+    }
+    return least;
+}
