@@ -508,4 +508,112 @@ TEST_F(TableModel, DeletingTheTableFrameFreesEverything)
     EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
 }
 
+// The text of a cell's frame, a character a code.
+std::u16string CellText(const CBCell* cell)
+{
+    std::u16string text;
+    for (const CLine* line = cell->m_pFrame->getFirstLine(); line != nullptr; line = line->getNextInFrame()) {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            text += static_cast<char16_t>(line->getCharSet(i)->code);
+        }
+    }
+    return text;
+}
+
+class CellCopies : public TableModel {
+protected:
+    void SetUp() override
+    {
+        TableModel::SetUp();
+        CBTable* table = Table(1, 2);
+        source = table->getFirstCell();
+        target = source->m_pNext;
+        source->m_pFrame->getFirstLine()->charSets()->InsertAt(0, CCharSet('a', 0, CCharSet::kText, 0));
+        source->m_pFrame->m_nTextDir = 1;
+        source->m_pen.lines[CCellPen::kTop].setData(0xFF, 0x0102, 30);
+        CCrossLine lines;
+        lines.mask = CCrossLine::kUpDiagonal;
+        ASSERT_EQ(source->setCrossLine(lines), 1);
+        source->m_nHeight = 700;
+        source->m_nSplitIndex = CBCell::kLastPart;
+        target->m_pEquation = new CCellEquation();
+    }
+
+    CBCell* source = nullptr;
+    CBCell* target = nullptr;
+};
+
+TEST_F(CellCopies, ACopyTakesBordersDiagonalsHeightsAndText)
+{
+    CFrame* old = target->m_pFrame;
+    ASSERT_EQ(target->copyData(source, true), 1);
+    EXPECT_NE(target->m_pFrame, old);
+    EXPECT_NE(target->m_pFrame, source->m_pFrame);
+    EXPECT_EQ(target->m_pFrame->m_pCell, target);
+    EXPECT_EQ(CellText(target), CellText(source));
+    EXPECT_EQ(target->m_pFrame->m_rcFrame, source->m_pFrame->m_rcFrame);
+    EXPECT_EQ(target->m_pFrame->m_nTextDir, 1);
+    EXPECT_TRUE(target->m_pen.isEqual(source->m_pen));
+    ASSERT_NE(target->m_pCrossLine, nullptr);
+    EXPECT_NE(target->m_pCrossLine, source->m_pCrossLine);
+    EXPECT_TRUE(target->m_pCrossLine->isEqual(*source->m_pCrossLine));
+    EXPECT_EQ(target->m_nHeight, 700);
+    EXPECT_EQ(target->m_nSplitIndex, CBCell::kLastPart);
+    EXPECT_EQ(target->m_pEquation, nullptr);
+    EXPECT_EQ(target->m_pNext, nullptr);
+    EXPECT_EQ(target->m_pPrev, nullptr);
+
+    // Without text the fresh frame holds only its own paragraph; a source without diagonals
+    // takes the copy's away.
+    delete source->m_pCrossLine;
+    source->m_pCrossLine = nullptr;
+    ASSERT_EQ(target->copyData(source, false), 1);
+    EXPECT_EQ(CellText(target), u"\n");
+    EXPECT_EQ(target->m_pCrossLine, nullptr);
+}
+
+TEST_F(CellCopies, TheLongFormCopiesTheFrameOnlyWhenAsked)
+{
+    CFrame* old = target->m_pFrame;
+    const BRect oldRect = old->m_rcFrame;
+    ASSERT_EQ(target->copyData(source, true, false, false, false, false, false, nullptr, nullptr), 1);
+    EXPECT_EQ(target->m_pFrame, old);
+    EXPECT_EQ(CellText(target), u"\n");
+    EXPECT_EQ(target->m_nHeight, 700);
+    EXPECT_TRUE(target->m_pen.isEqual(source->m_pen));
+    EXPECT_EQ(target->m_pEquation, nullptr);
+    ASSERT_EQ(target->copyData(source, true, true, false, true, false, false, nullptr, nullptr), 1);
+    EXPECT_EQ(target->m_pFrame, old);
+    EXPECT_EQ(CellText(target), u"a\n");
+    EXPECT_EQ(old->m_rcFrame, oldRect);  // geometry not asked for
+    EXPECT_EQ(old->m_nTextDir, 1);       // the direction always
+    ASSERT_EQ(target->copyData(source, false, false, true, true, false, false, nullptr, nullptr), 1);
+    EXPECT_EQ(old->m_rcFrame, source->m_pFrame->m_rcFrame);
+}
+
+TEST_F(CellCopies, ARefusedCopyLeavesTheCellAsItWas)
+{
+    CFrame* frame = target->m_pFrame;
+    int result = 0;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        frame = target->m_pFrame;
+        delete target->m_pCrossLine;
+        target->m_pCrossLine = nullptr;
+        target->m_nHeight = 0;
+    };
+    sweep.operation = [&] { result = target->copyData(source, true); };
+    sweep.check = [&] {
+        Tqcontext.fatalErrorPending = 0;
+        if (result == 0) {
+            EXPECT_EQ(target->m_pFrame, frame);
+            EXPECT_EQ(target->m_nHeight, 0);
+            EXPECT_EQ(CellText(target), u"\n");
+        } else {
+            EXPECT_EQ(CellText(target), u"a\n");
+        }
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+}
+
 }  // namespace

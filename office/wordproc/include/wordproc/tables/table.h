@@ -14,6 +14,7 @@
 
 class CBCell;
 class CBTable;
+class CDataTransfer;
 class CFrame;
 class CPage;
 class FennikDoc;
@@ -100,6 +101,18 @@ public:
     // Gives the cell `frame` as its text frame (the cell owns it from now on).
     void setFrame(CFrame* frame);
     CFrame* createFrame(FennikDoc* doc, CPage* page, const BRect* rect, CFrame* pattern);
+    // Copies from `source` (1, or 0 with the cell unchanged when memory is short). The text
+    // frame, made from the source's when the cell has none; its lines, first line, geometry
+    // as asked, always its text direction and vertical alignment.
+    int copyCellTextFrame(CBCell* source, bool copyLines, bool copyFirstLine, bool copyGeometry, bool copyFill,
+                          const BRect* rect, CDataTransfer* transfer);
+    // The frame as above with `withFrame`, the height, diagonals and borders; no equation, no
+    // neighbours.
+    int copyData(CBCell* source, bool copyLines, bool copyFirstLine, bool copyGeometry, bool withFrame, bool unused,
+                 bool copyFill, const BRect* rect, CDataTransfer* transfer);
+    // The source's borders, diagonals, heights, row and split index, and a fresh text frame
+    // on its page holding, with `withText`, a copy of its text.
+    int copyData(CBCell* source, bool withText);
     // 0 when no diagonals record could be made.
     int setCrossLine(const CCrossLine& lines);
     int mergeSplitCell(CBCell* lower);
