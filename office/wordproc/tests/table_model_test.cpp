@@ -8,6 +8,7 @@
 #include "rt/engine_context.h"
 #include "rt/mem_pool_seams.h"
 #include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/tables/table.h"
 #include "wordproc_fixture.h"
@@ -506,6 +507,75 @@ TEST_F(TableModel, DeletingTheTableFrameFreesEverything)
     delete tableFrame;
     tableFrame = nullptr;
     EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
+}
+
+TEST_F(TableModel, PartsOfACellInOneTableJoinAndFreeEmptiedRows)
+{
+    // The second column's cell is cut in three; the first column's cells are whole.
+    CBTable* table = Table(3, 2);
+    CBCell* parts[3];
+    for (int r = 0; r < 3; ++r) {
+        parts[r] = table->getNthCellList(r)->getCellOfCol(1);
+        parts[r]->m_nSplitIndex = r + 1;
+    }
+    parts[1]->m_pFrame->m_nOrgID = parts[2]->m_pFrame->m_nOrgID = parts[0]->m_pFrame->m_nID;
+    const int32_t heights = parts[0]->height() + parts[1]->height() + parts[2]->height();
+    EXPECT_EQ(table->mergeSplitCellsOfOneTable(doc), 2);
+    EXPECT_EQ(parts[0]->m_nSplitIndex, CBCell::kWhole);
+    EXPECT_EQ(parts[0]->height(), heights);
+    EXPECT_EQ(table->getRowNum(), 3);
+    EXPECT_EQ(table->getNthCellList(1)->getTotalCellNum(), 1);
+    ExpectLinked(table);
+
+    // A row left without cells goes with its last part.
+    delete tableFrame;
+    table = Table(2, 1);
+    CBCell* first = table->getFirstCell();
+    CBCell* last = table->getLastCell();
+    first->m_nSplitIndex = CBCell::kFirstPart;
+    last->m_nSplitIndex = CBCell::kLastPart;
+    last->m_pFrame->m_nOrgID = first->m_pFrame->m_nID;
+    EXPECT_EQ(table->mergeSplitCellsOfOneTable(doc), 1);
+    EXPECT_EQ(table->getRowNum(), 1);
+    EXPECT_EQ(first->m_nSplitIndex, CBCell::kWhole);
+    // Another cell's parts are left alone.
+    EXPECT_EQ(table->mergeSplitCellsOfOneTable(doc), 0);
+}
+
+TEST_F(TableModel, AMoveAtAHeightSortsTheCellFramesAboveAndBelow)
+{
+    CBTable* table = Table(3, 1, 1000, 2000, 500, 300);  // rows 2000-2300, 2300-2600, 2600-2900
+    CFrame* rows[3];
+    for (int r = 0; r < 3; ++r) {
+        rows[r] = table->getNthCellList(r)->getFirstCell()->m_pFrame;
+    }
+    struct Case {
+        int32_t y;
+        std::vector<CFrame*> upper;
+        std::vector<CFrame*> lower;
+    };
+    const Case cases[] = {
+        {2300, {rows[0]}, {rows[1], rows[2]}},
+        {2450, {rows[1]}, {rows[2]}},  // the first row ends above: in neither
+        {1000, {}, {rows[0], rows[1], rows[2]}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.y);
+        CFrameSet upper;
+        CFrameSet lower;
+        ASSERT_EQ(table->setFrameSetChangePos(&upper, &lower, c.y), 1);
+        auto frames = [](const CFrameSet& set) {
+            std::vector<CFrame*> out;
+            for (CElement* e = set.getFirst(); e != nullptr; e = set.getNext(e)) {
+                out.push_back(e->frame);
+            }
+            return out;
+        };
+        EXPECT_EQ(frames(upper), c.upper);
+        EXPECT_EQ(frames(lower), c.lower);
+    }
+    CFrameSet one;
+    EXPECT_EQ(table->setFrameSetChangePos(&one, nullptr, 2300), 0);
 }
 
 // The text of a cell's frame, a character a code.

@@ -16,6 +16,7 @@ class CBCell;
 class CBTable;
 class CDataTransfer;
 class CFrame;
+class CFrameSet;
 class CPage;
 class FennikDoc;
 
@@ -171,6 +172,12 @@ public:
     // the text margins on the way are added to `offset`. Null when not anchored.
     static CFrame* getMostParentFrame(CBTable* table, int32_t& offset);
     int32_t getSplitMinHeight(FennikDoc* doc, bool fontHeight) const;
+    // Parts of one cell standing in this table are joined, the emptied rows freed; how many.
+    int mergeSplitCellsOfOneTable(FennikDoc* doc);
+    // The cell frames for a vertical move at y: those reaching y to `upper`, those below to
+    // `lower`; yields to the other fibers at every row and cell. 0 when a set is missing or
+    // memory is short.
+    int setFrameSetChangePos(CFrameSet* upper, CFrameSet* lower, int32_t y) const;
 
     CCellList* m_pFirstRow = nullptr;
     CFrame* m_pFrame = nullptr;
