@@ -11,6 +11,7 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/tables/table.h"
+#include "wordproc/text_proc.h"
 #include "wordproc_fixture.h"
 
 namespace {
@@ -576,6 +577,89 @@ TEST_F(TableModel, AMoveAtAHeightSortsTheCellFramesAboveAndBelow)
     }
     CFrameSet one;
     EXPECT_EQ(table->setFrameSetChangePos(&one, nullptr, 2300), 0);
+}
+
+// A 2 x 2 table of rows 2000-2300 and 2300-2600 asked to break at 2450.
+class SplitBreaks : public TableModel {
+protected:
+    void SetUp() override
+    {
+        TableModel::SetUp();
+        table = Table(2, 2, 1000, 2000, 500, 300);
+        a = table->getNthCellList(1)->getCellOfCol(0);
+        b = table->getNthCellList(1)->getCellOfCol(1);
+        // a: a line ending above the break, a second ending below the break; b's one line fits.
+        CLine* first = a->m_pFrame->getFirstLine();
+        first->m_nBase = 20;
+        first->m_nDescent = 10;
+        second = new CLine();
+        second->charSets()->Add(CCharSet('x', 0, CCharSet::kText, 0));
+        second->m_nBase = 200;
+        second->m_nDescent = 10;
+        a->m_pFrame->lineList()->insertAtTail(second);
+        firstEnd = 2300 + 30 + CTextProc::getLineSpace(doc, first, false, false);
+    }
+
+    CBTable* table = nullptr;
+    CBCell* a = nullptr;
+    CBCell* b = nullptr;
+    CLine* second = nullptr;
+    int32_t firstEnd = 0;
+};
+
+TEST_F(SplitBreaks, TheBreakMovesUpToWhereEveryCutCellCanBreak)
+{
+    struct Case {
+        const char* what;
+        void (*arrange)(CBCell* a, CBCell* b, CLine* second, FennikDoc* doc);
+        int32_t lowest;
+        bool clampOnly;
+        int result;
+        int32_t expected;  // 0: the first line's end
+    };
+    const Case cases[] = {
+        {"below a's first line", [](CBCell*, CBCell*, CLine*, FennikDoc*) {}, 2000, false, 1, 0},
+        {"a cell keeping its height", [](CBCell* a, CBCell* b, CLine* second, FennikDoc* doc) { b->m_nHeight = 300; },
+         2000, false, 1, 2300},
+        {"a kept height that fits", [](CBCell* a, CBCell* b, CLine* second, FennikDoc* doc) { b->m_nHeight = 100; },
+         2000, false, 1, 0},
+        {"web layout keeps no height",
+         [](CBCell* a, CBCell* b, CLine* second, FennikDoc* doc) {
+             b->m_nHeight = 300;
+             doc->stateFlags |= FennikDoc::kWebLayout;
+         },
+         2000, false, 1, 0},
+        {"a table in the crossing line",
+         [](CBCell* a, CBCell* b, CLine* second, FennikDoc* doc) { second->setStatus(CLine::kTableAnchor, 1); }, 2000,
+         false, 1, 2450},
+        {"a height over the parts reaches down",
+         [](CBCell* a, CBCell* b, CLine* second, FennikDoc* doc) {
+             a->m_nHeight = 140;
+             a->m_flags |= CBCell::kSplitHeight;
+         },
+         2000, false, 1, 2300 + 140},
+        {"clamping a break inside", [](CBCell*, CBCell*, CLine*, FennikDoc*) {}, 2000, true, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Renew();
+        c.arrange(a, b, second, doc);
+        int32_t brk = 2450;
+        EXPECT_EQ(table->readjustSplitAvailHgt(doc, brk, c.lowest, false, c.clampOnly), c.result);
+        ASSERT_LT(firstEnd, 2440);
+        EXPECT_EQ(brk, c.expected != 0 ? c.expected : firstEnd);
+    }
+}
+
+TEST_F(SplitBreaks, ABreakBelowTheTableOrWithoutABoundaryStays)
+{
+    int32_t brk = 2700;
+    EXPECT_EQ(table->readjustSplitAvailHgt(doc, brk, 2000, false, true), 0);
+    EXPECT_EQ(brk, 2700);
+    brk = 2100;  // no row ends between 2050 and 2100
+    EXPECT_EQ(table->readjustSplitAvailHgt(doc, brk, 2050, false, false), 0);
+    EXPECT_EQ(brk, 2100);
+    EXPECT_EQ(table->readjustSplitAvailHgt(nullptr, brk, 2050, false, false), 0);
 }
 
 // The text of a cell's frame, a character a code.

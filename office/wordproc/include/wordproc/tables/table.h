@@ -172,6 +172,10 @@ public:
     // the text margins on the way are added to `offset`. Null when not anchored.
     static CFrame* getMostParentFrame(CBTable* table, int32_t& offset);
     int32_t getSplitMinHeight(FennikDoc* doc, bool fontHeight) const;
+    // A proposed page break `brk` (page twips) moved up, not above `lowest`, to where every
+    // cell it cuts can be cut: a row boundary for a cell that keeps its height, else below
+    // the cell's last whole line. 1 when a place was settled, 0 when nothing applied.
+    int readjustSplitAvailHgt(FennikDoc* doc, int32_t& brk, int32_t lowest, bool fontHeight, bool clampOnly);
     // Parts of one cell standing in this table are joined, the emptied rows freed; how many.
     int mergeSplitCellsOfOneTable(FennikDoc* doc);
     // The cell frames for a vertical move at y: those reaching y to `upper`, those below to
