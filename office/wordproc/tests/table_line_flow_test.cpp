@@ -9,6 +9,7 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/tables/table.h"
+#include "wordproc/tables/table_proc.h"
 #include "wordproc/text_engine.h"
 #include "wordproc/text_proc.h"
 #include "wordproc_fixture.h"
@@ -291,6 +292,25 @@ TEST_F(TableLineFlow, ACellsLeastHeightIsItsSetHeightOrWhatItsLineNeeds)
     EXPECT_EQ(table->getSplitMinHeight(doc, false), content);
     cell->m_pFrame->lineList()->removeAll();
     EXPECT_EQ(cell->getMinHeight(doc, true, false, false), 0);
+}
+
+TEST_F(TableLineFlow, ACutCellsEarlierPartStandsInThePreviousPiece)
+{
+    CFrame* upperFrame = Part(4);
+    CFrame* lowerFrame = Part(4);
+    Line({Anchor(upperFrame)});
+    Line({Anchor(lowerFrame), Text(10)});
+    CBCell* upper = static_cast<CBTable*>(upperFrame->m_pContent)->getFirstCell();
+    CBCell* lower = static_cast<CBTable*>(lowerFrame->m_pContent)->getFirstCell();
+    ASSERT_NE(upper->createFrame(doc, Page1(), nullptr, nullptr), nullptr);
+    ASSERT_NE(lower->createFrame(doc, Page1(), nullptr, nullptr), nullptr);
+    upper->m_nSplitIndex = CBCell::kFirstPart;
+    lower->m_nSplitIndex = CBCell::kLastPart;
+    lower->m_pFrame->m_nOrgID = upper->m_pFrame->m_nID;
+    EXPECT_EQ(CTableProc::getPrevSplitCell(doc, lower), upper);
+    EXPECT_EQ(CTableProc::getPrevSplitCell(doc, upper), nullptr);  // a first part
+    lower->m_pFrame->m_nOrgID = upper->m_pFrame->m_nID + 1;        // another cell's part
+    EXPECT_EQ(CTableProc::getPrevSplitCell(doc, lower), nullptr);
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
+#include "wordproc/app_config.h"
 #include "wordproc/tables/table.h"
+#include "wordproc/tables/table_proc.h"
 #include "wordproc/text_proc.h"
 #include "wordproc_fixture.h"
 
@@ -660,6 +662,50 @@ TEST_F(SplitBreaks, ABreakBelowTheTableOrWithoutABoundaryStays)
     EXPECT_EQ(table->readjustSplitAvailHgt(doc, brk, 2050, false, false), 0);
     EXPECT_EQ(brk, 2100);
     EXPECT_EQ(table->readjustSplitAvailHgt(nullptr, brk, 2050, false, false), 0);
+}
+
+TEST(TableSettings, NewTablesTakeEveryDefaultLineAndMargin)
+{
+    tagTableInitSet defaults;
+    defaults.cellMargins = BRect(10, 20, 30, 40);
+    for (int i = 0; i < CTableBorderInfo::kLineCount; ++i) {
+        defaults.lines[i].setData(0x10u * static_cast<uint32_t>(i), 0x0101, 5 + i);
+    }
+    defaults.graphic.fillColor = 0x00FF00;
+    CTableBorderInfo info;
+    info.singleCell = info.hasDiagonals = info.fillFlag = 1;
+    CTableProc::tableInitValueToBorderInfo(info, defaults);
+    EXPECT_EQ(info.singleCell, 0);
+    EXPECT_EQ(info.hasDiagonals, 0);
+    EXPECT_EQ(info.innerVertical, 1);
+    EXPECT_EQ(info.innerHorizontal, 1);
+    EXPECT_EQ(info.margins, defaults.cellMargins);
+    EXPECT_EQ(info.marginsFlag, 1);
+    EXPECT_EQ(info.diagonalFlag, 1);
+    EXPECT_EQ(info.diagonals.mask, 0u);
+    for (int i = 0; i < CTableBorderInfo::kLineCount; ++i) {
+        EXPECT_TRUE(info.lines[i].isEqual(defaults.lines[i])) << i;
+    }
+    EXPECT_EQ(info.lineMask, 63u);
+    EXPECT_EQ(info.graphic.fillColor, 0x00FF00u);
+    EXPECT_EQ(info.widthFlag + info.styleFlag + info.colourFlag, 3);
+    EXPECT_EQ(info.fillFlag, 0);
+}
+
+TEST_F(TableModel, ThePaintedAreaWidensOnlyWhereTheFrameLeavesIt)
+{
+    CBTable* table = Table(2, 2, 1000, 2000, 500, 300);   // frame 1000,2000 - 2000,2600
+    EXPECT_EQ(CTableProc::updateMaxTableRect(table), 1);  // nothing stored yet
+    EXPECT_EQ(table->m_rcMax, BRect(760, 1760, 2240, 2840));
+    tableFrame->m_rcFrame.right = 2300;  // grown to the right
+    tableFrame->m_rcFrame.top = 2100;    // shrunk from the top
+    EXPECT_EQ(CTableProc::updateMaxTableRect(table), 1);
+    EXPECT_EQ(table->m_rcMax, BRect(760, 1760, 2540, 2840));
+    EXPECT_EQ(CTableProc::setMaxTableRect(table), 1);
+    EXPECT_EQ(table->m_rcMax, BRect(760, 1860, 2540, 2840));
+    CBTable loose;
+    EXPECT_EQ(CTableProc::setMaxTableRect(&loose), 0);
+    EXPECT_EQ(CTableProc::updateMaxTableRect(&loose), 0);
 }
 
 // The text of a cell's frame, a character a code.
