@@ -708,6 +708,69 @@ TEST_F(TableModel, ThePaintedAreaWidensOnlyWhereTheFrameLeavesIt)
     EXPECT_EQ(CTableProc::updateMaxTableRect(&loose), 0);
 }
 
+TEST_F(TableModel, NewTablesAreGridsOfEqualCellsDroppingTheRemainder)
+{
+    BRect rect(0, 0, 1000, 1001);
+    int error = -1;
+    CBTable* table = CTableProc::makeTable(doc, Page(), rect, 3, 2, false, false, error);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(table->getRowNum(), 3);
+    EXPECT_EQ(table->getFirstCellList()->getTotalCellNum(), 2);
+    const CBCell* cell = table->getNthCellList(1)->getCellOfCol(1);
+    EXPECT_EQ(*cell->getCellRect(), BRect(500, 333, 1000, 666));
+    EXPECT_EQ(cell->m_pFrame->m_rcInner, g_pAppConfig->tableSetting.cellMargins);
+    EXPECT_EQ(cell->m_pFrame->m_pPage, Page());
+    EXPECT_EQ(cell->m_nHeight, 0);
+    EXPECT_EQ(rect, BRect(0, 0, 1000, 999));
+    ExpectLinked(table);
+    delete table;
+
+    struct Case {
+        int rows;
+        int columns;
+        bool force;
+        bool made;
+        int error;
+    };
+    for (const Case c : {Case{3, 2, false, false, 1}, Case{0, 2, false, false, 1}, Case{0, 2, true, true, 0},
+                         Case{2, 0, true, true, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.rows << "x" << c.columns << " force " << c.force);
+        BRect small(0, 0, 1000, c.rows == 3 ? 2 : 1000);
+        const BRect before = small;
+        CBTable* made = CTableProc::makeTable(doc, Page(), small, c.rows, c.columns, false, c.force, error);
+        EXPECT_EQ(made != nullptr, c.made);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(small, before);
+        if (made != nullptr) {
+            EXPECT_EQ(made->getRowNum(), 0);
+        }
+        delete made;
+    }
+}
+
+TEST_F(TableModel, ANewTableRefusedMemoryLeavesNothing)
+{
+    CBTable* made = nullptr;
+    int error = -1;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] { made = nullptr; };
+    sweep.operation = [&] {
+        BRect rect(0, 0, 3000, 900);
+        made = CTableProc::makeTable(doc, Page(), rect, 3, 3, false, false, error);
+    };
+    sweep.check = [&] {
+        Tqcontext.fatalErrorPending = 0;
+        EXPECT_EQ(made, nullptr);
+        EXPECT_EQ(error, 2);
+    };
+    sweep.release = [&] {
+        delete made;
+        made = nullptr;
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+}
+
 // The text of a cell's frame, a character a code.
 std::u16string CellText(const CBCell* cell)
 {
