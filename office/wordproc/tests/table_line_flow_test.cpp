@@ -313,4 +313,61 @@ TEST_F(TableLineFlow, ACutCellsEarlierPartStandsInThePreviousPiece)
     EXPECT_EQ(CTableProc::getPrevSplitCell(doc, lower), nullptr);
 }
 
+// Three pieces of table 4 on consecutive lines, each holding a part of one cut cell.
+class CutCellParts : public TableLineFlow {
+protected:
+    void SetUp() override
+    {
+        TableLineFlow::SetUp();
+        for (int n = 0; n < 3; ++n) {
+            CFrame* frame = Part(4);
+            Line(n < 2 ? std::initializer_list<CCharSet>{Anchor(frame)}
+                       : std::initializer_list<CCharSet>{Anchor(frame), Text(10)});
+            pieces[n] = static_cast<CBTable*>(frame->m_pContent);
+            parts[n] = pieces[n]->getFirstCell();
+            ASSERT_NE(parts[n]->createFrame(doc, Page1(), nullptr, nullptr), nullptr);
+            parts[n]->m_nSplitIndex = n + 1;
+        }
+        parts[1]->m_pFrame->m_nOrgID = parts[2]->m_pFrame->m_nOrgID = parts[0]->m_pFrame->m_nID;
+    }
+
+    CBTable* pieces[3] = {};
+    CBCell* parts[3] = {};
+};
+
+TEST_F(CutCellParts, EachPartFindsTheOthersAcrossThePieces)
+{
+    EXPECT_EQ(CTableProc::getNextSplitCell(doc, parts[0]), parts[1]);
+    EXPECT_EQ(CTableProc::getNextSplitCell(doc, parts[1]), parts[2]);
+    EXPECT_EQ(CTableProc::getNextSplitCell(doc, parts[2]), nullptr);
+    EXPECT_EQ(CTableProc::getPrevSplitCell(doc, parts[2]), parts[1]);
+    EXPECT_EQ(CTableProc::getPrevSplitCell(doc, parts[1]), parts[0]);
+    EXPECT_EQ(CTableProc::getPrevSplitCell(doc, parts[0]), nullptr);
+    EXPECT_EQ(CTableProc::getStartSplitCell(doc, parts[2]), parts[0]);
+    EXPECT_EQ(CTableProc::getStartSplitCell(doc, parts[0]), parts[0]);
+    parts[1]->m_nSplitIndex = CBCell::kWhole;  // the chain broken in the middle
+    EXPECT_EQ(CTableProc::getPrevSplitCell(doc, parts[2]), parts[0]);
+    EXPECT_EQ(CTableProc::getStartSplitCell(doc, parts[1]), parts[1]);
+}
+
+TEST_F(CutCellParts, APieceHoldingOnlyAnEmptyLastPartIsNotValid)
+{
+    EXPECT_TRUE(CTableProc::isValidTable(doc, pieces[2]));  // its cell has a line
+    parts[2]->m_pFrame->lineList()->removeAll();
+    parts[2]->m_flags |= CBCell::kSplitHeight;
+    EXPECT_TRUE(CTableProc::isValidTable(doc, pieces[2]));
+    parts[2]->m_flags = 0;
+    EXPECT_FALSE(CTableProc::isValidTable(doc, pieces[2]));
+    EXPECT_EQ(parts[1]->m_nSplitIndex, CBCell::kLastPart);  // the middle part now ends
+    parts[1]->m_pFrame->lineList()->removeAll();
+    EXPECT_FALSE(CTableProc::isValidTable(doc, pieces[1]));
+    EXPECT_EQ(parts[0]->m_nSplitIndex, CBCell::kWhole);
+    // An empty whole cell is not valid either, and changes nothing.
+    parts[0]->m_pFrame->lineList()->removeAll();
+    EXPECT_FALSE(CTableProc::isValidTable(doc, pieces[0]));
+    pieces[0]->addCellList(new CCellList(pieces[0], 1));
+    EXPECT_TRUE(CTableProc::isValidTable(doc, pieces[0]));  // a second row
+    EXPECT_FALSE(CTableProc::isValidTable(doc, nullptr));
+}
+
 }  // namespace

@@ -10,19 +10,6 @@
 #include "wordproc/tables/table_proc.h"
 #include "wordproc/text_proc.h"
 
-CBCell* CTableProc::getPrevSplitCell(FennikDoc* doc, CBCell* cell)
-{
-    if (cell == nullptr || cell->m_pFrame == nullptr ||
-        (cell->m_nSplitIndex != CBCell::kMiddlePart && cell->m_nSplitIndex != CBCell::kLastPart)) {
-        return nullptr;
-    }
-    CBTable* previous = CBTable::getLinked(doc, cell->getTable(), true);
-    const int32_t origin = cell->m_pFrame->m_nOrgID;
-    return previous != nullptr && previous->getFirstCellList() != nullptr
-               ? previous->getFirstCellList()->getSplitCell(origin, doc, previous)
-               : nullptr;
-}
-
 namespace {
 
 // The largest cell bottom in [lowest, brk]: the lowest row boundary above the break.

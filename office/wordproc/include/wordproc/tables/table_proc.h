@@ -15,9 +15,16 @@ struct tagTableInitSet;
 
 class CTableProc {
 public:
-    // The part of the same cut cell in the table piece anchored before the cell's own; null
-    // for a whole cell or a first part.
+    // The parts of a cell cut across table pieces (split_cell_navigation.cpp): the next part
+    // (from a first or middle part), the previous one (from a middle or last part), the first
+    // one; null when there is none.
+    static CBCell* getNextSplitCell(FennikDoc* doc, CBCell* cell);
     static CBCell* getPrevSplitCell(FennikDoc* doc, CBCell* cell);
+    static CBCell* getStartSplitCell(FennikDoc* doc, CBCell* cell);
+    // Whether a piece holds anything: more than one row or cell, or a cell with a line or a
+    // height over its parts. A piece holding only an empty last part is not valid, and that
+    // cell's previous part then ends there (1 becomes 0, 2 becomes 3).
+    static bool isValidTable(FennikDoc* doc, CBTable* piece);
 
     // Building (table_build.cpp). A table of rows x columns equal cells inside `rect`,
     // whose right and bottom edges then drop the remainder of the division. `error`: 1 when
