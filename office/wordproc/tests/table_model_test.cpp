@@ -771,6 +771,49 @@ TEST_F(TableModel, ANewTableRefusedMemoryLeavesNothing)
     EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
 }
 
+TEST_F(TableModel, CellsMoveFromAGivenCellOrRowOn)
+{
+    CBTable* table = Table(2, 2, 1000, 2000, 500, 300);
+    CBCell* second = table->getFirstCellList()->getCellOfCol(1);
+    CTableProc::readjustCellPos(doc, Page(), second, 10, 20, false);
+    EXPECT_EQ(table->getFirstCell()->left(), 1000);  // before the given cell: stays
+    EXPECT_EQ(*second->getCellRect(), BRect(1510, 2020, 2010, 2320));
+    CTableProc::readjustCellListsPos(doc, Page(), table->getNthCellList(1), -5, 100);
+    EXPECT_EQ(*table->getLastCell()->getCellRect(), BRect(1495, 2400, 1995, 2700));
+    EXPECT_EQ(table->getFirstCell()->top(), 2000);
+    CTableProc::readjustCellFrames(doc, Page(), tableFrame, 0, -100);
+    EXPECT_EQ(table->getFirstCell()->top(), 1900);
+    EXPECT_EQ(table->getLastCell()->top(), 2300);
+    EXPECT_EQ(tableFrame->m_pPage, Page());
+}
+
+TEST_F(TableModel, AnAnchoredTableFrameIsPlacedOnThePageAndTakesItsPattern)
+{
+    CFrame pattern;
+    pattern.m_nTextDir = 1;
+    pattern.m_flags[1] = 0x01;
+    pattern.m_rcDist = BRect(1, 2, 3, 4);
+    int error = -1;
+    CFrame* frame = CTableProc::createAnchoredTableFrame(doc, Page(), &pattern, 42, BRect(-100, -50, 900, 550), 2, 2, 1,
+                                                         false, error);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(frame->m_nType, CFrame::kTable);
+    EXPECT_EQ(frame->m_rcFrame, BRect(0, 0, 1000, 600));
+    EXPECT_EQ(frame->m_nTextDir, 1);
+    EXPECT_TRUE(frame->isInline());
+    EXPECT_EQ(frame->m_rcDist, pattern.m_rcDist);
+    auto* table = static_cast<CBTable*>(frame->m_pContent);
+    EXPECT_EQ(table->m_pFrame, frame);
+    EXPECT_EQ(table->m_nTableID, 42);
+    EXPECT_EQ(table->m_nHeadingRows, 1);
+    EXPECT_EQ(table->getFirstCell()->left(), 0);
+    delete frame;
+    EXPECT_EQ(CTableProc::createAnchoredTableFrame(doc, Page(), nullptr, 1, BRect(0, 0, 1, 1), 3, 3, 0, false, error),
+              nullptr);
+    EXPECT_EQ(error, 1);
+}
+
 // The text of a cell's frame, a character a code.
 std::u16string CellText(const CBCell* cell)
 {

@@ -1,4 +1,6 @@
 // New tables: a grid of equal cells, each with its text frame.
+#include <algorithm>
+
 #include "wordproc/app_config.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -80,4 +82,63 @@ CBTable* CTableProc::makeTable(FennikDoc* doc, CPage* page, BRect& rect, int row
     rect.right = rect.left + columns * columnWidth;
     rect.bottom = rect.top + rows * rowHeight;
     return table;
+}
+
+namespace {
+
+// Onto the page from the left and top, at least as wide and high as nothing.
+BRect PlacedOnPage(const BRect& given)
+{
+    BRect rect = given;
+    if (rect.left < 0) {
+        rect.right -= rect.left;
+        rect.left = 0;
+    }
+    if (rect.top < 0) {
+        rect.bottom -= rect.top;
+        rect.top = 0;
+    }
+    rect.right = std::max(rect.right, rect.left);
+    rect.bottom = std::max(rect.bottom, rect.top);
+    return rect;
+}
+
+}  // namespace
+
+CFrame* CTableProc::createAnchoredTableFrame(FennikDoc* doc, CPage* page, const CFrame* pattern, int32_t tableId,
+                                             const BRect& rect, int rows, int columns, int headingRows, bool force,
+                                             int& error)
+{
+    error = 0;
+    if (doc == nullptr) {
+        error = 2;
+        return nullptr;
+    }
+    auto* frame = new CFrame();
+    if (frame == nullptr || doc->assignFrameId(frame) == 0) {
+        delete frame;
+        error = 2;
+        return nullptr;
+    }
+    frame->m_nType = CFrame::kTable;
+    frame->m_pPage = page;
+    BRect placed = PlacedOnPage(rect);
+    if (pattern != nullptr) {
+        constexpr uint8_t kStandsInText = 0x03;
+        frame->m_nTextDir = pattern->m_nTextDir;
+        frame->m_flags[1] =
+            static_cast<uint8_t>((frame->m_flags[1] & ~kStandsInText) | (pattern->m_flags[1] & kStandsInText));
+        frame->m_rcDist = pattern->m_rcDist;
+    }
+    CBTable* table = makeTable(doc, page, placed, rows, columns, false, force, error);
+    if (table == nullptr) {
+        delete frame;
+        return nullptr;
+    }
+    frame->m_rcFrame = placed;
+    table->m_nTableID = tableId;
+    table->m_nHeadingRows = headingRows;
+    table->m_pFrame = frame;
+    frame->m_pContent = table;
+    return frame;
 }

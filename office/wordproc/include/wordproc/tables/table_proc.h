@@ -37,6 +37,19 @@ public:
     static CCellList* createCellListTextFrames(FennikDoc* doc, CPage* page, CCellList* row, int32_t top, int32_t left,
                                                int32_t rowHeight, int32_t columnWidth, int columns, bool setFirstLine,
                                                bool setHeight);
+    // A table frame (type 15) holding a new table of the id and heading rows, moved onto the
+    // page when the rectangle starts left of or above it; with a pattern frame it takes its
+    // text direction, its way of standing in the text and its outer margins. The frame is
+    // the caller's to place; null, with `error` set as by makeTable, when it cannot be made.
+    static CFrame* createAnchoredTableFrame(FennikDoc* doc, CPage* page, const CFrame* pattern, int32_t tableId,
+                                            const BRect& rect, int rows, int columns, int headingRows, bool force,
+                                            int& error);
+    // Moving cells (table_moves.cpp) by (dx, dy), onto `page` when they are on another: the
+    // cells from `first` to the end of its row (their anchored objects too with `moveText`),
+    // the rows from `first` on, or the whole table of a frame, which then takes the page.
+    static void readjustCellPos(FennikDoc* doc, CPage* page, CBCell* first, int32_t dx, int32_t dy, bool moveText);
+    static void readjustCellListsPos(FennikDoc* doc, CPage* page, CCellList* first, int32_t dx, int32_t dy);
+    static void readjustCellFrames(FennikDoc* doc, CPage* page, CFrame* tableFrame, int32_t dx, int32_t dy);
     // A cell text frame at the rectangle with the default cell margins, owned by the caller.
     static CFrame* getCellTextFrame(FennikDoc* doc, CPage* page, int32_t left, int32_t top, int32_t right,
                                     int32_t bottom);
