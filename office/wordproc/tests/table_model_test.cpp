@@ -814,6 +814,81 @@ TEST_F(TableModel, AnAnchoredTableFrameIsPlacedOnThePageAndTakesItsPattern)
     EXPECT_EQ(error, 1);
 }
 
+// Six lines told apart by their widths 11 to 16, in the info's order.
+CTableBorderInfo SixLines(uint32_t mask)
+{
+    CTableBorderInfo info;
+    info.lineMask = mask;
+    info.widthFlag = info.styleFlag = info.colourFlag = 1;
+    for (int i = 0; i < CTableBorderInfo::kLineCount; ++i) {
+        info.lines[i].setData(0x100u + static_cast<uint32_t>(i), 0x0102, 11 + i);
+    }
+    return info;
+}
+
+TEST_F(TableModel, BorderSettingsReachTheOuterAndInnerEdges)
+{
+    CBTable* table = Table(2, 3);
+    CTableProc::setAttToCellLines(table, SixLines(CTableBorderInfo::kAllLines));
+    // Widths of the left, top, right and bottom borders of each cell, row by row.
+    const int32_t expected[2][3][4] = {
+        {{11, 12, 15, 16}, {15, 12, 15, 16}, {15, 12, 13, 16}},
+        {{11, 16, 15, 14}, {15, 16, 15, 14}, {15, 16, 13, 14}},
+    };
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            const CBCell* cell = table->getNthCellList(r)->getCellOfCol(c);
+            for (int side = 0; side < 4; ++side) {
+                EXPECT_EQ(cell->m_pen.lines[side].width, expected[r][c][side]) << r << "," << c << " side " << side;
+            }
+        }
+    }
+    EXPECT_EQ(table->getFirstCell()->m_pen.lines[CCellPen::kLeft].color, 0x100u);
+    EXPECT_EQ(table->getFirstCell()->m_pen.lines[CCellPen::kLeft].style, 0x0102u);
+}
+
+TEST_F(TableModel, BorderSettingsApplyOnlyTheMaskedLinesAndParts)
+{
+    CBTable* table = Table(1, 2);
+    CTableBorderInfo info = SixLines(16);  // the inner vertical line alone
+    info.styleFlag = info.colourFlag = 0;  // its width alone
+    CTableProc::setAttToCellLines(table, info);
+    const CBCell* left = table->getFirstCell();
+    const CBCell* right = left->m_pNext;
+    EXPECT_EQ(left->m_pen.lines[CCellPen::kRight].width, 15);
+    EXPECT_EQ(left->m_pen.lines[CCellPen::kRight].style, 0x0101u);
+    EXPECT_EQ(left->m_pen.lines[CCellPen::kRight].color, 0u);
+    EXPECT_EQ(right->m_pen.lines[CCellPen::kLeft].width, 15);
+    EXPECT_EQ(left->m_pen.lines[CCellPen::kLeft].width, 5);
+    EXPECT_EQ(right->m_pen.lines[CCellPen::kRight].width, 5);
+    EXPECT_EQ(left->m_pen.lines[CCellPen::kTop].width, 5);
+    // One row: the inner horizontal line has nowhere to go.
+    CTableProc::setAttToCellLines(table, SixLines(32));
+    EXPECT_EQ(left->m_pen.lines[CCellPen::kBottom].width, 5);
+    // A neighbour that does not share the whole edge keeps its left border.
+    table->getFirstCell()->m_pNext->setTop(table->getFirstCell()->top() + 1);
+    CTableProc::setAttToCellLines(table, SixLines(16));
+    EXPECT_EQ(right->m_pen.lines[CCellPen::kLeft].style, 0x0101u);
+}
+
+TEST_F(TableModel, MarginsAndHeadingsCoverEveryCell)
+{
+    CBTable* table = Table(3, 2, 1000, 2000, 500, 300);
+    CTableProc::setCellTextMargin(table, BRect(1, 2, 3, 4));
+    EXPECT_EQ(table->getLastCell()->m_pFrame->m_rcInner, BRect(1, 2, 3, 4));
+    struct Case {
+        int heading;
+        int32_t height;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 300}, Case{2, 600}, Case{4, 0}}) {
+        table->m_nHeadingRows = c.heading;
+        EXPECT_EQ(CTableProc::getHeadingHeight(doc, table), c.height) << c.heading;
+    }
+    table->m_nHeadingRows = 1;
+    table->getFirstCellList()->getCellOfCol(1)->setBottom(2450);  // a taller heading cell
+    EXPECT_EQ(CTableProc::getHeadingHgt(doc, table), 450);
+}
+
 // The text of a cell's frame, a character a code.
 std::u16string CellText(const CBCell* cell)
 {

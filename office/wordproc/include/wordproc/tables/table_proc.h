@@ -50,6 +50,14 @@ public:
     static void readjustCellPos(FennikDoc* doc, CPage* page, CBCell* first, int32_t dx, int32_t dy, bool moveText);
     static void readjustCellListsPos(FennikDoc* doc, CPage* page, CCellList* first, int32_t dx, int32_t dy);
     static void readjustCellFrames(FennikDoc* doc, CPage* page, CFrame* tableFrame, int32_t dx, int32_t dy);
+    // Border settings (table_borders.cpp): the lines the info's mask names, in the parts its
+    // width, style and colour flags name, to the cells' borders; the text margins of every
+    // cell frame.
+    static void setAttToCellLines(CBTable* table, const CTableBorderInfo& info);
+    static void setCellTextMargin(CBTable* table, const BRect& margins);
+    // The height of the heading rows of the table's first piece; 0 without them.
+    static int32_t getHeadingHeight(FennikDoc* doc, CBTable* table);
+    static int32_t getHeadingHgt(FennikDoc* doc, CBTable* table) { return getHeadingHeight(doc, table); }
     // A cell text frame at the rectangle with the default cell margins, owned by the caller.
     static CFrame* getCellTextFrame(FennikDoc* doc, CPage* page, int32_t left, int32_t top, int32_t right,
                                     int32_t bottom);
