@@ -313,6 +313,27 @@ TEST_F(TableLineFlow, ACutCellsEarlierPartStandsInThePreviousPiece)
     EXPECT_EQ(CTableProc::getPrevSplitCell(doc, lower), nullptr);
 }
 
+TEST_F(TableLineFlow, TheMergedPartStandsFirstInTheNextLineHoldingAnything)
+{
+    CFrame* a1 = Part(5);
+    CFrame* a2 = Part(5);
+    CLine* first = Line({Anchor(a1)});
+    Line({});
+    CLine* third = Line({Anchor(a2), Text(10)});
+    a2->m_pPage = nullptr;
+    EXPECT_EQ(CTableProc::getMergeTableFrame(doc, a1, first), a2);
+    EXPECT_EQ(a2->m_pPage, third->getPage());  // brought to its line's page
+    EXPECT_EQ(CTableProc::getMergeTableFrame(doc, a2, third), nullptr);
+    auto* rows = static_cast<CBTable*>(a2->m_pContent);
+    CCellList* row = rows->getFirstCellList();
+    rows->unLinkCellList(row);
+    delete row;
+    EXPECT_EQ(CTableProc::getMergeTableFrame(doc, a1, first), nullptr);  // an emptied part
+    rows->m_nTableID = 6;
+    rows->addCellList(new CCellList(rows, 1));
+    EXPECT_EQ(CTableProc::getMergeTableFrame(doc, a1, first), nullptr);  // another table
+}
+
 // Three pieces of table 4 on consecutive lines, each holding a part of one cut cell.
 class CutCellParts : public TableLineFlow {
 protected:

@@ -72,6 +72,8 @@ public:
     CCharSet* getLastLink() const { return getCharSet(getCharNum() - 1); }
     // The indexes of the entries anchoring tables as characters, in order.
     void getTableLinkIndex(std::vector<int>& indexes) const;
+    // The frame of the first table anchored in the line as a character, or null.
+    CFrame* getFirstTable() const;
     CCharSet* getFirstReadableLink(bool skipBullets) const;
     bool isEmpty() const;
     bool isSoftEnter() const;

@@ -28,22 +28,6 @@ CFrame* TableFrameOfEntry(const FennikDoc* doc, const CCharSet* entry)
     return TableOf(frame) != nullptr ? frame : nullptr;
 }
 
-CFrame* FirstTableOfLine(const FennikDoc* doc, const CLine* line)
-{
-    std::vector<int> indexes;
-    line->getTableLinkIndex(indexes);
-    return indexes.empty() ? nullptr : TableFrameOfEntry(doc, line->getCharSet(indexes.front()));
-}
-
-CLine* NextLineWithEntries(const CLine* line)
-{
-    CLine* next = line->getNext();
-    while (next != nullptr && next->getCharNum() == 0) {
-        next = next->getNext();
-    }
-    return next;
-}
-
 struct NextPart {
     CFrame* frame = nullptr;
     CLine* line = nullptr;
@@ -69,8 +53,8 @@ NextPart FindNextPart(FennikDoc* doc, CLine* line)
         return {};
     }
     CFrame* last = TableFrameOfEntry(doc, line->getCharSet(indexes.back()));
-    CLine* next = NextLineWithEntries(line);
-    CFrame* first = next != nullptr ? FirstTableOfLine(doc, next) : nullptr;
+    CLine* next = CTextProc::getNextValidLine(line);
+    CFrame* first = next != nullptr ? next->getFirstTable() : nullptr;
     return CTextProc::isSameLogicalTable(last, first) ? NextPart{first, next} : NextPart{};
 }
 
@@ -86,6 +70,13 @@ void CLine::getTableLinkIndex(std::vector<int>& indexes) const
             indexes.push_back(i);
         }
     }
+}
+
+CFrame* CLine::getFirstTable() const
+{
+    std::vector<int> indexes;
+    getTableLinkIndex(indexes);
+    return indexes.empty() ? nullptr : TableFrameOfEntry(getDocument(), getCharSet(indexes.front()));
 }
 
 bool CTextProc::isSameLogicalTable(const CFrame* a, const CFrame* b)

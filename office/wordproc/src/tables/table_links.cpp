@@ -4,6 +4,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
 #include "wordproc/tables/table.h"
+#include "wordproc/tables/table_proc.h"
 #include "wordproc/text_proc.h"
 
 namespace {
@@ -103,4 +104,21 @@ CFrame* CBTable::getMostParentFrame(CBTable* table, int32_t& offset)
         tableFrame = static_cast<CBCell*>(holder->m_pCell)->getTableFrame();
     }
     return nullptr;
+}
+
+CFrame* CTableProc::getMergeTableFrame(FennikDoc* doc, CFrame* tableFrame, CLine* line)
+{
+    const auto* table = tableFrame != nullptr && tableFrame->m_nType == CFrame::kTable
+                            ? static_cast<CBTable*>(tableFrame->m_pContent)
+                            : nullptr;
+    CLine* next = doc != nullptr && table != nullptr && line != nullptr ? CTextProc::getNextValidLine(line) : nullptr;
+    CFrame* part = next != nullptr ? next->getFirstTable() : nullptr;
+    const auto* model = part != nullptr ? static_cast<CBTable*>(part->m_pContent) : nullptr;
+    if (model == nullptr || model->m_nTableID != table->m_nTableID || model->getRowNum() == 0) {
+        return nullptr;
+    }
+    if (part->m_pPage != next->getPage()) {
+        part->setPage(next->getPage(), 7);
+    }
+    return part;
 }

@@ -8,6 +8,7 @@ class CBCell;
 class CBTable;
 class CCellList;
 class CFrame;
+class CLine;
 class CPage;
 class CTableBorderInfo;
 class FennikDoc;
@@ -25,6 +26,9 @@ public:
     // height over its parts. A piece holding only an empty last part is not valid, and that
     // cell's previous part then ends there (1 becomes 0, 2 becomes 3).
     static bool isValidTable(FennikDoc* doc, CBTable* piece);
+    // The next part of the frame's table, first in the next valid line after `line`, with a
+    // row at least; it is brought onto that line's page.
+    static CFrame* getMergeTableFrame(FennikDoc* doc, CFrame* tableFrame, CLine* line);
 
     // Building (table_build.cpp). A table of rows x columns equal cells inside `rect`,
     // whose right and bottom edges then drop the remainder of the division. `error`: 1 when
