@@ -5,6 +5,7 @@
 #include "wordproc/line.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/text_proc.h"
+#include "chain_links.h"
 
 CBCell::~CBCell()
 {
@@ -85,14 +86,9 @@ void CBCell::insertBefore(CBCell* cell)
         return;
     }
     cell->m_pRow = m_pRow;
-    cell->m_pPrev = m_pPrev;
-    cell->m_pNext = this;
-    if (m_pPrev != nullptr) {
-        m_pPrev->m_pNext = cell;
-    } else if (m_pRow != nullptr) {
+    if (table_chain::LinkBefore(this, cell) && m_pRow != nullptr) {
         m_pRow->m_pFirstCell = cell;
     }
-    m_pPrev = cell;
 }
 
 void CBCell::insertAfter(CBCell* cell)
@@ -101,12 +97,7 @@ void CBCell::insertAfter(CBCell* cell)
         return;
     }
     cell->m_pRow = m_pRow;
-    cell->m_pPrev = this;
-    cell->m_pNext = m_pNext;
-    if (m_pNext != nullptr) {
-        m_pNext->m_pPrev = cell;
-    }
-    m_pNext = cell;
+    table_chain::LinkAfter(this, cell);
 }
 
 void CBCell::setFrame(CFrame* frame)

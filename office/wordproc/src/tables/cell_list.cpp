@@ -2,6 +2,7 @@
 
 #include "wordproc/frame.h"
 #include "wordproc/tables/table.h"
+#include "chain_links.h"
 
 CCellList::CCellList() = default;
 
@@ -42,14 +43,9 @@ void CCellList::insertBefore(CCellList* row)
         return;
     }
     row->m_pTable = m_pTable;
-    row->m_pPrev = m_pPrev;
-    row->m_pNext = this;
-    if (m_pPrev != nullptr) {
-        m_pPrev->m_pNext = row;
-    } else if (m_pTable != nullptr) {
+    if (table_chain::LinkBefore(this, row) && m_pTable != nullptr) {
         m_pTable->m_pFirstRow = row;
     }
-    m_pPrev = row;
 }
 
 void CCellList::insertAfter(CCellList* row)
@@ -58,12 +54,7 @@ void CCellList::insertAfter(CCellList* row)
         return;
     }
     row->m_pTable = m_pTable;
-    row->m_pPrev = this;
-    row->m_pNext = m_pNext;
-    if (m_pNext != nullptr) {
-        m_pNext->m_pPrev = row;
-    }
-    m_pNext = row;
+    table_chain::LinkAfter(this, row);
 }
 
 void CCellList::insertAtTail(CBCell* cell)
@@ -86,15 +77,11 @@ void CCellList::removeCell(CBCell* cell)
     if (cell == nullptr || cell->m_pRow != this) {
         return;
     }
-    if (cell->m_pPrev != nullptr) {
-        cell->m_pPrev->m_pNext = cell->m_pNext;
-    } else {
-        m_pFirstCell = cell->m_pNext;
+    bool first = false;
+    CBCell* next = table_chain::Unlink(cell, first);
+    if (first) {
+        m_pFirstCell = next;
     }
-    if (cell->m_pNext != nullptr) {
-        cell->m_pNext->m_pPrev = cell->m_pPrev;
-    }
-    cell->m_pNext = cell->m_pPrev = nullptr;
 }
 
 CBCell* CCellList::getLastCell() const

@@ -2,6 +2,7 @@
 
 #include "wordproc/frame.h"
 #include "wordproc/tables/table.h"
+#include "chain_links.h"
 
 CBTable::~CBTable()
 {
@@ -53,16 +54,11 @@ CCellList* CBTable::unLinkCellList(CCellList* row)
     if (row == nullptr || row->m_pTable != this) {
         return nullptr;
     }
-    CCellList* next = row->m_pNext;
-    if (row->m_pPrev != nullptr) {
-        row->m_pPrev->m_pNext = next;
-    } else {
+    bool first = false;
+    CCellList* next = table_chain::Unlink(row, first);
+    if (first) {
         m_pFirstRow = next;
     }
-    if (next != nullptr) {
-        next->m_pPrev = row->m_pPrev;
-    }
-    row->m_pPrev = row->m_pNext = nullptr;
     return next;
 }
 
