@@ -889,6 +889,45 @@ TEST_F(TableModel, MarginsAndHeadingsCoverEveryCell)
     EXPECT_EQ(CTableProc::getHeadingHgt(doc, table), 450);
 }
 
+TEST_F(TableModel, ACellNeedsTheHeightOfItsTextAndMargins)
+{
+    CBTable* table = Table(1, 1, 1440, 1440, 2000, 300);
+    CBCell* cell = table->getFirstCell();
+    CFrame* frame = cell->m_pFrame;
+    frame->m_rcInner = BRect(60, 30, 60, 40);
+    const uint16_t att = Att(u"Times New Roman", 240);
+    auto needed = [&](bool useCellHeight) {
+        return CTableProc::stretchCellTextFrameHgt(doc, Page(), tableFrame, frame, useCellHeight);
+    };
+    auto fill = [&](int words) {
+        CLine* line = frame->getFirstLine();
+        for (int w = 0; w < words; ++w) {
+            for (char16_t c : std::u16string(u"word ")) {
+                line->charSets()->InsertAt(0, CCharSet(c, att, CCharSet::kText, 0));
+            }
+        }
+        line->setStatus(CLine::kDirty, 1);
+    };
+    fill(1);
+    const int32_t oneLine = needed(false);
+    EXPECT_GT(oneLine, 70 + 200);
+    EXPECT_EQ(frame->height(), 301);  // the frame itself is left as it was
+    fill(60);
+    const int32_t lines = needed(false);
+    EXPECT_GT(lines, 3 * (oneLine - 70));
+    cell->m_nHeight = lines + 1000;
+    EXPECT_EQ(needed(true), lines + 1000);
+    EXPECT_EQ(needed(false), lines);
+    cell->m_nSplitIndex = CBCell::kFirstPart;  // a part keeps no set height
+    EXPECT_EQ(needed(true), lines);
+    EXPECT_EQ(CTableProc::stretchCellTextFrameHgt(nullptr, Page(), tableFrame, frame, false), 0);
+    frame->m_rcFrame.bottom = frame->m_rcFrame.top + 1683800;
+    EXPECT_EQ(needed(false), -1);
+    CFrame bare;
+    bare.m_nType = CFrame::kCell;
+    EXPECT_EQ(CTableProc::stretchCellTextFrameHgt(doc, Page(), tableFrame, &bare, false), 20);
+}
+
 // The text of a cell's frame, a character a code.
 std::u16string CellText(const CBCell* cell)
 {

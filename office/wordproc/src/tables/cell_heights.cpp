@@ -6,6 +6,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
 #include "wordproc/tables/table.h"
+#include "wordproc/tables/table_proc.h"
 #include "wordproc/text_proc.h"
 
 namespace {
@@ -65,4 +66,47 @@ int32_t CBTable::getSplitMinHeight(FennikDoc* doc, bool fontHeight) const
         }
     }
     return least;
+}
+
+namespace {
+
+// Frames taller than this are refused: the layout's extent stops here.
+constexpr int32_t kTallestCell = 1683799;
+constexpr int32_t kLeastCellHeight = 20;
+
+}  // namespace
+
+int32_t CTableProc::stretchCellTextFrameHgt(FennikDoc* doc, CPage* page, CFrame* tableFrame, CFrame* cellFrame,
+                                            bool useCellHeight)
+{
+    if (doc == nullptr || page == nullptr || tableFrame == nullptr || cellFrame == nullptr) {
+        return 0;
+    }
+    if (cellFrame->getLineList() == nullptr) {
+        return kLeastCellHeight;
+    }
+    if (cellFrame->height() > kTallestCell) {
+        return -1;
+    }
+    int32_t needed = 0;
+    if (cellFrame->isVertical()) {
+        const CLine* first = cellFrame->getFirstLine();
+        needed = first != nullptr ? first->m_nAscent + first->m_nDescent : 0;
+    } else {
+        // Laid out in a frame as tall as it may be, so the text's own height shows.
+        const int32_t bottom = cellFrame->m_rcFrame.bottom;
+        cellFrame->m_rcFrame.bottom = cellFrame->m_rcFrame.top + kTallestCell + 1;
+        CTextProc::arrangeOnlyOneFrame(doc, cellFrame);
+        const int32_t text = CTextProc::getTextHeight(doc, cellFrame, 0);
+        cellFrame->m_rcFrame.bottom = bottom;
+        needed = cellFrame->m_rcInner.top + cellFrame->m_rcInner.bottom + text;
+        if (cellFrame->verticalAlign() != 0 && needed < cellFrame->height()) {
+            CTextProc::arrangeLinePos(doc, cellFrame, 0);
+        }
+    }
+    const auto* cell = static_cast<const CBCell*>(cellFrame->m_pCell);
+    if (useCellHeight && cell != nullptr && !cell->isSplitCell() && cell->m_nHeight > needed) {
+        needed = cell->m_nHeight;
+    }
+    return std::max(needed, kLeastCellHeight);
 }

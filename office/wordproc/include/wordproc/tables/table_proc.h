@@ -62,6 +62,11 @@ public:
     // The height of the heading rows of the table's first piece; 0 without them.
     static int32_t getHeadingHeight(FennikDoc* doc, CBTable* table);
     static int32_t getHeadingHgt(FennikDoc* doc, CBTable* table) { return getHeadingHeight(doc, table); }
+    // The height the cell frame's text needs with its margins (cell_heights.cpp), with
+    // `useCellHeight` at least the height set for a whole cell; at least 20, 20 for a frame
+    // without lines, -1 for a frame past the tallest a cell may be, 0 without arguments.
+    static int32_t stretchCellTextFrameHgt(FennikDoc* doc, CPage* page, CFrame* tableFrame, CFrame* cellFrame,
+                                           bool useCellHeight);
     // A cell text frame at the rectangle with the default cell margins, owned by the caller.
     static CFrame* getCellTextFrame(FennikDoc* doc, CPage* page, int32_t left, int32_t top, int32_t right,
                                     int32_t bottom);
