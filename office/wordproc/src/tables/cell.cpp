@@ -71,6 +71,14 @@ void CBCell::setBottom(int32_t y)
     }
 }
 
+int32_t CBCell::originId() const
+{
+    if (m_pFrame == nullptr) {
+        return 0;
+    }
+    return m_pFrame->m_nOrgID != 0 ? m_pFrame->m_nOrgID : m_pFrame->m_nID;
+}
+
 CBCell* CBCell::getNextInCellList() const
 {
     if (m_pNext != nullptr) {

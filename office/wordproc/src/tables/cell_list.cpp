@@ -215,11 +215,7 @@ namespace {
 
 bool IsPartOf(const CBCell* cell, int32_t originId)
 {
-    const CFrame* frame = cell->m_pFrame;
-    if (!cell->isSplitCell() || frame == nullptr) {
-        return false;
-    }
-    return frame->m_nOrgID == originId || (frame->m_nOrgID == 0 && frame->m_nID == originId);
+    return cell->isSplitCell() && cell->m_pFrame != nullptr && cell->originId() == originId;
 }
 
 }  // namespace

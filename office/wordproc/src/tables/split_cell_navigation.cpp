@@ -9,15 +9,10 @@ namespace {
 // Bounded: pieces that link in a ring would loop.
 constexpr int kMostPieces = 4096;
 
-int32_t OriginIdOf(const CBCell* cell)
-{
-    return cell->m_pFrame->m_nOrgID != 0 ? cell->m_pFrame->m_nOrgID : cell->m_pFrame->m_nID;
-}
-
 bool IsPartWithIndex(const CBCell* cell, int32_t origin, int lowIndex, int highIndex)
 {
     return cell->m_pFrame != nullptr && cell->m_nSplitIndex >= lowIndex && cell->m_nSplitIndex <= highIndex &&
-           OriginIdOf(cell) == origin;
+           cell->originId() == origin;
 }
 
 CBCell* FindInRows(const CCellList* row, int32_t origin, int lowIndex, int highIndex, bool firstRowOnly)
@@ -35,7 +30,7 @@ CBCell* FindInRows(const CCellList* row, int32_t origin, int lowIndex, int highI
 // The part with an index in [low, high] in the pieces after (or before) the cell's own.
 CBCell* FindInPieces(FennikDoc* doc, CBCell* cell, bool backwards, int low, int high)
 {
-    const int32_t origin = OriginIdOf(cell);
+    const int32_t origin = cell->originId();
     CBTable* piece = cell->getTable();
     for (int n = 0; n < kMostPieces; ++n) {
         piece = piece != nullptr ? CBTable::getLinked(doc, piece, backwards) : nullptr;

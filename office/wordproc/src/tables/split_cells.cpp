@@ -11,11 +11,6 @@
 
 namespace {
 
-int32_t OriginOf(const CBCell* cell)
-{
-    return cell->m_pFrame->m_nOrgID != 0 ? cell->m_pFrame->m_nOrgID : cell->m_pFrame->m_nID;
-}
-
 bool ContinuesBelow(const CBCell* cell)
 {
     return cell->m_pFrame != nullptr &&
@@ -26,7 +21,7 @@ bool ContinuesBelow(const CBCell* cell)
 CBCell* LowerPartOf(const CBCell* upper)
 {
     const CCellList* below = upper->m_pRow->getNext();
-    return below != nullptr ? below->getSplitCell(OriginOf(upper), nullptr, nullptr) : nullptr;
+    return below != nullptr ? below->getSplitCell(upper->originId(), nullptr, nullptr) : nullptr;
 }
 
 }  // namespace

@@ -96,6 +96,8 @@ public:
     bool isSplitCell() const { return m_nSplitIndex > 0; }
     CBCell* getNextInCellList() const;
     bool isLocked() const { return (m_flags & kLocked) != 0; }
+    // The id naming every part of a cut cell: the first part's frame id (0 without frame).
+    int32_t originId() const;
 
     void insertBefore(CBCell* cell);
     void insertAfter(CBCell* cell);
