@@ -10,6 +10,7 @@
 #include "ebase/bstring.h"
 #include "wordproc/page_setup.h"
 #include "wordproc/para_att.h"
+#include "wordproc/tables/cell_line.h"
 #include "wordproc/text_att.h"
 
 class CEngineConfig : public TqBase {
@@ -36,6 +37,9 @@ struct tagTableInitSet {
     uint8_t paragraphAlign = 0;
     uint32_t lineMask = 63;
     uint8_t further[3] = {0, 0, 1};
+    // Outer left, top, right, bottom, inner vertical, inner horizontal.
+    CCellLine lines[CTableBorderInfo::kLineCount];
+    CGrapAttrData graphic;
 };
 
 class CAppConfig : public TqBase {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "ebase/bgarray.h"
 #include "ebase/brect.h"
@@ -69,6 +70,10 @@ public:
     CCharSet* getCharSet(int i) const { return m_pCharSets != nullptr ? m_pCharSets->getCharSet(i) : nullptr; }
     CCharSet* getFirstLink() const { return getCharSet(0); }
     CCharSet* getLastLink() const { return getCharSet(getCharNum() - 1); }
+    // The indexes of the entries anchoring tables as characters, in order.
+    void getTableLinkIndex(std::vector<int>& indexes) const;
+    // The frame of the first table anchored in the line as a character, or null.
+    CFrame* getFirstTable() const;
     CCharSet* getFirstReadableLink(bool skipBullets) const;
     bool isEmpty() const;
     bool isSoftEnter() const;

@@ -55,6 +55,12 @@ public:
     void arrangePositionOfChar(int from, int to, int32_t start, int32_t width);
     void resetPositionOfCharSet();
     void resetFlagsAndHeightOfLine();
+    // Tables in the line (table_line_flow.cpp). The line's heights again, a table anchored
+    // as a character counting its height (its width in vertical text), any other table none;
+    // 0 without characters or for an anchor whose frame is gone.
+    int resetHeightOfTableLine();
+    // In a vertical body frame, a table standing in the line is wider than the frame.
+    int isSplitTableOfSeroDir();
     // The objects anchored in the finished line moved where their anchors place them.
     void resetPositionOfAnchorObject();
     // A text box whose width follows its one line: widened before breaking, narrowed to the

@@ -285,6 +285,21 @@ public:
     static void updateParentOfAnchor(FennikDoc* doc, CFrame* frame, int pageLimit);
     static int pullAnchorFrame(FennikDoc* doc, CCharSetArray* chars, CFrameList* frames);
     static int deleteAnchorLink(FennikDoc* doc, CLine* line, int index, int unused = 0);
+
+    // Tables in the text flow (table_line_flow.cpp): the parts of one table cut across pages
+    // stand at the starts of consecutive lines and share the table's id.
+    static bool isSameLogicalTable(const CFrame* a, const CFrame* b);
+    // The previous line's table when it ends with a part of the table `line` starts with.
+    static CFrame* existPrevLinkedTable(FennikDoc* doc, CLine* previous, CLine* line);
+    static CLine* getLinkedTableStartLine(FennikDoc* doc, CLine* line);
+    // The frame of the next part of the line's table, or null.
+    static CFrame* existLinkedTable(FennikDoc* doc, CLine* line);
+    static CLine* getLinkedTableEndLine(FennikDoc* doc, CLine* line);
+    // The line's first table of more than one row.
+    static CFrame* checkSplitTableLine(FennikDoc* doc, CLine* line);
+    // From (line, index) on, the anchors of the table's parts leave the text, their frames
+    // put at the head of `frames`; stops at the first other entry. How many were taken.
+    static int pullLinkedTableLink(FennikDoc* doc, CLine* line, int index, CFrame* table, CFrameList* frames);
     // The object drawn with its top-left, less its left wrap distance, at device (x, y);
     // the unit's origin is the same afterwards.
     static void drawAnchorObject(Painter* painter, TqDC* dc, CDrawUnit& unit, CFrame* frame, int32_t x, int32_t y);

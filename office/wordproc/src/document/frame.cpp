@@ -4,6 +4,7 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/tables/table.h"
 
 CFrame::CFrame() { init(); }
 
@@ -24,6 +25,8 @@ void CFrame::DeleteContent()
         delete static_cast<CLineList*>(m_pContent);
     } else if (m_nType == kGroup) {
         delete static_cast<CFrameList*>(m_pContent);
+    } else if (m_nType == kTable) {
+        delete static_cast<CBTable*>(m_pContent);
     }
     m_pContent = nullptr;
 }

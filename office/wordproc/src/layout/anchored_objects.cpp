@@ -177,12 +177,6 @@ int CTextProc::findAnchorPositionInText(FennikDoc* doc, CFrame* frame, int id, C
     return 0;
 }
 
-int CTextProc::findAnchorPositionInTable(FennikDoc*, CFrame*, int, CLocation&, int)
-{
-    // Tables carry no cells here, so no anchor stands in one.
-    return 0;
-}
-
 int CTextProc::findAnchorPositionInList(FennikDoc* doc, CFrameList* list, int id, CLocation& location, int flags)
 {
     for (CFrame* f = list != nullptr ? list->getFirst() : nullptr; f != nullptr; f = list->getNext(f)) {

@@ -1,0 +1,81 @@
+// Procedures over tables that reach across their pieces.
+#pragma once
+
+#include <cstdint>
+
+class BRect;
+class CBCell;
+class CBTable;
+class CCellList;
+class CFrame;
+class CLine;
+class CPage;
+class CTableBorderInfo;
+class FennikDoc;
+struct tagTableInitSet;
+
+class CTableProc {
+public:
+    // The parts of a cell cut across table pieces (split_cell_navigation.cpp): the next part
+    // (from a first or middle part), the previous one (from a middle or last part), the first
+    // one; null when there is none.
+    static CBCell* getNextSplitCell(FennikDoc* doc, CBCell* cell);
+    static CBCell* getPrevSplitCell(FennikDoc* doc, CBCell* cell);
+    static CBCell* getStartSplitCell(FennikDoc* doc, CBCell* cell);
+    // Whether a piece holds anything: more than one row or cell, or a cell with a line or a
+    // height over its parts. A piece holding only an empty last part is not valid, and that
+    // cell's previous part then ends there (1 becomes 0, 2 becomes 3).
+    static bool isValidTable(FennikDoc* doc, CBTable* piece);
+    // The next part of the frame's table, first in the next valid line after `line`, with a
+    // row at least; it is brought onto that line's page.
+    static CFrame* getMergeTableFrame(FennikDoc* doc, CFrame* tableFrame, CLine* line);
+
+    // Building (table_build.cpp). A table of rows x columns equal cells inside `rect`,
+    // whose right and bottom edges then drop the remainder of the division. `error`: 1 when
+    // the grid does not fit and `force` is clear (nothing built), 2 when memory is short
+    // (nothing left behind), else 0. With `force` and a zero count, a table without rows.
+    static CBTable* makeTable(FennikDoc* doc, CPage* page, BRect& rect, int rows, int columns, bool skipFirstLine,
+                              bool force, int& error);
+    // Every cell of the row its text frame, left to right from `left`; with `setHeight` each
+    // cell's height the row's. Null when a frame could not be made.
+    static CCellList* createCellListTextFrames(FennikDoc* doc, CPage* page, CCellList* row, int32_t top, int32_t left,
+                                               int32_t rowHeight, int32_t columnWidth, int columns, bool setFirstLine,
+                                               bool setHeight);
+    // A table frame (type 15) holding a new table of the id and heading rows, moved onto the
+    // page when the rectangle starts left of or above it; with a pattern frame it takes its
+    // text direction, its way of standing in the text and its outer margins. The frame is
+    // the caller's to place; null, with `error` set as by makeTable, when it cannot be made.
+    static CFrame* createAnchoredTableFrame(FennikDoc* doc, CPage* page, const CFrame* pattern, int32_t tableId,
+                                            const BRect& rect, int rows, int columns, int headingRows, bool force,
+                                            int& error);
+    // Moving cells (table_moves.cpp) by (dx, dy), onto `page` when they are on another: the
+    // cells from `first` to the end of its row (their anchored objects too with `moveText`),
+    // the rows from `first` on, or the whole table of a frame, which then takes the page.
+    static void readjustCellPos(FennikDoc* doc, CPage* page, CBCell* first, int32_t dx, int32_t dy, bool moveText);
+    static void readjustCellListsPos(FennikDoc* doc, CPage* page, CCellList* first, int32_t dx, int32_t dy);
+    static void readjustCellFrames(FennikDoc* doc, CPage* page, CFrame* tableFrame, int32_t dx, int32_t dy);
+    // Border settings (table_borders.cpp): the lines the info's mask names, in the parts its
+    // width, style and colour flags name, to the cells' borders; the text margins of every
+    // cell frame.
+    static void setAttToCellLines(CBTable* table, const CTableBorderInfo& info);
+    static void setCellTextMargin(CBTable* table, const BRect& margins);
+    // The height of the heading rows of the table's first piece; 0 without them.
+    static int32_t getHeadingHeight(FennikDoc* doc, CBTable* table);
+    static int32_t getHeadingHgt(FennikDoc* doc, CBTable* table) { return getHeadingHeight(doc, table); }
+    // The height the cell frame's text needs with its margins (cell_heights.cpp), with
+    // `useCellHeight` at least the height set for a whole cell; at least 20, 20 for a frame
+    // without lines, -1 for a frame past the tallest a cell may be, 0 without arguments.
+    static int32_t stretchCellTextFrameHgt(FennikDoc* doc, CPage* page, CFrame* tableFrame, CFrame* cellFrame,
+                                           bool useCellHeight);
+    // A cell text frame at the rectangle with the default cell margins, owned by the caller.
+    static CFrame* getCellTextFrame(FennikDoc* doc, CPage* page, int32_t left, int32_t top, int32_t right,
+                                    int32_t bottom);
+    // The settings new tables take from the defaults: all six lines, the margins and the
+    // (still empty) diagonals applied, no fill.
+    static void tableInitValueToBorderInfo(CTableBorderInfo& info, const tagTableInitSet& defaults);
+    // The area a table paints on screen: its frame grown by 240 twips each way (and by its
+    // shadow, which tables do not carry yet). The update only widens the stored area where
+    // the frame now lies outside it. 0 without a table frame.
+    static int setMaxTableRect(CBTable* table);
+    static int updateMaxTableRect(CBTable* table);
+};

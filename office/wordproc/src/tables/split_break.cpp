@@ -1,0 +1,125 @@
+// Where a table may break across a page: a proposed break moved up until every cell it cuts
+// can be cut there.
+#include <algorithm>
+#include <vector>
+
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/line.h"
+#include "wordproc/tables/table.h"
+#include "wordproc/tables/table_proc.h"
+#include "wordproc/text_proc.h"
+
+namespace {
+
+// The largest cell bottom in [lowest, brk]: the lowest row boundary above the break.
+bool BoundaryAbove(const CBTable& table, int32_t brk, int32_t lowest, int32_t& boundary)
+{
+    bool found = false;
+    for (const CCellList* row = table.getFirstCellList(); row != nullptr; row = row->getNext()) {
+        for (const CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            const int32_t bottom = cell->bottom();
+            if (cell->m_pFrame != nullptr && bottom >= lowest && bottom <= brk && (!found || bottom > boundary)) {
+                boundary = bottom;
+                found = true;
+            }
+        }
+    }
+    return found;
+}
+
+// The cells running across the boundary, row by row, up to the first row starting at it.
+std::vector<CBCell*> CellsAcross(const CBTable& table, int32_t boundary)
+{
+    std::vector<CBCell*> cells;
+    for (const CCellList* row = table.getFirstCellList(); row != nullptr; row = row->getNext()) {
+        for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            if (cell->m_pFrame != nullptr && cell->top() <= boundary && boundary < cell->bottom()) {
+                cells.push_back(cell);
+            }
+        }
+        if (row->getFirstCell() != nullptr && row->getMostTopPos() >= boundary) {
+            break;
+        }
+    }
+    return cells;
+}
+
+// Where the cell's text lets it break at or above `brk`: after its last line ending above
+// the break, or at the break itself when the line crossing it holds a table of its own
+// (which breaks there in turn). False when no laid-out line crosses the break.
+bool TextBreakOf(FennikDoc* doc, const CBCell& cell, int32_t brk, int32_t& at)
+{
+    const CFrame* frame = cell.m_pFrame;
+    int32_t end = frame->m_rcFrame.top + frame->m_rcInner.top;
+    for (const CLine* line = frame->getFirstLine(); line != nullptr; line = line->getNextInFrame()) {
+        if (line->m_nBase == CLine::kOverFrame) {
+            break;
+        }
+        const int32_t lineEnd =
+            frame->m_rcFrame.top + line->m_nBase + line->m_nDescent + CTextProc::getLineSpace(doc, line, false, false);
+        if (lineEnd > brk) {
+            at = line->getStatus(CLine::kTableAnchor) != 0 ? brk : end;
+            return true;
+        }
+        end = lineEnd;
+    }
+    return false;
+}
+
+// A cell whose height is a total over its parts breaks low enough for them to keep it.
+int32_t KeepSplitHeight(FennikDoc* doc, CBCell& cell, int32_t at, int32_t brk)
+{
+    int32_t earlier = 0;
+    int32_t target = cell.m_nHeight;
+    CBCell* part = &cell;
+    // Bounded: parts that name each other would loop.
+    for (int guard = 0; guard < 1000 && part->m_nSplitIndex > CBCell::kFirstPart; ++guard) {
+        part = CTableProc::getPrevSplitCell(doc, part);
+        if (part == nullptr) {
+            break;
+        }
+        earlier += part->height();
+        target = part->m_nHeight;
+    }
+    const int32_t missing = target - earlier - (at - cell.top());
+    return missing > 0 ? std::min(at + missing, brk) : at;
+}
+
+}  // namespace
+
+int CBTable::readjustSplitAvailHgt(FennikDoc* doc, int32_t& brk, int32_t lowest, bool, bool clampOnly)
+{
+    if (doc == nullptr || m_pFrame == nullptr || (clampOnly && brk >= m_pFrame->m_rcFrame.bottom)) {
+        return 0;
+    }
+    int32_t boundary = 0;
+    if (!BoundaryAbove(*this, brk, lowest, boundary)) {
+        return 0;
+    }
+    bool found = false;
+    int32_t best = 0;
+    for (CBCell* cell : CellsAcross(*this, boundary)) {
+        const bool splitHeight = (cell->m_flags & CBCell::kSplitHeight) != 0;
+        if (cell->m_nHeight != 0 && !splitHeight && !doc->isWebLayout() && cell->top() + cell->m_nHeight > brk) {
+            brk = boundary;
+            return 1;
+        }
+        int32_t at = 0;
+        if (!TextBreakOf(doc, *cell, brk, at)) {
+            continue;
+        }
+        if (cell->m_nHeight != 0 && splitHeight) {
+            at = KeepSplitHeight(doc, *cell, at, brk);
+        }
+        if (at == brk) {
+            return 1;
+        }
+        best = found ? std::max(best, at) : at;
+        found = true;
+    }
+    if (found) {
+        brk = std::max(best, lowest);
+    }
+    return found ? 1 : 0;
+}

@@ -1,0 +1,394 @@
+// Tables anchored in the text: the lines that carry the parts of one table, the anchors
+// pulled out of them, and a line's height taken from its tables.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
+
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/line.h"
+#include "wordproc/tables/table.h"
+#include "wordproc/tables/table_proc.h"
+#include "wordproc/text_engine.h"
+#include "wordproc/text_proc.h"
+#include "wordproc_fixture.h"
+
+namespace {
+
+using wordproc_testing::WordDoc;
+
+class TableLineFlow : public WordDoc {
+protected:
+    // A part of table `id`: a table frame of `rows` one-cell rows, anchored as a character
+    // or floating.
+    CFrame* Part(int32_t id, int rows = 1, bool asCharacter = true, int32_t height = 900)
+    {
+        CFrame* frame = ListedFrame(CFrame::kTable, BRect(1440, 1440, 4320, 1440 + height));
+        frame->m_flags[1] = asCharacter ? 1 : 0;
+        auto* table = new CBTable();
+        table->m_nTableID = id;
+        table->m_pFrame = frame;
+        frame->m_pContent = table;
+        for (int r = 0; r < rows; ++r) {
+            table->addCellList(new CCellList(table, 1));
+        }
+        return frame;
+    }
+    CPage* Page1() { return doc->getEditingPage(1); }
+    CCharSet Anchor(const CFrame* frame) const { return CCharSet(frame->anchorId(), 0, CCharSet::kAnchor, 0); }
+    static CCharSet Text(char16_t c) { return CCharSet(c, 0, CCharSet::kText, 0); }
+    // A line of the entries at the end of the body.
+    CLine* Line(std::initializer_list<CCharSet> entries)
+    {
+        CLine* line = AddParagraph(u"", 0, 0, false);
+        for (const CCharSet& entry : entries) {
+            line->charSets()->Add(entry);
+        }
+        line->setStatus(CLine::kAnchors, 1);
+        return line;
+    }
+};
+
+TEST_F(TableLineFlow, PartsOfOneTableChainTheirLines)
+{
+    CFrame* a1 = Part(7);
+    CFrame* a2 = Part(7);
+    CFrame* other = Part(8);
+    CLine* first = Line({Anchor(a1)});
+    CLine* empty = Line({});
+    CLine* second = Line({Anchor(a2), Text('x'), Text(10)});
+    CLine* third = Line({Anchor(other), Text(10)});
+    (void)empty;
+
+    EXPECT_EQ(CTextProc::existLinkedTable(doc, first), a2);  // over the empty line
+    EXPECT_EQ(CTextProc::getLinkedTableEndLine(doc, first), second);
+    EXPECT_EQ(CTextProc::existLinkedTable(doc, second), nullptr);  // another table follows
+    EXPECT_EQ(CTextProc::getLinkedTableEndLine(doc, third), third);
+    EXPECT_EQ(CTextProc::existPrevLinkedTable(doc, first, first->getNext()), nullptr);
+    // The first part's line must end with it: the second line ends in a mark.
+    EXPECT_EQ(CTextProc::existPrevLinkedTable(doc, second, third), nullptr);
+    EXPECT_EQ(CTextProc::getLinkedTableStartLine(doc, third), third);
+    EXPECT_TRUE(CTextProc::isSameLogicalTable(a1, a2));
+    EXPECT_FALSE(CTextProc::isSameLogicalTable(a1, other));
+    EXPECT_FALSE(CTextProc::isSameLogicalTable(a1, BodyFrame()));
+    EXPECT_FALSE(CTextProc::isSameLogicalTable(nullptr, nullptr));
+}
+
+TEST_F(TableLineFlow, TheChainIsWalkedBackToItsFirstLine)
+{
+    CFrame* a1 = Part(3);
+    CFrame* a2 = Part(3);
+    CFrame* a3 = Part(3);
+    CLine* first = Line({Anchor(a1)});
+    CLine* second = Line({Anchor(a2)});
+    CLine* third = Line({Anchor(a3), Text(10)});
+    EXPECT_EQ(CTextProc::existPrevLinkedTable(doc, second, third), a2);
+    EXPECT_EQ(CTextProc::getLinkedTableStartLine(doc, third), first);
+    EXPECT_EQ(CTextProc::getLinkedTableEndLine(doc, first), third);
+}
+
+TEST_F(TableLineFlow, TwoPartsInOneLineLinkWithinIt)
+{
+    CFrame* a1 = Part(5);
+    CFrame* a2 = Part(5);
+    CFrame* floating = Part(5, 1, false);
+    CLine* line = Line({Anchor(a1), Anchor(floating), Anchor(a2), Text(10)});
+    std::vector<int> indexes;
+    line->getTableLinkIndex(indexes);
+    EXPECT_EQ(indexes, (std::vector<int>{0, 2}));  // a floating table stands in no line
+    EXPECT_EQ(CTextProc::existLinkedTable(doc, line), a2);
+    EXPECT_EQ(CTextProc::getLinkedTableEndLine(doc, line), line);
+}
+
+TEST_F(TableLineFlow, TheLinesSplittableTableHasMoreThanOneRow)
+{
+    CFrame* oneRow = Part(1, 1);
+    CFrame* floating = Part(2, 4, false);
+    CFrame* twoRows = Part(3, 2);
+    EXPECT_EQ(CTextProc::checkSplitTableLine(doc, Line({Anchor(oneRow), Anchor(floating), Anchor(twoRows)})), twoRows);
+    EXPECT_EQ(CTextProc::checkSplitTableLine(doc, Line({Anchor(oneRow), Text(10)})), nullptr);
+}
+
+TEST_F(TableLineFlow, PullingTakesThePartsUpToTheFirstOtherEntry)
+{
+    CFrame* a1 = Part(9);
+    CFrame* a2 = Part(9);
+    CFrame* a3 = Part(9);
+    CLine* first = Line({Text('w'), Anchor(a1)});
+    CLine* second = Line({Anchor(a2), Text('x'), Anchor(a3), Text(10)});
+    CFrameList pulled;
+    EXPECT_EQ(CTextProc::pullLinkedTableLink(doc, first, 1, a1, &pulled), 2);
+    EXPECT_EQ(pulled.getFirst(), a2);
+    EXPECT_EQ(pulled.count(), 2);
+    EXPECT_EQ(first->getCharNum(), 1);
+    ASSERT_EQ(second->getCharNum(), 3);
+    EXPECT_EQ(second->getCharSet(0)->code, 'x');
+    EXPECT_EQ(second->getCharSet(1)->getFrame(doc), a3);  // beyond the other entry: stays
+    EXPECT_EQ(doc->frameList.getFrame(a1->anchorId()), nullptr);
+    EXPECT_EQ(CTextProc::pullLinkedTableLink(doc, second, 0, a3, &pulled), 0);
+}
+
+TEST_F(TableLineFlow, ALinesHeightCountsOnlyTablesStandingInIt)
+{
+    struct Case {
+        bool vertical;
+        int32_t expected;
+    };
+    for (const Case c : {Case{false, 901}, Case{true, 2881}}) {
+        SCOPED_TRACE(c.vertical);
+        CFrame* inline_ = Part(1, 1, true, 900);
+        CFrame* floating = Part(2, 1, false, 5000);
+        CLine* line = Line({Text('a'), Anchor(inline_), Anchor(floating)});
+        {
+            CTextEngine engine;
+            engine.doc = doc;
+            engine.line = line;
+            engine.writesVertically = c.vertical ? 1 : 0;
+            ASSERT_NE(engine.charHeights.resize(3), 0);
+            const int32_t given[] = {200, 0, 5001};
+            for (int i = 0; i < 3; ++i) {
+                *engine.charHeights.at(static_cast<uint32_t>(i)) = given[i];
+            }
+            ASSERT_EQ(engine.resetHeightOfTableLine(), 1);
+            EXPECT_EQ(engine.hasInlineTable, 1);
+            EXPECT_EQ(*engine.charHeights.at(2), 0);
+            EXPECT_EQ(engine.maxHeight, c.expected);
+            EXPECT_EQ(engine.minHeight, 200);
+            EXPECT_EQ(engine.ascent, c.expected);
+            EXPECT_EQ(engine.descent, 0);
+            // An anchor whose frame is gone stops it.
+            line->charSets()->Add(CCharSet(60000, 0, CCharSet::kAnchor, 0));
+            ASSERT_NE(engine.charHeights.resize(4), 0);
+            EXPECT_EQ(engine.resetHeightOfTableLine(), 0);
+        }
+        Renew();
+    }
+}
+
+TEST_F(TableLineFlow, AVerticalBodySplitsATableWiderThanItself)
+{
+    struct Case {
+        int32_t tableWidth;
+        uint8_t vertical;
+        int expected;
+    };
+    const int32_t frameWidth = BodyFrame()->width();
+    for (const Case c : {Case{frameWidth + 1, 1, 1}, Case{frameWidth, 1, 0}, Case{frameWidth + 1, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.tableWidth << " vertical " << int{c.vertical});
+        CFrame* table = Part(1);
+        table->m_rcFrame.right = table->m_rcFrame.left + c.tableWidth - 1;
+        CTextEngine engine;
+        engine.doc = doc;
+        engine.frame = BodyFrame();
+        engine.line = Line({Anchor(table)});
+        engine.writesVertically = c.vertical;
+        engine.hasInlineTable = 1;
+        EXPECT_EQ(engine.isSplitTableOfSeroDir(), c.expected);
+    }
+}
+
+TEST_F(TableLineFlow, APieceFindsItsNeighboursInTheText)
+{
+    CFrame* a1 = Part(4);
+    CFrame* a2 = Part(4);
+    CFrame* other = Part(6);
+    CFrame* loose = Part(4);  // never anchored
+    Line({Text('w'), Anchor(a1)});
+    Line({Anchor(a2), Anchor(other), Text(10)});
+    auto table = [](CFrame* f) { return static_cast<CBTable*>(f->m_pContent); };
+    EXPECT_EQ(CBTable::getLinked(doc, table(a2), true), table(a1));  // across the line end
+    EXPECT_EQ(CBTable::getLinked(doc, table(a1), false), table(a2));
+    EXPECT_EQ(CBTable::getLinked(doc, table(a2), false), nullptr);  // another table
+    EXPECT_EQ(CBTable::getLinked(doc, table(a1), true), nullptr);   // text before it
+    EXPECT_EQ(CBTable::getLinked(doc, table(loose), true), nullptr);
+    EXPECT_EQ(CBTable::getLinked(nullptr, table(a1), false), nullptr);
+}
+
+TEST_F(TableLineFlow, ATableInACellClimbsToTheBodyAddingMargins)
+{
+    CFrame* outer = Part(1);
+    Line({Anchor(outer), Text(10)});
+    CFrame* body = BodyFrame();
+    body->m_rcInner = BRect(0, 100, 0, 200);
+    auto* outerTable = static_cast<CBTable*>(outer->m_pContent);
+    CBCell* cell = outerTable->getFirstCell();
+    const BRect cellRect(1440, 1440, 4320, 2340);
+    ASSERT_NE(cell->createFrame(doc, Page1(), &cellRect, nullptr), nullptr);
+    cell->m_pFrame->m_rcInner = BRect(60, 30, 60, 40);
+    CFrame* inner = Part(2);
+    CLine* cellLine = cell->m_pFrame->getFirstLine();
+    ASSERT_NE(cellLine, nullptr);
+    cellLine->charSets()->InsertAt(0, Anchor(inner));
+    cellLine->setStatus(CLine::kAnchors, 1);
+
+    int32_t offset = 0;
+    EXPECT_EQ(CBTable::getMostParentFrame(outerTable, offset), body);
+    EXPECT_EQ(offset, 300);
+    offset = 0;
+    EXPECT_EQ(CBTable::getMostParentFrame(static_cast<CBTable*>(inner->m_pContent), offset), body);
+    EXPECT_EQ(offset, 370);
+    EXPECT_EQ(inner->m_pAnchorLine, cellLine);  // kept for the next call
+    offset = 0;
+    CFrame* loose = Part(3);
+    EXPECT_EQ(CBTable::getMostParentFrame(static_cast<CBTable*>(loose->m_pContent), offset), nullptr);
+}
+
+TEST_F(TableLineFlow, TheAssignedHeightStaysWithinTheFrameHoldingTheTable)
+{
+    CFrame* frame = Part(1);
+    Line({Anchor(frame), Text(10)});
+    CFrame* body = BodyFrame();
+    body->m_rcInner = BRect(0, 0, 0, 0);
+    frame->m_rcDist = BRect(0, 50, 0, 50);
+    auto* table = static_cast<CBTable*>(frame->m_pContent);
+    const int32_t room = body->height() - 100;
+    struct Case {
+        int32_t height;
+        int32_t expected;
+    };
+    for (const Case c : {Case{500, 500}, Case{room - 1, room - 1}, Case{room, room - 1}, Case{room + 900, room - 1}}) {
+        SCOPED_TRACE(c.height);
+        table->getFirstCell()->m_nHeight = c.height;
+        EXPECT_EQ(table->getMinAssignHeight(), c.expected);
+    }
+}
+
+TEST_F(TableLineFlow, ACellsLeastHeightIsItsSetHeightOrWhatItsLineNeeds)
+{
+    CFrame* frame = Part(1);
+    auto* table = static_cast<CBTable*>(frame->m_pContent);
+    CBCell* cell = table->getFirstCell();
+    EXPECT_EQ(cell->getMinHeight(doc, true, false, false), 0);  // no frame
+    const BRect rect(1440, 1440, 4320, 2340);
+    ASSERT_NE(cell->createFrame(doc, Page1(), &rect, nullptr), nullptr);
+    cell->m_pFrame->m_rcInner = BRect(0, 30, 0, 40);
+    CLine* line = cell->m_pFrame->getFirstLine();
+    line->m_nAscent = 180;
+    line->m_nDescent = 60;
+    const int32_t spacing = CTextProc::getLineSpace(doc, line, true, false);
+    const int32_t content = 30 + 40 + 180 + 60 + spacing;
+    const int32_t font = 30 + 40 + line->getFirstLink()->attr()->engSize + spacing;
+    struct Case {
+        int32_t height;
+        uint8_t flags;
+        bool fontHeight;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {0, 0, false, content},
+        {content + 500, 0, false, content + 500},
+        {content + 500, CBCell::kSplitHeight, false, content},  // a total over the parts
+        {0, 0, true, font},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.height << " " << int{c.flags} << " " << c.fontHeight);
+        cell->m_nHeight = c.height;
+        cell->m_flags = c.flags;
+        EXPECT_EQ(cell->getMinHeight(doc, true, c.fontHeight, false), c.expected);
+    }
+    cell->m_nHeight = 0;
+    cell->m_flags = 0;
+    EXPECT_EQ(table->getSplitMinHeight(doc, false), content);
+    cell->m_pFrame->lineList()->removeAll();
+    EXPECT_EQ(cell->getMinHeight(doc, true, false, false), 0);
+}
+
+TEST_F(TableLineFlow, ACutCellsEarlierPartStandsInThePreviousPiece)
+{
+    CFrame* upperFrame = Part(4);
+    CFrame* lowerFrame = Part(4);
+    Line({Anchor(upperFrame)});
+    Line({Anchor(lowerFrame), Text(10)});
+    CBCell* upper = static_cast<CBTable*>(upperFrame->m_pContent)->getFirstCell();
+    CBCell* lower = static_cast<CBTable*>(lowerFrame->m_pContent)->getFirstCell();
+    ASSERT_NE(upper->createFrame(doc, Page1(), nullptr, nullptr), nullptr);
+    ASSERT_NE(lower->createFrame(doc, Page1(), nullptr, nullptr), nullptr);
+    upper->m_nSplitIndex = CBCell::kFirstPart;
+    lower->m_nSplitIndex = CBCell::kLastPart;
+    lower->m_pFrame->m_nOrgID = upper->m_pFrame->m_nID;
+    EXPECT_EQ(CTableProc::getPrevSplitCell(doc, lower), upper);
+    EXPECT_EQ(CTableProc::getPrevSplitCell(doc, upper), nullptr);  // a first part
+    lower->m_pFrame->m_nOrgID = upper->m_pFrame->m_nID + 1;        // another cell's part
+    EXPECT_EQ(CTableProc::getPrevSplitCell(doc, lower), nullptr);
+}
+
+TEST_F(TableLineFlow, TheMergedPartStandsFirstInTheNextLineHoldingAnything)
+{
+    CFrame* a1 = Part(5);
+    CFrame* a2 = Part(5);
+    CLine* first = Line({Anchor(a1)});
+    Line({});
+    CLine* third = Line({Anchor(a2), Text(10)});
+    a2->m_pPage = nullptr;
+    EXPECT_EQ(CTableProc::getMergeTableFrame(doc, a1, first), a2);
+    EXPECT_EQ(a2->m_pPage, third->getPage());  // brought to its line's page
+    EXPECT_EQ(CTableProc::getMergeTableFrame(doc, a2, third), nullptr);
+    auto* rows = static_cast<CBTable*>(a2->m_pContent);
+    CCellList* row = rows->getFirstCellList();
+    rows->unLinkCellList(row);
+    delete row;
+    EXPECT_EQ(CTableProc::getMergeTableFrame(doc, a1, first), nullptr);  // an emptied part
+    rows->m_nTableID = 6;
+    rows->addCellList(new CCellList(rows, 1));
+    EXPECT_EQ(CTableProc::getMergeTableFrame(doc, a1, first), nullptr);  // another table
+}
+
+// Three pieces of table 4 on consecutive lines, each holding a part of one cut cell.
+class CutCellParts : public TableLineFlow {
+protected:
+    void SetUp() override
+    {
+        TableLineFlow::SetUp();
+        for (int n = 0; n < 3; ++n) {
+            CFrame* frame = Part(4);
+            Line(n < 2 ? std::initializer_list<CCharSet>{Anchor(frame)}
+                       : std::initializer_list<CCharSet>{Anchor(frame), Text(10)});
+            pieces[n] = static_cast<CBTable*>(frame->m_pContent);
+            parts[n] = pieces[n]->getFirstCell();
+            ASSERT_NE(parts[n]->createFrame(doc, Page1(), nullptr, nullptr), nullptr);
+            parts[n]->m_nSplitIndex = n + 1;
+        }
+        parts[1]->m_pFrame->m_nOrgID = parts[2]->m_pFrame->m_nOrgID = parts[0]->m_pFrame->m_nID;
+    }
+
+    CBTable* pieces[3] = {};
+    CBCell* parts[3] = {};
+};
+
+TEST_F(CutCellParts, EachPartFindsTheOthersAcrossThePieces)
+{
+    EXPECT_EQ(CTableProc::getNextSplitCell(doc, parts[0]), parts[1]);
+    EXPECT_EQ(CTableProc::getNextSplitCell(doc, parts[1]), parts[2]);
+    EXPECT_EQ(CTableProc::getNextSplitCell(doc, parts[2]), nullptr);
+    EXPECT_EQ(CTableProc::getPrevSplitCell(doc, parts[2]), parts[1]);
+    EXPECT_EQ(CTableProc::getPrevSplitCell(doc, parts[1]), parts[0]);
+    EXPECT_EQ(CTableProc::getPrevSplitCell(doc, parts[0]), nullptr);
+    EXPECT_EQ(CTableProc::getStartSplitCell(doc, parts[2]), parts[0]);
+    EXPECT_EQ(CTableProc::getStartSplitCell(doc, parts[0]), parts[0]);
+    parts[1]->m_nSplitIndex = CBCell::kWhole;  // the chain broken in the middle
+    EXPECT_EQ(CTableProc::getPrevSplitCell(doc, parts[2]), parts[0]);
+    EXPECT_EQ(CTableProc::getStartSplitCell(doc, parts[1]), parts[1]);
+}
+
+TEST_F(CutCellParts, APieceHoldingOnlyAnEmptyLastPartIsNotValid)
+{
+    EXPECT_TRUE(CTableProc::isValidTable(doc, pieces[2]));  // its cell has a line
+    parts[2]->m_pFrame->lineList()->removeAll();
+    parts[2]->m_flags |= CBCell::kSplitHeight;
+    EXPECT_TRUE(CTableProc::isValidTable(doc, pieces[2]));
+    parts[2]->m_flags = 0;
+    EXPECT_FALSE(CTableProc::isValidTable(doc, pieces[2]));
+    EXPECT_EQ(parts[1]->m_nSplitIndex, CBCell::kLastPart);  // the middle part now ends
+    parts[1]->m_pFrame->lineList()->removeAll();
+    EXPECT_FALSE(CTableProc::isValidTable(doc, pieces[1]));
+    EXPECT_EQ(parts[0]->m_nSplitIndex, CBCell::kWhole);
+    // An empty whole cell is not valid either, and changes nothing.
+    parts[0]->m_pFrame->lineList()->removeAll();
+    EXPECT_FALSE(CTableProc::isValidTable(doc, pieces[0]));
+    pieces[0]->addCellList(new CCellList(pieces[0], 1));
+    EXPECT_TRUE(CTableProc::isValidTable(doc, pieces[0]));  // a second row
+    EXPECT_FALSE(CTableProc::isValidTable(doc, nullptr));
+}
+
+}  // namespace
