@@ -621,23 +621,27 @@ TEST_F(SplitBreaks, TheBreakMovesUpToWhereEveryCutCellCanBreak)
     };
     const Case cases[] = {
         {"below a's first line", [](CBCell*, CBCell*, CLine*, FennikDoc*) {}, 2000, false, 1, 0},
-        {"a cell keeping its height", [](CBCell* a, CBCell* b, CLine* second, FennikDoc* doc) { b->m_nHeight = 300; },
-         2000, false, 1, 2300},
-        {"a kept height that fits", [](CBCell* a, CBCell* b, CLine* second, FennikDoc* doc) { b->m_nHeight = 100; },
-         2000, false, 1, 0},
+        {"a cell keeping its height",
+         [](CBCell* upper, CBCell* lower, CLine* crossing, FennikDoc* document) { lower->m_nHeight = 300; }, 2000,
+         false, 1, 2300},
+        {"a kept height that fits",
+         [](CBCell* upper, CBCell* lower, CLine* crossing, FennikDoc* document) { lower->m_nHeight = 100; }, 2000,
+         false, 1, 0},
         {"web layout keeps no height",
-         [](CBCell* a, CBCell* b, CLine* second, FennikDoc* doc) {
-             b->m_nHeight = 300;
-             doc->stateFlags |= FennikDoc::kWebLayout;
+         [](CBCell* upper, CBCell* lower, CLine* crossing, FennikDoc* document) {
+             lower->m_nHeight = 300;
+             document->stateFlags |= FennikDoc::kWebLayout;
          },
          2000, false, 1, 0},
         {"a table in the crossing line",
-         [](CBCell* a, CBCell* b, CLine* second, FennikDoc* doc) { second->setStatus(CLine::kTableAnchor, 1); }, 2000,
-         false, 1, 2450},
+         [](CBCell* upper, CBCell* lower, CLine* crossing, FennikDoc* document) {
+             crossing->setStatus(CLine::kTableAnchor, 1);
+         },
+         2000, false, 1, 2450},
         {"a height over the parts reaches down",
-         [](CBCell* a, CBCell* b, CLine* second, FennikDoc* doc) {
-             a->m_nHeight = 140;
-             a->m_flags |= CBCell::kSplitHeight;
+         [](CBCell* upper, CBCell* lower, CLine* crossing, FennikDoc* document) {
+             upper->m_nHeight = 140;
+             upper->m_flags |= CBCell::kSplitHeight;
          },
          2000, false, 1, 2300 + 140},
         {"clamping a break inside", [](CBCell*, CBCell*, CLine*, FennikDoc*) {}, 2000, true, 1, 0},

@@ -347,8 +347,9 @@ TEST_F(PlatformTasks, AResetAskedShortOfMemoryIsWholeOrNone)
                 bool refusedOne = false;
                 host.Call([&] {
                     ClockedProcessor asker(context.get());
-                    if (taskThere)
+                    if (taskThere) {
                         ASSERT_EQ(asker.startContactsResetTask(7, false, false), yx::kOk);
+                    }
                     yx::testing::resetAllocationCount();
                     alone ? yx::testing::failOneAllocation(step) : yx::testing::failAllocationsFrom(step);
                     const YxResult asked = asker.startContactsResetTask(3, true, true);
@@ -365,8 +366,9 @@ TEST_F(PlatformTasks, AResetAskedShortOfMemoryIsWholeOrNone)
                         EXPECT_TRUE(data.getDeleteData(3)) << why;
                         EXPECT_TRUE(data.getStartSyncWhenFinished(3)) << why;
                     }
-                    if (taskThere)
+                    if (taskThere) {
                         EXPECT_TRUE(data.isResetPendingForAccount(7)) << "the other account's request stays" << why;
+                    }
                 });
                 if (!refusedOne)
                     break;

@@ -436,14 +436,14 @@ TEST_F(ReceivedChanges, TheServersHundredAddsInPackagesOf40LandEqualToItsStore)
         EXPECT_EQ((package->getFlags() & YX_SYNC_PACKAGE_FLAG_END_OF_DATA) != 0, i == 2) << "end of data last";
     }
     EXPECT_EQ(sizes, (std::vector<size_t>{40, 40, 20}));
-    std::string held = "store ";
+    std::string stored = "store ";
     for (int32_t id = 4097; id < 4197; ++id) {
         YxSyncMapItem* entry = map->getItem(id);
         ASSERT_NE(entry, nullptr) << id;
-        held += (id > 4097 ? "," : "") + std::to_string(id) + "=" +
-                std::to_string(payloadOf(ReceivingStore::valueOf(entry->nativeId())));
+        stored += (id > 4097 ? "," : "") + std::to_string(id) + "=" +
+                  std::to_string(payloadOf(ReceivingStore::valueOf(entry->nativeId())));
         entry->release();
     }
-    EXPECT_EQ(held, lines[3]);
+    EXPECT_EQ(stored, lines[3]);
     EXPECT_EQ(store.items.size(), 100u);
 }

@@ -254,8 +254,9 @@ TEST_F(SyncMap, ALatestKeyAndCountChangeNothingAndAForcedLocalChangeCounts)
         {"pruned, remote change", true, false, 0, "b", false, false, 3, "0 3 3 0 b"},
     };
     onItemsOfTheirOwn(rows, [](YxSyncMap& map, const Row& row, int32_t syncId) {
-        if (row.pruneFirst)
+        if (row.pruneFirst) {
             ASSERT_EQ(map.itemRemotelyPruned(syncId, 2), yx::kOk);
+        }
         const std::string before = stateOf(map, syncId);
         Kwd::Host::WriteFaults::Reset();
         const YxResult result =
@@ -263,8 +264,9 @@ TEST_F(SyncMap, ALatestKeyAndCountChangeNothingAndAForcedLocalChangeCounts)
                       : map.itemRemotelyChanged(row.parent, syncId, nullptr, key(row.key).get(), row.remoteCount);
         EXPECT_EQ(result, yx::kOk);
         EXPECT_EQ(stateOf(map, syncId), row.after);
-        if (before == row.after)
+        if (before == row.after) {
             EXPECT_EQ(Kwd::Host::WriteFaults::Steps(), 0) << "nothing changed, yet something was written";
+        }
     });
 }
 
@@ -625,8 +627,9 @@ TEST_F(SyncMap, AFailureAtAnyStepOfAChangeLeavesTheItemBeforeOrAfterIt)
                 }
                 const std::string left = stateOf(*map, syncId);
                 EXPECT_TRUE(left == before || left == after) << left;
-                if (left == before)
+                if (left == before) {
                     ASSERT_EQ(change(*map, syncId), yx::kOk);
+                }
                 EXPECT_EQ(stateOf(*map, syncId), after);
                 stored.emplace_back(syncId, after);
             }

@@ -290,9 +290,10 @@ TEST_F(SyncPackageWithMap, DataIsFetchedOnlyWhenTheChangeLacksIt)
         const Filled filled = fill();
         EXPECT_EQ(filled.ids, std::vector<int32_t>{id});
         EXPECT_EQ(!store.asked.empty(), c.fetched);
-        if (c.fetched)
+        if (c.fetched) {
             EXPECT_EQ(store.prepared,
                       std::vector<std::string>{std::to_string(next - 1) + ":" + std::to_string(c.update)});
+        }
         EXPECT_EQ(filled.judged.find('|'), std::string::npos) << filled.judged;
     }
 }

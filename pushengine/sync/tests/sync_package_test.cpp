@@ -32,8 +32,9 @@ Bytes packageBytes(uint8_t type, const std::vector<YxSyncItem>& items, uint16_t 
         EXPECT_EQ(package.addItem(item), yx::kOk);
     package.setFlags(flags);
     bool more = true;
-    if (type != YX_SYNC_PACKAGE_UPDATES)
+    if (type != YX_SYNC_PACKAGE_UPDATES) {
         EXPECT_EQ(package.prepareForSend(more), yx::kOk);
+    }
     return wireOf(package);
 }
 
@@ -62,8 +63,9 @@ bool engineTakes(const Bytes& bytes, size_t* resultCount = nullptr)
     if (resultCount)
         *resultCount = results.isNull() ? 0 : results.getSize();
     const bool announced = !handler.calls.empty() && handler.calls.front() == "announced";
-    if (!announced)
+    if (!announced) {
         EXPECT_TRUE(handler.calls.empty()) << "a refused package reached its handler";
+    }
     return announced;
 }
 
