@@ -31,11 +31,11 @@ struct NativeFolder : ValueIdentifier<YxSyncFolderIdentifier> {
     bool isFolderPredefined() const override { return false; }
 };
 
-struct FolderAwareInfo : LengthKeyInfo {
+struct FolderAwareInfo : PrefixedKeyInfo {
     YxResult createPlatformIdFromStream(uint16_t type, YxInputStream* in, YxSyncItemIdentifier** out) override
     {
         if (type != 1)
-            return LengthKeyInfo::createPlatformIdFromStream(type, in, out);
+            return PrefixedKeyInfo::createPlatformIdFromStream(type, in, out);
         auto* id = new NativeFolder(0);
         if (id->deserialize(in) != yx::kOk) {
             id->release();
@@ -55,7 +55,7 @@ struct ReceivingStore : YxSyncDataStore {
         const uint64_t value = next++;
         items[value] = data.deepClone();
         *outItem = new MapNativeId(value);
-        *outKey = new LengthKey("k" + std::to_string(value));
+        *outKey = new PrefixedKey("k" + std::to_string(value));
         return addAnswer;
     }
     bool hasItem(Folder*, Item* item) override { return items.count(valueOf(item)) != 0; }
@@ -73,7 +73,7 @@ struct ReceivingStore : YxSyncDataStore {
             return yx::kNotFound;
         items[valueOf(item)] = data.deepClone();
         *outItem = new MapNativeId(valueOf(item));
-        *outKey = new LengthKey("u" + std::to_string(++writes));
+        *outKey = new PrefixedKey("u" + std::to_string(++writes));
         return yx::kOk;
     }
     YxResult deleteItem(Folder*, Item* item) override { return items.erase(valueOf(item)) ? yx::kOk : yx::kNotFound; }
@@ -263,7 +263,7 @@ TEST_F(ReceivedChanges, InTheClientRoleAChangeCrossingALocalOneIsLeftToTheServer
 {
     ASSERT_EQ(apply(received(4097, YX_SYNC_UPDATE_ADD, 1, 0, 5)).getResult(), yx::kOk);
     auto* native = new MapNativeId(1000);
-    auto* key = new LengthKey("local");
+    auto* key = new PrefixedKey("local");
     ASSERT_EQ(map->itemChanged(0, 4097, native, key, false, false), yx::kOk);
     native->release();
     key->release();
@@ -358,7 +358,7 @@ TEST_F(ReceivedChanges, AConsumedAddIsPrunedSilently)
 TEST_F(ReceivedChanges, WhatAPassDidNotTouchIsFoundAndPrunedOrDeletedAsLocalChanges)
 {
     auto* native = new NativeFolder(5000);
-    auto* key = new LengthKey("f");
+    auto* key = new PrefixedKey("f");
     ASSERT_EQ(map->itemRemotelyAdded(0, 5000, native, key, 1, 1, false), yx::kOk);
     key->release();
     for (int32_t id : {5100, 5101, 5102})
@@ -389,7 +389,7 @@ TEST_F(ReceivedChanges, AFolderDeleteMarksItsWholeTreeOnceEvenThroughAParentCycl
 {
     auto folder = [&](int32_t id, int32_t parent) {
         auto* native = new NativeFolder(static_cast<uint64_t>(id));
-        auto* key = new LengthKey("f");
+        auto* key = new PrefixedKey("f");
         EXPECT_EQ(map->itemRemotelyAdded(parent, id, native, key, 1, 1, false), yx::kOk);
         native->release();
         key->release();

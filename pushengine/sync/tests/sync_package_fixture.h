@@ -130,25 +130,6 @@ inline YxObjectList processWhole(YxSyncPackage& package, YxSyncContentHandler* h
     return results;
 }
 
-// A change key behind its length byte, so that a removal's empty key still takes a byte.
-struct LengthKey : MapChangeKey {
-    using MapChangeKey::MapChangeKey;
-    YxResult serialize(YxOutputStream* out) const override
-    {
-        const YxResult r = out->writeByte(static_cast<int8_t>(bytes.size()));
-        return r == yx::kOk ? MapChangeKey::serialize(out) : r;
-    }
-};
-
-struct LengthKeyInfo : MapServiceInfo {
-    YxResult createPlatformChangeKeyFromBuffer(uint16_t, const unsigned char* bytes, uint32_t length,
-                                               YxSyncItemChangeKey** out) override
-    {
-        *out = new LengthKey(length ? std::string(reinterpret_cast<const char*>(bytes) + 1, length - 1) : "");
-        return yx::kOk;
-    }
-};
-
 // A sync map in /Home/ and a transaction log in memory, as a content handler holds them.
 struct MapAndLog {
     MapAndLog(YxSyncServiceInfo* info, YxSyncDataStore* store, bool passes)

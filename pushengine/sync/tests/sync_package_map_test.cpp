@@ -85,7 +85,7 @@ public:
         EXPECT_EQ(map->getNextSyncId(&syncId), yx::kOk);
         value = value ? value : next++;
         auto* native = new MapNativeId(value);
-        auto* key = new LengthKey("k");
+        auto* key = new PrefixedKey("k");
         EXPECT_EQ(map->itemAdded(0, syncId, native, key, 101), yx::kOk);
         native->release();
         key->release();
@@ -115,7 +115,7 @@ public:
     uint32_t pending() const { return log->getChangeCount(0, YX_SYNC_ITEM_STATE_PENDING); }
     uint32_t sent() const { return log->getChangeCount(0, YX_SYNC_ITEM_STATE_SENT); }
 
-    LengthKeyInfo info;
+    PrefixedKeyInfo info;
     LocalStore store;
     MapAndLog held;
     YxSyncMap* map;
