@@ -116,6 +116,7 @@ void YxBinaryFileJournalizer::freeOperations()
 void YxBinaryFileJournalizer::clearAllData()
 {
     freeOperations();
+    awaitsReplay_ = false;
     if (marker_)
         marker_->deleteFile();
     if (journal_)
@@ -128,6 +129,12 @@ YxResult YxBinaryFileJournalizer::commit()
         if (YxLogger* log = journalLog())
             log->error("Failed to instantiate journal file");
         return yx::kFailed;
+    }
+    if (awaitsReplay_) {
+        if (YxLogger* log = journalLog())
+            log->error("A batch of journal file '%lls' awaits its replay: no new batch is taken", nameOf(journal_));
+        freeOperations();
+        return yx::kInvalidState;
     }
     if (!marker_->create(1, YxAbstractFile::kRead | YxAbstractFile::kWrite, createFlags_)) {
         const YxResult error = lastFailure(marker_);
@@ -160,6 +167,7 @@ YxResult YxBinaryFileJournalizer::commit()
     // A journal whose batch could not be applied stays for the replay at the next start.
     if (yx::succeeded(result))
         journal_->deleteFile();
+    awaitsReplay_ = yx::failed(result);
     return result;
 }
 
@@ -258,6 +266,7 @@ YxResult YxBinaryFileJournalizer::applyExistingJournal()
     const YxResult result = apply();
     if (yx::succeeded(result))
         journal_->deleteFile();
+    awaitsReplay_ = yx::failed(result);
     return result;
 }
 

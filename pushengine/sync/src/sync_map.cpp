@@ -192,11 +192,13 @@ YxResult YxSyncMap::resetAll(bool persist)
     if (!itemManager_ || !additionalData_ || !journal_)
         return yx::kOk;  // nothing was loaded, so nothing is kept
     processing_.clear();
+    // The journal goes first: a batch it still holds for a replay would refuse the new map's
+    // first one, and belongs to the map being thrown away.
+    journal_->clearAllData();
     YxResult result = itemManager_->clearData(persist);
     const YxResult cleared = additionalData_->clearData(persist);
     if (result == yx::kOk)
         result = cleared;
-    journal_->clearAllData();
     if (handlerType_ == kYxSyncServerHandler) {
         const YxResult counted = additionalData_->updateDataStoreChangeCount();
         if (result == yx::kOk)

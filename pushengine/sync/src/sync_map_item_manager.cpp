@@ -467,11 +467,26 @@ YxResult YxSyncMapItemManager::commitWithIndexes(bool syncBatch, bool nativeBatc
     return result;
 }
 
+// A batch on storage that its apply left half done is the map's only record of that change,
+// and a compacted map that could not take the old one's name is the only map: until a start
+// finishes either, the file under the manager is not the map it holds, and no change is made.
+YxResult YxSyncMapItemManager::refuseOverUnappliedJournal() const
+{
+    if (!journalizer_->awaitsReplay() && !outOfStep_)
+        return yx::kOk;
+    if (YxLogger* log = managerLog())
+        log->error("The map file awaits its journal's replay or its replacement: no change until the next start");
+    return yx::kInvalidState;
+}
+
+// An index whose update failed half way is as untrustworthy as one that asks for a rebuild:
+// both are refed from the map before the next lookup needs them.
 void YxSyncMapItemManager::noteIndexAdvice(YxResult result, bool* refeed, YxResult* failure)
 {
-    if (isIndexAdvice(result))
-        *refeed = true;
-    else if (yx::failed(result) && *failure == yx::kOk)
+    if (!yx::failed(result))
+        return;
+    *refeed = true;
+    if (!isIndexAdvice(result) && *failure == yx::kOk)
         *failure = result;
 }
 
@@ -479,6 +494,8 @@ YxResult YxSyncMapItemManager::itemAdded(YxSyncMapItem* item)
 {
     if (YxLogger* log = managerLog())
         log->trace("Adding new sync map item (%#x)", item->syncId());
+    if (const YxResult refused = refuseOverUnappliedJournal(); refused != yx::kOk)
+        return refused;
     ++generation_;
     if (fullRewriteMode_) {
         if (!lru_.isFull()) {
@@ -557,6 +574,8 @@ YxResult YxSyncMapItemManager::itemModified(YxSyncMapItem* item)
 {
     if (YxLogger* log = managerLog())
         log->trace("Modifying sync map item (%#x)", item->syncId());
+    if (const YxResult refused = refuseOverUnappliedJournal(); refused != yx::kOk)
+        return refused;
     ++generation_;
     Located old;
     YxResult result = locate(item, &old);
@@ -657,6 +676,8 @@ YxResult YxSyncMapItemManager::itemRemoved(YxSyncMapItem* item)
 {
     if (YxLogger* log = managerLog())
         log->trace("Removing sync map item (%#x)", item->syncId());
+    if (const YxResult refused = refuseOverUnappliedJournal(); refused != yx::kOk)
+        return refused;
     ++generation_;
     uint32_t dropped = 0;
     YxResult result = additionalData_->itemDeleted(static_cast<uint32_t>(item->syncId()), &dropped);
@@ -751,7 +772,7 @@ YxResult YxSyncMapItemManager::dropRecord(uint32_t syncId)
 // ---- lookups -------------------------------------------------------------------------
 
 // 0 when the item may be in the file only; "Not found" when the caches hold every item.
-YxResult YxSyncMapItemManager::cacheMiss() const
+YxResult YxSyncMapItemManager::cacheMiss()
 {
     if (lru_.count() >= recordCount_)
         return yx::kNotFound;
@@ -762,7 +783,8 @@ YxResult YxSyncMapItemManager::cacheMiss() const
             log->error("Unexpected cache miss while all entries should be in memory");
         return yx::kFailed;
     }
-    return yx::kOk;
+    // An index that a failed change left to be refed would not know the records it missed.
+    return refeedIndexes();
 }
 
 YxResult YxSyncMapItemManager::handOut(ItemCache::Entry* entry, YxSyncMapItem** item, uint32_t* recordSize,
@@ -936,33 +958,6 @@ YxResult YxSyncMapItemManager::fullRewrite(bool eraseOldState)
     return finishInterruptedReplacement(rewrite_);
 }
 
-// A cache entry's new place, in file order: cache, entry, position.
-YxResult YxSyncMapItemManager::noteMove(YxDynamicArrayBase* moves, ItemCache* cache, ItemCache::Entry* entry,
-                                        uint32_t position)
-{
-    const bool noted =
-        moves->add(cache) && moves->add(entry) && moves->add(reinterpret_cast<void*>(static_cast<uintptr_t>(position)));
-    return noted ? yx::kOk : yx::kOutOfMemory;
-}
-
-// In file order, so that no entry is filed at a place another still holds.
-YxResult YxSyncMapItemManager::applyMoves(const YxDynamicArrayBase& moves)
-{
-    YxResult result = yx::kOk;
-    for (long i = 0; i + 2 < moves.size(); i += 3) {
-        void *cache = nullptr, *entry = nullptr, *position = nullptr;
-        moves.get(i, &cache);
-        moves.get(i + 1, &entry);
-        moves.get(i + 2, &position);
-        auto* moved = static_cast<ItemCache::Entry*>(entry);
-        const YxResult filed = static_cast<ItemCache*>(cache)->moveEntry(
-            moved, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(position)), moved->size);
-        if (result == yx::kOk)
-            result = filed;
-    }
-    return result;
-}
-
 bool YxSyncMapItemManager::compactionNeeded() const
 {
     // A compaction moves records under an open walk: it waits until the last walk is released.
@@ -994,15 +989,14 @@ YxResult YxSyncMapItemManager::compact()
         result = syncIndex_.prepareForIndexRebuild(recordCount_);
     if (result == yx::kOk)
         result = nativeIndex_.prepareForIndexRebuild(recordCount_);
-    // Every valid record, copied to its new place; the caches follow.
+    // Every valid record, copied to its new place; the cached ones follow once the new file
+    // is the map, since until then the old positions are the ones on storage.
+    YxDynamicBufferOutputStream moves(64);
     map_->seek(YxSyncMapFileHeader::kSize, YxAbstractFile::kFromStart);
     YxAbstractFileInputStream file(map_, false);
     YxBufferedInputStream in(&file, false, kMapReadBuffer);
     uint32_t at = YxSyncMapFileHeader::kSize;
     uint32_t from = YxSyncMapFileHeader::kSize;
-    // The caches take the new places only once the new map has replaced the old: a failed
-    // compaction leaves them pointing into the map that stays.
-    YxDynamicArrayBase moves;
     while (result == yx::kOk) {
         result = scratch_->read(&in);
         if (result == yx::kEndOfStream) {
@@ -1021,9 +1015,8 @@ YxResult YxSyncMapItemManager::compact()
                 if (item)
                     item->release();
             }
-            for (ItemCache* cache : {static_cast<ItemCache*>(&explicitCache_), static_cast<ItemCache*>(&lru_)})
-                if (ItemCache::Entry* entry = cache->findByPosition(from); entry && result == yx::kOk)
-                    result = noteMove(&moves, cache, entry, at);
+            if (result == yx::kOk && (explicitCache_.findByPosition(from) || lru_.findByPosition(from)))
+                result = noteMove(&moves, from, at);
             at += scratch_->recordSize;
         }
         from += scratch_->recordSize;
@@ -1054,12 +1047,14 @@ YxResult YxSyncMapItemManager::compact()
         if (YxLogger* log = managerLog())
             log->error("Failed to rename the temporary map file '%lls': %s (%d)", mapFileName(compaction_),
                        getYxErrorString(result).c_str(), compaction_->getPlatformLastErrorCode());
+        outOfStep_ = true;
         return result;
     }
+    result = followMoves(moves);
+    outOfStep_ = result != yx::kOk;
     syncIndex_.removeModificationMarker();
     nativeIndex_.removeModificationMarker();
     refeedSync_ = refeedNative_ = false;
-    result = applyMoves(moves);
     fileSize_ = newSize;
     wastedBytes_ = 0;
     if (!map_->open(0, YxAbstractFile::kRead | YxAbstractFile::kWrite)) {
@@ -1068,6 +1063,25 @@ YxResult YxSyncMapItemManager::compact()
             log->error("Failed to open map file '%lls' after rebuilding it: %s (%d)", mapFileName(map_),
                        getYxErrorString(result).c_str(), map_->getPlatformLastErrorCode());
     }
+    return result;
+}
+
+YxResult YxSyncMapItemManager::noteMove(YxDynamicBufferOutputStream* moves, uint32_t from, uint32_t to)
+{
+    const YxResult result = moves->writeInt(from);
+    return result == yx::kOk ? moves->writeInt(to) : result;
+}
+
+// Moving one entry cannot land on another's old place: every record moves towards the front.
+YxResult YxSyncMapItemManager::followMoves(const YxDynamicBufferOutputStream& moves)
+{
+    YxMemoryBufferInputStream in(moves.getBuffer(), moves.getLength());
+    uint32_t from = 0, to = 0;
+    YxResult result = yx::kOk;
+    while (result == yx::kOk && in.readInt(&from) == yx::kOk && in.readInt(&to) == yx::kOk)
+        for (ItemCache* cache : {static_cast<ItemCache*>(&explicitCache_), static_cast<ItemCache*>(&lru_)})
+            if (ItemCache::Entry* entry = cache->findByPosition(from); entry && result == yx::kOk)
+                result = cache->moveEntry(entry, to, entry->size);
     return result;
 }
 
@@ -1197,7 +1211,7 @@ YxResult YxSyncMapItemManager::clearData(bool recreate)
     syncIndex_.clearAllData();
     nativeIndex_.clearAllData();
     recordCount_ = fileSize_ = wastedBytes_ = 0;
-    refeedSync_ = refeedNative_ = false;
+    refeedSync_ = refeedNative_ = outOfStep_ = false;
     if (!recreate)
         return yx::kOk;
     fullRewriteMode_ = fullRewriteOption_;

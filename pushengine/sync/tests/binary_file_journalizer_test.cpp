@@ -324,7 +324,8 @@ TEST_F(JournalFaults, ACutAtAnyStepLeavesAllOfABatchOrNone)
 }
 
 // Each step fails in turn: the commit says so, and after the next start the files hold the
-// whole batch (a failure while applying keeps the journal for the replay) or none of it.
+// whole batch (a failure while applying keeps the journal for the replay, and refuses the
+// next batch until then) or none of it.
 TEST_F(JournalFaults, AFailedStepLeavesAllOfTheBatchOrNoneAfterTheNextStart)
 {
     const std::vector<std::string> expected = states();
@@ -333,6 +334,7 @@ TEST_F(JournalFaults, AFailedStepLeavesAllOfTheBatchOrNoneAfterTheNextStart)
         ASSERT_LT(step, 30);
         putFiles(kInitial);
         YxResult committed = 0;
+        bool awaitsReplay = false;
         {
             Opened opened = open();
             Kwd::Host::WriteFaults::Reset();
@@ -340,10 +342,18 @@ TEST_F(JournalFaults, AFailedStepLeavesAllOfTheBatchOrNoneAfterTheNextStart)
             committed = run(*opened.journalizer, kFirst);
             done = Kwd::Host::WriteFaults::Steps() < step;
             Kwd::Host::WriteFaults::Reset();
+            // A batch on storage but applied in part: the next batch must not take its journal.
+            awaitsReplay = opened.journalizer->awaitsReplay();
+            if (awaitsReplay) {
+                EXPECT_TRUE(exists(kJournal) && !exists(kMarker)) << "step " << step;
+                EXPECT_EQ(run(*opened.journalizer, kSecond), yx::kInvalidState) << "step " << step;
+            }
         }
         EXPECT_EQ(committed, done ? 0u : 0xC0010004u) << "step " << step;
         const std::string found = restart();
-        if (done) {
+        if (awaitsReplay) {
+            EXPECT_EQ(found, expected[1]) << "step " << step;
+        } else if (done) {
             EXPECT_EQ(found, expected[1]);
         } else {
             EXPECT_TRUE(found == expected[0] || found == expected[1]) << "step " << step;

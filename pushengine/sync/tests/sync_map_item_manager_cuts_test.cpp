@@ -134,7 +134,7 @@ protected:
     // Every record of the model found by both keys with its change key, and no other.
     static bool holds(YxSyncMapItemManager& manager, const Model& model)
     {
-        for (uint32_t n = 0x80000001u; n <= 0x8000000Cu; ++n) {
+        for (uint32_t n = 0x80000001u; n <= 0x8000000Du; ++n) {
             YxSyncMapItem* item = nullptr;
             const YxResult bySync = manager.getItem(n, &item);
             const auto expected = model.find(n);
@@ -256,6 +256,80 @@ TEST_F(ItemManagerCuts, AFailedStepFailsThatChangeOnly)
         ASSERT_EQ(o.result, yx::kOk) << "step " << step;
         EXPECT_TRUE(holds(*o.manager, p.before(failing)) || holds(*o.manager, changes[failing].after))
             << "step " << step << " in change " << failing;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// After a failed step the session is not over: the map it goes on with must be the one on
+// storage. An item added and every item rewritten in place afterwards are all there at the
+// next start, with nothing of the failed change half applied under them. Only a batch left on
+// storage half applied, or a compacted map that could not take the map's name, stops the
+// changes until the next start finishes the work.
+TEST_F(ItemManagerCuts, TheSessionGoesOnAfterAFailedStep)
+{
+    const Plan p = plan();
+    const std::vector<Change>& changes = p.changes;
+    constexpr uint32_t kFresh = 0x8000000Du;
+    for (long step = 1; step <= p.total; ++step) {
+        if (!p.sampled(step, 2))
+            continue;
+        const size_t failing = p.changeAt(step);
+        wipe();
+        Model expected;
+        bool refused = false;
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::FailAt(step);
+        {
+            Opened o = open();
+            if (o.result != yx::kOk)
+                continue;  // a failed start: the sweeps above open again
+            size_t reached = 0;
+            while (reached < changes.size() && changes[reached].run(*o.manager) == yx::kOk)
+                ++reached;
+            Kwd::Host::WriteFaults::Reset();
+            ASSERT_EQ(reached, failing) << "step " << step;
+            // A full rewrite whose twin lost its rename is mended by the next full rewrite.
+            refused = o.journal->awaitsReplay() ||
+                      (!engineFile("/Home/map.bin")->exists() && !o.manager->inFullRewriteMode());
+            const bool after = holds(*o.manager, changes[failing].after);
+            EXPECT_TRUE(refused || after || holds(*o.manager, p.before(failing))) << "step " << step;
+            expected = after ? changes[failing].after : p.before(failing);
+            const auto expect = [&](YxResult result) {
+                EXPECT_EQ(result, refused ? yx::kInvalidState : yx::kOk) << "step " << step;
+            };
+            auto* id = new MapNativeId(1000 + kFresh);
+            auto* key = new MapChangeKey("fresh");
+            auto* item = new YxSyncMapItem(0, static_cast<int32_t>(kFresh), id, key, 3);
+            id->release();
+            key->release();
+            expect(o.manager->itemAdded(item));
+            item->release();
+            for (auto& [syncId, key] : expected) {
+                YxSyncMapItem* item = nullptr;
+                if (o.manager->getItem(syncId, &item) != yx::kOk) {
+                    EXPECT_TRUE(refused) << "step " << step;  // a record half applied may not be read
+                    continue;
+                }
+                key[0] = static_cast<char>(key[0] + 1);  // same length: rewritten in place
+                auto* changed = new MapChangeKey(key);
+                item->setChangeKey(changed);
+                changed->release();
+                expect(o.manager->itemModified(item));
+                item->release();
+            }
+            expected[kFresh] = "fresh";
+        }
+        Opened o = open();
+        ASSERT_EQ(o.result, yx::kOk) << "step " << step << " in change " << failing;
+        if (refused) {
+            EXPECT_TRUE(holds(*o.manager, changes[failing].after) || holds(*o.manager, p.before(failing)))
+                << "step " << step << " in change " << failing;
+        } else {
+            EXPECT_TRUE(holds(*o.manager, expected)) << "step " << step << " in change " << failing;
+        }
     }
 }
 

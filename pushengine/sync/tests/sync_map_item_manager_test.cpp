@@ -19,6 +19,7 @@
 #include "yx/sync/sync_map_item_iterator.h"
 #include "yx/sync/sync_map_item_manager.h"
 #include "yx/sync/sync_service_info.h"
+#include "yx/testing/failing_allocator.h"
 
 using namespace yx::test;
 
@@ -168,16 +169,25 @@ TEST_F(ItemManager, AGrownChangeKeyMovesTheRecordAndWastesTheOld)
     expectFound(*reopened.manager, 0x80000002u, 12, "k");
 }
 
+// One record too many is corrupt; so is a count the file could never hold, refused before it
+// sizes the index rebuilds (2^20 records would ask for 16 MB of slots).
 TEST_F(ItemManager, AHeaderCountingOneRecordTooManyIsCorrupt)
 {
     {
         auto o = open(false, 256);
         add(*o.manager, 0x80000001u, 11, "k");
     }
-    std::string bytes = hostBytes("/Home/map.bin");
-    bytes[4] = 2;
-    putHostBytes("/Home/map.bin", bytes);
-    open(false, 256, 256, yx::kPersistenceCorrupted);
+    const std::string sound = hostBytes("/Home/map.bin");
+    for (const uint32_t count : {2u, 1u << 20}) {
+        std::string bytes = sound;
+        for (int i = 0; i < 4; ++i)
+            bytes[1 + i] = static_cast<char>(count >> (24 - 8 * i));
+        putHostBytes("/Home/map.bin", bytes);
+        engineFile("/Home/idix.bin")->deleteFile();  // the count sizes a rebuild
+        yx::testing::resetAllocationCount();
+        open(false, 256, 256, yx::kPersistenceCorrupted);
+        EXPECT_LE(yx::testing::largestAllocation(), 64u * 1024) << count;
+    }
 }
 
 TEST_F(ItemManager, AnInterruptedCompactionIsFinishedOrUndone)
@@ -495,6 +505,73 @@ TEST_F(ItemIterator, ItemDataIsWhatTheFileHolds)
     EXPECT_EQ(o.manager->getItemData(stranger, &native, &size, &position), yx::kNotFound);
     EXPECT_EQ(native, nullptr);
     stranger->release();
+}
+
+}  // namespace
+
+namespace {
+
+// A replacement takes the map's name only once its bytes are on storage: a full rewrite is
+// the twin's write, its flush and the rename; a compaction adds to its drop the twin's write
+// and flush, each new index's write and flush, and the rename.
+TEST_F(ItemManager, AReplacementIsOnStorageBeforeItTakesTheMapsName)
+{
+    auto o = open(true, 4, 1);
+    add(*o.manager, 0x80000001u, 101, "k");
+    Kwd::Host::WriteFaults::Reset();
+    add(*o.manager, 0x80000002u, 102, "k");
+    EXPECT_EQ(Kwd::Host::WriteFaults::Steps(), 3);
+    o = {};
+    for (const char* file : {"/Home/map.bin", "/Home/idix.bin", "/Home/nidix.bin", "/Home/add_data.bin"})
+        engineFile(file)->deleteFile();
+    o = open(false, 256, 1);
+    for (uint32_t i = 1; i <= 10; ++i)
+        add(*o.manager, 0x80000000u + i, 100 + i, "k");
+    removeInTurn(*o.manager, 0x80000001u, 0x80000002u);
+    Kwd::Host::WriteFaults::Reset();
+    removeInTurn(*o.manager, 0x80000003u, 0x80000003u);  // two of ten dropped: under 20 %
+    const long drop = Kwd::Host::WriteFaults::Steps();
+    EXPECT_GT(o.manager->wastedBytes(), 0u);
+    Kwd::Host::WriteFaults::Reset();
+    removeInTurn(*o.manager, 0x80000004u, 0x80000004u);  // three: compacted
+    EXPECT_EQ(o.manager->wastedBytes(), 0u);
+    EXPECT_EQ(Kwd::Host::WriteFaults::Steps() - drop, 7);
+}
+
+}  // namespace
+
+namespace {
+
+// The switches at the service's own scale, 768 cached: a map of 301 records loaded
+// incremental goes to full rewrites on the drop that leaves 300, and the index files go; in
+// full-rewrite mode the 769th item goes back to incremental and builds both indexes.
+TEST_F(ItemManager, AtTheServicesScaleTheModeSwitchesBothWays)
+{
+    {
+        auto o = open(false, 768, 1);
+        for (uint32_t i = 1; i <= 301; ++i)
+            add(*o.manager, 0x80000000u + i, 100 + i, "k");
+    }
+    auto o = open(true, 768, 1);
+    ASSERT_FALSE(o.manager->inFullRewriteMode());
+    removeInTurn(*o.manager, 0x80000001u, 0x80000002u);  // the second removal drops the first
+    EXPECT_EQ(o.manager->recordCount(), 300u);
+    EXPECT_TRUE(o.manager->inFullRewriteMode());
+    EXPECT_FALSE(exists("/Home/idix.bin"));
+    EXPECT_FALSE(exists("/Home/nidix.bin"));
+    EXPECT_EQ(mapLines().front(), "header 2 300 " + std::to_string(13 + 300 * 71) + " 0");
+    for (uint32_t i = 302; i <= 769; ++i)
+        add(*o.manager, 0x80000000u + i, 100 + i, "k");
+    EXPECT_EQ(o.manager->recordCount(), 768u);
+    EXPECT_TRUE(o.manager->inFullRewriteMode());
+    add(*o.manager, 0x80000000u + 770, 100 + 770, "k");  // the 769th
+    EXPECT_FALSE(o.manager->inFullRewriteMode());
+    EXPECT_EQ(indexJudged("/Home/idix.bin", false), "slots=2048 occupied=769 deleted=0");
+    EXPECT_EQ(indexJudged("/Home/nidix.bin", true), "slots=2048 occupied=769 deleted=0");
+    o = {};
+    auto reopened = open(true, 768, 1);
+    for (uint32_t i = 2; i <= 770; i += 17)
+        expectFound(*reopened.manager, 0x80000000u + i, 100 + i, "k");
 }
 
 }  // namespace

@@ -658,4 +658,31 @@ TEST_F(SyncMap, AFailureAtAnyStepOfAChangeLeavesTheItemBeforeOrAfterIt)
         EXPECT_TRUE(distinct.insert(id).second) << id << " twice in " << ids;
 }
 
+// A change whose batch is on storage but was applied only in part stops the map's changes
+// until the next start replays it; a reset, which throws the map away, starts afresh at once.
+TEST_F(SyncMap, AResetAfterABatchLeftHalfAppliedStartsAfresh)
+{
+    bool halfApplied = false;
+    for (long step = 1; !halfApplied; ++step) {
+        ASSERT_LT(step, 20) << "no step of the change left its journal for a replay";
+        eraseFiles();
+        auto map = open();
+        remotelyAdd(*map, kFirst, 11, "a");
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::FailAt(step);
+        const YxResult changed = map->itemRemotelyChanged(0, kFirst, nullptr, key(std::string(80, 'b')).get(), 2);
+        Kwd::Host::WriteFaults::Reset();
+        halfApplied = changed != yx::kOk && engineFile("/Home/journal.bin")->exists();
+        if (!halfApplied)
+            continue;
+        EXPECT_EQ(map->itemRemotelyChanged(0, kFirst, nullptr, key("c").get(), 3), yx::kInvalidState);
+        ASSERT_EQ(map->resetAll(true), yx::kOk) << "step " << step;
+        remotelyAdd(*map, kFirst + 1, 12, "d");
+        map.reset();
+        auto reopened = open();
+        EXPECT_FALSE(reopened->hasItem(kFirst)) << "step " << step;
+        EXPECT_EQ(stateOf(*reopened, kFirst + 1), "0 1 1 0 d") << "step " << step;
+    }
+}
+
 }  // namespace sync_map_tests

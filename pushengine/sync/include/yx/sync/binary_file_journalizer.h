@@ -42,6 +42,10 @@ public:
     // 0 after a replay or when an empty journal went, "Nothing to do" when there is no
     // complete journal.
     YxResult applyExistingJournal();
+    // True from a commit whose batch is on storage but could not be applied until a replay
+    // applies it: commits are refused meanwhile, since a new journal would take the place of
+    // the only copy of that batch.
+    bool awaitsReplay() const { return awaitsReplay_; }
     void clearAllData();
 
 private:
@@ -62,4 +66,5 @@ private:
     YxHashTableBase filesById_;
     YxDynamicArray<YxBinaryFileJournalizerEntry> operations_;
     uint32_t createFlags_;
+    bool awaitsReplay_ = false;
 };

@@ -82,14 +82,15 @@ private:
     YxResult fullRewrite(bool eraseOldState);
     bool compactionNeeded() const;
     YxResult compact();
-    static YxResult noteMove(YxDynamicArrayBase* moves, ItemCache* cache, ItemCache::Entry* entry, uint32_t position);
-    static YxResult applyMoves(const YxDynamicArrayBase& moves);
+    static YxResult noteMove(class YxDynamicBufferOutputStream* moves, uint32_t from, uint32_t to);
+    YxResult followMoves(const class YxDynamicBufferOutputStream& moves);
     YxResult refeedIndexes();
     YxResult afterChange();
+    YxResult refuseOverUnappliedJournal() const;
     void noteIndexAdvice(YxResult result, bool* refeed, YxResult* failure);
     YxResult openMapFile();
     void emptyCaches();
-    YxResult cacheMiss() const;
+    YxResult cacheMiss();
     static YxResult handOut(ItemCache::Entry* entry, YxSyncMapItem** item, uint32_t* recordSize, uint32_t* position);
     ItemCache::Entry* cached(uint32_t syncId) const;
     ItemCache::Entry* cached(const YxSyncItemIdentifier& nativeId) const;
@@ -118,6 +119,7 @@ private:
     bool wholeRewriteAllowed_ = true;
     bool refeedSync_ = false;
     bool refeedNative_ = false;
+    bool outOfStep_ = false;  // what the caches say is not what the map on storage holds
     uint32_t createFlags_;
     YxSyncMapRecord* scratch_;  // one record's bytes, reused
 };
