@@ -457,6 +457,8 @@ YxResult YxSyncMapItemManager::commitWithIndexes(bool syncBatch, bool nativeBatc
         return result;
     }
     result = journalizer_->commit();
+    if (result != yx::kOk && journalizer_->awaitsReplay())
+        result = replayAtOnce(result);
     if (result != yx::kOk) {
         if (syncBatch)
             syncIndex_.cancelSimpleUpdate();
@@ -465,6 +467,21 @@ YxResult YxSyncMapItemManager::commitWithIndexes(bool syncBatch, bool nativeBatc
         journalizer_->discardOperations(journalId_);
     }
     return result;
+}
+
+// A batch on storage whose apply failed half way leaves the file holding part of it while the
+// counts and caches hold none: the journal is applied again at once, so that the session goes
+// on over the whole batch, as the next start would have it.
+YxResult YxSyncMapItemManager::replayAtOnce(YxResult failure)
+{
+    if (YxLogger* log = managerLog())
+        log->warning("Applying the map's journal failed (%s): applying it again", getYxErrorString(failure).c_str());
+    const YxResult replayed = journalizer_->applyExistingJournal();
+    if (replayed == yx::kOk)
+        return yx::kOk;
+    if (YxLogger* log = managerLog())
+        log->error("Applying the map's journal again failed: %s", getYxErrorString(replayed).c_str());
+    return failure;
 }
 
 // A batch on storage that its apply left half done is the map's only record of that change,

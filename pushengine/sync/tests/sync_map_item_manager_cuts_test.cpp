@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cut_sweep.h"
@@ -17,6 +18,7 @@
 #include "yx/sync/sync_item_identifier.h"
 #include "yx/sync/sync_map_additional_data.h"
 #include "yx/sync/sync_map_item.h"
+#include "yx/sync/sync_map_item_iterator.h"
 #include "yx/sync/sync_map_item_manager.h"
 #include "yx/sync/sync_service_info.h"
 
@@ -232,6 +234,8 @@ namespace {
 
 // A failing write step fails the change it falls in, and only that one: the map the next
 // start finds is the one before that change or after it, and the session goes on from there.
+// A failed write of a batch's apply is the exception: the journal on storage is applied again
+// at once, and the change is stored.
 TEST_F(ItemManagerCuts, AFailedStepFailsThatChangeOnly)
 {
     const Plan p = plan();
@@ -242,18 +246,27 @@ TEST_F(ItemManagerCuts, AFailedStepFailsThatChangeOnly)
         const size_t failing = p.changeAt(step);
         wipe();
         size_t reached = 0;
-        ASSERT_TRUE(failedAt(step, [&] {
+        long steps = 0;
+        const bool failed = failedAt(step, [&] {
             Opened o = open();
             if (o.result != yx::kOk)
                 return false;
             for (reached = 0; reached < changes.size(); ++reached)
                 if (changes[reached].run(*o.manager) != yx::kOk)
                     return false;
+            steps = Kwd::Host::WriteFaults::Steps();
             return true;
-        })) << step;
-        EXPECT_EQ(reached, failing) << "step " << step << ": another change failed";
+        });
         Opened o = open();
         ASSERT_EQ(o.result, yx::kOk) << "step " << step;
+        if (!failed) {
+            // Only a batch whose apply failed is mended in the session, by applying its journal
+            // again: steps the clean run never took.
+            EXPECT_GT(steps, p.total) << "step " << step << " failed unnoticed";
+            EXPECT_TRUE(holds(*o.manager, changes.back().after)) << "step " << step;
+            continue;
+        }
+        EXPECT_EQ(reached, failing) << "step " << step << ": another change failed";
         EXPECT_TRUE(holds(*o.manager, p.before(failing)) || holds(*o.manager, changes[failing].after))
             << "step " << step << " in change " << failing;
     }
@@ -290,6 +303,8 @@ TEST_F(ItemManagerCuts, TheSessionGoesOnAfterAFailedStep)
             while (reached < changes.size() && changes[reached].run(*o.manager) == yx::kOk)
                 ++reached;
             Kwd::Host::WriteFaults::Reset();
+            if (reached == changes.size())
+                continue;  // a batch's apply, done again from its journal: swept below
             ASSERT_EQ(reached, failing) << "step " << step;
             // A full rewrite whose twin lost its rename is mended by the next full rewrite.
             refused = o.journal->awaitsReplay() ||
@@ -331,6 +346,77 @@ TEST_F(ItemManagerCuts, TheSessionGoesOnAfterAFailedStep)
             EXPECT_TRUE(holds(*o.manager, expected)) << "step " << step << " in change " << failing;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What a walk meets: each item's change key, or nothing when an item is met twice or the walk
+// stops on a failure.
+std::optional<Model> walked(YxSyncMapItemManager& manager)
+{
+    YxSyncMapItemIterator* walk = manager.iterateItems();
+    if (!walk)
+        return std::nullopt;
+    Model met;
+    bool once = true;
+    void* got = nullptr;
+    while (walk->getNext(&got)) {
+        auto* item = static_cast<YxSyncMapItem*>(got);
+        once = met.emplace(static_cast<uint32_t>(item->syncId()), static_cast<MapChangeKey*>(item->changeKey())->bytes)
+                   .second &&
+               once;
+        item->release();
+    }
+    const bool whole = walk->lastError() == yx::kOk;
+    walk->release();
+    return once && whole ? std::optional<Model>(met) : std::nullopt;
+}
+
+// A failed write while a batch is applied leaves the map file holding part of the batch and
+// the counts, caches and indexes none of it, with the whole batch in the journal on storage.
+// Whatever the session does next must be true of the map the next start finds: lookups by both
+// keys and a walk, the rest of the workload (its compaction and both switches), the restart.
+TEST_F(ItemManagerCuts, ABatchWhoseApplyFailsIsWholeForTheRestOfTheSession)
+{
+    const Plan p = plan();
+    const std::vector<Change>& changes = p.changes;
+    long applySteps = 0;
+    for (long step = p.stepsBefore[0] + 1; step <= p.total; ++step) {
+        if (!p.sampled(step, 1))
+            continue;
+        const size_t failing = p.changeAt(step);
+        wipe();
+        Kwd::Host::WriteFaults::Reset();
+        {
+            Opened o = open();
+            ASSERT_EQ(o.result, yx::kOk);
+            for (size_t i = 0; i < failing; ++i)
+                ASSERT_EQ(changes[i].run(*o.manager), yx::kOk) << "step " << step;
+            ASSERT_EQ(Kwd::Host::WriteFaults::Steps(), p.stepsBefore[failing]);
+            Kwd::Host::WriteFaults::FailAt(step - p.stepsBefore[failing]);
+            const YxResult result = changes[failing].run(*o.manager);
+            Kwd::Host::WriteFaults::Reset();
+            // The batch's apply: its journal left for a replay, or applied again (the only
+            // way a failed step can end in success).
+            if (!o.journal->awaitsReplay() && result != yx::kOk)
+                continue;
+            ++applySteps;
+            SCOPED_TRACE("step " + std::to_string(step) + " in change " + std::to_string(failing));
+            EXPECT_EQ(result, yx::kOk);
+            EXPECT_TRUE(holds(*o.manager, changes[failing].after));
+            EXPECT_EQ(walked(*o.manager), changes[failing].after);
+            for (size_t i = failing + 1; i < changes.size(); ++i)
+                EXPECT_EQ(changes[i].run(*o.manager), yx::kOk) << "then change " << i;
+            EXPECT_TRUE(holds(*o.manager, changes.back().after));
+            EXPECT_EQ(walked(*o.manager), changes.back().after);
+        }
+        Opened o = open();
+        ASSERT_EQ(o.result, yx::kOk) << "step " << step;
+        EXPECT_TRUE(holds(*o.manager, changes.back().after)) << "step " << step << " in change " << failing;
+    }
+    EXPECT_GT(applySteps, 10) << "the sweep met too few applies";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kwd/host/read_faults.h"
 #include "kwd/host/write_faults.h"
 #include "yx/base/dynamic_buffer_stream.h"
 #include "log_lines.h"
@@ -635,8 +636,9 @@ TEST_F(SyncMap, AFailureAtAnyStepOfAChangeLeavesTheItemBeforeOrAfterIt)
                     ++syncId;
                     break;
                 }
-                EXPECT_NE(result, yx::kOk);
+                // A success despite the failed step is a batch's apply, done again from its journal.
                 const std::string left = stateOf(*map, syncId);
+                EXPECT_TRUE(left == (result == yx::kOk ? after : left)) << left;
                 EXPECT_TRUE(left == before || left == after) << left;
                 if (left == before)
                     ASSERT_EQ(change(*map, syncId), yx::kOk);
@@ -658,20 +660,25 @@ TEST_F(SyncMap, AFailureAtAnyStepOfAChangeLeavesTheItemBeforeOrAfterIt)
         EXPECT_TRUE(distinct.insert(id).second) << id << " twice in " << ids;
 }
 
-// A change whose batch is on storage but was applied only in part stops the map's changes
-// until the next start replays it; a reset, which throws the map away, starts afresh at once.
+// A change whose batch is on storage but was applied only in part, and whose journal could not
+// be read to apply it again at once, stops the map's changes until the next start replays it;
+// a reset, which throws the map away, starts afresh at once.
 TEST_F(SyncMap, AResetAfterABatchLeftHalfAppliedStartsAfresh)
 {
     bool halfApplied = false;
-    for (long step = 1; !halfApplied; ++step) {
+    for (long attempt = 0; !halfApplied; ++attempt) {
+        const long step = 1 + attempt / 8, read = 1 + attempt % 8;
         ASSERT_LT(step, 20) << "no step of the change left its journal for a replay";
         eraseFiles();
         auto map = open();
         remotelyAdd(*map, kFirst, 11, "a");
         Kwd::Host::WriteFaults::Reset();
         Kwd::Host::WriteFaults::FailAt(step);
+        Kwd::Host::ReadFaults::Reset();
+        Kwd::Host::ReadFaults::FailAt(read);
         const YxResult changed = map->itemRemotelyChanged(0, kFirst, nullptr, key(std::string(80, 'b')).get(), 2);
         Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::ReadFaults::Reset();
         halfApplied = changed != yx::kOk && engineFile("/Home/journal.bin")->exists();
         if (!halfApplied)
             continue;

@@ -86,6 +86,7 @@ private:
     YxResult followMoves(const class YxDynamicBufferOutputStream& moves);
     YxResult refeedIndexes();
     YxResult afterChange();
+    YxResult replayAtOnce(YxResult failure);
     YxResult refuseOverUnappliedJournal() const;
     void noteIndexAdvice(YxResult result, bool* refeed, YxResult* failure);
     YxResult openMapFile();
