@@ -660,6 +660,60 @@ TEST_F(SyncMap, AFailureAtAnyStepOfAChangeLeavesTheItemBeforeOrAfterIt)
         EXPECT_TRUE(distinct.insert(id).second) << id << " twice in " << ids;
 }
 
+// A prune in place is stored twice (as a removal, then as a modification): a failure of either
+// store answers with the truth, a failure only while the prune is not stored, in the session
+// and after a restart alike.
+TEST_F(SyncMap, APruneReportsFailureOnlyWhenItIsNotStored)
+{
+    using Prune = YxResult (*)(YxSyncMap&, int32_t);
+    const struct {
+        const char* name;
+        bool fullRewrite;
+        Prune prune;
+    } cases[] = {
+        {"remote prune", false, [](YxSyncMap& m, int32_t id) { return m.itemRemotelyPruned(id, 2); }},
+        {"silent local prune", false, [](YxSyncMap& m, int32_t id) { return m.itemPruned(id, true); }},
+        {"remote prune, full rewrites", true, [](YxSyncMap& m, int32_t id) { return m.itemRemotelyPruned(id, 2); }},
+    };
+    for (const auto& c : cases) {
+        std::string after;
+        {
+            eraseFiles();
+            auto clean = open(kYxSyncClientHandler, false, c.fullRewrite);
+            remotelyAdd(*clean, kFirst, 7, "a");
+            ASSERT_EQ(c.prune(*clean, kFirst), yx::kOk) << c.name;
+            after = stateOf(*clean, kFirst);
+        }
+        ASSERT_NE(after.find(" 17 "), std::string::npos) << c.name << ": " << after;  // added, pruned
+        for (long step = 1;; ++step) {
+            SCOPED_TRACE(std::string(c.name) + ", step " + std::to_string(step));
+            eraseFiles();
+            std::string inSession;
+            bool reached = false, lostRename = false;
+            {
+                auto map = open(kYxSyncClientHandler, false, c.fullRewrite);
+                remotelyAdd(*map, kFirst, 7, "a");
+                const std::string before = stateOf(*map, kFirst);
+                Kwd::Host::WriteFaults::Reset();
+                Kwd::Host::WriteFaults::FailAt(step);
+                const YxResult result = c.prune(*map, kFirst);
+                reached = Kwd::Host::WriteFaults::Steps() >= step;
+                Kwd::Host::WriteFaults::Reset();
+                inSession = stateOf(*map, kFirst);
+                if (!reached)
+                    EXPECT_EQ(inSession, after);
+                EXPECT_EQ(result == yx::kOk, inSession != before) << std::hex << result << " " << inSession;
+                // A full rewrite whose twin lost its rename is finished by the next start.
+                lostRename = !engineFile("/Home/map.bin")->exists();
+            }
+            auto map = open(kYxSyncClientHandler, false, c.fullRewrite);
+            EXPECT_EQ(stateOf(*map, kFirst), lostRename ? after : inSession);
+            if (!reached)
+                break;
+        }
+    }
+}
+
 // A change whose batch is on storage but was applied only in part, and whose journal could not
 // be read to apply it again at once, stops the map's changes until the next start replays it;
 // a reset, which throws the map away, starts afresh at once.
