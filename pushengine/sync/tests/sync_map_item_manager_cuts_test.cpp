@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cut_sweep.h"
+#include "kwd/host/read_faults.h"
 #include "port_fixture.h"
 #include "sync_map_fixture.h"
 #include "yx/base/streams.h"
@@ -417,6 +418,72 @@ TEST_F(ItemManagerCuts, ABatchWhoseApplyFailsIsWholeForTheRestOfTheSession)
         EXPECT_TRUE(holds(*o.manager, changes.back().after)) << "step " << step << " in change " << failing;
     }
     EXPECT_GT(applySteps, 10) << "the sweep met too few applies";
+}
+
+}  // namespace
+
+namespace {
+
+// When the journal cannot be applied again at once either (here it cannot be read), the file
+// under the session holds part of a batch until the next start: what the session still
+// answers must be true of the map that start finds, or be a failure.
+TEST_F(ItemManagerCuts, ABatchLeftHalfAppliedGivesNoFalseAnswer)
+{
+    const Plan p = plan();
+    const std::vector<Change>& changes = p.changes;
+    long halfApplied = 0;
+    for (long step = p.stepsBefore[0] + 1; step <= p.total; ++step) {
+        if (!p.sampled(step, 0))
+            continue;
+        const size_t failing = p.changeAt(step);
+        for (long read = 1; read <= 4; ++read) {
+            wipe();
+            Kwd::Host::WriteFaults::Reset();
+            Kwd::Host::ReadFaults::Reset();
+            Opened o = open();
+            ASSERT_EQ(o.result, yx::kOk);
+            for (size_t i = 0; i < failing; ++i)
+                ASSERT_EQ(changes[i].run(*o.manager), yx::kOk) << "step " << step;
+            Kwd::Host::WriteFaults::FailAt(step - p.stepsBefore[failing]);
+            Kwd::Host::ReadFaults::FailAt(read);
+            const YxResult result = changes[failing].run(*o.manager);
+            Kwd::Host::WriteFaults::Reset();
+            Kwd::Host::ReadFaults::Reset();
+            if (!o.journal->awaitsReplay())
+                continue;
+            ++halfApplied;
+            SCOPED_TRACE("step " + std::to_string(step) + ", read " + std::to_string(read));
+            EXPECT_NE(result, yx::kOk);
+            const Model& after = changes[failing].after;  // what the next start replays
+            const Model before = p.before(failing);
+            for (uint32_t n = 0x80000001u; n <= 0x8000000Du; ++n) {
+                YxSyncMapItem* item = nullptr;
+                const YxResult found = o.manager->getItem(n, &item);
+                if (found == yx::kOk) {
+                    const auto expected = after.find(n);
+                    const auto earlier = before.find(n);
+                    const std::string& key = static_cast<MapChangeKey*>(item->changeKey())->bytes;
+                    // The failed change's own item may still show the change the caller made.
+                    EXPECT_TRUE((expected != after.end() && expected->second == key) ||
+                                (earlier != before.end() && earlier->second == key))
+                        << std::hex << n << " " << key;
+                    item->release();
+                } else if (found == yx::kNotFound) {
+                    EXPECT_FALSE(after.count(n) && before.count(n)) << std::hex << n << " not found";
+                }
+            }
+            if (const std::optional<Model> met = walked(*o.manager))
+                EXPECT_TRUE(*met == after || *met == before) << "the walk";
+            // Nothing more reaches the file until the next start replays the batch.
+            for (size_t i = failing + 1; i < changes.size(); ++i)
+                changes[i].run(*o.manager);
+            Opened reopened = open();
+            ASSERT_EQ(reopened.result, yx::kOk);
+            EXPECT_TRUE(holds(*reopened.manager, after));
+            break;
+        }
+    }
+    EXPECT_GT(halfApplied, 0) << "no step left a batch half applied";
 }
 
 }  // namespace
