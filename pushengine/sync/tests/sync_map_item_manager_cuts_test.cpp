@@ -194,6 +194,19 @@ protected:
         }
         Model before(size_t change) const { return change == 0 ? Model{} : changes[change - 1].after; }
     };
+    // A fresh map after the changes before `failing`, with the steps counted from the start as
+    // in the plan's run; o.result tells whether all went as there.
+    Opened openBefore(const Plan& p, size_t failing)
+    {
+        wipe();
+        Kwd::Host::WriteFaults::Reset();
+        Opened o = open();
+        for (size_t i = 0; i < failing && o.result == yx::kOk; ++i)
+            o.result = p.changes[i].run(*o.manager);
+        if (o.result == yx::kOk && Kwd::Host::WriteFaults::Steps() != p.stepsBefore[failing])
+            o.result = yx::kFailed;
+        return o;
+    }
     Plan plan()
     {
         Plan p;
@@ -388,14 +401,9 @@ TEST_F(ItemManagerCuts, ABatchWhoseApplyFailsIsWholeForTheRestOfTheSession)
         if (!p.sampled(step, 1))
             continue;
         const size_t failing = p.changeAt(step);
-        wipe();
-        Kwd::Host::WriteFaults::Reset();
         {
-            Opened o = open();
-            ASSERT_EQ(o.result, yx::kOk);
-            for (size_t i = 0; i < failing; ++i)
-                ASSERT_EQ(changes[i].run(*o.manager), yx::kOk) << "step " << step;
-            ASSERT_EQ(Kwd::Host::WriteFaults::Steps(), p.stepsBefore[failing]);
+            Opened o = openBefore(p, failing);
+            ASSERT_EQ(o.result, yx::kOk) << "step " << step;
             Kwd::Host::WriteFaults::FailAt(step - p.stepsBefore[failing]);
             const YxResult result = changes[failing].run(*o.manager);
             Kwd::Host::WriteFaults::Reset();
@@ -437,13 +445,9 @@ TEST_F(ItemManagerCuts, ABatchLeftHalfAppliedGivesNoFalseAnswer)
             continue;
         const size_t failing = p.changeAt(step);
         for (long read = 1; read <= 4; ++read) {
-            wipe();
-            Kwd::Host::WriteFaults::Reset();
             Kwd::Host::ReadFaults::Reset();
-            Opened o = open();
-            ASSERT_EQ(o.result, yx::kOk);
-            for (size_t i = 0; i < failing; ++i)
-                ASSERT_EQ(changes[i].run(*o.manager), yx::kOk) << "step " << step;
+            Opened o = openBefore(p, failing);
+            ASSERT_EQ(o.result, yx::kOk) << "step " << step;
             Kwd::Host::WriteFaults::FailAt(step - p.stepsBefore[failing]);
             Kwd::Host::ReadFaults::FailAt(read);
             const YxResult result = changes[failing].run(*o.manager);
