@@ -796,6 +796,10 @@ YxResult YxSyncMapItemManager::journalDrop(uint32_t syncId, Dropping* drop)
     }
     static const unsigned char freed = YxSyncMapRecord::kFreed;
     drop->item = stored;
+    // Out of the cache at once, as out of the count: a cache holding as many items as the map
+    // counts is taken for the whole map, and the item being removed, which reading this one
+    // back may have evicted, would not be looked for in the file.
+    lru_.removeItem(stored);
     --recordCount_;
     wastedBytes_ += drop->size;
     return journalBytes(drop->position + kRecordStatusOffset, &freed, 1);
