@@ -312,18 +312,18 @@ TEST_F(ItemManagerCuts, TheSessionGoesOnAfterAFailedStep)
             key->release();
             expect(o.manager->itemAdded(item));
             item->release();
-            for (auto& [syncId, key] : expected) {
-                YxSyncMapItem* item = nullptr;
-                if (o.manager->getItem(syncId, &item) != yx::kOk) {
+            for (auto& [syncId, keyText] : expected) {
+                YxSyncMapItem* stored = nullptr;
+                if (o.manager->getItem(syncId, &stored) != yx::kOk) {
                     EXPECT_TRUE(refused) << "step " << step;  // a record half applied may not be read
                     continue;
                 }
-                key[0] = static_cast<char>(key[0] + 1);  // same length: rewritten in place
-                auto* changed = new MapChangeKey(key);
-                item->setChangeKey(changed);
+                keyText[0] = static_cast<char>(keyText[0] + 1);  // same length: rewritten in place
+                auto* changed = new MapChangeKey(keyText);
+                stored->setChangeKey(changed);
                 changed->release();
-                expect(o.manager->itemModified(item));
-                item->release();
+                expect(o.manager->itemModified(stored));
+                stored->release();
             }
             expected[kFresh] = "fresh";
         }
