@@ -641,10 +641,21 @@ YxResult YxSyncMap::removal(bool local, int32_t syncId, uint16_t remoteCount, bo
         if (result != yx::kOk)
             undoChange(item, before, false);
         else if (prune)
-            result = itemManager_->itemModified(item);
+            storePruneAgain(item);
     }
     item->release();
     return result;
+}
+
+// The removal has stored the prune already: the second store writes the same state, so its
+// failure leaves the prune stored and the answer stays success.
+void YxSyncMap::storePruneAgain(YxSyncMapItem* item)
+{
+    const YxResult stored = itemManager_->itemModified(item);
+    if (stored != yx::kOk)
+        if (YxLogger* log = syncLog())
+            log->warning("Storing pruned item %#x again failed: %s (the prune is stored)", item->syncId(),
+                         getYxErrorString(stored).c_str());
 }
 
 // ---- acknowledgements and identities ------------------------------------------------------

@@ -130,6 +130,9 @@ YxResult YxSyncMapItemIterator::advanceInFile()
     // A map erased or rewritten whole under the walk holds none of the records it began with.
     if (manager_->fullRewriteMode_)
         return yx::kOk;
+    // A file holding part of a batch until its replay would show records of neither map.
+    if (const YxResult refused = manager_->refuseUntilRestart(); refused != yx::kOk)
+        return refused;
     YxSyncMapRecord* record = manager_->scratch_;
     while (logicalPosition_ < sizeAtStart_ && logicalPosition_ < manager_->fileSize_) {
         YxResult result = resynchronise();

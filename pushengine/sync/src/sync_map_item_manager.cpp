@@ -457,14 +457,8 @@ YxResult YxSyncMapItemManager::commitWithIndexes(bool syncBatch, bool nativeBatc
         return result;
     }
     result = journalizer_->commit();
-    // A batch on storage whose apply failed is applied once more at once: when that takes, the
-    // change stands as stored and the session goes on; its caller still hears of the failure.
-    if (result != yx::kOk && journalizer_->awaitsReplay() && journalizer_->applyExistingJournal() == yx::kOk) {
-        if (YxLogger* log = managerLog())
-            log->warning("Applying a journaled change failed (%#x); applied again from the journal", result);
-        appliedLate_ = result;
-        result = yx::kOk;
-    }
+    if (result != yx::kOk && journalizer_->awaitsReplay())
+        result = replayAtOnce(result);
     if (result != yx::kOk) {
         if (syncBatch)
             syncIndex_.cancelSimpleUpdate();
@@ -473,6 +467,21 @@ YxResult YxSyncMapItemManager::commitWithIndexes(bool syncBatch, bool nativeBatc
         journalizer_->discardOperations(journalId_);
     }
     return result;
+}
+
+// A batch on storage whose apply failed half way leaves the file holding part of it while the
+// counts and caches hold none: the journal is applied again at once, so that the session goes
+// on over the whole batch, as the next start would have it.
+YxResult YxSyncMapItemManager::replayAtOnce(YxResult failure)
+{
+    if (YxLogger* log = managerLog())
+        log->warning("Applying the map's journal failed (%s): applying it again", getYxErrorString(failure).c_str());
+    const YxResult replayed = journalizer_->applyExistingJournal();
+    if (replayed == yx::kOk)
+        return yx::kOk;
+    if (YxLogger* log = managerLog())
+        log->error("Applying the map's journal again failed: %s", getYxErrorString(replayed).c_str());
+    return failure;
 }
 
 // A batch on storage that its apply left half done is the map's only record of that change,
@@ -498,13 +507,6 @@ void YxSyncMapItemManager::noteIndexAdvice(YxResult result, bool* refeed, YxResu
         *failure = result;
 }
 
-YxResult YxSyncMapItemManager::reportAppliedLate(YxResult result)
-{
-    const YxResult late = appliedLate_;
-    appliedLate_ = yx::kOk;
-    return result == yx::kOk ? late : result;
-}
-
 YxResult YxSyncMapItemManager::itemAdded(YxSyncMapItem* item)
 {
     if (YxLogger* log = managerLog())
@@ -512,7 +514,7 @@ YxResult YxSyncMapItemManager::itemAdded(YxSyncMapItem* item)
     if (const YxResult refused = refuseUntilRestart(); refused != yx::kOk)
         return refused;
     ++generation_;
-    return reportAppliedLate(addRecord(item));
+    return addRecord(item);
 }
 
 YxResult YxSyncMapItemManager::addRecord(YxSyncMapItem* item)
@@ -597,7 +599,7 @@ YxResult YxSyncMapItemManager::itemModified(YxSyncMapItem* item)
     if (const YxResult refused = refuseUntilRestart(); refused != yx::kOk)
         return refused;
     ++generation_;
-    return reportAppliedLate(storeItem(item, nullptr));
+    return storeItem(item, nullptr);
 }
 
 YxResult YxSyncMapItemManager::storeItem(YxSyncMapItem* item, Dropping* drop)
@@ -710,7 +712,7 @@ YxResult YxSyncMapItemManager::itemRemoved(YxSyncMapItem* item)
     if (const YxResult refused = refuseUntilRestart(); refused != yx::kOk)
         return refused;
     ++generation_;
-    return reportAppliedLate(removeRecord(item));
+    return removeRecord(item);
 }
 
 YxResult YxSyncMapItemManager::removeRecord(YxSyncMapItem* item)
@@ -794,6 +796,10 @@ YxResult YxSyncMapItemManager::journalDrop(uint32_t syncId, Dropping* drop)
     }
     static const unsigned char freed = YxSyncMapRecord::kFreed;
     drop->item = stored;
+    // Out of the cache at once, as out of the count: a cache holding as many items as the map
+    // counts is taken for the whole map, and the item being removed, which reading this one
+    // back may have evicted, would not be looked for in the file.
+    lru_.removeItem(stored);
     --recordCount_;
     wastedBytes_ += drop->size;
     return journalBytes(drop->position + kRecordStatusOffset, &freed, 1);

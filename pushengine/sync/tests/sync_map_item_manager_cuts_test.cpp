@@ -7,9 +7,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cut_sweep.h"
+#include "kwd/host/read_faults.h"
 #include "port_fixture.h"
 #include "sync_map_fixture.h"
 #include "yx/base/streams.h"
@@ -17,6 +19,7 @@
 #include "yx/sync/sync_item_identifier.h"
 #include "yx/sync/sync_map_additional_data.h"
 #include "yx/sync/sync_map_item.h"
+#include "yx/sync/sync_map_item_iterator.h"
 #include "yx/sync/sync_map_item_manager.h"
 #include "yx/sync/sync_service_info.h"
 
@@ -167,6 +170,19 @@ protected:
         }
         Model before(size_t change) const { return change == 0 ? Model{} : changes[change - 1].after; }
     };
+    // A fresh map after the changes before `failing`, with the steps counted from the start as
+    // in the plan's run; o.result tells whether all went as there.
+    Opened openBefore(const Plan& p, size_t failing)
+    {
+        wipe();
+        Kwd::Host::WriteFaults::Reset();
+        Opened o = open();
+        for (size_t i = 0; i < failing && o.result == yx::kOk; ++i)
+            o.result = p.changes[i].run(*o.manager);
+        if (o.result == yx::kOk && Kwd::Host::WriteFaults::Steps() != p.stepsBefore[failing])
+            o.result = yx::kFailed;
+        return o;
+    }
     Plan plan()
     {
         Plan p;
@@ -208,6 +224,8 @@ namespace {
 
 // A failing write step fails the change it falls in, and only that one: the map the next
 // start finds is the one before that change or after it, and the session goes on from there.
+// A failed write of a batch's apply is the exception: the journal on storage is applied again
+// at once, and the change is stored.
 TEST_F(ItemManagerCuts, AFailedStepFailsThatChangeOnly)
 {
     const Plan p = plan();
@@ -218,18 +236,27 @@ TEST_F(ItemManagerCuts, AFailedStepFailsThatChangeOnly)
         const size_t failing = p.changeAt(step);
         wipe();
         size_t reached = 0;
-        ASSERT_TRUE(failedAt(step, [&] {
+        long steps = 0;
+        const bool failed = failedAt(step, [&] {
             Opened o = open();
             if (o.result != yx::kOk)
                 return false;
             for (reached = 0; reached < changes.size(); ++reached)
                 if (changes[reached].run(*o.manager) != yx::kOk)
                     return false;
+            steps = Kwd::Host::WriteFaults::Steps();
             return true;
-        })) << step;
-        EXPECT_EQ(reached, failing) << "step " << step << ": another change failed";
+        });
         Opened o = open();
         ASSERT_EQ(o.result, yx::kOk) << "step " << step;
+        if (!failed) {
+            // Only a batch whose apply failed is mended in the session, by applying its journal
+            // again: steps the clean run never took.
+            EXPECT_GT(steps, p.total) << "step " << step << " failed unnoticed";
+            EXPECT_TRUE(holds(*o.manager, changes.back().after)) << "step " << step;
+            continue;
+        }
+        EXPECT_EQ(reached, failing) << "step " << step << ": another change failed";
         EXPECT_TRUE(holds(*o.manager, p.before(failing)) || holds(*o.manager, changes[failing].after))
             << "step " << step << " in change " << failing;
     }
@@ -265,6 +292,8 @@ TEST_F(ItemManagerCuts, TheSessionGoesOnAfterAFailedStep)
             while (reached < changes.size() && changes[reached].run(*o.manager) == yx::kOk)
                 ++reached;
             Kwd::Host::WriteFaults::Reset();
+            if (reached == changes.size())
+                continue;  // a batch's apply, done again from its journal: swept below
             ASSERT_EQ(reached, failing) << "step " << step;
             // A batch whose apply failed was applied again from its journal; a full rewrite
             // whose twin lost its rename is mended by the next full rewrite.
@@ -307,6 +336,134 @@ TEST_F(ItemManagerCuts, TheSessionGoesOnAfterAFailedStep)
             EXPECT_TRUE(holds(*o.manager, expected)) << "step " << step << " in change " << failing;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What a walk meets: each item's change key, or nothing when an item is met twice or the walk
+// stops on a failure.
+std::optional<Model> walked(YxSyncMapItemManager& manager)
+{
+    YxSyncMapItemIterator* walk = manager.iterateItems();
+    if (!walk)
+        return std::nullopt;
+    Model met;
+    bool once = true;
+    void* got = nullptr;
+    while (walk->getNext(&got)) {
+        auto* item = static_cast<YxSyncMapItem*>(got);
+        once = met.emplace(static_cast<uint32_t>(item->syncId()), static_cast<MapChangeKey*>(item->changeKey())->bytes)
+                   .second &&
+               once;
+        item->release();
+    }
+    const bool whole = walk->lastError() == yx::kOk;
+    walk->release();
+    return once && whole ? std::optional<Model>(met) : std::nullopt;
+}
+
+// A failed write while a batch is applied leaves the map file holding part of the batch and
+// the counts, caches and indexes none of it, with the whole batch in the journal on storage.
+// Whatever the session does next must be true of the map the next start finds: lookups by both
+// keys and a walk, the rest of the workload (its compaction and both switches), the restart.
+TEST_F(ItemManagerCuts, ABatchWhoseApplyFailsIsWholeForTheRestOfTheSession)
+{
+    const Plan p = plan();
+    const std::vector<Change>& changes = p.changes;
+    long applySteps = 0;
+    for (long step = p.stepsBefore[0] + 1; step <= p.total; ++step) {
+        if (!p.sampled(step, 1))
+            continue;
+        const size_t failing = p.changeAt(step);
+        {
+            Opened o = openBefore(p, failing);
+            ASSERT_EQ(o.result, yx::kOk) << "step " << step;
+            Kwd::Host::WriteFaults::FailAt(step - p.stepsBefore[failing]);
+            const YxResult result = changes[failing].run(*o.manager);
+            Kwd::Host::WriteFaults::Reset();
+            // The batch's apply: its journal left for a replay, or applied again (the only
+            // way a failed step can end in success).
+            if (!o.journal->awaitsReplay() && result != yx::kOk)
+                continue;
+            ++applySteps;
+            SCOPED_TRACE("step " + std::to_string(step) + " in change " + std::to_string(failing));
+            EXPECT_EQ(result, yx::kOk);
+            EXPECT_TRUE(holds(*o.manager, changes[failing].after));
+            EXPECT_EQ(walked(*o.manager), changes[failing].after);
+            for (size_t i = failing + 1; i < changes.size(); ++i)
+                EXPECT_EQ(changes[i].run(*o.manager), yx::kOk) << "then change " << i;
+            EXPECT_TRUE(holds(*o.manager, changes.back().after));
+            EXPECT_EQ(walked(*o.manager), changes.back().after);
+        }
+        Opened o = open();
+        ASSERT_EQ(o.result, yx::kOk) << "step " << step;
+        EXPECT_TRUE(holds(*o.manager, changes.back().after)) << "step " << step << " in change " << failing;
+    }
+    EXPECT_GT(applySteps, 10) << "the sweep met too few applies";
+}
+
+}  // namespace
+
+namespace {
+
+// When the journal cannot be applied again at once either (here it cannot be read), the file
+// under the session holds part of a batch until the next start: what the session still
+// answers must be true of the map that start finds, or be a failure.
+TEST_F(ItemManagerCuts, ABatchLeftHalfAppliedGivesNoFalseAnswer)
+{
+    const Plan p = plan();
+    const std::vector<Change>& changes = p.changes;
+    long halfApplied = 0;
+    for (long step = p.stepsBefore[0] + 1; step <= p.total; ++step) {
+        if (!p.sampled(step, 0))
+            continue;
+        const size_t failing = p.changeAt(step);
+        for (long read = 1; read <= 4; ++read) {
+            Kwd::Host::ReadFaults::Reset();
+            Opened o = openBefore(p, failing);
+            ASSERT_EQ(o.result, yx::kOk) << "step " << step;
+            Kwd::Host::WriteFaults::FailAt(step - p.stepsBefore[failing]);
+            Kwd::Host::ReadFaults::FailAt(read);
+            const YxResult result = changes[failing].run(*o.manager);
+            Kwd::Host::WriteFaults::Reset();
+            Kwd::Host::ReadFaults::Reset();
+            if (!o.journal->awaitsReplay())
+                continue;
+            ++halfApplied;
+            SCOPED_TRACE("step " + std::to_string(step) + ", read " + std::to_string(read));
+            EXPECT_NE(result, yx::kOk);
+            const Model& after = changes[failing].after;  // what the next start replays
+            const Model before = p.before(failing);
+            for (uint32_t n = 0x80000001u; n <= 0x8000000Du; ++n) {
+                YxSyncMapItem* item = nullptr;
+                const YxResult found = o.manager->getItem(n, &item);
+                if (found == yx::kOk) {
+                    const auto expected = after.find(n);
+                    const auto earlier = before.find(n);
+                    const std::string& key = static_cast<MapChangeKey*>(item->changeKey())->bytes;
+                    // The failed change's own item may still show the change the caller made.
+                    EXPECT_TRUE((expected != after.end() && expected->second == key) ||
+                                (earlier != before.end() && earlier->second == key))
+                        << std::hex << n << " " << key;
+                    item->release();
+                } else if (found == yx::kNotFound) {
+                    EXPECT_FALSE(after.count(n) && before.count(n)) << std::hex << n << " not found";
+                }
+            }
+            if (const std::optional<Model> met = walked(*o.manager))
+                EXPECT_TRUE(*met == after || *met == before) << "the walk";
+            // Nothing more reaches the file until the next start replays the batch.
+            for (size_t i = failing + 1; i < changes.size(); ++i)
+                changes[i].run(*o.manager);
+            Opened reopened = open();
+            ASSERT_EQ(reopened.result, yx::kOk);
+            EXPECT_TRUE(holds(*reopened.manager, after));
+            break;
+        }
+    }
+    EXPECT_GT(halfApplied, 0) << "no step left a batch half applied";
 }
 
 }  // namespace

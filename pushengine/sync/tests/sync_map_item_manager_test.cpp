@@ -357,6 +357,41 @@ TEST_F(ItemManager, ARemovalDroppingATombstoneEndsBothIndexBatches)
     EXPECT_EQ(mapLines().back(), "ok");
 }
 
+// A removal that pushes off a tombstone held only in the file reads it back into the cache,
+// which may evict the item being removed; the map, one record short already, must still look
+// for that item in the file rather than take its cache for the whole map.
+TEST_F(ItemManager, ARemovalWhoseTombstoneIsReadBackStillFindsTheRemovedItem)
+{
+    auto o = open(false, 8, 1);
+    for (uint32_t i = 1; i <= 9; ++i)
+        add(*o.manager, 0x80000000u + i, 100 + i, "k");
+    const auto remove = [&](uint32_t syncId) {
+        YxSyncMapItem* item = nullptr;
+        EXPECT_EQ(o.manager->getItem(syncId, &item), yx::kOk);
+        // The rest touched after it: the removed item is the cache's oldest, the tombstone gone.
+        for (uint32_t i = 3; i <= 9; ++i) {
+            YxSyncMapItem* touched = nullptr;
+            EXPECT_EQ(o.manager->getItem(0x80000000u + i, &touched), yx::kOk);
+            touched->release();
+        }
+        item->setStateFlags(YxSyncMapItem::kDeleted);
+        EXPECT_EQ(o.manager->itemRemoved(item), yx::kOk) << std::hex << syncId;
+        item->release();
+    };
+    remove(0x80000001u);
+    remove(0x80000002u);  // drops 0x80000001 from the file
+    o = {};
+    auto reopened = open(false, 8, 1);
+    YxSyncMapItem* item = nullptr;
+    EXPECT_EQ(reopened.manager->getItem(0x80000001u, &item), yx::kNotFound);
+    ASSERT_EQ(reopened.manager->getItem(0x80000002u, &item), yx::kOk);
+    EXPECT_TRUE(item->isRemoved());
+    item->release();
+    for (uint32_t i = 3; i <= 9; ++i)
+        expectFound(*reopened.manager, 0x80000000u + i, 100 + i, "k");
+    EXPECT_EQ(mapLines().back(), "ok");
+}
+
 // Walks over the map: every item once in either mode, wherever it is held; what a change
 // during a walk does; compactions and the switch to full rewrites wait for the last walk.
 class ItemIterator : public ItemManager {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kwd/host/read_faults.h"
 #include "kwd/host/write_faults.h"
 #include "yx/base/dynamic_buffer_stream.h"
 #include "log_lines.h"
@@ -619,13 +620,14 @@ TEST_F(SyncMap, AFailureAtAnyStepOfAChangeLeavesTheItemBeforeOrAfterIt)
                     ++syncId;
                     break;
                 }
-                EXPECT_NE(result, yx::kOk);
+                // A success despite the failed step is a batch's apply, done again from its journal.
                 // A batch left half applied takes no change until a start has replayed it.
                 if (engineFile("/Home/journal.bin")->exists()) {
                     map.reset();
                     map = open();
                 }
                 const std::string left = stateOf(*map, syncId);
+                EXPECT_TRUE(left == (result == yx::kOk ? after : left)) << left;
                 EXPECT_TRUE(left == before || left == after) << left;
                 if (left == before) {
                     ASSERT_EQ(change(*map, syncId), yx::kOk);
@@ -678,6 +680,92 @@ TEST_F(SyncMap, AResetAfterAFailedReplayStartsAfresh)
     auto reopened = open();
     EXPECT_FALSE(reopened->hasItem(kFirst));
     EXPECT_EQ(stateOf(*reopened, kFirst + 1), "0 1 1 0 d");
+}
+
+// A prune in place is stored twice (as a removal, then as a modification): a failure of either
+// store answers with the truth, a failure only while the prune is not stored, in the session
+// and after a restart alike.
+TEST_F(SyncMap, APruneReportsFailureOnlyWhenItIsNotStored)
+{
+    using Prune = YxResult (*)(YxSyncMap&, int32_t);
+    const struct {
+        const char* name;
+        bool fullRewrite;
+        Prune prune;
+    } cases[] = {
+        {"remote prune", false, [](YxSyncMap& m, int32_t id) { return m.itemRemotelyPruned(id, 2); }},
+        {"silent local prune", false, [](YxSyncMap& m, int32_t id) { return m.itemPruned(id, true); }},
+        {"remote prune, full rewrites", true, [](YxSyncMap& m, int32_t id) { return m.itemRemotelyPruned(id, 2); }},
+    };
+    for (const auto& c : cases) {
+        std::string after;
+        {
+            eraseFiles();
+            auto clean = open(kYxSyncClientHandler, false, c.fullRewrite);
+            remotelyAdd(*clean, kFirst, 7, "a");
+            ASSERT_EQ(c.prune(*clean, kFirst), yx::kOk) << c.name;
+            after = stateOf(*clean, kFirst);
+        }
+        ASSERT_NE(after.find(" 17 "), std::string::npos) << c.name << ": " << after;  // added, pruned
+        for (long step = 1;; ++step) {
+            SCOPED_TRACE(std::string(c.name) + ", step " + std::to_string(step));
+            eraseFiles();
+            std::string inSession;
+            bool reached = false, lostRename = false;
+            {
+                auto map = open(kYxSyncClientHandler, false, c.fullRewrite);
+                remotelyAdd(*map, kFirst, 7, "a");
+                const std::string before = stateOf(*map, kFirst);
+                Kwd::Host::WriteFaults::Reset();
+                Kwd::Host::WriteFaults::FailAt(step);
+                const YxResult result = c.prune(*map, kFirst);
+                reached = Kwd::Host::WriteFaults::Steps() >= step;
+                Kwd::Host::WriteFaults::Reset();
+                inSession = stateOf(*map, kFirst);
+                if (!reached)
+                    EXPECT_EQ(inSession, after);
+                EXPECT_EQ(result == yx::kOk, inSession != before) << std::hex << result << " " << inSession;
+                // A full rewrite whose twin lost its rename is finished by the next start.
+                lostRename = !engineFile("/Home/map.bin")->exists();
+            }
+            auto map = open(kYxSyncClientHandler, false, c.fullRewrite);
+            EXPECT_EQ(stateOf(*map, kFirst), lostRename ? after : inSession);
+            if (!reached)
+                break;
+        }
+    }
+}
+
+// A change whose batch is on storage but was applied only in part, and whose journal could not
+// be read to apply it again at once, stops the map's changes until the next start replays it;
+// a reset, which throws the map away, starts afresh at once.
+TEST_F(SyncMap, AResetAfterABatchLeftHalfAppliedStartsAfresh)
+{
+    bool halfApplied = false;
+    for (long attempt = 0; !halfApplied; ++attempt) {
+        const long step = 1 + attempt / 8, read = 1 + attempt % 8;
+        ASSERT_LT(step, 20) << "no step of the change left its journal for a replay";
+        eraseFiles();
+        auto map = open();
+        remotelyAdd(*map, kFirst, 11, "a");
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::FailAt(step);
+        Kwd::Host::ReadFaults::Reset();
+        Kwd::Host::ReadFaults::FailAt(read);
+        const YxResult changed = map->itemRemotelyChanged(0, kFirst, nullptr, key(std::string(80, 'b')).get(), 2);
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::ReadFaults::Reset();
+        halfApplied = changed != yx::kOk && engineFile("/Home/journal.bin")->exists();
+        if (!halfApplied)
+            continue;
+        EXPECT_EQ(map->itemRemotelyChanged(0, kFirst, nullptr, key("c").get(), 3), yx::kInvalidState);
+        ASSERT_EQ(map->resetAll(true), yx::kOk) << "step " << step;
+        remotelyAdd(*map, kFirst + 1, 12, "d");
+        map.reset();
+        auto reopened = open();
+        EXPECT_FALSE(reopened->hasItem(kFirst)) << "step " << step;
+        EXPECT_EQ(stateOf(*reopened, kFirst + 1), "0 1 1 0 d") << "step " << step;
+    }
 }
 
 }  // namespace sync_map_tests

@@ -124,6 +124,7 @@ private:
     // Drops acknowledged entries (all of them, or up to the counts) without applying them.
     YxResult dropPendingEntries(int32_t syncId, bool all, uint16_t localCount, uint16_t remoteCount);
     void undoChange(YxSyncMapItem* item, const ItemSnapshot& before, bool heldForChain);
+    void storePruneAgain(YxSyncMapItem* item);
 
     YxSyncHandlerType handlerType_;
     YxSyncServiceInfo* serviceInfo_;

@@ -100,7 +100,7 @@ private:
     YxResult refuseUntilRestart() const;
     YxResult addRecord(YxSyncMapItem* item);
     YxResult removeRecord(YxSyncMapItem* item);
-    YxResult reportAppliedLate(YxResult result);
+    YxResult replayAtOnce(YxResult failure);
     void noteIndexAdvice(YxResult result, bool* refeed, YxResult* failure);
     YxResult openMapFile();
     void emptyCaches();
@@ -133,8 +133,6 @@ private:
     bool wholeRewriteAllowed_ = true;
     bool refeedSync_ = false;
     bool refeedNative_ = false;
-    // The failure of a commit whose batch a second apply put on storage: reported by the change.
-    YxResult appliedLate_ = yx::kOk;
     bool outOfStep_ = false;  // what the caches say is not what the map on storage holds
     uint32_t createFlags_;
     YxSyncMapRecord* scratch_;  // one record's bytes, reused
