@@ -130,9 +130,19 @@ protected:
         host.Call([&] { Submit(x, hostAddr, uri, common, cookies); });
     }
 
+    // The recorders are written on the UI thread as events come, so they are read there too.
+    bool WaitOnUi(const std::function<bool()>& condition)
+    {
+        return host.WaitFor([&] {
+            bool met = false;
+            host.Call([&] { met = condition(); });
+            return met;
+        });
+    }
+
     bool WaitForEnd(Exchange& x)
     {
-        return host.WaitFor([&] { return x.recorder.Ends() > 0; });
+        return WaitOnUi([&] { return x.recorder.Ends() > 0; });
     }
 
     void Finish(Exchange& x)
@@ -251,7 +261,7 @@ TEST_F(NetHttp, AStallIsAbortedOncePastTheTimeOut)
     for (const auto& c : cases) {
         Exchange x;
         Start(x, Base(), c.path);
-        ASSERT_TRUE(host.WaitFor([&] { return x.recorder.events == c.before; })) << c.path;
+        ASSERT_TRUE(WaitOnUi([&] { return x.recorder.events == c.before; })) << c.path;
         ASSERT_TRUE(host.Advance(HttpSession::TIME_OUT - 1));
         EXPECT_EQ(x.recorder.events, c.before) << c.path;
         ASSERT_TRUE(host.Advance(1));
@@ -302,12 +312,12 @@ TEST_F(NetHttp, BytesThatKeepComingMoveTheTimeOut)
 {
     Exchange x;
     Start(x, Base(), "/drip");
-    ASSERT_TRUE(host.WaitFor([&] { return x.recorder.body.size() == 10; }));
+    ASSERT_TRUE(WaitOnUi([&] { return x.recorder.body.size() == 10; }));
     ASSERT_TRUE(host.Advance(HttpSession::TIME_OUT - 1000));
     Exchange release;
     Start(release, Base(), "/release");
     ASSERT_TRUE(WaitForEnd(release));
-    ASSERT_TRUE(host.WaitFor([&] { return x.recorder.body.size() == 15; }));
+    ASSERT_TRUE(WaitOnUi([&] { return x.recorder.body.size() == 15; }));
     ASSERT_TRUE(host.Advance(HttpSession::TIME_OUT - 1));
     EXPECT_EQ(x.recorder.Ends(), 0);
     ASSERT_TRUE(host.Advance(1));
@@ -321,7 +331,7 @@ TEST_F(NetHttp, AnotherTransactionsBytesDoNotKeepAStalledOneAlive)
 {
     Exchange x;
     Start(x, Base(), "/stall-body");
-    ASSERT_TRUE(host.WaitFor([&] { return x.recorder.reads > 0; }));
+    ASSERT_TRUE(WaitOnUi([&] { return x.recorder.reads > 0; }));
     ASSERT_TRUE(host.Advance(HttpSession::TIME_OUT / 2));
     // Another transaction's bytes are not this one's.
     Exchange other;
@@ -432,7 +442,7 @@ TEST_F(NetHttp, ClosingGivesOneAbortAndNothingAfter)
 {
     Exchange x;
     Start(x, Base(), "/stall-body");
-    ASSERT_TRUE(host.WaitFor([&] { return x.recorder.reads > 0; }));
+    ASSERT_TRUE(WaitOnUi([&] { return x.recorder.reads > 0; }));
     host.Call([&] {
         EXPECT_EQ(x.session->CloseTransaction(*x.transaction), E_SUCCESS);
         EXPECT_EQ(x.recorder.Ends(), 0);  // told on a later turn, not inside the call
@@ -491,7 +501,7 @@ TEST_F(NetHttp, AListenerMayDeleteItsTransactionOrSessionInAnyEvent)
         std::string when = c.when;
         (when == "header" ? x.recorder.onHeader : when == "read" ? x.recorder.onRead : x.recorder.onEnd) = drop;
         Start(x, Base(), "/big");
-        ASSERT_TRUE(host.WaitFor([&] { return x.recorder.events.size() >= (when == "end" ? 3u : 1u); })) << when;
+        ASSERT_TRUE(WaitOnUi([&] { return x.recorder.events.size() >= (when == "end" ? 3u : 1u); })) << when;
         // A transaction started after the deletion ends after anything the deleted one had left.
         Exchange barrier;
         Start(barrier, Base(), "/big");
