@@ -20,31 +20,8 @@ namespace sync_received_tests {
 
 constexpr int32_t kPayload = 0x7001;
 
-struct NativeFolder : ValueIdentifier<YxSyncFolderIdentifier> {
-    using ValueIdentifier::ValueIdentifier;
-    uint32_t getHashCode() const override { return static_cast<uint32_t>(value); }
-    bool equals(const YxSyncItemIdentifier* other) const override
-    {
-        return other && other->getDataType() == 1 && static_cast<const NativeFolder*>(other)->value == value;
-    }
-    uint16_t getDataType() const override { return 1; }
-    bool isFolderPredefined() const override { return false; }
-};
-
-struct FolderAwareInfo : PrefixedKeyInfo {
-    YxResult createPlatformIdFromStream(uint16_t type, YxInputStream* in, YxSyncItemIdentifier** out) override
-    {
-        if (type != 1)
-            return PrefixedKeyInfo::createPlatformIdFromStream(type, in, out);
-        auto* id = new NativeFolder(0);
-        if (id->deserialize(in) != yx::kOk) {
-            id->release();
-            return yx::kPersistenceCorrupted;
-        }
-        *out = id;
-        return yx::kOk;
-    }
-};
+using NativeFolder = NumberedFolder<-1>;
+using FolderAwareInfo = FolderReadingInfo<NativeFolder>;
 
 // Items and folders by native number, each with its data; every write gives a new key.
 struct ReceivingStore : YxSyncDataStore {

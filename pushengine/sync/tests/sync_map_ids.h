@@ -98,4 +98,36 @@ struct PrefixedKeyInfo : MapServiceInfo {
     }
 };
 
+// A native folder by number; numbers up to `kLastPredefined` stand for the store's own
+// folders (-1: none does).
+template <int64_t kLastPredefined>
+class NumberedFolder : public ValueIdentifier<YxSyncFolderIdentifier> {
+public:
+    using ValueIdentifier::ValueIdentifier;
+    uint32_t getHashCode() const override { return static_cast<uint32_t>(value); }
+    bool equals(const YxSyncItemIdentifier* other) const override
+    {
+        return other && other->getDataType() == 1 && static_cast<const NumberedFolder*>(other)->value == value;
+    }
+    uint16_t getDataType() const override { return 1; }
+    bool isFolderPredefined() const override { return static_cast<int64_t>(value) <= kLastPredefined; }
+};
+
+// Reads stored folders (type 1) as `Folder`, every other identifier as the map tests' own.
+template <class Folder>
+struct FolderReadingInfo : PrefixedKeyInfo {
+    YxResult createPlatformIdFromStream(uint16_t type, YxInputStream* in, YxSyncItemIdentifier** out) override
+    {
+        if (type != 1)
+            return PrefixedKeyInfo::createPlatformIdFromStream(type, in, out);
+        auto* id = new Folder(0);
+        if (id->deserialize(in) != yx::kOk) {
+            id->release();
+            return yx::kPersistenceCorrupted;
+        }
+        *out = id;
+        return yx::kOk;
+    }
+};
+
 }  // namespace yx::test

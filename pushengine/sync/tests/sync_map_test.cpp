@@ -26,32 +26,8 @@ namespace sync_map_tests {
 
 constexpr int32_t kFirst = static_cast<int32_t>(YxSyncMap::kClientFirstId);
 
-class FolderId : public ValueIdentifier<YxSyncFolderIdentifier> {
-public:
-    using ValueIdentifier::ValueIdentifier;
-    uint32_t getHashCode() const override { return static_cast<uint32_t>(value); }
-    bool equals(const YxSyncItemIdentifier* other) const override
-    {
-        return other && other->getDataType() == 1 && static_cast<const FolderId*>(other)->value == value;
-    }
-    uint16_t getDataType() const override { return 1; }
-    bool isFolderPredefined() const override { return value <= 256; }
-};
-
-struct PrefixedInfo : PrefixedKeyInfo {
-    YxResult createPlatformIdFromStream(uint16_t type, YxInputStream* in, YxSyncItemIdentifier** out) override
-    {
-        if (type != 1)
-            return MapServiceInfo::createPlatformIdFromStream(type, in, out);
-        auto* id = new FolderId(0);
-        if (id->deserialize(in) != yx::kOk) {
-            id->release();
-            return yx::kPersistenceCorrupted;
-        }
-        *out = id;
-        return yx::kOk;
-    }
-};
+using FolderId = NumberedFolder<256>;
+using PrefixedInfo = FolderReadingInfo<FolderId>;
 
 // Special folders 1 to 7, as the mail store has them.
 struct FolderStore : YxSyncDataStore {
