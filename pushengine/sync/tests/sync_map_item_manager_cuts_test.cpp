@@ -452,8 +452,9 @@ TEST_F(ItemManagerCuts, ABatchLeftHalfAppliedGivesNoFalseAnswer)
                     EXPECT_FALSE(after.count(n) && before.count(n)) << std::hex << n << " not found";
                 }
             }
-            if (const std::optional<Model> met = walked(*o.manager))
+            if (const std::optional<Model> met = walked(*o.manager)) {
                 EXPECT_TRUE(*met == after || *met == before) << "the walk";
+            }
             // Nothing more reaches the file until the next start replays the batch.
             for (size_t i = failing + 1; i < changes.size(); ++i)
                 changes[i].run(*o.manager);

@@ -698,8 +698,9 @@ TEST_F(SyncMap, APruneReportsFailureOnlyWhenItIsNotStored)
                 reached = Kwd::Host::WriteFaults::Steps() >= step;
                 Kwd::Host::WriteFaults::Reset();
                 inSession = stateOf(*map, kFirst);
-                if (!reached)
+                if (!reached) {
                     EXPECT_EQ(inSession, after);
+                }
                 EXPECT_EQ(result == yx::kOk, inSession != before) << std::hex << result << " " << inSession;
                 // A full rewrite whose twin lost its rename is finished by the next start.
                 lostRename = !engineFile("/Home/map.bin")->exists();
