@@ -19,11 +19,15 @@ are code units, not bytes or characters.
 """
 import argparse
 import json
+import os
 import random
 import socket
 import struct
 import sys
 import threading
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common", "python"))
+import loopback_service  # noqa: E402
 
 DOWNLOAD_TEXTS = ["AppId", "OrderId", "Uri", "FilePath", "ProductID", "IconUrl", "IconPath", "RiURL", "AppVersion"]
 REQUEST_TYPES = {0: "download", 2: "cancel", 3: "pause", 4: "transferConfig", 5: "startQdv", 6: "stopQdv",
@@ -288,6 +292,7 @@ class Peer:
         threading.Thread(target=self.receive, daemon=True).start()
         print(json.dumps({"agent": self.udp.getsockname()[1], "store": self.store_port,
                           "control": control.getsockname()[1]}), flush=True)
+        loopback_service.exit_when_parent_goes()
         while True:
             conn, _ = control.accept()
             threading.Thread(target=self.talk, args=(conn,), daemon=True).start()

@@ -232,6 +232,7 @@ def main():
         threading.Thread(target=server.serve_forever, daemon=True).start()
     print(json.dumps({"http": store.server_address[1], "https": store.server_address[1],
                       "control": control.server_address[1], "cert": cert_path}), flush=True)
+    loopback_service.exit_when_parent_goes()
     threading.Event().wait()
 
 

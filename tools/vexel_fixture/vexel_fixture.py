@@ -17,6 +17,9 @@ import threading
 import time
 import xml.etree.ElementTree as ElementTree
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common", "python"))
+import loopback_service  # noqa: E402
+
 
 class State:
     def __init__(self):
@@ -182,11 +185,9 @@ def main():
     for server in (service, control):
         threading.Thread(target=server.serve_forever, daemon=True).start()
     print(json.dumps({"http": service.server_address[1], "control": control.server_address[1]}), flush=True)
-    # A test that dies leaves no stand-in behind holding its output open.
-    parent = os.getppid()
+    loopback_service.exit_when_parent_goes()
     try:
-        while os.getppid() == parent:
-            time.sleep(0.2)
+        threading.Event().wait()
     except KeyboardInterrupt:
         pass
     return 0

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 
 extern char** environ;
 
@@ -68,7 +69,10 @@ ServerProcess::ServerProcess(const std::vector<std::string>& argv)
     if (argv.empty() || ::pipe2(out, O_CLOEXEC) != 0) {
         return;
     }
-    std::vector<char*> args;
+    // The launcher has the kernel kill the server once this process is gone: a test a
+    // sanitiser halts leaves no server holding the test runner's output open.
+    const std::string parent = std::to_string(::getpid());
+    std::vector<char*> args{const_cast<char*>(KWDHOST_SERVER_LAUNCHER), const_cast<char*>(parent.c_str())};
     for (const std::string& arg : argv) {
         args.push_back(const_cast<char*>(arg.c_str()));
     }
@@ -79,8 +83,11 @@ ServerProcess::ServerProcess(const std::vector<std::string>& argv)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    // Whatever else the test holds open without close-on-exec (a pipe, a socket, a database)
+    // stays the test's: a server holding it would keep its reader from ever seeing the end.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     pid_t pid = -1;
-    if (::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) {
+    if (::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) {
         pid_ = pid;
     }
     posix_spawn_file_actions_destroy(&actions);

@@ -1,6 +1,7 @@
 """A small HTTP server on loopback that the HTTP tests talk to.
 
-Prints its port on the first line of standard output and serves until killed. With
+Prints its port on the first line of standard output and serves until killed or its parent
+is gone. With
 --tls CERT KEY it speaks HTTPS. Paths:
   /echo            the request as lines: "METHOD m", "PATH p", "H name: value" for each
                    header, then "BODY " and the body
@@ -20,11 +21,15 @@ Prints its port on the first line of standard output and serves until killed. Wi
   /go/NAME         a redirection (302) to /page/NAME
 """
 import http.server
+import os
 import ssl
 import struct
 import sys
 import threading
 import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools", "common", "python"))
+import loopback_service  # noqa: E402
 
 BIG_SIZE = 2 * 1024 * 1024
 released = threading.Event()
@@ -138,4 +143,5 @@ if len(sys.argv) == 4 and sys.argv[1] == "--tls":
     context.load_cert_chain(sys.argv[2], sys.argv[3])
     server.socket = context.wrap_socket(server.socket, server_side=True)
 print(server.server_address[1], flush=True)
+loopback_service.exit_when_parent_goes()
 server.serve_forever()

@@ -291,7 +291,7 @@ TEST_F(ControlsTest, AProgressBarHoldsItsValueWithinItsRange)
 {
     host.Call([&] {
         Progress empty;
-        EXPECT_EQ(empty.Construct(Rectangle(0, 0, 100, 20), 5, 5), E_INVALID_ARG);
+        EXPECT_EQ(empty.Construct(Rectangle(0, 0, 100, 20), 5, 5), Kwd::E_INVALID_ARG);
         auto* bar = new Progress();
         ASSERT_EQ(bar->Construct(Rectangle(12, 12, 200, 20), 0, 100), E_SUCCESS);
         form->AddControl(*bar);

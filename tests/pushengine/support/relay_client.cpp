@@ -139,6 +139,9 @@ bool RelayClient::start(const RelayOptions& options, std::string* error)
         if (getppid() != parent)
             _exit(127);
         dup2(out[1], STDOUT_FILENO);
+        // The test's other descriptors stay the test's: a relay holding one (a pipe, say)
+        // would keep its reader from ever seeing the end.
+        close_range(STDERR_FILENO + 1, ~0U, 0);
         if (chdir(YX_RELAY_DIR) != 0)
             _exit(127);
         execvp("python3", const_cast<char* const*>(argv.data()));

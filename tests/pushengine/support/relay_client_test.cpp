@@ -205,6 +205,20 @@ TEST(RelayClient, StopEndsTheProcess)
     EXPECT_FALSE(relay.request({{"op", "events"}}).value("ok", true));
 }
 
+TEST(RelayClient, TheRelayHoldsNoneOfTheTestsOtherDescriptors)
+{
+    // Without close-on-exec, as a test's own pipe, socket or database file can be.
+    int held[2];
+    ASSERT_EQ(pipe(held), 0);
+    RelayClient relay;
+    ASSERT_TRUE(relay.start());
+    close(held[1]);
+    pollfd ready{held[0], POLLIN, 0};
+    char c = 0;
+    EXPECT_TRUE(poll(&ready, 1, 1000) == 1 && read(held[0], &c, 1) == 0) << "the relay holds the write end";
+    close(held[0]);
+}
+
 TEST(RelayClient, TheRelayGoesWithTheTestProcess)
 {
     int link[2];

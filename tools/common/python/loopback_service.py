@@ -1,7 +1,8 @@
 """What the service stand-ins share: a test certificate for 127.0.0.1, an HTTP server that
 serves HTTP and HTTPS on one loopback port (so that a URL's scheme alone decides, as with a
 real server on ports 80 and 443), a request handler that counts the requests in flight and
-lets held answers wait for a release, and the control socket of one JSON command a line."""
+lets held answers wait for a release, the control socket of one JSON command a line, and the
+watch that ends a stand-in once the test that started it is gone."""
 import datetime
 import http.server
 import ipaddress
@@ -10,7 +11,22 @@ import os
 import socket
 import socketserver
 import ssl
+import threading
 import time
+
+
+def exit_when_parent_goes(poll_seconds=0.2):
+    """Ends this process as soon as its parent is gone (it is then another's child), from a
+    thread of its own: a stand-in left behind by a test that died holds the test runner's
+    output open, and the runner waits for its time-out."""
+    parent = os.getppid()
+
+    def watch():
+        while os.getppid() == parent:
+            time.sleep(poll_seconds)
+        os._exit(0)
+
+    threading.Thread(target=watch, name="parent-watch", daemon=True).start()
 
 
 def make_certificate(folder, name):

@@ -57,6 +57,9 @@ FakeEngine::FakeEngine(uint32_t seed)
             ::_exit(1);
         }
         ::dup2(out[1], STDOUT_FILENO);
+        // The test's other descriptors stay the test's: an engine holding one would keep its
+        // reader from ever seeing the end.
+        ::close_range(STDERR_FILENO + 1, ~0U, 0);
         if (::chdir(YX_IPC_DIR) != 0) {
             ::_exit(1);
         }

@@ -17,6 +17,9 @@ import struct
 import sys
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "tools", "common", "python"))
+import loopback_service  # noqa: E402
+
 
 def pattern(count):
     """Byte i is i mod 251: a length that shifts or drops a byte shows."""
@@ -53,6 +56,7 @@ def main():
     listener.bind((args.host, 0))
     listener.listen(8)
     print(listener.getsockname()[1], flush=True)
+    loopback_service.exit_when_parent_goes()
 
     if args.mode == "echo":
         async def run():

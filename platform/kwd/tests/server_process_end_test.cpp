@@ -1,0 +1,120 @@
+// How a stand-in ends: with the test process that started it, however that process ends, and
+// holding none of the test's descriptors but its standard ones. A server left behind keeps
+// the test runner's output pipe open, and the runner waits for its time-out.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "kwdhost/server_process.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::chrono::seconds kEndWait{1};
+
+// Reads `fd` until every writer has closed it, for at most `wait`: true when the end came.
+// The first line read, if `line` is given, stops the read there instead.
+bool ReadUntil(int fd, std::chrono::milliseconds wait, std::string* line = nullptr)
+{
+    const auto deadline = Clock::now() + wait;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd ready{fd, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, static_cast<int>(left.count()));
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled != 1)
+            return false;
+        char c = 0;
+        const ssize_t got = ::read(fd, &c, 1);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return got == 0;
+        if (line && c == '\n')
+            return true;
+        if (line)
+            *line += c;
+    }
+}
+
+// The miniature test process, its standard output and error on one pipe as under a test
+// runner; the read end is returned in `out`.
+pid_t StartParent(const std::vector<std::string>& server, int* out)
+{
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0)
+        return -1;
+    std::vector<char*> args{const_cast<char*>(KWD_SERVER_PARENT)};
+    for (const std::string& arg : server)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, pipe[1], STDERR_FILENO);
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipe[1]);
+    *out = pipe[0];
+    return pid;
+}
+
+TEST(ServerProcessEnd, AServerEndsWithinASecondOfItsTestsKill)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> argv;
+    };
+    const Case cases[] = {
+        {"a Python stand-in", {"/usr/bin/python3", KWD_HTTP_SERVER}},
+        // The kernel ends the shell; the stand-in beneath it sees its parent go.
+        {"a Python stand-in under a shell", {"/bin/sh", "-c", "/usr/bin/python3 '" KWD_HTTP_SERVER "' & wait"}},
+        // Deaf to every signal it may be sent but the one nothing can ignore, and to its input.
+        {"a program that watches nothing", {"/bin/sh", "-c", "trap '' HUP INT TERM PIPE; echo 1; exec sleep 30"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int out = -1;
+        const pid_t parent = StartParent(c.argv, &out);
+        ASSERT_GT(parent, 0);
+        std::string first;
+        const bool started = ReadUntil(out, std::chrono::seconds(20), &first);
+        ::kill(parent, SIGKILL);
+        while (::waitpid(parent, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        EXPECT_TRUE(started && !first.empty()) << "the server did not start: '" << first << "'";
+        EXPECT_TRUE(ReadUntil(out, kEndWait)) << "a server still holds the killed test's output";
+        ::close(out);
+    }
+}
+
+TEST(ServerProcessEnd, AServerHoldsNoneOfTheTestsOtherDescriptors)
+{
+    // Without close-on-exec, as a test's own pipe, socket or database file can be.
+    int held[2];
+    ASSERT_EQ(::pipe(held), 0);
+    kwdhost::ServerProcess server({"/bin/sh", "-c", "echo 1; exec sleep 30"});
+    ASSERT_EQ(server.FirstLine(), "1");
+    ::close(held[1]);
+    EXPECT_TRUE(ReadUntil(held[0], kEndWait)) << "the server holds the write end";
+    ::close(held[0]);
+}
+
+}  // namespace
