@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "yx/base/scalars.h"
 #include "yx/platform/bounded_number.h"
 
 namespace yx::platform {
@@ -26,6 +27,22 @@ bool sameTime(const YxDateTime& a, const YxDateTime& b)
     return a.isNull() ? b.isNull() : !b.isNull() && a.getMillisValue() == b.getMillisValue();
 }
 
+// The mode stored for the period, or none when no mode is. getMode answers on demand for a
+// missing one, so a mode whose value the heap refused passes for on demand there, and the
+// profile would be stored without it.
+YxConnectionMode storedMode(const YxConnectionProfile& profile, bool weekday, bool offPeak)
+{
+    using Keys = YxConnectionProfile;
+    const YxIntArrayMap day = profile.isNull()
+                                  ? YxIntArrayMap(YxObject())
+                                  : profile.getIntArrayMap(weekday ? Keys::kWeekdayKey : Keys::kWeekendKey);
+    const YxIntArrayMap period =
+        day.isNull() ? YxIntArrayMap(YxObject()) : day.getIntArrayMap(offPeak ? Keys::kOffPeakKey : Keys::kInWindowKey);
+    const YxObject mode = period.isNull() ? YxObject() : period.get(Keys::kModeKey);
+    return mode.getType() == YX_TYPE_INTEGER ? static_cast<YxConnectionMode>(YxInteger(mode).getValue())
+                                             : Yx_CONNECTION_MODE_NONE;
+}
+
 bool isAt(const YxDateTime& time, int32_t hour)
 {
     const YxDateTime expected = onTheHour(hour);
@@ -41,8 +58,8 @@ bool holdsWindowsOf(const YxConnectionProfile& profile, const YxConnectionProfil
     if (profile.isNull())
         return false;
     for (const bool weekday : {true, false}) {
-        if (profile.getMode(weekday, false, nullptr) != inWindow ||
-            profile.getMode(weekday, true, nullptr) != model.getMode(weekday, true, nullptr) ||
+        if (storedMode(profile, weekday, false) != inWindow ||
+            storedMode(profile, weekday, true) != storedMode(model, weekday, true) ||
             !sameTime(profile.getDayStartTime(weekday, nullptr), model.getDayStartTime(weekday, nullptr)) ||
             !sameTime(profile.getDayStopTime(weekday, nullptr), model.getDayStopTime(weekday, nullptr)))
             return false;
@@ -61,8 +78,8 @@ bool holdsWindow(const YxConnectionProfile& profile, bool weekday, int32_t start
            isAt(profile.getDayStopTime(weekday, nullptr), stopHour) &&
            profile.getFrequencySecs(weekday, false, nullptr) == kInWindowSeconds &&
            profile.getFrequencySecs(weekday, true, nullptr) == kOutsideWindowSeconds &&
-           profile.getMode(weekday, false, nullptr) == inWindow &&
-           profile.getMode(weekday, true, nullptr) == Yx_CONNECTION_MODE_ON_DEMAND;
+           storedMode(profile, weekday, false) == inWindow &&
+           storedMode(profile, weekday, true) == Yx_CONNECTION_MODE_ON_DEMAND;
 }
 
 void setWindow(YxConnectionProfile& profile, bool weekday, int32_t startHour, int32_t stopHour,

@@ -8,6 +8,7 @@
 #include "yx/platform/brand_settings.h"
 #include "yx/platform/connection_defaults.h"
 #include "yx/platform/qxv_client_upgrade_handler.h"
+#include "yx/testing/failing_allocator.h"
 
 using namespace yx::test;
 namespace fs = std::filesystem;
@@ -181,6 +182,53 @@ TEST_F(Configuration, TheRoamingProfileIsACopyOfAStoredHomeProfile)
     const YxConnectionProfile roaming = defaultRoamingProfile(r, stored);
     EXPECT_EQ(window(roaming, true), "07:00-21:00 in 3/600 out 1/1800");
     EXPECT_EQ(window(stored, true), "07:00-21:00 in 2/600 out 1/1800") << "the home profile is untouched";
+}
+
+// Whether every value of both windows is stored: a mode read back from a key that is missing
+// would answer on demand, so the modes are looked up in the maps themselves.
+bool holdsEveryValue(const YxConnectionProfile& p)
+{
+    using Keys = YxConnectionProfile;
+    for (const bool weekday : {true, false}) {
+        if (p.getDayStartTime(weekday, nullptr).isNull() || p.getDayStopTime(weekday, nullptr).isNull())
+            return false;
+        const YxIntArrayMap day = p.getIntArrayMap(weekday ? Keys::kWeekdayKey : Keys::kWeekendKey);
+        for (const bool offPeak : {false, true}) {
+            const YxIntArrayMap period = day.isNull()
+                                             ? YxIntArrayMap(YxObject())
+                                             : day.getIntArrayMap(offPeak ? Keys::kOffPeakKey : Keys::kInWindowKey);
+            if (period.isNull() || period.get(Keys::kModeKey).getType() != YX_TYPE_INTEGER ||
+                p.getFrequencySecs(weekday, offPeak, nullptr) < 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+// With one allocation refused alone, or every one from it on, a default profile is whole or
+// none: one stored with a value missing is kept by every later start as the user's.
+TEST_F(Configuration, ADefaultPushProfileShortOfMemoryIsWholeOrNone)
+{
+    YxResourceManager& r = configure("");
+    for (const bool alone : {true, false})
+        for (int64_t step = 0;; ++step) {
+            const std::string why = "allocation " + std::to_string(step) + (alone ? " alone" : " and on");
+            yx::testing::resetAllocationCount();
+            alone ? yx::testing::failOneAllocation(step) : yx::testing::failAllocationsFrom(step);
+            const YxConnectionProfile home = defaultHomeProfile(r);
+            const YxConnectionProfile roaming =
+                home.isNull() ? YxConnectionProfile(YxObject()) : defaultRoamingProfile(r, home);
+            const bool refused = yx::testing::allocationCount() > step;
+            yx::testing::allowAllocations();
+            if (!home.isNull()) {
+                EXPECT_TRUE(holdsEveryValue(home)) << "home, " << why;
+            }
+            if (!roaming.isNull()) {
+                EXPECT_TRUE(holdsEveryValue(roaming)) << "roaming, " << why;
+            }
+            if (!refused)
+                break;
+        }
 }
 
 std::string version(const YxUpgradeVersion& v)
