@@ -76,8 +76,11 @@ YxResult YxClientContext::createStores()
 YxResult YxClientContext::createManagers()
 {
     connectionManager_ = createConnectionManager();
-    transportManager_ = connectionManager_ ? createTransportManager() : nullptr;
-    if (!connectionManager_ || !transportManager_)
+    // A manager whose device information the heap refused is half made: every schedule it
+    // works out asks that information (coverage, battery).
+    const bool whole = connectionManager_ && connectionManager_->getDeviceInformation();
+    transportManager_ = whole ? createTransportManager() : nullptr;
+    if (!whole || !transportManager_)
         return yx::kOutOfMemory;
     return transportManager_->initialize();
 }

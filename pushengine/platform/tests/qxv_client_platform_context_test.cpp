@@ -33,9 +33,15 @@ public:
     }
     YxResult createInfoFile(YxClientTask*) override { return yx::kOk; }
     YxDeviceAddressBook* createAddressBook() override { return new AnsweringBook(bookCapabilities); }
+    // Null, as when the heap refused it, with `deviceInformationRefused`.
+    YxDeviceInformation* createDeviceInformation() override
+    {
+        return deviceInformationRefused ? nullptr : YxQXVClientPlatformContext::createDeviceInformation();
+    }
 
     YxTransportProfile profile;
     std::vector<bool> changes;
+    bool deviceInformationRefused = false;
     // What the phone's book says it stores; a map without data stands for the base's answer.
     YxContactCapabilities bookCapabilities{YxObject()};
 
@@ -213,6 +219,17 @@ TEST_F(QxvContext, ContactsResetsRunInThePlatformsTaskProcessor)
         EXPECT_EQ(asked.getState(254), Yx_CONTACTS_RESET_IN_PROGRESS);
         asked = YxCommonClientContactsResetTaskData();
     });
+}
+
+// A connection manager without its device information is half made: the start fails, where
+// it went on to work out the push schedule through the missing information.
+TEST_F(QxvContext, AConnectionManagerWithoutDeviceInformationFailsTheStart)
+{
+    context->deviceInformationRefused = true;
+    EXPECT_EQ(start(), yx::kOutOfMemory);
+    stop();
+    make();
+    EXPECT_EQ(start(), yx::kOk) << "the next start";
 }
 
 // The same sweep as the shared context's, over this port's own connection and transport
