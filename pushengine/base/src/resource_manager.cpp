@@ -43,6 +43,19 @@ bool heldWhole(const YxString& made, const char16_t* text)
     return !made.isNull() && made.length() == (text ? YxWideString::_strlen(text) : 0);
 }
 
+// Whether the string holds all of the UTF-8 text (valid UTF-8: one unit for each byte that
+// starts a character, two for each that starts a four-byte one).
+bool heldWhole(const YxString& made, const char* text)
+{
+    uint32_t units = 0;
+    for (const char* at = text ? text : ""; *at; ++at) {
+        const auto byte = static_cast<unsigned char>(*at);
+        units += (byte & 0xC0) != 0x80;
+        units += (byte & 0xF8) == 0xF0;
+    }
+    return !made.isNull() && made.length() == units;
+}
+
 bool validLocaleLength(const char16_t* locale)
 {
     const uint32_t n = locale ? YxWideString::_strlen(locale) : 0;
@@ -240,18 +253,28 @@ YxStringPair* YxStringProvider::lookupIn(int32_t index, const char16_t* section,
     if (YxStringContainer::Section* cached = container->getSection(section))
         if (YxStringPair* pair = cached->get(&name))
             return pair;
+    if (name.length() == 0 && !(key && *key))
+        return nullptr;  // no key, no value
     const YxString sectionName(section), keyName(key);
     // Out of memory: nothing is cached for a key that was not read, nor read under a name cut
     // short, which would find another key or none.
     if (name.length() == 0 || !heldWhole(sectionName, section) || !heldWhole(keyName, key))
-        return nullptr;
+        return ranOutOfMemory();
     YxDynamicIniReader* reader = readers_.get(index);
     YxString value = reader->getValue(sectionName, keyName);
     if (value.isNull() && reader->ranOutOfMemory())
-        return nullptr;
+        return ranOutOfMemory();
     if (value.isNull())
         value = YxString();  // a missing key reads as empty text
-    return container->addString(section, key, yx::decodeResourceEscapes(value));
+    // Only memory keeps a pair from being made.
+    YxStringPair* pair = container->addString(section, key, yx::decodeResourceEscapes(value));
+    return pair ? pair : ranOutOfMemory();
+}
+
+YxStringPair* YxStringProvider::ranOutOfMemory()
+{
+    outOfMemory_ = true;
+    return nullptr;
 }
 
 YxStringPair* YxStringProvider::lookup(const char16_t* section, const char16_t* key)
@@ -441,24 +464,37 @@ bool YxResourceManager::setOverloadedValue(const char16_t* section, const char16
 
 const char16_t* YxResourceManager::getString(const char16_t* section, const char16_t* key)
 {
-    const YxArrayMap values(overrides_.isNull() ? YxObject() : overrides_.get(YxString(section)));
-    if (!values.isNull()) {
-        const YxObject value = values.get(YxString(key));
+    if (!overrides_.isNull()) {
+        // An override not looked up for want of memory would give the file's text instead.
+        const YxString sectionName(section), keyName(key);
+        if (!heldWhole(sectionName, section) || !heldWhole(keyName, key))
+            return ranOutOfMemory();
+        const YxArrayMap values(overrides_.get(sectionName));
+        const YxObject value = values.isNull() ? YxObject() : values.get(keyName);
         if (!value.isNull())
             return YxString(value).c_str();  // the map keeps the text alive
     }
     if (!provider_)
         return nullptr;
     const char16_t* text = provider_->getStringW(section, key);
+    if (provider_->takeOutOfMemory())
+        return ranOutOfMemory();
     return text && *text ? text : nullptr;
 }
 
 const char16_t* YxResourceManager::getString(const char* section, const char* key)
 {
     const YxString wideSection(section, -1, YxStringEncoding::UTF8), wideKey(key, -1, YxStringEncoding::UTF8);
-    if (wideSection.isNull() || wideKey.isNull())
-        return nullptr;
+    // A text cut short would name another key, or none.
+    if (!heldWhole(wideSection, section) || !heldWhole(wideKey, key))
+        return ranOutOfMemory();
     return getString(wideSection.c_str(), wideKey.c_str());
+}
+
+const char16_t* YxResourceManager::ranOutOfMemory()
+{
+    readOutOfMemory_ = true;
+    return nullptr;
 }
 
 YxString YxResourceManager::getString(const char* section, const char* key, const YxString& defaultValue)
@@ -467,6 +503,10 @@ YxString YxResourceManager::getString(const char* section, const char* key, cons
     if (!text)
         return defaultValue;
     YxString found(text);
+    if (!heldWhole(found, text)) {
+        ranOutOfMemory();
+        return defaultValue;
+    }
     found.trim();
     return found;
 }
@@ -483,6 +523,10 @@ bool YxResourceManager::getBoolean(const char* section, const char* key, bool de
     if (!text)
         return defaultValue;
     YxString trimmed(text);
+    if (!heldWhole(trimmed, text)) {
+        ranOutOfMemory();
+        return defaultValue;
+    }
     trimmed.trim();
     return trimmed.length() == 0 ? defaultValue : qxv_wtoi(trimmed.c_str()) != 0;
 }

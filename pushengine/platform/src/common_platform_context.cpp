@@ -427,6 +427,8 @@ YxResult YxCommonClientPlatformContext::initRelayInfo()
 {
     const RelayEndpoint relay =
         chooseRelayEndpoint(*resourceManager_, YxConnectionGetRelayHost(this), YxConnectionGetRelayPort(this));
+    if (const YxResult read = resourceReadsWhole(); yx::failed(read))
+        return read;
     YxResult narrowed = yx::kOk;
     const YxNarrowString host = relay.host.getNonUnicodeChars(YxStringEncoding::ISO88591, &narrowed);
     if (yx::failed(narrowed))
@@ -453,6 +455,8 @@ YxResult YxCommonClientPlatformContext::initConnectionSettings()
         YxSetUpgradeCheckInterval(this, static_cast<unsigned long>(minutes));
     if (const int32_t seconds = config::get(r, config::kInactivityLowPriorityOperationSec); seconds > 0)
         YxClientSetInactiveLowPrioritySyncOperation(this, static_cast<unsigned long>(seconds));
+    if (const YxResult read = resourceReadsWhole(); yx::failed(read))
+        return read;
 
     const YxTransportProfile device = YxGetDeviceProfileInfo(this);
     const bool triggers = !device.isNull() && device.getInt(kProfileTriggerUseKey, 0) != 0;
@@ -465,8 +469,9 @@ YxResult YxCommonClientPlatformContext::initConnectionSettings()
     if (home.isNull()) {
         // Null when memory ran out while it was made.
         home = defaultHomeProfile(r);
-        const YxResult stored =
-            home.isNull() ? yx::kOutOfMemory : YxAccountSetGlobalConnectionProfile(this, home, false, true, true);
+        const YxResult stored = home.isNull() || yx::failed(resourceReadsWhole())
+                                    ? yx::kOutOfMemory
+                                    : YxAccountSetGlobalConnectionProfile(this, home, false, true, true);
         if (yx::failed(stored))
             return stored;
     }
@@ -474,8 +479,9 @@ YxResult YxCommonClientPlatformContext::initConnectionSettings()
     YxAccountGetGlobalConnectionProfile(this, roaming, true);
     if (roaming.isNull()) {
         const YxConnectionProfile copy = defaultRoamingProfile(r, home);
-        const YxResult stored =
-            copy.isNull() ? yx::kOutOfMemory : YxAccountSetGlobalConnectionProfile(this, copy, true, true, true);
+        const YxResult stored = copy.isNull() || yx::failed(resourceReadsWhole())
+                                    ? yx::kOutOfMemory
+                                    : YxAccountSetGlobalConnectionProfile(this, copy, true, true, true);
         if (yx::failed(stored))
             return stored;
     }
@@ -485,7 +491,7 @@ YxResult YxCommonClientPlatformContext::initConnectionSettings()
         const YxObject lowPower = key.isNull() ? YxObject() : commonResources_->getDefaultSettingValue(0, 0, key);
         // The switch always has a default: none means memory ran out, and "off" stored for it
         // would stay for good.
-        if (lowPower.isNull())
+        if (lowPower.isNull() || yx::failed(resourceReadsWhole()))
             return yx::kOutOfMemory;
         const YxBoolean on(YxBoolean(lowPower).getValue());
         // A null value would remove the key: the commit would then store no switch at all.
@@ -533,6 +539,10 @@ YxResult YxCommonClientPlatformContext::initialize()
         step = initAddressBook();
     if (yx::succeeded(step))
         step = initMailStore();
+    // What the steps before read (the log level, the device profile) is judged before the
+    // relay endpoint is chosen.
+    if (yx::succeeded(step))
+        step = resourceReadsWhole();
     if (yx::succeeded(step))
         step = initRelayInfo();
     if (yx::failed(step))
@@ -540,7 +550,12 @@ YxResult YxCommonClientPlatformContext::initialize()
     if (yx::failed(step = initConnectionSettings()))
         return step;
     initMsisdnParameters();
-    return yx::kOk;
+    return resourceReadsWhole();
+}
+
+YxResult YxCommonClientPlatformContext::resourceReadsWhole()
+{
+    return resourceManager_ && resourceManager_->takeReadOutOfMemory() ? yx::kOutOfMemory : yx::kOk;
 }
 
 YxResult YxCommonClientPlatformContext::resume()

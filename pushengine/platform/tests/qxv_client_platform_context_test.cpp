@@ -38,10 +38,25 @@ public:
     {
         return deviceInformationRefused ? nullptr : YxQXVClientPlatformContext::createDeviceInformation();
     }
+    // With `refusedInRelayInfo` set, the allocation of that number within the relay endpoint's
+    // step is refused, alone; `relayInfoRefused` says whether the step made that many.
+    YxResult initRelayInfo() override
+    {
+        if (refusedInRelayInfo < 0)
+            return YxQXVClientPlatformContext::initRelayInfo();
+        yx::testing::resetAllocationCount();
+        yx::testing::failOneAllocation(refusedInRelayInfo);
+        const YxResult result = YxQXVClientPlatformContext::initRelayInfo();
+        relayInfoRefused = yx::testing::allocationCount() > refusedInRelayInfo;
+        yx::testing::allowAllocations();
+        return result;
+    }
 
     YxTransportProfile profile;
     std::vector<bool> changes;
     bool deviceInformationRefused = false;
+    int64_t refusedInRelayInfo = -1;
+    bool relayInfoRefused = false;
     // What the phone's book says it stores; a map without data stands for the base's answer.
     YxContactCapabilities bookCapabilities{YxObject()};
 
@@ -232,10 +247,28 @@ TEST_F(QxvContext, AConnectionManagerWithoutDeviceInformationFailsTheStart)
     EXPECT_EQ(start(), yx::kOk) << "the next start";
 }
 
+// The relay host has no built-in default: a start whose read of it ran short of memory fails,
+// at each allocation of that step, or runs with the configured host; never with an empty one.
+TEST_F(QxvContext, ARelayEndpointReadShortOfMemoryFailsTheStart)
+{
+    for (int64_t step = 0;; ++step) {
+        const std::string why = " (allocation " + std::to_string(step) + " of the relay endpoint's step refused)";
+        std::filesystem::remove_all(hostPath("/Home/yx"));
+        make();
+        context->refusedInRelayInfo = step;
+        const YxResult started = start();
+        const bool refused = context->relayInfoRefused;
+        if (yx::succeeded(started))
+            host.Call([&] { expectItsOwnSetUp(why); });
+        stop();
+        if (!refused)
+            break;
+    }
+}
+
 // The same sweep as the shared context's, over this port's own connection and transport
-// managers and the engine's records.
-// Refused from one step on only: with one allocation refused alone, a resource read still
-// answers its built-in default (the relay host empty), which this sweep would take for a fault.
-TEST_F(QxvContext, ARefusedAllocationAtAnyStepFailsTheStartOrLeavesOneThatWorks) { sweepStartRefusingMemory(false); }
+// managers and the engine's records: a resource read refused alone fails the start too, so
+// none runs with a built-in default (an empty relay host) in place of the configured value.
+TEST_F(QxvContext, ARefusedAllocationAtAnyStepFailsTheStartOrLeavesOneThatWorks) { sweepStartRefusingMemory(); }
 
 }  // namespace

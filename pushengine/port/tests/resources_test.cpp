@@ -1,6 +1,7 @@
 // The resource manager: the locale chosen for the device's, locale file names, escapes,
 // overrides, the typed getters and the configuration defaults.
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "port_fixture.h"
@@ -242,6 +243,55 @@ TEST_F(Resources, TheConfigurationDefaults)
     resources->setOverloadedValue(u"common_strings", u"general.brand_id", u" acme ");
     EXPECT_FALSE(get(*resources, kKeepaliveDefault));
     EXPECT_EQ(narrow(get(*resources, kBrandId)), "acme");
+}
+
+// A typed read short of memory answers the key's default, as one that finds nothing does,
+// but says so: a caller that keeps what it read (the start-up) must tell a configured value
+// from a default taken for want of memory. Each read refuses one allocation alone, at each
+// step, from the file and through an override; once read, the mark is cleared.
+TEST_F(Resources, AReadShortOfMemorySaysSoAndOneThatFindsNothingDoesNot)
+{
+    using namespace yx::config;
+    putLanguage("strings-en_US.lan",
+                "[common_strings]\ngeneral.relay_host=relay.res.test\n"
+                "general.relay_port=5228\nsettings.keepalive_default=0\n");
+    struct Case {
+        const char* name;
+        std::function<std::string(YxResourceManager&)> read;
+        std::string configured;
+    };
+    const Case cases[] = {
+        {"text", [](YxResourceManager& r) { return narrow(get(r, kRelayHost)); }, "relay.res.test"},
+        {"number", [](YxResourceManager& r) { return std::to_string(get(r, kRelayPort)); }, "5228"},
+        {"switch", [](YxResourceManager& r) { return std::to_string(get(r, kKeepaliveDefault)); }, "0"},
+        {"overridden text", [](YxResourceManager& r) { return narrow(get(r, kBrandId)); }, "acme"},
+    };
+    for (const Case& c : cases)
+        for (int64_t step = 0;; ++step) {
+            const std::unique_ptr<YxResourceManager> resources = manager();
+            ASSERT_EQ(resources->initialize(), yx::kOk);
+            ASSERT_TRUE(resources->setOverloadedValue(u"common_strings", u"general.brand_id", u"acme"));
+            yx::testing::resetAllocationCount();
+            yx::testing::failOneAllocation(step);
+            const std::string read = c.read(*resources);
+            const bool refused = yx::testing::allocationCount() > step;
+            yx::testing::allowAllocations();
+            const bool marked = resources->takeReadOutOfMemory();
+            if (read != c.configured) {
+                EXPECT_TRUE(marked) << c.name << " read as '" << read << "' (allocation " << step << " refused)";
+            }
+            EXPECT_FALSE(resources->takeReadOutOfMemory()) << c.name << ": taking the mark clears it";
+            EXPECT_EQ(c.read(*resources), c.configured) << c.name << " once memory is back";
+            if (!refused)
+                break;
+        }
+    putLanguage("strings-en_US.lan", "[common_strings]\nsomething.else=1\n");
+    const std::unique_ptr<YxResourceManager> resources = manager();
+    ASSERT_EQ(resources->initialize(), yx::kOk);
+    EXPECT_EQ(narrow(get(*resources, kRelayHost)), "");
+    EXPECT_EQ(get(*resources, kRelayPort), 7735);
+    EXPECT_TRUE(get(*resources, kKeepaliveDefault));
+    EXPECT_FALSE(resources->takeReadOutOfMemory()) << "keys the file lacks";
 }
 
 TEST(DeviceLocale, FromTheSystemLocale)

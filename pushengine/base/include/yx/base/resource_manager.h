@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "yx/base/containers.h"
 #include "yx/base/ini.h"
@@ -60,15 +61,20 @@ public:
     const char16_t* getCurrentLocale() const { return current_.c_str(); }
     // Whether the file of that locale was added.
     bool hasLocale(const char16_t* locale) const;
+    // Whether a read since the last call found no text for want of memory; clears the mark.
+    bool takeOutOfMemory() { return std::exchange(outOfMemory_, false); }
 
 private:
     YxStringPair* lookup(const char16_t* section, const char16_t* key);
     YxStringPair* lookupIn(int32_t index, const char16_t* section, const char16_t* key);
+    // Marks the read short of memory: no text.
+    YxStringPair* ranOutOfMemory();
 
     YxWideString current_;
     YxWideString default_;
     YxDynamicArray<YxStringContainer> containers_;
     YxDynamicArray<YxDynamicIniReader> readers_;
+    bool outOfMemory_ = false;
 };
 
 class YxResourceManager {
@@ -95,6 +101,10 @@ public:
     int32_t getInt(const char* section, const char* key, int32_t defaultValue);
     // True when the number the text starts with is not 0: "1" is true, "true" is false.
     bool getBoolean(const char* section, const char* key, bool defaultValue);
+    // Whether a read since the last call answered none, or the default, for want of memory
+    // rather than for want of the key; clears the mark. A caller that keeps what it read (the
+    // start-up) fails instead: the default would pass for the configured value.
+    bool takeReadOutOfMemory() { return std::exchange(readOutOfMemory_, false); }
     // False when memory ran out and the value is not taken.
     bool setOverloadedValue(const char16_t* section, const char16_t* key, const char16_t* value);
 
@@ -105,11 +115,15 @@ public:
     static YxString getLocaleOf(const YxString& fileName);
 
 private:
+    // Marks the read short of memory: no text.
+    const char16_t* ranOutOfMemory();
+
     bool initialized_ = false;
     YxStringProvider* provider_ = nullptr;
     YxString directory_;
     bool onlyDefaultLocale_;
     YxArrayMap overrides_;
+    bool readOutOfMemory_ = false;
 };
 
 namespace yx {

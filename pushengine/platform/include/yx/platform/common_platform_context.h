@@ -169,6 +169,10 @@ private:
     YxResult runOnNextTurn(YxClientTask* task);
     void applyLogLevelSetting();
     bool simOrLocaleChanged();
+    // Out of memory when a resource read since the last check answered its default for want
+    // of memory (one that found no text still takes it): the start must neither run with nor
+    // store a built-in default in place of what the configuration says, an empty relay host say.
+    YxResult resourceReadsWhole();
     YxString timerComment(const YxClientTask& task) const;
 
     YxMutex globalLock_;
