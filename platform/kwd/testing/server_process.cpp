@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "spawning_thread.h"
+
 extern char** environ;
 
 namespace kwdhost {
@@ -87,9 +89,12 @@ ServerProcess::ServerProcess(const std::vector<std::string>& argv)
     // stays the test's: a server holding it would keep its reader from ever seeing the end.
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     pid_t pid = -1;
-    if (::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) {
-        pid_ = pid;
-    }
+    RunOnSpawningThread([&] {
+        if (::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
+            pid = -1;
+        }
+    });
+    pid_ = pid;
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     if (pid_ > 0) {

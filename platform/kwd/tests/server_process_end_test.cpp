@@ -10,7 +10,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -88,6 +91,8 @@ TEST(ServerProcessEnd, AServerEndsWithinASecondOfItsTestsKill)
         {"a Python stand-in under a shell", {"/bin/sh", "-c", "/usr/bin/python3 '" KWD_HTTP_SERVER "' & wait"}},
         // Deaf to every signal it may be sent but the one nothing can ignore, and to its input.
         {"a program that watches nothing", {"/bin/sh", "-c", "trap '' HUP INT TERM PIPE; echo 1; exec sleep 30"}},
+        {"one started from a thread that ended",
+         {"--from-a-thread", "/bin/sh", "-c", "trap '' HUP INT TERM PIPE; echo 1; exec sleep 30"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,6 +108,36 @@ TEST(ServerProcessEnd, AServerEndsWithinASecondOfItsTestsKill)
         EXPECT_TRUE(ReadUntil(out, kEndWait)) << "a server still holds the killed test's output";
         ::close(out);
     }
+}
+
+// Whether `pid`, a child of this process, has not ended (it is not reaped).
+bool Running(pid_t pid)
+{
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
+// A thread's end is not the test's: the kernel's death signal follows the thread that
+// spawned a child, so a server a fixture starts from a thread of its own must outlive it.
+TEST(ServerProcessEnd, AServerStartedFromAThreadOutlivesTheThread)
+{
+    std::unique_ptr<kwdhost::ServerProcess> server;
+    pid_t thread = 0;
+    std::thread([&] {
+        thread = ::gettid();
+        server = std::make_unique<kwdhost::ServerProcess>(
+            std::vector<std::string>{"/bin/sh", "-c", "echo $$; exec sleep 30"});
+    }).join();
+    // Joined is not yet gone: the thread's death signals go out as its task ends.
+    const std::string task = "/proc/self/task/" + std::to_string(thread);
+    for (int i = 0; i < 500 && ::access(task.c_str(), F_OK) == 0; ++i)
+        ::usleep(10000);
+    const pid_t pid = static_cast<pid_t>(std::atoi(server->FirstLine().c_str()));
+    ASSERT_GT(pid, 0) << server->FirstLine();
+    // The signal is sent by then, but the server takes it in its own time.
+    for (int i = 0; i < 50 && Running(pid); ++i)
+        ::usleep(10000);
+    EXPECT_TRUE(Running(pid)) << "the server ended with the thread that started it";
 }
 
 TEST(ServerProcessEnd, AServerHoldsNoneOfTheTestsOtherDescriptors)

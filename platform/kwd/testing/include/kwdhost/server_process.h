@@ -7,8 +7,9 @@ namespace kwdhost {
 
 // A server a test talks to (a Python script, say): started with `argv`, it prints the port it
 // listens on (or a line that says more, such as JSON) as the first line of its standard
-// output; it is killed when the object goes, and by the kernel when the thread that made the
-// object ends or the test process dies. It inherits only the standard input, output and error.
+// output; it is killed when the object goes, and by the kernel when the test process dies
+// (from whichever thread it was started). It inherits only the standard input, output and
+// error.
 class ServerProcess {
 public:
     explicit ServerProcess(const std::vector<std::string>& argv);
