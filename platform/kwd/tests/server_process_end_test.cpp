@@ -91,6 +91,11 @@ TEST(ServerProcessEnd, AServerEndsWithinASecondOfItsTestsKill)
         {"a Python stand-in under a shell", {"/bin/sh", "-c", "/usr/bin/python3 '" KWD_HTTP_SERVER "' & wait"}},
         // Deaf to every signal it may be sent but the one nothing can ignore, and to its input.
         {"a program that watches nothing", {"/bin/sh", "-c", "trap '' HUP INT TERM PIPE; echo 1; exec sleep 30"}},
+        // Its parent gone before it begins to watch, as when the test dies as it prints its port.
+        {"a Python stand-in whose watch begins late",
+         {"/bin/sh", "-c", "/usr/bin/python3 -c \"$0\" & wait",
+          "import sys, time; sys.path.insert(0, '" KWD_LOOPBACK_SERVICE_DIR "'); import loopback_service; "
+          "print(1, flush=True); time.sleep(0.3); loopback_service.exit_when_parent_goes(); time.sleep(30)"}},
         {"one started from a thread that ended",
          {"--from-a-thread", "/bin/sh", "-c", "trap '' HUP INT TERM PIPE; echo 1; exec sleep 30"}},
     };

@@ -14,15 +14,18 @@ import ssl
 import threading
 import time
 
+# The parent as the stand-in starts: one that is gone by the time the watch begins (after the
+# stand-in has printed its port, say) must still end it.
+_PARENT = os.getppid()
+
 
 def exit_when_parent_goes(poll_seconds=0.2):
-    """Ends this process as soon as its parent is gone (it is then another's child), from a
-    thread of its own: a stand-in left behind by a test that died holds the test runner's
-    output open, and the runner waits for its time-out."""
-    parent = os.getppid()
+    """Ends this process as soon as the parent it started under is gone (it is then another's
+    child), from a thread of its own: a stand-in left behind by a test that died holds the
+    test runner's output open, and the runner waits for its time-out."""
 
     def watch():
-        while os.getppid() == parent:
+        while os.getppid() == _PARENT:
             time.sleep(poll_seconds)
         os._exit(0)
 
