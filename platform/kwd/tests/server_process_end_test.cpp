@@ -115,6 +115,25 @@ TEST(ServerProcessEnd, AServerEndsWithinASecondOfItsTestsKill)
     }
 }
 
+// At each moment of its start: before the launcher asks to end with the test, before and
+// during the exec, while the stand-in starts up.
+TEST(ServerProcessEnd, AServerEndsWithItsTestKilledAtAnyMomentOfItsStart)
+{
+    const std::vector<std::string> server{"/usr/bin/python3", KWD_HTTP_SERVER};
+    for (const int micros : {0, 200, 500, 1000, 2000, 5000, 10000, 20000, 50000, 100000}) {
+        SCOPED_TRACE("killed " + std::to_string(micros) + " us after it was started");
+        int out = -1;
+        const pid_t parent = StartParent(server, &out);
+        ASSERT_GT(parent, 0);
+        ::usleep(static_cast<useconds_t>(micros));
+        ::kill(parent, SIGKILL);
+        while (::waitpid(parent, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        EXPECT_TRUE(ReadUntil(out, kEndWait)) << "a server still holds the killed test's output";
+        ::close(out);
+    }
+}
+
 // Whether `pid`, a child of this process, has not ended (it is not reaped).
 bool Running(pid_t pid)
 {
