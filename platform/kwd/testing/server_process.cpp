@@ -88,13 +88,21 @@ ServerProcess::ServerProcess(const std::vector<std::string>& argv)
     // Whatever else the test holds open without close-on-exec (a pipe, a socket, a database)
     // stays the test's: a server holding it would keep its reader from ever seeing the end.
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    // The server's signals unblocked, whatever the spawning thread blocks.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     pid_t pid = -1;
     RunOnSpawningThread([&] {
-        if (::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
+        if (::posix_spawn(&pid, args[0], &actions, &attributes, args.data(), environ) != 0) {
             pid = -1;
         }
     });
     pid_ = pid;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     if (pid_ > 0) {

@@ -1,5 +1,8 @@
 #include "spawning_thread.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <condition_variable>
 #include <deque>
 #include <future>
@@ -34,7 +37,19 @@ public:
     }
 
 private:
-    SpawningThread() { std::thread([this] { Serve(); }).detach(); }
+    // With every signal blocked: the thread must take none of the signals meant for the
+    // test's own threads (one a test waits for with sigwait, say).
+    SpawningThread()
+    {
+        sigset_t all, before;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &before);
+        std::thread([this] {
+            pthread_setname_np(pthread_self(), "kwdhost-spawner");
+            Serve();
+        }).detach();
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    }
 
     [[noreturn]] void Serve()
     {

@@ -10,7 +10,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -162,6 +165,34 @@ TEST(ServerProcessEnd, AServerStartedFromAThreadOutlivesTheThread)
     for (int i = 0; i < 50 && Running(pid); ++i)
         ::usleep(10000);
     EXPECT_TRUE(Running(pid)) << "the server ended with the thread that started it";
+}
+
+// The signals a thread of this process blocks, by the thread's name; 0 when none has it.
+uint64_t BlockedSignalsOf(const std::string& name)
+{
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string found;
+        if (!std::getline(comm, found) || found != name)
+            continue;
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("SigBlk:", 0) == 0)
+                return std::stoull(line.substr(7), nullptr, 16);
+    }
+    return 0;
+}
+
+// The thread servers are spawned from neither hands its blocked signals to a server nor
+// takes a signal meant for the test's own threads.
+TEST(ServerProcessEnd, SpawningBlocksNoneOfTheServersSignalsAndTakesNoneOfTheTests)
+{
+    // Not through a shell, which unblocks its signals itself.
+    kwdhost::ServerProcess server({"/bin/grep", "SigBlk", "/proc/self/status"});
+    EXPECT_EQ(server.FirstLine(), "SigBlk:\t0000000000000000");
+    const uint64_t blocked = BlockedSignalsOf("kwdhost-spawner");
+    for (const int signal : {SIGHUP, SIGINT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGCHLD})
+        EXPECT_TRUE(blocked >> (signal - 1) & 1) << "the spawning thread can take signal " << signal;
 }
 
 TEST(ServerProcessEnd, AServerHoldsNoneOfTheTestsOtherDescriptors)
