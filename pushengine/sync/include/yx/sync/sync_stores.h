@@ -90,6 +90,25 @@ public:
     // Tells the sync event observers that a package that is not outdated arrived.
     virtual void syncPackageReceived(YxSyncPackage*) {}
 
+    // What the sync service asks of the sending side. The defaults stand for a handler that
+    // has nothing to send and nothing in delivery.
+    // Sends an "updates" package of the pending local changes; whether more data waits.
+    virtual bool sendPendingChanges(bool force)
+    {
+        (void)force;
+        return false;
+    }
+    // Asks the server for its changes.
+    virtual YxResult checkForUpdates() { return yx::kOk; }
+    // Answers a received request with the results of its items and empties the list.
+    virtual YxResult sendAllSyncItemResultsIfNeeded(void* token, uint8_t callType, YxObjectList& results)
+    {
+        (void)token, (void)callType, (void)results;
+        return yx::kOk;
+    }
+    // Sent packages whose delivery or results have not come yet.
+    virtual int32_t getPackagesInDeliveryCount() const { return 0; }
+
     // What a data store asks after a processing pass (sync_content_handler_passes.cpp): whether
     // entries of the folder were not touched by the current pass, or whose items are gone from
     // the store; and to prune or delete, as local changes, what the pass did not touch.
