@@ -11,6 +11,7 @@
 #include "yx/base/maps.h"
 #include "yx/base/transport_address.h"
 #include "yx/client_accounts/client_service.h"
+#include "yx/sync/sync_event_observer.h"
 
 class IYxTransactionalStore;
 class YxClientSyncDatabase;
@@ -27,14 +28,6 @@ struct YxClientSyncPackageProcessingData {
     uint8_t instanceId = 0;
     YxTransportAddress sourceAddress;
     void* token = nullptr;
-};
-
-// The sync engine's view of a service's events; both do nothing unless a service listens.
-class YxSyncEventObserver {
-public:
-    virtual ~YxSyncEventObserver() = default;
-    virtual void syncPackageReceived(YxSyncPackage*) {}
-    virtual void syncPackageDeliveryNotification(YxSyncPackage*, YxResult) {}
 };
 
 class YxClientSyncService : public YxClientService, public YxSyncEventObserver {
