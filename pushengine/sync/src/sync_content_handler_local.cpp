@@ -107,7 +107,7 @@ YxResult YxSyncContentHandler::itemChangedLocally(int32_t parent, YxSyncMapItem*
     const int32_t syncId = entry->syncId();
     const uint16_t before = entry->getLatest()->localChangeCount();
     const YxResult changed = getSyncMap()->itemChanged(parent, syncId, newItemId, changeKey, (flags & kFlagForce) != 0,
-                                               (flags & kFlagNoCount) != 0);
+                                                       (flags & kFlagNoCount) != 0);
     if (yx::failed(changed))
         return changed;
     HeldEntry after(getSyncMap()->getItem(syncId));
@@ -257,7 +257,7 @@ YxResult YxSyncContentHandler::queuedUpdateFinished(YxSyncItemIdentifier* item, 
         getSyncMap()->itemPruned(syncId, true);
     else if (changeKey || newItemId)
         getSyncMap()->itemChanged(entry->parentSyncId(), syncId, newItemId, changeKey, false, true);
-    YxObjectList results(YxObject{});
+    YxObjectList results;
     results.add(answer);
     return yx::succeeded(sendSyncItemResults(nullptr, results)) ? yx::kOk : yx::kFailed;
 }

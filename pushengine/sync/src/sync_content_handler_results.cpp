@@ -73,7 +73,10 @@ void YxSyncContentHandler::sendFailed(const YxTransportAddress*, void* token, ui
     deliveryFailed(token, yx::sync::kTransportNack | reasonCode);
 }
 
-void YxSyncContentHandler::sendTimedOut(const YxTransportAddress*, void* token) { deliveryFailed(token, yx::sync::kPacketTimedOut); }
+void YxSyncContentHandler::sendTimedOut(const YxTransportAddress*, void* token)
+{
+    deliveryFailed(token, yx::sync::kPacketTimedOut);
+}
 
 bool YxSyncContentHandler::itemDataDeliveryNotification(YxSyncItem& item, YxResult result)
 {
@@ -171,9 +174,10 @@ YxResult YxSyncContentHandler::peerCode(const YxSyncItemResult& result, const Yx
             log->info("Remote endpoint received old update for item (0x%x).", sent.getId());
             return yx::kOk;
         case yx::sync::kInvalidSyncUpdate:
-            log->info("Remote endpoint received an invalid update for item (0x%x).  We should really do something "
-                      "more such as force a full refresh.",
-                      sent.getId());
+            log->info(
+                "Remote endpoint received an invalid update for item (0x%x).  We should really do something "
+                "more such as force a full refresh.",
+                sent.getId());
             return yx::kOk;
         case yx::sync::kSyncConflictDetected: break;
         default: return code;
@@ -185,8 +189,8 @@ YxResult YxSyncContentHandler::peerCode(const YxSyncItemResult& result, const Yx
         return yx::kOk;
     const uint16_t peerCount = remote.getLocalChangeCount();
     if (entry->remoteChangeCount() < peerCount) {
-        map->itemRemotelyChanged(entry->parentSyncId(), entry->syncId(), entry->nativeId(),
-                                 entry->getLatestChangeKey(), peerCount);
+        map->itemRemotelyChanged(entry->parentSyncId(), entry->syncId(), entry->nativeId(), entry->getLatestChangeKey(),
+                                 peerCount);
         if (YxSyncTxLog* txLog = getTransactionLog())
             txLog->resetForResendToRemote(yx::sync::kOutgoingLog, sent.getId(), peerCount);
         resend = true;
@@ -236,9 +240,9 @@ YxResult YxSyncContentHandler::processReceivedItemResults(void* token, YxSyncPac
     YxResult overall = yx::kOk;
     bool resendDue = false;
     for (uint32_t i = 0; !walked.isNull() && i < walked.getSize(); ++i) {
-        const YxSyncItemResult answer = resultsPackage ? YxSyncItemResult(walked.getAt(i))
-                                                       : YxSyncItemResult(yx::kOk, YxSyncItem(walked.getAt(i)));
-        YxSyncItem sent;
+        const YxSyncItemResult answer =
+            resultsPackage ? YxSyncItemResult(walked.getAt(i)) : YxSyncItemResult(yx::kOk, YxSyncItem(walked.getAt(i)));
+        YxSyncItem sent{YxObject()};
         for (uint32_t s = 0; s < sentItems.getSize() && sent.isNull(); ++s) {
             const YxSyncItem candidate(sentItems.getAt(s));
             if (answersChange(candidate, answer))
@@ -257,17 +261,19 @@ YxResult YxSyncContentHandler::processReceivedItemResults(void* token, YxSyncPac
         if (counted != retries_.end())
             retries_.erase(counted);
         if (yx::failed(code) && failures >= maxRetries) {
-            log->warning("Change for item (0x%x) failed %d times with a temporary error, considering it permanently "
-                         "failed.",
-                         sent.getId(), failures);
+            log->warning(
+                "Change for item (0x%x) failed %d times with a temporary error, considering it permanently "
+                "failed.",
+                sent.getId(), failures);
             code = yx::sync::kTooManyAttempts;
         }
         if (itemDataDeliveryNotification(sent, code)) {
             completeChange(sent, code, updates);
         } else if (yx::succeeded(code)) {
-            log->info("Remote endpoint processed item (0x%x) successfully but hasn't completed final processing of "
-                      "the item yet, deferring change removal until fully consumed",
-                      sent.getId());
+            log->info(
+                "Remote endpoint processed item (0x%x) successfully but hasn't completed final processing of "
+                "the item yet, deferring change removal until fully consumed",
+                sent.getId());
         } else if (updates) {
             if (retryFailedDeliveries_ && txLog) {
                 txLog->setState(yx::sync::kOutgoingLog, sent, YX_SYNC_ITEM_STATE_PENDING);

@@ -44,5 +44,4 @@ std::vector<int32_t> contentsOf(YxSyncMap* map, int32_t folder, bool foldersToo,
     return found;
 }
 
-
 }  // namespace yx::sync

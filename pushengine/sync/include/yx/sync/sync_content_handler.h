@@ -89,8 +89,8 @@ public:
     YxResult getRemoteItemData(YxSyncFolderIdentifier* folder, YxSyncItemIdentifier* item,
                                const YxSyncItemData& requestData);
     YxResult getRemoteAttachment(YxSyncFolderIdentifier* folder, YxSyncItemIdentifier* item, int32_t requestId,
-                                 const YxString& fileName, uint32_t startPos, uint32_t requestedSize,
-                                 uint32_t fullSize, uint32_t estSize);
+                                 const YxString& fileName, uint32_t startPos, uint32_t requestedSize, uint32_t fullSize,
+                                 uint32_t estSize);
     YxResult sendSyncItemResults(void* token, const YxObjectList& results);
     virtual YxResult sendAllSyncItemResultsIfNeeded(void* token, uint8_t callType, YxObjectList& results);
     bool sendCurPackage(YxResult& result, uint32_t sendFlags, uint8_t type);
