@@ -10,6 +10,7 @@
 #include "yx/sync/sync_map_item_iterator.h"
 #include "yx/sync/sync_package.h"
 #include "yx/sync/sync_stores.h"
+#include "sync_map_contents.h"
 
 namespace {
 
@@ -46,41 +47,6 @@ struct Counters {
 };
 
 YxSyncItemResult resultOf(YxResult code) { return YxSyncItemResult(code); }
-
-// The map's entries below a folder (every level, or its own only), each once: a walk over the
-// whole map builds the parent links, then a queue visits them, so neither deep trees nor
-// parent cycles in the server's data recurse or loop.
-std::vector<int32_t> contentsOf(YxSyncMap* map, int32_t folder, bool foldersToo, bool allLevels)
-{
-    std::multimap<int32_t, std::pair<int32_t, bool>> children;  // parent -> (id, is a folder)
-    YxSyncMapItemIterator* walk = map->getMapIterator();
-    if (!walk)
-        return {};
-    void* got = nullptr;
-    while (walk->getNext(&got)) {
-        auto* entry = static_cast<YxSyncMapItem*>(got);
-        if (!entry->isRemoved())
-            children.emplace(entry->parentSyncId(), std::make_pair(entry->syncId(), entry->dataType() == kFolderType));
-        entry->release();
-    }
-    walk->release();
-    std::vector<int32_t> found;
-    std::set<int32_t> visited{folder};
-    std::vector<int32_t> queue{folder};
-    for (size_t at = 0; at < queue.size(); ++at) {
-        const auto range = children.equal_range(queue[at]);
-        for (auto child = range.first; child != range.second; ++child) {
-            const auto [id, isFolder] = child->second;
-            if (!visited.insert(id).second)
-                continue;
-            if (isFolder && allLevels)
-                queue.push_back(id);
-            if (!isFolder || foldersToo)
-                found.push_back(id);
-        }
-    }
-    return found;
-}
 
 }  // namespace
 
@@ -445,7 +411,7 @@ YxResult YxSyncContentHandler::applyReceivedChange(const YxSyncItem& item, YxSyn
                 return yx::kOk;
             }
             if (isFolder) {
-                for (int32_t id : contentsOf(map, item.getId(), true, true))
+                for (int32_t id : yx::sync::contentsOf(map, item.getId(), true, true))
                     map->itemDeleted(id);
                 result = store->deleteFolder(nativeFolder);
             } else {
@@ -467,7 +433,7 @@ YxResult YxSyncContentHandler::applyReceivedChange(const YxSyncItem& item, YxSyn
                 return yx::kOk;
             }
             if (isFolder)
-                for (int32_t id : contentsOf(map, item.getId(), false, false))
+                for (int32_t id : yx::sync::contentsOf(map, item.getId(), false, false))
                     map->itemPruned(id, true);
             result = map->itemRemotelyPruned(item.getId(), rc);
             if (yx::failed(result))

@@ -58,6 +58,15 @@ YxResult YxClientSyncService::initialize(IYxTransactionalStore* store, YxClientS
     return yx::kOk;
 }
 
+void YxClientSyncService::setSyncContentHandler(YxSyncContentHandler* handler)
+{
+    if (contentHandler_)
+        contentHandler_->removeSyncEventObserver(this);
+    contentHandler_ = handler;
+    if (contentHandler_)
+        contentHandler_->addSyncEventObserver(this);
+}
+
 YxSyncTxLog* YxClientSyncService::getTransactionLog() const
 {
     if (transactionLog_)

@@ -24,8 +24,7 @@ constexpr YxResult kNoConnection = 0xC0030007;
 constexpr YxResult kPacketTimedOut = 0xC0050006;
 constexpr YxResult kTransportNack = 0xC005FF00;
 
-// A content handler with nothing of its own to send: it counts the sends asked of it and
-// hands what a package announces to the service.
+// A content handler with nothing of its own to send: it counts the sends asked of it.
 struct SendingHandler : PackageHandler {
     bool sendPendingChanges(bool force) override
     {
@@ -45,12 +44,8 @@ struct SendingHandler : PackageHandler {
         return yx::kOk;
     }
     int32_t getPackagesInDeliveryCount() const override { return inDelivery; }
-    void syncPackageReceived(YxSyncPackage* package) override
-    {
-        if (service)
-            service->syncPackageReceived(package);
-    }
-    YxClientSyncService* service = nullptr;
+    // The observers hear of it as from any handler.
+    void syncPackageReceived(YxSyncPackage* package) override { YxSyncContentHandler::syncPackageReceived(package); }
     bool sendAnswer = false;
     YxResult checkAnswer = yx::kOk;
     int32_t inDelivery = 0;
@@ -109,7 +104,6 @@ protected:
             account->record().setAccountStatus(YxClientAccount::kStatusActive, 0);
             account->setEndpointStatus(Yx_ENDPOINT_STATUS_UP, 0);
             svc->setSyncContentHandler(&handler);
-            handler.service = svc;
             YxResult result = 1;
             logStore = std::make_unique<YxMemTransactionalStore>(result);
             log = std::make_unique<YxSyncTxLog>(logStore.get(), &merger, &result);

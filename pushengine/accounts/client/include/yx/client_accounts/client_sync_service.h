@@ -15,6 +15,7 @@
 #include "yx/base/transport_address.h"
 #include "yx/client_accounts/client_service.h"
 #include "yx/core/client_context.h"
+#include "yx/sync/sync_event_observer.h"
 
 class IYxTransactionalStore;
 class YxClientSyncDatabase;
@@ -46,14 +47,6 @@ struct YxClientSyncPackageProcessingData {
     uint8_t instanceId = 0;
     YxTransportAddress sourceAddress;
     void* token = nullptr;
-};
-
-// The sync engine's view of a service's events; both do nothing unless a service listens.
-class YxSyncEventObserver {
-public:
-    virtual ~YxSyncEventObserver() = default;
-    virtual void syncPackageReceived(YxSyncPackage*) {}
-    virtual void syncPackageDeliveryNotification(YxSyncPackage*, YxResult) {}
 };
 
 class YxClientSyncService : public YxClientService, public YxSyncEventObserver {
@@ -142,7 +135,8 @@ public:
     void setTransactionLog(YxSyncTxLog* log) { transactionLog_ = log; }
     // Attached by the concrete service; null until then.
     YxSyncContentHandler* getSyncContentHandler() const { return contentHandler_; }
-    void setSyncContentHandler(YxSyncContentHandler* handler) { contentHandler_ = handler; }
+    // The service hears of the handler's packages (received, delivered) from then on.
+    void setSyncContentHandler(YxSyncContentHandler* handler);
     YxSyncMap* getSyncMap() const { return syncMap_; }
     void setSyncMap(YxSyncMap* map) { syncMap_ = map; }
 

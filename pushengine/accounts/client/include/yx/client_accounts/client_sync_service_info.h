@@ -42,9 +42,9 @@ public:
     explicit YxClientSyncServiceInfo(YxClientSyncService* service) : service_(service) {}
 
     // A local change waits: the first one's time is kept until everything received is processed.
-    virtual YxResult scheduleSend(bool force);
+    YxResult scheduleSend(bool force) override;
     // After a failed delivery; "Nothing to do" when the failure means no send can help now.
-    virtual YxResult scheduleResend(YxResult result);
+    YxResult scheduleResend(YxResult result) override;
     YxResult scheduleClientSend(bool force, bool sendImmediately);
     void clearFirstPendingDataChangeTime() { firstPendingDataChange_ = YxDateTime(); }
     const YxDateTime& getFirstPendingDataChangeTime() const { return firstPendingDataChange_; }
@@ -70,17 +70,17 @@ public:
     ~YxCommonClientSyncServiceInfo() override = default;
 
     // The engine's transport (its multiplexer); null without a transport manager.
-    virtual YxTransport* getTransport();
-    virtual uint8_t getLocalInstanceId();
-    virtual const YxTransportAddress* getDestinationAddress();
+    YxTransport* getTransport() override;
+    uint8_t getLocalInstanceId() override;
+    const YxTransportAddress* getDestinationAddress() override;
     // Set by the concrete service; null until then.
-    virtual YxTransportDeliveryObserver* getTransportDeliveryObserver() { return deliveryObserver_; }
+    YxTransportDeliveryObserver* getTransportDeliveryObserver() override { return deliveryObserver_; }
     void setTransportDeliveryObserver(YxTransportDeliveryObserver* observer) { deliveryObserver_ = observer; }
     YxResult createPlatformIdFromStream(uint16_t itemType, YxInputStream* in, YxSyncItemIdentifier** out) override;
     YxResult createPlatformChangeKeyFromBuffer(uint16_t itemType, const unsigned char* bytes, uint32_t length,
                                                YxSyncItemChangeKey** out) override;
-    virtual int32_t getConflictResolutionStrategy() { return 0; }
-    virtual const YxSyncServiceContentInfo* getServiceContentInfo() const { return this; }
+    int32_t getConflictResolutionStrategy() override { return 0; }
+    const YxSyncServiceContentInfo* getServiceContentInfo() override { return this; }
     void getSyncMapAttributes(YxSyncMapAttributes* attributes) override;
 
     uint16_t getContentId() const override { return contentId_; }

@@ -1,0 +1,762 @@
+// The content handler's sending side over a real map and a transaction log on files: local
+// changes leaving in packages of at most 40 through a recording transport, the server's
+// result codes and the transport's outcomes applied to each change, the retry limit, the
+// bounded wait for results on a manual timer, a restart with a package in delivery, and a
+// local folder delete over parent ids that form a cycle.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "port_fixture.h"
+#include "sync_package_fixture.h"
+#include "yx/sync/sync_map_item.h"
+
+using namespace yx::test;
+
+namespace sync_sending_tests {
+
+constexpr const char* kLogPrimary = "/Home/send_txlog.bin";
+constexpr const char* kLogTemporary = "/Home/send_txlog_tmp.bin";
+constexpr int32_t kPayload = 0x7001;
+constexpr uint32_t kServerStoreCount = 7;
+constexpr YxResult kPartialSuccess = 0x00030002;
+constexpr YxResult kTooManyAttempts = 0xC001001C;
+constexpr YxResult kPacketTimedOut = 0xC0050006;
+
+using NativeFolder = NumberedFolder<-1>;
+
+// One package as the transport saw it: how it was sent and the changes it carried.
+struct SentPackage {
+    std::string call;
+    uint16_t contentId;
+    uint16_t command;
+    YxTransportDeliveryObserver* observer;
+    void* token;
+    bool trigger;
+    uint16_t flags;
+    uint32_t remaining;
+    std::vector<YxSyncItem> items;
+};
+
+struct RecordingTransport : YxTransport {
+    YxTransportContentHandler* setContentHandler(uint8_t, const YxTransportAddress*, uint16_t,
+                                                 YxTransportContentHandler*) override
+    {
+        return nullptr;
+    }
+    YxTransportContentHandler* setDefaultContentHandler(uint8_t, const YxTransportAddress*,
+                                                        YxTransportContentHandler*) override
+    {
+        return nullptr;
+    }
+    YxTransportContentHandler* setContentHandler(uint8_t, uint16_t, YxTransportContentHandler*) override
+    {
+        return nullptr;
+    }
+    YxTransportContentHandler* setDefaultContentHandler(YxTransportContentHandler*) override { return nullptr; }
+    YxResult sendLinkKeepalive() override { return yx::kOk; }
+    YxResult sendPing(uint8_t, YxTransportAddress*, YxTransportDeliveryObserver*, void*, bool, bool, bool,
+                      bool) override
+    {
+        return yx::kOk;
+    }
+    YxResult sendData(uint8_t, const YxTransportAddress*, uint16_t contentId, uint16_t commandId,
+                      YxSerializable* object, YxTransportDeliveryObserver* observer, void* token, bool, bool, uint8_t,
+                      bool trigger, bool, YxEndpointInfo*) override
+    {
+        return record("data", contentId, commandId, object, observer, token, trigger);
+    }
+    YxResult sendRequest(uint8_t, const YxTransportAddress*, uint16_t contentId, uint16_t commandId,
+                         YxSerializable* object, YxTransportDeliveryObserver* observer, void* token, bool, uint8_t,
+                         bool trigger, YxEndpointInfo*) override
+    {
+        return record("request", contentId, commandId, object, observer, token, trigger);
+    }
+    YxResult sendResponse(uint8_t, const YxTransportAddress*, uint16_t contentId, uint16_t commandId,
+                          YxSerializable* object, void* requestToken, bool, uint8_t, bool trigger,
+                          YxEndpointInfo*) override
+    {
+        return record("response", contentId, commandId, object, nullptr, requestToken, trigger);
+    }
+    YxResult acknowledge(uint8_t, const YxTransportAddress*, void*, bool, uint8_t) override { return yx::kOk; }
+    YxResult sendStatus(uint8_t, const YxTransportAddress*, YxTransportDeliveryObserver*, void*, bool, bool,
+                        bool) override
+    {
+        return yx::kOk;
+    }
+    void abandonDeliveries(YxTransportDeliveryObserver* observer) override { abandoned.push_back(observer); }
+    void nackReceivedPackets(uint8_t, uint8_t, uint16_t) override {}
+    void timeoutDeliveries(YxTransportDeliveryObserver*) override {}
+
+    YxResult record(const char* call, uint16_t contentId, uint16_t command, YxSerializable* object,
+                    YxTransportDeliveryObserver* observer, void* token, bool trigger)
+    {
+        auto* package = static_cast<YxSyncPackage*>(object);
+        SentPackage seen{
+            call, contentId, command, observer, token, trigger, package->getFlags(), package->getRemainingItemCount(),
+            {}};
+        const YxObjectList& items = package->getItemList();
+        for (uint32_t i = 0; i < items.getSize(); ++i)
+            seen.items.push_back(YxSyncItem(items.getAt(i)).clone());
+        sent.push_back(seen);
+        return answer;
+    }
+
+    std::vector<SentPackage> sent;
+    std::vector<YxTransportDeliveryObserver*> abandoned;
+    YxResult answer = yx::kOk;
+};
+
+struct SendingInfo : FolderReadingInfo<NativeFolder> {
+    YxTransport* getTransport() override { return transport; }
+    uint8_t getLocalInstanceId() override { return 3; }
+    YxResult scheduleSend(bool immediately) override
+    {
+        sends.push_back(immediately);
+        return yx::kOk;
+    }
+    YxResult scheduleResend(YxResult result) override
+    {
+        resends.push_back(result);
+        return yx::kOk;
+    }
+    const YxSyncServiceContentInfo* getServiceContentInfo() override { return &content; }
+
+    RecordingTransport* transport = nullptr;
+    AcceptingContent content;
+    std::vector<bool> sends;
+    std::vector<YxResult> resends;
+};
+
+// Items by native number; the results the handler reported for each, in order.
+struct SendingStore : YxSyncDataStore {
+    YxResult addItem(Folder*, const YxSyncItemData&, Item**, ChangeKey**) override { return yx::kUnsupported; }
+    bool hasItem(Folder*, Item* item) override { return items.count(valueOf(item)) != 0; }
+    YxResult getItem(Folder*, Item* item, YxSyncItemData& data, const YxSyncItemData&) override
+    {
+        if (!items.count(valueOf(item)))
+            return yx::kNotFound;
+        data = YxSyncItemData(items[valueOf(item)].deepClone());
+        return yx::kOk;
+    }
+    YxResult updateItem(Folder*, Item*, const YxSyncItemData&, Folder*, Item**, ChangeKey**) override
+    {
+        return yx::kUnsupported;
+    }
+    YxResult processReceivedItemResponse(Folder*, Item*, const YxSyncItemData&, Item**, ChangeKey**) override
+    {
+        return yx::kUnsupported;
+    }
+    YxResult deleteItem(Folder*, Item*) override { return yx::kOk; }
+    YxResult resetData() override { return yx::kOk; }
+    bool issueItemDataDeliveryNotifications(Folder* folder, Item* item, YxSyncItem& syncItem, YxResult result) override
+    {
+        reported[valueOf(item)].push_back(result);
+        return YxSyncDataStore::issueItemDataDeliveryNotifications(folder, item, syncItem, result);
+    }
+    void packageDataDeliveryNotification(YxSyncPackageType type, void*, YxResult result) override
+    {
+        packageOutcomes.push_back({type, result});
+    }
+    static uint64_t valueOf(Item* item)
+    {
+        if (!item)
+            return 0;
+        return item->getDataType() == 1 ? static_cast<NativeFolder*>(item)->value
+                                        : static_cast<MapNativeId*>(item)->value;
+    }
+
+    std::map<uint64_t, YxIntArrayMap> items;
+    std::map<uint64_t, std::vector<YxResult>> reported;
+    std::vector<std::pair<YxSyncPackageType, YxResult>> packageOutcomes;
+};
+
+struct OutcomeObserver : YxSyncEventObserver {
+    void syncPackageDeliveryNotification(YxSyncPackage* package, YxResult result) override
+    {
+        outcomes.push_back({package->getType(), result});
+    }
+    std::vector<std::pair<uint8_t, YxResult>> outcomes;
+};
+
+// The engine timer without a platform behind it: the test fires the first entry.
+struct ManualTimer : YxTimer {
+    YxResult startTimer(unsigned long milliseconds) override
+    {
+        armedFor = milliseconds;
+        return yx::kOk;
+    }
+    void cancelTimer() override { armedFor = 0; }
+    unsigned long armedFor = 0;
+};
+
+struct LogStoreDeleter {
+    void operator()(IYxTransactionalStore* store) const { destroyYxTransactionalStore(store); }
+};
+
+class HandlerSending : public PortTest {
+public:
+    HandlerSending()
+    {
+        info.transport = &transport;
+        timer = new ManualTimer;
+        open();
+    }
+    ~HandlerSending() override
+    {
+        close();
+        timer->release();
+    }
+
+    void open(bool retrying = true)
+    {
+        IYxTransactionalStore* made = nullptr;
+        ASSERT_EQ(
+            createYxTransactionalStore(engineFile(kLogPrimary).release(), engineFile(kLogTemporary).release(), &made),
+            yx::kOk);
+        logStore.reset(made);
+        YxResult result = 1;
+        log = std::make_unique<YxSyncTxLog>(made, &merger, &result);
+        ASSERT_EQ(result, yx::kOk);
+        handler = std::make_unique<YxSyncContentHandler>(kYxSyncClientHandler, &store, &info, log.get(), retrying);
+        recovering = linesDuring("Sync.Handler",
+                                 [&] { ASSERT_EQ(handler->initialize(YxString(u"/Home/send_"), false), yx::kOk); });
+        // The server's store count as the first sync left it; a package with 0 would reset.
+        ASSERT_EQ(handler->getSyncMap()->setDataStoreChangeCount(kServerStoreCount), yx::kOk);
+        handler->setTimer(timer);
+        ASSERT_EQ(handler->addSyncEventObserver(&observer), yx::kOk);
+    }
+    void close()
+    {
+        handler.reset();
+        log.reset();
+        logStore.reset();
+    }
+    void restart(bool retrying = true)
+    {
+        close();
+        open(retrying);
+    }
+
+    // A new item of the store reported as added; its native number.
+    uint64_t addLocal(uint64_t value, uint32_t flags = 0, bool complete = true)
+    {
+        YxSyncItemData data;
+        if (complete)
+            data.setCompleteObject();
+        data.putInt(kPayload, static_cast<int32_t>(value));
+        store.items[value] = data;
+        MapNativeId* id = new MapNativeId(value);
+        PrefixedKey* key = new PrefixedKey("k" + std::to_string(value));
+        EXPECT_EQ(handler->itemChanged(nullptr, id, key, nullptr, data, flags), yx::kOk);
+        id->release();
+        key->release();
+        return value;
+    }
+    YxResult changeLocal(uint64_t value, const std::string& key, uint32_t flags = 0)
+    {
+        MapNativeId* id = new MapNativeId(value);
+        PrefixedKey* changeKey = new PrefixedKey(key);
+        const YxResult result =
+            handler->itemChanged(nullptr, id, changeKey, nullptr, YxSyncItemData(store.items[value]), flags);
+        id->release();
+        changeKey->release();
+        return result;
+    }
+    int32_t syncIdOf(uint64_t value)
+    {
+        MapNativeId id(value);
+        int32_t syncId = 0;
+        handler->getSyncMap()->getSyncIdFromNativeId(&id, &syncId);
+        return syncId;
+    }
+    uint32_t pending() const { return log->getChangeCount(0, YX_SYNC_ITEM_STATE_PENDING); }
+    uint32_t sentState() const { return log->getChangeCount(0, YX_SYNC_ITEM_STATE_SENT); }
+    // "id:lc:rc" of every change the log holds, in order.
+    std::string logged() const
+    {
+        std::string text;
+        const YxObjectList all = log->getAllChanges(0);
+        for (uint32_t i = 0; !all.isNull() && i < all.getSize(); ++i) {
+            const YxSyncItem item(YxIntArrayMap(all.getAt(i)).getIntArrayMap(YxSyncTxLog::kEntryChange));
+            text += (i ? "," : "") + std::to_string(item.getId()) + ":" + std::to_string(item.getLocalChangeCount()) +
+                    ":" + std::to_string(item.getRemoteChangeCount());
+        }
+        return text;
+    }
+
+    // The server's results package for the sent package, one code per item (by default all
+    // the same), delivered as the answer to it.
+    void answer(const SentPackage& sent, const std::vector<YxResult>& codes,
+                const std::map<int32_t, uint16_t>& peerCounts = {})
+    {
+        YxSyncPackage results(nullptr, YX_SYNC_PACKAGE_RESULTS, YX_SYNC_CALL_RESPONSE, kServerStoreCount);
+        for (size_t i = 0; i < sent.items.size(); ++i) {
+            YxSyncItemResult result(codes.size() == 1 ? codes[0] : codes[i], sent.items[i]);
+            result.copyItemPropertiesForResult(sent.items[i]);
+            const auto peer = peerCounts.find(sent.items[i].getId());
+            if (peer != peerCounts.end()) {
+                YxSyncItem remote(sent.items[i].getParentFolderId(), sent.items[i].getId(), peer->second,
+                                  sent.items[i].getLocalChangeCount(), sent.items[i].getDataType());
+                result.put(Yx_KEY_SYNC_REMOTE_ITEM, remote);
+            }
+            EXPECT_EQ(results.addItem(result), yx::kOk);
+        }
+        bool more = false;
+        EXPECT_EQ(results.prepareForSend(more), yx::kOk);
+        std::unique_ptr<YxSyncPackage> received = receivedFrom(wireOf(results), handler.get());
+        received->setRequestToken(sent.token);
+        answerLines = linesDuring("Sync.Handler", [&] { processWhole(*received, handler.get()); });
+    }
+
+    SendingInfo info;
+    SendingStore store;
+    RecordingTransport transport;
+    OutcomeObserver observer;
+    ManualTimer* timer;
+    YxLogChangeMerger merger;
+    std::unique_ptr<IYxTransactionalStore, LogStoreDeleter> logStore;
+    std::unique_ptr<YxSyncTxLog> log;
+    std::unique_ptr<YxSyncContentHandler> handler;
+    std::string recovering;
+    std::string answerLines;
+};
+
+}  // namespace sync_sending_tests
+
+using namespace sync_sending_tests;
+
+TEST_F(HandlerSending, NinetyFiveAddsLeaveAsFortyFortyFifteenEachCompletedByItsResults)
+{
+    for (uint64_t value = 1; value <= 95; ++value)
+        addLocal(value);
+    ASSERT_EQ(pending(), 95u);
+    EXPECT_FALSE(info.sends.empty());
+    const std::vector<std::pair<size_t, uint32_t>> expected{{40, 55}, {40, 15}, {15, 0}};
+    for (size_t round = 0; round < expected.size(); ++round) {
+        SCOPED_TRACE(round);
+        handler->sendPendingChanges(true);
+        ASSERT_EQ(transport.sent.size(), round + 1);
+        const SentPackage& sent = transport.sent.back();
+        EXPECT_EQ(sent.call, "request");
+        EXPECT_EQ(sent.command, YX_SYNC_PACKAGE_UPDATES);
+        EXPECT_EQ(sent.contentId, 300);
+        EXPECT_EQ(sent.observer, handler.get());
+        EXPECT_TRUE(sent.trigger);  // it carries adds
+        EXPECT_EQ(sent.flags & YX_SYNC_PACKAGE_FLAG_WAIT_FOR_RESULTS, YX_SYNC_PACKAGE_FLAG_WAIT_FOR_RESULTS);
+        EXPECT_EQ(sent.items.size(), expected[round].first);
+        EXPECT_EQ(sent.remaining, expected[round].second);
+        EXPECT_EQ(sentState(), expected[round].first);
+
+        // The packet's confirmation alone completes nothing: the package waits for results.
+        handler->sendSucceeded(nullptr, sent.token);
+        EXPECT_EQ(handler->getPackagesInDeliveryCount(), 1);
+        EXPECT_EQ(sentState(), expected[round].first);
+        answer(sent, {yx::kOk});
+        EXPECT_EQ(handler->getPackagesInDeliveryCount(), 0);
+        EXPECT_EQ(sentState(), 0u) << answerLines;
+    }
+    EXPECT_EQ(logged(), "");
+    EXPECT_EQ(observer.outcomes.size(), 3u);
+    for (const auto& [type, result] : observer.outcomes)
+        EXPECT_EQ(result, yx::kOk);
+    // The map's pending changes are complete: a new change counts from the acknowledged one.
+    YxSyncMapItem* entry = handler->getSyncMap()->getItem(syncIdOf(7));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_FALSE(entry->hasPendingChanges());
+    EXPECT_TRUE(entry->isAdded());
+    entry->release();
+}
+
+TEST_F(HandlerSending, EachResultCodeOfTheServerCompletesRetriesOrResendsItsChange)
+{
+    struct Case {
+        const char* name;
+        YxResult code;
+        int32_t peerCount;        // -1: no remote item
+        const char* loggedAfter;  // "" or the state the change is left in
+        YxResult outcome;
+        bool resendAsked;
+    };
+    const std::vector<Case> cases{
+        {"success", yx::kOk, -1, "", yx::kOk, false},
+        {"conflict resolved", 0xC0060005, -1, "", yx::kOk, false},
+        {"old update", 0xC0060002, -1, "", yx::kOk, false},
+        {"invalid update", 0xC0060001, -1, "", yx::kOk, false},
+        {"conflict, the server's count higher", 0xC0060004, 5, "pending", yx::kOk, true},
+        {"conflict, the server's count not higher", 0xC0060004, 0, "", yx::kOk, false},
+        {"conflict without remote item", 0xC0060004, -1, "", yx::kOk, false},
+        {"temporary failure", yx::sync::kTemporaryFailure, -1, "pending", kPartialSuccess, false},
+        {"not ready", yx::sync::kNotReady, -1, "pending", kPartialSuccess, false},
+        {"final failure", yx::kFailed, -1, "", yx::kOk, false},
+        {"consumed", 0x00010004, -1, "", yx::kOk, false},
+    };
+    uint64_t value = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        addLocal(++value);
+        const int32_t syncId = syncIdOf(value);
+        handler->sendPendingChanges(true);
+        ASSERT_FALSE(transport.sent.empty());
+        const SentPackage sent = transport.sent.back();
+        ASSERT_EQ(sent.items.size(), 1u);
+        info.sends.clear();
+        observer.outcomes.clear();
+        std::map<int32_t, uint16_t> peer;
+        if (c.peerCount >= 0)
+            peer[syncId] = static_cast<uint16_t>(c.peerCount);
+        answer(sent, {c.code}, peer);
+        EXPECT_EQ(handler->getPackagesInDeliveryCount(), 0);
+        if (std::string(c.loggedAfter) == "pending") {
+            EXPECT_EQ(pending(), 1u);
+        } else {
+            EXPECT_EQ(logged(), "");
+        }
+        ASSERT_EQ(observer.outcomes.size(), 1u);
+        EXPECT_EQ(observer.outcomes[0].second, c.outcome);
+        EXPECT_EQ(!info.sends.empty() && info.sends.back(), c.resendAsked);
+        YxSyncMapItem* entry = handler->getSyncMap()->getItem(syncId);
+        ASSERT_NE(entry, nullptr);
+        if (c.code == 0x00010004) {
+            EXPECT_TRUE(entry->isPruned());
+        }
+        if (c.resendAsked) {
+            // The change goes again carrying the server's count.
+            EXPECT_EQ(entry->remoteChangeCount(), c.peerCount);
+            handler->sendPendingChanges(true);
+            ASSERT_EQ(transport.sent.back().items.size(), 1u);
+            EXPECT_EQ(transport.sent.back().items[0].getRemoteChangeCount(), c.peerCount);
+            answer(transport.sent.back(), {yx::kOk});
+        }
+        entry->release();
+        if (pending()) {
+            handler->sendPendingChanges(true);
+            answer(transport.sent.back(), {yx::kOk});
+        }
+        ASSERT_EQ(logged(), "");
+    }
+}
+
+TEST_F(HandlerSending, TheEleventhTemporaryFailureReachesTheStoreAsTooManyAttempts)
+{
+    const uint64_t value = addLocal(9);
+    for (int attempt = 1; attempt <= 11; ++attempt) {
+        SCOPED_TRACE(attempt);
+        ASSERT_EQ(pending(), 1u);
+        handler->sendPendingChanges(true);
+        answer(transport.sent.back(), {yx::sync::kTemporaryFailure});
+    }
+    const std::vector<YxResult>& reported = store.reported[value];
+    ASSERT_EQ(reported.size(), 11u);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(reported[i], yx::sync::kTemporaryFailure) << i;
+    EXPECT_EQ(reported[10], kTooManyAttempts);
+    EXPECT_EQ(logged(), "");  // final: the change left the log
+}
+
+TEST_F(HandlerSending, ASuccessInBetweenStartsTheFailureCountAgain)
+{
+    const uint64_t value = addLocal(9);
+    for (int attempt = 1; attempt <= 10; ++attempt) {
+        handler->sendPendingChanges(true);
+        answer(transport.sent.back(), {yx::sync::kTemporaryFailure});
+    }
+    handler->sendPendingChanges(true);
+    answer(transport.sent.back(), {yx::kOk});
+    ASSERT_EQ(changeLocal(value, "k2"), yx::kOk);
+    handler->sendPendingChanges(true);
+    answer(transport.sent.back(), {yx::sync::kTemporaryFailure});
+    EXPECT_EQ(store.reported[value].back(), yx::sync::kTemporaryFailure);
+    EXPECT_EQ(pending(), 1u);
+}
+
+TEST_F(HandlerSending, DeliveryFailuresReturnChangesToPendingAndAskForAResendWithTheirResult)
+{
+    struct Case {
+        const char* name;
+        bool timeout;
+        uint8_t reason;
+        YxResult asked;
+    };
+    const std::vector<Case> cases{
+        {"time-out", true, 0, kPacketTimedOut}, {"host not connected", false, 16, 0xC005FF10},
+        {"reason 18", false, 18, 0xC005FF12},   {"reason 19", false, 19, 0xC005FF13},
+        {"reason 20", false, 20, 0xC005FF14},   {"reason 24", false, 24, 0xC005FF18},
+        {"reason 67", false, 67, 0xC005FF43},   {"reason 68", false, 68, 0xC005FF44},
+    };
+    addLocal(1);
+    addLocal(2);
+    const std::string before = logged();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        handler->sendPendingChanges(true);
+        const SentPackage sent = transport.sent.back();
+        ASSERT_EQ(sent.items.size(), 2u);
+        info.resends.clear();
+        observer.outcomes.clear();
+        const std::string lines = linesDuring("Sync.Handler", [&] {
+            if (c.timeout)
+                handler->sendTimedOut(nullptr, sent.token);
+            else
+                handler->sendFailed(nullptr, sent.token, c.reason);
+        });
+        EXPECT_EQ(pending(), 2u);
+        EXPECT_EQ(logged(), before);  // the same changes with the same counters
+        EXPECT_EQ(handler->getPackagesInDeliveryCount(), 0);
+        ASSERT_EQ(info.resends.size(), 1u);
+        EXPECT_EQ(info.resends[0], c.asked);
+        ASSERT_EQ(observer.outcomes.size(), 1u);
+        EXPECT_EQ(observer.outcomes[0].second, c.asked);
+        if (c.reason == 16) {
+            EXPECT_NE(lines.find("destination host is not connected"), std::string::npos) << lines;
+        }
+    }
+    // An outcome for a package no longer in delivery changes nothing.
+    info.resends.clear();
+    handler->sendTimedOut(nullptr, transport.sent.back().token);
+    EXPECT_TRUE(info.resends.empty());
+    EXPECT_EQ(pending(), 2u);
+}
+
+TEST_F(HandlerSending, AHandlerThatDoesNotRetryDropsChangesWhoseDeliveryFailed)
+{
+    restart(false);
+    addLocal(1);
+    handler->sendPendingChanges(true);
+    handler->sendTimedOut(nullptr, transport.sent.back().token);
+    EXPECT_EQ(logged(), "");
+    EXPECT_TRUE(info.resends.empty());
+}
+
+TEST_F(HandlerSending, AHandOverTheTransportRefusesFailsAsADelivery)
+{
+    // A transport failure keeps the change; another the data store calls final drops it.
+    const std::vector<std::pair<YxResult, uint32_t>> cases{{0xC0050001, 1}, {yx::kBufferFull, 0}};
+    uint64_t value = 0;
+    for (const auto& [refusal, left] : cases) {
+        SCOPED_TRACE(refusal);
+        addLocal(++value);
+        transport.answer = refusal;
+        info.resends.clear();
+        EXPECT_FALSE(handler->sendPendingChanges(true));
+        EXPECT_EQ(handler->getPackagesInDeliveryCount(), 0);
+        EXPECT_EQ(pending(), left);
+        EXPECT_EQ(info.resends, left ? std::vector<YxResult>{refusal} : std::vector<YxResult>{});
+        transport.answer = yx::kOk;
+        if (left) {
+            handler->sendPendingChanges(true);
+            answer(transport.sent.back(), {yx::kOk});
+        }
+        EXPECT_EQ(logged(), "");
+    }
+}
+
+TEST_F(HandlerSending, ARestartWithAPackageInDeliveryResendsItsChangesWithTheSameCounters)
+{
+    addLocal(1);
+    addLocal(2);
+    ASSERT_EQ(changeLocal(2, "k2b"), yx::kOk);
+    handler->sendPendingChanges(true);
+    const std::vector<YxSyncItem> first = transport.sent.back().items;
+    handler->sendSucceeded(nullptr, transport.sent.back().token);  // confirmed, no results yet
+    ASSERT_EQ(sentState(), 2u);
+    YxTransportDeliveryObserver* const before = handler.get();
+    restart();
+    ASSERT_FALSE(transport.abandoned.empty());
+    EXPECT_EQ(transport.abandoned[0], before);
+    EXPECT_NE(recovering.find("Recovering items that were in delivery during last shutdown"), std::string::npos);
+    EXPECT_EQ(pending(), 2u);
+    handler->sendPendingChanges(true);
+    const std::vector<YxSyncItem> again = transport.sent.back().items;
+    ASSERT_EQ(again.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(again[i].getId(), first[i].getId());
+        EXPECT_EQ(again[i].getLocalChangeCount(), first[i].getLocalChangeCount());
+        EXPECT_EQ(again[i].getRemoteChangeCount(), first[i].getRemoteChangeCount());
+        EXPECT_EQ(again[i].getUpdateType(), first[i].getUpdateType());
+    }
+    answer(transport.sent.back(), {yx::kOk});
+    EXPECT_EQ(logged(), "");
+}
+
+TEST_F(HandlerSending, AConfirmedPackageWaitsForItsResultsOnlySoLong)
+{
+    addLocal(1);
+    addLocal(2);
+    handler->sendPendingChanges(true);
+    const SentPackage sent = transport.sent.back();
+    handler->sendSucceeded(nullptr, sent.token);
+    ASSERT_EQ(timer->getQueueSize(), 1);
+    EXPECT_GT(timer->armedFor, YxSyncContentHandler::kResultsWaitMillis - 5000);
+    EXPECT_LE(timer->armedFor, YxSyncContentHandler::kResultsWaitMillis);
+    EXPECT_EQ(handler->getPackagesInDeliveryCount(), 1);
+
+    timer->onTimer();  // the server never answered
+    EXPECT_EQ(handler->getPackagesInDeliveryCount(), 0);
+    EXPECT_EQ(pending(), 2u);
+    ASSERT_EQ(info.resends.size(), 1u);
+    EXPECT_EQ(info.resends[0], kPacketTimedOut);  // at once
+
+    handler->sendPendingChanges(true);
+    ASSERT_EQ(transport.sent.size(), 2u);
+    EXPECT_EQ(transport.sent.back().items.size(), 2u);
+    answer(transport.sent.back(), {yx::kOk});
+    EXPECT_EQ(logged(), "");
+    EXPECT_EQ(timer->getQueueSize(), 0);  // results in time take the wait off the timer
+}
+
+TEST_F(HandlerSending, ResultsInTimeCancelTheWaitAndAClosedHandlerLeavesNoEntry)
+{
+    addLocal(1);
+    handler->sendPendingChanges(true);
+    handler->sendSucceeded(nullptr, transport.sent.back().token);
+    answer(transport.sent.back(), {yx::kOk});
+    EXPECT_EQ(timer->getQueueSize(), 0);
+    addLocal(2);
+    handler->sendPendingChanges(true);
+    handler->sendSucceeded(nullptr, transport.sent.back().token);
+    ASSERT_EQ(timer->getQueueSize(), 1);
+    restart();
+    EXPECT_EQ(timer->getQueueSize(), 0);
+}
+
+TEST_F(HandlerSending, TransactionsSendOnceTheOutermostEndsAndOnlyWhenSomethingWasRecorded)
+{
+    info.sends.clear();
+    const std::string lines = linesDuring("Sync.Handler", [&] { EXPECT_EQ(handler->endSyncTransaction(false), 0u); });
+    EXPECT_NE(lines.find("endSyncTransaction called when there were no more pending transactions"), std::string::npos);
+    EXPECT_TRUE(info.sends.empty());
+
+    handler->beginSyncTransaction(-1);
+    handler->beginSyncTransaction(-1);
+    handler->endSyncTransaction(false);
+    handler->endSyncTransaction(false);
+    EXPECT_TRUE(info.sends.empty());  // nothing recorded
+
+    handler->beginSyncTransaction(2);
+    handler->beginSyncTransaction(-1);
+    addLocal(1);
+    info.sends.clear();
+    handler->endSyncTransaction(false);
+    EXPECT_TRUE(info.sends.empty());  // an inner end
+    handler->endSyncTransaction(false);
+    ASSERT_EQ(info.sends.size(), 1u);
+    EXPECT_TRUE(info.sends[0]);  // at once
+}
+
+TEST_F(HandlerSending, ChangesOfPrunedPartialAndDeletedItemsGoAsThePartSays)
+{
+    // A partial add travels without data.
+    addLocal(1, 0, false);
+    uint32_t from = 0;
+    YxSyncItem change = log->getFirstChange(0, YX_SYNC_ITEM_STATE_PENDING, &from);
+    ASSERT_FALSE(change.isNull());
+    EXPECT_EQ(change.getUpdateType(), YX_SYNC_UPDATE_ADD);
+    EXPECT_TRUE(change.getItemData().isNull());
+    handler->sendPendingChanges(true);
+    answer(transport.sent.back(), {yx::kOk});
+
+    // Flags 4 mark the change with the update flags and bit 0.
+    ASSERT_EQ(changeLocal(1, "k1b", 4), yx::kOk);
+    from = 0;
+    change = log->getFirstChange(0, YX_SYNC_ITEM_STATE_PENDING, &from);
+    EXPECT_EQ(change.getUpdateType(), YX_SYNC_UPDATE_CHANGE);
+    EXPECT_EQ(change.getUpdateFlags() & 1, 1u);
+    handler->sendPendingChanges(true);
+    answer(transport.sent.back(), {yx::kOk});
+
+    // The same change key again counts nothing.
+    EXPECT_EQ(changeLocal(1, "k1b"), yx::kNothingToDo);
+
+    // A pruned item ignores a plain change; forced, it comes back under a new sync id.
+    const int32_t oldId = syncIdOf(1);
+    MapNativeId id(1);
+    ASSERT_EQ(handler->itemPruned(nullptr, &id, 0), yx::kOk);
+    handler->sendPendingChanges(true);
+    EXPECT_EQ(transport.sent.back().items[0].getUpdateType(), YX_SYNC_UPDATE_PRUNE);
+    answer(transport.sent.back(), {yx::kOk});
+    EXPECT_EQ(changeLocal(1, "k1c"), yx::kNothingToDo);
+    EXPECT_EQ(pending(), 0u);
+    EXPECT_EQ(changeLocal(1, "k1d", 1), yx::kOk);
+    EXPECT_NE(syncIdOf(1), oldId);
+    from = 0;
+    change = log->getFirstChange(0, YX_SYNC_ITEM_STATE_PENDING, &from);
+    EXPECT_EQ(change.getUpdateType(), YX_SYNC_UPDATE_ADD);
+    EXPECT_EQ(change.getId(), syncIdOf(1));
+
+    // A delete of an unmapped item is "Not found"; of a mapped one, a type 3 change.
+    MapNativeId unknown(77);
+    EXPECT_EQ(handler->itemDeleted(nullptr, &unknown), yx::kNotFound);
+    handler->sendPendingChanges(true);
+    answer(transport.sent.back(), {yx::kOk});
+    ASSERT_EQ(handler->itemDeleted(nullptr, &id), yx::kOk);
+    handler->sendPendingChanges(true);
+    EXPECT_EQ(transport.sent.back().items[0].getUpdateType(), YX_SYNC_UPDATE_DELETE);
+    EXPECT_EQ(handler->itemDeleted(nullptr, &id), yx::kNothingToDo);
+}
+
+TEST_F(HandlerSending, ALocalFolderDeleteWalksParentCyclesOnceAndLogsOnlyTheFolder)
+{
+    // Two folders the server made each other's parent, an item in each and a deeper chain.
+    YxSyncMap* map = handler->getSyncMap();
+    const auto remoteAdd = [&](int32_t parent, int32_t syncId, YxSyncItemIdentifier* native, uint16_t type) {
+        PrefixedKey* key = new PrefixedKey("r" + std::to_string(syncId));
+        ASSERT_EQ(map->itemRemotelyAdded(parent, syncId, native, key, type, 1, false), yx::kOk);
+        key->release();
+        native->release();
+    };
+    remoteAdd(0x20, 0x10, new NativeFolder(10), 1);
+    remoteAdd(0x10, 0x20, new NativeFolder(20), 1);
+    remoteAdd(0x10, 0x11, new MapNativeId(11), 101);
+    remoteAdd(0x20, 0x21, new MapNativeId(21), 101);
+    remoteAdd(0x20, 0x30, new NativeFolder(30), 1);
+    remoteAdd(0x30, 0x31, new MapNativeId(31), 101);
+    remoteAdd(0, 0x40, new MapNativeId(40), 101);  // outside the tree
+
+    NativeFolder folder(10);
+    ASSERT_EQ(handler->folderDeleted(&folder), yx::kOk);
+    for (int32_t id : {0x10, 0x11, 0x20, 0x21, 0x30, 0x31}) {
+        YxSyncMapItem* entry = map->getItem(id);
+        ASSERT_NE(entry, nullptr) << id;
+        EXPECT_TRUE(entry->isDeleted()) << id;
+        entry->release();
+    }
+    YxSyncMapItem* outside = map->getItem(0x40);
+    ASSERT_NE(outside, nullptr);
+    EXPECT_FALSE(outside->isRemoved());
+    outside->release();
+    // Only the folder's own delete is logged: the server removes its contents with it.
+    uint32_t from = 0;
+    const YxSyncItem change = log->getFirstChange(0, YX_SYNC_ITEM_STATE_PENDING, &from);
+    EXPECT_EQ(change.getId(), 0x10);
+    EXPECT_EQ(change.getUpdateType(), YX_SYNC_UPDATE_DELETE);
+    EXPECT_EQ(pending(), 1u);
+    NativeFolder unknown(99);
+    EXPECT_EQ(handler->folderDeleted(&unknown), yx::kNotFound);
+}
+
+TEST_F(HandlerSending, QueuedUpdatesAndCheckForUpdatesGoUntrackedOrAsData)
+{
+    addLocal(1);
+    handler->sendPendingChanges(true);
+    answer(transport.sent.back(), {yx::kOk});
+    MapNativeId id(1);
+    EXPECT_EQ(handler->queuedUpdateFinished(&id, nullptr, nullptr, yx::kOk), yx::kOk);
+    const SentPackage& results = transport.sent.back();
+    EXPECT_EQ(results.call, "data");
+    EXPECT_EQ(results.command, YX_SYNC_PACKAGE_RESULTS);
+    EXPECT_EQ(results.observer, nullptr);  // untracked
+    EXPECT_EQ(handler->getPackagesInDeliveryCount(), 0);
+    MapNativeId unknown(5);
+    EXPECT_EQ(handler->queuedUpdateFinished(&unknown, nullptr, nullptr, yx::kOk), yx::kNotFound);
+
+    EXPECT_EQ(handler->checkForUpdates(), yx::kOk);
+    EXPECT_EQ(transport.sent.back().command, YX_SYNC_PACKAGE_CHECK_FOR_UPDATES);
+    EXPECT_EQ(transport.sent.back().call, "data");
+    EXPECT_EQ(handler->getPackagesInDeliveryCount(), 1);
+    handler->sendSucceeded(nullptr, transport.sent.back().token);  // no wait flag: done
+    EXPECT_EQ(handler->getPackagesInDeliveryCount(), 0);
+}
