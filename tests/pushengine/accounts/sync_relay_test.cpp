@@ -1,0 +1,292 @@
+// A synchronising service of an account against the test relay's sync server: the server's
+// packages reach the service's queue over the link, are applied item by item through the
+// content handler, the sync map and a test store, and acknowledged; what the engine holds
+// afterwards is compared with what the relay's server says it sent.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine_on_relay.h"
+#include "log_lines.h"
+#include "sync_map_ids.h"
+#include "yx/client_accounts/client_account.h"
+#include "yx/client_accounts/client_sync_service.h"
+#include "yx/client_accounts/client_sync_service_info.h"
+#include "yx/sync/log_change_merger.h"
+#include "yx/sync/sync_map_item.h"
+#include "yx/sync/sync_package.h"
+#include "yx/sync/sync_stores.h"
+#include "yx/sync/transactional_store.h"
+
+namespace yx::test {
+namespace {
+
+// A content id whose records the engine does not know: every item is taken as valid.
+constexpr uint16_t kTestContent = 300;
+constexpr int32_t kPayload = 0x7001;
+const YxTransportAddress kSyncPeer(0x1A2B3C, 0x40000030, 0);
+
+// Items by native number with their data, as a content type's store keeps them.
+struct TestStore : YxSyncDataStore {
+    YxResult addItem(Folder*, const YxSyncItemData& data, Item** outItem, ChangeKey** outKey) override
+    {
+        const uint64_t value = next++;
+        items[value] = data.deepClone();
+        *outItem = new MapNativeId(value);
+        *outKey = new PrefixedKey("k" + std::to_string(value));
+        return yx::kOk;
+    }
+    bool hasItem(Folder*, Item* item) override { return items.count(valueOf(item)) != 0; }
+    YxResult getItem(Folder*, Item* item, YxSyncItemData& data, const YxSyncItemData&) override
+    {
+        if (!items.count(valueOf(item)))
+            return yx::kNotFound;
+        data = YxSyncItemData(items[valueOf(item)].deepClone());
+        return yx::kOk;
+    }
+    YxResult updateItem(Folder*, Item* item, const YxSyncItemData& data, Folder*, Item** outItem,
+                        ChangeKey** outKey) override
+    {
+        if (!items.count(valueOf(item)))
+            return yx::kNotFound;
+        items[valueOf(item)] = data.deepClone();
+        *outItem = new MapNativeId(valueOf(item));
+        *outKey = new PrefixedKey("u" + std::to_string(++writes));
+        return yx::kOk;
+    }
+    YxResult deleteItem(Folder*, Item* item) override { return items.erase(valueOf(item)) ? yx::kOk : yx::kNotFound; }
+    YxResult processReceivedItemResponse(Folder* folder, Item* item, const YxSyncItemData& data, Item** outItem,
+                                         ChangeKey** outKey) override
+    {
+        return updateItem(folder, item, data, nullptr, outItem, outKey);
+    }
+    YxResult resetData() override
+    {
+        items.clear();
+        return yx::kOk;
+    }
+    static uint64_t valueOf(Item* item) { return item ? static_cast<MapNativeId*>(item)->value : 0; }
+
+    std::map<uint64_t, YxIntArrayMap> items;
+    uint64_t next = 1000;
+    int writes = 0;
+};
+
+// The platform's service information for the test content, with the test store's own
+// identifiers read back from the map's files.
+struct TestServiceInfo : YxCommonClientSyncServiceInfo {
+    explicit TestServiceInfo(YxClientContext* context) : YxCommonClientSyncServiceInfo(nullptr, kTestContent, context)
+    {}
+    YxResult createPlatformIdFromStream(uint16_t type, YxInputStream* in, YxSyncItemIdentifier** out) override
+    {
+        return ids.createPlatformIdFromStream(type, in, out);
+    }
+    YxResult createPlatformChangeKeyFromBuffer(uint16_t type, const unsigned char* bytes, uint32_t length,
+                                               YxSyncItemChangeKey** out) override
+    {
+        return ids.createPlatformChangeKeyFromBuffer(type, bytes, length, out);
+    }
+    FolderReadingInfo<NumberedFolder<-1>> ids;
+};
+
+// What the platform's transport content handler does for a synchronising service: each
+// packet becomes a package of the service's content handler, queued on the service.
+struct PackageReceiver : YxTransportContentHandler {
+    YxResult dataReceived(void* token, const YxTransportPacketHeader* header, uint16_t, uint16_t,
+                          YxInputStream* in) override
+    {
+        return processSyncData(token, header, in, YX_SYNC_CALL_DATA);
+    }
+    YxResult requestReceived(void* token, const YxTransportPacketHeader* header, uint16_t, uint16_t,
+                             YxInputStream* in) override
+    {
+        return processSyncData(token, header, in, YX_SYNC_CALL_REQUEST);
+    }
+    YxResult responseReceived(void* token, const YxTransportPacketHeader* header, uint16_t, uint16_t,
+                              YxInputStream* in) override
+    {
+        return processSyncData(token, header, in, YX_SYNC_CALL_RESPONSE);
+    }
+    YxResult processSyncData(void* token, const YxTransportPacketHeader* header, YxInputStream* in, uint8_t callType)
+    {
+        auto* package = new YxSyncPackage(service->getSyncContentHandler(), 0, callType, 0);
+        package->setRequestToken(token);
+        const YxResult read = package->deserialize(in);
+        if (yx::failed(read)) {
+            delete package;
+            return read;
+        }
+        return service->schedulePackageProcessing(package, header, token);
+    }
+    YxClientSyncService* service = nullptr;
+};
+
+// The service's client notifications 5, 6 and 7, as "id:items/remaining/end".
+struct Notifications : YxClientObserver {
+    void handleConnectionEvent(YxClientConnectionState, YxConnectionReason) override {}
+    void handleTaskCompletion(YxClientTask*) override {}
+    void handleClientNotification(int32_t id, YxObject data) override
+    {
+        if (id < 5 || id > 7)
+            return;
+        const YxIntArrayMap map(data);
+        lines.push_back(std::to_string(id) + ":" + std::to_string(map.getInt(0x102818, -1)) + "/" +
+                        std::to_string(map.getInt(0x102819, -1)) + "/" +
+                        (map.getBoolean(0x10281A, false) ? "end" : "more"));
+    }
+    std::vector<std::string> lines;
+};
+
+class SyncOnRelay : public EngineOnRelay {
+public:
+    void SetUp() override
+    {
+        EngineOnRelay::SetUp();
+        if (HasFatalFailure())
+            return;
+        ui([&] {
+            accountId = context->getConfig()->createAccount(YxString(u"acme"), 3, YxString(u"user"),
+                                                            YxString(u"user@acme.test"), 7);
+            context->getConfig()->setServiceState(accountId, kTestContent, 1, yx::kOk);
+            account = new YxClientAccountImpl(context.get(), accountId);
+            context->adoptAccount(account);
+            account->setEndpointAddress(kSyncPeer);
+            account->record().setAccountStatus(YxClientAccount::kStatusActive, 0);
+            account->setEndpointStatus(Yx_ENDPOINT_STATUS_UP, 0);
+
+            service = std::make_unique<YxClientSyncService>(account, kTestContent);
+            auto* info = new TestServiceInfo(context.get());
+            service->initialize(nullptr, nullptr, info);
+            YxResult result = 1;
+            logStore = std::make_unique<YxMemTransactionalStore>(result);
+            log = std::make_unique<YxSyncTxLog>(logStore.get(), &merger, &result);
+            handler = std::make_unique<YxSyncContentHandler>(kYxSyncClientHandler, &store, info, log.get(), true);
+            ASSERT_EQ(handler->initialize(YxString(u"/Home/"), false), yx::kOk);
+            service->setSyncContentHandler(handler.get());
+            receiver.service = service.get();
+            mux->setContentHandler(accountId, kTestContent, &receiver);
+            context->addClientObserver(&notifications);
+        });
+        ASSERT_TRUE(relay.require({{"op", "sync"}, {"content", kTestContent}, {"instance", accountId}}).has_value());
+    }
+    void TearDown() override
+    {
+        ui([&] {
+            context->removeClientObserver(&notifications);
+            mux->setContentHandler(accountId, kTestContent, nullptr);
+            service->setSyncContentHandler(nullptr);
+            // The handler uses the service's information to its end.
+            handler.reset();
+            service.reset();
+        });
+        EngineOnRelay::TearDown();
+    }
+    // The server sends its changes; the packet ids of its packages.
+    std::vector<uint16_t> serverSends(const nlohmann::json& send)
+    {
+        const auto answer = relay.require(
+            {{"op", "sync"},
+             {"content", kTestContent},
+             {"instance", accountId},
+             {"send", send},
+             {"from", relayAddress(kSyncPeer)},
+             {"to", relayAddress(YxTransportAddress(kDevice.getNOCId(), kDevice.getHostId(), accountId))}});
+        EXPECT_TRUE(answer.has_value());
+        std::vector<uint16_t> ids;
+        if (answer)
+            for (const auto& id : (*answer)["packet_ids"])
+                ids.push_back(id.get<uint16_t>());
+        return ids;
+    }
+    // Runs the engine until every packet is acknowledged on the link.
+    bool acknowledged(const std::vector<uint16_t>& ids)
+    {
+        for (uint16_t id : ids) {
+            bool seen = false;
+            for (int i = 0; i < 200 && !seen; ++i) {
+                settle();
+                seen = relay.wait({{"kind", "ack"}, {"dir", "in"}, {"ids", {id}}}, 20).has_value();
+            }
+            if (!seen)
+                return false;
+        }
+        return true;
+    }
+
+    uint8_t accountId = 0;
+    YxClientAccountImpl* account = nullptr;
+    TestStore store;
+    std::unique_ptr<YxMemTransactionalStore> logStore;
+    YxLogChangeMerger merger;
+    std::unique_ptr<YxSyncTxLog> log;
+    std::unique_ptr<YxSyncContentHandler> handler;
+    std::unique_ptr<YxClientSyncService> service;
+    PackageReceiver receiver;
+    Notifications notifications;
+};
+
+// The initial synchronisation: the server's 100 adds come in packages of 40, 40 and 20, end
+// of data on the last; each packet is acknowledged once processed; the map and the store end
+// equal to the server's store; notifications 5, 6, 7 carry the counts; "Initial sync
+// completed" is logged once.
+TEST_F(SyncOnRelay, TheServersHundredAddsLandEqualToItsStoreAndEndTheFirstSyncOnce)
+{
+    auto* lines = new LogLines("sdapi");
+    nlohmann::json changes = nlohmann::json::array();
+    for (int i = 0; i < 100; ++i)
+        changes.push_back(
+            {{"op", "add"},
+             {"data",
+              {{"t", "imap"}, {"v", {{0x100C06, {{"t", "int"}, {"v", 1}}}, {kPayload, {{"t", "int"}, {"v", i}}}}}}}});
+    const std::vector<uint16_t> ids = serverSends({{"kind", "updates"}, {"changes", changes}});
+    ASSERT_EQ(ids.size(), 3u);
+    ASSERT_TRUE(acknowledged(ids)) << relay.events().dump();
+    for (int i = 0; i < 20 && service->getQueuedPackageCount(); ++i)
+        settle();
+
+    const auto report = relay.require({{"op", "sync"}, {"content", kTestContent}, {"instance", accountId}});
+    ASSERT_TRUE(report.has_value());
+    const auto& serverItems = (*report)["items"];
+    ASSERT_EQ(serverItems.size(), 100u);
+    ui([&] {
+        EXPECT_EQ(store.items.size(), 100u);
+        for (const auto& [key, value] : serverItems.items()) {
+            const int32_t syncId = std::stoi(key);
+            YxSyncMapItem* entry = handler->getSyncMap()->getItem(syncId);
+            ASSERT_NE(entry, nullptr) << syncId;
+            const uint64_t native = TestStore::valueOf(entry->nativeId());
+            entry->release();
+            ASSERT_EQ(store.items.count(native), 1u) << syncId;
+            int64_t sent = -1;
+            for (const auto& field : value["data"]["v"])
+                if (field[0].get<int32_t>() == kPayload)
+                    sent = field[1]["v"].get<int64_t>();
+            EXPECT_EQ(store.items[native].getInt(kPayload, -2), sent) << syncId;
+        }
+    });
+
+    const std::vector<std::string>& n = notifications.lines;
+    std::string all;
+    for (const std::string& line : lines->lines)
+        all += line + "\n";
+    for (const std::string& line : n)
+        all += line + "\n";
+    ASSERT_EQ(n.size(), 106u) << all;
+    EXPECT_EQ(n[0], "5:40/60/more");
+    EXPECT_EQ(n[40], "6:0/60/more");
+    EXPECT_EQ(n[41], "7:-1/-1/more");
+    EXPECT_EQ(n[84], "5:20/0/end");
+    EXPECT_EQ(n[104], "6:0/0/end");
+    EXPECT_EQ(n[105], "7:-1/-1/end");
+    int initial = 0;
+    for (const std::string& line : lines->lines)
+        initial += line.rfind("Initial sync completed.", 0) == 0;
+    EXPECT_EQ(initial, 1);
+    lines->detach();
+    ui([&] { EXPECT_TRUE(service->hasCompletedDataInitialization()); });
+}
+
+}  // namespace
+}  // namespace yx::test
