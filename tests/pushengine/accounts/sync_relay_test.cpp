@@ -288,5 +288,60 @@ TEST_F(SyncOnRelay, TheServersHundredAddsLandEqualToItsStoreAndEndTheFirstSyncOn
     ui([&] { EXPECT_TRUE(service->hasCompletedDataInitialization()); });
 }
 
+// Local adds: 95 leave as 40, 40 and 15, each "updates" package asking for results (flag
+// bit 0) with the count that remains, the next only after the server's results came; the
+// results empty the transaction log and complete the map's pending changes.
+TEST_F(SyncOnRelay, NinetyFiveLocalAddsLeaveAsFortyFortyFifteenOneAtATime)
+{
+    const std::size_t since = relay.eventCount();
+    // The device holds the server's store as its first synchronisation left it.
+    const auto server = relay.require({{"op", "sync"}, {"content", kTestContent}, {"instance", accountId}});
+    ASSERT_TRUE(server.has_value());
+    ui([&] {
+        handler->getSyncMap()->setDataStoreChangeCount((*server)["change_count"].get<uint32_t>());
+        ASSERT_EQ(handler->beginSyncTransaction(95), yx::kOk);
+        for (int i = 0; i < 95; ++i) {
+            YxSyncItemData data;
+            data.putInt(kPayload, i);
+            data.setCompleteObject();
+            store.items[5000 + i] = data.deepClone();
+            auto* item = new MapNativeId(5000 + i);
+            auto* key = new PrefixedKey("a" + std::to_string(i));
+            EXPECT_EQ(handler->itemChanged(nullptr, item, key, nullptr, data, 0), yx::kOk) << i;
+            item->release();
+            key->release();
+        }
+        ASSERT_EQ(handler->endSyncTransaction(false), yx::kOk);
+    });
+    // The engine's packages and the server's answers in the order the relay saw them.
+    std::vector<std::string> exchange;
+    for (int i = 0; i < 400 && exchange.size() < 6; ++i) {
+        settle();
+        exchange.clear();
+        for (const auto& e : relay.events(since)) {
+            const std::string kind = e.value("kind", "");
+            if (kind == "sync" && e.value("type", 0) == YX_SYNC_PACKAGE_UPDATES)
+                exchange.push_back(std::to_string(e["items"].get<int>()) + " flags " +
+                                   std::to_string(e["flags"].get<int>()) + " remaining " +
+                                   std::to_string(e["remaining"].get<int>()));
+            else if (kind == "sync-answer")
+                exchange.push_back("results");
+        }
+    }
+    EXPECT_EQ(exchange, (std::vector<std::string>{"40 flags 1 remaining 55", "results", "40 flags 1 remaining 15",
+                                                  "results", "15 flags 3 remaining 0", "results"}))
+        << "end of data on the last; nothing more while one waits";
+    for (int i = 0; i < 50; ++i)
+        settle();
+    ui([&] {
+        EXPECT_EQ(log->getChangeCount(0, YX_SYNC_ITEM_STATE_PENDING), 0u);
+        EXPECT_EQ(log->getChangeCount(0, YX_SYNC_ITEM_STATE_SENT), 0u) << "the results emptied the log";
+        EXPECT_EQ(handler->getPackagesInDeliveryCount(), 0);
+    });
+    const auto stored = relay.require({{"op", "sync"}, {"content", kTestContent}, {"instance", accountId}});
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ((*stored)["items"].size(), 95u) << "the server holds every add";
+}
+
 }  // namespace
 }  // namespace yx::test
