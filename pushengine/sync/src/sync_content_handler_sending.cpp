@@ -6,6 +6,7 @@
 #include "sync_handler_codes.h"
 #include "yx/base/logger.h"
 #include "yx/sync/sync_attachment.h"
+#include "yx/sync/sync_map_item.h"
 #include "yx/sync/sync_package.h"
 #include "yx/sync/sync_service_content_info.h"
 #include "yx/sync/sync_stores.h"

@@ -95,8 +95,9 @@ struct RecordingTransport : YxTransport {
                     YxTransportDeliveryObserver* observer, void* token, bool trigger)
     {
         auto* package = static_cast<YxSyncPackage*>(object);
-        SentPackage seen{call,         contentId, command, observer, token, trigger, package->getFlags(),
-                         package->getRemainingItemCount(), {}};
+        SentPackage seen{
+            call, contentId, command, observer, token, trigger, package->getFlags(), package->getRemainingItemCount(),
+            {}};
         const YxObjectList& items = package->getItemList();
         for (uint32_t i = 0; i < items.getSize(); ++i)
             seen.items.push_back(YxSyncItem(items.getAt(i)).clone());
@@ -156,6 +157,20 @@ struct SendingStore : YxSyncDataStore {
         reported[valueOf(item)].push_back(result);
         return YxSyncDataStore::issueItemDataDeliveryNotifications(folder, item, syncItem, result);
     }
+    YxResult purgeFolderContents(Folder* folder) override
+    {
+        purged.push_back(valueOf(folder));
+        return yx::kOk;
+    }
+    void remotePurgeFolderContentsCompleted(Folder* folder, YxResult result) override
+    {
+        purgeOutcomes.push_back({valueOf(folder), result});
+    }
+    YxResult refreshAllRequested() override
+    {
+        ++refreshes;
+        return yx::kOk;
+    }
     void packageDataDeliveryNotification(YxSyncPackageType type, void*, YxResult result) override
     {
         packageOutcomes.push_back({type, result});
@@ -171,6 +186,9 @@ struct SendingStore : YxSyncDataStore {
     std::map<uint64_t, YxIntArrayMap> items;
     std::map<uint64_t, std::vector<YxResult>> reported;
     std::vector<std::pair<YxSyncPackageType, YxResult>> packageOutcomes;
+    std::vector<uint64_t> purged;
+    std::vector<std::pair<uint64_t, YxResult>> purgeOutcomes;
+    int refreshes = 0;
 };
 
 struct OutcomeObserver : YxSyncEventObserver {
@@ -221,9 +239,8 @@ public:
         log = std::make_unique<YxSyncTxLog>(made, &merger, &result);
         ASSERT_EQ(result, yx::kOk);
         handler = std::make_unique<YxSyncContentHandler>(kYxSyncClientHandler, &store, &info, log.get(), retrying);
-        recovering = linesDuring("Sync.Handler", [&] {
-            ASSERT_EQ(handler->initialize(YxString(u"/Home/send_"), false), yx::kOk);
-        });
+        recovering = linesDuring("Sync.Handler",
+                                 [&] { ASSERT_EQ(handler->initialize(YxString(u"/Home/send_"), false), yx::kOk); });
         // The server's store count as the first sync left it; a package with 0 would reset.
         ASSERT_EQ(handler->getSyncMap()->setDataStoreChangeCount(kServerStoreCount), yx::kOk);
         handler->setTimer(timer);
@@ -260,7 +277,8 @@ public:
     {
         MapNativeId* id = new MapNativeId(value);
         PrefixedKey* changeKey = new PrefixedKey(key);
-        const YxResult result = handler->itemChanged(nullptr, id, changeKey, nullptr, YxSyncItemData(store.items[value]), flags);
+        const YxResult result =
+            handler->itemChanged(nullptr, id, changeKey, nullptr, YxSyncItemData(store.items[value]), flags);
         id->release();
         changeKey->release();
         return result;
@@ -375,7 +393,7 @@ TEST_F(HandlerSending, EachResultCodeOfTheServerCompletesRetriesOrResendsItsChan
     struct Case {
         const char* name;
         YxResult code;
-        int32_t peerCount;  // -1: no remote item
+        int32_t peerCount;        // -1: no remote item
         const char* loggedAfter;  // "" or the state the change is left in
         YxResult outcome;
         bool resendAsked;
@@ -481,14 +499,10 @@ TEST_F(HandlerSending, DeliveryFailuresReturnChangesToPendingAndAskForAResendWit
         YxResult asked;
     };
     const std::vector<Case> cases{
-        {"time-out", true, 0, kPacketTimedOut},
-        {"host not connected", false, 16, 0xC005FF10},
-        {"reason 18", false, 18, 0xC005FF12},
-        {"reason 19", false, 19, 0xC005FF13},
-        {"reason 20", false, 20, 0xC005FF14},
-        {"reason 24", false, 24, 0xC005FF18},
-        {"reason 67", false, 67, 0xC005FF43},
-        {"reason 68", false, 68, 0xC005FF44},
+        {"time-out", true, 0, kPacketTimedOut}, {"host not connected", false, 16, 0xC005FF10},
+        {"reason 18", false, 18, 0xC005FF12},   {"reason 19", false, 19, 0xC005FF13},
+        {"reason 20", false, 20, 0xC005FF14},   {"reason 24", false, 24, 0xC005FF18},
+        {"reason 67", false, 67, 0xC005FF43},   {"reason 68", false, 68, 0xC005FF44},
     };
     addLocal(1);
     addLocal(2);
@@ -630,8 +644,7 @@ TEST_F(HandlerSending, TransactionsSendOnceTheOutermostEndsAndOnlyWhenSomethingW
 {
     info.sends.clear();
     const std::string lines = linesDuring("Sync.Handler", [&] { EXPECT_EQ(handler->endSyncTransaction(false), 0u); });
-    EXPECT_NE(lines.find("endSyncTransaction called when there were no more pending transactions"),
-              std::string::npos);
+    EXPECT_NE(lines.find("endSyncTransaction called when there were no more pending transactions"), std::string::npos);
     EXPECT_TRUE(info.sends.empty());
 
     handler->beginSyncTransaction(-1);
@@ -763,4 +776,200 @@ TEST_F(HandlerSending, QueuedUpdatesAndCheckForUpdatesGoUntrackedOrAsData)
     EXPECT_EQ(handler->getPackagesInDeliveryCount(), 1);
     handler->sendSucceeded(nullptr, transport.sent.back().token);  // no wait flag: done
     EXPECT_EQ(handler->getPackagesInDeliveryCount(), 0);
+}
+
+namespace sync_sending_tests {
+
+// A package as the server sends it (version 1, the server's store count); an "updates"
+// package is written as a refresh and retyped, since ours are filled from the log.
+Bytes serverPackage(uint8_t type, const std::vector<YxSyncItem>& items)
+{
+    const bool updates = type == YX_SYNC_PACKAGE_UPDATES;
+    YxSyncPackage package(nullptr, updates ? YX_SYNC_PACKAGE_FULL_ITEM_REFRESH : type, YX_SYNC_CALL_DATA,
+                          kServerStoreCount);
+    for (const YxSyncItem& item : items)
+        EXPECT_EQ(package.addItem(item), yx::kOk);
+    bool more = false;
+    EXPECT_EQ(package.prepareForSend(more), yx::kOk);
+    Bytes bytes = wireOf(package);
+    if (!updates)
+        return bytes;
+    YxMemoryBufferInputStream in(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    YxResult read = 1;
+    YxIntArrayMap map(YxObject::createFromStream(&in, &read));
+    EXPECT_EQ(read, yx::kOk);
+    map.putShort(Yx_KEY_SYNC_PACKAGE_TYPE, YX_SYNC_PACKAGE_UPDATES);
+    YxDynamicBufferOutputStream out;
+    EXPECT_EQ(map.serializeAll(&out), yx::kOk);
+    return Bytes(out.getBuffer(), out.getBuffer() + out.getLength());
+}
+
+YxSyncItem serverItem(int32_t parent, int32_t id, uint32_t update, uint16_t dataType = 101, int32_t payload = -1)
+{
+    YxSyncItem item(parent, id, 1, 0, dataType);
+    item.setUpdateType(update);
+    if (payload >= 0) {
+        YxSyncItemData data;
+        data.setCompleteObject();
+        data.putInt(kPayload, payload);
+        item.setItemData(data);
+    }
+    return item;
+}
+
+// A folder 0x1010 (native 10) holding items 0x1011 and 0x1012, and item 0x1040 outside it,
+// as the server's adds left them (ids past the predefined folders).
+void mapFolderWithItems(YxSyncMap* map)
+{
+    const auto remoteAdd = [&](int32_t parent, int32_t syncId, YxSyncItemIdentifier* native, uint16_t type) {
+        PrefixedKey* key = new PrefixedKey("r" + std::to_string(syncId));
+        EXPECT_EQ(map->itemRemotelyAdded(parent, syncId, native, key, type, 1, false), yx::kOk);
+        key->release();
+        native->release();
+    };
+    remoteAdd(0, 0x1010, new NativeFolder(10), 1);
+    remoteAdd(0x1010, 0x1011, new MapNativeId(11), 101);
+    remoteAdd(0x1010, 0x1012, new MapNativeId(12), 101);
+    remoteAdd(0, 0x1040, new MapNativeId(40), 101);
+}
+
+bool isDeleted(YxSyncMap* map, int32_t id)
+{
+    YxSyncMapItem* entry = map->getItem(id);
+    const bool deleted = entry && entry->isDeleted();
+    if (entry)
+        entry->release();
+    return deleted;
+}
+
+}  // namespace sync_sending_tests
+
+TEST_F(HandlerSending, ARequestForItemDataIsAnsweredByAnItemDataPackageWithItsToken)
+{
+    mapFolderWithItems(handler->getSyncMap());
+    YxSyncItemData held;
+    held.setCompleteObject();
+    held.putInt(sync_sending_tests::kPayload, 4711);
+    store.items[11] = held;
+    int token = 0;
+
+    YxSyncItemResult result(handler->processReceivedItem(&token, serverItem(0x1010, 0x1011, YX_SYNC_UPDATE_REQUEST)));
+    EXPECT_EQ(result.getResult(), yx::kOk);
+    ASSERT_EQ(transport.sent.size(), 1u);
+    const SentPackage& answer = transport.sent.back();
+    EXPECT_EQ(answer.call, "response");
+    EXPECT_EQ(answer.command, YX_SYNC_PACKAGE_ITEM_DATA);
+    EXPECT_EQ(answer.token, &token);
+    ASSERT_EQ(answer.items.size(), 1u);
+    EXPECT_EQ(answer.items[0].getId(), 0x1011);
+    EXPECT_EQ(answer.items[0].getParentFolderId(), 0x1010);
+    EXPECT_EQ(answer.items[0].getUpdateType(), YX_SYNC_UPDATE_RESPONSE);
+    EXPECT_EQ(answer.items[0].getItemData().getInt(sync_sending_tests::kPayload, -1), 4711);
+    EXPECT_EQ(handler->getPackagesInDeliveryCount(), 0);  // a response is not tracked
+
+    // Unknown: success and no answer; the store's failure is the item's result.
+    result = YxSyncItemResult(handler->processReceivedItem(&token, serverItem(0x1010, 0x1099, YX_SYNC_UPDATE_REQUEST)));
+    EXPECT_EQ(result.getResult(), yx::kOk);
+    result = YxSyncItemResult(handler->processReceivedItem(&token, serverItem(0x1010, 0x1012, YX_SYNC_UPDATE_REQUEST)));
+    EXPECT_EQ(result.getResult(), yx::kNotFound);
+    EXPECT_EQ(transport.sent.size(), 1u);
+}
+
+TEST_F(HandlerSending, APurgeRequestIsCarriedOutAndAnsweredPerFolder)
+{
+    YxSyncMap* map = handler->getSyncMap();
+    mapFolderWithItems(map);
+    int token = 0;
+    const Bytes request =
+        serverPackage(YX_SYNC_PACKAGE_PURGE_FOLDER, {YxSyncItem(0, 0x1010, 0, 0, 1), YxSyncItem(0, 0x1077, 0, 0, 1)});
+    YxMemoryBufferInputStream in(request.data(), static_cast<uint32_t>(request.size()));
+    EXPECT_EQ(handler->processData(&token, &in, YX_SYNC_CALL_REQUEST), yx::kOk);
+    EXPECT_EQ(store.purged, std::vector<uint64_t>{10});
+    EXPECT_TRUE(isDeleted(map, 0x1011));
+    EXPECT_TRUE(isDeleted(map, 0x1012));
+    EXPECT_FALSE(isDeleted(map, 0x1010));
+    EXPECT_FALSE(isDeleted(map, 0x1040));
+    ASSERT_EQ(transport.sent.size(), 1u);
+    const SentPackage& answer = transport.sent.back();
+    EXPECT_EQ(answer.call, "response");
+    EXPECT_EQ(answer.command, YX_SYNC_PACKAGE_PURGE_FOLDER);
+    EXPECT_EQ(answer.token, &token);
+    ASSERT_EQ(answer.items.size(), 2u);
+    EXPECT_EQ(YxSyncItemResult(answer.items[0]).getResult(), yx::kOk);
+    EXPECT_EQ(answer.items[0].getId(), 0x1010);
+    EXPECT_TRUE(yx::failed(YxSyncItemResult(answer.items[1]).getResult()));  // not in the map
+    EXPECT_EQ(logged(), "");  // the purge is the server's: nothing goes back as a change
+}
+
+TEST_F(HandlerSending, ThePurgeTheDeviceAskedForCompletesByItsResponseOrItsFailedDelivery)
+{
+    YxSyncMap* map = handler->getSyncMap();
+    mapFolderWithItems(map);
+    NativeFolder folder(10);
+    ASSERT_EQ(handler->sendPurgeFolderContents(&folder), yx::kOk);
+    ASSERT_EQ(transport.sent.size(), 1u);
+    EXPECT_EQ(transport.sent[0].call, "request");
+    EXPECT_EQ(transport.sent[0].flags & 1, 1);
+    ASSERT_EQ(transport.sent[0].items.size(), 1u);
+    EXPECT_EQ(transport.sent[0].items[0].getId(), 0x1010);
+    EXPECT_EQ(handler->getPackagesInDeliveryCount(), 1);
+
+    YxSyncItemResult done(yx::kOk);
+    done.setId(0x1010);
+    done.setDataType(1);
+    std::unique_ptr<YxSyncPackage> response = receivedFrom(serverPackage(YX_SYNC_PACKAGE_PURGE_FOLDER, {done}),
+                                                           handler.get(), nullptr, YX_SYNC_CALL_RESPONSE);
+    response->setRequestToken(transport.sent[0].token);
+    processWhole(*response, handler.get());
+    EXPECT_EQ(handler->getPackagesInDeliveryCount(), 0);
+    EXPECT_TRUE(isDeleted(map, 0x1011));
+    EXPECT_TRUE(isDeleted(map, 0x1012));
+    EXPECT_EQ(store.purgeOutcomes, (std::vector<std::pair<uint64_t, YxResult>>{{10, yx::kOk}}));
+
+    // A purge request whose delivery fails tells the store of the failure and keeps nothing.
+    ASSERT_EQ(handler->sendPurgeFolderContents(&folder), yx::kOk);
+    handler->sendFailed(nullptr, transport.sent.back().token, 20);
+    EXPECT_EQ(handler->getPackagesInDeliveryCount(), 0);
+    ASSERT_EQ(store.purgeOutcomes.size(), 2u);
+    EXPECT_EQ(store.purgeOutcomes[1].second, 0xC005FF14u);
+}
+
+TEST_F(HandlerSending, AWholePackageFromAStreamIsAppliedAndARequestAnswered)
+{
+    int token = 0;
+    const Bytes updates = serverPackage(YX_SYNC_PACKAGE_UPDATES,
+                                        {serverItem(0, 0x1001, YX_SYNC_UPDATE_DELETE), serverItem(0, 0x1002, 3)});
+    YxMemoryBufferInputStream in(updates.data(), static_cast<uint32_t>(updates.size()));
+    EXPECT_EQ(handler->processData(&token, &in, YX_SYNC_CALL_REQUEST), yx::kOk);
+    ASSERT_EQ(transport.sent.size(), 1u);
+    EXPECT_EQ(transport.sent[0].call, "response");
+    EXPECT_EQ(transport.sent[0].command, YX_SYNC_PACKAGE_RESULTS);
+    EXPECT_EQ(transport.sent[0].token, &token);
+    EXPECT_EQ(transport.sent[0].items.size(), 2u);
+
+    // As plain data nothing is answered.
+    YxMemoryBufferInputStream again(updates.data(), static_cast<uint32_t>(updates.size()));
+    EXPECT_EQ(handler->processData(&token, &again, YX_SYNC_CALL_DATA), yx::kOk);
+    EXPECT_EQ(transport.sent.size(), 1u);
+
+    // Bytes that are no package are refused.
+    const Bytes junk{0x55, 0x01};
+    YxMemoryBufferInputStream bad(junk.data(), static_cast<uint32_t>(junk.size()));
+    EXPECT_TRUE(yx::failed(handler->processData(&token, &bad, YX_SYNC_CALL_REQUEST)));
+    EXPECT_EQ(transport.sent.size(), 1u);
+}
+
+TEST_F(HandlerSending, AFullRefreshStartsMapAndLogAfreshAndAsksTheStoreForEveryItem)
+{
+    addLocal(1);
+    addLocal(2);
+    handler->beginSyncTransaction(-1);
+    ASSERT_EQ(pending(), 2u);
+    const Bytes refresh = serverPackage(YX_SYNC_PACKAGE_START_FULL_ITEM_REFRESH, {});
+    YxMemoryBufferInputStream in(refresh.data(), static_cast<uint32_t>(refresh.size()));
+    EXPECT_EQ(handler->processData(nullptr, &in, YX_SYNC_CALL_DATA), yx::kOk);
+    EXPECT_EQ(logged(), "");
+    EXPECT_FALSE(handler->hasOpenSyncTransactions());
+    EXPECT_EQ(store.refreshes, 1);
+    EXPECT_EQ(syncIdOf(1), 0);  // the map forgot the item
 }
