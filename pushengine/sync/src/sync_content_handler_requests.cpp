@@ -107,7 +107,8 @@ YxResult YxSyncContentHandler::processPurgeFolderContentsRequest(void* token, Yx
         const int32_t folderId = YxSyncItem(items.getAt(i)).getId();
         log->info("Processing purge request for folder %#x", folderId);
         HeldId<YxSyncFolderIdentifier> folder;
-        YxResult outcome = map && store ? map->getNativeFolderIdFromSyncFolderId(folderId, &folder.id) : yx::kInvalidState;
+        YxResult outcome =
+            map && store ? map->getNativeFolderIdFromSyncFolderId(folderId, &folder.id) : yx::kInvalidState;
         if (yx::failed(outcome)) {
             log->error("Failed to purge folder %#x, retrieving native id failed: %s", folderId,
                        getYxErrorString(outcome).c_str());
@@ -149,9 +150,10 @@ YxResult YxSyncContentHandler::processPurgeFolderContentsResponse(void* token, Y
         HeldId<YxSyncFolderIdentifier> folder;
         const YxResult found = map ? map->getNativeFolderIdFromSyncFolderId(folderId, &folder.id) : yx::kInvalidState;
         if (yx::failed(found)) {
-            log->error("Failed to process response for purge folder request for folder %#x, retrieving native id "
-                       "failed: %s",
-                       folderId, getYxErrorString(found).c_str());
+            log->error(
+                "Failed to process response for purge folder request for folder %#x, retrieving native id "
+                "failed: %s",
+                folderId, getYxErrorString(found).c_str());
             continue;
         }
         if (yx::succeeded(outcome))
@@ -167,8 +169,8 @@ YxResult YxSyncContentHandler::processData(void* token, YxInputStream* stream, u
 {
     yx::sync::handlerLogger()->trace("%ld bytes data received", static_cast<long>(stream->getAvailableBytes()));
     YxSyncMap* map = getSyncMap();
-    std::unique_ptr<YxSyncPackage> package(new (std::nothrow) YxSyncPackage(
-        this, 0, getEnabledCallType(callType), map ? map->getDataStoreChangeCount() : 0));
+    std::unique_ptr<YxSyncPackage> package(new (std::nothrow) YxSyncPackage(this, 0, getEnabledCallType(callType),
+                                                                            map ? map->getDataStoreChangeCount() : 0));
     if (!package)
         return yx::kOutOfMemory;
     package->setRequestToken(token);

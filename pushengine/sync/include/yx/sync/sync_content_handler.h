@@ -184,6 +184,7 @@ private:
     void track(YxSyncPackage* package);
     bool untrack(YxSyncPackage* package);
     void deletePackage(YxSyncPackage* package);
+    void failedBeforeLeaving(YxSyncPackage* package, YxResult result);
 
     // Results (sync_content_handler_results.cpp).
     bool answersChange(const YxSyncItem& sent, const YxSyncItemResult& result) const;
