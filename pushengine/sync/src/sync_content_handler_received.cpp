@@ -50,7 +50,7 @@ YxSyncItemResult resultOf(YxResult code) { return YxSyncItemResult(code); }
 
 }  // namespace
 
-YxObject YxSyncContentHandler::processReceivedItem(void*, const YxSyncItem& item)
+YxObject YxSyncContentHandler::processReceivedItem(void* token, const YxSyncItem& item)
 {
     if (YxSyncDataStore* store = getDataStore()) {
         const YxResult ready = store->prepareForProcessingReceivedItem(item);
@@ -58,9 +58,7 @@ YxObject YxSyncContentHandler::processReceivedItem(void*, const YxSyncItem& item
             return resultOf(ready);
     }
     switch (item.getUpdateType()) {
-        case YX_SYNC_UPDATE_REQUEST:
-            // A request is answered by an "item data" package: that sending is not built yet.
-            return resultOf(yx::kUnsupported);
+        case YX_SYNC_UPDATE_REQUEST: return processReceivedItemRequest(token, item);
         case YX_SYNC_UPDATE_RESPONSE: return processReceivedItemResponse(item);
         default: return processReceivedItemChange(item);
     }

@@ -4,8 +4,10 @@
 #include <new>
 
 #include "sync_handler_codes.h"
+#include "sync_handler_codes.h"
 #include "yx/base/logger.h"
 #include "yx/sync/sync_attachment.h"
+#include "yx/sync/sync_map_item.h"
 #include "yx/sync/sync_package.h"
 #include "yx/sync/sync_service_content_info.h"
 #include "yx/sync/sync_stores.h"
@@ -113,7 +115,7 @@ bool YxSyncContentHandler::sendCurPackage(YxResult& result, uint32_t sendFlags, 
             deletePackage(package);
         } else {
             track(package);
-            deliveryFailed(package, prepared);
+            failedBeforeLeaving(package, prepared);
         }
         return false;
     }
@@ -140,11 +142,32 @@ bool YxSyncContentHandler::sendCurPackage(YxResult& result, uint32_t sendFlags, 
     if (yx::failed(handed)) {
         result = handed;
         if (!untracked)
-            deliveryFailed(package, handed);
+            failedBeforeLeaving(package, handed);
     }
     if (untracked)
         deletePackage(package);
     return moreData;
+}
+
+// A package that never left the device has no verdict of the server or the transport: a local
+// failure (a write while filling it, a refused hand-over) must not make its changes final,
+// so they go back to pending and a resend is asked for.
+void YxSyncContentHandler::failedBeforeLeaving(YxSyncPackage* package, YxResult result)
+{
+    if (package->getType() != YX_SYNC_PACKAGE_UPDATES) {
+        deliveryFailed(package, result);
+        return;
+    }
+    untrack(package);
+    if (YxSyncTxLog* log = getTransactionLog()) {
+        const YxObjectList& items = package->getItemList();
+        for (uint32_t i = 0; i < items.getSize(); ++i)
+            log->setState(yx::sync::kOutgoingLog, YxSyncItem(items.getAt(i)), YX_SYNC_ITEM_STATE_PENDING);
+    }
+    notifyDelivery(package, result);
+    deletePackage(package);
+    if (serviceInfo_)
+        serviceInfo_->scheduleResend(result);
 }
 
 YxResult YxSyncContentHandler::sendAllCurPackageData(uint32_t sendFlags, uint8_t type)

@@ -5,329 +5,11 @@
 // local folder delete over parent ids that form a cycle.
 #include <gtest/gtest.h>
 
-#include <map>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "port_fixture.h"
-#include "sync_package_fixture.h"
-#include "yx/sync/sync_map_item.h"
+#include "sync_handler_fixture.h"
 
 using namespace yx::test;
 
-namespace sync_sending_tests {
-
-constexpr const char* kLogPrimary = "/Home/send_txlog.bin";
-constexpr const char* kLogTemporary = "/Home/send_txlog_tmp.bin";
-constexpr int32_t kPayload = 0x7001;
-constexpr uint32_t kServerStoreCount = 7;
-constexpr YxResult kPartialSuccess = 0x00030002;
-constexpr YxResult kTooManyAttempts = 0xC001001C;
-constexpr YxResult kPacketTimedOut = 0xC0050006;
-
-using NativeFolder = NumberedFolder<-1>;
-
-// One package as the transport saw it: how it was sent and the changes it carried.
-struct SentPackage {
-    std::string call;
-    uint16_t contentId;
-    uint16_t command;
-    YxTransportDeliveryObserver* observer;
-    void* token;
-    bool trigger;
-    uint16_t flags;
-    uint32_t remaining;
-    std::vector<YxSyncItem> items;
-};
-
-struct RecordingTransport : YxTransport {
-    YxTransportContentHandler* setContentHandler(uint8_t, const YxTransportAddress*, uint16_t,
-                                                 YxTransportContentHandler*) override
-    {
-        return nullptr;
-    }
-    YxTransportContentHandler* setDefaultContentHandler(uint8_t, const YxTransportAddress*,
-                                                        YxTransportContentHandler*) override
-    {
-        return nullptr;
-    }
-    YxTransportContentHandler* setContentHandler(uint8_t, uint16_t, YxTransportContentHandler*) override
-    {
-        return nullptr;
-    }
-    YxTransportContentHandler* setDefaultContentHandler(YxTransportContentHandler*) override { return nullptr; }
-    YxResult sendLinkKeepalive() override { return yx::kOk; }
-    YxResult sendPing(uint8_t, YxTransportAddress*, YxTransportDeliveryObserver*, void*, bool, bool, bool,
-                      bool) override
-    {
-        return yx::kOk;
-    }
-    YxResult sendData(uint8_t, const YxTransportAddress*, uint16_t contentId, uint16_t commandId,
-                      YxSerializable* object, YxTransportDeliveryObserver* observer, void* token, bool, bool, uint8_t,
-                      bool trigger, bool, YxEndpointInfo*) override
-    {
-        return record("data", contentId, commandId, object, observer, token, trigger);
-    }
-    YxResult sendRequest(uint8_t, const YxTransportAddress*, uint16_t contentId, uint16_t commandId,
-                         YxSerializable* object, YxTransportDeliveryObserver* observer, void* token, bool, uint8_t,
-                         bool trigger, YxEndpointInfo*) override
-    {
-        return record("request", contentId, commandId, object, observer, token, trigger);
-    }
-    YxResult sendResponse(uint8_t, const YxTransportAddress*, uint16_t contentId, uint16_t commandId,
-                          YxSerializable* object, void* requestToken, bool, uint8_t, bool trigger,
-                          YxEndpointInfo*) override
-    {
-        return record("response", contentId, commandId, object, nullptr, requestToken, trigger);
-    }
-    YxResult acknowledge(uint8_t, const YxTransportAddress*, void*, bool, uint8_t) override { return yx::kOk; }
-    YxResult sendStatus(uint8_t, const YxTransportAddress*, YxTransportDeliveryObserver*, void*, bool, bool,
-                        bool) override
-    {
-        return yx::kOk;
-    }
-    void abandonDeliveries(YxTransportDeliveryObserver* observer) override { abandoned.push_back(observer); }
-    void nackReceivedPackets(uint8_t, uint8_t, uint16_t) override {}
-    void timeoutDeliveries(YxTransportDeliveryObserver*) override {}
-
-    YxResult record(const char* call, uint16_t contentId, uint16_t command, YxSerializable* object,
-                    YxTransportDeliveryObserver* observer, void* token, bool trigger)
-    {
-        auto* package = static_cast<YxSyncPackage*>(object);
-        SentPackage seen{
-            call, contentId, command, observer, token, trigger, package->getFlags(), package->getRemainingItemCount(),
-            {}};
-        const YxObjectList& items = package->getItemList();
-        for (uint32_t i = 0; i < items.getSize(); ++i)
-            seen.items.push_back(YxSyncItem(items.getAt(i)).clone());
-        sent.push_back(seen);
-        return answer;
-    }
-
-    std::vector<SentPackage> sent;
-    std::vector<YxTransportDeliveryObserver*> abandoned;
-    YxResult answer = yx::kOk;
-};
-
-struct SendingInfo : FolderReadingInfo<NativeFolder> {
-    YxTransport* getTransport() override { return transport; }
-    uint8_t getLocalInstanceId() override { return 3; }
-    YxResult scheduleSend(bool immediately) override
-    {
-        sends.push_back(immediately);
-        return yx::kOk;
-    }
-    YxResult scheduleResend(YxResult result) override
-    {
-        resends.push_back(result);
-        return yx::kOk;
-    }
-    const YxSyncServiceContentInfo* getServiceContentInfo() override { return &content; }
-
-    RecordingTransport* transport = nullptr;
-    AcceptingContent content;
-    std::vector<bool> sends;
-    std::vector<YxResult> resends;
-};
-
-// Items by native number; the results the handler reported for each, in order.
-struct SendingStore : YxSyncDataStore {
-    YxResult addItem(Folder*, const YxSyncItemData&, Item**, ChangeKey**) override { return yx::kUnsupported; }
-    bool hasItem(Folder*, Item* item) override { return items.count(valueOf(item)) != 0; }
-    YxResult getItem(Folder*, Item* item, YxSyncItemData& data, const YxSyncItemData&) override
-    {
-        if (!items.count(valueOf(item)))
-            return yx::kNotFound;
-        data = YxSyncItemData(items[valueOf(item)].deepClone());
-        return yx::kOk;
-    }
-    YxResult updateItem(Folder*, Item*, const YxSyncItemData&, Folder*, Item**, ChangeKey**) override
-    {
-        return yx::kUnsupported;
-    }
-    YxResult processReceivedItemResponse(Folder*, Item*, const YxSyncItemData&, Item**, ChangeKey**) override
-    {
-        return yx::kUnsupported;
-    }
-    YxResult deleteItem(Folder*, Item*) override { return yx::kOk; }
-    YxResult resetData() override { return yx::kOk; }
-    bool issueItemDataDeliveryNotifications(Folder* folder, Item* item, YxSyncItem& syncItem, YxResult result) override
-    {
-        reported[valueOf(item)].push_back(result);
-        return YxSyncDataStore::issueItemDataDeliveryNotifications(folder, item, syncItem, result);
-    }
-    void packageDataDeliveryNotification(YxSyncPackageType type, void*, YxResult result) override
-    {
-        packageOutcomes.push_back({type, result});
-    }
-    static uint64_t valueOf(Item* item)
-    {
-        if (!item)
-            return 0;
-        return item->getDataType() == 1 ? static_cast<NativeFolder*>(item)->value
-                                        : static_cast<MapNativeId*>(item)->value;
-    }
-
-    std::map<uint64_t, YxIntArrayMap> items;
-    std::map<uint64_t, std::vector<YxResult>> reported;
-    std::vector<std::pair<YxSyncPackageType, YxResult>> packageOutcomes;
-};
-
-struct OutcomeObserver : YxSyncEventObserver {
-    void syncPackageDeliveryNotification(YxSyncPackage* package, YxResult result) override
-    {
-        outcomes.push_back({package->getType(), result});
-    }
-    std::vector<std::pair<uint8_t, YxResult>> outcomes;
-};
-
-// The engine timer without a platform behind it: the test fires the first entry.
-struct ManualTimer : YxTimer {
-    YxResult startTimer(unsigned long milliseconds) override
-    {
-        armedFor = milliseconds;
-        return yx::kOk;
-    }
-    void cancelTimer() override { armedFor = 0; }
-    unsigned long armedFor = 0;
-};
-
-struct LogStoreDeleter {
-    void operator()(IYxTransactionalStore* store) const { destroyYxTransactionalStore(store); }
-};
-
-class HandlerSending : public PortTest {
-public:
-    HandlerSending()
-    {
-        info.transport = &transport;
-        timer = new ManualTimer;
-        open();
-    }
-    ~HandlerSending() override
-    {
-        close();
-        timer->release();
-    }
-
-    void open(bool retrying = true)
-    {
-        IYxTransactionalStore* made = nullptr;
-        ASSERT_EQ(
-            createYxTransactionalStore(engineFile(kLogPrimary).release(), engineFile(kLogTemporary).release(), &made),
-            yx::kOk);
-        logStore.reset(made);
-        YxResult result = 1;
-        log = std::make_unique<YxSyncTxLog>(made, &merger, &result);
-        ASSERT_EQ(result, yx::kOk);
-        handler = std::make_unique<YxSyncContentHandler>(kYxSyncClientHandler, &store, &info, log.get(), retrying);
-        recovering = linesDuring("Sync.Handler",
-                                 [&] { ASSERT_EQ(handler->initialize(YxString(u"/Home/send_"), false), yx::kOk); });
-        // The server's store count as the first sync left it; a package with 0 would reset.
-        ASSERT_EQ(handler->getSyncMap()->setDataStoreChangeCount(kServerStoreCount), yx::kOk);
-        handler->setTimer(timer);
-        ASSERT_EQ(handler->addSyncEventObserver(&observer), yx::kOk);
-    }
-    void close()
-    {
-        handler.reset();
-        log.reset();
-        logStore.reset();
-    }
-    void restart(bool retrying = true)
-    {
-        close();
-        open(retrying);
-    }
-
-    // A new item of the store reported as added; its native number.
-    uint64_t addLocal(uint64_t value, uint32_t flags = 0, bool complete = true)
-    {
-        YxSyncItemData data;
-        if (complete)
-            data.setCompleteObject();
-        data.putInt(kPayload, static_cast<int32_t>(value));
-        store.items[value] = data;
-        MapNativeId* id = new MapNativeId(value);
-        PrefixedKey* key = new PrefixedKey("k" + std::to_string(value));
-        EXPECT_EQ(handler->itemChanged(nullptr, id, key, nullptr, data, flags), yx::kOk);
-        id->release();
-        key->release();
-        return value;
-    }
-    YxResult changeLocal(uint64_t value, const std::string& key, uint32_t flags = 0)
-    {
-        MapNativeId* id = new MapNativeId(value);
-        PrefixedKey* changeKey = new PrefixedKey(key);
-        const YxResult result =
-            handler->itemChanged(nullptr, id, changeKey, nullptr, YxSyncItemData(store.items[value]), flags);
-        id->release();
-        changeKey->release();
-        return result;
-    }
-    int32_t syncIdOf(uint64_t value)
-    {
-        MapNativeId id(value);
-        int32_t syncId = 0;
-        handler->getSyncMap()->getSyncIdFromNativeId(&id, &syncId);
-        return syncId;
-    }
-    uint32_t pending() const { return log->getChangeCount(0, YX_SYNC_ITEM_STATE_PENDING); }
-    uint32_t sentState() const { return log->getChangeCount(0, YX_SYNC_ITEM_STATE_SENT); }
-    // "id:lc:rc" of every change the log holds, in order.
-    std::string logged() const
-    {
-        std::string text;
-        const YxObjectList all = log->getAllChanges(0);
-        for (uint32_t i = 0; !all.isNull() && i < all.getSize(); ++i) {
-            const YxSyncItem item(YxIntArrayMap(all.getAt(i)).getIntArrayMap(YxSyncTxLog::kEntryChange));
-            text += (i ? "," : "") + std::to_string(item.getId()) + ":" + std::to_string(item.getLocalChangeCount()) +
-                    ":" + std::to_string(item.getRemoteChangeCount());
-        }
-        return text;
-    }
-
-    // The server's results package for the sent package, one code per item (by default all
-    // the same), delivered as the answer to it.
-    void answer(const SentPackage& sent, const std::vector<YxResult>& codes,
-                const std::map<int32_t, uint16_t>& peerCounts = {})
-    {
-        YxSyncPackage results(nullptr, YX_SYNC_PACKAGE_RESULTS, YX_SYNC_CALL_RESPONSE, kServerStoreCount);
-        for (size_t i = 0; i < sent.items.size(); ++i) {
-            YxSyncItemResult result(codes.size() == 1 ? codes[0] : codes[i], sent.items[i]);
-            result.copyItemPropertiesForResult(sent.items[i]);
-            const auto peer = peerCounts.find(sent.items[i].getId());
-            if (peer != peerCounts.end()) {
-                YxSyncItem remote(sent.items[i].getParentFolderId(), sent.items[i].getId(), peer->second,
-                                  sent.items[i].getLocalChangeCount(), sent.items[i].getDataType());
-                result.put(Yx_KEY_SYNC_REMOTE_ITEM, remote);
-            }
-            EXPECT_EQ(results.addItem(result), yx::kOk);
-        }
-        bool more = false;
-        EXPECT_EQ(results.prepareForSend(more), yx::kOk);
-        std::unique_ptr<YxSyncPackage> received = receivedFrom(wireOf(results), handler.get());
-        received->setRequestToken(sent.token);
-        answerLines = linesDuring("Sync.Handler", [&] { processWhole(*received, handler.get()); });
-    }
-
-    SendingInfo info;
-    SendingStore store;
-    RecordingTransport transport;
-    OutcomeObserver observer;
-    ManualTimer* timer;
-    YxLogChangeMerger merger;
-    std::unique_ptr<IYxTransactionalStore, LogStoreDeleter> logStore;
-    std::unique_ptr<YxSyncTxLog> log;
-    std::unique_ptr<YxSyncContentHandler> handler;
-    std::string recovering;
-    std::string answerLines;
-};
-
-}  // namespace sync_sending_tests
-
-using namespace sync_sending_tests;
+using namespace sync_handler_tests;
 
 TEST_F(HandlerSending, NinetyFiveAddsLeaveAsFortyFortyFifteenEachCompletedByItsResults)
 {
@@ -389,8 +71,8 @@ TEST_F(HandlerSending, EachResultCodeOfTheServerCompletesRetriesOrResendsItsChan
         {"conflict, the server's count higher", 0xC0060004, 5, "pending", yx::kOk, true},
         {"conflict, the server's count not higher", 0xC0060004, 0, "", yx::kOk, false},
         {"conflict without remote item", 0xC0060004, -1, "", yx::kOk, false},
-        {"temporary failure", yx::sync::kTemporaryFailure, -1, "pending", kPartialSuccess, false},
-        {"not ready", yx::sync::kNotReady, -1, "pending", kPartialSuccess, false},
+        {"temporary failure", yx::sync::kTemporaryFailure, -1, "pending", kHandlerPartialSuccess, false},
+        {"not ready", yx::sync::kNotReady, -1, "pending", kHandlerPartialSuccess, false},
         {"final failure", yx::kFailed, -1, "", yx::kOk, false},
         {"consumed", 0x00010004, -1, "", yx::kOk, false},
     };
@@ -453,7 +135,7 @@ TEST_F(HandlerSending, TheEleventhTemporaryFailureReachesTheStoreAsTooManyAttemp
     ASSERT_EQ(reported.size(), 11u);
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(reported[i], yx::sync::kTemporaryFailure) << i;
-    EXPECT_EQ(reported[10], kTooManyAttempts);
+    EXPECT_EQ(reported[10], kHandlerTooManyAttempts);
     EXPECT_EQ(logged(), "");  // final: the change left the log
 }
 
@@ -482,10 +164,10 @@ TEST_F(HandlerSending, DeliveryFailuresReturnChangesToPendingAndAskForAResendWit
         YxResult asked;
     };
     const std::vector<Case> cases{
-        {"time-out", true, 0, kPacketTimedOut}, {"host not connected", false, 16, 0xC005FF10},
-        {"reason 18", false, 18, 0xC005FF12},   {"reason 19", false, 19, 0xC005FF13},
-        {"reason 20", false, 20, 0xC005FF14},   {"reason 24", false, 24, 0xC005FF18},
-        {"reason 67", false, 67, 0xC005FF43},   {"reason 68", false, 68, 0xC005FF44},
+        {"time-out", true, 0, kHandlerPacketTimedOut}, {"host not connected", false, 16, 0xC005FF10},
+        {"reason 18", false, 18, 0xC005FF12},          {"reason 19", false, 19, 0xC005FF13},
+        {"reason 20", false, 20, 0xC005FF14},          {"reason 24", false, 24, 0xC005FF18},
+        {"reason 67", false, 67, 0xC005FF43},          {"reason 68", false, 68, 0xC005FF44},
     };
     addLocal(1);
     addLocal(2);
@@ -533,8 +215,8 @@ TEST_F(HandlerSending, AHandlerThatDoesNotRetryDropsChangesWhoseDeliveryFailed)
 
 TEST_F(HandlerSending, AHandOverTheTransportRefusesFailsAsADelivery)
 {
-    // A transport failure keeps the change; another the data store calls final drops it.
-    const std::vector<std::pair<YxResult, uint32_t>> cases{{0xC0050001, 1}, {yx::kBufferFull, 0}};
+    // A package that never left has no verdict: whatever the refusal, the change stays.
+    const std::vector<std::pair<YxResult, uint32_t>> cases{{0xC0050001, 1}, {yx::kBufferFull, 1}};
     uint64_t value = 0;
     for (const auto& [refusal, left] : cases) {
         SCOPED_TRACE(refusal);
@@ -598,7 +280,7 @@ TEST_F(HandlerSending, AConfirmedPackageWaitsForItsResultsOnlySoLong)
     EXPECT_EQ(handler->getPackagesInDeliveryCount(), 0);
     EXPECT_EQ(pending(), 2u);
     ASSERT_EQ(info.resends.size(), 1u);
-    EXPECT_EQ(info.resends[0], kPacketTimedOut);  // at once
+    EXPECT_EQ(info.resends[0], kHandlerPacketTimedOut);  // at once
 
     handler->sendPendingChanges(true);
     ASSERT_EQ(transport.sent.size(), 2u);
@@ -759,4 +441,200 @@ TEST_F(HandlerSending, QueuedUpdatesAndCheckForUpdatesGoUntrackedOrAsData)
     EXPECT_EQ(handler->getPackagesInDeliveryCount(), 1);
     handler->sendSucceeded(nullptr, transport.sent.back().token);  // no wait flag: done
     EXPECT_EQ(handler->getPackagesInDeliveryCount(), 0);
+}
+
+namespace sync_handler_tests {
+
+// A package as the server sends it (version 1, the server's store count); an "updates"
+// package is written as a refresh and retyped, since ours are filled from the log.
+Bytes serverPackage(uint8_t type, const std::vector<YxSyncItem>& items)
+{
+    const bool updates = type == YX_SYNC_PACKAGE_UPDATES;
+    YxSyncPackage package(nullptr, updates ? YX_SYNC_PACKAGE_FULL_ITEM_REFRESH : type, YX_SYNC_CALL_DATA,
+                          kHandlerServerStoreCount);
+    for (const YxSyncItem& item : items)
+        EXPECT_EQ(package.addItem(item), yx::kOk);
+    bool more = false;
+    EXPECT_EQ(package.prepareForSend(more), yx::kOk);
+    Bytes bytes = wireOf(package);
+    if (!updates)
+        return bytes;
+    YxMemoryBufferInputStream in(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    YxResult read = 1;
+    YxIntArrayMap map(YxObject::createFromStream(&in, &read));
+    EXPECT_EQ(read, yx::kOk);
+    map.putShort(Yx_KEY_SYNC_PACKAGE_TYPE, YX_SYNC_PACKAGE_UPDATES);
+    YxDynamicBufferOutputStream out;
+    EXPECT_EQ(map.serializeAll(&out), yx::kOk);
+    return Bytes(out.getBuffer(), out.getBuffer() + out.getLength());
+}
+
+YxSyncItem serverItem(int32_t parent, int32_t id, uint32_t update, uint16_t dataType = 101, int32_t payload = -1)
+{
+    YxSyncItem item(parent, id, 1, 0, dataType);
+    item.setUpdateType(update);
+    if (payload >= 0) {
+        YxSyncItemData data;
+        data.setCompleteObject();
+        data.putInt(kHandlerPayload, payload);
+        item.setItemData(data);
+    }
+    return item;
+}
+
+// A folder 0x1010 (native 10) holding items 0x1011 and 0x1012, and item 0x1040 outside it,
+// as the server's adds left them (ids past the predefined folders).
+void mapFolderWithItems(YxSyncMap* map)
+{
+    const auto remoteAdd = [&](int32_t parent, int32_t syncId, YxSyncItemIdentifier* native, uint16_t type) {
+        PrefixedKey* key = new PrefixedKey("r" + std::to_string(syncId));
+        EXPECT_EQ(map->itemRemotelyAdded(parent, syncId, native, key, type, 1, false), yx::kOk);
+        key->release();
+        native->release();
+    };
+    remoteAdd(0, 0x1010, new NativeFolder(10), 1);
+    remoteAdd(0x1010, 0x1011, new MapNativeId(11), 101);
+    remoteAdd(0x1010, 0x1012, new MapNativeId(12), 101);
+    remoteAdd(0, 0x1040, new MapNativeId(40), 101);
+}
+
+bool isDeleted(YxSyncMap* map, int32_t id)
+{
+    YxSyncMapItem* entry = map->getItem(id);
+    const bool deleted = entry && entry->isDeleted();
+    if (entry)
+        entry->release();
+    return deleted;
+}
+
+}  // namespace sync_handler_tests
+
+TEST_F(HandlerSending, ARequestForItemDataIsAnsweredByAnItemDataPackageWithItsToken)
+{
+    mapFolderWithItems(handler->getSyncMap());
+    YxSyncItemData held;
+    held.setCompleteObject();
+    held.putInt(kHandlerPayload, 4711);
+    store.items[11] = held;
+    int token = 0;
+
+    YxSyncItemResult result(handler->processReceivedItem(&token, serverItem(0x1010, 0x1011, YX_SYNC_UPDATE_REQUEST)));
+    EXPECT_EQ(result.getResult(), yx::kOk);
+    ASSERT_EQ(transport.sent.size(), 1u);
+    const SentPackage& answer = transport.sent.back();
+    EXPECT_EQ(answer.call, "response");
+    EXPECT_EQ(answer.command, YX_SYNC_PACKAGE_ITEM_DATA);
+    EXPECT_EQ(answer.token, &token);
+    ASSERT_EQ(answer.items.size(), 1u);
+    EXPECT_EQ(answer.items[0].getId(), 0x1011);
+    EXPECT_EQ(answer.items[0].getParentFolderId(), 0x1010);
+    EXPECT_EQ(answer.items[0].getUpdateType(), YX_SYNC_UPDATE_RESPONSE);
+    EXPECT_EQ(answer.items[0].getItemData().getInt(kHandlerPayload, -1), 4711);
+    EXPECT_EQ(handler->getPackagesInDeliveryCount(), 0);  // a response is not tracked
+
+    // Unknown: success and no answer; the store's failure is the item's result.
+    result = YxSyncItemResult(handler->processReceivedItem(&token, serverItem(0x1010, 0x1099, YX_SYNC_UPDATE_REQUEST)));
+    EXPECT_EQ(result.getResult(), yx::kOk);
+    result = YxSyncItemResult(handler->processReceivedItem(&token, serverItem(0x1010, 0x1012, YX_SYNC_UPDATE_REQUEST)));
+    EXPECT_EQ(result.getResult(), yx::kNotFound);
+    EXPECT_EQ(transport.sent.size(), 1u);
+}
+
+TEST_F(HandlerSending, APurgeRequestIsCarriedOutAndAnsweredPerFolder)
+{
+    YxSyncMap* map = handler->getSyncMap();
+    mapFolderWithItems(map);
+    int token = 0;
+    const Bytes request =
+        serverPackage(YX_SYNC_PACKAGE_PURGE_FOLDER, {YxSyncItem(0, 0x1010, 0, 0, 1), YxSyncItem(0, 0x1077, 0, 0, 1)});
+    YxMemoryBufferInputStream in(request.data(), static_cast<uint32_t>(request.size()));
+    EXPECT_EQ(handler->processData(&token, &in, YX_SYNC_CALL_REQUEST), yx::kOk);
+    EXPECT_EQ(store.purged, std::vector<uint64_t>{10});
+    EXPECT_TRUE(isDeleted(map, 0x1011));
+    EXPECT_TRUE(isDeleted(map, 0x1012));
+    EXPECT_FALSE(isDeleted(map, 0x1010));
+    EXPECT_FALSE(isDeleted(map, 0x1040));
+    ASSERT_EQ(transport.sent.size(), 1u);
+    const SentPackage& answer = transport.sent.back();
+    EXPECT_EQ(answer.call, "response");
+    EXPECT_EQ(answer.command, YX_SYNC_PACKAGE_PURGE_FOLDER);
+    EXPECT_EQ(answer.token, &token);
+    ASSERT_EQ(answer.items.size(), 2u);
+    EXPECT_EQ(YxSyncItemResult(answer.items[0]).getResult(), yx::kOk);
+    EXPECT_EQ(answer.items[0].getId(), 0x1010);
+    EXPECT_TRUE(yx::failed(YxSyncItemResult(answer.items[1]).getResult()));  // not in the map
+    EXPECT_EQ(logged(), "");  // the purge is the server's: nothing goes back as a change
+}
+
+TEST_F(HandlerSending, ThePurgeTheDeviceAskedForCompletesByItsResponseOrItsFailedDelivery)
+{
+    YxSyncMap* map = handler->getSyncMap();
+    mapFolderWithItems(map);
+    NativeFolder folder(10);
+    ASSERT_EQ(handler->sendPurgeFolderContents(&folder), yx::kOk);
+    ASSERT_EQ(transport.sent.size(), 1u);
+    EXPECT_EQ(transport.sent[0].call, "request");
+    EXPECT_EQ(transport.sent[0].flags & 1, 1);
+    ASSERT_EQ(transport.sent[0].items.size(), 1u);
+    EXPECT_EQ(transport.sent[0].items[0].getId(), 0x1010);
+    EXPECT_EQ(handler->getPackagesInDeliveryCount(), 1);
+
+    YxSyncItemResult done(yx::kOk);
+    done.setId(0x1010);
+    done.setDataType(1);
+    std::unique_ptr<YxSyncPackage> response = receivedFrom(serverPackage(YX_SYNC_PACKAGE_PURGE_FOLDER, {done}),
+                                                           handler.get(), nullptr, YX_SYNC_CALL_RESPONSE);
+    response->setRequestToken(transport.sent[0].token);
+    processWhole(*response, handler.get());
+    EXPECT_EQ(handler->getPackagesInDeliveryCount(), 0);
+    EXPECT_TRUE(isDeleted(map, 0x1011));
+    EXPECT_TRUE(isDeleted(map, 0x1012));
+    EXPECT_EQ(store.purgeOutcomes, (std::vector<std::pair<uint64_t, YxResult>>{{10, yx::kOk}}));
+
+    // A purge request whose delivery fails tells the store of the failure and keeps nothing.
+    ASSERT_EQ(handler->sendPurgeFolderContents(&folder), yx::kOk);
+    handler->sendFailed(nullptr, transport.sent.back().token, 20);
+    EXPECT_EQ(handler->getPackagesInDeliveryCount(), 0);
+    ASSERT_EQ(store.purgeOutcomes.size(), 2u);
+    EXPECT_EQ(store.purgeOutcomes[1].second, 0xC005FF14u);
+}
+
+TEST_F(HandlerSending, AWholePackageFromAStreamIsAppliedAndARequestAnswered)
+{
+    int token = 0;
+    const Bytes updates = serverPackage(YX_SYNC_PACKAGE_UPDATES,
+                                        {serverItem(0, 0x1001, YX_SYNC_UPDATE_DELETE), serverItem(0, 0x1002, 3)});
+    YxMemoryBufferInputStream in(updates.data(), static_cast<uint32_t>(updates.size()));
+    EXPECT_EQ(handler->processData(&token, &in, YX_SYNC_CALL_REQUEST), yx::kOk);
+    ASSERT_EQ(transport.sent.size(), 1u);
+    EXPECT_EQ(transport.sent[0].call, "response");
+    EXPECT_EQ(transport.sent[0].command, YX_SYNC_PACKAGE_RESULTS);
+    EXPECT_EQ(transport.sent[0].token, &token);
+    EXPECT_EQ(transport.sent[0].items.size(), 2u);
+
+    // As plain data nothing is answered.
+    YxMemoryBufferInputStream again(updates.data(), static_cast<uint32_t>(updates.size()));
+    EXPECT_EQ(handler->processData(&token, &again, YX_SYNC_CALL_DATA), yx::kOk);
+    EXPECT_EQ(transport.sent.size(), 1u);
+
+    // Bytes that are no package are refused.
+    const Bytes junk{0x55, 0x01};
+    YxMemoryBufferInputStream bad(junk.data(), static_cast<uint32_t>(junk.size()));
+    EXPECT_TRUE(yx::failed(handler->processData(&token, &bad, YX_SYNC_CALL_REQUEST)));
+    EXPECT_EQ(transport.sent.size(), 1u);
+}
+
+TEST_F(HandlerSending, AFullRefreshStartsMapAndLogAfreshAndAsksTheStoreForEveryItem)
+{
+    addLocal(1);
+    addLocal(2);
+    handler->beginSyncTransaction(-1);
+    ASSERT_EQ(pending(), 2u);
+    const Bytes refresh = serverPackage(YX_SYNC_PACKAGE_START_FULL_ITEM_REFRESH, {});
+    YxMemoryBufferInputStream in(refresh.data(), static_cast<uint32_t>(refresh.size()));
+    EXPECT_EQ(handler->processData(nullptr, &in, YX_SYNC_CALL_DATA), yx::kOk);
+    EXPECT_EQ(logged(), "");
+    EXPECT_FALSE(handler->hasOpenSyncTransactions());
+    EXPECT_EQ(store.refreshes, 1);
+    EXPECT_EQ(syncIdOf(1), 0);  // the map forgot the item
 }

@@ -117,23 +117,20 @@ public:
     // The result map of one received change: applied through the data store and the sync
     // map, refused as obsolete or conflicting, or the store's failure.
     virtual YxObject processReceivedItem(void* token, const YxSyncItem& item);
-    virtual YxResult sendFullItemRefreshResponse() { return yx::kOk; }
+    // The server starts a full refresh: map and log start afresh, the store reports every
+    // item again as new.
+    virtual YxResult sendFullItemRefreshResponse();
     // The server asks what changed: the data store reports its pending changes.
     virtual YxResult sendCheckForUpdatesResponse()
     {
         YxSyncDataStore* store = getDataStore();
         return store ? store->checkForUpdatesRequested() : yx::kOk;
     }
-    virtual YxResult processPurgeFolderContentsRequest(void* token, YxSyncPackage* package)
-    {
-        (void)token, (void)package;
-        return yx::kOk;
-    }
-    virtual YxResult processPurgeFolderContentsResponse(void* token, YxSyncPackage* package)
-    {
-        (void)token, (void)package;
-        return yx::kOk;
-    }
+    // A purge the server asks for is carried out and answered; the answer to the device's own.
+    virtual YxResult processPurgeFolderContentsRequest(void* token, YxSyncPackage* package);
+    virtual YxResult processPurgeFolderContentsResponse(void* token, YxSyncPackage* package);
+    // A whole received package from the stream, its results sent back when it was a request.
+    YxResult processData(void* token, YxInputStream* stream, uint8_t callType);
     // Tells the sync event observers that a package that is not outdated arrived.
     virtual void syncPackageReceived(YxSyncPackage* package);
 
@@ -151,6 +148,8 @@ protected:
     YxSyncItemResult processReceivedItemChangeForNewItem(const YxSyncItem& item);
     YxSyncItemResult processReceivedItemChangeForExistingItem(YxSyncItem item, YxSyncMapItem* entry);
     YxSyncItemResult processReceivedItemResponse(const YxSyncItem& item);
+    // A request for an item's data, answered by an "item data" package with its token.
+    YxSyncItemResult processReceivedItemRequest(void* token, const YxSyncItem& item);
     YxResult processReceivedConflict(YxSyncItem& item, YxSyncMapItem* entry, bool& conflictSeen, bool& resendLocal,
                                      YxSyncItemResult& refusal);
 
@@ -185,6 +184,7 @@ private:
     void track(YxSyncPackage* package);
     bool untrack(YxSyncPackage* package);
     void deletePackage(YxSyncPackage* package);
+    void failedBeforeLeaving(YxSyncPackage* package, YxResult result);
 
     // Results (sync_content_handler_results.cpp).
     bool answersChange(const YxSyncItem& sent, const YxSyncItemResult& result) const;
