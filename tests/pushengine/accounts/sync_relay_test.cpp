@@ -200,6 +200,14 @@ public:
                 ids.push_back(id.get<uint16_t>());
         return ids;
     }
+    // A server add whose data carries its index.
+    static nlohmann::json addOf(int index)
+    {
+        return {
+            {"op", "add"},
+            {"data",
+             {{"t", "imap"}, {"v", {{0x100C06, {{"t", "int"}, {"v", 1}}}, {kPayload, {{"t", "int"}, {"v", index}}}}}}}};
+    }
     // Runs the engine until every packet is acknowledged on the link.
     bool acknowledged(const std::vector<uint16_t>& ids)
     {
@@ -236,10 +244,7 @@ TEST_F(SyncOnRelay, TheServersHundredAddsLandEqualToItsStoreAndEndTheFirstSyncOn
     auto* lines = new LogLines("sdapi");
     nlohmann::json changes = nlohmann::json::array();
     for (int i = 0; i < 100; ++i)
-        changes.push_back(
-            {{"op", "add"},
-             {"data",
-              {{"t", "imap"}, {"v", {{0x100C06, {{"t", "int"}, {"v", 1}}}, {kPayload, {{"t", "int"}, {"v", i}}}}}}}});
+        changes.push_back(addOf(i));
     const std::vector<uint16_t> ids = serverSends({{"kind", "updates"}, {"changes", changes}});
     ASSERT_EQ(ids.size(), 3u);
     ASSERT_TRUE(acknowledged(ids)) << relay.events().dump();
@@ -341,6 +346,32 @@ TEST_F(SyncOnRelay, NinetyFiveLocalAddsLeaveAsFortyFortyFifteenOneAtATime)
     const auto stored = relay.require({{"op", "sync"}, {"content", kTestContent}, {"instance", accountId}});
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ((*stored)["items"].size(), 95u) << "the server holds every add";
+}
+
+// The server asks for an item's data (type 6, a transport request): the engine answers with
+// type 7 carrying the item, as the response to that request (the relay matches it to its
+// request and finds no fault).
+TEST_F(SyncOnRelay, ARequestForItemDataIsAnsweredWithTheItem)
+{
+    nlohmann::json changes = nlohmann::json::array();
+    for (int i = 0; i < 3; ++i)
+        changes.push_back(addOf(i));
+    ASSERT_TRUE(acknowledged(serverSends({{"kind", "updates"}, {"changes", changes}})));
+    const std::size_t since = relay.eventCount();
+    const std::vector<uint16_t> asked = serverSends({{"kind", "request"}, {"type", 6}, {"items", {4098}}});
+    ASSERT_EQ(asked.size(), 1u);
+    std::optional<nlohmann::json> answer;
+    for (int i = 0; i < 200 && !answer; ++i) {
+        settle();
+        answer = relay.wait({{"kind", "sync"}, {"type", YX_SYNC_PACKAGE_ITEM_DATA}}, 20, since);
+    }
+    ASSERT_TRUE(answer.has_value()) << relay.events(since).dump();
+    EXPECT_EQ((*answer)["items"], 1);
+    EXPECT_EQ((*answer)["violations"], nlohmann::json::array());
+    const auto report = relay.require({{"op", "sync"}, {"content", kTestContent}, {"instance", accountId}});
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ((*report)["received"].back()["type"], YX_SYNC_PACKAGE_ITEM_DATA) << report->dump();
+    EXPECT_EQ((*report)["received"].back()["items"][0][0], 4098);
 }
 
 }  // namespace
