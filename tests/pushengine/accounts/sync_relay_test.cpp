@@ -156,17 +156,9 @@ public:
             account->record().setAccountStatus(YxClientAccount::kStatusActive, 0);
             account->setEndpointStatus(Yx_ENDPOINT_STATUS_UP, 0);
 
-            service = std::make_unique<YxClientSyncService>(account, kTestContent);
-            auto* info = new TestServiceInfo(context.get());
-            service->initialize(nullptr, nullptr, info);
             YxResult result = 1;
             logStore = std::make_unique<YxMemTransactionalStore>(result);
-            log = std::make_unique<YxSyncTxLog>(logStore.get(), &merger, &result);
-            handler = std::make_unique<YxSyncContentHandler>(kYxSyncClientHandler, &store, info, log.get(), true);
-            ASSERT_EQ(handler->initialize(YxString(u"/Home/"), false), yx::kOk);
-            service->setSyncContentHandler(handler.get());
-            receiver.service = service.get();
-            mux->setContentHandler(accountId, kTestContent, &receiver);
+            startService();
             context->addClientObserver(&notifications);
         });
         ASSERT_TRUE(relay.require({{"op", "sync"}, {"content", kTestContent}, {"instance", accountId}}).has_value());
@@ -175,13 +167,34 @@ public:
     {
         ui([&] {
             context->removeClientObserver(&notifications);
-            mux->setContentHandler(accountId, kTestContent, nullptr);
-            service->setSyncContentHandler(nullptr);
-            // The handler uses the service's information to its end.
-            handler.reset();
-            service.reset();
+            stopService();
         });
         EngineOnRelay::TearDown();
+    }
+    // The service with its content handler over the log's store and the map in /Home/, as a
+    // start of the engine makes them; on the UI thread.
+    void startService()
+    {
+        service = std::make_unique<YxClientSyncService>(account, kTestContent);
+        auto* info = new TestServiceInfo(context.get());
+        service->initialize(nullptr, nullptr, info);
+        YxResult result = 1;
+        log = std::make_unique<YxSyncTxLog>(logStore.get(), &merger, &result);
+        handler = std::make_unique<YxSyncContentHandler>(kYxSyncClientHandler, &store, info, log.get(), true);
+        ASSERT_EQ(handler->initialize(YxString(u"/Home/"), false), yx::kOk);
+        service->setSyncContentHandler(handler.get());
+        receiver.service = service.get();
+        mux->setContentHandler(accountId, kTestContent, &receiver);
+    }
+    // What the engine's end leaves: the log's store, the map's files and the data store.
+    void stopService()
+    {
+        mux->setContentHandler(accountId, kTestContent, nullptr);
+        service->setSyncContentHandler(nullptr);
+        // The handler uses the service's information to its end.
+        handler.reset();
+        service.reset();
+        log.reset();
     }
     // The server sends its changes; the packet ids of its packages.
     std::vector<uint16_t> serverSends(const nlohmann::json& send)
@@ -372,6 +385,61 @@ TEST_F(SyncOnRelay, ARequestForItemDataIsAnsweredWithTheItem)
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ((*report)["received"].back()["type"], YX_SYNC_PACKAGE_ITEM_DATA) << report->dump();
     EXPECT_EQ((*report)["received"].back()["items"][0][0], 4098);
+}
+
+// A restart while a package is in delivery (the server never answers): the changes it held
+// go out again with the same counters, as the same package.
+TEST_F(SyncOnRelay, ARestartWithAPackageInDeliveryResendsItsChangesWithTheSameCounters)
+{
+    const auto server =
+        relay.require({{"op", "sync"}, {"content", kTestContent}, {"instance", accountId}, {"mode", "never"}});
+    ASSERT_TRUE(server.has_value());
+    ui([&] {
+        handler->getSyncMap()->setDataStoreChangeCount((*server)["change_count"].get<uint32_t>());
+        for (int i = 0; i < 3; ++i) {
+            YxSyncItemData data;
+            data.putInt(kPayload, i);
+            data.setCompleteObject();
+            store.items[7000 + i] = data.deepClone();
+            auto* item = new MapNativeId(7000 + i);
+            auto* key = new PrefixedKey("r" + std::to_string(i));
+            EXPECT_EQ(handler->itemChanged(nullptr, item, key, nullptr, data, 0), yx::kOk);
+            item->release();
+            key->release();
+        }
+    });
+    const auto sentPackages = [&](std::size_t since) {
+        std::vector<std::string> objects;
+        for (const auto& e : relay.events(since))
+            if (e.value("kind", "") == "data" && e.value("dir", "") == "in" && e.value("content", 0) == kTestContent)
+                objects.push_back(std::to_string(e.value("packet_id", 0)) + " " + e.value("object", ""));
+        return objects;
+    };
+    std::vector<std::string> first;
+    for (int i = 0; i < 200 && first.empty(); ++i) {
+        settle();
+        first = sentPackages(0);
+    }
+    ASSERT_EQ(first.size(), 1u);
+    ui([&] { EXPECT_EQ(handler->getPackagesInDeliveryCount(), 1); });
+
+    const std::size_t since = relay.eventCount();
+    ui([&] {
+        stopService();
+        startService();
+        EXPECT_EQ(log->getChangeCount(0, YX_SYNC_ITEM_STATE_SENT), 0u) << "back to pending";
+        EXPECT_EQ(log->getChangeCount(0, YX_SYNC_ITEM_STATE_PENDING), 3u);
+        service->sendPendingData();
+    });
+    std::vector<std::string> again;
+    for (int i = 0; i < 200 && again.empty(); ++i) {
+        settle();
+        again = sentPackages(since);
+    }
+    ASSERT_EQ(again.size(), 1u);
+    const auto bytesOf = [](const std::string& sent) { return sent.substr(sent.find(' ') + 1); };
+    EXPECT_NE(again[0].substr(0, again[0].find(' ')), first[0].substr(0, first[0].find(' '))) << "a new packet";
+    EXPECT_EQ(bytesOf(again[0]), bytesOf(first[0])) << "the same items with the same counters";
 }
 
 }  // namespace
