@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -440,6 +441,49 @@ TEST_F(SyncOnRelay, ARestartWithAPackageInDeliveryResendsItsChangesWithTheSameCo
     const auto bytesOf = [](const std::string& sent) { return sent.substr(sent.find(' ') + 1); };
     EXPECT_NE(again[0].substr(0, again[0].find(' ')), first[0].substr(0, first[0].find(' '))) << "a new packet";
     EXPECT_EQ(bytesOf(again[0]), bytesOf(first[0])) << "the same items with the same counters";
+}
+
+// The server's store replaced (its change count rises): the device resets its map and store
+// before the new store's items land, so only those remain. A package with a lower non-zero
+// count predates what the device holds: its items are answered and none applied.
+TEST_F(SyncOnRelay, TheServersStoreChangeCountDecidesWhatTheDeviceKeeps)
+{
+    nlohmann::json changes = nlohmann::json::array();
+    for (int i = 0; i < 3; ++i)
+        changes.push_back(addOf(i));
+    ASSERT_TRUE(acknowledged(serverSends({{"kind", "updates"}, {"changes", changes}})));
+    const auto replaced = relay.require({{"op", "sync"},
+                                         {"content", kTestContent},
+                                         {"instance", accountId},
+                                         {"replace", nlohmann::json::array({addOf(10), addOf(11)})}});
+    ASSERT_TRUE(replaced.has_value());
+    ASSERT_EQ((*replaced)["change_count"], 2);
+    ASSERT_TRUE(acknowledged(serverSends({{"kind", "full-refresh"}})));
+    for (int i = 0; i < 20 && service->getQueuedPackageCount(); ++i)
+        settle();
+    std::set<int32_t> held;
+    ui([&] {
+        EXPECT_EQ(handler->getSyncMap()->getDataStoreChangeCount(), 2u);
+        for (const auto& [value, data] : store.items)
+            held.insert(data.getInt(kPayload, -1));
+        for (int32_t old = 4097; old < 4100; ++old) {
+            YxSyncMapItem* entry = handler->getSyncMap()->getItem(old);
+            EXPECT_EQ(entry, nullptr) << old << " went with the reset";
+            if (entry)
+                entry->release();
+        }
+    });
+    EXPECT_EQ(held, (std::set<int32_t>{10, 11}));
+
+    // The device now stands past the server's count: a package of the old store changes nothing.
+    ui([&] { handler->getSyncMap()->setDataStoreChangeCount(5); });
+    ASSERT_TRUE(acknowledged(serverSends({{"kind", "updates"}, {"changes", nlohmann::json::array({addOf(20)})}})));
+    for (int i = 0; i < 20 && service->getQueuedPackageCount(); ++i)
+        settle();
+    ui([&] {
+        EXPECT_EQ(store.items.size(), 2u) << "none applied";
+        EXPECT_EQ(handler->getSyncMap()->getDataStoreChangeCount(), 5u);
+    });
 }
 
 }  // namespace
