@@ -486,5 +486,60 @@ TEST_F(SyncOnRelay, TheServersStoreChangeCountDecidesWhatTheDeviceKeeps)
     });
 }
 
+// The server's results as they reach the device's log: "conflict resolved", "old update" and
+// "invalid update" count as success; "conflict detected" with a higher count of the server's
+// sends the change again with that count, and its success then empties the log.
+TEST_F(SyncOnRelay, TheServersResultsDecideWhatIsSentAgain)
+{
+    const struct {
+        const char* name;
+        nlohmann::json script;
+        int packages;
+    } rows[] = {
+        {"conflict resolved", {{{"code", 0xC0060005}}}, 1},
+        {"old update", {{{"code", 0xC0060002}}}, 1},
+        {"invalid update", {{{"code", 0xC0060001}}}, 1},
+        {"conflict detected, the server counts higher", {{{"code", 0xC0060004}, {"remote", 3}, {"local", 1}}}, 2},
+    };
+    const auto server = relay.require({{"op", "sync"}, {"content", kTestContent}, {"instance", accountId}});
+    ASSERT_TRUE(server.has_value());
+    ui([&] { handler->getSyncMap()->setDataStoreChangeCount((*server)["change_count"].get<uint32_t>()); });
+    int index = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(
+            relay.require({{"op", "sync"}, {"content", kTestContent}, {"instance", accountId}, {"script", row.script}})
+                .has_value());
+        const std::size_t since = relay.eventCount();
+        ui([&] {
+            YxSyncItemData data;
+            data.putInt(kPayload, index);
+            data.setCompleteObject();
+            store.items[8000 + index] = data.deepClone();
+            auto* item = new MapNativeId(8000 + index);
+            auto* key = new PrefixedKey("s" + std::to_string(index));
+            EXPECT_EQ(handler->itemChanged(nullptr, item, key, nullptr, data, 0), yx::kOk);
+            item->release();
+            key->release();
+        });
+        ++index;
+        int packages = 0;
+        bool empty = false;
+        for (int i = 0; i < 300 && !(empty && packages >= row.packages); ++i) {
+            settle();
+            packages = 0;
+            for (const auto& e : relay.events(since))
+                packages += e.value("kind", "") == "sync" && e.value("type", 0) == YX_SYNC_PACKAGE_UPDATES;
+            ui([&] {
+                empty = log->getChangeCount(0, YX_SYNC_ITEM_STATE_PENDING) == 0 &&
+                        log->getChangeCount(0, YX_SYNC_ITEM_STATE_SENT) == 0 &&
+                        handler->getPackagesInDeliveryCount() == 0;
+            });
+        }
+        EXPECT_EQ(packages, row.packages) << relay.events(since).dump();
+        EXPECT_TRUE(empty) << "the change left the log";
+    }
+}
+
 }  // namespace
 }  // namespace yx::test
