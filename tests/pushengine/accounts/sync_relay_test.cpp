@@ -214,6 +214,36 @@ public:
                 ids.push_back(id.get<uint16_t>());
         return ids;
     }
+    // A change made on the device: an add of the store's item `native`; on the UI thread.
+    void localAdd(uint64_t native, int payload)
+    {
+        YxSyncItemData data;
+        data.putInt(kPayload, payload);
+        data.setCompleteObject();
+        store.items[native] = data.deepClone();
+        auto* item = new MapNativeId(native);
+        auto* key = new PrefixedKey("k" + std::to_string(native));
+        EXPECT_EQ(handler->itemChanged(nullptr, item, key, nullptr, data, 0), yx::kOk) << native;
+        item->release();
+        key->release();
+    }
+    // The engine's packages of the test content the relay received since then: packet id and
+    // bytes.
+    std::vector<std::pair<int, std::string>> sentPackages(std::size_t since)
+    {
+        std::vector<std::pair<int, std::string>> sent;
+        for (const auto& e : relay.events(since))
+            if (e.value("kind", "") == "data" && e.value("dir", "") == "in" && e.value("content", 0) == kTestContent)
+                sent.emplace_back(e.value("packet_id", 0), e.value("object", ""));
+        return sent;
+    }
+    // Holds the server's store as a first synchronisation left it.
+    void atServersChangeCount()
+    {
+        const auto server = relay.require({{"op", "sync"}, {"content", kTestContent}, {"instance", accountId}});
+        ASSERT_TRUE(server.has_value());
+        ui([&] { handler->getSyncMap()->setDataStoreChangeCount((*server)["change_count"].get<uint32_t>()); });
+    }
     // A server add whose data carries its index.
     static nlohmann::json addOf(int index)
     {
@@ -314,22 +344,11 @@ TEST_F(SyncOnRelay, NinetyFiveLocalAddsLeaveAsFortyFortyFifteenOneAtATime)
 {
     const std::size_t since = relay.eventCount();
     // The device holds the server's store as its first synchronisation left it.
-    const auto server = relay.require({{"op", "sync"}, {"content", kTestContent}, {"instance", accountId}});
-    ASSERT_TRUE(server.has_value());
+    atServersChangeCount();
     ui([&] {
-        handler->getSyncMap()->setDataStoreChangeCount((*server)["change_count"].get<uint32_t>());
         ASSERT_EQ(handler->beginSyncTransaction(95), yx::kOk);
-        for (int i = 0; i < 95; ++i) {
-            YxSyncItemData data;
-            data.putInt(kPayload, i);
-            data.setCompleteObject();
-            store.items[5000 + i] = data.deepClone();
-            auto* item = new MapNativeId(5000 + i);
-            auto* key = new PrefixedKey("a" + std::to_string(i));
-            EXPECT_EQ(handler->itemChanged(nullptr, item, key, nullptr, data, 0), yx::kOk) << i;
-            item->release();
-            key->release();
-        }
+        for (int i = 0; i < 95; ++i)
+            localAdd(5000 + i, i);
         ASSERT_EQ(handler->endSyncTransaction(false), yx::kOk);
     });
     // The engine's packages and the server's answers in the order the relay saw them.
@@ -392,31 +411,14 @@ TEST_F(SyncOnRelay, ARequestForItemDataIsAnsweredWithTheItem)
 // go out again with the same counters, as the same package.
 TEST_F(SyncOnRelay, ARestartWithAPackageInDeliveryResendsItsChangesWithTheSameCounters)
 {
-    const auto server =
-        relay.require({{"op", "sync"}, {"content", kTestContent}, {"instance", accountId}, {"mode", "never"}});
-    ASSERT_TRUE(server.has_value());
+    ASSERT_TRUE(relay.require({{"op", "sync"}, {"content", kTestContent}, {"instance", accountId}, {"mode", "never"}})
+                    .has_value());
+    atServersChangeCount();
     ui([&] {
-        handler->getSyncMap()->setDataStoreChangeCount((*server)["change_count"].get<uint32_t>());
-        for (int i = 0; i < 3; ++i) {
-            YxSyncItemData data;
-            data.putInt(kPayload, i);
-            data.setCompleteObject();
-            store.items[7000 + i] = data.deepClone();
-            auto* item = new MapNativeId(7000 + i);
-            auto* key = new PrefixedKey("r" + std::to_string(i));
-            EXPECT_EQ(handler->itemChanged(nullptr, item, key, nullptr, data, 0), yx::kOk);
-            item->release();
-            key->release();
-        }
+        for (int i = 0; i < 3; ++i)
+            localAdd(7000 + i, i);
     });
-    const auto sentPackages = [&](std::size_t since) {
-        std::vector<std::string> objects;
-        for (const auto& e : relay.events(since))
-            if (e.value("kind", "") == "data" && e.value("dir", "") == "in" && e.value("content", 0) == kTestContent)
-                objects.push_back(std::to_string(e.value("packet_id", 0)) + " " + e.value("object", ""));
-        return objects;
-    };
-    std::vector<std::string> first;
+    std::vector<std::pair<int, std::string>> first;
     for (int i = 0; i < 200 && first.empty(); ++i) {
         settle();
         first = sentPackages(0);
@@ -432,15 +434,14 @@ TEST_F(SyncOnRelay, ARestartWithAPackageInDeliveryResendsItsChangesWithTheSameCo
         EXPECT_EQ(log->getChangeCount(0, YX_SYNC_ITEM_STATE_PENDING), 3u);
         service->sendPendingData();
     });
-    std::vector<std::string> again;
+    std::vector<std::pair<int, std::string>> again;
     for (int i = 0; i < 200 && again.empty(); ++i) {
         settle();
         again = sentPackages(since);
     }
     ASSERT_EQ(again.size(), 1u);
-    const auto bytesOf = [](const std::string& sent) { return sent.substr(sent.find(' ') + 1); };
-    EXPECT_NE(again[0].substr(0, again[0].find(' ')), first[0].substr(0, first[0].find(' '))) << "a new packet";
-    EXPECT_EQ(bytesOf(again[0]), bytesOf(first[0])) << "the same items with the same counters";
+    EXPECT_NE(again[0].first, first[0].first) << "a new packet";
+    EXPECT_EQ(again[0].second, first[0].second) << "the same items with the same counters";
 }
 
 // The server's store replaced (its change count rises): the device resets its map and store
@@ -501,9 +502,7 @@ TEST_F(SyncOnRelay, TheServersResultsDecideWhatIsSentAgain)
         {"invalid update", {{{"code", 0xC0060001}}}, 1},
         {"conflict detected, the server counts higher", {{{"code", 0xC0060004}, {"remote", 3}, {"local", 1}}}, 2},
     };
-    const auto server = relay.require({{"op", "sync"}, {"content", kTestContent}, {"instance", accountId}});
-    ASSERT_TRUE(server.has_value());
-    ui([&] { handler->getSyncMap()->setDataStoreChangeCount((*server)["change_count"].get<uint32_t>()); });
+    atServersChangeCount();
     int index = 0;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -511,17 +510,7 @@ TEST_F(SyncOnRelay, TheServersResultsDecideWhatIsSentAgain)
             relay.require({{"op", "sync"}, {"content", kTestContent}, {"instance", accountId}, {"script", row.script}})
                 .has_value());
         const std::size_t since = relay.eventCount();
-        ui([&] {
-            YxSyncItemData data;
-            data.putInt(kPayload, index);
-            data.setCompleteObject();
-            store.items[8000 + index] = data.deepClone();
-            auto* item = new MapNativeId(8000 + index);
-            auto* key = new PrefixedKey("s" + std::to_string(index));
-            EXPECT_EQ(handler->itemChanged(nullptr, item, key, nullptr, data, 0), yx::kOk);
-            item->release();
-            key->release();
-        });
+        ui([&] { localAdd(8000 + index, index); });
         ++index;
         int packages = 0;
         bool empty = false;
@@ -539,6 +528,29 @@ TEST_F(SyncOnRelay, TheServersResultsDecideWhatIsSentAgain)
         EXPECT_EQ(packages, row.packages) << relay.events(since).dump();
         EXPECT_TRUE(empty) << "the change left the log";
     }
+}
+
+// A server that never answers: the transport gives the package up after its delivery time,
+// and the service sends the same changes again at once rather than waiting for ever.
+TEST_F(SyncOnRelay, APackageTheServerNeverAnswersIsSentAgainAfterItsTimeOut)
+{
+    ASSERT_TRUE(relay.require({{"op", "sync"}, {"content", kTestContent}, {"instance", accountId}, {"mode", "never"}})
+                    .has_value());
+    atServersChangeCount();
+    ui([&] { localAdd(9000, 1); });
+    std::vector<std::pair<int, std::string>> sent;
+    for (int i = 0; i < 200 && sent.empty(); ++i) {
+        settle();
+        sent = sentPackages(0);
+    }
+    ASSERT_EQ(sent.size(), 1u);
+    for (int i = 0; i < 130 && sentPackages(0).size() < 2; ++i)
+        advance(1000);
+    sent = sentPackages(0);
+    ASSERT_EQ(sent.size(), 2u) << "sent again once the delivery timed out";
+    EXPECT_NE(sent[1].first, sent[0].first);
+    EXPECT_EQ(sent[1].second, sent[0].second) << "the same change with the same counters";
+    ui([&] { EXPECT_EQ(handler->getPackagesInDeliveryCount(), 1) << "only the new one"; });
 }
 
 }  // namespace
