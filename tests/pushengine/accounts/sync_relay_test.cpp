@@ -11,7 +11,9 @@
 
 #include "engine_on_relay.h"
 #include "log_lines.h"
+#include "receiving_store.h"
 #include "sync_map_ids.h"
+#include "sync_notifications.h"
 #include "yx/client_accounts/client_account.h"
 #include "yx/client_accounts/client_sync_service.h"
 #include "yx/client_accounts/client_sync_service_info.h"
@@ -26,54 +28,8 @@ namespace {
 
 // A content id whose records the engine does not know: every item is taken as valid.
 constexpr uint16_t kTestContent = 300;
-constexpr int32_t kPayload = 0x7001;
+constexpr int32_t kPayload = ReceivingStore::kPayload;
 const YxTransportAddress kSyncPeer(0x1A2B3C, 0x40000030, 0);
-
-// Items by native number with their data, as a content type's store keeps them.
-struct TestStore : YxSyncDataStore {
-    YxResult addItem(Folder*, const YxSyncItemData& data, Item** outItem, ChangeKey** outKey) override
-    {
-        const uint64_t value = next++;
-        items[value] = data.deepClone();
-        *outItem = new MapNativeId(value);
-        *outKey = new PrefixedKey("k" + std::to_string(value));
-        return yx::kOk;
-    }
-    bool hasItem(Folder*, Item* item) override { return items.count(valueOf(item)) != 0; }
-    YxResult getItem(Folder*, Item* item, YxSyncItemData& data, const YxSyncItemData&) override
-    {
-        if (!items.count(valueOf(item)))
-            return yx::kNotFound;
-        data = YxSyncItemData(items[valueOf(item)].deepClone());
-        return yx::kOk;
-    }
-    YxResult updateItem(Folder*, Item* item, const YxSyncItemData& data, Folder*, Item** outItem,
-                        ChangeKey** outKey) override
-    {
-        if (!items.count(valueOf(item)))
-            return yx::kNotFound;
-        items[valueOf(item)] = data.deepClone();
-        *outItem = new MapNativeId(valueOf(item));
-        *outKey = new PrefixedKey("u" + std::to_string(++writes));
-        return yx::kOk;
-    }
-    YxResult deleteItem(Folder*, Item* item) override { return items.erase(valueOf(item)) ? yx::kOk : yx::kNotFound; }
-    YxResult processReceivedItemResponse(Folder* folder, Item* item, const YxSyncItemData& data, Item** outItem,
-                                         ChangeKey** outKey) override
-    {
-        return updateItem(folder, item, data, nullptr, outItem, outKey);
-    }
-    YxResult resetData() override
-    {
-        items.clear();
-        return yx::kOk;
-    }
-    static uint64_t valueOf(Item* item) { return item ? static_cast<MapNativeId*>(item)->value : 0; }
-
-    std::map<uint64_t, YxIntArrayMap> items;
-    uint64_t next = 1000;
-    int writes = 0;
-};
 
 // The platform's service information for the test content, with the test store's own
 // identifiers read back from the map's files.
@@ -122,22 +78,6 @@ struct PackageReceiver : YxTransportContentHandler {
         return service->schedulePackageProcessing(package, header, token);
     }
     YxClientSyncService* service = nullptr;
-};
-
-// The service's client notifications 5, 6 and 7, as "id:items/remaining/end".
-struct Notifications : YxClientObserver {
-    void handleConnectionEvent(YxClientConnectionState, YxConnectionReason) override {}
-    void handleTaskCompletion(YxClientTask*) override {}
-    void handleClientNotification(int32_t id, YxObject data) override
-    {
-        if (id < 5 || id > 7)
-            return;
-        const YxIntArrayMap map(data);
-        lines.push_back(std::to_string(id) + ":" + std::to_string(map.getInt(0x102818, -1)) + "/" +
-                        std::to_string(map.getInt(0x102819, -1)) + "/" +
-                        (map.getBoolean(0x10281A, false) ? "end" : "more"));
-    }
-    std::vector<std::string> lines;
 };
 
 class SyncOnRelay : public EngineOnRelay {
@@ -269,14 +209,14 @@ public:
 
     uint8_t accountId = 0;
     YxClientAccountImpl* account = nullptr;
-    TestStore store;
+    ReceivingStore store;
     std::unique_ptr<YxMemTransactionalStore> logStore;
     YxLogChangeMerger merger;
     std::unique_ptr<YxSyncTxLog> log;
     std::unique_ptr<YxSyncContentHandler> handler;
     std::unique_ptr<YxClientSyncService> service;
     PackageReceiver receiver;
-    Notifications notifications;
+    SyncNotifications notifications;
 };
 
 // The initial synchronisation: the server's 100 adds come in packages of 40, 40 and 20, end
@@ -305,7 +245,7 @@ TEST_F(SyncOnRelay, TheServersHundredAddsLandEqualToItsStoreAndEndTheFirstSyncOn
             const int32_t syncId = std::stoi(key);
             YxSyncMapItem* entry = handler->getSyncMap()->getItem(syncId);
             ASSERT_NE(entry, nullptr) << syncId;
-            const uint64_t native = TestStore::valueOf(entry->nativeId());
+            const uint64_t native = ReceivingStore::valueOf(entry->nativeId());
             entry->release();
             ASSERT_EQ(store.items.count(native), 1u) << syncId;
             int64_t sent = -1;
@@ -323,12 +263,12 @@ TEST_F(SyncOnRelay, TheServersHundredAddsLandEqualToItsStoreAndEndTheFirstSyncOn
     for (const std::string& line : n)
         all += line + "\n";
     ASSERT_EQ(n.size(), 106u) << all;
-    EXPECT_EQ(n[0], "5:40/60/more");
-    EXPECT_EQ(n[40], "6:0/60/more");
-    EXPECT_EQ(n[41], "7:-1/-1/more");
-    EXPECT_EQ(n[84], "5:20/0/end");
-    EXPECT_EQ(n[104], "6:0/0/end");
-    EXPECT_EQ(n[105], "7:-1/-1/end");
+    EXPECT_EQ(n[0], "5: items 40 remaining 60 end no svc 300");
+    EXPECT_EQ(n[40], "6: items 0 remaining 60 end no svc 300");
+    EXPECT_EQ(n[41], "7: end no svc 300");
+    EXPECT_EQ(n[84], "5: items 20 remaining 0 end yes svc 300");
+    EXPECT_EQ(n[104], "6: items 0 remaining 0 end yes svc 300");
+    EXPECT_EQ(n[105], "7: end yes svc 300");
     int initial = 0;
     for (const std::string& line : lines->lines)
         initial += line.rfind("Initial sync completed.", 0) == 0;

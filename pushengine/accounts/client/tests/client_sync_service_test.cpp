@@ -10,10 +10,10 @@
 
 #include "log_lines.h"
 #include "sync_package_fixture.h"
+#include "sync_notifications.h"
 #include "sync_services_fixture.h"
 #include "yx/base/dynamic_buffer_stream.h"
 #include "yx/client_accounts/client_sync_service_info.h"
-#include "yx/core/client_observer.h"
 #include "yx/sync/sync_item.h"
 
 namespace yx::test {
@@ -49,26 +49,6 @@ struct SendingHandler : PackageHandler {
     bool sendAnswer = false;
     YxResult checkAnswer = yx::kOk;
     int32_t inDelivery = 0;
-};
-
-// The service's notifications with the counts they carry.
-struct NotificationLog : YxClientObserver {
-    void handleConnectionEvent(YxClientConnectionState, YxConnectionReason) override {}
-    void handleTaskCompletion(YxClientTask*) override {}
-    void handleClientNotification(int32_t id, YxObject data) override
-    {
-        if (id < 5 || id > 7)
-            return;
-        const YxIntArrayMap map(data);
-        std::string line = std::to_string(id) + ":";
-        if (id != 7)
-            line += " items " + std::to_string(map.getInt(0x102818, -1)) + " remaining " +
-                    std::to_string(map.getInt(0x102819, -1));
-        line += std::string(" end ") + (map.getBoolean(0x10281A, false) ? "yes" : "no");
-        line += " svc " + std::to_string(map.getShort(0x10281C, -1));
-        lines.push_back(line);
-    }
-    std::vector<std::string> lines;
 };
 
 // A received "updates" package of `count` deletes from sync id `first`, as the server writes it.
@@ -163,7 +143,7 @@ protected:
     std::unique_ptr<YxMemTransactionalStore> logStore;
     YxLogChangeMerger merger;
     std::unique_ptr<YxSyncTxLog> log;
-    NotificationLog notifications;
+    SyncNotifications notifications;
 };
 
 // The server's 100 adds in packages of 40, 40 and 20: each package notified as it arrives,
