@@ -493,5 +493,50 @@ TEST_F(SyncOnRelay, APackageTheServerNeverAnswersIsSentAgainAfterItsTimeOut)
     ui([&] { EXPECT_EQ(handler->getPackagesInDeliveryCount(), 1) << "only the new one"; });
 }
 
+// A temporary failure of the server's for the one change makes the package a partial
+// success: the change goes again after 60 s, then 120 s after the next, and a success ends it.
+TEST_F(SyncOnRelay, APartialSuccessSendsTheChangeAgainAfterAGrowingDelay)
+{
+    constexpr int kTemporaryFailure = static_cast<int>(0xC0010011);
+    ASSERT_TRUE(relay
+                    .require({{"op", "sync"},
+                              {"content", kTestContent},
+                              {"instance", accountId},
+                              {"script", {{{"code", kTemporaryFailure}}, {{"code", kTemporaryFailure}}}}})
+                    .has_value());
+    atServersChangeCount();
+    ui([&] { localAdd(9500, 1); });
+    const auto sentCount = [&] { return sentPackages(0).size(); };
+    for (int i = 0; i < 200 && sentCount() < 1; ++i)
+        settle();
+    ASSERT_EQ(sentCount(), 1u);
+    // Nothing before each delay ends; the change once it has.
+    const struct {
+        long long delay;
+        std::size_t sent;
+    } steps[] = {{60000, 2}, {120000, 3}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.delay);
+        for (int i = 0; i < 20; ++i)
+            settle();
+        advance(step.delay - 5000);
+        EXPECT_EQ(sentCount(), step.sent - 1) << "not before its delay";
+        for (int i = 0; i < 100 && sentCount() < step.sent; ++i)
+            advance(200);
+        EXPECT_EQ(sentCount(), step.sent);
+    }
+    bool empty = false;
+    for (int i = 0; i < 100 && !empty; ++i) {
+        settle();
+        ui([&] {
+            empty =
+                log->getChangeCount(0, YX_SYNC_ITEM_STATE_PENDING) + log->getChangeCount(0, YX_SYNC_ITEM_STATE_SENT) ==
+                0;
+        });
+    }
+    EXPECT_TRUE(empty) << "the third went through";
+    ui([&] { EXPECT_EQ(service->getResendDelayMillis(), 60000u) << "back to the first delay"; });
+}
+
 }  // namespace
 }  // namespace yx::test
