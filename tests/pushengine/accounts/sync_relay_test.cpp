@@ -4,6 +4,7 @@
 // afterwards is compared with what the relay's server says it sent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -536,6 +537,61 @@ TEST_F(SyncOnRelay, APartialSuccessSendsTheChangeAgainAfterAGrowingDelay)
     }
     EXPECT_TRUE(empty) << "the third went through";
     ui([&] { EXPECT_EQ(service->getResendDelayMillis(), 60000u) << "back to the first delay"; });
+}
+
+// Malformed packages over the link (a results package without its list, an element that is
+// no item, a type outside the protocol): each is dropped whole, its packet acknowledged,
+// nothing answered and nothing applied.
+TEST_F(SyncOnRelay, MalformedPackagesAreDroppedWholeAndAnswerNothing)
+{
+    const auto header = [](int16_t type) {
+        YxIntArrayMap map;
+        map.putShort(Yx_KEY_SYNC_PACKAGE_TYPE, type);
+        map.putShort(Yx_KEY_SYNC_PACKAGE_FLAGS, 0);
+        map.putShort(Yx_KEY_SYNC_SESSION_ID, 0);
+        map.putInt(Yx_KEY_SYNC_TRANSACTION_ID, 0);
+        map.putShort(Yx_KEY_SYNC_VERSION, 1);
+        map.putInt(Yx_KEY_SYNC_REMAINING_ITEM_COUNT, 0);
+        map.putInt(Yx_KEY_SYNC_DATA_STORE_CHANGE_COUNT, 1);
+        return map;
+    };
+    YxIntArrayMap resultsWithoutList = header(YX_SYNC_PACKAGE_RESULTS);
+    YxIntArrayMap notAnItem = header(YX_SYNC_PACKAGE_UPDATES);
+    YxObjectList elements;
+    elements.add(YxInteger(7));
+    notAnItem.put(Yx_KEY_SYNC_ITEM_LIST, elements);
+    YxIntArrayMap unknownType = header(99);
+    unknownType.put(Yx_KEY_SYNC_ITEM_LIST, YxObjectList());
+    const struct {
+        const char* name;
+        YxIntArrayMap package;
+        bool invalid;  // refused by the package's check, rather than by its type
+    } rows[] = {{"results without a list", resultsWithoutList, true},
+                {"an element that is no item", notAnItem, true},
+                {"a type outside the protocol", unknownType, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto* lines = new LogLines("Sync.Handler");
+        const std::size_t since = relay.eventCount();
+        const auto id = relay.sendData(
+            {{"content", kTestContent},
+             {"command", 2},
+             {"flags", 0x001},
+             {"object", hexOf(TypedObject(row.package).bytes())},
+             {"from", relayAddress(kSyncPeer)},
+             {"to", relayAddress(YxTransportAddress(kDevice.getNOCId(), kDevice.getHostId(), accountId))}});
+        ASSERT_TRUE(id.has_value());
+        ASSERT_TRUE(acknowledged({*id}));
+        for (int i = 0; i < 10; ++i)
+            settle();
+        EXPECT_TRUE(sentPackages(since).empty()) << "nothing answered";
+        EXPECT_EQ(service->getQueuedPackageCount(), 0);
+        const bool refused = std::find(lines->lines.begin(), lines->lines.end(),
+                                       "The received sync package contains invalid entries.") != lines->lines.end();
+        EXPECT_EQ(refused, row.invalid);
+        lines->detach();
+    }
+    ui([&] { EXPECT_TRUE(store.items.empty()); });
 }
 
 }  // namespace
