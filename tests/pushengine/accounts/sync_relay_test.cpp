@@ -76,7 +76,10 @@ struct PackageReceiver : YxTransportContentHandler {
             delete package;
             return read;
         }
-        return service->schedulePackageProcessing(package, header, token);
+        const YxResult queued = service->schedulePackageProcessing(package, header, token);
+        if (yx::failed(queued))
+            delete package;  // not taken
+        return queued;
     }
     YxClientSyncService* service = nullptr;
 };
