@@ -230,6 +230,13 @@ TEST_F(SyncService, AQueueTakesOnlyPackagesAndFreesWhatIsLeft)
     ui([&] {
         EXPECT_EQ(svc->schedulePackageProcessing(nullptr, nullptr, nullptr), yx::kFailed);
         EXPECT_EQ(svc->getQueuedPackageCount(), 0);
+        // A processing task that cannot be scheduled: refused, the package stays the caller's
+        // (ASan reports a double free or a leak otherwise).
+        ctx().scheduleAnswer = yx::kFailed;
+        auto refused = updates(&handler, 4097, 2, 0, false);
+        EXPECT_EQ(svc->schedulePackageProcessing(refused.get(), nullptr, nullptr), yx::kUtilityError);
+        EXPECT_EQ(svc->getQueuedPackageCount(), 0);
+        ctx().scheduleAnswer = yx::kOk;
         // Left to the destruction (ASan reports a leak otherwise).
         svc->schedulePackageProcessing(updates(&handler, 4097, 2, 0, false).release(), nullptr, nullptr);
     });
