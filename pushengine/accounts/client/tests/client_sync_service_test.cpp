@@ -301,6 +301,37 @@ TEST_F(SyncService, OnlyChangesOtherThanPrunesAreUrgent)
     }
 }
 
+// The mail service: its changes and deletes wait with the low-priority data unless all is asked
+// for; adds are urgent.
+TEST_F(SyncService, MailChangesAndDeletesAreUrgentOnlyWhenAllIsAskedFor)
+{
+    activate(kMailId);
+    YxClientSyncService* mail = service(kMailId);
+    ASSERT_NE(mail, nullptr);
+    SendingHandler mailHandler;
+    mailHandler.log = log.get();
+    const struct {
+        uint32_t update;
+        bool urgent, urgentWithAll;
+    } rows[] = {{YX_SYNC_UPDATE_ADD, true, true},
+                {YX_SYNC_UPDATE_CHANGE, false, true},
+                {YX_SYNC_UPDATE_DELETE, false, true},
+                {YX_SYNC_UPDATE_PRUNE, false, false}};
+    int32_t id = 4097;
+    ui([&] {
+        account->record().setAccountStatus(YxClientAccount::kStatusActive, 0);
+        mail->setSyncContentHandler(&mailHandler);
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.update);
+            log->obliterate();
+            ASSERT_EQ(log->logChange(0, changeItem(id++, row.update)), yx::kOk);
+            EXPECT_EQ(mail->hasHighPriorityPendingData(false), row.urgent);
+            EXPECT_EQ(mail->hasHighPriorityPendingData(true), row.urgentWithAll);
+        }
+        mail->setSyncContentHandler(nullptr);
+    });
+}
+
 // scheduleResend by the failure: no send can help without a connection or after the
 // server's final refusals; a time-out resends at once, any other failure after 15 s.
 TEST_F(SyncService, AResendFollowsTheFailure)
