@@ -134,8 +134,7 @@ public:
         for (uint64_t value = 1; value <= addsDone; ++value) {
             const int32_t syncId = syncIdOf(value);
             ASSERT_NE(syncId, 0) << value;
-            const bool acknowledged =
-                resultsBegun && value != kChanged && value != kDeleted && value != kRefused;
+            const bool acknowledged = resultsBegun && value != kChanged && value != kDeleted && value != kRefused;
             if (!acknowledged) {
                 EXPECT_GE(changesOf[syncId], 1u) << value;
             }
