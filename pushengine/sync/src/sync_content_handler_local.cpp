@@ -116,11 +116,17 @@ YxResult YxSyncContentHandler::itemChangedLocally(int32_t parent, YxSyncMapItem*
     YxSyncItem outgoing = outgoingItem(parent, syncId, after.item, YX_SYNC_UPDATE_CHANGE);
     if (!itemData.isNull())
         outgoing.setItemData(itemData);
+    return logReported(outgoing, flags, YX_SYNC_UPDATE_CHANGE);
+}
+
+// Flags 4 mark the item with the content type's update flags; flags 8 record only.
+YxResult YxSyncContentHandler::logReported(YxSyncItem& outgoing, uint32_t flags, uint8_t op)
+{
     if (flags & kFlagUpdateFlags)
         outgoing.setUpdateFlags((serviceInfo_ ? serviceInfo_->getUpdateFlags() : 0) | 1);
     if (flags & kFlagNoCount)
         return yx::kOk;
-    return logOutgoing(outgoing, YX_SYNC_UPDATE_CHANGE);
+    return logOutgoing(outgoing, op);
 }
 
 YxResult YxSyncContentHandler::itemAddedLocally(YxSyncFolderIdentifier*, int32_t parent, YxSyncMapItem* entry,
@@ -149,11 +155,7 @@ YxResult YxSyncContentHandler::itemAddedLocally(YxSyncFolderIdentifier*, int32_t
     // A partial record travels without data; the package reads it from the store if it can.
     if (!itemData.isNull() && itemData.isCompleteObject())
         outgoing.setItemData(itemData);
-    if (flags & kFlagUpdateFlags)
-        outgoing.setUpdateFlags((serviceInfo_ ? serviceInfo_->getUpdateFlags() : 0) | 1);
-    if (flags & kFlagNoCount)
-        return yx::kOk;
-    return logOutgoing(outgoing, YX_SYNC_UPDATE_ADD);
+    return logReported(outgoing, flags, YX_SYNC_UPDATE_ADD);
 }
 
 // The entry a delete or prune reports: "Nothing to do" for one the map does not hold or that

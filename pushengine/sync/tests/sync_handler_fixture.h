@@ -144,13 +144,7 @@ struct SendingStore : YxSyncDataStore {
     {
         packageOutcomes.push_back({type, result});
     }
-    static uint64_t valueOf(Item* item)
-    {
-        if (!item)
-            return 0;
-        return item->getDataType() == 1 ? static_cast<NativeFolder*>(item)->value
-                                        : static_cast<MapNativeId*>(item)->value;
-    }
+    static uint64_t valueOf(Item* item) { return nativeNumberOf<NativeFolder>(item); }
 
     std::map<uint64_t, YxIntArrayMap> items;
     std::map<uint64_t, std::vector<YxResult>> reported;

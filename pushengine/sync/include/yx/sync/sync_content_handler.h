@@ -175,6 +175,7 @@ private:
     YxResult mapFolder(YxSyncFolderIdentifier* folder, int32_t* syncFolderId);
     YxSyncItem outgoingItem(int32_t parent, int32_t syncId, const YxSyncMapItem* entry, uint32_t update);
     YxResult logOutgoing(const YxSyncItem& item, uint8_t op);
+    YxResult logReported(YxSyncItem& outgoing, uint32_t flags, uint8_t op);
     YxResult itemAddedLocally(YxSyncFolderIdentifier* folder, int32_t parent, YxSyncMapItem* entry,
                               YxSyncItemIdentifier* item, YxSyncItemChangeKey* changeKey,
                               YxSyncItemIdentifier* newItemId, const YxSyncItemData& itemData, uint32_t flags);
