@@ -41,11 +41,11 @@ public:
 
     // Opening and the operations, each ended by a mark of the write steps taken so far; false
     // at the first that failed.
-    bool workload(std::vector<long>* marks)
+    bool workload(std::vector<long>* ends)
     {
         const auto mark = [&] {
-            if (marks)
-                marks->push_back(Kwd::Host::WriteFaults::Steps());
+            if (ends)
+                ends->push_back(Kwd::Host::WriteFaults::Steps());
         };
         if (!tryOpen())
             return false;

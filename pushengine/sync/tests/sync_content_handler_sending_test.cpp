@@ -450,8 +450,8 @@ namespace sync_handler_tests {
 Bytes serverPackage(uint8_t type, const std::vector<YxSyncItem>& items)
 {
     const bool updates = type == YX_SYNC_PACKAGE_UPDATES;
-    YxSyncPackage package(nullptr, updates ? YX_SYNC_PACKAGE_FULL_ITEM_REFRESH : type, YX_SYNC_CALL_DATA,
-                          kHandlerServerStoreCount);
+    const uint8_t written = updates ? static_cast<uint8_t>(YX_SYNC_PACKAGE_FULL_ITEM_REFRESH) : type;
+    YxSyncPackage package(nullptr, written, YX_SYNC_CALL_DATA, kHandlerServerStoreCount);
     for (const YxSyncItem& item : items)
         EXPECT_EQ(package.addItem(item), yx::kOk);
     bool more = false;

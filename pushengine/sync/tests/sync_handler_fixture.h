@@ -18,6 +18,8 @@
 
 namespace sync_handler_tests {
 
+using namespace yx::test;
+
 constexpr int32_t kHandlerPayload = 0x7001;
 constexpr uint32_t kHandlerServerStoreCount = 7;
 constexpr YxResult kHandlerPartialSuccess = 0x00030002;
