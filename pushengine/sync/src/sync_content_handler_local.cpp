@@ -116,11 +116,17 @@ YxResult YxSyncContentHandler::itemChangedLocally(int32_t parent, YxSyncMapItem*
     YxSyncItem outgoing = outgoingItem(parent, syncId, after.item, YX_SYNC_UPDATE_CHANGE);
     if (!itemData.isNull())
         outgoing.setItemData(itemData);
+    return logReported(outgoing, flags, YX_SYNC_UPDATE_CHANGE);
+}
+
+// Flags 4 mark the item with the content type's update flags; flags 8 record only.
+YxResult YxSyncContentHandler::logReported(YxSyncItem& outgoing, uint32_t flags, uint8_t op)
+{
     if (flags & kFlagUpdateFlags)
         outgoing.setUpdateFlags((serviceInfo_ ? serviceInfo_->getUpdateFlags() : 0) | 1);
     if (flags & kFlagNoCount)
         return yx::kOk;
-    return logOutgoing(outgoing, YX_SYNC_UPDATE_CHANGE);
+    return logOutgoing(outgoing, op);
 }
 
 YxResult YxSyncContentHandler::itemAddedLocally(YxSyncFolderIdentifier*, int32_t parent, YxSyncMapItem* entry,
@@ -149,58 +155,74 @@ YxResult YxSyncContentHandler::itemAddedLocally(YxSyncFolderIdentifier*, int32_t
     // A partial record travels without data; the package reads it from the store if it can.
     if (!itemData.isNull() && itemData.isCompleteObject())
         outgoing.setItemData(itemData);
-    if (flags & kFlagUpdateFlags)
-        outgoing.setUpdateFlags((serviceInfo_ ? serviceInfo_->getUpdateFlags() : 0) | 1);
-    if (flags & kFlagNoCount)
+    return logReported(outgoing, flags, YX_SYNC_UPDATE_ADD);
+}
+
+// The entry a delete or prune reports: "Nothing to do" for one the map does not hold or that
+// is already removed.
+YxResult YxSyncContentHandler::removalTarget(YxSyncFolderIdentifier* folder, YxSyncItemIdentifier* item,
+                                             int32_t* parent, YxSyncMapItem** entry)
+{
+    *entry = nullptr;
+    if (yx::failed(mapFolder(folder, parent)))
+        return yx::kUtilityError;
+    int32_t syncId = 0;
+    if (yx::failed(getSyncMap()->getSyncIdFromNativeId(item, &syncId)))
+        return yx::kNotFound;
+    *entry = getSyncMap()->getItem(syncId);
+    if (*entry && !(*entry)->isRemoved())
         return yx::kOk;
-    return logOutgoing(outgoing, YX_SYNC_UPDATE_ADD);
+    if (*entry)
+        (*entry)->release();
+    *entry = nullptr;
+    return yx::kNothingToDo;
+}
+
+// Logs the removal the map recorded (`recorded`) as an outgoing item of the update type.
+YxResult YxSyncContentHandler::logRemoval(int32_t parent, YxSyncMapItem* entry, YxResult recorded, uint32_t update)
+{
+    const int32_t syncId = entry->syncId();
+    if (yx::failed(recorded))
+        return itemOperation(recorded);
+    HeldEntry after(getSyncMap()->getItem(syncId));
+    const YxSyncItem outgoing = outgoingItem(parent, syncId, after ? after.item : entry, update);
+    yx::sync::handlerLogger()->debug(update == YX_SYNC_UPDATE_DELETE ? "Item: %#x removed" : "Item: %#x pruned",
+                                     syncId);
+    return itemOperation(logOutgoing(outgoing, static_cast<uint8_t>(update)));
 }
 
 YxResult YxSyncContentHandler::itemDeleted(YxSyncFolderIdentifier* folder, YxSyncItemIdentifier* item)
 {
     int32_t parent = 0;
-    if (yx::failed(mapFolder(folder, &parent)))
-        return itemOperation(yx::kUtilityError);
-    int32_t syncId = 0;
-    if (yx::failed(getSyncMap()->getSyncIdFromNativeId(item, &syncId)))
-        return itemOperation(yx::kNotFound);
-    HeldEntry entry(getSyncMap()->getItem(syncId));
-    if (!entry || entry->isRemoved())
-        return itemOperation(yx::kNothingToDo);
-    const YxResult deleted = getSyncMap()->itemDeleted(syncId);
-    if (yx::failed(deleted))
-        return itemOperation(deleted);
-    HeldEntry after(getSyncMap()->getItem(syncId));
-    const YxSyncItem outgoing = outgoingItem(parent, syncId, after ? after.item : entry.item, YX_SYNC_UPDATE_DELETE);
-    yx::sync::handlerLogger()->debug("Item: %#x removed", syncId);
-    return itemOperation(logOutgoing(outgoing, YX_SYNC_UPDATE_DELETE));
+    YxSyncMapItem* found = nullptr;
+    const YxResult target = removalTarget(folder, item, &parent, &found);
+    if (target != yx::kOk)
+        return itemOperation(target);
+    HeldEntry entry(found);
+    return logRemoval(parent, found, getSyncMap()->itemDeleted(found->syncId()), YX_SYNC_UPDATE_DELETE);
 }
 
-YxResult YxSyncContentHandler::itemPruned(YxSyncFolderIdentifier* folder, YxSyncItemIdentifier* item, int32_t)
+YxResult YxSyncContentHandler::itemPruned(YxSyncFolderIdentifier* folder, YxSyncItemIdentifier* item,
+                                          YxSyncItemDiscardReason)
 {
     int32_t parent = 0;
-    if (yx::failed(mapFolder(folder, &parent)))
-        return itemOperation(yx::kUtilityError);
-    int32_t syncId = 0;
-    if (yx::failed(getSyncMap()->getSyncIdFromNativeId(item, &syncId)))
-        return itemOperation(yx::kNotFound);
-    HeldEntry entry(getSyncMap()->getItem(syncId));
-    if (!entry || entry->isRemoved())
-        return itemOperation(yx::kNothingToDo);
+    YxSyncMapItem* found = nullptr;
+    const YxResult target = removalTarget(folder, item, &parent, &found);
+    if (target != yx::kOk)
+        return itemOperation(target);
+    HeldEntry entry(found);
+    YxSyncMap* map = getSyncMap();
+    const int32_t syncId = found->syncId();
     YxResult recorded = yx::kOk;
-    if (entry->dataType() == yx::sync::kFolderDataType) {
-        for (int32_t child : yx::sync::contentsOf(getSyncMap(), syncId, false, false))
-            getSyncMap()->itemPruned(child, true);
-        recorded = getSyncMap()->itemChanged(entry->parentSyncId(), syncId, nullptr, nullptr, true, false);
+    if (found->dataType() == yx::sync::kFolderDataType) {
+        // A pruned folder's own items leave synchronisation with it; the folder goes as a change.
+        for (int32_t child : yx::sync::contentsOf(map, syncId, false, false))
+            map->itemPruned(child, true);
+        recorded = map->itemChanged(found->parentSyncId(), syncId, nullptr, nullptr, true, false);
     } else {
-        recorded = getSyncMap()->itemPruned(syncId, false);
+        recorded = map->itemPruned(syncId, false);
     }
-    if (yx::failed(recorded))
-        return itemOperation(recorded);
-    HeldEntry after(getSyncMap()->getItem(syncId));
-    const YxSyncItem outgoing = outgoingItem(parent, syncId, after ? after.item : entry.item, YX_SYNC_UPDATE_PRUNE);
-    yx::sync::handlerLogger()->debug("Item: %#x pruned", syncId);
-    return itemOperation(logOutgoing(outgoing, YX_SYNC_UPDATE_PRUNE));
+    return logRemoval(parent, found, recorded, YX_SYNC_UPDATE_PRUNE);
 }
 
 YxResult YxSyncContentHandler::folderChanged(YxSyncFolderIdentifier* parentFolder, YxSyncFolderIdentifier* folder,
@@ -232,7 +254,7 @@ YxResult YxSyncContentHandler::folderDeleted(YxSyncFolderIdentifier* folder)
     return itemDeleted(nullptr, folder);
 }
 
-YxResult YxSyncContentHandler::folderPruned(YxSyncFolderIdentifier* folder, int32_t reason)
+YxResult YxSyncContentHandler::folderPruned(YxSyncFolderIdentifier* folder, YxSyncItemDiscardReason reason)
 {
     return itemPruned(nullptr, folder, reason);
 }

@@ -94,13 +94,7 @@ struct ReceivingStore : YxSyncDataStore {
         ++foldersDeleted;
         return yx::kOk;
     }
-    static uint64_t valueOf(Item* item)
-    {
-        if (!item)
-            return 0;
-        return item->getDataType() == 1 ? static_cast<NativeFolder*>(item)->value
-                                        : static_cast<MapNativeId*>(item)->value;
-    }
+    static uint64_t valueOf(Item* item) { return nativeNumberOf<NativeFolder>(item); }
 
     std::map<uint64_t, YxIntArrayMap> items;
     uint64_t next = 1000;

@@ -41,11 +41,11 @@ public:
 
     // Opening and the operations, each ended by a mark of the write steps taken so far; false
     // at the first that failed.
-    bool workload(std::vector<long>* marks)
+    bool workload(std::vector<long>* ends)
     {
         const auto mark = [&] {
-            if (marks)
-                marks->push_back(Kwd::Host::WriteFaults::Steps());
+            if (ends)
+                ends->push_back(Kwd::Host::WriteFaults::Steps());
         };
         if (!tryOpen())
             return false;
@@ -134,8 +134,7 @@ public:
         for (uint64_t value = 1; value <= addsDone; ++value) {
             const int32_t syncId = syncIdOf(value);
             ASSERT_NE(syncId, 0) << value;
-            const bool acknowledged =
-                resultsBegun && value != kChanged && value != kDeleted && value != kRefused;
+            const bool acknowledged = resultsBegun && value != kChanged && value != kDeleted && value != kRefused;
             if (!acknowledged) {
                 EXPECT_GE(changesOf[syncId], 1u) << value;
             }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "sync_handler_fixture.h"
+#include "yx/sync/sync_attachment.h"
 
 using namespace yx::test;
 
@@ -450,8 +451,8 @@ namespace sync_handler_tests {
 Bytes serverPackage(uint8_t type, const std::vector<YxSyncItem>& items)
 {
     const bool updates = type == YX_SYNC_PACKAGE_UPDATES;
-    YxSyncPackage package(nullptr, updates ? YX_SYNC_PACKAGE_FULL_ITEM_REFRESH : type, YX_SYNC_CALL_DATA,
-                          kHandlerServerStoreCount);
+    const uint8_t written = updates ? static_cast<uint8_t>(YX_SYNC_PACKAGE_FULL_ITEM_REFRESH) : type;
+    YxSyncPackage package(nullptr, written, YX_SYNC_CALL_DATA, kHandlerServerStoreCount);
     for (const YxSyncItem& item : items)
         EXPECT_EQ(package.addItem(item), yx::kOk);
     bool more = false;
@@ -637,4 +638,39 @@ TEST_F(HandlerSending, AFullRefreshStartsMapAndLogAfreshAndAsksTheStoreForEveryI
     EXPECT_FALSE(handler->hasOpenSyncTransactions());
     EXPECT_EQ(store.refreshes, 1);
     EXPECT_EQ(syncIdOf(1), 0);  // the map forgot the item
+}
+
+TEST_F(HandlerSending, AnAttachmentIsAskedForAsAnItemDataRequestOfTheMappedItem)
+{
+    mapFolderWithItems(handler->getSyncMap());
+    NativeFolder folder(10);
+    MapNativeId item(11);
+    ASSERT_EQ(handler->getRemoteAttachment(&folder, &item, 9, YxString(u"a.pdf"), 100, 4096, 0, 0), yx::kOk);
+    ASSERT_EQ(transport.sent.size(), 1u);
+    const SentPackage& request = transport.sent.back();
+    EXPECT_EQ(request.call, "request");
+    EXPECT_EQ(request.command, YX_SYNC_PACKAGE_GET_ITEM_DATA);
+    EXPECT_EQ(handler->getPackagesInDeliveryCount(), 1);
+    ASSERT_EQ(request.items.size(), 1u);
+    EXPECT_EQ(request.items[0].getId(), 0x1011);
+    EXPECT_EQ(request.items[0].getParentFolderId(), 0x1010);
+    EXPECT_EQ(request.items[0].getUpdateType(), YX_SYNC_UPDATE_REQUEST);
+    const YxSyncItemData asked = request.items[0].getItemData();
+    EXPECT_EQ(asked.getRequestId(), 9u);
+    const YxObjectList attachments = asked.getAttachmentList();
+    ASSERT_EQ(attachments.getSize(), 1u);
+    const YxSyncAttachment attachment(attachments.getAt(0));
+    EXPECT_TRUE(attachment.getFilename().equals(YxString(u"a.pdf")));
+    EXPECT_EQ(attachment.getDataInfo().getStartPos(), 100u);
+    EXPECT_EQ(attachment.getDataInfo().getRequestedSize(), 4096);
+    // Sizes of 0 are left out rather than sent as 0.
+    EXPECT_FALSE(attachment.getDataInfo().hasFullSize());
+    EXPECT_FALSE(attachment.getDataInfo().hasEstSize());
+
+    // Unmapped item or folder: nothing goes out.
+    MapNativeId unknown(99);
+    EXPECT_EQ(handler->getRemoteItemData(&folder, &unknown, YxSyncItemData()), yx::kUtilityError);
+    NativeFolder otherFolder(98);
+    EXPECT_TRUE(yx::failed(handler->sendPurgeFolderContents(&otherFolder)));
+    EXPECT_EQ(transport.sent.size(), 1u);
 }

@@ -12,10 +12,13 @@
 #include <vector>
 
 #include "port_fixture.h"
+#include "quiet_transport.h"
 #include "sync_package_fixture.h"
 #include "yx/sync/sync_map_item.h"
 
 namespace sync_handler_tests {
+
+using namespace yx::test;
 
 constexpr int32_t kHandlerPayload = 0x7001;
 constexpr uint32_t kHandlerServerStoreCount = 7;
@@ -38,28 +41,7 @@ struct SentPackage {
     std::vector<YxSyncItem> items;
 };
 
-struct RecordingTransport : YxTransport {
-    YxTransportContentHandler* setContentHandler(uint8_t, const YxTransportAddress*, uint16_t,
-                                                 YxTransportContentHandler*) override
-    {
-        return nullptr;
-    }
-    YxTransportContentHandler* setDefaultContentHandler(uint8_t, const YxTransportAddress*,
-                                                        YxTransportContentHandler*) override
-    {
-        return nullptr;
-    }
-    YxTransportContentHandler* setContentHandler(uint8_t, uint16_t, YxTransportContentHandler*) override
-    {
-        return nullptr;
-    }
-    YxTransportContentHandler* setDefaultContentHandler(YxTransportContentHandler*) override { return nullptr; }
-    YxResult sendLinkKeepalive() override { return yx::kOk; }
-    YxResult sendPing(uint8_t, YxTransportAddress*, YxTransportDeliveryObserver*, void*, bool, bool, bool,
-                      bool) override
-    {
-        return yx::kOk;
-    }
+struct RecordingTransport : QuietTransport {
     YxResult sendData(uint8_t, const YxTransportAddress*, uint16_t contentId, uint16_t commandId,
                       YxSerializable* object, YxTransportDeliveryObserver* observer, void* token, bool, bool, uint8_t,
                       bool trigger, bool, YxEndpointInfo*) override
@@ -78,15 +60,7 @@ struct RecordingTransport : YxTransport {
     {
         return record("response", contentId, commandId, object, nullptr, requestToken, trigger);
     }
-    YxResult acknowledge(uint8_t, const YxTransportAddress*, void*, bool, uint8_t) override { return yx::kOk; }
-    YxResult sendStatus(uint8_t, const YxTransportAddress*, YxTransportDeliveryObserver*, void*, bool, bool,
-                        bool) override
-    {
-        return yx::kOk;
-    }
     void abandonDeliveries(YxTransportDeliveryObserver* observer) override { abandoned.push_back(observer); }
-    void nackReceivedPackets(uint8_t, uint8_t, uint16_t) override {}
-    void timeoutDeliveries(YxTransportDeliveryObserver*) override {}
 
     YxResult record(const char* call, uint16_t contentId, uint16_t command, YxSerializable* object,
                     YxTransportDeliveryObserver* observer, void* token, bool trigger)
@@ -172,13 +146,7 @@ struct SendingStore : YxSyncDataStore {
     {
         packageOutcomes.push_back({type, result});
     }
-    static uint64_t valueOf(Item* item)
-    {
-        if (!item)
-            return 0;
-        return item->getDataType() == 1 ? static_cast<NativeFolder*>(item)->value
-                                        : static_cast<MapNativeId*>(item)->value;
-    }
+    static uint64_t valueOf(Item* item) { return nativeNumberOf<NativeFolder>(item); }
 
     std::map<uint64_t, YxIntArrayMap> items;
     std::map<uint64_t, std::vector<YxResult>> reported;
@@ -251,10 +219,7 @@ public:
         handler->setTimer(timer);
         return handler->addSyncEventObserver(&observer) == yx::kOk;
     }
-    void open(bool retrying = true)
-    {
-        ASSERT_TRUE(tryOpen(retrying));
-    }
+    void open(bool retrying = true) { ASSERT_TRUE(tryOpen(retrying)); }
     void close()
     {
         handler.reset();

@@ -29,6 +29,9 @@ class YxSyncPackage;
 class YxSyncItemResult;
 class YxSyncMapItem;
 
+// The reason a data store gives for a prune; the handler passes it on unchanged.
+using YxSyncItemDiscardReason = int32_t;
+
 class YxSyncContentHandler : public YxTransportDeliveryObserver, public YxSyncLocalChangeHandler {
 public:
     // How long a package the transport confirmed waits for the server's results before its
@@ -68,12 +71,13 @@ public:
     YxResult itemChanged(YxSyncFolderIdentifier* folder, YxSyncItemIdentifier* item, YxSyncItemChangeKey* changeKey,
                          YxSyncItemIdentifier* newItemId, const YxSyncItemData& itemData, uint32_t flags) override;
     YxResult itemDeleted(YxSyncFolderIdentifier* folder, YxSyncItemIdentifier* item) override;
-    YxResult itemPruned(YxSyncFolderIdentifier* folder, YxSyncItemIdentifier* item, int32_t reason) override;
+    YxResult itemPruned(YxSyncFolderIdentifier* folder, YxSyncItemIdentifier* item,
+                        YxSyncItemDiscardReason reason) override;
     YxResult folderChanged(YxSyncFolderIdentifier* parentFolder, YxSyncFolderIdentifier* folder,
                            YxSyncItemChangeKey* changeKey, YxSyncFolderIdentifier* newFolderId,
                            const YxFolder& folderData) override;
     YxResult folderDeleted(YxSyncFolderIdentifier* folder) override;
-    YxResult folderPruned(YxSyncFolderIdentifier* folder, int32_t reason) override;
+    YxResult folderPruned(YxSyncFolderIdentifier* folder, YxSyncItemDiscardReason reason) override;
     virtual YxResult queuedUpdateFinished(YxSyncItemIdentifier* item, YxSyncItemChangeKey* changeKey,
                                           YxSyncItemIdentifier* newItemId, YxResult result);
     // Whether the transaction log holds changes of log `log` in the item state.
@@ -171,12 +175,16 @@ private:
     YxResult mapFolder(YxSyncFolderIdentifier* folder, int32_t* syncFolderId);
     YxSyncItem outgoingItem(int32_t parent, int32_t syncId, const YxSyncMapItem* entry, uint32_t update);
     YxResult logOutgoing(const YxSyncItem& item, uint8_t op);
+    YxResult logReported(YxSyncItem& outgoing, uint32_t flags, uint8_t op);
     YxResult itemAddedLocally(YxSyncFolderIdentifier* folder, int32_t parent, YxSyncMapItem* entry,
                               YxSyncItemIdentifier* item, YxSyncItemChangeKey* changeKey,
                               YxSyncItemIdentifier* newItemId, const YxSyncItemData& itemData, uint32_t flags);
     YxResult itemChangedLocally(int32_t parent, YxSyncMapItem* entry, YxSyncItemChangeKey* changeKey,
                                 YxSyncItemIdentifier* newItemId, const YxSyncItemData& itemData, uint32_t flags);
     void markContentsDeleted(int32_t folderSyncId);
+    YxResult removalTarget(YxSyncFolderIdentifier* folder, YxSyncItemIdentifier* item, int32_t* parent,
+                           YxSyncMapItem** entry);
+    YxResult logRemoval(int32_t parent, YxSyncMapItem* entry, YxResult recorded, uint32_t update);
 
     // Sending (sync_content_handler_sending.cpp).
     YxResult startPackage(uint8_t type, uint8_t callType);
