@@ -1,6 +1,8 @@
 // What became of a sent package: the transport's delivery outcome and the server's results
 // complete, retry or drop each change it carried. A package the transport confirmed waits for
 // its results only so long; then its changes go back to pending and are sent again.
+#include <vector>
+
 #include "sync_handler_codes.h"
 #include "yx/base/logger.h"
 #include "yx/sync/sync_map_item.h"
@@ -239,14 +241,17 @@ YxResult YxSyncContentHandler::processReceivedItemResults(void* token, YxSyncPac
     const int32_t maxRetries = serviceInfo_ ? serviceInfo_->getMaximumRetryCountForTemporaryFailures() : 10;
     YxResult overall = yx::kOk;
     bool resendDue = false;
+    std::vector<bool> answered(sentItems.getSize(), false);
     for (uint32_t i = 0; !walked.isNull() && i < walked.getSize(); ++i) {
         const YxSyncItemResult answer =
             resultsPackage ? YxSyncItemResult(walked.getAt(i)) : YxSyncItemResult(yx::kOk, YxSyncItem(walked.getAt(i)));
         YxSyncItem sent{YxObject()};
         for (uint32_t s = 0; s < sentItems.getSize() && sent.isNull(); ++s) {
             const YxSyncItem candidate(sentItems.getAt(s));
-            if (answersChange(candidate, answer))
+            if (!answered[s] && answersChange(candidate, answer)) {
                 sent = candidate;
+                answered[s] = true;
+            }
         }
         if (sent.isNull()) {
             log->warning("Received result for item (0x%x) for a change we no longer have", answer.getId());
@@ -287,6 +292,7 @@ YxResult YxSyncContentHandler::processReceivedItemResults(void* token, YxSyncPac
             overall = yx::sync::kPartialSuccess;
         }
     }
+    const bool unansweredLeft = updates && retryFailedDeliveries_ && returnUnanswered(sentItems, answered);
     notifyDelivery(sentPackage, overall);
     if (!retryFailedDeliveries_ && !resendDue && txLog)
         txLog->obliterate();
@@ -294,8 +300,28 @@ YxResult YxSyncContentHandler::processReceivedItemResults(void* token, YxSyncPac
     if (resendDue) {
         log->info("Resending data to resolve received conflict notice");
         sendData(true, YX_SYNC_UPDATE_CHANGE);
+    } else if (unansweredLeft) {
+        sendData(false, YX_SYNC_UPDATE_CHANGE);
     }
     return yx::kOk;
+}
+
+// A change the server's results left out has no verdict; left "sent" with its package gone it
+// would never go again (until a restart), so it is pending once more.
+bool YxSyncContentHandler::returnUnanswered(const YxObjectList& sentItems, const std::vector<bool>& answered)
+{
+    YxSyncTxLog* txLog = getTransactionLog();
+    bool any = false;
+    for (uint32_t s = 0; txLog && s < sentItems.getSize(); ++s) {
+        if (answered[s])
+            continue;
+        const YxSyncItem item(sentItems.getAt(s));
+        yx::sync::handlerLogger()->info("No result for item (0x%x) in the results, sending its change again",
+                                        item.getId());
+        txLog->setState(yx::sync::kOutgoingLog, item, YX_SYNC_ITEM_STATE_PENDING);
+        any = true;
+    }
+    return any;
 }
 
 // Results of changes sent untracked or by an earlier run, matched by the map's count alone.

@@ -156,6 +156,31 @@ TEST_F(HandlerSending, ASuccessInBetweenStartsTheFailureCountAgain)
     EXPECT_EQ(pending(), 1u);
 }
 
+// A result answers only the change whose counts it carries: one for an older change of the
+// item completes nothing, and the change it left unanswered is sent again, not left "sent"
+// with its package gone.
+TEST_F(HandlerSending, AResultCompletesOnlyTheChangeWithItsCounts)
+{
+    addLocal(1);
+    addLocal(2);
+    handler->sendPendingChanges(true);
+    const SentPackage sent = transport.sent.back();
+    ASSERT_EQ(sent.items.size(), 2u);
+    handler->sendSucceeded(nullptr, sent.token);
+    SentPackage stale = sent;
+    stale.items[1].setLocalChangeCount(static_cast<uint16_t>(sent.items[1].getLocalChangeCount() + 1));
+    answer(stale, {yx::kOk});
+    EXPECT_NE(answerLines.find("for a change we no longer have"), std::string::npos) << answerLines;
+    EXPECT_EQ(handler->getPackagesInDeliveryCount(), 0);
+    EXPECT_EQ(sentState(), 0u);
+    ASSERT_EQ(pending(), 1u);
+    handler->sendPendingChanges(true);
+    ASSERT_EQ(transport.sent.back().items.size(), 1u);
+    EXPECT_EQ(transport.sent.back().items[0].getId(), sent.items[1].getId());
+    answer(transport.sent.back(), {yx::kOk});
+    EXPECT_EQ(logged(), "");
+}
+
 TEST_F(HandlerSending, DeliveryFailuresReturnChangesToPendingAndAskForAResendWithTheirResult)
 {
     struct Case {

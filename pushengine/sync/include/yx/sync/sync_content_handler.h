@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "yx/base/object_list.h"
 #include "yx/base/result.h"
@@ -199,6 +200,7 @@ private:
     YxResult peerCode(const YxSyncItemResult& result, const YxSyncItem& sent, bool& resend, bool& skip);
     void completeChange(const YxSyncItem& sent, YxResult result, bool updates);
     void processUntrackedResults(YxSyncPackage* resultsPackage);
+    bool returnUnanswered(const YxObjectList& sentItems, const std::vector<bool>& answered);
     void waitForResults(YxSyncPackage* package);
     void stopWaitingForResults(YxSyncPackage* package);
     void resultsWaitExpired(YxSyncPackage* package);
