@@ -104,7 +104,9 @@ TEST_F(HandlerSending, EachResultCodeOfTheServerCompletesRetriesOrResendsItsChan
         YxSyncMapItem* entry = handler->getSyncMap()->getItem(syncId);
         ASSERT_NE(entry, nullptr);
         if (c.code == 0x00010004) {
+            // Pruned as the server's own step: one past the count the change carried.
             EXPECT_TRUE(entry->isPruned());
+            EXPECT_EQ(entry->remoteChangeCount(), sent.items[0].getRemoteChangeCount() + 1);
         }
         if (c.resendAsked) {
             // The change goes again carrying the server's count.
@@ -179,6 +181,36 @@ TEST_F(HandlerSending, AResultCompletesOnlyTheChangeWithItsCounts)
     EXPECT_EQ(transport.sent.back().items[0].getId(), sent.items[1].getId());
     answer(transport.sent.back(), {yx::kOk});
     EXPECT_EQ(logged(), "");
+}
+
+// Results for a package of an earlier run (its token unknown now) complete a change only while
+// the map's count is still the one they answer.
+TEST_F(HandlerSending, ResultsOfAnEarlierRunCompleteOnlyChangesStillAtTheirCount)
+{
+    struct Case {
+        const char* name;
+        bool changedSince;
+        const char* loggedAfter;
+    };
+    const std::vector<Case> cases{{"still at its count", false, ""}, {"changed since", true, "pending"}};
+    uint64_t value = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        addLocal(++value);
+        handler->sendPendingChanges(true);
+        const SentPackage sent = transport.sent.back();
+        restart();
+        if (c.changedSince) {
+            ASSERT_EQ(changeLocal(value, "again"), yx::kOk);
+        }
+        answer(sent, {yx::kOk});
+        if (std::string(c.loggedAfter) == "pending") {
+            EXPECT_EQ(pending(), 1u);
+            handler->sendPendingChanges(true);
+            answer(transport.sent.back(), {yx::kOk});
+        }
+        EXPECT_EQ(logged(), "");
+    }
 }
 
 TEST_F(HandlerSending, DeliveryFailuresReturnChangesToPendingAndAskForAResendWithTheirResult)
