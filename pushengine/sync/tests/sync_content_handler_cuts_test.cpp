@@ -1,9 +1,9 @@
 // The sending path's writes (the map and the transaction log, through adds, a send, a change,
-// a delete, the server's results and a second send) cut at each write step in a child, or
-// failing at each: after reopening, every change whose report returned is still there or was
-// acknowledged, none is both pending and sent, the map reads back whole, and resending until
-// the server has everything empties the log. CI samples the steps;
-// YX_SYNC_HANDLER_FULL_SWEEP=1 runs every one.
+// a delete, the server's results, a second send whose delivery fails, and a third) cut at
+// each write step in a child, or failing at each: after reopening, every change whose report
+// returned is still there or was acknowledged, none is both pending and sent, the map reads
+// back whole, and resending until the server has everything empties the log. CI samples the
+// steps; YX_SYNC_HANDLER_FULL_SWEEP=1 runs every one.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -72,6 +72,17 @@ public:
             codes.push_back(item.getId() == syncIdOf(kRefused) ? yx::sync::kTemporaryFailure : yx::kOk);
         answer(sent, codes);
         if (handler->getPackagesInDeliveryCount() != 0)
+            return false;
+        mark();
+        handler->sendPendingChanges(true);
+        if (handler->getPackagesInDeliveryCount() != 1)
+            return false;
+        mark();
+        // The second package is confirmed, then fails: its changes are pending again at once.
+        const SentPackage second = transport.sent.back();
+        handler->sendSucceeded(nullptr, second.token);
+        handler->sendTimedOut(nullptr, second.token);
+        if (handler->getPackagesInDeliveryCount() != 0 || sentState() != 0)
             return false;
         mark();
         handler->sendPendingChanges(true);
