@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kwd/host/clock.h"
 #include "log_lines.h"
 #include "sync_package_fixture.h"
 #include "sync_notifications.h"
@@ -206,8 +207,10 @@ TEST_F(SyncService, ReceivedPackagesAreNotifiedAndTheFirstSyncEndsOnce)
 TEST_F(SyncService, ATemporaryFailureRetriesEveryFiveSecondsAndTheFourteenthRunGivesUp)
 {
     int tries = 0;
+    std::vector<long long> at;
     handler.answer = [&](const YxSyncItem&) {
         ++tries;
+        at.push_back(Kwd::Host::Clock::Ticks());
         return YxObject(YxSyncItemResult(yx::sync::kTemporaryFailure));
     };
     ui([&] { svc->schedulePackageProcessing(updates(&handler, 4097, 1, 0, true).release(), nullptr, nullptr); });
@@ -220,6 +223,8 @@ TEST_F(SyncService, ATemporaryFailureRetriesEveryFiveSecondsAndTheFourteenthRunG
         advance(200);
         EXPECT_EQ(tries, retry + 1);
     }
+    for (size_t i = 1; i < at.size(); ++i)
+        EXPECT_EQ(at[i] - at[i - 1], 5000) << "retry " << i;
     EXPECT_EQ(svc->getQueuedPackageCount(), 0) << "the 14th run went through without abort";
     EXPECT_EQ(handler.calls.back(), "results 1 call 2");
 }
