@@ -4,7 +4,6 @@
 #include <new>
 
 #include "sync_handler_codes.h"
-#include "sync_handler_codes.h"
 #include "yx/base/logger.h"
 #include "yx/sync/sync_attachment.h"
 #include "yx/sync/sync_map_item.h"
