@@ -415,6 +415,10 @@ YxResult YxSyncContentHandler::applyReceivedChange(const YxSyncItem& item, YxSyn
             } else {
                 result = store->deleteItem(folder.id, native);
             }
+            // Gone already (a delete the store took before a cut kept the map from recording it):
+            // what the delete asks holds, so the map records it and the server hears success.
+            if (result == yx::kNotFound)
+                result = yx::kOk;
             if (yx::failed(result)) {
                 log->warning(isFolder ? "%s, deleteFolder failed, result: %#x" : "%s, deleteItem failed, result: %#x",
                              at.text, result);

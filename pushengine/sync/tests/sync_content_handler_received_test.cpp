@@ -148,6 +148,19 @@ TEST_F(ReceivedChanges, AnAddLandsInTheStoreAndTheMapAndObsoleteOrUnknownChanges
     EXPECT_EQ(entryOf(4097).substr(0, 4), "0 2 ");
 }
 
+// A delete whose item the store no longer holds (it took the delete before a cut kept the map
+// from recording it) still ends the entry; the server's resend is not refused for ever.
+TEST_F(ReceivedChanges, ADeleteOfAnItemTheStoreNoLongerHoldsEndsItsEntry)
+{
+    ASSERT_EQ(apply(received(4097, YX_SYNC_UPDATE_ADD, 1, 0, 5)).getResult(), yx::kOk);
+    store.items.erase(1000);
+    EXPECT_EQ(apply(received(4097, YX_SYNC_UPDATE_DELETE, 2, 0)).getResult(), yx::kOk);
+    YxSyncMapItem* entry = map->getItem(4097);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->isDeleted());
+    entry->release();
+}
+
 TEST_F(ReceivedChanges, InTheClientRoleAChangeCrossingALocalOneIsLeftToTheServerButADeletePasses)
 {
     ASSERT_EQ(apply(received(4097, YX_SYNC_UPDATE_ADD, 1, 0, 5)).getResult(), yx::kOk);
