@@ -503,30 +503,6 @@ TEST_F(HandlerSending, QueuedUpdatesAndCheckForUpdatesGoUntrackedOrAsData)
 
 namespace sync_handler_tests {
 
-// A package as the server sends it (version 1, the server's store count); an "updates"
-// package is written as a refresh and retyped, since ours are filled from the log.
-Bytes serverPackage(uint8_t type, const std::vector<YxSyncItem>& items)
-{
-    const bool updates = type == YX_SYNC_PACKAGE_UPDATES;
-    const uint8_t written = updates ? static_cast<uint8_t>(YX_SYNC_PACKAGE_FULL_ITEM_REFRESH) : type;
-    YxSyncPackage package(nullptr, written, YX_SYNC_CALL_DATA, kHandlerServerStoreCount);
-    for (const YxSyncItem& item : items)
-        EXPECT_EQ(package.addItem(item), yx::kOk);
-    bool more = false;
-    EXPECT_EQ(package.prepareForSend(more), yx::kOk);
-    Bytes bytes = wireOf(package);
-    if (!updates)
-        return bytes;
-    YxMemoryBufferInputStream in(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    YxResult read = 1;
-    YxIntArrayMap map(YxObject::createFromStream(&in, &read));
-    EXPECT_EQ(read, yx::kOk);
-    map.putShort(Yx_KEY_SYNC_PACKAGE_TYPE, YX_SYNC_PACKAGE_UPDATES);
-    YxDynamicBufferOutputStream out;
-    EXPECT_EQ(map.serializeAll(&out), yx::kOk);
-    return Bytes(out.getBuffer(), out.getBuffer() + out.getLength());
-}
-
 YxSyncItem serverItem(int32_t parent, int32_t id, uint32_t update, uint16_t dataType = 101, int32_t payload = -1)
 {
     YxSyncItem item(parent, id, 1, 0, dataType);

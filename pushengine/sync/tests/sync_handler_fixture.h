@@ -164,6 +164,30 @@ struct OutcomeObserver : YxSyncEventObserver {
     std::vector<std::pair<uint8_t, YxResult>> outcomes;
 };
 
+// A package as the server sends it (version 1, the server's store count); an "updates"
+// package is written as a refresh and retyped, since ours are filled from the log.
+inline Bytes serverPackage(uint8_t type, const std::vector<YxSyncItem>& items)
+{
+    const bool updates = type == YX_SYNC_PACKAGE_UPDATES;
+    const uint8_t written = updates ? static_cast<uint8_t>(YX_SYNC_PACKAGE_FULL_ITEM_REFRESH) : type;
+    YxSyncPackage package(nullptr, written, YX_SYNC_CALL_DATA, kHandlerServerStoreCount);
+    for (const YxSyncItem& item : items)
+        EXPECT_EQ(package.addItem(item), yx::kOk);
+    bool more = false;
+    EXPECT_EQ(package.prepareForSend(more), yx::kOk);
+    Bytes bytes = wireOf(package);
+    if (!updates)
+        return bytes;
+    YxMemoryBufferInputStream in(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    YxResult read = 1;
+    YxIntArrayMap map(YxObject::createFromStream(&in, &read));
+    EXPECT_EQ(read, yx::kOk);
+    map.putShort(Yx_KEY_SYNC_PACKAGE_TYPE, YX_SYNC_PACKAGE_UPDATES);
+    YxDynamicBufferOutputStream out;
+    EXPECT_EQ(map.serializeAll(&out), yx::kOk);
+    return Bytes(out.getBuffer(), out.getBuffer() + out.getLength());
+}
+
 // The engine timer without a platform behind it: the test fires the first entry.
 struct ManualTimer : YxTimer {
     YxResult startTimer(unsigned long milliseconds) override
@@ -206,7 +230,8 @@ public:
         log = std::make_unique<YxSyncTxLog>(made, &merger, &result);
         if (result != yx::kOk)
             return false;
-        handler = std::make_unique<YxSyncContentHandler>(kYxSyncClientHandler, &store, &info, log.get(), retrying);
+        handler = std::make_unique<YxSyncContentHandler>(kYxSyncClientHandler, dataStore ? dataStore : &store, &info,
+                                                         log.get(), retrying);
         YxResult opened = 1;
         recovering = linesDuring("Sync.Handler", [&] {
             opened = handler->initialize(YxString(prefix.c_str(), -1, YxStringEncoding::UTF8), false);
@@ -305,6 +330,7 @@ public:
 
     SendingInfo info;
     SendingStore store;
+    YxSyncDataStore* dataStore = nullptr;  // a suite's own store in place of `store`
     RecordingTransport transport;
     OutcomeObserver observer;
     ManualTimer* timer;
