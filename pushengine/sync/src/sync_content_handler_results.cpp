@@ -32,6 +32,9 @@ void YxSyncContentHandler::setTimer(YxTimer* timer)
     if (timer_)
         for (YxSyncPackage* package : inDelivery_)
             timer_->remove(package);
+    if (ownsTimer_ && timer_ != timer)
+        timer_->release();
+    ownsTimer_ = false;
     timer_ = timer;
     if (!timer_) {
         delete resultsWait_;
@@ -41,6 +44,9 @@ void YxSyncContentHandler::setTimer(YxTimer* timer)
 
 void YxSyncContentHandler::waitForResults(YxSyncPackage* package)
 {
+    // Without a timer given, the engine loop's own bounds the wait (there is none off the loop).
+    if (!timer_ && (timer_ = YxTimer::newTimer()) != nullptr)
+        ownsTimer_ = true;
     if (!timer_)
         return;
     if (!resultsWait_)

@@ -348,6 +348,23 @@ TEST_F(HandlerSending, AConfirmedPackageWaitsForItsResultsOnlySoLong)
     EXPECT_EQ(timer->getQueueSize(), 0);  // results in time take the wait off the timer
 }
 
+// The service gives no timer: on the engine's loop the handler bounds the wait with its own.
+TEST_F(HandlerSending, OnTheEngineLoopTheWaitIsBoundedWithoutATimerGiven)
+{
+    handler->setTimer(nullptr);
+    addLocal(1);
+    handler->sendPendingChanges(true);
+    const SentPackage sent = transport.sent.back();
+    host.Call([&] { handler->sendSucceeded(nullptr, sent.token); });
+    ASSERT_TRUE(host.Advance(YxSyncContentHandler::kResultsWaitMillis - 1000));
+    EXPECT_EQ(handler->getPackagesInDeliveryCount(), 1) << "still waiting";
+    ASSERT_TRUE(host.Advance(2000));
+    EXPECT_EQ(handler->getPackagesInDeliveryCount(), 0);
+    EXPECT_EQ(pending(), 1u);
+    EXPECT_EQ(info.resends, std::vector<YxResult>{kHandlerPacketTimedOut});
+    host.Call([&] { close(); });  // the handler's timer goes on the loop it belongs to
+}
+
 TEST_F(HandlerSending, ResultsInTimeCancelTheWaitAndAClosedHandlerLeavesNoEntry)
 {
     addLocal(1);

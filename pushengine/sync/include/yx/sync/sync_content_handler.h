@@ -50,7 +50,8 @@ public:
     // Creates and opens the sync map under the prefix; sent changes of a previous run go back
     // to pending.
     YxResult initialize(const YxString& prefix, bool processingPasses);
-    // The engine timer that bounds the wait for results (not owned; none: no bound).
+    // The engine timer that bounds the wait for results (not owned). Without one the handler
+    // makes its own on the engine's loop; off the loop there is no bound.
     void setTimer(YxTimer* timer);
 
     YxResult addSyncEventObserver(YxSyncEventObserver* observer);
@@ -223,5 +224,6 @@ private:
     std::unordered_set<YxSyncEventObserver*> observers_;
     std::unordered_map<int32_t, int32_t> retries_;
     YxTimer* timer_ = nullptr;
+    bool ownsTimer_ = false;
     ResultsWait* resultsWait_ = nullptr;
 };
