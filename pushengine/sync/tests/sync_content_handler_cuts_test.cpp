@@ -161,26 +161,6 @@ public:
         close();
     }
 
-    void removeFilesOf(const std::string& filePrefix)
-    {
-        const std::filesystem::path home = hostPath("/Home/");
-        const std::string name = filePrefix.substr(std::string("/Home/").size());
-        for (const auto& file : std::filesystem::directory_iterator(home))
-            if (file.path().filename().string().rfind(name, 0) == 0)
-                std::filesystem::remove(file.path());
-    }
-
-    // The steps to try: every one on request, else an even sample of them.
-    static std::vector<long> stepsOf(long total)
-    {
-        std::vector<long> steps;
-        const bool whole = std::getenv("YX_SYNC_HANDLER_FULL_SWEEP") != nullptr;
-        const long stride = whole || total <= kSampledSteps ? 1 : total / kSampledSteps;
-        for (long step = 1; step <= total; step += stride)
-            steps.push_back(step);
-        return steps;
-    }
-
     size_t completedBefore(long step) const
     {
         size_t done = 0;
@@ -213,7 +193,7 @@ TEST_F(HandlerCuts, ACutAtAnyWriteOfTheSendingPathLosesNoChangeAndSendsNoneTwice
 {
     const long total = measure();
     ASSERT_GT(total, 10);
-    for (long step : stepsOf(total)) {
+    for (long step : sweepSteps(total, "YX_SYNC_HANDLER_FULL_SWEEP", kSampledSteps)) {
         prefix = "/Home/cut" + std::to_string(step) + "_";
         ASSERT_TRUE(cutAt(step, [&] { return workload(nullptr); })) << step;
         checkAfterRestart(completedBefore(step), step);
@@ -224,7 +204,7 @@ TEST_F(HandlerCuts, ACutAtAnyWriteOfTheSendingPathLosesNoChangeAndSendsNoneTwice
 TEST_F(HandlerCuts, AFailedWriteAtAnyStepLosesNoChangeThatWasReportedDone)
 {
     const long total = measure();
-    for (long step : stepsOf(total)) {
+    for (long step : sweepSteps(total, "YX_SYNC_HANDLER_FULL_SWEEP", kSampledSteps)) {
         prefix = "/Home/fail" + std::to_string(step) + "_";
         std::vector<long> reached;
         const bool failed = failedAt(step, [&] { return workload(&reached); });

@@ -183,28 +183,11 @@ public:
                   0u);
     }
 
-    void removeFiles()
-    {
-        const std::string name = prefix.substr(std::string("/Home/").size());
-        for (const auto& file : std::filesystem::directory_iterator(hostPath("/Home/")))
-            if (file.path().filename().string().rfind(name, 0) == 0)
-                std::filesystem::remove(file.path());
-    }
     void startAt(const std::string& name)
     {
         prefix = "/Home/" + name + "_";
         lasting.path = hostPath(prefix + "store.txt");
-        removeFiles();
-    }
-
-    static std::vector<long> stepsOf(long total)
-    {
-        std::vector<long> steps;
-        const bool whole = std::getenv("YX_SYNC_RECEIVED_FULL_SWEEP") != nullptr;
-        const long stride = whole || total <= kSampledSteps ? 1 : total / kSampledSteps;
-        for (long step = 1; step <= total; step += stride)
-            steps.push_back(step);
-        return steps;
+        removeFilesOf(prefix);
     }
 
     void sweep(bool strict)
@@ -216,9 +199,9 @@ public:
         const long total = Kwd::Host::WriteFaults::Steps();
         checkAgreement(0, true);
         close();
-        removeFiles();
+        removeFilesOf(prefix);
         ASSERT_GT(total, 500);
-        for (long step : stepsOf(total)) {
+        for (long step : sweepSteps(total, "YX_SYNC_RECEIVED_FULL_SWEEP", kSampledSteps)) {
             startAt("rcut" + std::to_string(step));
             const bool cut = cutAt(step, [&] {
                 size_t done = 0;
@@ -229,7 +212,7 @@ public:
             ASSERT_TRUE(workload(readAcknowledged(), &again)) << step;
             checkAgreement(step, strict);
             close();
-            removeFiles();
+            removeFilesOf(prefix);
         }
     }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -250,6 +251,15 @@ public:
         handler.reset();
         log.reset();
         logStore.reset();
+    }
+    // Removes the files in /Home/ whose names start as the path prefix's name does.
+    void removeFilesOf(const std::string& filePrefix)
+    {
+        const std::filesystem::path home = hostPath("/Home/");
+        const std::string name = filePrefix.substr(std::string("/Home/").size());
+        for (const auto& file : std::filesystem::directory_iterator(home))
+            if (file.path().filename().string().rfind(name, 0) == 0)
+                std::filesystem::remove(file.path());
     }
     void restart(bool retrying = true)
     {
