@@ -271,25 +271,25 @@ TEST_F(HandlerSending, AHandlerThatDoesNotRetryDropsChangesWhoseDeliveryFailed)
     EXPECT_TRUE(info.resends.empty());
 }
 
-TEST_F(HandlerSending, AHandOverTheTransportRefusesFailsAsADelivery)
+TEST_F(HandlerSending, AHandOverTheTransportRefusesKeepsItsChangesPending)
 {
-    // A package that never left has no verdict: whatever the refusal, the change stays.
-    const std::vector<std::pair<YxResult, uint32_t>> cases{{0xC0050001, 1}, {yx::kBufferFull, 1}};
+    // A package that never left has no verdict: whatever the refusal, the change stays, and
+    // the refusal decides the resend (none without a connection: the reconnect sends).
+    const std::vector<YxResult> refusals{0xC0050001, yx::kBufferFull, 0xC0030007};
     uint64_t value = 0;
-    for (const auto& [refusal, left] : cases) {
+    for (const YxResult refusal : refusals) {
         SCOPED_TRACE(refusal);
         addLocal(++value);
         transport.answer = refusal;
         info.resends.clear();
         EXPECT_FALSE(handler->sendPendingChanges(true));
         EXPECT_EQ(handler->getPackagesInDeliveryCount(), 0);
-        EXPECT_EQ(pending(), left);
-        EXPECT_EQ(info.resends, left ? std::vector<YxResult>{refusal} : std::vector<YxResult>{});
+        EXPECT_EQ(pending(), 1u);
+        EXPECT_EQ(sentState(), 0u);
+        EXPECT_EQ(info.resends, std::vector<YxResult>{refusal});
         transport.answer = yx::kOk;
-        if (left) {
-            handler->sendPendingChanges(true);
-            answer(transport.sent.back(), {yx::kOk});
-        }
+        handler->sendPendingChanges(true);
+        answer(transport.sent.back(), {yx::kOk});
         EXPECT_EQ(logged(), "");
     }
 }
