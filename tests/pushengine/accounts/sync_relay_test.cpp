@@ -201,9 +201,11 @@ public:
     {
         for (uint16_t id : ids) {
             bool seen = false;
+            // Data is acknowledged; a request is answered by its response (here, results).
             for (int i = 0; i < 200 && !seen; ++i) {
                 settle();
-                seen = relay.wait({{"kind", "ack"}, {"dir", "in"}, {"ids", {id}}}, 20).has_value();
+                seen = relay.wait({{"kind", "ack"}, {"dir", "in"}, {"ids", {id}}}, 20).has_value() ||
+                       relay.wait({{"kind", "data"}, {"dir", "in"}, {"packet_id", id}, {"command", 5}}, 20).has_value();
             }
             if (!seen)
                 return false;
@@ -224,9 +226,9 @@ public:
 };
 
 // The initial synchronisation: the server's 100 adds come in packages of 40, 40 and 20, end
-// of data on the last; each packet is acknowledged once processed; the map and the store end
-// equal to the server's store; notifications 5, 6, 7 carry the counts; "Initial sync
-// completed" is logged once.
+// of data on the last; each is answered by one results package, one success per item, once
+// processed; the map and the store end equal to the server's store; notifications 5, 6, 7
+// carry the counts; "Initial sync completed" is logged once.
 TEST_F(SyncOnRelay, TheServersHundredAddsLandEqualToItsStoreAndEndTheFirstSyncOnce)
 {
     auto* lines = new LogLines("sdapi");
@@ -243,6 +245,15 @@ TEST_F(SyncOnRelay, TheServersHundredAddsLandEqualToItsStoreAndEndTheFirstSyncOn
     ASSERT_TRUE(report.has_value());
     const auto& serverItems = (*report)["items"];
     ASSERT_EQ(serverItems.size(), 100u);
+    // Each package answered by one results package, one success per item.
+    std::vector<size_t> answered;
+    for (const auto& got : (*report)["received"]) {
+        ASSERT_EQ(got["type"].get<int>(), YX_SYNC_PACKAGE_RESULTS) << got.dump();
+        answered.push_back(got["items"].size());
+        for (const auto& itemResult : got["items"])
+            EXPECT_EQ(itemResult[1].get<int64_t>(), 0) << got.dump();
+    }
+    EXPECT_EQ(answered, (std::vector<size_t>{40, 40, 20}));
     ui([&] {
         EXPECT_EQ(store.items.size(), 100u);
         for (const auto& [key, value] : serverItems.items()) {

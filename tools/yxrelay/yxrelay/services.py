@@ -133,14 +133,16 @@ class Services:
             await self.send_sync(content, yxsync.RESULTS, reply, header.destination, header.source, response_to)
 
     async def send_sync(self, content, kind, package, source, destination, response_to=None):
-        """One package of the sync server to the engine: data asking for acknowledgement, a
-        request (item data, purge), or the response to the engine's request `response_to`."""
+        """One package of the sync server to the engine: a request (updates, full refresh, item
+        data, purge), the response to the engine's request `response_to`, or else data asking
+        for acknowledgement."""
         request = {"content": content, "command": kind, "flags": yxlink.ACK_REQUESTED, "object": package.hex(),
                    "from": source.to_json(), "to": destination.to_json()}
         if response_to is not None:
             request.update(flags=yxlink.RESPONSE, packet_id=response_to)
-        elif kind in (yxsync.GET_ITEM_DATA, yxsync.PURGE_FOLDER):
-            # The server's requests, which the engine answers with their responses.
+        elif kind in (yxsync.UPDATES, yxsync.FULL_REFRESH, yxsync.GET_ITEM_DATA, yxsync.PURGE_FOLDER):
+            # Requests, which the engine answers with their responses: the results of the
+            # changes, the item data or the purge's outcome.
             request.update(flags=yxlink.REQUEST)
         packet_id = await self.inject_data(request)
         self.log({"dir": "link", "kind": "sync-answer" if kind == yxsync.RESULTS else "sync-sent",
