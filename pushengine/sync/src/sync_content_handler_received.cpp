@@ -10,6 +10,7 @@
 #include "yx/sync/sync_map_item_iterator.h"
 #include "yx/sync/sync_package.h"
 #include "yx/sync/sync_stores.h"
+#include "sync_map_contents.h"
 
 namespace {
 
@@ -47,44 +48,9 @@ struct Counters {
 
 YxSyncItemResult resultOf(YxResult code) { return YxSyncItemResult(code); }
 
-// The map's entries below a folder (every level, or its own only), each once: a walk over the
-// whole map builds the parent links, then a queue visits them, so neither deep trees nor
-// parent cycles in the server's data recurse or loop.
-std::vector<int32_t> contentsOf(YxSyncMap* map, int32_t folder, bool foldersToo, bool allLevels)
-{
-    std::multimap<int32_t, std::pair<int32_t, bool>> children;  // parent -> (id, is a folder)
-    YxSyncMapItemIterator* walk = map->getMapIterator();
-    if (!walk)
-        return {};
-    void* got = nullptr;
-    while (walk->getNext(&got)) {
-        auto* entry = static_cast<YxSyncMapItem*>(got);
-        if (!entry->isRemoved())
-            children.emplace(entry->parentSyncId(), std::make_pair(entry->syncId(), entry->dataType() == kFolderType));
-        entry->release();
-    }
-    walk->release();
-    std::vector<int32_t> found;
-    std::set<int32_t> visited{folder};
-    std::vector<int32_t> queue{folder};
-    for (size_t at = 0; at < queue.size(); ++at) {
-        const auto range = children.equal_range(queue[at]);
-        for (auto child = range.first; child != range.second; ++child) {
-            const auto [id, isFolder] = child->second;
-            if (!visited.insert(id).second)
-                continue;
-            if (isFolder && allLevels)
-                queue.push_back(id);
-            if (!isFolder || foldersToo)
-                found.push_back(id);
-        }
-    }
-    return found;
-}
-
 }  // namespace
 
-YxObject YxSyncContentHandler::processReceivedItem(void*, const YxSyncItem& item)
+YxObject YxSyncContentHandler::processReceivedItem(void* token, const YxSyncItem& item)
 {
     if (YxSyncDataStore* store = getDataStore()) {
         const YxResult ready = store->prepareForProcessingReceivedItem(item);
@@ -92,9 +58,7 @@ YxObject YxSyncContentHandler::processReceivedItem(void*, const YxSyncItem& item
             return resultOf(ready);
     }
     switch (item.getUpdateType()) {
-        case YX_SYNC_UPDATE_REQUEST:
-            // A request is answered by an "item data" package: that sending is not built yet.
-            return resultOf(yx::kUnsupported);
+        case YX_SYNC_UPDATE_REQUEST: return processReceivedItemRequest(token, item);
         case YX_SYNC_UPDATE_RESPONSE: return processReceivedItemResponse(item);
         default: return processReceivedItemChange(item);
     }
@@ -445,12 +409,16 @@ YxResult YxSyncContentHandler::applyReceivedChange(const YxSyncItem& item, YxSyn
                 return yx::kOk;
             }
             if (isFolder) {
-                for (int32_t id : contentsOf(map, item.getId(), true, true))
+                for (int32_t id : yx::sync::contentsOf(map, item.getId(), true, true))
                     map->itemDeleted(id);
                 result = store->deleteFolder(nativeFolder);
             } else {
                 result = store->deleteItem(folder.id, native);
             }
+            // Gone already (a delete the store took before a cut kept the map from recording it):
+            // what the delete asks holds, so the map records it and the server hears success.
+            if (result == yx::kNotFound)
+                result = yx::kOk;
             if (yx::failed(result)) {
                 log->warning(isFolder ? "%s, deleteFolder failed, result: %#x" : "%s, deleteItem failed, result: %#x",
                              at.text, result);
@@ -467,7 +435,7 @@ YxResult YxSyncContentHandler::applyReceivedChange(const YxSyncItem& item, YxSyn
                 return yx::kOk;
             }
             if (isFolder)
-                for (int32_t id : contentsOf(map, item.getId(), false, false))
+                for (int32_t id : yx::sync::contentsOf(map, item.getId(), false, false))
                     map->itemPruned(id, true);
             result = map->itemRemotelyPruned(item.getId(), rc);
             if (yx::failed(result))

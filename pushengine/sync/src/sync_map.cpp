@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "yx/base/error_string.h"
 #include "yx/base/dynamic_buffer_stream.h"
 #include "yx/base/hash.h"
 #include "yx/base/logger.h"

@@ -422,6 +422,14 @@ bool YxSyncPackage::processReceivedData(YxSyncContentHandler* handler, YxResult&
     return more;
 }
 
+uint32_t YxSyncPackage::getReceivedItemCount() const
+{
+    if (itemsTaken_ || received_.isNull())
+        return items_.isNull() ? 0 : items_.getSize();
+    const YxObjectList list = received_.getList(Yx_KEY_SYNC_ITEM_LIST);
+    return list.isNull() ? 0 : list.getSize();
+}
+
 void YxSyncPackage::startReceived(YxSyncContentHandler*)
 {
     version_ = static_cast<uint16_t>(received_.getShort(Yx_KEY_SYNC_VERSION, 0));

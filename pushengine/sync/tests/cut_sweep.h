@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include "kwd/host/write_faults.h"
 
@@ -39,6 +41,18 @@ inline bool failedAt(long step, const std::function<bool()>& workload)
     const bool succeeded = workload();
     Kwd::Host::WriteFaults::Reset();
     return !succeeded;
+}
+
+// The steps a sweep of `total` write steps tries: every one when the environment variable is
+// set, else an even sample of about `samples`.
+inline std::vector<long> sweepSteps(long total, const char* everyStepVariable, long samples)
+{
+    std::vector<long> steps;
+    const bool whole = std::getenv(everyStepVariable) != nullptr;
+    const long stride = whole || total <= samples ? 1 : total / samples;
+    for (long step = 1; step <= total; step += stride)
+        steps.push_back(step);
+    return steps;
 }
 
 }  // namespace yx::test

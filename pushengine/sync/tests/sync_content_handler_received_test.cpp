@@ -10,6 +10,7 @@
 
 #include "port_fixture.h"
 #include "python_judge.h"
+#include "receiving_store.h"
 #include "sync_package_fixture.h"
 #include "yx/sync/sync_map.h"
 #include "yx/sync/sync_map_item.h"
@@ -18,99 +19,10 @@ using namespace yx::test;
 
 namespace sync_received_tests {
 
-constexpr int32_t kPayload = 0x7001;
+constexpr int32_t kPayload = ReceivingStore::kPayload;
 
 using NativeFolder = NumberedFolder<-1>;
 using FolderAwareInfo = FolderReadingInfo<NativeFolder>;
-
-// Items and folders by native number, each with its data; every write gives a new key.
-struct ReceivingStore : YxSyncDataStore {
-    YxResult addItem(Folder*, const YxSyncItemData& data, Item** outItem, ChangeKey** outKey) override
-    {
-        if (addAnswer == yx::kFailed)
-            return addAnswer;
-        const uint64_t value = next++;
-        items[value] = data.deepClone();
-        *outItem = new MapNativeId(value);
-        *outKey = new PrefixedKey("k" + std::to_string(value));
-        return addAnswer;
-    }
-    bool hasItem(Folder*, Item* item) override { return items.count(valueOf(item)) != 0; }
-    YxResult getItem(Folder*, Item* item, YxSyncItemData& data, const YxSyncItemData&) override
-    {
-        if (!items.count(valueOf(item)))
-            return yx::kNotFound;
-        data = YxSyncItemData(items[valueOf(item)].deepClone());
-        return yx::kOk;
-    }
-    YxResult updateItem(Folder*, Item* item, const YxSyncItemData& data, Folder*, Item** outItem,
-                        ChangeKey** outKey) override
-    {
-        if (!items.count(valueOf(item)))
-            return yx::kNotFound;
-        items[valueOf(item)] = data.deepClone();
-        *outItem = new MapNativeId(valueOf(item));
-        *outKey = new PrefixedKey("u" + std::to_string(++writes));
-        return yx::kOk;
-    }
-    YxResult deleteItem(Folder*, Item* item) override { return items.erase(valueOf(item)) ? yx::kOk : yx::kNotFound; }
-    YxResult findDuplicate(Folder*, const YxSyncItemData& data, Item** outItem) override
-    {
-        for (const auto& [value, held] : items)
-            if (held.getInt(kPayload, -1) == data.getInt(kPayload, -2)) {
-                *outItem = new MapNativeId(value);
-                return yx::kOk;
-            }
-        return yx::kNothingToDo;
-    }
-    YxResult mergeEntries(const YxSyncItemData& first, const YxSyncItemData& second, YxSyncItemData& merged) override
-    {
-        merged = YxSyncItemData(first.deepClone());
-        merged.putInt(0x7002, second.getInt(0x7002, 0) + first.getInt(0x7002, 0) + 100);
-        return yx::kOk;
-    }
-    YxResult processReceivedItemResponse(Folder* folder, Item* item, const YxSyncItemData& data, Item** outItem,
-                                         ChangeKey** outKey) override
-    {
-        return updateItem(folder, item, data, nullptr, outItem, outKey);
-    }
-    YxResult resetData() override { return yx::kOk; }
-    YxResult prepareForProcessingReceivedItem(const YxSyncItem&) override
-    {
-        if (notReadyFor > 0) {
-            --notReadyFor;
-            return yx::sync::kTemporaryFailure;
-        }
-        return yx::kOk;
-    }
-    YxResult checkForUpdatesRequested() override
-    {
-        ++checks;
-        return yx::kOk;
-    }
-    bool hasFolder(Folder* folder) override { return !goneFolders.count(valueOf(folder)); }
-    YxResult deleteFolder(Folder*) override
-    {
-        ++foldersDeleted;
-        return yx::kOk;
-    }
-    static uint64_t valueOf(Item* item)
-    {
-        if (!item)
-            return 0;
-        return item->getDataType() == 1 ? static_cast<NativeFolder*>(item)->value
-                                        : static_cast<MapNativeId*>(item)->value;
-    }
-
-    std::map<uint64_t, YxIntArrayMap> items;
-    uint64_t next = 1000;
-    int writes = 0;
-    int foldersDeleted = 0;
-    int checks = 0;
-    int notReadyFor = 0;
-    std::set<uint64_t> goneFolders;
-    YxResult addAnswer = yx::kOk;
-};
 
 // The real received-change steps over a real map; local changes are only recorded.
 struct ReceivingHandler : YxSyncContentHandler {
@@ -234,6 +146,19 @@ TEST_F(ReceivedChanges, AnAddLandsInTheStoreAndTheMapAndObsoleteOrUnknownChanges
     EXPECT_EQ(apply(received(4097, YX_SYNC_UPDATE_CHANGE, 2, 0, 7)).getResult(), yx::kOk);
     EXPECT_EQ(payloadOf(1000), 7);
     EXPECT_EQ(entryOf(4097).substr(0, 4), "0 2 ");
+}
+
+// A delete whose item the store no longer holds (it took the delete before a cut kept the map
+// from recording it) still ends the entry; the server's resend is not refused for ever.
+TEST_F(ReceivedChanges, ADeleteOfAnItemTheStoreNoLongerHoldsEndsItsEntry)
+{
+    ASSERT_EQ(apply(received(4097, YX_SYNC_UPDATE_ADD, 1, 0, 5)).getResult(), yx::kOk);
+    store.items.erase(1000);
+    EXPECT_EQ(apply(received(4097, YX_SYNC_UPDATE_DELETE, 2, 0)).getResult(), yx::kOk);
+    YxSyncMapItem* entry = map->getItem(4097);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->isDeleted());
+    entry->release();
 }
 
 TEST_F(ReceivedChanges, InTheClientRoleAChangeCrossingALocalOneIsLeftToTheServerButADeletePasses)

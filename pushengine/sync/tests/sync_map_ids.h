@@ -113,6 +113,16 @@ public:
     bool isFolderPredefined() const override { return static_cast<int64_t>(value) <= kLastPredefined; }
 };
 
+// The number behind a native identifier: a folder's as `Folder`, any other as the map tests'
+// own; 0 for none.
+template <class Folder>
+uint64_t nativeNumberOf(const YxSyncItemIdentifier* id)
+{
+    if (!id)
+        return 0;
+    return id->getDataType() == 1 ? static_cast<const Folder*>(id)->value : static_cast<const MapNativeId*>(id)->value;
+}
+
 // Reads stored folders (type 1) as `Folder`, every other identifier as the map tests' own.
 template <class Folder>
 struct FolderReadingInfo : PrefixedKeyInfo {

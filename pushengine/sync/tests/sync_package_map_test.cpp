@@ -13,6 +13,7 @@
 #include "python_judge.h"
 #include "sync_map_fixture.h"
 #include "sync_package_fixture.h"
+#include "value_json.h"
 #include "yx/stores/client_sync_data_store.h"
 #include "yx/sync/sync_map.h"
 #include "yx/sync/sync_map_item.h"

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "python_judge.h"
+#include "value_json.h"
 #include "sync_package_fixture.h"
 
 using namespace yx::test;

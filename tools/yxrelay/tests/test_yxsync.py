@@ -109,7 +109,9 @@ class SyncServerTest(unittest.TestCase):
         results = s.get(reply, s.ITEM_LIST)
         self.assertEqual([s.number(r, s.ITEM_RESULT) & 0xFFFFFFFF for r in results],
                          [0, s.CONFLICT_DETECTED, s.OLD_UPDATE, s.CONFLICT_RESOLVED, s.NOT_ALL_DONE, 0])
-        self.assertEqual(s.number(results[1], s.REMOTE_COUNT), 9, "a conflict carries the server's count")
+        self.assertEqual(s.number(s.get(results[1], s.REMOTE_ITEM), s.LOCAL_COUNT), 9,
+                         "a conflict carries the server's count in its remote item")
+        self.assertEqual(s.number(results[1], s.LOCAL_COUNT), 1, "and the answered change's own counts")
         self.assertEqual([s.number(r, s.SYNC_ID) & 0xFFFFFFFF for r in results], ids)
         stored = self.servers.report(1, 300)["items"]
         self.assertEqual(sorted(int(i) for i in stored), [ids[0], ids[3], ids[4], ids[5]])

@@ -128,13 +128,23 @@ class Services:
                   "items": len(items) if isinstance(items, list) else 0, "violations": violations})
         self.sync.addresses[(header.source.instance, content)] = (header.destination, header.source)
         if reply is not None:
-            await self.send_sync(content, yxsync.RESULTS, reply, header.destination, header.source)
+            # A request is answered by the response to it, which the engine matches to what it sent.
+            response_to = data.packet_id if data.flags & yxlink.REQUEST else None
+            await self.send_sync(content, yxsync.RESULTS, reply, header.destination, header.source, response_to)
 
-    async def send_sync(self, content, kind, package, source, destination):
-        """One package of the sync server to the engine, as data asking for acknowledgement."""
-        packet_id = await self.inject_data({"content": content, "command": kind, "flags": yxlink.ACK_REQUESTED,
-                                            "object": package.hex(), "from": source.to_json(),
-                                            "to": destination.to_json()})
+    async def send_sync(self, content, kind, package, source, destination, response_to=None):
+        """One package of the sync server to the engine: a request (updates, full refresh, item
+        data, purge), the response to the engine's request `response_to`, or else data asking
+        for acknowledgement."""
+        request = {"content": content, "command": kind, "flags": yxlink.ACK_REQUESTED, "object": package.hex(),
+                   "from": source.to_json(), "to": destination.to_json()}
+        if response_to is not None:
+            request.update(flags=yxlink.RESPONSE, packet_id=response_to)
+        elif kind in (yxsync.UPDATES, yxsync.FULL_REFRESH, yxsync.GET_ITEM_DATA, yxsync.PURGE_FOLDER):
+            # Requests, which the engine answers with their responses: the results of the
+            # changes, the item data or the purge's outcome.
+            request.update(flags=yxlink.REQUEST)
+        packet_id = await self.inject_data(request)
         self.log({"dir": "link", "kind": "sync-answer" if kind == yxsync.RESULTS else "sync-sent",
                   "content": content, "type": kind, "packet_id": packet_id})
         return packet_id

@@ -321,9 +321,14 @@ class SyncServers:
                 store.apply(change)
             answer = result(change, code)
             if code == CONFLICT_DETECTED:
+                # The server's counts travel in the remote item, seen from the server: its own
+                # changes are its local count. The result keeps the answered change's counts,
+                # by which the engine finds the change it answers.
                 held = store.items.get(number(change, SYNC_ID) & 0xFFFFFFFF, {})
-                answer.put(REMOTE_COUNT, _short(entry.get("remote", held.get("rc", 0) + 1)))
-                answer.put(LOCAL_COUNT, _short(entry.get("local", number(change, LOCAL_COUNT))))
+                answer.put(REMOTE_ITEM, IntMap([
+                    (SYNC_ID, _int(number(change, SYNC_ID))), (PARENT_FOLDER, _int(number(change, PARENT_FOLDER))),
+                    (LOCAL_COUNT, _short(entry.get("remote", held.get("rc", 0) + 1))),
+                    (REMOTE_COUNT, _short(entry.get("local", number(change, LOCAL_COUNT))))]))
             results.append(answer)
         self.save()
         reply = encode(package(RESULTS, results, change_count=store.change_count))

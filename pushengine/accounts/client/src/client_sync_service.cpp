@@ -2,6 +2,8 @@
 
 #include "yx/base/logger.h"
 #include "yx/client_accounts/client_account.h"
+#include "yx/client_accounts/client_sync_service_info.h"
+#include "yx/core/client_context.h"
 #include "yx/sync/sync_stores.h"
 #include "yx/sync/transactional_store.h"
 
@@ -19,8 +21,16 @@ YxClientSyncService::YxClientSyncService(YxClientAccountImpl* account, uint16_t 
 
 YxClientSyncService::~YxClientSyncService()
 {
-    if (YxLogger* log = syncServiceLog())
+    YxLogger* log = syncServiceLog();
+    if (log)
         log->debug("YxClientAccount::destroyService");
+    if (!packageQueue_.empty() && log)
+        log->warning(
+            "Warning, destroying YxClientSyncService while there were still local pending changes to process "
+            "remote end should send again since ack should have been deferred");
+    packageQueue_.clear();
+    // Tasks still pending may reach the service info while they are released.
+    releaseAllTasks();
     delete dataStore_;
     delete serviceInfo_;
     delete database_;
@@ -42,7 +52,56 @@ YxResult YxClientSyncService::initialize(IYxTransactionalStore* store, YxClientS
     store_ = store;
     dataStore_ = dataStore;
     serviceInfo_ = info;
+    // The platform makes the information before the service can be named in it.
+    if (auto* clientInfo = dynamic_cast<YxClientSyncServiceInfo*>(info))
+        clientInfo->setSyncService(this);
     return yx::kOk;
+}
+
+void YxClientSyncService::setSyncContentHandler(YxSyncContentHandler* handler)
+{
+    if (contentHandler_)
+        contentHandler_->removeSyncEventObserver(this);
+    contentHandler_ = handler;
+    if (contentHandler_)
+        contentHandler_->addSyncEventObserver(this);
+}
+
+YxSyncTxLog* YxClientSyncService::getTransactionLog() const
+{
+    if (transactionLog_)
+        return transactionLog_;
+    return contentHandler_ ? contentHandler_->getTransactionLog() : nullptr;
+}
+
+void YxClientSyncService::registerAsyncHandlers()
+{
+    auto* context = dynamic_cast<YxClientContext*>(getContext());
+    if (YxLogger* log = syncServiceLog())
+        log->info("SyncSvc: register as async handler for content type %d on adapter 0x%x", int{getServiceId()},
+                  static_cast<unsigned>(
+                      reinterpret_cast<uintptr_t>(context ? context->getExternalAdapter(getServiceId()) : nullptr)));
+}
+
+void YxClientSyncService::unregisterAsyncHandlers() {}
+
+void YxClientSyncService::resetRefreshData(bool processed)
+{
+    if (!processed || !isRefreshDataPending())
+        return;
+    if (YxLogger* log = syncServiceLog())
+        log->info("Refresh data has been correctly processed by endpoint");
+    setPendingRefreshData(false);
+}
+
+void YxClientSyncService::checkAndResendRefreshData()
+{
+    if (!isRefreshDataPending())
+        return;
+    if (YxLogger* log = syncServiceLog())
+        log->debug("There is unsent refresh all data to be delivered");
+    if (const uint32_t type = reloadTaskType())
+        startLocalBlockingTask(type, YxObject());
 }
 
 void YxClientSyncService::setSyncDatabase(YxClientSyncDatabase* database)

@@ -10,6 +10,7 @@
 #include "core_fixture.h"
 #include "memory_sync_database.h"
 #include "wire_bytes.h"
+#include "yx/client_accounts/client_sync_service_info.h"
 #include "yx/sync/sync_stores.h"
 #include "yx/sync/transactional_store.h"
 
@@ -61,7 +62,7 @@ public:
         StoresPlatform& platform;
     };
 
-    YxResult createSyncServiceStores(YxClientAccount*, uint16_t id, YxClientSyncDatabase** database,
+    YxResult createSyncServiceStores(YxClientAccount* account, uint16_t id, YxClientSyncDatabase** database,
                                      YxClientSyncDataStore** data, YxSyncServiceInfo** info) override
     {
         log("stores " + std::to_string(id));
@@ -70,7 +71,10 @@ public:
         auto* made = new Database(*this);
         *database = made;
         *data = new DataStore(*this, made, id);
-        *info = new Info;
+        if (commonInfo)
+            *info = new YxCommonClientSyncServiceInfo(*data, id, dynamic_cast<YxClientContext*>(account->getContext()));
+        else
+            *info = new Info;
         return yx::kOk;
     }
     YxResult createServiceTxStore(YxClientAccount*, uint16_t id, IYxTransactionalStore** store,
@@ -119,6 +123,8 @@ public:
     std::deque<YxResult> resetAnswers;
     std::deque<YxResult> bookAnswers;
     bool withBook = true;
+    // The platform's service information rather than one that schedules nothing.
+    bool commonInfo = false;
     Book book{*this};
 };
 

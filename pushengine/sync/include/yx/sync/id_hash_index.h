@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "yx/base/file_results.h"
 #include "yx/base/result.h"
 #include "yx/base/string.h"
 
@@ -15,7 +16,6 @@ class YxSyncItemIdentifier;
 namespace yx {
 // Advice to the caller: feed every record to a fresh rebuild.
 inline constexpr YxResult kIndexRebuildRequired = 0xC0070003;
-inline constexpr YxResult kInvalidData = 0xC0010008;
 }  // namespace yx
 
 // Implemented by the owner of the records: tells whether the record at a position carries

@@ -139,6 +139,9 @@ public:
     void setRequestToken(void* token) { requestToken_ = token; }
     YxSyncContentHandler* getContentHandler() const { return handler_; }
     uint32_t getCurrentItemIndex() const { return currentItemIndex_; }
+    // The items a received package carries, counted before its processing takes them; 0
+    // without a list.
+    uint32_t getReceivedItemCount() const;
     bool isOutdated() const { return outdated_; }
     bool isStarted() const { return started_; }
     bool isFull() const { return full_; }

@@ -1,16 +1,21 @@
 // A service whose content is synchronised with the server through sync packages: it holds
-// the stores the platform made for it and what the account asks of it (its first
-// synchronisation, its refresh flag, its reload, the reset of a full data recovery). The
-// exchange of packages itself is the sync engine's, over the content handler the concrete
-// service attaches.
+// the stores the platform made for it, queues the packages received for it and processes them
+// one step per task, decides when local changes leave (at once, later for low-priority data,
+// again after a failure), runs the manual send/receive, and tracks its first synchronisation
+// and the account's refresh flag. Building and applying packages is the content handler's,
+// which the concrete service attaches.
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <memory>
 
 #include "yx/base/datetime.h"
 #include "yx/base/maps.h"
 #include "yx/base/transport_address.h"
 #include "yx/client_accounts/client_service.h"
+#include "yx/core/client_context.h"
+#include "yx/sync/sync_event_observer.h"
 
 class IYxTransactionalStore;
 class YxClientSyncDatabase;
@@ -19,22 +24,29 @@ class YxSyncContentHandler;
 class YxSyncMap;
 class YxSyncPackage;
 class YxSyncServiceInfo;
+class YxSyncTxLog;
+class YxTransportMultiplexer;
+class YxTransportPacketHeader;
+class YxObjectList;
+
+// 503, 504 (yx/accounts/client_task.h) and 505 (yx/core/client_context.h) are the engine's.
+enum YxClientSyncServiceTaskType : uint32_t {
+    Yx_TASK_SEND_LOW_PRIORITY_SYNC_CHANGES = 523,
+};
 
 // A received package waiting to be processed, with what its acknowledgement needs; also the
 // account's full-data-recovery request (no package) until its task ends.
 struct YxClientSyncPackageProcessingData {
-    YxSyncPackage* package = nullptr;  // the sync engine's; none for a recovery request
+    YxClientSyncPackageProcessingData() = default;
+    YxClientSyncPackageProcessingData(const YxClientSyncPackageProcessingData&) = delete;
+    YxClientSyncPackageProcessingData& operator=(const YxClientSyncPackageProcessingData&) = delete;
+    // Deletes the package it holds.
+    ~YxClientSyncPackageProcessingData();
+
+    YxSyncPackage* package = nullptr;  // owned; none for a recovery request
     uint8_t instanceId = 0;
     YxTransportAddress sourceAddress;
     void* token = nullptr;
-};
-
-// The sync engine's view of a service's events; both do nothing unless a service listens.
-class YxSyncEventObserver {
-public:
-    virtual ~YxSyncEventObserver() = default;
-    virtual void syncPackageReceived(YxSyncPackage*) {}
-    virtual void syncPackageDeliveryNotification(YxSyncPackage*, YxResult) {}
 };
 
 class YxClientSyncService : public YxClientService, public YxSyncEventObserver {
@@ -42,10 +54,17 @@ public:
     // The reload a concrete service runs for a refresh.
     static constexpr uint32_t kReloadTaskType = 800;
     // The task that processes the received packages.
-    static constexpr uint32_t kProcessPackagesTaskType = 504;
+    static constexpr uint32_t kProcessPackagesTaskType = Yx_TASK_TYPE_PROCESS_RECEIVED_SYNC_PACKAGE;
+    static constexpr uint32_t kInitialResendDelayMillis = 60000;
+    static constexpr uint32_t kMaxResendDelayMillis = 900000;
+    static constexpr uint32_t kTemporaryFailureRetryMillis = 5000;
+    // After this many temporary failures in a row a package stops retrying its item.
+    static constexpr int32_t kMaxProcessingRetries = 13;
+    static constexpr uint32_t kManualSendReceiveTimeoutMillis = 300000;
 
     YxClientSyncService(YxClientAccountImpl* account, uint16_t serviceId);
-    // Deletes the stores it took (the transactional store through the context).
+    // Deletes the stores it took (the transactional store through the context) and the
+    // packages still queued, whose packets the server sends again since none was acknowledged.
     ~YxClientSyncService() override;
 
     // Takes the stores; the name is the service's data folder.
@@ -64,6 +83,42 @@ public:
     void restartDataInitialization() override { dataInitializationCompleted_ = false; }
     int32_t getClientServiceType() override { return 1; }
 
+    // ---- tasks ----
+    bool taskTypeRequiresConnection(uint32_t type) const override;
+    void processTask(YxClientTask* task) override;
+    void registerAsyncHandlers() override;
+    void unregisterAsyncHandlers() override;
+
+    // ---- received packages ----
+    // Takes the package; processed by task 504, acknowledged once all of it is.
+    virtual YxResult schedulePackageProcessing(YxSyncPackage* package, const YxTransportPacketHeader* header,
+                                               void* token);
+    int32_t getQueuedPackageCount() const { return static_cast<int32_t>(packageQueue_.size()); }
+    // The client notifications of the package's progress (5, 6, 7) and the end of a
+    // synchronisation.
+    void syncPackageReceived(YxSyncPackage* package) override;
+    void notifyItemBatchProcessed(YxSyncPackage* package);
+    void notifyPackageProcessingComplete(YxSyncPackage* package);
+    void updateLastEndOfSyncTime() { lastEndOfSync_ = YxDateTime::now(false); }
+    YxResult sendSyncItemResults(void* token, uint8_t callType, YxObjectList& results);
+
+    // ---- local changes ----
+    void syncPackageDeliveryNotification(YxSyncPackage* package, YxResult result) override;
+    YxResult sendPendingData() override;
+    YxResult processReconnect(bool getUpdates) override;
+    void timeoutPendingData() override;
+    bool hasPendingData() override;
+    bool hasHighPriorityPendingData(bool includeAll) override;
+    uint32_t getResendDelayMillis() const { return resendDelayMillis_; }
+
+    // ---- manual send/receive ----
+    uint32_t getUpdates();
+    YxResult execGetUpdates();
+
+    // ---- refresh of all data ----
+    void resetRefreshData(bool processed);
+    void checkAndResendRefreshData();
+
     bool isRefreshDataKeyValid() { return getRefreshDataKey() != 0; }
     // Kept here and in the account's record.
     void setPendingRefreshData(bool pending);
@@ -75,9 +130,13 @@ public:
     IYxTransactionalStore* getTransactionalStore() const { return store_; }
     YxSyncServiceInfo* getServiceInfo() const { return serviceInfo_; }
     YxClientSyncDatabase* getSyncDatabase() const { return database_; }
+    // The concrete service's; the content handler's when none was set.
+    YxSyncTxLog* getTransactionLog() const;
+    void setTransactionLog(YxSyncTxLog* log) { transactionLog_ = log; }
     // Attached by the concrete service; null until then.
     YxSyncContentHandler* getSyncContentHandler() const { return contentHandler_; }
-    void setSyncContentHandler(YxSyncContentHandler* handler) { contentHandler_ = handler; }
+    // The service hears of the handler's packages (received, delivered) from then on.
+    void setSyncContentHandler(YxSyncContentHandler* handler);
     YxSyncMap* getSyncMap() const { return syncMap_; }
     void setSyncMap(YxSyncMap* map) { syncMap_ = map; }
 
@@ -96,6 +155,14 @@ protected:
     void setDataInitializationCompleted() { dataInitializationCompleted_ = true; }
 
 private:
+    using QueuedPackage = std::unique_ptr<YxClientSyncPackageProcessingData>;
+
+    void processPackageQueue(YxClientTask* task);
+    void finishQueuedPackage(YxClientSyncPackageProcessingData& entry, YxObjectList& results);
+    void sendNow(YxClientTask* task);
+    void notifyClient(int32_t id, YxIntArrayMap map);
+    YxTransportMultiplexer* multiplexer() const;
+
     void notePruneRequest(int32_t delayMillis)
     {
         pruneDelayMillis_ = delayMillis;
@@ -112,8 +179,13 @@ private:
     YxClientSyncDatabase* database_ = nullptr;
     YxSyncContentHandler* contentHandler_ = nullptr;
     YxSyncMap* syncMap_ = nullptr;
+    YxSyncTxLog* transactionLog_ = nullptr;
+    std::deque<QueuedPackage> packageQueue_;
+    int32_t processingRetries_ = 0;
     bool dataInitializationCompleted_ = false;
     bool refreshDataPending_ = false;
+    bool force_ = false;
+    uint32_t resendDelayMillis_ = kInitialResendDelayMillis;
 };
 
 // The kinds of content an account synchronises, each with the account key of its refresh

@@ -10,6 +10,7 @@
 #include "yx/transport/transport.h"
 
 class YxClientPingService;
+class YxTransportMultiplexer;
 
 namespace yx::ping {
 inline constexpr uint16_t kPingServiceId = 0x11C;
