@@ -101,9 +101,9 @@ protected:
     }
     YxClientSyncServiceInfo* info() { return dynamic_cast<YxClientSyncServiceInfo*>(svc->getServiceInfo()); }
     // A pending local change of the update type.
-    void logChange(int32_t id, uint32_t update)
+    void logChange(int32_t syncId, uint32_t update)
     {
-        ui([&] { ASSERT_EQ(log->logChange(0, changeItem(id, update)), yx::kOk); });
+        ui([&] { ASSERT_EQ(log->logChange(0, changeItem(syncId, update)), yx::kOk); });
     }
     // The delays of the tasks of the type scheduled since the last call, live or not.
     std::vector<uint32_t> takeDelays(uint32_t type)
@@ -133,8 +133,8 @@ protected:
             for (int32_t i = 0; i < svc->getLocalTaskCount(); ++i)
                 if (svc->getLocalTaskAt(i)->type == type && !svc->getLocalTaskAt(i)->isDone())
                     ids.push_back(svc->getLocalTaskAt(i)->id);
-            for (uint32_t id : ids)
-                svc->cancelTask(id);
+            for (uint32_t taskId : ids)
+                svc->cancelTask(taskId);
         });
         settle();
     }
@@ -294,11 +294,11 @@ TEST_F(SyncService, OnlyChangesOtherThanPrunesAreUrgent)
                 {YX_SYNC_UPDATE_ADD, true},
                 {YX_SYNC_UPDATE_CHANGE, true},
                 {YX_SYNC_UPDATE_DELETE, true}};
-    int32_t id = 4097;
+    int32_t syncId = 4097;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.update);
         ui([&] { log->obliterate(); });
-        logChange(id++, row.update);
+        logChange(syncId++, row.update);
         ui([&] {
             EXPECT_TRUE(svc->hasPendingData());
             EXPECT_EQ(svc->hasHighPriorityPendingData(false), row.urgent);
@@ -322,14 +322,14 @@ TEST_F(SyncService, MailChangesAndDeletesAreUrgentOnlyWhenAllIsAskedFor)
                 {YX_SYNC_UPDATE_CHANGE, false, true},
                 {YX_SYNC_UPDATE_DELETE, false, true},
                 {YX_SYNC_UPDATE_PRUNE, false, false}};
-    int32_t id = 4097;
+    int32_t syncId = 4097;
     ui([&] {
         account->record().setAccountStatus(YxClientAccount::kStatusActive, 0);
         mail->setSyncContentHandler(&mailHandler);
         for (const auto& row : rows) {
             SCOPED_TRACE(row.update);
             log->obliterate();
-            ASSERT_EQ(log->logChange(0, changeItem(id++, row.update)), yx::kOk);
+            ASSERT_EQ(log->logChange(0, changeItem(syncId++, row.update)), yx::kOk);
             EXPECT_EQ(mail->hasHighPriorityPendingData(false), row.urgent);
             EXPECT_EQ(mail->hasHighPriorityPendingData(true), row.urgentWithAll);
         }
