@@ -2,7 +2,10 @@
 // the re-fit queue after text changes, typing into a cell, scaling and copying tables.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base_fixture.h"
 #include "ebase/tq_units.h"
@@ -13,6 +16,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
+#include "wordproc/mouse.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
 #include "wordproc/tables/table_proc.h"
@@ -120,6 +124,22 @@ protected:
         Engine().markStartCell = Engine().markEndCell = cell;
     }
 
+    // The cells marked, one frame set a row, as the marking leaves them.
+    void MarkRows(std::initializer_list<std::initializer_list<CBCell*>> rows)
+    {
+        Engine().removeAllMarkingFrameSets(nullptr);
+        for (const auto& row : rows) {
+            auto* set = new CFrameSet();
+            for (CBCell* cell : row) {
+                set->insertAtTail(cell->m_pFrame);
+            }
+            Engine().markFrameSets.Add(set);
+        }
+        Engine().cellMarkState = 1;
+        Engine().markStartCell = *rows.begin()->begin();
+        Engine().markEndCell = *(rows.end() - 1)->begin();
+    }
+
     CFrame* tableFrame = nullptr;
     BPoint savedScreen{0, 0};
 };
@@ -138,8 +158,8 @@ TEST_F(TableResize, ARowDragStopsAtTopPlus60AndShrinksOnlyToItsText)
     EXPECT_EQ(Engine().endResize(nullptr, 0, 0, 0), 1);
     EXPECT_EQ(Engine().dragState, 2);
     // The line stopped at top + 60; the cells keep the height of their (empty) text.
-    const int32_t content =
-        CTextProc::getTextHeight(doc, cell->m_pFrame, 0) + cell->m_pFrame->m_rcInner.top + cell->m_pFrame->m_rcInner.bottom;
+    const int32_t content = CTextProc::getTextHeight(doc, cell->m_pFrame, 0) + cell->m_pFrame->m_rcInner.top +
+                            cell->m_pFrame->m_rcInner.bottom;
     EXPECT_EQ(cell->height(), content);
     EXPECT_EQ(Cell(0, 1)->bottom(), cell->bottom());
     EXPECT_EQ(Cell(1, 0)->top(), cell->bottom());
@@ -444,6 +464,172 @@ TEST_F(TableResize, ARefusedCopyLeavesNothingBehind)
     };
     EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
     EXPECT_EQ(TableOf()->getRowNum(), 2);
+}
+
+TEST_F(TableResize, AMarkedBlockMovesItsOwnBoundaryOrNothing)
+{
+    Table(3, 3, BRect(1440, 1440, 4440, 2940));  // 1000 x 500 cells
+    MarkRows({{Cell(0, 0)}, {Cell(1, 0)}});
+    Engine().markRect = BRect(0, 0, 1000, 1000);
+    Engine().resizeCell = Cell(0, 0);
+    Engine().resizeOrgPos = 2440;
+    Engine().changeMarkingCellXPosition(200);
+    for (int r = 0; r < 2; ++r) {
+        EXPECT_EQ(Cell(r, 0)->right(), 2640);
+        EXPECT_EQ(Cell(r, 1)->left(), 2640);
+    }
+    EXPECT_EQ(Cell(2, 0)->right(), 2440);  // below the block
+    EXPECT_EQ(Cell(2, 1)->left(), 2440);
+    EXPECT_EQ(Engine().markRect.right, 1200);
+    EXPECT_GE(Engine().arrangeCells.count(), 4u);
+    Engine().arrangeCells.RemoveAll();
+
+    // A cell across the boundary that the move would cut cancels it whole.
+    Renew();
+    Table(3, 3, BRect(1440, 1440, 4440, 2940));
+    CBCell* tall = Cell(0, 1);
+    CBCell* gone = Cell(1, 1);
+    tall->setBottom(gone->bottom());
+    gone->m_pRow->removeCell(gone);
+    delete gone;
+    MarkRows({{Cell(1, 0)}});
+    Engine().markRect = BRect(0, 500, 1000, 1000);
+    Engine().resizeCell = Cell(1, 0);
+    Engine().resizeOrgPos = 2440;
+    Engine().changeMarkingCellXPosition(200);
+    EXPECT_EQ(Cell(1, 0)->right(), 2440);
+    EXPECT_EQ(tall->left(), 2440);
+    EXPECT_EQ(Engine().markRect.right, 1000);
+}
+
+TEST_F(TableResize, TheShiftMovesEverythingRightOfTheBoundaryAndTheTable)
+{
+    Table(2, 3, BRect(1440, 1440, 4440, 2440));
+    Engine().resizeOrgPos = 2440;
+    Engine().changeShiftCellXPosition(300);
+    for (int r = 0; r < 2; ++r) {
+        EXPECT_EQ(Cell(r, 0)->left(), 1440);
+        EXPECT_EQ(Cell(r, 0)->right(), 2740);
+        EXPECT_EQ(Cell(r, 1)->left(), 2740);
+        EXPECT_EQ(Cell(r, 2)->right(), 4740);
+    }
+    EXPECT_EQ(tableFrame->m_rcFrame.right, 4740);
+    Engine().arrangeCells.RemoveAll();
+    // Shifted for a cell asked a width: by what it takes beyond its own.
+    Engine().changeShiftCellXPosition(Cell(0, 2), 1500);
+    EXPECT_EQ(Cell(0, 2)->right() - Cell(0, 2)->left(), 1500);
+    EXPECT_EQ(tableFrame->m_rcFrame.right, 4740 + 500);
+}
+
+TEST_F(TableResize, TheGripOfAMarkedBlockNeedsAStraightRightSide)
+{
+    Table(3, 3, BRect(1440, 1440, 4440, 2940));
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> lastCells;  // (row, column) of each row's last marked cell
+        int offered;
+    };
+    const Case cases[] = {
+        {"one column", {{0, 1}, {1, 1}, {2, 1}}, 1},
+        {"ragged", {{0, 1}, {1, 0}}, 0},
+        {"wider below", {{0, 0}, {1, 1}}, 0},
+        {"one cell", {{1, 2}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine().removeAllMarkingFrameSets(nullptr);
+        for (const auto& [row, column] : c.lastCells) {
+            auto* set = new CFrameSet();
+            set->insertAtTail(Cell(row, column)->m_pFrame);
+            Engine().markFrameSets.Add(set);
+        }
+        Engine().cellMarkState = 1;
+        Engine().markStartCell = Cell(c.lastCells[0].first, c.lastCells[0].second);
+        EXPECT_EQ(Engine().canRightResizeCellWidth(), c.offered);
+    }
+    // An empty marking is no marking.
+    Engine().removeAllMarkingFrameSets(nullptr);
+    EXPECT_EQ(Engine().canRightResizeCellWidth(), 0);
+    EXPECT_FALSE(Engine().hasCellMarking());
+
+    // Pressing the grip starts the block's column drag; the handle is published.
+    MarkRows({{Cell(0, 0), Cell(0, 1)}, {Cell(1, 0), Cell(1, 1)}});
+    Engine().markRect = BRect(0, 0, 2000, 1000);
+    CMouse mouse;
+    BPoint grip(Cell(0, 1)->right(), Cell(0, 1)->top());
+    doc->cmdEngine.page2Logical(Page(), grip);
+    mouse.point = BPoint(grip.x + 100, grip.y + 10);
+    EXPECT_EQ(Engine().isCellResizeArea(mouse), 0);
+    mouse.point = BPoint(grip.x + 5, grip.y + 10);
+    doc->cmdEngine.penOp = 3;
+    ASSERT_EQ(Engine().isCellResizeArea(mouse), 1);
+    EXPECT_EQ(mouse.frame, Cell(0, 1)->m_pFrame);
+    EXPECT_EQ(Engine().dragMode, CTableEngine::kDragColumnWidth);
+    EXPECT_EQ(Engine().resizeScope, 2);
+    EXPECT_EQ(doc->cmdEngine.penOp, 14);
+    EXPECT_EQ(doc->cmdEngine.prevPenOp, 3);
+    Engine().dragMode = CTableEngine::kDragNone;
+    AppStatic().objectHandle.kindCode = 0x1000;
+    Engine().SetGuiObjectPt();
+    const CGuiObjectHandle& handle = AppStatic().objectHandle;
+    EXPECT_EQ(handle.shown, 1);
+    EXPECT_EQ(handle.kindCode, 4098);
+    EXPECT_EQ(handle.secondKind, 2);
+    EXPECT_EQ(handle.grip.y, handle.rect.top + 29);
+    EXPECT_EQ(handle.rect.left, doc->cmdEngine.page2LogicalX(Page(), 1440));
+    Engine().removeAllMarkingFrameSets(nullptr);
+    Engine().SetGuiObjectPt();
+    EXPECT_EQ(AppStatic().objectHandle.shown, 0);
+    EXPECT_EQ(AppStatic().objectHandle.kindCode, 0);
+}
+
+TEST_F(TableResize, TheDragLineIsDrawnByExclusiveOrAndAsksForRedraw18)
+{
+    Table(2, 2, BRect(1440, 1440, 5440, 2440));
+    Engine().dragMode = CTableEngine::kDragRowHeight;
+    Engine().startResize(nullptr, Page(), Cell(0, 0), 0);
+    doc->cmdEngine.redraw = 0;
+    Engine().drawResize(nullptr, Page());
+    EXPECT_EQ(doc->cmdEngine.redraw, 18);
+    Engine().dragMode = CTableEngine::kDragNone;
+}
+
+TEST_F(TableResize, TheRoomAPieceHasWhereItsAnchorStands)
+{
+    CFrame* body = BodyFrame();
+    CLine* line = AddParagraph(u"", 0, 0, false);
+    Table(2, 1, BRect(1440, 1440, 3440, 2440));
+    tableFrame->m_flags[1] = 1;
+    line->charSets()->Add(CCharSet(tableFrame->anchorId(), 0, CCharSet::kAnchor, 0));
+    line->setStatus(CLine::kAnchors, 1);
+    tableFrame->m_pAnchorLine = line;
+    int32_t height = -1;
+    int32_t next = -1;
+    const int32_t room = body->height() - body->m_rcInner.top - body->m_rcInner.bottom;
+    // The text goes on nowhere: no room is known for the rest.
+    EXPECT_EQ(Engine().getBaseAssignHgt(doc, TableOf(), height, next), 0);
+    // A second column: the text goes on there.
+    auto* column = new CFrame();
+    column->m_nType = CFrame::kBasic;
+    column->m_pContent = column->newElementByType(CFrame::kBasic);
+    column->m_pPage = Page();
+    column->m_rcFrame =
+        BRect(body->m_rcFrame.left, body->m_rcFrame.top, body->m_rcFrame.right, body->m_rcFrame.top + 3000);
+    column->m_rcInner = BRect(0, 100, 0, 200);
+    Page()->m_pBasicList->insertAtTail(column);
+    ASSERT_EQ(Engine().getBaseAssignHgt(doc, TableOf(), height, next), 1);
+    EXPECT_EQ(height, room);
+    EXPECT_EQ(next, 3001 - 300);
+    // Repeated heading rows take their room from both.
+    TableOf()->m_nHeadingRows = 1;
+    const int32_t heading = CTableProc::getHeadingHeight(doc, TableOf());
+    ASSERT_GT(heading, 0);
+    ASSERT_EQ(Engine().getBaseAssignHgt(doc, TableOf(), height, next), 1);
+    EXPECT_EQ(height, room - heading);
+    // An anchored table grows only as far as its holder allows.
+    EXPECT_EQ(Engine().getLimitedHeightDisp(doc, Page(), Cell(0, 0), 100), 1);
+    EXPECT_EQ(Engine().getLimitedHeightDisp(doc, Page(), Cell(0, 0), body->height()), 0);
+    EXPECT_EQ(Engine().getBaseAssignHgt(doc, nullptr, height, next), 0);
 }
 
 }  // namespace

@@ -49,8 +49,8 @@ int32_t LongestUnbreakableRun(FennikDoc* doc, const CLine* line)
             run = 0;
             continue;
         }
-        const bool joins = entry->code == kNoBreakSpace || (!entry->isAnchorLink() && entry->code < 255 &&
-                                                            entry->code != kHorizontalLine);
+        const bool joins = entry->code == kNoBreakSpace ||
+                           (!entry->isAnchorLink() && entry->code < 255 && entry->code != kHorizontalLine);
         if (!joins) {
             // A wide character, an object or a horizontal line stands alone.
             longest = std::max(longest, width);
@@ -80,8 +80,8 @@ int CTableEngine::getCellContentsWidth(CBCell* cell, int32_t wanted)
         if (n == 0) {
             continue;
         }
-        int32_t width = CTextProc::getCharPos(doc, line, n) - CTextProc::getCharPos(doc, line, 0) +
-                        IndentOf(doc, line) + 1;
+        int32_t width =
+            CTextProc::getCharPos(doc, line, n) - CTextProc::getCharPos(doc, line, 0) + IndentOf(doc, line) + 1;
         if (width > kWidestMeasuredLine) {
             width = kHorizontalLineWidth;
         }

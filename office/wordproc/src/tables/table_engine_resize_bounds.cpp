@@ -11,9 +11,7 @@
 #include "wordproc/tables/table_proc.h"
 #include "wordproc/text_proc.h"
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 int CTableEngine::getResizeMostStartPos(CBCell* cell)
 {
@@ -110,9 +108,7 @@ namespace {
 // The height a frame gives a table piece: its text area.
 int32_t RoomOf(const CFrame* frame)
 {
-    return frame != nullptr && frame->m_pPage != nullptr
-               ? frame->height() - frame->m_rcInner.top - frame->m_rcInner.bottom
-               : -1;
+    return frame != nullptr ? frame->height() - frame->m_rcInner.top - frame->m_rcInner.bottom : -1;
 }
 
 // The frame the text of `frame` goes on in: the next frame of a body page, or the first
