@@ -64,7 +64,7 @@ int AppendPiece(FennikDoc* doc, CBTable* earlier, CBTable* piece)
     if (rows != nullptr) {
         const int32_t gap = std::max(0, RowsTop(rows) - frame->m_rcFrame.top);
         MoveRows(doc, earlier, rows, target.left - frame->m_rcFrame.left, target.bottom - RowsTop(rows));
-        target.bottom += frame->height() - gap;
+        target.bottom += frame->m_rcFrame.bottom - frame->m_rcFrame.top - gap;
         piece->m_pFirstRow = nullptr;
         GiveRowsTo(rows, earlier);
         CCellList* last = earlier->getLastCellList();
