@@ -46,7 +46,7 @@ protected:
         auto* table = static_cast<CBTable*>(frame->m_pContent);
         for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
             for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
-                cell->m_nHeight = rowHeight;
+                cell->m_nHeight = cell->height();  // its rectangle, as the fitting measures it
             }
         }
         frame->m_flags[1] = static_cast<uint8_t>((frame->m_flags[1] & ~0x03) | 0x01);
@@ -108,8 +108,8 @@ void ExpectSameCells(const std::vector<CellDump>& joined, const std::vector<Cell
         const CellDump& a = joined[i];
         const CellDump& b = whole[i];
         ASSERT_TRUE(a == b) << "cell " << i << ": " << a.left << "," << a.top << " " << a.width << "x" << a.height
-                            << " split " << a.split << " id " << a.id << " instead of " << b.left << "," << b.top
-                            << " " << b.width << "x" << b.height << " split " << b.split << " id " << b.id;
+                            << " split " << a.split << " id " << a.id << " instead of " << b.left << "," << b.top << " "
+                            << b.width << "x" << b.height << " split " << b.split << " id " << b.id;
     }
 }
 
@@ -165,9 +165,9 @@ TEST_F(TableSplit, A200RowTableFlowsOverItsPagesWithRoomForItsHeading)
         int headingRows;
         int textAbove;
     };
-    for (const Case c : {Case{200, 300, 1, 0}, Case{200, 300, 2, 3}, Case{120, 451, 0, 1}, Case{60, 700, 1, 40}}) {
-        SCOPED_TRACE(testing::Message() << c.rows << " rows of " << c.rowHeight << ", " << c.headingRows
-                                        << " heading, " << c.textAbove << " lines above");
+    for (const Case c : {Case{200, 450, 1, 0}, Case{200, 480, 2, 3}, Case{120, 451, 0, 1}, Case{60, 700, 1, 40}}) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows of " << c.rowHeight << ", " << c.headingRows << " heading, "
+                                        << c.textAbove << " lines above");
         Renew();
         CFrame* frame = AnchoredTable(c.rows, 2, c.rowHeight, c.headingRows, c.textAbove);
         const std::vector<CellDump> whole = Dump(static_cast<CBTable*>(frame->m_pContent));

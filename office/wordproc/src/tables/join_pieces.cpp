@@ -276,8 +276,11 @@ int CTableProc::mergeSplitCellOfMergeTable(FennikDoc* doc, std::vector<CCellList
 
 void CTableProc::updateTableOfMergedCells(FennikDoc* doc, std::vector<CBCell*>& cells, bool fit)
 {
-    (void)fit;
     for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
-        CTextProc::arrangeOnlyOneFrame(doc, (*it)->m_pFrame);
+        CBCell* cell = *it;
+        CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
+        if (fit && (cell->m_nSplitIndex == CBCell::kWhole || cell->m_nSplitIndex == CBCell::kLastPart)) {
+            resizeCellFrame(doc, cell);
+        }
     }
 }

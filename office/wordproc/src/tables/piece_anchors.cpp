@@ -5,6 +5,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
 #include "wordproc/tables/table.h"
+#include "wordproc/tables/table_engine.h"
 #include "wordproc/tables/table_proc.h"
 #include "wordproc/text_proc.h"
 
@@ -35,9 +36,15 @@ CBTable* Successor(FennikDoc* doc, CBTable* piece, CBTable* replacement)
 
 void RetargetEngineReferences(FennikDoc* doc, CBTable* piece, CBTable* successor)
 {
-    (void)doc;
-    (void)piece;
-    (void)successor;
+    CTableEngine& engine = doc->tableEngine;
+    for (CBTable** held : {&engine.curTable, &engine.markFirstTable, &engine.markLastTable}) {
+        if (*held == piece) {
+            *held = successor;
+        }
+    }
+    if (engine.curTable == nullptr && successor == nullptr && engine.curTableId == piece->m_nTableID) {
+        engine.curTableId = -1;
+    }
 }
 
 // The caret and the selection's other end keep their character when one before them in the
