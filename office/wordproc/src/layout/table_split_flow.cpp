@@ -105,6 +105,17 @@ void DropContinuation(FennikDoc* doc, CFrame* lowerFrame, CBTable* upper)
     }
 }
 
+// A frame the joined piece's line left empty takes the next frame's first line: the text
+// after the table moves up into it rather than leaving a page without text.
+void TakeNextFramesHead(CFrame* holder)
+{
+    CFrame* next =
+        holder != nullptr && holder->getFirstLine() == nullptr ? CTextProc::getNextTextFrame(holder) : nullptr;
+    if (next != nullptr && next->getFirstLine() != nullptr) {
+        CTextProc::pullHeadLineOfNextFrame(holder, next);
+    }
+}
+
 }  // namespace
 
 CFrame* CTextEngine::getSplitTableFrame(FennikDoc* document, CCharSetArray* entries, int32_t& brk, int& index, int mode,
@@ -315,11 +326,13 @@ int CTextEngine::mergeTable(int32_t room, int32_t extra)
                                                  (lowerLine->getStatus(CLine::kTableAnchor) & kContinuesNext));
         lowerLine->setStatus(CLine::kDirty, 1);
         if (lower->getFirstCellList() == nullptr) {
+            CFrame* holder = lowerLine->getFrame();
             if (lowerLine->getCharNum() == 1) {
                 CTableProc::removeUnlinkAnchorLine(doc, lowerLine, upper, 0, false);
             } else {
                 CTableProc::removeOneTableLink(doc, lowerLine, lowerFrame->m_nAnchorPos, lower, upper, false);
             }
+            TakeNextFramesHead(holder);
         }
         return 1;
     }
