@@ -13,6 +13,7 @@
 #include "wordproc/line.h"
 #include "wordproc/page.h"
 #include "wordproc/tables/table.h"
+#include "wordproc/tables/table_engine.h"
 #include "wordproc/tables/table_proc.h"
 #include "wordproc/text_proc.h"
 #include "base_fixture.h"
@@ -332,9 +333,7 @@ TEST_F(TableSplit, ACutCellKeepsItsLinesApartByOrigin)
 
 // Each heap request refused in turn while the table is cut over its pages: no row is lost,
 // and the pieces join back into the table as it was.
-// Open: with request 817 refused every row survives, but the pieces no longer chain through
-// adjacent anchors and the join leaves 5 rows apart.
-TEST_F(TableSplit, DISABLED_AShortHeapLeavesTheTableWhole)
+TEST_F(TableSplit, AShortHeapLeavesTheTableWhole)
 {
     std::vector<CellDump> whole;
     constexpr int kRows = 30;
@@ -360,6 +359,64 @@ TEST_F(TableSplit, DISABLED_AShortHeapLeavesTheTableWhole)
     DropDocument();
     EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
     MakeDocument();
+}
+
+// The engine's current table and the marking's first and last pieces follow a piece that
+// goes: to the piece that takes its rows, else the one before it, else nothing.
+TEST_F(TableSplit, TheEngineNeverHoldsAPieceThatWasFreed)
+{
+    CTableEngine& engine = doc->tableEngine;
+    {
+        SCOPED_TRACE("joined into the first piece");
+        AnchoredTable(200, 2, 450, 1);
+        Arrange();
+        const std::vector<CBTable*> pieces = Pieces();
+        ASSERT_GE(pieces.size(), 4u);
+        engine.curTable = pieces.back();
+        engine.curTableId = kTableId;
+        engine.markFirstTable = pieces[1];
+        engine.markLastTable = pieces[2];
+        ASSERT_EQ(CTableProc::mergeTable(doc, pieces[0], nullptr), 1);
+        EXPECT_EQ(engine.curTable, pieces[0]);
+        EXPECT_EQ(engine.markFirstTable, pieces[0]);
+        EXPECT_EQ(engine.markLastTable, pieces[0]);
+        EXPECT_EQ(engine.curTableId, kTableId);
+    }
+    {
+        SCOPED_TRACE("a replacement of another table: the piece before");
+        Renew();
+        CTableEngine& renewed = doc->tableEngine;
+        AnchoredTable(200, 2, 450, 1);
+        Arrange();
+        const std::vector<CBTable*> pieces = Pieces();
+        ASSERT_GE(pieces.size(), 3u);
+        int error = 0;
+        CFrame* other =
+            CTableProc::createAnchoredTableFrame(doc, Page(1), nullptr, kTableId + 1, BRect(), 0, 0, 0, true, error);
+        renewed.curTable = pieces[2];
+        renewed.markLastTable = pieces[2];
+        CFrame* kept = CTableProc::removeOneTableLink(doc, pieces[2]->m_pFrame->m_pAnchorLine, -1, pieces[2],
+                                                      static_cast<CBTable*>(other->m_pContent), true);
+        EXPECT_EQ(renewed.curTable, pieces[1]);
+        EXPECT_EQ(renewed.markLastTable, pieces[1]);
+        delete kept;
+        delete other;
+    }
+    {
+        SCOPED_TRACE("no piece before it: let go");
+        Renew();
+        CTableEngine& renewed = doc->tableEngine;
+        CFrame* frame = AnchoredTable(3, 2, 450, 0);
+        auto* table = static_cast<CBTable*>(frame->m_pContent);
+        renewed.curTable = renewed.markFirstTable = renewed.markLastTable = table;
+        renewed.curTableId = kTableId;
+        EXPECT_EQ(CTableProc::removeOneTableLink(doc, tableLine, 0, table, nullptr, false), nullptr);
+        EXPECT_EQ(renewed.curTable, nullptr);
+        EXPECT_EQ(renewed.markFirstTable, nullptr);
+        EXPECT_EQ(renewed.markLastTable, nullptr);
+        EXPECT_EQ(renewed.curTableId, -1);
+        EXPECT_EQ(tableLine->getCharNum(), 1);  // its paragraph mark stays
+    }
 }
 
 }  // namespace

@@ -33,6 +33,15 @@ CFrame* TableFrameAt(FennikDoc* doc, const CCharSet* entry)
     return frame != nullptr && frame->m_nType == CFrame::kTable ? frame : nullptr;
 }
 
+int32_t RowBottom(const CCellList* row)
+{
+    int32_t bottom = 0;
+    for (const CBCell* cell = row != nullptr ? row->getFirstCell() : nullptr; cell != nullptr; cell = cell->m_pNext) {
+        bottom = cell->bottom() > bottom ? cell->bottom() : bottom;
+    }
+    return bottom;
+}
+
 int IndexOfAnchor(const CLine* line, const CFrame* frame)
 {
     for (int i = 0; i < line->getCharNum(); ++i) {
@@ -237,6 +246,12 @@ int CTextEngine::splitTable(int32_t room, int mode)
     CFrame* splitFrame = getSplitTableFrame(doc, line->charSets(), limit, index, mode, false);
     if (splitFrame == nullptr || splitFrame != tableFrame || tableFrame->m_rcFrame.bottom <= limit ||
         frame->m_nType != CFrame::kBasic) {
+        return 0;
+    }
+    // Whole rows move on only behind a first row that stays: where even that one does not
+    // fit, the line goes on to the next frame whole (unless it heads its frame).
+    const CCellList* firstRow = table->getFirstCellList();
+    if (mode == 2 && line->getPrevInFrame() != nullptr && RowBottom(firstRow) > limit) {
         return 0;
     }
     CLine* next = line->getNext();
