@@ -21,6 +21,7 @@
 #include "wordproc/tables/table_engine.h"
 #include "wordproc/tables/table_proc.h"
 #include "wordproc/text_proc.h"
+#include "engine_view_fixture.h"
 #include "wordproc_fixture.h"
 
 namespace {
@@ -583,15 +584,51 @@ TEST_F(TableResize, TheGripOfAMarkedBlockNeedsAStraightRightSide)
     EXPECT_EQ(AppStatic().objectHandle.kindCode, 0);
 }
 
-TEST_F(TableResize, TheDragLineIsDrawnByExclusiveOrAndAsksForRedraw18)
+// The drag line goes straight onto the screen by exclusive or: every step erases the one
+// before, and the release leaves the screen as the press found it.
+TEST_F(TableResize, TheDragLineLeavesTheScreenAsItFoundIt)
 {
-    Table(2, 2, BRect(1440, 1440, 5440, 2440));
+    gnLCDWidth = 480;
+    gnLCDHeight = 800;
+    wordproc_testing::ScriptedPainter painter;
+    painter.Bind();
+    painter.Paint();
+    const std::vector<uint16_t> before = painter.Pixels();
+    Table(2, 2, BRect(1440, 1440, 4440, 2440));
+    for (int mode : {CTableEngine::kDragRowHeight, CTableEngine::kDragColumnWidth}) {
+        SCOPED_TRACE(mode);
+        CBCell* cell = Cell(0, 0);
+        Engine().dragMode = mode;
+        Engine().resizeScope = 0;
+        Engine().resizeKeyMode = 0;
+        doc->cmdEngine.redraw = 0;
+        Engine().startResize(&painter, Page(), cell, 1);
+        EXPECT_EQ(doc->cmdEngine.redraw, 18);
+        EXPECT_NE(painter.Pixels(), before);
+        for (int step = 1; step <= 3; ++step) {
+            const int32_t x = ScreenX(cell->right() + (mode == CTableEngine::kDragColumnWidth ? 60 * step : 0));
+            const int32_t y = ScreenY(cell->bottom() + (mode == CTableEngine::kDragRowHeight ? 60 * step : 0));
+            EXPECT_EQ(Engine().runResize(&painter, painter.dc, x, y), 1);
+            EXPECT_NE(painter.Pixels(), before);
+        }
+        // Refused: the release only takes the line away.
+        Engine().curTable = nullptr;
+        EXPECT_EQ(Engine().endResize(&painter, 0, 0, 1), 0);
+        EXPECT_EQ(painter.Pixels(), before);
+        Engine().curTable = TableOf();
+        Engine().dragMode = CTableEngine::kDragNone;
+    }
+    EXPECT_EQ(Cell(0, 0)->height(), 501);
+    EXPECT_EQ(Cell(0, 0)->right(), 2940);
+    // A drag that ends normally also leaves nothing behind.
     Engine().dragMode = CTableEngine::kDragRowHeight;
-    Engine().startResize(nullptr, Page(), Cell(0, 0), 0);
-    doc->cmdEngine.redraw = 0;
-    Engine().drawResize(nullptr, Page());
-    EXPECT_EQ(doc->cmdEngine.redraw, 18);
+    Engine().startResize(&painter, Page(), Cell(0, 0), 1);
+    Engine().runResize(&painter, painter.dc, ScreenX(2000), ScreenY(Cell(0, 0)->bottom() + 300));
+    EXPECT_EQ(Engine().endResize(&painter, 0, 0, 1), 1);
+    EXPECT_EQ(painter.Pixels(), before);
+    EXPECT_GT(Cell(0, 0)->height(), 501);
     Engine().dragMode = CTableEngine::kDragNone;
+    painter.Release();
 }
 
 TEST_F(TableResize, TheRoomAPieceHasWhereItsAnchorStands)
