@@ -8,12 +8,10 @@
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
 #include "wordproc/tables/table_proc.h"
-#include "wordproc/text_proc.h"
 
 namespace {
 
 // Bounded: pieces whose anchors link in a ring would loop.
-constexpr int kMostChainPieces = 4096;
 
 // The frame the table frame's anchor stands in, or null.
 CFrame* AnchorParentOf(const CFrame* tableFrame)
@@ -66,32 +64,12 @@ int32_t AnchoredTableIdOnPage(FennikDoc* doc, const CFrame* cellFrame)
 
 CBTable* CTableEngine::getLinkedTable(CBTable* table, int previous) const
 {
-    return table != nullptr ? CBTable::getLinked(getDocument(), table, previous != 0) : nullptr;
+    return CTableProc::getLinkedTable(getDocument(), table, previous != 0);
 }
 
-CBTable* CTableEngine::getFirstTable(CBTable* table) const
-{
-    for (int n = 0; table != nullptr && n < kMostChainPieces; ++n) {
-        CBTable* previous = getPrevTable(table);
-        if (previous == nullptr) {
-            return table;
-        }
-        table = previous;
-    }
-    return table;
-}
+CBTable* CTableEngine::getFirstTable(CBTable* table) const { return CTableProc::getFirstTable(getDocument(), table); }
 
-CBTable* CTableEngine::getLastTable(CBTable* table) const
-{
-    for (int n = 0; table != nullptr && n < kMostChainPieces; ++n) {
-        CBTable* next = getNextTable(table);
-        if (next == nullptr) {
-            return table;
-        }
-        table = next;
-    }
-    return table;
-}
+CBTable* CTableEngine::getLastTable(CBTable* table) const { return CTableProc::getLastTable(getDocument(), table); }
 
 CCellList* CTableEngine::getPrevCellList(CCellList* row) const
 {
@@ -189,7 +167,7 @@ CBCell* CTableEngine::getEndSplitCell(CBCell* cell) const
     if (cell == nullptr || !cell->isSplitCell()) {
         return nullptr;
     }
-    for (int n = 0; cell != nullptr && n < kMostChainPieces; ++n) {
+    for (int n = 0; cell != nullptr && n < kMaxPieces; ++n) {
         if (cell->m_nSplitIndex == CBCell::kLastPart) {
             return cell;
         }
@@ -269,21 +247,13 @@ BRect CTableEngine::cellRectInTable(const CBCell* cell)
     return rect;
 }
 
-bool CTableEngine::isAnchoredPiece(const CBTable* piece) const
-{
-    FennikDoc* doc = getDocument();
-    const CFrame* frame = piece != nullptr ? piece->m_pFrame : nullptr;
-    CLocation at;
-    return doc != nullptr && frame != nullptr && frame->m_pPage != nullptr &&
-           CTextProc::getAnchorPositionInPage(doc, frame->m_pPage, frame->anchorId(), at, CTextProc::kSearchDoc) != 0 &&
-           at.isValid();
-}
+bool CTableEngine::isAnchoredPiece(const CBTable* piece) const { return CTableProc::getTableType(piece) == 0; }
 
 int32_t CTableEngine::chainOffsetOf(CBTable* piece) const
 {
     int32_t offset = 0;
     CBTable* previous = getPrevTable(piece);
-    for (int n = 0; previous != nullptr && previous->m_pFrame != nullptr && n < kMostChainPieces; ++n) {
+    for (int n = 0; previous != nullptr && previous->m_pFrame != nullptr && n < kMaxPieces; ++n) {
         offset += pieceHeight(previous);
         previous = getPrevTable(previous);
     }

@@ -4,6 +4,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
+#include "wordproc/tables/table_proc.h"
 
 void CTableEngine::resetData()
 {
@@ -45,4 +46,16 @@ int CTableEngine::setCurTableData(CFrame* cellFrame)
     auto* cell = static_cast<CBCell*>(cellFrame->m_pCell);
     CBTable* table = cell->getTable();
     return table != nullptr ? setData(table->m_nTableID, table->m_pFrame) : 0;
+}
+
+int CTableEngine::setCurTableData(int32_t id)
+{
+    FennikDoc* doc = getDocument();
+    if (doc == nullptr) {
+        return 0;
+    }
+    if (cmdEngine->editMode == CCmdEngine::kTextBoxMode) {
+        cmdEngine->setTextMode(0);
+    }
+    return setData(id, CTableProc::searchTableWithID(doc, id, kSearchLimit));
 }

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kMostMarkedPieces = 4096;
-
 // A cell the band takes: it overlaps the band across and its top lies within it.
 bool BandTakes(const CBCell* cell, const BRect& band)
 {
@@ -76,7 +74,7 @@ int CTableEngine::insertCellsToFrameSetArray(BVector<CFrameSet>* sets, int kind)
     }
     bool complete = true;
     CBTable* piece = markFirstTable;
-    for (int n = 0; piece != nullptr && complete && n < kMostMarkedPieces; ++n) {
+    for (int n = 0; piece != nullptr && complete && n < kMaxPieces; ++n) {
         const CFrame* tableFrame = piece->m_pFrame;
         if (tableFrame == nullptr) {
             break;

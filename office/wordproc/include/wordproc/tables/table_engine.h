@@ -215,6 +215,58 @@ public:
                          int unused);
     int getMousePos(CPage* page, CBCell*& cell, int32_t x, int32_t y) const;
 
+    // ---- inserting, deleting, merging and splitting cells (table_engine_insert.cpp,
+    // table_engine_delete.cpp, table_engine_merge.cpp, table_engine_split.cpp,
+    // table_engine_join.cpp, table_engine_grid.cpp) ----
+    enum InsertKind { kInsertColumnsLeft = 0, kInsertColumnsRight = 1, kInsertRowsAbove = 2, kInsertRowsBelow = 3 };
+    // canDeleteCell's answers.
+    enum Deletable {
+        kDeleteNothing = 0,
+        kDeleteRowsOrColumns = 1,
+        kDeleteRowsOnly = 2,
+        kDeleteColumnsOnly = 3,
+        kDeleteWholeTable = 4
+    };
+    // The most pieces a chain is walked over (pieces linked in a ring would loop).
+    static constexpr int kMaxPieces = 4096;
+    // Rows or columns `count` times the marked ones (kind an InsertKind); the new cells are
+    // marked. 0 when refused or memory ran short (the table whole, what was made kept).
+    int insertCell(int kind, int count);
+    // The marked rows (0) or columns (1), or the caret cell's; the whole table when they are
+    // all of it. 0 when refused.
+    int deleteCell(int columns);
+    int canDeleteCell();
+    int deleteAllMarkingTable();
+    // The marked band's cells out of the table (handed to `undo` when given, else freed); the
+    // cell the caret goes to next.
+    CBCell* deleteHoriCellList(BObject* undo);
+    CBCell* deleteVertCells(BObject* undo);
+    int mergeCell();
+    // The marked cells merged into the first; the merged cell, or null.
+    CBCell* processMergeCell(FennikDoc* doc, BVector<CFrameSet>* sets, BObject* undo);
+    // The pieces after `first` up to `last` (null: the chain's last) joined into `first`.
+    void mergeTableForEvent(CBTable* first, CBTable* last);
+    int splitCell(int rows, int columns, int unused);
+    // Empty copies of the cells a new row (below: under the reference cell's bottom, else at
+    // its top) or column (the right or left edge) takes; with their sources. 0 when memory
+    // is short (nothing made).
+    int cloneRowCellList(CBCell* reference, bool below, std::vector<CBCell*>& sources, std::vector<CBCell*>& clones);
+    int cloneColCells(CBCell* reference, int rightSide, std::vector<CBCell*>& sources, std::vector<CBCell*>& clones);
+    // A table that filled its container before columns were put in is brought back to its
+    // former width.
+    void resetInsertColCellPos(CBTable* table, const BRect& before, BObject* undo);
+    CCellList* pruneRows(CBTable* table, CCellList* row);
+    void addAllToArrangeCells(CBTable* table);
+    int updateLogicalRowColPos(int cleanUp);
+    void setLogicalCellUnit(CCellDrawUnit& unit, CBCell* cell) const;
+    int getLogicalCellColPos(CBCell* cell, int& first, int& last) const;
+    int getLogicalCellRowPos(CBCell* cell, int& first, int& last) const;
+    // A cell's top and height down the whole chain (later pieces below the earlier ones, a
+    // first part with all its parts), and a piece's top in it.
+    int32_t getChainTopOfPiece(CBTable* piece) const;
+    int32_t getChainTopOfCell(const CBCell* cell) const;
+    int32_t getChainHeightOfCell(CBCell* cell) const;
+
     // ---- state (every field the engine keeps, in order) ----
     CCmdEngine* cmdEngine = nullptr;
     CBTable* curTable = nullptr;
@@ -286,4 +338,27 @@ private:
     bool putCaretInCell(CBCell* cell, bool atEnd);
     // The summed heights of the pieces before this one in its chain.
     int32_t chainOffsetOf(CBTable* piece) const;
+
+    // Structural commands' own steps (table_engine_structure.cpp and the command files).
+    void joinPiecesForCommand();
+    void forgetMarking();
+    void markNewCells(const std::vector<CBCell*>& cells);
+    void relayoutTable(CBTable* table);
+    void finishStructuralChange(CBTable* table);
+    void queueArrangeCell(CBCell* cell);
+    void forgetCell(const CBCell* cell);
+    void dropEmptyCells(CBTable* piece);
+    CBCell* getInsertReferenceCell(int kind, int& rows, int& columns) const;
+    int insertColumn(CBCell* reference, bool rightSide, std::vector<CBCell*>& inserted);
+    int insertRow(CBCell* reference, bool below, std::vector<CBCell*>& inserted);
+    bool markedBand(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const;
+    int bandDeletability(int32_t left, int32_t top, int32_t right, int32_t bottom, bool rectangle) const;
+    bool chainHasSplitPart(const CCellList* except) const;
+    void releaseRemovedCell(CBCell* cell, BObject* undo);
+    int deleteFreeTable(CFrame* tableFrame);
+    void widenForSplit(CBCell* cell, int32_t grow);
+    void heightenForSplit(CBCell* cell, int32_t grow);
+    void foldContinuedParts(CBTable* table, CCellList* movedRow);
+    void movePointersToPart(const CBCell* removed, CBCell* kept);
+    void removePieceFrame(CBTable* piece);
 };
