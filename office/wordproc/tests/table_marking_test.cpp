@@ -40,7 +40,7 @@ protected:
     {
         CLine* second = AllLines()[1];
         first = Piece(5, 2, columns, second, second->getCharNum(), 1800, 2000);
-        last = Piece(5, 3, columns, AllLines()[2], 0, 1800, 4000, 1200, 400, 2);
+        last = Piece(5, 3, columns, AllLines()[2], 0, 1800, 4000, 1200, 700, 2);
         ASSERT_EQ(te().setData(5, first), 1);
     }
 
@@ -119,7 +119,7 @@ TEST_F(TableMarking, AnLShapedMarkingIsNoRectangle)
     ASSERT_EQ(info.addInfo(1, 0, 1), 1);
     ASSERT_EQ(te().markCells(&info), 1);
     EXPECT_EQ(Marked(), (Rows{"r0c0 r0c1", "r1c0"}));
-    EXPECT_EQ(te().markRect, BRect(0, 0, 2400, 800));
+    EXPECT_EQ(te().markRect, BRect(0, 0, 2400, 1400));
     EXPECT_EQ(te().isMarkingRectangle(), 0);
     EXPECT_EQ(te().getMarkingType(), CTableEngine::kCellsMarked);
     EXPECT_EQ(caret().caretMode, CTableEngine::kCaretMarkCells);
