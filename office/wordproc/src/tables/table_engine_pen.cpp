@@ -182,7 +182,12 @@ int CTableEngine::penDownInTable(TqDC* dc, CPage* page, const BPoint& at)
     g_tablePen.nMouseY = at.y;
     g_tablePen.bSameTextCellMarking = 0;
     CBCell* cell = nullptr;
-    switch (getMousePos(page, cell, at.x, at.y)) {
+    const int where = getMousePos(page, cell, at.x, at.y);
+    // Only a move into another cell changes a marking: a press on a strip or an edge and a
+    // move within that cell keeps it.
+    g_tablePen.pMousePrevCell = cell;
+    g_tablePen.bOutsideCell = 0;
+    switch (where) {
         case kHitRowEdge:
             markHorizontalCells(cell);
             dragMode = kDragMarking;
@@ -246,9 +251,9 @@ void CTableEngine::followPen(TqDC* dc, CBCell* cell)
     } else if (cell == markStartCell) {
         g_tablePen.bOutsideCell = 0;
         if (g_tablePen.bSameTextCellMarking != 0) {
-            cmdEngine->redraw = 1;
             caret->status = CCaret::kSelection;
             cmdEngine->reverseAllStatusOfView(dc);
+            cmdEngine->redraw = 1;
         }
     }
     runMarking(dc, cell, 0);
