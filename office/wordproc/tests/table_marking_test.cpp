@@ -170,9 +170,40 @@ TEST_F(TableMarking, TheWiderRecordTakesTheNeighboursOfTheMarking)
     }
 }
 
+TEST_F(TableMarking, OnlyATableFrameOfTheIdOnAPageBecomesCurrent)
+{
+    CFrame* table = Table(2, 2);
+    const std::vector<uint16_t> clean = painter.Pixels();
+    ASSERT_EQ(te().markOneCell(Cell(table, 0, 0)), 1);
+    struct Case {
+        const char* what;
+        int32_t id;
+        CFrame* frame;
+    };
+    CPage* page = table->m_pPage;
+    const Case refused[] = {
+        {"another id", 1, table}, {"no id", -1, table}, {"no frame", 0, nullptr}, {"a text frame", 0, BodyFrame()}};
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(te().setData(c.id, c.frame), 0);
+        EXPECT_EQ(te().cellMarkState, 1);  // nothing changed
+    }
+    table->m_pPage = nullptr;
+    EXPECT_EQ(te().setData(0, table), 0);
+    table->m_pPage = page;
+    ASSERT_EQ(te().setData(0, table), 1);
+    EXPECT_EQ(te().cellMarkState, 0);
+    EXPECT_EQ(te().markStartCell, nullptr);
+    EXPECT_EQ(painter.Pixels(), clean);  // the highlight went with the marking
+}
+
 TEST_F(TableMarking, RowsAndCellsAreCountedOverThePieces)
 {
     TwoPieces();
+    // The logical grid over both pieces: five row tops and the height, three lefts and the
+    // width.
+    EXPECT_EQ(te().logicalRowPos.count(), 6u);
+    EXPECT_EQ(te().logicalColPos.count(), 4u);
     EXPECT_EQ(te().getNextTable(TableOf(first)), TableOf(last));
     EXPECT_EQ(te().getPrevTable(TableOf(last)), TableOf(first));
     EXPECT_EQ(te().getFirstTable(TableOf(last)), TableOf(first));
