@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "ebase/bgarray.h"
 #include "ebase/bgvector.h"
@@ -20,6 +21,7 @@ class CCmdEngine;
 class CEditorPainter;
 class CFrame;
 class CFrameSet;
+class CLine;
 class CMouse;
 class CPage;
 class CTableEngine;
@@ -81,6 +83,17 @@ public:
         kRowsMarked = 5,
         kTableMarked = 6
     };
+    // The directions isCaretZone is asked about.
+    enum CaretZone {
+        kZoneLeft = 2,
+        kZoneRight = 3,
+        kZoneUp = 4,
+        kZoneDown = 5,
+        kZoneHome = 6,
+        kZoneEnd = 7,
+        kZonePageUp = 8,
+        kZonePageDown = 9
+    };
     // The caret's marking indicator values the engine sets.
     static constexpr uint8_t kCaretMarkInCell = 2;
     static constexpr uint8_t kCaretMarkCells = 3;
@@ -134,6 +147,10 @@ public:
     bool isBeforeInDocument(const CBCell* a, const CBCell* b) const;
     // The cell's rectangle relative to its table frame's top-left.
     static BRect cellRectInTable(const CBCell* cell);
+    // A piece's extent in the measure cells use (right - left, bottom - top); 0 without
+    // its frame.
+    static int32_t pieceWidth(const CBTable* piece);
+    static int32_t pieceHeight(const CBTable* piece);
 
     // ---- marking (table_engine_marking.cpp) ----
     int markOneCell(CBCell* cell);
@@ -213,7 +230,7 @@ public:
 
     // ---- cell sizes, resize drags and re-fitting (table_engine_refit.cpp,
     // table_engine_resize_drag.cpp, table_engine_resize_bounds.cpp,
-    // table_engine_column_moves.cpp, table_engine_cell_widths.cpp,
+    // table_engine_column_moves.cpp, table_engine_cell_sizes.cpp,
     // table_engine_resize_handle.cpp) ----
     // Rows are at least this high while dragged; a boundary keeps cells this wide (and
     // this wide beside a marked block).
@@ -265,6 +282,58 @@ public:
     // its text goes on in; 0 when either is not found.
     int getBaseAssignHgt(FennikDoc* doc, CBTable* table, int32_t& height, int32_t& nextHeight);
 
+    // ---- inserting, deleting, merging and splitting cells (table_engine_insert.cpp,
+    // table_engine_delete.cpp, table_engine_merge.cpp, table_engine_split.cpp,
+    // table_engine_join.cpp, table_engine_grid.cpp) ----
+    enum InsertKind { kInsertColumnsLeft = 0, kInsertColumnsRight = 1, kInsertRowsAbove = 2, kInsertRowsBelow = 3 };
+    // canDeleteCell's answers.
+    enum Deletable {
+        kDeleteNothing = 0,
+        kDeleteRowsOrColumns = 1,
+        kDeleteRowsOnly = 2,
+        kDeleteColumnsOnly = 3,
+        kDeleteWholeTable = 4
+    };
+    // The most pieces a chain is walked over (pieces linked in a ring would loop).
+    static constexpr int kMaxPieces = 4096;
+    // Rows or columns `count` times the marked ones (kind an InsertKind); the new cells are
+    // marked. 0 when refused or memory ran short (the table whole, what was made kept).
+    int insertCell(int kind, int count);
+    // The marked rows (0) or columns (1), or the caret cell's; the whole table when they are
+    // all of it. 0 when refused.
+    int deleteCell(int columns);
+    int canDeleteCell();
+    int deleteAllMarkingTable();
+    // The marked band's cells out of the table (handed to `undo` when given, else freed); the
+    // cell the caret goes to next.
+    CBCell* deleteHoriCellList(BObject* undo);
+    CBCell* deleteVertCells(BObject* undo);
+    int mergeCell();
+    // The marked cells merged into the first; the merged cell, or null.
+    CBCell* processMergeCell(FennikDoc* doc, BVector<CFrameSet>* sets, BObject* undo);
+    // The pieces after `first` up to `last` (null: the chain's last) joined into `first`.
+    void mergeTableForEvent(CBTable* first, CBTable* last);
+    int splitCell(int rows, int columns, int unused);
+    // Empty copies of the cells a new row (below: under the reference cell's bottom, else at
+    // its top) or column (the right or left edge) takes; with their sources. 0 when memory
+    // is short (nothing made).
+    int cloneRowCellList(CBCell* reference, bool below, std::vector<CBCell*>& sources, std::vector<CBCell*>& clones);
+    int cloneColCells(CBCell* reference, int rightSide, std::vector<CBCell*>& sources, std::vector<CBCell*>& clones);
+    // A table that filled its container before columns were put in is brought back to its
+    // former width.
+    void resetInsertColCellPos(CBTable* table, const BRect& before, BObject* undo);
+    CCellList* pruneRows(CBTable* table, CCellList* row);
+    void addAllToArrangeCells(CBTable* table);
+    int updateLogicalRowColPos(int cleanUp);
+    void setLogicalCellUnit(CCellDrawUnit& unit, CBCell* cell) const;
+    int getLogicalCellColPos(CBCell* cell, int& first, int& last) const;
+    int getLogicalCellRowPos(CBCell* cell, int& first, int& last) const;
+    // A cell's top and height down the whole chain (later pieces below the earlier ones, a
+    // first part with all its parts), and a piece's top in it.
+    int32_t getChainTopOfPiece(CBTable* piece) const;
+    int32_t getChainTopOfCell(const CBCell* cell) const;
+    int32_t getChainHeightOfCell(CBCell* cell) const;
+
     // ---- state (every field the engine keeps, in order) ----
     CCmdEngine* cmdEngine = nullptr;
     CBTable* curTable = nullptr;
@@ -313,4 +382,80 @@ private:
     int moveRowLine(CBCell* cell, int32_t distance, bool setHeights);
     // The marking's frame sets deleted, the state left as it was.
     void dropMarkFrameSets() { removeAllMarkingFrameSets(nullptr); }
+    // The two cells in document order.
+    void orderByDocument(CBCell*& first, CBCell*& second) const;
+    // The first and last piece and the rectangle from the start and end cell; false
+    // without a start cell.
+    bool markRectFromEnds();
+    // The rectangle grown to the cell: left and right always, the top with a cell of the
+    // first piece, the bottom with one of the last.
+    void widenMarkRect(const CBCell* cell);
+    // The frame appended to the row's set, the set made and appended first when there is
+    // none yet; false when memory is short.
+    static bool appendToRowSet(BVector<CFrameSet>& sets, CFrameSet*& rowSet, CFrame* frame);
+    // The painter's drawing context, or null.
+    TqDC* viewDC() const;
+    bool isFrameShown(const CFrame* frame) const;
+    void shownFramesOf(const BVector<CFrameSet>& sets, std::vector<CFrame*>& out) const;
+    // Each frame's screen rectangle inverted, or without a context invalidated.
+    void paintFrames(TqDC* dc, const std::vector<CFrame*>& frames, int32_t inflate) const;
+    BRect screenRectOf(const CFrame* frame, int32_t inflate) const;
+    // A piece whose table frame is anchored in the text (only those are cut into pieces).
+    bool isAnchoredPiece(const CBTable* piece) const;
+    // A shown caret hidden or a text selection erased; the caret's state none.
+    void takeCaretOff();
+    // The caret on the cell's first line at 0, or its last line at the last place
+    // (character count - 1); false without such a line.
+    bool putCaretInCell(CBCell* cell, bool atEnd);
+    // Caret moves' steps (table_engine_caret_moves.cpp): the command engine's remembered
+    // x taken from the caret when unset; the caret at the place of a line nearest x.
+    void rememberCaretX();
+    bool putCaretAtX(CLine* line, int32_t x, bool fromTop);
+    // The caret into the target at its start or end (a horizontal move forgets the
+    // remembered x), or on its first or last line at the remembered x; the target or null.
+    CBCell* enterCell(CBCell* target, bool atEnd, bool horizontal);
+    CBCell* enterCellAtX(CBCell* from, CBCell* target, bool lastLine);
+    // The caret out of an anchored table into the text before, after, above or below it.
+    void leaveTableBackward(CBCell* cell);
+    void leaveTableForward(CBCell* cell);
+    void leaveTableVertically(CBCell* cell, bool upward);
+    // Keys' steps (table_engine_keys.cpp): the move a key makes from a cell; whether the
+    // key would leave the table at that cell; a key with cells marked, with a caret.
+    CBCell* moveByKey(CBCell* cell, int key, int leave);
+    bool isTableEdgeFor(const CBCell* cell, int key) const;
+    int markedKeyDown(TqDC* dc, int key);
+    int caretKeyDown(int key);
+    // Pen steps (table_engine_pen.cpp): a point against one piece's cells (-2 when the
+    // piece has nothing there); the pen down on a table; whether text marking in the start
+    // cell still goes on; a marking drag followed into a cell; the caret at a tap.
+    int classifyInPiece(CBTable* piece, bool chainFirst, CBCell*& cell, int32_t x, int32_t y) const;
+    int penDownInTable(TqDC* dc, CPage* page, const BPoint& at);
+    bool penInTextOfStartCell() const;
+    void followPen(TqDC* dc, CBCell* cell);
+    void placeCaretAt(CBCell* cell, const BPoint& screen);
+    // The summed heights of the pieces before this one in its chain.
+    int32_t chainOffsetOf(CBTable* piece) const;
+
+    // Structural commands' own steps (table_engine_structure.cpp and the command files).
+    void joinPiecesForCommand();
+    void forgetMarking();
+    void markNewCells(const std::vector<CBCell*>& cells);
+    void relayoutTable(CBTable* table);
+    void finishStructuralChange(CBTable* table);
+    void queueArrangeCell(CBCell* cell);
+    void forgetCell(const CBCell* cell);
+    void dropEmptyCells(CBTable* piece);
+    CBCell* getInsertReferenceCell(int kind, int& rows, int& columns) const;
+    int insertColumn(CBCell* reference, bool rightSide, std::vector<CBCell*>& inserted);
+    int insertRow(CBCell* reference, bool below, std::vector<CBCell*>& inserted);
+    bool markedBand(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const;
+    int bandDeletability(int32_t left, int32_t top, int32_t right, int32_t bottom, bool rectangle) const;
+    bool chainHasSplitPart(const CCellList* except) const;
+    void releaseRemovedCell(CBCell* cell, BObject* undo);
+    int deleteFreeTable(CFrame* tableFrame);
+    void widenForSplit(CBCell* cell, int32_t grow);
+    void heightenForSplit(CBCell* cell, int32_t grow);
+    void foldContinuedParts(CBTable* table, CCellList* movedRow);
+    void movePointersToPart(const CBCell* removed, CBCell* kept);
+    void removePieceFrame(CBTable* piece);
 };
