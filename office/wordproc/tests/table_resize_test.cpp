@@ -712,4 +712,34 @@ TEST_F(TableResize, ALinesTablesWithTextOverTheirCellsAreFitted)
     EXPECT_EQ(CTableProc::checkTableHeightOfLine(doc, nullptr), 0);
 }
 
+// Each request refused in turn while a row line moves: the line moves for every cell on it
+// and the rows below, or for none.
+TEST_F(TableResize, ARowMoveShortOfMemoryMovesWholeOrNotAtAll)
+{
+    int32_t before = 0;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        Table(3, 2, BRect(1440, 1440, 5440, 2640));
+        Write(Cell(0, 0), 1);
+        before = Cell(0, 0)->bottom();
+    };
+    sweep.operation = [&] { Engine().changeCellYPosition(Cell(0, 0), 900); };
+    sweep.check = [&] {
+        Tqcontext.fatalErrorPending = 0;
+        const int32_t line = Cell(0, 0)->bottom();
+        EXPECT_TRUE(line == before || line == 1440 + 899);
+        EXPECT_EQ(Cell(0, 1)->bottom(), line);
+        EXPECT_EQ(Cell(1, 0)->top(), line);
+        EXPECT_EQ(Cell(1, 1)->top(), line);
+        EXPECT_EQ(Cell(2, 0)->top(), line + 400);
+        EXPECT_EQ(tableFrame->m_rcFrame.bottom, Cell(2, 1)->bottom());
+    };
+    sweep.release = [&] {
+        doc->frameList.unLink(tableFrame);
+        delete tableFrame;
+        tableFrame = nullptr;
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+}
+
 }  // namespace
