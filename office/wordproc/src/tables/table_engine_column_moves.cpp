@@ -17,6 +17,23 @@ namespace {
 
 void Queue(BVector<CBCell>& queue, CBCell* cell) { queue.Add(cell); }
 
+// The cell's edges standing on the boundary b move by the distance; the moved cell is
+// queued for re-fitting.
+void MoveEdgesOn(CBCell* cell, int32_t b, int32_t distance, BVector<CBCell>& queue)
+{
+    const bool ends = cell->right() == b;
+    const bool starts = cell->left() == b;
+    if (ends) {
+        cell->setRight(b + distance);
+    }
+    if (starts) {
+        cell->setLeft(b + distance);
+    }
+    if (ends || starts) {
+        Queue(queue, cell);
+    }
+}
+
 }  // namespace
 
 void CTableEngine::changeCellXPosition(int32_t distance)
@@ -26,19 +43,8 @@ void CTableEngine::changeCellXPosition(int32_t distance)
         const int32_t b = boundary + dx;
         for (CCellList* row = piece->getFirstCellList(); row != nullptr; row = row->getNext()) {
             for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
-                if (cell->m_pFrame == nullptr) {
-                    continue;
-                }
-                const bool ends = cell->right() == b;
-                const bool starts = cell->left() == b;
-                if (ends) {
-                    cell->setRight(b + distance);
-                }
-                if (starts) {
-                    cell->setLeft(b + distance);
-                }
-                if (ends || starts) {
-                    Queue(arrangeCells, cell);
+                if (cell->m_pFrame != nullptr) {
+                    MoveEdgesOn(cell, b, distance, arrangeCells);
                 }
             }
         }
@@ -192,19 +198,8 @@ void CTableEngine::changeMarkingCellXPosition(int32_t distance)
         const int32_t b = boundary.in(run.piece);
         for (CCellList* row = run.piece->getFirstCellList(); row != nullptr; row = row->getNext()) {
             for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
-                if (cell->m_pFrame == nullptr || cell->top() < run.top || cell->bottom() > run.bottom) {
-                    continue;
-                }
-                const bool ends = cell->right() == b;
-                const bool starts = cell->left() == b;
-                if (ends) {
-                    cell->setRight(b + distance);
-                }
-                if (starts) {
-                    cell->setLeft(b + distance);
-                }
-                if (ends || starts) {
-                    Queue(arrangeCells, cell);
+                if (cell->m_pFrame != nullptr && cell->top() >= run.top && cell->bottom() <= run.bottom) {
+                    MoveEdgesOn(cell, b, distance, arrangeCells);
                 }
             }
         }
