@@ -742,4 +742,58 @@ TEST_F(TableResize, ARowMoveShortOfMemoryMovesWholeOrNotAtAll)
     EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
 }
 
+// Two pieces of one table, the second standing 500 twips further right: a boundary is the
+// same column in both, bounded and moved in each at its own left.
+TEST_F(TableResize, ColumnBoundariesHoldAcrossThePiecesOfATable)
+{
+    CLine* firstLine = AddParagraph(u"", 0, 0, false);
+    CLine* secondLine = AddParagraph(u"", 0, 0, false);
+    CBTable* upper = Table(1, 3, BRect(1440, 1440, 4440, 1940));
+    CFrame* upperFrame = tableFrame;
+    CBTable* lower = Table(1, 3, BRect(1940, 6000, 4940, 6500));
+    CFrame* lowerFrame = tableFrame;
+    lower->m_nTableID = upper->m_nTableID;
+    for (auto [frame, line] : {std::pair{upperFrame, firstLine}, std::pair{lowerFrame, secondLine}}) {
+        frame->m_flags[1] = 1;
+        line->charSets()->Add(AnchorEntry(frame));
+        line->setStatus(CLine::kAnchors, 1);
+    }
+    ASSERT_EQ(CTableProc::getNextTable(doc, upper), lower);
+    // In the lower piece the cells on the boundary are narrower: 400 ending on it, 500
+    // starting on it.
+    CBCell* narrow = lower->getFirstCell();
+    narrow->setLeft(2940 - 400);
+    narrow->m_pNext->setRight(2940 + 500);
+    narrow->m_pNext->m_pNext->setLeft(2940 + 500);
+    Engine().curTable = upper;
+    tableFrame = upperFrame;
+    CBCell* cell = upper->getFirstCell();
+    Engine().dragMode = CTableEngine::kDragColumnWidth;
+    Engine().resizeScope = 0;
+    Engine().resizeKeyMode = 0;
+    Engine().startResize(nullptr, Page(), cell, 0);
+    EXPECT_EQ(Engine().resizeMinPos, 2440 - 400 + 120);
+    EXPECT_EQ(Engine().resizeMaxPos, 2440 + 500 - 120);
+    Engine().dragMode = CTableEngine::kDragNone;
+    narrow->setLeft(1940);
+    // Moved, the boundary moves in both pieces at their own lefts.
+    Engine().resizeOrgPos = 2440;
+    Engine().changeCellXPosition(-300);
+    EXPECT_EQ(cell->right(), 2140);
+    EXPECT_EQ(upper->getFirstCell()->m_pNext->left(), 2140);
+    EXPECT_EQ(narrow->right(), 2640);
+    EXPECT_EQ(narrow->m_pNext->left(), 2640);
+    EXPECT_EQ(upperFrame->m_rcFrame.right, 4440);
+    EXPECT_EQ(lowerFrame->m_rcFrame.right, 4940);
+    Engine().arrangeCells.RemoveAll();
+    // The spread keeps each piece's right edge.
+    Engine().resizeOrgPos = 2140;
+    Engine().changeCtrlCellXPosition(100);
+    EXPECT_EQ(cell->right(), 2240);
+    EXPECT_EQ(narrow->right(), 2740);
+    EXPECT_EQ(upper->getFirstCell()->m_pNext->m_pNext->right(), 4440);
+    EXPECT_EQ(narrow->m_pNext->m_pNext->right(), 4940);
+    Engine().arrangeCells.RemoveAll();
+}
+
 }  // namespace
