@@ -2,6 +2,7 @@
 // the re-fit queue after text changes, typing into a cell, scaling and copying tables.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -723,11 +724,18 @@ TEST_F(TableResize, ARowMoveShortOfMemoryMovesWholeOrNotAtAll)
         Write(Cell(0, 0), 1);
         before = Cell(0, 0)->bottom();
     };
-    sweep.operation = [&] { Engine().changeCellYPosition(Cell(0, 0), 900); };
+    int result = 0;
+    bool byPen = false;
+    sweep.operation = [&] {
+        result = byPen ? Drag(Cell(0, 0), CTableEngine::kDragRowHeight, before + 499)
+                       : Engine().changeCellYPosition(Cell(0, 0), 900);
+    };
     sweep.check = [&] {
         Tqcontext.fatalErrorPending = 0;
         const int32_t line = Cell(0, 0)->bottom();
-        EXPECT_TRUE(line == before || line == 1440 + 899);
+        // The pen's target is read back from a screen pixel: within one pixel's twips.
+        EXPECT_TRUE(line == before || std::abs(line - (1440 + 899)) <= (byPen ? 15 : 0)) << line;
+        EXPECT_EQ(result != 0, line != before);
         EXPECT_EQ(Cell(0, 1)->bottom(), line);
         EXPECT_EQ(Cell(1, 0)->top(), line);
         EXPECT_EQ(Cell(1, 1)->top(), line);
@@ -739,6 +747,8 @@ TEST_F(TableResize, ARowMoveShortOfMemoryMovesWholeOrNotAtAll)
         delete tableFrame;
         tableFrame = nullptr;
     };
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    byPen = true;
     EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
 }
 

@@ -174,7 +174,10 @@ int CTableEngine::endResize(CEditorPainter* painter, int32_t, int32_t, int lineD
         if (AppStatic().noUndo == 0) {
             StoreResizeCellsUndo(doc);
         }
-        moveRowLine(resizeCell, distance, true);
+        if (moveRowLine(resizeCell, distance, true) == 0) {
+            dragState = kOver;  // short of memory: the row stands as it stood
+            return 0;
+        }
         CBTable* table = resizeCell->getTable();
         if (CTableProc::getTableType(table) == 0) {
             CTableProc::redrawTable(doc, table);
