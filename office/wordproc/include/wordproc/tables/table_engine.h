@@ -428,7 +428,7 @@ private:
     // piece has nothing there); the pen down on a table; whether text marking in the start
     // cell still goes on; a marking drag followed into a cell; the caret at a tap.
     int classifyInPiece(CBTable* piece, bool chainFirst, CBCell*& cell, int32_t x, int32_t y) const;
-    int penDownInTable(TqDC* dc, CPage* page, const BPoint& at);
+    int penDownInTable(CEditorPainter* painter, TqDC* dc, CPage* page, const BPoint& at);
     bool penInTextOfStartCell() const;
     void followPen(TqDC* dc, CBCell* cell);
     void placeCaretAt(CBCell* cell, const BPoint& screen);
