@@ -450,12 +450,6 @@ TEST_F(TableMarking, ShortHeapsLeaveNoHalfMarking)
     EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 1);
 }
 
-}  // namespace
-}  // namespace wordproc_testing
-
-namespace wordproc_testing {
-namespace {
-
 TEST_F(TableMarking, TheViewShowsTheMarkingAgainOverFreshPagesAndClearsItOnRequest)
 {
     CFrame* table = Table(2, 2);
@@ -473,6 +467,23 @@ TEST_F(TableMarking, TheViewShowsTheMarkingAgainOverFreshPagesAndClearsItOnReque
     EXPECT_EQ(caret().status, CCaret::kCaret);
     e().reverseAllStatusOfView(painter.dc);  // nothing marked: nothing painted
     EXPECT_EQ(painter.Pixels(), clean);
+}
+
+TEST_F(TableMarking, TheFirstAndLastPartsOfACutCellAreFoundOverThePieces)
+{
+    TwoPieces(2);
+    CBCell* top = Cell(first, 1, 1);
+    CBCell* bottom = Cell(last, 0, 1);
+    top->m_nSplitIndex = CBCell::kFirstPart;
+    bottom->m_nSplitIndex = CBCell::kLastPart;
+    bottom->m_pFrame->m_nOrgID = top->m_pFrame->m_nID;
+    EXPECT_EQ(te().getStartSplitCell(bottom), top);
+    EXPECT_EQ(te().getStartSplitCell(top), top);
+    EXPECT_EQ(te().getEndSplitCell(top), bottom);
+    EXPECT_EQ(te().getEndSplitCell(bottom), bottom);
+    EXPECT_EQ(te().getStartSplitCell(Cell(first, 0, 0)), nullptr);  // a whole cell
+    EXPECT_EQ(te().getEndSplitCell(Cell(last, 1, 0)), nullptr);
+    EXPECT_EQ(te().getStartSplitCell(nullptr), nullptr);
 }
 
 }  // namespace
