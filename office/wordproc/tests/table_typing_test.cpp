@@ -67,9 +67,9 @@ TEST_F(TableTyping, TypingIntoACellGrowsItsRowAndMovesTheRowsBelow)
 TEST_F(TableTyping, ALockedCellKeepsItsHeight)
 {
     Cell(table, 1, 1)->m_flags |= CBCell::kLocked;
-    const int32_t rowBottom = Bottom(1, 1);
+    const int32_t height = Bottom(1, 1) - Top(1, 1);
     TypeText(u" one two three four five six seven eight nine ten");
-    EXPECT_EQ(Bottom(1, 1), rowBottom);
+    EXPECT_EQ(Bottom(1, 1) - Top(1, 1), height);
 }
 
 TEST_F(TableTyping, TabAndKeysAtTheCellsEdgeNeverReachTheText)

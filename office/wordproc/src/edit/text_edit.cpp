@@ -309,6 +309,7 @@ CLine* CTextProc::arrangeAndExpandFrame(FennikDoc* doc, CLine* first, CLine* las
     if (first == nullptr) {
         return nullptr;
     }
+    // A cell's lines stay in their cell: its own pass lays them out and fits the cell.
     if (CFrame* holder = first->getFrame(); holder != nullptr && holder->m_nType == CFrame::kCell) {
         return arrangeExpandRedrawCellFrame(doc, holder, first, lastChanged, 0, mode);
     }

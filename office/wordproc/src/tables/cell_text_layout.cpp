@@ -1,5 +1,6 @@
 // A cell's text laid out after an edit, and the cell (with its row and the rows below) made
 // as tall as that text needs.
+#include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
 #include "wordproc/tables/table.h"
@@ -23,10 +24,10 @@ CLine* CTextProc::arrangeExpandRedrawCellFrame(FennikDoc* doc, CFrame* cellFrame
     arrangeOnlyOneFrame(doc, cellFrame);
     const CLine* last = cellFrame->getLastLine();
     const bool over = last != nullptr && last->isOverFrame();
-    if ((mode != kGrowOnly || over) && table->isCellUnlocked(cell) && CTableProc::resizeCellFrame(doc, cell) != 0) {
-        // The lines that did not fit take their places in the new height.
+    if (mode != kGrowOnly || over) {
+        // The row grows or shrinks to the text, the rows below move, the table is redrawn.
+        doc->tableEngine.refreshOneCell(cell, 1);
         arrangeOnlyOneFrame(doc, cellFrame);
-        CTableProc::redrawTable(doc, table);
     } else {
         CTableProc::redrawCellCaret(doc, table, cell);
     }

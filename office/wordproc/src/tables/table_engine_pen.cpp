@@ -149,7 +149,7 @@ CFrame* CTableEngine::checkCellFrame(CPage* page, CFrame* tableFrame, const BPoi
     return nullptr;
 }
 
-int CTableEngine::penDownInTable(TqDC* dc, CPage* page, const BPoint& at)
+int CTableEngine::penDownInTable(CEditorPainter* painter, TqDC* dc, CPage* page, const BPoint& at)
 {
     CCaret* caret = getCaret();
     keyMarkActive = 0;
@@ -200,14 +200,12 @@ int CTableEngine::penDownInTable(TqDC* dc, CPage* page, const BPoint& at)
             return 0;
         case kHitBottom:
             dragMode = kDragRowHeight;
-            resizeCell = resizeAnchorCell = cell;
-            resizePage = page;
+            startResize(painter, page, cell, 1);
             return 0;
         case kHitRight:
             dragMode = kDragColumnWidth;
             resizeKeyMode = resizeScope = 0;
-            resizeCell = resizeAnchorCell = cell;
-            resizePage = page;
+            startResize(painter, page, cell, 1);
             return 0;
         case kHitInside:
             if (cellMarkState != 0) {
@@ -260,6 +258,59 @@ void CTableEngine::followPen(TqDC* dc, CBCell* cell)
     g_tablePen.pMousePrevCell = cell;
 }
 
+CBCell* CTableEngine::cellUnderMarkingPen(CEditorPainter* painter, CPage* page, const BPoint& screen, const BPoint& at)
+{
+    if (cmdEngine->isInWorkArea(screen, BSize(0, 0)) == 0) {
+        cmdEngine->defaultScrolling(painter, screen, kMarkingScrollStep, kMarkingScrollStep);
+    }
+    CBCell* cell = nullptr;
+    getMousePos(page, cell, at.x, at.y);
+    return cell;
+}
+
+int CTableEngine::penMove(CEditorPainter* painter, TqDC* dc, CPage* page, const BPoint& screen, const BPoint& at)
+{
+    if (dragMode == kDragRowHeight || dragMode == kDragColumnWidth) {
+        int32_t& last = dragMode == kDragRowHeight ? g_tablePen.nMouseY : g_tablePen.nMouseX;
+        const int32_t now = dragMode == kDragRowHeight ? at.y : at.x;
+        if (now != last) {
+            last = now;
+            runResize(painter, dc, screen.x, screen.y);
+        }
+        return 0;
+    }
+    if (dragMode != kDragMarking) {
+        return 1;
+    }
+    CBCell* cell = cellUnderMarkingPen(painter, page, screen, at);
+    followPen(dc, cell);
+    return cell == markStartCell && penInTextOfStartCell() ? 1 : 0;
+}
+
+int CTableEngine::penUp(CEditorPainter* painter, TqDC* dc, CPage* page, const BPoint& screen, const BPoint& at,
+                        bool tap)
+{
+    if (dragMode == kDragRowHeight || dragMode == kDragColumnWidth) {
+        endResize(painter, screen.x, screen.y, 1);
+        dragMode = kDragNone;
+        return 0;
+    }
+    if (dragMode != kDragMarking) {
+        return 1;
+    }
+    CBCell* cell = cellUnderMarkingPen(painter, page, screen, at);
+    if (cell == nullptr) {
+        cell = g_tablePen.pMousePrevCell;
+    }
+    const bool inStartText = cell == markStartCell && penInTextOfStartCell();
+    endMarking(dc, cell, 0);
+    dragMode = kDragNone;
+    if (tap && cell != nullptr && cell->m_pFrame != nullptr && cellMarkState == 0) {
+        placeCaretAt(cell, screen);
+    }
+    return inStartText ? 1 : 0;
+}
+
 int CTableEngine::mouseProcOfTable(CEditorPainter* painter, TqDC* dc, FennikDoc* doc, int event, int32_t x, int32_t y,
                                    int)
 {
@@ -272,8 +323,6 @@ int CTableEngine::mouseProcOfTable(CEditorPainter* painter, TqDC* dc, FennikDoc*
     if (page != nullptr) {
         cmdEngine->logical2Page(page, at);
     }
-    const bool outside = cmdEngine->isInWorkArea(screen, BSize(0, 0)) == 0;
-    CBCell* cell = nullptr;
     switch (event) {
         case kPenDown:
             if (page == nullptr) {
@@ -281,51 +330,10 @@ int CTableEngine::mouseProcOfTable(CEditorPainter* painter, TqDC* dc, FennikDoc*
                 getCaret()->status = CCaret::kNone;
                 return 1;
             }
-            return penDownInTable(dc, page, at);
-        case kPenMove:
-            if (dragMode == kDragRowHeight || dragMode == kDragColumnWidth) {
-                int32_t& last = dragMode == kDragRowHeight ? g_tablePen.nMouseY : g_tablePen.nMouseX;
-                const int32_t now = dragMode == kDragRowHeight ? at.y : at.x;
-                if (now != last) {
-                    last = now;
-                    resizeCurPos = now;
-                }
-                return 0;
-            }
-            if (dragMode != kDragMarking) {
-                return 1;
-            }
-            if (outside) {
-                cmdEngine->defaultScrolling(painter, screen, kMarkingScrollStep, kMarkingScrollStep);
-            }
-            getMousePos(page, cell, at.x, at.y);
-            followPen(dc, cell);
-            return cell == markStartCell && penInTextOfStartCell() ? 1 : 0;
+            return penDownInTable(painter, dc, page, at);
+        case kPenMove: return penMove(painter, dc, page, screen, at);
         case kPenUp:
-        case kPenTap:
-            if (dragMode == kDragRowHeight || dragMode == kDragColumnWidth) {
-                dragMode = kDragNone;
-                return 0;
-            }
-            if (dragMode != kDragMarking) {
-                return 1;
-            }
-            if (outside) {
-                cmdEngine->defaultScrolling(painter, screen, kMarkingScrollStep, kMarkingScrollStep);
-            }
-            getMousePos(page, cell, at.x, at.y);
-            if (cell == nullptr) {
-                cell = g_tablePen.pMousePrevCell;
-            }
-            {
-                const bool inStartText = cell == markStartCell && penInTextOfStartCell();
-                endMarking(dc, cell, 0);
-                dragMode = kDragNone;
-                if (event == kPenTap && cell != nullptr && cell->m_pFrame != nullptr && cellMarkState == 0) {
-                    placeCaretAt(cell, screen);
-                }
-                return inStartText ? 1 : 0;
-            }
+        case kPenTap: return penUp(painter, dc, page, screen, at, event == kPenTap);
         default: return 1;
     }
 }

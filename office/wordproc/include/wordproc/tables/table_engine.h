@@ -128,8 +128,10 @@ public:
     CBTable* getNextTable(CBTable* table) const { return getLinkedTable(table, 0); }
     CBTable* getFirstTable(CBTable* table) const;
     CBTable* getLastTable(CBTable* table) const;
-    CCellList* getPrevCellList(CCellList* row) const;
-    CCellList* getNextCellList(CCellList* row) const;
+    CCellList* getPrevCellList(CCellList* row) const { return neighbourCellList(row, true); }
+    CCellList* getNextCellList(CCellList* row) const { return neighbourCellList(row, false); }
+    // The row before or after, into the neighbouring piece at a piece's end.
+    CCellList* neighbourCellList(CCellList* row, bool previous) const;
     int getRowOrderOfCellList(CCellList* row) const;
     int getRowNum(CCellList* row) const;
     int getRowNum(CBTable* table) const;
@@ -210,12 +212,16 @@ public:
     // ---- caret moves between cells (table_engine_caret_moves.cpp) ----
     CBCell* leftCaret(CBCell* cell, int leave);
     CBCell* rightCaret(CBCell* cell, int leave);
-    CBCell* upCaret(CBCell* cell, int leave);
-    CBCell* downCaret(CBCell* cell, int leave);
+    CBCell* upCaret(CBCell* cell, int leave) { return verticalCaret(cell, leave, true); }
+    CBCell* downCaret(CBCell* cell, int leave) { return verticalCaret(cell, leave, false); }
     CBCell* homeCaret(CBCell* cell);
     CBCell* endCaret(CBCell* cell);
-    CBCell* pageUpCaret(CBCell* cell);
-    CBCell* pageDownCaret(CBCell* cell);
+    CBCell* pageUpCaret(CBCell* cell) { return pageCaret(cell, false); }
+    CBCell* pageDownCaret(CBCell* cell) { return pageCaret(cell, true); }
+    // Up or down to the nearest row with a cell at the same x, or out of the table; to the
+    // cell at the same x in the chain's first or last row.
+    CBCell* verticalCaret(CBCell* cell, int leave, bool up);
+    CBCell* pageCaret(CBCell* cell, bool down);
 
     // ---- keys in tables (table_engine_keys.cpp) ----
     int tablePreKeyDownProc(CEditorPainter* painter, int key);
@@ -228,6 +234,57 @@ public:
                          int unused);
     int getMousePos(CPage* page, CBCell*& cell, int32_t x, int32_t y) const;
 
+    // ---- inserting, deleting, merging and splitting cells (table_engine_insert.cpp,
+    // table_engine_delete.cpp, table_engine_merge.cpp, table_engine_split.cpp,
+    // table_engine_join.cpp, table_engine_grid.cpp) ----
+    enum InsertKind { kInsertColumnsLeft = 0, kInsertColumnsRight = 1, kInsertRowsAbove = 2, kInsertRowsBelow = 3 };
+    // canDeleteCell's answers.
+    enum Deletable {
+        kDeleteNothing = 0,
+        kDeleteRowsOrColumns = 1,
+        kDeleteRowsOnly = 2,
+        kDeleteColumnsOnly = 3,
+        kDeleteWholeTable = 4
+    };
+    // The most pieces a chain is walked over (pieces linked in a ring would loop).
+    static constexpr int kMaxPieces = 4096;
+    // Rows or columns `count` times the marked ones (kind an InsertKind); the new cells are
+    // marked. 0 when refused or memory ran short (the table whole, what was made kept).
+    int insertCell(int kind, int count);
+    // The marked rows (0) or columns (1), or the caret cell's; the whole table when they are
+    // all of it. 0 when refused.
+    int deleteCell(int columns);
+    int canDeleteCell();
+    int deleteAllMarkingTable();
+    // The marked band's cells out of the table (handed to `undo` when given, else freed); the
+    // cell the caret goes to next.
+    CBCell* deleteHoriCellList(BObject* undo);
+    CBCell* deleteVertCells(BObject* undo);
+    int mergeCell();
+    // The marked cells merged into the first; the merged cell, or null.
+    CBCell* processMergeCell(FennikDoc* doc, BVector<CFrameSet>* sets, BObject* undo);
+    // The pieces after `first` up to `last` (null: the chain's last) joined into `first`.
+    void mergeTableForEvent(CBTable* first, CBTable* last);
+    int splitCell(int rows, int columns, int unused);
+    // Empty copies of the cells a new row (below: under the reference cell's bottom, else at
+    // its top) or column (the right or left edge) takes; with their sources. 0 when memory
+    // is short (nothing made).
+    int cloneRowCellList(CBCell* reference, bool below, std::vector<CBCell*>& sources, std::vector<CBCell*>& clones);
+    int cloneColCells(CBCell* reference, int rightSide, std::vector<CBCell*>& sources, std::vector<CBCell*>& clones);
+    // A table that filled its container before columns were put in is brought back to its
+    // former width.
+    void resetInsertColCellPos(CBTable* table, const BRect& before, BObject* undo);
+    CCellList* pruneRows(CBTable* table, CCellList* row);
+    void addAllToArrangeCells(CBTable* table);
+    int updateLogicalRowColPos(int cleanUp);
+    void setLogicalCellUnit(CCellDrawUnit& unit, CBCell* cell) const;
+    int getLogicalCellColPos(CBCell* cell, int& first, int& last) const;
+    int getLogicalCellRowPos(CBCell* cell, int& first, int& last) const;
+    // A cell's top and height down the whole chain (later pieces below the earlier ones, a
+    // first part with all its parts), and a piece's top in it.
+    int32_t getChainTopOfPiece(CBTable* piece) const;
+    int32_t getChainTopOfCell(const CBCell* cell) const;
+    int32_t getChainHeightOfCell(CBCell* cell) const;
     // ---- cell sizes, resize drags and re-fitting (table_engine_refit.cpp,
     // table_engine_resize_drag.cpp, table_engine_resize_bounds.cpp,
     // table_engine_column_moves.cpp, table_engine_cell_sizes.cpp,
@@ -282,58 +339,6 @@ public:
     // its text goes on in; 0 when either is not found.
     int getBaseAssignHgt(FennikDoc* doc, CBTable* table, int32_t& height, int32_t& nextHeight);
 
-    // ---- inserting, deleting, merging and splitting cells (table_engine_insert.cpp,
-    // table_engine_delete.cpp, table_engine_merge.cpp, table_engine_split.cpp,
-    // table_engine_join.cpp, table_engine_grid.cpp) ----
-    enum InsertKind { kInsertColumnsLeft = 0, kInsertColumnsRight = 1, kInsertRowsAbove = 2, kInsertRowsBelow = 3 };
-    // canDeleteCell's answers.
-    enum Deletable {
-        kDeleteNothing = 0,
-        kDeleteRowsOrColumns = 1,
-        kDeleteRowsOnly = 2,
-        kDeleteColumnsOnly = 3,
-        kDeleteWholeTable = 4
-    };
-    // The most pieces a chain is walked over (pieces linked in a ring would loop).
-    static constexpr int kMaxPieces = 4096;
-    // Rows or columns `count` times the marked ones (kind an InsertKind); the new cells are
-    // marked. 0 when refused or memory ran short (the table whole, what was made kept).
-    int insertCell(int kind, int count);
-    // The marked rows (0) or columns (1), or the caret cell's; the whole table when they are
-    // all of it. 0 when refused.
-    int deleteCell(int columns);
-    int canDeleteCell();
-    int deleteAllMarkingTable();
-    // The marked band's cells out of the table (handed to `undo` when given, else freed); the
-    // cell the caret goes to next.
-    CBCell* deleteHoriCellList(BObject* undo);
-    CBCell* deleteVertCells(BObject* undo);
-    int mergeCell();
-    // The marked cells merged into the first; the merged cell, or null.
-    CBCell* processMergeCell(FennikDoc* doc, BVector<CFrameSet>* sets, BObject* undo);
-    // The pieces after `first` up to `last` (null: the chain's last) joined into `first`.
-    void mergeTableForEvent(CBTable* first, CBTable* last);
-    int splitCell(int rows, int columns, int unused);
-    // Empty copies of the cells a new row (below: under the reference cell's bottom, else at
-    // its top) or column (the right or left edge) takes; with their sources. 0 when memory
-    // is short (nothing made).
-    int cloneRowCellList(CBCell* reference, bool below, std::vector<CBCell*>& sources, std::vector<CBCell*>& clones);
-    int cloneColCells(CBCell* reference, int rightSide, std::vector<CBCell*>& sources, std::vector<CBCell*>& clones);
-    // A table that filled its container before columns were put in is brought back to its
-    // former width.
-    void resetInsertColCellPos(CBTable* table, const BRect& before, BObject* undo);
-    CCellList* pruneRows(CBTable* table, CCellList* row);
-    void addAllToArrangeCells(CBTable* table);
-    int updateLogicalRowColPos(int cleanUp);
-    void setLogicalCellUnit(CCellDrawUnit& unit, CBCell* cell) const;
-    int getLogicalCellColPos(CBCell* cell, int& first, int& last) const;
-    int getLogicalCellRowPos(CBCell* cell, int& first, int& last) const;
-    // A cell's top and height down the whole chain (later pieces below the earlier ones, a
-    // first part with all its parts), and a piece's top in it.
-    int32_t getChainTopOfPiece(CBTable* piece) const;
-    int32_t getChainTopOfCell(const CBCell* cell) const;
-    int32_t getChainHeightOfCell(CBCell* cell) const;
-
     // ---- state (every field the engine keeps, in order) ----
     CCmdEngine* cmdEngine = nullptr;
     CBTable* curTable = nullptr;
@@ -387,6 +392,11 @@ private:
     // The first and last piece and the rectangle from the start and end cell; false
     // without a start cell.
     bool markRectFromEnds();
+    // A row, column or table marking's start: the ends and the current table set, an older
+    // marking cleared; false for a cell outside a table. Its end: built, its rectangle taken
+    // from its cells, painted; 0 when nothing was built.
+    bool beginMarkingFrom(CBCell* start, CBCell* end);
+    int showWholeMarking(int kind);
     // The rectangle grown to the cell: left and right always, the top with a cell of the
     // first piece, the bottom with one of the last.
     void widenMarkRect(const CBCell* cell);
@@ -429,9 +439,14 @@ private:
     // piece has nothing there); the pen down on a table; whether text marking in the start
     // cell still goes on; a marking drag followed into a cell; the caret at a tap.
     int classifyInPiece(CBTable* piece, bool chainFirst, CBCell*& cell, int32_t x, int32_t y) const;
-    int penDownInTable(TqDC* dc, CPage* page, const BPoint& at);
+    int penDownInTable(CEditorPainter* painter, TqDC* dc, CPage* page, const BPoint& at);
     bool penInTextOfStartCell() const;
     void followPen(TqDC* dc, CBCell* cell);
+    // The cell under a marking pen, the view scrolled first when the pen left the work area;
+    // the pen's move and its lifting (a tap also places the caret).
+    CBCell* cellUnderMarkingPen(CEditorPainter* painter, CPage* page, const BPoint& screen, const BPoint& at);
+    int penMove(CEditorPainter* painter, TqDC* dc, CPage* page, const BPoint& screen, const BPoint& at);
+    int penUp(CEditorPainter* painter, TqDC* dc, CPage* page, const BPoint& screen, const BPoint& at, bool tap);
     void placeCaretAt(CBCell* cell, const BPoint& screen);
     // The summed heights of the pieces before this one in its chain.
     int32_t chainOffsetOf(CBTable* piece) const;
