@@ -18,15 +18,15 @@
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
 #include "wordproc/text_proc.h"
+#include "table_geometry.h"
 #include "wordproc_fixture.h"
 
 namespace {
 
 using wordproc_testing::WordDoc;
 
-// Cells share their edges: a cell reaches from its left to its right edge.
-int32_t W(const BRect& r) { return r.right - r.left; }
-int32_t H(const BRect& r) { return r.bottom - r.top; }
+using table_testing::H;
+using table_testing::W;
 
 struct Cell {
     int row;

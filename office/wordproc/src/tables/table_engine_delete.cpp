@@ -350,23 +350,23 @@ int CTableEngine::deleteAllMarkingTable()
     if (doc == nullptr || first == nullptr || first->m_pFrame == nullptr) {
         return 0;
     }
-    CBTable* last = getLastTable(curTable);
-    CFrame* firstFrame = first->m_pFrame;
-    CFrame* lastFrame = last != nullptr && last->m_pFrame != nullptr ? last->m_pFrame : firstFrame;
+    std::vector<CBTable*> pieces;
+    for (CBTable* piece = first; piece != nullptr && pieces.size() < static_cast<size_t>(kMaxPieces);
+         piece = getNextTable(piece)) {
+        pieces.push_back(piece);
+    }
     forgetMarking();
     resetData();
-    if (firstFrame->m_pAnchorLine == nullptr) {
-        return deleteFreeTable(firstFrame);
+    if (first->m_pFrame->m_pAnchorLine == nullptr) {
+        return deleteFreeTable(first->m_pFrame);
     }
-    CCaret& caret = doc->cmdEngine.caret;
-    CCharPos start;
-    if (start.setCharPos(doc, firstFrame->m_pAnchorLine->getFrame(), firstFrame->m_pAnchorLine,
-                         firstFrame->m_nAnchorPos) == 0 ||
-        caret.settleAt(doc, lastFrame->m_pAnchorLine, lastFrame->m_nAnchorPos + 1) == 0 ||
-        caret.selectFrom(start) == 0) {
-        return 0;
+    // Clearing text leaves anchored frames listed, so each piece's anchor and frame go here.
+    for (CBTable* piece : pieces) {
+        CTextProc::invalidateFrame(doc, piece->m_pFrame);
+        removePieceFrame(piece);
     }
-    return doc->cmdEngine.OnEditClear(nullptr);
+    doc->setModifiedFlag(1);
+    return 1;
 }
 
 int CTableEngine::deleteFreeTable(CFrame* tableFrame)

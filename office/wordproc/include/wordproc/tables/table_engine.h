@@ -18,6 +18,9 @@ class CCaret;
 class CCellDrawUnit;
 class CCellList;
 class CCmdEngine;
+class CDataTransfer;
+class CFrameList;
+struct CLocation;
 class CEditorPainter;
 class CFrame;
 class CFrameSet;
@@ -262,6 +265,24 @@ public:
     int32_t getChainTopOfPiece(CBTable* piece) const;
     int32_t getChainTopOfCell(const CBCell* cell) const;
     int32_t getChainHeightOfCell(CBCell* cell) const;
+
+    // ---- creating tables, copying and pasting cell ranges (table_engine_create.cpp,
+    // table_engine_cell_range.cpp) ----
+    // A table of the new-table fields anchored at the caret: 0 done (or nothing to do), 2
+    // refused.
+    int createTable(FennikDoc* doc, int status, int addLineBreak);
+    // 0 done, 2 bad input, else the builder's error; `addLineBreak` in: wanted, out: added.
+    int createAnchoredTable(FennikDoc* doc, int32_t id, int rows, int columns, int widthMode, int heightMode,
+                            int32_t width, int32_t height, CLocation& location, int& addLineBreak);
+    CFrame* createSpecialTableFrame(FennikDoc* doc, CPage* page, int32_t id, const BRect& rect, int rows, int columns);
+    // The marked cells copied, with text, into a new rectangular table (the caller's);
+    // `united` their union. Null without a marking or when memory is short.
+    CBTable* createTableFromCellRange(FennikDoc* doc, BRect& united, CDataTransfer* transfer);
+    int createDataXferTable(FennikDoc* doc, CFrameList* frames, CDataTransfer* transfer);
+    int pasteCellsFromDataXfer(FennikDoc* doc, CBTable* source);
+    int pasteCellRange(CBTable* source);
+    // The document's table frame of that id, or null.
+    CFrame* findTableFrame(int32_t id) const;
 
     // ---- state (every field the engine keeps, in order) ----
     CCmdEngine* cmdEngine = nullptr;

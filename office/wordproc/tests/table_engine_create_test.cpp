@@ -1,0 +1,313 @@
+// New tables through the table engine (anchored in the text, free in a drawn rectangle), the
+// marked cells copied as a rectangular table, and copied cells pasted over a marking.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base_fixture.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool_seams.h"
+#include "wordproc/bookmark.h"
+#include "wordproc/char_set.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/line.h"
+#include "wordproc/tables/table.h"
+#include "wordproc/tables/table_engine.h"
+#include "table_geometry.h"
+#include "wordproc_fixture.h"
+
+namespace {
+
+using wordproc_testing::OneParagraphDoc;
+
+using table_testing::H;
+using table_testing::W;
+
+class TableCreation : public OneParagraphDoc {
+protected:
+    CTableEngine& Engine() { return doc->tableEngine; }
+    CLine* BodyLine() { return doc->getFirstLine(); }
+
+    // A table anchored at the start of the body's first line.
+    CFrame* Anchored(int rows, int columns, int widthMode, int heightMode, int32_t width, int32_t height,
+                     int* result = nullptr, int* addBreak = nullptr)
+    {
+        CLocation at;
+        at.setLocation(BodyLine(), 0, -1);
+        int added = addBreak != nullptr ? *addBreak : 0;
+        const int id = Engine().createNewTableID();
+        const int r =
+            Engine().createAnchoredTable(doc, id, rows, columns, widthMode, heightMode, width, height, at, added);
+        if (result != nullptr) {
+            *result = r;
+        }
+        if (addBreak != nullptr) {
+            *addBreak = added;
+        }
+        return r == 0 ? Engine().findTableFrame(id) : nullptr;
+    }
+
+    static CBTable* TableOf(CFrame* frame) { return static_cast<CBTable*>(frame->m_pContent); }
+
+    void Mark(CBTable* table, int rows, int columns)
+    {
+        CTableEngine& e = Engine();
+        e.removeAllMarkingFrameSets(nullptr);
+        for (int r = 0; r < rows; ++r) {
+            auto* set = new CFrameSet();
+            e.markFrameSets.Add(set);
+            for (int c = 0; c < columns; ++c) {
+                set->insertAtTail(table->getNthCellList(r)->getCellOfCol(c)->m_pFrame);
+            }
+        }
+        e.cellMarkState = 1;
+        e.curTable = e.markFirstTable = e.markLastTable = table;
+        e.updateMarkingRectForMergeTable();
+    }
+
+    static void Write(CBCell* cell, const std::u16string& text)
+    {
+        CLine* line = cell->m_pFrame->getFirstLine();
+        for (size_t i = 0; i < text.size(); ++i) {
+            line->charSets()->InsertAt(static_cast<uint32_t>(i), CCharSet(text[i], 0, 0, 0));
+        }
+    }
+
+    static std::u16string TextOf(const CBCell* cell)
+    {
+        std::u16string text;
+        for (const CLine* line = cell->m_pFrame->getFirstLine(); line != nullptr; line = line->getNextInFrame()) {
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                const uint16_t code = line->getCharSet(i)->code;
+                if (code != 10 && code != 13) {
+                    text += static_cast<char16_t>(code);
+                }
+            }
+        }
+        return text;
+    }
+
+    static int AnchorsIn(const CLine* line)
+    {
+        int n = 0;
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            n += line->getCharSet(i)->isAnchorLink() ? 1 : 0;
+        }
+        return n;
+    }
+};
+
+TEST_F(TableCreation, AGivenSizeIsDividedIntoEqualRowsAndColumns)
+{
+    CFrame* frame =
+        Engine().createSpecialTableFrame(doc, doc->getEditingPage(1), 3, BRect(1000, 2000, 2000, 3001), 3, 2);
+    ASSERT_NE(frame, nullptr);
+    CBTable* table = TableOf(frame);
+    ASSERT_EQ(table->getRowNum(), 3);
+    for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+        ASSERT_EQ(row->getTotalCellNum(), 2);
+        for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            EXPECT_EQ(W(*cell->getCellRect()), 500);
+            EXPECT_EQ(H(*cell->getCellRect()), 333);
+        }
+    }
+    delete frame;
+}
+
+TEST_F(TableCreation, AnAnchoredTableStandsInTheTextAtTheLocation)
+{
+    // Rows of the text's height with the cell margins, or a larger given height divided.
+    CFrame* fitted = Anchored(2, 2, 2, 0, 1000, 0);
+    ASSERT_NE(fitted, nullptr);
+    const int32_t row = H(*TableOf(fitted)->getFirstCell()->getCellRect());
+    EXPECT_GE(row, 120 + 200);
+    CFrame* frame = Anchored(3, 2, 2, 1, 1000, 3000);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(H(*TableOf(frame)->getFirstCell()->getCellRect()), 1000);
+    EXPECT_EQ(frame->m_pAnchorLine, BodyLine());
+    EXPECT_TRUE(frame->isInline());
+    EXPECT_EQ(doc->frameList.getFrame(frame->anchorId()), frame);
+    const CCharSet* anchor = BodyLine()->getCharSet(0);
+    ASSERT_TRUE(anchor->isAnchorLink());
+    EXPECT_EQ(anchor->code, frame->anchorId());
+    // Borders from the table defaults on every cell.
+    EXPECT_EQ(TableOf(frame)->getLastCell()->m_pen.lines[CCellPen::kBottom].style, 0x0101u);
+}
+
+TEST_F(TableCreation, WidthModesFollowTheContainer)
+{
+    const CFrame* body = BodyLine()->getFrame();
+    const int32_t text = W(body->m_rcFrame) - body->m_rcInner.left - body->m_rcInner.right;
+    struct Case {
+        int mode;
+        int32_t width;
+        int32_t expected;
+    };
+    const Case cases[] = {{0, 0, text}, {1, 0, W(body->m_rcFrame)}, {2, 2345, 2345}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        CFrame* frame = Anchored(1, 3, c.mode, 0, c.width, 0);
+        ASSERT_NE(frame, nullptr);
+        // The grid drops the remainder of the division.
+        EXPECT_EQ(W(frame->m_rcFrame), c.expected / 3 * 3);
+    }
+}
+
+TEST_F(TableCreation, BadInputIsRefusedAndLeavesTheTextAlone)
+{
+    const int chars = BodyLine()->getCharNum();
+    const int frames = doc->frameList.count();
+    const int cases[][2] = {{0, 2}, {2, 0}, {-1, 1}};
+    for (const auto& c : cases) {
+        int result = -1;
+        EXPECT_EQ(Anchored(c[0], c[1], 0, 0, 0, 0, &result), nullptr);
+        EXPECT_EQ(result, 2);
+    }
+    CLocation nowhere;
+    int added = 0;
+    EXPECT_EQ(Engine().createAnchoredTable(doc, 9, 2, 2, 0, 0, 0, 0, nowhere, added), 2);
+    EXPECT_EQ(BodyLine()->getCharNum(), chars);
+    EXPECT_EQ(doc->frameList.count(), frames);
+}
+
+TEST_F(TableCreation, DeletingEveryRowDeletesTheTableAndItsAnchor)
+{
+    CFrame* frame = Anchored(2, 2, 2, 0, 1000, 0);
+    ASSERT_NE(frame, nullptr);
+    const uint16_t id = frame->anchorId();
+    CBTable* table = TableOf(frame);
+    ASSERT_EQ(AnchorsIn(BodyLine()), 1);
+    Engine().curTable = table;
+    Engine().curTableId = table->m_nTableID;
+    Mark(table, 2, 1);  // the first column down: every row
+    ASSERT_EQ(Engine().deleteCell(0), 1);
+    EXPECT_EQ(doc->frameList.getFrame(id), nullptr);
+    EXPECT_EQ(AnchorsIn(doc->getFirstLine()), 0);
+    EXPECT_EQ(Engine().curTable, nullptr);
+}
+
+TEST_F(TableCreation, AFreeTableIsAtLeastOneLineHigh)
+{
+    CPage* page = doc->getEditingPage(1);
+    CFrame* frame = Engine().createSpecialTableFrame(doc, page, 4, BRect(3000, 2000, 1000, 2010), 2, 2);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->m_nType, CFrame::kTable);
+    EXPECT_EQ(frame->m_rcFrame.left, 1000);
+    EXPECT_GT(H(frame->m_rcFrame), 200);
+    EXPECT_EQ(TableOf(frame)->m_nTableID, 4);
+    EXPECT_FALSE(frame->isInline());
+    EXPECT_EQ(Engine().createSpecialTableFrame(doc, page, 4, BRect(0, 0, 100, 100), 0, 2), nullptr);
+    delete frame;
+}
+
+TEST_F(TableCreation, PastingRepeatsTheCopiedCellsOverALargerMarking)
+{
+    CFrame* from = Anchored(1, 2, 2, 0, 1000, 0);
+    CFrame* to = Anchored(2, 4, 2, 0, 2000, 0);
+    ASSERT_NE(from, nullptr);
+    ASSERT_NE(to, nullptr);
+    Write(TableOf(from)->getFirstCell(), u"x");
+    Write(TableOf(from)->getFirstCell()->m_pNext, u"y");
+    CBTable* target = TableOf(to);
+    Mark(target, 2, 4);
+    ASSERT_EQ(Engine().pasteCellsFromDataXfer(doc, TableOf(from)), 1);
+    for (int r = 0; r < 2; ++r) {
+        std::u16string row;
+        for (CBCell* cell = target->getNthCellList(r)->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            row += TextOf(cell);
+        }
+        EXPECT_EQ(row, u"xyxy");
+    }
+    Engine().removeAllMarkingFrameSets(nullptr);
+    Engine().cellMarkState = 0;
+    EXPECT_EQ(Engine().pasteCellsFromDataXfer(doc, TableOf(from)), 0);  // nothing marked
+}
+
+TEST_F(TableCreation, ACopiedRangeIsARectangularTable)
+{
+    CFrame* frame = Anchored(2, 3, 2, 0, 1500, 0);
+    ASSERT_NE(frame, nullptr);
+    CBTable* table = TableOf(frame);
+    Write(table->getFirstCell(), u"a");
+    // Row 0: two cells, row 1: one: an uneven marking.
+    CTableEngine& e = Engine();
+    e.removeAllMarkingFrameSets(nullptr);
+    auto* top = new CFrameSet();
+    top->insertAtTail(table->getNthCellList(0)->getCellOfCol(0)->m_pFrame);
+    top->insertAtTail(table->getNthCellList(0)->getCellOfCol(1)->m_pFrame);
+    auto* bottom = new CFrameSet();
+    bottom->insertAtTail(table->getNthCellList(1)->getCellOfCol(0)->m_pFrame);
+    e.markFrameSets.Add(top);
+    e.markFrameSets.Add(bottom);
+    e.cellMarkState = 1;
+    e.curTable = e.markFirstTable = e.markLastTable = table;
+    e.updateMarkingRectForMergeTable();
+    CFrameList clipboard;
+    ASSERT_EQ(e.createDataXferTable(doc, &clipboard, nullptr), 1);
+    CFrame* copied = clipboard.getFirst();
+    ASSERT_NE(copied, nullptr);
+    CBTable* copy = TableOf(copied);
+    EXPECT_EQ(copy->m_nTableID, 1);
+    EXPECT_EQ(W(copied->m_rcFrame), 1000);
+    int64_t area = 0;
+    for (CCellList* row = copy->getFirstCellList(); row != nullptr; row = row->getNext()) {
+        for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            area += int64_t(W(*cell->getCellRect())) * H(*cell->getCellRect());
+        }
+    }
+    EXPECT_EQ(area, int64_t(W(copied->m_rcFrame)) * H(copied->m_rcFrame));
+    EXPECT_EQ(TextOf(copy->getFirstCell()), u"a");
+    EXPECT_EQ(TextOf(table->getFirstCell()), u"a");  // the source keeps its text
+}
+
+// Each heap request refused in turn: a refused paste changes no cell, a refused copy leaves
+// nothing behind.
+TEST_F(TableCreation, ARefusedRequestChangesNothing)
+{
+    CFrame* from = Anchored(1, 2, 2, 0, 1000, 0);
+    CFrame* to = Anchored(2, 2, 2, 0, 1000, 0);
+    ASSERT_NE(from, nullptr);
+    ASSERT_NE(to, nullptr);
+    Write(TableOf(from)->getFirstCell(), u"p");
+    CBTable* target = TableOf(to);
+    Write(target->getFirstCell(), u"q");
+    Mark(target, 2, 2);
+    Engine().addAllToArrangeCells(target);
+    Engine().arrangeCells.clear();
+    int result = -1;
+    std::u16string before;
+    base_testing::FailureSweep paste;
+    paste.prepare = [&] {
+        result = -1;
+        before = TextOf(target->getFirstCell());
+    };
+    paste.operation = [&] { result = Engine().pasteCellsFromDataXfer(doc, TableOf(from)); };
+    paste.check = [&] {
+        Tqcontext.fatalErrorPending = 0;
+        if (result == 0) {
+            EXPECT_EQ(TextOf(target->getFirstCell()), before);
+        } else {
+            EXPECT_EQ(TextOf(target->getNthCellList(1)->getFirstCell()),
+                      u"p");  // a cell not queued: pasted all the same
+        }
+    };
+    paste.release = [&] { Engine().arrangeCells.clear(); };
+    EXPECT_GT(base_testing::SweepAllocationFailures(paste), 0);
+    EXPECT_EQ(TextOf(target->getNthCellList(1)->getFirstCell()), u"p");
+    base_testing::FailureSweep copy;
+    CFrameList clipboard;
+    copy.prepare = [&] { result = -1; };
+    copy.operation = [&] { result = Engine().createDataXferTable(doc, &clipboard, nullptr); };
+    copy.check = [&] {
+        Tqcontext.fatalErrorPending = 0;
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(clipboard.isEmpty());
+    };
+    copy.release = [&] { clipboard.removeAll(); };
+    EXPECT_GT(base_testing::SweepAllocationFailures(copy), 0);
+}
+
+}  // namespace
