@@ -137,6 +137,10 @@ public:
     bool isBeforeInDocument(const CBCell* a, const CBCell* b) const;
     // The cell's rectangle relative to its table frame's top-left.
     static BRect cellRectInTable(const CBCell* cell);
+    // A piece's extent in the measure cells use (right - left, bottom - top); 0 without
+    // its frame.
+    static int32_t pieceWidth(const CBTable* piece);
+    static int32_t pieceHeight(const CBTable* piece);
 
     // ---- marking (table_engine_marking.cpp) ----
     int markOneCell(CBCell* cell);
@@ -328,6 +332,33 @@ public:
 private:
     // The marking's frame sets deleted, the state left as it was.
     void dropMarkFrameSets() { removeAllMarkingFrameSets(nullptr); }
+    // The two cells in document order.
+    void orderByDocument(CBCell*& first, CBCell*& second) const;
+    // The first and last piece and the rectangle from the start and end cell; false
+    // without a start cell.
+    bool markRectFromEnds();
+    // The rectangle grown to the cell: left and right always, the top with a cell of the
+    // first piece, the bottom with one of the last.
+    void widenMarkRect(const CBCell* cell);
+    // The frame appended to the row's set, the set made and appended first when there is
+    // none yet; false when memory is short.
+    static bool appendToRowSet(BVector<CFrameSet>& sets, CFrameSet*& rowSet, CFrame* frame);
+    // The painter's drawing context, or null.
+    TqDC* viewDC() const;
+    bool isFrameShown(const CFrame* frame) const;
+    void shownFramesOf(const BVector<CFrameSet>& sets, std::vector<CFrame*>& out) const;
+    // Each frame's screen rectangle inverted, or without a context invalidated.
+    void paintFrames(TqDC* dc, const std::vector<CFrame*>& frames, int32_t inflate) const;
+    BRect screenRectOf(const CFrame* frame, int32_t inflate) const;
+    // A piece whose table frame is anchored in the text (only those are cut into pieces).
+    bool isAnchoredPiece(const CBTable* piece) const;
+    // A shown caret hidden or a text selection erased; the caret's state none.
+    void takeCaretOff();
+    // The caret on the cell's first line at 0, or its last line at the last place
+    // (character count - 1); false without such a line.
+    bool putCaretInCell(CBCell* cell, bool atEnd);
+    // The summed heights of the pieces before this one in its chain.
+    int32_t chainOffsetOf(CBTable* piece) const;
 
     // Structural commands' own steps (table_engine_structure.cpp and the command files).
     void joinPiecesForCommand();
