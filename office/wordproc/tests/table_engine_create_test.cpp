@@ -17,6 +17,7 @@
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
 #include "table_geometry.h"
+#include "wordproc/text_proc.h"
 #include "wordproc_fixture.h"
 
 namespace {
@@ -275,28 +276,36 @@ TEST_F(TableCreation, ARefusedRequestChangesNothing)
     CBTable* target = TableOf(to);
     Write(target->getFirstCell(), u"q");
     Mark(target, 2, 2);
-    Engine().addAllToArrangeCells(target);
+    // Pasted once: a paste's copies share their source's characters, so from here on a
+    // complete paste leaves the heap as it found it.
+    ASSERT_EQ(Engine().pasteCellsFromDataXfer(doc, TableOf(from)), 1);
     Engine().arrangeCells.clear();
-    int result = -1;
-    std::u16string before;
-    base_testing::FailureSweep paste;
-    paste.prepare = [&] {
-        result = -1;
-        before = TextOf(target->getFirstCell());
-    };
-    paste.operation = [&] { result = Engine().pasteCellsFromDataXfer(doc, TableOf(from)); };
-    paste.check = [&] {
+    // Characters are shared until written, and a copy refused its own keeps sharing: a
+    // refused request may leave fewer blocks in use than a complete paste, never more.
+    const long settled = rt::HeapPoolBlocksInUse();
+    int runs = 0;
+    for (long n = 1; n < 1000; ++n, ++runs) {
+        SCOPED_TRACE(testing::Message() << "paste, request " << n << " refused");
+        rt::RefuseHeapPoolRequest(n);
+        const int result = Engine().pasteCellsFromDataXfer(doc, TableOf(from));
+        const bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
         Tqcontext.fatalErrorPending = 0;
-        if (result == 0) {
-            EXPECT_EQ(TextOf(target->getFirstCell()), before);
-        } else {
-            EXPECT_EQ(TextOf(target->getNthCellList(1)->getFirstCell()),
-                      u"p");  // a cell not queued: pasted all the same
+        Engine().arrangeCells.clear();
+        EXPECT_LE(rt::HeapPoolBlocksInUse(), settled);
+        for (int r = 0; r < 2; ++r) {
+            CBCell* cell = target->getNthCellList(r)->getFirstCell();
+            EXPECT_EQ(TextOf(cell), u"p");
+            ASSERT_NE(cell->m_pFrame->getFirstLine(), nullptr);
+            EXPECT_EQ(cell->m_pFrame->getLineList()->m_pFrame, cell->m_pFrame);
         }
-    };
-    paste.release = [&] { Engine().arrangeCells.clear(); };
-    EXPECT_GT(base_testing::SweepAllocationFailures(paste), 0);
-    EXPECT_EQ(TextOf(target->getNthCellList(1)->getFirstCell()), u"p");
+        if (!refused) {
+            EXPECT_EQ(result, 1);
+            break;
+        }
+    }
+    EXPECT_GT(runs, 0);
+    int result = -1;
     base_testing::FailureSweep copy;
     CFrameList clipboard;
     copy.prepare = [&] { result = -1; };
@@ -307,6 +316,7 @@ TEST_F(TableCreation, ARefusedRequestChangesNothing)
         EXPECT_TRUE(clipboard.isEmpty());
     };
     copy.release = [&] { clipboard.removeAll(); };
+    SCOPED_TRACE("copy");
     EXPECT_GT(base_testing::SweepAllocationFailures(copy), 0);
 }
 

@@ -134,7 +134,7 @@ bool MakeRectangular(CBTable* table, const BRect& united)
 
 CBTable* CTableEngine::createTableFromCellRange(FennikDoc* doc, BRect& united, CDataTransfer* transfer)
 {
-    if (doc == nullptr || cellMarkState == 0 || markFrameSets.count() == 0) {
+    if (doc == nullptr || cellMarkState == 0 || markFrameSets.size() == 0) {
         return nullptr;
     }
     if (markFirstTable != nullptr && markLastTable != nullptr && markFirstTable != markLastTable) {
@@ -144,7 +144,7 @@ CBTable* CTableEngine::createTableFromCellRange(FennikDoc* doc, BRect& united, C
     if (copy == nullptr) {
         return nullptr;
     }
-    for (uint32_t i = 0; i < markFrameSets.count(); ++i) {
+    for (uint32_t i = 0; i < markFrameSets.size(); ++i) {
         const CFrameSet* set = markFrameSets.at(i);
         auto* row = new CCellList();
         if (row == nullptr) {
@@ -159,12 +159,14 @@ CBTable* CTableEngine::createTableFromCellRange(FennikDoc* doc, BRect& united, C
                 delete copy;
                 return nullptr;
             }
-            row->insertAtTail(cell);
+            // Copied before it is linked: a copy takes no neighbours.
             if (cell->copyData(source, true, true, true, true, false, true, nullptr, transfer) == 0) {
+                delete cell;
                 delete copy;
                 return nullptr;
             }
             cell->m_nSplitIndex = CBCell::kWhole;
+            row->insertAtTail(cell);
         }
     }
     united = UnionOfCells(copy);
@@ -199,7 +201,7 @@ int CTableEngine::createDataXferTable(FennikDoc* doc, CFrameList* frames, CDataT
 
 int CTableEngine::pasteCellsFromDataXfer(FennikDoc* doc, CBTable* source)
 {
-    if (doc == nullptr || source == nullptr || cellMarkState == 0 || markFrameSets.count() == 0) {
+    if (doc == nullptr || source == nullptr || cellMarkState == 0 || markFrameSets.size() == 0) {
         return 0;
     }
     if (AppStatic().noUndo == 0) {
@@ -222,7 +224,7 @@ int CTableEngine::pasteCellRange(CBTable* source)
         }
         return 0;
     };
-    for (uint32_t i = 0; i < markFrameSets.count(); ++i) {
+    for (uint32_t i = 0; i < markFrameSets.size(); ++i) {
         const CCellList* from = source->getNthCellList(static_cast<int>(i % static_cast<uint32_t>(sourceRows)));
         const int cells = from->getTotalCellNum();
         const CFrameSet* set = markFrameSets.at(i);
@@ -230,7 +232,7 @@ int CTableEngine::pasteCellRange(CBTable* source)
         for (const CElement* e = set->getFirst(); e != nullptr && cells > 0; e = set->getNext(e), ++j) {
             const CBCell* cell = from->getCellOfCol(j % cells);
             CLineList* lines = cell->m_pFrame != nullptr && cell->m_pFrame->getLineList() != nullptr
-                                   ? CTextProc::copyLineList(cell->m_pFrame->getLineList())
+                                   ? CTextProc::copyLineList(getDocument(), cell->m_pFrame->getLineList(), nullptr)
                                    : nullptr;
             if (lines == nullptr) {
                 return dropCopies();

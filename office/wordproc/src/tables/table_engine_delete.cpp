@@ -33,7 +33,7 @@ bool Crosses(int32_t from, int32_t to, int32_t bandFrom, int32_t bandTo)
 bool CTableEngine::markedBand(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const
 {
     bool any = false;
-    for (uint32_t i = 0; i < markFrameSets.count(); ++i) {
+    for (uint32_t i = 0; i < markFrameSets.size(); ++i) {
         const CFrameSet* set = markFrameSets.at(i);
         for (const CElement* e = set->getFirst(); e != nullptr; e = set->getNext(e)) {
             CBCell* cell = table_ops::CellOf(e->frame);

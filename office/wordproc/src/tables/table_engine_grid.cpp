@@ -196,9 +196,9 @@ void CTableEngine::dropEmptyCells(CBTable* piece)
 
 void CTableEngine::forgetCell(const CBCell* cell)
 {
-    for (uint32_t i = arrangeCells.count(); i-- > 0;) {
+    for (uint32_t i = arrangeCells.size(); i-- > 0;) {
         if (arrangeCells.at(i) == cell) {
-            arrangeCells.remove(i);
+            arrangeCells.RemoveAt(static_cast<int>(i));
         }
     }
     if (markStartCell == cell) {

@@ -17,7 +17,7 @@ namespace {
 int LargestRow(const BVector<CFrameSet>& sets)
 {
     int most = 0;
-    for (uint32_t i = 0; i < sets.count(); ++i) {
+    for (uint32_t i = 0; i < sets.size(); ++i) {
         most = std::max(most, sets.at(i)->count());
     }
     return most;
@@ -28,12 +28,12 @@ int LargestRow(const BVector<CFrameSet>& sets)
 CBCell* CTableEngine::getInsertReferenceCell(int kind, int& rows, int& columns) const
 {
     rows = columns = 1;
-    if (cellMarkState == 0 || markFrameSets.count() == 0) {
+    if (cellMarkState == 0 || markFrameSets.size() == 0) {
         return getCellOfCaret();
     }
     const CFrameSet* first = markFrameSets.at(0);
-    const CFrameSet* last = markFrameSets.at(markFrameSets.count() - 1);
-    rows = static_cast<int>(markFrameSets.count());
+    const CFrameSet* last = markFrameSets.at(markFrameSets.size() - 1);
+    rows = static_cast<int>(markFrameSets.size());
     columns = LargestRow(markFrameSets);
     switch (kind) {
         case kInsertColumnsRight:
