@@ -16,7 +16,7 @@
 #include "wordproc/line.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
-#include "table_geometry.h"
+#include "table_cells.h"
 #include "wordproc/text_proc.h"
 #include "wordproc_fixture.h"
 
@@ -55,41 +55,10 @@ protected:
 
     void Mark(CBTable* table, int rows, int columns)
     {
-        CTableEngine& e = Engine();
-        e.removeAllMarkingFrameSets(nullptr);
-        for (int r = 0; r < rows; ++r) {
-            auto* set = new CFrameSet();
-            e.markFrameSets.Add(set);
-            for (int c = 0; c < columns; ++c) {
-                set->insertAtTail(table->getNthCellList(r)->getCellOfCol(c)->m_pFrame);
-            }
-        }
-        e.cellMarkState = 1;
-        e.curTable = e.markFirstTable = e.markLastTable = table;
-        e.updateMarkingRectForMergeTable();
+        table_testing::MarkCells(Engine(), table, table_testing::Block(rows, columns));
     }
-
-    static void Write(CBCell* cell, const std::u16string& text)
-    {
-        CLine* line = cell->m_pFrame->getFirstLine();
-        for (size_t i = 0; i < text.size(); ++i) {
-            line->charSets()->InsertAt(static_cast<uint32_t>(i), CCharSet(text[i], 0, 0, 0));
-        }
-    }
-
-    static std::u16string TextOf(const CBCell* cell)
-    {
-        std::u16string text;
-        for (const CLine* line = cell->m_pFrame->getFirstLine(); line != nullptr; line = line->getNextInFrame()) {
-            for (int i = 0; i < line->getCharNum(); ++i) {
-                const uint16_t code = line->getCharSet(i)->code;
-                if (code != 10 && code != 13) {
-                    text += static_cast<char16_t>(code);
-                }
-            }
-        }
-        return text;
-    }
+    static void Write(CBCell* cell, const std::u16string& text) { table_testing::WriteText(cell, text); }
+    static std::u16string TextOf(const CBCell* cell) { return table_testing::CellText(cell); }
 
     static int AnchorsIn(const CLine* line)
     {

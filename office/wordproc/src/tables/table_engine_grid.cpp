@@ -6,6 +6,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
+#include "wordproc/tables/table_proc.h"
 #include "table_engine_ops.h"
 
 namespace {

@@ -19,6 +19,13 @@ CBCell* EmptyCopyOf(CBCell* source)
     }
     made->m_pRow = nullptr;
     made->m_nSplitIndex = CBCell::kWhole;
+    if (source->m_pFillShape != nullptr) {
+        made->m_pFillShape = new CCellFillShape(*source->m_pFillShape);
+        if (made->m_pFillShape == nullptr) {
+            delete made;
+            return nullptr;
+        }
+    }
     return made;
 }
 

@@ -39,8 +39,8 @@ void ForEachCell(const CBTable* table, Visit visit)
     }
 }
 
-// A new cell with the source's borders, diagonals, height and text-frame settings and empty
-// text, in no row; null when memory is short.
+// A new cell with the source's borders, diagonals, fill, height and text-frame settings and
+// empty text, in no row; null when memory is short.
 CBCell* EmptyCopyOf(CBCell* source);
 // Cells made for a change that could not be finished, freed.
 void FreeCells(std::vector<CBCell*>& cells);

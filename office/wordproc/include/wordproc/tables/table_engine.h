@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "ebase/bgarray.h"
@@ -18,6 +19,9 @@ class CCaret;
 class CCellDrawUnit;
 class CCellList;
 class CCmdEngine;
+class CGrapAttrData;
+class CTableBorderInfo;
+struct _tagGUIBORDERINFO;
 class CDataTransfer;
 class CFrameList;
 struct CLocation;
@@ -288,6 +292,36 @@ public:
     // The document's table frame of that id, or null.
     CFrame* findTableFrame(int32_t id) const;
 
+    // ---- cell borders, fills and the border dialog (table_engine_borders.cpp,
+    // table_engine_border_commands.cpp) ----
+    // changeTableAttr's kinds.
+    enum QuickKind { kQuickLineStyle = 5, kQuickLineWidth = 6, kQuickFillColour = 7, kQuickLineColour = 8 };
+    // The look of the cells: a new record (the caller's), null for no cells or no memory.
+    CTableBorderInfo* getCellBorderDlgParam(BVector<CFrameSet>* sets, uint32_t& availability) const;
+    CTableBorderInfo* setCellBorderDlgParam(BVector<CFrameSet>* sets) const;
+    // The record applied to the cells and the lines their neighbours share; 0 when a
+    // diagonal or fill record could not be made (the rest applied).
+    int setAttCell(BVector<CFrameSet>* sets, const CTableBorderInfo& info);
+    int SetCellBorderProperty(uint32_t flags, uint32_t styles, uint32_t leftColour, uint32_t rightColour,
+                              uint32_t topColour, uint32_t bottomColour, uint32_t innerVerticalColour,
+                              uint32_t innerHorizontalColour, uint32_t fillColour);
+    int getBorderProperty(_tagGUIBORDERINFO& gui);
+    int getCellStyle(uint32_t& fill, uint32_t& colour, uint32_t& unused, uint32_t& availability, int& style);
+    int changeTableAttr(int kind, int32_t value);
+    int processAttOfCellLine(int kind, int32_t value);
+    int processColorOfCellFill(uint32_t colour);
+    static void setBorderLineStyle(CTableBorderInfo& info, const int32_t widths[6], uint32_t style, uint32_t colour);
+    static void setBorderLineType(CTableBorderInfo& info, uint32_t bits);
+    static void setCellColor(CTableBorderInfo& info, uint32_t colour);
+    // The unmarked cells across the block's top, bottom, left and right edges.
+    void getXRangeUpperCells(BVector<CFrameSet>* sets, std::vector<CBCell*>& cells) const;
+    void getXRangeDownCells(BVector<CFrameSet>* sets, std::vector<CBCell*>& cells) const;
+    void getYRangeLeftCells(BVector<CFrameSet>* sets, std::vector<CBCell*>& cells) const;
+    void getYRangeRightCells(BVector<CFrameSet>* sets, std::vector<CBCell*>& cells) const;
+    int setGrapAttr(const CGrapAttrData* attributes, const CGrapAttrData* previous);
+    CGrapAttrData* getGrapAttrData() const;
+    int clearMarkedCellEquation();
+
     // ---- state (every field the engine keeps, in order) ----
     CCmdEngine* cmdEngine = nullptr;
     CBTable* curTable = nullptr;
@@ -360,6 +394,14 @@ private:
     // The summed heights of the pieces before this one in its chain.
     int32_t chainOffsetOf(CBTable* piece) const;
 
+    // Border steps (table_engine_borders.cpp, table_engine_border_commands.cpp).
+    CTableBorderInfo* readBorders(BVector<CFrameSet>* sets, uint32_t* availability, bool forDialog) const;
+    int setCellFill(CBCell* cell, uint32_t colour);
+    void applyOuterEdges(BVector<CFrameSet>* sets, const CTableBorderInfo& info);
+    void blockEdgeCells(const std::vector<std::vector<CBCell*>>& rows, int side, std::vector<CBCell*>& edge) const;
+    void neighboursAcross(BVector<CFrameSet>* sets, int side, std::vector<CBCell*>& cells) const;
+    bool markCaretCell();
+    int withConcernedCells(const std::function<int(BVector<CFrameSet>&)>& ask);
     // Structural commands' own steps (table_engine_structure.cpp and the command files).
     void joinPiecesForCommand();
     void forgetMarking();
