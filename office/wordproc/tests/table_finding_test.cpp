@@ -38,18 +38,9 @@ protected:
     }
     static CBTable* TableOf(const CFrame* frame) { return static_cast<CBTable*>(frame->m_pContent); }
     CPage* Page1() { return doc->getEditingPage(1); }
-    static CCharSet Anchor(const CFrame* frame) { return CCharSet(frame->anchorId(), 0, CCharSet::kAnchor, 0); }
-    static CCharSet Text(char16_t c) { return CCharSet(c, 0, CCharSet::kText, 0); }
-    // A line of the entries at the end of the body.
-    CLine* Line(std::initializer_list<CCharSet> entries)
-    {
-        CLine* line = AddParagraph(u"", 0, 0, false);
-        for (const CCharSet& entry : entries) {
-            line->charSets()->Add(entry);
-        }
-        line->setStatus(CLine::kAnchors, 1);
-        return line;
-    }
+    static CCharSet Anchor(const CFrame* frame) { return AnchorEntry(frame); }
+    static CCharSet Text(char16_t c) { return TextEntry(c); }
+    CLine* Line(std::initializer_list<CCharSet> entries) { return EntriesLine(entries); }
 };
 
 TEST_F(TableFinding, TypesAndFramesOfTablesAndCells)
@@ -192,8 +183,9 @@ TEST_F(TableFinding, IdsAreFoundInBodyTextCellsAndTheListsTheMaskNames)
         CFrame* found;
     };
     const Case cases[] = {
-        {10, kBodyAndEditing, outer},   {11, kBodyAndEditing, nested}, {12, kBodyAndEditing, nullptr},
-        {12, 0x8 | 0x200, floating},    {10, 0x8 | 0x200, nullptr},    {99, kBodyAndEditing, nullptr},
+        {10, kBodyAndEditing, outer},   {11, kBodyAndEditing, nested},
+        {12, kBodyAndEditing, nullptr}, {12, 0x8 | 0x200, floating},
+        {10, 0x8 | 0x200, nullptr},     {99, kBodyAndEditing, nullptr},
         {-1, kBodyAndEditing, nullptr}, {10, 0x2, outer},
     };
     for (const Case& c : cases) {

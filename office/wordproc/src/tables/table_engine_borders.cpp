@@ -56,7 +56,7 @@ bool Marked(const Rows& rows, const CBCell* cell)
     return false;
 }
 
-struct Run {
+struct EdgeRun {
     int32_t at;    // the edge's x (or y)
     int32_t from;  // its extent along the edge
     int32_t to;
@@ -64,12 +64,12 @@ struct Run {
 
 // Edge pieces joined into runs along one line: same `at`, each extended while the next
 // starts where it ends.
-std::vector<Run> Joined(std::vector<Run> pieces)
+std::vector<EdgeRun> JoinedEdgeRuns(std::vector<EdgeRun> pieces)
 {
     std::sort(pieces.begin(), pieces.end(),
-              [](const Run& a, const Run& b) { return a.at != b.at ? a.at < b.at : a.from < b.from; });
-    std::vector<Run> runs;
-    for (const Run& p : pieces) {
+              [](const EdgeRun& a, const EdgeRun& b) { return a.at != b.at ? a.at < b.at : a.from < b.from; });
+    std::vector<EdgeRun> runs;
+    for (const EdgeRun& p : pieces) {
         if (!runs.empty() && runs.back().at == p.at && runs.back().to == p.from) {
             runs.back().to = p.to;
         } else {
@@ -343,7 +343,7 @@ void CTableEngine::neighboursAcross(BVector<CFrameSet>* sets, int side, std::vec
         return;
     }
     std::vector<CBCell*> edge;
-    std::vector<Run> pieces;
+    std::vector<EdgeRun> pieces;
     if (side == CCellPen::kTop) {
         edge = rows.front();
     } else {
@@ -357,13 +357,13 @@ void CTableEngine::neighboursAcross(BVector<CFrameSet>* sets, int side, std::vec
             default: pieces.push_back({cell->right(), cell->top(), cell->bottom()}); break;
         }
     }
-    const std::vector<Run> runs = Joined(pieces);
+    const std::vector<EdgeRun> runs = JoinedEdgeRuns(pieces);
     CBTable* piece = rows.front().front()->getTable();
     table_ops::ForEachCell(piece, [&](CBCell* cell) {
         if (Marked(rows, cell)) {
             return;
         }
-        for (const Run& run : runs) {
+        for (const EdgeRun& run : runs) {
             bool beside = false;
             switch (side) {
                 case CCellPen::kTop:

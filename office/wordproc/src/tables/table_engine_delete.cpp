@@ -193,6 +193,7 @@ int CTableEngine::deleteCell(int columns)
     if (caretCell != nullptr) {
         caretGotoCell(caretCell);
     }
+    updateResizeHandle(table);
     return 1;
 }
 

@@ -77,6 +77,7 @@ int CTableEngine::insertCell(int kind, int count)
     }
     finishStructuralChange(table);
     markNewCells(inserted);
+    updateResizeHandle(table);
     return done == steps ? 1 : 0;
 }
 

@@ -74,6 +74,7 @@ int CTableEngine::mergeCell()
     forgetMarking();
     finishStructuralChange(merged->getTable());
     caretGotoCell(merged);
+    updateResizeHandle(merged->getTable());
     return 1;
 }
 

@@ -217,8 +217,9 @@ int CTableEngine::splitCell(int rows, int columns, int)
             SplitIntoColumns(part, columns, stock, parts);
         }
     }
-    finishStructuralChange(table);
     addAllToArrangeCells(table);
+    finishStructuralChange(table);
     markNewCells(parts);
+    updateResizeHandle(table);
     return 1;
 }
