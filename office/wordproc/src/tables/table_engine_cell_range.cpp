@@ -20,18 +20,7 @@ BRect UnionOfCells(const CBTable* table)
 {
     BRect united;
     bool any = false;
-    table_ops::ForEachCell(table, [&](CBCell* cell) {
-        const BRect& r = *cell->getCellRect();
-        if (!any) {
-            united = r;
-            any = true;
-            return;
-        }
-        united.left = std::min(united.left, r.left);
-        united.top = std::min(united.top, r.top);
-        united.right = std::max(united.right, r.right);
-        united.bottom = std::max(united.bottom, r.bottom);
-    });
+    table_ops::ForEachCell(table, [&](CBCell* cell) { table_ops::Widen(united, any, *cell->getCellRect()); });
     return united;
 }
 

@@ -33,6 +33,7 @@ bool Crosses(int32_t from, int32_t to, int32_t bandFrom, int32_t bandTo)
 bool CTableEngine::markedBand(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const
 {
     bool any = false;
+    BRect band;
     for (uint32_t i = 0; i < markFrameSets.size(); ++i) {
         const CFrameSet* set = markFrameSets.at(i);
         for (const CElement* e = set->getFirst(); e != nullptr; e = set->getNext(e)) {
@@ -43,16 +44,11 @@ bool CTableEngine::markedBand(int32_t& left, int32_t& top, int32_t& right, int32
             }
             const int32_t x0 = cell->left() - piece->m_pFrame->m_rcFrame.left;
             const int32_t y0 = getChainTopOfCell(cell);
-            const int32_t x1 = x0 + table_ops::WidthOf(cell);
-            const int32_t y1 = y0 + getChainHeightOfCell(cell);
-            if (!any) {
-                left = x0, top = y0, right = x1, bottom = y1;
-                any = true;
-            } else {
-                left = std::min(left, x0), top = std::min(top, y0);
-                right = std::max(right, x1), bottom = std::max(bottom, y1);
-            }
+            table_ops::Widen(band, any, BRect(x0, y0, x0 + table_ops::WidthOf(cell), y0 + getChainHeightOfCell(cell)));
         }
+    }
+    if (any) {
+        left = band.left, top = band.top, right = band.right, bottom = band.bottom;
     }
     return any;
 }

@@ -14,6 +14,21 @@
 
 namespace {
 
+// An empty copy of `cell` added to the clones beside its source; false, with every clone
+// made so far freed, when memory is short.
+bool AddClone(CBCell* cell, std::vector<CBCell*>& sources, std::vector<CBCell*>& clones)
+{
+    CBCell* clone = table_ops::EmptyCopyOf(cell);
+    if (clone == nullptr) {
+        table_ops::FreeCells(clones);
+        sources.clear();
+        return false;
+    }
+    sources.push_back(cell);
+    clones.push_back(clone);
+    return true;
+}
+
 int LargestRow(const BVector<CFrameSet>& sets)
 {
     int most = 0;
@@ -93,14 +108,9 @@ int CTableEngine::cloneColCells(CBCell* reference, int rightSide, std::vector<CB
             if (!covers) {
                 continue;
             }
-            CBCell* clone = table_ops::EmptyCopyOf(cell);
-            if (clone == nullptr) {
-                table_ops::FreeCells(clones);
-                sources.clear();
+            if (!AddClone(cell, sources, clones)) {
                 return 0;
             }
-            sources.push_back(cell);
-            clones.push_back(clone);
             break;
         }
     }
@@ -195,14 +205,9 @@ int CTableEngine::cloneRowCellList(CBCell* reference, bool below, std::vector<CB
         if (cell == nullptr || cell->right() <= x) {
             break;
         }
-        CBCell* clone = table_ops::EmptyCopyOf(cell);
-        if (clone == nullptr) {
-            table_ops::FreeCells(clones);
-            sources.clear();
+        if (!AddClone(cell, sources, clones)) {
             return 0;
         }
-        sources.push_back(cell);
-        clones.push_back(clone);
         x = cell->right();
     }
     return static_cast<int>(clones.size());

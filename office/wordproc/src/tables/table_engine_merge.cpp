@@ -30,16 +30,7 @@ BRect UnionOf(BVector<CFrameSet>& sets)
     for (uint32_t i = 0; i < sets.size(); ++i) {
         const CFrameSet* set = sets.at(i);
         for (const CElement* e = set->getFirst(); e != nullptr; e = set->getNext(e)) {
-            const BRect& r = e->frame->m_rcFrame;
-            if (!any) {
-                united = r;
-                any = true;
-                continue;
-            }
-            united.left = std::min(united.left, r.left);
-            united.top = std::min(united.top, r.top);
-            united.right = std::max(united.right, r.right);
-            united.bottom = std::max(united.bottom, r.bottom);
+            table_ops::Widen(united, any, e->frame->m_rcFrame);
         }
     }
     return united;

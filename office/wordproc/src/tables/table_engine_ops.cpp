@@ -52,6 +52,19 @@ void MoveCell(FennikDoc* doc, CBCell* cell, int32_t dx, int32_t dy)
     }
 }
 
+void Widen(BRect& united, bool& any, const BRect& rect)
+{
+    if (!any) {
+        united = rect;
+        any = true;
+        return;
+    }
+    united.left = std::min(united.left, rect.left);
+    united.top = std::min(united.top, rect.top);
+    united.right = std::max(united.right, rect.right);
+    united.bottom = std::max(united.bottom, rect.bottom);
+}
+
 void FitTableFrameToCells(CBTable* table)
 {
     if (table == nullptr || table->m_pFrame == nullptr) {
@@ -60,19 +73,9 @@ void FitTableFrameToCells(CBTable* table)
     bool any = false;
     BRect united;
     ForEachCell(table, [&](CBCell* cell) {
-        const BRect* rect = cell->getCellRect();
-        if (rect == nullptr) {
-            return;
+        if (const BRect* rect = cell->getCellRect()) {
+            Widen(united, any, *rect);
         }
-        if (!any) {
-            united = *rect;
-            any = true;
-            return;
-        }
-        united.left = std::min(united.left, rect->left);
-        united.top = std::min(united.top, rect->top);
-        united.right = std::max(united.right, rect->right);
-        united.bottom = std::max(united.bottom, rect->bottom);
     });
     BRect& frame = table->m_pFrame->m_rcFrame;
     if (any) {

@@ -48,6 +48,9 @@ void FreeCells(std::vector<CBCell*>& cells);
 // The cell and its text (the lines' anchored objects with it) moved by (dx, dy).
 void MoveCell(FennikDoc* doc, CBCell* cell, int32_t dx, int32_t dy);
 
+// `rect` taken into the union `united` (which it starts when `any` is false).
+void Widen(BRect& united, bool& any, const BRect& rect);
+
 // The table frame's rectangle made the union of its cells' rectangles (its left and top kept
 // when it has none).
 void FitTableFrameToCells(CBTable* table);
