@@ -143,6 +143,43 @@ TEST_F(TableCreation, BadInputIsRefusedAndLeavesTheTextAlone)
     EXPECT_EQ(doc->frameList.count(), frames);
 }
 
+// Each heap request refused in turn: the table is anchored whole or nothing is (no anchor
+// in the text, no frame in the document).
+TEST_F(TableCreation, ARefusedAnchoredTableLeavesTheTextAlone)
+{
+    const int chars = BodyLine()->getCharNum();
+    const int frames = doc->frameList.count();
+    int result = -1;
+    CFrame* made = nullptr;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        result = -1;
+        made = nullptr;
+    };
+    sweep.operation = [&] { made = Anchored(2, 2, 2, 0, 1000, 0, &result); };
+    sweep.check = [&] {
+        Tqcontext.fatalErrorPending = 0;
+        if (result != 0) {
+            EXPECT_EQ(made, nullptr);
+            EXPECT_EQ(BodyLine()->getCharNum(), chars);
+            EXPECT_EQ(doc->frameList.count(), frames);
+            return;
+        }
+        // A refusal the build could do without (an attribute looked up, not stored).
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(TableOf(made)->getRowNum(), 2);
+        EXPECT_EQ(BodyLine()->getCharNum(), chars + 1);
+        EXPECT_EQ(BodyLine()->getCharSet(0)->code, made->anchorId());
+    };
+    sweep.release = [&] {
+        if (made != nullptr) {
+            CTextProc::deleteAnchorLink(doc, BodyLine(), 0);
+            delete made;
+        }
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+}
+
 TEST_F(TableCreation, DeletingEveryRowDeletesTheTableAndItsAnchor)
 {
     CFrame* frame = Anchored(2, 2, 2, 0, 1000, 0);

@@ -27,7 +27,6 @@ using wordproc_testing::WordDoc;
 
 using table_testing::At;
 using table_testing::Cell;
-using table_testing::CellText;
 using table_testing::ExpectWhole;
 using table_testing::H;
 using table_testing::W;
@@ -43,7 +42,7 @@ protected:
 
     void Mark(CBTable* table, const std::vector<Cell>& cells) { table_testing::MarkCells(Engine(), table, cells); }
     static void Write(CBCell* cell, const std::u16string& text) { table_testing::WriteText(cell, text); }
-    static std::u16string TextOf(const CBCell* cell) { return CellText(cell, u'|'); }
+    static std::u16string TextOf(const CBCell* cell) { return table_testing::CellText(cell, u'|'); }
 
     // The engine's re-fit queue and grid keep their storage once made; made here, before a
     // test counts the heap's blocks.
