@@ -235,39 +235,47 @@ TEST_F(TableCreation, PastingRepeatsTheCopiedCellsOverALargerMarking)
 
 TEST_F(TableCreation, ACopiedRangeIsARectangularTable)
 {
-    CFrame* frame = Anchored(2, 3, 2, 0, 1500, 0);
-    ASSERT_NE(frame, nullptr);
-    CBTable* table = TableOf(frame);
-    Write(table->getFirstCell(), u"a");
-    // Row 0: two cells, row 1: one: an uneven marking.
-    CTableEngine& e = Engine();
-    e.removeAllMarkingFrameSets(nullptr);
-    auto* top = new CFrameSet();
-    top->insertAtTail(table->getNthCellList(0)->getCellOfCol(0)->m_pFrame);
-    top->insertAtTail(table->getNthCellList(0)->getCellOfCol(1)->m_pFrame);
-    auto* bottom = new CFrameSet();
-    bottom->insertAtTail(table->getNthCellList(1)->getCellOfCol(0)->m_pFrame);
-    e.markFrameSets.Add(top);
-    e.markFrameSets.Add(bottom);
-    e.cellMarkState = 1;
-    e.curTable = e.markFirstTable = e.markLastTable = table;
-    e.updateMarkingRectForMergeTable();
-    CFrameList clipboard;
-    ASSERT_EQ(e.createDataXferTable(doc, &clipboard, nullptr), 1);
-    CFrame* copied = clipboard.getFirst();
-    ASSERT_NE(copied, nullptr);
-    CBTable* copy = TableOf(copied);
-    EXPECT_EQ(copy->m_nTableID, 1);
-    EXPECT_EQ(W(copied->m_rcFrame), 1000);
-    int64_t area = 0;
-    for (CCellList* row = copy->getFirstCellList(); row != nullptr; row = row->getNext()) {
-        for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
-            area += int64_t(W(*cell->getCellRect())) * H(*cell->getCellRect());
+    struct Case {
+        const char* what;
+        std::vector<std::vector<int>> marked;  // the columns marked in rows 0 and 1
+        std::vector<int> cellsPerRow;          // of the copy
+        int32_t width;
+    };
+    const Case cases[] = {
+        {"a block", {{0, 1}, {0, 1}}, {2, 2}, 1000},
+        {"rows of different widths", {{0, 1}, {1, 2}}, {2, 2}, 1500},
+        {"a gap in the first row", {{0, 2}, {0, 1, 2}}, {3, 3}, 1500},
+        {"one row", {{1}}, {1}, 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Renew();
+        CFrame* frame = Anchored(2, 3, 2, 0, 1500, 0);
+        ASSERT_NE(frame, nullptr);
+        CBTable* table = TableOf(frame);
+        Write(table->getNthCellList(0)->getCellOfCol(c.marked[0][0]), u"a");
+        std::vector<table_testing::Cell> cells;
+        for (size_t r = 0; r < c.marked.size(); ++r) {
+            for (int col : c.marked[r]) {
+                cells.push_back({static_cast<int>(r), col});
+            }
         }
+        table_testing::MarkCells(Engine(), table, cells);
+        CFrameList clipboard;
+        ASSERT_EQ(Engine().createDataXferTable(doc, &clipboard, nullptr), 1);
+        CFrame* copied = clipboard.getFirst();
+        ASSERT_NE(copied, nullptr);
+        CBTable* copy = TableOf(copied);
+        EXPECT_EQ(copy->m_nTableID, 1);
+        EXPECT_EQ(W(copied->m_rcFrame), c.width);
+        table_testing::ExpectWhole(copy);
+        ASSERT_EQ(copy->getRowNum(), static_cast<int>(c.cellsPerRow.size()));
+        for (size_t r = 0; r < c.cellsPerRow.size(); ++r) {
+            EXPECT_EQ(copy->getNthCellList(static_cast<int>(r))->getTotalCellNum(), c.cellsPerRow[r]);
+        }
+        EXPECT_EQ(TextOf(copy->getFirstCell()), u"a");
+        EXPECT_EQ(TextOf(table->getNthCellList(0)->getCellOfCol(c.marked[0][0])), u"a");  // the source keeps it
     }
-    EXPECT_EQ(area, int64_t(W(copied->m_rcFrame)) * H(copied->m_rcFrame));
-    EXPECT_EQ(TextOf(copy->getFirstCell()), u"a");
-    EXPECT_EQ(TextOf(table->getFirstCell()), u"a");  // the source keeps its text
 }
 
 // Each heap request refused in turn: a refused paste changes no cell, a refused copy leaves
