@@ -198,7 +198,7 @@ TEST_F(TableCreation, DeletingEveryRowDeletesTheTableAndItsAnchor)
 
 TEST_F(TableCreation, AFreeTableIsAtLeastOneLineHigh)
 {
-    CPage* page = doc->getEditingPage(1);
+    // The fixture's body page, drawn on right to left.
     CFrame* frame = Engine().createSpecialTableFrame(doc, page, 4, BRect(3000, 2000, 1000, 2010), 2, 2);
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->m_nType, CFrame::kTable);
