@@ -49,7 +49,7 @@ CFrame* TableEngineView::Piece(int32_t id, int rows, int columns, CLine* line, i
             for (size_t i = 0; i < name.size(); ++i) {
                 codes->InsertAt(static_cast<uint32_t>(i), CCharSet(static_cast<uint16_t>(name[i]), att, 0, 0));
             }
-            CTextProc::arrangeMarkingLines(doc, text, text);
+            CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
         }
     }
     return frame;

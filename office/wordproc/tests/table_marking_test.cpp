@@ -40,7 +40,7 @@ protected:
     {
         CLine* second = AllLines()[1];
         first = Piece(5, 2, columns, second, second->getCharNum(), 1800, 2000);
-        last = Piece(5, 3, columns, AllLines()[2], 0, 1800, 4000, 1200, 400, 2);
+        last = Piece(5, 3, columns, AllLines()[2], 0, 1800, 4000, 1200, 700, 2);
         ASSERT_EQ(te().setData(5, first), 1);
     }
 
@@ -119,7 +119,7 @@ TEST_F(TableMarking, AnLShapedMarkingIsNoRectangle)
     ASSERT_EQ(info.addInfo(1, 0, 1), 1);
     ASSERT_EQ(te().markCells(&info), 1);
     EXPECT_EQ(Marked(), (Rows{"r0c0 r0c1", "r1c0"}));
-    EXPECT_EQ(te().markRect, BRect(0, 0, 2400, 800));
+    EXPECT_EQ(te().markRect, BRect(0, 0, 2400, 1400));
     EXPECT_EQ(te().isMarkingRectangle(), 0);
     EXPECT_EQ(te().getMarkingType(), CTableEngine::kCellsMarked);
     EXPECT_EQ(caret().caretMode, CTableEngine::kCaretMarkCells);
@@ -170,9 +170,40 @@ TEST_F(TableMarking, TheWiderRecordTakesTheNeighboursOfTheMarking)
     }
 }
 
+TEST_F(TableMarking, OnlyATableFrameOfTheIdOnAPageBecomesCurrent)
+{
+    CFrame* table = Table(2, 2);
+    const std::vector<uint16_t> clean = painter.Pixels();
+    ASSERT_EQ(te().markOneCell(Cell(table, 0, 0)), 1);
+    struct Case {
+        const char* what;
+        int32_t id;
+        CFrame* frame;
+    };
+    CPage* page = table->m_pPage;
+    const Case refused[] = {
+        {"another id", 1, table}, {"no id", -1, table}, {"no frame", 0, nullptr}, {"a text frame", 0, BodyFrame()}};
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(te().setData(c.id, c.frame), 0);
+        EXPECT_EQ(te().cellMarkState, 1);  // nothing changed
+    }
+    table->m_pPage = nullptr;
+    EXPECT_EQ(te().setData(0, table), 0);
+    table->m_pPage = page;
+    ASSERT_EQ(te().setData(0, table), 1);
+    EXPECT_EQ(te().cellMarkState, 0);
+    EXPECT_EQ(te().markStartCell, nullptr);
+    EXPECT_EQ(painter.Pixels(), clean);  // the highlight went with the marking
+}
+
 TEST_F(TableMarking, RowsAndCellsAreCountedOverThePieces)
 {
     TwoPieces();
+    // The logical grid over both pieces: five row tops and the height, three lefts and the
+    // width.
+    EXPECT_EQ(te().logicalRowPos.count(), 6u);
+    EXPECT_EQ(te().logicalColPos.count(), 4u);
     EXPECT_EQ(te().getNextTable(TableOf(first)), TableOf(last));
     EXPECT_EQ(te().getPrevTable(TableOf(last)), TableOf(first));
     EXPECT_EQ(te().getFirstTable(TableOf(last)), TableOf(first));
@@ -417,6 +448,31 @@ TEST_F(TableMarking, ShortHeapsLeaveNoHalfMarking)
         }
     };
     EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 1);
+}
+
+}  // namespace
+}  // namespace wordproc_testing
+
+namespace wordproc_testing {
+namespace {
+
+TEST_F(TableMarking, TheViewShowsTheMarkingAgainOverFreshPagesAndClearsItOnRequest)
+{
+    CFrame* table = Table(2, 2);
+    const std::vector<uint16_t> clean = painter.Pixels();
+    ASSERT_EQ(te().markHorizontalCells(Cell(table, 1, 0)), 1);
+    const std::vector<uint16_t> marked = painter.Pixels();
+    painter.Paint();  // the pages drawn anew, without any highlight
+    ASSERT_EQ(painter.Pixels(), clean);
+    e().reverseAllStatusOfView(painter.dc);
+    EXPECT_EQ(painter.Pixels(), marked);
+    e().ClearMarkTable(painter.dc);
+    EXPECT_EQ(painter.Pixels(), clean);
+    EXPECT_EQ(te().cellMarkState, 0);
+    EXPECT_EQ(te().markFrameSets.size(), 0u);
+    EXPECT_EQ(caret().status, CCaret::kCaret);
+    e().reverseAllStatusOfView(painter.dc);  // nothing marked: nothing painted
+    EXPECT_EQ(painter.Pixels(), clean);
 }
 
 }  // namespace

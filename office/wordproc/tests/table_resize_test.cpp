@@ -632,4 +632,47 @@ TEST_F(TableResize, TheRoomAPieceHasWhereItsAnchorStands)
     EXPECT_EQ(Engine().getBaseAssignHgt(doc, nullptr, height, next), 0);
 }
 
+TEST_F(TableResize, ALinesTablesWithTextOverTheirCellsAreFitted)
+{
+    CLine* line = AddParagraph(u"", 0, 0, false);
+    CBTable* table = Table(2, 1, BRect(1440, 1440, 3440, 3440));  // rows of 1000
+    tableFrame->m_flags[1] = 1;
+    line->charSets()->Add(AnchorEntry(tableFrame));
+    line->setStatus(CLine::kAnchors, 1);
+    CBCell* cell = Cell(0, 0);
+    Write(cell, 60);
+    const int32_t needed = Needed(cell);
+    struct Case {
+        const char* what;
+        uint32_t tableFlags;
+        uint8_t cellFlags;
+        bool overFrame;
+        int result;
+        int32_t height;
+    };
+    const Case cases[] = {
+        {"locked table", CBTable::kLockedTable, 0, true, 0, 1001},
+        {"locked cell", 0, CBCell::kLocked, true, 0, 1001},
+        {"laid out within the cell", 0, 0, false, 0, 1001},
+        {"text over the cell", 0, 0, true, 1, needed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        table->m_nFlags = c.tableFlags;
+        cell->m_flags = c.cellFlags;
+        CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
+        if (!c.overFrame) {
+            CLine* last = cell->m_pFrame->getLastLine();  // as if it had fitted
+            last->m_nBase = 100;
+            last->setStatus(CLine::kPositionsValid, 1);
+        }
+        ASSERT_EQ(cell->m_pFrame->getLastLine()->isOverFrame(), c.overFrame);
+        EXPECT_EQ(CTableProc::checkTableHeightOfLine(doc, line), c.result);
+        EXPECT_EQ(cell->height(), c.height);
+        EXPECT_EQ(Cell(1, 0)->top(), cell->bottom());
+    }
+    EXPECT_EQ(CTableProc::checkTableHeightOfLine(doc, AddParagraph(u"x", 0)), 0);
+    EXPECT_EQ(CTableProc::checkTableHeightOfLine(doc, nullptr), 0);
+}
+
 }  // namespace

@@ -7,9 +7,9 @@
 #include "rt/engine_context.h"
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
-#include "wordproc/tables/table.h"
 #include "wordproc/text_proc.h"
 #include "../document/text_codes.h"
 
@@ -304,10 +304,14 @@ int CTextProc::deleteCharSet(FennikDoc* doc, CLine* line, int index, int count, 
     return 1;
 }
 
-CLine* CTextProc::arrangeAndExpandFrame(FennikDoc* doc, CLine* first, CLine*, int, int)
+CLine* CTextProc::arrangeAndExpandFrame(FennikDoc* doc, CLine* first, CLine* lastChanged, int, int mode)
 {
     if (first == nullptr) {
         return nullptr;
+    }
+    // A cell's lines stay in their cell: its own pass lays them out and fits the cell.
+    if (CFrame* holder = first->getFrame(); holder != nullptr && holder->m_nType == CFrame::kCell) {
+        return arrangeExpandRedrawCellFrame(doc, holder, first, lastChanged, 0, mode);
     }
     // A change marks the lines before it that may take text back: the pass starts at the
     // first of the marked run.
@@ -331,10 +335,6 @@ CLine* CTextProc::arrangeAndExpandFrame(FennikDoc* doc, CLine* first, CLine*, in
     CLine* const untouched = start->getPrev();
     const std::vector<BRect> before = TextEndsOnScreen(doc, frame);
     CLine* last = arrangeDirtyLine(doc, start);
-    if (frame != nullptr && frame->m_nType == CFrame::kCell && frame->m_pCell != nullptr) {
-        // A cell follows its text: its row grows or shrinks and the rows below move.
-        doc->tableEngine.refreshOneCell(static_cast<CBCell*>(frame->m_pCell), 1);
-    }
     updateTypesetFrame(doc, frame);
     // Text taken out at the end leaves the pages after the last line empty.
     if (CLine* end = getLastBasicLineOfDoc(doc); end != nullptr && end->getPage() != nullptr) {

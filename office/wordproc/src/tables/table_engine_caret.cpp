@@ -140,14 +140,14 @@ int CTableEngine::isCaretZone(CBCell* cell, int direction) const
         return 0;
     }
     switch (direction) {
-        case 2: return cell->m_pPrev != nullptr || getPrevCellList(row) != nullptr ? 1 : 0;
-        case 3: return cell->m_pNext != nullptr || getNextCellList(row) != nullptr ? 1 : 0;
-        case 4:
-        case 8: return getPrevCellList(row) != nullptr ? 1 : 0;
-        case 5:
-        case 9: return getNextCellList(row) != nullptr ? 1 : 0;
-        case 6: return cell->m_pPrev != nullptr ? 1 : 0;
-        case 7: return cell->m_pNext != nullptr ? 1 : 0;
+        case kZoneLeft: return cell->m_pPrev != nullptr || getPrevCellList(row) != nullptr ? 1 : 0;
+        case kZoneRight: return cell->m_pNext != nullptr || getNextCellList(row) != nullptr ? 1 : 0;
+        case kZoneUp:
+        case kZonePageUp: return getPrevCellList(row) != nullptr ? 1 : 0;
+        case kZoneDown:
+        case kZonePageDown: return getNextCellList(row) != nullptr ? 1 : 0;
+        case kZoneHome: return cell->m_pPrev != nullptr ? 1 : 0;
+        case kZoneEnd: return cell->m_pNext != nullptr ? 1 : 0;
         default: return 0;
     }
 }

@@ -35,6 +35,7 @@ int CTableEngine::setData(int32_t id, CFrame* tableFrame)
     curTableId = id;
     cellMarkState = 0;
     markStartCell = markEndCell = nullptr;
+    updateLogicalRowColPos(1);
     return 1;
 }
 

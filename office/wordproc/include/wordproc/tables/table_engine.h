@@ -28,6 +28,7 @@ struct CLocation;
 class CEditorPainter;
 class CFrame;
 class CFrameSet;
+class CLine;
 class CMouse;
 class CPage;
 class CTableEngine;
@@ -88,6 +89,17 @@ public:
         kColumnsMarked = 4,
         kRowsMarked = 5,
         kTableMarked = 6
+    };
+    // The directions isCaretZone is asked about.
+    enum CaretZone {
+        kZoneLeft = 2,
+        kZoneRight = 3,
+        kZoneUp = 4,
+        kZoneDown = 5,
+        kZoneHome = 6,
+        kZoneEnd = 7,
+        kZonePageUp = 8,
+        kZonePageDown = 9
     };
     // The caret's marking indicator values the engine sets.
     static constexpr uint8_t kCaretMarkInCell = 2;
@@ -324,6 +336,7 @@ public:
     int setGrapAttr(const CGrapAttrData* attributes, const CGrapAttrData* previous);
     CGrapAttrData* getGrapAttrData() const;
     int clearMarkedCellEquation();
+
     // ---- cell sizes, resize drags and re-fitting (table_engine_refit.cpp,
     // table_engine_resize_drag.cpp, table_engine_resize_bounds.cpp,
     // table_engine_column_moves.cpp, table_engine_cell_widths.cpp,
@@ -451,6 +464,32 @@ private:
     // The caret on the cell's first line at 0, or its last line at the last place
     // (character count - 1); false without such a line.
     bool putCaretInCell(CBCell* cell, bool atEnd);
+    // Caret moves' steps (table_engine_caret_moves.cpp): the command engine's remembered
+    // x taken from the caret when unset; the caret at the place of a line nearest x.
+    void rememberCaretX();
+    bool putCaretAtX(CLine* line, int32_t x, bool fromTop);
+    // The caret into the target at its start or end (a horizontal move forgets the
+    // remembered x), or on its first or last line at the remembered x; the target or null.
+    CBCell* enterCell(CBCell* target, bool atEnd, bool horizontal);
+    CBCell* enterCellAtX(CBCell* from, CBCell* target, bool lastLine);
+    // The caret out of an anchored table into the text before, after, above or below it.
+    void leaveTableBackward(CBCell* cell);
+    void leaveTableForward(CBCell* cell);
+    void leaveTableVertically(CBCell* cell, bool upward);
+    // Keys' steps (table_engine_keys.cpp): the move a key makes from a cell; whether the
+    // key would leave the table at that cell; a key with cells marked, with a caret.
+    CBCell* moveByKey(CBCell* cell, int key, int leave);
+    bool isTableEdgeFor(const CBCell* cell, int key) const;
+    int markedKeyDown(TqDC* dc, int key);
+    int caretKeyDown(int key);
+    // Pen steps (table_engine_pen.cpp): a point against one piece's cells (-2 when the
+    // piece has nothing there); the pen down on a table; whether text marking in the start
+    // cell still goes on; a marking drag followed into a cell; the caret at a tap.
+    int classifyInPiece(CBTable* piece, bool chainFirst, CBCell*& cell, int32_t x, int32_t y) const;
+    int penDownInTable(CEditorPainter* painter, TqDC* dc, CPage* page, const BPoint& at);
+    bool penInTextOfStartCell() const;
+    void followPen(TqDC* dc, CBCell* cell);
+    void placeCaretAt(CBCell* cell, const BPoint& screen);
     // The summed heights of the pieces before this one in its chain.
     int32_t chainOffsetOf(CBTable* piece) const;
 
