@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "rt/engine_context.h"
+#include "rt/thread_manager.h"
 #include "wordproc/frame.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
+#include "wordproc/tables/table_proc.h"
 #include "table_engine_ops.h"
 
 namespace {
@@ -164,6 +167,7 @@ int CTableEngine::updateLogicalRowColPos(int cleanUp)
             }
             AddSorted(rows, row->getMostTopPos() - frame.top - heading + chainTop);
             for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                FennikThreadYield(Tqcontext);  // a long walk: the other fibers go on meanwhile
                 AddSorted(columns, cell->left() - frame.left);
             }
         }
@@ -196,9 +200,9 @@ void CTableEngine::dropEmptyCells(CBTable* piece)
 
 void CTableEngine::forgetCell(const CBCell* cell)
 {
-    for (uint32_t i = arrangeCells.count(); i-- > 0;) {
+    for (uint32_t i = arrangeCells.size(); i-- > 0;) {
         if (arrangeCells.at(i) == cell) {
-            arrangeCells.remove(i);
+            arrangeCells.RemoveAt(static_cast<int>(i));
         }
     }
     if (markStartCell == cell) {
