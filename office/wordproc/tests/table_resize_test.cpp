@@ -13,6 +13,7 @@
 #include "rt/engine_context.h"
 #include "rt/mem_pool_seams.h"
 #include "wordproc/app_config.h"
+#include "wordproc/cmd_engine.h"
 #include "wordproc/char_set.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -272,6 +273,28 @@ TEST_F(TableResize, ControlAndRightWidenByAMillimetreKeepingTheRightEdge)
     EXPECT_EQ(Engine().resizeCellWithCtrlKey(nullptr, 65), 0);
     Engine().cellMarkState = 0;
     EXPECT_EQ(Engine().resizeCellWithCtrlKey(nullptr, 39), 0);
+}
+
+// The same through the editor's key entry: control and an arrow with a cell marked.
+TEST_F(TableResize, TheKeyEntryResizesMarkedCellsWithControlAndTheArrows)
+{
+    Table(2, 3, BRect(1440, 1440, 4440, 2440));
+    doc->cmdEngine.editMode = CCmdEngine::kTextEditMode;
+    ASSERT_EQ(Engine().markOneCell(Cell(1, 1)), 1);
+    ASSERT_TRUE(Engine().hasCellMarking());
+    EXPECT_EQ(doc->cmdEngine.processOnKeyDown(nullptr, nullptr, 39, 1, 0, 0, 1), 1);
+    EXPECT_EQ(Cell(1, 1)->right(), 3440 + kMillimetre);
+    EXPECT_EQ(Cell(0, 1)->right(), 3440 + kMillimetre);
+    EXPECT_EQ(Cell(1, 2)->right(), 4440);
+    // The moved cells were fitted to their texts (no set heights): the row now grows from
+    // there.
+    const int32_t fitted = Cell(1, 1)->height();
+    EXPECT_EQ(fitted, Needed(Cell(1, 1)));
+    EXPECT_EQ(doc->cmdEngine.processOnKeyDown(nullptr, nullptr, 40, 1, 0, 0, 1), 1);
+    EXPECT_EQ(Cell(1, 1)->height(), fitted + kMillimetre);
+    // Without control the arrows are the marking's or the caret's, not a resize.
+    doc->cmdEngine.processOnKeyDown(nullptr, nullptr, 39, 1, 0, 0, 0);
+    EXPECT_EQ(Cell(1, 1)->right(), 3440 + kMillimetre);
 }
 
 TEST_F(TableResize, ControlAndUpOrDownResizeTheRowUnlessTheTextNoLongerFits)
