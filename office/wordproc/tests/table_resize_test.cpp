@@ -397,6 +397,8 @@ TEST_F(TableResize, ColumnsSizedForTheirTexts)
     const int32_t full = Engine().getCellContentsWidth(cell, -1);
     EXPECT_GT(full, margins + 3 * 200);
     EXPECT_LT(full, 4000);
+    // Measured a character at a time, the widest line comes to the same, within the mark.
+    EXPECT_NEAR(Engine().get_CellMaxContentsWidth(cell), full, 20);
     // Narrower than the text: the longest word is what it cannot give.
     const int32_t narrow = Engine().getCellContentsWidth(cell, 300);
     EXPECT_LT(narrow, full / 2);
