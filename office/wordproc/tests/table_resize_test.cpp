@@ -689,9 +689,13 @@ TEST_F(TableResize, TheRoomAPieceHasWhereItsAnchorStands)
     ASSERT_GT(heading, 0);
     ASSERT_EQ(Engine().getBaseAssignHgt(doc, TableOf(), height, next), 1);
     EXPECT_EQ(height, room - heading);
-    // An anchored table grows only as far as its holder allows.
+    // An anchored table grows only as far as its holder allows: a drag past it changes
+    // nothing.
     EXPECT_EQ(Engine().getLimitedHeightDisp(doc, Page(), Cell(0, 0), 100), 1);
     EXPECT_EQ(Engine().getLimitedHeightDisp(doc, Page(), Cell(0, 0), body->height()), 0);
+    const BRect stands = Cell(0, 0)->m_pFrame->m_rcFrame;
+    EXPECT_EQ(Engine().changeCellYPosition(Cell(0, 0), body->height() + 100), 0);
+    EXPECT_EQ(Cell(0, 0)->m_pFrame->m_rcFrame, stands);
     EXPECT_EQ(Engine().getBaseAssignHgt(doc, nullptr, height, next), 0);
 }
 
