@@ -58,19 +58,6 @@ void AddLinkBits(CLine* line, int bits)
     line->setStatus(CLine::kTableAnchor, line->getStatus(CLine::kTableAnchor) | bits);
 }
 
-// The continuation's anchor first in its line: the characters that followed the table in
-// the line before stand after it.
-void PutAnchorFirst(CLine* line, int index)
-{
-    if (index <= 0) {
-        return;
-    }
-    const CCharSet anchor = *line->getCharSet(index);
-    line->m_pCharSets->RemoveAt(static_cast<uint32_t>(index));
-    line->m_pCharSets->InsertAt(0, anchor);
-    line->setStatus(CLine::kPositionsValid, 0);
-}
-
 // The lower piece's frame to the top of the frame holding its line, the repeated heading
 // rows' height left free above its rows when they fit there.
 void MoveToNextFrameTop(FennikDoc* doc, CBTable* upper, CFrame* lowerFrame, CFrame* holder)
@@ -268,7 +255,7 @@ int CTextEngine::splitTable(int32_t room, int mode)
             lowerFrame->m_rcFrame.bottom -= firstTop - lowerFrame->m_rcFrame.top;
         }
         if (index + 1 < line->getCharNum() && CTextProc::moveToNextLine(line, index + 1, next) != nullptr) {
-            PutAnchorFirst(next, IndexOfAnchor(next, lowerFrame));
+            next->moveTableToFirstPos(doc, table->m_nTableID);
         }
     } else {
         int error = 0;
@@ -343,7 +330,11 @@ int CTextEngine::mergeTable(int32_t room, int32_t extra)
         if (lower->getFirstCellList() == nullptr) {
             CFrame* holder = lowerLine->getFrame();
             if (lowerLine->getCharNum() == 1) {
+                CLine* following = lowerLine->getNext();
                 CTableProc::removeUnlinkAnchorLine(doc, lowerLine, upper, 0, false);
+                if (following != nullptr) {
+                    following->moveTableToFirstPos(doc, upper->m_nTableID);
+                }
             } else {
                 CTableProc::removeOneTableLink(doc, lowerLine, lowerFrame->m_nAnchorPos, lower, upper, false);
             }

@@ -206,7 +206,11 @@ int CTableProc::getMergingTableStatus(FennikDoc* doc, CBTable* upper, CBTable* l
     }
     CLine* line = frame->m_pAnchorLine;
     if (line->getCharNum() == 1) {
+        CLine* next = line->getNext();
         removeUnlinkAnchorLine(doc, line, upper, 0, false);
+        if (next != nullptr) {
+            next->moveTableToFirstPos(doc, upper->m_nTableID);
+        }
     } else {
         removeOneTableLink(doc, line, frame->m_nAnchorPos, lower, upper, false);
     }
