@@ -58,6 +58,12 @@ protected:
         return frame;
     }
     CPage* Page(int n) { return doc->getEditingPage(n); }
+    // A continuation of the table without rows, anchored nowhere (the caller's to free).
+    CFrame* EmptyContinuation(const CFrame* upperFrame)
+    {
+        int error = 0;
+        return CTableProc::createAnchoredTableFrame(doc, Page(1), upperFrame, kTableId, BRect(), 0, 0, 0, true, error);
+    }
 
     // The pieces of the table in text order, through their anchors.
     std::vector<CBTable*> Pieces()
@@ -249,9 +255,7 @@ TEST_F(TableSplit, ACutInsideARowIsUndoneWhenItsLowerRowHoldsNothing)
     CFrame* upperFrame = AnchoredTable(3, 2, 600, 0);
     auto* upper = static_cast<CBTable*>(upperFrame->m_pContent);
     LetCellsFollowTheirText(upper);
-    int error = 0;
-    CFrame* lowerFrame =
-        CTableProc::createAnchoredTableFrame(doc, Page(1), upperFrame, kTableId, BRect(), 0, 0, 0, true, error);
+    CFrame* lowerFrame = EmptyContinuation(upperFrame);
     ASSERT_NE(lowerFrame, nullptr);
     auto* lower = static_cast<CBTable*>(lowerFrame->m_pContent);
     const std::vector<CellDump> whole = Dump(upper);
@@ -287,9 +291,8 @@ TEST_F(TableSplit, ACutCellKeepsItsLinesApartByOrigin)
     CFrame* upperFrame = AnchoredTable(2, 1, 900, 0);
     auto* upper = static_cast<CBTable*>(upperFrame->m_pContent);
     LetCellsFollowTheirText(upper);
-    int error = 0;
-    CFrame* lowerFrame =
-        CTableProc::createAnchoredTableFrame(doc, Page(1), upperFrame, kTableId, BRect(), 0, 0, 0, true, error);
+    CFrame* lowerFrame = EmptyContinuation(upperFrame);
+    ASSERT_NE(lowerFrame, nullptr);
     auto* lower = static_cast<CBTable*>(lowerFrame->m_pContent);
     CBCell* cell = upper->getFirstCell();
     const int32_t top = cell->top();
