@@ -139,6 +139,10 @@ int TotalRows(const std::vector<CBTable*>& pieces)
     return rows;
 }
 
+// Where the body's text may end: the placement's largest line bottom, from the frame's
+// extent (which counts both edges).
+int32_t TextFoot(const CFrame* body) { return body->m_rcFrame.top + body->height() - body->m_rcInner.bottom; }
+
 // Each piece stands on its own page inside the body's text area, holding as many rows as
 // that area takes; every continuation leaves the heading rows' height free at its top.
 void ExpectPiecesFillTheirPages(const std::vector<CBTable*>& pieces, int32_t rowHeight, int headingRows)
@@ -148,8 +152,7 @@ void ExpectPiecesFillTheirPages(const std::vector<CBTable*>& pieces, int32_t row
         const CBTable* piece = pieces[i];
         ASSERT_NE(piece->getPage(), nullptr);
         EXPECT_EQ(piece->getPage()->m_nPageNum, pieces[0]->getPage()->m_nPageNum + static_cast<int>(i));
-        const CFrame* body = piece->getPage()->getFirstBasic();
-        const int32_t foot = body->m_rcFrame.bottom - body->m_rcInner.bottom;
+        const int32_t foot = TextFoot(piece->getPage()->getFirstBasic());
         const BRect r = piece->getTableRect();
         EXPECT_LE(r.bottom, foot);
         if (i + 1 < pieces.size()) {
@@ -420,6 +423,74 @@ TEST_F(TableSplit, TheEngineNeverHoldsAPieceThatWasFreed)
         EXPECT_EQ(renewed.curTableId, -1);
         EXPECT_EQ(tableLine->getCharNum(), 1);  // its paragraph mark stays
     }
+}
+
+// A cell taller than two pages, its height following its text: cut inside it twice into a
+// first, a middle and a last part of one origin, its lines shared out in order, and joined
+// back into one whole cell holding every line.
+TEST_F(TableSplit, ACellCutTwiceJoinsBackWhole)
+{
+    CFrame* frame = AnchoredTable(1, 1, 450, 0);
+    auto* table = static_cast<CBTable*>(frame->m_pContent);
+    LetCellsFollowTheirText(table);
+    CBCell* cell = table->getFirstCell();
+    CLineList* lines = cell->m_pFrame->lineList();
+    lines->removeAll();
+    constexpr int kLines = 150;
+    for (int i = 0; i < kLines; ++i) {
+        auto* line = new CLine();
+        line->charSets()->Add(CCharSet('a' + i % 26, att, 0, 0));
+        line->charSets()->Add(CCharSet(10, att, 0, 0));
+        line->setStatus(CLine::kParaPosition, 3);
+        lines->insertAtTail(line);
+    }
+    CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
+    CTableProc::resizeCellFrame(doc, cell);
+    ASSERT_GT(frame->m_rcFrame.bottom - frame->m_rcFrame.top, 2 * 14853);
+    Arrange();
+    const std::vector<CBTable*> pieces = Pieces();
+    ASSERT_GE(pieces.size(), 3u);
+    const int32_t origin = cell->m_pFrame->m_nID;
+    uint32_t shared = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        SCOPED_TRACE(i);
+        CBCell* part = pieces[i]->getFirstCell();
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->originId(), origin);
+        const int expected =
+            i == 0 ? CBCell::kFirstPart : (i + 1 == pieces.size() ? CBCell::kLastPart : CBCell::kMiddlePart);
+        EXPECT_EQ(part->m_nSplitIndex, expected);
+        shared += part->m_pFrame->getLineList()->getTotalLine();
+        EXPECT_LE(pieces[i]->getTableRect().bottom, TextFoot(pieces[i]->getPage()->getFirstBasic()));
+    }
+    EXPECT_EQ(shared, static_cast<uint32_t>(kLines));
+    ASSERT_EQ(CTableProc::mergeTable(doc, pieces[0], nullptr), 1);
+    ASSERT_EQ(pieces[0]->getRowNum(), 1);
+    EXPECT_EQ(cell->m_nSplitIndex, CBCell::kWhole);
+    EXPECT_EQ(cell->m_pFrame->getLineList()->getTotalLine(), static_cast<uint32_t>(kLines));
+    int k = 0;
+    for (CLine* line = cell->m_pFrame->getFirstLine(); line != nullptr; line = line->getNextInFrame(), ++k) {
+        EXPECT_EQ(line->getCharSet(0)->code, 'a' + k % 26) << "line " << k << " out of order";
+    }
+}
+
+// Characters after the table in its line follow the continuation's anchor.
+TEST_F(TableSplit, TextAfterTheTableFollowsItsContinuation)
+{
+    CFrame* frame = AnchoredTable(60, 1, 450, 0);
+    tableLine->charSets()->InsertAt(1, CCharSet('x', att, 0, 0));
+    tableLine->charSets()->InsertAt(2, CCharSet('y', att, 0, 0));
+    Arrange();
+    const std::vector<CBTable*> pieces = Pieces();
+    ASSERT_GE(pieces.size(), 2u);
+    EXPECT_EQ(tableLine->getCharNum(), 1);
+    CLine* last = pieces.back()->m_pFrame->m_pAnchorLine;
+    ASSERT_NE(last, nullptr);
+    ASSERT_GE(last->getCharNum(), 3);
+    EXPECT_EQ(last->getCharSet(0)->getFrame(doc), pieces.back()->m_pFrame);
+    EXPECT_EQ(last->getCharSet(1)->code, 'x');
+    EXPECT_EQ(last->getCharSet(2)->code, 'y');
+    (void)frame;
 }
 
 }  // namespace
