@@ -15,6 +15,7 @@
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
 #include "wordproc/tables/table_proc.h"
+#include "wordproc/text_engine.h"
 #include "wordproc/text_proc.h"
 #include "base_fixture.h"
 #include "rt/engine_context.h"
@@ -491,6 +492,107 @@ TEST_F(TableSplit, TextAfterTheTableFollowsItsContinuation)
     EXPECT_EQ(last->getCharSet(1)->code, 'x');
     EXPECT_EQ(last->getCharSet(2)->code, 'y');
     (void)frame;
+}
+
+// Whether the next piece's rows may come back into the room left below a piece.
+TEST_F(TableSplit, TheNextPieceJoinsWhenItsFirstRowFits)
+{
+    enum Content { kLine, kEmpty };
+    struct Case {
+        const char* name;
+        Content content;
+        int splitIndex;
+        int rows;
+        int32_t free;
+        uint8_t flags;
+        int expected;
+    };
+    const Case cases[] = {
+        {"a line that fits", kLine, CBCell::kWhole, 1, 5000, 0, 1},
+        {"a line that does not fit", kLine, CBCell::kWhole, 1, 100, 0, 2},
+        {"the rest of a cut cell", kLine, CBCell::kLastPart, 1, 100, 0, 1},
+        {"an empty row, rows after, one fits", kEmpty, CBCell::kWhole, 2, 5000, 0, 1},
+        {"an empty row, rows after, none fits", kEmpty, CBCell::kWhole, 2, 100, 0, 0},
+        {"one empty row keeping its height", kEmpty, CBCell::kWhole, 1, 100, CBCell::kSplitHeight, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Renew();
+        CFrame* upperFrame = AnchoredTable(2, 1, 450, 0);
+        auto* upper = static_cast<CBTable*>(upperFrame->m_pContent);
+        int error = 0;
+        CFrame* lowerFrame = CTableProc::createAnchoredTableFrame(doc, Page(1), upperFrame, kTableId,
+                                                                  BRect(1440, 1440, 2880, 1440 + 450 * c.rows), c.rows,
+                                                                  1, 0, false, error);
+        ASSERT_NE(lowerFrame, nullptr);
+        ASSERT_NE(CTableProc::makeNewTableLinkAndMoveToNextLine(doc, tableLine, lowerFrame, 1), nullptr);
+        auto* lower = static_cast<CBTable*>(lowerFrame->m_pContent);
+        CBCell* first = lower->getFirstCell();
+        first->m_nSplitIndex = c.splitIndex;
+        first->m_flags = c.flags;
+        first->m_nHeight = c.flags != 0 ? 450 : 0;
+        CLine* line = first->m_pFrame->getFirstLine();
+        if (c.content == kEmpty) {
+            first->m_pFrame->getLineList()->removeAll();
+        } else {
+            ASSERT_NE(line, nullptr);
+            line->m_nAscent = 200;
+            line->m_nDescent = 40;
+        }
+        EXPECT_EQ(CTableProc::getMergingTableStatus(doc, upper, lower, c.free), c.expected);
+        EXPECT_EQ(Pieces().size(), 2u);
+    }
+    EXPECT_EQ(CTableProc::getMergingTableStatus(doc, nullptr, nullptr, 5000), 2);
+}
+
+// An empty remainder of a cut cell is no piece: the part above ends where it stands, and the
+// remainder goes with its line.
+TEST_F(TableSplit, AnEmptyRemainderGoesAndThePartAboveEnds)
+{
+    CFrame* upperFrame = AnchoredTable(2, 1, 450, 0);
+    auto* upper = static_cast<CBTable*>(upperFrame->m_pContent);
+    int error = 0;
+    CFrame* lowerFrame = CTableProc::createAnchoredTableFrame(doc, Page(1), upperFrame, kTableId,
+                                                              BRect(1440, 1440, 2880, 1890), 1, 1, 0, false, error);
+    ASSERT_NE(lowerFrame, nullptr);
+    CLine* lowerLine = CTableProc::makeNewTableLinkAndMoveToNextLine(doc, tableLine, lowerFrame, 1);
+    ASSERT_NE(lowerLine, nullptr);
+    EXPECT_EQ(tableLine->getCharNum(), 1);
+    ASSERT_EQ(lowerLine->getCharNum(), 2);  // the continuation's anchor, then the paragraph mark
+    EXPECT_EQ(lowerLine->getCharSet(0)->getFrame(doc), lowerFrame);
+    CBCell* above = upper->getLastCell();
+    above->m_nSplitIndex = CBCell::kFirstPart;
+    above->m_pFrame->m_nOrgID = above->m_pFrame->m_nID;
+    auto* lower = static_cast<CBTable*>(lowerFrame->m_pContent);
+    CBCell* rest = lower->getFirstCell();
+    rest->m_nSplitIndex = CBCell::kLastPart;
+    rest->m_pFrame->m_nOrgID = above->m_pFrame->m_nID;
+    rest->m_pFrame->getLineList()->removeAll();
+    doc->tableEngine.curTable = lower;
+    EXPECT_EQ(CTableProc::getMergingTableStatus(doc, upper, lower, 5000), 3);
+    EXPECT_EQ(above->m_nSplitIndex, CBCell::kWhole);
+    EXPECT_EQ(Pieces().size(), 1u);
+    EXPECT_EQ(doc->tableEngine.curTable, upper);
+    EXPECT_EQ(lowerLine->getCharNum(), 1);  // the paragraph mark stays
+}
+
+// Whole rows move on only behind a first row that stays; a table of one row cannot.
+TEST_F(TableSplit, WholeRowsMoveOnlyBehindAFirstRow)
+{
+    CFrame* upperFrame = AnchoredTable(3, 1, 450, 0);
+    auto* upper = static_cast<CBTable*>(upperFrame->m_pContent);
+    CFrame* lowerFrame = EmptyContinuation(upperFrame);
+    ASSERT_NE(lowerFrame, nullptr);
+    CTextEngine engine;
+    ASSERT_EQ(engine.setData(doc, Page(1), BodyFrame(), tableLine), 1);
+    EXPECT_EQ(engine.attachRowsToNext(doc, BodyFrame(), upperFrame, lowerFrame, 0, 0, 2), 1);
+    EXPECT_EQ(upper->getRowNum(), 1);
+    auto* lower = static_cast<CBTable*>(lowerFrame->m_pContent);
+    EXPECT_EQ(lower->getRowNum(), 2);
+    EXPECT_EQ(upperFrame->m_rcFrame.bottom, upper->getFirstCell()->bottom());
+    EXPECT_EQ(engine.attachRowsToNext(doc, BodyFrame(), upperFrame, lowerFrame, 0, 0, 2), 0);
+    EXPECT_EQ(upper->getRowNum(), 1);
+    delete lowerFrame;
 }
 
 }  // namespace
