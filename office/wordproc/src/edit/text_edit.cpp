@@ -9,6 +9,7 @@
 #include "wordproc/fennik_doc.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/tables/table.h"
 #include "wordproc/text_proc.h"
 #include "../document/text_codes.h"
 
@@ -330,6 +331,10 @@ CLine* CTextProc::arrangeAndExpandFrame(FennikDoc* doc, CLine* first, CLine*, in
     CLine* const untouched = start->getPrev();
     const std::vector<BRect> before = TextEndsOnScreen(doc, frame);
     CLine* last = arrangeDirtyLine(doc, start);
+    if (frame != nullptr && frame->m_nType == CFrame::kCell && frame->m_pCell != nullptr) {
+        // A cell follows its text: its row grows or shrinks and the rows below move.
+        doc->tableEngine.refreshOneCell(static_cast<CBCell*>(frame->m_pCell), 1);
+    }
     updateTypesetFrame(doc, frame);
     // Text taken out at the end leaves the pages after the last line empty.
     if (CLine* end = getLastBasicLineOfDoc(doc); end != nullptr && end->getPage() != nullptr) {

@@ -20,6 +20,7 @@ class CCmdEngine;
 class CEditorPainter;
 class CFrame;
 class CFrameSet;
+class CMouse;
 class CPage;
 class CTableEngine;
 class FennikDoc;
@@ -210,6 +211,60 @@ public:
                          int unused);
     int getMousePos(CPage* page, CBCell*& cell, int32_t x, int32_t y) const;
 
+    // ---- cell sizes, resize drags and re-fitting (table_engine_refit.cpp,
+    // table_engine_resize_drag.cpp, table_engine_resize_bounds.cpp,
+    // table_engine_column_moves.cpp, table_engine_cell_widths.cpp,
+    // table_engine_resize_handle.cpp) ----
+    // Rows are at least this high while dragged; a boundary keeps cells this wide (and
+    // this wide beside a marked block).
+    static constexpr int32_t kLeastDraggedRow = 60;
+    static constexpr int32_t kLeastCellWidth = 120;
+    static constexpr int32_t kLeastBlockNeighbour = 30;
+    // The queued cells as tall as their text, the cells below moved; with `redraw` the
+    // first queued cell's table is redrawn. The queue is emptied.
+    void adjustVerticalRedrawTable(int redraw, int unused);
+    void refreshOneCell(CBCell* cell, int redraw);
+    // The text boxes and cells an anchored frame stands in, outwards, fitted again.
+    void resizeParentFrame(FennikDoc* doc, CFrame* frame);
+    // Every table of the document's object list not fitted since it was read.
+    void resizeTables();
+    // The drag of a row's bottom (dragMode 2) or a column's right edge (3): its bounds
+    // at pen down, the XOR line following the pen, the change at pen up (1 when done).
+    void startResize(CEditorPainter* painter, CPage* page, CBCell* cell, int drawLine);
+    int runResize(CEditorPainter* painter, TqDC* dc, int32_t x, int32_t y);
+    void drawResize(TqDC* dc, CPage* page);
+    int endResize(CEditorPainter* painter, int32_t x, int32_t y, int lineDrawn);
+    // Control and an arrow key: the marked end cell's row or column by one millimetre.
+    int resizeCellWithCtrlKey(CEditorPainter* painter, int key);
+    // The marked block's resize handle.
+    int isCellResizeArea(CMouse& mouse);
+    int canRightResizeCellWidth();
+    void SetGuiObjectPt();
+    // The bounds of the column boundary at the cell's right edge, page twips.
+    int getResizeMostStartPos(CBCell* cell);
+    int getResizeMostEndPos(CBCell* cell);
+    int getCtrlCellXPos(int32_t tableRight, int32_t edge, int32_t distance) const;
+    // Column moves of the current table's boundary at resizeOrgPos, in every piece.
+    void changeCellXPosition(int32_t distance);
+    void changeShiftCellXPosition(int32_t distance);
+    void changeCtrlCellXPosition(int32_t distance);
+    void changeMarkingCellXPosition(int32_t distance);
+    // Sizes asked for by other callers (the HTML reader, pasting): the width given
+    // (kind 0), at least (1) or exactly (2) what the texts on the boundary need.
+    int changeCellXPosition(CBCell* cell, int32_t width, int kind);
+    void changeShiftCellXPosition(CBCell* cell, int32_t width);
+    void expandCellWidth(CBCell* cell, const BRect& rect);
+    int changeCellYPosition(CBCell* cell, int32_t height);
+    // Measuring texts of cells.
+    int getCellContentsWidth(CBCell* cell, int32_t wanted);
+    int get_CellMaxContentsWidth(CBCell* cell);
+    int getAvrWidthOfCells(CBCell* first, CBCell* last, int& count);
+    // Whether the cell's row may grow by `distance` where its table stands.
+    int getLimitedHeightDisp(FennikDoc* doc, CPage* page, CBCell* cell, int32_t distance);
+    // The height a piece of the table may take where its anchor stands, and in the frame
+    // its text goes on in; 0 when either is not found.
+    int getBaseAssignHgt(FennikDoc* doc, CBTable* table, int32_t& height, int32_t& nextHeight);
+
     // ---- state (every field the engine keeps, in order) ----
     CCmdEngine* cmdEngine = nullptr;
     CBTable* curTable = nullptr;
@@ -252,6 +307,10 @@ public:
     uint8_t noTableRedraw = 0;
 
 private:
+    // The row line under the cell moved by `distance`, a shrink limited by the texts on
+    // it (the cells ending on it giving what the cells spanning it hold back); with
+    // `setHeights` the grown cells keep their new height as their set height.
+    int moveRowLine(CBCell* cell, int32_t distance, bool setHeights);
     // The marking's frame sets deleted, the state left as it was.
     void dropMarkFrameSets() { removeAllMarkingFrameSets(nullptr); }
 };
