@@ -59,9 +59,11 @@ protected:
         return frame;
     }
     CPage* Page(int n) { return doc->getEditingPage(n); }
-    // A continuation of the table without rows, anchored nowhere (the caller's to free).
+    // A continuation of the table without rows, anchored nowhere (the caller's to free),
+    // and a second page for the cut to measure.
     CFrame* EmptyContinuation(const CFrame* upperFrame)
     {
+        CTextProc::insertPage(doc, Page(1));
         int error = 0;
         return CTableProc::createAnchoredTableFrame(doc, Page(1), upperFrame, kTableId, BRect(), 0, 0, 0, true, error);
     }

@@ -9,6 +9,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
 #include "wordproc/tables/table.h"
+#include "wordproc/tables/table_engine.h"
 #include "wordproc/tables/table_proc.h"
 #include "wordproc/text_engine.h"
 #include "wordproc/text_proc.h"
@@ -181,7 +182,11 @@ int CTextEngine::attachRowsToNext(FennikDoc* document, CFrame* lineFrame, CFrame
         rows = CTableProc::makePushSplitCellList(document, upper, lower, cells, brk, inBody, nothingMoved);
         delete cells;
         if (rows == nullptr) {
-            return nothingMoved ? 1 : 0;
+            if (!nothingMoved) {
+                return 0;
+            }
+            document->tableEngine.adjustVerticalRedrawTable(0, 0);
+            return 1;
         }
     }
     if (rows == nullptr) {
@@ -192,6 +197,7 @@ int CTextEngine::attachRowsToNext(FennikDoc* document, CFrame* lineFrame, CFrame
         CLine* next = line != nullptr ? line->getNext() : nullptr;
         MoveToNextFrameTop(document, upper, lowerFrame, next != nullptr ? next->getFrame() : lineFrame);
     }
+    document->tableEngine.adjustVerticalRedrawTable(0, 0);
     return 1;
 }
 
@@ -229,6 +235,12 @@ int CTextEngine::splitTable(int32_t room, int mode)
     doc->cmdEngine.moveTableFrame(page, tableFrame, 0,
                                   frameRect.top + lineTop + tableFrame->m_rcDist.top - tableFrame->m_rcFrame.top);
     limit -= tableFrame->m_rcDist.bottom;
+    // The cut measures the frame the continuation goes to: at the end of the text that is
+    // the next page's, made now rather than when the continuation moves on.
+    if (frame->m_nType == CFrame::kBasic && CTextProc::getNextTextFrame(frame) == nullptr &&
+        CTextProc::insertPage(doc, page) == nullptr) {
+        return 0;
+    }
     int index = -1;
     CFrame* splitFrame = getSplitTableFrame(doc, line->charSets(), limit, index, mode, false);
     if (splitFrame == nullptr || splitFrame != tableFrame || tableFrame->m_rcFrame.bottom <= limit ||
