@@ -59,6 +59,37 @@ protected:
         return frame;
     }
     CPage* Page(int n) { return doc->getEditingPage(n); }
+    // A one-cell table whose cell follows its text: `lines` one-letter paragraphs, a to z
+    // over again, laid out and fitted.
+    CBCell* TallCell(int lines)
+    {
+        CFrame* frame = AnchoredTable(1, 1, 450, 0);
+        auto* table = static_cast<CBTable*>(frame->m_pContent);
+        CBCell* cell = table->getFirstCell();
+        cell->m_nHeight = 0;
+        CLineList* list = cell->m_pFrame->lineList();
+        list->removeAll();
+        for (int i = 0; i < lines; ++i) {
+            auto* line = new CLine();
+            line->charSets()->Add(CCharSet(static_cast<uint16_t>('a' + i % 26), att, 0, 0));
+            line->charSets()->Add(CCharSet(10, att, 0, 0));
+            line->setStatus(CLine::kParaPosition, 3);
+            list->insertAtTail(line);
+        }
+        CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
+        CTableProc::resizeCellFrame(doc, cell);
+        return cell;
+    }
+    // The cell whole again, holding its `lines` paragraphs in order from letter `from`.
+    static void ExpectWholeInOrder(const CBCell* cell, int lines, int from)
+    {
+        EXPECT_EQ(cell->m_nSplitIndex, CBCell::kWhole);
+        EXPECT_EQ(cell->m_pFrame->getLineList()->getTotalLine(), static_cast<uint32_t>(lines));
+        int k = from;
+        for (CLine* line = cell->m_pFrame->getFirstLine(); line != nullptr; line = line->getNextInFrame(), ++k) {
+            EXPECT_EQ(line->getCharSet(0)->code, 'a' + k % 26) << "line " << k << " out of order";
+        }
+    }
     // A continuation of the table without rows, anchored nowhere (the caller's to free),
     // and a second page for the cut to measure.
     CFrame* EmptyContinuation(const CFrame* upperFrame)
@@ -340,34 +371,52 @@ TEST_F(TableSplit, ACutCellKeepsItsLinesApartByOrigin)
     delete lowerFrame;
 }
 
-// Each heap request refused in turn while the table is cut over its pages: no row is lost,
-// and the pieces join back into the table as it was.
+// Each heap request refused in turn while the table is cut over its pages, between rows
+// and inside a cell: no row and no line is lost, and the pieces join back into the table as
+// it was. Nothing leaks.
 TEST_F(TableSplit, AShortHeapLeavesTheTableWhole)
 {
-    std::vector<CellDump> whole;
-    constexpr int kRows = 30;
-    base_testing::FailureSweep sweep;
-    sweep.prepare = [&] {
+    struct Case {
+        const char* name;
+        int rows;
+        int32_t rowHeight;
+        int lines;  // one cell holding this many lines, its height following them
+    };
+    for (const Case c : {Case{"rows", 30, 600, 0}, Case{"a cell", 1, 0, 70}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<CellDump> whole;
+        CBCell* tall = nullptr;
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] {
+            MakeDocument();
+            if (c.lines > 0) {
+                tall = TallCell(c.lines);
+            } else {
+                CFrame* frame = AnchoredTable(c.rows, 2, c.rowHeight, 1);
+                whole = Dump(static_cast<CBTable*>(frame->m_pContent));
+            }
+        };
+        sweep.operation = [&] { Arrange(); };
+        sweep.check = [&] {
+            Tqcontext.fatalErrorPending = 0;
+            std::vector<CBTable*> pieces = Pieces();
+            ASSERT_FALSE(pieces.empty());
+            for (CBTable* piece : pieces) {
+                EXPECT_EQ(piece->m_nTableID, kTableId);
+            }
+            ASSERT_EQ(CTableProc::mergeTable(doc, pieces[0], nullptr), 1);
+            if (c.lines > 0) {
+                ExpectWholeInOrder(tall, c.lines, 0);
+            } else {
+                EXPECT_EQ(pieces[0]->getRowNum(), c.rows);
+                ExpectSameCells(Dump(pieces[0]), whole);
+            }
+        };
+        sweep.release = [&] { DropDocument(); };
+        DropDocument();
+        EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
         MakeDocument();
-        CFrame* frame = AnchoredTable(kRows, 2, 600, 1);
-        whole = Dump(static_cast<CBTable*>(frame->m_pContent));
-    };
-    sweep.operation = [&] { Arrange(); };
-    sweep.check = [&] {
-        Tqcontext.fatalErrorPending = 0;
-        std::vector<CBTable*> pieces = Pieces();
-        ASSERT_FALSE(pieces.empty());
-        EXPECT_EQ(TotalRows(pieces), kRows);
-        for (CBTable* piece : pieces) {
-            EXPECT_EQ(piece->m_nTableID, kTableId);
-        }
-        ASSERT_EQ(CTableProc::mergeTable(doc, pieces[0], nullptr), 1);
-        ExpectSameCells(Dump(pieces[0]), whole);
-    };
-    sweep.release = [&] { DropDocument(); };
-    DropDocument();
-    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
-    MakeDocument();
+    }
 }
 
 // The engine's current table and the marking's first and last pieces follow a piece that
@@ -433,22 +482,9 @@ TEST_F(TableSplit, TheEngineNeverHoldsAPieceThatWasFreed)
 // back into one whole cell holding every line.
 TEST_F(TableSplit, ACellCutTwiceJoinsBackWhole)
 {
-    CFrame* frame = AnchoredTable(1, 1, 450, 0);
-    auto* table = static_cast<CBTable*>(frame->m_pContent);
-    LetCellsFollowTheirText(table);
-    CBCell* cell = table->getFirstCell();
-    CLineList* lines = cell->m_pFrame->lineList();
-    lines->removeAll();
     constexpr int kLines = 150;
-    for (int i = 0; i < kLines; ++i) {
-        auto* line = new CLine();
-        line->charSets()->Add(CCharSet('a' + i % 26, att, 0, 0));
-        line->charSets()->Add(CCharSet(10, att, 0, 0));
-        line->setStatus(CLine::kParaPosition, 3);
-        lines->insertAtTail(line);
-    }
-    CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
-    CTableProc::resizeCellFrame(doc, cell);
+    CBCell* cell = TallCell(kLines);
+    CFrame* frame = cell->getTableFrame();
     ASSERT_GT(frame->m_rcFrame.bottom - frame->m_rcFrame.top, 2 * 14853);
     Arrange();
     const std::vector<CBTable*> pieces = Pieces();
@@ -469,12 +505,29 @@ TEST_F(TableSplit, ACellCutTwiceJoinsBackWhole)
     EXPECT_EQ(shared, static_cast<uint32_t>(kLines));
     ASSERT_EQ(CTableProc::mergeTable(doc, pieces[0], nullptr), 1);
     ASSERT_EQ(pieces[0]->getRowNum(), 1);
-    EXPECT_EQ(cell->m_nSplitIndex, CBCell::kWhole);
-    EXPECT_EQ(cell->m_pFrame->getLineList()->getTotalLine(), static_cast<uint32_t>(kLines));
-    int k = 0;
-    for (CLine* line = cell->m_pFrame->getFirstLine(); line != nullptr; line = line->getNextInFrame(), ++k) {
-        EXPECT_EQ(line->getCharSet(0)->code, 'a' + k % 26) << "line " << k << " out of order";
+    ExpectWholeInOrder(cell, kLines, 0);
+}
+
+// Text taken out of a cut cell: the layout joins its parts back and the emptied piece goes.
+TEST_F(TableSplit, ACutCellJoinsBackWhenItsTextShrinks)
+{
+    constexpr int kLines = 80;
+    constexpr int kTaken = 40;
+    CBCell* cell = TallCell(kLines);
+    Arrange();
+    ASSERT_EQ(Pieces().size(), 2u);
+    ASSERT_EQ(cell->m_nSplitIndex, CBCell::kFirstPart);
+    for (int i = 0; i < kTaken; ++i) {
+        CTextProc::deleteOneLine(cell->m_pFrame->getFirstLine());
     }
+    CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
+    CTableProc::resizeCellFrame(doc, cell);
+    tableLine->setStatus(CLine::kDirty, 1);
+    Arrange();
+    const std::vector<CBTable*> pieces = Pieces();
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0]->getRowNum(), 1);
+    ExpectWholeInOrder(cell, kLines - kTaken, kTaken);
 }
 
 // Characters after the table in its line follow the continuation's anchor.
