@@ -90,6 +90,21 @@ protected:
             EXPECT_EQ(line->getCharSet(0)->code, 'a' + k % 26) << "line " << k << " out of order";
         }
     }
+    // The tables standing in the cell's lines, in order.
+    std::vector<CBTable*> TablesInCell(const CBCell* cell)
+    {
+        std::vector<CBTable*> tables;
+        for (CLine* line = cell->m_pFrame->getFirstLine(); line != nullptr; line = line->getNextInFrame()) {
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                const CCharSet* entry = line->getCharSet(i);
+                CFrame* frame = entry->isAnchorLink() ? entry->getFrame(doc) : nullptr;
+                if (frame != nullptr && frame->m_nType == CFrame::kTable) {
+                    tables.push_back(static_cast<CBTable*>(frame->m_pContent));
+                }
+            }
+        }
+        return tables;
+    }
     // A continuation of the table without rows, anchored nowhere (the caller's to free),
     // and a second page for the cut to measure.
     CFrame* EmptyContinuation(const CFrame* upperFrame)
@@ -648,6 +663,61 @@ TEST_F(TableSplit, WholeRowsMoveOnlyBehindAFirstRow)
     EXPECT_EQ(engine.attachRowsToNext(doc, BodyFrame(), upperFrame, lowerFrame, 0, 0, 2), 0);
     EXPECT_EQ(upper->getRowNum(), 1);
     delete lowerFrame;
+}
+
+// A table standing in a cell that the break crosses is cut first, level by level: each piece
+// of the outer table holds a piece of the inner one, and joining gives both back whole.
+TEST_F(TableSplit, ATableInACellIsCutWithIt)
+{
+    CBCell* outer = TallCell(2);
+    CFrame* cellFrame = outer->m_pFrame;
+    CLine* holder = cellFrame->getFirstLine();
+    int error = 0;
+    const BRect rect(cellFrame->m_rcFrame.left, cellFrame->m_rcFrame.top, cellFrame->m_rcFrame.left + 1200,
+                     cellFrame->m_rcFrame.top + 40 * 450);
+    CFrame* inner =
+        CTableProc::createAnchoredTableFrame(doc, Page(1), nullptr, kTableId + 1, rect, 40, 1, 0, false, error);
+    ASSERT_NE(inner, nullptr);
+    auto* innerTable = static_cast<CBTable*>(inner->m_pContent);
+    for (CBCell* cell = innerTable->getFirstCell(); cell != nullptr; cell = cell->getNextInCellList()) {
+        cell->m_nHeight = cell->height();
+    }
+    inner->m_flags[1] = static_cast<uint8_t>((inner->m_flags[1] & ~0x03) | 0x01);
+    doc->frameList.insertAtTail(inner);
+    holder->charSets()->InsertAt(0, CCharSet(inner->anchorId(), att, CCharSet::kAnchor, 0));
+    holder->setStatus(CLine::kAnchors, 1);
+    CTextProc::arrangeOnlyOneFrame(doc, cellFrame);
+    CTableProc::resizeCellFrame(doc, outer);
+    Arrange();
+    const std::vector<CBTable*> pieces = Pieces();
+    ASSERT_EQ(pieces.size(), 2u);
+    int innerRows = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        SCOPED_TRACE(i);
+        CBCell* part = pieces[i]->getFirstCell();
+        EXPECT_EQ(part->m_nSplitIndex, i == 0 ? CBCell::kFirstPart : CBCell::kLastPart);
+        EXPECT_EQ(part->originId(), cellFrame->m_nID);
+        std::vector<CBTable*> nested = TablesInCell(part);
+        ASSERT_EQ(nested.size(), 1u);
+        EXPECT_EQ(nested[0]->m_nTableID, kTableId + 1);
+        const BRect r = nested[0]->getTableRect();
+        EXPECT_GE(r.top, part->top());
+        EXPECT_LE(r.bottom, part->bottom());
+        innerRows += nested[0]->getRowNum();
+    }
+    EXPECT_EQ(innerRows, 40);
+    ASSERT_EQ(CTableProc::mergeTable(doc, pieces[0], nullptr), 1);
+    EXPECT_EQ(outer->m_nSplitIndex, CBCell::kWhole);
+    EXPECT_EQ(CTableProc::mergeNestSplitTables(doc, pieces[0]->getFirstCellList()), 1);
+    const std::vector<CBTable*> nested = TablesInCell(outer);
+    ASSERT_EQ(nested.size(), 1u);
+    EXPECT_EQ(nested[0], innerTable);
+    ASSERT_EQ(innerTable->getRowNum(), 40);
+    int32_t top = innerTable->getFirstCell()->top();
+    for (CCellList* row = innerTable->getFirstCellList(); row != nullptr; row = row->getNext()) {
+        EXPECT_EQ(row->getFirstCell()->top(), top);
+        top = row->getFirstCell()->bottom();
+    }
 }
 
 }  // namespace

@@ -242,7 +242,8 @@ int CTextEngine::splitTable(int32_t room, int mode)
         return 0;
     }
     int index = -1;
-    CFrame* splitFrame = getSplitTableFrame(doc, line->charSets(), limit, index, mode, false);
+    CFrame* splitFrame =
+        getSplitTableFrame(doc, line->charSets(), limit, index, mode, frame->m_nType == CFrame::kBasic);
     if (splitFrame == nullptr || splitFrame != tableFrame || tableFrame->m_rcFrame.bottom <= limit ||
         frame->m_nType != CFrame::kBasic) {
         return 0;
