@@ -96,13 +96,7 @@ protected:
     {
         std::vector<CBTable*> tables;
         for (CLine* line = cell->m_pFrame->getFirstLine(); line != nullptr; line = line->getNextInFrame()) {
-            for (int i = 0; i < line->getCharNum(); ++i) {
-                const CCharSet* entry = line->getCharSet(i);
-                CFrame* frame = entry->isAnchorLink() ? entry->getFrame(doc) : nullptr;
-                if (frame != nullptr && frame->m_nType == CFrame::kTable) {
-                    tables.push_back(static_cast<CBTable*>(frame->m_pContent));
-                }
-            }
+            AddTablesOf(line, tables);
         }
         return tables;
     }
@@ -120,15 +114,20 @@ protected:
     {
         std::vector<CBTable*> pieces;
         for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
-            for (int i = 0; i < line->getCharNum(); ++i) {
-                const CCharSet* entry = line->getCharSet(i);
-                CFrame* frame = entry->isAnchorLink() ? entry->getFrame(doc) : nullptr;
-                if (frame != nullptr && frame->m_nType == CFrame::kTable) {
-                    pieces.push_back(static_cast<CBTable*>(frame->m_pContent));
-                }
-            }
+            AddTablesOf(line, pieces);
         }
         return pieces;
+    }
+    // The tables the line's entries anchor, in order.
+    void AddTablesOf(const CLine* line, std::vector<CBTable*>& tables) const
+    {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            const CCharSet* entry = line->getCharSet(i);
+            CFrame* frame = entry->isAnchorLink() ? entry->getFrame(doc) : nullptr;
+            if (frame != nullptr && frame->m_nType == CFrame::kTable) {
+                tables.push_back(static_cast<CBTable*>(frame->m_pContent));
+            }
+        }
     }
 
     uint16_t att = 0;
