@@ -345,7 +345,7 @@ public:
 
     // ---- cell sizes, resize drags and re-fitting (table_engine_refit.cpp,
     // table_engine_resize_drag.cpp, table_engine_resize_bounds.cpp,
-    // table_engine_column_moves.cpp, table_engine_cell_widths.cpp,
+    // table_engine_column_moves.cpp, table_engine_cell_sizes.cpp,
     // table_engine_resize_handle.cpp) ----
     // Rows are at least this high while dragged; a boundary keeps cells this wide (and
     // this wide beside a marked block).
