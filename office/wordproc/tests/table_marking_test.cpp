@@ -532,6 +532,18 @@ TEST_F(TableMarking, TheViewShowsTheMarkingAgainOverFreshPagesAndClearsItOnReque
     EXPECT_EQ(painter.Pixels(), clean);
 }
 
+TEST_F(TableMarking, ClearingTheCommandEnginesStatesEndsTheTable)
+{
+    CFrame* table = Table(2, 2);
+    const std::vector<uint16_t> clean = painter.Pixels();
+    ASSERT_EQ(te().markOneCell(Cell(table, 1, 1)), 1);
+    e().clearAllStatus();
+    EXPECT_EQ(te().curTable, nullptr);
+    EXPECT_EQ(te().curTableId, -1);
+    EXPECT_EQ(te().cellMarkState, 0);
+    EXPECT_EQ(painter.Pixels(), clean);
+}
+
 TEST_F(TableMarking, TheFirstAndLastPartsOfACutCellAreFoundOverThePieces)
 {
     TwoPieces(2);
