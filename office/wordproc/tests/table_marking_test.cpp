@@ -28,13 +28,6 @@ protected:
         TableEngineView::SetUp();
         ShowBody();
     }
-    // A rows x columns table anchored at the start of the second body line, current.
-    CFrame* Table(int rows, int columns)
-    {
-        CFrame* frame = Piece(0, rows, columns, AllLines()[1], 0);
-        EXPECT_EQ(te().setData(0, frame), 1);
-        return frame;
-    }
     // Two pieces of table 5: two rows in the first, anchored at the end of the second
     // line, three in the second (rows 2 to 4), anchored at the start of the third.
     void TwoPieces(int columns = 3)
