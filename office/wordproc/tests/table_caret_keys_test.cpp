@@ -292,6 +292,16 @@ TEST_F(TableCaretKeys, AtTheTablesEdgeTheCaretLeavesIntoTheText)
     EXPECT_EQ(caret().line, AllLines()[2]);
 }
 
+TEST_F(TableCaretKeys, ACaretThatCameIntoACellMakesItsTableCurrent)
+{
+    CFrame* table = Piece(6, 2, 2, AllLines()[1], 0);
+    EXPECT_EQ(te().curTable, nullptr);
+    CaretIn(Cell(table, 0, 1), 4);
+    EXPECT_EQ(Down(CCaret::kRight), 1);
+    EXPECT_EQ(te().curTableId, 6);
+    EXPECT_EQ(CaretCell(), u"r1c0");
+}
+
 TEST_F(TableCaretKeys, AFloatingTableKeepsTheCaret)
 {
     CFrame* table = Table();

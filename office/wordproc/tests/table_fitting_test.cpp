@@ -130,6 +130,18 @@ TEST_F(TableFitting, AShrinkingRowStopsAtTheTallestTextAndSetHeightOnIt)
     }
 }
 
+TEST_F(TableFitting, AFreeTableReachingPastTheLayoutsEndNeedsNoHeight)
+{
+    Table(1, 1, BRect(1440, 1440, 3440, 2440));
+    CBCell* cell = Cell(0, 0);
+    EXPECT_GT(Needed(cell), 0);
+    tableFrame->m_rcFrame.bottom = 1683800;
+    EXPECT_EQ(Needed(cell), -1);
+    EXPECT_EQ(CTableProc::resizeCellFrame(doc, cell), 0);
+    tableFrame->m_flags[1] = 1;  // standing in a line, the table is cut into pieces instead
+    EXPECT_GT(Needed(cell), 0);
+}
+
 TEST_F(TableFitting, LockedCellsAndTablesKeepTheirSize)
 {
     for (bool wholeTable : {false, true}) {

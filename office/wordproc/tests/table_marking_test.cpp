@@ -11,6 +11,7 @@
 #include "table_engine_fixture.h"
 #include "wordproc/app_static.h"
 #include "wordproc/cmd_engine.h"
+#include "wordproc/edit_painter.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
@@ -429,32 +430,88 @@ TEST_F(TableMarking, SplitPartsLeaveTheMarkingBeforeAMerge)
     EXPECT_EQ(Marked(), (Rows{"r0c0 r0c1", "r1c0 r1c1", "r3c0 r3c1", "r4c0 r4c1"}));
 }
 
-TEST_F(TableMarking, ShortHeapsLeaveNoHalfMarking)
+TEST_F(TableMarking, ShortHeapsLeaveAWholeMarkingOrNone)
 {
-    CFrame* table = Table(3, 3);
-    base_testing::FailureSweep sweep;
-    int result = 0;
-    sweep.prepare = [&] { te().clearOldCellMarking(nullptr); };
-    sweep.release = [&] { te().clearOldCellMarking(nullptr); };
-    sweep.operation = [&] { result = te().markVerticalCells(Cell(table, 0, 0), Cell(table, 0, 2)); };
-    sweep.check = [&] {
-        Tqcontext.fatalErrorPending = 0;
-        if (result == 1) {
-            EXPECT_EQ(Marked().size(), 3u);
-            EXPECT_EQ(te().cellMarkState, 1);
-        } else {
-            EXPECT_EQ(te().markFrameSets.size(), 0u);
-            EXPECT_EQ(te().cellMarkState, 0);
-        }
+    // Each operation, with each of its heap requests refused in turn, marks every cell it
+    // should or none, and the screen shows exactly what is marked.
+    struct Case {
+        const char* what;
+        int (*mark)(CTableEngine&, const CFrame*);
+        size_t rows;
     };
-    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 1);
+    const Case cases[] = {
+        {"columns", [](CTableEngine& e, const CFrame* t) { return e.markVerticalCells(Cell(t, 0, 0), Cell(t, 0, 2)); },
+         3},
+        {"rows", [](CTableEngine& e, const CFrame* t) { return e.markHorizontalCells(Cell(t, 0, 0), Cell(t, 1, 0)); },
+         2},
+        {"one cell", [](CTableEngine& e, const CFrame* t) { return e.markOneCell(Cell(t, 2, 2)); }, 1},
+        {"a record",
+         [](CTableEngine& e, const CFrame*) {
+             CCellMarkingInfo info;
+             if (info.addInfo(1, 0, 2) == 0 || info.addInfo(2, 1, 2) == 0) {
+                 return 0;
+             }
+             return e.markCells(&info);
+         },
+         2},
+        {"a drag",
+         [](CTableEngine& e, const CFrame* t) {
+             TqDC* dc = e.cmdEngine->painter->dc;  // without one the cells are only invalidated
+             e.dragState = 0;
+             e.startMarking(dc, Cell(t, 0, 0));
+             e.runMarking(dc, Cell(t, 1, 1), 0);
+             e.runMarking(dc, Cell(t, 2, 1), 0);
+             e.endMarking(dc, Cell(t, 2, 1), 0);
+             return e.cellMarkState;
+         },
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFrame* table = Table(3, 3);
+        const std::vector<uint16_t> clean = painter.Pixels();
+        base_testing::FailureSweep sweep;
+        int result = 0;
+        sweep.prepare = [&] { te().clearOldCellMarking(nullptr); };
+        sweep.release = [&] { te().clearOldCellMarking(nullptr); };
+        sweep.operation = [&] { result = c.mark(te(), table); };
+        sweep.check = [&] {
+            Tqcontext.fatalErrorPending = 0;
+            if (result == 1) {
+                EXPECT_EQ(Marked().size(), c.rows);
+                EXPECT_EQ(te().cellMarkState, 1);
+            } else {
+                EXPECT_EQ(te().markFrameSets.size(), 0u);
+                EXPECT_EQ(te().cellMarkState, 0);
+                EXPECT_EQ(painter.Pixels(), clean);
+            }
+        };
+        EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+        EXPECT_EQ(painter.Pixels(), clean);
+        Renew();
+        ShowBody();
+    }
 }
 
-}  // namespace
-}  // namespace wordproc_testing
-
-namespace wordproc_testing {
-namespace {
+TEST_F(TableMarking, AShortHeapLeavesNoHalfRecord)
+{
+    CFrame* table = Table(4, 4);
+    ASSERT_EQ(te().markVerticalCells(Cell(table, 0, 1), Cell(table, 0, 2)), 1);
+    CCellMarkingInfo info;
+    base_testing::FailureSweep sweep;
+    int result = 0;
+    sweep.prepare = [] {};
+    sweep.operation = [&] { result = info.setCellMarkingInfo(&te()); };
+    sweep.check = [&] {
+        Tqcontext.fatalErrorPending = 0;
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(info.rowCount, 0);
+        EXPECT_EQ(info.rows.size(), 0u);
+    };
+    sweep.release = [&] { info.initData(); };
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 1);
+    EXPECT_EQ(te().cellMarkState, 1);  // the marking itself is untouched
+}
 
 TEST_F(TableMarking, TheViewShowsTheMarkingAgainOverFreshPagesAndClearsItOnRequest)
 {
@@ -473,6 +530,23 @@ TEST_F(TableMarking, TheViewShowsTheMarkingAgainOverFreshPagesAndClearsItOnReque
     EXPECT_EQ(caret().status, CCaret::kCaret);
     e().reverseAllStatusOfView(painter.dc);  // nothing marked: nothing painted
     EXPECT_EQ(painter.Pixels(), clean);
+}
+
+TEST_F(TableMarking, TheFirstAndLastPartsOfACutCellAreFoundOverThePieces)
+{
+    TwoPieces(2);
+    CBCell* top = Cell(first, 1, 1);
+    CBCell* bottom = Cell(last, 0, 1);
+    top->m_nSplitIndex = CBCell::kFirstPart;
+    bottom->m_nSplitIndex = CBCell::kLastPart;
+    bottom->m_pFrame->m_nOrgID = top->m_pFrame->m_nID;
+    EXPECT_EQ(te().getStartSplitCell(bottom), top);
+    EXPECT_EQ(te().getStartSplitCell(top), top);
+    EXPECT_EQ(te().getEndSplitCell(top), bottom);
+    EXPECT_EQ(te().getEndSplitCell(bottom), bottom);
+    EXPECT_EQ(te().getStartSplitCell(Cell(first, 0, 0)), nullptr);  // a whole cell
+    EXPECT_EQ(te().getEndSplitCell(Cell(last, 1, 0)), nullptr);
+    EXPECT_EQ(te().getStartSplitCell(nullptr), nullptr);
 }
 
 }  // namespace

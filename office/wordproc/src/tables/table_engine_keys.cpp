@@ -166,11 +166,19 @@ int CTableEngine::caretKeyDown(int key)
 
 int CTableEngine::tablePreKeyDownProc(CEditorPainter* painter, int key)
 {
-    if (cmdEngine == nullptr || curTable == nullptr) {
+    if (cmdEngine == nullptr) {
         return 0;
     }
     if (cellMarkState != 0) {
-        return markedKeyDown(painter != nullptr ? painter->dc : viewDC(), key);
+        return curTable != nullptr ? markedKeyDown(painter != nullptr ? painter->dc : viewDC(), key) : 0;
+    }
+    // A caret brought into a cell by the text's own moves makes that cell's table current.
+    const CBCell* cell = getCellOfNormalCaret();
+    if (cell == nullptr) {
+        return 0;
+    }
+    if ((curTable == nullptr || cell->getTable()->m_nTableID != curTableId) && setCurTableData(cell->m_pFrame) == 0) {
+        return 0;
     }
     return caretKeyDown(key);
 }
