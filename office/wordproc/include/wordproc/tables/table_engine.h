@@ -543,7 +543,7 @@ private:
     int deleteFreeTable(CFrame* tableFrame);
     void widenForSplit(CBCell* cell, int32_t grow);
     void heightenForSplit(CBCell* cell, int32_t grow);
-    void foldContinuedParts(CBTable* table, CCellList* movedRow);
+    void pointAtFirstParts(CBTable* first, CBTable* last);
     void movePointersToPart(const CBCell* removed, CBCell* kept);
     void removePieceFrame(CBTable* piece);
 };
