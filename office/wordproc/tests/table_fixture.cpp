@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "model/kdw_page.h"
+#include "model/kdw_text.h"
+#include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
 #include "wordproc/tables/table.h"
+#include "wordproc/tables/table_proc.h"
+#include "wordproc_fixture.h"
 
 namespace wordproc_testing {
 
@@ -37,6 +42,49 @@ void PutCellText(CBCell* cell, const std::u16string& text, uint16_t att)
         line->charSets()->InsertAt(at++, CCharSet(c, att, CCharSet::kText, 0));
     }
     line->setStatus(CLine::kDirty, 1);
+}
+
+CFrame* InlineTable(FennikDoc* doc, CLine* line, int rows, int columns, int32_t columnWidth, int32_t rowHeight,
+                    int headingRows)
+{
+    static int32_t tableId = 1;
+    int error = 0;
+    const BRect rect(0, 0, columns * columnWidth, rows * rowHeight);
+    CFrame* frame = CTableProc::createAnchoredTableFrame(doc, line->getPage(), nullptr, tableId++, rect, rows, columns,
+                                                         headingRows, false, error);
+    if (frame == nullptr) {
+        return nullptr;
+    }
+    EXPECT_NE(doc->assignFrameId(frame), 0u);
+    doc->frameList.insertAtTail(frame);
+    EXPECT_EQ(frame->moveAnchorNode(line, 0), 1);
+    return frame;
+}
+
+CBTable* TableOf(const CFrame* tableFrame) { return static_cast<CBTable*>(tableFrame->m_pContent); }
+
+CBCell* CellAt(const CFrame* tableFrame, int row, int column)
+{
+    return TableOf(tableFrame)->getNthCellList(row)->getCellOfCol(column);
+}
+
+std::vector<ViewerTextLine> TextLinesOf(const KDWPage& page)
+{
+    std::vector<ViewerTextLine> out;
+    for (uint32_t i = 0; i < page.dataObjects.count(); ++i) {
+        if (page.dataObjects[i]->GetType() != kKDWTextLine) {
+            continue;
+        }
+        auto* line = static_cast<KDWTextLine*>(page.dataObjects[i]);
+        std::u16string text;
+        for (uint32_t r = 0; r < line->runs.count(); ++r) {
+            for (uint32_t k = 0; k < line->runs[r]->chars.count(); ++k) {
+                text.push_back(static_cast<char16_t>(line->runs[r]->chars[k]));
+            }
+        }
+        out.push_back({line->x, line->y, Utf8(text)});
+    }
+    return out;
 }
 
 }  // namespace wordproc_testing

@@ -4,11 +4,15 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CBCell;
+class CBTable;
 class CFrame;
+class CLine;
 class CPage;
 class FennikDoc;
+class KDWPage;
 
 namespace wordproc_testing {
 
@@ -18,5 +22,20 @@ namespace wordproc_testing {
 CFrame* GridTableFrame(FennikDoc* doc, CPage* page, int rows, int columns, int32_t x, int32_t y, int32_t w, int32_t h);
 // Text put at the start of the cell's first line in the attribute.
 void PutCellText(CBCell* cell, const std::u16string& text, uint16_t att);
+// A table of rows x columns cells `columnWidth` wide and `rowHeight` high, in the
+// document's anchored-object list, anchored inline at the start of the line; null when it
+// could not be made.
+CFrame* InlineTable(FennikDoc* doc, CLine* line, int rows, int columns, int32_t columnWidth, int32_t rowHeight,
+                    int headingRows);
+CBTable* TableOf(const CFrame* tableFrame);
+CBCell* CellAt(const CFrame* tableFrame, int row, int column);
+
+// A text line of an exported viewer page: where it starts (its baseline) and its text.
+struct ViewerTextLine {
+    int32_t x = 0;
+    int32_t y = 0;
+    std::string text;
+};
+std::vector<ViewerTextLine> TextLinesOf(const KDWPage& page);
 
 }  // namespace wordproc_testing

@@ -12,6 +12,7 @@
 #include "wordproc/page.h"
 #include "wordproc/run_around.h"
 #include "wordproc/text_engine.h"
+#include "wordproc/tables/table_proc.h"
 #include "wordproc/text_proc.h"
 
 namespace {
@@ -285,6 +286,8 @@ void CTextProc::moveFrame(FennikDoc* doc, CPage* page, CFrame* frame, int32_t dx
         moveFrameList(doc, page, frame->getChildList(), dx, dy);
     } else if (frame->isTextFrame()) {
         moveDataInTextFrame(doc, page, frame, dx, dy);
+    } else if (frame->m_nType == CFrame::kTable) {
+        CTableProc::readjustCellFrames(doc, page, frame, dx, dy);
     }
 }
 
