@@ -29,6 +29,7 @@ class CParaAttArray;
 class CTextAttArray;
 struct CLocation;
 class CUndoEngine;
+class CTableEngine;
 class TqDC;
 class FennikDoc;
 
@@ -72,6 +73,8 @@ public:
     // The size (twips) of the text that imported strings take; 0 keeps the document's own.
     void setDefFSize(int32_t size) { defaultFontSize = size; }
     CUndoEngine* getUndoEngine() const;
+    // The document's table engine; null before a document is bound.
+    CTableEngine* getTableEngine() const;
     // Edit mode 1 (text): the edit states cleared and the caret brought back.
     void setTextMode(int keepSelection);
     void clearAllStatus();

@@ -1,0 +1,333 @@
+// The document's table engine: which table the caret or the marking is in (across the
+// pieces of a table cut over pages), which cells are marked, and the caret, keys and pen
+// inside tables. One lives in each document beside its command engine, which it reaches
+// the document, the caret and the undo engine through.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ebase/bgarray.h"
+#include "ebase/bgvector.h"
+#include "ebase/brect.h"
+#include "wordproc/undo_engine.h"
+
+class CBCell;
+class CBTable;
+class CCaret;
+class CCellDrawUnit;
+class CCellList;
+class CCmdEngine;
+class CEditorPainter;
+class CFrame;
+class CFrameSet;
+class CPage;
+class CTableEngine;
+class FennikDoc;
+class TqDC;
+class BPoint;
+
+// A marking recorded so that it can be built again later (undo records hold one): per row
+// entry the row over the chain, the first marked cell's place in it and how many follow.
+class CCellMarkingInfo : public TqBase {
+public:
+    struct Row : public WpPoolObject {
+        int32_t row = 0;
+        int32_t firstCol = 0;
+        int32_t cellCount = 0;
+    };
+
+    CCellMarkingInfo() = default;
+    CCellMarkingInfo(const CCellMarkingInfo&) = delete;
+    CCellMarkingInfo& operator=(const CCellMarkingInfo&) = delete;
+    virtual ~CCellMarkingInfo();
+
+    void initData();
+    // 1, or 0 when memory is short (the record unchanged).
+    int addInfo(int32_t row, int32_t firstCol, int32_t cellCount);
+    const Row* entry(uint32_t i) const { return rows.at(i); }
+
+    // One entry per marked row; 0 when nothing is marked or memory is short (left empty).
+    int setCellMarkingInfo(CTableEngine* engine);
+    // Every cell overlapping the marking rectangle, marked or not (border changes reach the
+    // lines of the neighbours too); 0 as above.
+    int setExpCellMarkingInfo(CTableEngine* engine);
+
+    int32_t rowCount = 0;
+    int32_t markState = 1;
+    BVector<Row> rows;
+};
+
+class CTableEngine : public BObject {
+public:
+    // What a pen drag does (dragMode).
+    enum DragMode { kDragNone = 0, kDragMarking = 1, kDragRowHeight = 2, kDragColumnWidth = 3 };
+    // Marking kinds (dragState while marking), also what the frame-set builder is asked for.
+    enum MarkKind {
+        kMarkIdle = 0,
+        kMarkStarted = 2,
+        kMarkRectangle = 3,
+        kMarkColumn = 4,
+        kMarkRow = 5,
+        kMarkOneCell = 6,
+        kMarkWholeTable = 7
+    };
+    // getMarkingType's answers.
+    enum MarkingType {
+        kNoTable = 1,
+        kCaretOnly = 2,
+        kCellsMarked = 3,
+        kColumnsMarked = 4,
+        kRowsMarked = 5,
+        kTableMarked = 6
+    };
+    // The caret's marking indicator values the engine sets.
+    static constexpr uint8_t kCaretMarkInCell = 2;
+    static constexpr uint8_t kCaretMarkCells = 3;
+    // The layout search's limit when a table frame is looked up by id or anchor.
+    static constexpr int kSearchLimit = 2047;
+
+    CTableEngine();
+    ~CTableEngine() override;
+    CTableEngine(const CTableEngine&) = delete;
+    CTableEngine& operator=(const CTableEngine&) = delete;
+
+    // ---- state (table_engine.cpp) ----
+    // Back to the initial state; the id counter restarts at 0. The command engine binding
+    // stays: the document set it and keeps it.
+    void init();
+    FennikDoc* getDocument() const;
+    CCaret* getCaret() const;
+    int createNewTableID();
+    void setCellMark(int state);
+    void resetCellMarkKeyOp() { keyMarkActive = 0; }
+    bool hasCellMarking() const { return cellMarkState != 0; }
+
+    // ---- current table (table_engine_current.cpp) ----
+    void resetData();
+    int setData(int32_t id, CFrame* tableFrame);
+    int setCurTableData(CFrame* cellFrame);
+    int setCurTableData(int32_t id);
+
+    // ---- the chain of pieces (table_engine_chain.cpp) ----
+    CBTable* getLinkedTable(CBTable* table, int previous) const;
+    CBTable* getPrevTable(CBTable* table) const { return getLinkedTable(table, 1); }
+    CBTable* getNextTable(CBTable* table) const { return getLinkedTable(table, 0); }
+    CBTable* getFirstTable(CBTable* table) const;
+    CBTable* getLastTable(CBTable* table) const;
+    CCellList* getPrevCellList(CCellList* row) const;
+    CCellList* getNextCellList(CCellList* row) const;
+    int getRowOrderOfCellList(CCellList* row) const;
+    int getRowNum(CCellList* row) const;
+    int getRowNum(CBTable* table) const;
+    static int getColNum(const CBCell* cell);
+    CCellList* getCellListOfRow(CBTable* table, int n) const;
+    CBCell* getCell(int row, int col) const;
+    CBCell* getStartSplitCell(CBCell* cell) const;
+    CBCell* getEndSplitCell(CBCell* cell) const;
+    static bool isCellTextFrameInTable(const CFrame* tableFrame, const CFrame* cellFrame);
+    int checkLinkTable(CFrame* first, CFrame* second) const;
+    void getCellDrawUnit(CCellDrawUnit& unit, CBCell* cell) const;
+    void setCellUnit(CCellDrawUnit& unit, CBCell* cell) const;
+    // Whether `a` comes before `b` in the document (earlier page; on one page the piece
+    // anchored higher, then further left).
+    bool isBeforeInDocument(const CBCell* a, const CBCell* b) const;
+    // The cell's rectangle relative to its table frame's top-left.
+    static BRect cellRectInTable(const CBCell* cell);
+
+    // ---- marking (table_engine_marking.cpp) ----
+    int markOneCell(CBCell* cell);
+    int markHorizontalCells(CBCell* start, CBCell* end = nullptr);
+    int markVerticalCells(CBCell* start, CBCell* end = nullptr);
+    int markAllCell();
+    int markCells(const CCellMarkingInfo* info);
+    int insertCellsToFrameSetArray(BVector<CFrameSet>* sets, int kind);
+    int updateMarkingRectForMergeTable();
+    int updateCellMarkingForMergeTable();
+    void makeMarkVerticalCellsInfo();
+    void makeMarkHorizontalCellsInfo();
+
+    // ---- the marking drag (table_engine_drag.cpp) ----
+    int startMarking(TqDC* dc, CBCell* cell);
+    int runMarking(TqDC* dc, CBCell* cell, int byKeys);
+    int endMarking(TqDC* dc, CBCell* cell, int byKeys);
+
+    // ---- painting the marking (table_engine_paint.cpp) ----
+    int clearCellMarking(TqDC* dc);
+    int clearOldCellMarking(TqDC* dc);
+    void removeAllMarkingFrameSets(BVector<CFrameSet>* sets);
+    int drawCellMarkRegion(TqDC* dc);
+    int getUpdateCellMarkRegion(TqDC* dc, int32_t inflate);
+    int createCellRegion(TqDC* dc, int32_t inflate);
+    int getInvalidateRect(BRect& rect, BVector<CFrameSet>* sets, int32_t inflate) const;
+    void redrawCellMarkArea() {}
+
+    // ---- marking queries (table_engine_queries.cpp) ----
+    int isMarkingRectangle() const;
+    int getMarkingType() const;
+    int isAllTableMarked() const;
+    int isAllColumnMarked() const;
+    int isAllRowMarked() const;
+    int isCellMarkingArea(const CFrame* frame) const;
+    int isCellLockOfMarking() const;
+    int hasSplitCellOfMarking(BVector<CFrameSet>* sets) const;
+    int getWorkRectFromMarkingCell(BRect& rect) const;
+    int hasSameXPosCell(CFrameSet* set, const CFrame* cellFrame) const;
+    int isResizeCellInMarkinArea(int32_t x, int32_t y, int kind) const;
+    // Moving marked cells elsewhere is not offered: no unit, no move.
+    void* getMoveCellUnit(CFrame*, int) const { return nullptr; }
+    void moveCell(FennikDoc*, int, int, int) {}
+
+    // ---- the caret in tables (table_engine_caret.cpp) ----
+    CBCell* getCellOfCaret() const;
+    CBCell* getCellOfNormalCaret() const;
+    CBCell* setCaretOnTable();
+    int setNormalCaret();
+    void updateCurCellStatus();
+    int caretGotoCell(int row, int col);
+    int caretGotoCell(CBCell* cell);
+    int isCaretZone(CBCell* cell, int direction) const;
+    CBCell* getUpperSamePosCell(CCellList* row, CBCell* cell) const;
+    CBCell* getDownSamePosCell(CCellList* row, CBCell* cell) const;
+
+    // ---- caret moves between cells (table_engine_caret_moves.cpp) ----
+    CBCell* leftCaret(CBCell* cell, int leave);
+    CBCell* rightCaret(CBCell* cell, int leave);
+    CBCell* upCaret(CBCell* cell, int leave);
+    CBCell* downCaret(CBCell* cell, int leave);
+    CBCell* homeCaret(CBCell* cell);
+    CBCell* endCaret(CBCell* cell);
+    CBCell* pageUpCaret(CBCell* cell);
+    CBCell* pageDownCaret(CBCell* cell);
+
+    // ---- keys in tables (table_engine_keys.cpp) ----
+    int tablePreKeyDownProc(CEditorPainter* painter, int key);
+    int tablePreCharProc(uint16_t ch, CCaret* caret);
+    CBCell* cellMarkByKeyCode(TqDC* dc, int key);
+
+    // ---- the pen in tables (table_engine_pen.cpp) ----
+    CFrame* checkCellFrame(CPage* page, CFrame* tableFrame, const BPoint& point);
+    int mouseProcOfTable(CEditorPainter* painter, TqDC* dc, FennikDoc* doc, int event, int32_t x, int32_t y,
+                         int unused);
+    int getMousePos(CPage* page, CBCell*& cell, int32_t x, int32_t y) const;
+
+    // ---- inserting, deleting, merging and splitting cells (table_engine_insert.cpp,
+    // table_engine_delete.cpp, table_engine_merge.cpp, table_engine_split.cpp,
+    // table_engine_join.cpp, table_engine_grid.cpp) ----
+    enum InsertKind { kInsertColumnsLeft = 0, kInsertColumnsRight = 1, kInsertRowsAbove = 2, kInsertRowsBelow = 3 };
+    // canDeleteCell's answers.
+    enum Deletable {
+        kDeleteNothing = 0,
+        kDeleteRowsOrColumns = 1,
+        kDeleteRowsOnly = 2,
+        kDeleteColumnsOnly = 3,
+        kDeleteWholeTable = 4
+    };
+    // The most pieces a chain is walked over (pieces linked in a ring would loop).
+    static constexpr int kMaxPieces = 4096;
+    // Rows or columns `count` times the marked ones (kind an InsertKind); the new cells are
+    // marked. 0 when refused or memory ran short (the table whole, what was made kept).
+    int insertCell(int kind, int count);
+    // The marked rows (0) or columns (1), or the caret cell's; the whole table when they are
+    // all of it. 0 when refused.
+    int deleteCell(int columns);
+    int canDeleteCell();
+    int deleteAllMarkingTable();
+    // The marked band's cells out of the table (handed to `undo` when given, else freed); the
+    // cell the caret goes to next.
+    CBCell* deleteHoriCellList(BObject* undo);
+    CBCell* deleteVertCells(BObject* undo);
+    int mergeCell();
+    // The marked cells merged into the first; the merged cell, or null.
+    CBCell* processMergeCell(FennikDoc* doc, BVector<CFrameSet>* sets, BObject* undo);
+    // The pieces after `first` up to `last` (null: the chain's last) joined into `first`.
+    void mergeTableForEvent(CBTable* first, CBTable* last);
+    int splitCell(int rows, int columns, int unused);
+    // Empty copies of the cells a new row (below: under the reference cell's bottom, else at
+    // its top) or column (the right or left edge) takes; with their sources. 0 when memory
+    // is short (nothing made).
+    int cloneRowCellList(CBCell* reference, bool below, std::vector<CBCell*>& sources, std::vector<CBCell*>& clones);
+    int cloneColCells(CBCell* reference, int rightSide, std::vector<CBCell*>& sources, std::vector<CBCell*>& clones);
+    // A table that filled its container before columns were put in is brought back to its
+    // former width.
+    void resetInsertColCellPos(CBTable* table, const BRect& before, BObject* undo);
+    CCellList* pruneRows(CBTable* table, CCellList* row);
+    void addAllToArrangeCells(CBTable* table);
+    int updateLogicalRowColPos(int cleanUp);
+    void setLogicalCellUnit(CCellDrawUnit& unit, CBCell* cell) const;
+    int getLogicalCellColPos(CBCell* cell, int& first, int& last) const;
+    int getLogicalCellRowPos(CBCell* cell, int& first, int& last) const;
+    // A cell's top and height down the whole chain (later pieces below the earlier ones, a
+    // first part with all its parts), and a piece's top in it.
+    int32_t getChainTopOfPiece(CBTable* piece) const;
+    int32_t getChainTopOfCell(const CBCell* cell) const;
+    int32_t getChainHeightOfCell(CBCell* cell) const;
+
+    // ---- state (every field the engine keeps, in order) ----
+    CCmdEngine* cmdEngine = nullptr;
+    CBTable* curTable = nullptr;
+    int32_t curTableId = -1;
+    int32_t cellMarkState = 0;
+    int32_t tableIdCounter = 0;
+    int32_t newTableRows = 0;
+    int32_t newTableCols = 0;
+    int32_t newTableId = -1;
+    int32_t dragMode = kDragNone;
+    int32_t dragState = kMarkIdle;
+    int32_t resizeScope = 0;
+    int32_t resizeKeyMode = 0;
+    int32_t resizeOrgPos = 0;
+    int32_t resizeCurPos = 0;
+    int32_t resizeMinPos = 0;
+    int32_t resizeMaxPos = 0;
+    CPage* resizePage = nullptr;
+    CBCell* resizeCell = nullptr;
+    CBCell* resizeAnchorCell = nullptr;
+    CBCell* markStartCell = nullptr;
+    CBCell* markEndCell = nullptr;
+    int32_t newTableWidthMode = 0;
+    int32_t newTableHeightMode = 0;
+    int32_t newTableWidth = 0;
+    int32_t newTableHeight = 0;
+    uint8_t keyMarkActive = 0;
+    CBTable* markFirstTable = nullptr;
+    CBTable* markLastTable = nullptr;
+    // Cells queued for re-fitting and redraw; not owned.
+    BVector<CBCell> arrangeCells;
+    // One set per marked row, in row order, of that row's marked cell frames left to right;
+    // the sets are the engine's, the frames the cells'.
+    BVector<CFrameSet> markFrameSets;
+    // Table twips: x from the table frame's left, y from the top of the frame of the piece
+    // the rectangle's top (or bottom) lies in.
+    BRect markRect;
+    BArray<uint32_t> logicalRowPos;
+    BArray<uint32_t> logicalColPos;
+    uint8_t noTableRedraw = 0;
+
+private:
+    // The marking's frame sets deleted, the state left as it was.
+    void dropMarkFrameSets() { removeAllMarkingFrameSets(nullptr); }
+
+    // Structural commands' own steps (table_engine_structure.cpp and the command files).
+    void joinPiecesForCommand();
+    void forgetMarking();
+    void markNewCells(const std::vector<CBCell*>& cells);
+    void relayoutTable(CBTable* table);
+    void finishStructuralChange(CBTable* table);
+    void queueArrangeCell(CBCell* cell);
+    void forgetCell(const CBCell* cell);
+    void dropEmptyCells(CBTable* piece);
+    CBCell* getInsertReferenceCell(int kind, int& rows, int& columns) const;
+    int insertColumn(CBCell* reference, bool rightSide, std::vector<CBCell*>& inserted);
+    int insertRow(CBCell* reference, bool below, std::vector<CBCell*>& inserted);
+    bool markedBand(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const;
+    int bandDeletability(int32_t left, int32_t top, int32_t right, int32_t bottom, bool rectangle) const;
+    bool chainHasSplitPart(const CCellList* except) const;
+    void releaseRemovedCell(CBCell* cell, BObject* undo);
+    int deleteFreeTable(CFrame* tableFrame);
+    void widenForSplit(CBCell* cell, int32_t grow);
+    void heightenForSplit(CBCell* cell, int32_t grow);
+    void foldContinuedParts(CBTable* table, CCellList* movedRow);
+    void movePointersToPart(const CBCell* removed, CBCell* kept);
+    void removePieceFrame(CBTable* piece);
+};

@@ -1,0 +1,113 @@
+#include "table_engine_ops.h"
+
+#include <algorithm>
+
+#include "wordproc/frame.h"
+#include "wordproc/text_proc.h"
+
+namespace table_ops {
+
+CBCell* EmptyCopyOf(CBCell* source)
+{
+    auto* made = new CBCell();
+    if (made == nullptr) {
+        return nullptr;
+    }
+    if (made->copyData(source, false) == 0) {
+        delete made;
+        return nullptr;
+    }
+    made->m_pRow = nullptr;
+    made->m_nSplitIndex = CBCell::kWhole;
+    return made;
+}
+
+void FreeCells(std::vector<CBCell*>& cells)
+{
+    for (CBCell* cell : cells) {
+        delete cell;
+    }
+    cells.clear();
+}
+
+void MoveCell(FennikDoc* doc, CBCell* cell, int32_t dx, int32_t dy)
+{
+    CFrame* frame = cell != nullptr ? cell->m_pFrame : nullptr;
+    if (frame == nullptr || (dx == 0 && dy == 0)) {
+        return;
+    }
+    frame->m_rcFrame.left += dx;
+    frame->m_rcFrame.right += dx;
+    frame->m_rcFrame.top += dy;
+    frame->m_rcFrame.bottom += dy;
+    if (doc != nullptr) {
+        CTextProc::moveDataInTextFrame(doc, frame->m_pPage, frame, dx, dy);
+    }
+}
+
+void FitTableFrameToCells(CBTable* table)
+{
+    if (table == nullptr || table->m_pFrame == nullptr) {
+        return;
+    }
+    bool any = false;
+    BRect united;
+    ForEachCell(table, [&](CBCell* cell) {
+        const BRect* rect = cell->getCellRect();
+        if (rect == nullptr) {
+            return;
+        }
+        if (!any) {
+            united = *rect;
+            any = true;
+            return;
+        }
+        united.left = std::min(united.left, rect->left);
+        united.top = std::min(united.top, rect->top);
+        united.right = std::max(united.right, rect->right);
+        united.bottom = std::max(united.bottom, rect->bottom);
+    });
+    BRect& frame = table->m_pFrame->m_rcFrame;
+    if (any) {
+        frame = united;
+    } else {
+        frame.right = frame.left;
+        frame.bottom = frame.top;
+    }
+}
+
+int StoreDeleteCellsUndo(FennikDoc*, int, BObject*) { return 0; }
+int StoreInsertCellsUndo(FennikDoc*, int) { return 0; }
+int StoreMergeCellsUndo(FennikDoc*, BObject*) { return 0; }
+int StoreSplitCellsUndo(FennikDoc*) { return 0; }
+int StoreBorderUndo(FennikDoc*) { return 0; }
+int StoreClearCellTextUndo(FennikDoc*) { return 0; }
+int StoreCreateAnchoredTableUndo(FennikDoc*, CFrame*, int) { return 0; }
+
+void FreeRow(CCellList* row)
+{
+    if (row == nullptr) {
+        return;
+    }
+    if (row->m_pTable != nullptr) {
+        row->m_pTable->unLinkCellList(row);
+    }
+    delete row;
+}
+
+void FreeCell(CBCell* cell)
+{
+    if (cell == nullptr) {
+        return;
+    }
+    CCellList* row = cell->m_pRow;
+    if (row != nullptr) {
+        row->removeCell(cell);
+        if (row->getFirstCell() == nullptr) {
+            FreeRow(row);
+        }
+    }
+    delete cell;
+}
+
+}  // namespace table_ops
