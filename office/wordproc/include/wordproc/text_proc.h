@@ -289,6 +289,9 @@ public:
     // Tables in the text flow (table_line_flow.cpp): the parts of one table cut across pages
     // stand at the starts of consecutive lines and share the table's id.
     static bool isSameLogicalTable(const CFrame* a, const CFrame* b);
+    // Where a table frame's anchor stands; in body text the first of the anchors of its
+    // table's pieces run together there. 1, or 0 when it stands nowhere.
+    static int getTableStartPosition(FennikDoc* doc, CPage* page, CFrame* frame, int tableId, CLocation& at);
     // The previous line's table when it ends with a part of the table `line` starts with.
     static CFrame* existPrevLinkedTable(FennikDoc* doc, CLine* previous, CLine* line);
     static CLine* getLinkedTableStartLine(FennikDoc* doc, CLine* line);

@@ -7,6 +7,7 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/tables/table.h"
+#include "wordproc/tables/table_proc.h"
 #include "wordproc/text_proc.h"
 
 namespace {
@@ -49,6 +50,15 @@ int CBTable::mergeSplitCellsOfOneTable(FennikDoc* doc)
                 }
                 ++joined;
             }
+        }
+    }
+    // A joined first row may hold text laid out for no room yet: it takes its height.
+    CCellList* first = m_pFirstRow;
+    for (CBCell* cell = first != nullptr ? first->getFirstCell() : nullptr; cell != nullptr; cell = cell->m_pNext) {
+        const CLine* last = cell->m_pFrame != nullptr ? cell->m_pFrame->getLastLine() : nullptr;
+        if (last != nullptr && last->isOverFrame() &&
+            (cell->m_nSplitIndex == CBCell::kWhole || cell->m_nSplitIndex == CBCell::kLastPart)) {
+            CTableProc::resizeCellFrame(doc, cell);
         }
     }
     return joined;

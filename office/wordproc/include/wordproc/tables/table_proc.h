@@ -5,6 +5,10 @@
 
 class BRect;
 class CBCell;
+class CDataTransfer;
+class CFrameList;
+class CPageArray;
+struct CLocation;
 class CBTable;
 class CCellList;
 class CFrame;
@@ -78,4 +82,54 @@ public:
     // the frame now lies outside it. 0 without a table frame.
     static int setMaxTableRect(CBTable* table);
     static int updateMaxTableRect(CBTable* table);
+
+    // Fitting (cell_fitting.cpp): the cell, and a cell holding its table, as tall as its
+    // text needs, the row line and the rows below moved; a locked cell stays. 1 when
+    // something moved.
+    static int resizeCellFrame(FennikDoc* doc, CBCell* cell);
+    // The bottom row's cells shrunk to their text as far as their row allows.
+    static void deplateBtmCellFrame(CBTable* table);
+
+    // Finding (table_finding.cpp). 1 floating, 0 anchored in a line, -1 without a frame.
+    static int getTableType(const CBTable* table);
+    static CFrame* getTableFrame(const CBCell* cell);
+    static CBCell* getNextRealCell(const CBCell* cell);
+    // The piece of the same table anchored next to this anchored piece, either way.
+    static CBTable* getLinkedTable(FennikDoc* doc, CBTable* piece, bool backwards);
+    static CBTable* getNextTable(FennikDoc* doc, CBTable* piece) { return getLinkedTable(doc, piece, false); }
+    static CBTable* getPrevTable(FennikDoc* doc, CBTable* piece) { return getLinkedTable(doc, piece, true); }
+    static CBTable* getFirstTable(FennikDoc* doc, CBTable* piece);
+    static CBTable* getLastTable(FennikDoc* doc, CBTable* piece);
+    // The table anchored in the run of anchors right after (before) a text place; its
+    // frame learns where its anchor stands. Anchors left by deleted frames go on the way
+    // back.
+    static CBTable* getNextTableOfCurPos(FennikDoc* doc, const CLocation& at);
+    static CBTable* getPrevTableOfCurPos(FennikDoc* doc, const CLocation& at);
+    static CLine* getFirstLineOfCell(FennikDoc* doc, CBCell* cell);
+    // The first table standing in the line as a character among entries first..last (-1:
+    // to the end), its index through `index`.
+    static CFrame* searchTableFrame(FennikDoc* doc, CLine* line, int first, int last, int& index);
+    // The line anchoring the frame, searched from editing page `firstPage` on.
+    static CLine* getAnchorTableLine(int firstPage, CFrame* frame, int& index);
+    // A rectangle over the whole table (its pieces stacked) into this piece's page place.
+    static void tableMarkingFrame2Page(FennikDoc* doc, CBTable* piece, BRect& rect);
+
+    // The frame of a table id (table_search.cpp) as the mask asks: 2 the pages' body lists,
+    // 8, 16 or 32 their object lists, 4 a Word document's own lists, 512 the editing pages,
+    // 1024 the master pages first, 2048 only them while they are edited. A match in text
+    // sets `at` to its anchor.
+    static CFrame* searchTableWithID(FennikDoc* doc, int id, int mask);
+    static CFrame* searchTableWithIDInDoc(FennikDoc* doc, int id, CLocation& at, int mask);
+    static CFrame* searchTableWithIDInPages(FennikDoc* doc, CPageArray* pages, int id, CLocation& at, int mask);
+    static CFrame* searchTableWithIDInPage(FennikDoc* doc, CPage* page, int id, CLocation& at, int mask);
+    static CFrame* searchTableWithIDInList(FennikDoc* doc, CFrameList* list, int id, CLocation& at, int mask);
+    static CFrame* searchTableWithIDInTable(FennikDoc* doc, CFrame* tableFrame, int id, CLocation& at, int mask);
+    static CFrame* searchTableWithIDInText(FennikDoc* doc, CFrame* text, int id, CLocation& at, int mask);
+
+    // Screen updates (table_redraw.cpp): the table's painted area invalidated (the whole
+    // view when it leaves its paper); an anchored table laid out again through its line;
+    // the band from a cell's top to the table's foot. 1, or 0 without what they need.
+    static int redrawOneTable(FennikDoc* doc, CBTable* table);
+    static int redrawTable(FennikDoc* doc, CBTable* table);
+    static int redrawCellCaret(FennikDoc* doc, CBTable* table, CBCell* cell);
 };
