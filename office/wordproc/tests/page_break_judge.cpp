@@ -1,5 +1,6 @@
 #include "page_break_judge.h"
 
+#include <cstdio>
 #include <fstream>
 
 #include "page_furniture_judge.h"
@@ -7,6 +8,13 @@
 #include "tools_common/run_command.h"
 
 namespace wordproc_testing {
+
+std::string Inches(int32_t twips)
+{
+    char out[32];
+    std::snprintf(out, sizeof(out), "%.5fin", twips / 1440.0);
+    return out;
+}
 
 std::string Escaped(const std::string& text)
 {

@@ -3,11 +3,14 @@
 // hyphenation, widows or orphans.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace wordproc_testing {
 
+// A length in twips as an ODF length in inches.
+std::string Inches(int32_t twips);
 // The text with XML's three markup characters escaped.
 std::string Escaped(const std::string& text);
 std::string FlatOdt(const std::vector<std::string>& paragraphs);

@@ -15,13 +15,6 @@ namespace wordproc_testing {
 
 namespace {
 
-std::string Inches(int32_t twips)
-{
-    char out[32];
-    std::snprintf(out, sizeof(out), "%.5fin", twips / 1440.0);
-    return out;
-}
-
 const char* NumFormat(JudgedPageNumbers::Format format) { return format == JudgedPageNumbers::kUpperRoman ? "I" : "1"; }
 
 const char* Alignment(JudgedPageNumbers::Side side, bool leftPage)

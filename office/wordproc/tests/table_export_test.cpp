@@ -185,6 +185,7 @@ TEST_F(TableExport, DiagonalsAreLinesOfTheirOwnRecords)
     diagonals.upLine.setData(0x0000FF, 0x0203, 30);
     diagonals.downLine.setData(0xFF0000, 0x0101, 15);
     ASSERT_EQ(cell->setCrossLine(diagonals), 1);
+    Arrange();  // the table stands in its line from here on
     const BRect r = *cell->getCellRect();
     const std::vector<Graph> lines = Export().lines;
     const Graph down{kGraphLine, r.left, r.top, r.right, r.bottom, 15, 1, 0xFF0000, -1};

@@ -55,9 +55,11 @@ CFrame* InlineTable(FennikDoc* doc, CLine* line, int rows, int columns, int32_t 
     if (frame == nullptr) {
         return nullptr;
     }
+    frame->m_flags[1] |= 0x01;  // standing in the text as a character
     EXPECT_NE(doc->assignFrameId(frame), 0u);
     doc->frameList.insertAtTail(frame);
     EXPECT_EQ(frame->moveAnchorNode(line, 0), 1);
+    line->setStatus(CLine::kDirty, 1);
     return frame;
 }
 

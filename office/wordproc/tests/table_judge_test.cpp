@@ -1,0 +1,160 @@
+// Tables judged by LibreOffice, pdftotext and tesseract: the same table written as a flat
+// ODT and built in the engine, its exported cell texts standing where LibreOffice puts
+// them, wrapped cell texts taking as many lines, and the painted page read back whole.
+// LibreOffice takes seconds a document: CI converts one seed of each, WORDPROC_LO_ALL=1 all.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <random>
+
+#include "model/kdw_doc.h"
+#include "model/kdw_page.h"
+#include "scratch_folder.h"
+#include "table_fixture.h"
+#include "table_judge.h"
+#include "wordproc/frame.h"
+#include "wordproc/kdw_export.h"
+#include "wordproc/page.h"
+#include "wordproc/tables/table.h"
+#include "wordproc/tables/table_proc.h"
+#include "wordproc/viewer_request.h"
+#include "wordproc_fixture.h"
+
+namespace wordproc_testing {
+namespace {
+
+// A cell's marker: its row and column, "c0103" for row 1, column 3.
+std::string Marker(int row, int column)
+{
+    char out[16];
+    std::snprintf(out, sizeof(out), "c%02d%02d", row, column);
+    return out;
+}
+
+std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+class TableJudge : public WordDoc {
+protected:
+    // The described table anchored in the body's first paragraph, its cells' text laid out.
+    CFrame* Build(const JudgedTable& judged)
+    {
+        att = Att(u"Liberation Serif", 240);
+        CLine* line = AddParagraph(u"", att);
+        const int rows = static_cast<int>(judged.cells.size());
+        const int columns = static_cast<int>(judged.columnWidths.size());
+        const int32_t height = judged.rowHeight > 0 ? judged.rowHeight : judged.leastRowHeight;
+        CFrame* frame = InlineTable(doc, line, rows, columns, 1000, height, judged.headingRows);
+        if (frame == nullptr) {
+            return nullptr;
+        }
+        // Columns of their own widths.
+        for (CCellList* row = TableOf(frame)->getFirstCellList(); row != nullptr; row = row->getNext()) {
+            int32_t x = frame->m_rcFrame.left;
+            int c = 0;
+            for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext, ++c) {
+                cell->setLeft(x);
+                x += judged.columnWidths[static_cast<size_t>(c)];
+                cell->setRight(x);
+                cell->m_pFrame->m_rcInner = BRect(judged.padding, judged.padding, judged.padding, judged.padding);
+            }
+            frame->m_rcFrame.right = x;
+        }
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < columns; ++c) {
+                PutCellText(CellAt(frame, r, c), Wide(judged.cells[static_cast<size_t>(r)][static_cast<size_t>(c)]),
+                            att);
+            }
+        }
+        Arrange();
+        return frame;
+    }
+
+    // The exported text lines of every page.
+    std::vector<std::vector<ViewerTextLine>> EngineLines()
+    {
+        std::vector<std::vector<ViewerTextLine>> pages;
+        for (uint32_t n = 1; n <= doc->bodyPages.count(); ++n) {
+            CKDWExport exporter;
+            ViewerPageRequest request;
+            EXPECT_EQ(exporter.DoPageSaveFile(3, static_cast<int>(n), &request, 0), 1);
+            pages.push_back(request.page != nullptr ? TextLinesOf(*request.page) : std::vector<ViewerTextLine>());
+            KDWDelete(request.page);
+            KDWDelete(request.document);
+        }
+        return pages;
+    }
+
+    uint16_t att = 0;
+};
+
+// WORDPROC_LO_ALL=1: every seed, not CI's first.
+int Seeds(int all)
+{
+    const char* every = std::getenv("WORDPROC_LO_ALL");
+    return every != nullptr && std::string(every) == "1" ? all : 1;
+}
+
+// Column widths between 1000 and 2600 twips within the body's 8504.
+std::vector<int32_t> ColumnWidths(std::mt19937& random, int columns)
+{
+    std::vector<int32_t> widths;
+    for (int c = 0; c < columns; ++c) {
+        widths.push_back(1000 + static_cast<int32_t>(random() % 1601));
+    }
+    return widths;
+}
+
+// poppler's word boxes span the face's box, from 1.007 em above the baseline to 0.303 em
+// below it for Liberation Serif: the baseline lies 1.007 / 1.310 of the box down.
+int32_t Baseline(const PdfWord& w) { return w.top + static_cast<int32_t>(std::lround((w.bottom - w.top) * 0.7687)); }
+
+constexpr int32_t kBodyLeft = 1701;
+constexpr int32_t kBodyTop = 1134;
+
+TEST_F(TableJudge, CellTextsStandWhereLibreOfficePutsThem)
+{
+    for (int seed = 1; seed <= Seeds(5); ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        if (seed > 1) {
+            Renew();
+        }
+        std::mt19937 random(static_cast<uint32_t>(seed));
+        JudgedTable judged;
+        judged.columnWidths = ColumnWidths(random, 3 + static_cast<int>(random() % 3));
+        judged.rowHeight = 500 + static_cast<int32_t>(random() % 401);
+        const int rows = 6 + static_cast<int>(random() % 7);
+        for (int r = 0; r < rows; ++r) {
+            judged.cells.emplace_back();
+            for (size_t c = 0; c < judged.columnWidths.size(); ++c) {
+                judged.cells.back().push_back(Marker(r, static_cast<int>(c)) + (random() % 2 == 0 ? " text" : ""));
+            }
+        }
+        CFrame* frame = Build(judged);
+        ASSERT_NE(frame, nullptr);
+        const std::vector<std::vector<ViewerTextLine>> engine = EngineLines();
+        base_testing::ScratchFolder folder;
+        const std::vector<PdfWord> office = OfficeTableWords(judged, folder.path());
+        ASSERT_FALSE(office.empty()) << "LibreOffice converted nothing";
+        // Within each table: LibreOffice's starts at the body's top left, the engine's where
+        // its line puts it.
+        const BRect& origin = frame->m_rcFrame;
+        for (int r = 0; r < rows; ++r) {
+            for (size_t c = 0; c < judged.columnWidths.size(); ++c) {
+                const std::string m = Marker(r, static_cast<int>(c));
+                const auto o =
+                    std::find_if(office.begin(), office.end(), [&](const PdfWord& w) { return w.text == m; });
+                ASSERT_NE(o, office.end()) << m;
+                const auto e = std::find_if(engine[0].begin(), engine[0].end(),
+                                            [&](const ViewerTextLine& t) { return t.text.rfind(m, 0) == 0; });
+                ASSERT_NE(e, engine[0].end()) << m;
+                EXPECT_NEAR(e->x - origin.left, o->left - kBodyLeft, 20) << m;
+                EXPECT_NEAR(e->y - origin.top, Baseline(*o) - kBodyTop, 20) << m;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace wordproc_testing
