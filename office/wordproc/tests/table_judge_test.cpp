@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <random>
+#include <set>
+#include <sstream>
 
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
+#include "page_furniture_judge.h"
 #include "scratch_folder.h"
 #include "table_fixture.h"
 #include "table_judge.h"
@@ -19,6 +23,7 @@
 #include "wordproc/page.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_proc.h"
+#include "viewer_page_paint.h"
 #include "wordproc/viewer_request.h"
 #include "wordproc_fixture.h"
 
@@ -96,12 +101,12 @@ int Seeds(int all)
     return every != nullptr && std::string(every) == "1" ? all : 1;
 }
 
-// Column widths between 1000 and 2600 twips within the body's 8504.
-std::vector<int32_t> ColumnWidths(std::mt19937& random, int columns)
+// Column widths from `least` to 2600 twips, within the body's 8504 for five columns.
+std::vector<int32_t> ColumnWidths(std::mt19937& random, int columns, int32_t least = 1000)
 {
     std::vector<int32_t> widths;
     for (int c = 0; c < columns; ++c) {
-        widths.push_back(1000 + static_cast<int32_t>(random() % 1601));
+        widths.push_back(least + static_cast<int32_t>(random() % static_cast<uint32_t>(2601 - least)));
     }
     return widths;
 }
@@ -152,6 +157,133 @@ TEST_F(TableJudge, CellTextsStandWhereLibreOfficePutsThem)
                 EXPECT_NEAR(e->x - origin.left, o->left - kBodyLeft, 20) << m;
                 EXPECT_NEAR(e->y - origin.top, Baseline(*o) - kBodyTop, 20) << m;
             }
+        }
+    }
+}
+
+// The two capitals naming cell n among a table's cells, glued to each of its words.
+std::string CellCode(int n) { return {static_cast<char>('A' + n / 26), static_cast<char>('A' + n % 26)}; }
+
+TEST_F(TableJudge, WrappedCellTextsTakeAsManyLinesAsInLibreOffice)
+{
+    static const char* const kWords[] = {"harbour", "winter", "garden", "silver", "morning", "paper", "river",
+                                         "market",  "window", "orange", "letter", "village", "a",     "of"};
+    int cells = 0;
+    int agreeing = 0;
+    std::string faults;
+    for (int seed = 1; seed <= Seeds(4); ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        if (seed > 1) {
+            Renew();
+        }
+        std::mt19937 random(static_cast<uint32_t>(100 + seed));
+        JudgedTable judged;
+        // Wide enough for the longest word: a word that does not fit a line at all is cut
+        // by other rules.
+        judged.columnWidths = ColumnWidths(random, 3 + static_cast<int>(random() % 3), 1400);
+        const int rows = 6;
+        for (int r = 0; r < rows; ++r) {
+            judged.cells.emplace_back();
+            for (size_t c = 0; c < judged.columnWidths.size(); ++c) {
+                const std::string code =
+                    CellCode(r * static_cast<int>(judged.columnWidths.size()) + static_cast<int>(c));
+                std::string text;
+                for (int w = 0, n = 2 + static_cast<int>(random() % 17); w < n; ++w) {
+                    text += (w > 0 ? " " : "") + std::string(kWords[random() % 14]) + code;
+                }
+                judged.cells.back().push_back(text);
+            }
+        }
+        CFrame* frame = Build(judged);
+        ASSERT_NE(frame, nullptr);
+        // Each cell as tall as its text, then the table's line again.
+        for (CCellList* row = TableOf(frame)->getFirstCellList(); row != nullptr; row = row->getNext()) {
+            for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
+                CTableProc::resizeCellFrame(doc, cell);
+            }
+        }
+        frame->m_pAnchorLine->setStatus(CLine::kDirty, 1);
+        Arrange();
+        const std::vector<std::vector<ViewerTextLine>> engine = EngineLines();
+        base_testing::ScratchFolder folder;
+        const std::vector<PdfWord> office = OfficeTableWords(judged, folder.path());
+        ASSERT_FALSE(office.empty()) << "LibreOffice converted nothing";
+        for (int n = 0; n < rows * static_cast<int>(judged.columnWidths.size()); ++n) {
+            const std::string code = CellCode(n);
+            // A paragraph's last word carries its end mark after it.
+            auto ends = [&code](std::string word) {
+                while (!word.empty() && !std::isalpha(static_cast<unsigned char>(word.back()))) {
+                    word.pop_back();
+                }
+                return word.size() > 2 && word.compare(word.size() - 2, 2, code) == 0;
+            };
+            // Rows are kept whole on a page: a heading cell's repeats on later pages are not
+            // counted.
+            std::set<std::pair<int, int32_t>> officeRows;
+            int firstPage = 0;
+            for (const PdfWord& w : office) {
+                if (ends(w.text) && (firstPage == 0 || w.page == firstPage)) {
+                    firstPage = w.page;
+                    officeRows.insert({w.page, w.top});
+                }
+            }
+            std::set<std::pair<int, int32_t>> engineRows;
+            for (size_t p = 0; p < engine.size(); ++p) {
+                for (const ViewerTextLine& t : engine[p]) {
+                    std::istringstream words(t.text);
+                    for (std::string word; words >> word;) {
+                        if (ends(word)) {
+                            engineRows.insert({static_cast<int>(p), t.y});
+                            break;
+                        }
+                    }
+                }
+            }
+            ++cells;
+            if (officeRows.size() == engineRows.size() && !officeRows.empty()) {
+                ++agreeing;
+            } else {
+                faults += " seed " + std::to_string(seed) + " cell " + code + ": " + std::to_string(engineRows.size()) +
+                          " lines, LibreOffice " + std::to_string(officeRows.size()) + ";";
+            }
+        }
+    }
+    EXPECT_GE(agreeing * 100, cells * 98) << agreeing << " of " << cells << " cells agree;" << faults;
+}
+
+TEST_F(TableJudge, TesseractReadsEveryCellOfThePaintedBorderedTable)
+{
+    const std::vector<std::vector<std::string>> texts = {{"harbour", "winter"}, {"garden", "silver"}};
+    JudgedTable judged;
+    judged.columnWidths = {3000, 3000};
+    judged.rowHeight = 900;
+    judged.headingRows = 0;
+    judged.cells = texts;
+    CFrame* frame = Build(judged);
+    ASSERT_NE(frame, nullptr);
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 2; ++c) {
+            for (CCellLine& line : CellAt(frame, r, c)->m_pen.lines) {
+                line.setData(0, 0x0101, 15);
+            }
+        }
+    }
+    base_testing::ScratchFolder folder;
+    CKDWExport exporter;
+    ViewerPageRequest request;
+    ASSERT_EQ(exporter.DoPageSaveFile(3, 1, &request, 0), 1);
+    const std::string png = folder.path() + "/table.png";
+    ASSERT_TRUE(PaintViewerPage(request.document, request.page, 100, png));
+    KDWDelete(request.page);
+    KDWDelete(request.document);
+    std::string read;
+    for (const TextRow& row : OcrRows(png)) {
+        read += row.text + "\n";
+    }
+    for (const auto& row : texts) {
+        for (const std::string& text : row) {
+            EXPECT_NE(read.find(text), std::string::npos) << text << " not read in:\n" << read;
         }
     }
 }
