@@ -192,8 +192,9 @@ TEST_F(TableFinding, IdsAreFoundInBodyTextCellsAndTheListsTheMaskNames)
         CFrame* found;
     };
     const Case cases[] = {
-        {10, kBodyAndEditing, outer},   {11, kBodyAndEditing, nested}, {12, kBodyAndEditing, nullptr},
-        {12, 0x8 | 0x200, floating},    {10, 0x8 | 0x200, nullptr},    {99, kBodyAndEditing, nullptr},
+        {10, kBodyAndEditing, outer},   {11, kBodyAndEditing, nested},
+        {12, kBodyAndEditing, nullptr}, {12, 0x8 | 0x200, floating},
+        {10, 0x8 | 0x200, nullptr},     {99, kBodyAndEditing, nullptr},
         {-1, kBodyAndEditing, nullptr}, {10, 0x2, outer},
     };
     for (const Case& c : cases) {

@@ -33,7 +33,8 @@ protected:
     CBTable* Table(int rows, int columns, const BRect& rect)
     {
         int error = -1;
-        tableFrame = CTableProc::createAnchoredTableFrame(doc, Page(), nullptr, 4, rect, rows, columns, 0, false, error);
+        tableFrame =
+            CTableProc::createAnchoredTableFrame(doc, Page(), nullptr, 4, rect, rows, columns, 0, false, error);
         EXPECT_EQ(error, 0);
         auto* table = static_cast<CBTable*>(tableFrame->m_pContent);
         for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
@@ -312,8 +313,8 @@ TEST_F(TableFitting, NewCellsFirstLinesStandPlacedWithoutALayout)
             for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
                 const CLine* line = cell->m_pFrame->getFirstLine();
                 ASSERT_NE(line, nullptr);
-                const int32_t height = line->getFirstLink()->attr()->engSize +
-                                       CTextProc::getLineSpace(doc, line, true, false);
+                const int32_t height =
+                    line->getFirstLink()->attr()->engSize + CTextProc::getLineSpace(doc, line, true, false);
                 EXPECT_EQ(line->m_nBase, c.placed ? margins.top + height : CLine::kOverFrame);
                 EXPECT_EQ(line->isDirty(), !c.clean);
                 if (c.clean) {

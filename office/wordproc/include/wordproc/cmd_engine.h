@@ -56,6 +56,8 @@ public:
     // Bound to the document's caret and tables.
     CCmdEngine* setDocument(FennikDoc* doc);
     CCmdEngine* setDrawUnit(CDrawUnit& unit) const;
+    // A table frame moved with its cells and what stands in them; 0 for any other frame.
+    int moveTableFrame(CPage* page, CFrame* frame, int32_t dx, int32_t dy);
     // Mode switches: each clears the states and ends the pen operation.
     void setArrowMode();
     void setSTextMode();

@@ -58,7 +58,8 @@ int FitOneCell(FennikDoc* doc, CBCell* cell)
     if (needed <= 0) {
         return 0;
     }
-    if (cell->m_nSplitIndex == CBCell::kLastPart && cell->m_nHeight > 0 && (cell->m_flags & CBCell::kSplitHeight) != 0) {
+    if (cell->m_nSplitIndex == CBCell::kLastPart && cell->m_nHeight > 0 &&
+        (cell->m_flags & CBCell::kSplitHeight) != 0) {
         needed = HeightAskedOfTheRest(doc, cell, needed);
     }
     int32_t distance = 0;

@@ -108,10 +108,10 @@ CBTable* CTableProc::getLinkedTable(FennikDoc* doc, CBTable* piece, bool backwar
     }
     CFrame* frame = piece->m_pFrame;
     CLocation at;
-    const bool found = (frame->m_pPage != nullptr && CTextProc::getAnchorPositionInPage(doc, frame->m_pPage,
-                                                                                        frame->anchorId(), at,
-                                                                                        CTextProc::kSearchPage) != 0) ||
-                       CTextProc::getAnchorPositionInDoc(doc, frame->anchorId(), at, CTextProc::kSearchDoc) != 0;
+    const bool found =
+        (frame->m_pPage != nullptr &&
+         CTextProc::getAnchorPositionInPage(doc, frame->m_pPage, frame->anchorId(), at, CTextProc::kSearchPage) != 0) ||
+        CTextProc::getAnchorPositionInDoc(doc, frame->anchorId(), at, CTextProc::kSearchDoc) != 0;
     if (!found || at.line == nullptr) {
         return nullptr;
     }

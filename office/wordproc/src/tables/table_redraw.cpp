@@ -47,8 +47,7 @@ int CTableProc::redrawTable(FennikDoc* doc, CBTable* table)
         return redrawOneTable(doc, table);
     }
     CLocation at;
-    if (CTextProc::getTableStartPosition(doc, table->m_pFrame->m_pPage, table->m_pFrame, table->m_nTableID, at) ==
-        0) {
+    if (CTextProc::getTableStartPosition(doc, table->m_pFrame->m_pPage, table->m_pFrame, table->m_nTableID, at) == 0) {
         return 0;
     }
     CTextProc::updateParentOfAnchor(doc, table->m_pFrame, 0);

@@ -37,7 +37,8 @@ CFrame* InTable(FennikDoc* doc, CFrame* tableFrame, int id, CLocation& at, int m
     for (const CCellList* row = table != nullptr ? table->getFirstCellList() : nullptr; row != nullptr;
          row = row->getNext()) {
         for (const CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
-            if (CFrame* found = cell->m_pFrame != nullptr ? InText(doc, cell->m_pFrame, id, at, mask, depth) : nullptr) {
+            if (CFrame* found =
+                    cell->m_pFrame != nullptr ? InText(doc, cell->m_pFrame, id, at, mask, depth) : nullptr) {
                 return found;
             }
         }
@@ -50,7 +51,8 @@ CFrame* InText(FennikDoc* doc, CFrame* text, int id, CLocation& at, int mask, in
     if (depth > kDeepestAnchorChain || !text->isTextFrame()) {
         return nullptr;
     }
-    for (CLine* line = text->getFirstLine(); line != nullptr && line->getFrame() == text; line = line->getNextInFrame()) {
+    for (CLine* line = text->getFirstLine(); line != nullptr && line->getFrame() == text;
+         line = line->getNextInFrame()) {
         if (line->getStatus(CLine::kAnchors) == 0) {
             continue;
         }
@@ -66,7 +68,7 @@ CFrame* InText(FennikDoc* doc, CFrame* text, int id, CLocation& at, int mask, in
                 return object;
             }
             CFrame* found = object->m_nType == CFrame::kTable ? InTable(doc, object, id, at, mask, depth + 1)
-                                                               : InText(doc, object, id, at, mask, depth + 1);
+                                                              : InText(doc, object, id, at, mask, depth + 1);
             if (found != nullptr) {
                 return found;
             }

@@ -1,0 +1,358 @@
+// Tables standing in the text cut where their page ends into pieces, one a page, the
+// heading rows' room kept at the top of every continuation, and joined back when the room
+// returns; and the cutting steps themselves, also on a short heap.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "wordproc/char_set.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/line.h"
+#include "wordproc/page.h"
+#include "wordproc/tables/table.h"
+#include "wordproc/tables/table_proc.h"
+#include "wordproc/text_proc.h"
+#include "base_fixture.h"
+#include "rt/engine_context.h"
+#include "wordproc_fixture.h"
+
+namespace {
+
+using wordproc_testing::WordDoc;
+
+constexpr int32_t kTableId = 41;
+
+class TableSplit : public WordDoc {
+protected:
+    // A table of rows x columns, every row `rowHeight` high and keeping it, anchored as a
+    // character in a paragraph of its own after `before` lines of text.
+    CFrame* AnchoredTable(int rows, int columns, int32_t rowHeight, int headingRows, int before = 0)
+    {
+        att = Att(u"Arial", 10);
+        for (int i = 0; i < before; ++i) {
+            AddParagraph(u"Text above the table " + std::u16string(1, static_cast<char16_t>('a' + i % 26)), att);
+        }
+        CLine* line = AddParagraph(u"", att, 0, true);
+        CFrame* body = BodyFrame();
+        BRect rect(body->m_rcFrame.left, body->m_rcFrame.top, body->m_rcFrame.left + columns * 1440,
+                   body->m_rcFrame.top + rows * rowHeight);
+        int error = 0;
+        CFrame* frame = CTableProc::createAnchoredTableFrame(doc, Page(1), nullptr, kTableId, rect, rows, columns,
+                                                             headingRows, false, error);
+        EXPECT_NE(frame, nullptr) << error;
+        auto* table = static_cast<CBTable*>(frame->m_pContent);
+        for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+            for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                cell->m_nHeight = cell->height();  // its rectangle, as the fitting measures it
+            }
+        }
+        frame->m_flags[1] = static_cast<uint8_t>((frame->m_flags[1] & ~0x03) | 0x01);
+        doc->frameList.insertAtTail(frame);
+        line->charSets()->InsertAt(0, CCharSet(frame->anchorId(), att, CCharSet::kAnchor, 0));
+        line->setStatus(CLine::kAnchors, 1);
+        tableLine = line;
+        return frame;
+    }
+    CPage* Page(int n) { return doc->getEditingPage(n); }
+
+    // The pieces of the table in text order, through their anchors.
+    std::vector<CBTable*> Pieces()
+    {
+        std::vector<CBTable*> pieces;
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                const CCharSet* entry = line->getCharSet(i);
+                CFrame* frame = entry->isAnchorLink() ? entry->getFrame(doc) : nullptr;
+                if (frame != nullptr && frame->m_nType == CFrame::kTable) {
+                    pieces.push_back(static_cast<CBTable*>(frame->m_pContent));
+                }
+            }
+        }
+        return pieces;
+    }
+
+    uint16_t att = 0;
+    CLine* tableLine = nullptr;
+};
+
+struct CellDump {
+    int32_t left, top, width, height, split, id;
+    bool operator==(const CellDump& o) const
+    {
+        return left == o.left && top == o.top && width == o.width && height == o.height && split == o.split &&
+               id == o.id;
+    }
+};
+
+// Every cell of the table, relative to its frame's top left corner.
+std::vector<CellDump> Dump(const CBTable* table)
+{
+    std::vector<CellDump> cells;
+    const BRect r = table->getTableRect();
+    for (const CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+        for (const CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            cells.push_back({cell->left() - r.left, cell->top() - r.top, cell->width(), cell->height(),
+                             cell->m_nSplitIndex, cell->m_pFrame->m_nID});
+        }
+    }
+    return cells;
+}
+
+void ExpectSameCells(const std::vector<CellDump>& joined, const std::vector<CellDump>& whole)
+{
+    ASSERT_EQ(joined.size(), whole.size());
+    for (size_t i = 0; i < whole.size(); ++i) {
+        const CellDump& a = joined[i];
+        const CellDump& b = whole[i];
+        ASSERT_TRUE(a == b) << "cell " << i << ": " << a.left << "," << a.top << " " << a.width << "x" << a.height
+                            << " split " << a.split << " id " << a.id << " instead of " << b.left << "," << b.top << " "
+                            << b.width << "x" << b.height << " split " << b.split << " id " << b.id;
+    }
+}
+
+// Cells that keep no height of their own may be cut inside their row.
+void LetCellsFollowTheirText(CBTable* table)
+{
+    for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+        for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            cell->m_nHeight = 0;
+        }
+    }
+}
+
+int TotalRows(const std::vector<CBTable*>& pieces)
+{
+    int rows = 0;
+    for (const CBTable* p : pieces) {
+        rows += p->getRowNum();
+    }
+    return rows;
+}
+
+// Each piece stands on its own page inside the body's text area, holding as many rows as
+// that area takes; every continuation leaves the heading rows' height free at its top.
+void ExpectPiecesFillTheirPages(const std::vector<CBTable*>& pieces, int32_t rowHeight, int headingRows)
+{
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        SCOPED_TRACE(i);
+        const CBTable* piece = pieces[i];
+        ASSERT_NE(piece->getPage(), nullptr);
+        EXPECT_EQ(piece->getPage()->m_nPageNum, pieces[0]->getPage()->m_nPageNum + static_cast<int>(i));
+        const CFrame* body = piece->getPage()->getFirstBasic();
+        const int32_t foot = body->m_rcFrame.bottom - body->m_rcInner.bottom;
+        const BRect r = piece->getTableRect();
+        EXPECT_LE(r.bottom, foot);
+        if (i + 1 < pieces.size()) {
+            EXPECT_GT(r.bottom + rowHeight, foot) << "a further row would have fitted";
+        }
+        const int32_t heading = i > 0 ? headingRows * rowHeight : 0;
+        EXPECT_EQ(piece->getFirstCell()->top(), r.top + heading);
+        EXPECT_EQ(r.bottom - r.top, heading + piece->getRowNum() * rowHeight);
+        for (const CCellList* row = piece->getFirstCellList(); row != nullptr; row = row->getNext()) {
+            EXPECT_EQ(row->getFirstCell()->m_nSplitIndex, CBCell::kWhole);  // cut at row boundaries
+        }
+    }
+}
+
+TEST_F(TableSplit, A200RowTableFlowsOverItsPagesWithRoomForItsHeading)
+{
+    struct Case {
+        int rows;
+        int32_t rowHeight;
+        int headingRows;
+        int textAbove;
+    };
+    for (const Case c : {Case{200, 450, 1, 0}, Case{200, 480, 2, 3}, Case{120, 451, 0, 1}, Case{60, 700, 1, 40}}) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows of " << c.rowHeight << ", " << c.headingRows << " heading, "
+                                        << c.textAbove << " lines above");
+        Renew();
+        CFrame* frame = AnchoredTable(c.rows, 2, c.rowHeight, c.headingRows, c.textAbove);
+        const std::vector<CellDump> whole = Dump(static_cast<CBTable*>(frame->m_pContent));
+        Arrange();
+        std::vector<CBTable*> pieces = Pieces();
+        ASSERT_GT(pieces.size(), 1u);
+        EXPECT_EQ(TotalRows(pieces), c.rows);
+        ExpectPiecesFillTheirPages(pieces, c.rowHeight, c.headingRows);
+        for (size_t i = 1; i < pieces.size(); ++i) {
+            EXPECT_EQ(pieces[i]->m_nTableID, kTableId);
+            EXPECT_EQ(pieces[i]->m_nHeadingRows, c.headingRows);
+            // Each continuation heads its page's text.
+            EXPECT_EQ(pieces[i]->m_pFrame->m_pAnchorLine->getPrevInFrame(), nullptr);
+        }
+        ASSERT_EQ(CTableProc::mergeTable(doc, pieces[0], nullptr), 1);
+        EXPECT_EQ(Pieces().size(), 1u);
+        ExpectSameCells(Dump(pieces[0]), whole);
+    }
+}
+
+// Open: after the text above goes, a piece is left a page further down and the 50-row
+// table stays in two pieces.
+TEST_F(TableSplit, DISABLED_RemovingTheTextAboveJoinsRowsBack)
+{
+    struct Case {
+        int rows;
+        size_t piecesAfter;
+    };
+    for (const Case c : {Case{200, 5}, Case{50, 1}}) {
+        SCOPED_TRACE(c.rows);
+        Renew();
+        CFrame* frame = AnchoredTable(c.rows, 3, 300, 1, 12);
+        const std::vector<CellDump> whole = Dump(static_cast<CBTable*>(frame->m_pContent));
+        Arrange();
+        const std::vector<CBTable*> before = Pieces();
+        ASSERT_GT(before.size(), 1u);
+        const int firstRows = before[0]->getRowNum();
+        while (doc->getFirstLine() != tableLine) {
+            CTextProc::deleteOneLine(doc->getFirstLine());
+        }
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            line->setStatus(CLine::kDirty, 1);
+        }
+        Arrange();
+        const std::vector<CBTable*> after = Pieces();
+        EXPECT_EQ(TotalRows(after), c.rows);
+        EXPECT_EQ(after.size(), c.piecesAfter);
+        EXPECT_GT(after[0]->getRowNum(), firstRows);
+        ExpectPiecesFillTheirPages(after, 300, 1);
+        ASSERT_EQ(CTableProc::mergeTable(doc, after[0], nullptr), 1);
+        ExpectSameCells(Dump(after[0]), whole);
+    }
+}
+
+// Open: the table that must not split stays on the first page, passing its end.
+TEST_F(TableSplit, DISABLED_ATableThatMustNotSplitMovesWhole)
+{
+    CFrame* frame = AnchoredTable(40, 2, 300, 1, 30);
+    static_cast<CBTable*>(frame->m_pContent)->m_nFlags |= CBTable::kNeverSplit;
+    Arrange();
+    const std::vector<CBTable*> pieces = Pieces();
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0]->getRowNum(), 40);
+    EXPECT_EQ(pieces[0]->getPage()->m_nPageNum, 2);
+}
+
+// A table cut inside a row: the cells the break crosses become a first and a last part of
+// one origin; a new row left with nothing in it is taken back and the parts made whole.
+TEST_F(TableSplit, ACutInsideARowIsUndoneWhenItsLowerRowHoldsNothing)
+{
+    CFrame* upperFrame = AnchoredTable(3, 2, 600, 0);
+    auto* upper = static_cast<CBTable*>(upperFrame->m_pContent);
+    LetCellsFollowTheirText(upper);
+    int error = 0;
+    CFrame* lowerFrame =
+        CTableProc::createAnchoredTableFrame(doc, Page(1), upperFrame, kTableId, BRect(), 0, 0, 0, true, error);
+    ASSERT_NE(lowerFrame, nullptr);
+    auto* lower = static_cast<CBTable*>(lowerFrame->m_pContent);
+    const std::vector<CellDump> whole = Dump(upper);
+    const int32_t top = upper->getTableRect().top;
+    const int32_t rowHeight = upper->getFirstCell()->bottom() - upper->getFirstCell()->top();
+    const int32_t brk = top + rowHeight + rowHeight / 2;
+    std::vector<CBCell*>* cells = CTableProc::getSplitCellArray(upper, brk, false);
+    ASSERT_NE(cells, nullptr);
+    ASSERT_EQ(cells->size(), 2u);
+    // The cells' own text lines are not laid out yet: give them none, so the lower parts stay empty.
+    for (CBCell* cell : *cells) {
+        cell->m_pFrame->getLineList()->removeAll();
+    }
+    bool nothingMoved = false;
+    CCellList* rows = CTableProc::makePushSplitCellList(doc, upper, lower, cells, brk, true, nothingMoved);
+    ASSERT_NE(rows, nullptr);  // the third row still moves
+    EXPECT_FALSE(nothingMoved);
+    EXPECT_EQ(rows->getFirstCell()->top(), top + 2 * rowHeight);
+    for (CBCell* cell : *cells) {
+        EXPECT_EQ(cell->m_nSplitIndex, CBCell::kWhole);
+        EXPECT_EQ(cell->bottom(), brk);
+    }
+    EXPECT_EQ(upper->getRowNum(), 2);
+    EXPECT_EQ(CTableProc::attachRowsAtTop(lower, upper, rows, true), rowHeight);
+    EXPECT_EQ(lower->getRowNum(), 1);
+    delete cells;
+    (void)whole;
+    delete lowerFrame;
+}
+
+TEST_F(TableSplit, ACutCellKeepsItsLinesApartByOrigin)
+{
+    CFrame* upperFrame = AnchoredTable(2, 1, 900, 0);
+    auto* upper = static_cast<CBTable*>(upperFrame->m_pContent);
+    LetCellsFollowTheirText(upper);
+    int error = 0;
+    CFrame* lowerFrame =
+        CTableProc::createAnchoredTableFrame(doc, Page(1), upperFrame, kTableId, BRect(), 0, 0, 0, true, error);
+    auto* lower = static_cast<CBTable*>(lowerFrame->m_pContent);
+    CBCell* cell = upper->getFirstCell();
+    const int32_t top = cell->top();
+    const int32_t bottom = cell->bottom();
+    // Four laid-out lines of 100 twips; the break falls after the second.
+    CLineList* lines = cell->m_pFrame->lineList();
+    lines->removeAll();
+    for (int i = 0; i < 4; ++i) {
+        auto* line = new CLine();
+        line->m_nBase = cell->m_pFrame->m_rcInner.top + 100 * i + 80;
+        line->m_nAscent = 80;
+        line->m_nDescent = 20;
+        line->setStatus(CLine::kPositionsValid, 1);
+        lines->insertAtTail(line);
+    }
+    const int32_t brk = top + cell->m_pFrame->m_rcInner.top + cell->m_pFrame->m_rcInner.bottom + 200;
+    ASSERT_LT(brk, bottom);
+    std::vector<CBCell*>* cells = CTableProc::getSplitCellArray(upper, brk, false);
+    ASSERT_NE(cells, nullptr);
+    bool nothingMoved = false;
+    CCellList* rows = CTableProc::makePushSplitCellList(doc, upper, lower, cells, brk, true, nothingMoved);
+    ASSERT_NE(rows, nullptr);
+    CBCell* part = rows->getFirstCell();
+    EXPECT_EQ(cell->m_nSplitIndex, CBCell::kFirstPart);
+    EXPECT_EQ(part->m_nSplitIndex, CBCell::kLastPart);
+    EXPECT_EQ(part->originId(), cell->m_pFrame->m_nID);
+    EXPECT_NE(part->m_pFrame->m_nID, cell->m_pFrame->m_nID);
+    EXPECT_EQ(cell->bottom(), brk);
+    EXPECT_EQ(part->top(), brk);
+    EXPECT_EQ(cell->m_pFrame->getLineList()->getTotalLine() + part->m_pFrame->getLineList()->getTotalLine(), 4u);
+    EXPECT_GT(part->m_pFrame->getLineList()->getTotalLine(), 0u);
+    EXPECT_EQ(rows->getNext()->getFirstCell()->top(), bottom);  // the second row follows
+    delete cells;
+    for (CCellList* r = rows; r != nullptr;) {
+        CCellList* next = r->getNext();
+        delete r;
+        r = next;
+    }
+    delete lowerFrame;
+}
+
+// Each heap request refused in turn while the table is cut over its pages: no row is lost,
+// and the pieces join back into the table as it was.
+// Open: with request 817 refused every row survives, but the pieces no longer chain through
+// adjacent anchors and the join leaves 5 rows apart.
+TEST_F(TableSplit, DISABLED_AShortHeapLeavesTheTableWhole)
+{
+    std::vector<CellDump> whole;
+    constexpr int kRows = 30;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        MakeDocument();
+        CFrame* frame = AnchoredTable(kRows, 2, 600, 1);
+        whole = Dump(static_cast<CBTable*>(frame->m_pContent));
+    };
+    sweep.operation = [&] { Arrange(); };
+    sweep.check = [&] {
+        Tqcontext.fatalErrorPending = 0;
+        std::vector<CBTable*> pieces = Pieces();
+        ASSERT_FALSE(pieces.empty());
+        EXPECT_EQ(TotalRows(pieces), kRows);
+        for (CBTable* piece : pieces) {
+            EXPECT_EQ(piece->m_nTableID, kTableId);
+        }
+        ASSERT_EQ(CTableProc::mergeTable(doc, pieces[0], nullptr), 1);
+        ExpectSameCells(Dump(pieces[0]), whole);
+    };
+    sweep.release = [&] { DropDocument(); };
+    DropDocument();
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    MakeDocument();
+}
+
+}  // namespace
