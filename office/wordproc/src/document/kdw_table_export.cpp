@@ -36,20 +36,6 @@ CBCell* CellBelow(const CCellList* row, const CBCell* cell)
 
 bool DrawsNoLine(const CCellLine& line) { return line.color == CCellLine::kNoColour || line.lineStyle() == 0; }
 
-// The first piece of the table the piece belongs to: the pieces before it in the text.
-CBTable* FirstPiece(FennikDoc* doc, CBTable* piece)
-{
-    CBTable* first = piece;
-    for (int guard = 0; guard < 100000; ++guard) {
-        CBTable* before = CBTable::getLinked(doc, first, true);
-        if (before == nullptr || before == piece) {
-            break;
-        }
-        first = before;
-    }
-    return first;
-}
-
 }  // namespace
 
 void CKDWExport::SetTableFrame(KDWPage* viewerPage, CPage* page, CFrame* frame, int32_t heightLimit)
@@ -100,7 +86,7 @@ void CKDWExport::SetTableHeading(KDWPage* viewerPage, CPage* page, CBTable* tabl
     if (doc == nullptr || holder == nullptr || holder->m_nType != CFrame::kBasic) {
         return;
     }
-    CBTable* first = FirstPiece(doc, table);
+    CBTable* first = CTableProc::getFirstTable(doc, table);
     CFrame* firstFrame = first != nullptr ? first->m_pFrame : nullptr;
     if (first == table || firstFrame == nullptr || first->m_nTableID != table->m_nTableID ||
         firstFrame->m_pPage == nullptr) {
