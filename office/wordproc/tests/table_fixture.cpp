@@ -2,14 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "model/kdw_page.h"
-#include "model/kdw_text.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_proc.h"
-#include "wordproc_fixture.h"
 
 namespace wordproc_testing {
 
@@ -68,25 +65,6 @@ CBTable* TableOf(const CFrame* tableFrame) { return static_cast<CBTable*>(tableF
 CBCell* CellAt(const CFrame* tableFrame, int row, int column)
 {
     return TableOf(tableFrame)->getNthCellList(row)->getCellOfCol(column);
-}
-
-std::vector<ViewerTextLine> TextLinesOf(const KDWPage& page)
-{
-    std::vector<ViewerTextLine> out;
-    for (uint32_t i = 0; i < page.dataObjects.count(); ++i) {
-        if (page.dataObjects[i]->GetType() != kKDWTextLine) {
-            continue;
-        }
-        auto* line = static_cast<KDWTextLine*>(page.dataObjects[i]);
-        std::u16string text;
-        for (uint32_t r = 0; r < line->runs.count(); ++r) {
-            for (uint32_t k = 0; k < line->runs[r]->chars.count(); ++k) {
-                text.push_back(static_cast<char16_t>(line->runs[r]->chars[k]));
-            }
-        }
-        out.push_back({line->x, line->y, Utf8(text)});
-    }
-    return out;
 }
 
 }  // namespace wordproc_testing

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 class CBCell;
 class CBTable;
@@ -12,7 +11,6 @@ class CFrame;
 class CLine;
 class CPage;
 class FennikDoc;
-class KDWPage;
 
 namespace wordproc_testing {
 
@@ -29,13 +27,5 @@ CFrame* InlineTable(FennikDoc* doc, CLine* line, int rows, int columns, int32_t 
                     int headingRows);
 CBTable* TableOf(const CFrame* tableFrame);
 CBCell* CellAt(const CFrame* tableFrame, int row, int column);
-
-// A text line of an exported viewer page: where it starts (its baseline) and its text.
-struct ViewerTextLine {
-    int32_t x = 0;
-    int32_t y = 0;
-    std::string text;
-};
-std::vector<ViewerTextLine> TextLinesOf(const KDWPage& page);
 
 }  // namespace wordproc_testing

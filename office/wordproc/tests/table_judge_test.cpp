@@ -17,6 +17,7 @@
 #include "page_furniture_judge.h"
 #include "scratch_folder.h"
 #include "table_fixture.h"
+#include "viewer_graphs.h"
 #include "table_judge.h"
 #include "wordproc/frame.h"
 #include "wordproc/kdw_export.h"
