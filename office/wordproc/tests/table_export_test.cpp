@@ -219,5 +219,69 @@ TEST_F(TableExport, OneBorderOfAnUnknownSideOrAMissingCellWritesNothing)
     KDWDelete(request.document);
 }
 
+// A 60-row table cut over pages: each later page repeats the first piece's heading row
+// above its own rows, cells below the heading's foot left out, and the first piece is put
+// back where it stands.
+TEST_F(TableExport, ALaterPieceRepeatsTheHeadingRowOfTheFirst)
+{
+    CFrame* frame = InlineTable(doc, anchorLine, 60, 2, 2000, 600, 1);
+    ASSERT_NE(frame, nullptr);
+    for (int r = 0; r < 60; ++r) {
+        for (int c = 0; c < 2; ++c) {
+            CBCell* cell = CellAt(frame, r, c);
+            PutCellText(cell,
+                        u"r" + std::u16string(1, static_cast<char16_t>('0' + r / 10)) +
+                            std::u16string(1, static_cast<char16_t>('0' + r % 10)) +
+                            std::u16string(1, static_cast<char16_t>('a' + c)),
+                        att);
+            cell->m_nHeight = 600;
+        }
+    }
+    Arrange();
+    ASSERT_GT(doc->bodyPages.count(), 1u) << "the table is cut over pages";
+    std::vector<BRect> before;
+    for (const CCellList* row = TableOf(frame)->getFirstCellList(); row != nullptr; row = row->getNext()) {
+        before.push_back(*row->getFirstCell()->getCellRect());
+    }
+    const BRect frameBefore = frame->m_rcFrame;
+    CKDWExport exporter;
+    ViewerPageRequest request;
+    ASSERT_EQ(exporter.DoPageSaveFile(3, 2, &request, 0), 1);
+    const std::vector<ViewerTextLine> texts = TextLinesOf(*request.page);
+    const std::vector<Graph> graphs = GraphsOf(*request.document, *request.page);
+    KDWDelete(request.page);
+    KDWDelete(request.document);
+    auto count = [&](const std::string& prefix) {
+        return std::count_if(texts.begin(), texts.end(),
+                             [&](const ViewerTextLine& t) { return t.text.rfind(prefix, 0) == 0; });
+    };
+    EXPECT_EQ(count("r00a"), 1) << "the heading row, once";
+    EXPECT_EQ(count("r00b"), 1);
+    EXPECT_EQ(count("r01a"), 0) << "the first piece's next row stays on its page";
+    // The heading stands at the top of this page's piece, above its first own row.
+    CFrame* piece = nullptr;
+    for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+        piece = f->m_nType == CFrame::kTable && f->m_pPage == doc->getEditingPage(2) ? f : piece;
+    }
+    ASSERT_NE(piece, nullptr);
+    const auto heading =
+        std::find_if(texts.begin(), texts.end(), [](const ViewerTextLine& t) { return t.text.rfind("r00a", 0) == 0; });
+    ASSERT_NE(heading, texts.end());
+    EXPECT_GT(heading->y, piece->m_rcFrame.top);
+    EXPECT_LT(heading->y, TableOf(piece)->getFirstCell()->top());
+    const int32_t headingTop = piece->m_rcFrame.top;
+    EXPECT_TRUE(std::any_of(graphs.begin(), graphs.end(), [&](const Graph& g) {
+        return g.kind == kGraphLine && g.y == headingTop && g.h == headingTop;
+    })) << "the heading's top border";
+    // The first piece is back as it was.
+    EXPECT_EQ(frame->m_rcFrame, frameBefore);
+    EXPECT_EQ(frame->m_pPage, doc->getEditingPage(1));
+    size_t i = 0;
+    for (const CCellList* row = TableOf(frame)->getFirstCellList(); row != nullptr; row = row->getNext(), ++i) {
+        EXPECT_EQ(*row->getFirstCell()->getCellRect(), before[i]) << "row " << i;
+        EXPECT_EQ(row->getFirstCell()->m_pFrame->m_pPage, doc->getEditingPage(1)) << "row " << i;
+    }
+}
+
 }  // namespace
 }  // namespace wordproc_testing
