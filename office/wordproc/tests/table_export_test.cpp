@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "model/kdw_doc.h"
+#include "base_fixture.h"
 #include "model/kdw_page.h"
 #include "table_fixture.h"
 #include "viewer_graphs.h"
@@ -117,6 +118,43 @@ protected:
         return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const Graph& g) {
             return g.y == r.bottom && g.h == r.bottom && g.x == r.left && g.w == r.right;
         }));
+    }
+
+    // A 60-row table of 2 columns, one heading row, rows of 600 keeping their height, named
+    // "r00a" to "r59b", laid out over pages.
+    CFrame* SixtyRows()
+    {
+        CFrame* frame = InlineTable(doc, anchorLine, 60, 2, 2000, 600, 1);
+        EXPECT_NE(frame, nullptr);
+        for (int r = 0; r < 60; ++r) {
+            for (int c = 0; c < 2; ++c) {
+                CBCell* cell = CellAt(frame, r, c);
+                const char16_t name[] = {u'r', static_cast<char16_t>('0' + r / 10), static_cast<char16_t>('0' + r % 10),
+                                         static_cast<char16_t>('a' + c), 0};
+                PutCellText(cell, name, att);
+                cell->m_nHeight = 600;
+            }
+        }
+        Arrange();
+        return frame;
+    }
+    static std::vector<BRect> RowRects(const CFrame* frame)
+    {
+        std::vector<BRect> rects;
+        for (const CCellList* row = TableOf(frame)->getFirstCellList(); row != nullptr; row = row->getNext()) {
+            rects.push_back(*row->getFirstCell()->getCellRect());
+        }
+        return rects;
+    }
+    // The first piece on page 1 where it stood, after its heading was lent to a later page.
+    void ExpectFirstPieceBack(const CFrame* frame, const BRect& rect, const std::vector<BRect>& rows)
+    {
+        EXPECT_EQ(frame->m_rcFrame, rect);
+        EXPECT_EQ(frame->m_pPage, doc->getEditingPage(1));
+        EXPECT_EQ(RowRects(frame), rows);
+        for (const CCellList* row = TableOf(frame)->getFirstCellList(); row != nullptr; row = row->getNext()) {
+            EXPECT_EQ(row->getFirstCell()->m_pFrame->m_pPage, doc->getEditingPage(1));
+        }
     }
 
     uint16_t att = 0;
@@ -273,14 +311,32 @@ TEST_F(TableExport, ALaterPieceRepeatsTheHeadingRowOfTheFirst)
     EXPECT_TRUE(std::any_of(graphs.begin(), graphs.end(), [&](const Graph& g) {
         return g.kind == kGraphLine && g.y == headingTop && g.h == headingTop;
     })) << "the heading's top border";
-    // The first piece is back as it was.
-    EXPECT_EQ(frame->m_rcFrame, frameBefore);
-    EXPECT_EQ(frame->m_pPage, doc->getEditingPage(1));
-    size_t i = 0;
-    for (const CCellList* row = TableOf(frame)->getFirstCellList(); row != nullptr; row = row->getNext(), ++i) {
-        EXPECT_EQ(*row->getFirstCell()->getCellRect(), before[i]) << "row " << i;
-        EXPECT_EQ(row->getFirstCell()->m_pFrame->m_pPage, doc->getEditingPage(1)) << "row " << i;
-    }
+    ExpectFirstPieceBack(frame, frameBefore, before);
+}
+
+TEST_F(TableExport, EveryRefusedHeapRequestOfAHeadingPageLeavesTheFirstPieceInPlace)
+{
+    CFrame* frame = SixtyRows();
+    const std::vector<BRect> before = RowRects(frame);
+    const BRect frameBefore = frame->m_rcFrame;
+    CKDWExport exporter;
+    ViewerPageRequest request;
+    // Once whole first: the cells' lines are laid out as the export first meets them.
+    ASSERT_EQ(exporter.DoPageSaveFile(3, 2, &request, 0), 1);
+    KDWDelete(request.page);
+    KDWDelete(request.document);
+    exporter.Reset();
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] { request = ViewerPageRequest(); };
+    sweep.operation = [&] { exporter.DoPageSaveFile(3, 2, &request, 0); };
+    sweep.check = [&] { ExpectFirstPieceBack(frame, frameBefore, before); };
+    sweep.release = [&] {
+        KDWDelete(request.page);
+        KDWDelete(request.document);
+        exporter.Reset();
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 10);
+    ExpectFirstPieceBack(frame, frameBefore, before);
 }
 
 }  // namespace
