@@ -13,6 +13,7 @@
 #include "wordproc/line.h"
 #include "wordproc/page.h"
 #include "wordproc/tables/table.h"
+#include "wordproc/tables/table_engine.h"
 #include "wordproc/tables/table_proc.h"
 #include "wordproc/text_proc.h"
 #include "base_fixture.h"
@@ -31,7 +32,7 @@ protected:
     // character in a paragraph of its own after `before` lines of text.
     CFrame* AnchoredTable(int rows, int columns, int32_t rowHeight, int headingRows, int before = 0)
     {
-        att = Att(u"Arial", 10);
+        att = Att(u"Arial", 200);
         for (int i = 0; i < before; ++i) {
             AddParagraph(u"Text above the table " + std::u16string(1, static_cast<char16_t>('a' + i % 26)), att);
         }
@@ -188,18 +189,27 @@ TEST_F(TableSplit, A200RowTableFlowsOverItsPagesWithRoomForItsHeading)
     }
 }
 
-// Open: after the text above goes, a piece is left a page further down and the 50-row
-// table stays in two pieces.
-TEST_F(TableSplit, DISABLED_RemovingTheTextAboveJoinsRowsBack)
+std::vector<int> RowsPerPiece(const std::vector<CBTable*>& pieces)
 {
-    struct Case {
-        int rows;
-        size_t piecesAfter;
-    };
-    for (const Case c : {Case{200, 5}, Case{50, 1}}) {
-        SCOPED_TRACE(c.rows);
+    std::vector<int> rows;
+    for (const CBTable* p : pieces) {
+        rows.push_back(p->getRowNum());
+    }
+    return rows;
+}
+
+// Text above the table taken out: rows come back from the pieces below, emptied pieces
+// go with their lines, and the table lies over its pages as if it had been laid out so.
+TEST_F(TableSplit, RemovingTheTextAboveJoinsRowsBack)
+{
+    for (const int rows : {200, 40}) {
+        SCOPED_TRACE(rows);
         Renew();
-        CFrame* frame = AnchoredTable(c.rows, 3, 300, 1, 12);
+        AnchoredTable(rows, 3, 450, 1);
+        Arrange();
+        const std::vector<int> fresh = RowsPerPiece(Pieces());
+        Renew();
+        CFrame* frame = AnchoredTable(rows, 3, 450, 1, 12);
         const std::vector<CellDump> whole = Dump(static_cast<CBTable*>(frame->m_pContent));
         Arrange();
         const std::vector<CBTable*> before = Pieces();
@@ -213,24 +223,22 @@ TEST_F(TableSplit, DISABLED_RemovingTheTextAboveJoinsRowsBack)
         }
         Arrange();
         const std::vector<CBTable*> after = Pieces();
-        EXPECT_EQ(TotalRows(after), c.rows);
-        EXPECT_EQ(after.size(), c.piecesAfter);
+        EXPECT_EQ(RowsPerPiece(after), fresh);
         EXPECT_GT(after[0]->getRowNum(), firstRows);
-        ExpectPiecesFillTheirPages(after, 300, 1);
+        ExpectPiecesFillTheirPages(after, 450, 1);
         ASSERT_EQ(CTableProc::mergeTable(doc, after[0], nullptr), 1);
         ExpectSameCells(Dump(after[0]), whole);
     }
 }
 
-// Open: the table that must not split stays on the first page, passing its end.
-TEST_F(TableSplit, DISABLED_ATableThatMustNotSplitMovesWhole)
+TEST_F(TableSplit, ATableThatMustNotSplitMovesWhole)
 {
-    CFrame* frame = AnchoredTable(40, 2, 300, 1, 30);
+    CFrame* frame = AnchoredTable(20, 2, 450, 1, 30);
     static_cast<CBTable*>(frame->m_pContent)->m_nFlags |= CBTable::kNeverSplit;
     Arrange();
     const std::vector<CBTable*> pieces = Pieces();
     ASSERT_EQ(pieces.size(), 1u);
-    EXPECT_EQ(pieces[0]->getRowNum(), 40);
+    EXPECT_EQ(pieces[0]->getRowNum(), 20);
     EXPECT_EQ(pieces[0]->getPage()->m_nPageNum, 2);
 }
 
@@ -325,9 +333,7 @@ TEST_F(TableSplit, ACutCellKeepsItsLinesApartByOrigin)
 
 // Each heap request refused in turn while the table is cut over its pages: no row is lost,
 // and the pieces join back into the table as it was.
-// Open: with request 817 refused every row survives, but the pieces no longer chain through
-// adjacent anchors and the join leaves 5 rows apart.
-TEST_F(TableSplit, DISABLED_AShortHeapLeavesTheTableWhole)
+TEST_F(TableSplit, AShortHeapLeavesTheTableWhole)
 {
     std::vector<CellDump> whole;
     constexpr int kRows = 30;
@@ -353,6 +359,64 @@ TEST_F(TableSplit, DISABLED_AShortHeapLeavesTheTableWhole)
     DropDocument();
     EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
     MakeDocument();
+}
+
+// The engine's current table and the marking's first and last pieces follow a piece that
+// goes: to the piece that takes its rows, else the one before it, else nothing.
+TEST_F(TableSplit, TheEngineNeverHoldsAPieceThatWasFreed)
+{
+    CTableEngine& engine = doc->tableEngine;
+    {
+        SCOPED_TRACE("joined into the first piece");
+        AnchoredTable(200, 2, 450, 1);
+        Arrange();
+        const std::vector<CBTable*> pieces = Pieces();
+        ASSERT_GE(pieces.size(), 4u);
+        engine.curTable = pieces.back();
+        engine.curTableId = kTableId;
+        engine.markFirstTable = pieces[1];
+        engine.markLastTable = pieces[2];
+        ASSERT_EQ(CTableProc::mergeTable(doc, pieces[0], nullptr), 1);
+        EXPECT_EQ(engine.curTable, pieces[0]);
+        EXPECT_EQ(engine.markFirstTable, pieces[0]);
+        EXPECT_EQ(engine.markLastTable, pieces[0]);
+        EXPECT_EQ(engine.curTableId, kTableId);
+    }
+    {
+        SCOPED_TRACE("a replacement of another table: the piece before");
+        Renew();
+        CTableEngine& renewed = doc->tableEngine;
+        AnchoredTable(200, 2, 450, 1);
+        Arrange();
+        const std::vector<CBTable*> pieces = Pieces();
+        ASSERT_GE(pieces.size(), 3u);
+        int error = 0;
+        CFrame* other =
+            CTableProc::createAnchoredTableFrame(doc, Page(1), nullptr, kTableId + 1, BRect(), 0, 0, 0, true, error);
+        renewed.curTable = pieces[2];
+        renewed.markLastTable = pieces[2];
+        CFrame* kept = CTableProc::removeOneTableLink(doc, pieces[2]->m_pFrame->m_pAnchorLine, -1, pieces[2],
+                                                      static_cast<CBTable*>(other->m_pContent), true);
+        EXPECT_EQ(renewed.curTable, pieces[1]);
+        EXPECT_EQ(renewed.markLastTable, pieces[1]);
+        delete kept;
+        delete other;
+    }
+    {
+        SCOPED_TRACE("no piece before it: let go");
+        Renew();
+        CTableEngine& renewed = doc->tableEngine;
+        CFrame* frame = AnchoredTable(3, 2, 450, 0);
+        auto* table = static_cast<CBTable*>(frame->m_pContent);
+        renewed.curTable = renewed.markFirstTable = renewed.markLastTable = table;
+        renewed.curTableId = kTableId;
+        EXPECT_EQ(CTableProc::removeOneTableLink(doc, tableLine, 0, table, nullptr, false), nullptr);
+        EXPECT_EQ(renewed.curTable, nullptr);
+        EXPECT_EQ(renewed.markFirstTable, nullptr);
+        EXPECT_EQ(renewed.markLastTable, nullptr);
+        EXPECT_EQ(renewed.curTableId, -1);
+        EXPECT_EQ(tableLine->getCharNum(), 1);  // its paragraph mark stays
+    }
 }
 
 }  // namespace

@@ -470,8 +470,15 @@ public:
     // a text frame is laid out again; nothing for a rectangle without extent.
     static void resizeFrame(FennikDoc* doc, CPage* page, CFrame* frame, BRect& rect);
     static void resizeGroup(FennikDoc* doc, CPage* page, CFrame* frame, BRect& rect);
-    // The changed lines laid out again, from the first one marked.
+    // The changed lines laid out again, from the first one marked (a cell's through the
+    // cell's own pass below).
     static CLine* arrangeAndExpandFrame(FennikDoc* doc, CLine* first, CLine* last, int flag, int mode);
+    // A cell's text laid out again and the cell fitted to it (src/tables/cell_text_layout.cpp):
+    // mode 1 grows the row only when the last line lies over the frame, the other modes
+    // grow or shrink it; the table is redrawn after a change, else the cell's band. The
+    // cell's last line, or null for a frame that is no cell.
+    static CLine* arrangeExpandRedrawCellFrame(FennikDoc* doc, CFrame* cellFrame, CLine* first, CLine* last, int mode,
+                                               int drawFlags);
 
     // Vertical placement of a frame's lines, its text height, text boxes fitted to their text.
     static int arrangeLineTopPos(FennikDoc* doc, CFrame* frame, int moveObjects);

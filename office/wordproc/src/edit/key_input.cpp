@@ -3,6 +3,7 @@
 #include "wordproc/app_static.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/frame_list.h"
+#include "wordproc/tables/table_engine.h"
 
 namespace {
 
@@ -36,6 +37,10 @@ int CCmdEngine::processOnKeyDown(CEditorPainter* p, TqDC* dc, int key, int repea
     if (editMode != kTextEditMode) {
         return edKeyDownProc(p, key, repeat, data);
     }
+    // Keys at a cell's edge, or with cells marked, are the table's.
+    if (CTableEngine* tables = getTableEngine(); tables != nullptr && tables->tablePreKeyDownProc(p, key) != 0) {
+        return 1;
+    }
     return caret.keyDownProc(p, key, control != 0 ? 1 : 0);
 }
 
@@ -60,6 +65,11 @@ int CCmdEngine::processOnChar(CEditorPainter* p, uint16_t character, int repeat,
 {
     if (caret.engine == nullptr) {
         return 0;
+    }
+    // No tab is typed into a cell, and a back space with cells marked types nothing.
+    if (CTableEngine* tables = getTableEngine();
+        tables != nullptr && tables->tablePreCharProc(character, &caret) != 0) {
+        return 1;
     }
     // The caret records its own undo; the repeat count is the painter's, one key a call.
     (void)repeat;

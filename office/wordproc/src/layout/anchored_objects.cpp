@@ -122,8 +122,9 @@ void CTextEngine::resetPositionOfAnchorObject()
         }
         // The object's bottom and the wrap distance below it stand on the baseline, lowered
         // by half the line spacing outside HWP-compatible layout.
+        // A table stands on the line's top, where it was cut to fit the frame.
         int32_t bottom = frame->m_rcFrame.top + line->m_nBase - object->m_rcDist.bottom;
-        if (!doc->isHwpLayout()) {
+        if (!doc->isHwpLayout() && object->m_nType != CFrame::kTable) {
             bottom += CTextProc::getLineSpace(doc, line, true, false) / 2;
         }
         const int32_t span = object->m_rcFrame.bottom - object->m_rcFrame.top;

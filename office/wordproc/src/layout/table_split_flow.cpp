@@ -33,6 +33,15 @@ CFrame* TableFrameAt(FennikDoc* doc, const CCharSet* entry)
     return frame != nullptr && frame->m_nType == CFrame::kTable ? frame : nullptr;
 }
 
+int32_t RowBottom(const CCellList* row)
+{
+    int32_t bottom = 0;
+    for (const CBCell* cell = row != nullptr ? row->getFirstCell() : nullptr; cell != nullptr; cell = cell->m_pNext) {
+        bottom = cell->bottom() > bottom ? cell->bottom() : bottom;
+    }
+    return bottom;
+}
+
 int IndexOfAnchor(const CLine* line, const CFrame* frame)
 {
     for (int i = 0; i < line->getCharNum(); ++i) {
@@ -102,6 +111,17 @@ void DropContinuation(FennikDoc* doc, CFrame* lowerFrame, CBTable* upper)
     }
     if (next != nullptr) {
         next->setStatus(CLine::kDirty, 1);
+    }
+}
+
+// A frame the joined piece's line left empty takes the next frame's first line: the text
+// after the table moves up into it rather than leaving a page without text.
+void TakeNextFramesHead(CFrame* holder)
+{
+    CFrame* next =
+        holder != nullptr && holder->getFirstLine() == nullptr ? CTextProc::getNextTextFrame(holder) : nullptr;
+    if (next != nullptr && next->getFirstLine() != nullptr) {
+        CTextProc::pullHeadLineOfNextFrame(holder, next);
     }
 }
 
@@ -228,6 +248,12 @@ int CTextEngine::splitTable(int32_t room, int mode)
         frame->m_nType != CFrame::kBasic) {
         return 0;
     }
+    // Whole rows move on only behind a first row that stays: where even that one does not
+    // fit, the line goes on to the next frame whole (unless it heads its frame).
+    const CCellList* firstRow = table->getFirstCellList();
+    if (mode == 2 && line->getPrevInFrame() != nullptr && RowBottom(firstRow) > limit) {
+        return 0;
+    }
     CLine* next = line->getNext();
     CFrame* lowerFrame = next != nullptr ? next->getFirstTable() : nullptr;
     if (lowerFrame != nullptr && CTextProc::isSameLogicalTable(lowerFrame, tableFrame)) {
@@ -315,11 +341,13 @@ int CTextEngine::mergeTable(int32_t room, int32_t extra)
                                                  (lowerLine->getStatus(CLine::kTableAnchor) & kContinuesNext));
         lowerLine->setStatus(CLine::kDirty, 1);
         if (lower->getFirstCellList() == nullptr) {
+            CFrame* holder = lowerLine->getFrame();
             if (lowerLine->getCharNum() == 1) {
                 CTableProc::removeUnlinkAnchorLine(doc, lowerLine, upper, 0, false);
             } else {
                 CTableProc::removeOneTableLink(doc, lowerLine, lowerFrame->m_nAnchorPos, lower, upper, false);
             }
+            TakeNextFramesHead(holder);
         }
         return 1;
     }

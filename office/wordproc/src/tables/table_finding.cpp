@@ -119,31 +119,27 @@ CBTable* CTableProc::getLinkedTable(FennikDoc* doc, CBTable* piece, bool backwar
     return linked != nullptr && linked != piece && linked->m_nTableID == piece->m_nTableID ? linked : nullptr;
 }
 
-CBTable* CTableProc::getFirstTable(FennikDoc* doc, CBTable* piece)
+namespace {
+
+// The last piece reached from `piece` going one way along its table's anchors.
+CBTable* EndOfChain(FennikDoc* doc, CBTable* piece, bool backwards)
 {
-    CBTable* first = piece;
-    for (int n = 0; first != nullptr && n < kLongestPieceChain; ++n) {
-        CBTable* before = getPrevTable(doc, first);
-        if (before == nullptr) {
-            return first;
+    CBTable* end = piece;
+    for (int n = 0; end != nullptr && n < kLongestPieceChain; ++n) {
+        CBTable* beyond = CTableProc::getLinkedTable(doc, end, backwards);
+        if (beyond == nullptr) {
+            return end;
         }
-        first = before;
+        end = beyond;
     }
-    return first;
+    return end;
 }
 
-CBTable* CTableProc::getLastTable(FennikDoc* doc, CBTable* piece)
-{
-    CBTable* last = piece;
-    for (int n = 0; last != nullptr && n < kLongestPieceChain; ++n) {
-        CBTable* after = getNextTable(doc, last);
-        if (after == nullptr) {
-            return last;
-        }
-        last = after;
-    }
-    return last;
-}
+}  // namespace
+
+CBTable* CTableProc::getFirstTable(FennikDoc* doc, CBTable* piece) { return EndOfChain(doc, piece, true); }
+
+CBTable* CTableProc::getLastTable(FennikDoc* doc, CBTable* piece) { return EndOfChain(doc, piece, false); }
 
 CLine* CTableProc::getFirstLineOfCell(FennikDoc* doc, CBCell* cell)
 {

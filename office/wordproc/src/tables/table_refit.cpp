@@ -6,6 +6,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
 #include "wordproc/tables/table.h"
+#include "wordproc/tables/table_engine.h"
 #include "wordproc/tables/table_proc.h"
 #include "wordproc/text_proc.h"
 
@@ -37,8 +38,15 @@ int CTableProc::checkTableHeightOfLine(FennikDoc* doc, CLine* line)
             }
         }
     }
-    for (CBCell* cell : queued) {
-        CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
+    if (queued.empty()) {
+        return 0;
     }
-    return queued.empty() ? 0 : 1;
+    // The engine fits them to their texts, each moving its row line and the rows below.
+    CTableEngine& engine = doc->tableEngine;
+    engine.arrangeCells.RemoveAll();
+    for (CBCell* cell : queued) {
+        engine.arrangeCells.Add(cell);
+    }
+    engine.adjustVerticalRedrawTable(0, 1);
+    return 1;
 }

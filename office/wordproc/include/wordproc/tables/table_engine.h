@@ -21,6 +21,8 @@ class CCmdEngine;
 class CEditorPainter;
 class CFrame;
 class CFrameSet;
+class CLine;
+class CMouse;
 class CPage;
 class CTableEngine;
 class FennikDoc;
@@ -81,6 +83,17 @@ public:
         kRowsMarked = 5,
         kTableMarked = 6
     };
+    // The directions isCaretZone is asked about.
+    enum CaretZone {
+        kZoneLeft = 2,
+        kZoneRight = 3,
+        kZoneUp = 4,
+        kZoneDown = 5,
+        kZoneHome = 6,
+        kZoneEnd = 7,
+        kZonePageUp = 8,
+        kZonePageDown = 9
+    };
     // The caret's marking indicator values the engine sets.
     static constexpr uint8_t kCaretMarkInCell = 2;
     static constexpr uint8_t kCaretMarkCells = 3;
@@ -134,6 +147,10 @@ public:
     bool isBeforeInDocument(const CBCell* a, const CBCell* b) const;
     // The cell's rectangle relative to its table frame's top-left.
     static BRect cellRectInTable(const CBCell* cell);
+    // A piece's extent in the measure cells use (right - left, bottom - top); 0 without
+    // its frame.
+    static int32_t pieceWidth(const CBTable* piece);
+    static int32_t pieceHeight(const CBTable* piece);
 
     // ---- marking (table_engine_marking.cpp) ----
     int markOneCell(CBCell* cell);
@@ -262,6 +279,59 @@ public:
     int32_t getChainTopOfPiece(CBTable* piece) const;
     int32_t getChainTopOfCell(const CBCell* cell) const;
     int32_t getChainHeightOfCell(CBCell* cell) const;
+    // ---- cell sizes, resize drags and re-fitting (table_engine_refit.cpp,
+    // table_engine_resize_drag.cpp, table_engine_resize_bounds.cpp,
+    // table_engine_column_moves.cpp, table_engine_cell_widths.cpp,
+    // table_engine_resize_handle.cpp) ----
+    // Rows are at least this high while dragged; a boundary keeps cells this wide (and
+    // this wide beside a marked block).
+    static constexpr int32_t kLeastDraggedRow = 60;
+    static constexpr int32_t kLeastCellWidth = 120;
+    static constexpr int32_t kLeastBlockNeighbour = 30;
+    // The queued cells as tall as their text, the cells below moved; with `redraw` the
+    // first queued cell's table is redrawn. The queue is emptied.
+    void adjustVerticalRedrawTable(int redraw, int unused);
+    void refreshOneCell(CBCell* cell, int redraw);
+    // The text boxes and cells an anchored frame stands in, outwards, fitted again.
+    void resizeParentFrame(FennikDoc* doc, CFrame* frame);
+    // Every table of the document's object list not fitted since it was read.
+    void resizeTables();
+    // The drag of a row's bottom (dragMode 2) or a column's right edge (3): its bounds
+    // at pen down, the XOR line following the pen, the change at pen up (1 when done).
+    void startResize(CEditorPainter* painter, CPage* page, CBCell* cell, int drawLine);
+    int runResize(CEditorPainter* painter, TqDC* dc, int32_t x, int32_t y);
+    void drawResize(TqDC* dc, CPage* page);
+    int endResize(CEditorPainter* painter, int32_t x, int32_t y, int lineDrawn);
+    // Control and an arrow key: the marked end cell's row or column by one millimetre.
+    int resizeCellWithCtrlKey(CEditorPainter* painter, int key);
+    // The marked block's resize handle.
+    int isCellResizeArea(CMouse& mouse);
+    int canRightResizeCellWidth();
+    void SetGuiObjectPt();
+    // The bounds of the column boundary at the cell's right edge, page twips.
+    int getResizeMostStartPos(CBCell* cell);
+    int getResizeMostEndPos(CBCell* cell);
+    int getCtrlCellXPos(int32_t tableRight, int32_t edge, int32_t distance) const;
+    // Column moves of the current table's boundary at resizeOrgPos, in every piece.
+    void changeCellXPosition(int32_t distance);
+    void changeShiftCellXPosition(int32_t distance);
+    void changeCtrlCellXPosition(int32_t distance);
+    void changeMarkingCellXPosition(int32_t distance);
+    // Sizes asked for by other callers (the HTML reader, pasting): the width given
+    // (kind 0), at least (1) or exactly (2) what the texts on the boundary need.
+    int changeCellXPosition(CBCell* cell, int32_t width, int kind);
+    void changeShiftCellXPosition(CBCell* cell, int32_t width);
+    void expandCellWidth(CBCell* cell, const BRect& rect);
+    int changeCellYPosition(CBCell* cell, int32_t height);
+    // Measuring texts of cells.
+    int getCellContentsWidth(CBCell* cell, int32_t wanted);
+    int get_CellMaxContentsWidth(CBCell* cell);
+    int getAvrWidthOfCells(CBCell* first, CBCell* last, int& count);
+    // Whether the cell's row may grow by `distance` where its table stands.
+    int getLimitedHeightDisp(FennikDoc* doc, CPage* page, CBCell* cell, int32_t distance);
+    // The height a piece of the table may take where its anchor stands, and in the frame
+    // its text goes on in; 0 when either is not found.
+    int getBaseAssignHgt(FennikDoc* doc, CBTable* table, int32_t& height, int32_t& nextHeight);
 
     // ---- state (every field the engine keeps, in order) ----
     CCmdEngine* cmdEngine = nullptr;
@@ -305,8 +375,65 @@ public:
     uint8_t noTableRedraw = 0;
 
 private:
+    // The row line under the cell moved by `distance`, a shrink limited by the texts on
+    // it (the cells ending on it giving what the cells spanning it hold back); with
+    // `setHeights` the grown cells keep their new height as their set height.
+    int moveRowLine(CBCell* cell, int32_t distance, bool setHeights);
     // The marking's frame sets deleted, the state left as it was.
     void dropMarkFrameSets() { removeAllMarkingFrameSets(nullptr); }
+    // The two cells in document order.
+    void orderByDocument(CBCell*& first, CBCell*& second) const;
+    // The first and last piece and the rectangle from the start and end cell; false
+    // without a start cell.
+    bool markRectFromEnds();
+    // The rectangle grown to the cell: left and right always, the top with a cell of the
+    // first piece, the bottom with one of the last.
+    void widenMarkRect(const CBCell* cell);
+    // The frame appended to the row's set, the set made and appended first when there is
+    // none yet; false when memory is short.
+    static bool appendToRowSet(BVector<CFrameSet>& sets, CFrameSet*& rowSet, CFrame* frame);
+    // The painter's drawing context, or null.
+    TqDC* viewDC() const;
+    bool isFrameShown(const CFrame* frame) const;
+    void shownFramesOf(const BVector<CFrameSet>& sets, std::vector<CFrame*>& out) const;
+    // Each frame's screen rectangle inverted, or without a context invalidated.
+    void paintFrames(TqDC* dc, const std::vector<CFrame*>& frames, int32_t inflate) const;
+    BRect screenRectOf(const CFrame* frame, int32_t inflate) const;
+    // A piece whose table frame is anchored in the text (only those are cut into pieces).
+    bool isAnchoredPiece(const CBTable* piece) const;
+    // A shown caret hidden or a text selection erased; the caret's state none.
+    void takeCaretOff();
+    // The caret on the cell's first line at 0, or its last line at the last place
+    // (character count - 1); false without such a line.
+    bool putCaretInCell(CBCell* cell, bool atEnd);
+    // Caret moves' steps (table_engine_caret_moves.cpp): the command engine's remembered
+    // x taken from the caret when unset; the caret at the place of a line nearest x.
+    void rememberCaretX();
+    bool putCaretAtX(CLine* line, int32_t x, bool fromTop);
+    // The caret into the target at its start or end (a horizontal move forgets the
+    // remembered x), or on its first or last line at the remembered x; the target or null.
+    CBCell* enterCell(CBCell* target, bool atEnd, bool horizontal);
+    CBCell* enterCellAtX(CBCell* from, CBCell* target, bool lastLine);
+    // The caret out of an anchored table into the text before, after, above or below it.
+    void leaveTableBackward(CBCell* cell);
+    void leaveTableForward(CBCell* cell);
+    void leaveTableVertically(CBCell* cell, bool upward);
+    // Keys' steps (table_engine_keys.cpp): the move a key makes from a cell; whether the
+    // key would leave the table at that cell; a key with cells marked, with a caret.
+    CBCell* moveByKey(CBCell* cell, int key, int leave);
+    bool isTableEdgeFor(const CBCell* cell, int key) const;
+    int markedKeyDown(TqDC* dc, int key);
+    int caretKeyDown(int key);
+    // Pen steps (table_engine_pen.cpp): a point against one piece's cells (-2 when the
+    // piece has nothing there); the pen down on a table; whether text marking in the start
+    // cell still goes on; a marking drag followed into a cell; the caret at a tap.
+    int classifyInPiece(CBTable* piece, bool chainFirst, CBCell*& cell, int32_t x, int32_t y) const;
+    int penDownInTable(TqDC* dc, CPage* page, const BPoint& at);
+    bool penInTextOfStartCell() const;
+    void followPen(TqDC* dc, CBCell* cell);
+    void placeCaretAt(CBCell* cell, const BPoint& screen);
+    // The summed heights of the pieces before this one in its chain.
+    int32_t chainOffsetOf(CBTable* piece) const;
 
     // Structural commands' own steps (table_engine_structure.cpp and the command files).
     void joinPiecesForCommand();

@@ -84,6 +84,17 @@ public:
     static int setMaxTableRect(CBTable* table);
     static int updateMaxTableRect(CBTable* table);
 
+    // Copies (table_copy.cpp): for the clipboard (`transfer` given, the source's id) or a
+    // frame copy (a new id), texts, borders, diagonals and fills in every cell; and for
+    // copied frame attributes (the source's id, heights, borders and a copy of each cell
+    // frame). The new frame holds the copy; null or 0 when memory fails, nothing left.
+    static CBTable* copyTable(FennikDoc* doc, CPage* page, CFrame* newFrame, CFrame* sourceFrame, CBTable* source,
+                              CDataTransfer* transfer);
+    static int copyTable(CFrame* newFrame, CFrame* sourceFrame);
+    // The table scaled into `rect` (table_scaling.cpp), its frame flush with the last
+    // column and row, the cells then fitted; 0 for a frame of no width or height.
+    static int resizeTable(CFrame* tableFrame, const BRect& rect, int redraw);
+
     // ---- Splitting a table across pieces and joining them back ----
     // The cells crossed by y, rows from last to first: top <= y < bottom, or with `upper`
     // top < y <= bottom. A new vector the caller deletes; null when none or y is below.
