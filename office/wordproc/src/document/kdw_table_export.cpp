@@ -8,6 +8,7 @@
 #include "wordproc/kdw_export.h"
 #include "wordproc/line.h"
 #include "wordproc/tables/table.h"
+#include "wordproc/tables/table_engine.h"
 #include "wordproc/tables/table_proc.h"
 
 namespace {
@@ -23,17 +24,6 @@ bool Exported(const CBCell* cell, int32_t heightLimit)
     return cell->m_pFrame != nullptr && (heightLimit == 0 || cell->m_pFrame->m_rcFrame.bottom <= heightLimit);
 }
 
-// The cell at the same position in the first row after `row` that has one.
-CBCell* CellBelow(const CCellList* row, const CBCell* cell)
-{
-    for (const CCellList* r = row->getNext(); r != nullptr; r = r->getNext()) {
-        if (CBCell* below = r->getSamePosCell(cell)) {
-            return below;
-        }
-    }
-    return nullptr;
-}
-
 bool DrawsNoLine(const CCellLine& line) { return line.color == CCellLine::kNoColour || line.lineStyle() == 0; }
 
 }  // namespace
@@ -41,7 +31,8 @@ bool DrawsNoLine(const CCellLine& line) { return line.color == CCellLine::kNoCol
 void CKDWExport::SetTableFrame(KDWPage* viewerPage, CPage* page, CFrame* frame, int32_t heightLimit)
 {
     CBTable* table = TableOf(frame);
-    if (viewerPage == nullptr || table == nullptr) {
+    FennikDoc* doc = theDOvizDoc;
+    if (viewerPage == nullptr || table == nullptr || doc == nullptr) {
         return;
     }
     // The frame's own picture or shape border: table frames carry neither here.
@@ -64,7 +55,8 @@ void CKDWExport::SetTableFrame(KDWPage* viewerPage, CPage* page, CFrame* frame, 
             if (cell->right() == edges.right) {
                 SetCellBorderLine(viewerPage, kRightBorder, cell);
             }
-            const CBCell* below = cell->bottom() == edges.bottom ? nullptr : CellBelow(row, cell);
+            const CBCell* below =
+                cell->bottom() == edges.bottom ? nullptr : doc->tableEngine.getDownSamePosCell(row, cell);
             if (cell->bottom() == edges.bottom ||
                 (below != nullptr && DrawsNoLine(below->m_pen.lines[CCellPen::kBottom]))) {
                 SetCellBorderLine(viewerPage, kBottomBorder, cell);
