@@ -18,75 +18,31 @@
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
 #include "wordproc/text_proc.h"
+#include "table_cells.h"
 #include "wordproc_fixture.h"
 
 namespace {
 
 using wordproc_testing::WordDoc;
 
-// Cells share their edges: a cell reaches from its left to its right edge.
-int32_t W(const BRect& r) { return r.right - r.left; }
-int32_t H(const BRect& r) { return r.bottom - r.top; }
-
-struct Cell {
-    int row;
-    int col;
-};
+using table_testing::At;
+using table_testing::Cell;
+using table_testing::ExpectWhole;
+using table_testing::H;
+using table_testing::W;
 
 class TableOps : public WordDoc {
 protected:
     CTableEngine& Engine() { return doc->tableEngine; }
 
-    // A free table of rows x columns cells of w x h twips at (x, y), in the document's
-    // frame list, current in the engine.
     CBTable* Grid(int rows, int columns, int32_t w = 500, int32_t h = 300, int32_t x = 1000, int32_t y = 2000)
     {
-        auto* frame = new CFrame();
-        frame->m_nType = CFrame::kTable;
-        frame->m_pPage = doc->getEditingPage(1);
-        frame->m_rcFrame = BRect(x, y, x + columns * w, y + rows * h);
-        doc->assignFrameId(frame);
-        doc->frameList.insertAtTail(frame);
-        auto* table = new CBTable();
-        table->m_pFrame = frame;
-        table->m_nTableID = 7;
-        frame->m_pContent = table;
-        for (int r = 0; r < rows; ++r) {
-            auto* row = new CCellList(table, columns);
-            table->addCellList(row);
-            int c = 0;
-            for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext, ++c) {
-                const BRect rect(x + c * w, y + r * h, x + (c + 1) * w, y + (r + 1) * h);
-                EXPECT_NE(cell->createFrame(doc, frame->m_pPage, &rect, nullptr), nullptr);
-                cell->m_nHeight = h;
-            }
-        }
-        Engine().curTable = table;
-        Engine().curTableId = table->m_nTableID;
-        return table;
+        return table_testing::MakeGrid(doc, rows, columns, w, h, x, y);
     }
 
-    CBCell* At(CBTable* table, int row, int col) { return table->getNthCellList(row)->getCellOfCol(col); }
-
-    // The cells marked, one frame set per row as the engine keeps them.
-    void Mark(CBTable* table, const std::vector<Cell>& cells)
-    {
-        CTableEngine& e = Engine();
-        e.removeAllMarkingFrameSets(nullptr);
-        int lastRow = -1;
-        CFrameSet* set = nullptr;
-        for (const Cell& c : cells) {
-            if (c.row != lastRow) {
-                set = new CFrameSet();
-                e.markFrameSets.Add(set);
-                lastRow = c.row;
-            }
-            set->insertAtTail(At(table, c.row, c.col)->m_pFrame);
-        }
-        e.cellMarkState = 1;
-        e.curTable = e.markFirstTable = e.markLastTable = table;
-        e.updateMarkingRectForMergeTable();
-    }
+    void Mark(CBTable* table, const std::vector<Cell>& cells) { table_testing::MarkCells(Engine(), table, cells); }
+    static void Write(CBCell* cell, const std::u16string& text) { table_testing::WriteText(cell, text); }
+    static std::u16string TextOf(const CBCell* cell) { return table_testing::CellText(cell, u'|'); }
 
     // The engine's re-fit queue and grid keep their storage once made; made here, before a
     // test counts the heap's blocks.
@@ -112,27 +68,6 @@ protected:
         e.logicalColPos.resize(0);
     }
 
-    // Text in the cell's first line before its paragraph mark.
-    void Write(CBCell* cell, const std::u16string& text)
-    {
-        CLine* line = cell->m_pFrame->getFirstLine();
-        for (size_t i = 0; i < text.size(); ++i) {
-            line->charSets()->InsertAt(static_cast<uint32_t>(i), CCharSet(text[i], 0, 0, 0));
-        }
-    }
-
-    static std::u16string TextOf(const CBCell* cell)
-    {
-        std::u16string text;
-        for (const CLine* line = cell->m_pFrame->getFirstLine(); line != nullptr; line = line->getNextInFrame()) {
-            for (int i = 0; i < line->getCharNum(); ++i) {
-                const uint16_t code = line->getCharSet(i)->code;
-                text += code == 10 || code == 13 ? u'|' : static_cast<char16_t>(code);
-            }
-        }
-        return text;
-    }
-
     static std::vector<BRect> Rects(const CBTable* table)
     {
         std::vector<BRect> rects;
@@ -144,46 +79,6 @@ protected:
         return rects;
     }
 };
-
-// The cells cover the table frame exactly, without overlaps, every row starting at one top,
-// every link pointing back.
-void ExpectWhole(const CBTable* table)
-{
-    const BRect frame = table->getTableRect();
-    int64_t area = 0;
-    std::vector<BRect> seen;
-    const CCellList* prevRow = nullptr;
-    for (const CCellList* row = table->getFirstCellList(); row != nullptr; prevRow = row, row = row->getNext()) {
-        ASSERT_EQ(row->m_pTable, table);
-        ASSERT_EQ(row->getPrev(), prevRow);
-        ASSERT_NE(row->getFirstCell(), nullptr) << "an empty row was left";
-        const CBCell* prev = nullptr;
-        for (const CBCell* cell = row->getFirstCell(); cell != nullptr; prev = cell, cell = cell->m_pNext) {
-            ASSERT_EQ(cell->m_pRow, row);
-            ASSERT_EQ(cell->m_pPrev, prev);
-            ASSERT_NE(cell->m_pFrame, nullptr);
-            EXPECT_EQ(cell->m_pFrame->m_pCell, cell);
-            EXPECT_EQ(cell->top(), row->getFirstCell()->top());
-            if (prev != nullptr) {
-                EXPECT_LE(prev->right(), cell->left());
-            }
-            const BRect r = *cell->getCellRect();
-            EXPECT_GT(W(r), 0);
-            EXPECT_GT(H(r), 0);
-            EXPECT_GE(r.left, frame.left);
-            EXPECT_LE(r.right, frame.right);
-            EXPECT_GE(r.top, frame.top);
-            EXPECT_LE(r.bottom, frame.bottom);
-            for (const BRect& o : seen) {
-                const bool apart = r.right <= o.left || o.right <= r.left || r.bottom <= o.top || o.bottom <= r.top;
-                EXPECT_TRUE(apart) << "cells overlap";
-            }
-            seen.push_back(r);
-            area += int64_t(W(r)) * H(r);
-        }
-    }
-    EXPECT_EQ(area, int64_t(W(frame)) * H(frame)) << "cells leave a hole";
-}
 
 TEST_F(TableOps, ColumnsAndRowsGoInBesideTheMarkedCell)
 {

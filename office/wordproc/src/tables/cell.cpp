@@ -12,6 +12,7 @@ CBCell::~CBCell()
     delete m_pFrame;
     delete m_pCrossLine;
     delete m_pEquation;
+    delete m_pFillShape;
 }
 
 void CBCell::initData()
@@ -22,6 +23,7 @@ void CBCell::initData()
     m_nHeight = 0;
     m_pCrossLine = nullptr;
     m_pEquation = nullptr;
+    m_pFillShape = nullptr;
     m_pRow = nullptr;
     m_flags &= static_cast<uint8_t>(~(kLocked | 0x04 | kModified));
 }

@@ -33,7 +33,8 @@ bool Crosses(int32_t from, int32_t to, int32_t bandFrom, int32_t bandTo)
 bool CTableEngine::markedBand(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const
 {
     bool any = false;
-    for (uint32_t i = 0; i < markFrameSets.count(); ++i) {
+    BRect band;
+    for (uint32_t i = 0; i < markFrameSets.size(); ++i) {
         const CFrameSet* set = markFrameSets.at(i);
         for (const CElement* e = set->getFirst(); e != nullptr; e = set->getNext(e)) {
             CBCell* cell = table_ops::CellOf(e->frame);
@@ -43,16 +44,11 @@ bool CTableEngine::markedBand(int32_t& left, int32_t& top, int32_t& right, int32
             }
             const int32_t x0 = cell->left() - piece->m_pFrame->m_rcFrame.left;
             const int32_t y0 = getChainTopOfCell(cell);
-            const int32_t x1 = x0 + table_ops::WidthOf(cell);
-            const int32_t y1 = y0 + getChainHeightOfCell(cell);
-            if (!any) {
-                left = x0, top = y0, right = x1, bottom = y1;
-                any = true;
-            } else {
-                left = std::min(left, x0), top = std::min(top, y0);
-                right = std::max(right, x1), bottom = std::max(bottom, y1);
-            }
+            table_ops::Widen(band, any, BRect(x0, y0, x0 + table_ops::WidthOf(cell), y0 + getChainHeightOfCell(cell)));
         }
+    }
+    if (any) {
+        left = band.left, top = band.top, right = band.right, bottom = band.bottom;
     }
     return any;
 }
@@ -193,6 +189,7 @@ int CTableEngine::deleteCell(int columns)
     if (caretCell != nullptr) {
         caretGotoCell(caretCell);
     }
+    updateResizeHandle(table);
     return 1;
 }
 
@@ -350,23 +347,23 @@ int CTableEngine::deleteAllMarkingTable()
     if (doc == nullptr || first == nullptr || first->m_pFrame == nullptr) {
         return 0;
     }
-    CBTable* last = getLastTable(curTable);
-    CFrame* firstFrame = first->m_pFrame;
-    CFrame* lastFrame = last != nullptr && last->m_pFrame != nullptr ? last->m_pFrame : firstFrame;
+    std::vector<CBTable*> pieces;
+    for (CBTable* piece = first; piece != nullptr && pieces.size() < static_cast<size_t>(kMaxPieces);
+         piece = getNextTable(piece)) {
+        pieces.push_back(piece);
+    }
     forgetMarking();
     resetData();
-    if (firstFrame->m_pAnchorLine == nullptr) {
-        return deleteFreeTable(firstFrame);
+    if (first->m_pFrame->m_pAnchorLine == nullptr) {
+        return deleteFreeTable(first->m_pFrame);
     }
-    CCaret& caret = doc->cmdEngine.caret;
-    CCharPos start;
-    if (start.setCharPos(doc, firstFrame->m_pAnchorLine->getFrame(), firstFrame->m_pAnchorLine,
-                         firstFrame->m_nAnchorPos) == 0 ||
-        caret.settleAt(doc, lastFrame->m_pAnchorLine, lastFrame->m_nAnchorPos + 1) == 0 ||
-        caret.selectFrom(start) == 0) {
-        return 0;
+    // Clearing text leaves anchored frames listed, so each piece's anchor and frame go here.
+    for (CBTable* piece : pieces) {
+        CTextProc::invalidateFrame(doc, piece->m_pFrame);
+        removePieceFrame(piece);
     }
-    return doc->cmdEngine.OnEditClear(nullptr);
+    doc->setModifiedFlag(1);
+    return 1;
 }
 
 int CTableEngine::deleteFreeTable(CFrame* tableFrame)

@@ -6,6 +6,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
+#include "wordproc/tables/table_proc.h"
 #include "table_engine_ops.h"
 
 namespace {
@@ -196,9 +197,9 @@ void CTableEngine::dropEmptyCells(CBTable* piece)
 
 void CTableEngine::forgetCell(const CBCell* cell)
 {
-    for (uint32_t i = arrangeCells.count(); i-- > 0;) {
+    for (uint32_t i = arrangeCells.size(); i-- > 0;) {
         if (arrangeCells.at(i) == cell) {
-            arrangeCells.remove(i);
+            arrangeCells.RemoveAt(static_cast<int>(i));
         }
     }
     if (markStartCell == cell) {

@@ -14,10 +14,25 @@
 
 namespace {
 
+// An empty copy of `cell` added to the clones beside its source; false, with every clone
+// made so far freed, when memory is short.
+bool AddClone(CBCell* cell, std::vector<CBCell*>& sources, std::vector<CBCell*>& clones)
+{
+    CBCell* clone = table_ops::EmptyCopyOf(cell);
+    if (clone == nullptr) {
+        table_ops::FreeCells(clones);
+        sources.clear();
+        return false;
+    }
+    sources.push_back(cell);
+    clones.push_back(clone);
+    return true;
+}
+
 int LargestRow(const BVector<CFrameSet>& sets)
 {
     int most = 0;
-    for (uint32_t i = 0; i < sets.count(); ++i) {
+    for (uint32_t i = 0; i < sets.size(); ++i) {
         most = std::max(most, sets.at(i)->count());
     }
     return most;
@@ -28,12 +43,12 @@ int LargestRow(const BVector<CFrameSet>& sets)
 CBCell* CTableEngine::getInsertReferenceCell(int kind, int& rows, int& columns) const
 {
     rows = columns = 1;
-    if (cellMarkState == 0 || markFrameSets.count() == 0) {
+    if (cellMarkState == 0 || markFrameSets.size() == 0) {
         return getCellOfCaret();
     }
     const CFrameSet* first = markFrameSets.at(0);
-    const CFrameSet* last = markFrameSets.at(markFrameSets.count() - 1);
-    rows = static_cast<int>(markFrameSets.count());
+    const CFrameSet* last = markFrameSets.at(markFrameSets.size() - 1);
+    rows = static_cast<int>(markFrameSets.size());
     columns = LargestRow(markFrameSets);
     switch (kind) {
         case kInsertColumnsRight:
@@ -77,6 +92,7 @@ int CTableEngine::insertCell(int kind, int count)
     }
     finishStructuralChange(table);
     markNewCells(inserted);
+    updateResizeHandle(table);
     return done == steps ? 1 : 0;
 }
 
@@ -92,14 +108,9 @@ int CTableEngine::cloneColCells(CBCell* reference, int rightSide, std::vector<CB
             if (!covers) {
                 continue;
             }
-            CBCell* clone = table_ops::EmptyCopyOf(cell);
-            if (clone == nullptr) {
-                table_ops::FreeCells(clones);
-                sources.clear();
+            if (!AddClone(cell, sources, clones)) {
                 return 0;
             }
-            sources.push_back(cell);
-            clones.push_back(clone);
             break;
         }
     }
@@ -194,14 +205,9 @@ int CTableEngine::cloneRowCellList(CBCell* reference, bool below, std::vector<CB
         if (cell == nullptr || cell->right() <= x) {
             break;
         }
-        CBCell* clone = table_ops::EmptyCopyOf(cell);
-        if (clone == nullptr) {
-            table_ops::FreeCells(clones);
-            sources.clear();
+        if (!AddClone(cell, sources, clones)) {
             return 0;
         }
-        sources.push_back(cell);
-        clones.push_back(clone);
         x = cell->right();
     }
     return static_cast<int>(clones.size());

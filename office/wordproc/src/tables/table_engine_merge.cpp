@@ -27,19 +27,10 @@ BRect UnionOf(BVector<CFrameSet>& sets)
 {
     BRect united;
     bool any = false;
-    for (uint32_t i = 0; i < sets.count(); ++i) {
+    for (uint32_t i = 0; i < sets.size(); ++i) {
         const CFrameSet* set = sets.at(i);
         for (const CElement* e = set->getFirst(); e != nullptr; e = set->getNext(e)) {
-            const BRect& r = e->frame->m_rcFrame;
-            if (!any) {
-                united = r;
-                any = true;
-                continue;
-            }
-            united.left = std::min(united.left, r.left);
-            united.top = std::min(united.top, r.top);
-            united.right = std::max(united.right, r.right);
-            united.bottom = std::max(united.bottom, r.bottom);
+            table_ops::Widen(united, any, e->frame->m_rcFrame);
         }
     }
     return united;
@@ -57,7 +48,7 @@ void MarkLinesDirty(CFrame* frame)
 int CTableEngine::mergeCell()
 {
     FennikDoc* doc = getDocument();
-    if (doc == nullptr || curTable == nullptr || cellMarkState == 0 || markFrameSets.count() == 0 ||
+    if (doc == nullptr || curTable == nullptr || cellMarkState == 0 || markFrameSets.size() == 0 ||
         isMarkingRectangle() == 0 || (markEndCell != nullptr && markEndCell->isSplitCell())) {
         return 0;
     }
@@ -74,12 +65,13 @@ int CTableEngine::mergeCell()
     forgetMarking();
     finishStructuralChange(merged->getTable());
     caretGotoCell(merged);
+    updateResizeHandle(merged->getTable());
     return 1;
 }
 
 CBCell* CTableEngine::processMergeCell(FennikDoc* doc, BVector<CFrameSet>* sets, BObject* undo)
 {
-    if (doc == nullptr || sets == nullptr || sets->count() == 0) {
+    if (doc == nullptr || sets == nullptr || sets->size() == 0) {
         return nullptr;
     }
     CBCell* target = table_ops::CellOf(sets->at(0)->getFirstFrame());
@@ -98,7 +90,7 @@ CBCell* CTableEngine::processMergeCell(FennikDoc* doc, BVector<CFrameSet>* sets,
     into->m_rcFrame = rect;
     target->m_nHeight = table_ops::HeightOf(rect);
     std::vector<CBCell*> others;
-    for (uint32_t i = 0; i < sets->count(); ++i) {
+    for (uint32_t i = 0; i < sets->size(); ++i) {
         const CFrameSet* set = sets->at(i);
         for (const CElement* e = set->getFirst(); e != nullptr; e = set->getNext(e)) {
             CBCell* cell = table_ops::CellOf(e->frame);

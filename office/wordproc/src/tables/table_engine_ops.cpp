@@ -19,6 +19,13 @@ CBCell* EmptyCopyOf(CBCell* source)
     }
     made->m_pRow = nullptr;
     made->m_nSplitIndex = CBCell::kWhole;
+    if (source->m_pFillShape != nullptr) {
+        made->m_pFillShape = new CCellFillShape(*source->m_pFillShape);
+        if (made->m_pFillShape == nullptr) {
+            delete made;
+            return nullptr;
+        }
+    }
     return made;
 }
 
@@ -45,6 +52,19 @@ void MoveCell(FennikDoc* doc, CBCell* cell, int32_t dx, int32_t dy)
     }
 }
 
+void Widen(BRect& united, bool& any, const BRect& rect)
+{
+    if (!any) {
+        united = rect;
+        any = true;
+        return;
+    }
+    united.left = std::min(united.left, rect.left);
+    united.top = std::min(united.top, rect.top);
+    united.right = std::max(united.right, rect.right);
+    united.bottom = std::max(united.bottom, rect.bottom);
+}
+
 void FitTableFrameToCells(CBTable* table)
 {
     if (table == nullptr || table->m_pFrame == nullptr) {
@@ -53,19 +73,9 @@ void FitTableFrameToCells(CBTable* table)
     bool any = false;
     BRect united;
     ForEachCell(table, [&](CBCell* cell) {
-        const BRect* rect = cell->getCellRect();
-        if (rect == nullptr) {
-            return;
+        if (const BRect* rect = cell->getCellRect()) {
+            Widen(united, any, *rect);
         }
-        if (!any) {
-            united = *rect;
-            any = true;
-            return;
-        }
-        united.left = std::min(united.left, rect->left);
-        united.top = std::min(united.top, rect->top);
-        united.right = std::max(united.right, rect->right);
-        united.bottom = std::max(united.bottom, rect->bottom);
     });
     BRect& frame = table->m_pFrame->m_rcFrame;
     if (any) {

@@ -39,14 +39,17 @@ void ForEachCell(const CBTable* table, Visit visit)
     }
 }
 
-// A new cell with the source's borders, diagonals, height and text-frame settings and empty
-// text, in no row; null when memory is short.
+// A new cell with the source's borders, diagonals, fill, height and text-frame settings and
+// empty text, in no row; null when memory is short.
 CBCell* EmptyCopyOf(CBCell* source);
 // Cells made for a change that could not be finished, freed.
 void FreeCells(std::vector<CBCell*>& cells);
 
 // The cell and its text (the lines' anchored objects with it) moved by (dx, dy).
 void MoveCell(FennikDoc* doc, CBCell* cell, int32_t dx, int32_t dy);
+
+// `rect` taken into the union `united` (which it starts when `any` is false).
+void Widen(BRect& united, bool& any, const BRect& rect);
 
 // The table frame's rectangle made the union of its cells' rectangles (its left and top kept
 // when it has none).

@@ -159,7 +159,7 @@ int CTableEngine::splitCell(int rows, int columns, int)
         return 0;
     }
     int marked = 0;
-    for (uint32_t i = 0; cellMarkState != 0 && i < markFrameSets.count(); ++i) {
+    for (uint32_t i = 0; cellMarkState != 0 && i < markFrameSets.size(); ++i) {
         marked += markFrameSets.at(i)->count();
     }
     if (rows * columns * std::max(marked, 1) > kMostParts) {
@@ -170,7 +170,7 @@ int CTableEngine::splitCell(int rows, int columns, int)
         return 0;
     }
     std::vector<CBCell*> targets;
-    for (uint32_t i = 0; i < markFrameSets.count(); ++i) {
+    for (uint32_t i = 0; i < markFrameSets.size(); ++i) {
         const CFrameSet* set = markFrameSets.at(i);
         for (const CElement* e = set->getFirst(); e != nullptr; e = set->getNext(e)) {
             if (CBCell* cell = table_ops::CellOf(e->frame)) {
@@ -217,8 +217,9 @@ int CTableEngine::splitCell(int rows, int columns, int)
             SplitIntoColumns(part, columns, stock, parts);
         }
     }
-    finishStructuralChange(table);
     addAllToArrangeCells(table);
+    finishStructuralChange(table);
     markNewCells(parts);
+    updateResizeHandle(table);
     return 1;
 }

@@ -13,6 +13,12 @@
 #include "wordproc/text_proc.h"
 #include "table_engine_ops.h"
 
+namespace {
+
+constexpr int32_t kUnplacedLine = -9999;
+
+}  // namespace
+
 void CTableEngine::joinPiecesForCommand()
 {
     if (curTable == nullptr || curTable->m_pFrame == nullptr || curTable->m_pFrame->m_pAnchorLine == nullptr) {
@@ -100,4 +106,13 @@ void CTableEngine::finishStructuralChange(CBTable* table)
     if (doc != nullptr) {
         doc->setModifiedFlag(1);
     }
+}
+
+void CTableEngine::updateResizeHandle(CBTable* table)
+{
+    const CLine* anchor = table != nullptr && table->m_pFrame != nullptr ? table->m_pFrame->m_pAnchorLine : nullptr;
+    if (anchor != nullptr && anchor->m_nBase == kUnplacedLine) {
+        resetData();  // the table is not on a laid-out page: nothing of it is shown
+    }
+    SetGuiObjectPt();
 }

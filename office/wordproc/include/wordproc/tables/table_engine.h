@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "ebase/bgarray.h"
@@ -18,6 +19,12 @@ class CCaret;
 class CCellDrawUnit;
 class CCellList;
 class CCmdEngine;
+class CGrapAttrData;
+class CTableBorderInfo;
+struct _tagGUIBORDERINFO;
+class CDataTransfer;
+class CFrameList;
+struct CLocation;
 class CEditorPainter;
 class CFrame;
 class CFrameSet;
@@ -279,6 +286,54 @@ public:
     int32_t getChainTopOfPiece(CBTable* piece) const;
     int32_t getChainTopOfCell(const CBCell* cell) const;
     int32_t getChainHeightOfCell(CBCell* cell) const;
+
+    // ---- creating tables, copying and pasting cell ranges (table_engine_create.cpp,
+    // table_engine_cell_range.cpp) ----
+    // A table of the new-table fields anchored at the caret: 0 done (or nothing to do), 2
+    // refused.
+    int createTable(FennikDoc* doc, int status, int addLineBreak);
+    // 0 done, 2 bad input, else the builder's error; `addLineBreak` in: wanted, out: added.
+    int createAnchoredTable(FennikDoc* doc, int32_t id, int rows, int columns, int widthMode, int heightMode,
+                            int32_t width, int32_t height, CLocation& location, int& addLineBreak);
+    CFrame* createSpecialTableFrame(FennikDoc* doc, CPage* page, int32_t id, const BRect& rect, int rows, int columns);
+    // The marked cells copied, with text, into a new rectangular table (the caller's);
+    // `united` their union. Null without a marking or when memory is short.
+    CBTable* createTableFromCellRange(FennikDoc* doc, BRect& united, CDataTransfer* transfer);
+    int createDataXferTable(FennikDoc* doc, CFrameList* frames, CDataTransfer* transfer);
+    int pasteCellsFromDataXfer(FennikDoc* doc, CBTable* source);
+    int pasteCellRange(CBTable* source);
+    // The document's table frame of that id, or null.
+    CFrame* findTableFrame(int32_t id) const;
+
+    // ---- cell borders, fills and the border dialog (table_engine_borders.cpp,
+    // table_engine_border_commands.cpp) ----
+    // changeTableAttr's kinds.
+    enum QuickKind { kQuickLineStyle = 5, kQuickLineWidth = 6, kQuickFillColour = 7, kQuickLineColour = 8 };
+    // The look of the cells: a new record (the caller's), null for no cells or no memory.
+    CTableBorderInfo* getCellBorderDlgParam(BVector<CFrameSet>* sets, uint32_t& availability) const;
+    CTableBorderInfo* setCellBorderDlgParam(BVector<CFrameSet>* sets) const;
+    // The record applied to the cells and the lines their neighbours share; 0 when a
+    // diagonal or fill record could not be made (the rest applied).
+    int setAttCell(BVector<CFrameSet>* sets, const CTableBorderInfo& info);
+    int SetCellBorderProperty(uint32_t flags, uint32_t styles, uint32_t leftColour, uint32_t rightColour,
+                              uint32_t topColour, uint32_t bottomColour, uint32_t innerVerticalColour,
+                              uint32_t innerHorizontalColour, uint32_t fillColour);
+    int getBorderProperty(_tagGUIBORDERINFO& gui);
+    int getCellStyle(uint32_t& fill, uint32_t& colour, uint32_t& unused, uint32_t& availability, int& style);
+    int changeTableAttr(int kind, int32_t value);
+    int processAttOfCellLine(int kind, int32_t value);
+    int processColorOfCellFill(uint32_t colour);
+    static void setBorderLineStyle(CTableBorderInfo& info, const int32_t widths[6], uint32_t style, uint32_t colour);
+    static void setBorderLineType(CTableBorderInfo& info, uint32_t bits);
+    static void setCellColor(CTableBorderInfo& info, uint32_t colour);
+    // The unmarked cells across the block's top, bottom, left and right edges.
+    void getXRangeUpperCells(BVector<CFrameSet>* sets, std::vector<CBCell*>& cells) const;
+    void getXRangeDownCells(BVector<CFrameSet>* sets, std::vector<CBCell*>& cells) const;
+    void getYRangeLeftCells(BVector<CFrameSet>* sets, std::vector<CBCell*>& cells) const;
+    void getYRangeRightCells(BVector<CFrameSet>* sets, std::vector<CBCell*>& cells) const;
+    int setGrapAttr(const CGrapAttrData* attributes, const CGrapAttrData* previous);
+    CGrapAttrData* getGrapAttrData() const;
+    int clearMarkedCellEquation();
     // ---- cell sizes, resize drags and re-fitting (table_engine_refit.cpp,
     // table_engine_resize_drag.cpp, table_engine_resize_bounds.cpp,
     // table_engine_column_moves.cpp, table_engine_cell_widths.cpp,
@@ -435,12 +490,22 @@ private:
     // The summed heights of the pieces before this one in its chain.
     int32_t chainOffsetOf(CBTable* piece) const;
 
+    // Border steps (table_engine_borders.cpp, table_engine_border_commands.cpp).
+    CTableBorderInfo* readBorders(BVector<CFrameSet>* sets, uint32_t* availability, bool forDialog) const;
+    int setCellFill(CBCell* cell, uint32_t colour);
+    void applyOuterEdges(BVector<CFrameSet>* sets, const CTableBorderInfo& info);
+    void blockEdgeCells(const std::vector<std::vector<CBCell*>>& rows, int side, std::vector<CBCell*>& edge) const;
+    void neighboursAcross(BVector<CFrameSet>* sets, int side, std::vector<CBCell*>& cells) const;
+    bool markCaretCell();
+    int withConcernedCells(const std::function<int(BVector<CFrameSet>&)>& ask);
     // Structural commands' own steps (table_engine_structure.cpp and the command files).
     void joinPiecesForCommand();
     void forgetMarking();
     void markNewCells(const std::vector<CBCell*>& cells);
     void relayoutTable(CBTable* table);
     void finishStructuralChange(CBTable* table);
+    // The marked block's on-screen handle shown again (or cleared).
+    void updateResizeHandle(CBTable* table);
     void queueArrangeCell(CBCell* cell);
     void forgetCell(const CBCell* cell);
     void dropEmptyCells(CBTable* piece);
