@@ -23,7 +23,9 @@
 #include "wordproc/kdw_export.h"
 #include "wordproc/page.h"
 #include "wordproc/tables/table.h"
+#include "wordproc/tables/table_engine.h"
 #include "wordproc/tables/table_proc.h"
+#include "wordproc/bookmark.h"
 #include "viewer_page_paint.h"
 #include "wordproc/viewer_request.h"
 #include "wordproc_fixture.h"
@@ -43,7 +45,9 @@ std::u16string Wide(const std::string& text) { return std::u16string(text.begin(
 
 class TableJudge : public WordDoc {
 protected:
-    // The described table anchored in the body's first paragraph, its cells' text laid out.
+    // The described table made by the table engine at the start of the body's first
+    // paragraph, its cells' text laid out. The engine makes equal columns: each then takes
+    // its own width.
     CFrame* Build(const JudgedTable& judged)
     {
         att = Att(u"Liberation Serif", 240);
@@ -51,11 +55,24 @@ protected:
         const int rows = static_cast<int>(judged.cells.size());
         const int columns = static_cast<int>(judged.columnWidths.size());
         const int32_t height = judged.rowHeight > 0 ? judged.rowHeight : judged.leastRowHeight;
-        CFrame* frame = InlineTable(doc, line, rows, columns, 1000, height, judged.headingRows);
+        int32_t width = 0;
+        for (int32_t w : judged.columnWidths) {
+            width += w;
+        }
+        constexpr int32_t kTableId = 77;
+        constexpr int kGivenSize = 2;
+        constexpr int kGivenHeight = 1;
+        CLocation at;
+        at.setLocation(line, 0, -1);
+        int lineBreak = 0;
+        EXPECT_EQ(doc->tableEngine.createAnchoredTable(doc, kTableId, rows, columns, kGivenSize, kGivenHeight, width,
+                                                       rows * height, at, lineBreak),
+                  0);
+        CFrame* frame = doc->tableEngine.findTableFrame(kTableId);
         if (frame == nullptr) {
             return nullptr;
         }
-        // Columns of their own widths.
+        TableOf(frame)->m_nHeadingRows = judged.headingRows;
         for (CCellList* row = TableOf(frame)->getFirstCellList(); row != nullptr; row = row->getNext()) {
             int32_t x = frame->m_rcFrame.left;
             int c = 0;
