@@ -497,6 +497,34 @@ TEST_F(TableDrawing, BorderEndsStopAgainstOrRunOverTheLinesMeetingThem)
     EXPECT_EQ(CTableDraw::adjustBorderLinePos(unit, 3, Cell(0, 0)), *Cell(0, 0)->getCellRect()) << "no such side";
 }
 
+TEST_F(TableDrawing, AnInlineTableIsDrawnWithItsPage)
+{
+    const uint16_t att = Att(u"Liberation Sans", 240);
+    CLine* line = AddParagraph(u"", att);
+    CFrame* table = InlineTable(doc, line, 2, 2, 2000, 720, 0);
+    ASSERT_NE(table, nullptr);
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 2; ++c) {
+            for (CCellLine& border : CellAt(table, r, c)->m_pen.lines) {
+                border.setData(kRedInk, 0x0101, 30);
+            }
+        }
+    }
+    PutCellText(CellAt(table, 1, 1), u"Drawn", att);
+    Arrange();
+    const Bitmap page = Page(1, 100);
+    const CDrawUnit pageUnit = Unit(100);
+    const BRect r = table->m_rcFrame;
+    const int32_t x = pageUnit.doc2LogicalX(r.left, 1);
+    const int32_t middle = pageUnit.doc2LogicalY((r.top + r.bottom) / 2, 1);
+    EXPECT_GT(CountColour(page, kRedInk, x - 3, middle - 20, x + 3, middle + 20), 20) << "the table's left edge";
+    const BRect cell = *CellAt(table, 1, 1)->getCellRect();
+    EXPECT_GT(CountInk(page, pageUnit.doc2LogicalX(cell.left, 1) + 6, pageUnit.doc2LogicalY(cell.top, 1) + 6,
+                       pageUnit.doc2LogicalX(cell.right, 1) - 6, pageUnit.doc2LogicalY(cell.bottom, 1) - 6),
+              40)
+        << "the text of the last cell";
+}
+
 TEST(TableDrawUnits, PixelsBackToTwipsByTheEnginesMultiplyDivide)
 {
     struct Case {
