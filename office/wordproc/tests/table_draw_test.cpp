@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "graphics/dib.h"
+#include "images/png_codec.h"
+#include "page_furniture_judge.h"
+#include "scratch_folder.h"
 #include "graphics/tq_dc.h"
 #include "painter/screen_buffers.h"
 #include "table_fixture.h"
@@ -523,6 +526,44 @@ TEST_F(TableDrawing, AnInlineTableIsDrawnWithItsPage)
                        pageUnit.doc2LogicalX(cell.right, 1) - 6, pageUnit.doc2LogicalY(cell.bottom, 1) - 6),
               40)
         << "the text of the last cell";
+}
+
+// tesseract reads every cell's text off the page the editor draws, borders and all.
+using TableDrawJudge = TableDrawing;
+
+TEST_F(TableDrawJudge, TesseractReadsEveryCellOfTheDrawnTable)
+{
+    const uint16_t att = Att(u"Liberation Serif", 280);
+    CLine* line = AddParagraph(u"", att);
+    CFrame* table = InlineTable(doc, line, 2, 3, 2600, 900, 0);
+    ASSERT_NE(table, nullptr);
+    const char16_t* const words[2][3] = {{u"harbour", u"winter", u"garden"}, {u"silver", u"morning", u"market"}};
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            PutCellText(CellAt(table, r, c), words[r][c], att);
+            for (CCellLine& border : CellAt(table, r, c)->m_pen.lines) {
+                border.setData(kBlackInk, 0x0101, 15);
+            }
+        }
+    }
+    Arrange();
+    base_testing::ScratchFolder folder;
+    const std::string png = folder.path() + "/drawn.png";
+    {
+        Bitmap page = Page(1, 100);
+        ASSERT_NE(page.dib, nullptr);
+        ASSERT_EQ(SavePNG(png.c_str(), page.dib, 0xFFFFFFFFu), 1);
+    }
+    std::string read;
+    for (const TextRow& row : OcrRows(png)) {
+        read += row.text + "\n";
+    }
+    for (const auto& row : words) {
+        for (const char16_t* word : row) {
+            const std::string text = Utf8(word);
+            EXPECT_NE(read.find(text), std::string::npos) << text << " not read in:\n" << read;
+        }
+    }
 }
 
 TEST(TableDrawUnits, PixelsBackToTwipsByTheEnginesMultiplyDivide)
