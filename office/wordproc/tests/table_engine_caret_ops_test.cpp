@@ -6,6 +6,7 @@
 #include "wordproc/caret.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
+#include "wordproc/para_att.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
 #include "table_cells.h"
@@ -97,6 +98,12 @@ TEST_F(TableCaretCommands, ATableGoesInAtTheCaretAndTakesIt)
 {
     CCaret& caret = doc->cmdEngine.caret;
     CLine* line = AllLines()[0];
+    CParaAtt indented;
+    doc->paraAttArray.getAttr(indented, line->m_nParaAttrID);
+    indented.leftIndent = 400;
+    indented.firstIndent = 200;
+    indented.spaceBefore = 120;
+    line->m_nParaAttrID = doc->paraAttArray.getAttrID(indented);
     ASSERT_EQ(caret.settleAt(doc, line, 0), 1);
     te().newTableRows = 2;
     te().newTableCols = 3;
@@ -110,6 +117,12 @@ TEST_F(TableCaretCommands, ATableGoesInAtTheCaretAndTakesIt)
     EXPECT_EQ(TableOf(frame)->getFirstCellList()->getTotalCellNum(), 3);
     EXPECT_TRUE(frame->m_pAnchorLine != nullptr && frame->m_pAnchorLine->getCharSet(0)->isAnchorLink());
     EXPECT_EQ(te().getCellOfCaret(), TableOf(frame)->getFirstCell());
+    // The cells' text takes the caret's paragraph without its indents.
+    const CParaAtt* cellPara =
+        doc->paraAttArray.getAttr(TableOf(frame)->getLastCell()->m_pFrame->getFirstLine()->m_nParaAttrID);
+    EXPECT_EQ(cellPara->spaceBefore, 120);
+    EXPECT_EQ(cellPara->leftIndent, 0);
+    EXPECT_EQ(cellPara->firstIndent, 0);
 }
 
 }  // namespace

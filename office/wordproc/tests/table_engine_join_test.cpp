@@ -51,13 +51,15 @@ TEST_F(TableJoin, TheLaterPieceComesBackBelowTheFirstWithItsCutCellWhole)
     const uint16_t lastId = last->anchorId();
     CLine* third = AllLines()[2];
     CBCell* upper = Cell(first, 1, 1);
+    const int32_t height = H(first->m_rcFrame) + H(last->m_rcFrame);
+    const int32_t whole = H(*upper->getCellRect()) + H(*Cell(last, 0, 1)->getCellRect());
     te().mergeTableForEvent(TableOf(first), nullptr);
     CBTable* table = TableOf(first);
     EXPECT_EQ(table->getRowNum(), 5);
-    EXPECT_EQ(H(first->m_rcFrame), 2000);
+    EXPECT_EQ(H(first->m_rcFrame), height);
     table_testing::ExpectWhole(table);
     EXPECT_EQ(upper->m_nSplitIndex, CBCell::kWhole);
-    EXPECT_EQ(H(*upper->getCellRect()), 800);
+    EXPECT_EQ(H(*upper->getCellRect()), whole);
     EXPECT_EQ(table->getNthCellList(2)->getTotalCellNum(), 2);  // the last part folded away
     EXPECT_EQ(table_testing::CellText(upper), u"r1c1r2c1");
     EXPECT_EQ(doc->frameList.getFrame(lastId), nullptr);

@@ -115,6 +115,34 @@ TEST_F(TableOps, ColumnsAndRowsGoInBesideTheMarkedCell)
     }
 }
 
+TEST_F(TableOps, NewCellsTakeTheirSourcesLooksWithoutItsText)
+{
+    CBTable* table = Grid(1, 2);
+    CBCell* source = At(table, 0, 1);
+    Write(source, u"kept");
+    source->m_pFrame->m_rcInner = BRect(11, 22, 33, 44);
+    source->m_pFrame->m_flags[0] = static_cast<uint8_t>(source->m_pFrame->m_flags[0] | 0x08);
+    source->m_pen.lines[CCellPen::kTop].color = 0xFF;
+    CCrossLine diagonals;
+    diagonals.mask = CCrossLine::kUpDiagonal;
+    ASSERT_EQ(source->setCrossLine(diagonals), 1);
+    source->m_pFillShape = new CCellFillShape();
+    source->m_pFillShape->brushType = CCellFillShape::kSolidBrush;
+    source->m_pFillShape->foreColor = 0xFF00;
+    Mark(table, {{0, 1}});
+    ASSERT_EQ(Engine().insertCell(CTableEngine::kInsertColumnsRight, 1), 1);
+    CBCell* made = At(table, 0, 2);
+    EXPECT_EQ(TextOf(made), u"|");
+    EXPECT_EQ(made->m_pFrame->m_rcInner, BRect(11, 22, 33, 44));
+    EXPECT_EQ(made->m_pFrame->verticalAlign(), source->m_pFrame->verticalAlign());
+    EXPECT_EQ(made->m_pen.lines[CCellPen::kTop].color, 0xFFu);
+    ASSERT_NE(made->m_pCrossLine, nullptr);
+    EXPECT_EQ(made->m_pCrossLine->mask, CCrossLine::kUpDiagonal);
+    ASSERT_NE(made->m_pFillShape, nullptr);
+    EXPECT_EQ(made->m_pFillShape->foreColor, 0xFF00u);
+    EXPECT_NE(made->m_pFrame->m_nID, source->m_pFrame->m_nID);
+}
+
 TEST_F(TableOps, TwoRowsAboveThreeMarkedRowsAreSixAndAreMarked)
 {
     CBTable* table = Grid(4, 2);

@@ -452,3 +452,28 @@ TEST_F(TableMarking, ShortHeapsLeaveNoHalfMarking)
 
 }  // namespace
 }  // namespace wordproc_testing
+
+namespace wordproc_testing {
+namespace {
+
+TEST_F(TableMarking, TheViewShowsTheMarkingAgainOverFreshPagesAndClearsItOnRequest)
+{
+    CFrame* table = Table(2, 2);
+    const std::vector<uint16_t> clean = painter.Pixels();
+    ASSERT_EQ(te().markHorizontalCells(Cell(table, 1, 0)), 1);
+    const std::vector<uint16_t> marked = painter.Pixels();
+    painter.Paint();  // the pages drawn anew, without any highlight
+    ASSERT_EQ(painter.Pixels(), clean);
+    e().reverseAllStatusOfView(painter.dc);
+    EXPECT_EQ(painter.Pixels(), marked);
+    e().ClearMarkTable(painter.dc);
+    EXPECT_EQ(painter.Pixels(), clean);
+    EXPECT_EQ(te().cellMarkState, 0);
+    EXPECT_EQ(te().markFrameSets.size(), 0u);
+    EXPECT_EQ(caret().status, CCaret::kCaret);
+    e().reverseAllStatusOfView(painter.dc);  // nothing marked: nothing painted
+    EXPECT_EQ(painter.Pixels(), clean);
+}
+
+}  // namespace
+}  // namespace wordproc_testing

@@ -11,6 +11,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/tables/table_proc.h"
 
 namespace wordproc_testing {
 namespace {
@@ -184,17 +185,34 @@ TEST_F(TablePen, APressOutsideEveryTableEndsTheCurrentOne)
     EXPECT_EQ(te().cellMarkState, 0);
 }
 
-TEST_F(TablePen, ResizeEdgesStartAResizeDrag)
+TEST_F(TablePen, DraggingACellsEdgesResizesItsRowAndColumn)
 {
-    EXPECT_EQ(Pen(kDown, BPoint(FromEnd(0, 0, -30, 0).x, At(0, 0, 0, 300).y)), 0);
+    // A column boundary dragged 300 twips right (the table may move with its anchor line
+    // as it is laid out again: widths and heights are compared).
+    const int32_t right = Cell(table, 0, 0)->right();
+    const int32_t width = Cell(table, 0, 0)->width();
+    const int32_t y = At(0, 0, 0, 300).y;
+    EXPECT_EQ(Pen(kDown, BPoint(right - 30, y)), 0);
     EXPECT_EQ(te().dragMode, CTableEngine::kDragColumnWidth);
-    EXPECT_EQ(Pen(kMove, At(0, 0, 100, 300)), 0);
-    EXPECT_EQ(Pen(kUp, At(0, 0, 100, 300)), 0);
+    EXPECT_EQ(Pen(kMove, BPoint(right + 150, y)), 0);
+    EXPECT_EQ(Pen(kMove, BPoint(right + 300, y)), 0);
+    EXPECT_EQ(Pen(kUp, BPoint(right + 300, y)), 0);
     EXPECT_EQ(te().dragMode, CTableEngine::kDragNone);
-    EXPECT_EQ(Pen(kDown, BPoint(At(1, 1, 500, 0).x, FromEnd(1, 1, 0, -30).y)), 0);
+    EXPECT_NEAR(Cell(table, 2, 0)->width() - width, 300, 20);  // a pixel of rounding
+    // A row's bottom dragged far above its top stops 60 twips below the top; the row then
+    // keeps the height its text needs.
+    const int32_t top = Cell(table, 1, 1)->top();
+    const int32_t x = At(1, 1, 500, 0).x;
+    EXPECT_EQ(Pen(kDown, BPoint(x, Cell(table, 1, 1)->bottom() - 30)), 0);
     EXPECT_EQ(te().dragMode, CTableEngine::kDragRowHeight);
-    EXPECT_EQ(Pen(kUp, At(1, 1, 500, 100)), 0);
+    EXPECT_EQ(Pen(kMove, BPoint(x, top - 200)), 0);
+    EXPECT_EQ(te().resizeCurPos, top + 60);
+    EXPECT_EQ(Pen(kUp, BPoint(x, top - 200)), 0);
     EXPECT_EQ(te().dragMode, CTableEngine::kDragNone);
+    EXPECT_EQ(Cell(table, 1, 0)->bottom(), Cell(table, 1, 1)->bottom());
+    EXPECT_GE(Cell(table, 1, 1)->height(),
+              CTableProc::stretchCellTextFrameHgt(doc, Cell(table, 1, 1)->m_pFrame->m_pPage, table,
+                                                  Cell(table, 1, 1)->m_pFrame, false));
 }
 
 TEST_F(TablePen, CheckCellFrameFindsTheCellUnderThePoint)

@@ -79,6 +79,9 @@ int CTableEngine::createTable(FennikDoc* doc, int status, int addLineBreak)
         return result;
     }
     CFrame* frame = findTableFrame(newTableId);
+    if (frame != nullptr) {
+        takeCaretParagraph(doc, static_cast<CBTable*>(frame->m_pContent));
+    }
     CLine* anchor = frame != nullptr ? frame->m_pAnchorLine : nullptr;
     if (anchor != nullptr) {
         CTextProc::arrangeAndExpandFrame(doc, anchor, anchor, 0, 0);
@@ -90,6 +93,24 @@ int CTableEngine::createTable(FennikDoc* doc, int status, int addLineBreak)
     }
     doc->setModifiedFlag(1);
     return 0;
+}
+
+void CTableEngine::takeCaretParagraph(FennikDoc* doc, CBTable* table)
+{
+    const CCaret* caret = getCaret();
+    if (table == nullptr || caret == nullptr || caret->line == nullptr) {
+        return;
+    }
+    CParaAtt para;
+    doc->paraAttArray.getAttr(para, caret->line->m_nParaAttrID);
+    para.leftIndent = para.firstIndent = para.rightIndent = 0;
+    const int id = doc->paraAttArray.getAttrID(para);  // a full table answers the nearest
+    table_ops::ForEachCell(table, [&](CBCell* cell) {
+        for (CLine* line = cell->m_pFrame != nullptr ? cell->m_pFrame->getFirstLine() : nullptr; line != nullptr;
+             line = line->getNextInFrame()) {
+            line->m_nParaAttrID = id;
+        }
+    });
 }
 
 int CTableEngine::createAnchoredTable(FennikDoc* doc, int32_t id, int rows, int columns, int widthMode, int heightMode,

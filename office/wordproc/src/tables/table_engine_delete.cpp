@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "rt/engine_context.h"
+#include "rt/thread_manager.h"
 #include "wordproc/caret.h"
 #include "wordproc/char_pos.h"
 #include "wordproc/cmd_engine.h"
@@ -64,6 +66,7 @@ int CTableEngine::bandDeletability(int32_t left, int32_t top, int32_t right, int
             continue;
         }
         table_ops::ForEachCell(piece, [&](CBCell* cell) {
+            FennikThreadYield(Tqcontext);  // a long walk: the other fibers go on meanwhile
             if (cell->m_nSplitIndex == CBCell::kMiddlePart || cell->m_nSplitIndex == CBCell::kLastPart) {
                 return;  // its first part stands for it
             }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "rt/engine_context.h"
+#include "rt/thread_manager.h"
 #include "wordproc/frame.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
@@ -165,6 +167,7 @@ int CTableEngine::updateLogicalRowColPos(int cleanUp)
             }
             AddSorted(rows, row->getMostTopPos() - frame.top - heading + chainTop);
             for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                FennikThreadYield(Tqcontext);  // a long walk: the other fibers go on meanwhile
                 AddSorted(columns, cell->left() - frame.left);
             }
         }

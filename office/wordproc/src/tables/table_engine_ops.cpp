@@ -19,6 +19,15 @@ CBCell* EmptyCopyOf(CBCell* source)
     }
     made->m_pRow = nullptr;
     made->m_nSplitIndex = CBCell::kWhole;
+    // The text frame's settings: margins, direction, vertical alignment.
+    constexpr uint8_t kVerticalAlignBits = 0x0C;
+    CFrame* to = made->m_pFrame;
+    const CFrame* from = source->m_pFrame;
+    to->m_rcInner = from->m_rcInner;
+    to->m_rcDist = from->m_rcDist;
+    to->m_nTextDir = from->m_nTextDir;
+    to->m_flags[0] =
+        static_cast<uint8_t>((to->m_flags[0] & ~kVerticalAlignBits) | (from->m_flags[0] & kVerticalAlignBits));
     if (source->m_pFillShape != nullptr) {
         made->m_pFillShape = new CCellFillShape(*source->m_pFillShape);
         if (made->m_pFillShape == nullptr) {

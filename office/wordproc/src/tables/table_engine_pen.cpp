@@ -149,7 +149,7 @@ CFrame* CTableEngine::checkCellFrame(CPage* page, CFrame* tableFrame, const BPoi
     return nullptr;
 }
 
-int CTableEngine::penDownInTable(TqDC* dc, CPage* page, const BPoint& at)
+int CTableEngine::penDownInTable(CEditorPainter* painter, TqDC* dc, CPage* page, const BPoint& at)
 {
     CCaret* caret = getCaret();
     keyMarkActive = 0;
@@ -200,14 +200,12 @@ int CTableEngine::penDownInTable(TqDC* dc, CPage* page, const BPoint& at)
             return 0;
         case kHitBottom:
             dragMode = kDragRowHeight;
-            resizeCell = resizeAnchorCell = cell;
-            resizePage = page;
+            startResize(painter, page, cell, 1);
             return 0;
         case kHitRight:
             dragMode = kDragColumnWidth;
             resizeKeyMode = resizeScope = 0;
-            resizeCell = resizeAnchorCell = cell;
-            resizePage = page;
+            startResize(painter, page, cell, 1);
             return 0;
         case kHitInside:
             if (cellMarkState != 0) {
@@ -281,14 +279,14 @@ int CTableEngine::mouseProcOfTable(CEditorPainter* painter, TqDC* dc, FennikDoc*
                 getCaret()->status = CCaret::kNone;
                 return 1;
             }
-            return penDownInTable(dc, page, at);
+            return penDownInTable(painter, dc, page, at);
         case kPenMove:
             if (dragMode == kDragRowHeight || dragMode == kDragColumnWidth) {
                 int32_t& last = dragMode == kDragRowHeight ? g_tablePen.nMouseY : g_tablePen.nMouseX;
                 const int32_t now = dragMode == kDragRowHeight ? at.y : at.x;
                 if (now != last) {
                     last = now;
-                    resizeCurPos = now;
+                    runResize(painter, dc, x, y);
                 }
                 return 0;
             }
@@ -304,6 +302,7 @@ int CTableEngine::mouseProcOfTable(CEditorPainter* painter, TqDC* dc, FennikDoc*
         case kPenUp:
         case kPenTap:
             if (dragMode == kDragRowHeight || dragMode == kDragColumnWidth) {
+                endResize(painter, x, y, 1);
                 dragMode = kDragNone;
                 return 0;
             }

@@ -304,6 +304,8 @@ public:
     int pasteCellRange(CBTable* source);
     // The document's table frame of that id, or null.
     CFrame* findTableFrame(int32_t id) const;
+    // The caret's paragraph attributes without its indents given to every cell's text.
+    void takeCaretParagraph(FennikDoc* doc, CBTable* table);
 
     // ---- cell borders, fills and the border dialog (table_engine_borders.cpp,
     // table_engine_border_commands.cpp) ----
@@ -334,6 +336,7 @@ public:
     int setGrapAttr(const CGrapAttrData* attributes, const CGrapAttrData* previous);
     CGrapAttrData* getGrapAttrData() const;
     int clearMarkedCellEquation();
+
     // ---- cell sizes, resize drags and re-fitting (table_engine_refit.cpp,
     // table_engine_resize_drag.cpp, table_engine_resize_bounds.cpp,
     // table_engine_column_moves.cpp, table_engine_cell_widths.cpp,
@@ -483,7 +486,7 @@ private:
     // piece has nothing there); the pen down on a table; whether text marking in the start
     // cell still goes on; a marking drag followed into a cell; the caret at a tap.
     int classifyInPiece(CBTable* piece, bool chainFirst, CBCell*& cell, int32_t x, int32_t y) const;
-    int penDownInTable(TqDC* dc, CPage* page, const BPoint& at);
+    int penDownInTable(CEditorPainter* painter, TqDC* dc, CPage* page, const BPoint& at);
     bool penInTextOfStartCell() const;
     void followPen(TqDC* dc, CBCell* cell);
     void placeCaretAt(CBCell* cell, const BPoint& screen);
