@@ -201,13 +201,15 @@ CBCell* CTableEngine::endCaret(CBCell* cell)
     return enterCell(cell->m_pRow->getLastCell(), false, true);
 }
 
-CBCell* CTableEngine::pageUpCaret(CBCell* cell)
+CBCell* CTableEngine::pageCaret(CBCell* cell, bool down)
 {
-    if (cell == nullptr || isCaretZone(cell, kZonePageUp) == 0) {
+    if (cell == nullptr || isCaretZone(cell, down ? kZonePageDown : kZonePageUp) == 0) {
         return nullptr;
     }
-    CCellList* top = getCellListOfRow(cell->getTable(), 0);
-    CBCell* target = top != nullptr ? top->getSamePosCell(cell) : nullptr;
+    CBTable* last = down ? getLastTable(cell->getTable()) : nullptr;
+    CCellList* row =
+        down ? (last != nullptr ? last->getLastCellList() : nullptr) : getCellListOfRow(cell->getTable(), 0);
+    CBCell* target = row != nullptr ? row->getSamePosCell(cell) : nullptr;
     const CCaret* caret = getCaret();
     if (target == nullptr || target->m_pFrame == nullptr ||
         (caret != nullptr && caret->line != nullptr && caret->line == target->m_pFrame->getFirstLine())) {
@@ -216,48 +218,20 @@ CBCell* CTableEngine::pageUpCaret(CBCell* cell)
     return enterCell(target, false, false);
 }
 
-CBCell* CTableEngine::pageDownCaret(CBCell* cell)
-{
-    if (cell == nullptr || isCaretZone(cell, kZonePageDown) == 0) {
-        return nullptr;
-    }
-    CBTable* last = getLastTable(cell->getTable());
-    CCellList* bottom = last != nullptr ? last->getLastCellList() : nullptr;
-    CBCell* target = bottom != nullptr ? bottom->getSamePosCell(cell) : nullptr;
-    const CCaret* caret = getCaret();
-    if (target == nullptr || target->m_pFrame == nullptr ||
-        (caret != nullptr && caret->line != nullptr && caret->line == target->m_pFrame->getFirstLine())) {
-        return nullptr;
-    }
-    return enterCell(target, false, false);
-}
-
-CBCell* CTableEngine::upCaret(CBCell* cell, int leave)
+CBCell* CTableEngine::verticalCaret(CBCell* cell, int leave, bool up)
 {
     if (cell == nullptr || cell->m_pFrame == nullptr) {
         return nullptr;
     }
-    CBCell* target = isCaretZone(cell, kZoneUp) != 0 ? getUpperSamePosCell(cell->m_pRow, cell) : nullptr;
+    const bool leaves = isCaretZone(cell, up ? kZoneUp : kZoneDown) == 0;
+    CBCell* target = leaves ? nullptr
+                     : up   ? getUpperSamePosCell(cell->m_pRow, cell)
+                            : getDownSamePosCell(cell->m_pRow, cell);
     if (target == nullptr) {
-        if (leave != 0 && isCaretZone(cell, kZoneUp) == 0) {
-            leaveTableVertically(cell, true);
+        if (leave != 0 && leaves) {
+            leaveTableVertically(cell, up);
         }
         return nullptr;
     }
-    return enterCellAtX(cell, target, true);
-}
-
-CBCell* CTableEngine::downCaret(CBCell* cell, int leave)
-{
-    if (cell == nullptr || cell->m_pFrame == nullptr) {
-        return nullptr;
-    }
-    CBCell* target = isCaretZone(cell, kZoneDown) != 0 ? getDownSamePosCell(cell->m_pRow, cell) : nullptr;
-    if (target == nullptr) {
-        if (leave != 0 && isCaretZone(cell, kZoneDown) == 0) {
-            leaveTableVertically(cell, false);
-        }
-        return nullptr;
-    }
-    return enterCellAtX(cell, target, false);
+    return enterCellAtX(cell, target, up);
 }

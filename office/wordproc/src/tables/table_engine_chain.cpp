@@ -71,28 +71,19 @@ CBTable* CTableEngine::getFirstTable(CBTable* table) const { return CTableProc::
 
 CBTable* CTableEngine::getLastTable(CBTable* table) const { return CTableProc::getLastTable(getDocument(), table); }
 
-CCellList* CTableEngine::getPrevCellList(CCellList* row) const
+CCellList* CTableEngine::neighbourCellList(CCellList* row, bool previous) const
 {
     if (row == nullptr) {
         return nullptr;
     }
-    if (row->getPrev() != nullptr) {
-        return row->getPrev();
+    if (CCellList* within = previous ? row->getPrev() : row->getNext()) {
+        return within;
     }
-    CBTable* previous = getPrevTable(row->m_pTable);
-    return previous != nullptr ? previous->getLastCellList() : nullptr;
-}
-
-CCellList* CTableEngine::getNextCellList(CCellList* row) const
-{
-    if (row == nullptr) {
+    CBTable* piece = getLinkedTable(row->m_pTable, previous ? 1 : 0);
+    if (piece == nullptr) {
         return nullptr;
     }
-    if (row->getNext() != nullptr) {
-        return row->getNext();
-    }
-    CBTable* next = getNextTable(row->m_pTable);
-    return next != nullptr ? next->getFirstCellList() : nullptr;
+    return previous ? piece->getLastCellList() : piece->getFirstCellList();
 }
 
 int CTableEngine::getRowOrderOfCellList(CCellList* row) const

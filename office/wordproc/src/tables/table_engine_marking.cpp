@@ -134,25 +134,24 @@ int CTableEngine::markOneCell(CBCell* cell)
     return 1;
 }
 
-int CTableEngine::markHorizontalCells(CBCell* start, CBCell* end)
+bool CTableEngine::beginMarkingFrom(CBCell* start, CBCell* end)
 {
     if (start == nullptr || start->getTableFrame() == nullptr || (end != nullptr && end->getTableFrame() == nullptr)) {
-        return 0;
+        return false;
     }
     if (cellMarkState != 0) {
         clearOldCellMarking(nullptr);
     }
     markStartCell = start;
     markEndCell = end != nullptr ? end : start;
-    CBCell* first = markStartCell;
-    CBCell* second = markEndCell;
-    orderByDocument(first, second);
     curTable = start->getTable();
     curTableId = curTable->m_nTableID;
-    markFirstTable = first->getTable();
-    markLastTable = second->getTable();
-    markRect = BRect(0, cellRectInTable(first).top, pieceWidth(markLastTable), cellRectInTable(second).bottom);
-    if (insertCellsToFrameSetArray(&markFrameSets, kMarkRow) == 0) {
+    return true;
+}
+
+int CTableEngine::showWholeMarking(int kind)
+{
+    if (insertCellsToFrameSetArray(&markFrameSets, kind) == 0) {
         return 0;
     }
     updateMarkingRectForMergeTable();
@@ -160,25 +159,23 @@ int CTableEngine::markHorizontalCells(CBCell* start, CBCell* end)
     return 1;
 }
 
+int CTableEngine::markHorizontalCells(CBCell* start, CBCell* end)
+{
+    if (!beginMarkingFrom(start, end)) {
+        return 0;
+    }
+    makeMarkHorizontalCellsInfo();
+    markRect.left = 0;
+    return showWholeMarking(kMarkRow);
+}
+
 int CTableEngine::markVerticalCells(CBCell* start, CBCell* end)
 {
-    if (start == nullptr || start->getTableFrame() == nullptr || (end != nullptr && end->getTableFrame() == nullptr)) {
+    if (!beginMarkingFrom(start, end)) {
         return 0;
     }
-    if (cellMarkState != 0) {
-        clearOldCellMarking(nullptr);
-    }
-    markStartCell = start;
-    markEndCell = end != nullptr ? end : start;
-    curTable = start->getTable();
-    curTableId = curTable->m_nTableID;
     makeMarkVerticalCellsInfo();
-    if (insertCellsToFrameSetArray(&markFrameSets, kMarkColumn) == 0) {
-        return 0;
-    }
-    updateMarkingRectForMergeTable();
-    createCellRegion(viewDC(), 0);
-    return 1;
+    return showWholeMarking(kMarkColumn);
 }
 
 int CTableEngine::markAllCell()
@@ -199,12 +196,7 @@ int CTableEngine::markAllCell()
     }
     markRect = BRect(0, 0, pieceWidth(markLastTable), pieceHeight(markLastTable));
     markStartCell = markEndCell = markFirstTable->getFirstCell();
-    if (insertCellsToFrameSetArray(&markFrameSets, kMarkWholeTable) == 0) {
-        return 0;
-    }
-    updateMarkingRectForMergeTable();
-    createCellRegion(viewDC(), 0);
-    return 1;
+    return showWholeMarking(kMarkWholeTable);
 }
 
 void CTableEngine::widenMarkRect(const CBCell* cell)

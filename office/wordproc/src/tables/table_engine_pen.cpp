@@ -258,6 +258,59 @@ void CTableEngine::followPen(TqDC* dc, CBCell* cell)
     g_tablePen.pMousePrevCell = cell;
 }
 
+CBCell* CTableEngine::cellUnderMarkingPen(CEditorPainter* painter, CPage* page, const BPoint& screen, const BPoint& at)
+{
+    if (cmdEngine->isInWorkArea(screen, BSize(0, 0)) == 0) {
+        cmdEngine->defaultScrolling(painter, screen, kMarkingScrollStep, kMarkingScrollStep);
+    }
+    CBCell* cell = nullptr;
+    getMousePos(page, cell, at.x, at.y);
+    return cell;
+}
+
+int CTableEngine::penMove(CEditorPainter* painter, TqDC* dc, CPage* page, const BPoint& screen, const BPoint& at)
+{
+    if (dragMode == kDragRowHeight || dragMode == kDragColumnWidth) {
+        int32_t& last = dragMode == kDragRowHeight ? g_tablePen.nMouseY : g_tablePen.nMouseX;
+        const int32_t now = dragMode == kDragRowHeight ? at.y : at.x;
+        if (now != last) {
+            last = now;
+            runResize(painter, dc, screen.x, screen.y);
+        }
+        return 0;
+    }
+    if (dragMode != kDragMarking) {
+        return 1;
+    }
+    CBCell* cell = cellUnderMarkingPen(painter, page, screen, at);
+    followPen(dc, cell);
+    return cell == markStartCell && penInTextOfStartCell() ? 1 : 0;
+}
+
+int CTableEngine::penUp(CEditorPainter* painter, TqDC* dc, CPage* page, const BPoint& screen, const BPoint& at,
+                        bool tap)
+{
+    if (dragMode == kDragRowHeight || dragMode == kDragColumnWidth) {
+        endResize(painter, screen.x, screen.y, 1);
+        dragMode = kDragNone;
+        return 0;
+    }
+    if (dragMode != kDragMarking) {
+        return 1;
+    }
+    CBCell* cell = cellUnderMarkingPen(painter, page, screen, at);
+    if (cell == nullptr) {
+        cell = g_tablePen.pMousePrevCell;
+    }
+    const bool inStartText = cell == markStartCell && penInTextOfStartCell();
+    endMarking(dc, cell, 0);
+    dragMode = kDragNone;
+    if (tap && cell != nullptr && cell->m_pFrame != nullptr && cellMarkState == 0) {
+        placeCaretAt(cell, screen);
+    }
+    return inStartText ? 1 : 0;
+}
+
 int CTableEngine::mouseProcOfTable(CEditorPainter* painter, TqDC* dc, FennikDoc* doc, int event, int32_t x, int32_t y,
                                    int)
 {
@@ -270,8 +323,6 @@ int CTableEngine::mouseProcOfTable(CEditorPainter* painter, TqDC* dc, FennikDoc*
     if (page != nullptr) {
         cmdEngine->logical2Page(page, at);
     }
-    const bool outside = cmdEngine->isInWorkArea(screen, BSize(0, 0)) == 0;
-    CBCell* cell = nullptr;
     switch (event) {
         case kPenDown:
             if (page == nullptr) {
@@ -280,51 +331,9 @@ int CTableEngine::mouseProcOfTable(CEditorPainter* painter, TqDC* dc, FennikDoc*
                 return 1;
             }
             return penDownInTable(painter, dc, page, at);
-        case kPenMove:
-            if (dragMode == kDragRowHeight || dragMode == kDragColumnWidth) {
-                int32_t& last = dragMode == kDragRowHeight ? g_tablePen.nMouseY : g_tablePen.nMouseX;
-                const int32_t now = dragMode == kDragRowHeight ? at.y : at.x;
-                if (now != last) {
-                    last = now;
-                    runResize(painter, dc, x, y);
-                }
-                return 0;
-            }
-            if (dragMode != kDragMarking) {
-                return 1;
-            }
-            if (outside) {
-                cmdEngine->defaultScrolling(painter, screen, kMarkingScrollStep, kMarkingScrollStep);
-            }
-            getMousePos(page, cell, at.x, at.y);
-            followPen(dc, cell);
-            return cell == markStartCell && penInTextOfStartCell() ? 1 : 0;
+        case kPenMove: return penMove(painter, dc, page, screen, at);
         case kPenUp:
-        case kPenTap:
-            if (dragMode == kDragRowHeight || dragMode == kDragColumnWidth) {
-                endResize(painter, x, y, 1);
-                dragMode = kDragNone;
-                return 0;
-            }
-            if (dragMode != kDragMarking) {
-                return 1;
-            }
-            if (outside) {
-                cmdEngine->defaultScrolling(painter, screen, kMarkingScrollStep, kMarkingScrollStep);
-            }
-            getMousePos(page, cell, at.x, at.y);
-            if (cell == nullptr) {
-                cell = g_tablePen.pMousePrevCell;
-            }
-            {
-                const bool inStartText = cell == markStartCell && penInTextOfStartCell();
-                endMarking(dc, cell, 0);
-                dragMode = kDragNone;
-                if (event == kPenTap && cell != nullptr && cell->m_pFrame != nullptr && cellMarkState == 0) {
-                    placeCaretAt(cell, screen);
-                }
-                return inStartText ? 1 : 0;
-            }
+        case kPenTap: return penUp(painter, dc, page, screen, at, event == kPenTap);
         default: return 1;
     }
 }

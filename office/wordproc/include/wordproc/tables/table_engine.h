@@ -135,8 +135,10 @@ public:
     CBTable* getNextTable(CBTable* table) const { return getLinkedTable(table, 0); }
     CBTable* getFirstTable(CBTable* table) const;
     CBTable* getLastTable(CBTable* table) const;
-    CCellList* getPrevCellList(CCellList* row) const;
-    CCellList* getNextCellList(CCellList* row) const;
+    CCellList* getPrevCellList(CCellList* row) const { return neighbourCellList(row, true); }
+    CCellList* getNextCellList(CCellList* row) const { return neighbourCellList(row, false); }
+    // The row before or after, into the neighbouring piece at a piece's end.
+    CCellList* neighbourCellList(CCellList* row, bool previous) const;
     int getRowOrderOfCellList(CCellList* row) const;
     int getRowNum(CCellList* row) const;
     int getRowNum(CBTable* table) const;
@@ -217,12 +219,16 @@ public:
     // ---- caret moves between cells (table_engine_caret_moves.cpp) ----
     CBCell* leftCaret(CBCell* cell, int leave);
     CBCell* rightCaret(CBCell* cell, int leave);
-    CBCell* upCaret(CBCell* cell, int leave);
-    CBCell* downCaret(CBCell* cell, int leave);
+    CBCell* upCaret(CBCell* cell, int leave) { return verticalCaret(cell, leave, true); }
+    CBCell* downCaret(CBCell* cell, int leave) { return verticalCaret(cell, leave, false); }
     CBCell* homeCaret(CBCell* cell);
     CBCell* endCaret(CBCell* cell);
-    CBCell* pageUpCaret(CBCell* cell);
-    CBCell* pageDownCaret(CBCell* cell);
+    CBCell* pageUpCaret(CBCell* cell) { return pageCaret(cell, false); }
+    CBCell* pageDownCaret(CBCell* cell) { return pageCaret(cell, true); }
+    // Up or down to the nearest row with a cell at the same x, or out of the table; to the
+    // cell at the same x in the chain's first or last row.
+    CBCell* verticalCaret(CBCell* cell, int leave, bool up);
+    CBCell* pageCaret(CBCell* cell, bool down);
 
     // ---- keys in tables (table_engine_keys.cpp) ----
     int tablePreKeyDownProc(CEditorPainter* painter, int key);
@@ -444,6 +450,11 @@ private:
     // The first and last piece and the rectangle from the start and end cell; false
     // without a start cell.
     bool markRectFromEnds();
+    // A row, column or table marking's start: the ends and the current table set, an older
+    // marking cleared; false for a cell outside a table. Its end: built, its rectangle taken
+    // from its cells, painted; 0 when nothing was built.
+    bool beginMarkingFrom(CBCell* start, CBCell* end);
+    int showWholeMarking(int kind);
     // The rectangle grown to the cell: left and right always, the top with a cell of the
     // first piece, the bottom with one of the last.
     void widenMarkRect(const CBCell* cell);
@@ -489,6 +500,11 @@ private:
     int penDownInTable(CEditorPainter* painter, TqDC* dc, CPage* page, const BPoint& at);
     bool penInTextOfStartCell() const;
     void followPen(TqDC* dc, CBCell* cell);
+    // The cell under a marking pen, the view scrolled first when the pen left the work area;
+    // the pen's move and its lifting (a tap also places the caret).
+    CBCell* cellUnderMarkingPen(CEditorPainter* painter, CPage* page, const BPoint& screen, const BPoint& at);
+    int penMove(CEditorPainter* painter, TqDC* dc, CPage* page, const BPoint& screen, const BPoint& at);
+    int penUp(CEditorPainter* painter, TqDC* dc, CPage* page, const BPoint& screen, const BPoint& at, bool tap);
     void placeCaretAt(CBCell* cell, const BPoint& screen);
     // The summed heights of the pieces before this one in its chain.
     int32_t chainOffsetOf(CBTable* piece) const;
