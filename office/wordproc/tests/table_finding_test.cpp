@@ -1,6 +1,6 @@
 // Tables found through the text: the pieces of one table anchored one after another, the
-// table beside a text place, a table id searched through pages, lists, cells and text, and
-// the screen areas a table invalidates.
+// table beside a text place, a table id searched through pages, lists, cells and text, the
+// screen areas a table invalidates, and cells fitted across pieces and nested tables.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -10,6 +10,7 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/tables/table.h"
+#include "wordproc/tables/table_engine.h"
 #include "wordproc/tables/table_proc.h"
 #include "wordproc/text_proc.h"
 #include "wordproc_fixture.h"
@@ -249,6 +250,68 @@ TEST_F(TableFinding, RedrawsInvalidateTheTablesAreaOrTheWholeView)
     EXPECT_EQ(CTableProc::redrawTable(doc, TableOf(Piece(3))), 0);
     EXPECT_EQ(CTableProc::redrawOneTable(nullptr, table), 0);
     EXPECT_EQ(CTableProc::redrawCellCaret(doc, table, nullptr), 0);
+}
+
+// A cell cut over two pieces: its last part takes what its first part's set height asks
+// beyond the parts before it.
+TEST_F(TableFinding, ALastPartTakesWhatItsFirstPartAsksOfTheRest)
+{
+    CFrame* upper = Piece(7, true, 1440, 900);
+    CFrame* lower = Piece(7, true, 2400, 900);
+    Line({Anchor(upper)});
+    Line({Anchor(lower), Text(10)});
+    CBCell* first = TableOf(upper)->getFirstCell();
+    CBCell* last = TableOf(lower)->getFirstCell();
+    first->m_nSplitIndex = CBCell::kFirstPart;
+    first->m_nHeight = 3000;
+    last->m_nSplitIndex = CBCell::kLastPart;
+    last->m_nHeight = 3000;
+    last->m_flags |= CBCell::kSplitHeight;
+    last->m_pFrame->m_nOrgID = first->m_pFrame->m_nID;
+    CTextProc::arrangeOnlyOneFrame(doc, last->m_pFrame);
+    ASSERT_EQ(CTableProc::getPrevSplitCell(doc, last), first);
+    EXPECT_EQ(CTableProc::resizeCellFrame(doc, last), 1);
+    EXPECT_EQ(last->height(), 3000 - first->height());
+    EXPECT_EQ(lower->m_rcFrame.bottom, last->bottom());
+    // Without the flag the part needs its own text only.
+    last->m_flags &= static_cast<uint8_t>(~CBCell::kSplitHeight);
+    const int32_t own = CTableProc::stretchCellTextFrameHgt(doc, Page1(), lower, last->m_pFrame, true);
+    CTableProc::resizeCellFrame(doc, last);
+    EXPECT_EQ(last->height(), own);
+}
+
+// A table standing in a cell's text: fitting its cell fits the cell that holds it too.
+TEST_F(TableFinding, FittingANestedTablesCellFitsTheCellHoldingIt)
+{
+    CFrame* outer = Piece(1, false, 1440, 600);
+    CBCell* holder = TableOf(outer)->getFirstCell();
+    CFrame* inner = Piece(2, true, 1500, 400);
+    doc->frameList.unLink(inner);
+    CLine* holderLine = holder->m_pFrame->getFirstLine();
+    holderLine->charSets()->InsertAt(0, Anchor(inner));
+    holderLine->setStatus(CLine::kAnchors, 1);
+    holderLine->setStatus(CLine::kDirty, 1);
+    inner->m_pAnchorLine = holderLine;
+    CBCell* innerCell = TableOf(inner)->getFirstCell();
+    const uint16_t att = Att(u"Times New Roman", 240);
+    CLine* text = innerCell->m_pFrame->getFirstLine();
+    for (int i = 0; i < 300; ++i) {
+        text->charSets()->InsertAt(0, CCharSet(i % 6 == 5 ? u' ' : u'w', att, CCharSet::kText, 0));
+    }
+    text->setStatus(CLine::kDirty, 1);
+    CTextProc::arrangeOnlyOneFrame(doc, innerCell->m_pFrame);
+    const int32_t holderBefore = holder->height();
+    EXPECT_EQ(CTableProc::resizeCellFrame(doc, innerCell), 1);
+    EXPECT_GT(innerCell->height(), 401);
+    EXPECT_EQ(inner->m_rcFrame.bottom, innerCell->bottom());
+    const int32_t holderNeeds = CTableProc::stretchCellTextFrameHgt(doc, Page1(), outer, holder->m_pFrame, true);
+    EXPECT_EQ(holder->height(), holderNeeds);
+    EXPECT_NE(holder->height(), holderBefore);
+    // The walk outwards through the engine comes to the same.
+    doc->tableEngine.resizeParentFrame(doc, inner);
+    EXPECT_EQ(holder->height(), holderNeeds);
+    holderLine->charSets()->removeCharSets(0, 1);
+    delete inner;
 }
 
 }  // namespace

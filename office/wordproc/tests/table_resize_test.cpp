@@ -21,6 +21,7 @@
 #include "wordproc/tables/table_engine.h"
 #include "wordproc/tables/table_proc.h"
 #include "wordproc/text_proc.h"
+#include "engine_view_fixture.h"
 #include "wordproc_fixture.h"
 
 namespace {
@@ -583,15 +584,51 @@ TEST_F(TableResize, TheGripOfAMarkedBlockNeedsAStraightRightSide)
     EXPECT_EQ(AppStatic().objectHandle.kindCode, 0);
 }
 
-TEST_F(TableResize, TheDragLineIsDrawnByExclusiveOrAndAsksForRedraw18)
+// The drag line goes straight onto the screen by exclusive or: every step erases the one
+// before, and the release leaves the screen as the press found it.
+TEST_F(TableResize, TheDragLineLeavesTheScreenAsItFoundIt)
 {
-    Table(2, 2, BRect(1440, 1440, 5440, 2440));
+    gnLCDWidth = 480;
+    gnLCDHeight = 800;
+    wordproc_testing::ScriptedPainter painter;
+    painter.Bind();
+    painter.Paint();
+    const std::vector<uint16_t> before = painter.Pixels();
+    Table(2, 2, BRect(1440, 1440, 4440, 2440));
+    for (int mode : {CTableEngine::kDragRowHeight, CTableEngine::kDragColumnWidth}) {
+        SCOPED_TRACE(mode);
+        CBCell* cell = Cell(0, 0);
+        Engine().dragMode = mode;
+        Engine().resizeScope = 0;
+        Engine().resizeKeyMode = 0;
+        doc->cmdEngine.redraw = 0;
+        Engine().startResize(&painter, Page(), cell, 1);
+        EXPECT_EQ(doc->cmdEngine.redraw, 18);
+        EXPECT_NE(painter.Pixels(), before);
+        for (int step = 1; step <= 3; ++step) {
+            const int32_t x = ScreenX(cell->right() + (mode == CTableEngine::kDragColumnWidth ? 60 * step : 0));
+            const int32_t y = ScreenY(cell->bottom() + (mode == CTableEngine::kDragRowHeight ? 60 * step : 0));
+            EXPECT_EQ(Engine().runResize(&painter, painter.dc, x, y), 1);
+            EXPECT_NE(painter.Pixels(), before);
+        }
+        // Refused: the release only takes the line away.
+        Engine().curTable = nullptr;
+        EXPECT_EQ(Engine().endResize(&painter, 0, 0, 1), 0);
+        EXPECT_EQ(painter.Pixels(), before);
+        Engine().curTable = TableOf();
+        Engine().dragMode = CTableEngine::kDragNone;
+    }
+    EXPECT_EQ(Cell(0, 0)->height(), 501);
+    EXPECT_EQ(Cell(0, 0)->right(), 2940);
+    // A drag that ends normally also leaves nothing behind.
     Engine().dragMode = CTableEngine::kDragRowHeight;
-    Engine().startResize(nullptr, Page(), Cell(0, 0), 0);
-    doc->cmdEngine.redraw = 0;
-    Engine().drawResize(nullptr, Page());
-    EXPECT_EQ(doc->cmdEngine.redraw, 18);
+    Engine().startResize(&painter, Page(), Cell(0, 0), 1);
+    Engine().runResize(&painter, painter.dc, ScreenX(2000), ScreenY(Cell(0, 0)->bottom() + 300));
+    EXPECT_EQ(Engine().endResize(&painter, 0, 0, 1), 1);
+    EXPECT_EQ(painter.Pixels(), before);
+    EXPECT_GT(Cell(0, 0)->height(), 501);
     Engine().dragMode = CTableEngine::kDragNone;
+    painter.Release();
 }
 
 TEST_F(TableResize, TheRoomAPieceHasWhereItsAnchorStands)
@@ -673,6 +710,90 @@ TEST_F(TableResize, ALinesTablesWithTextOverTheirCellsAreFitted)
     }
     EXPECT_EQ(CTableProc::checkTableHeightOfLine(doc, AddParagraph(u"x", 0)), 0);
     EXPECT_EQ(CTableProc::checkTableHeightOfLine(doc, nullptr), 0);
+}
+
+// Each request refused in turn while a row line moves: the line moves for every cell on it
+// and the rows below, or for none.
+TEST_F(TableResize, ARowMoveShortOfMemoryMovesWholeOrNotAtAll)
+{
+    int32_t before = 0;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        Table(3, 2, BRect(1440, 1440, 5440, 2640));
+        Write(Cell(0, 0), 1);
+        before = Cell(0, 0)->bottom();
+    };
+    sweep.operation = [&] { Engine().changeCellYPosition(Cell(0, 0), 900); };
+    sweep.check = [&] {
+        Tqcontext.fatalErrorPending = 0;
+        const int32_t line = Cell(0, 0)->bottom();
+        EXPECT_TRUE(line == before || line == 1440 + 899);
+        EXPECT_EQ(Cell(0, 1)->bottom(), line);
+        EXPECT_EQ(Cell(1, 0)->top(), line);
+        EXPECT_EQ(Cell(1, 1)->top(), line);
+        EXPECT_EQ(Cell(2, 0)->top(), line + 400);
+        EXPECT_EQ(tableFrame->m_rcFrame.bottom, Cell(2, 1)->bottom());
+    };
+    sweep.release = [&] {
+        doc->frameList.unLink(tableFrame);
+        delete tableFrame;
+        tableFrame = nullptr;
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+}
+
+// Two pieces of one table, the second standing 500 twips further right: a boundary is the
+// same column in both, bounded and moved in each at its own left.
+TEST_F(TableResize, ColumnBoundariesHoldAcrossThePiecesOfATable)
+{
+    CLine* firstLine = AddParagraph(u"", 0, 0, false);
+    CLine* secondLine = AddParagraph(u"", 0, 0, false);
+    CBTable* upper = Table(1, 3, BRect(1440, 1440, 4440, 1940));
+    CFrame* upperFrame = tableFrame;
+    CBTable* lower = Table(1, 3, BRect(1940, 6000, 4940, 6500));
+    CFrame* lowerFrame = tableFrame;
+    lower->m_nTableID = upper->m_nTableID;
+    for (auto [frame, line] : {std::pair{upperFrame, firstLine}, std::pair{lowerFrame, secondLine}}) {
+        frame->m_flags[1] = 1;
+        line->charSets()->Add(AnchorEntry(frame));
+        line->setStatus(CLine::kAnchors, 1);
+    }
+    ASSERT_EQ(CTableProc::getNextTable(doc, upper), lower);
+    // In the lower piece the cells on the boundary are narrower: 400 ending on it, 500
+    // starting on it.
+    CBCell* narrow = lower->getFirstCell();
+    narrow->setLeft(2940 - 400);
+    narrow->m_pNext->setRight(2940 + 500);
+    narrow->m_pNext->m_pNext->setLeft(2940 + 500);
+    Engine().curTable = upper;
+    tableFrame = upperFrame;
+    CBCell* cell = upper->getFirstCell();
+    Engine().dragMode = CTableEngine::kDragColumnWidth;
+    Engine().resizeScope = 0;
+    Engine().resizeKeyMode = 0;
+    Engine().startResize(nullptr, Page(), cell, 0);
+    EXPECT_EQ(Engine().resizeMinPos, 2440 - 400 + 120);
+    EXPECT_EQ(Engine().resizeMaxPos, 2440 + 500 - 120);
+    Engine().dragMode = CTableEngine::kDragNone;
+    narrow->setLeft(1940);
+    // Moved, the boundary moves in both pieces at their own lefts.
+    Engine().resizeOrgPos = 2440;
+    Engine().changeCellXPosition(-300);
+    EXPECT_EQ(cell->right(), 2140);
+    EXPECT_EQ(upper->getFirstCell()->m_pNext->left(), 2140);
+    EXPECT_EQ(narrow->right(), 2640);
+    EXPECT_EQ(narrow->m_pNext->left(), 2640);
+    EXPECT_EQ(upperFrame->m_rcFrame.right, 4440);
+    EXPECT_EQ(lowerFrame->m_rcFrame.right, 4940);
+    Engine().arrangeCells.RemoveAll();
+    // The spread keeps each piece's right edge.
+    Engine().resizeOrgPos = 2140;
+    Engine().changeCtrlCellXPosition(100);
+    EXPECT_EQ(cell->right(), 2240);
+    EXPECT_EQ(narrow->right(), 2740);
+    EXPECT_EQ(upper->getFirstCell()->m_pNext->m_pNext->right(), 4440);
+    EXPECT_EQ(narrow->m_pNext->m_pNext->right(), 4940);
+    Engine().arrangeCells.RemoveAll();
 }
 
 }  // namespace

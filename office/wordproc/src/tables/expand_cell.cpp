@@ -273,7 +273,10 @@ int CExpandCell::resetYPosition(int32_t y, int32_t distance, bool setHeights, in
     }
     int changed = 0;
     if (distance != 0 || setHeights) {
-        changed |= changeCellYPosition(distance, setHeights, requested);
+        changed = changeCellYPosition(distance, setHeights, requested);
+        if (changed == 0) {
+            return 0;  // nothing moved: the cells meeting on the line stay where they meet
+        }
     }
     if (sameBottom > 0) {
         // The gathered cells stand where the distance took them; they meet again higher up.

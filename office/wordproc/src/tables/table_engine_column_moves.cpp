@@ -17,6 +17,23 @@ namespace {
 
 void Queue(BVector<CBCell>& queue, CBCell* cell) { queue.Add(cell); }
 
+// The cell's edges standing on the boundary b move by the distance; the moved cell is
+// queued for re-fitting.
+void MoveEdgesOn(CBCell* cell, int32_t b, int32_t distance, BVector<CBCell>& queue)
+{
+    const bool ends = cell->right() == b;
+    const bool starts = cell->left() == b;
+    if (ends) {
+        cell->setRight(b + distance);
+    }
+    if (starts) {
+        cell->setLeft(b + distance);
+    }
+    if (ends || starts) {
+        Queue(queue, cell);
+    }
+}
+
 }  // namespace
 
 void CTableEngine::changeCellXPosition(int32_t distance)
@@ -26,19 +43,8 @@ void CTableEngine::changeCellXPosition(int32_t distance)
         const int32_t b = boundary + dx;
         for (CCellList* row = piece->getFirstCellList(); row != nullptr; row = row->getNext()) {
             for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
-                if (cell->m_pFrame == nullptr) {
-                    continue;
-                }
-                const bool ends = cell->right() == b;
-                const bool starts = cell->left() == b;
-                if (ends) {
-                    cell->setRight(b + distance);
-                }
-                if (starts) {
-                    cell->setLeft(b + distance);
-                }
-                if (ends || starts) {
-                    Queue(arrangeCells, cell);
+                if (cell->m_pFrame != nullptr) {
+                    MoveEdgesOn(cell, b, distance, arrangeCells);
                 }
             }
         }
@@ -107,12 +113,71 @@ struct Run {
     int32_t bottom;
 };
 
-// The marked cell frames whose right (or, failing any, left) edge lies on the boundary of
-// the current piece's coordinates, with the pieces they stand in.
-struct Taken {
-    std::vector<CBCell*> cells;
-    bool rightEdges = true;
+// The boundary as it stands in a piece: the current piece's x moved to that piece's left.
+struct Boundary {
+    int32_t x;
+    int32_t tableLeft;
+    int32_t in(const CBTable* piece) const { return x + piece->m_pFrame->m_rcFrame.left - tableLeft; }
+    bool holds(const CBCell* cell, bool right) const
+    {
+        return (right ? cell->right() : cell->left()) == in(cell->getTable());
+    }
 };
+
+// The marked cells whose right edges lie on the boundary, or failing any their left edges.
+std::vector<CBCell*> MarkedOnBoundary(const BVector<CFrameSet>& sets, const Boundary& boundary, bool& rightEdges)
+{
+    std::vector<CBCell*> taken;
+    for (bool right : {true, false}) {
+        for (uint32_t i = 0; i < sets.size(); ++i) {
+            const CFrameSet* set = sets.at(i);
+            for (const CElement* e = set != nullptr ? set->getFirst() : nullptr; e != nullptr; e = set->getNext(e)) {
+                auto* cell = e->frame != nullptr ? static_cast<CBCell*>(e->frame->m_pCell) : nullptr;
+                if (cell != nullptr && cell->getTableFrame() != nullptr && boundary.holds(cell, right)) {
+                    taken.push_back(cell);
+                }
+            }
+        }
+        if (!taken.empty()) {
+            rightEdges = right;
+            break;
+        }
+    }
+    return taken;
+}
+
+std::vector<Run> RunsOf(const std::vector<CBCell*>& cells)
+{
+    std::vector<Run> runs;
+    for (CBCell* cell : cells) {
+        CBTable* piece = cell->getTable();
+        if (!runs.empty() && runs.back().piece == piece && runs.back().bottom == cell->top()) {
+            runs.back().bottom = cell->bottom();
+        } else {
+            runs.push_back(Run{piece, cell->top(), cell->bottom()});
+        }
+    }
+    return runs;
+}
+
+// A cell on the other side of the boundary that crosses a run's top or bottom edge.
+bool MoveWouldCut(const std::vector<Run>& runs, const Boundary& boundary, bool rightEdges)
+{
+    for (const Run& run : runs) {
+        for (CCellList* row = run.piece->getFirstCellList(); row != nullptr; row = row->getNext()) {
+            for (const CBCell* other = row->getFirstCell(); other != nullptr; other = other->m_pNext) {
+                if (other->m_pFrame == nullptr || !boundary.holds(other, !rightEdges)) {
+                    continue;
+                }
+                if ((other->top() < run.top && other->bottom() > run.top) ||
+                    (other->top() < run.bottom && other->bottom() > run.bottom)) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -121,69 +186,20 @@ void CTableEngine::changeMarkingCellXPosition(int32_t distance)
     if (!hasCellMarking() || resizeCell == nullptr || curTable == nullptr || curTable->m_pFrame == nullptr) {
         return;
     }
-    const int32_t tableLeft = curTable->m_pFrame->m_rcFrame.left;
-    const int32_t boundary = resizeOrgPos;
-    auto onBoundary = [&](const CBCell* cell, bool right) {
-        const CFrame* piece = cell->getTableFrame();
-        const int32_t b = boundary + (piece != nullptr ? piece->m_rcFrame.left - tableLeft : 0);
-        return (right ? cell->right() : cell->left()) == b;
-    };
-    Taken taken;
-    for (bool right : {true, false}) {
-        for (uint32_t i = 0; i < markFrameSets.size(); ++i) {
-            const CFrameSet* set = markFrameSets.at(i);
-            for (const CElement* e = set != nullptr ? set->getFirst() : nullptr; e != nullptr; e = set->getNext(e)) {
-                auto* cell = e->frame != nullptr ? static_cast<CBCell*>(e->frame->m_pCell) : nullptr;
-                if (cell != nullptr && onBoundary(cell, right)) {
-                    taken.cells.push_back(cell);
-                }
-            }
-        }
-        if (!taken.cells.empty()) {
-            taken.rightEdges = right;
-            break;
-        }
+    const Boundary boundary{resizeOrgPos, curTable->m_pFrame->m_rcFrame.left};
+    bool rightEdges = true;
+    const std::vector<Run> runs = RunsOf(MarkedOnBoundary(markFrameSets, boundary, rightEdges));
+    if (MoveWouldCut(runs, boundary, rightEdges)) {
+        return;
     }
-    // Runs of frames one below the other; a cell across the boundary that crosses a run's
-    // top or bottom would be cut: nothing moves then.
-    std::vector<Run> runs;
-    for (CBCell* cell : taken.cells) {
-        CBTable* piece = cell->getTable();
-        if (!runs.empty() && runs.back().piece == piece && runs.back().bottom == cell->top()) {
-            runs.back().bottom = cell->bottom();
-        } else {
-            runs.push_back(Run{piece, cell->top(), cell->bottom()});
-        }
-    }
-    const bool rightEdges = taken.rightEdges;
+    // The taken edges move, and with them the edges meeting them across the boundary
+    // within the runs.
     for (const Run& run : runs) {
-        for (CCellList* row = run.piece->getFirstCellList(); row != nullptr; row = row->getNext()) {
-            for (const CBCell* other = row->getFirstCell(); other != nullptr; other = other->m_pNext) {
-                if (other->m_pFrame == nullptr || !onBoundary(other, !rightEdges)) {
-                    continue;
-                }
-                const bool crossesTop = other->top() < run.top && other->bottom() > run.top;
-                const bool crossesBottom = other->top() < run.bottom && other->bottom() > run.bottom;
-                if (crossesTop || crossesBottom) {
-                    return;
-                }
-            }
-        }
-    }
-    for (const Run& run : runs) {
+        const int32_t b = boundary.in(run.piece);
         for (CCellList* row = run.piece->getFirstCellList(); row != nullptr; row = row->getNext()) {
             for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
-                if (cell->m_pFrame == nullptr || cell->top() < run.top || cell->bottom() > run.bottom) {
-                    continue;
-                }
-                const int32_t b = boundary + run.piece->m_pFrame->m_rcFrame.left - tableLeft;
-                if (cell->right() == b) {
-                    cell->setRight(b + distance);
-                    Queue(arrangeCells, cell);
-                }
-                if (cell->left() == b) {
-                    cell->setLeft(b + distance);
-                    Queue(arrangeCells, cell);
+                if (cell->m_pFrame != nullptr && cell->top() >= run.top && cell->bottom() <= run.bottom) {
+                    MoveEdgesOn(cell, b, distance, arrangeCells);
                 }
             }
         }

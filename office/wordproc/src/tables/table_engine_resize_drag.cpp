@@ -44,7 +44,7 @@ void CTableEngine::startResize(CEditorPainter* painter, CPage* page, CBCell* cel
         dragState = kOver;
         return;
     }
-    resizePage = page;
+    resizePage = page != nullptr ? page : cell->m_pFrame->m_pPage;
     resizeCell = cell;
     bool refused = false;
     if (dragMode == kDragRowHeight) {
@@ -58,7 +58,7 @@ void CTableEngine::startResize(CEditorPainter* painter, CPage* page, CBCell* cel
         resizeMinPos = getResizeMostStartPos(cell);
         if (OnTableRight(cell)) {
             refused = resizeKeyMode == 2;
-            resizeMaxPos = page != nullptr ? page->m_paper.m_nWidth : cell->right();
+            resizeMaxPos = resizePage != nullptr ? resizePage->m_paper.m_nWidth : cell->right();
         } else {
             resizeMaxPos = getResizeMostEndPos(cell);
         }
@@ -70,7 +70,7 @@ void CTableEngine::startResize(CEditorPainter* painter, CPage* page, CBCell* cel
     }
     dragState = refused ? kOver : kStarted;
     if (!refused && drawLine != 0 && painter != nullptr) {
-        drawResize(painter->dc, page);
+        drawResize(painter->dc, resizePage);
     }
 }
 

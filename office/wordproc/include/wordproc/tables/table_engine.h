@@ -241,57 +241,6 @@ public:
                          int unused);
     int getMousePos(CPage* page, CBCell*& cell, int32_t x, int32_t y) const;
 
-    // ---- inserting, deleting, merging and splitting cells (table_engine_insert.cpp,
-    // table_engine_delete.cpp, table_engine_merge.cpp, table_engine_split.cpp,
-    // table_engine_join.cpp, table_engine_grid.cpp) ----
-    enum InsertKind { kInsertColumnsLeft = 0, kInsertColumnsRight = 1, kInsertRowsAbove = 2, kInsertRowsBelow = 3 };
-    // canDeleteCell's answers.
-    enum Deletable {
-        kDeleteNothing = 0,
-        kDeleteRowsOrColumns = 1,
-        kDeleteRowsOnly = 2,
-        kDeleteColumnsOnly = 3,
-        kDeleteWholeTable = 4
-    };
-    // The most pieces a chain is walked over (pieces linked in a ring would loop).
-    static constexpr int kMaxPieces = 4096;
-    // Rows or columns `count` times the marked ones (kind an InsertKind); the new cells are
-    // marked. 0 when refused or memory ran short (the table whole, what was made kept).
-    int insertCell(int kind, int count);
-    // The marked rows (0) or columns (1), or the caret cell's; the whole table when they are
-    // all of it. 0 when refused.
-    int deleteCell(int columns);
-    int canDeleteCell();
-    int deleteAllMarkingTable();
-    // The marked band's cells out of the table (handed to `undo` when given, else freed); the
-    // cell the caret goes to next.
-    CBCell* deleteHoriCellList(BObject* undo);
-    CBCell* deleteVertCells(BObject* undo);
-    int mergeCell();
-    // The marked cells merged into the first; the merged cell, or null.
-    CBCell* processMergeCell(FennikDoc* doc, BVector<CFrameSet>* sets, BObject* undo);
-    // The pieces after `first` up to `last` (null: the chain's last) joined into `first`.
-    void mergeTableForEvent(CBTable* first, CBTable* last);
-    int splitCell(int rows, int columns, int unused);
-    // Empty copies of the cells a new row (below: under the reference cell's bottom, else at
-    // its top) or column (the right or left edge) takes; with their sources. 0 when memory
-    // is short (nothing made).
-    int cloneRowCellList(CBCell* reference, bool below, std::vector<CBCell*>& sources, std::vector<CBCell*>& clones);
-    int cloneColCells(CBCell* reference, int rightSide, std::vector<CBCell*>& sources, std::vector<CBCell*>& clones);
-    // A table that filled its container before columns were put in is brought back to its
-    // former width.
-    void resetInsertColCellPos(CBTable* table, const BRect& before, BObject* undo);
-    CCellList* pruneRows(CBTable* table, CCellList* row);
-    void addAllToArrangeCells(CBTable* table);
-    int updateLogicalRowColPos(int cleanUp);
-    void setLogicalCellUnit(CCellDrawUnit& unit, CBCell* cell) const;
-    int getLogicalCellColPos(CBCell* cell, int& first, int& last) const;
-    int getLogicalCellRowPos(CBCell* cell, int& first, int& last) const;
-    // A cell's top and height down the whole chain (later pieces below the earlier ones, a
-    // first part with all its parts), and a piece's top in it.
-    int32_t getChainTopOfPiece(CBTable* piece) const;
-    int32_t getChainTopOfCell(const CBCell* cell) const;
-    int32_t getChainHeightOfCell(CBCell* cell) const;
 
     // ---- creating tables, copying and pasting cell ranges (table_engine_create.cpp,
     // table_engine_cell_range.cpp) ----
@@ -345,7 +294,7 @@ public:
 
     // ---- cell sizes, resize drags and re-fitting (table_engine_refit.cpp,
     // table_engine_resize_drag.cpp, table_engine_resize_bounds.cpp,
-    // table_engine_column_moves.cpp, table_engine_cell_widths.cpp,
+    // table_engine_column_moves.cpp, table_engine_cell_sizes.cpp,
     // table_engine_resize_handle.cpp) ----
     // Rows are at least this high while dragged; a boundary keeps cells this wide (and
     // this wide beside a marked block).
@@ -396,6 +345,58 @@ public:
     // The height a piece of the table may take where its anchor stands, and in the frame
     // its text goes on in; 0 when either is not found.
     int getBaseAssignHgt(FennikDoc* doc, CBTable* table, int32_t& height, int32_t& nextHeight);
+
+    // ---- inserting, deleting, merging and splitting cells (table_engine_insert.cpp,
+    // table_engine_delete.cpp, table_engine_merge.cpp, table_engine_split.cpp,
+    // table_engine_join.cpp, table_engine_grid.cpp) ----
+    enum InsertKind { kInsertColumnsLeft = 0, kInsertColumnsRight = 1, kInsertRowsAbove = 2, kInsertRowsBelow = 3 };
+    // canDeleteCell's answers.
+    enum Deletable {
+        kDeleteNothing = 0,
+        kDeleteRowsOrColumns = 1,
+        kDeleteRowsOnly = 2,
+        kDeleteColumnsOnly = 3,
+        kDeleteWholeTable = 4
+    };
+    // The most pieces a chain is walked over (pieces linked in a ring would loop).
+    static constexpr int kMaxPieces = 4096;
+    // Rows or columns `count` times the marked ones (kind an InsertKind); the new cells are
+    // marked. 0 when refused or memory ran short (the table whole, what was made kept).
+    int insertCell(int kind, int count);
+    // The marked rows (0) or columns (1), or the caret cell's; the whole table when they are
+    // all of it. 0 when refused.
+    int deleteCell(int columns);
+    int canDeleteCell();
+    int deleteAllMarkingTable();
+    // The marked band's cells out of the table (handed to `undo` when given, else freed); the
+    // cell the caret goes to next.
+    CBCell* deleteHoriCellList(BObject* undo);
+    CBCell* deleteVertCells(BObject* undo);
+    int mergeCell();
+    // The marked cells merged into the first; the merged cell, or null.
+    CBCell* processMergeCell(FennikDoc* doc, BVector<CFrameSet>* sets, BObject* undo);
+    // The pieces after `first` up to `last` (null: the chain's last) joined into `first`.
+    void mergeTableForEvent(CBTable* first, CBTable* last);
+    int splitCell(int rows, int columns, int unused);
+    // Empty copies of the cells a new row (below: under the reference cell's bottom, else at
+    // its top) or column (the right or left edge) takes; with their sources. 0 when memory
+    // is short (nothing made).
+    int cloneRowCellList(CBCell* reference, bool below, std::vector<CBCell*>& sources, std::vector<CBCell*>& clones);
+    int cloneColCells(CBCell* reference, int rightSide, std::vector<CBCell*>& sources, std::vector<CBCell*>& clones);
+    // A table that filled its container before columns were put in is brought back to its
+    // former width.
+    void resetInsertColCellPos(CBTable* table, const BRect& before, BObject* undo);
+    CCellList* pruneRows(CBTable* table, CCellList* row);
+    void addAllToArrangeCells(CBTable* table);
+    int updateLogicalRowColPos(int cleanUp);
+    void setLogicalCellUnit(CCellDrawUnit& unit, CBCell* cell) const;
+    int getLogicalCellColPos(CBCell* cell, int& first, int& last) const;
+    int getLogicalCellRowPos(CBCell* cell, int& first, int& last) const;
+    // A cell's top and height down the whole chain (later pieces below the earlier ones, a
+    // first part with all its parts), and a piece's top in it.
+    int32_t getChainTopOfPiece(CBTable* piece) const;
+    int32_t getChainTopOfCell(const CBCell* cell) const;
+    int32_t getChainHeightOfCell(CBCell* cell) const;
 
     // ---- state (every field the engine keeps, in order) ----
     CCmdEngine* cmdEngine = nullptr;
