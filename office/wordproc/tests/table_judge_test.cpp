@@ -135,9 +135,6 @@ std::vector<int32_t> ColumnWidths(std::mt19937& random, int columns, int32_t lea
 // below it for Liberation Serif: the baseline lies 1.007 / 1.310 of the box down.
 int32_t Baseline(const PdfWord& w) { return w.top + static_cast<int32_t>(std::lround((w.bottom - w.top) * 0.7687)); }
 
-constexpr int32_t kBodyLeft = 1701;
-constexpr int32_t kBodyTop = 1134;
-
 TEST_F(TableJudge, CellTextsStandWhereLibreOfficePutsThem)
 {
     for (int seed = 1; seed <= Seeds(5); ++seed) {
@@ -156,15 +153,12 @@ TEST_F(TableJudge, CellTextsStandWhereLibreOfficePutsThem)
                 judged.cells.back().push_back(Marker(r, static_cast<int>(c)) + (random() % 2 == 0 ? " text" : ""));
             }
         }
-        CFrame* frame = Build(judged);
-        ASSERT_NE(frame, nullptr);
+        ASSERT_NE(Build(judged), nullptr);
         const std::vector<std::vector<ViewerTextLine>> engine = EngineLines();
         base_testing::ScratchFolder folder;
         const std::vector<PdfWord> office = OfficeTableWords(judged, folder.path());
         ASSERT_FALSE(office.empty()) << "LibreOffice converted nothing";
-        // Within each table: LibreOffice's starts at the body's top left, the engine's where
-        // its line puts it.
-        const BRect& origin = frame->m_rcFrame;
+        // Both tables start at the body's top left: each text stands where LibreOffice's does.
         for (int r = 0; r < rows; ++r) {
             for (size_t c = 0; c < judged.columnWidths.size(); ++c) {
                 const std::string m = Marker(r, static_cast<int>(c));
@@ -174,8 +168,8 @@ TEST_F(TableJudge, CellTextsStandWhereLibreOfficePutsThem)
                 const auto e = std::find_if(engine[0].begin(), engine[0].end(),
                                             [&](const ViewerTextLine& t) { return t.text.rfind(m, 0) == 0; });
                 ASSERT_NE(e, engine[0].end()) << m;
-                EXPECT_NEAR(e->x - origin.left, o->left - kBodyLeft, 20) << m;
-                EXPECT_NEAR(e->y - origin.top, Baseline(*o) - kBodyTop, 20) << m;
+                EXPECT_NEAR(e->x, o->left, 20) << m;
+                EXPECT_NEAR(e->y, Baseline(*o), 20) << m;
             }
         }
     }
@@ -245,19 +239,14 @@ TEST_F(TableJudge, A200RowTableKeepsLibreOfficesRowsPerPageAndItsHeadingOnEveryP
         };
         EXPECT_EQ(e.rows, o.rows) << "rows " << span(e.rows) << " (" << e.rows.size() << "), LibreOffice's "
                                   << span(o.rows) << " (" << o.rows.size() << ")";
-        // Each row under the page's heading as far down as in LibreOffice's.
-        if (e.places.count("r1000") == 0 || o.places.count("r1000") == 0) {
-            continue;
-        }
-        const auto eHead = e.places.at("r1000");
-        const auto oHead = o.places.at("r1000");
+        // Each row, the heading too, where LibreOffice's stands on the page.
         for (const auto& [word, place] : e.places) {
             const auto other = o.places.find(word);
             if (other == o.places.end()) {
                 continue;
             }
-            EXPECT_NEAR(place.second - eHead.second, other->second.second - oHead.second, 20) << word;
-            EXPECT_NEAR(place.first - eHead.first, other->second.first - oHead.first, 20) << word;
+            EXPECT_NEAR(place.first, other->second.first, 20) << word;
+            EXPECT_NEAR(place.second, other->second.second, 20) << word;
         }
     }
 }
