@@ -271,16 +271,16 @@ TEST_F(TableJudge, WrappedCellTextsTakeAsManyLinesAsInLibreOffice)
         // Wide enough for the longest word: a word that does not fit a line at all is cut
         // by other rules.
         judged.columnWidths = ColumnWidths(random, 3 + static_cast<int>(random() % 3), 1400);
-        // On one page: the engine's cut of a cell at a page's end leaves the lines past it in
-        // the first part (open), and lines, not page breaks, are judged here.
-        const int rows = 3;
+        // Taller than a page: the engine cuts a row at the page's end, LibreOffice moves it
+        // whole, and a cut cell's lines are counted over both its parts.
+        const int rows = 6;
         for (int r = 0; r < rows; ++r) {
             judged.cells.emplace_back();
             for (size_t c = 0; c < judged.columnWidths.size(); ++c) {
                 const std::string code =
                     CellCode(r * static_cast<int>(judged.columnWidths.size()) + static_cast<int>(c));
                 std::string text;
-                for (int w = 0, n = 2 + static_cast<int>(random() % 9); w < n; ++w) {
+                for (int w = 0, n = 2 + static_cast<int>(random() % 17); w < n; ++w) {
                     text += (w > 0 ? " " : "") + std::string(kWords[random() % 14]) + code;
                 }
                 judged.cells.back().push_back(text);
