@@ -484,6 +484,40 @@ TEST_F(TableDrawing, BorderEndsStopAgainstOrRunOverTheLinesMeetingThem)
          BRect(720, 720, 2160, 1440),
          kKept,
          {-20, 10, 30}},
+        {"inside, a thin top border stops against wide right lines above and below its corner",
+         [](CBTable* t) {
+             At(t, 0, 0)->m_pen.lines[CCellPen::kRight].setData(0, kSingle, 60);
+             At(t, 1, 0)->m_pen.lines[CCellPen::kRight].setData(0, kSingle, 60);
+         },
+         CTableDraw::kTopSide, 1, 0, BRect(720, 1440, 2130, 2160), kKept, kKept},
+        {"at the table's right edge with nothing above, a thin top border runs out over its right line",
+         [](CBTable* t) { At(t, 0, 1)->m_pen.lines[CCellPen::kRight].setData(0, kSingle, 60); }, CTableDraw::kTopSide,
+         0, 1, BRect(2160, 720, 3630, 1440), kKept, kKept},
+        {"a wide double left border equal to the bottom beside it only: the pen's end moves",
+         [](CBTable* t) {
+             At(t, 0, 1)->m_pen.lines[CCellPen::kLeft].setData(0, kDouble, 60);
+             At(t, 0, 0)->m_pen.lines[CCellPen::kBottom].setData(0, kDouble, 60);
+         },
+         CTableDraw::kLeftSide,
+         0,
+         1,
+         BRect(2160, 720, 3600, 1440),
+         {0, 0, 0},
+         {-30, 15, 0}},
+        {"a thin right border stops above a wide bottom of another style",
+         [](CBTable* t) { At(t, 0, 0)->m_pen.lines[CCellPen::kBottom].setData(0, 0x0102, 60); }, CTableDraw::kRightSide,
+         0, 0, BRect(720, 720, 2160, 1410), kKept, kKept},
+        {"a wide double bottom border equal to its own left only: the pen's start moves",
+         [](CBTable* t) {
+             At(t, 1, 1)->m_pen.lines[CCellPen::kBottom].setData(0, kDouble, 60);
+             At(t, 1, 1)->m_pen.lines[CCellPen::kLeft].setData(0, kDouble, 60);
+         },
+         CTableDraw::kBottomSide,
+         1,
+         1,
+         BRect(2160, 1440, 3600, 2160),
+         {15, -30, 0},
+         kKept},
     };
     for (const Case& c : cases) {
         Grid(2, 2);
