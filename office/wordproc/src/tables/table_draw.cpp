@@ -32,14 +32,14 @@ CBTable* TableOf(const CFrame* frame)
 
 bool SameRows(const CBCell* a, const CBCell* b) { return a->top() == b->top() && a->bottom() == b->bottom(); }
 
-// Step 7: the shared edge with the next cell is left to that cell's left border.
+// The shared edge with the next cell is left to that cell's left border.
 bool PaintsRightBorder(const CBCell* cell, const BRect& table)
 {
     const CBCell* next = cell->m_pNext;
     return cell->right() == table.right || next == nullptr || !SameRows(cell, next);
 }
 
-// Step 8: the bottom border is left to the top border of the cell below when that cell
+// The bottom border is left to the top border of the cell below when that cell
 // shares the whole edge, or covers an end of it with the same line.
 bool PaintsBottomBorder(const CBCell* cell, const BRect& table)
 {
