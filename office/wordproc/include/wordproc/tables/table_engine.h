@@ -241,7 +241,6 @@ public:
                          int unused);
     int getMousePos(CPage* page, CBCell*& cell, int32_t x, int32_t y) const;
 
-
     // ---- creating tables, copying and pasting cell ranges (table_engine_create.cpp,
     // table_engine_cell_range.cpp) ----
     // A table of the new-table fields anchored at the caret: 0 done (or nothing to do), 2
