@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "wordproc/caret.h"
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -95,13 +96,7 @@ protected:
     {
         std::vector<CBTable*> tables;
         for (CLine* line = cell->m_pFrame->getFirstLine(); line != nullptr; line = line->getNextInFrame()) {
-            for (int i = 0; i < line->getCharNum(); ++i) {
-                const CCharSet* entry = line->getCharSet(i);
-                CFrame* frame = entry->isAnchorLink() ? entry->getFrame(doc) : nullptr;
-                if (frame != nullptr && frame->m_nType == CFrame::kTable) {
-                    tables.push_back(static_cast<CBTable*>(frame->m_pContent));
-                }
-            }
+            AddTablesOf(line, tables);
         }
         return tables;
     }
@@ -119,15 +114,20 @@ protected:
     {
         std::vector<CBTable*> pieces;
         for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
-            for (int i = 0; i < line->getCharNum(); ++i) {
-                const CCharSet* entry = line->getCharSet(i);
-                CFrame* frame = entry->isAnchorLink() ? entry->getFrame(doc) : nullptr;
-                if (frame != nullptr && frame->m_nType == CFrame::kTable) {
-                    pieces.push_back(static_cast<CBTable*>(frame->m_pContent));
-                }
-            }
+            AddTablesOf(line, pieces);
         }
         return pieces;
+    }
+    // The tables the line's entries anchor, in order.
+    void AddTablesOf(const CLine* line, std::vector<CBTable*>& tables) const
+    {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            const CCharSet* entry = line->getCharSet(i);
+            CFrame* frame = entry->isAnchorLink() ? entry->getFrame(doc) : nullptr;
+            if (frame != nullptr && frame->m_nType == CFrame::kTable) {
+                tables.push_back(static_cast<CBTable*>(frame->m_pContent));
+            }
+        }
     }
 
     uint16_t att = 0;
@@ -256,18 +256,25 @@ std::vector<int> RowsPerPiece(const std::vector<CBTable*>& pieces)
     return rows;
 }
 
-// Text above the table taken out: rows come back from the pieces below, emptied pieces
-// go with their lines, and the table lies over its pages as if it had been laid out so.
-TEST_F(TableSplit, RemovingTheTextAboveJoinsRowsBack)
+// Text above the table taken out or put in: rows come back from the pieces below or move on
+// into them, emptied pieces go with their lines, and the table lies over its pages as a
+// fresh layout would lay it.
+TEST_F(TableSplit, EditingAboveMovesRowsBetweenPieces)
 {
-    for (const int rows : {200, 40}) {
-        SCOPED_TRACE(rows);
+    struct Case {
+        int rows;
+        int linesBefore;
+        int linesAfter;
+    };
+    for (const Case c : {Case{200, 12, 0}, Case{40, 12, 0}, Case{200, 0, 12}, Case{40, 3, 30}}) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows, " << c.linesBefore << " lines above, then "
+                                        << c.linesAfter);
         Renew();
-        AnchoredTable(rows, 3, 450, 1);
+        AnchoredTable(c.rows, 3, 450, 1, c.linesAfter);
         Arrange();
         const std::vector<int> fresh = RowsPerPiece(Pieces());
         Renew();
-        CFrame* frame = AnchoredTable(rows, 3, 450, 1, 12);
+        CFrame* frame = AnchoredTable(c.rows, 3, 450, 1, c.linesBefore);
         const std::vector<CellDump> whole = Dump(static_cast<CBTable*>(frame->m_pContent));
         Arrange();
         const std::vector<CBTable*> before = Pieces();
@@ -276,13 +283,24 @@ TEST_F(TableSplit, RemovingTheTextAboveJoinsRowsBack)
         while (doc->getFirstLine() != tableLine) {
             CTextProc::deleteOneLine(doc->getFirstLine());
         }
+        for (int i = 0; i < c.linesAfter; ++i) {
+            CLine* line = new CLine();
+            line->charSets()->Add(CCharSet('t', att, 0, 0));
+            line->charSets()->Add(CCharSet(10, att, 0, 0));
+            line->setStatus(CLine::kParaPosition, 3);
+            tableLine->m_pLineList->insertBefore(tableLine, line);
+        }
         for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
             line->setStatus(CLine::kDirty, 1);
         }
         Arrange();
         const std::vector<CBTable*> after = Pieces();
         EXPECT_EQ(RowsPerPiece(after), fresh);
-        EXPECT_GT(after[0]->getRowNum(), firstRows);
+        if (c.linesAfter < c.linesBefore) {
+            EXPECT_GT(after[0]->getRowNum(), firstRows);
+        } else {
+            EXPECT_LT(after[0]->getRowNum(), firstRows);
+        }
         ExpectPiecesFillTheirPages(after, 450, 1);
         ASSERT_EQ(CTableProc::mergeTable(doc, after[0], nullptr), 1);
         ExpectSameCells(Dump(after[0]), whole);
@@ -718,6 +736,100 @@ TEST_F(TableSplit, ATableInACellIsCutWithIt)
         EXPECT_EQ(row->getFirstCell()->top(), top);
         top = row->getFirstCell()->bottom();
     }
+}
+
+// Rows taken off the top of a piece: before a row, or the top's height, cutting the cells
+// that reach across it into parts that stay.
+TEST_F(TableSplit, TheTopOfAPieceComesOffAtARowOrInsideIt)
+{
+    {
+        SCOPED_TRACE("before the third row");
+        CFrame* frame = AnchoredTable(4, 2, 450, 0);
+        auto* table = static_cast<CBTable*>(frame->m_pContent);
+        CCellList* third = table->getNthCellList(2);
+        const int32_t top = third->getFirstCell()->top();
+        CCellList* off = CTableProc::cutOffUnderflowedCellList(doc, table, third);
+        ASSERT_NE(off, nullptr);
+        EXPECT_EQ(table->getFirstCellList(), third);
+        EXPECT_EQ(table->getRowNum(), 2);
+        EXPECT_EQ(frame->m_rcFrame.top, top);
+        int detached = 0;
+        for (CCellList* row = off; row != nullptr;) {
+            CCellList* next = row->getNext();
+            ++detached;
+            delete row;
+            row = next;
+        }
+        EXPECT_EQ(detached, 2);
+        EXPECT_EQ(CTableProc::cutOffUnderflowedCellList(doc, table, table->getFirstCellList()), nullptr);
+    }
+    {
+        SCOPED_TRACE("a row and a half");
+        Renew();
+        CFrame* frame = AnchoredTable(3, 1, 900, 0);
+        auto* table = static_cast<CBTable*>(frame->m_pContent);
+        LetCellsFollowTheirText(table);
+        const int32_t top = table->getFirstCell()->top();
+        const int32_t newTop = top + 900 + 450;
+        std::vector<CBCell*>* cells = CTableProc::getSplitCellArray(table, newTop, false);
+        ASSERT_NE(cells, nullptr);
+        CBCell* crossed = cells->front();
+        CCellList* off = CTableProc::makePullSplitCellList(doc, nullptr, table, cells, newTop - top);
+        delete cells;
+        ASSERT_NE(off, nullptr);
+        EXPECT_EQ(off->getNext(), crossed->m_pRow);
+        EXPECT_EQ(crossed->m_nSplitIndex, CBCell::kFirstPart);
+        EXPECT_EQ(crossed->bottom(), newTop);
+        CBCell* rest = table->getFirstCell();
+        EXPECT_EQ(rest->m_nSplitIndex, CBCell::kLastPart);
+        EXPECT_EQ(rest->originId(), crossed->m_pFrame->m_nID);
+        EXPECT_EQ(rest->top(), newTop);
+        EXPECT_EQ(frame->m_rcFrame.top, newTop);
+        EXPECT_EQ(table->getRowNum(), 2);
+        for (CCellList* row = off; row != nullptr;) {
+            CCellList* next = row->getNext();
+            delete row;
+            row = next;
+        }
+    }
+}
+
+// A piece's anchor taken out of a line: the caret and the selection's other end keep their
+// place in the text (one past the anchor steps back, one at it stays); a line holding only
+// the anchor goes, the caret to the next line.
+TEST_F(TableSplit, TheCaretKeepsItsCharacterWhenAnAnchorGoes)
+{
+    CFrame* frame = AnchoredTable(2, 1, 450, 0);
+    tableLine->charSets()->InsertAt(0, CCharSet('x', att, 0, 0));
+    CCaret& caret = doc->cmdEngine.caret;
+    caret.status = CCaret::kSelection;
+    caret.line = tableLine;
+    caret.column = 2;  // before the paragraph mark
+    caret.anchorLine = tableLine;
+    caret.anchorColumn = 1;  // before the anchor
+    EXPECT_EQ(
+        CTableProc::removeOneTableLink(doc, tableLine, -1, static_cast<CBTable*>(frame->m_pContent), nullptr, true),
+        frame);
+    EXPECT_EQ(caret.status, CCaret::kSelection);
+    EXPECT_EQ(caret.column, 1);
+    EXPECT_EQ(caret.anchorColumn, 1);  // still before the paragraph mark's place, after x
+    EXPECT_EQ(tableLine->getCharNum(), 2);
+    EXPECT_EQ(doc->frameList.getFrame(frame->anchorId()), nullptr);
+    delete frame;
+
+    Renew();
+    CFrame* lone = AnchoredTable(2, 1, 450, 0);
+    CLine* after = AddParagraph(u"after", att);
+    tableLine->charSets()->RemoveAt(1);  // the line holds the anchor alone
+    CCaret& renewed = doc->cmdEngine.caret;
+    renewed.status = CCaret::kCaret;
+    renewed.line = tableLine;
+    renewed.column = 1;
+    EXPECT_EQ(CTableProc::removeUnlinkAnchorLine(doc, tableLine, nullptr, 0, false), nullptr);
+    EXPECT_EQ(renewed.line, after);
+    EXPECT_EQ(renewed.column, 0);
+    EXPECT_EQ(doc->getFirstLine(), after);
+    (void)lone;
 }
 
 }  // namespace
