@@ -832,4 +832,77 @@ TEST_F(TableSplit, TheCaretKeepsItsCharacterWhenAnAnchorGoes)
     (void)lone;
 }
 
+// Pieces of one table anchored in a run of lines of one frame join while the joined table
+// stays inside the frame's text area; at the first that would not, the walk stops.
+TEST_F(TableSplit, PiecesInARunOfLinesJoinWhileTheyFit)
+{
+    struct Case {
+        int rowsEach;
+        int pieces;
+        int expectedPieces;
+    };
+    for (const Case c : {Case{3, 3, 1}, Case{12, 3, 2}, Case{20, 2, 2}}) {
+        SCOPED_TRACE(testing::Message() << c.pieces << " pieces of " << c.rowsEach << " rows");
+        Renew();
+        CFrame* first = AnchoredTable(c.rowsEach, 2, 450, 0);
+        CLine* last = tableLine;
+        for (int i = 1; i < c.pieces; ++i) {
+            int error = 0;
+            const BRect r = first->m_rcFrame;
+            CFrame* piece = CTableProc::createAnchoredTableFrame(doc, Page(1), first, kTableId,
+                                                                 BRect(r.left, 0, r.right, c.rowsEach * 450),
+                                                                 c.rowsEach, 2, 0, false, error);
+            ASSERT_NE(piece, nullptr);
+            last = CTableProc::makeNewTableLinkAndMoveToNextLine(doc, last, piece, 1);
+            ASSERT_NE(last, nullptr);
+        }
+        const int expectedJoin = c.expectedPieces < c.pieces ? 1 : 0;
+        EXPECT_EQ(CTableProc::mergeTableOfLines(doc, tableLine, last), expectedJoin);
+        const std::vector<CBTable*> pieces = Pieces();
+        ASSERT_EQ(static_cast<int>(pieces.size()), c.expectedPieces);
+        EXPECT_EQ(TotalRows(pieces), c.rowsEach * c.pieces);
+        const CBTable* joined = pieces[0];
+        EXPECT_EQ(joined->getTableRect().bottom - joined->getTableRect().top, joined->getRowNum() * 450);
+        int32_t top = joined->getFirstCell()->top();
+        for (const CCellList* row = joined->getFirstCellList(); row != nullptr; row = row->getNext()) {
+            EXPECT_EQ(row->getFirstCell()->top(), top);
+            top = row->getFirstCell()->bottom();
+        }
+    }
+}
+
+// Parts of one cell left in one table after rows came together are joined; a last part
+// without its first becomes whole, a middle one a first.
+TEST_F(TableSplit, PartsLeftInOneTableJoin)
+{
+    CFrame* frame = AnchoredTable(4, 1, 450, 0);
+    auto* table = static_cast<CBTable*>(frame->m_pContent);
+    CBCell* upper = table->getNthCellList(0)->getFirstCell();
+    CBCell* lower = table->getNthCellList(1)->getFirstCell();
+    CBCell* orphan = table->getNthCellList(2)->getFirstCell();
+    CBCell* middle = table->getNthCellList(3)->getFirstCell();
+    upper->m_nSplitIndex = CBCell::kFirstPart;
+    upper->m_pFrame->m_nOrgID = upper->m_pFrame->m_nID;
+    lower->m_nSplitIndex = CBCell::kLastPart;
+    lower->m_pFrame->m_nOrgID = upper->m_pFrame->m_nID;
+    orphan->m_nSplitIndex = CBCell::kLastPart;
+    orphan->m_pFrame->m_nOrgID = 60000;
+    middle->m_nSplitIndex = CBCell::kMiddlePart;
+    middle->m_pFrame->m_nOrgID = 60001;
+    const uint32_t lines =
+        upper->m_pFrame->getLineList()->getTotalLine() + lower->m_pFrame->getLineList()->getTotalLine();
+    const int32_t bottom = lower->bottom();
+    std::vector<CCellList*> rows;
+    for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+        rows.push_back(row);
+    }
+    EXPECT_EQ(CTableProc::mergeSplitCellOfMergeTable(doc, rows, false), 1);
+    EXPECT_EQ(table->getRowNum(), 3);  // the joined part's row was left empty
+    EXPECT_EQ(upper->m_nSplitIndex, CBCell::kWhole);
+    EXPECT_EQ(upper->m_pFrame->getLineList()->getTotalLine(), lines);
+    EXPECT_GE(upper->bottom(), bottom);  // it covers the joined part
+    EXPECT_EQ(orphan->m_nSplitIndex, CBCell::kWhole);
+    EXPECT_EQ(middle->m_nSplitIndex, CBCell::kFirstPart);
+}
+
 }  // namespace
