@@ -405,17 +405,19 @@ TEST_F(TableSplit, ACutCellKeepsItsLinesApartByOrigin)
 }
 
 // Each heap request refused in turn while the table is cut over its pages, between rows
-// and inside a cell: no row and no line is lost, and the pieces join back into the table as
-// it was. Nothing leaks.
+// and inside a cell, or joined back and cut again: no row and no line is lost, and the pieces join back into the table
+// as it was. Nothing leaks.
 TEST_F(TableSplit, AShortHeapLeavesTheTableWhole)
 {
     struct Case {
         const char* name;
         int rows;
         int32_t rowHeight;
-        int lines;  // one cell holding this many lines, its height following them
+        int lines;      // one cell holding this many lines, its height following them
+        int textAbove;  // lines above the table, taken out after a first layout
     };
-    for (const Case c : {Case{"rows", 30, 600, 0}, Case{"a cell", 1, 0, 70}}) {
+    for (const Case c :
+         {Case{"rows", 30, 600, 0, 0}, Case{"a cell", 1, 0, 70, 0}, Case{"rows joined back", 30, 600, 0, 20}}) {
         SCOPED_TRACE(c.name);
         std::vector<CellDump> whole;
         CBCell* tall = nullptr;
@@ -425,8 +427,17 @@ TEST_F(TableSplit, AShortHeapLeavesTheTableWhole)
             if (c.lines > 0) {
                 tall = TallCell(c.lines);
             } else {
-                CFrame* frame = AnchoredTable(c.rows, 2, c.rowHeight, 1);
+                CFrame* frame = AnchoredTable(c.rows, 2, c.rowHeight, 1, c.textAbove);
                 whole = Dump(static_cast<CBTable*>(frame->m_pContent));
+            }
+            if (c.textAbove > 0) {
+                Arrange();
+                while (doc->getFirstLine() != tableLine) {
+                    CTextProc::deleteOneLine(doc->getFirstLine());
+                }
+                for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+                    line->setStatus(CLine::kDirty, 1);
+                }
             }
         };
         sweep.operation = [&] { Arrange(); };
