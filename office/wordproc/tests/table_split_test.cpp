@@ -266,7 +266,7 @@ TEST_F(TableSplit, EditingAboveMovesRowsBetweenPieces)
         int linesBefore;
         int linesAfter;
     };
-    for (const Case c : {Case{200, 12, 0}, Case{40, 12, 0}, Case{200, 0, 12}, Case{40, 3, 30}}) {
+    for (const Case c : {Case{200, 12, 0}, Case{40, 12, 0}, Case{30, 12, 0}, Case{200, 0, 12}, Case{40, 3, 30}}) {
         SCOPED_TRACE(testing::Message() << c.rows << " rows, " << c.linesBefore << " lines above, then "
                                         << c.linesAfter);
         Renew();
@@ -302,6 +302,11 @@ TEST_F(TableSplit, EditingAboveMovesRowsBetweenPieces)
             EXPECT_LT(after[0]->getRowNum(), firstRows);
         }
         ExpectPiecesFillTheirPages(after, 450, 1);
+        if (after.size() == 1) {
+            // Joined whole, the table's paragraph is one line again, ending in its mark.
+            EXPECT_EQ(tableLine->getNext(), nullptr);
+            EXPECT_TRUE(tableLine->endsWithParagraphMark());
+        }
         ASSERT_EQ(CTableProc::mergeTable(doc, after[0], nullptr), 1);
         ExpectSameCells(Dump(after[0]), whole);
     }
