@@ -923,7 +923,6 @@ TEST_F(TableSplit, PartsLeftInOneTableJoin)
     middle->m_pFrame->m_nOrgID = 60001;
     const uint32_t lines =
         upper->m_pFrame->getLineList()->getTotalLine() + lower->m_pFrame->getLineList()->getTotalLine();
-    const int32_t bottom = lower->bottom();
     std::vector<CCellList*> rows;
     for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
         rows.push_back(row);
@@ -932,7 +931,15 @@ TEST_F(TableSplit, PartsLeftInOneTableJoin)
     EXPECT_EQ(table->getRowNum(), 3);  // the joined part's row was left empty
     EXPECT_EQ(upper->m_nSplitIndex, CBCell::kWhole);
     EXPECT_EQ(upper->m_pFrame->getLineList()->getTotalLine(), lines);
-    EXPECT_GE(upper->bottom(), bottom);  // it covers the joined part
+    // The joined cell is fitted to the text of both parts, and the rows below follow it.
+    EXPECT_FALSE(upper->m_pFrame->getLastLine()->isOverFrame());
+    EXPECT_GE(upper->height(), upper->m_pFrame->getLastLine()->m_nBase);
+    int32_t top = upper->top();
+    for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+        EXPECT_EQ(row->getFirstCell()->top(), top);
+        top = row->getFirstCell()->bottom();
+    }
+    EXPECT_EQ(frame->m_rcFrame.bottom, top);
     EXPECT_EQ(orphan->m_nSplitIndex, CBCell::kWhole);
     EXPECT_EQ(middle->m_nSplitIndex, CBCell::kFirstPart);
 }
