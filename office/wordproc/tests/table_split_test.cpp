@@ -60,27 +60,31 @@ protected:
         return frame;
     }
     CPage* Page(int n) { return doc->getEditingPage(n); }
-    // A one-cell table whose cell follows its text: `lines` one-letter paragraphs, a to z
-    // over again, laid out and fitted.
-    CBCell* TallCell(int lines)
+    // A one-row table whose cells follow their text: `lines` one-letter paragraphs in each,
+    // a to z over again, laid out and fitted.
+    std::vector<CBCell*> TallRow(int columns, int lines)
     {
-        CFrame* frame = AnchoredTable(1, 1, 450, 0);
+        CFrame* frame = AnchoredTable(1, columns, 450, 0);
         auto* table = static_cast<CBTable*>(frame->m_pContent);
-        CBCell* cell = table->getFirstCell();
-        cell->m_nHeight = 0;
-        CLineList* list = cell->m_pFrame->lineList();
-        list->removeAll();
-        for (int i = 0; i < lines; ++i) {
-            auto* line = new CLine();
-            line->charSets()->Add(CCharSet(static_cast<uint16_t>('a' + i % 26), att, 0, 0));
-            line->charSets()->Add(CCharSet(10, att, 0, 0));
-            line->setStatus(CLine::kParaPosition, 3);
-            list->insertAtTail(line);
+        std::vector<CBCell*> cells;
+        for (CBCell* cell = table->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            cell->m_nHeight = 0;
+            CLineList* list = cell->m_pFrame->lineList();
+            list->removeAll();
+            for (int i = 0; i < lines; ++i) {
+                auto* line = new CLine();
+                line->charSets()->Add(CCharSet(static_cast<uint16_t>('a' + i % 26), att, 0, 0));
+                line->charSets()->Add(CCharSet(10, att, 0, 0));
+                line->setStatus(CLine::kParaPosition, 3);
+                list->insertAtTail(line);
+            }
+            CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
+            CTableProc::resizeCellFrame(doc, cell);
+            cells.push_back(cell);
         }
-        CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
-        CTableProc::resizeCellFrame(doc, cell);
-        return cell;
+        return cells;
     }
+    CBCell* TallCell(int lines) { return TallRow(1, lines).front(); }
     // The cell whole again, holding its `lines` paragraphs in order from letter `from`.
     static void ExpectWholeInOrder(const CBCell* cell, int lines, int from)
     {
@@ -418,21 +422,22 @@ TEST_F(TableSplit, AShortHeapLeavesTheTableWhole)
         const char* name;
         int rows;
         int32_t rowHeight;
-        int lines;      // one cell holding this many lines, its height following them
+        int lines;      // one row of cells holding this many lines, their height following them
         int textAbove;  // lines above the table, taken out after a first layout
+        int columns = 2;
     };
-    for (const Case c :
-         {Case{"rows", 30, 600, 0, 0}, Case{"a cell", 1, 0, 70, 0}, Case{"rows joined back", 30, 600, 0, 20}}) {
+    for (const Case c : {Case{"rows", 30, 600, 0, 0}, Case{"a cell", 1, 0, 70, 0, 1},
+                         Case{"a row of two cells", 1, 0, 56, 0}, Case{"rows joined back", 30, 600, 0, 20}}) {
         SCOPED_TRACE(c.name);
         std::vector<CellDump> whole;
-        CBCell* tall = nullptr;
+        std::vector<CBCell*> tall;
         base_testing::FailureSweep sweep;
         sweep.prepare = [&] {
             MakeDocument();
             if (c.lines > 0) {
-                tall = TallCell(c.lines);
+                tall = TallRow(c.columns, c.lines);
             } else {
-                CFrame* frame = AnchoredTable(c.rows, 2, c.rowHeight, 1, c.textAbove);
+                CFrame* frame = AnchoredTable(c.rows, c.columns, c.rowHeight, 1, c.textAbove);
                 whole = Dump(static_cast<CBTable*>(frame->m_pContent));
             }
             if (c.textAbove > 0) {
@@ -455,7 +460,9 @@ TEST_F(TableSplit, AShortHeapLeavesTheTableWhole)
             }
             ASSERT_EQ(CTableProc::mergeTable(doc, pieces[0], nullptr), 1);
             if (c.lines > 0) {
-                ExpectWholeInOrder(tall, c.lines, 0);
+                for (const CBCell* cell : tall) {
+                    ExpectWholeInOrder(cell, c.lines, 0);
+                }
             } else {
                 EXPECT_EQ(pieces[0]->getRowNum(), c.rows);
                 ExpectSameCells(Dump(pieces[0]), whole);
