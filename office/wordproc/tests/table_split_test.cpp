@@ -3,6 +3,7 @@
 // returns; and the cutting steps themselves, also on a short heap.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -584,6 +585,114 @@ TEST_F(TableSplit, ACutCellJoinsBackWhenItsTextShrinks)
     ASSERT_EQ(pieces.size(), 1u);
     EXPECT_EQ(pieces[0]->getRowNum(), 1);
     ExpectWholeInOrder(cell, kLines - kTaken, kTaken);
+}
+
+// The engine holding the lower part of a cut cell (marking, drag and re-fit queue) while
+// the layout joins the part back follows it into the part that takes its text, and lets go
+// of the cells of an empty remainder that goes.
+TEST_F(TableSplit, TheEngineNeverHoldsACellPartThatWasFreed)
+{
+    const auto holdAll = [this](CBCell* part) {
+        CTableEngine& engine = doc->tableEngine;
+        engine.markStartCell = engine.markEndCell = engine.resizeCell = engine.resizeAnchorCell = part;
+        engine.arrangeCells.Add(part);
+    };
+    const auto expectHeldAs = [this](CBCell* part, const CBCell* kept) {
+        CTableEngine& engine = doc->tableEngine;
+        for (CBCell* held : {engine.markStartCell, engine.markEndCell, engine.resizeCell, engine.resizeAnchorCell}) {
+            EXPECT_EQ(held, kept);
+        }
+        EXPECT_EQ(engine.arrangeCells.containsRef(part), 0);
+        engine.arrangeCells.RemoveAll();
+    };
+    constexpr int kLines = 80;
+    const struct {
+        const char* what;
+        std::function<void(CBCell* cell, CBTable* first)> join;
+    } pieceJoins[] = {
+        {"joined back by the layout",
+         [&](CBCell* cell, CBTable*) {
+             for (int i = 0; i < kLines / 2; ++i) {
+                 CTextProc::deleteOneLine(cell->m_pFrame->getFirstLine());
+             }
+             CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
+             CTableProc::resizeCellFrame(doc, cell);
+             tableLine->setStatus(CLine::kDirty, 1);
+             Arrange();
+         }},
+        {"every piece joined into the first",
+         [&](CBCell*, CBTable* first) { CTableProc::mergeTable(doc, first, nullptr); }},
+    };
+    for (const auto& c : pieceJoins) {
+        SCOPED_TRACE(c.what);
+        Renew();
+        CBCell* cell = TallCell(kLines);
+        Arrange();
+        const std::vector<CBTable*> pieces = Pieces();
+        ASSERT_EQ(pieces.size(), 2u);
+        CBCell* part = pieces[1]->getFirstCell();
+        ASSERT_EQ(part->m_nSplitIndex, CBCell::kLastPart);
+        holdAll(part);
+        c.join(cell, pieces[0]);
+        ASSERT_EQ(Pieces().size(), 1u);
+        expectHeldAs(part, cell);
+    }
+    const struct {
+        const char* what;
+        std::function<void(CBTable* table)> join;
+    } partJoins[] = {
+        {"parts left in one table",
+         [&](CBTable* table) {
+             std::vector<CCellList*> rows;
+             for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+                 rows.push_back(row);
+             }
+             CTableProc::mergeSplitCellOfMergeTable(doc, rows, false);
+         }},
+        {"parts joined by the model", [&](CBTable* table) { table->mergeSplitCellsOfOneTable(doc); }},
+    };
+    for (const auto& c : partJoins) {
+        SCOPED_TRACE(c.what);
+        Renew();
+        auto* table = static_cast<CBTable*>(AnchoredTable(2, 1, 450, 0)->m_pContent);
+        CBCell* upper = table->getNthCellList(0)->getFirstCell();
+        CBCell* lower = table->getNthCellList(1)->getFirstCell();
+        upper->m_nSplitIndex = CBCell::kFirstPart;
+        upper->m_pFrame->m_nOrgID = upper->m_pFrame->m_nID;
+        lower->m_nSplitIndex = CBCell::kLastPart;
+        lower->m_pFrame->m_nOrgID = upper->m_pFrame->m_nID;
+        holdAll(lower);
+        c.join(table);
+        ASSERT_EQ(table->getRowNum(), 1);
+        expectHeldAs(lower, upper);
+    }
+    {
+        SCOPED_TRACE("an empty remainder removed");
+        Renew();
+        CTableEngine& renewed = doc->tableEngine;
+        CFrame* upperFrame = AnchoredTable(2, 1, 450, 0);
+        auto* upper = static_cast<CBTable*>(upperFrame->m_pContent);
+        int error = 0;
+        CFrame* lowerFrame = CTableProc::createAnchoredTableFrame(doc, Page(1), upperFrame, kTableId,
+                                                                  BRect(1440, 1440, 2880, 1890), 1, 1, 0, false, error);
+        ASSERT_NE(lowerFrame, nullptr);
+        ASSERT_NE(CTableProc::makeNewTableLinkAndMoveToNextLine(doc, tableLine, lowerFrame, 1), nullptr);
+        CBCell* above = upper->getLastCell();
+        above->m_nSplitIndex = CBCell::kFirstPart;
+        above->m_pFrame->m_nOrgID = above->m_pFrame->m_nID;
+        CBCell* rest = static_cast<CBTable*>(lowerFrame->m_pContent)->getFirstCell();
+        rest->m_nSplitIndex = CBCell::kLastPart;
+        rest->m_pFrame->m_nOrgID = above->m_pFrame->m_nID;
+        rest->m_pFrame->getLineList()->removeAll();
+        holdAll(rest);
+        ASSERT_EQ(CTableProc::getMergingTableStatus(doc, upper, static_cast<CBTable*>(lowerFrame->m_pContent), 5000),
+                  3);
+        for (CBCell* held :
+             {renewed.markStartCell, renewed.markEndCell, renewed.resizeCell, renewed.resizeAnchorCell}) {
+            EXPECT_EQ(held, nullptr);
+        }
+        EXPECT_EQ(renewed.arrangeCells.count(), 0u);
+    }
 }
 
 // Characters after the table in its line follow the continuation's anchor.

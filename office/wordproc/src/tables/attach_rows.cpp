@@ -29,13 +29,14 @@ void Record(std::vector<CBCell*>& cells, CBCell* cell)
 }
 
 // The lower part joined into the part standing in `uppers`: freed, its row kept.
-CBCell* JoinIntoUpperPart(CCellList* uppers, CBCell* lower)
+CBCell* JoinIntoUpperPart(FennikDoc* doc, CCellList* uppers, CBCell* lower)
 {
     CBCell* upper = uppers != nullptr ? uppers->getSplitCell(lower->originId(), nullptr, nullptr) : nullptr;
     if (upper == nullptr || upper == lower || upper->mergeSplitCell(lower) == 0) {
         return nullptr;
     }
     lower->m_pRow->removeCell(lower);
+    doc->tableEngine.movePointersToPart(lower, upper);
     delete lower;
     return upper;
 }
@@ -76,7 +77,7 @@ int32_t CTableProc::attachRowsAtTop(CBTable* lower, CBTable* upper, CCellList* r
             std::vector<CBCell*> parts;
             oldFirst->getSplitCellArray(parts);
             for (CBCell* part : parts) {
-                Record(recorded, JoinIntoUpperPart(rows, part));
+                Record(recorded, JoinIntoUpperPart(doc, rows, part));
             }
         }
     } else if (inBody) {
@@ -142,7 +143,7 @@ int32_t CTableProc::attachRowsAtBottom(FennikDoc* doc, CBTable* upper, CBTable* 
         std::vector<CBCell*> parts;
         rows->getSplitCellArray(parts);
         for (CBCell* part : parts) {
-            Record(recorded, JoinIntoUpperPart(uppers, part));
+            Record(recorded, JoinIntoUpperPart(doc, uppers, part));
         }
         CCellList* last = upper->getLastCellList();
         last->m_pNext = rows;

@@ -49,6 +49,7 @@ void JoinParts(FennikDoc* doc, CBCell* earlier, CBCell* later)
     }
     CTextProc::arrangeOnlyOneFrame(doc, earlier->m_pFrame);
     later->m_pRow->removeCell(later);
+    doc->tableEngine.movePointersToPart(later, earlier);
     delete later;
 }
 

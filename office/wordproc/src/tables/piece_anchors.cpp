@@ -47,6 +47,17 @@ void RetargetEngineReferences(FennikDoc* doc, CBTable* piece, CBTable* successor
     }
 }
 
+// The piece's cells go with its frame: the engine lets go of them.
+void ForgetCellsOf(FennikDoc* doc, CBTable* piece)
+{
+    for (CCellList* row = piece != nullptr ? piece->getFirstCellList() : nullptr; row != nullptr;
+         row = row->getNext()) {
+        for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            doc->tableEngine.movePointersToPart(cell, nullptr);
+        }
+    }
+}
+
 // The caret and the selection's other end keep their character when one before them in the
 // line goes; one standing at or before it stays where it is.
 void KeepCaretOnItsCharacter(FennikDoc* doc, CLine* line, int index)
@@ -157,6 +168,7 @@ CFrame* CTableProc::removeOneTableLink(FennikDoc* doc, CLine* line, int index, C
     if (keepFrame) {
         return frame;
     }
+    ForgetCellsOf(doc, piece);
     delete frame;
     return nullptr;
 }

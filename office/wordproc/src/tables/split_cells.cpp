@@ -7,6 +7,7 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/tables/table.h"
+#include "wordproc/tables/table_engine.h"
 #include "wordproc/tables/table_proc.h"
 #include "wordproc/text_proc.h"
 
@@ -43,6 +44,7 @@ int CBTable::mergeSplitCellsOfOneTable(FennikDoc* doc)
                 CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
                 CCellList* lowerRow = lower->m_pRow;
                 lowerRow->removeCell(lower);
+                doc->tableEngine.movePointersToPart(lower, cell);
                 delete lower;
                 if (lowerRow->getFirstCell() == nullptr) {
                     unLinkCellList(lowerRow);

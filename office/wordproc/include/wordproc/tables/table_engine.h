@@ -146,6 +146,10 @@ public:
     CCellList* getCellListOfRow(CBTable* table, int n) const;
     CBCell* getCell(int row, int col) const;
     CBCell* getStartSplitCell(CBCell* cell) const;
+    // A cell about to be freed (a cut cell's part joined into `kept`, or a piece's cell
+    // going with it, `kept` null): what the engine holds of it moves to `kept`, and it
+    // leaves the re-fit queue.
+    void movePointersToPart(const CBCell* removed, CBCell* kept);
     CBCell* getEndSplitCell(CBCell* cell) const;
     static bool isCellTextFrameInTable(const CFrame* tableFrame, const CFrame* cellFrame);
     int checkLinkTable(CFrame* first, CFrame* second) const;
@@ -544,6 +548,5 @@ private:
     void widenForSplit(CBCell* cell, int32_t grow);
     void heightenForSplit(CBCell* cell, int32_t grow);
     void pointAtFirstParts(CBTable* first, CBTable* last);
-    void movePointersToPart(const CBCell* removed, CBCell* kept);
     void removePieceFrame(CBTable* piece);
 };
