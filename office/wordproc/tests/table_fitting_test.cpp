@@ -12,6 +12,7 @@
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_proc.h"
 #include "wordproc/text_proc.h"
+#include "base_fixture.h"
 #include "wordproc_fixture.h"
 
 namespace {
@@ -100,6 +101,38 @@ TEST_F(TableFitting, AGrowingCellTakesItsRowAndMovesTheRowsBelow)
     // Fitted once, it fits: a second pass moves nothing.
     EXPECT_EQ(CTableProc::resizeCellFrame(doc, cell), 0);
     EXPECT_EQ(cell->height(), needed);
+}
+
+// Fitting short of memory grows the row whole or leaves it: the cells on the row line and
+// the rows below stay where they meet.
+TEST_F(TableFitting, AGrowingCellShortOfMemoryMovesItsRowWholeOrNotAtAll)
+{
+    int32_t before = 0;
+    int32_t needed = 0;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        Table(3, 2, BRect(1440, 1440, 5440, 2640));
+        Write(Cell(0, 0), 60);
+        before = Cell(0, 0)->bottom();
+        needed = Needed(Cell(0, 0));
+    };
+    sweep.operation = [&] { CTableProc::resizeCellFrame(doc, Cell(0, 0)); };
+    sweep.check = [&] {
+        Tqcontext.fatalErrorPending = 0;
+        const int32_t line = Cell(0, 0)->bottom();
+        EXPECT_TRUE(line == before || Cell(0, 0)->height() == needed) << line;
+        EXPECT_EQ(Cell(0, 1)->bottom(), line);
+        EXPECT_EQ(Cell(1, 0)->top(), line);
+        EXPECT_EQ(Cell(1, 1)->top(), line);
+        EXPECT_EQ(Cell(2, 0)->top(), line + 400);
+        EXPECT_EQ(Cell(2, 1)->top(), line + 400);
+        EXPECT_EQ(tableFrame->m_rcFrame.bottom, Cell(2, 1)->bottom());
+    };
+    sweep.release = [&] {
+        delete tableFrame;
+        tableFrame = nullptr;
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
 }
 
 TEST_F(TableFitting, AShrinkingRowStopsAtTheTallestTextAndSetHeightOnIt)
