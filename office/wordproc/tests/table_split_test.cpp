@@ -695,12 +695,18 @@ TEST_F(TableSplit, TheEngineNeverHoldsACellPartThatWasFreed)
     }
 }
 
-// Characters after the table in its line follow the continuation's anchor.
+// Characters after the table in its line follow the continuation's anchor, and so do the
+// caret and the selection's other end standing on them.
 TEST_F(TableSplit, TextAfterTheTableFollowsItsContinuation)
 {
     CFrame* frame = AnchoredTable(60, 1, 450, 0);
     tableLine->charSets()->InsertAt(1, CCharSet('x', att, 0, 0));
     tableLine->charSets()->InsertAt(2, CCharSet('y', att, 0, 0));
+    CCaret& caret = doc->cmdEngine.caret;
+    caret.status = CCaret::kSelection;
+    caret.line = caret.anchorLine = tableLine;
+    caret.column = 2;
+    caret.anchorColumn = 1;
     Arrange();
     const std::vector<CBTable*> pieces = Pieces();
     ASSERT_GE(pieces.size(), 2u);
@@ -711,6 +717,10 @@ TEST_F(TableSplit, TextAfterTheTableFollowsItsContinuation)
     EXPECT_EQ(last->getCharSet(0)->getFrame(doc), pieces.back()->m_pFrame);
     EXPECT_EQ(last->getCharSet(1)->code, 'x');
     EXPECT_EQ(last->getCharSet(2)->code, 'y');
+    EXPECT_EQ(caret.line, last);
+    EXPECT_EQ(caret.column, 2);
+    EXPECT_EQ(caret.anchorLine, last);
+    EXPECT_EQ(caret.anchorColumn, 1);
     (void)frame;
 }
 

@@ -104,6 +104,16 @@ void DropContinuation(FennikDoc* doc, CFrame* lowerFrame, CBTable* upper)
 
 // A frame the joined piece's line left empty takes the next frame's first line: the text
 // after the table moves up into it rather than leaving a page without text.
+// A caret end standing after the table's anchor (at `index`) keeps its character, which
+// moved on behind the continuation's anchor at the start of `next`.
+void FollowMovedCharacters(CLine*& at, int32_t& column, const CLine* line, int index, CLine* next)
+{
+    if (at == line && column > index) {
+        at = next;
+        column = std::min(next->getCharNum(), 1 + column - (index + 1));
+    }
+}
+
 void TakeNextFramesHead(CFrame* holder)
 {
     CFrame* next =
@@ -295,9 +305,9 @@ int CTextEngine::splitTable(int32_t room, int mode)
         skipPullOnce = 1;
         lowerFrame->setPage(next->getPage(), 7);
         CCaret& caret = doc->cmdEngine.caret;
-        if (caret.line == line && caret.column > index) {
-            caret.line = next;
-            caret.column = std::min(next->getCharNum(), 1 + caret.column - (index + 1));
+        FollowMovedCharacters(caret.line, caret.column, line, index, next);
+        if (caret.status == CCaret::kSelection) {
+            FollowMovedCharacters(caret.anchorLine, caret.anchorColumn, line, index, next);
         }
         return 1;
     }
