@@ -414,10 +414,14 @@ TEST_F(TableSplit, ACutCellKeepsItsLinesApartByOrigin)
     delete lowerFrame;
 }
 
-// Each heap request refused in turn while the table is cut over its pages, between rows
-// and inside a cell, or joined back and cut again: no row and no line is lost, and the pieces join back into the table
-// as it was. Nothing leaks.
-TEST_F(TableSplit, AShortHeapLeavesTheTableWhole)
+// The heap sweeps lay the document out again after every refusal: a suite of their own, so
+// that they run beside the rest.
+class TableSplitHeap : public TableSplit {};
+
+// Each heap request refused in turn while the table is cut over its pages, between rows,
+// inside a cell or a row of two cells, or joined back and cut again: no row and no line is
+// lost, and the pieces join back into the table as it was. Nothing leaks.
+TEST_F(TableSplitHeap, AShortHeapLeavesTheTableWhole)
 {
     struct Case {
         const char* name;
