@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "rt/mem_pool_seams.h"
 #include "wordproc/caret.h"
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
@@ -898,6 +899,35 @@ TEST_F(TableSplit, ATableInACellIsCutWithIt)
         EXPECT_EQ(row->getFirstCell()->top(), top);
         top = row->getFirstCell()->bottom();
     }
+}
+
+// A table standing in a cut cell that holds nothing any more loses its anchor there, and
+// its frame goes with it: nothing of it is left held or unfreed.
+TEST_F(TableSplit, AnEmptyTableInACutCellGoes)
+{
+    CBCell* outer = TallCell(60);
+    CFrame* cellFrame = outer->m_pFrame;
+    const int32_t brk = outer->top() + outer->height() / 2;
+    CLine* holder = cellFrame->getFirstLine();
+    while (holder != nullptr && cellFrame->m_rcFrame.top + holder->m_nBase + holder->m_nDescent <= brk) {
+        holder = holder->getNextInFrame();
+    }
+    ASSERT_NE(holder, nullptr);
+    int error = 0;
+    CFrame* empty =
+        CTableProc::createAnchoredTableFrame(doc, Page(1), nullptr, kTableId + 1, BRect(), 0, 0, 0, true, error);
+    ASSERT_NE(empty, nullptr);
+    empty->m_flags[1] = static_cast<uint8_t>((empty->m_flags[1] & ~0x03) | 0x01);
+    doc->frameList.insertAtTail(empty);
+    holder->charSets()->InsertAt(0, CCharSet(empty->anchorId(), att, CCharSet::kAnchor, 0));
+    holder->setStatus(CLine::kAnchors, 1);
+    doc->tableEngine.curTable = static_cast<CBTable*>(empty->m_pContent);
+    const long blocks = rt::HeapPoolBlocksInUse();
+    std::vector<std::vector<CBTable*>> levels;
+    EXPECT_EQ(CTableProc::getSplitNestTable(doc, levels, outer->getTable(), brk), 0);
+    EXPECT_TRUE(TablesInCell(outer).empty());
+    EXPECT_EQ(doc->tableEngine.curTable, nullptr);
+    EXPECT_LT(rt::HeapPoolBlocksInUse(), blocks);
 }
 
 // Rows taken off the top of a piece: before a row, or the top's height, cutting the cells

@@ -47,7 +47,8 @@ void CollectLevel(FennikDoc* doc, std::vector<std::vector<CBTable*>>& levels, CB
                     continue;
                 }
                 if (!CTableProc::isValidTable(doc, nested)) {
-                    CTextProc::deleteAnchorLink(doc, line, i--);
+                    // Its frame goes with the anchor, and the engine lets go of it.
+                    CTableProc::removeOneTableLink(doc, line, i--, nested, nullptr, false);
                     line->setStatus(CLine::kDirty, 1);
                     continue;
                 }
