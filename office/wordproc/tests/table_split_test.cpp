@@ -601,6 +601,7 @@ TEST_F(TableSplit, TheEngineNeverHoldsACellPartThatWasFreed)
         CTableEngine& engine = doc->tableEngine;
         engine.markStartCell = engine.markEndCell = engine.resizeCell = engine.resizeAnchorCell = part;
         engine.arrangeCells.Add(part);
+        doc->cmdEngine.caret.setFrame(part->m_pFrame);
     };
     const auto expectHeldAs = [this](CBCell* part, const CBCell* kept) {
         CTableEngine& engine = doc->tableEngine;
@@ -608,6 +609,7 @@ TEST_F(TableSplit, TheEngineNeverHoldsACellPartThatWasFreed)
             EXPECT_EQ(held, kept);
         }
         EXPECT_EQ(engine.arrangeCells.containsRef(part), 0);
+        EXPECT_EQ(doc->cmdEngine.caret.frame, kept != nullptr ? kept->m_pFrame : nullptr);
         engine.arrangeCells.RemoveAll();
     };
     constexpr int kLines = 80;
@@ -697,6 +699,7 @@ TEST_F(TableSplit, TheEngineNeverHoldsACellPartThatWasFreed)
             EXPECT_EQ(held, nullptr);
         }
         EXPECT_EQ(renewed.arrangeCells.count(), 0u);
+        EXPECT_EQ(doc->cmdEngine.caret.frame, nullptr);
     }
 }
 

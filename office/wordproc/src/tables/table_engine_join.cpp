@@ -49,6 +49,11 @@ void CTableEngine::movePointersToPart(const CBCell* removed, CBCell* kept)
         }
     }
     forgetCell(removed);
+    // The caret's lines go on in the kept part; its frame must follow them.
+    CCaret* caret = getCaret();
+    if (caret != nullptr && caret->frame != nullptr && caret->frame == removed->m_pFrame) {
+        caret->setFrame(kept != nullptr ? kept->m_pFrame : nullptr);
+    }
 }
 
 void CTableEngine::mergeTableForEvent(CBTable* first, CBTable* last)
