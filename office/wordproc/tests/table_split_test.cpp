@@ -602,9 +602,14 @@ TEST_F(TableSplit, TheEngineNeverHoldsACellPartThatWasFreed)
         engine.markStartCell = engine.markEndCell = engine.resizeCell = engine.resizeAnchorCell = part;
         engine.arrangeCells.Add(part);
         doc->cmdEngine.caret.setFrame(part->m_pFrame);
+        auto* marked = new CFrameSet();
+        marked->insertAtTail(part->m_pFrame);
+        engine.markFrameSets.Add(marked);
     };
     const auto expectHeldAs = [this](CBCell* part, const CBCell* kept) {
         CTableEngine& engine = doc->tableEngine;
+        ASSERT_EQ(engine.markFrameSets.size(), 1u);
+        EXPECT_EQ(engine.markFrameSets.at(0)->count(), 0);  // the freed part's frame is no longer marked
         for (CBCell* held : {engine.markStartCell, engine.markEndCell, engine.resizeCell, engine.resizeAnchorCell}) {
             EXPECT_EQ(held, kept);
         }
@@ -700,6 +705,8 @@ TEST_F(TableSplit, TheEngineNeverHoldsACellPartThatWasFreed)
         }
         EXPECT_EQ(renewed.arrangeCells.count(), 0u);
         EXPECT_EQ(doc->cmdEngine.caret.frame, nullptr);
+        ASSERT_EQ(renewed.markFrameSets.size(), 1u);
+        EXPECT_EQ(renewed.markFrameSets.at(0)->count(), 0);
     }
 }
 

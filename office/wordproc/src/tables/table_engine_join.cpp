@@ -49,6 +49,17 @@ void CTableEngine::movePointersToPart(const CBCell* removed, CBCell* kept)
         }
     }
     forgetCell(removed);
+    for (uint32_t i = 0; i < markFrameSets.size(); ++i) {
+        CFrameSet* set = markFrameSets.at(i);
+        for (CElement* e = set->getFirst(); e != nullptr;) {
+            CElement* next = set->getNext(e);
+            if (e->frame == removed->m_pFrame) {
+                set->unlink(e);
+                delete e;
+            }
+            e = next;
+        }
+    }
     // The caret's lines go on in the kept part; its frame must follow them.
     CCaret* caret = getCaret();
     if (caret != nullptr && caret->frame != nullptr && caret->frame == removed->m_pFrame) {
