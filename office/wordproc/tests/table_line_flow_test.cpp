@@ -36,18 +36,9 @@ protected:
         return frame;
     }
     CPage* Page1() { return doc->getEditingPage(1); }
-    CCharSet Anchor(const CFrame* frame) const { return CCharSet(frame->anchorId(), 0, CCharSet::kAnchor, 0); }
-    static CCharSet Text(char16_t c) { return CCharSet(c, 0, CCharSet::kText, 0); }
-    // A line of the entries at the end of the body.
-    CLine* Line(std::initializer_list<CCharSet> entries)
-    {
-        CLine* line = AddParagraph(u"", 0, 0, false);
-        for (const CCharSet& entry : entries) {
-            line->charSets()->Add(entry);
-        }
-        line->setStatus(CLine::kAnchors, 1);
-        return line;
-    }
+    static CCharSet Anchor(const CFrame* frame) { return AnchorEntry(frame); }
+    static CCharSet Text(char16_t c) { return TextEntry(c); }
+    CLine* Line(std::initializer_list<CCharSet> entries) { return EntriesLine(entries); }
 };
 
 TEST_F(TableLineFlow, PartsOfOneTableChainTheirLines)

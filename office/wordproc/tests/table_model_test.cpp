@@ -14,6 +14,7 @@
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_proc.h"
 #include "wordproc/text_proc.h"
+#include "table_fixture.h"
 #include "wordproc_fixture.h"
 
 namespace {
@@ -35,23 +36,8 @@ protected:
     // a table frame of its own.
     CBTable* Table(int rows, int columns, int32_t x = 1000, int32_t y = 2000, int32_t w = 500, int32_t h = 300)
     {
-        tableFrame = new CFrame();
-        tableFrame->m_nType = CFrame::kTable;
-        tableFrame->m_pPage = Page();
-        tableFrame->m_rcFrame = BRect(x, y, x + columns * w, y + rows * h);
-        auto* table = new CBTable();
-        table->m_pFrame = tableFrame;
-        tableFrame->m_pContent = table;
-        for (int r = 0; r < rows; ++r) {
-            auto* row = new CCellList(table, columns);
-            table->addCellList(row);
-            int c = 0;
-            for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext, ++c) {
-                const BRect rect(x + c * w, y + r * h, x + (c + 1) * w, y + (r + 1) * h);
-                EXPECT_NE(cell->createFrame(doc, Page(), &rect, nullptr), nullptr);
-            }
-        }
-        return table;
+        tableFrame = wordproc_testing::GridTableFrame(doc, Page(), rows, columns, x, y, w, h);
+        return static_cast<CBTable*>(tableFrame->m_pContent);
     }
 
     CFrame* tableFrame = nullptr;
@@ -347,11 +333,12 @@ TEST_F(TableModel, SplitPartsJoinByTheirIndices)
         lower->m_nSplitIndex = c.lower;
         auto* line = new CLine();
         lower->m_pFrame->lineList()->insertAtTail(line);
-        const int32_t heights = upper->height() + lower->height();
+        // The parts share an edge: the joined cell reaches from the upper top to the lower bottom.
+        const int32_t heights = (upper->bottom() - upper->top()) + (lower->bottom() - lower->top());
         EXPECT_EQ(upper->mergeSplitCell(lower), c.result);
         EXPECT_EQ(upper->m_nSplitIndex, c.index);
         if (c.result == 1) {
-            EXPECT_EQ(upper->height(), heights);
+            EXPECT_EQ(upper->bottom() - upper->top(), heights);
             EXPECT_EQ(upper->m_pFrame->getLastLine(), line);
             EXPECT_TRUE(lower->m_pFrame->getLineList()->isEmpty());
         } else {
@@ -522,10 +509,11 @@ TEST_F(TableModel, PartsOfACellInOneTableJoinAndFreeEmptiedRows)
         parts[r]->m_nSplitIndex = r + 1;
     }
     parts[1]->m_pFrame->m_nOrgID = parts[2]->m_pFrame->m_nOrgID = parts[0]->m_pFrame->m_nID;
-    const int32_t heights = parts[0]->height() + parts[1]->height() + parts[2]->height();
+    // Parts share their edges: the joined cell ends where the last part did.
+    const int32_t bottom = parts[2]->bottom();
     EXPECT_EQ(table->mergeSplitCellsOfOneTable(doc), 2);
     EXPECT_EQ(parts[0]->m_nSplitIndex, CBCell::kWhole);
-    EXPECT_EQ(parts[0]->height(), heights);
+    EXPECT_EQ(parts[0]->bottom(), bottom);
     EXPECT_EQ(table->getRowNum(), 3);
     EXPECT_EQ(table->getNthCellList(1)->getTotalCellNum(), 1);
     ExpectLinked(table);

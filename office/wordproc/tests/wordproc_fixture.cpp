@@ -159,6 +159,20 @@ std::vector<int> WordDoc::LinesPerParagraph(const std::vector<CLine*>& firsts)
     return out;
 }
 
+CCharSet WordDoc::AnchorEntry(const CFrame* frame) { return CCharSet(frame->anchorId(), 0, CCharSet::kAnchor, 0); }
+
+CCharSet WordDoc::TextEntry(char16_t code) { return CCharSet(code, 0, CCharSet::kText, 0); }
+
+CLine* WordDoc::EntriesLine(std::initializer_list<CCharSet> entries)
+{
+    CLine* line = AddParagraph(u"", 0, 0, false);
+    for (const CCharSet& entry : entries) {
+        line->charSets()->Add(entry);
+    }
+    line->setStatus(CLine::kAnchors, 1);
+    return line;
+}
+
 CLine* WordDoc::AddParagraph(const std::u16string& text, uint16_t att, int para, bool mark)
 {
     CLine* line = new CLine();

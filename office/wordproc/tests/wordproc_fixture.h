@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "base_fixture.h"
 #include "wordproc/app_config.h"
+#include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/line.h"
 #include "wordproc/text_proc.h"
@@ -48,6 +50,11 @@ protected:
     // A new frame of the type in the anchored-object list, on the page, at the rectangle
     // (text types with an empty line list).
     CFrame* ListedFrame(int type, const BRect& rect, int page = 1);
+    // Entries of a line: an anchor of the frame, a text character; and a line of such
+    // entries at the end of the body, flagged as holding anchors.
+    static CCharSet AnchorEntry(const CFrame* frame);
+    static CCharSet TextEntry(char16_t code);
+    CLine* EntriesLine(std::initializer_list<CCharSet> entries);
     // How many lines each paragraph from these first lines takes.
     static std::vector<int> LinesPerParagraph(const std::vector<CLine*>& firsts);
     // A special frame of the kind (a header, footer or note frame) on the page at the

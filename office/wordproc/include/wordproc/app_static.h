@@ -11,6 +11,16 @@ struct CBand {
     int32_t end;
 };
 
+// The handle the painter shows over an object on screen (a marked table block's right
+// edge): its rectangle and grip in screen pixels, whether shown, and its kinds.
+struct CGuiObjectHandle {
+    BRect rect{0, 0, 0, 0};
+    BPoint grip{0, 0};
+    uint8_t shown = 0;
+    int32_t secondKind = 0;
+    int32_t kindCode = 0;
+};
+
 class CAppStatic {
 public:
     static constexpr int kMaxOverlaps = 50;
@@ -52,6 +62,9 @@ public:
     int32_t resizeHandle = 0;
     // Set while a slide show runs.
     uint8_t slideShow = 0;
+    // The user hides the on-screen guides of lines that have no colour (table borders).
+    uint8_t hideGuides = 0;
+    CGuiObjectHandle objectHandle;
 };
 // The filter face's statics while it exists (g_pAppStatic), else the program's own.
 CAppStatic& AppStatic();

@@ -29,6 +29,7 @@ class CParaAttArray;
 class CTextAttArray;
 struct CLocation;
 class CUndoEngine;
+class CTableEngine;
 class TqDC;
 class FennikDoc;
 
@@ -55,6 +56,8 @@ public:
     // Bound to the document's caret and tables.
     CCmdEngine* setDocument(FennikDoc* doc);
     CCmdEngine* setDrawUnit(CDrawUnit& unit) const;
+    // A table frame moved with its cells and what stands in them; 0 for any other frame.
+    int moveTableFrame(CPage* page, CFrame* frame, int32_t dx, int32_t dy);
     // Mode switches: each clears the states and ends the pen operation.
     void setArrowMode();
     void setSTextMode();
@@ -72,6 +75,8 @@ public:
     // The size (twips) of the text that imported strings take; 0 keeps the document's own.
     void setDefFSize(int32_t size) { defaultFontSize = size; }
     CUndoEngine* getUndoEngine() const;
+    // The document's table engine; null before a document is bound.
+    CTableEngine* getTableEngine() const;
     // Edit mode 1 (text): the edit states cleared and the caret brought back.
     void setTextMode(int keepSelection);
     void clearAllStatus();

@@ -19,6 +19,7 @@
 #include "wordproc/page_setup.h"
 #include "wordproc/para_att.h"
 #include "wordproc/style_att.h"
+#include "wordproc/tables/table_engine.h"
 #include "wordproc/text_att.h"
 #include "wordproc/typeset_info.h"
 
@@ -211,6 +212,9 @@ public:
     CCmdEngine cmdEngine;
     // Lives and dies with the document; its history goes with ClearAll.
     CUndoEngine undoEngine;
+    // The tables' engine: current table, cell marking, caret and pen in cells; bound to
+    // cmdEngine by the document, cleared with ClearAll (table ids start again at 0).
+    CTableEngine tableEngine;
     CDrawUnit drawUnit;
     CFieldArray fieldArray;
     // Note settings and the bookmarks; `bookmarkArray` names the bookmarks of it.

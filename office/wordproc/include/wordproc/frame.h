@@ -91,6 +91,11 @@ public:
     bool isPictureFrame() const { return (m_flags[1] & 0x80) != 0; }
     // m_flags2 bit 6: the object never leaves the frame its anchor stands in.
     bool keepsInsideAnchorFrame() const { return (m_flags2 & 0x40) != 0; }
+    // m_flags2 bit 12: a table frame whose cells were fitted to their text since it was read
+    // or resized.
+    static constexpr uint32_t kTableResized = 0x1000;
+    bool isTableResized() const { return (m_flags2 & kTableResized) != 0; }
+    void setTableResized() { m_flags2 |= kTableResized; }
 
     // Anchors (anchors.cpp): the entry tying the frame to the text, made where its rectangle
     // lies, moved, removed; the offsets derived from the rectangle; the anchor chain.

@@ -8,6 +8,7 @@
 #include "ebase/bgarray.h"
 #include "ebase/brect.h"
 
+class CBTable;
 class CCharSetArray;
 class CFrame;
 class CLine;
@@ -61,6 +62,20 @@ public:
     int resetHeightOfTableLine();
     // In a vertical body frame, a table standing in the line is wider than the frame.
     int isSplitTableOfSeroDir();
+    // Tables split across frames (table_split_flow.cpp). The line's table to split at the
+    // break (moved to where it can break), its index through `index`; null when none may.
+    CFrame* getSplitTableFrame(FennikDoc* document, CCharSetArray* entries, int32_t& brk, int& index, int mode,
+                               bool fontHeight);
+    // The rows below the break (mode 2: all after the first) into the lower piece; 1 when
+    // rows moved or the table only needed re-fitting.
+    int attachRowsToNext(FennikDoc* document, CFrame* lineFrame, CFrame* upperFrame, CFrame* lowerFrame, int32_t top,
+                         int32_t brk, int mode);
+    int splitNestTable(FennikDoc* document, CBTable* table, int32_t brk);
+    int splitOneNestTable(FennikDoc* document, CBTable* nested, int32_t brk);
+    // The line's table split where the frame ends (1 when rows moved on), and the next
+    // piece's rows joined back while room is left (the joining status, 0 for nothing).
+    int splitTable(int32_t room, int mode);
+    int mergeTable(int32_t room, int32_t extra);
     // The objects anchored in the finished line moved where their anchors place them.
     void resetPositionOfAnchorObject();
     // A text box whose width follows its one line: widened before breaking, narrowed to the
@@ -119,6 +134,8 @@ public:
     int nextOldCharCount = 0;
     uint8_t hasInlineTable = 0;
     uint8_t mayAdjustTable = 1;
+    uint8_t skipPullOnce = 0;
+    uint8_t splitContinuation = 0;
     uint8_t breakProcessed = 0;
     uint8_t pulled = 0;
     uint8_t autoWidthExpanded = 0;

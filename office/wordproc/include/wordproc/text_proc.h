@@ -289,6 +289,9 @@ public:
     // Tables in the text flow (table_line_flow.cpp): the parts of one table cut across pages
     // stand at the starts of consecutive lines and share the table's id.
     static bool isSameLogicalTable(const CFrame* a, const CFrame* b);
+    // Where a table frame's anchor stands; in body text the first of the anchors of its
+    // table's pieces run together there. 1, or 0 when it stands nowhere.
+    static int getTableStartPosition(FennikDoc* doc, CPage* page, CFrame* frame, int tableId, CLocation& at);
     // The previous line's table when it ends with a part of the table `line` starts with.
     static CFrame* existPrevLinkedTable(FennikDoc* doc, CLine* previous, CLine* line);
     static CLine* getLinkedTableStartLine(FennikDoc* doc, CLine* line);
@@ -467,8 +470,15 @@ public:
     // a text frame is laid out again; nothing for a rectangle without extent.
     static void resizeFrame(FennikDoc* doc, CPage* page, CFrame* frame, BRect& rect);
     static void resizeGroup(FennikDoc* doc, CPage* page, CFrame* frame, BRect& rect);
-    // The changed lines laid out again, from the first one marked.
+    // The changed lines laid out again, from the first one marked (a cell's through the
+    // cell's own pass below).
     static CLine* arrangeAndExpandFrame(FennikDoc* doc, CLine* first, CLine* last, int flag, int mode);
+    // A cell's text laid out again and the cell fitted to it (src/tables/cell_text_layout.cpp):
+    // mode 1 grows the row only when the last line lies over the frame, the other modes
+    // grow or shrink it; the table is redrawn after a change, else the cell's band. The
+    // cell's last line, or null for a frame that is no cell.
+    static CLine* arrangeExpandRedrawCellFrame(FennikDoc* doc, CFrame* cellFrame, CLine* first, CLine* last, int mode,
+                                               int drawFlags);
 
     // Vertical placement of a frame's lines, its text height, text boxes fitted to their text.
     static int arrangeLineTopPos(FennikDoc* doc, CFrame* frame, int moveObjects);

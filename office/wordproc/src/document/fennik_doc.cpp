@@ -31,6 +31,7 @@ FennikDoc::FennikDoc() : masterPages(this), bodyPages(this), webPages(this)
 {
     theDOvizDoc = this;
     cmdEngine.setDocument(this);
+    tableEngine.cmdEngine = &cmdEngine;
     invalidArea = BRect(0, 0, 0, 0);
 }
 
@@ -54,6 +55,8 @@ void FennikDoc::ClearAll(int)
     // Records point into the text that goes now.
     undoEngine.resetUndoData();
     cmdEngine.caret.init();
+    // Its marking names frames of the pages that go now.
+    tableEngine.init();
     frameSet.removeAll(0);
     ResetArray(masterPages);
     ResetArray(bodyPages);

@@ -79,6 +79,8 @@ CCharPos AdvancedBy(CCharPos start, const CLineList* list)
 
 CUndoEngine* CCmdEngine::getUndoEngine() const { return document != nullptr ? &document->undoEngine : nullptr; }
 
+CTableEngine* CCmdEngine::getTableEngine() const { return document != nullptr ? &document->tableEngine : nullptr; }
+
 int CCmdEngine::ensureCaret()
 {
     if (caret.status == CCaret::kCaret || caret.status == CCaret::kSelection) {

@@ -3,6 +3,7 @@
 #include "wordproc/app_static.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/frame_list.h"
+#include "wordproc/tables/table_engine.h"
 
 namespace {
 
@@ -18,6 +19,11 @@ int CCmdEngine::processOnKeyDown(CEditorPainter* p, TqDC* dc, int key, int repea
 {
     if (caret.caretMode == 1 || shift != 0) {
         return IsMoveKey(key) ? caret.markingWithShiftKey(dc, key, control) : 0;
+    }
+    // Control and an arrow with cells marked resizes them by a millimetre.
+    if (CTableEngine* tables = getTableEngine();
+        control != 0 && key >= CCaret::kLeft && key <= CCaret::kDown && tables != nullptr && tables->hasCellMarking()) {
+        return tables->resizeCellWithCtrlKey(p, key);
     }
     if (control != 0 && caret.status != CCaret::kNone) {
         switch (key) {
@@ -35,6 +41,10 @@ int CCmdEngine::processOnKeyDown(CEditorPainter* p, TqDC* dc, int key, int repea
     }
     if (editMode != kTextEditMode) {
         return edKeyDownProc(p, key, repeat, data);
+    }
+    // Keys at a cell's edge, or with cells marked, are the table's.
+    if (CTableEngine* tables = getTableEngine(); tables != nullptr && tables->tablePreKeyDownProc(p, key) != 0) {
+        return 1;
     }
     return caret.keyDownProc(p, key, control != 0 ? 1 : 0);
 }
@@ -60,6 +70,11 @@ int CCmdEngine::processOnChar(CEditorPainter* p, uint16_t character, int repeat,
 {
     if (caret.engine == nullptr) {
         return 0;
+    }
+    // No tab is typed into a cell, and a back space with cells marked types nothing.
+    if (CTableEngine* tables = getTableEngine();
+        tables != nullptr && tables->tablePreCharProc(character, &caret) != 0) {
+        return 1;
     }
     // The caret records its own undo; the repeat count is the painter's, one key a call.
     (void)repeat;

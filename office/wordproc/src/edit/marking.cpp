@@ -15,6 +15,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/tables/table_engine.h"
 #include "wordproc/text_proc.h"
 
 namespace {
@@ -230,9 +231,14 @@ void CCmdEngine::repaintToMovingEnd(TqDC* dc)
 
 void CCmdEngine::reverseAllStatusOfView(TqDC* dc)
 {
-    // Cell marking is repainted by the table engine once tables are built.
     if (caret.status == CCaret::kSelection && caret.frame != nullptr) {
         reverseSelection(dc);
+        return;
+    }
+    // Painting the cell highlight once more over fresh page images shows it again.
+    CTableEngine* tables = getTableEngine();
+    if (tables != nullptr && tables->curTable != nullptr && tables->cellMarkState == 1) {
+        tables->clearCellMarking(dc);
     }
 }
 
@@ -687,9 +693,18 @@ void CCmdEngine::scrolltoStartofMark(int32_t x, int32_t y)
     }
 }
 
-void CCmdEngine::ClearMarkTable(TqDC*)
+void CCmdEngine::ClearMarkTable(TqDC* dc)
 {
-    // Cell marking belongs to the table engine, which is not built yet: nothing is marked.
+    CTableEngine* tables = getTableEngine();
+    if (tables == nullptr || tables->curTable == nullptr || tables->cellMarkState != 1) {
+        return;
+    }
+    tables->clearCellMarking(dc);
+    tables->setCellMark(0);
+    tables->removeAllMarkingFrameSets(nullptr);
+    caret.setCaretStatus(CCaret::kCaret);
+    document->drawFlags |= FennikDoc::kInvalidArea;
+    invalidateView(nullptr);
 }
 
 void CCmdEngine::setSTableMode(TqDC*)

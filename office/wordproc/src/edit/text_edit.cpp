@@ -7,6 +7,7 @@
 #include "rt/engine_context.h"
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
 #include "wordproc/text_proc.h"
@@ -303,10 +304,14 @@ int CTextProc::deleteCharSet(FennikDoc* doc, CLine* line, int index, int count, 
     return 1;
 }
 
-CLine* CTextProc::arrangeAndExpandFrame(FennikDoc* doc, CLine* first, CLine*, int, int)
+CLine* CTextProc::arrangeAndExpandFrame(FennikDoc* doc, CLine* first, CLine* lastChanged, int, int mode)
 {
     if (first == nullptr) {
         return nullptr;
+    }
+    // A cell's lines stay in their cell: its own pass lays them out and fits the cell.
+    if (CFrame* holder = first->getFrame(); holder != nullptr && holder->m_nType == CFrame::kCell) {
+        return arrangeExpandRedrawCellFrame(doc, holder, first, lastChanged, 0, mode);
     }
     // A change marks the lines before it that may take text back: the pass starts at the
     // first of the marked run.

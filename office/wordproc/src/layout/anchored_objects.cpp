@@ -12,6 +12,7 @@
 #include "wordproc/page.h"
 #include "wordproc/run_around.h"
 #include "wordproc/text_engine.h"
+#include "wordproc/tables/table_proc.h"
 #include "wordproc/text_proc.h"
 
 namespace {
@@ -121,13 +122,20 @@ void CTextEngine::resetPositionOfAnchorObject()
         }
         // The object's bottom and the wrap distance below it stand on the baseline, lowered
         // by half the line spacing outside HWP-compatible layout.
+        const int32_t left = frame->m_rcFrame.left + object->m_rcDist.left + position;
+        // A table stands on the line's top, where it was cut to fit the frame.
+        if (object->m_nType == CFrame::kTable) {
+            CTextProc::moveAnchorObject(doc, page, object, left,
+                                        frame->m_rcFrame.top + line->m_nBase - line->m_nAscent + object->m_rcDist.top,
+                                        1);
+            continue;
+        }
         int32_t bottom = frame->m_rcFrame.top + line->m_nBase - object->m_rcDist.bottom;
         if (!doc->isHwpLayout()) {
             bottom += CTextProc::getLineSpace(doc, line, true, false) / 2;
         }
         const int32_t span = object->m_rcFrame.bottom - object->m_rcFrame.top;
-        CTextProc::moveAnchorObject(doc, page, object, frame->m_rcFrame.left + object->m_rcDist.left + position,
-                                    bottom - span, 1);
+        CTextProc::moveAnchorObject(doc, page, object, left, bottom - span, 1);
     }
 }
 
@@ -285,6 +293,8 @@ void CTextProc::moveFrame(FennikDoc* doc, CPage* page, CFrame* frame, int32_t dx
         moveFrameList(doc, page, frame->getChildList(), dx, dy);
     } else if (frame->isTextFrame()) {
         moveDataInTextFrame(doc, page, frame, dx, dy);
+    } else if (frame->m_nType == CFrame::kTable) {
+        CTableProc::readjustCellFrames(doc, page, frame, dx, dy);
     }
 }
 

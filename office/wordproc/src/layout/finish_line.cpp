@@ -200,6 +200,11 @@ void CTextEngine::PullIntoRoomLeft()
     if (line->isColBreak() && next->m_pPage == frame->m_pPage) {
         return;
     }
+    // The continuation a split just made stays where the split put it, this once.
+    if (skipPullOnce != 0) {
+        skipPullOnce = 0;
+        return;
+    }
     CTextProc::pullHeadLineOfNextFrame(frame, next);
 }
 

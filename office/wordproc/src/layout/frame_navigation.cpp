@@ -9,6 +9,7 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/tables/table.h"
 #include "wordproc/text_proc.h"
 
 namespace {
@@ -100,7 +101,40 @@ CFrame* Step(CFrame* frame, int step)
     return frame->m_nType == CFrame::kBasic ? BasicOfOtherPage(frame, doc, step) : nullptr;
 }
 
-CFrame* FindInList(CFrameList* list, uint16_t id) { return list != nullptr ? list->getFrame(id) : nullptr; }
+CFrame* FindInTable(const CFrame* tableFrame, uint16_t id)
+{
+    const auto* table = static_cast<const CBTable*>(tableFrame->m_pContent);
+    for (const CCellList* row = table != nullptr ? table->getFirstCellList() : nullptr; row != nullptr;
+         row = row->getNext()) {
+        for (const CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            if (cell->m_pFrame != nullptr && cell->m_pFrame->anchorId() == id) {
+                return cell->m_pFrame;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// The frame of the id in the list, its groups, or a cell of its tables (a place in a cell's
+// text names the cell's frame).
+CFrame* FindInList(CFrameList* list, uint16_t id)
+{
+    if (list == nullptr) {
+        return nullptr;
+    }
+    if (CFrame* found = list->getFrame(id)) {
+        return found;
+    }
+    for (CFrame* f = list->getFirst(); f != nullptr; f = list->getNext(f)) {
+        CFrame* found = f->m_nType == CFrame::kTable   ? FindInTable(f, id)
+                        : f->m_nType == CFrame::kGroup ? FindInList(f->getChildList(), id)
+                                                       : nullptr;
+        if (found != nullptr) {
+            return found;
+        }
+    }
+    return nullptr;
+}
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
+#include "wordproc/tables/table_proc.h"
 #include "wordproc/text_engine.h"
 #include "wordproc/text_proc.h"
 
@@ -390,6 +391,7 @@ int CTextEngine::getTopPositionOfLine()
         maxTop = lineTop;
     }
     const int32_t topBefore = lineTop;
+    bool mayMerge = true;
     for (;;) {
         // The spacing below is the line's own: its heights go in before its rectangle.
         line->m_nAscent = ascent;
@@ -413,7 +415,33 @@ int CTextEngine::getTopPositionOfLine()
         }
         currentBand = CTextProc::getAvailableBand(bandCount, 0, 0);
         currentBand = currentBand < 0 ? 0 : currentBand;
-        if (fitsInFrame()) {
+        const bool adjustsTable = hasInlineTable != 0 && isBodyFrame();
+        if (adjustsTable && mayAdjustTable != 0 && CTableProc::checkTableHeightOfLine(doc, line) != 0) {
+            resetHeightOfTableLine();
+        }
+        // A table heading its frame is placed even when it passes the end, but is cut first.
+        const bool fits = fitsInFrame();
+        const bool passesEnd = adjustsTable && lineTop + ascent + descent > maxTop;
+        if (fits && !passesEnd) {
+            // Room left under a table: the rows of its next piece come back, and the
+            // placement starts over with the joined height.
+            if (adjustsTable && mayMerge && mergeTable(0, 0) == 1) {
+                mayMerge = false;
+                resetHeightOfTableLine();
+                continue;
+            }
+            return CTextProc::kDone;
+        }
+        // A table passing the frame's end is cut there, inside rows first, else by rows.
+        if (adjustsTable && mayAdjustTable != 0) {
+            mayAdjustTable = 0;
+            mayMerge = false;
+            if (splitTable(0, 1) != 0 || splitTable(0, 2) != 0) {
+                resetHeightOfTableLine();
+                continue;
+            }
+        }
+        if (fits) {
             return CTextProc::kDone;
         }
         break;

@@ -12,6 +12,7 @@ CBCell::~CBCell()
     delete m_pFrame;
     delete m_pCrossLine;
     delete m_pEquation;
+    delete m_pFillShape;
 }
 
 void CBCell::initData()
@@ -22,6 +23,7 @@ void CBCell::initData()
     m_nHeight = 0;
     m_pCrossLine = nullptr;
     m_pEquation = nullptr;
+    m_pFillShape = nullptr;
     m_pRow = nullptr;
     m_flags &= static_cast<uint8_t>(~(kLocked | 0x04 | kModified));
 }
@@ -202,7 +204,8 @@ int CBCell::mergeSplitCell(CBCell* lower)
             lines->insertAtTail(lowerLines);
         }
     }
-    m_pFrame->m_rcFrame.bottom += lower->m_pFrame->height();
+    // Parts share their edges: the lower part reaches from its top to its bottom.
+    m_pFrame->m_rcFrame.bottom += lower->bottom() - lower->top();
     return 1;
 }
 

@@ -85,7 +85,9 @@ int32_t CTableProc::stretchCellTextFrameHgt(FennikDoc* doc, CPage* page, CFrame*
     if (cellFrame->getLineList() == nullptr) {
         return kLeastCellHeight;
     }
-    if (cellFrame->height() > kTallestCell) {
+    const auto* table = static_cast<const CBTable*>(tableFrame->m_pContent);
+    if (cellFrame->height() > kTallestCell || (tableFrame->m_nType == CFrame::kTable && getTableType(table) == 1 &&
+                                               tableFrame->m_rcFrame.bottom > kTallestCell)) {
         return -1;
     }
     int32_t needed = 0;

@@ -7,6 +7,8 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/tables/table.h"
+#include "wordproc/tables/table_engine.h"
+#include "wordproc/tables/table_proc.h"
 #include "wordproc/text_proc.h"
 
 namespace {
@@ -42,6 +44,7 @@ int CBTable::mergeSplitCellsOfOneTable(FennikDoc* doc)
                 CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
                 CCellList* lowerRow = lower->m_pRow;
                 lowerRow->removeCell(lower);
+                doc->tableEngine.movePointersToPart(lower, cell);
                 delete lower;
                 if (lowerRow->getFirstCell() == nullptr) {
                     unLinkCellList(lowerRow);
@@ -49,6 +52,15 @@ int CBTable::mergeSplitCellsOfOneTable(FennikDoc* doc)
                 }
                 ++joined;
             }
+        }
+    }
+    // A joined first row may hold text laid out for no room yet: it takes its height.
+    CCellList* first = m_pFirstRow;
+    for (CBCell* cell = first != nullptr ? first->getFirstCell() : nullptr; cell != nullptr; cell = cell->m_pNext) {
+        const CLine* last = cell->m_pFrame != nullptr ? cell->m_pFrame->getLastLine() : nullptr;
+        if (last != nullptr && last->isOverFrame() &&
+            (cell->m_nSplitIndex == CBCell::kWhole || cell->m_nSplitIndex == CBCell::kLastPart)) {
+            CTableProc::resizeCellFrame(doc, cell);
         }
     }
     return joined;

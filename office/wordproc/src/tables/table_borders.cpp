@@ -6,19 +6,6 @@
 
 namespace {
 
-void ApplyLine(CCellLine& to, const CCellLine& from, const CTableBorderInfo& info)
-{
-    if (info.widthFlag != 0) {
-        to.width = from.width;
-    }
-    if (info.styleFlag != 0) {
-        to.style = from.style;
-    }
-    if (info.colourFlag != 0) {
-        to.color = from.color;
-    }
-}
-
 bool Masked(const CTableBorderInfo& info, uint32_t bit) { return (info.lineMask & bit) != 0; }
 
 // The next cell shares the whole right edge of this one.
@@ -42,29 +29,29 @@ void CTableProc::setAttToCellLines(CBTable* table, const CTableBorderInfo& info)
         for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
             CCellLine* sides = cell->m_pen.lines;
             if (Masked(info, 1) && cell->m_pPrev == nullptr) {
-                ApplyLine(sides[CCellPen::kLeft], info.lines[Line::kOuterLeft], info);
+                info.applyLine(sides[CCellPen::kLeft], info.lines[Line::kOuterLeft]);
             }
             if (Masked(info, 4) && cell->m_pNext == nullptr) {
-                ApplyLine(sides[CCellPen::kRight], info.lines[Line::kOuterRight], info);
+                info.applyLine(sides[CCellPen::kRight], info.lines[Line::kOuterRight]);
             }
             if (Masked(info, 2) && firstRow) {
-                ApplyLine(sides[CCellPen::kTop], info.lines[Line::kOuterTop], info);
+                info.applyLine(sides[CCellPen::kTop], info.lines[Line::kOuterTop]);
             }
             if (Masked(info, 8) && lastRow) {
-                ApplyLine(sides[CCellPen::kBottom], info.lines[Line::kOuterBottom], info);
+                info.applyLine(sides[CCellPen::kBottom], info.lines[Line::kOuterBottom]);
             }
             if (Masked(info, 16) && cell->m_pNext != nullptr) {
-                ApplyLine(sides[CCellPen::kRight], info.lines[Line::kInnerVertical], info);
+                info.applyLine(sides[CCellPen::kRight], info.lines[Line::kInnerVertical]);
                 if (SharesRightEdge(*cell, *cell->m_pNext)) {
-                    ApplyLine(cell->m_pNext->m_pen.lines[CCellPen::kLeft], info.lines[Line::kInnerVertical], info);
+                    info.applyLine(cell->m_pNext->m_pen.lines[CCellPen::kLeft], info.lines[Line::kInnerVertical]);
                 }
             }
             if (Masked(info, 32) && severalRows) {
                 if (!lastRow) {
-                    ApplyLine(sides[CCellPen::kBottom], info.lines[Line::kInnerHorizontal], info);
+                    info.applyLine(sides[CCellPen::kBottom], info.lines[Line::kInnerHorizontal]);
                 }
                 if (!firstRow) {
-                    ApplyLine(sides[CCellPen::kTop], info.lines[Line::kInnerHorizontal], info);
+                    info.applyLine(sides[CCellPen::kTop], info.lines[Line::kInnerHorizontal]);
                 }
             }
         }

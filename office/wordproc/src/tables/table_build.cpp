@@ -3,7 +3,12 @@
 
 #include "wordproc/app_config.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/char_set.h"
 #include "wordproc/frame.h"
+#include "wordproc/line.h"
+#include "wordproc/para_att.h"
+#include "wordproc/text_att.h"
+#include "wordproc/text_proc.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_proc.h"
 
@@ -24,10 +29,73 @@ CFrame* CTableProc::getCellTextFrame(FennikDoc* doc, CPage* page, int32_t left, 
     return frame;
 }
 
+namespace {
+
+// Where a new cell's empty first line stands without a layout pass: worked out once for a
+// row of equal cells from its first cell.
+struct FirstLinePlace {
+    int32_t base = CLine::kOverFrame;
+    int32_t indent = 0;
+    bool clean = false;
+};
+
+FirstLinePlace PlaceFirstLine(FennikDoc* doc, const CFrame* frame, const CLine* line)
+{
+    FirstLinePlace place;
+    const CCharSet* first = line->getFirstLink();
+    const CTextAtt* att = first != nullptr ? first->attr() : doc->textAttArray.getAttr(0);
+    const CParaAtt* para = doc->paraAttArray.getAttr(line->m_nParaAttrID);
+    const int32_t fontHeight = att->engSize;
+    const int32_t lineHeight = fontHeight + CTextProc::getLineSpace(doc, line, true, false);
+    const BRect& inner = frame->m_rcInner;
+    const bool vertical = frame->isVertical();
+    const int32_t before = vertical ? inner.right : inner.top;
+    const int32_t after = vertical ? inner.left : inner.bottom;
+    const int32_t extent = frame->textExtent();
+    const int32_t available = extent - before - after;
+    place.indent = para->leftIndent + para->firstIndent + (vertical ? inner.top : inner.left);
+    int32_t base = CLine::kOverFrame;
+    if (lineHeight == available) {
+        base = before + fontHeight;
+    } else if (const int32_t spare = available - lineHeight; spare >= 0) {
+        const int align = frame->verticalAlign();
+        const int32_t offset = align == 1 ? spare / 2 : align == 2 ? spare : 0;
+        base = offset + lineHeight + before;
+        if (base > extent - after) {
+            base = CLine::kOverFrame;
+        }
+    }
+    place.base = base;
+    place.clean = base != CLine::kOverFrame && (para->paraFlags & 0x0F) == 0;
+    return place;
+}
+
+// A placed left-aligned line is finished; any other waits for the layout.
+void SetFirstLine(CLine* line, const FirstLinePlace& place)
+{
+    line->m_nBase = place.base;
+    line->setStatus(CLine::kDirty, place.clean ? 0 : 1);
+    if (!place.clean) {
+        return;
+    }
+    BArray<uint32_t> positions;
+    if (positions.Add(static_cast<uint32_t>(place.indent)) == nullptr ||
+        positions.Add(static_cast<uint32_t>(place.indent + 1)) == nullptr) {
+        line->setStatus(CLine::kDirty, 1);
+        return;
+    }
+    line->m_arPos.assign(positions);
+    line->setStatus(CLine::kPositionsValid, 1);
+}
+
+}  // namespace
+
 CCellList* CTableProc::createCellListTextFrames(FennikDoc* doc, CPage* page, CCellList* row, int32_t top, int32_t left,
-                                                int32_t rowHeight, int32_t columnWidth, int columns, bool,
+                                                int32_t rowHeight, int32_t columnWidth, int columns, bool setFirstLine,
                                                 bool setHeight)
 {
+    FirstLinePlace place;
+    bool placeKnown = false;
     if (row == nullptr) {
         return nullptr;
     }
@@ -42,6 +110,13 @@ CCellList* CTableProc::createCellListTextFrames(FennikDoc* doc, CPage* page, CCe
         cell->setFrame(frame);
         if (setHeight) {
             cell->m_nHeight = rowHeight;
+        }
+        if (CLine* line = setFirstLine ? frame->getFirstLine() : nullptr) {
+            if (!placeKnown) {
+                place = PlaceFirstLine(doc, frame, line);
+                placeKnown = true;
+            }
+            SetFirstLine(line, place);
         }
         x += columnWidth;
     }

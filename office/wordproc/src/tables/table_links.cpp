@@ -122,3 +122,30 @@ CFrame* CTableProc::getMergeTableFrame(FennikDoc* doc, CFrame* tableFrame, CLine
     }
     return part;
 }
+
+int CTextProc::getTableStartPosition(FennikDoc* doc, CPage* page, CFrame* frame, int tableId, CLocation& at)
+{
+    if (doc == nullptr || frame == nullptr || frame->m_nType != CFrame::kTable) {
+        return 0;
+    }
+    const bool found =
+        (page != nullptr && getAnchorPositionInPage(doc, page, frame->anchorId(), at, kSearchPage) != 0) ||
+        getAnchorPositionInDoc(doc, frame->anchorId(), at, kSearchDoc) != 0;
+    if (!found || at.line == nullptr) {
+        return 0;
+    }
+    const CFrame* holder = at.line->getFrame();
+    if (holder == nullptr || holder->m_nType != CFrame::kBasic) {
+        return 1;
+    }
+    // The first piece of the table stands before the pieces that continue it.
+    for (CLocation back = at;;) {
+        const CCharSet* entry = getPrevCharSet(back, 1);
+        const CFrame* object = entry != nullptr && entry->isAnchorLink() ? entry->getFrame(doc) : nullptr;
+        if (object == nullptr || object->m_nType != CFrame::kTable || object->m_pContent == nullptr ||
+            static_cast<const CBTable*>(object->m_pContent)->m_nTableID != tableId) {
+            return 1;
+        }
+        at = back;
+    }
+}

@@ -1,3 +1,4 @@
+#include "wordproc/cmd_engine.h"
 #include "wordproc/frame.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_proc.h"
@@ -49,4 +50,14 @@ void CTableProc::readjustCellFrames(FennikDoc* doc, CPage* page, CFrame* tableFr
     }
     readjustCellListsPos(doc, page, static_cast<CBTable*>(tableFrame->m_pContent)->getFirstCellList(), dx, dy);
     tableFrame->setPage(page, 0);
+}
+
+int CCmdEngine::moveTableFrame(CPage* page, CFrame* frame, int32_t dx, int32_t dy)
+{
+    if (frame == nullptr || frame->m_nType != CFrame::kTable || frame->m_pContent == nullptr) {
+        return 0;
+    }
+    frame->m_rcFrame.Move(dx, dy);
+    CTableProc::readjustCellFrames(frame->getDocument(), page != nullptr ? page : frame->m_pPage, frame, dx, dy);
+    return 1;
 }

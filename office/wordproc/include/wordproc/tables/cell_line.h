@@ -84,11 +84,54 @@ public:
     uint32_t fillColor = CCellLine::kNoColour;
 };
 
+// The fill a cell shows behind its text: a rectangle of the cell's size whose outline draws
+// no line, its brush solid in one colour or empty.
+class CCellFillShape : public WpPoolObject {
+public:
+    static constexpr int32_t kRectangle = 1;
+    enum Brush : int32_t { kEmptyBrush = 0, kSolidBrush = 1 };
+
+    bool isShown() const { return brushType == kSolidBrush && foreColor != CCellLine::kNoColour; }
+
+    int32_t shapeType = kRectangle;
+    uint32_t penColor = CCellLine::kNoColour;
+    uint32_t penStyle = 0;
+    int32_t brushType = kEmptyBrush;
+    uint32_t foreColor = CCellLine::kNoColour;
+    uint32_t backColor = CCellLine::kNoColour;
+};
+
+// What the border dialog shows of the concerned cells: bit 0x10 of `availability` when an
+// inner vertical line applies, 0x20 an inner horizontal one; six 4-bit style codes (left in
+// bits 20 to 23 down to inner horizontal in 0 to 3); the lines' colours, left, top, right,
+// bottom, inner vertical, inner horizontal (-1 where they differ); the fill (-1 likewise).
+struct _tagGUIBORDERINFO {
+    uint32_t availability = 0;
+    uint32_t style = 0;
+    uint32_t colors[6] = {CCellLine::kNoColour, CCellLine::kNoColour, CCellLine::kNoColour,
+                          CCellLine::kNoColour, CCellLine::kNoColour, CCellLine::kNoColour};
+    uint32_t fillColor = CCellLine::kNoColour;
+};
+
 // The border and fill settings a dialog or an importer applies to a table or marked cells.
 class CTableBorderInfo {
 public:
     enum Line { kOuterLeft, kOuterTop, kOuterRight, kOuterBottom, kInnerVertical, kInnerHorizontal, kLineCount };
     static constexpr uint32_t kAllLines = 63;
+
+    // `from` given to `to` in the parts the width, style and colour flags name.
+    void applyLine(CCellLine& to, const CCellLine& from) const
+    {
+        if (widthFlag != 0) {
+            to.width = from.width;
+        }
+        if (styleFlag != 0) {
+            to.style = from.style;
+        }
+        if (colourFlag != 0) {
+            to.color = from.color;
+        }
+    }
 
     uint8_t singleCell = 0;
     uint8_t hasDiagonals = 0;

@@ -132,6 +132,8 @@ public:
     CCellPen m_pen;
     CCrossLine* m_pCrossLine = nullptr;
     CCellEquation* m_pEquation = nullptr;
+    // The fill behind the cell's text frame (the border commands make it); owned.
+    CCellFillShape* m_pFillShape = nullptr;
     CCellList* m_pRow = nullptr;
     uint8_t m_flags = 0;
 };

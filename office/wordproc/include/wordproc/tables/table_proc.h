@@ -2,9 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class BRect;
 class CBCell;
+class CDataTransfer;
+class CFrameList;
+class CPageArray;
+struct CLocation;
 class CBTable;
 class CCellList;
 class CFrame;
@@ -78,4 +83,125 @@ public:
     // the frame now lies outside it. 0 without a table frame.
     static int setMaxTableRect(CBTable* table);
     static int updateMaxTableRect(CBTable* table);
+
+    // Copies (table_copy.cpp): for the clipboard (`transfer` given, the source's id) or a
+    // frame copy (a new id), texts, borders, diagonals and fills in every cell; and for
+    // copied frame attributes (the source's id, heights, borders and a copy of each cell
+    // frame). The new frame holds the copy; null or 0 when memory fails, nothing left.
+    static CBTable* copyTable(FennikDoc* doc, CPage* page, CFrame* newFrame, CFrame* sourceFrame, CBTable* source,
+                              CDataTransfer* transfer);
+    static int copyTable(CFrame* newFrame, CFrame* sourceFrame);
+    // The table scaled into `rect` (table_scaling.cpp), its frame flush with the last
+    // column and row, the cells then fitted; 0 for a frame of no width or height.
+    static int resizeTable(CFrame* tableFrame, const BRect& rect, int redraw);
+
+    // ---- Splitting a table across pieces and joining them back ----
+    // The cells crossed by y, rows from last to first: top <= y < bottom, or with `upper`
+    // top < y <= bottom. A new vector the caller deletes; null when none or y is below.
+    static std::vector<CBCell*>* getSplitCellArray(CBTable* table, int32_t y, bool upper);
+    // Cutting (split_push.cpp). The crossing cells cut at `brk`: the rows to move into the
+    // lower piece, the upper piece ending at the break; null when nothing is to move
+    // (`nothingMoved` set when a cut was made and undone).
+    static CCellList* makePushSplitCellList(FennikDoc* doc, CBTable* upper, CBTable* lower, std::vector<CBCell*>* cells,
+                                            int32_t brk, bool inBody, bool& nothingMoved);
+    // A new first row holding nothing is dropped and its cells' parts given back; the rows
+    // to move (null when none remain).
+    static CCellList* updatePushSplitCellList(CCellList* newFirstRow, std::vector<CBCell*>* cells);
+    // Whole rows off a piece (split_rows.cpp): from `row` on (overflowed) or before it
+    // (underflowed), cells reaching past the cut cut in two; the detached rows.
+    static CCellList* cutOffOverflowedCellList(FennikDoc* doc, CBTable* table, CCellList* row);
+    static CCellList* cutOffUnderflowedCellList(FennikDoc* doc, CBTable* table, CCellList* row);
+    // Every cell of the rows from `first` whose bottom lies below `brk` is cut there, its
+    // lower part placed in `newFirstRow`. How many were cut.
+    static int processSplitCell(FennikDoc* doc, CCellList* first, CCellList* newFirstRow, int32_t brk);
+    // The top `height` twips of the lower piece out of it: the rows above its new top.
+    static CCellList* makePullSplitCellList(FennikDoc* doc, CBTable* upper, CBTable* lower, std::vector<CBCell*>* cells,
+                                            int32_t height);
+    // Attaching (attach_rows.cpp): the rows at the top of the lower piece, their height; all
+    // rows of the lower piece after the upper piece's, the height added.
+    static int32_t attachRowsAtTop(CBTable* lower, CBTable* upper, CCellList* rows, bool inBody);
+    static int32_t attachRowsAtBottom(FennikDoc* doc, CBTable* upper, CBTable* lower);
+    // Whether the lower piece joins the upper one with `freeHeight` left under it: 1 join,
+    // 2 leave it, 3 it was an empty remainder and is gone, 0 nothing to join.
+    static int getMergingTableStatus(FennikDoc* doc, CBTable* upper, CBTable* lower, int32_t freeHeight);
+    // Joining (join_pieces.cpp): every piece from `first` to `last` (null: the last one)
+    // into `first`; 1, 0 when the ids differ or an anchor is missing.
+    static int mergeTable(FennikDoc* doc, CBTable* first, CBTable* last);
+    // Pieces of one table anchored in the run of lines joined while they fit the frame.
+    static int mergeTableOfLines(FennikDoc* doc, CLine* first, CLine* last);
+    // Pieces of tables nested in the rows' cells joined; how many.
+    static int mergeNestSplitTables(FennikDoc* doc, CCellList* rows);
+    static int mergeNestSplitTables(FennikDoc* doc, CCellList* rows, std::vector<CBCell*>& cells);
+    static int mergeNestSplitTablesInCell(FennikDoc* doc, CBCell* cell);
+    // Parts of one cell left within a table joined; the joined cells laid out (and fitted).
+    static int mergeSplitCellOfMergeTable(FennikDoc* doc, std::vector<CCellList*>& rows, bool redraw);
+    static void updateTableOfMergedCells(FennikDoc* doc, std::vector<CBCell*>& cells, bool fit);
+    // Nested tables a break crosses, one array a level, and the break in a nested frame.
+    static int getSplitNestTable(FennikDoc* doc, std::vector<std::vector<CBTable*>>& levels, CBTable* table,
+                                 int32_t brk);
+    static int getNestSplitPos(FennikDoc* doc, CFrame* tableFrame, CFrame* cellFrame, int32_t& brk);
+    // Anchors of pieces (piece_anchors.cpp). A continuation anchored after `index`; the
+    // line that holds its anchor.
+    static CLine* makeNewTableLinkAndMoveToNextLine(FennikDoc* doc, CLine* line, CFrame* frame, int index);
+    // A piece's anchor out of the text (index -1: the first anchor of the table's frame),
+    // the engine's references moved to `replacement` or the previous piece first; the frame
+    // deleted unless `keepFrame` (null then). removeUnlinkAnchorLine: a line holding only
+    // the anchor goes with it.
+    static CFrame* removeOneTableLink(FennikDoc* doc, CLine* line, int index, CBTable* piece, CBTable* replacement,
+                                      bool keepFrame);
+    static CFrame* removeUnlinkAnchorLine(FennikDoc* doc, CLine* line, CBTable* replacement, int deleteMode,
+                                          bool keepFrame);
+    // The tables anchored in the line whose cells are not laid out yet re-fitted; 1 when
+    // any was, 0 otherwise or for a table frame without table.
+    static int checkTableHeightOfLine(FennikDoc* doc, CLine* line);
+
+    // Fitting (cell_fitting.cpp): the cell, and a cell holding its table, as tall as its
+    // text needs, the row line and the rows below moved; a locked cell stays. 1 when
+    // something moved.
+    static int resizeCellFrame(FennikDoc* doc, CBCell* cell);
+    // The bottom row's cells shrunk to their text as far as their row allows.
+    static void deplateBtmCellFrame(CBTable* table);
+
+    // Finding (table_finding.cpp). 1 floating, 0 anchored in a line, -1 without a frame.
+    static int getTableType(const CBTable* table);
+    static CFrame* getTableFrame(const CBCell* cell);
+    static CBCell* getNextRealCell(const CBCell* cell);
+    // The piece of the same table anchored next to this anchored piece, either way.
+    static CBTable* getLinkedTable(FennikDoc* doc, CBTable* piece, bool backwards);
+    static CBTable* getNextTable(FennikDoc* doc, CBTable* piece) { return getLinkedTable(doc, piece, false); }
+    static CBTable* getPrevTable(FennikDoc* doc, CBTable* piece) { return getLinkedTable(doc, piece, true); }
+    static CBTable* getFirstTable(FennikDoc* doc, CBTable* piece);
+    static CBTable* getLastTable(FennikDoc* doc, CBTable* piece);
+    // The table anchored in the run of anchors right after (before) a text place; its
+    // frame learns where its anchor stands. Anchors left by deleted frames go on the way
+    // back.
+    static CBTable* getNextTableOfCurPos(FennikDoc* doc, const CLocation& at);
+    static CBTable* getPrevTableOfCurPos(FennikDoc* doc, const CLocation& at);
+    static CLine* getFirstLineOfCell(FennikDoc* doc, CBCell* cell);
+    // The first table standing in the line as a character among entries first..last (-1:
+    // to the end), its index through `index`.
+    static CFrame* searchTableFrame(FennikDoc* doc, CLine* line, int first, int last, int& index);
+    // The line anchoring the frame, searched from editing page `firstPage` on.
+    static CLine* getAnchorTableLine(int firstPage, CFrame* frame, int& index);
+    // A rectangle over the whole table (its pieces stacked) into this piece's page place.
+    static void tableMarkingFrame2Page(FennikDoc* doc, CBTable* piece, BRect& rect);
+
+    // The frame of a table id (table_search.cpp) as the mask asks: 2 the pages' body lists,
+    // 8, 16 or 32 their object lists, 4 a Word document's own lists, 512 the editing pages,
+    // 1024 the master pages first, 2048 only them while they are edited. A match in text
+    // sets `at` to its anchor.
+    static CFrame* searchTableWithID(FennikDoc* doc, int id, int mask);
+    static CFrame* searchTableWithIDInDoc(FennikDoc* doc, int id, CLocation& at, int mask);
+    static CFrame* searchTableWithIDInPages(FennikDoc* doc, CPageArray* pages, int id, CLocation& at, int mask);
+    static CFrame* searchTableWithIDInPage(FennikDoc* doc, CPage* page, int id, CLocation& at, int mask);
+    static CFrame* searchTableWithIDInList(FennikDoc* doc, CFrameList* list, int id, CLocation& at, int mask);
+    static CFrame* searchTableWithIDInTable(FennikDoc* doc, CFrame* tableFrame, int id, CLocation& at, int mask);
+    static CFrame* searchTableWithIDInText(FennikDoc* doc, CFrame* text, int id, CLocation& at, int mask);
+
+    // Screen updates (table_redraw.cpp): the table's painted area invalidated (the whole
+    // view when it leaves its paper); an anchored table laid out again through its line;
+    // the band from a cell's top to the table's foot. 1, or 0 without what they need.
+    static int redrawOneTable(FennikDoc* doc, CBTable* table);
+    static int redrawTable(FennikDoc* doc, CBTable* table);
+    static int redrawCellCaret(FennikDoc* doc, CBTable* table, CBCell* cell);
 };

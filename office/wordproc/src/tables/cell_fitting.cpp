@@ -1,0 +1,125 @@
+// Cells fitted to their text: a cell grows until its text fits and shrinks as far as its row
+// lets it, moving the row line and the rows below; a table in a cell refits that cell too.
+#include <algorithm>
+
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/line.h"
+#include "wordproc/tables/expand_cell.h"
+#include "wordproc/tables/table.h"
+#include "wordproc/tables/table_proc.h"
+#include "wordproc/text_proc.h"
+
+namespace {
+
+// Tables nest in cells only so deep; deeper chains are cut rather than followed forever.
+constexpr int kDeepestNesting = 32;
+
+// What the parts before a last part took, and the height the first of them asks for all.
+int32_t HeightAskedOfTheRest(FennikDoc* doc, CBCell* lastPart, int32_t needed)
+{
+    int32_t earlier = 0;
+    CBCell* part = lastPart;
+    for (int guard = 0; guard < 1024 && part != nullptr && part->m_nSplitIndex != CBCell::kFirstPart; ++guard) {
+        part = CTableProc::getPrevSplitCell(doc, part);
+        if (part != nullptr && part->m_pFrame != nullptr) {
+            earlier += part->m_pFrame->height();
+        }
+    }
+    if (part == nullptr || part->m_nSplitIndex != CBCell::kFirstPart) {
+        return needed;
+    }
+    const int32_t shortfall = part->m_nHeight - (earlier + needed);
+    return shortfall > 0 ? needed + shortfall : needed;
+}
+
+// The cell whose text anchors the table, or null for a table in body text or floating.
+CBCell* EnclosingCell(CBTable* table)
+{
+    CFrame* tableFrame = table != nullptr ? table->m_pFrame : nullptr;
+    const CLine* anchor = tableFrame != nullptr ? tableFrame->m_pAnchorLine : nullptr;
+    const CFrame* holder = anchor != nullptr ? anchor->getFrame() : nullptr;
+    return holder != nullptr && holder->m_nType == CFrame::kCell ? static_cast<CBCell*>(holder->m_pCell) : nullptr;
+}
+
+int FitOneCell(FennikDoc* doc, CBCell* cell)
+{
+    CBTable* table = cell->getTable();
+    if (table == nullptr || !table->isCellUnlocked(cell)) {
+        return 0;
+    }
+    CExpandCell expander(cell);
+    if (expander.m_pCellFrame == nullptr || expander.setCellUnit() == 0) {
+        return 0;
+    }
+    CFrame* frame = expander.m_pCellFrame;
+    const int32_t current = frame->height();
+    int32_t needed = CTableProc::stretchCellTextFrameHgt(doc, frame->m_pPage, expander.m_pTableFrame, frame, true);
+    if (needed <= 0) {
+        return 0;
+    }
+    if (cell->m_nSplitIndex == CBCell::kLastPart && cell->m_nHeight > 0 &&
+        (cell->m_flags & CBCell::kSplitHeight) != 0) {
+        needed = HeightAskedOfTheRest(doc, cell, needed);
+    }
+    int32_t distance = 0;
+    int32_t spare = 0;
+    if (needed < current) {
+        const int32_t wanted = current - needed;
+        const int32_t available = expander.getAvailableDeflateYSize(true, spare);
+        const int32_t shrink = std::max(std::min(available, wanted), 0);
+        distance = -shrink;
+        // What the spanning cells hold back, the cells ending on the line give among
+        // themselves, never past this cell's text.
+        spare = std::min(std::max(spare - shrink, 0), wanted - shrink);
+    } else if (needed > current) {
+        distance = needed - current;
+    }
+    if (distance != 0) {
+        return expander.resetYPosition(frame->m_rcFrame.bottom, distance, false, 0, spare);
+    }
+    if (spare > 0) {
+        return expander.resetYPosition(frame->m_rcFrame.bottom, 0, false, 0, spare);
+    }
+    if (frame->isVertical()) {
+        CTextProc::arrangeOneFrame(doc, frame);
+    } else if (frame->verticalAlign() != 0) {
+        CTextProc::arrangeLinePos(doc, frame, 1);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int CTableProc::resizeCellFrame(FennikDoc* doc, CBCell* cell)
+{
+    if (doc == nullptr || cell == nullptr) {
+        return 0;
+    }
+    int changed = 0;
+    for (int depth = 0; cell != nullptr && depth < kDeepestNesting; ++depth) {
+        changed |= FitOneCell(doc, cell);
+        cell = EnclosingCell(cell->getTable());
+    }
+    return changed;
+}
+
+void CTableProc::deplateBtmCellFrame(CBTable* table)
+{
+    CCellList* bottomRow = table != nullptr ? table->getLastCellList() : nullptr;
+    for (CBCell* cell = bottomRow != nullptr ? bottomRow->getFirstCell() : nullptr; cell != nullptr;
+         cell = cell->m_pNext) {
+        if (cell->m_pFrame == nullptr || cell->m_pFrame->getLastLine() == nullptr) {
+            continue;
+        }
+        CExpandCell expander(cell);
+        if (expander.m_pDoc == nullptr) {
+            continue;
+        }
+        int32_t spare = 0;
+        const int32_t distance = expander.getdeflateRowHeight(spare);
+        if (distance < 0 || spare > 0) {
+            expander.resetYPosition(cell->m_pFrame->m_rcFrame.bottom, distance, false, 0, spare);
+        }
+    }
+}

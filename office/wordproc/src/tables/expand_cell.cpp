@@ -1,0 +1,286 @@
+// Growing and shrinking one cell: its bottom line moves, with every cell that meets it, and
+// the cells below follow, so that a row boundary changes in one pass over the table.
+#include "wordproc/tables/expand_cell.h"
+
+#include <algorithm>
+
+#include "rt/engine_context.h"
+#include "rt/thread_manager.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/line.h"
+#include "wordproc/tables/table.h"
+#include "wordproc/tables/table_proc.h"
+#include "wordproc/text_proc.h"
+
+namespace {
+
+// A row starting inside a shrinking cell's span keeps this much of it.
+constexpr int32_t kLeastInnerRowRoom = 360;
+// Layout mode in which a free table may run past its paper.
+constexpr int32_t kEndlessLayoutMode = 3;
+
+bool IsLaidOut(const CLine* line) { return line != nullptr && !line->isDirty() && !line->isOverFrame(); }
+
+}  // namespace
+
+CExpandCell::CExpandCell(CBCell* cell) { setData(cell); }
+
+int CExpandCell::setData(CBCell* cell)
+{
+    m_pCell = cell;
+    m_pCellFrame = cell != nullptr ? cell->m_pFrame : nullptr;
+    m_pTable = cell != nullptr ? cell->getTable() : nullptr;
+    m_pTableFrame = m_pTable != nullptr ? m_pTable->m_pFrame : nullptr;
+    m_pDoc = m_pCellFrame != nullptr ? m_pCellFrame->getDocument() : nullptr;
+    if (m_pDoc == nullptr && m_pTableFrame != nullptr) {
+        m_pDoc = m_pTableFrame->getDocument();
+    }
+    m_nRow = -1;
+    m_nCol = -1;
+    m_endingCells.clear();
+    m_startingCells.clear();
+    return m_pCellFrame != nullptr && m_pTableFrame != nullptr && m_pDoc != nullptr ? 1 : 0;
+}
+
+int CExpandCell::setCellUnit()
+{
+    if (m_pTable == nullptr || m_pCell == nullptr) {
+        return 0;
+    }
+    int r = 0;
+    for (const CCellList* row = m_pTable->getFirstCellList(); row != nullptr; row = row->getNext(), ++r) {
+        const int c = row->getColOrderOfCell(m_pCell);
+        if (row == m_pCell->m_pRow && c >= 0 && row->getCellOfCol(c) == m_pCell) {
+            m_nRow = r;
+            m_nCol = c;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int32_t CExpandCell::getInflateRowsHeight()
+{
+    if (m_pCellFrame == nullptr || m_pTableFrame == nullptr) {
+        return -1;
+    }
+    const int32_t needed =
+        CTableProc::stretchCellTextFrameHgt(m_pDoc, m_pCellFrame->m_pPage, m_pTableFrame, m_pCellFrame, true);
+    int32_t growth = needed - m_pCellFrame->height();
+    if (growth <= 0) {
+        return -1;
+    }
+    const CPage* page = m_pTableFrame->m_pPage;
+    if (CTableProc::getTableType(m_pTable) == 1 && m_pDoc->cmdEngine.pageMode != kEndlessLayoutMode &&
+        page != nullptr) {
+        growth = std::min(growth, page->m_paper.m_nHeight - m_pTableFrame->m_rcFrame.bottom);
+    }
+    return growth > 0 ? growth : -1;
+}
+
+int32_t CExpandCell::freeRoomOf(const CBCell* cell, bool respectSetHeights) const
+{
+    const CFrame* frame = cell->m_pFrame;
+    if (frame == nullptr) {
+        return 0;
+    }
+    int32_t content = CTextProc::getTextHeight(m_pDoc, frame, 0) + frame->m_rcInner.top + frame->m_rcInner.bottom;
+    if (respectSetHeights && cell->m_nHeight > 0 && cell->m_nHeight <= frame->height()) {
+        content = std::max(content, cell->m_nHeight);
+    }
+    return std::max(frame->height() - content, 0);
+}
+
+int32_t CExpandCell::getAvailableDeflateYSize(bool respectSetHeights, int32_t& sameBottom)
+{
+    sameBottom = 0;
+    if (m_pCellFrame == nullptr || m_pTable == nullptr) {
+        return 0;
+    }
+    const int32_t top = m_pCellFrame->m_rcFrame.top;
+    const int32_t bottom = m_pCellFrame->m_rcFrame.bottom;
+    int32_t own = freeRoomOf(m_pCell, respectSetHeights);
+    int32_t lastInnerRowTop = top;
+    for (const CCellList* row = m_pTable->getFirstCellList(); row != nullptr; row = row->getNext()) {
+        const int32_t rowTop = row->getMostTopPos();
+        if (rowTop > top && rowTop < bottom) {
+            lastInnerRowTop = std::max(lastInnerRowTop, rowTop);
+        }
+    }
+    if (lastInnerRowTop > top) {
+        const int32_t room = bottom - lastInnerRowTop;
+        own = room <= kLeastInnerRowRoom ? 0 : std::min(own, room - kLeastInnerRowRoom);
+    }
+    // The cells meeting exactly on the line may move it among themselves; a cell spanning
+    // it holds the line for the whole table.
+    int32_t available = own;
+    int32_t same = own;
+    for (const CCellList* row = m_pTable->getFirstCellList(); row != nullptr; row = row->getNext()) {
+        for (const CBCell* other = row->getFirstCell(); other != nullptr; other = other->m_pNext) {
+            if (other == m_pCell || other->m_pFrame == nullptr) {
+                continue;
+            }
+            const BRect& r = other->m_pFrame->m_rcFrame;
+            if (r.top >= bottom || r.bottom < bottom) {
+                continue;
+            }
+            const int32_t room = freeRoomOf(other, respectSetHeights);
+            available = std::min(available, room);
+            if (r.bottom == bottom) {
+                same = std::min(same, room);
+            }
+        }
+    }
+    sameBottom = std::max(same, 0);
+    return std::max(available, 0);
+}
+
+int32_t CExpandCell::getdeflateRowHeight(int32_t& sameBottom)
+{
+    int32_t same = 0;
+    const int32_t available = getAvailableDeflateYSize(true, same);
+    sameBottom = std::max(same - available, 0);
+    return -available;
+}
+
+void CExpandCell::arrangeFrame(CFrame* frame, int32_t distance)
+{
+    if (frame == nullptr || m_pDoc == nullptr) {
+        return;
+    }
+    if (!frame->isVertical() && IsLaidOut(frame->getFirstLine()) && IsLaidOut(frame->getLastLine())) {
+        if (frame->verticalAlign() != 0 && CTextProc::arrangeLinePos(m_pDoc, frame, 1) != 0) {
+            m_pDoc->UpdateAllViews(frame);
+        }
+        if (distance != 0) {
+            CTextProc::moveDataInTextFrame(m_pDoc, frame->m_pPage, frame, 0, distance);
+        }
+        return;
+    }
+    CTextProc::arrangeOnlyOneFrame(m_pDoc, frame);
+}
+
+int CExpandCell::gatherPostChangeCells(int32_t y)
+{
+    m_endingCells.clear();
+    m_startingCells.clear();
+    if (m_pTable == nullptr) {
+        return 0;
+    }
+    for (CCellList* row = m_pTable->getFirstCellList(); row != nullptr; row = row->getNext()) {
+        FennikThreadYield(Tqcontext);
+        for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            FennikThreadYield(Tqcontext);
+            if (cell->m_pFrame == nullptr) {
+                continue;
+            }
+            const BRect& r = cell->m_pFrame->m_rcFrame;
+            if (r.top > y) {
+                return 1;
+            }
+            if (r.bottom == y) {
+                m_endingCells.push_back(cell);
+            }
+            if (r.top == y) {
+                m_startingCells.push_back(cell);
+            }
+        }
+    }
+    return 1;
+}
+
+void CExpandCell::updateTableBottom()
+{
+    const CCellList* last = m_pTable != nullptr ? m_pTable->getLastCellList() : nullptr;
+    const CBCell* first = last != nullptr ? last->getFirstCell() : nullptr;
+    if (first != nullptr && first->m_pFrame != nullptr && m_pTableFrame != nullptr) {
+        m_pTableFrame->m_rcFrame.bottom = first->m_pFrame->m_rcFrame.bottom;
+    }
+}
+
+namespace {
+
+// The height a set height wraps within: the frame holding the table's anchor line.
+int32_t HolderHeight(const CFrame* tableFrame)
+{
+    const CLine* anchor = tableFrame != nullptr ? tableFrame->m_pAnchorLine : nullptr;
+    const CFrame* holder = anchor != nullptr ? anchor->getFrame() : nullptr;
+    return holder != nullptr ? holder->height() : 0;
+}
+
+}  // namespace
+
+int CExpandCell::changeCellYPosition(int32_t distance, bool setHeights, int32_t requested)
+{
+    if (m_pTable == nullptr || m_pCellFrame == nullptr) {
+        return 0;
+    }
+    CFrameSet growing;
+    CFrameSet moving;
+    if (m_pTable->setFrameSetChangePos(&growing, &moving, m_pCellFrame->m_rcFrame.bottom) == 0) {
+        return 0;
+    }
+    const int32_t holder = HolderHeight(m_pTableFrame);
+    for (CElement* e = growing.getFirst(); e != nullptr; e = growing.getNext(e)) {
+        CFrame* frame = e->frame;
+        const int32_t before = frame->height();
+        frame->m_rcFrame.bottom += distance;
+        arrangeFrame(frame, 0);
+        auto* cell = static_cast<CBCell*>(frame->m_pCell);
+        if (setHeights && cell != nullptr) {
+            int32_t set = before + requested;
+            if (holder > 0 && set > holder) {
+                set %= holder;
+            }
+            cell->m_nHeight = std::max(set, 0);
+        }
+    }
+    for (CElement* e = moving.getFirst(); e != nullptr; e = moving.getNext(e)) {
+        CFrame* frame = e->frame;
+        frame->m_rcFrame.top += distance;
+        frame->m_rcFrame.bottom += distance;
+        arrangeFrame(frame, distance);
+    }
+    growing.removeAll(0);
+    moving.removeAll(0);
+    updateTableBottom();
+    return 1;
+}
+
+int CExpandCell::changeCellSameYPosition(int32_t distance)
+{
+    if (distance == 0) {
+        return 0;
+    }
+    for (CBCell* cell : m_endingCells) {
+        cell->m_pFrame->m_rcFrame.bottom += distance;
+        arrangeFrame(cell->m_pFrame, 0);
+    }
+    for (CBCell* cell : m_startingCells) {
+        cell->m_pFrame->m_rcFrame.top += distance;
+        arrangeFrame(cell->m_pFrame, distance);
+    }
+    updateTableBottom();
+    return 1;
+}
+
+int CExpandCell::resetYPosition(int32_t y, int32_t distance, bool setHeights, int32_t requested, int32_t sameBottom)
+{
+    if (gatherPostChangeCells(y) == 0) {
+        return 0;
+    }
+    int changed = 0;
+    if (distance != 0 || setHeights) {
+        changed = changeCellYPosition(distance, setHeights, requested);
+        if (changed == 0) {
+            return 0;  // nothing moved: the cells meeting on the line stay where they meet
+        }
+    }
+    if (sameBottom > 0) {
+        // The gathered cells stand where the distance took them; they meet again higher up.
+        changed |= changeCellSameYPosition(-sameBottom);
+    }
+    return changed;
+}

@@ -1,0 +1,138 @@
+#include "table_engine_ops.h"
+
+#include <algorithm>
+
+#include "wordproc/frame.h"
+#include "wordproc/text_proc.h"
+
+namespace table_ops {
+
+CBCell* EmptyCopyOf(CBCell* source)
+{
+    auto* made = new CBCell();
+    if (made == nullptr) {
+        return nullptr;
+    }
+    if (made->copyData(source, false) == 0) {
+        delete made;
+        return nullptr;
+    }
+    made->m_pRow = nullptr;
+    made->m_nSplitIndex = CBCell::kWhole;
+    // The text frame's settings: margins, direction, vertical alignment.
+    constexpr uint8_t kVerticalAlignBits = 0x0C;
+    CFrame* to = made->m_pFrame;
+    const CFrame* from = source->m_pFrame;
+    to->m_rcInner = from->m_rcInner;
+    to->m_rcDist = from->m_rcDist;
+    to->m_nTextDir = from->m_nTextDir;
+    to->m_flags[0] =
+        static_cast<uint8_t>((to->m_flags[0] & ~kVerticalAlignBits) | (from->m_flags[0] & kVerticalAlignBits));
+    if (!CopyFillShape(made, source)) {
+        delete made;
+        return nullptr;
+    }
+    return made;
+}
+
+bool CopyFillShape(CBCell* to, const CBCell* from)
+{
+    if (from->m_pFillShape == nullptr) {
+        return true;
+    }
+    to->m_pFillShape = new CCellFillShape(*from->m_pFillShape);
+    return to->m_pFillShape != nullptr;
+}
+
+void FreeCells(std::vector<CBCell*>& cells)
+{
+    for (CBCell* cell : cells) {
+        delete cell;
+    }
+    cells.clear();
+}
+
+void MoveCell(FennikDoc* doc, CBCell* cell, int32_t dx, int32_t dy)
+{
+    CFrame* frame = cell != nullptr ? cell->m_pFrame : nullptr;
+    if (frame == nullptr || (dx == 0 && dy == 0)) {
+        return;
+    }
+    frame->m_rcFrame.left += dx;
+    frame->m_rcFrame.right += dx;
+    frame->m_rcFrame.top += dy;
+    frame->m_rcFrame.bottom += dy;
+    if (doc != nullptr) {
+        CTextProc::moveDataInTextFrame(doc, frame->m_pPage, frame, dx, dy);
+    }
+}
+
+void Widen(BRect& united, bool& any, const BRect& rect)
+{
+    if (!any) {
+        united = rect;
+        any = true;
+        return;
+    }
+    united.left = std::min(united.left, rect.left);
+    united.top = std::min(united.top, rect.top);
+    united.right = std::max(united.right, rect.right);
+    united.bottom = std::max(united.bottom, rect.bottom);
+}
+
+void FitTableFrameToCells(CBTable* table)
+{
+    if (table == nullptr || table->m_pFrame == nullptr) {
+        return;
+    }
+    bool any = false;
+    BRect united;
+    ForEachCell(table, [&](CBCell* cell) {
+        if (const BRect* rect = cell->getCellRect()) {
+            Widen(united, any, *rect);
+        }
+    });
+    BRect& frame = table->m_pFrame->m_rcFrame;
+    if (any) {
+        frame = united;
+    } else {
+        frame.right = frame.left;
+        frame.bottom = frame.top;
+    }
+}
+
+int StoreDeleteCellsUndo(FennikDoc*, int, BObject*) { return 0; }
+int StoreInsertCellsUndo(FennikDoc*, int) { return 0; }
+int StoreMergeCellsUndo(FennikDoc*, BObject*) { return 0; }
+int StoreSplitCellsUndo(FennikDoc*) { return 0; }
+int StoreBorderUndo(FennikDoc*) { return 0; }
+int StoreClearCellTextUndo(FennikDoc*) { return 0; }
+int StoreCreateAnchoredTableUndo(FennikDoc*, CFrame*, int) { return 0; }
+
+void FreeRow(CCellList* row)
+{
+    if (row == nullptr) {
+        return;
+    }
+    if (row->m_pTable != nullptr) {
+        row->m_pTable->unLinkCellList(row);
+    }
+    delete row;
+}
+
+void FreeCell(CBCell* cell)
+{
+    if (cell == nullptr) {
+        return;
+    }
+    CCellList* row = cell->m_pRow;
+    if (row != nullptr) {
+        row->removeCell(cell);
+        if (row->getFirstCell() == nullptr) {
+            FreeRow(row);
+        }
+    }
+    delete cell;
+}
+
+}  // namespace table_ops

@@ -1,0 +1,77 @@
+// What the table engine's structural commands share: walking a piece's cells, moving one
+// cell with its text, the undo seams and freeing what a command took out of a table.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ebase/brect.h"
+#include "wordproc/frame.h"
+#include "wordproc/tables/table.h"
+
+class CTableEngine;
+class FennikDoc;
+
+namespace table_ops {
+
+// Extents as the table's geometry counts them: cells share their edges, so a cell reaches
+// from its left edge to the next cell's.
+inline int32_t WidthOf(const BRect& r) { return r.right - r.left; }
+inline int32_t HeightOf(const BRect& r) { return r.bottom - r.top; }
+inline int32_t WidthOf(const CFrame* f) { return WidthOf(f->m_rcFrame); }
+inline int32_t HeightOf(const CFrame* f) { return HeightOf(f->m_rcFrame); }
+inline int32_t WidthOf(const CBCell* c) { return c->right() - c->left(); }
+inline int32_t HeightOf(const CBCell* c) { return c->bottom() - c->top(); }
+
+// The cell a cell text frame belongs to.
+inline CBCell* CellOf(const CFrame* frame) { return frame != nullptr ? static_cast<CBCell*>(frame->m_pCell) : nullptr; }
+
+// Every cell of the piece, row by row, left to right. The visitor may not unlink the cell it
+// is given.
+template <class Visit>
+void ForEachCell(const CBTable* table, Visit visit)
+{
+    for (CCellList* row = table != nullptr ? table->getFirstCellList() : nullptr; row != nullptr;
+         row = row->getNext()) {
+        for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            visit(cell);
+        }
+    }
+}
+
+// A new cell with the source's borders, diagonals, fill, height and text-frame settings and
+// empty text, in no row; null when memory is short.
+CBCell* EmptyCopyOf(CBCell* source);
+// The source's fill shape copied to the cell (which has none); false when memory is short.
+bool CopyFillShape(CBCell* to, const CBCell* from);
+// Cells made for a change that could not be finished, freed.
+void FreeCells(std::vector<CBCell*>& cells);
+
+// The cell and its text (the lines' anchored objects with it) moved by (dx, dy).
+void MoveCell(FennikDoc* doc, CBCell* cell, int32_t dx, int32_t dy);
+
+// `rect` taken into the union `united` (which it starts when `any` is false).
+void Widen(BRect& united, bool& any, const BRect& rect);
+
+// The table frame's rectangle made the union of its cells' rectangles (its left and top kept
+// when it has none).
+void FitTableFrameToCells(CBTable* table);
+
+// Undo records of the table commands are not kept yet: every command calls its seam, which
+// records nothing and answers 0, so what the command removes stays the command's to free.
+// Each returns 1 once a record owns `removed`.
+int StoreDeleteCellsUndo(FennikDoc* doc, int kind, BObject* removed);
+int StoreInsertCellsUndo(FennikDoc* doc, int kind);
+int StoreMergeCellsUndo(FennikDoc* doc, BObject* removed);
+int StoreSplitCellsUndo(FennikDoc* doc);
+int StoreBorderUndo(FennikDoc* doc);
+int StoreClearCellTextUndo(FennikDoc* doc);
+int StoreCreateAnchoredTableUndo(FennikDoc* doc, CFrame* tableFrame, int addedBreak);
+
+// A row out of its table, or a cell out of its row, freed (with its text frame); a row
+// emptied of its last cell goes too. The application's no-undo flag or a record that would
+// not take them leaves nobody else to.
+void FreeRow(CCellList* row);
+void FreeCell(CBCell* cell);
+
+}  // namespace table_ops

@@ -1,0 +1,383 @@
+// Cells fitted to their text: rows grow and shrink with the text of their cells, the cells
+// below follow, set heights and locks hold, and new cells' first lines stand placed.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "wordproc/app_config.h"
+#include "wordproc/char_set.h"
+#include "wordproc/frame.h"
+#include "wordproc/line.h"
+#include "wordproc/tables/expand_cell.h"
+#include "wordproc/tables/table.h"
+#include "wordproc/tables/table_proc.h"
+#include "wordproc/text_proc.h"
+#include "base_fixture.h"
+#include "wordproc_fixture.h"
+
+namespace {
+
+using wordproc_testing::WordDoc;
+
+class TableFitting : public WordDoc {
+protected:
+    void TearDown() override
+    {
+        delete tableFrame;
+        tableFrame = nullptr;
+        WordDoc::TearDown();
+    }
+
+    CPage* Page() { return doc->getEditingPage(1); }
+
+    // A free table of rows x columns equal cells in the rectangle, laid out empty.
+    CBTable* Table(int rows, int columns, const BRect& rect)
+    {
+        int error = -1;
+        tableFrame =
+            CTableProc::createAnchoredTableFrame(doc, Page(), nullptr, 4, rect, rows, columns, 0, false, error);
+        EXPECT_EQ(error, 0);
+        auto* table = static_cast<CBTable*>(tableFrame->m_pContent);
+        for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+            for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
+            }
+        }
+        return table;
+    }
+
+    CBCell* Cell(int row, int column)
+    {
+        return static_cast<CBTable*>(tableFrame->m_pContent)->getNthCellList(row)->getCellOfCol(column);
+    }
+
+    // The cell's text becomes `words` words before its paragraph mark, laid out.
+    void Write(CBCell* cell, int words)
+    {
+        const uint16_t att = Att(u"Times New Roman", 240);
+        CLine* line = cell->m_pFrame->getFirstLine();
+        while (CLine* next = line->getNextInFrame()) {
+            for (int i = 0; i < next->getCharNum(); ++i) {
+                line->charSets()->Add(*next->getCharSet(i));
+            }
+            next->remove();
+        }
+        line->charSets()->removeCharSets(0, line->getCharNum() - 1);
+        for (int w = 0; w < words; ++w) {
+            for (char16_t c : std::u16string(u"word ")) {
+                line->charSets()->InsertAt(0, CCharSet(c, att, CCharSet::kText, 0));
+            }
+        }
+        line->setStatus(CLine::kDirty, 1);
+        CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
+    }
+
+    int32_t Needed(CBCell* cell)
+    {
+        return CTableProc::stretchCellTextFrameHgt(doc, Page(), tableFrame, cell->m_pFrame, true);
+    }
+
+    CFrame* tableFrame = nullptr;
+};
+
+TEST_F(TableFitting, AGrowingCellTakesItsRowAndMovesTheRowsBelow)
+{
+    Table(3, 2, BRect(1440, 1440, 5440, 2640));  // rows of 400
+    CBCell* cell = Cell(0, 0);
+    Write(cell, 60);
+    const int32_t needed = Needed(cell);
+    ASSERT_GT(needed, 1200);
+    EXPECT_EQ(CTableProc::resizeCellFrame(doc, cell), 1);
+    EXPECT_EQ(cell->height(), needed);
+    EXPECT_EQ(Cell(0, 1)->bottom(), cell->bottom());  // the row line moved for every cell on it
+    for (int r = 1; r < 3; ++r) {
+        for (int c = 0; c < 2; ++c) {
+            SCOPED_TRACE(testing::Message() << "row " << r << " column " << c);
+            EXPECT_EQ(Cell(r, c)->top(), cell->bottom() + (r - 1) * 400);
+            EXPECT_EQ(Cell(r, c)->height(), 401);  // heights count both edges
+        }
+    }
+    EXPECT_EQ(tableFrame->m_rcFrame.bottom, Cell(2, 0)->bottom());
+    // Fitted once, it fits: a second pass moves nothing.
+    EXPECT_EQ(CTableProc::resizeCellFrame(doc, cell), 0);
+    EXPECT_EQ(cell->height(), needed);
+}
+
+// Fitting short of memory grows the row whole or leaves it: the cells on the row line and
+// the rows below stay where they meet.
+TEST_F(TableFitting, AGrowingCellShortOfMemoryMovesItsRowWholeOrNotAtAll)
+{
+    int32_t before = 0;
+    int32_t needed = 0;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        Table(3, 2, BRect(1440, 1440, 5440, 2640));
+        Write(Cell(0, 0), 60);
+        before = Cell(0, 0)->bottom();
+        needed = Needed(Cell(0, 0));
+    };
+    sweep.operation = [&] { CTableProc::resizeCellFrame(doc, Cell(0, 0)); };
+    sweep.check = [&] {
+        Tqcontext.fatalErrorPending = 0;
+        const int32_t line = Cell(0, 0)->bottom();
+        EXPECT_TRUE(line == before || Cell(0, 0)->height() == needed) << line;
+        EXPECT_EQ(Cell(0, 1)->bottom(), line);
+        EXPECT_EQ(Cell(1, 0)->top(), line);
+        EXPECT_EQ(Cell(1, 1)->top(), line);
+        EXPECT_EQ(Cell(2, 0)->top(), line + 400);
+        EXPECT_EQ(Cell(2, 1)->top(), line + 400);
+        EXPECT_EQ(tableFrame->m_rcFrame.bottom, Cell(2, 1)->bottom());
+    };
+    sweep.release = [&] {
+        delete tableFrame;
+        tableFrame = nullptr;
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+}
+
+TEST_F(TableFitting, AShrinkingRowStopsAtTheTallestTextAndSetHeightOnIt)
+{
+    struct Case {
+        const char* what;
+        int neighbourWords;
+        int32_t neighbourSetHeight;
+    };
+    for (const Case& c : {Case{"empty neighbour", 0, 0}, Case{"neighbour with text", 8, 0},
+                          Case{"neighbour with a set height", 0, 900}}) {
+        SCOPED_TRACE(c.what);
+        Renew();
+        Table(2, 2, BRect(1440, 1440, 5440, 5440));  // rows of 2000
+        CBCell* cell = Cell(0, 0);
+        CBCell* neighbour = Cell(0, 1);
+        Write(cell, 1);
+        Write(neighbour, c.neighbourWords);
+        neighbour->m_nHeight = c.neighbourSetHeight;
+        const int32_t expected = std::max({Needed(cell), Needed(neighbour), c.neighbourSetHeight});
+        ASSERT_LT(expected, 2000);
+        EXPECT_EQ(CTableProc::resizeCellFrame(doc, cell), 1);
+        EXPECT_EQ(cell->height(), expected);
+        EXPECT_EQ(neighbour->bottom(), cell->bottom());
+        EXPECT_EQ(Cell(1, 0)->top(), cell->bottom());
+        EXPECT_EQ(Cell(1, 1)->height(), 2001);
+        EXPECT_EQ(tableFrame->m_rcFrame.bottom, Cell(1, 0)->bottom());
+    }
+}
+
+TEST_F(TableFitting, AFreeTableReachingPastTheLayoutsEndNeedsNoHeight)
+{
+    Table(1, 1, BRect(1440, 1440, 3440, 2440));
+    CBCell* cell = Cell(0, 0);
+    EXPECT_GT(Needed(cell), 0);
+    tableFrame->m_rcFrame.bottom = 1683800;
+    EXPECT_EQ(Needed(cell), -1);
+    EXPECT_EQ(CTableProc::resizeCellFrame(doc, cell), 0);
+    tableFrame->m_flags[1] = 1;  // standing in a line, the table is cut into pieces instead
+    EXPECT_GT(Needed(cell), 0);
+}
+
+TEST_F(TableFitting, LockedCellsAndTablesKeepTheirSize)
+{
+    for (bool wholeTable : {false, true}) {
+        SCOPED_TRACE(wholeTable ? "locked table" : "locked cell");
+        Renew();
+        CBTable* table = Table(2, 1, BRect(1440, 1440, 3440, 2240));
+        CBCell* cell = Cell(0, 0);
+        Write(cell, 60);
+        if (wholeTable) {
+            table->m_nFlags |= CBTable::kLockedTable;
+        } else {
+            cell->m_flags |= CBCell::kLocked;
+        }
+        EXPECT_EQ(CTableProc::resizeCellFrame(doc, cell), 0);
+        EXPECT_EQ(cell->height(), 401);
+        EXPECT_EQ(Cell(1, 0)->top(), 1840);
+    }
+    EXPECT_EQ(CTableProc::resizeCellFrame(nullptr, Cell(0, 0)), 0);
+    EXPECT_EQ(CTableProc::resizeCellFrame(doc, nullptr), 0);
+    CBCell loose;
+    EXPECT_EQ(CTableProc::resizeCellFrame(doc, &loose), 0);
+}
+
+// A cell spanning two rows: the row starting inside it keeps 360 twips of it.
+TEST_F(TableFitting, ARowStartingInsideAShrinkingCellKeepsItsLeastRoom)
+{
+    struct Case {
+        int32_t lowerRow;
+        int32_t available;
+    };
+    for (const Case& c : {Case{1000, 640}, Case{500, 140}, Case{360, 0}, Case{300, 0}}) {
+        SCOPED_TRACE(c.lowerRow);
+        Renew();
+        CBTable* table = Table(2, 2, BRect(1440, 1440, 5440, 3440));  // rows of 1000
+        CBCell* tall = Cell(0, 0);
+        CBCell* below = Cell(1, 0);
+        tall->m_pFrame->m_rcFrame.bottom = Cell(1, 0)->bottom();
+        below->m_pRow->removeCell(below);
+        delete below;
+        // The lower row is c.lowerRow high; the cell's text is short.
+        Cell(1, 0)->setTop(tall->bottom() - c.lowerRow);
+        Cell(0, 1)->setBottom(tall->bottom() - c.lowerRow);
+        CExpandCell expander(tall);
+        int32_t same = -1;
+        const int32_t available = expander.getAvailableDeflateYSize(true, same);
+        const int32_t own = std::min(c.available, tall->height() - Needed(tall));
+        const int32_t lower = Cell(1, 0)->height() - Needed(Cell(1, 0));
+        EXPECT_EQ(available, std::max(std::min(own, lower), 0));
+        EXPECT_EQ(same, available);  // every cell on the line ends there
+        (void)table;
+    }
+}
+
+// A full cell spanning the row line holds it; the cells ending on the line still shrink
+// among themselves, the cell below rising to meet them.
+TEST_F(TableFitting, ASpanningCellHoldsTheLineButNotTheCellsEndingOnIt)
+{
+    Table(2, 2, BRect(1440, 1440, 5440, 5440));  // rows of 2000
+    CBCell* spanning = Cell(0, 1);
+    CBCell* gone = Cell(1, 1);
+    spanning->setBottom(gone->bottom());
+    gone->m_pRow->removeCell(gone);
+    delete gone;
+    Write(spanning, 40);
+    CBCell* cell = Cell(0, 0);
+    CBCell* below = Cell(1, 0);
+    Write(cell, 1);
+    const int32_t spanningHeight = spanning->height();
+    const int32_t belowBottom = below->bottom();
+    ASSERT_LT(spanningHeight - Needed(spanning), 2001 - Needed(cell));
+    EXPECT_EQ(CTableProc::resizeCellFrame(doc, cell), 1);
+    EXPECT_EQ(cell->height(), Needed(cell));
+    EXPECT_EQ(below->top(), cell->bottom());
+    EXPECT_EQ(below->bottom(), belowBottom);
+    EXPECT_EQ(spanning->height(), spanningHeight);
+    EXPECT_EQ(spanning->bottom(), belowBottom);
+}
+
+TEST_F(TableFitting, TheExpanderGathersAndMovesTheCellsMeetingOnALine)
+{
+    Table(3, 2, BRect(1440, 1440, 5440, 2640));
+    CExpandCell expander(Cell(0, 0));
+    ASSERT_EQ(expander.setCellUnit(), 1);
+    EXPECT_EQ(expander.m_nRow, 0);
+    EXPECT_EQ(expander.m_nCol, 0);
+    CExpandCell last(Cell(2, 1));
+    ASSERT_EQ(last.setCellUnit(), 1);
+    EXPECT_EQ(last.m_nRow, 2);
+    EXPECT_EQ(last.m_nCol, 1);
+    ASSERT_EQ(expander.gatherPostChangeCells(1840), 1);
+    EXPECT_EQ(expander.m_endingCells, (std::vector<CBCell*>{Cell(0, 0), Cell(0, 1)}));
+    EXPECT_EQ(expander.m_startingCells, (std::vector<CBCell*>{Cell(1, 0), Cell(1, 1)}));
+    // The line at 1840 moves up 100 among the cells meeting there only.
+    EXPECT_EQ(expander.changeCellSameYPosition(-100), 1);
+    EXPECT_EQ(Cell(0, 1)->bottom(), 1740);
+    EXPECT_EQ(Cell(1, 1)->top(), 1740);
+    EXPECT_EQ(Cell(1, 1)->bottom(), 2240);
+    EXPECT_EQ(Cell(2, 0)->top(), 2240);
+    // Moving the first row's line with set heights moves everything below it.
+    EXPECT_EQ(expander.changeCellYPosition(300, true, 250), 1);
+    EXPECT_EQ(Cell(0, 0)->height(), 601);
+    EXPECT_EQ(Cell(0, 0)->m_nHeight, 301 + 250);
+    EXPECT_EQ(Cell(1, 0)->top(), 2040);
+    EXPECT_EQ(Cell(2, 1)->bottom(), 2940);
+    EXPECT_EQ(tableFrame->m_rcFrame.bottom, 2940);
+    CExpandCell none(nullptr);
+    EXPECT_EQ(none.setCellUnit(), 0);
+    EXPECT_EQ(none.gatherPostChangeCells(0), 0);
+    EXPECT_EQ(none.changeCellYPosition(10, false, 0), 0);
+    EXPECT_EQ(none.getInflateRowsHeight(), -1);
+}
+
+TEST_F(TableFitting, AGrowingFreeTableStaysOnItsPaper)
+{
+    const int32_t paper = Page()->m_paper.m_nHeight;
+    Table(1, 1, BRect(1440, paper - 600, 3440, paper - 100));
+    CBCell* cell = Cell(0, 0);
+    Write(cell, 80);
+    CExpandCell expander(cell);
+    EXPECT_EQ(expander.getInflateRowsHeight(), 100);
+    doc->cmdEngine.pageMode = 3;  // a layout without paper ends
+    EXPECT_EQ(expander.getInflateRowsHeight(), Needed(cell) - 501);
+    Write(cell, 0);
+    EXPECT_EQ(expander.getInflateRowsHeight(), -1);
+}
+
+TEST_F(TableFitting, TheBottomRowShrinksToItsText)
+{
+    Table(2, 2, BRect(1440, 1440, 5440, 5440));
+    Write(Cell(1, 0), 1);
+    Write(Cell(1, 1), 8);
+    CTableProc::deplateBtmCellFrame(static_cast<CBTable*>(tableFrame->m_pContent));
+    EXPECT_EQ(Cell(0, 0)->height(), 2001);
+    EXPECT_EQ(Cell(1, 0)->height(), std::max(Needed(Cell(1, 0)), Needed(Cell(1, 1))));
+    EXPECT_EQ(Cell(1, 1)->bottom(), Cell(1, 0)->bottom());
+    EXPECT_EQ(tableFrame->m_rcFrame.bottom, Cell(1, 0)->bottom());
+    CTableProc::deplateBtmCellFrame(nullptr);
+}
+
+TEST_F(TableFitting, JoinedPartsWithTextOverTheCellAreFitted)
+{
+    CBTable* table = Table(2, 1, BRect(1440, 1440, 3440, 2240));
+    CBCell* upper = Cell(0, 0);
+    CBCell* lower = Cell(1, 0);
+    upper->m_nSplitIndex = CBCell::kFirstPart;
+    lower->m_nSplitIndex = CBCell::kLastPart;
+    lower->m_pFrame->m_nOrgID = upper->m_pFrame->m_nID;
+    Write(lower, 60);
+    ASSERT_EQ(table->mergeSplitCellsOfOneTable(doc), 1);
+    ASSERT_EQ(table->getRowNum(), 1);
+    EXPECT_EQ(upper->m_nSplitIndex, CBCell::kWhole);
+    EXPECT_FALSE(upper->m_pFrame->getLastLine()->isOverFrame());
+    EXPECT_EQ(upper->height(), Needed(upper));
+    EXPECT_EQ(tableFrame->m_rcFrame.bottom, upper->bottom());
+}
+
+TEST_F(TableFitting, NewCellsFirstLinesStandPlacedWithoutALayout)
+{
+    const BRect margins = g_pAppConfig->tableSetting.cellMargins;
+    struct Case {
+        const char* what;
+        int32_t rowHeight;
+        uint8_t paragraphAlign;
+        bool placed;
+        bool clean;
+    };
+    const Case cases[] = {
+        {"roomy", 1000, 0, true, true},
+        {"too low for its line", 100, 0, false, false},
+        {"centred paragraph", 1000, 1, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Renew();
+        g_pAppConfig->tableSetting.paragraphAlign = c.paragraphAlign;
+        BRect rect(1440, 1440, 5440, 1440 + 2 * c.rowHeight);
+        int error = -1;
+        CBTable* table = CTableProc::makeTable(doc, Page(), rect, 2, 2, false, false, error);
+        ASSERT_NE(table, nullptr);
+        for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+            for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                const CLine* line = cell->m_pFrame->getFirstLine();
+                ASSERT_NE(line, nullptr);
+                const int32_t height =
+                    line->getFirstLink()->attr()->engSize + CTextProc::getLineSpace(doc, line, true, false);
+                EXPECT_EQ(line->m_nBase, c.placed ? margins.top + height : CLine::kOverFrame);
+                EXPECT_EQ(line->isDirty(), !c.clean);
+                if (c.clean) {
+                    ASSERT_EQ(line->m_arPos.count(), 2u);
+                    EXPECT_EQ(static_cast<int32_t>(line->m_arPos[0]), margins.left);
+                }
+            }
+        }
+        delete table;
+        g_pAppConfig->tableSetting.paragraphAlign = 0;
+    }
+    // Skipped on request: the lines wait for the layout.
+    BRect rect(0, 0, 2000, 2000);
+    int error = -1;
+    CBTable* table = CTableProc::makeTable(doc, Page(), rect, 1, 1, true, false, error);
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->getFirstCell()->m_pFrame->getFirstLine()->isDirty());
+    delete table;
+}
+
+}  // namespace

@@ -1,0 +1,1117 @@
+// Tables standing in the text cut where their page ends into pieces, one a page, the
+// heading rows' room kept at the top of every continuation, and joined back when the room
+// returns; and the cutting steps themselves, also on a short heap.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "rt/mem_pool_seams.h"
+#include "wordproc/caret.h"
+#include "wordproc/char_set.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/line.h"
+#include "wordproc/page.h"
+#include "wordproc/tables/table.h"
+#include "wordproc/tables/table_engine.h"
+#include "wordproc/tables/table_proc.h"
+#include "wordproc/text_engine.h"
+#include "wordproc/text_proc.h"
+#include "base_fixture.h"
+#include "rt/engine_context.h"
+#include "wordproc_fixture.h"
+
+namespace {
+
+using wordproc_testing::WordDoc;
+
+constexpr int32_t kTableId = 41;
+
+class TableSplit : public WordDoc {
+protected:
+    // A table of rows x columns, every row `rowHeight` high and keeping it, anchored as a
+    // character in a paragraph of its own after `before` lines of text.
+    CFrame* AnchoredTable(int rows, int columns, int32_t rowHeight, int headingRows, int before = 0)
+    {
+        att = Att(u"Arial", 200);
+        for (int i = 0; i < before; ++i) {
+            AddParagraph(u"Text above the table " + std::u16string(1, static_cast<char16_t>('a' + i % 26)), att);
+        }
+        CLine* line = AddParagraph(u"", att, 0, true);
+        CFrame* body = BodyFrame();
+        BRect rect(body->m_rcFrame.left, body->m_rcFrame.top, body->m_rcFrame.left + columns * 1440,
+                   body->m_rcFrame.top + rows * rowHeight);
+        int error = 0;
+        CFrame* frame = CTableProc::createAnchoredTableFrame(doc, Page(1), nullptr, kTableId, rect, rows, columns,
+                                                             headingRows, false, error);
+        EXPECT_NE(frame, nullptr) << error;
+        auto* table = static_cast<CBTable*>(frame->m_pContent);
+        for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+            for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                cell->m_nHeight = cell->height();  // its rectangle, as the fitting measures it
+            }
+        }
+        frame->m_flags[1] = static_cast<uint8_t>((frame->m_flags[1] & ~0x03) | 0x01);
+        doc->frameList.insertAtTail(frame);
+        line->charSets()->InsertAt(0, CCharSet(frame->anchorId(), att, CCharSet::kAnchor, 0));
+        line->setStatus(CLine::kAnchors, 1);
+        tableLine = line;
+        return frame;
+    }
+    CPage* Page(int n) { return doc->getEditingPage(n); }
+    // A one-row table whose cells follow their text: `lines` one-letter paragraphs in each,
+    // a to z over again, laid out and fitted.
+    std::vector<CBCell*> TallRow(int columns, int lines)
+    {
+        CFrame* frame = AnchoredTable(1, columns, 450, 0);
+        auto* table = static_cast<CBTable*>(frame->m_pContent);
+        std::vector<CBCell*> cells;
+        for (CBCell* cell = table->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            cell->m_nHeight = 0;
+            CLineList* list = cell->m_pFrame->lineList();
+            list->removeAll();
+            for (int i = 0; i < lines; ++i) {
+                auto* line = new CLine();
+                line->charSets()->Add(CCharSet(static_cast<uint16_t>('a' + i % 26), att, 0, 0));
+                line->charSets()->Add(CCharSet(10, att, 0, 0));
+                line->setStatus(CLine::kParaPosition, 3);
+                list->insertAtTail(line);
+            }
+            CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
+            CTableProc::resizeCellFrame(doc, cell);
+            cells.push_back(cell);
+        }
+        return cells;
+    }
+    CBCell* TallCell(int lines) { return TallRow(1, lines).front(); }
+    // The cell whole again, holding its `lines` paragraphs in order from letter `from`.
+    static void ExpectWholeInOrder(const CBCell* cell, int lines, int from)
+    {
+        EXPECT_EQ(cell->m_nSplitIndex, CBCell::kWhole);
+        EXPECT_EQ(cell->m_pFrame->getLineList()->getTotalLine(), static_cast<uint32_t>(lines));
+        int k = from;
+        for (CLine* line = cell->m_pFrame->getFirstLine(); line != nullptr; line = line->getNextInFrame(), ++k) {
+            EXPECT_EQ(line->getCharSet(0)->code, 'a' + k % 26) << "line " << k << " out of order";
+        }
+    }
+    // The tables standing in the cell's lines, in order.
+    std::vector<CBTable*> TablesInCell(const CBCell* cell)
+    {
+        std::vector<CBTable*> tables;
+        for (CLine* line = cell->m_pFrame->getFirstLine(); line != nullptr; line = line->getNextInFrame()) {
+            AddTablesOf(line, tables);
+        }
+        return tables;
+    }
+    // A continuation of the table without rows, anchored nowhere (the caller's to free),
+    // and a second page for the cut to measure.
+    CFrame* EmptyContinuation(const CFrame* upperFrame)
+    {
+        CTextProc::insertPage(doc, Page(1));
+        int error = 0;
+        return CTableProc::createAnchoredTableFrame(doc, Page(1), upperFrame, kTableId, BRect(), 0, 0, 0, true, error);
+    }
+
+    // The pieces of the table in text order, through their anchors.
+    std::vector<CBTable*> Pieces()
+    {
+        std::vector<CBTable*> pieces;
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            AddTablesOf(line, pieces);
+        }
+        return pieces;
+    }
+    // The tables the line's entries anchor, in order.
+    void AddTablesOf(const CLine* line, std::vector<CBTable*>& tables) const
+    {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            const CCharSet* entry = line->getCharSet(i);
+            CFrame* frame = entry->isAnchorLink() ? entry->getFrame(doc) : nullptr;
+            if (frame != nullptr && frame->m_nType == CFrame::kTable) {
+                tables.push_back(static_cast<CBTable*>(frame->m_pContent));
+            }
+        }
+    }
+
+    uint16_t att = 0;
+    CLine* tableLine = nullptr;
+};
+
+struct CellDump {
+    int32_t left, top, width, height, split, id;
+    bool operator==(const CellDump& o) const
+    {
+        return left == o.left && top == o.top && width == o.width && height == o.height && split == o.split &&
+               id == o.id;
+    }
+};
+
+// Every cell of the table, relative to its frame's top left corner.
+std::vector<CellDump> Dump(const CBTable* table)
+{
+    std::vector<CellDump> cells;
+    const BRect r = table->getTableRect();
+    for (const CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+        for (const CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            cells.push_back({cell->left() - r.left, cell->top() - r.top, cell->width(), cell->height(),
+                             cell->m_nSplitIndex, cell->m_pFrame->m_nID});
+        }
+    }
+    return cells;
+}
+
+void ExpectSameCells(const std::vector<CellDump>& joined, const std::vector<CellDump>& whole)
+{
+    ASSERT_EQ(joined.size(), whole.size());
+    for (size_t i = 0; i < whole.size(); ++i) {
+        const CellDump& a = joined[i];
+        const CellDump& b = whole[i];
+        ASSERT_TRUE(a == b) << "cell " << i << ": " << a.left << "," << a.top << " " << a.width << "x" << a.height
+                            << " split " << a.split << " id " << a.id << " instead of " << b.left << "," << b.top << " "
+                            << b.width << "x" << b.height << " split " << b.split << " id " << b.id;
+    }
+}
+
+// Cells that keep no height of their own may be cut inside their row.
+void LetCellsFollowTheirText(CBTable* table)
+{
+    for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+        for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            cell->m_nHeight = 0;
+        }
+    }
+}
+
+int TotalRows(const std::vector<CBTable*>& pieces)
+{
+    int rows = 0;
+    for (const CBTable* p : pieces) {
+        rows += p->getRowNum();
+    }
+    return rows;
+}
+
+// Where the body's text may end: the placement's largest line bottom, from the frame's
+// extent (which counts both edges).
+int32_t TextFoot(const CFrame* body) { return body->m_rcFrame.top + body->height() - body->m_rcInner.bottom; }
+
+// Each piece stands on its own page inside the body's text area, holding as many rows as
+// that area takes; every continuation leaves the heading rows' height free at its top.
+void ExpectPiecesFillTheirPages(const std::vector<CBTable*>& pieces, int32_t rowHeight, int headingRows)
+{
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        SCOPED_TRACE(i);
+        const CBTable* piece = pieces[i];
+        ASSERT_NE(piece->getPage(), nullptr);
+        EXPECT_EQ(piece->getPage()->m_nPageNum, pieces[0]->getPage()->m_nPageNum + static_cast<int>(i));
+        const int32_t foot = TextFoot(piece->getPage()->getFirstBasic());
+        const BRect r = piece->getTableRect();
+        EXPECT_LE(r.bottom, foot);
+        if (i + 1 < pieces.size()) {
+            EXPECT_GT(r.bottom + rowHeight, foot) << "a further row would have fitted";
+        }
+        const int32_t heading = i > 0 ? headingRows * rowHeight : 0;
+        EXPECT_EQ(piece->getFirstCell()->top(), r.top + heading);
+        EXPECT_EQ(r.bottom - r.top, heading + piece->getRowNum() * rowHeight);
+        for (const CCellList* row = piece->getFirstCellList(); row != nullptr; row = row->getNext()) {
+            EXPECT_EQ(row->getFirstCell()->m_nSplitIndex, CBCell::kWhole);  // cut at row boundaries
+        }
+    }
+}
+
+TEST_F(TableSplit, A200RowTableFlowsOverItsPagesWithRoomForItsHeading)
+{
+    struct Case {
+        int rows;
+        int32_t rowHeight;
+        int headingRows;
+        int textAbove;
+    };
+    for (const Case c : {Case{200, 450, 1, 0}, Case{200, 480, 2, 3}, Case{120, 451, 0, 1}, Case{60, 700, 1, 40}}) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows of " << c.rowHeight << ", " << c.headingRows << " heading, "
+                                        << c.textAbove << " lines above");
+        Renew();
+        CFrame* frame = AnchoredTable(c.rows, 2, c.rowHeight, c.headingRows, c.textAbove);
+        const std::vector<CellDump> whole = Dump(static_cast<CBTable*>(frame->m_pContent));
+        Arrange();
+        std::vector<CBTable*> pieces = Pieces();
+        ASSERT_GT(pieces.size(), 1u);
+        EXPECT_EQ(TotalRows(pieces), c.rows);
+        ExpectPiecesFillTheirPages(pieces, c.rowHeight, c.headingRows);
+        for (size_t i = 1; i < pieces.size(); ++i) {
+            EXPECT_EQ(pieces[i]->m_nTableID, kTableId);
+            EXPECT_EQ(pieces[i]->m_nHeadingRows, c.headingRows);
+            // Each continuation heads its page's text.
+            EXPECT_EQ(pieces[i]->m_pFrame->m_pAnchorLine->getPrevInFrame(), nullptr);
+        }
+        ASSERT_EQ(CTableProc::mergeTable(doc, pieces[0], nullptr), 1);
+        EXPECT_EQ(Pieces().size(), 1u);
+        ExpectSameCells(Dump(pieces[0]), whole);
+    }
+}
+
+std::vector<int> RowsPerPiece(const std::vector<CBTable*>& pieces)
+{
+    std::vector<int> rows;
+    for (const CBTable* p : pieces) {
+        rows.push_back(p->getRowNum());
+    }
+    return rows;
+}
+
+// Text above the table taken out or put in: rows come back from the pieces below or move on
+// into them, emptied pieces go with their lines, and the table lies over its pages as a
+// fresh layout would lay it.
+TEST_F(TableSplit, EditingAboveMovesRowsBetweenPieces)
+{
+    struct Case {
+        int rows;
+        int linesBefore;
+        int linesAfter;
+    };
+    for (const Case c : {Case{200, 12, 0}, Case{40, 12, 0}, Case{30, 12, 0}, Case{200, 0, 12}, Case{40, 3, 30}}) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows, " << c.linesBefore << " lines above, then "
+                                        << c.linesAfter);
+        Renew();
+        AnchoredTable(c.rows, 3, 450, 1, c.linesAfter);
+        Arrange();
+        const std::vector<int> fresh = RowsPerPiece(Pieces());
+        Renew();
+        CFrame* frame = AnchoredTable(c.rows, 3, 450, 1, c.linesBefore);
+        const std::vector<CellDump> whole = Dump(static_cast<CBTable*>(frame->m_pContent));
+        Arrange();
+        const std::vector<CBTable*> before = Pieces();
+        ASSERT_GT(before.size(), 1u);
+        const int firstRows = before[0]->getRowNum();
+        while (doc->getFirstLine() != tableLine) {
+            CTextProc::deleteOneLine(doc->getFirstLine());
+        }
+        for (int i = 0; i < c.linesAfter; ++i) {
+            CLine* line = new CLine();
+            line->charSets()->Add(CCharSet('t', att, 0, 0));
+            line->charSets()->Add(CCharSet(10, att, 0, 0));
+            line->setStatus(CLine::kParaPosition, 3);
+            tableLine->m_pLineList->insertBefore(tableLine, line);
+        }
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            line->setStatus(CLine::kDirty, 1);
+        }
+        Arrange();
+        const std::vector<CBTable*> after = Pieces();
+        EXPECT_EQ(RowsPerPiece(after), fresh);
+        if (c.linesAfter < c.linesBefore) {
+            EXPECT_GT(after[0]->getRowNum(), firstRows);
+        } else {
+            EXPECT_LT(after[0]->getRowNum(), firstRows);
+        }
+        ExpectPiecesFillTheirPages(after, 450, 1);
+        if (after.size() == 1) {
+            // Joined whole, the table's paragraph is one line again, ending in its mark.
+            EXPECT_EQ(tableLine->getNext(), nullptr);
+            EXPECT_TRUE(tableLine->endsWithParagraphMark());
+        }
+        ASSERT_EQ(CTableProc::mergeTable(doc, after[0], nullptr), 1);
+        ExpectSameCells(Dump(after[0]), whole);
+    }
+}
+
+TEST_F(TableSplit, ATableThatMustNotSplitMovesWhole)
+{
+    CFrame* frame = AnchoredTable(20, 2, 450, 1, 30);
+    static_cast<CBTable*>(frame->m_pContent)->m_nFlags |= CBTable::kNeverSplit;
+    Arrange();
+    const std::vector<CBTable*> pieces = Pieces();
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0]->getRowNum(), 20);
+    EXPECT_EQ(pieces[0]->getPage()->m_nPageNum, 2);
+}
+
+// A table cut inside a row: the cells the break crosses become a first and a last part of
+// one origin; a new row left with nothing in it is taken back and the parts made whole.
+TEST_F(TableSplit, ACutInsideARowIsUndoneWhenItsLowerRowHoldsNothing)
+{
+    CFrame* upperFrame = AnchoredTable(3, 2, 600, 0);
+    auto* upper = static_cast<CBTable*>(upperFrame->m_pContent);
+    LetCellsFollowTheirText(upper);
+    CFrame* lowerFrame = EmptyContinuation(upperFrame);
+    ASSERT_NE(lowerFrame, nullptr);
+    auto* lower = static_cast<CBTable*>(lowerFrame->m_pContent);
+    const std::vector<CellDump> whole = Dump(upper);
+    const int32_t top = upper->getTableRect().top;
+    const int32_t rowHeight = upper->getFirstCell()->bottom() - upper->getFirstCell()->top();
+    const int32_t brk = top + rowHeight + rowHeight / 2;
+    std::vector<CBCell*>* cells = CTableProc::getSplitCellArray(upper, brk, false);
+    ASSERT_NE(cells, nullptr);
+    ASSERT_EQ(cells->size(), 2u);
+    // The cells' own text lines are not laid out yet: give them none, so the lower parts stay empty.
+    for (CBCell* cell : *cells) {
+        cell->m_pFrame->getLineList()->removeAll();
+    }
+    bool nothingMoved = false;
+    CCellList* rows = CTableProc::makePushSplitCellList(doc, upper, lower, cells, brk, true, nothingMoved);
+    ASSERT_NE(rows, nullptr);  // the third row still moves
+    EXPECT_FALSE(nothingMoved);
+    EXPECT_EQ(rows->getFirstCell()->top(), top + 2 * rowHeight);
+    for (CBCell* cell : *cells) {
+        EXPECT_EQ(cell->m_nSplitIndex, CBCell::kWhole);
+        EXPECT_EQ(cell->bottom(), brk);
+    }
+    EXPECT_EQ(upper->getRowNum(), 2);
+    EXPECT_EQ(CTableProc::attachRowsAtTop(lower, upper, rows, true), rowHeight);
+    EXPECT_EQ(lower->getRowNum(), 1);
+    delete cells;
+    (void)whole;
+    delete lowerFrame;
+}
+
+TEST_F(TableSplit, ACutCellKeepsItsLinesApartByOrigin)
+{
+    CFrame* upperFrame = AnchoredTable(2, 1, 900, 0);
+    auto* upper = static_cast<CBTable*>(upperFrame->m_pContent);
+    LetCellsFollowTheirText(upper);
+    CFrame* lowerFrame = EmptyContinuation(upperFrame);
+    ASSERT_NE(lowerFrame, nullptr);
+    auto* lower = static_cast<CBTable*>(lowerFrame->m_pContent);
+    CBCell* cell = upper->getFirstCell();
+    const int32_t top = cell->top();
+    const int32_t bottom = cell->bottom();
+    // Four laid-out lines of 100 twips; the break falls after the second.
+    CLineList* lines = cell->m_pFrame->lineList();
+    lines->removeAll();
+    for (int i = 0; i < 4; ++i) {
+        auto* line = new CLine();
+        line->m_nBase = cell->m_pFrame->m_rcInner.top + 100 * i + 80;
+        line->m_nAscent = 80;
+        line->m_nDescent = 20;
+        line->setStatus(CLine::kPositionsValid, 1);
+        lines->insertAtTail(line);
+    }
+    const int32_t brk = top + cell->m_pFrame->m_rcInner.top + cell->m_pFrame->m_rcInner.bottom + 200;
+    ASSERT_LT(brk, bottom);
+    std::vector<CBCell*>* cells = CTableProc::getSplitCellArray(upper, brk, false);
+    ASSERT_NE(cells, nullptr);
+    bool nothingMoved = false;
+    CCellList* rows = CTableProc::makePushSplitCellList(doc, upper, lower, cells, brk, true, nothingMoved);
+    ASSERT_NE(rows, nullptr);
+    CBCell* part = rows->getFirstCell();
+    EXPECT_EQ(cell->m_nSplitIndex, CBCell::kFirstPart);
+    EXPECT_EQ(part->m_nSplitIndex, CBCell::kLastPart);
+    EXPECT_EQ(part->originId(), cell->m_pFrame->m_nID);
+    EXPECT_NE(part->m_pFrame->m_nID, cell->m_pFrame->m_nID);
+    EXPECT_EQ(cell->bottom(), brk);
+    EXPECT_EQ(part->top(), brk);
+    EXPECT_EQ(cell->m_pFrame->getLineList()->getTotalLine() + part->m_pFrame->getLineList()->getTotalLine(), 4u);
+    EXPECT_GT(part->m_pFrame->getLineList()->getTotalLine(), 0u);
+    EXPECT_EQ(rows->getNext()->getFirstCell()->top(), bottom);  // the second row follows
+    delete cells;
+    for (CCellList* r = rows; r != nullptr;) {
+        CCellList* next = r->getNext();
+        delete r;
+        r = next;
+    }
+    delete lowerFrame;
+}
+
+// The heap sweeps lay the document out again after every refusal: a suite of their own, so
+// that they run beside the rest.
+class TableSplitHeap : public TableSplit {};
+
+// Each heap request refused in turn while the table is cut over its pages, between rows,
+// inside a cell or a row of two cells, or joined back and cut again: no row and no line is
+// lost, and the pieces join back into the table as it was. Nothing leaks.
+TEST_F(TableSplitHeap, AShortHeapLeavesTheTableWhole)
+{
+    struct Case {
+        const char* name;
+        int rows;
+        int32_t rowHeight;
+        int lines;      // one row of cells holding this many lines, their height following them
+        int textAbove;  // lines above the table, taken out after a first layout
+        int columns = 2;
+    };
+    for (const Case c : {Case{"rows", 30, 600, 0, 0}, Case{"a cell", 1, 0, 70, 0, 1},
+                         Case{"a row of two cells", 1, 0, 56, 0}, Case{"rows joined back", 30, 600, 0, 20}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<CellDump> whole;
+        std::vector<CBCell*> tall;
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] {
+            MakeDocument();
+            if (c.lines > 0) {
+                tall = TallRow(c.columns, c.lines);
+            } else {
+                CFrame* frame = AnchoredTable(c.rows, c.columns, c.rowHeight, 1, c.textAbove);
+                whole = Dump(static_cast<CBTable*>(frame->m_pContent));
+            }
+            if (c.textAbove > 0) {
+                Arrange();
+                while (doc->getFirstLine() != tableLine) {
+                    CTextProc::deleteOneLine(doc->getFirstLine());
+                }
+                for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+                    line->setStatus(CLine::kDirty, 1);
+                }
+            }
+        };
+        sweep.operation = [&] { Arrange(); };
+        sweep.check = [&] {
+            Tqcontext.fatalErrorPending = 0;
+            std::vector<CBTable*> pieces = Pieces();
+            ASSERT_FALSE(pieces.empty());
+            for (CBTable* piece : pieces) {
+                EXPECT_EQ(piece->m_nTableID, kTableId);
+            }
+            ASSERT_EQ(CTableProc::mergeTable(doc, pieces[0], nullptr), 1);
+            if (c.lines > 0) {
+                for (const CBCell* cell : tall) {
+                    ExpectWholeInOrder(cell, c.lines, 0);
+                }
+            } else {
+                EXPECT_EQ(pieces[0]->getRowNum(), c.rows);
+                ExpectSameCells(Dump(pieces[0]), whole);
+            }
+        };
+        sweep.release = [&] { DropDocument(); };
+        DropDocument();
+        EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+        MakeDocument();
+    }
+}
+
+// The engine's current table and the marking's first and last pieces follow a piece that
+// goes: to the piece that takes its rows, else the one before it, else nothing.
+TEST_F(TableSplit, TheEngineNeverHoldsAPieceThatWasFreed)
+{
+    CTableEngine& engine = doc->tableEngine;
+    {
+        SCOPED_TRACE("joined into the first piece");
+        AnchoredTable(200, 2, 450, 1);
+        Arrange();
+        const std::vector<CBTable*> pieces = Pieces();
+        ASSERT_GE(pieces.size(), 4u);
+        engine.curTable = pieces.back();
+        engine.curTableId = kTableId;
+        engine.markFirstTable = pieces[1];
+        engine.markLastTable = pieces[2];
+        ASSERT_EQ(CTableProc::mergeTable(doc, pieces[0], nullptr), 1);
+        EXPECT_EQ(engine.curTable, pieces[0]);
+        EXPECT_EQ(engine.markFirstTable, pieces[0]);
+        EXPECT_EQ(engine.markLastTable, pieces[0]);
+        EXPECT_EQ(engine.curTableId, kTableId);
+    }
+    {
+        SCOPED_TRACE("a replacement of another table: the piece before");
+        Renew();
+        CTableEngine& renewed = doc->tableEngine;
+        AnchoredTable(200, 2, 450, 1);
+        Arrange();
+        const std::vector<CBTable*> pieces = Pieces();
+        ASSERT_GE(pieces.size(), 3u);
+        int error = 0;
+        CFrame* other =
+            CTableProc::createAnchoredTableFrame(doc, Page(1), nullptr, kTableId + 1, BRect(), 0, 0, 0, true, error);
+        renewed.curTable = pieces[2];
+        renewed.markLastTable = pieces[2];
+        CFrame* kept = CTableProc::removeOneTableLink(doc, pieces[2]->m_pFrame->m_pAnchorLine, -1, pieces[2],
+                                                      static_cast<CBTable*>(other->m_pContent), true);
+        EXPECT_EQ(renewed.curTable, pieces[1]);
+        EXPECT_EQ(renewed.markLastTable, pieces[1]);
+        delete kept;
+        delete other;
+    }
+    {
+        SCOPED_TRACE("no piece before it: let go");
+        Renew();
+        CTableEngine& renewed = doc->tableEngine;
+        CFrame* frame = AnchoredTable(3, 2, 450, 0);
+        auto* table = static_cast<CBTable*>(frame->m_pContent);
+        renewed.curTable = renewed.markFirstTable = renewed.markLastTable = table;
+        renewed.curTableId = kTableId;
+        EXPECT_EQ(CTableProc::removeOneTableLink(doc, tableLine, 0, table, nullptr, false), nullptr);
+        EXPECT_EQ(renewed.curTable, nullptr);
+        EXPECT_EQ(renewed.markFirstTable, nullptr);
+        EXPECT_EQ(renewed.markLastTable, nullptr);
+        EXPECT_EQ(renewed.curTableId, -1);
+        EXPECT_EQ(tableLine->getCharNum(), 1);  // its paragraph mark stays
+    }
+}
+
+// A cell taller than two pages, its height following its text: cut inside it twice into a
+// first, a middle and a last part of one origin, its lines shared out in order, and joined
+// back into one whole cell holding every line.
+TEST_F(TableSplit, ACellCutTwiceJoinsBackWhole)
+{
+    constexpr int kLines = 150;
+    CBCell* cell = TallCell(kLines);
+    CFrame* frame = cell->getTableFrame();
+    ASSERT_GT(frame->m_rcFrame.bottom - frame->m_rcFrame.top, 2 * 14853);
+    Arrange();
+    const std::vector<CBTable*> pieces = Pieces();
+    ASSERT_GE(pieces.size(), 3u);
+    const int32_t origin = cell->m_pFrame->m_nID;
+    uint32_t shared = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        SCOPED_TRACE(i);
+        CBCell* part = pieces[i]->getFirstCell();
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->originId(), origin);
+        const int expected =
+            i == 0 ? CBCell::kFirstPart : (i + 1 == pieces.size() ? CBCell::kLastPart : CBCell::kMiddlePart);
+        EXPECT_EQ(part->m_nSplitIndex, expected);
+        shared += part->m_pFrame->getLineList()->getTotalLine();
+        EXPECT_LE(pieces[i]->getTableRect().bottom, TextFoot(pieces[i]->getPage()->getFirstBasic()));
+    }
+    EXPECT_EQ(shared, static_cast<uint32_t>(kLines));
+    ASSERT_EQ(CTableProc::mergeTable(doc, pieces[0], nullptr), 1);
+    ASSERT_EQ(pieces[0]->getRowNum(), 1);
+    ExpectWholeInOrder(cell, kLines, 0);
+}
+
+// Text taken out of a cut cell: the layout joins its parts back and the emptied piece goes.
+TEST_F(TableSplit, ACutCellJoinsBackWhenItsTextShrinks)
+{
+    constexpr int kLines = 80;
+    constexpr int kTaken = 40;
+    CBCell* cell = TallCell(kLines);
+    Arrange();
+    ASSERT_EQ(Pieces().size(), 2u);
+    ASSERT_EQ(cell->m_nSplitIndex, CBCell::kFirstPart);
+    for (int i = 0; i < kTaken; ++i) {
+        CTextProc::deleteOneLine(cell->m_pFrame->getFirstLine());
+    }
+    CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
+    CTableProc::resizeCellFrame(doc, cell);
+    tableLine->setStatus(CLine::kDirty, 1);
+    Arrange();
+    const std::vector<CBTable*> pieces = Pieces();
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0]->getRowNum(), 1);
+    ExpectWholeInOrder(cell, kLines - kTaken, kTaken);
+}
+
+// The engine holding the lower part of a cut cell (marking, drag and re-fit queue) while
+// the layout joins the part back follows it into the part that takes its text, and lets go
+// of the cells of an empty remainder that goes.
+TEST_F(TableSplit, TheEngineNeverHoldsACellPartThatWasFreed)
+{
+    const auto holdAll = [this](CBCell* part) {
+        CTableEngine& engine = doc->tableEngine;
+        engine.markStartCell = engine.markEndCell = engine.resizeCell = engine.resizeAnchorCell = part;
+        engine.arrangeCells.Add(part);
+        doc->cmdEngine.caret.setFrame(part->m_pFrame);
+        auto* marked = new CFrameSet();
+        marked->insertAtTail(part->m_pFrame);
+        engine.markFrameSets.Add(marked);
+    };
+    const auto expectHeldAs = [this](CBCell* part, const CBCell* kept) {
+        CTableEngine& engine = doc->tableEngine;
+        ASSERT_EQ(engine.markFrameSets.size(), 1u);
+        EXPECT_EQ(engine.markFrameSets.at(0)->count(), 0);  // the freed part's frame is no longer marked
+        for (CBCell* held : {engine.markStartCell, engine.markEndCell, engine.resizeCell, engine.resizeAnchorCell}) {
+            EXPECT_EQ(held, kept);
+        }
+        EXPECT_EQ(engine.arrangeCells.containsRef(part), 0);
+        EXPECT_EQ(doc->cmdEngine.caret.frame, kept != nullptr ? kept->m_pFrame : nullptr);
+        engine.arrangeCells.RemoveAll();
+    };
+    constexpr int kLines = 80;
+    const struct {
+        const char* what;
+        std::function<void(CBCell* cell, CBTable* first)> join;
+    } pieceJoins[] = {
+        {"joined back by the layout",
+         [&](CBCell* cell, CBTable*) {
+             for (int i = 0; i < kLines / 2; ++i) {
+                 CTextProc::deleteOneLine(cell->m_pFrame->getFirstLine());
+             }
+             CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
+             CTableProc::resizeCellFrame(doc, cell);
+             tableLine->setStatus(CLine::kDirty, 1);
+             Arrange();
+         }},
+        {"every piece joined into the first",
+         [&](CBCell*, CBTable* first) { CTableProc::mergeTable(doc, first, nullptr); }},
+    };
+    for (const auto& c : pieceJoins) {
+        SCOPED_TRACE(c.what);
+        Renew();
+        CBCell* cell = TallCell(kLines);
+        Arrange();
+        const std::vector<CBTable*> pieces = Pieces();
+        ASSERT_EQ(pieces.size(), 2u);
+        CBCell* part = pieces[1]->getFirstCell();
+        ASSERT_EQ(part->m_nSplitIndex, CBCell::kLastPart);
+        holdAll(part);
+        c.join(cell, pieces[0]);
+        ASSERT_EQ(Pieces().size(), 1u);
+        expectHeldAs(part, cell);
+    }
+    const struct {
+        const char* what;
+        std::function<void(CBTable* table)> join;
+    } partJoins[] = {
+        {"parts left in one table",
+         [&](CBTable* table) {
+             std::vector<CCellList*> rows;
+             for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+                 rows.push_back(row);
+             }
+             CTableProc::mergeSplitCellOfMergeTable(doc, rows, false);
+         }},
+        {"parts joined by the model", [&](CBTable* table) { table->mergeSplitCellsOfOneTable(doc); }},
+    };
+    for (const auto& c : partJoins) {
+        SCOPED_TRACE(c.what);
+        Renew();
+        auto* table = static_cast<CBTable*>(AnchoredTable(2, 1, 450, 0)->m_pContent);
+        CBCell* upper = table->getNthCellList(0)->getFirstCell();
+        CBCell* lower = table->getNthCellList(1)->getFirstCell();
+        upper->m_nSplitIndex = CBCell::kFirstPart;
+        upper->m_pFrame->m_nOrgID = upper->m_pFrame->m_nID;
+        lower->m_nSplitIndex = CBCell::kLastPart;
+        lower->m_pFrame->m_nOrgID = upper->m_pFrame->m_nID;
+        holdAll(lower);
+        c.join(table);
+        ASSERT_EQ(table->getRowNum(), 1);
+        expectHeldAs(lower, upper);
+    }
+    {
+        SCOPED_TRACE("an empty remainder removed");
+        Renew();
+        CTableEngine& renewed = doc->tableEngine;
+        CFrame* upperFrame = AnchoredTable(2, 1, 450, 0);
+        auto* upper = static_cast<CBTable*>(upperFrame->m_pContent);
+        int error = 0;
+        CFrame* lowerFrame = CTableProc::createAnchoredTableFrame(doc, Page(1), upperFrame, kTableId,
+                                                                  BRect(1440, 1440, 2880, 1890), 1, 1, 0, false, error);
+        ASSERT_NE(lowerFrame, nullptr);
+        ASSERT_NE(CTableProc::makeNewTableLinkAndMoveToNextLine(doc, tableLine, lowerFrame, 1), nullptr);
+        CBCell* above = upper->getLastCell();
+        above->m_nSplitIndex = CBCell::kFirstPart;
+        above->m_pFrame->m_nOrgID = above->m_pFrame->m_nID;
+        CBCell* rest = static_cast<CBTable*>(lowerFrame->m_pContent)->getFirstCell();
+        rest->m_nSplitIndex = CBCell::kLastPart;
+        rest->m_pFrame->m_nOrgID = above->m_pFrame->m_nID;
+        rest->m_pFrame->getLineList()->removeAll();
+        holdAll(rest);
+        ASSERT_EQ(CTableProc::getMergingTableStatus(doc, upper, static_cast<CBTable*>(lowerFrame->m_pContent), 5000),
+                  3);
+        for (CBCell* held :
+             {renewed.markStartCell, renewed.markEndCell, renewed.resizeCell, renewed.resizeAnchorCell}) {
+            EXPECT_EQ(held, nullptr);
+        }
+        EXPECT_EQ(renewed.arrangeCells.count(), 0u);
+        EXPECT_EQ(doc->cmdEngine.caret.frame, nullptr);
+        ASSERT_EQ(renewed.markFrameSets.size(), 1u);
+        EXPECT_EQ(renewed.markFrameSets.at(0)->count(), 0);
+    }
+}
+
+// Characters after the table in its line follow the continuation's anchor, and so do the
+// caret and the selection's other end standing on them.
+TEST_F(TableSplit, TextAfterTheTableFollowsItsContinuation)
+{
+    CFrame* frame = AnchoredTable(60, 1, 450, 0);
+    tableLine->charSets()->InsertAt(1, CCharSet('x', att, 0, 0));
+    tableLine->charSets()->InsertAt(2, CCharSet('y', att, 0, 0));
+    CCaret& caret = doc->cmdEngine.caret;
+    caret.status = CCaret::kSelection;
+    caret.line = caret.anchorLine = tableLine;
+    caret.column = 2;
+    caret.anchorColumn = 1;
+    Arrange();
+    const std::vector<CBTable*> pieces = Pieces();
+    ASSERT_GE(pieces.size(), 2u);
+    EXPECT_EQ(tableLine->getCharNum(), 1);
+    CLine* last = pieces.back()->m_pFrame->m_pAnchorLine;
+    ASSERT_NE(last, nullptr);
+    ASSERT_GE(last->getCharNum(), 3);
+    EXPECT_EQ(last->getCharSet(0)->getFrame(doc), pieces.back()->m_pFrame);
+    EXPECT_EQ(last->getCharSet(1)->code, 'x');
+    EXPECT_EQ(last->getCharSet(2)->code, 'y');
+    EXPECT_EQ(caret.line, last);
+    EXPECT_EQ(caret.column, 2);
+    EXPECT_EQ(caret.anchorLine, last);
+    EXPECT_EQ(caret.anchorColumn, 1);
+    (void)frame;
+}
+
+// Whether the next piece's rows may come back into the room left below a piece.
+TEST_F(TableSplit, TheNextPieceJoinsWhenItsFirstRowFits)
+{
+    enum Content { kLine, kEmpty };
+    struct Case {
+        const char* name;
+        Content content;
+        int splitIndex;
+        int rows;
+        int32_t free;
+        uint8_t flags;
+        int expected;
+    };
+    const Case cases[] = {
+        {"a line that fits", kLine, CBCell::kWhole, 1, 5000, 0, 1},
+        {"a line that does not fit", kLine, CBCell::kWhole, 1, 100, 0, 2},
+        {"the rest of a cut cell", kLine, CBCell::kLastPart, 1, 100, 0, 1},
+        {"an empty row, rows after, one fits", kEmpty, CBCell::kWhole, 2, 5000, 0, 1},
+        {"an empty row, rows after, none fits", kEmpty, CBCell::kWhole, 2, 100, 0, 0},
+        {"one empty row keeping its height", kEmpty, CBCell::kWhole, 1, 100, CBCell::kSplitHeight, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Renew();
+        CFrame* upperFrame = AnchoredTable(2, 1, 450, 0);
+        auto* upper = static_cast<CBTable*>(upperFrame->m_pContent);
+        int error = 0;
+        CFrame* lowerFrame = CTableProc::createAnchoredTableFrame(doc, Page(1), upperFrame, kTableId,
+                                                                  BRect(1440, 1440, 2880, 1440 + 450 * c.rows), c.rows,
+                                                                  1, 0, false, error);
+        ASSERT_NE(lowerFrame, nullptr);
+        ASSERT_NE(CTableProc::makeNewTableLinkAndMoveToNextLine(doc, tableLine, lowerFrame, 1), nullptr);
+        auto* lower = static_cast<CBTable*>(lowerFrame->m_pContent);
+        CBCell* first = lower->getFirstCell();
+        first->m_nSplitIndex = c.splitIndex;
+        first->m_flags = c.flags;
+        first->m_nHeight = c.flags != 0 ? 450 : 0;
+        CLine* line = first->m_pFrame->getFirstLine();
+        if (c.content == kEmpty) {
+            first->m_pFrame->getLineList()->removeAll();
+        } else {
+            ASSERT_NE(line, nullptr);
+            line->m_nAscent = 200;
+            line->m_nDescent = 40;
+        }
+        EXPECT_EQ(CTableProc::getMergingTableStatus(doc, upper, lower, c.free), c.expected);
+        EXPECT_EQ(Pieces().size(), 2u);
+    }
+    EXPECT_EQ(CTableProc::getMergingTableStatus(doc, nullptr, nullptr, 5000), 2);
+}
+
+// An empty remainder of a cut cell is no piece: the part above ends where it stands, and the
+// remainder goes with its line.
+TEST_F(TableSplit, AnEmptyRemainderGoesAndThePartAboveEnds)
+{
+    CFrame* upperFrame = AnchoredTable(2, 1, 450, 0);
+    auto* upper = static_cast<CBTable*>(upperFrame->m_pContent);
+    int error = 0;
+    CFrame* lowerFrame = CTableProc::createAnchoredTableFrame(doc, Page(1), upperFrame, kTableId,
+                                                              BRect(1440, 1440, 2880, 1890), 1, 1, 0, false, error);
+    ASSERT_NE(lowerFrame, nullptr);
+    CLine* lowerLine = CTableProc::makeNewTableLinkAndMoveToNextLine(doc, tableLine, lowerFrame, 1);
+    ASSERT_NE(lowerLine, nullptr);
+    EXPECT_EQ(tableLine->getCharNum(), 1);
+    ASSERT_EQ(lowerLine->getCharNum(), 2);  // the continuation's anchor, then the paragraph mark
+    EXPECT_EQ(lowerLine->getCharSet(0)->getFrame(doc), lowerFrame);
+    CBCell* above = upper->getLastCell();
+    above->m_nSplitIndex = CBCell::kFirstPart;
+    above->m_pFrame->m_nOrgID = above->m_pFrame->m_nID;
+    auto* lower = static_cast<CBTable*>(lowerFrame->m_pContent);
+    CBCell* rest = lower->getFirstCell();
+    rest->m_nSplitIndex = CBCell::kLastPart;
+    rest->m_pFrame->m_nOrgID = above->m_pFrame->m_nID;
+    rest->m_pFrame->getLineList()->removeAll();
+    doc->tableEngine.curTable = lower;
+    EXPECT_EQ(CTableProc::getMergingTableStatus(doc, upper, lower, 5000), 3);
+    EXPECT_EQ(above->m_nSplitIndex, CBCell::kWhole);
+    EXPECT_EQ(Pieces().size(), 1u);
+    EXPECT_EQ(doc->tableEngine.curTable, upper);
+    EXPECT_EQ(lowerLine->getCharNum(), 1);  // the paragraph mark stays
+}
+
+// Whole rows move on only behind a first row that stays; a table of one row cannot.
+TEST_F(TableSplit, WholeRowsMoveOnlyBehindAFirstRow)
+{
+    CFrame* upperFrame = AnchoredTable(3, 1, 450, 0);
+    auto* upper = static_cast<CBTable*>(upperFrame->m_pContent);
+    CFrame* lowerFrame = EmptyContinuation(upperFrame);
+    ASSERT_NE(lowerFrame, nullptr);
+    CTextEngine engine;
+    ASSERT_EQ(engine.setData(doc, Page(1), BodyFrame(), tableLine), 1);
+    EXPECT_EQ(engine.attachRowsToNext(doc, BodyFrame(), upperFrame, lowerFrame, 0, 0, 2), 1);
+    EXPECT_EQ(upper->getRowNum(), 1);
+    auto* lower = static_cast<CBTable*>(lowerFrame->m_pContent);
+    EXPECT_EQ(lower->getRowNum(), 2);
+    EXPECT_EQ(upperFrame->m_rcFrame.bottom, upper->getFirstCell()->bottom());
+    EXPECT_EQ(engine.attachRowsToNext(doc, BodyFrame(), upperFrame, lowerFrame, 0, 0, 2), 0);
+    EXPECT_EQ(upper->getRowNum(), 1);
+    delete lowerFrame;
+}
+
+// A table standing in a cell that the break crosses is cut first, level by level: each piece
+// of the outer table holds a piece of the inner one, and joining gives both back whole.
+TEST_F(TableSplit, ATableInACellIsCutWithIt)
+{
+    CBCell* outer = TallCell(2);
+    CFrame* cellFrame = outer->m_pFrame;
+    CLine* holder = cellFrame->getFirstLine();
+    int error = 0;
+    const BRect rect(cellFrame->m_rcFrame.left, cellFrame->m_rcFrame.top, cellFrame->m_rcFrame.left + 1200,
+                     cellFrame->m_rcFrame.top + 40 * 450);
+    CFrame* inner =
+        CTableProc::createAnchoredTableFrame(doc, Page(1), nullptr, kTableId + 1, rect, 40, 1, 0, false, error);
+    ASSERT_NE(inner, nullptr);
+    auto* innerTable = static_cast<CBTable*>(inner->m_pContent);
+    for (CBCell* cell = innerTable->getFirstCell(); cell != nullptr; cell = cell->getNextInCellList()) {
+        cell->m_nHeight = cell->height();
+    }
+    inner->m_flags[1] = static_cast<uint8_t>((inner->m_flags[1] & ~0x03) | 0x01);
+    doc->frameList.insertAtTail(inner);
+    holder->charSets()->InsertAt(0, CCharSet(inner->anchorId(), att, CCharSet::kAnchor, 0));
+    holder->setStatus(CLine::kAnchors, 1);
+    CTextProc::arrangeOnlyOneFrame(doc, cellFrame);
+    CTableProc::resizeCellFrame(doc, outer);
+    Arrange();
+    const std::vector<CBTable*> pieces = Pieces();
+    ASSERT_EQ(pieces.size(), 2u);
+    int innerRows = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        SCOPED_TRACE(i);
+        CBCell* part = pieces[i]->getFirstCell();
+        EXPECT_EQ(part->m_nSplitIndex, i == 0 ? CBCell::kFirstPart : CBCell::kLastPart);
+        EXPECT_EQ(part->originId(), cellFrame->m_nID);
+        std::vector<CBTable*> nested = TablesInCell(part);
+        ASSERT_EQ(nested.size(), 1u);
+        EXPECT_EQ(nested[0]->m_nTableID, kTableId + 1);
+        const BRect r = nested[0]->getTableRect();
+        EXPECT_GE(r.top, part->top());
+        EXPECT_LE(r.bottom, part->bottom());
+        innerRows += nested[0]->getRowNum();
+    }
+    EXPECT_EQ(innerRows, 40);
+    {
+        SCOPED_TRACE("cut again inside the first part");
+        CBTable* upperInner = TablesInCell(outer)[0];
+        CBCell* nextPart = pieces[1]->getFirstCell();
+        CTextEngine engine;
+        ASSERT_EQ(engine.setData(doc, Page(1), BodyFrame(), tableLine), 1);
+        const int32_t brk = upperInner->getFirstCell()->top() + 10 * 450 + 100;
+        ASSERT_EQ(engine.splitOneNestTable(doc, upperInner, brk), 1);
+        EXPECT_EQ(upperInner->getRowNum(), 10);
+        // The new piece heads the cell's next part, before the piece already there.
+        const std::vector<CBTable*> below = TablesInCell(nextPart);
+        ASSERT_EQ(below.size(), 2u);
+        EXPECT_EQ(below[0]->m_nTableID, kTableId + 1);
+        EXPECT_EQ(below[0]->getRowNum() + below[1]->getRowNum() + 10, 40);
+        EXPECT_EQ(TablesInCell(outer).size(), 1u);
+    }
+    ASSERT_EQ(CTableProc::mergeTable(doc, pieces[0], nullptr), 1);
+    EXPECT_EQ(outer->m_nSplitIndex, CBCell::kWhole);
+    EXPECT_EQ(CTableProc::mergeNestSplitTables(doc, pieces[0]->getFirstCellList()), 2);
+    const std::vector<CBTable*> nested = TablesInCell(outer);
+    ASSERT_EQ(nested.size(), 1u);
+    EXPECT_EQ(nested[0], innerTable);
+    ASSERT_EQ(innerTable->getRowNum(), 40);
+    int32_t top = innerTable->getFirstCell()->top();
+    for (CCellList* row = innerTable->getFirstCellList(); row != nullptr; row = row->getNext()) {
+        EXPECT_EQ(row->getFirstCell()->top(), top);
+        top = row->getFirstCell()->bottom();
+    }
+}
+
+// A table standing in a cut cell that holds nothing any more loses its anchor there, and
+// its frame goes with it: nothing of it is left held or unfreed.
+TEST_F(TableSplit, AnEmptyTableInACutCellGoes)
+{
+    CBCell* outer = TallCell(60);
+    CFrame* cellFrame = outer->m_pFrame;
+    const int32_t brk = outer->top() + outer->height() / 2;
+    CLine* holder = cellFrame->getFirstLine();
+    while (holder != nullptr && cellFrame->m_rcFrame.top + holder->m_nBase + holder->m_nDescent <= brk) {
+        holder = holder->getNextInFrame();
+    }
+    ASSERT_NE(holder, nullptr);
+    int error = 0;
+    CFrame* empty =
+        CTableProc::createAnchoredTableFrame(doc, Page(1), nullptr, kTableId + 1, BRect(), 0, 0, 0, true, error);
+    ASSERT_NE(empty, nullptr);
+    empty->m_flags[1] = static_cast<uint8_t>((empty->m_flags[1] & ~0x03) | 0x01);
+    doc->frameList.insertAtTail(empty);
+    holder->charSets()->InsertAt(0, CCharSet(empty->anchorId(), att, CCharSet::kAnchor, 0));
+    holder->setStatus(CLine::kAnchors, 1);
+    doc->tableEngine.curTable = static_cast<CBTable*>(empty->m_pContent);
+    const long blocks = rt::HeapPoolBlocksInUse();
+    std::vector<std::vector<CBTable*>> levels;
+    EXPECT_EQ(CTableProc::getSplitNestTable(doc, levels, outer->getTable(), brk), 0);
+    EXPECT_TRUE(TablesInCell(outer).empty());
+    EXPECT_EQ(doc->tableEngine.curTable, nullptr);
+    EXPECT_LT(rt::HeapPoolBlocksInUse(), blocks);
+}
+
+// Rows taken off the top of a piece: before a row, or the top's height, cutting the cells
+// that reach across it into parts that stay.
+TEST_F(TableSplit, TheTopOfAPieceComesOffAtARowOrInsideIt)
+{
+    {
+        SCOPED_TRACE("before the third row");
+        CFrame* frame = AnchoredTable(4, 2, 450, 0);
+        auto* table = static_cast<CBTable*>(frame->m_pContent);
+        CCellList* third = table->getNthCellList(2);
+        const int32_t top = third->getFirstCell()->top();
+        CCellList* off = CTableProc::cutOffUnderflowedCellList(doc, table, third);
+        ASSERT_NE(off, nullptr);
+        EXPECT_EQ(table->getFirstCellList(), third);
+        EXPECT_EQ(table->getRowNum(), 2);
+        EXPECT_EQ(frame->m_rcFrame.top, top);
+        int detached = 0;
+        for (CCellList* row = off; row != nullptr;) {
+            CCellList* next = row->getNext();
+            ++detached;
+            delete row;
+            row = next;
+        }
+        EXPECT_EQ(detached, 2);
+        EXPECT_EQ(CTableProc::cutOffUnderflowedCellList(doc, table, table->getFirstCellList()), nullptr);
+    }
+    {
+        SCOPED_TRACE("a row and a half");
+        Renew();
+        CFrame* frame = AnchoredTable(3, 1, 900, 0);
+        auto* table = static_cast<CBTable*>(frame->m_pContent);
+        LetCellsFollowTheirText(table);
+        const int32_t top = table->getFirstCell()->top();
+        const int32_t newTop = top + 900 + 450;
+        std::vector<CBCell*>* cells = CTableProc::getSplitCellArray(table, newTop, false);
+        ASSERT_NE(cells, nullptr);
+        CBCell* crossed = cells->front();
+        CCellList* off = CTableProc::makePullSplitCellList(doc, nullptr, table, cells, newTop - top);
+        delete cells;
+        ASSERT_NE(off, nullptr);
+        EXPECT_EQ(off->getNext(), crossed->m_pRow);
+        EXPECT_EQ(crossed->m_nSplitIndex, CBCell::kFirstPart);
+        EXPECT_EQ(crossed->bottom(), newTop);
+        CBCell* rest = table->getFirstCell();
+        EXPECT_EQ(rest->m_nSplitIndex, CBCell::kLastPart);
+        EXPECT_EQ(rest->originId(), crossed->m_pFrame->m_nID);
+        EXPECT_EQ(rest->top(), newTop);
+        EXPECT_EQ(frame->m_rcFrame.top, newTop);
+        EXPECT_EQ(table->getRowNum(), 2);
+        for (CCellList* row = off; row != nullptr;) {
+            CCellList* next = row->getNext();
+            delete row;
+            row = next;
+        }
+    }
+}
+
+// A piece's anchor taken out of a line: the caret and the selection's other end keep their
+// place in the text (one past the anchor steps back, one at it stays); a line holding only
+// the anchor goes, the caret to the next line.
+TEST_F(TableSplit, TheCaretKeepsItsCharacterWhenAnAnchorGoes)
+{
+    CFrame* frame = AnchoredTable(2, 1, 450, 0);
+    tableLine->charSets()->InsertAt(0, CCharSet('x', att, 0, 0));
+    CCaret& caret = doc->cmdEngine.caret;
+    caret.status = CCaret::kSelection;
+    caret.line = tableLine;
+    caret.column = 2;  // before the paragraph mark
+    caret.anchorLine = tableLine;
+    caret.anchorColumn = 1;  // before the anchor
+    EXPECT_EQ(
+        CTableProc::removeOneTableLink(doc, tableLine, -1, static_cast<CBTable*>(frame->m_pContent), nullptr, true),
+        frame);
+    EXPECT_EQ(caret.status, CCaret::kSelection);
+    EXPECT_EQ(caret.column, 1);
+    EXPECT_EQ(caret.anchorColumn, 1);  // still before the paragraph mark's place, after x
+    EXPECT_EQ(tableLine->getCharNum(), 2);
+    EXPECT_EQ(doc->frameList.getFrame(frame->anchorId()), nullptr);
+    delete frame;
+
+    Renew();
+    CFrame* lone = AnchoredTable(2, 1, 450, 0);
+    CLine* after = AddParagraph(u"after", att);
+    tableLine->charSets()->RemoveAt(1);  // the line holds the anchor alone
+    CCaret& renewed = doc->cmdEngine.caret;
+    renewed.status = CCaret::kCaret;
+    renewed.line = tableLine;
+    renewed.column = 1;
+    EXPECT_EQ(CTableProc::removeUnlinkAnchorLine(doc, tableLine, nullptr, 0, false), nullptr);
+    EXPECT_EQ(renewed.line, after);
+    EXPECT_EQ(renewed.column, 0);
+    EXPECT_EQ(doc->getFirstLine(), after);
+    (void)lone;
+}
+
+// Pieces of one table anchored in a run of lines of one frame join while the joined table
+// stays inside the frame's text area; at the first that would not, the walk stops.
+TEST_F(TableSplit, PiecesInARunOfLinesJoinWhileTheyFit)
+{
+    struct Case {
+        int rowsEach;
+        int pieces;
+        int expectedPieces;
+    };
+    for (const Case c : {Case{3, 3, 1}, Case{12, 3, 2}, Case{20, 2, 2}}) {
+        SCOPED_TRACE(testing::Message() << c.pieces << " pieces of " << c.rowsEach << " rows");
+        Renew();
+        CFrame* first = AnchoredTable(c.rowsEach, 2, 450, 0);
+        CLine* last = tableLine;
+        for (int i = 1; i < c.pieces; ++i) {
+            int error = 0;
+            const BRect r = first->m_rcFrame;
+            CFrame* piece = CTableProc::createAnchoredTableFrame(doc, Page(1), first, kTableId,
+                                                                 BRect(r.left, 0, r.right, c.rowsEach * 450),
+                                                                 c.rowsEach, 2, 0, false, error);
+            ASSERT_NE(piece, nullptr);
+            last = CTableProc::makeNewTableLinkAndMoveToNextLine(doc, last, piece, 1);
+            ASSERT_NE(last, nullptr);
+        }
+        const int expectedJoin = c.expectedPieces < c.pieces ? 1 : 0;
+        EXPECT_EQ(CTableProc::mergeTableOfLines(doc, tableLine, last), expectedJoin);
+        const std::vector<CBTable*> pieces = Pieces();
+        ASSERT_EQ(static_cast<int>(pieces.size()), c.expectedPieces);
+        EXPECT_EQ(TotalRows(pieces), c.rowsEach * c.pieces);
+        const CBTable* joined = pieces[0];
+        EXPECT_EQ(joined->getTableRect().bottom - joined->getTableRect().top, joined->getRowNum() * 450);
+        int32_t top = joined->getFirstCell()->top();
+        for (const CCellList* row = joined->getFirstCellList(); row != nullptr; row = row->getNext()) {
+            EXPECT_EQ(row->getFirstCell()->top(), top);
+            top = row->getFirstCell()->bottom();
+        }
+    }
+}
+
+// Parts of one cell left in one table after rows came together are joined; a last part
+// without its first becomes whole, a middle one a first.
+TEST_F(TableSplit, PartsLeftInOneTableJoin)
+{
+    CFrame* frame = AnchoredTable(4, 1, 450, 0);
+    auto* table = static_cast<CBTable*>(frame->m_pContent);
+    CBCell* upper = table->getNthCellList(0)->getFirstCell();
+    CBCell* lower = table->getNthCellList(1)->getFirstCell();
+    CBCell* orphan = table->getNthCellList(2)->getFirstCell();
+    CBCell* middle = table->getNthCellList(3)->getFirstCell();
+    upper->m_nSplitIndex = CBCell::kFirstPart;
+    upper->m_pFrame->m_nOrgID = upper->m_pFrame->m_nID;
+    lower->m_nSplitIndex = CBCell::kLastPart;
+    lower->m_pFrame->m_nOrgID = upper->m_pFrame->m_nID;
+    orphan->m_nSplitIndex = CBCell::kLastPart;
+    orphan->m_pFrame->m_nOrgID = 60000;
+    middle->m_nSplitIndex = CBCell::kMiddlePart;
+    middle->m_pFrame->m_nOrgID = 60001;
+    const uint32_t lines =
+        upper->m_pFrame->getLineList()->getTotalLine() + lower->m_pFrame->getLineList()->getTotalLine();
+    std::vector<CCellList*> rows;
+    for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+        rows.push_back(row);
+    }
+    EXPECT_EQ(CTableProc::mergeSplitCellOfMergeTable(doc, rows, false), 1);
+    EXPECT_EQ(table->getRowNum(), 3);  // the joined part's row was left empty
+    EXPECT_EQ(upper->m_nSplitIndex, CBCell::kWhole);
+    EXPECT_EQ(upper->m_pFrame->getLineList()->getTotalLine(), lines);
+    // The joined cell is fitted to the text of both parts, and the rows below follow it.
+    EXPECT_FALSE(upper->m_pFrame->getLastLine()->isOverFrame());
+    EXPECT_GE(upper->height(), upper->m_pFrame->getLastLine()->m_nBase);
+    int32_t top = upper->top();
+    for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+        EXPECT_EQ(row->getFirstCell()->top(), top);
+        top = row->getFirstCell()->bottom();
+    }
+    EXPECT_EQ(frame->m_rcFrame.bottom, top);
+    EXPECT_EQ(orphan->m_nSplitIndex, CBCell::kWhole);
+    EXPECT_EQ(middle->m_nSplitIndex, CBCell::kFirstPart);
+}
+
+}  // namespace
