@@ -121,10 +121,12 @@ protected:
     }
 
     // A 60-row table of 2 columns, one heading row, rows of 600 keeping their height, named
-    // "r00a" to "r59b", laid out over pages.
+    // "r00a" to "r59b", laid out over pages. It stands below two paragraphs, so that the
+    // heading rows lent to a later page truly move there (and must come back).
     CFrame* SixtyRows()
     {
-        CFrame* frame = InlineTable(doc, anchorLine, 60, 2, 2000, 600, 1);
+        AddParagraph(u"before", att);
+        CFrame* frame = InlineTable(doc, AddParagraph(u"", att), 60, 2, 2000, 600, 1);
         EXPECT_NE(frame, nullptr);
         for (int r = 0; r < 60; ++r) {
             for (int c = 0; c < 2; ++c) {
@@ -262,25 +264,10 @@ TEST_F(TableExport, OneBorderOfAnUnknownSideOrAMissingCellWritesNothing)
 // back where it stands.
 TEST_F(TableExport, ALaterPieceRepeatsTheHeadingRowOfTheFirst)
 {
-    CFrame* frame = InlineTable(doc, anchorLine, 60, 2, 2000, 600, 1);
+    CFrame* frame = SixtyRows();
     ASSERT_NE(frame, nullptr);
-    for (int r = 0; r < 60; ++r) {
-        for (int c = 0; c < 2; ++c) {
-            CBCell* cell = CellAt(frame, r, c);
-            PutCellText(cell,
-                        u"r" + std::u16string(1, static_cast<char16_t>('0' + r / 10)) +
-                            std::u16string(1, static_cast<char16_t>('0' + r % 10)) +
-                            std::u16string(1, static_cast<char16_t>('a' + c)),
-                        att);
-            cell->m_nHeight = 600;
-        }
-    }
-    Arrange();
     ASSERT_GT(doc->bodyPages.count(), 1u) << "the table is cut over pages";
-    std::vector<BRect> before;
-    for (const CCellList* row = TableOf(frame)->getFirstCellList(); row != nullptr; row = row->getNext()) {
-        before.push_back(*row->getFirstCell()->getCellRect());
-    }
+    const std::vector<BRect> before = RowRects(frame);
     const BRect frameBefore = frame->m_rcFrame;
     CKDWExport exporter;
     ViewerPageRequest request;
@@ -305,6 +292,7 @@ TEST_F(TableExport, ALaterPieceRepeatsTheHeadingRowOfTheFirst)
     const auto heading =
         std::find_if(texts.begin(), texts.end(), [](const ViewerTextLine& t) { return t.text.rfind("r00a", 0) == 0; });
     ASSERT_NE(heading, texts.end());
+    ASSERT_LT(piece->m_rcFrame.top, frameBefore.top) << "the first piece starts lower on its page";
     EXPECT_GT(heading->y, piece->m_rcFrame.top);
     EXPECT_LT(heading->y, TableOf(piece)->getFirstCell()->top());
     const int32_t headingTop = piece->m_rcFrame.top;
