@@ -139,9 +139,8 @@ TEST_F(TableJoin, MarkingsOverTheLaterPieceNameNothingTheJoinFreed)
          [](CTableEngine& e, const CFrame* a, const CFrame* b) {
              return e.markHorizontalCells(Cell(a, 0, 0), Cell(b, 2, 2));
          }},
-        {"the folded part alone", [](CTableEngine& e, const CFrame*, const CFrame* b) {
-             return e.markOneCell(Cell(b, 0, 1));
-         }},
+        {"the folded part alone",
+         [](CTableEngine& e, const CFrame*, const CFrame* b) { return e.markOneCell(Cell(b, 0, 1)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
