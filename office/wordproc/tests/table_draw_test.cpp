@@ -200,6 +200,11 @@ TEST_F(TableDrawing, ASlantedGuideIsAOnePixelGreyLine)
     }
     EXPECT_LE(darkest, 0xD8u);
     EXPECT_GE(darkest, 0xB8u);
+    // Of style "none", a wide red diagonal is the grey line every such border is, no band.
+    Cell(0, 0)->m_pCrossLine->downLine.setData(kRedInk, 0, 60);
+    ASSERT_EQ(Paint(), 1);
+    EXPECT_GT(CountInk(canvas, x - 4, y - 4, x + 4, y + 4), 0);
+    EXPECT_EQ(Tinted(kRedInk, x - 8, y - 8, x + 8, y + 8), 0) << "no band in the line's colour";
 }
 
 TEST_F(TableDrawing, ASharedEdgeIsPaintedOnceByTheCellThatFollows)
