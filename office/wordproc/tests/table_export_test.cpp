@@ -302,6 +302,42 @@ TEST_F(TableExport, ALaterPieceRepeatsTheHeadingRowOfTheFirst)
     ExpectFirstPieceBack(frame, frameBefore, before);
 }
 
+// Disabled while the exporter's record writers drop a record they cannot add and still
+// report the page written (request 50 here: 11 of the 12 border lines, result 1).
+TEST_F(TableExport, DISABLED_ARefusedHeapRequestFailsThePageOrLeavesItWhole)
+{
+    CFrame* frame = TwoByTwo();
+    Arrange();
+    const ExportedPage whole = Export();
+    CKDWExport exporter;
+    ViewerPageRequest request;
+    int result = 0;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] { request = ViewerPageRequest(); };
+    sweep.operation = [&] { result = exporter.DoPageSaveFile(3, 1, &request, 0); };
+    sweep.check = [&] {
+        if (result != 1) {
+            return;
+        }
+        ASSERT_NE(request.page, nullptr);
+        std::vector<Graph> lines;
+        for (const Graph& g : GraphsOf(*request.document, *request.page)) {
+            if (g.kind == kGraphLine) {
+                lines.push_back(g);
+            }
+        }
+        EXPECT_EQ(lines.size(), whole.lines.size()) << "a page said written lost border lines";
+        EXPECT_EQ(TextLinesOf(*request.page).size(), whole.texts.size()) << "a page said written lost cell texts";
+    };
+    sweep.release = [&] {
+        KDWDelete(request.page);
+        KDWDelete(request.document);
+        exporter.Reset();
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 5);
+    (void)frame;
+}
+
 TEST_F(TableExport, EveryRefusedHeapRequestOfAHeadingPageLeavesTheFirstPieceInPlace)
 {
     CFrame* frame = SixtyRows();
