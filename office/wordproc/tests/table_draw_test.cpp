@@ -552,6 +552,51 @@ TEST_F(TableDrawing, BorderEndsStopAgainstOrRunOverTheLinesMeetingThem)
          BRect(2160, 1440, 3600, 2160),
          {15, -30, 0},
          kKept},
+        {"a thin-thick right border's top end takes a quarter of its width",
+         [](CBTable* t) {
+             At(t, 0, 0)->m_pen.lines[CCellPen::kRight].setData(0, 0x0401, 60);
+             At(t, 0, 0)->m_pen.lines[CCellPen::kTop].setData(0, 0x0401, 60);
+         },
+         CTableDraw::kRightSide,
+         0,
+         0,
+         BRect(720, 720, 2160, 1440),
+         {30, -15, 0},
+         kKept},
+        {"a thick-thin right border's top end takes half its width",
+         [](CBTable* t) {
+             At(t, 0, 0)->m_pen.lines[CCellPen::kRight].setData(0, 0x0301, 60);
+             At(t, 0, 0)->m_pen.lines[CCellPen::kTop].setData(0, 0x0301, 60);
+         },
+         CTableDraw::kRightSide,
+         0,
+         0,
+         BRect(720, 720, 2160, 1440),
+         {30, 0, 0},
+         kKept},
+        {"a thin-thick left border's bottom end takes half its width",
+         [](CBTable* t) {
+             At(t, 0, 0)->m_pen.lines[CCellPen::kLeft].setData(0, 0x0401, 60);
+             At(t, 0, 0)->m_pen.lines[CCellPen::kBottom].setData(0, 0x0401, 60);
+         },
+         CTableDraw::kLeftSide,
+         0,
+         0,
+         BRect(720, 720, 2160, 1440),
+         {0, 0, 0},
+         {0, -30, 0}},
+        {"a double border no wider than three pixels moves its end as a single line",
+         [](CBTable* t) {
+             At(t, 0, 0)->m_pen.lines[CCellPen::kRight].setData(0, kDouble, 22);
+             At(t, 0, 0)->m_pen.lines[CCellPen::kTop].setData(0, kDouble, 60);
+         },
+         CTableDraw::kRightSide, 0, 0, BRect(720, 750, 2160, 1440), kKept, kKept},
+        {"a left line of exactly three pixels is looked at by the top border's left end",
+         [](CBTable* t) { At(t, 0, 0)->m_pen.lines[CCellPen::kLeft].setData(0, kSingle, 22); }, CTableDraw::kTopSide, 0,
+         0, BRect(709, 720, 2160, 1440), kKept, kKept},
+        {"a left border's bottom stops above the wider of the lines across, here the neighbour's",
+         [](CBTable* t) { At(t, 0, 0)->m_pen.lines[CCellPen::kBottom].setData(0, 0x0102, 60); }, CTableDraw::kLeftSide,
+         0, 1, BRect(2160, 720, 3600, 1410), kKept, kKept},
     };
     for (const Case& c : cases) {
         Grid(2, 2);
