@@ -127,6 +127,24 @@ TEST_F(TableCaretKeys, AHorizontalMoveForgetsTheRememberedX)
     EXPECT_EQ(e().caretX, -1);
 }
 
+TEST_F(TableCaretKeys, PageAndEndMovesBetweenCellsForgetTheRememberedX)
+{
+    struct Case {
+        int column;  // in r1c1's text "r1c1" and its mark
+        int key;
+    };
+    for (const Case& c : {Case{0, CCaret::kPageUp}, Case{4, CCaret::kPageDown}, Case{4, CCaret::kEnd}}) {
+        SCOPED_TRACE("key " + std::to_string(c.key));
+        CFrame* table = Table(3, 3);
+        CaretIn(Cell(table, 1, 1), c.column);
+        e().caretX = 500;
+        ASSERT_EQ(Down(c.key), 1);
+        EXPECT_EQ(e().caretX, -1);
+        Renew();
+        ShowBody();
+    }
+}
+
 TEST_F(TableCaretKeys, TabIsNeverTypedInACellAndBackSpaceOnlyWhileMarked)
 {
     CFrame* table = Table(3, 3);

@@ -190,6 +190,21 @@ TEST_F(TableDrawing, ASlantedGuideIsAOnePixelGreyLine)
     EXPECT_GT(CountInk(canvas, x - 4, y - 4, x + 4, y + 4), 0);
     EXPECT_LE(CountInk(canvas, x, Y(kOrigin) + 3, x, Y(kOrigin + kCellHeight) - 3), 3) << "one pixel thin";
     EXPECT_EQ(CountColour(canvas, kBlackInk, x - 4, y - 4, x + 4, y + 4), 0) << "grey, not black";
+    // Smoothed into the white, the guide is at its darkest where it crosses a pixel's middle:
+    // its own grey (0xC0), darker than a straight guide's (0xE6).
+    uint32_t darkest = 0xFF;
+    for (int32_t py = y - 4; py <= y + 4; ++py) {
+        for (int32_t px = x - 4; px <= x + 4; ++px) {
+            darkest = std::min(darkest, canvas.at(px, py) & 0xFF);
+        }
+    }
+    EXPECT_LE(darkest, 0xD8u);
+    EXPECT_GE(darkest, 0xB8u);
+    // Of style "none", a wide red diagonal is the grey line every such border is, no band.
+    Cell(0, 0)->m_pCrossLine->downLine.setData(kRedInk, 0, 60);
+    ASSERT_EQ(Paint(), 1);
+    EXPECT_GT(CountInk(canvas, x - 4, y - 4, x + 4, y + 4), 0);
+    EXPECT_EQ(Tinted(kRedInk, x - 8, y - 8, x + 8, y + 8), 0) << "no band in the line's colour";
 }
 
 TEST_F(TableDrawing, ASharedEdgeIsPaintedOnceByTheCellThatFollows)
@@ -235,6 +250,7 @@ TEST_F(TableDrawing, ABottomBorderIsLeftToTheCellBelowOnlyWhereItDrawsTheSameLin
         {"a wider cell below with another line", l, r + 720, false, l + 200, r - 200, true},
         {"a cell below the right end with the same line", l + 360, r + 720, true, l + 50, l + 300, false},
         {"a cell below the right end with another line", l + 360, r + 720, false, l + 50, l + 300, true},
+        {"a cell below ending at the right end with the same line", l + 360, r, true, l + 50, l + 300, false},
     };
     for (const Case& c : cases) {
         Grid(2, 2);
@@ -260,6 +276,20 @@ TEST_F(TableDrawing, ABottomBorderIsLeftToTheCellBelowOnlyWhereItDrawsTheSameLin
         EXPECT_EQ(CountColour(canvas, kRedInk, X(c.probeFrom), edge - 4, X(c.probeTo), edge + 3) > 0, c.painted)
             << c.what;
     }
+    // A row between that starts higher (beside a cell spanning two rows) is passed over:
+    // the row starting at the bottom, with a cell of the same edges, paints the line.
+    Grid(3, 1);
+    Cell(0, 0)->m_pen.lines[CCellPen::kBottom].setData(kRedInk, 0x0101, 72);
+    Cell(0, 0)->setBottom(kOrigin + 2 * kCellHeight);
+    Cell(1, 0)->setLeft(kOrigin + kCellWidth);
+    Cell(1, 0)->setRight(kOrigin + 2 * kCellWidth);
+    Cell(2, 0)->m_pen.lines[CCellPen::kTop].setData(kBlueInk, 0x0101, 7);
+    frame->m_rcFrame.right = kOrigin + 2 * kCellWidth;
+    ASSERT_EQ(Paint(), 1);
+    EXPECT_EQ(CountColour(canvas, kRedInk, X(l + 200), Y(kOrigin + 2 * kCellHeight) - 4, X(r - 200),
+                          Y(kOrigin + 2 * kCellHeight) + 3),
+              0)
+        << "the spanning cell's bottom is the lower row's top";
     // Without a row starting at the cell's bottom the border is not painted.
     Grid(2, 1);
     Cell(0, 0)->m_pen.lines[CCellPen::kBottom].setData(kRedInk, 0x0101, 72);
@@ -287,6 +317,10 @@ TEST_F(TableDrawing, TheTopLeftCellsLeftBorderStartsOnePixelAboveTheTable)
         << "the next cell's left border starts at the top";
     EXPECT_EQ(canvas.at(X(kOrigin + kCellWidth) - 1, topRow + 1), kRedInk & 0xF8FCF8);
     EXPECT_EQ(canvas.at(X(kOrigin) - 1, topRow - 1), 0xF8FCF8u) << "one pixel, not more";
+    // Lower cells of the left column start at their own top, not a pixel into the cell above.
+    Cell(0, 0)->m_pen.lines[CCellPen::kLeft].setData(kGreenInk, 0x0101, 7);
+    ASSERT_EQ(Paint(), 1);
+    EXPECT_EQ(canvas.at(X(kOrigin) - 1, Y(kOrigin + kCellHeight) - 1), kGreenInk & 0xF8FCF8);
 }
 
 TEST_F(TableDrawing, WideBordersCloseTheTablesCorners)
@@ -518,6 +552,51 @@ TEST_F(TableDrawing, BorderEndsStopAgainstOrRunOverTheLinesMeetingThem)
          BRect(2160, 1440, 3600, 2160),
          {15, -30, 0},
          kKept},
+        {"a thin-thick right border's top end takes a quarter of its width",
+         [](CBTable* t) {
+             At(t, 0, 0)->m_pen.lines[CCellPen::kRight].setData(0, 0x0401, 60);
+             At(t, 0, 0)->m_pen.lines[CCellPen::kTop].setData(0, 0x0401, 60);
+         },
+         CTableDraw::kRightSide,
+         0,
+         0,
+         BRect(720, 720, 2160, 1440),
+         {30, -15, 0},
+         kKept},
+        {"a thick-thin right border's top end takes half its width",
+         [](CBTable* t) {
+             At(t, 0, 0)->m_pen.lines[CCellPen::kRight].setData(0, 0x0301, 60);
+             At(t, 0, 0)->m_pen.lines[CCellPen::kTop].setData(0, 0x0301, 60);
+         },
+         CTableDraw::kRightSide,
+         0,
+         0,
+         BRect(720, 720, 2160, 1440),
+         {30, 0, 0},
+         kKept},
+        {"a thin-thick left border's bottom end takes half its width",
+         [](CBTable* t) {
+             At(t, 0, 0)->m_pen.lines[CCellPen::kLeft].setData(0, 0x0401, 60);
+             At(t, 0, 0)->m_pen.lines[CCellPen::kBottom].setData(0, 0x0401, 60);
+         },
+         CTableDraw::kLeftSide,
+         0,
+         0,
+         BRect(720, 720, 2160, 1440),
+         {0, 0, 0},
+         {0, -30, 0}},
+        {"a double border no wider than three pixels moves its end as a single line",
+         [](CBTable* t) {
+             At(t, 0, 0)->m_pen.lines[CCellPen::kRight].setData(0, kDouble, 22);
+             At(t, 0, 0)->m_pen.lines[CCellPen::kTop].setData(0, kDouble, 60);
+         },
+         CTableDraw::kRightSide, 0, 0, BRect(720, 750, 2160, 1440), kKept, kKept},
+        {"a left line of exactly three pixels is looked at by the top border's left end",
+         [](CBTable* t) { At(t, 0, 0)->m_pen.lines[CCellPen::kLeft].setData(0, kSingle, 22); }, CTableDraw::kTopSide, 0,
+         0, BRect(709, 720, 2160, 1440), kKept, kKept},
+        {"a left border's bottom stops above the wider of the lines across, here the neighbour's",
+         [](CBTable* t) { At(t, 0, 0)->m_pen.lines[CCellPen::kBottom].setData(0, 0x0102, 60); }, CTableDraw::kLeftSide,
+         0, 1, BRect(2160, 720, 3600, 1410), kKept, kKept},
     };
     for (const Case& c : cases) {
         Grid(2, 2);

@@ -125,6 +125,46 @@ TEST_F(TableJoin, AStructuralCommandJoinsThePiecesFirst)
     EXPECT_EQ(te().markFrameSets.size(), 1u);
 }
 
+TEST_F(TableJoin, MarkingsOverTheLaterPieceNameNothingTheJoinFreed)
+{
+    // A marking ending in the later piece, or one on the cut cell's folded part: each must
+    // move on to what the join keeps, and the marking still answer (under the sanitizer, a
+    // freed piece or cell followed fails here).
+    struct Case {
+        const char* what;
+        int (*mark)(CTableEngine&, const CFrame*, const CFrame*);
+    };
+    const Case cases[] = {
+        {"rows from the first piece into the later one",
+         [](CTableEngine& e, const CFrame* a, const CFrame* b) {
+             return e.markHorizontalCells(Cell(a, 0, 0), Cell(b, 2, 2));
+         }},
+        {"the folded part alone",
+         [](CTableEngine& e, const CFrame*, const CFrame* b) { return e.markOneCell(Cell(b, 0, 1)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != cases) {
+            Renew();
+        }
+        CBCell* folded = Cell(last, 0, 1);
+        ASSERT_EQ(c.mark(te(), first, last), 1);
+        ASSERT_EQ(te().markLastTable, TableOf(last));
+        te().mergeTableForEvent(TableOf(first), nullptr);
+        CBTable* table = TableOf(first);
+        for (const CBTable* held : {te().curTable, te().markFirstTable, te().markLastTable}) {
+            EXPECT_TRUE(held == nullptr || held == table);
+        }
+        for (const CBCell* held : {te().markStartCell, te().markEndCell, te().resizeCell, te().resizeAnchorCell}) {
+            EXPECT_TRUE(held == nullptr || held->getTable() == table);
+            EXPECT_NE(held, folded);
+        }
+        EXPECT_GE(te().getMarkingType(), CTableEngine::kCaretOnly);
+        EXPECT_EQ(te().isCellLockOfMarking(), 0);
+        EXPECT_EQ(te().clearOldCellMarking(nullptr), 1);
+    }
+}
+
 TEST_F(TableJoin, DeletingTheWholeChainTakesEveryPieceAndAnchor)
 {
     const uint16_t firstId = first->anchorId();

@@ -121,10 +121,12 @@ protected:
     }
 
     // A 60-row table of 2 columns, one heading row, rows of 600 keeping their height, named
-    // "r00a" to "r59b", laid out over pages.
+    // "r00a" to "r59b", laid out over pages. It stands below two paragraphs, so that the
+    // heading rows lent to a later page truly move there (and must come back).
     CFrame* SixtyRows()
     {
-        CFrame* frame = InlineTable(doc, anchorLine, 60, 2, 2000, 600, 1);
+        AddParagraph(u"before", att);
+        CFrame* frame = InlineTable(doc, AddParagraph(u"", att), 60, 2, 2000, 600, 1);
         EXPECT_NE(frame, nullptr);
         for (int r = 0; r < 60; ++r) {
             for (int c = 0; c < 2; ++c) {
@@ -262,25 +264,10 @@ TEST_F(TableExport, OneBorderOfAnUnknownSideOrAMissingCellWritesNothing)
 // back where it stands.
 TEST_F(TableExport, ALaterPieceRepeatsTheHeadingRowOfTheFirst)
 {
-    CFrame* frame = InlineTable(doc, anchorLine, 60, 2, 2000, 600, 1);
+    CFrame* frame = SixtyRows();
     ASSERT_NE(frame, nullptr);
-    for (int r = 0; r < 60; ++r) {
-        for (int c = 0; c < 2; ++c) {
-            CBCell* cell = CellAt(frame, r, c);
-            PutCellText(cell,
-                        u"r" + std::u16string(1, static_cast<char16_t>('0' + r / 10)) +
-                            std::u16string(1, static_cast<char16_t>('0' + r % 10)) +
-                            std::u16string(1, static_cast<char16_t>('a' + c)),
-                        att);
-            cell->m_nHeight = 600;
-        }
-    }
-    Arrange();
     ASSERT_GT(doc->bodyPages.count(), 1u) << "the table is cut over pages";
-    std::vector<BRect> before;
-    for (const CCellList* row = TableOf(frame)->getFirstCellList(); row != nullptr; row = row->getNext()) {
-        before.push_back(*row->getFirstCell()->getCellRect());
-    }
+    const std::vector<BRect> before = RowRects(frame);
     const BRect frameBefore = frame->m_rcFrame;
     CKDWExport exporter;
     ViewerPageRequest request;
@@ -305,6 +292,7 @@ TEST_F(TableExport, ALaterPieceRepeatsTheHeadingRowOfTheFirst)
     const auto heading =
         std::find_if(texts.begin(), texts.end(), [](const ViewerTextLine& t) { return t.text.rfind("r00a", 0) == 0; });
     ASSERT_NE(heading, texts.end());
+    ASSERT_LT(piece->m_rcFrame.top, frameBefore.top) << "the first piece starts lower on its page";
     EXPECT_GT(heading->y, piece->m_rcFrame.top);
     EXPECT_LT(heading->y, TableOf(piece)->getFirstCell()->top());
     const int32_t headingTop = piece->m_rcFrame.top;
@@ -312,6 +300,42 @@ TEST_F(TableExport, ALaterPieceRepeatsTheHeadingRowOfTheFirst)
         return g.kind == kGraphLine && g.y == headingTop && g.h == headingTop;
     })) << "the heading's top border";
     ExpectFirstPieceBack(frame, frameBefore, before);
+}
+
+// Disabled while the exporter's record writers drop a record they cannot add and still
+// report the page written (request 50 here: 11 of the 12 border lines, result 1).
+TEST_F(TableExport, DISABLED_ARefusedHeapRequestFailsThePageOrLeavesItWhole)
+{
+    CFrame* frame = TwoByTwo();
+    Arrange();
+    const ExportedPage whole = Export();
+    CKDWExport exporter;
+    ViewerPageRequest request;
+    int result = 0;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] { request = ViewerPageRequest(); };
+    sweep.operation = [&] { result = exporter.DoPageSaveFile(3, 1, &request, 0); };
+    sweep.check = [&] {
+        if (result != 1) {
+            return;
+        }
+        ASSERT_NE(request.page, nullptr);
+        std::vector<Graph> lines;
+        for (const Graph& g : GraphsOf(*request.document, *request.page)) {
+            if (g.kind == kGraphLine) {
+                lines.push_back(g);
+            }
+        }
+        EXPECT_EQ(lines.size(), whole.lines.size()) << "a page said written lost border lines";
+        EXPECT_EQ(TextLinesOf(*request.page).size(), whole.texts.size()) << "a page said written lost cell texts";
+    };
+    sweep.release = [&] {
+        KDWDelete(request.page);
+        KDWDelete(request.document);
+        exporter.Reset();
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 5);
+    (void)frame;
 }
 
 TEST_F(TableExport, EveryRefusedHeapRequestOfAHeadingPageLeavesTheFirstPieceInPlace)

@@ -120,6 +120,40 @@ TEST_F(TableMarking, AnLShapedMarkingIsNoRectangle)
     (void)table;
 }
 
+// Shapes whose bounds reach the table's whole width or height, or fill both sides, yet are
+// no rectangle: neither rows nor columns.
+TEST_F(TableMarking, IrregularMarkingsReachingTheTablesEdgesAreCells)
+{
+    struct Span {
+        int row, firstCol, count;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Span> spans;
+    };
+    const Case cases[] = {
+        {"an L down the whole height", {{0, 0, 2}, {1, 0, 1}, {2, 0, 1}}},
+        {"an L across the whole width", {{0, 0, 3}, {1, 0, 1}}},
+        {"a U, both sides whole, the top open", {{0, 0, 1}, {0, 2, 1}, {1, 0, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Table(3, 3);
+        {
+            // The record lives in the document's heap: gone before the document is renewed.
+            CCellMarkingInfo info;
+            for (const Span& s : c.spans) {
+                ASSERT_EQ(info.addInfo(s.row, s.firstCol, s.count), 1);
+            }
+            ASSERT_EQ(te().markCells(&info), 1);
+        }
+        EXPECT_EQ(te().isMarkingRectangle(), 0);
+        EXPECT_EQ(te().getMarkingType(), CTableEngine::kCellsMarked);
+        Renew();
+        ShowBody();
+    }
+}
+
 TEST_F(TableMarking, ARecordBuildsTheSameMarkingAgain)
 {
     CFrame* table = Table(4, 3);
@@ -262,6 +296,14 @@ TEST_F(TableMarking, MarkingsAcrossPiecesKeepTheirType)
         Renew();
         ShowBody();
     }
+}
+
+TEST_F(TableMarking, AWholeLaterPieceIsRowsNotTheTable)
+{
+    TwoPieces();
+    ASSERT_EQ(te().markHorizontalCells(Cell(last, 0, 0), Cell(last, 2, 2)), 1);
+    EXPECT_EQ(Marked(), (Rows{"r2c0 r2c1 r2c2", "r3c0 r3c1 r3c2", "r4c0 r4c1 r4c2"}));
+    EXPECT_EQ(te().getMarkingType(), CTableEngine::kColumnsMarked) << "full width, not the first piece's rows";
 }
 
 TEST_F(TableMarking, TheWholeCutTableIsMarkedFromEitherPiece)

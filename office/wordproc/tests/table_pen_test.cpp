@@ -68,6 +68,7 @@ TEST_F(TablePen, WherePressesLand)
         {"just inside row 2's first cell", At(2, 0, 29, 300), 0, u"r2c0"},
         {"above column 1", At(0, 1, 500, -25), 1, u"r0c1"},
         {"on the top edge of column 2", At(0, 2, 500, 29), 1, u"r0c2"},
+        {"just before a cell's select strip", At(1, 1, 30, 300), 4, u"r1c1"},
         {"a cell's select strip", At(1, 1, 31, 300), 5, u"r1c1"},
         {"the end of the select strip", At(1, 1, 120, 300), 5, u"r1c1"},
         {"a cell's right edge", BPoint(FromEnd(1, 1, -59, 0).x, At(1, 1, 0, 300).y), 3, u"r1c1"},
