@@ -227,5 +227,7 @@ using namespace sync_received_cut_tests;
 TEST_F(ReceivedCuts, ACutAtAnyWriteEndsAfterTheServersResendWithMapAndLogAgreeingWithTheStore) { sweep(false); }
 
 // A cut after the store took a received add and before the map recorded it leaves that item in
-// the store unmapped: the server's resend must take it over, not add a second copy.
-TEST_F(ReceivedCuts, ACutBetweenTheStoresAddAndTheMapsRecordLeavesNoSecondCopy) { sweep(true); }
+// the store unmapped: the server's resend must take it over, not add a second copy. A suite of
+// its own, so that the two sweeps run side by side.
+using ReceivedAddCuts = ReceivedCuts;
+TEST_F(ReceivedAddCuts, ACutBetweenTheStoresAddAndTheMapsRecordLeavesNoSecondCopy) { sweep(true); }
