@@ -124,16 +124,14 @@ YxSyncItemResult YxSyncContentHandler::processReceivedItemChangeForNewItem(const
         log->warning("%s, failed to get native folder id from sync folder id, result: %#x", at.text, result);
         return resultOf(result);
     }
-    {
-        Ref<YxSyncItemIdentifier> duplicate;
-        result = findDuplicateToAdopt(item, folder.id, &duplicate.id);
-        if (yx::failed(result)) {
-            log->warning("%s, failed to search for a duplicate item, result: %#x", at.text, result);
-            return resultOf(result);
-        }
-        if (duplicate.id)
-            return addDuplicate(item, folder.id, duplicate.id);
+    Ref<YxSyncItemIdentifier> duplicate;
+    result = findDuplicateToAdopt(item, folder.id, &duplicate.id);
+    if (yx::failed(result)) {
+        log->warning("%s, failed to search for a duplicate item, result: %#x", at.text, result);
+        return resultOf(result);
     }
+    if (duplicate.id)
+        return addDuplicate(item, folder.id, duplicate.id);
     Ref<YxSyncItemIdentifier> added;
     Ref<YxSyncItemChangeKey> key;
     if (isFolder) {
