@@ -16,6 +16,9 @@ namespace {
 
 constexpr YxResult kConsumed = 0x00010004;
 constexpr uint16_t kFolderType = 1;
+// The flags by which the server asks for a duplicate to be found, merged or kept.
+constexpr uint32_t kDuplicateFlags =
+    YX_SYNC_UPDATE_FLAG_FIND_DUPLICATE | YX_SYNC_UPDATE_FLAG_MERGE_DUPLICATE | YX_SYNC_UPDATE_FLAG_LOCAL_WINS;
 
 template <typename Identifier>
 struct Ref {
@@ -121,16 +124,14 @@ YxSyncItemResult YxSyncContentHandler::processReceivedItemChangeForNewItem(const
         log->warning("%s, failed to get native folder id from sync folder id, result: %#x", at.text, result);
         return resultOf(result);
     }
-    if (item.getUpdateFlags() & YX_SYNC_UPDATE_FLAG_FIND_DUPLICATE) {
-        Ref<YxSyncItemIdentifier> duplicate;
-        result = store->findDuplicate(folder.id, data, &duplicate.id);
-        if (yx::failed(result)) {
-            log->warning("%s, failed to search for a duplicate item, result: %#x", at.text, result);
-            return resultOf(result);
-        }
-        if (duplicate.id)
-            return addDuplicate(item, folder.id, duplicate.id);
+    Ref<YxSyncItemIdentifier> duplicate;
+    result = findDuplicateToAdopt(item, folder.id, &duplicate.id);
+    if (yx::failed(result)) {
+        log->warning("%s, failed to search for a duplicate item, result: %#x", at.text, result);
+        return resultOf(result);
     }
+    if (duplicate.id)
+        return addDuplicate(item, folder.id, duplicate.id);
     Ref<YxSyncItemIdentifier> added;
     Ref<YxSyncItemChangeKey> key;
     if (isFolder) {
@@ -162,6 +163,29 @@ YxSyncItemResult YxSyncContentHandler::processReceivedItemChangeForNewItem(const
     if (result == kConsumed)
         map->itemPruned(item.getId(), true);
     return resultOf(result);
+}
+
+// The local item a received add becomes, if any. With flag bit 0 the server asks for any local
+// copy to be merged. Without it, only a copy the map holds no entry for is taken: an unmapped
+// item equal to a received add can only be one a cut left between the store's add and the map's
+// record, and taking it keeps the server's resend from adding a second copy. A mapped copy is
+// an item of its own and is left alone, so a local item is never withdrawn from the server.
+YxResult YxSyncContentHandler::findDuplicateToAdopt(const YxSyncItem& item, YxSyncFolderIdentifier* folder,
+                                                    YxSyncItemIdentifier** outDuplicate)
+{
+    Ref<YxSyncItemIdentifier> found;
+    const YxResult result = getDataStore()->findDuplicate(folder, item.getItemData(), &found.id);
+    if (yx::failed(result) || !found.id)
+        return result;
+    if (!(item.getUpdateFlags() & YX_SYNC_UPDATE_FLAG_FIND_DUPLICATE)) {
+        if (YxSyncMapItem* entry = getSyncMap()->getItem(found.id)) {
+            entry->release();
+            return result;
+        }
+    }
+    *outDuplicate = found.id;
+    found.id = nullptr;
+    return result;
 }
 
 // A local item matches the received add: the two become one item under the received sync id,
@@ -223,6 +247,10 @@ YxSyncItemResult YxSyncContentHandler::addDuplicate(const YxSyncItem& item, YxSy
         map->itemPruned(item.getId(), true);
         return resultOf(stored);
     }
+    // A half-applied copy that took the received data holds nothing the server lacks; sending it
+    // back would leave the log a change no one made.
+    if (!(flags & kDuplicateFlags))
+        return resultOf(stored);
     YxSyncItemData back;
     result = store->getItem(folder, now, back, YxSyncItemData());
     if (yx::failed(result)) {

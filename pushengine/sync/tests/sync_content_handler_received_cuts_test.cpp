@@ -226,7 +226,8 @@ using namespace sync_received_cut_tests;
 
 TEST_F(ReceivedCuts, ACutAtAnyWriteEndsAfterTheServersResendWithMapAndLogAgreeingWithTheStore) { sweep(false); }
 
-// Fails today: a cut after the store took a received add and before the map recorded it leaves
-// that item in the store unmapped, and the server's resend adds it a second time. Enable once
-// a received add can find its own half-applied copy.
-TEST_F(ReceivedCuts, DISABLED_ACutBetweenTheStoresAddAndTheMapsRecordLeavesNoSecondCopy) { sweep(true); }
+// A cut after the store took a received add and before the map recorded it leaves that item in
+// the store unmapped: the server's resend must take it over, not add a second copy. A suite of
+// its own, so that the two sweeps run side by side.
+using ReceivedAddCuts = ReceivedCuts;
+TEST_F(ReceivedAddCuts, ACutBetweenTheStoresAddAndTheMapsRecordLeavesNoSecondCopy) { sweep(true); }

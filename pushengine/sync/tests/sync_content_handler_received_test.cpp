@@ -194,6 +194,54 @@ TEST_F(ReceivedChanges, DuplicateAddsMergeIntoOneItemThatGoesBack)
     EXPECT_EQ(handler.local, (std::vector<std::string>{"deleted 7", "changed 7 flags 1 merged 101"}));
 }
 
+// An add without flag bit 0 meeting an equal item: one no map entry holds can only be the half of
+// an earlier try of this add that a cut kept from the map, and is taken over without echoing it
+// back; a mapped one is an item of its own and is neither withdrawn nor changed.
+TEST_F(ReceivedChanges, AnAddTakesOverOnlyAnUnmappedCopyOfItself)
+{
+    struct Case {
+        const char* name;
+        int32_t heldPayload;
+        bool heldMapped;
+        bool takenOver;
+    };
+    const Case cases[] = {
+        {"an unmapped copy is taken over", 42, false, true},
+        {"a mapped copy is left alone", 42, true, false},
+        {"an unmapped other item is left alone", 43, false, false},
+    };
+    int32_t at = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t id = 4097 + at, heldId = 5000 + at;
+        const uint64_t held = 7 + static_cast<uint64_t>(at++);
+        store.items.clear();
+        handler.local.clear();
+        store.items[held] = YxIntArrayMap();
+        store.items[held].putInt(kPayload, c.heldPayload);
+        std::string heldEntry = "none";
+        if (c.heldMapped) {
+            auto* native = new MapNativeId(held);
+            auto* key = new PrefixedKey("held");
+            ASSERT_EQ(map->itemRemotelyAdded(0, heldId, native, key, 101, 1, false), yx::kOk);
+            native->release();
+            key->release();
+            heldEntry = entryOf(heldId);
+        }
+        EXPECT_EQ(apply(received(id, YX_SYNC_UPDATE_ADD, 1, 0, 42)).getResult(), yx::kOk);
+        EXPECT_EQ(store.items.size(), c.takenOver ? 1u : 2u) << "no second copy, and no item lost";
+        const std::string entry = entryOf(id);
+        const uint64_t mapped = std::stoull(entry.substr(entry.rfind(' ') + 1));
+        EXPECT_EQ(mapped == held, c.takenOver);
+        EXPECT_EQ(payloadOf(mapped), 42);
+        EXPECT_EQ(payloadOf(held), c.heldPayload);
+        EXPECT_EQ(handler.local, c.takenOver ? std::vector<std::string>{"deleted " + std::to_string(held)}
+                                             : std::vector<std::string>{})
+            << "nothing echoed back, nothing withdrawn from the server";
+        EXPECT_EQ(entryOf(heldId), heldEntry) << "a mapped copy's entry is untouched";
+    }
+}
+
 TEST_F(ReceivedChanges, ItemDataThatWasAskedForReachesTheStoreAndTheMap)
 {
     ASSERT_EQ(apply(received(4097, YX_SYNC_UPDATE_ADD, 1, 0, 5)).getResult(), yx::kOk);

@@ -168,6 +168,8 @@ private:
     class ResultsWait;
 
     YxResult removeUnprocessedItems(YxSyncFolderIdentifier* folder, bool prune);
+    YxResult findDuplicateToAdopt(const YxSyncItem& item, YxSyncFolderIdentifier* folder,
+                                  YxSyncItemIdentifier** outDuplicate);
     YxSyncItemResult addDuplicate(const YxSyncItem& item, YxSyncFolderIdentifier* folder,
                                   YxSyncItemIdentifier* duplicate);
     YxResult applyReceivedChange(const YxSyncItem& item, YxSyncMapItem* entry);
