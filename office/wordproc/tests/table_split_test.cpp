@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "wordproc/caret.h"
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -95,13 +96,7 @@ protected:
     {
         std::vector<CBTable*> tables;
         for (CLine* line = cell->m_pFrame->getFirstLine(); line != nullptr; line = line->getNextInFrame()) {
-            for (int i = 0; i < line->getCharNum(); ++i) {
-                const CCharSet* entry = line->getCharSet(i);
-                CFrame* frame = entry->isAnchorLink() ? entry->getFrame(doc) : nullptr;
-                if (frame != nullptr && frame->m_nType == CFrame::kTable) {
-                    tables.push_back(static_cast<CBTable*>(frame->m_pContent));
-                }
-            }
+            AddTablesOf(line, tables);
         }
         return tables;
     }
@@ -119,15 +114,20 @@ protected:
     {
         std::vector<CBTable*> pieces;
         for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
-            for (int i = 0; i < line->getCharNum(); ++i) {
-                const CCharSet* entry = line->getCharSet(i);
-                CFrame* frame = entry->isAnchorLink() ? entry->getFrame(doc) : nullptr;
-                if (frame != nullptr && frame->m_nType == CFrame::kTable) {
-                    pieces.push_back(static_cast<CBTable*>(frame->m_pContent));
-                }
-            }
+            AddTablesOf(line, pieces);
         }
         return pieces;
+    }
+    // The tables the line's entries anchor, in order.
+    void AddTablesOf(const CLine* line, std::vector<CBTable*>& tables) const
+    {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            const CCharSet* entry = line->getCharSet(i);
+            CFrame* frame = entry->isAnchorLink() ? entry->getFrame(doc) : nullptr;
+            if (frame != nullptr && frame->m_nType == CFrame::kTable) {
+                tables.push_back(static_cast<CBTable*>(frame->m_pContent));
+            }
+        }
     }
 
     uint16_t att = 0;
@@ -792,6 +792,44 @@ TEST_F(TableSplit, TheTopOfAPieceComesOffAtARowOrInsideIt)
             row = next;
         }
     }
+}
+
+// A piece's anchor taken out of a line: the caret and the selection's other end keep their
+// place in the text (one past the anchor steps back, one at it stays); a line holding only
+// the anchor goes, the caret to the next line.
+TEST_F(TableSplit, TheCaretKeepsItsCharacterWhenAnAnchorGoes)
+{
+    CFrame* frame = AnchoredTable(2, 1, 450, 0);
+    tableLine->charSets()->InsertAt(0, CCharSet('x', att, 0, 0));
+    CCaret& caret = doc->cmdEngine.caret;
+    caret.status = CCaret::kSelection;
+    caret.line = tableLine;
+    caret.column = 2;  // before the paragraph mark
+    caret.anchorLine = tableLine;
+    caret.anchorColumn = 1;  // before the anchor
+    EXPECT_EQ(
+        CTableProc::removeOneTableLink(doc, tableLine, -1, static_cast<CBTable*>(frame->m_pContent), nullptr, true),
+        frame);
+    EXPECT_EQ(caret.status, CCaret::kSelection);
+    EXPECT_EQ(caret.column, 1);
+    EXPECT_EQ(caret.anchorColumn, 1);  // still before the paragraph mark's place, after x
+    EXPECT_EQ(tableLine->getCharNum(), 2);
+    EXPECT_EQ(doc->frameList.getFrame(frame->anchorId()), nullptr);
+    delete frame;
+
+    Renew();
+    CFrame* lone = AnchoredTable(2, 1, 450, 0);
+    CLine* after = AddParagraph(u"after", att);
+    tableLine->charSets()->RemoveAt(1);  // the line holds the anchor alone
+    CCaret& renewed = doc->cmdEngine.caret;
+    renewed.status = CCaret::kCaret;
+    renewed.line = tableLine;
+    renewed.column = 1;
+    EXPECT_EQ(CTableProc::removeUnlinkAnchorLine(doc, tableLine, nullptr, 0, false), nullptr);
+    EXPECT_EQ(renewed.line, after);
+    EXPECT_EQ(renewed.column, 0);
+    EXPECT_EQ(doc->getFirstLine(), after);
+    (void)lone;
 }
 
 }  // namespace
