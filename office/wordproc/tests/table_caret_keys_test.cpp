@@ -24,14 +24,6 @@ protected:
         TableEngineView::SetUp();
         ShowBody();
     }
-    // A 3 x 3 table anchored alone in the second line, current, the caret in r1c1.
-    CFrame* Table()
-    {
-        CLine* line = AllLines()[1];
-        CFrame* frame = Piece(0, 3, 3, line, 0);
-        EXPECT_EQ(te().setData(0, frame), 1);
-        return frame;
-    }
     void CaretIn(const CBCell* cell, int column, bool lastLine = false)
     {
         CLine* line = lastLine ? cell->m_pFrame->getLastLine() : cell->m_pFrame->getFirstLine();
@@ -58,7 +50,7 @@ TEST_F(TableCaretKeys, ArrowsMoveAOneCellMarkingAndStopAtTheEdges)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.col) + " key " + std::to_string(c.key));
-        CFrame* table = Table();
+        CFrame* table = Table(3, 3);
         CaretIn(Cell(table, c.row, c.col), 0);
         ASSERT_EQ(te().markOneCell(Cell(table, c.row, c.col)), 1);
         EXPECT_EQ(Down(c.key), 1);
@@ -72,7 +64,7 @@ TEST_F(TableCaretKeys, ArrowsMoveAOneCellMarkingAndStopAtTheEdges)
 
 TEST_F(TableCaretKeys, WithCellsMarkedOtherKeysBringTheCaretBack)
 {
-    CFrame* table = Table();
+    CFrame* table = Table(3, 3);
     ASSERT_EQ(te().markHorizontalCells(Cell(table, 1, 0)), 1);
     EXPECT_EQ(Down(16), 0);  // shift
     EXPECT_EQ(Down(17), 0);  // control
@@ -111,7 +103,7 @@ TEST_F(TableCaretKeys, TheCaretCrossesCellEdgesOnlyAtTheEdgesOfItsText)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.column) + " key " + std::to_string(c.key));
-        CFrame* table = Table();
+        CFrame* table = Table(3, 3);
         CaretIn(Cell(table, 1, 1), c.column);
         e().caretX = -1;
         EXPECT_EQ(Down(c.key), c.consumed);
@@ -125,7 +117,7 @@ TEST_F(TableCaretKeys, TheCaretCrossesCellEdgesOnlyAtTheEdgesOfItsText)
 
 TEST_F(TableCaretKeys, AHorizontalMoveForgetsTheRememberedX)
 {
-    CFrame* table = Table();
+    CFrame* table = Table(3, 3);
     CaretIn(Cell(table, 1, 1), 3);
     e().caretX = -1;
     ASSERT_EQ(Down(CCaret::kUp), 1);
@@ -137,7 +129,7 @@ TEST_F(TableCaretKeys, AHorizontalMoveForgetsTheRememberedX)
 
 TEST_F(TableCaretKeys, TabIsNeverTypedInACellAndBackSpaceOnlyWhileMarked)
 {
-    CFrame* table = Table();
+    CFrame* table = Table(3, 3);
     CaretIn(Cell(table, 0, 0), 1);
     EXPECT_EQ(te().tablePreCharProc(9, &caret()), 1);
     EXPECT_EQ(te().tablePreCharProc(8, &caret()), 0);
@@ -168,7 +160,7 @@ TEST_F(TableCaretKeys, ShiftedKeysStretchTheMarkingFromTheCaretCell)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CFrame* table = Table();
+        CFrame* table = Table(3, 3);
         CaretIn(Cell(table, c.row, c.col), 1);
         for (int key : c.keys) {
             te().cellMarkByKeyCode(painter.dc, key);
@@ -185,7 +177,7 @@ TEST_F(TableCaretKeys, ShiftedKeysStretchTheMarkingFromTheCaretCell)
 
 TEST_F(TableCaretKeys, KeyNumber115MarksTheCaretCellAndOtherKeysNothing)
 {
-    CFrame* table = Table();
+    CFrame* table = Table(3, 3);
     CaretIn(Cell(table, 2, 0), 0);
     EXPECT_EQ(te().cellMarkByKeyCode(painter.dc, 65), nullptr);
     EXPECT_EQ(te().cellMarkState, 0);
@@ -197,7 +189,7 @@ TEST_F(TableCaretKeys, KeyNumber115MarksTheCaretCellAndOtherKeysNothing)
 
 TEST_F(TableCaretKeys, SetNormalCaretEndsTheMarkingAtTheStartCellsEnd)
 {
-    CFrame* table = Table();
+    CFrame* table = Table(3, 3);
     EXPECT_EQ(te().setNormalCaret(), 0);
     ASSERT_EQ(te().markOneCell(Cell(table, 2, 2)), 1);
     ASSERT_EQ(te().setNormalCaret(), 1);
@@ -304,7 +296,7 @@ TEST_F(TableCaretKeys, ACaretThatCameIntoACellMakesItsTableCurrent)
 
 TEST_F(TableCaretKeys, AFloatingTableKeepsTheCaret)
 {
-    CFrame* table = Table();
+    CFrame* table = Table(3, 3);
     table->m_flags[1] = 0;  // placed on the page by itself
     CaretIn(Cell(table, 2, 2), 4);
     EXPECT_EQ(Down(CCaret::kRight), 1);

@@ -21,12 +21,6 @@ protected:
         TableEngineView::SetUp();
         ShowBody();
     }
-    CFrame* Table(int rows, int columns)
-    {
-        CFrame* frame = Piece(0, rows, columns, AllLines()[1], 0);
-        EXPECT_EQ(te().setData(0, frame), 1);
-        return frame;
-    }
     void CaretIn(CBCell* cell)
     {
         ASSERT_EQ(te().caretGotoCell(cell), 1);

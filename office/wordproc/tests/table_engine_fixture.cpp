@@ -55,6 +55,13 @@ CFrame* TableEngineView::Piece(int32_t id, int rows, int columns, CLine* line, i
     return frame;
 }
 
+CFrame* TableEngineView::Table(int rows, int columns, int32_t id)
+{
+    CFrame* frame = Piece(id, rows, columns, AllLines()[1], 0);
+    EXPECT_EQ(te().setData(id, frame), 1);
+    return frame;
+}
+
 CBCell* TableEngineView::Cell(const CFrame* tableFrame, int row, int column)
 {
     const CCellList* list = TableOf(tableFrame)->getNthCellList(row);

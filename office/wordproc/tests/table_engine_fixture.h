@@ -22,6 +22,9 @@ protected:
     // "r<row>c<column>" (rows counted from `firstRow`) laid out.
     CFrame* Piece(int32_t id, int rows, int columns, CLine* line, int index, int32_t x = 1800, int32_t y = 2000,
                   int32_t w = 1200, int32_t h = 700, int firstRow = 0);
+    // A rows x columns piece of table `id` anchored at the start of the second body line,
+    // made the current table.
+    CFrame* Table(int rows, int columns, int32_t id = 0);
     CTableEngine& te() { return doc->tableEngine; }
     static CBCell* Cell(const CFrame* tableFrame, int row, int column);
     static CBTable* TableOf(const CFrame* tableFrame) { return static_cast<CBTable*>(tableFrame->m_pContent); }

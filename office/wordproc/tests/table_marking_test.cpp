@@ -28,13 +28,6 @@ protected:
         TableEngineView::SetUp();
         ShowBody();
     }
-    // A rows x columns table anchored at the start of the second body line, current.
-    CFrame* Table(int rows, int columns)
-    {
-        CFrame* frame = Piece(0, rows, columns, AllLines()[1], 0);
-        EXPECT_EQ(te().setData(0, frame), 1);
-        return frame;
-    }
     // Two pieces of table 5: two rows in the first, anchored at the end of the second
     // line, three in the second (rows 2 to 4), anchored at the start of the third.
     void TwoPieces(int columns = 3)
@@ -529,6 +522,18 @@ TEST_F(TableMarking, TheViewShowsTheMarkingAgainOverFreshPagesAndClearsItOnReque
     EXPECT_EQ(te().markFrameSets.size(), 0u);
     EXPECT_EQ(caret().status, CCaret::kCaret);
     e().reverseAllStatusOfView(painter.dc);  // nothing marked: nothing painted
+    EXPECT_EQ(painter.Pixels(), clean);
+}
+
+TEST_F(TableMarking, ClearingTheCommandEnginesStatesEndsTheTable)
+{
+    CFrame* table = Table(2, 2);
+    const std::vector<uint16_t> clean = painter.Pixels();
+    ASSERT_EQ(te().markOneCell(Cell(table, 1, 1)), 1);
+    e().clearAllStatus();
+    EXPECT_EQ(te().curTable, nullptr);
+    EXPECT_EQ(te().curTableId, -1);
+    EXPECT_EQ(te().cellMarkState, 0);
     EXPECT_EQ(painter.Pixels(), clean);
 }
 

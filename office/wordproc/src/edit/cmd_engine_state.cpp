@@ -9,6 +9,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
+#include "wordproc/tables/table_engine.h"
 
 namespace {
 
@@ -246,6 +247,9 @@ void CCmdEngine::clearAllStatus()
     caretX = -1;
     if (selFrames == nullptr) {
         return;
+    }
+    if (CTableEngine* tables = getTableEngine()) {
+        tables->resetData();
     }
     if (selFrames->count() > 0) {
         selFrames->removeAll(0);
