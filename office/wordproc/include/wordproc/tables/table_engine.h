@@ -546,7 +546,7 @@ private:
     int deleteFreeTable(CFrame* tableFrame);
     void widenForSplit(CBCell* cell, int32_t grow);
     void heightenForSplit(CBCell* cell, int32_t grow);
-    void pointAtFirstParts(CBTable* first, CBTable* last);
+    void foldContinuedParts(CBTable* table, CCellList* movedRow);
     void movePointersToPart(const CBCell* removed, CBCell* kept);
     void removePieceFrame(CBTable* piece);
 };
