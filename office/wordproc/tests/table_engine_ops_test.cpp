@@ -383,6 +383,38 @@ TEST_F(TableOps, CellsTakenOutWithUndoOffAreFreed)
     AppStatic().noUndo = 0;
 }
 
+// No table command keeps an undo record yet, so a done command leaves no older record that
+// could name what it changed; a refused one, or one with undo off, leaves the history alone.
+TEST_F(TableOps, ACommandWithoutItsRecordClearsTheHistory)
+{
+    struct Case {
+        const char* what;
+        int (*run)(CTableEngine&);
+        bool done;
+    };
+    const Case cases[] = {
+        {"insert", [](CTableEngine& e) { return e.insertCell(CTableEngine::kInsertRowsAbove, 1); }, true},
+        {"split", [](CTableEngine& e) { return e.splitCell(1, 2, 0); }, true},
+        {"delete", [](CTableEngine& e) { return e.deleteCell(1); }, true},
+        {"border", [](CTableEngine& e) { return e.changeTableAttr(CTableEngine::kQuickLineWidth, 20); }, true},
+        {"refused split", [](CTableEngine& e) { return e.splitCell(8, 7, 0); }, false},
+        {"refused insert", [](CTableEngine& e) { return e.insertCell(9, 1); }, false},
+    };
+    for (int off = 0; off < 2; ++off) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << (off != 0 ? ", undo off" : ""));
+            Renew();
+            AppStatic().noUndo = static_cast<uint8_t>(off);
+            CBTable* table = Grid(2, 2);
+            ASSERT_EQ(doc->undoEngine.storeUndoData(kUndoInsertChar, new CUndoAddChar()), 1);
+            Mark(table, {{0, 0}});
+            EXPECT_EQ(c.run(Engine()), c.done ? 1 : 0);
+            EXPECT_EQ(doc->undoEngine.isUndoAvailable() != 0, !c.done || off != 0);
+            AppStatic().noUndo = 0;
+        }
+    }
+}
+
 TEST_F(TableOps, MergingNeedsARectangleAndKeepsEveryTextInRowOrder)
 {
     CBTable* table = Grid(2, 2);

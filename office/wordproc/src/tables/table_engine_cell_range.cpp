@@ -194,13 +194,12 @@ int CTableEngine::pasteCellsFromDataXfer(FennikDoc* doc, CBTable* source)
     if (doc == nullptr || source == nullptr || cellMarkState == 0 || markFrameSets.size() == 0) {
         return 0;
     }
-    if (AppStatic().noUndo == 0) {
-        table_ops::StoreClearCellTextUndo(doc);
-    }
-    return pasteCellRange(source);
+    return layCopiedCells(source, true);
 }
 
-int CTableEngine::pasteCellRange(CBTable* source)
+int CTableEngine::pasteCellRange(CBTable* source) { return layCopiedCells(source, false); }
+
+int CTableEngine::layCopiedCells(CBTable* source, bool recordUndo)
 {
     const int sourceRows = source != nullptr ? source->getRowNum() : 0;
     if (sourceRows == 0 || cellMarkState == 0) {
@@ -229,6 +228,9 @@ int CTableEngine::pasteCellRange(CBTable* source)
             }
             pasted.emplace_back(e->frame, lines);
         }
+    }
+    if (recordUndo) {
+        table_ops::StoreClearCellTextUndo(getDocument());
     }
     for (auto& [frame, lines] : pasted) {
         delete frame->getLineList();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "wordproc/app_static.h"
+#include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/text_proc.h"
 
@@ -101,13 +103,27 @@ void FitTableFrameToCells(CBTable* table)
     }
 }
 
-int StoreDeleteCellsUndo(FennikDoc*, int, BObject*) { return 0; }
-int StoreInsertCellsUndo(FennikDoc*, int) { return 0; }
-int StoreMergeCellsUndo(FennikDoc*, BObject*) { return 0; }
-int StoreSplitCellsUndo(FennikDoc*) { return 0; }
-int StoreBorderUndo(FennikDoc*) { return 0; }
-int StoreClearCellTextUndo(FennikDoc*) { return 0; }
-int StoreCreateAnchoredTableUndo(FennikDoc*, CFrame*, int) { return 0; }
+namespace {
+
+// No record was made: an older one could name text or cells the command changes, so the
+// history goes (unless undo is off, when there is none to keep).
+int NotRecorded(FennikDoc* doc)
+{
+    if (doc != nullptr && AppStatic().noUndo == 0) {
+        doc->undoEngine.resetUndoData();
+    }
+    return 0;
+}
+
+}  // namespace
+
+int StoreDeleteCellsUndo(FennikDoc* doc, int, BObject*) { return NotRecorded(doc); }
+int StoreInsertCellsUndo(FennikDoc* doc, int) { return NotRecorded(doc); }
+int StoreMergeCellsUndo(FennikDoc* doc, BObject*) { return NotRecorded(doc); }
+int StoreSplitCellsUndo(FennikDoc* doc) { return NotRecorded(doc); }
+int StoreBorderUndo(FennikDoc* doc) { return NotRecorded(doc); }
+int StoreClearCellTextUndo(FennikDoc* doc) { return NotRecorded(doc); }
+int StoreCreateAnchoredTableUndo(FennikDoc* doc, CFrame*, int) { return NotRecorded(doc); }
 
 void FreeRow(CCellList* row)
 {

@@ -58,8 +58,9 @@ void Widen(BRect& united, bool& any, const BRect& rect);
 void FitTableFrameToCells(CBTable* table);
 
 // Undo records of the table commands are not kept yet: every command calls its seam, which
-// records nothing and answers 0, so what the command removes stays the command's to free.
-// Each returns 1 once a record owns `removed`.
+// records nothing, clears the history (no older record may name what the command changes)
+// unless undo is off, and answers 0, so what the command removes stays the command's to
+// free. Each returns 1 once a record owns `removed`.
 int StoreDeleteCellsUndo(FennikDoc* doc, int kind, BObject* removed);
 int StoreInsertCellsUndo(FennikDoc* doc, int kind);
 int StoreMergeCellsUndo(FennikDoc* doc, BObject* removed);
