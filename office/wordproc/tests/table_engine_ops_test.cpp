@@ -68,6 +68,17 @@ protected:
         e.logicalColPos.resize(0);
     }
 
+    static std::vector<std::u16string> Texts(const CBTable* table)
+    {
+        std::vector<std::u16string> texts;
+        for (const CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+            for (const CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                texts.push_back(TextOf(cell));
+            }
+        }
+        return texts;
+    }
+
     static std::vector<BRect> Rects(const CBTable* table)
     {
         std::vector<BRect> rects;
@@ -573,20 +584,28 @@ TEST_F(TableOps, ARefusedRequestLeavesTheTableWhole)
         {"split", [](CTableEngine& e) { return e.splitCell(2, 3, 0); }},
         {"merge", [](CTableEngine& e) { return e.mergeCell(); }},
         {"delete rows", [](CTableEngine& e) { return e.deleteCell(0); }},
+        {"delete columns", [](CTableEngine& e) { return e.deleteCell(1); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CBTable* table = nullptr;
         int result = -1;
-        size_t cellsBefore = 0;
+        std::vector<BRect> rectsBefore;
+        std::vector<std::u16string> textsBefore;
         PrimeEngineRecords();
         base_testing::FailureSweep sweep;
         uint16_t id = 0;
         sweep.prepare = [&] {
             table = Grid(3, 3);
             id = static_cast<uint16_t>(table->m_pFrame->m_nID);
+            for (int r = 0; r < 3; ++r) {
+                for (int col = 0; col < 3; ++col) {
+                    Write(At(table, r, col), std::u16string(1, static_cast<char16_t>(u'a' + 3 * r + col)));
+                }
+            }
             Mark(table, {{1, 1}, {1, 2}, {2, 1}, {2, 2}});
-            cellsBefore = Rects(table).size();
+            rectsBefore = Rects(table);
+            textsBefore = Texts(table);
             result = -1;
         };
         sweep.operation = [&] { result = c.run(Engine()); };
@@ -594,7 +613,8 @@ TEST_F(TableOps, ARefusedRequestLeavesTheTableWhole)
             Tqcontext.fatalErrorPending = 0;
             ExpectWhole(table);
             if (result == 0) {
-                EXPECT_EQ(Rects(table).size(), cellsBefore) << "a refused command changed the cells";
+                EXPECT_EQ(Rects(table), rectsBefore) << "a refused command moved or took cells";
+                EXPECT_EQ(Texts(table), textsBefore) << "a refused command changed the texts";
             }
         };
         sweep.release = [&] {
