@@ -1,6 +1,7 @@
 // The border dialog's command and queries, the quick line and fill commands, the graphic
 // attributes of marked cells and dropping their formulas.
 #include <memory>
+#include <vector>
 
 #include "wordproc/caret.h"
 #include "wordproc/fennik_doc.h"
@@ -201,9 +202,16 @@ int CTableEngine::processColorOfCellFill(uint32_t colour)
     if (doc == nullptr || cellMarkState == 0) {
         return 0;
     }
+    std::vector<CBCell*> cells;
+    ForEachMarkedCell(markFrameSets, [&](CBCell* cell) { cells.push_back(cell); });
+    if (!table_ops::MakeLookParts(cells, colour != CCellLine::kNoColour, false)) {
+        return 0;
+    }
     table_ops::StoreBorderUndo(doc);
     int done = 1;
-    ForEachMarkedCell(markFrameSets, [&](CBCell* cell) { done &= setCellFill(cell, colour); });
+    for (CBCell* cell : cells) {
+        done &= setCellFill(cell, colour);
+    }
     doc->setModifiedFlag(1);
     return done;
 }

@@ -46,6 +46,40 @@ bool CopyFillShape(CBCell* to, const CBCell* from)
     return to->m_pFillShape != nullptr;
 }
 
+bool MakeLookParts(const std::vector<CBCell*>& cells, bool fill, bool diagonals)
+{
+    std::vector<CBCell*> filled;
+    std::vector<CBCell*> crossed;
+    auto undo = [&] {
+        for (CBCell* cell : filled) {
+            delete cell->m_pFillShape;
+            cell->m_pFillShape = nullptr;
+        }
+        for (CBCell* cell : crossed) {
+            delete cell->m_pCrossLine;
+            cell->m_pCrossLine = nullptr;
+        }
+        return false;
+    };
+    for (CBCell* cell : cells) {
+        if (fill && cell->m_pFillShape == nullptr) {
+            cell->m_pFillShape = new CCellFillShape();
+            if (cell->m_pFillShape == nullptr) {
+                return undo();
+            }
+            filled.push_back(cell);
+        }
+        if (diagonals && cell->m_pCrossLine == nullptr) {
+            cell->m_pCrossLine = new CCrossLine();
+            if (cell->m_pCrossLine == nullptr) {
+                return undo();
+            }
+            crossed.push_back(cell);
+        }
+    }
+    return true;
+}
+
 void FreeCells(std::vector<CBCell*>& cells)
 {
     for (CBCell* cell : cells) {

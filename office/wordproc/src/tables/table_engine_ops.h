@@ -44,6 +44,10 @@ void ForEachCell(const CBTable* table, Visit visit)
 CBCell* EmptyCopyOf(CBCell* source);
 // The source's fill shape copied to the cell (which has none); false when memory is short.
 bool CopyFillShape(CBCell* to, const CBCell* from);
+// The fill shapes (`fill`) and diagonal records (`diagonals`) the cells lack, made before a
+// look change touches any cell, so a short heap leaves every cell as it was; false, with
+// what it made freed again, when one is refused.
+bool MakeLookParts(const std::vector<CBCell*>& cells, bool fill, bool diagonals);
 // Cells made for a change that could not be finished, freed.
 void FreeCells(std::vector<CBCell*>& cells);
 
