@@ -582,6 +582,8 @@ TEST_F(TableOps, ARefusedRequestLeavesTheTableWhole)
         {"insert columns", [](CTableEngine& e) { return e.insertCell(CTableEngine::kInsertColumnsRight, 2); }},
         {"insert rows", [](CTableEngine& e) { return e.insertCell(CTableEngine::kInsertRowsBelow, 2); }},
         {"split", [](CTableEngine& e) { return e.splitCell(2, 3, 0); }},
+        {"split widening the table", [](CTableEngine& e) { return e.splitCell(1, 5, 0); }},
+        {"split growing the rows", [](CTableEngine& e) { return e.splitCell(6, 2, 0); }},
         {"merge", [](CTableEngine& e) { return e.mergeCell(); }},
         {"delete rows", [](CTableEngine& e) { return e.deleteCell(0); }},
         {"delete columns", [](CTableEngine& e) { return e.deleteCell(1); }},
