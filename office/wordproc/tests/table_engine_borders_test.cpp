@@ -245,6 +245,29 @@ TEST_F(TableBorders, RecordHelpersSetWhatTheyName)
     EXPECT_EQ(typed.fillColor, kBlue);
 }
 
+// The graphic attributes of marked cells: a fill each, read back from the first; nothing
+// without a marking.
+TEST_F(TableBorders, GraphicAttributesFillTheMarkedCells)
+{
+    CBTable* table = Grid(2, 2);
+    CGrapAttrData attributes;
+    attributes.fillColor = kBlue;
+    EXPECT_EQ(Engine().setGrapAttr(&attributes, nullptr), 0);
+    EXPECT_EQ(Engine().getGrapAttrData(), nullptr);
+    Mark(table, {{0, 1}, {1, 1}});
+    ASSERT_EQ(Engine().setGrapAttr(&attributes, nullptr), 1);
+    for (const Cell& c : std::vector<Cell>{{0, 1}, {1, 1}}) {
+        const CCellFillShape* fill = At(table, c.row, c.col)->m_pFillShape;
+        ASSERT_NE(fill, nullptr);
+        EXPECT_TRUE(fill->isShown());
+        EXPECT_EQ(fill->foreColor, kBlue);
+    }
+    EXPECT_EQ(At(table, 0, 0)->m_pFillShape, nullptr) << "an unmarked cell was filled";
+    std::unique_ptr<CGrapAttrData> read(Engine().getGrapAttrData());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->fillColor, kBlue);
+}
+
 TEST_F(TableBorders, NothingIsDoneWithoutCells)
 {
     _tagGUIBORDERINFO gui;
@@ -277,6 +300,12 @@ TEST_F(TableBorders, ARefusedRequestLeavesNothingHalfMade)
                                             kRed, kRed, kRed, kRed, kRed, kBlue);
          }},
         {"quick fill", [](CTableEngine& e) { return e.changeTableAttr(CTableEngine::kQuickFillColour, kBlue); }},
+        {"graphic attributes",
+         [](CTableEngine& e) {
+             CGrapAttrData attributes;
+             attributes.fillColor = kBlue;
+             return e.setGrapAttr(&attributes, nullptr);
+         }},
         {"diagonals",
          [](CTableEngine& e) {
              std::unique_ptr<CTableBorderInfo> info(e.setCellBorderDlgParam(&e.markFrameSets));

@@ -297,17 +297,15 @@ int CTableEngine::setGrapAttr(const CGrapAttrData* attributes, const CGrapAttrDa
     if (attributes == nullptr || cellMarkState == 0 || markFrameSets.size() == 0) {
         return 0;
     }
+    std::vector<CBCell*> cells;
+    ForEachMarkedCell(markFrameSets, [&](CBCell* cell) { cells.push_back(cell); });
+    if (!table_ops::MakeLookParts(cells, true, false)) {
+        return 0;
+    }
     int done = 1;
-    ForEachMarkedCell(markFrameSets, [&](CBCell* cell) {
-        if (cell->m_pFillShape == nullptr) {
-            cell->m_pFillShape = new CCellFillShape();
-            if (cell->m_pFillShape == nullptr) {
-                done = 0;
-                return;
-            }
-        }
+    for (CBCell* cell : cells) {
         done &= setCellFill(cell, attributes->fillColor);
-    });
+    }
     return done;
 }
 
