@@ -3,8 +3,10 @@
 // and anchors gone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "wordproc/caret.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/tables/table.h"
@@ -152,6 +154,21 @@ TEST_F(TableJoin, DeletingTheWholeChainTakesEveryPieceAndAnchor)
     EXPECT_EQ(Anchors(second), 0);
     EXPECT_EQ(Anchors(third), 0);
     EXPECT_EQ(te().curTable, nullptr);
+}
+
+// The caret in a cell of a table deleted whole stays in the text, never in a freed cell.
+TEST_F(TableJoin, DeletingTheTableTakesTheCaretOutOfItsCells)
+{
+    ASSERT_EQ(te().caretGotoCell(Cell(last, 1, 1)), 1);
+    ASSERT_EQ(doc->cmdEngine.caret.frame, Cell(last, 1, 1)->m_pFrame);
+    ASSERT_EQ(te().deleteAllMarkingTable(), 1);
+    const CCaret& caret = doc->cmdEngine.caret;
+    const std::vector<CLine*> lines = AllLines();
+    if (caret.line != nullptr) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), caret.line), lines.end()) << "the caret is in a freed line";
+        EXPECT_EQ(caret.frame, caret.line->getFrame());
+    }
+    EXPECT_EQ(te().getCellOfCaret(), nullptr);
 }
 
 // A table cut by the layout: the later pieces leave room above their first row for the

@@ -10,6 +10,7 @@
 #include "rt/engine_context.h"
 #include "rt/mem_pool_seams.h"
 #include "wordproc/app_static.h"
+#include "wordproc/caret.h"
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -370,6 +371,20 @@ TEST_F(TableOps, DeletingEveryRowOrColumnDeletesTheTable)
         EXPECT_EQ(doc->frameList.getFrame(id), nullptr);
         EXPECT_EQ(Engine().curTable, nullptr);
     }
+}
+
+// A caret in a free table deleted whole is given up, not left in a freed cell.
+TEST_F(TableOps, DeletingAFreeTableGivesUpTheCaretInIt)
+{
+    CBTable* table = Grid(2, 2);
+    ASSERT_EQ(Engine().caretGotoCell(At(table, 1, 0)), 1);
+    const CFrame* cellFrame = At(table, 1, 0)->m_pFrame;
+    ASSERT_EQ(doc->cmdEngine.caret.frame, cellFrame);
+    Mark(table, table_testing::Block(2, 2));
+    ASSERT_EQ(Engine().deleteCell(0), 1);
+    EXPECT_EQ(doc->cmdEngine.caret.line, nullptr);
+    EXPECT_NE(doc->cmdEngine.caret.frame, cellFrame);
+    EXPECT_EQ(Engine().getCellOfCaret(), nullptr);
 }
 
 // With undo off nothing keeps what a command takes out: once the table and the engine's

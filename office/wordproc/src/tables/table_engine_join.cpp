@@ -136,12 +136,9 @@ void CTableEngine::removePieceFrame(CBTable* piece)
     CFrame* frame = piece->m_pFrame;
     CLine* line = frame->m_pAnchorLine;
     if (line != nullptr) {
-        for (int i = 0; i < line->getCharNum(); ++i) {
-            const CCharSet* c = line->getCharSet(i);
-            if (c != nullptr && c->isAnchorLink() && c->code == frame->anchorId()) {
-                CTextProc::deleteAnchorLink(doc, line, i);
-                break;
-            }
+        const int at = table_ops::AnchorIndexOf(frame);
+        if (at >= 0) {
+            CTextProc::deleteAnchorLink(doc, line, at);
         }
         if (line->getCharNum() == 0) {
             CTextProc::deleteEmptyLine(line, &doc->cmdEngine.caret, 0);

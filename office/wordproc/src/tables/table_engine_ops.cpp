@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "wordproc/app_static.h"
+#include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
+#include "wordproc/line.h"
 #include "wordproc/text_proc.h"
 
 namespace table_ops {
@@ -86,6 +88,18 @@ void FreeCells(std::vector<CBCell*>& cells)
         delete cell;
     }
     cells.clear();
+}
+
+int AnchorIndexOf(const CFrame* tableFrame)
+{
+    const CLine* line = tableFrame != nullptr ? tableFrame->m_pAnchorLine : nullptr;
+    for (int i = 0; line != nullptr && i < line->getCharNum(); ++i) {
+        const CCharSet* c = line->getCharSet(i);
+        if (c != nullptr && c->isAnchorLink() && c->code == tableFrame->anchorId()) {
+            return i;
+        }
+    }
+    return -1;
 }
 
 void MoveCell(FennikDoc* doc, CBCell* cell, int32_t dx, int32_t dy)

@@ -51,6 +51,9 @@ bool MakeLookParts(const std::vector<CBCell*>& cells, bool fill, bool diagonals)
 // Cells made for a change that could not be finished, freed.
 void FreeCells(std::vector<CBCell*>& cells);
 
+// Where the table frame's anchor character stands in its anchor line; -1 when it is not there.
+int AnchorIndexOf(const CFrame* tableFrame);
+
 // The cell and its text (the lines' anchored objects with it) moved by (dx, dy).
 void MoveCell(FennikDoc* doc, CBCell* cell, int32_t dx, int32_t dy);
 

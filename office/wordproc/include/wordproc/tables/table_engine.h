@@ -544,6 +544,8 @@ private:
     bool chainHasSplitPart(const CCellList* except) const;
     void releaseRemovedCell(CBCell* cell, BObject* undo);
     int deleteFreeTable(CFrame* tableFrame);
+    // A caret in the text of the pieces about to be deleted goes to where the table stands.
+    void moveCaretOutOf(const std::vector<CBTable*>& pieces);
     void widenForSplit(CBCell* cell, int32_t grow);
     void heightenForSplit(CBCell* cell, int32_t grow);
     void foldContinuedParts(CBTable* table, CCellList* movedRow);
