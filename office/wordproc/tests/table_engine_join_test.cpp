@@ -156,6 +156,46 @@ TEST_F(TableJoin, DeletingTheWholeChainTakesEveryPieceAndAnchor)
     EXPECT_EQ(te().curTable, nullptr);
 }
 
+// A caret in a part folded back into its first part stays in its line, now the first part's.
+TEST_F(TableJoin, ACaretInAFoldedPartFollowsItsLine)
+{
+    CBCell* upper = Cell(first, 1, 1);
+    ASSERT_EQ(te().caretGotoCell(Cell(last, 0, 1)), 1);
+    const CLine* line = doc->cmdEngine.caret.line;
+    const int status = doc->cmdEngine.caret.status;
+    ASSERT_NE(line, nullptr);
+    te().mergeTableForEvent(TableOf(first), nullptr);
+    EXPECT_EQ(doc->cmdEngine.caret.line, line);
+    EXPECT_EQ(doc->cmdEngine.caret.frame, upper->m_pFrame);
+    EXPECT_EQ(doc->cmdEngine.caret.status, status);
+}
+
+// Cells merged away, one with text and one empty: a caret in either ends in the merged cell.
+TEST_F(TableJoin, ACaretInAMergedAwayCellEndsInTheMergedOne)
+{
+    for (const int column : {1, 2}) {
+        SCOPED_TRACE(column);
+        CFrame* table = Piece(9, 1, 3, AllLines()[3], 0, 1800, 6000);
+        CBCell* target = Cell(table, 0, 0);
+        CBCell* away = Cell(table, 0, column);
+        if (column == 2) {
+            CLine* line = away->m_pFrame->getFirstLine();
+            line->charSets()->RemoveAt(0, static_cast<uint32_t>(line->getCharNum() - 1));
+        }
+        ASSERT_EQ(te().setData(9, table), 1);
+        ASSERT_EQ(te().caretGotoCell(away), 1);
+        const CLine* line = doc->cmdEngine.caret.line;
+        table_testing::MarkCells(te(), TableOf(table), {{0, 0}, {0, 1}, {0, 2}});
+        ASSERT_EQ(te().processMergeCell(doc, &te().markFrameSets, nullptr), target);
+        EXPECT_EQ(doc->cmdEngine.caret.frame, target->m_pFrame);
+        if (column == 1) {
+            EXPECT_EQ(doc->cmdEngine.caret.line, line) << "the caret left its moved line";
+        } else {
+            EXPECT_EQ(doc->cmdEngine.caret.line, target->m_pFrame->getFirstLine());
+        }
+    }
+}
+
 // The caret in a cell of a table deleted whole stays in the text, never in a freed cell.
 TEST_F(TableJoin, DeletingTheTableTakesTheCaretOutOfItsCells)
 {

@@ -55,12 +55,27 @@ void CTableEngine::foldContinuedParts(CBTable* table, CCellList* movedRow)
         if (lines != nullptr && into != nullptr) {
             into->insertAtTail(lines);
         }
+        caretLeavesCell(part, first, lines != nullptr && into != nullptr);
         first->setBottom(first->bottom() + table_ops::HeightOf(part));
         first->m_nSplitIndex = part->m_nSplitIndex == CBCell::kMiddlePart ? CBCell::kFirstPart : CBCell::kWhole;
         movePointersToPart(part, first);
         queueArrangeCell(first);
         table_ops::FreeCell(part);
     }
+}
+
+void CTableEngine::caretLeavesCell(const CBCell* leaving, CBCell* into, bool linesMoved)
+{
+    CCaret* caret = getCaret();
+    if (caret == nullptr || leaving->m_pFrame == nullptr || into->m_pFrame == nullptr ||
+        caret->frame != leaving->m_pFrame) {
+        return;
+    }
+    if (linesMoved) {
+        caret->setFrame(into->m_pFrame);  // its line goes on in the other cell
+        return;
+    }
+    caret->update(into->m_pFrame->getFirstLine(), 0, table_ops::kKeepCaretStatus, 0, 0);
 }
 
 void CTableEngine::movePointersToPart(const CBCell* removed, CBCell* kept)
@@ -90,6 +105,8 @@ void CTableEngine::mergeTableForEvent(CBTable* first, CBTable* last)
         updateCellMarkingForMergeTable();
     }
     arrangeCells.clear();
+    CCaret* caret = getCaret();
+    const int caretStatus = caret != nullptr ? caret->status : CCaret::kNone;
     CFrame* frame = first->m_pFrame;
     for (int n = 0; n < kMaxPieces; ++n) {
         CBTable* piece = getNextTable(first);
@@ -122,6 +139,11 @@ void CTableEngine::mergeTableForEvent(CBTable* first, CBTable* last)
     curTableId = first->m_nTableID;
     if (getNextTable(first) == nullptr) {
         table_ops::ForEachCell(first, [](CBCell* cell) { cell->m_nSplitIndex = CBCell::kWhole; });
+    }
+    // Taking the pieces' anchors out of the text can turn the caret off; where it still has
+    // a line it shows as it did.
+    if (caret != nullptr && caret->line != nullptr && caret->status != caretStatus) {
+        caret->setCaretStatus(caretStatus);
     }
     updateLogicalRowColPos(1);
     markFirstTable = markLastTable = first;  // the later pieces are gone

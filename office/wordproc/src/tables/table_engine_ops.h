@@ -14,6 +14,9 @@ class FennikDoc;
 
 namespace table_ops {
 
+// The status `CCaret::update` takes to leave the caret's status as it is.
+constexpr int kKeepCaretStatus = 255;
+
 // Extents as the table's geometry counts them: cells share their edges, so a cell reaches
 // from its left edge to the next cell's.
 inline int32_t WidthOf(const BRect& r) { return r.right - r.left; }

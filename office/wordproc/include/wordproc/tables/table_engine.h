@@ -544,6 +544,9 @@ private:
     bool chainHasSplitPart(const CCellList* except) const;
     void releaseRemovedCell(CBCell* cell, BObject* undo);
     int deleteFreeTable(CFrame* tableFrame);
+    // A caret in a cell about to go follows its line into `into` when the lines move there,
+    // else goes to the start of `into`.
+    void caretLeavesCell(const CBCell* leaving, CBCell* into, bool linesMoved);
     // A caret in the text of the pieces about to be deleted goes to where the table stands.
     void moveCaretOutOf(const std::vector<CBTable*>& pieces);
     void widenForSplit(CBCell* cell, int32_t grow);
