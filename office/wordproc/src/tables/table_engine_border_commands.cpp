@@ -202,12 +202,13 @@ int CTableEngine::processColorOfCellFill(uint32_t colour)
     if (doc == nullptr || cellMarkState == 0) {
         return 0;
     }
+    // The record keeps the cells as they are, without the fill shapes about to be made.
+    table_ops::StoreBorderUndo(doc);
     std::vector<CBCell*> cells;
     ForEachMarkedCell(markFrameSets, [&](CBCell* cell) { cells.push_back(cell); });
     if (!table_ops::MakeLookParts(cells, colour != CCellLine::kNoColour, false)) {
         return 0;
     }
-    table_ops::StoreBorderUndo(doc);
     int done = 1;
     for (CBCell* cell : cells) {
         done &= setCellFill(cell, colour);
