@@ -120,6 +120,19 @@ inline std::u16string CellText(const CBCell* cell, char16_t mark = 0)
     return text;
 }
 
+// Every line of every cell's text.
+template <class Visit>
+void ForEachLine(const CBTable* table, Visit visit)
+{
+    for (const CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+        for (const CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            for (const CLine* line = cell->m_pFrame->getFirstLine(); line != nullptr; line = line->getNextInFrame()) {
+                visit(line);
+            }
+        }
+    }
+}
+
 // The cells cover the table frame exactly, without overlaps, every row starting at one top,
 // every link pointing back.
 inline void ExpectWhole(const CBTable* table)

@@ -9,6 +9,7 @@
 #include "rt/engine_context.h"
 #include "rt/mem_pool_seams.h"
 #include "wordproc/bookmark.h"
+#include "wordproc/caret.h"
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -231,6 +232,28 @@ TEST_F(TableCreation, PastingRepeatsTheCopiedCellsOverALargerMarking)
     Engine().removeAllMarkingFrameSets(nullptr);
     Engine().cellMarkState = 0;
     EXPECT_EQ(Engine().pasteCellsFromDataXfer(doc, TableOf(from)), 0);  // nothing marked
+}
+
+// A caret left in a cell whose text a paste replaces is not left on the freed lines.
+TEST_F(TableCreation, APasteTakesTheCaretOffTheTextItReplaces)
+{
+    CFrame* from = Anchored(1, 1, 2, 0, 1000, 0);
+    CFrame* to = Anchored(1, 2, 2, 0, 2000, 0);
+    ASSERT_NE(from, nullptr);
+    ASSERT_NE(to, nullptr);
+    CBTable* target = TableOf(to);
+    ASSERT_EQ(Engine().caretGotoCell(target->getFirstCell()), 1);
+    Mark(target, 1, 2);
+    ASSERT_EQ(Engine().pasteCellsFromDataXfer(doc, TableOf(from)), 1);
+    const CCaret& caret = doc->cmdEngine.caret;
+    if (caret.line != nullptr) {
+        bool found = false;
+        table_testing::ForEachLine(target, [&](const CLine* line) { found = found || line == caret.line; });
+        for (const CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            found = found || line == caret.line;
+        }
+        EXPECT_TRUE(found) << "the caret stands on a freed line";
+    }
 }
 
 TEST_F(TableCreation, ACopiedRangeIsARectangularTable)

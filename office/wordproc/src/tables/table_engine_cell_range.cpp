@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "wordproc/caret.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -232,10 +233,16 @@ int CTableEngine::layCopiedCells(CBTable* source, bool recordUndo)
     if (recordUndo) {
         table_ops::StoreClearCellTextUndo(getDocument());
     }
+    CCaret* caret = getCaret();
     for (auto& [frame, lines] : pasted) {
         delete frame->getLineList();
         lines->m_pFrame = frame;
         frame->m_pContent = lines;
+        if (caret != nullptr && caret->frame == frame) {
+            // Its line went with the text it replaced.
+            caret->update(lines->getFirst(), 0, table_ops::kKeepCaretStatus, 0, 0);
+            caret->updateMS(lines->getFirst(), 0, 0);
+        }
         for (CLine* line = lines->getFirst(); line != nullptr; line = line->getNextInFrame()) {
             line->setStatus(CLine::kDirty, 1);
         }
