@@ -387,6 +387,22 @@ TEST_F(TableOps, DeletingAFreeTableGivesUpTheCaretInIt)
     EXPECT_EQ(Engine().getCellOfCaret(), nullptr);
 }
 
+// Rows or columns taken out straight (as a redo does) take a caret in them out too.
+TEST_F(TableOps, CellsTakenOutTakeTheCaretInThemOut)
+{
+    for (const int columns : {0, 1}) {
+        SCOPED_TRACE(columns != 0 ? "columns" : "rows");
+        CBTable* table = Grid(2, 2);
+        ASSERT_EQ(Engine().caretGotoCell(At(table, 1, 1)), 1);
+        const CFrame* gone = At(table, 1, 1)->m_pFrame;
+        Mark(table, columns != 0 ? std::vector<Cell>{{0, 1}, {1, 1}} : std::vector<Cell>{{1, 0}, {1, 1}});
+        ASSERT_NE(columns != 0 ? Engine().deleteVertCells(nullptr) : Engine().deleteHoriCellList(nullptr), nullptr);
+        EXPECT_NE(doc->cmdEngine.caret.frame, gone);
+        EXPECT_EQ(doc->cmdEngine.caret.line, nullptr);
+        ReleaseEngineRecords();
+    }
+}
+
 // With undo off nothing keeps what a command takes out: once the table and the engine's
 // own records are gone, the heap holds what it held before the table was made.
 TEST_F(TableOps, CellsTakenOutWithUndoOffAreFreed)

@@ -5,6 +5,7 @@
 
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
+#include "wordproc/caret.h"
 #include "wordproc/frame.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
@@ -203,6 +204,11 @@ void CTableEngine::forgetCell(const CBCell* cell)
     }
     if (resizeAnchorCell == cell) {
         resizeAnchorCell = nullptr;
+    }
+    // The caret cannot stay in text about to be freed; the command puts it somewhere again.
+    CCaret* caret = getCaret();
+    if (caret != nullptr && cell->m_pFrame != nullptr && caret->frame == cell->m_pFrame) {
+        caret->update(nullptr, 0, CCaret::kNone, 0, 0);
     }
 }
 
