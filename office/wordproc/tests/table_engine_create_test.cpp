@@ -253,7 +253,11 @@ TEST_F(TableCreation, ACopiedRangeIsARectangularTable)
         CFrame* frame = Anchored(2, 3, 2, 0, 1500, 0);
         ASSERT_NE(frame, nullptr);
         CBTable* table = TableOf(frame);
-        Write(table->getNthCellList(0)->getCellOfCol(c.marked[0][0]), u"a");
+        CBCell* head = table->getNthCellList(0)->getCellOfCol(c.marked[0][0]);
+        Write(head, u"a");
+        head->m_pFillShape = new CCellFillShape();
+        head->m_pFillShape->brushType = CCellFillShape::kSolidBrush;
+        head->m_pFillShape->foreColor = 0xFF;
         std::vector<table_testing::Cell> cells;
         for (size_t r = 0; r < c.marked.size(); ++r) {
             for (int col : c.marked[r]) {
@@ -274,6 +278,8 @@ TEST_F(TableCreation, ACopiedRangeIsARectangularTable)
             EXPECT_EQ(copy->getNthCellList(static_cast<int>(r))->getTotalCellNum(), c.cellsPerRow[r]);
         }
         EXPECT_EQ(TextOf(copy->getFirstCell()), u"a");
+        ASSERT_NE(copy->getFirstCell()->m_pFillShape, nullptr);  // its fill goes with it
+        EXPECT_EQ(copy->getFirstCell()->m_pFillShape->foreColor, 0xFFu);
         EXPECT_EQ(TextOf(table->getNthCellList(0)->getCellOfCol(c.marked[0][0])), u"a");  // the source keeps it
     }
 }

@@ -70,6 +70,49 @@ TEST_F(TableJoin, TheLaterPieceComesBackBelowTheFirstWithItsCutCellWhole)
     EXPECT_EQ(te().logicalRowPos.count(), 6u);
 }
 
+TEST_F(TableJoin, TheGridRunsDownTheWholeChain)
+{
+    const int32_t firstHeight = H(first->m_rcFrame);
+    const int32_t lastRow = H(*Cell(last, 0, 0)->getCellRect());
+    ASSERT_EQ(te().updateLogicalRowColPos(1), 1);
+    // Two rows in the first piece, three in the second below it, then the total height.
+    ASSERT_EQ(te().logicalRowPos.count(), 6u);
+    EXPECT_EQ(te().logicalRowPos[0], 0u);
+    EXPECT_EQ(static_cast<int32_t>(te().logicalRowPos[2]), firstHeight);
+    EXPECT_EQ(static_cast<int32_t>(te().logicalRowPos[3]), firstHeight + lastRow);
+    EXPECT_EQ(static_cast<int32_t>(te().logicalRowPos[5]), firstHeight + H(last->m_rcFrame));
+    ASSERT_EQ(te().logicalColPos.count(), 4u);
+    EXPECT_EQ(te().logicalColPos[1], 1200u);
+    // The cut cell counts from its first part down through its last.
+    int top = -1;
+    int bottom = -1;
+    ASSERT_EQ(te().getLogicalCellRowPos(Cell(first, 1, 1), top, bottom), 1);
+    EXPECT_EQ(top, 1);
+    EXPECT_EQ(bottom, 3);
+    CCellDrawUnit unit;
+    te().setLogicalCellUnit(unit, Cell(last, 0, 1));  // a last part: through its first part
+    EXPECT_EQ(unit.row, 1);
+    EXPECT_EQ(unit.column, 1);
+    te().setLogicalCellUnit(unit, Cell(last, 2, 2));
+    EXPECT_EQ(unit.row, 4);
+    EXPECT_EQ(unit.column, 2);
+}
+
+TEST_F(TableJoin, ARepeatedHeadingTakesNoRoomInTheGrid)
+{
+    // The second piece's first row stands for the first piece's heading row.
+    TableOf(first)->m_nHeadingRows = 1;
+    TableOf(last)->m_nHeadingRows = 1;
+    Cell(last, 0, 1)->m_nSplitIndex = CBCell::kWhole;
+    Cell(first, 1, 1)->m_nSplitIndex = CBCell::kWhole;
+    const int32_t firstHeight = H(first->m_rcFrame);
+    ASSERT_EQ(te().updateLogicalRowColPos(1), 1);
+    ASSERT_EQ(te().logicalRowPos.count(), 5u);
+    EXPECT_EQ(static_cast<int32_t>(te().logicalRowPos[2]), firstHeight);
+    const int32_t heading = H(*Cell(last, 0, 0)->getCellRect());
+    EXPECT_EQ(static_cast<int32_t>(te().logicalRowPos[4]), firstHeight + H(last->m_rcFrame) - heading);
+}
+
 TEST_F(TableJoin, AStructuralCommandJoinsThePiecesFirst)
 {
     const uint16_t lastId = last->anchorId();

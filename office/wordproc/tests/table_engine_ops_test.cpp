@@ -527,8 +527,8 @@ TEST_F(TableOps, PruningCutsTheRowsBelow)
     }
 }
 
-// Each heap request refused in turn: the table stays whole, with the cells it had or with
-// the new ones, and nothing made for a refused step is left behind.
+// Each heap request refused in turn: the command is done whole or the table keeps the cells
+// it had, and nothing made for a refused command is left behind.
 TEST_F(TableOps, ARefusedRequestLeavesTheTableWhole)
 {
     struct Case {
@@ -561,7 +561,7 @@ TEST_F(TableOps, ARefusedRequestLeavesTheTableWhole)
         sweep.check = [&] {
             Tqcontext.fatalErrorPending = 0;
             ExpectWhole(table);
-            if (result == 0 && c.what[0] != 'i') {
+            if (result == 0) {
                 EXPECT_EQ(Rects(table).size(), cellsBefore) << "a refused command changed the cells";
             }
         };

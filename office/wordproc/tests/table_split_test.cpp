@@ -15,6 +15,7 @@
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
 #include "wordproc/tables/table_proc.h"
+#include "wordproc/text_engine.h"
 #include "wordproc/text_proc.h"
 #include "base_fixture.h"
 #include "rt/engine_context.h"
@@ -58,6 +59,60 @@ protected:
         return frame;
     }
     CPage* Page(int n) { return doc->getEditingPage(n); }
+    // A one-cell table whose cell follows its text: `lines` one-letter paragraphs, a to z
+    // over again, laid out and fitted.
+    CBCell* TallCell(int lines)
+    {
+        CFrame* frame = AnchoredTable(1, 1, 450, 0);
+        auto* table = static_cast<CBTable*>(frame->m_pContent);
+        CBCell* cell = table->getFirstCell();
+        cell->m_nHeight = 0;
+        CLineList* list = cell->m_pFrame->lineList();
+        list->removeAll();
+        for (int i = 0; i < lines; ++i) {
+            auto* line = new CLine();
+            line->charSets()->Add(CCharSet(static_cast<uint16_t>('a' + i % 26), att, 0, 0));
+            line->charSets()->Add(CCharSet(10, att, 0, 0));
+            line->setStatus(CLine::kParaPosition, 3);
+            list->insertAtTail(line);
+        }
+        CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
+        CTableProc::resizeCellFrame(doc, cell);
+        return cell;
+    }
+    // The cell whole again, holding its `lines` paragraphs in order from letter `from`.
+    static void ExpectWholeInOrder(const CBCell* cell, int lines, int from)
+    {
+        EXPECT_EQ(cell->m_nSplitIndex, CBCell::kWhole);
+        EXPECT_EQ(cell->m_pFrame->getLineList()->getTotalLine(), static_cast<uint32_t>(lines));
+        int k = from;
+        for (CLine* line = cell->m_pFrame->getFirstLine(); line != nullptr; line = line->getNextInFrame(), ++k) {
+            EXPECT_EQ(line->getCharSet(0)->code, 'a' + k % 26) << "line " << k << " out of order";
+        }
+    }
+    // The tables standing in the cell's lines, in order.
+    std::vector<CBTable*> TablesInCell(const CBCell* cell)
+    {
+        std::vector<CBTable*> tables;
+        for (CLine* line = cell->m_pFrame->getFirstLine(); line != nullptr; line = line->getNextInFrame()) {
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                const CCharSet* entry = line->getCharSet(i);
+                CFrame* frame = entry->isAnchorLink() ? entry->getFrame(doc) : nullptr;
+                if (frame != nullptr && frame->m_nType == CFrame::kTable) {
+                    tables.push_back(static_cast<CBTable*>(frame->m_pContent));
+                }
+            }
+        }
+        return tables;
+    }
+    // A continuation of the table without rows, anchored nowhere (the caller's to free),
+    // and a second page for the cut to measure.
+    CFrame* EmptyContinuation(const CFrame* upperFrame)
+    {
+        CTextProc::insertPage(doc, Page(1));
+        int error = 0;
+        return CTableProc::createAnchoredTableFrame(doc, Page(1), upperFrame, kTableId, BRect(), 0, 0, 0, true, error);
+    }
 
     // The pieces of the table in text order, through their anchors.
     std::vector<CBTable*> Pieces()
@@ -133,6 +188,10 @@ int TotalRows(const std::vector<CBTable*>& pieces)
     return rows;
 }
 
+// Where the body's text may end: the placement's largest line bottom, from the frame's
+// extent (which counts both edges).
+int32_t TextFoot(const CFrame* body) { return body->m_rcFrame.top + body->height() - body->m_rcInner.bottom; }
+
 // Each piece stands on its own page inside the body's text area, holding as many rows as
 // that area takes; every continuation leaves the heading rows' height free at its top.
 void ExpectPiecesFillTheirPages(const std::vector<CBTable*>& pieces, int32_t rowHeight, int headingRows)
@@ -142,8 +201,7 @@ void ExpectPiecesFillTheirPages(const std::vector<CBTable*>& pieces, int32_t row
         const CBTable* piece = pieces[i];
         ASSERT_NE(piece->getPage(), nullptr);
         EXPECT_EQ(piece->getPage()->m_nPageNum, pieces[0]->getPage()->m_nPageNum + static_cast<int>(i));
-        const CFrame* body = piece->getPage()->getFirstBasic();
-        const int32_t foot = body->m_rcFrame.bottom - body->m_rcInner.bottom;
+        const int32_t foot = TextFoot(piece->getPage()->getFirstBasic());
         const BRect r = piece->getTableRect();
         EXPECT_LE(r.bottom, foot);
         if (i + 1 < pieces.size()) {
@@ -198,18 +256,25 @@ std::vector<int> RowsPerPiece(const std::vector<CBTable*>& pieces)
     return rows;
 }
 
-// Text above the table taken out: rows come back from the pieces below, emptied pieces
-// go with their lines, and the table lies over its pages as if it had been laid out so.
-TEST_F(TableSplit, RemovingTheTextAboveJoinsRowsBack)
+// Text above the table taken out or put in: rows come back from the pieces below or move on
+// into them, emptied pieces go with their lines, and the table lies over its pages as a
+// fresh layout would lay it.
+TEST_F(TableSplit, EditingAboveMovesRowsBetweenPieces)
 {
-    for (const int rows : {200, 40}) {
-        SCOPED_TRACE(rows);
+    struct Case {
+        int rows;
+        int linesBefore;
+        int linesAfter;
+    };
+    for (const Case c : {Case{200, 12, 0}, Case{40, 12, 0}, Case{200, 0, 12}, Case{40, 3, 30}}) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows, " << c.linesBefore << " lines above, then "
+                                        << c.linesAfter);
         Renew();
-        AnchoredTable(rows, 3, 450, 1);
+        AnchoredTable(c.rows, 3, 450, 1, c.linesAfter);
         Arrange();
         const std::vector<int> fresh = RowsPerPiece(Pieces());
         Renew();
-        CFrame* frame = AnchoredTable(rows, 3, 450, 1, 12);
+        CFrame* frame = AnchoredTable(c.rows, 3, 450, 1, c.linesBefore);
         const std::vector<CellDump> whole = Dump(static_cast<CBTable*>(frame->m_pContent));
         Arrange();
         const std::vector<CBTable*> before = Pieces();
@@ -218,13 +283,24 @@ TEST_F(TableSplit, RemovingTheTextAboveJoinsRowsBack)
         while (doc->getFirstLine() != tableLine) {
             CTextProc::deleteOneLine(doc->getFirstLine());
         }
+        for (int i = 0; i < c.linesAfter; ++i) {
+            CLine* line = new CLine();
+            line->charSets()->Add(CCharSet('t', att, 0, 0));
+            line->charSets()->Add(CCharSet(10, att, 0, 0));
+            line->setStatus(CLine::kParaPosition, 3);
+            tableLine->m_pLineList->insertBefore(tableLine, line);
+        }
         for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
             line->setStatus(CLine::kDirty, 1);
         }
         Arrange();
         const std::vector<CBTable*> after = Pieces();
         EXPECT_EQ(RowsPerPiece(after), fresh);
-        EXPECT_GT(after[0]->getRowNum(), firstRows);
+        if (c.linesAfter < c.linesBefore) {
+            EXPECT_GT(after[0]->getRowNum(), firstRows);
+        } else {
+            EXPECT_LT(after[0]->getRowNum(), firstRows);
+        }
         ExpectPiecesFillTheirPages(after, 450, 1);
         ASSERT_EQ(CTableProc::mergeTable(doc, after[0], nullptr), 1);
         ExpectSameCells(Dump(after[0]), whole);
@@ -249,9 +325,7 @@ TEST_F(TableSplit, ACutInsideARowIsUndoneWhenItsLowerRowHoldsNothing)
     CFrame* upperFrame = AnchoredTable(3, 2, 600, 0);
     auto* upper = static_cast<CBTable*>(upperFrame->m_pContent);
     LetCellsFollowTheirText(upper);
-    int error = 0;
-    CFrame* lowerFrame =
-        CTableProc::createAnchoredTableFrame(doc, Page(1), upperFrame, kTableId, BRect(), 0, 0, 0, true, error);
+    CFrame* lowerFrame = EmptyContinuation(upperFrame);
     ASSERT_NE(lowerFrame, nullptr);
     auto* lower = static_cast<CBTable*>(lowerFrame->m_pContent);
     const std::vector<CellDump> whole = Dump(upper);
@@ -287,9 +361,8 @@ TEST_F(TableSplit, ACutCellKeepsItsLinesApartByOrigin)
     CFrame* upperFrame = AnchoredTable(2, 1, 900, 0);
     auto* upper = static_cast<CBTable*>(upperFrame->m_pContent);
     LetCellsFollowTheirText(upper);
-    int error = 0;
-    CFrame* lowerFrame =
-        CTableProc::createAnchoredTableFrame(doc, Page(1), upperFrame, kTableId, BRect(), 0, 0, 0, true, error);
+    CFrame* lowerFrame = EmptyContinuation(upperFrame);
+    ASSERT_NE(lowerFrame, nullptr);
     auto* lower = static_cast<CBTable*>(lowerFrame->m_pContent);
     CBCell* cell = upper->getFirstCell();
     const int32_t top = cell->top();
@@ -331,34 +404,52 @@ TEST_F(TableSplit, ACutCellKeepsItsLinesApartByOrigin)
     delete lowerFrame;
 }
 
-// Each heap request refused in turn while the table is cut over its pages: no row is lost,
-// and the pieces join back into the table as it was.
+// Each heap request refused in turn while the table is cut over its pages, between rows
+// and inside a cell: no row and no line is lost, and the pieces join back into the table as
+// it was. Nothing leaks.
 TEST_F(TableSplit, AShortHeapLeavesTheTableWhole)
 {
-    std::vector<CellDump> whole;
-    constexpr int kRows = 30;
-    base_testing::FailureSweep sweep;
-    sweep.prepare = [&] {
+    struct Case {
+        const char* name;
+        int rows;
+        int32_t rowHeight;
+        int lines;  // one cell holding this many lines, its height following them
+    };
+    for (const Case c : {Case{"rows", 30, 600, 0}, Case{"a cell", 1, 0, 70}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<CellDump> whole;
+        CBCell* tall = nullptr;
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] {
+            MakeDocument();
+            if (c.lines > 0) {
+                tall = TallCell(c.lines);
+            } else {
+                CFrame* frame = AnchoredTable(c.rows, 2, c.rowHeight, 1);
+                whole = Dump(static_cast<CBTable*>(frame->m_pContent));
+            }
+        };
+        sweep.operation = [&] { Arrange(); };
+        sweep.check = [&] {
+            Tqcontext.fatalErrorPending = 0;
+            std::vector<CBTable*> pieces = Pieces();
+            ASSERT_FALSE(pieces.empty());
+            for (CBTable* piece : pieces) {
+                EXPECT_EQ(piece->m_nTableID, kTableId);
+            }
+            ASSERT_EQ(CTableProc::mergeTable(doc, pieces[0], nullptr), 1);
+            if (c.lines > 0) {
+                ExpectWholeInOrder(tall, c.lines, 0);
+            } else {
+                EXPECT_EQ(pieces[0]->getRowNum(), c.rows);
+                ExpectSameCells(Dump(pieces[0]), whole);
+            }
+        };
+        sweep.release = [&] { DropDocument(); };
+        DropDocument();
+        EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
         MakeDocument();
-        CFrame* frame = AnchoredTable(kRows, 2, 600, 1);
-        whole = Dump(static_cast<CBTable*>(frame->m_pContent));
-    };
-    sweep.operation = [&] { Arrange(); };
-    sweep.check = [&] {
-        Tqcontext.fatalErrorPending = 0;
-        std::vector<CBTable*> pieces = Pieces();
-        ASSERT_FALSE(pieces.empty());
-        EXPECT_EQ(TotalRows(pieces), kRows);
-        for (CBTable* piece : pieces) {
-            EXPECT_EQ(piece->m_nTableID, kTableId);
-        }
-        ASSERT_EQ(CTableProc::mergeTable(doc, pieces[0], nullptr), 1);
-        ExpectSameCells(Dump(pieces[0]), whole);
-    };
-    sweep.release = [&] { DropDocument(); };
-    DropDocument();
-    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
-    MakeDocument();
+    }
 }
 
 // The engine's current table and the marking's first and last pieces follow a piece that
@@ -416,6 +507,290 @@ TEST_F(TableSplit, TheEngineNeverHoldsAPieceThatWasFreed)
         EXPECT_EQ(renewed.markLastTable, nullptr);
         EXPECT_EQ(renewed.curTableId, -1);
         EXPECT_EQ(tableLine->getCharNum(), 1);  // its paragraph mark stays
+    }
+}
+
+// A cell taller than two pages, its height following its text: cut inside it twice into a
+// first, a middle and a last part of one origin, its lines shared out in order, and joined
+// back into one whole cell holding every line.
+TEST_F(TableSplit, ACellCutTwiceJoinsBackWhole)
+{
+    constexpr int kLines = 150;
+    CBCell* cell = TallCell(kLines);
+    CFrame* frame = cell->getTableFrame();
+    ASSERT_GT(frame->m_rcFrame.bottom - frame->m_rcFrame.top, 2 * 14853);
+    Arrange();
+    const std::vector<CBTable*> pieces = Pieces();
+    ASSERT_GE(pieces.size(), 3u);
+    const int32_t origin = cell->m_pFrame->m_nID;
+    uint32_t shared = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        SCOPED_TRACE(i);
+        CBCell* part = pieces[i]->getFirstCell();
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->originId(), origin);
+        const int expected =
+            i == 0 ? CBCell::kFirstPart : (i + 1 == pieces.size() ? CBCell::kLastPart : CBCell::kMiddlePart);
+        EXPECT_EQ(part->m_nSplitIndex, expected);
+        shared += part->m_pFrame->getLineList()->getTotalLine();
+        EXPECT_LE(pieces[i]->getTableRect().bottom, TextFoot(pieces[i]->getPage()->getFirstBasic()));
+    }
+    EXPECT_EQ(shared, static_cast<uint32_t>(kLines));
+    ASSERT_EQ(CTableProc::mergeTable(doc, pieces[0], nullptr), 1);
+    ASSERT_EQ(pieces[0]->getRowNum(), 1);
+    ExpectWholeInOrder(cell, kLines, 0);
+}
+
+// Text taken out of a cut cell: the layout joins its parts back and the emptied piece goes.
+TEST_F(TableSplit, ACutCellJoinsBackWhenItsTextShrinks)
+{
+    constexpr int kLines = 80;
+    constexpr int kTaken = 40;
+    CBCell* cell = TallCell(kLines);
+    Arrange();
+    ASSERT_EQ(Pieces().size(), 2u);
+    ASSERT_EQ(cell->m_nSplitIndex, CBCell::kFirstPart);
+    for (int i = 0; i < kTaken; ++i) {
+        CTextProc::deleteOneLine(cell->m_pFrame->getFirstLine());
+    }
+    CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
+    CTableProc::resizeCellFrame(doc, cell);
+    tableLine->setStatus(CLine::kDirty, 1);
+    Arrange();
+    const std::vector<CBTable*> pieces = Pieces();
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0]->getRowNum(), 1);
+    ExpectWholeInOrder(cell, kLines - kTaken, kTaken);
+}
+
+// Characters after the table in its line follow the continuation's anchor.
+TEST_F(TableSplit, TextAfterTheTableFollowsItsContinuation)
+{
+    CFrame* frame = AnchoredTable(60, 1, 450, 0);
+    tableLine->charSets()->InsertAt(1, CCharSet('x', att, 0, 0));
+    tableLine->charSets()->InsertAt(2, CCharSet('y', att, 0, 0));
+    Arrange();
+    const std::vector<CBTable*> pieces = Pieces();
+    ASSERT_GE(pieces.size(), 2u);
+    EXPECT_EQ(tableLine->getCharNum(), 1);
+    CLine* last = pieces.back()->m_pFrame->m_pAnchorLine;
+    ASSERT_NE(last, nullptr);
+    ASSERT_GE(last->getCharNum(), 3);
+    EXPECT_EQ(last->getCharSet(0)->getFrame(doc), pieces.back()->m_pFrame);
+    EXPECT_EQ(last->getCharSet(1)->code, 'x');
+    EXPECT_EQ(last->getCharSet(2)->code, 'y');
+    (void)frame;
+}
+
+// Whether the next piece's rows may come back into the room left below a piece.
+TEST_F(TableSplit, TheNextPieceJoinsWhenItsFirstRowFits)
+{
+    enum Content { kLine, kEmpty };
+    struct Case {
+        const char* name;
+        Content content;
+        int splitIndex;
+        int rows;
+        int32_t free;
+        uint8_t flags;
+        int expected;
+    };
+    const Case cases[] = {
+        {"a line that fits", kLine, CBCell::kWhole, 1, 5000, 0, 1},
+        {"a line that does not fit", kLine, CBCell::kWhole, 1, 100, 0, 2},
+        {"the rest of a cut cell", kLine, CBCell::kLastPart, 1, 100, 0, 1},
+        {"an empty row, rows after, one fits", kEmpty, CBCell::kWhole, 2, 5000, 0, 1},
+        {"an empty row, rows after, none fits", kEmpty, CBCell::kWhole, 2, 100, 0, 0},
+        {"one empty row keeping its height", kEmpty, CBCell::kWhole, 1, 100, CBCell::kSplitHeight, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Renew();
+        CFrame* upperFrame = AnchoredTable(2, 1, 450, 0);
+        auto* upper = static_cast<CBTable*>(upperFrame->m_pContent);
+        int error = 0;
+        CFrame* lowerFrame = CTableProc::createAnchoredTableFrame(doc, Page(1), upperFrame, kTableId,
+                                                                  BRect(1440, 1440, 2880, 1440 + 450 * c.rows), c.rows,
+                                                                  1, 0, false, error);
+        ASSERT_NE(lowerFrame, nullptr);
+        ASSERT_NE(CTableProc::makeNewTableLinkAndMoveToNextLine(doc, tableLine, lowerFrame, 1), nullptr);
+        auto* lower = static_cast<CBTable*>(lowerFrame->m_pContent);
+        CBCell* first = lower->getFirstCell();
+        first->m_nSplitIndex = c.splitIndex;
+        first->m_flags = c.flags;
+        first->m_nHeight = c.flags != 0 ? 450 : 0;
+        CLine* line = first->m_pFrame->getFirstLine();
+        if (c.content == kEmpty) {
+            first->m_pFrame->getLineList()->removeAll();
+        } else {
+            ASSERT_NE(line, nullptr);
+            line->m_nAscent = 200;
+            line->m_nDescent = 40;
+        }
+        EXPECT_EQ(CTableProc::getMergingTableStatus(doc, upper, lower, c.free), c.expected);
+        EXPECT_EQ(Pieces().size(), 2u);
+    }
+    EXPECT_EQ(CTableProc::getMergingTableStatus(doc, nullptr, nullptr, 5000), 2);
+}
+
+// An empty remainder of a cut cell is no piece: the part above ends where it stands, and the
+// remainder goes with its line.
+TEST_F(TableSplit, AnEmptyRemainderGoesAndThePartAboveEnds)
+{
+    CFrame* upperFrame = AnchoredTable(2, 1, 450, 0);
+    auto* upper = static_cast<CBTable*>(upperFrame->m_pContent);
+    int error = 0;
+    CFrame* lowerFrame = CTableProc::createAnchoredTableFrame(doc, Page(1), upperFrame, kTableId,
+                                                              BRect(1440, 1440, 2880, 1890), 1, 1, 0, false, error);
+    ASSERT_NE(lowerFrame, nullptr);
+    CLine* lowerLine = CTableProc::makeNewTableLinkAndMoveToNextLine(doc, tableLine, lowerFrame, 1);
+    ASSERT_NE(lowerLine, nullptr);
+    EXPECT_EQ(tableLine->getCharNum(), 1);
+    ASSERT_EQ(lowerLine->getCharNum(), 2);  // the continuation's anchor, then the paragraph mark
+    EXPECT_EQ(lowerLine->getCharSet(0)->getFrame(doc), lowerFrame);
+    CBCell* above = upper->getLastCell();
+    above->m_nSplitIndex = CBCell::kFirstPart;
+    above->m_pFrame->m_nOrgID = above->m_pFrame->m_nID;
+    auto* lower = static_cast<CBTable*>(lowerFrame->m_pContent);
+    CBCell* rest = lower->getFirstCell();
+    rest->m_nSplitIndex = CBCell::kLastPart;
+    rest->m_pFrame->m_nOrgID = above->m_pFrame->m_nID;
+    rest->m_pFrame->getLineList()->removeAll();
+    doc->tableEngine.curTable = lower;
+    EXPECT_EQ(CTableProc::getMergingTableStatus(doc, upper, lower, 5000), 3);
+    EXPECT_EQ(above->m_nSplitIndex, CBCell::kWhole);
+    EXPECT_EQ(Pieces().size(), 1u);
+    EXPECT_EQ(doc->tableEngine.curTable, upper);
+    EXPECT_EQ(lowerLine->getCharNum(), 1);  // the paragraph mark stays
+}
+
+// Whole rows move on only behind a first row that stays; a table of one row cannot.
+TEST_F(TableSplit, WholeRowsMoveOnlyBehindAFirstRow)
+{
+    CFrame* upperFrame = AnchoredTable(3, 1, 450, 0);
+    auto* upper = static_cast<CBTable*>(upperFrame->m_pContent);
+    CFrame* lowerFrame = EmptyContinuation(upperFrame);
+    ASSERT_NE(lowerFrame, nullptr);
+    CTextEngine engine;
+    ASSERT_EQ(engine.setData(doc, Page(1), BodyFrame(), tableLine), 1);
+    EXPECT_EQ(engine.attachRowsToNext(doc, BodyFrame(), upperFrame, lowerFrame, 0, 0, 2), 1);
+    EXPECT_EQ(upper->getRowNum(), 1);
+    auto* lower = static_cast<CBTable*>(lowerFrame->m_pContent);
+    EXPECT_EQ(lower->getRowNum(), 2);
+    EXPECT_EQ(upperFrame->m_rcFrame.bottom, upper->getFirstCell()->bottom());
+    EXPECT_EQ(engine.attachRowsToNext(doc, BodyFrame(), upperFrame, lowerFrame, 0, 0, 2), 0);
+    EXPECT_EQ(upper->getRowNum(), 1);
+    delete lowerFrame;
+}
+
+// A table standing in a cell that the break crosses is cut first, level by level: each piece
+// of the outer table holds a piece of the inner one, and joining gives both back whole.
+TEST_F(TableSplit, ATableInACellIsCutWithIt)
+{
+    CBCell* outer = TallCell(2);
+    CFrame* cellFrame = outer->m_pFrame;
+    CLine* holder = cellFrame->getFirstLine();
+    int error = 0;
+    const BRect rect(cellFrame->m_rcFrame.left, cellFrame->m_rcFrame.top, cellFrame->m_rcFrame.left + 1200,
+                     cellFrame->m_rcFrame.top + 40 * 450);
+    CFrame* inner =
+        CTableProc::createAnchoredTableFrame(doc, Page(1), nullptr, kTableId + 1, rect, 40, 1, 0, false, error);
+    ASSERT_NE(inner, nullptr);
+    auto* innerTable = static_cast<CBTable*>(inner->m_pContent);
+    for (CBCell* cell = innerTable->getFirstCell(); cell != nullptr; cell = cell->getNextInCellList()) {
+        cell->m_nHeight = cell->height();
+    }
+    inner->m_flags[1] = static_cast<uint8_t>((inner->m_flags[1] & ~0x03) | 0x01);
+    doc->frameList.insertAtTail(inner);
+    holder->charSets()->InsertAt(0, CCharSet(inner->anchorId(), att, CCharSet::kAnchor, 0));
+    holder->setStatus(CLine::kAnchors, 1);
+    CTextProc::arrangeOnlyOneFrame(doc, cellFrame);
+    CTableProc::resizeCellFrame(doc, outer);
+    Arrange();
+    const std::vector<CBTable*> pieces = Pieces();
+    ASSERT_EQ(pieces.size(), 2u);
+    int innerRows = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        SCOPED_TRACE(i);
+        CBCell* part = pieces[i]->getFirstCell();
+        EXPECT_EQ(part->m_nSplitIndex, i == 0 ? CBCell::kFirstPart : CBCell::kLastPart);
+        EXPECT_EQ(part->originId(), cellFrame->m_nID);
+        std::vector<CBTable*> nested = TablesInCell(part);
+        ASSERT_EQ(nested.size(), 1u);
+        EXPECT_EQ(nested[0]->m_nTableID, kTableId + 1);
+        const BRect r = nested[0]->getTableRect();
+        EXPECT_GE(r.top, part->top());
+        EXPECT_LE(r.bottom, part->bottom());
+        innerRows += nested[0]->getRowNum();
+    }
+    EXPECT_EQ(innerRows, 40);
+    ASSERT_EQ(CTableProc::mergeTable(doc, pieces[0], nullptr), 1);
+    EXPECT_EQ(outer->m_nSplitIndex, CBCell::kWhole);
+    EXPECT_EQ(CTableProc::mergeNestSplitTables(doc, pieces[0]->getFirstCellList()), 1);
+    const std::vector<CBTable*> nested = TablesInCell(outer);
+    ASSERT_EQ(nested.size(), 1u);
+    EXPECT_EQ(nested[0], innerTable);
+    ASSERT_EQ(innerTable->getRowNum(), 40);
+    int32_t top = innerTable->getFirstCell()->top();
+    for (CCellList* row = innerTable->getFirstCellList(); row != nullptr; row = row->getNext()) {
+        EXPECT_EQ(row->getFirstCell()->top(), top);
+        top = row->getFirstCell()->bottom();
+    }
+}
+
+// Rows taken off the top of a piece: before a row, or the top's height, cutting the cells
+// that reach across it into parts that stay.
+TEST_F(TableSplit, TheTopOfAPieceComesOffAtARowOrInsideIt)
+{
+    {
+        SCOPED_TRACE("before the third row");
+        CFrame* frame = AnchoredTable(4, 2, 450, 0);
+        auto* table = static_cast<CBTable*>(frame->m_pContent);
+        CCellList* third = table->getNthCellList(2);
+        const int32_t top = third->getFirstCell()->top();
+        CCellList* off = CTableProc::cutOffUnderflowedCellList(doc, table, third);
+        ASSERT_NE(off, nullptr);
+        EXPECT_EQ(table->getFirstCellList(), third);
+        EXPECT_EQ(table->getRowNum(), 2);
+        EXPECT_EQ(frame->m_rcFrame.top, top);
+        int detached = 0;
+        for (CCellList* row = off; row != nullptr;) {
+            CCellList* next = row->getNext();
+            ++detached;
+            delete row;
+            row = next;
+        }
+        EXPECT_EQ(detached, 2);
+        EXPECT_EQ(CTableProc::cutOffUnderflowedCellList(doc, table, table->getFirstCellList()), nullptr);
+    }
+    {
+        SCOPED_TRACE("a row and a half");
+        Renew();
+        CFrame* frame = AnchoredTable(3, 1, 900, 0);
+        auto* table = static_cast<CBTable*>(frame->m_pContent);
+        LetCellsFollowTheirText(table);
+        const int32_t top = table->getFirstCell()->top();
+        const int32_t newTop = top + 900 + 450;
+        std::vector<CBCell*>* cells = CTableProc::getSplitCellArray(table, newTop, false);
+        ASSERT_NE(cells, nullptr);
+        CBCell* crossed = cells->front();
+        CCellList* off = CTableProc::makePullSplitCellList(doc, nullptr, table, cells, newTop - top);
+        delete cells;
+        ASSERT_NE(off, nullptr);
+        EXPECT_EQ(off->getNext(), crossed->m_pRow);
+        EXPECT_EQ(crossed->m_nSplitIndex, CBCell::kFirstPart);
+        EXPECT_EQ(crossed->bottom(), newTop);
+        CBCell* rest = table->getFirstCell();
+        EXPECT_EQ(rest->m_nSplitIndex, CBCell::kLastPart);
+        EXPECT_EQ(rest->originId(), crossed->m_pFrame->m_nID);
+        EXPECT_EQ(rest->top(), newTop);
+        EXPECT_EQ(frame->m_rcFrame.top, newTop);
+        EXPECT_EQ(table->getRowNum(), 2);
+        for (CCellList* row = off; row != nullptr;) {
+            CCellList* next = row->getNext();
+            delete row;
+            row = next;
+        }
     }
 }
 

@@ -74,6 +74,9 @@ public:
     void getTableLinkIndex(std::vector<int>& indexes) const;
     // The frame of the first table anchored in the line as a character, or null.
     CFrame* getFirstTable() const;
+    // The anchor of the table with the id moved to the line's front (when not already
+    // there); 1 when the line holds it.
+    int moveTableToFirstPos(FennikDoc* doc, int32_t tableId);
     CCharSet* getFirstReadableLink(bool skipBullets) const;
     bool isEmpty() const;
     bool isSoftEnter() const;

@@ -122,14 +122,20 @@ void CTextEngine::resetPositionOfAnchorObject()
         }
         // The object's bottom and the wrap distance below it stand on the baseline, lowered
         // by half the line spacing outside HWP-compatible layout.
+        const int32_t left = frame->m_rcFrame.left + object->m_rcDist.left + position;
         // A table stands on the line's top, where it was cut to fit the frame.
+        if (object->m_nType == CFrame::kTable) {
+            CTextProc::moveAnchorObject(doc, page, object, left,
+                                        frame->m_rcFrame.top + line->m_nBase - line->m_nAscent + object->m_rcDist.top,
+                                        1);
+            continue;
+        }
         int32_t bottom = frame->m_rcFrame.top + line->m_nBase - object->m_rcDist.bottom;
-        if (!doc->isHwpLayout() && object->m_nType != CFrame::kTable) {
+        if (!doc->isHwpLayout()) {
             bottom += CTextProc::getLineSpace(doc, line, true, false) / 2;
         }
         const int32_t span = object->m_rcFrame.bottom - object->m_rcFrame.top;
-        CTextProc::moveAnchorObject(doc, page, object, frame->m_rcFrame.left + object->m_rcDist.left + position,
-                                    bottom - span, 1);
+        CTextProc::moveAnchorObject(doc, page, object, left, bottom - span, 1);
     }
 }
 

@@ -79,6 +79,25 @@ CFrame* CLine::getFirstTable() const
     return indexes.empty() ? nullptr : TableFrameOfEntry(getDocument(), getCharSet(indexes.front()));
 }
 
+int CLine::moveTableToFirstPos(FennikDoc* doc, int32_t tableId)
+{
+    for (int i = 0; i < getCharNum(); ++i) {
+        const CBTable* table = TableOf(TableFrameOfEntry(doc, getCharSet(i)));
+        if (table == nullptr || table->m_nTableID != tableId) {
+            continue;
+        }
+        if (i > 0) {
+            const CCharSet anchor = *getCharSet(i);
+            m_pCharSets->RemoveAt(static_cast<uint32_t>(i));
+            m_pCharSets->InsertAt(0, anchor);
+            setStatus(kPositionsValid, 0);
+            setStatus(kDirty, 1);
+        }
+        return 1;
+    }
+    return 0;
+}
+
 bool CTextProc::isSameLogicalTable(const CFrame* a, const CFrame* b)
 {
     const CBTable* first = TableOf(a);

@@ -9,6 +9,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
 #include "wordproc/tables/table.h"
+#include "wordproc/tables/table_engine.h"
 #include "wordproc/tables/table_proc.h"
 #include "wordproc/text_engine.h"
 #include "wordproc/text_proc.h"
@@ -56,19 +57,6 @@ int IndexOfAnchor(const CLine* line, const CFrame* frame)
 void AddLinkBits(CLine* line, int bits)
 {
     line->setStatus(CLine::kTableAnchor, line->getStatus(CLine::kTableAnchor) | bits);
-}
-
-// The continuation's anchor first in its line: the characters that followed the table in
-// the line before stand after it.
-void PutAnchorFirst(CLine* line, int index)
-{
-    if (index <= 0) {
-        return;
-    }
-    const CCharSet anchor = *line->getCharSet(index);
-    line->m_pCharSets->RemoveAt(static_cast<uint32_t>(index));
-    line->m_pCharSets->InsertAt(0, anchor);
-    line->setStatus(CLine::kPositionsValid, 0);
 }
 
 // The lower piece's frame to the top of the frame holding its line, the repeated heading
@@ -194,7 +182,11 @@ int CTextEngine::attachRowsToNext(FennikDoc* document, CFrame* lineFrame, CFrame
         rows = CTableProc::makePushSplitCellList(document, upper, lower, cells, brk, inBody, nothingMoved);
         delete cells;
         if (rows == nullptr) {
-            return nothingMoved ? 1 : 0;
+            if (!nothingMoved) {
+                return 0;
+            }
+            document->tableEngine.adjustVerticalRedrawTable(0, 0);
+            return 1;
         }
     }
     if (rows == nullptr) {
@@ -205,6 +197,7 @@ int CTextEngine::attachRowsToNext(FennikDoc* document, CFrame* lineFrame, CFrame
         CLine* next = line != nullptr ? line->getNext() : nullptr;
         MoveToNextFrameTop(document, upper, lowerFrame, next != nullptr ? next->getFrame() : lineFrame);
     }
+    document->tableEngine.adjustVerticalRedrawTable(0, 0);
     return 1;
 }
 
@@ -242,8 +235,15 @@ int CTextEngine::splitTable(int32_t room, int mode)
     doc->cmdEngine.moveTableFrame(page, tableFrame, 0,
                                   frameRect.top + lineTop + tableFrame->m_rcDist.top - tableFrame->m_rcFrame.top);
     limit -= tableFrame->m_rcDist.bottom;
+    // The cut measures the frame the continuation goes to: at the end of the text that is
+    // the next page's, made now rather than when the continuation moves on.
+    if (frame->m_nType == CFrame::kBasic && CTextProc::getNextTextFrame(frame) == nullptr &&
+        CTextProc::insertPage(doc, page) == nullptr) {
+        return 0;
+    }
     int index = -1;
-    CFrame* splitFrame = getSplitTableFrame(doc, line->charSets(), limit, index, mode, false);
+    CFrame* splitFrame =
+        getSplitTableFrame(doc, line->charSets(), limit, index, mode, frame->m_nType == CFrame::kBasic);
     if (splitFrame == nullptr || splitFrame != tableFrame || tableFrame->m_rcFrame.bottom <= limit ||
         frame->m_nType != CFrame::kBasic) {
         return 0;
@@ -268,7 +268,7 @@ int CTextEngine::splitTable(int32_t room, int mode)
             lowerFrame->m_rcFrame.bottom -= firstTop - lowerFrame->m_rcFrame.top;
         }
         if (index + 1 < line->getCharNum() && CTextProc::moveToNextLine(line, index + 1, next) != nullptr) {
-            PutAnchorFirst(next, IndexOfAnchor(next, lowerFrame));
+            next->moveTableToFirstPos(doc, table->m_nTableID);
         }
     } else {
         int error = 0;
@@ -343,7 +343,11 @@ int CTextEngine::mergeTable(int32_t room, int32_t extra)
         if (lower->getFirstCellList() == nullptr) {
             CFrame* holder = lowerLine->getFrame();
             if (lowerLine->getCharNum() == 1) {
+                CLine* following = lowerLine->getNext();
                 CTableProc::removeUnlinkAnchorLine(doc, lowerLine, upper, 0, false);
+                if (following != nullptr) {
+                    following->moveTableToFirstPos(doc, upper->m_nTableID);
+                }
             } else {
                 CTableProc::removeOneTableLink(doc, lowerLine, lowerFrame->m_nAnchorPos, lower, upper, false);
             }

@@ -8,6 +8,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
 #include "wordproc/tables/table.h"
+#include "wordproc/tables/table_engine.h"
 #include "wordproc/tables/table_proc.h"
 #include "wordproc/text_proc.h"
 
@@ -93,6 +94,13 @@ int32_t CTableProc::attachRowsAtTop(CBTable* lower, CBTable* upper, CCellList* r
     frame.top = 0;
     frame.bottom = RowsBottom(lower->getFirstCellList());
     ContinueParagraphs(doc, rows);
+    // The engine's own queue waits while the joined cells are laid out.
+    std::vector<CBCell*> setAside;
+    BVector<CBCell>& queue = doc->tableEngine.arrangeCells;
+    for (uint32_t i = 0; i < queue.count(); ++i) {
+        setAside.push_back(queue.at(i));
+    }
+    queue.RemoveAll();
     if (inBody) {
         for (CBCell* cell = rows->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
             CFrame* text = cell->m_pFrame;
@@ -110,6 +118,9 @@ int32_t CTableProc::attachRowsAtTop(CBTable* lower, CBTable* upper, CCellList* r
         delete oldFirst;
     }
     updateTableOfMergedCells(doc, recorded, inBody);
+    for (CBCell* cell : setAside) {
+        queue.Add(cell);
+    }
     return movedHeight;
 }
 
@@ -206,7 +217,11 @@ int CTableProc::getMergingTableStatus(FennikDoc* doc, CBTable* upper, CBTable* l
     }
     CLine* line = frame->m_pAnchorLine;
     if (line->getCharNum() == 1) {
+        CLine* next = line->getNext();
         removeUnlinkAnchorLine(doc, line, upper, 0, false);
+        if (next != nullptr) {
+            next->moveTableToFirstPos(doc, upper->m_nTableID);
+        }
     } else {
         removeOneTableLink(doc, line, frame->m_nAnchorPos, lower, upper, false);
     }

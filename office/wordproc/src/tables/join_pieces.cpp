@@ -9,6 +9,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
 #include "wordproc/tables/table.h"
+#include "wordproc/tables/table_engine.h"
 #include "wordproc/tables/table_proc.h"
 #include "wordproc/text_proc.h"
 
@@ -93,6 +94,20 @@ int AppendPiece(FennikDoc* doc, CBTable* earlier, CBTable* piece)
         CTextProc::deleteOneLine(line);
     }
     return 1;
+}
+
+// The joined cell and the cells of its row and the rows below within its height wait for
+// the engine's re-fit.
+void QueueSpan(FennikDoc* doc, CBCell* joined)
+{
+    BVector<CBCell>& queue = doc->tableEngine.arrangeCells;
+    for (CCellList* row = joined->m_pRow; row != nullptr; row = row->getNext()) {
+        for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            if (cell->top() < joined->bottom() && cell->bottom() <= joined->bottom() && queue.containsRef(cell) == 0) {
+                queue.Add(cell);
+            }
+        }
+    }
 }
 
 struct SeenPiece {
@@ -252,6 +267,7 @@ int CTableProc::mergeSplitCellOfMergeTable(FennikDoc* doc, std::vector<CCellList
                 CBCell* earlier = table != nullptr ? EarlierPart(table->getFirstCellList(), cell) : nullptr;
                 if (earlier != nullptr) {
                     JoinParts(doc, earlier, cell);
+                    QueueSpan(doc, earlier);
                     ++joined;
                 } else {
                     cell->m_nSplitIndex =
@@ -264,6 +280,7 @@ int CTableProc::mergeSplitCellOfMergeTable(FennikDoc* doc, std::vector<CCellList
             touched.push_back(table);
         }
     }
+    doc->tableEngine.adjustVerticalRedrawTable(0, 0);
     for (CBTable* table : touched) {
         FreeEmptyRows(table);
         CFrame* frame = table->m_pFrame;

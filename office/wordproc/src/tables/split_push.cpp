@@ -7,6 +7,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
 #include "wordproc/tables/table.h"
+#include "wordproc/tables/table_engine.h"
 #include "wordproc/tables/table_proc.h"
 #include "wordproc/text_proc.h"
 
@@ -17,22 +18,6 @@ namespace {
 bool Crosses(const CBCell* cell, int32_t y, bool upper)
 {
     return upper ? cell->top() < y && y <= cell->bottom() : cell->top() <= y && y < cell->bottom();
-}
-
-// The room a piece's cells have on its page and on the next one: the text height of the
-// frame holding the anchor and of the frame after it, less the repeated heading rows.
-bool PushBaseHeights(FennikDoc* doc, CBTable* table, int32_t& height, int32_t& nextHeight)
-{
-    int32_t margins = 0;
-    CFrame* holder = table->m_pFrame != nullptr ? CBTable::getMostParentFrame(table, margins) : nullptr;
-    if (holder == nullptr) {
-        return false;
-    }
-    const int32_t heading = table->m_nHeadingRows > 0 ? CTableProc::getHeadingHeight(doc, table) : 0;
-    height = holder->height() - holder->m_rcInner.top - holder->m_rcInner.bottom - heading;
-    const CFrame* next = CTextProc::getNextTextFrame(holder);
-    nextHeight = next != nullptr ? next->height() - next->m_rcInner.top - next->m_rcInner.bottom - heading : height;
-    return true;
 }
 
 bool IsCut(const CBCell* cell, int32_t brk) { return cell->top() != brk; }
@@ -70,6 +55,8 @@ void CutCells(FennikDoc* doc, CBTable* upper, CBTable* lower, const std::vector<
         int32_t h = old->m_nHeight;
         if (baseHeight > 0 && baseHeight < h) {
             h = baseHeight;
+        } else {
+            doc->tableEngine.arrangeCells.Add(old);
         }
         if (old->m_nSplitIndex == CBCell::kMiddlePart || old->m_nSplitIndex == CBCell::kLastPart) {
             old->m_nHeight = h;
@@ -131,9 +118,11 @@ CCellList* CTableProc::makePushSplitCellList(FennikDoc* doc, CBTable* upper, CBT
     }
     int32_t baseHeight = 0;
     int32_t nextBaseHeight = 0;
-    if (!PushBaseHeights(doc, upper, baseHeight, nextBaseHeight)) {
+    CTableEngine& engine = doc->tableEngine;
+    if (engine.getBaseAssignHgt(doc, upper, baseHeight, nextBaseHeight) == 0) {
         return nullptr;
     }
+    engine.arrangeCells.RemoveAll();
     FreeEmptyRows(upper);
     CCellList* below = upper->getFirstCellList();
     while (below != nullptr && RowsTop(below) < brk) {

@@ -65,6 +65,19 @@ CCellList* RowStartingAt(CBTable* table, int32_t y, bool& made)
     return fresh;
 }
 
+// The cells of the rows above `row` that reach past its top cut there, their lower parts
+// in `row`; false (nothing changed) without a table frame or when a part is refused.
+bool CutAcrossRowTop(FennikDoc* doc, CBTable* table, CCellList* row, int32_t& brk)
+{
+    if (doc == nullptr || table == nullptr || table->m_pFrame == nullptr || row == nullptr || row->m_pTable != table ||
+        row->getFirstCell() == nullptr) {
+        return false;
+    }
+    brk = row->getFirstCell()->top();
+    const bool reaching = !CellsReachingBelow(table->getFirstCellList(), row, brk).empty();
+    return !reaching || CTableProc::processSplitCell(doc, table->getFirstCellList(), row, brk) != 0;
+}
+
 }  // namespace
 
 int CTableProc::processSplitCell(FennikDoc* doc, CCellList* first, CCellList* newFirstRow, int32_t brk)
@@ -94,35 +107,21 @@ int CTableProc::processSplitCell(FennikDoc* doc, CCellList* first, CCellList* ne
 
 CCellList* CTableProc::cutOffOverflowedCellList(FennikDoc* doc, CBTable* table, CCellList* row)
 {
-    if (doc == nullptr || table == nullptr || row == nullptr || row->m_pTable != table ||
-        row->getFirstCell() == nullptr) {
+    int32_t brk = 0;
+    if (!CutAcrossRowTop(doc, table, row, brk)) {
         return nullptr;
     }
-    const int32_t brk = row->getFirstCell()->top();
-    const std::vector<CBCell*> reaching = CellsReachingBelow(table->getFirstCellList(), row, brk);
-    if (!reaching.empty() && processSplitCell(doc, table->getFirstCellList(), row, brk) == 0) {
-        return nullptr;
-    }
-    if (table->m_pFrame != nullptr) {
-        table->m_pFrame->m_rcFrame.bottom = brk;
-    }
+    table->m_pFrame->m_rcFrame.bottom = brk;
     return DetachRowsFrom(table, row);
 }
 
 CCellList* CTableProc::cutOffUnderflowedCellList(FennikDoc* doc, CBTable* table, CCellList* row)
 {
-    if (doc == nullptr || table == nullptr || row == nullptr || row->m_pTable != table ||
-        row->getFirstCell() == nullptr) {
+    int32_t brk = 0;
+    if (!CutAcrossRowTop(doc, table, row, brk)) {
         return nullptr;
     }
-    const int32_t brk = row->getFirstCell()->top();
-    const std::vector<CBCell*> reaching = CellsReachingBelow(table->getFirstCellList(), row, brk);
-    if (!reaching.empty() && processSplitCell(doc, table->getFirstCellList(), row, brk) == 0) {
-        return nullptr;
-    }
-    if (table->m_pFrame != nullptr) {
-        table->m_pFrame->m_rcFrame.top = brk;
-    }
+    table->m_pFrame->m_rcFrame.top = brk;
     return DetachRowsBefore(table, row);
 }
 

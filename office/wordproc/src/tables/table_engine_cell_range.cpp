@@ -149,7 +149,8 @@ CBTable* CTableEngine::createTableFromCellRange(FennikDoc* doc, BRect& united, C
                 return nullptr;
             }
             // Copied before it is linked: a copy takes no neighbours.
-            if (cell->copyData(source, true, true, true, true, false, true, nullptr, transfer) == 0) {
+            if (cell->copyData(source, true, true, true, true, false, true, nullptr, transfer) == 0 ||
+                !table_ops::CopyFillShape(cell, source)) {
                 delete cell;
                 delete copy;
                 return nullptr;

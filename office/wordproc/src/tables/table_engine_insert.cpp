@@ -14,20 +14,37 @@
 
 namespace {
 
-// An empty copy of `cell` added to the clones beside its source; false, with every clone
-// made so far freed, when memory is short.
-bool AddClone(CBCell* cell, std::vector<CBCell*>& sources, std::vector<CBCell*>& clones)
+// An empty copy of each source; false, with none left, when memory is short.
+int CloneAll(const std::vector<CBCell*>& sources, std::vector<CBCell*>& clones)
 {
-    CBCell* clone = table_ops::EmptyCopyOf(cell);
-    if (clone == nullptr) {
-        table_ops::FreeCells(clones);
-        sources.clear();
-        return false;
+    for (CBCell* source : sources) {
+        CBCell* clone = table_ops::EmptyCopyOf(source);
+        if (clone == nullptr) {
+            table_ops::FreeCells(clones);
+            return 0;
+        }
+        clones.push_back(clone);
     }
-    sources.push_back(cell);
-    clones.push_back(clone);
-    return true;
+    return static_cast<int>(clones.size());
 }
+
+// The copies and rows an insert makes ahead; what the table did not take is freed with it.
+struct InsertStock {
+    std::vector<std::vector<CBCell*>> clones;
+    std::vector<CCellList*> rows;
+    InsertStock() = default;
+    InsertStock(const InsertStock&) = delete;
+    InsertStock& operator=(const InsertStock&) = delete;
+    ~InsertStock()
+    {
+        for (auto& made : clones) {
+            table_ops::FreeCells(made);
+        }
+        for (CCellList* row : rows) {
+            delete row;
+        }
+    }
+};
 
 int LargestRow(const BVector<CFrameSet>& sets)
 {
@@ -74,15 +91,32 @@ int CTableEngine::insertCell(int kind, int count)
     }
     CBTable* table = reference->getTable();
     const bool columns = kind == kInsertColumnsLeft || kind == kInsertColumnsRight;
+    const bool after = kind == kInsertColumnsRight || kind == kInsertRowsBelow;
+    const int steps = count * (columns ? markedColumns : markedRows);
+    // Every step copies the same cells: all copies (and rows) are made before anything moves.
+    InsertStock stock;
+    for (int k = 0; k < steps; ++k) {
+        std::vector<CBCell*> sources;
+        stock.clones.emplace_back();
+        const int made = columns ? cloneColCells(reference, after ? 1 : 0, sources, stock.clones.back())
+                                 : cloneRowCellList(reference, after, sources, stock.clones.back());
+        if (made == 0) {
+            return 0;
+        }
+        stock.rows.push_back(columns ? nullptr : new CCellList());
+        if (!columns && stock.rows.back() == nullptr) {
+            return 0;
+        }
+    }
     table_ops::StoreInsertCellsUndo(doc, kind);
     forgetMarking();
     std::vector<CBCell*> inserted;
-    const int steps = count * (columns ? markedColumns : markedRows);
     const BRect before = table->getTableRect();
     int done = 0;
     for (; done < steps; ++done) {
-        const int made = columns ? insertColumn(reference, kind == kInsertColumnsRight, inserted)
-                                 : insertRow(reference, kind == kInsertRowsBelow, inserted);
+        std::vector<CBCell*>& clones = stock.clones[static_cast<size_t>(done)];
+        const int made = columns ? insertColumn(reference, after, clones, inserted)
+                                 : insertRow(reference, after, clones, stock.rows[static_cast<size_t>(done)], inserted);
         if (made == 0) {
             break;
         }
@@ -96,34 +130,37 @@ int CTableEngine::insertCell(int kind, int count)
     return done == steps ? 1 : 0;
 }
 
-int CTableEngine::cloneColCells(CBCell* reference, int rightSide, std::vector<CBCell*>& sources,
-                                std::vector<CBCell*>& clones)
+void CTableEngine::collectColSources(CBCell* reference, bool rightSide, std::vector<CBCell*>& sources) const
 {
     CBTable* table = reference->getTable();
-    const int32_t x = rightSide != 0 ? reference->right() : reference->left();
+    const int32_t x = rightSide ? reference->right() : reference->left();
     for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
         for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
             const bool covers =
-                rightSide != 0 ? cell->left() < x && x <= cell->right() : cell->left() <= x && x < cell->right();
-            if (!covers) {
-                continue;
+                rightSide ? cell->left() < x && x <= cell->right() : cell->left() <= x && x < cell->right();
+            if (covers) {
+                sources.push_back(cell);
+                break;
             }
-            if (!AddClone(cell, sources, clones)) {
-                return 0;
-            }
-            break;
         }
     }
-    return static_cast<int>(clones.size());
 }
 
-int CTableEngine::insertColumn(CBCell* reference, bool rightSide, std::vector<CBCell*>& inserted)
+int CTableEngine::cloneColCells(CBCell* reference, int rightSide, std::vector<CBCell*>& sources,
+                                std::vector<CBCell*>& clones)
+{
+    collectColSources(reference, rightSide != 0, sources);
+    return CloneAll(sources, clones);
+}
+
+int CTableEngine::insertColumn(CBCell* reference, bool rightSide, std::vector<CBCell*>& clones,
+                               std::vector<CBCell*>& inserted)
 {
     FennikDoc* doc = getDocument();
     CBTable* table = reference->getTable();
     std::vector<CBCell*> sources;
-    std::vector<CBCell*> clones;
-    if (cloneColCells(reference, rightSide ? 1 : 0, sources, clones) == 0) {
+    collectColSources(reference, rightSide, sources);
+    if (sources.empty() || sources.size() != clones.size()) {
         return 0;
     }
     int32_t width = table_ops::WidthOf(reference);
@@ -155,6 +192,7 @@ int CTableEngine::insertColumn(CBCell* reference, bool rightSide, std::vector<CB
         clone->m_nHeight = source->m_nHeight;
         inserted.push_back(clone);
     }
+    clones.clear();  // the table's now
     table->m_pFrame->m_rcFrame.right += width;
     return 1;
 }
@@ -192,8 +230,7 @@ void CTableEngine::resetInsertColCellPos(CBTable* table, const BRect& before, BO
     frame.right = left + former;
 }
 
-int CTableEngine::cloneRowCellList(CBCell* reference, bool below, std::vector<CBCell*>& sources,
-                                   std::vector<CBCell*>& clones)
+void CTableEngine::collectRowSources(CBCell* reference, bool below, std::vector<CBCell*>& sources) const
 {
     CBTable* table = reference->getTable();
     const BRect rect = table->getTableRect();
@@ -205,29 +242,29 @@ int CTableEngine::cloneRowCellList(CBCell* reference, bool below, std::vector<CB
         if (cell == nullptr || cell->right() <= x) {
             break;
         }
-        if (!AddClone(cell, sources, clones)) {
-            return 0;
-        }
+        sources.push_back(cell);
         x = cell->right();
     }
-    return static_cast<int>(clones.size());
 }
 
-int CTableEngine::insertRow(CBCell* reference, bool below, std::vector<CBCell*>& inserted)
+int CTableEngine::cloneRowCellList(CBCell* reference, bool below, std::vector<CBCell*>& sources,
+                                   std::vector<CBCell*>& clones)
+{
+    collectRowSources(reference, below, sources);
+    return CloneAll(sources, clones);
+}
+
+int CTableEngine::insertRow(CBCell* reference, bool below, std::vector<CBCell*>& clones, CCellList*& row,
+                            std::vector<CBCell*>& inserted)
 {
     FennikDoc* doc = getDocument();
     CBTable* table = reference->getTable();
     std::vector<CBCell*> sources;
-    std::vector<CBCell*> clones;
-    if (cloneRowCellList(reference, below, sources, clones) == 0) {
+    collectRowSources(reference, below, sources);
+    if (sources.empty() || sources.size() != clones.size() || row == nullptr) {
         return 0;
     }
     const int32_t line = below ? reference->bottom() : reference->top();
-    auto* row = new CCellList();
-    if (row == nullptr) {
-        table_ops::FreeCells(clones);
-        return 0;
-    }
     int32_t height = table_ops::HeightOf(sources.front());
     for (const CBCell* source : sources) {
         height = std::max<int32_t>(1, std::min(height, table_ops::HeightOf(source)));
@@ -259,12 +296,14 @@ int CTableEngine::insertRow(CBCell* reference, bool below, std::vector<CBCell*>&
         row->insertAtTail(clone);
         inserted.push_back(clone);
     }
-    if (row->getFirstCell() == nullptr) {
-        delete row;
-    } else if (after == nullptr) {
-        table->getFirstCellList()->insertBefore(row);
-    } else {
-        after->insertAfter(row);
+    clones.clear();  // the table's now, or freed
+    if (row->getFirstCell() != nullptr) {
+        if (after == nullptr) {
+            table->getFirstCellList()->insertBefore(row);
+        } else {
+            after->insertAfter(row);
+        }
+        row = nullptr;  // the table's now
     }
     table->m_pFrame->m_rcFrame.bottom += height;
     return 1;

@@ -28,14 +28,20 @@ CBCell* EmptyCopyOf(CBCell* source)
     to->m_nTextDir = from->m_nTextDir;
     to->m_flags[0] =
         static_cast<uint8_t>((to->m_flags[0] & ~kVerticalAlignBits) | (from->m_flags[0] & kVerticalAlignBits));
-    if (source->m_pFillShape != nullptr) {
-        made->m_pFillShape = new CCellFillShape(*source->m_pFillShape);
-        if (made->m_pFillShape == nullptr) {
-            delete made;
-            return nullptr;
-        }
+    if (!CopyFillShape(made, source)) {
+        delete made;
+        return nullptr;
     }
     return made;
+}
+
+bool CopyFillShape(CBCell* to, const CBCell* from)
+{
+    if (from->m_pFillShape == nullptr) {
+        return true;
+    }
+    to->m_pFillShape = new CCellFillShape(*from->m_pFillShape);
+    return to->m_pFillShape != nullptr;
 }
 
 void FreeCells(std::vector<CBCell*>& cells)

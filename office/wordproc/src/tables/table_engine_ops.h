@@ -42,6 +42,8 @@ void ForEachCell(const CBTable* table, Visit visit)
 // A new cell with the source's borders, diagonals, fill, height and text-frame settings and
 // empty text, in no row; null when memory is short.
 CBCell* EmptyCopyOf(CBCell* source);
+// The source's fill shape copied to the cell (which has none); false when memory is short.
+bool CopyFillShape(CBCell* to, const CBCell* from);
 // Cells made for a change that could not be finished, freed.
 void FreeCells(std::vector<CBCell*>& cells);
 

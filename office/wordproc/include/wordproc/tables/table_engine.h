@@ -275,7 +275,7 @@ public:
     int splitCell(int rows, int columns, int unused);
     // Empty copies of the cells a new row (below: under the reference cell's bottom, else at
     // its top) or column (the right or left edge) takes; with their sources. 0 when memory
-    // is short (nothing made).
+    // is short (no copy left).
     int cloneRowCellList(CBCell* reference, bool below, std::vector<CBCell*>& sources, std::vector<CBCell*>& clones);
     int cloneColCells(CBCell* reference, int rightSide, std::vector<CBCell*>& sources, std::vector<CBCell*>& clones);
     // A table that filled its container before columns were put in is brought back to its
@@ -529,8 +529,13 @@ private:
     void forgetCell(const CBCell* cell);
     void dropEmptyCells(CBTable* piece);
     CBCell* getInsertReferenceCell(int kind, int& rows, int& columns) const;
-    int insertColumn(CBCell* reference, bool rightSide, std::vector<CBCell*>& inserted);
-    int insertRow(CBCell* reference, bool below, std::vector<CBCell*>& inserted);
+    void collectColSources(CBCell* reference, bool rightSide, std::vector<CBCell*>& sources) const;
+    void collectRowSources(CBCell* reference, bool below, std::vector<CBCell*>& sources) const;
+    // One step with copies made ahead (taken by the table, the vector emptied) and, for a
+    // row, the row made ahead (null once the table holds it).
+    int insertColumn(CBCell* reference, bool rightSide, std::vector<CBCell*>& clones, std::vector<CBCell*>& inserted);
+    int insertRow(CBCell* reference, bool below, std::vector<CBCell*>& clones, CCellList*& row,
+                  std::vector<CBCell*>& inserted);
     bool markedBand(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const;
     int bandDeletability(int32_t left, int32_t top, int32_t right, int32_t bottom, bool rectangle) const;
     bool chainHasSplitPart(const CCellList* except) const;
