@@ -9,6 +9,7 @@
 #include "base_fixture.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool_seams.h"
+#include "wordproc/app_static.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
 #include "table_cells.h"
@@ -294,7 +295,10 @@ TEST_F(TableBorders, ARefusedRequestLeavesNothingHalfMade)
             At(table, c.row, c.col)->m_pFillShape = nullptr;
         }
     };
+    // The commands' own requests; their undo records' are swept with the records.
+    AppStatic().noUndo = 1;
     EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    AppStatic().noUndo = 0;
 }
 
 }  // namespace

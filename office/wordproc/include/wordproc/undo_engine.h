@@ -20,6 +20,12 @@ class CUndoBookmark;
 class CUndoBulletDepth;
 class CUndoInsertBullet;
 class CUndoVerticalAlign;
+class CCellBorderEntries;
+class CCellMarkingInfo;
+class CCellSizeSnapshot;
+class CTableEngine;
+class CUndoCellBorder;
+class CUndoCellSize;
 
 // Every undo record, in engine heap blocks like the document it records; the engine only
 // deletes them.
@@ -262,6 +268,31 @@ public:
     }
     // The handler of the bookmark, bullet and alignment kinds; -1 for another kind.
     static int runMarkRecordHandler(CCmdEngine* engine, CUndoCommand* entry, bool undo);
+
+    // ---- table records (src/tables/table_undo_*.cpp) ----
+    // The sizes of every cell of the current table's chain; null when memory is short.
+    static CCellSizeSnapshot* collectCellSizeInfo(CTableEngine* engine);
+    // The snapshot's sizes given to the chain's cells (changed cells queued for re-fitting),
+    // each piece's rectangle their union.
+    static void setCellSizeInfo(CTableEngine* engine, const CCellSizeSnapshot* sizes);
+    static void deallocCollectCellInfo(CCellSizeSnapshot* sizes);
+    // The borders, diagonals and fills of the marking's cells; null when memory is short.
+    static CCellBorderEntries* collectCellBorderInfo(CTableEngine* engine, const CCellMarkingInfo* marking);
+    // The entries' looks exchanged with the cells'.
+    static void setCellBorderInfo(CTableEngine* engine, const CCellMarkingInfo* marking, CCellBorderEntries* entries);
+    // Records of the table commands, stored by the caller (2025, 2039); null without a
+    // current table or when memory is short.
+    static CUndoCellBorder* makeUndoCellBorder(CCmdEngine* engine);
+    static CUndoCellSize* makeUndoResizeCells(CCmdEngine* engine);
+    static int undoCellBorder(CCmdEngine* engine, CUndoCellBorder* record);
+    static int redoCellBorder(CCmdEngine* engine, CUndoCellBorder* record) { return undoCellBorder(engine, record); }
+    static int undoResizeCells(void* painter, CCmdEngine* engine, CUndoCellSize* record, int direction);
+    static int redoResizeCells(void* painter, CCmdEngine* engine, CUndoCellSize* record)
+    {
+        return undoResizeCells(painter, engine, record, 0);
+    }
+    // The handler of the table kinds; -1 for another kind.
+    static int runTableRecordHandler(void* painter, CCmdEngine* engine, CUndoCommand* entry, bool undo);
 
     CStack undoStack;
     CStack redoStack;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ebase/brect.h"
+#include "wordproc/char_pos.h"
 #include "wordproc/frame.h"
 #include "wordproc/tables/table.h"
 
@@ -57,14 +58,18 @@ void Widen(BRect& united, bool& any, const BRect& rect);
 // when it has none).
 void FitTableFrameToCells(CBTable* table);
 
-// Undo records of the table commands are not kept yet: every command calls its seam, which
-// records nothing and answers 0, so what the command removes stays the command's to free.
-// Each returns 1 once a record owns `removed`.
+// Undo records of the table commands: every command calls its seam before it changes the
+// table. Seams of records not kept yet record nothing and answer 0, so what the command
+// removes stays the command's to free; each returns 1 once a record owns `removed`. The
+// border and resize seams (table_undo_handlers.cpp) store their record or, when it cannot
+// be made, reset the history.
 int StoreDeleteCellsUndo(FennikDoc* doc, int kind, BObject* removed);
 int StoreInsertCellsUndo(FennikDoc* doc, int kind);
 int StoreMergeCellsUndo(FennikDoc* doc, BObject* removed);
 int StoreSplitCellsUndo(FennikDoc* doc);
-int StoreBorderUndo(FennikDoc* doc);
+// `caretBefore`: the plain caret's place when the command worked on the caret's cell alone.
+int StoreBorderUndo(FennikDoc* doc, const CCharPos* caretBefore = nullptr);
+int StoreResizeCellsUndo(FennikDoc* doc);
 int StoreClearCellTextUndo(FennikDoc* doc);
 int StoreCreateAnchoredTableUndo(FennikDoc* doc, CFrame* tableFrame, int addedBreak);
 

@@ -1,0 +1,107 @@
+// Undo records of table edits that keep the rows and columns: the sizes of every cell of a
+// chain, and the border lines, diagonals and fills of cells. A record finds its table again
+// by its id and its cells by row and column over the chain, never by pointer.
+#pragma once
+
+#include <cstdint>
+
+#include "ebase/bgvector.h"
+#include "ebase/brect.h"
+#include "wordproc/char_pos.h"
+#include "wordproc/tables/cell_line.h"
+#include "wordproc/tables/table_engine.h"
+#include "wordproc/undo_engine.h"
+
+class CCellFillShape;
+class CCrossLine;
+
+enum TableUndoKind : int32_t {
+    kUndoCellBorder = 2025,
+    kUndoResizeCells = 2039,
+};
+
+// One cell's size as recorded: its rectangle (page twips) and its set height.
+class CUndoCellSizeInfo : public WpPoolObject, public TqBase {
+public:
+    virtual ~CUndoCellSizeInfo() = default;
+    BRect rect;
+    int32_t height = 0;
+};
+
+// The sizes of a chain, one row entry per row from the first piece, each the row's cells in
+// order. Owns its entries.
+class CCellSizeSnapshot : public WpPoolObject {
+public:
+    struct Row : public WpPoolObject {
+        ~Row();
+        BVector<CUndoCellSizeInfo> cells;
+    };
+    CCellSizeSnapshot() = default;
+    CCellSizeSnapshot(const CCellSizeSnapshot&) = delete;
+    CCellSizeSnapshot& operator=(const CCellSizeSnapshot&) = delete;
+    ~CCellSizeSnapshot();
+    BVector<Row> rows;
+};
+
+// A resize of rows or columns (2039): the snapshot of the other state, and where the caret
+// or the marking stood.
+class CUndoCellSize : public BObject {
+public:
+    ~CUndoCellSize() override;
+    int32_t tableId = -1;
+    int32_t marked = 0;
+    uint8_t caretInCell = 0;
+    CCellDrawUnit caretCell;
+    CCellMarkingInfo marking;
+    CCellSizeSnapshot* sizes = nullptr;
+    // Moving a row is not a command here; the fields stay empty.
+    void* movedRow = nullptr;
+    void* movedColumns = nullptr;
+    int32_t movedRowNumber = -1;
+    int32_t movedFrom = -1;
+    int32_t movedTo = -1;
+};
+
+// One cell's look as recorded: its borders and copies of its diagonals and of its fill (a
+// cell here keeps its fill itself, not in its text frame, so the frame is not copied).
+class CUndoCellBorderInfo : public WpPoolObject, public TqBase {
+public:
+    CUndoCellBorderInfo() = default;
+    CUndoCellBorderInfo(const CUndoCellBorderInfo&) = delete;
+    CUndoCellBorderInfo& operator=(const CUndoCellBorderInfo&) = delete;
+    virtual ~CUndoCellBorderInfo();
+    // 1, or 0 when a copy could not be made (the entry left empty).
+    int setData(CBCell* cell);
+
+    CCellPen pen;
+    CCrossLine* crossLine = nullptr;
+    CCellFillShape* fill = nullptr;
+};
+
+// The entries of an expanded marking, one row entry each, the row's cells in order.
+class CCellBorderEntries : public WpPoolObject {
+public:
+    struct Row : public WpPoolObject {
+        ~Row();
+        BVector<CUndoCellBorderInfo> cells;
+    };
+    CCellBorderEntries() = default;
+    CCellBorderEntries(const CCellBorderEntries&) = delete;
+    CCellBorderEntries& operator=(const CCellBorderEntries&) = delete;
+    ~CCellBorderEntries();
+    BVector<Row> rows;
+};
+
+// A change of cell borders or fills (2025): the other look of every cell the change could
+// reach, and the marking or caret to give back.
+class CUndoCellBorder : public BObject {
+public:
+    ~CUndoCellBorder() override;
+    int32_t tableId = -1;
+    int32_t marked = 0;
+    CCharPos caret;
+    uint8_t caretKept = 0;
+    CCellMarkingInfo marking;
+    CCellMarkingInfo expandedMarking;
+    CCellBorderEntries* entries = nullptr;
+};

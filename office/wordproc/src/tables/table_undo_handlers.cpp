@@ -1,0 +1,62 @@
+// The table records' handlers by kind, and the commands' seams that build and store them.
+#include "table_engine_ops.h"
+#include "wordproc/app_static.h"
+#include "wordproc/cmd_engine.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/tables/table_undo_records.h"
+
+int CUndoEngine::runTableRecordHandler(void* painter, CCmdEngine* engine, CUndoCommand* entry, bool undo)
+{
+    switch (entry->kind) {
+        case kUndoCellBorder: {
+            auto* record = static_cast<CUndoCellBorder*>(entry->data);
+            return undo ? undoCellBorder(engine, record) : redoCellBorder(engine, record);
+        }
+        case kUndoResizeCells: {
+            auto* record = static_cast<CUndoCellSize*>(entry->data);
+            return undo ? undoResizeCells(painter, engine, record, 1) : redoResizeCells(painter, engine, record);
+        }
+        default: return -1;
+    }
+}
+
+namespace table_ops {
+
+namespace {
+
+// The record stored; a record that could not be made or kept resets the history, which
+// would otherwise undo the edits before this one onto a table that no longer matches them.
+int Store(FennikDoc* doc, int32_t kind, BObject* record)
+{
+    if (record != nullptr && doc->undoEngine.storeUndoData(kind, record) != 0) {
+        return 1;
+    }
+    delete record;
+    doc->undoEngine.resetUndoData();
+    return 0;
+}
+
+bool Recording(FennikDoc* doc) { return doc != nullptr && AppStatic().noUndo == 0; }
+
+}  // namespace
+
+int StoreBorderUndo(FennikDoc* doc, const CCharPos* caretBefore)
+{
+    if (!Recording(doc)) {
+        return 0;
+    }
+    CUndoCellBorder* record = CUndoEngine::makeUndoCellBorder(&doc->cmdEngine);
+    if (record != nullptr && caretBefore != nullptr) {
+        record->marked = 0;
+        record->caret = *caretBefore;
+        record->caretKept = 1;
+    }
+    return Store(doc, kUndoCellBorder, record);
+}
+
+int StoreResizeCellsUndo(FennikDoc* doc)
+{
+    return Recording(doc) ? Store(doc, kUndoResizeCells, CUndoEngine::makeUndoResizeCells(&doc->cmdEngine)) : 0;
+}
+
+}  // namespace table_ops

@@ -1,0 +1,317 @@
+// Undo and redo of table edits that keep the rows and columns: resized rows and columns and
+// changed borders, diagonals and fills, through the document's undo engine; records whose
+// table is gone, and every heap request refused in turn while recording and while undoing.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base_fixture.h"
+#include "rt/engine_context.h"
+#include "wordproc/app_static.h"
+#include "wordproc/caret.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/tables/table.h"
+#include "wordproc/tables/table_engine.h"
+#include "wordproc/tables/table_undo_records.h"
+#include "table_cells.h"
+#include "wordproc_fixture.h"
+
+namespace {
+
+using table_testing::At;
+using table_testing::Block;
+using table_testing::Cell;
+
+constexpr uint32_t kRed = 0x0000FF;
+constexpr uint32_t kBlue = 0xFF0000;
+constexpr uint32_t kAllLines = 0x800 | 0x400 | 0x200 | 0x100 | 0x3F;  // lines, styles, colours, fill
+constexpr uint32_t kCodes = 0x222222;                                 // a code-2 line everywhere
+enum Keys { kLeft = 37, kUp = 38, kRight = 39, kDown = 40 };
+
+class TableUndoRecords : public wordproc_testing::WordDoc {
+public:  // the table of cases below drives the fixture's helpers
+    CTableEngine& Engine() { return doc->tableEngine; }
+    CUndoEngine& History() { return doc->undoEngine; }
+    int Undo() { return History().doUndo(nullptr, &doc->cmdEngine); }
+    int Redo() { return History().doRedo(nullptr, &doc->cmdEngine); }
+
+    CBTable* Grid(int rows, int columns)
+    {
+        CBTable* table = table_testing::MakeGrid(doc, rows, columns);
+        frameIds.push_back(static_cast<uint16_t>(table->m_pFrame->m_nID));
+        // Fitted as the engine leaves every table it touched, so that a re-fit keeps it.
+        Engine().addAllToArrangeCells(table);
+        Engine().adjustVerticalRedrawTable(0, 1);
+        for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+            for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                cell->m_nHeight = table_testing::H(*cell->getCellRect());
+            }
+        }
+        return table;
+    }
+    void Mark(CBTable* table, const std::vector<Cell>& cells) { table_testing::MarkCells(Engine(), table, cells); }
+    void MarkOnly(CBTable* table, int row, int col)
+    {
+        Mark(table, {{row, col}});
+        Engine().markStartCell = Engine().markEndCell = At(table, row, col);
+    }
+    int SetBorders()
+    {
+        return Engine().SetCellBorderProperty(kAllLines, kCodes, kRed, kRed, kRed, kRed, kRed, kRed, kBlue);
+    }
+
+    // Every size the table keeps: its rectangle, each cell's rectangle and set height.
+    static std::string Sizes(const CBTable* table)
+    {
+        std::ostringstream out;
+        const BRect t = table->getTableRect();
+        out << "table " << t.left << ',' << t.top << ',' << t.right << ',' << t.bottom << '\n';
+        for (const CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+            for (const CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                const BRect& r = *cell->getCellRect();
+                out << r.left << ',' << r.top << ',' << r.right << ',' << r.bottom << '/' << cell->m_nHeight << ' ';
+            }
+            out << '\n';
+        }
+        return out.str();
+    }
+    // Every cell's borders, diagonals and fill.
+    static std::string Looks(const CBTable* table)
+    {
+        std::ostringstream out;
+        for (const CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+            for (const CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                for (const CCellLine& line : cell->m_pen.lines) {
+                    out << line.color << ':' << line.style << ':' << line.width << ' ';
+                }
+                if (const CCrossLine* cross = cell->m_pCrossLine) {
+                    out << "x" << cross->mask << ':' << cross->upLine.style << ':' << cross->downLine.style << ' ';
+                }
+                if (const CCellFillShape* fill = cell->m_pFillShape) {
+                    out << "f" << fill->brushType << ':' << fill->foreColor;
+                }
+                out << '|';
+            }
+            out << '\n';
+        }
+        return out.str();
+    }
+
+    void TearDown() override
+    {
+        History().resetUndoData();
+        ReleaseEngine();
+        for (uint16_t id : frameIds) {
+            if (CFrame* frame = doc->frameList.getFrame(id)) {
+                doc->frameList.remove(frame);
+            }
+        }
+        WordDoc::TearDown();
+    }
+    void ReleaseEngine()
+    {
+        CTableEngine& e = Engine();
+        e.removeAllMarkingFrameSets(nullptr);
+        e.cellMarkState = 0;
+        e.curTable = nullptr;
+        e.arrangeCells.clear();
+        e.logicalRowPos.resize(0);
+        e.logicalColPos.resize(0);
+    }
+
+    std::vector<uint16_t> frameIds;
+};
+
+// Widening, narrowing, heightening and lowering by keys: undo gives back every cell's
+// rectangle and set height and the table's rectangle, redo the edited ones, each twice.
+TEST_F(TableUndoRecords, AResizeIsUndoneAndRedoneExactly)
+{
+    struct Case {
+        const char* what;
+        int key;
+        int row, col;
+    };
+    const Case cases[] = {
+        {"wider", kRight, 0, 0},
+        {"narrower", kLeft, 1, 1},
+        {"taller", kDown, 0, 1},
+        {"lower", kUp, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CBTable* table = Grid(2, 3);
+        MarkOnly(table, c.row, c.col);
+        const std::string before = Sizes(table);
+        ASSERT_EQ(Engine().resizeCellWithCtrlKey(nullptr, c.key), 1);
+        // As the next command finds it: making a table current bounds every set height by
+        // its cell.
+        ASSERT_EQ(Engine().setCurTableData(table->m_nTableID), 1);
+        const std::string after = Sizes(table);
+        ASSERT_NE(after, before);
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_EQ(Undo(), 1);
+            EXPECT_EQ(Sizes(table), before);
+            ASSERT_EQ(Redo(), 1);
+            EXPECT_EQ(Sizes(table), after);
+        }
+        EXPECT_EQ(Engine().cellMarkState, 1) << "the marking the resize was made on comes back";
+        History().resetUndoData();
+        ReleaseEngine();
+        doc->frameList.remove(doc->frameList.getFrame(frameIds.back()));  // the next grid takes its id
+        frameIds.pop_back();
+    }
+}
+
+// A border and fill change on a marked block reaches the neighbours' shared lines: undo
+// gives back every cell's look and rebuilds the marking; redo the changed looks.
+TEST_F(TableUndoRecords, ABorderChangeOnABlockIsUndoneWithItsNeighbours)
+{
+    CBTable* table = Grid(3, 3);
+    At(table, 1, 1)->setCrossLine(CCrossLine());
+    const std::string before = Looks(table);
+    Mark(table, Block(1, 1, 1, 1));
+    ASSERT_EQ(SetBorders(), 1);
+    const std::string after = Looks(table);
+    ASSERT_NE(after, before);
+    ReleaseEngine();
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(Undo(), 1);
+        EXPECT_EQ(Looks(table), before);
+        EXPECT_EQ(Engine().cellMarkState, 1);
+        ASSERT_EQ(Engine().markFrameSets.size(), 1u);
+        EXPECT_EQ(Engine().markFrameSets.at(0)->getFirst()->frame, At(table, 1, 1)->m_pFrame);
+        ASSERT_EQ(Redo(), 1);
+        EXPECT_EQ(Looks(table), after);
+    }
+}
+
+// The quick commands (a line colour, the fill) are undone one at a time, newest first.
+TEST_F(TableUndoRecords, QuickCommandsAreUndoneInTurn)
+{
+    CBTable* table = Grid(2, 2);
+    const std::string plain = Looks(table);
+    Mark(table, Block(2, 2));
+    ASSERT_EQ(Engine().changeTableAttr(CTableEngine::kQuickLineColour, kRed), 1);
+    const std::string coloured = Looks(table);
+    ASSERT_EQ(Engine().changeTableAttr(CTableEngine::kQuickFillColour, kBlue), 1);
+    ASSERT_NE(Looks(table), coloured);
+    ASSERT_EQ(Undo(), 1);
+    EXPECT_EQ(Looks(table), coloured);
+    ASSERT_EQ(Undo(), 1);
+    EXPECT_EQ(Looks(table), plain);
+    EXPECT_EQ(History().isUndoAvailable(), 0);
+}
+
+// A change made with the caret in a cell: undo puts the caret back there, unmarked.
+TEST_F(TableUndoRecords, ABorderChangeAtTheCaretPutsTheCaretBack)
+{
+    CBTable* table = Grid(2, 2);
+    const std::string before = Looks(table);
+    ASSERT_EQ(Engine().caretGotoCell(At(table, 1, 0)), 1);
+    ASSERT_EQ(doc->cmdEngine.caret.status, CCaret::kCaret);
+    ASSERT_EQ(SetBorders(), 1);
+    ASSERT_EQ(Undo(), 1);
+    EXPECT_EQ(Looks(table), before);
+    EXPECT_EQ(Engine().cellMarkState, 0);
+    EXPECT_EQ(doc->cmdEngine.caret.status, CCaret::kCaret);
+    EXPECT_EQ(Engine().getCellOfCaret(), At(table, 1, 0));
+}
+
+// A record whose table has gone fails and changes nothing; the history is the caller's
+// to reset.
+TEST_F(TableUndoRecords, ARecordWhoseTableIsGoneFails)
+{
+    CBTable* table = Grid(2, 2);
+    Mark(table, Block(1, 1));
+    ASSERT_EQ(SetBorders(), 1);
+    MarkOnly(table, 0, 0);
+    ASSERT_EQ(Engine().resizeCellWithCtrlKey(nullptr, kRight), 1);
+    ReleaseEngine();
+    doc->frameList.remove(doc->frameList.getFrame(frameIds.back()));
+    EXPECT_EQ(Undo(), 0);
+    EXPECT_EQ(History().undoStack.count(), 2) << "a failed run leaves the entry in place";
+}
+
+// With the application's undo off nothing is recorded.
+TEST_F(TableUndoRecords, NothingIsRecordedWithUndoOff)
+{
+    CBTable* table = Grid(2, 2);
+    AppStatic().noUndo = 1;
+    Mark(table, Block(2, 2));
+    ASSERT_EQ(SetBorders(), 1);
+    MarkOnly(table, 0, 0);
+    ASSERT_EQ(Engine().resizeCellWithCtrlKey(nullptr, kRight), 1);
+    AppStatic().noUndo = 0;
+    EXPECT_EQ(History().isUndoAvailable(), 0);
+}
+
+// Each heap request refused in turn, first while the command records, then while its undo
+// runs: the table is whole, and the history either undoes to the state before the command
+// or is empty.
+TEST_F(TableUndoRecords, ARefusedRequestLeavesTheHistoryIntactOrEmpty)
+{
+    struct Case {
+        const char* what;
+        std::function<std::string(const CBTable*)> dump;
+        std::function<void(TableUndoRecords&, CBTable*)> mark;
+        std::function<int(TableUndoRecords&)> run;
+    };
+    const Case cases[] = {
+        {"borders", &TableUndoRecords::Looks, [](TableUndoRecords& t, CBTable* table) { t.Mark(table, Block(2, 2)); },
+         [](TableUndoRecords& t) { return t.SetBorders(); }},
+        {"resize", &TableUndoRecords::Sizes, [](TableUndoRecords& t, CBTable* table) { t.MarkOnly(table, 0, 0); },
+         [](TableUndoRecords& t) { return t.Engine().resizeCellWithCtrlKey(nullptr, kRight); }},
+    };
+    for (const Case& c : cases) {
+        for (const bool duringUndo : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (duringUndo ? " (undo)" : " (command)"));
+            CBTable* table = nullptr;
+            std::string before;
+            std::string after;
+            int result = -1;
+            base_testing::FailureSweep sweep;
+            sweep.prepare = [&] {
+                table = Grid(3, 3);
+                before = c.dump(table);
+                c.mark(*this, table);
+                if (duringUndo) {
+                    ASSERT_EQ(c.run(*this), 1);
+                    after = c.dump(table);
+                }
+                result = -1;
+            };
+            sweep.operation = [&] { result = duringUndo ? Undo() : c.run(*this); };
+            sweep.check = [&] {
+                Tqcontext.fatalErrorPending = 0;
+                table_testing::ExpectWhole(table);
+                if (duringUndo && result == 0) {
+                    EXPECT_EQ(c.dump(table), after) << "a refused undo changed the table";
+                }
+                if (History().isUndoAvailable() != 0) {
+                    ASSERT_EQ(Undo(), 1);
+                    EXPECT_EQ(c.dump(table), before);
+                }
+                EXPECT_EQ(History().isUndoAvailable(), 0);
+            };
+            sweep.release = [&] {
+                History().resetUndoData();
+                ReleaseEngine();
+                doc->frameList.remove(doc->frameList.getFrame(frameIds.back()));
+                frameIds.pop_back();
+            };
+            // Once through first, so that the history's stacks and the engine's records
+            // have the room they keep between commands.
+            sweep.prepare();
+            ASSERT_EQ(duringUndo ? 1 : c.run(*this), 1);
+            ASSERT_EQ(Undo(), 1);
+            ASSERT_EQ(Redo(), 1);
+            sweep.release();
+            EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+        }
+    }
+}
+
+}  // namespace
