@@ -8,6 +8,7 @@
 #include "base_fixture.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool_seams.h"
+#include "wordproc/app_static.h"
 #include "wordproc/bookmark.h"
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
@@ -296,6 +297,8 @@ TEST_F(TableCreation, ARefusedRequestChangesNothing)
     CBTable* target = TableOf(to);
     Write(target->getFirstCell(), u"q");
     Mark(target, 2, 2);
+    // The paste's and the copy's own requests; the undo record's are swept with the records.
+    AppStatic().noUndo = 1;
     // Pasted once: a paste's copies share their source's characters, so from here on a
     // complete paste leaves the heap as it found it.
     ASSERT_EQ(Engine().pasteCellsFromDataXfer(doc, TableOf(from)), 1);
@@ -338,6 +341,7 @@ TEST_F(TableCreation, ARefusedRequestChangesNothing)
     copy.release = [&] { clipboard.removeAll(); };
     SCOPED_TRACE("copy");
     EXPECT_GT(base_testing::SweepAllocationFailures(copy), 0);
+    AppStatic().noUndo = 0;
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ class TableUndoRecords : public wordproc_testing::WordDoc {
 public:  // the table of cases below drives the fixture's helpers
     CTableEngine& Engine() { return doc->tableEngine; }
     CUndoEngine& History() { return doc->undoEngine; }
+    FennikDoc* Document() { return doc; }
     int Undo() { return History().doUndo(nullptr, &doc->cmdEngine); }
     int Redo() { return History().doRedo(nullptr, &doc->cmdEngine); }
 
@@ -100,6 +101,45 @@ public:  // the table of cases below drives the fixture's helpers
         return out.str();
     }
 
+    // Every cell's characters, paragraph marks as '|'.
+    static std::string Texts(const CBTable* table)
+    {
+        std::string out;
+        for (const CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+            for (const CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                for (char16_t c : table_testing::CellText(cell, u'|')) {
+                    out += static_cast<char>(c);
+                }
+                out += ' ';
+            }
+            out += '\n';
+        }
+        return out;
+    }
+    // Each cell of the grid written "<row><column>".
+    static void Label(CBTable* table)
+    {
+        int r = 0;
+        for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext(), ++r) {
+            int c = 0;
+            for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext, ++c) {
+                table_testing::WriteText(cell, std::u16string{char16_t(u'0' + r), char16_t(u'0' + c)});
+            }
+        }
+    }
+    // A 1 x 2 table "x", "y" to paste from, under another id than the grids'.
+    CBTable* Source()
+    {
+        CBTable* target = Engine().curTable;
+        CBTable* source = Grid(1, 2);
+        source->m_nTableID = 9;
+        table_testing::WriteText(At(source, 0, 0), u"x");
+        table_testing::WriteText(At(source, 0, 1), u"y");
+        Engine().curTable = target;
+        Engine().curTableId = target != nullptr ? target->m_nTableID : -1;
+        return source;
+    }
+
     void TearDown() override
     {
         History().resetUndoData();
@@ -123,6 +163,7 @@ public:  // the table of cases below drives the fixture's helpers
     }
 
     std::vector<uint16_t> frameIds;
+    CBTable* pasteSource = nullptr;
 };
 
 // Widening, narrowing, heightening and lowering by keys: undo gives back every cell's
@@ -220,6 +261,26 @@ TEST_F(TableUndoRecords, ABorderChangeAtTheCaretPutsTheCaretBack)
     EXPECT_EQ(Engine().getCellOfCaret(), At(table, 1, 0));
 }
 
+// Pasting a range over a larger marking replaces the marked cells' texts: undo gives every
+// cell its own text back, redo the pasted ones.
+TEST_F(TableUndoRecords, APasteOfARangeIsUndoneCellByCell)
+{
+    CBTable* table = Grid(2, 4);
+    Label(table);
+    CBTable* source = Source();
+    const std::string before = Texts(table);
+    Mark(table, Block(2, 3, 0, 1));
+    ASSERT_EQ(Engine().pasteCellsFromDataXfer(doc, source), 1);
+    const std::string after = Texts(table);
+    EXPECT_EQ(after, "00| x| y| x| \n10| x| y| x| \n");
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(Undo(), 1);
+        EXPECT_EQ(Texts(table), before);
+        ASSERT_EQ(Redo(), 1);
+        EXPECT_EQ(Texts(table), after);
+    }
+}
+
 // A record whose table has gone fails and changes nothing; the history is the caller's
 // to reset.
 TEST_F(TableUndoRecords, ARecordWhoseTableIsGoneFails)
@@ -264,6 +325,13 @@ TEST_F(TableUndoRecords, ARefusedRequestLeavesTheHistoryIntactOrEmpty)
          [](TableUndoRecords& t) { return t.SetBorders(); }},
         {"resize", &TableUndoRecords::Sizes, [](TableUndoRecords& t, CBTable* table) { t.MarkOnly(table, 0, 0); },
          [](TableUndoRecords& t) { return t.Engine().resizeCellWithCtrlKey(nullptr, kRight); }},
+        {"paste", &TableUndoRecords::Texts,
+         [](TableUndoRecords& t, CBTable* table) {
+             Label(table);
+             t.pasteSource = t.Source();
+             t.Mark(table, Block(2, 2, 1, 1));
+         },
+         [](TableUndoRecords& t) { return t.Engine().pasteCellsFromDataXfer(t.Document(), t.pasteSource); }},
     };
     for (const Case& c : cases) {
         for (const bool duringUndo : {false, true}) {
@@ -275,8 +343,8 @@ TEST_F(TableUndoRecords, ARefusedRequestLeavesTheHistoryIntactOrEmpty)
             base_testing::FailureSweep sweep;
             sweep.prepare = [&] {
                 table = Grid(3, 3);
-                before = c.dump(table);
                 c.mark(*this, table);
+                before = c.dump(table);
                 if (duringUndo) {
                     ASSERT_EQ(c.run(*this), 1);
                     after = c.dump(table);
@@ -299,8 +367,10 @@ TEST_F(TableUndoRecords, ARefusedRequestLeavesTheHistoryIntactOrEmpty)
             sweep.release = [&] {
                 History().resetUndoData();
                 ReleaseEngine();
-                doc->frameList.remove(doc->frameList.getFrame(frameIds.back()));
-                frameIds.pop_back();
+                while (!frameIds.empty()) {
+                    doc->frameList.remove(doc->frameList.getFrame(frameIds.back()));
+                    frameIds.pop_back();
+                }
             };
             // Once through first, so that the history's stacks and the engine's records
             // have the room they keep between commands.

@@ -23,6 +23,8 @@ class CUndoVerticalAlign;
 class CCellBorderEntries;
 class CCellMarkingInfo;
 class CCellSizeSnapshot;
+class CCellTexts;
+class CUndoResetCellText;
 class CTableEngine;
 class CUndoCellBorder;
 class CUndoCellSize;
@@ -280,6 +282,18 @@ public:
     static CCellBorderEntries* collectCellBorderInfo(CTableEngine* engine, const CCellMarkingInfo* marking);
     // The entries' looks exchanged with the cells'.
     static void setCellBorderInfo(CTableEngine* engine, const CCellMarkingInfo* marking, CCellBorderEntries* entries);
+    // The marked cells' texts taken out, each cell left with an empty paragraph of its last
+    // one; null (nothing changed) when memory is short. Given back, each held list replaces
+    // its cell's text.
+    static CCellTexts* collectCellTextInfo(CTableEngine* engine, const CCellMarkingInfo* marking);
+    static void setCellTextInfo(CTableEngine* engine, const CCellMarkingInfo* marking, CCellTexts* texts);
+    // Clears the marked cells' text into the record (2006), the caller's to store.
+    static CUndoResetCellText* makeUndoClearCellText(CCmdEngine* engine);
+    static int undoClearCellText(CCmdEngine* engine, CUndoResetCellText* record);
+    static int redoClearCellText(CCmdEngine* engine, CUndoResetCellText* record)
+    {
+        return undoClearCellText(engine, record);
+    }
     // Records of the table commands, stored by the caller (2025, 2039); null without a
     // current table or when memory is short.
     static CUndoCellBorder* makeUndoCellBorder(CCmdEngine* engine);

@@ -194,10 +194,12 @@ int CTableEngine::pasteCellsFromDataXfer(FennikDoc* doc, CBTable* source)
     if (doc == nullptr || source == nullptr || cellMarkState == 0 || markFrameSets.size() == 0) {
         return 0;
     }
-    if (AppStatic().noUndo == 0) {
-        table_ops::StoreClearCellTextUndo(doc);
+    const int cleared = AppStatic().noUndo == 0 ? table_ops::StoreClearCellTextUndo(doc) : 0;
+    const int done = pasteCellRange(source);
+    if (done == 0 && cleared != 0) {
+        table_ops::DropClearCellTextUndo(doc);  // a refused paste leaves the texts as they were
     }
-    return pasteCellRange(source);
+    return done;
 }
 
 int CTableEngine::pasteCellRange(CBTable* source)

@@ -71,6 +71,9 @@ int StoreSplitCellsUndo(FennikDoc* doc);
 int StoreBorderUndo(FennikDoc* doc, const CCharPos* caretBefore = nullptr);
 int StoreResizeCellsUndo(FennikDoc* doc);
 int StoreClearCellTextUndo(FennikDoc* doc);
+// The cleared texts of the newest record given back and the record dropped, for a command
+// that could not go on after clearing; 0 when the newest record is no clearing.
+int DropClearCellTextUndo(FennikDoc* doc);
 int StoreCreateAnchoredTableUndo(FennikDoc* doc, CFrame* tableFrame, int addedBreak);
 
 // A row out of its table, or a cell out of its row, freed (with its text frame); a row

@@ -8,6 +8,10 @@
 int CUndoEngine::runTableRecordHandler(void* painter, CCmdEngine* engine, CUndoCommand* entry, bool undo)
 {
     switch (entry->kind) {
+        case kUndoClearCellText: {
+            auto* record = static_cast<CUndoResetCellText*>(entry->data);
+            return undo ? undoClearCellText(engine, record) : redoClearCellText(engine, record);
+        }
         case kUndoCellBorder: {
             auto* record = static_cast<CUndoCellBorder*>(entry->data);
             return undo ? undoCellBorder(engine, record) : redoCellBorder(engine, record);
@@ -52,6 +56,22 @@ int StoreBorderUndo(FennikDoc* doc, const CCharPos* caretBefore)
         record->caretKept = 1;
     }
     return Store(doc, kUndoCellBorder, record);
+}
+
+int StoreClearCellTextUndo(FennikDoc* doc)
+{
+    return Recording(doc) ? Store(doc, kUndoClearCellText, CUndoEngine::makeUndoClearCellText(&doc->cmdEngine)) : 0;
+}
+
+int DropClearCellTextUndo(FennikDoc* doc)
+{
+    CUndoCommand* top = doc != nullptr ? doc->undoEngine.undoStack.peek() : nullptr;
+    if (top == nullptr || top->kind != kUndoClearCellText ||
+        CUndoEngine::undoClearCellText(&doc->cmdEngine, static_cast<CUndoResetCellText*>(top->data)) == 0) {
+        return 0;
+    }
+    doc->undoEngine.undoStack.pop(true);
+    return 1;
 }
 
 int StoreResizeCellsUndo(FennikDoc* doc)

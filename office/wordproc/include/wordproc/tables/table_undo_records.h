@@ -12,10 +12,14 @@
 #include "wordproc/tables/table_engine.h"
 #include "wordproc/undo_engine.h"
 
+class CBookMarkArray;
 class CCellFillShape;
+class CFrameList;
+class CLineList;
 class CCrossLine;
 
 enum TableUndoKind : int32_t {
+    kUndoClearCellText = 2006,
     kUndoCellBorder = 2025,
     kUndoResizeCells = 2039,
 };
@@ -104,4 +108,34 @@ public:
     CCellMarkingInfo marking;
     CCellMarkingInfo expandedMarking;
     CCellBorderEntries* entries = nullptr;
+};
+
+// The texts of marked cells, one row entry per row entry of the marking, each the row's
+// marked cells' line lists in order; a slot is null once its list went back to a cell.
+// Owns the lists it holds.
+class CCellTexts : public WpPoolObject {
+public:
+    struct Row : public WpPoolObject {
+        ~Row();
+        BVector<CLineList> lists;
+    };
+    CCellTexts() = default;
+    CCellTexts(const CCellTexts&) = delete;
+    CCellTexts& operator=(const CCellTexts&) = delete;
+    ~CCellTexts();
+    BVector<Row> rows;
+};
+
+// The texts of marked cells taken out (2006): the other texts of the same cells, with the
+// bookmark entries and anchored frames those texts hold while they are out of the document.
+class CUndoResetCellText : public BObject {
+public:
+    ~CUndoResetCellText() override;
+    void deleteCellTextInfo();
+    int32_t tableId = -1;
+    int32_t unused = 0;
+    CCellMarkingInfo marking;
+    CBookMarkArray* bookmarks = nullptr;
+    CFrameList* frames = nullptr;
+    CCellTexts* texts = nullptr;
 };
