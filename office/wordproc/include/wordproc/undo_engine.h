@@ -25,6 +25,7 @@ class CCellMarkingInfo;
 class CCellSizeSnapshot;
 class CCellTexts;
 class CUndoResetCellText;
+class CUndoMakeAnchorTable;
 class CTableEngine;
 class CUndoCellBorder;
 class CUndoCellSize;
@@ -294,6 +295,12 @@ public:
     {
         return undoClearCellText(engine, record);
     }
+    // The record of a table frame anchored at (line, index); null when the character there
+    // is no anchor of that frame. The caller sets its line-break flag and stores it (2056).
+    static CUndoMakeAnchorTable* makeUndoCreateAnchoredTable(FennikDoc* doc, CFrame* tableFrame, CLine* line,
+                                                             int index);
+    static int undoCreateAnchoredTable(CCmdEngine* engine, CUndoMakeAnchorTable* record);
+    static int redoCreateAnchoredTable(CCmdEngine* engine, CUndoMakeAnchorTable* record);
     // Records of the table commands, stored by the caller (2025, 2039); null without a
     // current table or when memory is short.
     static CUndoCellBorder* makeUndoCellBorder(CCmdEngine* engine);

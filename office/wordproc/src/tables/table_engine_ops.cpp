@@ -105,7 +105,6 @@ int StoreDeleteCellsUndo(FennikDoc*, int, BObject*) { return 0; }
 int StoreInsertCellsUndo(FennikDoc*, int) { return 0; }
 int StoreMergeCellsUndo(FennikDoc*, BObject*) { return 0; }
 int StoreSplitCellsUndo(FennikDoc*) { return 0; }
-int StoreCreateAnchoredTableUndo(FennikDoc*, CFrame*, int) { return 0; }
 
 void FreeRow(CCellList* row)
 {

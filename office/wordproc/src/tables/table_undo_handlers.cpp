@@ -20,6 +20,10 @@ int CUndoEngine::runTableRecordHandler(void* painter, CCmdEngine* engine, CUndoC
             auto* record = static_cast<CUndoCellSize*>(entry->data);
             return undo ? undoResizeCells(painter, engine, record, 1) : redoResizeCells(painter, engine, record);
         }
+        case kUndoCreateAnchoredTable: {
+            auto* record = static_cast<CUndoMakeAnchorTable*>(entry->data);
+            return undo ? undoCreateAnchoredTable(engine, record) : redoCreateAnchoredTable(engine, record);
+        }
         default: return -1;
     }
 }
@@ -72,6 +76,19 @@ int DropClearCellTextUndo(FennikDoc* doc)
     }
     doc->undoEngine.undoStack.pop(true);
     return 1;
+}
+
+int StoreCreateAnchoredTableUndo(FennikDoc* doc, CFrame* tableFrame, int addedBreak)
+{
+    if (!Recording(doc) || tableFrame == nullptr) {
+        return 0;
+    }
+    CUndoMakeAnchorTable* record =
+        CUndoEngine::makeUndoCreateAnchoredTable(doc, tableFrame, tableFrame->m_pAnchorLine, tableFrame->m_nAnchorPos);
+    if (record != nullptr) {
+        record->lineBreak = static_cast<uint8_t>(addedBreak != 0 ? 1 : 0);
+    }
+    return Store(doc, kUndoCreateAnchoredTable, record);
 }
 
 int StoreResizeCellsUndo(FennikDoc* doc)

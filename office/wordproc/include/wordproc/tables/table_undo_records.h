@@ -22,6 +22,7 @@ enum TableUndoKind : int32_t {
     kUndoClearCellText = 2006,
     kUndoCellBorder = 2025,
     kUndoResizeCells = 2039,
+    kUndoCreateAnchoredTable = 2056,
 };
 
 // One cell's size as recorded: its rectangle (page twips) and its set height.
@@ -138,4 +139,16 @@ public:
     CBookMarkArray* bookmarks = nullptr;
     CFrameList* frames = nullptr;
     CCellTexts* texts = nullptr;
+};
+
+// A table created at an anchor in the text (2056): where it stands, its frame's id, whether
+// the command added a paragraph mark after it, and the table's frames (its first piece, then
+// the others) while the creation is undone.
+class CUndoMakeAnchorTable : public BObject {
+public:
+    ~CUndoMakeAnchorTable() override;
+    CCharPos position;
+    int32_t frameId = 0;
+    uint8_t lineBreak = 0;
+    CFrameList* frames = nullptr;
 };
