@@ -542,6 +542,8 @@ TEST_F(TableOps, ARefusedRequestLeavesTheTableWhole)
         {"merge", [](CTableEngine& e) { return e.mergeCell(); }},
         {"delete rows", [](CTableEngine& e) { return e.deleteCell(0); }},
     };
+    // The commands' own requests; their undo records' are swept with the records.
+    AppStatic().noUndo = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CBTable* table = nullptr;
@@ -571,6 +573,7 @@ TEST_F(TableOps, ARefusedRequestLeavesTheTableWhole)
         };
         EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
     }
+    AppStatic().noUndo = 0;
 }
 
 }  // namespace

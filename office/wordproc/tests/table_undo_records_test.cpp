@@ -281,6 +281,47 @@ TEST_F(TableUndoRecords, APasteOfARangeIsUndoneCellByCell)
     }
 }
 
+// Splitting a marked cell, or the caret's, into parts over new rows and columns: undo takes
+// every made cell and row out and gives every size back, redo puts them in again.
+TEST_F(TableUndoRecords, ASplitIsUndoneAndRedoneExactly)
+{
+    struct Case {
+        const char* what;
+        bool marked;
+        int rows, columns;
+    };
+    const Case cases[] = {
+        {"marked, 2 x 3", true, 2, 3},
+        {"caret, 3 x 1", false, 3, 1},
+        {"marked, 1 x 2", true, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CBTable* table = Grid(2, 2);
+        Label(table);
+        if (c.marked) {
+            Mark(table, Block(1, 1, 0, 1));
+        } else {
+            ASSERT_EQ(Engine().caretGotoCell(At(table, 0, 1)), 1);
+        }
+        const std::string before = Sizes(table) + Texts(table);
+        ASSERT_EQ(Engine().splitCell(c.rows, c.columns, 0), 1);
+        const std::string after = Sizes(table) + Texts(table);
+        ASSERT_NE(after, before);
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_EQ(Undo(), 1);
+            EXPECT_EQ(Sizes(table) + Texts(table), before);
+            EXPECT_EQ(Engine().cellMarkState != 0, c.marked);
+            ASSERT_EQ(Redo(), 1);
+            EXPECT_EQ(Sizes(table) + Texts(table), after);
+        }
+        History().resetUndoData();
+        ReleaseEngine();
+        doc->frameList.remove(doc->frameList.getFrame(frameIds.back()));
+        frameIds.pop_back();
+    }
+}
+
 // A record whose table has gone fails and changes nothing; the history is the caller's
 // to reset.
 TEST_F(TableUndoRecords, ARecordWhoseTableIsGoneFails)
@@ -325,6 +366,8 @@ TEST_F(TableUndoRecords, ARefusedRequestLeavesTheHistoryIntactOrEmpty)
          [](TableUndoRecords& t) { return t.SetBorders(); }},
         {"resize", &TableUndoRecords::Sizes, [](TableUndoRecords& t, CBTable* table) { t.MarkOnly(table, 0, 0); },
          [](TableUndoRecords& t) { return t.Engine().resizeCellWithCtrlKey(nullptr, kRight); }},
+        {"split", &TableUndoRecords::Sizes, [](TableUndoRecords& t, CBTable* table) { t.MarkOnly(table, 1, 1); },
+         [](TableUndoRecords& t) { return t.Engine().splitCell(2, 2, 0); }},
         {"paste", &TableUndoRecords::Texts,
          [](TableUndoRecords& t, CBTable* table) {
              Label(table);

@@ -26,6 +26,7 @@ class CCellSizeSnapshot;
 class CCellTexts;
 class CUndoResetCellText;
 class CUndoMakeAnchorTable;
+class CUndoSplitCell;
 class CTableEngine;
 class CUndoCellBorder;
 class CUndoCellSize;
@@ -301,6 +302,11 @@ public:
                                                              int index);
     static int undoCreateAnchoredTable(CCmdEngine* engine, CUndoMakeAnchorTable* record);
     static int redoCreateAnchoredTable(CCmdEngine* engine, CUndoMakeAnchorTable* record);
+    // The record of a split about to be made on the marked cells (`wasMarked`: they were
+    // marked before the command); the split fills in what it made. Null when memory is short.
+    static CUndoSplitCell* makeUndoSplitCells(CTableEngine* engine, int wasMarked, int unused);
+    static int undoSplitCells(CCmdEngine* engine, CUndoSplitCell* record);
+    static int redoSplitCells(CCmdEngine* engine, CUndoSplitCell* record);
     // Records of the table commands, stored by the caller (2025, 2039); null without a
     // current table or when memory is short.
     static CUndoCellBorder* makeUndoCellBorder(CCmdEngine* engine);

@@ -104,7 +104,6 @@ void FitTableFrameToCells(CBTable* table)
 int StoreDeleteCellsUndo(FennikDoc*, int, BObject*) { return 0; }
 int StoreInsertCellsUndo(FennikDoc*, int) { return 0; }
 int StoreMergeCellsUndo(FennikDoc*, BObject*) { return 0; }
-int StoreSplitCellsUndo(FennikDoc*) { return 0; }
 
 void FreeRow(CCellList* row)
 {

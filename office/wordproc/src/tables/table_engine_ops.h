@@ -10,6 +10,8 @@
 #include "wordproc/frame.h"
 #include "wordproc/tables/table.h"
 
+class CUndoSplitCell;
+
 class CTableEngine;
 class FennikDoc;
 
@@ -66,7 +68,13 @@ void FitTableFrameToCells(CBTable* table);
 int StoreDeleteCellsUndo(FennikDoc* doc, int kind, BObject* removed);
 int StoreInsertCellsUndo(FennikDoc* doc, int kind);
 int StoreMergeCellsUndo(FennikDoc* doc, BObject* removed);
-int StoreSplitCellsUndo(FennikDoc* doc);
+// A split's record begun before the split changes anything (null when not recording or
+// memory is short) and finished and stored after it: the cells and rows made, less those
+// left over. A record that cannot be made or kept resets the history.
+CUndoSplitCell* BeginSplitCellsUndo(FennikDoc* doc, int wasMarked);
+void EndSplitCellsUndo(FennikDoc* doc, CUndoSplitCell* record, const std::vector<CBCell*>& made,
+                       const std::vector<CBCell*>& leftCells, const std::vector<CCellList*>& madeRows,
+                       const std::vector<CCellList*>& leftRows);
 // `caretBefore`: the plain caret's place when the command worked on the caret's cell alone.
 int StoreBorderUndo(FennikDoc* doc, const CCharPos* caretBefore = nullptr);
 int StoreResizeCellsUndo(FennikDoc* doc);

@@ -1,4 +1,6 @@
 // The table records' handlers by kind, and the commands' seams that build and store them.
+#include <algorithm>
+
 #include "table_engine_ops.h"
 #include "wordproc/app_static.h"
 #include "wordproc/cmd_engine.h"
@@ -23,6 +25,10 @@ int CUndoEngine::runTableRecordHandler(void* painter, CCmdEngine* engine, CUndoC
         case kUndoCreateAnchoredTable: {
             auto* record = static_cast<CUndoMakeAnchorTable*>(entry->data);
             return undo ? undoCreateAnchoredTable(engine, record) : redoCreateAnchoredTable(engine, record);
+        }
+        case kUndoSplitCells: {
+            auto* record = static_cast<CUndoSplitCell*>(entry->data);
+            return undo ? undoSplitCells(engine, record) : redoSplitCells(engine, record);
         }
         default: return -1;
     }
@@ -89,6 +95,46 @@ int StoreCreateAnchoredTableUndo(FennikDoc* doc, CFrame* tableFrame, int addedBr
         record->lineBreak = static_cast<uint8_t>(addedBreak != 0 ? 1 : 0);
     }
     return Store(doc, kUndoCreateAnchoredTable, record);
+}
+
+CUndoSplitCell* BeginSplitCellsUndo(FennikDoc* doc, int wasMarked)
+{
+    if (!Recording(doc)) {
+        return nullptr;
+    }
+    CUndoSplitCell* record = CUndoEngine::makeUndoSplitCells(&doc->tableEngine, wasMarked, 0);
+    if (record == nullptr) {
+        doc->undoEngine.resetUndoData();
+    }
+    return record;
+}
+
+void EndSplitCellsUndo(FennikDoc* doc, CUndoSplitCell* record, const std::vector<CBCell*>& made,
+                       const std::vector<CBCell*>& leftCells, const std::vector<CCellList*>& madeRows,
+                       const std::vector<CCellList*>& leftRows)
+{
+    if (record == nullptr) {
+        return;
+    }
+    CTableEngine& engine = doc->tableEngine;
+    for (CBCell* cell : made) {
+        if (std::find(leftCells.begin(), leftCells.end(), cell) == leftCells.end()) {
+            CCellDrawUnit unit;
+            engine.getCellDrawUnit(unit, cell);
+            record->newCells.push_back(unit);
+        }
+    }
+    sortCellDrawUnit(record->newCells);
+    for (CCellList* row : madeRows) {
+        if (std::find(leftRows.begin(), leftRows.end(), row) == leftRows.end()) {
+            record->newRows.push_back(engine.getRowNum(row));
+        }
+    }
+    if (record->resultMarking.setCellMarkingInfo(&engine) == 0) {
+        delete record;
+        record = nullptr;
+    }
+    Store(doc, kUndoSplitCells, record);
 }
 
 int StoreResizeCellsUndo(FennikDoc* doc)

@@ -91,25 +91,6 @@ void GiveSize(CTableEngine& engine, CBCell* cell, const CUndoCellSizeInfo& info)
     cell->m_nHeight = info.height;
 }
 
-// The queued cells' lines broken again within the sizes given back. They are not fitted to
-// their text: the snapshot holds the sizes the fitting gave them then, and fitting again
-// would move the set heights it recorded.
-void RebreakQueuedCells(CTableEngine& engine)
-{
-    FennikDoc* doc = engine.getDocument();
-    for (uint32_t i = 0; i < engine.arrangeCells.size(); ++i) {
-        CBCell* cell = engine.arrangeCells.at(i);
-        if (cell != nullptr && cell->m_pFrame != nullptr) {
-            CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
-        }
-    }
-    engine.arrangeCells.RemoveAll();
-    CBTable* table = engine.curTable;
-    if (table != nullptr && engine.noTableRedraw == 0) {
-        CTableProc::redrawTable(doc, table);
-    }
-}
-
 }  // namespace
 
 CCellSizeSnapshot* CUndoEngine::collectCellSizeInfo(CTableEngine* engine)
@@ -230,7 +211,7 @@ int CUndoEngine::undoResizeCells(void* painter, CCmdEngine* cmd, CUndoCellSize* 
     setCellSizeInfo(&engine, record->sizes);
     deallocCollectCellInfo(record->sizes);
     record->sizes = present;
-    RebreakQueuedCells(engine);
+    table_undo::RebreakQueuedCells(engine);
     if (record->caretInCell != 0) {
         engine.caretGotoCell(record->caretCell.row, record->caretCell.column);
     }

@@ -1,7 +1,10 @@
 // Finding a recorded table and its marked cells again.
 #include "table_undo_steps.h"
 
+#include "wordproc/fennik_doc.h"
 #include "wordproc/tables/table.h"
+#include "wordproc/tables/table_proc.h"
+#include "wordproc/text_proc.h"
 #include "wordproc/tables/table_engine.h"
 
 namespace table_undo {
@@ -34,6 +37,25 @@ bool ForEachMarkedCell(CTableEngine& engine, const CCellMarkingInfo& marking,
         }
     }
     return true;
+}
+
+// The queued cells' lines broken again within the sizes given back. They are not fitted to
+// their text: the snapshot holds the sizes the fitting gave them then, and fitting again
+// would move the set heights it recorded.
+void RebreakQueuedCells(CTableEngine& engine)
+{
+    FennikDoc* doc = engine.getDocument();
+    for (uint32_t i = 0; i < engine.arrangeCells.size(); ++i) {
+        CBCell* cell = engine.arrangeCells.at(i);
+        if (cell != nullptr && cell->m_pFrame != nullptr) {
+            CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
+        }
+    }
+    engine.arrangeCells.RemoveAll();
+    CBTable* table = engine.curTable;
+    if (table != nullptr && engine.noTableRedraw == 0) {
+        CTableProc::redrawTable(doc, table);
+    }
 }
 
 }  // namespace table_undo

@@ -20,4 +20,9 @@ bool TakeUpTable(CTableEngine& engine, int32_t id);
 bool ForEachMarkedCell(CTableEngine& engine, const CCellMarkingInfo& marking,
                        const std::function<bool(CBCell*, uint32_t rowEntry, int cellIndex)>& visit);
 
+// The queued cells' lines broken again within the sizes given back, without fitting the
+// cells to their text (the sizes given back are what the fitting gave them then); the
+// current table redrawn.
+void RebreakQueuedCells(CTableEngine& engine);
+
 }  // namespace table_undo

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "ebase/bgvector.h"
 #include "ebase/brect.h"
@@ -23,6 +24,7 @@ enum TableUndoKind : int32_t {
     kUndoCellBorder = 2025,
     kUndoResizeCells = 2039,
     kUndoCreateAnchoredTable = 2056,
+    kUndoSplitCells = 2033,
 };
 
 // One cell's size as recorded: its rectangle (page twips) and its set height.
@@ -152,3 +154,24 @@ public:
     uint8_t lineBreak = 0;
     CFrameList* frames = nullptr;
 };
+
+// Cells split (2033): the markings before and after, the sizes of the other state, and the
+// cells and rows the split made, by place; the made cells and rows themselves while the
+// split is undone.
+class CUndoSplitCell : public BObject {
+public:
+    ~CUndoSplitCell() override;
+    int32_t tableId = -1;
+    uint8_t marked = 0;
+    CCellMarkingInfo marking;
+    CCellMarkingInfo resultMarking;
+    CCellSizeSnapshot* sizes = nullptr;
+    std::vector<CCellDrawUnit> newCells;
+    std::vector<int32_t> newRows;
+    std::vector<CBCell*> removedCells;
+    std::vector<CCellList*> removedRows;
+};
+
+// Later rows, and in one row later columns, sort later.
+int compareCellDrawUnit(const CCellDrawUnit& a, const CCellDrawUnit& b);
+void sortCellDrawUnit(std::vector<CCellDrawUnit>& units);
