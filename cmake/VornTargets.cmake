@@ -152,13 +152,13 @@ function(vorn_test_support name)
   endif()
 endfunction()
 
-# vorn_test(NAME SOURCES ... DEPS ... [COST N] [PROCESS_PER_TEST]): a GoogleTest program
-# registered with CTest. A COST above 0 has CTest start the program's tests ahead of the
-# others even on a fresh checkout without timing history, so long ones do not set the tail
-# of the run. PROCESS_PER_TEST runs each test in a process of its own, for tests that rely
+# vorn_test(NAME SOURCES ... DEPS ... [COST N] [HEAVY SUITE...] [PROCESS_PER_TEST]): a GoogleTest
+# program registered with CTest. A COST above 0 has CTest start the program's tests ahead of
+# the others even on a fresh checkout without timing history, so long ones do not set the
+# tail of the run; HEAVY suites start first whatever the program's COST. PROCESS_PER_TEST runs each test in a process of its own, for tests that rely
 # on the clean static data of a new process (the boot chain's, as after a reset).
 function(vorn_test name)
-  cmake_parse_arguments(ARG "PROCESS_PER_TEST" "COST" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PROCESS_PER_TEST" "COST" "SOURCES;DEPS;HEAVY" ${ARGN})
   if(NOT ARG_COST)
     set(ARG_COST 0)
   endif()
@@ -171,6 +171,10 @@ function(vorn_test name)
   set(per_test)
   if(ARG_PROCESS_PER_TEST)
     set(per_test --process-per-test)
+  endif()
+  if(ARG_HEAVY)
+    list(JOIN ARG_HEAVY "," heavy)
+    list(APPEND per_test --heavy ${heavy})
   endif()
   vorn_discover_test_groups(${name} ${ARG_COST} ${per_test})
 endfunction()

@@ -2,6 +2,7 @@
 """Registers a GoogleTest program's tests with ctest, a process per group.
 
 Usage: discover_test_groups.py PROGRAM OUT_FILE COST WORKING_DIRECTORY PATH_FIRST [--process-per-test]
+       [--heavy SUITE,SUITE...]
 
 Each test runs in a process of its own under ctest, and a process start under the
 sanitizers costs about half a second of CPU: three of every four tests are plain ones that
@@ -13,6 +14,8 @@ hundreds of starts. A process of one case is named after the case, one of severa
 "SUITE.TEST/FIRST..LAST" after its first and last.
 --process-per-test keeps a process for each test, for programs whose tests rely on the
 clean static data a new process starts with, as the boot chain's code does after a reset.
+--heavy names suites that run long (judges driving other programs): their processes get a
+COST of HEAVY_COST whatever the program's, so ctest starts them first.
 PATH_FIRST goes at the head of each test's PATH (the folder of the system's python3, the
 tests' judge). Writes OUT_FILE, which ctest includes.
 """
@@ -39,6 +42,7 @@ def list_tests(program):
 
 
 MAX_CASE_PROCESSES = 12
+HEAVY_COST = 1000
 
 
 def chunks(items, count):
@@ -97,15 +101,21 @@ def main():
     process_per_test = "--process-per-test" in args
     if process_per_test:
         args.remove("--process-per-test")
+    heavy = set()
+    if "--heavy" in args:
+        at = args.index("--heavy")
+        heavy = set(args[at + 1].split(",")) if at + 1 < len(args) else set()
+        del args[at:at + 2]
     if len(args) != 5:
         sys.exit(__doc__)
     program, out_file, cost, workdir, path_first = args
     environment = bracket(f"PATH=path_list_prepend:{path_first}")
     lines = []
     for name, test_filter in groups(os.path.basename(program), list_tests(program), process_per_test):
+        group_cost = HEAVY_COST if test_filter.split(".", 1)[0] in heavy else cost
         lines.append(f"add_test({bracket(name)} {bracket(program)} {bracket('--gtest_filter=' + test_filter)})\n")
         lines.append(f"set_tests_properties({bracket(name)} PROPERTIES WORKING_DIRECTORY {bracket(workdir)} "
-                     f"TIMEOUT 1200 COST {cost} ENVIRONMENT_MODIFICATION {environment})\n")
+                     f"TIMEOUT 1200 COST {group_cost} ENVIRONMENT_MODIFICATION {environment})\n")
     with open(out_file, "w", encoding="utf-8") as f:
         f.writelines(lines)
 

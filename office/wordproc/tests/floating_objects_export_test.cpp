@@ -16,6 +16,7 @@
 #include "wordproc/kdw_export.h"
 #include "wordproc/page.h"
 #include "wordproc/viewer_request.h"
+#include "viewer_graphs.h"
 #include "wordproc_fixture.h"
 
 namespace wordproc_testing {
@@ -24,18 +25,8 @@ namespace {
 std::vector<std::string> TextsOf(const KDWPage& page)
 {
     std::vector<std::string> out;
-    for (uint32_t i = 0; i < page.dataObjects.count(); ++i) {
-        if (page.dataObjects[i]->GetType() != kKDWTextLine) {
-            continue;
-        }
-        auto* line = static_cast<KDWTextLine*>(page.dataObjects[i]);
-        std::u16string text;
-        for (uint32_t r = 0; r < line->runs.count(); ++r) {
-            for (uint32_t k = 0; k < line->runs[r]->chars.count(); ++k) {
-                text.push_back(static_cast<char16_t>(line->runs[r]->chars[k]));
-            }
-        }
-        out.push_back(Utf8(text));
+    for (const ViewerTextLine& line : TextLinesOf(page)) {
+        out.push_back(line.text);
     }
     return out;
 }

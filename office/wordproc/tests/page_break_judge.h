@@ -3,11 +3,18 @@
 // hyphenation, widows or orphans.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace wordproc_testing {
 
+// A length in twips as an ODF length in inches.
+std::string Inches(int32_t twips);
+// A flat ODT's start up to its common styles (open): every namespace the judges use, the
+// default paragraph (Liberation Serif 12 point on exact 18-point lines, no kerning,
+// hyphenation, widows or orphans) and the "Body" paragraph style.
+std::string OdtHead();
 // The text with XML's three markup characters escaped.
 std::string Escaped(const std::string& text);
 std::string FlatOdt(const std::vector<std::string>& paragraphs);

@@ -15,13 +15,6 @@ namespace wordproc_testing {
 
 namespace {
 
-std::string Inches(int32_t twips)
-{
-    char out[32];
-    std::snprintf(out, sizeof(out), "%.5fin", twips / 1440.0);
-    return out;
-}
-
 const char* NumFormat(JudgedPageNumbers::Format format) { return format == JudgedPageNumbers::kUpperRoman ? "I" : "1"; }
 
 const char* Alignment(JudgedPageNumbers::Side side, bool leftPage)
@@ -245,26 +238,7 @@ std::string FurnitureOdt(const JudgedDocument& doc)
 {
     const int32_t topMargin = HasHeader(doc) ? doc.headerDistance : doc.top;
     const int32_t bottomMargin = HasFooter(doc) ? doc.footerDistance : doc.bottom;
-    std::string odt = R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
- xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
- xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
- xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
- office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
-<office:font-face-decls>
- <style:font-face style:name="Liberation Serif" svg:font-family="'Liberation Serif'"/>
-</office:font-face-decls>
-<office:styles>
- <style:default-style style:family="paragraph">
-  <style:paragraph-properties fo:line-height="18pt" fo:widows="0" fo:orphans="0" fo:margin-top="0in"
-   fo:margin-bottom="0in" fo:hyphenation-ladder-count="no-limit"/>
-  <style:text-properties style:font-name="Liberation Serif" fo:font-size="12pt" style:letter-kerning="false"
-   fo:hyphenate="false"/>
- </style:default-style>
- <style:style style:name="Body" style:family="paragraph"/>
- <style:style style:name="Note" style:family="paragraph"/>
+    std::string odt = OdtHead() + R"( <style:style style:name="Note" style:family="paragraph"/>
  <text:notes-configuration text:note-class="footnote" style:num-format="1" text:start-value="0"
   text:footnotes-position="page" text:start-numbering-at="document"/>
 </office:styles>

@@ -383,6 +383,42 @@ TEST_F(TableOps, CellsTakenOutWithUndoOffAreFreed)
     AppStatic().noUndo = 0;
 }
 
+// A done command without an undo record of its own leaves no older record that could name
+// what it changed; one with its record keeps the history; a refused one, or one with undo
+// off, leaves the history alone.
+TEST_F(TableOps, ACommandWithoutItsRecordClearsTheHistory)
+{
+    struct Case {
+        const char* what;
+        int (*run)(CTableEngine&);
+        bool done;
+        bool recorded;
+    };
+    const Case cases[] = {
+        {"insert", [](CTableEngine& e) { return e.insertCell(CTableEngine::kInsertRowsAbove, 1); }, true, false},
+        {"split", [](CTableEngine& e) { return e.splitCell(1, 2, 0); }, true, true},
+        {"delete", [](CTableEngine& e) { return e.deleteCell(1); }, true, false},
+        {"border", [](CTableEngine& e) { return e.changeTableAttr(CTableEngine::kQuickLineWidth, 20); }, true, true},
+        {"refused split", [](CTableEngine& e) { return e.splitCell(8, 7, 0); }, false, false},
+        {"refused insert", [](CTableEngine& e) { return e.insertCell(9, 1); }, false, false},
+    };
+    for (int off = 0; off < 2; ++off) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << (off != 0 ? ", undo off" : ""));
+            Renew();
+            AppStatic().noUndo = static_cast<uint8_t>(off);
+            CBTable* table = Grid(2, 2);
+            ASSERT_EQ(doc->undoEngine.storeUndoData(kUndoInsertChar, new CUndoAddChar()), 1);
+            Mark(table, {{0, 0}});
+            EXPECT_EQ(c.run(Engine()), c.done ? 1 : 0);
+            EXPECT_EQ(doc->undoEngine.isUndoAvailable() != 0, !c.done || c.recorded || off != 0);
+            EXPECT_EQ(doc->undoEngine.undoStack.count(),
+                      c.done && c.recorded && off == 0 ? 2 : (!c.done || off != 0 ? 1 : 0));
+            AppStatic().noUndo = 0;
+        }
+    }
+}
+
 TEST_F(TableOps, MergingNeedsARectangleAndKeepsEveryTextInRowOrder)
 {
     CBTable* table = Grid(2, 2);

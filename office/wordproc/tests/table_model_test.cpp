@@ -14,6 +14,7 @@
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_proc.h"
 #include "wordproc/text_proc.h"
+#include "table_fixture.h"
 #include "wordproc_fixture.h"
 
 namespace {
@@ -35,23 +36,8 @@ protected:
     // a table frame of its own.
     CBTable* Table(int rows, int columns, int32_t x = 1000, int32_t y = 2000, int32_t w = 500, int32_t h = 300)
     {
-        tableFrame = new CFrame();
-        tableFrame->m_nType = CFrame::kTable;
-        tableFrame->m_pPage = Page();
-        tableFrame->m_rcFrame = BRect(x, y, x + columns * w, y + rows * h);
-        auto* table = new CBTable();
-        table->m_pFrame = tableFrame;
-        tableFrame->m_pContent = table;
-        for (int r = 0; r < rows; ++r) {
-            auto* row = new CCellList(table, columns);
-            table->addCellList(row);
-            int c = 0;
-            for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext, ++c) {
-                const BRect rect(x + c * w, y + r * h, x + (c + 1) * w, y + (r + 1) * h);
-                EXPECT_NE(cell->createFrame(doc, Page(), &rect, nullptr), nullptr);
-            }
-        }
-        return table;
+        tableFrame = wordproc_testing::GridTableFrame(doc, Page(), rows, columns, x, y, w, h);
+        return static_cast<CBTable*>(tableFrame->m_pContent);
     }
 
     CFrame* tableFrame = nullptr;

@@ -14,6 +14,7 @@
 #include "rt/mem_pool_seams.h"
 #include "wordproc/app_config.h"
 #include "wordproc/app_static.h"
+#include "wordproc/cmd_engine.h"
 #include "wordproc/char_set.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -275,6 +276,28 @@ TEST_F(TableResize, ControlAndRightWidenByAMillimetreKeepingTheRightEdge)
     EXPECT_EQ(Engine().resizeCellWithCtrlKey(nullptr, 39), 0);
 }
 
+// The same through the editor's key entry: control and an arrow with a cell marked.
+TEST_F(TableResize, TheKeyEntryResizesMarkedCellsWithControlAndTheArrows)
+{
+    Table(2, 3, BRect(1440, 1440, 4440, 2440));
+    doc->cmdEngine.editMode = CCmdEngine::kTextEditMode;
+    ASSERT_EQ(Engine().markOneCell(Cell(1, 1)), 1);
+    ASSERT_TRUE(Engine().hasCellMarking());
+    EXPECT_EQ(doc->cmdEngine.processOnKeyDown(nullptr, nullptr, 39, 1, 0, 0, 1), 1);
+    EXPECT_EQ(Cell(1, 1)->right(), 3440 + kMillimetre);
+    EXPECT_EQ(Cell(0, 1)->right(), 3440 + kMillimetre);
+    EXPECT_EQ(Cell(1, 2)->right(), 4440);
+    // The moved cells were fitted to their texts (no set heights): the row now grows from
+    // there.
+    const int32_t fitted = Cell(1, 1)->height();
+    EXPECT_EQ(fitted, Needed(Cell(1, 1)));
+    EXPECT_EQ(doc->cmdEngine.processOnKeyDown(nullptr, nullptr, 40, 1, 0, 0, 1), 1);
+    EXPECT_EQ(Cell(1, 1)->height(), fitted + kMillimetre);
+    // Without control the arrows are the marking's or the caret's, not a resize.
+    doc->cmdEngine.processOnKeyDown(nullptr, nullptr, 39, 1, 0, 0, 0);
+    EXPECT_EQ(Cell(1, 1)->right(), 3440 + kMillimetre);
+}
+
 TEST_F(TableResize, ControlAndUpOrDownResizeTheRowUnlessTheTextNoLongerFits)
 {
     Table(2, 2, BRect(1440, 1440, 5440, 3440));  // rows of 1000
@@ -375,6 +398,8 @@ TEST_F(TableResize, ColumnsSizedForTheirTexts)
     const int32_t full = Engine().getCellContentsWidth(cell, -1);
     EXPECT_GT(full, margins + 3 * 200);
     EXPECT_LT(full, 4000);
+    // Measured a character at a time, the widest line comes to the same, within the mark.
+    EXPECT_NEAR(Engine().get_CellMaxContentsWidth(cell), full, 20);
     // Narrower than the text: the longest word is what it cannot give.
     const int32_t narrow = Engine().getCellContentsWidth(cell, 300);
     EXPECT_LT(narrow, full / 2);
@@ -665,9 +690,13 @@ TEST_F(TableResize, TheRoomAPieceHasWhereItsAnchorStands)
     ASSERT_GT(heading, 0);
     ASSERT_EQ(Engine().getBaseAssignHgt(doc, TableOf(), height, next), 1);
     EXPECT_EQ(height, room - heading);
-    // An anchored table grows only as far as its holder allows.
+    // An anchored table grows only as far as its holder allows: a drag past it changes
+    // nothing.
     EXPECT_EQ(Engine().getLimitedHeightDisp(doc, Page(), Cell(0, 0), 100), 1);
     EXPECT_EQ(Engine().getLimitedHeightDisp(doc, Page(), Cell(0, 0), body->height()), 0);
+    const BRect stands = Cell(0, 0)->m_pFrame->m_rcFrame;
+    EXPECT_EQ(Engine().changeCellYPosition(Cell(0, 0), body->height() + 100), 0);
+    EXPECT_EQ(Cell(0, 0)->m_pFrame->m_rcFrame, stands);
     EXPECT_EQ(Engine().getBaseAssignHgt(doc, nullptr, height, next), 0);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "wordproc/caret.h"
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -95,13 +96,7 @@ protected:
     {
         std::vector<CBTable*> tables;
         for (CLine* line = cell->m_pFrame->getFirstLine(); line != nullptr; line = line->getNextInFrame()) {
-            for (int i = 0; i < line->getCharNum(); ++i) {
-                const CCharSet* entry = line->getCharSet(i);
-                CFrame* frame = entry->isAnchorLink() ? entry->getFrame(doc) : nullptr;
-                if (frame != nullptr && frame->m_nType == CFrame::kTable) {
-                    tables.push_back(static_cast<CBTable*>(frame->m_pContent));
-                }
-            }
+            AddTablesOf(line, tables);
         }
         return tables;
     }
@@ -119,15 +114,20 @@ protected:
     {
         std::vector<CBTable*> pieces;
         for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
-            for (int i = 0; i < line->getCharNum(); ++i) {
-                const CCharSet* entry = line->getCharSet(i);
-                CFrame* frame = entry->isAnchorLink() ? entry->getFrame(doc) : nullptr;
-                if (frame != nullptr && frame->m_nType == CFrame::kTable) {
-                    pieces.push_back(static_cast<CBTable*>(frame->m_pContent));
-                }
-            }
+            AddTablesOf(line, pieces);
         }
         return pieces;
+    }
+    // The tables the line's entries anchor, in order.
+    void AddTablesOf(const CLine* line, std::vector<CBTable*>& tables) const
+    {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            const CCharSet* entry = line->getCharSet(i);
+            CFrame* frame = entry->isAnchorLink() ? entry->getFrame(doc) : nullptr;
+            if (frame != nullptr && frame->m_nType == CFrame::kTable) {
+                tables.push_back(static_cast<CBTable*>(frame->m_pContent));
+            }
+        }
     }
 
     uint16_t att = 0;
@@ -266,7 +266,7 @@ TEST_F(TableSplit, EditingAboveMovesRowsBetweenPieces)
         int linesBefore;
         int linesAfter;
     };
-    for (const Case c : {Case{200, 12, 0}, Case{40, 12, 0}, Case{200, 0, 12}, Case{40, 3, 30}}) {
+    for (const Case c : {Case{200, 12, 0}, Case{40, 12, 0}, Case{30, 12, 0}, Case{200, 0, 12}, Case{40, 3, 30}}) {
         SCOPED_TRACE(testing::Message() << c.rows << " rows, " << c.linesBefore << " lines above, then "
                                         << c.linesAfter);
         Renew();
@@ -302,6 +302,11 @@ TEST_F(TableSplit, EditingAboveMovesRowsBetweenPieces)
             EXPECT_LT(after[0]->getRowNum(), firstRows);
         }
         ExpectPiecesFillTheirPages(after, 450, 1);
+        if (after.size() == 1) {
+            // Joined whole, the table's paragraph is one line again, ending in its mark.
+            EXPECT_EQ(tableLine->getNext(), nullptr);
+            EXPECT_TRUE(tableLine->endsWithParagraphMark());
+        }
         ASSERT_EQ(CTableProc::mergeTable(doc, after[0], nullptr), 1);
         ExpectSameCells(Dump(after[0]), whole);
     }
@@ -405,17 +410,19 @@ TEST_F(TableSplit, ACutCellKeepsItsLinesApartByOrigin)
 }
 
 // Each heap request refused in turn while the table is cut over its pages, between rows
-// and inside a cell: no row and no line is lost, and the pieces join back into the table as
-// it was. Nothing leaks.
+// and inside a cell, or joined back and cut again: no row and no line is lost, and the pieces join back into the table
+// as it was. Nothing leaks.
 TEST_F(TableSplit, AShortHeapLeavesTheTableWhole)
 {
     struct Case {
         const char* name;
         int rows;
         int32_t rowHeight;
-        int lines;  // one cell holding this many lines, its height following them
+        int lines;      // one cell holding this many lines, its height following them
+        int textAbove;  // lines above the table, taken out after a first layout
     };
-    for (const Case c : {Case{"rows", 30, 600, 0}, Case{"a cell", 1, 0, 70}}) {
+    for (const Case c :
+         {Case{"rows", 30, 600, 0, 0}, Case{"a cell", 1, 0, 70, 0}, Case{"rows joined back", 30, 600, 0, 20}}) {
         SCOPED_TRACE(c.name);
         std::vector<CellDump> whole;
         CBCell* tall = nullptr;
@@ -425,8 +432,17 @@ TEST_F(TableSplit, AShortHeapLeavesTheTableWhole)
             if (c.lines > 0) {
                 tall = TallCell(c.lines);
             } else {
-                CFrame* frame = AnchoredTable(c.rows, 2, c.rowHeight, 1);
+                CFrame* frame = AnchoredTable(c.rows, 2, c.rowHeight, 1, c.textAbove);
                 whole = Dump(static_cast<CBTable*>(frame->m_pContent));
+            }
+            if (c.textAbove > 0) {
+                Arrange();
+                while (doc->getFirstLine() != tableLine) {
+                    CTextProc::deleteOneLine(doc->getFirstLine());
+                }
+                for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+                    line->setStatus(CLine::kDirty, 1);
+                }
             }
         };
         sweep.operation = [&] { Arrange(); };
@@ -792,6 +808,117 @@ TEST_F(TableSplit, TheTopOfAPieceComesOffAtARowOrInsideIt)
             row = next;
         }
     }
+}
+
+// A piece's anchor taken out of a line: the caret and the selection's other end keep their
+// place in the text (one past the anchor steps back, one at it stays); a line holding only
+// the anchor goes, the caret to the next line.
+TEST_F(TableSplit, TheCaretKeepsItsCharacterWhenAnAnchorGoes)
+{
+    CFrame* frame = AnchoredTable(2, 1, 450, 0);
+    tableLine->charSets()->InsertAt(0, CCharSet('x', att, 0, 0));
+    CCaret& caret = doc->cmdEngine.caret;
+    caret.status = CCaret::kSelection;
+    caret.line = tableLine;
+    caret.column = 2;  // before the paragraph mark
+    caret.anchorLine = tableLine;
+    caret.anchorColumn = 1;  // before the anchor
+    EXPECT_EQ(
+        CTableProc::removeOneTableLink(doc, tableLine, -1, static_cast<CBTable*>(frame->m_pContent), nullptr, true),
+        frame);
+    EXPECT_EQ(caret.status, CCaret::kSelection);
+    EXPECT_EQ(caret.column, 1);
+    EXPECT_EQ(caret.anchorColumn, 1);  // still before the paragraph mark's place, after x
+    EXPECT_EQ(tableLine->getCharNum(), 2);
+    EXPECT_EQ(doc->frameList.getFrame(frame->anchorId()), nullptr);
+    delete frame;
+
+    Renew();
+    CFrame* lone = AnchoredTable(2, 1, 450, 0);
+    CLine* after = AddParagraph(u"after", att);
+    tableLine->charSets()->RemoveAt(1);  // the line holds the anchor alone
+    CCaret& renewed = doc->cmdEngine.caret;
+    renewed.status = CCaret::kCaret;
+    renewed.line = tableLine;
+    renewed.column = 1;
+    EXPECT_EQ(CTableProc::removeUnlinkAnchorLine(doc, tableLine, nullptr, 0, false), nullptr);
+    EXPECT_EQ(renewed.line, after);
+    EXPECT_EQ(renewed.column, 0);
+    EXPECT_EQ(doc->getFirstLine(), after);
+    (void)lone;
+}
+
+// Pieces of one table anchored in a run of lines of one frame join while the joined table
+// stays inside the frame's text area; at the first that would not, the walk stops.
+TEST_F(TableSplit, PiecesInARunOfLinesJoinWhileTheyFit)
+{
+    struct Case {
+        int rowsEach;
+        int pieces;
+        int expectedPieces;
+    };
+    for (const Case c : {Case{3, 3, 1}, Case{12, 3, 2}, Case{20, 2, 2}}) {
+        SCOPED_TRACE(testing::Message() << c.pieces << " pieces of " << c.rowsEach << " rows");
+        Renew();
+        CFrame* first = AnchoredTable(c.rowsEach, 2, 450, 0);
+        CLine* last = tableLine;
+        for (int i = 1; i < c.pieces; ++i) {
+            int error = 0;
+            const BRect r = first->m_rcFrame;
+            CFrame* piece = CTableProc::createAnchoredTableFrame(doc, Page(1), first, kTableId,
+                                                                 BRect(r.left, 0, r.right, c.rowsEach * 450),
+                                                                 c.rowsEach, 2, 0, false, error);
+            ASSERT_NE(piece, nullptr);
+            last = CTableProc::makeNewTableLinkAndMoveToNextLine(doc, last, piece, 1);
+            ASSERT_NE(last, nullptr);
+        }
+        const int expectedJoin = c.expectedPieces < c.pieces ? 1 : 0;
+        EXPECT_EQ(CTableProc::mergeTableOfLines(doc, tableLine, last), expectedJoin);
+        const std::vector<CBTable*> pieces = Pieces();
+        ASSERT_EQ(static_cast<int>(pieces.size()), c.expectedPieces);
+        EXPECT_EQ(TotalRows(pieces), c.rowsEach * c.pieces);
+        const CBTable* joined = pieces[0];
+        EXPECT_EQ(joined->getTableRect().bottom - joined->getTableRect().top, joined->getRowNum() * 450);
+        int32_t top = joined->getFirstCell()->top();
+        for (const CCellList* row = joined->getFirstCellList(); row != nullptr; row = row->getNext()) {
+            EXPECT_EQ(row->getFirstCell()->top(), top);
+            top = row->getFirstCell()->bottom();
+        }
+    }
+}
+
+// Parts of one cell left in one table after rows came together are joined; a last part
+// without its first becomes whole, a middle one a first.
+TEST_F(TableSplit, PartsLeftInOneTableJoin)
+{
+    CFrame* frame = AnchoredTable(4, 1, 450, 0);
+    auto* table = static_cast<CBTable*>(frame->m_pContent);
+    CBCell* upper = table->getNthCellList(0)->getFirstCell();
+    CBCell* lower = table->getNthCellList(1)->getFirstCell();
+    CBCell* orphan = table->getNthCellList(2)->getFirstCell();
+    CBCell* middle = table->getNthCellList(3)->getFirstCell();
+    upper->m_nSplitIndex = CBCell::kFirstPart;
+    upper->m_pFrame->m_nOrgID = upper->m_pFrame->m_nID;
+    lower->m_nSplitIndex = CBCell::kLastPart;
+    lower->m_pFrame->m_nOrgID = upper->m_pFrame->m_nID;
+    orphan->m_nSplitIndex = CBCell::kLastPart;
+    orphan->m_pFrame->m_nOrgID = 60000;
+    middle->m_nSplitIndex = CBCell::kMiddlePart;
+    middle->m_pFrame->m_nOrgID = 60001;
+    const uint32_t lines =
+        upper->m_pFrame->getLineList()->getTotalLine() + lower->m_pFrame->getLineList()->getTotalLine();
+    const int32_t bottom = lower->bottom();
+    std::vector<CCellList*> rows;
+    for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+        rows.push_back(row);
+    }
+    EXPECT_EQ(CTableProc::mergeSplitCellOfMergeTable(doc, rows, false), 1);
+    EXPECT_EQ(table->getRowNum(), 3);  // the joined part's row was left empty
+    EXPECT_EQ(upper->m_nSplitIndex, CBCell::kWhole);
+    EXPECT_EQ(upper->m_pFrame->getLineList()->getTotalLine(), lines);
+    EXPECT_GE(upper->bottom(), bottom);  // it covers the joined part
+    EXPECT_EQ(orphan->m_nSplitIndex, CBCell::kWhole);
+    EXPECT_EQ(middle->m_nSplitIndex, CBCell::kFirstPart);
 }
 
 }  // namespace

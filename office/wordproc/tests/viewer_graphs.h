@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <string>
 #include <vector>
 
 class KDWDoc;
@@ -27,5 +28,13 @@ struct Graph {
 
 std::ostream& operator<<(std::ostream& out, const Graph& g);
 std::vector<Graph> GraphsOf(const KDWDoc& doc, const KDWPage& page);
+
+// A text line of an exported viewer page: where it starts (its baseline) and its text.
+struct ViewerTextLine {
+    int32_t x = 0;
+    int32_t y = 0;
+    std::string text;
+};
+std::vector<ViewerTextLine> TextLinesOf(const KDWPage& page);
 
 }  // namespace wordproc_testing

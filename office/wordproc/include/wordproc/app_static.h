@@ -62,6 +62,8 @@ public:
     int32_t resizeHandle = 0;
     // Set while a slide show runs.
     uint8_t slideShow = 0;
+    // The user hides the on-screen guides of lines that have no colour (table borders).
+    uint8_t hideGuides = 0;
     CGuiObjectHandle objectHandle;
 };
 // The filter face's statics while it exists (g_pAppStatic), else the program's own.

@@ -35,6 +35,10 @@ public:
 
     // Pixels back to twips at the given resolutions and zoom, rounded to the nearest twip.
     static void cvtLogical2Doc(int32_t& x, int32_t& y, int32_t xResolution, int32_t yResolution, int32_t atZoom);
+    // One distance in pixels to twips, pixels x 144000 / (zoom x dpi) by the engine's
+    // multiply-divide; unchanged without a zoom or a resolution.
+    static int32_t cvtLogical2DocX(int32_t pixels, int32_t atZoom, int32_t dpi);
+    static int32_t cvtLogical2DocY(int32_t pixels, int32_t atZoom, int32_t dpi);
 
     // Page coordinates to the frame's own and back.
     static void page2Frame(const CFrame* frame, BRect& rect);

@@ -10,6 +10,11 @@
 #include "model/kdw_composer.h"
 #include "wordproc/xse_composer.h"
 
+class BRect;
+class CBCell;
+class CBTable;
+class CCellLine;
+class CCrossLine;
 class CFieldHyper;
 class CFrame;
 class CLine;
@@ -72,6 +77,15 @@ public:
     // places it; the region and column separators, only those with a colour and a width.
     void SetPageNum(KDWPage* viewerPage, CPage* page);
     void SetColumnLine(KDWPage* viewerPage, CPage* page);
+    // Tables (kdw_table_export.cpp): a table frame's cell texts, diagonals and border lines,
+    // the cells ending below `heightLimit` (0: none) left out; the heading rows of the first
+    // piece repeated above a later piece of a table cut across pages; one border of a cell
+    // (a side of BorderSide, any other writes nothing); a cell's diagonals over the rectangle.
+    enum BorderSide { kLeftBorder = 1, kTopBorder = 2, kRightBorder = 4, kBottomBorder = 8 };
+    void SetTableFrame(KDWPage* viewerPage, CPage* page, CFrame* frame, int32_t heightLimit);
+    void SetTableHeading(KDWPage* viewerPage, CPage* page, CBTable* table);
+    void SetCellBorderLine(KDWPage* viewerPage, int side, CBCell* cell);
+    void SetCrossLine(KDWPage* viewerPage, const CCrossLine* diagonals, const BRect& rect);
     KDWTag* AddKDWTag(KDWPage* viewerPage, const CParaAtt* para, int32_t x, int32_t y, int32_t width, int32_t height,
                       uint32_t kind, int inlinePicture);
     void SetDrawLine(KDWPage* viewerPage, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t color, uint16_t width,
@@ -124,6 +138,8 @@ public:
 private:
     // The master page's objects of a page that applies it; whether a background was found.
     bool SetMasterObjects(KDWPage* viewerPage, CPage* page, bool background);
+    // One table line as a graph line with the line's pen.
+    void SetCellLine(KDWPage* viewerPage, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CCellLine& line);
     void SetGraph(KDWPage* viewerPage, int8_t kind, int32_t x, int32_t y, int32_t width, int32_t height,
                   uint16_t penWidth, int8_t lineStyle, int8_t penType, int32_t lineColor, int32_t fillColor);
 

@@ -18,6 +18,7 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/para_att.h"
+#include "wordproc/tables/table_draw.h"
 #include "wordproc/text_proc.h"
 
 #include "page_draw.h"
@@ -179,8 +180,9 @@ void CFrame::draw(Painter* painter, TqDC* dc, CDrawUnit& unit)
             CTextProc::drawTextFrame(painter, dc, unit, this);
             CTextProc::drawTypesetLine(painter, dc, unit, this, 0, 0);
             break;
+        case kTable: CTableDraw::drawTable(painter, dc, unit, this); break;
         default:
-            // Lines, shapes, pictures, tables and HTML objects come with the drawing objects.
+            // Lines, shapes, pictures and HTML objects come with the drawing objects.
             break;
     }
 }

@@ -418,6 +418,11 @@ void CKDWExport::SetAFrame(KDWPage* viewerPage, CPage* page, CFrame* frame)
             SetTextFrame(viewerPage, page, frame);
             AddKDWTag(viewerPage, nullptr, r.left, r.top, frame->width(), frame->height(), kBoxEnd, 0);
             break;
+        case CFrame::kTable:
+            AddKDWTag(viewerPage, nullptr, r.left, r.top, frame->width(), frame->height(), kBoxBegin, 0);
+            SetTableFrame(viewerPage, page, frame, 0);
+            AddKDWTag(viewerPage, nullptr, r.left, r.top, frame->width(), frame->height(), kBoxEnd, 0);
+            break;
         case CFrame::kCell: SetTextFrame(viewerPage, page, frame); break;
         default: break;
     }

@@ -312,6 +312,24 @@ struct FrameText {
         return drawn;
     }
 
+    // An object anchored inline stands between paragraphs of its own: the text line and the
+    // paragraph close before it and the paragraph opens again after it.
+    void InlineObject(int i, const CCharSet* entry)
+    {
+        CFrame* object = entry->getFrame(doc);
+        if (object == nullptr || !object->isInline()) {
+            return;
+        }
+        CloseAt(Pos(i));
+        if (out.paragraphOpen != 0) {
+            out.AddKDWTag(page, nullptr, 0, 0, 0, 0, CKDWExport::kParagraphEnd, 0);
+            out.paragraphOpen = 0;
+        }
+        out.SetAFrame(page, frame->m_pPage, object);
+        out.AddKDWTag(page, para, 0, 0, 0, 0, CKDWExport::kParagraphBegin, 0);
+        out.paragraphOpen = 1;
+    }
+
     void Character(int i, int32_t& extend)
     {
         const CCharSet* entry = line->getCharSet(i);
@@ -327,6 +345,10 @@ struct FrameText {
         }
         if (entry->isTypesetLink() != 0) {
             NoteMark(i, entry);
+            return;
+        }
+        if (entry->isAnchorLink()) {
+            InlineObject(i, entry);
             return;
         }
         // Text characters and the data characters of fields are written.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "ebase/tq_units.h"
 #include "wordproc/frame.h"
 #include "wordproc/page.h"
 
@@ -111,6 +112,16 @@ void CDrawUnit::doc2LogicalD(BPoint& point, int withOffset) const
 void CDrawUnit::doc2LogicalD(BRect& rect, int withOffset) const
 {
     EachCorner(rect, [&](BPoint& corner) { doc2LogicalD(corner, withOffset); });
+}
+
+int32_t CDrawUnit::cvtLogical2DocX(int32_t pixels, int32_t atZoom, int32_t dpi)
+{
+    return atZoom > 0 && dpi > 0 ? TqMulDiv(pixels, static_cast<int32_t>(kTwipsZoomDivisor), atZoom * dpi) : pixels;
+}
+
+int32_t CDrawUnit::cvtLogical2DocY(int32_t pixels, int32_t atZoom, int32_t dpi)
+{
+    return cvtLogical2DocX(pixels, atZoom, dpi);
 }
 
 void CDrawUnit::cvtLogical2Doc(int32_t& x, int32_t& y, int32_t xResolution, int32_t yResolution, int32_t atZoom)

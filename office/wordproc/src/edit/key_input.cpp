@@ -20,6 +20,11 @@ int CCmdEngine::processOnKeyDown(CEditorPainter* p, TqDC* dc, int key, int repea
     if (caret.caretMode == 1 || shift != 0) {
         return IsMoveKey(key) ? caret.markingWithShiftKey(dc, key, control) : 0;
     }
+    // Control and an arrow with cells marked resizes them by a millimetre.
+    if (CTableEngine* tables = getTableEngine();
+        control != 0 && key >= CCaret::kLeft && key <= CCaret::kDown && tables != nullptr && tables->hasCellMarking()) {
+        return tables->resizeCellWithCtrlKey(p, key);
+    }
     if (control != 0 && caret.status != CCaret::kNone) {
         switch (key) {
             case CCaret::kEnd: return caret.moveToEndOfDoc(0);

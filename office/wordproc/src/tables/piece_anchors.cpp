@@ -48,17 +48,17 @@ void RetargetEngineReferences(FennikDoc* doc, CBTable* piece, CBTable* successor
 }
 
 // The caret and the selection's other end keep their character when one before them in the
-// line goes.
-void KeepCaretOnItsCharacter(FennikDoc* doc, CLine* line)
+// line goes; one standing at or before it stays where it is.
+void KeepCaretOnItsCharacter(FennikDoc* doc, CLine* line, int index)
 {
     CCaret& caret = doc->cmdEngine.caret;
     if (caret.status == CCaret::kNone) {
         return;
     }
-    if (caret.line == line && caret.column > 0) {
+    if (caret.line == line && caret.column > index) {
         --caret.column;
     }
-    if (caret.status == CCaret::kSelection && caret.anchorLine == line && caret.anchorColumn > 0) {
+    if (caret.status == CCaret::kSelection && caret.anchorLine == line && caret.anchorColumn > index) {
         --caret.anchorColumn;
     }
 }
@@ -150,7 +150,7 @@ CFrame* CTableProc::removeOneTableLink(FennikDoc* doc, CLine* line, int index, C
         return nullptr;
     }
     caret.setCaretStatus(status);
-    KeepCaretOnItsCharacter(doc, line);
+    KeepCaretOnItsCharacter(doc, line, index);
     if (doc->anchorCache.line == line) {
         CTextProc::resetAnchorPositionCache(doc);
     }

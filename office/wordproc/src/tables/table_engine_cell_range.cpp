@@ -194,15 +194,12 @@ int CTableEngine::pasteCellsFromDataXfer(FennikDoc* doc, CBTable* source)
     if (doc == nullptr || source == nullptr || cellMarkState == 0 || markFrameSets.size() == 0) {
         return 0;
     }
-    const int cleared = AppStatic().noUndo == 0 ? table_ops::StoreClearCellTextUndo(doc) : 0;
-    const int done = pasteCellRange(source);
-    if (done == 0 && cleared != 0) {
-        table_ops::DropClearCellTextUndo(doc);  // a refused paste leaves the texts as they were
-    }
-    return done;
+    return layCopiedCells(source, true);
 }
 
-int CTableEngine::pasteCellRange(CBTable* source)
+int CTableEngine::pasteCellRange(CBTable* source) { return layCopiedCells(source, false); }
+
+int CTableEngine::layCopiedCells(CBTable* source, bool recordUndo)
 {
     const int sourceRows = source != nullptr ? source->getRowNum() : 0;
     if (sourceRows == 0 || cellMarkState == 0) {
@@ -231,6 +228,9 @@ int CTableEngine::pasteCellRange(CBTable* source)
             }
             pasted.emplace_back(e->frame, lines);
         }
+    }
+    if (recordUndo) {
+        table_ops::StoreClearCellTextUndo(getDocument());
     }
     for (auto& [frame, lines] : pasted) {
         delete frame->getLineList();

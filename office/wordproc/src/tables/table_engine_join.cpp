@@ -124,8 +124,8 @@ void CTableEngine::mergeTableForEvent(CBTable* first, CBTable* last)
         table_ops::ForEachCell(first, [](CBCell* cell) { cell->m_nSplitIndex = CBCell::kWhole; });
     }
     updateLogicalRowColPos(1);
+    markFirstTable = markLastTable = first;  // the later pieces are gone
     if (cellMarkState != 0) {
-        markFirstTable = markLastTable = first;
         updateMarkingRectForMergeTable();
     }
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "wordproc/app_static.h"
+#include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/text_proc.h"
 
@@ -101,9 +103,23 @@ void FitTableFrameToCells(CBTable* table)
     }
 }
 
-int StoreDeleteCellsUndo(FennikDoc*, int, BObject*) { return 0; }
-int StoreInsertCellsUndo(FennikDoc*, int) { return 0; }
-int StoreMergeCellsUndo(FennikDoc*, BObject*) { return 0; }
+namespace {
+
+// No record was made: an older one could name text or cells the command changes, so the
+// history goes (unless undo is off, when there is none to keep).
+int NotRecorded(FennikDoc* doc)
+{
+    if (doc != nullptr && AppStatic().noUndo == 0) {
+        doc->undoEngine.resetUndoData();
+    }
+    return 0;
+}
+
+}  // namespace
+
+int StoreDeleteCellsUndo(FennikDoc* doc, int, BObject*) { return NotRecorded(doc); }
+int StoreInsertCellsUndo(FennikDoc* doc, int) { return NotRecorded(doc); }
+int StoreMergeCellsUndo(FennikDoc* doc, BObject*) { return NotRecorded(doc); }
 
 void FreeRow(CCellList* row)
 {

@@ -61,10 +61,11 @@ void Widen(BRect& united, bool& any, const BRect& rect);
 void FitTableFrameToCells(CBTable* table);
 
 // Undo records of the table commands: every command calls its seam before it changes the
-// table. Seams of records not kept yet record nothing and answer 0, so what the command
-// removes stays the command's to free; each returns 1 once a record owns `removed`. The
-// border and resize seams (table_undo_handlers.cpp) store their record or, when it cannot
-// be made, reset the history.
+// table. The seams of records not kept yet (delete, insert, merge) record nothing, clear
+// the history (no older record may name what the command changes) unless undo is off, and
+// answer 0, so what the command removes stays the command's to free; each returns 1 once a
+// record owns `removed`. The others (table_undo_handlers.cpp) store their record or, when
+// it cannot be made, reset the history.
 int StoreDeleteCellsUndo(FennikDoc* doc, int kind, BObject* removed);
 int StoreInsertCellsUndo(FennikDoc* doc, int kind);
 int StoreMergeCellsUndo(FennikDoc* doc, BObject* removed);
@@ -79,9 +80,6 @@ void EndSplitCellsUndo(FennikDoc* doc, CUndoSplitCell* record, const std::vector
 int StoreBorderUndo(FennikDoc* doc, const CCharPos* caretBefore = nullptr);
 int StoreResizeCellsUndo(FennikDoc* doc);
 int StoreClearCellTextUndo(FennikDoc* doc);
-// The cleared texts of the newest record given back and the record dropped, for a command
-// that could not go on after clearing; 0 when the newest record is no clearing.
-int DropClearCellTextUndo(FennikDoc* doc);
 int StoreCreateAnchoredTableUndo(FennikDoc* doc, CFrame* tableFrame, int addedBreak);
 
 // A row out of its table, or a cell out of its row, freed (with its text frame); a row

@@ -73,17 +73,6 @@ int StoreClearCellTextUndo(FennikDoc* doc)
     return Recording(doc) ? Store(doc, kUndoClearCellText, CUndoEngine::makeUndoClearCellText(&doc->cmdEngine)) : 0;
 }
 
-int DropClearCellTextUndo(FennikDoc* doc)
-{
-    CUndoCommand* top = doc != nullptr ? doc->undoEngine.undoStack.peek() : nullptr;
-    if (top == nullptr || top->kind != kUndoClearCellText ||
-        CUndoEngine::undoClearCellText(&doc->cmdEngine, static_cast<CUndoResetCellText*>(top->data)) == 0) {
-        return 0;
-    }
-    doc->undoEngine.undoStack.pop(true);
-    return 1;
-}
-
 int StoreCreateAnchoredTableUndo(FennikDoc* doc, CFrame* tableFrame, int addedBreak)
 {
     if (!Recording(doc) || tableFrame == nullptr) {

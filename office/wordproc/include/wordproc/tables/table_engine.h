@@ -518,6 +518,9 @@ private:
     void blockEdgeCells(const std::vector<std::vector<CBCell*>>& rows, int side, std::vector<CBCell*>& edge) const;
     void neighboursAcross(BVector<CFrameSet>* sets, int side, std::vector<CBCell*>& cells) const;
     bool markCaretCell();
+    // The copied cells' text over the marking, every copy made first; with `recordUndo` the
+    // clear-cell-text record is stored once the copies stand.
+    int layCopiedCells(CBTable* source, bool recordUndo);
     int withConcernedCells(const std::function<int(BVector<CFrameSet>&)>& ask);
     // Structural commands' own steps (table_engine_structure.cpp and the command files).
     void joinPiecesForCommand();

@@ -1,0 +1,13 @@
+// The one line object every table border is painted with (a line and its pen), made when
+// the program starts; adjusting a border's ends and painting it share it.
+#pragma once
+
+#include "wordproc/draw_line.h"
+#include "wordproc/pen_obj.h"
+
+struct CTableLine {
+    CDrawLine line;
+    CPenObj pen;
+};
+
+CTableLine& SharedTableLine();
