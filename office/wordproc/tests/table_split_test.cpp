@@ -740,9 +740,25 @@ TEST_F(TableSplit, ATableInACellIsCutWithIt)
         innerRows += nested[0]->getRowNum();
     }
     EXPECT_EQ(innerRows, 40);
+    {
+        SCOPED_TRACE("cut again inside the first part");
+        CBTable* upperInner = TablesInCell(outer)[0];
+        CBCell* nextPart = pieces[1]->getFirstCell();
+        CTextEngine engine;
+        ASSERT_EQ(engine.setData(doc, Page(1), BodyFrame(), tableLine), 1);
+        const int32_t brk = upperInner->getFirstCell()->top() + 10 * 450 + 100;
+        ASSERT_EQ(engine.splitOneNestTable(doc, upperInner, brk), 1);
+        EXPECT_EQ(upperInner->getRowNum(), 10);
+        // The new piece heads the cell's next part, before the piece already there.
+        const std::vector<CBTable*> below = TablesInCell(nextPart);
+        ASSERT_EQ(below.size(), 2u);
+        EXPECT_EQ(below[0]->m_nTableID, kTableId + 1);
+        EXPECT_EQ(below[0]->getRowNum() + below[1]->getRowNum() + 10, 40);
+        EXPECT_EQ(TablesInCell(outer).size(), 1u);
+    }
     ASSERT_EQ(CTableProc::mergeTable(doc, pieces[0], nullptr), 1);
     EXPECT_EQ(outer->m_nSplitIndex, CBCell::kWhole);
-    EXPECT_EQ(CTableProc::mergeNestSplitTables(doc, pieces[0]->getFirstCellList()), 1);
+    EXPECT_EQ(CTableProc::mergeNestSplitTables(doc, pieces[0]->getFirstCellList()), 2);
     const std::vector<CBTable*> nested = TablesInCell(outer);
     ASSERT_EQ(nested.size(), 1u);
     EXPECT_EQ(nested[0], innerTable);

@@ -420,6 +420,22 @@ int CTextEngine::splitOneNestTable(FennikDoc* document, CBTable* nested, int32_t
         return 0;
     }
     FlowTableOf(lowerFrame)->mergeSplitCellsOfOneTable(document);
+    // The continuation and what follows it in the cell go on in the cell's next part.
+    CLine* continuation = anchorLine->getNext();
+    CBCell* cell = cellFrame->m_nType == CFrame::kCell ? static_cast<CBCell*>(cellFrame->m_pCell) : nullptr;
+    CBCell* nextPart = cell != nullptr ? CTableProc::getNextSplitCell(document, cell) : nullptr;
+    if (continuation != nullptr && continuation->getFrame() == cellFrame && nextPart != nullptr &&
+        nextPart->m_pFrame->lineList() != nullptr) {
+        CLineList* target = nextPart->m_pFrame->getLineList();
+        for (CLine* last = cellFrame->getLastLine(); last != nullptr && last != anchorLine;
+             last = cellFrame->getLastLine()) {
+            last->m_pLineList->unLink(last);
+            target->insertAtHead(last);
+            last->setStatus(CLine::kDirty, 1);
+        }
+        CTextProc::arrangeOnlyOneFrame(document, nextPart->m_pFrame);
+        CTableProc::resizeCellFrame(document, nextPart);
+    }
     CTextProc::arrangeOnlyOneFrame(document, cellFrame);
     return 1;
 }
