@@ -3,7 +3,9 @@
 // table is gone, and every heap request refused in turn while recording and while undoing.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -319,6 +321,62 @@ TEST_F(TableUndoRecords, ASplitIsUndoneAndRedoneExactly)
         ReleaseEngine();
         doc->frameList.remove(doc->frameList.getFrame(frameIds.back()));
         frameIds.pop_back();
+    }
+}
+
+// Seeded scripts of column resizes, borders, fills, splits and pastes on one grid: undoing them
+// all gives back the first cells exactly, redoing them all the last. A few seeds in CI;
+// TABLE_UNDO_SCRIPTS=all runs every seed.
+TEST_F(TableUndoRecords, SeededScriptsUndoAllAndRedoAll)
+{
+    const char* all = std::getenv("TABLE_UNDO_SCRIPTS");
+    const unsigned seeds = all != nullptr && std::string(all) == "all" ? 200 : 6;
+    History().undoStack.setMaxSize(1000);
+    for (unsigned seed = 1; seed <= seeds; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        std::mt19937 random(seed);
+        CBTable* table = Grid(3, 3);
+        Label(table);
+        CBTable* source = Source();
+        auto dump = [&] { return Sizes(table) + Looks(table) + Texts(table); };
+        const std::string first = dump();
+        int stored = 0;
+        for (int step = 0; step < 12 && stored < CUndoEngine::kMaxGroups - 1; ++step) {
+            const int rows = table->getRowNum();
+            const int row = static_cast<int>(random() % static_cast<unsigned>(rows));
+            const int cols = table->getNthCellList(row)->getTotalCellNum();
+            const int col = static_cast<int>(random() % static_cast<unsigned>(cols));
+            MarkOnly(table, row, col);
+            int done = 0;
+            switch (random() % 5) {
+                case 0: done = Engine().resizeCellWithCtrlKey(nullptr, random() % 2 != 0 ? kLeft : kRight); break;
+                case 1: done = SetBorders(); break;
+                case 2: done = Engine().changeTableAttr(CTableEngine::kQuickFillColour, kRed); break;
+                case 3: done = Engine().splitCell(1 + static_cast<int>(random() % 2), 2, 0); break;
+                default: done = Engine().pasteCellsFromDataXfer(doc, source); break;
+            }
+            stored += done != 0 ? 1 : 0;
+            // Settled as the view leaves it after a command: the queued cells fitted.
+            Engine().adjustVerticalRedrawTable(0, 1);
+            Engine().setCurTableData(table->m_nTableID);
+        }
+        const std::string last = dump();
+        ASSERT_EQ(History().undoStack.count(), stored);
+        while (History().isUndoAvailable() != 0) {
+            ASSERT_EQ(Undo(), 1);
+        }
+        EXPECT_EQ(dump(), first);
+        while (History().isRedoAvailable() != 0) {
+            ASSERT_EQ(Redo(), 1);
+        }
+        Engine().setCurTableData(table->m_nTableID);
+        EXPECT_EQ(dump(), last);
+        History().resetUndoData();
+        ReleaseEngine();
+        while (!frameIds.empty()) {
+            doc->frameList.remove(doc->frameList.getFrame(frameIds.back()));
+            frameIds.pop_back();
+        }
     }
 }
 
