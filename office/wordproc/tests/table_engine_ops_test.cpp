@@ -57,16 +57,7 @@ protected:
     }
 
     // The marking given back to the heap, the queue and the grid emptied.
-    void ReleaseEngineRecords()
-    {
-        CTableEngine& e = Engine();
-        e.removeAllMarkingFrameSets(nullptr);
-        e.cellMarkState = 0;
-        e.curTable = nullptr;
-        e.arrangeCells.clear();
-        e.logicalRowPos.resize(0);
-        e.logicalColPos.resize(0);
-    }
+    void ReleaseEngineRecords() { table_testing::ReleaseEngineRecords(Engine()); }
 
     static std::vector<BRect> Rects(const CBTable* table)
     {

@@ -153,16 +153,7 @@ public:  // the table of cases below drives the fixture's helpers
         }
         WordDoc::TearDown();
     }
-    void ReleaseEngine()
-    {
-        CTableEngine& e = Engine();
-        e.removeAllMarkingFrameSets(nullptr);
-        e.cellMarkState = 0;
-        e.curTable = nullptr;
-        e.arrangeCells.clear();
-        e.logicalRowPos.resize(0);
-        e.logicalColPos.resize(0);
-    }
+    void ReleaseEngine() { table_testing::ReleaseEngineRecords(Engine()); }
 
     std::vector<uint16_t> frameIds;
     CBTable* pasteSource = nullptr;
