@@ -13,6 +13,9 @@
 #include "base_fixture.h"
 #include "rt/engine_context.h"
 #include "wordproc/app_static.h"
+#include "wordproc/bookmark.h"
+#include "wordproc/char_set.h"
+#include "wordproc/frame.h"
 #include "wordproc/caret.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/tables/table.h"
@@ -271,6 +274,40 @@ TEST_F(TableUndoRecords, APasteOfARangeIsUndoneCellByCell)
         EXPECT_EQ(Texts(table), before);
         ASSERT_EQ(Redo(), 1);
         EXPECT_EQ(Texts(table), after);
+    }
+}
+
+// The replaced texts held a bookmark and an anchored box: both leave the document with
+// them, come back on undo and leave again on redo.
+TEST_F(TableUndoRecords, APasteKeepsTheBookmarksAndAnchoredFramesOfTheTextsItReplaced)
+{
+    CBTable* table = Grid(1, 3);
+    Label(table);
+    CBTable* source = Source();
+    CBookMark* mark = doc->bookmarkArray.addItem(BString("kept"), CLocation(), CLocation());
+    ASSERT_NE(mark, nullptr);
+    const auto markId = static_cast<uint16_t>(mark->id);
+    CCharSetArray* first = At(table, 0, 0)->m_pFrame->getFirstLine()->charSets();
+    first->InsertAt(0, CCharSet(markId, 0, CCharSet::kBookmark, 1));
+    first->InsertAt(2, CCharSet(markId, 0, CCharSet::kBookmark, 2));
+    auto* box = new CFrame();
+    box->m_nType = CFrame::kTextBox;
+    box->m_pPage = doc->getEditingPage(1);
+    doc->assignFrameId(box);
+    doc->frameList.insertAtTail(box);
+    const auto boxId = static_cast<uint16_t>(box->m_nID);
+    At(table, 0, 1)->m_pFrame->getFirstLine()->charSets()->InsertAt(0, CCharSet(boxId, 0, CCharSet::kAnchor, 0));
+    const std::string before = Texts(table);
+    Mark(table, Block(1, 2));
+    ASSERT_EQ(Engine().pasteCellsFromDataXfer(doc, source), 1);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(doc->bookmarkArray.getItem(markId), nullptr);
+        EXPECT_EQ(doc->frameList.getFrame(boxId), nullptr);
+        ASSERT_EQ(Undo(), 1);
+        EXPECT_EQ(Texts(table), before);
+        EXPECT_NE(doc->bookmarkArray.getItem(markId), nullptr);
+        EXPECT_EQ(doc->frameList.getFrame(boxId), box);
+        ASSERT_EQ(Redo(), 1);
     }
 }
 

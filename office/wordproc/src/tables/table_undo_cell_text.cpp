@@ -85,12 +85,13 @@ void GiveText(CFrame* frame, CLineList* list)
 bool TakeOutLinks(FennikDoc* doc, CCellTexts& texts, CBookMarkArray*& bookmarks, CFrameList*& frames)
 {
     CCharSetArray marks;
+    CCharSetArray notes;  // note references stay with their text: the search wants a place
     CCharSetArray anchors;
     for (uint32_t r = 0; r < texts.rows.size(); ++r) {
         const CCellTexts::Row* row = texts.rows.at(r);
         for (uint32_t i = 0; i < row->lists.size(); ++i) {
             if (CLineList* list = row->lists.at(i)) {
-                CTextProc::searchSpecialLinksInLineList(doc, list, &marks, nullptr, &anchors);
+                CTextProc::searchSpecialLinksInLineList(doc, list, &marks, &notes, &anchors);
             }
         }
     }
