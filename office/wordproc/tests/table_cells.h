@@ -82,6 +82,17 @@ inline void MarkCells(CTableEngine& e, CBTable* table, const std::vector<Cell>& 
     e.updateMarkingRectForMergeTable();
 }
 
+// The engine's marking given back to the heap, its queue and grid emptied, no table current.
+inline void ReleaseEngineRecords(CTableEngine& e)
+{
+    e.removeAllMarkingFrameSets(nullptr);
+    e.cellMarkState = 0;
+    e.curTable = nullptr;
+    e.arrangeCells.clear();
+    e.logicalRowPos.resize(0);
+    e.logicalColPos.resize(0);
+}
+
 // Every cell of rows x columns from the top left.
 inline std::vector<Cell> Block(int rows, int columns, int row = 0, int col = 0)
 {

@@ -284,8 +284,6 @@ TEST_F(TableBorders, NothingIsDoneWithoutCells)
     EXPECT_EQ(At(table, 0, 1)->m_pEquation, nullptr);
 }
 
-// Each heap request refused in turn: the commands leave no record or shape behind, and a
-// cell's fill is either made whole or not at all.
 // Each heap request refused in turn: a command that answers 0 has changed no line, diagonal
 // or fill of any cell, and one that answers 1 has changed them all.
 TEST_F(TableBorders, ARefusedRequestLeavesNothingHalfMade)

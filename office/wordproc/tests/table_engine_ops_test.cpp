@@ -58,16 +58,7 @@ protected:
     }
 
     // The marking given back to the heap, the queue and the grid emptied.
-    void ReleaseEngineRecords()
-    {
-        CTableEngine& e = Engine();
-        e.removeAllMarkingFrameSets(nullptr);
-        e.cellMarkState = 0;
-        e.curTable = nullptr;
-        e.arrangeCells.clear();
-        e.logicalRowPos.resize(0);
-        e.logicalColPos.resize(0);
-    }
+    void ReleaseEngineRecords() { table_testing::ReleaseEngineRecords(Engine()); }
 
     static std::vector<std::u16string> Texts(const CBTable* table)
     {
@@ -425,22 +416,24 @@ TEST_F(TableOps, CellsTakenOutWithUndoOffAreFreed)
     AppStatic().noUndo = 0;
 }
 
-// No table command keeps an undo record yet, so a done command leaves no older record that
-// could name what it changed; a refused one, or one with undo off, leaves the history alone.
+// A done command without an undo record of its own leaves no older record that could name
+// what it changed; one with its record keeps the history; a refused one, or one with undo
+// off, leaves the history alone.
 TEST_F(TableOps, ACommandWithoutItsRecordClearsTheHistory)
 {
     struct Case {
         const char* what;
         int (*run)(CTableEngine&);
         bool done;
+        bool recorded;
     };
     const Case cases[] = {
-        {"insert", [](CTableEngine& e) { return e.insertCell(CTableEngine::kInsertRowsAbove, 1); }, true},
-        {"split", [](CTableEngine& e) { return e.splitCell(1, 2, 0); }, true},
-        {"delete", [](CTableEngine& e) { return e.deleteCell(1); }, true},
-        {"border", [](CTableEngine& e) { return e.changeTableAttr(CTableEngine::kQuickLineWidth, 20); }, true},
-        {"refused split", [](CTableEngine& e) { return e.splitCell(8, 7, 0); }, false},
-        {"refused insert", [](CTableEngine& e) { return e.insertCell(9, 1); }, false},
+        {"insert", [](CTableEngine& e) { return e.insertCell(CTableEngine::kInsertRowsAbove, 1); }, true, false},
+        {"split", [](CTableEngine& e) { return e.splitCell(1, 2, 0); }, true, true},
+        {"delete", [](CTableEngine& e) { return e.deleteCell(1); }, true, false},
+        {"border", [](CTableEngine& e) { return e.changeTableAttr(CTableEngine::kQuickLineWidth, 20); }, true, true},
+        {"refused split", [](CTableEngine& e) { return e.splitCell(8, 7, 0); }, false, false},
+        {"refused insert", [](CTableEngine& e) { return e.insertCell(9, 1); }, false, false},
     };
     for (int off = 0; off < 2; ++off) {
         for (const Case& c : cases) {
@@ -451,7 +444,9 @@ TEST_F(TableOps, ACommandWithoutItsRecordClearsTheHistory)
             ASSERT_EQ(doc->undoEngine.storeUndoData(kUndoInsertChar, new CUndoAddChar()), 1);
             Mark(table, {{0, 0}});
             EXPECT_EQ(c.run(Engine()), c.done ? 1 : 0);
-            EXPECT_EQ(doc->undoEngine.isUndoAvailable() != 0, !c.done || off != 0);
+            EXPECT_EQ(doc->undoEngine.isUndoAvailable() != 0, !c.done || c.recorded || off != 0);
+            EXPECT_EQ(doc->undoEngine.undoStack.count(),
+                      c.done && c.recorded && off == 0 ? 2 : (!c.done || off != 0 ? 1 : 0));
             AppStatic().noUndo = 0;
         }
     }
@@ -619,6 +614,8 @@ TEST_F(TableOps, ARefusedRequestLeavesTheTableWhole)
         {"delete rows", [](CTableEngine& e) { return e.deleteCell(0); }},
         {"delete columns", [](CTableEngine& e) { return e.deleteCell(1); }},
     };
+    // The commands' own requests; their undo records' are swept with the records.
+    AppStatic().noUndo = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CBTable* table = nullptr;
@@ -656,6 +653,7 @@ TEST_F(TableOps, ARefusedRequestLeavesTheTableWhole)
         };
         EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
     }
+    AppStatic().noUndo = 0;
 }
 
 }  // namespace

@@ -101,6 +101,10 @@ int CTableEngine::SetCellBorderProperty(uint32_t flags, uint32_t styles, uint32_
                                         uint32_t innerHorizontalColour, uint32_t fillColour)
 {
     FennikDoc* doc = getDocument();
+    CCharPos caretBefore;
+    const bool caretOnly = !(cellMarkState != 0 && markFrameSets.size() > 0) && getCaret() != nullptr &&
+                           getCaret()->status == CCaret::kCaret &&
+                           caretBefore.setCharPos(doc, getCaret()->frame, getCaret()->line, getCaret()->column) != 0;
     if (doc == nullptr || !markCaretCell()) {
         return 0;
     }
@@ -135,7 +139,7 @@ int CTableEngine::SetCellBorderProperty(uint32_t flags, uint32_t styles, uint32_
     if ((flags & kSetFill) != 0) {
         setCellColor(*info, fillColour);
     }
-    table_ops::StoreBorderUndo(doc);
+    table_ops::StoreBorderUndo(doc, caretOnly ? &caretBefore : nullptr);
     const int done = setAttCell(&markFrameSets, *info);
     relayoutTable(curTable);
     doc->setModifiedFlag(1);

@@ -168,10 +168,6 @@ int NotRecorded(FennikDoc* doc)
 int StoreDeleteCellsUndo(FennikDoc* doc, int, BObject*) { return NotRecorded(doc); }
 int StoreInsertCellsUndo(FennikDoc* doc, int) { return NotRecorded(doc); }
 int StoreMergeCellsUndo(FennikDoc* doc, BObject*) { return NotRecorded(doc); }
-int StoreSplitCellsUndo(FennikDoc* doc) { return NotRecorded(doc); }
-int StoreBorderUndo(FennikDoc* doc) { return NotRecorded(doc); }
-int StoreClearCellTextUndo(FennikDoc* doc) { return NotRecorded(doc); }
-int StoreCreateAnchoredTableUndo(FennikDoc* doc, CFrame*, int) { return NotRecorded(doc); }
 
 void FreeRow(CCellList* row)
 {

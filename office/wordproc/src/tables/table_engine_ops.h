@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "ebase/brect.h"
+#include "wordproc/char_pos.h"
 #include "wordproc/frame.h"
 #include "wordproc/tables/table.h"
+
+class CUndoSplitCell;
 
 class CTableEngine;
 class FennikDoc;
@@ -67,15 +70,25 @@ void Widen(BRect& united, bool& any, const BRect& rect);
 // when it has none).
 void FitTableFrameToCells(CBTable* table);
 
-// Undo records of the table commands are not kept yet: every command calls its seam, which
-// records nothing, clears the history (no older record may name what the command changes)
-// unless undo is off, and answers 0, so what the command removes stays the command's to
-// free. Each returns 1 once a record owns `removed`.
+// Undo records of the table commands: every command calls its seam before it changes the
+// table. The seams of records not kept yet (delete, insert, merge) record nothing, clear
+// the history (no older record may name what the command changes) unless undo is off, and
+// answer 0, so what the command removes stays the command's to free; each returns 1 once a
+// record owns `removed`. The others (table_undo_handlers.cpp) store their record or, when
+// it cannot be made, reset the history.
 int StoreDeleteCellsUndo(FennikDoc* doc, int kind, BObject* removed);
 int StoreInsertCellsUndo(FennikDoc* doc, int kind);
 int StoreMergeCellsUndo(FennikDoc* doc, BObject* removed);
-int StoreSplitCellsUndo(FennikDoc* doc);
-int StoreBorderUndo(FennikDoc* doc);
+// A split's record begun before the split changes anything (null when not recording or
+// memory is short) and finished and stored after it: the cells and rows made, less those
+// left over. A record that cannot be made or kept resets the history.
+CUndoSplitCell* BeginSplitCellsUndo(FennikDoc* doc, int wasMarked);
+void EndSplitCellsUndo(FennikDoc* doc, CUndoSplitCell* record, const std::vector<CBCell*>& made,
+                       const std::vector<CBCell*>& leftCells, const std::vector<CCellList*>& madeRows,
+                       const std::vector<CCellList*>& leftRows);
+// `caretBefore`: the plain caret's place when the command worked on the caret's cell alone.
+int StoreBorderUndo(FennikDoc* doc, const CCharPos* caretBefore = nullptr);
+int StoreResizeCellsUndo(FennikDoc* doc);
 int StoreClearCellTextUndo(FennikDoc* doc);
 int StoreCreateAnchoredTableUndo(FennikDoc* doc, CFrame* tableFrame, int addedBreak);
 

@@ -355,6 +355,8 @@ public:
     // The queued cells as tall as their text, the cells below moved; with `redraw` the
     // first queued cell's table is redrawn. The queue is emptied.
     void adjustVerticalRedrawTable(int redraw, int unused);
+    // The cell queued for re-fitting once (a short heap leaves it un-queued).
+    void queueArrangeCell(CBCell* cell);
     void refreshOneCell(CBCell* cell, int redraw);
     // The text boxes and cells an anchored frame stands in, outwards, fitted again.
     void resizeParentFrame(FennikDoc* doc, CFrame* frame);
@@ -528,7 +530,6 @@ private:
     void finishStructuralChange(CBTable* table);
     // The marked block's on-screen handle shown again (or cleared).
     void updateResizeHandle(CBTable* table);
-    void queueArrangeCell(CBCell* cell);
     void forgetCell(const CBCell* cell);
     void dropEmptyCells(CBTable* piece);
     CBCell* getInsertReferenceCell(int kind, int& rows, int& columns) const;
