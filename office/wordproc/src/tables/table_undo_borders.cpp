@@ -35,21 +35,9 @@ int CUndoCellBorderInfo::setData(CBCell* cell)
     return 1;
 }
 
-CCellBorderEntries::Row::~Row()
-{
-    for (uint32_t i = 0; i < cells.size(); ++i) {
-        delete cells.at(i);
-    }
-    cells.RemoveAll();
-}
+CCellBorderEntries::Row::~Row() { table_undo::DeleteEach(cells); }
 
-CCellBorderEntries::~CCellBorderEntries()
-{
-    for (uint32_t i = 0; i < rows.size(); ++i) {
-        delete rows.at(i);
-    }
-    rows.RemoveAll();
-}
+CCellBorderEntries::~CCellBorderEntries() { table_undo::DeleteEach(rows); }
 
 CUndoCellBorder::~CUndoCellBorder() { delete entries; }
 

@@ -13,21 +13,9 @@
 #include "wordproc/tables/table_undo_records.h"
 #include "wordproc/text_proc.h"
 
-CCellTexts::Row::~Row()
-{
-    for (uint32_t i = 0; i < lists.size(); ++i) {
-        delete lists.at(i);
-    }
-    lists.RemoveAll();
-}
+CCellTexts::Row::~Row() { table_undo::DeleteEach(lists); }
 
-CCellTexts::~CCellTexts()
-{
-    for (uint32_t i = 0; i < rows.size(); ++i) {
-        delete rows.at(i);
-    }
-    rows.RemoveAll();
-}
+CCellTexts::~CCellTexts() { table_undo::DeleteEach(rows); }
 
 CUndoResetCellText::~CUndoResetCellText()
 {

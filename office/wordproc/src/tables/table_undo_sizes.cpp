@@ -16,21 +16,9 @@
 #include "wordproc/tables/table_undo_records.h"
 #include "wordproc/text_proc.h"
 
-CCellSizeSnapshot::Row::~Row()
-{
-    for (uint32_t i = 0; i < cells.size(); ++i) {
-        delete cells.at(i);
-    }
-    cells.RemoveAll();
-}
+CCellSizeSnapshot::Row::~Row() { table_undo::DeleteEach(cells); }
 
-CCellSizeSnapshot::~CCellSizeSnapshot()
-{
-    for (uint32_t i = 0; i < rows.size(); ++i) {
-        delete rows.at(i);
-    }
-    rows.RemoveAll();
-}
+CCellSizeSnapshot::~CCellSizeSnapshot() { table_undo::DeleteEach(rows); }
 
 CUndoCellSize::~CUndoCellSize() { CUndoEngine::deallocCollectCellInfo(sizes); }
 

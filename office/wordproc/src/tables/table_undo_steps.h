@@ -5,11 +5,23 @@
 #include <cstdint>
 #include <functional>
 
+#include "ebase/bgvector.h"
+
 class CBCell;
 class CCellMarkingInfo;
 class CTableEngine;
 
 namespace table_undo {
+
+// The entries a record owns deleted and the list emptied.
+template <class T>
+void DeleteEach(BVector<T>& owned)
+{
+    for (uint32_t i = 0; i < owned.size(); ++i) {
+        delete owned.at(i);
+    }
+    owned.RemoveAll();
+}
 
 // The table of that id made current and, when it is cut over pages, its pieces from the
 // current one on joined into it; false when no table has that id.
