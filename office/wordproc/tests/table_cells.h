@@ -82,6 +82,17 @@ inline void MarkCells(CTableEngine& e, CBTable* table, const std::vector<Cell>& 
     e.updateMarkingRectForMergeTable();
 }
 
+// The engine's marking given back to the heap, its queue and grid emptied, no table current.
+inline void ReleaseEngineRecords(CTableEngine& e)
+{
+    e.removeAllMarkingFrameSets(nullptr);
+    e.cellMarkState = 0;
+    e.curTable = nullptr;
+    e.arrangeCells.clear();
+    e.logicalRowPos.resize(0);
+    e.logicalColPos.resize(0);
+}
+
 // Every cell of rows x columns from the top left.
 inline std::vector<Cell> Block(int rows, int columns, int row = 0, int col = 0)
 {
@@ -118,6 +129,19 @@ inline std::u16string CellText(const CBCell* cell, char16_t mark = 0)
         }
     }
     return text;
+}
+
+// Every line of every cell's text.
+template <class Visit>
+void ForEachLine(const CBTable* table, Visit visit)
+{
+    for (const CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+        for (const CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            for (const CLine* line = cell->m_pFrame->getFirstLine(); line != nullptr; line = line->getNextInFrame()) {
+                visit(line);
+            }
+        }
+    }
 }
 
 // The cells cover the table frame exactly, without overlaps, every row starting at one top,

@@ -9,6 +9,7 @@
 #include "base_fixture.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool_seams.h"
+#include "wordproc/app_static.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
 #include "table_cells.h"
@@ -245,6 +246,29 @@ TEST_F(TableBorders, RecordHelpersSetWhatTheyName)
     EXPECT_EQ(typed.fillColor, kBlue);
 }
 
+// The graphic attributes of marked cells: a fill each, read back from the first; nothing
+// without a marking.
+TEST_F(TableBorders, GraphicAttributesFillTheMarkedCells)
+{
+    CBTable* table = Grid(2, 2);
+    CGrapAttrData attributes;
+    attributes.fillColor = kBlue;
+    EXPECT_EQ(Engine().setGrapAttr(&attributes, nullptr), 0);
+    EXPECT_EQ(Engine().getGrapAttrData(), nullptr);
+    Mark(table, {{0, 1}, {1, 1}});
+    ASSERT_EQ(Engine().setGrapAttr(&attributes, nullptr), 1);
+    for (const Cell& c : std::vector<Cell>{{0, 1}, {1, 1}}) {
+        const CCellFillShape* fill = At(table, c.row, c.col)->m_pFillShape;
+        ASSERT_NE(fill, nullptr);
+        EXPECT_TRUE(fill->isShown());
+        EXPECT_EQ(fill->foreColor, kBlue);
+    }
+    EXPECT_EQ(At(table, 0, 0)->m_pFillShape, nullptr) << "an unmarked cell was filled";
+    std::unique_ptr<CGrapAttrData> read(Engine().getGrapAttrData());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->fillColor, kBlue);
+}
+
 TEST_F(TableBorders, NothingIsDoneWithoutCells)
 {
     _tagGUIBORDERINFO gui;
@@ -260,41 +284,100 @@ TEST_F(TableBorders, NothingIsDoneWithoutCells)
     EXPECT_EQ(At(table, 0, 1)->m_pEquation, nullptr);
 }
 
-// Each heap request refused in turn: the commands leave no record or shape behind, and a
-// cell's fill is either made whole or not at all.
+// Each heap request refused in turn: a command that answers 0 has changed no line, diagonal
+// or fill of any cell, and one that answers 1 has changed them all.
 TEST_F(TableBorders, ARefusedRequestLeavesNothingHalfMade)
 {
-    CBTable* table = Grid(2, 2);
-    int result = -1;
-    base_testing::FailureSweep sweep;
-    sweep.prepare = [&] {
-        result = -1;
-        Mark(table, Block(2, 2));
+    struct Case {
+        const char* what;
+        int (*run)(CTableEngine&);
     };
-    sweep.operation = [&] {
-        result = Engine().SetCellBorderProperty(kLines | kStyles | kColours | kFill | 0x3F, Codes(2, 2, 2, 2, 2, 2),
-                                                kRed, kRed, kRed, kRed, kRed, kRed, kBlue);
+    const Case cases[] = {
+        {"dialog",
+         [](CTableEngine& e) {
+             return e.SetCellBorderProperty(kLines | kStyles | kColours | kFill | 0x3F, Codes(2, 2, 2, 2, 2, 2), kRed,
+                                            kRed, kRed, kRed, kRed, kRed, kBlue);
+         }},
+        {"quick fill", [](CTableEngine& e) { return e.changeTableAttr(CTableEngine::kQuickFillColour, kBlue); }},
+        {"graphic attributes",
+         [](CTableEngine& e) {
+             CGrapAttrData attributes;
+             attributes.fillColor = kBlue;
+             return e.setGrapAttr(&attributes, nullptr);
+         }},
+        {"diagonals",
+         [](CTableEngine& e) {
+             std::unique_ptr<CTableBorderInfo> info(e.setCellBorderDlgParam(&e.markFrameSets));
+             if (info == nullptr) {
+                 return 0;
+             }
+             info->diagonalFlag = 1;
+             info->diagonals.upLine.setData(kRed, 0x0101, 10);
+             return e.setAttCell(&e.markFrameSets, *info);
+         }},
     };
-    sweep.check = [&] {
-        Tqcontext.fatalErrorPending = 0;
-        EXPECT_EQ(result, 0);
-        for (const Cell& c : Block(2, 2)) {
-            const CCellFillShape* fill = At(table, c.row, c.col)->m_pFillShape;
-            if (fill != nullptr && fill->brushType == CCellFillShape::kSolidBrush) {
-                EXPECT_EQ(fill->foreColor, kBlue);
+    constexpr int kSides = 4;
+    struct Look {
+        uint32_t style[kSides];
+        uint32_t colour[kSides];
+        bool solid;
+        bool diagonals;
+        bool operator==(const Look&) const = default;
+    };
+    auto lookOf = [](CBCell* cell) {
+        Look look{};
+        for (int side = 0; side < kSides; ++side) {
+            look.style[side] = cell->m_pen.lines[side].style;
+            look.colour[side] = cell->m_pen.lines[side].color;
+        }
+        look.solid = cell->m_pFillShape != nullptr && cell->m_pFillShape->brushType == CCellFillShape::kSolidBrush;
+        look.diagonals = cell->m_pCrossLine != nullptr;
+        return look;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CBTable* table = Grid(2, 2);
+        std::vector<Look> before;
+        for (const Cell& cell : Block(2, 2)) {
+            before.push_back(lookOf(At(table, cell.row, cell.col)));
+        }
+        int result = -1;
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] {
+            result = -1;
+            Mark(table, Block(2, 2));
+        };
+        sweep.operation = [&] { result = c.run(Engine()); };
+        sweep.check = [&] {
+            Tqcontext.fatalErrorPending = 0;
+            int changed = 0;
+            size_t i = 0;
+            for (const Cell& cell : Block(2, 2)) {
+                changed += lookOf(At(table, cell.row, cell.col)) == before[i++] ? 0 : 1;
             }
-        }
-    };
-    sweep.release = [&] {
-        Engine().removeAllMarkingFrameSets(nullptr);
-        Engine().cellMarkState = 0;
-        Engine().arrangeCells.clear();
-        for (const Cell& c : Block(2, 2)) {
-            delete At(table, c.row, c.col)->m_pFillShape;
-            At(table, c.row, c.col)->m_pFillShape = nullptr;
-        }
-    };
-    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+            EXPECT_EQ(changed, result == 1 ? 4 : 0) << "answered " << result;
+        };
+        sweep.release = [&] {
+            Engine().removeAllMarkingFrameSets(nullptr);
+            Engine().cellMarkState = 0;
+            Engine().arrangeCells.clear();
+            for (const Cell& cell : Block(2, 2)) {
+                CBCell* at = At(table, cell.row, cell.col);
+                delete at->m_pFillShape;
+                at->m_pFillShape = nullptr;
+                delete at->m_pCrossLine;
+                at->m_pCrossLine = nullptr;
+                for (int side = 0; side < kSides; ++side) {
+                    at->m_pen.lines[side].style = before[0].style[side];
+                    at->m_pen.lines[side].color = before[0].colour[side];
+                }
+            }
+        };
+        // The commands' own requests; their undo records' are swept with the records.
+        AppStatic().noUndo = 1;
+        EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+        AppStatic().noUndo = 0;
+    }
 }
 
 }  // namespace

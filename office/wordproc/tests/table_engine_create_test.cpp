@@ -8,7 +8,9 @@
 #include "base_fixture.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool_seams.h"
+#include "wordproc/app_static.h"
 #include "wordproc/bookmark.h"
+#include "wordproc/caret.h"
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -177,7 +179,10 @@ TEST_F(TableCreation, ARefusedAnchoredTableLeavesTheTextAlone)
             delete made;
         }
     };
+    // The build's own requests; its undo record's are swept with the records.
+    AppStatic().noUndo = 1;
     EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    AppStatic().noUndo = 0;
 }
 
 TEST_F(TableCreation, DeletingEveryRowDeletesTheTableAndItsAnchor)
@@ -194,6 +199,42 @@ TEST_F(TableCreation, DeletingEveryRowDeletesTheTableAndItsAnchor)
     EXPECT_EQ(doc->frameList.getFrame(id), nullptr);
     EXPECT_EQ(AnchorsIn(doc->getFirstLine()), 0);
     EXPECT_EQ(Engine().curTable, nullptr);
+}
+
+// Undoing the creation takes the table, its anchor and the paragraph mark the command
+// added out of the text; redoing anchors the same table again.
+TEST_F(TableCreation, CreatingATableIsUndoneAndRedone)
+{
+    auto text = [this] {
+        std::u16string all;
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                all += static_cast<char16_t>(line->getCharSet(i)->isAnchorLink() ? u'#' : line->getCharSet(i)->code);
+            }
+        }
+        return all;
+    };
+    for (const int wantBreak : {0, 1}) {
+        SCOPED_TRACE(wantBreak);
+        doc->undoEngine.resetUndoData();
+        const std::u16string before = text();
+        int addBreak = wantBreak;
+        CFrame* frame = Anchored(2, 2, 2, 0, 1000, 0, nullptr, &addBreak);
+        ASSERT_NE(frame, nullptr);
+        const uint16_t id = frame->anchorId();
+        const std::u16string after = text();
+        ASSERT_NE(after, before);
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_EQ(doc->undoEngine.doUndo(nullptr, &doc->cmdEngine), 1);
+            EXPECT_EQ(text(), before);
+            EXPECT_EQ(doc->frameList.getFrame(id), nullptr);
+            ASSERT_EQ(doc->undoEngine.doRedo(nullptr, &doc->cmdEngine), 1);
+            EXPECT_EQ(text(), after);
+            EXPECT_EQ(doc->frameList.getFrame(id), frame);
+            EXPECT_EQ(AnchorsIn(BodyLine()), 1);
+        }
+        ASSERT_EQ(doc->undoEngine.doUndo(nullptr, &doc->cmdEngine), 1);
+    }
 }
 
 TEST_F(TableCreation, AFreeTableIsAtLeastOneLineHigh)
@@ -231,6 +272,28 @@ TEST_F(TableCreation, PastingRepeatsTheCopiedCellsOverALargerMarking)
     Engine().removeAllMarkingFrameSets(nullptr);
     Engine().cellMarkState = 0;
     EXPECT_EQ(Engine().pasteCellsFromDataXfer(doc, TableOf(from)), 0);  // nothing marked
+}
+
+// A caret left in a cell whose text a paste replaces is not left on the freed lines.
+TEST_F(TableCreation, APasteTakesTheCaretOffTheTextItReplaces)
+{
+    CFrame* from = Anchored(1, 1, 2, 0, 1000, 0);
+    CFrame* to = Anchored(1, 2, 2, 0, 2000, 0);
+    ASSERT_NE(from, nullptr);
+    ASSERT_NE(to, nullptr);
+    CBTable* target = TableOf(to);
+    ASSERT_EQ(Engine().caretGotoCell(target->getFirstCell()), 1);
+    Mark(target, 1, 2);
+    ASSERT_EQ(Engine().pasteCellsFromDataXfer(doc, TableOf(from)), 1);
+    const CCaret& caret = doc->cmdEngine.caret;
+    if (caret.line != nullptr) {
+        bool found = false;
+        table_testing::ForEachLine(target, [&](const CLine* line) { found = found || line == caret.line; });
+        for (const CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            found = found || line == caret.line;
+        }
+        EXPECT_TRUE(found) << "the caret stands on a freed line";
+    }
 }
 
 TEST_F(TableCreation, ACopiedRangeIsARectangularTable)
@@ -296,6 +359,8 @@ TEST_F(TableCreation, ARefusedRequestChangesNothing)
     CBTable* target = TableOf(to);
     Write(target->getFirstCell(), u"q");
     Mark(target, 2, 2);
+    // The paste's and the copy's own requests; the undo record's are swept with the records.
+    AppStatic().noUndo = 1;
     // Pasted once: a paste's copies share their source's characters, so from here on a
     // complete paste leaves the heap as it found it.
     ASSERT_EQ(Engine().pasteCellsFromDataXfer(doc, TableOf(from)), 1);
@@ -338,6 +403,7 @@ TEST_F(TableCreation, ARefusedRequestChangesNothing)
     copy.release = [&] { clipboard.removeAll(); };
     SCOPED_TRACE("copy");
     EXPECT_GT(base_testing::SweepAllocationFailures(copy), 0);
+    AppStatic().noUndo = 0;
 }
 
 }  // namespace

@@ -3,12 +3,19 @@
 // and anchors gone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "wordproc/caret.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
+#include "wordproc/tables/table_proc.h"
 #include "table_cells.h"
 #include "table_engine_fixture.h"
+#include "table_fixture.h"
+#include "wordproc_fixture.h"
 
 namespace {
 
@@ -100,17 +107,27 @@ TEST_F(TableJoin, TheGridRunsDownTheWholeChain)
 
 TEST_F(TableJoin, ARepeatedHeadingTakesNoRoomInTheGrid)
 {
-    // The second piece's first row stands for the first piece's heading row.
+    // As the layout cuts it: room for the first piece's heading row above the second
+    // piece's rows, which the first piece draws there.
     TableOf(first)->m_nHeadingRows = 1;
     TableOf(last)->m_nHeadingRows = 1;
     Cell(last, 0, 1)->m_nSplitIndex = CBCell::kWhole;
     Cell(first, 1, 1)->m_nSplitIndex = CBCell::kWhole;
+    const int32_t heading = H(*Cell(first, 0, 0)->getCellRect());
+    CTableProc::readjustCellListsPos(doc, last->m_pPage, TableOf(last)->getFirstCellList(), 0, heading);
+    last->m_rcFrame.bottom += heading;
     const int32_t firstHeight = H(first->m_rcFrame);
+    const int32_t lastRow = H(*Cell(last, 0, 0)->getCellRect());
     ASSERT_EQ(te().updateLogicalRowColPos(1), 1);
-    ASSERT_EQ(te().logicalRowPos.count(), 5u);
+    ASSERT_EQ(te().logicalRowPos.count(), 6u);
     EXPECT_EQ(static_cast<int32_t>(te().logicalRowPos[2]), firstHeight);
-    const int32_t heading = H(*Cell(last, 0, 0)->getCellRect());
-    EXPECT_EQ(static_cast<int32_t>(te().logicalRowPos[4]), firstHeight + H(last->m_rcFrame) - heading);
+    EXPECT_EQ(static_cast<int32_t>(te().logicalRowPos[3]), firstHeight + lastRow);
+    EXPECT_EQ(static_cast<int32_t>(te().logicalRowPos[5]), firstHeight + H(last->m_rcFrame) - heading);
+    int top = -1;
+    int bottom = -1;
+    ASSERT_EQ(te().getLogicalCellRowPos(Cell(last, 0, 0), top, bottom), 1);
+    EXPECT_EQ(top, 2);
+    EXPECT_EQ(bottom, 3);
 }
 
 TEST_F(TableJoin, AStructuralCommandJoinsThePiecesFirst)
@@ -177,6 +194,114 @@ TEST_F(TableJoin, DeletingTheWholeChainTakesEveryPieceAndAnchor)
     EXPECT_EQ(Anchors(second), 0);
     EXPECT_EQ(Anchors(third), 0);
     EXPECT_EQ(te().curTable, nullptr);
+}
+
+// A caret in a part folded back into its first part stays in its line, now the first part's.
+TEST_F(TableJoin, ACaretInAFoldedPartFollowsItsLine)
+{
+    CBCell* upper = Cell(first, 1, 1);
+    ASSERT_EQ(te().caretGotoCell(Cell(last, 0, 1)), 1);
+    const CLine* line = doc->cmdEngine.caret.line;
+    const int status = doc->cmdEngine.caret.status;
+    ASSERT_NE(line, nullptr);
+    te().mergeTableForEvent(TableOf(first), nullptr);
+    EXPECT_EQ(doc->cmdEngine.caret.line, line);
+    EXPECT_EQ(doc->cmdEngine.caret.frame, upper->m_pFrame);
+    EXPECT_EQ(doc->cmdEngine.caret.status, status);
+}
+
+// Cells merged away, one with text and one empty: a caret in either ends in the merged cell.
+TEST_F(TableJoin, ACaretInAMergedAwayCellEndsInTheMergedOne)
+{
+    for (const int column : {1, 2}) {
+        SCOPED_TRACE(column);
+        CFrame* table = Piece(9, 1, 3, AllLines()[3], 0, 1800, 6000);
+        CBCell* target = Cell(table, 0, 0);
+        CBCell* away = Cell(table, 0, column);
+        if (column == 2) {
+            CLine* line = away->m_pFrame->getFirstLine();
+            line->charSets()->RemoveAt(0, static_cast<uint32_t>(line->getCharNum() - 1));
+        }
+        ASSERT_EQ(te().setData(9, table), 1);
+        ASSERT_EQ(te().caretGotoCell(away), 1);
+        const CLine* line = doc->cmdEngine.caret.line;
+        table_testing::MarkCells(te(), TableOf(table), {{0, 0}, {0, 1}, {0, 2}});
+        ASSERT_EQ(te().processMergeCell(doc, &te().markFrameSets, nullptr), target);
+        EXPECT_EQ(doc->cmdEngine.caret.frame, target->m_pFrame);
+        if (column == 1) {
+            EXPECT_EQ(doc->cmdEngine.caret.line, line) << "the caret left its moved line";
+        } else {
+            EXPECT_EQ(doc->cmdEngine.caret.line, target->m_pFrame->getFirstLine());
+        }
+    }
+}
+
+// The caret in a cell of a table deleted whole stays in the text, never in a freed cell.
+TEST_F(TableJoin, DeletingTheTableTakesTheCaretOutOfItsCells)
+{
+    ASSERT_EQ(te().caretGotoCell(Cell(last, 1, 1)), 1);
+    ASSERT_EQ(doc->cmdEngine.caret.frame, Cell(last, 1, 1)->m_pFrame);
+    ASSERT_EQ(te().deleteAllMarkingTable(), 1);
+    const CCaret& caret = doc->cmdEngine.caret;
+    const std::vector<CLine*> lines = AllLines();
+    if (caret.line != nullptr) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), caret.line), lines.end()) << "the caret is in a freed line";
+        EXPECT_EQ(caret.frame, caret.line->getFrame());
+    }
+    EXPECT_EQ(te().getCellOfCaret(), nullptr);
+}
+
+// A table cut by the layout: the later pieces leave room above their first row for the
+// repeated heading, which the grid counts once. Joined back, the grid is the same.
+class CutTableGrid : public wordproc_testing::WordDoc {
+protected:
+    std::vector<uint32_t> RowGrid()
+    {
+        std::vector<uint32_t> grid;
+        for (uint32_t i = 0; i < doc->tableEngine.logicalRowPos.count(); ++i) {
+            grid.push_back(doc->tableEngine.logicalRowPos[i]);
+        }
+        return grid;
+    }
+};
+
+TEST_F(CutTableGrid, TheGridOfACutTableIsTheGridOfTheJoinedOne)
+{
+    constexpr int kRows = 40;
+    constexpr int32_t kRowHeight = 600;
+    const uint16_t att = Att(u"Arial", 200);
+    CLine* anchorLine = AddParagraph(u"", att);
+    AddParagraph(u"after", att);
+    CFrame* frame = wordproc_testing::InlineTable(doc, anchorLine, kRows, 2, 2000, kRowHeight, 1);
+    ASSERT_NE(frame, nullptr);
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < 2; ++c) {
+            wordproc_testing::CellAt(frame, r, c)->m_nHeight = kRowHeight;
+        }
+    }
+    Arrange();
+    CTableEngine& te = doc->tableEngine;
+    CBTable* first = wordproc_testing::TableOf(frame);
+    CBTable* second = te.getNextTable(first);
+    ASSERT_NE(second, nullptr) << "the table was not cut";
+    ASSERT_GT(second->getFirstCell()->top(), second->m_pFrame->m_rcFrame.top) << "no room for the heading";
+    te.curTable = first;
+    te.curTableId = first->m_nTableID;
+    ASSERT_EQ(te.updateLogicalRowColPos(1), 1);
+    const std::vector<uint32_t> cut = RowGrid();
+    ASSERT_EQ(cut.size(), size_t(kRows + 1));
+    EXPECT_EQ(cut[size_t(first->getRowNum())], uint32_t(first->getRowNum() * kRowHeight));
+    // The second piece's first row is the row after the first piece's last.
+    int top = -1;
+    int bottom = -1;
+    ASSERT_EQ(te.getLogicalCellRowPos(second->getFirstCell(), top, bottom), 1);
+    EXPECT_EQ(top, first->getRowNum());
+    EXPECT_EQ(bottom, first->getRowNum() + 1);
+
+    te.mergeTableForEvent(first, nullptr);
+    ASSERT_EQ(te.getNextTable(first), nullptr);
+    ASSERT_EQ(te.updateLogicalRowColPos(1), 1);
+    EXPECT_EQ(RowGrid(), cut);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "rt/engine_context.h"
 #include "rt/mem_pool_seams.h"
 #include "wordproc/app_static.h"
+#include "wordproc/caret.h"
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -57,15 +58,17 @@ protected:
     }
 
     // The marking given back to the heap, the queue and the grid emptied.
-    void ReleaseEngineRecords()
+    void ReleaseEngineRecords() { table_testing::ReleaseEngineRecords(Engine()); }
+
+    static std::vector<std::u16string> Texts(const CBTable* table)
     {
-        CTableEngine& e = Engine();
-        e.removeAllMarkingFrameSets(nullptr);
-        e.cellMarkState = 0;
-        e.curTable = nullptr;
-        e.arrangeCells.clear();
-        e.logicalRowPos.resize(0);
-        e.logicalColPos.resize(0);
+        std::vector<std::u16string> texts;
+        for (const CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+            for (const CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                texts.push_back(TextOf(cell));
+            }
+        }
+        return texts;
     }
 
     static std::vector<BRect> Rects(const CBTable* table)
@@ -361,6 +364,36 @@ TEST_F(TableOps, DeletingEveryRowOrColumnDeletesTheTable)
     }
 }
 
+// A caret in a free table deleted whole is given up, not left in a freed cell.
+TEST_F(TableOps, DeletingAFreeTableGivesUpTheCaretInIt)
+{
+    CBTable* table = Grid(2, 2);
+    ASSERT_EQ(Engine().caretGotoCell(At(table, 1, 0)), 1);
+    const CFrame* cellFrame = At(table, 1, 0)->m_pFrame;
+    ASSERT_EQ(doc->cmdEngine.caret.frame, cellFrame);
+    Mark(table, table_testing::Block(2, 2));
+    ASSERT_EQ(Engine().deleteCell(0), 1);
+    EXPECT_EQ(doc->cmdEngine.caret.line, nullptr);
+    EXPECT_NE(doc->cmdEngine.caret.frame, cellFrame);
+    EXPECT_EQ(Engine().getCellOfCaret(), nullptr);
+}
+
+// Rows or columns taken out straight (as a redo does) take a caret in them out too.
+TEST_F(TableOps, CellsTakenOutTakeTheCaretInThemOut)
+{
+    for (const int columns : {0, 1}) {
+        SCOPED_TRACE(columns != 0 ? "columns" : "rows");
+        CBTable* table = Grid(2, 2);
+        ASSERT_EQ(Engine().caretGotoCell(At(table, 1, 1)), 1);
+        const CFrame* gone = At(table, 1, 1)->m_pFrame;
+        Mark(table, columns != 0 ? std::vector<Cell>{{0, 1}, {1, 1}} : std::vector<Cell>{{1, 0}, {1, 1}});
+        ASSERT_NE(columns != 0 ? Engine().deleteVertCells(nullptr) : Engine().deleteHoriCellList(nullptr), nullptr);
+        EXPECT_NE(doc->cmdEngine.caret.frame, gone);
+        EXPECT_EQ(doc->cmdEngine.caret.line, nullptr);
+        ReleaseEngineRecords();
+    }
+}
+
 // With undo off nothing keeps what a command takes out: once the table and the engine's
 // own records are gone, the heap holds what it held before the table was made.
 TEST_F(TableOps, CellsTakenOutWithUndoOffAreFreed)
@@ -381,6 +414,42 @@ TEST_F(TableOps, CellsTakenOutWithUndoOffAreFreed)
     doc->frameList.remove(doc->frameList.getFrame(id));
     EXPECT_EQ(rt::HeapPoolBlocksInUse(), empty) << "removed cells or rows were left behind";
     AppStatic().noUndo = 0;
+}
+
+// A done command without an undo record of its own leaves no older record that could name
+// what it changed; one with its record keeps the history; a refused one, or one with undo
+// off, leaves the history alone.
+TEST_F(TableOps, ACommandWithoutItsRecordClearsTheHistory)
+{
+    struct Case {
+        const char* what;
+        int (*run)(CTableEngine&);
+        bool done;
+        bool recorded;
+    };
+    const Case cases[] = {
+        {"insert", [](CTableEngine& e) { return e.insertCell(CTableEngine::kInsertRowsAbove, 1); }, true, false},
+        {"split", [](CTableEngine& e) { return e.splitCell(1, 2, 0); }, true, true},
+        {"delete", [](CTableEngine& e) { return e.deleteCell(1); }, true, false},
+        {"border", [](CTableEngine& e) { return e.changeTableAttr(CTableEngine::kQuickLineWidth, 20); }, true, true},
+        {"refused split", [](CTableEngine& e) { return e.splitCell(8, 7, 0); }, false, false},
+        {"refused insert", [](CTableEngine& e) { return e.insertCell(9, 1); }, false, false},
+    };
+    for (int off = 0; off < 2; ++off) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << (off != 0 ? ", undo off" : ""));
+            Renew();
+            AppStatic().noUndo = static_cast<uint8_t>(off);
+            CBTable* table = Grid(2, 2);
+            ASSERT_EQ(doc->undoEngine.storeUndoData(kUndoInsertChar, new CUndoAddChar()), 1);
+            Mark(table, {{0, 0}});
+            EXPECT_EQ(c.run(Engine()), c.done ? 1 : 0);
+            EXPECT_EQ(doc->undoEngine.isUndoAvailable() != 0, !c.done || c.recorded || off != 0);
+            EXPECT_EQ(doc->undoEngine.undoStack.count(),
+                      c.done && c.recorded && off == 0 ? 2 : (!c.done || off != 0 ? 1 : 0));
+            AppStatic().noUndo = 0;
+        }
+    }
 }
 
 TEST_F(TableOps, MergingNeedsARectangleAndKeepsEveryTextInRowOrder)
@@ -539,22 +608,34 @@ TEST_F(TableOps, ARefusedRequestLeavesTheTableWhole)
         {"insert columns", [](CTableEngine& e) { return e.insertCell(CTableEngine::kInsertColumnsRight, 2); }},
         {"insert rows", [](CTableEngine& e) { return e.insertCell(CTableEngine::kInsertRowsBelow, 2); }},
         {"split", [](CTableEngine& e) { return e.splitCell(2, 3, 0); }},
+        {"split widening the table", [](CTableEngine& e) { return e.splitCell(1, 5, 0); }},
+        {"split growing the rows", [](CTableEngine& e) { return e.splitCell(6, 2, 0); }},
         {"merge", [](CTableEngine& e) { return e.mergeCell(); }},
         {"delete rows", [](CTableEngine& e) { return e.deleteCell(0); }},
+        {"delete columns", [](CTableEngine& e) { return e.deleteCell(1); }},
     };
+    // The commands' own requests; their undo records' are swept with the records.
+    AppStatic().noUndo = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CBTable* table = nullptr;
         int result = -1;
-        size_t cellsBefore = 0;
+        std::vector<BRect> rectsBefore;
+        std::vector<std::u16string> textsBefore;
         PrimeEngineRecords();
         base_testing::FailureSweep sweep;
         uint16_t id = 0;
         sweep.prepare = [&] {
             table = Grid(3, 3);
             id = static_cast<uint16_t>(table->m_pFrame->m_nID);
+            for (int r = 0; r < 3; ++r) {
+                for (int col = 0; col < 3; ++col) {
+                    Write(At(table, r, col), std::u16string(1, static_cast<char16_t>(u'a' + 3 * r + col)));
+                }
+            }
             Mark(table, {{1, 1}, {1, 2}, {2, 1}, {2, 2}});
-            cellsBefore = Rects(table).size();
+            rectsBefore = Rects(table);
+            textsBefore = Texts(table);
             result = -1;
         };
         sweep.operation = [&] { result = c.run(Engine()); };
@@ -562,7 +643,8 @@ TEST_F(TableOps, ARefusedRequestLeavesTheTableWhole)
             Tqcontext.fatalErrorPending = 0;
             ExpectWhole(table);
             if (result == 0) {
-                EXPECT_EQ(Rects(table).size(), cellsBefore) << "a refused command changed the cells";
+                EXPECT_EQ(Rects(table), rectsBefore) << "a refused command moved or took cells";
+                EXPECT_EQ(Texts(table), textsBefore) << "a refused command changed the texts";
             }
         };
         sweep.release = [&] {
@@ -571,6 +653,7 @@ TEST_F(TableOps, ARefusedRequestLeavesTheTableWhole)
         };
         EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
     }
+    AppStatic().noUndo = 0;
 }
 
 }  // namespace

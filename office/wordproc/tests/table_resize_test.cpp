@@ -13,6 +13,7 @@
 #include "rt/engine_context.h"
 #include "rt/mem_pool_seams.h"
 #include "wordproc/app_config.h"
+#include "wordproc/app_static.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/char_set.h"
 #include "wordproc/frame.h"
@@ -776,9 +777,12 @@ TEST_F(TableResize, ARowMoveShortOfMemoryMovesWholeOrNotAtAll)
         delete tableFrame;
         tableFrame = nullptr;
     };
+    // The move's own requests; its undo record's are swept with the records.
+    AppStatic().noUndo = 1;
     EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
     byPen = true;
     EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    AppStatic().noUndo = 0;
 }
 
 // Two pieces of one table, the second standing 500 twips further right: a boundary is the

@@ -141,6 +141,7 @@ public:
     // An entry taken out before put back at the end; 0 (still the caller's) when memory fails.
     int appendItem(CBookMark* item) { return item != nullptr && items_.Add(item) != nullptr ? 1 : 0; }
     uint32_t count() const { return items_.count(); }
+    CBookMark* itemAt(uint32_t i) const { return i < items_.count() ? items_[i] : nullptr; }
     // Every entry deleted; ids start again at 0.
     void clear();
     // Both marks from the line on along the text flow: 1 with the locations set, 0 when

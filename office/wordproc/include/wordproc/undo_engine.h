@@ -20,6 +20,16 @@ class CUndoBookmark;
 class CUndoBulletDepth;
 class CUndoInsertBullet;
 class CUndoVerticalAlign;
+class CCellBorderEntries;
+class CCellMarkingInfo;
+class CCellSizeSnapshot;
+class CCellTexts;
+class CUndoResetCellText;
+class CUndoMakeAnchorTable;
+class CUndoSplitCell;
+class CTableEngine;
+class CUndoCellBorder;
+class CUndoCellSize;
 
 // Every undo record, in engine heap blocks like the document it records; the engine only
 // deletes them.
@@ -262,6 +272,54 @@ public:
     }
     // The handler of the bookmark, bullet and alignment kinds; -1 for another kind.
     static int runMarkRecordHandler(CCmdEngine* engine, CUndoCommand* entry, bool undo);
+
+    // ---- table records (src/tables/table_undo_*.cpp) ----
+    // The sizes of every cell of the current table's chain; null when memory is short.
+    static CCellSizeSnapshot* collectCellSizeInfo(CTableEngine* engine);
+    // The snapshot's sizes given to the chain's cells (changed cells queued for re-fitting),
+    // each piece's rectangle their union.
+    static void setCellSizeInfo(CTableEngine* engine, const CCellSizeSnapshot* sizes);
+    static void deallocCollectCellInfo(CCellSizeSnapshot* sizes);
+    // The borders, diagonals and fills of the marking's cells; null when memory is short.
+    static CCellBorderEntries* collectCellBorderInfo(CTableEngine* engine, const CCellMarkingInfo* marking);
+    // The entries' looks exchanged with the cells'.
+    static void setCellBorderInfo(CTableEngine* engine, const CCellMarkingInfo* marking, CCellBorderEntries* entries);
+    // The marked cells' texts taken out, each cell left with an empty paragraph of its last
+    // one; null (nothing changed) when memory is short. Given back, each held list replaces
+    // its cell's text.
+    static CCellTexts* collectCellTextInfo(CTableEngine* engine, const CCellMarkingInfo* marking);
+    static void setCellTextInfo(CTableEngine* engine, const CCellMarkingInfo* marking, CCellTexts* texts);
+    // Clears the marked cells' text into the record (2006), the caller's to store.
+    static CUndoResetCellText* makeUndoClearCellText(CCmdEngine* engine);
+    static int undoClearCellText(CCmdEngine* engine, CUndoResetCellText* record);
+    static int redoClearCellText(CCmdEngine* engine, CUndoResetCellText* record)
+    {
+        return undoClearCellText(engine, record);
+    }
+    // The record of a table frame anchored at (line, index); null when the character there
+    // is no anchor of that frame. The caller sets its line-break flag and stores it (2056).
+    static CUndoMakeAnchorTable* makeUndoCreateAnchoredTable(FennikDoc* doc, CFrame* tableFrame, CLine* line,
+                                                             int index);
+    static int undoCreateAnchoredTable(CCmdEngine* engine, CUndoMakeAnchorTable* record);
+    static int redoCreateAnchoredTable(CCmdEngine* engine, CUndoMakeAnchorTable* record);
+    // The record of a split about to be made on the marked cells (`wasMarked`: they were
+    // marked before the command); the split fills in what it made. Null when memory is short.
+    static CUndoSplitCell* makeUndoSplitCells(CTableEngine* engine, int wasMarked, int unused);
+    static int undoSplitCells(CCmdEngine* engine, CUndoSplitCell* record);
+    static int redoSplitCells(CCmdEngine* engine, CUndoSplitCell* record);
+    // Records of the table commands, stored by the caller (2025, 2039); null without a
+    // current table or when memory is short.
+    static CUndoCellBorder* makeUndoCellBorder(CCmdEngine* engine);
+    static CUndoCellSize* makeUndoResizeCells(CCmdEngine* engine);
+    static int undoCellBorder(CCmdEngine* engine, CUndoCellBorder* record);
+    static int redoCellBorder(CCmdEngine* engine, CUndoCellBorder* record) { return undoCellBorder(engine, record); }
+    static int undoResizeCells(void* painter, CCmdEngine* engine, CUndoCellSize* record, int direction);
+    static int redoResizeCells(void* painter, CCmdEngine* engine, CUndoCellSize* record)
+    {
+        return undoResizeCells(painter, engine, record, 0);
+    }
+    // The handler of the table kinds; -1 for another kind.
+    static int runTableRecordHandler(void* painter, CCmdEngine* engine, CUndoCommand* entry, bool undo);
 
     CStack undoStack;
     CStack redoStack;

@@ -40,7 +40,9 @@ FennikDoc::~FennikDoc()
     TqFree(tileBitmap);
     DeleteHtmlImageLoader();
     releaseImporters();
-    // Frames give their ids back as they go, so they go while the id table is alive.
+    // Frames give their ids back as they go, so they go while the id table is alive: those
+    // the history holds (a table taken out by an undo) too.
+    undoEngine.resetUndoData();
     frameSet.removeAll(0);
     webPages.deleteAll();
     bodyPages.deleteAll();

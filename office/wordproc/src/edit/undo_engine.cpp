@@ -134,7 +134,7 @@ void CUndoEngine::chkUndoStack()
     }
 }
 
-int CUndoEngine::runHandler(void*, CCmdEngine* engine, CUndoCommand* entry, bool undo)
+int CUndoEngine::runHandler(void* painter, CCmdEngine* engine, CUndoCommand* entry, bool undo)
 {
     switch (entry->kind) {
         case kUndoInsertChar: {
@@ -163,7 +163,10 @@ int CUndoEngine::runHandler(void*, CCmdEngine* engine, CUndoCommand* entry, bool
         case kUndoReplaceString:
             return undo ? undoReplaceString(engine, static_cast<CUndoReplaceString*>(entry->data), entry->group)
                         : redoReplaceString(engine, static_cast<CUndoReplaceString*>(entry->data), entry->group);
-        default: return std::max(runMarkRecordHandler(engine, entry, undo), 0);
+        default: {
+            const int table = runTableRecordHandler(painter, engine, entry, undo);
+            return table >= 0 ? table : std::max(runMarkRecordHandler(engine, entry, undo), 0);
+        }
     }
 }
 

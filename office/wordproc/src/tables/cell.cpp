@@ -204,8 +204,7 @@ int CBCell::mergeSplitCell(CBCell* lower)
             lines->insertAtTail(lowerLines);
         }
     }
-    // Parts share their edges: the lower part reaches from its top to its bottom.
-    m_pFrame->m_rcFrame.bottom += lower->bottom() - lower->top();
+    m_pFrame->m_rcFrame.bottom += lower->m_pFrame->height();
     return 1;
 }
 

@@ -1,6 +1,7 @@
 // The border dialog's command and queries, the quick line and fill commands, the graphic
 // attributes of marked cells and dropping their formulas.
 #include <memory>
+#include <vector>
 
 #include "wordproc/caret.h"
 #include "wordproc/fennik_doc.h"
@@ -100,6 +101,10 @@ int CTableEngine::SetCellBorderProperty(uint32_t flags, uint32_t styles, uint32_
                                         uint32_t innerHorizontalColour, uint32_t fillColour)
 {
     FennikDoc* doc = getDocument();
+    CCharPos caretBefore;
+    const bool caretOnly = !(cellMarkState != 0 && markFrameSets.size() > 0) && getCaret() != nullptr &&
+                           getCaret()->status == CCaret::kCaret &&
+                           caretBefore.setCharPos(doc, getCaret()->frame, getCaret()->line, getCaret()->column) != 0;
     if (doc == nullptr || !markCaretCell()) {
         return 0;
     }
@@ -134,7 +139,7 @@ int CTableEngine::SetCellBorderProperty(uint32_t flags, uint32_t styles, uint32_
     if ((flags & kSetFill) != 0) {
         setCellColor(*info, fillColour);
     }
-    table_ops::StoreBorderUndo(doc);
+    table_ops::StoreBorderUndo(doc, caretOnly ? &caretBefore : nullptr);
     const int done = setAttCell(&markFrameSets, *info);
     relayoutTable(curTable);
     doc->setModifiedFlag(1);
@@ -201,9 +206,17 @@ int CTableEngine::processColorOfCellFill(uint32_t colour)
     if (doc == nullptr || cellMarkState == 0) {
         return 0;
     }
+    // The record keeps the cells as they are, without the fill shapes about to be made.
     table_ops::StoreBorderUndo(doc);
+    std::vector<CBCell*> cells;
+    ForEachMarkedCell(markFrameSets, [&](CBCell* cell) { cells.push_back(cell); });
+    if (!table_ops::MakeLookParts(cells, colour != CCellLine::kNoColour, false)) {
+        return 0;
+    }
     int done = 1;
-    ForEachMarkedCell(markFrameSets, [&](CBCell* cell) { done &= setCellFill(cell, colour); });
+    for (CBCell* cell : cells) {
+        done &= setCellFill(cell, colour);
+    }
     doc->setModifiedFlag(1);
     return done;
 }
@@ -289,17 +302,15 @@ int CTableEngine::setGrapAttr(const CGrapAttrData* attributes, const CGrapAttrDa
     if (attributes == nullptr || cellMarkState == 0 || markFrameSets.size() == 0) {
         return 0;
     }
+    std::vector<CBCell*> cells;
+    ForEachMarkedCell(markFrameSets, [&](CBCell* cell) { cells.push_back(cell); });
+    if (!table_ops::MakeLookParts(cells, true, false)) {
+        return 0;
+    }
     int done = 1;
-    ForEachMarkedCell(markFrameSets, [&](CBCell* cell) {
-        if (cell->m_pFillShape == nullptr) {
-            cell->m_pFillShape = new CCellFillShape();
-            if (cell->m_pFillShape == nullptr) {
-                done = 0;
-                return;
-            }
-        }
+    for (CBCell* cell : cells) {
         done &= setCellFill(cell, attributes->fillColor);
-    });
+    }
     return done;
 }
 

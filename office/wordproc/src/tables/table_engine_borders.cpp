@@ -202,6 +202,14 @@ int CTableEngine::setAttCell(BVector<CFrameSet>* sets, const CTableBorderInfo& i
     if (rows.empty()) {
         return 0;
     }
+    std::vector<CBCell*> cells;
+    for (const auto& row : rows) {
+        cells.insert(cells.end(), row.begin(), row.end());
+    }
+    const bool fills = info.fillFlag != 0 && info.fillColor != CCellLine::kNoColour;
+    if (!table_ops::MakeLookParts(cells, fills, info.diagonalFlag != 0)) {
+        return 0;
+    }
     arrangeCells.clear();
     const bool lineParts = info.widthFlag != 0 || info.styleFlag != 0 || info.colourFlag != 0;
     int done = 1;

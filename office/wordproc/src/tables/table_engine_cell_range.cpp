@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "wordproc/caret.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -194,13 +195,12 @@ int CTableEngine::pasteCellsFromDataXfer(FennikDoc* doc, CBTable* source)
     if (doc == nullptr || source == nullptr || cellMarkState == 0 || markFrameSets.size() == 0) {
         return 0;
     }
-    if (AppStatic().noUndo == 0) {
-        table_ops::StoreClearCellTextUndo(doc);
-    }
-    return pasteCellRange(source);
+    return layCopiedCells(source, true);
 }
 
-int CTableEngine::pasteCellRange(CBTable* source)
+int CTableEngine::pasteCellRange(CBTable* source) { return layCopiedCells(source, false); }
+
+int CTableEngine::layCopiedCells(CBTable* source, bool recordUndo)
 {
     const int sourceRows = source != nullptr ? source->getRowNum() : 0;
     if (sourceRows == 0 || cellMarkState == 0) {
@@ -230,10 +230,19 @@ int CTableEngine::pasteCellRange(CBTable* source)
             pasted.emplace_back(e->frame, lines);
         }
     }
+    if (recordUndo) {
+        table_ops::StoreClearCellTextUndo(getDocument());
+    }
+    CCaret* caret = getCaret();
     for (auto& [frame, lines] : pasted) {
         delete frame->getLineList();
         lines->m_pFrame = frame;
         frame->m_pContent = lines;
+        if (caret != nullptr && caret->frame == frame) {
+            // Its line went with the text it replaced.
+            caret->update(lines->getFirst(), 0, table_ops::kKeepCaretStatus, 0, 0);
+            caret->updateMS(lines->getFirst(), 0, 0);
+        }
         for (CLine* line = lines->getFirst(); line != nullptr; line = line->getNextInFrame()) {
             line->setStatus(CLine::kDirty, 1);
         }

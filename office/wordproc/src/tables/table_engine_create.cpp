@@ -171,9 +171,7 @@ int CTableEngine::createAnchoredTable(FennikDoc* doc, int32_t id, int rows, int 
     }
     line->setStatus(CLine::kAnchors, 1);
     addLineBreak = breakAfter ? 1 : 0;
-    if (table_ops::StoreCreateAnchoredTableUndo(doc, frame, addLineBreak) == 0 && AppStatic().noUndo == 0) {
-        doc->undoEngine.resetUndoData();  // no older record may refer to the text before the table
-    }
+    table_ops::StoreCreateAnchoredTableUndo(doc, frame, addLineBreak);
     line->setStatus(CLine::kDirty, 1);
     return 0;
 }

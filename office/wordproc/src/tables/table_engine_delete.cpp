@@ -30,6 +30,23 @@ bool Crosses(int32_t from, int32_t to, int32_t bandFrom, int32_t bandTo)
     return overlaps && !inside && !over;
 }
 
+// Whether the text frame lies in one of the pieces, or in a table standing in their cells.
+bool InsidePieces(const CFrame* frame, const std::vector<CBTable*>& pieces)
+{
+    for (int depth = 0; frame != nullptr && frame->m_pCell != nullptr && depth < 64; ++depth) {
+        const CBTable* table = table_ops::CellOf(frame)->getTable();
+        if (table == nullptr || table->m_pFrame == nullptr) {
+            return false;
+        }
+        if (std::find(pieces.begin(), pieces.end(), table) != pieces.end()) {
+            return true;
+        }
+        const CLine* anchor = table->m_pFrame->m_pAnchorLine;
+        frame = anchor != nullptr ? anchor->getFrame() : nullptr;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool CTableEngine::markedBand(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const
@@ -357,6 +374,7 @@ int CTableEngine::deleteAllMarkingTable()
     }
     forgetMarking();
     resetData();
+    moveCaretOutOf(pieces);
     if (first->m_pFrame->m_pAnchorLine == nullptr) {
         return deleteFreeTable(first->m_pFrame);
     }
@@ -367,6 +385,22 @@ int CTableEngine::deleteAllMarkingTable()
     }
     doc->setModifiedFlag(1);
     return 1;
+}
+
+void CTableEngine::moveCaretOutOf(const std::vector<CBTable*>& pieces)
+{
+    // The text the caret stands in goes with the table: it goes where the table stood.
+    CCaret* caret = getCaret();
+    if (caret == nullptr || !InsidePieces(caret->frame, pieces)) {
+        return;
+    }
+    CFrame* tableFrame = pieces.front()->m_pFrame;
+    const int at = table_ops::AnchorIndexOf(tableFrame);
+    if (at < 0) {
+        caret->update(nullptr, 0, CCaret::kNone, 0, 0);
+        return;
+    }
+    caret->update(tableFrame->m_pAnchorLine, at, CCaret::kCaret, 0, 0);
 }
 
 int CTableEngine::deleteFreeTable(CFrame* tableFrame)

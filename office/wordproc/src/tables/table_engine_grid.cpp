@@ -5,6 +5,7 @@
 
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
+#include "wordproc/caret.h"
 #include "wordproc/frame.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
@@ -13,26 +14,15 @@
 
 namespace {
 
-// Whether a piece after the first starts with copies of the heading rows; those rows then
-// stand for rows already counted and take no room in the chain.
-int RepeatedHeadingRows(const CBTable* piece, bool first)
+// The room the layout leaves above a later piece's first row for the repeated heading rows
+// (drawn from the first piece, and counted there); the join leaves the same room out.
+int32_t RepeatedHeadingHeight(const CBTable* piece, bool first)
 {
-    return first ? 0 : std::min(std::max(piece->m_nHeadingRows, 0), piece->getRowNum());
-}
-
-int32_t RepeatedHeadingHeight(const CBTable* piece, int rows)
-{
-    if (rows <= 0 || piece->getFirstCell() == nullptr) {
+    const CCellList* row = piece->getFirstCellList();
+    if (first || row == nullptr || row->getFirstCell() == nullptr || piece->m_pFrame == nullptr) {
         return 0;
     }
-    int32_t lowest = piece->getFirstCell()->bottom();
-    const CCellList* row = piece->getFirstCellList();
-    for (int r = 0; r < rows && row != nullptr; ++r, row = row->getNext()) {
-        for (const CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
-            lowest = std::max(lowest, cell->bottom());
-        }
-    }
-    return lowest - piece->getFirstCell()->top();
+    return std::max(row->getMostTopPos() - piece->m_pFrame->m_rcFrame.top, 0);
 }
 
 // A row whose cells are all middle or last parts of cells begun in an earlier piece.
@@ -98,10 +88,10 @@ int32_t CTableEngine::getChainTopOfPiece(CBTable* piece) const
     CBTable* walk = getFirstTable(piece);
     for (int n = 0; walk != nullptr && walk != piece && n < kMaxPieces; ++n, walk = getNextTable(walk)) {
         const BRect rect = walk->getTableRect();
-        top += table_ops::HeightOf(rect) - RepeatedHeadingHeight(walk, RepeatedHeadingRows(walk, n == 0));
+        top += table_ops::HeightOf(rect) - RepeatedHeadingHeight(walk, n == 0);
     }
     if (walk == piece && piece != getFirstTable(piece)) {
-        top -= RepeatedHeadingHeight(piece, RepeatedHeadingRows(piece, false));
+        top -= RepeatedHeadingHeight(piece, false);
     }
     return top;
 }
@@ -158,11 +148,9 @@ int CTableEngine::updateLogicalRowColPos(int cleanUp)
         }
         const BRect frame = piece->m_pFrame->m_rcFrame;
         tableWidth = std::max(tableWidth, table_ops::WidthOf(frame));
-        const int skipped = RepeatedHeadingRows(piece, n == 0);
-        const int32_t heading = RepeatedHeadingHeight(piece, skipped);
-        int r = 0;
-        for (CCellList* row = piece->getFirstCellList(); row != nullptr; row = row->getNext(), ++r) {
-            if (r < skipped || (r == skipped && n > 0 && OnlyContinuedParts(row))) {
+        const int32_t heading = RepeatedHeadingHeight(piece, n == 0);
+        for (CCellList* row = piece->getFirstCellList(); row != nullptr; row = row->getNext()) {
+            if (n > 0 && row == piece->getFirstCellList() && OnlyContinuedParts(row)) {
                 continue;
             }
             AddSorted(rows, row->getMostTopPos() - frame.top - heading + chainTop);
@@ -216,6 +204,11 @@ void CTableEngine::forgetCell(const CBCell* cell)
     }
     if (resizeAnchorCell == cell) {
         resizeAnchorCell = nullptr;
+    }
+    // The caret cannot stay in text about to be freed; the command puts it somewhere again.
+    CCaret* caret = getCaret();
+    if (caret != nullptr && cell->m_pFrame != nullptr && caret->frame == cell->m_pFrame) {
+        caret->update(nullptr, 0, CCaret::kNone, 0, 0);
     }
 }
 

@@ -21,23 +21,61 @@ bool IsContinuedPart(const CBCell* cell)
     return cell->m_nSplitIndex == CBCell::kMiddlePart || cell->m_nSplitIndex == CBCell::kLastPart;
 }
 
-}  // namespace
-
-void CTableEngine::pointAtFirstParts(CBTable* first, CBTable* last)
+// The part of the same cell standing in the table above the moved rows.
+CBCell* EarlierPart(CBTable* table, const CBCell* part, const CCellList* movedFrom)
 {
-    CBTable* piece = getNextTable(first);
-    for (int n = 0; piece != nullptr && n < kMaxPieces; piece = getNextTable(piece), ++n) {
-        CCellList* row = piece->getFirstCellList();
-        for (CBCell* cell = row != nullptr ? row->getFirstCell() : nullptr; cell != nullptr; cell = cell->m_pNext) {
-            CBCell* start = IsContinuedPart(cell) ? getStartSplitCell(cell) : nullptr;
-            if (start != nullptr && start != cell) {
-                movePointersToPart(cell, start);
+    CBCell* found = nullptr;
+    for (CCellList* row = table->getFirstCellList(); row != nullptr && row != movedFrom; row = row->getNext()) {
+        for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            if (cell != part && cell->originId() == part->originId() && cell->isSplitCell()) {
+                found = cell;
             }
         }
-        if (piece == last) {
-            break;
+    }
+    return found;
+}
+
+}  // namespace
+
+void CTableEngine::foldContinuedParts(CBTable* table, CCellList* movedRow)
+{
+    std::vector<CBCell*> folded;
+    for (CBCell* cell = movedRow->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+        if (IsContinuedPart(cell)) {
+            folded.push_back(cell);
         }
     }
+    for (CBCell* part : folded) {
+        CBCell* first = EarlierPart(table, part, movedRow);
+        if (first == nullptr || first->m_pFrame == nullptr || part->m_pFrame == nullptr) {
+            continue;
+        }
+        CLineList* lines = part->m_pFrame->getLineList();
+        CLineList* into = first->m_pFrame->lineList();
+        if (lines != nullptr && into != nullptr) {
+            into->insertAtTail(lines);
+        }
+        caretLeavesCell(part, first, lines != nullptr && into != nullptr);
+        first->setBottom(first->bottom() + table_ops::HeightOf(part));
+        first->m_nSplitIndex = part->m_nSplitIndex == CBCell::kMiddlePart ? CBCell::kFirstPart : CBCell::kWhole;
+        movePointersToPart(part, first);
+        queueArrangeCell(first);
+        table_ops::FreeCell(part);
+    }
+}
+
+void CTableEngine::caretLeavesCell(const CBCell* leaving, CBCell* into, bool linesMoved)
+{
+    CCaret* caret = getCaret();
+    if (caret == nullptr || leaving->m_pFrame == nullptr || into->m_pFrame == nullptr ||
+        caret->frame != leaving->m_pFrame) {
+        return;
+    }
+    if (linesMoved) {
+        caret->setFrame(into->m_pFrame);  // its line goes on in the other cell
+        return;
+    }
+    caret->update(into->m_pFrame->getFirstLine(), 0, table_ops::kKeepCaretStatus, 0, 0);
 }
 
 void CTableEngine::movePointersToPart(const CBCell* removed, CBCell* kept)
@@ -83,17 +121,49 @@ void CTableEngine::mergeTableForEvent(CBTable* first, CBTable* last)
         updateCellMarkingForMergeTable();
     }
     arrangeCells.clear();
-    // The parts folded into their first parts go: nothing of the engine may point at them.
-    pointAtFirstParts(first, last);
-    CTableProc::mergeTable(doc, first, last);
+    CCaret* caret = getCaret();
+    const int caretStatus = caret != nullptr ? caret->status : CCaret::kNone;
+    CFrame* frame = first->m_pFrame;
+    for (int n = 0; n < kMaxPieces; ++n) {
+        CBTable* piece = getNextTable(first);
+        if (piece == nullptr || piece->m_pFrame == nullptr) {
+            break;
+        }
+        const bool lastOne = piece == last;
+        CCellList* moved = piece->getFirstCellList();
+        if (moved != nullptr) {
+            const int32_t dx = frame->m_rcFrame.left - piece->m_pFrame->m_rcFrame.left;
+            const int32_t dy = frame->m_rcFrame.bottom - moved->getMostTopPos();
+            const int32_t height = piece->m_pFrame->m_rcFrame.bottom - moved->getMostTopPos();
+            CTableProc::readjustCellListsPos(doc, frame->m_pPage, moved, dx, dy);
+            piece->m_pFirstRow = nullptr;
+            for (CCellList* row = moved; row != nullptr;) {
+                CCellList* next = row->getNext();
+                row->m_pPrev = row->m_pNext = nullptr;
+                first->addCellList(row);
+                row = next;
+            }
+            frame->m_rcFrame.bottom += height;
+            foldContinuedParts(first, moved);
+        }
+        removePieceFrame(piece);
+        if (lastOne) {
+            break;
+        }
+    }
     curTable = first;
     curTableId = first->m_nTableID;
     if (getNextTable(first) == nullptr) {
         table_ops::ForEachCell(first, [](CBCell* cell) { cell->m_nSplitIndex = CBCell::kWhole; });
     }
+    // Taking the pieces' anchors out of the text can turn the caret off; where it still has
+    // a line it shows as it did.
+    if (caret != nullptr && caret->line != nullptr && caret->status != caretStatus) {
+        caret->setCaretStatus(caretStatus);
+    }
     updateLogicalRowColPos(1);
+    markFirstTable = markLastTable = first;  // the later pieces are gone
     if (cellMarkState != 0) {
-        markFirstTable = markLastTable = first;
         updateMarkingRectForMergeTable();
     }
 }
@@ -104,12 +174,9 @@ void CTableEngine::removePieceFrame(CBTable* piece)
     CFrame* frame = piece->m_pFrame;
     CLine* line = frame->m_pAnchorLine;
     if (line != nullptr) {
-        for (int i = 0; i < line->getCharNum(); ++i) {
-            const CCharSet* c = line->getCharSet(i);
-            if (c != nullptr && c->isAnchorLink() && c->code == frame->anchorId()) {
-                CTextProc::deleteAnchorLink(doc, line, i);
-                break;
-            }
+        const int at = table_ops::AnchorIndexOf(frame);
+        if (at >= 0) {
+            CTextProc::deleteAnchorLink(doc, line, at);
         }
         if (line->getCharNum() == 0) {
             CTextProc::deleteEmptyLine(line, &doc->cmdEngine.caret, 0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "wordproc/caret.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -103,14 +104,20 @@ CBCell* CTableEngine::processMergeCell(FennikDoc* doc, BVector<CFrameSet>* sets,
     for (CBCell* cell : others) {
         CLineList* lines = cell->m_pFrame->getLineList();
         CLineList* targetLines = into->lineList();
-        if (!HoldsText(cell->m_pFrame) || lines == nullptr || targetLines == nullptr) {
-            continue;
+        const bool moves = HoldsText(cell->m_pFrame) && lines != nullptr && targetLines != nullptr;
+        if (moves && !appended && !HoldsText(into) && targetLines->getFirst() != nullptr) {
+            CLine* empty = targetLines->getFirst();
+            CCaret* caret = getCaret();
+            targetLines->remove(empty);
+            if (caret != nullptr && caret->line == empty) {
+                caret->update(lines->getFirst(), 0, table_ops::kKeepCaretStatus, 0, 0);
+            }
         }
-        if (!appended && !HoldsText(into) && targetLines->getFirst() != nullptr) {
-            targetLines->remove(targetLines->getFirst());
+        caretLeavesCell(cell, target, moves);
+        if (moves) {
+            targetLines->insertAtTail(lines);
+            appended = true;
         }
-        targetLines->insertAtTail(lines);
-        appended = true;
     }
     // The marking names the cells about to go.
     if (sets == &markFrameSets) {

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "wordproc/app_static.h"
+#include "wordproc/char_set.h"
+#include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
+#include "wordproc/line.h"
 #include "wordproc/text_proc.h"
 
 namespace table_ops {
@@ -44,12 +48,58 @@ bool CopyFillShape(CBCell* to, const CBCell* from)
     return to->m_pFillShape != nullptr;
 }
 
+bool MakeLookParts(const std::vector<CBCell*>& cells, bool fill, bool diagonals)
+{
+    std::vector<CBCell*> filled;
+    std::vector<CBCell*> crossed;
+    auto undo = [&] {
+        for (CBCell* cell : filled) {
+            delete cell->m_pFillShape;
+            cell->m_pFillShape = nullptr;
+        }
+        for (CBCell* cell : crossed) {
+            delete cell->m_pCrossLine;
+            cell->m_pCrossLine = nullptr;
+        }
+        return false;
+    };
+    for (CBCell* cell : cells) {
+        if (fill && cell->m_pFillShape == nullptr) {
+            cell->m_pFillShape = new CCellFillShape();
+            if (cell->m_pFillShape == nullptr) {
+                return undo();
+            }
+            filled.push_back(cell);
+        }
+        if (diagonals && cell->m_pCrossLine == nullptr) {
+            cell->m_pCrossLine = new CCrossLine();
+            if (cell->m_pCrossLine == nullptr) {
+                return undo();
+            }
+            crossed.push_back(cell);
+        }
+    }
+    return true;
+}
+
 void FreeCells(std::vector<CBCell*>& cells)
 {
     for (CBCell* cell : cells) {
         delete cell;
     }
     cells.clear();
+}
+
+int AnchorIndexOf(const CFrame* tableFrame)
+{
+    const CLine* line = tableFrame != nullptr ? tableFrame->m_pAnchorLine : nullptr;
+    for (int i = 0; line != nullptr && i < line->getCharNum(); ++i) {
+        const CCharSet* c = line->getCharSet(i);
+        if (c != nullptr && c->isAnchorLink() && c->code == tableFrame->anchorId()) {
+            return i;
+        }
+    }
+    return -1;
 }
 
 void MoveCell(FennikDoc* doc, CBCell* cell, int32_t dx, int32_t dy)
@@ -101,13 +151,23 @@ void FitTableFrameToCells(CBTable* table)
     }
 }
 
-int StoreDeleteCellsUndo(FennikDoc*, int, BObject*) { return 0; }
-int StoreInsertCellsUndo(FennikDoc*, int) { return 0; }
-int StoreMergeCellsUndo(FennikDoc*, BObject*) { return 0; }
-int StoreSplitCellsUndo(FennikDoc*) { return 0; }
-int StoreBorderUndo(FennikDoc*) { return 0; }
-int StoreClearCellTextUndo(FennikDoc*) { return 0; }
-int StoreCreateAnchoredTableUndo(FennikDoc*, CFrame*, int) { return 0; }
+namespace {
+
+// No record was made: an older one could name text or cells the command changes, so the
+// history goes (unless undo is off, when there is none to keep).
+int NotRecorded(FennikDoc* doc)
+{
+    if (doc != nullptr && AppStatic().noUndo == 0) {
+        doc->undoEngine.resetUndoData();
+    }
+    return 0;
+}
+
+}  // namespace
+
+int StoreDeleteCellsUndo(FennikDoc* doc, int, BObject*) { return NotRecorded(doc); }
+int StoreInsertCellsUndo(FennikDoc* doc, int) { return NotRecorded(doc); }
+int StoreMergeCellsUndo(FennikDoc* doc, BObject*) { return NotRecorded(doc); }
 
 void FreeRow(CCellList* row)
 {

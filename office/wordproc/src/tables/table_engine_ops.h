@@ -6,13 +6,19 @@
 #include <vector>
 
 #include "ebase/brect.h"
+#include "wordproc/char_pos.h"
 #include "wordproc/frame.h"
 #include "wordproc/tables/table.h"
+
+class CUndoSplitCell;
 
 class CTableEngine;
 class FennikDoc;
 
 namespace table_ops {
+
+// The status `CCaret::update` takes to leave the caret's status as it is.
+constexpr int kKeepCaretStatus = 255;
 
 // Extents as the table's geometry counts them: cells share their edges, so a cell reaches
 // from its left edge to the next cell's.
@@ -44,8 +50,15 @@ void ForEachCell(const CBTable* table, Visit visit)
 CBCell* EmptyCopyOf(CBCell* source);
 // The source's fill shape copied to the cell (which has none); false when memory is short.
 bool CopyFillShape(CBCell* to, const CBCell* from);
+// The fill shapes (`fill`) and diagonal records (`diagonals`) the cells lack, made before a
+// look change touches any cell, so a short heap leaves every cell as it was; false, with
+// what it made freed again, when one is refused.
+bool MakeLookParts(const std::vector<CBCell*>& cells, bool fill, bool diagonals);
 // Cells made for a change that could not be finished, freed.
 void FreeCells(std::vector<CBCell*>& cells);
+
+// Where the table frame's anchor character stands in its anchor line; -1 when it is not there.
+int AnchorIndexOf(const CFrame* tableFrame);
 
 // The cell and its text (the lines' anchored objects with it) moved by (dx, dy).
 void MoveCell(FennikDoc* doc, CBCell* cell, int32_t dx, int32_t dy);
@@ -57,14 +70,25 @@ void Widen(BRect& united, bool& any, const BRect& rect);
 // when it has none).
 void FitTableFrameToCells(CBTable* table);
 
-// Undo records of the table commands are not kept yet: every command calls its seam, which
-// records nothing and answers 0, so what the command removes stays the command's to free.
-// Each returns 1 once a record owns `removed`.
+// Undo records of the table commands: every command calls its seam before it changes the
+// table. The seams of records not kept yet (delete, insert, merge) record nothing, clear
+// the history (no older record may name what the command changes) unless undo is off, and
+// answer 0, so what the command removes stays the command's to free; each returns 1 once a
+// record owns `removed`. The others (table_undo_handlers.cpp) store their record or, when
+// it cannot be made, reset the history.
 int StoreDeleteCellsUndo(FennikDoc* doc, int kind, BObject* removed);
 int StoreInsertCellsUndo(FennikDoc* doc, int kind);
 int StoreMergeCellsUndo(FennikDoc* doc, BObject* removed);
-int StoreSplitCellsUndo(FennikDoc* doc);
-int StoreBorderUndo(FennikDoc* doc);
+// A split's record begun before the split changes anything (null when not recording or
+// memory is short) and finished and stored after it: the cells and rows made, less those
+// left over. A record that cannot be made or kept resets the history.
+CUndoSplitCell* BeginSplitCellsUndo(FennikDoc* doc, int wasMarked);
+void EndSplitCellsUndo(FennikDoc* doc, CUndoSplitCell* record, const std::vector<CBCell*>& made,
+                       const std::vector<CBCell*>& leftCells, const std::vector<CCellList*>& madeRows,
+                       const std::vector<CCellList*>& leftRows);
+// `caretBefore`: the plain caret's place when the command worked on the caret's cell alone.
+int StoreBorderUndo(FennikDoc* doc, const CCharPos* caretBefore = nullptr);
+int StoreResizeCellsUndo(FennikDoc* doc);
 int StoreClearCellTextUndo(FennikDoc* doc);
 int StoreCreateAnchoredTableUndo(FennikDoc* doc, CFrame* tableFrame, int addedBreak);
 

@@ -10,6 +10,7 @@
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/tables/expand_cell.h"
+#include "table_engine_ops.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
 #include "wordproc/tables/table_proc.h"
@@ -26,9 +27,6 @@ constexpr int32_t kScrollStep = 20;
 constexpr int32_t kMillimetre = 1440 * 10 / 254;
 enum DragState { kStarted = 0, kMoved = 1, kOver = 2 };
 enum Keys { kLeft = 37, kUp = 38, kRight = 39, kDown = 40 };
-
-// The records of a resize are not built yet: the seam where its undo entry is stored.
-int StoreResizeCellsUndo(FennikDoc*) { return 0; }
 
 bool OnTableRight(const CBCell* cell)
 {
@@ -172,7 +170,7 @@ int CTableEngine::endResize(CEditorPainter* painter, int32_t, int32_t, int lineD
             return 0;
         }
         if (AppStatic().noUndo == 0) {
-            StoreResizeCellsUndo(doc);
+            table_ops::StoreResizeCellsUndo(doc);
         }
         if (moveRowLine(resizeCell, distance, true) == 0) {
             dragState = kOver;  // short of memory: the row stands as it stood
@@ -190,7 +188,7 @@ int CTableEngine::endResize(CEditorPainter* painter, int32_t, int32_t, int lineD
         }
     } else if (dragMode == kDragColumnWidth && distance != 0) {
         if (AppStatic().noUndo == 0) {
-            StoreResizeCellsUndo(doc);
+            table_ops::StoreResizeCellsUndo(doc);
         }
         if (resizeScope == 0) {
             if (resizeKeyMode == 0) {

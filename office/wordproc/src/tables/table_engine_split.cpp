@@ -158,6 +158,7 @@ int CTableEngine::splitCell(int rows, int columns, int)
     if (doc == nullptr || curTable == nullptr || rows < 1 || columns < 1 || rows > kMostParts || columns > kMostParts) {
         return 0;
     }
+    const int wasMarked = cellMarkState != 0 ? 1 : 0;
     int marked = 0;
     for (uint32_t i = 0; cellMarkState != 0 && i < markFrameSets.size(); ++i) {
         marked += markFrameSets.at(i)->count();
@@ -198,7 +199,9 @@ int CTableEngine::splitCell(int rows, int columns, int)
             stock.rows.push_back(row);
         }
     }
-    table_ops::StoreSplitCellsUndo(doc);
+    CUndoSplitCell* undo = table_ops::BeginSplitCellsUndo(doc, wasMarked);
+    const std::vector<CBCell*> madeCells = stock.cells;
+    const std::vector<CCellList*> madeRows = stock.rows;
     CBTable* table = targets.front()->getTable();
     forgetMarking();
     std::vector<CBCell*> parts;
@@ -220,6 +223,7 @@ int CTableEngine::splitCell(int rows, int columns, int)
     addAllToArrangeCells(table);
     finishStructuralChange(table);
     markNewCells(parts);
+    table_ops::EndSplitCellsUndo(doc, undo, madeCells, stock.cells, madeRows, stock.rows);
     updateResizeHandle(table);
     return 1;
 }

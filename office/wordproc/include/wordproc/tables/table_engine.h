@@ -359,6 +359,8 @@ public:
     // The queued cells as tall as their text, the cells below moved; with `redraw` the
     // first queued cell's table is redrawn. The queue is emptied.
     void adjustVerticalRedrawTable(int redraw, int unused);
+    // The cell queued for re-fitting once (a short heap leaves it un-queued).
+    void queueArrangeCell(CBCell* cell);
     void refreshOneCell(CBCell* cell, int redraw);
     // The text boxes and cells an anchored frame stands in, outwards, fitted again.
     void resizeParentFrame(FennikDoc* doc, CFrame* frame);
@@ -520,6 +522,9 @@ private:
     void blockEdgeCells(const std::vector<std::vector<CBCell*>>& rows, int side, std::vector<CBCell*>& edge) const;
     void neighboursAcross(BVector<CFrameSet>* sets, int side, std::vector<CBCell*>& cells) const;
     bool markCaretCell();
+    // The copied cells' text over the marking, every copy made first; with `recordUndo` the
+    // clear-cell-text record is stored once the copies stand.
+    int layCopiedCells(CBTable* source, bool recordUndo);
     int withConcernedCells(const std::function<int(BVector<CFrameSet>&)>& ask);
     // Structural commands' own steps (table_engine_structure.cpp and the command files).
     void joinPiecesForCommand();
@@ -529,7 +534,6 @@ private:
     void finishStructuralChange(CBTable* table);
     // The marked block's on-screen handle shown again (or cleared).
     void updateResizeHandle(CBTable* table);
-    void queueArrangeCell(CBCell* cell);
     void forgetCell(const CBCell* cell);
     void dropEmptyCells(CBTable* piece);
     CBCell* getInsertReferenceCell(int kind, int& rows, int& columns) const;
@@ -545,8 +549,13 @@ private:
     bool chainHasSplitPart(const CCellList* except) const;
     void releaseRemovedCell(CBCell* cell, BObject* undo);
     int deleteFreeTable(CFrame* tableFrame);
+    // A caret in a cell about to go follows its line into `into` when the lines move there,
+    // else goes to the start of `into`.
+    void caretLeavesCell(const CBCell* leaving, CBCell* into, bool linesMoved);
+    // A caret in the text of the pieces about to be deleted goes to where the table stands.
+    void moveCaretOutOf(const std::vector<CBTable*>& pieces);
     void widenForSplit(CBCell* cell, int32_t grow);
     void heightenForSplit(CBCell* cell, int32_t grow);
-    void pointAtFirstParts(CBTable* first, CBTable* last);
+    void foldContinuedParts(CBTable* table, CCellList* movedRow);
     void removePieceFrame(CBTable* piece);
 };

@@ -1,0 +1,134 @@
+// The table records' handlers by kind, and the commands' seams that build and store them.
+#include <algorithm>
+
+#include "table_engine_ops.h"
+#include "wordproc/app_static.h"
+#include "wordproc/cmd_engine.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/tables/table_undo_records.h"
+
+int CUndoEngine::runTableRecordHandler(void* painter, CCmdEngine* engine, CUndoCommand* entry, bool undo)
+{
+    switch (entry->kind) {
+        case kUndoClearCellText: {
+            auto* record = static_cast<CUndoResetCellText*>(entry->data);
+            return undo ? undoClearCellText(engine, record) : redoClearCellText(engine, record);
+        }
+        case kUndoCellBorder: {
+            auto* record = static_cast<CUndoCellBorder*>(entry->data);
+            return undo ? undoCellBorder(engine, record) : redoCellBorder(engine, record);
+        }
+        case kUndoResizeCells: {
+            auto* record = static_cast<CUndoCellSize*>(entry->data);
+            return undo ? undoResizeCells(painter, engine, record, 1) : redoResizeCells(painter, engine, record);
+        }
+        case kUndoCreateAnchoredTable: {
+            auto* record = static_cast<CUndoMakeAnchorTable*>(entry->data);
+            return undo ? undoCreateAnchoredTable(engine, record) : redoCreateAnchoredTable(engine, record);
+        }
+        case kUndoSplitCells: {
+            auto* record = static_cast<CUndoSplitCell*>(entry->data);
+            return undo ? undoSplitCells(engine, record) : redoSplitCells(engine, record);
+        }
+        default: return -1;
+    }
+}
+
+namespace table_ops {
+
+namespace {
+
+// The record stored; a record that could not be made or kept resets the history, which
+// would otherwise undo the edits before this one onto a table that no longer matches them.
+int Store(FennikDoc* doc, int32_t kind, BObject* record)
+{
+    if (record != nullptr && doc->undoEngine.storeUndoData(kind, record) != 0) {
+        return 1;
+    }
+    delete record;
+    doc->undoEngine.resetUndoData();
+    return 0;
+}
+
+bool Recording(FennikDoc* doc) { return doc != nullptr && AppStatic().noUndo == 0; }
+
+}  // namespace
+
+int StoreBorderUndo(FennikDoc* doc, const CCharPos* caretBefore)
+{
+    if (!Recording(doc)) {
+        return 0;
+    }
+    CUndoCellBorder* record = CUndoEngine::makeUndoCellBorder(&doc->cmdEngine);
+    if (record != nullptr && caretBefore != nullptr) {
+        record->marked = 0;
+        record->caret = *caretBefore;
+        record->caretKept = 1;
+    }
+    return Store(doc, kUndoCellBorder, record);
+}
+
+int StoreClearCellTextUndo(FennikDoc* doc)
+{
+    return Recording(doc) ? Store(doc, kUndoClearCellText, CUndoEngine::makeUndoClearCellText(&doc->cmdEngine)) : 0;
+}
+
+int StoreCreateAnchoredTableUndo(FennikDoc* doc, CFrame* tableFrame, int addedBreak)
+{
+    if (!Recording(doc) || tableFrame == nullptr) {
+        return 0;
+    }
+    CUndoMakeAnchorTable* record =
+        CUndoEngine::makeUndoCreateAnchoredTable(doc, tableFrame, tableFrame->m_pAnchorLine, tableFrame->m_nAnchorPos);
+    if (record != nullptr) {
+        record->lineBreak = static_cast<uint8_t>(addedBreak != 0 ? 1 : 0);
+    }
+    return Store(doc, kUndoCreateAnchoredTable, record);
+}
+
+CUndoSplitCell* BeginSplitCellsUndo(FennikDoc* doc, int wasMarked)
+{
+    if (!Recording(doc)) {
+        return nullptr;
+    }
+    CUndoSplitCell* record = CUndoEngine::makeUndoSplitCells(&doc->tableEngine, wasMarked, 0);
+    if (record == nullptr) {
+        doc->undoEngine.resetUndoData();
+    }
+    return record;
+}
+
+void EndSplitCellsUndo(FennikDoc* doc, CUndoSplitCell* record, const std::vector<CBCell*>& made,
+                       const std::vector<CBCell*>& leftCells, const std::vector<CCellList*>& madeRows,
+                       const std::vector<CCellList*>& leftRows)
+{
+    if (record == nullptr) {
+        return;
+    }
+    CTableEngine& engine = doc->tableEngine;
+    for (CBCell* cell : made) {
+        if (std::find(leftCells.begin(), leftCells.end(), cell) == leftCells.end()) {
+            CCellDrawUnit unit;
+            engine.getCellDrawUnit(unit, cell);
+            record->newCells.push_back(unit);
+        }
+    }
+    sortCellDrawUnit(record->newCells);
+    for (CCellList* row : madeRows) {
+        if (std::find(leftRows.begin(), leftRows.end(), row) == leftRows.end()) {
+            record->newRows.push_back(engine.getRowNum(row));
+        }
+    }
+    if (record->resultMarking.setCellMarkingInfo(&engine) == 0) {
+        delete record;
+        record = nullptr;
+    }
+    Store(doc, kUndoSplitCells, record);
+}
+
+int StoreResizeCellsUndo(FennikDoc* doc)
+{
+    return Recording(doc) ? Store(doc, kUndoResizeCells, CUndoEngine::makeUndoResizeCells(&doc->cmdEngine)) : 0;
+}
+
+}  // namespace table_ops

@@ -1,0 +1,220 @@
+// The sizes of every cell of a chain taken and given back, and the undo record of a resize
+// (2039) that exchanges them.
+#include <algorithm>
+
+#include "rt/engine_context.h"
+#include "table_undo_steps.h"
+#include "wordproc/caret.h"
+#include "wordproc/cmd_engine.h"
+#include "wordproc/edit_painter.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/page.h"
+#include "wordproc/tables/table.h"
+#include "wordproc/tables/table_engine.h"
+#include "wordproc/tables/table_proc.h"
+#include "wordproc/tables/table_undo_records.h"
+#include "wordproc/text_proc.h"
+
+CCellSizeSnapshot::Row::~Row() { table_undo::DeleteEach(cells); }
+
+CCellSizeSnapshot::~CCellSizeSnapshot() { table_undo::DeleteEach(rows); }
+
+CUndoCellSize::~CUndoCellSize() { CUndoEngine::deallocCollectCellInfo(sizes); }
+
+namespace {
+
+// One row's entries appended to the snapshot; false when memory is short.
+bool TakeRowSizes(CCellSizeSnapshot& snapshot, const CCellList* row)
+{
+    auto* entries = new CCellSizeSnapshot::Row;
+    if (entries == nullptr) {
+        return false;
+    }
+    if (snapshot.rows.Add(entries) == 0) {
+        delete entries;
+        return false;
+    }
+    for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+        auto* info = new CUndoCellSizeInfo;
+        if (info == nullptr) {
+            return false;
+        }
+        info->rect = cell->getCellRect() != nullptr ? *cell->getCellRect() : BRect();
+        info->height = cell->m_nHeight;
+        if (entries->cells.Add(info) == 0) {
+            delete info;
+            return false;
+        }
+    }
+    return true;
+}
+
+BRect United(const BRect& a, const BRect& b)
+{
+    return BRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                 std::max(a.bottom, b.bottom));
+}
+
+// The cell at the recorded size; queued for re-fitting when its width or height changes.
+void GiveSize(CTableEngine& engine, CBCell* cell, const CUndoCellSizeInfo& info)
+{
+    CFrame* frame = cell->m_pFrame;
+    if (frame == nullptr) {
+        return;
+    }
+    const BRect& now = frame->m_rcFrame;
+    const int32_t w = info.rect.right - info.rect.left;
+    const int32_t h = info.rect.bottom - info.rect.top;
+    if (w != now.right - now.left || h != now.bottom - now.top) {
+        engine.queueArrangeCell(cell);
+    }
+    const int32_t dx = info.rect.left - now.left;
+    const int32_t dy = info.rect.top - now.top;
+    frame->setFrameRect(info.rect, false);
+    if (dx != 0 || dy != 0) {
+        // Objects anchored in the cell's text go with it.
+        CTextProc::moveDataInTextFrame(engine.getDocument(), frame->m_pPage, frame, dx, dy);
+    }
+    cell->m_nHeight = info.height;
+}
+
+}  // namespace
+
+CCellSizeSnapshot* CUndoEngine::collectCellSizeInfo(CTableEngine* engine)
+{
+    if (engine == nullptr || engine->curTable == nullptr) {
+        return nullptr;
+    }
+    auto* snapshot = new CCellSizeSnapshot;
+    if (snapshot == nullptr) {
+        return nullptr;
+    }
+    for (CCellList* row = engine->getCellListOfRow(engine->curTable, 0); row != nullptr;
+         row = engine->getNextCellList(row)) {
+        if (!TakeRowSizes(*snapshot, row)) {
+            delete snapshot;
+            return nullptr;
+        }
+    }
+    return snapshot;
+}
+
+void CUndoEngine::setCellSizeInfo(CTableEngine* engine, const CCellSizeSnapshot* sizes)
+{
+    if (engine == nullptr || sizes == nullptr || engine->curTable == nullptr) {
+        return;
+    }
+    CCellList* row = engine->getCellListOfRow(engine->curTable, 0);
+    bool started = false;
+    BRect united;
+    for (uint32_t r = 0; row != nullptr && r < sizes->rows.size(); ++r) {
+        const CCellSizeSnapshot::Row* entries = sizes->rows.at(r);
+        CBCell* cell = row->getFirstCell();
+        bool complete = true;
+        for (uint32_t c = 0; cell != nullptr; ++c, cell = cell->m_pNext) {
+            if (c >= entries->cells.size()) {
+                complete = false;  // fewer entries than cells: the walk ends here
+                break;
+            }
+            const CUndoCellSizeInfo* info = entries->cells.at(c);
+            GiveSize(*engine, cell, *info);
+            united = started ? United(united, info->rect) : info->rect;
+            started = true;
+        }
+        CCellList* next = engine->getNextCellList(row);
+        CBTable* piece = row->m_pTable;
+        if (started && (next == nullptr || next->m_pTable != piece || !complete)) {
+            piece->setTableRect(united);
+            started = false;
+        }
+        if (!complete) {
+            break;
+        }
+        row = next;
+    }
+    if (engine->cellMarkState == 1) {
+        engine->updateMarkingRectForMergeTable();
+        engine->SetGuiObjectPt();
+    }
+}
+
+void CUndoEngine::deallocCollectCellInfo(CCellSizeSnapshot* sizes) { delete sizes; }
+
+CUndoCellSize* CUndoEngine::makeUndoResizeCells(CCmdEngine* cmd)
+{
+    CTableEngine* engine = cmd != nullptr && cmd->document != nullptr ? &cmd->document->tableEngine : nullptr;
+    if (engine == nullptr || engine->curTable == nullptr) {
+        return nullptr;
+    }
+    auto* record = new CUndoCellSize;
+    if (record == nullptr) {
+        return nullptr;
+    }
+    CBTable* first = engine->getFirstTable(engine->curTable);
+    if (first != nullptr && engine->getNextTable(first) != nullptr) {
+        engine->mergeTableForEvent(first, nullptr);
+    }
+    record->tableId = engine->curTableId;
+    record->sizes = collectCellSizeInfo(engine);
+    if (record->sizes == nullptr) {
+        delete record;
+        return nullptr;
+    }
+    if (CBCell* cell = engine->getCellOfNormalCaret()) {
+        record->caretInCell = 1;
+        engine->getCellDrawUnit(record->caretCell, cell);
+    } else if (engine->cellMarkState != 0) {
+        record->marked = 1;
+        if (record->marking.setCellMarkingInfo(engine) == 0) {
+            delete record;
+            return nullptr;
+        }
+    }
+    return record;
+}
+
+int CUndoEngine::undoResizeCells(void* painter, CCmdEngine* cmd, CUndoCellSize* record, int)
+{
+    FennikDoc* doc = cmd != nullptr ? cmd->document : nullptr;
+    if (doc == nullptr || record == nullptr) {
+        return 0;
+    }
+    CTableEngine& engine = doc->tableEngine;
+    const int pages = doc->getEditingTotalPage();
+    if (!table_undo::TakeUpTable(engine, record->tableId)) {
+        return 0;
+    }
+    if (record->caretInCell != 0) {
+        engine.caretGotoCell(record->caretCell.row, record->caretCell.column);
+    } else if (record->marked != 0) {
+        engine.markCells(&record->marking);
+    } else if (engine.cellMarkState != 0) {
+        engine.clearOldCellMarking(nullptr);
+    }
+    CCellSizeSnapshot* present = collectCellSizeInfo(&engine);
+    if (present == nullptr) {
+        return 0;
+    }
+    setCellSizeInfo(&engine, record->sizes);
+    deallocCollectCellInfo(record->sizes);
+    record->sizes = present;
+    table_undo::RebreakQueuedCells(engine);
+    if (record->caretInCell != 0) {
+        engine.caretGotoCell(record->caretCell.row, record->caretCell.column);
+    }
+    if (pages != doc->getEditingTotalPage()) {
+        Tqcontext.config.totalPages = doc->getEditingTotalPage();
+    }
+    auto* view = static_cast<CEditorPainter*>(painter);
+    const CBCell* cell = engine.getCellOfCaret();
+    const CPage* page =
+        cell != nullptr && cell->m_pFrame != nullptr ? cell->m_pFrame->m_pPage : engine.curTable->getPage();
+    if (view != nullptr && page != nullptr) {
+        view->curPage = page->m_nPageNum;
+    }
+    if (engine.curTable->m_pFrame != nullptr) {
+        doc->UpdateAllViews(engine.curTable->m_pFrame);
+    }
+    return 1;
+}

@@ -1,0 +1,61 @@
+// Finding a recorded table and its marked cells again.
+#include "table_undo_steps.h"
+
+#include "wordproc/fennik_doc.h"
+#include "wordproc/tables/table.h"
+#include "wordproc/tables/table_proc.h"
+#include "wordproc/text_proc.h"
+#include "wordproc/tables/table_engine.h"
+
+namespace table_undo {
+
+bool TakeUpTable(CTableEngine& engine, int32_t id)
+{
+    if (id < 0 || engine.setCurTableData(id) == 0 || engine.curTable == nullptr) {
+        return false;
+    }
+    if (engine.getNextTable(engine.curTable) != nullptr) {
+        engine.mergeTableForEvent(engine.curTable, nullptr);
+    }
+    return true;
+}
+
+bool ForEachMarkedCell(CTableEngine& engine, const CCellMarkingInfo& marking,
+                       const std::function<bool(CBCell*, uint32_t, int)>& visit)
+{
+    for (uint32_t i = 0; i < marking.rows.size(); ++i) {
+        const CCellMarkingInfo::Row* entry = marking.entry(i);
+        CCellList* row = engine.getCellListOfRow(engine.curTable, entry->row);
+        CBCell* cell = row != nullptr ? row->getCellOfCol(entry->firstCol) : nullptr;
+        for (int n = 0; n < entry->cellCount; ++n, cell = cell->m_pNext) {
+            if (cell == nullptr) {
+                return false;
+            }
+            if (!visit(cell, i, n)) {
+                return true;
+            }
+        }
+    }
+    return true;
+}
+
+// The queued cells' lines broken again within the sizes given back. They are not fitted to
+// their text: the snapshot holds the sizes the fitting gave them then, and fitting again
+// would move the set heights it recorded.
+void RebreakQueuedCells(CTableEngine& engine)
+{
+    FennikDoc* doc = engine.getDocument();
+    for (uint32_t i = 0; i < engine.arrangeCells.size(); ++i) {
+        CBCell* cell = engine.arrangeCells.at(i);
+        if (cell != nullptr && cell->m_pFrame != nullptr) {
+            CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
+        }
+    }
+    engine.arrangeCells.RemoveAll();
+    CBTable* table = engine.curTable;
+    if (table != nullptr && engine.noTableRedraw == 0) {
+        CTableProc::redrawTable(doc, table);
+    }
+}
+
+}  // namespace table_undo

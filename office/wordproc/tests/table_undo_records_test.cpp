@@ -1,0 +1,516 @@
+// Undo and redo of table edits that keep the rows and columns: resized rows and columns and
+// changed borders, diagonals and fills, through the document's undo engine; records whose
+// table is gone, and every heap request refused in turn while recording and while undoing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base_fixture.h"
+#include "rt/engine_context.h"
+#include "wordproc/app_static.h"
+#include "wordproc/bookmark.h"
+#include "wordproc/char_set.h"
+#include "wordproc/frame.h"
+#include "wordproc/caret.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/tables/table.h"
+#include "wordproc/tables/table_engine.h"
+#include "wordproc/tables/table_undo_records.h"
+#include "table_cells.h"
+#include "wordproc_fixture.h"
+
+namespace {
+
+using table_testing::At;
+using table_testing::Block;
+using table_testing::Cell;
+
+constexpr uint32_t kRed = 0x0000FF;
+constexpr uint32_t kBlue = 0xFF0000;
+constexpr uint32_t kAllLines = 0x800 | 0x400 | 0x200 | 0x100 | 0x3F;  // lines, styles, colours, fill
+constexpr uint32_t kCodes = 0x222222;                                 // a code-2 line everywhere
+enum Keys { kLeft = 37, kUp = 38, kRight = 39, kDown = 40 };
+
+class TableUndoRecords : public wordproc_testing::WordDoc {
+public:  // the table of cases below drives the fixture's helpers
+    CTableEngine& Engine() { return doc->tableEngine; }
+    CUndoEngine& History() { return doc->undoEngine; }
+    FennikDoc* Document() { return doc; }
+    int Undo() { return History().doUndo(nullptr, &doc->cmdEngine); }
+    int Redo() { return History().doRedo(nullptr, &doc->cmdEngine); }
+
+    CBTable* Grid(int rows, int columns)
+    {
+        CBTable* table = table_testing::MakeGrid(doc, rows, columns);
+        frameIds.push_back(static_cast<uint16_t>(table->m_pFrame->m_nID));
+        // Fitted as the engine leaves every table it touched, so that a re-fit keeps it.
+        Engine().addAllToArrangeCells(table);
+        Engine().adjustVerticalRedrawTable(0, 1);
+        for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+            for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                cell->m_nHeight = table_testing::H(*cell->getCellRect());
+            }
+        }
+        return table;
+    }
+    void Mark(CBTable* table, const std::vector<Cell>& cells) { table_testing::MarkCells(Engine(), table, cells); }
+    void MarkOnly(CBTable* table, int row, int col)
+    {
+        Mark(table, {{row, col}});
+        Engine().markStartCell = Engine().markEndCell = At(table, row, col);
+    }
+    int SetBorders()
+    {
+        return Engine().SetCellBorderProperty(kAllLines, kCodes, kRed, kRed, kRed, kRed, kRed, kRed, kBlue);
+    }
+
+    // Every size the table keeps: its rectangle, each cell's rectangle and set height.
+    static std::string Sizes(const CBTable* table)
+    {
+        std::ostringstream out;
+        const BRect t = table->getTableRect();
+        out << "table " << t.left << ',' << t.top << ',' << t.right << ',' << t.bottom << '\n';
+        for (const CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+            for (const CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                const BRect& r = *cell->getCellRect();
+                out << r.left << ',' << r.top << ',' << r.right << ',' << r.bottom << '/' << cell->m_nHeight << ' ';
+            }
+            out << '\n';
+        }
+        return out.str();
+    }
+    // Every cell's borders, diagonals and fill.
+    static std::string Looks(const CBTable* table)
+    {
+        std::ostringstream out;
+        for (const CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+            for (const CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                for (const CCellLine& line : cell->m_pen.lines) {
+                    out << line.color << ':' << line.style << ':' << line.width << ' ';
+                }
+                if (const CCrossLine* cross = cell->m_pCrossLine) {
+                    out << "x" << cross->mask << ':' << cross->upLine.style << ':' << cross->downLine.style << ' ';
+                }
+                if (const CCellFillShape* fill = cell->m_pFillShape) {
+                    out << "f" << fill->brushType << ':' << fill->foreColor;
+                }
+                out << '|';
+            }
+            out << '\n';
+        }
+        return out.str();
+    }
+
+    // Every cell's characters, paragraph marks as '|'.
+    static std::string Texts(const CBTable* table)
+    {
+        std::string out;
+        for (const CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+            for (const CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                for (char16_t c : table_testing::CellText(cell, u'|')) {
+                    out += static_cast<char>(c);
+                }
+                out += ' ';
+            }
+            out += '\n';
+        }
+        return out;
+    }
+    // Each cell of the grid written "<row><column>".
+    static void Label(CBTable* table)
+    {
+        int r = 0;
+        for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext(), ++r) {
+            int c = 0;
+            for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext, ++c) {
+                table_testing::WriteText(cell, std::u16string{char16_t(u'0' + r), char16_t(u'0' + c)});
+            }
+        }
+    }
+    // A 1 x 2 table "x", "y" to paste from, under another id than the grids'.
+    CBTable* Source()
+    {
+        CBTable* target = Engine().curTable;
+        CBTable* source = Grid(1, 2);
+        source->m_nTableID = 9;
+        table_testing::WriteText(At(source, 0, 0), u"x");
+        table_testing::WriteText(At(source, 0, 1), u"y");
+        Engine().curTable = target;
+        Engine().curTableId = target != nullptr ? target->m_nTableID : -1;
+        return source;
+    }
+
+    void TearDown() override
+    {
+        History().resetUndoData();
+        ReleaseEngine();
+        for (uint16_t id : frameIds) {
+            if (CFrame* frame = doc->frameList.getFrame(id)) {
+                doc->frameList.remove(frame);
+            }
+        }
+        WordDoc::TearDown();
+    }
+    void ReleaseEngine() { table_testing::ReleaseEngineRecords(Engine()); }
+
+    std::vector<uint16_t> frameIds;
+    CBTable* pasteSource = nullptr;
+};
+
+// Widening, narrowing, heightening and lowering by keys: undo gives back every cell's
+// rectangle and set height and the table's rectangle, redo the edited ones, each twice.
+TEST_F(TableUndoRecords, AResizeIsUndoneAndRedoneExactly)
+{
+    struct Case {
+        const char* what;
+        int key;
+        int row, col;
+    };
+    const Case cases[] = {
+        {"wider", kRight, 0, 0},
+        {"narrower", kLeft, 1, 1},
+        {"taller", kDown, 0, 1},
+        {"lower", kUp, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CBTable* table = Grid(2, 3);
+        MarkOnly(table, c.row, c.col);
+        const std::string before = Sizes(table);
+        ASSERT_EQ(Engine().resizeCellWithCtrlKey(nullptr, c.key), 1);
+        // As the next command finds it: making a table current bounds every set height by
+        // its cell.
+        ASSERT_EQ(Engine().setCurTableData(table->m_nTableID), 1);
+        const std::string after = Sizes(table);
+        ASSERT_NE(after, before);
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_EQ(Undo(), 1);
+            EXPECT_EQ(Sizes(table), before);
+            ASSERT_EQ(Redo(), 1);
+            EXPECT_EQ(Sizes(table), after);
+        }
+        EXPECT_EQ(Engine().cellMarkState, 1) << "the marking the resize was made on comes back";
+        History().resetUndoData();
+        ReleaseEngine();
+        doc->frameList.remove(doc->frameList.getFrame(frameIds.back()));  // the next grid takes its id
+        frameIds.pop_back();
+    }
+}
+
+// A border and fill change on a marked block reaches the neighbours' shared lines: undo
+// gives back every cell's look and rebuilds the marking; redo the changed looks.
+TEST_F(TableUndoRecords, ABorderChangeOnABlockIsUndoneWithItsNeighbours)
+{
+    CBTable* table = Grid(3, 3);
+    At(table, 1, 1)->setCrossLine(CCrossLine());
+    const std::string before = Looks(table);
+    Mark(table, Block(1, 1, 1, 1));
+    ASSERT_EQ(SetBorders(), 1);
+    const std::string after = Looks(table);
+    ASSERT_NE(after, before);
+    ReleaseEngine();
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(Undo(), 1);
+        EXPECT_EQ(Looks(table), before);
+        EXPECT_EQ(Engine().cellMarkState, 1);
+        ASSERT_EQ(Engine().markFrameSets.size(), 1u);
+        EXPECT_EQ(Engine().markFrameSets.at(0)->getFirst()->frame, At(table, 1, 1)->m_pFrame);
+        ASSERT_EQ(Redo(), 1);
+        EXPECT_EQ(Looks(table), after);
+    }
+}
+
+// The quick commands (a line colour, the fill) are undone one at a time, newest first.
+TEST_F(TableUndoRecords, QuickCommandsAreUndoneInTurn)
+{
+    CBTable* table = Grid(2, 2);
+    const std::string plain = Looks(table);
+    Mark(table, Block(2, 2));
+    ASSERT_EQ(Engine().changeTableAttr(CTableEngine::kQuickLineColour, kRed), 1);
+    const std::string coloured = Looks(table);
+    ASSERT_EQ(Engine().changeTableAttr(CTableEngine::kQuickFillColour, kBlue), 1);
+    ASSERT_NE(Looks(table), coloured);
+    ASSERT_EQ(Undo(), 1);
+    EXPECT_EQ(Looks(table), coloured);
+    ASSERT_EQ(Undo(), 1);
+    EXPECT_EQ(Looks(table), plain);
+    EXPECT_EQ(History().isUndoAvailable(), 0);
+}
+
+// A change made with the caret in a cell: undo puts the caret back there, unmarked.
+TEST_F(TableUndoRecords, ABorderChangeAtTheCaretPutsTheCaretBack)
+{
+    CBTable* table = Grid(2, 2);
+    const std::string before = Looks(table);
+    ASSERT_EQ(Engine().caretGotoCell(At(table, 1, 0)), 1);
+    ASSERT_EQ(doc->cmdEngine.caret.status, CCaret::kCaret);
+    ASSERT_EQ(SetBorders(), 1);
+    ASSERT_EQ(Undo(), 1);
+    EXPECT_EQ(Looks(table), before);
+    EXPECT_EQ(Engine().cellMarkState, 0);
+    EXPECT_EQ(doc->cmdEngine.caret.status, CCaret::kCaret);
+    EXPECT_EQ(Engine().getCellOfCaret(), At(table, 1, 0));
+}
+
+// Pasting a range over a larger marking replaces the marked cells' texts: undo gives every
+// cell its own text back, redo the pasted ones.
+TEST_F(TableUndoRecords, APasteOfARangeIsUndoneCellByCell)
+{
+    CBTable* table = Grid(2, 4);
+    Label(table);
+    CBTable* source = Source();
+    const std::string before = Texts(table);
+    Mark(table, Block(2, 3, 0, 1));
+    ASSERT_EQ(Engine().pasteCellsFromDataXfer(doc, source), 1);
+    const std::string after = Texts(table);
+    EXPECT_EQ(after, "00| x| y| x| \n10| x| y| x| \n");
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(Undo(), 1);
+        EXPECT_EQ(Texts(table), before);
+        ASSERT_EQ(Redo(), 1);
+        EXPECT_EQ(Texts(table), after);
+    }
+}
+
+// The replaced texts held a bookmark and an anchored box: both leave the document with
+// them, come back on undo and leave again on redo.
+TEST_F(TableUndoRecords, APasteKeepsTheBookmarksAndAnchoredFramesOfTheTextsItReplaced)
+{
+    CBTable* table = Grid(1, 3);
+    Label(table);
+    CBTable* source = Source();
+    CBookMark* mark = doc->bookmarkArray.addItem(BString("kept"), CLocation(), CLocation());
+    ASSERT_NE(mark, nullptr);
+    const auto markId = static_cast<uint16_t>(mark->id);
+    CCharSetArray* first = At(table, 0, 0)->m_pFrame->getFirstLine()->charSets();
+    first->InsertAt(0, CCharSet(markId, 0, CCharSet::kBookmark, 1));
+    first->InsertAt(2, CCharSet(markId, 0, CCharSet::kBookmark, 2));
+    auto* box = new CFrame();
+    box->m_nType = CFrame::kTextBox;
+    box->m_pPage = doc->getEditingPage(1);
+    doc->assignFrameId(box);
+    doc->frameList.insertAtTail(box);
+    const auto boxId = static_cast<uint16_t>(box->m_nID);
+    At(table, 0, 1)->m_pFrame->getFirstLine()->charSets()->InsertAt(0, CCharSet(boxId, 0, CCharSet::kAnchor, 0));
+    const std::string before = Texts(table);
+    Mark(table, Block(1, 2));
+    ASSERT_EQ(Engine().pasteCellsFromDataXfer(doc, source), 1);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(doc->bookmarkArray.getItem(markId), nullptr);
+        EXPECT_EQ(doc->frameList.getFrame(boxId), nullptr);
+        ASSERT_EQ(Undo(), 1);
+        EXPECT_EQ(Texts(table), before);
+        EXPECT_NE(doc->bookmarkArray.getItem(markId), nullptr);
+        EXPECT_EQ(doc->frameList.getFrame(boxId), box);
+        ASSERT_EQ(Redo(), 1);
+    }
+}
+
+// Splitting a marked cell, or the caret's, into parts over new rows and columns: undo takes
+// every made cell and row out and gives every size back, redo puts them in again.
+TEST_F(TableUndoRecords, ASplitIsUndoneAndRedoneExactly)
+{
+    struct Case {
+        const char* what;
+        bool marked;
+        int rows, columns;
+    };
+    const Case cases[] = {
+        {"marked, 2 x 3", true, 2, 3},
+        {"caret, 3 x 1", false, 3, 1},
+        {"marked, 1 x 2", true, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CBTable* table = Grid(2, 2);
+        Label(table);
+        if (c.marked) {
+            Mark(table, Block(1, 1, 0, 1));
+        } else {
+            ASSERT_EQ(Engine().caretGotoCell(At(table, 0, 1)), 1);
+        }
+        const std::string before = Sizes(table) + Texts(table);
+        ASSERT_EQ(Engine().splitCell(c.rows, c.columns, 0), 1);
+        const std::string after = Sizes(table) + Texts(table);
+        ASSERT_NE(after, before);
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_EQ(Undo(), 1);
+            EXPECT_EQ(Sizes(table) + Texts(table), before);
+            EXPECT_EQ(Engine().cellMarkState != 0, c.marked);
+            ASSERT_EQ(Redo(), 1);
+            EXPECT_EQ(Sizes(table) + Texts(table), after);
+        }
+        History().resetUndoData();
+        ReleaseEngine();
+        doc->frameList.remove(doc->frameList.getFrame(frameIds.back()));
+        frameIds.pop_back();
+    }
+}
+
+// Seeded scripts of column resizes, borders, fills, splits and pastes on one grid: undoing them
+// all gives back the first cells exactly, redoing them all the last. A few seeds in CI;
+// TABLE_UNDO_SCRIPTS=all runs every seed.
+TEST_F(TableUndoRecords, SeededScriptsUndoAllAndRedoAll)
+{
+    const char* all = std::getenv("TABLE_UNDO_SCRIPTS");
+    const unsigned seeds = all != nullptr && std::string(all) == "all" ? 200 : 6;
+    History().undoStack.setMaxSize(1000);
+    for (unsigned seed = 1; seed <= seeds; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        std::mt19937 random(seed);
+        CBTable* table = Grid(3, 3);
+        Label(table);
+        CBTable* source = Source();
+        auto dump = [&] { return Sizes(table) + Looks(table) + Texts(table); };
+        const std::string first = dump();
+        int stored = 0;
+        for (int step = 0; step < 12 && stored < CUndoEngine::kMaxGroups - 1; ++step) {
+            const int rows = table->getRowNum();
+            const int row = static_cast<int>(random() % static_cast<unsigned>(rows));
+            const int cols = table->getNthCellList(row)->getTotalCellNum();
+            const int col = static_cast<int>(random() % static_cast<unsigned>(cols));
+            MarkOnly(table, row, col);
+            int done = 0;
+            switch (random() % 5) {
+                case 0: done = Engine().resizeCellWithCtrlKey(nullptr, random() % 2 != 0 ? kLeft : kRight); break;
+                case 1: done = SetBorders(); break;
+                case 2: done = Engine().changeTableAttr(CTableEngine::kQuickFillColour, kRed); break;
+                case 3: done = Engine().splitCell(1 + static_cast<int>(random() % 2), 2, 0); break;
+                default: done = Engine().pasteCellsFromDataXfer(doc, source); break;
+            }
+            stored += done != 0 ? 1 : 0;
+            // Settled as the view leaves it after a command: the queued cells fitted.
+            Engine().adjustVerticalRedrawTable(0, 1);
+            Engine().setCurTableData(table->m_nTableID);
+        }
+        const std::string last = dump();
+        ASSERT_EQ(History().undoStack.count(), stored);
+        while (History().isUndoAvailable() != 0) {
+            ASSERT_EQ(Undo(), 1);
+        }
+        EXPECT_EQ(dump(), first);
+        while (History().isRedoAvailable() != 0) {
+            ASSERT_EQ(Redo(), 1);
+        }
+        Engine().setCurTableData(table->m_nTableID);
+        EXPECT_EQ(dump(), last);
+        History().resetUndoData();
+        ReleaseEngine();
+        while (!frameIds.empty()) {
+            doc->frameList.remove(doc->frameList.getFrame(frameIds.back()));
+            frameIds.pop_back();
+        }
+    }
+}
+
+// A record whose table has gone fails and changes nothing; the history is the caller's
+// to reset.
+TEST_F(TableUndoRecords, ARecordWhoseTableIsGoneFails)
+{
+    CBTable* table = Grid(2, 2);
+    Mark(table, Block(1, 1));
+    ASSERT_EQ(SetBorders(), 1);
+    MarkOnly(table, 0, 0);
+    ASSERT_EQ(Engine().resizeCellWithCtrlKey(nullptr, kRight), 1);
+    ReleaseEngine();
+    doc->frameList.remove(doc->frameList.getFrame(frameIds.back()));
+    EXPECT_EQ(Undo(), 0);
+    EXPECT_EQ(History().undoStack.count(), 2) << "a failed run leaves the entry in place";
+}
+
+// With the application's undo off nothing is recorded.
+TEST_F(TableUndoRecords, NothingIsRecordedWithUndoOff)
+{
+    CBTable* table = Grid(2, 2);
+    AppStatic().noUndo = 1;
+    Mark(table, Block(2, 2));
+    ASSERT_EQ(SetBorders(), 1);
+    MarkOnly(table, 0, 0);
+    ASSERT_EQ(Engine().resizeCellWithCtrlKey(nullptr, kRight), 1);
+    AppStatic().noUndo = 0;
+    EXPECT_EQ(History().isUndoAvailable(), 0);
+}
+
+// Each heap request refused in turn, first while the command records, then while its undo
+// runs: the table is whole, and the history either undoes to the state before the command
+// or is empty.
+TEST_F(TableUndoRecords, ARefusedRequestLeavesTheHistoryIntactOrEmpty)
+{
+    struct Case {
+        const char* what;
+        std::function<std::string(const CBTable*)> dump;
+        std::function<void(TableUndoRecords&, CBTable*)> mark;
+        std::function<int(TableUndoRecords&)> run;
+    };
+    const Case cases[] = {
+        {"borders", &TableUndoRecords::Looks, [](TableUndoRecords& t, CBTable* table) { t.Mark(table, Block(2, 2)); },
+         [](TableUndoRecords& t) { return t.SetBorders(); }},
+        {"resize", &TableUndoRecords::Sizes, [](TableUndoRecords& t, CBTable* table) { t.MarkOnly(table, 0, 0); },
+         [](TableUndoRecords& t) { return t.Engine().resizeCellWithCtrlKey(nullptr, kRight); }},
+        {"split", &TableUndoRecords::Sizes, [](TableUndoRecords& t, CBTable* table) { t.MarkOnly(table, 1, 1); },
+         [](TableUndoRecords& t) { return t.Engine().splitCell(2, 2, 0); }},
+        {"paste", &TableUndoRecords::Texts,
+         [](TableUndoRecords& t, CBTable* table) {
+             Label(table);
+             t.pasteSource = t.Source();
+             t.Mark(table, Block(2, 2, 1, 1));
+         },
+         [](TableUndoRecords& t) { return t.Engine().pasteCellsFromDataXfer(t.Document(), t.pasteSource); }},
+    };
+    for (const Case& c : cases) {
+        for (const bool duringUndo : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (duringUndo ? " (undo)" : " (command)"));
+            CBTable* table = nullptr;
+            std::string before;
+            std::string after;
+            int result = -1;
+            base_testing::FailureSweep sweep;
+            sweep.prepare = [&] {
+                table = Grid(3, 3);
+                c.mark(*this, table);
+                before = c.dump(table);
+                if (duringUndo) {
+                    ASSERT_EQ(c.run(*this), 1);
+                    after = c.dump(table);
+                }
+                result = -1;
+            };
+            sweep.operation = [&] { result = duringUndo ? Undo() : c.run(*this); };
+            sweep.check = [&] {
+                Tqcontext.fatalErrorPending = 0;
+                table_testing::ExpectWhole(table);
+                if (duringUndo && result == 0) {
+                    EXPECT_EQ(c.dump(table), after) << "a refused undo changed the table";
+                }
+                if (History().isUndoAvailable() != 0) {
+                    ASSERT_EQ(Undo(), 1);
+                    EXPECT_EQ(c.dump(table), before);
+                }
+                EXPECT_EQ(History().isUndoAvailable(), 0);
+            };
+            sweep.release = [&] {
+                History().resetUndoData();
+                ReleaseEngine();
+                while (!frameIds.empty()) {
+                    doc->frameList.remove(doc->frameList.getFrame(frameIds.back()));
+                    frameIds.pop_back();
+                }
+            };
+            // Once through first, so that the history's stacks and the engine's records
+            // have the room they keep between commands.
+            sweep.prepare();
+            ASSERT_EQ(duringUndo ? 1 : c.run(*this), 1);
+            ASSERT_EQ(Undo(), 1);
+            ASSERT_EQ(Redo(), 1);
+            sweep.release();
+            EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+        }
+    }
+}
+
+}  // namespace
