@@ -333,11 +333,12 @@ TEST_F(TableModel, SplitPartsJoinByTheirIndices)
         lower->m_nSplitIndex = c.lower;
         auto* line = new CLine();
         lower->m_pFrame->lineList()->insertAtTail(line);
-        const int32_t heights = upper->height() + lower->height();
+        // The parts share an edge: the joined cell reaches from the upper top to the lower bottom.
+        const int32_t heights = (upper->bottom() - upper->top()) + (lower->bottom() - lower->top());
         EXPECT_EQ(upper->mergeSplitCell(lower), c.result);
         EXPECT_EQ(upper->m_nSplitIndex, c.index);
         if (c.result == 1) {
-            EXPECT_EQ(upper->height(), heights);
+            EXPECT_EQ(upper->bottom() - upper->top(), heights);
             EXPECT_EQ(upper->m_pFrame->getLastLine(), line);
             EXPECT_TRUE(lower->m_pFrame->getLineList()->isEmpty());
         } else {
@@ -508,10 +509,11 @@ TEST_F(TableModel, PartsOfACellInOneTableJoinAndFreeEmptiedRows)
         parts[r]->m_nSplitIndex = r + 1;
     }
     parts[1]->m_pFrame->m_nOrgID = parts[2]->m_pFrame->m_nOrgID = parts[0]->m_pFrame->m_nID;
-    const int32_t heights = parts[0]->height() + parts[1]->height() + parts[2]->height();
+    // Parts share their edges: the joined cell ends where the last part did.
+    const int32_t bottom = parts[2]->bottom();
     EXPECT_EQ(table->mergeSplitCellsOfOneTable(doc), 2);
     EXPECT_EQ(parts[0]->m_nSplitIndex, CBCell::kWhole);
-    EXPECT_EQ(parts[0]->height(), heights);
+    EXPECT_EQ(parts[0]->bottom(), bottom);
     EXPECT_EQ(table->getRowNum(), 3);
     EXPECT_EQ(table->getNthCellList(1)->getTotalCellNum(), 1);
     ExpectLinked(table);

@@ -204,7 +204,8 @@ int CBCell::mergeSplitCell(CBCell* lower)
             lines->insertAtTail(lowerLines);
         }
     }
-    m_pFrame->m_rcFrame.bottom += lower->m_pFrame->height();
+    // Parts share their edges: the lower part reaches from its top to its bottom.
+    m_pFrame->m_rcFrame.bottom += lower->bottom() - lower->top();
     return 1;
 }
 
