@@ -86,6 +86,12 @@ void CTableEngine::movePointersToPart(const CBCell* removed, CBCell* kept)
             *p = kept;
         }
     }
+    // The caret's lines go on in the kept part: its frame follows them before forgetting the
+    // part takes a caret still in it off (as it must when nothing is kept).
+    CCaret* caret = getCaret();
+    if (kept != nullptr && caret != nullptr && caret->frame != nullptr && caret->frame == removed->m_pFrame) {
+        caret->setFrame(kept->m_pFrame);
+    }
     forgetCell(removed);
     for (uint32_t i = 0; i < markFrameSets.size(); ++i) {
         CFrameSet* set = markFrameSets.at(i);
@@ -97,11 +103,6 @@ void CTableEngine::movePointersToPart(const CBCell* removed, CBCell* kept)
             }
             e = next;
         }
-    }
-    // The caret's lines go on in the kept part; its frame must follow them.
-    CCaret* caret = getCaret();
-    if (caret != nullptr && caret->frame != nullptr && caret->frame == removed->m_pFrame) {
-        caret->setFrame(kept != nullptr ? kept->m_pFrame : nullptr);
     }
 }
 
