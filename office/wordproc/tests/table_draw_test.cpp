@@ -443,10 +443,10 @@ TEST_F(TableDrawing, ATableFrameDrawsItsCellsText)
 // looked at from 22 twips on). Edges: x 720, 2160, 3600; y 720, 1440, 2160.
 TEST_F(TableDrawing, BorderEndsStopAgainstOrRunOverTheLinesMeetingThem)
 {
-    using Setup = void (*)(CBTable*);
+    using CaseSetup = void (*)(CBTable*);
     struct Case {
         const char* what;
-        Setup setup;
+        CaseSetup setup;
         int side;
         int row, column;
         BRect rect;

@@ -159,8 +159,9 @@ public:
         void* got = nullptr;
         while (walk->getNext(&got)) {
             auto* entry = static_cast<YxSyncMapItem*>(got);
-            if (!entry->isRemoved() && entry->nativeId())
+            if (!entry->isRemoved() && entry->nativeId()) {
                 EXPECT_TRUE(mapped.emplace(ReceivingStore::valueOf(entry->nativeId()), entry->syncId()).second);
+            }
             entry->release();
         }
         walk->release();

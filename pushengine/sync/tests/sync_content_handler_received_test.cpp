@@ -214,15 +214,15 @@ TEST_F(ReceivedChanges, AnAddTakesOverOnlyAnUnmappedCopyOfItself)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int32_t id = 4097 + at, heldId = 5000 + at;
-        const uint64_t held = 7 + static_cast<uint64_t>(at++);
+        const uint64_t heldNative = 7 + static_cast<uint64_t>(at++);
         store.items.clear();
         handler.local.clear();
-        store.items[held] = YxIntArrayMap();
-        store.items[held].putInt(kPayload, c.heldPayload);
+        store.items[heldNative] = YxIntArrayMap();
+        store.items[heldNative].putInt(kPayload, c.heldPayload);
         std::string heldEntry = "none";
         if (c.heldMapped) {
-            auto* native = new MapNativeId(held);
-            auto* key = new PrefixedKey("held");
+            auto* native = new MapNativeId(heldNative);
+            auto* key = new PrefixedKey("heldNative");
             ASSERT_EQ(map->itemRemotelyAdded(0, heldId, native, key, 101, 1, false), yx::kOk);
             native->release();
             key->release();
@@ -232,10 +232,10 @@ TEST_F(ReceivedChanges, AnAddTakesOverOnlyAnUnmappedCopyOfItself)
         EXPECT_EQ(store.items.size(), c.takenOver ? 1u : 2u) << "no second copy, and no item lost";
         const std::string entry = entryOf(id);
         const uint64_t mapped = std::stoull(entry.substr(entry.rfind(' ') + 1));
-        EXPECT_EQ(mapped == held, c.takenOver);
+        EXPECT_EQ(mapped == heldNative, c.takenOver);
         EXPECT_EQ(payloadOf(mapped), 42);
-        EXPECT_EQ(payloadOf(held), c.heldPayload);
-        EXPECT_EQ(handler.local, c.takenOver ? std::vector<std::string>{"deleted " + std::to_string(held)}
+        EXPECT_EQ(payloadOf(heldNative), c.heldPayload);
+        EXPECT_EQ(handler.local, c.takenOver ? std::vector<std::string>{"deleted " + std::to_string(heldNative)}
                                              : std::vector<std::string>{})
             << "nothing echoed back, nothing withdrawn from the server";
         EXPECT_EQ(entryOf(heldId), heldEntry) << "a mapped copy's entry is untouched";

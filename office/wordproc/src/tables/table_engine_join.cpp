@@ -123,7 +123,7 @@ void CTableEngine::mergeTableForEvent(CBTable* first, CBTable* last)
     }
     arrangeCells.clear();
     CCaret* caret = getCaret();
-    const int caretStatus = caret != nullptr ? caret->status : CCaret::kNone;
+    const int caretStatus = caret != nullptr ? caret->status : static_cast<int>(CCaret::kNone);
     CFrame* frame = first->m_pFrame;
     for (int n = 0; n < kMaxPieces; ++n) {
         CBTable* piece = getNextTable(first);
