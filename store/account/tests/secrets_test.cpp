@@ -172,7 +172,9 @@ bool ExpectNoFileHolds(AccountShell& account, const std::vector<std::string>& se
     bool logged = false;
     int files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(account.shell.host.DeviceFolder())) {
-        if (!entry.is_regular_file()) {
+        // The certificate the test's server made for this run is random text, where a short
+        // code can stand by chance; the store writes nothing there.
+        if (!entry.is_regular_file() || entry.path().filename() == "trusted-certs.pem") {
             continue;
         }
         // The device's profile is where the platform itself keeps its account's password;
