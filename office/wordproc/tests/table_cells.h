@@ -17,6 +17,7 @@
 #include "wordproc/line.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
+#include "table_fixture.h"
 
 namespace table_testing {
 
@@ -37,23 +38,13 @@ inline CBCell* At(const CBTable* table, int row, int col) { return table->getNth
 inline CBTable* MakeGrid(FennikDoc* doc, int rows, int columns, int32_t w = 500, int32_t h = 300, int32_t x = 1000,
                          int32_t y = 2000)
 {
-    auto* frame = new CFrame();
-    frame->m_nType = CFrame::kTable;
-    frame->m_pPage = doc->getEditingPage(1);
-    frame->m_rcFrame = BRect(x, y, x + columns * w, y + rows * h);
+    CFrame* frame = wordproc_testing::GridTableFrame(doc, doc->getEditingPage(1), rows, columns, x, y, w, h);
     doc->assignFrameId(frame);
     doc->frameList.insertAtTail(frame);
-    auto* table = new CBTable();
-    table->m_pFrame = frame;
+    auto* table = static_cast<CBTable*>(frame->m_pContent);
     table->m_nTableID = 7;
-    frame->m_pContent = table;
-    for (int r = 0; r < rows; ++r) {
-        auto* row = new CCellList(table, columns);
-        table->addCellList(row);
-        int c = 0;
-        for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext, ++c) {
-            const BRect rect(x + c * w, y + r * h, x + (c + 1) * w, y + (r + 1) * h);
-            EXPECT_NE(cell->createFrame(doc, frame->m_pPage, &rect, nullptr), nullptr);
+    for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+        for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
             cell->m_nHeight = h;
         }
     }
