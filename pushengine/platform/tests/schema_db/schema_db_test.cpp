@@ -82,8 +82,9 @@ protected:
 TEST_F(SchemaDb, CreateOnAnExistingFileOpensItAndReadsTheToolsRows)
 {
     std::filesystem::remove(hostFile());
-    ASSERT_EQ(askSqliteTool(hostFile(), "CREATE TABLE t (n INTEGER, s TEXT, b BLOB);"
-                                        "INSERT INTO t VALUES (7, 'seven', NULL), (-9000000000, NULL, x'00ff');"),
+    ASSERT_EQ(askSqliteTool(hostFile(),
+                            "CREATE TABLE t (n INTEGER, s TEXT, b BLOB);"
+                            "INSERT INTO t VALUES (7, 'seven', NULL), (-9000000000, NULL, x'00ff');"),
               "");
     ASSERT_TRUE(YxSchemaDb::exists(path()));
     db = openOrFail(true);
@@ -190,10 +191,17 @@ TEST_F(SchemaDb, TransactionsDoNotNestAndOutOfOrderCallsAreInvalidState)
         YxResult expected;
     };
     const Step steps[] = {
-        {"commit", yx::kInvalidState}, {"rollback", yx::kInvalidState}, {"begin", yx::kOk},
-        {"begin", yx::kInvalidState},  {"insert", yx::kOk},             {"rollback", yx::kOk},
-        {"rollback", yx::kInvalidState}, {"begin", yx::kOk},           {"insert", yx::kOk},
-        {"commit", yx::kOk},           {"commit", yx::kInvalidState},
+        {"commit", yx::kInvalidState},
+        {"rollback", yx::kInvalidState},
+        {"begin", yx::kOk},
+        {"begin", yx::kInvalidState},
+        {"insert", yx::kOk},
+        {"rollback", yx::kOk},
+        {"rollback", yx::kInvalidState},
+        {"begin", yx::kOk},
+        {"insert", yx::kOk},
+        {"commit", yx::kOk},
+        {"commit", yx::kInvalidState},
     };
     for (const Step& step : steps) {
         const std::string call = step.call;
