@@ -7,8 +7,10 @@
 #include <cstdint>
 
 #include "yx/base/containers.h"
+#include "yx/base/maps.h"
 #include "yx/base/object.h"
 #include "yx/base/result.h"
+#include "yx/base/string.h"
 
 class YxKeyPath {
 public:
@@ -46,6 +48,18 @@ public:
 
     // The value the path leads to from value; null where a step finds nothing.
     static YxObject extract(const YxObject& value, const YxKeyPath& path);
+
+    // The text an SQL column is named by: "_%u" per id, so [0x101801] reads "_1054721".
+    // Appends to text; "Out of memory" leaves text as it was.
+    YxResult toString(YxString& text) const;
+    YxString toString() const;
+    // Reads such a text back into path (emptied first): every "_" starts a decimal id.
+    // Anything else, an id without digits or one past 32 bits is "Invalid parameter".
+    static YxResult createFromString(const YxString& text, YxKeyPath& path);
+    // Stores a clone of value at path inside map, walking down the maps under the leading
+    // ids and making a map where one is missing or holds something else. An empty path
+    // does nothing.
+    static YxResult put(YxIntArrayMap& map, const YxKeyPath& path, const YxObject& value);
 
 private:
     YxDynamicArrayBase ids_;  // each id held in a slot's bits, not as a pointer

@@ -113,10 +113,10 @@ private:
     YxDynamicArray<YxObjectTestExpression> children_;
 };
 
-// What walks a tree (the object database turns one into SQL).
+// What walks a tree (the object database turns one into SQL); by itself it does nothing.
 class YxObjectTestVisitor {
 public:
     virtual ~YxObjectTestVisitor() = default;
-    virtual void visitObjectComparison(YxObjectComparison* comparison) = 0;
-    virtual void visitObjectTestCondition(YxObjectTestCondition* condition) = 0;
+    virtual void visitObjectComparison(YxObjectComparison*) {}
+    virtual void visitObjectTestCondition(YxObjectTestCondition*) {}
 };
