@@ -4,9 +4,9 @@
 #include "yx/base/logger.h"
 
 using yx::simpledb::appendColumn;
-using yx::simpledb::simpleDbLog;
 using yx::simpledb::appendNumber;
 using yx::simpledb::Cursor;
+using yx::simpledb::simpleDbLog;
 using yx::simpledb::Statement;
 
 namespace {
@@ -80,9 +80,10 @@ bool YxSimpleDb::exists(const YxString& path) { return YxSchemaDb::exists(path);
 
 YxResult YxSimpleDb::dlete(const YxString& path) { return YxSchemaDb::dlete(path); }
 
-YxString YxSimpleDb::mainTable() const { return YxString(name_).append(u"_table0"); }
+// A new text each: copying a handle would share (and append to) the name itself.
+YxString YxSimpleDb::mainTable() const { return YxString(name_.c_str()).append(u"_table0"); }
 
-YxString YxSimpleDb::infoTable() const { return YxString(name_).append(u"_info0"); }
+YxString YxSimpleDb::infoTable() const { return YxString(name_.c_str()).append(u"_info0"); }
 
 YxResult YxSimpleDb::prepare(const YxString& sql, YxSchemaDbStmt** statement)
 {
@@ -204,7 +205,9 @@ bool YxSimpleDb::addIndex(const YxKeyPath& path, YxObjectType type)
 YxResult YxSimpleDb::addIndexSteps(const IndexSlot& slot)
 {
     YxString addColumn = YxString(u"ALTER TABLE ").append(mainTable()).append(u" ADD COLUMN ");
-    appendColumn(addColumn, slot.path).append(u" ").append(YxString(getColumnTypeString(slot.type), -1, YxStringEncoding::UTF8));
+    appendColumn(addColumn, slot.path)
+        .append(u" ")
+        .append(YxString(getColumnTypeString(slot.type), -1, YxStringEncoding::UTF8));
     YxResult result = schemaDb_->execute(addColumn);
     if (yx::failed(result))
         return result;
@@ -218,7 +221,8 @@ YxResult YxSimpleDb::addIndexSteps(const IndexSlot& slot)
 
     // The key path goes in as a parameter: a double-quoted literal is an identifier to SQL.
     YxSchemaDbStmt* made = nullptr;
-    result = prepare(YxString(u"INSERT INTO ").append(infoTable()).append(u" (yx_key_path, yx_type) VALUES (?, ?)"), &made);
+    result =
+        prepare(YxString(u"INSERT INTO ").append(infoTable()).append(u" (yx_key_path, yx_type) VALUES (?, ?)"), &made);
     const Statement describe(made);
     if (yx::succeeded(result))
         result = describe->bindString(0, slot.path.toString());

@@ -7,9 +7,9 @@
 #include "yx/stores/sql_conditions.h"
 
 using yx::simpledb::appendColumn;
-using yx::simpledb::simpleDbLog;
 using yx::simpledb::appendNumber;
 using yx::simpledb::Cursor;
+using yx::simpledb::simpleDbLog;
 using yx::simpledb::Statement;
 
 namespace {

@@ -8,8 +8,8 @@
 #include "yx/stores/sql_conditions.h"
 
 using yx::simpledb::appendColumn;
-using yx::simpledb::simpleDbLog;
 using yx::simpledb::Cursor;
+using yx::simpledb::simpleDbLog;
 using yx::simpledb::Statement;
 
 namespace {
@@ -234,8 +234,7 @@ bool YxSimpleDb::hasRecord(int64_t id)
     if (!schemaDb_)
         return false;
     YxSchemaDbStmt* made = nullptr;
-    YxResult result =
-        prepare(YxString(u"SELECT rowid FROM ").append(mainTable()).append(u" WHERE rowid == ?"), &made);
+    YxResult result = prepare(YxString(u"SELECT rowid FROM ").append(mainTable()).append(u" WHERE rowid == ?"), &made);
     const Statement select(made);
     if (yx::succeeded(result))
         result = select->bindInt64(0, id - base_);
