@@ -4,10 +4,10 @@
 #include "yx/base/logger.h"
 
 using yx::simpledb::appendColumn;
-using yx::simpledb::appendNumber;
 using yx::simpledb::forEachRow;
 using yx::simpledb::Selection;
 using yx::simpledb::simpleDbLog;
+using yx::simpledb::SqlText;
 using yx::simpledb::Statement;
 
 namespace {
@@ -81,24 +81,42 @@ bool YxSimpleDb::exists(const YxString& path) { return YxSchemaDb::exists(path);
 
 YxResult YxSimpleDb::dlete(const YxString& path) { return YxSchemaDb::dlete(path); }
 
-// A new text each: copying a handle would share (and append to) the name itself.
-YxString YxSimpleDb::mainTable() const { return YxString(name_.c_str()).append(u"_table0"); }
+namespace {
 
-YxString YxSimpleDb::infoTable() const { return YxString(name_.c_str()).append(u"_info0"); }
+// A new text each (copying a handle would share, and append to, the name itself).
+YxString tableName(const YxString& name, const char16_t* suffix)
+{
+    SqlText table(name.c_str());
+    table.append(suffix);
+    return table.isWhole() ? table.text() : YxString(YxObject());
+}
 
-YxResult YxSimpleDb::prepare(const YxString& sql, YxSchemaDbStmt** statement)
+}  // namespace
+
+YxString YxSimpleDb::mainTable() const { return tableName(name_, u"_table0"); }
+
+YxString YxSimpleDb::infoTable() const { return tableName(name_, u"_info0"); }
+
+YxResult YxSimpleDb::run(const SqlText& sql)
+{
+    return sql.isWhole() ? schemaDb_->execute(sql.text()) : yx::kOutOfMemory;
+}
+
+YxResult YxSimpleDb::prepare(const SqlText& sql, YxSchemaDbStmt** statement)
 {
     *statement = nullptr;
-    const YxResult result = schemaDb_->createStatement(sql, statement);
+    if (!sql.isWhole())
+        return yx::kOutOfMemory;
+    const YxResult result = schemaDb_->createStatement(sql.text(), statement);
     if (yx::failed(result)) {
         YxLogger* log = simpleDbLog();
         if (log && log->isErrorEnabled())
-            log->error("statement failed (0x%08X): %ws", result, sql.c_str());
+            log->error("statement failed (0x%08X): %ws", result, sql.text().c_str());
     }
     return result;
 }
 
-YxResult YxSimpleDb::select(const YxString& sql, const YxObjectList* parameters, Selection& selection)
+YxResult YxSimpleDb::select(const SqlText& sql, const YxObjectList* parameters, Selection& selection)
 {
     YxSchemaDbStmt* made = nullptr;
     YxResult result = prepare(sql, &made);
@@ -133,13 +151,13 @@ YxResult YxSimpleDb::initialize(const YxString& name, int64_t base, YxSchemaDb* 
     name_ = YxString(name.c_str());
     schemaDb_ = schemaDb;
     const YxResult result = inTransaction([this] {
-        YxResult step = schemaDb_->execute(YxString(u"CREATE TABLE IF NOT EXISTS ")
-                                               .append(mainTable())
-                                               .append(u" ( x INTEGER PRIMARY KEY AUTOINCREMENT, object BLOB )"));
+        YxResult step = run(SqlText(u"CREATE TABLE IF NOT EXISTS ")
+                                .append(mainTable())
+                                .append(u" ( x INTEGER PRIMARY KEY AUTOINCREMENT, object BLOB )"));
         if (yx::succeeded(step))
-            step = schemaDb_->execute(YxString(u"CREATE TABLE IF NOT EXISTS ")
-                                          .append(infoTable())
-                                          .append(u" ( yx_key_path TEXT, yx_type INTEGER )"));
+            step = run(SqlText(u"CREATE TABLE IF NOT EXISTS ")
+                           .append(infoTable())
+                           .append(u" ( yx_key_path TEXT, yx_type INTEGER )"));
         if (yx::succeeded(step))
             step = reloadIndexInfo();
         return step;
@@ -157,7 +175,7 @@ YxResult YxSimpleDb::reloadIndexInfo()
 {
     indexCount_ = 0;
     Selection info;
-    YxResult result = select(YxString(u"SELECT yx_key_path, yx_type FROM ").append(infoTable()), nullptr, info);
+    YxResult result = select(SqlText(u"SELECT yx_key_path, yx_type FROM ").append(infoTable()), nullptr, info);
     int32_t count = 0;
     if (yx::succeeded(result)) {
         result = forEachRow(info.rows.get(), [&] {
@@ -210,25 +228,26 @@ bool YxSimpleDb::addIndex(const YxKeyPath& path, YxObjectType type)
 
 YxResult YxSimpleDb::addIndexSteps(const IndexSlot& slot)
 {
-    YxString addColumn = YxString(u"ALTER TABLE ").append(mainTable()).append(u" ADD COLUMN ");
+    SqlText addColumn(u"ALTER TABLE ");
+    addColumn.append(mainTable()).append(u" ADD COLUMN ");
     appendColumn(addColumn, slot.path)
         .append(u" ")
         .append(YxString(getColumnTypeString(slot.type), -1, YxStringEncoding::UTF8));
-    YxResult result = schemaDb_->execute(addColumn);
+    YxResult result = run(addColumn);
     if (yx::failed(result))
         return result;
 
-    YxString createIndex = YxString(u"CREATE INDEX IF NOT EXISTS ").append(name_).append(u"_index");
-    createIndex.append(slot.path.toString()).append(u" ON ").append(mainTable()).append(u" ( ");
-    appendColumn(createIndex, slot.path).append(u" ASC )");
-    result = schemaDb_->execute(createIndex);
+    SqlText createIndex(u"CREATE INDEX IF NOT EXISTS ");
+    createIndex.append(name_).append(u"_index").append(slot.path.toString()).append(u" ON ").append(mainTable());
+    appendColumn(createIndex.append(u" ( "), slot.path).append(u" ASC )");
+    result = run(createIndex);
     if (yx::failed(result))
         return result;
 
     // The key path goes in as a parameter: a double-quoted literal is an identifier to SQL.
     YxSchemaDbStmt* made = nullptr;
     result =
-        prepare(YxString(u"INSERT INTO ").append(infoTable()).append(u" (yx_key_path, yx_type) VALUES (?, ?)"), &made);
+        prepare(SqlText(u"INSERT INTO ").append(infoTable()).append(u" (yx_key_path, yx_type) VALUES (?, ?)"), &made);
     const Statement describe(made);
     if (yx::succeeded(result))
         result = describe->bindString(0, slot.path.toString());
@@ -250,7 +269,7 @@ YxResult YxSimpleDb::fillIndexColumn(const IndexSlot& slot)
     YxObjectList values;
     {
         Selection rows;
-        YxResult result = select(YxString(u"SELECT rowid, object FROM ").append(mainTable()), nullptr, rows);
+        YxResult result = select(SqlText(u"SELECT rowid, object FROM ").append(mainTable()), nullptr, rows);
         if (yx::succeeded(result)) {
             result = forEachRow(rows.rows.get(), [&] {
                 int64_t rowId = 0;
@@ -268,7 +287,8 @@ YxResult YxSimpleDb::fillIndexColumn(const IndexSlot& slot)
         if (yx::failed(result))
             return result;
     }
-    YxString updateSql = YxString(u"UPDATE ").append(mainTable()).append(u" SET ");
+    SqlText updateSql(u"UPDATE ");
+    updateSql.append(mainTable()).append(u" SET ");
     appendColumn(updateSql, slot.path).append(u" = ? WHERE rowid = ?");
     YxSchemaDbStmt* made = nullptr;
     YxResult result = prepare(updateSql, &made);

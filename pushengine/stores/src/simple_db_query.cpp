@@ -9,6 +9,7 @@
 using yx::simpledb::appendColumn;
 using yx::simpledb::appendNumber;
 using yx::simpledb::simpleDbLog;
+using yx::simpledb::SqlText;
 
 YxResult YxSimpleDb::query(const YxKeyPathList& paths, YxObjectList& records, YxObjectList* ids,
                            const YxKeyPath& orderPath, bool ascending, bool distinct, YxObjectTestExpression* tree)
@@ -33,7 +34,7 @@ YxResult YxSimpleDb::query(const YxKeyPathList& paths, YxObjectList& records, Yx
     if (pathCount > kMaxIndexes)
         return yx::kInvalidParameter;
 
-    YxString sql(u"SELECT");
+    SqlText sql(u"SELECT");
     if (distinct && !ids)
         sql.append(u" DISTINCT");
     for (int32_t i = 0; i < pathCount; ++i)
@@ -53,7 +54,7 @@ YxResult YxSimpleDb::query(const YxKeyPathList& paths, YxObjectList& records, Yx
         appendColumn(sql.append(u" ORDER BY "), orderPath).append(ascending ? u" ASC" : u" DESC");
     YxLogger* log = simpleDbLog();
     if (log && log->isTraceEnabled())
-        log->trace("sql:%ws", sql.c_str());
+        log->trace("sql:%ws", sql.text().c_str());
 
     Selection selection;
     YxResult result = select(sql, &where.getParameters(), selection);
@@ -89,11 +90,15 @@ YxResult YxSimpleDb::query(YxObjectList& ids, uint32_t orderKey, bool ascending,
 {
     if (!schemaDb_)
         return yx::kInvalidState;
-    YxString sql = YxString(u"SELECT rowid FROM ").append(mainTable());
+    SqlText sql(u"SELECT rowid FROM ");
+    sql.append(mainTable());
     YxObjectList parameters;
     YxResult result = yx::kOk;
-    if (chain)
-        result = yxAppendSqlConditionChain(chain, sql.append(u" WHERE "), parameters);
+    if (chain) {
+        YxString where;
+        result = yxAppendSqlConditionChain(chain, where, parameters);
+        sql.append(u" WHERE ").append(where);
+    }
     if (orderKey != 0) {
         sql.append(u" ORDER BY key_");
         appendNumber(sql, orderKey).append(ascending ? u" ASC" : u" DESC");

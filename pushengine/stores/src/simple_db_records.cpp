@@ -11,6 +11,7 @@ using yx::simpledb::appendColumn;
 using yx::simpledb::forEachRow;
 using yx::simpledb::Selection;
 using yx::simpledb::simpleDbLog;
+using yx::simpledb::SqlText;
 using yx::simpledb::Statement;
 
 namespace {
@@ -57,7 +58,8 @@ bool YxSimpleDb::addRecord(int64_t& id, const YxObject& record)
         logFailure("addRecord: a record of an indexed store is a map;", yx::kInvalidParameter);
         return false;
     }
-    YxString sql = YxString(u"INSERT INTO ").append(mainTable()).append(u" ( object ");
+    SqlText sql(u"INSERT INTO ");
+    sql.append(mainTable()).append(u" ( object ");
     for (int32_t i = 0; i < indexCount_; ++i)
         appendColumn(sql.append(u", "), indexes_[i].path).append(u" ");
     sql.append(u") VALUES ( ? ");
@@ -94,7 +96,8 @@ bool YxSimpleDb::updateRecord(int64_t id, const YxObject& record)
 {
     if (!schemaDb_)
         return false;
-    YxString sql = YxString(u"UPDATE ").append(mainTable()).append(u" SET object = ?");
+    SqlText sql(u"UPDATE ");
+    sql.append(mainTable()).append(u" SET object = ?");
     for (int32_t i = 0; i < indexCount_; ++i)
         appendColumn(sql.append(u", "), indexes_[i].path).append(u" = ?");
     sql.append(u" WHERE rowid = ?");
@@ -134,7 +137,7 @@ YxObject YxSimpleDb::getRecord(int64_t id, const YxObject& templateObject)
     YxResult result = rowIdParameter.addLong(rowId);
     Selection selection;
     if (yx::succeeded(result))
-        result = select(YxString(u"SELECT object FROM ").append(mainTable()).append(u" WHERE rowid = ?"),
+        result = select(SqlText(u"SELECT object FROM ").append(mainTable()).append(u" WHERE rowid = ?"),
                         &rowIdParameter, selection);
     YxObject record;
     if (yx::succeeded(result) && selection.rows)
@@ -158,7 +161,7 @@ bool YxSimpleDb::removeRecords(const YxObjectList& ids)
     if (!schemaDb_)
         return false;
     YxSchemaDbStmt* made = nullptr;
-    YxResult result = prepare(YxString(u"DELETE FROM ").append(mainTable()).append(u" WHERE rowid = ?"), &made);
+    YxResult result = prepare(SqlText(u"DELETE FROM ").append(mainTable()).append(u" WHERE rowid = ?"), &made);
     const Statement remove(made);
     if (yx::succeeded(result)) {
         result = inTransaction([&] {
@@ -187,9 +190,11 @@ bool YxSimpleDb::removeRecords(const YxCondition* chain)
 {
     if (!schemaDb_ || !chain)
         return false;
-    YxString sql = YxString(u"DELETE FROM ").append(mainTable()).append(u" WHERE ");
+    YxString where;
     YxObjectList parameters;
-    YxResult result = yxAppendSqlConditionChain(chain, sql, parameters);
+    YxResult result = yxAppendSqlConditionChain(chain, where, parameters);
+    SqlText sql(u"DELETE FROM ");
+    sql.append(mainTable()).append(u" WHERE ").append(where);
     YxSchemaDbStmt* made = nullptr;
     if (yx::succeeded(result))
         result = prepare(sql, &made);
@@ -217,8 +222,7 @@ bool YxSimpleDb::clear()
 {
     if (!schemaDb_)
         return false;
-    const YxResult result =
-        inTransaction([this] { return schemaDb_->execute(YxString(u"DELETE FROM ").append(mainTable())); });
+    const YxResult result = inTransaction([this] { return run(SqlText(u"DELETE FROM ").append(mainTable())); });
     if (yx::failed(result)) {
         logFailure("clear", result);
         return false;
@@ -235,7 +239,7 @@ bool YxSimpleDb::hasRecord(int64_t id)
     Selection selection;
     YxResult result = rowIdParameter.addLong(id - base_);
     if (yx::succeeded(result))
-        result = select(YxString(u"SELECT rowid FROM ").append(mainTable()).append(u" WHERE rowid == ?"),
+        result = select(SqlText(u"SELECT rowid FROM ").append(mainTable()).append(u" WHERE rowid == ?"),
                         &rowIdParameter, selection);
     return yx::succeeded(result) && selection.rows && yx::succeeded(selection.rows->next());
 }
@@ -246,7 +250,7 @@ int32_t YxSimpleDb::numRecords()
         return 0;
     Selection selection;
     int32_t count = 0;
-    if (yx::succeeded(select(YxString(u"SELECT rowid FROM ").append(mainTable()), nullptr, selection))) {
+    if (yx::succeeded(select(SqlText(u"SELECT rowid FROM ").append(mainTable()), nullptr, selection))) {
         forEachRow(selection.rows.get(), [&count] {
             ++count;
             return yx::kOk;

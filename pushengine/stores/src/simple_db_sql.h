@@ -16,7 +16,44 @@ namespace yx::simpledb {
 
 inline YxLogger* simpleDbLog() { return YxLogger::getLogger("YxSimpleDb"); }
 
-inline YxString& appendNumber(YxString& text, int64_t number)
+// SQL text built piece by piece. Memory may refuse a piece, and a statement missing a piece
+// (its WHERE, say) could touch every row: a text that lost one is never run.
+class SqlText {
+public:
+    explicit SqlText(const char16_t* start) { append(start); }
+
+    SqlText& append(const char16_t* piece)
+    {
+        expected_ += std::char_traits<char16_t>::length(piece);
+        text_.append(piece);
+        return *this;
+    }
+    SqlText& append(char16_t c)
+    {
+        ++expected_;
+        text_.append(c);
+        return *this;
+    }
+    // A null piece is one memory refused.
+    SqlText& append(const YxString& piece)
+    {
+        whole_ = whole_ && !piece.isNull();
+        expected_ += piece.isNull() ? 0 : piece.length();
+        text_.append(piece);
+        return *this;
+    }
+    void markIncomplete() { whole_ = false; }
+
+    bool isWhole() const { return whole_ && !text_.isNull() && text_.length() == expected_; }
+    const YxString& text() const { return text_; }
+
+private:
+    YxString text_;
+    uint32_t expected_ = 0;
+    bool whole_ = true;
+};
+
+inline SqlText& appendNumber(SqlText& text, int64_t number)
 {
     for (char digit : std::to_string(number))
         text.append(static_cast<char16_t>(digit));
@@ -24,9 +61,12 @@ inline YxString& appendNumber(YxString& text, int64_t number)
 }
 
 // "key" and the path's text: the column of the index on it.
-inline YxString& appendColumn(YxString& text, const YxKeyPath& path)
+inline SqlText& appendColumn(SqlText& text, const YxKeyPath& path)
 {
-    return text.append(u"key").append(path.toString());
+    YxString ids;
+    if (yx::failed(path.toString(ids)))
+        text.markIncomplete();
+    return text.append(u"key").append(ids);
 }
 
 // Statements and cursors are deleted by whoever received them.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cut_sweep.h"
+#include "store_writes.h"
 #include "simple_db_fixture.h"
 #include "yx/base/object_list.h"
 #include "yx/stores/query_conditions.h"
@@ -22,45 +23,6 @@ using namespace yx::test;
 // The whole sweep runs with this variable set; CI tries an even sample of the steps.
 constexpr char kEveryStep[] = "YX_SIMPLEDB_EVERY_STEP";
 constexpr long kSampledSteps = 8;
-
-struct Write {
-    const char* name;
-    std::function<bool(YxSimpleDb&)> run;
-};
-
-void PrintTo(const Write& write, std::ostream* out) { *out << write.name; }
-
-const std::vector<Write>& writes()
-{
-    static const std::vector<Write> all = {
-        {"add",
-         [](YxSimpleDb& db) {
-             int64_t id = 0;
-             return db.addRecord(id, mailRecord(9, u"added"));
-         }},
-        {"update", [](YxSimpleDb& db) { return db.updateRecord(2, mailRecord(12, u"changed")); }},
-        {"remove", [](YxSimpleDb& db) { return db.removeRecord(1); }},
-        {"remove a list",
-         [](YxSimpleDb& db) {
-             YxObjectList ids;
-             ids.addLong(1);
-             ids.addLong(3);
-             return db.removeRecords(ids);
-         }},
-        {"remove by condition",
-         [](YxSimpleDb& db) {
-             YxCondition chain[1];
-             chain[0].path = YxKeyPath(static_cast<uint32_t>(kFlagged));
-             chain[0].comparison = YxComparisonOperator(Yx_COMPARE_EQUAL);
-             chain[0].value = YxBoolean(true);
-             return db.removeRecords(chain);
-         }},
-        {"clear", [](YxSimpleDb& db) { return db.clear(); }},
-        {"new index",
-         [](YxSimpleDb& db) { return db.addIndex(YxKeyPath(static_cast<uint32_t>(kBody)), YX_TYPE_STRING); }},
-    };
-    return all;
-}
 
 class SimpleDbCrash : public SimpleDbFixture, public testing::WithParamInterface<Write> {
 protected:

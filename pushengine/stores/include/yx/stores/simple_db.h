@@ -22,7 +22,8 @@
 
 namespace yx::simpledb {
 struct Selection;
-}
+class SqlText;
+}  // namespace yx::simpledb
 
 namespace yx {
 
@@ -94,14 +95,18 @@ private:
     YxResult reloadIndexInfo();
     // The slot of the index on `path`, or -1.
     int32_t indexOf(const YxKeyPath& path) const;
+    // Null when memory refused the text.
     YxString mainTable() const;
     YxString infoTable() const;
     // Runs `work` in a transaction of its own: committed when it succeeded, else rolled back.
     template <typename Work>
     YxResult inTransaction(Work work);
-    YxResult prepare(const YxString& sql, YxSchemaDbStmt** statement);
+    // "Out of memory" for a text that lost a piece; such a text is never run.
+    YxResult prepare(const yx::simpledb::SqlText& sql, YxSchemaDbStmt** statement);
+    YxResult run(const yx::simpledb::SqlText& sql);
     // Prepares the query, binds `parameters` (if any) by type and runs it.
-    YxResult select(const YxString& sql, const YxObjectList* parameters, yx::simpledb::Selection& selection);
+    YxResult select(const yx::simpledb::SqlText& sql, const YxObjectList* parameters,
+                    yx::simpledb::Selection& selection);
     // The record and its index values bound from parameter `first` on.
     YxResult bindIndexValues(YxSchemaDbStmt& statement, int32_t first, const YxObject& record) const;
     // Every existing row's value at the newest index, written into its column.

@@ -1,0 +1,52 @@
+// The object database's writes that the crash and memory sweeps try, each over a store
+// seeded with mailRecord(0..3) under the fixture's indexes. Their inputs are made once,
+// ahead, so that a sweep that refuses memory refuses only the store's own.
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <vector>
+
+#include "simple_db_fixture.h"
+#include "yx/base/object_list.h"
+#include "yx/stores/query_conditions.h"
+
+namespace yx::test {
+
+struct Write {
+    const char* name;
+    std::function<bool(YxSimpleDb&)> run;
+};
+
+inline void PrintTo(const Write& write, std::ostream* out) { *out << write.name; }
+
+inline const std::vector<Write>& writes()
+{
+    static const YxIntArrayMap added = mailRecord(9, u"added");
+    static const YxIntArrayMap changed = mailRecord(12, u"changed");
+    static const YxObjectList firstAndThird = [] {
+        YxObjectList ids;
+        ids.addLong(1);
+        ids.addLong(3);
+        return ids;
+    }();
+    static const YxCondition flagged[1] = {
+        {YxKeyPath(static_cast<uint32_t>(kFlagged)), YxComparisonOperator(Yx_COMPARE_EQUAL), YxBoolean(true)}};
+    static const YxKeyPath body(static_cast<uint32_t>(kBody));
+    static const std::vector<Write> all = {
+        {"add",
+         [](YxSimpleDb& db) {
+             int64_t id = 0;
+             return db.addRecord(id, added);
+         }},
+        {"update", [](YxSimpleDb& db) { return db.updateRecord(2, changed); }},
+        {"remove", [](YxSimpleDb& db) { return db.removeRecord(1); }},
+        {"remove a list", [](YxSimpleDb& db) { return db.removeRecords(firstAndThird); }},
+        {"remove by condition", [](YxSimpleDb& db) { return db.removeRecords(flagged); }},
+        {"clear", [](YxSimpleDb& db) { return db.clear(); }},
+        {"new index", [](YxSimpleDb& db) { return db.addIndex(body, YX_TYPE_STRING); }},
+    };
+    return all;
+}
+
+}  // namespace yx::test
