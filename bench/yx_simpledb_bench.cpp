@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "condition_trees.h"
 #include "kwd/host/log_sink.h"
 #include "kwdhost/host.h"
 #include "yx/base/dynamic_buffer_stream.h"
@@ -139,22 +140,8 @@ struct Query {
     bool ascending;
 };
 
-YxObjectTestExpression* compare(const YxKeyPath& path, YxObject value, uint8_t op)
-{
-    return new YxObjectComparison(path, value, op);
-}
-
-YxObjectTestExpression* compare(uint32_t key, YxObject value, uint8_t op) { return compare(YxKeyPath(key), value, op); }
-
-YxObjectTestExpression* group(uint8_t logic, std::vector<YxObjectTestExpression*> children)
-{
-    auto* node = new YxObjectTestCondition(logic);
-    for (YxObjectTestExpression* child : children) {
-        node->addExpression(child);
-        child->release();
-    }
-    return node;
-}
+using yx::test::comparisonOf;
+using yx::test::conditionOf;
 
 // The list views' kinds of question: a folder's unread mail newest first, a subject search,
 // a sender's large mail outside one account.
@@ -166,27 +153,28 @@ std::vector<Query> makeQueries(int count)
         switch (i % 3) {
             case 0:
                 q.paths = {YxKeyPath(kDate), YxKeyPath(kSubject), YxKeyPath(kFrom, kFromAddress, -1)};
-                q.tree = group(Yx_LOGICAL_AND, {compare(kFolder, YxInteger(i % 12), Yx_COMPARE_EQUAL),
-                                                compare(kRead, YxBoolean(false), Yx_COMPARE_EQUAL)});
+                q.tree = conditionOf(Yx_LOGICAL_AND, {comparisonOf(kFolder, YxInteger(i % 12), Yx_COMPARE_EQUAL),
+                                                      comparisonOf(kRead, YxBoolean(false), Yx_COMPARE_EQUAL)});
                 q.order = YxKeyPath(kDate);
                 q.ascending = false;
                 break;
             case 1:
                 q.paths = {YxKeyPath(kSubject), YxKeyPath(kSize)};
-                q.tree = group(Yx_LOGICAL_AND, {compare(kSubject, YxString(u"inv"), Yx_COMPARE_PREFIX),
-                                                compare(kFolder, YxInteger(i % 12), Yx_COMPARE_EQUAL)});
+                q.tree = conditionOf(Yx_LOGICAL_AND, {comparisonOf(kSubject, YxString(u"inv"), Yx_COMPARE_PREFIX),
+                                                      comparisonOf(kFolder, YxInteger(i % 12), Yx_COMPARE_EQUAL)});
                 q.order = YxKeyPath(kSubject);
                 q.ascending = true;
                 break;
             default:
                 q.paths = {YxKeyPath(kDate), YxKeyPath(kSize)};
-                q.tree = group(
+                q.tree = conditionOf(
                     Yx_LOGICAL_AND,
-                    {group(Yx_LOGICAL_OR, {compare(kSize, YxLong(150000), Yx_COMPARE_GREATER),
-                                           group(Yx_LOGICAL_NOT, {compare(kRead, YxBoolean(true), Yx_COMPARE_EQUAL)})}),
-                     compare(YxKeyPath(kFrom, kFromAddress, -1), YxObject(), Yx_COMPARE_NOT_EQUAL),
-                     group(Yx_LOGICAL_NOT, {compare(kAccount, YxInteger(i % 3), Yx_COMPARE_EQUAL)}),
-                     compare(kFolder, YxInteger(i % 12), Yx_COMPARE_EQUAL)});
+                    {conditionOf(Yx_LOGICAL_OR, {comparisonOf(kSize, YxLong(150000), Yx_COMPARE_GREATER),
+                                                 conditionOf(Yx_LOGICAL_NOT, {comparisonOf(kRead, YxBoolean(true),
+                                                                                           Yx_COMPARE_EQUAL)})}),
+                     comparisonOf(YxKeyPath(kFrom, kFromAddress, -1), YxObject(), Yx_COMPARE_NOT_EQUAL),
+                     conditionOf(Yx_LOGICAL_NOT, {comparisonOf(kAccount, YxInteger(i % 3), Yx_COMPARE_EQUAL)}),
+                     comparisonOf(kFolder, YxInteger(i % 12), Yx_COMPARE_EQUAL)});
                 q.order = YxKeyPath(kDate);
                 q.ascending = true;
         }
