@@ -140,6 +140,38 @@ TEST(SqlConditionChain, JoinsItsElementsUpToTheLastAndBindsInOrder)
     EXPECT_EQ(sql.length(), 0u);
 }
 
+TEST(SqlConditionChain, ShortOfMemoryAnswersOutOfMemoryOrTheWholeText)
+{
+    const YxCondition chain[] = {
+        {YxKeyPath(kSubject), YxComparisonOperator(Yx_COMPARE_PREFIX), YxString(u"a_b"), Yx_LOGICAL_OR},
+        {YxKeyPath(kSize), YxComparisonOperator(Yx_COMPARE_EQUAL), YxObject(), Yx_LOGICAL_NONE},
+    };
+    struct Outcome {
+        YxResult result;
+        std::string sql;
+        YxObjectList parameters;
+    };
+    std::vector<Outcome> outcomes;
+    outcomes.reserve(1000);
+    yx::test::runWithEachAllocationFailingAlone([&] {
+        YxString sql(u"");
+        YxObjectList parameters;
+        const YxResult r = yxAppendSqlConditionChain(chain, sql, parameters);
+        outcomes.push_back({r, narrow(sql.c_str()), parameters});
+    });
+    int failures = 0;
+    for (const Outcome& outcome : outcomes) {
+        if (outcome.result != yx::kOk) {
+            EXPECT_EQ(outcome.result, yx::kOutOfMemory);
+            ++failures;
+            continue;
+        }
+        EXPECT_EQ(outcome.sql, " key_1054721 LIKE ? ESCAPE '\\'  OR  key_1054722 IS ? ");
+        EXPECT_EQ(textsOf(outcome.parameters), (Texts{"%a\\_b%", "null"}));
+    }
+    EXPECT_GT(failures, 0);
+}
+
 TEST(SqlConditionChain, RefusesWhatWouldMakeBrokenSql)
 {
     const YxCondition notChain[] = {
