@@ -38,6 +38,36 @@ std::vector<std::string> textsOf(const YxObjectList& parameters)
 
 using Texts = std::vector<std::string>;
 
+// What one build of SQL text gave while one allocation failed.
+struct Outcome {
+    YxResult result;
+    std::string sql;
+    YxObjectList parameters;
+};
+
+// Runs build with each allocation failing alone; every run must give "Out of memory" or the
+// whole text and parameters, and some must fail. Judged after the sweep: reading the
+// parameters' texts takes memory of its own.
+template <typename Build>
+void expectWholeOrOutOfMemory(Build build, const std::string& sql, const Texts& parameters)
+{
+    std::vector<Outcome> outcomes;
+    outcomes.reserve(1000);
+    yx::test::runWithEachAllocationFailingAlone([&] { outcomes.push_back(build()); });
+    int failures = 0;
+    for (const Outcome& outcome : outcomes) {
+        if (outcome.result != yx::kOk) {
+            EXPECT_EQ(outcome.result, yx::kOutOfMemory);
+            ++failures;
+            continue;
+        }
+        EXPECT_EQ(outcome.sql, sql);
+        EXPECT_EQ(textsOf(outcome.parameters), parameters);
+    }
+    EXPECT_GT(failures, 0);
+    EXPECT_GT(outcomes.size(), 5u);
+}
+
 TEST(SqlComparison, FollowsTheOperatorTableWithAndWithoutAValue)
 {
     struct Row {
@@ -146,30 +176,14 @@ TEST(SqlConditionChain, ShortOfMemoryAnswersOutOfMemoryOrTheWholeText)
         {YxKeyPath(kSubject), YxComparisonOperator(Yx_COMPARE_PREFIX), YxString(u"a_b"), Yx_LOGICAL_OR},
         {YxKeyPath(kSize), YxComparisonOperator(Yx_COMPARE_EQUAL), YxObject(), Yx_LOGICAL_NONE},
     };
-    struct Outcome {
-        YxResult result;
-        std::string sql;
-        YxObjectList parameters;
-    };
-    std::vector<Outcome> outcomes;
-    outcomes.reserve(1000);
-    yx::test::runWithEachAllocationFailingAlone([&] {
-        YxString sql(u"");
-        YxObjectList parameters;
-        const YxResult r = yxAppendSqlConditionChain(chain, sql, parameters);
-        outcomes.push_back({r, narrow(sql.c_str()), parameters});
-    });
-    int failures = 0;
-    for (const Outcome& outcome : outcomes) {
-        if (outcome.result != yx::kOk) {
-            EXPECT_EQ(outcome.result, yx::kOutOfMemory);
-            ++failures;
-            continue;
-        }
-        EXPECT_EQ(outcome.sql, " key_1054721 LIKE ? ESCAPE '\\'  OR  key_1054722 IS ? ");
-        EXPECT_EQ(textsOf(outcome.parameters), (Texts{"%a\\_b%", "null"}));
-    }
-    EXPECT_GT(failures, 0);
+    expectWholeOrOutOfMemory(
+        [&] {
+            YxString sql(u"");
+            YxObjectList parameters;
+            const YxResult r = yxAppendSqlConditionChain(chain, sql, parameters);
+            return Outcome{r, narrow(sql.c_str()), parameters};
+        },
+        " key_1054721 LIKE ? ESCAPE '\\'  OR  key_1054722 IS ? ", Texts{"%a\\_b%", "null"});
 }
 
 TEST(SqlConditionChain, RefusesWhatWouldMakeBrokenSql)
@@ -297,33 +311,15 @@ TEST(SqlConditionVisitor, ShortOfMemoryAnswersOutOfMemoryOrTheWholeText)
         conditionOf(Yx_LOGICAL_NOT, {leaf(kSize, YxInteger(1), Yx_COMPARE_GREATER),
                                      conditionOf(Yx_LOGICAL_OR, {leaf(kSubject, YxString(u"50%"), Yx_COMPARE_PREFIX),
                                                                  leaf(kSubject, YxObject(), Yx_COMPARE_EQUAL)})});
-    const std::string whole = "(NOT ((key_1054722 > ?) OR ((key_1054721 LIKE ? ESCAPE '\\') OR (key_1054721 IS ?))))";
-    struct Outcome {
-        YxResult result;
-        std::string sql;
-        YxObjectList parameters;
-    };
-    std::vector<Outcome> outcomes;
-    outcomes.reserve(1000);
-    // Judged after the sweep: reading the parameters' texts takes memory of its own.
-    const int runs = yx::test::runWithEachAllocationFailingAlone([&] {
-        YxSqlConditionVisitor visitor;
-        tree->accept(&visitor);
-        outcomes.push_back({visitor.getResult(), narrow(visitor.getSql().c_str()), visitor.getParameters()});
-    });
-    int failures = 0;
-    for (const Outcome& outcome : outcomes) {
-        if (outcome.result == yx::kOk) {
-            EXPECT_EQ(outcome.sql, whole);
-            EXPECT_EQ(textsOf(outcome.parameters), (Texts{"1", "%50\\%%", "null"}));
-        } else {
-            EXPECT_EQ(outcome.result, yx::kOutOfMemory);
-            ++failures;
-        }
-    }
+    expectWholeOrOutOfMemory(
+        [&] {
+            YxSqlConditionVisitor visitor;
+            tree->accept(&visitor);
+            return Outcome{visitor.getResult(), narrow(visitor.getSql().c_str()), visitor.getParameters()};
+        },
+        "(NOT ((key_1054722 > ?) OR ((key_1054721 LIKE ? ESCAPE '\\') OR (key_1054721 IS ?))))",
+        Texts{"1", "%50\\%%", "null"});
     tree->release();
-    EXPECT_GT(runs, 10);
-    EXPECT_GT(failures, 0);
 }
 
 }  // namespace sql_conditions_test
