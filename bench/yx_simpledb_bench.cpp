@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "condition_trees.h"
 #include "kwd/host/log_sink.h"
 #include "kwdhost/host.h"
 #include "yx/base/dynamic_buffer_stream.h"
@@ -139,20 +140,8 @@ struct Query {
     bool ascending;
 };
 
-YxObjectTestExpression* compare(uint32_t key, YxObject value, uint8_t op)
-{
-    return new YxObjectComparison(YxKeyPath(key), value, op);
-}
-
-YxObjectTestExpression* group(uint8_t logic, std::vector<YxObjectTestExpression*> children)
-{
-    auto* node = new YxObjectTestCondition(logic);
-    for (YxObjectTestExpression* child : children) {
-        node->addExpression(child);
-        child->release();
-    }
-    return node;
-}
+using yx::test::comparisonOf;
+using yx::test::conditionOf;
 
 // The list views' kinds of question: a folder's unread mail newest first, a subject search,
 // a sender's large mail outside one account.
@@ -164,27 +153,28 @@ std::vector<Query> makeQueries(int count)
         switch (i % 3) {
             case 0:
                 q.paths = {YxKeyPath(kDate), YxKeyPath(kSubject), YxKeyPath(kFrom, kFromAddress, -1)};
-                q.tree = group(Yx_LOGICAL_AND, {compare(kFolder, YxInteger(i % 12), Yx_COMPARE_EQUAL),
-                                                compare(kRead, YxBoolean(false), Yx_COMPARE_EQUAL)});
+                q.tree = conditionOf(Yx_LOGICAL_AND, {comparisonOf(kFolder, YxInteger(i % 12), Yx_COMPARE_EQUAL),
+                                                      comparisonOf(kRead, YxBoolean(false), Yx_COMPARE_EQUAL)});
                 q.order = YxKeyPath(kDate);
                 q.ascending = false;
                 break;
             case 1:
                 q.paths = {YxKeyPath(kSubject), YxKeyPath(kSize)};
-                q.tree = group(Yx_LOGICAL_AND, {compare(kSubject, YxString(u"inv"), Yx_COMPARE_PREFIX),
-                                                compare(kFolder, YxInteger(i % 12), Yx_COMPARE_EQUAL)});
+                q.tree = conditionOf(Yx_LOGICAL_AND, {comparisonOf(kSubject, YxString(u"inv"), Yx_COMPARE_PREFIX),
+                                                      comparisonOf(kFolder, YxInteger(i % 12), Yx_COMPARE_EQUAL)});
                 q.order = YxKeyPath(kSubject);
                 q.ascending = true;
                 break;
             default:
                 q.paths = {YxKeyPath(kDate), YxKeyPath(kSize)};
-                q.tree = group(
+                q.tree = conditionOf(
                     Yx_LOGICAL_AND,
-                    {group(Yx_LOGICAL_OR, {compare(kSize, YxLong(150000), Yx_COMPARE_GREATER),
-                                           group(Yx_LOGICAL_NOT, {compare(kRead, YxBoolean(true), Yx_COMPARE_EQUAL)})}),
-                     compare(kFrom, YxObject(), Yx_COMPARE_NOT_EQUAL),
-                     group(Yx_LOGICAL_NOT, {compare(kAccount, YxInteger(i % 3), Yx_COMPARE_EQUAL)}),
-                     compare(kFolder, YxInteger(i % 12), Yx_COMPARE_EQUAL)});
+                    {conditionOf(Yx_LOGICAL_OR, {comparisonOf(kSize, YxLong(150000), Yx_COMPARE_GREATER),
+                                                 conditionOf(Yx_LOGICAL_NOT, {comparisonOf(kRead, YxBoolean(true),
+                                                                                           Yx_COMPARE_EQUAL)})}),
+                     comparisonOf(YxKeyPath(kFrom, kFromAddress, -1), YxObject(), Yx_COMPARE_NOT_EQUAL),
+                     conditionOf(Yx_LOGICAL_NOT, {comparisonOf(kAccount, YxInteger(i % 3), Yx_COMPARE_EQUAL)}),
+                     comparisonOf(kFolder, YxInteger(i % 12), Yx_COMPARE_EQUAL)});
                 q.order = YxKeyPath(kDate);
                 q.ascending = true;
         }
@@ -195,6 +185,7 @@ std::vector<Query> makeQueries(int count)
 
 struct Rates {
     double adds = 0, queries = 0, rows = 0, removals = 0;
+    size_t rowsReturned = 0;  // both sides must return as many
 };
 
 // Whether the failure was said; the bench stops at the first.
@@ -231,13 +222,18 @@ bool engineRun(const std::vector<YxIntArrayMap>& mails, const std::vector<Query>
             paths.add(path);
         YxObjectList records;
         YxObjectList found;
-        if (store->query(paths, records, &found, q.order, q.ascending, false, q.tree) != yx::kOk)
-            return failed("a query");
+        const YxResult result = store->query(paths, records, &found, q.order, q.ascending, false, q.tree);
+        if (result != yx::kOk) {
+            std::fprintf(stderr, "yx_simpledb_bench: query %zu answered 0x%08X\n",
+                         static_cast<size_t>(&q - queries.data()), static_cast<unsigned>(result));
+            return false;
+        }
         rows += found.getSize();
     }
     const double spent = seconds(start);
     rates->queries = queries.size() / spent;
     rates->rows = rows / spent;
+    rates->rowsReturned = rows;
 
     start = Clock::now();
     for (const int64_t id : ids)
@@ -355,6 +351,7 @@ bool sqliteRun(const std::string& path, const std::vector<Row>& prepared, const 
     const double spent = seconds(start);
     rates->queries = queries.size() / spent;
     rates->rows = rows / spent;
+    rates->rowsReturned = rows;
 
     sqlite3_stmt* remove = nullptr;
     ok = ok && sqlite3_prepare_v2(db, "DELETE FROM mail_table0 WHERE rowid = ?", -1, &remove, nullptr) == SQLITE_OK;
@@ -424,6 +421,11 @@ int main(int argc, char** argv)
         return 1;
     for (const Query& q : queries)
         q.tree->release();
+    if (engine.rowsReturned != sqlite.rowsReturned) {
+        std::fprintf(stderr, "yx_simpledb_bench: the engine's queries returned %zu rows, SQLite's %zu\n",
+                     engine.rowsReturned, sqlite.rowsReturned);
+        return 1;
+    }
 
     std::printf("%-34s %14s %14s %8s\n", "workload", "engine /s", "SQLite /s", "ratio");
     const struct {

@@ -255,4 +255,23 @@ TEST_F(FieldCache, ShortOfMemoryARowIsCachedWholeOrNotAtAll)
     EXPECT_GT(failures, 0);
 }
 
+TEST_F(FieldCache, ShortOfMemoryAReadAnswersWholeOrNothing)
+{
+    ASSERT_EQ(cache.updateRecordData(1, mail(u"Hello", u"ann")), yx::kOk);
+    const YxIntArrayMap wanted = templateOf({kSubject, kSender, kBody});
+    int failures = 0;
+    yx::test::runWithEachAllocationFailingAlone([&] {
+        YxIntArrayMap missing;
+        const YxIntArrayMap answer = cache.getRecordData(1, wanted, missing);
+        if (answer.isNull()) {
+            ++failures;  // the caller reads the record from the database
+            return;
+        }
+        EXPECT_EQ(textAt(answer, kSubject), "Hello");
+        EXPECT_EQ(textAt(answer, kSender), "ann");
+        EXPECT_TRUE(missing.containsKey(kBody));
+    });
+    EXPECT_GT(failures, 0);
+}
+
 }  // namespace simple_db_field_cache_test

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "condition_trees.h"
 #include "store_fixture.h"
 #include "yx/base/object_list.h"
 #include "yx/base/scalars.h"
@@ -36,6 +37,36 @@ std::vector<std::string> textsOf(const YxObjectList& parameters)
 }
 
 using Texts = std::vector<std::string>;
+
+// What one build of SQL text gave while one allocation failed.
+struct Outcome {
+    YxResult result;
+    std::string sql;
+    YxObjectList parameters;
+};
+
+// Runs build with each allocation failing alone; every run must give "Out of memory" or the
+// whole text and parameters, and some must fail. Judged after the sweep: reading the
+// parameters' texts takes memory of its own.
+template <typename Build>
+void expectWholeOrOutOfMemory(Build build, const std::string& sql, const Texts& parameters)
+{
+    std::vector<Outcome> outcomes;
+    outcomes.reserve(1000);
+    yx::test::runWithEachAllocationFailingAlone([&] { outcomes.push_back(build()); });
+    int failures = 0;
+    for (const Outcome& outcome : outcomes) {
+        if (outcome.result != yx::kOk) {
+            EXPECT_EQ(outcome.result, yx::kOutOfMemory);
+            ++failures;
+            continue;
+        }
+        EXPECT_EQ(outcome.sql, sql);
+        EXPECT_EQ(textsOf(outcome.parameters), parameters);
+    }
+    EXPECT_GT(failures, 0);
+    EXPECT_GT(outcomes.size(), 5u);
+}
 
 TEST(SqlComparison, FollowsTheOperatorTableWithAndWithoutAValue)
 {
@@ -139,6 +170,22 @@ TEST(SqlConditionChain, JoinsItsElementsUpToTheLastAndBindsInOrder)
     EXPECT_EQ(sql.length(), 0u);
 }
 
+TEST(SqlConditionChain, ShortOfMemoryAnswersOutOfMemoryOrTheWholeText)
+{
+    const YxCondition chain[] = {
+        {YxKeyPath(kSubject), YxComparisonOperator(Yx_COMPARE_PREFIX), YxString(u"a_b"), Yx_LOGICAL_OR},
+        {YxKeyPath(kSize), YxComparisonOperator(Yx_COMPARE_EQUAL), YxObject(), Yx_LOGICAL_NONE},
+    };
+    expectWholeOrOutOfMemory(
+        [&] {
+            YxString sql(u"");
+            YxObjectList parameters;
+            const YxResult r = yxAppendSqlConditionChain(chain, sql, parameters);
+            return Outcome{r, narrow(sql.c_str()), parameters};
+        },
+        " key_1054721 LIKE ? ESCAPE '\\'  OR  key_1054722 IS ? ", Texts{"%a\\_b%", "null"});
+}
+
 TEST(SqlConditionChain, RefusesWhatWouldMakeBrokenSql)
 {
     const YxCondition notChain[] = {
@@ -155,21 +202,12 @@ TEST(SqlConditionChain, RefusesWhatWouldMakeBrokenSql)
     }
 }
 
-// Trees are built by reference: the helpers hand over their one reference to the parent.
 YxObjectTestExpression* leaf(uint32_t key, YxObject value, uint8_t type)
 {
-    return new YxObjectComparison(YxKeyPath(key), value, type);
+    return yx::test::comparisonOf(key, value, type);
 }
 
-YxObjectTestCondition* node(uint8_t logicalOperator, std::vector<YxObjectTestExpression*> children)
-{
-    auto* condition = new YxObjectTestCondition(logicalOperator);
-    for (YxObjectTestExpression* child : children) {
-        condition->addExpression(child);
-        child->release();
-    }
-    return condition;
-}
+using yx::test::conditionOf;
 
 struct TreeText {
     std::string sql;
@@ -201,44 +239,45 @@ TEST(SqlConditionVisitor, NestsAndOrAndNotAsParenthesisedText)
          "(key_1054721 LIKE ? ESCAPE '\\')",
          {"%50\\%\\_a\\\\b%"}},
         {"and over or",
-         node(Yx_LOGICAL_AND, {leaf(kSize, YxInteger(1), Yx_COMPARE_GREATER),
-                               node(Yx_LOGICAL_OR, {leaf(kSubject, YxString(u"a"), Yx_COMPARE_EQUAL),
-                                                    leaf(kSubject, YxString(u"b"), Yx_COMPARE_EQUAL)})}),
+         conditionOf(Yx_LOGICAL_AND, {leaf(kSize, YxInteger(1), Yx_COMPARE_GREATER),
+                                      conditionOf(Yx_LOGICAL_OR, {leaf(kSubject, YxString(u"a"), Yx_COMPARE_EQUAL),
+                                                                  leaf(kSubject, YxString(u"b"), Yx_COMPARE_EQUAL)})}),
          "((key_1054722 > ?) AND ((key_1054721 = ?) OR (key_1054721 = ?)))",
          {"1", "a", "b"}},
         {"none joins as and",
-         node(Yx_LOGICAL_NONE,
-              {leaf(kSize, YxInteger(1), Yx_COMPARE_LESS), leaf(kSize, YxInteger(2), Yx_COMPARE_LESS)}),
+         conditionOf(Yx_LOGICAL_NONE,
+                     {leaf(kSize, YxInteger(1), Yx_COMPARE_LESS), leaf(kSize, YxInteger(2), Yx_COMPARE_LESS)}),
          "((key_1054722 < ?) AND (key_1054722 < ?))",
          {"1", "2"}},
         {"not of one",
-         node(Yx_LOGICAL_NOT, {leaf(kSize, YxInteger(3), Yx_COMPARE_EQUAL)}),
+         conditionOf(Yx_LOGICAL_NOT, {leaf(kSize, YxInteger(3), Yx_COMPARE_EQUAL)}),
          "(NOT (key_1054722 = ?))",
          {"3"}},
         {"not of two",
-         node(Yx_LOGICAL_NOT,
-              {leaf(kSize, YxInteger(3), Yx_COMPARE_EQUAL), leaf(kSize, YxInteger(4), Yx_COMPARE_EQUAL)}),
+         conditionOf(Yx_LOGICAL_NOT,
+                     {leaf(kSize, YxInteger(3), Yx_COMPARE_EQUAL), leaf(kSize, YxInteger(4), Yx_COMPARE_EQUAL)}),
          "(NOT ((key_1054722 = ?) OR (key_1054722 = ?)))",
          {"3", "4"}},
         {"one child is not wrapped",
-         node(Yx_LOGICAL_OR, {leaf(kSize, YxInteger(5), Yx_COMPARE_EQUAL)}),
+         conditionOf(Yx_LOGICAL_OR, {leaf(kSize, YxInteger(5), Yx_COMPARE_EQUAL)}),
          "(key_1054722 = ?)",
          {"5"}},
         {"empty children are skipped",
-         node(Yx_LOGICAL_AND, {node(Yx_LOGICAL_OR, {}), leaf(kSize, YxInteger(6), Yx_COMPARE_EQUAL),
-                               node(Yx_LOGICAL_NOT, {node(Yx_LOGICAL_AND, {})})}),
+         conditionOf(Yx_LOGICAL_AND, {conditionOf(Yx_LOGICAL_OR, {}), leaf(kSize, YxInteger(6), Yx_COMPARE_EQUAL),
+                                      conditionOf(Yx_LOGICAL_NOT, {conditionOf(Yx_LOGICAL_AND, {})})}),
          "(key_1054722 = ?)",
          {"6"}},
-        {"no children, no condition", node(Yx_LOGICAL_NOT, {}), "", {}},
+        {"no children, no condition", conditionOf(Yx_LOGICAL_NOT, {}), "", {}},
         {"an operator past not holds for all",
-         node(4, {leaf(kSize, YxInteger(7), Yx_COMPARE_EQUAL), leaf(kSize, YxInteger(8), Yx_COMPARE_EQUAL)}),
+         conditionOf(4, {leaf(kSize, YxInteger(7), Yx_COMPARE_EQUAL), leaf(kSize, YxInteger(8), Yx_COMPARE_EQUAL)}),
          "",
          {}},
         {"deep nesting keeps parameter order",
-         node(Yx_LOGICAL_OR,
-              {node(Yx_LOGICAL_AND, {leaf(kSize, YxInteger(1), Yx_COMPARE_GREATER_OR_EQUAL),
-                                     node(Yx_LOGICAL_NOT, {leaf(kSubject, YxObject(), Yx_COMPARE_NOT_EQUAL)})}),
-               leaf(kSize, YxInteger(2), Yx_COMPARE_LESS_OR_EQUAL)}),
+         conditionOf(Yx_LOGICAL_OR,
+                     {conditionOf(Yx_LOGICAL_AND,
+                                  {leaf(kSize, YxInteger(1), Yx_COMPARE_GREATER_OR_EQUAL),
+                                   conditionOf(Yx_LOGICAL_NOT, {leaf(kSubject, YxObject(), Yx_COMPARE_NOT_EQUAL)})}),
+                      leaf(kSize, YxInteger(2), Yx_COMPARE_LESS_OR_EQUAL)}),
          "(((key_1054722 >= ?) AND (NOT (key_1054721 IS NOT ?))) OR (key_1054722 <= ?))",
          {"1", "null", "2"}},
     };
@@ -252,15 +291,16 @@ TEST(SqlConditionVisitor, NestsAndOrAndNotAsParenthesisedText)
 
 TEST(SqlConditionVisitor, AnUnknownComparisonFailsTheWholeTree)
 {
-    const TreeText text = textOf(node(Yx_LOGICAL_AND, {leaf(kSize, YxInteger(1), Yx_COMPARE_EQUAL),
-                                                       node(Yx_LOGICAL_OR, {leaf(kSize, YxInteger(2), 7)})}));
+    const TreeText text =
+        textOf(conditionOf(Yx_LOGICAL_AND, {leaf(kSize, YxInteger(1), Yx_COMPARE_EQUAL),
+                                            conditionOf(Yx_LOGICAL_OR, {leaf(kSize, YxInteger(2), 7)})}));
     EXPECT_EQ(text.result, yx::kInvalidParameter);
 }
 
 TEST(SqlConditionVisitor, TheBaseVisitorDoesNothing)
 {
     YxObjectTestVisitor visitor;
-    YxObjectTestExpression* tree = node(Yx_LOGICAL_AND, {leaf(kSize, YxInteger(1), Yx_COMPARE_EQUAL)});
+    YxObjectTestExpression* tree = conditionOf(Yx_LOGICAL_AND, {leaf(kSize, YxInteger(1), Yx_COMPARE_EQUAL)});
     tree->accept(&visitor);
     tree->release();
 }
@@ -268,36 +308,18 @@ TEST(SqlConditionVisitor, TheBaseVisitorDoesNothing)
 TEST(SqlConditionVisitor, ShortOfMemoryAnswersOutOfMemoryOrTheWholeText)
 {
     YxObjectTestExpression* tree =
-        node(Yx_LOGICAL_NOT, {leaf(kSize, YxInteger(1), Yx_COMPARE_GREATER),
-                              node(Yx_LOGICAL_OR, {leaf(kSubject, YxString(u"50%"), Yx_COMPARE_PREFIX),
-                                                   leaf(kSubject, YxObject(), Yx_COMPARE_EQUAL)})});
-    const std::string whole = "(NOT ((key_1054722 > ?) OR ((key_1054721 LIKE ? ESCAPE '\\') OR (key_1054721 IS ?))))";
-    struct Outcome {
-        YxResult result;
-        std::string sql;
-        YxObjectList parameters;
-    };
-    std::vector<Outcome> outcomes;
-    outcomes.reserve(1000);
-    // Judged after the sweep: reading the parameters' texts takes memory of its own.
-    const int runs = yx::test::runWithEachAllocationFailingAlone([&] {
-        YxSqlConditionVisitor visitor;
-        tree->accept(&visitor);
-        outcomes.push_back({visitor.getResult(), narrow(visitor.getSql().c_str()), visitor.getParameters()});
-    });
-    int failures = 0;
-    for (const Outcome& outcome : outcomes) {
-        if (outcome.result == yx::kOk) {
-            EXPECT_EQ(outcome.sql, whole);
-            EXPECT_EQ(textsOf(outcome.parameters), (Texts{"1", "%50\\%%", "null"}));
-        } else {
-            EXPECT_EQ(outcome.result, yx::kOutOfMemory);
-            ++failures;
-        }
-    }
+        conditionOf(Yx_LOGICAL_NOT, {leaf(kSize, YxInteger(1), Yx_COMPARE_GREATER),
+                                     conditionOf(Yx_LOGICAL_OR, {leaf(kSubject, YxString(u"50%"), Yx_COMPARE_PREFIX),
+                                                                 leaf(kSubject, YxObject(), Yx_COMPARE_EQUAL)})});
+    expectWholeOrOutOfMemory(
+        [&] {
+            YxSqlConditionVisitor visitor;
+            tree->accept(&visitor);
+            return Outcome{visitor.getResult(), narrow(visitor.getSql().c_str()), visitor.getParameters()};
+        },
+        "(NOT ((key_1054722 > ?) OR ((key_1054721 LIKE ? ESCAPE '\\') OR (key_1054721 IS ?))))",
+        Texts{"1", "%50\\%%", "null"});
     tree->release();
-    EXPECT_GT(runs, 10);
-    EXPECT_GT(failures, 0);
 }
 
 }  // namespace sql_conditions_test
