@@ -23,7 +23,8 @@ void logFailure(const char* operation, YxResult result)
         log->error("%s failed (0x%08X)", operation, result);
 }
 
-// The record's keys that the template names too.
+// The record's keys that the template names too; null when memory refused one of them, so
+// that no part of a record passes for the whole.
 YxObject onlyTemplateKeys(const YxObject& record, const YxObject& templateObject)
 {
     if (record.getType() != YX_TYPE_INT_ARRAY_MAP || templateObject.getType() != YX_TYPE_INT_ARRAY_MAP)
@@ -32,8 +33,12 @@ YxObject onlyTemplateKeys(const YxObject& record, const YxObject& templateObject
     const YxIntArrayMap wanted(templateObject);
     YxIntArrayMap kept;
     for (int32_t i = 0; i < full.getCount(); ++i) {
-        if (wanted.containsKey(full.getKeyAt(i)))
-            kept.put(full.getKeyAt(i), full.getAt(i));
+        const int32_t key = full.getKeyAt(i);
+        if (!wanted.containsKey(key))
+            continue;
+        kept.put(key, full.getAt(i));
+        if (!kept.containsKey(key))
+            return YxObject();
     }
     return kept;
 }

@@ -87,6 +87,31 @@ TEST_P(SimpleDbMemory, AWriteShortOfMemoryIsWholeOrChangesNothing)
     EXPECT_EQ(tool("PRAGMA integrity_check;"), "ok\n");
 }
 
+// A read short of memory gives the record's wanted fields whole, or nothing.
+TEST_F(SimpleDbMemory, AReadShortOfMemoryIsWholeOrNull)
+{
+    reopenSeed();
+    YxIntArrayMap wanted;
+    wanted.put(kSubject, YxObject());
+    wanted.put(kBody, YxObject());  // not cached: read from the file
+    YxIntArrayMap expected;
+    expected.put(kSubject, YxString(u"subject c"));
+    expected.put(kBody, YxString(u"body \u00e9\u4e2d"));
+    const std::string whole = toJson(expected);
+    ASSERT_EQ(toJson(store->getRecord(3, wanted)), whole);
+    int refused = 0;
+    yx::testing::runOutOfMemoryAtEachStep(
+        [&] {
+            const YxObject read = store->getRecord(3, wanted);
+            yx::testing::allowAllocations();
+            refused += read.isNull();
+            if (!read.isNull())
+                EXPECT_EQ(toJson(read), whole);
+        },
+        [](bool) {});
+    EXPECT_GT(refused, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Writes, SimpleDbMemory, testing::ValuesIn(writes()), [](const auto& info) {
     std::string name;
     for (const char* c = info.param.name; *c; ++c)
