@@ -186,7 +186,7 @@ std::vector<YxCondition> makeChain(Values& values, std::string& json)
 {
     std::vector<YxCondition> chain(1 + values.pick(4));
     const bool mixed = values.chance(0.3);
-    const uint8_t joiner = values.chance(0.5) ? Yx_LOGICAL_AND : Yx_LOGICAL_OR;
+    const uint8_t joiner = values.chance(0.5) ? uint8_t{Yx_LOGICAL_AND} : uint8_t{Yx_LOGICAL_OR};
     json = "[";
     for (size_t i = 0; i < chain.size(); ++i) {
         const Field& field = indexedFields()[values.pick(static_cast<int>(indexedFields().size()))];
@@ -194,9 +194,12 @@ std::vector<YxCondition> makeChain(Values& values, std::string& json)
         element.path = field.path;
         element.comparison = YxComparisonOperator(static_cast<uint8_t>(values.pick(7)));
         element.value = conditionValue(values, field.type);
-        element.logicalOperator = i + 1 == chain.size() ? Yx_LOGICAL_NONE
-                                  : mixed               ? static_cast<uint8_t>(1 + values.pick(2))
-                                                        : joiner;
+        uint8_t logical = joiner;
+        if (i + 1 == chain.size())
+            logical = Yx_LOGICAL_NONE;
+        else if (mixed)
+            logical = static_cast<uint8_t>(1 + values.pick(2));
+        element.logicalOperator = logical;
         json += (i ? ", [" : "[") + pathJson(element.path) + ", " + std::to_string(element.comparison.getType()) +
                 ", " + jsonOf(element.value) + ", " + std::to_string(element.logicalOperator) + "]";
     }
@@ -285,12 +288,14 @@ TEST_F(SimpleDbQueryJudge, StoreSqliteAndTheModelSelectTheSameRows)
 
         // Each row's fields come back where their paths lead.
         ASSERT_EQ(found.getSize(), ids.getSize());
-        for (uint32_t i = 0; i < found.getSize() && i < 20; ++i)
+        for (uint32_t i = 0; i < found.getSize() && i < 20; ++i) {
             for (const Field& field : indexedFields()) {
                 const YxObject stored = YxKeyPath::extract(records[rows[i]], field.path);
-                if (!stored.isNull())
+                if (!stored.isNull()) {
                     EXPECT_EQ(jsonOf(YxKeyPath::extract(found.getAt(i), field.path)), jsonOf(stored)) << json;
+                }
             }
+        }
     }
     for (int64_t n = 0; n < cases / 2; ++n) {
         std::string json;
