@@ -133,8 +133,9 @@ TEST_F(SchemaDb, AFailedOpenRemovesOnlyAFileItMadeItself)
     for (const bool existed : {false, true}) {
         SCOPED_TRACE(existed ? "existing file" : "new file");
         std::filesystem::remove(hostFile());
-        if (existed)
+        if (existed) {
             ASSERT_EQ(askSqliteTool(hostFile(), "CREATE TABLE kept (n); INSERT INTO kept VALUES (42);"), "");
+        }
         const std::string before = existed ? fileBytes(hostFile()) : std::string();
         auto judge = [&](YxResult result, YxSchemaDb* opened) {
             if (yx::succeeded(result)) {
@@ -143,8 +144,9 @@ TEST_F(SchemaDb, AFailedOpenRemovesOnlyAFileItMadeItself)
             }
             EXPECT_EQ(opened, nullptr);
             EXPECT_EQ(std::filesystem::exists(hostFile()), existed);
-            if (existed)
+            if (existed) {
                 EXPECT_EQ(fileBytes(hostFile()), before);
+            }
         };
         int refused = 0;
         yx::testing::runOutOfMemoryAtEachStep(
@@ -363,8 +365,9 @@ TEST_F(SchemaDb, AFailedCommitIsRolledBackAndTheNextTransactionBegins)
         Kwd::Host::WriteFaults::FailAt(step);
         const YxResult committed = db->commitTransaction();
         Kwd::Host::WriteFaults::Reset();
-        if (yx::failed(committed))
+        if (yx::failed(committed)) {
             EXPECT_EQ(db->rollbackTransaction(), yx::kOk);
+        }
         EXPECT_EQ(db->commitTransaction(), yx::kInvalidState);
     }
     ASSERT_EQ(db->beginTransaction(), yx::kOk);
@@ -401,8 +404,9 @@ TEST_F(SchemaDb, RunningOutOfMemoryAtEachStepOfAQueryLeavesNothingHalfBuilt)
             yx::testing::allowAllocations();
             if (yx::failed(result)) {
                 ++refused;
-                if (ours)
+                if (ours) {
                     EXPECT_EQ(result, yx::kOutOfMemory);
+                }
             } else {
                 EXPECT_TRUE(object.equals(sampleRecord(3)));
             }

@@ -106,10 +106,11 @@ TEST_P(SimpleDbCrash, ACutAtAnyWriteStepLeavesTheRecordsAsBeforeOrAfter)
         cuts += cut;
         const std::string now = state();
         EXPECT_TRUE(now.find("\nok\n") != std::string::npos) << now;
-        if (cut)
+        if (cut) {
             EXPECT_TRUE(now == before || now == whole) << now;
-        else
+        } else {
             EXPECT_EQ(now, whole);
+        }
     }
     EXPECT_GT(cuts, 0);
 }
@@ -145,11 +146,6 @@ TEST_P(SimpleDbCrash, AFailedWriteStepFailsThatCallOnlyAndChangesNothing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Writes, SimpleDbCrash, testing::ValuesIn(writes()), [](const auto& info) {
-    std::string name;
-    for (const char* c = info.param.name; *c; ++c)
-        name += *c == ' ' ? '_' : *c;
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Writes, SimpleDbCrash, testing::ValuesIn(writes()), writeTestName);
 
 }  // namespace

@@ -105,18 +105,14 @@ TEST_F(SimpleDbMemory, AReadShortOfMemoryIsWholeOrNull)
             const YxObject read = store->getRecord(3, wanted);
             yx::testing::allowAllocations();
             refused += read.isNull();
-            if (!read.isNull())
+            if (!read.isNull()) {
                 EXPECT_EQ(toJson(read), whole);
+            }
         },
         [](bool) {});
     EXPECT_GT(refused, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Writes, SimpleDbMemory, testing::ValuesIn(writes()), [](const auto& info) {
-    std::string name;
-    for (const char* c = info.param.name; *c; ++c)
-        name += *c == ' ' ? '_' : *c;
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Writes, SimpleDbMemory, testing::ValuesIn(writes()), writeTestName);
 
 }  // namespace

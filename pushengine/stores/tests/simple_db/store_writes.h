@@ -3,8 +3,11 @@
 // ahead, so that a sweep that refuses memory refuses only the store's own.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "simple_db_fixture.h"
@@ -19,6 +22,15 @@ struct Write {
 };
 
 inline void PrintTo(const Write& write, std::ostream* out) { *out << write.name; }
+
+// The write's name as a test name: spaces become "_".
+inline std::string writeTestName(const testing::TestParamInfo<Write>& write)
+{
+    std::string name;
+    for (const char* c = write.param.name; *c; ++c)
+        name += *c == ' ' ? '_' : *c;
+    return name;
+}
 
 inline const std::vector<Write>& writes()
 {
