@@ -24,27 +24,9 @@ using namespace yx::test;
 constexpr char kEveryStep[] = "YX_SIMPLEDB_EVERY_STEP";
 constexpr long kSampledSteps = 8;
 
-class SimpleDbCrash : public SimpleDbFixture, public testing::WithParamInterface<Write> {
+class SimpleDbCrash : public SeededStore {
 protected:
-    SimpleDbCrash()
-    {
-        openIndexed();
-        for (int32_t n = 0; n < 4; ++n)
-            add(mailRecord(n));
-        delete store;
-        store = nullptr;
-        std::filesystem::copy_file(hostFile(), seedFile());
-        before = state();
-    }
-
-    std::string seedFile() const { return hostFile() + ".seed"; }
-
-    // The store as the seed holds it, with no journal beside.
-    void restoreSeed() const
-    {
-        std::filesystem::remove(hostFile() + "-journal");
-        std::filesystem::copy_file(seedFile(), hostFile(), std::filesystem::copy_options::overwrite_existing);
-    }
+    SimpleDbCrash() { before = state(); }
 
     // Opens the store and runs the write: what a child runs until the cut.
     static bool openAndWrite(const Write& write)

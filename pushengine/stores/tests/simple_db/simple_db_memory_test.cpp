@@ -15,25 +15,13 @@ namespace {
 
 using namespace yx::test;
 
-class SimpleDbMemory : public SimpleDbFixture, public testing::WithParamInterface<Write> {
+class SimpleDbMemory : public SeededStore {
 protected:
-    SimpleDbMemory()
-    {
-        openIndexed();
-        for (int32_t n = 0; n < 4; ++n)
-            add(mailRecord(n));
-        delete store;
-        store = nullptr;
-        std::filesystem::copy_file(hostFile(), hostFile() + ".seed");
-    }
     ~SimpleDbMemory() override { yx::testing::allowAllocations(); }
 
     void reopenSeed()
     {
-        delete store;
-        store = nullptr;
-        std::filesystem::remove(hostFile() + "-journal");
-        std::filesystem::copy_file(hostFile() + ".seed", hostFile(), std::filesystem::copy_options::overwrite_existing);
+        restoreSeed();
         reopen();
         store->getFieldCache().addCachedField(kSubject);
     }

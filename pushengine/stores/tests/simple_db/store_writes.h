@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -60,5 +61,30 @@ inline const std::vector<Write>& writes()
     };
     return all;
 }
+
+// The store the sweeps start from, kept aside and put back before each try.
+class SeededStore : public SimpleDbFixture, public testing::WithParamInterface<Write> {
+protected:
+    SeededStore()
+    {
+        openIndexed();
+        for (int32_t n = 0; n < 4; ++n)
+            add(mailRecord(n));
+        delete store;
+        store = nullptr;
+        std::filesystem::copy_file(hostFile(), seedFile());
+    }
+
+    std::string seedFile() const { return hostFile() + ".seed"; }
+
+    // The store as the seed holds it, with no journal beside and none of it open.
+    void restoreSeed()
+    {
+        delete store;
+        store = nullptr;
+        std::filesystem::remove(hostFile() + "-journal");
+        std::filesystem::copy_file(seedFile(), hostFile(), std::filesystem::copy_options::overwrite_existing);
+    }
+};
 
 }  // namespace yx::test
