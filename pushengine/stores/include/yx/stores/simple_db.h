@@ -1,0 +1,105 @@
+// The object database: typed records (normally integer-keyed maps) kept whole, serialised, in
+// one SQL table, with chosen fields copied into indexed columns so that stores can select,
+// sort and delete by them without reading records back. Record ids are row ids shifted by
+// the store's base, so that several stores can share one id space. The store's name is its
+// file's name up to the first "."; only letters, digits and "_" are taken, since it names
+// the SQL tables.
+//
+// Every write runs in a transaction of its own and changes the field cache only once it
+// committed; a transaction already open on the same database makes it fail.
+#pragma once
+
+#include <cstdint>
+
+#include "yx/base/object.h"
+#include "yx/base/object_list.h"
+#include "yx/base/result.h"
+#include "yx/base/string.h"
+#include "yx/stores/key_path.h"
+#include "yx/stores/query_conditions.h"
+#include "yx/stores/schema_db.h"
+
+class YxSimpleDbDataStoreFieldCache;
+
+namespace yx {
+
+// A query names a field that is not an index (or nothing to read).
+inline constexpr YxResult kNotAnIndex = 0xC00C0006;
+
+}  // namespace yx
+
+class YxSimpleDb : public YxSchemaDbAllocated {
+public:
+    static constexpr int32_t kMaxIndexes = 32;
+
+    YxSimpleDb();
+    virtual ~YxSimpleDb();
+    YxSimpleDb(const YxSimpleDb&) = delete;
+    YxSimpleDb& operator=(const YxSimpleDb&) = delete;
+
+    // Opens the store kept at `path` (made, with its folder, when `create`); the store
+    // owns the database it opened.
+    static YxResult open(const YxString& path, bool create, int64_t base, YxSimpleDb** database);
+    static bool exists(const YxString& path);
+    static YxResult dlete(const YxString& path);
+    // The SQL type of an index column for values of `type`.
+    static const char* getColumnTypeString(uint8_t type);
+
+    // Makes the tables when missing and loads the indexes. The store does not own
+    // `schemaDb`, which must outlive it.
+    virtual YxResult initialize(const YxString& name, int64_t base, YxSchemaDb* schemaDb);
+
+    // An index on the field at `path`, held in a column of the SQL type of `type`; rows
+    // already there get the column filled too.
+    bool addIndex(const YxKeyPath& path, YxObjectType type);
+    bool hasIndex(const YxKeyPath& path) const;
+    int32_t getIndexCount() const { return indexCount_; }
+
+    bool addRecord(int64_t& id, const YxObject& record);
+    bool updateRecord(int64_t id, const YxObject& record);
+    // With a template (a map whose keys are the fields wanted) only those fields; null
+    // when there is no such record.
+    YxObject getRecord(int64_t id, const YxObject& templateObject);
+    bool removeRecord(int64_t id);
+    // A list of `YxLong` ids, all or none.
+    bool removeRecords(const YxObjectList& ids);
+    bool removeRecords(const YxCondition* chain);
+    bool hasRecord(int64_t id);
+    int32_t numRecords();
+    bool clear();
+
+    // The index fields at `paths` of each record the tree selects (all without one), as
+    // maps, and with `ids` their ids; ordered by `orderPath` unless it is empty. A path that
+    // is not an index gives `yx::kNotAnIndex` before any SQL runs.
+    YxResult query(const YxKeyPathList& paths, YxObjectList& records, YxObjectList* ids, const YxKeyPath& orderPath,
+                   bool ascending, bool distinct, YxObjectTestExpression* tree);
+    // The ids (`YxLong`) of the records the chain selects (all for a null chain), ordered by
+    // the index on the single key `orderKey` unless it is 0.
+    YxResult query(YxObjectList& ids, uint32_t orderKey, bool ascending, const YxCondition* chain);
+
+    // Chosen fields of recently used records; the owner registers the fields and the limit.
+    YxSimpleDbDataStoreFieldCache& getFieldCache() { return *fieldCache_; }
+    const YxString& getName() const { return name_; }
+    int64_t getBase() const { return base_; }
+
+private:
+    struct IndexSlot {
+        YxKeyPath path;
+        uint8_t type = YX_TYPE_NULL;
+    };
+
+    YxResult reloadIndexInfo();
+
+    YxSchemaDb* schemaDb_ = nullptr;
+    IndexSlot indexes_[kMaxIndexes];
+    int32_t indexCount_ = 0;
+    YxSimpleDbDataStoreFieldCache* fieldCache_ = nullptr;
+    int64_t base_ = 0;
+    YxString name_;
+    // The database `open` made, deleted with the store.
+    YxSchemaDb* ownedSchemaDb_ = nullptr;
+};
+
+// Binds `value` at parameter `index` by its object type: null, boolean and integer, long
+// and date-time as 64-bit integers, strings, anything else serialised.
+YxResult yxBindByType(YxSchemaDbStmt& statement, int32_t index, const YxObject& value);
