@@ -5,8 +5,7 @@
 
 YxQXVSchemaDbStmt::YxQXVSchemaDbStmt(Kwd::Io::DbStatement* statement, const YxString& sql)
     : statement_(statement), sql_(sql)
-{
-}
+{}
 
 YxQXVSchemaDbStmt::~YxQXVSchemaDbStmt()
 {
