@@ -1,34 +1,286 @@
 #include "yx/stores/simple_db.h"
 
+#include "simple_db_sql.h"
+#include "yx/base/logger.h"
+
+using yx::simpledb::appendColumn;
+using yx::simpledb::appendNumber;
+using yx::simpledb::Cursor;
+using yx::simpledb::simpleDbLog;
+using yx::simpledb::Statement;
+
+namespace {
+
+bool isNameCharacter(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+}
+
+// The name goes into SQL as table and index names, so nothing but these characters.
+bool isSafeName(const YxString& name)
+{
+    if (name.isNull() || name.length() == 0)
+        return false;
+    for (const char16_t* c = name.c_str(); *c; ++c) {
+        if (!isNameCharacter(*c))
+            return false;
+    }
+    return true;
+}
+
+// The file name without its folders, up to its first ".".
+YxString storeNameOf(const YxString& path)
+{
+    const uint32_t slash = path.findLast(u'/');
+    YxString name = slash == yx::kNpos ? path : path.substring(slash + 1, yx::kNpos);
+    const uint32_t dot = name.find(u'.');
+    return dot == yx::kNpos ? name : name.substring(0, dot);
+}
+
+}  // namespace
+
 YxSimpleDb::YxSimpleDb() = default;
+
 YxSimpleDb::~YxSimpleDb() { delete ownedSchemaDb_; }
 
-YxResult YxSimpleDb::open(const YxString&, bool, int64_t, YxSimpleDb** database)
+YxResult YxSimpleDb::open(const YxString& path, bool create, int64_t base, YxSimpleDb** database)
 {
     *database = nullptr;
-    return yx::kUnsupported;
+    const YxString name = storeNameOf(path);
+    if (!isSafeName(name)) {
+        YxLogger* log = simpleDbLog();
+        if (log && log->isErrorEnabled())
+            log->error("open: the store name of %ws is not letters, digits and _", path.c_str());
+        return yx::kInvalidParameter;
+    }
+    auto* store = new YxSimpleDb();
+    if (!store)
+        return yx::kOutOfMemory;
+    const bool existedBefore = exists(path);
+    YxResult result = create ? yxCreateParentFolder(path) : yx::kOk;
+    YxSchemaDb* schemaDb = nullptr;
+    if (yx::succeeded(result))
+        result = YxSchemaDb::open(path, create, &schemaDb);
+    if (yx::succeeded(result))
+        result = store->initialize(name, base, schemaDb);
+    if (yx::failed(result)) {
+        delete store;
+        delete schemaDb;
+        // Only a file this call made: one that was there holds someone's records.
+        if (create && !existedBefore && exists(path))
+            YxSchemaDb::dlete(path);
+        return result;
+    }
+    store->ownedSchemaDb_ = schemaDb;
+    *database = store;
+    return result;
 }
+
 bool YxSimpleDb::exists(const YxString& path) { return YxSchemaDb::exists(path); }
+
 YxResult YxSimpleDb::dlete(const YxString& path) { return YxSchemaDb::dlete(path); }
-const char* YxSimpleDb::getColumnTypeString(uint8_t) { return "BLOB"; }
-YxResult YxSimpleDb::initialize(const YxString&, int64_t, YxSchemaDb*) { return yx::kUnsupported; }
-YxResult YxSimpleDb::reloadIndexInfo() { return yx::kUnsupported; }
-bool YxSimpleDb::addIndex(const YxKeyPath&, YxObjectType) { return false; }
-bool YxSimpleDb::hasIndex(const YxKeyPath&) const { return false; }
-bool YxSimpleDb::addRecord(int64_t&, const YxObject&) { return false; }
-bool YxSimpleDb::updateRecord(int64_t, const YxObject&) { return false; }
-YxObject YxSimpleDb::getRecord(int64_t, const YxObject&) { return YxObject(); }
-bool YxSimpleDb::removeRecord(int64_t) { return false; }
-bool YxSimpleDb::removeRecords(const YxObjectList&) { return false; }
-bool YxSimpleDb::removeRecords(const YxCondition*) { return false; }
-bool YxSimpleDb::hasRecord(int64_t) { return false; }
-int32_t YxSimpleDb::numRecords() { return 0; }
-bool YxSimpleDb::clear() { return false; }
-YxResult YxSimpleDb::query(const YxKeyPathList&, YxObjectList&, YxObjectList*, const YxKeyPath&, bool, bool,
-                           YxObjectTestExpression*)
+
+// A new text each: copying a handle would share (and append to) the name itself.
+YxString YxSimpleDb::mainTable() const { return YxString(name_.c_str()).append(u"_table0"); }
+
+YxString YxSimpleDb::infoTable() const { return YxString(name_.c_str()).append(u"_info0"); }
+
+YxResult YxSimpleDb::prepare(const YxString& sql, YxSchemaDbStmt** statement)
 {
-    return yx::kUnsupported;
+    *statement = nullptr;
+    const YxResult result = schemaDb_->createStatement(sql, statement);
+    if (yx::failed(result)) {
+        YxLogger* log = simpleDbLog();
+        if (log && log->isErrorEnabled())
+            log->error("statement failed (0x%08X): %ws", result, sql.c_str());
+    }
+    return result;
 }
-YxResult YxSimpleDb::query(YxObjectList&, uint32_t, bool, const YxCondition*) { return yx::kUnsupported; }
-YxResult yxBindByType(YxSchemaDbStmt&, int32_t, const YxObject&) { return yx::kUnsupported; }
-YxResult YxSchemaDbCursor::getAtByType(int32_t, YxObjectType, YxObject&) { return yx::kUnsupported; }
+
+template <typename Work>
+YxResult YxSimpleDb::inTransaction(Work work)
+{
+    YxResult result = schemaDb_->beginTransaction();
+    if (yx::failed(result))
+        return result;
+    result = work();
+    if (yx::succeeded(result))
+        result = schemaDb_->commitTransaction();
+    if (yx::failed(result))
+        schemaDb_->rollbackTransaction();
+    return result;
+}
+
+YxResult YxSimpleDb::initialize(const YxString& name, int64_t base, YxSchemaDb* schemaDb)
+{
+    if (!isSafeName(name) || !schemaDb)
+        return yx::kInvalidParameter;
+    name_ = YxString(name.c_str());
+    schemaDb_ = schemaDb;
+    const YxResult result = inTransaction([this] {
+        YxResult step = schemaDb_->execute(YxString(u"CREATE TABLE IF NOT EXISTS ")
+                                               .append(mainTable())
+                                               .append(u" ( x INTEGER PRIMARY KEY AUTOINCREMENT, object BLOB )"));
+        if (yx::succeeded(step))
+            step = schemaDb_->execute(YxString(u"CREATE TABLE IF NOT EXISTS ")
+                                          .append(infoTable())
+                                          .append(u" ( yx_key_path TEXT, yx_type INTEGER )"));
+        if (yx::succeeded(step))
+            step = reloadIndexInfo();
+        return step;
+    });
+    if (yx::failed(result)) {
+        schemaDb_ = nullptr;
+        indexCount_ = 0;
+        return result;
+    }
+    base_ = base;
+    return result;
+}
+
+YxResult YxSimpleDb::reloadIndexInfo()
+{
+    indexCount_ = 0;
+    YxSchemaDbStmt* made = nullptr;
+    YxResult result = prepare(YxString(u"SELECT yx_key_path, yx_type FROM ").append(infoTable()), &made);
+    const Statement select(made);
+    if (yx::failed(result))
+        return result;
+    YxSchemaDbCursor* rows = nullptr;
+    result = schemaDb_->execute(select.get(), &rows);
+    const Cursor cursor(rows);
+    if (yx::failed(result) || !cursor)
+        return result;
+    int32_t count = 0;
+    while (count < kMaxIndexes) {
+        result = cursor->next();
+        if (result == yx::kEndOfFile)
+            break;
+        YxString text;
+        int32_t type = 0;
+        if (yx::succeeded(result))
+            result = cursor->getAt(0, text);
+        if (yx::succeeded(result))
+            result = cursor->getAt(1, type);
+        if (yx::succeeded(result))
+            result = YxKeyPath::createFromString(text, indexes_[count].path);
+        if (yx::failed(result))
+            return result;
+        indexes_[count].type = static_cast<uint8_t>(type);
+        ++count;
+    }
+    indexCount_ = count;
+    return yx::kOk;
+}
+
+int32_t YxSimpleDb::indexOf(const YxKeyPath& path) const
+{
+    for (int32_t i = 0; i < indexCount_; ++i) {
+        if (indexes_[i].path == path)
+            return i;
+    }
+    return -1;
+}
+
+bool YxSimpleDb::hasIndex(const YxKeyPath& path) const { return indexOf(path) >= 0; }
+
+bool YxSimpleDb::addIndex(const YxKeyPath& path, YxObjectType type)
+{
+    if (!schemaDb_ || indexCount_ >= kMaxIndexes)
+        return false;
+    IndexSlot slot;
+    slot.path = path;
+    slot.type = static_cast<uint8_t>(type);
+    if (slot.path != path)
+        return false;  // out of memory
+    const YxResult result = inTransaction([&] { return addIndexSteps(slot); });
+    if (yx::failed(result))
+        return false;
+    indexes_[indexCount_].path = slot.path;
+    indexes_[indexCount_].type = slot.type;
+    ++indexCount_;
+    return true;
+}
+
+YxResult YxSimpleDb::addIndexSteps(const IndexSlot& slot)
+{
+    YxString addColumn = YxString(u"ALTER TABLE ").append(mainTable()).append(u" ADD COLUMN ");
+    appendColumn(addColumn, slot.path)
+        .append(u" ")
+        .append(YxString(getColumnTypeString(slot.type), -1, YxStringEncoding::UTF8));
+    YxResult result = schemaDb_->execute(addColumn);
+    if (yx::failed(result))
+        return result;
+
+    YxString createIndex = YxString(u"CREATE INDEX IF NOT EXISTS ").append(name_).append(u"_index");
+    createIndex.append(slot.path.toString()).append(u" ON ").append(mainTable()).append(u" ( ");
+    appendColumn(createIndex, slot.path).append(u" ASC )");
+    result = schemaDb_->execute(createIndex);
+    if (yx::failed(result))
+        return result;
+
+    // The key path goes in as a parameter: a double-quoted literal is an identifier to SQL.
+    YxSchemaDbStmt* made = nullptr;
+    result =
+        prepare(YxString(u"INSERT INTO ").append(infoTable()).append(u" (yx_key_path, yx_type) VALUES (?, ?)"), &made);
+    const Statement describe(made);
+    if (yx::succeeded(result))
+        result = describe->bindString(0, slot.path.toString());
+    if (yx::succeeded(result))
+        result = describe->bindInt(1, slot.type);
+    if (yx::succeeded(result))
+        result = schemaDb_->execute(describe.get());
+    if (yx::succeeded(result))
+        result = fillIndexColumn(slot);
+    return result;
+}
+
+// Rows written before the index came have no value in its column, and a query by it would
+// miss them: the column takes each row's value in the index's own transaction.
+YxResult YxSimpleDb::fillIndexColumn(const IndexSlot& slot)
+{
+    YxSchemaDbStmt* made = nullptr;
+    YxResult result = prepare(YxString(u"SELECT rowid, object FROM ").append(mainTable()), &made);
+    const Statement select(made);
+    if (yx::failed(result))
+        return result;
+    YxString updateSql = YxString(u"UPDATE ").append(mainTable()).append(u" SET ");
+    appendColumn(updateSql, slot.path).append(u" = ? WHERE rowid = ?");
+    result = prepare(updateSql, &made);
+    const Statement update(made);
+    if (yx::failed(result))
+        return result;
+
+    // Read first, then write: a table is not changed under its own open query.
+    YxObjectList rowIds;
+    YxObjectList values;
+    YxSchemaDbCursor* rows = nullptr;
+    result = schemaDb_->execute(select.get(), &rows);
+    Cursor cursor(rows);
+    while (yx::succeeded(result) && cursor) {
+        result = cursor->next();
+        if (result == yx::kEndOfFile) {
+            result = yx::kOk;
+            break;
+        }
+        int64_t rowId = 0;
+        YxObject record;
+        if (yx::succeeded(result))
+            result = cursor->getAt(0, rowId);
+        if (yx::succeeded(result))
+            result = cursor->getAt(1, record);
+        if (yx::succeeded(result))
+            result = rowIds.addLong(rowId);
+        if (yx::succeeded(result))
+            result = values.add(YxKeyPath::extract(record, slot.path));
+    }
+    cursor.reset();
+    for (uint32_t i = 0; yx::succeeded(result) && i < rowIds.getSize(); ++i) {
+        result = yxBindByType(*update, 0, values.getAt(i));
+        if (yx::succeeded(result))
+            result = update->bindInt64(1, rowIds.getLongAt(i, 0));
+        if (yx::succeeded(result))
+            result = schemaDb_->execute(update.get());
+    }
+    return result;
+}

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "kwd/io/directory.h"
 #include "yx/base/logger.h"
 #include "yx/port/conversions.h"
 
@@ -36,6 +37,15 @@ bool YxSchemaDb::exists(const YxString& path) { return Kwd::Io::Database::Exists
 YxResult YxSchemaDb::dlete(const YxString& path)
 {
     return kwdResultToYxResult(Kwd::Io::Database::Delete(yxStringToKwdString(path)));
+}
+
+YxResult yxCreateParentFolder(const YxString& path)
+{
+    const uint32_t slash = path.findLast(u'/');
+    if (slash == yx::kNpos || slash == 0)
+        return yx::kOk;
+    const Kwd::result made = Kwd::Io::Directory::Create(yxStringToKwdString(path.substring(0, slash)), true);
+    return made == Kwd::E_FILE_ALREADY_EXIST ? yx::kOk : kwdResultToYxResult(made);
 }
 
 YxQXVSchemaDb::~YxQXVSchemaDb()

@@ -97,3 +97,6 @@ public:
     static bool exists(const YxString& path);
     static YxResult dlete(const YxString& path);
 };
+
+// Makes the folders that lead to the file at `path` (success when they are there).
+YxResult yxCreateParentFolder(const YxString& path);

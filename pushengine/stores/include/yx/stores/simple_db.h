@@ -18,8 +18,7 @@
 #include "yx/stores/key_path.h"
 #include "yx/stores/query_conditions.h"
 #include "yx/stores/schema_db.h"
-
-class YxSimpleDbDataStoreFieldCache;
+#include "yx/stores/simple_db_field_cache.h"
 
 namespace yx {
 
@@ -78,7 +77,7 @@ public:
     YxResult query(YxObjectList& ids, uint32_t orderKey, bool ascending, const YxCondition* chain);
 
     // Chosen fields of recently used records; the owner registers the fields and the limit.
-    YxSimpleDbDataStoreFieldCache& getFieldCache() { return *fieldCache_; }
+    YxSimpleDbDataStoreFieldCache& getFieldCache() { return fieldCache_; }
     const YxString& getName() const { return name_; }
     int64_t getBase() const { return base_; }
 
@@ -89,11 +88,24 @@ private:
     };
 
     YxResult reloadIndexInfo();
+    // The slot of the index on `path`, or -1.
+    int32_t indexOf(const YxKeyPath& path) const;
+    YxString mainTable() const;
+    YxString infoTable() const;
+    // Runs `work` in a transaction of its own: committed when it succeeded, else rolled back.
+    template <typename Work>
+    YxResult inTransaction(Work work);
+    YxResult prepare(const YxString& sql, YxSchemaDbStmt** statement);
+    // The record and its index values bound from parameter `first` on.
+    YxResult bindIndexValues(YxSchemaDbStmt& statement, int32_t first, const YxObject& record) const;
+    // Every existing row's value at the newest index, written into its column.
+    YxResult fillIndexColumn(const IndexSlot& slot);
+    YxResult addIndexSteps(const IndexSlot& slot);
 
     YxSchemaDb* schemaDb_ = nullptr;
     IndexSlot indexes_[kMaxIndexes];
     int32_t indexCount_ = 0;
-    YxSimpleDbDataStoreFieldCache* fieldCache_ = nullptr;
+    YxSimpleDbDataStoreFieldCache fieldCache_;
     int64_t base_ = 0;
     YxString name_;
     // The database `open` made, deleted with the store.

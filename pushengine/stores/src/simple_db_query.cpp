@@ -1,0 +1,143 @@
+// The object database's two queries: index fields of the records a condition tree selects,
+// and the ids a condition chain selects. Both read index columns only, never a record.
+#include "simple_db_sql.h"
+#include "yx/base/logger.h"
+#include "yx/base/maps.h"
+#include "yx/stores/simple_db.h"
+#include "yx/stores/sql_conditions.h"
+
+using yx::simpledb::appendColumn;
+using yx::simpledb::appendNumber;
+using yx::simpledb::Cursor;
+using yx::simpledb::simpleDbLog;
+using yx::simpledb::Statement;
+
+namespace {
+
+YxResult bindAll(YxSchemaDbStmt& statement, const YxObjectList& parameters)
+{
+    for (uint32_t i = 0; i < parameters.getSize(); ++i) {
+        const YxResult result = yxBindByType(statement, static_cast<int32_t>(i), parameters.getAt(i));
+        if (yx::failed(result))
+            return result;
+    }
+    return yx::kOk;
+}
+
+}  // namespace
+
+YxResult YxSimpleDb::query(const YxKeyPathList& paths, YxObjectList& records, YxObjectList* ids,
+                           const YxKeyPath& orderPath, bool ascending, bool distinct, YxObjectTestExpression* tree)
+{
+    const int32_t pathCount = paths.getCount();
+    if (pathCount == 0 && !ids)
+        return yx::kNotAnIndex;
+    if (!schemaDb_)
+        return yx::kInvalidState;
+    uint8_t types[kMaxIndexes];
+    for (int32_t i = 0; i < pathCount; ++i) {
+        const int32_t slot = indexOf(*paths.getAt(i));
+        if (slot < 0) {
+            YxLogger* log = simpleDbLog();
+            if (log && log->isErrorEnabled())
+                log->error("DB query: Field key%ws is not an index", paths.getAt(i)->toString().c_str());
+            return yx::kNotAnIndex;
+        }
+        // A path asked for twice still names one of the 32 indexes.
+        types[i < kMaxIndexes ? i : kMaxIndexes - 1] = indexes_[slot].type;
+    }
+    if (pathCount > kMaxIndexes)
+        return yx::kInvalidParameter;
+
+    YxString sql(u"SELECT");
+    if (distinct && !ids)
+        sql.append(u" DISTINCT");
+    for (int32_t i = 0; i < pathCount; ++i)
+        appendColumn(sql.append(i == 0 ? u" " : u", "), *paths.getAt(i));
+    if (ids)
+        sql.append(pathCount == 0 ? u" rowid" : u", rowid");
+    sql.append(u" FROM ").append(mainTable());
+    YxSqlConditionVisitor where;
+    if (tree) {
+        tree->accept(&where);
+        if (yx::failed(where.getResult()))
+            return where.getResult();
+        if (where.getSql().length() > 0)
+            sql.append(u" WHERE ").append(where.getSql());
+    }
+    if (orderPath.getLength() > 0)
+        appendColumn(sql.append(u" ORDER BY "), orderPath).append(ascending ? u" ASC" : u" DESC");
+    YxLogger* log = simpleDbLog();
+    if (log && log->isTraceEnabled())
+        log->trace("sql:%ws", sql.c_str());
+
+    YxSchemaDbStmt* made = nullptr;
+    YxResult result = prepare(sql, &made);
+    const Statement select(made);
+    if (yx::succeeded(result))
+        result = bindAll(*select, where.getParameters());
+    YxSchemaDbCursor* rows = nullptr;
+    if (yx::succeeded(result))
+        result = schemaDb_->execute(select.get(), &rows);
+    const Cursor cursor(rows);
+    while (yx::succeeded(result) && cursor) {
+        result = cursor->next();
+        if (result == yx::kEndOfFile)
+            return yx::kOk;
+        YxIntArrayMap fields;
+        for (int32_t i = 0; yx::succeeded(result) && i < pathCount; ++i) {
+            YxObject value;
+            result = cursor->getAtByType(i, static_cast<YxObjectType>(types[i]), value);
+            if (yx::succeeded(result))
+                result = YxKeyPath::put(fields, *paths.getAt(i), value);
+        }
+        int64_t rowId = 0;
+        if (yx::succeeded(result) && ids)
+            result = cursor->getAt(pathCount, rowId);
+        if (yx::failed(result)) {
+            if (log && log->isErrorEnabled())
+                log->error("DB query: Failed to get record data");
+            break;
+        }
+        result = records.add(fields);
+        if (yx::succeeded(result) && ids)
+            result = ids->addLong(rowId + base_);
+    }
+    return result;
+}
+
+YxResult YxSimpleDb::query(YxObjectList& ids, uint32_t orderKey, bool ascending, const YxCondition* chain)
+{
+    if (!schemaDb_)
+        return yx::kInvalidState;
+    YxString sql = YxString(u"SELECT rowid FROM ").append(mainTable());
+    YxObjectList parameters;
+    YxResult result = yx::kOk;
+    if (chain)
+        result = yxAppendSqlConditionChain(chain, sql.append(u" WHERE "), parameters);
+    if (orderKey != 0) {
+        sql.append(u" ORDER BY key_");
+        appendNumber(sql, orderKey).append(ascending ? u" ASC" : u" DESC");
+    }
+    YxSchemaDbStmt* made = nullptr;
+    if (yx::succeeded(result))
+        result = prepare(sql, &made);
+    const Statement select(made);
+    if (yx::succeeded(result))
+        result = bindAll(*select, parameters);
+    YxSchemaDbCursor* rows = nullptr;
+    if (yx::succeeded(result))
+        result = schemaDb_->execute(select.get(), &rows);
+    const Cursor cursor(rows);
+    while (yx::succeeded(result) && cursor) {
+        result = cursor->next();
+        if (result == yx::kEndOfFile)
+            return yx::kOk;
+        int64_t rowId = 0;
+        if (yx::succeeded(result))
+            result = cursor->getAt(0, rowId);
+        if (yx::succeeded(result))
+            result = ids.addLong(rowId + base_);
+    }
+    return result;
+}

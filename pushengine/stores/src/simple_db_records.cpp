@@ -1,0 +1,263 @@
+// The object database's records: each kept whole in the object column, its index fields
+// copied into their columns, every write in a transaction of its own.
+#include "simple_db_sql.h"
+#include "yx/base/logger.h"
+#include "yx/base/maps.h"
+#include "yx/base/scalars.h"
+#include "yx/stores/simple_db.h"
+#include "yx/stores/sql_conditions.h"
+
+using yx::simpledb::appendColumn;
+using yx::simpledb::Cursor;
+using yx::simpledb::simpleDbLog;
+using yx::simpledb::Statement;
+
+namespace {
+
+void logFailure(const char* operation, YxResult result)
+{
+    YxLogger* log = simpleDbLog();
+    if (log && log->isErrorEnabled())
+        log->error("%s failed (0x%08X)", operation, result);
+}
+
+// The record's keys that the template names too.
+YxObject onlyTemplateKeys(const YxObject& record, const YxObject& templateObject)
+{
+    if (record.getType() != YX_TYPE_INT_ARRAY_MAP || templateObject.getType() != YX_TYPE_INT_ARRAY_MAP)
+        return record;
+    const YxIntArrayMap full(record);
+    const YxIntArrayMap wanted(templateObject);
+    YxIntArrayMap kept;
+    for (int32_t i = 0; i < full.getCount(); ++i) {
+        if (wanted.containsKey(full.getKeyAt(i)))
+            kept.put(full.getKeyAt(i), full.getAt(i));
+    }
+    return kept;
+}
+
+}  // namespace
+
+YxResult YxSimpleDb::bindIndexValues(YxSchemaDbStmt& statement, int32_t first, const YxObject& record) const
+{
+    for (int32_t i = 0; i < indexCount_; ++i) {
+        const YxResult result = yxBindByType(statement, first + i, YxKeyPath::extract(record, indexes_[i].path));
+        if (yx::failed(result))
+            return result;
+    }
+    return yx::kOk;
+}
+
+bool YxSimpleDb::addRecord(int64_t& id, const YxObject& record)
+{
+    if (!schemaDb_)
+        return false;
+    if (indexCount_ > 0 && record.getType() != YX_TYPE_INT_ARRAY_MAP) {
+        logFailure("addRecord: a record of an indexed store is a map;", yx::kInvalidParameter);
+        return false;
+    }
+    YxString sql = YxString(u"INSERT INTO ").append(mainTable()).append(u" ( object ");
+    for (int32_t i = 0; i < indexCount_; ++i)
+        appendColumn(sql.append(u", "), indexes_[i].path).append(u" ");
+    sql.append(u") VALUES ( ? ");
+    for (int32_t i = 0; i < indexCount_; ++i)
+        sql.append(u", ? ");
+    sql.append(u" )");
+
+    YxSchemaDbStmt* made = nullptr;
+    YxResult result = prepare(sql, &made);
+    const Statement insert(made);
+    if (yx::succeeded(result))
+        result = insert->bindObject(0, record);
+    if (yx::succeeded(result))
+        result = bindIndexValues(*insert, 1, record);
+    int64_t rowId = 0;
+    if (yx::succeeded(result)) {
+        result = inTransaction([&] {
+            YxResult step = schemaDb_->execute(insert.get());
+            if (yx::succeeded(step))
+                step = schemaDb_->getLastInsertRowId(rowId);
+            return step;
+        });
+    }
+    if (yx::failed(result)) {
+        logFailure("addRecord", result);
+        return false;
+    }
+    id = rowId + base_;
+    fieldCache_.updateRecordData(rowId, record);
+    return true;
+}
+
+bool YxSimpleDb::updateRecord(int64_t id, const YxObject& record)
+{
+    if (!schemaDb_)
+        return false;
+    YxString sql = YxString(u"UPDATE ").append(mainTable()).append(u" SET object = ?");
+    for (int32_t i = 0; i < indexCount_; ++i)
+        appendColumn(sql.append(u", "), indexes_[i].path).append(u" = ?");
+    sql.append(u" WHERE rowid = ?");
+
+    const int64_t rowId = id - base_;
+    YxSchemaDbStmt* made = nullptr;
+    YxResult result = prepare(sql, &made);
+    const Statement update(made);
+    if (yx::succeeded(result))
+        result = yxBindByType(*update, 0, record);
+    if (yx::succeeded(result))
+        result = bindIndexValues(*update, 1, record);
+    if (yx::succeeded(result))
+        result = update->bindInt64(indexCount_ + 1, rowId);
+    if (yx::succeeded(result))
+        result = inTransaction([&] { return schemaDb_->execute(update.get()); });
+    if (yx::failed(result)) {
+        logFailure("updateRecord", result);
+        return false;
+    }
+    fieldCache_.updateRecordData(rowId, record);
+    return true;
+}
+
+YxObject YxSimpleDb::getRecord(int64_t id, const YxObject& templateObject)
+{
+    if (!schemaDb_)
+        return YxObject();
+    const int64_t rowId = id - base_;
+    if (templateObject.getType() == YX_TYPE_INT_ARRAY_MAP) {
+        YxIntArrayMap missing;
+        const YxIntArrayMap cached = fieldCache_.getRecordData(rowId, YxIntArrayMap(templateObject), missing);
+        if (!cached.isNull() && missing.getCount() == 0)
+            return cached;
+    }
+    YxSchemaDbStmt* made = nullptr;
+    YxResult result = prepare(YxString(u"SELECT object FROM ").append(mainTable()).append(u" WHERE rowid = ?"), &made);
+    const Statement select(made);
+    if (yx::succeeded(result))
+        result = select->bindInt64(0, rowId);
+    YxSchemaDbCursor* rows = nullptr;
+    if (yx::succeeded(result))
+        result = schemaDb_->execute(select.get(), &rows);
+    const Cursor cursor(rows);
+    YxObject record;
+    if (yx::succeeded(result) && cursor)
+        result = cursor->next();
+    if (yx::succeeded(result) && cursor)
+        result = cursor->getAt(0, record);
+    if (yx::failed(result) || record.isNull())
+        return YxObject();
+    fieldCache_.updateRecordData(rowId, record);
+    return templateObject.isNull() ? record : onlyTemplateKeys(record, templateObject);
+}
+
+bool YxSimpleDb::removeRecord(int64_t id)
+{
+    YxObjectList ids;
+    return yx::succeeded(ids.addLong(id)) && removeRecords(ids);
+}
+
+bool YxSimpleDb::removeRecords(const YxObjectList& ids)
+{
+    if (!schemaDb_)
+        return false;
+    YxSchemaDbStmt* made = nullptr;
+    YxResult result = prepare(YxString(u"DELETE FROM ").append(mainTable()).append(u" WHERE rowid = ?"), &made);
+    const Statement remove(made);
+    if (yx::succeeded(result)) {
+        result = inTransaction([&] {
+            for (uint32_t i = 0; i < ids.getSize(); ++i) {
+                if (ids.getAt(i).getType() != YX_TYPE_LONG)
+                    return yx::kInvalidParameter;
+                YxResult step = remove->bindInt64(0, ids.getLongAt(i, 0) - base_);
+                if (yx::succeeded(step))
+                    step = schemaDb_->execute(remove.get());
+                if (yx::failed(step))
+                    return step;
+            }
+            return yx::kOk;
+        });
+    }
+    if (yx::failed(result)) {
+        logFailure("removeRecords", result);
+        return false;
+    }
+    for (uint32_t i = 0; i < ids.getSize(); ++i)
+        fieldCache_.removeRecordData(ids.getLongAt(i, 0) - base_);
+    return true;
+}
+
+bool YxSimpleDb::removeRecords(const YxCondition* chain)
+{
+    if (!schemaDb_ || !chain)
+        return false;
+    YxString sql = YxString(u"DELETE FROM ").append(mainTable()).append(u" WHERE ");
+    YxObjectList parameters;
+    YxResult result = yxAppendSqlConditionChain(chain, sql, parameters);
+    YxSchemaDbStmt* made = nullptr;
+    if (yx::succeeded(result))
+        result = prepare(sql, &made);
+    const Statement remove(made);
+    for (uint32_t i = 0; yx::succeeded(result) && i < parameters.getSize(); ++i)
+        result = yxBindByType(*remove, static_cast<int32_t>(i), parameters.getAt(i));
+    // The rows go from the field cache too, so a read of a deleted id finds nothing.
+    YxObjectList removed;
+    if (yx::succeeded(result)) {
+        result = inTransaction([&] {
+            const YxResult step = query(removed, 0, true, chain);
+            return yx::succeeded(step) ? schemaDb_->execute(remove.get()) : step;
+        });
+    }
+    if (yx::failed(result)) {
+        logFailure("removeRecords by condition", result);
+        return false;
+    }
+    for (uint32_t i = 0; i < removed.getSize(); ++i)
+        fieldCache_.removeRecordData(removed.getLongAt(i, 0) - base_);
+    return true;
+}
+
+bool YxSimpleDb::clear()
+{
+    if (!schemaDb_)
+        return false;
+    const YxResult result =
+        inTransaction([this] { return schemaDb_->execute(YxString(u"DELETE FROM ").append(mainTable())); });
+    if (yx::failed(result)) {
+        logFailure("clear", result);
+        return false;
+    }
+    fieldCache_.removeAllRecordData();
+    return true;
+}
+
+bool YxSimpleDb::hasRecord(int64_t id)
+{
+    if (!schemaDb_)
+        return false;
+    YxSchemaDbStmt* made = nullptr;
+    YxResult result = prepare(YxString(u"SELECT rowid FROM ").append(mainTable()).append(u" WHERE rowid == ?"), &made);
+    const Statement select(made);
+    if (yx::succeeded(result))
+        result = select->bindInt64(0, id - base_);
+    YxSchemaDbCursor* rows = nullptr;
+    if (yx::succeeded(result))
+        result = schemaDb_->execute(select.get(), &rows);
+    const Cursor cursor(rows);
+    return yx::succeeded(result) && cursor && yx::succeeded(cursor->next());
+}
+
+int32_t YxSimpleDb::numRecords()
+{
+    if (!schemaDb_)
+        return 0;
+    YxSchemaDbStmt* made = nullptr;
+    YxResult result = prepare(YxString(u"SELECT rowid FROM ").append(mainTable()), &made);
+    const Statement select(made);
+    YxSchemaDbCursor* rows = nullptr;
+    if (yx::succeeded(result))
+        result = schemaDb_->execute(select.get(), &rows);
+    const Cursor cursor(rows);
+    int32_t count = 0;
+    while (yx::succeeded(result) && cursor && yx::succeeded(cursor->next()))
+        ++count;
+    return count;
+}
