@@ -32,23 +32,20 @@ struct Change {
     std::function<bool(Databases&)> run;
 };
 
+template <typename Db>
+bool openInto(const char16_t* file, std::unique_ptr<Db>& into)
+{
+    Db* db = nullptr;
+    const bool opened = Db::open(text(file), true, &db) == yx::kOk;
+    into.reset(db);
+    return opened;
+}
+
 const std::vector<Change>& workload()
 {
     static const std::vector<Change> changes = {
-        {"make the keyword index",
-         [](Databases& d) {
-             YxCommonClientKeywordIndex* index = nullptr;
-             const bool opened = YxCommonClientKeywordIndex::open(text(u"/Home/keyworddb"), true, &index) == yx::kOk;
-             d.keywords.reset(index);
-             return opened;
-         }},
-        {"make the conversation tables",
-         [](Databases& d) {
-             Manager* manager = nullptr;
-             const bool opened = Manager::open(text(u"/Home/maildb"), true, &manager) == yx::kOk;
-             d.conversations.reset(manager);
-             return opened;
-         }},
+        {"make the keyword index", [](Databases& d) { return openInto(u"/Home/keyworddb", d.keywords); }},
+        {"make the conversation tables", [](Databases& d) { return openInto(u"/Home/maildb", d.conversations); }},
         {"a new keyword", [](Databases& d) { return d.keywords->addKeyword(text(u"invoice"), 1, 3); }},
         {"another for the message", [](Databases& d) { return d.keywords->addKeyword(text(u"inventory"), 1, 3); }},
         {"a known keyword", [](Databases& d) { return d.keywords->addKeyword(text(u"invoice"), 2, 4); }},
