@@ -69,7 +69,7 @@ YxResult YxCommonClientMailStore::initialize()
 void YxCommonClientMailStore::cacheMessageFields()
 {
     YxSimpleDbDataStoreFieldCache& cache = messageDb_->getFieldCache();
-    for (const uint32_t field : kCachedMessageFields)
-        cache.addCachedField(static_cast<int32_t>(field));
+    for (const int32_t field : kCachedMessageFields)
+        cache.addCachedField(field);
     cache.setLimit(kCachedMessageLimit);
 }

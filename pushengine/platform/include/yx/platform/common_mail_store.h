@@ -7,6 +7,7 @@
 
 #include "yx/base/result.h"
 #include "yx/base/string.h"
+#include "yx/sync/sync_keys.h"
 
 class YxCommonClientPlatformContext;
 class YxSimpleDb;
@@ -18,15 +19,15 @@ public:
     // Record ids of each database start past its base, so messages and folders never share one.
     static constexpr int64_t kMessageDbBase = 1048576;
     static constexpr int64_t kFolderDbBase = 4096;
-    // The message records the field cache keeps, and how many.
-    static constexpr uint32_t kCachedMessageFields[] = {
+    // The fields of a message its list views show, kept in the cache for the latest hundred.
+    static constexpr int32_t kCachedMessageFields[] = {
         0x101805,  // mail_from
         0x101801,  // mail_subject
         0x101803,  // mail_deliveryTime
         0x101804,  // mail_isUnread
         0x10180C,  // mail_importance
         0x101819,  // mail_mtgData
-        0x100C13,  // sync_attachmentList
+        Yx_KEY_SYNC_ATTACHMENT_LIST,
     };
     static constexpr int32_t kCachedMessageLimit = 100;
 
