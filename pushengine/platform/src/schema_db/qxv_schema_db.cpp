@@ -98,10 +98,14 @@ YxResult YxQXVSchemaDb::rollbackTransaction()
 {
     if (!inTransaction_)
         return yx::kInvalidState;
-    const YxResult result = kwdResultToYxResult(database_->RollbackTransaction());
-    if (yx::succeeded(result))
+    const Kwd::result rolledBack = database_->RollbackTransaction();
+    // A commit that failed may have ended the platform's transaction already: then there is
+    // nothing left to undo, and keeping the flag would refuse every later transaction.
+    if (!IsFailed(rolledBack) || rolledBack == Kwd::E_INVALID_STATE) {
         inTransaction_ = false;
-    return result;
+        return yx::kOk;
+    }
+    return kwdResultToYxResult(rolledBack);
 }
 
 YxResult YxQXVSchemaDb::execute(const YxString& sql)

@@ -342,4 +342,34 @@ TEST_F(SchemaDb, AFailedWriteFailsThatStatementOnly)
               std::to_string(steps + 1) + "|0\nok\n");
 }
 
+// A commit that fails to reach the file may end the platform's transaction by itself: the
+// rollback after it still succeeds and the next transaction can begin.
+TEST_F(SchemaDb, AFailedCommitIsRolledBackAndTheNextTransactionBegins)
+{
+    db = openOrFail();
+    ASSERT_NE(db, nullptr);
+    exec(u"CREATE TABLE t (n INTEGER)");
+    ASSERT_EQ(db->beginTransaction(), yx::kOk);
+    exec(u"INSERT INTO t VALUES (0)");
+    Kwd::Host::WriteFaults::Reset();
+    ASSERT_EQ(db->commitTransaction(), yx::kOk);
+    const long steps = Kwd::Host::WriteFaults::Steps();
+    ASSERT_GT(steps, 0);
+    for (long step = 1; step <= steps; ++step) {
+        SCOPED_TRACE("commit write step " + std::to_string(step));
+        ASSERT_EQ(db->beginTransaction(), yx::kOk);
+        exec(u"INSERT INTO t VALUES (1)");
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::FailAt(step);
+        const YxResult committed = db->commitTransaction();
+        Kwd::Host::WriteFaults::Reset();
+        if (yx::failed(committed))
+            EXPECT_EQ(db->rollbackTransaction(), yx::kOk);
+        EXPECT_EQ(db->commitTransaction(), yx::kInvalidState);
+    }
+    ASSERT_EQ(db->beginTransaction(), yx::kOk);
+    EXPECT_EQ(db->rollbackTransaction(), yx::kOk);
+    EXPECT_EQ(askSqliteTool(hostFile(), "PRAGMA integrity_check;"), "ok\n");
+}
+
 }  // namespace

@@ -44,8 +44,9 @@ TEST_F(SimpleDb, ColumnTypesFollowTheIndexType)
         YxObjectType type;
         const char* column;
     } cases[] = {
-        {1, YX_TYPE_BOOLEAN, "key_1 INTEGER"}, {2, YX_TYPE_SHORT, "key_2 BLOB"},   {3, YX_TYPE_INTEGER, "key_3 INTEGER"},
-        {4, YX_TYPE_LONG, "key_4 INTEGER"},    {5, YX_TYPE_STRING, "key_5 TEXT"},  {6, YX_TYPE_DATETIME, "key_6 INTEGER"},
+        {1, YX_TYPE_BOOLEAN, "key_1 INTEGER"}, {2, YX_TYPE_SHORT, "key_2 BLOB"},
+        {3, YX_TYPE_INTEGER, "key_3 INTEGER"}, {4, YX_TYPE_LONG, "key_4 INTEGER"},
+        {5, YX_TYPE_STRING, "key_5 TEXT"},     {6, YX_TYPE_DATETIME, "key_6 INTEGER"},
         {7, YX_TYPE_BLOB, "key_7 BLOB"},       {9, YX_TYPE_LIST, "key_9 BLOB"},
     };
     for (const auto& c : cases)
@@ -306,8 +307,7 @@ TEST_F(SimpleDb, AFieldQueryOnAPathThatIsNoIndexFailsBeforeAnySql)
     YxKeyPathList none;
     EXPECT_EQ(store->query(none, records, nullptr, YxKeyPath(), true, false, nullptr), 0xC00C0006u);
     log.lines.clear();
-    EXPECT_EQ(store->query(none, records, &records, YxKeyPath(), true, false, nullptr),
-              yx::kOk);
+    EXPECT_EQ(store->query(none, records, &records, YxKeyPath(), true, false, nullptr), yx::kOk);
     EXPECT_EQ(log.lines, std::vector<std::string>{"sql:SELECT rowid FROM mail_table0"});
     log.detach();
 }
@@ -321,14 +321,14 @@ TEST_F(SimpleDb, AFieldQueryGivesTheIndexValuesByTheirTypesSelectedAndOrdered)
     for (int32_t key : {kSubject, kSize, kReceived, kFlagged, kThread})
         paths.add(YxKeyPath(static_cast<uint32_t>(key)));
     auto* bigger = new YxObjectComparison(YxKeyPath(static_cast<uint32_t>(kSize)), YxInteger(100), Yx_COMPARE_GREATER);
-    auto* flagged = new YxObjectComparison(YxKeyPath(static_cast<uint32_t>(kFlagged)), YxBoolean(true), Yx_COMPARE_EQUAL);
+    auto* flagged =
+        new YxObjectComparison(YxKeyPath(static_cast<uint32_t>(kFlagged)), YxBoolean(true), Yx_COMPARE_EQUAL);
     auto* tree = new YxObjectTestCondition(Yx_LOGICAL_AND, bigger, flagged);
     bigger->release();  // the tree holds them
     flagged->release();
     YxObjectList records;
     YxObjectList ids;
-    ASSERT_EQ(store->query(paths, records, &ids, YxKeyPath(static_cast<uint32_t>(kSize)), false, false, tree),
-              yx::kOk);
+    ASSERT_EQ(store->query(paths, records, &ids, YxKeyPath(static_cast<uint32_t>(kSize)), false, false, tree), yx::kOk);
     tree->release();
     ASSERT_EQ(records.getSize(), 2u);
     ASSERT_EQ(ids.getSize(), 2u);
