@@ -117,6 +117,17 @@ protected:
         EXPECT_TRUE(now == before(k) || now == states[k]) << why << ", during \"" << workload()[k].name << "\"";
     }
 
+    // A failed change leaves no transaction behind, or every later write would join it and
+    // commit statement by statement (the conversations share the keyword index's way of
+    // writing, and have no transaction calls of their own).
+    static void expectNoTransactionLeftOpen(Databases& d, const std::string& why)
+    {
+        if (!d.keywords)
+            return;
+        EXPECT_EQ(d.keywords->beginTransaction(), yx::kOk) << why;
+        d.keywords->rollbackTransaction();
+    }
+
     // The same for every test: computed once.
     static inline std::vector<long> ends;
     static inline std::vector<Rows> states;
@@ -152,6 +163,7 @@ TEST_F(MailWriteCuts, AFailedWriteFailsItsChangeOnly)
         for (size_t c = 0; c <= k && done; ++c)
             done = workload()[c].run(d);
         Kwd::Host::WriteFaults::Reset();
+        expectNoTransactionLeftOpen(d, why);
         const Rows now = state();
         expectBeforeOrAfter(k, now, why);
         if (done)
