@@ -1,10 +1,7 @@
 #include "yx/platform/common_client_keyword_index.h"
 
-#include <new>
-
 #include "schema_write.h"
 #include "yx/base/logger.h"
-#include "yx/base/scalars.h"
 #include "yx/stores/schema_db.h"
 
 using namespace yx::platform;

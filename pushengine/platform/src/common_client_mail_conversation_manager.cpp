@@ -1,7 +1,5 @@
 #include "yx/platform/common_client_mail_conversation_manager.h"
 
-#include <new>
-
 #include "schema_write.h"
 #include "yx/stores/schema_db.h"
 
@@ -30,6 +28,13 @@ YxString firstReference(const YxObjectList& references)
         return YxString(YxObject());
     const YxObject first = references.getAt(0);
     return first.getType() == YX_TYPE_STRING ? YxString(first) : YxString(YxObject());
+}
+
+// The form and criteria text as parameters 0 and 1.
+YxResult bindCriteria(YxSchemaDbStmt& statement, const YxConversationCriteria& criteria)
+{
+    const YxResult bound = statement.bindInt(0, criteria.form);
+    return yx::failed(bound) ? bound : statement.bindString(1, criteria.criteria);
 }
 
 // Reads column 0 of the first row; 0 when there is none or it cannot be read.
@@ -82,11 +87,7 @@ YxResult YxCommonClientMailConversationManager::findConversation(const YxConvers
     Statement statement;
     YxResult r = prepare(
         *db_, u"SELECT conv_id FROM conversation WHERE conv_form = ? AND conv_criteria = ?",
-        [&](YxSchemaDbStmt& s) {
-            const YxResult bound = s.bindInt(0, criteria.form);
-            return yx::failed(bound) ? bound : s.bindString(1, criteria.criteria);
-        },
-        statement);
+        [&](YxSchemaDbStmt& s) { return bindCriteria(s, criteria); }, statement);
     YxObjectList ids;
     if (yx::succeeded(r))
         r = readIds(*db_, *statement, ids);
@@ -101,10 +102,7 @@ YxResult YxCommonClientMailConversationManager::createConversation(const YxConve
     int64_t made = 0;
     const YxResult r = writeAtomically(*db_, [&] {
         const YxResult added = executeWrite(*db_, u"INSERT INTO conversation (conv_form, conv_criteria) VALUES (?, ?)",
-                                            [&](YxSchemaDbStmt& s) {
-                                                const YxResult bound = s.bindInt(0, criteria.form);
-                                                return yx::failed(bound) ? bound : s.bindString(1, criteria.criteria);
-                                            });
+                                            [&](YxSchemaDbStmt& s) { return bindCriteria(s, criteria); });
         return yx::failed(added) ? added : db_->getLastInsertRowId(made);
     });
     conversationId = yx::succeeded(r) ? made : 0;
