@@ -136,6 +136,25 @@ TEST_F(Conversations, MessagesAreAddedAndMoved)
     EXPECT_EQ(members(), (Rows{"2|3|4097|1", "3|3|4098|2", "4294967297|3|8589934592|1"}));
 }
 
+TEST_F(Conversations, RefusedWritesAreReportedAndLeaveNothing)
+{
+    member(1, 1, 3, 10);
+    ASSERT_EQ(sqliteShell(kMailFile,
+                          "CREATE TRIGGER no_conversation BEFORE INSERT ON conversation "
+                          "BEGIN SELECT RAISE(ABORT, 'refused'); END; "
+                          "CREATE TRIGGER no_member BEFORE INSERT ON conversation_message "
+                          "BEGIN SELECT RAISE(ABORT, 'refused'); END; "
+                          "CREATE TRIGGER no_move BEFORE UPDATE ON conversation_message "
+                          "BEGIN SELECT RAISE(ABORT, 'refused'); END;"),
+              "");
+    EXPECT_EQ(conversationOf(u"<new>", u"", {}, u"s"), 0);
+    EXPECT_EQ(conversationOf(u"", u"", {}, u"s"), 0);
+    EXPECT_TRUE(yx::failed(manager->addConversationMessage(1, 2, 3, 10)));
+    EXPECT_TRUE(yx::failed(manager->moveConversationMessage(1, 11)));
+    EXPECT_EQ(conversations(), Rows{});
+    EXPECT_EQ(members(), Rows{"1|3|10|1"});
+}
+
 class ConversationDeletes : public Conversations {
 protected:
     void SetUp() override
