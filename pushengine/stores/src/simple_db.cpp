@@ -5,7 +5,8 @@
 
 using yx::simpledb::appendColumn;
 using yx::simpledb::appendNumber;
-using yx::simpledb::Cursor;
+using yx::simpledb::forEachRow;
+using yx::simpledb::Selection;
 using yx::simpledb::simpleDbLog;
 using yx::simpledb::Statement;
 
@@ -97,6 +98,20 @@ YxResult YxSimpleDb::prepare(const YxString& sql, YxSchemaDbStmt** statement)
     return result;
 }
 
+YxResult YxSimpleDb::select(const YxString& sql, const YxObjectList* parameters, Selection& selection)
+{
+    YxSchemaDbStmt* made = nullptr;
+    YxResult result = prepare(sql, &made);
+    selection.statement.reset(made);
+    for (uint32_t i = 0; parameters && yx::succeeded(result) && i < parameters->getSize(); ++i)
+        result = yxBindByType(*made, static_cast<int32_t>(i), parameters->getAt(i));
+    YxSchemaDbCursor* rows = nullptr;
+    if (yx::succeeded(result))
+        result = schemaDb_->execute(made, &rows);
+    selection.rows.reset(rows);
+    return result;
+}
+
 template <typename Work>
 YxResult YxSimpleDb::inTransaction(Work work)
 {
@@ -141,36 +156,27 @@ YxResult YxSimpleDb::initialize(const YxString& name, int64_t base, YxSchemaDb* 
 YxResult YxSimpleDb::reloadIndexInfo()
 {
     indexCount_ = 0;
-    YxSchemaDbStmt* made = nullptr;
-    YxResult result = prepare(YxString(u"SELECT yx_key_path, yx_type FROM ").append(infoTable()), &made);
-    const Statement select(made);
-    if (yx::failed(result))
-        return result;
-    YxSchemaDbCursor* rows = nullptr;
-    result = schemaDb_->execute(select.get(), &rows);
-    const Cursor cursor(rows);
-    if (yx::failed(result) || !cursor)
-        return result;
+    Selection info;
+    YxResult result = select(YxString(u"SELECT yx_key_path, yx_type FROM ").append(infoTable()), nullptr, info);
     int32_t count = 0;
-    while (count < kMaxIndexes) {
-        result = cursor->next();
-        if (result == yx::kEndOfFile)
-            break;
-        YxString text;
-        int32_t type = 0;
-        if (yx::succeeded(result))
-            result = cursor->getAt(0, text);
-        if (yx::succeeded(result))
-            result = cursor->getAt(1, type);
-        if (yx::succeeded(result))
-            result = YxKeyPath::createFromString(text, indexes_[count].path);
-        if (yx::failed(result))
-            return result;
-        indexes_[count].type = static_cast<uint8_t>(type);
-        ++count;
+    if (yx::succeeded(result)) {
+        result = forEachRow(info.rows.get(), [&] {
+            if (count == kMaxIndexes)
+                return yx::kEndOfFile;
+            YxString text;
+            int32_t type = 0;
+            YxResult step = info.rows->getAt(0, text);
+            if (yx::succeeded(step))
+                step = info.rows->getAt(1, type);
+            if (yx::succeeded(step))
+                step = YxKeyPath::createFromString(text, indexes_[count].path);
+            if (yx::succeeded(step))
+                indexes_[count++].type = static_cast<uint8_t>(type);
+            return step;
+        });
     }
-    indexCount_ = count;
-    return yx::kOk;
+    indexCount_ = yx::succeeded(result) ? count : 0;
+    return result;
 }
 
 int32_t YxSimpleDb::indexOf(const YxKeyPath& path) const
@@ -239,42 +245,34 @@ YxResult YxSimpleDb::addIndexSteps(const IndexSlot& slot)
 // miss them: the column takes each row's value in the index's own transaction.
 YxResult YxSimpleDb::fillIndexColumn(const IndexSlot& slot)
 {
-    YxSchemaDbStmt* made = nullptr;
-    YxResult result = prepare(YxString(u"SELECT rowid, object FROM ").append(mainTable()), &made);
-    const Statement select(made);
-    if (yx::failed(result))
-        return result;
-    YxString updateSql = YxString(u"UPDATE ").append(mainTable()).append(u" SET ");
-    appendColumn(updateSql, slot.path).append(u" = ? WHERE rowid = ?");
-    result = prepare(updateSql, &made);
-    const Statement update(made);
-    if (yx::failed(result))
-        return result;
-
     // Read first, then write: a table is not changed under its own open query.
     YxObjectList rowIds;
     YxObjectList values;
-    YxSchemaDbCursor* rows = nullptr;
-    result = schemaDb_->execute(select.get(), &rows);
-    Cursor cursor(rows);
-    while (yx::succeeded(result) && cursor) {
-        result = cursor->next();
-        if (result == yx::kEndOfFile) {
-            result = yx::kOk;
-            break;
+    {
+        Selection rows;
+        YxResult result = select(YxString(u"SELECT rowid, object FROM ").append(mainTable()), nullptr, rows);
+        if (yx::succeeded(result)) {
+            result = forEachRow(rows.rows.get(), [&] {
+                int64_t rowId = 0;
+                YxObject record;
+                YxResult step = rows.rows->getAt(0, rowId);
+                if (yx::succeeded(step))
+                    step = rows.rows->getAt(1, record);
+                if (yx::succeeded(step))
+                    step = rowIds.addLong(rowId);
+                if (yx::succeeded(step))
+                    step = values.add(YxKeyPath::extract(record, slot.path));
+                return step;
+            });
         }
-        int64_t rowId = 0;
-        YxObject record;
-        if (yx::succeeded(result))
-            result = cursor->getAt(0, rowId);
-        if (yx::succeeded(result))
-            result = cursor->getAt(1, record);
-        if (yx::succeeded(result))
-            result = rowIds.addLong(rowId);
-        if (yx::succeeded(result))
-            result = values.add(YxKeyPath::extract(record, slot.path));
+        if (yx::failed(result))
+            return result;
     }
-    cursor.reset();
+    YxString updateSql = YxString(u"UPDATE ").append(mainTable()).append(u" SET ");
+    appendColumn(updateSql, slot.path).append(u" = ? WHERE rowid = ?");
+    YxSchemaDbStmt* made = nullptr;
+    YxResult result = prepare(updateSql, &made);
+    const Statement update(made);
     for (uint32_t i = 0; yx::succeeded(result) && i < rowIds.getSize(); ++i) {
         result = yxBindByType(*update, 0, values.getAt(i));
         if (yx::succeeded(result))

@@ -8,23 +8,7 @@
 
 using yx::simpledb::appendColumn;
 using yx::simpledb::appendNumber;
-using yx::simpledb::Cursor;
 using yx::simpledb::simpleDbLog;
-using yx::simpledb::Statement;
-
-namespace {
-
-YxResult bindAll(YxSchemaDbStmt& statement, const YxObjectList& parameters)
-{
-    for (uint32_t i = 0; i < parameters.getSize(); ++i) {
-        const YxResult result = yxBindByType(statement, static_cast<int32_t>(i), parameters.getAt(i));
-        if (yx::failed(result))
-            return result;
-    }
-    return yx::kOk;
-}
-
-}  // namespace
 
 YxResult YxSimpleDb::query(const YxKeyPathList& paths, YxObjectList& records, YxObjectList* ids,
                            const YxKeyPath& orderPath, bool ascending, bool distinct, YxObjectTestExpression* tree)
@@ -71,37 +55,32 @@ YxResult YxSimpleDb::query(const YxKeyPathList& paths, YxObjectList& records, Yx
     if (log && log->isTraceEnabled())
         log->trace("sql:%ws", sql.c_str());
 
-    YxSchemaDbStmt* made = nullptr;
-    YxResult result = prepare(sql, &made);
-    const Statement select(made);
-    if (yx::succeeded(result))
-        result = bindAll(*select, where.getParameters());
-    YxSchemaDbCursor* rows = nullptr;
-    if (yx::succeeded(result))
-        result = schemaDb_->execute(select.get(), &rows);
-    const Cursor cursor(rows);
-    while (yx::succeeded(result) && cursor) {
-        result = cursor->next();
-        if (result == yx::kEndOfFile)
-            return yx::kOk;
-        YxIntArrayMap fields;
-        for (int32_t i = 0; yx::succeeded(result) && i < pathCount; ++i) {
-            YxObject value;
-            result = cursor->getAtByType(i, static_cast<YxObjectType>(types[i]), value);
-            if (yx::succeeded(result))
-                result = YxKeyPath::put(fields, *paths.getAt(i), value);
-        }
-        int64_t rowId = 0;
-        if (yx::succeeded(result) && ids)
-            result = cursor->getAt(pathCount, rowId);
-        if (yx::failed(result)) {
-            if (log && log->isErrorEnabled())
-                log->error("DB query: Failed to get record data");
-            break;
-        }
-        result = records.add(fields);
-        if (yx::succeeded(result) && ids)
-            result = ids->addLong(rowId + base_);
+    Selection selection;
+    YxResult result = select(sql, &where.getParameters(), selection);
+    YxSchemaDbCursor* rows = selection.rows.get();
+    if (yx::succeeded(result)) {
+        result = forEachRow(rows, [&] {
+            YxIntArrayMap fields;
+            YxResult step = yx::kOk;
+            for (int32_t i = 0; yx::succeeded(step) && i < pathCount; ++i) {
+                YxObject value;
+                step = rows->getAtByType(i, static_cast<YxObjectType>(types[i]), value);
+                if (yx::succeeded(step))
+                    step = YxKeyPath::put(fields, *paths.getAt(i), value);
+            }
+            int64_t rowId = 0;
+            if (yx::succeeded(step) && ids)
+                step = rows->getAt(pathCount, rowId);
+            if (yx::failed(step)) {
+                if (log && log->isErrorEnabled())
+                    log->error("DB query: Failed to get record data");
+                return step;
+            }
+            step = records.add(fields);
+            if (yx::succeeded(step) && ids)
+                step = ids->addLong(rowId + base_);
+            return step;
+        });
     }
     return result;
 }
@@ -119,25 +98,16 @@ YxResult YxSimpleDb::query(YxObjectList& ids, uint32_t orderKey, bool ascending,
         sql.append(u" ORDER BY key_");
         appendNumber(sql, orderKey).append(ascending ? u" ASC" : u" DESC");
     }
-    YxSchemaDbStmt* made = nullptr;
+    Selection selection;
     if (yx::succeeded(result))
-        result = prepare(sql, &made);
-    const Statement select(made);
-    if (yx::succeeded(result))
-        result = bindAll(*select, parameters);
-    YxSchemaDbCursor* rows = nullptr;
-    if (yx::succeeded(result))
-        result = schemaDb_->execute(select.get(), &rows);
-    const Cursor cursor(rows);
-    while (yx::succeeded(result) && cursor) {
-        result = cursor->next();
-        if (result == yx::kEndOfFile)
-            return yx::kOk;
-        int64_t rowId = 0;
-        if (yx::succeeded(result))
-            result = cursor->getAt(0, rowId);
-        if (yx::succeeded(result))
-            result = ids.addLong(rowId + base_);
+        result = select(sql, &parameters, selection);
+    YxSchemaDbCursor* rows = selection.rows.get();
+    if (yx::succeeded(result)) {
+        result = forEachRow(rows, [&] {
+            int64_t rowId = 0;
+            YxResult step = rows->getAt(0, rowId);
+            return yx::succeeded(step) ? ids.addLong(rowId + base_) : step;
+        });
     }
     return result;
 }

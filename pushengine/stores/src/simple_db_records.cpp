@@ -8,7 +8,8 @@
 #include "yx/stores/sql_conditions.h"
 
 using yx::simpledb::appendColumn;
-using yx::simpledb::Cursor;
+using yx::simpledb::forEachRow;
+using yx::simpledb::Selection;
 using yx::simpledb::simpleDbLog;
 using yx::simpledb::Statement;
 
@@ -129,20 +130,17 @@ YxObject YxSimpleDb::getRecord(int64_t id, const YxObject& templateObject)
         if (!cached.isNull() && missing.getCount() == 0)
             return cached;
     }
-    YxSchemaDbStmt* made = nullptr;
-    YxResult result = prepare(YxString(u"SELECT object FROM ").append(mainTable()).append(u" WHERE rowid = ?"), &made);
-    const Statement select(made);
+    YxObjectList rowIdParameter;
+    YxResult result = rowIdParameter.addLong(rowId);
+    Selection selection;
     if (yx::succeeded(result))
-        result = select->bindInt64(0, rowId);
-    YxSchemaDbCursor* rows = nullptr;
-    if (yx::succeeded(result))
-        result = schemaDb_->execute(select.get(), &rows);
-    const Cursor cursor(rows);
+        result = select(YxString(u"SELECT object FROM ").append(mainTable()).append(u" WHERE rowid = ?"),
+                        &rowIdParameter, selection);
     YxObject record;
-    if (yx::succeeded(result) && cursor)
-        result = cursor->next();
-    if (yx::succeeded(result) && cursor)
-        result = cursor->getAt(0, record);
+    if (yx::succeeded(result) && selection.rows)
+        result = selection.rows->next();
+    if (yx::succeeded(result) && selection.rows)
+        result = selection.rows->getAt(0, record);
     if (yx::failed(result) || record.isNull())
         return YxObject();
     fieldCache_.updateRecordData(rowId, record);
@@ -233,31 +231,26 @@ bool YxSimpleDb::hasRecord(int64_t id)
 {
     if (!schemaDb_)
         return false;
-    YxSchemaDbStmt* made = nullptr;
-    YxResult result = prepare(YxString(u"SELECT rowid FROM ").append(mainTable()).append(u" WHERE rowid == ?"), &made);
-    const Statement select(made);
+    YxObjectList rowIdParameter;
+    Selection selection;
+    YxResult result = rowIdParameter.addLong(id - base_);
     if (yx::succeeded(result))
-        result = select->bindInt64(0, id - base_);
-    YxSchemaDbCursor* rows = nullptr;
-    if (yx::succeeded(result))
-        result = schemaDb_->execute(select.get(), &rows);
-    const Cursor cursor(rows);
-    return yx::succeeded(result) && cursor && yx::succeeded(cursor->next());
+        result = select(YxString(u"SELECT rowid FROM ").append(mainTable()).append(u" WHERE rowid == ?"),
+                        &rowIdParameter, selection);
+    return yx::succeeded(result) && selection.rows && yx::succeeded(selection.rows->next());
 }
 
 int32_t YxSimpleDb::numRecords()
 {
     if (!schemaDb_)
         return 0;
-    YxSchemaDbStmt* made = nullptr;
-    YxResult result = prepare(YxString(u"SELECT rowid FROM ").append(mainTable()), &made);
-    const Statement select(made);
-    YxSchemaDbCursor* rows = nullptr;
-    if (yx::succeeded(result))
-        result = schemaDb_->execute(select.get(), &rows);
-    const Cursor cursor(rows);
+    Selection selection;
     int32_t count = 0;
-    while (yx::succeeded(result) && cursor && yx::succeeded(cursor->next()))
-        ++count;
+    if (yx::succeeded(select(YxString(u"SELECT rowid FROM ").append(mainTable()), nullptr, selection))) {
+        forEachRow(selection.rows.get(), [&count] {
+            ++count;
+            return yx::kOk;
+        });
+    }
     return count;
 }

@@ -33,4 +33,29 @@ inline YxString& appendColumn(YxString& text, const YxKeyPath& path)
 using Statement = std::unique_ptr<YxSchemaDbStmt>;
 using Cursor = std::unique_ptr<YxSchemaDbCursor>;
 
+// A query's statement and the rows it gave (none when it matched nothing); the rows go
+// before their statement.
+struct Selection {
+    Statement statement;
+    Cursor rows;
+};
+
+// Calls `row` on each row in turn: success at the end of the rows, or when `row` itself
+// answers "End of file" to stop early; else the first failure.
+template <typename Row>
+YxResult forEachRow(YxSchemaDbCursor* rows, Row row)
+{
+    if (!rows)
+        return yx::kOk;
+    for (;;) {
+        YxResult result = rows->next();
+        if (yx::succeeded(result))
+            result = row();
+        if (result == yx::kEndOfFile)
+            return yx::kOk;
+        if (yx::failed(result))
+            return result;
+    }
+}
+
 }  // namespace yx::simpledb

@@ -372,4 +372,43 @@ TEST_F(SchemaDb, AFailedCommitIsRolledBackAndTheNextTransactionBegins)
     EXPECT_EQ(askSqliteTool(hostFile(), "PRAGMA integrity_check;"), "ok\n");
 }
 
+// Short of memory at any allocation of a statement, a run or a cursor: the call answers
+// "Out of memory" or succeeds, and nothing is left behind (the leak checker's part).
+TEST_F(SchemaDb, RunningOutOfMemoryAtEachStepOfAQueryLeavesNothingHalfBuilt)
+{
+    db = openOrFail();
+    ASSERT_NE(db, nullptr);
+    exec(u"CREATE TABLE t (o BLOB)");
+    auto insert = prepare(u"INSERT INTO t VALUES (?)");
+    ASSERT_EQ(insert->bindObject(0, sampleRecord(3)), yx::kOk);
+    ASSERT_EQ(db->execute(insert.get()), yx::kOk);
+    int refused = 0;
+    const YxString select(u"SELECT o FROM t");
+    yx::testing::runOutOfMemoryAtEachStep(
+        [&] {
+            YxSchemaDbStmt* statement = nullptr;
+            YxResult result = db->createStatement(select, &statement);
+            YxSchemaDbCursor* cursor = nullptr;
+            if (yx::succeeded(result))
+                result = db->execute(statement, &cursor);
+            // The rebuilt object is the codec's: it may name its failure otherwise.
+            const bool ours = yx::failed(result);
+            YxObject object;
+            if (yx::succeeded(result) && cursor && yx::succeeded(result = cursor->next()))
+                result = cursor->getAt(0, object);
+            delete cursor;
+            delete statement;
+            yx::testing::allowAllocations();
+            if (yx::failed(result)) {
+                ++refused;
+                if (ours)
+                    EXPECT_EQ(result, yx::kOutOfMemory);
+            } else {
+                EXPECT_TRUE(object.equals(sampleRecord(3)));
+            }
+        },
+        [](bool) {});
+    EXPECT_GT(refused, 0);
+}
+
 }  // namespace

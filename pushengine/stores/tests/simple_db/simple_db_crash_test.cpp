@@ -33,7 +33,8 @@ void PrintTo(const Write& write, std::ostream* out) { *out << write.name; }
 const std::vector<Write>& writes()
 {
     static const std::vector<Write> all = {
-        {"add", [](YxSimpleDb& db) {
+        {"add",
+         [](YxSimpleDb& db) {
              int64_t id = 0;
              return db.addRecord(id, mailRecord(9, u"added"));
          }},
@@ -55,7 +56,8 @@ const std::vector<Write>& writes()
              return db.removeRecords(chain);
          }},
         {"clear", [](YxSimpleDb& db) { return db.clear(); }},
-        {"new index", [](YxSimpleDb& db) { return db.addIndex(YxKeyPath(static_cast<uint32_t>(kBody)), YX_TYPE_STRING); }},
+        {"new index",
+         [](YxSimpleDb& db) { return db.addIndex(YxKeyPath(static_cast<uint32_t>(kBody)), YX_TYPE_STRING); }},
     };
     return all;
 }
@@ -100,9 +102,9 @@ protected:
         YxSimpleDb* db = nullptr;
         EXPECT_EQ(YxSimpleDb::open(path(), false, 0, &db), yx::kOk);
         // What the engine reads back matches the file: its index slots are the info rows.
-        const std::string slots = db ? std::to_string(db->getIndexCount()) + " slots, " +
-                                           std::to_string(db->numRecords()) + " records\n"
-                                     : std::string("not opened\n");
+        const std::string slots =
+            db ? std::to_string(db->getIndexCount()) + " slots, " + std::to_string(db->numRecords()) + " records\n"
+               : std::string("not opened\n");
         delete db;
         return slots + tool("PRAGMA integrity_check;\nSELECT count(*) || ' info rows' FROM mail_info0;\n.dump");
     }

@@ -393,4 +393,45 @@ TEST_F(SimpleDb, AnOpenTransactionOnTheSameDatabaseMakesWritesFailAndLeavesTheCa
     delete schemaDb;
 }
 
+TEST_F(SimpleDb, ACursorColumnReadByObjectType)
+{
+    std::filesystem::create_directories(host.HostPath("/Home/yx/data"));
+    ASSERT_EQ(tool("CREATE TABLE t (i INTEGER, w INTEGER, s TEXT, n INTEGER);"
+                   "INSERT INTO t VALUES (7, 1300000000123, 'text', NULL);"),
+              "");
+    YxSchemaDb* schemaDb = nullptr;
+    ASSERT_EQ(YxSchemaDb::open(path(), false, &schemaDb), yx::kOk);
+    YxSchemaDbStmt* statement = nullptr;
+    ASSERT_EQ(schemaDb->createStatement(YxString(u"SELECT i, w, s, n FROM t"), &statement), yx::kOk);
+    YxSchemaDbCursor* cursor = nullptr;
+    ASSERT_EQ(schemaDb->execute(statement, &cursor), yx::kOk);
+    ASSERT_NE(cursor, nullptr);
+    ASSERT_EQ(cursor->next(), yx::kOk);
+    const struct {
+        int32_t column;
+        YxObjectType type;
+        YxResult result;
+        std::string json;  // of the value read
+    } cases[] = {
+        {0, YX_TYPE_BOOLEAN, yx::kOk, toJson(YxBoolean(true))},
+        {0, YX_TYPE_INTEGER, yx::kOk, toJson(YxInteger(7))},
+        {1, YX_TYPE_LONG, yx::kOk, toJson(YxLong(1300000000123LL))},
+        {1, YX_TYPE_DATETIME, yx::kOk, toJson(YxDateTime(1300000000123LL))},
+        {2, YX_TYPE_STRING, yx::kOk, toJson(YxString(u"text"))},
+        {3, YX_TYPE_INTEGER, yx::kOk, toJson(YxInteger(0))},
+        {3, YX_TYPE_STRING, yx::kOk, toJson(YxObject())},
+        {3, YX_TYPE_BLOB, yx::kOk, toJson(YxObject())},
+        {0, YX_TYPE_NULL, yx::kFailed, toJson(YxObject())},
+        {-1, YX_TYPE_INTEGER, yx::kFailed, toJson(YxObject())},
+    };
+    for (const auto& c : cases) {
+        YxObject value;
+        EXPECT_EQ(cursor->getAtByType(c.column, c.type, value), c.result) << c.column << " as " << c.type;
+        EXPECT_EQ(toJson(value), c.json) << c.column << " as " << c.type;
+    }
+    delete cursor;
+    delete statement;
+    delete schemaDb;
+}
+
 }  // namespace

@@ -20,6 +20,10 @@
 #include "yx/stores/schema_db.h"
 #include "yx/stores/simple_db_field_cache.h"
 
+namespace yx::simpledb {
+struct Selection;
+}
+
 namespace yx {
 
 // A query names a field that is not an index (or nothing to read).
@@ -96,6 +100,8 @@ private:
     template <typename Work>
     YxResult inTransaction(Work work);
     YxResult prepare(const YxString& sql, YxSchemaDbStmt** statement);
+    // Prepares the query, binds `parameters` (if any) by type and runs it.
+    YxResult select(const YxString& sql, const YxObjectList* parameters, yx::simpledb::Selection& selection);
     // The record and its index values bound from parameter `first` on.
     YxResult bindIndexValues(YxSchemaDbStmt& statement, int32_t first, const YxObject& record) const;
     // Every existing row's value at the newest index, written into its column.
