@@ -37,13 +37,6 @@ YxResult bindCriteria(YxSchemaDbStmt& statement, const YxConversationCriteria& c
     return yx::failed(bound) ? bound : statement.bindString(1, criteria.criteria);
 }
 
-// Reads column 0 of the first row; 0 when there is none or it cannot be read.
-int64_t firstId(YxSchemaDb& db, YxSchemaDbStmt& statement)
-{
-    YxObjectList ids;
-    return yx::succeeded(readIds(db, statement, ids)) ? ids.getLongAt(0, 0) : 0;
-}
-
 }  // namespace
 
 YxResult YxCommonClientMailConversationManager::open(const YxString& path, bool create,
@@ -150,14 +143,16 @@ YxResult YxCommonClientMailConversationManager::moveConversationMessage(int64_t 
     });
 }
 
-int64_t YxCommonClientMailConversationManager::conversationOfMessage(int64_t messageId)
+YxObjectList YxCommonClientMailConversationManager::conversationsOfMessage(int64_t messageId)
 {
     Statement statement;
+    YxObjectList ids;
     if (yx::failed(prepare(
-            *db_, u"SELECT conv_id FROM conversation_message WHERE msg_id = ?",
-            [&](YxSchemaDbStmt& s) { return s.bindInt64(0, messageId); }, statement)))
-        return 0;
-    return firstId(*db_, *statement);
+            *db_, u"SELECT DISTINCT conv_id FROM conversation_message WHERE msg_id = ?",
+            [&](YxSchemaDbStmt& s) { return s.bindInt64(0, messageId); }, statement)) ||
+        yx::failed(readIds(*db_, *statement, ids)))
+        return YxObjectList();
+    return ids;
 }
 
 YxResult YxCommonClientMailConversationManager::deleteMessageRows(int64_t messageId, int32_t accountId,
@@ -206,14 +201,18 @@ YxResult YxCommonClientMailConversationManager::delConversationMessage(int64_t m
                                                                        int64_t folderId)
 {
     return writeAtomically(*db_, [&] {
-        const int64_t conversationId = messageId != kNoMessage ? conversationOfMessage(messageId) : 0;
-        const YxResult deleted = deleteMessageRows(messageId, accountId, folderId);
-        if (yx::failed(deleted))
-            return deleted;
-        if (conversationId != 0)
-            return deleteConversationIfEmpty(conversationId);
-        return db_->execute(
-            YxString(u"DELETE FROM conversation WHERE conv_id NOT IN "
-                     u"(SELECT conv_id FROM conversation_message WHERE conv_id IS NOT NULL)"));
+        // Every conversation the message was in, one per account and folder it is kept in: the
+        // first alone would leave the others without a message, never to be dropped.
+        const YxObjectList conversations = messageId != kNoMessage ? conversationsOfMessage(messageId) : YxObjectList();
+        YxResult r = deleteMessageRows(messageId, accountId, folderId);
+        if (yx::failed(r))
+            return r;
+        if (conversations.getSize() == 0)
+            return db_->execute(
+                YxString(u"DELETE FROM conversation WHERE conv_id NOT IN "
+                         u"(SELECT conv_id FROM conversation_message WHERE conv_id IS NOT NULL)"));
+        for (uint32_t i = 0; yx::succeeded(r) && i < conversations.getSize(); ++i)
+            r = deleteConversationIfEmpty(conversations.getLongAt(i, 0));
+        return r;
     });
 }

@@ -136,6 +136,22 @@ TEST_F(Conversations, MessagesAreAddedAndMoved)
     EXPECT_EQ(members(), (Rows{"2|3|4097|1", "3|3|4098|2", "4294967297|3|8589934592|1"}));
 }
 
+TEST_F(Conversations, IdsKeepAll64Bits)
+{
+    // Each wide id shares its low half with a narrow one.
+    const int64_t wideMessage = 0x100000001;
+    const int64_t wideFolder = 0x200000001;
+    const Rows both = {"1|3|1|1", "4294967297|3|8589934593|1"};
+    member(1, 1, 3, 1);
+    member(1, wideMessage, 3, wideFolder);
+    EXPECT_EQ(members(), both);
+    ASSERT_EQ(manager->delConversationMessage(-1, 0, wideFolder), yx::kOk);
+    EXPECT_EQ(members(), Rows{"1|3|1|1"}) << "by folder";
+    member(1, wideMessage, 3, wideFolder);
+    ASSERT_EQ(manager->delConversationMessage(wideMessage, 0, -1), yx::kOk);
+    EXPECT_EQ(members(), Rows{"1|3|1|1"}) << "by message";
+}
+
 TEST_F(Conversations, RefusedWritesAreReportedAndLeaveNothing)
 {
     member(1, 1, 3, 10);
@@ -210,6 +226,15 @@ TEST_F(ConversationDeletes, ByMessageAccountAndFolder)
         EXPECT_EQ(members(), c.members);
         EXPECT_EQ(conversations(), c.conversations);
     }
+}
+
+TEST_F(ConversationDeletes, AMessageKeptInTwoAccountsTakesBothConversationsAlong)
+{
+    const int64_t other = conversationOf(u"<c4>", u"", {}, u"s");
+    member(other, 3, 4, 12);
+    ASSERT_EQ(manager->delConversationMessage(3, 0, -1), yx::kOk);
+    EXPECT_EQ(members(), (Rows{"1|3|10|1", "2|3|11|1", "4|4|10|3"}));
+    EXPECT_EQ(conversations(), (Rows{"1|0|<c1>", "3|0|<c3>"})) << "neither left without a message";
 }
 
 TEST_F(ConversationDeletes, AFailedDeleteChangesNothing)

@@ -55,7 +55,8 @@ public:
 private:
     YxResult findConversation(const YxConversationCriteria& criteria, int64_t& conversationId);
     YxResult createConversation(const YxConversationCriteria& criteria, int64_t& conversationId);
-    int64_t conversationOfMessage(int64_t messageId);
+    // Empty when there is none or they cannot be read.
+    YxObjectList conversationsOfMessage(int64_t messageId);
     YxResult deleteMessageRows(int64_t messageId, int32_t accountId, int64_t folderId);
     YxResult deleteConversationIfEmpty(int64_t conversationId);
 
