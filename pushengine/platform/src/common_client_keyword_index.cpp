@@ -39,23 +39,30 @@ YxResult YxCommonClientKeywordIndex::beginTransaction() { return db_->beginTrans
 YxResult YxCommonClientKeywordIndex::commitTransaction() { return db_->commitTransaction(); }
 YxResult YxCommonClientKeywordIndex::rollbackTransaction() { return db_->rollbackTransaction(); }
 
-YxObjectList YxCommonClientKeywordIndex::hasKeyword(const YxString& keyword, bool exact)
+YxResult YxCommonClientKeywordIndex::keywordIds(const YxString& keyword, bool exact, YxObjectList& ids)
 {
     const char16_t* sql = exact ? u"SELECT keyword_id FROM keywords WHERE keyword = ?"
                                 : u"SELECT keyword_id FROM keywords WHERE keyword LIKE ? ESCAPE '\\'";
     const YxString value = exact ? keyword : prefixPattern(keyword);
     Statement statement;
+    const YxResult prepared = prepare(
+        *db_, sql, [&](YxSchemaDbStmt& s) { return s.bindString(0, value); }, statement);
+    return yx::failed(prepared) ? prepared : readIds(*db_, *statement, ids);
+}
+
+YxObjectList YxCommonClientKeywordIndex::hasKeyword(const YxString& keyword, bool exact)
+{
     YxObjectList ids;
-    if (yx::failed(prepare(
-            *db_, sql, [&](YxSchemaDbStmt& s) { return s.bindString(0, value); }, statement)) ||
-        yx::failed(readIds(*db_, *statement, ids)))
-        return YxObjectList();
-    return ids;
+    return yx::succeeded(keywordIds(keyword, exact, ids)) ? ids : YxObjectList();
 }
 
 YxResult YxCommonClientKeywordIndex::keywordIdFor(const YxString& keyword, int64_t& keywordId)
 {
-    const YxObjectList known = hasKeyword(keyword, true);
+    // A failed lookup is not an absent keyword: taken as one, it would store the text twice.
+    YxObjectList known;
+    const YxResult looked = keywordIds(keyword, true, known);
+    if (yx::failed(looked))
+        return looked;
     if (known.getSize() > 0) {
         keywordId = known.getLongAt(0, 0);
         return yx::kOk;
@@ -87,24 +94,30 @@ bool YxCommonClientKeywordIndex::addKeyword(const YxString& keyword, int64_t mes
 
 KeywordSearchResult YxCommonClientKeywordIndex::findKeyword(const YxString& keyword)
 {
+    // All or nothing: a search cut short would pass for one that found fewer messages.
     KeywordSearchResult result;
-    const YxObjectList keywordIds = hasKeyword(keyword, false);
-    if (keywordIds.getSize() == 0)
-        return result;
-    Statement statement;
-    if (yx::failed(prepare(*db_, u"SELECT message_id FROM messages WHERE keyword_id = ?", nullptr, statement)))
-        return result;
-    for (uint32_t i = 0; i < keywordIds.getSize(); ++i) {
-        YxObjectList messageIds;
-        if (yx::failed(statement->bindInt64(0, keywordIds.getLongAt(i, 0))) ||
-            yx::failed(readIds(*db_, *statement, messageIds)))
-            break;
-        for (uint32_t m = 0; m < messageIds.getSize(); ++m) {
-            if (!result.addResult(messageIds.getLongAt(m, 0)))
-                return result;
-        }
-    }
+    if (yx::failed(findMessages(keyword, result)))
+        result.clearResults();
     return result;
+}
+
+YxResult YxCommonClientKeywordIndex::findMessages(const YxString& keyword, KeywordSearchResult& result)
+{
+    YxObjectList keywordIds;
+    YxResult r = this->keywordIds(keyword, false, keywordIds);
+    if (yx::failed(r) || keywordIds.getSize() == 0)
+        return r;
+    Statement statement;
+    r = prepare(*db_, u"SELECT message_id FROM messages WHERE keyword_id = ?", nullptr, statement);
+    for (uint32_t i = 0; yx::succeeded(r) && i < keywordIds.getSize(); ++i) {
+        YxObjectList messageIds;
+        r = statement->bindInt64(0, keywordIds.getLongAt(i, 0));
+        if (yx::succeeded(r))
+            r = readIds(*db_, *statement, messageIds);
+        for (uint32_t m = 0; yx::succeeded(r) && m < messageIds.getSize(); ++m)
+            r = result.addResult(messageIds.getLongAt(m, 0)) ? yx::kOk : yx::kOutOfMemory;
+    }
+    return r;
 }
 
 bool YxCommonClientKeywordIndex::removeMessagesWhere(const char16_t* sql, int64_t id)

@@ -35,7 +35,8 @@ public:
     YxObjectList hasKeyword(const YxString& keyword, bool exact);
     // Records that the message holds the keyword, the keyword's row made when it is new.
     bool addKeyword(const YxString& keyword, int64_t messageId, int32_t accountId);
-    // The messages of every keyword starting with the text, keyword by keyword.
+    // The messages of every keyword starting with the text, keyword by keyword; empty on any
+    // failure.
     KeywordSearchResult findKeyword(const YxString& keyword);
     // Forgets the message's (or the account's) keywords, and keywords no message holds any more.
     bool removeKeywords(int64_t messageId);
@@ -46,6 +47,8 @@ public:
 
 private:
     bool removeMessagesWhere(const char16_t* sql, int64_t id);
+    YxResult keywordIds(const YxString& keyword, bool exact, YxObjectList& ids);
+    YxResult findMessages(const YxString& keyword, KeywordSearchResult& result);
     YxResult keywordIdFor(const YxString& keyword, int64_t& keywordId);
 
     YxSchemaDb* db_ = nullptr;
