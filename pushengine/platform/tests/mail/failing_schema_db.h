@@ -54,7 +54,10 @@ public:
     FailingSchemaDbStmt(YxSchemaDbStmt* real, CallFaults& faults) : real_(real), faults_(faults) {}
     ~FailingSchemaDbStmt() override { delete real_; }
 
-    YxResult bindInt(int32_t index, int32_t value) override { return bind([&] { return real_->bindInt(index, value); }); }
+    YxResult bindInt(int32_t index, int32_t value) override
+    {
+        return bind([&] { return real_->bindInt(index, value); });
+    }
     YxResult bindInt64(int32_t index, int64_t value) override
     {
         return bind([&] { return real_->bindInt64(index, value); });
@@ -67,7 +70,10 @@ public:
     {
         return bind([&] { return real_->bindObject(index, value); });
     }
-    YxResult bindNull(int32_t index) override { return bind([&] { return real_->bindNull(index); }); }
+    YxResult bindNull(int32_t index) override
+    {
+        return bind([&] { return real_->bindNull(index); });
+    }
 
     YxSchemaDbStmt* real() const { return real_; }
 

@@ -94,6 +94,30 @@ TEST_F(KeywordIndex, WildcardsInASearchedWordMatchOnlyThemselves)
     }
 }
 
+TEST_F(KeywordIndex, LongAndUnicodeWordsMatchOnlyAsTheyStand)
+{
+    const std::string longWord(5000, 'a');
+    const std::string stored[] = {
+        "caf\xc3\xa9",  "cafe",        "\xe6\x97\xa5\xe6\x9c\xac", "\xf0\x9f\x98\x80%x", "\xf0\x9f\x98\x80yx",
+        longWord + "b", longWord + "%"};
+    for (int64_t m = 0; m < 7; ++m)
+        add(stored[m].c_str(), 30 + m);
+    struct Case {
+        std::string searched;
+        std::vector<int64_t> found;
+    } const cases[] = {
+        {"caf", {30, 31}},           {"caf\xc3\xa9", {30}},
+        {"CAF\xc3\x89", {}},  // only ASCII letters match in either case
+        {"\xe6\x97\xa5", {32}},      {"\xf0\x9f\x98\x80", {33, 34}},
+        {"\xf0\x9f\x98\x80%", {33}}, {"\xf0\x9f\x98\x80_x", {}},
+        {longWord, {35, 36}},        {longWord + "%", {36}},
+        {longWord + "_", {}},        {std::string(5001, 'a'), {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(find(c.searched.c_str()), c.found) << c.searched.substr(0, 12) << " (" << c.searched.size() << ")";
+    EXPECT_EQ(index->hasKeyword(text((longWord + "%").c_str()), true).getSize(), 1u);
+}
+
 TEST_F(KeywordIndex, QuotesAndStatementTextAreStoredAsValues)
 {
     const char* const awkward[] = {"o'brien", "say \"hi\"", "x'); DROP TABLE keywords; --", "caf\xc3\xa9"};

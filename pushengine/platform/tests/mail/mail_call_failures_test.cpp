@@ -86,7 +86,9 @@ protected:
     {
         const auto tables = [&] { return sqliteRows(hostPath(file), tablesSql); };
         std::filesystem::remove(hostPath(file));
-        { Failing<Store>(file).seed(seed); }
+        {
+            Failing<Store>(file).seed(seed);
+        }
         const std::string seeded = hostBytes(file);
         const auto fresh = [&] {
             std::filesystem::remove(hostPath(std::string(file) + "-journal"));
@@ -121,9 +123,10 @@ protected:
 
 using Index = YxCommonClientKeywordIndex;
 
-const char* const kKeywordTables = "SELECT 'keyword', keyword_id, keyword FROM keywords UNION ALL "
-                                   "SELECT 'message', message_id, account_id || ':' || keyword_id FROM messages "
-                                   "ORDER BY 1, 2, 3";
+const char* const kKeywordTables =
+    "SELECT 'keyword', keyword_id, keyword FROM keywords UNION ALL "
+    "SELECT 'message', message_id, account_id || ':' || keyword_id FROM messages "
+    "ORDER BY 1, 2, 3";
 
 void seedKeywords(Index& index)
 {
