@@ -13,6 +13,7 @@
 #include "yx/platform/common_mail_store.h"
 #include "yx/stores/simple_db.h"
 #include "yx/stores/simple_db_field_cache.h"
+#include "yx/testing/failing_allocator.h"
 
 using namespace yx::test;
 
@@ -156,6 +157,50 @@ TEST_F(MailStore, WhatItHeldIsThereOnTheNextStart)
     EXPECT_EQ(store->getConversationManager()->getConversation(YxString(u"<b>"), YxString(u"<a>"), YxObjectList(),
                                                                YxString(u"s"), false),
               1);
+}
+
+TEST_F(MailStore, RunningOutOfMemoryAtEachStepOfTheOpenLosesNothing)
+{
+    int64_t message = 0;
+    const auto holdsWhatWasStored = [&](YxCommonClientMailStore& store) {
+        if (auto* messages = store.getMessageDb())
+            EXPECT_TRUE(messages->hasRecord(message));
+        if (auto* keywords = store.getKeywordIndex())
+            EXPECT_EQ(keywords->findKeyword(YxString(u"inv")).getResult(0), message);
+        if (auto* conversations = store.getConversationManager())
+            EXPECT_EQ(conversations->getConversation(YxString(u"<b>"), YxString(u"<a>"), YxObjectList(), YxString(u"s"),
+                                                     false),
+                      1);
+    };
+    {
+        auto store = open();
+        ASSERT_TRUE(store->getMessageDb()->addRecord(message, YxIntArrayMap()));
+        ASSERT_TRUE(store->getKeywordIndex()->addKeyword(YxString(u"invoice"), message, 3));
+        auto* conversations = store->getConversationManager();
+        ASSERT_EQ(conversations->getConversation(YxString(u"<a>"), YxString(u""), YxObjectList(), YxString(u"s"), true),
+                  1);
+    }
+    // Every allocation from the nth on refused: the open goes on without what it could not
+    // open, and what the files hold is there at the next start.
+    for (int64_t n = 0;; ++n) {
+        SCOPED_TRACE("allocations from " + std::to_string(n));
+        yx::testing::resetAllocationCount();
+        yx::testing::failAllocationsFrom(n);
+        bool refused = false;
+        {
+            YxCommonClientMailStore store(&context, true, true);
+            EXPECT_EQ(store.initialize(), yx::kOk);
+            refused = yx::testing::allocationCount() > n;
+            yx::testing::allowAllocations();
+            holdsWhatWasStored(store);
+        }
+        auto store = open();
+        ASSERT_TRUE(store->getMessageDb() && store->getFolderDb() && store->getKeywordIndex() &&
+                    store->getConversationManager());
+        holdsWhatWasStored(*store);
+        if (!refused)
+            break;
+    }
 }
 
 }  // namespace
