@@ -173,8 +173,6 @@ TEST_F(QxvContextWithAgent, TheLocalServersTaskStartsTheAgent)
     EXPECT_EQ(agentStarts(host.DeviceLog("appcontrol")), 1u);
 }
 
-// The phone's book decides when it names some fields; without a book, or with one that names
-// none (no restriction, the base's answer), the engine's own table stands.
 // The start opens the mail store with its keyword index and conversation tables, and the stop
 // closes it.
 TEST_F(QxvContext, TheStartOpensTheMailStoreWithAllItsDatabases)
@@ -192,6 +190,8 @@ TEST_F(QxvContext, TheStartOpensTheMailStoreWithAllItsDatabases)
         EXPECT_TRUE(std::filesystem::exists(hostPath(std::string("/Home/yx/a0/s256/") + file))) << file;
 }
 
+// The phone's book decides when it names some fields; without a book, or with one that names
+// none (no restriction, the base's answer), the engine's own table stands.
 TEST_F(QxvContext, TheContactCapabilitiesAreTheBooksWhenItNamesSome)
 {
     const auto fieldsNow = [&] {

@@ -66,6 +66,8 @@ const std::vector<Change>& workload()
         {"a message out of its conversation",
          [](Databases& d) { return d.conversations->delConversationMessage(1, 0, -1) == yx::kOk; }},
         {"an account's keywords", [](Databases& d) { return d.keywords->removeKeywordsByAccount(4); }},
+        {"the last message of its conversation",
+         [](Databases& d) { return d.conversations->delConversationMessage(2, 0, -1) == yx::kOk; }},
         {"every conversation",
          [](Databases& d) { return d.conversations->delConversationMessage(-1, 0, -1) == yx::kOk; }},
     };
