@@ -142,7 +142,7 @@ struct RecordingBook : YxDeviceAddressBook {
 };
 
 struct RecordingMailStore : YxCommonClientMailStore {
-    RecordingMailStore(Calls& c, YxClientContext* context, bool fail)
+    RecordingMailStore(Calls& c, YxCommonClientPlatformContext* context, bool fail)
         : YxCommonClientMailStore(context, true, true), calls(c), failToOpen(fail)
     {}
     ~RecordingMailStore() override { calls.push_back("closeMailStore"); }

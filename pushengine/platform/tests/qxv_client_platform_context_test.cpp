@@ -8,6 +8,7 @@
 #include "yx/api/client_info_api.h"
 #include "yx/api/connection_api.h"
 #include "yx/client_transport/client_connection_manager.h"
+#include "yx/platform/common_mail_store.h"
 #include "yx/platform/common_task_processor.h"
 #include "yx/platform/qxv_client_platform_context.h"
 
@@ -170,6 +171,23 @@ TEST_F(QxvContextWithAgent, TheLocalServersTaskStartsTheAgent)
     EXPECT_EQ(agentStarts(host.DeviceLog("appcontrol")), 0u);
     ASSERT_TRUE(host.Advance(200));
     EXPECT_EQ(agentStarts(host.DeviceLog("appcontrol")), 1u);
+}
+
+// The start opens the mail store with its keyword index and conversation tables, and the stop
+// closes it.
+TEST_F(QxvContext, TheStartOpensTheMailStoreWithAllItsDatabases)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    host.Call([&] {
+        const YxCommonClientMailStore* store = context->getMailStore();
+        ASSERT_NE(store, nullptr);
+        EXPECT_TRUE(store->getMessageDb() && store->getFolderDb() && store->getKeywordIndex() &&
+                    store->getConversationManager());
+    });
+    stop();
+    host.Call([&] { EXPECT_EQ(context->getMailStore(), nullptr); });
+    for (const char* file : {"maildb", "folderdb", "keyworddb"})
+        EXPECT_TRUE(std::filesystem::exists(hostPath(std::string("/Home/yx/a0/s256/") + file))) << file;
 }
 
 // The phone's book decides when it names some fields; without a book, or with one that names
