@@ -20,8 +20,6 @@ constexpr const char* kAttachments = "/Home/yx/a3/s256/download/attachment/";
 constexpr const char* kLocal = "/Home/yx/a3/s256/local/attachment/";
 constexpr const char* kBodies = "/Home/yx/a3/s256/download/body/";
 
-YxString text(const std::string& utf8) { return YxString(utf8.c_str(), -1, YxStringEncoding::UTF8); }
-
 class FileCache : public CommonDatabaseTest {
 protected:
     FileCache() : database(openDatabase()) {}
