@@ -37,6 +37,23 @@ FileHandle fileAt(const YxString& path)
     return FileHandle(path.isNull() ? nullptr : YxAbstractFile::instantiate(path));
 }
 
+// The cached file open for reading, once what a cut left of a replacement is settled:
+// "File or directory not found" when there is none, else the file's own failure.
+YxResult openCachedFile(const YxString& path, FileHandle& file)
+{
+    if (path.isNull())
+        return yx::kOutOfMemory;
+    const YxResult settled = yx::stores::settleReplacedFile(path);
+    if (yx::failed(settled))
+        return settled;
+    file = fileAt(path);
+    if (!file)
+        return yx::kOutOfMemory;
+    if (!file->exists())
+        return yx::kFileNotFound;
+    return file->open(0, YxAbstractFile::kRead) ? yx::kOk : fileFailure(*file);
+}
+
 // The record number an identifier of this platform carries; -1 for any other kind.
 int64_t numberOf(const YxSyncItemIdentifier* id)
 {
@@ -317,18 +334,10 @@ YxResult YxCommonClientSyncDatabase::getDataFromFile(const YxString& path, int32
 {
     if (offset < 0 || length < 0)
         return yx::kInvalidParameter;
-    if (path.isNull())
-        return yx::kOutOfMemory;
-    const YxResult settled = yx::stores::settleReplacedFile(path);
-    if (yx::failed(settled))
-        return settled;
-    FileHandle file = fileAt(path);
-    if (!file)
-        return yx::kOutOfMemory;
-    if (!file->exists())
-        return yx::kFileNotFound;
-    if (!file->open(0, YxAbstractFile::kRead))
-        return yx::kFileError;
+    FileHandle file;
+    const YxResult opened = openCachedFile(path, file);
+    if (yx::failed(opened))
+        return opened == yx::kFileNotFound || opened == yx::kOutOfMemory ? opened : yx::kFileError;
     fullSize = file->getSize();
     const int32_t rest = fullSize > offset ? fullSize - offset : 0;
     const int32_t n = rest < length ? rest : length;
@@ -507,17 +516,10 @@ YxResult YxCommonClientSyncDatabase::getAttachmentDataStream(Folder* folder, Ite
                                               static_cast<int32_t>(attachment.getDataInfo().getEstSize()), index);
     if (yx::failed(found))
         return found;
-    const YxString path = getAttachmentFilePath(folder, item, index);
-    const YxResult settled = path.isNull() ? yx::kOutOfMemory : yx::stores::settleReplacedFile(path);
-    if (yx::failed(settled))
-        return settled;
-    FileHandle file = fileAt(path);
-    if (!file)
-        return yx::kOutOfMemory;
-    if (!file->exists())
-        return yx::kFileNotFound;
-    if (!file->open(0, YxAbstractFile::kRead))
-        return fileFailure(*file);
+    FileHandle file;
+    const YxResult opened = openCachedFile(getAttachmentFilePath(folder, item, index), file);
+    if (yx::failed(opened))
+        return opened;
     *stream = new (std::nothrow) YxAbstractFileInputStream(file.get(), true);
     if (!*stream)
         return yx::kOutOfMemory;

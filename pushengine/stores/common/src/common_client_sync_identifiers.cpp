@@ -8,72 +8,61 @@
 
 namespace {
 
-uint32_t hashOfId(int64_t id)
+// Identifiers of two kinds never name the same record, even with equal numbers.
+template <typename Identifier, typename Other>
+const Identifier* sameKind(const Identifier& self, const Other* other)
 {
-    const auto bits = static_cast<uint64_t>(id);
+    return other && typeid(*other) == typeid(self) ? static_cast<const Identifier*>(other) : nullptr;
+}
+
+}  // namespace
+
+template <typename Base>
+uint32_t YxCommonClientSyncNumberIdentifier<Base>::getHashCode() const
+{
+    const auto bits = static_cast<uint64_t>(id_);
     unsigned char bytes[sizeof(bits)];
     for (size_t i = 0; i < sizeof(bits); ++i)
         bytes[i] = static_cast<unsigned char>(bits >> (8 * i));
     return YxsuperFastHash(bytes, static_cast<int>(sizeof(bytes)));
 }
 
-YxResult verifyTextLength(const YxString& text)
+template <typename Base>
+bool YxCommonClientSyncNumberIdentifier<Base>::equals(const YxSyncItemIdentifier* other) const
 {
-    return !text.isNull() && text.length() == YxCommonClientSyncItemIdentifier::kTextLength ? yx::kOk
-                                                                                            : yx::kInvalidParameter;
-}
-
-// Identifiers of two kinds never name the same record, even with equal numbers.
-template <typename Identifier, typename Other>
-const Identifier* sameKind(const Other* other)
-{
-    return other && typeid(*other) == typeid(Identifier) ? static_cast<const Identifier*>(other) : nullptr;
-}
-
-}  // namespace
-
-uint32_t YxCommonClientSyncItemIdentifier::getHashCode() const { return hashOfId(id_); }
-
-bool YxCommonClientSyncItemIdentifier::equals(const YxSyncItemIdentifier* other) const
-{
-    const auto* same = sameKind<YxCommonClientSyncItemIdentifier>(other);
+    const auto* same = sameKind(*this, other);
     return same && same->id_ == id_;
 }
 
-YxResult YxCommonClientSyncItemIdentifier::serialize(YxOutputStream* out) const { return out->writeLong(id_); }
-
-YxResult YxCommonClientSyncItemIdentifier::deserialize(YxInputStream* in) { return in->readLong(&id_); }
-
-YxResult YxCommonClientSyncItemIdentifier::verifyIdStringLength(const YxString& text) const
+template <typename Base>
+YxResult YxCommonClientSyncNumberIdentifier<Base>::serialize(YxOutputStream* out) const
 {
-    return verifyTextLength(text);
+    return out->writeLong(id_);
 }
 
-uint32_t YxCommonClientSyncFolderIdentifier::getHashCode() const { return hashOfId(id_); }
-
-bool YxCommonClientSyncFolderIdentifier::equals(const YxSyncItemIdentifier* other) const
+template <typename Base>
+YxResult YxCommonClientSyncNumberIdentifier<Base>::deserialize(YxInputStream* in)
 {
-    const auto* same = sameKind<YxCommonClientSyncFolderIdentifier>(other);
-    return same && same->id_ == id_;
+    return in->readLong(&id_);
 }
 
-YxResult YxCommonClientSyncFolderIdentifier::serialize(YxOutputStream* out) const { return out->writeLong(id_); }
-
-YxResult YxCommonClientSyncFolderIdentifier::deserialize(YxInputStream* in) { return in->readLong(&id_); }
-
-YxResult YxCommonClientSyncFolderIdentifier::verifyIdStringLength(const YxString& text) const
+template <typename Base>
+YxResult YxCommonClientSyncNumberIdentifier<Base>::verifyIdStringLength(const YxString& text) const
 {
-    return verifyTextLength(text);
+    return !text.isNull() && text.length() == kTextLength ? yx::kOk : yx::kInvalidParameter;
 }
+
+template class YxCommonClientSyncNumberIdentifier<YxSyncItemIdentifier>;
+template class YxCommonClientSyncNumberIdentifier<YxSyncFolderIdentifier>;
 
 bool YxCommonClientSyncFolderIdentifier::isFolderPredefined() const
 {
-    return YxFolder::isPredefinedFolderId(static_cast<uint32_t>(id_));
+    return YxFolder::isPredefinedFolderId(static_cast<uint32_t>(getId()));
 }
 
 bool YxCommonClientSyncItemChangeKey::equals(const YxSyncItemChangeKey* other) const
 {
-    const auto* same = sameKind<YxCommonClientSyncItemChangeKey>(other);
+    const auto* same = sameKind(*this, other);
     return same && same->value_ == value_;
 }
 

@@ -8,21 +8,21 @@
 
 #include "yx/sync/sync_item_identifier.h"
 
-class YxCommonClientSyncItemIdentifier : public YxSyncItemIdentifier {
+// What the item and the folder identifier share: one record number, its hash, its wire form
+// (a 64-bit integer) and its text form of 16 characters.
+template <typename Base>
+class YxCommonClientSyncNumberIdentifier : public Base {
 public:
-    static constexpr uint16_t kDataType = 101;
-    // The text form: the 8 serialised bytes in hexadecimal.
     static constexpr uint32_t kTextLength = 16;
 
-    explicit YxCommonClientSyncItemIdentifier(int64_t id = 0) : id_(id) {}
+    explicit YxCommonClientSyncNumberIdentifier(int64_t id) : id_(id) {}
 
     int64_t getId() const { return id_; }
     void setId(int64_t id) { id_ = id; }
 
     uint32_t getHashCode() const override;
-    // Another identifier of the same kind with the same id.
+    // Another identifier of the same kind with the same id: an item is never a folder.
     bool equals(const YxSyncItemIdentifier* other) const override;
-    uint16_t getDataType() const override { return kDataType; }
     YxResult serialize(YxOutputStream* out) const override;
     YxResult deserialize(YxInputStream* in) override;
     // "Invalid parameter" unless the text has exactly 16 characters.
@@ -32,26 +32,23 @@ private:
     int64_t id_;
 };
 
-class YxCommonClientSyncFolderIdentifier : public YxSyncFolderIdentifier {
+extern template class YxCommonClientSyncNumberIdentifier<YxSyncItemIdentifier>;
+extern template class YxCommonClientSyncNumberIdentifier<YxSyncFolderIdentifier>;
+
+class YxCommonClientSyncItemIdentifier : public YxCommonClientSyncNumberIdentifier<YxSyncItemIdentifier> {
+public:
+    static constexpr uint16_t kDataType = 101;
+    explicit YxCommonClientSyncItemIdentifier(int64_t id = 0) : YxCommonClientSyncNumberIdentifier(id) {}
+    uint16_t getDataType() const override { return kDataType; }
+};
+
+class YxCommonClientSyncFolderIdentifier : public YxCommonClientSyncNumberIdentifier<YxSyncFolderIdentifier> {
 public:
     static constexpr uint16_t kDataType = 1;
-
-    explicit YxCommonClientSyncFolderIdentifier(int64_t id = 0) : id_(id) {}
-
-    int64_t getId() const { return id_; }
-    void setId(int64_t id) { id_ = id; }
-
-    uint32_t getHashCode() const override;
-    bool equals(const YxSyncItemIdentifier* other) const override;
+    explicit YxCommonClientSyncFolderIdentifier(int64_t id = 0) : YxCommonClientSyncNumberIdentifier(id) {}
     uint16_t getDataType() const override { return kDataType; }
-    YxResult serialize(YxOutputStream* out) const override;
-    YxResult deserialize(YxInputStream* in) override;
-    YxResult verifyIdStringLength(const YxString& text) const override;
     // Ids 0 to 256 (of the low 32 bits) are the special folders.
     bool isFolderPredefined() const override;
-
-private:
-    int64_t id_;
 };
 
 class YxCommonClientSyncItemChangeKey : public YxSyncItemChangeKey {
