@@ -178,12 +178,12 @@ struct Ref {
 
 class CommonDatabaseTest : public PortTest {
 protected:
-    CommonDatabaseTest() { service.info = &info; }
-    std::unique_ptr<RecordDatabase> openDatabase() { return std::make_unique<RecordDatabase>(&context, &service); }
+    CommonDatabaseTest() { syncService.info = &serviceInfo; }
+    std::unique_ptr<RecordDatabase> openDatabase() { return std::make_unique<RecordDatabase>(&platform, &syncService); }
 
-    HostContext context;
-    CommonServiceInfo info;
-    HostService service;
+    HostContext platform;
+    CommonServiceInfo serviceInfo;
+    HostService syncService;
 };
 
 }  // namespace yx::test

@@ -73,8 +73,9 @@ TEST_F(CommonDatabase, ChangeKeysCountFromOneAndNeverRepeatAfterARestart)
         // Some lifetimes cross a reserved block's end, some stop short of it.
         const std::vector<uint32_t> values =
             takeKeys(*database, lifetime == 1 ? int(YxChangeKeyCounter::kReservedValues) + 3 : 5);
-        if (lifetime == 0)
+        if (lifetime == 0) {
             EXPECT_EQ(values, (std::vector<uint32_t>{1, 2, 3, 4, 5}));
+        }
         for (size_t i = 1; i < values.size(); ++i)
             EXPECT_EQ(values[i], values[i - 1] + 1) << "in creation order";
         for (uint32_t v : values)
@@ -96,7 +97,7 @@ TEST_F(CommonDatabase, AnUnreadableCounterHandsOutNoKey)
 
 TEST_F(CommonDatabase, WithoutAServiceKeysLiveInMemory)
 {
-    RecordDatabase database(&context, nullptr);
+    RecordDatabase database(&platform, nullptr);
     EXPECT_EQ(takeKeys(database, 3), (std::vector<uint32_t>{1, 2, 3}));
     EXPECT_FALSE(engineFile("/Home/yx")->exists()) << "nothing written for a database of no service";
 }
@@ -107,7 +108,7 @@ TEST_F(CommonDatabase, ANewChangeAfterARestartIsNotTakenForNoChange)
 {
     constexpr int32_t kSyncId = 0x1001;
     const auto openMap = [&] {
-        auto map = std::make_unique<YxSyncMap>(kYxSyncClientHandler, &info, nullptr, false, false);
+        auto map = std::make_unique<YxSyncMap>(kYxSyncClientHandler, &serviceInfo, nullptr, false, false);
         EXPECT_EQ(map->initialize(YxString(u"/Home/map/"), false, 256, false), yx::kOk);
         return map;
     };
@@ -131,11 +132,11 @@ TEST_F(CommonDatabase, ANewChangeAfterARestartIsNotTakenForNoChange)
     EXPECT_TRUE(mapped->getLatestChangeKey()->equals(next.get()));
     mapped->release();
     // And the database answers the map's sync id for the item.
-    service.map = map.get();
+    syncService.map = map.get();
     int32_t syncId = 0;
     EXPECT_EQ(database->getSyncItemIdentifier(item.get(), &syncId), yx::kOk);
     EXPECT_EQ(syncId, kSyncId);
-    service.map = nullptr;
+    syncService.map = nullptr;
     EXPECT_EQ(database->getSyncItemIdentifier(item.get(), &syncId), yx::kInvalidState);
 }
 
@@ -143,9 +144,9 @@ TEST_F(CommonDatabase, RegistersAsTheContextsObserverForItsLifetime)
 {
     {
         auto database = openDatabase();
-        EXPECT_EQ(context.observers, (std::set<YxClientObserver*>{database.get()}));
+        EXPECT_EQ(platform.observers, (std::set<YxClientObserver*>{database.get()}));
     }
-    EXPECT_TRUE(context.observers.empty());
+    EXPECT_TRUE(platform.observers.empty());
 }
 
 TEST_F(CommonDatabase, OnlyItsOwnServicesFinishedSyncCallsOnSyncComplete)
@@ -177,11 +178,11 @@ TEST_F(CommonDatabase, OnlyItsOwnServicesFinishedSyncCallsOnSyncComplete)
         database->handleClientNotification(c.id, c.data);
         EXPECT_EQ(database->syncsCompleted, c.completes ? 1 : 0) << c.why;
     }
-    info.content.contentId = 0xFFFF;
+    serviceInfo.content.contentId = 0xFFFF;
     database->syncsCompleted = 0;
     database->handleClientNotification(7, notification(3, -1));
     EXPECT_EQ(database->syncsCompleted, 1) << "the service compared as unsigned 16 bits";
-    info.withContent = false;
+    serviceInfo.withContent = false;
     database->syncsCompleted = 0;
     database->handleClientNotification(7, notification(3, -1));
     EXPECT_EQ(database->syncsCompleted, 0) << "no content information, nothing to compare";

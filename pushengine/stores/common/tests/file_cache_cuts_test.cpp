@@ -121,8 +121,9 @@ protected:
             const std::string found = read(*restarted);
             EXPECT_TRUE(found == before || found == after)
                 << "cut at step " << step << " of " << total << ": " << found.size() << " bytes";
-            if (!cut)
+            if (!cut) {
                 EXPECT_EQ(found, after) << "no cut at step " << step << ": the new version";
+            }
             EXPECT_FALSE(std::filesystem::exists(hostPath(cachedFile + ".part"))) << step;
             EXPECT_FALSE(std::filesystem::exists(hostPath(cachedFile + ".new"))) << step;
         }

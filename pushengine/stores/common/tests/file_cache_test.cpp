@@ -188,8 +188,9 @@ TEST_F(FileCache, BodyRangesGiveWhatTheFileHoldsAndRefuseNegatives)
         const Range r = bodyRange(id, c.offset, c.length);
         EXPECT_EQ(r.result, c.result) << c.offset << "+" << c.length;
         EXPECT_EQ(r.bytes, c.bytes) << c.offset << "+" << c.length;
-        if (c.result == yx::kOk)
+        if (c.result == yx::kOk) {
             EXPECT_EQ(r.fullSize, 12) << c.offset << "+" << c.length;
+        }
     }
     EXPECT_EQ(bodyRange(addMessage(), 0, 4).result, yx::kFileNotFound);
 }
