@@ -11,6 +11,7 @@
 
 #include "common_database_fixture.h"
 #include "cut_sweep.h"
+#include "kwd/host/read_faults.h"
 #include "kwd/host/write_faults.h"
 #include "yx/base/file_results.h"
 
@@ -184,6 +185,46 @@ TEST_F(CacheCuts, AFailedStepOfAnAttachmentFailsThatCallOnly)
                   [&](RecordDatabase& d) { return attachmentRead(d); }, oldAttachment, newAttachment);
 }
 
+// A read that fails at each step: that call fails and the cache stays as it was.
+TEST_F(CacheCuts, AFailedReadFailsThatCallAndLeavesTheCacheAsItWas)
+{
+    const struct {
+        const char* what;
+        std::function<bool(RecordDatabase&)> call;
+        std::function<std::string(RecordDatabase&)> read;
+        std::string before;
+    } cases[] = {
+        {"download", [&](RecordDatabase& d) { return download(d, newAttachment) == yx::kOk; },
+         [&](RecordDatabase& d) { return attachmentRead(d); }, oldAttachment},
+        {"body read", [&](RecordDatabase& d) { return bodyRead(d) != "(failed)"; },
+         [&](RecordDatabase& d) { return bodyRead(d); }, utf16(oldBody)},
+        {"attachment read", [&](RecordDatabase& d) { return attachmentRead(d) != "(failed)"; },
+         [&](RecordDatabase& d) { return attachmentRead(d); }, oldAttachment},
+    };
+    for (const auto& c : cases) {
+        long reads = 0;
+        {
+            eraseCache();
+            auto database = openDatabase();
+            seed(*database);
+            Kwd::Host::ReadFaults::Reset();
+            EXPECT_TRUE(c.call(*database)) << c.what;
+            reads = Kwd::Host::ReadFaults::Steps();
+            EXPECT_GT(reads, 0) << c.what;
+        }
+        for (long read = 1; read <= reads; ++read) {
+            eraseCache();
+            auto database = openDatabase();
+            seed(*database);
+            Kwd::Host::ReadFaults::Reset();
+            Kwd::Host::ReadFaults::FailAt(read);
+            EXPECT_FALSE(c.call(*database)) << c.what << ": read " << read << " failed, the call succeeded";
+            Kwd::Host::ReadFaults::Reset();
+            EXPECT_EQ(c.read(*database), c.before) << c.what << ": read " << read;
+        }
+    }
+}
+
 // The keys a database hands out, written where the parent can read them whatever the cut.
 class CounterCuts : public CommonDatabaseTest {
 protected:
@@ -271,6 +312,21 @@ TEST_F(CounterCuts, AFailedStoreOfTheCounterFailsThatKeyOnly)
     ASSERT_TRUE(takeKeysAcrossABlock(*restarted, &after));
     for (uint32_t v : after)
         EXPECT_EQ(taken.count(v), 0u) << "key " << v << " again after a restart";
+}
+
+TEST_F(CounterCuts, AFailedReadOfTheCounterHandsOutNoKeyUntilItReads)
+{
+    std::set<uint32_t> taken;
+    ASSERT_TRUE(takeKeysAcrossABlock(*openDatabase(), &taken));
+    auto database = openDatabase();
+    Kwd::Host::ReadFaults::Reset();
+    Kwd::Host::ReadFaults::FailAt(1);
+    EXPECT_EQ(database->createItemChangeKey(), nullptr) << "a counter not read could start anywhere";
+    Kwd::Host::ReadFaults::Reset();
+    std::set<uint32_t> after;
+    ASSERT_TRUE(takeKeysAcrossABlock(*database, &after));
+    for (uint32_t v : after)
+        EXPECT_EQ(taken.count(v), 0u) << "key " << v << " again after a failed read";
 }
 
 }  // namespace
