@@ -45,7 +45,8 @@ YxString cachedFileExtension(const YxString& fileName)
 YxString cachedAttachmentFileName(const YxString& folder, uint8_t account, uint16_t service, const YxString& idText,
                                   int32_t index, const YxString& extension)
 {
-    if (folder.isNull() || idText.isNull() || extension.isNull() || index < 0)
+    // A folder path is never empty: an empty one is a text the heap refused.
+    if (folder.isNull() || folder.length() == 0 || idText.isNull() || extension.isNull() || index < 0)
         return YxString(YxObject());
     std::u16string name;
     appendText(name, folder);
@@ -64,7 +65,7 @@ YxString cachedAttachmentFileName(const YxString& folder, uint8_t account, uint1
 
 YxString cachedBodyFileName(const YxString& folder, uint32_t hash)
 {
-    if (folder.isNull())
+    if (folder.isNull() || folder.length() == 0)
         return YxString(YxObject());
     std::u16string name;
     appendText(name, folder);

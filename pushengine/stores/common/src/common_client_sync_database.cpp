@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "yx/base/abstract_file.h"
@@ -113,6 +114,35 @@ YxResult readWholeStream(YxInputStream* in, std::vector<unsigned char>& bytes)
     }
 }
 
+// Puts the text under the key; false when the map could not take it (short of memory).
+bool putText(YxIntArrayMap map, int32_t key, const YxString& text)
+{
+    map.put(key, text);
+    return map.getString(key).text() == text.text();
+}
+
+// The text of `bytes` in `encoding` as the body file holds it: each 16-bit unit, low byte
+// first, with no mark and no terminator.
+YxResult encodeAsUtf16LittleEndian(const std::vector<unsigned char>& bytes, YxStringEncoding::Type encoding,
+                                   std::vector<unsigned char>& units)
+{
+    units.clear();
+    if (bytes.empty())
+        return yx::kOk;
+    YxResult result = yx::kOk;
+    int32_t length = 0;
+    const std::unique_ptr<char16_t[]> text(YxString::decode(
+        reinterpret_cast<const char*>(bytes.data()), static_cast<int32_t>(bytes.size()), encoding, &result, &length));
+    if (yx::failed(result))
+        return result;
+    units.resize(2 * static_cast<size_t>(length));
+    for (int32_t i = 0; i < length; ++i) {
+        units[2 * i] = static_cast<unsigned char>(text[i] & 0xFF);
+        units[2 * i + 1] = static_cast<unsigned char>(text[i] >> 8);
+    }
+    return yx::kOk;
+}
+
 }  // namespace
 
 YxCommonClientSyncDatabase::YxCommonClientSyncDatabase(YxCommonSyncDatabaseContext* context,
@@ -136,7 +166,11 @@ YxString YxCommonClientSyncDatabase::serviceFilePath(const char16_t* name)
 {
     if (!context_ || !service_)
         return YxString(YxObject());
-    return context_->getServiceDataFilePath(service_->getAccountId(), service_->getServiceId(), YxString(name));
+    // A name the heap refused would be taken for none, which is the service's folder itself.
+    const YxString madeName(name);
+    if (madeName.isNull() || madeName.length() != std::char_traits<char16_t>::length(name))
+        return YxString(YxObject());
+    return context_->getServiceDataFilePath(service_->getAccountId(), service_->getServiceId(), madeName);
 }
 
 // ---- identifiers and change keys ----
@@ -390,14 +424,10 @@ YxResult YxCommonClientSyncDatabase::setBody(Folder* folder, Item* item, YxInput
     result = body ? readWholeStream(body, bytes) : yx::kInvalidParameter;
     if (yx::failed(result))
         return result;
-    const YxString text(reinterpret_cast<const char*>(bytes.data()), static_cast<int32_t>(bytes.size()), encoding);
-    if (text.isNull())
-        return bytes.empty() ? yx::kOutOfMemory : yx::kInvalidCharacterData;
-    std::vector<unsigned char> units(2 * static_cast<size_t>(text.length()));
-    for (uint32_t i = 0; i < text.length(); ++i) {
-        units[2 * i] = static_cast<unsigned char>(text.c_str()[i] & 0xFF);
-        units[2 * i + 1] = static_cast<unsigned char>(text.c_str()[i] >> 8);
-    }
+    std::vector<unsigned char> units;
+    result = encodeAsUtf16LittleEndian(bytes, encoding, units);
+    if (yx::failed(result))
+        return result;
     const YxString path = getBodyFilePath(item);
     if (path.isNull())
         return yx::kOutOfMemory;
@@ -424,7 +454,8 @@ YxResult YxCommonClientSyncDatabase::updateFilePathInBodyInfo(Folder* folder, It
         return result;
     if (data.isNull())
         return yx::kNotFound;
-    data.put(Yx_KEY_MAIL_BODY_LOCAL_PATH, path);
+    if (!putText(data, Yx_KEY_MAIL_BODY_LOCAL_PATH, path))
+        return yx::kOutOfMemory;
     data.remove(Yx_KEY_MAIL_BODY_INFO);
     return updateItem(folder, item, data, nullptr, nullptr, nullptr);
 }
@@ -561,8 +592,8 @@ YxResult YxCommonClientSyncDatabase::updateFilePathInAttachmentInfo(Folder* fold
     YxSyncAttachment attachment = attachmentAt(data, index);
     if (attachment.isNull())
         return yx::kNotFound;
-    attachment.put(Yx_KEY_MAIL_ATTACHMENT_LOCAL_PATH, path);
-    attachment.setIsDownloaded(true);
+    if (!putText(attachment, Yx_KEY_MAIL_ATTACHMENT_LOCAL_PATH, path) || yx::failed(attachment.setIsDownloaded(true)))
+        return yx::kOutOfMemory;
     return updateItem(folder, item, data, nullptr, nullptr, nullptr);
 }
 
@@ -645,6 +676,7 @@ YxResult YxCommonClientSyncDatabase::storeDownloadedAttachment(Folder* folder, I
         return result;
     }
     if (context.getType() == YX_TYPE_INT_ARRAY_MAP)
-        YxIntArrayMap(context).put(Yx_KEY_MAIL_ATTACHMENT_LOCAL_PATH, path);
+        if (!putText(YxIntArrayMap(context), Yx_KEY_MAIL_ATTACHMENT_LOCAL_PATH, path))
+            return yx::kOutOfMemory;
     return yx::kOk;
 }

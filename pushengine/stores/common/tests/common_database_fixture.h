@@ -25,9 +25,12 @@ inline YxString text(const std::string& utf8) { return YxString(utf8.c_str(), -1
 struct HostContext : YxCommonSyncDatabaseContext {
     YxString getServiceDataFilePath(uint8_t account, uint16_t service, const YxString& name) override
     {
+        // As the platform's: whole or none.
         std::string path = "/Home/yx/a" + std::to_string(account) + "/s" + std::to_string(service) + "/";
-        path += narrowText(name);
-        return YxString(path.c_str(), -1, YxStringEncoding::UTF8);
+        if (!name.isNull())
+            path += narrow(name);
+        const YxString made(path.c_str(), -1, YxStringEncoding::UTF8);
+        return made.length() == path.size() ? made : YxString(YxObject());
     }
     YxResult addClientObserver(YxClientObserver* observer) override
     {
@@ -127,7 +130,7 @@ public:
         if (found == records.end())
             return yx::kNotFound;
         data = found->second.clone();
-        return yx::kOk;
+        return data.isNull() != found->second.isNull() ? yx::kOutOfMemory : yx::kOk;
     }
     YxResult updateItem(Folder*, Item* item, const YxSyncItemData& data, Folder*, Item** outItem,
                         ChangeKey** outKey) override
@@ -135,7 +138,11 @@ public:
         updates.push_back(idOf(item));
         if (failUpdates)
             return yx::kFailed;
-        records[idOf(item)] = data.clone();
+        // Short of memory the record stays as it was.
+        const YxSyncItemData copy = data.clone();
+        if (copy.isNull() != data.isNull() || copy.getCount() != data.getCount())
+            return yx::kOutOfMemory;
+        records[idOf(item)] = copy;
         if (outItem)
             *outItem = createItemIdentifier(idOf(item));
         if (outKey)
