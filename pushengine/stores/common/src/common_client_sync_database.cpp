@@ -571,14 +571,20 @@ YxResult YxCommonClientSyncDatabase::copyAttachmentFile(const YxString& sourcePa
     }
     const int32_t available = source->getSize();
     const auto bufferBytes = static_cast<uint32_t>(available > kMinCopyBufferBytes ? available : kMinCopyBufferBytes);
+    bool created = false;
     const YxResult copied = yx::stores::replaceFile(destinationPath, [&](YxAbstractFile& destination) {
+        created = true;
         int64_t bytes = 0;
         return copyBytes(*source, destination, bufferBytes, &bytes);
     });
     source->close();
     if (yx::failed(copied))
-        if (YxLogger* log = databaseLog())
-            log->error("Copy attachment file failed: %d can't create destination file.", copied);
+        if (YxLogger* log = databaseLog()) {
+            if (created)
+                log->error("Copy attachment file failed: %d", copied);
+            else
+                log->error("Copy attachment file failed: %d can't create destination file.", copied);
+        }
     return copied;
 }
 
