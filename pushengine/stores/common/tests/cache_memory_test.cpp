@@ -1,6 +1,7 @@
 // Short of memory at each allocation (every one from it on, or it alone): a cached file's
 // name is whole or none, since a name cut short (say, without its extension) names another
-// file; and a body or a download being cached leaves the old file or the new one, whole.
+// file; and a body, a download or a local copy being cached leaves the old file or the new
+// one, whole.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -78,6 +79,17 @@ TEST_F(CacheMemory, ABodyOrADownloadShortOfMemoryLeavesTheOldOrTheNewFileWhole)
                                            YxAbstractFile::instantiate(YxString(u"/Home/download.tmp")), YxString(u"x"),
                                            YxIntArrayMap());
     };
+    // Made before any allocation is refused: a context short of its "local" is a download's.
+    YxObjectList local;
+    local.add(YxString(u"local"));
+    local.addInt(0);
+    local.add(database->records[1]);
+    const auto copyLocal = [&](const std::string& bytes) {
+        putHostBytes("/Home/draft.doc", bytes);
+        return database->setAttachmentData(inbox.get(), item.get(), YxString(u"report.pdf"), 0, 7,
+                                           YxAbstractFile::instantiate(YxString(u"/Home/draft.doc")), YxString(u"x"),
+                                           local);
+    };
     const auto asRead = [](YxResult r, const YxBlob& blob) {
         return r == yx::kOk ? std::string(reinterpret_cast<const char*>(blob.getData()), blob.getSize())
                             : std::string("(failed)");
@@ -94,6 +106,14 @@ TEST_F(CacheMemory, ABodyOrADownloadShortOfMemoryLeavesTheOldOrTheNewFileWhole)
             database->getAttachmentData(inbox.get(), item.get(), YxString(u"report.pdf"), 0, 7, 0, 1 << 20, blob, full),
             blob);
     };
+    const auto localRead = [&] {
+        YxBlob blob;
+        int32_t full = 0;
+        return asRead(
+            database->getDataFromFile(database->getLocalAttachmentFilePath(inbox.get(), item.get(), 0, nullptr), 0,
+                                      1 << 20, blob, full),
+            blob);
+    };
     const struct {
         const char* what;
         std::function<YxResult(const std::string&)> store;
@@ -102,6 +122,7 @@ TEST_F(CacheMemory, ABodyOrADownloadShortOfMemoryLeavesTheOldOrTheNewFileWhole)
     } cases[] = {
         {"body", setBody, bodyRead, std::string("o\0l\0d\0", 6), std::string("n\0e\0w\0e\0r\0", 10)},
         {"download", download, attachmentRead, "old", "newer"},
+        {"local copy", copyLocal, localRead, "old", "newer"},
     };
     for (const auto& c : cases)
         for (const bool alone : {true, false})

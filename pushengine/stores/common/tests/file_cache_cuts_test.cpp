@@ -1,7 +1,7 @@
-// A power cut at every write step of a body and an attachment being cached and of the change
-// keys' counter being stored (a child process each), and a failure at each: the file an item
-// names is afterwards the whole old one or the whole new one, never a part, and no change key
-// handed out before comes round again. A failed step fails that call only.
+// A power cut at every write step of a body, a download and a local attachment being cached,
+// and of the change keys' counter being stored (a child process each), and a failure at each:
+// the file an item names is afterwards the whole old one or the whole new one, never a part,
+// and no change key handed out before comes round again. A failed step fails that call only.
 // YX_COMMON_STORES_EVERY_CUT runs every step of every sweep (they are short: all of them run
 // unless a workload grows past the sample).
 #include <gtest/gtest.h>
@@ -49,6 +49,7 @@ protected:
         database.records[kMessage] = data;
         ASSERT_EQ(setBody(database, oldBody), yx::kOk);
         ASSERT_EQ(download(database, oldAttachment), yx::kOk);
+        ASSERT_EQ(copyLocal(database, oldAttachment), yx::kOk);
     }
     Ref<YxSyncItemIdentifier> item(RecordDatabase& database)
     {
@@ -73,6 +74,20 @@ protected:
                                           YxAbstractFile::instantiate(YxString(u"/Home/download.tmp")), YxString(u"x"),
                                           YxIntArrayMap());
     }
+    // An attachment added on the phone to the message, as a draft's is; the phone's own file
+    // lies outside the cache.
+    YxResult copyLocal(RecordDatabase& database, const std::string& bytes)
+    {
+        std::ofstream(hostPath("/Home/draft.doc"), std::ios::binary) << bytes;
+        YxObjectList context;
+        context.add(YxString(u"local"));
+        context.addInt(0);
+        context.add(database.records[kMessage]);
+        Ref<YxSyncFolderIdentifier> drafts(database.createFolderIdentifier(4));
+        return database.setAttachmentData(drafts.get(), item(database).get(), YxString(u"report.pdf"), 0, 7,
+                                          YxAbstractFile::instantiate(YxString(u"/Home/draft.doc")), YxString(u"x"),
+                                          context);
+    }
     // What a reader finds now: the body and the attachment as the item names them.
     std::string bodyRead(RecordDatabase& database)
     {
@@ -88,6 +103,15 @@ protected:
         int32_t full = 0;
         const YxResult r = database.getAttachmentData(inbox(database).get(), item(database).get(),
                                                       YxString(u"report.pdf"), 0, 7, 0, 1 << 20, blob, full);
+        return r == yx::kOk ? std::string(reinterpret_cast<const char*>(blob.getData()), blob.getSize()) : "(failed)";
+    }
+    std::string localRead(RecordDatabase& database)
+    {
+        YxBlob blob;
+        int32_t full = 0;
+        const YxResult r = database.getDataFromFile(
+            database.getLocalAttachmentFilePath(inbox(database).get(), item(database).get(), 0, nullptr), 0, 1 << 20,
+            blob, full);
         return r == yx::kOk ? std::string(reinterpret_cast<const char*>(blob.getData()), blob.getSize()) : "(failed)";
     }
     // The write steps a workload takes, run once on a copy of the seeded state.
@@ -158,6 +182,11 @@ protected:
         const YxCommonClientSyncItemIdentifier id(kMessage);
         return "/Home/yx/a3/s256/download/attachment/3_256_" + narrow(id.serializeToString()) + "_0.pdf";
     }
+    std::string localFile()
+    {
+        const YxCommonClientSyncItemIdentifier id(kMessage);
+        return "/Home/yx/a3/s256/local/attachment/3_256_" + narrow(id.serializeToString()) + "_0.pdf";
+    }
     static uint32_t idHash() { return YxCommonClientSyncItemIdentifier(kMessage).getHashCode(); }
 };
 
@@ -185,6 +214,18 @@ TEST_F(CacheCuts, AFailedStepOfAnAttachmentFailsThatCallOnly)
                   [&](RecordDatabase& d) { return attachmentRead(d); }, oldAttachment, newAttachment);
 }
 
+TEST_F(CacheCuts, ACutWhileALocalAttachmentIsCopiedLeavesTheOldOrTheNewCopyWhole)
+{
+    sweepCuts([&](RecordDatabase& d) { return copyLocal(d, newAttachment); },
+              [&](RecordDatabase& d) { return localRead(d); }, oldAttachment, newAttachment, localFile());
+}
+
+TEST_F(CacheCuts, AFailedStepOfALocalAttachmentFailsThatCallOnly)
+{
+    sweepFailures([&](RecordDatabase& d) { return copyLocal(d, newAttachment); },
+                  [&](RecordDatabase& d) { return localRead(d); }, oldAttachment, newAttachment);
+}
+
 // A read that fails at each step: that call fails and the cache stays as it was.
 TEST_F(CacheCuts, AFailedReadFailsThatCallAndLeavesTheCacheAsItWas)
 {
@@ -196,6 +237,8 @@ TEST_F(CacheCuts, AFailedReadFailsThatCallAndLeavesTheCacheAsItWas)
     } cases[] = {
         {"download", [&](RecordDatabase& d) { return download(d, newAttachment) == yx::kOk; },
          [&](RecordDatabase& d) { return attachmentRead(d); }, oldAttachment},
+        {"local copy", [&](RecordDatabase& d) { return copyLocal(d, newAttachment) == yx::kOk; },
+         [&](RecordDatabase& d) { return localRead(d); }, oldAttachment},
         {"body read", [&](RecordDatabase& d) { return bodyRead(d) != "(failed)"; },
          [&](RecordDatabase& d) { return bodyRead(d); }, utf16(oldBody)},
         {"attachment read", [&](RecordDatabase& d) { return attachmentRead(d) != "(failed)"; },
