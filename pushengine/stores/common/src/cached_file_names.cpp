@@ -1,6 +1,7 @@
 #include "yx/stores/cached_file_names.h"
 
 #include <string>
+#include <string_view>
 
 namespace yx::stores {
 
@@ -72,6 +73,18 @@ YxString cachedBodyFileName(const YxString& folder, uint32_t hash)
     name.append(u"/body_");
     appendNumber(name, hash);
     return textOf(name);
+}
+
+bool isFileInFolder(const YxString& path, const YxString& folder)
+{
+    if (path.isNull() || folder.isNull() || folder.length() == 0 || path.length() <= folder.length() + 1)
+        return false;
+    const std::u16string_view whole(path.c_str(), path.length());
+    if (whole.compare(0, folder.length(), std::u16string_view(folder.c_str(), folder.length())) != 0 ||
+        whole[folder.length()] != u'/')
+        return false;
+    const std::u16string_view name = whole.substr(folder.length() + 1);
+    return name != u"." && name != u".." && name.find_first_of(std::u16string_view(u"/\\\0", 3)) == name.npos;
 }
 
 bool isCachedFileOfAccount(const YxString& fileName, uint8_t account)

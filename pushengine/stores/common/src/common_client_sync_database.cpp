@@ -338,6 +338,12 @@ YxResult YxCommonClientSyncDatabase::purgeAttachments()
     return yx::kOk;
 }
 
+bool YxCommonClientSyncDatabase::isCacheFile(const YxString& path)
+{
+    return yx::stores::isFileInFolder(path, getAttachmentDirPath()) ||
+           yx::stores::isFileInFolder(path, getLocalAttachmentDirPath());
+}
+
 YxResult YxCommonClientSyncDatabase::purgeCachedItemData(Folder* folder, Item* item)
 {
     YxSyncItemData data;
@@ -349,7 +355,7 @@ YxResult YxCommonClientSyncDatabase::purgeCachedItemData(Folder* folder, Item* i
     for (uint32_t i = 0; !list.isNull() && i < list.getSize(); ++i) {
         const YxSyncAttachment attachment(list.getAt(i));
         const YxString local = attachment.getString(Yx_KEY_MAIL_ATTACHMENT_LOCAL_PATH);
-        paths.push_back(local.isNull() ? getAttachmentFilePath(folder, item, static_cast<int32_t>(i)) : local);
+        paths.push_back(isCacheFile(local) ? local : getAttachmentFilePath(folder, item, static_cast<int32_t>(i)));
     }
     paths.push_back(getBodyFilePath(item));
     for (const YxString& path : paths) {

@@ -416,6 +416,41 @@ TEST_F(FileCache, PurgingAnItemTakesItsAttachmentsAndBody)
     EXPECT_EQ(database->purgeCachedItemData(folder(1).get(), item(other).get()), yx::kFailed);
 }
 
+// A message being written names the phone's own files (a photo, a log) as its attachments'
+// local paths: purging the message's cache takes the cache's copies and never those files.
+TEST_F(FileCache, PurgingAnItemLeavesFilesOutsideTheCacheAlone)
+{
+    const int64_t id = addMessage({{"a.jpg", 1}, {"b.jpg", 2}, {"c.jpg", 3}, {"d.jpg", 4}, {"e.jpg", 5}});
+    const std::string copy = kLocal + ("3_256_" + idText(id) + "_1.jpg");
+    const std::string download = kAttachments + ("3_256_" + idText(id) + "_0.jpg");
+    const struct {
+        const char* path;
+        bool purged;
+    } cases[] = {
+        {"/Home/Pictures/a.jpg", false},  // the phone's own photo
+        {copy.c_str(), true},             // the cache's local copy
+        {"/Home/yx/a3/s256/download/attachment/../../../../../Pictures/c.jpg", false},
+        {"/Home/yx/a3/s257/download/attachment/3_257_0000000000000001_0.jpg", false},  // another service's
+        {"/Home/yx/a3/s256/download/attachment/", false},
+    };
+    std::filesystem::create_directories(hostPath("/Home/Pictures"));
+    std::filesystem::create_directories(hostPath("/Home/yx/a3/s257/download/attachment"));
+    std::filesystem::create_directories(hostPath(kLocal));
+    std::filesystem::create_directories(hostPath(kAttachments));
+    putHostBytes("/Home/Pictures/c.jpg", "c");
+    for (uint32_t i = 0; i < std::size(cases); ++i) {
+        if (!std::filesystem::is_directory(hostPath(cases[i].path)))
+            putHostBytes(cases[i].path, "x");
+        attachmentOf(id, i).put(Yx_KEY_MAIL_ATTACHMENT_LOCAL_PATH, text(cases[i].path));
+    }
+    putHostBytes(download, "a");
+    EXPECT_EQ(database->purgeCachedItemData(folder(4).get(), item(id).get()), yx::kOk);
+    for (const auto& c : cases)
+        EXPECT_EQ(exists(c.path), !c.purged) << c.path;
+    EXPECT_TRUE(exists("/Home/Pictures/c.jpg"));
+    EXPECT_FALSE(exists(download)) << "the cache's own file for an attachment whose path lies elsewhere";
+}
+
 TEST_F(FileCache, CopyingAnAttachmentFileReportsEachEndsFailure)
 {
     putHostBytes("/Home/source", std::string(5000, 's'));

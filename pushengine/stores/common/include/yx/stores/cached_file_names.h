@@ -22,6 +22,11 @@ YxString cachedAttachmentFileName(const YxString& folder, uint8_t account, uint1
 // "<folder>/body_<hash>".
 YxString cachedBodyFileName(const YxString& folder, uint32_t hash);
 
+// Whether the path names a file right inside the folder: "<folder>/<name>", the name holding
+// no separator and being neither "." nor "..". A path an item holds may name the phone's own
+// files (an attachment added from them), which are no cache's to delete.
+bool isFileInFolder(const YxString& path, const YxString& folder);
+
 // Whether a cached attachment's file name begins with the account's number and a "_".
 bool isCachedFileOfAccount(const YxString& fileName, uint8_t account);
 

@@ -107,6 +107,7 @@ public:
     YxResult purgeDir(const YxString& path);
     YxResult purgeBodies();
     // The item's cached attachments and body; a file that will not go is logged and skipped.
+    // An attachment's path outside the cache's folders names the phone's own file, which stays.
     YxResult purgeCachedItemData(Folder* folder, Item* item);
     // Up to length bytes from offset (fewer at the end, none past it); the file's size in
     // fullSize. Negative offsets and lengths are refused.
@@ -133,6 +134,8 @@ private:
                             YxSyncAttachment& attachment, int32_t& index);
     YxString attachmentPathIn(const YxString& folderPath, Folder* folder, Item* item, int32_t index,
                               YxSyncItemData* data);
+    // A file right inside the downloaded or the local attachments' folder.
+    bool isCacheFile(const YxString& path);
     static bool isLocalAttachmentContext(const YxObject& context);
     YxResult copyLocalAttachment(Folder* folder, Item* item, YxAbstractFile& file, const YxObjectList& context);
     YxResult storeDownloadedAttachment(Folder* folder, Item* item, const YxString& name, int32_t size,
