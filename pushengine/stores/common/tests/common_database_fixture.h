@@ -20,7 +20,11 @@ namespace yx::test {
 
 inline std::string narrowText(const YxString& text) { return text.isNull() ? std::string("(null)") : narrow(text); }
 
-inline YxString text(const std::string& utf8) { return YxString(utf8.c_str(), -1, YxStringEncoding::UTF8); }
+// The whole text, a NUL inside it included.
+inline YxString text(const std::string& utf8)
+{
+    return YxString(utf8.c_str(), static_cast<int32_t>(utf8.size()), YxStringEncoding::UTF8);
+}
 
 struct HostContext : YxCommonSyncDatabaseContext {
     YxString getServiceDataFilePath(uint8_t account, uint16_t service, const YxString& name) override

@@ -94,17 +94,34 @@ protected:
 TEST_F(FileCache, AttachmentNamesKeepTheExtensionsLettersAndDigits)
 {
     const struct {
-        const char* fileName;
+        std::string fileName;
         const char* extension;
     } cases[] = {
-        {"report.pdf", "pdf"},    {"archive.tar.gz", "gz"},
+        {"report.pdf", "pdf"},
+        {"archive.tar.gz", "gz"},
         {".profile", ""},  // the only dot comes first
         {"notes.", ""},    // nothing follows the dot
-        {"README", ""},           {"", ""},
-        {"a.b/../../cfg", "cfg"},                                                 // a name that would leave the folder
-        {"x.p d;f", "pdf"},       {"x.0123456789abcdefXYZ", "0123456789abcdef"},  // at most 16
-        {"x.\xc3\xa4pdf", "pdf"},                                                 // letters outside the basic range go
+        {"README", ""},
+        {"", ""},
+        {"a.b/../../cfg", "cfg"},  // a name that would leave the folder
+        {"x.p d;f", "pdf"},
+        {"x.0123456789abcdefXYZ", "0123456789abcdef"},  // at most 16
+        {"x.\xc3\xa4pdf", "pdf"},                       // letters outside the basic range go
         {"x.%00", "00"},
+        {"..", ""},
+        {"...", ""},
+        {".", ""},  // names of only dots
+        {"/", ""},
+        {"a./", ""},
+        {"a.\\..\\x", "x"},
+        {std::string("a.b\0../x", 8), "b"},  // the engine's texts end at a NUL
+        {std::string("a.b\0c", 5), "b"},
+        {"x." + std::string(5000, 'p'), "pppppppppppppppp"},  // a long name
+        {"x.\xce\x91\xce\x92\xce\x93", ""},                   // Greek letters
+        {"x.\xef\xbd\x90\xef\xbd\x84\xef\xbd\x86", ""},       // full-width letters
+        {"x.\xe2\x80\xae"
+         "fdp",
+         "fdp"},  // a right-to-left mark
     };
     const int64_t id = addMessage({{"report.pdf", 10}});
     for (const auto& c : cases) {
@@ -115,6 +132,8 @@ TEST_F(FileCache, AttachmentNamesKeepTheExtensionsLettersAndDigits)
         const std::string path = narrow(database->getAttachmentFilePath(folder(1).get(), item(id).get(), 0));
         EXPECT_EQ(path, expected) << c.fileName;
         EXPECT_EQ(path.find('/', std::string(kAttachments).size()), std::string::npos) << "stays in its folder";
+        EXPECT_EQ(path.find(".."), std::string::npos) << c.fileName;
+        EXPECT_EQ(path.find('\0'), std::string::npos) << c.fileName;
     }
     EXPECT_EQ(narrow(yx::stores::cachedFileExtension(YxString(YxObject()))), "") << "a null name counts as empty";
 }
@@ -183,6 +202,11 @@ TEST_F(FileCache, BodyRangesGiveWhatTheFileHoldsAndRefuseNegatives)
         {-1, 4, yx::kInvalidParameter, ""},
         {0, -1, yx::kInvalidParameter, ""},
         {INT32_MIN, INT32_MAX, yx::kInvalidParameter, ""},
+        {0, INT32_MAX, yx::kOk, all},  // huge lengths
+        {11, INT32_MAX, yx::kOk, all.substr(11)},
+        {INT32_MAX, INT32_MAX, yx::kOk, ""},
+        {INT32_MAX, 1, yx::kOk, ""},
+        {-12, 12, yx::kInvalidParameter, ""},
     };
     for (const auto& c : cases) {
         const Range r = bodyRange(id, c.offset, c.length);
