@@ -6,6 +6,7 @@
 #include <set>
 
 #include "common_database_fixture.h"
+#include "tools_common/run_command.h"
 #include "yx/sync/sync_map.h"
 #include "yx/sync/sync_map_item.h"
 
@@ -81,6 +82,26 @@ TEST_F(CommonDatabase, ChangeKeysCountFromOneAndNeverRepeatAfterARestart)
         for (uint32_t v : values)
             EXPECT_TRUE(seen.insert(v).second) << "key " << v << " came round again in lifetime " << lifetime;
     }
+}
+
+// The counter's file, as Python's struct reads it: the first value not yet handed out and
+// its complement, each a big-endian 32-bit integer.
+TEST_F(CommonDatabase, TheCounterIsStoredAsBigEndianValueAndComplement)
+{
+    const auto stored = [&] {
+        const auto judged = vorn::tools::run_command(
+            "python3 -c \"import struct, sys; v, c = struct.unpack('>II', open(sys.argv[1], 'rb').read());"
+            " print(v if c == v ^ 0xFFFFFFFF else 'bad')\" '" +
+            hostPath("/Home/yx/a3/s256/changekeys.bin") + "'");
+        EXPECT_EQ(judged.exit_code, 0);
+        return judged.out;
+    };
+    const uint32_t block = YxChangeKeyCounter::kReservedValues;
+    takeKeys(*openDatabase(), 3);
+    EXPECT_EQ(stored(), std::to_string(1 + block) + "\n") << "the first block reserved";
+    const std::vector<uint32_t> next = takeKeys(*openDatabase(), int(block) + 1);
+    EXPECT_EQ(next.front(), 1 + block) << "a restart goes on past the block";
+    EXPECT_EQ(stored(), std::to_string(1 + 3 * block) + "\n") << "two more blocks reserved";
 }
 
 TEST_F(CommonDatabase, AnUnreadableCounterHandsOutNoKey)
