@@ -50,19 +50,19 @@ YxResult YxChangeKeyCounter::load()
     YxResult result = yx::stores::settleReplacedFile(path_);
     if (yx::failed(result))
         return result;
-    yx::FileReleaser file{YxAbstractFile::instantiate(path_)};
-    if (!file.file)
+    const yx::stores::FileHandle file = yx::stores::fileAt(path_);
+    if (!file)
         return yx::kOutOfMemory;
-    if (!file.file->exists()) {
+    if (!file->exists()) {
         // A first start: the database counts from 1.
         loaded_ = true;
         return yx::kOk;
     }
-    if (!file.file->open(0, YxAbstractFile::kRead))
-        return yx::stores::fileFailure(*file.file);
+    if (!file->open(0, YxAbstractFile::kRead))
+        return yx::stores::fileFailure(*file);
     unsigned char record[kRecordBytes];
-    const int32_t got = file.file->read(record, kRecordBytes);
-    file.file->close();
+    const int32_t got = file->read(record, kRecordBytes);
+    file->close();
     const uint32_t stored = bigEndianAt(record);
     if (got != kRecordBytes || bigEndianAt(record + 4) != ~stored || stored == 0) {
         // Counting from anywhere would risk a key the map still holds.

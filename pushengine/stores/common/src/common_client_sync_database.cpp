@@ -20,23 +20,11 @@
 
 namespace {
 
+using yx::stores::fileAt;
 using yx::stores::fileFailure;
+using yx::stores::FileHandle;
 
 YxLogger* databaseLog() { return YxLogger::getLogger("sdapi.syncdb"); }
-
-struct FileCloser {
-    void operator()(YxAbstractFile* file) const
-    {
-        if (file)
-            file->release();
-    }
-};
-using FileHandle = std::unique_ptr<YxAbstractFile, FileCloser>;
-
-FileHandle fileAt(const YxString& path)
-{
-    return FileHandle(path.isNull() ? nullptr : YxAbstractFile::instantiate(path));
-}
 
 // The cached file open for reading, once what a cut left of a replacement is settled:
 // "File or directory not found" when there is none, else the file's own failure.

@@ -1,25 +1,10 @@
 #include "yx/stores/replaced_file.h"
 
-#include <memory>
-
 #include "yx/base/file_results.h"
 
 namespace yx::stores {
 
 namespace {
-
-using File = std::unique_ptr<YxAbstractFile, void (*)(YxAbstractFile*)>;
-
-void releaseFile(YxAbstractFile* file)
-{
-    if (file)
-        file->release();
-}
-
-File fileAt(const YxString& path)
-{
-    return File(path.isNull() ? nullptr : YxAbstractFile::instantiate(path), releaseFile);
-}
 
 YxString suffixed(const YxString& path, const char16_t* suffix)
 {
@@ -42,6 +27,11 @@ YxResult removeIfThere(YxAbstractFile& file)
 
 }  // namespace
 
+FileHandle fileAt(const YxString& path)
+{
+    return FileHandle(path.isNull() ? nullptr : YxAbstractFile::instantiate(path));
+}
+
 YxResult fileFailure(YxAbstractFile& file)
 {
     const YxResult last = file.getLastErrorCode();
@@ -55,7 +45,7 @@ YxString wholeFilePath(const YxString& path) { return suffixed(path, u".new"); }
 YxResult settleReplacedFile(const YxString& path)
 {
     const YxString wholePath = wholeFilePath(path), partialPath = partialFilePath(path);
-    File target = fileAt(path), whole = fileAt(wholePath), partial = fileAt(partialPath);
+    FileHandle target = fileAt(path), whole = fileAt(wholePath), partial = fileAt(partialPath);
     if (!target || !whole || !partial)
         return yx::kOutOfMemory;
     if (whole->exists()) {
@@ -75,7 +65,7 @@ YxResult replaceFile(const YxString& path, const std::function<YxResult(YxAbstra
     if (yx::failed(settled))
         return settled;
     const YxString wholePath = wholeFilePath(path), partialPath = partialFilePath(path);
-    File target = fileAt(path), partial = fileAt(partialPath);
+    FileHandle target = fileAt(path), partial = fileAt(partialPath);
     if (!target || !partial)
         return yx::kOutOfMemory;
     if (!partial->create(1, YxAbstractFile::kWrite))
@@ -93,7 +83,7 @@ YxResult replaceFile(const YxString& path, const std::function<YxResult(YxAbstra
     const YxResult removed = removeIfThere(*target);
     if (yx::failed(removed)) {
         // The old version stays the file's: the new one must not take its place later.
-        if (File whole = fileAt(wholePath))
+        if (FileHandle whole = fileAt(wholePath))
             whole->deleteFile();
         return removed;
     }

@@ -5,11 +5,25 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "yx/base/abstract_file.h"
 #include "yx/base/string.h"
 
 namespace yx::stores {
+
+struct FileReleasing {
+    void operator()(YxAbstractFile* file) const
+    {
+        if (file)
+            file->release();
+    }
+};
+// A file object, released (and so closed) when it goes.
+using FileHandle = std::unique_ptr<YxAbstractFile, FileReleasing>;
+
+// The file object for the path; none for a null path or when none can be made.
+FileHandle fileAt(const YxString& path);
 
 YxString partialFilePath(const YxString& path);
 YxString wholeFilePath(const YxString& path);
