@@ -1,10 +1,12 @@
 // Short of memory at each allocation (every one from it on, or it alone): a cached file's
 // name is whole or none, since a name cut short (say, without its extension) names another
-// file; and a body, a download or a local copy being cached leaves the old file or the new
-// one, whole.
+// file; a body, a download or a local copy being cached leaves the old file or the new one,
+// whole; and the change key counter never hands out a key twice.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <set>
 
 #include "common_database_fixture.h"
 #include "yx/testing/failing_allocator.h"
@@ -141,6 +143,39 @@ TEST_F(CacheMemory, ABodyOrADownloadShortOfMemoryLeavesTheOldOrTheNewFileWhole)
                     break;
                 ASSERT_LT(step, 2000);
             }
+}
+
+// Each allocation refused while the counter reserves its next block: that key is refused or
+// whole, and none comes round again, in this lifetime or the next.
+TEST_F(CacheMemory, TheCounterShortOfMemoryNeverHandsOutAKeyTwice)
+{
+    const auto take = [](RecordDatabase& database, std::set<uint32_t>& taken) {
+        YxSyncItemChangeKey* key = database.createItemChangeKey();
+        if (!key)
+            return false;
+        EXPECT_TRUE(taken.insert(static_cast<YxCommonClientSyncItemChangeKey*>(key)->getValue()).second)
+            << static_cast<YxCommonClientSyncItemChangeKey*>(key)->getValue();
+        key->release();
+        return true;
+    };
+    for (const bool alone : {true, false})
+        for (int64_t step = 0;; ++step) {
+            std::filesystem::remove_all(hostPath("/Home/yx"));
+            std::set<uint32_t> taken;
+            bool refused = false;
+            {
+                auto database = openDatabase();
+                while (taken.size() < YxChangeKeyCounter::kReservedValues)
+                    ASSERT_TRUE(take(*database, taken));
+                refused = refusingAt(step, alone, [&] { take(*database, taken); });
+                ASSERT_TRUE(take(*database, taken)) << "the next call, with memory again, at " << step;
+            }
+            auto restarted = openDatabase();
+            ASSERT_TRUE(take(*restarted, taken)) << "after a restart, allocation " << step;
+            if (!refused)
+                break;
+            ASSERT_LT(step, 2000);
+        }
 }
 
 }  // namespace
