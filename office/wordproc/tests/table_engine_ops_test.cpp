@@ -416,10 +416,9 @@ TEST_F(TableOps, CellsTakenOutWithUndoOffAreFreed)
     AppStatic().noUndo = 0;
 }
 
-// A done command without an undo record of its own leaves no older record that could name
-// what it changed; one with its record keeps the history; a refused one, or one with undo
-// off, leaves the history alone.
-TEST_F(TableOps, ACommandWithoutItsRecordClearsTheHistory)
+// A done command adds its record to the history; a refused one, or one with undo off, leaves
+// the history alone.
+TEST_F(TableOps, ADoneCommandAddsItsRecordToTheHistory)
 {
     struct Case {
         const char* what;
@@ -428,9 +427,9 @@ TEST_F(TableOps, ACommandWithoutItsRecordClearsTheHistory)
         bool recorded;
     };
     const Case cases[] = {
-        {"insert", [](CTableEngine& e) { return e.insertCell(CTableEngine::kInsertRowsAbove, 1); }, true, false},
+        {"insert", [](CTableEngine& e) { return e.insertCell(CTableEngine::kInsertRowsAbove, 1); }, true, true},
         {"split", [](CTableEngine& e) { return e.splitCell(1, 2, 0); }, true, true},
-        {"delete", [](CTableEngine& e) { return e.deleteCell(1); }, true, false},
+        {"delete", [](CTableEngine& e) { return e.deleteCell(1); }, true, true},
         {"border", [](CTableEngine& e) { return e.changeTableAttr(CTableEngine::kQuickLineWidth, 20); }, true, true},
         {"refused split", [](CTableEngine& e) { return e.splitCell(8, 7, 0); }, false, false},
         {"refused insert", [](CTableEngine& e) { return e.insertCell(9, 1); }, false, false},

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "table_engine_ops.h"
+#include "table_undo_steps.h"
 #include "wordproc/app_static.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
@@ -29,6 +30,18 @@ int CUndoEngine::runTableRecordHandler(void* painter, CCmdEngine* engine, CUndoC
         case kUndoSplitCells: {
             auto* record = static_cast<CUndoSplitCell*>(entry->data);
             return undo ? undoSplitCells(engine, record) : redoSplitCells(engine, record);
+        }
+        case kUndoDeleteCells: {
+            auto* record = static_cast<CUndoEraseCell*>(entry->data);
+            return undo ? undoDeleteCells(engine, record) : redoDeleteCells(engine, record);
+        }
+        case kUndoInsertCells: {
+            auto* record = static_cast<CUndoAddCell*>(entry->data);
+            return undo ? undoInsertCells(engine, record) : redoInsertCells(engine, record);
+        }
+        case kUndoMergeCells: {
+            auto* record = static_cast<CUndoUnionCell*>(entry->data);
+            return undo ? undoMergeCells(engine, record) : redoMergeCells(engine, record);
         }
         default: return -1;
     }
@@ -124,6 +137,45 @@ void EndSplitCellsUndo(FennikDoc* doc, CUndoSplitCell* record, const std::vector
         record = nullptr;
     }
     Store(doc, kUndoSplitCells, record);
+}
+
+namespace {
+
+// A structural record begun, or without one (when recording) the history reset.
+template <class Record>
+Record* Begun(FennikDoc* doc, Record* record)
+{
+    if (record == nullptr) {
+        doc->undoEngine.resetUndoData();
+    }
+    return record;
+}
+
+}  // namespace
+
+CUndoEraseCell* BeginDeleteCellsUndo(FennikDoc* doc, int columns, bool wasMarked)
+{
+    return Recording(doc) ? Begun(doc, CUndoEngine::makeUndoDeleteCells(&doc->cmdEngine, columns, wasMarked ? 1 : 0))
+                          : nullptr;
+}
+
+CUndoAddCell* BeginInsertCellsUndo(FennikDoc* doc, int kind, int wasMarked)
+{
+    return Recording(doc) ? Begun(doc, CUndoEngine::makeUndoInsertCells(&doc->cmdEngine, kind, wasMarked)) : nullptr;
+}
+
+CUndoUnionCell* BeginMergeCellsUndo(FennikDoc* doc)
+{
+    return Recording(doc) ? Begun(doc, CUndoEngine::makeUndoMergeCells(&doc->cmdEngine)) : nullptr;
+}
+
+void EndStructureUndo(FennikDoc* doc, int32_t kind, CUndoTableStructure* record)
+{
+    if (record == nullptr) {
+        return;
+    }
+    table_undo::TakeStateAfter(doc->tableEngine, *record);
+    Store(doc, kind, record);
 }
 
 int StoreResizeCellsUndo(FennikDoc* doc)

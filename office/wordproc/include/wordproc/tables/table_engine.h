@@ -24,6 +24,8 @@ class CTableBorderInfo;
 struct _tagGUIBORDERINFO;
 class CDataTransfer;
 class CFrameList;
+class CUndoTableStructure;
+class CUndoUnionCell;
 struct CLocation;
 class CEditorPainter;
 class CFrame;
@@ -269,11 +271,12 @@ public:
     int deleteAllMarkingTable();
     // The marked band's cells out of the table (handed to `undo` when given, else freed); the
     // cell the caret goes to next.
-    CBCell* deleteHoriCellList(BObject* undo);
-    CBCell* deleteVertCells(BObject* undo);
+    CBCell* deleteHoriCellList(CUndoTableStructure* undo);
+    CBCell* deleteVertCells(CUndoTableStructure* undo);
     int mergeCell();
-    // The marked cells merged into the first; the merged cell, or null.
-    CBCell* processMergeCell(FennikDoc* doc, BVector<CFrameSet>* sets, BObject* undo);
+    // The marked cells merged into the first; the merged cell, or null. The cells taken in,
+    // and the merged cell's empty paragraph, go to `undo` when given, else are freed.
+    CBCell* processMergeCell(FennikDoc* doc, BVector<CFrameSet>* sets, CUndoUnionCell* undo);
     // The pieces after `first` up to `last` (null: the chain's last) joined into `first`.
     void mergeTableForEvent(CBTable* first, CBTable* last);
     int splitCell(int rows, int columns, int unused);
@@ -444,6 +447,12 @@ public:
     BArray<uint32_t> logicalColPos;
     uint8_t noTableRedraw = 0;
 
+    // The table laid out again through its anchor (a free table only repainted); the undo
+    // records of structural edits lay out what they give back the way the commands do.
+    void relayoutTable(CBTable* table);
+    // Every reference the engine keeps to the cell dropped, before it leaves the table.
+    void forgetCell(const CBCell* cell);
+
 private:
     // The row line under the cell moved by `distance`, a shrink limited by the texts on
     // it (the cells ending on it giving what the cells spanning it hold back); with
@@ -530,11 +539,9 @@ private:
     void joinPiecesForCommand();
     void forgetMarking();
     void markNewCells(const std::vector<CBCell*>& cells);
-    void relayoutTable(CBTable* table);
     void finishStructuralChange(CBTable* table);
     // The marked block's on-screen handle shown again (or cleared).
     void updateResizeHandle(CBTable* table);
-    void forgetCell(const CBCell* cell);
     void dropEmptyCells(CBTable* piece);
     CBCell* getInsertReferenceCell(int kind, int& rows, int& columns) const;
     void collectColSources(CBCell* reference, bool rightSide, std::vector<CBCell*>& sources) const;
@@ -547,7 +554,7 @@ private:
     bool markedBand(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const;
     int bandDeletability(int32_t left, int32_t top, int32_t right, int32_t bottom, bool rectangle) const;
     bool chainHasSplitPart(const CCellList* except) const;
-    void releaseRemovedCell(CBCell* cell, BObject* undo);
+    void releaseRemovedCell(CBCell* cell, CUndoTableStructure* undo);
     int deleteFreeTable(CFrame* tableFrame);
     // A caret in a cell about to go follows its line into `into` when the lines move there,
     // else goes to the start of `into`.
