@@ -248,7 +248,7 @@ TEST_F(TableModel, PointsFindCellsOnlyAtTheirExactLeftEdge)
     }
     EXPECT_EQ(table->getCellListOfPos(2300), table->getNthCellList(1));
     EXPECT_EQ(table->getCellListOfPos(2301), nullptr);
-    EXPECT_EQ(table->getRowMinHeight(1), 301);  // inclusive rectangles
+    EXPECT_EQ(table->getRowMinHeight(1), 300);  // edge to edge
     EXPECT_EQ(table->getRowMinHeight(2), 0);
     EXPECT_EQ(table->getNthCellList(1)->getMostTopPos(), 2300);
 }

@@ -122,6 +122,9 @@ public:
     void setFrameRect(const BRect& rect, bool rearrange);
     int32_t width() const { return m_rcFrame.GetWidth(); }
     int32_t height() const { return m_rcFrame.GetHeight(); }
+    // Cells and table pieces share their edges (a row's bottom is the next row's top), so
+    // their heights run from edge to edge: the one measure set heights, drags and fitting use.
+    int32_t edgeHeight() const { return m_rcFrame.bottom - m_rcFrame.top; }
 
     // A group's child frames; null for any other frame.
     CFrameList* getChildList() const { return m_nType == kGroup ? static_cast<CFrameList*>(m_pContent) : nullptr; }
