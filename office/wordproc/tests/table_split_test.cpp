@@ -30,6 +30,15 @@ using wordproc_testing::WordDoc;
 
 constexpr int32_t kTableId = 41;
 
+struct CellDump {
+    int32_t left, top, width, height, split, id;
+    bool operator==(const CellDump& o) const
+    {
+        return left == o.left && top == o.top && width == o.width && height == o.height && split == o.split &&
+               id == o.id;
+    }
+};
+
 class TableSplit : public WordDoc {
 protected:
     // A table of rows x columns, every row `rowHeight` high and keeping it, anchored as a
@@ -87,6 +96,32 @@ protected:
         return cells;
     }
     CBCell* TallCell(int lines) { return TallRow(1, lines).front(); }
+    // A table of `rows` rows of `rowHeight`, one column, anchored at the start of the cell's
+    // first line, the cell fitted to it.
+    CBTable* NestTableIn(CBCell* outer, int rows, int32_t rowHeight, int32_t id = kTableId + 1)
+    {
+        CFrame* cellFrame = outer->m_pFrame;
+        CLine* holder = cellFrame->getFirstLine();
+        int error = 0;
+        const BRect rect(cellFrame->m_rcFrame.left, cellFrame->m_rcFrame.top, cellFrame->m_rcFrame.left + 1200,
+                         cellFrame->m_rcFrame.top + rows * rowHeight);
+        CFrame* inner = CTableProc::createAnchoredTableFrame(doc, Page(1), nullptr, id, rect, rows, 1, 0, false, error);
+        EXPECT_NE(inner, nullptr) << error;
+        if (inner == nullptr) {
+            return nullptr;
+        }
+        auto* table = static_cast<CBTable*>(inner->m_pContent);
+        for (CBCell* cell = table->getFirstCell(); cell != nullptr; cell = cell->getNextInCellList()) {
+            cell->m_nHeight = cell->height();
+        }
+        inner->m_flags[1] = static_cast<uint8_t>((inner->m_flags[1] & ~0x03) | 0x01);
+        doc->frameList.insertAtTail(inner);
+        holder->charSets()->InsertAt(0, CCharSet(inner->anchorId(), att, CCharSet::kAnchor, 0));
+        holder->setStatus(CLine::kAnchors, 1);
+        CTextProc::arrangeOnlyOneFrame(doc, cellFrame);
+        CTableProc::resizeCellFrame(doc, outer);
+        return table;
+    }
     // The cell whole again, holding its `lines` paragraphs in order from letter `from`.
     static void ExpectWholeInOrder(const CBCell* cell, int lines, int from)
     {
@@ -106,6 +141,9 @@ protected:
         }
         return tables;
     }
+    // Every cell of the table and, after each cell, of the tables nested in it, each
+    // relative to its own table's frame.
+    std::vector<CellDump> DeepDump(const CBTable* table);
     // A continuation of the table without rows, anchored nowhere (the caller's to free),
     // and a second page for the cut to measure.
     CFrame* EmptyContinuation(const CFrame* upperFrame)
@@ -140,15 +178,6 @@ protected:
     CLine* tableLine = nullptr;
 };
 
-struct CellDump {
-    int32_t left, top, width, height, split, id;
-    bool operator==(const CellDump& o) const
-    {
-        return left == o.left && top == o.top && width == o.width && height == o.height && split == o.split &&
-               id == o.id;
-    }
-};
-
 // Every cell of the table, relative to its frame's top left corner.
 std::vector<CellDump> Dump(const CBTable* table)
 {
@@ -158,6 +187,23 @@ std::vector<CellDump> Dump(const CBTable* table)
         for (const CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
             cells.push_back({cell->left() - r.left, cell->top() - r.top, cell->width(), cell->height(),
                              cell->m_nSplitIndex, cell->m_pFrame->m_nID});
+        }
+    }
+    return cells;
+}
+
+std::vector<CellDump> TableSplit::DeepDump(const CBTable* table)
+{
+    std::vector<CellDump> cells;
+    const BRect r = table->getTableRect();
+    for (const CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+        for (const CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            cells.push_back({cell->left() - r.left, cell->top() - r.top, cell->width(), cell->height(),
+                             cell->m_nSplitIndex, cell->m_pFrame->m_nID});
+            for (const CBTable* nested : TablesInCell(cell)) {
+                const std::vector<CellDump> inner = DeepDump(nested);
+                cells.insert(cells.end(), inner.begin(), inner.end());
+            }
         }
     }
     return cells;
@@ -873,23 +919,7 @@ TEST_F(TableSplit, ATableInACellIsCutWithIt)
 {
     CBCell* outer = TallCell(2);
     CFrame* cellFrame = outer->m_pFrame;
-    CLine* holder = cellFrame->getFirstLine();
-    int error = 0;
-    const BRect rect(cellFrame->m_rcFrame.left, cellFrame->m_rcFrame.top, cellFrame->m_rcFrame.left + 1200,
-                     cellFrame->m_rcFrame.top + 40 * 450);
-    CFrame* inner =
-        CTableProc::createAnchoredTableFrame(doc, Page(1), nullptr, kTableId + 1, rect, 40, 1, 0, false, error);
-    ASSERT_NE(inner, nullptr);
-    auto* innerTable = static_cast<CBTable*>(inner->m_pContent);
-    for (CBCell* cell = innerTable->getFirstCell(); cell != nullptr; cell = cell->getNextInCellList()) {
-        cell->m_nHeight = cell->height();
-    }
-    inner->m_flags[1] = static_cast<uint8_t>((inner->m_flags[1] & ~0x03) | 0x01);
-    doc->frameList.insertAtTail(inner);
-    holder->charSets()->InsertAt(0, CCharSet(inner->anchorId(), att, CCharSet::kAnchor, 0));
-    holder->setStatus(CLine::kAnchors, 1);
-    CTextProc::arrangeOnlyOneFrame(doc, cellFrame);
-    CTableProc::resizeCellFrame(doc, outer);
+    CBTable* innerTable = NestTableIn(outer, 40, 450);
     Arrange();
     const std::vector<CBTable*> pieces = Pieces();
     ASSERT_EQ(pieces.size(), 2u);
@@ -926,7 +956,8 @@ TEST_F(TableSplit, ATableInACellIsCutWithIt)
     }
     ASSERT_EQ(CTableProc::mergeTable(doc, pieces[0], nullptr), 1);
     EXPECT_EQ(outer->m_nSplitIndex, CBCell::kWhole);
-    EXPECT_EQ(CTableProc::mergeNestSplitTables(doc, pieces[0]->getFirstCellList()), 2);
+    // The nested pieces came back with the cell's parts: nothing is left to join.
+    EXPECT_EQ(CTableProc::mergeNestSplitTables(doc, pieces[0]->getFirstCellList()), 0);
     const std::vector<CBTable*> nested = TablesInCell(outer);
     ASSERT_EQ(nested.size(), 1u);
     EXPECT_EQ(nested[0], innerTable);
@@ -935,6 +966,61 @@ TEST_F(TableSplit, ATableInACellIsCutWithIt)
     for (CCellList* row = innerTable->getFirstCellList(); row != nullptr; row = row->getNext()) {
         EXPECT_EQ(row->getFirstCell()->top(), top);
         top = row->getFirstCell()->bottom();
+    }
+}
+
+// The engine joins a cut table before a command as the layout joins it: the same rows,
+// parts folded into whole cells holding every line in order, tables nested in cut cells
+// one again; the engine then re-fits the cells it folded into.
+TEST_F(TableSplit, TheEngineJoinsPiecesAsTheLayoutDoes)
+{
+    enum class Shape { Rows, CellCutTwice, TableInACell };
+    const struct {
+        const char* name;
+        Shape shape;
+    } shapes[] = {{"200 rows", Shape::Rows},
+                  {"a cell cut twice", Shape::CellCutTwice},
+                  {"a table in a cut cell", Shape::TableInACell}};
+    for (const auto& shape : shapes) {
+        for (const bool byEngine : {false, true}) {
+            SCOPED_TRACE(testing::Message() << shape.name << (byEngine ? ", by the engine" : ", by the layout"));
+            Renew();
+            CBCell* tall = nullptr;
+            CBTable* table = nullptr;
+            if (shape.shape == Shape::Rows) {
+                table = static_cast<CBTable*>(AnchoredTable(200, 2, 450, 1)->m_pContent);
+            } else {
+                tall = TallCell(shape.shape == Shape::CellCutTwice ? 150 : 2);
+                table = tall->getTable();
+                if (shape.shape == Shape::TableInACell) {
+                    ASSERT_NE(NestTableIn(tall, 40, 450), nullptr);
+                }
+            }
+            const std::vector<CellDump> whole = DeepDump(table);
+            Arrange();
+            const std::vector<CBTable*> pieces = Pieces();
+            ASSERT_GT(pieces.size(), 1u);
+            ASSERT_EQ(pieces[0], table);
+            if (byEngine) {
+                doc->tableEngine.mergeTableForEvent(table, nullptr);
+            } else {
+                ASSERT_EQ(CTableProc::mergeTable(doc, table, nullptr), 1);
+            }
+            EXPECT_EQ(Pieces().size(), 1u);
+            if (tall != nullptr && shape.shape == Shape::CellCutTwice) {
+                ExpectWholeInOrder(tall, 150, 0);
+            }
+            if (tall != nullptr) {
+                // The parts' heights were what their pages held: the whole cell fits its text again.
+                if (byEngine) {
+                    EXPECT_TRUE(doc->tableEngine.arrangeCells.containsRef(tall) != 0);
+                    doc->tableEngine.adjustVerticalRedrawTable(0, 0);
+                } else {
+                    CTableProc::resizeCellFrame(doc, tall);
+                }
+            }
+            ExpectSameCells(DeepDump(table), whole);
+        }
     }
 }
 

@@ -47,4 +47,17 @@ void PlaceByEdges(CCellList* row, CBCell* cell, int32_t tableLeft);
 // The cells of the rows and every row moved by (dx, dy), onto the table's page.
 void MoveRows(FennikDoc* doc, CBTable* table, CCellList* rows, int32_t dx, int32_t dy);
 
+// The later part folded into the earlier one (its lines, height and split index),
+// the engine's references and the caret moved over, and freed; null when the
+// two are no parts of one cell. Neither is laid out.
+CBCell* FoldIntoEarlierPart(FennikDoc* doc, CBCell* earlier, CBCell* later);
+// The piece's anchor taken out of the text (its line with it when it held nothing else),
+// the engine's references moved to `replacement`, and its frame freed; 0 when it has none.
+int RemovePieceAnchor(FennikDoc* doc, CBTable* piece, CBTable* replacement);
+// The pieces after `first` up to `last` (null: the table's last) joined into `first`: rows
+// moved below it, later parts folded into their first parts together with the pieces of
+// tables nested in them, anchors and frames gone. The cells folded into are laid out alone
+// and, with `folded`, handed back. 0 when the ids differ or a piece's anchor is missing.
+int JoinPieces(FennikDoc* doc, CBTable* first, CBTable* last, std::vector<CBCell*>* folded);
+
 }  // namespace table_pieces

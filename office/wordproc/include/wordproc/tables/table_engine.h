@@ -563,6 +563,5 @@ private:
     void moveCaretOutOf(const std::vector<CBTable*>& pieces);
     void widenForSplit(CBCell* cell, int32_t grow);
     void heightenForSplit(CBCell* cell, int32_t grow);
-    void foldContinuedParts(CBTable* table, CCellList* movedRow);
     void removePieceFrame(CBTable* piece);
 };
