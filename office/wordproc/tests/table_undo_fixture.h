@@ -112,7 +112,10 @@ public:  // the table of cases below drives the fixture's helpers
         return out.str();
     }
     // Everything the dumps above show.
-    static std::string Whole(const CBTable* table) { return Arrangement(table) + Sizes(table) + Looks(table) + Texts(table); }
+    static std::string Whole(const CBTable* table)
+    {
+        return Arrangement(table) + Sizes(table) + Looks(table) + Texts(table);
+    }
 
     // Every cell's characters, paragraph marks as '|'.
     static std::string Texts(const CBTable* table)

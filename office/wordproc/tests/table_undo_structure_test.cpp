@@ -232,8 +232,11 @@ TEST_F(TableUndoStructure, ARecordThatNoLongerMatchesItsTableFails)
 // count shows nothing leaked or was freed twice.
 TEST_F(TableUndoStructure, ARefusedRequestLeavesTheTableWholeAndTheHistoryUsable)
 {
-    const char* swept[] = {"two middle rows beside a cell spanning them", "a marked column",
-                           "two columns to the left", "two rows above", "a 2 x 2 block with texts",
+    const char* swept[] = {"two middle rows beside a cell spanning them",
+                           "a marked column",
+                           "two columns to the left",
+                           "two rows above",
+                           "a 2 x 2 block with texts",
                            "a row into an empty first cell"};
     enum Phase { kCommand, kUndo, kRedo };
     for (const char* name : swept) {
@@ -244,7 +247,9 @@ TEST_F(TableUndoStructure, ARefusedRequestLeavesTheTableWholeAndTheHistoryUsable
         ASSERT_NE(found, nullptr) << name;
         const Case& c = *found;
         for (const Phase phase : {kCommand, kUndo, kRedo}) {
-            SCOPED_TRACE(std::string(c.what) + (phase == kCommand ? " (command)" : phase == kUndo ? " (undo)" : " (redo)"));
+            SCOPED_TRACE(std::string(c.what) + (phase == kCommand ? " (command)"
+                                                : phase == kUndo  ? " (undo)"
+                                                                  : " (redo)"));
             CBTable* table = nullptr;
             std::string before;
             std::string standing;  // the table the refused step started from

@@ -112,6 +112,7 @@ bool TakeArrangement(CTableEngine& engine, CTableArrangement& arrangement)
         }
     }
     arrangement.headingRows = table->m_nHeadingRows;
+    arrangement.rect = table->getTableRect();
     return true;
 }
 
@@ -179,8 +180,10 @@ void Apply(CTableEngine& engine, CUndoTableStructure& record, Exchange& exchange
     std::sort(record.removedCells.begin(), record.removedCells.end(),
               [](const CBCell* a, const CBCell* b) { return IdOf(a) < IdOf(b); });
     table->m_nHeadingRows = record.arrangement.headingRows;
+    const BRect rect = record.arrangement.rect;
     record.arrangement = std::move(exchange.present);
     CUndoEngine::setCellSizeInfo(&engine, record.sizes);
+    table->setTableRect(rect);  // not always its cells' union: give back the one it had
     CUndoEngine::deallocCollectCellInfo(record.sizes);
     record.sizes = exchange.presentSizes;
     exchange.presentSizes = nullptr;

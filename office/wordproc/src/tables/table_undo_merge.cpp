@@ -26,7 +26,8 @@ CBCell* CellOfId(const std::vector<CBCell*>& cells, int32_t id)
 
 CBCell* TableCellOfId(const CBTable* table, int32_t id)
 {
-    for (CCellList* row = table != nullptr ? table->getFirstCellList() : nullptr; row != nullptr; row = row->getNext()) {
+    for (CCellList* row = table != nullptr ? table->getFirstCellList() : nullptr; row != nullptr;
+         row = row->getNext()) {
         for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
             if (cell->m_pFrame != nullptr && cell->m_pFrame->m_nID == id) {
                 return cell;
@@ -101,8 +102,9 @@ int CUndoEngine::undoMergeCells(CCmdEngine* cmd, CUndoUnionCell* record)
         for (const CUndoUnionCellInfo& info : record->merged) {
             CBCell* cell = CellOfId(record->removedCells, info.frameId);
             if (cell == nullptr || cell->m_pFrame->lineList() == nullptr ||
-                (info.broughtText != 0 && (!cell->m_pFrame->lineList()->isEmpty() ||
-                                           ParagraphStart(target->m_pFrame->lineList(), info.position.paraIndex) == nullptr))) {
+                (info.broughtText != 0 &&
+                 (!cell->m_pFrame->lineList()->isEmpty() ||
+                  ParagraphStart(target->m_pFrame->lineList(), info.position.paraIndex) == nullptr))) {
                 return false;
             }
         }

@@ -182,11 +182,13 @@ public:
 int compareCellDrawUnit(const CCellDrawUnit& a, const CCellDrawUnit& b);
 void sortCellDrawUnit(std::vector<CCellDrawUnit>& units);
 
-// The rows of a chain joined into one piece, each by its cells' frame ids left to right, and
-// its repeated heading rows: what a structural record gives back besides the sizes.
+// The rows of a chain joined into one piece, each by its cells' frame ids left to right, its
+// repeated heading rows and its rectangle: what a structural record gives back besides the
+// cells' sizes.
 struct CTableArrangement {
     std::vector<std::vector<int32_t>> rows;
     int32_t headingRows = 0;
+    BRect rect;
 };
 
 // What the records of deleted, inserted and merged cells share. Each holds the other state of
