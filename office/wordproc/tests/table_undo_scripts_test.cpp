@@ -83,7 +83,8 @@ public:
     {
         std::string out;
         for (CBTable* piece = First(); piece != nullptr; piece = doc->tableEngine.getNextTable(piece)) {
-            out += "piece on page " + std::to_string(piece->m_pFrame->m_pPage != nullptr ? piece->m_pFrame->m_pPage->m_nPageNum : 0) +
+            out += "piece on page " +
+                   std::to_string(piece->m_pFrame->m_pPage != nullptr ? piece->m_pFrame->m_pPage->m_nPageNum : 0) +
                    " headings " + std::to_string(piece->m_nHeadingRows) + "\n";
             out += Sizes(piece) + Looks(piece) + Texts(piece);
         }
@@ -114,7 +115,8 @@ public:
     {
         std::vector<CBCell*> whole;
         CBTable* first = First();
-        for (CCellList* row = first != nullptr ? first->getFirstCellList() : nullptr; row != nullptr; row = row->getNext()) {
+        for (CCellList* row = first != nullptr ? first->getFirstCellList() : nullptr; row != nullptr;
+             row = row->getNext()) {
             for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
                 if (!cell->isSplitCell()) {
                     whole.push_back(cell);
@@ -213,7 +215,9 @@ std::vector<unsigned> Seeds()
     const char* all = std::getenv("TABLE_UNDO_SCRIPTS");
     std::vector<unsigned> seeds;
     const unsigned stride = all != nullptr && std::string(all) == "all" ? 1 : kAllSeeds / 3;
-    if (const char* one = std::getenv("TABLE_UNDO_SEED")) { return {static_cast<unsigned>(std::atoi(one))}; }
+    if (const char* one = std::getenv("TABLE_UNDO_SEED")) {
+        return {static_cast<unsigned>(std::atoi(one))};
+    }
     for (unsigned seed = 1; seed <= kAllSeeds; seed += stride) {
         seeds.push_back(seed);
     }

@@ -16,19 +16,9 @@ constexpr int32_t kColumns = 3;
 
 CUndoEraseCell* CUndoEngine::makeUndoDeleteCells(CCmdEngine* cmd, int columns, int wasMarked)
 {
-    FennikDoc* doc = cmd != nullptr ? cmd->document : nullptr;
-    if (doc == nullptr || doc->tableEngine.curTable == nullptr) {
-        return nullptr;
-    }
-    CTableEngine& engine = doc->tableEngine;
-    auto* record = new CUndoEraseCell;
-    if (record == nullptr) {
-        return nullptr;
-    }
-    record->kind = columns != 0 ? kColumns : kRows;
-    if (!table_undo::TakeStateBefore(engine, *record, wasMarked != 0)) {
-        delete record;
-        return nullptr;
+    auto* record = table_undo::BeginRecord<CUndoEraseCell>(cmd != nullptr ? cmd->document : nullptr, wasMarked != 0);
+    if (record != nullptr) {
+        record->kind = columns != 0 ? kColumns : kRows;
     }
     return record;
 }

@@ -37,18 +37,9 @@ void CUndoAddCell::makeAddInfo(CTableEngine* engine, const std::vector<CBCell*>&
 
 CUndoAddCell* CUndoEngine::makeUndoInsertCells(CCmdEngine* cmd, int kind, int wasMarked)
 {
-    FennikDoc* doc = cmd != nullptr ? cmd->document : nullptr;
-    if (doc == nullptr || doc->tableEngine.curTable == nullptr) {
-        return nullptr;
-    }
-    auto* record = new CUndoAddCell;
-    if (record == nullptr) {
-        return nullptr;
-    }
-    record->kind = kind;
-    if (!table_undo::TakeStateBefore(doc->tableEngine, *record, wasMarked != 0)) {
-        delete record;
-        return nullptr;
+    auto* record = table_undo::BeginRecord<CUndoAddCell>(cmd != nullptr ? cmd->document : nullptr, wasMarked != 0);
+    if (record != nullptr) {
+        record->kind = kind;
     }
     return record;
 }

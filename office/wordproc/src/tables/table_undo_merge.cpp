@@ -72,18 +72,10 @@ void MoveTail(CLineList* source, CLine* from, CLineList* target)
 CUndoUnionCell* CUndoEngine::makeUndoMergeCells(CCmdEngine* cmd)
 {
     FennikDoc* doc = cmd != nullptr ? cmd->document : nullptr;
-    if (doc == nullptr || doc->tableEngine.curTable == nullptr || doc->tableEngine.cellMarkState != 1) {
-        return nullptr;
+    if (doc == nullptr || doc->tableEngine.cellMarkState != 1) {
+        return nullptr;  // nothing marked: nothing to merge
     }
-    auto* record = new CUndoUnionCell;
-    if (record == nullptr) {
-        return nullptr;
-    }
-    if (!table_undo::TakeStateBefore(doc->tableEngine, *record, true)) {
-        delete record;
-        return nullptr;
-    }
-    return record;
+    return table_undo::BeginRecord<CUndoUnionCell>(doc, true);
 }
 
 int CUndoEngine::undoMergeCells(CCmdEngine* cmd, CUndoUnionCell* record)

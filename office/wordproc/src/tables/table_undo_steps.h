@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "ebase/bgvector.h"
+#include "wordproc/fennik_doc.h"
 #include "wordproc/tables/cell_line.h"
 
 class CBCell;
@@ -47,6 +48,22 @@ bool TakeArrangement(CTableEngine& engine, CTableArrangement& arrangement);
 // A structural record's state before the command: the table's id, the marking and its type,
 // the arrangement and the sizes; false when memory is short.
 bool TakeStateBefore(CTableEngine& engine, CUndoTableStructure& record, bool wasMarked);
+// A structural record of the current table with its state before the command; null without
+// a table or when memory is short.
+template <class Record>
+Record* BeginRecord(FennikDoc* doc, bool wasMarked)
+{
+    if (doc == nullptr || doc->tableEngine.curTable == nullptr) {
+        return nullptr;
+    }
+    auto* record = new Record;
+    if (record != nullptr && !TakeStateBefore(doc->tableEngine, *record, wasMarked)) {
+        delete record;
+        return nullptr;
+    }
+    return record;
+}
+
 // Where the command left the marking or the caret.
 void TakeStateAfter(CTableEngine& engine, CUndoTableStructure& record);
 
