@@ -257,6 +257,7 @@ void TableUndoScripts::Run(int rows, int pieces)
         for (size_t k = states.size() - 1; k-- > 0;) {
             SCOPED_TRACE(testing::Message() << "undo to state " << k);
             ASSERT_EQ(Undo(), 1);
+            Settle();
             const State now = Now();
             EXPECT_EQ(now.cells, states[k].cells);
             EXPECT_TRUE(now.stream == states[k].stream) << "the page stream differs";
@@ -272,6 +273,33 @@ void TableUndoScripts::Run(int rows, int pieces)
         }
         History().resetUndoData();
         ReleaseEngine();
+    }
+}
+
+// Undoing the creation of a table cut over three pages takes every piece out of the document
+// with its anchor, and the body text is as it was; redo brings the pieces back.
+TEST_F(TableUndoScripts, UndoingTheCreationOfATableOverThreePagesTakesEveryPiece)
+{
+    const std::u16string text = BodyText();
+    ASSERT_EQ(CreateTable(72), 1);
+    FitCreatedTable();
+    Settle();
+    ASSERT_EQ(Pieces(), 3);
+    std::vector<CFrame*> pieces;
+    for (CBTable* piece = First(); piece != nullptr; piece = Engine().getNextTable(piece)) {
+        pieces.push_back(piece->m_pFrame);
+    }
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(Undo(), 1);
+        Settle();
+        EXPECT_EQ(First(), nullptr);
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            EXPECT_NE(f->m_nType, CFrame::kTable) << "a piece stayed in the document";
+        }
+        EXPECT_EQ(BodyText(), text);
+        ASSERT_EQ(Redo(), 1);
+        Settle();
+        EXPECT_EQ(Pieces(), 3);
     }
 }
 
