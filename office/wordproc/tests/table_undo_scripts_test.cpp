@@ -303,6 +303,29 @@ TEST_F(TableUndoScripts, UndoingTheCreationOfATableOverThreePagesTakesEveryPiece
     }
 }
 
+// An edit of one cell of a table cut over three pages, undone: the records join the pieces
+// to find their cells, and the table is laid out again and cut where it was, every piece's
+// cells as before the edit.
+TEST_F(TableUndoScripts, AnUndoOnATableOverThreePagesCutsItWhereItWas)
+{
+    ASSERT_EQ(CreateTable(72), 1);
+    FitCreatedTable();
+    Settle();
+    ASSERT_EQ(Pieces(), 3);
+    const std::string before = Now().cells;
+    MarkOne(First()->getNthCellList(5)->getFirstCell());
+    ASSERT_EQ(SetBorders(), 1);
+    Settle();
+    const std::string after = Now().cells;
+    ASSERT_NE(after, before);
+    ASSERT_EQ(Undo(), 1);
+    Settle();
+    EXPECT_EQ(Now().cells, before);
+    ASSERT_EQ(Redo(), 1);
+    Settle();
+    EXPECT_EQ(Now().cells, after);
+}
+
 // A table on one page: every undo gives back the stream before its edit, every redo the
 // stream after it.
 TEST_F(TableUndoScripts, EveryUndoGivesBackThePageStreamAndEveryRedoTheEditedOne) { Run(8, 1); }

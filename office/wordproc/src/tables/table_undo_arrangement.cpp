@@ -190,7 +190,6 @@ void Apply(CTableEngine& engine, CUndoTableStructure& record, Exchange& exchange
     engine.addAllToArrangeCells(table);
     RebreakQueuedCells(engine);
     engine.updateLogicalRowColPos(1);
-    engine.relayoutTable(table);
     if (FennikDoc* doc = engine.getDocument()) {
         doc->setModifiedFlag(1);
     }

@@ -8,44 +8,69 @@
 #include "wordproc/fennik_doc.h"
 #include "wordproc/tables/table_undo_records.h"
 
+namespace {
+
+int RunTableRecord(void* painter, CCmdEngine* engine, CUndoCommand* entry, bool undo);
+
+}  // namespace
+
 int CUndoEngine::runTableRecordHandler(void* painter, CCmdEngine* engine, CUndoCommand* entry, bool undo)
+{
+    const int result = RunTableRecord(painter, engine, entry, undo);
+    // A record joins a table cut over pages into one piece to find its cells: the table is
+    // laid out again through its anchor, as after the command, and cut where it was.
+    if (result == 1 && entry->kind != kUndoCreateAnchoredTable && engine != nullptr && engine->document != nullptr) {
+        CTableEngine& tables = engine->document->tableEngine;
+        tables.relayoutTable(tables.curTable);
+    }
+    return result;
+}
+
+namespace {
+
+int RunTableRecord(void* painter, CCmdEngine* engine, CUndoCommand* entry, bool undo)
 {
     switch (entry->kind) {
         case kUndoClearCellText: {
             auto* record = static_cast<CUndoResetCellText*>(entry->data);
-            return undo ? undoClearCellText(engine, record) : redoClearCellText(engine, record);
+            return undo ? CUndoEngine::undoClearCellText(engine, record)
+                        : CUndoEngine::redoClearCellText(engine, record);
         }
         case kUndoCellBorder: {
             auto* record = static_cast<CUndoCellBorder*>(entry->data);
-            return undo ? undoCellBorder(engine, record) : redoCellBorder(engine, record);
+            return undo ? CUndoEngine::undoCellBorder(engine, record) : CUndoEngine::redoCellBorder(engine, record);
         }
         case kUndoResizeCells: {
             auto* record = static_cast<CUndoCellSize*>(entry->data);
-            return undo ? undoResizeCells(painter, engine, record, 1) : redoResizeCells(painter, engine, record);
+            return undo ? CUndoEngine::undoResizeCells(painter, engine, record, 1)
+                        : CUndoEngine::redoResizeCells(painter, engine, record);
         }
         case kUndoCreateAnchoredTable: {
             auto* record = static_cast<CUndoMakeAnchorTable*>(entry->data);
-            return undo ? undoCreateAnchoredTable(engine, record) : redoCreateAnchoredTable(engine, record);
+            return undo ? CUndoEngine::undoCreateAnchoredTable(engine, record)
+                        : CUndoEngine::redoCreateAnchoredTable(engine, record);
         }
         case kUndoSplitCells: {
             auto* record = static_cast<CUndoSplitCell*>(entry->data);
-            return undo ? undoSplitCells(engine, record) : redoSplitCells(engine, record);
+            return undo ? CUndoEngine::undoSplitCells(engine, record) : CUndoEngine::redoSplitCells(engine, record);
         }
         case kUndoDeleteCells: {
             auto* record = static_cast<CUndoEraseCell*>(entry->data);
-            return undo ? undoDeleteCells(engine, record) : redoDeleteCells(engine, record);
+            return undo ? CUndoEngine::undoDeleteCells(engine, record) : CUndoEngine::redoDeleteCells(engine, record);
         }
         case kUndoInsertCells: {
             auto* record = static_cast<CUndoAddCell*>(entry->data);
-            return undo ? undoInsertCells(engine, record) : redoInsertCells(engine, record);
+            return undo ? CUndoEngine::undoInsertCells(engine, record) : CUndoEngine::redoInsertCells(engine, record);
         }
         case kUndoMergeCells: {
             auto* record = static_cast<CUndoUnionCell*>(entry->data);
-            return undo ? undoMergeCells(engine, record) : redoMergeCells(engine, record);
+            return undo ? CUndoEngine::undoMergeCells(engine, record) : CUndoEngine::redoMergeCells(engine, record);
         }
         default: return -1;
     }
 }
+
+}  // namespace
 
 namespace table_ops {
 

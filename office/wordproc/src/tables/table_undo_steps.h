@@ -70,8 +70,9 @@ void TakeStateAfter(CTableEngine& engine, CUndoTableStructure& record);
 // Undo or redo of a structural record: its table taken up (pieces joined), everything the
 // exchange needs found and made, `check` asked (it changes nothing), `moveTexts` run (it
 // cannot fail), then the record's arrangement, sizes and cells out of the table exchanged
-// with the table's, the cells broken again and the table laid out, and the marking or caret
-// of the state given back put back. 1, or 0 with the table and the record as they were.
+// with the table's, the cells broken again (the handlers' dispatch lays the table out), and
+// the marking or caret of the state given back put back. 1, or 0 with the table and the
+// record as they were.
 int RunStructureRecord(CTableEngine& engine, CUndoTableStructure& record, bool undo,
                        const std::function<bool()>& check = nullptr, const std::function<void()>& moveTexts = nullptr);
 
