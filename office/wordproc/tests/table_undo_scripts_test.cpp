@@ -78,10 +78,11 @@ public:
         return n;
     }
 
-    // Every piece's cells: its page, its rows' sizes, looks and texts.
+    // The document's page count and every piece's cells: its page, its rows' sizes, looks
+    // and texts.
     std::string Cells() const
     {
-        std::string out;
+        std::string out = "pages " + std::to_string(doc->getEditingTotalPage()) + "\n";
         for (CBTable* piece = First(); piece != nullptr; piece = doc->tableEngine.getNextTable(piece)) {
             out += "piece on page " +
                    std::to_string(piece->m_pFrame->m_pPage != nullptr ? piece->m_pFrame->m_pPage->m_nPageNum : 0) +
