@@ -12,6 +12,7 @@
 #include "wordproc/caret.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
+#include "wordproc/line.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
 #include "wordproc_fixture.h"
@@ -111,10 +112,24 @@ public:  // the table of cases below drives the fixture's helpers
         }
         return out.str();
     }
-    // Everything the dumps above show.
+    // Each cell's lines by their paragraph attribute and their characters' attributes: a
+    // line given back is the one taken, not a fresh empty one.
+    static std::string Attributes(const CBTable* table)
+    {
+        std::ostringstream out;
+        table_testing::ForEachLine(table, [&](const CLine* line) {
+            out << line->m_nParaAttrID << ':';
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                out << line->getCharSet(i)->attrId << ',';
+            }
+            out << ' ';
+        });
+        return out.str();
+    }
+    // Everything the dumps show.
     static std::string Whole(const CBTable* table)
     {
-        return Arrangement(table) + Sizes(table) + Looks(table) + Texts(table);
+        return Arrangement(table) + Sizes(table) + Looks(table) + Texts(table) + Attributes(table);
     }
 
     // Every cell's characters, paragraph marks as '|'.

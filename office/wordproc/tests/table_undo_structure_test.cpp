@@ -12,6 +12,7 @@
 #include "rt/engine_context.h"
 #include "table_cells.h"
 #include "table_undo_fixture.h"
+#include "wordproc/line.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
 
@@ -65,6 +66,15 @@ void Dressed(T& t, CBTable* table)
     t.Mark(table, Block(1, 1));
     ASSERT_EQ(t.SetBorders(), 1);
     t.History().resetUndoData();
+}
+
+// The cell's text taken away but for its paragraph mark.
+void Clear(CBCell* cell)
+{
+    CLine* line = cell->m_pFrame->getFirstLine();
+    while (line->getCharNum() > 1) {
+        line->charSets()->RemoveAt(0);
+    }
 }
 
 int DeleteRows(T& t) { return t.Engine().deleteCell(0); }
@@ -145,8 +155,10 @@ const std::vector<Case>& Cases()
         {"a row into an empty first cell", 2, 3,
          [](T& t, CBTable* table) {
              Dressed(t, table);
-             table_testing::WriteText(At(table, 0, 0), u"");
-             table_testing::WriteText(At(table, 0, 2), u"");
+             Clear(At(table, 0, 0));
+             Clear(At(table, 0, 2));
+             // The merged cell's empty paragraph marked apart, so that it must come back.
+             At(table, 0, 0)->m_pFrame->getFirstLine()->m_nParaAttrID = 3;
              t.Mark(table, Block(1, 3));
          },
          Merge},
