@@ -238,6 +238,20 @@ TEST_F(TableUndoStructure, ARecordThatNoLongerMatchesItsTableFails)
     EXPECT_EQ(Undo(), 0);
 }
 
+// Deleting every row deletes the table, which no record brings back: the records before it,
+// which name the table, go with it rather than fail on every undo.
+TEST_F(TableUndoStructure, DeletingTheWholeTableEmptiesTheHistory)
+{
+    CBTable* table = Grid(2, 2);
+    Mark(table, Block(1, 1));
+    ASSERT_EQ(SetBorders(), 1);
+    ASSERT_EQ(History().isUndoAvailable(), 1);
+    Mark(table, Block(2, 2));
+    ASSERT_EQ(Engine().deleteCell(0), 1);
+    EXPECT_EQ(History().isUndoAvailable(), 0);
+    EXPECT_EQ(History().isRedoAvailable(), 0);
+}
+
 // Each heap request refused in turn, while the command records, while it is undone and while
 // it is redone: the table is whole; a refused step changed nothing; and what the history
 // keeps undoes to the table before the command (or the history is empty). The sweep's own

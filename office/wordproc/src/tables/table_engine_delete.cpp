@@ -377,6 +377,7 @@ int CTableEngine::deleteAllMarkingTable()
          piece = getNextTable(piece)) {
         pieces.push_back(piece);
     }
+    table_ops::ForgetHistoryOfDeletedTable(doc);
     forgetMarking();
     resetData();
     moveCaretOutOf(pieces);

@@ -84,6 +84,8 @@ CUndoEraseCell* BeginDeleteCellsUndo(FennikDoc* doc, int columns, bool wasMarked
 CUndoAddCell* BeginInsertCellsUndo(FennikDoc* doc, int kind, int wasMarked);
 CUndoUnionCell* BeginMergeCellsUndo(FennikDoc* doc);
 void EndStructureUndo(FennikDoc* doc, int32_t kind, CUndoTableStructure* record);
+// A whole table deleted keeps no record: the history goes with it, its records name the table.
+void ForgetHistoryOfDeletedTable(FennikDoc* doc);
 // A split's record begun before the split changes anything (null when not recording or
 // memory is short) and finished and stored after it: the cells and rows made, less those
 // left over. A record that cannot be made or kept resets the history.

@@ -203,6 +203,13 @@ void EndStructureUndo(FennikDoc* doc, int32_t kind, CUndoTableStructure* record)
     Store(doc, kind, record);
 }
 
+void ForgetHistoryOfDeletedTable(FennikDoc* doc)
+{
+    if (Recording(doc)) {
+        doc->undoEngine.resetUndoData();
+    }
+}
+
 int StoreResizeCellsUndo(FennikDoc* doc)
 {
     return Recording(doc) ? Store(doc, kUndoResizeCells, CUndoEngine::makeUndoResizeCells(&doc->cmdEngine)) : 0;
