@@ -2,6 +2,7 @@
 // its first cell, a text frame at its first line; leaving puts the caret after the anchor.
 #include "wordproc/cmd_engine.h"
 
+#include "wordproc/app_config.h"
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -48,6 +49,9 @@ int CCmdEngine::moveCaretToNextObj(CLine* line, int index, int)
     CFrame* object = entry != nullptr && entry->isAnchorLink() ? entry->getFrame(doc) : nullptr;
     if (object != nullptr && object->isInline()) {
         if (object->m_nType == CFrame::kTable && object->m_pContent != nullptr) {
+            if (g_pAppConfig != nullptr && g_pAppConfig->engine.caretEntersTables == 0) {
+                return 0;
+            }
             auto* table = static_cast<CBTable*>(object->m_pContent);
             if (doc->tableEngine.caretGotoCell(table->getFirstCell()) == 0) {
                 return 0;
