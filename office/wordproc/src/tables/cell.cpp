@@ -212,4 +212,7 @@ int CBCell::mergeSplitCell(CBCell* lower)
 void CBCell::setModifiedLine(bool on)
 {
     m_flags = static_cast<uint8_t>(on ? m_flags | kModified : m_flags & ~kModified);
+    if (CFrame* table = getTableFrame(); table != nullptr) {
+        table->setModifiedAttribute(on ? 1 : 0);
+    }
 }

@@ -317,8 +317,9 @@ public:
     int pasteCellRange(CBTable* source);
     // The document's table frame of that id, or null.
     CFrame* findTableFrame(int32_t id) const;
-    // The caret's paragraph attributes without its indents given to every cell's text.
-    void takeCaretParagraph(FennikDoc* doc, CBTable* table);
+    // The caret's paragraph attributes without its indents, and (as the settings ask) its
+    // character attributes, given to every cell's text.
+    void takeCaretAttributes(FennikDoc* doc, CBTable* table);
 
     // ---- cell borders, fills and the border dialog (table_engine_borders.cpp,
     // table_engine_border_commands.cpp) ----
