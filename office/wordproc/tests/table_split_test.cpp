@@ -3,6 +3,8 @@
 // returns; and the cutting steps themselves, also on a short heap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -73,39 +75,47 @@ protected:
     CPage* Page(int n) { return doc->getEditingPage(n); }
     // A one-row table whose cells follow their text: `lines` one-letter paragraphs in each,
     // a to z over again, laid out and fitted.
-    std::vector<CBCell*> TallRow(int columns, int lines)
+    std::vector<CBCell*> TallRow(int columns, int lines, int before = 0)
     {
-        CFrame* frame = AnchoredTable(1, columns, 450, 0);
+        CFrame* frame = AnchoredTable(1, columns, 450, 0, before);
         auto* table = static_cast<CBTable*>(frame->m_pContent);
         std::vector<CBCell*> cells;
         for (CBCell* cell = table->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
-            cell->m_nHeight = 0;
-            CLineList* list = cell->m_pFrame->lineList();
-            list->removeAll();
-            for (int i = 0; i < lines; ++i) {
-                auto* line = new CLine();
-                line->charSets()->Add(CCharSet(static_cast<uint16_t>('a' + i % 26), att, 0, 0));
-                line->charSets()->Add(CCharSet(10, att, 0, 0));
-                line->setStatus(CLine::kParaPosition, 3);
-                list->insertAtTail(line);
-            }
-            CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
-            CTableProc::resizeCellFrame(doc, cell);
+            FillCell(cell, lines);
             cells.push_back(cell);
         }
         return cells;
     }
-    CBCell* TallCell(int lines) { return TallRow(1, lines).front(); }
+    // The cell follows its text: `lines` one-letter paragraphs, a to z over again, laid out
+    // and fitted.
+    void FillCell(CBCell* cell, int lines)
+    {
+        cell->m_nHeight = 0;
+        CLineList* list = cell->m_pFrame->lineList();
+        list->removeAll();
+        for (int i = 0; i < lines; ++i) {
+            auto* line = new CLine();
+            line->charSets()->Add(CCharSet(static_cast<uint16_t>('a' + i % 26), att, 0, 0));
+            line->charSets()->Add(CCharSet(10, att, 0, 0));
+            line->setStatus(CLine::kParaPosition, 3);
+            list->insertAtTail(line);
+        }
+        CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
+        CTableProc::resizeCellFrame(doc, cell);
+    }
+    CBCell* TallCell(int lines, int before = 0) { return TallRow(1, lines, before).front(); }
     // A table of `rows` rows of `rowHeight`, one column, anchored at the start of the cell's
-    // first line, the cell fitted to it.
-    CBTable* NestTableIn(CBCell* outer, int rows, int32_t rowHeight, int32_t id = kTableId + 1)
+    // first line, the cell fitted to it; with `tallLines`, its first cell follows that many
+    // lines.
+    CBTable* NestTableIn(CBCell* outer, int rows, int32_t rowHeight, int tallLines = 0)
     {
         CFrame* cellFrame = outer->m_pFrame;
         CLine* holder = cellFrame->getFirstLine();
         int error = 0;
         const BRect rect(cellFrame->m_rcFrame.left, cellFrame->m_rcFrame.top, cellFrame->m_rcFrame.left + 1200,
                          cellFrame->m_rcFrame.top + rows * rowHeight);
-        CFrame* inner = CTableProc::createAnchoredTableFrame(doc, Page(1), nullptr, id, rect, rows, 1, 0, false, error);
+        CFrame* inner =
+            CTableProc::createAnchoredTableFrame(doc, Page(1), nullptr, kTableId + 1, rect, rows, 1, 0, false, error);
         EXPECT_NE(inner, nullptr) << error;
         if (inner == nullptr) {
             return nullptr;
@@ -113,6 +123,12 @@ protected:
         auto* table = static_cast<CBTable*>(inner->m_pContent);
         for (CBCell* cell = table->getFirstCell(); cell != nullptr; cell = cell->getNextInCellList()) {
             cell->m_nHeight = cell->height();
+        }
+        if (tallLines > 0) {
+            FillCell(table->getFirstCell(), tallLines);
+            for (CBCell* cell = table->getFirstCell(); cell != nullptr; cell = cell->getNextInCellList()) {
+                inner->m_rcFrame.bottom = std::max(inner->m_rcFrame.bottom, cell->bottom());
+            }
         }
         inner->m_flags[1] = static_cast<uint8_t>((inner->m_flags[1] & ~0x03) | 0x01);
         doc->frameList.insertAtTail(inner);
@@ -521,6 +537,78 @@ TEST_F(TableSplitHeap, AShortHeapLeavesTheTableWhole)
             }
         };
         sweep.release = [&] { DropDocument(); };
+        DropDocument();
+        EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+        MakeDocument();
+    }
+}
+
+// The joins themselves short of memory, over a cell cut with the table nested in it: each
+// heap request refused in turn leaks nothing, frees nothing twice, leaves the engine holding
+// no freed piece, and what is left joins back whole.
+TEST_F(TableSplitHeap, AJoinShortOfMemoryLeavesItJoinable)
+{
+    enum class Join { Engine, AttachBelow };
+    // The engine's join runs the layout's with its own steps around it.
+    const struct {
+        const char* name;
+        Join join;
+    } joins[] = {{"the engine's join", Join::Engine}, {"a continuation appended", Join::AttachBelow}};
+    constexpr int kLines = 60;
+    // CI refuses every third request; WORDPROC_JOIN_SWEEP=all refuses each in turn.
+    const char* whole = std::getenv("WORDPROC_JOIN_SWEEP");
+    const long stride = whole != nullptr && std::string(whole) == "all" ? 1 : 3;
+    for (const auto& j : joins) {
+        SCOPED_TRACE(j.name);
+        CBCell* outer = nullptr;
+        CBTable* inner = nullptr;
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] {
+            MakeDocument();
+            outer = TallCell(2);
+            inner = NestTableIn(outer, 1, 450, kLines);
+            Arrange();
+            // The engine holds the nested table's later piece, which the join frees.
+            for (CBTable* piece : Pieces()) {
+                for (CBTable* nested : TablesInCell(piece->getFirstCell())) {
+                    if (nested != inner) {
+                        doc->tableEngine.curTable = doc->tableEngine.markLastTable = nested;
+                    }
+                }
+            }
+        };
+        sweep.operation = [&] {
+            std::vector<CBTable*> pieces = Pieces();
+            if (j.join == Join::Engine) {
+                doc->tableEngine.mergeTableForEvent(pieces[0], nullptr);
+            } else {
+                CTableProc::attachRowsAtBottom(doc, pieces[pieces.size() - 2], pieces.back());
+            }
+        };
+        sweep.check = [&] {
+            Tqcontext.fatalErrorPending = 0;
+            const std::vector<CBTable*> pieces = Pieces();
+            ASSERT_FALSE(pieces.empty());
+            std::vector<CBTable*> live = pieces;
+            for (CBTable* piece : pieces) {
+                EXPECT_EQ(piece->m_nTableID, kTableId);
+                if (piece->getFirstCell() != nullptr) {  // an emptied piece, the layout's to take out
+                    const std::vector<CBTable*> nested = TablesInCell(piece->getFirstCell());
+                    live.insert(live.end(), nested.begin(), nested.end());
+                }
+            }
+            for (CBTable* held : {doc->tableEngine.curTable, doc->tableEngine.markLastTable}) {
+                EXPECT_TRUE(held == nullptr || std::find(live.begin(), live.end(), held) != live.end())
+                    << "the engine holds a piece that was freed";
+            }
+            ASSERT_EQ(CTableProc::mergeTable(doc, pieces[0], nullptr), 1);
+            const std::vector<CBTable*> nested = TablesInCell(outer);
+            ASSERT_EQ(nested.size(), 1u);
+            EXPECT_EQ(nested[0], inner);
+            ExpectWholeInOrder(inner->getFirstCell(), kLines, 0);
+        };
+        sweep.release = [&] { DropDocument(); };
+        sweep.stride = stride;
         DropDocument();
         EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
         MakeDocument();
@@ -995,6 +1083,115 @@ TEST_F(TableSplit, TheEngineJoinsPiecesAsTheLayoutDoes)
             ExpectSameCells(DeepDump(table), whole);
         }
     }
+}
+
+// Where each piece stands and what it holds, without the frame ids a layout gives out.
+std::vector<CellDump> Shape(std::vector<CellDump> cells)
+{
+    for (CellDump& c : cells) {
+        c.id = 0;
+    }
+    return cells;
+}
+
+// A cell holding a nested table, cut over pages with it, comes back when the text above it
+// goes: the nested parts join their parts above, an emptied nested piece goes with its
+// anchor, and the table lies over its pages as a fresh layout lays it; joined whole, it is
+// the table it was, nested cells included.
+TEST_F(TableSplit, ANestedTableJoinsBackWithItsCell)
+{
+    const struct {
+        const char* name;
+        int rows;
+        int tallLines;
+    } cases[] = {{"a nested cell cut, its continuation one row", 1, 60}, {"nested rows cut between", 40, 0}};
+    constexpr int kAbove = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Renew();
+        CBCell* freshCell = TallCell(2);
+        NestTableIn(freshCell, c.rows, 450, c.tallLines);
+        Arrange();
+        std::vector<std::vector<CellDump>> fresh;
+        for (const CBTable* piece : Pieces()) {
+            fresh.push_back(Shape(DeepDump(piece)));
+        }
+        Renew();
+        CBCell* outer = TallCell(2, kAbove);
+        CBTable* inner = NestTableIn(outer, c.rows, 450, c.tallLines);
+        const std::vector<CellDump> whole = DeepDump(outer->getTable());
+        Arrange();
+        ASSERT_GT(Pieces().size(), 1u);
+        while (doc->getFirstLine() != tableLine) {
+            CTextProc::deleteOneLine(doc->getFirstLine());
+        }
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            line->setStatus(CLine::kDirty, 1);
+        }
+        Arrange();
+        const std::vector<CBTable*> pieces = Pieces();
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "piece " << i);
+            ExpectSameCells(Shape(DeepDump(pieces[i])), fresh[i]);
+            for (CBTable* nested : TablesInCell(pieces[i]->getFirstCell())) {
+                EXPECT_NE(nested->getFirstCellList(), nullptr) << "an empty nested piece kept its anchor";
+            }
+        }
+        ASSERT_EQ(CTableProc::mergeTable(doc, pieces[0], nullptr), 1);
+        // The parts' heights were what their pages held; re-fitted, inside out, as the layout
+        // does before it cuts the table again, they are the cells they were.
+        CTableProc::resizeCellFrame(doc, inner->getFirstCell());
+        CTableProc::resizeCellFrame(doc, outer);
+        ASSERT_EQ(TablesInCell(outer).size(), 1u);
+        EXPECT_EQ(TablesInCell(outer)[0], inner);
+        EXPECT_EQ(inner->getRowNum(), c.rows);
+        if (c.tallLines > 0) {
+            ExpectWholeInOrder(inner->getFirstCell(), c.tallLines, 0);
+        }
+        ExpectSameCells(DeepDump(outer->getTable()), whole);
+    }
+}
+
+// The join step itself, on a nested piece that is only the cut nested cell's last part: the
+// part joins its first part, the emptied piece's frame and anchor go, and the engine,
+// holding that piece, holds the piece its rows joined instead.
+TEST_F(TableSplit, AnEmptiedNestedPieceGoesWithItsAnchor)
+{
+    CBCell* outer = TallCell(2);
+    CBTable* inner = NestTableIn(outer, 1, 450, 60);
+    const int32_t wholeHeight = inner->getFirstCell()->height();
+    Arrange();
+    // The piece whose cell part holds the nested table's first part, and the next.
+    std::vector<CBTable*> pieces = Pieces();
+    size_t k = 0;
+    while (k < pieces.size() && TablesInCell(pieces[k]->getFirstCell()).empty()) {
+        ++k;
+    }
+    ASSERT_LT(k + 1, pieces.size());
+    CBTable* upper = pieces[k];
+    CBTable* lower = pieces[k + 1];
+    ASSERT_EQ(TablesInCell(upper->getFirstCell())[0], inner);
+    const std::vector<CBTable*> lowerNested = TablesInCell(lower->getFirstCell());
+    ASSERT_EQ(lowerNested.size(), 1u);
+    CBTable* gone = lowerNested[0];
+    ASSERT_EQ(gone->getRowNum(), 1);
+    ASSERT_EQ(gone->getFirstCell()->m_nSplitIndex, CBCell::kLastPart);
+    const uint16_t goneId = gone->m_pFrame->m_nID;
+    doc->tableEngine.curTable = gone;
+    doc->tableEngine.markLastTable = gone;
+    const long blocks = rt::HeapPoolBlocksInUse();
+    ASSERT_GT(CTableProc::attachRowsAtBottom(doc, upper, lower), 0);
+    EXPECT_LT(rt::HeapPoolBlocksInUse(), blocks);
+    EXPECT_EQ(doc->frameList.getFrame(goneId), nullptr);
+    const std::vector<CBTable*> nested = TablesInCell(upper->getFirstCell());
+    ASSERT_EQ(nested.size(), 1u);
+    EXPECT_EQ(nested[0], inner);
+    EXPECT_EQ(inner->getRowNum(), 1);
+    EXPECT_EQ(inner->getFirstCell()->height(), wholeHeight);  // joined and fitted to its text
+    EXPECT_GE(inner->getTableRect().bottom, inner->getFirstCell()->bottom());
+    EXPECT_EQ(doc->tableEngine.curTable, inner);
+    EXPECT_EQ(doc->tableEngine.markLastTable, inner);
+    ExpectWholeInOrder(inner->getFirstCell(), 60, 0);
 }
 
 // A table standing in a cut cell that holds nothing any more loses its anchor there, and
