@@ -157,6 +157,25 @@ protected:
         }
         return tables;
     }
+    // The cell's text: one line holding a letter and a reference to footnote `n`.
+    void ReferenceIn(CBCell* cell, int n)
+    {
+        CLineList* list = cell->m_pFrame->lineList();
+        list->removeAll();
+        auto* line = new CLine();
+        line->charSets()->Add(CCharSet('x', att, 0, 0));
+        line->charSets()->Add(CCharSet(10, att, 0, 0));
+        line->setStatus(CLine::kParaPosition, 3);
+        list->insertAtTail(line);
+        AddReference(line, n, att);
+        CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
+    }
+    // The page whose footnote frame holds note n's text.
+    const CPage* NotePage(int n)
+    {
+        CLine* note = CTextProc::getNoteLine(doc, CTextProc::kFootnoteRef, n);
+        return note != nullptr && note->getFrame() != nullptr ? note->getFrame()->m_pPage : nullptr;
+    }
     // Every cell of the table and, after each cell, of the tables nested in it, each
     // relative to its own table's frame.
     std::vector<CellDump> DeepDump(const CBTable* table);
@@ -1192,6 +1211,97 @@ TEST_F(TableSplit, AnEmptiedNestedPieceGoesWithItsAnchor)
     EXPECT_EQ(doc->tableEngine.curTable, inner);
     EXPECT_EQ(doc->tableEngine.markLastTable, inner);
     ExpectWholeInOrder(inner->getFirstCell(), 60, 0);
+}
+
+// Footnotes referenced from a table's cells go on with the rows that reference them when the
+// table is cut: a note of a row that stays stays, the notes of moved rows stand on the
+// continuation's page.
+TEST_F(TableSplit, FootnotesInCellsGoOnWithTheirRows)
+{
+    CFrame* frame = AnchoredTable(40, 2, 450, 0);
+    auto* table = static_cast<CBTable*>(frame->m_pContent);
+    const struct {
+        int row, column, note;
+    } refs[] = {{2, 0, 1}, {34, 1, 2}, {38, 0, 3}};
+    for (const auto& r : refs) {
+        ReferenceIn(table->getNthCellList(r.row)->getCellOfCol(r.column), r.note);
+        AddFootnote(r.note, u"note", att);
+    }
+    Arrange();
+    const std::vector<CBTable*> pieces = Pieces();
+    ASSERT_EQ(pieces.size(), 2u);
+    ASSERT_LE(pieces[0]->getRowNum(), 34);  // rows 34 and 38 moved on
+    EXPECT_EQ(NotePage(1), pieces[0]->getPage());
+    EXPECT_EQ(NotePage(2), pieces[1]->getPage());
+    EXPECT_EQ(NotePage(3), pieces[1]->getPage());
+    std::vector<tagTABLEARRANGEFNOTEINFO> notes;
+    EXPECT_EQ(pieces[1]->getFnoteInfo(doc, BodyFrame(2), nullptr, notes, 0), 2);
+}
+
+// A table's references numbered in text order from the first number given (or the first
+// reference's own), their notes renumbered with them; a cut cell's references once, by its
+// first part; the references found again ascending by number, nested tables' included.
+TEST_F(TableSplit, ReferencesInCellsAreNumberedInTextOrder)
+{
+    {
+        SCOPED_TRACE("rows of one table, a table nested in the last");
+        CFrame* frame = AnchoredTable(3, 1, 900, 0);
+        auto* table = static_cast<CBTable*>(frame->m_pContent);
+        const int codes[] = {7, 3, 5};
+        for (int row = 0; row < 3; ++row) {
+            ReferenceIn(table->getNthCellList(row)->getFirstCell(), codes[row]);
+            AddFootnote(codes[row], std::u16string(1, static_cast<char16_t>('a' + row)), att);
+        }
+        CBTable* inner = NestTableIn(table->getNthCellList(2)->getFirstCell(), 1, 300);
+        ReferenceIn(inner->getFirstCell(), 9);
+        AddFootnote(9, u"d", att);
+        for (const auto& [from, numbers] :
+             {std::pair<int, std::vector<int>>{0, {7, 8, 9, 10}}, std::pair<int, std::vector<int>>{1, {1, 2, 3, 4}}}) {
+            SCOPED_TRACE(from);
+            int first = from;
+            int count = 0;
+            table->reNumNoteNode(doc, CTextProc::kFootnoteRef, first, count);
+            EXPECT_EQ(count, 4);
+            EXPECT_EQ(first, numbers.back() + 1);
+            std::vector<tagTABLEARRANGEFNOTEINFO> found;
+            ASSERT_EQ(table->getFnoteInfo(doc, BodyFrame(), nullptr, found, 0), 4);
+            for (size_t i = 0; i < found.size(); ++i) {
+                EXPECT_EQ(found[i].noteNumber, numbers[i]);
+                // Each note keeps its own text under its reference's new number: the nested
+                // table stands before the reference in its line.
+                CLine* note = CTextProc::getNoteLine(doc, CTextProc::kFootnoteRef, numbers[i]);
+                ASSERT_NE(note, nullptr);
+                EXPECT_EQ(note->getCharSet(1)->code, u"abdc"[i]);
+                EXPECT_EQ(note->getCharSet(0)->code, numbers[i]);  // its number mark
+            }
+            EXPECT_LT(found[0].position, found[1].position);
+        }
+    }
+    {
+        SCOPED_TRACE("a cell cut over pieces");
+        Renew();
+        CBCell* cell = TallCell(150);
+        CLine* early = cell->m_pFrame->getFirstLine();
+        CLine* late = cell->m_pFrame->getLastLine();
+        AddReference(early, 4, att);
+        AddReference(late, 2, att);
+        AddFootnote(2, u"b", att);
+        AddFootnote(4, u"a", att);
+        CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
+        Arrange();
+        const std::vector<CBTable*> pieces = Pieces();
+        ASSERT_GE(pieces.size(), 3u);
+        ASSERT_NE(late->getFrame(), cell->m_pFrame);  // in a later part
+        int first = 1;
+        int count = 0;
+        for (CBTable* piece : pieces) {
+            piece->reNumNoteNode(doc, CTextProc::kFootnoteRef, first, count);
+        }
+        EXPECT_EQ(count, 2);
+        EXPECT_EQ(early->getCharSet(early->getCharNum() - 2)->code, 1);
+        EXPECT_EQ(late->getCharSet(late->getCharNum() - 2)->code, 2);
+        EXPECT_EQ(CTextProc::getNoteLine(doc, CTextProc::kFootnoteRef, 1)->getCharSet(1)->code, 'a');
+    }
 }
 
 // A table standing in a cut cell that holds nothing any more loses its anchor there, and
