@@ -232,9 +232,41 @@ TEST_F(TableCreation, CreatingATableIsUndoneAndRedone)
             EXPECT_EQ(text(), after);
             EXPECT_EQ(doc->frameList.getFrame(id), frame);
             EXPECT_EQ(AnchorsIn(BodyLine()), 1);
+            // The caret back in the first cell, where the command left it.
+            EXPECT_EQ(doc->cmdEngine.caret.frame, TableOf(frame)->getFirstCell()->m_pFrame);
+            EXPECT_EQ(Engine().curTable, TableOf(frame));
         }
         ASSERT_EQ(doc->undoEngine.doUndo(nullptr, &doc->cmdEngine), 1);
     }
+}
+
+// The caret steps into an anchored table at its first cell and out of its last cell to
+// just after the anchor; from any other cell, or before a character, it stays.
+TEST_F(TableCreation, TheCaretStepsIntoATableAndOutOfItsLastCell)
+{
+    CFrame* frame = Anchored(2, 2, 2, 0, 1000, 0);
+    ASSERT_NE(frame, nullptr);
+    CBTable* table = TableOf(frame);
+    CCmdEngine& cmd = doc->cmdEngine;
+    const int anchor = frame->m_nAnchorPos;
+    ASSERT_TRUE(BodyLine()->getCharSet(anchor)->isAnchorLink());
+    ASSERT_EQ(cmd.moveCaretToNextObj(BodyLine(), anchor, 0), 1);
+    EXPECT_EQ(cmd.caret.frame, table->getFirstCell()->m_pFrame);
+    EXPECT_EQ(cmd.caret.column, 0);
+    EXPECT_EQ(Engine().curTable, table);
+    CBCell* last = table->getLastCellList()->getLastCell();
+    CLine* lastLine = last->m_pFrame->getLastLine();
+    EXPECT_EQ(cmd.moveCaretToNextObj(table->getFirstCell()->m_pFrame->getLastLine(), 0, 0), 0) << "not the last cell";
+    ASSERT_EQ(cmd.moveCaretToNextObj(lastLine, lastLine->getCharNum() - 1, 0), 1);
+    EXPECT_EQ(cmd.caret.line, frame->m_pAnchorLine);
+    EXPECT_EQ(cmd.caret.column, frame->m_nAnchorPos + 1);
+    // Text is no object; a missing line moves nothing.
+    CLine* text = BodyLine()->getNext() != nullptr ? BodyLine()->getNext() : BodyLine();
+    const int plain = text == BodyLine() ? anchor + 1 : 0;
+    if (plain < text->getCharNum() - 1) {
+        EXPECT_EQ(cmd.moveCaretToNextObj(text, plain, 0), 0);
+    }
+    EXPECT_EQ(cmd.moveCaretToNextObj(nullptr, 0, 0), 0);
 }
 
 TEST_F(TableCreation, AFreeTableIsAtLeastOneLineHigh)

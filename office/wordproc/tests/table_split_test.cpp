@@ -334,6 +334,33 @@ TEST_F(TableSplit, A200RowTableFlowsOverItsPagesWithRoomForItsHeading)
     }
 }
 
+// Every row of every piece keeps the height it was made with, the first rows of the later
+// pieces too: a cut at a row boundary takes nothing off the row below it.
+TEST_F(TableSplit, EveryPieceKeepsItsRowsHeights)
+{
+    for (const int headingRows : {0, 1}) {
+        SCOPED_TRACE(headingRows);
+        Renew();
+        AnchoredTable(40, 2, 600, headingRows);
+        Arrange();
+        const std::vector<CBTable*> pieces = Pieces();
+        ASSERT_GT(pieces.size(), 1u);
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            int n = 0;
+            for (const CCellList* row = pieces[i]->getFirstCellList(); row != nullptr; row = row->getNext(), ++n) {
+                for (const CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                    ASSERT_EQ(cell->height(), 600) << "piece " << i << " row " << n;
+                    ASSERT_EQ(cell->m_nHeight, 600) << "piece " << i << " row " << n;
+                }
+            }
+        }
+        // Laid out again, nothing moves.
+        const std::vector<CellDump> second = Dump(pieces[1]);
+        Arrange();
+        ExpectSameCells(Dump(Pieces()[1]), second);
+    }
+}
+
 std::vector<int> RowsPerPiece(const std::vector<CBTable*>& pieces)
 {
     std::vector<int> rows;

@@ -205,6 +205,7 @@ int CTableEngine::deleteCell(int columns)
     arrangeCells.clear();
     CBCell* caretCell = columns != 0 ? deleteVertCells(nullptr) : deleteHoriCellList(nullptr);
     forgetMarking();
+    adjustVerticalRedrawTable(1, 0);  // spanning cells shrunk by the band, narrowed columns
     finishStructuralChange(table);
     if (caretCell != nullptr) {
         caretGotoCell(caretCell);

@@ -64,6 +64,7 @@ int CTableEngine::mergeCell()
         doc->InvalidateRect(&screen);
     }
     forgetMarking();
+    adjustVerticalRedrawTable(1, 0);  // the target holds every merged cell's text now
     finishStructuralChange(merged->getTable());
     caretGotoCell(merged);
     updateResizeHandle(merged->getTable());
