@@ -1331,6 +1331,46 @@ TEST_F(TableSplit, ReferencesInCellsAreNumberedInTextOrder)
     }
 }
 
+// A cut cell's part given room again pulls its next part's head line up after its last; a
+// nested table's later piece that comes up so joins its earlier piece there while it fits.
+TEST_F(TableSplit, ANestedPiecePulledUpInACellJoinsItsPiece)
+{
+    CBCell* outer = TallCell(2);
+    CBTable* inner = NestTableIn(outer, 40, 450);
+    Arrange();
+    const std::vector<CBTable*> pieces = Pieces();
+    ASSERT_EQ(pieces.size(), 2u);
+    CFrame* upperPart = pieces[0]->getFirstCell()->m_pFrame;
+    CFrame* lowerPart = pieces[1]->getFirstCell()->m_pFrame;
+    ASSERT_EQ(TablesInCell(pieces[1]->getFirstCell()).size(), 1u);
+    CBTable* later = TablesInCell(pieces[1]->getFirstCell())[0];
+    ASSERT_EQ(lowerPart->getFirstLine()->getFirstTable(), later->m_pFrame);
+    CLine* last = upperPart->getLastLine();
+    ASSERT_EQ(last->getFirstTable(), inner->m_pFrame);
+    const int innerRows = inner->getRowNum();
+    const int laterRows = later->getRowNum();
+    {
+        SCOPED_TRACE("no room for it: the later piece stays at the head of its part");
+        CTextProc::arrangeOneLine(doc, last, 0, 1, 0);
+        ASSERT_EQ(TablesInCell(pieces[1]->getFirstCell()).size(), 1u);
+        EXPECT_EQ(lowerPart->getFirstLine()->getFirstTable(), later->m_pFrame);
+        EXPECT_EQ(upperPart->getLastLine(), last);
+    }
+    // Room for the later piece below the earlier one, as when the page grows.
+    upperPart->m_rcFrame.bottom += later->getTableRect().GetHeight() + 2000;
+    {
+        SCOPED_TRACE("a pass that does not pull leaves the parts as they are");
+        CTextProc::arrangeOneLine(doc, last, 0, 0, 0);
+        EXPECT_EQ(TablesInCell(pieces[1]->getFirstCell()).size(), 1u);
+    }
+    CTextProc::arrangeOneLine(doc, last, 0, 1, 0);
+    const std::vector<CBTable*> up = TablesInCell(pieces[0]->getFirstCell());
+    ASSERT_EQ(up.size(), 1u);
+    EXPECT_EQ(up[0], inner);
+    EXPECT_EQ(inner->getRowNum(), innerRows + laterRows);
+    EXPECT_TRUE(TablesInCell(pieces[1]->getFirstCell()).empty());
+}
+
 // A table standing in a cut cell that holds nothing any more loses its anchor there, and
 // its frame goes with it: nothing of it is left held or unfreed.
 TEST_F(TableSplit, AnEmptyTableInACutCellGoes)

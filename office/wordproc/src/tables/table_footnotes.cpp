@@ -34,9 +34,10 @@ int32_t PositionOf(const CFrame* holder, const CFrame* text, const CLine* line)
 
 void Insert(std::vector<tagTABLEARRANGEFNOTEINFO>& entries, const tagTABLEARRANGEFNOTEINFO& entry)
 {
-    auto at = std::upper_bound(
-        entries.begin(), entries.end(), entry,
-        [](const tagTABLEARRANGEFNOTEINFO& a, const tagTABLEARRANGEFNOTEINFO& b) { return a.noteNumber < b.noteNumber; });
+    auto at = std::upper_bound(entries.begin(), entries.end(), entry,
+                               [](const tagTABLEARRANGEFNOTEINFO& a, const tagTABLEARRANGEFNOTEINFO& b) {
+                                   return a.noteNumber < b.noteNumber;
+                               });
     entries.insert(at, entry);
 }
 
@@ -46,8 +47,8 @@ void CollectInTable(FennikDoc* doc, const CBTable* table, CFrame* holder, std::v
 void CollectInCell(FennikDoc* doc, const CBCell* cell, CFrame* holder, std::vector<tagTABLEARRANGEFNOTEINFO>& out)
 {
     CFrame* text = cell->m_pFrame;
-    for (CLine* line = text != nullptr && text->lineList() != nullptr ? text->getFirstLine() : nullptr;
-         line != nullptr; line = line->getNextInFrame()) {
+    for (CLine* line = text != nullptr && text->lineList() != nullptr ? text->getFirstLine() : nullptr; line != nullptr;
+         line = line->getNextInFrame()) {
         for (int i = 0; i < line->getCharNum(); ++i) {
             const CCharSet* entry = line->getCharSet(i);
             if (entry->isTypesetLink() == CTextProc::kFootnoteRef) {
@@ -127,8 +128,7 @@ bool IsNoteKind(int kind) { return kind == CTextProc::kFootnoteRef || kind == CT
 
 }  // namespace
 
-int CBTable::getFnoteInfo(FennikDoc* doc, CFrame* holder, CLine*, std::vector<tagTABLEARRANGEFNOTEINFO>& entries,
-                          int)
+int CBTable::getFnoteInfo(FennikDoc* doc, CFrame* holder, CLine*, std::vector<tagTABLEARRANGEFNOTEINFO>& entries, int)
 {
     if (doc == nullptr) {
         return 0;
