@@ -202,6 +202,12 @@ int RemovePieceAnchor(FennikDoc* doc, CBTable* piece, CBTable* replacement)
     return 1;
 }
 
+int JoinNestedPiecesIn(FennikDoc* doc, CBCell* cell)
+{
+    std::vector<SeenPiece> seen;
+    return doc != nullptr && cell != nullptr ? MergeNestedInCell(doc, cell, seen) : 0;
+}
+
 int JoinPieces(FennikDoc* doc, CBTable* first, CBTable* last, std::vector<CBCell*>* folded)
 {
     if (doc == nullptr || first == nullptr || first->m_pFrame == nullptr) {
@@ -237,8 +243,7 @@ int JoinPieces(FennikDoc* doc, CBTable* first, CBTable* last, std::vector<CBCell
     // A folded part's text may hold the later pieces of a table nested in it, which come
     // back into their first piece with it.
     for (CBCell* cell : joined) {
-        std::vector<SeenPiece> seen;
-        MergeNestedInCell(doc, cell, seen);
+        JoinNestedPiecesIn(doc, cell);
     }
     CTableProc::updateTableOfMergedCells(doc, joined, false);
     // Taking the pieces' anchors out of the text can turn the caret off; where it still has

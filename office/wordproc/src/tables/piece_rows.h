@@ -38,6 +38,10 @@ bool MakeLowerParts(FennikDoc* doc, const std::vector<CBCell*>& cut, int32_t brk
 // The lines of `old` past its height (no position, or reaching below it) moved to `lower`;
 // a middle or last part whose first line does not fit keeps only that line.
 void MoveOverflowingLines(CBCell* old, CBCell* lower, bool keepFirstOfContinuation);
+// Whether a middle or last part of `old`'s cell other than `except` stands in any table of
+// the document (the next piece of a nested table stands in the enclosing cell's next part,
+// out of reach of the piece it continues).
+bool LaterPartStandsElsewhere(FennikDoc* doc, const CBCell* old, const CBCell* except);
 // The split indices after `old` is cut into `old` and `lower` (`partBelow`: a part of the
 // same cell already stands in the lower piece).
 void SetCutIndices(CBCell* old, CBCell* lower, bool partBelow);
@@ -54,6 +58,9 @@ CBCell* FoldIntoEarlierPart(FennikDoc* doc, CBCell* earlier, CBCell* later);
 // The piece's anchor taken out of the text (its line with it when it held nothing else),
 // the engine's references moved to `replacement`, and its frame freed; 0 when it has none.
 int RemovePieceAnchor(FennikDoc* doc, CBTable* piece, CBTable* replacement);
+// The pieces of each table nested in the cell's lines joined into the first of them; how
+// many were joined.
+int JoinNestedPiecesIn(FennikDoc* doc, CBCell* cell);
 // The pieces after `first` up to `last` (null: the table's last) joined into `first`: rows
 // moved below it, later parts folded into their first parts together with the pieces of
 // tables nested in them, anchors and frames gone. The cells folded into are laid out alone
