@@ -334,11 +334,10 @@ TEST_F(TableUndoScripts, AnUndoOnATableOverThreePagesCutsItWhereItWas)
 // stream after it.
 TEST_F(TableUndoScripts, EveryUndoGivesBackThePageStreamAndEveryRedoTheEditedOne) { Run(8, 1); }
 
-// The same over three pages. Disabled: cutting and joining the pieces again after an edit
-// is not idempotent yet (rows at a cut overlap by 60 twips and drift up by as much each time
-// the text is laid out again, and a column edit over a cut row moves the wrong cells), so
-// the layout after an undo differs from the first one by those twips whatever the records
-// give back.
+// The same over three pages. Disabled: laying the joined table out again is not idempotent
+// yet. After each command (and each undo) the table lands in turn whole on page 2 (the text
+// leaving four pages) and cut over pages 1 to 3, so a state and the undo back to it are laid
+// out apart whatever the records give back (TABLE_UNDO_SEED=1 shows it from the first edit).
 TEST_F(TableUndoScripts, DISABLED_EveryUndoGivesBackThePageStreamOfATableOverThreePages) { Run(72, 3); }
 
 }  // namespace
