@@ -237,16 +237,18 @@ public:
     std::vector<int32_t> newRows;
 };
 
-// One cell a merge took in: the cell (owned by the record's removed cells while it is out of
-// the table) and where its text begins in the merged cell's, when it brought any.
+// One cell a merge took in, by its frame's id (the record's removed cells hold it while it is
+// out of the table), and where its paragraphs begin in the merged cell's text, when it
+// brought any.
 struct CUndoUnionCellInfo {
     int32_t frameId = 0;
     uint8_t broughtText = 0;
     CCharPos position;
 };
 
-// Cells merged (2018): the cells taken in, in reading order, and the merged cell's own empty
-// paragraph, which the first text taken in replaced (owned while it is out).
+// Cells merged (2018): the merged cell's frame id, the cells taken in, in reading order, and
+// the merged cell's own empty paragraph, which the first text taken in replaced (owned while
+// it is out; `removedEmptyLine` says the merge took it).
 class CUndoUnionCell : public CUndoTableStructure {
 public:
     ~CUndoUnionCell() override;
