@@ -258,20 +258,8 @@ TEST_F(TableUndoStructure, DeletingTheWholeTableEmptiesTheHistory)
 // count shows nothing leaked or was freed twice.
 TEST_F(TableUndoStructure, ARefusedRequestLeavesTheTableWholeAndTheHistoryUsable)
 {
-    const char* swept[] = {"two middle rows beside a cell spanning them",
-                           "a marked column",
-                           "two columns to the left",
-                           "two rows above",
-                           "a 2 x 2 block with texts",
-                           "a row into an empty first cell"};
     enum Phase { kCommand, kUndo, kRedo };
-    for (const char* name : swept) {
-        const Case* found = nullptr;
-        for (const Case& c : Cases()) {
-            found = std::string(c.what) == name ? &c : found;
-        }
-        ASSERT_NE(found, nullptr) << name;
-        const Case& c = *found;
+    for (const Case& c : Cases()) {
         for (const Phase phase : {kCommand, kUndo, kRedo}) {
             SCOPED_TRACE(std::string(c.what) + (phase == kCommand ? " (command)"
                                                 : phase == kUndo  ? " (undo)"
