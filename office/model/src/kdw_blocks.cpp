@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "model/kdw_text.h"
+#include "rt/try_frame.h"
 
 namespace kdw {
 
@@ -49,6 +50,7 @@ uint32_t WriteBlock(KDWStream* stream, uint8_t type, uint32_t index, uint32_t es
     stream->operator<<(_StreamHeader{});
     uint32_t stored = 0;
     uint32_t size = 0;
+    bool compressed = false;
     KDWMemStream memory(nullptr, std::max<uint32_t>(estimate, 1));
     if (memory.GetDataBuf() == nullptr) {
         stored = size = WriteDirect(stream, content);
@@ -62,16 +64,22 @@ uint32_t WriteBlock(KDWStream* stream, uint8_t type, uint32_t index, uint32_t es
         const char* bytes = memory.GetDataBuf();
         bool compressible = mode == Compression::kAlways || (mode == Compression::kAboveLimit && n > kStoreLimit);
         uLongf compressedLength = 0;
-        char* compressed = compressible ? Compress(bytes, n, compressedLength) : nullptr;
-        if (compressed != nullptr) {
-            stream->Write(compressed, static_cast<uint32_t>(compressedLength));
-            TqFree(compressed);
+        char* packed = compressible ? Compress(bytes, n, compressedLength) : nullptr;
+        if (packed != nullptr) {
+            compressed = true;
+            stream->Write(packed, static_cast<uint32_t>(compressedLength));
+            TqFree(packed);
             stored = static_cast<uint32_t>(compressedLength);
             size = stored == n && mode == Compression::kAboveLimit ? n + kEqualLengthMark : n;
         } else {
             stream->Write(bytes, n);
             stored = size = n;
         }
+    }
+    if (mode == Compression::kAlways && !compressed) {
+        // A block that must be compressed went out as it was (no buffer for it or for its
+        // compression): readers cannot inflate it, so the write is reported as failed.
+        TqTerminate();
     }
     uint32_t end = stream->Tell();
     stream->Seek(start);

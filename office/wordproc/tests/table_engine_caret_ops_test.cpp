@@ -3,6 +3,7 @@
 // no marking, and a table put in at the caret.
 #include <gtest/gtest.h>
 
+#include "wordproc/app_config.h"
 #include "wordproc/caret.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
@@ -117,6 +118,35 @@ TEST_F(TableCaretCommands, ATableGoesInAtTheCaretAndTakesIt)
     EXPECT_EQ(cellPara->spaceBefore, 120);
     EXPECT_EQ(cellPara->leftIndent, 0);
     EXPECT_EQ(cellPara->firstIndent, 0);
+}
+
+// The cells' paragraph marks are typed in the caret's character attributes while the
+// setting asks for it, in the document's default otherwise.
+TEST_F(TableCaretCommands, ANewTablesCellsTakeTheCaretsCharacterAttributes)
+{
+    ASSERT_NE(g_pAppConfig, nullptr);
+    const uint8_t saved = g_pAppConfig->engine.tablesTakeCaretAttr;
+    for (const uint8_t takes : {1, 0}) {
+        SCOPED_TRACE(static_cast<int>(takes));
+        g_pAppConfig->engine.tablesTakeCaretAttr = takes;
+        CCaret& caret = doc->cmdEngine.caret;
+        CLine* line = AllLines()[0];
+        ASSERT_EQ(caret.settleAt(doc, line, 1), 1);
+        const int typed = caret.getTextAttID();
+        ASSERT_NE(typed, 0);
+        te().newTableRows = 1;
+        te().newTableCols = 2;
+        const int id = te().createNewTableID();
+        ASSERT_EQ(te().createTable(doc, 0, 0), 0);
+        CFrame* frame = te().findTableFrame(id);
+        ASSERT_NE(frame, nullptr);
+        for (CBCell* cell = TableOf(frame)->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            const CLine* first = cell->m_pFrame->getFirstLine();
+            ASSERT_GT(first->getCharNum(), 0);
+            EXPECT_EQ(first->getCharSet(0)->attrId, takes != 0 ? typed : 0);
+        }
+    }
+    g_pAppConfig->engine.tablesTakeCaretAttr = saved;
 }
 
 }  // namespace

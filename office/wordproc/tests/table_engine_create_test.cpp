@@ -109,6 +109,39 @@ TEST_F(TableCreation, AnAnchoredTableStandsInTheTextAtTheLocation)
     EXPECT_EQ(TableOf(frame)->getLastCell()->m_pen.lines[CCellPen::kBottom].style, 0x0101u);
 }
 
+// A table made inside a line starts a line of its own: the text before it stays where it
+// was, the table and the text after it go on the next line.
+TEST_F(TableCreation, ATableMadeInsideALineStartsALineOfItsOwn)
+{
+    CLocation at;
+    at.setLocation(BodyLine(), 4, -1);  // "body| text"
+    int added = 0;
+    const int id = Engine().createNewTableID();
+    ASSERT_EQ(Engine().createAnchoredTable(doc, id, 2, 2, 0, 0, 0, 0, at, added), 0);
+    CFrame* frame = Engine().findTableFrame(id);
+    ASSERT_NE(frame, nullptr);
+    CLine* before = BodyLine();
+    ASSERT_EQ(before->getCharNum(), 4);
+    EXPECT_FALSE(before->getCharSet(3)->isAnchorLink());
+    CLine* own = before->getNext();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(frame->m_pAnchorLine, own);
+    EXPECT_EQ(frame->m_nAnchorPos, 0);
+    EXPECT_EQ(own->getCharSet(0)->code, frame->anchorId());
+    EXPECT_EQ(own->getCharSet(1)->code, u' ') << "the text after the table follows it";
+    EXPECT_NE(own->getStatus(CLine::kAnchors), 0);
+    // Undone, the paragraph is one line of its text again.
+    ASSERT_EQ(doc->undoEngine.doUndo(nullptr, &doc->cmdEngine), 1);
+    EXPECT_EQ(doc->frameList.getFrame(frame->anchorId()), nullptr);
+    std::u16string text;
+    for (CLine* line = BodyLine(); line != nullptr; line = line->getNext()) {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            text += static_cast<char16_t>(line->getCharSet(i)->code);
+        }
+    }
+    EXPECT_EQ(text, u"body text\n");
+}
+
 TEST_F(TableCreation, WidthModesFollowTheContainer)
 {
     const CFrame* body = BodyLine()->getFrame();
@@ -126,6 +159,21 @@ TEST_F(TableCreation, WidthModesFollowTheContainer)
         // The grid drops the remainder of the division.
         EXPECT_EQ(W(frame->m_rcFrame), c.expected / 3 * 3);
     }
+    // Wrapped to a window wider than the paper, the fitted width stops at a printed page's
+    // text width; the other modes keep theirs.
+    doc->viewFlags |= FennikDoc::kWrapToWindow;
+    const CPage* first = doc->getEditingPage(1);
+    const int32_t printed = first->m_paper.m_nWidth - first->m_column.m_nLeft - first->m_column.m_nRight;
+    CFrame* wide = BodyLine()->getFrame();  // the window's text runs nearly edge to edge
+    wide->m_rcFrame.left = 100;
+    wide->m_rcInner.left = wide->m_rcInner.right = 0;
+    ASSERT_GT(first->m_paper.m_nWidth - 200, printed);
+    CFrame* fitted = Anchored(1, 3, 0, 0, 0, 0);
+    ASSERT_NE(fitted, nullptr);
+    EXPECT_EQ(W(fitted->m_rcFrame), printed / 3 * 3);
+    CFrame* given = Anchored(1, 3, 2, 0, printed + 3000, 0);
+    ASSERT_NE(given, nullptr);
+    EXPECT_EQ(W(given->m_rcFrame), (printed + 3000) / 3 * 3);
 }
 
 TEST_F(TableCreation, BadInputIsRefusedAndLeavesTheTextAlone)
@@ -232,9 +280,41 @@ TEST_F(TableCreation, CreatingATableIsUndoneAndRedone)
             EXPECT_EQ(text(), after);
             EXPECT_EQ(doc->frameList.getFrame(id), frame);
             EXPECT_EQ(AnchorsIn(BodyLine()), 1);
+            // The caret back in the first cell, where the command left it.
+            EXPECT_EQ(doc->cmdEngine.caret.frame, TableOf(frame)->getFirstCell()->m_pFrame);
+            EXPECT_EQ(Engine().curTable, TableOf(frame));
         }
         ASSERT_EQ(doc->undoEngine.doUndo(nullptr, &doc->cmdEngine), 1);
     }
+}
+
+// The caret steps into an anchored table at its first cell and out of its last cell to
+// just after the anchor; from any other cell, or before a character, it stays.
+TEST_F(TableCreation, TheCaretStepsIntoATableAndOutOfItsLastCell)
+{
+    CFrame* frame = Anchored(2, 2, 2, 0, 1000, 0);
+    ASSERT_NE(frame, nullptr);
+    CBTable* table = TableOf(frame);
+    CCmdEngine& cmd = doc->cmdEngine;
+    const int anchor = frame->m_nAnchorPos;
+    ASSERT_TRUE(BodyLine()->getCharSet(anchor)->isAnchorLink());
+    ASSERT_EQ(cmd.moveCaretToNextObj(BodyLine(), anchor, 0), 1);
+    EXPECT_EQ(cmd.caret.frame, table->getFirstCell()->m_pFrame);
+    EXPECT_EQ(cmd.caret.column, 0);
+    EXPECT_EQ(Engine().curTable, table);
+    CBCell* last = table->getLastCellList()->getLastCell();
+    CLine* lastLine = last->m_pFrame->getLastLine();
+    EXPECT_EQ(cmd.moveCaretToNextObj(table->getFirstCell()->m_pFrame->getLastLine(), 0, 0), 0) << "not the last cell";
+    ASSERT_EQ(cmd.moveCaretToNextObj(lastLine, lastLine->getCharNum() - 1, 0), 1);
+    EXPECT_EQ(cmd.caret.line, frame->m_pAnchorLine);
+    EXPECT_EQ(cmd.caret.column, frame->m_nAnchorPos + 1);
+    // Text is no object; a missing line moves nothing.
+    CLine* text = BodyLine()->getNext() != nullptr ? BodyLine()->getNext() : BodyLine();
+    const int plain = text == BodyLine() ? anchor + 1 : 0;
+    if (plain < text->getCharNum() - 1) {
+        EXPECT_EQ(cmd.moveCaretToNextObj(text, plain, 0), 0);
+    }
+    EXPECT_EQ(cmd.moveCaretToNextObj(nullptr, 0, 0), 0);
 }
 
 TEST_F(TableCreation, AFreeTableIsAtLeastOneLineHigh)

@@ -3,6 +3,8 @@
 // leave behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "wordproc/line.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
+#include "wordproc/tables/table_proc.h"
 #include "wordproc/text_proc.h"
 #include "table_cells.h"
 #include "wordproc_fixture.h"
@@ -44,6 +47,11 @@ protected:
     void Mark(CBTable* table, const std::vector<Cell>& cells) { table_testing::MarkCells(Engine(), table, cells); }
     static void Write(CBCell* cell, const std::u16string& text) { table_testing::WriteText(cell, text); }
     static std::u16string TextOf(const CBCell* cell) { return table_testing::CellText(cell, u'|'); }
+    int32_t Needed(CBCell* cell)
+    {
+        return CTableProc::stretchCellTextFrameHgt(doc, cell->m_pFrame->m_pPage, cell->getTableFrame(), cell->m_pFrame,
+                                                   true);
+    }
 
     // The engine's re-fit queue and grid keep their storage once made; made here, before a
     // test counts the heap's blocks.
@@ -312,6 +320,61 @@ TEST_F(TableOps, DeletingRowsAtTheMergedCellsTopJoinsTheNextRowIntoItsRow)
     EXPECT_EQ(H(*spanning->getCellRect()), 300);
 }
 
+// A command that leaves a cell too small for its text fits it again, moving the rows below.
+TEST_F(TableOps, CommandsFitTheCellsTheyChangeToTheirText)
+{
+    const std::u16string words = u"words enough to wrap over several lines of a narrow cell";
+    struct Case {
+        const char* what;
+        std::function<CBCell*(CBTable*&)> run;  // the cell whose text no longer fitted
+    };
+    const Case cases[] = {
+        {"merged",
+         [&](CBTable*& table) {
+             table = Grid(2, 2);
+             Write(At(table, 0, 0), words);
+             Write(At(table, 1, 1), words);
+             Mark(table, {{0, 0}, {0, 1}, {1, 0}, {1, 1}});
+             EXPECT_EQ(Engine().mergeCell(), 1);
+             return table->getFirstCell();
+         }},
+        {"split into rows",
+         [&](CBTable*& table) {
+             table = Grid(1, 2, 500, 1400);
+             Write(At(table, 0, 0), words);
+             CTableProc::resizeCellFrame(doc, At(table, 0, 0));
+             Mark(table, {{0, 0}});
+             EXPECT_EQ(Engine().splitCell(3, 1, 0), 1);
+             return At(table, 0, 0);
+         }},
+        {"a spanning cell's rows deleted",
+         [&](CBTable*& table) {
+             table = Grid(3, 2);
+             CBCell* spanning = At(table, 0, 0);
+             spanning->setBottom(2600);
+             CBCell* under = At(table, 1, 0);
+             under->m_pRow->removeCell(under);
+             delete under;
+             Write(spanning, u"two lines of text");
+             Mark(table, {{0, 1}});
+             EXPECT_EQ(Engine().deleteCell(0), 1);
+             return spanning;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Renew();
+        CBTable* table = nullptr;
+        CBCell* cell = c.run(table);
+        ASSERT_NE(cell, nullptr);
+        ExpectWhole(table);
+        EXPECT_EQ(Engine().arrangeCells.count(), 0u);
+        EXPECT_GT(Needed(cell), 300);
+        EXPECT_GE(H(*cell->getCellRect()), Needed(cell));
+        EXPECT_EQ(table->getTableRect().bottom, table->getLastCellList()->getFirstCell()->bottom());
+    }
+}
+
 TEST_F(TableOps, DeletingColumnsShiftsTheRestLeft)
 {
     CBTable* table = Grid(2, 3);
@@ -320,7 +383,7 @@ TEST_F(TableOps, DeletingColumnsShiftsTheRestLeft)
     ExpectWhole(table);
     EXPECT_EQ(table->getTableRect(), BRect(1000, 2000, 2000, 2600));
     EXPECT_EQ(At(table, 1, 1)->left(), 1500);
-    EXPECT_EQ(Engine().arrangeCells.count(), 4u);
+    EXPECT_EQ(Engine().arrangeCells.count(), 0u);  // queued and fitted
 }
 
 TEST_F(TableOps, DeletingHeadingRowsLowersTheHeadingCount)
@@ -416,10 +479,9 @@ TEST_F(TableOps, CellsTakenOutWithUndoOffAreFreed)
     AppStatic().noUndo = 0;
 }
 
-// A done command without an undo record of its own leaves no older record that could name
-// what it changed; one with its record keeps the history; a refused one, or one with undo
-// off, leaves the history alone.
-TEST_F(TableOps, ACommandWithoutItsRecordClearsTheHistory)
+// A done command adds its record to the history; a refused one, or one with undo off, leaves
+// the history alone.
+TEST_F(TableOps, ADoneCommandAddsItsRecordToTheHistory)
 {
     struct Case {
         const char* what;
@@ -428,9 +490,9 @@ TEST_F(TableOps, ACommandWithoutItsRecordClearsTheHistory)
         bool recorded;
     };
     const Case cases[] = {
-        {"insert", [](CTableEngine& e) { return e.insertCell(CTableEngine::kInsertRowsAbove, 1); }, true, false},
+        {"insert", [](CTableEngine& e) { return e.insertCell(CTableEngine::kInsertRowsAbove, 1); }, true, true},
         {"split", [](CTableEngine& e) { return e.splitCell(1, 2, 0); }, true, true},
-        {"delete", [](CTableEngine& e) { return e.deleteCell(1); }, true, false},
+        {"delete", [](CTableEngine& e) { return e.deleteCell(1); }, true, true},
         {"border", [](CTableEngine& e) { return e.changeTableAttr(CTableEngine::kQuickLineWidth, 20); }, true, true},
         {"refused split", [](CTableEngine& e) { return e.splitCell(8, 7, 0); }, false, false},
         {"refused insert", [](CTableEngine& e) { return e.insertCell(9, 1); }, false, false},
@@ -467,7 +529,7 @@ TEST_F(TableOps, MergingNeedsARectangleAndKeepsEveryTextInRowOrder)
     ASSERT_EQ(table->getRowNum(), 1);
     CBCell* merged = table->getFirstCell();
     EXPECT_EQ(merged->m_pNext, nullptr);
-    EXPECT_EQ(*merged->getCellRect(), BRect(1000, 2000, 2000, 2600));
+    EXPECT_EQ(*merged->getCellRect(), BRect(1000, 2000, 2000, 2000 + std::max(600, Needed(merged))));
     EXPECT_EQ(merged->m_nHeight, 600);
     EXPECT_EQ(TextOf(merged), u"a|b|c|");  // the empty fourth cell adds nothing
     EXPECT_EQ(Engine().cellMarkState, 0);

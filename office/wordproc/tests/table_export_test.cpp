@@ -3,11 +3,16 @@
 // and bottom edges, and an inner bottom only where the cell below draws no line of its own.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <set>
+#include <string>
 
 #include "model/kdw_doc.h"
 #include "base_fixture.h"
 #include "model/kdw_page.h"
+#include "scratch_folder.h"
 #include "table_fixture.h"
 #include "viewer_graphs.h"
 #include "wordproc/frame.h"
@@ -302,21 +307,24 @@ TEST_F(TableExport, ALaterPieceRepeatsTheHeadingRowOfTheFirst)
     ExpectFirstPieceBack(frame, frameBefore, before);
 }
 
-// Disabled while the exporter's record writers drop a record they cannot add and still
-// report the page written (request 50 here: 11 of the 12 border lines, result 1).
-TEST_F(TableExport, DISABLED_ARefusedHeapRequestFailsThePageOrLeavesItWhole)
+// A record the heap refuses fails the page: a page said written holds every border line
+// and every cell text, a page refused is not handed out.
+TEST_F(TableExport, ARefusedHeapRequestFailsThePageOrLeavesItWhole)
 {
-    CFrame* frame = TwoByTwo();
-    Arrange();
+    TwoByTwo();
     const ExportedPage whole = Export();
+    ASSERT_EQ(whole.lines.size(), 12u);
     CKDWExport exporter;
     ViewerPageRequest request;
     int result = 0;
+    int refused = 0;
     base_testing::FailureSweep sweep;
     sweep.prepare = [&] { request = ViewerPageRequest(); };
     sweep.operation = [&] { result = exporter.DoPageSaveFile(3, 1, &request, 0); };
     sweep.check = [&] {
         if (result != 1) {
+            ++refused;
+            EXPECT_EQ(request.page, nullptr) << "a refused page was handed out";
             return;
         }
         ASSERT_NE(request.page, nullptr);
@@ -335,7 +343,47 @@ TEST_F(TableExport, DISABLED_ARefusedHeapRequestFailsThePageOrLeavesItWhole)
         exporter.Reset();
     };
     EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 5);
-    (void)frame;
+    EXPECT_GT(refused, 0);
+}
+
+// The same for the saved page stream: a save that lost a record fails and leaves the file
+// that was there; one that succeeds writes a stream that decodes (by the codec, apart from
+// this code) to what a whole save writes, stored compressed or not.
+TEST_F(TableExport, ARefusedHeapRequestFailsTheSaveOrWritesItWhole)
+{
+    TwoByTwo();
+    Arrange();
+    base_testing::ScratchFolder folder;
+    const std::string file = folder.path() + "/tables.kdw";
+    const BString path = BString::fromLatin1(file.c_str());
+    const std::string dump = "for b in doc['blocks']:\n    print(b['type'], repr(b.get('page', b.get('records'))))\n";
+    CKDWExport exporter;
+    ASSERT_EQ(exporter.DoSaveFile(path, 3, 0, 0), 1);
+    const std::string whole = RunOnDecodedStream(file, dump);
+    ASSERT_NE(whole.find("A1"), std::string::npos) << whole;
+    std::set<std::string> saved;
+    for (const int eachPage : {0, 1}) {
+        SCOPED_TRACE(eachPage != 0 ? "written page by page" : "written at the end");
+        int result = 0;
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] { folder.Write("tables.kdw", "old bytes"); };
+        sweep.operation = [&] { result = exporter.DoSaveFile(path, 3, eachPage, 0); };
+        sweep.check = [&] {
+            const std::string now = folder.Read("tables.kdw");
+            if (result == 1) {
+                saved.insert(now);
+            } else {
+                EXPECT_EQ(now, "old bytes") << "a failed save touched the file";
+            }
+            EXPECT_NE(access((file + ".qbk").c_str(), F_OK), 0) << "a temporary was left";
+        };
+        sweep.release = [&] { exporter.Reset(); };
+        EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 5);
+    }
+    for (const std::string& bytes : saved) {
+        folder.Write("judged.kdw", bytes);
+        EXPECT_EQ(RunOnDecodedStream(folder.path() + "/judged.kdw", dump), whole) << "a save said whole was not";
+    }
 }
 
 TEST_F(TableExport, EveryRefusedHeapRequestOfAHeadingPageLeavesTheFirstPieceInPlace)

@@ -88,7 +88,7 @@ TEST_F(TableFinding, PiecesLinkThroughAdjacentAnchorsOfTheirId)
     EXPECT_EQ(CTableProc::getLastTable(doc, TableOf(floating)), TableOf(floating));
     EXPECT_EQ(CTableProc::getNextTable(nullptr, t1), nullptr);
     // The pieces stack: a rectangle over the whole table lands in the third piece.
-    BRect rect(10, a1->height() + a2->height() + 5, 20, a1->height() + a2->height() + 50);
+    BRect rect(10, a1->edgeHeight() + a2->edgeHeight() + 5, 20, a1->edgeHeight() + a2->edgeHeight() + 50);
     CTableProc::tableMarkingFrame2Page(doc, t3, rect);
     EXPECT_EQ(rect, BRect(1440 + 10, a3->m_rcFrame.top + 5, 1440 + 20, a3->m_rcFrame.top + 50));
 }

@@ -94,7 +94,7 @@ TEST_F(TableFitting, AGrowingCellTakesItsRowAndMovesTheRowsBelow)
         for (int c = 0; c < 2; ++c) {
             SCOPED_TRACE(testing::Message() << "row " << r << " column " << c);
             EXPECT_EQ(Cell(r, c)->top(), cell->bottom() + (r - 1) * 400);
-            EXPECT_EQ(Cell(r, c)->height(), 401);  // heights count both edges
+            EXPECT_EQ(Cell(r, c)->height(), 400);  // edge to edge, as the rows were made
         }
     }
     EXPECT_EQ(tableFrame->m_rcFrame.bottom, Cell(2, 0)->bottom());
@@ -158,7 +158,7 @@ TEST_F(TableFitting, AShrinkingRowStopsAtTheTallestTextAndSetHeightOnIt)
         EXPECT_EQ(cell->height(), expected);
         EXPECT_EQ(neighbour->bottom(), cell->bottom());
         EXPECT_EQ(Cell(1, 0)->top(), cell->bottom());
-        EXPECT_EQ(Cell(1, 1)->height(), 2001);
+        EXPECT_EQ(Cell(1, 1)->height(), 2000);
         EXPECT_EQ(tableFrame->m_rcFrame.bottom, Cell(1, 0)->bottom());
     }
 }
@@ -189,7 +189,7 @@ TEST_F(TableFitting, LockedCellsAndTablesKeepTheirSize)
             cell->m_flags |= CBCell::kLocked;
         }
         EXPECT_EQ(CTableProc::resizeCellFrame(doc, cell), 0);
-        EXPECT_EQ(cell->height(), 401);
+        EXPECT_EQ(cell->height(), 400);
         EXPECT_EQ(Cell(1, 0)->top(), 1840);
     }
     EXPECT_EQ(CTableProc::resizeCellFrame(nullptr, Cell(0, 0)), 0);
@@ -244,7 +244,7 @@ TEST_F(TableFitting, ASpanningCellHoldsTheLineButNotTheCellsEndingOnIt)
     Write(cell, 1);
     const int32_t spanningHeight = spanning->height();
     const int32_t belowBottom = below->bottom();
-    ASSERT_LT(spanningHeight - Needed(spanning), 2001 - Needed(cell));
+    ASSERT_LT(spanningHeight - Needed(spanning), 2000 - Needed(cell));
     EXPECT_EQ(CTableProc::resizeCellFrame(doc, cell), 1);
     EXPECT_EQ(cell->height(), Needed(cell));
     EXPECT_EQ(below->top(), cell->bottom());
@@ -275,8 +275,8 @@ TEST_F(TableFitting, TheExpanderGathersAndMovesTheCellsMeetingOnALine)
     EXPECT_EQ(Cell(2, 0)->top(), 2240);
     // Moving the first row's line with set heights moves everything below it.
     EXPECT_EQ(expander.changeCellYPosition(300, true, 250), 1);
-    EXPECT_EQ(Cell(0, 0)->height(), 601);
-    EXPECT_EQ(Cell(0, 0)->m_nHeight, 301 + 250);
+    EXPECT_EQ(Cell(0, 0)->height(), 600);
+    EXPECT_EQ(Cell(0, 0)->m_nHeight, 300 + 250);
     EXPECT_EQ(Cell(1, 0)->top(), 2040);
     EXPECT_EQ(Cell(2, 1)->bottom(), 2940);
     EXPECT_EQ(tableFrame->m_rcFrame.bottom, 2940);
@@ -296,7 +296,7 @@ TEST_F(TableFitting, AGrowingFreeTableStaysOnItsPaper)
     CExpandCell expander(cell);
     EXPECT_EQ(expander.getInflateRowsHeight(), 100);
     doc->cmdEngine.pageMode = 3;  // a layout without paper ends
-    EXPECT_EQ(expander.getInflateRowsHeight(), Needed(cell) - 501);
+    EXPECT_EQ(expander.getInflateRowsHeight(), Needed(cell) - 500);
     Write(cell, 0);
     EXPECT_EQ(expander.getInflateRowsHeight(), -1);
 }
@@ -307,7 +307,7 @@ TEST_F(TableFitting, TheBottomRowShrinksToItsText)
     Write(Cell(1, 0), 1);
     Write(Cell(1, 1), 8);
     CTableProc::deplateBtmCellFrame(static_cast<CBTable*>(tableFrame->m_pContent));
-    EXPECT_EQ(Cell(0, 0)->height(), 2001);
+    EXPECT_EQ(Cell(0, 0)->height(), 2000);
     EXPECT_EQ(Cell(1, 0)->height(), std::max(Needed(Cell(1, 0)), Needed(Cell(1, 1))));
     EXPECT_EQ(Cell(1, 1)->bottom(), Cell(1, 0)->bottom());
     EXPECT_EQ(tableFrame->m_rcFrame.bottom, Cell(1, 0)->bottom());

@@ -248,7 +248,7 @@ TEST_F(TableModel, PointsFindCellsOnlyAtTheirExactLeftEdge)
     }
     EXPECT_EQ(table->getCellListOfPos(2300), table->getNthCellList(1));
     EXPECT_EQ(table->getCellListOfPos(2301), nullptr);
-    EXPECT_EQ(table->getRowMinHeight(1), 301);  // inclusive rectangles
+    EXPECT_EQ(table->getRowMinHeight(1), 300);  // edge to edge
     EXPECT_EQ(table->getRowMinHeight(2), 0);
     EXPECT_EQ(table->getNthCellList(1)->getMostTopPos(), 2300);
 }
@@ -1026,6 +1026,34 @@ TEST_F(CellCopies, ARefusedCopyLeavesTheCellAsItWas)
         }
     };
     EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+}
+
+// A cell's changed lines mark its table frame and the page, in word and slide editing only.
+TEST_F(TableModel, ChangedCellLinesMarkTheTableFrameAndThePage)
+{
+    struct Case {
+        int8_t editMode;
+        bool marks;
+    };
+    for (const Case c : {Case{1, true}, Case{3, true}, Case{2, false}, Case{0, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.editMode));
+        Renew();
+        doc->editMode = c.editMode;
+        CBTable* table = Table(2, 2);
+        CBCell* cell = table->getFirstCell()->m_pNext;
+        Page()->setModifiedFlag(0);
+        cell->setModifiedLine(true);
+        EXPECT_NE(cell->m_flags & CBCell::kModified, 0);
+        EXPECT_EQ(tableFrame->isModifiedAttribute(), c.marks);
+        EXPECT_EQ(Page()->isFrameModified(), c.marks);
+        EXPECT_EQ((Page()->m_flags & 0x10) != 0, c.marks) << "the page itself is changed";
+        cell->setModifiedLine(false);
+        EXPECT_FALSE(tableFrame->isModifiedAttribute());
+        // The cell's text frame passes its mark on to the table frame too.
+        cell->m_pFrame->setModifiedAttribute(1);
+        EXPECT_EQ(cell->m_pFrame->isModifiedAttribute(), c.marks);
+        EXPECT_EQ(tableFrame->isModifiedAttribute(), c.marks);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -144,6 +145,16 @@ protected:
         Engine().markEndCell = *(rows.end() - 1)->begin();
     }
 
+    template <typename F>
+    void ForEachCell(F each)
+    {
+        for (CCellList* row = TableOf()->getFirstCellList(); row != nullptr; row = row->getNext()) {
+            for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                each(cell);
+            }
+        }
+    }
+
     CFrame* tableFrame = nullptr;
     BPoint savedScreen{0, 0};
 };
@@ -167,8 +178,63 @@ TEST_F(TableResize, ARowDragStopsAtTopPlus60AndShrinksOnlyToItsText)
     EXPECT_EQ(cell->height(), content);
     EXPECT_EQ(Cell(0, 1)->bottom(), cell->bottom());
     EXPECT_EQ(Cell(1, 0)->top(), cell->bottom());
-    EXPECT_EQ(Cell(1, 0)->height(), 2001);
+    EXPECT_EQ(Cell(1, 0)->height(), 2000);
     EXPECT_TRUE(tableFrame->isTableResized());
+}
+
+// A row given its height by a drag, the keys or a caller keeps it through every re-fit,
+// however often: the set height and the cell's extent are the one measure.
+TEST_F(TableResize, ARowGivenAHeightKeepsItThroughEveryRefit)
+{
+    struct Sizing {
+        const char* what;
+        std::function<int(CBCell*)> apply;
+        int32_t height;
+    };
+    const Sizing sizings[] = {
+        {"dragged", [this](CBCell* c) { return Drag(c, CTableEngine::kDragRowHeight, c->bottom() + 700); }, 1200},
+        {"asked for", [this](CBCell* c) { return Engine().changeCellYPosition(c, 900); }, 900},
+        {"control and down",
+         [this](CBCell* c) {
+             MarkOnly(c);
+             return Engine().resizeCellWithCtrlKey(nullptr, 40);
+         },
+         500 + kMillimetre},
+    };
+    struct Refit {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Refit refits[] = {
+        {"each cell fitted", [this] { ForEachCell([this](CBCell* c) { CTableProc::resizeCellFrame(doc, c); }); }},
+        {"the queue",
+         [this] {
+             ForEachCell([this](CBCell* c) { Engine().arrangeCells.Add(c); });
+             Engine().adjustVerticalRedrawTable(0, 0);
+         }},
+        {"one cell at a time", [this] { ForEachCell([this](CBCell* c) { Engine().refreshOneCell(c, 0); }); }},
+    };
+    for (const Sizing& sizing : sizings) {
+        for (const Refit& refit : refits) {
+            SCOPED_TRACE(testing::Message() << sizing.what << ", " << refit.what);
+            Renew();
+            Table(3, 2, BRect(1440, 1440, 5440, 2940));  // rows of 500
+            Write(Cell(0, 1), 1);
+            ASSERT_EQ(sizing.apply(Cell(0, 0)), 1);
+            ASSERT_EQ(Cell(0, 0)->height(), sizing.height);
+            for (int n = 0; n < 6; ++n) {
+                refit.run();
+            }
+            for (int c = 0; c < 2; ++c) {
+                EXPECT_EQ(Cell(0, c)->height(), sizing.height) << "column " << c;
+                EXPECT_EQ(Cell(0, c)->m_nHeight, sizing.height) << "column " << c;
+                EXPECT_EQ(Cell(1, c)->top(), 1440 + sizing.height);
+            }
+            // The rows below, without heights of their own, follow their text.
+            EXPECT_EQ(Cell(1, 0)->height(), Needed(Cell(1, 0)));
+            EXPECT_EQ(tableFrame->m_rcFrame.bottom, Cell(2, 0)->bottom());
+        }
+    }
 }
 
 TEST_F(TableResize, ARowDragDownGrowsTheRowAndSetsItsHeight)
@@ -176,9 +242,9 @@ TEST_F(TableResize, ARowDragDownGrowsTheRowAndSetsItsHeight)
     Table(2, 2, BRect(1440, 1440, 5440, 2440));  // rows of 500
     CBCell* cell = Cell(0, 1);
     EXPECT_EQ(Drag(cell, CTableEngine::kDragRowHeight, cell->bottom() + 700), 1);
-    EXPECT_EQ(cell->height(), 1201);
-    EXPECT_EQ(Cell(0, 0)->height(), 1201);
-    EXPECT_EQ(Cell(0, 0)->m_nHeight, 1201);
+    EXPECT_EQ(cell->height(), 1200);
+    EXPECT_EQ(Cell(0, 0)->height(), 1200);
+    EXPECT_EQ(Cell(0, 0)->m_nHeight, 1200);
     EXPECT_EQ(Cell(1, 0)->top(), 1440 + 1200);
     EXPECT_EQ(Cell(1, 1)->bottom(), 2440 + 700);
     EXPECT_EQ(tableFrame->m_rcFrame.bottom, 2440 + 700);
@@ -304,10 +370,10 @@ TEST_F(TableResize, ControlAndUpOrDownResizeTheRowUnlessTheTextNoLongerFits)
     CBCell* cell = Cell(0, 0);
     MarkOnly(cell);
     EXPECT_EQ(Engine().resizeCellWithCtrlKey(nullptr, 40), 1);
-    EXPECT_EQ(cell->height(), 1001 + kMillimetre);
+    EXPECT_EQ(cell->height(), 1000 + kMillimetre);
     EXPECT_EQ(Cell(1, 1)->top(), cell->bottom());
     EXPECT_EQ(Engine().resizeCellWithCtrlKey(nullptr, 38), 1);
-    EXPECT_EQ(cell->height(), 1001);
+    EXPECT_EQ(cell->height(), 1000);
     // A cell whose text fills it: up changes nothing.
     Write(cell, 30);
     CTableProc::resizeCellFrame(doc, cell);
@@ -325,11 +391,11 @@ TEST_F(TableResize, TypingIntoACellGrowsItsRowAndMovesTheRowsBelow)
     CLine* line = Type(cell, 50);
     CTextProc::arrangeAndExpandFrame(doc, line, nullptr, 1, 7);
     const int32_t grown = cell->height();
-    EXPECT_GT(grown, 401);
+    EXPECT_GT(grown, 400);
     EXPECT_EQ(grown, Needed(cell));
     EXPECT_FALSE(cell->m_pFrame->getLastLine()->isOverFrame());
     EXPECT_EQ(Cell(1, 0)->bottom(), cell->bottom());  // every cell ending on the line grows
-    EXPECT_EQ(Cell(0, 0)->height(), 401);
+    EXPECT_EQ(Cell(0, 0)->height(), 400);
     EXPECT_EQ(Cell(2, 0)->top(), cell->bottom());
     EXPECT_EQ(Cell(2, 1)->height(), lowerHeight);
     EXPECT_EQ(tableFrame->m_rcFrame.bottom, Cell(2, 0)->bottom());
@@ -347,7 +413,7 @@ TEST_F(TableResize, TheRefitQueueFitsEveryQueuedCellOnce)
     Engine().adjustVerticalRedrawTable(0, 0);
     EXPECT_EQ(Cell(0, 0)->height(), Needed(Cell(0, 0)));
     EXPECT_EQ(Cell(1, 0)->top(), Cell(0, 0)->bottom());
-    EXPECT_EQ(Cell(1, 0)->height(), 1001);
+    EXPECT_EQ(Cell(1, 0)->height(), 1000);
     EXPECT_EQ(Cell(2, 0)->height(), Needed(Cell(2, 0)));
     EXPECT_EQ(Engine().arrangeCells.count(), 0u);
     // One cell alone; an empty queue does nothing.
@@ -645,7 +711,7 @@ TEST_F(TableResize, TheDragLineLeavesTheScreenAsItFoundIt)
         Engine().curTable = TableOf();
         Engine().dragMode = CTableEngine::kDragNone;
     }
-    EXPECT_EQ(Cell(0, 0)->height(), 501);
+    EXPECT_EQ(Cell(0, 0)->height(), 500);
     EXPECT_EQ(Cell(0, 0)->right(), 2940);
     // A drag that ends normally also leaves nothing behind.
     Engine().dragMode = CTableEngine::kDragRowHeight;
@@ -653,7 +719,7 @@ TEST_F(TableResize, TheDragLineLeavesTheScreenAsItFoundIt)
     Engine().runResize(&painter, painter.dc, ScreenX(2000), ScreenY(Cell(0, 0)->bottom() + 300));
     EXPECT_EQ(Engine().endResize(&painter, 0, 0, 1), 1);
     EXPECT_EQ(painter.Pixels(), before);
-    EXPECT_GT(Cell(0, 0)->height(), 501);
+    EXPECT_GT(Cell(0, 0)->height(), 500);
     Engine().dragMode = CTableEngine::kDragNone;
     painter.Release();
 }
@@ -719,9 +785,9 @@ TEST_F(TableResize, ALinesTablesWithTextOverTheirCellsAreFitted)
         int32_t height;
     };
     const Case cases[] = {
-        {"locked table", CBTable::kLockedTable, 0, true, 0, 1001},
-        {"locked cell", 0, CBCell::kLocked, true, 0, 1001},
-        {"laid out within the cell", 0, 0, false, 0, 1001},
+        {"locked table", CBTable::kLockedTable, 0, true, 0, 1000},
+        {"locked cell", 0, CBCell::kLocked, true, 0, 1000},
+        {"laid out within the cell", 0, 0, false, 0, 1000},
         {"text over the cell", 0, 0, true, 1, needed},
     };
     for (const Case& c : cases) {
@@ -764,7 +830,7 @@ TEST_F(TableResize, ARowMoveShortOfMemoryMovesWholeOrNotAtAll)
         Tqcontext.fatalErrorPending = 0;
         const int32_t line = Cell(0, 0)->bottom();
         // The pen's target is read back from a screen pixel: within one pixel's twips.
-        EXPECT_TRUE(line == before || std::abs(line - (1440 + 899)) <= (byPen ? 15 : 0)) << line;
+        EXPECT_TRUE(line == before || std::abs(line - (1440 + 900)) <= (byPen ? 15 : 0)) << line;
         EXPECT_EQ(result != 0, line != before);
         EXPECT_EQ(Cell(0, 1)->bottom(), line);
         EXPECT_EQ(Cell(1, 0)->top(), line);

@@ -3,6 +3,8 @@
 // returns; and the cutting steps themselves, also on a short heap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +31,15 @@ namespace {
 using wordproc_testing::WordDoc;
 
 constexpr int32_t kTableId = 41;
+
+struct CellDump {
+    int32_t left, top, width, height, split, id;
+    bool operator==(const CellDump& o) const
+    {
+        return left == o.left && top == o.top && width == o.width && height == o.height && split == o.split &&
+               id == o.id;
+    }
+};
 
 class TableSplit : public WordDoc {
 protected:
@@ -64,29 +75,69 @@ protected:
     CPage* Page(int n) { return doc->getEditingPage(n); }
     // A one-row table whose cells follow their text: `lines` one-letter paragraphs in each,
     // a to z over again, laid out and fitted.
-    std::vector<CBCell*> TallRow(int columns, int lines)
+    std::vector<CBCell*> TallRow(int columns, int lines, int before = 0)
     {
-        CFrame* frame = AnchoredTable(1, columns, 450, 0);
+        CFrame* frame = AnchoredTable(1, columns, 450, 0, before);
         auto* table = static_cast<CBTable*>(frame->m_pContent);
         std::vector<CBCell*> cells;
         for (CBCell* cell = table->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
-            cell->m_nHeight = 0;
-            CLineList* list = cell->m_pFrame->lineList();
-            list->removeAll();
-            for (int i = 0; i < lines; ++i) {
-                auto* line = new CLine();
-                line->charSets()->Add(CCharSet(static_cast<uint16_t>('a' + i % 26), att, 0, 0));
-                line->charSets()->Add(CCharSet(10, att, 0, 0));
-                line->setStatus(CLine::kParaPosition, 3);
-                list->insertAtTail(line);
-            }
-            CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
-            CTableProc::resizeCellFrame(doc, cell);
+            FillCell(cell, lines);
             cells.push_back(cell);
         }
         return cells;
     }
-    CBCell* TallCell(int lines) { return TallRow(1, lines).front(); }
+    // The cell follows its text: `lines` one-letter paragraphs, a to z over again, laid out
+    // and fitted.
+    void FillCell(CBCell* cell, int lines)
+    {
+        cell->m_nHeight = 0;
+        CLineList* list = cell->m_pFrame->lineList();
+        list->removeAll();
+        for (int i = 0; i < lines; ++i) {
+            auto* line = new CLine();
+            line->charSets()->Add(CCharSet(static_cast<uint16_t>('a' + i % 26), att, 0, 0));
+            line->charSets()->Add(CCharSet(10, att, 0, 0));
+            line->setStatus(CLine::kParaPosition, 3);
+            list->insertAtTail(line);
+        }
+        CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
+        CTableProc::resizeCellFrame(doc, cell);
+    }
+    CBCell* TallCell(int lines, int before = 0) { return TallRow(1, lines, before).front(); }
+    // A table of `rows` rows of `rowHeight`, one column, anchored at the start of the cell's
+    // first line, the cell fitted to it; with `tallLines`, its first cell follows that many
+    // lines.
+    CBTable* NestTableIn(CBCell* outer, int rows, int32_t rowHeight, int tallLines = 0)
+    {
+        CFrame* cellFrame = outer->m_pFrame;
+        CLine* holder = cellFrame->getFirstLine();
+        int error = 0;
+        const BRect rect(cellFrame->m_rcFrame.left, cellFrame->m_rcFrame.top, cellFrame->m_rcFrame.left + 1200,
+                         cellFrame->m_rcFrame.top + rows * rowHeight);
+        CFrame* inner =
+            CTableProc::createAnchoredTableFrame(doc, Page(1), nullptr, kTableId + 1, rect, rows, 1, 0, false, error);
+        EXPECT_NE(inner, nullptr) << error;
+        if (inner == nullptr) {
+            return nullptr;
+        }
+        auto* table = static_cast<CBTable*>(inner->m_pContent);
+        for (CBCell* cell = table->getFirstCell(); cell != nullptr; cell = cell->getNextInCellList()) {
+            cell->m_nHeight = cell->height();
+        }
+        if (tallLines > 0) {
+            FillCell(table->getFirstCell(), tallLines);
+            for (CBCell* cell = table->getFirstCell(); cell != nullptr; cell = cell->getNextInCellList()) {
+                inner->m_rcFrame.bottom = std::max(inner->m_rcFrame.bottom, cell->bottom());
+            }
+        }
+        inner->m_flags[1] = static_cast<uint8_t>((inner->m_flags[1] & ~0x03) | 0x01);
+        doc->frameList.insertAtTail(inner);
+        holder->charSets()->InsertAt(0, CCharSet(inner->anchorId(), att, CCharSet::kAnchor, 0));
+        holder->setStatus(CLine::kAnchors, 1);
+        CTextProc::arrangeOnlyOneFrame(doc, cellFrame);
+        CTableProc::resizeCellFrame(doc, outer);
+        return table;
+    }
     // The cell whole again, holding its `lines` paragraphs in order from letter `from`.
     static void ExpectWholeInOrder(const CBCell* cell, int lines, int from)
     {
@@ -106,6 +157,28 @@ protected:
         }
         return tables;
     }
+    // The cell's text: one line holding a letter and a reference to footnote `n`.
+    void ReferenceIn(CBCell* cell, int n)
+    {
+        CLineList* list = cell->m_pFrame->lineList();
+        list->removeAll();
+        auto* line = new CLine();
+        line->charSets()->Add(CCharSet('x', att, 0, 0));
+        line->charSets()->Add(CCharSet(10, att, 0, 0));
+        line->setStatus(CLine::kParaPosition, 3);
+        list->insertAtTail(line);
+        AddReference(line, n, att);
+        CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
+    }
+    // The page whose footnote frame holds note n's text.
+    const CPage* NotePage(int n)
+    {
+        CLine* note = CTextProc::getNoteLine(doc, CTextProc::kFootnoteRef, n);
+        return note != nullptr && note->getFrame() != nullptr ? note->getFrame()->m_pPage : nullptr;
+    }
+    // Every cell of the table and, after each cell, of the tables nested in it, each
+    // relative to its own table's frame.
+    std::vector<CellDump> DeepDump(const CBTable* table);
     // A continuation of the table without rows, anchored nowhere (the caller's to free),
     // and a second page for the cut to measure.
     CFrame* EmptyContinuation(const CFrame* upperFrame)
@@ -140,15 +213,6 @@ protected:
     CLine* tableLine = nullptr;
 };
 
-struct CellDump {
-    int32_t left, top, width, height, split, id;
-    bool operator==(const CellDump& o) const
-    {
-        return left == o.left && top == o.top && width == o.width && height == o.height && split == o.split &&
-               id == o.id;
-    }
-};
-
 // Every cell of the table, relative to its frame's top left corner.
 std::vector<CellDump> Dump(const CBTable* table)
 {
@@ -158,6 +222,23 @@ std::vector<CellDump> Dump(const CBTable* table)
         for (const CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
             cells.push_back({cell->left() - r.left, cell->top() - r.top, cell->width(), cell->height(),
                              cell->m_nSplitIndex, cell->m_pFrame->m_nID});
+        }
+    }
+    return cells;
+}
+
+std::vector<CellDump> TableSplit::DeepDump(const CBTable* table)
+{
+    std::vector<CellDump> cells;
+    const BRect r = table->getTableRect();
+    for (const CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+        for (const CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            cells.push_back({cell->left() - r.left, cell->top() - r.top, cell->width(), cell->height(),
+                             cell->m_nSplitIndex, cell->m_pFrame->m_nID});
+            for (const CBTable* nested : TablesInCell(cell)) {
+                const std::vector<CellDump> inner = DeepDump(nested);
+                cells.insert(cells.end(), inner.begin(), inner.end());
+            }
         }
     }
     return cells;
@@ -250,6 +331,33 @@ TEST_F(TableSplit, A200RowTableFlowsOverItsPagesWithRoomForItsHeading)
         ASSERT_EQ(CTableProc::mergeTable(doc, pieces[0], nullptr), 1);
         EXPECT_EQ(Pieces().size(), 1u);
         ExpectSameCells(Dump(pieces[0]), whole);
+    }
+}
+
+// Every row of every piece keeps the height it was made with, the first rows of the later
+// pieces too: a cut at a row boundary takes nothing off the row below it.
+TEST_F(TableSplit, EveryPieceKeepsItsRowsHeights)
+{
+    for (const int headingRows : {0, 1}) {
+        SCOPED_TRACE(headingRows);
+        Renew();
+        AnchoredTable(40, 2, 600, headingRows);
+        Arrange();
+        const std::vector<CBTable*> pieces = Pieces();
+        ASSERT_GT(pieces.size(), 1u);
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            int n = 0;
+            for (const CCellList* row = pieces[i]->getFirstCellList(); row != nullptr; row = row->getNext(), ++n) {
+                for (const CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                    ASSERT_EQ(cell->height(), 600) << "piece " << i << " row " << n;
+                    ASSERT_EQ(cell->m_nHeight, 600) << "piece " << i << " row " << n;
+                }
+            }
+        }
+        // Laid out again, nothing moves.
+        const std::vector<CellDump> second = Dump(pieces[1]);
+        Arrange();
+        ExpectSameCells(Dump(Pieces()[1]), second);
     }
 }
 
@@ -475,6 +583,78 @@ TEST_F(TableSplitHeap, AShortHeapLeavesTheTableWhole)
             }
         };
         sweep.release = [&] { DropDocument(); };
+        DropDocument();
+        EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+        MakeDocument();
+    }
+}
+
+// The joins themselves short of memory, over a cell cut with the table nested in it: each
+// heap request refused in turn leaks nothing, frees nothing twice, leaves the engine holding
+// no freed piece, and what is left joins back whole.
+TEST_F(TableSplitHeap, AJoinShortOfMemoryLeavesItJoinable)
+{
+    enum class Join { Engine, AttachBelow };
+    // The engine's join runs the layout's with its own steps around it.
+    const struct {
+        const char* name;
+        Join join;
+    } joins[] = {{"the engine's join", Join::Engine}, {"a continuation appended", Join::AttachBelow}};
+    constexpr int kLines = 60;
+    // CI refuses every third request; WORDPROC_JOIN_SWEEP=all refuses each in turn.
+    const char* whole = std::getenv("WORDPROC_JOIN_SWEEP");
+    const long stride = whole != nullptr && std::string(whole) == "all" ? 1 : 3;
+    for (const auto& j : joins) {
+        SCOPED_TRACE(j.name);
+        CBCell* outer = nullptr;
+        CBTable* inner = nullptr;
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] {
+            MakeDocument();
+            outer = TallCell(2);
+            inner = NestTableIn(outer, 1, 450, kLines);
+            Arrange();
+            // The engine holds the nested table's later piece, which the join frees.
+            for (CBTable* piece : Pieces()) {
+                for (CBTable* nested : TablesInCell(piece->getFirstCell())) {
+                    if (nested != inner) {
+                        doc->tableEngine.curTable = doc->tableEngine.markLastTable = nested;
+                    }
+                }
+            }
+        };
+        sweep.operation = [&] {
+            std::vector<CBTable*> pieces = Pieces();
+            if (j.join == Join::Engine) {
+                doc->tableEngine.mergeTableForEvent(pieces[0], nullptr);
+            } else {
+                CTableProc::attachRowsAtBottom(doc, pieces[pieces.size() - 2], pieces.back());
+            }
+        };
+        sweep.check = [&] {
+            Tqcontext.fatalErrorPending = 0;
+            const std::vector<CBTable*> pieces = Pieces();
+            ASSERT_FALSE(pieces.empty());
+            std::vector<CBTable*> live = pieces;
+            for (CBTable* piece : pieces) {
+                EXPECT_EQ(piece->m_nTableID, kTableId);
+                if (piece->getFirstCell() != nullptr) {  // an emptied piece, the layout's to take out
+                    const std::vector<CBTable*> nested = TablesInCell(piece->getFirstCell());
+                    live.insert(live.end(), nested.begin(), nested.end());
+                }
+            }
+            for (CBTable* held : {doc->tableEngine.curTable, doc->tableEngine.markLastTable}) {
+                EXPECT_TRUE(held == nullptr || std::find(live.begin(), live.end(), held) != live.end())
+                    << "the engine holds a piece that was freed";
+            }
+            ASSERT_EQ(CTableProc::mergeTable(doc, pieces[0], nullptr), 1);
+            const std::vector<CBTable*> nested = TablesInCell(outer);
+            ASSERT_EQ(nested.size(), 1u);
+            EXPECT_EQ(nested[0], inner);
+            ExpectWholeInOrder(inner->getFirstCell(), kLines, 0);
+        };
+        sweep.release = [&] { DropDocument(); };
+        sweep.stride = stride;
         DropDocument();
         EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
         MakeDocument();
@@ -846,23 +1026,7 @@ TEST_F(TableSplit, ATableInACellIsCutWithIt)
 {
     CBCell* outer = TallCell(2);
     CFrame* cellFrame = outer->m_pFrame;
-    CLine* holder = cellFrame->getFirstLine();
-    int error = 0;
-    const BRect rect(cellFrame->m_rcFrame.left, cellFrame->m_rcFrame.top, cellFrame->m_rcFrame.left + 1200,
-                     cellFrame->m_rcFrame.top + 40 * 450);
-    CFrame* inner =
-        CTableProc::createAnchoredTableFrame(doc, Page(1), nullptr, kTableId + 1, rect, 40, 1, 0, false, error);
-    ASSERT_NE(inner, nullptr);
-    auto* innerTable = static_cast<CBTable*>(inner->m_pContent);
-    for (CBCell* cell = innerTable->getFirstCell(); cell != nullptr; cell = cell->getNextInCellList()) {
-        cell->m_nHeight = cell->height();
-    }
-    inner->m_flags[1] = static_cast<uint8_t>((inner->m_flags[1] & ~0x03) | 0x01);
-    doc->frameList.insertAtTail(inner);
-    holder->charSets()->InsertAt(0, CCharSet(inner->anchorId(), att, CCharSet::kAnchor, 0));
-    holder->setStatus(CLine::kAnchors, 1);
-    CTextProc::arrangeOnlyOneFrame(doc, cellFrame);
-    CTableProc::resizeCellFrame(doc, outer);
+    CBTable* innerTable = NestTableIn(outer, 40, 450);
     Arrange();
     const std::vector<CBTable*> pieces = Pieces();
     ASSERT_EQ(pieces.size(), 2u);
@@ -899,7 +1063,8 @@ TEST_F(TableSplit, ATableInACellIsCutWithIt)
     }
     ASSERT_EQ(CTableProc::mergeTable(doc, pieces[0], nullptr), 1);
     EXPECT_EQ(outer->m_nSplitIndex, CBCell::kWhole);
-    EXPECT_EQ(CTableProc::mergeNestSplitTables(doc, pieces[0]->getFirstCellList()), 2);
+    // The nested pieces came back with the cell's parts: nothing is left to join.
+    EXPECT_EQ(CTableProc::mergeNestSplitTables(doc, pieces[0]->getFirstCellList()), 0);
     const std::vector<CBTable*> nested = TablesInCell(outer);
     ASSERT_EQ(nested.size(), 1u);
     EXPECT_EQ(nested[0], innerTable);
@@ -909,6 +1074,301 @@ TEST_F(TableSplit, ATableInACellIsCutWithIt)
         EXPECT_EQ(row->getFirstCell()->top(), top);
         top = row->getFirstCell()->bottom();
     }
+}
+
+// The engine joins a cut table before a command as the layout joins it: the same rows,
+// parts folded into whole cells holding every line in order, tables nested in cut cells
+// one again; the engine then re-fits the cells it folded into.
+TEST_F(TableSplit, TheEngineJoinsPiecesAsTheLayoutDoes)
+{
+    enum class Shape { Rows, CellCutTwice, TableInACell };
+    const struct {
+        const char* name;
+        Shape shape;
+    } shapes[] = {{"200 rows", Shape::Rows},
+                  {"a cell cut twice", Shape::CellCutTwice},
+                  {"a table in a cut cell", Shape::TableInACell}};
+    for (const auto& shape : shapes) {
+        for (const bool byEngine : {false, true}) {
+            SCOPED_TRACE(testing::Message() << shape.name << (byEngine ? ", by the engine" : ", by the layout"));
+            Renew();
+            CBCell* tall = nullptr;
+            CBTable* table = nullptr;
+            if (shape.shape == Shape::Rows) {
+                table = static_cast<CBTable*>(AnchoredTable(200, 2, 450, 1)->m_pContent);
+            } else {
+                tall = TallCell(shape.shape == Shape::CellCutTwice ? 150 : 2);
+                table = tall->getTable();
+                if (shape.shape == Shape::TableInACell) {
+                    ASSERT_NE(NestTableIn(tall, 40, 450), nullptr);
+                }
+            }
+            const std::vector<CellDump> whole = DeepDump(table);
+            Arrange();
+            const std::vector<CBTable*> pieces = Pieces();
+            ASSERT_GT(pieces.size(), 1u);
+            ASSERT_EQ(pieces[0], table);
+            if (byEngine) {
+                doc->tableEngine.mergeTableForEvent(table, nullptr);
+            } else {
+                ASSERT_EQ(CTableProc::mergeTable(doc, table, nullptr), 1);
+            }
+            EXPECT_EQ(Pieces().size(), 1u);
+            if (tall != nullptr && shape.shape == Shape::CellCutTwice) {
+                ExpectWholeInOrder(tall, 150, 0);
+            }
+            if (tall != nullptr) {
+                // The parts' heights were what their pages held: the whole cell fits its text again.
+                if (byEngine) {
+                    EXPECT_TRUE(doc->tableEngine.arrangeCells.containsRef(tall) != 0);
+                    doc->tableEngine.adjustVerticalRedrawTable(0, 0);
+                } else {
+                    CTableProc::resizeCellFrame(doc, tall);
+                }
+            }
+            ExpectSameCells(DeepDump(table), whole);
+        }
+    }
+}
+
+// Where each piece stands and what it holds, without the frame ids a layout gives out.
+std::vector<CellDump> Shape(std::vector<CellDump> cells)
+{
+    for (CellDump& c : cells) {
+        c.id = 0;
+    }
+    return cells;
+}
+
+// A cell holding a nested table, cut over pages with it, comes back when the text above it
+// goes: the nested parts join their parts above, an emptied nested piece goes with its
+// anchor, and the table lies over its pages as a fresh layout lays it; joined whole, it is
+// the table it was, nested cells included.
+TEST_F(TableSplit, ANestedTableJoinsBackWithItsCell)
+{
+    const struct {
+        const char* name;
+        int rows;
+        int tallLines;
+    } cases[] = {{"a nested cell cut, its continuation one row", 1, 60}, {"nested rows cut between", 40, 0}};
+    constexpr int kAbove = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Renew();
+        CBCell* freshCell = TallCell(2);
+        NestTableIn(freshCell, c.rows, 450, c.tallLines);
+        Arrange();
+        std::vector<std::vector<CellDump>> fresh;
+        for (const CBTable* piece : Pieces()) {
+            fresh.push_back(Shape(DeepDump(piece)));
+        }
+        Renew();
+        CBCell* outer = TallCell(2, kAbove);
+        CBTable* inner = NestTableIn(outer, c.rows, 450, c.tallLines);
+        const std::vector<CellDump> whole = DeepDump(outer->getTable());
+        Arrange();
+        ASSERT_GT(Pieces().size(), 1u);
+        while (doc->getFirstLine() != tableLine) {
+            CTextProc::deleteOneLine(doc->getFirstLine());
+        }
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            line->setStatus(CLine::kDirty, 1);
+        }
+        Arrange();
+        const std::vector<CBTable*> pieces = Pieces();
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "piece " << i);
+            ExpectSameCells(Shape(DeepDump(pieces[i])), fresh[i]);
+            for (CBTable* nested : TablesInCell(pieces[i]->getFirstCell())) {
+                EXPECT_NE(nested->getFirstCellList(), nullptr) << "an empty nested piece kept its anchor";
+            }
+        }
+        ASSERT_EQ(CTableProc::mergeTable(doc, pieces[0], nullptr), 1);
+        // The parts' heights were what their pages held; re-fitted, inside out, as the layout
+        // does before it cuts the table again, they are the cells they were.
+        CTableProc::resizeCellFrame(doc, inner->getFirstCell());
+        CTableProc::resizeCellFrame(doc, outer);
+        ASSERT_EQ(TablesInCell(outer).size(), 1u);
+        EXPECT_EQ(TablesInCell(outer)[0], inner);
+        EXPECT_EQ(inner->getRowNum(), c.rows);
+        if (c.tallLines > 0) {
+            ExpectWholeInOrder(inner->getFirstCell(), c.tallLines, 0);
+        }
+        ExpectSameCells(DeepDump(outer->getTable()), whole);
+    }
+}
+
+// The join step itself, on a nested piece that is only the cut nested cell's last part: the
+// part joins its first part, the emptied piece's frame and anchor go, and the engine,
+// holding that piece, holds the piece its rows joined instead.
+TEST_F(TableSplit, AnEmptiedNestedPieceGoesWithItsAnchor)
+{
+    CBCell* outer = TallCell(2);
+    CBTable* inner = NestTableIn(outer, 1, 450, 60);
+    const int32_t wholeHeight = inner->getFirstCell()->height();
+    Arrange();
+    // The piece whose cell part holds the nested table's first part, and the next.
+    std::vector<CBTable*> pieces = Pieces();
+    size_t k = 0;
+    while (k < pieces.size() && TablesInCell(pieces[k]->getFirstCell()).empty()) {
+        ++k;
+    }
+    ASSERT_LT(k + 1, pieces.size());
+    CBTable* upper = pieces[k];
+    CBTable* lower = pieces[k + 1];
+    ASSERT_EQ(TablesInCell(upper->getFirstCell())[0], inner);
+    const std::vector<CBTable*> lowerNested = TablesInCell(lower->getFirstCell());
+    ASSERT_EQ(lowerNested.size(), 1u);
+    CBTable* gone = lowerNested[0];
+    ASSERT_EQ(gone->getRowNum(), 1);
+    ASSERT_EQ(gone->getFirstCell()->m_nSplitIndex, CBCell::kLastPart);
+    const uint16_t goneId = gone->m_pFrame->m_nID;
+    doc->tableEngine.curTable = gone;
+    doc->tableEngine.markLastTable = gone;
+    const long blocks = rt::HeapPoolBlocksInUse();
+    ASSERT_GT(CTableProc::attachRowsAtBottom(doc, upper, lower), 0);
+    EXPECT_LT(rt::HeapPoolBlocksInUse(), blocks);
+    EXPECT_EQ(doc->frameList.getFrame(goneId), nullptr);
+    const std::vector<CBTable*> nested = TablesInCell(upper->getFirstCell());
+    ASSERT_EQ(nested.size(), 1u);
+    EXPECT_EQ(nested[0], inner);
+    EXPECT_EQ(inner->getRowNum(), 1);
+    EXPECT_EQ(inner->getFirstCell()->height(), wholeHeight);  // joined and fitted to its text
+    EXPECT_GE(inner->getTableRect().bottom, inner->getFirstCell()->bottom());
+    EXPECT_EQ(doc->tableEngine.curTable, inner);
+    EXPECT_EQ(doc->tableEngine.markLastTable, inner);
+    ExpectWholeInOrder(inner->getFirstCell(), 60, 0);
+}
+
+// Footnotes referenced from a table's cells go on with the rows that reference them when the
+// table is cut: a note of a row that stays stays, the notes of moved rows stand on the
+// continuation's page.
+TEST_F(TableSplit, FootnotesInCellsGoOnWithTheirRows)
+{
+    CFrame* frame = AnchoredTable(40, 2, 450, 0);
+    auto* table = static_cast<CBTable*>(frame->m_pContent);
+    const struct {
+        int row, column, note;
+    } refs[] = {{2, 0, 1}, {34, 1, 2}, {38, 0, 3}};
+    for (const auto& r : refs) {
+        ReferenceIn(table->getNthCellList(r.row)->getCellOfCol(r.column), r.note);
+        AddFootnote(r.note, u"note", att);
+    }
+    Arrange();
+    const std::vector<CBTable*> pieces = Pieces();
+    ASSERT_EQ(pieces.size(), 2u);
+    ASSERT_LE(pieces[0]->getRowNum(), 34);  // rows 34 and 38 moved on
+    EXPECT_EQ(NotePage(1), pieces[0]->getPage());
+    EXPECT_EQ(NotePage(2), pieces[1]->getPage());
+    EXPECT_EQ(NotePage(3), pieces[1]->getPage());
+    std::vector<tagTABLEARRANGEFNOTEINFO> notes;
+    EXPECT_EQ(pieces[1]->getFnoteInfo(doc, BodyFrame(2), nullptr, notes, 0), 2);
+}
+
+// A table's references numbered in text order from the first number given (or the first
+// reference's own), their notes renumbered with them; a cut cell's references once, by its
+// first part; the references found again ascending by number, nested tables' included.
+TEST_F(TableSplit, ReferencesInCellsAreNumberedInTextOrder)
+{
+    {
+        SCOPED_TRACE("rows of one table, a table nested in the last");
+        CFrame* frame = AnchoredTable(3, 1, 900, 0);
+        auto* table = static_cast<CBTable*>(frame->m_pContent);
+        const int codes[] = {7, 3, 5};
+        for (int row = 0; row < 3; ++row) {
+            ReferenceIn(table->getNthCellList(row)->getFirstCell(), codes[row]);
+            AddFootnote(codes[row], std::u16string(1, static_cast<char16_t>('a' + row)), att);
+        }
+        CBTable* inner = NestTableIn(table->getNthCellList(2)->getFirstCell(), 1, 300);
+        ReferenceIn(inner->getFirstCell(), 9);
+        AddFootnote(9, u"d", att);
+        for (const auto& [from, numbers] :
+             {std::pair<int, std::vector<int>>{0, {7, 8, 9, 10}}, std::pair<int, std::vector<int>>{1, {1, 2, 3, 4}}}) {
+            SCOPED_TRACE(from);
+            int first = from;
+            int count = 0;
+            table->reNumNoteNode(doc, CTextProc::kFootnoteRef, first, count);
+            EXPECT_EQ(count, 4);
+            EXPECT_EQ(first, numbers.back() + 1);
+            std::vector<tagTABLEARRANGEFNOTEINFO> found;
+            ASSERT_EQ(table->getFnoteInfo(doc, BodyFrame(), nullptr, found, 0), 4);
+            for (size_t i = 0; i < found.size(); ++i) {
+                EXPECT_EQ(found[i].noteNumber, numbers[i]);
+                // Each note keeps its own text under its reference's new number: the nested
+                // table stands before the reference in its line.
+                CLine* note = CTextProc::getNoteLine(doc, CTextProc::kFootnoteRef, numbers[i]);
+                ASSERT_NE(note, nullptr);
+                EXPECT_EQ(note->getCharSet(1)->code, u"abdc"[i]);
+                EXPECT_EQ(note->getCharSet(0)->code, numbers[i]);  // its number mark
+            }
+            EXPECT_LT(found[0].position, found[1].position);
+        }
+    }
+    {
+        SCOPED_TRACE("a cell cut over pieces");
+        Renew();
+        CBCell* cell = TallCell(150);
+        CLine* early = cell->m_pFrame->getFirstLine();
+        CLine* late = cell->m_pFrame->getLastLine();
+        AddReference(early, 4, att);
+        AddReference(late, 2, att);
+        AddFootnote(2, u"b", att);
+        AddFootnote(4, u"a", att);
+        CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
+        Arrange();
+        const std::vector<CBTable*> pieces = Pieces();
+        ASSERT_GE(pieces.size(), 3u);
+        ASSERT_NE(late->getFrame(), cell->m_pFrame);  // in a later part
+        int first = 1;
+        int count = 0;
+        for (CBTable* piece : pieces) {
+            piece->reNumNoteNode(doc, CTextProc::kFootnoteRef, first, count);
+        }
+        EXPECT_EQ(count, 2);
+        EXPECT_EQ(early->getCharSet(early->getCharNum() - 2)->code, 1);
+        EXPECT_EQ(late->getCharSet(late->getCharNum() - 2)->code, 2);
+        EXPECT_EQ(CTextProc::getNoteLine(doc, CTextProc::kFootnoteRef, 1)->getCharSet(1)->code, 'a');
+    }
+}
+
+// A cut cell's part given room again pulls its next part's head line up after its last; a
+// nested table's later piece that comes up so joins its earlier piece there while it fits.
+TEST_F(TableSplit, ANestedPiecePulledUpInACellJoinsItsPiece)
+{
+    CBCell* outer = TallCell(2);
+    CBTable* inner = NestTableIn(outer, 40, 450);
+    Arrange();
+    const std::vector<CBTable*> pieces = Pieces();
+    ASSERT_EQ(pieces.size(), 2u);
+    CFrame* upperPart = pieces[0]->getFirstCell()->m_pFrame;
+    CFrame* lowerPart = pieces[1]->getFirstCell()->m_pFrame;
+    ASSERT_EQ(TablesInCell(pieces[1]->getFirstCell()).size(), 1u);
+    CBTable* later = TablesInCell(pieces[1]->getFirstCell())[0];
+    ASSERT_EQ(lowerPart->getFirstLine()->getFirstTable(), later->m_pFrame);
+    CLine* last = upperPart->getLastLine();
+    ASSERT_EQ(last->getFirstTable(), inner->m_pFrame);
+    const int innerRows = inner->getRowNum();
+    const int laterRows = later->getRowNum();
+    {
+        SCOPED_TRACE("no room for it: the later piece stays at the head of its part");
+        CTextProc::arrangeOneLine(doc, last, 0, 1, 0);
+        ASSERT_EQ(TablesInCell(pieces[1]->getFirstCell()).size(), 1u);
+        EXPECT_EQ(lowerPart->getFirstLine()->getFirstTable(), later->m_pFrame);
+        EXPECT_EQ(upperPart->getLastLine(), last);
+    }
+    // Room for the later piece below the earlier one, as when the page grows.
+    upperPart->m_rcFrame.bottom += later->getTableRect().GetHeight() + 2000;
+    {
+        SCOPED_TRACE("a pass that does not pull leaves the parts as they are");
+        CTextProc::arrangeOneLine(doc, last, 0, 0, 0);
+        EXPECT_EQ(TablesInCell(pieces[1]->getFirstCell()).size(), 1u);
+    }
+    CTextProc::arrangeOneLine(doc, last, 0, 1, 0);
+    const std::vector<CBTable*> up = TablesInCell(pieces[0]->getFirstCell());
+    ASSERT_EQ(up.size(), 1u);
+    EXPECT_EQ(up[0], inner);
+    EXPECT_EQ(inner->getRowNum(), innerRows + laterRows);
+    EXPECT_TRUE(TablesInCell(pieces[1]->getFirstCell()).empty());
 }
 
 // A table standing in a cut cell that holds nothing any more loses its anchor there, and

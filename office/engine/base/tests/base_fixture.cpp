@@ -29,7 +29,7 @@ void ClearError()
 
 int SweepAllocationFailures(const FailureSweep& sweep)
 {
-    for (long n = 1;; ++n) {
+    for (long n = 1;; n += sweep.stride > 0 ? sweep.stride : 1) {
         long before = rt::HeapPoolBlocksInUse();
         sweep.prepare();
         ClearError();

@@ -26,6 +26,9 @@ struct FailureSweep {
     std::function<void()> check;
     std::function<void()> release;
     bool escape = false;
+    // Every `stride`th request refused (1, 1 + stride, ...): a sample spread over the whole
+    // range, for sweeps too long to run whole each time.
+    long stride = 1;
 };
 int SweepAllocationFailures(const FailureSweep& sweep);
 

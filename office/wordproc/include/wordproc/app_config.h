@@ -18,6 +18,8 @@ public:
     virtual ~CEngineConfig() = default;
 
     uint8_t caretEntersTables = 1;
+    // New tables' cells take the caret's character attributes.
+    uint8_t tablesTakeCaretAttr = 1;
     uint8_t cellFrameOption = 1;
     uint8_t furtherOption = 1;
     int32_t furtherValue = 100;

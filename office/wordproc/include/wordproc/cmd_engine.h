@@ -324,6 +324,10 @@ public:
     int doInsertEnter_for_HtmlBlock();
     // The lines spliced in at the caret; 1, or 0 with nothing changed.
     int insertMultiLine(CLineList* list, int arrange, int unused, int arrangeMode, int unused2);
+    // The caret into the object anchored at (line, index) (a table's first cell, a text
+    // frame's first line), or out of the object the line ends, just after its anchor; 1 when
+    // it moved.
+    int moveCaretToNextObj(CLine* line, int index, int unused);
     // Delete: the selection, or `count` characters after a plain caret.
     int processOnEditClear(void* view, int count);
     int OnEditClear(void* view) { return processOnEditClear(view, 0); }

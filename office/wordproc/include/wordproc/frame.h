@@ -96,6 +96,12 @@ public:
     static constexpr uint32_t kTableResized = 0x1000;
     bool isTableResized() const { return (m_flags2 & kTableResized) != 0; }
     void setTableResized() { m_flags2 |= kTableResized; }
+    // m_flags2 bit 14: the frame's graphic attributes (borders, fills) were changed by editing.
+    // Kept in word and slide editing only; a cell's mark goes on to its table frame, and the
+    // page is marked changed with it.
+    static constexpr uint32_t kModifiedAttribute = 0x4000;
+    void setModifiedAttribute(int flag);
+    bool isModifiedAttribute() const { return (m_flags2 & kModifiedAttribute) != 0; }
 
     // Anchors (anchors.cpp): the entry tying the frame to the text, made where its rectangle
     // lies, moved, removed; the offsets derived from the rectangle; the anchor chain.
@@ -122,6 +128,9 @@ public:
     void setFrameRect(const BRect& rect, bool rearrange);
     int32_t width() const { return m_rcFrame.GetWidth(); }
     int32_t height() const { return m_rcFrame.GetHeight(); }
+    // Cells and table pieces share their edges (a row's bottom is the next row's top), so
+    // their heights run from edge to edge: the one measure set heights, drags and fitting use.
+    int32_t edgeHeight() const { return m_rcFrame.bottom - m_rcFrame.top; }
 
     // A group's child frames; null for any other frame.
     CFrameList* getChildList() const { return m_nType == kGroup ? static_cast<CFrameList*>(m_pContent) : nullptr; }

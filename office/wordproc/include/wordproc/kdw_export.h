@@ -125,6 +125,15 @@ public:
     KDWDoc* TargetDoc();
     CXSeComposer& perPage() { return xse_; }
     KDWComposer& wholeDocument() { return composer_; }
+    // A record the heap refused: the page it belongs to is not written (a page short of a
+    // line or a character would be shown as if whole).
+    void RecordLost() { ++lostRecords; }
+    // The record made for a page, counted as lost when the heap refuses it.
+    void* AddRecord(KDWPage* viewerPage, int kind);
+    // A text run appended to the line; null (counted as lost) when the heap refuses it.
+    KDWText* AddRun(KDWTextLine* line);
+    // The character appended to the run, or counted as lost.
+    bool AddChar(KDWText* run, uint16_t code);
 
     int8_t docType = 0;
     int32_t codePage = 0;
@@ -132,6 +141,7 @@ public:
     uint8_t perPageFlag = 0;
     uint8_t masterDone = 0;
     uint8_t paragraphOpen = 0;
+    uint32_t lostRecords = 0;
     // The hyperlink field being exported; not owned.
     const CFieldHyper* currentField = nullptr;
 

@@ -82,6 +82,10 @@ public:
     void drawPageNum(TqDC* dc, CDrawUnit& unit, const BRect& pageRect);
     void clearApplyMasterInfo();
     void setModifiedFlag(int flag);
+    // m_flags bit 5: a frame on the page was changed.
+    static constexpr uint32_t kFrameModified = 0x20;
+    void setFrameModified() { m_flags |= kFrameModified; }
+    bool isFrameModified() const { return (m_flags & kFrameModified) != 0; }
     // The page's special frames become `list` (the page's own are deleted).
     void setTFrameList(CFrameList* list);
     // Drawing (page_draw.cpp): the page's frames onto the context through the unit, and the

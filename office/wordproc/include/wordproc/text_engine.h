@@ -165,5 +165,8 @@ private:
     void DropEmptyPullSource();
     // The last line of a body frame takes the next frame's first line when room may be left.
     void PullIntoRoomLeft();
+    // The head line of the cell's next part pulled up after the cell's last line; tables
+    // meeting so joined (kRestart then).
+    int PullIntoCellPart();
     bool wordWrapApplies() const;
 };

@@ -27,6 +27,9 @@ class CCellTexts;
 class CUndoResetCellText;
 class CUndoMakeAnchorTable;
 class CUndoSplitCell;
+class CUndoEraseCell;
+class CUndoAddCell;
+class CUndoUnionCell;
 class CTableEngine;
 class CUndoCellBorder;
 class CUndoCellSize;
@@ -307,6 +310,19 @@ public:
     static CUndoSplitCell* makeUndoSplitCells(CTableEngine* engine, int wasMarked, int unused);
     static int undoSplitCells(CCmdEngine* engine, CUndoSplitCell* record);
     static int redoSplitCells(CCmdEngine* engine, CUndoSplitCell* record);
+    // Records of rows or columns about to be deleted (2011; `columns` 0 rows, 1 columns) or
+    // inserted (2012; kind as `insertCell`'s) and of marked cells about to be merged (2018,
+    // null without marked cells); the command hands them what it removes and stores them.
+    // Null without a current table or when memory is short.
+    static CUndoEraseCell* makeUndoDeleteCells(CCmdEngine* engine, int columns, int wasMarked);
+    static CUndoAddCell* makeUndoInsertCells(CCmdEngine* engine, int kind, int wasMarked);
+    static CUndoUnionCell* makeUndoMergeCells(CCmdEngine* engine);
+    static int undoDeleteCells(CCmdEngine* engine, CUndoEraseCell* record);
+    static int redoDeleteCells(CCmdEngine* engine, CUndoEraseCell* record);
+    static int undoInsertCells(CCmdEngine* engine, CUndoAddCell* record);
+    static int redoInsertCells(CCmdEngine* engine, CUndoAddCell* record);
+    static int undoMergeCells(CCmdEngine* engine, CUndoUnionCell* record);
+    static int redoMergeCells(CCmdEngine* engine, CUndoUnionCell* record);
     // Records of the table commands, stored by the caller (2025, 2039); null without a
     // current table or when memory is short.
     static CUndoCellBorder* makeUndoCellBorder(CCmdEngine* engine);

@@ -153,6 +153,22 @@ void CFrame::merge(CFrame* other)
 
 void CFrame::setPage(CPage* page, int) { m_pPage = page; }
 
+void CFrame::setModifiedAttribute(int flag)
+{
+    const FennikDoc* doc = getDocument();
+    if (doc == nullptr || (doc->editMode != 1 && doc->editMode != 3)) {
+        return;
+    }
+    m_flags2 = flag != 0 ? m_flags2 | kModifiedAttribute : m_flags2 & ~kModifiedAttribute;
+    if (m_nType == kCell && m_pCell != nullptr) {
+        if (CFrame* table = static_cast<const CBCell*>(m_pCell)->getTableFrame(); table != nullptr && table != this) {
+            table->setModifiedAttribute(flag);
+        }
+    }
+    m_pPage->setModifiedFlag(1);
+    m_pPage->setFrameModified();
+}
+
 FennikDoc* CFrame::getDocument() const
 {
     return m_pPage != nullptr && m_pPage->m_pPageArray != nullptr ? m_pPage->m_pPageArray->m_pDoc : nullptr;

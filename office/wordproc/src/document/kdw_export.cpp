@@ -1,11 +1,14 @@
 #include "wordproc/kdw_export.h"
 
 #include <climits>
+#include <cstring>
+#include <string>
 
 #include "ebase/tq_file.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_image.h"
 #include "model/kdw_link.h"
+#include "rt/engine_context.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/app_static.h"
 #include "wordproc/field.h"
@@ -18,6 +21,10 @@
 #include "wordproc/viewer_request.h"
 
 namespace {
+
+// A request the heap refused since `fatalBefore` was read: the layout or a record it cut
+// short leaves pages that are not the document's.
+bool RefusedSince(int fatalBefore) { return Tqcontext.fatalErrorPending != 0 && fatalBefore == 0; }
 
 constexpr int32_t kUnicodeCodePage = 1200;
 constexpr int32_t kViewerResolution = 96;
@@ -87,6 +94,7 @@ int CKDWExport::GetHyperLinkIndex(const CFieldHyper* field)
     if (doc == nullptr ||
         AddSharedHyperLink(*doc, index, target, static_cast<int16_t>(target.length()),
                            field->linkType == CFieldHyper::kAddress ? kAddressLink : kEmailLink, 0) == nullptr) {
+        RecordLost();
         return -1;
     }
     return index;
@@ -105,6 +113,7 @@ void CKDWExport::Init()
     perPageFlag = 0;
     masterDone = 0;
     paragraphOpen = 0;
+    lostRecords = 0;
     currentField = nullptr;
 }
 
@@ -119,6 +128,7 @@ void CKDWExport::Reset()
     codePage = 0;
     currentPage = 0;
     masterDone = 0;
+    lostRecords = 0;
 }
 
 KDWDoc* CKDWExport::TargetDoc() { return perPageFlag != 0 ? xse_.getDoc() : &composer_.doc; }
@@ -132,6 +142,7 @@ int CKDWExport::SetExportInit(int type, int perPage)
         return 0;
     }
     perPageFlag = static_cast<uint8_t>(perPage != 0 ? 1 : 0);
+    lostRecords = 0;
     return 1;
 }
 
@@ -202,20 +213,32 @@ int CKDWExport::DoNextPageSaveFileForHtml(KDWPage* shown, int editorMode)
 
 int CKDWExport::DoSaveFile(const BString& path, int type, int writeEachPage, int noMaster)
 {
+    // Written beside the target and moved over it only once every byte is there. The names
+    // are fixed first: a name the heap could not make must never turn the temporary's
+    // removal into the target's.
+    BString temporary = path;
+    temporary += BString(".qbk");
+    const char* targetName = path.latin1();
+    const char* temporaryName = temporary.latin1();
+    if (targetName == nullptr || temporaryName == nullptr ||
+        std::strlen(temporaryName) != std::strlen(targetName) + 4) {
+        return 0;
+    }
+    const std::string target = targetName;
+    const std::string temporaryFile = temporaryName;
     if (SetExportInit(type, 0) == 0) {
         return 0;
     }
+    const int fatalBefore = Tqcontext.fatalErrorPending;
     RearrangeDoc();
     SetDocInfo(1, type);
     SetMasterPage(noMaster);
-    // Written beside the target and moved over it only once every byte is there.
-    BString temporary = path;
-    temporary += BString(".qbk");
-    int written = 1;
+    int written = lostRecords == 0 && !RefusedSince(fatalBefore) ? 1 : 0;
     const int pages = theDOvizDoc->getEditingTotalPage();
-    for (int n = 1; n <= pages; ++n) {
+    for (int n = 1; n <= pages && written != 0; ++n) {
         KDWPage* viewerPage = composer_.AddPage();
         if (viewerPage == nullptr || SetPage(viewerPage, theDOvizDoc->getEditingPage(n), noMaster, 0, 0) == 0) {
+            written = 0;
             break;
         }
         if (writeEachPage != 0) {
@@ -225,12 +248,15 @@ int CKDWExport::DoSaveFile(const BString& path, int type, int writeEachPage, int
             }
         }
     }
-    if (writeEachPage == 0) {
+    if (writeEachPage == 0 && written != 0) {
         written = composer_.Write(temporary, -1);
     }
+    if (RefusedSince(fatalBefore)) {
+        written = 0;
+    }
     Reset();
-    if (written == 0 || TqFileRename(temporary.latin1(), path.latin1()) != 0) {
-        TqFileRemove(temporary.latin1());
+    if (written == 0 || TqFileRename(temporaryFile.c_str(), target.c_str()) != 0) {
+        TqFileRemove(temporaryFile.c_str());
         return 0;
     }
     return 1;
@@ -244,15 +270,19 @@ void CKDWExport::SetMasterPage(int noMaster)
         return;
     }
     CPage* first = doc->getEditingPage(1);
+    if (first == nullptr) {
+        return;
+    }
     KDWPage* master = KDWNew<KDWPage>();
-    if (first == nullptr || master == nullptr) {
-        KDWDelete(master);
+    if (master == nullptr) {
+        RecordLost();
         return;
     }
     if (perPageFlag != 0) {
         xse_.setMasterpage(master);
     } else if (composer_.doc.AddMasterPage(master) == nullptr) {
         KDWDelete(master);
+        RecordLost();
         return;
     }
     SetDrawRect(master, 0, 0, first->m_paper.m_nWidth, first->m_paper.m_nHeight, 0, 1, 0, -1, doc->backgroundColor);
@@ -264,6 +294,8 @@ int CKDWExport::SetPage(KDWPage* viewerPage, CPage* page, int sizeOnly, int edit
     if (viewerPage == nullptr || page == nullptr || doc == nullptr) {
         return 0;
     }
+    const uint32_t lostBefore = lostRecords;
+    const int fatalBefore = Tqcontext.fatalErrorPending;
     viewerPage->property.width = page->m_paper.m_nWidth;
     viewerPage->property.height = doc->isWebLayout() ? FennikDoc::kWebPageHeight : page->m_paper.m_nHeight;
     if (onlySize == 1 && !doc->isSlideDoc()) {
@@ -305,7 +337,7 @@ int CKDWExport::SetPage(KDWPage* viewerPage, CPage* page, int sizeOnly, int edit
             viewerPage->SetSlideNote(text, currentPage);
         }
     }
-    return 1;
+    return lostRecords == lostBefore && !RefusedSince(fatalBefore) ? 1 : 0;
 }
 
 bool CKDWExport::SetMasterObjects(KDWPage* viewerPage, CPage* page, bool background)
@@ -434,10 +466,40 @@ void CKDWExport::SetTextFrame(KDWPage* viewerPage, CPage* page, CFrame* frame)
     SetBasicFrame(viewerPage, page, frame);
 }
 
+void* CKDWExport::AddRecord(KDWPage* viewerPage, int kind)
+{
+    void* record = composer_.AddData(viewerPage, kind);
+    if (record == nullptr) {
+        RecordLost();
+    }
+    return record;
+}
+
+KDWText* CKDWExport::AddRun(KDWTextLine* line)
+{
+    KDWText* run = KDWNew<KDWText>();
+    if (run == nullptr || line->runs.Add(run) == nullptr) {
+        KDWDelete(run);
+        RecordLost();
+        return nullptr;
+    }
+    return run;
+}
+
+bool CKDWExport::AddChar(KDWText* run, uint16_t code)
+{
+    if (run->chars.Add(KSchar2Uchar(code)) == nullptr) {
+        RecordLost();
+        return false;
+    }
+    run->charCount = static_cast<int16_t>(run->chars.count());
+    return true;
+}
+
 KDWTag* CKDWExport::AddKDWTag(KDWPage* viewerPage, const CParaAtt* para, int32_t x, int32_t y, int32_t width,
                               int32_t height, uint32_t kind, int inlinePicture)
 {
-    auto* tag = static_cast<KDWTag*>(composer_.AddData(viewerPage, kKDWTag));
+    auto* tag = static_cast<KDWTag*>(AddRecord(viewerPage, kKDWTag));
     if (tag == nullptr) {
         return nullptr;
     }
@@ -467,9 +529,10 @@ void CKDWExport::SetGraph(KDWPage* viewerPage, int8_t kind, int32_t x, int32_t y
     int16_t format = 0;
     if (doc == nullptr || AddSharedFormat(*doc, format, penWidth, lineStyle, penType, GetQColor(lineColor),
                                           GetQColor(fillColor), kFormatValue) == nullptr) {
+        RecordLost();
         return;
     }
-    auto* graph = static_cast<KDWGraph*>(composer_.AddData(viewerPage, kKDWGraph));
+    auto* graph = static_cast<KDWGraph*>(AddRecord(viewerPage, kKDWGraph));
     if (graph == nullptr) {
         return;
     }

@@ -59,7 +59,7 @@ void CKDWExport::SetPageNum(KDWPage* viewerPage, CPage* page)
         x = doc->pagination.numberOnLeft(page->m_nPageNum, item->m_nAlign) ? c.m_nLeft
                                                                            : paperWidth - c.m_nRight - width;
     }
-    auto* line = static_cast<KDWTextLine*>(wholeDocument().AddData(viewerPage, kKDWTextLine));
+    auto* line = static_cast<KDWTextLine*>(AddRecord(viewerPage, kKDWTextLine));
     if (line == nullptr) {
         return;
     }
@@ -67,19 +67,14 @@ void CKDWExport::SetPageNum(KDWPage* viewerPage, CPage* page)
     line->y = y;
     line->width = width;
     line->height = size;
-    KDWText* run = KDWNew<KDWText>();
-    if (run == nullptr || line->runs.Add(run) == nullptr) {
-        KDWDelete(run);
+    KDWText* run = AddRun(line);
+    if (run == nullptr) {
         return;
     }
     run->fontId = GetFontIndex(&att, 0);
     run->linkId = -1;
-    for (const char* p = text; *p != '\0'; ++p) {
-        if (run->chars.Add(KSchar2Uchar(static_cast<uint8_t>(*p))) == nullptr) {
-            break;
-        }
+    for (const char* p = text; *p != '\0' && AddChar(run, static_cast<uint8_t>(*p)); ++p) {
     }
-    run->charCount = static_cast<int16_t>(run->chars.count());
 }
 
 void CKDWExport::SetColumnLine(KDWPage* viewerPage, CPage* page)

@@ -111,7 +111,7 @@ struct FrameText {
 
     KDWTextLine* NewTextLine(int32_t x, int32_t y)
     {
-        auto* textLine = static_cast<KDWTextLine*>(out.wholeDocument().AddData(page, kKDWTextLine));
+        auto* textLine = static_cast<KDWTextLine*>(out.AddRecord(page, kKDWTextLine));
         if (textLine == nullptr) {
             return nullptr;
         }
@@ -161,7 +161,9 @@ struct FrameText {
     void CloseBidi()
     {
         if (bidi != nullptr && open != nullptr) {
-            open->AddOneBidiInfo(bidi);
+            if (open->AddOneBidiInfo(bidi) == 0) {
+                out.RecordLost();
+            }
         } else {
             KDWDelete(bidi);
         }
@@ -223,10 +225,9 @@ struct FrameText {
 
     bool Append(uint16_t code)
     {
-        if (run == nullptr || run->chars.Add(CKDWExport::KSchar2Uchar(code)) == nullptr) {
+        if (run == nullptr || !out.AddChar(run, code)) {
             return false;
         }
-        run->charCount = static_cast<int16_t>(run->chars.count());
         ++written;
         return true;
     }
@@ -234,10 +235,8 @@ struct FrameText {
     bool NewRun(const CCharSet* entry, int scriptClass)
     {
         const int16_t font = out.GetFontIndex(entry->attr(), scriptClass);
-        run = KDWNew<KDWText>();
-        if (run == nullptr || open->runs.Add(run) == nullptr) {
-            KDWDelete(run);
-            run = nullptr;
+        run = out.AddRun(open);
+        if (run == nullptr) {
             return false;
         }
         run->fontId = font;
@@ -264,6 +263,7 @@ struct FrameText {
         if (bidi == nullptr && IsRtl(att)) {
             bidi = KDWNew<BIDIInfo>();
             if (bidi == nullptr) {
+                out.RecordLost();
                 return false;
             }
             bidi->level = 1;
@@ -416,7 +416,7 @@ struct FrameText {
         if (mark == nullptr) {
             return;
         }
-        auto* record = static_cast<KDWBookMark*>(out.wholeDocument().AddData(page, kKDWBookMark));
+        auto* record = static_cast<KDWBookMark*>(out.AddRecord(page, kKDWBookMark));
         if (record == nullptr) {
             return;
         }
@@ -607,7 +607,11 @@ int16_t CKDWExport::GetFontIndex(const CTextAtt* att, int latin)
     }
     v.backColor = att->backColorSet != 0 ? GetQColor(static_cast<int32_t>(att->backColor)) : -1;
     int16_t index = 0;
-    return AddSharedFont(*doc, index, v) != nullptr ? index : 0;
+    if (AddSharedFont(*doc, index, v) == nullptr) {
+        RecordLost();
+        return 0;
+    }
+    return index;
 }
 
 void CKDWExport::SetSEROFrame(KDWPage* viewerPage, CPage*, CFrame* frame)
@@ -725,7 +729,7 @@ void CKDWExport::SetOneChar(KDWPage* viewerPage, uint16_t code, const CTextAtt* 
                             int32_t third, int32_t fourth, int32_t advance, int rotationMode, int32_t lineSpace,
                             int32_t descent, int32_t descent2, int placed)
 {
-    auto* line = static_cast<KDWTextLine*>(composer_.AddData(viewerPage, kKDWTextLine));
+    auto* line = static_cast<KDWTextLine*>(AddRecord(viewerPage, kKDWTextLine));
     if (line == nullptr) {
         return;
     }
@@ -748,14 +752,11 @@ void CKDWExport::SetOneChar(KDWPage* viewerPage, uint16_t code, const CTextAtt* 
             line->y = y;
         }
     }
-    KDWText* run = KDWNew<KDWText>();
-    if (run == nullptr || line->runs.Add(run) == nullptr) {
-        KDWDelete(run);
+    KDWText* run = AddRun(line);
+    if (run == nullptr) {
         return;
     }
     run->fontId = GetFontIndex(att, ScriptClassOf(code));
     run->linkId = -1;
-    if (run->chars.Add(KSchar2Uchar(code)) != nullptr) {
-        run->charCount = 1;
-    }
+    AddChar(run, code);
 }

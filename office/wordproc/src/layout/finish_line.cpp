@@ -5,6 +5,8 @@
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
 #include "wordproc/text_engine.h"
+#include "wordproc/tables/table.h"
+#include "wordproc/tables/table_proc.h"
 #include "wordproc/text_proc.h"
 
 void CTextEngine::resetFlagsAndHeightOfLine()
@@ -147,7 +149,7 @@ void CTextEngine::resetPositionOfCharSet()
     }
 }
 
-int CTextEngine::getBasePositionOfLine(int)
+int CTextEngine::getBasePositionOfLine(int pull)
 {
     resetFlagsAndHeightOfLine();
     line->setStatus(CLine::kDirty, 0);
@@ -183,7 +185,42 @@ int CTextEngine::getBasePositionOfLine(int)
     if (anchorIndexes.count() > 0) {
         resetPositionOfAnchorObject();
     }
+    if (frame->m_nType == CFrame::kCell) {
+        return pull != 0 ? PullIntoCellPart() : CTextProc::kDone;
+    }
     PullIntoRoomLeft();
+    return CTextProc::kDone;
+}
+
+int CTextEngine::PullIntoCellPart()
+{
+    if (keepInFrame != 0 || line->getNextInFrame() != nullptr) {
+        return CTextProc::kDone;
+    }
+    CBCell* part = CTableProc::getNextSplitCell(doc, static_cast<CBCell*>(frame->m_pCell));
+    CFrame* next = part != nullptr ? part->m_pFrame : nullptr;
+    CLine* head = next != nullptr && next->lineList() != nullptr ? next->getFirstLine() : nullptr;
+    if (head == nullptr) {
+        return CTextProc::kDone;
+    }
+    if (skipPullOnce != 0) {
+        skipPullOnce = 0;
+        return CTextProc::kDone;
+    }
+    // Only pieces of tables come up: a cell part keeps what it cannot hold over its end
+    // instead of handing it back, so other lines stay in the part the cut gave them.
+    if (line->getFirstTable() == nullptr || head->getFirstTable() == nullptr ||
+        CTextProc::pullHeadLineOfNextFrame(frame, next) == 0) {
+        return CTextProc::kDone;
+    }
+    // Pieces of one table meeting in the cell's part are one again: the line starts over.
+    if (head->getFrame() == frame && CTableProc::mergeTableOfLines(doc, line, head) != 0) {
+        return CTextProc::kRestart;
+    }
+    if (head->getFrame() == frame && next->lineList() != nullptr) {
+        head->m_pLineList->unLink(head);  // no room to join: it stays where it was
+        next->getLineList()->insertAtHead(head);
+    }
     return CTextProc::kDone;
 }
 

@@ -204,6 +204,16 @@ int CTextEngine::attachRowsToNext(FennikDoc* document, CFrame* lineFrame, CFrame
     }
     CTableProc::attachRowsAtTop(lower, upper, rows, inBody);
     if (inBody) {
+        // The notes the moved rows reference go on with them: from the first the continuation
+        // references on (its own rows' notes are there already).
+        std::vector<tagTABLEARRANGEFNOTEINFO> notes;
+        if (lower->getFnoteInfo(document, lineFrame, line, notes, 0) > 0 &&
+            CTextProc::moveFnoteToNextFrame(document, lineFrame->m_pPage, lineFrame, notes.front().noteNumber) != 0 &&
+            line != nullptr) {
+            line->setStatus(CLine::kDirty, 1);
+        }
+    }
+    if (inBody) {
         CLine* next = line != nullptr ? line->getNext() : nullptr;
         MoveToNextFrameTop(document, upper, lowerFrame, next != nullptr ? next->getFrame() : lineFrame);
     }

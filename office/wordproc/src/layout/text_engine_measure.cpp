@@ -411,6 +411,16 @@ int CTextEngine::getTopPositionOfLine()
                 lineTop += CTextProc::kBandSearchStep;
                 continue;
             }
+            // A table reaching past the frame's end over what it runs around (the notes at
+            // the foot) finds no band: it is cut where the frame ends and placed again.
+            if (hasInlineTable != 0 && isBodyFrame() && mayAdjustTable != 0) {
+                mayAdjustTable = 0;
+                mayMerge = false;
+                if (splitTable(0, 1) != 0 || splitTable(0, 2) != 0) {
+                    resetHeightOfTableLine();
+                    continue;
+                }
+            }
             break;
         }
         currentBand = CTextProc::getAvailableBand(bandCount, 0, 0);

@@ -28,17 +28,74 @@ void Record(std::vector<CBCell*>& cells, CBCell* cell)
     }
 }
 
-// The lower part joined into the part standing in `uppers`: freed, its row kept.
+// The lower part joined into the part standing in `uppers` (or in a table nested there):
+// freed, its row kept.
 CBCell* JoinIntoUpperPart(FennikDoc* doc, CCellList* uppers, CBCell* lower)
 {
-    CBCell* upper = uppers != nullptr ? uppers->getSplitCell(lower->originId(), nullptr, nullptr) : nullptr;
-    if (upper == nullptr || upper == lower || upper->mergeSplitCell(lower) == 0) {
-        return nullptr;
+    CBCell* upper = uppers != nullptr ? uppers->getSplitCell(lower->originId(), doc, nullptr) : nullptr;
+    return upper != lower ? FoldIntoEarlierPart(doc, upper, lower) : nullptr;
+}
+
+struct NestedExtent {
+    CBTable* piece;
+    int32_t height;
+};
+
+// The rows' extent of each table piece the parts stand in, taken before any part goes.
+std::vector<NestedExtent> ExtentsOf(const std::vector<CBCell*>& parts, const CCellList* outerRow)
+{
+    std::vector<NestedExtent> extents;
+    for (const CBCell* part : parts) {
+        CBTable* piece = part->m_pRow != outerRow ? part->getTable() : nullptr;
+        if (piece == nullptr ||
+            std::any_of(extents.begin(), extents.end(), [piece](const NestedExtent& e) { return e.piece == piece; })) {
+            continue;
+        }
+        extents.push_back({piece, RowsBottom(piece->getFirstCellList()) - RowsTop(piece->getFirstCellList())});
     }
-    lower->m_pRow->removeCell(lower);
-    doc->tableEngine.movePointersToPart(lower, upper);
-    delete lower;
-    return upper;
+    return extents;
+}
+
+// The later parts of `lowerRow`, and of the tables nested in them, joined into their parts
+// among `uppers`, each cell joined into recorded. A nested piece's row left empty is freed;
+// a nested piece left without rows gives its height to the piece its parts joined and goes
+// with its anchor.
+void JoinPartsOfRow(FennikDoc* doc, CCellList* uppers, CCellList* lowerRow, std::vector<CBCell*>& recorded)
+{
+    std::vector<CBCell*> parts;
+    lowerRow->getSplitCellArray(parts);
+    const std::vector<NestedExtent> extents = ExtentsOf(parts, lowerRow);
+    for (CBCell* part : parts) {
+        CCellList* row = part->m_pRow;
+        CBTable* piece = row != lowerRow ? part->getTable() : nullptr;
+        CBCell* upper = JoinIntoUpperPart(doc, uppers, part);
+        if (upper == nullptr) {
+            continue;
+        }
+        Record(recorded, upper);
+        if (piece == nullptr) {
+            continue;
+        }
+        if (row->getFirstCell() == nullptr) {
+            piece->unLinkCellList(row);
+            delete row;
+        }
+        CBTable* upperPiece = upper->getTable();
+        if (piece->getFirstCellList() != nullptr || upperPiece == nullptr || upperPiece->m_pFrame == nullptr) {
+            continue;
+        }
+        for (const NestedExtent& e : extents) {
+            if (e.piece == piece) {
+                upperPiece->m_pFrame->m_rcFrame.bottom += e.height;
+            }
+        }
+        RemovePieceAnchor(doc, piece, upperPiece);
+    }
+    // What is left of a nested table's later piece now follows its earlier piece in one
+    // cell: it is that table again, as a fresh layout would make it.
+    for (size_t i = 0; i < recorded.size(); ++i) {
+        JoinNestedPiecesIn(doc, recorded[i]);
+    }
 }
 
 // A continuation whose text goes on from its previous part's unfinished paragraph does not
@@ -74,11 +131,7 @@ int32_t CTableProc::attachRowsAtTop(CBTable* lower, CBTable* upper, CCellList* r
     if (oldFirst != nullptr) {
         MoveRows(doc, lower, oldFirst, 0, movedHeight - RowsTop(oldFirst));
         if (inBody) {
-            std::vector<CBCell*> parts;
-            oldFirst->getSplitCellArray(parts);
-            for (CBCell* part : parts) {
-                Record(recorded, JoinIntoUpperPart(doc, rows, part));
-            }
+            JoinPartsOfRow(doc, rows, oldFirst, recorded);
         }
     } else if (inBody) {
         for (CBCell* cell = rows->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
@@ -140,11 +193,7 @@ int32_t CTableProc::attachRowsAtBottom(FennikDoc* doc, CBTable* upper, CBTable* 
     CCellList* uppers = upper->getFirstCellList();
     GiveRowsTo(rows, upper);
     if (uppers != nullptr) {
-        std::vector<CBCell*> parts;
-        rows->getSplitCellArray(parts);
-        for (CBCell* part : parts) {
-            Record(recorded, JoinIntoUpperPart(doc, uppers, part));
-        }
+        JoinPartsOfRow(doc, uppers, rows, recorded);
         CCellList* last = upper->getLastCellList();
         last->m_pNext = rows;
         rows->m_pPrev = last;

@@ -42,8 +42,8 @@ int32_t CBCell::left() const { return m_pFrame != nullptr ? m_pFrame->m_rcFrame.
 int32_t CBCell::top() const { return m_pFrame != nullptr ? m_pFrame->m_rcFrame.top : 0; }
 int32_t CBCell::right() const { return m_pFrame != nullptr ? m_pFrame->m_rcFrame.right : 0; }
 int32_t CBCell::bottom() const { return m_pFrame != nullptr ? m_pFrame->m_rcFrame.bottom : 0; }
-int32_t CBCell::width() const { return m_pFrame != nullptr ? m_pFrame->width() : 0; }
-int32_t CBCell::height() const { return m_pFrame != nullptr ? m_pFrame->height() : 0; }
+int32_t CBCell::width() const { return m_pFrame != nullptr ? m_pFrame->m_rcFrame.right - m_pFrame->m_rcFrame.left : 0; }
+int32_t CBCell::height() const { return m_pFrame != nullptr ? m_pFrame->edgeHeight() : 0; }
 
 void CBCell::setLeft(int32_t x)
 {
@@ -212,4 +212,7 @@ int CBCell::mergeSplitCell(CBCell* lower)
 void CBCell::setModifiedLine(bool on)
 {
     m_flags = static_cast<uint8_t>(on ? m_flags | kModified : m_flags & ~kModified);
+    if (CFrame* table = getTableFrame(); table != nullptr) {
+        table->setModifiedAttribute(on ? 1 : 0);
+    }
 }

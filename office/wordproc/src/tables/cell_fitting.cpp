@@ -23,7 +23,7 @@ int32_t HeightAskedOfTheRest(FennikDoc* doc, CBCell* lastPart, int32_t needed)
     for (int guard = 0; guard < 1024 && part != nullptr && part->m_nSplitIndex != CBCell::kFirstPart; ++guard) {
         part = CTableProc::getPrevSplitCell(doc, part);
         if (part != nullptr && part->m_pFrame != nullptr) {
-            earlier += part->m_pFrame->height();
+            earlier += part->height();
         }
     }
     if (part == nullptr || part->m_nSplitIndex != CBCell::kFirstPart) {
@@ -53,7 +53,7 @@ int FitOneCell(FennikDoc* doc, CBCell* cell)
         return 0;
     }
     CFrame* frame = expander.m_pCellFrame;
-    const int32_t current = frame->height();
+    const int32_t current = cell->height();
     int32_t needed = CTableProc::stretchCellTextFrameHgt(doc, frame->m_pPage, expander.m_pTableFrame, frame, true);
     if (needed <= 0) {
         return 0;

@@ -86,8 +86,8 @@ int32_t CTableProc::stretchCellTextFrameHgt(FennikDoc* doc, CPage* page, CFrame*
         return kLeastCellHeight;
     }
     const auto* table = static_cast<const CBTable*>(tableFrame->m_pContent);
-    if (cellFrame->height() > kTallestCell || (tableFrame->m_nType == CFrame::kTable && getTableType(table) == 1 &&
-                                               tableFrame->m_rcFrame.bottom > kTallestCell)) {
+    if (cellFrame->edgeHeight() > kTallestCell || (tableFrame->m_nType == CFrame::kTable && getTableType(table) == 1 &&
+                                                   tableFrame->m_rcFrame.bottom > kTallestCell)) {
         return -1;
     }
     int32_t needed = 0;
@@ -102,7 +102,7 @@ int32_t CTableProc::stretchCellTextFrameHgt(FennikDoc* doc, CPage* page, CFrame*
         const int32_t text = CTextProc::getTextHeight(doc, cellFrame, 0);
         cellFrame->m_rcFrame.bottom = bottom;
         needed = cellFrame->m_rcInner.top + cellFrame->m_rcInner.bottom + text;
-        if (cellFrame->verticalAlign() != 0 && needed < cellFrame->height()) {
+        if (cellFrame->verticalAlign() != 0 && needed < cellFrame->edgeHeight()) {
             CTextProc::arrangeLinePos(doc, cellFrame, 0);
         }
     }

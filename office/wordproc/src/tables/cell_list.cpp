@@ -1,6 +1,10 @@
 #include <algorithm>
+#include <vector>
 
+#include "wordproc/char_set.h"
+#include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
+#include "wordproc/line.h"
 #include "wordproc/tables/table.h"
 #include "chain_links.h"
 
@@ -218,6 +222,39 @@ bool IsPartOf(const CBCell* cell, int32_t originId)
     return cell->isSplitCell() && cell->m_pFrame != nullptr && cell->originId() == originId;
 }
 
+bool ContinuesAPart(const CBCell* cell)
+{
+    return cell->m_nSplitIndex == CBCell::kMiddlePart || cell->m_nSplitIndex == CBCell::kLastPart;
+}
+
+// The tables anchored in the cell's lines, in order. An anchor whose frame is gone is taken
+// out (when `prune`), its line marked changed, so that no later walk trips over it.
+std::vector<CBTable*> TablesAnchoredInCell(const CBCell* cell, bool prune)
+{
+    std::vector<CBTable*> tables;
+    CFrame* text = cell->m_pFrame;
+    FennikDoc* doc = text != nullptr ? text->getDocument() : nullptr;
+    if (doc == nullptr || text->lineList() == nullptr) {
+        return tables;
+    }
+    for (CLine* line = text->getFirstLine(); line != nullptr; line = line->getNextInFrame()) {
+        for (int i = 0; i < line->getCharNum();) {
+            const CCharSet* entry = line->getCharSet(i);
+            CFrame* frame = entry->isAnchorLink() ? entry->getFrame(doc) : nullptr;
+            if (entry->isAnchorLink() && frame == nullptr && prune) {
+                line->charSets()->RemoveAt(static_cast<uint32_t>(i));
+                line->setStatus(CLine::kDirty, 1);
+                continue;
+            }
+            if (frame != nullptr && frame->m_nType == CFrame::kTable && frame->m_pContent != nullptr) {
+                tables.push_back(static_cast<CBTable*>(frame->m_pContent));
+            }
+            ++i;
+        }
+    }
+    return tables;
+}
+
 }  // namespace
 
 CBCell* CCellList::getSplitCell(int32_t originId, FennikDoc*, CBTable*) const
@@ -229,14 +266,32 @@ CBCell* CCellList::getSplitCell(int32_t originId, FennikDoc*, CBTable*) const
             }
         }
     }
+    // Cells of tables nested in these rows are parts too: a cut runs through every level.
+    for (const CCellList* row = this; row != nullptr; row = row->m_pNext) {
+        for (CBCell* cell = row->m_pFirstCell; cell != nullptr; cell = cell->m_pNext) {
+            for (CBTable* nested : TablesAnchoredInCell(cell, true)) {
+                CCellList* rows = nested->getFirstCellList();
+                CBCell* found = rows != nullptr ? rows->getSplitCell(originId, nullptr, nested) : nullptr;
+                if (found != nullptr) {
+                    return found;
+                }
+            }
+        }
+    }
     return nullptr;
 }
 
 void CCellList::getSplitCellArray(std::vector<CBCell*>& cells) const
 {
     for (CBCell* cell = m_pFirstCell; cell != nullptr; cell = cell->m_pNext) {
-        if (cell->m_nSplitIndex == CBCell::kMiddlePart || cell->m_nSplitIndex == CBCell::kLastPart) {
-            cells.push_back(cell);
+        if (!ContinuesAPart(cell)) {
+            continue;
+        }
+        cells.push_back(cell);
+        for (CBTable* nested : TablesAnchoredInCell(cell, false)) {
+            for (const CCellList* row = nested->getFirstCellList(); row != nullptr; row = row->m_pNext) {
+                row->getSplitCellArray(cells);
+            }
         }
     }
 }

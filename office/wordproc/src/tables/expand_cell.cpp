@@ -68,7 +68,7 @@ int32_t CExpandCell::getInflateRowsHeight()
     }
     const int32_t needed =
         CTableProc::stretchCellTextFrameHgt(m_pDoc, m_pCellFrame->m_pPage, m_pTableFrame, m_pCellFrame, true);
-    int32_t growth = needed - m_pCellFrame->height();
+    int32_t growth = needed - m_pCellFrame->edgeHeight();
     if (growth <= 0) {
         return -1;
     }
@@ -87,10 +87,10 @@ int32_t CExpandCell::freeRoomOf(const CBCell* cell, bool respectSetHeights) cons
         return 0;
     }
     int32_t content = CTextProc::getTextHeight(m_pDoc, frame, 0) + frame->m_rcInner.top + frame->m_rcInner.bottom;
-    if (respectSetHeights && cell->m_nHeight > 0 && cell->m_nHeight <= frame->height()) {
+    if (respectSetHeights && cell->m_nHeight > 0 && cell->m_nHeight <= frame->edgeHeight()) {
         content = std::max(content, cell->m_nHeight);
     }
-    return std::max(frame->height() - content, 0);
+    return std::max(frame->edgeHeight() - content, 0);
 }
 
 int32_t CExpandCell::getAvailableDeflateYSize(bool respectSetHeights, int32_t& sameBottom)
@@ -225,7 +225,7 @@ int CExpandCell::changeCellYPosition(int32_t distance, bool setHeights, int32_t 
     const int32_t holder = HolderHeight(m_pTableFrame);
     for (CElement* e = growing.getFirst(); e != nullptr; e = growing.getNext(e)) {
         CFrame* frame = e->frame;
-        const int32_t before = frame->height();
+        const int32_t before = frame->edgeHeight();
         frame->m_rcFrame.bottom += distance;
         arrangeFrame(frame, 0);
         auto* cell = static_cast<CBCell*>(frame->m_pCell);

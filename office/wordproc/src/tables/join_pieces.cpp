@@ -41,21 +41,17 @@ CBCell* EarlierPart(CCellList* rows, const CBCell* cell)
     return nullptr;
 }
 
-// The later part joined into the earlier one, laid out alone, and freed.
-void JoinParts(FennikDoc* doc, CBCell* earlier, CBCell* later)
+void Record(std::vector<CBCell*>& cells, CBCell* cell)
 {
-    if (earlier->mergeSplitCell(later) == 0) {
-        return;
+    if (cell != nullptr && std::find(cells.begin(), cells.end(), cell) == cells.end()) {
+        cells.push_back(cell);
     }
-    CTextProc::arrangeOnlyOneFrame(doc, earlier->m_pFrame);
-    later->m_pRow->removeCell(later);
-    doc->tableEngine.movePointersToPart(later, earlier);
-    delete later;
 }
 
-// The piece's rows continue below `earlier`, their cut cells joined with their parts there,
-// and the piece's anchor and frame go. 0 when the piece's anchor is not found.
-int AppendPiece(FennikDoc* doc, CBTable* earlier, CBTable* piece)
+// The piece's rows continue below `earlier`, their later parts folded into their parts
+// there (recorded in `folded`), and the piece's anchor and frame go. 0 when the piece's
+// anchor is not found.
+int AppendPiece(FennikDoc* doc, CBTable* earlier, CBTable* piece, std::vector<CBCell*>& folded)
 {
     CFrame* frame = piece->m_pFrame;
     if (frame == nullptr || CTextProc::setFrameAnchorPosition(doc, frame) == 0 || frame->m_pAnchorLine == nullptr) {
@@ -81,7 +77,7 @@ int AppendPiece(FennikDoc* doc, CBTable* earlier, CBTable* piece)
                 CBCell* next = cell->m_pNext;
                 CBCell* start = IsLaterPart(cell) ? EarlierPart(earlier->getFirstCellList(), cell) : nullptr;
                 if (start != nullptr) {
-                    JoinParts(doc, start, cell);
+                    Record(folded, FoldIntoEarlierPart(doc, start, cell));
                 }
                 cell = next;
             }
@@ -89,12 +85,7 @@ int AppendPiece(FennikDoc* doc, CBTable* earlier, CBTable* piece)
         FreeEmptyRows(earlier);
     }
     frame->m_rcFrame.bottom = frame->m_rcFrame.top;
-    CLine* line = frame->m_pAnchorLine;
-    CTableProc::removeOneTableLink(doc, line, frame->m_nAnchorPos, piece, earlier, false);
-    if (line->getCharNum() == 0) {
-        CTextProc::deleteOneLine(line);
-    }
-    return 1;
+    return RemovePieceAnchor(doc, piece, earlier);
 }
 
 // The joined cell and the cells of its row and the rows below within its height wait for
@@ -140,26 +131,39 @@ std::vector<CBTable*> PiecesInLine(FennikDoc* doc, CLine* line)
     return pieces;
 }
 
+int MergeNestedIn(FennikDoc* doc, CCellList* rows, std::vector<SeenPiece>& seen);
+
+// The later pieces of tables nested in the cell's lines appended to the first seen.
+int MergeNestedInCell(FennikDoc* doc, CBCell* cell, std::vector<SeenPiece>& seen)
+{
+    int joined = 0;
+    CFrame* text = cell->m_pFrame;
+    for (CLine* line = text != nullptr && text->lineList() != nullptr ? text->getFirstLine() : nullptr;
+         line != nullptr;) {
+        CLine* next = line->getNextInFrame();
+        for (CBTable* nested : PiecesInLine(doc, line)) {
+            std::vector<SeenPiece> inner;
+            joined += MergeNestedIn(doc, nested->getFirstCellList(), inner);
+            CBTable* earlier = FindSeen(seen, nested->m_nTableID);
+            if (earlier == nullptr) {
+                seen.push_back({nested->m_nTableID, nested});
+                continue;
+            }
+            std::vector<CBCell*> folded;
+            joined += AppendPiece(doc, earlier, nested, folded);
+            CTableProc::updateTableOfMergedCells(doc, folded, false);
+        }
+        line = next;
+    }
+    return joined;
+}
+
 int MergeNestedIn(FennikDoc* doc, CCellList* rows, std::vector<SeenPiece>& seen)
 {
     int joined = 0;
     for (CCellList* row = rows; row != nullptr; row = row->getNext()) {
         for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
-            CFrame* text = cell->m_pFrame;
-            for (CLine* line = text != nullptr ? text->getFirstLine() : nullptr; line != nullptr;) {
-                CLine* next = line->getNextInFrame();
-                for (CBTable* nested : PiecesInLine(doc, line)) {
-                    std::vector<SeenPiece> inner;
-                    joined += MergeNestedIn(doc, nested->getFirstCellList(), inner);
-                    CBTable* earlier = FindSeen(seen, nested->m_nTableID);
-                    if (earlier == nullptr) {
-                        seen.push_back({nested->m_nTableID, nested});
-                    } else {
-                        joined += AppendPiece(doc, earlier, nested);
-                    }
-                }
-                line = next;
-            }
+            joined += MergeNestedInCell(doc, cell, seen);
         }
     }
     return joined;
@@ -167,7 +171,44 @@ int MergeNestedIn(FennikDoc* doc, CCellList* rows, std::vector<SeenPiece>& seen)
 
 }  // namespace
 
-int CTableProc::mergeTable(FennikDoc* doc, CBTable* first, CBTable* last)
+namespace table_pieces {
+
+CBCell* FoldIntoEarlierPart(FennikDoc* doc, CBCell* earlier, CBCell* later)
+{
+    if (doc == nullptr || earlier == nullptr || later == nullptr || earlier == later ||
+        earlier->mergeSplitCell(later) == 0) {
+        return nullptr;
+    }
+    if (later->m_pRow != nullptr) {
+        later->m_pRow->removeCell(later);
+    }
+    doc->tableEngine.movePointersToPart(later, earlier);
+    delete later;
+    return earlier;
+}
+
+int RemovePieceAnchor(FennikDoc* doc, CBTable* piece, CBTable* replacement)
+{
+    CFrame* frame = piece->m_pFrame;
+    if (frame == nullptr || CTextProc::setFrameAnchorPosition(doc, frame) == 0 || frame->m_pAnchorLine == nullptr) {
+        return 0;
+    }
+    CLine* line = frame->m_pAnchorLine;
+    if (line->getCharNum() == 1) {
+        CTableProc::removeUnlinkAnchorLine(doc, line, replacement, 0, false);
+    } else {
+        CTableProc::removeOneTableLink(doc, line, frame->m_nAnchorPos, piece, replacement, false);
+    }
+    return 1;
+}
+
+int JoinNestedPiecesIn(FennikDoc* doc, CBCell* cell)
+{
+    std::vector<SeenPiece> seen;
+    return doc != nullptr && cell != nullptr ? MergeNestedInCell(doc, cell, seen) : 0;
+}
+
+int JoinPieces(FennikDoc* doc, CBTable* first, CBTable* last, std::vector<CBCell*>* folded)
 {
     if (doc == nullptr || first == nullptr || first->m_pFrame == nullptr) {
         return 0;
@@ -191,15 +232,36 @@ int CTableProc::mergeTable(FennikDoc* doc, CBTable* first, CBTable* last)
     }
     CCaret& caret = doc->cmdEngine.caret;
     const uint8_t status = caret.status;
+    std::vector<CBCell*> joined;
     int result = 1;
     for (CBTable* piece : pieces) {
-        if (AppendPiece(doc, first, piece) == 0) {
+        if (AppendPiece(doc, first, piece, joined) == 0) {
             result = 0;
             break;
         }
     }
-    caret.setCaretStatus(status);
+    // A folded part's text may hold the later pieces of a table nested in it, which come
+    // back into their first piece with it.
+    for (CBCell* cell : joined) {
+        JoinNestedPiecesIn(doc, cell);
+    }
+    CTableProc::updateTableOfMergedCells(doc, joined, false);
+    // Taking the pieces' anchors out of the text can turn the caret off; where it still has
+    // a line it shows as it did.
+    if (caret.line != nullptr && caret.status != status) {
+        caret.setCaretStatus(status);
+    }
+    if (folded != nullptr) {
+        *folded = joined;
+    }
     return result;
+}
+
+}  // namespace table_pieces
+
+int CTableProc::mergeTable(FennikDoc* doc, CBTable* first, CBTable* last)
+{
+    return JoinPieces(doc, first, last, nullptr);
 }
 
 int CTableProc::mergeTableOfLines(FennikDoc* doc, CLine* first, CLine* last)
@@ -224,7 +286,9 @@ int CTableProc::mergeTableOfLines(FennikDoc* doc, CLine* first, CLine* last)
             if (earlier->getTableRect().bottom + piece->getTableRect().GetHeight() - gap > foot) {
                 return joined != 0 ? 1 : 0;
             }
-            joined += AppendPiece(doc, earlier, piece);
+            std::vector<CBCell*> folded;
+            joined += AppendPiece(doc, earlier, piece, folded);
+            CTableProc::updateTableOfMergedCells(doc, folded, false);
         }
         line = next;
     }
@@ -266,8 +330,8 @@ int CTableProc::mergeSplitCellOfMergeTable(FennikDoc* doc, std::vector<CCellList
             CBCell* next = cell->m_pNext;
             if (IsLaterPart(cell)) {
                 CBCell* earlier = table != nullptr ? EarlierPart(table->getFirstCellList(), cell) : nullptr;
-                if (earlier != nullptr) {
-                    JoinParts(doc, earlier, cell);
+                if (FoldIntoEarlierPart(doc, earlier, cell) != nullptr) {
+                    CTextProc::arrangeOnlyOneFrame(doc, earlier->m_pFrame);
                     QueueSpan(doc, earlier);
                     ++joined;
                 } else {

@@ -2,6 +2,7 @@
 
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_proc.h"
@@ -164,6 +165,28 @@ void MoveOverflowingLines(CBCell* old, CBCell* lower, bool keepFirstOfContinuati
         }
     }
     MoveLinesToTail(from, lower->m_pFrame);
+}
+
+bool LaterPartStandsElsewhere(FennikDoc* doc, const CBCell* old, const CBCell* except)
+{
+    if (doc == nullptr || old == nullptr || old->m_pFrame == nullptr || !old->isSplitCell()) {
+        return false;
+    }
+    const int32_t origin = old->originId();
+    for (CFrame* frame = doc->frameList.getFirst(); frame != nullptr; frame = doc->frameList.getNext(frame)) {
+        const auto* table = frame->m_nType == CFrame::kTable ? static_cast<const CBTable*>(frame->m_pContent) : nullptr;
+        for (const CCellList* row = table != nullptr ? table->getFirstCellList() : nullptr; row != nullptr;
+             row = row->m_pNext) {
+            for (const CBCell* cell = row->m_pFirstCell; cell != nullptr; cell = cell->m_pNext) {
+                if (cell != old && cell != except && cell->m_pFrame != nullptr &&
+                    (cell->m_nSplitIndex == CBCell::kMiddlePart || cell->m_nSplitIndex == CBCell::kLastPart) &&
+                    cell->originId() == origin) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
 }
 
 void SetCutIndices(CBCell* old, CBCell* lower, bool partBelow)

@@ -38,6 +38,10 @@ bool MakeLowerParts(FennikDoc* doc, const std::vector<CBCell*>& cut, int32_t brk
 // The lines of `old` past its height (no position, or reaching below it) moved to `lower`;
 // a middle or last part whose first line does not fit keeps only that line.
 void MoveOverflowingLines(CBCell* old, CBCell* lower, bool keepFirstOfContinuation);
+// Whether a middle or last part of `old`'s cell other than `except` stands in any table of
+// the document (the next piece of a nested table stands in the enclosing cell's next part,
+// out of reach of the piece it continues).
+bool LaterPartStandsElsewhere(FennikDoc* doc, const CBCell* old, const CBCell* except);
 // The split indices after `old` is cut into `old` and `lower` (`partBelow`: a part of the
 // same cell already stands in the lower piece).
 void SetCutIndices(CBCell* old, CBCell* lower, bool partBelow);
@@ -46,5 +50,21 @@ void SetCutIndices(CBCell* old, CBCell* lower, bool partBelow);
 void PlaceByEdges(CCellList* row, CBCell* cell, int32_t tableLeft);
 // The cells of the rows and every row moved by (dx, dy), onto the table's page.
 void MoveRows(FennikDoc* doc, CBTable* table, CCellList* rows, int32_t dx, int32_t dy);
+
+// The later part folded into the earlier one (its lines, height and split index),
+// the engine's references and the caret moved over, and freed; null when the
+// two are no parts of one cell. Neither is laid out.
+CBCell* FoldIntoEarlierPart(FennikDoc* doc, CBCell* earlier, CBCell* later);
+// The piece's anchor taken out of the text (its line with it when it held nothing else),
+// the engine's references moved to `replacement`, and its frame freed; 0 when it has none.
+int RemovePieceAnchor(FennikDoc* doc, CBTable* piece, CBTable* replacement);
+// The pieces of each table nested in the cell's lines joined into the first of them; how
+// many were joined.
+int JoinNestedPiecesIn(FennikDoc* doc, CBCell* cell);
+// The pieces after `first` up to `last` (null: the table's last) joined into `first`: rows
+// moved below it, later parts folded into their first parts together with the pieces of
+// tables nested in them, anchors and frames gone. The cells folded into are laid out alone
+// and, with `folded`, handed back. 0 when the ids differ or a piece's anchor is missing.
+int JoinPieces(FennikDoc* doc, CBTable* first, CBTable* last, std::vector<CBCell*>* folded);
 
 }  // namespace table_pieces

@@ -62,9 +62,12 @@ void CutCells(FennikDoc* doc, CBTable* upper, CBTable* lower, const std::vector<
             old->m_nHeight = h;
         }
         part->m_nHeight = std::min(h, nextBaseHeight);
+        // A later part of the cell may already stand elsewhere (a nested table's next piece
+        // in the enclosing cell's next part): the new part is then a middle one.
         SetCutIndices(
             old, part,
-            old->m_nSplitIndex == CBCell::kFirstPart && PartStandsIn(lower->getFirstCellList(), old->originId()));
+            old->m_nSplitIndex == CBCell::kFirstPart && (PartStandsIn(lower->getFirstCellList(), old->originId()) ||
+                                                         LaterPartStandsElsewhere(doc, old, nullptr)));
         MoveOverflowingLines(old, part, true);
         if (part->m_pFrame->getFirstLine() != nullptr) {
             CTextProc::arrangeOnlyOneFrame(doc, part->m_pFrame);
@@ -176,7 +179,8 @@ CCellList* CTableProc::updatePushSplitCellList(CCellList* newFirstRow, std::vect
         if (part == nullptr || part == old || part->m_pRow != newFirstRow) {
             continue;
         }
-        if (part->m_nSplitIndex == CBCell::kLastPart) {
+        if (part->m_nSplitIndex == CBCell::kLastPart &&
+            !LaterPartStandsElsewhere(old->m_pFrame != nullptr ? old->m_pFrame->getDocument() : nullptr, old, part)) {
             old->m_nSplitIndex = old->m_nSplitIndex == CBCell::kFirstPart ? CBCell::kWhole : CBCell::kLastPart;
         }
         newFirstRow->removeCell(part);

@@ -141,6 +141,7 @@ int CTableEngine::SetCellBorderProperty(uint32_t flags, uint32_t styles, uint32_
     }
     table_ops::StoreBorderUndo(doc, caretOnly ? &caretBefore : nullptr);
     const int done = setAttCell(&markFrameSets, *info);
+    adjustVerticalRedrawTable(1, 0);
     relayoutTable(curTable);
     doc->setModifiedFlag(1);
     return done;

@@ -10,6 +10,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
+#include "wordproc/page.h"
 #include "wordproc/para_att.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
@@ -80,7 +81,7 @@ int CTableEngine::createTable(FennikDoc* doc, int status, int addLineBreak)
     }
     CFrame* frame = findTableFrame(newTableId);
     if (frame != nullptr) {
-        takeCaretParagraph(doc, static_cast<CBTable*>(frame->m_pContent));
+        takeCaretAttributes(doc, static_cast<CBTable*>(frame->m_pContent));
     }
     CLine* anchor = frame != nullptr ? frame->m_pAnchorLine : nullptr;
     if (anchor != nullptr) {
@@ -95,9 +96,9 @@ int CTableEngine::createTable(FennikDoc* doc, int status, int addLineBreak)
     return 0;
 }
 
-void CTableEngine::takeCaretParagraph(FennikDoc* doc, CBTable* table)
+void CTableEngine::takeCaretAttributes(FennikDoc* doc, CBTable* table)
 {
-    const CCaret* caret = getCaret();
+    CCaret* caret = getCaret();
     if (table == nullptr || caret == nullptr || caret->line == nullptr) {
         return;
     }
@@ -105,10 +106,17 @@ void CTableEngine::takeCaretParagraph(FennikDoc* doc, CBTable* table)
     doc->paraAttArray.getAttr(para, caret->line->m_nParaAttrID);
     para.leftIndent = para.firstIndent = para.rightIndent = 0;
     const int id = doc->paraAttArray.getAttrID(para);  // a full table answers the nearest
+    // The cells' empty paragraphs are typed on in the caret's character attributes.
+    const bool takesCharacters = g_pAppConfig == nullptr || g_pAppConfig->engine.tablesTakeCaretAttr != 0;
+    const auto character = static_cast<uint16_t>(caret->getTextAttID());
     table_ops::ForEachCell(table, [&](CBCell* cell) {
         for (CLine* line = cell->m_pFrame != nullptr ? cell->m_pFrame->getFirstLine() : nullptr; line != nullptr;
              line = line->getNextInFrame()) {
             line->m_nParaAttrID = id;
+            for (int i = 0; takesCharacters && i < line->getCharNum(); ++i) {
+                line->getCharSet(i)->attrId = character;
+            }
+            line->setStatus(CLine::kDirty, 1);
         }
     });
 }
@@ -136,7 +144,17 @@ int CTableEngine::createAnchoredTable(FennikDoc* doc, int32_t id, int rows, int 
     switch (widthMode) {
         case 1: rect.right = rect.left + table_ops::WidthOf(box); break;
         case 2: rect.right = rect.left + width; break;
-        default: rect.right = box.right - para.rightIndent - container->m_rcInner.right; break;
+        default:
+            rect.right = box.right - para.rightIndent - container->m_rcInner.right;
+            if ((doc->viewFlags & FennikDoc::kWrapToWindow) != 0) {
+                // As wide as the text of a printed page at most, however wide the window.
+                if (const CPage* first = doc->getEditingPage(1); first != nullptr) {
+                    const CColumn& margins = first->m_column;
+                    rect.right =
+                        std::min(rect.right, rect.left + first->m_paper.m_nWidth - margins.m_nLeft - margins.m_nRight);
+                }
+            }
+            break;
     }
     const tagTableInitSet& defaults = TableDefaults();
     const int32_t rowHeight = defaults.cellMargins.top + defaults.cellMargins.bottom + para.spaceBefore +
@@ -173,6 +191,20 @@ int CTableEngine::createAnchoredTable(FennikDoc* doc, int32_t id, int rows, int 
     addLineBreak = breakAfter ? 1 : 0;
     table_ops::StoreCreateAnchoredTableUndo(doc, frame, addLineBreak);
     line->setStatus(CLine::kDirty, 1);
+    // Inside a line the table starts a line of its own, the text after it following it
+    // there. When the heap refuses that line the table stays where it stands in this one.
+    if (location.index > 0) {
+        const int paragraph = line->getStatus(CLine::kParaPosition);
+        if (CLine* own = CTextProc::moveToNextLine(line, location.index, nullptr); own != nullptr) {
+            // One paragraph still: this line opens it, the new one ends it where this did.
+            line->setStatus(CLine::kParaPosition, paragraph & 1);
+            own->setStatus(CLine::kParaPosition, paragraph & 2);
+            frame->m_pAnchorLine = own;
+            frame->m_nAnchorPos = 0;
+            own->setStatus(CLine::kAnchors, 1);
+            own->setStatus(CLine::kDirty, 1);
+        }
+    }
     return 0;
 }
 

@@ -17,6 +17,7 @@
 #include "wordproc/tables/table_proc.h"
 #include "wordproc/text_proc.h"
 #include "table_engine_ops.h"
+#include "wordproc/tables/table_undo_records.h"
 
 namespace {
 
@@ -187,6 +188,7 @@ int CTableEngine::deleteCell(int columns)
         return 0;
     }
     joinPiecesForCommand();
+    const bool wasMarked = cellMarkState != 0;
     if (cellMarkState == 0 && markOneCell(getCellOfCaret()) == 0) {
         return 0;
     }
@@ -201,19 +203,21 @@ int CTableEngine::deleteCell(int columns)
     if (whole || allowed == kDeleteWholeTable) {
         return deleteAllMarkingTable();
     }
-    table_ops::StoreDeleteCellsUndo(doc, columns != 0 ? 1 : 0, nullptr);
+    CUndoEraseCell* record = table_ops::BeginDeleteCellsUndo(doc, columns, wasMarked);
     arrangeCells.clear();
-    CBCell* caretCell = columns != 0 ? deleteVertCells(nullptr) : deleteHoriCellList(nullptr);
+    CBCell* caretCell = columns != 0 ? deleteVertCells(record) : deleteHoriCellList(record);
     forgetMarking();
+    adjustVerticalRedrawTable(1, 0);  // spanning cells shrunk by the band, narrowed columns
     finishStructuralChange(table);
     if (caretCell != nullptr) {
         caretGotoCell(caretCell);
     }
+    table_ops::EndStructureUndo(doc, kUndoDeleteCells, record);
     updateResizeHandle(table);
     return 1;
 }
 
-CBCell* CTableEngine::deleteHoriCellList(BObject* undo)
+CBCell* CTableEngine::deleteHoriCellList(CUndoTableStructure* undo)
 {
     FennikDoc* doc = getDocument();
     int32_t left = 0, bandTop = 0, right = 0, bandBottom = 0;
@@ -299,7 +303,7 @@ CBCell* CTableEngine::deleteHoriCellList(BObject* undo)
     return last != nullptr ? last->getFirstCell() : nullptr;
 }
 
-CBCell* CTableEngine::deleteVertCells(BObject* undo)
+CBCell* CTableEngine::deleteVertCells(CUndoTableStructure* undo)
 {
     FennikDoc* doc = getDocument();
     int32_t bandLeft = 0, top = 0, bandRight = 0, bottom = 0;
@@ -352,10 +356,12 @@ CBCell* CTableEngine::deleteVertCells(BObject* undo)
     return target;
 }
 
-void CTableEngine::releaseRemovedCell(CBCell* cell, BObject* undo)
+void CTableEngine::releaseRemovedCell(CBCell* cell, CUndoTableStructure* undo)
 {
-    // An undo record would own the cell from here; without one nothing refers to it.
-    if (undo == nullptr || table_ops::StoreDeleteCellsUndo(getDocument(), 0, undo) == 0) {
+    // The undo record owns the cell from here; without one nothing refers to it.
+    if (undo != nullptr) {
+        undo->keepCell(cell);
+    } else {
         table_ops::FreeCell(cell);
     }
 }
@@ -372,6 +378,7 @@ int CTableEngine::deleteAllMarkingTable()
          piece = getNextTable(piece)) {
         pieces.push_back(piece);
     }
+    table_ops::ForgetHistoryOfDeletedTable(doc);
     forgetMarking();
     resetData();
     moveCaretOutOf(pieces);

@@ -11,6 +11,7 @@
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
 #include "table_engine_ops.h"
+#include "wordproc/tables/table_undo_records.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ int CTableEngine::insertCell(int kind, int count)
             return 0;
         }
     }
-    table_ops::StoreInsertCellsUndo(doc, kind);
+    CUndoAddCell* record = table_ops::BeginInsertCellsUndo(doc, kind, cellMarkState != 0 ? 1 : 0);
     forgetMarking();
     std::vector<CBCell*> inserted;
     const BRect before = table->getTableRect();
@@ -126,6 +127,10 @@ int CTableEngine::insertCell(int kind, int count)
     }
     finishStructuralChange(table);
     markNewCells(inserted);
+    if (record != nullptr) {
+        record->makeAddInfo(this, inserted);
+    }
+    table_ops::EndStructureUndo(doc, kUndoInsertCells, record);
     updateResizeHandle(table);
     return done == steps ? 1 : 0;
 }

@@ -1,5 +1,6 @@
 // Joining the pieces of a table cut across pages back into its first piece before a
-// structural command; the layout cuts it again where the pages end.
+// structural command, through the layout's own join; the layout cuts it again where the
+// pages end.
 #include <algorithm>
 #include <vector>
 
@@ -12,57 +13,8 @@
 #include "wordproc/tables/table_engine.h"
 #include "wordproc/tables/table_proc.h"
 #include "wordproc/text_proc.h"
+#include "piece_rows.h"
 #include "table_engine_ops.h"
-
-namespace {
-
-bool IsContinuedPart(const CBCell* cell)
-{
-    return cell->m_nSplitIndex == CBCell::kMiddlePart || cell->m_nSplitIndex == CBCell::kLastPart;
-}
-
-// The part of the same cell standing in the table above the moved rows.
-CBCell* EarlierPart(CBTable* table, const CBCell* part, const CCellList* movedFrom)
-{
-    CBCell* found = nullptr;
-    for (CCellList* row = table->getFirstCellList(); row != nullptr && row != movedFrom; row = row->getNext()) {
-        for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
-            if (cell != part && cell->originId() == part->originId() && cell->isSplitCell()) {
-                found = cell;
-            }
-        }
-    }
-    return found;
-}
-
-}  // namespace
-
-void CTableEngine::foldContinuedParts(CBTable* table, CCellList* movedRow)
-{
-    std::vector<CBCell*> folded;
-    for (CBCell* cell = movedRow->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
-        if (IsContinuedPart(cell)) {
-            folded.push_back(cell);
-        }
-    }
-    for (CBCell* part : folded) {
-        CBCell* first = EarlierPart(table, part, movedRow);
-        if (first == nullptr || first->m_pFrame == nullptr || part->m_pFrame == nullptr) {
-            continue;
-        }
-        CLineList* lines = part->m_pFrame->getLineList();
-        CLineList* into = first->m_pFrame->lineList();
-        if (lines != nullptr && into != nullptr) {
-            into->insertAtTail(lines);
-        }
-        caretLeavesCell(part, first, lines != nullptr && into != nullptr);
-        first->setBottom(first->bottom() + table_ops::HeightOf(part));
-        first->m_nSplitIndex = part->m_nSplitIndex == CBCell::kMiddlePart ? CBCell::kFirstPart : CBCell::kWhole;
-        movePointersToPart(part, first);
-        queueArrangeCell(first);
-        table_ops::FreeCell(part);
-    }
-}
 
 void CTableEngine::caretLeavesCell(const CBCell* leaving, CBCell* into, bool linesMoved)
 {
@@ -122,45 +74,15 @@ void CTableEngine::mergeTableForEvent(CBTable* first, CBTable* last)
         updateCellMarkingForMergeTable();
     }
     arrangeCells.clear();
-    CCaret* caret = getCaret();
-    const int caretStatus = caret != nullptr ? caret->status : static_cast<int>(CCaret::kNone);
-    CFrame* frame = first->m_pFrame;
-    for (int n = 0; n < kMaxPieces; ++n) {
-        CBTable* piece = getNextTable(first);
-        if (piece == nullptr || piece->m_pFrame == nullptr) {
-            break;
-        }
-        const bool lastOne = piece == last;
-        CCellList* moved = piece->getFirstCellList();
-        if (moved != nullptr) {
-            const int32_t dx = frame->m_rcFrame.left - piece->m_pFrame->m_rcFrame.left;
-            const int32_t dy = frame->m_rcFrame.bottom - moved->getMostTopPos();
-            const int32_t height = piece->m_pFrame->m_rcFrame.bottom - moved->getMostTopPos();
-            CTableProc::readjustCellListsPos(doc, frame->m_pPage, moved, dx, dy);
-            piece->m_pFirstRow = nullptr;
-            for (CCellList* row = moved; row != nullptr;) {
-                CCellList* next = row->getNext();
-                row->m_pPrev = row->m_pNext = nullptr;
-                first->addCellList(row);
-                row = next;
-            }
-            frame->m_rcFrame.bottom += height;
-            foldContinuedParts(first, moved);
-        }
-        removePieceFrame(piece);
-        if (lastOne) {
-            break;
-        }
+    std::vector<CBCell*> folded;
+    table_pieces::JoinPieces(doc, first, last, &folded);
+    for (CBCell* cell : folded) {
+        queueArrangeCell(cell);
     }
     curTable = first;
     curTableId = first->m_nTableID;
     if (getNextTable(first) == nullptr) {
         table_ops::ForEachCell(first, [](CBCell* cell) { cell->m_nSplitIndex = CBCell::kWhole; });
-    }
-    // Taking the pieces' anchors out of the text can turn the caret off; where it still has
-    // a line it shows as it did.
-    if (caret != nullptr && caret->line != nullptr && caret->status != caretStatus) {
-        caret->setCaretStatus(caretStatus);
     }
     updateLogicalRowColPos(1);
     markFirstTable = markLastTable = first;  // the later pieces are gone

@@ -12,6 +12,7 @@
 #include "wordproc/tables/table_engine.h"
 #include "wordproc/text_proc.h"
 #include "table_engine_ops.h"
+#include "wordproc/tables/table_undo_records.h"
 
 namespace {
 
@@ -37,6 +38,15 @@ BRect UnionOf(BVector<CFrameSet>& sets)
     return united;
 }
 
+int ParagraphCount(const CLineList* lines)
+{
+    int count = 0;
+    for (CLine* line = lines->getFirst(); line != nullptr; line = lines->getNextInFrame(line)) {
+        count += line->isParaEnd() ? 1 : 0;
+    }
+    return count;
+}
+
 void MarkLinesDirty(CFrame* frame)
 {
     for (CLine* line = frame->getFirstLine(); line != nullptr; line = line->getNextInFrame()) {
@@ -56,21 +66,25 @@ int CTableEngine::mergeCell()
     joinPiecesForCommand();
     BRect screen;
     const bool shown = getInvalidateRect(screen, &markFrameSets, 240) > 0;
-    CBCell* merged = processMergeCell(doc, &markFrameSets, nullptr);
+    CUndoUnionCell* record = table_ops::BeginMergeCellsUndo(doc);
+    CBCell* merged = processMergeCell(doc, &markFrameSets, record);
     if (merged == nullptr) {
+        delete record;  // nothing was merged, nothing taken in
         return 0;
     }
     if (shown) {
         doc->InvalidateRect(&screen);
     }
     forgetMarking();
+    adjustVerticalRedrawTable(1, 0);  // the target holds every merged cell's text now
     finishStructuralChange(merged->getTable());
     caretGotoCell(merged);
+    table_ops::EndStructureUndo(doc, kUndoMergeCells, record);
     updateResizeHandle(merged->getTable());
     return 1;
 }
 
-CBCell* CTableEngine::processMergeCell(FennikDoc* doc, BVector<CFrameSet>* sets, BObject* undo)
+CBCell* CTableEngine::processMergeCell(FennikDoc* doc, BVector<CFrameSet>* sets, CUndoUnionCell* undo)
 {
     if (doc == nullptr || sets == nullptr || sets->size() == 0) {
         return nullptr;
@@ -83,8 +97,10 @@ CBCell* CTableEngine::processMergeCell(FennikDoc* doc, BVector<CFrameSet>* sets,
     if (CBTable* next = getNextTable(piece)) {
         mergeTableForEvent(piece, next);
     }
-    if (undo == nullptr) {
-        table_ops::StoreMergeCellsUndo(doc, nullptr);
+    if (undo != nullptr) {
+        undo->targetId = target->m_pFrame->m_nID;
+        undo->merged.clear();
+        undo->removedEmptyLine = 0;
     }
     const BRect rect = UnionOf(*sets);
     CFrame* into = target->m_pFrame;
@@ -108,12 +124,26 @@ CBCell* CTableEngine::processMergeCell(FennikDoc* doc, BVector<CFrameSet>* sets,
         if (moves && !appended && !HoldsText(into) && targetLines->getFirst() != nullptr) {
             CLine* empty = targetLines->getFirst();
             CCaret* caret = getCaret();
-            targetLines->remove(empty);
             if (caret != nullptr && caret->line == empty) {
                 caret->update(lines->getFirst(), 0, table_ops::kKeepCaretStatus, 0, 0);
             }
+            if (undo != nullptr) {
+                targetLines->unLink(empty);  // the record gives it back
+                undo->emptyLine = empty;
+                undo->removedEmptyLine = 1;
+            } else {
+                targetLines->remove(empty);
+            }
         }
         caretLeavesCell(cell, target, moves);
+        if (undo != nullptr) {
+            CUndoUnionCellInfo info;
+            info.frameId = cell->m_pFrame->m_nID;
+            info.broughtText = moves ? 1 : 0;
+            info.position.frameId = target->m_pFrame->m_nID;
+            info.position.paraIndex = moves ? ParagraphCount(targetLines) : 0;
+            undo->merged.push_back(info);
+        }
         if (moves) {
             targetLines->insertAtTail(lines);
             appended = true;

@@ -151,24 +151,6 @@ void FitTableFrameToCells(CBTable* table)
     }
 }
 
-namespace {
-
-// No record was made: an older one could name text or cells the command changes, so the
-// history goes (unless undo is off, when there is none to keep).
-int NotRecorded(FennikDoc* doc)
-{
-    if (doc != nullptr && AppStatic().noUndo == 0) {
-        doc->undoEngine.resetUndoData();
-    }
-    return 0;
-}
-
-}  // namespace
-
-int StoreDeleteCellsUndo(FennikDoc* doc, int, BObject*) { return NotRecorded(doc); }
-int StoreInsertCellsUndo(FennikDoc* doc, int) { return NotRecorded(doc); }
-int StoreMergeCellsUndo(FennikDoc* doc, BObject*) { return NotRecorded(doc); }
-
 void FreeRow(CCellList* row)
 {
     if (row == nullptr) {

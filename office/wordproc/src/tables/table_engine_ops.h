@@ -10,7 +10,11 @@
 #include "wordproc/frame.h"
 #include "wordproc/tables/table.h"
 
+class CUndoAddCell;
+class CUndoEraseCell;
 class CUndoSplitCell;
+class CUndoTableStructure;
+class CUndoUnionCell;
 
 class CTableEngine;
 class FennikDoc;
@@ -70,15 +74,18 @@ void Widen(BRect& united, bool& any, const BRect& rect);
 // when it has none).
 void FitTableFrameToCells(CBTable* table);
 
-// Undo records of the table commands: every command calls its seam before it changes the
-// table. The seams of records not kept yet (delete, insert, merge) record nothing, clear
-// the history (no older record may name what the command changes) unless undo is off, and
-// answer 0, so what the command removes stays the command's to free; each returns 1 once a
-// record owns `removed`. The others (table_undo_handlers.cpp) store their record or, when
-// it cannot be made, reset the history.
-int StoreDeleteCellsUndo(FennikDoc* doc, int kind, BObject* removed);
-int StoreInsertCellsUndo(FennikDoc* doc, int kind);
-int StoreMergeCellsUndo(FennikDoc* doc, BObject* removed);
+// Undo records of the table commands (table_undo_handlers.cpp): every command calls its seam
+// before it changes the table; a record that cannot be made or kept resets the history (no
+// older record may name what the command changes), and with undo off nothing is recorded.
+// Structural records (delete, insert, merge) are begun before the change, take in what the
+// command removes (null: the command frees it), and are finished and stored after it.
+// `wasMarked`: cells were marked before the command (else it worked on the caret's cell).
+CUndoEraseCell* BeginDeleteCellsUndo(FennikDoc* doc, int columns, bool wasMarked);
+CUndoAddCell* BeginInsertCellsUndo(FennikDoc* doc, int kind, int wasMarked);
+CUndoUnionCell* BeginMergeCellsUndo(FennikDoc* doc);
+void EndStructureUndo(FennikDoc* doc, int32_t kind, CUndoTableStructure* record);
+// A whole table deleted keeps no record: the history goes with it, its records name the table.
+void ForgetHistoryOfDeletedTable(FennikDoc* doc);
 // A split's record begun before the split changes anything (null when not recording or
 // memory is short) and finished and stored after it: the cells and rows made, less those
 // left over. A record that cannot be made or kept resets the history.

@@ -112,9 +112,14 @@ int32_t RoomOf(const CFrame* frame)
 }
 
 // The frame the text of `frame` goes on in: the next frame of a body page, or the first
-// of the next page.
+// of the next page; for a cell, its next part, or (none yet, the cut makes it) the cell
+// itself, a part being no taller than the cell it continues.
 CFrame* ContinuingFrame(FennikDoc* doc, CFrame* frame)
 {
+    if (frame->m_nType == CFrame::kCell) {
+        CBCell* part = CTableProc::getNextSplitCell(doc, static_cast<CBCell*>(frame->m_pCell));
+        return part != nullptr && part->m_pFrame != nullptr ? part->m_pFrame : frame;
+    }
     if (frame->m_nType != CFrame::kBasic) {
         return CTextProc::getNextFrame(frame);
     }

@@ -34,7 +34,7 @@ BRect InWholeTable(FennikDoc* doc, const CBCell* cell)
     int32_t above = 0;
     CBTable* earlier = CTableProc::getPrevTable(doc, piece);
     for (int n = 0; earlier != nullptr && n < 4096; ++n, earlier = CTableProc::getPrevTable(doc, earlier)) {
-        above += earlier->m_pFrame->height();
+        above += earlier->m_pFrame->edgeHeight();
     }
     BRect r = *cell->getCellRect();
     r.Move(-frame.left, above - frame.top);

@@ -221,6 +221,7 @@ int CTableEngine::splitCell(int rows, int columns, int)
         }
     }
     addAllToArrangeCells(table);
+    adjustVerticalRedrawTable(1, 0);  // each part keeps only its share of the cell's height
     finishStructuralChange(table);
     markNewCells(parts);
     table_ops::EndSplitCellsUndo(doc, undo, madeCells, stock.cells, madeRows, stock.rows);

@@ -207,7 +207,7 @@ void CTableProc::tableMarkingFrame2Page(FennikDoc* doc, CBTable* piece, BRect& r
     int32_t above = 0;
     CBTable* earlier = getPrevTable(doc, piece);
     for (int n = 0; earlier != nullptr && n < kLongestPieceChain; ++n, earlier = getPrevTable(doc, earlier)) {
-        above += earlier->m_pFrame->height();
+        above += earlier->m_pFrame->edgeHeight();
     }
     const BRect& frame = piece->m_pFrame->m_rcFrame;
     rect.Move(frame.left, frame.top - above);

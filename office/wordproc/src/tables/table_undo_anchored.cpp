@@ -139,8 +139,9 @@ int CUndoEngine::redoCreateAnchoredTable(CCmdEngine* cmd, CUndoMakeAnchorTable* 
     line->setStatus(CLine::kDirty, 1);
     CTextProc::arrangeAndExpandFrame(doc, line, line, 0, 0);
     CTextProc::resetAnchorPositionCache(doc);
+    // Into the table's first cell, as after the table was made.
     CLocation now;
-    if (record->position.getLocation(doc, now) != 0) {
+    if (record->position.getLocation(doc, now) != 0 && cmd->moveCaretToNextObj(now.line, now.index, 0) == 0) {
         cmd->caret.settleAt(doc, now.line, now.index);
     }
     return 1;

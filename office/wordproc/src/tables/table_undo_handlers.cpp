@@ -2,37 +2,75 @@
 #include <algorithm>
 
 #include "table_engine_ops.h"
+#include "table_undo_steps.h"
 #include "wordproc/app_static.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/tables/table_undo_records.h"
 
+namespace {
+
+int RunTableRecord(void* painter, CCmdEngine* engine, CUndoCommand* entry, bool undo);
+
+}  // namespace
+
 int CUndoEngine::runTableRecordHandler(void* painter, CCmdEngine* engine, CUndoCommand* entry, bool undo)
+{
+    const int result = RunTableRecord(painter, engine, entry, undo);
+    // A record joins a table cut over pages into one piece to find its cells: the table is
+    // laid out again through its anchor, as after the command, and cut where it was.
+    if (result == 1 && entry->kind != kUndoCreateAnchoredTable && engine != nullptr && engine->document != nullptr) {
+        CTableEngine& tables = engine->document->tableEngine;
+        tables.relayoutTable(tables.curTable);
+    }
+    return result;
+}
+
+namespace {
+
+int RunTableRecord(void* painter, CCmdEngine* engine, CUndoCommand* entry, bool undo)
 {
     switch (entry->kind) {
         case kUndoClearCellText: {
             auto* record = static_cast<CUndoResetCellText*>(entry->data);
-            return undo ? undoClearCellText(engine, record) : redoClearCellText(engine, record);
+            return undo ? CUndoEngine::undoClearCellText(engine, record)
+                        : CUndoEngine::redoClearCellText(engine, record);
         }
         case kUndoCellBorder: {
             auto* record = static_cast<CUndoCellBorder*>(entry->data);
-            return undo ? undoCellBorder(engine, record) : redoCellBorder(engine, record);
+            return undo ? CUndoEngine::undoCellBorder(engine, record) : CUndoEngine::redoCellBorder(engine, record);
         }
         case kUndoResizeCells: {
             auto* record = static_cast<CUndoCellSize*>(entry->data);
-            return undo ? undoResizeCells(painter, engine, record, 1) : redoResizeCells(painter, engine, record);
+            return undo ? CUndoEngine::undoResizeCells(painter, engine, record, 1)
+                        : CUndoEngine::redoResizeCells(painter, engine, record);
         }
         case kUndoCreateAnchoredTable: {
             auto* record = static_cast<CUndoMakeAnchorTable*>(entry->data);
-            return undo ? undoCreateAnchoredTable(engine, record) : redoCreateAnchoredTable(engine, record);
+            return undo ? CUndoEngine::undoCreateAnchoredTable(engine, record)
+                        : CUndoEngine::redoCreateAnchoredTable(engine, record);
         }
         case kUndoSplitCells: {
             auto* record = static_cast<CUndoSplitCell*>(entry->data);
-            return undo ? undoSplitCells(engine, record) : redoSplitCells(engine, record);
+            return undo ? CUndoEngine::undoSplitCells(engine, record) : CUndoEngine::redoSplitCells(engine, record);
+        }
+        case kUndoDeleteCells: {
+            auto* record = static_cast<CUndoEraseCell*>(entry->data);
+            return undo ? CUndoEngine::undoDeleteCells(engine, record) : CUndoEngine::redoDeleteCells(engine, record);
+        }
+        case kUndoInsertCells: {
+            auto* record = static_cast<CUndoAddCell*>(entry->data);
+            return undo ? CUndoEngine::undoInsertCells(engine, record) : CUndoEngine::redoInsertCells(engine, record);
+        }
+        case kUndoMergeCells: {
+            auto* record = static_cast<CUndoUnionCell*>(entry->data);
+            return undo ? CUndoEngine::undoMergeCells(engine, record) : CUndoEngine::redoMergeCells(engine, record);
         }
         default: return -1;
     }
 }
+
+}  // namespace
 
 namespace table_ops {
 
@@ -124,6 +162,52 @@ void EndSplitCellsUndo(FennikDoc* doc, CUndoSplitCell* record, const std::vector
         record = nullptr;
     }
     Store(doc, kUndoSplitCells, record);
+}
+
+namespace {
+
+// A structural record begun, or without one (when recording) the history reset.
+template <class Record>
+Record* Begun(FennikDoc* doc, Record* record)
+{
+    if (record == nullptr) {
+        doc->undoEngine.resetUndoData();
+    }
+    return record;
+}
+
+}  // namespace
+
+CUndoEraseCell* BeginDeleteCellsUndo(FennikDoc* doc, int columns, bool wasMarked)
+{
+    return Recording(doc) ? Begun(doc, CUndoEngine::makeUndoDeleteCells(&doc->cmdEngine, columns, wasMarked ? 1 : 0))
+                          : nullptr;
+}
+
+CUndoAddCell* BeginInsertCellsUndo(FennikDoc* doc, int kind, int wasMarked)
+{
+    return Recording(doc) ? Begun(doc, CUndoEngine::makeUndoInsertCells(&doc->cmdEngine, kind, wasMarked)) : nullptr;
+}
+
+CUndoUnionCell* BeginMergeCellsUndo(FennikDoc* doc)
+{
+    return Recording(doc) ? Begun(doc, CUndoEngine::makeUndoMergeCells(&doc->cmdEngine)) : nullptr;
+}
+
+void EndStructureUndo(FennikDoc* doc, int32_t kind, CUndoTableStructure* record)
+{
+    if (record == nullptr) {
+        return;
+    }
+    table_undo::TakeStateAfter(doc->tableEngine, *record);
+    Store(doc, kind, record);
+}
+
+void ForgetHistoryOfDeletedTable(FennikDoc* doc)
+{
+    if (Recording(doc)) {
+        doc->undoEngine.resetUndoData();
+    }
 }
 
 int StoreResizeCellsUndo(FennikDoc* doc)

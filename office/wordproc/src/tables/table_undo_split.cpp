@@ -36,19 +36,6 @@ CUndoSplitCell::~CUndoSplitCell()
 
 namespace {
 
-// The marking given back, or without one the caret in the cell.
-void GiveBackMarking(CTableEngine& engine, const CCellMarkingInfo& marking, bool marked, const CCellDrawUnit& caret)
-{
-    if (marked && marking.rows.size() > 0) {
-        engine.markCells(&marking);
-    } else {
-        if (engine.cellMarkState != 0) {
-            engine.clearOldCellMarking(nullptr);
-        }
-        engine.caretGotoCell(caret.row, caret.column);
-    }
-}
-
 // The present sizes exchanged with the record's after the cells changed.
 void ExchangeSizes(CTableEngine& engine, CCellSizeSnapshot*& sizes, CCellSizeSnapshot* present)
 {
@@ -125,7 +112,7 @@ int CUndoEngine::undoSplitCells(CCmdEngine* cmd, CUndoSplitCell* record)
     record->removedCells = cells;
     record->removedRows = rows;
     ExchangeSizes(engine, record->sizes, present);
-    GiveBackMarking(engine, record->marking, record->marked != 0, caret);
+    table_undo::GiveBackMarking(engine, record->marking, record->marked != 0, caret);
     return 1;
 }
 

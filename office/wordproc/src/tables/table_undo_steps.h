@@ -6,10 +6,14 @@
 #include <functional>
 
 #include "ebase/bgvector.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/tables/cell_line.h"
 
 class CBCell;
 class CCellMarkingInfo;
 class CTableEngine;
+class CUndoTableStructure;
+struct CTableArrangement;
 
 namespace table_undo {
 
@@ -36,5 +40,43 @@ bool ForEachMarkedCell(CTableEngine& engine, const CCellMarkingInfo& marking,
 // cells to their text (the sizes given back are what the fitting gave them then); the
 // current table redrawn.
 void RebreakQueuedCells(CTableEngine& engine);
+
+// The current (joined) table's rows by their cells' frame ids, and its heading rows; false
+// when memory is short.
+bool TakeArrangement(CTableEngine& engine, CTableArrangement& arrangement);
+
+// A structural record's state before the command: the table's id, the marking and its type,
+// the arrangement and the sizes; false when memory is short.
+bool TakeStateBefore(CTableEngine& engine, CUndoTableStructure& record, bool wasMarked);
+// A structural record of the current table with its state before the command; null without
+// a table or when memory is short.
+template <class Record>
+Record* BeginRecord(FennikDoc* doc, bool wasMarked)
+{
+    if (doc == nullptr || doc->tableEngine.curTable == nullptr) {
+        return nullptr;
+    }
+    auto* record = new Record;
+    if (record != nullptr && !TakeStateBefore(doc->tableEngine, *record, wasMarked)) {
+        delete record;
+        return nullptr;
+    }
+    return record;
+}
+
+// Where the command left the marking or the caret.
+void TakeStateAfter(CTableEngine& engine, CUndoTableStructure& record);
+
+// Undo or redo of a structural record: its table taken up (pieces joined), everything the
+// exchange needs found and made, `check` asked (it changes nothing), `moveTexts` run (it
+// cannot fail), then the record's arrangement, sizes and cells out of the table exchanged
+// with the table's, the cells broken again (the handlers' dispatch lays the table out), and
+// the marking or caret of the state given back put back. 1, or 0 with the table and the
+// record as they were.
+int RunStructureRecord(CTableEngine& engine, CUndoTableStructure& record, bool undo,
+                       const std::function<bool()>& check = nullptr, const std::function<void()>& moveTexts = nullptr);
+
+// The marking the record names given back, or without one the caret put in its cell.
+void GiveBackMarking(CTableEngine& engine, const CCellMarkingInfo& marking, bool marked, const CCellDrawUnit& caret);
 
 }  // namespace table_undo

@@ -14,6 +14,7 @@
 
 class CBCell;
 class CBTable;
+class CLine;
 class CDataTransfer;
 class CFrame;
 class CFrameSet;
@@ -28,6 +29,17 @@ struct CCellEquation : public WpPoolObject {
 };
 
 // One row. It owns its cells; its extent is theirs.
+
+// A footnote reference found in a table's cells: its note number, where it stands (below the
+// holder frame's top, or left of its right edge when the holder runs vertically), and its
+// line and index there.
+struct tagTABLEARRANGEFNOTEINFO {
+    uint16_t noteNumber = 0;
+    int32_t position = 0;
+    CLine* line = nullptr;
+    int index = 0;
+};
+
 class CCellList : public WpPoolObject {
 public:
     CCellList();
@@ -119,6 +131,10 @@ public:
     // 0 when no diagonals record could be made.
     int setCrossLine(const CCrossLine& lines);
     int mergeSplitCell(CBCell* lower);
+    // The references of the kind (1 footnotes, 4 endnotes) in the cell's text, through all its
+    // parts, numbered on from `first` (0: from the first one's own number), their notes with
+    // them; `count` grows by each. Later parts do nothing: their first part numbers them.
+    void reNumNoteNode(FennikDoc* doc, int kind, int& first, int& count);
     void setModifiedLine(bool on);
     // The least height the cell takes: its set height within the room where the table stands,
     // and at least what its first (or last) line needs with the cell's margins.
@@ -169,6 +185,12 @@ public:
     CBCell* getCellOfPoint(int32_t x, int32_t y) const;
     bool isCellUnlocked(const CBCell* cell) const;
     int32_t getMinAssignHeight() const;
+    // The footnote references of every cell (and of tables nested in them), ascending by note
+    // number, equal numbers in text order; the number found.
+    int getFnoteInfo(FennikDoc* doc, CFrame* holder, CLine* line, std::vector<tagTABLEARRANGEFNOTEINFO>& entries,
+                     int flag);
+    // Every cell's references numbered as `CBCell::reNumNoteNode` numbers one cell's.
+    void reNumNoteNode(FennikDoc* doc, int kind, int& first, int& count);
     void getBaseCellsForAppendRow(std::vector<CBCell*>& cells) const;
     // The piece of the same table anchored right before (or after) `piece` in the text.
     static CBTable* getLinked(FennikDoc* doc, CBTable* piece, bool backwards);

@@ -24,6 +24,8 @@ class CTableBorderInfo;
 struct _tagGUIBORDERINFO;
 class CDataTransfer;
 class CFrameList;
+class CUndoTableStructure;
+class CUndoUnionCell;
 struct CLocation;
 class CEditorPainter;
 class CFrame;
@@ -269,11 +271,12 @@ public:
     int deleteAllMarkingTable();
     // The marked band's cells out of the table (handed to `undo` when given, else freed); the
     // cell the caret goes to next.
-    CBCell* deleteHoriCellList(BObject* undo);
-    CBCell* deleteVertCells(BObject* undo);
+    CBCell* deleteHoriCellList(CUndoTableStructure* undo);
+    CBCell* deleteVertCells(CUndoTableStructure* undo);
     int mergeCell();
-    // The marked cells merged into the first; the merged cell, or null.
-    CBCell* processMergeCell(FennikDoc* doc, BVector<CFrameSet>* sets, BObject* undo);
+    // The marked cells merged into the first; the merged cell, or null. The cells taken in,
+    // and the merged cell's empty paragraph, go to `undo` when given, else are freed.
+    CBCell* processMergeCell(FennikDoc* doc, BVector<CFrameSet>* sets, CUndoUnionCell* undo);
     // The pieces after `first` up to `last` (null: the chain's last) joined into `first`.
     void mergeTableForEvent(CBTable* first, CBTable* last);
     int splitCell(int rows, int columns, int unused);
@@ -314,8 +317,9 @@ public:
     int pasteCellRange(CBTable* source);
     // The document's table frame of that id, or null.
     CFrame* findTableFrame(int32_t id) const;
-    // The caret's paragraph attributes without its indents given to every cell's text.
-    void takeCaretParagraph(FennikDoc* doc, CBTable* table);
+    // The caret's paragraph attributes without its indents, and (as the settings ask) its
+    // character attributes, given to every cell's text.
+    void takeCaretAttributes(FennikDoc* doc, CBTable* table);
 
     // ---- cell borders, fills and the border dialog (table_engine_borders.cpp,
     // table_engine_border_commands.cpp) ----
@@ -444,6 +448,12 @@ public:
     BArray<uint32_t> logicalColPos;
     uint8_t noTableRedraw = 0;
 
+    // The table laid out again through its anchor (a free table only repainted); the undo
+    // records of structural edits lay out what they give back the way the commands do.
+    void relayoutTable(CBTable* table);
+    // Every reference the engine keeps to the cell dropped, before it leaves the table.
+    void forgetCell(const CBCell* cell);
+
 private:
     // The row line under the cell moved by `distance`, a shrink limited by the texts on
     // it (the cells ending on it giving what the cells spanning it hold back); with
@@ -530,11 +540,9 @@ private:
     void joinPiecesForCommand();
     void forgetMarking();
     void markNewCells(const std::vector<CBCell*>& cells);
-    void relayoutTable(CBTable* table);
     void finishStructuralChange(CBTable* table);
     // The marked block's on-screen handle shown again (or cleared).
     void updateResizeHandle(CBTable* table);
-    void forgetCell(const CBCell* cell);
     void dropEmptyCells(CBTable* piece);
     CBCell* getInsertReferenceCell(int kind, int& rows, int& columns) const;
     void collectColSources(CBCell* reference, bool rightSide, std::vector<CBCell*>& sources) const;
@@ -547,7 +555,7 @@ private:
     bool markedBand(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const;
     int bandDeletability(int32_t left, int32_t top, int32_t right, int32_t bottom, bool rectangle) const;
     bool chainHasSplitPart(const CCellList* except) const;
-    void releaseRemovedCell(CBCell* cell, BObject* undo);
+    void releaseRemovedCell(CBCell* cell, CUndoTableStructure* undo);
     int deleteFreeTable(CFrame* tableFrame);
     // A caret in a cell about to go follows its line into `into` when the lines move there,
     // else goes to the start of `into`.
@@ -556,6 +564,5 @@ private:
     void moveCaretOutOf(const std::vector<CBTable*>& pieces);
     void widenForSplit(CBCell* cell, int32_t grow);
     void heightenForSplit(CBCell* cell, int32_t grow);
-    void foldContinuedParts(CBTable* table, CCellList* movedRow);
     void removePieceFrame(CBTable* piece);
 };

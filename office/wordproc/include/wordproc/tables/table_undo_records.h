@@ -1,6 +1,8 @@
-// Undo records of table edits that keep the rows and columns: the sizes of every cell of a
-// chain, and the border lines, diagonals and fills of cells. A record finds its table again
-// by its id and its cells by row and column over the chain, never by pointer.
+// Undo records of table edits: the sizes of every cell of a chain, the border lines,
+// diagonals and fills of cells, cleared texts, anchored tables, and the structural edits
+// (rows and columns deleted or inserted, cells merged or split). A record finds its table
+// again by its id and the cells that stay in it by row and column or by their frame's id,
+// never by pointer; it holds by pointer only what it owns.
 #pragma once
 
 #include <cstdint>
@@ -16,11 +18,15 @@
 class CBookMarkArray;
 class CCellFillShape;
 class CFrameList;
+class CLine;
 class CLineList;
 class CCrossLine;
 
 enum TableUndoKind : int32_t {
     kUndoClearCellText = 2006,
+    kUndoDeleteCells = 2011,
+    kUndoInsertCells = 2012,
+    kUndoMergeCells = 2018,
     kUndoCellBorder = 2025,
     kUndoResizeCells = 2039,
     kUndoCreateAnchoredTable = 2056,
@@ -175,3 +181,79 @@ public:
 // Later rows, and in one row later columns, sort later.
 int compareCellDrawUnit(const CCellDrawUnit& a, const CCellDrawUnit& b);
 void sortCellDrawUnit(std::vector<CCellDrawUnit>& units);
+
+// The rows of a chain joined into one piece, each by its cells' frame ids left to right, its
+// repeated heading rows and its rectangle: what a structural record gives back besides the
+// cells' sizes.
+struct CTableArrangement {
+    std::vector<std::vector<int32_t>> rows;
+    int32_t headingRows = 0;
+    BRect rect;
+};
+
+// What the records of deleted, inserted and merged cells share. Each holds the other state of
+// the table: its arrangement, the sizes of its cells, and the cells that are out of the
+// table in the state it is in now (owned). Undo and redo exchange that state with the
+// table's, so the same cells, with their texts and looks, come and go.
+class CUndoTableStructure : public BObject {
+public:
+    CUndoTableStructure() = default;
+    CUndoTableStructure(const CUndoTableStructure&) = delete;
+    CUndoTableStructure& operator=(const CUndoTableStructure&) = delete;
+    ~CUndoTableStructure() override;
+    // The cell leaves its row into the record; a row it leaves empty is freed.
+    void keepCell(CBCell* cell);
+
+    int32_t tableId = -1;
+    // `getMarkingType` when the record was made, and whether cells were marked then (a
+    // command on the caret's cell marks it first).
+    int32_t markingType = 0;
+    uint8_t marked = 0;
+    CCellMarkingInfo marking;
+    // Where the command left the marking, or the caret's cell when it left none.
+    CCellMarkingInfo resultMarking;
+    CCellDrawUnit resultCaret;
+    CTableArrangement arrangement;
+    CCellSizeSnapshot* sizes = nullptr;
+    std::vector<CBCell*> removedCells;
+};
+
+// Rows or columns deleted (2011): kind 2 rows, 3 columns (the heading rows before the
+// deletion are the arrangement's).
+class CUndoEraseCell : public CUndoTableStructure {
+public:
+    int32_t kind = 2;
+};
+
+// Rows or columns inserted (2012): kind 0 columns to the left, 1 to the right, 2 rows above,
+// 3 below; the made cells (columns) or rows (rows) by place, which undo checks against the
+// table before it takes them out.
+class CUndoAddCell : public CUndoTableStructure {
+public:
+    // The inserted cells' places, or for rows their rows' numbers.
+    void makeAddInfo(CTableEngine* engine, const std::vector<CBCell*>& inserted);
+    int32_t kind = 0;
+    std::vector<CCellDrawUnit> newCells;
+    std::vector<int32_t> newRows;
+};
+
+// One cell a merge took in, by its frame's id (the record's removed cells hold it while it is
+// out of the table), and where its paragraphs begin in the merged cell's text, when it
+// brought any.
+struct CUndoUnionCellInfo {
+    int32_t frameId = 0;
+    uint8_t broughtText = 0;
+    CCharPos position;
+};
+
+// Cells merged (2018): the merged cell's frame id, the cells taken in, in reading order, and
+// the merged cell's own empty paragraph, which the first text taken in replaced (owned while
+// it is out; `removedEmptyLine` says the merge took it).
+class CUndoUnionCell : public CUndoTableStructure {
+public:
+    ~CUndoUnionCell() override;
+    int32_t targetId = 0;
+    std::vector<CUndoUnionCellInfo> merged;
+    uint8_t removedEmptyLine = 0;
+    CLine* emptyLine = nullptr;
+};
