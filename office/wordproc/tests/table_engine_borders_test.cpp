@@ -38,6 +38,18 @@ uint32_t Codes(int l, int t, int r, int b, int iv, int ih)
            uint32_t(ih);
 }
 
+// Commands the refusal sweeps run over a marked block.
+struct Command {
+    const char* what;
+    int (*run)(CTableEngine&);
+};
+int EveryLineAndTheFillByTheDialog(CTableEngine& e)
+{
+    return e.SetCellBorderProperty(kLines | kStyles | kColours | kFill | 0x3F, Codes(2, 2, 2, 2, 2, 2), kRed, kRed,
+                                   kRed, kRed, kRed, kRed, kBlue);
+}
+int QuickFill(CTableEngine& e) { return e.changeTableAttr(CTableEngine::kQuickFillColour, kBlue); }
+
 class TableBorders : public wordproc_testing::WordDoc {
 protected:
     CTableEngine& Engine() { return doc->tableEngine; }
@@ -289,17 +301,9 @@ TEST_F(TableBorders, NothingIsDoneWithoutCells)
 // or fill of any cell, and one that answers 1 has changed them all.
 TEST_F(TableBorders, ARefusedRequestLeavesNothingHalfMade)
 {
-    struct Case {
-        const char* what;
-        int (*run)(CTableEngine&);
-    };
-    const Case cases[] = {
-        {"dialog",
-         [](CTableEngine& e) {
-             return e.SetCellBorderProperty(kLines | kStyles | kColours | kFill | 0x3F, Codes(2, 2, 2, 2, 2, 2), kRed,
-                                            kRed, kRed, kRed, kRed, kRed, kBlue);
-         }},
-        {"quick fill", [](CTableEngine& e) { return e.changeTableAttr(CTableEngine::kQuickFillColour, kBlue); }},
+    const Command cases[] = {
+        {"dialog", EveryLineAndTheFillByTheDialog},
+        {"quick fill", QuickFill},
         {"graphic attributes",
          [](CTableEngine& e) {
              CGrapAttrData attributes;
@@ -335,7 +339,7 @@ TEST_F(TableBorders, ARefusedRequestLeavesNothingHalfMade)
         look.diagonals = cell->m_pCrossLine != nullptr;
         return look;
     };
-    for (const Case& c : cases) {
+    for (const Command& c : cases) {
         SCOPED_TRACE(c.what);
         CBTable* table = Grid(2, 2);
         std::vector<Look> before;
@@ -385,20 +389,12 @@ TEST_F(TableBorders, ARefusedRequestLeavesNothingHalfMade)
 // or empty; a command done adds its one record (or, its record refused, empties it).
 TEST_F(TableBorders, ARefusedCommandLeavesTheHistoryIntactOrEmpty)
 {
-    struct Case {
-        const char* what;
-        int (*run)(CTableEngine&);
-    };
-    const Case cases[] = {
-        {"dialog",
-         [](CTableEngine& e) {
-             return e.SetCellBorderProperty(kLines | kStyles | kColours | kFill | 0x3F, Codes(2, 2, 2, 2, 2, 2), kRed,
-                                            kRed, kRed, kRed, kRed, kRed, kBlue);
-         }},
-        {"quick fill", [](CTableEngine& e) { return e.changeTableAttr(CTableEngine::kQuickFillColour, kBlue); }},
+    const Command cases[] = {
+        {"dialog", EveryLineAndTheFillByTheDialog},
+        {"quick fill", QuickFill},
         {"quick line colour", [](CTableEngine& e) { return e.changeTableAttr(CTableEngine::kQuickLineColour, kRed); }},
     };
-    for (const Case& c : cases) {
+    for (const Command& c : cases) {
         SCOPED_TRACE(c.what);
         Renew();
         CBTable* table = Grid(2, 2);
