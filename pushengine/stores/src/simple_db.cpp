@@ -149,6 +149,8 @@ YxResult YxSimpleDb::initialize(const YxString& name, int64_t base, YxSchemaDb* 
     if (!isSafeName(name) || !schemaDb)
         return yx::kInvalidParameter;
     name_ = YxString(name.c_str());
+    if (name_.isNull())
+        return yx::kOutOfMemory;
     schemaDb_ = schemaDb;
     const YxResult result = inTransaction([this] {
         YxResult step = run(SqlText(u"CREATE TABLE IF NOT EXISTS ")

@@ -22,8 +22,13 @@ class SqlText {
 public:
     explicit SqlText(const char16_t* start) { append(start); }
 
+    // A null piece is one memory refused (a copied text's buffer).
     SqlText& append(const char16_t* piece)
     {
+        if (!piece) {
+            whole_ = false;
+            return *this;
+        }
         expected_ += std::char_traits<char16_t>::length(piece);
         text_.append(piece);
         return *this;
