@@ -213,6 +213,13 @@ protected:
     CLine* tableLine = nullptr;
 };
 
+// The cell relative to its table frame's top left corner `r`.
+CellDump DumpOf(const CBCell* cell, const BRect& r)
+{
+    return {cell->left() - r.left, cell->top() - r.top, cell->width(),
+            cell->height(),        cell->m_nSplitIndex, cell->m_pFrame->m_nID};
+}
+
 // Every cell of the table, relative to its frame's top left corner.
 std::vector<CellDump> Dump(const CBTable* table)
 {
@@ -220,8 +227,7 @@ std::vector<CellDump> Dump(const CBTable* table)
     const BRect r = table->getTableRect();
     for (const CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
         for (const CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
-            cells.push_back({cell->left() - r.left, cell->top() - r.top, cell->width(), cell->height(),
-                             cell->m_nSplitIndex, cell->m_pFrame->m_nID});
+            cells.push_back(DumpOf(cell, r));
         }
     }
     return cells;
@@ -233,8 +239,7 @@ std::vector<CellDump> TableSplit::DeepDump(const CBTable* table)
     const BRect r = table->getTableRect();
     for (const CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
         for (const CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
-            cells.push_back({cell->left() - r.left, cell->top() - r.top, cell->width(), cell->height(),
-                             cell->m_nSplitIndex, cell->m_pFrame->m_nID});
+            cells.push_back(DumpOf(cell, r));
             for (const CBTable* nested : TablesInCell(cell)) {
                 const std::vector<CellDump> inner = DeepDump(nested);
                 cells.insert(cells.end(), inner.begin(), inner.end());
