@@ -346,12 +346,10 @@ YxResult YxCommonClientSyncDatabase::purgeCachedItemData(Folder* folder, Item* i
         paths.push_back(isCacheFile(local) ? local : getAttachmentFilePath(folder, item, static_cast<int32_t>(i)));
     }
     paths.push_back(getBodyFilePath(item));
-    for (const YxString& path : paths) {
-        FileHandle file = fileAt(path);
-        if (file && file->exists() && !file->deleteFile())
+    for (const YxString& path : paths)
+        if (!path.isNull() && yx::failed(yx::stores::deleteReplacedFile(path)))
             if (YxLogger* log = databaseLog())
                 log->error("failed to delete cached attachment '%ws'", path.c_str());
-    }
     return yx::kOk;
 }
 

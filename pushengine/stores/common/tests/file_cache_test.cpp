@@ -431,10 +431,15 @@ TEST_F(FileCache, PurgingAnItemTakesItsAttachmentsAndBody)
     ASSERT_EQ(setBody(id, "x"), yx::kOk);
     const int64_t other = addMessage({{"a.pdf", 1}});
     ASSERT_EQ(download(other, "a.pdf", 1, "C"), yx::kOk);
+    // What cuts left beside them: a later read would take a ".new" for the file.
+    putHostBytes(kAttachments + ("3_256_" + idText(id) + "_1.pdf.new"), "B2");
+    putHostBytes(bodyPath(id) + ".new", "y");
+    putHostBytes(bodyPath(id) + ".part", "y");
     EXPECT_EQ(database->purgeCachedItemData(folder(1).get(), item(id).get()), yx::kOk);
-    EXPECT_FALSE(exists(kAttachments + ("3_256_" + idText(id) + "_0.pdf")));
-    EXPECT_FALSE(exists(kAttachments + ("3_256_" + idText(id) + "_1.pdf")));
-    EXPECT_FALSE(exists(bodyPath(id)));
+    for (const std::string& gone : {kAttachments + ("3_256_" + idText(id) + "_0.pdf"),
+                                    kAttachments + ("3_256_" + idText(id) + "_1.pdf"), bodyPath(id)})
+        for (const char* suffix : {"", ".new", ".part"})
+            EXPECT_FALSE(exists(gone + suffix)) << gone << suffix;
     EXPECT_TRUE(exists(kAttachments + ("3_256_" + idText(other) + "_0.pdf")));
     database->failReads = true;
     EXPECT_EQ(database->purgeCachedItemData(folder(1).get(), item(other).get()), yx::kFailed);
