@@ -480,6 +480,25 @@ TEST_F(FileCache, PurgingAnItemLeavesFilesOutsideTheCacheAlone)
     EXPECT_FALSE(exists(download)) << "the cache's own file for an attachment whose path lies elsewhere";
 }
 
+// Reading a draft's attachment from the phone's own file touches nothing beside it, whatever
+// the names there: only the cache's files are settled after a cut.
+TEST_F(FileCache, ReadingAFileOutsideTheCacheLeavesItsNeighboursAlone)
+{
+    const int64_t id = addMessage({{"a.jpg", 1}});
+    std::filesystem::create_directories(hostPath("/Home/Pictures"));
+    putHostBytes("/Home/Pictures/a.jpg", "photo");
+    putHostBytes("/Home/Pictures/a.jpg.new", "another");
+    putHostBytes("/Home/Pictures/a.jpg.part", "a third");
+    attachmentOf(id, 0).put(Yx_KEY_MAIL_ATTACHMENT_LOCAL_PATH, text("/Home/Pictures/a.jpg"));
+    YxBlob blob;
+    int32_t full = 0;
+    ASSERT_EQ(database->getAttachmentData(folder(4).get(), item(id).get(), text("a.jpg"), 0, 1, 0, 99, blob, full),
+              yx::kOk);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(blob.getData()), blob.getSize()), "photo");
+    EXPECT_EQ(hostBytes("/Home/Pictures/a.jpg.new"), "another");
+    EXPECT_EQ(hostBytes("/Home/Pictures/a.jpg.part"), "a third");
+}
+
 TEST_F(FileCache, CopyingAnAttachmentFileReportsEachEndsFailure)
 {
     putHostBytes("/Home/source", std::string(5000, 's'));
