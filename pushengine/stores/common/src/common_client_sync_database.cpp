@@ -627,6 +627,9 @@ YxResult YxCommonClientSyncDatabase::copyLocalAttachment(Folder* folder, Item* i
     if (indexValue.getType() != YX_TYPE_INTEGER || data.getType() != YX_TYPE_INT_ARRAY_MAP)
         return yx::kInvalidParameter;
     const int32_t index = YxInteger(indexValue).getValue();
+    // Its name comes from the attachment's: a message without one has nothing to copy to.
+    if (attachmentAt(data, index).isNull())
+        return yx::kNotFound;
     // The local copy lives in the local attachments' folder, which must be there.
     YxResult result = createDir(getLocalAttachmentDirPath());
     if (yx::failed(result))

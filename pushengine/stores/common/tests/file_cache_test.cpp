@@ -361,6 +361,26 @@ TEST_F(FileCache, ALocalAttachmentIsCopiedAndItsSourceKept)
         EXPECT_EQ(hostBytes(local), source) << tag;
         EXPECT_TRUE(exists("/Home/draft.doc")) << "the phone's own file stays";
     }
+    // A context naming no attachment of the message, or in no form the store knows.
+    const struct {
+        YxObject index;
+        YxObject data;
+        YxResult result;
+    } refused[] = {
+        {YxInteger(1), message, yx::kNotFound},
+        {YxInteger(-1), message, yx::kNotFound},
+        {YxString(u"0"), message, yx::kInvalidParameter},
+        {YxInteger(0), YxString(u"x"), yx::kInvalidParameter},
+    };
+    for (const auto& r : refused) {
+        YxObjectList context;
+        context.add(text("local"));
+        context.add(r.index);
+        context.add(r.data);
+        EXPECT_EQ(database->setAttachmentData(folder(4).get(), item(id).get(), text("draft.doc"), 0, 3,
+                                              downloaded("/Home/draft.doc", source), YxString(u"x"), context),
+                  r.result);
+    }
     // A Drafts or Outbox message reads its attachment from the local copy.
     for (int64_t box : {2, 4}) {
         YxBlob blob;
