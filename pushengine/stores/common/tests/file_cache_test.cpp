@@ -465,6 +465,34 @@ TEST_F(FileCache, PurgingAnItemTakesItsAttachmentsAndBody)
     EXPECT_EQ(database->purgeCachedItemData(folder(1).get(), item(other).get()), yx::kFailed);
 }
 
+TEST(CacheFolders, AFileIsTheCachesOnlyRightInsideItsFolder)
+{
+    const YxString folder = text("/Home/c/attachment");
+    const struct {
+        std::string path;
+        bool inside;
+    } cases[] = {
+        {"/Home/c/attachment/3_256_0000000000000001_0.pdf", true},
+        {"/Home/c/attachment/x", true},
+        {"/Home/c/attachment/", false},
+        {"/Home/c/attachment", false},
+        {"/Home/c/attachment/.", false},
+        {"/Home/c/attachment/..", false},
+        {"/Home/c/attachment/../x", false},
+        {"/Home/c/attachment/a/b", false},
+        {"/Home/c/attachment/a\\..\\..\\x", false},
+        {std::string("/Home/c/attachment/a\0/../x", 26), true},  // the text ends at its NUL
+        {"/Home/c/attachments/x", false},                        // a folder that only begins alike
+        {"/Home/c/x", false},
+        {"Home/c/attachment/x", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(yx::stores::isFileInFolder(text(c.path), folder), c.inside) << c.path;
+    EXPECT_FALSE(yx::stores::isFileInFolder(YxString(YxObject()), folder));
+    EXPECT_FALSE(yx::stores::isFileInFolder(text("/x/y"), YxString(YxObject())));
+    EXPECT_FALSE(yx::stores::isFileInFolder(text("/x"), text(""))) << "no folder: a text the heap refused";
+}
+
 // A message being written names the phone's own files (a photo, a log) as its attachments'
 // local paths: purging the message's cache takes the cache's copies and never those files.
 TEST_F(FileCache, PurgingAnItemLeavesFilesOutsideTheCacheAlone)
