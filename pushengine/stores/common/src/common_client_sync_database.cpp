@@ -26,13 +26,14 @@ using yx::stores::FileHandle;
 
 YxLogger* databaseLog() { return YxLogger::getLogger("sdapi.syncdb"); }
 
-// The cached file open for reading, once what a cut left of a replacement is settled:
-// "File or directory not found" when there is none, else the file's own failure.
-YxResult openCachedFile(const YxString& path, FileHandle& file)
+// The file open for reading, once what a cut left of a replacement is settled when it is the
+// cache's (any other is the phone's own, whose neighbours are none of ours): "File or
+// directory not found" when there is none, else the file's own failure.
+YxResult openCachedFile(const YxString& path, bool cached, FileHandle& file)
 {
     if (path.isNull())
         return yx::kOutOfMemory;
-    const YxResult settled = yx::stores::settleReplacedFile(path);
+    const YxResult settled = cached ? yx::stores::settleReplacedFile(path) : yx::kOk;
     if (yx::failed(settled))
         return settled;
     file = fileAt(path);
@@ -329,7 +330,8 @@ YxResult YxCommonClientSyncDatabase::purgeAttachments()
 bool YxCommonClientSyncDatabase::isCacheFile(const YxString& path)
 {
     return yx::stores::isFileInFolder(path, getAttachmentDirPath()) ||
-           yx::stores::isFileInFolder(path, getLocalAttachmentDirPath());
+           yx::stores::isFileInFolder(path, getLocalAttachmentDirPath()) ||
+           yx::stores::isFileInFolder(path, getBodyDirPath());
 }
 
 YxResult YxCommonClientSyncDatabase::purgeCachedItemData(Folder* folder, Item* item)
@@ -346,12 +348,10 @@ YxResult YxCommonClientSyncDatabase::purgeCachedItemData(Folder* folder, Item* i
         paths.push_back(isCacheFile(local) ? local : getAttachmentFilePath(folder, item, static_cast<int32_t>(i)));
     }
     paths.push_back(getBodyFilePath(item));
-    for (const YxString& path : paths) {
-        FileHandle file = fileAt(path);
-        if (file && file->exists() && !file->deleteFile())
+    for (const YxString& path : paths)
+        if (!path.isNull() && yx::failed(yx::stores::deleteReplacedFile(path)))
             if (YxLogger* log = databaseLog())
                 log->error("failed to delete cached attachment '%ws'", path.c_str());
-    }
     return yx::kOk;
 }
 
@@ -363,7 +363,7 @@ YxResult YxCommonClientSyncDatabase::getDataFromFile(const YxString& path, int32
     if (offset < 0 || length < 0)
         return yx::kInvalidParameter;
     FileHandle file;
-    const YxResult opened = openCachedFile(path, file);
+    const YxResult opened = openCachedFile(path, isCacheFile(path), file);
     if (yx::failed(opened))
         return opened == yx::kFileNotFound || opened == yx::kOutOfMemory ? opened : yx::kFileError;
     fullSize = file->getSize();
@@ -542,7 +542,7 @@ YxResult YxCommonClientSyncDatabase::getAttachmentDataStream(Folder* folder, Ite
     if (yx::failed(found))
         return found;
     FileHandle file;
-    const YxResult opened = openCachedFile(getAttachmentFilePath(folder, item, index), file);
+    const YxResult opened = openCachedFile(getAttachmentFilePath(folder, item, index), true, file);
     if (yx::failed(opened))
         return opened;
     *stream = new (std::nothrow) YxAbstractFileInputStream(file.get(), true);
@@ -627,6 +627,9 @@ YxResult YxCommonClientSyncDatabase::copyLocalAttachment(Folder* folder, Item* i
     if (indexValue.getType() != YX_TYPE_INTEGER || data.getType() != YX_TYPE_INT_ARRAY_MAP)
         return yx::kInvalidParameter;
     const int32_t index = YxInteger(indexValue).getValue();
+    // Its name comes from the attachment's: a message without one has nothing to copy to.
+    if (attachmentAt(data, index).isNull())
+        return yx::kNotFound;
     // The local copy lives in the local attachments' folder, which must be there.
     YxResult result = createDir(getLocalAttachmentDirPath());
     if (yx::failed(result))

@@ -59,6 +59,20 @@ YxResult settleReplacedFile(const YxString& path)
     return removeIfThere(*partial);
 }
 
+YxResult deleteReplacedFile(const YxString& path)
+{
+    FileHandle target = fileAt(path), whole = fileAt(wholeFilePath(path)), partial = fileAt(partialFilePath(path));
+    if (!target || !whole || !partial)
+        return yx::kOutOfMemory;
+    YxResult result = yx::kOk;
+    for (YxAbstractFile* file : {target.get(), whole.get(), partial.get()}) {
+        const YxResult removed = removeIfThere(*file);
+        if (yx::succeeded(result))
+            result = removed;
+    }
+    return result;
+}
+
 YxResult replaceFile(const YxString& path, const std::function<YxResult(YxAbstractFile&)>& write)
 {
     const YxResult settled = settleReplacedFile(path);

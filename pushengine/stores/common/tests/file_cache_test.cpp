@@ -361,6 +361,26 @@ TEST_F(FileCache, ALocalAttachmentIsCopiedAndItsSourceKept)
         EXPECT_EQ(hostBytes(local), source) << tag;
         EXPECT_TRUE(exists("/Home/draft.doc")) << "the phone's own file stays";
     }
+    // A context naming no attachment of the message, or in no form the store knows.
+    const struct {
+        YxObject index;
+        YxObject data;
+        YxResult result;
+    } refused[] = {
+        {YxInteger(1), message, yx::kNotFound},
+        {YxInteger(-1), message, yx::kNotFound},
+        {YxString(u"0"), message, yx::kInvalidParameter},
+        {YxInteger(0), YxString(u"x"), yx::kInvalidParameter},
+    };
+    for (const auto& r : refused) {
+        YxObjectList context;
+        context.add(text("local"));
+        context.add(r.index);
+        context.add(r.data);
+        EXPECT_EQ(database->setAttachmentData(folder(4).get(), item(id).get(), text("draft.doc"), 0, 3,
+                                              downloaded("/Home/draft.doc", source), YxString(u"x"), context),
+                  r.result);
+    }
     // A Drafts or Outbox message reads its attachment from the local copy.
     for (int64_t box : {2, 4}) {
         YxBlob blob;
@@ -431,13 +451,46 @@ TEST_F(FileCache, PurgingAnItemTakesItsAttachmentsAndBody)
     ASSERT_EQ(setBody(id, "x"), yx::kOk);
     const int64_t other = addMessage({{"a.pdf", 1}});
     ASSERT_EQ(download(other, "a.pdf", 1, "C"), yx::kOk);
+    // What cuts left beside them: a later read would take a ".new" for the file.
+    putHostBytes(kAttachments + ("3_256_" + idText(id) + "_1.pdf.new"), "B2");
+    putHostBytes(bodyPath(id) + ".new", "y");
+    putHostBytes(bodyPath(id) + ".part", "y");
     EXPECT_EQ(database->purgeCachedItemData(folder(1).get(), item(id).get()), yx::kOk);
-    EXPECT_FALSE(exists(kAttachments + ("3_256_" + idText(id) + "_0.pdf")));
-    EXPECT_FALSE(exists(kAttachments + ("3_256_" + idText(id) + "_1.pdf")));
-    EXPECT_FALSE(exists(bodyPath(id)));
+    for (const std::string& gone : {kAttachments + ("3_256_" + idText(id) + "_0.pdf"),
+                                    kAttachments + ("3_256_" + idText(id) + "_1.pdf"), bodyPath(id)})
+        for (const char* suffix : {"", ".new", ".part"})
+            EXPECT_FALSE(exists(gone + suffix)) << gone << suffix;
     EXPECT_TRUE(exists(kAttachments + ("3_256_" + idText(other) + "_0.pdf")));
     database->failReads = true;
     EXPECT_EQ(database->purgeCachedItemData(folder(1).get(), item(other).get()), yx::kFailed);
+}
+
+TEST(CacheFolders, AFileIsTheCachesOnlyRightInsideItsFolder)
+{
+    const YxString folder = text("/Home/c/attachment");
+    const struct {
+        std::string path;
+        bool inside;
+    } cases[] = {
+        {"/Home/c/attachment/3_256_0000000000000001_0.pdf", true},
+        {"/Home/c/attachment/x", true},
+        {"/Home/c/attachment/", false},
+        {"/Home/c/attachment", false},
+        {"/Home/c/attachment/.", false},
+        {"/Home/c/attachment/..", false},
+        {"/Home/c/attachment/../x", false},
+        {"/Home/c/attachment/a/b", false},
+        {"/Home/c/attachment/a\\..\\..\\x", false},
+        {std::string("/Home/c/attachment/a\0/../x", 26), true},  // the text ends at its NUL
+        {"/Home/c/attachments/x", false},                        // a folder that only begins alike
+        {"/Home/c/x", false},
+        {"Home/c/attachment/x", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(yx::stores::isFileInFolder(text(c.path), folder), c.inside) << c.path;
+    EXPECT_FALSE(yx::stores::isFileInFolder(YxString(YxObject()), folder));
+    EXPECT_FALSE(yx::stores::isFileInFolder(text("/x/y"), YxString(YxObject())));
+    EXPECT_FALSE(yx::stores::isFileInFolder(text("/x"), text(""))) << "no folder: a text the heap refused";
 }
 
 // A message being written names the phone's own files (a photo, a log) as its attachments'
@@ -473,6 +526,25 @@ TEST_F(FileCache, PurgingAnItemLeavesFilesOutsideTheCacheAlone)
         EXPECT_EQ(exists(c.path), !c.purged) << c.path;
     EXPECT_TRUE(exists("/Home/Pictures/c.jpg"));
     EXPECT_FALSE(exists(download)) << "the cache's own file for an attachment whose path lies elsewhere";
+}
+
+// Reading a draft's attachment from the phone's own file touches nothing beside it, whatever
+// the names there: only the cache's files are settled after a cut.
+TEST_F(FileCache, ReadingAFileOutsideTheCacheLeavesItsNeighboursAlone)
+{
+    const int64_t id = addMessage({{"a.jpg", 1}});
+    std::filesystem::create_directories(hostPath("/Home/Pictures"));
+    putHostBytes("/Home/Pictures/a.jpg", "photo");
+    putHostBytes("/Home/Pictures/a.jpg.new", "another");
+    putHostBytes("/Home/Pictures/a.jpg.part", "a third");
+    attachmentOf(id, 0).put(Yx_KEY_MAIL_ATTACHMENT_LOCAL_PATH, text("/Home/Pictures/a.jpg"));
+    YxBlob blob;
+    int32_t full = 0;
+    ASSERT_EQ(database->getAttachmentData(folder(4).get(), item(id).get(), text("a.jpg"), 0, 1, 0, 99, blob, full),
+              yx::kOk);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(blob.getData()), blob.getSize()), "photo");
+    EXPECT_EQ(hostBytes("/Home/Pictures/a.jpg.new"), "another");
+    EXPECT_EQ(hostBytes("/Home/Pictures/a.jpg.part"), "a third");
 }
 
 TEST_F(FileCache, CopyingAnAttachmentFileReportsEachEndsFailure)

@@ -110,7 +110,8 @@ public:
     // An attachment's path outside the cache's folders names the phone's own file, which stays.
     YxResult purgeCachedItemData(Folder* folder, Item* item);
     // Up to length bytes from offset (fewer at the end, none past it); the file's size in
-    // fullSize. Negative offsets and lengths are refused.
+    // fullSize. Negative offsets and lengths are refused. A file of the cache is first settled
+    // after a cut; any other is read as it stands.
     YxResult getDataFromFile(const YxString& path, int32_t offset, int32_t length, YxBlob& data, int32_t& fullSize);
     // Replaces the destination whole with the source's bytes.
     YxResult copyAttachmentFile(const YxString& sourcePath, const YxString& destinationPath);
@@ -134,7 +135,7 @@ private:
                             YxSyncAttachment& attachment, int32_t& index);
     YxString attachmentPathIn(const YxString& folderPath, Folder* folder, Item* item, int32_t index,
                               YxSyncItemData* data);
-    // A file right inside the downloaded or the local attachments' folder.
+    // A file right inside one of the cache's folders (downloads, local copies, bodies).
     bool isCacheFile(const YxString& path);
     static bool isLocalAttachmentContext(const YxObject& context);
     YxResult copyLocalAttachment(Folder* folder, Item* item, YxAbstractFile& file, const YxObjectList& context);

@@ -37,6 +37,10 @@ YxResult settleReplacedFile(const YxString& path);
 // the next settle puts it in place.
 YxResult replaceFile(const YxString& path, const std::function<YxResult(YxAbstractFile&)>& write);
 
+// Deletes the file and what a cut left of a replacement beside it (which a later settle would
+// otherwise put in its place): success, or the first deletion's failure.
+YxResult deleteReplacedFile(const YxString& path);
+
 // A file's failure as a result: its last error, else "File error".
 YxResult fileFailure(YxAbstractFile& file);
 
