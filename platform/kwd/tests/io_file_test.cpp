@@ -9,6 +9,9 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "kwd/host/device.h"
 #include "kwd/host/read_faults.h"
@@ -498,6 +501,28 @@ TEST_F(IoFile, AFailedStepIsReportedAtEveryStep)
         }
         EXPECT_EQ(HostText("/Home/log.txt"), expected) << "a failed write leaves nothing of its bytes";
     }
+}
+
+// A sweep copies the files a watched step would leave to a cut there: the watcher must see
+// each step before it changes anything, even the one that fails, and nothing after a Reset.
+TEST_F(IoFile, AWatcherSeesEachStepBeforeItChangesAnything)
+{
+    File::Remove(String(L"/Home/log.txt"));
+    Host::WriteFaults::Reset();
+    std::vector<std::pair<long, std::string>> seen;  // step, the file as the watcher found it
+    Host::WriteFaults::Watch([&](long step) { seen.push_back({step, HostText("/Home/log.txt")}); });
+    Host::WriteFaults::FailAt(3, E_STORAGE_FULL);
+    File file;
+    ASSERT_EQ(file.Construct(String(L"/Home/log.txt"), String(L"a")), E_SUCCESS);
+    EXPECT_EQ(file.Write(String(L"one;")), E_SUCCESS);
+    EXPECT_EQ(file.Write(String(L"two;")), E_SUCCESS);
+    EXPECT_EQ(file.Write(String(L"three;")), E_STORAGE_FULL);
+    const std::vector<std::pair<long, std::string>> expected = {{1, ""}, {2, "one;"}, {3, "one;two;"}};
+    EXPECT_EQ(seen, expected);
+
+    Host::WriteFaults::Reset();
+    EXPECT_EQ(file.Write(String(L"four;")), E_SUCCESS);
+    EXPECT_EQ(seen.size(), 3u) << "a Reset ends the watch";
 }
 
 TEST_F(IoFile, AFailedReadIsReportedAndReadsNothing)

@@ -1,6 +1,7 @@
 // A run of the workload ended by a cut at one write step, as a power cut would end it: in a
 // child process, so that the test goes on over what the files hold afterwards; or a run in
-// which one write step fails.
+// which one write step fails; or one run that keeps the files as a cut at each of several
+// steps would leave them, for a sweep whose workload is long.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,7 +9,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "kwd/host/write_faults.h"
@@ -41,6 +44,38 @@ inline bool failedAt(long step, const std::function<bool()>& workload)
     const bool succeeded = workload();
     Kwd::Host::WriteFaults::Reset();
     return !succeeded;
+}
+
+// The workload run once to its end, with the files of `folder` copied, before each of `steps`
+// (ascending) changes anything, into a folder of `keep` named after the step: what a cut at
+// that step would leave, since a cut ends the process before its step. True when the workload
+// succeeded and met every step. Far cheaper than a run up to each cut, for the same files.
+inline bool keptAt(const std::vector<long>& steps, const std::filesystem::path& folder,
+                   const std::filesystem::path& keep, const std::function<bool()>& workload)
+{
+    size_t next = 0;
+    Kwd::Host::WriteFaults::Reset();
+    Kwd::Host::WriteFaults::Watch([&](long step) {
+        if (next < steps.size() && steps[next] == step) {
+            const std::filesystem::path copy = keep / std::to_string(step);
+            std::filesystem::create_directories(copy);
+            std::filesystem::copy(folder, copy, std::filesystem::copy_options::recursive);
+            ++next;
+        }
+    });
+    const bool succeeded = workload();
+    Kwd::Host::WriteFaults::Reset();
+    EXPECT_EQ(next, steps.size()) << "steps the run never took";
+    return succeeded && next == steps.size();
+}
+
+// The files of `folder` replaced by those keptAt kept at `step`; the folder itself stays, as
+// the platform may hold it open.
+inline void restoreKept(const std::filesystem::path& folder, const std::filesystem::path& keep, long step)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        std::filesystem::remove_all(entry.path());
+    std::filesystem::copy(keep / std::to_string(step), folder, std::filesystem::copy_options::recursive);
 }
 
 // The steps a sweep of `total` write steps tries: every one when the environment variable is

@@ -2,7 +2,8 @@
 // packages of 40, cut at each write of the map and the log in a child: after a restart the
 // server sends again every package it had no acknowledgement for, and the store, the map and
 // the log agree with what the server holds. The store keeps its items in a file it replaces
-// whole on every write, as a database commits. CI samples the steps;
+// whole on every write, as a database commits. One run keeps the files as each cut would
+// leave them, and each restart starts from a copy. CI samples the steps;
 // YX_SYNC_RECEIVED_FULL_SWEEP=1 runs every one.
 #include <gtest/gtest.h>
 
@@ -202,18 +203,22 @@ public:
         close();
         removeFilesOf(prefix);
         ASSERT_GT(total, 500);
-        for (long step : sweepSteps(total, "YX_SYNC_RECEIVED_FULL_SWEEP", kSampledSteps)) {
-            startAt("rcut" + std::to_string(step));
-            const bool cut = cutAt(step, [&] {
-                size_t done = 0;
-                return workload(0, &done);
-            });
-            ASSERT_TRUE(cut) << step;
+        // One run keeps the files each cut would leave; each restart then starts from them.
+        const std::vector<long> steps = sweepSteps(total, "YX_SYNC_RECEIVED_FULL_SWEEP", kSampledSteps);
+        const std::filesystem::path home = hostPath("/Home/");
+        const std::filesystem::path kept = host.DeviceFolder() + "/cuts";
+        startAt("rcut");
+        ASSERT_TRUE(keptAt(steps, home, kept, [&] {
+            size_t done = 0;
+            return workload(0, &done);
+        }));
+        close();
+        for (long step : steps) {
+            restoreKept(home, kept, step);
             size_t again = 0;
             ASSERT_TRUE(workload(readAcknowledged(), &again)) << step;
             checkAgreement(step, strict);
             close();
-            removeFilesOf(prefix);
         }
     }
 

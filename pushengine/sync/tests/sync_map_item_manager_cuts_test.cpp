@@ -4,6 +4,7 @@
 // keys. A failed step fails that change only.
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -205,12 +206,19 @@ TEST_F(ItemManagerCuts, ACutAtAnyStepLeavesTheMapBeforeOrAfterTheChange)
         ASSERT_EQ(o.result, yx::kOk);
         EXPECT_TRUE(holds(*o.manager, p.changes.back().after));
     }
+    // One run keeps the files each cut would leave; each start then opens a copy of them.
+    std::vector<long> steps;
     for (long step = 1; step <= p.total; ++step) {
-        if (!p.sampled(step, 0))
-            continue;
+        if (p.sampled(step, 0))
+            steps.push_back(step);
+    }
+    const std::filesystem::path home = hostPath("/Home/");
+    const std::filesystem::path kept = host.DeviceFolder() + "/cuts";
+    wipe();
+    ASSERT_TRUE(keptAt(steps, home, kept, [&] { return runAll(p.changes, nullptr); }));
+    for (long step : steps) {
         const size_t cut = p.changeAt(step);
-        wipe();
-        ASSERT_TRUE(cutAt(step, [&] { return runAll(p.changes, nullptr); })) << step;
+        restoreKept(home, kept, step);
         Opened o = open();
         ASSERT_EQ(o.result, yx::kOk) << "step " << step << " in change " << cut;
         EXPECT_TRUE(holds(*o.manager, p.changes[cut].after) || holds(*o.manager, p.before(cut)))

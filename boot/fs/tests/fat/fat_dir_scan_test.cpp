@@ -185,7 +185,8 @@ TEST_F(LargeDirectoryTest, SizeCountsEveryClusterOfTheChain)
 // the numeric tails in use, and its walk also tells where that room lies and where the
 // chain ends, so that placing the set (growing the directory when it must) reads no link
 // again. Each case lands the set elsewhere: in the room left at the end, in
-// a gap of deleted entries, and past the chain's end in a new cluster; mtools and fsck.fat
+// a gap of four deleted entries (too few for the long name after it), and past the chain's
+// end in a new cluster; mtools and fsck.fat
 // then read the file where the engine put it.
 TEST_F(LargeDirectoryTest, CreatingReadsEachLinkOnce)
 {
@@ -196,7 +197,7 @@ TEST_F(LargeDirectoryTest, CreatingReadsEachLinkOnce)
     };
     const std::string longName(60, 'n');
     for (Case c :
-         {Case{"one more file.txt", 0, 0, false}, Case{"gap.txt", 100, 120, false}, Case{nullptr, 0, 0, true}}) {
+         {Case{"one more file.txt", 0, 0, false}, Case{"gap.txt", 100, 104, false}, Case{nullptr, 0, 0, true}}) {
         std::string name = c.name != nullptr ? c.name : longName + ".txt";
         SCOPED_TRACE(name);
         for (int i = c.deleteFrom; i < c.deleteTo; ++i)

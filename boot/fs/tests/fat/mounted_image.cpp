@@ -114,11 +114,15 @@ void EngineNodes::CloseAll()
 bool CopyInDirectoryOfEmptyFiles(const std::string& image, const std::string& dirName, int files)
 {
     HostDir host;
-    if (!RunCommand("mkdir -p '" + host.Path() + "/" + dirName + "'"))
-        return false;
-    for (int i = 0; i < files; ++i)
-        WriteHostFile(host.Path() + "/" + dirName + "/F" + std::to_string(i) + ".TXT", "");
-    return McopyIn(image, host.Path());
+    std::string names;
+    for (int i = 0; i < files; ++i) {
+        const std::string name = "F" + std::to_string(i) + ".TXT";
+        WriteHostFile(host.Path() + "/" + name, "");
+        names += " " + name;
+    }
+    // mcopy takes its sources in the order given; a folder's files it takes as listed.
+    return RunCommand("cd '" + host.Path() + "' && MTOOLS_SKIP_CHECK=1 mmd -i '" + image + "' '::/" + dirName +
+                      "' && MTOOLS_SKIP_CHECK=1 mcopy -Q -i '" + image + "'" + names + " '::/" + dirName + "/' 2>&1");
 }
 
 uint64_t RootEntryOffset(const DiskImage& image, const char* name11)

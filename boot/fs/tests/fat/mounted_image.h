@@ -161,7 +161,8 @@ private:
 };
 
 // Puts a directory of that many empty files F0.TXT, F1.TXT... into the image's root with
-// mcopy, as the host's directory listing orders them. True when the tools ran.
+// mcopy, their entries in the order of their numbers whatever order the host's file system
+// lists them in (ext4 by hash, tmpfs newest first). True when the tools ran.
 bool CopyInDirectoryOfEmptyFiles(const std::string& image, const std::string& dirName, int files);
 
 // Where the short entry of the name (11 bytes, blank-padded as on disk) lies in a FAT16

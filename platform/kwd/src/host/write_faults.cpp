@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <utility>
 
 #include "fault_counter.h"
 
@@ -12,6 +13,7 @@ namespace {
 
 FaultCounter counter;
 std::atomic<long> cutAt{0};
+std::function<void(long)> watcher;
 
 }  // namespace
 
@@ -19,10 +21,13 @@ void WriteFaults::FailAt(long n, result r) { counter.FailAt(n, r); }
 
 void WriteFaults::CutAt(long n) { cutAt = n == 0 ? 0 : counter.Steps() + n; }
 
+void WriteFaults::Watch(std::function<void(long)> w) { watcher = std::move(w); }
+
 void WriteFaults::Reset()
 {
     counter.Reset();
     cutAt = 0;
+    watcher = nullptr;
 }
 
 long WriteFaults::Steps() { return counter.Steps(); }
@@ -30,6 +35,9 @@ long WriteFaults::Steps() { return counter.Steps(); }
 result WriteFaults::BeforeStep()
 {
     long step = counter.Count();
+    if (watcher) {
+        watcher(step);
+    }
     if (step == cutAt) {
         _exit(kCutExitCode);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "kwd/result.h"
 
 // The fault seam under the apps' files, for crash tests: every step that changes an app's
@@ -17,6 +19,11 @@ public:
     static void FailAt(long n, result failure = Kwd::E_SYSTEM);
     // The `n`th step from now ends the process with kCutExitCode; 0 turns it off.
     static void CutAt(long n);
+    // Before each step, ahead of its cut or failure, `watcher` is called with the step's
+    // number since the last Reset, while the files are as a cut there would leave them (a
+    // sweep copies them, rather than running the work again up to each cut); Reset or an
+    // empty one ends it.
+    static void Watch(std::function<void(long step)> watcher);
     static void Reset();
     // Steps taken since the last Reset.
     static long Steps();
