@@ -149,7 +149,8 @@ YxResult YxSimpleDb::initialize(const YxString& name, int64_t base, YxSchemaDb* 
     if (!isSafeName(name) || !schemaDb)
         return yx::kInvalidParameter;
     name_ = YxString(name.c_str());
-    if (name_.isNull())
+    // A copy memory refused comes back empty or short, and the tables would be named apart.
+    if (name_.isNull() || name_.length() != name.length())
         return yx::kOutOfMemory;
     schemaDb_ = schemaDb;
     const YxResult result = inTransaction([this] {
