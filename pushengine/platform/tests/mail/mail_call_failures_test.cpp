@@ -240,13 +240,15 @@ bool ok(YxResult r) { return yx::succeeded(r); }
 TEST_F(CallFailures, AConversationChangeIsWholeOrNotAtAll)
 {
     const YxString newId = text(u"<e>"), unknownId = text(u"<z>"), knownId = text(u"<b>");
-    const YxString none = text(u""), subject = text(u"s");
+    const YxString none = text(u""), subject = text(u"s"), noSubject = YxString(YxObject());
     const YxObjectList noReferences;
     const FailingChange<Manager> changes[] = {
         {"a new conversation",
          [&](Manager& m) { return m.getConversation(newId, none, noReferences, subject, true) != 0; }},
         {"a conversation by subject",
          [&](Manager& m) { return m.getConversation(none, none, noReferences, subject, true) != 0; }},
+        {"a conversation without a subject",
+         [&](Manager& m) { return m.getConversation(none, none, noReferences, noSubject, true) != 0; }},
         {"a known conversation",
          [&](Manager& m) { return m.getConversation(unknownId, knownId, noReferences, subject, true) == 2; }},
         {"a message added", [](Manager& m) { return ok(m.addConversationMessage(2, 9, 3, 0x200000001)); }},
