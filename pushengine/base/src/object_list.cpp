@@ -189,9 +189,20 @@ YxObjectList::YxObjectList(uint32_t reserve) : YxObjectList()
 
 // A list whose data could not be made takes nothing, as a full one would.
 YxResult YxObjectList::add(const YxObject& object) { return data_ ? list()->add(object) : yx::kOutOfMemory; }
-YxResult YxObjectList::addShort(int16_t value) { return add(YxShort(value)); }
-YxResult YxObjectList::addInt(int32_t value) { return add(YxInteger(value)); }
-YxResult YxObjectList::addLong(int64_t value) { return add(YxLong(value)); }
+
+namespace {
+
+// A number whose value could not be made is refused, not added as a null element.
+YxResult addMade(YxObjectList& list, const YxObject& value)
+{
+    return value.isNull() ? yx::kOutOfMemory : list.add(value);
+}
+
+}  // namespace
+
+YxResult YxObjectList::addShort(int16_t value) { return addMade(*this, YxShort(value)); }
+YxResult YxObjectList::addInt(int32_t value) { return addMade(*this, YxInteger(value)); }
+YxResult YxObjectList::addLong(int64_t value) { return addMade(*this, YxLong(value)); }
 
 YxResult YxObjectList::appendList(const YxObjectList& other)
 {
@@ -211,7 +222,7 @@ YxResult YxObjectList::setAt(uint32_t index, const YxObject& object)
     return yx::kOk;
 }
 
-YxObject YxObjectList::getAt(uint32_t index) const { return index < list()->size ? list()->items[index] : YxObject(); }
+YxObject YxObjectList::getAt(uint32_t index) const { return index < getSize() ? list()->items[index] : YxObject(); }
 
 namespace {
 

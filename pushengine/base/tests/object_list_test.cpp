@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "wire_bytes.h"
 #include "yx/base/maps.h"
 #include "yx/testing/failing_allocator.h"
@@ -104,6 +106,33 @@ TEST(ObjectLists, RefusedGrowthLeavesTheListAsItWas)
     yx::testing::allowAllocations();
     EXPECT_EQ(list.getSize(), 16u);
     EXPECT_EQ(list.getIntAt(3, -1), 3);
+}
+
+TEST(ObjectLists, AListWhoseDataCouldNotBeMadeReadsAsEmpty)
+{
+    yx::testing::failAllocationsFrom(0);
+    YxObjectList list;
+    yx::testing::allowAllocations();
+    ASSERT_TRUE(list.isNull());
+    EXPECT_EQ(list.getSize(), 0u);
+    EXPECT_TRUE(list.isEmpty());
+    EXPECT_TRUE(list.getAt(0).isNull());
+    EXPECT_EQ(list.getLongAt(0, 7), 7);
+    EXPECT_EQ(list.addLong(1), yx::kOutOfMemory);
+}
+
+TEST(ObjectLists, ANumberThatCouldNotBeMadeIsRefused)
+{
+    YxObjectList list;
+    const std::function<YxResult()> adds[] = {[&] { return list.addShort(1); }, [&] { return list.addInt(1); },
+                                              [&] { return list.addLong(1); }};
+    for (const auto& add : adds) {
+        yx::testing::failAllocationsFrom(0);
+        const YxResult added = add();
+        yx::testing::allowAllocations();
+        EXPECT_EQ(added, yx::kOutOfMemory);
+    }
+    EXPECT_EQ(list.getSize(), 0u);
 }
 
 // Error values compare by the difference of their codes, which may be the most negative

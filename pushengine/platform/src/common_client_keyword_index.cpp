@@ -43,11 +43,13 @@ YxResult YxCommonClientKeywordIndex::keywordIds(const YxString& keyword, bool ex
 {
     const char16_t* sql = exact ? u"SELECT keyword_id FROM keywords WHERE keyword = ?"
                                 : u"SELECT keyword_id FROM keywords WHERE keyword LIKE ? ESCAPE '\\'";
-    const YxString value = exact ? keyword : prefixPattern(keyword);
+    YxString value = keyword;
+    YxResult r = exact ? yx::kOk : prefixPattern(keyword, value);
     Statement statement;
-    const YxResult prepared = prepare(
-        *db_, sql, [&](YxSchemaDbStmt& s) { return s.bindString(0, value); }, statement);
-    return yx::failed(prepared) ? prepared : readIds(*db_, *statement, ids);
+    if (yx::succeeded(r))
+        r = prepare(
+            *db_, sql, [&](YxSchemaDbStmt& s) { return s.bindString(0, value); }, statement);
+    return yx::failed(r) ? r : readIds(*db_, *statement, ids);
 }
 
 YxObjectList YxCommonClientKeywordIndex::hasKeyword(const YxString& keyword, bool exact)
@@ -142,9 +144,9 @@ bool YxCommonClientKeywordIndex::removeKeywordsByAccount(int32_t accountId)
 
 YxResult YxCommonClientKeywordIndex::removeUnreferencedKeywords()
 {
-    return db_->execute(
-        YxString(u"DELETE FROM keywords WHERE keyword_id NOT IN "
-                 u"(SELECT keyword_id FROM messages WHERE keyword_id IS NOT NULL)"));
+    return executeSql(*db_,
+                      u"DELETE FROM keywords WHERE keyword_id NOT IN "
+                      u"(SELECT keyword_id FROM messages WHERE keyword_id IS NOT NULL)");
 }
 
 void YxCommonClientKeywordIndex::dump()

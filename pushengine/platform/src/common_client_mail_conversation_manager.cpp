@@ -162,18 +162,15 @@ YxResult YxCommonClientMailConversationManager::deleteMessageRows(int64_t messag
         return executeWrite(*db_, u"DELETE FROM conversation_message WHERE msg_id = ?",
                             [&](YxSchemaDbStmt& s) { return s.bindInt64(0, messageId); });
     }
+    // Whole texts, never pieced together: a piece refused for memory would widen the delete.
+    static const char16_t* const kByAccountAndFolder[2][2] = {
+        {u"DELETE FROM conversation_message", u"DELETE FROM conversation_message WHERE fld_id = ?"},
+        {u"DELETE FROM conversation_message WHERE acct_id = ?",
+         u"DELETE FROM conversation_message WHERE acct_id = ? AND fld_id = ?"},
+    };
     const bool byAccount = accountId != kNoAccount;
     const bool byFolder = folderId != kNoFolder;
-    YxString sql(u"DELETE FROM conversation_message");
-    if (byAccount || byFolder)
-        sql.append(u" WHERE ");
-    if (byAccount)
-        sql.append(u"acct_id = ?");
-    if (byAccount && byFolder)
-        sql.append(u" AND ");
-    if (byFolder)
-        sql.append(u"fld_id = ?");
-    return executeWrite(*db_, sql.c_str(), [&](YxSchemaDbStmt& s) {
+    return executeWrite(*db_, kByAccountAndFolder[byAccount][byFolder], [&](YxSchemaDbStmt& s) {
         int32_t next = 0;
         YxResult r = byAccount ? s.bindInt(next++, accountId) : yx::kOk;
         if (yx::succeeded(r) && byFolder)
@@ -208,9 +205,9 @@ YxResult YxCommonClientMailConversationManager::delConversationMessage(int64_t m
         if (yx::failed(r))
             return r;
         if (conversations.getSize() == 0)
-            return db_->execute(
-                YxString(u"DELETE FROM conversation WHERE conv_id NOT IN "
-                         u"(SELECT conv_id FROM conversation_message WHERE conv_id IS NOT NULL)"));
+            return executeSql(*db_,
+                              u"DELETE FROM conversation WHERE conv_id NOT IN "
+                              u"(SELECT conv_id FROM conversation_message WHERE conv_id IS NOT NULL)");
         for (uint32_t i = 0; yx::succeeded(r) && i < conversations.getSize(); ++i)
             r = deleteConversationIfEmpty(conversations.getLongAt(i, 0));
         return r;

@@ -18,9 +18,12 @@ KeywordSearchResult& KeywordSearchResult::operator=(const KeywordSearchResult& o
 
 bool KeywordSearchResult::copyFrom(const KeywordSearchResult& other)
 {
+    // Whole or empty: a copy cut short by memory would pass for a search that found fewer.
     for (long i = 0; i < other.size(); ++i) {
-        if (!addResult(other.getResult(i)))
+        if (!addResult(other.getResult(i))) {
+            clearResults();
             return false;
+        }
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "schema_write.h"
 
+#include <string>
+
 #include "yx/stores/sql_conditions.h"
 
 namespace yx::platform {
@@ -27,7 +29,7 @@ YxResult createSchema(YxSchemaDb& db, const char16_t* const* statements, size_t 
 {
     return writeAtomically(db, [&] {
         for (size_t i = 0; i < count; ++i) {
-            const YxResult r = db.execute(YxString(statements[i]));
+            const YxResult r = executeSql(db, statements[i]);
             if (yx::failed(r))
                 return r;
         }
@@ -35,10 +37,26 @@ YxResult createSchema(YxSchemaDb& db, const char16_t* const* statements, size_t 
     });
 }
 
+YxResult sqlText(const char16_t* sql, YxString& text)
+{
+    text = YxString(sql);
+    return text.length() == std::char_traits<char16_t>::length(sql) ? yx::kOk : yx::kOutOfMemory;
+}
+
+YxResult executeSql(YxSchemaDb& db, const char16_t* sql)
+{
+    YxString text;
+    const YxResult made = sqlText(sql, text);
+    return yx::failed(made) ? made : db.execute(text);
+}
+
 YxResult prepare(YxSchemaDb& db, const char16_t* sql, const Binder& bind, Statement& out)
 {
+    YxString text;
     YxSchemaDbStmt* made = nullptr;
-    const YxResult created = db.createStatement(YxString(sql), &made);
+    YxResult created = sqlText(sql, text);
+    if (yx::succeeded(created))
+        created = db.createStatement(text, &made);
     if (yx::failed(created))
         return created;
     Statement statement(made);
@@ -86,13 +104,15 @@ YxResult readIds(YxSchemaDb& db, YxSchemaDbStmt& statement, YxObjectList& ids)
     });
 }
 
-YxString prefixPattern(const YxString& text)
+YxResult prefixPattern(const YxString& text, YxString& pattern)
 {
     // The object database's pattern matches anywhere: its escaping with the leading "%" cut.
-    YxString pattern(u"");
-    if (yx::failed(yxSqlLikePattern(text, pattern)) || pattern.length() == 0)
-        return YxString(YxObject());
-    return pattern.substring(1, pattern.length() - 1);
+    YxString anywhere(u"");
+    const YxResult made = yxSqlLikePattern(text, anywhere);
+    if (yx::failed(made))
+        return made;
+    pattern = anywhere.substring(1, anywhere.length() - 1);
+    return pattern.length() + 1 == anywhere.length() ? yx::kOk : yx::kOutOfMemory;
 }
 
 }  // namespace yx::platform

@@ -54,6 +54,13 @@ YxResult openStore(const YxString& path, bool create, Store** out)
     return yx::kOk;
 }
 
+// The statement as text, or "Out of memory" when it could not be made whole: a text cut short
+// by a refused allocation would run as another statement, or as none told done.
+YxResult sqlText(const char16_t* sql, YxString& text);
+
+// Runs a statement without parameters.
+YxResult executeSql(YxSchemaDb& db, const char16_t* sql);
+
 // Prepares `sql` and binds it.
 YxResult prepare(YxSchemaDb& db, const char16_t* sql, const Binder& bind, Statement& out);
 
@@ -69,6 +76,6 @@ YxResult readIds(YxSchemaDb& db, YxSchemaDbStmt& statement, YxObjectList& ids);
 
 // `text` as a LIKE pattern that matches values starting with it: the text escaped so that its
 // "%", "_" and "\" match only themselves, then "%". For "LIKE ? ESCAPE '\'".
-YxString prefixPattern(const YxString& text);
+YxResult prefixPattern(const YxString& text, YxString& pattern);
 
 }  // namespace yx::platform

@@ -108,8 +108,10 @@ public:
             return yx::kFailed;
         YxSchemaDbCursor* rows = nullptr;
         const YxResult run = real_->execute(unwrapped(statement), &rows);
-        if (rows)
-            *cursor = new FailingSchemaDbCursor(rows, faults_);
+        if (rows && !(*cursor = new FailingSchemaDbCursor(rows, faults_))) {
+            delete rows;
+            return yx::kOutOfMemory;
+        }
         return run;
     }
     YxResult createStatement(const YxString& sql, YxSchemaDbStmt** statement) override
@@ -119,8 +121,10 @@ public:
             return yx::kFailed;
         YxSchemaDbStmt* made = nullptr;
         const YxResult created = real_->createStatement(sql, &made);
-        if (made)
-            *statement = new FailingSchemaDbStmt(made, faults_);
+        if (made && !(*statement = new FailingSchemaDbStmt(made, faults_))) {
+            delete made;
+            return yx::kOutOfMemory;
+        }
         return created;
     }
     YxResult getLastInsertRowId(int64_t& rowId) override

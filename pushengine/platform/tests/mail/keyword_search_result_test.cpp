@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "yx/platform/keyword_search_result.h"
+#include "yx/testing/failing_allocator.h"
 
 namespace {
 
@@ -69,6 +70,32 @@ TEST(KeywordSearchResult, CopiesOwnTheirIds)
     const KeywordSearchResult& same = assigned;
     assigned = same;  // to itself: the ids stay
     EXPECT_EQ(assigned.size(), 20);
+}
+
+TEST(KeywordSearchResult, ACopyIsWholeOrEmptyWhenMemoryRunsOut)
+{
+    KeywordSearchResult original;
+    for (int64_t id = 1; id <= 40; ++id)
+        ASSERT_TRUE(original.addResult(id));
+    const auto wholeOrEmpty = [&](const KeywordSearchResult& copy) {
+        if (copy.size() == 0)
+            return true;
+        for (long i = 0; i < 40; ++i)
+            if (copy.size() != 40 || copy.getResult(i) != i + 1)
+                return false;
+        return true;
+    };
+    const int runs = yx::testing::runOutOfMemoryAtEachStep(
+        [&] {
+            KeywordSearchResult copied(original);
+            KeywordSearchResult assigned;
+            assigned = original;
+            yx::testing::allowAllocations();
+            EXPECT_TRUE(wholeOrEmpty(copied)) << copied.size();
+            EXPECT_TRUE(wholeOrEmpty(assigned)) << assigned.size();
+        },
+        [](bool) {});
+    EXPECT_GT(runs, 1) << "the copies grow their array on the engine heap";
 }
 
 }  // namespace

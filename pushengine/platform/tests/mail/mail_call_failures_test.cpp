@@ -1,8 +1,8 @@
 // Every call a keyword or conversation change makes on its database (a statement, a bind, a
-// row read, a begin or commit) failing in turn: the change is reported failed and leaves the
-// tables as they were, or reported done and leaves them as a run without failures does; no
-// transaction is left open, and a search finds everything or nothing. The tables are read by
-// SQLite's own library, apart from the engine.
+// row read, a begin or commit), and every allocation it makes, failing in turn: the change is reported failed and
+// leaves the tables as they were, or reported done and leaves them as a run without failures does; no transaction is
+// left open, and a search finds everything or nothing. The tables are read by SQLite's own library, apart from the
+// engine.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -13,6 +13,7 @@
 
 #include "failing_schema_db.h"
 #include "mail_db_fixture.h"
+#include "yx/testing/failing_allocator.h"
 
 using namespace yx::test;
 
@@ -76,10 +77,23 @@ struct FailingChange {
     std::function<bool(Store&)> run;
 };
 
+// What fails in turn: a call on the database, or the engine heap's allocations.
+enum class Fault { kCall, kOneAllocation, kAllocationsFrom };
+
+const char* nameOf(Fault fault)
+{
+    switch (fault) {
+        case Fault::kCall: return "call ";
+        case Fault::kOneAllocation: return "only allocation ";
+        case Fault::kAllocationsFrom: return "allocations from ";
+    }
+    return "";
+}
+
 class CallFailures : public MailDbTest {
 protected:
-    // Runs `change` with its first, second, ... call failing, each over freshly seeded
-    // tables, until a run makes fewer calls than the one failed.
+    // Runs `change` under each fault with its first, second, ... step failing, each over
+    // freshly seeded tables, until a run takes fewer steps than the one failed.
     template <typename Store>
     void sweep(const char* file, const std::function<void(Store&)>& seed, const FailingChange<Store>& change,
                const std::string& tablesSql)
@@ -102,20 +116,42 @@ protected:
             ASSERT_TRUE(change.run(clean->store)) << change.name;
             after = tables();
         }
-        for (long n = 1;; ++n) {
-            SCOPED_TRACE(std::string(change.name) + ", call " + std::to_string(n) + " failing");
-            auto failing = fresh();
-            failing->faults.failNth(n);
-            const bool done = change.run(failing->store);
-            const bool failedOne = failing->faults.calls >= n;
-            failing->faults.failNth(0);
-            EXPECT_EQ(tables(), done ? after : before) << (done ? "told done" : "told failed");
-            EXPECT_TRUE(failing->noTransactionLeftOpen());
-            if (!failedOne) {
-                EXPECT_TRUE(done);
-                return;
+        for (const Fault fault : {Fault::kCall, Fault::kOneAllocation, Fault::kAllocationsFrom}) {
+            for (long n = 1;; ++n) {
+                SCOPED_TRACE(std::string(change.name) + ", " + nameOf(fault) + std::to_string(n) + " failing");
+                auto failing = fresh();
+                arm(fault, n, failing->faults);
+                const bool done = change.run(failing->store);
+                const bool failedOne = stepsTaken(fault, failing->faults) >= n;
+                disarm(failing->faults);
+                EXPECT_EQ(tables(), done ? after : before) << (done ? "told done" : "told failed");
+                EXPECT_TRUE(failing->noTransactionLeftOpen());
+                if (!failedOne) {
+                    EXPECT_TRUE(done);
+                    break;
+                }
             }
         }
+    }
+
+    static void arm(Fault fault, long n, CallFaults& calls)
+    {
+        yx::testing::resetAllocationCount();
+        if (fault == Fault::kCall)
+            calls.failNth(n);
+        else if (fault == Fault::kOneAllocation)
+            yx::testing::failOneAllocation(n - 1);
+        else
+            yx::testing::failAllocationsFrom(n - 1);
+    }
+    static long stepsTaken(Fault fault, const CallFaults& calls)
+    {
+        return fault == Fault::kCall ? calls.calls : static_cast<long>(yx::testing::allocationCount());
+    }
+    static void disarm(CallFaults& calls)
+    {
+        calls.failNth(0);
+        yx::testing::allowAllocations();
     }
 };
 
@@ -137,9 +173,12 @@ void seedKeywords(Index& index)
 
 TEST_F(CallFailures, AKeywordChangeIsWholeOrNotAtAll)
 {
+    // The texts made before anything fails: only the change's own steps are failed.
+    const YxString vinyl = text("vinyl");
+    const YxString invoice = text("invoice");
     const FailingChange<Index> changes[] = {
-        {"a new keyword", [](Index& i) { return i.addKeyword(text("vinyl"), 3, 3); }},
-        {"a known keyword", [](Index& i) { return i.addKeyword(text("invoice"), 3, 3); }},
+        {"a new keyword", [&](Index& i) { return i.addKeyword(vinyl, 3, 3); }},
+        {"a known keyword", [&](Index& i) { return i.addKeyword(invoice, 3, 3); }},
         {"a message's keywords", [](Index& i) { return i.removeKeywords(1); }},
         {"an account's keywords", [](Index& i) { return i.removeKeywordsByAccount(4); }},
         {"unused keywords", [](Index& i) { return yx::succeeded(i.removeUnreferencedKeywords()); }},
@@ -150,23 +189,26 @@ TEST_F(CallFailures, AKeywordChangeIsWholeOrNotAtAll)
 
 TEST_F(CallFailures, ASearchFindsEverythingOrNothing)
 {
-    std::vector<int64_t> all;
     {
         Failing<Index> index(kKeywordFile);
         seedKeywords(index.store);
     }
-    for (long n = 1;; ++n) {
-        SCOPED_TRACE("call " + std::to_string(n) + " failing");
-        Failing<Index> index(kKeywordFile);
-        index.faults.failNth(n);
-        const KeywordSearchResult found = index.store.findKeyword(text("inv"));
-        const YxObjectList ids = index.store.hasKeyword(text("inv"), false);
-        const bool failedOne = index.faults.calls >= n;
-        EXPECT_TRUE(found.size() == 0 || found.size() == 3) << found.size();
-        EXPECT_TRUE(ids.getSize() == 0 || ids.getSize() == 2) << ids.getSize();
-        if (!failedOne) {
-            EXPECT_EQ(found.size(), 3);
-            return;
+    const YxString inv = text("inv");
+    for (const Fault fault : {Fault::kCall, Fault::kOneAllocation, Fault::kAllocationsFrom}) {
+        for (long n = 1;; ++n) {
+            SCOPED_TRACE(nameOf(fault) + std::to_string(n) + " failing");
+            Failing<Index> index(kKeywordFile);
+            arm(fault, n, index.faults);
+            const long found = index.store.findKeyword(inv).size();
+            const uint32_t ids = index.store.hasKeyword(inv, false).getSize();
+            const bool failedOne = stepsTaken(fault, index.faults) >= n;
+            disarm(index.faults);
+            EXPECT_TRUE(found == 0 || found == 3) << found;
+            EXPECT_TRUE(ids == 0 || ids == 2) << ids;
+            if (!failedOne) {
+                EXPECT_EQ(found, 3);
+                break;
+            }
         }
     }
 }
@@ -197,15 +239,18 @@ bool ok(YxResult r) { return yx::succeeded(r); }
 
 TEST_F(CallFailures, AConversationChangeIsWholeOrNotAtAll)
 {
+    const YxString newId = text(u"<e>"), unknownId = text(u"<z>"), knownId = text(u"<b>");
+    const YxString none = text(u""), subject = text(u"s"), noSubject = YxString(YxObject());
+    const YxObjectList noReferences;
     const FailingChange<Manager> changes[] = {
         {"a new conversation",
-         [](Manager& m) { return m.getConversation(text(u"<e>"), text(u""), YxObjectList(), text(u"s"), true) != 0; }},
+         [&](Manager& m) { return m.getConversation(newId, none, noReferences, subject, true) != 0; }},
         {"a conversation by subject",
-         [](Manager& m) { return m.getConversation(text(u""), text(u""), YxObjectList(), text(u"s"), true) != 0; }},
+         [&](Manager& m) { return m.getConversation(none, none, noReferences, subject, true) != 0; }},
+        {"a conversation without a subject",
+         [&](Manager& m) { return m.getConversation(none, none, noReferences, noSubject, true) != 0; }},
         {"a known conversation",
-         [](Manager& m) {
-             return m.getConversation(text(u"<z>"), text(u"<b>"), YxObjectList(), text(u"s"), true) == 2;
-         }},
+         [&](Manager& m) { return m.getConversation(unknownId, knownId, noReferences, subject, true) == 2; }},
         {"a message added", [](Manager& m) { return ok(m.addConversationMessage(2, 9, 3, 0x200000001)); }},
         {"a message moved", [](Manager& m) { return ok(m.moveConversationMessage(1, 0x300000000)); }},
         {"a message of two", [](Manager& m) { return ok(m.delConversationMessage(1, 0, -1)); }},

@@ -62,8 +62,9 @@ public:
     YxObject remove();
     void clear();
     void reverse();
-    uint32_t getSize() const { return list()->size; }
-    bool isEmpty() const { return list()->size == 0; }
+    // A list whose data could not be made reads as empty, as it takes nothing.
+    uint32_t getSize() const { return data_ ? list()->size : 0; }
+    bool isEmpty() const { return getSize() == 0; }
     uint32_t getCapacity() const { return list()->capacity; }
     uint32_t getSortedIndexFor(const YxObject& object, bool ascending) const;
     YxResult ensureSpace(uint32_t count) { return list()->ensureSpace(count); }

@@ -9,6 +9,7 @@
 class KeywordSearchResult : public YxDynamicArray<int64_t> {
 public:
     KeywordSearchResult() = default;
+    // Every id copied, or none when memory runs out.
     KeywordSearchResult(const KeywordSearchResult& other);
     KeywordSearchResult& operator=(const KeywordSearchResult& other);
     ~KeywordSearchResult() { clearResults(); }
