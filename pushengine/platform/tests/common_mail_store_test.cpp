@@ -180,26 +180,32 @@ TEST_F(MailStore, RunningOutOfMemoryAtEachStepOfTheOpenLosesNothing)
         ASSERT_EQ(conversations->getConversation(YxString(u"<a>"), YxString(u""), YxObjectList(), YxString(u"s"), true),
                   1);
     }
-    // Every allocation from the nth on refused: the open goes on without what it could not
-    // open, and what the files hold is there at the next start.
-    for (int64_t n = 0;; ++n) {
-        SCOPED_TRACE("allocations from " + std::to_string(n));
-        yx::testing::resetAllocationCount();
-        yx::testing::failAllocationsFrom(n);
-        bool refused = false;
-        {
-            YxCommonClientMailStore store(&context, true, true);
-            EXPECT_EQ(store.initialize(), yx::kOk);
-            refused = yx::testing::allocationCount() > n;
-            yx::testing::allowAllocations();
-            holdsWhatWasStored(store);
+    // Every allocation from the nth on refused, or the nth alone (a large request refused and
+    // the next ones met): the open goes on without what it could not open, what it opened
+    // holds what was stored, and the files hold it at the next start.
+    for (const bool onlyOne : {false, true}) {
+        for (int64_t n = 0;; ++n) {
+            SCOPED_TRACE((onlyOne ? "allocation " : "allocations from ") + std::to_string(n));
+            yx::testing::resetAllocationCount();
+            if (onlyOne)
+                yx::testing::failOneAllocation(n);
+            else
+                yx::testing::failAllocationsFrom(n);
+            bool refused = false;
+            {
+                YxCommonClientMailStore store(&context, true, true);
+                EXPECT_EQ(store.initialize(), yx::kOk);
+                refused = yx::testing::allocationCount() > n;
+                yx::testing::allowAllocations();
+                holdsWhatWasStored(store);
+            }
+            auto store = open();
+            ASSERT_TRUE(store->getMessageDb() && store->getFolderDb() && store->getKeywordIndex() &&
+                        store->getConversationManager());
+            holdsWhatWasStored(*store);
+            if (!refused)
+                break;
         }
-        auto store = open();
-        ASSERT_TRUE(store->getMessageDb() && store->getFolderDb() && store->getKeywordIndex() &&
-                    store->getConversationManager());
-        holdsWhatWasStored(*store);
-        if (!refused)
-            break;
     }
 }
 
