@@ -108,4 +108,7 @@ int StoreCreateAnchoredTableUndo(FennikDoc* doc, CFrame* tableFrame, int addedBr
 void FreeRow(CCellList* row);
 void FreeCell(CBCell* cell);
 
+// The pen forgets a cell about to be freed: a drag that goes on never reaches it again.
+void ForgetPenCell(const CBCell* cell);
+
 }  // namespace table_ops
