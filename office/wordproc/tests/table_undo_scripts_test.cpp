@@ -174,6 +174,15 @@ public:
         }
     }
 
+    // The table made and laid out as the view leaves it: cut into three pieces.
+    bool CreateTableOverThreePages()
+    {
+        if (CreateTable(kRowsOverThreePages) != 1) {
+            return false;
+        }
+        Settle();
+        return Pieces() == 3;
+    }
     // Every cell of every piece fitted to its text again, as a command's re-fit does.
     void RefitEveryCell()
     {
@@ -299,9 +308,7 @@ TEST_F(TableUndoScripts, UndoingTheCreationOfATableOverThreePagesTakesEveryPiece
 {
     const std::u16string text = BodyText();
     const int pages = doc->getEditingTotalPage();
-    ASSERT_EQ(CreateTable(kRowsOverThreePages), 1);
-    Settle();
-    ASSERT_EQ(Pieces(), 3);
+    ASSERT_TRUE(CreateTableOverThreePages());
     std::vector<CFrame*> pieces;
     for (CBTable* piece = First(); piece != nullptr; piece = Engine().getNextTable(piece)) {
         pieces.push_back(piece->m_pFrame);
@@ -327,9 +334,7 @@ TEST_F(TableUndoScripts, UndoingTheCreationOfATableOverThreePagesTakesEveryPiece
 // cells as before the edit.
 TEST_F(TableUndoScripts, AnUndoOnATableOverThreePagesCutsItWhereItWas)
 {
-    ASSERT_EQ(CreateTable(kRowsOverThreePages), 1);
-    Settle();
-    ASSERT_EQ(Pieces(), 3);
+    ASSERT_TRUE(CreateTableOverThreePages());
     const std::string before = PieceCells();
     MarkOne(First()->getNthCellList(5)->getFirstCell());
     ASSERT_EQ(SetBorders(), 1);
@@ -386,9 +391,7 @@ TEST_F(TableUndoScripts, LayingATableOutAgainGivesTheSamePages)
              t.Settle();
          }},
     };
-    ASSERT_EQ(CreateTable(kRowsOverThreePages), 1);
-    Settle();
-    ASSERT_EQ(Pieces(), 3);
+    ASSERT_TRUE(CreateTableOverThreePages());
     const std::string cut = Layout();
     // A command that moves nothing lays the table out again through the lines the cut made.
     MarkOne(First()->getNthCellList(5)->getFirstCell());
@@ -413,9 +416,7 @@ TEST_F(TableUndoScripts, LayingATableOutAgainGivesTheSamePages)
 // (which alone would shrink them to one line), in every piece, and so do the pages.
 TEST_F(TableUndoScripts, ANewTablesRowsKeepTheirHeightThroughEveryRefit)
 {
-    ASSERT_EQ(CreateTable(kRowsOverThreePages), 1);
-    Settle();
-    ASSERT_EQ(Pieces(), 3);
+    ASSERT_TRUE(CreateTableOverThreePages());
     const State made = Now();
     for (int round = 0; round < 2; ++round) {
         RefitEveryCell();
