@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base_fixture.h"
 #include "scratch_folder.h"
 #include "table_cells.h"
 #include "table_undo_fixture.h"
@@ -48,6 +49,11 @@ public:
     void SetUp() override
     {
         UndoFixture::SetUp();
+        WriteText();
+    }
+    // Eight paragraphs, the empty one the table is made at, one below it; laid out.
+    void WriteText()
+    {
         att = Att(u"Arial", 200);
         for (int i = 0; i < 8; ++i) {
             AddParagraph(u"Text above the table, paragraph " + std::u16string(1, char16_t(u'a' + i)), att);
@@ -431,6 +437,65 @@ TEST_F(TableUndoScripts, ANewTablesRowsKeepTheirHeightThroughEveryRefit)
             }
         }
         EXPECT_EQ(Now().cells, made.cells);
+    }
+}
+
+// Each heap request of undoing and redoing the creation of a table over three pages refused
+// in turn: a refused step leaves the document as it was (the table in its three pieces, or
+// gone with the text as before it), and the history goes on from there: undone whole, the
+// table leaves and comes back in its pieces. CI refuses every fourth request;
+// TABLE_UNDO_SWEEP=all each in turn.
+TEST_F(TableUndoScripts, ARefusedRequestWhileTheCreationIsUndoneOrRedoneLeavesThePagesWhole)
+{
+    const char* all = std::getenv("TABLE_UNDO_SWEEP");
+    for (const bool redo : {false, true}) {
+        SCOPED_TRACE(redo ? "redo" : "undo");
+        DropDocument();
+        std::string made;
+        std::string text;
+        int result = -1;
+        base_testing::FailureSweep sweep;
+        sweep.stride = all != nullptr && std::string(all) == "all" ? 1 : 4;
+        sweep.prepare = [&] {
+            MakeDocument();
+            WriteText();
+            text = Layout() + wordproc_testing::Utf8(BodyText());
+            ASSERT_TRUE(CreateTableOverThreePages());
+            made = Layout();
+            if (redo) {
+                ASSERT_EQ(Undo(), 1);
+                Settle();
+            }
+            result = -1;
+        };
+        sweep.operation = [&] { result = redo ? Redo() : Undo(); };
+        sweep.check = [&] {
+            // The refusal is answered; the next edit's pass lays out the lines it left marked.
+            Tqcontext.fatalErrorPending = 0;
+            CTextProc::arrangeAndExpandFrame(doc, doc->getFirstLine(), doc->getFirstLine(), 0, 0);
+            Settle();
+            const bool standing = First() != nullptr;
+            EXPECT_EQ(standing ? Layout() : Layout() + wordproc_testing::Utf8(BodyText()), standing ? made : text);
+            if (result == 0) {
+                EXPECT_EQ(standing, !redo) << "a refused step changed the document";
+            }
+            // The history goes on from where the document stands, or was emptied.
+            for (int step = 0; step < 2 && (standing ? History().isUndoAvailable() : History().isRedoAvailable()) != 0;
+                 ++step) {
+                ASSERT_EQ(First() != nullptr ? Undo() : Redo(), 1);
+                Settle();
+                EXPECT_EQ(First() != nullptr ? Layout() : Layout() + wordproc_testing::Utf8(BodyText()),
+                          First() != nullptr ? made : text);
+            }
+        };
+        sweep.release = [&] {
+            History().resetUndoData();
+            ReleaseEngine();
+            DropDocument();
+        };
+        EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+        MakeDocument();
+        WriteText();
     }
 }
 

@@ -99,7 +99,11 @@ int CUndoEngine::undoCreateAnchoredTable(CCmdEngine* cmd, CUndoMakeAnchorTable* 
     if (record->lineBreak != 0) {
         RemoveAddedBreak(at.line);
     }
+    // The pass starts at the line before, which may take text back, and goes through the
+    // anchor's line: both marked, so that the anchor's line, emptied, takes the rest of its
+    // paragraph first instead of stopping the pass before the text after it comes up.
     CLine* from = at.line->getPrev() != nullptr ? at.line->getPrev() : at.line;
+    from->setStatus(CLine::kDirty, 1);
     at.line->setStatus(CLine::kDirty, 1);
     CTextProc::arrangeAndExpandFrame(doc, from, at.line, 0, 0);
     CTextProc::resetAnchorPositionCache(doc);
