@@ -367,6 +367,9 @@ YxResult YxCommonClientSyncDatabase::getDataFromFile(const YxString& path, int32
     if (yx::failed(opened))
         return opened == yx::kFileNotFound || opened == yx::kOutOfMemory ? opened : yx::kFileError;
     fullSize = file->getSize();
+    // A size that cannot be read is no empty file: the caller would take 0 bytes as the body.
+    if (fullSize < 0)
+        return yx::kFileError;
     const int32_t rest = fullSize > offset ? fullSize - offset : 0;
     const int32_t n = rest < length ? rest : length;
     if (n > 0 && file->seek(offset, YxAbstractFile::kFromStart) != offset)
