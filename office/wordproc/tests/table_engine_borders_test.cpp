@@ -10,6 +10,7 @@
 #include "rt/engine_context.h"
 #include "rt/mem_pool_seams.h"
 #include "wordproc/app_static.h"
+#include "wordproc/undo_engine.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
 #include "table_cells.h"
@@ -36,6 +37,18 @@ uint32_t Codes(int l, int t, int r, int b, int iv, int ih)
     return uint32_t(l) << 20 | uint32_t(t) << 16 | uint32_t(r) << 12 | uint32_t(b) << 8 | uint32_t(iv) << 4 |
            uint32_t(ih);
 }
+
+// Commands the refusal sweeps run over a marked block.
+struct Command {
+    const char* what;
+    int (*run)(CTableEngine&);
+};
+int EveryLineAndTheFillByTheDialog(CTableEngine& e)
+{
+    return e.SetCellBorderProperty(kLines | kStyles | kColours | kFill | 0x3F, Codes(2, 2, 2, 2, 2, 2), kRed, kRed,
+                                   kRed, kRed, kRed, kRed, kBlue);
+}
+int QuickFill(CTableEngine& e) { return e.changeTableAttr(CTableEngine::kQuickFillColour, kBlue); }
 
 class TableBorders : public wordproc_testing::WordDoc {
 protected:
@@ -288,17 +301,9 @@ TEST_F(TableBorders, NothingIsDoneWithoutCells)
 // or fill of any cell, and one that answers 1 has changed them all.
 TEST_F(TableBorders, ARefusedRequestLeavesNothingHalfMade)
 {
-    struct Case {
-        const char* what;
-        int (*run)(CTableEngine&);
-    };
-    const Case cases[] = {
-        {"dialog",
-         [](CTableEngine& e) {
-             return e.SetCellBorderProperty(kLines | kStyles | kColours | kFill | 0x3F, Codes(2, 2, 2, 2, 2, 2), kRed,
-                                            kRed, kRed, kRed, kRed, kRed, kBlue);
-         }},
-        {"quick fill", [](CTableEngine& e) { return e.changeTableAttr(CTableEngine::kQuickFillColour, kBlue); }},
+    const Command cases[] = {
+        {"dialog", EveryLineAndTheFillByTheDialog},
+        {"quick fill", QuickFill},
         {"graphic attributes",
          [](CTableEngine& e) {
              CGrapAttrData attributes;
@@ -334,7 +339,7 @@ TEST_F(TableBorders, ARefusedRequestLeavesNothingHalfMade)
         look.diagonals = cell->m_pCrossLine != nullptr;
         return look;
     };
-    for (const Case& c : cases) {
+    for (const Command& c : cases) {
         SCOPED_TRACE(c.what);
         CBTable* table = Grid(2, 2);
         std::vector<Look> before;
@@ -377,6 +382,54 @@ TEST_F(TableBorders, ARefusedRequestLeavesNothingHalfMade)
         AppStatic().noUndo = 1;
         EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
         AppStatic().noUndo = 0;
+    }
+}
+
+// A command the heap refuses leaves no record that undoes nothing: the history is as it was,
+// or empty; a command done adds its one record (or, its record refused, empties it).
+TEST_F(TableBorders, ARefusedCommandLeavesTheHistoryIntactOrEmpty)
+{
+    const Command cases[] = {
+        {"dialog", EveryLineAndTheFillByTheDialog},
+        {"quick fill", QuickFill},
+        {"quick line colour", [](CTableEngine& e) { return e.changeTableAttr(CTableEngine::kQuickLineColour, kRed); }},
+    };
+    for (const Command& c : cases) {
+        SCOPED_TRACE(c.what);
+        Renew();
+        CBTable* table = Grid(2, 2);
+        int result = -1;
+        doc->undoEngine.resetUndoData();
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] {
+            doc->undoEngine.resetUndoData();
+            ASSERT_EQ(doc->undoEngine.storeUndoData(kUndoInsertChar, new CUndoAddChar()), 1);
+            Mark(table, Block(2, 2));
+        };
+        sweep.operation = [&] { result = c.run(Engine()); };
+        sweep.check = [&] {
+            Tqcontext.fatalErrorPending = 0;
+            const int records = doc->undoEngine.undoStack.count();
+            if (result == 1) {
+                // Its record, or none when the record itself was refused (the history goes).
+                EXPECT_TRUE(records == 2 || records == 0) << records;
+            } else {
+                EXPECT_LE(records, 1) << "a refused command left a record";
+            }
+        };
+        sweep.release = [&] {
+            Engine().removeAllMarkingFrameSets(nullptr);
+            Engine().cellMarkState = 0;
+            Engine().arrangeCells.clear();
+            doc->undoEngine.resetUndoData();
+            for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+                for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                    delete cell->m_pFillShape;
+                    cell->m_pFillShape = nullptr;
+                }
+            }
+        };
+        EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
     }
 }
 

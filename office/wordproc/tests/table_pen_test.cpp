@@ -224,5 +224,19 @@ TEST_F(TablePen, CheckCellFrameFindsTheCellUnderThePoint)
     EXPECT_EQ(te().checkCellFrame(page, BodyFrame(), Mid(0, 0)), nullptr);
 }
 
+// Cells taken out while the pen is still down are never reached through the pen's memory:
+// lifted outside every cell, the drag ends without the cell it last passed over.
+TEST_F(TablePen, APenLiftedAfterItsCellsWereTakenOutLeavesThemAlone)
+{
+    EXPECT_EQ(Pen(kDown, Mid(1, 0)), 1);
+    EXPECT_EQ(Pen(kMove, Mid(2, 1)), 0);
+    ASSERT_EQ(te().cellMarkState, 1);
+    ASSERT_EQ(te().deleteCell(0), 1);  // rows 1 and 2 go, with the cell the pen is over
+    ASSERT_EQ(TableOf(table)->getRowNum(), 1);
+    EXPECT_EQ(Pen(kUp, FromEnd(0, 2, 600, 2000)), 0);
+    EXPECT_EQ(te().dragMode, CTableEngine::kDragNone);
+    EXPECT_EQ(te().markEndCell, nullptr);
+}
+
 }  // namespace
 }  // namespace wordproc_testing

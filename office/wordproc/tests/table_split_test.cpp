@@ -354,6 +354,12 @@ TEST_F(TableSplit, EveryPieceKeepsItsRowsHeights)
                 }
             }
         }
+        // The engine's grid over the pieces spans the rows as made.
+        CTableEngine& engine = doc->tableEngine;
+        ASSERT_EQ(engine.setData(kTableId, pieces[1]->m_pFrame), 1);
+        ASSERT_EQ(engine.logicalRowPos.count(), 41u);
+        EXPECT_EQ(engine.logicalRowPos[40] - engine.logicalRowPos[0], 40u * 600u);
+        engine.resetData();
         // Laid out again, nothing moves.
         const std::vector<CellDump> second = Dump(pieces[1]);
         Arrange();

@@ -141,6 +141,9 @@ int CTableEngine::SetCellBorderProperty(uint32_t flags, uint32_t styles, uint32_
     }
     table_ops::StoreBorderUndo(doc, caretOnly ? &caretBefore : nullptr);
     const int done = setAttCell(&markFrameSets, *info);
+    if (done == 0) {
+        table_ops::DropHistoryOfRefusedCommand(doc);
+    }
     adjustVerticalRedrawTable(1, 0);
     relayoutTable(curTable);
     doc->setModifiedFlag(1);
@@ -189,6 +192,9 @@ int CTableEngine::processAttOfCellLine(int kind, int32_t value)
     info->diagonals.upLine.color = info->diagonals.downLine.color = static_cast<uint32_t>(value);
     table_ops::StoreBorderUndo(doc);
     const int done = setAttCell(&markFrameSets, *info);
+    if (done == 0) {
+        table_ops::DropHistoryOfRefusedCommand(doc);
+    }
     if (removeAll) {
         ForEachMarkedCell(markFrameSets, [](CBCell* cell) {
             if (cell->m_pCrossLine != nullptr) {
@@ -212,6 +218,7 @@ int CTableEngine::processColorOfCellFill(uint32_t colour)
     std::vector<CBCell*> cells;
     ForEachMarkedCell(markFrameSets, [&](CBCell* cell) { cells.push_back(cell); });
     if (!table_ops::MakeLookParts(cells, colour != CCellLine::kNoColour, false)) {
+        table_ops::DropHistoryOfRefusedCommand(doc);
         return 0;
     }
     int done = 1;

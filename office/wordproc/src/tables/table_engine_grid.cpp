@@ -188,6 +188,7 @@ void CTableEngine::dropEmptyCells(CBTable* piece)
 
 void CTableEngine::forgetCell(const CBCell* cell)
 {
+    table_ops::ForgetPenCell(cell);
     for (uint32_t i = arrangeCells.size(); i-- > 0;) {
         if (arrangeCells.at(i) == cell) {
             arrangeCells.RemoveAt(static_cast<int>(i));

@@ -95,6 +95,9 @@ void EndSplitCellsUndo(FennikDoc* doc, CUndoSplitCell* record, const std::vector
                        const std::vector<CCellList*>& leftRows);
 // `caretBefore`: the plain caret's place when the command worked on the caret's cell alone.
 int StoreBorderUndo(FennikDoc* doc, const CCharPos* caretBefore = nullptr);
+// A command refused after its record went in: that record would undo nothing and the redo
+// history went with it, so the history is cleared as for a record that cannot be made.
+void DropHistoryOfRefusedCommand(FennikDoc* doc);
 int StoreResizeCellsUndo(FennikDoc* doc);
 int StoreClearCellTextUndo(FennikDoc* doc);
 int StoreCreateAnchoredTableUndo(FennikDoc* doc, CFrame* tableFrame, int addedBreak);
@@ -104,5 +107,8 @@ int StoreCreateAnchoredTableUndo(FennikDoc* doc, CFrame* tableFrame, int addedBr
 // not take them leaves nobody else to.
 void FreeRow(CCellList* row);
 void FreeCell(CBCell* cell);
+
+// The pen forgets a cell about to be freed: a drag that goes on never reaches it again.
+void ForgetPenCell(const CBCell* cell);
 
 }  // namespace table_ops

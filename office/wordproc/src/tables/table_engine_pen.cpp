@@ -8,6 +8,7 @@
 #include "wordproc/page.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
+#include "table_engine_ops.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ struct TablePen {
     int32_t nMouseY = 0;
     uint8_t bSameTextCellMarking = 0;
     uint8_t bOutsideCell = 0;
-    // Compared only, never followed after the drag.
+    // The cell the pen last passed over; cleared when the cell is freed (ForgetPenCell).
     CBCell* pMousePrevCell = nullptr;
 };
 TablePen g_tablePen;
@@ -69,6 +70,13 @@ CBCell* RowCellAt(const CBTable* piece, int32_t x, int32_t y)
 }
 
 }  // namespace
+
+void table_ops::ForgetPenCell(const CBCell* cell)
+{
+    if (g_tablePen.pMousePrevCell == cell) {
+        g_tablePen.pMousePrevCell = nullptr;
+    }
+}
 
 int CTableEngine::classifyInPiece(CBTable* piece, bool chainFirst, CBCell*& cell, int32_t x, int32_t y) const
 {

@@ -92,6 +92,13 @@ bool Recording(FennikDoc* doc) { return doc != nullptr && AppStatic().noUndo == 
 
 }  // namespace
 
+void DropHistoryOfRefusedCommand(FennikDoc* doc)
+{
+    if (Recording(doc)) {
+        doc->undoEngine.resetUndoData();
+    }
+}
+
 int StoreBorderUndo(FennikDoc* doc, const CCharPos* caretBefore)
 {
     if (!Recording(doc)) {
