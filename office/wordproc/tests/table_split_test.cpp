@@ -213,6 +213,13 @@ protected:
     CLine* tableLine = nullptr;
 };
 
+// The cell relative to its table frame's top left corner `r`.
+CellDump DumpOf(const CBCell* cell, const BRect& r)
+{
+    return {cell->left() - r.left, cell->top() - r.top, cell->width(),
+            cell->height(),        cell->m_nSplitIndex, cell->m_pFrame->m_nID};
+}
+
 // Every cell of the table, relative to its frame's top left corner.
 std::vector<CellDump> Dump(const CBTable* table)
 {
@@ -220,8 +227,7 @@ std::vector<CellDump> Dump(const CBTable* table)
     const BRect r = table->getTableRect();
     for (const CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
         for (const CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
-            cells.push_back({cell->left() - r.left, cell->top() - r.top, cell->width(), cell->height(),
-                             cell->m_nSplitIndex, cell->m_pFrame->m_nID});
+            cells.push_back(DumpOf(cell, r));
         }
     }
     return cells;
@@ -233,8 +239,7 @@ std::vector<CellDump> TableSplit::DeepDump(const CBTable* table)
     const BRect r = table->getTableRect();
     for (const CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
         for (const CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
-            cells.push_back({cell->left() - r.left, cell->top() - r.top, cell->width(), cell->height(),
-                             cell->m_nSplitIndex, cell->m_pFrame->m_nID});
+            cells.push_back(DumpOf(cell, r));
             for (const CBTable* nested : TablesInCell(cell)) {
                 const std::vector<CellDump> inner = DeepDump(nested);
                 cells.insert(cells.end(), inner.begin(), inner.end());
@@ -1460,6 +1465,61 @@ TEST_F(TableSplit, TheTopOfAPieceComesOffAtARowOrInsideIt)
             row = next;
         }
     }
+}
+
+// The top of a piece pulled up to the piece above: the part of a cut cell that goes up may
+// hold, beyond the height taken, the room its earlier part leaves below its last line; the
+// rest of the lines stay in the part left below, none lost.
+TEST_F(TableSplit, APulledUpPartBorrowsTheRoomLeftAboveIt)
+{
+    constexpr int kLines = 20;
+    constexpr int32_t kTaken = 1000;
+    std::vector<uint32_t> pulledLines;
+    for (const bool lender : {false, true}) {
+        SCOPED_TRACE(lender ? "its earlier part has room" : "nothing lent");
+        Renew();
+        auto* lower = static_cast<CBTable*>(AnchoredTable(2, 1, 450, 0)->m_pContent);
+        CBCell* cut = lower->getFirstCell();
+        FillCell(cut, kLines);
+        int error = 0;
+        CFrame* upperFrame = CTableProc::createAnchoredTableFrame(doc, Page(1), nullptr, kTableId,
+                                                                  BRect(0, 0, 1440, 3000), 1, 1, 0, false, error);
+        ASSERT_NE(upperFrame, nullptr);
+        auto* upper = static_cast<CBTable*>(upperFrame->m_pContent);
+        CBCell* earlier = upper->getFirstCell();
+        FillCell(earlier, 1);
+        earlier->setBottom(earlier->top() + 3000);
+        CTextProc::arrangeOnlyOneFrame(doc, earlier->m_pFrame);
+        if (lender) {
+            earlier->m_nSplitIndex = CBCell::kFirstPart;
+            earlier->m_pFrame->m_nOrgID = earlier->m_pFrame->m_nID;
+            cut->m_nSplitIndex = CBCell::kLastPart;
+            cut->m_pFrame->m_nOrgID = earlier->m_pFrame->m_nID;
+        }
+        const CLine* used = earlier->m_pFrame->getLastLine();
+        const int32_t spare =
+            earlier->height() - (used->m_nBase + used->m_nDescent) - earlier->m_pFrame->m_rcInner.bottom;
+        std::vector<CBCell*>* cells = CTableProc::getSplitCellArray(lower, cut->top() + kTaken, false);
+        ASSERT_NE(cells, nullptr);
+        CCellList* off = CTableProc::makePullSplitCellList(doc, upper, lower, cells, kTaken);
+        delete cells;
+        ASSERT_NE(off, nullptr);
+        ASSERT_EQ(off->getFirstCell(), cut);
+        CBCell* rest = lower->getFirstCell();
+        ASSERT_NE(rest, cut);
+        const uint32_t up = cut->m_pFrame->getLineList()->getTotalLine();
+        EXPECT_EQ(up + rest->m_pFrame->getLineList()->getTotalLine(), static_cast<uint32_t>(kLines));
+        const CLine* last = cut->m_pFrame->getLastLine();
+        EXPECT_LE(last->m_nBase + last->m_nDescent, kTaken + (lender ? spare : 0));
+        pulledLines.push_back(up);
+        for (CCellList* row = off; row != nullptr;) {
+            CCellList* next = row->getNext();
+            delete row;
+            row = next;
+        }
+        delete upperFrame;
+    }
+    EXPECT_GT(pulledLines[1], pulledLines[0] + 3) << "the lent room took more lines up";
 }
 
 // A piece's anchor taken out of a line: the caret and the selection's other end keep their

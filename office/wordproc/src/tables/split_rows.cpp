@@ -1,5 +1,6 @@
 // Whole rows taken off a piece, above or below a row, and the top of a piece taken back:
 // the cells that reach across the cut are cut with it.
+#include <algorithm>
 #include <vector>
 
 #include "piece_rows.h"
@@ -78,6 +79,64 @@ bool CutAcrossRowTop(FennikDoc* doc, CBTable* table, CCellList* row, int32_t& br
     return !reaching || CTableProc::processSplitCell(doc, table->getFirstCellList(), row, brk) != 0;
 }
 
+// The spare room below the last line of `upper`'s last-row part of the cell: what the
+// part pulled up to it may hold beyond its own height.
+int32_t SpareRoomFor(const CBTable* upper, const CBCell* cut)
+{
+    const CCellList* last = upper != nullptr ? upper->getLastCellList() : nullptr;
+    for (const CBCell* cell = last != nullptr ? last->getFirstCell() : nullptr; cell != nullptr; cell = cell->m_pNext) {
+        if (cell == cut || !cell->isSplitCell() || cell->originId() != cut->originId() || cell->m_pFrame == nullptr) {
+            continue;
+        }
+        const CLine* line = cell->m_pFrame->getLastLine();
+        const int32_t used = line != nullptr && IsPlaced(line) ? LineBottom(line) : 0;
+        return std::max(0, cell->height() - used - cell->m_pFrame->m_rcInner.bottom);
+    }
+    return 0;
+}
+
+// Lines of the new lower part that the pulled-up part may hold with the lent room come back
+// to it, in order.
+void TakeBackLent(FennikDoc* doc, CBCell* pulled, CBCell* lower, int32_t spare)
+{
+    CFrame* into = pulled->m_pFrame;
+    CFrame* from = lower->m_pFrame;
+    if (spare <= 0 || into == nullptr || from == nullptr || from->lineList() == nullptr) {
+        return;
+    }
+    const CLine* last = into->getLastLine();
+    int32_t used = last != nullptr && IsPlaced(last) ? LineBottom(last) : 0;
+    const int32_t allowance = pulled->height() + spare;
+    bool moved = false;
+    for (CLine* head = from->getFirstLine(); head != nullptr; head = from->getFirstLine()) {
+        const int32_t height = head->m_nAscent + head->m_nDescent + CTextProc::getLineSpace(doc, head, false, false);
+        if (used + height > allowance) {
+            break;
+        }
+        head->m_pLineList->unLink(head);
+        into->lineList()->insertAtTail(head);
+        used += height;
+        moved = true;
+    }
+    if (moved) {
+        CTextProc::arrangeOnlyOneFrame(doc, into);
+        CTextProc::arrangeOnlyOneFrame(doc, from);
+    }
+}
+
+// How far the new parts' last lines reach below their frames.
+int32_t Overflow(const CCellList* row)
+{
+    int32_t over = 0;
+    for (const CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+        const CLine* line = cell->m_pFrame != nullptr ? cell->m_pFrame->getLastLine() : nullptr;
+        if (line != nullptr && IsPlaced(line)) {
+            over = std::max(over, LineBottom(line) + cell->m_pFrame->m_rcInner.bottom - cell->height());
+        }
+    }
+    return over;
+}
+
 }  // namespace
 
 int CTableProc::processSplitCell(FennikDoc* doc, CCellList* first, CCellList* newFirstRow, int32_t brk)
@@ -128,7 +187,6 @@ CCellList* CTableProc::cutOffUnderflowedCellList(FennikDoc* doc, CBTable* table,
 CCellList* CTableProc::makePullSplitCellList(FennikDoc* doc, CBTable* upper, CBTable* lower,
                                              std::vector<CBCell*>* cells, int32_t height)
 {
-    (void)upper;
     if (doc == nullptr || lower == nullptr || lower->getFirstCellList() == nullptr || height <= 0) {
         return nullptr;
     }
@@ -146,6 +204,12 @@ CCellList* CTableProc::makePullSplitCellList(FennikDoc* doc, CBTable* upper, CBT
     if (row == nullptr) {
         return nullptr;
     }
+    std::vector<CBCell*> pulled;
+    for (CBCell* cell : *cells) {
+        if (cell->top() < newTop && cell->bottom() > newTop) {
+            pulled.push_back(cell);
+        }
+    }
     if (processSplitCell(doc, lower->getFirstCellList(), row, newTop) == 0) {
         if (made) {
             lower->unLinkCellList(row);
@@ -153,8 +217,22 @@ CCellList* CTableProc::makePullSplitCellList(FennikDoc* doc, CBTable* upper, CBT
         }
         return nullptr;
     }
+    for (CBCell* cell : pulled) {
+        CBCell* part = row->getSplitCell(cell->originId(), nullptr, nullptr);
+        if (part != nullptr && part != cell && part->m_pRow == row) {
+            TakeBackLent(doc, cell, part, SpareRoomFor(upper, cell));
+        }
+    }
+    // What the new parts cannot hold moves the new first row up by as much.
+    int32_t top = newTop;
+    if (const int32_t over = std::min(Overflow(row), height); over > 0) {
+        for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            cell->setTop(cell->top() - over);
+        }
+        top -= over;
+    }
     if (lower->m_pFrame != nullptr) {
-        lower->m_pFrame->m_rcFrame.top = newTop;
+        lower->m_pFrame->m_rcFrame.top = top;
     }
     return DetachRowsBefore(lower, row);
 }

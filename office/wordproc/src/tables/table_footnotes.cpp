@@ -140,20 +140,18 @@ int CBTable::getFnoteInfo(FennikDoc* doc, CFrame* holder, CLine*, std::vector<ta
 
 void CBTable::reNumNoteNode(FennikDoc* doc, int kind, int& first, int& count)
 {
-    if (doc == nullptr || !IsNoteKind(kind)) {
-        return;
-    }
     std::vector<Reference> refs;
-    ReferencesInTable(doc, this, kind, refs);
+    if (doc != nullptr && IsNoteKind(kind)) {
+        ReferencesInTable(doc, this, kind, refs);
+    }
     Number(refs, kind, first, count);
 }
 
 void CBCell::reNumNoteNode(FennikDoc* doc, int kind, int& first, int& count)
 {
-    if (doc == nullptr || !IsNoteKind(kind)) {
-        return;
-    }
     std::vector<Reference> refs;
-    ReferencesInCell(doc, this, kind, refs);
+    if (doc != nullptr && IsNoteKind(kind)) {
+        ReferencesInCell(doc, this, kind, refs);
+    }
     Number(refs, kind, first, count);
 }
