@@ -672,6 +672,113 @@ TEST_F(TableSplitHeap, AJoinShortOfMemoryLeavesItJoinable)
     }
 }
 
+// A cut short of memory either leaves the cell whole or cuts it with the cell queued for
+// its re-fit as a cut with memory enough queues it: a cell left off the queue keeps a
+// height its lines no longer need, and the joined table with it.
+TEST_F(TableSplitHeap, ACutShortOfMemoryQueuesItsCellOrCutsNothing)
+{
+    CBTable* upper = nullptr;
+    CBTable* lower = nullptr;
+    CFrame* lowerFrame = nullptr;
+    std::vector<CBCell*>* cells = nullptr;
+    CCellList* rows = nullptr;
+    int32_t brk = 0;
+    int32_t bottom = 0;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        MakeDocument();
+        CFrame* upperFrame = AnchoredTable(1, 1, 900, 0);
+        upper = static_cast<CBTable*>(upperFrame->m_pContent);
+        FillCell(upper->getFirstCell(), 30);
+        lowerFrame = EmptyContinuation(upperFrame);
+        lower = static_cast<CBTable*>(lowerFrame->m_pContent);
+        bottom = upper->getFirstCell()->bottom();
+        brk = (upper->getFirstCell()->top() + bottom) / 2;
+        cells = CTableProc::getSplitCellArray(upper, brk, false);
+        rows = nullptr;
+    };
+    sweep.operation = [&] {
+        bool nothingMoved = false;
+        rows = CTableProc::makePushSplitCellList(doc, upper, lower, cells, brk, true, nothingMoved);
+    };
+    auto queued = [&] { return doc->tableEngine.arrangeCells.findRef(upper->getFirstCell()) >= 0; };
+    auto release = [&] {
+        delete cells;
+        for (CCellList* r = rows; r != nullptr;) {
+            CCellList* next = r->getNext();
+            delete r;
+            r = next;
+        }
+        rows = nullptr;
+        doc->tableEngine.arrangeCells.RemoveAll();
+        delete lowerFrame;
+        DropDocument();
+    };
+    DropDocument();
+    sweep.prepare();
+    sweep.operation();
+    ASSERT_NE(rows, nullptr);
+    const bool queuedWhenCut = queued();
+    release();
+    sweep.check = [&] {
+        CBCell* cell = upper->getFirstCell();
+        if (rows == nullptr) {
+            EXPECT_EQ(cell->m_nSplitIndex, CBCell::kWhole);
+            EXPECT_EQ(cell->bottom(), bottom) << "a cut given up changed the cell";
+        } else {
+            EXPECT_EQ(cell->m_nSplitIndex, CBCell::kFirstPart);
+            EXPECT_EQ(queued(), queuedWhenCut) << "the cut cell's re-fit was lost";
+        }
+    };
+    sweep.release = release;
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    MakeDocument();
+}
+
+// The whole layout short of memory over a cell cut with the table nested in it: each heap
+// request refused in turn leaks nothing and frees nothing twice, and once laid out again
+// the pieces join back into the cell with its nested table whole.
+TEST_F(TableSplitHeap, ALayoutShortOfMemoryLeavesANestedCutCellJoinable)
+{
+    constexpr int kLines = 60;
+    CBCell* outer = nullptr;
+    CBTable* inner = nullptr;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        MakeDocument();
+        outer = TallCell(2);
+        inner = NestTableIn(outer, 1, 450, kLines);
+    };
+    sweep.operation = [&] { Arrange(); };
+    sweep.check = [&] {
+        Tqcontext.fatalErrorPending = 0;
+        // A refused layout may leave a nested piece beside its earlier one in a cell: the
+        // next layout carries it on.
+        Arrange();
+        const std::vector<CBTable*> pieces = Pieces();
+        ASSERT_GT(pieces.size(), 1u);
+        for (CBTable* piece : pieces) {
+            EXPECT_EQ(piece->m_nTableID, kTableId);
+        }
+        ASSERT_EQ(CTableProc::mergeTable(doc, pieces[0], nullptr), 1);
+        EXPECT_EQ(Pieces().size(), 1u) << "a piece left apart";
+        const std::vector<CBTable*> nested = TablesInCell(outer);
+        ASSERT_EQ(nested.size(), 1u);
+        EXPECT_EQ(nested[0], inner);
+        ExpectWholeInOrder(inner->getFirstCell(), kLines, 0);
+        EXPECT_EQ(outer->m_nSplitIndex, CBCell::kWhole);
+        EXPECT_EQ(outer->m_pFrame->getLineList()->getTotalLine(), 2u);
+    };
+    sweep.release = [&] { DropDocument(); };
+    // Each of the layout's requests costs a layout: CI refuses every seventh,
+    // WORDPROC_JOIN_SWEEP=all each in turn.
+    const char* all = std::getenv("WORDPROC_JOIN_SWEEP");
+    sweep.stride = all != nullptr && std::string(all) == "all" ? 1 : 7;
+    DropDocument();
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    MakeDocument();
+}
+
 // The engine's current table and the marking's first and last pieces follow a piece that
 // goes: to the piece that takes its rows, else the one before it, else nothing.
 TEST_F(TableSplit, TheEngineNeverHoldsAPieceThatWasFreed)
