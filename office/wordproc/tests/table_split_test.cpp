@@ -735,6 +735,53 @@ TEST_F(TableSplitHeap, ACutShortOfMemoryQueuesItsCellOrCutsNothing)
     MakeDocument();
 }
 
+// Rows put at the top of the next piece short of memory: a cell that waited on the engine's
+// re-fit queue is still on it afterwards, or has been re-fitted, never dropped unfitted.
+TEST_F(TableSplitHeap, RowsAttachedShortOfMemoryKeepTheQueuedRefits)
+{
+    CBTable* lower = nullptr;
+    CFrame* lowerFrame = nullptr;
+    CBCell* waiting = nullptr;
+    int32_t fitted = 0;
+    base_testing::FailureSweep sweep;
+    CCellList* rows = nullptr;
+    CBTable* upper = nullptr;
+    sweep.prepare = [&] {
+        MakeDocument();
+        CFrame* upperFrame = AnchoredTable(3, 2, 600, 0);
+        upper = static_cast<CBTable*>(upperFrame->m_pContent);
+        LetCellsFollowTheirText(upper);
+        waiting = upper->getFirstCell();
+        FillCell(waiting, 3);
+        fitted = waiting->bottom();
+        lowerFrame = EmptyContinuation(upperFrame);
+        lower = static_cast<CBTable*>(lowerFrame->m_pContent);
+        rows = CTableProc::cutOffOverflowedCellList(doc, upper, upper->getFirstCellList()->getNext());
+        // An edit left the cell taller than its text and queued it for its re-fit.
+        waiting->setBottom(fitted + 1000);
+        doc->tableEngine.arrangeCells.RemoveAll();
+        doc->tableEngine.arrangeCells.Add(waiting);
+    };
+    sweep.operation = [&] { CTableProc::attachRowsAtTop(lower, upper, rows, true); };
+    sweep.check = [&] {
+        const bool queued = doc->tableEngine.arrangeCells.findRef(waiting) >= 0;
+        EXPECT_TRUE(queued || waiting->bottom() == fitted) << "a queued re-fit was dropped";
+    };
+    sweep.release = [&] {
+        doc->tableEngine.arrangeCells.RemoveAll();
+        delete lowerFrame;
+        DropDocument();
+    };
+    DropDocument();
+    sweep.prepare();
+    ASSERT_NE(rows, nullptr);
+    sweep.operation();
+    EXPECT_GE(doc->tableEngine.arrangeCells.findRef(waiting), 0) << "the queue was not given back";
+    sweep.release();
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    MakeDocument();
+}
+
 // The whole layout short of memory over a cell cut with the table nested in it: each heap
 // request refused in turn leaks nothing and frees nothing twice, and once laid out again
 // the pieces join back into the cell with its nested table whole.
