@@ -148,6 +148,16 @@ protected:
             EXPECT_EQ(line->getCharSet(0)->code, 'a' + k % 26) << "line " << k << " out of order";
         }
     }
+    // Every piece joined into `first`: the cell holds its one nested table again, whole,
+    // with its `lines` paragraphs in order.
+    void ExpectJoinedWithItsNestedTable(CBTable* first, const CBCell* outer, const CBTable* inner, int lines)
+    {
+        ASSERT_EQ(CTableProc::mergeTable(doc, first, nullptr), 1);
+        const std::vector<CBTable*> nested = TablesInCell(outer);
+        ASSERT_EQ(nested.size(), 1u);
+        EXPECT_EQ(nested[0], inner);
+        ExpectWholeInOrder(inner->getFirstCell(), lines, 0);
+    }
     // The tables standing in the cell's lines, in order.
     std::vector<CBTable*> TablesInCell(const CBCell* cell)
     {
@@ -658,11 +668,7 @@ TEST_F(TableSplitHeap, AJoinShortOfMemoryLeavesItJoinable)
                 EXPECT_TRUE(held == nullptr || std::find(live.begin(), live.end(), held) != live.end())
                     << "the engine holds a piece that was freed";
             }
-            ASSERT_EQ(CTableProc::mergeTable(doc, pieces[0], nullptr), 1);
-            const std::vector<CBTable*> nested = TablesInCell(outer);
-            ASSERT_EQ(nested.size(), 1u);
-            EXPECT_EQ(nested[0], inner);
-            ExpectWholeInOrder(inner->getFirstCell(), kLines, 0);
+            ExpectJoinedWithItsNestedTable(pieces[0], outer, inner, kLines);
         };
         sweep.release = [&] { DropDocument(); };
         sweep.stride = stride;
@@ -782,10 +788,13 @@ TEST_F(TableSplitHeap, RowsAttachedShortOfMemoryKeepTheQueuedRefits)
     MakeDocument();
 }
 
+// Each refused request costs a whole layout: a suite of its own, run beside the others.
+class TableLayoutHeap : public TableSplit {};
+
 // The whole layout short of memory over a cell cut with the table nested in it: each heap
 // request refused in turn leaks nothing and frees nothing twice, and once laid out again
 // the pieces join back into the cell with its nested table whole.
-TEST_F(TableSplitHeap, ALayoutShortOfMemoryLeavesANestedCutCellJoinable)
+TEST_F(TableLayoutHeap, ALayoutShortOfMemoryLeavesANestedCutCellJoinable)
 {
     constexpr int kLines = 60;
     CBCell* outer = nullptr;
@@ -807,12 +816,8 @@ TEST_F(TableSplitHeap, ALayoutShortOfMemoryLeavesANestedCutCellJoinable)
         for (CBTable* piece : pieces) {
             EXPECT_EQ(piece->m_nTableID, kTableId);
         }
-        ASSERT_EQ(CTableProc::mergeTable(doc, pieces[0], nullptr), 1);
+        ExpectJoinedWithItsNestedTable(pieces[0], outer, inner, kLines);
         EXPECT_EQ(Pieces().size(), 1u) << "a piece left apart";
-        const std::vector<CBTable*> nested = TablesInCell(outer);
-        ASSERT_EQ(nested.size(), 1u);
-        EXPECT_EQ(nested[0], inner);
-        ExpectWholeInOrder(inner->getFirstCell(), kLines, 0);
         EXPECT_EQ(outer->m_nSplitIndex, CBCell::kWhole);
         EXPECT_EQ(outer->m_pFrame->getLineList()->getTotalLine(), 2u);
     };
