@@ -788,6 +788,58 @@ TEST_F(TableSplitHeap, RowsAttachedShortOfMemoryKeepTheQueuedRefits)
     MakeDocument();
 }
 
+// A table cut over pages and laid out again, whole or joined first, is cut where it was: the
+// same pieces on the same pages, cell for cell, nested cells and heading rows included.
+TEST_F(TableSplit, ACutTableLaidOutAgainIsCutTheSame)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a cell cut with the table nested in it", [this] { NestTableIn(TallCell(2), 1, 450, 60); }},
+        {"rows under a heading row", [this] { AnchoredTable(90, 2, 450, 1); }},
+        {"a cell cut twice", [this] { TallCell(120); }},
+    };
+    // Every piece's page and cells, nested ones too; frame ids aside, which a new cut renews.
+    auto shape = [this] {
+        std::vector<CellDump> cells;
+        for (const CBTable* piece : Pieces()) {
+            cells.push_back({piece->getPage()->m_nPageNum, 0, 0, 0, 0, 0});
+            for (CellDump cell : DeepDump(piece)) {
+                cell.id = 0;
+                cells.push_back(cell);
+            }
+        }
+        return cells;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Renew();
+        c.make();
+        Arrange();
+        const std::vector<CellDump> cut = shape();
+        ASSERT_GT(Pieces().size(), 1u);
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            line->setStatus(CLine::kDirty, 1);
+        }
+        Arrange();
+        ExpectSameCells(shape(), cut);
+        CTableEngine& engine = doc->tableEngine;
+        engine.setCurTableData(kTableId);
+        engine.mergeTableForEvent(Pieces()[0], nullptr);
+        engine.relayoutTable(Pieces()[0]);
+        Arrange();
+        ExpectSameCells(shape(), cut);
+        // A command's pass through the first piece's line, which joins its paragraph's rest.
+        CLine* first = Pieces()[0]->m_pFrame->m_pAnchorLine;
+        first->setStatus(CLine::kDirty, 1);
+        CTextProc::arrangeAndExpandFrame(doc, first, first, 0, 0);
+        Arrange();
+        ExpectSameCells(shape(), cut);
+    }
+}
+
 // Each refused request costs a whole layout: a suite of its own, run beside the others.
 class TableLayoutHeap : public TableSplit {};
 
