@@ -1476,6 +1476,7 @@ TEST_F(TableSplit, FootnotesInCellsGoOnWithTheirRows)
         ReferenceIn(table->getNthCellList(r.row)->getCellOfCol(r.column), r.note);
         AddFootnote(r.note, u"note", att);
     }
+    const std::vector<CellDump> whole = Dump(table);
     Arrange();
     const std::vector<CBTable*> pieces = Pieces();
     ASSERT_EQ(pieces.size(), 2u);
@@ -1485,6 +1486,17 @@ TEST_F(TableSplit, FootnotesInCellsGoOnWithTheirRows)
     EXPECT_EQ(NotePage(3), pieces[1]->getPage());
     std::vector<tagTABLEARRANGEFNOTEINFO> notes;
     EXPECT_EQ(pieces[1]->getFnoteInfo(doc, BodyFrame(2), nullptr, notes, 0), 2);
+    // Joined back by the engine: the table as it was made, every reference in its cell.
+    doc->tableEngine.mergeTableForEvent(pieces[0], nullptr);
+    ASSERT_EQ(Pieces().size(), 1u);
+    ExpectSameCells(Dump(table), whole);
+    notes.clear();
+    ASSERT_EQ(table->getFnoteInfo(doc, BodyFrame(1), nullptr, notes, 0), 3);
+    for (size_t i = 0; i < notes.size(); ++i) {
+        EXPECT_EQ(notes[i].noteNumber, refs[i].note);
+        EXPECT_EQ(notes[i].line->getFrame(),
+                  table->getNthCellList(refs[i].row)->getCellOfCol(refs[i].column)->m_pFrame);
+    }
 }
 
 // A table's references numbered in text order from the first number given (or the first
