@@ -148,6 +148,16 @@ protected:
             EXPECT_EQ(line->getCharSet(0)->code, 'a' + k % 26) << "line " << k << " out of order";
         }
     }
+    // Every piece joined into `first`: the cell holds its one nested table again, whole,
+    // with its `lines` paragraphs in order.
+    void ExpectJoinedWithItsNestedTable(CBTable* first, const CBCell* outer, const CBTable* inner, int lines)
+    {
+        ASSERT_EQ(CTableProc::mergeTable(doc, first, nullptr), 1);
+        const std::vector<CBTable*> nested = TablesInCell(outer);
+        ASSERT_EQ(nested.size(), 1u);
+        EXPECT_EQ(nested[0], inner);
+        ExpectWholeInOrder(inner->getFirstCell(), lines, 0);
+    }
     // The tables standing in the cell's lines, in order.
     std::vector<CBTable*> TablesInCell(const CBCell* cell)
     {
@@ -658,11 +668,7 @@ TEST_F(TableSplitHeap, AJoinShortOfMemoryLeavesItJoinable)
                 EXPECT_TRUE(held == nullptr || std::find(live.begin(), live.end(), held) != live.end())
                     << "the engine holds a piece that was freed";
             }
-            ASSERT_EQ(CTableProc::mergeTable(doc, pieces[0], nullptr), 1);
-            const std::vector<CBTable*> nested = TablesInCell(outer);
-            ASSERT_EQ(nested.size(), 1u);
-            EXPECT_EQ(nested[0], inner);
-            ExpectWholeInOrder(inner->getFirstCell(), kLines, 0);
+            ExpectJoinedWithItsNestedTable(pieces[0], outer, inner, kLines);
         };
         sweep.release = [&] { DropDocument(); };
         sweep.stride = stride;
@@ -670,6 +676,211 @@ TEST_F(TableSplitHeap, AJoinShortOfMemoryLeavesItJoinable)
         EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
         MakeDocument();
     }
+}
+
+// A cut short of memory either leaves the cell whole or cuts it with the cell queued for
+// its re-fit as a cut with memory enough queues it: a cell left off the queue keeps a
+// height its lines no longer need, and the joined table with it.
+TEST_F(TableSplitHeap, ACutShortOfMemoryQueuesItsCellOrCutsNothing)
+{
+    CBTable* upper = nullptr;
+    CBTable* lower = nullptr;
+    CFrame* lowerFrame = nullptr;
+    std::vector<CBCell*>* cells = nullptr;
+    CCellList* rows = nullptr;
+    int32_t brk = 0;
+    int32_t bottom = 0;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        MakeDocument();
+        CFrame* upperFrame = AnchoredTable(1, 1, 900, 0);
+        upper = static_cast<CBTable*>(upperFrame->m_pContent);
+        FillCell(upper->getFirstCell(), 30);
+        lowerFrame = EmptyContinuation(upperFrame);
+        lower = static_cast<CBTable*>(lowerFrame->m_pContent);
+        bottom = upper->getFirstCell()->bottom();
+        brk = (upper->getFirstCell()->top() + bottom) / 2;
+        cells = CTableProc::getSplitCellArray(upper, brk, false);
+        rows = nullptr;
+    };
+    sweep.operation = [&] {
+        bool nothingMoved = false;
+        rows = CTableProc::makePushSplitCellList(doc, upper, lower, cells, brk, true, nothingMoved);
+    };
+    auto queued = [&] { return doc->tableEngine.arrangeCells.findRef(upper->getFirstCell()) >= 0; };
+    auto release = [&] {
+        delete cells;
+        for (CCellList* r = rows; r != nullptr;) {
+            CCellList* next = r->getNext();
+            delete r;
+            r = next;
+        }
+        rows = nullptr;
+        doc->tableEngine.arrangeCells.RemoveAll();
+        delete lowerFrame;
+        DropDocument();
+    };
+    DropDocument();
+    sweep.prepare();
+    sweep.operation();
+    ASSERT_NE(rows, nullptr);
+    const bool queuedWhenCut = queued();
+    release();
+    sweep.check = [&] {
+        CBCell* cell = upper->getFirstCell();
+        if (rows == nullptr) {
+            EXPECT_EQ(cell->m_nSplitIndex, CBCell::kWhole);
+            EXPECT_EQ(cell->bottom(), bottom) << "a cut given up changed the cell";
+        } else {
+            EXPECT_EQ(cell->m_nSplitIndex, CBCell::kFirstPart);
+            EXPECT_EQ(queued(), queuedWhenCut) << "the cut cell's re-fit was lost";
+        }
+    };
+    sweep.release = release;
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    MakeDocument();
+}
+
+// Rows put at the top of the next piece short of memory: a cell that waited on the engine's
+// re-fit queue is still on it afterwards, or has been re-fitted, never dropped unfitted.
+TEST_F(TableSplitHeap, RowsAttachedShortOfMemoryKeepTheQueuedRefits)
+{
+    CBTable* lower = nullptr;
+    CFrame* lowerFrame = nullptr;
+    CBCell* waiting = nullptr;
+    int32_t fitted = 0;
+    base_testing::FailureSweep sweep;
+    CCellList* rows = nullptr;
+    CBTable* upper = nullptr;
+    sweep.prepare = [&] {
+        MakeDocument();
+        CFrame* upperFrame = AnchoredTable(3, 2, 600, 0);
+        upper = static_cast<CBTable*>(upperFrame->m_pContent);
+        LetCellsFollowTheirText(upper);
+        waiting = upper->getFirstCell();
+        FillCell(waiting, 3);
+        fitted = waiting->bottom();
+        lowerFrame = EmptyContinuation(upperFrame);
+        lower = static_cast<CBTable*>(lowerFrame->m_pContent);
+        rows = CTableProc::cutOffOverflowedCellList(doc, upper, upper->getFirstCellList()->getNext());
+        // An edit left the cell taller than its text and queued it for its re-fit.
+        waiting->setBottom(fitted + 1000);
+        doc->tableEngine.arrangeCells.RemoveAll();
+        doc->tableEngine.arrangeCells.Add(waiting);
+    };
+    sweep.operation = [&] { CTableProc::attachRowsAtTop(lower, upper, rows, true); };
+    sweep.check = [&] {
+        const bool queued = doc->tableEngine.arrangeCells.findRef(waiting) >= 0;
+        EXPECT_TRUE(queued || waiting->bottom() == fitted) << "a queued re-fit was dropped";
+    };
+    sweep.release = [&] {
+        doc->tableEngine.arrangeCells.RemoveAll();
+        delete lowerFrame;
+        DropDocument();
+    };
+    DropDocument();
+    sweep.prepare();
+    ASSERT_NE(rows, nullptr);
+    sweep.operation();
+    EXPECT_GE(doc->tableEngine.arrangeCells.findRef(waiting), 0) << "the queue was not given back";
+    sweep.release();
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    MakeDocument();
+}
+
+// A table cut over pages and laid out again, whole or joined first, is cut where it was: the
+// same pieces on the same pages, cell for cell, nested cells and heading rows included.
+TEST_F(TableSplit, ACutTableLaidOutAgainIsCutTheSame)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a cell cut with the table nested in it", [this] { NestTableIn(TallCell(2), 1, 450, 60); }},
+        {"rows under a heading row", [this] { AnchoredTable(90, 2, 450, 1); }},
+        {"a cell cut twice", [this] { TallCell(120); }},
+    };
+    // Every piece's page and cells, nested ones too; frame ids aside, which a new cut renews.
+    auto shape = [this] {
+        std::vector<CellDump> cells;
+        for (const CBTable* piece : Pieces()) {
+            cells.push_back({piece->getPage()->m_nPageNum, 0, 0, 0, 0, 0});
+            for (CellDump cell : DeepDump(piece)) {
+                cell.id = 0;
+                cells.push_back(cell);
+            }
+        }
+        return cells;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Renew();
+        c.make();
+        Arrange();
+        const std::vector<CellDump> cut = shape();
+        ASSERT_GT(Pieces().size(), 1u);
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            line->setStatus(CLine::kDirty, 1);
+        }
+        Arrange();
+        ExpectSameCells(shape(), cut);
+        CTableEngine& engine = doc->tableEngine;
+        engine.setCurTableData(kTableId);
+        engine.mergeTableForEvent(Pieces()[0], nullptr);
+        engine.relayoutTable(Pieces()[0]);
+        Arrange();
+        ExpectSameCells(shape(), cut);
+        // A command's pass through the first piece's line, which joins its paragraph's rest.
+        CLine* first = Pieces()[0]->m_pFrame->m_pAnchorLine;
+        first->setStatus(CLine::kDirty, 1);
+        CTextProc::arrangeAndExpandFrame(doc, first, first, 0, 0);
+        Arrange();
+        ExpectSameCells(shape(), cut);
+    }
+}
+
+// Each refused request costs a whole layout: a suite of its own, run beside the others.
+class TableLayoutHeap : public TableSplit {};
+
+// The whole layout short of memory over a cell cut with the table nested in it: each heap
+// request refused in turn leaks nothing and frees nothing twice, and once laid out again
+// the pieces join back into the cell with its nested table whole.
+TEST_F(TableLayoutHeap, ALayoutShortOfMemoryLeavesANestedCutCellJoinable)
+{
+    constexpr int kLines = 60;
+    CBCell* outer = nullptr;
+    CBTable* inner = nullptr;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        MakeDocument();
+        outer = TallCell(2);
+        inner = NestTableIn(outer, 1, 450, kLines);
+    };
+    sweep.operation = [&] { Arrange(); };
+    sweep.check = [&] {
+        Tqcontext.fatalErrorPending = 0;
+        // A refused layout may leave a nested piece beside its earlier one in a cell: the
+        // next layout carries it on.
+        Arrange();
+        const std::vector<CBTable*> pieces = Pieces();
+        ASSERT_GT(pieces.size(), 1u);
+        for (CBTable* piece : pieces) {
+            EXPECT_EQ(piece->m_nTableID, kTableId);
+        }
+        ExpectJoinedWithItsNestedTable(pieces[0], outer, inner, kLines);
+        EXPECT_EQ(Pieces().size(), 1u) << "a piece left apart";
+        EXPECT_EQ(outer->m_nSplitIndex, CBCell::kWhole);
+        EXPECT_EQ(outer->m_pFrame->getLineList()->getTotalLine(), 2u);
+    };
+    sweep.release = [&] { DropDocument(); };
+    // Each of the layout's requests costs a layout: CI refuses every seventh,
+    // WORDPROC_JOIN_SWEEP=all each in turn.
+    const char* all = std::getenv("WORDPROC_JOIN_SWEEP");
+    sweep.stride = all != nullptr && std::string(all) == "all" ? 1 : 7;
+    DropDocument();
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    MakeDocument();
 }
 
 // The engine's current table and the marking's first and last pieces follow a piece that
@@ -1265,6 +1476,7 @@ TEST_F(TableSplit, FootnotesInCellsGoOnWithTheirRows)
         ReferenceIn(table->getNthCellList(r.row)->getCellOfCol(r.column), r.note);
         AddFootnote(r.note, u"note", att);
     }
+    const std::vector<CellDump> whole = Dump(table);
     Arrange();
     const std::vector<CBTable*> pieces = Pieces();
     ASSERT_EQ(pieces.size(), 2u);
@@ -1274,6 +1486,17 @@ TEST_F(TableSplit, FootnotesInCellsGoOnWithTheirRows)
     EXPECT_EQ(NotePage(3), pieces[1]->getPage());
     std::vector<tagTABLEARRANGEFNOTEINFO> notes;
     EXPECT_EQ(pieces[1]->getFnoteInfo(doc, BodyFrame(2), nullptr, notes, 0), 2);
+    // Joined back by the engine: the table as it was made, every reference in its cell.
+    doc->tableEngine.mergeTableForEvent(pieces[0], nullptr);
+    ASSERT_EQ(Pieces().size(), 1u);
+    ExpectSameCells(Dump(table), whole);
+    notes.clear();
+    ASSERT_EQ(table->getFnoteInfo(doc, BodyFrame(1), nullptr, notes, 0), 3);
+    for (size_t i = 0; i < notes.size(); ++i) {
+        EXPECT_EQ(notes[i].noteNumber, refs[i].note);
+        EXPECT_EQ(notes[i].line->getFrame(),
+                  table->getNthCellList(refs[i].row)->getCellOfCol(refs[i].column)->m_pFrame);
+    }
 }
 
 // A table's references numbered in text order from the first number given (or the first

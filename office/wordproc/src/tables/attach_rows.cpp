@@ -172,8 +172,12 @@ int32_t CTableProc::attachRowsAtTop(CBTable* lower, CBTable* upper, CCellList* r
         delete oldFirst;
     }
     updateTableOfMergedCells(doc, recorded, inBody);
+    // A queue that cannot take a cell back re-fits it now: a cell left off it would keep a
+    // height its lines no longer need.
     for (CBCell* cell : setAside) {
-        queue.Add(cell);
+        if (queue.Add(cell) == 0) {
+            CTableEngine::refitQueuedCell(doc, cell);
+        }
     }
     return movedHeight;
 }

@@ -39,6 +39,22 @@ void GrowRow(FennikDoc* doc, CBTable* table, CCellList* row, int32_t by)
     MoveRows(doc, table, row->getNext(), 0, by);
 }
 
+bool TakesBaseHeight(const CBCell* old, int32_t baseHeight) { return baseHeight > 0 && baseHeight < old->m_nHeight; }
+
+// The cut cells that keep their height are re-fitted after the cut. They are queued before
+// anything is cut: a queue that cannot grow then leaves the table whole, where a cell left
+// off it would keep a height its lines no longer need.
+bool QueueForRefit(CTableEngine& engine, const std::vector<CBCell*>& cut, int32_t baseHeight)
+{
+    for (CBCell* old : cut) {
+        if (!TakesBaseHeight(old, baseHeight) && engine.arrangeCells.Add(old) == 0) {
+            engine.arrangeCells.RemoveAll();
+            return false;
+        }
+    }
+    return true;
+}
+
 // The cut itself, once every part is made and the new first row stands.
 void CutCells(FennikDoc* doc, CBTable* upper, CBTable* lower, const std::vector<CBCell*>& cut,
               const std::vector<CBCell*>& parts, CCellList* newRow, int32_t brk, int32_t baseHeight,
@@ -52,12 +68,7 @@ void CutCells(FennikDoc* doc, CBTable* upper, CBTable* lower, const std::vector<
         part->m_pen = old->m_pen;
         part->m_flags = static_cast<uint8_t>(old->m_flags & (CBCell::kLocked | CBCell::kSplitHeight));
         old->setBottom(brk);
-        int32_t h = old->m_nHeight;
-        if (baseHeight > 0 && baseHeight < h) {
-            h = baseHeight;
-        } else {
-            doc->tableEngine.arrangeCells.Add(old);
-        }
+        const int32_t h = TakesBaseHeight(old, baseHeight) ? baseHeight : old->m_nHeight;
         if (old->m_nSplitIndex == CBCell::kMiddlePart || old->m_nSplitIndex == CBCell::kLastPart) {
             old->m_nHeight = h;
         }
@@ -126,6 +137,9 @@ CCellList* CTableProc::makePushSplitCellList(FennikDoc* doc, CBTable* upper, CBT
         return nullptr;
     }
     engine.arrangeCells.RemoveAll();
+    if (!QueueForRefit(engine, cut, baseHeight)) {
+        return nullptr;
+    }
     FreeEmptyRows(upper);
     CCellList* below = upper->getFirstCellList();
     while (below != nullptr && RowsTop(below) < brk) {
@@ -135,6 +149,7 @@ CCellList* CTableProc::makePushSplitCellList(FennikDoc* doc, CBTable* upper, CBT
     if (newRow == nullptr) {
         newRow = new CCellList();
         if (newRow == nullptr) {
+            engine.arrangeCells.RemoveAll();
             return nullptr;
         }
         newRow->m_pTable = upper;
@@ -144,6 +159,7 @@ CCellList* CTableProc::makePushSplitCellList(FennikDoc* doc, CBTable* upper, CBT
         if (newRow != below) {
             delete newRow;
         }
+        engine.arrangeCells.RemoveAll();
         return nullptr;
     }
     CutCells(doc, upper, lower, cut, parts, newRow, brk, baseHeight, nextBaseHeight, inBody);

@@ -36,15 +36,24 @@ void CTableEngine::adjustVerticalRedrawTable(int redraw, int)
             continue;
         }
         firstTable = firstTable != nullptr ? firstTable : table;
-        if (table->isCellUnlocked(cell) && !cell->m_pFrame->isVertical()) {
-            CTableProc::resizeCellFrame(doc, cell);
-        } else {
-            CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
-        }
+        refitQueuedCell(doc, cell);
     }
     arrangeCells.RemoveAll();
     if (redraw != 0 && firstTable != nullptr && RedrawsTables(doc) && noTableRedraw == 0) {
         CTableProc::redrawTable(doc, firstTable);
+    }
+}
+
+void CTableEngine::refitQueuedCell(FennikDoc* doc, CBCell* cell)
+{
+    CBTable* table = cell != nullptr ? cell->getTable() : nullptr;
+    if (doc == nullptr || table == nullptr || cell->m_pFrame == nullptr) {
+        return;
+    }
+    if (table->isCellUnlocked(cell) && !cell->m_pFrame->isVertical()) {
+        CTableProc::resizeCellFrame(doc, cell);
+    } else {
+        CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
     }
 }
 

@@ -366,6 +366,8 @@ public:
     // The cell queued for re-fitting once (a short heap leaves it un-queued).
     void queueArrangeCell(CBCell* cell);
     void refreshOneCell(CBCell* cell, int redraw);
+    // One queued cell's re-fit: fitted to its text when it may grow, else laid out again.
+    static void refitQueuedCell(FennikDoc* doc, CBCell* cell);
     // The text boxes and cells an anchored frame stands in, outwards, fitted again.
     void resizeParentFrame(FennikDoc* doc, CFrame* frame);
     // Every table of the document's object list not fitted since it was read.
