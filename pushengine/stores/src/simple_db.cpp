@@ -230,9 +230,9 @@ YxResult YxSimpleDb::addIndexSteps(const IndexSlot& slot)
 {
     SqlText addColumn(u"ALTER TABLE ");
     addColumn.append(mainTable()).append(u" ADD COLUMN ");
-    appendColumn(addColumn, slot.path)
-        .append(u" ")
-        .append(YxString(getColumnTypeString(slot.type), -1, YxStringEncoding::UTF8));
+    // Not through a converted string: one that memory refused reads empty, and a column
+    // without its type is still one SQL takes.
+    appendColumn(addColumn, slot.path).append(u" ").appendAscii(getColumnTypeString(slot.type));
     YxResult result = run(addColumn);
     if (yx::failed(result))
         return result;

@@ -34,6 +34,13 @@ public:
         text_.append(c);
         return *this;
     }
+    // Plain ASCII, such as a column type, unit by unit: nothing to convert, nothing to lose.
+    SqlText& appendAscii(const char* piece)
+    {
+        for (const char* c = piece; *c; ++c)
+            append(static_cast<char16_t>(*c));
+        return *this;
+    }
     // A null piece is one memory refused.
     SqlText& append(const YxString& piece)
     {
@@ -53,12 +60,7 @@ private:
     bool whole_ = true;
 };
 
-inline SqlText& appendNumber(SqlText& text, int64_t number)
-{
-    for (char digit : std::to_string(number))
-        text.append(static_cast<char16_t>(digit));
-    return text;
-}
+inline SqlText& appendNumber(SqlText& text, int64_t number) { return text.appendAscii(std::to_string(number).c_str()); }
 
 // "key" and the path's text: the column of the index on it.
 inline SqlText& appendColumn(SqlText& text, const YxKeyPath& path)
