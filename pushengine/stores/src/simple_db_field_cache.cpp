@@ -85,8 +85,13 @@ YxObject YxSimpleDbDataStoreFieldCache::getFieldData(int64_t rowId, int32_t key)
 YxResult YxSimpleDbDataStoreFieldCache::updateRecordData(int64_t rowId, const YxObject& record)
 {
     int32_t row = 0;
-    if (record.getType() != YX_TYPE_INT_ARRAY_MAP || !rowKeyOf(rowId, row))
+    if (!rowKeyOf(rowId, row))
         return yx::kOk;
+    // A row rewritten as no map is no longer kept, and its old fields must not answer for it.
+    if (record.getType() != YX_TYPE_INT_ARRAY_MAP) {
+        removeRecordData(row);
+        return yx::kOk;
+    }
     const YxIntArrayMap fields(record);
     YxIntArrayMap entry(get(row));
     const bool isNew = entry.isNull();

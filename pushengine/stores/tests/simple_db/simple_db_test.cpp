@@ -244,6 +244,25 @@ TEST_F(SimpleDb, ATemplateReadsOnlyItsKeysFromTheCacheOrTheFile)
     EXPECT_TRUE(store->getRecord(id, cachedOnly).isNull());
 }
 
+// The cache answers only what the file holds: a record rewritten as something other than a
+// map (which the cache does not keep) leaves no old fields behind it.
+TEST_F(SimpleDb, ARecordRewrittenAsNoMapLeavesNoOldFieldsInTheCache)
+{
+    store = open();
+    ASSERT_NE(store, nullptr);
+    store->getFieldCache().addCachedField(kSubject);
+    const int64_t id = add(mailRecord(3));
+    YxIntArrayMap subjectOnly;
+    subjectOnly.put(kSubject, YxObject());
+    ASSERT_FALSE(YxIntArrayMap(store->getRecord(id, subjectOnly)).get(kSubject).isNull());
+
+    YxObjectList list;
+    list.addInt(7);
+    ASSERT_TRUE(store->updateRecord(id, list));
+    EXPECT_TRUE(store->getRecord(id, subjectOnly).equals(list));
+    EXPECT_TRUE(store->getFieldCache().getFieldData(id, kSubject).isNull());
+}
+
 // Rows written before an index came get its column in the index's own transaction, so a
 // query by the new index finds them.
 TEST_F(SimpleDb, AnIndexAddedLaterFillsTheColumnOfRowsAlreadyThere)

@@ -43,7 +43,7 @@ public:
     YxObject getFieldData(int64_t rowId, int32_t key) const;
     // The row's entry takes the record's value of each cached field (losing the ones the
     // record lacks); the row becomes the most recent and the limit applies. Only maps are
-    // cached: any other record leaves the cache as it was. "Out of memory" drops the row's
+    // cached: any other record drops the row's entry. "Out of memory" drops the row's
     // entry rather than keep a part that looks whole.
     YxResult updateRecordData(int64_t rowId, const YxObject& record);
     // Drops the row's entry and its place in the recency list.
