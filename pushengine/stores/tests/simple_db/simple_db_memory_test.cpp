@@ -1,6 +1,6 @@
 // Each write of the object database with the engine heap refusing memory from one of its
-// allocations on: a write that reports success is whole, one that reports failure changed
-// nothing, and the store takes the same write at once afterwards.
+// allocations on, or at that one only: a write that reports success is whole, one that
+// reports failure changed nothing, and the store takes the same write at once afterwards.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -57,18 +57,26 @@ TEST_P(SimpleDbMemory, AWriteShortOfMemoryIsWholeOrChangesNothing)
     const std::string after = contents();
     ASSERT_NE(after, before);
     int refused = 0;
-    for (const long n : sweepSteps(allocations, "YX_SIMPLEDB_EVERY_STEP", 12)) {
-        SCOPED_TRACE("memory refused from allocation " + std::to_string(n) + " of " + std::to_string(allocations));
-        reopenSeed();
-        yx::testing::resetAllocationCount();
-        yx::testing::failAllocationsFrom(n - 1);
-        const bool written = GetParam().run(*store);
-        yx::testing::allowAllocations();
-        refused += !written;
-        EXPECT_EQ(contents(), written ? after : before);
-        if (!written) {
-            EXPECT_TRUE(GetParam().run(*store));
-            EXPECT_EQ(contents(), after);
+    // Memory gone for good from one allocation on, or one large request refused while the
+    // smaller ones after it are met (the text and values after it still go through).
+    for (const bool onlyOne : {false, true}) {
+        for (const long n : sweepSteps(allocations, "YX_SIMPLEDB_EVERY_STEP", 12)) {
+            SCOPED_TRACE("memory refused " + std::string(onlyOne ? "at" : "from") + " allocation " + std::to_string(n) +
+                         " of " + std::to_string(allocations));
+            reopenSeed();
+            yx::testing::resetAllocationCount();
+            if (onlyOne)
+                yx::testing::failOneAllocation(n - 1);
+            else
+                yx::testing::failAllocationsFrom(n - 1);
+            const bool written = GetParam().run(*store);
+            yx::testing::allowAllocations();
+            refused += !written;
+            EXPECT_EQ(contents(), written ? after : before);
+            if (!written) {
+                EXPECT_TRUE(GetParam().run(*store));
+                EXPECT_EQ(contents(), after);
+            }
         }
     }
     EXPECT_GT(refused, 0);
