@@ -27,7 +27,14 @@ YxSimpleDbDataStoreFieldCache::YxSimpleDbDataStoreFieldCache()
 
 YxResult YxSimpleDbDataStoreFieldCache::addCachedField(int32_t key)
 {
-    return cachedFields_.add(slotOf(key)) || isCachedField(key) ? yx::kOk : yx::kOutOfMemory;
+    if (isCachedField(key))
+        return yx::kOk;
+    if (!cachedFields_.add(slotOf(key)))
+        return yx::kOutOfMemory;
+    // Rows cached so far lack the new field even where their records hold it, and an entry
+    // without a cached field reads as a record without it.
+    removeAllRecordData();
+    return yx::kOk;
 }
 
 bool YxSimpleDbDataStoreFieldCache::isCachedField(int32_t key) const { return cachedFields_.contains(slotOf(key)); }

@@ -25,7 +25,8 @@ public:
     YxSimpleDbDataStoreFieldCache(const YxSimpleDbDataStoreFieldCache&) = delete;
     YxSimpleDbDataStoreFieldCache& operator=(const YxSimpleDbDataStoreFieldCache&) = delete;
 
-    // The fields worth keeping: registered by the database that owns the store.
+    // The fields worth keeping: registered by the database that owns the store. A new one
+    // empties the cache, whose rows so far lack it.
     YxResult addCachedField(int32_t key);
     bool isCachedField(int32_t key) const;
 
