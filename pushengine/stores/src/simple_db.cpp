@@ -4,6 +4,7 @@
 #include "yx/base/logger.h"
 
 using yx::simpledb::appendColumn;
+using yx::simpledb::appendLong;
 using yx::simpledb::forEachRow;
 using yx::simpledb::Selection;
 using yx::simpledb::simpleDbLog;
@@ -118,6 +119,9 @@ YxResult YxSimpleDb::prepare(const SqlText& sql, YxSchemaDbStmt** statement)
 
 YxResult YxSimpleDb::select(const SqlText& sql, const YxObjectList* parameters, Selection& selection)
 {
+    // A list memory refused is null, and has no size to ask.
+    if (parameters && parameters->isNull())
+        return yx::kOutOfMemory;
     YxSchemaDbStmt* made = nullptr;
     YxResult result = prepare(sql, &made);
     selection.statement.reset(made);
@@ -267,6 +271,8 @@ YxResult YxSimpleDb::fillIndexColumn(const IndexSlot& slot)
     // Read first, then write: a table is not changed under its own open query.
     YxObjectList rowIds;
     YxObjectList values;
+    if (rowIds.isNull() || values.isNull())
+        return yx::kOutOfMemory;
     {
         Selection rows;
         YxResult result = select(SqlText(u"SELECT rowid, object FROM ").append(mainTable()), nullptr, rows);
@@ -278,7 +284,7 @@ YxResult YxSimpleDb::fillIndexColumn(const IndexSlot& slot)
                 if (yx::succeeded(step))
                     step = rows.rows->getAt(1, record);
                 if (yx::succeeded(step))
-                    step = rowIds.addLong(rowId);
+                    step = appendLong(rowIds, rowId);
                 if (yx::succeeded(step))
                     step = values.add(YxKeyPath::extract(record, slot.path));
                 return step;

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "yx/base/logger.h"
+#include "yx/base/object_list.h"
+#include "yx/base/scalars.h"
 #include "yx/base/string.h"
 #include "yx/stores/key_path.h"
 #include "yx/stores/schema_db.h"
@@ -69,6 +71,14 @@ inline SqlText& appendColumn(SqlText& text, const YxKeyPath& path)
     if (yx::failed(path.toString(ids)))
         text.markIncomplete();
     return text.append(u"key").append(ids);
+}
+
+// A long appended to the list, or "Out of memory": the list's own addLong takes a box that
+// memory refused as a null element, and an id read back from it as 0 names another row.
+inline YxResult appendLong(YxObjectList& list, int64_t value)
+{
+    const YxLong boxed(value);
+    return boxed.isNull() ? yx::kOutOfMemory : list.add(boxed);
 }
 
 // Statements and cursors are deleted by whoever received them.

@@ -19,29 +19,37 @@ class SimpleDbMemory : public SeededStore {
 protected:
     ~SimpleDbMemory() override { yx::testing::allowAllocations(); }
 
+    // The seeded store with every record's subject in the field cache, so that a write
+    // that leaves the cache behind the file shows.
     void reopenSeed()
     {
         restoreSeed();
         reopen();
         store->getFieldCache().addCachedField(kSubject);
+        for (int64_t id = 1; id <= kIds; ++id)
+            store->getRecord(id, subject());
     }
 
-    // The indexes and every record, as the engine reads them back (the subject through the
-    // field cache, the whole record from the file).
+    static YxIntArrayMap subject()
+    {
+        YxIntArrayMap wanted;
+        wanted.put(kSubject, YxObject());
+        return wanted;
+    }
+
+    // The indexes and each id the seed or a write may use, as the engine reads it back: the
+    // subject through the field cache, then whether the file holds it and what.
     std::string contents()
     {
-        YxObjectList ids;
-        EXPECT_EQ(store->query(ids, 0, true, nullptr), yx::kOk);
-        YxIntArrayMap subject;
-        subject.put(kSubject, YxObject());
         std::string text = std::to_string(store->getIndexCount()) + " indexes";
-        for (uint32_t i = 0; i < ids.getSize(); ++i) {
-            const int64_t id = ids.getLongAt(i, 0);
-            text += "; " + std::to_string(id) + " " + toJson(store->getRecord(id, subject)) + " " +
-                    toJson(store->getRecord(id, YxObject()));
+        for (int64_t id = 1; id <= kIds; ++id) {
+            text += "; " + std::to_string(id) + " " + toJson(store->getRecord(id, subject())) + " " +
+                    std::to_string(store->hasRecord(id)) + " " + toJson(store->getRecord(id, YxObject()));
         }
         return text;
     }
+
+    static constexpr int64_t kIds = 5;
 };
 
 TEST_P(SimpleDbMemory, AWriteShortOfMemoryIsWholeOrChangesNothing)
@@ -106,6 +114,56 @@ TEST_F(SimpleDbMemory, AReadShortOfMemoryIsWholeOrNull)
             }
         },
         [](bool) {});
+    EXPECT_GT(refused, 0);
+}
+
+// A query short of memory answers every id and field it found, or fails: never an id that
+// memory turned into a null, read back as another row.
+TEST_F(SimpleDbMemory, AQueryShortOfMemoryIsWholeOrFails)
+{
+    reopenSeed();
+    const YxKeyPathList sizeOnly = [] {
+        YxKeyPathList paths;
+        paths.add(YxKeyPath(static_cast<uint32_t>(kSize)));
+        return paths;
+    }();
+    const YxKeyPath bySize(static_cast<uint32_t>(kSize));
+    const auto answer = [&](std::string& text) {
+        YxObjectList ids;
+        YxObjectList records;
+        YxObjectList fieldIds;
+        YxResult result = store->query(ids, kSize, false, nullptr);
+        if (yx::succeeded(result))
+            result = store->query(sizeOnly, records, &fieldIds, bySize, true, false, nullptr);
+        text = toJson(ids) + " " + toJson(records) + " " + toJson(fieldIds);
+        return result;
+    };
+    std::string whole;
+    ASSERT_EQ(answer(whole), yx::kOk);
+    yx::testing::resetAllocationCount();
+    yx::testing::failAllocationsFrom(std::numeric_limits<int64_t>::max());
+    std::string again;
+    answer(again);
+    const int64_t allocations = yx::testing::allocationCount();
+    yx::testing::allowAllocations();
+    int refused = 0;
+    for (const bool onlyOne : {false, true}) {
+        for (int64_t n = 0; n < allocations; ++n) {
+            SCOPED_TRACE("memory refused " + std::string(onlyOne ? "at" : "from") + " allocation " + std::to_string(n));
+            yx::testing::resetAllocationCount();
+            if (onlyOne)
+                yx::testing::failOneAllocation(n);
+            else
+                yx::testing::failAllocationsFrom(n);
+            std::string text;
+            const YxResult result = answer(text);
+            yx::testing::allowAllocations();
+            refused += yx::failed(result);
+            if (yx::succeeded(result)) {
+                EXPECT_EQ(text, whole);
+            }
+        }
+    }
     EXPECT_GT(refused, 0);
 }
 
