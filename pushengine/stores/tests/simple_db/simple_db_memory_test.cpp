@@ -38,7 +38,8 @@ protected:
     }
 
     // The indexes and each id the seed or a write may use, as the engine reads it back: the
-    // subject through the field cache, then whether the file holds it and what.
+    // subject through the field cache, then whether the file holds it and what; last the
+    // file as the sqlite3 tool dumps it, index columns and all.
     std::string contents()
     {
         std::string text = std::to_string(store->getIndexCount()) + " indexes";
@@ -46,10 +47,45 @@ protected:
             text += "; " + std::to_string(id) + " " + toJson(store->getRecord(id, subject())) + " " +
                     std::to_string(store->hasRecord(id)) + " " + toJson(store->getRecord(id, YxObject()));
         }
-        return text;
+        return text + "\n" + tool(".dump");
     }
 
     static constexpr int64_t kIds = 5;
+
+    // Runs `op` with memory refused from each of its allocations on, then at each one only
+    // (the later ones met); `check` judges each run, and `setUp` goes before each with memory
+    // to spare. Gives the allocations of a whole run.
+    template <typename Op, typename Check, typename SetUp>
+    static int64_t refuseEachAllocation(Op op, Check check, SetUp setUp)
+    {
+        setUp();
+        yx::testing::resetAllocationCount();
+        yx::testing::failAllocationsFrom(std::numeric_limits<int64_t>::max());
+        op();
+        const int64_t allocations = yx::testing::allocationCount();
+        yx::testing::allowAllocations();
+        for (const bool onlyOne : {false, true}) {
+            for (int64_t n = 0; n < allocations; ++n) {
+                SCOPED_TRACE("memory refused " + std::string(onlyOne ? "at" : "from") + " allocation " +
+                             std::to_string(n) + " of " + std::to_string(allocations));
+                setUp();
+                yx::testing::resetAllocationCount();
+                if (onlyOne)
+                    yx::testing::failOneAllocation(n);
+                else
+                    yx::testing::failAllocationsFrom(n);
+                const bool failed = !op();
+                yx::testing::allowAllocations();
+                check(failed);
+            }
+        }
+        return allocations;
+    }
+    template <typename Op, typename Check>
+    static int64_t refuseEachAllocation(Op op, Check check)
+    {
+        return refuseEachAllocation(op, check, [] {});
+    }
 };
 
 TEST_P(SimpleDbMemory, AWriteShortOfMemoryIsWholeOrChangesNothing)
@@ -140,30 +176,52 @@ TEST_F(SimpleDbMemory, AQueryShortOfMemoryIsWholeOrFails)
     };
     std::string whole;
     ASSERT_EQ(answer(whole), yx::kOk);
-    yx::testing::resetAllocationCount();
-    yx::testing::failAllocationsFrom(std::numeric_limits<int64_t>::max());
-    std::string again;
-    answer(again);
-    const int64_t allocations = yx::testing::allocationCount();
-    yx::testing::allowAllocations();
     int refused = 0;
-    for (const bool onlyOne : {false, true}) {
-        for (int64_t n = 0; n < allocations; ++n) {
-            SCOPED_TRACE("memory refused " + std::string(onlyOne ? "at" : "from") + " allocation " + std::to_string(n));
-            yx::testing::resetAllocationCount();
-            if (onlyOne)
-                yx::testing::failOneAllocation(n);
-            else
-                yx::testing::failAllocationsFrom(n);
-            std::string text;
-            const YxResult result = answer(text);
-            yx::testing::allowAllocations();
-            refused += yx::failed(result);
-            if (yx::succeeded(result)) {
-                EXPECT_EQ(text, whole);
-            }
-        }
-    }
+    std::string text;
+    refuseEachAllocation([&] { return yx::succeeded(answer(text)); },
+                         [&](bool failed) {
+                             refused += failed;
+                             if (!failed) {
+                                 EXPECT_EQ(text, whole);
+                             }
+                         });
+    EXPECT_GT(refused, 0);
+}
+
+// The same writes and a query over a store with no rows, where a list that memory refused is
+// never filled and so never reports it: each call succeeds or fails, the store unchanged
+// by a failure.
+TEST_F(SimpleDbMemory, AnEmptyStoreShortOfMemoryFailsCleanly)
+{
+    reopenSeed();
+    ASSERT_TRUE(store->clear());
+    const std::string empty = contents();
+    static const YxCondition flagged[1] = {
+        {YxKeyPath(static_cast<uint32_t>(kFlagged)), YxComparisonOperator(Yx_COMPARE_EQUAL), YxBoolean(true)}};
+    const YxKeyPath body(static_cast<uint32_t>(kBody));
+    int refused = 0;
+    refuseEachAllocation(
+        [&] {
+            YxObjectList ids;
+            return store->removeRecords(flagged) && yx::succeeded(store->query(ids, 0, true, nullptr));
+        },
+        [&](bool failed) {
+            refused += failed;
+            EXPECT_EQ(contents(), empty);
+        });
+    // Each try starts from the same empty store.
+    refuseEachAllocation([&] { return store->addIndex(body, YX_TYPE_STRING); },
+                         [&](bool failed) {
+                             refused += failed;
+                             EXPECT_EQ(store->getIndexCount(), failed ? 5 : 6);
+                             if (failed) {
+                                 EXPECT_EQ(contents(), empty);
+                             }
+                         },
+                         [&] {
+                             reopenSeed();
+                             ASSERT_TRUE(store->clear());
+                         });
     EXPECT_GT(refused, 0);
 }
 
