@@ -81,6 +81,12 @@ YxIntArrayMap YxSimpleDbDataStoreFieldCache::getRecordData(int64_t rowId, const 
     return found;
 }
 
+bool YxSimpleDbDataStoreFieldCache::hasRecordData(int64_t rowId) const
+{
+    int32_t row = 0;
+    return rowKeyOf(rowId, row) && containsKey(row);
+}
+
 YxObject YxSimpleDbDataStoreFieldCache::getFieldData(int64_t rowId, int32_t key) const
 {
     int32_t row = 0;

@@ -124,7 +124,10 @@ bool YxSimpleDb::updateRecord(int64_t id, const YxObject& record)
         logFailure("updateRecord", result);
         return false;
     }
-    fieldCache_.updateRecordData(rowId, record);
+    // An UPDATE of a row the file lacks succeeds without a change, so only a row cached
+    // already (one the file holds) is refreshed; any other is cached when next read.
+    if (fieldCache_.hasRecordData(rowId))
+        fieldCache_.updateRecordData(rowId, record);
     return true;
 }
 

@@ -322,6 +322,25 @@ TEST_F(SimpleDb, ClearEmptiesTheFileAndTheFieldCache)
     EXPECT_EQ(store->getFieldCache().getCount(), 0);
 }
 
+// An update of an id the file does not hold changes nothing, the field cache included: the
+// cache never answers a record the file lacks.
+TEST_F(SimpleDb, AnUpdateOfAMissingIdPutsNothingInTheCache)
+{
+    openIndexed();
+    store->getFieldCache().addCachedField(kSubject);
+    const int64_t id = add(mailRecord(1));
+    YxIntArrayMap subjectOnly;
+    subjectOnly.put(kSubject, YxObject());
+    ASSERT_TRUE(store->updateRecord(id + 1, mailRecord(2)));
+    EXPECT_FALSE(store->hasRecord(id + 1));
+    EXPECT_TRUE(store->getRecord(id + 1, subjectOnly).isNull());
+    EXPECT_EQ(store->getFieldCache().getCount(), 1);
+    // One the file holds but the cache does not is still refreshed on the next read.
+    store->getFieldCache().removeAllRecordData();
+    ASSERT_TRUE(store->updateRecord(id, mailRecord(3, u"third")));
+    EXPECT_TRUE(YxString(YxIntArrayMap(store->getRecord(id, subjectOnly)).get(kSubject)).equals(YxString(u"third")));
+}
+
 // Rows written before an index came get its column in the index's own transaction, so a
 // query by the new index finds them.
 TEST_F(SimpleDb, AnIndexAddedLaterFillsTheColumnOfRowsAlreadyThere)

@@ -40,6 +40,8 @@ public:
     // caller reads those from the database. Cached fields absent from the entry are fields
     // the record lacks. The row becomes the most recent.
     YxIntArrayMap getRecordData(int64_t rowId, const YxIntArrayMap& templateMap, YxIntArrayMap& missing);
+    // Whether the row has an entry.
+    bool hasRecordData(int64_t rowId) const;
     // A clone of one cached value, or null.
     YxObject getFieldData(int64_t rowId, int32_t key) const;
     // The row's entry takes the record's value of each cached field (losing the ones the
