@@ -139,6 +139,36 @@ TEST_P(SimpleDbSqlText, NoTextThatLostAPieceReachesTheDatabase)
     }
 }
 
+// A field query naming a path that is no index is refused before any SQL reaches the
+// database, whether the path comes first or after an index.
+TEST_F(SimpleDbSqlText, AQueryOnAPathWithoutIndexHandsTheDatabaseNothing)
+{
+    restoreSeed();
+    YxSchemaDb* real = nullptr;
+    ASSERT_EQ(YxSchemaDb::open(path(), false, &real), yx::kOk);
+    SqlWatch watch(*real);
+    {
+        YxSimpleDb db;
+        ASSERT_EQ(db.initialize(YxString(u"mail"), 0, &watch), yx::kOk);
+        const YxKeyPath subject(static_cast<uint32_t>(kSubject));
+        const YxKeyPath body(static_cast<uint32_t>(kBody));
+        for (const std::vector<const YxKeyPath*>& asked :
+             {std::vector<const YxKeyPath*>{&body}, std::vector<const YxKeyPath*>{&subject, &body}}) {
+            YxKeyPathList paths;
+            for (const YxKeyPath* p : asked)
+                paths.add(*p);
+            YxObjectList records;
+            YxObjectList ids;
+            watch.texts.clear();
+            EXPECT_EQ(db.query(paths, records, &ids, subject, true, false, nullptr), yx::kNotAnIndex);
+            EXPECT_TRUE(watch.texts.empty());
+            EXPECT_EQ(records.getSize(), 0u);
+            EXPECT_EQ(ids.getSize(), 0u);
+        }
+    }
+    delete real;
+}
+
 INSTANTIATE_TEST_SUITE_P(Operations, SimpleDbSqlText, testing::ValuesIn(writesAndReads()), writeTestName);
 
 }  // namespace
