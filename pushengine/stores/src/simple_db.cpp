@@ -253,8 +253,12 @@ YxResult YxSimpleDb::addIndexSteps(const IndexSlot& slot)
     result =
         prepare(SqlText(u"INSERT INTO ").append(infoTable()).append(u" (yx_key_path, yx_type) VALUES (?, ?)"), &made);
     const Statement describe(made);
+    // A text memory refused binds as empty, and the row would then name no index at all.
+    const YxString pathText = slot.path.toString();
+    if (yx::succeeded(result) && pathText.isNull())
+        result = yx::kOutOfMemory;
     if (yx::succeeded(result))
-        result = describe->bindString(0, slot.path.toString());
+        result = describe->bindString(0, pathText);
     if (yx::succeeded(result))
         result = describe->bindInt(1, slot.type);
     if (yx::succeeded(result))

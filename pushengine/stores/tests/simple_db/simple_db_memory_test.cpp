@@ -217,6 +217,10 @@ TEST_F(SimpleDbMemory, AnEmptyStoreShortOfMemoryFailsCleanly)
                              if (failed) {
                                  EXPECT_EQ(contents(), empty);
                              }
+                             // What the description table says is what the next open reads.
+                             reopen();
+                             EXPECT_EQ(store->getIndexCount(), failed ? 5 : 6);
+                             EXPECT_EQ(store->hasIndex(body), !failed);
                          },
                          [&] {
                              reopenSeed();
