@@ -4,6 +4,7 @@
 #include "yx/base/logger.h"
 
 using yx::simpledb::appendColumn;
+using yx::simpledb::appendLong;
 using yx::simpledb::forEachRow;
 using yx::simpledb::Selection;
 using yx::simpledb::simpleDbLog;
@@ -118,6 +119,9 @@ YxResult YxSimpleDb::prepare(const SqlText& sql, YxSchemaDbStmt** statement)
 
 YxResult YxSimpleDb::select(const SqlText& sql, const YxObjectList* parameters, Selection& selection)
 {
+    // A list memory refused is null, and has no size to ask.
+    if (parameters && parameters->isNull())
+        return yx::kOutOfMemory;
     YxSchemaDbStmt* made = nullptr;
     YxResult result = prepare(sql, &made);
     selection.statement.reset(made);
@@ -233,9 +237,9 @@ YxResult YxSimpleDb::addIndexSteps(const IndexSlot& slot)
 {
     SqlText addColumn(u"ALTER TABLE ");
     addColumn.append(mainTable()).append(u" ADD COLUMN ");
-    appendColumn(addColumn, slot.path)
-        .append(u" ")
-        .append(YxString(getColumnTypeString(slot.type), -1, YxStringEncoding::UTF8));
+    // Not through a converted string: one that memory refused reads empty, and a column
+    // without its type is still one SQL takes.
+    appendColumn(addColumn, slot.path).append(u" ").appendAscii(getColumnTypeString(slot.type));
     YxResult result = run(addColumn);
     if (yx::failed(result))
         return result;
@@ -252,8 +256,12 @@ YxResult YxSimpleDb::addIndexSteps(const IndexSlot& slot)
     result =
         prepare(SqlText(u"INSERT INTO ").append(infoTable()).append(u" (yx_key_path, yx_type) VALUES (?, ?)"), &made);
     const Statement describe(made);
+    // A text memory refused binds as empty, and the row would then name no index at all.
+    const YxString pathText = slot.path.toString();
+    if (yx::succeeded(result) && pathText.isNull())
+        result = yx::kOutOfMemory;
     if (yx::succeeded(result))
-        result = describe->bindString(0, slot.path.toString());
+        result = describe->bindString(0, pathText);
     if (yx::succeeded(result))
         result = describe->bindInt(1, slot.type);
     if (yx::succeeded(result))
@@ -270,6 +278,8 @@ YxResult YxSimpleDb::fillIndexColumn(const IndexSlot& slot)
     // Read first, then write: a table is not changed under its own open query.
     YxObjectList rowIds;
     YxObjectList values;
+    if (rowIds.isNull() || values.isNull())
+        return yx::kOutOfMemory;
     {
         Selection rows;
         YxResult result = select(SqlText(u"SELECT rowid, object FROM ").append(mainTable()), nullptr, rows);
@@ -281,7 +291,7 @@ YxResult YxSimpleDb::fillIndexColumn(const IndexSlot& slot)
                 if (yx::succeeded(step))
                     step = rows.rows->getAt(1, record);
                 if (yx::succeeded(step))
-                    step = rowIds.addLong(rowId);
+                    step = appendLong(rowIds, rowId);
                 if (yx::succeeded(step))
                     step = values.add(YxKeyPath::extract(record, slot.path));
                 return step;

@@ -27,7 +27,14 @@ YxSimpleDbDataStoreFieldCache::YxSimpleDbDataStoreFieldCache()
 
 YxResult YxSimpleDbDataStoreFieldCache::addCachedField(int32_t key)
 {
-    return cachedFields_.add(slotOf(key)) || isCachedField(key) ? yx::kOk : yx::kOutOfMemory;
+    if (isCachedField(key))
+        return yx::kOk;
+    if (!cachedFields_.add(slotOf(key)))
+        return yx::kOutOfMemory;
+    // Rows cached so far lack the new field even where their records hold it, and an entry
+    // without a cached field reads as a record without it.
+    removeAllRecordData();
+    return yx::kOk;
 }
 
 bool YxSimpleDbDataStoreFieldCache::isCachedField(int32_t key) const { return cachedFields_.contains(slotOf(key)); }
@@ -74,6 +81,12 @@ YxIntArrayMap YxSimpleDbDataStoreFieldCache::getRecordData(int64_t rowId, const 
     return found;
 }
 
+bool YxSimpleDbDataStoreFieldCache::hasRecordData(int64_t rowId) const
+{
+    int32_t row = 0;
+    return rowKeyOf(rowId, row) && containsKey(row);
+}
+
 YxObject YxSimpleDbDataStoreFieldCache::getFieldData(int64_t rowId, int32_t key) const
 {
     int32_t row = 0;
@@ -85,8 +98,13 @@ YxObject YxSimpleDbDataStoreFieldCache::getFieldData(int64_t rowId, int32_t key)
 YxResult YxSimpleDbDataStoreFieldCache::updateRecordData(int64_t rowId, const YxObject& record)
 {
     int32_t row = 0;
-    if (record.getType() != YX_TYPE_INT_ARRAY_MAP || !rowKeyOf(rowId, row))
+    if (!rowKeyOf(rowId, row))
         return yx::kOk;
+    // A row rewritten as no map is no longer kept, and its old fields must not answer for it.
+    if (record.getType() != YX_TYPE_INT_ARRAY_MAP) {
+        removeRecordData(row);
+        return yx::kOk;
+    }
     const YxIntArrayMap fields(record);
     YxIntArrayMap entry(get(row));
     const bool isNew = entry.isNull();

@@ -7,6 +7,7 @@
 #include "yx/stores/sql_conditions.h"
 
 using yx::simpledb::appendColumn;
+using yx::simpledb::appendLong;
 using yx::simpledb::appendNumber;
 using yx::simpledb::simpleDbLog;
 using yx::simpledb::SqlText;
@@ -77,9 +78,9 @@ YxResult YxSimpleDb::query(const YxKeyPathList& paths, YxObjectList& records, Yx
                     log->error("DB query: Failed to get record data");
                 return step;
             }
-            step = records.add(fields);
+            step = fields.isNull() ? yx::kOutOfMemory : records.add(fields);
             if (yx::succeeded(step) && ids)
-                step = ids->addLong(rowId + base_);
+                step = appendLong(*ids, rowId + base_);
             return step;
         });
     }
@@ -111,7 +112,7 @@ YxResult YxSimpleDb::query(YxObjectList& ids, uint32_t orderKey, bool ascending,
         result = forEachRow(rows, [&] {
             int64_t rowId = 0;
             YxResult step = rows->getAt(0, rowId);
-            return yx::succeeded(step) ? ids.addLong(rowId + base_) : step;
+            return yx::succeeded(step) ? appendLong(ids, rowId + base_) : step;
         });
     }
     return result;

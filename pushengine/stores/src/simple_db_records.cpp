@@ -8,6 +8,7 @@
 #include "yx/stores/sql_conditions.h"
 
 using yx::simpledb::appendColumn;
+using yx::simpledb::appendLong;
 using yx::simpledb::forEachRow;
 using yx::simpledb::Selection;
 using yx::simpledb::simpleDbLog;
@@ -123,7 +124,10 @@ bool YxSimpleDb::updateRecord(int64_t id, const YxObject& record)
         logFailure("updateRecord", result);
         return false;
     }
-    fieldCache_.updateRecordData(rowId, record);
+    // An UPDATE of a row the file lacks succeeds without a change, so only a row cached
+    // already (one the file holds) is refreshed; any other is cached when next read.
+    if (fieldCache_.hasRecordData(rowId))
+        fieldCache_.updateRecordData(rowId, record);
     return true;
 }
 
@@ -139,7 +143,7 @@ YxObject YxSimpleDb::getRecord(int64_t id, const YxObject& templateObject)
             return cached;
     }
     YxObjectList rowIdParameter;
-    YxResult result = rowIdParameter.addLong(rowId);
+    YxResult result = appendLong(rowIdParameter, rowId);
     Selection selection;
     if (yx::succeeded(result))
         result = select(SqlText(u"SELECT object FROM ").append(mainTable()).append(u" WHERE rowid = ?"),
@@ -158,7 +162,7 @@ YxObject YxSimpleDb::getRecord(int64_t id, const YxObject& templateObject)
 bool YxSimpleDb::removeRecord(int64_t id)
 {
     YxObjectList ids;
-    return yx::succeeded(ids.addLong(id)) && removeRecords(ids);
+    return yx::succeeded(appendLong(ids, id)) && removeRecords(ids);
 }
 
 bool YxSimpleDb::removeRecords(const YxObjectList& ids)
@@ -208,6 +212,8 @@ bool YxSimpleDb::removeRecords(const YxCondition* chain)
         result = yxBindByType(*remove, static_cast<int32_t>(i), parameters.getAt(i));
     // The rows go from the field cache too, so a read of a deleted id finds nothing.
     YxObjectList removed;
+    if (removed.isNull())
+        result = yx::kOutOfMemory;
     if (yx::succeeded(result)) {
         result = inTransaction([&] {
             const YxResult step = query(removed, 0, true, chain);
@@ -242,7 +248,7 @@ bool YxSimpleDb::hasRecord(int64_t id)
         return false;
     YxObjectList rowIdParameter;
     Selection selection;
-    YxResult result = rowIdParameter.addLong(id - base_);
+    YxResult result = appendLong(rowIdParameter, id - base_);
     if (yx::succeeded(result))
         result = select(SqlText(u"SELECT rowid FROM ").append(mainTable()).append(u" WHERE rowid == ?"),
                         &rowIdParameter, selection);

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "yx/base/logger.h"
+#include "yx/base/object_list.h"
+#include "yx/base/scalars.h"
 #include "yx/base/string.h"
 #include "yx/stores/key_path.h"
 #include "yx/stores/schema_db.h"
@@ -39,6 +41,13 @@ public:
         text_.append(c);
         return *this;
     }
+    // Plain ASCII, such as a column type, unit by unit: nothing to convert, nothing to lose.
+    SqlText& appendAscii(const char* piece)
+    {
+        for (const char* c = piece; *c; ++c)
+            append(static_cast<char16_t>(*c));
+        return *this;
+    }
     // A null piece is one memory refused.
     SqlText& append(const YxString& piece)
     {
@@ -58,12 +67,7 @@ private:
     bool whole_ = true;
 };
 
-inline SqlText& appendNumber(SqlText& text, int64_t number)
-{
-    for (char digit : std::to_string(number))
-        text.append(static_cast<char16_t>(digit));
-    return text;
-}
+inline SqlText& appendNumber(SqlText& text, int64_t number) { return text.appendAscii(std::to_string(number).c_str()); }
 
 // "key" and the path's text: the column of the index on it.
 inline SqlText& appendColumn(SqlText& text, const YxKeyPath& path)
@@ -72,6 +76,14 @@ inline SqlText& appendColumn(SqlText& text, const YxKeyPath& path)
     if (yx::failed(path.toString(ids)))
         text.markIncomplete();
     return text.append(u"key").append(ids);
+}
+
+// A long appended to the list, or "Out of memory": the list's own addLong takes a box that
+// memory refused as a null element, and an id read back from it as 0 names another row.
+inline YxResult appendLong(YxObjectList& list, int64_t value)
+{
+    const YxLong boxed(value);
+    return boxed.isNull() ? yx::kOutOfMemory : list.add(boxed);
 }
 
 // Statements and cursors are deleted by whoever received them.

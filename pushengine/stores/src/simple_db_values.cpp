@@ -29,16 +29,17 @@ YxResult yxBindByType(YxSchemaDbStmt& statement, int32_t index, const YxObject& 
     }
 }
 
-YxResult YxSchemaDbCursor::getAtByType(int32_t index, YxObjectType type, YxObject& value)
+namespace {
+
+// The column read by type, which may come back null when memory refused the value's box.
+YxResult readByType(YxSchemaDbCursor& cursor, int32_t index, YxObjectType type, YxObject& value)
 {
-    if (type == YX_TYPE_NULL || index < 0)
-        return yx::kFailed;
     YxResult result = yx::kOk;
     switch (type) {
         case YX_TYPE_BOOLEAN:
         case YX_TYPE_INTEGER: {
             int32_t number = 0;
-            result = getAt(index, number);
+            result = cursor.getAt(index, number);
             if (yx::succeeded(result))
                 value = type == YX_TYPE_BOOLEAN ? YxObject(YxBoolean(number != 0)) : YxObject(YxInteger(number));
             return result;
@@ -46,18 +47,38 @@ YxResult YxSchemaDbCursor::getAtByType(int32_t index, YxObjectType type, YxObjec
         case YX_TYPE_LONG:
         case YX_TYPE_DATETIME: {
             int64_t number = 0;
-            result = getAt(index, number);
+            result = cursor.getAt(index, number);
             if (yx::succeeded(result))
                 value = type == YX_TYPE_LONG ? YxObject(YxLong(number)) : YxObject(YxDateTime(number));
             return result;
         }
         case YX_TYPE_STRING: {
             YxString text;
-            result = getAt(index, text);
+            result = cursor.getAt(index, text);
             if (yx::succeeded(result))
                 value = text;
             return result;
         }
-        default: return getAt(index, value);
+        default: return cursor.getAt(index, value);
     }
+}
+
+bool readsAsNumber(YxObjectType type)
+{
+    return type == YX_TYPE_BOOLEAN || type == YX_TYPE_INTEGER || type == YX_TYPE_LONG || type == YX_TYPE_DATETIME;
+}
+
+}  // namespace
+
+YxResult YxSchemaDbCursor::getAtByType(int32_t index, YxObjectType type, YxObject& value)
+{
+    if (type == YX_TYPE_NULL || index < 0)
+        return yx::kFailed;
+    const YxResult result = readByType(*this, index, type, value);
+    // Only a NULL column reads as null text or object, and a number never does: any other
+    // null is a value memory refused, which must not pass for the column's.
+    if (yx::succeeded(result) && value.isNull() &&
+        (readsAsNumber(type) || getColumnType(index) != Yx_SCHEMA_COLUMN_NULL))
+        return yx::kOutOfMemory;
+    return result;
 }

@@ -102,6 +102,22 @@ TEST_F(FieldCache, HandsOutCopiesThatDoNotChangeTheCache)
     EXPECT_TRUE(cache.getFieldData(99, kSubject).isNull());
 }
 
+// Rows cached before a field was registered lack it, though their records may hold it: they
+// must not answer as records without that field.
+TEST_F(FieldCache, AFieldRegisteredLaterIsNeverAnsweredAsMissingFromOlderRows)
+{
+    ASSERT_EQ(cache.updateRecordData(4, mail(u"Hello")), yx::kOk);
+    ASSERT_EQ(cache.addCachedField(kBody), yx::kOk);
+    YxIntArrayMap missing;
+    EXPECT_TRUE(cache.getRecordData(4, templateOf({kSubject, kBody}), missing).isNull());
+    ASSERT_EQ(cache.updateRecordData(4, mail(u"Hello")), yx::kOk);
+    EXPECT_EQ(textAt(cache.getRecordData(4, templateOf({kSubject, kBody}), missing), kBody), "a long body");
+    // A field registered again changes nothing.
+    ASSERT_EQ(cache.addCachedField(kBody), yx::kOk);
+    EXPECT_EQ(textAt(cache.getRecordData(4, templateOf({kBody}), missing), kBody), "a long body");
+    EXPECT_EQ(missing.getCount(), 0);
+}
+
 TEST_F(FieldCache, CachesOnlyMapsAndRowsThatFitItsKeys)
 {
     YxObjectList list;

@@ -375,6 +375,40 @@ TEST_F(SchemaDb, AFailedCommitIsRolledBackAndTheNextTransactionBegins)
     EXPECT_EQ(askSqliteTool(hostFile(), "PRAGMA integrity_check;"), "ok\n");
 }
 
+// A rollback whose writes fail at any step (a transaction big enough to have spilled into
+// the file, so undoing it writes) leaves no transaction marked open: the next one begins,
+// and the file holds the rows from before.
+TEST_F(SchemaDb, ARollbackWhoseWritesFailLeavesNoTransactionOpen)
+{
+    db = openOrFail();
+    ASSERT_NE(db, nullptr);
+    exec(u"CREATE TABLE t (n INTEGER, filler BLOB)");
+    exec(u"INSERT INTO t VALUES (0, NULL)");
+    const YxString spill(
+        u"WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 1500) "
+        u"INSERT INTO t SELECT n, zeroblob(4000) FROM c");
+    ASSERT_EQ(db->beginTransaction(), yx::kOk);
+    exec(spill.c_str());
+    Kwd::Host::WriteFaults::Reset();
+    ASSERT_EQ(db->rollbackTransaction(), yx::kOk);
+    const long steps = Kwd::Host::WriteFaults::Steps();
+    ASSERT_GT(steps, 0) << "the rollback writes nothing: too small to spill";
+    for (long step = 1; step <= steps; ++step) {
+        SCOPED_TRACE("rollback write step " + std::to_string(step) + " of " + std::to_string(steps));
+        ASSERT_EQ(db->beginTransaction(), yx::kOk);
+        exec(spill.c_str());
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::FailAt(step);
+        db->rollbackTransaction();
+        Kwd::Host::WriteFaults::Reset();
+        ASSERT_EQ(db->beginTransaction(), yx::kOk);
+        ASSERT_EQ(db->rollbackTransaction(), yx::kOk);
+    }
+    delete db;
+    db = nullptr;
+    EXPECT_EQ(askSqliteTool(hostFile(), "PRAGMA integrity_check;\nSELECT count(*) FROM t;"), "ok\n1\n");
+}
+
 // Short of memory at any allocation of a statement, a run or a cursor: the call answers
 // "Out of memory" or succeeds, and nothing is left behind (the leak checker's part).
 TEST_F(SchemaDb, RunningOutOfMemoryAtEachStepOfAQueryLeavesNothingHalfBuilt)

@@ -111,6 +111,49 @@ TEST_F(SimpleDb, AFailedOpenOfAnExistingFileLeavesItThere)
     EXPECT_EQ(tool("SELECT other FROM mail_info0;"), "1\n");
 }
 
+// A new store whose making fails at any write step (the file, its journal, the tables)
+// leaves no file behind, and the next try makes it whole.
+TEST_F(SimpleDb, AFailedOpenOfANewStoreLeavesNoFileAtAnyWriteStep)
+{
+    Kwd::Host::WriteFaults::Reset();
+    delete open();
+    const long steps = Kwd::Host::WriteFaults::Steps();
+    ASSERT_GT(steps, 1);
+    for (long step = 1; step <= steps; ++step) {
+        SCOPED_TRACE("failure at write step " + std::to_string(step) + " of " + std::to_string(steps));
+        std::filesystem::remove(hostFile());
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::FailAt(step);
+        YxSimpleDb* opened = nullptr;
+        const YxResult result = YxSimpleDb::open(path(), true, 0, &opened);
+        Kwd::Host::WriteFaults::Reset();
+        EXPECT_TRUE(yx::failed(result));
+        EXPECT_EQ(opened, nullptr);
+        delete opened;
+        EXPECT_FALSE(std::filesystem::exists(hostFile()));
+        EXPECT_FALSE(std::filesystem::exists(hostFile() + "-journal"));
+    }
+    store = open();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(tool(".tables"), "mail_info0   mail_table0\n");
+}
+
+// The description table is read from a file someone else may have written: past 32 rows
+// the rest are left, never written beyond the slots.
+TEST_F(SimpleDb, MoreThan32DescriptionRowsFillThe32SlotsOnly)
+{
+    delete open();
+    std::string rows;
+    for (int key = 1; key <= 40; ++key)
+        rows += "INSERT INTO mail_info0 VALUES ('_" + std::to_string(key) + "', 3);";
+    ASSERT_EQ(tool(rows), "");
+    store = open(0, false);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->getIndexCount(), 32);
+    EXPECT_TRUE(store->hasIndex(YxKeyPath(32u)));
+    EXPECT_FALSE(store->hasIndex(YxKeyPath(33u)));
+}
+
 TEST_F(SimpleDb, The33rdIndexIsRefusedAndChangesNothing)
 {
     store = open();
@@ -242,6 +285,60 @@ TEST_F(SimpleDb, ATemplateReadsOnlyItsKeysFromTheCacheOrTheFile)
     EXPECT_TRUE(YxString(YxIntArrayMap(store->getRecord(id, cachedOnly)).get(kSubject)).equals(YxString(u"new")));
     ASSERT_TRUE(store->removeRecord(id));
     EXPECT_TRUE(store->getRecord(id, cachedOnly).isNull());
+}
+
+// The cache answers only what the file holds: a record rewritten as something other than a
+// map (which the cache does not keep) leaves no old fields behind it.
+TEST_F(SimpleDb, ARecordRewrittenAsNoMapLeavesNoOldFieldsInTheCache)
+{
+    store = open();
+    ASSERT_NE(store, nullptr);
+    store->getFieldCache().addCachedField(kSubject);
+    const int64_t id = add(mailRecord(3));
+    YxIntArrayMap subjectOnly;
+    subjectOnly.put(kSubject, YxObject());
+    ASSERT_FALSE(YxIntArrayMap(store->getRecord(id, subjectOnly)).get(kSubject).isNull());
+
+    YxObjectList list;
+    list.addInt(7);
+    ASSERT_TRUE(store->updateRecord(id, list));
+    EXPECT_TRUE(store->getRecord(id, subjectOnly).equals(list));
+    EXPECT_TRUE(store->getFieldCache().getFieldData(id, kSubject).isNull());
+}
+
+TEST_F(SimpleDb, ClearEmptiesTheFileAndTheFieldCache)
+{
+    openIndexed();
+    store->getFieldCache().addCachedField(kSubject);
+    const int64_t id = add(mailRecord(1));
+    add(mailRecord(2));
+    YxIntArrayMap subjectOnly;
+    subjectOnly.put(kSubject, YxObject());
+    ASSERT_FALSE(store->getRecord(id, subjectOnly).isNull());
+    ASSERT_TRUE(store->clear());
+    EXPECT_EQ(store->numRecords(), 0);
+    EXPECT_EQ(tool("SELECT count(*) FROM mail_table0;"), "0\n");
+    EXPECT_TRUE(store->getRecord(id, subjectOnly).isNull());
+    EXPECT_EQ(store->getFieldCache().getCount(), 0);
+}
+
+// An update of an id the file does not hold changes nothing, the field cache included: the
+// cache never answers a record the file lacks.
+TEST_F(SimpleDb, AnUpdateOfAMissingIdPutsNothingInTheCache)
+{
+    openIndexed();
+    store->getFieldCache().addCachedField(kSubject);
+    const int64_t id = add(mailRecord(1));
+    YxIntArrayMap subjectOnly;
+    subjectOnly.put(kSubject, YxObject());
+    ASSERT_TRUE(store->updateRecord(id + 1, mailRecord(2)));
+    EXPECT_FALSE(store->hasRecord(id + 1));
+    EXPECT_TRUE(store->getRecord(id + 1, subjectOnly).isNull());
+    EXPECT_EQ(store->getFieldCache().getCount(), 1);
+    // One the file holds but the cache does not is still refreshed on the next read.
+    store->getFieldCache().removeAllRecordData();
+    ASSERT_TRUE(store->updateRecord(id, mailRecord(3, u"third")));
+    EXPECT_TRUE(YxString(YxIntArrayMap(store->getRecord(id, subjectOnly)).get(kSubject)).equals(YxString(u"third")));
 }
 
 // Rows written before an index came get its column in the index's own transaction, so a

@@ -25,7 +25,8 @@ public:
     YxSimpleDbDataStoreFieldCache(const YxSimpleDbDataStoreFieldCache&) = delete;
     YxSimpleDbDataStoreFieldCache& operator=(const YxSimpleDbDataStoreFieldCache&) = delete;
 
-    // The fields worth keeping: registered by the database that owns the store.
+    // The fields worth keeping: registered by the database that owns the store. A new one
+    // empties the cache, whose rows so far lack it.
     YxResult addCachedField(int32_t key);
     bool isCachedField(int32_t key) const;
 
@@ -39,11 +40,13 @@ public:
     // caller reads those from the database. Cached fields absent from the entry are fields
     // the record lacks. The row becomes the most recent.
     YxIntArrayMap getRecordData(int64_t rowId, const YxIntArrayMap& templateMap, YxIntArrayMap& missing);
+    // Whether the row has an entry.
+    bool hasRecordData(int64_t rowId) const;
     // A clone of one cached value, or null.
     YxObject getFieldData(int64_t rowId, int32_t key) const;
     // The row's entry takes the record's value of each cached field (losing the ones the
     // record lacks); the row becomes the most recent and the limit applies. Only maps are
-    // cached: any other record leaves the cache as it was. "Out of memory" drops the row's
+    // cached: any other record drops the row's entry. "Out of memory" drops the row's
     // entry rather than keep a part that looks whole.
     YxResult updateRecordData(int64_t rowId, const YxObject& record);
     // Drops the row's entry and its place in the recency list.
