@@ -103,10 +103,16 @@ TEST_F(TableUndoRecords, ABorderChangeOnABlockIsUndoneWithItsNeighbours)
     }
 }
 
-// The quick commands (a line colour, the fill) are undone one at a time, newest first.
+// The quick commands (a line colour, the fill) are undone one at a time, newest first; the
+// colour also recolours the diagonals a cell already has, and undo gives them theirs back.
 TEST_F(TableUndoRecords, QuickCommandsAreUndoneInTurn)
 {
     CBTable* table = Grid(2, 2);
+    CCrossLine diagonals;
+    diagonals.mask = CCrossLine::kDownDiagonal | CCrossLine::kUpDiagonal;
+    diagonals.upLine.setData(0, 0x0101, 10);
+    diagonals.downLine.setData(0x00FF00, 0x0101, 20);
+    ASSERT_EQ(At(table, 1, 0)->setCrossLine(diagonals), 1);
     const std::string plain = Looks(table);
     Mark(table, Block(2, 2));
     ASSERT_EQ(Engine().changeTableAttr(CTableEngine::kQuickLineColour, kRed), 1);
