@@ -320,9 +320,9 @@ TEST_F(TableUndoRecords, NothingIsRecordedWithUndoOff)
     EXPECT_EQ(History().isUndoAvailable(), 0);
 }
 
-// Each heap request refused in turn, first while the command records, then while its undo
-// runs: the table is whole, and the history either undoes to the state before the command
-// or is empty.
+// Each heap request refused in turn, while the command records, while its undo runs and
+// while its redo runs: the table is whole, a refused step changes nothing, and the history
+// either undoes to the state before the command or is empty.
 TEST_F(TableUndoRecords, ARefusedRequestLeavesTheHistoryIntactOrEmpty)
 {
     struct Case {
@@ -346,9 +346,11 @@ TEST_F(TableUndoRecords, ARefusedRequestLeavesTheHistoryIntactOrEmpty)
          },
          [](TableUndoRecords& t) { return t.Engine().pasteCellsFromDataXfer(t.Document(), t.pasteSource); }},
     };
+    enum Phase { kCommand, kUndo, kRedo };
+    const char* const phaseNames[] = {" (command)", " (undo)", " (redo)"};
     for (const Case& c : cases) {
-        for (const bool duringUndo : {false, true}) {
-            SCOPED_TRACE(std::string(c.what) + (duringUndo ? " (undo)" : " (command)"));
+        for (const Phase phase : {kCommand, kUndo, kRedo}) {
+            SCOPED_TRACE(std::string(c.what) + phaseNames[phase]);
             CBTable* table = nullptr;
             std::string before;
             std::string after;
@@ -358,18 +360,28 @@ TEST_F(TableUndoRecords, ARefusedRequestLeavesTheHistoryIntactOrEmpty)
                 table = Grid(3, 3);
                 c.mark(*this, table);
                 before = c.dump(table);
-                if (duringUndo) {
+                if (phase != kCommand) {
                     ASSERT_EQ(c.run(*this), 1);
                     after = c.dump(table);
                 }
+                if (phase == kRedo) {
+                    ASSERT_EQ(Undo(), 1);
+                }
                 result = -1;
             };
-            sweep.operation = [&] { result = duringUndo ? Undo() : c.run(*this); };
+            sweep.operation = [&] { result = phase == kCommand ? c.run(*this) : phase == kUndo ? Undo() : Redo(); };
             sweep.check = [&] {
                 Tqcontext.fatalErrorPending = 0;
                 table_testing::ExpectWhole(table);
-                if (duringUndo && result == 0) {
+                if (phase == kUndo && result == 0) {
                     EXPECT_EQ(c.dump(table), after) << "a refused undo changed the table";
+                }
+                if (phase == kRedo) {
+                    EXPECT_EQ(c.dump(table), result == 1 ? after : before) << "redo gave " << result;
+                    if (result == 0 && History().isRedoAvailable() != 0) {
+                        ASSERT_EQ(Redo(), 1);
+                        EXPECT_EQ(c.dump(table), after) << "the redo kept after a refusal";
+                    }
                 }
                 if (History().isUndoAvailable() != 0) {
                     ASSERT_EQ(Undo(), 1);
@@ -388,8 +400,12 @@ TEST_F(TableUndoRecords, ARefusedRequestLeavesTheHistoryIntactOrEmpty)
             // Once through first, so that the history's stacks and the engine's records
             // have the room they keep between commands.
             sweep.prepare();
-            ASSERT_EQ(duringUndo ? 1 : c.run(*this), 1);
-            ASSERT_EQ(Undo(), 1);
+            if (phase == kCommand) {
+                ASSERT_EQ(c.run(*this), 1);
+            }
+            if (phase != kRedo) {
+                ASSERT_EQ(Undo(), 1);
+            }
             ASSERT_EQ(Redo(), 1);
             sweep.release();
             EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
