@@ -1,8 +1,8 @@
-// Seeded scripts of table edits on an anchored table laid out over three pages: after every
-// undo the whole document's page stream is the one written before that edit, byte for byte,
-// and every piece's cells are as they were; every redo gives the edited stream and cells
-// back. A sample of seeds over the whole range runs by default; TABLE_UNDO_SCRIPTS=all runs
-// every seed.
+// Seeded scripts of table edits (structure, sizes, looks, typed and pasted cell text) on an
+// anchored table laid out over one or three pages: after every undo the whole document's
+// page stream is the one written before that edit, byte for byte, and every piece's cells
+// are as they were; every redo gives the edited stream and cells back. A sample of seeds
+// over the whole range runs by default; TABLE_UNDO_SCRIPTS=all runs every seed.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,6 +17,7 @@
 #include "table_cells.h"
 #include "table_undo_fixture.h"
 #include "wordproc/caret.h"
+#include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/kdw_export.h"
 #include "wordproc/line.h"
@@ -139,6 +140,29 @@ public:
         Engine().caretGotoCell(cell);
     }
 
+    // Typed at the caret as the keys type it: the typing history joins the keys into one
+    // undo group.
+    int Type(const std::u16string& text)
+    {
+        CCmdEngine& cmd = doc->cmdEngine;
+        if (cmd.caret.engine == nullptr) {
+            cmd.setDocument(doc);
+        }
+        int typed = 1;
+        for (char16_t c : text) {
+            typed &= cmd.processOnChar(nullptr, c, 1, 0);
+        }
+        return typed;
+    }
+    static std::u16string Word(std::mt19937& random)
+    {
+        std::u16string word;
+        for (unsigned n = 1 + random() % 12; n > 0; --n) {
+            word += static_cast<char16_t>(u'a' + random() % 26);
+        }
+        return word;
+    }
+
     // One edit of the script; 1 when it was made.
     int Step(std::mt19937& random, CBTable* source)
     {
@@ -152,7 +176,7 @@ public:
             ++row;
         }
         const int col = cell->m_pRow->getColOrderOfCell(cell);
-        switch (random() % 11) {
+        switch (random() % 12) {
             case 0: CaretIn(cell); return Engine().insertCell(static_cast<int>(random() % 4), 1);
             case 1: CaretIn(cell); return First()->getRowNum() > 3 ? Engine().deleteCell(0) : 0;
             case 2: CaretIn(cell); return cell->m_pRow->getTotalCellNum() > 2 ? Engine().deleteCell(1) : 0;
@@ -167,6 +191,7 @@ public:
             case 6: MarkOne(cell); return Engine().resizeCellWithCtrlKey(nullptr, random() % 2 != 0 ? kLeft : kRight);
             case 7: MarkOne(cell); return SetBorders();
             case 8: MarkOne(cell); return Engine().changeTableAttr(CTableEngine::kQuickFillColour, kRed);
+            case 9: CaretIn(cell); return Type(u"cell text, long enough to wrap in its column " + Word(random));
             default: MarkOne(cell); return Engine().pasteCellsFromDataXfer(doc, source);
         }
     }
