@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <sstream>
@@ -353,6 +354,68 @@ TEST_F(TableUndoScripts, AnUndoOnATableOverThreePagesCutsItWhereItWas)
     ASSERT_EQ(Redo(), 1);
     Settle();
     EXPECT_EQ(PieceCells(), after);
+}
+
+// A command that narrows a cell lays its text out again for the new width: the typed cell's
+// lines after inserting a column beside it, or narrowing its column, are the lines a fresh
+// layout of the narrower cell makes, and its row is as tall as they need.
+TEST_F(TableUndoScripts, ANarrowedCellBreaksItsTextForItsNewWidth)
+{
+    const auto lines = [](const CBCell* cell) {
+        std::vector<int> counts;
+        for (CLine* line = cell->m_pFrame->getFirstLine(); line != nullptr; line = line->getNextInFrame()) {
+            counts.push_back(line->getCharNum());
+        }
+        return counts;
+    };
+    struct Row {
+        const char* what;
+        std::function<int(TableUndoScripts&)> run;
+    };
+    const std::vector<Row> rows = {
+        {"a column inserted left of it", [](TableUndoScripts& t) { return t.Engine().insertCell(0, 1); }},
+        {"a column inserted right of it", [](TableUndoScripts& t) { return t.Engine().insertCell(1, 1); }},
+        {"its column narrowed by the keys",
+         [](TableUndoScripts& t) {
+             int done = 1;
+             for (int i = 0; i < 8; ++i) {
+                 done &= t.Engine().resizeCellWithCtrlKey(nullptr, kLeft);
+             }
+             return done;
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Renew();
+        ASSERT_EQ(CreateTable(4), 1);
+        FitCreatedTable();
+        Settle();
+        // A fourth column: the table now reaches its text column, and the next column
+        // inserted makes every column narrower instead of the table wider.
+        CaretIn(First()->getFirstCell());
+        ASSERT_EQ(Engine().insertCell(1, 1), 1);
+        Settle();
+        CBCell* cell = First()->getNthCellList(1)->getFirstCell()->m_pNext;
+        CaretIn(cell);
+        ASSERT_EQ(Type(u"cell text, long enough to wrap in its column more than once"), 1);
+        Settle();
+        const int32_t width = table_testing::W(*cell->getCellRect());
+        MarkOne(cell);
+        ASSERT_EQ(row.run(*this), 1);
+        Settle();
+        ASSERT_LT(table_testing::W(*cell->getCellRect()), width) << "the cell was not narrowed";
+        const std::vector<int> made = lines(cell);
+        const int32_t height = table_testing::H(*cell->getCellRect());
+        for (CLine* line = cell->m_pFrame->getFirstLine(); line != nullptr; line = line->getNextInFrame()) {
+            line->setStatus(CLine::kDirty, 1);
+        }
+        Engine().queueArrangeCell(cell);
+        Settle();
+        EXPECT_EQ(made, lines(cell)) << "the text kept the lines of the wider cell";
+        EXPECT_EQ(height, table_testing::H(*cell->getCellRect()));
+        History().resetUndoData();
+        ReleaseEngine();
+    }
 }
 
 // A table on one page: every undo gives back the stream before its edit, every redo the
