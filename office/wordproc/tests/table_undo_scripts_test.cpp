@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base_fixture.h"
 #include "scratch_folder.h"
 #include "table_cells.h"
 #include "table_undo_fixture.h"
@@ -41,12 +42,20 @@ using table_undo_testing::kUp;
 constexpr unsigned kAllSeeds = 60;
 constexpr int kSteps = 16;
 constexpr int32_t kRowHeight = 900;
+// Rows of kRowHeight under the text above: the table takes the rest of page 1, all of
+// page 2 and part of page 3.
+constexpr int kRowsOverThreePages = 36;
 
 class TableUndoScripts : public table_undo_testing::UndoFixture {
 public:
     void SetUp() override
     {
         UndoFixture::SetUp();
+        WriteText();
+    }
+    // Eight paragraphs, the empty one the table is made at, one below it; laid out.
+    void WriteText()
+    {
         att = Att(u"Arial", 200);
         for (int i = 0; i < 8; ++i) {
             AddParagraph(u"Text above the table, paragraph " + std::u16string(1, char16_t(u'a' + i)), att);
@@ -197,21 +206,43 @@ public:
         }
     }
 
-    // The new table's cells fitted to their text and keeping that height, as the fixture's
-    // grids are: an unfitted cell would shrink at the first re-fit of whatever command comes
-    // next, and undoing that command could not know it.
-    void FitCreatedTable()
+    // The table made and laid out as the view leaves it: cut into three pieces.
+    bool CreateTableOverThreePages()
+    {
+        if (CreateTable(kRowsOverThreePages) != 1) {
+            return false;
+        }
+        Settle();
+        return Pieces() == 3;
+    }
+    // Every cell of every piece fitted to its text again, as a command's re-fit does.
+    void RefitEveryCell()
     {
         Engine().setCurTableData(tableId);
-        Engine().addAllToArrangeCells(First());
-        Engine().adjustVerticalRedrawTable(0, 1);
         for (CBTable* piece = First(); piece != nullptr; piece = Engine().getNextTable(piece)) {
-            for (CCellList* row = piece->getFirstCellList(); row != nullptr; row = row->getNext()) {
-                for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
-                    cell->m_nHeight = table_testing::H(*cell->getCellRect());
-                }
+            Engine().addAllToArrangeCells(piece);
+        }
+        Engine().adjustVerticalRedrawTable(0, 1);
+    }
+    // The page count and where every piece stands with its rows' sizes.
+    std::string Layout() const
+    {
+        std::string out = "pages " + std::to_string(doc->getEditingTotalPage()) + "\n";
+        for (CBTable* piece = First(); piece != nullptr; piece = doc->tableEngine.getNextTable(piece)) {
+            out += "piece on page " + std::to_string(piece->m_pFrame->m_pPage->m_nPageNum) + "\n" + Sizes(piece);
+        }
+        return out;
+    }
+    // Whether each piece's anchor heads a line of its own.
+    bool EachPieceHeadsItsLine() const
+    {
+        for (CBTable* piece = First(); piece != nullptr; piece = doc->tableEngine.getNextTable(piece)) {
+            const CLine* line = piece->m_pFrame->m_pAnchorLine;
+            if (line == nullptr || line->getFirstTable() != piece->m_pFrame || piece->m_pFrame->m_nAnchorPos != 0) {
+                return false;
             }
         }
+        return true;
     }
 
     // As the view leaves the document after a command: the queued cells fitted, the text
@@ -262,7 +293,6 @@ void TableUndoScripts::Run(int rows, int pieces)
         CBTable* source = Source();
         std::vector<State> states{Now()};
         ASSERT_EQ(CreateTable(rows), 1);
-        FitCreatedTable();
         Settle();
         ASSERT_EQ(Pieces(), pieces);
         states.push_back(Now());
@@ -309,10 +339,8 @@ void TableUndoScripts::Run(int rows, int pieces)
 TEST_F(TableUndoScripts, UndoingTheCreationOfATableOverThreePagesTakesEveryPiece)
 {
     const std::u16string text = BodyText();
-    ASSERT_EQ(CreateTable(72), 1);
-    FitCreatedTable();
-    Settle();
-    ASSERT_EQ(Pieces(), 3);
+    const int pages = doc->getEditingTotalPage();
+    ASSERT_TRUE(CreateTableOverThreePages());
     std::vector<CFrame*> pieces;
     for (CBTable* piece = First(); piece != nullptr; piece = Engine().getNextTable(piece)) {
         pieces.push_back(piece->m_pFrame);
@@ -325,23 +353,20 @@ TEST_F(TableUndoScripts, UndoingTheCreationOfATableOverThreePagesTakesEveryPiece
             EXPECT_NE(f->m_nType, CFrame::kTable) << "a piece stayed in the document";
         }
         EXPECT_EQ(BodyText(), text);
+        EXPECT_EQ(doc->getEditingTotalPage(), pages) << "a page the pieces took stayed";
         ASSERT_EQ(Redo(), 1);
         Settle();
         EXPECT_EQ(Pieces(), 3);
+        EXPECT_TRUE(EachPieceHeadsItsLine());
     }
 }
 
 // An edit of one cell of a table cut over three pages, undone: the records join the pieces
 // to find their cells, and the table is laid out again and cut where it was, every piece's
-// cells as before the edit. (The page count is not compared: laying the joined table out
-// again cuts it into four pieces for a moment, and the page the fourth one took stays
-// empty after the next layout joins it back.)
+// cells as before the edit.
 TEST_F(TableUndoScripts, AnUndoOnATableOverThreePagesCutsItWhereItWas)
 {
-    ASSERT_EQ(CreateTable(72), 1);
-    FitCreatedTable();
-    Settle();
-    ASSERT_EQ(Pieces(), 3);
+    ASSERT_TRUE(CreateTableOverThreePages());
     const std::string before = PieceCells();
     MarkOne(First()->getNthCellList(5)->getFirstCell());
     ASSERT_EQ(SetBorders(), 1);
@@ -350,10 +375,10 @@ TEST_F(TableUndoScripts, AnUndoOnATableOverThreePagesCutsItWhereItWas)
     ASSERT_NE(after, before);
     ASSERT_EQ(Undo(), 1);
     Settle();
-    EXPECT_EQ(PieceCells(), before);
+    EXPECT_EQ(Cells(), "pages 3\n" + before);
     ASSERT_EQ(Redo(), 1);
     Settle();
-    EXPECT_EQ(PieceCells(), after);
+    EXPECT_EQ(Cells(), "pages 3\n" + after);
 }
 
 // A command that narrows a cell lays its text out again for the new width: the typed cell's
@@ -388,7 +413,6 @@ TEST_F(TableUndoScripts, ANarrowedCellBreaksItsTextForItsNewWidth)
         SCOPED_TRACE(row.what);
         Renew();
         ASSERT_EQ(CreateTable(4), 1);
-        FitCreatedTable();
         Settle();
         // A fourth column: the table now reaches its text column, and the next column
         // inserted makes every column narrower instead of the table wider.
@@ -422,10 +446,144 @@ TEST_F(TableUndoScripts, ANarrowedCellBreaksItsTextForItsNewWidth)
 // stream after it.
 TEST_F(TableUndoScripts, EveryUndoGivesBackThePageStreamAndEveryRedoTheEditedOne) { Run(8, 1); }
 
-// The same over three pages. Disabled: laying the joined table out again is not idempotent
-// yet. After each command (and each undo) the table lands in turn whole on page 2 (the text
-// leaving four pages) and cut over pages 1 to 3, so a state and the undo back to it are laid
-// out apart whatever the records give back (TABLE_UNDO_SEED=1 shows it from the first edit).
-TEST_F(TableUndoScripts, DISABLED_EveryUndoGivesBackThePageStreamOfATableOverThreePages) { Run(72, 3); }
+// The same over three pages.
+TEST_F(TableUndoScripts, EveryUndoGivesBackThePageStreamOfATableOverThreePages) { Run(kRowsOverThreePages, 3); }
+
+// Laying a table cut over three pages out again, however the layout is asked for, gives the
+// same pages: after a command that moves nothing, the view's pass over the anchor's line,
+// the pieces joined and cut again as by a structural command, and a command's pass over
+// the lines the cut made (which takes the rest of the anchor's paragraph into its line
+// first). Each piece keeps a line of its own.
+TEST_F(TableUndoScripts, LayingATableOutAgainGivesTheSamePages)
+{
+    struct Case {
+        const char* name;
+        void (*layOut)(TableUndoScripts&);
+    };
+    const Case cases[] = {
+        {"the view's pass", [](TableUndoScripts& t) { t.Settle(); }},
+        {"joined and laid out",
+         [](TableUndoScripts& t) {
+             t.Engine().setCurTableData(t.tableId);
+             t.Engine().mergeTableForEvent(t.First(), nullptr);
+             t.Engine().relayoutTable(t.First());
+             t.Settle();
+         }},
+        {"joined, fitted and laid out, as a command does",
+         [](TableUndoScripts& t) {
+             t.Engine().setCurTableData(t.tableId);
+             t.Engine().mergeTableForEvent(t.First(), nullptr);
+             t.Engine().queueArrangeCell(t.First()->getFirstCell());
+             t.Engine().adjustVerticalRedrawTable(1, 0);
+             t.Engine().relayoutTable(t.First());
+             t.Settle();
+         }},
+        {"a command's pass",
+         [](TableUndoScripts& t) {
+             t.Engine().relayoutTable(t.First());
+             t.Settle();
+         }},
+    };
+    ASSERT_TRUE(CreateTableOverThreePages());
+    const std::string cut = Layout();
+    // A command that moves nothing lays the table out again through the lines the cut made.
+    MarkOne(First()->getNthCellList(5)->getFirstCell());
+    ASSERT_EQ(SetBorders(), 1);
+    Settle();
+    EXPECT_EQ(Layout(), cut);
+    ASSERT_TRUE(EachPieceHeadsItsLine());
+    const State first = Now();
+    for (const Case& c : cases) {
+        for (int round = 1; round <= 3; ++round) {
+            SCOPED_TRACE(testing::Message() << c.name << ", round " << round);
+            c.layOut(*this);
+            const State again = Now();
+            EXPECT_EQ(again.cells, first.cells);
+            EXPECT_TRUE(again.stream == first.stream) << "the page stream differs";
+            EXPECT_TRUE(EachPieceHeadsItsLine());
+        }
+    }
+}
+
+// A new table's rows keep the height they were made with through every re-fit of their text
+// (which alone would shrink them to one line), in every piece, and so do the pages.
+TEST_F(TableUndoScripts, ANewTablesRowsKeepTheirHeightThroughEveryRefit)
+{
+    ASSERT_TRUE(CreateTableOverThreePages());
+    const State made = Now();
+    for (int round = 0; round < 2; ++round) {
+        RefitEveryCell();
+        Settle();
+        EXPECT_EQ(Pieces(), 3);
+        for (CBTable* piece = First(); piece != nullptr; piece = Engine().getNextTable(piece)) {
+            for (CCellList* row = piece->getFirstCellList(); row != nullptr; row = row->getNext()) {
+                for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                    ASSERT_EQ(table_testing::H(*cell->getCellRect()), kRowHeight);
+                    ASSERT_EQ(cell->m_nHeight, kRowHeight);
+                }
+            }
+        }
+        EXPECT_EQ(Now().cells, made.cells);
+    }
+}
+
+// Each heap request of undoing and redoing the creation of a table over three pages refused
+// in turn: a refused step leaves the document as it was (the table in its three pieces, or
+// gone with the text as before it), and the history goes on from there: undone whole, the
+// table leaves and comes back in its pieces. CI refuses every fourth request;
+// TABLE_UNDO_SWEEP=all each in turn.
+TEST_F(TableUndoScripts, ARefusedRequestWhileTheCreationIsUndoneOrRedoneLeavesThePagesWhole)
+{
+    const char* all = std::getenv("TABLE_UNDO_SWEEP");
+    for (const bool redo : {false, true}) {
+        SCOPED_TRACE(redo ? "redo" : "undo");
+        DropDocument();
+        std::string made;
+        std::string text;
+        int result = -1;
+        base_testing::FailureSweep sweep;
+        sweep.stride = all != nullptr && std::string(all) == "all" ? 1 : 4;
+        sweep.prepare = [&] {
+            MakeDocument();
+            WriteText();
+            text = Layout() + wordproc_testing::Utf8(BodyText());
+            ASSERT_TRUE(CreateTableOverThreePages());
+            made = Layout();
+            if (redo) {
+                ASSERT_EQ(Undo(), 1);
+                Settle();
+            }
+            result = -1;
+        };
+        sweep.operation = [&] { result = redo ? Redo() : Undo(); };
+        sweep.check = [&] {
+            // The refusal is answered; the next edit's pass lays out the lines it left marked.
+            Tqcontext.fatalErrorPending = 0;
+            CTextProc::arrangeAndExpandFrame(doc, doc->getFirstLine(), doc->getFirstLine(), 0, 0);
+            Settle();
+            const bool standing = First() != nullptr;
+            EXPECT_EQ(standing ? Layout() : Layout() + wordproc_testing::Utf8(BodyText()), standing ? made : text);
+            if (result == 0) {
+                EXPECT_EQ(standing, !redo) << "a refused step changed the document";
+            }
+            // The history goes on from where the document stands, or was emptied.
+            for (int step = 0; step < 2 && (standing ? History().isUndoAvailable() : History().isRedoAvailable()) != 0;
+                 ++step) {
+                ASSERT_EQ(First() != nullptr ? Undo() : Redo(), 1);
+                Settle();
+                EXPECT_EQ(First() != nullptr ? Layout() : Layout() + wordproc_testing::Utf8(BodyText()),
+                          First() != nullptr ? made : text);
+            }
+        };
+        sweep.release = [&] {
+            History().resetUndoData();
+            ReleaseEngine();
+            DropDocument();
+        };
+        EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+        MakeDocument();
+        WriteText();
+    }
+}
 
 }  // namespace

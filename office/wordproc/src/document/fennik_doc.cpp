@@ -194,13 +194,15 @@ CLine* FennikDoc::getFirstLine()
 
 CLine* FennikDoc::getLastLine()
 {
+    // Pages a change emptied may trail the text, as many as it took: the text ends on the
+    // last page that holds a line.
     CPageArray& array = getEditingPageArray();
-    int n = static_cast<int>(array.count());
-    if (n == 0) {
-        return nullptr;
+    for (int i = static_cast<int>(array.count()); i >= 1; --i) {
+        if (CLine* line = array.getPage(i)->getLastLine()) {
+            return line;
+        }
     }
-    CLine* last = array.getPage(n)->getLastLine();
-    return last != nullptr || n < 2 ? last : array.getPage(n - 1)->getLastLine();
+    return nullptr;
 }
 
 CLine* FennikDoc::getFirstLineOfNormalPage() const

@@ -56,15 +56,27 @@ CLine* NewLineLike(const CLine* model, uint32_t count)
 
 bool IsLastLineOfText(const CLine* line) { return line->getNext() == nullptr; }
 
+// The next line goes on the paragraph's text, unless it starts with a later piece of the
+// table the line ends with: each piece of a cut table heads a line of its own, and the
+// layout cuts only a line's first table, so pieces gathered into one line could never be
+// cut or joined again as a fresh layout would.
+bool TextGoesOnIn(CLine* line)
+{
+    CLine* next = line->getNext();
+    return !line->isParaEnd() && next != nullptr && !next->isParaStart() &&
+           CTextProc::existPrevLinkedTable(line->getDocument(), line, next) == nullptr;
+}
+
 // The rest of the paragraph joins the line, so that the layout breaks it again from there
 // as it breaks a new paragraph (a pass that only pulls text back can leave a break where a
 // fresh layout puts none). Without memory the lines stay as they are: only their layout
 // may differ.
 void JoinRestOfParagraph(CLine* start)
 {
+    std::vector<CLine*> rest;
     int more = 0;
-    for (CLine* l = start; !l->isParaEnd() && l->getNext() != nullptr && !l->getNext()->isParaStart();
-         l = l->getNext()) {
+    for (CLine* l = start; TextGoesOnIn(l); l = l->getNext()) {
+        rest.push_back(l->getNext());
         more += l->getNext()->getCharNum();
     }
     const int n = start->getCharNum();
@@ -72,8 +84,7 @@ void JoinRestOfParagraph(CLine* start)
         return;
     }
     int k = n;
-    while (!start->isParaEnd() && start->getNext() != nullptr && !start->getNext()->isParaStart()) {
-        CLine* next = start->getNext();
+    for (CLine* next : rest) {
         for (int i = 0; i < next->getCharNum(); ++i) {
             (*start->m_pCharSets)[static_cast<uint32_t>(k++)] = *next->getCharSet(i);
         }

@@ -231,7 +231,13 @@ void CTextEngine::PullIntoRoomLeft()
     }
     CLine* following = line->getNext();
     CFrame* next = following != nullptr ? following->getFrame() : nullptr;
-    if (next == nullptr || next == frame || next != CTextProc::getNextTextFrame(frame)) {
+    // Frames emptied between (the pages a removed table took) do not keep the text after
+    // them away: it comes up as it would in a fresh layout.
+    CFrame* after = CTextProc::getNextTextFrame(frame);
+    while (after != nullptr && after != next && after->m_nType == CFrame::kBasic && after->getFirstLine() == nullptr) {
+        after = CTextProc::getNextTextFrame(after);
+    }
+    if (next == nullptr || next == frame || next != after) {
         return;
     }
     if (line->isColBreak() && next->m_pPage == frame->m_pPage) {

@@ -170,9 +170,13 @@ int CTableEngine::createAnchoredTable(FennikDoc* doc, int32_t id, int rows, int 
     if (frame == nullptr) {
         return error != 0 ? error : kBadInput;
     }
+    // The rows keep the height they were made with: a cell's set height is the height it
+    // was given, which re-fitting its text may raise but never lower.
+    auto* table = static_cast<CBTable*>(frame->m_pContent);
+    table_ops::ForEachCell(table, [](CBCell* cell) { cell->m_nHeight = cell->height(); });
     CTableBorderInfo borders;
     CTableProc::tableInitValueToBorderInfo(borders, defaults);
-    CTableProc::setAttToCellLines(static_cast<CBTable*>(frame->m_pContent), borders);
+    CTableProc::setAttToCellLines(table, borders);
     const CCharSet* after = line->getCharSet(location.index);
     const bool breakAfter = addLineBreak != 0 && after != nullptr && after->code == kParagraphEnd;
     const uint16_t attr = static_cast<uint16_t>(doc->cmdEngine.caret.getTextAttID());

@@ -10,8 +10,10 @@
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
+#include "wordproc/tables/table.h"
 #include "wordproc/tables/table_undo_records.h"
 #include "wordproc/text_proc.h"
+#include "piece_rows.h"
 
 CUndoMakeAnchorTable::~CUndoMakeAnchorTable() { delete frames; }
 
@@ -87,12 +89,21 @@ int CUndoEngine::undoCreateAnchoredTable(CCmdEngine* cmd, CUndoMakeAnchorTable* 
     cmd->clearAllStatus();
     doc->tableEngine.resetData();
     CFrame* table = AnchoredFrame(doc, at.line, at.index);
-    // The first piece and the further ones, which follow its anchor in the text, all leave.
+    // The pieces leave joined, as the command made the table: the lines the cut made go with
+    // the later pieces, and the pages they stood on, which the layout now frees, are named
+    // by no frame the record keeps; the redo lays the whole table out and cuts it again.
+    // Should the join fall short, the pieces left, which follow the first one's anchor in the
+    // text, leave with it.
+    table_pieces::JoinPieces(doc, static_cast<CBTable*>(table->m_pContent), nullptr, nullptr);
     CTextProc::pullLinkedTableLink(doc, at.line, at.index, table, record->frames);
     if (record->lineBreak != 0) {
         RemoveAddedBreak(at.line);
     }
+    // The pass starts at the line before, which may take text back, and goes through the
+    // anchor's line: both marked, so that the anchor's line, emptied, takes the rest of its
+    // paragraph first instead of stopping the pass before the text after it comes up.
     CLine* from = at.line->getPrev() != nullptr ? at.line->getPrev() : at.line;
+    from->setStatus(CLine::kDirty, 1);
     at.line->setStatus(CLine::kDirty, 1);
     CTextProc::arrangeAndExpandFrame(doc, from, at.line, 0, 0);
     CTextProc::resetAnchorPositionCache(doc);
@@ -131,6 +142,7 @@ int CUndoEngine::redoCreateAnchoredTable(CCmdEngine* cmd, CUndoMakeAnchorTable* 
     int index = at.index;
     for (CFrame* f = record->frames->getLast(); f != nullptr; f = record->frames->getLast(), ++index) {
         record->frames->unLink(f);
+        f->setPage(line->getPage(), 7);  // the page it stood on may be gone
         f->m_pAnchorLine = line;
         f->m_nAnchorPos = static_cast<uint16_t>(index);
         doc->frameList.insertAtTail(f);
