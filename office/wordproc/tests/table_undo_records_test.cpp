@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -197,6 +198,33 @@ TEST_F(TableUndoRecords, APasteKeepsTheBookmarksAndAnchoredFramesOfTheTextsItRep
 
 // Splitting a marked cell, or the caret's, into parts over new rows and columns: undo takes
 // every made cell and row out and gives every size back, redo puts them in again.
+// The engine's cells (marking ends, resize cells, the re-fit queue, the caret's cell) are
+// the table's: none is a cell an undo took out.
+void ExpectEngineHoldsOnlyCellsOf(CTableEngine& engine, const CBTable* table)
+{
+    std::set<const CBCell*> cells;
+    for (const CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+        for (const CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            cells.insert(cell);
+        }
+    }
+    const auto check = [&](const CBCell* cell, const char* what) {
+        EXPECT_TRUE(cell == nullptr || cells.count(cell) == 1) << what << " names a cell out of the table";
+    };
+    check(engine.markStartCell, "the marking's start");
+    check(engine.markEndCell, "the marking's end");
+    check(engine.resizeCell, "the resize cell");
+    check(engine.resizeAnchorCell, "the resize anchor");
+    for (uint32_t i = 0; i < engine.arrangeCells.size(); ++i) {
+        check(engine.arrangeCells.at(i), "the re-fit queue");
+    }
+    const CCaret* caret = engine.getCaret();
+    const CFrame* frame = caret != nullptr ? caret->frame : nullptr;
+    if (frame != nullptr && frame->m_nType == CFrame::kCell) {
+        check(static_cast<const CBCell*>(frame->m_pCell), "the caret");
+    }
+}
+
 TEST_F(TableUndoRecords, ASplitIsUndoneAndRedoneExactly)
 {
     struct Case {
@@ -226,9 +254,14 @@ TEST_F(TableUndoRecords, ASplitIsUndoneAndRedoneExactly)
             ASSERT_EQ(Undo(), 1);
             EXPECT_EQ(Sizes(table) + Texts(table), before);
             EXPECT_EQ(Engine().cellMarkState != 0, c.marked);
+            ExpectEngineHoldsOnlyCellsOf(Engine(), table);
             ASSERT_EQ(Redo(), 1);
             EXPECT_EQ(Sizes(table) + Texts(table), after);
         }
+        // Undone once more, the parts the split made are the record's alone: the history
+        // dropped, they are freed, and the engine must name none of them.
+        ASSERT_EQ(Undo(), 1);
+        ExpectEngineHoldsOnlyCellsOf(Engine(), table);
         History().resetUndoData();
         ReleaseEngine();
         doc->frameList.remove(doc->frameList.getFrame(frameIds.back()));
