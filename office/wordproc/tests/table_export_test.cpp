@@ -12,6 +12,7 @@
 #include "model/kdw_doc.h"
 #include "base_fixture.h"
 #include "model/kdw_page.h"
+#include "porting/host_seams.h"
 #include "scratch_folder.h"
 #include "table_fixture.h"
 #include "viewer_graphs.h"
@@ -383,6 +384,49 @@ TEST_F(TableExport, ARefusedHeapRequestFailsTheSaveOrWritesItWhole)
     for (const std::string& bytes : saved) {
         folder.Write("judged.kdw", bytes);
         EXPECT_EQ(RunOnDecodedStream(folder.path() + "/judged.kdw", dump), whole) << "a save said whole was not";
+    }
+}
+
+// A save whose file layer fails at any call (an open, a write, the sync of its bytes) fails
+// and leaves the file that was there byte for byte, with no temporary beside it; a save said
+// written, and the last of each run where no call failed, leaves the whole stream.
+TEST_F(TableExport, AFailingFileCallFailsTheSaveAndKeepsTheOldFile)
+{
+    TwoByTwo();
+    Arrange();
+    base_testing::ScratchFolder folder;
+    const std::string file = folder.path() + "/tables.kdw";
+    const BString path = BString::fromLatin1(file.c_str());
+    CKDWExport exporter;
+    ASSERT_EQ(exporter.DoSaveFile(path, 3, 0, 0), 1);
+    const std::string whole = folder.Read("tables.kdw");
+    for (const porting::FileCall call : {porting::FileCall::Open, porting::FileCall::Write, porting::FileCall::Sync}) {
+        for (const int eachPage : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "call " << static_cast<int>(call) << ", page by page " << eachPage);
+            int failures = 0;
+            for (long n = 1; n < 10000; ++n) {
+                folder.Write("tables.kdw", "old bytes");
+                porting::FailFileCall(call, n);
+                const int result = exporter.DoSaveFile(path, 3, eachPage, 0);
+                const bool failed = !porting::FileCallFailurePending(call);
+                porting::FailFileCall(call, 0);
+                exporter.Reset();
+                EXPECT_NE(access((file + ".qbk").c_str(), F_OK), 0) << "a temporary was left at call " << n;
+                if (!failed) {
+                    EXPECT_EQ(result, 1);
+                    EXPECT_EQ(folder.Read("tables.kdw"), whole) << "the save after the failures";
+                    break;
+                }
+                if (result == 1) {
+                    // Only the folder's sync comes after the rename: the new file stands whole.
+                    EXPECT_EQ(folder.Read("tables.kdw"), whole) << "a save said written at call " << n;
+                    continue;
+                }
+                ++failures;
+                EXPECT_EQ(folder.Read("tables.kdw"), "old bytes") << "a failed save touched the file at call " << n;
+            }
+            EXPECT_GT(failures, 0) << "no failing call of this kind failed the save";
+        }
     }
 }
 

@@ -86,7 +86,11 @@ public:  // the table of cases below drives the fixture's helpers
                     out << line.color << ':' << line.style << ':' << line.width << ' ';
                 }
                 if (const CCrossLine* cross = cell->m_pCrossLine) {
-                    out << "x" << cross->mask << ':' << cross->upLine.style << ':' << cross->downLine.style << ' ';
+                    out << "x" << cross->mask;
+                    for (const CCellLine* line : {&cross->upLine, &cross->downLine}) {
+                        out << ':' << line->color << ':' << line->style << ':' << line->width;
+                    }
+                    out << ' ';
                 }
                 if (const CCellFillShape* fill = cell->m_pFillShape) {
                     out << "f" << fill->brushType << ':' << fill->foreColor;

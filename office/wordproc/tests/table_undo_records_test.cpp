@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -103,10 +104,16 @@ TEST_F(TableUndoRecords, ABorderChangeOnABlockIsUndoneWithItsNeighbours)
     }
 }
 
-// The quick commands (a line colour, the fill) are undone one at a time, newest first.
+// The quick commands (a line colour, the fill) are undone one at a time, newest first; the
+// colour also recolours the diagonals a cell already has, and undo gives them theirs back.
 TEST_F(TableUndoRecords, QuickCommandsAreUndoneInTurn)
 {
     CBTable* table = Grid(2, 2);
+    CCrossLine diagonals;
+    diagonals.mask = CCrossLine::kDownDiagonal | CCrossLine::kUpDiagonal;
+    diagonals.upLine.setData(0, 0x0101, 10);
+    diagonals.downLine.setData(0x00FF00, 0x0101, 20);
+    ASSERT_EQ(At(table, 1, 0)->setCrossLine(diagonals), 1);
     const std::string plain = Looks(table);
     Mark(table, Block(2, 2));
     ASSERT_EQ(Engine().changeTableAttr(CTableEngine::kQuickLineColour, kRed), 1);
@@ -191,6 +198,33 @@ TEST_F(TableUndoRecords, APasteKeepsTheBookmarksAndAnchoredFramesOfTheTextsItRep
 
 // Splitting a marked cell, or the caret's, into parts over new rows and columns: undo takes
 // every made cell and row out and gives every size back, redo puts them in again.
+// The engine's cells (marking ends, resize cells, the re-fit queue, the caret's cell) are
+// the table's: none is a cell an undo took out.
+void ExpectEngineHoldsOnlyCellsOf(CTableEngine& engine, const CBTable* table)
+{
+    std::set<const CBCell*> cells;
+    for (const CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+        for (const CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            cells.insert(cell);
+        }
+    }
+    const auto check = [&](const CBCell* cell, const char* what) {
+        EXPECT_TRUE(cell == nullptr || cells.count(cell) == 1) << what << " names a cell out of the table";
+    };
+    check(engine.markStartCell, "the marking's start");
+    check(engine.markEndCell, "the marking's end");
+    check(engine.resizeCell, "the resize cell");
+    check(engine.resizeAnchorCell, "the resize anchor");
+    for (uint32_t i = 0; i < engine.arrangeCells.size(); ++i) {
+        check(engine.arrangeCells.at(i), "the re-fit queue");
+    }
+    const CCaret* caret = engine.getCaret();
+    const CFrame* frame = caret != nullptr ? caret->frame : nullptr;
+    if (frame != nullptr && frame->m_nType == CFrame::kCell) {
+        check(static_cast<const CBCell*>(frame->m_pCell), "the caret");
+    }
+}
+
 TEST_F(TableUndoRecords, ASplitIsUndoneAndRedoneExactly)
 {
     struct Case {
@@ -220,9 +254,14 @@ TEST_F(TableUndoRecords, ASplitIsUndoneAndRedoneExactly)
             ASSERT_EQ(Undo(), 1);
             EXPECT_EQ(Sizes(table) + Texts(table), before);
             EXPECT_EQ(Engine().cellMarkState != 0, c.marked);
+            ExpectEngineHoldsOnlyCellsOf(Engine(), table);
             ASSERT_EQ(Redo(), 1);
             EXPECT_EQ(Sizes(table) + Texts(table), after);
         }
+        // Undone once more, the parts the split made are the record's alone: the history
+        // dropped, they are freed, and the engine must name none of them.
+        ASSERT_EQ(Undo(), 1);
+        ExpectEngineHoldsOnlyCellsOf(Engine(), table);
         History().resetUndoData();
         ReleaseEngine();
         doc->frameList.remove(doc->frameList.getFrame(frameIds.back()));
@@ -314,9 +353,9 @@ TEST_F(TableUndoRecords, NothingIsRecordedWithUndoOff)
     EXPECT_EQ(History().isUndoAvailable(), 0);
 }
 
-// Each heap request refused in turn, first while the command records, then while its undo
-// runs: the table is whole, and the history either undoes to the state before the command
-// or is empty.
+// Each heap request refused in turn, while the command records, while its undo runs and
+// while its redo runs: the table is whole, a refused step changes nothing, and the history
+// either undoes to the state before the command or is empty.
 TEST_F(TableUndoRecords, ARefusedRequestLeavesTheHistoryIntactOrEmpty)
 {
     struct Case {
@@ -340,9 +379,11 @@ TEST_F(TableUndoRecords, ARefusedRequestLeavesTheHistoryIntactOrEmpty)
          },
          [](TableUndoRecords& t) { return t.Engine().pasteCellsFromDataXfer(t.Document(), t.pasteSource); }},
     };
+    enum Phase { kCommand, kUndo, kRedo };
+    const char* const phaseNames[] = {" (command)", " (undo)", " (redo)"};
     for (const Case& c : cases) {
-        for (const bool duringUndo : {false, true}) {
-            SCOPED_TRACE(std::string(c.what) + (duringUndo ? " (undo)" : " (command)"));
+        for (const Phase phase : {kCommand, kUndo, kRedo}) {
+            SCOPED_TRACE(std::string(c.what) + phaseNames[phase]);
             CBTable* table = nullptr;
             std::string before;
             std::string after;
@@ -352,18 +393,28 @@ TEST_F(TableUndoRecords, ARefusedRequestLeavesTheHistoryIntactOrEmpty)
                 table = Grid(3, 3);
                 c.mark(*this, table);
                 before = c.dump(table);
-                if (duringUndo) {
+                if (phase != kCommand) {
                     ASSERT_EQ(c.run(*this), 1);
                     after = c.dump(table);
                 }
+                if (phase == kRedo) {
+                    ASSERT_EQ(Undo(), 1);
+                }
                 result = -1;
             };
-            sweep.operation = [&] { result = duringUndo ? Undo() : c.run(*this); };
+            sweep.operation = [&] { result = phase == kCommand ? c.run(*this) : phase == kUndo ? Undo() : Redo(); };
             sweep.check = [&] {
                 Tqcontext.fatalErrorPending = 0;
                 table_testing::ExpectWhole(table);
-                if (duringUndo && result == 0) {
+                if (phase == kUndo && result == 0) {
                     EXPECT_EQ(c.dump(table), after) << "a refused undo changed the table";
+                }
+                if (phase == kRedo) {
+                    EXPECT_EQ(c.dump(table), result == 1 ? after : before) << "redo gave " << result;
+                    if (result == 0 && History().isRedoAvailable() != 0) {
+                        ASSERT_EQ(Redo(), 1);
+                        EXPECT_EQ(c.dump(table), after) << "the redo kept after a refusal";
+                    }
                 }
                 if (History().isUndoAvailable() != 0) {
                     ASSERT_EQ(Undo(), 1);
@@ -382,8 +433,12 @@ TEST_F(TableUndoRecords, ARefusedRequestLeavesTheHistoryIntactOrEmpty)
             // Once through first, so that the history's stacks and the engine's records
             // have the room they keep between commands.
             sweep.prepare();
-            ASSERT_EQ(duringUndo ? 1 : c.run(*this), 1);
-            ASSERT_EQ(Undo(), 1);
+            if (phase == kCommand) {
+                ASSERT_EQ(c.run(*this), 1);
+            }
+            if (phase != kRedo) {
+                ASSERT_EQ(Undo(), 1);
+            }
             ASSERT_EQ(Redo(), 1);
             sweep.release();
             EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);

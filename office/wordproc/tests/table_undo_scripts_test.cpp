@@ -1,12 +1,13 @@
-// Seeded scripts of table edits on an anchored table laid out over three pages: after every
-// undo the whole document's page stream is the one written before that edit, byte for byte,
-// and every piece's cells are as they were; every redo gives the edited stream and cells
-// back. A sample of seeds over the whole range runs by default; TABLE_UNDO_SCRIPTS=all runs
-// every seed.
+// Seeded scripts of table edits (structure, sizes, looks, typed and pasted cell text) on an
+// anchored table laid out over one or three pages: after every undo the whole document's
+// page stream is the one written before that edit, byte for byte, and every piece's cells
+// are as they were; every redo gives the edited stream and cells back. A sample of seeds
+// over the whole range runs by default; TABLE_UNDO_SCRIPTS=all runs every seed.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "table_cells.h"
 #include "table_undo_fixture.h"
 #include "wordproc/caret.h"
+#include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/kdw_export.h"
 #include "wordproc/line.h"
@@ -148,6 +150,29 @@ public:
         Engine().caretGotoCell(cell);
     }
 
+    // Typed at the caret as the keys type it: the typing history joins the keys into one
+    // undo group.
+    int Type(const std::u16string& text)
+    {
+        CCmdEngine& cmd = doc->cmdEngine;
+        if (cmd.caret.engine == nullptr) {
+            cmd.setDocument(doc);
+        }
+        int typed = 1;
+        for (char16_t c : text) {
+            typed &= cmd.processOnChar(nullptr, c, 1, 0);
+        }
+        return typed;
+    }
+    static std::u16string Word(std::mt19937& random)
+    {
+        std::u16string word;
+        for (unsigned n = 1 + random() % 12; n > 0; --n) {
+            word += static_cast<char16_t>(u'a' + random() % 26);
+        }
+        return word;
+    }
+
     // One edit of the script; 1 when it was made.
     int Step(std::mt19937& random, CBTable* source)
     {
@@ -161,7 +186,7 @@ public:
             ++row;
         }
         const int col = cell->m_pRow->getColOrderOfCell(cell);
-        switch (random() % 11) {
+        switch (random() % 12) {
             case 0: CaretIn(cell); return Engine().insertCell(static_cast<int>(random() % 4), 1);
             case 1: CaretIn(cell); return First()->getRowNum() > 3 ? Engine().deleteCell(0) : 0;
             case 2: CaretIn(cell); return cell->m_pRow->getTotalCellNum() > 2 ? Engine().deleteCell(1) : 0;
@@ -176,6 +201,7 @@ public:
             case 6: MarkOne(cell); return Engine().resizeCellWithCtrlKey(nullptr, random() % 2 != 0 ? kLeft : kRight);
             case 7: MarkOne(cell); return SetBorders();
             case 8: MarkOne(cell); return Engine().changeTableAttr(CTableEngine::kQuickFillColour, kRed);
+            case 9: CaretIn(cell); return Type(u"cell text, long enough to wrap in its column " + Word(random));
             default: MarkOne(cell); return Engine().pasteCellsFromDataXfer(doc, source);
         }
     }
@@ -353,6 +379,67 @@ TEST_F(TableUndoScripts, AnUndoOnATableOverThreePagesCutsItWhereItWas)
     ASSERT_EQ(Redo(), 1);
     Settle();
     EXPECT_EQ(Cells(), "pages 3\n" + after);
+}
+
+// A command that narrows a cell lays its text out again for the new width: the typed cell's
+// lines after inserting a column beside it, or narrowing its column, are the lines a fresh
+// layout of the narrower cell makes, and its row is as tall as they need.
+TEST_F(TableUndoScripts, ANarrowedCellBreaksItsTextForItsNewWidth)
+{
+    const auto lines = [](const CBCell* cell) {
+        std::vector<int> counts;
+        for (CLine* line = cell->m_pFrame->getFirstLine(); line != nullptr; line = line->getNextInFrame()) {
+            counts.push_back(line->getCharNum());
+        }
+        return counts;
+    };
+    struct Row {
+        const char* what;
+        std::function<int(TableUndoScripts&)> run;
+    };
+    const std::vector<Row> rows = {
+        {"a column inserted left of it", [](TableUndoScripts& t) { return t.Engine().insertCell(0, 1); }},
+        {"a column inserted right of it", [](TableUndoScripts& t) { return t.Engine().insertCell(1, 1); }},
+        {"its column narrowed by the keys",
+         [](TableUndoScripts& t) {
+             int done = 1;
+             for (int i = 0; i < 8; ++i) {
+                 done &= t.Engine().resizeCellWithCtrlKey(nullptr, kLeft);
+             }
+             return done;
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Renew();
+        ASSERT_EQ(CreateTable(4), 1);
+        Settle();
+        // A fourth column: the table now reaches its text column, and the next column
+        // inserted makes every column narrower instead of the table wider.
+        CaretIn(First()->getFirstCell());
+        ASSERT_EQ(Engine().insertCell(1, 1), 1);
+        Settle();
+        CBCell* cell = First()->getNthCellList(1)->getFirstCell()->m_pNext;
+        CaretIn(cell);
+        ASSERT_EQ(Type(u"cell text, long enough to wrap in its column more than once"), 1);
+        Settle();
+        const int32_t width = table_testing::W(*cell->getCellRect());
+        MarkOne(cell);
+        ASSERT_EQ(row.run(*this), 1);
+        Settle();
+        ASSERT_LT(table_testing::W(*cell->getCellRect()), width) << "the cell was not narrowed";
+        const std::vector<int> made = lines(cell);
+        const int32_t height = table_testing::H(*cell->getCellRect());
+        for (CLine* line = cell->m_pFrame->getFirstLine(); line != nullptr; line = line->getNextInFrame()) {
+            line->setStatus(CLine::kDirty, 1);
+        }
+        Engine().queueArrangeCell(cell);
+        Settle();
+        EXPECT_EQ(made, lines(cell)) << "the text kept the lines of the wider cell";
+        EXPECT_EQ(height, table_testing::H(*cell->getCellRect()));
+        History().resetUndoData();
+        ReleaseEngine();
+    }
 }
 
 // A table on one page: every undo gives back the stream before its edit, every redo the

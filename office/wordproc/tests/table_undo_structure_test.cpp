@@ -11,7 +11,10 @@
 #include "base_fixture.h"
 #include "rt/engine_context.h"
 #include "table_cells.h"
+#include "table_fixture.h"
 #include "table_undo_fixture.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
@@ -83,6 +86,10 @@ int Merge(T& t) { return t.Engine().mergeCell(); }
 std::function<int(T&)> Insert(int kind)
 {
     return [kind](T& t) { return t.Engine().insertCell(kind, 1); };
+}
+std::function<int(T&)> Resize(int key)
+{
+    return [key](T& t) { return t.Engine().resizeCellWithCtrlKey(nullptr, key); };
 }
 
 const std::vector<Case>& Cases()
@@ -189,6 +196,51 @@ TEST_F(TableUndoStructure, EachCommandIsUndoneCellForCellAndRedone)
             table_testing::ExpectWhole(table);
             Settle(table);
             EXPECT_EQ(Whole(table), after);
+        }
+        Release();
+    }
+}
+
+// A table anchored in a cell goes with that cell when an undo or a redo moves it: deleting
+// or inserting rows above the cell or columns left of it, or resizing them, and undoing,
+// gives the nested table back its place in its cell.
+TEST_F(TableUndoStructure, AnObjectAnchoredInACellGoesBackAndForthWithIt)
+{
+    struct Row {
+        const char* what;
+        std::function<int(T&)> run;
+    };
+    const std::vector<Row> rows = {
+        {"rows deleted above", DeleteRows},
+        {"columns deleted left", DeleteColumns},
+        {"rows inserted above", Insert(CTableEngine::kInsertRowsAbove)},
+        {"columns inserted left", Insert(CTableEngine::kInsertColumnsLeft)},
+        {"the first row made taller", Resize(table_undo_testing::kDown)},
+        {"the first column made wider", Resize(table_undo_testing::kRight)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CBTable* table = Grid(3, 3);
+        CBCell* holder = At(table, 2, 2);
+        CFrame* nested = wordproc_testing::InlineTable(doc, holder->m_pFrame->getFirstLine(), 1, 1, 400, 300, 0);
+        ASSERT_NE(nested, nullptr);
+        frameIds.push_back(static_cast<uint16_t>(nested->m_nID));
+        Engine().queueArrangeCell(holder);  // the cell's text laid out, the table placed in it
+        Settle(table);
+        const BRect before = nested->m_rcFrame;
+        ASSERT_GE(before.left, holder->left());
+        ASSERT_GE(before.top, holder->top());
+        MarkOnly(table, 0, 0);
+        ASSERT_EQ(row.run(*this), 1);
+        Settle(table);
+        const BRect after = nested->m_rcFrame;
+        ASSERT_NE(after.left == before.left && after.top == before.top, true) << "the command left it in place";
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_EQ(Undo(), 1);
+            EXPECT_EQ(nested->m_rcFrame, before) << "round " << round;
+            ASSERT_EQ(Redo(), 1);
+            Settle(table);
+            EXPECT_EQ(nested->m_rcFrame, after) << "round " << round;
         }
         Release();
     }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ebase/tq_file.h"
+#include "ebase/tq_file_sync.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_image.h"
 #include "model/kdw_link.h"
@@ -76,6 +77,18 @@ void ArrangeFrameOnce(FennikDoc* doc, CFrame* frame)
         CTextProc::arrangeMarkingLines(doc, first, frame->getLastLine());
     }
     frame->m_flags[1] |= kLinesArranged;
+}
+
+// The written file's bytes on the storage before it may replace the one the user had: a
+// power cut after the rename must find the new file whole, never an empty one.
+bool SyncWritten(const std::string& path)
+{
+    TqFILE* file = TqFileOpen(path.c_str(), "rb", 0);
+    if (file == nullptr) {
+        return false;
+    }
+    const bool synced = TqFileSync(file) == 0;
+    return TqFileClose(file) == 0 && synced;
 }
 
 }  // namespace
@@ -255,10 +268,13 @@ int CKDWExport::DoSaveFile(const BString& path, int type, int writeEachPage, int
         written = 0;
     }
     Reset();
-    if (written == 0 || TqFileRename(temporaryFile.c_str(), target.c_str()) != 0) {
+    if (written == 0 || !SyncWritten(temporaryFile) || TqFileRename(temporaryFile.c_str(), target.c_str()) != 0) {
         TqFileRemove(temporaryFile.c_str());
         return 0;
     }
+    // A cut before the folder is on the storage finds the old file or the new one, each
+    // whole: the save has taken place either way.
+    TqSyncFolderOf(target.c_str());
     return 1;
 }
 

@@ -124,6 +124,7 @@ int CTableEngine::insertCell(int kind, int count)
     }
     if (columns && done > 0) {
         resetInsertColCellPos(table, before, nullptr);
+        adjustVerticalRedrawTable(1, 0);  // columns narrowed to keep the table in its column
     }
     finishStructuralChange(table);
     markNewCells(inserted);
