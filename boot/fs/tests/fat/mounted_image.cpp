@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <regex>
 #include <sstream>
@@ -259,6 +260,39 @@ std::vector<std::string> FsckFindings(const std::string& image, Expect expect)
 }
 
 // The chunk's bytes as the snapshot holds them; zeros for SIZE_MAX.
+namespace {
+
+// Where a file holds data, as its file system tells (SEEK_DATA, SEEK_HOLE), walked forward.
+// A file system that keeps no holes reports the whole file as data.
+class DataExtents {
+public:
+    explicit DataExtents(int fd) : fd_(fd) {}
+
+    // Whether [off, off + n) holds any data; offsets must not go back between calls.
+    bool Overlaps(size_t off, size_t n)
+    {
+        if (off >= end_) {
+            const off_t start = ::lseek(fd_, static_cast<off_t>(off), SEEK_DATA);
+            if (start < 0) {
+                // ENXIO: nothing but holes from here on. Any other failure: read everything.
+                start_ = errno == ENXIO ? SIZE_MAX : off;
+                end_ = SIZE_MAX;
+            } else {
+                start_ = static_cast<size_t>(start);
+                const off_t hole = ::lseek(fd_, start, SEEK_HOLE);
+                end_ = hole < 0 ? SIZE_MAX : static_cast<size_t>(hole);
+            }
+        }
+        return start_ < off + n;
+    }
+
+private:
+    int fd_;
+    size_t start_ = 0, end_ = 0;
+};
+
+}  // namespace
+
 const uint8_t* Snapshot::Chunk(size_t index) const
 {
     static const std::vector<uint8_t> zeros(kChunk);
@@ -290,7 +324,9 @@ Snapshot::Snapshot(const std::string& path) : path_(path)
 }
 
 // The sweeps restore after every cut, so the image is compared where it lies, in the page
-// cache, rather than copied out of it first.
+// cache, rather than copied out of it first; and only where it holds data: a chunk wholly
+// in one of its holes reads as zeros unread (mapping the holes of a 40 MiB image cost a
+// cut more than its run). A chunk the snapshot has as zeros is put back as a hole.
 void Snapshot::Restore() const
 {
     int fd = ::open(path_.c_str(), O_RDWR);
@@ -312,12 +348,19 @@ void Snapshot::Restore() const
         return;
     }
     const auto* now = static_cast<const uint8_t*>(mapped);
+    DataExtents data(fd);
     for (size_t off = 0; off < size_; off += kChunk) {
         size_t n = std::min(kChunk, size_ - off);
-        const uint8_t* was = Chunk(off / kChunk);
-        if (std::memcmp(now + off, was, n) != 0) {
-            EXPECT_EQ(::pwrite(fd, was, n, static_cast<off_t>(off)), static_cast<ssize_t>(n));
-        }
+        const bool zerosNow = !data.Overlaps(off, n);
+        const bool zerosThen = kept_[off / kChunk] == kZeros;
+        if (zerosNow && zerosThen)
+            continue;
+        if (!zerosNow && std::memcmp(now + off, Chunk(off / kChunk), n) == 0)
+            continue;
+        if (zerosThen && ::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(off),
+                                     static_cast<off_t>(n)) == 0)
+            continue;
+        EXPECT_EQ(::pwrite(fd, Chunk(off / kChunk), n, static_cast<off_t>(off)), static_cast<ssize_t>(n));
     }
     if (mapped != nullptr)
         ::munmap(mapped, size_);
