@@ -2,16 +2,23 @@
 // a power cut at every step: all or nothing, and a file the sqlite3 shell finds whole.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <atomic>
+#include <thread>
+#include <iterator>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "imstore/chat_line.h"
 #include "imstore/data_manager.h"
+#include "kwd/host/device.h"
 #include "kwd/host/write_faults.h"
 #include "kwd/security/protected_storage.h"
 #include "support/im_device.h"
+#include "support/program_run.h"
 
 namespace im::test {
 namespace {
@@ -304,6 +311,30 @@ protected:
     ~ImStoreFaults() override { WriteFaults::Reset(); }
 };
 
+// The cut runs in a fresh process of this program: this one has the device's UI thread, and
+// the child of a fork would hold any lock another thread held at that moment. The child is
+// told its workload, its step and the device folder.
+constexpr char kCutVariable[] = "IM_STORE_CUT";
+constexpr char kCutTest[] = "ImStoreCutChild.DISABLED_RunsTheCutItIsGiven";
+constexpr std::chrono::milliseconds kCutCap{120000};
+
+// The cut child's exit code: 0 once the work was done, kCutExitCode at the cut, 3 for a store
+// that did not open, 4 for work that failed; -1 when it did not end by itself.
+int RunCut(const Workload& w, long step, const ImDevice& device)
+{
+    std::size_t index = 0;
+    while (index + 1 < std::size(kWorkloads) && std::strcmp(kWorkloads[index].name, w.name) != 0) {
+        ++index;
+    }
+    const ProgramRun run = RunThisProgramTest(kCutTest,
+                                              {std::string(kCutVariable) + "=" + std::to_string(index) + ":" +
+                                               std::to_string(step) + ":" + device.host.DeviceFolder()},
+                                              kCutCap);
+    EXPECT_FALSE(run.timedOut) << run.error;
+    EXPECT_TRUE(run.error.empty()) << run.error;
+    return run.exitCode;
+}
+
 TEST_P(ImStoreFaults, AFailedWriteAtAnyStepIsReportedAndLeavesNothing)
 {
     const Workload& w = GetParam();
@@ -355,21 +386,7 @@ TEST_P(ImStoreFaults, APowerCutAtAnyStepLeavesAllOrNothing)
             ASSERT_EQ(store.InitDatabase(), E_SUCCESS);
         }
         Prepare(w, device);
-        const pid_t child = fork();
-        if (child == 0) {
-            Data_Manager store;
-            WriteFaults::Reset();
-            WriteFaults::CutAt(0);
-            if (store.InitDatabase() != E_SUCCESS) {
-                _exit(3);
-            }
-            WriteFaults::CutAt(step);
-            _exit(w.run(store) == 0 ? 0 : 4);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        const int code = WEXITSTATUS(status);
+        const int code = RunCut(w, step, device);
         ASSERT_TRUE(code == 0 || code == WriteFaults::kCutExitCode) << code;
         finished = code == 0;
         Data_Manager recovered;
@@ -384,6 +401,41 @@ TEST_P(ImStoreFaults, APowerCutAtAnyStepLeavesAllOrNothing)
             EXPECT_EQ(w.parts(device), w.whole) << "the next run finishes the work";
         }
         EXPECT_EQ(device.Rows("PRAGMA integrity_check")[0]["integrity_check"], "ok");
+    }
+}
+
+// Another thread holds the app's lock, allocating all the while, at every step a cut is run
+// (as the device's UI thread may at any moment): each cut child still opens the store and
+// reaches its cut, in its own time, for the child takes none of this process's locks.
+TEST(ImStoreCutSweep, ACutChildTakesNoLockAnotherThreadHolds)
+{
+    const Workload& w = kWorkloads[0];
+    bool finished = false;
+    for (long step = 1; !finished; step += Stride()) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        ASSERT_LT(step, 400);
+        ImDevice device;
+        {
+            Data_Manager store;
+            ASSERT_EQ(store.InitDatabase(), E_SUCCESS);
+        }
+        std::atomic<bool> held{false};
+        std::atomic<bool> done{false};
+        std::thread holder([&] {
+            GlobalLock lock;
+            held = true;
+            while (!done) {
+                delete new std::string(64, 'x');
+            }
+        });
+        while (!held) {
+            std::this_thread::yield();
+        }
+        const int code = RunCut(w, step, device);
+        done = true;
+        holder.join();
+        ASSERT_TRUE(code == 0 || code == WriteFaults::kCutExitCode) << code;
+        finished = code == 0;
     }
 }
 
@@ -423,4 +475,28 @@ INSTANTIATE_TEST_SUITE_P(Writes, ImStoreFaults, ::testing::ValuesIn(kWorkloads),
                          [](const auto& workload) { return std::string(workload.param.name); });
 
 }  // namespace
+// The child of a cut: the device folder opened as the app's, with the app's lock, and the
+// workload run up to its step. Only ever run by RunCut.
+TEST(ImStoreCutChild, DISABLED_RunsTheCutItIsGiven)
+{
+    const char* asked = std::getenv(kCutVariable);
+    ASSERT_NE(asked, nullptr) << "run by the power-cut sweep only";
+    std::size_t index = 0;
+    long step = 0;
+    int folderAt = 0;
+    ASSERT_EQ(std::sscanf(asked, "%zu:%ld:%n", &index, &step, &folderAt), 2);
+    ASSERT_LT(index, std::size(kWorkloads));
+    ASSERT_EQ(Kwd::Host::Device::Open(asked + folderAt, "im"), E_SUCCESS);
+    Kwd::Base::Runtime::Mutex lock;
+    lock.Create(String("IM_MUTEX"));
+    g_MUTEX = &lock;
+    Data_Manager store;
+    WriteFaults::Reset();
+    if (store.InitDatabase() != E_SUCCESS) {
+        _exit(3);
+    }
+    WriteFaults::CutAt(step);
+    _exit(kWorkloads[index].run(store) == 0 ? 0 : 4);
+}
+
 }  // namespace im::test
