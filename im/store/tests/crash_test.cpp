@@ -17,8 +17,8 @@
 #include "kwd/host/device.h"
 #include "kwd/host/write_faults.h"
 #include "kwd/security/protected_storage.h"
+#include "kwdhost/program_run.h"
 #include "support/im_device.h"
-#include "support/program_run.h"
 
 namespace im::test {
 namespace {
@@ -326,10 +326,11 @@ int RunCut(const Workload& w, long step, const ImDevice& device)
     while (index + 1 < std::size(kWorkloads) && std::strcmp(kWorkloads[index].name, w.name) != 0) {
         ++index;
     }
-    const ProgramRun run = RunThisProgramTest(kCutTest,
-                                              {std::string(kCutVariable) + "=" + std::to_string(index) + ":" +
-                                               std::to_string(step) + ":" + device.host.DeviceFolder()},
-                                              kCutCap);
+    const kwdhost::ProgramRun run =
+        kwdhost::RunThisProgramTest(kCutTest,
+                                    {std::string(kCutVariable) + "=" + std::to_string(index) + ":" +
+                                     std::to_string(step) + ":" + device.host.DeviceFolder()},
+                                    kCutCap);
     EXPECT_FALSE(run.timedOut) << run.error;
     EXPECT_TRUE(run.error.empty()) << run.error;
     return run.exitCode;

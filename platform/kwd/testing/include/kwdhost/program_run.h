@@ -4,11 +4,13 @@
 // that execs first starts with no lock held.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <string>
 #include <vector>
 
-namespace im::test {
+namespace kwdhost {
 
 struct ProgramRun {
     // The exit code of a program that ended by itself; -1 otherwise.
@@ -18,10 +20,18 @@ struct ProgramRun {
     std::string error;
 };
 
+// Starts the one test `test` ("Suite.Name") of this program, with `environment` added to its
+// own, and returns at once; -1 with `error` set when it could not start.
+pid_t StartThisProgramTest(const std::string& test, const std::vector<std::string>& environment,
+                           std::string* error = nullptr);
+
+// Waits for `pid` at most `cap` of real time, then kills it.
+ProgramRun WaitForProgram(pid_t pid, std::chrono::milliseconds cap);
+
 // Runs the one test `test` ("Suite.Name") of this program with `environment` ("NAME=value")
 // added to its own, and waits for it at most `cap` of real time (a loaded machine is slow:
 // the cap only guards against a hang).
 ProgramRun RunThisProgramTest(const std::string& test, const std::vector<std::string>& environment,
                               std::chrono::milliseconds cap);
 
-}  // namespace im::test
+}  // namespace kwdhost

@@ -1,4 +1,4 @@
-#include "support/program_run.h"
+#include "kwdhost/program_run.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,7 +12,7 @@
 
 extern char** environ;
 
-namespace im::test {
+namespace kwdhost {
 namespace {
 
 constexpr std::chrono::milliseconds kPollEvery{2};
@@ -25,8 +25,9 @@ std::string ThisProgram()
     return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
 }
 
-// Waits for `pid` until `cap`; kills it once the cap has passed.
-ProgramRun Wait(pid_t pid, std::chrono::milliseconds cap)
+}  // namespace
+
+ProgramRun WaitForProgram(pid_t pid, std::chrono::milliseconds cap)
 {
     ProgramRun run;
     const auto deadline = std::chrono::steady_clock::now() + cap;
@@ -57,10 +58,7 @@ ProgramRun Wait(pid_t pid, std::chrono::milliseconds cap)
     return run;
 }
 
-}  // namespace
-
-ProgramRun RunThisProgramTest(const std::string& test, const std::vector<std::string>& environment,
-                              std::chrono::milliseconds cap)
+pid_t StartThisProgramTest(const std::string& test, const std::vector<std::string>& environment, std::string* error)
 {
     const std::string program = ThisProgram();
     const std::string filter = "--gtest_filter=" + test;
@@ -88,10 +86,11 @@ ProgramRun RunThisProgramTest(const std::string& test, const std::vector<std::st
         envp.push_back(const_cast<char*>(entry.c_str()));
     }
     envp.push_back(nullptr);
-    ProgramRun run;
     if (program.empty()) {
-        run.error = "this program's path is unknown";
-        return run;
+        if (error != nullptr) {
+            *error = "this program's path is unknown";
+        }
+        return -1;
     }
     // The child's test report is no part of this test's; its errors (a sanitizer's) are.
     posix_spawn_file_actions_t actions;
@@ -101,10 +100,20 @@ ProgramRun RunThisProgramTest(const std::string& test, const std::vector<std::st
     const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     ::posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
-        run.error = std::string("posix_spawn: ") + std::strerror(spawned);
-        return run;
+        if (error != nullptr) {
+            *error = std::string("posix_spawn: ") + std::strerror(spawned);
+        }
+        return -1;
     }
-    return Wait(pid, cap);
+    return pid;
 }
 
-}  // namespace im::test
+ProgramRun RunThisProgramTest(const std::string& test, const std::vector<std::string>& environment,
+                              std::chrono::milliseconds cap)
+{
+    ProgramRun run;
+    const pid_t pid = StartThisProgramTest(test, environment, &run.error);
+    return pid < 0 ? run : WaitForProgram(pid, cap);
+}
+
+}  // namespace kwdhost
