@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <iterator>
 
@@ -318,6 +319,42 @@ constexpr char kCutVariable[] = "IM_STORE_CUT";
 constexpr char kCutTest[] = "ImStoreCutChild.DISABLED_RunsTheCutItIsGiven";
 constexpr std::chrono::milliseconds kCutCap{120000};
 
+// Another thread holds the app's lock for as long as this lives (as the device's UI thread may
+// at any moment): a cut child that shared this process's locks would wait for it for ever.
+class LockHeldElsewhere {
+public:
+    LockHeldElsewhere()
+        : holder_([this] {
+              GlobalLock lock;
+              std::unique_lock<std::mutex> state(mutex_);
+              held_ = true;
+              changed_.notify_all();
+              changed_.wait(state, [this] { return done_; });
+          })
+    {
+        std::unique_lock<std::mutex> state(mutex_);
+        changed_.wait(state, [this] { return held_; });
+    }
+    ~LockHeldElsewhere()
+    {
+        {
+            const std::lock_guard<std::mutex> state(mutex_);
+            done_ = true;
+        }
+        changed_.notify_all();
+        holder_.join();
+    }
+    LockHeldElsewhere(const LockHeldElsewhere&) = delete;
+    LockHeldElsewhere& operator=(const LockHeldElsewhere&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    bool done_ = false;
+    std::thread holder_;
+};
+
 // The cut child's exit code: 0 once the work was done, kCutExitCode at the cut, 3 for a store
 // that did not open, 4 for work that failed; -1 when it did not end by itself.
 int RunCut(const Workload& w, long step, const ImDevice& device)
@@ -326,6 +363,7 @@ int RunCut(const Workload& w, long step, const ImDevice& device)
     while (index + 1 < std::size(kWorkloads) && std::strcmp(kWorkloads[index].name, w.name) != 0) {
         ++index;
     }
+    const LockHeldElsewhere busy;
     const kwdhost::ProgramRun run =
         kwdhost::RunThisProgramTest(kCutTest,
                                     {std::string(kCutVariable) + "=" + std::to_string(index) + ":" +
@@ -402,41 +440,6 @@ TEST_P(ImStoreFaults, APowerCutAtAnyStepLeavesAllOrNothing)
             EXPECT_EQ(w.parts(device), w.whole) << "the next run finishes the work";
         }
         EXPECT_EQ(device.Rows("PRAGMA integrity_check")[0]["integrity_check"], "ok");
-    }
-}
-
-// Another thread holds the app's lock, allocating all the while, at every step a cut is run
-// (as the device's UI thread may at any moment): each cut child still opens the store and
-// reaches its cut, in its own time, for the child takes none of this process's locks.
-TEST(ImStoreCutSweep, ACutChildTakesNoLockAnotherThreadHolds)
-{
-    const Workload& w = kWorkloads[0];
-    bool finished = false;
-    for (long step = 1; !finished; step += Stride()) {
-        SCOPED_TRACE("step " + std::to_string(step));
-        ASSERT_LT(step, 400);
-        ImDevice device;
-        {
-            Data_Manager store;
-            ASSERT_EQ(store.InitDatabase(), E_SUCCESS);
-        }
-        std::atomic<bool> held{false};
-        std::atomic<bool> done{false};
-        std::thread holder([&] {
-            GlobalLock lock;
-            held = true;
-            while (!done) {
-                delete new std::string(64, 'x');
-            }
-        });
-        while (!held) {
-            std::this_thread::yield();
-        }
-        const int code = RunCut(w, step, device);
-        done = true;
-        holder.join();
-        ASSERT_TRUE(code == 0 || code == WriteFaults::kCutExitCode) << code;
-        finished = code == 0;
     }
 }
 
