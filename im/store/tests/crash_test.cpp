@@ -18,7 +18,7 @@
 #include "kwd/host/device.h"
 #include "kwd/host/write_faults.h"
 #include "kwd/security/protected_storage.h"
-#include "kwdhost/program_run.h"
+#include "kwdhost/fork_server.h"
 #include "support/im_device.h"
 
 namespace im::test {
@@ -312,12 +312,37 @@ protected:
     ~ImStoreFaults() override { WriteFaults::Reset(); }
 };
 
-// The cut runs in a fresh process of this program: this one has the device's UI thread, and
-// the child of a fork would hold any lock another thread held at that moment. The child is
-// told its workload, its step and the device folder.
-constexpr char kCutVariable[] = "IM_STORE_CUT";
-constexpr char kCutTest[] = "ImStoreCutChild.DISABLED_RunsTheCutItIsGiven";
+// The cut runs in a child of the fork server: this process has the device's UI thread, and
+// the child of a fork here would hold any lock another thread held at that moment. The
+// child is told its workload, its step and the device folder.
+constexpr char kCutJob[] = "im-store-cut";
 constexpr std::chrono::milliseconds kCutCap{120000};
+
+// The child of a cut: the device folder opened as the app's, with the app's lock, and the
+// workload run up to its step. 0 once the work was done, kCutExitCode at the cut, 3 for a
+// store that did not open, 4 for work that failed, 2 for a request it cannot read.
+int CutChild(const std::string& asked)
+{
+    std::size_t index = 0;
+    long step = 0;
+    int folderAt = 0;
+    if (std::sscanf(asked.c_str(), "%zu:%ld:%n", &index, &step, &folderAt) != 2 || index >= std::size(kWorkloads) ||
+        Kwd::Host::Device::Open(asked.substr(static_cast<std::size_t>(folderAt)), "im") != E_SUCCESS) {
+        return 2;
+    }
+    Kwd::Base::Runtime::Mutex lock;
+    lock.Create(String("IM_MUTEX"));
+    g_MUTEX = &lock;
+    Data_Manager store;
+    WriteFaults::Reset();
+    if (store.InitDatabase() != E_SUCCESS) {
+        return 3;
+    }
+    WriteFaults::CutAt(step);
+    return kWorkloads[index].run(store) == 0 ? 0 : 4;
+}
+
+const bool kCutJobRegistered = kwdhost::RegisterForkJob(kCutJob, CutChild);
 
 // Another thread holds the app's lock for as long as this lives (as the device's UI thread may
 // at any moment): a cut child that shared this process's locks would wait for it for ever.
@@ -364,11 +389,8 @@ int RunCut(const Workload& w, long step, const ImDevice& device)
         ++index;
     }
     const LockHeldElsewhere busy;
-    const kwdhost::ProgramRun run =
-        kwdhost::RunThisProgramTest(kCutTest,
-                                    {std::string(kCutVariable) + "=" + std::to_string(index) + ":" +
-                                     std::to_string(step) + ":" + device.host.DeviceFolder()},
-                                    kCutCap);
+    const kwdhost::ProgramRun run = kwdhost::RunForkJob(
+        kCutJob, std::to_string(index) + ":" + std::to_string(step) + ":" + device.host.DeviceFolder(), kCutCap);
     EXPECT_FALSE(run.timedOut) << run.error;
     EXPECT_TRUE(run.error.empty()) << run.error;
     return run.exitCode;
@@ -479,28 +501,4 @@ INSTANTIATE_TEST_SUITE_P(Writes, ImStoreFaults, ::testing::ValuesIn(kWorkloads),
                          [](const auto& workload) { return std::string(workload.param.name); });
 
 }  // namespace
-// The child of a cut: the device folder opened as the app's, with the app's lock, and the
-// workload run up to its step. Only ever run by RunCut.
-TEST(ImStoreCutChild, DISABLED_RunsTheCutItIsGiven)
-{
-    const char* asked = std::getenv(kCutVariable);
-    ASSERT_NE(asked, nullptr) << "run by the power-cut sweep only";
-    std::size_t index = 0;
-    long step = 0;
-    int folderAt = 0;
-    ASSERT_EQ(std::sscanf(asked, "%zu:%ld:%n", &index, &step, &folderAt), 2);
-    ASSERT_LT(index, std::size(kWorkloads));
-    ASSERT_EQ(Kwd::Host::Device::Open(asked + folderAt, "im"), E_SUCCESS);
-    Kwd::Base::Runtime::Mutex lock;
-    lock.Create(String("IM_MUTEX"));
-    g_MUTEX = &lock;
-    Data_Manager store;
-    WriteFaults::Reset();
-    if (store.InitDatabase() != E_SUCCESS) {
-        _exit(3);
-    }
-    WriteFaults::CutAt(step);
-    _exit(kWorkloads[index].run(store) == 0 ? 0 : 4);
-}
-
 }  // namespace im::test
