@@ -56,8 +56,8 @@ int Hangs(const std::string&)
 
 const bool kRegistered = kwdhost::RegisterForkJob("threads", ThreadsOfChild) &&
                          kwdhost::RegisterForkJob("shared-lock", TakesTheSharedLock) &&
-                         kwdhost::RegisterForkJob("exit", ExitsWith) &&
-                         kwdhost::RegisterForkJob("kill", KillsItself) && kwdhost::RegisterForkJob("hang", Hangs);
+                         kwdhost::RegisterForkJob("exit", ExitsWith) && kwdhost::RegisterForkJob("kill", KillsItself) &&
+                         kwdhost::RegisterForkJob("hang", Hangs);
 
 TEST(ForkServer, AChildTakesNoneOfTheLocksTheTestsThreadsHold)
 {
@@ -100,11 +100,8 @@ TEST(ForkServer, EachEndIsReportedAsItCame)
         bool error;
     };
     const Case cases[] = {
-        {"exit", "0", 0, false, false},
-        {"exit", "99", 99, false, false},
-        {"kill", "", -1, false, true},
-        {"no such job", "", 125, false, false},
-        {"hang", "", -1, true, true},
+        {"exit", "0", 0, false, false},         {"exit", "99", 99, false, false}, {"kill", "", -1, false, true},
+        {"no such job", "", 125, false, false}, {"hang", "", -1, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.job) + " " + c.argument);
