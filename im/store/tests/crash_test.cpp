@@ -15,7 +15,6 @@
 
 #include "imstore/chat_line.h"
 #include "imstore/data_manager.h"
-#include "kwd/host/device.h"
 #include "kwd/host/write_faults.h"
 #include "kwd/security/protected_storage.h"
 #include "kwdhost/fork_server.h"
@@ -324,10 +323,10 @@ constexpr std::chrono::milliseconds kCutCap{120000};
 int CutChild(const std::string& asked)
 {
     std::size_t index = 0;
+    int cutAt = 0;
     long step = 0;
-    int folderAt = 0;
-    if (std::sscanf(asked.c_str(), "%zu:%ld:%n", &index, &step, &folderAt) != 2 || index >= std::size(kWorkloads) ||
-        Kwd::Host::Device::Open(asked.substr(static_cast<std::size_t>(folderAt)), "im") != E_SUCCESS) {
+    if (std::sscanf(asked.c_str(), "%zu:%n", &index, &cutAt) != 1 || index >= std::size(kWorkloads) ||
+        !kwdhost::OpenCutDevice(asked.substr(static_cast<std::size_t>(cutAt)), "im", step)) {
         return 2;
     }
     Kwd::Base::Runtime::Mutex lock;
@@ -390,7 +389,7 @@ int RunCut(const Workload& w, long step, const ImDevice& device)
     }
     const LockHeldElsewhere busy;
     const kwdhost::ProgramRun run = kwdhost::RunForkJob(
-        kCutJob, std::to_string(index) + ":" + std::to_string(step) + ":" + device.host.DeviceFolder(), kCutCap);
+        kCutJob, std::to_string(index) + ":" + kwdhost::CutArgument(step, device.host.DeviceFolder()), kCutCap);
     EXPECT_FALSE(run.timedOut) << run.error;
     EXPECT_TRUE(run.error.empty()) << run.error;
     return run.exitCode;

@@ -10,10 +10,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <mutex>
+
+#include "kwd/host/device.h"
 
 namespace kwdhost {
 namespace {
@@ -241,6 +244,18 @@ bool RegisterForkJob(const char* name, ForkJob job)
 ProgramRun RunForkJob(const std::string& name, const std::string& argument, std::chrono::milliseconds cap)
 {
     return TheServer()->Run(name, argument, cap);
+}
+
+std::string CutArgument(long step, const std::string& deviceFolder)
+{
+    return std::to_string(step) + ":" + deviceFolder;
+}
+
+bool OpenCutDevice(const std::string& argument, const std::string& appId, long& step)
+{
+    int folderAt = 0;
+    return std::sscanf(argument.c_str(), "%ld:%n", &step, &folderAt) == 1 && folderAt > 0 &&
+           Kwd::Host::Device::Open(argument.substr(static_cast<std::size_t>(folderAt)), appId) == Kwd::E_SUCCESS;
 }
 
 }  // namespace kwdhost

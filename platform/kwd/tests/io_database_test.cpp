@@ -15,7 +15,6 @@
 
 #include "kwd/host/write_faults.h"
 #include "kwd/io.h"
-#include "kwd/host/device.h"
 #include "kwdhost/fork_server.h"
 #include "kwdhost/host.h"
 
@@ -245,17 +244,12 @@ TEST(IoDatabaseQuota, AWritePastTheQuotaFailsAsFullAndKeepsWhatWasCommitted)
 // in a child of the fork server (this process has the device's UI thread); each commit that
 // returned is reported in the folder's "commits".
 constexpr char kTransactionsJob[] = "io-database-transactions";
-constexpr std::chrono::milliseconds kCutCap{120000};
+constexpr std::chrono::milliseconds kTransactionsCutCap{120000};
 
 static int CutTransactions(const std::string& argument)
 {
     long step = 0;
-    int folderAt = 0;
-    if (std::sscanf(argument.c_str(), "%ld:%n", &step, &folderAt) != 1) {
-        return 2;
-    }
-    const std::string folder = argument.substr(static_cast<std::size_t>(folderAt));
-    if (Host::Device::Open(folder, "im") != E_SUCCESS) {
+    if (!kwdhost::OpenCutDevice(argument, "im", step)) {
         return 2;
     }
     Host::WriteFaults::Reset();
@@ -263,6 +257,7 @@ static int CutTransactions(const std::string& argument)
     Database db;
     db.Construct(String(L"/Home/IM_Data_Db"), true);
     db.ExecuteSql(String(L"CREATE TABLE IF NOT EXISTS t (a INTEGER)"));
+    const std::string folder = argument.substr(argument.find(':') + 1);
     std::FILE* out = std::fopen((folder + "/commits").c_str(), "w");
     for (int t = 0; t < 5; ++t) {
         db.BeginTransaction();
@@ -294,7 +289,7 @@ TEST_F(IoDatabase, AProcessKilledInATransactionLeavesOnlyCommittedRows)
         Database::Delete(String(L"/Home/IM_Data_Db"));
         std::remove(progress.c_str());
         const kwdhost::ProgramRun run =
-            kwdhost::RunForkJob(kTransactionsJob, std::to_string(step) + ":" + host.DeviceFolder(), kCutCap);
+            kwdhost::RunForkJob(kTransactionsJob, kwdhost::CutArgument(step, host.DeviceFolder()), kTransactionsCutCap);
         ASSERT_TRUE(run.exitCode == 0 || run.exitCode == Host::WriteFaults::kCutExitCode) << run.error;
         finished = run.exitCode == 0;
         int committed = 0;

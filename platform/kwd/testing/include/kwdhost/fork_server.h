@@ -23,4 +23,11 @@ bool RegisterForkJob(const char* name, ForkJob job);
 // of real time, then kills it.
 ProgramRun RunForkJob(const std::string& name, const std::string& argument, std::chrono::milliseconds cap);
 
+// The argument of a job that cuts a device's writes: the step and the device folder.
+std::string CutArgument(long step, const std::string& deviceFolder);
+
+// In a job: opens the device folder `argument` names as app `appId` and reads its `step`;
+// false for an argument or a folder that does not open.
+bool OpenCutDevice(const std::string& argument, const std::string& appId, long& step);
+
 }  // namespace kwdhost
