@@ -78,18 +78,6 @@ bool ReadText(int fd, std::string& text)
     return ReadAll(fd, text.data(), length);
 }
 
-int Threads()
-{
-    int count = 0;
-    if (DIR* tasks = ::opendir("/proc/self/task")) {
-        while (const dirent* entry = ::readdir(tasks)) {
-            count += entry->d_name[0] != '.' ? 1 : 0;
-        }
-        ::closedir(tasks);
-    }
-    return count;
-}
-
 // The server's loop: a child per request, its pid and then its wait status answered. Ends
 // when the test process closes its end (or is gone).
 [[noreturn]] void Serve(int requests, int answers)
@@ -129,8 +117,8 @@ public:
     void SetUp() override
     {
         // Only a process of one thread may be the server's model.
-        if (Threads() != 1) {
-            startError_ = "the test program had " + std::to_string(Threads()) + " threads before its first test";
+        if (ThreadCount() != 1) {
+            startError_ = "the test program had " + std::to_string(ThreadCount()) + " threads before its first test";
             return;
         }
         int toServer[2];
@@ -244,6 +232,18 @@ bool RegisterForkJob(const char* name, ForkJob job)
 ProgramRun RunForkJob(const std::string& name, const std::string& argument, std::chrono::milliseconds cap)
 {
     return TheServer()->Run(name, argument, cap);
+}
+
+int ThreadCount()
+{
+    int count = 0;
+    if (DIR* tasks = ::opendir("/proc/self/task")) {
+        while (const dirent* entry = ::readdir(tasks)) {
+            count += entry->d_name[0] != '.' ? 1 : 0;
+        }
+        ::closedir(tasks);
+    }
+    return count;
 }
 
 std::string CutArgument(long step, const std::string& deviceFolder)

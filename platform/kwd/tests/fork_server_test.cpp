@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -21,17 +20,7 @@ using namespace std::chrono_literals;
 // as it stands would wait for it for ever.
 std::mutex gShared;
 
-int ThreadsOfChild(const std::string&)
-{
-    int count = 0;
-    if (DIR* tasks = ::opendir("/proc/self/task")) {
-        while (const dirent* entry = ::readdir(tasks)) {
-            count += entry->d_name[0] != '.' ? 1 : 0;
-        }
-        ::closedir(tasks);
-    }
-    return count;
-}
+int ThreadsOfChild(const std::string&) { return kwdhost::ThreadCount(); }
 
 int TakesTheSharedLock(const std::string&)
 {

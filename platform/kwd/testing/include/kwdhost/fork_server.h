@@ -23,6 +23,9 @@ bool RegisterForkJob(const char* name, ForkJob job);
 // of real time, then kills it.
 ProgramRun RunForkJob(const std::string& name, const std::string& argument, std::chrono::milliseconds cap);
 
+// The threads this process has now (1 in a child of the server).
+int ThreadCount();
+
 // The argument of a job that cuts a device's writes: the step and the device folder.
 std::string CutArgument(long step, const std::string& deviceFolder);
 
