@@ -1,7 +1,6 @@
 #include "tools_common/run_command.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
