@@ -326,12 +326,9 @@ int CutChild(const std::string& asked)
     int cutAt = 0;
     long step = 0;
     if (std::sscanf(asked.c_str(), "%zu:%n", &index, &cutAt) != 1 || index >= std::size(kWorkloads) ||
-        !kwdhost::OpenCutDevice(asked.substr(static_cast<std::size_t>(cutAt)), "im", step)) {
+        !ImDevice::OpenForCut(asked.substr(static_cast<std::size_t>(cutAt)), step)) {
         return 2;
     }
-    Kwd::Base::Runtime::Mutex lock;
-    lock.Create(String("IM_MUTEX"));
-    g_MUTEX = &lock;
     Data_Manager store;
     WriteFaults::Reset();
     if (store.InitDatabase() != E_SUCCESS) {
