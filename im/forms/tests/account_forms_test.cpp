@@ -8,12 +8,13 @@
 #include "imforms/settings_form.h"
 #include "imforms/settings_store.h"
 #include "kwd/host/write_faults.h"
+#include "kwdhost/fork_server.h"
 #include "kwdhost/golden.h"
 #include "tools_common/run_command.h"
 
 #include <algorithm>
+#include <chrono>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace im::test {
@@ -879,6 +880,23 @@ TEST_F(ImAccountForms, AFailedSwitchWriteIsToldAndUndone)
     }
 }
 
+// The MSN setting saved ("1:" on, "0:" off, then the cut's argument) with a cut at its step,
+// in a child of the fork server (this process has the device's UI thread); 5 for a refusal.
+constexpr char kSettingCutJob[] = "im-setting-cut";
+
+static int SaveSettingCut(const std::string& argument)
+{
+    long step = 0;
+    if (argument.size() < 2 || !ImDevice::OpenForCut(argument.substr(2), step)) {
+        return 2;
+    }
+    Kwd::Host::WriteFaults::Reset();
+    Kwd::Host::WriteFaults::CutAt(step);
+    return MyReg::RegSet(MSGTYPE_MSN, argument[0] == '1') ? 0 : 5;
+}
+
+const bool kSettingCutJobRegistered = kwdhost::RegisterForkJob(kSettingCutJob, SaveSettingCut);
+
 // The switch's file under a power cut at each write, from the first use (no file yet) and
 // from a file holding each value: configparser then reads all five networks whole, the
 // network's value old or new, and new once the write returned true.
@@ -906,17 +924,12 @@ TEST(ImSettingsFile, ASwitchWriteCutAtEachStepLeavesTheOldValueOrTheNew)
             if (c.before >= 0) {
                 ASSERT_TRUE(MyReg::RegSet(MSGTYPE_MSN, c.before == 1));
             }
-            const pid_t child = fork();
-            if (child == 0) {
-                Kwd::Host::WriteFaults::Reset();
-                Kwd::Host::WriteFaults::CutAt(step);
-                _exit(MyReg::RegSet(MSGTYPE_MSN, c.on) ? 0 : 5);
-            }
-            int status = 0;
-            ASSERT_EQ(waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFEXITED(status));
-            const int code = WEXITSTATUS(status);
-            ASSERT_TRUE(code == 0 || code == Kwd::Host::WriteFaults::kCutExitCode) << code;
+            const kwdhost::ProgramRun run = kwdhost::RunForkJob(
+                kSettingCutJob,
+                std::string(c.on ? "1:" : "0:") + kwdhost::CutArgument(step, device.host.DeviceFolder()),
+                std::chrono::milliseconds(120000));
+            const int code = run.exitCode;
+            ASSERT_TRUE(code == 0 || code == Kwd::Host::WriteFaults::kCutExitCode) << code << " " << run.error;
             finished = code == 0;
             const std::string read = values(device);
             const bool whole = read == file(c.on ? 1 : 0) || read == file(c.before < 0 ? 1 : c.before) ||

@@ -2,15 +2,22 @@
 // a power cut at every step: all or nothing, and a file the sqlite3 shell finds whole.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <iterator>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "imstore/chat_line.h"
 #include "imstore/data_manager.h"
 #include "kwd/host/write_faults.h"
 #include "kwd/security/protected_storage.h"
+#include "kwdhost/fork_server.h"
 #include "support/im_device.h"
 
 namespace im::test {
@@ -304,6 +311,87 @@ protected:
     ~ImStoreFaults() override { WriteFaults::Reset(); }
 };
 
+// The cut runs in a child of the fork server: this process has the device's UI thread, and
+// the child of a fork here would hold any lock another thread held at that moment. The
+// child is told its workload, its step and the device folder.
+constexpr char kCutJob[] = "im-store-cut";
+constexpr std::chrono::milliseconds kCutCap{120000};
+
+// The child of a cut: the device folder opened as the app's, with the app's lock, and the
+// workload run up to its step. 0 once the work was done, kCutExitCode at the cut, 3 for a
+// store that did not open, 4 for work that failed, 2 for a request it cannot read.
+int CutChild(const std::string& asked)
+{
+    std::size_t index = 0;
+    int cutAt = 0;
+    long step = 0;
+    if (std::sscanf(asked.c_str(), "%zu:%n", &index, &cutAt) != 1 || index >= std::size(kWorkloads) ||
+        !ImDevice::OpenForCut(asked.substr(static_cast<std::size_t>(cutAt)), step)) {
+        return 2;
+    }
+    Data_Manager store;
+    WriteFaults::Reset();
+    if (store.InitDatabase() != E_SUCCESS) {
+        return 3;
+    }
+    WriteFaults::CutAt(step);
+    return kWorkloads[index].run(store) == 0 ? 0 : 4;
+}
+
+const bool kCutJobRegistered = kwdhost::RegisterForkJob(kCutJob, CutChild);
+
+// Another thread holds the app's lock for as long as this lives (as the device's UI thread may
+// at any moment): a cut child that shared this process's locks would wait for it for ever.
+class LockHeldElsewhere {
+public:
+    LockHeldElsewhere()
+        : holder_([this] {
+              GlobalLock lock;
+              std::unique_lock<std::mutex> state(mutex_);
+              held_ = true;
+              changed_.notify_all();
+              changed_.wait(state, [this] { return done_; });
+          })
+    {
+        std::unique_lock<std::mutex> state(mutex_);
+        changed_.wait(state, [this] { return held_; });
+    }
+    ~LockHeldElsewhere()
+    {
+        {
+            const std::lock_guard<std::mutex> state(mutex_);
+            done_ = true;
+        }
+        changed_.notify_all();
+        holder_.join();
+    }
+    LockHeldElsewhere(const LockHeldElsewhere&) = delete;
+    LockHeldElsewhere& operator=(const LockHeldElsewhere&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    bool done_ = false;
+    std::thread holder_;
+};
+
+// The cut child's exit code: 0 once the work was done, kCutExitCode at the cut, 3 for a store
+// that did not open, 4 for work that failed; -1 when it did not end by itself.
+int RunCut(const Workload& w, long step, const ImDevice& device)
+{
+    std::size_t index = 0;
+    while (index + 1 < std::size(kWorkloads) && std::strcmp(kWorkloads[index].name, w.name) != 0) {
+        ++index;
+    }
+    const LockHeldElsewhere busy;
+    const kwdhost::ProgramRun run = kwdhost::RunForkJob(
+        kCutJob, std::to_string(index) + ":" + kwdhost::CutArgument(step, device.host.DeviceFolder()), kCutCap);
+    EXPECT_FALSE(run.timedOut) << run.error;
+    EXPECT_TRUE(run.error.empty()) << run.error;
+    return run.exitCode;
+}
+
 TEST_P(ImStoreFaults, AFailedWriteAtAnyStepIsReportedAndLeavesNothing)
 {
     const Workload& w = GetParam();
@@ -355,21 +443,7 @@ TEST_P(ImStoreFaults, APowerCutAtAnyStepLeavesAllOrNothing)
             ASSERT_EQ(store.InitDatabase(), E_SUCCESS);
         }
         Prepare(w, device);
-        const pid_t child = fork();
-        if (child == 0) {
-            Data_Manager store;
-            WriteFaults::Reset();
-            WriteFaults::CutAt(0);
-            if (store.InitDatabase() != E_SUCCESS) {
-                _exit(3);
-            }
-            WriteFaults::CutAt(step);
-            _exit(w.run(store) == 0 ? 0 : 4);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        const int code = WEXITSTATUS(status);
+        const int code = RunCut(w, step, device);
         ASSERT_TRUE(code == 0 || code == WriteFaults::kCutExitCode) << code;
         finished = code == 0;
         Data_Manager recovered;

@@ -5,7 +5,6 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,9 +14,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "spawning_thread.h"
-
-extern char** environ;
+#include "kwdhost/tied_child.h"
 
 namespace kwdhost {
 
@@ -66,50 +63,13 @@ std::string ReadFirstLine(int fd)
 
 ServerProcess::ServerProcess(const std::vector<std::string>& argv)
 {
-    int out[2];
-    // Close-on-exec: a child another thread starts meanwhile must not hold the write end.
-    if (argv.empty() || ::pipe2(out, O_CLOEXEC) != 0) {
-        return;
-    }
-    // The launcher has the kernel kill the server once this process is gone: a test a
-    // sanitiser halts leaves no server holding the test runner's output open.
-    const std::string parent = std::to_string(::getpid());
-    std::vector<char*> args{const_cast<char*>(KWDHOST_SERVER_LAUNCHER), const_cast<char*>(parent.c_str())};
-    for (const std::string& arg : argv) {
-        args.push_back(const_cast<char*>(arg.c_str()));
-    }
-    args.push_back(nullptr);
-    // posix_spawn, not fork: a forked child of a process with threads (the HTTP engine's,
-    // from a test's first transfer on) runs the parent's code, with its sanitiser hooks, until
-    // it execs, and can wait for ever on a lock another thread held at the fork.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    // Whatever else the test holds open without close-on-exec (a pipe, a socket, a database)
-    // stays the test's: a server holding it would keep its reader from ever seeing the end.
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-    // The server's signals unblocked, whatever the spawning thread blocks.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-    pid_t pid = -1;
-    RunOnSpawningThread([&] {
-        if (::posix_spawn(&pid, args[0], &actions, &attributes, args.data(), environ) != 0) {
-            pid = -1;
-        }
-    });
-    pid_ = pid;
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
+    const TiedChild child = SpawnTiedChild(argv);
+    pid_ = child.pid;
     if (pid_ > 0) {
-        firstLine_ = ReadFirstLine(out[0]);
+        firstLine_ = ReadFirstLine(child.stdoutFd);
         port_ = static_cast<unsigned short>(std::atoi(firstLine_.c_str()));
+        ::close(child.stdoutFd);
     }
-    ::close(out[0]);
 }
 
 ServerProcess::~ServerProcess()

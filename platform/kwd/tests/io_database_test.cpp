@@ -1,9 +1,9 @@
 #include "tools_common/run_command.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +14,7 @@
 
 #include "kwd/host/write_faults.h"
 #include "kwd/io.h"
+#include "kwdhost/fork_server.h"
 #include "kwdhost/host.h"
 
 using namespace Kwd;
@@ -238,47 +239,58 @@ TEST(IoDatabaseQuota, AWritePastTheQuotaFailsAsFullAndKeepsWhatWasCommitted)
     EXPECT_EQ(AskSqlite3(file, "SELECT count(*) FROM t"), std::to_string(committed) + "\n");
 }
 
+// Five transactions of three rows each, cut at the step the argument ("STEP:FOLDER") names,
+// in a child of the fork server (this process has the device's UI thread); each commit that
+// returned is reported in the folder's "commits".
+constexpr char kTransactionsJob[] = "io-database-transactions";
+constexpr std::chrono::milliseconds kTransactionsCutCap{120000};
+
+static int CutTransactions(const std::string& argument)
+{
+    long step = 0;
+    if (!kwdhost::OpenCutDevice(argument, "im", step)) {
+        return 2;
+    }
+    Host::WriteFaults::Reset();
+    Host::WriteFaults::CutAt(step);
+    Database db;
+    db.Construct(String(L"/Home/IM_Data_Db"), true);
+    db.ExecuteSql(String(L"CREATE TABLE IF NOT EXISTS t (a INTEGER)"));
+    const std::string folder = argument.substr(argument.find(':') + 1);
+    std::FILE* out = std::fopen((folder + "/commits").c_str(), "w");
+    for (int t = 0; t < 5; ++t) {
+        db.BeginTransaction();
+        DbStatement* insert = db.CreateStatementN(String(L"INSERT INTO t VALUES (?)"));
+        for (int row = 0; row < 3; ++row) {
+            insert->BindInt(0, t * 3 + row);
+            db.ExecuteStatementN(*insert);
+        }
+        delete insert;
+        if (db.CommitTransaction() == E_SUCCESS) {
+            std::fprintf(out, "%d\n", t + 1);
+            std::fflush(out);
+        }
+    }
+    std::fclose(out);
+    return 0;
+}
+
+const bool kTransactionsJobRegistered = kwdhost::RegisterForkJob(kTransactionsJob, CutTransactions);
+
 TEST_F(IoDatabase, AProcessKilledInATransactionLeavesOnlyCommittedRows)
 {
     const std::string file = host.HostPath("/Home/IM_Data_Db");
     // In the device folder: a test run of its own beside this one has its own.
     const std::string progress = host.DeviceFolder() + "/commits";
-    // Five transactions of three rows each; the child reports each commit that returned.
-    auto workload = [&] {
-        Database db;
-        db.Construct(String(L"/Home/IM_Data_Db"), true);
-        db.ExecuteSql(String(L"CREATE TABLE IF NOT EXISTS t (a INTEGER)"));
-        std::FILE* out = std::fopen(progress.c_str(), "w");
-        for (int t = 0; t < 5; ++t) {
-            db.BeginTransaction();
-            DbStatement* insert = db.CreateStatementN(String(L"INSERT INTO t VALUES (?)"));
-            for (int row = 0; row < 3; ++row) {
-                insert->BindInt(0, t * 3 + row);
-                db.ExecuteStatementN(*insert);
-            }
-            delete insert;
-            if (db.CommitTransaction() == E_SUCCESS) {
-                std::fprintf(out, "%d\n", t + 1);
-                std::fflush(out);
-            }
-        }
-        std::fclose(out);
-    };
     bool finished = false;
     for (long step = 1; !finished; ++step) {
         ASSERT_LT(step, 500);
         Database::Delete(String(L"/Home/IM_Data_Db"));
         std::remove(progress.c_str());
-        pid_t child = fork();
-        if (child == 0) {
-            Host::WriteFaults::Reset();
-            Host::WriteFaults::CutAt(step);
-            workload();
-            _exit(0);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        const kwdhost::ProgramRun run =
+            kwdhost::RunForkJob(kTransactionsJob, kwdhost::CutArgument(step, host.DeviceFolder()), kTransactionsCutCap);
+        ASSERT_TRUE(run.exitCode == 0 || run.exitCode == Host::WriteFaults::kCutExitCode) << run.error;
+        finished = run.exitCode == 0;
         int committed = 0;
         std::ifstream lines(progress);
         for (int n; lines >> n;) {

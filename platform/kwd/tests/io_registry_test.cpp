@@ -1,10 +1,10 @@
 #include "tools_common/run_command.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +14,7 @@
 
 #include "kwd/host/write_faults.h"
 #include "kwd/io.h"
+#include "kwdhost/fork_server.h"
 #include "kwdhost/host.h"
 
 using namespace Kwd;
@@ -142,6 +143,28 @@ TEST_F(IoRegistry, AFlushPastTheQuotaFailsAndKeepsTheOldFile)
     EXPECT_NE(ReadHostFile(host.HostPath("/Home/big.ini")), before);
 }
 
+// The change below saved with a cut at the argument's step, in a child of the fork server
+// (this process has the device's UI thread): "v" made 2 and "w" added.
+constexpr char kChangeJob[] = "io-registry-change";
+constexpr std::chrono::milliseconds kChangeCutCap{120000};
+
+static int SaveChangeCut(const std::string& argument)
+{
+    long step = 0;
+    Registry reg;
+    if (!kwdhost::OpenCutDevice(argument, "im", step) || reg.Construct(String(L"/Home/cut.ini"), false) != E_SUCCESS) {
+        return 2;
+    }
+    reg.SetValue(String(L"s"), String(L"v"), 2);
+    reg.AddValue(String(L"s"), String(L"w"), String(L"new"));
+    Host::WriteFaults::Reset();
+    Host::WriteFaults::CutAt(step);
+    reg.Flush();
+    return 0;
+}
+
+const bool kChangeJobRegistered = kwdhost::RegisterForkJob(kChangeJob, SaveChangeCut);
+
 TEST_F(IoRegistry, ASaveCutAtAnyStepLeavesTheOldFileOrTheNewWhole)
 {
     Registry reg;
@@ -150,21 +173,13 @@ TEST_F(IoRegistry, ASaveCutAtAnyStepLeavesTheOldFileOrTheNewWhole)
     reg.AddValue(String(L"s"), String(L"v"), 1);
     ASSERT_EQ(reg.Flush(), E_SUCCESS);
     std::string oldText = ReadHostFile(host.HostPath("/Home/cut.ini"));
-    reg.SetValue(String(L"s"), String(L"v"), 2);
-    reg.AddValue(String(L"s"), String(L"w"), String(L"new"));
     bool sawNew = false;
     for (long step = 1; !sawNew; ++step) {
         ASSERT_LT(step, 10);
-        pid_t child = fork();
-        if (child == 0) {
-            Host::WriteFaults::Reset();
-            Host::WriteFaults::CutAt(step);
-            reg.Flush();
-            _exit(0);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        bool cut = WIFEXITED(status) && WEXITSTATUS(status) == Host::WriteFaults::kCutExitCode;
+        const kwdhost::ProgramRun run =
+            kwdhost::RunForkJob(kChangeJob, kwdhost::CutArgument(step, host.DeviceFolder()), kChangeCutCap);
+        ASSERT_TRUE(run.exitCode == 0 || run.exitCode == Host::WriteFaults::kCutExitCode) << run.error;
+        const bool cut = run.exitCode == Host::WriteFaults::kCutExitCode;
         Registry after;
         ASSERT_EQ(after.Construct(String(L"/Home/cut.ini"), false), E_SUCCESS) << "step " << step;
         int v = 0;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +11,7 @@
 #include "kwd/host/device.h"
 #include "kwd/host/write_faults.h"
 #include "kwd/security.h"
+#include "kwdhost/fork_server.h"
 #include "kwdhost/host.h"
 
 using namespace Kwd;
@@ -110,6 +111,26 @@ TEST(ProtectedStorage, EntriesPersistInOneOwnerOnlyFileOutsideEveryAppRoot)
     ASSERT_EQ(Host::Device::Open(host.DeviceFolder(), "vexel"), E_SUCCESS);
 }
 
+// "key" set to "new" with a cut at the argument's step, in a child of the fork server (this
+// process has the device's UI thread).
+constexpr char kSetValueJob[] = "protected-storage-set";
+constexpr std::chrono::milliseconds kSetValueCutCap{120000};
+
+static int SetValueCut(const std::string& argument)
+{
+    long step = 0;
+    ProtectedStorage storage;
+    if (!kwdhost::OpenCutDevice(argument, "vexel", step) || storage.Construct() != E_SUCCESS) {
+        return 2;
+    }
+    Host::WriteFaults::Reset();
+    Host::WriteFaults::CutAt(step);
+    storage.SetValue(String(L"key"), String(L"new"));
+    return 0;
+}
+
+const bool kSetValueJobRegistered = kwdhost::RegisterForkJob(kSetValueJob, SetValueCut);
+
 TEST(ProtectedStorage, AFailedOrCutWriteLeavesTheOldValueOrTheNewWhole)
 {
     kwdhost::Host host("", "vexel");
@@ -135,16 +156,10 @@ TEST(ProtectedStorage, AFailedOrCutWriteLeavesTheOldValueOrTheNewWhole)
     sawNew = false;
     for (long step = 1; !sawNew; ++step) {
         ASSERT_LT(step, 10);
-        pid_t child = fork();
-        if (child == 0) {
-            Host::WriteFaults::Reset();
-            Host::WriteFaults::CutAt(step);
-            storage.SetValue(String(L"key"), String(L"new"));
-            _exit(0);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        bool cut = WIFEXITED(status) && WEXITSTATUS(status) == Host::WriteFaults::kCutExitCode;
+        const kwdhost::ProgramRun run =
+            kwdhost::RunForkJob(kSetValueJob, kwdhost::CutArgument(step, host.DeviceFolder()), kSetValueCutCap);
+        ASSERT_TRUE(run.exitCode == 0 || run.exitCode == Host::WriteFaults::kCutExitCode) << run.error;
+        const bool cut = run.exitCode == Host::WriteFaults::kCutExitCode;
         struct stat info {};
         ASSERT_EQ(::stat(file.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u) << "step " << step;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
+#include <chrono>
+
 #include <unistd.h>
 
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "kwd/social/services/sns_authenticator.h"
 #include "kwd/social/services/profile_service.h"
 #include "kwd/social/services/sns_gateway.h"
+#include "kwdhost/fork_server.h"
 #include "kwdhost/host.h"
 
 using namespace Kwd;
@@ -624,6 +626,25 @@ TEST(SocialServices, RemovingAStoredSignInSignsTheGatewayOut)
     EXPECT_EQ(l.answers[1].r, E_INVALID_STATE);
 }
 
+// Facebook's sign-in forgotten with a cut at the argument's step, in a child of the fork
+// server (this process has the device's UI thread); 1 for a refusal.
+constexpr char kSignOutJob[] = "social-sign-out";
+constexpr std::chrono::milliseconds kSignOutCutCap{120000};
+
+static int SignOutCut(const std::string& argument)
+{
+    long step = 0;
+    SnsAuthenticator authenticator;
+    if (!kwdhost::OpenCutDevice(argument, "kwdtest", step) || authenticator.Construct() != E_SUCCESS) {
+        return 2;
+    }
+    Host::WriteFaults::Reset();
+    Host::WriteFaults::CutAt(step);
+    return IsFailed(authenticator.RemoveAuthResult(L"facebook")) ? 1 : 0;
+}
+
+const bool kSignOutJobRegistered = kwdhost::RegisterForkJob(kSignOutJob, SignOutCut);
+
 // Forgetting a sign-in with a write failing or the process ending at each step: a failure is
 // reported and keeps the sign-in, and the file left behind holds the sign-in or its removal
 // whole, never neither and never the other provider's entry lost.
@@ -669,18 +690,10 @@ TEST(SocialServices, ARemovalFailedOrCutAtAnyStepKeepsTheSignInOrForgetsItWhole)
         ASSERT_LE(step, steps + 1);
         SCOPED_TRACE("cut at step " + std::to_string(step));
         signInBoth();
-        std::fflush(nullptr);
-        const pid_t child = fork();
-        if (child == 0) {
-            Host::WriteFaults::Reset();
-            Host::WriteFaults::CutAt(step);
-            _exit(IsFailed(authenticator.RemoveAuthResult(L"facebook")) ? 1 : 0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        const bool cut = WEXITSTATUS(status) == Host::WriteFaults::kCutExitCode;
-        ASSERT_TRUE(cut || WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+        const kwdhost::ProgramRun run =
+            kwdhost::RunForkJob(kSignOutJob, kwdhost::CutArgument(step, host.DeviceFolder()), kSignOutCutCap);
+        const bool cut = run.exitCode == Host::WriteFaults::kCutExitCode;
+        ASSERT_TRUE(cut || run.exitCode == 0) << run.exitCode << " " << run.error;
         EXPECT_TRUE(Host::SnsSignedIn("twitter"));
         if (!cut) {
             EXPECT_FALSE(Host::SnsSignedIn("facebook"));

@@ -7,7 +7,6 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +17,8 @@
 #include <cstring>
 #include <thread>
 #include <vector>
+
+#include "kwdhost/tied_child.h"
 
 namespace yx::test {
 
@@ -106,50 +107,24 @@ bool RelayClient::start(const RelayOptions& options, std::string* error)
     stop();
     const std::string installation = options.installation.empty() ? YX_RELAY_INSTALLATION : options.installation;
     const std::string seed = std::to_string(options.seed);
-    // Built before the fork: the child of a threaded process may only exec.
-    std::vector<const char*> argv{"python3", "-m",        "yxrelay", "--installation", installation.c_str(),
-                                  "--seed",  seed.c_str()};
+    std::vector<std::string> argv{"python3", "-m", "yxrelay", "--installation", installation, "--seed", seed};
     if (!options.stateDir.empty()) {
         argv.push_back("--state");
-        argv.push_back(options.stateDir.c_str());
+        argv.push_back(options.stateDir);
     }
     if (!options.host.empty()) {
         argv.push_back("--host");
-        argv.push_back(options.host.c_str());
+        argv.push_back(options.host);
     }
     for (const std::string& argument : options.arguments)
-        argv.push_back(argument.c_str());
-    argv.push_back(nullptr);
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0) {
-        fail(error, std::string("pipe: ") + std::strerror(errno));
+        argv.push_back(argument);
+    const kwdhost::TiedChild child = kwdhost::SpawnTiedChild(argv, YX_RELAY_DIR);
+    if (child.pid < 0) {
+        fail(error, child.error);
         return false;
     }
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
-    if (pid < 0) {
-        fail(error, std::string("fork: ") + std::strerror(errno));
-        close(out[0]);
-        close(out[1]);
-        return false;
-    }
-    if (pid == 0) {
-        // The relay must not outlive the test, however the test ends.
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent)
-            _exit(127);
-        dup2(out[1], STDOUT_FILENO);
-        // The test's other descriptors stay the test's: a relay holding one (a pipe, say)
-        // would keep its reader from ever seeing the end.
-        close_range(STDERR_FILENO + 1, ~0U, 0);
-        if (chdir(YX_RELAY_DIR) != 0)
-            _exit(127);
-        execvp("python3", const_cast<char* const*>(argv.data()));
-        _exit(127);
-    }
-    close(out[1]);
-    pid_ = pid;
-    stdoutFd_ = out[0];
+    pid_ = child.pid;
+    stdoutFd_ = child.stdoutFd;
     std::string buffer, line;
     if (!readLineFrom(stdoutFd_, buffer, line, options.startTimeoutMs)) {
         fail(error, "the relay printed no ports");

@@ -1,5 +1,6 @@
 // The relay client against the real relay process: start, control requests, events, units
 // both ways on the relay port, and the process's end.
+#include "kwdhost/program_run.h"
 #include "support/relay_client.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <string>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -219,33 +222,57 @@ TEST(RelayClient, TheRelayHoldsNoneOfTheTestsOtherDescriptors)
     close(held[0]);
 }
 
-TEST(RelayClient, TheRelayGoesWithTheTestProcess)
+// What the test process below tells of its relay: its pid, and whether it still answered once
+// the thread that started it had ended.
+struct StartedRelay {
+    pid_t pid = -1;
+    bool answeredAfterItsThread = false;
+};
+
+constexpr char kLinkVariable[] = "YX_RELAY_TEST_LINK";
+
+// The test process of the test below, a fresh run of this program (a forked copy of a test
+// that has threads must not start a server before it execs): it starts a relay from a thread
+// that ends at once, tells of it, and dies without a word to the relay.
+TEST(RelayClientChild, DISABLED_StartsARelayFromAThreadThatEndsThenDies)
+{
+    const char* link = std::getenv(kLinkVariable);
+    ASSERT_NE(link, nullptr) << "run by TheRelayLivesAsLongAsTheTestProcessNotItsThread only";
+    auto* relay = new RelayClient;  // never stopped: only the process's going may end it
+    std::thread([relay] { ASSERT_TRUE(relay->start()); }).join();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    StartedRelay started{relay->pid(), relay->request({{"op", "events"}}).value("ok", false)};
+    if (write(std::atoi(link), &started, sizeof started) != ssize_t(sizeof started))
+        _exit(1);
+    raise(SIGKILL);  // no destructor, no stop request
+}
+
+TEST(RelayClient, TheRelayLivesAsLongAsTheTestProcessNotItsThread)
 {
     int link[2];
     ASSERT_EQ(pipe(link), 0);
-    const pid_t test = fork();
-    ASSERT_GE(test, 0);
-    if (test == 0) {
-        close(link[0]);
-        RelayClient relay;
-        pid_t pid = relay.start() ? relay.pid() : -1;
-        if (write(link[1], &pid, sizeof pid) != sizeof pid)
-            _exit(1);
-        raise(SIGKILL);  // no destructor, no stop request: only the parent's going
-    }
+    std::string error;
+    const pid_t test =
+        kwdhost::StartThisProgramTest("RelayClientChild.DISABLED_StartsARelayFromAThreadThatEndsThenDies",
+                                      {std::string(kLinkVariable) + "=" + std::to_string(link[1])}, &error);
     close(link[1]);
-    pid_t relayPid = -1;
-    ASSERT_EQ(read(link[0], &relayPid, sizeof relayPid), ssize_t(sizeof relayPid));
+    ASSERT_GT(test, 0) << error;
+    StartedRelay started;
+    pollfd ready{link[0], POLLIN, 0};
+    ASSERT_EQ(poll(&ready, 1, 60000), 1) << "the test process told nothing";
+    ASSERT_EQ(read(link[0], &started, sizeof started), ssize_t(sizeof started));
     close(link[0]);
-    ASSERT_GT(relayPid, 0);
-    waitpid(test, nullptr, 0);
+    const kwdhost::ProgramRun run = kwdhost::WaitForProgram(test, std::chrono::milliseconds(60000));
+    EXPECT_FALSE(run.timedOut) << run.error;
+    ASSERT_GT(started.pid, 0);
+    EXPECT_TRUE(started.answeredAfterItsThread) << "the relay went with the thread that started it";
     bool gone = false;
     for (int i = 0; i < 500 && !gone; ++i) {
-        gone = processGone(relayPid);
+        gone = processGone(started.pid);
         if (!gone)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_TRUE(gone);
+    EXPECT_TRUE(gone) << "the relay outlived the test process";
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +12,8 @@
 #include <chrono>
 #include <cstring>
 #include <vector>
+
+#include "kwdhost/tied_child.h"
 
 namespace im::test {
 namespace {
@@ -40,34 +41,11 @@ int ConnectLoopback(uint16_t port)
 
 FakeEngine::FakeEngine(uint32_t seed)
 {
-    const std::string seedText = std::to_string(seed);
-    // Built before the fork: the child of a threaded process may only exec.
     // The build's python3 by its path, whatever PATH holds: the judge needs its python3-* packages.
-    std::vector<const char*> argv{VORN_SYSTEM_PYTHON, "-m",         "yxipc", "--seed",
-                                  seedText.c_str(),   "--lifetime", "900",   nullptr};
-    int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0) {
-        return;
-    }
-    const pid_t parent = ::getpid();
-    pid_ = ::fork();
-    if (pid_ == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (::getppid() != parent) {
-            ::_exit(1);
-        }
-        ::dup2(out[1], STDOUT_FILENO);
-        // The test's other descriptors stay the test's: an engine holding one would keep its
-        // reader from ever seeing the end.
-        ::close_range(STDERR_FILENO + 1, ~0U, 0);
-        if (::chdir(YX_IPC_DIR) != 0) {
-            ::_exit(1);
-        }
-        ::execv(VORN_SYSTEM_PYTHON, const_cast<char* const*>(argv.data()));
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    stdout_ = out[0];
+    const kwdhost::TiedChild child = kwdhost::SpawnTiedChild(
+        {VORN_SYSTEM_PYTHON, "-m", "yxipc", "--seed", std::to_string(seed), "--lifetime", "900"}, YX_IPC_DIR);
+    pid_ = child.pid;
+    stdout_ = child.stdoutFd;
     std::string line;
     if (pid_ < 0 || !readLine(stdout_, stdoutPending_, line, kStartMs)) {
         return;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "kwdhost/fork_server.h"
 #include "tools_common/run_command.h"
 
 namespace im::test {
@@ -20,6 +21,18 @@ ImDevice::ImDevice(const std::string& profile) : host(profile, "im")
 }
 
 ImDevice::~ImDevice() { g_MUTEX = nullptr; }
+
+bool ImDevice::OpenForCut(const std::string& argument, long& step)
+{
+    if (!kwdhost::OpenCutDevice(argument, "im", step)) {
+        return false;
+    }
+    // The child's whole life: it ends by _exit or at the cut.
+    static Kwd::Base::Runtime::Mutex lock;
+    lock.Create(Kwd::Base::String("IM_MUTEX"));
+    g_MUTEX = &lock;
+    return true;
+}
 
 nlohmann::json ImDevice::Rows(const std::string& sql) const
 {

@@ -31,6 +31,10 @@ public:
 
     kwdhost::Host host;
 
+    // In a child of the fork server: opens the device folder a cut's argument names
+    // (kwdhost::CutArgument) as the app's, with the app's lock; false when it does not open.
+    static bool OpenForCut(const std::string& argument, long& step);
+
 private:
     std::unique_ptr<Kwd::Base::Runtime::Mutex> lock_;
 };
