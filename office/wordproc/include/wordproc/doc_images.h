@@ -7,6 +7,7 @@
 
 #include "ebase/bgarray.h"
 #include "ebase/brect.h"
+#include "wordproc/fennik_image.h"
 
 struct _tBITMAPINFOHEADER;
 class TqDC;
@@ -34,11 +35,6 @@ public:
 private:
     BArray<CImageEntry> entries;
     uint16_t lastId = 0;
-};
-
-// A decoded picture wrapped for the tile drawing; it owns nothing.
-struct CFennikImage {
-    _tBITMAPINFOHEADER* dib = nullptr;
 };
 
 class CImageReader {
