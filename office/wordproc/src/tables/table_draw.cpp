@@ -71,7 +71,7 @@ bool PaintsBottomBorder(const CBCell* cell, const BRect& table)
 // The shared pen's line in device pixels through a plain pen of its width, dash and kind.
 void StrokeLine(TqDC* dc, const CDrawUnit& unit, const CTableLine& shared)
 {
-    const CDrawLine& line = shared.line;
+    const CSeparatorLine& line = shared.line;
     const CPenObj& pen = shared.pen;
     TqKdwPen plain(pen.m_nLineKind, std::max(1, unit.doc2LogicalDX(pen.m_nWidth, 0)), pen.m_nColor);
     plain.setLineStyle(static_cast<int8_t>(pen.m_nLineStyle));
