@@ -54,9 +54,30 @@ CDrawObj* CDrawLine::Clone()
     return copy;
 }
 
-void CDrawLine::temporaryChangeLineStyle(int) {}
+void CDrawLine::temporaryChangeLineStyle(int on)
+{
+    if (on != 0) {
+        m_nSavedLineStyle = m_Pen.m_nLineKind | (m_Pen.m_nLineStyle << 8);
+        m_Pen.m_nLineStyle = 1;
+    } else {
+        m_Pen.m_nLineKind = static_cast<uint8_t>(m_nSavedLineStyle & 0xFF);
+        m_Pen.m_nLineStyle = static_cast<uint8_t>((m_nSavedLineStyle >> 8) & 0xFF);
+    }
+}
 
-bool CDrawLine::isTooSmallLineWidth() const { return false; }
+bool CDrawLine::isTooSmallLineWidth() const
+{
+    int32_t least = 0;
+    switch (m_Pen.m_nLineStyle) {
+        case 2: least = 3; break;
+        case 3:
+        case 4: least = 4; break;
+        case 5: least = 6; break;
+        default: return false;
+    }
+    const int32_t width = m_Pen.m_bUnzoomed != 0 ? m_Pen.m_nWidth : m_Pen.getRealPenWidth();
+    return width < least;
+}
 
 void CDrawLine::draw(Painter*, TqDC*, BRect, CDrawUnit&, char) {}
 
