@@ -129,14 +129,11 @@ bool takesBoundaryFromUnits(int type)
 uint32_t unitSpan(uint8_t kind)
 {
     switch (kind) {
-    case CShapeUnit::kEllipse:
-        return 2;
-    case CShapeUnit::kArc:
-    case CShapeUnit::kArcNoFlag:
-    case CShapeUnit::kRoundRect:
-        return 3;
-    default:
-        return 1;
+        case CShapeUnit::kEllipse: return 2;
+        case CShapeUnit::kArc:
+        case CShapeUnit::kArcNoFlag:
+        case CShapeUnit::kRoundRect: return 3;
+        default: return 1;
     }
 }
 
@@ -204,8 +201,9 @@ int CShape::hitTest(BPoint point, char /*unused*/, CFrame* frame)
     int32_t left = engine.doc2LogicalX(r.left);
     int32_t top = engine.doc2LogicalY(r.top);
     BRect screen(0, 0, engine.doc2LogicalX(r.right) - left, engine.doc2LogicalY(r.bottom) - top);
-    return screen.PtInRect(engine.doc2LogicalX(r.left + point.x) - left, engine.doc2LogicalY(r.top + point.y) - top) ? 1
-                                                                                                                 : 0;
+    return screen.PtInRect(engine.doc2LogicalX(r.left + point.x) - left, engine.doc2LogicalY(r.top + point.y) - top)
+               ? 1
+               : 0;
 }
 
 CShape* CShape::Clone(BRect rect)
@@ -288,27 +286,25 @@ int CShape::getFigureFlipType()
 void CShape::setAttr()
 {
     switch (shapeType) {
-    case 19:
-    case 85:
-    case 86:
-    case 87:
-    case 88:
-    case 185:
-    case 186:
-        m_Brush.m_nForeColor = 0xFFFFFFFF;
-        m_Brush.m_nFillType = 0;
-        break;
-    default:
-        break;
+        case 19:
+        case 85:
+        case 86:
+        case 87:
+        case 88:
+        case 185:
+        case 186:
+            m_Brush.m_nForeColor = 0xFFFFFFFF;
+            m_Brush.m_nFillType = 0;
+            break;
+        default: break;
     }
 }
 
 int CShape::hasArrow()
 {
     int t = shapeType;
-    return t == 19 || t == 20 || t == 32 || (t >= 41 && t <= 52) || (t >= 85 && t <= 88) || (t >= 178 && t <= 181)
-               ? 1
-               : 0;
+    return t == 19 || t == 20 || t == 32 || (t >= 41 && t <= 52) || (t >= 85 && t <= 88) || (t >= 178 && t <= 181) ? 1
+                                                                                                                   : 0;
 }
 
 int CShape::isWordArt() { return shapeType >= 136 && shapeType <= 175 ? 1 : 0; }
@@ -411,20 +407,11 @@ template <class Action>
 bool withOwnedKind(int16_t kind, Action&& action)
 {
     switch (kind) {
-    case 2:
-        action(static_cast<_tagCSCalculation*>(nullptr));
-        return true;
-    case 3:
-        action(static_cast<_tagShapeVertices*>(nullptr));
-        return true;
-    case 4:
-        action(static_cast<_tagShapeSegment*>(nullptr));
-        return true;
-    case 7:
-        action(static_cast<int32_t*>(nullptr));
-        return true;
-    default:
-        return false;
+        case 2: action(static_cast<_tagCSCalculation*>(nullptr)); return true;
+        case 3: action(static_cast<_tagShapeVertices*>(nullptr)); return true;
+        case 4: action(static_cast<_tagShapeSegment*>(nullptr)); return true;
+        case 7: action(static_cast<int32_t*>(nullptr)); return true;
+        default: return false;
     }
 }
 
@@ -437,7 +424,8 @@ void CShape::freeGeometryAtts()
         if (p.kind == 1) {
             TqFree(p.data);
         } else {
-            withOwnedKind(p.kind, [&](auto* tag) { deleteGeometryArray<std::remove_pointer_t<decltype(tag)>>(p.data); });
+            withOwnedKind(p.kind,
+                          [&](auto* tag) { deleteGeometryArray<std::remove_pointer_t<decltype(tag)>>(p.data); });
         }
         p.data = nullptr;
     }
@@ -460,14 +448,17 @@ int CShape::copyGeometryAtts(const CShape& source)
                 memset(copy.data, 0, sizeof(int32_t) * kBoundsValues);
             }
         } else {
-            withOwnedKind(p.kind, [&](auto* tag) { copy.data = copyGeometryArray<std::remove_pointer_t<decltype(tag)>>(p.data); });
+            withOwnedKind(p.kind, [&](auto* tag) {
+                copy.data = copyGeometryArray<std::remove_pointer_t<decltype(tag)>>(p.data);
+            });
         }
         if (geometryAtts.Add(copy) == nullptr) {
             _tagShapeProperty lost = copy;
             if (lost.kind == 1) {
                 TqFree(lost.data);
             } else {
-                withOwnedKind(lost.kind, [&](auto* tag) { deleteGeometryArray<std::remove_pointer_t<decltype(tag)>>(lost.data); });
+                withOwnedKind(lost.kind,
+                              [&](auto* tag) { deleteGeometryArray<std::remove_pointer_t<decltype(tag)>>(lost.data); });
             }
             TqTerminate();
         }
@@ -487,25 +478,15 @@ void CShape::setShapeVertiex(_tagShapeVertex& vertex, int value)
     uint32_t high = word >> 16;
     int16_t kind = 0;
     switch (high) {
-    case 0x8000:
-        kind = 1;
-        break;
-    case 0x4000:
-        kind = 3;
-        break;
-    case 0xC000:
-        kind = 4;
-        break;
-    case 0x2000:
-        kind = 5;
-        break;
-    case 0xA000:
-        kind = 6;
-        break;
-    default:
-        vertex.kind = 0;
-        vertex.value = value;
-        return;
+        case 0x8000: kind = 1; break;
+        case 0x4000: kind = 3; break;
+        case 0xC000: kind = 4; break;
+        case 0x2000: kind = 5; break;
+        case 0xA000: kind = 6; break;
+        default:
+            vertex.kind = 0;
+            vertex.value = value;
+            return;
     }
     vertex.kind = kind;
     vertex.value = static_cast<int32_t>(word & 0xFFFF);

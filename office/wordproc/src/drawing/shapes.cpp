@@ -148,8 +148,8 @@ uint32_t waveUnits(CShapeInfo* info, uint32_t i, const WaveBox& b, bool reversed
 {
     int32_t y = b.middle();
     int32_t quarter = (b.right - b.left) / 4;
-    BPoint p[4] = {{b.left, y}, {b.left + quarter, 2 * b.top - b.bottom}, {b.right - quarter, 2 * b.bottom - b.top},
-                   {b.right, y}};
+    BPoint p[4] = {
+        {b.left, y}, {b.left + quarter, 2 * b.top - b.bottom}, {b.right - quarter, 2 * b.bottom - b.top}, {b.right, y}};
     if (reversed) {
         std::swap(p[0], p[3]);
         std::swap(p[1], p[2]);
@@ -209,63 +209,45 @@ void doubleWaveUnits(CShape& shape)
 
 }  // namespace
 
-#define WP_PRESET(Name, type)           \
-    Name::Name(BRect rect)              \
-    {                                   \
-        shapeType = type;               \
-        makeUnitShape(rect);            \
-        recalcBoundary();               \
-    }                                   \
+#define WP_PRESET(Name, type) \
+    Name::Name(BRect rect)    \
+    {                         \
+        shapeType = type;     \
+        makeUnitShape(rect);  \
+        recalcBoundary();     \
+    }                         \
     Name::~Name() = default;
 #define WP_PRESET_LINE(Name, type, startList, endList, startUnit, endUnit) \
-    Name::Name(BRect rect)                                                \
-    {                                                                     \
-        shapeType = type;                                                 \
-        arrowInfo[0] = startList;                                         \
-        arrowInfo[1] = endList;                                           \
-        arrowInfo[2] = startUnit;                                         \
-        arrowInfo[3] = endUnit;                                           \
-        makeUnitShape(rect);                                              \
-        recalcBoundary();                                                 \
-    }                                                                     \
-    Name::~Name() = default;                                              \
+    Name::Name(BRect rect)                                                 \
+    {                                                                      \
+        shapeType = type;                                                  \
+        arrowInfo[0] = startList;                                          \
+        arrowInfo[1] = endList;                                            \
+        arrowInfo[2] = startUnit;                                          \
+        arrowInfo[3] = endUnit;                                            \
+        makeUnitShape(rect);                                               \
+        recalcBoundary();                                                  \
+    }                                                                      \
+    Name::~Name() = default;                                               \
     int32_t* Name::getArrowInfo() { return arrowInfo; }
 
 WP_PRESET(CShapeRectangle, 1)
-void CShapeRectangle::makeUnitShape(BRect /*rect*/)
-{
-    rectangleUnits(*this);
-}
+void CShapeRectangle::makeUnitShape(BRect /*rect*/) { rectangleUnits(*this); }
 
 WP_PRESET(CShapeParallelogram, 7)
-void CShapeParallelogram::makeUnitShape(BRect /*rect*/)
-{
-    presetInset(*this, ruleOr(0, 250));
-}
+void CShapeParallelogram::makeUnitShape(BRect /*rect*/) { presetInset(*this, ruleOr(0, 250)); }
 
 WP_PRESET(CShapeTrapezoid, 8)
-void CShapeTrapezoid::makeUnitShape(BRect /*rect*/)
-{
-    presetInset(*this, ruleOr(0, 250));
-}
+void CShapeTrapezoid::makeUnitShape(BRect /*rect*/) { presetInset(*this, ruleOr(0, 250)); }
 
 WP_PRESET(CShapeDiamond, 4)
-void CShapeDiamond::makeUnitShape(BRect /*rect*/)
-{
-    setRcText(250, 250, 750, 750);
-}
+void CShapeDiamond::makeUnitShape(BRect /*rect*/) { setRcText(250, 250, 750, 750); }
 
 WP_PRESET(CShapeRoundRectangle, 2)
-void CShapeRoundRectangle::makeUnitShape(BRect rect)
-{
-    roundRectangleUnits(*this, rect);
-}
+void CShapeRoundRectangle::makeUnitShape(BRect rect) { roundRectangleUnits(*this, rect); }
 
 WP_PRESET(CShapeOctagon, 10)
-void CShapeOctagon::makeUnitShape(BRect rect)
-{
-    aspectInset(*this, rect, ruleOr(0, 292.8703703703704) / 2);
-}
+void CShapeOctagon::makeUnitShape(BRect rect) { aspectInset(*this, rect, ruleOr(0, 292.8703703703704) / 2); }
 
 WP_PRESET(CShapeIsocelesTriangle, 5)
 void CShapeIsocelesTriangle::makeUnitShape(BRect /*rect*/)
@@ -275,16 +257,10 @@ void CShapeIsocelesTriangle::makeUnitShape(BRect /*rect*/)
 }
 
 WP_PRESET(CShapeRightTriangle, 6)
-void CShapeRightTriangle::makeUnitShape(BRect /*rect*/)
-{
-    setRcText(0, 500, 500, 1000);
-}
+void CShapeRightTriangle::makeUnitShape(BRect /*rect*/) { setRcText(0, 500, 500, 1000); }
 
 WP_PRESET(CShapeEllipse, 3)
-void CShapeEllipse::makeUnitShape(BRect /*rect*/)
-{
-    ellipsePoints(*this);
-}
+void CShapeEllipse::makeUnitShape(BRect /*rect*/) { ellipsePoints(*this); }
 
 WP_PRESET(CShapeHexagon, 9)
 void CShapeHexagon::makeUnitShape(BRect /*rect*/)
@@ -294,16 +270,10 @@ void CShapeHexagon::makeUnitShape(BRect /*rect*/)
 }
 
 WP_PRESET(CShapePlus, 11)
-void CShapePlus::makeUnitShape(BRect rect)
-{
-    aspectInset(*this, rect, ruleOr(0, 250));
-}
+void CShapePlus::makeUnitShape(BRect rect) { aspectInset(*this, rect, ruleOr(0, 250)); }
 
 WP_PRESET(CShapePentagon, 56)
-void CShapePentagon::makeUnitShape(BRect /*rect*/)
-{
-    setRcText(162.4, 181.65, 837.6, 1000);
-}
+void CShapePentagon::makeUnitShape(BRect /*rect*/) { setRcText(162.4, 181.65, 837.6, 1000); }
 
 WP_PRESET(CShapeCan, 22)
 void CShapeCan::makeUnitShape(BRect /*rect*/)
@@ -326,10 +296,7 @@ void CShapeCube::makeUnitShape(BRect rect)
 }
 
 WP_PRESET(CShapeBevel, 84)
-void CShapeBevel::makeUnitShape(BRect /*rect*/)
-{
-    presetInset(*this, ruleOr(0, 125));
-}
+void CShapeBevel::makeUnitShape(BRect /*rect*/) { presetInset(*this, ruleOr(0, 125)); }
 
 WP_PRESET(CShapeFoldedCorner, 65)
 void CShapeFoldedCorner::makeUnitShape(BRect /*rect*/)
@@ -339,22 +306,13 @@ void CShapeFoldedCorner::makeUnitShape(BRect /*rect*/)
 }
 
 WP_PRESET(CShapeSmileyFace, 96)
-void CShapeSmileyFace::makeUnitShape(BRect /*rect*/)
-{
-    ellipsePoints(*this);
-}
+void CShapeSmileyFace::makeUnitShape(BRect /*rect*/) { ellipsePoints(*this); }
 
 WP_PRESET(CShapeDonut, 23)
-void CShapeDonut::makeUnitShape(BRect /*rect*/)
-{
-    ellipsePoints(*this);
-}
+void CShapeDonut::makeUnitShape(BRect /*rect*/) { ellipsePoints(*this); }
 
 WP_PRESET(CShapeNoSmoking, 57)
-void CShapeNoSmoking::makeUnitShape(BRect /*rect*/)
-{
-    ellipsePoints(*this);
-}
+void CShapeNoSmoking::makeUnitShape(BRect /*rect*/) { ellipsePoints(*this); }
 
 WP_PRESET(CShapeBlockArc, 95)
 void CShapeBlockArc::makeUnitShape(BRect /*rect*/)
@@ -369,10 +327,7 @@ void CShapeBlockArc::makeUnitShape(BRect /*rect*/)
 }
 
 WP_PRESET(CShapeHeart, 74)
-void CShapeHeart::makeUnitShape(BRect /*rect*/)
-{
-    setRcText(247.5, 107.4766355140187, 752.5, 670.5607476635514);
-}
+void CShapeHeart::makeUnitShape(BRect /*rect*/) { setRcText(247.5, 107.4766355140187, 752.5, 670.5607476635514); }
 
 WP_PRESET(CShapeLightningBolt, 73)
 void CShapeLightningBolt::makeUnitShape(BRect /*rect*/)
@@ -423,10 +378,7 @@ void CShapeBracePair::makeUnitShape(BRect rect)
 }
 
 WP_PRESET(CShapePlaque, 21)
-void CShapePlaque::makeUnitShape(BRect rect)
-{
-    aspectInset(*this, rect, ruleOr(0, 1000.0 / 6));
-}
+void CShapePlaque::makeUnitShape(BRect rect) { aspectInset(*this, rect, ruleOr(0, 1000.0 / 6)); }
 
 WP_PRESET_LINE(CShapeLeftBracket, 85, 1, 1, 0, 3)
 void CShapeLeftBracket::makeUnitShape(BRect /*rect*/)
@@ -533,10 +485,7 @@ void CShapeBentArrow::makeUnitShape(BRect /*rect*/)
 }
 
 WP_PRESET(CShapeUturnArrow, 101)
-void CShapeUturnArrow::makeUnitShape(BRect /*rect*/)
-{
-    setRcText(0, 390, 280, 1000);
-}
+void CShapeUturnArrow::makeUnitShape(BRect /*rect*/) { setRcText(0, 390, 280, 1000); }
 
 WP_PRESET(CShapeLeftUpArrow, 89)
 void CShapeLeftUpArrow::makeUnitShape(BRect /*rect*/)
@@ -581,36 +530,21 @@ void CShapeNotchedRightArrow::makeUnitShape(BRect /*rect*/)
 }
 
 WP_PRESET(CShapeHomePlate, 15)
-void CShapeHomePlate::makeUnitShape(BRect /*rect*/)
-{
-    homePlateUnits(*this, ruleOr(0, 750));
-}
+void CShapeHomePlate::makeUnitShape(BRect /*rect*/) { homePlateUnits(*this, ruleOr(0, 750)); }
 
 WP_PRESET(CShapeChevron, 55)
 
 WP_PRESET(CShapeRightArrowCallout, 78)
-void CShapeRightArrowCallout::makeUnitShape(BRect /*rect*/)
-{
-    setRcText(0, 0, ruleOr(0, 669.2913385826772), 1000);
-}
+void CShapeRightArrowCallout::makeUnitShape(BRect /*rect*/) { setRcText(0, 0, ruleOr(0, 669.2913385826772), 1000); }
 
 WP_PRESET(CShapeLeftArrowCallout, 77)
-void CShapeLeftArrowCallout::makeUnitShape(BRect /*rect*/)
-{
-    setRcText(ruleOr(0, 314.96062992125985), 0, 1000, 1000);
-}
+void CShapeLeftArrowCallout::makeUnitShape(BRect /*rect*/) { setRcText(ruleOr(0, 314.96062992125985), 0, 1000, 1000); }
 
 WP_PRESET(CShapeUpArrowCallout, 79)
-void CShapeUpArrowCallout::makeUnitShape(BRect /*rect*/)
-{
-    setRcText(0, ruleOr(0, 314.96062992125985), 1000, 1000);
-}
+void CShapeUpArrowCallout::makeUnitShape(BRect /*rect*/) { setRcText(0, ruleOr(0, 314.96062992125985), 1000, 1000); }
 
 WP_PRESET(CShapeDownArrowCallout, 80)
-void CShapeDownArrowCallout::makeUnitShape(BRect /*rect*/)
-{
-    setRcText(0, 0, 1000, ruleOr(0, 669.2913385826772));
-}
+void CShapeDownArrowCallout::makeUnitShape(BRect /*rect*/) { setRcText(0, 0, 1000, ruleOr(0, 669.2913385826772)); }
 
 WP_PRESET(CShapeLeftRightArrowCallout, 81)
 void CShapeLeftRightArrowCallout::makeUnitShape(BRect /*rect*/)
@@ -627,30 +561,18 @@ void CShapeUpDownArrowCallout::makeUnitShape(BRect /*rect*/)
 }
 
 WP_PRESET(CShapeQuadArrowCallout, 83)
-void CShapeQuadArrowCallout::makeUnitShape(BRect /*rect*/)
-{
-    presetInset(*this, ruleOr(0, 251.96850393700788));
-}
+void CShapeQuadArrowCallout::makeUnitShape(BRect /*rect*/) { presetInset(*this, ruleOr(0, 251.96850393700788)); }
 
 WP_PRESET(CShapeCircularArrow, 99)
-void CShapeCircularArrow::makeUnitShape(BRect /*rect*/)
-{
-    ellipsePoints(*this);
-}
+void CShapeCircularArrow::makeUnitShape(BRect /*rect*/) { ellipsePoints(*this); }
 
 WP_PRESET(CShapeFlowChartProcess, 109)
 
 WP_PRESET(CShapeFlowChartAlternateProcess, 176)
-void CShapeFlowChartAlternateProcess::makeUnitShape(BRect /*rect*/)
-{
-    setRcText(50, 50, 950, 950);
-}
+void CShapeFlowChartAlternateProcess::makeUnitShape(BRect /*rect*/) { setRcText(50, 50, 950, 950); }
 
 WP_PRESET(CShapeFlowChartDecision, 110)
-void CShapeFlowChartDecision::makeUnitShape(BRect /*rect*/)
-{
-    setRcText(250, 250, 750, 750);
-}
+void CShapeFlowChartDecision::makeUnitShape(BRect /*rect*/) { setRcText(250, 250, 750, 750); }
 
 WP_PRESET(CShapeFlowChartInputOutput, 111)
 void CShapeFlowChartInputOutput::makeUnitShape(BRect /*rect*/)
@@ -671,16 +593,10 @@ void CShapeFlowChartInternalStorage::makeUnitShape(BRect /*rect*/)
 }
 
 WP_PRESET(CShapeFlowChartDocument, 114)
-void CShapeFlowChartDocument::makeUnitShape(BRect /*rect*/)
-{
-    setRcText(0, 0, 1000, 800);
-}
+void CShapeFlowChartDocument::makeUnitShape(BRect /*rect*/) { setRcText(0, 0, 1000, 800); }
 
 WP_PRESET(CShapeFlowChartMultidocument, 115)
-void CShapeFlowChartMultidocument::makeUnitShape(BRect /*rect*/)
-{
-    setRcText(0, 170, 860, 800);
-}
+void CShapeFlowChartMultidocument::makeUnitShape(BRect /*rect*/) { setRcText(0, 170, 860, 800); }
 
 WP_PRESET(CShapeFlowChartTerminator, 116)
 void CShapeFlowChartTerminator::makeUnitShape(BRect /*rect*/)
@@ -695,10 +611,7 @@ void CShapeFlowChartPreparation::makeUnitShape(BRect /*rect*/)
 }
 
 WP_PRESET(CShapeFlowChartManualInput, 118)
-void CShapeFlowChartManualInput::makeUnitShape(BRect /*rect*/)
-{
-    setRcText(0, 196.8503937007874, 1000, 1000);
-}
+void CShapeFlowChartManualInput::makeUnitShape(BRect /*rect*/) { setRcText(0, 196.8503937007874, 1000, 1000); }
 
 WP_PRESET(CShapeFlowChartManualOperation, 119)
 void CShapeFlowChartManualOperation::makeUnitShape(BRect /*rect*/)
@@ -707,70 +620,37 @@ void CShapeFlowChartManualOperation::makeUnitShape(BRect /*rect*/)
 }
 
 WP_PRESET(CShapeFlowChartConnector, 120)
-void CShapeFlowChartConnector::makeUnitShape(BRect /*rect*/)
-{
-    ellipsePoints(*this);
-}
+void CShapeFlowChartConnector::makeUnitShape(BRect /*rect*/) { ellipsePoints(*this); }
 
 WP_PRESET(CShapeFlowChartOffpageConnector, 177)
-void CShapeFlowChartOffpageConnector::makeUnitShape(BRect /*rect*/)
-{
-    setRcText(0, 0, 1000, 500);
-}
+void CShapeFlowChartOffpageConnector::makeUnitShape(BRect /*rect*/) { setRcText(0, 0, 1000, 500); }
 
 WP_PRESET(CShapeFlowChartPunchedCard, 121)
-void CShapeFlowChartPunchedCard::makeUnitShape(BRect /*rect*/)
-{
-    setRcText(0, 196.8503937007874, 1000, 1000);
-}
+void CShapeFlowChartPunchedCard::makeUnitShape(BRect /*rect*/) { setRcText(0, 196.8503937007874, 1000, 1000); }
 
 WP_PRESET(CShapeFlowChartPunchedTape, 122)
-void CShapeFlowChartPunchedTape::makeUnitShape(BRect /*rect*/)
-{
-    setRcText(0, 200, 1000, 800);
-}
+void CShapeFlowChartPunchedTape::makeUnitShape(BRect /*rect*/) { setRcText(0, 200, 1000, 800); }
 
 WP_PRESET(CShapeFlowChartSummingJunction, 123)
-void CShapeFlowChartSummingJunction::makeUnitShape(BRect /*rect*/)
-{
-    ellipsePoints(*this);
-}
+void CShapeFlowChartSummingJunction::makeUnitShape(BRect /*rect*/) { ellipsePoints(*this); }
 
 WP_PRESET(CShapeFlowChartOr, 124)
-void CShapeFlowChartOr::makeUnitShape(BRect /*rect*/)
-{
-    ellipsePoints(*this);
-}
+void CShapeFlowChartOr::makeUnitShape(BRect /*rect*/) { ellipsePoints(*this); }
 
 WP_PRESET(CShapeFlowChartCollate, 125)
-void CShapeFlowChartCollate::makeUnitShape(BRect /*rect*/)
-{
-    setRcText(250, 250, 750, 750);
-}
+void CShapeFlowChartCollate::makeUnitShape(BRect /*rect*/) { setRcText(250, 250, 750, 750); }
 
 WP_PRESET(CShapeFlowChartSort, 126)
-void CShapeFlowChartSort::makeUnitShape(BRect /*rect*/)
-{
-    setRcText(250, 250, 750, 750);
-}
+void CShapeFlowChartSort::makeUnitShape(BRect /*rect*/) { setRcText(250, 250, 750, 750); }
 
 WP_PRESET(CShapeFlowChartExtract, 127)
-void CShapeFlowChartExtract::makeUnitShape(BRect /*rect*/)
-{
-    setRcText(250, 500, 750, 1000);
-}
+void CShapeFlowChartExtract::makeUnitShape(BRect /*rect*/) { setRcText(250, 500, 750, 1000); }
 
 WP_PRESET(CShapeFlowChartMerge, 128)
-void CShapeFlowChartMerge::makeUnitShape(BRect /*rect*/)
-{
-    setRcText(250, 0, 750, 500);
-}
+void CShapeFlowChartMerge::makeUnitShape(BRect /*rect*/) { setRcText(250, 0, 750, 500); }
 
 WP_PRESET(CShapeFlowChartOnlineStorage, 130)
-void CShapeFlowChartOnlineStorage::makeUnitShape(BRect /*rect*/)
-{
-    setRcText(160, 0, 840, 1000);
-}
+void CShapeFlowChartOnlineStorage::makeUnitShape(BRect /*rect*/) { setRcText(160, 0, 840, 1000); }
 
 WP_PRESET(CShapeFlowChartDelay, 135)
 void CShapeFlowChartDelay::makeUnitShape(BRect /*rect*/)
@@ -782,40 +662,22 @@ void CShapeFlowChartDelay::makeUnitShape(BRect /*rect*/)
 }
 
 WP_PRESET(CShapeFlowChartMagneticTape, 131)
-void CShapeFlowChartMagneticTape::makeUnitShape(BRect /*rect*/)
-{
-    ellipsePoints(*this);
-}
+void CShapeFlowChartMagneticTape::makeUnitShape(BRect /*rect*/) { ellipsePoints(*this); }
 
 WP_PRESET(CShapeFlowChartMagneticDisk, 132)
-void CShapeFlowChartMagneticDisk::makeUnitShape(BRect /*rect*/)
-{
-    setRcText(0, 250, 1000, 875);
-}
+void CShapeFlowChartMagneticDisk::makeUnitShape(BRect /*rect*/) { setRcText(0, 250, 1000, 875); }
 
 WP_PRESET(CShapeFlowChartMagneticDrum, 133)
-void CShapeFlowChartMagneticDrum::makeUnitShape(BRect /*rect*/)
-{
-    setRcText(125, 0, 750, 1000);
-}
+void CShapeFlowChartMagneticDrum::makeUnitShape(BRect /*rect*/) { setRcText(125, 0, 750, 1000); }
 
 WP_PRESET(CShapeFlowChartDisplay, 134)
-void CShapeFlowChartDisplay::makeUnitShape(BRect /*rect*/)
-{
-    setRcText(280, 0, 860, 1000);
-}
+void CShapeFlowChartDisplay::makeUnitShape(BRect /*rect*/) { setRcText(280, 0, 860, 1000); }
 
 WP_PRESET(CShapeIrregularSeal1, 71)
-void CShapeIrregularSeal1::makeUnitShape(BRect /*rect*/)
-{
-    setRcText(215, 349.0566037735849, 780, 599.0566037735849);
-}
+void CShapeIrregularSeal1::makeUnitShape(BRect /*rect*/) { setRcText(215, 349.0566037735849, 780, 599.0566037735849); }
 
 WP_PRESET(CShapeIrregularSeal2, 72)
-void CShapeIrregularSeal2::makeUnitShape(BRect /*rect*/)
-{
-    setRcText(250, 366.19718309859155, 680, 741.7840375586854);
-}
+void CShapeIrregularSeal2::makeUnitShape(BRect /*rect*/) { setRcText(250, 366.19718309859155, 680, 741.7840375586854); }
 
 WP_PRESET(CShapeSeal4, 187)
 void CShapeSeal4::makeUnitShape(BRect /*rect*/)
@@ -825,16 +687,10 @@ void CShapeSeal4::makeUnitShape(BRect /*rect*/)
 }
 
 WP_PRESET(CShapeStar, 12)
-void CShapeStar::makeUnitShape(BRect /*rect*/)
-{
-    setRcText(320, 400, 680, 780);
-}
+void CShapeStar::makeUnitShape(BRect /*rect*/) { setRcText(320, 400, 680, 780); }
 
 WP_PRESET(CShapeSeal8, 58)
-void CShapeSeal8::makeUnitShape(BRect /*rect*/)
-{
-    sealText(*this, adjust.set[0] != 0);
-}
+void CShapeSeal8::makeUnitShape(BRect /*rect*/) { sealText(*this, adjust.set[0] != 0); }
 
 WP_PRESET(CShapeSeal16, 59)
 void CShapeSeal16::makeUnitShape(BRect /*rect*/)
@@ -899,16 +755,10 @@ void CShapeHorizontalScroll::makeUnitShape(BRect /*rect*/)
 }
 
 WP_PRESET(CShapeWave, 64)
-void CShapeWave::makeUnitShape(BRect /*rect*/)
-{
-    waveText(*this);
-}
+void CShapeWave::makeUnitShape(BRect /*rect*/) { waveText(*this); }
 
 WP_PRESET(CShapeDoubleWave, 188)
-void CShapeDoubleWave::makeUnitShape(BRect /*rect*/)
-{
-    doubleWaveUnits(*this);
-}
+void CShapeDoubleWave::makeUnitShape(BRect /*rect*/) { doubleWaveUnits(*this); }
 
 WP_PRESET(CShapeWedgeRectCallout, 61)
 
@@ -919,10 +769,7 @@ void CShapeWedgeRRectCallout::makeUnitShape(BRect /*rect*/)
 }
 
 WP_PRESET(CShapeWedgeEllipseCallout, 63)
-void CShapeWedgeEllipseCallout::makeUnitShape(BRect /*rect*/)
-{
-    ellipsePoints(*this);
-}
+void CShapeWedgeEllipseCallout::makeUnitShape(BRect /*rect*/) { ellipsePoints(*this); }
 
 WP_PRESET(CShapeCloudCallout, 106)
 
@@ -957,4 +804,3 @@ WP_PRESET_LINE(CShapeAccentBorderCallout1, 50, 1, 1, 0, 1)
 WP_PRESET_LINE(CShapeAccentBorderCallout2, 51, 1, 1, 0, 2)
 
 WP_PRESET_LINE(CShapeAccentBorderCallout3, 52, 1, 1, 0, 3)
-

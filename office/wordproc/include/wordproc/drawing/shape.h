@@ -161,10 +161,7 @@ public:
     void getDrawUnitData(TqDC* dc, CShapeInfo* info, BRect rect, BPointArray* points);
 
     // The adjust value i (0-based) in the unit square when set, else the default.
-    double ruleOr(int i, double fallback) const
-    {
-        return adjust.set[i] != 0 ? getRule(adjust.value[i]) : fallback;
-    }
+    double ruleOr(int i, double fallback) const { return adjust.set[i] != 0 ? getRule(adjust.value[i]) : fallback; }
 
     int16_t shapeType = -1;
     _AdjustValue adjust{};

@@ -6,17 +6,17 @@
 #include "wordproc/drawing/shape.h"
 
 #define WP_PRESET_SHAPE_CLASS(Name, members) \
-    class Name : public CShape {              \
-    public:                                   \
-        explicit Name(BRect rect);            \
-        ~Name() override;                     \
-        members                               \
+    class Name : public CShape {             \
+    public:                                  \
+        explicit Name(BRect rect);           \
+        ~Name() override;                    \
+        members                              \
     };
 #define WP_PRESET_SHAPE(Name) WP_PRESET_SHAPE_CLASS(Name, void makeUnitShape(BRect rect) override;)
 #define WP_PRESET_SHAPE_PLAIN(Name) WP_PRESET_SHAPE_CLASS(Name, )
 #define WP_PRESET_SHAPE_LINE(Name) WP_PRESET_SHAPE_CLASS(Name, int32_t* getArrowInfo() override;)
 #define WP_PRESET_SHAPE_LINE_RECT(Name) \
-    WP_PRESET_SHAPE_CLASS(Name, void makeUnitShape(BRect rect) override; int32_t* getArrowInfo() override;)
+    WP_PRESET_SHAPE_CLASS(Name, void makeUnitShape(BRect rect) override; int32_t * getArrowInfo() override;)
 
 // Basic shapes
 WP_PRESET_SHAPE(CShapeRectangle)
