@@ -110,7 +110,8 @@ public:
     ~CShape() override;
 
     // The shape for a type code (an Office shape number or a palette code); null for a
-    // code above 10339, a refused allocation, or a construction that unwound (unwinding goes on).
+    // code above 10339 or when memory ran short (an unwinding construction frees the shape
+    // and the unwinding goes on).
     static CShape* createShape(int type, BRect rect, bool flipped, bool mirrored);
 
     void draw(Painter* painter, TqDC* dc, BRect rect, CDrawUnit& drawUnit, char outlineOnly) override;
@@ -126,6 +127,7 @@ public:
 
     void reCreateShape(BRect rect);
     void reset();
+    // Null when memory ran short: the shape then counts as not built.
     CShapeInfo* makePolygon(int count, unsigned char mode, unsigned char shadeKind);
     void setRcText(double left, double top, double right, double bottom);
     static double getRule(double value) { return value / 21600.0 * kUnitSize; }
@@ -183,6 +185,9 @@ public:
 
 private:
     int copyGeometryAtts(const CShape& source);
+
+    // Set when a unit list of the last build could not be made.
+    uint8_t buildFailed = 0;
 };
 
 // A code with a meaning but no preset class; it keeps the code.
