@@ -1,5 +1,6 @@
 #include "wordproc/frame.h"
 
+#include "kdw_template_records.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
@@ -10,6 +11,7 @@ CFrame::CFrame() { init(); }
 
 CFrame::~CFrame()
 {
+    kdw_records::DropFrameTemplate(this);
     DeleteContent();
     if (m_bOwnsId && theDOvizDoc != nullptr) {
         theDOvizDoc->releaseFrameId(m_nID);

@@ -1,6 +1,6 @@
 // Drawn bullets as small bullet templates, and the text rectangle of a shape whose text is
 // turned a quarter.
-#include <cmath>
+#include <utility>
 
 #include "kdw_template_records.h"
 #include "wordproc/fennik_doc.h"
@@ -19,9 +19,8 @@ struct BulletSize {
 };
 // Searched in this order; codes not in it take the first entry's factor.
 constexpr BulletSize kBulletSizes[] = {
-    {8226, 0.296}, {117, 1.0},   {167, 0.37},  {9675, 0.703}, {108, 0.703}, {9679, 0.5},
-    {118, 0.785},  {216, 0.777}, {252, 0.814}, {9633, 0.9},   {9632, 0.9},  {9635, 0.5},
-    {110, 0.7},    {9642, 0.37}, {8211, 0.7},  {45, 0.36},
+    {8226, 0.296}, {117, 1.0},  {167, 0.37}, {9675, 0.703}, {108, 0.703}, {9679, 0.5},  {118, 0.785}, {216, 0.777},
+    {252, 0.814},  {9633, 0.9}, {9632, 0.9}, {9635, 0.5},   {110, 0.7},   {9642, 0.37}, {8211, 0.7},  {45, 0.36},
 };
 
 double BulletFactor(uint16_t code)
@@ -66,18 +65,18 @@ int CKDWExport::AddKDWBullet(KDWPage* viewerPage, CFrame* frame, int32_t x, int3
     const auto side = static_cast<int32_t>(static_cast<int32_t>(advance * 0.865) * BulletFactor(code));
     const uint32_t lostBefore = templateRecordsLost;
     const int32_t top = static_cast<int32_t>(y + (size * 0.8 - side) / 2);
-    KDWTemplate* tmpl = NewTemplate(*this, kBulletShape, BRect(x, top, x + side, top + side), 0, 0);
+    HeldTemplate tmpl = NewTemplate(*this, kBulletShape, BRect(x, top, x + side, top + side), 0, 0);
     if (tmpl == nullptr) {
         return 0;
     }
-    if (auto* bullet = Add<KDWTmplPropBullet>(*this, tmpl, 22); bullet != nullptr) {
+    if (auto* bullet = Add<KDWTmplPropBullet>(*this, tmpl.get(), 22); bullet != nullptr) {
         bullet->bulletKind = BulletShapeCode(code);
         bullet->color = GetQColor(colour);
     }
     if (viewerPage == nullptr && frame != nullptr) {
         DropFrameTemplate(frame);
     }
-    return Place(*this, viewerPage, frame, tmpl, lostBefore) ? 1 : 0;
+    return Place(*this, viewerPage, frame, std::move(tmpl), lostBefore) ? 1 : 0;
 }
 
 int CKDWExport::setFrameRectByAngle(const CShape*, BRect&, BRect&) { return 0; }

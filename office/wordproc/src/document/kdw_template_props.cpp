@@ -11,9 +11,11 @@
 
 namespace kdw_records {
 
-KDWTemplate* NewTemplate(CKDWExport& out, int16_t shapeType, const BRect& rect, int8_t mode1, int8_t mode2)
+void TemplateDelete::operator()(KDWTemplate* tmpl) const { KDWDelete(tmpl); }
+
+HeldTemplate NewTemplate(CKDWExport& out, int16_t shapeType, const BRect& rect, int8_t mode1, int8_t mode2)
 {
-    auto* tmpl = KDWNew<KDWTemplate>();
+    HeldTemplate tmpl(KDWNew<KDWTemplate>());
     if (tmpl == nullptr) {
         ++out.templateRecordsLost;
         return nullptr;
@@ -36,28 +38,25 @@ void DropFrameTemplate(CFrame* frame)
     frame->m_pKdwImage = nullptr;
 }
 
-bool Place(CKDWExport& out, KDWPage* viewerPage, CFrame* frame, KDWTemplate* tmpl, uint32_t lostBefore)
+bool Place(CKDWExport& out, KDWPage* viewerPage, CFrame* frame, HeldTemplate tmpl, uint32_t lostBefore)
 {
-    if (tmpl == nullptr) {
-        return false;
-    }
-    if (out.templateRecordsLost != lostBefore) {
-        KDWDelete(tmpl);
+    if (tmpl == nullptr || out.templateRecordsLost != lostBefore) {
         return false;
     }
     if (viewerPage != nullptr) {
-        if (viewerPage->dataObjects.Add(tmpl) == nullptr) {
+        if (viewerPage->dataObjects.Add(tmpl.get()) == nullptr) {
             ++out.templateRecordsLost;
-            KDWDelete(tmpl);
             return false;
         }
+        tmpl.release();
         return true;
     }
-    if (frame == nullptr || frame->m_pKdwTemplate != nullptr) {
-        KDWDelete(tmpl);
-        return frame != nullptr;
+    if (frame == nullptr) {
+        return false;
     }
-    frame->m_pKdwTemplate = tmpl;
+    if (frame->m_pKdwTemplate == nullptr) {
+        frame->m_pKdwTemplate = tmpl.release();
+    }
     return true;
 }
 
@@ -240,8 +239,8 @@ struct PerspectiveRule {
     bool dyZero;
 };
 constexpr PerspectiveRule kPerspective[] = {
-    {1, 1, 0, 3, false, false},    {-1, 1, 0, 4, false, false},   {1, -1, 0, 7, false, false},
-    {-1, -1, 0, 8, false, false},  {1, 0, -1, 11, false, true},   {-1, 0, -1, 12, false, true},
+    {1, 1, 0, 3, false, false},    {-1, 1, 0, 4, false, false},    {1, -1, 0, 7, false, false},
+    {-1, -1, 0, 8, false, false},  {1, 0, -1, 11, false, true},    {-1, 0, -1, 12, false, true},
     {1, -1, -1, 15, false, false}, {-1, -1, -1, 16, false, false}, {0, 1, -1, 19, true, false},
     {0, -1, 0, 20, true, false},   {1, 1, -1, 3, false, false},
 };
@@ -253,9 +252,10 @@ int Sign(int32_t v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 void CKDWExport::AddKDWShadowRecord(const CShadowObj& shadow, KDWTemplate* tmpl)
 {
     // The ten transform values in the order the shadow record of the object stores them.
-    const int32_t t[10] = {shadow.m_nOffsetX,    shadow.m_nOffsetY,    shadow.m_nSecondOffsetX, shadow.m_nSecondOffsetY,
-                           shadow.m_nScale[0],   shadow.m_nScale[1],   shadow.m_nScale[2],      shadow.m_nScale[3],
-                           shadow.m_nPerspective[0], shadow.m_nPerspective[1]};
+    const int32_t t[10] = {shadow.m_nOffsetX,       shadow.m_nOffsetY,  shadow.m_nSecondOffsetX,
+                           shadow.m_nSecondOffsetY, shadow.m_nScale[0], shadow.m_nScale[1],
+                           shadow.m_nScale[2],      shadow.m_nScale[3], shadow.m_nPerspective[0],
+                           shadow.m_nPerspective[1]};
     int32_t dx = shadow.m_ptOffset.x;
     int32_t dy = shadow.m_ptOffset.y;
     int kind = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "ebase/brect.h"
 #include "model/kdw_template.h"
@@ -16,14 +17,19 @@ namespace kdw_records {
 
 // A template is built detached and placed once whole, so that one whose records the heap
 // refused ends only that object: it is then deleted and the rest of the page goes on.
+// A detached template, deleted when an engine error unwinds past it before it is placed.
+struct TemplateDelete {
+    void operator()(KDWTemplate* tmpl) const;
+};
+using HeldTemplate = std::unique_ptr<KDWTemplate, TemplateDelete>;
 // A new detached template of the shape type over the page rectangle (inclusive edges) with
 // the two mode bytes; null when the heap refuses it.
-KDWTemplate* NewTemplate(CKDWExport& out, int16_t shapeType, const BRect& rect, int8_t mode1, int8_t mode2);
+HeldTemplate NewTemplate(CKDWExport& out, int16_t shapeType, const BRect& rect, int8_t mode1, int8_t mode2);
 // Places a built template: appended to the viewer page; without one kept on the frame for
 // the editor, unless the frame already took a template during this build (the rotated
 // picture's). Deleted instead when a record of it was refused since `lostBefore`. Whether
 // it was placed.
-bool Place(CKDWExport& out, KDWPage* viewerPage, CFrame* frame, KDWTemplate* tmpl, uint32_t lostBefore);
+bool Place(CKDWExport& out, KDWPage* viewerPage, CFrame* frame, HeldTemplate tmpl, uint32_t lostBefore);
 // The frame's kept template and picture, deleted; the slots cleared.
 void DropFrameTemplate(CFrame* frame);
 
