@@ -94,10 +94,9 @@ TEST_F(DrawingRecords, EachBrushTypeWritesItsFillRecords)
         std::vector<int> kinds;
     };
     const Case cases[] = {
-        {0, false, 1, {}},         {0, true, 0, {}},
-        {1, false, 1, {2, 3, 10}}, {2, false, 1, {2, 3, 4, 9}},
+        {0, false, 1, {}},           {0, true, 0, {}},   {1, false, 1, {2, 3, 10}}, {2, false, 1, {2, 3, 4, 9}},
         {3, false, 1, {2, 3, 4, 6}}, {4, false, 0, {}},  // a picture fill without picture, no picture frame
-        {5, false, 0, {}},         {-1, false, 0, {}},
+        {5, false, 0, {}},           {-1, false, 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -197,9 +196,9 @@ TEST_F(DrawingRecords, ShadowTypesAndOffsetsGiveTheirKindPresetAndRecordOffsets)
         CShadowObj shadow;
         shadow.m_nShadowType = static_cast<uint8_t>(c.type);
         shadow.m_ptOffset = BPoint(c.dx, c.dy);
-        int32_t* fields[10] = {&shadow.m_nOffsetX,       &shadow.m_nOffsetY,       &shadow.m_nSecondOffsetX,
-                               &shadow.m_nSecondOffsetY, &shadow.m_nScale[0],      &shadow.m_nScale[1],
-                               &shadow.m_nScale[2],      &shadow.m_nScale[3],      &shadow.m_nPerspective[0],
+        int32_t* fields[10] = {&shadow.m_nOffsetX,       &shadow.m_nOffsetY,  &shadow.m_nSecondOffsetX,
+                               &shadow.m_nSecondOffsetY, &shadow.m_nScale[0], &shadow.m_nScale[1],
+                               &shadow.m_nScale[2],      &shadow.m_nScale[3], &shadow.m_nPerspective[0],
                                &shadow.m_nPerspective[1]};
         for (int i = 0; i < 10; ++i) {
             *fields[i] = c.t[i];
@@ -235,8 +234,8 @@ TEST_F(DrawingRecords, AShadowRecordCarriesItsColoursAndTransformValuesInRecordO
     exporter->AddKDWShadowRecord(shadow, tmpl);
     auto* record = Find<KDWTmplPropShadow>(tmpl, 7);
     ASSERT_NE(record, nullptr);
-    const std::vector<int32_t> expected = {0x00112233, 0x00445566, 30, 40, 101, 102, 103, 105, 104, 106, 107, 108,
-                                           109, 110};
+    const std::vector<int32_t> expected = {0x00112233, 0x00445566, 30,  40,  101, 102, 103,
+                                           105,        104,        106, 107, 108, 109, 110};
     EXPECT_EQ(std::vector<int32_t>(record->values, record->values + 14), expected);
     EXPECT_EQ(record->value, 77);
     EXPECT_EQ(record->opacity, 99);
@@ -253,10 +252,10 @@ TEST_F(DrawingRecords, BulletsTakeTheirSizeFactorAndShapeCode)
 {
     const BulletCase cases[] = {
         {8226, 200, 51, 1},  // int(173 x 0.296)
-        {117, 200, 173, 3},  {167, 200, 64, 5},   {9675, 200, 121, 2}, {108, 200, 121, 1},
-        {9679, 200, 86, 1},  {118, 200, 135, 4},  {216, 200, 134, 7},  {252, 200, 140, 8},
-        {9633, 200, 155, 6}, {9632, 200, 155, 13}, {9635, 200, 86, 5}, {110, 200, 121, 5},
-        {9642, 200, 64, 5},  {8211, 200, 121, 9}, {45, 200, 62, 9},    {65, 200, 51, 1},  // not in the table
+        {117, 200, 173, 3},  {167, 200, 64, 5},    {9675, 200, 121, 2}, {108, 200, 121, 1},
+        {9679, 200, 86, 1},  {118, 200, 135, 4},   {216, 200, 134, 7},  {252, 200, 140, 8},
+        {9633, 200, 155, 6}, {9632, 200, 155, 13}, {9635, 200, 86, 5},  {110, 200, 121, 5},
+        {9642, 200, 64, 5},  {8211, 200, 121, 9},  {45, 200, 62, 9},    {65, 200, 51, 1},  // not in the table
         {8226, 0, 0, 1},
     };
     doc->docFlags &= static_cast<uint8_t>(~FennikDoc::kWordOrigin);

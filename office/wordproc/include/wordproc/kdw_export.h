@@ -24,6 +24,7 @@ class CPage;
 class CParaAtt;
 class CShadowObj;
 class CShape;
+class CShapeWordartInfo;
 class CTextAtt;
 class FennikDoc;
 class KDWDoc;
@@ -134,6 +135,10 @@ public:
                      int32_t colour, uint16_t code);
     // A shape's text rectangle turned by its text angle into `copy`; 1 when turned.
     static int setFrameRectByAngle(const CShape* shape, BRect& rect, BRect& copy);
+    // The frame rendered into a PNG picture with its placement; 1 when written.
+    int SetFramePicture(KDWPage* viewerPage, CFrame* frame, int border);
+    // The WordArt record of a WordArt shape's text and style.
+    void AddWordArtRecord(const CShapeWordartInfo& wordArt, KDWTemplate* tmpl);
     // Template records the heap refused; a template that lost one is not placed.
     uint32_t templateRecordsLost = 0;
 

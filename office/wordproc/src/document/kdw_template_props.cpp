@@ -6,6 +6,7 @@
 #include "model/kdw_page.h"
 #include "wordproc/drawing/brush_obj.h"
 #include "wordproc/drawing/shadow_obj.h"
+#include "wordproc/drawing/shape.h"
 #include "wordproc/frame.h"
 #include "wordproc/kdw_export.h"
 
@@ -160,6 +161,8 @@ void AddLineRecords(CKDWExport& out, KDWTemplate* tmpl, int8_t penType, int8_t l
 using namespace kdw_records;
 
 namespace {
+
+constexpr uint8_t kNoShadow = 255;
 
 // A picture fill's own picture.
 bool BrushHasPicture(const CBrushObj&) { return false; }
@@ -330,8 +333,68 @@ void CKDWExport::AddKDWShadowRecord(const CShadowObj& shadow, KDWTemplate* tmpl)
     record->opacity = static_cast<uint8_t>(shadow.m_nOpacity);
 }
 
-void CKDWExport::AddKDWShadow(CShape*, KDWTemplate*) {}
+void CKDWExport::AddKDWShadow(CShape* shape, KDWTemplate* tmpl)
+{
+    if (shape != nullptr && shape->m_pShadow != nullptr && shape->m_pShadow->m_nShadowType != kNoShadow) {
+        AddKDWShadowRecord(*shape->m_pShadow, tmpl);
+    }
+}
 
-void CKDWExport::SetKDWAdjust(CShape*, KDWTemplate*) {}
+void CKDWExport::SetKDWAdjust(CShape* shape, KDWTemplate* tmpl)
+{
+    for (int i = 0; shape != nullptr && i < CShape::kAdjustCount; ++i) {
+        if (shape->adjust.set[i] != 0) {
+            if (auto* record = Add<KDWTmplPropAdjust>(*this, tmpl, 8); record != nullptr) {
+                record->index = static_cast<int8_t>(i);
+                record->value = static_cast<uint32_t>(shape->adjust.value[i]);
+            }
+        }
+    }
+}
 
-void CKDWExport::SetKDWArrowInfo(CDrawObj*, KDWTemplate*) {}
+void CKDWExport::SetKDWArrowInfo(CDrawObj* object, KDWTemplate* tmpl)
+{
+    if (object == nullptr || object->m_Pen.m_pArrow == nullptr || object->m_Pen.m_nLineStyle == 0) {
+        return;
+    }
+    const CPenObj& pen = object->m_Pen;
+    const int32_t ends[2][2] = {{pen.getStartArrowType(), pen.getStartArrowSizeIndex()},
+                                {pen.getEndArrowType(), pen.getEndArrowSizeIndex()}};
+    for (int end = 0; end < 2; ++end) {
+        const int32_t type = ends[end][0] >= 1 && ends[end][0] <= 5 ? ends[end][0] : 0;
+        const int32_t size = ends[end][1] >= 1 && ends[end][1] <= 9 ? ends[end][1] : 0;
+        if (type == 0 || size == 0) {
+            continue;
+        }
+        // Kind 16 is the start's head, 17 the end's.
+        if (auto* arrow = Add<KDWTmplPropArrow>(*this, tmpl, static_cast<uint16_t>(16 + end)); arrow != nullptr) {
+            arrow->arrowKind = static_cast<int8_t>(type);
+            arrow->arrowSize = static_cast<int8_t>(size);
+        }
+    }
+}
+
+void CKDWExport::AddWordArtRecord(const CShapeWordartInfo& wordArt, KDWTemplate* tmpl)
+{
+    auto* record = Add<KDWTmplPropWordArt>(*this, tmpl, 19);
+    if (record == nullptr) {
+        return;
+    }
+    record->bold = static_cast<int8_t>(wordArt.bold);
+    record->italic = static_cast<int8_t>(wordArt.italic);
+    record->underline = static_cast<int8_t>(wordArt.underline);
+    record->strikeOut = static_cast<int8_t>(wordArt.strikeOut);
+    record->alignment = static_cast<uint16_t>(wordArt.alignment);
+    record->color = GetQColor(static_cast<int32_t>(wordArt.colour));
+    record->size = static_cast<int16_t>(wordArt.size);
+    record->styleByte = static_cast<int8_t>(wordArt.vertical);
+    for (uint16_t& unit : record->faceName) {
+        unit = 0;
+    }
+    for (uint32_t i = 0; i < wordArt.text.length(); ++i) {
+        if (record->text.Add(wordArt.text.at(i).unicode) == nullptr) {
+            ++templateRecordsLost;
+            return;
+        }
+    }
+}

@@ -407,9 +407,9 @@ template <class Action>
 bool withOwnedKind(int16_t kind, Action&& action)
 {
     switch (kind) {
-        case 2: action(static_cast<_tagCSCalculation*>(nullptr)); return true;
-        case 3: action(static_cast<_tagShapeVertices*>(nullptr)); return true;
-        case 4: action(static_cast<_tagShapeSegment*>(nullptr)); return true;
+        case 2: action(static_cast<shape_geometry::_tagCSCalculation*>(nullptr)); return true;
+        case 3: action(static_cast<shape_geometry::_tagShapeVertices*>(nullptr)); return true;
+        case 4: action(static_cast<shape_geometry::_tagShapeSegment*>(nullptr)); return true;
         case 7: action(static_cast<int32_t*>(nullptr)); return true;
         default: return false;
     }
@@ -420,7 +420,7 @@ bool withOwnedKind(int16_t kind, Action&& action)
 void CShape::freeGeometryAtts()
 {
     for (uint32_t i = 0; i < geometryAtts.count(); ++i) {
-        _tagShapeProperty& p = geometryAtts[i];
+        shape_geometry::_tagShapeProperty& p = geometryAtts[i];
         if (p.kind == 1) {
             TqFree(p.data);
         } else {
@@ -435,8 +435,8 @@ void CShape::freeGeometryAtts()
 int CShape::copyGeometryAtts(const CShape& source)
 {
     for (uint32_t i = 0; i < source.geometryAtts.count(); ++i) {
-        const _tagShapeProperty& p = source.geometryAtts[i];
-        _tagShapeProperty copy{p.kind, p.data};
+        const shape_geometry::_tagShapeProperty& p = source.geometryAtts[i];
+        shape_geometry::_tagShapeProperty copy{p.kind, p.data};
         if (p.kind == 1) {
             copy.data = TqMalloc(static_cast<int>(sizeof(int32_t)) * kBoundsValues);
             if (copy.data == nullptr) {
@@ -453,7 +453,7 @@ int CShape::copyGeometryAtts(const CShape& source)
             });
         }
         if (geometryAtts.Add(copy) == nullptr) {
-            _tagShapeProperty lost = copy;
+            shape_geometry::_tagShapeProperty lost = copy;
             if (lost.kind == 1) {
                 TqFree(lost.data);
             } else {
@@ -472,7 +472,7 @@ int CShape::isTextSero()
     return t == 67 || t == 68 || t == 70 || t == 97 ? 1 : 0;
 }
 
-void CShape::setShapeVertiex(_tagShapeVertex& vertex, int value)
+void CShape::setShapeVertiex(shape_geometry::_tagShapeVertex& vertex, int value)
 {
     auto word = static_cast<uint32_t>(value);
     uint32_t high = word >> 16;
