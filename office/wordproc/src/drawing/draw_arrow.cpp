@@ -2,8 +2,8 @@
 // figure's ends under covering heads.
 #include "wordproc/drawing/draw_arrow.h"
 
-const int32_t CDrawArrow::PenSize[kSizeCount][2] = {{3, 3},  {3, 5},  {3, 10}, {5, 3},   {5, 5},
-                                                    {5, 10}, {10, 3}, {10, 5}, {10, 10}, {0, 0}};
+const int32_t CDrawArrow::PenSize[kSizeCount][2] = {{3, 3},  {3, 5},  {3, 10}, {5, 3},  {5, 5},
+                                                     {5, 10}, {10, 3}, {10, 5}, {10, 10}, {0, 0}};
 
 CDrawArrow* CDrawArrow::Clone() const { return nullptr; }
 int CDrawArrow::isEqual(const CDrawArrow*) const { return 0; }

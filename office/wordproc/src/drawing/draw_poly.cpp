@@ -30,8 +30,8 @@ int32_t Scaled(int32_t v, int32_t extent, int32_t boxExtent)
     if (boxExtent == 0) {
         return 0;
     }
-    return static_cast<int32_t>(
-        std::lround(static_cast<float>(v) * static_cast<float>(extent) / static_cast<float>(boxExtent)));
+    return static_cast<int32_t>(std::lround(static_cast<float>(v) * static_cast<float>(extent) /
+                                            static_cast<float>(boxExtent)));
 }
 
 BPoint Truncated(double x, double y) { return BPoint(std::trunc(x), std::trunc(y)); }

@@ -236,8 +236,7 @@ BPoint CPenObj::GetNextPoint(const BPoint& from, const BPoint& to, double distan
         return from;
     }
     const double f = distance / length;
-    return BPoint(static_cast<int32_t>(from.x + (to.x - from.x) * f),
-                  static_cast<int32_t>(from.y + (to.y - from.y) * f));
+    return BPoint(static_cast<int32_t>(from.x + (to.x - from.x) * f), static_cast<int32_t>(from.y + (to.y - from.y) * f));
 }
 
 void CPenObj::swap(BPoint& p1, BPoint& p2)
