@@ -17,6 +17,13 @@
 #include "rt/mem_pool_seams.h"
 #include "wordproc/drawing/shapes.h"
 
+// The geometry records share their names with the viewer model's.
+using shape_geometry::_tagCSCalculation;
+using shape_geometry::_tagShapeProperty;
+using shape_geometry::_tagShapeSegment;
+using shape_geometry::_tagShapeVertex;
+using shape_geometry::_tagShapeVertices;
+
 namespace {
 
 class Shapes : public base_testing::EngineBase {};
@@ -25,6 +32,10 @@ struct ShapeDeleter {
     void operator()(CShape* shape) const { delete shape; }
 };
 using ShapePtr = std::unique_ptr<CShape, ShapeDeleter>;
+
+// The shape itself, so that typeid reads its dynamic type without evaluating a call inside.
+const CShape& Deref(const ShapePtr& shape) { return *shape; }
+const CShape& Deref(const CShape* shape) { return *shape; }
 
 ShapePtr Make(int type, BRect rect = BRect(0, 0, 1000, 1000), bool flipped = false, bool mirrored = false)
 {
@@ -205,7 +216,7 @@ TEST_F(Shapes, FactoryGivesEveryCodeItsClassAndStoredType)
     for (int code = -1; code <= 10215; ++code) {
         ShapePtr shape = Make(code);
         ASSERT_NE(shape, nullptr) << code;
-        std::type_index got(typeid(*shape));
+        std::type_index got(typeid(Deref(shape)));
         auto preset = kClassOfType.find(code);
         if (preset != kClassOfType.end()) {
             ASSERT_EQ(got, preset->second) << code;
@@ -225,13 +236,13 @@ TEST_F(Shapes, FactoryGivesEveryCodeItsClassAndStoredType)
     for (int code : {-2, -1000, -32768, -2147483647 - 1}) {
         ShapePtr shape = Make(code);
         ASSERT_NE(shape, nullptr);
-        EXPECT_EQ(std::type_index(typeid(*shape)), std::type_index(typeid(CShapeNone))) << code;
+        EXPECT_EQ(std::type_index(typeid(Deref(shape))), std::type_index(typeid(CShapeNone))) << code;
         EXPECT_EQ(shape->shapeType, -1);
     }
     for (int i = 0; i < static_cast<int>(std::size(kPaletteTypes)); ++i) {
         ShapePtr shape = Make(10216 + i);
         ASSERT_NE(shape, nullptr);
-        EXPECT_EQ(std::type_index(typeid(*shape)), kClassOfType.at(kPaletteTypes[i])) << 10216 + i;
+        EXPECT_EQ(std::type_index(typeid(Deref(shape))), kClassOfType.at(kPaletteTypes[i])) << 10216 + i;
         EXPECT_EQ(shape->shapeType, kPaletteTypes[i]) << "the Office number is stored, not the palette code";
     }
     long before = rt::HeapPoolBlocksInUse();
@@ -989,7 +1000,7 @@ TEST_F(Shapes, CloneCopiesGeometryAttributesWordArtAndFlipsAndEitherMayGoFirst)
 
             CShape* copy = source->Clone(BRect(0, 0, 2000, 1000));
             ASSERT_NE(copy, nullptr);
-            EXPECT_EQ(typeid(*copy), typeid(CShapeRoundRectangle));
+            EXPECT_EQ(typeid(Deref(copy)), typeid(CShapeRoundRectangle));
             EXPECT_EQ(copy->flipVertical, 1);
             EXPECT_EQ(copy->flipHorizontal, 0);
             EXPECT_EQ(copy->adjust.value[0], 5400);
@@ -1056,12 +1067,12 @@ TEST_F(Shapes, CloneOfKeptAndNoneShapesAndOfAllFlips)
     ShapePtr kept = Make(100);
     kept->keepsNotchedArrow = 1;
     ShapePtr keptCopy(kept->Clone(BRect(0, 0, 10, 10)));
-    EXPECT_EQ(typeid(*keptCopy), typeid(CShapeTemp));
+    EXPECT_EQ(typeid(Deref(keptCopy)), typeid(CShapeTemp));
     EXPECT_EQ(keptCopy->shapeType, 100);
     EXPECT_EQ(keptCopy->keepsNotchedArrow, 1);
     ShapePtr none = Make(25);
     ShapePtr noneCopy(none->Clone(BRect(0, 0, 10, 10)));
-    EXPECT_EQ(typeid(*noneCopy), typeid(CShapeNone));
+    EXPECT_EQ(typeid(Deref(noneCopy)), typeid(CShapeNone));
     ShapePtr art = Make(150, BRect(0, 0, 10, 10), false, true);
     ShapePtr artCopy(art->Clone(BRect(0, 0, 10, 10)));
     EXPECT_EQ(artCopy->shapeType, 150);

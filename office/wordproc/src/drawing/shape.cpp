@@ -11,6 +11,13 @@
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 
+// The geometry records share their names with the viewer model's.
+using shape_geometry::_tagCSCalculation;
+using shape_geometry::_tagShapeProperty;
+using shape_geometry::_tagShapeSegment;
+using shape_geometry::_tagShapeVertex;
+using shape_geometry::_tagShapeVertices;
+
 CShapeInfo::CShapeInfo(int count, unsigned char mode, unsigned char shadeKind) : pathMode(mode), shade(shadeKind)
 {
     if (count > 0 && units.resize(static_cast<uint32_t>(count)) == 0) {

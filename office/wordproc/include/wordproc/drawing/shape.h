@@ -56,7 +56,10 @@ public:
     uint8_t shade;     // 2 not filled; 3 to 6 lightened fill; 7 solid white
 };
 
-// Records of the custom geometry attributes.
+// Records of the custom geometry attributes. In their own namespace: the viewer model's
+// records of the same names (model/kdw_template.h) have other layouts.
+namespace shape_geometry {
+
 struct _tagCSCalculation {
     uint16_t flags;
     uint16_t operand[3];
@@ -83,6 +86,8 @@ struct _tagShapeProperty {
     int16_t kind;
     void* data;
 };
+
+}  // namespace shape_geometry
 
 class CShapeWordartInfo : public BObject {
 public:
@@ -158,7 +163,7 @@ public:
     static double flipPoint(double value, double centre) { return centre - (value - centre); }
     static BArray<tagBPoint>* makeEllipse(int x, int y, int w, int h);
     static BArray<tagBPoint>* makeArc(double x, double y, double w, double h, int start, int sweep);
-    static void setShapeVertiex(_tagShapeVertex& vertex, int value);
+    static void setShapeVertiex(shape_geometry::_tagShapeVertex& vertex, int value);
     int isTextSero();
     void getDrawUnitData(TqDC* dc, CShapeInfo* info, BRect rect, BPointArray* points);
 
@@ -174,7 +179,7 @@ public:
     BRect boundary{0, 0, kUnitSize, kUnitSize};
     int32_t arrowInfo[4] = {0, 0, 0, 0};  // start list, end list, start unit, end unit
     CShapeWordartInfo* wordartInfo = nullptr;
-    BArray<_tagShapeProperty> geometryAtts;
+    BArray<shape_geometry::_tagShapeProperty> geometryAtts;
     uint8_t keepsNotchedArrow = 0;
     uint32_t fixedPointAdjustMask = 0;
     uint16_t presentationFlags = 0;
