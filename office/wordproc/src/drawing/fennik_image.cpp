@@ -188,21 +188,18 @@ bool CFennikImage::IsEqual(const CFennikImage* other) const
         return false;
     }
     switch (GetType()) {
-    case 1:
-        return m_pRawData->size() == other->m_pRawData->size() &&
-               std::memcmp(m_pRawData->data(), other->m_pRawData->data(), m_pRawData->size()) == 0;
-    case 2:
-        return m_pRaster == other->m_pRaster;
-    case 4:
-        return m_pScaled == other->m_pScaled;
-    case 5: {
-        // Two different pictures kept compressed are not one picture.
-        const uint32_t length = CompressedBlockLength(m_pCompressed);
-        return length == CompressedBlockLength(other->m_pCompressed) &&
-               std::memcmp(m_pCompressed, other->m_pCompressed, length) == 0;
-    }
-    default:
-        return true;
+        case 1:
+            return m_pRawData->size() == other->m_pRawData->size() &&
+                   std::memcmp(m_pRawData->data(), other->m_pRawData->data(), m_pRawData->size()) == 0;
+        case 2: return m_pRaster == other->m_pRaster;
+        case 4: return m_pScaled == other->m_pScaled;
+        case 5: {
+            // Two different pictures kept compressed are not one picture.
+            const uint32_t length = CompressedBlockLength(m_pCompressed);
+            return length == CompressedBlockLength(other->m_pCompressed) &&
+                   std::memcmp(m_pCompressed, other->m_pCompressed, length) == 0;
+        }
+        default: return true;
     }
 }
 
@@ -264,9 +261,10 @@ CImageLoader_ZAD* CFennikImage::GetImageLoader(uint8_t streamKind, int32_t offse
         auto* loader = static_cast<CImageLoader_ZAD*>(each);
         // Any loader of the record with these properties serves: looking only at the first
         // one of an offset would add a loader each time a second set of properties is asked.
-        if (loader->m_nStream != 0 && loader->m_nOffset == offset &&
-            loader->CompareProperty(width, cropLeft, cropTop, cropRight, cropBottom, height, colorControl,
-                                    further) != 0) {
+        // The same offset in the other stream is another record.
+        if (loader->m_nStream != 0 && loader->m_nStream == streamKind && loader->m_nOffset == offset &&
+            loader->CompareProperty(width, cropLeft, cropTop, cropRight, cropBottom, height, colorControl, further) !=
+                0) {
             return loader;
         }
         last = each;

@@ -45,9 +45,10 @@ CImageLoader_doc* CKDWExport::GetImageLoader(uint8_t stream, int32_t offset, int
         return nullptr;
     }
     // Any loader of the picture with these properties serves, not only the first of its
-    // offset: otherwise every export of a second crop would add a loader.
+    // offset: otherwise every export of a second crop would add a loader. The stream is part
+    // of the picture's identity: the same offset in the other stream is another picture.
     CImageLoader_doc* found = FindLoader<CImageLoader_doc>(imageLoaders_.first, kWordLoader, [&](const auto& loader) {
-        return loader.m_nOffset == offset &&
+        return loader.m_nStream == stream && loader.m_nOffset == offset &&
                loader.CompareProperty(size, left, top, right, bottom, brightness, contrast, colorControl) != 0;
     });
     if (found != nullptr) {
@@ -91,9 +92,9 @@ CImageLoader_rtf* CKDWExport::GetRTFImageLoader(const BString& path, int32_t siz
     return loader;
 }
 
-_tBITMAPINFOHEADER* CKDWExport::ReadImage(SvStream* stream, int32_t offset, tagDrawTarget_Info* target,
-                                          int32_t& size, double left, double top, double right, double bottom,
-                                          int32_t brightness, int32_t contrast, int16_t colorControl)
+_tBITMAPINFOHEADER* CKDWExport::ReadImage(SvStream* stream, int32_t offset, tagDrawTarget_Info* target, int32_t& size,
+                                          double left, double top, double right, double bottom, int32_t brightness,
+                                          int32_t contrast, int16_t colorControl)
 {
     return ReadPictureRecordImage(stream, offset, target, size, left, top, right, bottom, brightness, contrast,
                                   colorControl);
