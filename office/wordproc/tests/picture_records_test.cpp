@@ -179,6 +179,36 @@ TEST_F(PictureRecords, AShortReadAtEachStepGivesNothingAndKeepsThePosition)
     }
 }
 
+TEST_F(PictureRecords, ARefusedAllocationAtEachStepOfReadingLeaksNothing)
+{
+    const Bytes bytes = Framed(PictureRecord(0xF01E, 0x6E1, Pillow("png").file));
+    SvMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    for (bool decode : {false, true}) {
+        SCOPED_TRACE(decode ? "ReadImage" : "ReadRawImage");
+        void* result = nullptr;
+        const int runs = SweepRefusals([&] { stream.Seek(kKeptPosition); },
+                                       [&] {
+                                           int32_t size = -1;
+                                           result = decode ? static_cast<void*>(CKDWExport::ReadImage(
+                                                                 &stream, kLeadIn, nullptr, size, 0, 0, 0, 0, 0, 0, 1))
+                                                           : CKDWExport::ReadRawImage(&stream, kLeadIn, size);
+                                       },
+                                       [&](bool refused) {
+                                           EXPECT_EQ(stream.Tell(), kKeptPosition);
+                                           if (!refused) {
+                                               EXPECT_NE(result, nullptr);
+                                           } else if (!decode) {
+                                               EXPECT_EQ(result, nullptr);
+                                           }
+                                       },
+                                       [&] {
+                                           TqFree(result);
+                                           result = nullptr;
+                                       });
+        EXPECT_GE(runs, 2);
+    }
+}
+
 TEST_F(PictureRecords, DecodedPicturesEqualPillowsPixels)
 {
     struct Row {
@@ -187,12 +217,8 @@ TEST_F(PictureRecords, DecodedPicturesEqualPillowsPixels)
         uint16_t instance;
     };
     const Row rows[] = {
-        {"png", 0xF01E, 0x6E0},
-        {"png", 0xF01E, 0x6E1},
-        {"jpeg", 0xF01D, 0x46A},
-        {"jpeg", 0xF01D, 0x46B},
-        {"dib", 0xF01F, 0x7A8},
-        {"dib", 0xF01F, 0x7A9},
+        {"png", 0xF01E, 0x6E0},  {"png", 0xF01E, 0x6E1}, {"jpeg", 0xF01D, 0x46A},
+        {"jpeg", 0xF01D, 0x46B}, {"dib", 0xF01F, 0x7A8}, {"dib", 0xF01F, 0x7A9},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::Message() << row.picture << " instance " << std::hex << row.instance);
@@ -202,8 +228,7 @@ TEST_F(PictureRecords, DecodedPicturesEqualPillowsPixels)
         stream.Seek(kKeptPosition);
         int32_t size = -1;
         tagDrawTarget_Info target;
-        _tBITMAPINFOHEADER* dib =
-            CKDWExport::ReadImage(&stream, kLeadIn, &target, size, 0, 0, 0, 0, 0, 0, 1);
+        _tBITMAPINFOHEADER* dib = CKDWExport::ReadImage(&stream, kLeadIn, &target, size, 0, 0, 0, 0, 0, 0, 1);
         ASSERT_NE(dib, nullptr);
         EXPECT_EQ(stream.Tell(), kKeptPosition);
         EXPECT_EQ(target.imageWidth, picture.width);
@@ -214,6 +239,47 @@ TEST_F(PictureRecords, DecodedPicturesEqualPillowsPixels)
         TqFree(dib);
         TqFree(target.bitmap);
     }
+}
+
+TEST_F(PictureRecords, CropsCutThePictureAndAdjustmentsChangeIt)
+{
+    const PillowPicture& png = Pillow("png");
+    const Bytes bytes = Framed(PictureRecord(0xF01E, 0x6E0, png.file));
+    SvMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    int32_t size = -1;
+    tagDrawTarget_Info target;
+    _tBITMAPINFOHEADER* dib = CKDWExport::ReadImage(&stream, kLeadIn, &target, size, 0.5, 0.25, 0, 0, 0, 0, 1);
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(target.bitmap, nullptr) << "a cropped picture is never drawn into the target";
+    // Half the width off the left and a quarter of the height off the top, each cut at a
+    // whole pixel; the far edges may lose one more to the rounding of the kept rectangle.
+    const int left = png.width / 2;
+    const int top = png.height / 4;
+    EXPECT_GE(dib->biWidth, png.width - left - 1);
+    EXPECT_LE(dib->biWidth, png.width - left);
+    EXPECT_GE(dib->biHeight, png.height - top - 1);
+    EXPECT_LE(dib->biHeight, png.height - top);
+    Bytes part;
+    for (int y = top; y < top + dib->biHeight; ++y) {
+        const auto row = png.rgb.begin() + (static_cast<size_t>(y) * png.width + left) * 3;
+        part.insert(part.end(), row, row + dib->biWidth * 3);
+    }
+    EXPECT_LE(Rgb565Distance(dib, part, dib->biWidth, dib->biHeight), 1);
+    EXPECT_GE(Rgb565Distance(dib, part, dib->biWidth, dib->biHeight), 0);
+    TqFree(dib);
+
+    // Colour control 2 is greyscale.
+    dib = CKDWExport::ReadImage(&stream, kLeadIn, nullptr, size, 0, 0, 0, 0, 0, 0, 2);
+    ASSERT_NE(dib, nullptr);
+    const auto* pixels = reinterpret_cast<const uint8_t*>(dib) + 40 + 4 * dib->biClrUsed;
+    if (dib->biBitCount == 16) {
+        for (int i = 0; i < dib->biWidth * dib->biHeight; i += 7) {
+            const int word = pixels[2 * i] | (pixels[2 * i + 1] << 8);
+            EXPECT_NEAR(word >> 11, (word >> 6) & 31, 1) << i;
+            EXPECT_NEAR(word & 31, (word >> 6) & 31, 1) << i;
+        }
+    }
+    TqFree(dib);
 }
 
 TEST_F(PictureRecords, MetafilesAreRefusedWhereTheTargetTakesNone)
@@ -454,25 +520,24 @@ TEST_F(DeferredPictures, ARefusedAllocationAtEachStepOfLoadingLeaksNothing)
         ASSERT_NE(loader, nullptr);
         _tBITMAPINFOHEADER* dib = nullptr;
         int32_t result = 0;
-        const int runs = SweepRefusals(
-            [&] { word->Seek(kKeptPosition); },
-            [&] {
-                int32_t size = 0;
-                dib = loader->LoadDisplayImage(nullptr, size, result, keep);
-            },
-            [&](bool refused) {
-                EXPECT_EQ(word->Tell(), kKeptPosition);
-                if (!refused) {
-                    EXPECT_NE(dib, nullptr);
-                }
-            },
-            [&] {
-                if (result == 1) {
-                    TqFree(dib);
-                }
-                dib = nullptr;
-                loader->DeleteSavedImage();
-            });
+        const int runs = SweepRefusals([&] { word->Seek(kKeptPosition); },
+                                       [&] {
+                                           int32_t size = 0;
+                                           dib = loader->LoadDisplayImage(nullptr, size, result, keep);
+                                       },
+                                       [&](bool refused) {
+                                           EXPECT_EQ(word->Tell(), kKeptPosition);
+                                           if (!refused) {
+                                               EXPECT_NE(dib, nullptr);
+                                           }
+                                       },
+                                       [&] {
+                                           if (result == 1) {
+                                               TqFree(dib);
+                                           }
+                                           dib = nullptr;
+                                           loader->DeleteSavedImage();
+                                       });
         EXPECT_GT(runs, 2);
     }
 }

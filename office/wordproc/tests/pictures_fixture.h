@@ -69,7 +69,7 @@ inline Bytes PictureRecord(uint16_t type, uint16_t instance, const Bytes& payloa
         body.push_back(0xFF);  // the tag
     } else if (IsMetafileKind(kind)) {
         Put32(body, static_cast<uint32_t>(payload.size()));  // uncompressed size
-        for (uint32_t edge : {0u, 0u, 1000u, 800u}) {         // bounds
+        for (uint32_t edge : {0u, 0u, 1000u, 800u}) {        // bounds
             Put32(body, edge);
         }
         Put32(body, 635000);  // point size, EMU
@@ -92,8 +92,7 @@ class CutStream : public SvMemoryStream {
 public:
     CutStream(const Bytes& bytes, int cut)
         : SvMemoryStream(bytes.data(), static_cast<uint32_t>(bytes.size())), cut_(cut)
-    {
-    }
+    {}
     uint32_t Read(void* buffer, uint32_t count) override
     {
         ++reads;
@@ -126,26 +125,27 @@ inline std::string PillowFolder()
         const char* made = mkdtemp(name);
         EXPECT_NE(made, nullptr);
         const std::string path = made != nullptr ? made : "/tmp";
-        wordproc_testing::RunPython("import io\nfrom PIL import Image\nd = '" + path +
-                  "'\n"
-                  "def picture(w, h):\n"
-                  "    im = Image.new('RGB', (w, h))\n"
-                  "    im.putdata([((x * 255) // w, (y * 255) // h, ((x + y) * 97) % 256) for y in range(h) for x in "
-                  "range(w)])\n"
-                  "    return im\n"
-                  "def keep(name, data, w, h):\n"
-                  "    open(d + '/' + name, 'wb').write(data)\n"
-                  "    open(d + '/' + name + '.rgb', 'wb').write(Image.open(io.BytesIO(data) if name != 'dib' else "
-                  "d + '/dib.bmp').convert('RGB').tobytes())\n"
-                  "    open(d + '/' + name + '.size', 'w').write('%d %d' % (w, h))\n"
-                  "im = picture(37, 23)\n"
-                  "for name, fmt, opts in (('png', 'PNG', {}), ('jpeg', 'JPEG', {'quality': 95, 'subsampling': 0}),"
-                  " ('dib.bmp', 'BMP', {})):\n"
-                  "    b = io.BytesIO(); im.save(b, fmt, **opts); open(d + '/' + name, 'wb').write(b.getvalue())\n"
-                  "for name in ('png', 'jpeg'):\n"
-                  "    keep(name, open(d + '/' + name, 'rb').read(), 37, 23)\n"
-                  "keep('dib', open(d + '/dib.bmp', 'rb').read()[14:], 37, 23)\n"
-                  "b = io.BytesIO(); im.resize((1280, 640)).save(b, 'PNG'); keep('big.png', b.getvalue(), 1280, 640)\n");
+        wordproc_testing::RunPython(
+            "import io\nfrom PIL import Image\nd = '" + path +
+            "'\n"
+            "def picture(w, h):\n"
+            "    im = Image.new('RGB', (w, h))\n"
+            "    im.putdata([((x * 255) // w, (y * 255) // h, ((x + y) * 97) % 256) for y in range(h) for x in "
+            "range(w)])\n"
+            "    return im\n"
+            "def keep(name, data, w, h):\n"
+            "    open(d + '/' + name, 'wb').write(data)\n"
+            "    open(d + '/' + name + '.rgb', 'wb').write(Image.open(io.BytesIO(data) if name != 'dib' else "
+            "d + '/dib.bmp').convert('RGB').tobytes())\n"
+            "    open(d + '/' + name + '.size', 'w').write('%d %d' % (w, h))\n"
+            "im = picture(37, 23)\n"
+            "for name, fmt, opts in (('png', 'PNG', {}), ('jpeg', 'JPEG', {'quality': 95, 'subsampling': 0}),"
+            " ('dib.bmp', 'BMP', {})):\n"
+            "    b = io.BytesIO(); im.save(b, fmt, **opts); open(d + '/' + name, 'wb').write(b.getvalue())\n"
+            "for name in ('png', 'jpeg'):\n"
+            "    keep(name, open(d + '/' + name, 'rb').read(), 37, 23)\n"
+            "keep('dib', open(d + '/dib.bmp', 'rb').read()[14:], 37, 23)\n"
+            "b = io.BytesIO(); im.resize((1280, 640)).save(b, 'PNG'); keep('big.png', b.getvalue(), 1280, 640)\n");
         return path;
     }();
     return folder;
@@ -183,8 +183,8 @@ inline int Rgb565Distance(const _tBITMAPINFOHEADER* dib, const Bytes& rgb, int w
         rgb.size() != static_cast<size_t>(width) * height * 3) {
         return -1;
     }
-    const auto* base = reinterpret_cast<const uint8_t*>(dib) + 40 + 4 * dib->biClrUsed +
-                       (dib->biCompression == 3 ? 12 : 0);
+    const auto* base =
+        reinterpret_cast<const uint8_t*>(dib) + 40 + 4 * dib->biClrUsed + (dib->biCompression == 3 ? 12 : 0);
     const double scale[3] = {31 / 255.0, 63 / 255.0, 31 / 255.0};
     double worst = 0;
     for (int y0 = 0; y0 < height; y0 += 2) {

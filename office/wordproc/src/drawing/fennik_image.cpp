@@ -3,6 +3,7 @@
 #include "wordproc/fennik_image.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "compressed_dib.h"
@@ -37,6 +38,11 @@ void PoolDelete(T* object)
     }
 }
 
+template <class T>
+struct PoolDeleter {
+    void operator()(T* object) const { PoolDelete(object); }
+};
+
 void FreeDIB(_tBITMAPINFOHEADER*& dib)
 {
     TqFree(dib);
@@ -52,18 +58,18 @@ void FreeBlock(uint8_t*& block)
 // A private copy of the bytes, or null when memory is short.
 BArray<uint8_t>* CopyOfBytes(const uint8_t* bytes, uint32_t length)
 {
-    BArray<uint8_t>* copy = PoolNew<BArray<uint8_t>>();
+    // Held so that a refusal unwinding out of the copy frees the array too.
+    std::unique_ptr<BArray<uint8_t>, PoolDeleter<BArray<uint8_t>>> copy(PoolNew<BArray<uint8_t>>());
     if (copy == nullptr) {
         return nullptr;
     }
     if (length > 0) {
         copy->TqDuplicate(reinterpret_cast<const char*>(bytes), length);
         if (copy->size() != length) {
-            PoolDelete(copy);
             return nullptr;
         }
     }
-    return copy;
+    return copy.release();
 }
 
 bool SameSize(const _tBITMAPINFOHEADER* dib, int32_t width, int32_t height)
@@ -229,7 +235,8 @@ int CFennikImage::Resize(const BRect& rect)
 
 CFennikImage* CFennikImage::Copy() const
 {
-    auto* copy = new CFennikImage();
+    // Held so that a refusal unwinding out of a copy step frees the new image too.
+    std::unique_ptr<CFennikImage> copy(new CFennikImage());
     if (copy == nullptr) {
         return nullptr;
     }
@@ -237,16 +244,14 @@ CFennikImage* CFennikImage::Copy() const
         const int64_t size = PictureDIBSize(m_pRaster);
         void* bitmap = size > 0 && size <= INT32_MAX ? TqMalloc(static_cast<int>(size)) : nullptr;
         if (bitmap == nullptr) {
-            delete copy;
             return nullptr;
         }
         std::memcpy(bitmap, m_pRaster, static_cast<size_t>(size));
         copy->m_pRaster = static_cast<_tBITMAPINFOHEADER*>(bitmap);
     } else if (m_pRawData != nullptr && copy->SetImage(*m_pRawData) == 0) {
-        delete copy;
         return nullptr;
     }
-    return copy;
+    return copy.release();
 }
 
 CImageLoader_ZAD* CFennikImage::GetImageLoader(uint8_t streamKind, int32_t offset, int32_t width, double cropLeft,
@@ -269,7 +274,7 @@ CImageLoader_ZAD* CFennikImage::GetImageLoader(uint8_t streamKind, int32_t offse
         }
         last = each;
     }
-    auto* loader = new CImageLoader_ZAD();
+    std::unique_ptr<CImageLoader_ZAD> loader(new CImageLoader_ZAD());
     if (loader == nullptr) {
         return nullptr;
     }
@@ -279,12 +284,13 @@ CImageLoader_ZAD* CFennikImage::GetImageLoader(uint8_t streamKind, int32_t offse
     if (theDOvizDoc != nullptr) {
         loader->SetFileName(theDOvizDoc->path);
     }
+    CImageLoader_ZAD* made = loader.release();
     if (last == nullptr) {
-        m_pLoaders = loader;
+        m_pLoaders = made;
     } else {
-        last->next = loader;
+        last->next = made;
     }
-    return loader;
+    return made;
 }
 
 uint8_t* CFennikImage::ReadRawImage(SvStream* stream, int32_t offset, int32_t* length)

@@ -1,5 +1,7 @@
 // The exporter's deferred picture loaders: one per picture and set of properties, in a
 // chain the exporter owns.
+#include <memory>
+
 #include "ebase/sv_stream.h"
 #include "images/image_load.h"
 #include "wordproc/drawing/image_loader_doc.h"
@@ -77,19 +79,20 @@ CImageLoader_rtf* CKDWExport::GetRTFImageLoader(const BString& path, int32_t siz
     if (found != nullptr) {
         return found;
     }
-    auto* loader = new CImageLoader_rtf();
+    // Held so that a refusal unwinding out of the path's copy frees the loader too.
+    std::unique_ptr<CImageLoader_rtf> loader(new CImageLoader_rtf());
     if (loader == nullptr) {
         return nullptr;
     }
     loader->m_pExport = this;
     loader->m_strPath = path;
     if (loader->m_strPath.length() != path.length()) {
-        delete loader;
+        loader->m_strPath = BString();  // the file is not the loader's yet
         return nullptr;
     }
     loader->SetProperty(size, left, top, right, bottom, brightness, contrast, colorControl);
-    imageLoaders_.Append(loader);
-    return loader;
+    imageLoaders_.Append(loader.get());
+    return loader.release();
 }
 
 _tBITMAPINFOHEADER* CKDWExport::ReadImage(SvStream* stream, int32_t offset, tagDrawTarget_Info* target, int32_t& size,
