@@ -6,7 +6,7 @@ CGrapAtt::~CGrapAtt() { delete m_pShadow; }
 void CGrapAtt::init()
 {
     m_Brush.init();
-    m_Pen = CPenObj();
+    m_Pen.init();
     delete m_pShadow;
     m_pShadow = nullptr;
 }

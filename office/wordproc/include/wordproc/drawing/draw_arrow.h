@@ -71,7 +71,7 @@ public:
     int32_t m_nEndArrowType = 0;
     int32_t m_nStartArrowSize = 0;  // index into PenSize
     int32_t m_nEndArrowSize = 0;
-    uint8_t m_bUnzoomed = 0;        // drawn for an output device, not the screen
+    uint8_t m_bUnzoomed = 0;  // drawn for an output device, not the screen
 
 private:
     // The head's extent A x B in pixels.
