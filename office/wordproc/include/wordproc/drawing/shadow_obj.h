@@ -15,9 +15,9 @@ public:
         m_nBackColor = 0x00FFFFFF;
     }
 
-    BPoint m_ptOffset{0, 0};      // twips
+    BPoint m_ptOffset{0, 0};  // twips
     uint8_t m_nShadowType = 255;  // 0 offset, 1 double, 2 rich perspective, 5 emboss; 255 none
-    int32_t m_nOffsetX = 25400;   // imported, EMU
+    int32_t m_nOffsetX = 25400;  // imported, EMU
     int32_t m_nOffsetY = 25400;
     int32_t m_nSecondOffsetX = 0;
     int32_t m_nSecondOffsetY = 0;
