@@ -61,8 +61,24 @@ public:
 
     static constexpr uint32_t kNoColour = 0xFFFFFFFF;
     static constexpr int32_t kMinTolerance = 500;
+    static constexpr double kPi = 3.14159;
 
 protected:
     // The frame rectangle grown by the tolerance holds the point.
     int hitTestRect(BPoint point, const CFrame* frame) const;
+    // Filled, or the frame is an image frame: the kinds that are hit over their whole area.
+    bool hitsWholeArea(const CFrame* frame) const;
+    // The outline polyline, closed back to its first point, is hit.
+    int hitTestOutline(BPointArray& outline, BPoint point) const;
+    // A new object of the class with these attributes; null when memory is short.
+    template <class T>
+    T* newWithAttributes()
+    {
+        T* copy = new T();
+        if (copy != nullptr && copy->CGrapAtt::setData(*this) == 0) {
+            delete copy;
+            return nullptr;
+        }
+        return copy;
+    }
 };

@@ -4,15 +4,9 @@
 #include "wordproc/drawing/template.h"
 #include "wordproc/frame.h"
 
-bool CFrame::isDrawObjType(int type)
-{
-    return type == kLine || (type >= kRect && type <= kPie);
-}
+bool CFrame::isDrawObjType(int type) { return type == kLine || (type >= kRect && type <= kPie); }
 
-CDrawObj* CFrame::getDrawObj() const
-{
-    return isDrawObjType(m_nType) ? static_cast<CDrawObj*>(m_pContent) : nullptr;
-}
+CDrawObj* CFrame::getDrawObj() const { return isDrawObjType(m_nType) ? static_cast<CDrawObj*>(m_pContent) : nullptr; }
 
 void CFrame::setDrawObj(CDrawObj* object)
 {
@@ -26,10 +20,7 @@ void CFrame::setDrawObj(CDrawObj* object)
     }
 }
 
-CExtHTMLObj* CFrame::getHtmlObj() const
-{
-    return m_nType == kHtml ? static_cast<CExtHTMLObj*>(m_pContent) : nullptr;
-}
+CExtHTMLObj* CFrame::getHtmlObj() const { return m_nType == kHtml ? static_cast<CExtHTMLObj*>(m_pContent) : nullptr; }
 
 void CFrame::setHtmlObj(CExtHTMLObj* object)
 {

@@ -37,8 +37,8 @@ public:
 
     uint16_t m_nFlags = 0;  // bit 0 set by the HTML reader
     uint16_t m_nAttrCount = 0;
-    char* m_pTagName = nullptr;   // TqMalloc'd, owned
-    char* m_pContent = nullptr;   // TqMalloc'd, owned
+    char* m_pTagName = nullptr;      // TqMalloc'd, owned
+    char* m_pContent = nullptr;      // TqMalloc'd, owned
     char** m_pAttributes = nullptr;  // 2 x count owned strings: name, value
     int32_t m_nTagCode = -1;
 
