@@ -3,6 +3,7 @@
 #include "graphics/tq_dc.h"
 #include "wordproc/drawing/draw_arc.h"
 #include "wordproc/drawing/draw_poly.h"
+#include "wordproc/drawing/shape.h"
 #include "wordproc/pen_obj.h"
 #include "figure_arguments.h"
 
@@ -48,4 +49,21 @@ int CPenObj::strokeArc(TqDC* dc, const BRect& rect, BVector<void>* arguments)
     return 1;
 }
 
-int CPenObj::strokeTemplate(TqDC*, const BRect&, CShape*) { return 0; }
+int CPenObj::strokeTemplate(TqDC* dc, const BRect& rect, CShape* shape)
+{
+    if (shape == nullptr) {
+        return 0;
+    }
+    for (uint32_t i = 0; i < shape->unitLists.count(); ++i) {
+        CShapeInfo* list = shape->unitLists.at(i);
+        if (list == nullptr || list->units.count() == 0) {
+            continue;
+        }
+        // Curves, rounded rectangles and filled paths are the shape's fill, not its outline.
+        const uint8_t kind = list->units.at(0)->kind;
+        if (kind != CShapeUnit::kBezier && kind != CShapeUnit::kRoundRect && kind != CShapeUnit::kBeginPath) {
+            shape->drawUnit(dc, list, rect, 0);
+        }
+    }
+    return 1;
+}
