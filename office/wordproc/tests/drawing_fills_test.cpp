@@ -710,12 +710,12 @@ protected:
         ~Picture()
         {
             if (image != nullptr) {
-                TqFree(image->dib);
+                TqFree(image->m_pRaster);
                 delete image;
             }
         }
     };
-    static const uint8_t* Bytes(const CFennikImage* image) { return reinterpret_cast<const uint8_t*>(image->dib); }
+    static const uint8_t* Bytes(const CFennikImage* image) { return reinterpret_cast<const uint8_t*>(image->m_pRaster); }
 };
 
 uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
@@ -766,7 +766,7 @@ TEST_F(PatternPictures, PackedPicturesAreReadLastRowFirst)
     for (int index : {0, 11, 33, 47, 48}) {
         SCOPED_TRACE(index);
         Picture picture{CBrushObj::getPatternData(0)};
-        auto* bytes = reinterpret_cast<uint8_t*>(picture.image->dib);
+        auto* bytes = reinterpret_cast<uint8_t*>(picture.image->m_pRaster);
         for (int row = 0; row < 8; ++row) {
             bytes[48 + 7 - row] = g_bPatterns[index][row];
         }
@@ -787,12 +787,12 @@ TEST_F(PatternPictures, OtherPicturesAreNoPattern)
     } changes[] = {{0, 12}, {4, 16}, {8, 4}, {14, 8}};
     for (const Change& change : changes) {
         Picture picture{CBrushObj::getPatternData(10)};
-        reinterpret_cast<uint8_t*>(picture.image->dib)[change.at] = change.value;
+        reinterpret_cast<uint8_t*>(picture.image->m_pRaster)[change.at] = change.value;
         EXPECT_EQ(CBrushObj::ComparePattern(picture.image), -1) << change.at;
         EXPECT_EQ(CBrushObj::ComparePattern_DOCX(picture.image), -1) << change.at;
     }
     Picture noise{CBrushObj::getPatternData(3)};
-    reinterpret_cast<uint8_t*>(noise.image->dib)[48 + 12] = 0x5A;
+    reinterpret_cast<uint8_t*>(noise.image->m_pRaster)[48 + 12] = 0x5A;
     EXPECT_EQ(CBrushObj::ComparePattern(noise.image), -1) << "no entry has these rows";
 }
 
@@ -830,7 +830,7 @@ TEST_F(PatternPictures, ARefusedPictureIsNullAndLeavesNothing)
     sweep.check = [&] { EXPECT_EQ(image, nullptr); };
     sweep.release = [&] {
         if (image != nullptr) {
-            TqFree(image->dib);
+            TqFree(image->m_pRaster);
             delete image;
             image = nullptr;
         }

@@ -36,10 +36,10 @@ void Store16(uint8_t* at, uint16_t value)
 const uint8_t* PictureBytes(const CFennikImage* image, int& length)
 {
     length = 0;
-    if (image == nullptr || image->dib == nullptr) {
+    if (image == nullptr || image->m_pRaster == nullptr) {
         return nullptr;
     }
-    const _tBITMAPINFOHEADER* dib = image->dib;
+    const _tBITMAPINFOHEADER* dib = image->m_pRaster;
     // Only an 8 x 8 one-bit picture carries the pattern's rows at known places.
     if (dib->biSize != kHeaderSize || dib->biWidth != 8 || dib->biHeight != 8 || dib->biBitCount != 1) {
         return nullptr;
@@ -111,6 +111,6 @@ CFennikImage* CBrushObj::getPatternData(int index)
         TqFree(bytes);
         return nullptr;
     }
-    image->dib = reinterpret_cast<_tBITMAPINFOHEADER*>(bytes);
+    image->m_pRaster = reinterpret_cast<_tBITMAPINFOHEADER*>(bytes);
     return image;
 }
