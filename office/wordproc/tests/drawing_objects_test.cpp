@@ -41,8 +41,14 @@ TEST_F(DrawingObjects, DirectionsAndQuadrants)
         double degrees;
         int quadrant;  // of an arc dragged from o
     } rows[] = {
-        {{200, 100}, 0, 3},  {{0, 100}, 180, 3},  {{100, 0}, 90, 3},     {{100, 200}, 270, 3},
-        {{200, 0}, 45, 3},   {{0, 0}, 135, 2},    {{0, 200}, 225, 1},    {{200, 200}, 315, 0},
+        {{200, 100}, 0, 3},
+        {{0, 100}, 180, 3},
+        {{100, 0}, 90, 3},
+        {{100, 200}, 270, 3},
+        {{200, 0}, 45, 3},
+        {{0, 0}, 135, 2},
+        {{0, 200}, 225, 1},
+        {{200, 200}, 315, 0},
         {{100, 100}, 180, 3},
         // pi is taken as 3.14159 in the conversion to degrees.
         {{273, 0}, std::atan2(100.0, 173.0) * 180 / 3.14159, 3},
@@ -118,9 +124,9 @@ TEST_F(DrawingObjects, PieAnglesPointsAndSections)
         BPoint point;
         int inclusive, exclusive;
     } rows[] = {
-        {0, {2000, 500}, 0, 3},   {90, {1000, 0}, 1, 0},   {180, {0, 500}, 2, 1}, {270, {1000, 1000}, 3, 2},
-        {360, {2000, 500}, 0, 3}, {45, {1707, 147}, 0, 0}, {200, {60, 672}, 2, 2}, {-10, {1984, 587}, -1, -1},
-        {361, {1999, 492}, -1, -1},
+        {0, {2000, 500}, 0, 3},    {90, {1000, 0}, 1, 0},      {180, {0, 500}, 2, 1},
+        {270, {1000, 1000}, 3, 2}, {360, {2000, 500}, 0, 3},   {45, {1707, 147}, 0, 0},
+        {200, {60, 672}, 2, 2},    {-10, {1984, 587}, -1, -1}, {361, {1999, 492}, -1, -1},
     };
     for (const auto& row : rows) {
         BPoint p = CDrawPie::getPoint(r, row.angle);
@@ -184,7 +190,7 @@ TEST_F(DrawingObjects, PieFlipsMirrorsAndReshapes)
         BPoint at;
         double start, end;
     } drags[] = {
-        {0, {2000, 1000}, 359, 200}, {0, {1000, 0}, 90, 200},   {0, {0, 1000}, 180, 200}, {0, {1000, 2000}, 269, 200},
+        {0, {2000, 1000}, 359, 200}, {0, {1000, 0}, 90, 200},    {0, {0, 1000}, 180, 200}, {0, {1000, 2000}, 269, 200},
         {2, {2000, 0}, 100, 44},     {2, {1000, 1000}, 100, 90}, {1, {0, 0}, 100, 200},    {3, {0, 0}, 100, 200},
     };
     for (const auto& d : drags) {
@@ -344,8 +350,8 @@ TEST_F(DrawingObjects, LineStylesAndThinCompoundLines)
         uint8_t style;
         int32_t width;
         bool tooSmall;
-    } rows[] = {{2, 2, true}, {2, 3, false}, {3, 3, true}, {4, 4, false}, {5, 5, true},
-                {5, 6, false}, {1, 0, false}, {6, 0, false}};
+    } rows[] = {{2, 2, true}, {2, 3, false}, {3, 3, true},  {4, 4, false},
+                {5, 5, true}, {5, 6, false}, {1, 0, false}, {6, 0, false}};
     for (const auto& r : rows) {
         line.m_Pen.m_nLineStyle = r.style;
         line.m_Pen.m_nWidth = r.width;
@@ -613,6 +619,7 @@ TEST_F(DrawingObjects, ClonesAreDeepCopiesOfTheSameKind)
 TEST_F(DrawingObjects, ClonesUnderAShortHeapAreWholeOrNone)
 {
     for (int kind : kKinds) {
+        SCOPED_TRACE(::testing::Message() << "kind " << kind);
         std::unique_ptr<CDrawObj> source;
         std::unique_ptr<CDrawObj> copy;
         base_testing::FailureSweep sweep;
@@ -629,6 +636,7 @@ TEST_F(DrawingObjects, ClonesUnderAShortHeapAreWholeOrNone)
             source.reset();
         };
         for (bool escape : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "escape " << escape);
             sweep.escape = escape;
             EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0) << kind;
         }
@@ -723,8 +731,8 @@ TEST_F(DrawingObjects, HtmlElementsTagsSourcesAndCopies)
         const char* tag;
         int32_t code;
         bool audio, video;
-    } tags[] = {{"video", 128, false, true}, {"AUDIO", 6, true, false}, {"embed", 32, false, false},
-                {"p", -1, false, false}};
+    } tags[] = {
+        {"video", 128, false, true}, {"AUDIO", 6, true, false}, {"embed", 32, false, false}, {"p", -1, false, false}};
     for (const auto& t : tags) {
         CExtHTMLObj element;
         ASSERT_EQ(element.setTagName(t.tag), 1);
