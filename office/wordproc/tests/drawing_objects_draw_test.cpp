@@ -21,6 +21,7 @@
 #include "wordproc/drawing/draw_pie.h"
 #include "wordproc/drawing/draw_poly.h"
 #include "wordproc/drawing/draw_round_rect.h"
+#include "wordproc/drawing/ext_html_obj.h"
 #include "wordproc/frame.h"
 
 namespace wordproc_testing {
@@ -305,6 +306,52 @@ TEST_F(DrawingOnCanvas, LinesRunBetweenTheirPointsInTheFrame)
     Dress(none, false, false, false);
     none.draw(nullptr, dc.get(), kCanvasFrame, unit, 0);
     EXPECT_EQ(CountInk(canvas, 0, 0, 319, 259), 0);
+}
+
+TEST_F(DrawingOnCanvas, HtmlElementsAsBevelledBoxes)
+{
+    const uint32_t shade = 0x99A8AC, light = 0xE2EFF1;
+    // 1500 twips are 150 pixels here: a box is filled from 23 pixels on each side, drawn
+    // at all from 15 pixels wide.
+    const struct {
+        const char* tag;
+        BRect rect;  // twips
+        bool drawn, filled;
+        uint32_t fill;
+    } rows[] = {
+        {"video", {500, 500, 2500, 2000}, true, true, 0},
+        {"audio", {500, 500, 2500, 2000}, true, true, 0},
+        {"embed", {500, 500, 2500, 2000}, true, true, 0xC0C0C0},
+        {"video", {500, 500, 700, 2000}, true, false, 0},   // 20 pixels wide: bands only
+        {"video", {500, 500, 2500, 700}, true, false, 0},   // 20 pixels high: bands only
+        {"video", {500, 500, 640, 2000}, false, false, 0},  // 14 pixels wide: nothing
+        {"p", {500, 500, 2500, 2000}, false, false, 0},
+    };
+    for (const auto& r : rows) {
+        FillColorDDB(canvas.dib, 0xFFFFFF, 255);
+        CExtHTMLObj element;
+        ASSERT_EQ(element.setTagName(r.tag), 1);
+        const char* names[] = {"src"};
+        const char* values[] = {"http://example.invalid/media/a-very-long-clip-name-that-cannot-fit.mp4"};
+        ASSERT_EQ(element.setAttributes(names, values, 1), 1);
+        element.draw(dc.get(), r.rect, unit);
+        const int32_t l = r.rect.left / 10, t = r.rect.top / 10, rr = r.rect.right / 10, b = r.rect.bottom / 10;
+        const std::string name = std::string(r.tag) + " " + std::to_string(rr - l) + "x" + std::to_string(b - t);
+        if (!r.drawn) {
+            EXPECT_EQ(CountInk(canvas, 0, 0, 319, 259), 0) << name;
+            continue;
+        }
+        const int32_t mx = (l + rr) / 2, my = (t + b) / 2;
+        EXPECT_EQ(canvas.at(l, my), shade & 0xF8FCF8) << name << ": left band";
+        EXPECT_EQ(canvas.at(mx, t), shade & 0xF8FCF8) << name << ": top band";
+        EXPECT_EQ(canvas.at(mx, b - 1), light & 0xF8FCF8) << name << ": bottom band";
+        EXPECT_EQ(canvas.at(rr - 1, my), light & 0xF8FCF8) << name << ": right band";
+        EXPECT_EQ(canvas.at(mx, my + 30 < b - 2 ? my + 30 : my), r.filled ? r.fill & 0xF8FCF8 : 0xF8FCF8U)
+            << name << ": inside";
+        // The source's name never runs out of the box.
+        EXPECT_EQ(CountInk(canvas, rr + 1, 0, 319, 259), 0) << name;
+        EXPECT_EQ(CountInk(canvas, 0, b + 1, 319, 259), 0) << name;
+    }
 }
 
 }  // namespace

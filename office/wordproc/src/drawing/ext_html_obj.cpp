@@ -5,6 +5,9 @@
 #include <cstring>
 #include <memory>
 
+#include "ebase/bstring.h"
+#include "fonts/bfont.h"
+#include "graphics/tq_dc.h"
 #include "rt/mem_pool.h"
 #include "wordproc/draw_obj.h"
 #include "wordproc/draw_unit.h"
@@ -17,6 +20,9 @@ constexpr uint32_t kBoxFill = 0xC0C0C0;
 constexpr uint32_t kMediaFill = 0;
 constexpr uint32_t kShadeBand = 0x99A8AC;
 constexpr uint32_t kLightBand = 0xE2EFF1;
+constexpr uint32_t kNameColour = 0xFF0000;  // blue
+constexpr int32_t kNameTwips = 240;
+constexpr int32_t kNameInset = 10;
 
 // A TqMalloc'd copy; null for null text.
 char* CopyOf(const char* text)
@@ -196,6 +202,39 @@ void CExtHTMLObj::draw(TqDC* dc, BRect rect, CDrawUnit& unit)
         return;
     }
     drawBox(dc, box, d, e);
+    drawName(dc, box, unit);
+}
+
+void CExtHTMLObj::drawName(TqDC* dc, const BRect& box, CDrawUnit& unit) const
+{
+    const CHString name = getSrcName();
+    if (name.IsEmpty() != 0) {
+        return;
+    }
+    BFont font;
+    font.setFontSize(std::max(1, unit.doc2LogicalDY(kNameTwips, 0)), 1000);
+    font.setFontColor(kNameColour);
+    font.setFontWidthRatio(100);
+    const int32_t inner = box.right - box.left - 2 * kNameInset;
+    // Characters one by one: the text ends before the one whose running width, with a
+    // fifth to spare, passes the inner width.
+    BString shown;
+    double running = 0;
+    for (int i = 0; i < name.GetLength(); ++i) {
+        const char one[2] = {name[i], 0};
+        const BString glyph(one);
+        running += font.getStringWidthExactEx(&glyph);
+        if (running * 1.2 > inner) {
+            break;
+        }
+        shown += glyph;
+    }
+    if (shown.isEmpty()) {
+        return;
+    }
+    BFont* previous = dc->setFont(&font);
+    dc->drawChars(shown, box.left + kNameInset, box.top + kNameInset, nullptr);
+    dc->setFont(previous);
 }
 
 void CExtHTMLObj::drawBox(TqDC* dc, const BRect& box, int32_t d, int32_t e)

@@ -46,4 +46,5 @@ private:
     void freeAttributes();
     // The element's box: fill, bevel bands and source name.
     void drawBox(TqDC* dc, const BRect& box, int32_t d, int32_t e);
+    void drawName(TqDC* dc, const BRect& box, CDrawUnit& unit) const;
 };
