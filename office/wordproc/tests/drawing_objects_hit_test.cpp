@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "base_fixture.h"
+#include "engine_view_fixture.h"
+#include "wordproc/app_static.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame_list.h"
 #include "wordproc/drawing/draw_arc.h"
 #include "wordproc/drawing/draw_ellipse.h"
 #include "wordproc/drawing/draw_line.h"
@@ -402,6 +406,31 @@ TEST_F(DrawingHitTest, TheToleranceGrowsWithTheLineWidth)
         probes.push_back({kFrame.left - t + 10, kFrame.top + 2000.0, true, "inside the grown frame"});
         Check(frame.get(), probes, "ellipse");
     }
+}
+
+class DrawingFrameHits : public EngineView {};
+
+// The editor's frame hit test asks a line frame's object, so a press inside the line's
+// rectangle but far from the line itself picks nothing; other kinds keep the rectangle.
+TEST_F(DrawingFrameHits, ALineFrameIsHitOnlyNearItsLine)
+{
+    Show({u"text"}, 300, 100);
+    AppStatic().hitToleranceTwips = 100;
+    CPage* page = doc->getEditingPage(1);
+    auto* frame = new CFrame();
+    frame->m_nType = CFrame::kLine;
+    frame->m_rcFrame = BRect(3000, 3000, 7000, 5000);
+    frame->m_pPage = page;
+    doc->frameList.insertAtTail(frame);
+    auto* line = new CDrawLine();
+    line->setCoordinate(BPoint(0, 0), BPoint(4000, 2000));
+    line->m_Pen.m_nWidth = 20;
+    frame->setDrawObj(line);
+    EXPECT_EQ(e().hitTestOneFrame(page, frame, BPoint(5000, 4000), 0, 0, 0), 1) << "on the line";
+    EXPECT_EQ(e().hitTestOneFrame(page, frame, BPoint(5000, 4800), 0, 0, 0), 1) << "800 off: within 2 x 500";
+    EXPECT_EQ(e().hitTestOneFrame(page, frame, BPoint(3300, 4900), 0, 0, 0), 0) << "in the rectangle, far off";
+    frame->setDrawObj(nullptr);
+    EXPECT_EQ(e().hitTestOneFrame(page, frame, BPoint(3300, 4900), 0, 0, 0), 1) << "no object: the rectangle";
 }
 
 class DrawingHitHelpers : public base_testing::EngineBase {};

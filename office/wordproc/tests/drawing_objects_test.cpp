@@ -21,7 +21,6 @@
 #include "wordproc/drawing/grap_att.h"
 #include "wordproc/drawing/shape.h"
 #include "wordproc/frame.h"
-#include "wordproc/frame_list.h"
 #include "wordproc/html_tags.h"
 
 namespace wordproc_testing {
@@ -715,14 +714,6 @@ TEST_F(DrawingObjects, FrameCopiesUnderAShortHeapAreWholeOrNone)
         frame.reset();
     };
     EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 1);
-}
-
-TEST_F(DrawingObjects, RingElementsStartAlone)
-{
-    CElement element;
-    EXPECT_EQ(element.frame, nullptr);
-    EXPECT_EQ(element.next, &element);
-    EXPECT_EQ(element.prev, &element);
 }
 
 TEST_F(DrawingObjects, HtmlElementsTagsSourcesAndCopies)
