@@ -28,6 +28,7 @@
 #include "wordproc/drawing/dash_line.h"
 #include "wordproc/drawing/draw_arrow.h"
 #include "wordproc/drawing/draw_poly.h"
+#include "wordproc/drawing/shapes.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/pen_obj.h"
 
@@ -173,8 +174,8 @@ TEST_F(LineDrawing, WidthIndexFollowsTheWidthTable)
     const struct {
         int32_t width;
         int index;
-    } cases[] = {{0, 0},  {1, 0},  {4, 0},   {5, 1},   {6, 1},   {9, 1},   {10, 2},  {11, 2},
-                 {15, 3}, {20, 4}, {30, 5},  {40, 6},  {50, 7},  {60, 8},  {61, 8},  {89, 8},
+    } cases[] = {{0, 0},  {1, 0},  {4, 0},    {5, 1},    {6, 1},     {9, 1},  {10, 2}, {11, 2},
+                 {15, 3}, {20, 4}, {30, 5},   {40, 6},   {50, 7},    {60, 8}, {61, 8}, {89, 8},
                  {90, 9}, {91, 9}, {120, 10}, {121, -1}, {5000, -1}, {-5, -1}};
     for (const auto& c : cases) {
         EXPECT_EQ(CPenObj::getPenWidthIndex(c.width), c.index) << "width " << c.width;
@@ -267,7 +268,8 @@ TEST_F(LineDrawing, CloneAndEqualityCoverEveryField)
         {"end type", [](CPenObj& p) { p.m_pArrow->m_nEndArrowType = 5; }},
         {"start size", [](CPenObj& p) { p.m_pArrow->m_nStartArrowSize = 3; }},
         {"end size", [](CPenObj& p) { p.m_pArrow->m_nEndArrowSize = 0; }},
-        {"no arrows", [](CPenObj& p) {
+        {"no arrows",
+         [](CPenObj& p) {
              delete p.m_pArrow;
              p.m_pArrow = nullptr;
          }},
@@ -337,9 +339,14 @@ TEST_F(LineDrawing, ArrowSizeWidthInTwips)
     const struct {
         int32_t index;
         int32_t twips;
-    } cases[] = {{0, CDrawUnit::mmToTWIP(3)},  {2, CDrawUnit::mmToTWIP(10)}, {3, CDrawUnit::mmToTWIP(5)},
-                 {5, CDrawUnit::mmToTWIP(10)}, {6, CDrawUnit::mmToTWIP(10)}, {9, 0},
-                 {10, 0},                      {-1, 0}};
+    } cases[] = {{0, CDrawUnit::mmToTWIP(3)},
+                 {2, CDrawUnit::mmToTWIP(10)},
+                 {3, CDrawUnit::mmToTWIP(5)},
+                 {5, CDrawUnit::mmToTWIP(10)},
+                 {6, CDrawUnit::mmToTWIP(10)},
+                 {9, 0},
+                 {10, 0},
+                 {-1, 0}};
     for (const auto& c : cases) {
         arrow.m_nStartArrowSize = c.index;
         arrow.m_nEndArrowSize = c.index;
@@ -543,12 +550,9 @@ TEST_F(LineDrawing, QuarterArcHeadsByStartAngle)
         int32_t start;
         BPoint startTip;
         BPoint endTip;
-    } cases[] = {{0, BPoint(160, 80), BPoint(100, 40)},
-                 {90, BPoint(100, 40), BPoint(40, 80)},
-                 {180, BPoint(40, 80), BPoint(100, 120)},
-                 {270, BPoint(100, 120), BPoint(160, 80)},
-                 {-90, BPoint(100, 120), BPoint(160, 80)},
-                 {450, BPoint(100, 40), BPoint(40, 80)}};
+    } cases[] = {{0, BPoint(160, 80), BPoint(100, 40)},    {90, BPoint(100, 40), BPoint(40, 80)},
+                 {180, BPoint(40, 80), BPoint(100, 120)},  {270, BPoint(100, 120), BPoint(160, 80)},
+                 {-90, BPoint(100, 120), BPoint(160, 80)}, {450, BPoint(100, 40), BPoint(40, 80)}};
     for (const auto& c : cases) {
         Canvas(200, 160);
         EXPECT_EQ(arrow.drawArcArrow(Inked(Context()), 2, rect, BPoint(c.start, c.start + 90)), 1);
@@ -562,6 +566,69 @@ TEST_F(LineDrawing, QuarterArcHeadsByStartAngle)
         EXPECT_EQ(arrow.drawArcArrow(Inked(Context()), 2, rect, BPoint(start, start + 90)), 0);
         EXPECT_EQ(CountInk(), 0) << start;
     }
+}
+
+// A line-like preset's heads: a straight list and an arc list, the heads drawn at their
+// tips in pixels and the units under them shortened, written back in unit space.
+TEST_F(LineDrawing, TemplateHeadsShortenTheShapesUnits)
+{
+    doc->cmdEngine.zoom = 100;           // heads 24 pixels
+    const BRect rect(20, 20, 220, 120);  // unit space 1000 x 1000: E = 0.2, F = 0.1
+    CShapeBentConnector3 shape(rect);
+    shape.unitLists.RemoveAll();
+    CShapeInfo* straight = shape.makePolygon(2, 1, 0);
+    CShapeInfo* arc = shape.makePolygon(3, 1, 0);
+    ASSERT_NE(straight, nullptr);
+    ASSERT_NE(arc, nullptr);
+    *straight->units.at(0) = {0, 500, CShapeUnit::kMoveTo};
+    *straight->units.at(1) = {1000, 500, CShapeUnit::kLineTo};
+    *arc->units.at(0) = {0, 0, CShapeUnit::kArc};
+    *arc->units.at(1) = {1000, 1000, CShapeUnit::kData};
+    *arc->units.at(2) = {0, 90, CShapeUnit::kData};
+    CPenObj pen;
+    pen.m_nWidth = 2;
+    pen.m_bUnzoomed = 1;
+    ASSERT_EQ(pen.setArrowType(1, 2), 1);
+    BVector<void> args;
+    args.Add(&shape);
+
+    const int32_t info[4] = {0, 0, 0, 1};
+    std::copy(info, info + 4, shape.arrowInfo);
+    Canvas(240, 140);
+    EXPECT_EQ(pen.drawArrows(Context(), CPenObj::kTemplate, rect, &args), 1);
+    EXPECT_TRUE(Ink(30, 70)) << "start head at the left end";
+    EXPECT_TRUE(Ink(210, 70)) << "end head at the right end";
+    EXPECT_EQ(CountInk(60, 0, 180, 139), 0);
+    // Each tip moved (24 + 2) / 2 = 13 pixels in, 65 units.
+    EXPECT_NEAR(straight->units.at(0)->x, 65, 0.01);
+    EXPECT_NEAR(straight->units.at(1)->x, 935, 0.01);
+    EXPECT_EQ(straight->units.at(0)->y, 500);
+    EXPECT_EQ(straight->units.at(1)->kind, CShapeUnit::kLineTo);
+
+    // The arc from 0 to 90 degrees: its start (right middle) shortens the height, then its
+    // end (top middle) the width, each by 2 (2 + 24) pixels.
+    shape.arrowInfo[0] = shape.arrowInfo[1] = 1;
+    shape.arrowInfo[2] = shape.arrowInfo[3] = 0;
+    Canvas(240, 140);
+    EXPECT_EQ(pen.drawArrows(Context(), CPenObj::kTemplate, rect, &args), 1);
+    EXPECT_TRUE(Ink(220, 60)) << "start head above the right middle";
+    EXPECT_TRUE(Ink(130, 20)) << "end head right of the top middle";
+    EXPECT_NEAR(arc->units.at(0)->x, 260, 0.01);
+    EXPECT_NEAR(arc->units.at(0)->y, 0, 0.01);
+    EXPECT_NEAR(arc->units.at(1)->x, 740, 0.01);
+    EXPECT_NEAR(arc->units.at(1)->y, 480, 0.01);
+
+    // No heads without arrow information or with a list the shape does not have.
+    for (int32_t list : {2, -1}) {
+        shape.arrowInfo[1] = list;
+        Canvas(240, 140);
+        EXPECT_EQ(pen.drawArrows(Context(), CPenObj::kTemplate, rect, &args), 0) << list;
+        EXPECT_EQ(CountInk(), 0) << list;
+    }
+    CShape plain;
+    BVector<void> plainArgs;
+    plainArgs.Add(&plain);
+    EXPECT_EQ(pen.drawArrows(Context(), CPenObj::kTemplate, rect, &plainArgs), 0);
 }
 
 TEST_F(LineDrawing, DrawSelectsAndRestoresItsBrushAndPen)
@@ -641,10 +708,10 @@ TEST_F(LineDrawing, AdjustLinePointNeverPassesTheOtherEnd)
         BPoint q;
         BPoint moved;
     } cases[] = {
-        {20, BPoint(0, 0), BPoint(100, 0), BPoint(10, 0)},     {20, BPoint(100, 0), BPoint(0, 0), BPoint(90, 0)},
-        {20, BPoint(0, 0), BPoint(0, -50), BPoint(0, -10)},    {20, BPoint(0, 0), BPoint(30, 40), BPoint(6, 8)},
-        {500, BPoint(0, 0), BPoint(30, 40), BPoint(30, 40)},   {500, BPoint(10, 10), BPoint(-5, 10), BPoint(-5, 10)},
-        {20, BPoint(7, 7), BPoint(7, 7), BPoint(7, 7)},        {3, BPoint(0, 0), BPoint(-10, -10), BPoint(-1, -1)},
+        {20, BPoint(0, 0), BPoint(100, 0), BPoint(10, 0)},   {20, BPoint(100, 0), BPoint(0, 0), BPoint(90, 0)},
+        {20, BPoint(0, 0), BPoint(0, -50), BPoint(0, -10)},  {20, BPoint(0, 0), BPoint(30, 40), BPoint(6, 8)},
+        {500, BPoint(0, 0), BPoint(30, 40), BPoint(30, 40)}, {500, BPoint(10, 10), BPoint(-5, 10), BPoint(-5, 10)},
+        {20, BPoint(7, 7), BPoint(7, 7), BPoint(7, 7)},      {3, BPoint(0, 0), BPoint(-10, -10), BPoint(-1, -1)},
     };
     for (const auto& c : cases) {
         BPoint p = c.p;
@@ -701,7 +768,7 @@ TEST_F(LineDrawing, ArcEndsShortenOneSideOfTheEllipse)
         int atStart;
         BRect moved;
     } cases[] = {
-        {0, 1, BRect(0, 0, 180, 100)},   {0, 0, BRect(0, 20, 200, 100)},  {90, 1, BRect(0, 20, 200, 100)},
+        {0, 1, BRect(0, 0, 180, 100)},   {0, 0, BRect(0, 20, 200, 100)},   {90, 1, BRect(0, 20, 200, 100)},
         {90, 0, BRect(20, 0, 200, 100)}, {180, 1, BRect(20, 0, 200, 100)}, {180, 0, BRect(0, 0, 200, 80)},
         {270, 1, BRect(0, 0, 200, 80)},  {270, 0, BRect(0, 0, 180, 100)},  {45, 1, BRect(0, 0, 200, 100)},
     };
@@ -933,8 +1000,8 @@ TEST_F(LineDrawing, StrokesOnlyWithALineStyleAndAPenKind)
         uint8_t kind;
         bool rect;
         bool poly;
-    } cases[] = {{1, 1, true, true}, {0, 1, false, false}, {1, 0, false, true}, {1, 10, false, true},
-                 {5, 9, true, true}, {6, 1, true, true}};
+    } cases[] = {{1, 1, true, true},   {0, 1, false, false}, {1, 0, false, true},
+                 {1, 10, false, true}, {5, 9, true, true},   {6, 1, true, true}};
     for (const auto& c : cases) {
         CPenObj pen;
         pen.m_nLineStyle = c.style;
@@ -947,6 +1014,31 @@ TEST_F(LineDrawing, StrokesOnlyWithALineStyleAndAPenKind)
         pen.drawPoly(Context(), rect, points, 3, nullptr);
         EXPECT_EQ(CountInk() > 0, c.poly) << "poly " << int(c.style) << "/" << int(c.kind);
     }
+}
+
+// The drawing pen takes the pen's head types and sizes: a type outside 1 to 5 or a size
+// of 0 gives no head.
+TEST_F(LineDrawing, DrawingPenCarriesTheHeads)
+{
+    const auto inkWith = [&](int32_t type, int32_t size) {
+        CPenObj pen;
+        pen.m_nWidth = 15;
+        if (type != 0) {
+            pen.createArrow();
+            pen.m_pArrow->m_nStartArrowType = type;
+            pen.m_pArrow->m_nStartArrowSize = size;
+            pen.m_pArrow->m_nEndArrowType = type;
+            pen.m_pArrow->m_nEndArrowSize = size;
+        }
+        Canvas(200, 100);
+        tagBPoint points[3] = {{30, 50}, {100, 30}, {170, 50}};
+        pen.drawPoly(Context(), BRect(0, 0, 200, 100), points, 3, nullptr);
+        return CountInk();
+    };
+    const int plain = inkWith(0, 0);
+    EXPECT_GT(inkWith(1, 5), plain + 20);
+    EXPECT_EQ(inkWith(6, 5), plain);
+    EXPECT_EQ(inkWith(1, 0), plain);
 }
 
 TEST_F(LineDrawing, FiguresAreOutlines)
@@ -1013,8 +1105,8 @@ TEST_F(LineDrawing, ArcHelpers)
     const struct {
         BPoint point;
         double angle;
-    } around[] = {{BPoint(200, 50), 0}, {BPoint(100, 0), 90}, {BPoint(0, 50), 180}, {BPoint(100, 100), 270},
-                  {BPoint(150, 0), 45}, {BPoint(150, 100), 315}};
+    } around[] = {{BPoint(200, 50), 0},    {BPoint(100, 0), 90}, {BPoint(0, 50), 180},
+                  {BPoint(100, 100), 270}, {BPoint(150, 0), 45}, {BPoint(150, 100), 315}};
     for (const auto& a : around) {
         EXPECT_NEAR(CPenObj::getDegree(0, 0, 200, 100, a.point), a.angle, 0.01) << a.point.x << "," << a.point.y;
     }
