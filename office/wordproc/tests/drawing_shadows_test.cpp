@@ -553,7 +553,7 @@ TEST_F(Primitives, DashedFiguresWalkThroughTheTable)
     // The walker itself takes moves and lines when the table is its own.
     g_lpfnMoveToEx = savedMove;
     g_lpfnLineTo = savedLine;
-    g_DashLine.SetPattern(dc.get(), 0, 2, 2);
+    g_DashLine.SetPattern(dc.get(), 0, 2, 4);
     g_DashLine.m_bSolid = 0;
     dc->calls.clear();
     FennikMoveToEx(dc.get(), 5, 6);
@@ -561,9 +561,7 @@ TEST_F(Primitives, DashedFiguresWalkThroughTheTable)
     EXPECT_EQ(g_DashLine.m_pos.y, 6);
     FennikLineTo(dc.get(), 45, 6);
     EXPECT_EQ(g_DashLine.m_pos.x, 45);
-    const std::vector<int32_t> target{5, 6};
-    EXPECT_TRUE(dc->of(DcCall::kMoveTo).empty() || dc->of(DcCall::kMoveTo)[0].values != target)
-        << "not straight through the context";
+    EXPECT_GT(dc->of(DcCall::kLineTo).size(), 2u) << "dots, not one line straight through the context";
     g_DashLine.SetPattern(dc.get(), 0, 1, 1);
     g_DashLine.m_pDC = nullptr;
 }
