@@ -785,6 +785,17 @@ TEST_F(PatternPictures, OtherPicturesAreNoPattern)
         EXPECT_EQ(CBrushObj::ComparePattern(picture.image), -1) << change.at;
         EXPECT_EQ(CBrushObj::ComparePattern_DOCX(picture.image), -1) << change.at;
     }
+    // The encoded bytes as read stand in for a picture without a decoded bitmap; fewer bytes
+    // than the rows need are no pattern.
+    for (uint32_t length : {80u, 79u, 56u, 8u}) {
+        Picture raw{new CFennikImage};
+        Picture decoded{CBrushObj::getPatternData(12)};
+        BArray<uint8_t> bytes;
+        ASSERT_EQ(bytes.resize(length), 1);
+        std::copy(Bytes(decoded.image), Bytes(decoded.image) + length, bytes.at(0));
+        ASSERT_EQ(raw.image->SetImage(bytes), 1);
+        EXPECT_EQ(CBrushObj::ComparePattern(raw.image), length == 80 ? 12 : -1) << length;
+    }
     Picture noise{CBrushObj::getPatternData(3)};
     Bytes(noise.image)[48 + 12] = 0x5A;
     EXPECT_EQ(CBrushObj::ComparePattern(noise.image), -1) << "no entry has these rows";

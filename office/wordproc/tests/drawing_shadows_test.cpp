@@ -562,6 +562,10 @@ TEST_F(Primitives, DashedFiguresWalkThroughTheTable)
     FennikLineTo(dc.get(), 45, 6);
     EXPECT_EQ(g_DashLine.m_pos.x, 45);
     EXPECT_GT(dc->of(DcCall::kLineTo).size(), 2u) << "dots, not one line straight through the context";
+    // A curve needs two control points and its end: two points are not read past.
+    BPoint two[] = {{1, 1}, {9, 9}};
+    EXPECT_EQ(FennikPloyBezierTo(dc.get(), two, 2), 1);
+    EXPECT_EQ(g_DashLine.m_pos.x, 45);
     g_DashLine.SetPattern(dc.get(), 0, 1, 1);
     g_DashLine.m_pDC = nullptr;
 }
