@@ -408,6 +408,35 @@ TEST_F(Shadows, RoundedSquareIsFilledAndFramedInsideTheRectangle)
     EXPECT_EQ(canvas.at(41, 31), Stored(0xFFFFFF)) << "rounded at the corner";
 }
 
+TEST_F(Shadows, RefusedRequestsLeaveNothingBehindAndTheSlotsAsTheyWere)
+{
+    ShapePtr shape(CShape::createShape(1, BRect(0, 0, 100, 60), false, false));
+    ASSERT_NE(shape, nullptr);
+    shape->m_Pen.m_nLineKind = 1;
+    CBrushObj brush;
+    brush.setForeColor(kRedInk);
+    BPoint points[] = {{20, 40}, {80, 40}, {50, 90}};
+    TqKdwBrush* beforeBrush = dc->curBrush;
+    TqPen* beforePen = dc->curPen;
+    // Refused requests answered with null, then unwound by the engine's escape.
+    for (bool escape : {false, true}) {
+        SCOPED_TRACE(escape);
+        base_testing::FailureSweep sweep;
+        sweep.escape = escape;
+        sweep.prepare = [&] { Clear(); };
+        sweep.operation = [&] {
+            brush.Arc2Point(dc.get(), shape.get(), BRect(40, 30, 240, 230));
+            shadow.shadowCurve(dc.get(), points, 3, unit, true);
+            FennikPloygon(dc.get(), points, 3);
+        };
+        sweep.check = [&] {
+            EXPECT_EQ(dc->curBrush, beforeBrush);
+            EXPECT_EQ(dc->curPen, beforePen);
+        };
+        EXPECT_GE(base_testing::SweepAllocationFailures(sweep), 3);
+    }
+}
+
 // ---- path primitives ----
 
 // The table's move and line entries swapped for recorders, put back at the end.
