@@ -75,11 +75,21 @@ TEST_F(ShadowCopies, CopiesTakeBrushAndOffset)
     source.m_ptOffset = BPoint(-60, 80);
     source.setForeColor(0x123456);
     source.m_nShadowType = 2;
+    source.m_nOffsetX = -7;
+    source.m_nScale[3] = 11;
+    source.m_nPerspective[1] = 12;
+    source.m_nFurther[2] = 13;
     std::unique_ptr<CShadowObj> clone(source.Clone());
     ASSERT_NE(clone, nullptr);
     EXPECT_TRUE(clone->isEqual(source));
     EXPECT_EQ(clone->m_ptOffset.x, -60);
     EXPECT_EQ(clone->m_nForeColor, 0x123456u);
+    // A clone is the same shadow, type and imported values too; setData takes fill and offset.
+    EXPECT_EQ(clone->m_nShadowType, 2);
+    EXPECT_EQ(clone->m_nOffsetX, -7);
+    EXPECT_EQ(clone->m_nScale[3], 11);
+    EXPECT_EQ(clone->m_nPerspective[1], 12);
+    EXPECT_EQ(clone->m_nFurther[2], 13);
     CShadowObj other;
     other.setData(source);
     EXPECT_TRUE(other.isEqual(source));

@@ -2,6 +2,9 @@
 // the shadow fills of each figure, shifted under the object.
 #include "wordproc/drawing/shadow_obj.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "graphics/tq_dc.h"
 #include "wordproc/draw_unit.h"
 #include "wordproc/drawing/shape.h"
@@ -23,9 +26,20 @@ int Sign(int32_t value) { return (value > 0) - (value < 0); }
 CShadowObj* CShadowObj::Clone() const
 {
     auto* copy = new CShadowObj;
-    if (copy != nullptr) {
-        copy->setData(*this);
+    if (copy == nullptr) {
+        return nullptr;
     }
+    copy->setData(*this);
+    // A copy is the same shadow: its type and imported values come along, or it would not
+    // be drawn.
+    copy->m_nShadowType = m_nShadowType;
+    copy->m_nOffsetX = m_nOffsetX;
+    copy->m_nOffsetY = m_nOffsetY;
+    copy->m_nSecondOffsetX = m_nSecondOffsetX;
+    copy->m_nSecondOffsetY = m_nSecondOffsetY;
+    std::copy(std::begin(m_nScale), std::end(m_nScale), copy->m_nScale);
+    std::copy(std::begin(m_nPerspective), std::end(m_nPerspective), copy->m_nPerspective);
+    std::copy(std::begin(m_nFurther), std::end(m_nFurther), copy->m_nFurther);
     return copy;
 }
 
