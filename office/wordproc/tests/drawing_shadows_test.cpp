@@ -221,10 +221,10 @@ TEST_F(Shadows, FigureShadowsFillTheMovedFigure)
     const BRect object(20, 10, 100, 70);
     const BRect moved(140, 130, 220, 190);
     auto figures = {
-        +[](const CShadowObj& s, TqDC* dc, const BRect& r, CDrawUnit& u) { s.shadowEllipse(dc, r, u); },
-        +[](const CShadowObj& s, TqDC* dc, const BRect& r, CDrawUnit& u) { s.shadowRoundRect(dc, r, 20, u); },
-        +[](const CShadowObj& s, TqDC* dc, const BRect& r, CDrawUnit& u) { s.shadowPie(dc, r, 0, 90, u); },
-        +[](const CShadowObj& s, TqDC* dc, const BRect& r, CDrawUnit& u) { s.shadowArc(dc, r, 2, u); },
+        +[](const CShadowObj& s, TqDC* target, const BRect& r, CDrawUnit& u) { s.shadowEllipse(target, r, u); },
+        +[](const CShadowObj& s, TqDC* target, const BRect& r, CDrawUnit& u) { s.shadowRoundRect(target, r, 20, u); },
+        +[](const CShadowObj& s, TqDC* target, const BRect& r, CDrawUnit& u) { s.shadowPie(target, r, 0, 90, u); },
+        +[](const CShadowObj& s, TqDC* target, const BRect& r, CDrawUnit& u) { s.shadowArc(target, r, 2, u); },
     };
     int n = 0;
     for (auto figure : figures) {
