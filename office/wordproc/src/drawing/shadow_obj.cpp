@@ -2,12 +2,20 @@
 // the shadow fills of each figure, shifted under the object.
 #include "wordproc/drawing/shadow_obj.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "graphics/tq_dc.h"
 #include "wordproc/draw_unit.h"
+#include "wordproc/drawing/shape.h"
 
 namespace {
 
 // The offset of the direction codes: 2 mm.
 const int32_t kDirectionOffset = CDrawUnit::mmToTWIP(2);
+// The presets whose fill keeps a transparent hole.
+constexpr int16_t kDonut = 23;
+constexpr int16_t kNoSmoking = 57;
 // The offset imported shadows get, on each axis.
 constexpr int32_t kImportedOffset = 120;
 
@@ -18,9 +26,20 @@ int Sign(int32_t value) { return (value > 0) - (value < 0); }
 CShadowObj* CShadowObj::Clone() const
 {
     auto* copy = new CShadowObj;
-    if (copy != nullptr) {
-        copy->setData(*this);
+    if (copy == nullptr) {
+        return nullptr;
     }
+    copy->setData(*this);
+    // A copy is the same shadow: its type and imported values come along, or it would not
+    // be drawn.
+    copy->m_nShadowType = m_nShadowType;
+    copy->m_nOffsetX = m_nOffsetX;
+    copy->m_nOffsetY = m_nOffsetY;
+    copy->m_nSecondOffsetX = m_nSecondOffsetX;
+    copy->m_nSecondOffsetY = m_nSecondOffsetY;
+    std::copy(std::begin(m_nScale), std::end(m_nScale), copy->m_nScale);
+    std::copy(std::begin(m_nPerspective), std::end(m_nPerspective), copy->m_nPerspective);
+    std::copy(std::begin(m_nFurther), std::end(m_nFurther), copy->m_nFurther);
     return copy;
 }
 
@@ -204,5 +223,28 @@ void CShadowObj::FillShiftedCopy(TqDC* dc, const BPoint* points, int count, int 
         FillCurvePoints(dc, copy.get(), count + extra);
     } else {
         FillPolygonPoints(dc, copy.get(), count + extra);
+    }
+}
+
+void CShadowObj::shadowTemplate(TqDC* dc, const BRect& rect, CDrawUnit& drawUnit, CShape* shape, int effect) const
+{
+    if (shape == nullptr) {
+        return;
+    }
+    const BPoint offset = DeviceOffset(drawUnit);
+    const BRect moved(rect.left + offset.x, rect.top + offset.y, rect.right + offset.x, rect.bottom + offset.y);
+    // The shape's own fill follows with the figure's box: it comes back afterwards.
+    const bool hadBox = dc->figureClipBox != nullptr;
+    const _TqRect previous = hadBox ? *dc->figureClipBox : _TqRect{0, 0, 0, 0};
+    dc->setFigureClipBox(moved.left, moved.top, moved.right, moved.bottom);
+    if (shape->shapeType == kDonut || shape->shapeType == kNoSmoking) {
+        fillTemplate3(dc, moved, shape, drawUnit, effect);
+    } else {
+        fillTemplate2(dc, moved, shape, drawUnit, effect);
+    }
+    if (hadBox) {
+        dc->setFigureClipBox(previous);
+    } else {
+        dc->clearFigureClipBox();
     }
 }
