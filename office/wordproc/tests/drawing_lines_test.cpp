@@ -415,7 +415,7 @@ heads = {1: [(0, 0), (200, -100), (200, 100)],
          4: [(0, -100), (100, 0), (0, 100), (-100, 0)]}
 data = np.fromfile(')PY"
             << path << R"PY(', dtype=np.uint8).reshape(len(cases), S, S)
-K = 8
+K = 4
 worst = 1.0
 for i, (kind, angle, pen) in enumerate(cases):
     image = Image.new('L', (S * K, S * K), 0)
