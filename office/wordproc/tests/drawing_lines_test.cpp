@@ -415,7 +415,7 @@ heads = {1: [(0, 0), (200, -100), (200, 100)],
          4: [(0, -100), (100, 0), (0, 100), (-100, 0)]}
 data = np.fromfile(')PY"
             << path << R"PY(', dtype=np.uint8).reshape(len(cases), S, S)
-K = 8
+K = 4
 worst = 1.0
 for i, (kind, angle, pen) in enumerate(cases):
     image = Image.new('L', (S * K, S * K), 0)
@@ -692,6 +692,25 @@ TEST_F(LineDrawing, LineEndsShortenOnlyUnderCoveringHeads)
         pen.adjustTeminatePoint(CPenObj::kLine, rect, &args);
         EXPECT_EQ(p1.x, c.x1) << c.start << "/" << c.end << " unzoomed " << int(c.unzoomed);
         EXPECT_EQ(p2.x, c.x2) << c.start << "/" << c.end << " unzoomed " << int(c.unzoomed);
+    }
+    // An unzoomed pen shortens by its raw width and the head at the device's resolution
+    // (24 pixels at 200 dpi), not at the view's zoom (71 at 300 %), whatever its record says.
+    doc->cmdEngine.zoom = 300;
+    CPenObj unzoomed;
+    unzoomed.m_nWidth = 72;
+    unzoomed.m_bUnzoomed = 1;
+    unzoomed.setArrowType(1, 0);
+    ASSERT_NE(unzoomed.m_pArrow, nullptr);
+    {
+        BPoint p1(0, 0);
+        BPoint p2(400, 0);
+        BRect rect(p1, p2);
+        BVector<void> args;
+        args.Add(&p1);
+        args.Add(&p2);
+        unzoomed.adjustTeminatePoint(CPenObj::kLine, rect, &args);
+        EXPECT_EQ(p1.x, (72 + head) / 2);
+        EXPECT_EQ(unzoomed.m_pArrow->m_bUnzoomed, 0) << "the record keeps its own flag";
     }
     CPenObj bare;
     BPoint p1(0, 0);

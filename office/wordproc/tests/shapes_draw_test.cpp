@@ -16,6 +16,8 @@
 #include "rt/mem_pool.h"
 #include "scratch_folder.h"
 #include "text_draw_fixture.h"
+#include "wordproc/frame.h"
+#include "wordproc_fixture.h"
 #include "wordproc/draw_unit.h"
 #include "wordproc/drawing/brush_obj.h"
 #include "wordproc/drawing/shapes.h"
@@ -251,6 +253,70 @@ TEST_F(ShapeDrawing, UnitDataBecomesAPointArrayOfItsKind)
     BPoint last = quarter.point(quarter.count() - 1);
     EXPECT_NEAR(last.x, 100, 3) << "a quarter ends near the top";
     EXPECT_NEAR(last.y, 0, 3);
+}
+
+}  // namespace
+
+namespace {
+
+class ShapeHits : public wordproc_testing::WordDoc {};
+
+// The point and the frame go to the screen through the document's view; the right and bottom
+// edges are outside.
+TEST_F(ShapeHits, HitTestIsThePointInTheFramesScreenRectangle)
+{
+    doc->cmdEngine.dpiX = 144;
+    doc->cmdEngine.dpiY = 144;
+    doc->cmdEngine.zoom = 100;  // ten twips a pixel
+    CFrame* frame = ListedFrame(6, BRect(1000, 2000, 3000, 3000));
+    ASSERT_NE(frame, nullptr);
+    ShapePtr shape(CShape::createShape(4, BRect(0, 0, 2000, 1000), false, false));
+    struct Case {
+        int32_t x, y;
+        int hit;
+    } cases[] = {{0, 0, 1},     {1990, 990, 1}, {1000, 500, 1},  {2000, 500, 0}, {1000, 1000, 0},
+                 {-10, 500, 0}, {1000, -10, 0}, {5000, 5000, 0}, {1994, 994, 1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(shape->hitTest(BPoint{c.x, c.y}, 0, frame), c.hit) << c.x << ", " << c.y;
+    }
+    doc->cmdEngine.zoom = 50;  // twenty twips a pixel: the same frame-relative points
+    EXPECT_EQ(shape->hitTest(BPoint{1980, 980}, 0, frame), 1);
+    EXPECT_EQ(shape->hitTest(BPoint{2000, 500}, 0, frame), 0);
+    EXPECT_EQ(shape->hitTest(BPoint{0, 0}, 0, nullptr), 0) << "no frame, no hit";
+}
+
+}  // namespace
+
+namespace {
+
+// A list whose last unit wants more units than follow (as a file's geometry may give) is
+// walked without reading past its end.
+TEST_F(ShapeDrawing, UnitsCutShortAreNeverReadPastTheList)
+{
+    TqDC& context = Canvas(100, 100);
+    const uint8_t kinds[] = {CShapeUnit::kEllipse, CShapeUnit::kArc, CShapeUnit::kArcNoFlag, CShapeUnit::kBezier,
+                             CShapeUnit::kRoundRect};
+    for (uint8_t kind : kinds) {
+        for (int count = 1; count <= 3; ++count) {
+            ShapePtr shape(CShape::createShape(42, BRect(0, 0, 100, 100), false, false));
+            CShapeInfo* info = shape->makePolygon(count, 1, 0);
+            ASSERT_NE(info, nullptr);
+            info->units[0] = {100, 100, kind};
+            for (int i = 1; i < count; ++i) {
+                info->units[i] = {5000, 5000, CShapeUnit::kData};
+            }
+            shape->m_Brush.m_nFillType = CBrushObj::kFillSolid;
+            shape->fillUnit(&context, info, unit, BRect(0, 0, 100, 100), 0);
+            TqKdwPen pen(1, 1, 0x000000);
+            TqPen* old = context.setPen(&pen);
+            EXPECT_EQ(shape->drawUnit(&context, info, BRect(0, 0, 100, 100), 1), count);
+            context.setPen(old);
+            CPointDataUnit points;
+            shape->getDrawUnitData(&context, info, BRect(0, 0, 100, 100), &points);
+            shape->recalcBoundary();
+            EXPECT_LE(shape->boundary.right, 5100) << int(kind) << " " << count;
+        }
+    }
 }
 
 }  // namespace

@@ -332,12 +332,10 @@ Rect4 Seal(double v, bool fromValue)
 }
 Rect4 Wave(double r1, double r2)
 {
-    double c = (r2 / 21600 * 100 - 50) * 2;
-    int w = int((c >= 0 ? 100 - c : 100 + c) * 1000 / 100);
+    // The boxes' widths and horizontal moves (from r2) change neither middle.
+    (void)r2;
     int h = int(r1 / 21600 * 100 * 2 * 1000 / 100);
-    int shift = int(std::fabs(c) * 1000 / 100);
     int ut = 0, ub = h, lt = 750, lb = h + 750;
-    (void)shift;  // a horizontal move changes neither middle
     int g = (ut + ub) / 2;
     int m = (lt + lb) / 2;
     return {0, double(g + (2 * ub - ut - g) / 2), 1000, double(m - (2 * lt - g - lb) / 2)};

@@ -26,7 +26,7 @@ constexpr uint32_t kRed = 0x0000FF;
 constexpr uint32_t kBlue = 0xFF0000;
 
 // The dialog's flags: lines chosen, styles given, colours given, fill given.
-constexpr uint32_t kLines = 0x800;
+constexpr uint32_t kLinesChosen = 0x800;
 constexpr uint32_t kStyles = 0x400;
 constexpr uint32_t kColours = 0x200;
 constexpr uint32_t kFill = 0x100;
@@ -45,8 +45,8 @@ struct Command {
 };
 int EveryLineAndTheFillByTheDialog(CTableEngine& e)
 {
-    return e.SetCellBorderProperty(kLines | kStyles | kColours | kFill | 0x3F, Codes(2, 2, 2, 2, 2, 2), kRed, kRed,
-                                   kRed, kRed, kRed, kRed, kBlue);
+    return e.SetCellBorderProperty(kLinesChosen | kStyles | kColours | kFill | 0x3F, Codes(2, 2, 2, 2, 2, 2), kRed,
+                                   kRed, kRed, kRed, kRed, kRed, kBlue);
 }
 int QuickFill(CTableEngine& e) { return e.changeTableAttr(CTableEngine::kQuickFillColour, kBlue); }
 
@@ -58,7 +58,7 @@ protected:
     // Every line of the dialog, one colour, one code.
     int SetAll(uint32_t lineBits, int code, uint32_t colour)
     {
-        return Engine().SetCellBorderProperty(kLines | kStyles | kColours | lineBits,
+        return Engine().SetCellBorderProperty(kLinesChosen | kStyles | kColours | lineBits,
                                               Codes(code, code, code, code, code, code), colour, colour, colour, colour,
                                               colour, colour, CCellLine::kNoColour);
     }
@@ -150,13 +150,14 @@ TEST_F(TableBorders, DialogCodesArePackedLeftFirstAndReadBack)
     CBTable* table = Grid(2, 2);
     Mark(table, Block(2, 2));
     const uint32_t written = Codes(1, 2, 3, 4, 9, 11);
-    ASSERT_EQ(Engine().SetCellBorderProperty(kLines | kStyles | 0x3F, written, 0, 0, 0, 0, 0, 0, 0), 1);
+    ASSERT_EQ(Engine().SetCellBorderProperty(kLinesChosen | kStyles | 0x3F, written, 0, 0, 0, 0, 0, 0, 0), 1);
     _tagGUIBORDERINFO gui;
     ASSERT_EQ(Engine().getBorderProperty(gui), 1);
     EXPECT_EQ(gui.style, written);
     // A thick code drawn as a thin line reads back as the thin single one.
-    ASSERT_EQ(Engine().SetCellBorderProperty(kLines | kStyles | 0x3F, Codes(8, 10, 12, 0, 1, 1), 0, 0, 0, 0, 0, 0, 0),
-              1);
+    ASSERT_EQ(
+        Engine().SetCellBorderProperty(kLinesChosen | kStyles | 0x3F, Codes(8, 10, 12, 0, 1, 1), 0, 0, 0, 0, 0, 0, 0),
+        1);
     ASSERT_EQ(Engine().getBorderProperty(gui), 1);
     EXPECT_EQ(gui.style, Codes(1, 1, 1, 0, 1, 1));
     EXPECT_EQ(gui.colors[CTableBorderInfo::kOuterBottom], CCellLine::kNoColour);  // no line

@@ -28,7 +28,7 @@ int8_t ContextLineStyle(uint8_t lineStyle)
 
 _tagLOGARROW DrawingArrow(int32_t type, int32_t size)
 {
-    if (type == 0 || size == 0 || type < 1 || type > kArrowTypeCount) {
+    if (size == 0 || type < 1 || type > kArrowTypeCount) {
         return {0, static_cast<uint8_t>(size)};
     }
     return {static_cast<uint8_t>(type), static_cast<uint8_t>(size)};

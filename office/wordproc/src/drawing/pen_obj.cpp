@@ -165,11 +165,34 @@ int CPenObj::checkArrowIsValid()
 
 int32_t CPenObj::strokeWidth() const { return m_bUnzoomed != 0 ? m_nWidth : getRealPenWidth(); }
 
+namespace {
+
+// An unzoomed pen draws its heads unzoomed too, whatever the record itself says.
+class UnzoomedArrow {
+public:
+    UnzoomedArrow(CDrawArrow* arrow, uint8_t unzoomed) : record(arrow), own(arrow->m_bUnzoomed)
+    {
+        if (unzoomed != 0) {
+            record->m_bUnzoomed = 1;
+        }
+    }
+    ~UnzoomedArrow() { record->m_bUnzoomed = own; }
+    UnzoomedArrow(const UnzoomedArrow&) = delete;
+    UnzoomedArrow& operator=(const UnzoomedArrow&) = delete;
+
+private:
+    CDrawArrow* record;
+    uint8_t own;
+};
+
+}  // namespace
+
 int CPenObj::drawArrows(TqDC* dc, int kind, const BRect& rect, BVector<void>* arguments)
 {
     if (m_pArrow == nullptr) {
         return 0;
     }
+    UnzoomedArrow scope(m_pArrow, m_bUnzoomed);
     return m_pArrow->draw(dc, strokeWidth(), kind, rect, arguments, m_nColor);
 }
 
@@ -178,5 +201,6 @@ int CPenObj::adjustTeminatePoint(int kind, BRect& rect, BVector<void>* arguments
     if (m_pArrow == nullptr) {
         return 0;
     }
+    UnzoomedArrow scope(m_pArrow, m_bUnzoomed);
     return m_pArrow->adjustTeminatePoint(kind, strokeWidth(), rect, arguments);
 }

@@ -112,8 +112,8 @@ void CDrawArrow::drawTemplateEnd(TqDC* dc, int32_t penWidth, const UnitMapping& 
                      static_cast<float>(angles.y), &end);
     const BPoint& tip = atStart ? start : end;
     const BPoint& other = atStart ? end : start;
-    const int angle =
-        ArcHeadAngle(tip, other, unit.kind, atStart ? CShapeUnit::kArc : static_cast<uint8_t>(CShapeUnit::kArcNoFlag));
+    const uint8_t primary = atStart ? CShapeUnit::kArc : CShapeUnit::kArcNoFlag;
+    const int angle = ArcHeadAngle(tip, other, unit.kind, primary);
     drawArrowObject(dc, type, penWidth, tip, angle);
     adjustShapeArc(penWidth, angle, origin, size);
     map.toUnits(origin, unit);
