@@ -55,9 +55,6 @@ int CGrapAtt::setData(CGrapAtt& source)
         if (m_pShadow == nullptr) {
             return 0;
         }
-        // The shadow's own copy takes its fill and offset; without its type the copy's
-        // shadow would not be drawn.
-        m_pShadow->m_nShadowType = source.m_pShadow->m_nShadowType;
     }
     return penCopied;
 }
