@@ -11,7 +11,14 @@
 #include "model/kdw_composer.h"
 #include "model/kdw_page.h"
 #include "model/kdw_template.h"
+#include "viewer_graphs.h"
+#include "wordproc/draw_unit.h"
 #include "wordproc/drawing/brush_obj.h"
+#include "wordproc/drawing/draw_ellipse.h"
+#include "wordproc/drawing/draw_line.h"
+#include "wordproc/drawing/draw_poly.h"
+#include "wordproc/drawing/draw_round_rect.h"
+#include "wordproc/drawing/shape.h"
 #include "wordproc/drawing/shadow_obj.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -328,6 +335,218 @@ TEST_F(DrawingRecords, EveryRefusedRequestOfABulletLeavesAWholeTemplateOrNone)
     };
     EXPECT_GE(base_testing::SweepAllocationFailures(sweep), 3);
     EXPECT_EQ(result, 1);
+}
+
+// Drawing frames through the page export's dispatch: graph records where the viewer's
+// plain graphs show the object, templates where it needs the shape engine.
+class DrawingFrames : public DrawingRecords {
+protected:
+    template <class Object>
+    Object* Put(CFrame& f, int type, const BRect& rect)
+    {
+        f.m_nType = static_cast<uint8_t>(type);
+        f.m_rcFrame = rect;
+        auto* object = new Object();
+        f.setDrawObj(object);
+        object->m_Pen.m_nColor = 0x000000FF;
+        object->m_Pen.m_nWidth = 20;
+        object->m_Pen.m_nLineStyle = 1;
+        object->m_Pen.m_nLineKind = 1;
+        return object;
+    }
+    std::vector<Graph> Graphs() { return GraphsOf(exporter->wholeDocument().doc, *page); }
+    void ClearPage()
+    {
+        for (uint32_t i = 0; i < page->dataObjects.count(); ++i) {
+            KDWDelete(page->dataObjects[i]);
+        }
+        page->dataObjects.resize(0);
+    }
+};
+
+TEST_F(DrawingFrames, PlainRectanglesEllipsesAndLinesBecomeGraphs)
+{
+    CFrame rect;
+    Put<CDrawRoundRect>(rect, CFrame::kRect, BRect(100, 200, 1100, 700))->m_Brush.m_nFillType = 1;
+    static_cast<CDrawObj*>(rect.getDrawObj())->m_Brush.m_nForeColor = 0x0000FF00;
+    CFrame ellipse;
+    Put<CDrawEllipse>(ellipse, CFrame::kEllipse, BRect(0, 0, 400, 300));
+    CFrame line;
+    Put<CDrawLine>(line, CFrame::kLine, BRect(1000, 1000, 2000, 1500))->setCoordinate(BPoint(0, 500), BPoint(1000, 0));
+    for (CFrame* f : {&rect, &ellipse, &line}) {
+        exporter->SetAFrame(page, nullptr, f);
+    }
+    const std::vector<Graph> expected = {
+        {1, 100, 200, 1000, 500, 20, 1, 0x0000FF, 0x00FF00},
+        {3, 0, 0, 400, 300, 20, 1, 0x0000FF, -1},
+        {20, 1000, 1500, 2000, 1000, 20, 1, 0x0000FF, -1},  // from (x1, y1), the end in width and height
+    };
+    EXPECT_EQ(Graphs(), expected);
+    EXPECT_TRUE(TemplatesOf(*page).empty());
+}
+
+TEST_F(DrawingFrames, AGradientRectangleBecomesATemplateNotAGraph)
+{
+    CFrame rect;
+    auto* object = Put<CDrawRoundRect>(rect, CFrame::kRect, BRect(100, 200, 1100, 700));
+    object->m_Brush.m_nFillType = 3;
+    object->m_Brush.m_nGradient = 22;
+    rect.setShape(CShape::createShape(1, rect.m_rcFrame, false, false));
+    ASSERT_NE(rect.getTemplate(), nullptr);
+    static_cast<CShape*>(rect.getTemplate())->m_Brush.m_nFillType = 3;
+    static_cast<CShape*>(rect.getTemplate())->m_Brush.m_nGradient = 22;
+    exporter->SetAFrame(page, nullptr, &rect);
+    EXPECT_TRUE(Graphs().empty());
+    const std::vector<KDWTemplate*> templates = TemplatesOf(*page);
+    ASSERT_EQ(templates.size(), 1u);
+    EXPECT_EQ(templates[0]->x, 100);
+    EXPECT_EQ(templates[0]->width, 1000);
+    EXPECT_EQ(Find<KDWTmplPropFillType>(templates[0], 2)->value, 3);
+    auto* gradient = Find<KDWTmplPropGradientType>(templates[0], 6);
+    ASSERT_NE(gradient, nullptr);
+    EXPECT_EQ(gradient->gradientType, 0) << "type 22 has style 0";
+    EXPECT_EQ(gradient->gradientVariant, 0);
+}
+
+TEST_F(DrawingFrames, ALineWithAnEndArrowBecomesALineTemplateWithItsHead)
+{
+    struct Case {
+        const char* why;
+        BPoint from, to;
+        int flip;
+    };
+    const Case cases[] = {
+        {"down right", BPoint(0, 0), BPoint(1000, 500), 0},
+        {"left", BPoint(1000, 0), BPoint(0, 500), 2},
+        {"up", BPoint(0, 500), BPoint(1000, 0), 1},
+        {"left and up", BPoint(1000, 500), BPoint(0, 0), 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        CFrame line;
+        CDrawLine* object = Put<CDrawLine>(line, CFrame::kLine, BRect(2000, 3000, 3000, 3500));
+        object->setCoordinate(c.from, c.to);
+        object->m_Pen.setArrowType(0, 2);
+        object->m_Pen.setEndArrowSizeIndex(5);
+        const size_t before = TemplatesOf(*page).size();
+        exporter->SetAFrame(page, nullptr, &line);
+        const std::vector<KDWTemplate*> templates = TemplatesOf(*page);
+        ASSERT_EQ(templates.size(), before + 1);
+        KDWTemplate* t = templates.back();
+        EXPECT_EQ(t->shapeType, 20);
+        EXPECT_EQ(t->x, 2000);
+        EXPECT_EQ(t->y, 3000);
+        EXPECT_EQ(t->width, 1000);
+        EXPECT_EQ(t->height, 500);
+        auto* flip = Find<KDWTmplPropFlip>(t, 1);
+        EXPECT_EQ(flip != nullptr ? flip->value : 0, c.flip);
+        EXPECT_EQ(Find<KDWTmplPropArrow>(t, 16), nullptr) << "no start head";
+        auto* head = Find<KDWTmplPropArrow>(t, 17);
+        ASSERT_NE(head, nullptr);
+        EXPECT_EQ(head->arrowKind, 2);
+        EXPECT_EQ(head->arrowSize, 5);
+    }
+    EXPECT_TRUE(Graphs().empty());
+}
+
+TEST_F(DrawingFrames, UnfilledPolygonsBecomeLinesAClosedOneBackToItsStart)
+{
+    const BPoint points[] = {BPoint(0, 0), BPoint(100, 0), BPoint(100, 100)};
+    for (int closed : {0, 1}) {
+        SCOPED_TRACE(closed);
+        ClearPage();
+        CFrame poly;
+        CDrawPoly* object = Put<CDrawPoly>(poly, CFrame::kPoly, BRect(1000, 1000, 2000, 2000));
+        ASSERT_EQ(object->setPoints(points, 3), 1);
+        object->m_bClosed = static_cast<uint8_t>(closed);
+        exporter->SetAFrame(page, nullptr, &poly);
+        std::vector<Graph> expected = {{20, 1000, 1000, 2000, 1000, 20, 1, 0x0000FF, -1},
+                                       {20, 2000, 1000, 2000, 2000, 20, 1, 0x0000FF, -1}};
+        if (closed != 0) {
+            expected.push_back({20, 2000, 2000, 1000, 1000, 20, 1, 0x0000FF, -1});
+        }
+        EXPECT_EQ(Graphs(), expected);
+    }
+}
+
+TEST_F(DrawingFrames, AFilledPolygonBecomesAPointsTemplate)
+{
+    const BPoint points[] = {BPoint(0, 0), BPoint(100, 0), BPoint(100, 100), BPoint(0, 100)};
+    for (int type : {3, 0}) {
+        SCOPED_TRACE(type);
+        exporter->docType = static_cast<int8_t>(type);
+        CFrame poly;
+        CDrawPoly* object = Put<CDrawPoly>(poly, CFrame::kPoly, BRect(1000, 1000, 2000, 1500));
+        ASSERT_EQ(object->setPoints(points, 4), 1);
+        object->m_bClosed = 1;
+        object->m_Brush.m_nFillType = 1;
+        ASSERT_NE(object->m_values.Add(7), nullptr);
+        const size_t before = TemplatesOf(*page).size();
+        exporter->SetAFrame(page, nullptr, &poly);
+        ASSERT_EQ(TemplatesOf(*page).size(), before + 1);
+        KDWTemplate* t = TemplatesOf(*page).back();
+        EXPECT_EQ(t->shapeType, 206);
+        const std::vector<int> kinds = type == 3 ? std::vector<int>{2, 3, 10, 11, 12, 13, 18, 20, 15}
+                                                 : std::vector<int>{2, 3, 10, 11, 12, 13, 18, 15};
+        EXPECT_EQ(KindsOf(t), kinds);
+        auto* line = Find<KDWTmplLinePoints>(t, 18);
+        ASSERT_EQ(line->GetPointsSize(), 5) << "closed: the first point again";
+        EXPECT_EQ(line->points[4].x, 1000);
+        EXPECT_EQ(line->points[2].x, 2000);
+        EXPECT_EQ(line->points[2].y, 1500);
+        EXPECT_EQ(line->closed, type == 3 ? 0 : 1);
+        if (type == 3) {
+            EXPECT_EQ(Find<KDWTmplLinePointsSegments>(t, 20)->segments.count(), 1u);
+        }
+    }
+}
+
+// A shape's template carries its rotation with the text's, its flips by the mode byte, its
+// adjust values, shadow and pen; without a page it is kept on the frame for the editor.
+TEST_F(DrawingFrames, AShapeTemplateCarriesItsRecordsAndIsKeptOnTheFrameWithoutAPage)
+{
+    auto* box = new CFrame();
+    box->m_nType = CFrame::kTextBox;
+    box->m_rcFrame = BRect(500, 600, 2500, 1600);
+    CShape* shape = CShape::createShape(5, box->m_rcFrame, false, false);
+    ASSERT_NE(shape, nullptr);
+    box->setShape(shape);
+    shape->m_nRotation = 30;
+    shape->textRotation = 15;
+    shape->flipHorizontal = 1;
+    shape->adjust.set[0] = 1;
+    shape->adjust.value[0] = 5400;
+    shape->adjust.set[3] = 1;
+    shape->adjust.value[3] = 0;
+    shape->getShadow()->m_nShadowType = 0;
+    shape->getShadow()->m_ptOffset = BPoint(-10, 5);
+    shape->m_Pen.m_nColor = 0x00102030;
+    shape->m_Pen.m_nWidth = 40;
+    ASSERT_EQ(exporter->AddKDWTemlpate(nullptr, nullptr, box, 0), 1);
+    auto* kept = static_cast<KDWTemplate*>(box->m_pKdwTemplate);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->shapeType, shape->shapeType);
+    EXPECT_EQ(Find<KDWTmplPropRotate>(kept, 0)->value, 45);
+    EXPECT_EQ(Find<KDWTmplPropFlip>(kept, 1)->value, 1) << "mode byte clear: pair B";
+    std::vector<int> adjusts;
+    for (uint32_t i = 0; i < kept->props.count(); ++i) {
+        if (kept->props[i]->kind == 8) {
+            adjusts.push_back(static_cast<KDWTmplPropAdjust*>(kept->props[i])->index);
+        }
+    }
+    EXPECT_EQ(adjusts, (std::vector<int>{0, 3})) << "only the set values, a set 0 too";
+    auto* shadow = Find<KDWTmplPropShadow>(kept, 7);
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(shadow->on, 1);
+    EXPECT_EQ(shadow->preset, 5);
+    EXPECT_EQ(Find<KDWTmplPropLineFColor>(kept, 13)->value, 0x00102030);
+    EXPECT_EQ(Find<KDWTmplPropLineWidth>(kept, 15)->value, 40);
+    EXPECT_EQ(page->GetDataSize(), 0);
+    shape->groupMode2 = 1;
+    shape->m_bFlip1 = 1;
+    ASSERT_EQ(exporter->AddKDWTemlpate(page, nullptr, box, 0), 1);
+    EXPECT_EQ(Find<KDWTmplPropFlip>(TemplatesOf(*page).at(0), 1)->value, 2) << "mode byte set: pair A";
+    delete box;  // LSan: the kept template goes with the frame
 }
 
 }  // namespace
