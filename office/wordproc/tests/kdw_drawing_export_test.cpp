@@ -23,6 +23,9 @@
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/kdw_export.h"
+#include "table_fixture.h"
+#include "wordproc/tables/table.h"
+#include "wordproc/tables/table_proc.h"
 #include "wordproc_fixture.h"
 
 namespace wordproc_testing {
@@ -335,6 +338,37 @@ TEST_F(DrawingRecords, EveryRefusedRequestOfABulletLeavesAWholeTemplateOrNone)
     };
     EXPECT_GE(base_testing::SweepAllocationFailures(sweep), 3);
     EXPECT_EQ(result, 1);
+}
+
+// A table frame's painted area reaches as far as its fill shape's shadow falls, by kind.
+TEST_F(DrawingRecords, ATablesPaintedAreaTakesInItsShapesShadow)
+{
+    struct Case {
+        int kind;
+        BPoint offset;
+        BRect area;  // frame 1000,2000 - 2000,2600 and the 240 margin
+    };
+    const Case cases[] = {
+        {255, BPoint(-100, 50), BRect(760, 1760, 2240, 2840)},  // no shadow
+        {0, BPoint(-100, 50), BRect(760, 1760, 2240, 2840)},   {2, BPoint(-100, 50), BRect(760, 1760, 2240, 2840)},
+        {3, BPoint(-100, 50), BRect(760, 1760, 2340, 2890)},   {5, BPoint(-100, 50), BRect(760, 1760, 2340, 2890)},
+        {4, BPoint(-100, 50), BRect(860, 1760, 2240, 2890)},   {6, BPoint(100, 70), BRect(660, 1760, 2240, 2910)},
+    };
+    CFrame* frame = GridTableFrame(doc, doc->getEditingPage(1), 2, 2, 1000, 2000, 500, 300);
+    ASSERT_NE(frame, nullptr);
+    auto* table = static_cast<CBTable*>(frame->m_pContent);
+    CShape* shape = CShape::createShape(1, frame->m_rcFrame, false, false);
+    ASSERT_NE(shape, nullptr);
+    frame->setShape(shape);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        shape->getShadow()->m_nShadowType = static_cast<uint8_t>(c.kind);
+        shape->getShadow()->m_ptOffset = c.offset;
+        EXPECT_EQ(shape->getShadowOffset(), c.kind == 255 ? BPoint(0, 0) : c.offset);
+        ASSERT_EQ(CTableProc::setMaxTableRect(table), 1);
+        EXPECT_EQ(table->m_rcMax, c.area);
+    }
+    delete frame;
 }
 
 // Drawing frames through the page export's dispatch: graph records where the viewer's
