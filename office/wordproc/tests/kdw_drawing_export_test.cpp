@@ -371,6 +371,33 @@ TEST_F(DrawingRecords, ATablesPaintedAreaTakesInItsShapesShadow)
     delete frame;
 }
 
+// A shape's text rectangle turned by its text angle: a quarter turn either way stands the
+// rectangle on its centre; no turn and a half turn leave it.
+TEST_F(DrawingRecords, AShapesTextRectangleTurnsWithItsTextAngle)
+{
+    struct Case {
+        int32_t angle;
+        int result;
+        BRect turned;
+    };
+    const Case cases[] = {
+        {0, 0, BRect(0, 0, 200, 100)},      {180, 0, BRect(0, 0, 200, 100)}, {90, 1, BRect(50, -50, 150, 150)},
+        {270, 1, BRect(50, -50, 150, 150)}, {45, 1, BRect(-6, 85, 94, 285)},
+    };
+    CShape* shape = CShape::createShape(1, BRect(0, 0, 200, 100), false, false);
+    ASSERT_NE(shape, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        shape->textRotation = c.angle;
+        BRect rect(0, 0, 200, 100);
+        BRect copy(-1, -1, -1, -1);
+        EXPECT_EQ(CKDWExport::setFrameRectByAngle(shape, rect, copy), c.result);
+        EXPECT_EQ(rect, c.turned);
+        EXPECT_EQ(copy, c.result != 0 ? BRect(0, 0, 200, 100) : BRect(-1, -1, -1, -1));
+    }
+    delete shape;
+}
+
 // Drawing frames through the page export's dispatch: graph records where the viewer's
 // plain graphs show the object, templates where it needs the shape engine.
 class DrawingFrames : public DrawingRecords {
