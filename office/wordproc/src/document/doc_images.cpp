@@ -69,7 +69,7 @@ _tBITMAPINFOHEADER* CImageReader::makeTileBitmap(const _tBITMAPINFOHEADER* pictu
 
 void CImageReader::DrawTileImage(TqDC* dc, BRect& rect, CFennikImage& image, int32_t)
 {
-    if (dc != nullptr && image.dib != nullptr) {
-        dc->tileImage(image.dib, &rect, 100);
+    if (dc != nullptr && image.m_pRaster != nullptr) {
+        dc->tileImage(image.m_pRaster, &rect, 100);
     }
 }
