@@ -38,8 +38,8 @@ public:
                                             int32_t width, int32_t height, int flag);
     // A new picture of the type holding the decoded image, or the bytes when they do not
     // decode; null when memory is short.
-    static CFennikImage* LoadFennikImage(int type, const BArray<uint8_t>* bytes, uint32_t* effectFlags,
-                                         int32_t width, int32_t height, int flag);
+    static CFennikImage* LoadFennikImage(int type, const BArray<uint8_t>* bytes, uint32_t* effectFlags, int32_t width,
+                                         int32_t height, int flag);
     static CFennikImage* LoadFennikImage(const BString& name, const BArray<uint8_t>* bytes, uint32_t* effectFlags,
                                          int32_t width, int32_t height, int flag);
     // The named file's bytes become the record's stored picture; the decoded picture is
@@ -57,8 +57,8 @@ public:
 
     static constexpr unsigned long kRopCopy = 0xCC0020;
     // The picture stretched into the target; 1 when drawn.
-    static int DrawImage(TqDC* dc, CFennikImage* picture, const BRect& target, uint32_t effectFlags,
-                         const BRect* clip, int useLoader);
+    static int DrawImage(TqDC* dc, CFennikImage* picture, const BRect& target, uint32_t effectFlags, const BRect* clip,
+                         int useLoader);
     // The picture at zoom repeated over the rectangle from its top-left corner.
     static void DrawTileImage(TqDC* dc, BRect& rect, CFennikImage& picture, int32_t zoom);
     // A page-background tile of about 200 pixels a side (a new device DIB the caller frees),
