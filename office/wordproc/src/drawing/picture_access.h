@@ -15,6 +15,8 @@ struct tagImageOpenStruct {
     int32_t value = -1;
 };
 
+class CImageLoader_ZAD;
+
 namespace picture {
 
 inline _tBITMAPINFOHEADER* Decoded(const CFennikImage* p) { return p != nullptr ? p->dib : nullptr; }
@@ -40,6 +42,8 @@ inline void Clear(CFennikImage* p, int)
 
 inline bool HasLoader(const CFennikImage*) { return false; }
 inline _tBITMAPINFOHEADER* Uncompressed(const CFennikImage*) { return nullptr; }
+inline void AttachLoader(CFennikImage*, int, int32_t, uint32_t, const double*, int32_t, int32_t) {}
+inline void SetSource(CFennikImage*, CImageLoader_ZAD*) {}
 inline void SetTypeByte(CFennikImage*, int) {}
 inline CFennikImage* Copy(const CFennikImage* p)
 {
