@@ -338,7 +338,7 @@ TEST_F(ScreenFills, TiledBackgroundDrawsAtEveryRedraw)
     ASSERT_NE(picture, nullptr);
     FillColorDDB(picture, kRedInk, 255);
     auto* image = new CFennikImage;
-    image->dib = picture;
+    image->SetImage(picture);
     const int32_t id = doc->imageArray.AddImageObject(image, 4, 0);
     ASSERT_NE(id, 0);
     EXPECT_EQ(doc->makeTileBitmap(nullptr, -1, id), 1);

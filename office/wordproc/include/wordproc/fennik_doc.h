@@ -36,6 +36,7 @@ class CFrame;
 class CImageObject;
 struct tagImageOpenStruct;
 class CFrameList;
+class SvStream;
 
 class FennikDoc {
 public:
@@ -315,12 +316,22 @@ public:
     // The document came from a ".sms" file.
     uint8_t smsDocument = 0;
 
+    // The open Word file's "WordDocument" (kind 1) and "Data" (kind 2) streams, which its
+    // pictures are read from when a page needs them; not owned, null when not open.
+    void SetWordStreams(SvStream* wordDocument, SvStream* data)
+    {
+        wordStreams[0] = wordDocument;
+        wordStreams[1] = data;
+    }
+    SvStream* GetWordStream(int kind) const { return kind == 1 || kind == 2 ? wordStreams[kind - 1] : nullptr; }
+
 private:
     void finishImportStep();
     void finishTextImport();
 
     BArray<uint32_t> usedFrameIds;  // one bit per 16-bit id
     uint32_t idsInUse = 0;
+    SvStream* wordStreams[2] = {nullptr, nullptr};
 };
 
 extern FennikDoc* theDOvizDoc;

@@ -191,7 +191,7 @@ void FennikDoc::drawTileImage(TqDC* dc, CDrawUnit& unit, BRect& rect)
         tileBitmap = tile;
         tileZoom = unit.zoom;
     }
-    CFennikImage image{tileBitmap};
+    CLentFennikImage image{tileBitmap};
     CImageReader::DrawTileImage(dc, rect, image, 100);
 }
 

@@ -113,7 +113,7 @@ int CImageArray::IsEqualHandle(const CFennikImage* first, const CFennikImage* se
     if (first == nullptr || second == nullptr) {
         return 0;
     }
-    return first == second ? 1 : 0;
+    return first->IsEqual(second) ? 1 : 0;
 }
 
 int32_t CImageArray::FindDuplicate(const CFennikImage* picture, int type) const
@@ -143,8 +143,11 @@ int32_t CImageArray::AddImageObject(CFennikImage* picture, int type, int attribu
     }
     const int32_t duplicate = FindDuplicate(picture, type);
     if (duplicate != 0) {
-        delete picture;
-        Get(duplicate)->SetAttribute(0);
+        CImageAttr* entry = Get(duplicate);
+        if (entry->m_pImage != picture) {
+            delete picture;
+        }
+        entry->SetAttribute(0);
         return duplicate;
     }
     auto* entry = new CImageAttr;

@@ -32,6 +32,7 @@ CImageObject::CImageObject()
 
 CImageObject::~CImageObject()
 {
+    delete m_pExternalSource;
     delete m_pPrivateImage;
     freeFrameBitmap();
 }
@@ -172,6 +173,7 @@ CFrame* CImageObject::TqCopy(CFrame* target)
     }
     *copy = *this;
     copy->m_pPrivateImage = nullptr;
+    copy->m_pExternalSource = nullptr;
     copy->m_pFrameBitmap = nullptr;
     copy->m_bFrameBitmapState = 0;
     copy->m_nImageFlags = m_nImageFlags;
@@ -242,10 +244,11 @@ CFennikImage* CImageObject::GetDisplayableDIB(CImageArray& table, int32_t, int32
         }
         return image;
     }
-    if (m_pExternalSource != nullptr) {
+    if (m_pExternalSource != nullptr || (m_pPrivateImage != nullptr && m_pPrivateImage->m_pLoaders != nullptr)) {
         CFennikImage* image = makePrivatePicture();
-        if (image != nullptr) {
+        if (image != nullptr && image->m_pLoaders == nullptr) {
             picture::SetSource(image, m_pExternalSource);
+            m_pExternalSource = nullptr;
         }
         return image;
     }

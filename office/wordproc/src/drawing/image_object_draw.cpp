@@ -203,6 +203,11 @@ void CImageObject::drawImgObj(Painter*, TqDC* dc, BRect& deviceRect, CDrawUnit& 
     if (source == nullptr) {
         source = picture::Decoded(image);
     }
+    TqPoolBlock inflated;
+    if (source == nullptr) {
+        inflated = TqPoolBlock(picture::Uncompressed(image));
+        source = inflated.get<_tBITMAPINFOHEADER>();
+    }
     if (source == nullptr) {
         return;
     }

@@ -30,8 +30,8 @@ const _tBITMAPINFOHEADER* BytesAsBitmap(const BArray<uint8_t>& bytes, int32_t wi
             return header;
         }
     }
-    decoded = TqPoolBlock(LoadImagePtr(bytes.at(0), static_cast<int>(bytes.count()), width, height, 0, nullptr,
-                                       nullptr, nullptr, 0, 0, nullptr, 0, nullptr));
+    decoded = TqPoolBlock(LoadImagePtr(bytes.at(0), static_cast<int>(bytes.count()), width, height, 0, nullptr, nullptr,
+                                       nullptr, 0, 0, nullptr, 0, nullptr));
     return decoded.get<_tBITMAPINFOHEADER>();
 }
 
@@ -50,8 +50,8 @@ void Lighten565(uint8_t* row, int32_t width)
 
 }  // namespace
 
-int CImageReader::DrawImage(TqDC* dc, CFennikImage* image, const BRect& target, uint32_t effectFlags,
-                            const BRect* clip, int useLoader)
+int CImageReader::DrawImage(TqDC* dc, CFennikImage* image, const BRect& target, uint32_t effectFlags, const BRect* clip,
+                            int useLoader)
 {
     const int kind = picture::Kind(image);
     if (dc == nullptr || kind == 0) {

@@ -1,72 +1,50 @@
-// The forms of a picture the frames and the reader use, in one place.
+// The forms of a picture the frames and the reader take and give, null-safe.
 #pragma once
 
 #include "ebase/bgarray.h"
 #include "ebase/bstring.h"
-#include "graphics/dib.h"
-#include "rt/mem_pool.h"
 #include "wordproc/fennik_image.h"
-
-// The open record as the picture loaders fill it (until the picture object brings its own).
-struct tagImageOpenStruct {
-    int32_t type = 0;
-    BString path;
-    CFennikImage* picture = nullptr;
-    int32_t value = -1;
-};
-
-class CImageLoader_ZAD;
 
 namespace picture {
 
-inline _tBITMAPINFOHEADER* Decoded(const CFennikImage* p) { return p != nullptr ? p->dib : nullptr; }
-inline _tBITMAPINFOHEADER* Scaled(const CFennikImage*) { return nullptr; }
-inline _tBITMAPINFOHEADER* Mask(const CFennikImage*) { return nullptr; }
-inline BArray<uint8_t>* Raw(const CFennikImage*) { return nullptr; }
-inline int Kind(const CFennikImage* p) { return Decoded(p) != nullptr ? 2 : 0; }
-inline void SetDecoded(CFennikImage* p, _tBITMAPINFOHEADER* dib)
+inline _tBITMAPINFOHEADER* Decoded(const CFennikImage* p) { return p != nullptr ? p->m_pRaster : nullptr; }
+inline _tBITMAPINFOHEADER* Scaled(const CFennikImage* p) { return p != nullptr ? p->m_pScaled : nullptr; }
+inline _tBITMAPINFOHEADER* Mask(const CFennikImage* p) { return p != nullptr ? p->m_pMask : nullptr; }
+inline BArray<uint8_t>* Raw(const CFennikImage* p) { return p != nullptr ? p->m_pRawData : nullptr; }
+inline int Kind(const CFennikImage* p) { return p != nullptr ? p->GetType() : 0; }
+inline bool HasLoader(const CFennikImage* p) { return p != nullptr && p->m_pLoaders != nullptr; }
+// A new DIB of a picture kept compressed; null for any other.
+inline _tBITMAPINFOHEADER* Uncompressed(const CFennikImage* p)
 {
-    if (p->dib != dib) {
-        TqFree(p->dib);
-    }
-    p->dib = dib;
+    return p != nullptr ? p->getUncompressImage(0) : nullptr;
 }
-inline void SetScaled(CFennikImage*, _tBITMAPINFOHEADER* dib) { TqFree(dib); }
-inline void SetMask(CFennikImage*, _tBITMAPINFOHEADER* dib) { TqFree(dib); }
-inline void SetRaw(CFennikImage*, const BArray<uint8_t>&) {}
-inline void Clear(CFennikImage* p, int)
+inline void SetDecoded(CFennikImage* p, _tBITMAPINFOHEADER* dib) { p->SetImage(dib); }
+inline void SetScaled(CFennikImage* p, _tBITMAPINFOHEADER* dib) { p->SetScaledImage(dib); }
+inline void SetMask(CFennikImage* p, _tBITMAPINFOHEADER* dib) { p->SetMaskImage(dib); }
+inline int SetRaw(CFennikImage* p, const BArray<uint8_t>& bytes) { return p->SetImage(bytes); }
+inline void Clear(CFennikImage* p, int all) { p->ClearImageData(all); }
+inline void SetTypeByte(CFennikImage* p, int type) { p->m_nTypeValue = static_cast<uint8_t>(type); }
+inline CFennikImage* Copy(const CFennikImage* p) { return p->Copy(); }
+inline void AttachLoader(CFennikImage* p, int kind, int32_t parameter, uint32_t effects, const double* crop,
+                         int32_t first, int32_t second)
 {
-    TqFree(p->dib);
-    p->dib = nullptr;
+    p->GetImageLoader(static_cast<uint8_t>(kind), parameter, static_cast<int32_t>(effects), crop[0], crop[2], crop[1],
+                      crop[3], first, static_cast<int16_t>(second), 1);
+}
+// The source becomes the picture's loader (and goes with it).
+inline void SetSource(CFennikImage* p, CImageLoader_ZAD* source)
+{
+    if (p->m_pLoaders == nullptr) {
+        p->m_pLoaders = source;
+    }
 }
 
-inline bool HasLoader(const CFennikImage*) { return false; }
-inline _tBITMAPINFOHEADER* Uncompressed(const CFennikImage*) { return nullptr; }
-inline void AttachLoader(CFennikImage*, int, int32_t, uint32_t, const double*, int32_t, int32_t) {}
-inline void SetSource(CFennikImage*, CImageLoader_ZAD*) {}
-inline void SetTypeByte(CFennikImage*, int) {}
-inline CFennikImage* Copy(const CFennikImage* p)
-{
-    auto* copy = new CFennikImage;
-    if (copy != nullptr && p->dib != nullptr) {
-        const size_t size = DibBlockSize(p->dib);
-        auto* dib = static_cast<_tBITMAPINFOHEADER*>(TqMalloc(static_cast<int>(size)));
-        if (dib == nullptr) {
-            delete copy;
-            return nullptr;
-        }
-        CopyMem(dib, p->dib, size);
-        copy->dib = dib;
-    }
-    return copy;
-}
-inline bool Equal(const CFennikImage* a, const CFennikImage* b) { return a == b; }
 inline const BString& OpenPath(const tagImageOpenStruct& r) { return r.path; }
 inline int OpenType(const tagImageOpenStruct& r) { return r.type; }
 inline void SetOpenType(tagImageOpenStruct& r, int type) { r.type = type; }
-inline CFennikImage* OpenPicture(const tagImageOpenStruct& r) { return r.picture; }
-inline void SetOpenPicture(tagImageOpenStruct& r, CFennikImage* p) { r.picture = p; }
-inline int32_t OpenValue(const tagImageOpenStruct& r) { return r.value; }
-inline void SetOpenEffects(tagImageOpenStruct& r, uint32_t effects) { r.value = static_cast<int32_t>(effects); }
+inline CFennikImage* OpenPicture(const tagImageOpenStruct& r) { return r.image; }
+inline void SetOpenPicture(tagImageOpenStruct& r, CFennikImage* p) { r.image = p; }
+inline int32_t OpenValue(const tagImageOpenStruct& r) { return r.further; }
+inline void SetOpenEffects(tagImageOpenStruct& r, uint32_t effects) { r.further = static_cast<int32_t>(effects); }
 
 }  // namespace picture

@@ -77,8 +77,10 @@ public:
     // when either passes 1500.
     static void capDecodeSize(int32_t& width, int32_t& height);
 
-    CImageLoader_ZAD* m_pExternalSource = nullptr;  // the import filter's, not owned
-    CFennikImage* m_pPrivateImage = nullptr;        // owned
+    // The import filter's loader: owned until the private picture takes it over (copies get
+    // none, a loader has one owner).
+    CImageLoader_ZAD* m_pExternalSource = nullptr;
+    CFennikImage* m_pPrivateImage = nullptr;  // owned
     // Recorded from the open record: its further value and whether it has one.
     int32_t m_nOpenValue = 0;
     int32_t m_nHasOpenValue = 0;
