@@ -5,30 +5,53 @@
 #include "wordproc/drawing/image_reader.h"
 #include "wordproc/fennik_doc.h"
 
-// The frame takes its id only once both pictures are in the table, so that a refusal
-// leaves the table and the frame ids as they were.
+namespace {
+
+// Until the frame is complete: the frame and the table entries it took go again on every
+// way out, returned or unwound, so that the table and the frame ids stay as they were.
+struct PendingFrame {
+    CImageArray& table;
+    CImageObject* frame = nullptr;
+    ~PendingFrame()
+    {
+        if (frame != nullptr) {
+            frame->Remove(table);
+            delete frame;
+        }
+    }
+};
+
+}  // namespace
+
+// Both pictures are the table's (or deleted) whatever the outcome; the record lets go of
+// its picture.
 CImageObject* FennikDoc::AddImageObject(CFennikImage* image, tagImageOpenStruct* record)
 {
     CFennikImage* stored = record != nullptr ? picture::OpenPicture(*record) : nullptr;
+    if (record != nullptr) {
+        picture::SetOpenPicture(*record, nullptr);
+    }
+    struct Own {
+        CFennikImage* image;
+        CFennikImage* stored;
+        ~Own()
+        {
+            delete image;
+            delete stored;
+        }
+    } own{image, stored};
     if (stored == nullptr) {
-        delete image;
         return nullptr;
     }
-    auto* frame = new CImageObject;
+    PendingFrame pending{imageArray, new CImageObject};
+    CImageObject* frame = pending.frame;
     if (frame == nullptr) {
         return nullptr;
     }
-    struct Hold {
-        CImageObject* frame;
-        ~Hold() { delete frame; }
-    } hold{frame};
     frame->m_nType = CFrame::kRect;
     if (image != nullptr) {
-        const int32_t displayId = imageArray.AddImageObject(image, kImageDib, 0);
-        if (displayId == 0) {
-            return nullptr;
-        }
-        frame->m_nDisplayID = static_cast<uint16_t>(displayId);
+        own.image = nullptr;
+        frame->m_nDisplayID = static_cast<uint16_t>(imageArray.AddImageObject(image, kImageDib, 0));
     }
     frame->m_nOpenType = picture::OpenType(*record);
     const BString& path = picture::OpenPath(*record);
@@ -40,14 +63,11 @@ CImageObject* FennikDoc::AddImageObject(CFennikImage* image, tagImageOpenStruct*
         frame->m_nHasOpenValue = 1;
     }
     const int type = picture::OpenType(*record) != 0 ? picture::OpenType(*record) : CImageReader::GetImageType(&path);
-    // The record's picture is the table's from here, whatever the outcome.
-    picture::SetOpenPicture(*record, nullptr);
-    const int32_t rawId = imageArray.AddImageObject(stored, type, 1);
-    if (rawId == 0 || assignFrameId(frame) == 0) {
-        frame->Remove(imageArray);
+    own.stored = nullptr;
+    frame->m_nRawID = static_cast<uint16_t>(imageArray.AddImageObject(stored, type, 1));
+    if (frame->m_nRawID == 0 || (image != nullptr && frame->m_nDisplayID == 0) || assignFrameId(frame) == 0) {
         return nullptr;
     }
-    frame->m_nRawID = static_cast<uint16_t>(rawId);
-    hold.frame = nullptr;
+    pending.frame = nullptr;
     return frame;
 }

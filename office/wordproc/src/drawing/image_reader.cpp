@@ -1,7 +1,11 @@
 // Loading pictures through the image API, and the sizes and clips of drawing them.
 #include "wordproc/drawing/image_reader.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "graphics/dib.h"
+#include "graphics/dib_scale.h"
 #include "images/image_load.h"
 #include "images/image_types.h"
 #include "picture_access.h"
@@ -40,11 +44,12 @@ BArray<uint8_t>* ReadWholeFile(const char* path)
     return bytes;
 }
 
-// The bitmap re-encoded in the image API's default format, as a byte array.
+// The bitmap re-encoded as a byte array. The image API here names no default format
+// (-1 gives nothing), so the photographs this is for are kept as JPEG.
 BArray<uint8_t>* Reencode(const _tBITMAPINFOHEADER* dib)
 {
     int32_t length = 0;
-    TqPoolBlock encoded(SaveImagePtr(dib, kNoTransparentColor, -1, &length));
+    TqPoolBlock encoded(SaveImagePtr(dib, kNoTransparentColor, kImageJpeg, &length));
     if (encoded.get() == nullptr || length <= 0) {
         return nullptr;
     }
@@ -57,6 +62,26 @@ BArray<uint8_t>* Reencode(const _tBITMAPINFOHEADER* dib)
         return nullptr;
     }
     return bytes;
+}
+
+// The decoders reduce by whole factors only, so a picture can come back larger than asked:
+// it is scaled down to fit the side, keeping its proportions.
+bool FitWithin(TqPoolBlock& dib, int32_t side)
+{
+    const auto* picture = dib.get<_tBITMAPINFOHEADER>();
+    const int32_t width = DibWidth(picture);
+    const int32_t height = DibHeight(picture);
+    if (width <= side && height <= side) {
+        return true;
+    }
+    const double ratio = std::min(static_cast<double>(side) / width, static_cast<double>(side) / height);
+    TqPoolBlock fitted(ScaleImagePtr(picture, std::max(1, static_cast<int32_t>(width * ratio)),
+                                     std::max(1, static_cast<int32_t>(height * ratio)), nullptr));
+    if (fitted.get() == nullptr) {
+        return false;
+    }
+    dib = std::move(fitted);
+    return true;
 }
 
 }  // namespace
@@ -103,7 +128,7 @@ BArray<uint8_t>* CImageReader::LoadRawHandle(const BString& path, int, int* conv
         uint32_t transparent = kNoTransparentColor;
         TqPoolBlock dib(
             LoadImageFile(file, kLargeRawSide, kLargeRawSide, 0, &transparent, nullptr, nullptr, 0, nullptr, 0));
-        if (dib.get() == nullptr) {
+        if (dib.get() == nullptr || !FitWithin(dib, kLargeRawSide)) {
             return nullptr;
         }
         BArray<uint8_t>* bytes = Reencode(dib.get<_tBITMAPINFOHEADER>());
