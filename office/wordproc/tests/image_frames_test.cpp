@@ -12,6 +12,8 @@
 
 #include "graphics/dib.h"
 #include "graphics/dib_blit.h"
+#include "graphics/tq_dc.h"
+#include "painter/screen_buffers.h"
 #include "images/image_load.h"
 #include "images/image_types.h"
 #include "rt/engine_context.h"
@@ -51,6 +53,8 @@ big.save(out + "/big.png", "PNG")
 mid = picture(400, 300)
 mid.save(out + "/mid.bmp", "BMP")
 picture(3000, 1500).save(out + "/wide.jpg", "JPEG", quality=90)
+wide = Image.open(out + "/wide.jpg").convert("RGB").resize((1500, 750), Image.BOX)
+open(out + "/wide1500.rgb", "wb").write(wide.tobytes())
 )PY";
 
 class ImageFrames : public WordDoc {
@@ -552,6 +556,14 @@ TEST_F(ImageFrames, FramesDecodeAtTheirDeviceSize)
     display = doc->imageArray.Get(frame->m_nDisplayID);
     ASSERT_NE(display, nullptr);
     EXPECT_EQ(Kept(display->m_pImage), BRect(0, 0, 1500, 750));
+    EXPECT_NE(frame->m_nEffectFlags & CImageObject::kScaledToFrame, 0u);
+    // Scaled by the engine: Pillow's box reduction of the same picture to the same size,
+    // within 2 steps (the JPEG decoders' own differences, then two filters that weigh and
+    // round their sums differently).
+    _tBITMAPINFOHEADER* copy = display->m_pImage->getUncompressImage(0);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_LE(MaxSteps565(copy, Bytes("wide1500.rgb")), 2);
+    TqFree(copy);
     frame->Remove(doc->imageArray);
     delete frame;
 }
@@ -592,6 +604,96 @@ TEST_F(ImageFrames, FailedDecodeRetriesAtSixtyPercent)
         EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
     }
     EXPECT_TRUE(retried);
+}
+
+// Drawn 1:1 the frame's screen pixels are the picture's.
+TEST_F(ImageFrames, DrawnPicturesMatchPillow)
+{
+    CDrawUnit unit;
+    _tBITMAPINFOHEADER* screen = MakeDeviceDIB(200, 150, 16);
+    ASSERT_NE(screen, nullptr);
+    FillColorDDB(screen, 0xFFFFFF, 255);
+    TqDC dc;
+    ASSERT_EQ(bindContext(&dc, screen), 1);
+    BRect device(0, 0, 40, 30);
+    CImageObject* frame = FrameOver("p.bmp", 4, device);
+    frame->drawImgObj(nullptr, &dc, device, unit, 0);
+    _tBITMAPINFOHEADER* part = MakeDeviceDIB(40, 30, 16);
+    ASSERT_NE(part, nullptr);
+    BitBltDDB_Faster(part, 0, 0, screen, 0, 0, 40, 30);
+    EXPECT_LE(MaxSteps565(part, Bytes("p.bmp.rgb")), 1);
+    TqFree(part);
+    frame->Remove(doc->imageArray);
+    delete frame;
+
+    dc.clearBitmapDC();
+    TqFree(screen);
+}
+
+// Replacing a frame's picture takes new entries and drops the old ones; a name that does
+// not load changes nothing.
+TEST_F(ImageFrames, ReplaceImageSwapsTheEntries)
+{
+    CImageObject* frame = FrameOver("p.png", 3, BRect(0, 0, 40, 30));
+    const uint16_t oldRaw = frame->m_nRawID;
+    EXPECT_EQ(frame->replaceImage(Path("missing.png"), doc->imageArray), 0);
+    EXPECT_EQ(frame->m_nRawID, oldRaw);
+    EXPECT_EQ(doc->imageArray.count(), 1u);
+    ASSERT_EQ(frame->replaceImage(Path("p.bmp"), doc->imageArray), 1);
+    EXPECT_EQ(doc->imageArray.count(), 2u) << "the old entry went";
+    EXPECT_EQ(doc->imageArray.Get(frame->m_nRawID)->m_nType, 4);
+    EXPECT_EQ(doc->imageArray.Get(frame->m_nRawID)->m_nAttrUseCount, 1);
+    EXPECT_EQ(doc->imageArray.Get(frame->m_nDisplayID)->m_nType, 12);
+    EXPECT_EQ(frame->IsRasterImage(doc->imageArray), 1);
+    int32_t size = 0;
+    EXPECT_EQ(frame->getRawImage(doc, &size), doc->imageArray.Get(frame->m_nRawID)->m_pImage->m_pRawData->at(0));
+    EXPECT_EQ(static_cast<size_t>(size), Bytes("p.bmp").size());
+
+    CImageAttr* raw = doc->imageArray.Get(frame->m_nRawID);
+    EXPECT_EQ(frame->MakeEffectDIB(doc->imageArray, doc->imageArray.Get(frame->m_nDisplayID), 20, 15), 0)
+        << "a display entry is not decoded again";
+    const int32_t effect = frame->MakeEffectDIB(doc->imageArray, raw, 20, 15);
+    ASSERT_NE(effect, 0);
+    EXPECT_EQ(frame->m_nDisplayID, effect);
+    EXPECT_EQ(doc->imageArray.count(), 2u) << "the previous display entry went";
+    frame->DeleteEffectDIB(doc->imageArray);
+    EXPECT_EQ(frame->m_nDisplayID, 0);
+    EXPECT_EQ(doc->imageArray.count(), 1u);
+    frame->Remove(doc->imageArray);
+    EXPECT_EQ(frame->m_nRawID, 0);
+    EXPECT_EQ(doc->imageArray.count(), 0u);
+    delete frame;
+}
+
+// Clearing the cache drops the decoded copies, which the next draw makes again; an import
+// filter's loader goes to the frame's private picture once and with it.
+TEST_F(ImageFrames, CachesAreDroppedAndRemade)
+{
+    CDrawUnit unit;
+    BRect device(0, 0, 40, 30);
+    CImageObject* frame = FrameOver("p.bmp", 4, device);
+    frame->drawImgObj(nullptr, nullptr, device, unit, 0);
+    CFennikImage* shown = doc->imageArray.Get(frame->m_nDisplayID)->m_pImage;
+    ASSERT_NE(shown->m_pScaled, nullptr);
+    frame->clearImageCache(1, 1);
+    EXPECT_EQ(shown->m_pScaled, nullptr);
+    EXPECT_EQ(shown->m_pRaster, nullptr);
+    frame->drawImgObj(nullptr, nullptr, device, unit, 0);
+    EXPECT_NE(doc->imageArray.Get(frame->m_nDisplayID)->m_pImage->m_pScaled, nullptr);
+    EXPECT_EQ(frame->GetDisplayableDIB(doc->imageArray, 40, 30), doc->imageArray.Get(frame->m_nDisplayID)->m_pImage);
+
+    frame->m_pExternalSource = new CImageLoader_ZAD;
+    CFennikImage* own = frame->GetDisplayableDIB(doc->imageArray, 40, 30);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own, frame->m_pPrivateImage);
+    EXPECT_NE(own->m_pLoaders, nullptr);
+    EXPECT_EQ(frame->m_pExternalSource, nullptr) << "one owner";
+    EXPECT_EQ(frame->GetDisplayableDIB(doc->imageArray, 40, 30), own);
+    CFrame* copy = frame->TqCopy(nullptr);
+    EXPECT_EQ(static_cast<CImageObject*>(copy)->m_pPrivateImage, nullptr);
+    delete copy;
+    frame->Remove(doc->imageArray);
+    delete frame;
 }
 
 // The page background tile is about 200 pixels a side and washed out with the flag.
