@@ -6,6 +6,7 @@
 #include "wordproc/caret.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/line.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
 #include "wordproc/tables/table_undo_records.h"
