@@ -25,6 +25,9 @@ class CAppStatic {
 public:
     static constexpr int kMaxOverlaps = 50;
     static constexpr int kMaxBands = 51;
+    // The pen widths offered for lines, twips.
+    static constexpr int kLineWidthCount = 11;
+    static constexpr int32_t m_LineWidthTable[kLineWidthCount] = {0, 5, 10, 15, 20, 30, 40, 50, 60, 90, 120};
 
     void reset();
 

@@ -10,8 +10,12 @@
 #include "ebase/bstring.h"
 #include "wordproc/pool_object.h"
 
+class CDrawObj;
+class CExtHTMLObj;
 class CFrameList;
 class CLine;
+class CShape;
+class CTemplate;
 class CLineList;
 class CPage;
 class FennikDoc;
@@ -152,6 +156,18 @@ public:
     // their heights run from edge to edge: the one measure set heights, drags and fitting use.
     int32_t edgeHeight() const { return m_rcFrame.bottom - m_rcFrame.top; }
 
+    // Drawing objects (frame_objects.cpp): the drawing object a frame of a drawing kind owns
+    // in its content slot (an image frame's border box among them), the HTML element of an
+    // HTML frame, and the preset shape of the shape slot; each setter frees what it replaces.
+    static bool isDrawObjType(int type);
+    CDrawObj* getDrawObj() const;
+    void setDrawObj(CDrawObj* object);
+    CExtHTMLObj* getHtmlObj() const;
+    void setHtmlObj(CExtHTMLObj* object);
+    CTemplate* getTemplate() const { return m_pShape; }
+    CShape* getShape() const;
+    void setShape(CTemplate* shape);
+
     // A group's child frames; null for any other frame.
     CFrameList* getChildList() const { return m_nType == kGroup ? static_cast<CFrameList*>(m_pContent) : nullptr; }
     CLineList* getLineList() const;
@@ -207,9 +223,9 @@ public:
     int32_t m_nPlaceholder = -1;
     int32_t m_nPresA = -1;
     int32_t m_nPresB = -1;
-    void* m_pContent = nullptr;  // owned: a CLineList for text frames
+    void* m_pContent = nullptr;  // owned: by type, see newElementByType and getDrawObj
     CPage* m_pPage = nullptr;
-    void* m_pShape = nullptr;  // shapes are not built here; always null
+    CTemplate* m_pShape = nullptr;  // owned
     int32_t m_nOffsetX = 0;
     int32_t m_nOffsetY = 0;
     BRect m_rcFrame{0, 0, 0, 0};

@@ -6,7 +6,7 @@
 
 #include "ebase/bstring.h"
 #include "wordproc/bookmark.h"
-#include "wordproc/draw_line.h"
+#include "wordproc/separator_line.h"
 
 class CNote {
 public:
@@ -33,7 +33,7 @@ public:
     int32_t m_nSepGap;
     BString m_strBefore;
     BString m_strAfter;
-    CDrawLine m_sepLine;
+    CSeparatorLine m_sepLine;
 };
 
 class CTypesetInfo {
@@ -65,5 +65,5 @@ public:
     int32_t m_nSepOffset = CNote::kOneMillimetre;  // of the separator from the frame, in the page export
     uint8_t m_bSepShown = 0;
     uint8_t m_bSepFull = 1;
-    CDrawLine m_sepLine;
+    CSeparatorLine m_sepLine;
 };

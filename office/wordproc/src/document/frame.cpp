@@ -1,5 +1,7 @@
 #include "wordproc/frame.h"
 
+#include "wordproc/drawing/ext_html_obj.h"
+#include "wordproc/drawing/template.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
@@ -11,6 +13,7 @@ CFrame::CFrame() { init(); }
 CFrame::~CFrame()
 {
     DeleteContent();
+    setShape(nullptr);
     if (m_bOwnsId && theDOvizDoc != nullptr) {
         theDOvizDoc->releaseFrameId(m_nID);
     }
@@ -27,6 +30,10 @@ void CFrame::DeleteContent()
         delete static_cast<CFrameList*>(m_pContent);
     } else if (m_nType == kTable) {
         delete static_cast<CBTable*>(m_pContent);
+    } else if (isDrawObjType(m_nType)) {
+        delete static_cast<CDrawObj*>(m_pContent);
+    } else if (m_nType == kHtml) {
+        delete static_cast<CExtHTMLObj*>(m_pContent);
     }
     m_pContent = nullptr;
 }

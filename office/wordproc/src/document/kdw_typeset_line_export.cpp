@@ -14,7 +14,7 @@ struct Separator {
     bool full;
     int32_t length;
     int32_t gap;
-    const CDrawLine* line;
+    const CSeparatorLine* line;
 };
 
 }  // namespace
@@ -58,7 +58,7 @@ void CKDWExport::SetTypesetLine(KDWPage* viewerPage, CPage* page, CFrame* frame)
     if (!s.shown) {
         return;
     }
-    const CDrawLine& pen = *s.line;
+    const CSeparatorLine& pen = *s.line;
     if (vertical) {
         SetDrawLine(viewerPage, across, r.top, across, r.top + s.length, pen.m_nColor,
                     static_cast<uint16_t>(pen.m_nWidth), static_cast<int8_t>(pen.m_nLineStyle),

@@ -14,7 +14,7 @@ void CNote::init()
     m_nSepGap = kOneMillimetre;
     m_strBefore = BString();
     m_strAfter = BString::fromLatin1(")");
-    m_sepLine = CDrawLine();
+    m_sepLine = CSeparatorLine();
 }
 
 CTypesetInfo::CTypesetInfo() { m_endnote.setAfterStr(BString::fromLatin1(">")); }

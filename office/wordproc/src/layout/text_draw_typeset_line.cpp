@@ -14,7 +14,7 @@ namespace {
 
 constexpr int32_t kScreenSeparatorLength = 1000;
 
-void DrawAt(TqDC* dc, CDrawUnit& unit, int32_t x, int32_t y, int32_t length, const CDrawLine& pen)
+void DrawAt(TqDC* dc, CDrawUnit& unit, int32_t x, int32_t y, int32_t length, const CSeparatorLine& pen)
 {
     const int32_t width = std::max(1, unit.doc2LogicalDX(pen.m_nWidth, 0));
     CDrawObj::drawLine(dc, unit.doc2LogicalX(x, 1), unit.doc2LogicalY(y, 1), unit.doc2LogicalX(x + length, 1),

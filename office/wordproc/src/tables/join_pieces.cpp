@@ -41,7 +41,7 @@ CBCell* EarlierPart(CCellList* rows, const CBCell* cell)
     return nullptr;
 }
 
-void Record(std::vector<CBCell*>& cells, CBCell* cell)
+void RecordFolded(std::vector<CBCell*>& cells, CBCell* cell)
 {
     if (cell != nullptr && std::find(cells.begin(), cells.end(), cell) == cells.end()) {
         cells.push_back(cell);
@@ -77,7 +77,7 @@ int AppendPiece(FennikDoc* doc, CBTable* earlier, CBTable* piece, std::vector<CB
                 CBCell* next = cell->m_pNext;
                 CBCell* start = IsLaterPart(cell) ? EarlierPart(earlier->getFirstCellList(), cell) : nullptr;
                 if (start != nullptr) {
-                    Record(folded, FoldIntoEarlierPart(doc, start, cell));
+                    RecordFolded(folded, FoldIntoEarlierPart(doc, start, cell));
                 }
                 cell = next;
             }

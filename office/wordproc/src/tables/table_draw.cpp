@@ -71,10 +71,10 @@ bool PaintsBottomBorder(const CBCell* cell, const BRect& table)
 // The shared pen's line in device pixels through a plain pen of its width, dash and kind.
 void StrokeLine(TqDC* dc, const CDrawUnit& unit, const CTableLine& shared)
 {
-    const CDrawLine& line = shared.line;
+    const CSeparatorLine& line = shared.line;
     const CPenObj& pen = shared.pen;
-    TqKdwPen plain(pen.m_nLineStyle, std::max(1, unit.doc2LogicalDX(pen.m_nWidth, 0)), pen.m_nColor);
-    plain.setLineStyle(static_cast<int8_t>(pen.m_nLineKind));
+    TqKdwPen plain(pen.m_nLineKind, std::max(1, unit.doc2LogicalDX(pen.m_nWidth, 0)), pen.m_nColor);
+    plain.setLineStyle(static_cast<int8_t>(pen.m_nLineStyle));
     TqPen* previous = dc->setPen(&plain);
     dc->drawLine(unit.doc2LogicalX(line.m_from.x, 1), unit.doc2LogicalY(line.m_from.y, 1),
                  unit.doc2LogicalX(line.m_to.x, 1), unit.doc2LogicalY(line.m_to.y, 1));
@@ -82,13 +82,13 @@ void StrokeLine(TqDC* dc, const CDrawUnit& unit, const CTableLine& shared)
 }
 
 void SetSharedLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t width, uint8_t dash,
-                   uint8_t kind)
+                   uint8_t compound)
 {
     g_tableLine.line.setCoordinate(BPoint(x1, y1), BPoint(x2, y2));
     g_tableLine.pen.m_nColor = colour;
     g_tableLine.pen.m_nWidth = width;
-    g_tableLine.pen.m_nLineStyle = dash;
-    g_tableLine.pen.m_nLineKind = kind;
+    g_tableLine.pen.m_nLineKind = dash;
+    g_tableLine.pen.m_nLineStyle = compound;
 }
 
 void DrawGuide(TqDC* dc, const CDrawUnit& unit, int32_t x1, int32_t y1, int32_t x2, int32_t y2)

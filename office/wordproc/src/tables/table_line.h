@@ -2,11 +2,11 @@
 // the program starts; adjusting a border's ends and painting it share it.
 #pragma once
 
-#include "wordproc/draw_line.h"
+#include "wordproc/separator_line.h"
 #include "wordproc/pen_obj.h"
 
 struct CTableLine {
-    CDrawLine line;
+    CSeparatorLine line;
     CPenObj pen;
 };
 

@@ -14,6 +14,21 @@ public:
     CGrapAtt() = default;
     ~CGrapAtt() override;
 
+    // The default pen and brush, no shadow object.
+    void init();
+    void copyBrush(CBrushObj* brush);
+    void copyPen(CPenObj* pen);
+    // Made with its defaults on first use; null when memory is short.
+    CShadowObj* getShadow();
+    // A shadow object exists and its type draws a shadow.
+    bool hasShadow() const;
+    // Every attribute of the source, the shadow as a copy of its own; 0 when memory is
+    // short (the target then has no shadow object).
+    int setData(CGrapAtt& source);
+    // The same arrow type at both ends; 0 removes both.
+    void setArrowStyle(int type);
+    void getShadowWidth(int* width, int* height);
+
     CPenObj m_Pen;
     CBrushObj m_Brush;
     CShadowObj* m_pShadow = nullptr;  // owned; null: no shadow object
@@ -27,5 +42,12 @@ public:
 
 class CGrapAttDefault : public CGrapAtt {
 public:
-    int32_t m_nRoundRate = 30;  // the corner rounding of new rounded rectangles
+    static constexpr int32_t kDefaultRoundRate = 30;
+    void init()
+    {
+        CGrapAtt::init();
+        m_nRoundRate = kDefaultRoundRate;
+    }
+
+    int32_t m_nRoundRate = kDefaultRoundRate;  // the corner rounding of new rounded rectangles
 };

@@ -1,11 +1,12 @@
-// A straight line object with its pen: the separators of notes, headers and footers.
+// The separator line of notes, headers and footers and the table borders' shared line: two
+// points and a plain pen.
 #pragma once
 
 #include <cstdint>
 
 #include "ebase/tq_geometry.h"
 
-class CDrawLine {
+class CSeparatorLine {
 public:
     // End points relative to the origin of the rectangle the line is drawn in.
     void setCoordinate(const BPoint& from, const BPoint& to)

@@ -1,0 +1,2 @@
+// A drawing object's shadow.
+#include "wordproc/drawing/shadow_obj.h"
