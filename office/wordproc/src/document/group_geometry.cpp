@@ -19,10 +19,7 @@ int32_t Degrees360(int64_t degrees)
     return static_cast<int32_t>(e < 0 ? e + 360 : e);
 }
 
-int32_t FloorHalf(int64_t value)
-{
-    return static_cast<int32_t>(value >= 0 ? value / 2 : -((-value + 1) / 2));
-}
+int32_t FloorHalf(int64_t value) { return static_cast<int32_t>(value >= 0 ? value / 2 : -((-value + 1) / 2)); }
 
 int32_t Truncated(double value)
 {
@@ -35,16 +32,10 @@ int32_t Truncated(double value)
     return static_cast<int32_t>(value);
 }
 
-int32_t Clamped(int64_t value)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
+int32_t Clamped(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 // A mirror image left to right turns the other way.
-int32_t MirroredTurn(int32_t e)
-{
-    return e % 360 != 0 ? (360 - e) % 360 : e;
-}
+int32_t MirroredTurn(int32_t e) { return e % 360 != 0 ? (360 - e) % 360 : e; }
 
 // Upside down: the turn reflected about the horizontal, and half a turn more when the
 // object was turned at all (the flipped drawing is already upside down).
@@ -62,6 +53,17 @@ BPoint CentreOf(const BPoint& origin, int32_t w, int32_t h)
 {
     return {Clamped(int64_t{origin.x} + w / 2), Clamped(int64_t{origin.y} + h / 2)};
 }
+
+constexpr int32_t kFine = 16;
+
+BPoint Finer(const BPoint& p) { return {Clamped(int64_t{p.x} * kFine), Clamped(int64_t{p.y} * kFine)}; }
+
+int32_t CoarserValue(int32_t v)
+{
+    return static_cast<int32_t>(v >= 0 ? (int64_t{v} + kFine / 2) / kFine : -((-int64_t{v} + kFine / 2) / kFine));
+}
+
+BPoint Coarser(const BPoint& p) { return {CoarserValue(p.x), CoarserValue(p.y)}; }
 
 // A record's size scaled and its centre moved from `group`'s child space into the page,
 // through the group's chain of saved transforms (its own first). Axes exchange at every
@@ -231,8 +233,8 @@ void CFrame::SwapPosAndWH()
     SwapPosAndWH(origin, size);
     m_nOffsetX = Clamped(int64_t{m_nOffsetX} + origin.x - m_rcFrame.left);
     m_nOffsetY = Clamped(int64_t{m_nOffsetY} + origin.y - m_rcFrame.top);
-    m_rcFrame = BRect(origin.x, origin.y, Clamped(int64_t{origin.x} + size.width),
-                      Clamped(int64_t{origin.y} + size.height));
+    m_rcFrame =
+        BRect(origin.x, origin.y, Clamped(int64_t{origin.x} + size.width), Clamped(int64_t{origin.y} + size.height));
 }
 
 void CFrame::SwapGroupWidthHeightByRotate()
@@ -320,28 +322,30 @@ void CFrame::ChangeObjectPosByRotateFlip()
         }
         const int32_t w = member->m_sizeGroup.width;
         const int32_t ht = member->m_sizeGroup.height;
-        BPoint p = CentreOf(member->m_ptGroupOrg, w, ht);
+        // The centre travels in sixteenths of a twip, so that three nested turns round once
+        // instead of three times.
+        BPoint p = Finer(CentreOf(member->m_ptGroupOrg, w, ht));
         for (uint32_t i = 0; i < m_arGroupPos.count(); ++i) {
             const GroupDocFramePosInfo& entry = m_arGroupPos[i];
-            const BPoint c = CentreOf(entry.ptPos, entry.nWidth, entry.nHeight);
-            if (entry.nRotation != 0) {
-                CDrawUnit::rotatePoints(entry.nRotation, c.x, c.y, 1, &p, &p);
-                e = Degrees360(int64_t{e} + entry.nRotation);
-            }
+            const BPoint c = Finer(CentreOf(entry.ptPos, entry.nWidth, entry.nHeight));
+            // A group flips its content inside its own rectangle and then turns it, about
+            // its centre. The member's turn is kept flipped-first-then-turned-the-other-way
+            // round (see step 1), so with one flip left on the member the group's turn counts
+            // backwards.
             if (entry.bFlipV != 0) {
                 flipVer(c, p);
                 v = !v;
-                e = FlippedTurn(e, e != 0);
             }
             if (entry.bFlipH != 0) {
                 flipHor(c, p);
                 h = !h;
-                e = MirroredTurn(e);
             }
-            if (e != 0 && entry.bFlipV != 0) {
-                e = (e + 180) % 360;
+            if (entry.nRotation != 0) {
+                CDrawUnit::rotatePoints(entry.nRotation, c.x, c.y, 1, &p, &p);
+                e = Degrees360(int64_t{e} + (h != v ? -int64_t{entry.nRotation} : entry.nRotation));
             }
         }
+        p = Coarser(p);
         member->m_nGroupRot = e != 0 && h != v ? 360 - e : e;
         member->m_bFlipH = h ? 1 : 0;
         member->m_bFlipV = v ? 1 : 0;
@@ -349,8 +353,7 @@ void CFrame::ChangeObjectPosByRotateFlip()
         if (!HasOwnTransform(*member) && isQuarterTurn(member->m_nGroupRot)) {
             SwapPosAndWH(member->m_ptGroupOrg, member->m_sizeGroup);
         }
-        member->m_ptGroupCenter =
-            CentreOf(member->m_ptGroupOrg, member->m_sizeGroup.width, member->m_sizeGroup.height);
+        member->m_ptGroupCenter = CentreOf(member->m_ptGroupOrg, member->m_sizeGroup.width, member->m_sizeGroup.height);
         member->MakeObjectInfo();
     });
     MakeObjectInfo();
@@ -378,15 +381,15 @@ void CFrame::FixupObjs()
         }
         BPoint& origin = member->m_ptGroupOrg;
         FrameSize_Doc& size = member->m_sizeGroup;
-        origin.y = Truncated(m_ptGroupOrg.y + (static_cast<double>(origin.y) - minY) * m_sizeGroup.height /
-                                                  std::max(extentY, 1));
-        origin.x = Truncated(m_ptGroupOrg.x + (static_cast<double>(origin.x) - minX) * m_sizeGroup.width /
-                                                  std::max(extentX, 1));
+        origin.y = Truncated(m_ptGroupOrg.y +
+                             (static_cast<double>(origin.y) - minY) * m_sizeGroup.height / std::max(extentY, 1));
+        origin.x = Truncated(m_ptGroupOrg.x +
+                             (static_cast<double>(origin.x) - minX) * m_sizeGroup.width / std::max(extentX, 1));
         size.width = std::max(Truncated(size.width * rx), 1);
         size.height = std::max(Truncated(size.height * ry), 1);
         if (m_nGroupRot != 0) {
-            BPoint corners[2] = {origin, {Clamped(int64_t{origin.x} + size.width),
-                                          Clamped(int64_t{origin.y} + size.height)}};
+            BPoint corners[2] = {origin,
+                                 {Clamped(int64_t{origin.x} + size.width), Clamped(int64_t{origin.y} + size.height)}};
             CDrawUnit::rotatePoints(m_nGroupRot, centre.x, centre.y, 2, corners, corners);
             const int64_t midX = (int64_t{corners[0].x} + corners[1].x) / 2;
             const int64_t midY = (int64_t{corners[0].y} + corners[1].y) / 2;
@@ -480,15 +483,9 @@ void CFrame::SetTransform2D()
     });
 }
 
-void CFrame::flipVer(const BPoint& centre, BPoint& point)
-{
-    point.y = Clamped(2 * int64_t{centre.y} - point.y);
-}
+void CFrame::flipVer(const BPoint& centre, BPoint& point) { point.y = Clamped(2 * int64_t{centre.y} - point.y); }
 
-void CFrame::flipHor(const BPoint& centre, BPoint& point)
-{
-    point.x = Clamped(2 * int64_t{centre.x} - point.x);
-}
+void CFrame::flipHor(const BPoint& centre, BPoint& point) { point.x = Clamped(2 * int64_t{centre.x} - point.x); }
 
 namespace {
 
@@ -528,26 +525,20 @@ int CFrame::groupFlip(int32_t a)
 int CFrame::mirror()
 {
     switch (m_nType) {
-    case kGroup:
-        return groupMirror(Clamped(int64_t{m_rcFrame.left} + m_rcFrame.right));
-    case kBasic:
-    case kTable:
-        return isPictureFrame() ? 1 : 0;
-    default:
-        return MirrorFrameObject(*this);
+        case kGroup: return groupMirror(Clamped(int64_t{m_rcFrame.left} + m_rcFrame.right));
+        case kBasic:
+        case kTable: return isPictureFrame() ? 1 : 0;
+        default: return MirrorFrameObject(*this);
     }
 }
 
 int CFrame::flip()
 {
     switch (m_nType) {
-    case kGroup:
-        return groupFlip(Clamped(int64_t{m_rcFrame.top} + m_rcFrame.bottom));
-    case kBasic:
-    case kTable:
-        return isPictureFrame() ? 1 : 0;
-    default:
-        return FlipFrameObject(*this);
+        case kGroup: return groupFlip(Clamped(int64_t{m_rcFrame.top} + m_rcFrame.bottom));
+        case kBasic:
+        case kTable: return isPictureFrame() ? 1 : 0;
+        default: return FlipFrameObject(*this);
     }
 }
 

@@ -2,10 +2,7 @@
 
 #include "wordproc/frame.h"
 
-void CGrapAttrData::getDataFromFrame(CFrame* frame)
-{
-    (void)frame;
-}
+void CGrapAttrData::getDataFromFrame(CFrame* frame) { (void)frame; }
 
 CFrame* CGrapAttrData::setDataToFrame(CFrame* frame, const CGrapAttrData* before)
 {
@@ -19,15 +16,9 @@ bool CGrapAttrData::isEqual(const CGrapAttrData* other) const
     return false;
 }
 
-void CGrapAttrData::setData(const CGrapAttrData* other)
-{
-    (void)other;
-}
+void CGrapAttrData::setData(const CGrapAttrData* other) { (void)other; }
 
-CGrapAttrData* CGrapAttrData::Clone() const
-{
-    return nullptr;
-}
+CGrapAttrData* CGrapAttrData::Clone() const { return nullptr; }
 
 CFrame* CFrame::convertToImage(const BString& path, int tiled)
 {
