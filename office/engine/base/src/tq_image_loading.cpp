@@ -6,7 +6,19 @@
 #include "rt/engine_hooks.h"
 #include "rt/mem_pool.h"
 
-int TqImageLoadingBase::getCropInfo(double& top, double& bottom, double& left, double& right)
+TqImageLoadingBase::~TqImageLoadingBase()
+{
+    TqImageLoadingBase* rest = next;
+    next = nullptr;
+    while (rest != nullptr) {
+        TqImageLoadingBase* after = rest->next;
+        rest->next = nullptr;
+        delete rest;
+        rest = after;
+    }
+}
+
+int TqImageLoadingBase::getCropInfo(double& left, double& top, double& right, double& bottom)
 {
     top = bottom = left = right = 0;
     return 0;

@@ -305,12 +305,33 @@ print('checked')
 using ImageLoading = base_testing::EngineBase;
 
 struct Loader : TqImageLoadingBase {
-    int LoadDisplayImage() override { return 0; }
-    int LoadRawImage() override { return 0; }
+    _tBITMAPINFOHEADER* LoadDisplayImage(tagDrawTarget_Info*, int32_t&, int32_t&, int) override { return nullptr; }
+    void* LoadRawImage(int32_t&, int) override { return nullptr; }
     int DisplayImage() override { return 0; }
     void DeleteSavedImage() override { ++deleted; }
     int deleted = 0;
 };
+
+// Counts the destructions of a chain's loaders.
+struct CountedLoader : Loader {
+    explicit CountedLoader(int& destroyed) : destroyed(destroyed) {}
+    ~CountedLoader() override { ++destroyed; }
+    int& destroyed;
+};
+
+TEST_F(ImageLoading, DeletingALoaderDeletesTheRestOfItsChain)
+{
+    int destroyed = 0;
+    auto* head = new CountedLoader(destroyed);
+    TqImageLoadingBase* last = head;
+    // Long enough that a destructor recursing down the chain would run out of stack.
+    for (int i = 1; i < 200000; ++i) {
+        last->next = new CountedLoader(destroyed);
+        last = last->next;
+    }
+    delete head;
+    EXPECT_EQ(destroyed, 200000);
+}
 
 TEST_F(ImageLoading, ACopyPerZoomAndTheScreenAsScratch)
 {

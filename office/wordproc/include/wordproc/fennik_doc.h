@@ -33,7 +33,10 @@ class CLine;
 class CLineList;
 class CImageLoader_HTML;
 class CFrame;
+class CImageObject;
+struct tagImageOpenStruct;
 class CFrameList;
+class SvStream;
 
 class FennikDoc {
 public:
@@ -273,6 +276,12 @@ public:
     void DrawPageBack(TqDC* dc, CPage* page, CDrawUnit& unit, BRect& rect);
     void drawTileImage(TqDC* dc, CDrawUnit& unit, BRect& rect);
     int makeTileBitmap(const BString* picturePath, int32_t colour, int imageId);
+
+    // Image frames (doc_image_frames.cpp): a new picture frame over the image table holding
+    // the decoded picture and the record's stored one; null, the table as it was, when the
+    // record has no picture or memory is short.
+    CImageObject* AddImageObject(CFennikImage* picture, tagImageOpenStruct* record);
+
     void InvalidateRect(const BRect* rect);
     void ChkInvalidateRect(const BRect& rect);
     int IsInInvalidateRect(const BRect& rect, char* stop);
@@ -307,12 +316,22 @@ public:
     // The document came from a ".sms" file.
     uint8_t smsDocument = 0;
 
+    // The open Word file's "WordDocument" (kind 1) and "Data" (kind 2) streams, which its
+    // pictures are read from when a page needs them; not owned, null when not open.
+    void SetWordStreams(SvStream* wordDocument, SvStream* data)
+    {
+        wordStreams[0] = wordDocument;
+        wordStreams[1] = data;
+    }
+    SvStream* GetWordStream(int kind) const { return kind == 1 || kind == 2 ? wordStreams[kind - 1] : nullptr; }
+
 private:
     void finishImportStep();
     void finishTextImport();
 
     BArray<uint32_t> usedFrameIds;  // one bit per 16-bit id
     uint32_t idsInUse = 0;
+    SvStream* wordStreams[2] = {nullptr, nullptr};
 };
 
 extern FennikDoc* theDOvizDoc;

@@ -12,6 +12,12 @@
 
 class BRect;
 class CBCell;
+class CImageLoader_doc;
+class CImageLoader_rtf;
+class SvStream;
+class TqImageLoadingBase;
+struct _tBITMAPINFOHEADER;
+struct tagDrawTarget_Info;
 class CBTable;
 class CCellLine;
 class CCrossLine;
@@ -115,6 +121,23 @@ public:
                     int32_t fourth, int32_t advance, int rotationMode, int32_t lineSpace, int32_t descent,
                     int32_t descent2, int placed);
 
+    // Deferred pictures (image_loader_export.cpp): the loader of a Word 97 picture record
+    // (null for stream 0) or of an RTF picture file, shared while the properties are equal;
+    // the chain is the exporter's and goes with it. Null when memory is short.
+    CImageLoader_doc* GetImageLoader(uint8_t stream, int32_t offset, int32_t size, double left, double top,
+                                     double right, double bottom, int32_t brightness, int32_t contrast,
+                                     int16_t colorControl);
+    CImageLoader_rtf* GetRTFImageLoader(const BString& path, int32_t size, double left, double top, double right,
+                                        double bottom, int32_t brightness, int32_t contrast, int16_t colorControl);
+    static _tBITMAPINFOHEADER* ReadImage(SvStream* stream, int32_t offset, tagDrawTarget_Info* target, int32_t& size,
+                                         double left, double top, double right, double bottom, int32_t brightness,
+                                         int32_t contrast, int16_t colorControl);
+    static uint8_t* ReadRawImage(SvStream* stream, int32_t offset, int32_t& size);
+    static _tBITMAPINFOHEADER* ReadRTFImage(const BString& path, tagDrawTarget_Info* target, int32_t& size);
+    static _tBITMAPINFOHEADER* ReadRTFRawImage(const BString& path, int32_t& size);
+    // The first loader of the chain; null when none.
+    TqImageLoadingBase* ImageLoaders() const { return imageLoaders_.first; }
+
     // Character codes of the export's code page (1200, Unicode) and colours (0x00BBGGRR) as
     // the viewer takes them: both pass unchanged on this device.
     static uint16_t KSchar2Uchar(uint16_t code) { return code; }
@@ -156,6 +179,17 @@ private:
     KDWComposer composer_;
     CXSeComposer xse_;
     BString picturePath_;
+
+    // The deferred picture loaders, deleted with the exporter.
+    struct LoaderChain {
+        LoaderChain() = default;
+        LoaderChain(const LoaderChain&) = delete;
+        LoaderChain& operator=(const LoaderChain&) = delete;
+        ~LoaderChain();
+        void Append(TqImageLoadingBase* loader);
+        TqImageLoadingBase* first = nullptr;
+    };
+    LoaderChain imageLoaders_;
 };
 
 // The filter face's exporter; null without a filter.

@@ -4,16 +4,29 @@
 
 #include <cstdint>
 
+#include "ebase/tq_dib.h"
+
 struct Painter;
+struct tagDrawTarget_Info;
 
 class TqImageLoadingBase {
 public:
-    virtual ~TqImageLoadingBase() = default;
-    virtual int LoadDisplayImage() = 0;
-    virtual int LoadRawImage() = 0;
+    TqImageLoadingBase() = default;
+    // Deletes the rest of the chain too (one at a time, however long it is).
+    virtual ~TqImageLoadingBase();
+    TqImageLoadingBase(const TqImageLoadingBase&) = delete;
+    TqImageLoadingBase& operator=(const TqImageLoadingBase&) = delete;
+
+    // The picture for the painter, or null; `size` gets the loader's size value, and
+    // `resultFlag` 1 when the bitmap is the caller's to free, 0 when it is lent from the
+    // loader's saved copy. `keep` asks the loader to keep a copy for the next call.
+    virtual _tBITMAPINFOHEADER* LoadDisplayImage(tagDrawTarget_Info* target, int32_t& size, int32_t& resultFlag,
+                                                 int keep) = 0;
+    // The picture as stored (or as the loader has it); the caller frees it. `flag` unused.
+    virtual void* LoadRawImage(int32_t& size, int flag) = 0;
     virtual int DisplayImage() = 0;
     // No crop: all four fractions 0; the answer 0.
-    virtual int getCropInfo(double& top, double& bottom, double& left, double& right);
+    virtual int getCropInfo(double& left, double& top, double& right, double& bottom);
     virtual double getCropTop() { return 0.0; }
     virtual double getCropBottom() { return 0.0; }
     virtual double getCropLeft() { return 0.0; }
@@ -32,7 +45,12 @@ public:
     // Hands the bytes back as they are; 0.
     int LoadImage(void* src, int32_t length, void** copy, int32_t* copyLength);
 
+    // The next loader of the chain; owned.
+    TqImageLoadingBase* next = nullptr;
+    int32_t dataLength = 0;
     int32_t zoom = 0;
+    // What the loader reads: 1 a Word 97 picture record, 3 an RTF picture file.
+    uint8_t kind = 0;
 };
 
 Painter* getPainter();

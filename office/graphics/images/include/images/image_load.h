@@ -11,6 +11,7 @@
 
 class TqDC;
 class KDWTmplPropImageInfo;
+class SvStream;
 
 // Where a load may draw (metafiles) and what it records there.
 struct tagDrawTarget_Info {
@@ -73,6 +74,20 @@ _tBITMAPINFOHEADER* LoadImage(const void* source, int length, uint32_t* transpar
 _tBITMAPINFOHEADER* LoadImageYield(const void* source, int length, uint32_t* transparent, uint8_t largerScreen,
                                    _tBITMAPINFOHEADER** alpha, int tiffArgument, int width, int height,
                                    tagDrawTarget_Info* target);
+
+// Stream loads with crop and effects: `length` bytes of a picture of `type` (recognised
+// when 0; bit 0 ignored) from the stream's position, which is restored however the call
+// ends. Crops are fractions of the sides (negative ones extend the picture); colour mode 1
+// normal, 2 greyscale, 3 black and white, 4 watermark. The draw target is used only for a
+// plain decode (no crop or adjustment) and gets the source's size.
+_tBITMAPINFOHEADER* LoadImageStreamEx(SvStream* stream, uint16_t type, int length, int32_t& transparent,
+                                      tagDrawTarget_Info* target, double cropLeft, double cropTop, double cropRight,
+                                      double cropBottom, int brightness, int contrast, int colorMode,
+                                      _tBITMAPINFOHEADER** alpha, int tiffArgument);
+_tBITMAPINFOHEADER* LoadImageStreamExYield(SvStream* stream, uint16_t type, int length, int32_t& transparent,
+                                           tagDrawTarget_Info* target, double cropLeft, double cropTop,
+                                           double cropRight, double cropBottom, int brightness, int contrast,
+                                           int colorMode, _tBITMAPINFOHEADER** alpha, int tiffArgument);
 
 // Sizing.
 struct ImageSizeResult {
