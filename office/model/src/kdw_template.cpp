@@ -472,9 +472,18 @@ KDWTmplProp* KDWTemplate::CreateTmplProp(uint16_t kind)
 KDWTmplProp* KDWTemplate::AddTmplProp(uint16_t kind)
 {
     KDWTmplProp* prop = CreateTmplProp(kind);
-    if (props.Add(prop) == nullptr) {
-        KDWDelete(prop);
+    if (prop == nullptr) {
         return nullptr;
+    }
+    // The list's growth may end in an engine error: the record is not the list's yet.
+    try {
+        if (props.Add(prop) == nullptr) {
+            KDWDelete(prop);
+            return nullptr;
+        }
+    } catch (...) {
+        KDWDelete(prop);
+        throw;
     }
     return prop;
 }

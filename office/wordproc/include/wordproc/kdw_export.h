@@ -19,18 +19,25 @@ class TqImageLoadingBase;
 struct _tBITMAPINFOHEADER;
 struct tagDrawTarget_Info;
 class CBTable;
+class CBrushObj;
 class CCellLine;
+class CDrawObj;
 class CCrossLine;
 class CFieldHyper;
 class CFrame;
 class CLine;
 class CPage;
 class CParaAtt;
+class CShadowObj;
+class CShape;
+class CShapeWordartInfo;
 class CTextAtt;
 class FennikDoc;
 class KDWDoc;
+class KDWImage;
 class KDWPage;
 class KDWTag;
+class KDWTemplate;
 class KDWTextLine;
 struct ViewerPageRequest;
 
@@ -100,6 +107,46 @@ public:
                      int8_t lineStyle, int8_t penType, int32_t lineColor, int32_t fillColor, int unused = 0);
     void SetDrawEllipse(KDWPage* viewerPage, int32_t left, int32_t top, int32_t right, int32_t bottom, uint16_t width,
                         int8_t lineStyle, int8_t penType, int32_t lineColor, int32_t fillColor, int unused = 0);
+
+    // Drawings and pictures (kdw_drawing_export.cpp, kdw_template_props.cpp,
+    // kdw_picture_export.cpp, kdw_bullet_export.cpp). Without a viewer page the template
+    // builders keep what they make on the frame (m_pKdwTemplate, m_pKdwImage) for the
+    // editor to draw.
+    // A line, rectangle, ellipse, polygon, arc or pie frame, or a frame's border; non-zero
+    // when something was written.
+    int SetImageFrame(KDWPage* viewerPage, CPage* page, CFrame* frame, int border);
+    // The shape of a frame that has one; non-zero when the frame's border was exported.
+    void SetBorder(KDWPage* viewerPage, CPage* page, CFrame* frame);
+    // The template of a frame's shape; non-zero when one was made.
+    int AddKDWTemlpate(KDWPage* viewerPage, CPage* page, CFrame* frame, int border);
+    // A line with arrow heads; a filled or curved polygon.
+    int AddKDWLineTemlpate(KDWPage* viewerPage, CPage* page, CFrame* frame);
+    int AddKDWPolyTemlpate(KDWPage* viewerPage, CPage* page, CFrame* frame);
+    // The fill records of a brush; 0 for a picture fill without picture on a frame that is
+    // no picture, and for a brush type outside 0..4.
+    int SetKDWFillInfo(KDWPage* viewerPage, CFrame* frame, const CBrushObj* brush, KDWTemplate* tmpl);
+    // The shadow, adjust and arrow records of a shape or drawing object.
+    void AddKDWShadow(CShape* shape, KDWTemplate* tmpl);
+    void SetKDWAdjust(CShape* shape, KDWTemplate* tmpl);
+    void SetKDWArrowInfo(CDrawObj* object, KDWTemplate* tmpl);
+    // The shadow record of a shadow, as AddKDWShadow writes it for a shape that has one.
+    void AddKDWShadowRecord(const CShadowObj& shadow, KDWTemplate* tmpl);
+    // The picture of a frame into the page (or the frame): 1 when a picture was exported.
+    int AddKDWImageByMemory(KDWPage* viewerPage, CFrame* frame, KDWTemplate* tmpl);
+    void SetImageTemplate(KDWPage* viewerPage, KDWTemplate* tmpl, CFrame* frame, KDWImage* image, int imageIndex,
+                          int wordArtTexture, int32_t rotation, int tile);
+    // A drawn bullet of the code at (x, y) for a character of that advance and size: 1, or
+    // 0 when the template cannot be allocated.
+    int AddKDWBullet(KDWPage* viewerPage, CFrame* frame, int32_t x, int32_t y, int32_t advance, int32_t size,
+                     int32_t colour, uint16_t code);
+    // A shape's text rectangle turned by its text angle into `copy`; 1 when turned.
+    static int setFrameRectByAngle(const CShape* shape, BRect& rect, BRect& copy);
+    // The frame rendered into a PNG picture with its placement; 1 when written.
+    int SetFramePicture(KDWPage* viewerPage, CFrame* frame, int border);
+    // The WordArt record of a WordArt shape's text and style.
+    void AddWordArtRecord(const CShapeWordartInfo& wordArt, KDWTemplate* tmpl);
+    // Template records the heap refused; a template that lost one is not placed.
+    uint32_t templateRecordsLost = 0;
 
     // The viewer hyperlink of an address (kind 5) or e-mail (kind 9) hyperlink field, shared
     // by target; -1 for any other field.

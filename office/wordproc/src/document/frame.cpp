@@ -1,5 +1,6 @@
 #include "wordproc/frame.h"
 
+#include "kdw_template_records.h"
 #include "wordproc/drawing/ext_html_obj.h"
 #include "wordproc/drawing/template.h"
 #include "wordproc/fennik_doc.h"
@@ -12,6 +13,7 @@ CFrame::CFrame() { init(); }
 
 CFrame::~CFrame()
 {
+    kdw_records::DropFrameTemplate(this);
     DeleteContent();
     setShape(nullptr);
     if (m_bOwnsId && theDOvizDoc != nullptr) {

@@ -472,12 +472,22 @@ void CKDWExport::SetAFrame(KDWPage* viewerPage, CPage* page, CFrame* frame)
             AddKDWTag(viewerPage, nullptr, r.left, r.top, frame->width(), frame->height(), kBoxEnd, 0);
             break;
         case CFrame::kCell: SetTextFrame(viewerPage, page, frame); break;
+        case CFrame::kLine:
+        case CFrame::kRect:
+        case CFrame::kEllipse:
+        case CFrame::kPoly:
+        case CFrame::kArc:
+        case CFrame::kPie: SetImageFrame(viewerPage, page, frame, 0); break;
         default: break;
     }
 }
 
 void CKDWExport::SetTextFrame(KDWPage* viewerPage, CPage* page, CFrame* frame)
 {
+    if (frame->isPictureFrame() && frame->m_pShape == nullptr && AddKDWImageByMemory(viewerPage, frame, nullptr) != 0) {
+        return;
+    }
+    SetBorder(viewerPage, page, frame);
     ArrangeFrameOnce(theDOvizDoc, frame);
     SetBasicFrame(viewerPage, page, frame);
 }

@@ -35,7 +35,11 @@ void CKDWExport::SetTableFrame(KDWPage* viewerPage, CPage* page, CFrame* frame, 
     if (viewerPage == nullptr || table == nullptr || doc == nullptr) {
         return;
     }
-    // The frame's own picture or shape border: table frames carry neither here.
+    if (frame->isPictureFrame()) {
+        SetImageFrame(viewerPage, page, frame, 1);
+    } else {
+        SetBorder(viewerPage, page, frame);
+    }
     for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
         for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
             if (Exported(cell, heightLimit)) {

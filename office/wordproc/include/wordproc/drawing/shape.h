@@ -56,7 +56,10 @@ public:
     uint8_t shade;     // 2 not filled; 3 to 6 lightened fill; 7 solid white
 };
 
-// Records of the custom geometry attributes.
+// Records of the custom geometry attributes. In their own namespace: the viewer model's
+// records of the same names (model/kdw_template.h) have other layouts.
+namespace shape_geometry {
+
 struct _tagCSCalculation {
     uint16_t flags;
     uint16_t operand[3];
@@ -84,6 +87,8 @@ struct _tagShapeProperty {
     void* data;
 };
 
+}  // namespace shape_geometry
+
 class CShapeWordartInfo : public BObject {
 public:
     CShapeWordartInfo() = default;
@@ -110,7 +115,8 @@ public:
     ~CShape() override;
 
     // The shape for a type code (an Office shape number or a palette code); null for a
-    // code above 10339, a refused allocation, or a construction that unwound (unwinding goes on).
+    // code above 10339 or when memory ran short (an unwinding construction frees the shape
+    // and the unwinding goes on).
     static CShape* createShape(int type, BRect rect, bool flipped, bool mirrored);
 
     void draw(Painter* painter, TqDC* dc, BRect rect, CDrawUnit& drawUnit, char outlineOnly) override;
@@ -126,6 +132,7 @@ public:
 
     void reCreateShape(BRect rect);
     void reset();
+    // Null when memory ran short: the shape then counts as not built.
     CShapeInfo* makePolygon(int count, unsigned char mode, unsigned char shadeKind);
     void setRcText(double left, double top, double right, double bottom);
     static double getRule(double value) { return value / 21600.0 * kUnitSize; }
@@ -156,7 +163,7 @@ public:
     static double flipPoint(double value, double centre) { return centre - (value - centre); }
     static BArray<tagBPoint>* makeEllipse(int x, int y, int w, int h);
     static BArray<tagBPoint>* makeArc(double x, double y, double w, double h, int start, int sweep);
-    static void setShapeVertiex(_tagShapeVertex& vertex, int value);
+    static void setShapeVertiex(shape_geometry::_tagShapeVertex& vertex, int value);
     int isTextSero();
     void getDrawUnitData(TqDC* dc, CShapeInfo* info, BRect rect, BPointArray* points);
 
@@ -172,7 +179,7 @@ public:
     BRect boundary{0, 0, kUnitSize, kUnitSize};
     int32_t arrowInfo[4] = {0, 0, 0, 0};  // start list, end list, start unit, end unit
     CShapeWordartInfo* wordartInfo = nullptr;
-    BArray<_tagShapeProperty> geometryAtts;
+    BArray<shape_geometry::_tagShapeProperty> geometryAtts;
     uint8_t keepsNotchedArrow = 0;
     uint32_t fixedPointAdjustMask = 0;
     uint16_t presentationFlags = 0;
@@ -183,6 +190,9 @@ public:
 
 private:
     int copyGeometryAtts(const CShape& source);
+
+    // Set when a unit list of the last build could not be made.
+    uint8_t buildFailed = 0;
 };
 
 // A code with a meaning but no preset class; it keeps the code.

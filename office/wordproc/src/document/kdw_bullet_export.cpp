@@ -1,0 +1,82 @@
+// Drawn bullets as small bullet templates, and the text rectangle of a shape whose text is
+// turned a quarter.
+#include <utility>
+
+#include "kdw_template_records.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/kdw_export.h"
+
+using namespace kdw_records;
+
+namespace {
+
+constexpr int16_t kBulletShape = 210;
+
+struct BulletSize {
+    uint16_t code;
+    double factor;
+};
+// Searched in this order; codes not in it take the first entry's factor.
+constexpr BulletSize kBulletSizes[] = {
+    {8226, 0.296}, {117, 1.0},  {167, 0.37}, {9675, 0.703}, {108, 0.703}, {9679, 0.5},  {118, 0.785}, {216, 0.777},
+    {252, 0.814},  {9633, 0.9}, {9632, 0.9}, {9635, 0.5},   {110, 0.7},   {9642, 0.37}, {8211, 0.7},  {45, 0.36},
+};
+
+double BulletFactor(uint16_t code)
+{
+    for (const BulletSize& entry : kBulletSizes) {
+        if (entry.code == code) {
+            return entry.factor;
+        }
+    }
+    return kBulletSizes[0].factor;
+}
+
+int8_t BulletShapeCode(uint16_t code)
+{
+    switch (code) {
+        case 45:
+        case 8211: return 9;
+        case 110:
+        case 167:
+        case 9635:
+        case 9642: return 5;
+        case 117: return 3;
+        case 118: return 4;
+        case 216: return 7;
+        case 252: return 8;
+        case 9632: return 13;
+        case 9633: return 6;
+        case 9675: return 2;
+        default: return 1;
+    }
+}
+
+}  // namespace
+
+int CKDWExport::AddKDWBullet(KDWPage* viewerPage, CFrame* frame, int32_t x, int32_t y, int32_t advance, int32_t size,
+                             int32_t colour, uint16_t code)
+{
+    const FennikDoc* doc = theDOvizDoc;
+    if (code == 167 && doc != nullptr && (doc->docFlags & FennikDoc::kWordOrigin) != 0) {
+        code = 9632;
+    }
+    const auto side = static_cast<int32_t>(static_cast<int32_t>(advance * 0.865) * BulletFactor(code));
+    const uint32_t lostBefore = templateRecordsLost;
+    const int32_t top = static_cast<int32_t>(y + (size * 0.8 - side) / 2);
+    HeldTemplate tmpl = NewTemplate(*this, kBulletShape, BRect(x, top, x + side, top + side), 0, 0);
+    if (tmpl == nullptr) {
+        return 0;
+    }
+    if (auto* bullet = Add<KDWTmplPropBullet>(*this, tmpl.get(), 22); bullet != nullptr) {
+        bullet->bulletKind = BulletShapeCode(code);
+        bullet->color = GetQColor(colour);
+    }
+    if (viewerPage == nullptr && frame != nullptr) {
+        DropFrameTemplate(frame);
+    }
+    return Place(*this, viewerPage, frame, std::move(tmpl), lostBefore) ? 1 : 0;
+}
+
+int CKDWExport::setFrameRectByAngle(const CShape*, BRect&, BRect&) { return 0; }

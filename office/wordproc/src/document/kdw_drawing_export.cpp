@@ -1,0 +1,292 @@
+// Drawing objects of a page: plain lines, rectangles and ellipses as graph records, shaped
+// objects, lines with arrow heads and filled or curved polygons as shape templates, and
+// whatever else as the frame rendered into a picture.
+#include <algorithm>
+#include <utility>
+
+#include "kdw_template_records.h"
+#include "model/kdw_image.h"
+#include "model/kdw_page.h"
+#include "rt/mem_pool.h"
+#include "wordproc/draw_unit.h"
+#include "wordproc/drawing/draw_line.h"
+#include "wordproc/drawing/draw_poly.h"
+#include "wordproc/drawing/shape.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/kdw_export.h"
+
+using namespace kdw_records;
+
+namespace {
+
+CShape* ShapeOf(const CFrame* frame) { return dynamic_cast<CShape*>(frame->getTemplate()); }
+
+// The viewer's pen type is the pen's dash style (0 draws nothing), its line style the
+// pen's single or compound kind, as for table lines.
+int8_t PenTypeOf(const CPenObj& pen) { return static_cast<int8_t>(pen.m_nLineStyle); }
+int8_t LineStyleOf(const CPenObj& pen) { return static_cast<int8_t>(pen.m_nLineKind); }
+uint16_t WidthOf(const CPenObj& pen) { return static_cast<uint16_t>(pen.m_nWidth); }
+int32_t ColourOf(const CPenObj& pen) { return static_cast<int32_t>(pen.m_nColor); }
+
+bool HasArrow(const CPenObj& pen) { return pen.getStartArrowType() != 0 || pen.getEndArrowType() != 0; }
+
+// Flip pair A of a drawing object: its horizontal and vertical flags.
+int FlipPairA(const CGrapAtt& object) { return FlipOf(object.m_bFlip2 != 0, object.m_bFlip1 != 0); }
+
+void AddRotate(CKDWExport& out, KDWTemplate* tmpl, int32_t rotation)
+{
+    if (rotation != 0) {
+        AddValue<KDWTmplPropRotate>(out, tmpl, rotation);
+    }
+}
+
+void AddLinePoints(CKDWExport& out, KDWTemplate* tmpl, const CDrawPoly& poly, const BRect& rect, bool segments)
+{
+    BPoint* points = poly.getDrawablePoints(rect);
+    if (points == nullptr) {
+        return;
+    }
+    const int n = poly.m_nCount + (poly.m_bClosed != 0 ? 1 : 0);
+    auto* record = Add<KDWTmplLinePoints>(out, tmpl, 18);
+    if (record != nullptr && record->PointsReSize(n) != 0) {
+        for (int i = 0; i < n; ++i) {
+            record->SetPoint(tagBPoint{points[i].x, points[i].y}, i);
+        }
+        if (!segments) {
+            record->closed = static_cast<int8_t>(poly.m_bClosed);
+        }
+    } else if (record != nullptr && n > 0) {
+        ++out.templateRecordsLost;
+    }
+    TqFree(points);
+    if (!segments) {
+        return;
+    }
+    auto* values = Add<KDWTmplLinePointsSegments>(out, tmpl, 20);
+    const auto count = static_cast<int>(poly.m_values.count());
+    if (values == nullptr || (count > 0 && values->SegmentsReSize(count) == 0)) {
+        out.templateRecordsLost += values != nullptr ? 1 : 0;
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        values->segments.SetAt(static_cast<uint32_t>(i), static_cast<uint32_t>(poly.m_values[i]));
+    }
+}
+
+}  // namespace
+
+int CKDWExport::SetImageFrame(KDWPage* viewerPage, CPage* page, CFrame* frame, int border)
+{
+    if (frame == nullptr) {
+        return 0;
+    }
+    CDrawObj* object = frame->getDrawObj();
+    const BRect& r = frame->m_rcFrame;
+    if (object != nullptr) {
+        const CPenObj& pen = object->m_Pen;
+        const int brush = object->m_Brush.m_nFillType;
+        const bool plainFill = brush == 0 || brush == 1;
+        const int32_t fill = brush == 1 ? static_cast<int32_t>(object->m_Brush.m_nForeColor) : -1;
+        switch (frame->m_nType) {
+            case CFrame::kLine: {
+                if (HasArrow(pen)) {
+                    return AddKDWLineTemlpate(viewerPage, page, frame);
+                }
+                auto* line = static_cast<CDrawLine*>(object);
+                BPoint from = line->m_ptStart;
+                BPoint to = line->m_ptEnd;
+                CDrawUnit::frame2Page(frame, from);
+                CDrawUnit::frame2Page(frame, to);
+                SetDrawLine(viewerPage, from.x, from.y, to.x, to.y, ColourOf(pen), WidthOf(pen), LineStyleOf(pen),
+                            PenTypeOf(pen));
+                return 1;
+            }
+            case CFrame::kRect:
+                if (plainFill && !frame->isPictureFrame() && ShapeOf(frame) == nullptr) {
+                    SetDrawRect(viewerPage, r.left, r.top, r.right, r.bottom, WidthOf(pen), LineStyleOf(pen),
+                                PenTypeOf(pen), ColourOf(pen), fill);
+                    return 1;
+                }
+                break;
+            case CFrame::kEllipse:
+                if (plainFill && ShapeOf(frame) == nullptr) {
+                    SetDrawEllipse(viewerPage, r.left, r.top, r.right, r.bottom, WidthOf(pen), LineStyleOf(pen),
+                                   PenTypeOf(pen), ColourOf(pen), fill);
+                    return 1;
+                }
+                break;
+            case CFrame::kPoly: {
+                auto* poly = static_cast<CDrawPoly*>(object);
+                if (brush != 0 || poly->m_bCurve != 0) {
+                    return AddKDWPolyTemlpate(viewerPage, page, frame);
+                }
+                BPoint* points = poly->getDrawablePoints(r);
+                if (points == nullptr) {
+                    return 0;
+                }
+                // The drawable points repeat the first at the end of a closed polygon.
+                const int n = poly->m_nCount + (poly->m_bClosed != 0 ? 1 : 0);
+                for (int i = 1; i < n; ++i) {
+                    SetDrawLine(viewerPage, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, ColourOf(pen),
+                                WidthOf(pen), LineStyleOf(pen), PenTypeOf(pen));
+                }
+                TqFree(points);
+                return 1;
+            }
+            default: break;
+        }
+    }
+    if (ShapeOf(frame) != nullptr && AddKDWTemlpate(viewerPage, page, frame, border) != 0) {
+        return 1;
+    }
+    if (frame->isPictureFrame() && AddKDWImageByMemory(viewerPage, frame, nullptr) != 0) {
+        return 1;
+    }
+    return SetFramePicture(viewerPage, frame, border);
+}
+
+int CKDWExport::SetFramePicture(KDWPage* viewerPage, CFrame* frame, int border)
+{
+    if (viewerPage == nullptr) {
+        return 0;
+    }
+    unsigned long size = 0;
+    uint8_t* png = frame->FrameToPNG(nullptr, static_cast<char>(border), &size);
+    if (png == nullptr || size == 0 || size > 0x7FFFFFFF) {
+        TqFree(png);
+        return 0;
+    }
+    KDWImage* image = composer_.AddImage(viewerPage);
+    const int stored =
+        image != nullptr ? image->SetData(reinterpret_cast<const char*>(png), static_cast<int32_t>(size)) : 0;
+    TqFree(png);
+    if (stored == 0) {
+        RecordLost();
+        return 0;
+    }
+    auto* placement = static_cast<KDWImageInfo*>(AddRecord(viewerPage, kKDWImageInfo));
+    if (placement == nullptr) {
+        return 0;
+    }
+    const int index = viewerPage->GetImageSize() - 1;
+    BRect bounds;
+    frame->getBoundary(bounds, 2, 0);
+    placement->imageId = static_cast<int16_t>(index);
+    placement->x = bounds.left;
+    placement->y = bounds.top;
+    placement->width = bounds.right - bounds.left;
+    placement->height = bounds.bottom - bounds.top;
+    placement->linkId = static_cast<int16_t>(GetHyperLinkIndex(frame));
+    if (const CShape* shape = ShapeOf(frame); shape != nullptr) {
+        placement->flipV = static_cast<int8_t>(shape->flipVertical);
+        placement->flipH = static_cast<int8_t>(shape->flipHorizontal);
+    }
+    return 1;
+}
+
+void CKDWExport::SetBorder(KDWPage* viewerPage, CPage* page, CFrame* frame)
+{
+    if (frame == nullptr || ShapeOf(frame) == nullptr) {
+        return;
+    }
+    if (AddKDWTemlpate(viewerPage, page, frame, 1) == 0) {
+        SetImageFrame(viewerPage, page, frame, 1);
+    }
+}
+
+int CKDWExport::AddKDWTemlpate(KDWPage* viewerPage, CPage*, CFrame* frame, int)
+{
+    CShape* shape = frame != nullptr ? ShapeOf(frame) : nullptr;
+    if (shape == nullptr) {
+        return 0;
+    }
+    if (viewerPage == nullptr) {
+        DropFrameTemplate(frame);
+    }
+    const uint32_t lostBefore = templateRecordsLost;
+    HeldTemplate held = NewTemplate(*this, shape->shapeType, frame->m_rcFrame, static_cast<int8_t>(shape->groupMode1),
+                                    static_cast<int8_t>(shape->groupMode2));
+    KDWTemplate* tmpl = held.get();
+    if (tmpl == nullptr) {
+        return 0;
+    }
+    AddRotate(*this, tmpl, shape->m_nRotation + shape->textRotation);
+    AddFlip(*this, tmpl,
+            shape->groupMode2 != 0 ? FlipPairA(*shape) : FlipOf(shape->flipHorizontal != 0, shape->flipVertical != 0));
+    SetKDWFillInfo(viewerPage, frame, &shape->m_Brush, tmpl);
+    AddKDWShadow(shape, tmpl);
+    SetKDWAdjust(shape, tmpl);
+    const CPenObj& pen = shape->m_Pen;
+    AddLineRecords(*this, tmpl, PenTypeOf(pen), LineStyleOf(pen), ColourOf(pen), WidthOf(pen));
+    if (HasArrow(pen)) {
+        SetKDWArrowInfo(shape, tmpl);
+    }
+    if (shape->isWordArt() != 0 && shape->wordartInfo != nullptr) {
+        AddWordArtRecord(*shape->wordartInfo, tmpl);
+    }
+    return Place(*this, viewerPage, frame, std::move(held), lostBefore) ? 1 : 0;
+}
+
+int CKDWExport::AddKDWLineTemlpate(KDWPage* viewerPage, CPage*, CFrame* frame)
+{
+    auto* line =
+        frame != nullptr && frame->m_nType == CFrame::kLine ? static_cast<CDrawLine*>(frame->getDrawObj()) : nullptr;
+    if (line == nullptr) {
+        return 0;
+    }
+    if (viewerPage == nullptr) {
+        DropFrameTemplate(frame);
+    }
+    BPoint from = line->m_ptStart;
+    BPoint to = line->m_ptEnd;
+    CDrawUnit::frame2Page(frame, from);
+    CDrawUnit::frame2Page(frame, to);
+    const BRect span(std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x), std::max(from.y, to.y));
+    const uint32_t lostBefore = templateRecordsLost;
+    // A straight line has no mode bytes of its own: both 0.
+    HeldTemplate held = NewTemplate(*this, 20, span, 0, 0);
+    KDWTemplate* tmpl = held.get();
+    if (tmpl == nullptr) {
+        return 0;
+    }
+    const bool left = to.x < from.x;
+    const bool up = to.y < from.y;
+    if (left || up) {
+        AddFlip(*this, tmpl, left && up ? 3 : (left ? 2 : 1));
+    }
+    AddRotate(*this, tmpl, line->m_nRotation);
+    const CPenObj& pen = line->m_Pen;
+    AddLineRecords(*this, tmpl, PenTypeOf(pen), LineStyleOf(pen), ColourOf(pen), WidthOf(pen));
+    SetKDWArrowInfo(line, tmpl);
+    return Place(*this, viewerPage, frame, std::move(held), lostBefore) ? 1 : 0;
+}
+
+int CKDWExport::AddKDWPolyTemlpate(KDWPage* viewerPage, CPage*, CFrame* frame)
+{
+    auto* poly =
+        frame != nullptr && frame->m_nType == CFrame::kPoly ? static_cast<CDrawPoly*>(frame->getDrawObj()) : nullptr;
+    if (poly == nullptr) {
+        return 0;
+    }
+    if (viewerPage == nullptr) {
+        DropFrameTemplate(frame);
+    }
+    const uint32_t lostBefore = templateRecordsLost;
+    HeldTemplate held = NewTemplate(*this, 206, frame->m_rcFrame, 0, 0);
+    KDWTemplate* tmpl = held.get();
+    if (tmpl == nullptr) {
+        return 0;
+    }
+    AddRotate(*this, tmpl, poly->m_nRotation);
+    AddFlip(*this, tmpl, FlipPairA(*poly));
+    SetKDWFillInfo(viewerPage, frame, &poly->m_Brush, tmpl);
+    const CPenObj& pen = poly->m_Pen;
+    AddValue<KDWTmplPropDashStyle>(*this, tmpl, PenTypeOf(pen));
+    AddValue<KDWTmplPropLineStyle>(*this, tmpl, LineStyleOf(pen));
+    AddValue<KDWTmplPropLineFColor>(*this, tmpl, GetQColor(ColourOf(pen)));
+    AddLinePoints(*this, tmpl, *poly, frame->m_rcFrame, docType == 3);
+    AddValue<KDWTmplPropLineWidth>(*this, tmpl, WidthOf(pen));
+    SetKDWArrowInfo(poly, tmpl);
+    return Place(*this, viewerPage, frame, std::move(held), lostBefore) ? 1 : 0;
+}

@@ -1,0 +1,64 @@
+// The templates and property records the drawing export writes: a template goes onto the
+// viewer page or, without one, onto the frame for the editor; a record the heap refuses is
+// counted as lost like any other record of the page.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "ebase/brect.h"
+#include "model/kdw_template.h"
+
+class CFrame;
+class CKDWExport;
+class KDWPage;
+
+namespace kdw_records {
+
+// A template is built detached and placed once whole, so that one whose records the heap
+// refused ends only that object: it is then deleted and the rest of the page goes on.
+// A detached template, deleted when an engine error unwinds past it before it is placed.
+struct TemplateDelete {
+    void operator()(KDWTemplate* tmpl) const;
+};
+using HeldTemplate = std::unique_ptr<KDWTemplate, TemplateDelete>;
+// A new detached template of the shape type over the page rectangle (inclusive edges) with
+// the two mode bytes; null when the heap refuses it.
+HeldTemplate NewTemplate(CKDWExport& out, int16_t shapeType, const BRect& rect, int8_t mode1, int8_t mode2);
+// Places a built template: appended to the viewer page; without one kept on the frame for
+// the editor, unless the frame already took a template during this build (the rotated
+// picture's). Deleted instead when a record of it was refused since `lostBefore`. Whether
+// it was placed.
+bool Place(CKDWExport& out, KDWPage* viewerPage, CFrame* frame, HeldTemplate tmpl, uint32_t lostBefore);
+// The frame's kept template and picture, deleted; the slots cleared.
+void DropFrameTemplate(CFrame* frame);
+
+// The property record of the kind appended to the template; null (counted as lost) when the
+// heap refuses it.
+template <class Prop>
+Prop* Add(CKDWExport& out, KDWTemplate* tmpl, uint16_t kind);
+
+// A one-value record (rotate, flip, fill type, colours, pattern, transparency, dash and line
+// styles, line width).
+template <class Prop, class Value>
+void AddValue(CKDWExport& out, KDWTemplate* tmpl, Value value)
+{
+    Prop probe;
+    if (Prop* prop = Add<Prop>(out, tmpl, probe.kind); prop != nullptr) {
+        prop->value = static_cast<decltype(prop->value)>(value);
+    }
+}
+
+// The flip value of a pair of flip flags: both 3, only the second 2, only the first 1.
+inline int FlipOf(bool first, bool second) { return first && second ? 3 : (second ? 2 : (first ? 1 : 0)); }
+void AddFlip(CKDWExport& out, KDWTemplate* tmpl, int flip);
+
+// The style and variant of a gradient brush's type.
+int8_t GradientStyle(int32_t gradient);
+int8_t GradientVariant(int32_t gradient);
+
+// A pen's line records: dash style, line style, line colour, width.
+void AddLineRecords(CKDWExport& out, KDWTemplate* tmpl, int8_t penType, int8_t lineStyle, int32_t colour,
+                    uint16_t width);
+
+}  // namespace kdw_records
