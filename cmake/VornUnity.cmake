@@ -75,6 +75,7 @@ set(VORN_UNITY_ALONE
     office/wordproc/src/drawing/shapes.cpp
 
   office_wordproc_tests
+    office/wordproc/tests/shapes_draw_test.cpp
     office/wordproc/tests/shapes_test.cpp
 
   yx_accounts

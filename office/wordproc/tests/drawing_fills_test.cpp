@@ -496,9 +496,9 @@ TEST_F(Fills, GradientsMatchTheBandModelAtNinePoints)
         int blue = 0;
         uint32_t got = 0;
         ASSERT_TRUE(lines >> red >> green >> blue >> got);
-        SCOPED_TRACE(::testing::Message() << "kind " << s.kind << " at " << s.x << ", " << s.y << ": model " << red
-                                          << " " << green << " " << blue << ", drawn " << (got & 0xFF) << " "
-                                          << (got >> 8 & 0xFF) << " " << (got >> 16 & 0xFF));
+        SCOPED_TRACE(::testing::Message()
+                     << "kind " << s.kind << " at " << s.x << ", " << s.y << ": model " << red << " " << green << " "
+                     << blue << ", drawn " << (got & 0xFF) << " " << (got >> 8 & 0xFF) << " " << (got >> 16 & 0xFF));
         // Within one step of the target's RGB565 levels.
         EXPECT_LE(std::abs(static_cast<int>(got & 0xFF) / 8 - red / 8), 1) << "red";
         EXPECT_LE(std::abs(static_cast<int>(got >> 8 & 0xFF) / 4 - green / 4), 1) << "green";
@@ -707,15 +707,9 @@ class PatternPictures : public base_testing::EngineBase {
 protected:
     struct Picture {
         CFennikImage* image = nullptr;
-        ~Picture()
-        {
-            if (image != nullptr) {
-                TqFree(image->dib);
-                delete image;
-            }
-        }
+        ~Picture() { delete image; }
     };
-    static const uint8_t* Bytes(const CFennikImage* image) { return reinterpret_cast<const uint8_t*>(image->dib); }
+    static uint8_t* Bytes(const CFennikImage* image) { return reinterpret_cast<uint8_t*>(image->m_pRaster); }
 };
 
 uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
@@ -766,7 +760,7 @@ TEST_F(PatternPictures, PackedPicturesAreReadLastRowFirst)
     for (int index : {0, 11, 33, 47, 48}) {
         SCOPED_TRACE(index);
         Picture picture{CBrushObj::getPatternData(0)};
-        auto* bytes = reinterpret_cast<uint8_t*>(picture.image->dib);
+        uint8_t* bytes = Bytes(picture.image);
         for (int row = 0; row < 8; ++row) {
             bytes[48 + 7 - row] = g_bPatterns[index][row];
         }
@@ -787,12 +781,12 @@ TEST_F(PatternPictures, OtherPicturesAreNoPattern)
     } changes[] = {{0, 12}, {4, 16}, {8, 4}, {14, 8}};
     for (const Change& change : changes) {
         Picture picture{CBrushObj::getPatternData(10)};
-        reinterpret_cast<uint8_t*>(picture.image->dib)[change.at] = change.value;
+        Bytes(picture.image)[change.at] = change.value;
         EXPECT_EQ(CBrushObj::ComparePattern(picture.image), -1) << change.at;
         EXPECT_EQ(CBrushObj::ComparePattern_DOCX(picture.image), -1) << change.at;
     }
     Picture noise{CBrushObj::getPatternData(3)};
-    reinterpret_cast<uint8_t*>(noise.image->dib)[48 + 12] = 0x5A;
+    Bytes(noise.image)[48 + 12] = 0x5A;
     EXPECT_EQ(CBrushObj::ComparePattern(noise.image), -1) << "no entry has these rows";
 }
 
@@ -804,9 +798,9 @@ TEST_F(PatternPictures, PillowReadsThePictureAsTheTableDrawsIt)
     for (int index : {0, 11, 29, 45, 53}) {
         Picture picture{CBrushObj::getPatternData(index)};
         const char fileHeader[14] = {'B', 'M', 94, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0};
-        const std::string path =
-            folder.Write("pattern" + std::to_string(index) + ".bmp",
-                         std::string(fileHeader, 14) + std::string(reinterpret_cast<const char*>(Bytes(picture.image)), 80));
+        const std::string path = folder.Write(
+            "pattern" + std::to_string(index) + ".bmp",
+            std::string(fileHeader, 14) + std::string(reinterpret_cast<const char*>(Bytes(picture.image)), 80));
         // Rows are stored bottom up, so the table's first row is the picture's last.
         program << "im = Image.open('" << path << "').convert('L')\n";
         for (int row = 0; row < 8; ++row) {
@@ -829,11 +823,8 @@ TEST_F(PatternPictures, ARefusedPictureIsNullAndLeavesNothing)
     sweep.operation = [&] { image = CBrushObj::getPatternData(7); };
     sweep.check = [&] { EXPECT_EQ(image, nullptr); };
     sweep.release = [&] {
-        if (image != nullptr) {
-            TqFree(image->dib);
-            delete image;
-            image = nullptr;
-        }
+        delete image;
+        image = nullptr;
     };
     EXPECT_GE(base_testing::SweepAllocationFailures(sweep), 1);
 }

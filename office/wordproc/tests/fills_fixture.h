@@ -20,8 +20,21 @@ namespace wordproc_testing {
 
 // One call the fills made on the context, with the brush and pen selected at that moment.
 struct DcCall {
-    enum Kind { kMoveTo, kLineTo, kRectangle, kFillRect, kFillEllipse, kFillRoundRect, kFillPie, kFillArc,
-                kFillPolygon, kPolygon, kFramePolygon, kPolyline, kBezierTo };
+    enum Kind {
+        kMoveTo,
+        kLineTo,
+        kRectangle,
+        kFillRect,
+        kFillEllipse,
+        kFillRoundRect,
+        kFillPie,
+        kFillArc,
+        kFillPolygon,
+        kPolygon,
+        kFramePolygon,
+        kPolyline,
+        kBezierTo
+    };
     Kind kind;
     std::vector<int32_t> values;  // the coordinates, then any further numbers
     std::vector<tagBPoint> points;
@@ -66,14 +79,14 @@ public:
     }
     void fillPie(int32_t left, int32_t top, int32_t right, int32_t bottom, float start, float end) override
     {
-        Record(DcCall::kFillPie, {left, top, right, bottom, static_cast<int32_t>(start * 1000),
-                                  static_cast<int32_t>(end * 1000)});
+        Record(DcCall::kFillPie,
+               {left, top, right, bottom, static_cast<int32_t>(start * 1000), static_cast<int32_t>(end * 1000)});
         TqDC::fillPie(left, top, right, bottom, start, end);
     }
     void fillArc(int32_t left, int32_t top, int32_t right, int32_t bottom, float start, float end) override
     {
-        Record(DcCall::kFillArc, {left, top, right, bottom, static_cast<int32_t>(start * 1000),
-                                  static_cast<int32_t>(end * 1000)});
+        Record(DcCall::kFillArc,
+               {left, top, right, bottom, static_cast<int32_t>(start * 1000), static_cast<int32_t>(end * 1000)});
         TqDC::fillArc(left, top, right, bottom, start, end);
     }
     void fillPolygon(tagBPoint* points, unsigned count) override
@@ -127,7 +140,10 @@ public:
 private:
     DcCall& Record(DcCall::Kind kind, std::vector<int32_t> values)
     {
-        calls.push_back(DcCall{kind, std::move(values), {}, curBrush != nullptr ? curBrush->getColor() : 0,
+        calls.push_back(DcCall{kind,
+                               std::move(values),
+                               {},
+                               curBrush != nullptr ? curBrush->getColor() : 0,
                                curBrush != nullptr ? curBrush->kind : static_cast<int16_t>(-1),
                                curPen != nullptr ? static_cast<int32_t>(curPen->style) : -1});
         return calls.back();
@@ -171,9 +187,6 @@ protected:
 };
 
 // The colour as the RGB565 target keeps it (0x00BBGGRR, the low bits dropped).
-inline uint32_t Stored(uint32_t colour)
-{
-    return (colour & 0xF8) | (colour & 0xFC00) | (colour & 0xF80000);
-}
+inline uint32_t Stored(uint32_t colour) { return (colour & 0xF8) | (colour & 0xFC00) | (colour & 0xF80000); }
 
 }  // namespace wordproc_testing

@@ -33,9 +33,8 @@ struct ShapeDeleter {
 };
 using ShapePtr = std::unique_ptr<CShape, ShapeDeleter>;
 
-// The shape itself, so that typeid reads its dynamic type without evaluating a call inside.
-const CShape& Deref(const ShapePtr& shape) { return *shape; }
-const CShape& Deref(const CShape* shape) { return *shape; }
+// The dynamic class of a shape.
+std::type_index TypeOf(const CShape& shape) { return std::type_index(typeid(shape)); }
 
 ShapePtr Make(int type, BRect rect = BRect(0, 0, 1000, 1000), bool flipped = false, bool mirrored = false)
 {
@@ -216,7 +215,7 @@ TEST_F(Shapes, FactoryGivesEveryCodeItsClassAndStoredType)
     for (int code = -1; code <= 10215; ++code) {
         ShapePtr shape = Make(code);
         ASSERT_NE(shape, nullptr) << code;
-        std::type_index got(typeid(Deref(shape)));
+        std::type_index got(TypeOf(*shape));
         auto preset = kClassOfType.find(code);
         if (preset != kClassOfType.end()) {
             ASSERT_EQ(got, preset->second) << code;
@@ -236,13 +235,13 @@ TEST_F(Shapes, FactoryGivesEveryCodeItsClassAndStoredType)
     for (int code : {-2, -1000, -32768, -2147483647 - 1}) {
         ShapePtr shape = Make(code);
         ASSERT_NE(shape, nullptr);
-        EXPECT_EQ(std::type_index(typeid(Deref(shape))), std::type_index(typeid(CShapeNone))) << code;
+        EXPECT_EQ(TypeOf(*shape), std::type_index(typeid(CShapeNone))) << code;
         EXPECT_EQ(shape->shapeType, -1);
     }
     for (int i = 0; i < static_cast<int>(std::size(kPaletteTypes)); ++i) {
         ShapePtr shape = Make(10216 + i);
         ASSERT_NE(shape, nullptr);
-        EXPECT_EQ(std::type_index(typeid(Deref(shape))), kClassOfType.at(kPaletteTypes[i])) << 10216 + i;
+        EXPECT_EQ(TypeOf(*shape), kClassOfType.at(kPaletteTypes[i])) << 10216 + i;
         EXPECT_EQ(shape->shapeType, kPaletteTypes[i]) << "the Office number is stored, not the palette code";
     }
     long before = rt::HeapPoolBlocksInUse();
@@ -1000,7 +999,7 @@ TEST_F(Shapes, CloneCopiesGeometryAttributesWordArtAndFlipsAndEitherMayGoFirst)
 
             CShape* copy = source->Clone(BRect(0, 0, 2000, 1000));
             ASSERT_NE(copy, nullptr);
-            EXPECT_EQ(typeid(Deref(copy)), typeid(CShapeRoundRectangle));
+            EXPECT_EQ(TypeOf(*copy), std::type_index(typeid(CShapeRoundRectangle)));
             EXPECT_EQ(copy->flipVertical, 1);
             EXPECT_EQ(copy->flipHorizontal, 0);
             EXPECT_EQ(copy->adjust.value[0], 5400);
@@ -1067,12 +1066,12 @@ TEST_F(Shapes, CloneOfKeptAndNoneShapesAndOfAllFlips)
     ShapePtr kept = Make(100);
     kept->keepsNotchedArrow = 1;
     ShapePtr keptCopy(kept->Clone(BRect(0, 0, 10, 10)));
-    EXPECT_EQ(typeid(Deref(keptCopy)), typeid(CShapeTemp));
+    EXPECT_EQ(TypeOf(*keptCopy), std::type_index(typeid(CShapeTemp)));
     EXPECT_EQ(keptCopy->shapeType, 100);
     EXPECT_EQ(keptCopy->keepsNotchedArrow, 1);
     ShapePtr none = Make(25);
     ShapePtr noneCopy(none->Clone(BRect(0, 0, 10, 10)));
-    EXPECT_EQ(typeid(Deref(noneCopy)), typeid(CShapeNone));
+    EXPECT_EQ(TypeOf(*noneCopy), std::type_index(typeid(CShapeNone)));
     ShapePtr art = Make(150, BRect(0, 0, 10, 10), false, true);
     ShapePtr artCopy(art->Clone(BRect(0, 0, 10, 10)));
     EXPECT_EQ(artCopy->shapeType, 150);

@@ -167,6 +167,10 @@ public:
     CTemplate* getTemplate() const { return m_pShape; }
     CShape* getShape() const;
     void setShape(CTemplate* shape);
+    // Copies of the source's drawing object, HTML element and shape put into this frame of
+    // the same type, which holds none yet; 0 when memory is short (what was made stays
+    // owned by this frame).
+    int copyObjectsFrom(const CFrame* source);
 
     // A group's child frames; null for any other frame.
     CFrameList* getChildList() const { return m_nType == kGroup ? static_cast<CFrameList*>(m_pContent) : nullptr; }

@@ -43,7 +43,9 @@ double ParameterAt(const LBezier& c, double want, double t0, double t1, double& 
         consumed += total;
         return t1;
     }
-    if (depth >= kMaxDepth || IsFlat(c, kLengthTolerance)) {
+    // Halved until the piece is shorter than the tolerance: a flat piece may still run at
+    // an uneven speed (near a cusp), so the parameter is not taken as proportional before.
+    if (depth >= kMaxDepth || total <= kLengthTolerance) {
         consumed += want;
         return total > 0 ? t0 + (t1 - t0) * want / total : t0;
     }

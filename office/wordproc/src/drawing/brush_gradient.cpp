@@ -39,7 +39,8 @@ int32_t ColourSteps(uint32_t a, uint32_t b)
 {
     const Channels ca = Channels::of(a);
     const Channels cb = Channels::of(b);
-    const double steps = std::max({std::abs(ca.red - cb.red), std::abs(ca.green - cb.green), std::abs(ca.blue - cb.blue)});
+    const double steps =
+        std::max({std::abs(ca.red - cb.red), std::abs(ca.green - cb.green), std::abs(ca.blue - cb.blue)});
     return static_cast<int32_t>(steps);
 }
 
@@ -210,10 +211,10 @@ void CBrushObj::GradientStair(TqDC* dc, int32_t cornerKind, const BRect& rect, u
         int moveX, moveY;
     };
     static constexpr Corner kCorners[4] = {
-        {true, true, true, false, false, false, -1, -1},   // 16: right edge and bottom edge
-        {false, true, false, false, true, false, 1, -1},   // 17: left edge and bottom edge
-        {false, true, true, true, true, false, -1, 1},     // 18: top edge and right edge
-        {true, true, false, true, false, false, 1, 1},     // 19: top edge and left edge
+        {true, true, true, false, false, false, -1, -1},  // 16: right edge and bottom edge
+        {false, true, false, false, true, false, 1, -1},  // 17: left edge and bottom edge
+        {false, true, true, true, true, false, -1, 1},    // 18: top edge and right edge
+        {true, true, false, true, false, false, 1, 1},    // 19: top edge and left edge
     };
     const Corner& corner = kCorners[cornerKind - 16];
     const double stepX = width / n;
@@ -222,7 +223,8 @@ void CBrushObj::GradientStair(TqDC* dc, int32_t cornerKind, const BRect& rect, u
     auto point = [&](bool right, bool top, double moved) {
         const double x = (right ? rect.right : rect.left) + corner.moveX * moved * stepX;
         const double y = (top ? rect.top : rect.bottom) + corner.moveY * moved * stepY;
-        return tagBPoint{std::clamp(Truncated(x), rect.left, rect.right), std::clamp(Truncated(y), rect.top, rect.bottom)};
+        return tagBPoint{std::clamp(Truncated(x), rect.left, rect.right),
+                         std::clamp(Truncated(y), rect.top, rect.bottom)};
     };
     const Channels a = Channels::of(colourA);
     const Channels b = Channels::of(colourB);

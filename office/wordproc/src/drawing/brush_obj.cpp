@@ -24,8 +24,10 @@ constexpr uint32_t kStandardColours[16] = {
 };
 
 // Gradient kind to the context's gradient brush type and variant.
-constexpr int8_t kGradientBrushType[26] = {2, 2, 1, 1, 2, 2, 1, 1, 3, 3, 4, 4, 3, 3, 4, 4, 5, 5, 5, 5, 0, 0, 0, 0, 6, 6};
-constexpr int8_t kGradientBrushVariant[26] = {1, 2, 1, 2, 3, 4, 3, 4, 1, 2, 2, 1, 3, 4, 3, 4, 1, 2, 3, 4, 0, 0, 0, 0, 2, 1};
+constexpr int8_t kGradientBrushType[26] = {2, 2, 1, 1, 2, 2, 1, 1, 3, 3, 4, 4, 3,
+                                           3, 4, 4, 5, 5, 5, 5, 0, 0, 0, 0, 6, 6};
+constexpr int8_t kGradientBrushVariant[26] = {1, 2, 1, 2, 3, 4, 3, 4, 1, 2, 2, 1, 3,
+                                              4, 3, 4, 1, 2, 3, 4, 0, 0, 0, 0, 2, 1};
 
 // The lightening percentages of effects 3 to 6.
 constexpr int32_t kEffectPercent[4] = {113, 130, 87, 60};

@@ -32,20 +32,27 @@ void Store16(uint8_t* at, uint16_t value)
     at[1] = static_cast<uint8_t>(value >> 8);
 }
 
-// The picture's bytes and how many of them there are; null when it has none.
+// The picture's bytes, the decoded bitmap's or else the encoded ones as read, and how many
+// of them there are; null when it has none. Nothing is read past them.
 const uint8_t* PictureBytes(const CFennikImage* image, int& length)
 {
     length = 0;
-    if (image == nullptr || image->dib == nullptr) {
+    if (image == nullptr) {
         return nullptr;
     }
-    const _tBITMAPINFOHEADER* dib = image->dib;
-    // Only an 8 x 8 one-bit picture carries the pattern's rows at known places.
-    if (dib->biSize != kHeaderSize || dib->biWidth != 8 || dib->biHeight != 8 || dib->biBitCount != 1) {
-        return nullptr;
+    if (const _tBITMAPINFOHEADER* dib = image->m_pRaster; dib != nullptr) {
+        // Only an 8 x 8 one-bit bitmap holds the pattern's rows where they are looked for.
+        if (dib->biSize != kHeaderSize || dib->biWidth != 8 || dib->biHeight != 8 || dib->biBitCount != 1) {
+            return nullptr;
+        }
+        length = kPictureSize;
+        return reinterpret_cast<const uint8_t*>(dib);
     }
-    length = kPictureSize;
-    return reinterpret_cast<const uint8_t*>(dib);
+    if (image->m_pRawData != nullptr) {
+        length = static_cast<int>(image->m_pRawData->count());
+        return image->m_pRawData->at(0);
+    }
+    return nullptr;
 }
 
 // The first table entry whose rows `rowAt` gives; -1 for none or one past the recognised.
@@ -111,6 +118,6 @@ CFennikImage* CBrushObj::getPatternData(int index)
         TqFree(bytes);
         return nullptr;
     }
-    image->dib = reinterpret_cast<_tBITMAPINFOHEADER*>(bytes);
+    image->SetImage(reinterpret_cast<_tBITMAPINFOHEADER*>(bytes));
     return image;
 }

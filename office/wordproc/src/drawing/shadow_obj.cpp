@@ -2,12 +2,17 @@
 // the shadow fills of each figure, shifted under the object.
 #include "wordproc/drawing/shadow_obj.h"
 
+#include "graphics/tq_dc.h"
 #include "wordproc/draw_unit.h"
+#include "wordproc/drawing/shape.h"
 
 namespace {
 
 // The offset of the direction codes: 2 mm.
 const int32_t kDirectionOffset = CDrawUnit::mmToTWIP(2);
+// The presets whose fill keeps a transparent hole.
+constexpr int16_t kDonut = 23;
+constexpr int16_t kNoSmoking = 57;
 // The offset imported shadows get, on each axis.
 constexpr int32_t kImportedOffset = 120;
 
@@ -204,5 +209,28 @@ void CShadowObj::FillShiftedCopy(TqDC* dc, const BPoint* points, int count, int 
         FillCurvePoints(dc, copy.get(), count + extra);
     } else {
         FillPolygonPoints(dc, copy.get(), count + extra);
+    }
+}
+
+void CShadowObj::shadowTemplate(TqDC* dc, const BRect& rect, CDrawUnit& drawUnit, CShape* shape, int effect) const
+{
+    if (shape == nullptr) {
+        return;
+    }
+    const BPoint offset = DeviceOffset(drawUnit);
+    const BRect moved(rect.left + offset.x, rect.top + offset.y, rect.right + offset.x, rect.bottom + offset.y);
+    // The shape's own fill follows with the figure's box: it comes back afterwards.
+    const bool hadBox = dc->figureClipBox != nullptr;
+    const _TqRect previous = hadBox ? *dc->figureClipBox : _TqRect{0, 0, 0, 0};
+    dc->setFigureClipBox(moved.left, moved.top, moved.right, moved.bottom);
+    if (shape->shapeType == kDonut || shape->shapeType == kNoSmoking) {
+        fillTemplate3(dc, moved, shape, drawUnit, effect);
+    } else {
+        fillTemplate2(dc, moved, shape, drawUnit, effect);
+    }
+    if (hadBox) {
+        dc->setFigureClipBox(previous);
+    } else {
+        dc->clearFigureClipBox();
     }
 }

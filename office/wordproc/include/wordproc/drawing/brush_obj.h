@@ -18,7 +18,7 @@ class TqDC;
 class TqKdwBrush;
 class TqPen;
 class TqKdwPen;
-struct CFennikImage;
+class CFennikImage;
 
 // A prepared outline: its points and the kind byte that says how they are filled (8 an
 // ellipse from two corner points, 12 a rounded rectangle from three, anything else a

@@ -14,7 +14,7 @@
 #include "ebase/tq_units.h"
 #include "wordproc/drawing/template.h"
 
-class BPointArray;
+class CPointDataUnit;
 class CDrawUnit;
 class CFrame;
 struct Painter;
@@ -165,7 +165,9 @@ public:
     static BArray<tagBPoint>* makeArc(double x, double y, double w, double h, int start, int sweep);
     static void setShapeVertiex(shape_geometry::_tagShapeVertex& vertex, int value);
     int isTextSero();
-    void getDrawUnitData(TqDC* dc, CShapeInfo* info, BRect rect, BPointArray* points);
+    // The list as one outline of the context's space, its kind marked (6 polygon, 8 ellipse,
+    // 12 rounded rectangle).
+    void getDrawUnitData(TqDC* dc, CShapeInfo* info, BRect rect, CPointDataUnit* points);
 
     // The adjust value i (0-based) in the unit square when set, else the default.
     double ruleOr(int i, double fallback) const { return adjust.set[i] != 0 ? getRule(adjust.value[i]) : fallback; }
@@ -190,6 +192,8 @@ public:
 
 private:
     int copyGeometryAtts(const CShape& source);
+    void fillTemplates(TqDC* dc, const BRect& box, CDrawUnit& drawUnit);
+    void shadowTemplate(TqDC* dc, const BRect& box, CDrawUnit& drawUnit, int mode);
 
     // Set when a unit list of the last build could not be made.
     uint8_t buildFailed = 0;
