@@ -11,7 +11,7 @@
 #include "wordproc/pool_object.h"
 
 class CFrame;
-struct CFennikImage;
+class CFennikImage;
 
 class CGrapAttrData : public TqBase, public WpPoolObject {
 public:
