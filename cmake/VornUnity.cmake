@@ -74,6 +74,10 @@ set(VORN_UNITY_ALONE
     office/wordproc/src/drawing/shape_geometry.cpp
     office/wordproc/src/drawing/shapes.cpp
 
+  office_wordproc_tests
+    office/wordproc/tests/shapes_draw_test.cpp
+    office/wordproc/tests/shapes_test.cpp
+
   yx_accounts
     pushengine/accounts/src/client_task.cpp
     pushengine/accounts/src/client_task_processor.cpp

@@ -70,6 +70,31 @@ protected:
     bool hitsWholeArea(const CFrame* frame) const;
     // The outline polyline, closed back to its first point, is hit.
     int hitTestOutline(BPointArray& outline, BPoint point) const;
+    // The drawing order every filled kind shares: with a fill and not outline-only, the
+    // shadow (when there is one) and then the fill (a picture fill is the image frame's);
+    // then the outline when there is a line.
+    template <class Shadow, class Fill, class Stroke>
+    void drawFigure(char outlineOnly, Shadow&& shadow, Fill&& fill, Stroke&& stroke)
+    {
+        if (isFilled() && outlineOnly == 0) {
+            if (hasShadow()) {
+                shadow();
+            }
+            if (m_Brush.m_nFillType != CBrushObj::kFillByContext) {
+                fill();
+            }
+        }
+        if (hasLine()) {
+            stroke();
+        }
+    }
+    template <class Shadow>
+    void drawShadowOnly(Shadow&& shadow)
+    {
+        if (isFilled() && hasShadow()) {
+            shadow();
+        }
+    }
     // A new object of the class with these attributes; null when memory is short.
     template <class T>
     T* newWithAttributes()

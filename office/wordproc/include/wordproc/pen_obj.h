@@ -143,6 +143,8 @@ private:
     static int strokePoly(TqDC* dc, BVector<void>* arguments);
     static int strokeArc(TqDC* dc, const BRect& rect, BVector<void>* arguments);
     static int strokeTemplate(TqDC* dc, const BRect& rect, CShape* shape);
+    // The dash pieces of the line kind, filled; the adjustments reset.
+    int fillStraightLine(TqDC* dc, BPoint p1, BPoint p2, int32_t width);
     int drawBands(TqDC* dc, const BPoint& p1, const BPoint& p2, int32_t width, const float (*bands)[2], int count);
     int32_t strokeWidth() const;
 };

@@ -123,6 +123,10 @@ CFrame* CFrame::Clone()
             return nullptr;
         }
     }
+    if (copy->copyObjectsFrom(this) == 0) {
+        delete copy;
+        return nullptr;
+    }
     return copy;
 }
 

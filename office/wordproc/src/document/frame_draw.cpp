@@ -14,6 +14,7 @@
 #include "wordproc/app_static.h"
 #include "wordproc/draw_obj.h"
 #include "wordproc/draw_unit.h"
+#include "wordproc/drawing/ext_html_obj.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -182,8 +183,16 @@ void CFrame::draw(Painter* painter, TqDC* dc, CDrawUnit& unit)
             CTextProc::drawTypesetLine(painter, dc, unit, this, 0, 0);
             break;
         case kTable: CTableDraw::drawTable(painter, dc, unit, this); break;
+        case kHtml:
+            if (getHtmlObj() != nullptr) {
+                getHtmlObj()->draw(dc, m_rcFrame, unit);
+            }
+            break;
         default:
-            // Lines, shapes, pictures and HTML objects come with the drawing objects.
+            // An image frame draws its picture and border box itself.
+            if (getDrawObj() != nullptr && !isPictureFrame()) {
+                getDrawObj()->draw(painter, dc, m_rcFrame, unit, 0);
+            }
             break;
     }
 }

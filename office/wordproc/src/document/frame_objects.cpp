@@ -1,7 +1,7 @@
 // The drawing objects a frame owns: the content of the drawing kinds and of an HTML frame,
 // and the preset shape of the shape slot.
 #include "wordproc/drawing/ext_html_obj.h"
-#include "wordproc/drawing/template.h"
+#include "wordproc/drawing/shape.h"
 #include "wordproc/frame.h"
 
 bool CFrame::isDrawObjType(int type) { return type == kLine || (type >= kRect && type <= kPie); }
@@ -40,4 +40,34 @@ void CFrame::setShape(CTemplate* shape)
         delete m_pShape;
         m_pShape = shape;
     }
+}
+
+CShape* CFrame::getShape() const { return m_pShape != nullptr ? static_cast<CShape*>(m_pShape) : nullptr; }
+
+int CFrame::copyObjectsFrom(const CFrame* source)
+{
+    if (source == nullptr || source->m_nType != m_nType) {
+        return 0;
+    }
+    if (source->getDrawObj() != nullptr) {
+        CDrawObj* copy = source->getDrawObj()->Clone();
+        if (copy == nullptr) {
+            return 0;
+        }
+        setDrawObj(copy);
+    } else if (source->getHtmlObj() != nullptr) {
+        CExtHTMLObj* copy = source->getHtmlObj()->Clone();
+        if (copy == nullptr) {
+            return 0;
+        }
+        setHtmlObj(copy);
+    }
+    if (source->m_pShape != nullptr) {
+        CShape* copy = source->getShape()->Clone(source->m_rcFrame);
+        if (copy == nullptr) {
+            return 0;
+        }
+        setShape(copy);
+    }
+    return 1;
 }

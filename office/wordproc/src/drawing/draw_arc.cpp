@@ -2,6 +2,7 @@
 // and mirrors, its hit test over its own quarter and its drawing.
 #include "wordproc/drawing/draw_arc.h"
 
+#include "wordproc/draw_unit.h"
 #include "wordproc/frame.h"
 
 namespace {
@@ -111,6 +112,16 @@ CDrawObj* CDrawArc::Clone()
     return copy;
 }
 
-void CDrawArc::draw(Painter*, TqDC*, BRect, CDrawUnit&, char) {}
+void CDrawArc::draw(Painter*, TqDC* dc, BRect rect, CDrawUnit& unit, char outlineOnly)
+{
+    BRect device = rect;
+    unit.doc2Logical(device, 1);
+    drawFigure(
+        outlineOnly, [&] { m_pShadow->shadowArc(dc, rect, m_nQuadrant, unit); },
+        [&] { m_Brush.fillArc(dc, device, m_nQuadrant); }, [&] { m_Pen.drawArc(dc, device, m_nQuadrant); });
+}
 
-void CDrawArc::drawShadow(TqDC*, BRect, CDrawUnit&) {}
+void CDrawArc::drawShadow(TqDC* dc, BRect rect, CDrawUnit& unit)
+{
+    drawShadowOnly([&] { m_pShadow->shadowArc(dc, rect, m_nQuadrant, unit); });
+}

@@ -2,18 +2,233 @@
 // figure's ends under covering heads.
 #include "wordproc/drawing/draw_arrow.h"
 
-const int32_t CDrawArrow::PenSize[kSizeCount][2] = {{3, 3},  {3, 5},  {3, 10}, {5, 3},  {5, 5},
-                                                     {5, 10}, {10, 3}, {10, 5}, {10, 10}, {0, 0}};
+#include <algorithm>
+#include <cmath>
 
-CDrawArrow* CDrawArrow::Clone() const { return nullptr; }
-int CDrawArrow::isEqual(const CDrawArrow*) const { return 0; }
-int CDrawArrow::isDefault() const { return 0; }
-int32_t CDrawArrow::getStartArrowSizeWidth() const { return 0; }
-int32_t CDrawArrow::getEndArrowSizeWidth() const { return 0; }
-int CDrawArrow::adjustTeminatePoint(int, int32_t, BRect&, BVector<void>*) { return 0; }
-void CDrawArrow::adjustLinePoint(int32_t, BPoint&, const BPoint&) {}
-void CDrawArrow::adjustPolygonPoint(int32_t, BVector<void>*, int) {}
-void CDrawArrow::adjustArBPoint(int32_t, BRect&, BVector<void>*, int) {}
-void CDrawArrow::adjustShapeArc(int32_t, int, BPoint&, BSize&) const {}
+#include "ebase/tq_units.h"
+#include "wordproc/draw_unit.h"
+#include "wordproc/drawing/draw_arc.h"
+#include "wordproc/drawing/draw_poly.h"
+#include "wordproc/fennik_doc.h"
+
+const int32_t CDrawArrow::PenSize[kSizeCount][2] = {{3, 3},  {3, 5},  {3, 10}, {5, 3},   {5, 5},
+                                                    {5, 10}, {10, 3}, {10, 5}, {10, 10}, {0, 0}};
+
+namespace {
+
+constexpr int32_t kArrowTwipsPerInch = 1440;
+
+const CCmdEngine* ArrowViewEngine() { return theDOvizDoc != nullptr ? &theDOvizDoc->cmdEngine : nullptr; }
+
+int32_t SizeWidthInTwips(int32_t index)
+{
+    if (index < 0 || index >= CDrawArrow::kSizeCount) {
+        return 0;
+    }
+    return CDrawUnit::mmToTWIP(std::max(CDrawArrow::PenSize[index][0], CDrawArrow::PenSize[index][1]));
+}
+
+// A covering head hides the line's end, so the line stops under it.
+bool CoversEnd(int32_t type) { return type >= 1 && type <= 3; }
+
+int32_t NormalisedAngle(int32_t angle) { return ((angle % 360) + 360) % 360; }
+
+}  // namespace
+
+CDrawArrow* CDrawArrow::Clone() const
+{
+    auto* copy = new CDrawArrow;
+    if (copy != nullptr) {
+        copy->m_nStartArrowType = m_nStartArrowType;
+        copy->m_nEndArrowType = m_nEndArrowType;
+        copy->m_nStartArrowSize = m_nStartArrowSize;
+        copy->m_nEndArrowSize = m_nEndArrowSize;
+        copy->m_bUnzoomed = m_bUnzoomed;
+    }
+    return copy;
+}
+
+int CDrawArrow::isEqual(const CDrawArrow* other) const
+{
+    return other != nullptr && m_nStartArrowType == other->m_nStartArrowType &&
+           m_nEndArrowType == other->m_nEndArrowType && m_nStartArrowSize == other->m_nStartArrowSize &&
+           m_nEndArrowSize == other->m_nEndArrowSize;
+}
+
+int CDrawArrow::isDefault() const { return m_nStartArrowType == 0 && (m_nEndArrowType == 0 || m_nEndArrowType == 1); }
+
+int32_t CDrawArrow::getStartArrowSizeWidth() const { return SizeWidthInTwips(m_nStartArrowSize); }
+
+int32_t CDrawArrow::getEndArrowSizeWidth() const { return SizeWidthInTwips(m_nEndArrowSize); }
+
+void CDrawArrow::headSize(int32_t& a, int32_t& b) const
+{
+    const int32_t across = CDrawUnit::mmToTWIP(PenSize[0][0]);
+    const int32_t along = CDrawUnit::mmToTWIP(PenSize[0][1]);
+    const CCmdEngine* engine = ArrowViewEngine();
+    if (engine == nullptr) {
+        a = b = 0;
+    } else if (m_bUnzoomed != 0) {
+        a = std::max(1, TqMulDiv(across, engine->dpiX, kArrowTwipsPerInch));
+        b = std::max(1, TqMulDiv(along, engine->dpiY, kArrowTwipsPerInch));
+    } else {
+        a = engine->distanceDoc2LogicalX(across);
+        b = engine->distanceDoc2LogicalY(along);
+    }
+}
+
+int32_t CDrawArrow::headWidthOnScreen() const
+{
+    int32_t a = 0;
+    int32_t b = 0;
+    headSize(a, b);
+    return a;
+}
+
+// ---- end shortening ----
+
+int CDrawArrow::adjustTeminatePoint(int kind, int32_t penWidth, BRect& rect, BVector<void>* arguments)
+{
+    if (arguments == nullptr) {
+        return 0;
+    }
+    const int32_t d = penWidth + headWidthOnScreen();
+    const bool ends[2] = {CoversEnd(m_nStartArrowType), CoversEnd(m_nEndArrowType)};
+    for (int end = 0; end < 2; ++end) {
+        if (!ends[end]) {
+            continue;
+        }
+        const int atStart = end == 0;
+        switch (kind) {
+            case 4:
+                if (arguments->count() >= 2) {
+                    auto* p = static_cast<BPoint*>(arguments->at(atStart ? 0 : 1));
+                    auto* q = static_cast<BPoint*>(arguments->at(atStart ? 1 : 0));
+                    adjustLinePoint(d, *p, *q);
+                }
+                break;
+            case 8: adjustPolygonPoint(d, arguments, atStart); break;
+            case 9: adjustArBPoint(d, rect, arguments, atStart); break;
+            default: break;
+        }
+    }
+    return 1;
+}
+
+void CDrawArrow::adjustLinePoint(int32_t distance, BPoint& p, const BPoint& q)
+{
+    const double dx = static_cast<double>(q.x) - p.x;
+    const double dy = static_cast<double>(q.y) - p.y;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    if (length == 0.0) {
+        return;
+    }
+    const double f = distance / 2.0 / length;
+    const auto x = static_cast<int32_t>(p.x + dx * f);
+    const auto y = static_cast<int32_t>(p.y + dy * f);
+    p.x = dx >= 0 ? std::min(x, q.x) : std::max(x, q.x);
+    p.y = dy >= 0 ? std::min(y, q.y) : std::max(y, q.y);
+}
+
+void CDrawArrow::adjustPolygonPoint(int32_t distance, BVector<void>* arguments, int atStart)
+{
+    if (arguments == nullptr || arguments->count() < 3) {
+        return;
+    }
+    auto* points = static_cast<tagBPoint*>(arguments->at(0));
+    const int count = *static_cast<int*>(arguments->at(1));
+    const auto* poly = static_cast<const CDrawPoly*>(arguments->at(2));
+    if (points == nullptr || count < 2 || (poly != nullptr && poly->m_bClosed != 0)) {
+        return;
+    }
+    if (atStart) {
+        BPoint p = points[0];
+        adjustLinePoint(distance, p, points[1]);
+        points[0] = p;
+        return;
+    }
+    BPoint last = points[count - 1];
+    const BPoint before = points[count - 2];
+    if (last == before) {
+        if (count < 3) {
+            return;
+        }
+        adjustLinePoint(distance, last, points[count - 3]);
+        points[count - 2] = last;
+    } else {
+        adjustLinePoint(distance, last, before);
+    }
+    points[count - 1] = last;
+}
+
+void CDrawArrow::adjustArBPoint(int32_t distance, BRect& rect, BVector<void>* arguments, int atStart)
+{
+    if (arguments == nullptr || arguments->count() < 3) {
+        return;
+    }
+    auto* start = static_cast<BPoint*>(arguments->at(0));
+    auto* end = static_cast<BPoint*>(arguments->at(1));
+    const int32_t angle = NormalisedAngle(static_cast<BPoint*>(arguments->at(2))->x);
+    int32_t* const sides[4][2] = {
+        {&rect.right, &rect.top}, {&rect.top, &rect.left}, {&rect.left, &rect.bottom}, {&rect.bottom, &rect.right}};
+    if (angle % 90 != 0) {
+        return;
+    }
+    const int quadrant = angle / 90;
+    int32_t* side = sides[quadrant][atStart ? 0 : 1];
+    // Right and bottom move in, left and top move in the other way; neither passes its
+    // opposite, so the ellipse never turns inside out.
+    if (side == &rect.right) {
+        rect.right = std::max(rect.right - 2 * distance, rect.left + 1);
+    } else if (side == &rect.bottom) {
+        rect.bottom = std::max(rect.bottom - 2 * distance, rect.top + 1);
+    } else if (side == &rect.left) {
+        rect.left = std::min(rect.left + 2 * distance, rect.right - 1);
+    } else {
+        rect.top = std::min(rect.top + 2 * distance, rect.bottom - 1);
+    }
+    const int32_t cx = rect.left + (rect.right - rect.left) / 2;
+    const int32_t cy = rect.top + (rect.bottom - rect.top) / 2;
+    const BRect quarters[4] = {BRect(cx, rect.top, rect.right, cy), BRect(rect.left, rect.top, cx, cy),
+                               BRect(rect.left, cy, cx, rect.bottom), BRect(cx, cy, rect.right, rect.bottom)};
+    CDrawArc::GetArcPoint(*start, *end, quadrant, quarters[quadrant]);
+}
+
+void CDrawArrow::adjustShapeArc(int32_t distance, int angle, BPoint& p, BSize& size) const
+{
+    const int32_t shift = 2 * (distance + headWidthOnScreen());
+    switch (angle) {
+        case 0: {
+            const int32_t s = std::min(shift, size.width);
+            p.x += s;
+            size.width -= s;
+            break;
+        }
+        case 90: size.height -= std::min(shift, size.height); break;
+        case 180: size.width -= std::min(shift, size.width); break;
+        default: {
+            const int32_t s = std::min(shift, size.height);
+            p.y += s;
+            size.height -= s;
+            break;
+        }
+    }
+    size.width = std::max(size.width, 1);
+    size.height = std::max(size.height, 1);
+}
+
 int CDrawArrow::checkPtInArrow(const BPoint&, int, const BRect&, BVector<void>*) const { return 0; }
-BPoint CDrawArrow::getCenterPt(const tagBPoint*, int) { return BPoint(0, 0); }
+
+BPoint CDrawArrow::getCenterPt(const tagBPoint* points, int count)
+{
+    if (points == nullptr || count <= 0) {
+        return BPoint(0, 0);
+    }
+    int64_t sx = 0;
+    int64_t sy = 0;
+    for (int i = 0; i < count; ++i) {
+        sx += points[i].x;
+        sy += points[i].y;
+    }
+    return BPoint(static_cast<int32_t>(sx / count), static_cast<int32_t>(sy / count));
+}

@@ -1,6 +1,7 @@
 // The ellipse: hit inside when filled, near its outline when not, and its drawing.
 #include "wordproc/drawing/draw_ellipse.h"
 
+#include "wordproc/draw_unit.h"
 #include "wordproc/frame.h"
 
 namespace {
@@ -37,6 +38,16 @@ int CDrawEllipse::hitTest(BPoint point, CFrame* frame)
 
 CDrawObj* CDrawEllipse::Clone() { return newWithAttributes<CDrawEllipse>(); }
 
-void CDrawEllipse::draw(Painter*, TqDC*, BRect, CDrawUnit&, char) {}
+void CDrawEllipse::draw(Painter*, TqDC* dc, BRect rect, CDrawUnit& unit, char outlineOnly)
+{
+    BRect device = rect;
+    unit.doc2Logical(device, 1);
+    drawFigure(
+        outlineOnly, [&] { m_pShadow->shadowEllipse(dc, rect, unit); }, [&] { m_Brush.fillEllipse(dc, device); },
+        [&] { m_Pen.drawEllipse(dc, device); });
+}
 
-void CDrawEllipse::drawShadow(TqDC*, BRect, CDrawUnit&) {}
+void CDrawEllipse::drawShadow(TqDC* dc, BRect rect, CDrawUnit& unit)
+{
+    drawShadowOnly([&] { m_pShadow->shadowEllipse(dc, rect, unit); });
+}

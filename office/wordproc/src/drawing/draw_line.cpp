@@ -2,8 +2,11 @@
 // its direction when resized, the temporary solid style and its drawing.
 #include "wordproc/drawing/draw_line.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "graphics/tq_dc.h"
+#include "wordproc/draw_unit.h"
 #include "wordproc/frame.h"
 
 int CDrawLine::hitTest(BPoint point, CFrame* frame)
@@ -54,10 +57,72 @@ CDrawObj* CDrawLine::Clone()
     return copy;
 }
 
-void CDrawLine::temporaryChangeLineStyle(int) {}
+void CDrawLine::temporaryChangeLineStyle(int on)
+{
+    if (on != 0) {
+        m_nSavedLineStyle = m_Pen.m_nLineKind | (m_Pen.m_nLineStyle << 8);
+        m_Pen.m_nLineStyle = 1;
+    } else {
+        m_Pen.m_nLineKind = static_cast<uint8_t>(m_nSavedLineStyle & 0xFF);
+        m_Pen.m_nLineStyle = static_cast<uint8_t>((m_nSavedLineStyle >> 8) & 0xFF);
+    }
+}
 
-bool CDrawLine::isTooSmallLineWidth() const { return false; }
+bool CDrawLine::isTooSmallLineWidth() const
+{
+    int32_t least = 0;
+    switch (m_Pen.m_nLineStyle) {
+        case 2: least = 3; break;
+        case 3:
+        case 4: least = 4; break;
+        case 5: least = 6; break;
+        default: return false;
+    }
+    const int32_t width = m_Pen.m_bUnzoomed != 0 ? m_Pen.m_nWidth : m_Pen.getRealPenWidth();
+    return width < least;
+}
 
-void CDrawLine::draw(Painter*, TqDC*, BRect, CDrawUnit&, char) {}
+// The pen strokes with the width converted by the unit (its own zoom and resolution) as an
+// unzoomed width; the pen's own width and flag come back afterwards.
+void CDrawLine::strokeWith(TqDC* dc, CDrawUnit& unit, BPoint from, BPoint to)
+{
+    const int32_t width = m_Pen.m_nWidth;
+    const uint8_t unzoomed = m_Pen.m_bUnzoomed;
+    m_Pen.m_nWidth = std::max(1, unit.doc2LogicalDX(width, 0));
+    m_Pen.m_bUnzoomed = 1;
+    m_Pen.drawLine(dc, from, to);
+    m_Pen.m_nWidth = width;
+    m_Pen.m_bUnzoomed = unzoomed;
+}
 
-void CDrawLine::draw(TqDC*, CDrawUnit&) {}
+void CDrawLine::draw(Painter*, TqDC* dc, BRect rect, CDrawUnit& unit, char)
+{
+    if (dc == nullptr || !hasLine()) {
+        return;
+    }
+    BRect device = rect;
+    unit.doc2LogicalD(device, 1);
+    BPoint from = m_ptStart;
+    BPoint to = m_ptEnd;
+    unit.doc2LogicalD(from, 0);
+    unit.doc2LogicalD(to, 0);
+    from.Move(device.left, device.top);
+    to.Move(device.left, device.top);
+    const int16_t rotation = dc->rotationAngle;
+    const uint8_t flip = dc->flipMode;
+    dc->rotationAngle = static_cast<int16_t>(m_nRotation);
+    dc->flipMode = 0;
+    strokeWith(dc, unit, from, to);
+    dc->rotationAngle = rotation;
+    dc->flipMode = flip;
+}
+
+void CDrawLine::draw(TqDC* dc, CDrawUnit& unit)
+{
+    if (dc == nullptr) {
+        return;
+    }
+    unit.doc2Logical(m_ptStart, 1);
+    unit.doc2Logical(m_ptEnd, 1);
+    strokeWith(dc, unit, m_ptStart, m_ptEnd);
+}

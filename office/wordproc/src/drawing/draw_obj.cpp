@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "wordproc/drawing/draw_arrow.h"
 #include "wordproc/frame.h"
 
 namespace {
@@ -30,6 +31,21 @@ double Direction(BPoint from, BPoint to, double halfTurn)
     double angle =
         std::atan2(static_cast<double>(from.y) - to.y, static_cast<double>(to.x) - from.x) * halfTurn / CDrawObj::kPi;
     return angle < 0 ? angle + 2 * halfTurn : angle;
+}
+
+// Within the tolerance of either end point: the perpendicular tests alone leave a wedge
+// outside every corner of an outline polyline where no segment's foot falls, so a press
+// just off a curved outline could miss it.
+bool NearEnd(BPoint a, BPoint b, BPoint p, int32_t tolerance)
+{
+    for (const BPoint& end : {a, b}) {
+        const double dx = static_cast<double>(p.x) - end.x;
+        const double dy = static_cast<double>(p.y) - end.y;
+        if (std::trunc(std::sqrt(dx * dx + dy * dy)) <= tolerance) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -83,17 +99,17 @@ int CDrawObj::hitTestLine(BPoint a, BPoint b, BPoint p, int32_t tolerance)
 {
     const int64_t t = tolerance;
     if (a.x == b.x) {
-        return p.x >= a.x - t && p.x <= a.x + t && InSpan(p.y, a.y, b.y) ? 1 : 0;
+        return (p.x >= a.x - t && p.x <= a.x + t && InSpan(p.y, a.y, b.y)) || NearEnd(a, b, p, tolerance) ? 1 : 0;
     }
     if (a.y == b.y) {
-        return p.y >= a.y - t && p.y <= a.y + t && InSpan(p.x, a.x, b.x) ? 1 : 0;
+        return (p.y >= a.y - t && p.y <= a.y + t && InSpan(p.x, a.x, b.x)) || NearEnd(a, b, p, tolerance) ? 1 : 0;
     }
     const double g = (static_cast<double>(b.y) - a.y) / (static_cast<double>(b.x) - a.x);
     const double h = a.y - g * a.x;
     const double fx = std::trunc((p.y + p.x / g - h) / (g + 1 / g));
     const double fy = std::trunc(h + g * fx);
     if (fx < std::min(a.x, b.x) || fx > std::max(a.x, b.x) || fy < std::min(a.y, b.y) || fy > std::max(a.y, b.y)) {
-        return 0;
+        return NearEnd(a, b, p, tolerance) ? 1 : 0;
     }
     const double dx = p.x - fx;
     const double dy = p.y - fy;
@@ -132,7 +148,7 @@ void CDrawObj::getBoundRect(BRect& rect)
     if (!hasLine()) {
         return;
     }
-    const int32_t grow = m_Pen.m_nWidth;
+    const int32_t grow = m_Pen.m_nWidth + (m_Pen.m_pArrow != nullptr ? m_Pen.m_pArrow->getStartArrowSizeWidth() : 0);
     rect.left -= grow;
     rect.top -= grow;
     rect.right += grow;

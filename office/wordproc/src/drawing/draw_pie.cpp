@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "rt/mem_pool.h"
+#include "wordproc/draw_unit.h"
 #include "wordproc/frame.h"
 
 namespace {
@@ -139,6 +140,17 @@ CDrawObj* CDrawPie::Clone()
     return copy;
 }
 
-void CDrawPie::draw(Painter*, TqDC*, BRect, CDrawUnit&, char) {}
+void CDrawPie::draw(Painter*, TqDC* dc, BRect rect, CDrawUnit& unit, char outlineOnly)
+{
+    BRect device = rect;
+    unit.doc2Logical(device, 1);
+    drawFigure(
+        outlineOnly, [&] { m_pShadow->shadowPie(dc, rect, m_dStartAngle, m_dEndAngle, unit); },
+        [&] { m_Brush.fillPie(dc, device, m_dStartAngle, m_dEndAngle); },
+        [&] { m_Pen.drawPie(dc, device, m_dStartAngle, m_dEndAngle); });
+}
 
-void CDrawPie::drawShadow(TqDC*, BRect, CDrawUnit&) {}
+void CDrawPie::drawShadow(TqDC* dc, BRect rect, CDrawUnit& unit)
+{
+    drawShadowOnly([&] { m_pShadow->shadowPie(dc, rect, m_dStartAngle, m_dEndAngle, unit); });
+}

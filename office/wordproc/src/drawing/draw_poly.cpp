@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "rt/mem_pool.h"
+#include "graphics/tq_dc.h"
+#include "wordproc/draw_unit.h"
 #include "wordproc/frame.h"
 
 namespace {
@@ -30,8 +32,8 @@ int32_t Scaled(int32_t v, int32_t extent, int32_t boxExtent)
     if (boxExtent == 0) {
         return 0;
     }
-    return static_cast<int32_t>(std::lround(static_cast<float>(v) * static_cast<float>(extent) /
-                                            static_cast<float>(boxExtent)));
+    return static_cast<int32_t>(
+        std::lround(static_cast<float>(v) * static_cast<float>(extent) / static_cast<float>(boxExtent)));
 }
 
 BPoint Truncated(double x, double y) { return BPoint(std::trunc(x), std::trunc(y)); }
@@ -185,19 +187,66 @@ int CDrawPoly::hitTest(BPoint point, CFrame* frame)
 
 CDrawObj* CDrawPoly::Clone()
 {
-    CDrawPoly* copy = newWithAttributes<CDrawPoly>();
-    if (copy == nullptr) {
-        return nullptr;
-    }
-    if (m_pPoints != nullptr && copy->setPoints(m_pPoints, m_nCount) == 0) {
-        delete copy;
+    // Held while the points are copied: a refusal there may unwind past this frame.
+    std::unique_ptr<CDrawPoly> copy(newWithAttributes<CDrawPoly>());
+    if (copy == nullptr || (m_pPoints != nullptr && copy->setPoints(m_pPoints, m_nCount) == 0)) {
         return nullptr;
     }
     copy->m_bClosed = m_bClosed;
     copy->m_bCurve = m_bCurve;
-    return copy;
+    return copy.release();
 }
 
-void CDrawPoly::draw(Painter*, TqDC*, BRect, CDrawUnit&, char) {}
+void CDrawPoly::draw(Painter*, TqDC* dc, BRect rect, CDrawUnit& unit, char outlineOnly)
+{
+    BRect device = rect;
+    unit.doc2Logical(device, 1);
+    PointBuffer points(getDrawablePoints(device));
+    if (points == nullptr) {
+        return;
+    }
+    dc->setFigureClipBox(device.left, device.top, device.right, device.bottom);
+    drawFigure(
+        outlineOnly, [&] { drawShadowOf(dc, points.get(), unit); },
+        [&] {
+            if (m_bCurve != 0) {
+                m_Brush.fillCurve(dc, points.get(), m_nCount);
+            } else {
+                m_Brush.fillPolygon(dc, points.get(), m_nCount);
+            }
+        },
+        [&] { strokeOutline(dc, device, points.get()); });
+    dc->clearFigureClipBox();
+}
 
-void CDrawPoly::drawShadow(TqDC*, BRect, CDrawUnit&) {}
+void CDrawPoly::strokeOutline(TqDC* dc, const BRect& device, const BPoint* points)
+{
+    std::unique_ptr<tagBPoint, TqFreeDeleter> outline(
+        static_cast<tagBPoint*>(TqMalloc(m_nCount * static_cast<int>(sizeof(tagBPoint)))));
+    if (outline == nullptr) {
+        return;
+    }
+    for (int i = 0; i < m_nCount; ++i) {
+        outline.get()[i] = {points[i].x, points[i].y};
+    }
+    m_Pen.drawPoly(dc, device, outline.get(), m_nCount, this);
+}
+
+void CDrawPoly::drawShadowOf(TqDC* dc, const BPoint* points, CDrawUnit& unit) const
+{
+    if (m_bCurve != 0) {
+        m_pShadow->shadowCurve(dc, points, m_nCount, unit, m_bClosed != 0);
+    } else {
+        m_pShadow->shadowPolygon(dc, points, m_nCount, unit);
+    }
+}
+
+void CDrawPoly::drawShadow(TqDC* dc, BRect rect, CDrawUnit& unit)
+{
+    BRect device = rect;
+    unit.doc2Logical(device, 1);
+    PointBuffer points(getDrawablePoints(device));
+    if (points != nullptr) {
+        drawShadowOnly([&] { drawShadowOf(dc, points.get(), unit); });
+    }
+}

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "rt/mem_pool.h"
+#include "wordproc/draw_unit.h"
 #include "wordproc/frame.h"
 
 namespace {
@@ -60,6 +61,29 @@ CDrawObj* CDrawRoundRect::Clone()
     return copy;
 }
 
-void CDrawRoundRect::draw(Painter*, TqDC*, BRect, CDrawUnit&, char) {}
+void CDrawRoundRect::draw(Painter*, TqDC* dc, BRect rect, CDrawUnit& unit, char outlineOnly)
+{
+    BRect device = rect;
+    unit.doc2Logical(device, 1);
+    if (m_nRound < 1) {
+        drawFigure(
+            outlineOnly, [&] { m_pShadow->shadowRect(dc, rect, unit); }, [&] { m_Brush.fillRect(dc, device, 0); },
+            [&] { m_Pen.drawRect(dc, device); });
+        return;
+    }
+    // The stroke's corner ellipse is the outline path's: a rounding percentage of the sides.
+    const int32_t round = std::min(m_nRound, kMaxRound);
+    const BSize corner((device.right - device.left - 1) * round / 200, (device.bottom - device.top - 1) * round / 200);
+    drawFigure(
+        outlineOnly, [&] { m_pShadow->shadowRoundRect(dc, rect, m_nRound, unit); },
+        [&] { m_Brush.fillRoundRect(dc, device, m_nRound); }, [&] { m_Pen.drawRoundRect(dc, device, corner); });
+}
 
-void CDrawRoundRect::drawShadow(TqDC*, BRect, CDrawUnit&) {}
+void CDrawRoundRect::drawShadow(TqDC* dc, BRect rect, CDrawUnit& unit)
+{
+    if (m_nRound < 1) {
+        drawShadowOnly([&] { m_pShadow->shadowRect(dc, rect, unit); });
+    } else {
+        drawShadowOnly([&] { m_pShadow->shadowRoundRect(dc, rect, m_nRound, unit); });
+    }
+}

@@ -11,9 +11,19 @@ void CGrapAtt::init()
     m_pShadow = nullptr;
 }
 
-void CGrapAtt::copyBrush(CBrushObj*) {}
+void CGrapAtt::copyBrush(CBrushObj* brush)
+{
+    if (brush != nullptr) {
+        m_Brush.setData(*brush);
+    }
+}
 
-void CGrapAtt::copyPen(CPenObj*) {}
+void CGrapAtt::copyPen(CPenObj* pen)
+{
+    if (pen != nullptr) {
+        m_Pen.setData(pen);
+    }
+}
 
 CShadowObj* CGrapAtt::getShadow()
 {
@@ -23,11 +33,36 @@ CShadowObj* CGrapAtt::getShadow()
     return m_pShadow;
 }
 
-bool CGrapAtt::hasShadow() const { return m_pShadow != nullptr && m_pShadow->m_nShadowType != 255; }
+bool CGrapAtt::hasShadow() const { return m_pShadow != nullptr && m_pShadow->m_nShadowType != CShadowObj::kShadowNone; }
 
-int CGrapAtt::setData(CGrapAtt&) { return 0; }
+int CGrapAtt::setData(CGrapAtt& source)
+{
+    if (&source == this) {
+        return 1;
+    }
+    m_Brush.setData(source.m_Brush);
+    const int penCopied = m_Pen.setData(&source.m_Pen);
+    m_bFlip1 = source.m_bFlip1;
+    m_bFlip2 = source.m_bFlip2;
+    m_nRotation = source.m_nRotation;
+    m_nFillMarker = source.m_nFillMarker;
+    m_nLineMarker = source.m_nLineMarker;
+    m_nFurther = source.m_nFurther;
+    delete m_pShadow;
+    m_pShadow = nullptr;
+    if (source.m_pShadow != nullptr) {
+        m_pShadow = source.m_pShadow->Clone();
+        if (m_pShadow == nullptr) {
+            return 0;
+        }
+        // The shadow's own copy takes its fill and offset; without its type the copy's
+        // shadow would not be drawn.
+        m_pShadow->m_nShadowType = source.m_pShadow->m_nShadowType;
+    }
+    return penCopied;
+}
 
-void CGrapAtt::setArrowStyle(int) {}
+void CGrapAtt::setArrowStyle(int type) { m_Pen.setArrowType(type, type); }
 
 void CGrapAtt::getShadowWidth(int* width, int* height)
 {

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int32_t kTwipsPerInch = 1440;
+constexpr int32_t kTwipsPerPictureInch = 1440;
 constexpr int32_t kPictureDpi = 96;
 
 bool IsMetafile(int type)
@@ -276,8 +276,8 @@ void CImageObject::setFrameSize(const CFennikImage* image, const CImageArray& ta
     if (image != nullptr) {
         CImageReader::GetImageSize(image, width, height);
     }
-    width = std::max<int32_t>(1, static_cast<int32_t>(int64_t{width} * kTwipsPerInch / kPictureDpi));
-    height = std::max<int32_t>(1, static_cast<int32_t>(int64_t{height} * kTwipsPerInch / kPictureDpi));
+    width = std::max<int32_t>(1, static_cast<int32_t>(int64_t{width} * kTwipsPerPictureInch / kPictureDpi));
+    height = std::max<int32_t>(1, static_cast<int32_t>(int64_t{height} * kTwipsPerPictureInch / kPictureDpi));
     setFrameRect(BRect(0, 0, width, height), false);
 }
 

@@ -3,13 +3,13 @@
 // drawn by its kind.
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 
 #include "graphics/tq_brush.h"
 #include "graphics/tq_dc.h"
 #include "graphics/tq_kdw_pen.h"
 #include "wordproc/drawing/draw_arrow.h"
 #include "wordproc/pen_obj.h"
+#include "figure_arguments.h"
 
 namespace {
 
@@ -33,22 +33,6 @@ _tagLOGARROW DrawingArrow(int32_t type, int32_t size)
     }
     return {static_cast<uint8_t>(type), static_cast<uint8_t>(size)};
 }
-
-// The argument list of one figure: the pointers live on the caller's stack.
-class Arguments {
-public:
-    explicit Arguments(std::initializer_list<void*> items)
-    {
-        for (void* item : items) {
-            ok = ok && list.Add(item) != 0;
-        }
-    }
-    BVector<void>* get() { return ok ? &list : nullptr; }
-
-private:
-    BVector<void> list;
-    bool ok = true;
-};
 
 }  // namespace
 
@@ -91,7 +75,7 @@ int CPenObj::drawEllipse(TqDC* dc, const BRect& rect) { return draw(dc, rect, kE
 int CPenObj::drawRoundRect(TqDC* dc, const BRect& rect, const BSize& corner)
 {
     BSize c = corner;
-    Arguments args{&c};
+    FigureArguments args{&c};
     return args.get() != nullptr && draw(dc, rect, kRoundRect, args.get());
 }
 
@@ -99,7 +83,7 @@ int CPenObj::drawLine(TqDC* dc, const BPoint& p1, const BPoint& p2)
 {
     BPoint from = p1;
     BPoint to = p2;
-    Arguments args{&from, &to};
+    FigureArguments args{&from, &to};
     return args.get() != nullptr && draw(dc, BRect(p1, p2), kLine, args.get());
 }
 
@@ -108,13 +92,13 @@ int CPenObj::drawPoly(TqDC* dc, const BRect& rect, tagBPoint* points, int count,
     if (points == nullptr || count < 1) {
         return 0;
     }
-    Arguments args{points, &count, polyObject};
+    FigureArguments args{points, &count, polyObject};
     return args.get() != nullptr && draw(dc, rect, kPoly, args.get());
 }
 
 int CPenObj::drawPie(TqDC* dc, const BRect& rect, double start, double end)
 {
-    Arguments args{&start, &end};
+    FigureArguments args{&start, &end};
     return args.get() != nullptr && draw(dc, rect, kPie, args.get());
 }
 
@@ -123,7 +107,7 @@ int CPenObj::drawTemplate(TqDC* dc, const BRect& rect, CShape* shape)
     if (shape == nullptr) {
         return 0;
     }
-    Arguments args{shape};
+    FigureArguments args{shape};
     return args.get() != nullptr && draw(dc, rect, kTemplate, args.get());
 }
 
@@ -236,7 +220,8 @@ BPoint CPenObj::GetNextPoint(const BPoint& from, const BPoint& to, double distan
         return from;
     }
     const double f = distance / length;
-    return BPoint(static_cast<int32_t>(from.x + (to.x - from.x) * f), static_cast<int32_t>(from.y + (to.y - from.y) * f));
+    return BPoint(static_cast<int32_t>(from.x + (to.x - from.x) * f),
+                  static_cast<int32_t>(from.y + (to.y - from.y) * f));
 }
 
 void CPenObj::swap(BPoint& p1, BPoint& p2)

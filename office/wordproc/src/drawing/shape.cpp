@@ -7,15 +7,21 @@
 #include <type_traits>
 
 #include "rt/mem_pool.h"
-#include "rt/try_frame.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 
+// The geometry records share their names with the viewer model's.
+using shape_geometry::_tagCSCalculation;
+using shape_geometry::_tagShapeProperty;
+using shape_geometry::_tagShapeSegment;
+using shape_geometry::_tagShapeVertex;
+using shape_geometry::_tagShapeVertices;
+
 CShapeInfo::CShapeInfo(int count, unsigned char mode, unsigned char shadeKind) : pathMode(mode), shade(shadeKind)
 {
     if (count > 0 && units.resize(static_cast<uint32_t>(count)) == 0) {
-        TqTerminate();
+        return;  // the caller sees the short list
     }
     for (uint32_t i = 0; i < units.count(); ++i) {
         units[i] = CShapeUnit{0.0, 0.0, CShapeUnit::kData};
@@ -73,6 +79,7 @@ void CShape::reCreateShape(BRect rect)
         return;
     }
     reset();
+    buildFailed = 0;
     makeUnitShape(rect);
     recalcBoundary();
 }
@@ -88,12 +95,20 @@ void CShape::reset()
 CShapeInfo* CShape::makePolygon(int count, unsigned char mode, unsigned char shadeKind)
 {
     auto* info = new CShapeInfo(count, mode, shadeKind);
-    if (info == nullptr) {
-        TqTerminate();
-    }
-    if (unitLists.Add(info) == 0) {
+    if (info == nullptr || info->units.count() != static_cast<uint32_t>(count < 0 ? 0 : count)) {
         delete info;
-        TqTerminate();
+        buildFailed = 1;
+        return nullptr;
+    }
+    try {
+        if (unitLists.Add(info) == 0) {
+            delete info;
+            buildFailed = 1;
+            return nullptr;
+        }
+    } catch (...) {
+        delete info;
+        throw;
     }
     return info;
 }
@@ -231,7 +246,8 @@ CShape* CShape::Clone(BRect rect)
         if (wordartInfo != nullptr) {
             auto* art = new CShapeWordartInfo();
             if (art == nullptr) {
-                TqTerminate();
+                delete copy;
+                return nullptr;
             }
             copy->wordartInfo = art;
             art->text = wordartInfo->text;
@@ -247,7 +263,10 @@ CShape* CShape::Clone(BRect rect)
             art->further[0] = wordartInfo->further[0];
             art->further[1] = wordartInfo->further[1];
         }
-        copy->copyGeometryAtts(*this);
+        if (copy->buildFailed != 0 || copy->copyGeometryAtts(*this) == 0) {
+            delete copy;
+            return nullptr;
+        }
     } catch (...) {
         delete copy;
         throw;
@@ -368,10 +387,7 @@ template <class T>
 BArray<T>* newGeometryArray()
 {
     void* block = TqMalloc(static_cast<int>(sizeof(BArray<T>)));
-    if (block == nullptr) {
-        TqTerminate();
-    }
-    return new (block) BArray<T>();
+    return block != nullptr ? new (block) BArray<T>() : nullptr;
 }
 
 template <class T>
@@ -388,11 +404,19 @@ template <class T>
 void* copyGeometryArray(const void* data)
 {
     BArray<T>* copy = newGeometryArray<T>();
+    if (copy == nullptr) {
+        return nullptr;
+    }
     const auto* source = static_cast<const BArray<T>*>(data);
     uint32_t n = source != nullptr ? source->count() : 0;
-    if (n > 0 && copy->resize(n) == 0) {
+    try {
+        if (n > 0 && copy->resize(n) == 0) {
+            deleteGeometryArray<T>(copy);
+            return nullptr;
+        }
+    } catch (...) {
         deleteGeometryArray<T>(copy);
-        TqTerminate();
+        throw;
     }
     for (uint32_t i = 0; i < n; ++i) {
         (*copy)[i] = (*source)[i];
@@ -407,12 +431,47 @@ template <class Action>
 bool withOwnedKind(int16_t kind, Action&& action)
 {
     switch (kind) {
-        case 2: action(static_cast<shape_geometry::_tagCSCalculation*>(nullptr)); return true;
-        case 3: action(static_cast<shape_geometry::_tagShapeVertices*>(nullptr)); return true;
-        case 4: action(static_cast<shape_geometry::_tagShapeSegment*>(nullptr)); return true;
+        case 2: action(static_cast<_tagCSCalculation*>(nullptr)); return true;
+        case 3: action(static_cast<_tagShapeVertices*>(nullptr)); return true;
+        case 4: action(static_cast<_tagShapeSegment*>(nullptr)); return true;
         case 7: action(static_cast<int32_t*>(nullptr)); return true;
         default: return false;
     }
+}
+
+// Frees what the shape owns of one attribute.
+void freeGeometryData(const _tagShapeProperty& p)
+{
+    if (p.kind == 1) {
+        TqFree(p.data);
+        return;
+    }
+    withOwnedKind(p.kind, [&](auto* tag) { deleteGeometryArray<std::remove_pointer_t<decltype(tag)>>(p.data); });
+}
+
+// The copy's own data for an owned kind, the same pointer for the others; false when
+// memory ran short.
+bool copyGeometryData(const _tagShapeProperty& p, _tagShapeProperty& copy)
+{
+    copy = _tagShapeProperty{p.kind, p.data};
+    if (p.kind == 1) {
+        copy.data = TqMalloc(static_cast<int>(sizeof(int32_t)) * kBoundsValues);
+        if (copy.data == nullptr) {
+            return false;
+        }
+        if (p.data != nullptr) {
+            memcpy(copy.data, p.data, sizeof(int32_t) * kBoundsValues);
+        } else {
+            memset(copy.data, 0, sizeof(int32_t) * kBoundsValues);
+        }
+        return true;
+    }
+    bool made = true;
+    withOwnedKind(p.kind, [&](auto* tag) {
+        copy.data = copyGeometryArray<std::remove_pointer_t<decltype(tag)>>(p.data);
+        made = copy.data != nullptr;
+    });
+    return made;
 }
 
 }  // namespace
@@ -420,14 +479,8 @@ bool withOwnedKind(int16_t kind, Action&& action)
 void CShape::freeGeometryAtts()
 {
     for (uint32_t i = 0; i < geometryAtts.count(); ++i) {
-        shape_geometry::_tagShapeProperty& p = geometryAtts[i];
-        if (p.kind == 1) {
-            TqFree(p.data);
-        } else {
-            withOwnedKind(p.kind,
-                          [&](auto* tag) { deleteGeometryArray<std::remove_pointer_t<decltype(tag)>>(p.data); });
-        }
-        p.data = nullptr;
+        freeGeometryData(geometryAtts[i]);
+        geometryAtts[i].data = nullptr;
     }
     geometryAtts.RemoveAll();
 }
@@ -435,32 +488,18 @@ void CShape::freeGeometryAtts()
 int CShape::copyGeometryAtts(const CShape& source)
 {
     for (uint32_t i = 0; i < source.geometryAtts.count(); ++i) {
-        const shape_geometry::_tagShapeProperty& p = source.geometryAtts[i];
-        shape_geometry::_tagShapeProperty copy{p.kind, p.data};
-        if (p.kind == 1) {
-            copy.data = TqMalloc(static_cast<int>(sizeof(int32_t)) * kBoundsValues);
-            if (copy.data == nullptr) {
-                TqTerminate();
-            }
-            if (p.data != nullptr) {
-                memcpy(copy.data, p.data, sizeof(int32_t) * kBoundsValues);
-            } else {
-                memset(copy.data, 0, sizeof(int32_t) * kBoundsValues);
-            }
-        } else {
-            withOwnedKind(p.kind, [&](auto* tag) {
-                copy.data = copyGeometryArray<std::remove_pointer_t<decltype(tag)>>(p.data);
-            });
+        _tagShapeProperty copy{0, nullptr};
+        if (!copyGeometryData(source.geometryAtts[i], copy)) {
+            return 0;
         }
-        if (geometryAtts.Add(copy) == nullptr) {
-            shape_geometry::_tagShapeProperty lost = copy;
-            if (lost.kind == 1) {
-                TqFree(lost.data);
-            } else {
-                withOwnedKind(lost.kind,
-                              [&](auto* tag) { deleteGeometryArray<std::remove_pointer_t<decltype(tag)>>(lost.data); });
+        try {
+            if (geometryAtts.Add(copy) == nullptr) {
+                freeGeometryData(copy);
+                return 0;
             }
-            TqTerminate();
+        } catch (...) {
+            freeGeometryData(copy);
+            throw;
         }
     }
     return 1;
@@ -472,7 +511,7 @@ int CShape::isTextSero()
     return t == 67 || t == 68 || t == 70 || t == 97 ? 1 : 0;
 }
 
-void CShape::setShapeVertiex(shape_geometry::_tagShapeVertex& vertex, int value)
+void CShape::setShapeVertiex(_tagShapeVertex& vertex, int value)
 {
     auto word = static_cast<uint32_t>(value);
     uint32_t high = word >> 16;

@@ -206,6 +206,10 @@ CShape* CShape::createShape(int type, BRect rect, bool flipped, bool mirrored)
     if (shape == nullptr) {
         return nullptr;
     }
+    if (shape->buildFailed != 0) {
+        delete shape;
+        return nullptr;
+    }
     if (flipped) {
         shape->flip();
     }

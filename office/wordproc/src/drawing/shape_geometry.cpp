@@ -4,7 +4,6 @@
 #include <new>
 
 #include "rt/mem_pool.h"
-#include "rt/try_frame.h"
 #include "graphics/tq_dc.h"
 #include "wordproc/drawing/shape.h"
 
@@ -50,15 +49,12 @@ namespace {
 
 // The first quadrant of the ellipse with radii a, b about the origin by the midpoint
 // algorithm, from (a, 0) up to (0, b) in mathematical orientation (y up), each point once.
-void ellipseQuadrantPoints(int32_t a, int32_t b, BArray<tagBPoint>& out)
+bool ellipseQuadrantPoints(int32_t a, int32_t b, BArray<tagBPoint>& out)
 {
     // The algorithm walks from the top (0, b) towards (a, 0); the points are reversed below.
     BArray<tagBPoint> walk;
-    auto add = [&](int32_t x, int32_t y) {
-        if (walk.Add(tagBPoint{x, y}) == nullptr) {
-            TqTerminate();
-        }
-    };
+    bool whole = true;
+    auto add = [&](int32_t x, int32_t y) { whole = whole && walk.Add(tagBPoint{x, y}) != nullptr; };
     double a2 = static_cast<double>(a) * a;
     double b2 = static_cast<double>(b) * b;
     int32_t x = 0;
@@ -87,21 +83,19 @@ void ellipseQuadrantPoints(int32_t a, int32_t b, BArray<tagBPoint>& out)
         add(x, y);
     }
     uint32_t n = walk.count();
-    if (out.resize(n) == 0) {
-        TqTerminate();
+    if (!whole || out.resize(n) == 0) {
+        return false;
     }
     for (uint32_t i = 0; i < n; ++i) {
         out[i] = walk[n - 1 - i];
     }
+    return true;
 }
 
 BArray<tagBPoint>* newShapePointArray()
 {
     void* block = TqMalloc(static_cast<int>(sizeof(BArray<tagBPoint>)));
-    if (block == nullptr) {
-        TqTerminate();
-    }
-    return new (block) BArray<tagBPoint>();
+    return block != nullptr ? new (block) BArray<tagBPoint>() : nullptr;
 }
 
 void deleteShapePointArray(BArray<tagBPoint>* array)
@@ -128,17 +122,24 @@ BArray<tagBPoint>* CShape::makeEllipse(int x, int y, int w, int h)
         return nullptr;
     }
     BArray<tagBPoint> quadrant;
-    ellipseQuadrantPoints(w / 2, h / 2, quadrant);
+    if (!ellipseQuadrantPoints(w / 2, h / 2, quadrant) || quadrant.count() < 2) {
+        return nullptr;
+    }
     uint32_t q = quadrant.count();  // q[0] = (a, 0), q[q-1] = (0, b)
     int32_t cx = x + w / 2;
     int32_t cy = y + h / 2;
     BArray<tagBPoint>* points = newShapePointArray();
-    if (q < 2 || points->resize(4 * (q - 1)) == 0) {
-        deleteShapePointArray(points);
-        if (q < 2) {
+    if (points == nullptr) {
+        return nullptr;
+    }
+    try {
+        if (points->resize(4 * (q - 1)) == 0) {
+            deleteShapePointArray(points);
             return nullptr;
         }
-        TqTerminate();
+    } catch (...) {
+        deleteShapePointArray(points);
+        throw;
     }
     // Counter-clockwise on the screen from angle 0: each quadrant leaves out its last point,
     // which is the next one's first.
@@ -169,8 +170,10 @@ BArray<tagBPoint>* CShape::makeArc(double x, double y, double w, double h, int s
         int64_t first = sixteenths * n / kCircle;
         int64_t take = n * std::llabs(static_cast<long long>(sweep)) / 360;
         arc = newShapePointArray();
-        if (take > 0 && arc->resize(static_cast<uint32_t>(take)) == 0) {
-            TqTerminate();
+        if (arc == nullptr || (take > 0 && arc->resize(static_cast<uint32_t>(take)) == 0)) {
+            deleteShapePointArray(arc);
+            deleteShapePointArray(ellipse);
+            return nullptr;
         }
         for (int64_t i = 0; i < take; ++i) {
             int64_t j = sweep >= 0 ? first + i : first - i;

@@ -61,6 +61,9 @@ void setPresetUnit(CShapeInfo* info, uint32_t i, double x, double y, uint8_t kin
 void rectangleUnits(CShape& shape)
 {
     CShapeInfo* info = shape.makePolygon(4, 1, 0);
+    if (info == nullptr) {
+        return;
+    }
     setPresetUnit(info, 0, 0, 0, CShapeUnit::kPolygon);
     setPresetUnit(info, 1, 1000, 0, CShapeUnit::kData);
     setPresetUnit(info, 2, 1000, 1000, CShapeUnit::kData);
@@ -70,6 +73,9 @@ void rectangleUnits(CShape& shape)
 void homePlateUnits(CShape& shape, double a)
 {
     CShapeInfo* info = shape.makePolygon(5, 1, 0);
+    if (info == nullptr) {
+        return;
+    }
     setPresetUnit(info, 0, 0, 0, CShapeUnit::kPolygon);
     setPresetUnit(info, 1, a, 0, CShapeUnit::kData);
     setPresetUnit(info, 2, 1000, 500, CShapeUnit::kData);
@@ -88,6 +94,9 @@ void roundRectangleUnits(CShape& shape, const BRect& rect)
     BPoint top;
     CShape::getArcPt(0, 0, 2 * rx, 2 * ry, 90, &top, 0, nullptr);
     CShapeInfo* info = shape.makePolygon(17, 1, 0);
+    if (info == nullptr) {
+        return;
+    }
     uint32_t i = 0;
     setPresetUnit(info, i++, 0, 0, CShapeUnit::kBeginPath);
     setPresetUnit(info, i++, 1, 0, CShapeUnit::kStartPosition);
@@ -188,6 +197,9 @@ void doubleWaveUnits(CShape& shape)
     c.moveRight(p < 50 ? t : w);
     d.moveRight(p > 50 ? t : w);
     CShapeInfo* info = shape.makePolygon(23, 1, 0);
+    if (info == nullptr) {
+        return;
+    }
     const BPoint aRight{a.right, a.middle()};
     const BPoint dLeft{d.left, d.middle()};
     uint32_t i = 0;

@@ -70,7 +70,7 @@ int CTextProc::copyFrameAtt(CFrame* target, CFrame* source)
         lines->m_pFrame = target;
         target->m_pContent = lines;
     }
-    return 1;
+    return target->copyObjectsFrom(source);
 }
 
 CFrameList* CTextProc::copyFrameList(CFrameList* list)

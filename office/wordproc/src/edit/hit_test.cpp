@@ -5,6 +5,7 @@
 #include "wordproc/app_static.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/drawing/shape.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
@@ -205,6 +206,11 @@ int CCmdEngine::hitTestOneFrame(const CPage* page, CFrame* frame, const BPoint& 
                             }) != nullptr
                        ? 1
                        : 0;
+        case CFrame::kLine:
+            if (frame->getDrawObj() != nullptr) {
+                return frame->getDrawObj()->hitTest(point, frame);
+            }
+            break;
         case CFrame::kCell: return Grown(r, kNarrowMargin, kNarrowMargin).ptInRect(point) ? 1 : 0;
         case CFrame::kTextBox:
             if (precise != 0) {
@@ -212,12 +218,13 @@ int CCmdEngine::hitTestOneFrame(const CPage* page, CFrame* frame, const BPoint& 
                                   r.right - frame->m_rcInner.right, r.bottom - frame->m_rcInner.bottom);
                 return Grown(inner, tolerance, tolerance).ptInRect(point) ? 1 : 0;
             }
+            if (frame->getShape() != nullptr) {
+                return frame->getShape()->hitTest(BPoint(point.x - r.left, point.y - r.top), 0, frame);
+            }
             break;
         default: break;
     }
     (void)second;
-    // Lines and preset shapes test their own outline once drawing objects exist; until
-    // then their rectangle stands for them.
     return Grown(r, tolerance, tolerance).ptInRect(point) ? 1 : 0;
 }
 

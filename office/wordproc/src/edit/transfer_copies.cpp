@@ -165,7 +165,8 @@ CFrame* CTextProc::copyFrame(FennikDoc* doc, CFrame* frame, CDataTransfer* trans
         return nullptr;
     }
     CFrame* copy = frame->TqCopy(nullptr);
-    if (copy == nullptr || (InDocument(transfer) && doc != nullptr && doc->assignFrameId(copy) == 0)) {
+    if (copy == nullptr || (InDocument(transfer) && doc != nullptr && doc->assignFrameId(copy) == 0) ||
+        copy->copyObjectsFrom(frame) == 0) {
         delete copy;
         return nullptr;
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "ebase/bpointarray.h"
 #include "ebase/brect.h"
@@ -17,7 +18,7 @@ class TqDC;
 class TqKdwBrush;
 class TqPen;
 class TqKdwPen;
-struct CFennikImage;
+class CFennikImage;
 
 // A prepared outline: its points and the kind byte that says how they are filled (8 an
 // ellipse from two corner points, 12 a rounded rectangle from three, anything else a
@@ -137,7 +138,26 @@ public:
     int32_t m_nOpacity;   // 0 transparent to 255 opaque
     int32_t m_nExtra;
 
+    // Points copied for the context; the engine heap takes them back also when a refusal
+    // unwinds the drawing.
+    struct DevicePointsFree {
+        void operator()(tagBPoint* points) const;
+    };
+    using DevicePoints = std::unique_ptr<tagBPoint[], DevicePointsFree>;
+    // A copy of the points followed by `extra` of them again from the first, each moved by
+    // `shift`; null for no points or a short heap.
+    static DevicePoints CopyDevicePoints(const BPoint* points, int count, int extra, const BPoint& shift);
+    // fillPolygon and fillCurve of points already copied for the context.
+    void FillPolygonPoints(TqDC* dc, tagBPoint* points, int count) const;
+    void FillCurvePoints(TqDC* dc, tagBPoint* points, int count) const;
+
 private:
     bool HasFill() const { return m_nFillType != kFillNone && m_nForeColor != kNoColor; }
+    // The brush of this fill and a solid black pen selected around `fill`.
+    template <class Fill>
+    void FillWith(TqDC* dc, Fill fill) const;
     void FillSolidColour(TqDC* dc, const BRect& rect, uint32_t colour) const;
+    // Entry `index` (1-based) in the two colours; false for an index outside the table or a
+    // refused brush.
+    static bool MakePatternBrush(TqKdwBrush& brush, int32_t index, uint32_t foreColour, uint32_t backColour);
 };

@@ -7,6 +7,7 @@
 
 #include "ebase/tq_geometry.h"
 
+class LBezier;
 class TqDC;
 
 class CBwDashLine {
@@ -42,6 +43,10 @@ public:
 private:
     // One pixel of the walk used; 1 when a segment ended there.
     int step(int32_t x, int32_t y);
+    // A cut piece of a curve, drawn when the segment it lies in is a dash.
+    void drawPiece(const LBezier& piece);
+    // The walk goes on in the next segment from the cut point.
+    void nextSegment(const BPoint& at);
 };
 
 extern CBwDashLine g_DashLine;

@@ -10,6 +10,7 @@
 #include "ebase/tq_geometry.h"
 #include "wordproc/undo_engine.h"
 
+class CShapeInfo;
 class TqDC;
 
 class CDrawArrow : public BObject {
@@ -71,10 +72,15 @@ public:
     int32_t m_nEndArrowType = 0;
     int32_t m_nStartArrowSize = 0;  // index into PenSize
     int32_t m_nEndArrowSize = 0;
-    uint8_t m_bUnzoomed = 0;        // drawn for an output device, not the screen
+    uint8_t m_bUnzoomed = 0;  // drawn for an output device, not the screen
 
 private:
     // The head's extent A x B in pixels.
     void headSize(int32_t& a, int32_t& b) const;
     int32_t headWidthOnScreen() const;
+    // One end of a preset shape's outline: the head at the unit `index` of the list, the
+    // unit (or the arc's box) shortened under it.
+    struct UnitMapping;
+    void drawTemplateEnd(TqDC* dc, int32_t penWidth, const UnitMapping& map, CShapeInfo* list, int32_t index,
+                         bool atStart);
 };

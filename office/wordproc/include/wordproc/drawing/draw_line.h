@@ -32,6 +32,9 @@ public:
     void temporaryChangeLineStyle(int on);
     bool isTooSmallLineWidth() const;
 
+    // Strokes the segment in device pixels with the pen at the unit's width.
+    void strokeWith(TqDC* dc, CDrawUnit& unit, BPoint from, BPoint to);
+
     BPoint m_ptStart{0, 0};
     BPoint m_ptEnd{0, 0};
     int32_t m_nSavedLineStyle = 0;  // the pen's dash kind and style while set solid

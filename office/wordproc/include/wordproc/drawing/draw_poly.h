@@ -30,6 +30,9 @@ public:
     static void makeControlPoints(BPoint a, BPoint b, BPoint c, BPoint* out, int first);
     static BPoint makeControlPoints(int32_t x1, int32_t y1, int32_t x2, int32_t y2, BPoint* out);
     void setAttr();
+    // The shadow of the drawable points: a curve's or a polygon's.
+    void drawShadowOf(TqDC* dc, const BPoint* points, CDrawUnit& unit) const;
+    void strokeOutline(TqDC* dc, const BRect& device, const BPoint* points);
 
     BPoint* m_pPoints = nullptr;  // TqMalloc'd, owned
     int32_t m_nCount = 0;

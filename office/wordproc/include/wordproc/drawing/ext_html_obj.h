@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "ebase/brect.h"
-#include "ebase/bstring.h"
+#include "ebase/HString.h"
 #include "wordproc/undo_engine.h"
 
 class CDrawUnit;
@@ -22,8 +22,8 @@ public:
     // Takes copies of the pairs; 0 (nothing changed) when memory is short.
     int setAttributes(const char* const* names, const char* const* values, int count);
     // The element's source, decoded; empty when it has none.
-    BString getSrc() const;
-    BString getSrcName() const;
+    CHString getSrc() const;
+    CHString getSrcName() const;
     bool IsAudio() const { return m_nTagCode == kAudioTag; }
     bool IsVideo() const { return m_nTagCode == kVideoTag; }
     // A deep copy; null when memory is short.
@@ -44,4 +44,6 @@ public:
 
 private:
     void freeAttributes();
+    // The element's box: fill, bevel bands and source name.
+    void drawBox(TqDC* dc, const BRect& box, int32_t d, int32_t e);
 };

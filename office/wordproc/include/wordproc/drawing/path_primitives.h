@@ -17,8 +17,8 @@ using FennikEllipseProc = int (*)(TqDC* dc, int32_t left, int32_t top, int32_t r
 using FennikPolyProc = int (*)(TqDC* dc, BPoint* points, int count);
 using FennikArcProc = int (*)(TqDC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x1,
                               int32_t y1, int32_t x2, int32_t y2);
-using FennikArcToProc = int (*)(TqDC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                                double startAngle, double endAngle);
+using FennikArcToProc = int (*)(TqDC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom, double startAngle,
+                                double endAngle);
 using FennikRoundRectProc = int (*)(TqDC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom,
                                     int32_t cornerWidth, int32_t cornerHeight);
 
@@ -36,10 +36,9 @@ int FennikArcCore(TqDC* dc, int32_t left, int32_t top, int32_t right, int32_t bo
 int FennikEllipse(TqDC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
 int FennikArc(TqDC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x1, int32_t y1, int32_t x2,
               int32_t y2);
-int FennikArcW2K(TqDC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x1, int32_t y1,
-                 int32_t x2, int32_t y2);
-int FennikArcTo(TqDC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom, double startAngle,
-                double endAngle);
+int FennikArcW2K(TqDC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x1, int32_t y1, int32_t x2,
+                 int32_t y2);
+int FennikArcTo(TqDC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom, double startAngle, double endAngle);
 int FennikArcToW2K(TqDC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom, double startAngle,
                    double endAngle);
 int FennikPie(TqDC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x1, int32_t y1, int32_t x2,

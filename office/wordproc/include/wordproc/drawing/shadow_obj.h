@@ -71,7 +71,10 @@ public:
     int32_t m_nFurther[3] = {0, 0, 0};  // the last two: the shadow's origin
 
 private:
-    // The offset polygon copy of count + extra points; false when it could not be made.
-    bool ShiftedCopy(const BPoint* points, int count, int extra, CDrawUnit& drawUnit, BPoint*& copy) const;
+    void SetPerspectiveOffset();
     BRect ShadowDeviceRect(const BRect& rect, CDrawUnit& drawUnit) const;
+    BPoint DeviceOffset(CDrawUnit& drawUnit) const;
+    // A shifted copy of the points, `extra` of them repeated from the first, filled as a
+    // polygon or a curve; nothing when the copy cannot be made.
+    void FillShiftedCopy(TqDC* dc, const BPoint* points, int count, int extra, CDrawUnit& drawUnit, bool curve) const;
 };

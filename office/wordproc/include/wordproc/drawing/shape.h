@@ -14,7 +14,7 @@
 #include "ebase/tq_units.h"
 #include "wordproc/drawing/template.h"
 
-class BPointArray;
+class CPointDataUnit;
 class CDrawUnit;
 class CFrame;
 struct Painter;
@@ -115,7 +115,8 @@ public:
     ~CShape() override;
 
     // The shape for a type code (an Office shape number or a palette code); null for a
-    // code above 10339, a refused allocation, or a construction that unwound (unwinding goes on).
+    // code above 10339 or when memory ran short (an unwinding construction frees the shape
+    // and the unwinding goes on).
     static CShape* createShape(int type, BRect rect, bool flipped, bool mirrored);
 
     void draw(Painter* painter, TqDC* dc, BRect rect, CDrawUnit& drawUnit, char outlineOnly) override;
@@ -131,6 +132,7 @@ public:
 
     void reCreateShape(BRect rect);
     void reset();
+    // Null when memory ran short: the shape then counts as not built.
     CShapeInfo* makePolygon(int count, unsigned char mode, unsigned char shadeKind);
     void setRcText(double left, double top, double right, double bottom);
     static double getRule(double value) { return value / 21600.0 * kUnitSize; }
@@ -165,7 +167,9 @@ public:
     static BArray<tagBPoint>* makeArc(double x, double y, double w, double h, int start, int sweep);
     static void setShapeVertiex(shape_geometry::_tagShapeVertex& vertex, int value);
     int isTextSero();
-    void getDrawUnitData(TqDC* dc, CShapeInfo* info, BRect rect, BPointArray* points);
+    // The list as one outline of the context's space, its kind marked (6 polygon, 8 ellipse,
+    // 12 rounded rectangle).
+    void getDrawUnitData(TqDC* dc, CShapeInfo* info, BRect rect, CPointDataUnit* points);
 
     // The adjust value i (0-based) in the unit square when set, else the default.
     double ruleOr(int i, double fallback) const { return adjust.set[i] != 0 ? getRule(adjust.value[i]) : fallback; }
@@ -190,6 +194,11 @@ public:
 
 private:
     int copyGeometryAtts(const CShape& source);
+    void fillTemplates(TqDC* dc, const BRect& box, CDrawUnit& drawUnit);
+    void shadowTemplate(TqDC* dc, const BRect& box, CDrawUnit& drawUnit, int mode);
+
+    // Set when a unit list of the last build could not be made.
+    uint8_t buildFailed = 0;
 };
 
 // A code with a meaning but no preset class; it keeps the code.

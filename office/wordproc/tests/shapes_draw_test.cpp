@@ -1,0 +1,256 @@
+// Preset shapes on a drawing context: the rotation and clip box of `draw`, and the unit-list
+// presets painted into a bitmap against Pillow's raster of the same published outline.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base_fixture.h"
+#include "graphics/dib.h"
+#include "graphics/dib_blit.h"
+#include "graphics/tq_dc.h"
+#include "painter/screen_buffers.h"
+#include "rt/mem_pool.h"
+#include "scratch_folder.h"
+#include "text_draw_fixture.h"
+#include "wordproc/draw_unit.h"
+#include "wordproc/drawing/brush_obj.h"
+#include "wordproc/drawing/shapes.h"
+
+namespace {
+
+using wordproc_testing::Bitmap;
+
+class ShapeDrawing : public base_testing::EngineBase {
+protected:
+    void SetUp() override
+    {
+        base_testing::EngineBase::SetUp();
+        // One twip a pixel.
+        unit.xResolution = 1440;
+        unit.yResolution = 1440;
+        unit.zoom = 100;
+    }
+    void TearDown() override
+    {
+        dc.reset();
+        canvas = Bitmap();
+        base_testing::EngineBase::TearDown();
+    }
+    TqDC& Canvas(int32_t w, int32_t h)
+    {
+        dc.reset();
+        canvas = Bitmap(MakeDeviceDIB(w, h, 0));
+        FillColorDDB(canvas.dib, 0xFFFFFF, 255);
+        dc = std::make_unique<TqDC>();
+        EXPECT_EQ(bindContext(dc.get(), canvas.dib), 1);
+        return *dc;
+    }
+
+    CDrawUnit unit;
+    Bitmap canvas;
+    std::unique_ptr<TqDC> dc;
+};
+
+struct ShapeDeleter {
+    void operator()(CShape* shape) const { delete shape; }
+};
+using ShapePtr = std::unique_ptr<CShape, ShapeDeleter>;
+
+std::string BoxText(const _TqRect& r)
+{
+    return std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
+           std::to_string(r.bottom);
+}
+
+// The rotation's stored value and the figure clip box, by the fill and line markers.
+TEST_F(ShapeDrawing, DrawTurnsTheClipBoxForSteepRotationsAndKeepsTheContextsState)
+{
+    struct Case {
+        int32_t rotation;
+        uint8_t fillMarker, lineMarker;
+        int32_t stored;
+        bool turned;
+    } cases[] = {
+        {-30, 0, 0, 330, false}, {0, 0, 0, 0, false},     {44, 0, 0, 44, false},   {45, 0, 0, 45, true},
+        {90, 0, 0, 90, true},    {134, 0, 0, 134, true},  {135, 0, 0, 135, false}, {224, 0, 0, 224, false},
+        {225, 0, 0, 225, true},  {314, 0, 0, 314, true},  {315, 0, 0, 315, false}, {-90, 0, 0, 270, true},
+        {90, 0, 1, 90, false},   {-30, 0, 1, 330, false}, {-30, 1, 0, -30, false}, {90, 1, 0, 90, false},
+    };
+    TqDC& context = Canvas(400, 300);
+    for (const Case& c : cases) {
+        ShapePtr shape(CShape::createShape(1, BRect(0, 0, 200, 100), false, false));
+        shape->m_nRotation = c.rotation;
+        shape->m_nFillMarker = c.fillMarker;
+        shape->m_nLineMarker = c.lineMarker;
+        shape->m_Pen.m_nColor = CBrushObj::kNoColor;
+        context.flipMode = 3;
+        context.rotationAngle = 17;
+        shape->draw(nullptr, &context, BRect(100, 100, 300, 200), unit, 1);
+        EXPECT_EQ(shape->m_nRotation, c.stored) << c.rotation << " " << int(c.fillMarker) << int(c.lineMarker);
+        ASSERT_NE(context.figureClipBox, nullptr);
+        // A 200 x 100 box about (200, 150), or 100 x 200 about the same centre.
+        EXPECT_EQ(BoxText(*context.figureClipBox), c.turned ? "150, 50, 250, 250" : "100, 100, 300, 200")
+            << c.rotation << " " << int(c.fillMarker) << int(c.lineMarker);
+        EXPECT_EQ(context.flipMode, 3) << "restored";
+        EXPECT_EQ(context.rotationAngle, 17) << "restored";
+    }
+}
+
+int32_t Ink(const Bitmap& bitmap)
+{
+    int32_t ink = 0;
+    for (int32_t y = 0; y < bitmap.height(); ++y) {
+        for (int32_t x = 0; x < bitmap.width(); ++x) {
+            ink += bitmap.at(x, y) != 0xF8FCF8 && bitmap.at(x, y) != 0xFFFFFF ? 1 : 0;
+        }
+    }
+    return ink;
+}
+
+// The mask as an 8-bit PGM: ink 0, paper 255.
+void WriteMask(const Bitmap& bitmap, const std::string& path)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fprintf(f, "P5\n%d %d\n255\n", bitmap.width(), bitmap.height());
+    for (int32_t y = 0; y < bitmap.height(); ++y) {
+        for (int32_t x = 0; x < bitmap.width(); ++x) {
+            uint32_t c = bitmap.at(x, y);
+            std::fputc((c & 0xFF) > 0x80 ? 255 : 0, f);
+        }
+    }
+    std::fclose(f);
+}
+
+// Each unit-list preset filled solid black, with no outline, against Pillow's raster of the
+// published outline of the same preset, size and adjust values.
+TEST_F(ShapeDrawing, UnitListPresetsPaintTheirPublishedOutline)
+{
+    struct Case {
+        const char* preset;
+        int type;
+        int32_t w, h;
+        int32_t a1, a2;  // -1 unset
+    } cases[] = {
+        {"rectangle", 1, 300, 200, -1, -1},         {"roundrect", 2, 300, 150, -1, -1},
+        {"roundrect", 2, 150, 300, 5400, -1},       {"roundrect", 2, 240, 240, 1000, -1},
+        {"homeplate", 15, 320, 160, -1, -1},        {"homeplate", 15, 200, 200, 21600, -1},
+        {"homeplate", 15, 300, 120, 0, -1},         {"doublewave", 188, 300, 200, -1, -1},
+        {"doublewave", 188, 320, 200, 4000, 16200}, {"doublewave", 188, 320, 200, 2000, 5400},
+    };
+    base_testing::ScratchFolder folder;
+    std::string json = "[";
+    int n = 0;
+    for (const Case& c : cases) {
+        TqDC& context = Canvas(c.w, c.h);
+        ShapePtr shape(CShape::createShape(c.type, BRect(0, 0, c.w, c.h), false, false));
+        for (int i = 0; i < 2; ++i) {
+            int32_t raw = i == 0 ? c.a1 : c.a2;
+            if (raw >= 0) {
+                shape->adjust.value[i] = raw;
+                shape->adjust.set[i] = 1;
+            }
+        }
+        shape->reCreateShape(BRect(0, 0, c.w, c.h));
+        shape->m_Brush.m_nFillType = CBrushObj::kFillSolid;
+        shape->m_Brush.m_nForeColor = 0;
+        shape->m_Pen.m_nColor = CBrushObj::kNoColor;
+        ASSERT_EQ(shape->unitLists.size(), 1u) << c.preset;
+        context.setFigureClipBox(0, 0, c.w, c.h);
+        shape->fillUnit(&context, shape->unitLists.at(0), unit, BRect(0, 0, c.w, c.h), 0);
+        EXPECT_GT(Ink(canvas), c.w * c.h / 4) << c.preset << " painted";
+        std::string mask = folder.path() + "/mask" + std::to_string(n) + ".pgm";
+        WriteMask(canvas, mask);
+        auto raw = [](int32_t v) { return v < 0 ? std::string("null") : std::to_string(v); };
+        json += std::string(n++ != 0 ? "," : "") + "{\"preset\":\"" + c.preset + "\",\"w\":" + std::to_string(c.w) +
+                ",\"h\":" + std::to_string(c.h) + ",\"a1\":" + raw(c.a1) + ",\"a2\":" + raw(c.a2) + ",\"mask\":\"" +
+                mask + "\"}";
+    }
+    json += "]";
+    std::string path = folder.path() + "/cases.json";
+    FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(json.c_str(), f);
+    std::fclose(f);
+    std::istringstream out(base_testing::CheckedShell(
+        std::string(VORN_SYSTEM_PYTHON) + " '" WORDPROC_TESTS_DIR "/shape_raster_judge.py' '" + path + "'"));
+    int i = 0;
+    for (int iou = 0; out >> iou; ++i) {
+        EXPECT_GE(iou, 970) << cases[i].preset << " " << cases[i].w << " x " << cases[i].h << " a1 " << cases[i].a1
+                            << " a2 " << cases[i].a2;
+    }
+    EXPECT_EQ(i, n);
+}
+
+// Stroking walks every unit and reports how many there were; a polygon is framed, not filled.
+TEST_F(ShapeDrawing, DrawUnitStrokesTheListWithThePenSelected)
+{
+    TqDC& context = Canvas(200, 200);
+    ShapePtr plate(CShape::createShape(15, BRect(0, 0, 200, 200), false, false));
+    TqKdwPen pen(1, 1, 0x000000);
+    TqPen* old = context.setPen(&pen);
+    EXPECT_EQ(plate->drawUnit(&context, plate->unitLists.at(0), BRect(20, 20, 180, 180), 0), 5);
+    context.setPen(old);
+    int edge = 0;
+    for (int32_t x = 18; x <= 22; ++x) {
+        edge += canvas.at(x, 100) != 0xF8FCF8u ? 1 : 0;
+    }
+    EXPECT_GT(edge, 0) << "the left edge is stroked";
+    EXPECT_GT(Ink(canvas), 400);
+    EXPECT_LT(Ink(canvas), 2000) << "an outline, not a fill";
+    EXPECT_EQ(canvas.at(100, 100) & 0xF8, 0xF8u) << "the inside stays paper";
+    EXPECT_EQ(plate->drawUnit(&context, nullptr, BRect(0, 0, 1, 1), 0), 0);
+    EXPECT_EQ(plate->drawUnit(nullptr, plate->unitLists.at(0), BRect(0, 0, 1, 1), 0), 0);
+}
+
+TEST_F(ShapeDrawing, UnitDataBecomesAPointArrayOfItsKind)
+{
+    ShapePtr rect(CShape::createShape(1, BRect(0, 0, 10, 10), false, false));
+    CPointDataUnit polygon;
+    rect->getDrawUnitData(nullptr, rect->unitLists.at(0), BRect(0, 0, 200, 100), &polygon);
+    EXPECT_EQ(polygon.m_nKind, 6);
+    ASSERT_EQ(polygon.count(), 4u);
+    EXPECT_EQ(polygon.point(2).x, 200);
+    EXPECT_EQ(polygon.point(2).y, 100);
+
+    ShapePtr none(CShape::createShape(0, BRect(0, 0, 10, 10), false, false));
+    CShapeInfo* info = none->makePolygon(6, 1, 0);
+    info->units[0] = {100, 100, CShapeUnit::kEllipse};
+    info->units[1] = {500, 250, CShapeUnit::kData};
+    info->units[2] = {0, 0, CShapeUnit::kRoundRect};
+    info->units[3] = {1000, 1000, CShapeUnit::kData};
+    info->units[4] = {100, 100, CShapeUnit::kData};
+    info->units[5] = {300, 400, CShapeUnit::kLineTo};
+    CPointDataUnit mixed;
+    none->getDrawUnitData(nullptr, info, BRect(0, 0, 1000, 1000), &mixed);
+    EXPECT_EQ(mixed.m_nKind, 12) << "the last kind unit marks the array";
+    ASSERT_EQ(mixed.count(), 6u);
+    EXPECT_EQ(mixed.point(1).x, 600);
+    EXPECT_EQ(mixed.point(1).y, 350);
+    EXPECT_EQ(mixed.point(5).x, 300);
+
+    CShapeInfo* lines = none->makePolygon(2, 1, 0);
+    lines->units[0] = {0, 0, CShapeUnit::kMoveTo};
+    lines->units[1] = {1000, 500, CShapeUnit::kLineTo};
+    CPointDataUnit open;
+    none->getDrawUnitData(nullptr, lines, BRect(0, 0, 100, 100), &open);
+    EXPECT_EQ(open.m_nKind, 6) << "points without a kind make a polygon";
+    CShapeInfo* arc = none->makePolygon(3, 1, 0);
+    arc->units[0] = {0, 0, CShapeUnit::kArc};
+    arc->units[1] = {1000, 1000, CShapeUnit::kData};
+    arc->units[2] = {0, 90, CShapeUnit::kData};
+    CPointDataUnit quarter;
+    none->getDrawUnitData(nullptr, arc, BRect(0, 0, 200, 200), &quarter);
+    ASSERT_GT(quarter.count(), 10u);
+    EXPECT_EQ(quarter.point(0).x, 200);
+    EXPECT_EQ(quarter.point(0).y, 100);
+    BPoint last = quarter.point(quarter.count() - 1);
+    EXPECT_NEAR(last.x, 100, 3) << "a quarter ends near the top";
+    EXPECT_NEAR(last.y, 0, 3);
+}
+
+}  // namespace
