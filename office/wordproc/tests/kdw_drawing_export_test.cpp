@@ -9,6 +9,7 @@
 
 #include "base_fixture.h"
 #include "model/kdw_composer.h"
+#include "model/kdw_image.h"
 #include "model/kdw_page.h"
 #include "model/kdw_template.h"
 #include "viewer_graphs.h"
@@ -18,6 +19,8 @@
 #include "wordproc/drawing/draw_line.h"
 #include "wordproc/drawing/draw_poly.h"
 #include "wordproc/drawing/draw_round_rect.h"
+#include "wordproc/drawing/image_object.h"
+#include "wordproc/fennik_image.h"
 #include "wordproc/drawing/shape.h"
 #include "wordproc/drawing/shadow_obj.h"
 #include "wordproc/fennik_doc.h"
@@ -608,6 +611,63 @@ TEST_F(DrawingFrames, AShapeTemplateCarriesItsRecordsAndIsKeptOnTheFrameWithoutA
     ASSERT_EQ(exporter->AddKDWTemlpate(page, nullptr, box, 0), 1);
     EXPECT_EQ(Find<KDWTmplPropFlip>(TemplatesOf(*page).at(0), 1)->value, 2) << "mode byte set: pair A";
     delete box;  // LSan: the kept template goes with the frame
+}
+
+// A picture frame's bytes become an image record of the page with a placement over the
+// frame; a picture without bytes leaves an empty placement and an empty image, so that
+// the page's image indexes stay in step; a shaped picture frame takes its picture as the
+// template's picture fill.
+TEST_F(DrawingFrames, APictureFrameBecomesAnImageWithItsPlacement)
+{
+    const std::vector<uint8_t> bytes = {0x89, 'P', 'N', 'G', 1, 2, 3, 4, 5};
+    auto* raw = new CFennikImage();
+    BArray<uint8_t> array;
+    for (uint8_t b : bytes) {
+        ASSERT_NE(array.Add(b), nullptr);
+    }
+    ASSERT_EQ(raw->SetImage(array), 1);
+    const int32_t id = doc->imageArray.AddImageObject(raw, 3, 0);
+    ASSERT_NE(id, 0);
+    auto* picture = new CImageObject();
+    picture->m_nType = CFrame::kRect;
+    picture->m_flags[1] |= CImageObject::kPictureFrameBit;
+    picture->m_rcFrame = BRect(1000, 2000, 4000, 4000);
+    picture->m_nRawID = static_cast<uint16_t>(id);
+    exporter->SetAFrame(page, nullptr, picture);
+    ASSERT_EQ(page->GetImageSize(), 1);
+    KDWImage* image = page->images[0];
+    EXPECT_EQ(std::vector<uint8_t>(image->data, image->data + image->length), bytes);
+    ASSERT_EQ(page->GetDataSize(), 1);
+    ASSERT_EQ(page->dataObjects[0]->GetType(), kKDWImageInfo);
+    auto* placement = static_cast<KDWImageInfo*>(page->dataObjects[0]);
+    EXPECT_EQ(placement->imageId, 0);
+    EXPECT_EQ(placement->x, 1000);
+    EXPECT_EQ(placement->y, 2000);
+    EXPECT_EQ(placement->width, 3000);
+    EXPECT_EQ(placement->height, 2000);
+
+    picture->m_nRawID = 0;  // no bytes to read
+    exporter->SetAFrame(page, nullptr, picture);
+    ASSERT_EQ(page->GetImageSize(), 2);
+    EXPECT_EQ(page->images[1]->length, 0);
+    auto* empty = static_cast<KDWImageInfo*>(page->dataObjects[page->GetDataSize() - 1]);
+    ASSERT_EQ(empty->GetType(), kKDWImageInfo);
+    EXPECT_EQ(empty->imageId, -1);
+
+    picture->m_nRawID = static_cast<uint16_t>(id);
+    CShape* shape = CShape::createShape(1, picture->m_rcFrame, false, false);
+    ASSERT_NE(shape, nullptr);
+    picture->setShape(shape);
+    ClearPage();
+    ASSERT_EQ(exporter->AddKDWImageByMemory(page, picture, nullptr), 1);
+    const std::vector<KDWTemplate*> templates = TemplatesOf(*page);
+    ASSERT_EQ(templates.size(), 1u);
+    EXPECT_EQ(Find<KDWTmplPropFillType>(templates[0], 2)->value, 4);
+    auto* info = Find<KDWTmplPropImageInfo>(templates[0], 5);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->imageId, 2) << "the page's third image";
+    EXPECT_EQ(info->value2, bytes.size());
+    delete picture;
 }
 
 }  // namespace

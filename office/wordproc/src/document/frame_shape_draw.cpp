@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int16_t kNoPreset = -1;
-constexpr uint8_t kNoShadow = 255;
+using kdw_records::kNoPreset;
+using kdw_records::kNoShadow;
 
 // The shape of the frame's kept template, made for the frame's rectangle: the template's
 // box is where it was built, so a frame moved since then only shifts by the difference.

@@ -12,6 +12,8 @@
 
 namespace kdw_records {
 
+CShape* ShapeOf(const CFrame* frame) { return dynamic_cast<CShape*>(frame->getTemplate()); }
+
 void TemplateDelete::operator()(KDWTemplate* tmpl) const { KDWDelete(tmpl); }
 
 HeldTemplate NewTemplate(CKDWExport& out, int16_t shapeType, const BRect& rect, int8_t mode1, int8_t mode2)
@@ -161,8 +163,6 @@ void AddLineRecords(CKDWExport& out, KDWTemplate* tmpl, int8_t penType, int8_t l
 using namespace kdw_records;
 
 namespace {
-
-constexpr uint8_t kNoShadow = 255;
 
 // A picture fill's own picture.
 bool BrushHasPicture(const CBrushObj&) { return false; }

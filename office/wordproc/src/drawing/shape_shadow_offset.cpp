@@ -2,15 +2,10 @@
 #include "wordproc/drawing/shadow_obj.h"
 #include "wordproc/drawing/shape.h"
 
-namespace {
-
-constexpr uint8_t kNoShadow = 255;
-
-}  // namespace
-
 BPoint CShape::getShadowOffset() const
 {
-    if (m_pShadow == nullptr || m_pShadow->m_nShadowType == kNoShadow) {
+    constexpr uint8_t kShadowNone = 255;
+    if (m_pShadow == nullptr || m_pShadow->m_nShadowType == kShadowNone) {
         return BPoint(0, 0);
     }
     return m_pShadow->m_ptOffset;
