@@ -19,6 +19,7 @@
 #include "wordproc/drawing/draw_line.h"
 #include "wordproc/drawing/draw_poly.h"
 #include "wordproc/drawing/draw_round_rect.h"
+#include "wordproc/drawing/image_loader_doc.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/fennik_image.h"
 #include "wordproc/drawing/shape.h"
@@ -667,6 +668,42 @@ TEST_F(DrawingFrames, APictureFrameBecomesAnImageWithItsPlacement)
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->imageId, 2) << "the page's third image";
     EXPECT_EQ(info->value2, bytes.size());
+    delete picture;
+}
+
+// A Word 97 picture is exported without its bytes, its image referring to a loader of the
+// exporter keyed by the picture record's place and the frame's crops: the same picture with
+// the same crops on another page shares the loader, other crops take one of their own.
+TEST_F(DrawingFrames, AWordPictureIsDeferredToALoaderSharedByEqualCrops)
+{
+    exporter->docType = 3;
+    auto* picture = new CImageObject();
+    picture->m_nType = CFrame::kRect;
+    picture->m_flags[1] |= CImageObject::kPictureFrameBit;
+    picture->m_rcFrame = BRect(0, 0, 2000, 1000);
+    auto* source = new CImageLoader_ZAD();
+    source->m_nStream = 2;
+    source->m_nOffset = 1234;
+    picture->m_pExternalSource = source;
+    picture->m_dCrop[0] = 0.1;
+    KDWPage* second = composer->AddPage();
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(exporter->AddKDWImageByMemory(page, picture, nullptr), 1);
+    ASSERT_EQ(exporter->AddKDWImageByMemory(second, picture, nullptr), 1);
+    ASSERT_EQ(page->GetImageSize(), 1);
+    ASSERT_EQ(second->GetImageSize(), 1);
+    KDWImage* first = page->images[0];
+    EXPECT_EQ(first->length, 0) << "nothing read at export";
+    EXPECT_EQ(first->data, nullptr);
+    ASSERT_NE(first->loader, nullptr);
+    EXPECT_NE(first->loader, source) << "the exporter's own loader, not the import's";
+    EXPECT_EQ(second->images[0]->loader, first->loader) << "equal crops share the loader";
+    auto* loader = static_cast<CImageLoader_doc*>(first->loader);
+    EXPECT_EQ(loader->m_nStream, 2);
+    EXPECT_EQ(loader->m_nOffset, 1234);
+    picture->m_dCrop[0] = 0.2;
+    ASSERT_EQ(exporter->AddKDWImageByMemory(second, picture, nullptr), 1);
+    EXPECT_NE(second->images[1]->loader, first->loader) << "other crops, another loader";
     delete picture;
 }
 

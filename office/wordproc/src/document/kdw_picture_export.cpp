@@ -1,11 +1,14 @@
 // Pictures of a page: a frame's picture as an image record with its placement or as the
-// picture of a shape template.
+// picture of a shape template, deferred to a loader for Word 97 and RTF pictures (and the
+// import's own loader where the importer left one).
 #include <utility>
 
 #include "kdw_template_records.h"
 #include "model/kdw_image.h"
 #include "model/kdw_page.h"
+#include "wordproc/drawing/image_loader_doc.h"
 #include "wordproc/drawing/image_object.h"
+#include "wordproc/fennik_image.h"
 #include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -63,15 +66,43 @@ KDWImageInfo* PlacePicture(CKDWExport& out, KDWPage* viewerPage, CFrame* frame, 
 
 }  // namespace
 
+TqImageLoadingBase* CKDWExport::DeferredLoader(CImageObject* picture)
+{
+    FennikDoc* doc = theDOvizDoc;
+    if (picture == nullptr || doc == nullptr) {
+        return nullptr;
+    }
+    CImageLoader_ZAD* source = picture->m_pExternalSource;
+    const double* crop = picture->m_dCrop;
+    switch (docType) {
+        case 3:
+            if (source == nullptr) {
+                return nullptr;
+            }
+            return GetImageLoader(source->m_nStream, source->m_nOffset, source->m_nSize, crop[0], crop[1], crop[2],
+                                  crop[3], source->m_nBrightness, source->m_nContrast, 1);
+        case 7:
+            return GetRTFImageLoader(picture->m_strName, source != nullptr ? source->m_nSize : -1, crop[0], crop[1],
+                                     crop[2], crop[3], 0, 0, 1);
+        case 1:
+        case 14:
+        case 15:
+        case 17: return source;
+        default: return doc->isSlideDoc() ? source : nullptr;
+    }
+}
+
 int CKDWExport::AddKDWImageByMemory(KDWPage* viewerPage, CFrame* frame, KDWTemplate* tmpl)
 {
     auto* picture = dynamic_cast<CImageObject*>(frame);
     if (frame == nullptr) {
         return 0;
     }
+    // With a loader the picture is deferred: nothing is read now.
+    TqImageLoadingBase* loader = DeferredLoader(picture);
     int32_t size = 0;
-    const uint8_t* raw = picture != nullptr ? picture->getRawImage(theDOvizDoc, &size) : nullptr;
-    if (raw == nullptr || size <= 0) {
+    const uint8_t* raw = picture != nullptr && loader == nullptr ? picture->getRawImage(theDOvizDoc, &size) : nullptr;
+    if (loader == nullptr && (raw == nullptr || size <= 0)) {
         // A picture that cannot be read leaves its place empty on the page.
         if (viewerPage != nullptr && frame->width() > 1 && frame->height() > 1) {
             PlacePicture(*this, viewerPage, frame, -1, 2);
@@ -107,7 +138,7 @@ int CKDWExport::AddKDWImageByMemory(KDWPage* viewerPage, CFrame* frame, KDWTempl
         placed = PlacePicture(*this, viewerPage, frame, index, 0) != nullptr;
     }
     KDWImage* image = viewerPage != nullptr ? composer_.AddImage(viewerPage) : KDWNew<KDWImage>();
-    if (image == nullptr || image->SetData(reinterpret_cast<const char*>(raw), size) == 0) {
+    if (image == nullptr || (loader == nullptr && image->SetData(reinterpret_cast<const char*>(raw), size) == 0)) {
         if (viewerPage == nullptr) {
             KDWDelete(image);
         }
@@ -115,6 +146,7 @@ int CKDWExport::AddKDWImageByMemory(KDWPage* viewerPage, CFrame* frame, KDWTempl
         return 0;
     }
     image->imageType = FormatOf(picture);
+    image->loader = loader;
     if (!placed && tmpl != nullptr) {
         const bool texture = shape != nullptr && const_cast<CShape*>(shape)->isWordArt() != 0;
         const int tile = picture != nullptr && (picture->m_nImageFlags & CImageObject::kTiled) != 0 ? 1 : 0;
@@ -131,7 +163,7 @@ void CKDWExport::SetImageTemplate(KDWPage* viewerPage, KDWTemplate* tmpl, CFrame
                                   int imageIndex, int wordArtTexture, int32_t rotation, int tile)
 {
     const auto* picture = dynamic_cast<const CImageObject*>(frame);
-    const bool hasPicture = image != nullptr && image->length > 0;
+    const bool hasPicture = image != nullptr && (image->length > 0 || image->loader != nullptr);
     const int index = hasPicture ? imageIndex : -1;
     if (!hasPicture && image != nullptr) {
         image->length = 0;
