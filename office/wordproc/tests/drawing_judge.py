@@ -4,7 +4,8 @@
 `drawing_judge.py CASES` reads the test's cases, one a line, lengths in pixels at 96 dpi:
     page WIDTH HEIGHT
     line NAME PNG STROKE X1 Y1 X2 Y2
-    rect NAME PNG STYLE STROKE X Y W H            (STYLE fill or line; ellipse alike)
+    rect NAME PNG STYLE STROKE X Y W H            (STYLE fill, line or shadow:DX:DY:RRGGBB;
+                                                   ellipse alike)
     polygon NAME PNG STYLE STROKE X1 Y1 X2 Y2 ... (closed; polyline: open)
     preset NAME PNG STYLE STROKE X Y W H TYPE [MODIFIERS...]
 where PNG is the page painter's picture of the exported page holding that object alone. It
@@ -26,14 +27,25 @@ from odg_render import cm  # noqa: E402
 
 
 def style_name(style, stroke):
+    if style.startswith("shadow"):
+        return style.replace(":", "_").replace("-", "m").replace(".", "p")
     return "fill" if style == "fill" else f"line{stroke}"
 
 
-def graphic_styles(strokes):
+def graphic_styles(strokes, shadows):
     out = ["""
   <style:style style:name="fill" style:family="graphic">
    <style:graphic-properties draw:stroke="none" draw:fill="solid" draw:fill-color="#000000" draw:shadow="hidden"/>
   </style:style>"""]
+    # shadow:DX:DY:COLOUR, a filled shape with a shadow of the colour at (DX, DY) pixels.
+    for shadow in sorted(shadows):
+        _, dx, dy, colour = shadow.split(":")
+        out.append(f"""
+  <style:style style:name="{style_name(shadow, 0)}" style:family="graphic">
+   <style:graphic-properties draw:stroke="none" draw:fill="solid" draw:fill-color="#000000" draw:shadow="visible"
+     draw:shadow-offset-x="{cm(float(dx))}" draw:shadow-offset-y="{cm(float(dy))}" draw:shadow-color="#{colour}"
+     draw:shadow-opacity="100%"/>
+  </style:style>""")
     for stroke in sorted(strokes):
         out.append(f"""
   <style:style style:name="line{stroke}" style:family="graphic">
@@ -93,7 +105,8 @@ def main(cases_path):
         values = [float(v) for v in rest[:count]]
         cases.append((name, png, style, kind, shape_xml(kind, style, stroke, values, rest[count:]), stroke))
     strokes = {stroke for *_rest, stroke in cases}
-    document = odg_render.flat_odg(width, height, graphic_styles(strokes), [xml for *_r, xml, _s in cases])
+    shadows = {style for _n, _p, style, *_rest in cases if style.startswith("shadow")}
+    document = odg_render.flat_odg(width, height, graphic_styles(strokes, shadows), [xml for *_r, xml, _s in cases])
     with tempfile.TemporaryDirectory() as work:
         images = odg_render.render(document, work)
         if len(images) != len(cases):
@@ -105,7 +118,7 @@ def main(cases_path):
             columns = min(ours_pixels.shape[1], theirs_pixels.shape[1])
             ours = coverage(ours_pixels[:rows, :columns])
             theirs = coverage(theirs_pixels[:rows, :columns])
-            if style != "fill":
+            if style == "line":
                 # The context strokes at its stroke gamma (a pixel's ink is its coverage
                 # squared): the root gives the stroke's coverage back, as poppler's is.
                 ours = numpy.sqrt(ours)

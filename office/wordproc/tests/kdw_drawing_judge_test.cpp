@@ -1,8 +1,8 @@
 // Drawing objects and preset shapes placed in the document, exported and painted by the page
 // painter, judged against LibreOffice's rendering of the same geometry written as its own
 // shapes into a flat ODG (tests/drawing_judge.py): each kind and preset, filled and outlined,
-// presets at their default and at two extreme adjust values. The fill masks must agree to
-// 0.98 (0.95 for curved outlines), the stroke masks to 0.95.
+// presets at their default and at two extreme adjust values, and shadows at their offsets.
+// The fill masks must agree to 0.98 (0.95 for curved outlines), the stroke masks to 0.95.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,6 +22,7 @@
 #include "wordproc/drawing/draw_line.h"
 #include "wordproc/drawing/draw_poly.h"
 #include "wordproc/drawing/draw_round_rect.h"
+#include "wordproc/drawing/shadow_obj.h"
 #include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -251,6 +252,27 @@ TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
                       differs ? preset.differs : nullptr);
             }
         }
+    }
+    // Shadows at their offsets: a filled box whose grey shadow falls down and right, and up
+    // and left; the fill mask takes the shadow's grey by its coverage.
+    struct Shadow {
+        const char* name;
+        BPoint offset;  // twips
+    };
+    for (const Shadow& s :
+         {Shadow{"shadow_down_right", BPoint(240, 180)}, Shadow{"shadow_up_left", BPoint(-180, -240)}}) {
+        CFrame* f = ListedFrame(CFrame::kRect, box);
+        Put<CDrawRoundRect>(f, Look::Filled);
+        CShape* shape = CShape::createShape(1, box, false, false);
+        ASSERT_NE(shape, nullptr);
+        f->setShape(shape);
+        Dress(*shape, Look::Filled);
+        CShadowObj* shadow = shape->getShadow();
+        shadow->m_nShadowType = 0;
+        shadow->m_ptOffset = s.offset;
+        shadow->m_nForeColor = 0x808080;
+        shadow->m_nOffsetX = 1;  // imported values present: the offsets are taken as they are
+        Judge(f, s.name, "rect shadow:" + Px(s.offset.x) + ":" + Px(s.offset.y) + ":808080 8 " + Box(box), 0.98);
     }
     Verdicts();
 }
