@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base_fixture.h"
+#include "rt/mem_pool.h"
 #include "model/kdw_composer.h"
 #include "model/kdw_image.h"
 #include "model/kdw_page.h"
@@ -705,6 +706,49 @@ TEST_F(DrawingFrames, AWordPictureIsDeferredToALoaderSharedByEqualCrops)
     ASSERT_EQ(exporter->AddKDWImageByMemory(second, picture, nullptr), 1);
     EXPECT_NE(second->images[1]->loader, first->loader) << "other crops, another loader";
     delete picture;
+}
+
+// A shape's custom geometry goes into the template as the viewer's geometry record, each
+// guide, vertex and segment converted to the viewer's layout.
+TEST_F(DrawingFrames, AShapesCustomGeometryBecomesTheGeometryRecord)
+{
+    namespace sg = shape_geometry;
+    auto* box = new CFrame();
+    box->m_nType = CFrame::kTextBox;
+    box->m_rcFrame = BRect(0, 0, 1000, 1000);
+    CShape* shape = CShape::createShape(1, box->m_rcFrame, false, false);
+    ASSERT_NE(shape, nullptr);
+    box->setShape(shape);
+    // Made as the shape makes its own: engine blocks it frees with the shape.
+    auto make = [](auto sample, int n) {
+        using T = decltype(sample);
+        auto* array = new (TqMalloc(static_cast<int>(sizeof(BArray<T>)))) BArray<T>();
+        for (int i = 0; i < n; ++i) {
+            EXPECT_NE(array->Add(sample), nullptr);
+        }
+        return static_cast<void*>(array);
+    };
+    ASSERT_NE(shape->geometryAtts.Add(sg::_tagShapeProperty{2, make(sg::_tagCSCalculation{0x2001, {3, 7, 21600}}, 2)}),
+              nullptr);
+    ASSERT_NE(shape->geometryAtts.Add(sg::_tagShapeProperty{3, make(sg::_tagShapeVertices{{0, 10800}, {1, 5}}, 3)}),
+              nullptr);
+    ASSERT_NE(shape->geometryAtts.Add(sg::_tagShapeProperty{4, make(sg::_tagShapeSegment{4, 70000}, 1)}), nullptr);
+    ASSERT_EQ(exporter->AddKDWTemlpate(page, nullptr, box, 0), 1);
+    auto* geometry = Find<KDWGeometryAtts>(TemplatesOf(*page).at(0), 23);
+    ASSERT_NE(geometry, nullptr);
+    ASSERT_NE(geometry->guides, nullptr);
+    ASSERT_EQ(geometry->guides->count(), 2u);
+    EXPECT_EQ((*geometry->guides)[1].flags, 0x2001);
+    EXPECT_EQ((*geometry->guides)[1].params[2], 21600);
+    ASSERT_EQ(geometry->vertices->count(), 3u);
+    EXPECT_EQ((*geometry->vertices)[0].x, 10800);
+    EXPECT_EQ((*geometry->vertices)[0].yKind, 1);
+    EXPECT_EQ((*geometry->vertices)[0].y, 5);
+    ASSERT_EQ(geometry->segments->count(), 1u);
+    EXPECT_EQ((*geometry->segments)[0].kind, 4);
+    EXPECT_EQ((*geometry->segments)[0].count, static_cast<uint16_t>(70000));
+    EXPECT_EQ(geometry->rect, nullptr) << "no bounds given";
+    delete box;
 }
 
 }  // namespace

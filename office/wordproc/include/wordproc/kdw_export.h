@@ -147,6 +147,8 @@ public:
     TqImageLoadingBase* DeferredLoader(CImageObject* picture);
     // The frame rendered into a PNG picture with its placement; 1 when written.
     int SetFramePicture(KDWPage* viewerPage, CFrame* frame, int border);
+    // The custom geometry record of a shape's geometry attributes.
+    void AddGeometryRecord(const CShape& shape, KDWTemplate* tmpl);
     // The WordArt record of a WordArt shape's text and style.
     void AddWordArtRecord(const CShapeWordartInfo& wordArt, KDWTemplate* tmpl);
     // Template records the heap refused; a template that lost one is not placed.

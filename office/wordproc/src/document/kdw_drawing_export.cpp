@@ -215,6 +215,9 @@ int CKDWExport::AddKDWTemlpate(KDWPage* viewerPage, CPage*, CFrame* frame, int)
     SetKDWFillInfo(viewerPage, frame, &shape->m_Brush, tmpl);
     AddKDWShadow(shape, tmpl);
     SetKDWAdjust(shape, tmpl);
+    if (shape->geometryAtts.count() > 0) {
+        AddGeometryRecord(*shape, tmpl);
+    }
     const CPenObj& pen = shape->m_Pen;
     AddLineRecords(*this, tmpl, PenTypeOf(pen), LineStyleOf(pen), ColourOf(pen), WidthOf(pen));
     if (HasArrow(pen)) {
