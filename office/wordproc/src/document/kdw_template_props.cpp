@@ -63,35 +63,7 @@ bool Place(CKDWExport& out, KDWPage* viewerPage, CFrame* frame, HeldTemplate tmp
     return true;
 }
 
-template <class Prop>
-Prop* Add(CKDWExport& out, KDWTemplate* tmpl, uint16_t kind)
-{
-    auto* prop = static_cast<Prop*>(tmpl->AddTmplProp(kind));
-    if (prop == nullptr) {
-        ++out.templateRecordsLost;
-    }
-    return prop;
-}
-
-template KDWTmplPropRotate* Add(CKDWExport&, KDWTemplate*, uint16_t);
-template KDWTmplPropFillType* Add(CKDWExport&, KDWTemplate*, uint16_t);
-template KDWTmplPropFillColor* Add(CKDWExport&, KDWTemplate*, uint16_t);
-template KDWTmplPropBackColor* Add(CKDWExport&, KDWTemplate*, uint16_t);
-template KDWTmplPropPattern* Add(CKDWExport&, KDWTemplate*, uint16_t);
-template KDWTmplPropSemiTrans* Add(CKDWExport&, KDWTemplate*, uint16_t);
-template KDWTmplPropDashStyle* Add(CKDWExport&, KDWTemplate*, uint16_t);
-template KDWTmplPropLineFColor* Add(CKDWExport&, KDWTemplate*, uint16_t);
-template KDWTmplPropLineWidth* Add(CKDWExport&, KDWTemplate*, uint16_t);
-template KDWTmplPropImageInfo* Add(CKDWExport&, KDWTemplate*, uint16_t);
-template KDWTmplPropGradientType* Add(CKDWExport&, KDWTemplate*, uint16_t);
-template KDWTmplPropShadow* Add(CKDWExport&, KDWTemplate*, uint16_t);
-template KDWTmplPropAdjust* Add(CKDWExport&, KDWTemplate*, uint16_t);
-template KDWTmplPropArrow* Add(CKDWExport&, KDWTemplate*, uint16_t);
-template KDWTmplLinePoints* Add(CKDWExport&, KDWTemplate*, uint16_t);
-template KDWTmplLinePointsSegments* Add(CKDWExport&, KDWTemplate*, uint16_t);
-template KDWTmplPropWordArt* Add(CKDWExport&, KDWTemplate*, uint16_t);
-template KDWTmplPropBullet* Add(CKDWExport&, KDWTemplate*, uint16_t);
-template KDWGeometryAtts* Add(CKDWExport&, KDWTemplate*, uint16_t);
+void CountLost(CKDWExport& out) { ++out.templateRecordsLost; }
 
 void AddFlip(CKDWExport& out, KDWTemplate* tmpl, int flip)
 {

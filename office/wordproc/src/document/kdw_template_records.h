@@ -41,10 +41,20 @@ bool Place(CKDWExport& out, KDWPage* viewerPage, CFrame* frame, HeldTemplate tmp
 // The frame's kept template and picture, deleted; the slots cleared.
 void DropFrameTemplate(CFrame* frame);
 
+// One more template record refused.
+void CountLost(CKDWExport& out);
+
 // The property record of the kind appended to the template; null (counted as lost) when the
 // heap refuses it.
 template <class Prop>
-Prop* Add(CKDWExport& out, KDWTemplate* tmpl, uint16_t kind);
+Prop* Add(CKDWExport& out, KDWTemplate* tmpl, uint16_t kind)
+{
+    auto* prop = static_cast<Prop*>(tmpl->AddTmplProp(kind));
+    if (prop == nullptr) {
+        CountLost(out);
+    }
+    return prop;
+}
 
 // A one-value record (rotate, flip, fill type, colours, pattern, transparency, dash and line
 // styles, line width).
