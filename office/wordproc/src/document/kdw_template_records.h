@@ -11,9 +11,17 @@
 
 class CFrame;
 class CKDWExport;
+class CShape;
 class KDWPage;
 
 namespace kdw_records {
+
+// A shape's preset type for none, and its shadow type for none.
+constexpr int16_t kNoPreset = -1;
+constexpr uint8_t kNoShadow = 255;
+
+// The frame's shape; null when it has none.
+CShape* ShapeOf(const CFrame* frame);
 
 // A template is built detached and placed once whole, so that one whose records the heap
 // refused ends only that object: it is then deleted and the rest of the page goes on.
@@ -33,10 +41,20 @@ bool Place(CKDWExport& out, KDWPage* viewerPage, CFrame* frame, HeldTemplate tmp
 // The frame's kept template and picture, deleted; the slots cleared.
 void DropFrameTemplate(CFrame* frame);
 
+// One more template record refused.
+void CountLost(CKDWExport& out);
+
 // The property record of the kind appended to the template; null (counted as lost) when the
 // heap refuses it.
 template <class Prop>
-Prop* Add(CKDWExport& out, KDWTemplate* tmpl, uint16_t kind);
+Prop* Add(CKDWExport& out, KDWTemplate* tmpl, uint16_t kind)
+{
+    auto* prop = static_cast<Prop*>(tmpl->AddTmplProp(kind));
+    if (prop == nullptr) {
+        CountLost(out);
+    }
+    return prop;
+}
 
 // A one-value record (rotate, flip, fill type, colours, pattern, transparency, dash and line
 // styles, line width).
