@@ -163,11 +163,13 @@ TEST_F(DrawingHitTest, LinesAreHitWithinTwiceTheTolerance)
                                                  {r.reach + 100, false},
                                                  {-(r.reach + 100), false}},
                                                 "segment");
-        // Along the line's own direction past either end: near the end point still hits.
+        // Along the line's own direction past either end: the segment's reach stops at its
+        // ends, a line has no corner to join.
         const double len = std::hypot(qx - px, qy - py);
         const double ux = (qx - px) / len, uy = (qy - py) / len;
-        probes.push_back({qx + ux * 300, qy + uy * 300, true, "just past the end"});
-        probes.push_back({px - ux * 300, py - uy * 300, true, "just before the start"});
+        probes.push_back({qx - ux * 20, qy - uy * 20, true, "just before the end"});
+        probes.push_back({qx + ux * 300, qy + uy * 300, false, "just past the end"});
+        probes.push_back({px - ux * 300, py - uy * 300, false, "just before the start"});
         probes.push_back({qx + ux * (r.reach + 100), qy + uy * (r.reach + 100), false, "far past the end"});
         Check(frame.get(), probes, r.name);
     }
@@ -327,6 +329,13 @@ TEST_F(DrawingHitTest, BoxesAndRoundedRectangles)
                 Append(probes, AlongNormal(SegmentOf(kFrame.right, kFrame.bottom, kFrame.left, kFrame.bottom), {0.5},
                                            NearAndFar(500), "bottom edge"));
                 probes.push_back({13000, 22000, false, "middle"});
+                if (round == 0) {
+                    // Off a square corner no edge's foot falls, but the press is on the drawn corner.
+                    probes.push_back({kFrame.left - 150.0, kFrame.top - 150.0, true, "off the top-left corner"});
+                    probes.push_back(
+                        {kFrame.right + 300.0, kFrame.bottom + 300.0, true, "off the bottom-right corner"});
+                    probes.push_back({kFrame.right + 400.0, kFrame.top - 400.0, false, "far off the top-right corner"});
+                }
                 if (round != 0) {
                     // The corner arcs: the top-left corner itself lies off a deep rounding.
                     Curve corner{[=](double t, double& x, double& y, double& nx, double& ny) {
@@ -446,12 +455,13 @@ TEST_F(DrawingHitHelpers, HitTestLineAndPolyline)
         {{0, 0}, {0, 1000}, {500, 500}, 500, 1, "vertical: inside the band"},
         {{0, 1000}, {0, 0}, {501, 500}, 500, 0, "vertical, reversed: one beyond"},
         {{0, 0}, {0, 1000}, {0, 1501}, 500, 0, "vertical: beyond the end"},
-        {{0, 0}, {0, 1000}, {300, 1400}, 500, 1, "vertical: within reach of the end point"},
+        {{0, 0}, {0, 1000}, {300, 1400}, 500, 0, "vertical: near the end point, past it"},
+        {{0, 0}, {1000, 0}, {-1, 100}, 500, 0, "horizontal: one before the start"},
         {{1000, 0}, {0, 0}, {500, -500}, 500, 1, "horizontal, reversed"},
         {{0, 0}, {1000, 1000}, {500, 0}, 353, 1, "diagonal: distance 353.5 truncated"},
         {{0, 0}, {1000, 1000}, {500, 0}, 352, 0, "diagonal: just out"},
         {{0, 0}, {1000, 1000}, {1400, 1400}, 500, 0, "diagonal: the foot past the end"},
-        {{0, 0}, {1000, 1000}, {1300, 1100}, 500, 1, "diagonal: the foot past the end, near it"},
+        {{0, 0}, {1000, 1000}, {1300, 1100}, 500, 0, "diagonal: the foot past the end, near it"},
         {{0, 0}, {1000, 1000}, {-100, 100}, 500, 1, "diagonal: the foot on the start"},
     };
     for (const auto& r : rows) {
@@ -466,6 +476,25 @@ TEST_F(DrawingHitHelpers, HitTestLineAndPolyline)
     EXPECT_EQ(CDrawObj::hitTestPolyline(open, BPoint(1000, 600), 0, 10, 40), 1);
     BPointArray none;
     EXPECT_EQ(CDrawObj::hitTestPolyline(none, BPoint(0, 0), 0, 10, 3), 0);
+
+    // Outside a corner no segment's foot falls, yet the press is within reach of the corner
+    // where the two segments join; the ends of a bare two-point line get no such reach.
+    const int32_t square[] = {0, 0, 1000, 0, 1000, 1000, 0, 1000};
+    BPointArray box(4, square);
+    const struct {
+        BPoint p;
+        int last, hit;
+        const char* why;
+    } corners[] = {
+        {{1100, -100}, 3, 1, "off the corner joining the top and right edges"},
+        {{-300, -300}, 3, 1, "off the first point, joined by the closing edge"},
+        {{-100, 1100}, 3, 1, "off the last point"},
+        {{1400, -400}, 3, 0, "farther than the tolerance from the corner"},
+        {{1300, -100}, 1, 0, "a bare line: past its end"},
+    };
+    for (const auto& c : corners) {
+        EXPECT_EQ(CDrawObj::hitTestPolyline(box, c.p, 0, 500, c.last), c.hit) << c.why;
+    }
 }
 
 }  // namespace

@@ -33,19 +33,14 @@ double Direction(BPoint from, BPoint to, double halfTurn)
     return angle < 0 ? angle + 2 * halfTurn : angle;
 }
 
-// Within the tolerance of either end point: the perpendicular tests alone leave a wedge
-// outside every corner of an outline polyline where no segment's foot falls, so a press
-// just off a curved outline could miss it.
-bool NearEnd(BPoint a, BPoint b, BPoint p, int32_t tolerance)
+// Within the tolerance of a join of two segments: the perpendicular tests alone leave a
+// wedge outside every corner of an outline where no segment's foot falls, so a press on the
+// drawn outline just off a corner would miss it. A line's free ends keep the plain test.
+bool NearJoin(BPoint join, BPoint p, int32_t tolerance)
 {
-    for (const BPoint& end : {a, b}) {
-        const double dx = static_cast<double>(p.x) - end.x;
-        const double dy = static_cast<double>(p.y) - end.y;
-        if (std::trunc(std::sqrt(dx * dx + dy * dy)) <= tolerance) {
-            return true;
-        }
-    }
-    return false;
+    const double dx = static_cast<double>(p.x) - join.x;
+    const double dy = static_cast<double>(p.y) - join.y;
+    return std::trunc(std::sqrt(dx * dx + dy * dy)) <= tolerance;
 }
 
 }  // namespace
@@ -99,17 +94,17 @@ int CDrawObj::hitTestLine(BPoint a, BPoint b, BPoint p, int32_t tolerance)
 {
     const int64_t t = tolerance;
     if (a.x == b.x) {
-        return (p.x >= a.x - t && p.x <= a.x + t && InSpan(p.y, a.y, b.y)) || NearEnd(a, b, p, tolerance) ? 1 : 0;
+        return p.x >= a.x - t && p.x <= a.x + t && InSpan(p.y, a.y, b.y) ? 1 : 0;
     }
     if (a.y == b.y) {
-        return (p.y >= a.y - t && p.y <= a.y + t && InSpan(p.x, a.x, b.x)) || NearEnd(a, b, p, tolerance) ? 1 : 0;
+        return p.y >= a.y - t && p.y <= a.y + t && InSpan(p.x, a.x, b.x) ? 1 : 0;
     }
     const double g = (static_cast<double>(b.y) - a.y) / (static_cast<double>(b.x) - a.x);
     const double h = a.y - g * a.x;
     const double fx = std::trunc((p.y + p.x / g - h) / (g + 1 / g));
     const double fy = std::trunc(h + g * fx);
     if (fx < std::min(a.x, b.x) || fx > std::max(a.x, b.x) || fy < std::min(a.y, b.y) || fy > std::max(a.y, b.y)) {
-        return NearEnd(a, b, p, tolerance) ? 1 : 0;
+        return 0;
     }
     const double dx = p.x - fx;
     const double dy = p.y - fy;
@@ -130,8 +125,14 @@ int CDrawObj::hitTestPolyline(BPointArray& points, BPoint p, int, int32_t tolera
     }
     const BPoint first = points.point(0);
     const BPoint end = points.point(last);
-    if (first.x != end.x || first.y != end.y) {
-        return hitTestLine(first, end, p, tolerance);
+    if ((first.x != end.x || first.y != end.y) && hitTestLine(first, end, p, tolerance) != 0) {
+        return 1;
+    }
+    // With the closing segment every point joins two segments; two points are a bare line.
+    for (int i = 0; last >= 2 && i <= last; ++i) {
+        if (NearJoin(points.point(i), p, tolerance)) {
+            return 1;
+        }
     }
     return 0;
 }
