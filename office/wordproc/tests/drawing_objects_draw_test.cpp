@@ -15,6 +15,7 @@
 #include "graphics/tq_dc.h"
 #include "text_draw_fixture.h"
 #include "wordproc/draw_unit.h"
+#include "wordproc/drawing/brush_obj.h"
 #include "wordproc/drawing/draw_arc.h"
 #include "wordproc/drawing/draw_ellipse.h"
 #include "wordproc/drawing/draw_line.h"
@@ -352,6 +353,36 @@ TEST_F(DrawingOnCanvas, HtmlElementsAsBevelledBoxes)
         EXPECT_EQ(CountInk(canvas, rr + 1, 0, 319, 259), 0) << name;
         EXPECT_EQ(CountInk(canvas, 0, b + 1, 319, 259), 0) << name;
     }
+}
+
+// The helper's temporary brush: -1 fills solid, a pattern entry hatches its colour over white,
+// and a number outside the pattern table (a paragraph's "no pattern") still fills solid.
+TEST_F(DrawingOnCanvas, TheRectangleHelperFillsSolidOrWithAPattern)
+{
+    const uint32_t ink = 0x0000FF;
+    const struct {
+        int pattern;
+        bool hatched;
+    } rows[] = {{-1, false}, {1, true}, {7, true}, {30, true}, {0, false}, {CBrushObj::kPatternCount + 1, false},
+                {255, false}};
+    for (const auto& r : rows) {
+        FillColorDDB(canvas.dib, 0xFFFFFF, 255);
+        CDrawObj::fillRect(dc.get(), 40, 40, 104, 104, r.pattern, ink);
+        const int inked = CountColour(canvas, ink & 0xF8FCF8, 40, 40, 103, 103);
+        const int paper = CountColour(canvas, 0xF8FCF8, 40, 40, 103, 103);
+        if (r.hatched) {
+            EXPECT_GT(inked, 0) << "pattern " << r.pattern;
+            EXPECT_GT(paper, 0) << "pattern " << r.pattern;
+            EXPECT_EQ(inked + paper, 64 * 64) << "pattern " << r.pattern;
+        } else {
+            EXPECT_EQ(inked, 64 * 64) << "pattern " << r.pattern;
+        }
+        EXPECT_EQ(CountInk(canvas, 0, 0, 319, 39), 0) << "pattern " << r.pattern << ": nothing above";
+        EXPECT_EQ(CountInk(canvas, 104, 0, 319, 259), 0) << "pattern " << r.pattern << ": nothing right";
+    }
+    FillColorDDB(canvas.dib, 0xFFFFFF, 255);
+    CDrawObj::fillRect(dc.get(), 40, 40, 104, 104, 7, CBrushObj::kNoColor);
+    EXPECT_EQ(CountInk(canvas, 0, 0, 319, 259), 0) << "a pattern without a colour";
 }
 
 }  // namespace

@@ -41,7 +41,8 @@ public:
     bool isFilled() const;
     bool hasLine() const { return static_cast<uint32_t>(m_Pen.m_nColor) != kNoColour; }
 
-    // Pattern -1 (or 0) is solid; other hatch patterns are drawn solid in the colour.
+    // Pattern -1 fills solid; any other a pattern fill in the colour over white (solid for a
+    // number the pattern table lacks; nothing for a pattern without a colour).
     static void fillRect(TqDC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom, int pattern,
                          uint32_t colour);
     static void drawLine(TqDC* dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int style, int32_t width,

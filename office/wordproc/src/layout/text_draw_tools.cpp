@@ -3,11 +3,14 @@
 #include "graphics/tq_dc.h"
 #include "graphics/tq_kdw_pen.h"
 #include "wordproc/draw_obj.h"
+#include "wordproc/drawing/brush_obj.h"
 #include "wordproc/util.h"
 
 namespace {
 
 constexpr int kSolidPenStyle = 1;
+// The pattern that asks for a plain fill.
+constexpr int kSolidFill = -1;
 
 void StrokeWith(TqDC* dc, int style, int32_t width, uint32_t colour, void (*stroke)(TqDC*, const int32_t*),
                 const int32_t* c)
@@ -44,13 +47,27 @@ void CDrawObj::drawRect(TqDC* dc, int32_t left, int32_t top, int32_t right, int3
         dc, style, width, colour, [](TqDC* d, const int32_t* p) { d->frameRect(p[0], p[1], p[2], p[3]); }, c);
 }
 
-void CDrawObj::fillRect(TqDC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom, int, uint32_t colour)
+void CDrawObj::fillRect(TqDC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom, int pattern,
+                        uint32_t colour)
 {
     if (dc == nullptr) {
         return;
     }
     TqKdwBrush brush(colour);
-    TqKdwBrush* previous = dc->setBrush(&brush);
+    TqKdwBrush* previous = nullptr;
+    if (pattern != kSolidFill) {
+        if (colour == CBrushObj::kNoColor) {
+            return;  // a pattern without a colour fills nothing
+        }
+        // A pattern the table lacks leaves the brush solid, as the fill would draw it.
+        CBrushObj fill;
+        fill.m_nFillType = CBrushObj::kFillPattern;
+        fill.m_nPattern = pattern;
+        fill.m_nForeColor = colour;
+        previous = fill.GetBrush(dc, brush);
+    } else {
+        previous = dc->setBrush(&brush);
+    }
     dc->fillRect(left, top, right, bottom);
     dc->setBrush(previous);
 }
