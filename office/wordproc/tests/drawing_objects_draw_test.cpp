@@ -385,5 +385,16 @@ TEST_F(DrawingOnCanvas, TheRectangleHelperFillsSolidOrWithAPattern)
     EXPECT_EQ(CountInk(canvas, 0, 0, 319, 259), 0) << "a pattern without a colour";
 }
 
+// A box far wider than any screen (a frame size read from a file) is measured against its
+// thresholds without overflowing and still drawn, clipped to the canvas.
+TEST_F(DrawingOnCanvas, AnHtmlBoxOfAHugeFrameIsMeasuredWithoutOverflow)
+{
+    CExtHTMLObj element;
+    ASSERT_EQ(element.setTagName("video"), 1);
+    element.draw(dc.get(), BRect(500, 500, 500 + 300000000, 500 + 300000000), unit);
+    EXPECT_EQ(canvas.at(160, 130), 0U) << "the black fill of a video box";
+    EXPECT_EQ(canvas.at(50, 130), 0x99A8ACU & 0xF8FCF8) << "the left band";
+}
+
 }  // namespace
 }  // namespace wordproc_testing

@@ -193,12 +193,12 @@ void CExtHTMLObj::draw(TqDC* dc, BRect rect, CDrawUnit& unit)
     }
     BRect box = rect;
     unit.doc2Logical(box, 1);
-    if (box.right - box.left <= 1 || box.bottom - box.top <= 1) {
+    if (int64_t{box.right} - box.left <= 1 || int64_t{box.bottom} - box.top <= 1) {
         return;
     }
     const int32_t d = unit.doc2LogicalDX(kBoxTwips, 0);
     const int32_t e = unit.doc2LogicalDY(kBoxTwips, 0);
-    if ((box.right - box.left) * 100 < d * 10) {
+    if ((int64_t{box.right} - box.left) * 100 < int64_t{d} * 10) {
         return;
     }
     drawBox(dc, box, d, e);
@@ -215,7 +215,7 @@ void CExtHTMLObj::drawName(TqDC* dc, const BRect& box, CDrawUnit& unit) const
     font.setFontSize(std::max(1, unit.doc2LogicalDY(kNameTwips, 0)), 1000);
     font.setFontColor(kNameColour);
     font.setFontWidthRatio(100);
-    const int32_t inner = box.right - box.left - 2 * kNameInset;
+    const int64_t inner = int64_t{box.right} - box.left - 2 * kNameInset;
     // Characters one by one: the text ends before the one whose running width, with a
     // fifth to spare, passes the inner width.
     BString shown;
@@ -224,7 +224,7 @@ void CExtHTMLObj::drawName(TqDC* dc, const BRect& box, CDrawUnit& unit) const
         const char one[2] = {name[i], 0};
         const BString glyph(one);
         running += font.getStringWidthExactEx(&glyph);
-        if (running * 1.2 > inner) {
+        if (running * 1.2 > static_cast<double>(inner)) {
             break;
         }
         shown += glyph;
@@ -239,9 +239,10 @@ void CExtHTMLObj::drawName(TqDC* dc, const BRect& box, CDrawUnit& unit) const
 
 void CExtHTMLObj::drawBox(TqDC* dc, const BRect& box, int32_t d, int32_t e)
 {
-    const int32_t w = box.right - box.left;
-    const int32_t h = box.bottom - box.top;
-    if (w * 100 >= d * 15 && h * 100 >= e * 15) {
+    // In 64 bits: a frame's size comes from its file.
+    const int64_t w = int64_t{box.right} - box.left;
+    const int64_t h = int64_t{box.bottom} - box.top;
+    if (w * 100 >= int64_t{d} * 15 && h * 100 >= int64_t{e} * 15) {
         CDrawObj::fillRect(dc, box.left, box.top, box.right, box.bottom, -1,
                            IsAudio() || IsVideo() ? kMediaFill : kBoxFill);
     }
