@@ -396,5 +396,63 @@ TEST_F(DrawingOnCanvas, AnHtmlBoxOfAHugeFrameIsMeasuredWithoutOverflow)
     EXPECT_EQ(canvas.at(50, 130), 0x99A8ACU & 0xF8FCF8) << "the left band";
 }
 
+// Every kind drawn filled, stroked and shadowed while heap requests are refused, with and
+// without unwinding: nothing is leaked, and the context's clip box, rotation and flips and
+// the object's pen width are as they were before.
+TEST_F(DrawingOnCanvas, EveryKindDrawsUnderAShortHeapAndLeavesNothingChanged)
+{
+    std::vector<CanvasCase> cases = CanvasCases();
+    cases.push_back({"curve",
+                     [] {
+                         auto* curve = new CDrawPoly();
+                         const BPoint points[] = {{0, 100}, {30, 0}, {70, 0}, {100, 100}};
+                         curve->setPoints(points, 4);
+                         curve->m_bCurve = 1;
+                         return curve;
+                     },
+                     {},
+                     {},
+                     {},
+                     {}});
+    cases.push_back({"turned line",
+                     [] {
+                         auto* line = new CDrawLine();
+                         line->setCoordinate(BPoint(0, 0), BPoint(2000, 1500));
+                         line->m_nRotation = 30;
+                         line->m_Pen.setArrowType(2, 2);
+                         return line;
+                     },
+                     {},
+                     {},
+                     {},
+                     {}});
+    for (const CanvasCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CDrawObj> object;
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] {
+            object.reset(c.make());
+            Dress(*object, true, true, true);
+            object->m_Pen.m_nLineKind = 4;  // dashed: the dash pieces are allocated too
+            dc->rotationAngle = 0;
+            dc->flipMode = 0;
+        };
+        sweep.operation = [&] { object->draw(nullptr, dc.get(), kCanvasFrame, unit, 0); };
+        sweep.check = [&] {
+            EXPECT_EQ(dc->figureClipBox, nullptr) << "a clip box stayed set";
+            EXPECT_EQ(dc->rotationAngle, 0);
+            EXPECT_EQ(dc->flipMode, 0);
+            EXPECT_EQ(object->m_Pen.m_nWidth, 10) << "the pen's width in twips";
+            EXPECT_EQ(object->m_Pen.m_bUnzoomed, 0);
+        };
+        sweep.release = [&] { object.reset(); };
+        for (bool escape : {false, true}) {
+            SCOPED_TRACE(escape ? "unwinding" : "returning");
+            sweep.escape = escape;
+            EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace wordproc_testing

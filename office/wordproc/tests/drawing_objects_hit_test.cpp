@@ -417,6 +417,90 @@ TEST_F(DrawingHitTest, TheToleranceGrowsWithTheLineWidth)
     }
 }
 
+// Every heap request of an outline hit test refused in turn, with and without unwinding:
+// a refusal may lose a hit but never makes one, and nothing is leaked. (A line's own test
+// builds no outline.)
+TEST_F(DrawingHitTest, OutlineHitsUnderAShortHeapNeverHitWrongly)
+{
+    const BPoint square[] = {{0, 4000}, {0, 0}, {6000, 0}, {6000, 4000}};
+    const struct {
+        const char* kind;
+        int type;
+        std::function<CDrawObj*()> make;
+        BPoint on, off;
+    } rows[] = {
+        {"ellipse", CFrame::kEllipse, [] { return new CDrawEllipse(); }, {13000, 20000}, {13000, 22000}},
+        {"arc", CFrame::kArc, [] { return new CDrawArc(); }, {10000, 20000}, {10500, 23500}},
+        {"pie",
+         CFrame::kPie,
+         [] {
+             auto* pie = new CDrawPie();
+             pie->m_dStartAngle = 30;
+             pie->m_dEndAngle = 120;
+             return pie;
+         },
+         {13000, 22000},
+         {10300, 23700}},
+        {"rounded rectangle",
+         CFrame::kRect,
+         [] {
+             auto* box = new CDrawRoundRect();
+             box->m_nRound = 40;
+             return box;
+         },
+         {13000, 20000},
+         {13000, 22000}},
+        {"polygon",
+         CFrame::kPoly,
+         [&] {
+             auto* poly = new CDrawPoly();
+             poly->setPoints(square, 4);
+             return poly;
+         },
+         {13000, 20000},
+         {13000, 22000}},
+        {"curve",
+         CFrame::kPoly,
+         [&] {
+             auto* curve = new CDrawPoly();
+             curve->setPoints(square, 4);
+             curve->m_bCurve = 1;
+             return curve;
+         },
+         {13000, 20000},
+         {13000, 22000}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.kind);
+        std::unique_ptr<CFrame> frame;
+        int onHit = -1, offHit = -1;
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] {
+            frame = FrameOf(r.make(), r.type, false, false);
+            onHit = offHit = -1;  // -1: not reached before an unwinding refusal
+        };
+        sweep.operation = [&] {
+            onHit = frame->getDrawObj()->hitTest(r.on, frame.get());
+            offHit = frame->getDrawObj()->hitTest(r.off, frame.get());
+        };
+        sweep.check = [&] {
+            EXPECT_TRUE(onHit >= -1 && onHit <= 1) << onHit;
+            EXPECT_TRUE(offHit == -1 || offHit == 0) << "a refusal made a hit";
+        };
+        sweep.release = [&] { frame.reset(); };
+        for (bool escape : {false, true}) {
+            sweep.escape = escape;
+            EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0) << "escape " << escape;
+        }
+        // With the heap whole, the probes answer as the outline says.
+        sweep.prepare();
+        sweep.operation();
+        EXPECT_EQ(onHit, 1);
+        EXPECT_EQ(offHit, 0);
+        sweep.release();
+    }
+}
+
 class DrawingFrameHits : public EngineView {};
 
 // The editor's frame hit test asks a line frame's object, so a press inside the line's

@@ -83,16 +83,23 @@ bool CDrawLine::isTooSmallLineWidth() const
 }
 
 // The pen strokes with the width converted by the unit (its own zoom and resolution) as an
-// unzoomed width; the pen's own width and flag come back afterwards.
+// unzoomed width; the pen's own width and flag come back afterwards, also when a refusal
+// unwinds through the stroke (the object would keep a width in pixels as twips).
 void CDrawLine::strokeWith(TqDC* dc, CDrawUnit& unit, BPoint from, BPoint to)
 {
-    const int32_t width = m_Pen.m_nWidth;
-    const uint8_t unzoomed = m_Pen.m_bUnzoomed;
-    m_Pen.m_nWidth = std::max(1, unit.doc2LogicalDX(width, 0));
+    struct KeptWidth {
+        CPenObj& pen;
+        const int32_t width = pen.m_nWidth;
+        const uint8_t unzoomed = pen.m_bUnzoomed;
+        ~KeptWidth()
+        {
+            pen.m_nWidth = width;
+            pen.m_bUnzoomed = unzoomed;
+        }
+    } kept{m_Pen};
+    m_Pen.m_nWidth = std::max(1, unit.doc2LogicalDX(kept.width, 0));
     m_Pen.m_bUnzoomed = 1;
     m_Pen.drawLine(dc, from, to);
-    m_Pen.m_nWidth = width;
-    m_Pen.m_bUnzoomed = unzoomed;
 }
 
 void CDrawLine::draw(Painter*, TqDC* dc, BRect rect, CDrawUnit& unit, char)
@@ -108,13 +115,20 @@ void CDrawLine::draw(Painter*, TqDC* dc, BRect rect, CDrawUnit& unit, char)
     unit.doc2LogicalD(to, 0);
     from.Move(device.left, device.top);
     to.Move(device.left, device.top);
-    const int16_t rotation = dc->rotationAngle;
-    const uint8_t flip = dc->flipMode;
+    // The context's turn and flips come back also when a refusal unwinds through the stroke.
+    struct KeptTransform {
+        TqDC* dc;
+        const int16_t rotation = dc->rotationAngle;
+        const uint8_t flip = dc->flipMode;
+        ~KeptTransform()
+        {
+            dc->rotationAngle = rotation;
+            dc->flipMode = flip;
+        }
+    } kept{dc};
     dc->rotationAngle = static_cast<int16_t>(m_nRotation);
     dc->flipMode = 0;
     strokeWith(dc, unit, from, to);
-    dc->rotationAngle = rotation;
-    dc->flipMode = flip;
 }
 
 void CDrawLine::draw(TqDC* dc, CDrawUnit& unit)

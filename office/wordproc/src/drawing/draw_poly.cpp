@@ -38,6 +38,32 @@ int32_t Scaled(int32_t v, int32_t extent, int32_t boxExtent)
 
 BPoint Truncated(double x, double y) { return BPoint(std::trunc(x), std::trunc(y)); }
 
+// The figure clip box of one drawing, and the context's own put back when it ends, also
+// when a refusal unwinds through it: a box left behind would clip whatever comes next.
+class FigureClip {
+public:
+    FigureClip(TqDC* dc, const BRect& box)
+        : dc_(dc), had_(dc->figureClipBox != nullptr), previous_(had_ ? *dc->figureClipBox : _TqRect{0, 0, 0, 0})
+    {
+        dc->setFigureClipBox(box.left, box.top, box.right, box.bottom);
+    }
+    ~FigureClip()
+    {
+        if (had_) {
+            dc_->setFigureClipBox(previous_);
+        } else {
+            dc_->clearFigureClipBox();
+        }
+    }
+    FigureClip(const FigureClip&) = delete;
+    FigureClip& operator=(const FigureClip&) = delete;
+
+private:
+    TqDC* dc_;
+    bool had_;
+    _TqRect previous_;
+};
+
 }  // namespace
 
 CDrawPoly::~CDrawPoly() { TqFree(m_pPoints); }
@@ -205,7 +231,7 @@ void CDrawPoly::draw(Painter*, TqDC* dc, BRect rect, CDrawUnit& unit, char outli
     if (points == nullptr) {
         return;
     }
-    dc->setFigureClipBox(device.left, device.top, device.right, device.bottom);
+    const FigureClip clip(dc, device);
     drawFigure(
         outlineOnly, [&] { drawShadowOf(dc, points.get(), unit); },
         [&] {
@@ -216,7 +242,6 @@ void CDrawPoly::draw(Painter*, TqDC* dc, BRect rect, CDrawUnit& unit, char outli
             }
         },
         [&] { strokeOutline(dc, device, points.get()); });
-    dc->clearFigureClipBox();
 }
 
 void CDrawPoly::strokeOutline(TqDC* dc, const BRect& device, const BPoint* points)
