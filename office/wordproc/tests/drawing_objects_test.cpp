@@ -474,6 +474,10 @@ TEST_F(DrawingObjects, AttributesCopyTheirShadowAsTheirOwn)
 
     target.getShadow()->m_nShadowType = CShadowObj::kShadowNone;
     EXPECT_FALSE(target.hasShadow()) << "type 255 draws none";
+    EXPECT_FALSE(target.m_pShadow->isShadow());
+    target.m_pShadow->m_nShadowType = 0;
+    EXPECT_TRUE(target.m_pShadow->isShadow()) << "type 0 is a shadow";
+    EXPECT_TRUE(target.hasShadow());
     target.setArrowStyle(2);
     EXPECT_EQ(target.m_Pen.getStartArrowType(), 2);
     EXPECT_EQ(target.m_Pen.getEndArrowType(), 2);

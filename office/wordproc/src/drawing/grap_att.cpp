@@ -33,7 +33,7 @@ CShadowObj* CGrapAtt::getShadow()
     return m_pShadow;
 }
 
-bool CGrapAtt::hasShadow() const { return m_pShadow != nullptr && m_pShadow->m_nShadowType != CShadowObj::kShadowNone; }
+bool CGrapAtt::hasShadow() const { return m_pShadow != nullptr && m_pShadow->isShadow(); }
 
 int CGrapAtt::setData(CGrapAtt& source)
 {

@@ -36,6 +36,8 @@ public:
     void setData(const CShadowObj& other);
     // The same offset and equal brushes.
     bool isEqual(const CShadowObj& other) const;
+    // Drawn at all: any type but kShadowNone.
+    bool isShadow() const { return m_nShadowType != kShadowNone; }
 
     // ---- direction and offset ----
     // 1 right and down, 2 left and down, 3 right and up, 4 left and up: an offset of 2 mm;
