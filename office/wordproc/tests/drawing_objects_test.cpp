@@ -316,6 +316,8 @@ TEST_F(DrawingObjects, LinesKeepTheirDirectionWhenResized)
         {{1000, 0}, {0, 1000}, {0, 0, 300, 300}, {300, 0}, {0, 300}, "down to the left"},
         {{0, 500}, {1000, 500}, {0, 0, 1500, 0}, {0, 500}, {1500, 500}, "zero height keeps both y"},
         {{300, 0}, {300, 900}, {0, 0, 0, 1200}, {300, 0}, {300, 1200}, "zero width keeps both x"},
+        {{0, 500}, {1000, 500}, {0, 0, 1500, 800}, {0, 0}, {1500, 800}, "level: the start takes the top"},
+        {{300, 900}, {300, 0}, {0, 0, 400, 1200}, {0, 1200}, {400, 0}, "upright: the start takes the left"},
     };
     for (const auto& r : rows) {
         CDrawLine line;
@@ -380,6 +382,15 @@ TEST_F(DrawingObjects, RoundedRectangleOutline)
             const double cx = p.x < 500 ? a / 2.0 : 1000 - a / 2.0, cy = p.y < 250 ? b / 2.0 : 500 - b / 2.0;
             const double e = std::hypot((p.x - cx) / (a / 2.0 + 1), (p.y - cy) / (b / 2.0 + 1));
             EXPECT_TRUE(onEdge || e <= 1.02) << round << ": point " << i << " (" << p.x << ", " << p.y << ")";
+        }
+    }
+    // A rounding above 99 is used as 99.
+    const BPointArray at99 = CDrawRoundRect::getPathRoundRect(0, 0, 1001, 501, 99, 40);
+    for (int32_t round : {100, 150}) {
+        const BPointArray above = CDrawRoundRect::getPathRoundRect(0, 0, 1001, 501, round, 40);
+        ASSERT_EQ(above.count(), at99.count()) << round;
+        for (uint32_t i = 0; i < at99.count(); ++i) {
+            EXPECT_EQ(above.point(i), at99.point(i)) << round << ": point " << i;
         }
     }
 }
