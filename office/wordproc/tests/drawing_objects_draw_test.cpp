@@ -12,6 +12,7 @@
 #include "graphics/dib.h"
 #include "graphics/dib_blit.h"
 #include "graphics/tq_bitmap.h"
+#include "graphics/tq_brush.h"
 #include "graphics/tq_dc.h"
 #include "text_draw_fixture.h"
 #include "wordproc/draw_unit.h"
@@ -394,6 +395,25 @@ TEST_F(DrawingOnCanvas, AnHtmlBoxOfAHugeFrameIsMeasuredWithoutOverflow)
     element.draw(dc.get(), BRect(500, 500, 500 + 300000000, 500 + 300000000), unit);
     EXPECT_EQ(canvas.at(160, 130), 0U) << "the black fill of a video box";
     EXPECT_EQ(canvas.at(50, 130), 0x99A8ACU & 0xF8FCF8) << "the left band";
+}
+
+// A picture fill (kind 4) is the image frame's to paint, with the brush it puts on the
+// context: the object draws its shadow and its stroke but no fill of its own.
+TEST_F(DrawingOnCanvas, APictureFillIsLeftToTheImageFrame)
+{
+    const uint32_t framesBrush = 0x00FFFF;  // yellow
+    TqKdwBrush brush(framesBrush);
+    TqKdwBrush* previous = dc->setBrush(&brush);
+    for (const CanvasCase& c : CanvasCases()) {
+        std::unique_ptr<CDrawObj> object(c.make());
+        Dress(*object, true, true, true);
+        object->m_Brush.m_nFillType = CBrushObj::kFillByContext;
+        Render(*object, 0);
+        EXPECT_EQ(CountColour(canvas, framesBrush & 0xF8FCF8, 0, 0, 319, 259), 0) << c.name;
+        EXPECT_EQ(CountColour(canvas, kCanvasFill & 0xF8FCF8, 0, 0, 319, 259), 0) << c.name;
+        Check(c.shadowOnly, c.name + ": the shadow still drawn");
+    }
+    dc->setBrush(previous);
 }
 
 // Every kind drawn filled, stroked and shadowed while heap requests are refused, with and
