@@ -330,7 +330,7 @@ TEST_F(DrawingHitTest, BoxesAndRoundedRectangles)
                                            NearAndFar(500), "bottom edge"));
                 probes.push_back({13000, 22000, false, "middle"});
                 if (round == 0) {
-                    // Off a square corner no edge's foot falls, but the press is on the drawn corner.
+                    // Off a square corner no edge's foot falls, yet the corner is within reach.
                     probes.push_back({kFrame.left - 150.0, kFrame.top - 150.0, true, "off the top-left corner"});
                     probes.push_back(
                         {kFrame.right + 300.0, kFrame.bottom + 300.0, true, "off the bottom-right corner"});
