@@ -1177,6 +1177,9 @@ TEST_F(Fills, RefusedCopiesLeaveTheFigureUndrawnAndNothingBehind)
             Brush(1, kRedInk).fillCurve(dc.get(), triangle, 3);
             CBrushObj::drawPointDataUnit(dc.get(), unit);
             CBrushObj::MaskDrawUnit(dc.get(), BRect(0, 0, 30, 30), unit, fill, mask, false);
+            // Pattern brushes ask for their pixels.
+            Brush(2, kRedInk, kBlueInk, 5).fillRect(dc.get(), BRect(0, 0, 30, 30), 0);
+            Brush(2, kRedInk, kBlueInk, 12).fillEllipse(dc.get(), BRect(0, 0, 30, 30));
         };
         sweep.check = [&] {
             EXPECT_EQ(dc->curBrush, brush);
