@@ -927,6 +927,7 @@ TEST_F(PatternPictures, PicturesHoldTheEntryAndAreRecognisedAsItsFirstEqual)
         SCOPED_TRACE(index);
         Picture picture{CBrushObj::getPatternData(index)};
         ASSERT_NE(picture.image, nullptr);
+        EXPECT_EQ(picture.image->GetType(), 2) << "a decoded bitmap";
         const uint8_t* bytes = Bytes(picture.image);
         EXPECT_EQ(Le32(bytes), 40u);
         EXPECT_EQ(Le32(bytes + 4), 8u);
