@@ -17,6 +17,7 @@
 #include "graphics/tq_pen.h"
 #include "wordproc/drawing/brush_obj.h"
 #include "wordproc/fennik_image.h"
+#include "wordproc/pen_obj.h"
 
 namespace wordproc_testing {
 namespace {
@@ -113,7 +114,7 @@ TEST(BrushData, PatternIndexSetsAndLeavesTheFillType)
         int32_t index;
         int32_t wantType;
     } cases[] = {
-        {0, 5, 2}, {1, 1, 2}, {3, 59, 2}, {2, -1, 1}, {3, -1, 3}, {0, -1, 0}, {1, -1, 1},
+        {0, 5, 2}, {1, 1, 2}, {3, 59, 2}, {2, -1, 1}, {3, -1, 3}, {0, -1, 0}, {1, -1, 1}, {1, 0, 2}, {3, -5, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "type " << c.type << " index " << c.index);
@@ -460,6 +461,52 @@ TEST_F(Fills, ArcFillsCoverTheirQuarter)
     }
 }
 
+// The farthest ink from `centre` along the ray of `degrees` (0 to 90, into the frame).
+double FarthestInk(const Bitmap& b, BPoint centre, int sx, int sy, double degrees)
+{
+    const double a = degrees * 3.14159265 / 180;
+    double farthest = 0;
+    for (double d = 0; d < 200; d += 0.25) {
+        const auto x = static_cast<int32_t>(std::floor(centre.x + sx * d * std::cos(a)));
+        const auto y = static_cast<int32_t>(std::floor(centre.y + sy * d * std::sin(a)));
+        if (x >= 0 && y >= 0 && x < b.width() && y < b.height() && b.at(x, y) != Stored(kWhiteInk)) {
+            farthest = d;
+        }
+    }
+    return farthest;
+}
+
+// The fill reaches the pen's own outline of the same quarter and stops there.
+TEST_F(Fills, ArcFillsMeetThePensOutline)
+{
+    const BRect frame(100, 60, 200, 140);
+    struct Quarter {
+        BPoint centre;
+        int sx, sy;  // which way the quarter lies from the centre
+    } quarters[] = {{{100, 140}, 1, -1}, {{200, 140}, -1, -1}, {{200, 60}, -1, 1}, {{100, 60}, 1, 1}};
+    CPenObj pen;
+    pen.m_nLineStyle = 1;
+    pen.m_nLineKind = 1;
+    pen.m_nColor = kBlackInk;
+    pen.m_nWidth = 1;
+    pen.m_bUnzoomed = 1;
+    for (int quadrant = 0; quadrant < 4; ++quadrant) {
+        SCOPED_TRACE(quadrant);
+        const Quarter& q = quarters[quadrant];
+        Clear();
+        ASSERT_EQ(pen.drawArc(dc.get(), frame, quadrant), 1);
+        Bitmap outline(MakeDeviceDIB(kWidth, kHeight, 16));
+        BitBltDDB(outline.dib, 0, 0, canvas.dib, 0, 0, kWidth, kHeight, 0xFFFFFFFF);
+        Clear();
+        Brush(1, kRedInk).fillArc(dc.get(), frame, quadrant);
+        for (double degrees = 10; degrees <= 80; degrees += 10) {
+            const double stroke = FarthestInk(outline, q.centre, q.sx, q.sy, degrees);
+            ASSERT_GT(stroke, 30) << degrees;
+            EXPECT_NEAR(FarthestInk(canvas, q.centre, q.sx, q.sy, degrees), stroke, 2) << degrees;
+        }
+    }
+}
+
 // ---- gradients ----
 
 struct GradientSample {
@@ -575,6 +622,150 @@ TEST_F(Fills, CornerGradientsStayInsideTheirRectangle)
         EXPECT_EQ(inside, 100 * 80) << "the bands cover the rectangle";
         EXPECT_EQ(Ink(0, 0, kWidth - 1, kHeight - 1), inside) << "and nothing beyond it";
     }
+}
+
+// The halves of kinds 4 to 7 meet at left + (right - left) / 2, integer division, where
+// the second half starts again at its own first colour.
+TEST_F(Fills, HalfGradientsMeetAtTheIntegerMiddle)
+{
+    dc->drawing = false;
+    const uint32_t c2 = 0x000040;
+    struct Case {
+        int kind;
+        BRect rect;
+        bool across;
+        uint32_t secondHalfStart;
+    } cases[] = {
+        {4, BRect(3, 0, 104, 10), true, c2},
+        {5, BRect(3, 0, 104, 10), true, 0},
+        {6, BRect(0, 3, 10, 104), false, c2},
+        {7, BRect(0, 3, 10, 104), false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        dc->calls.clear();
+        CBrushObj::Gradient(dc.get(), c.kind, c.rect, 0, c2);
+        const auto bands = dc->of(DcCall::kFillRect);
+        const int from = c.across ? 0 : 1;
+        const int to = c.across ? 2 : 3;
+        size_t second = 0;
+        while (second < bands.size() && bands[second].values[from] != 53) {
+            ++second;
+        }
+        ASSERT_LT(second, bands.size()) << "a band starts at the middle, 3 + 101 / 2";
+        ASSERT_GT(second, 0u);
+        EXPECT_EQ(bands[second - 1].values[to], 53) << "the first half ends there";
+        EXPECT_EQ(bands[second].brushColour, c.secondHalfStart);
+        EXPECT_EQ(bands.back().values[to], 104);
+    }
+}
+
+// Centre bands: the rectangle inset by u x half / t for u below half the diagonal, t, each
+// band's colour u / t of the way in. 11 x 7: t = 6.519, halves 6 and 4.
+TEST_F(Fills, CentreBandsInsetTowardsTheMiddle)
+{
+    dc->drawing = false;
+    CBrushObj::CenGradient(dc.get(), BRect(0, 0, 11, 7), 200, 0);
+    const auto bands = dc->of(DcCall::kFillRect);
+    const std::vector<std::vector<int32_t>> rects = {{0, 0, 11, 7}, {0, 0, 11, 7}, {1, 1, 10, 6}, {2, 1, 9, 6},
+                                                     {3, 2, 8, 5},  {4, 3, 7, 4},  {5, 3, 6, 4}};
+    const uint32_t reds[] = {0, 30, 61, 92, 122, 153, 184};
+    ASSERT_EQ(bands.size(), rects.size());
+    for (size_t u = 0; u < bands.size(); ++u) {
+        EXPECT_EQ(bands[u].values, rects[u]) << u;
+        EXPECT_EQ(bands[u].brushColour, reds[u]) << u;
+    }
+}
+
+// Rectangles as wide as the coordinates allow: every band stays inside, and nothing
+// overflows on the way (the sanitizer watches).
+TEST_F(Fills, GradientsOfHugeRectanglesStayInsideThem)
+{
+    dc->drawing = false;
+    const BRect huge(-2000000000, -2000000000, 2000000000, 2000000000);
+    auto inside = [](const DcCall& call, const BRect& r) {
+        if (call.kind == DcCall::kFillRect) {
+            return call.values[0] >= r.left && call.values[1] >= r.top && call.values[2] <= r.right &&
+                   call.values[3] <= r.bottom;
+        }
+        return std::all_of(call.points.begin(), call.points.end(), [&](const tagBPoint& p) {
+            return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
+        });
+    };
+    for (int kind = 0; kind <= 23; ++kind) {
+        SCOPED_TRACE(kind);
+        dc->calls.clear();
+        CBrushObj::Gradient(dc.get(), kind, huge, 0, 0x0000FF);
+        ASSERT_FALSE(dc->calls.empty());
+        for (const DcCall& call : dc->calls) {
+            ASSERT_TRUE(inside(call, huge));
+        }
+    }
+    // Centre bands count half the diagonal, so the strip is long but thin.
+    const BRect strip(-75000, 0, 75000, 10);
+    for (int kind : {24, 25}) {
+        SCOPED_TRACE(kind);
+        dc->calls.clear();
+        CBrushObj::Gradient(dc.get(), kind, strip, 0, 0x0000FF);
+        ASSERT_EQ(dc->calls.size(), 75001u) << "u = 0 to 75000, below 75000.0003";
+        for (const DcCall& call : dc->calls) {
+            ASSERT_TRUE(inside(call, strip));
+        }
+    }
+}
+
+// Every pixel of a diagonal gradient against the band model: a pixel may blend the bands
+// that meet at it, never the ground behind them (a seam) nor a band of another colour.
+// The long thin rectangle has few, wide bands whose colours lie far apart.
+TEST_F(Fills, DiagonalBandsShowNoSeamsAndKeepTheirColours)
+{
+    struct Geometry {
+        BRect rect;
+        uint32_t c1, c2;
+    } geometries[] = {
+        {BRect(20, 20, 68, 56), 0x402010, 0x8060A0},
+        {BRect(20, 150, 170, 162), 0x000000, 0xF0F0F0},
+    };
+    std::ostringstream program;
+    program << "exec(open('" WORDPROC_TESTS_DIR "/fills_model.py').read())\nbad = 0\n";
+    // Samples across the pixel's own height and one pixel either side across (the strips'
+    // corners are truncated to whole pixels), half a pixel apart.
+    program << R"(def judge(kind, rect, c1, c2, drawn):
+    global bad
+    l, t, r, b = rect
+    xs = [l + 0.02 + 0.49 * k for k in range(int((r - l - 0.02) / 0.49) + 1)]
+    at = 0
+    for y in range(t, b):
+        rows = [[gradient(kind, rect, c1, c2, x, y + dy) for x in xs] for dy in (0.02, 0.5, 0.98)]
+        for x in range(l, r):
+            got = drawn[at]
+            at += 1
+            first = max(0, math.ceil((x - 1 - l - 0.02) / 0.49))
+            near = [m for row in rows for m in row[first:first + 6] if m is not None]
+            have = [got & 255, got >> 8 & 255, got >> 16 & 255]
+            for ch, step in ((0, 8), (1, 4), (2, 8)):
+                if not min(m[ch] for m in near) - step <= have[ch] <= max(m[ch] for m in near) + step:
+                    bad += 1
+                    if bad < 5:
+                        print('kind', kind, 'at', x, y, 'drawn', have, 'near', sorted(set(m[ch] for m in near)))
+                    break
+)";
+    for (int kind = 8; kind <= 15; ++kind) {
+        for (const Geometry& g : geometries) {
+            Clear();
+            CBrushObj::Gradient(dc.get(), kind, g.rect, g.c1, g.c2);
+            program << "judge(" << kind << ", (" << g.rect.left << ", " << g.rect.top << ", " << g.rect.right << ", "
+                    << g.rect.bottom << "), " << g.c1 << ", " << g.c2 << ", [";
+            for (int32_t y = g.rect.top; y < g.rect.bottom; ++y) {
+                for (int32_t x = g.rect.left; x < g.rect.right; ++x) {
+                    program << canvas.at(x, y) << ",";
+                }
+            }
+            program << "])\n";
+        }
+    }
+    program << "print('bad', bad)\n";
+    EXPECT_EQ(RunPython(program.str()), "bad 0\n");
 }
 
 TEST_F(Fills, GradientBandsPutTheContextsBrushAndPenBack)
@@ -697,6 +888,8 @@ TEST(BrushColours, EdgeCases)
         EXPECT_EQ(CBrushObj::light(c, 100000) & 0xFF000000, 0u) << "a huge percent stays a colour";
     }
     EXPECT_EQ(CBrushObj::light(0xFFFFFF, 130), 0xFFFFFFu);
+    EXPECT_EQ(CBrushObj::light(0x0000C5, 130), 0x0101FFu) << "a value of exactly 256 is past white";
+    EXPECT_EQ(CBrushObj::dark(0x0000FF, 114), 0x0000DFu) << "255 x 100 / 114 is truncated to 223";
     EXPECT_EQ(CBrushObj::light(0x0000FF, 130), CBrushObj::setHsv(0, 255 - 331 + 255, 255))
         << "past white the saturation gives way";
 }
@@ -734,6 +927,7 @@ TEST_F(PatternPictures, PicturesHoldTheEntryAndAreRecognisedAsItsFirstEqual)
         SCOPED_TRACE(index);
         Picture picture{CBrushObj::getPatternData(index)};
         ASSERT_NE(picture.image, nullptr);
+        EXPECT_EQ(picture.image->GetType(), 2) << "a decoded bitmap";
         const uint8_t* bytes = Bytes(picture.image);
         EXPECT_EQ(Le32(bytes), 40u);
         EXPECT_EQ(Le32(bytes + 4), 8u);
@@ -956,6 +1150,13 @@ TEST_F(Fills, AMaskBitmapRefusedReportsOutOfMemoryAndDrawsNothing)
     EXPECT_EQ(Ink(0, 0, kWidth - 1, kHeight - 1), 0);
     EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
     g_FennikThreadAtom = FennikThreadAtom{};
+    // A rectangle without area shows nothing and is no shortage.
+    for (const BRect& empty : {BRect(100, 50, 100, 150), BRect(100, 50, 200, 50), BRect(200, 150, 100, 50)}) {
+        CBrushObj::MaskDrawUnit(dc.get(), empty, unit, fill, mask, false);
+        EXPECT_EQ(g_FennikThreadAtom.loadState, FennikThreadAtom{}.loadState);
+        EXPECT_EQ(g_FennikThreadAtom.errorCode, FennikThreadAtom{}.errorCode);
+    }
+    EXPECT_EQ(Ink(0, 0, kWidth - 1, kHeight - 1), 0);
 }
 
 TEST_F(Fills, RefusedCopiesLeaveTheFigureUndrawnAndNothingBehind)
@@ -977,6 +1178,9 @@ TEST_F(Fills, RefusedCopiesLeaveTheFigureUndrawnAndNothingBehind)
             Brush(1, kRedInk).fillCurve(dc.get(), triangle, 3);
             CBrushObj::drawPointDataUnit(dc.get(), unit);
             CBrushObj::MaskDrawUnit(dc.get(), BRect(0, 0, 30, 30), unit, fill, mask, false);
+            // Pattern brushes ask for their pixels.
+            Brush(2, kRedInk, kBlueInk, 5).fillRect(dc.get(), BRect(0, 0, 30, 30), 0);
+            Brush(2, kRedInk, kBlueInk, 12).fillEllipse(dc.get(), BRect(0, 0, 30, 30));
         };
         sweep.check = [&] {
             EXPECT_EQ(dc->curBrush, brush);

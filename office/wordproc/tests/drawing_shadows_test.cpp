@@ -244,6 +244,60 @@ TEST_F(Shadows, FigureShadowsFillTheMovedFigure)
     EXPECT_EQ(Ink(0, 0, kWidth - 1, kHeight - 1), 0) << "a shadow without fill draws nothing";
 }
 
+// Two pixels a twip across, one down: each figure's shadow is the brush's own fill of the
+// figure at the moved rectangle, pixel for pixel.
+TEST_F(Shadows, FigureShadowsAreTheFillsOfTheMovedFigure)
+{
+    unit.xResolution = 2880;
+    shadow.m_ptOffset = BPoint(40, 60);
+    const BRect object(10, 10, 60, 70);
+    const BRect device(100, 70, 200, 130);  // (50, 70, 100, 130) in twips, x doubled
+    struct Figure {
+        const char* what;
+        std::function<void(const BRect&)> shadowed;
+        std::function<void(const BRect&)> filled;
+    } figures[] = {
+        {"rectangle", [&](const BRect& r) { shadow.shadowRect(dc.get(), r, unit); },
+         [&](const BRect& r) { shadow.fillRect(dc.get(), r, 0); }},
+        {"ellipse", [&](const BRect& r) { shadow.shadowEllipse(dc.get(), r, unit); },
+         [&](const BRect& r) { shadow.fillEllipse(dc.get(), r); }},
+        {"rounded", [&](const BRect& r) { shadow.shadowRoundRect(dc.get(), r, 40, unit); },
+         [&](const BRect& r) { shadow.fillRoundRect(dc.get(), r, 40); }},
+        {"pie", [&](const BRect& r) { shadow.shadowPie(dc.get(), r, 20, 150, unit); },
+         [&](const BRect& r) { shadow.fillPie(dc.get(), r, 20, 150); }},
+        {"arc 0", [&](const BRect& r) { shadow.shadowArc(dc.get(), r, 0, unit); },
+         [&](const BRect& r) { shadow.fillArc(dc.get(), r, 0); }},
+        {"arc 3", [&](const BRect& r) { shadow.shadowArc(dc.get(), r, 3, unit); },
+         [&](const BRect& r) { shadow.fillArc(dc.get(), r, 3); }},
+    };
+    for (const Figure& f : figures) {
+        SCOPED_TRACE(f.what);
+        Clear();
+        f.filled(device);
+        Bitmap want(MakeDeviceDIB(kWidth, kHeight, 16));
+        BitBltDDB(want.dib, 0, 0, canvas.dib, 0, 0, kWidth, kHeight, 0xFFFFFFFF);
+        ASSERT_GT(Ink(0, 0, kWidth - 1, kHeight - 1), 500);
+        Clear();
+        f.shadowed(object);
+        int differ = 0;
+        for (int32_t y = 0; y < kHeight; ++y) {
+            for (int32_t x = 0; x < kWidth; ++x) {
+                differ += canvas.at(x, y) != want.at(x, y);
+            }
+        }
+        EXPECT_EQ(differ, 0);
+    }
+    // Points move by the offset in each direction's own pixels.
+    dc->drawing = false;
+    dc->calls.clear();
+    BPoint points[] = {{20, 40}, {80, 40}, {50, 90}};
+    shadow.shadowPolygon(dc.get(), points, 3, unit);
+    const auto calls = dc->of(DcCall::kFillPolygon);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].points[0].x, 20 + 80);
+    EXPECT_EQ(calls[0].points[0].y, 40 + 60);
+}
+
 TEST_F(Shadows, PointShadowsShiftACopyByTheOffsetInPixels)
 {
     unit.xResolution = unit.yResolution = 2880;  // two pixels a twip
@@ -318,6 +372,67 @@ TEST_F(Shadows, TemplateFillsFillTheRectangleOnlyForTransparentShapes)
     brush.fillTemplate2(dc.get(), BRect(0, 0, 10, 10), nullptr, unit, 0);
     brush.fillTemplate(dc.get(), BRect(0, 0, 10, 10), nullptr, unit);
     brush.PatternTemplate(dc.get(), BRect(0, 0, 10, 10), nullptr, unit);
+}
+
+// Lists of shade 2 are never filled; the effect reaches the shape's own unit fill, which
+// paints its shadow colour for a non-zero effect.
+TEST_F(Shadows, ShapeFillsSkipUnfilledListsAndPassTheEffectOn)
+{
+    auto shapeWith = [](int type, std::initializer_list<unsigned char> shades) {
+        ShapePtr shape(CShape::createShape(type, BRect(0, 0, 100, 60), false, false));
+        if (shape != nullptr) {
+            shape->reset();
+            for (unsigned char shade : shades) {
+                CShapeInfo* info = shape->makePolygon(3, 0, shade);
+                if (info != nullptr) {
+                    info->units[0] = CShapeUnit{0, 0, CShapeUnit::kPolygon};
+                    info->units[1] = CShapeUnit{1000, 0, CShapeUnit::kData};
+                    info->units[2] = CShapeUnit{0, 1000, CShapeUnit::kData};
+                }
+            }
+        }
+        return shape;
+    };
+    const BRect rect(20, 10, 120, 70);
+    CBrushObj brush;
+    brush.setForeColor(kRedInk);
+    auto callsOf = [&](CShape* shape) {
+        dc->calls.clear();
+        brush.fillTemplate2(dc.get(), rect, shape, unit, 0);
+        return dc->calls.size();
+    };
+    ShapePtr one = shapeWith(1, {0});
+    ShapePtr withUnfilled = shapeWith(1, {0, 2});
+    ShapePtr two = shapeWith(1, {0, 0});
+    ASSERT_TRUE(one != nullptr && withUnfilled != nullptr && two != nullptr);
+    const size_t single = callsOf(one.get());
+    ASSERT_GT(single, 0u);
+    EXPECT_EQ(callsOf(withUnfilled.get()), single) << "a list of shade 2 is not filled";
+    EXPECT_GT(callsOf(two.get()), single);
+
+    for (int type : {1, 23}) {
+        SCOPED_TRACE(type);
+        ShapePtr shape = shapeWith(type, {0});
+        ASSERT_NE(shape, nullptr);
+        shape->m_Brush.setForeColor(kRedInk);
+        shape->m_pShadow = new CShadowObj;
+        shape->m_pShadow->m_nFillType = 1;
+        for (int effect : {0, 1}) {
+            dc->calls.clear();
+            shadow.shadowTemplate(dc.get(), rect, unit, shape.get(), effect);
+            bool own = false;
+            bool grey = false;
+            for (const DcCall& call : dc->calls) {
+                if (call.kind != DcCall::kFillRect) {
+                    own = own || call.brushColour == kRedInk;
+                    grey = grey || call.brushColour == kShadowGrey;
+                }
+            }
+            EXPECT_EQ(own, effect == 0) << effect;
+            EXPECT_EQ(grey, effect != 0) << effect;
+        }
+    }
+    dc->clearFigureClipBox();
 }
 
 TEST_F(Shadows, ShapeShadowsMoveTheFigureBoxAndPutItBack)
@@ -416,6 +531,28 @@ TEST_F(Shadows, RoundedSquareIsFilledAndFramedInsideTheRectangle)
     }
     EXPECT_EQ(canvas.at(140, 130), Stored(kRedInk)) << "filled in the middle";
     EXPECT_EQ(canvas.at(41, 31), Stored(0xFFFFFF)) << "rounded at the corner";
+    // Every third point of four quarter arcs of radius 113 twips on a side of 566, scaled
+    // to 200 pixels: the corners top left, top right, bottom right, bottom left in turn, each
+    // point on its corner's circle and on the outer side of its centre.
+    BPointArray quarter;
+    ASSERT_NE(quarter.makeArc2(0, 0, 226, 226, 180 * 16, -90 * 16), 0);
+    const size_t perCorner = (quarter.count() + 2) / 3;
+    ASSERT_EQ(frames[0].points.size(), 4 * perCorner);
+    const double radius = 113.0 * 200 / 566;
+    struct Corner {
+        double cx, cy;
+        int sx, sy;
+    } corners[] = {{40 + radius, 30 + radius, -1, -1},
+                   {240 - radius, 30 + radius, 1, -1},
+                   {240 - radius, 230 - radius, 1, 1},
+                   {40 + radius, 230 - radius, -1, 1}};
+    for (size_t i = 0; i < frames[0].points.size(); ++i) {
+        const Corner& c = corners[i / perCorner];
+        const tagBPoint& p = frames[0].points[i];
+        EXPECT_NEAR(std::hypot(p.x - c.cx, p.y - c.cy), radius, 1.5) << i;
+        EXPECT_GE(c.sx * (p.x - c.cx), -1.5) << i;
+        EXPECT_GE(c.sy * (p.y - c.cy), -1.5) << i;
+    }
 }
 
 TEST_F(Shadows, RefusedRequestsLeaveNothingBehindAndTheSlotsAsTheyWere)
@@ -663,6 +800,8 @@ TEST_F(Primitives, ArcsSweepTheWayTheDirectionSays)
     for (const Step& s : steps()) {
         EXPECT_FALSE(s.move) << "a continued path never moves";
     }
+    EXPECT_EQ(steps().front().x, 200) << "a line joins the path to the arc's start";
+    EXPECT_EQ(steps().front().y, 50);
     steps().clear();
     FennikEllipse(dc.get(), 0, 0, 200, 100);
     EXPECT_EQ(steps().back().x, steps().front().x);
@@ -674,6 +813,17 @@ TEST_F(Primitives, ArcsSweepTheWayTheDirectionSays)
         bottom = std::max(bottom, s.y);
     }
     EXPECT_EQ(top, 0);
+    EXPECT_EQ(bottom, 100);
+    // Odd sizes: the radii are integer halves, so the far side stays one short.
+    steps().clear();
+    FennikEllipse(dc.get(), 0, 0, 201, 101);
+    int32_t right = 0;
+    bottom = 0;
+    for (const Step& s : steps()) {
+        right = std::max(right, s.x);
+        bottom = std::max(bottom, s.y);
+    }
+    EXPECT_EQ(right, 200);
     EXPECT_EQ(bottom, 100);
 }
 
@@ -690,6 +840,10 @@ TEST_F(Primitives, PiesArcsAndRoundRectanglesCloseWhereTheyShould)
     EXPECT_EQ(steps()[1].x, 200) << "the arc starts at the first point's angle";
     EXPECT_EQ(steps().back().x, 100);
     EXPECT_EQ(steps().back().y, 50);
+    steps().clear();
+    FennikPie(dc.get(), 0, 0, 201, 101, 201, 50, 100, 0);
+    EXPECT_EQ(steps().front().x, 100) << "the centre by integer halves";
+    EXPECT_EQ(steps().front().y, 50);
     steps().clear();
     // The second point up and to the left of the first: the quarter from 0 to 90 degrees.
     EXPECT_EQ(FennikArc(dc.get(), 0, 0, 200, 100, 200, 50, 100, 0), 1);
@@ -711,6 +865,14 @@ TEST_F(Primitives, PiesArcsAndRoundRectanglesCloseWhereTheyShould)
     EXPECT_EQ(steps().front().y, 20);
     EXPECT_EQ(steps().back().x, 25);
     EXPECT_EQ(steps().back().y, 20);
+    // Two straight runs of 70 and two of 40, and four quarters of an ellipse of radii 15 and
+    // 10 (a perimeter of 79.3; whole-pixel steps add a little): no corner loops round.
+    double length = 0;
+    for (size_t i = 1; i < steps().size(); ++i) {
+        length += std::hypot(steps()[i].x - steps()[i - 1].x, steps()[i].y - steps()[i - 1].y);
+    }
+    EXPECT_GT(length, 220 + 79.3);
+    EXPECT_LT(length, 220 + 79.3 + 20);
     for (size_t i = 1; i < steps().size(); ++i) {
         EXPECT_FALSE(steps()[i].move) << "one continued outline";
         EXPECT_TRUE(steps()[i].x >= 10 && steps()[i].x <= 110 && steps()[i].y >= 20 && steps()[i].y <= 80)

@@ -73,6 +73,15 @@ private:
 
 int32_t Truncated(double value) { return static_cast<int32_t>(value); }
 
+// The band count: the colour steps, limited by the sizes (which may exceed 32 bits).
+int32_t BandCount(uint32_t a, uint32_t b, double width, double height)
+{
+    return Truncated(std::min({static_cast<double>(ColourSteps(a, b)), width, height}));
+}
+
+// Half-way from `from` to `to`, the difference taken in 64 bits.
+int32_t Middle(int32_t from, int32_t to) { return static_cast<int32_t>(from + (int64_t{to} - from) / 2); }
+
 }  // namespace
 
 void CBrushObj::Gradient(TqDC* dc, int32_t kind, const BRect& rect, uint32_t colour1, uint32_t colour2)
@@ -81,8 +90,8 @@ void CBrushObj::Gradient(TqDC* dc, int32_t kind, const BRect& rect, uint32_t col
         BandPainter(dc).rect(rect.left, rect.top, rect.right, rect.bottom, colour1);
         return;
     }
-    const int32_t midX = rect.left + (rect.right - rect.left) / 2;
-    const int32_t midY = rect.top + (rect.bottom - rect.top) / 2;
+    const int32_t midX = Middle(rect.left, rect.right);
+    const int32_t midY = Middle(rect.top, rect.bottom);
     const BRect leftHalf(rect.left, rect.top, midX, rect.bottom);
     const BRect rightHalf(midX, rect.top, rect.right, rect.bottom);
     const BRect topHalf(rect.left, rect.top, rect.right, midY);
@@ -158,7 +167,7 @@ void CBrushObj::GradientTriangle(TqDC* dc, bool fromLeft, uint32_t colourA, uint
 {
     const double width = static_cast<double>(rect.right) - rect.left;
     const double height = static_cast<double>(rect.bottom) - rect.top;
-    const int32_t n = std::min({ColourSteps(colourA, colourB), Truncated(width), Truncated(height)});
+    const int32_t n = BandCount(colourA, colourB, width, height);
     if (n <= 0) {
         return;
     }
@@ -201,7 +210,7 @@ void CBrushObj::GradientStair(TqDC* dc, int32_t cornerKind, const BRect& rect, u
     }
     const double width = static_cast<double>(rect.right) - rect.left;
     const double height = static_cast<double>(rect.bottom) - rect.top;
-    const int32_t n = std::min({ColourSteps(colourA, colourB), Truncated(width), Truncated(height)});
+    const int32_t n = BandCount(colourA, colourB, width, height);
     if (n <= 0) {
         return;
     }
@@ -223,8 +232,8 @@ void CBrushObj::GradientStair(TqDC* dc, int32_t cornerKind, const BRect& rect, u
     auto point = [&](bool right, bool top, double moved) {
         const double x = (right ? rect.right : rect.left) + corner.moveX * moved * stepX;
         const double y = (top ? rect.top : rect.bottom) + corner.moveY * moved * stepY;
-        return tagBPoint{std::clamp(Truncated(x), rect.left, rect.right),
-                         std::clamp(Truncated(y), rect.top, rect.bottom)};
+        return tagBPoint{Truncated(std::clamp<double>(x, rect.left, rect.right)),
+                         Truncated(std::clamp<double>(y, rect.top, rect.bottom))};
     };
     const Channels a = Channels::of(colourA);
     const Channels b = Channels::of(colourB);
@@ -246,12 +255,12 @@ void CBrushObj::CenGradient(TqDC* dc, const BRect& rect, uint32_t centreColour, 
     const double width = static_cast<double>(rect.right) - rect.left;
     const double height = static_cast<double>(rect.bottom) - rect.top;
     const double t = std::sqrt(width * width + height * height) * 0.5;
-    const int32_t halfWidth = (rect.right + 1 - rect.left) / 2;
-    const int32_t halfHeight = (rect.bottom + 1 - rect.top) / 2;
+    const auto halfWidth = static_cast<double>((int64_t{rect.right} + 1 - rect.left) / 2);
+    const auto halfHeight = static_cast<double>((int64_t{rect.bottom} + 1 - rect.top) / 2);
     const Channels outer = Channels::of(outerColour);
     const Channels centre = Channels::of(centreColour);
     BandPainter bands(dc);
-    for (int32_t u = 0; u < t; ++u) {
+    for (int64_t u = 0; u < t; ++u) {
         const int32_t insetX = Truncated(u * halfWidth / t);
         const int32_t insetY = Truncated(u * halfHeight / t);
         bands.rect(rect.left + insetX, rect.top + insetY, rect.right - insetX, rect.bottom - insetY,

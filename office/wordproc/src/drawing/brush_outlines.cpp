@@ -71,6 +71,11 @@ void CBrushObj::MaskDrawUnit(TqDC* dc, const BRect& rect, CPointDataUnit& points
 {
     const int32_t width = rect.right - rect.left;
     const int32_t height = rect.bottom - rect.top;
+    // A rectangle without area has nothing to show: no bitmap is asked for, so no shortage
+    // is reported.
+    if (width <= 0 || height <= 0) {
+        return;
+    }
     const std::unique_ptr<_tBITMAPINFOHEADER, MaskBitmapFree> owned(MakeDeviceDIB(width, height, 16));
     _tBITMAPINFOHEADER* bitmap = owned.get();
     if (bitmap == nullptr) {
