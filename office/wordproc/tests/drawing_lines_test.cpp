@@ -1094,6 +1094,80 @@ TEST_F(LineDrawing, FiguresAreOutlines)
     EXPECT_EQ(Mask(), square);
 }
 
+TEST_F(LineDrawing, QuarterArcStrokesItsOwnQuarter)
+{
+    CPenObj pen;
+    pen.m_nWidth = 15;
+    // The frame of quadrant 0 (0 to 90 degrees) is the upper right quarter of the ellipse
+    // (0, 20)-(200, 140): the arc runs from (200, 80) up to (100, 20).
+    Canvas(220, 160);
+    EXPECT_EQ(pen.drawArc(Context(), BRect(100, 20, 200, 80), 0), 1);
+    EXPECT_GT(CountInk(100, 15, 205, 85), 100);
+    EXPECT_EQ(CountInk(0, 0, 95, 159), 0) << "nothing left of the centre";
+    EXPECT_EQ(CountInk(0, 86, 219, 159), 0) << "nothing below the centre";
+    EXPECT_EQ(CountInk(105, 40, 150, 78), 0) << "an arc, not a pie";
+}
+
+// A preset shape's outline: its unit lists stroked with the rectangle, a list that begins
+// a filled path left to the fill.
+TEST_F(LineDrawing, TemplateOutlineStrokesItsUnitLists)
+{
+    const BRect rect(20, 20, 220, 120);
+    CShape shape;
+    CShapeInfo* line = shape.makePolygon(2, 1, 0);
+    CShapeInfo* path = shape.makePolygon(3, 1, 0);
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(path, nullptr);
+    *line->units.at(0) = {0, 200, CShapeUnit::kMoveTo};
+    *line->units.at(1) = {1000, 200, CShapeUnit::kLineTo};
+    *path->units.at(0) = {0, 0, CShapeUnit::kBeginPath};
+    *path->units.at(1) = {0, 800, CShapeUnit::kMoveTo};
+    *path->units.at(2) = {1000, 800, CShapeUnit::kLineTo};
+    CPenObj pen;
+    pen.m_nWidth = 15;
+    Canvas(240, 140);
+    EXPECT_EQ(pen.drawTemplate(Context(), rect, &shape), 1);
+    EXPECT_GT(CountInk(20, 36, 220, 44), 150) << "the line at 200 units";
+    EXPECT_EQ(CountInk(0, 90, 239, 139), 0) << "the path list is not stroked";
+    EXPECT_EQ(pen.drawTemplate(Context(), rect, nullptr), 0);
+}
+
+// A refused allocation while a figure's arguments or a line's pieces are gathered draws
+// nothing and says so. (The context's own refusals it cannot see: a figure it was handed
+// may then be drawn in part.) Nothing leaks at any step.
+TEST_F(LineDrawing, FiguresUnderRefusedAllocations)
+{
+    CPenObj pen;
+    pen.m_nWidth = 29;
+    pen.m_nLineKind = 9;
+    const std::vector<std::pair<const char*, std::function<int(TqDC*)>>> figures = {
+        {"dashed straight line",
+         [&](TqDC* dc) { return pen.drawStrightLine(dc, BPoint(10, 20), BPoint(190, 20), nullptr); }},
+        {"line", [&](TqDC* dc) { return pen.drawLine(dc, BPoint(10, 30), BPoint(190, 30)); }},
+        {"arc", [&](TqDC* dc) { return pen.drawArc(dc, BRect(100, 10, 190, 35), 0); }},
+        {"pie", [&](TqDC* dc) { return pen.drawPie(dc, BRect(10, 5, 90, 35), 0, 90); }},
+    };
+    for (const auto& figure : figures) {
+        const char* what = figure.first;
+        const std::function<int(TqDC*)>& draw = figure.second;
+        Canvas(200, 40);
+        ASSERT_EQ(draw(Context()), 1) << what;
+        int result = -1;
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] {
+            Canvas(200, 40);
+            result = -1;
+        };
+        sweep.operation = [&] { result = draw(Context()); };
+        sweep.check = [&] {
+            if (result == 0) {
+                EXPECT_EQ(CountInk(), 0) << what << ": a refusal draws nothing";
+            }
+        };
+        EXPECT_GE(base_testing::SweepAllocationFailures(sweep), 1) << what;
+    }
+}
+
 TEST_F(LineDrawing, ArcHelpers)
 {
     const struct {
