@@ -145,7 +145,8 @@ TEST_F(PictureObject, ADamagedBlockInflatesToNothing)
     const Row rows[] = {
         {"sound", Block(16, static_cast<uint32_t>(whole.size()), 16, 16, whole)},
         {"the bitmap header promises more rows than were stored",
-         Block(16, static_cast<uint32_t>(taller.size()), 16, 16, taller)},
+         Block(16, static_cast<uint32_t>(taller.size()), 16, 64, taller)},
+        {"the block's height differs from the bitmap's", Block(16, static_cast<uint32_t>(taller.size()), 16, 16, taller)},
         {"a stored length beyond what inflates", Block(16, static_cast<uint32_t>(whole.size()) + 100, 16, 16, whole)},
         {"a stored length short of what inflates", Block(16, static_cast<uint32_t>(whole.size()) - 2, 16, 16, whole)},
         {"another width in the block", Block(16, static_cast<uint32_t>(whole.size()), 17, 16, whole)},

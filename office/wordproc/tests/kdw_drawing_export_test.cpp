@@ -8,14 +8,29 @@
 #include <vector>
 
 #include "base_fixture.h"
+#include "rt/mem_pool.h"
 #include "model/kdw_composer.h"
+#include "model/kdw_image.h"
 #include "model/kdw_page.h"
 #include "model/kdw_template.h"
+#include "viewer_graphs.h"
+#include "wordproc/draw_unit.h"
 #include "wordproc/drawing/brush_obj.h"
+#include "wordproc/drawing/draw_ellipse.h"
+#include "wordproc/drawing/draw_line.h"
+#include "wordproc/drawing/draw_poly.h"
+#include "wordproc/drawing/draw_round_rect.h"
+#include "wordproc/drawing/image_loader_doc.h"
+#include "wordproc/drawing/image_object.h"
+#include "wordproc/fennik_image.h"
+#include "wordproc/drawing/shape.h"
 #include "wordproc/drawing/shadow_obj.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/kdw_export.h"
+#include "table_fixture.h"
+#include "wordproc/tables/table.h"
+#include "wordproc/tables/table_proc.h"
 #include "wordproc_fixture.h"
 
 namespace wordproc_testing {
@@ -328,6 +343,412 @@ TEST_F(DrawingRecords, EveryRefusedRequestOfABulletLeavesAWholeTemplateOrNone)
     };
     EXPECT_GE(base_testing::SweepAllocationFailures(sweep), 3);
     EXPECT_EQ(result, 1);
+}
+
+// A table frame's painted area reaches as far as its fill shape's shadow falls, by kind.
+TEST_F(DrawingRecords, ATablesPaintedAreaTakesInItsShapesShadow)
+{
+    struct Case {
+        int kind;
+        BPoint offset;
+        BRect area;  // frame 1000,2000 - 2000,2600 and the 240 margin
+    };
+    const Case cases[] = {
+        {255, BPoint(-100, 50), BRect(760, 1760, 2240, 2840)},  // no shadow
+        {0, BPoint(-100, 50), BRect(760, 1760, 2240, 2840)},   {2, BPoint(-100, 50), BRect(760, 1760, 2240, 2840)},
+        {3, BPoint(-100, 50), BRect(760, 1760, 2340, 2890)},   {5, BPoint(-100, 50), BRect(760, 1760, 2340, 2890)},
+        {4, BPoint(-100, 50), BRect(860, 1760, 2240, 2890)},   {6, BPoint(100, 70), BRect(660, 1760, 2240, 2910)},
+    };
+    CFrame* frame = GridTableFrame(doc, doc->getEditingPage(1), 2, 2, 1000, 2000, 500, 300);
+    ASSERT_NE(frame, nullptr);
+    auto* table = static_cast<CBTable*>(frame->m_pContent);
+    CShape* shape = CShape::createShape(1, frame->m_rcFrame, false, false);
+    ASSERT_NE(shape, nullptr);
+    frame->setShape(shape);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        shape->getShadow()->m_nShadowType = static_cast<uint8_t>(c.kind);
+        shape->getShadow()->m_ptOffset = c.offset;
+        EXPECT_EQ(shape->getShadowOffset(), c.kind == 255 ? BPoint(0, 0) : c.offset);
+        ASSERT_EQ(CTableProc::setMaxTableRect(table), 1);
+        EXPECT_EQ(table->m_rcMax, c.area);
+    }
+    delete frame;
+}
+
+// A shape's text rectangle turned by its text angle: a quarter turn either way stands the
+// rectangle on its centre; no turn and a half turn leave it.
+TEST_F(DrawingRecords, AShapesTextRectangleTurnsWithItsTextAngle)
+{
+    struct Case {
+        int32_t angle;
+        int result;
+        BRect turned;
+    };
+    const Case cases[] = {
+        {0, 0, BRect(0, 0, 200, 100)},      {180, 0, BRect(0, 0, 200, 100)}, {90, 1, BRect(50, -50, 150, 150)},
+        {270, 1, BRect(50, -50, 150, 150)}, {45, 1, BRect(-6, 85, 94, 285)},
+    };
+    CShape* shape = CShape::createShape(1, BRect(0, 0, 200, 100), false, false);
+    ASSERT_NE(shape, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        shape->textRotation = c.angle;
+        BRect rect(0, 0, 200, 100);
+        BRect copy(-1, -1, -1, -1);
+        EXPECT_EQ(CKDWExport::setFrameRectByAngle(shape, rect, copy), c.result);
+        EXPECT_EQ(rect, c.turned);
+        EXPECT_EQ(copy, c.result != 0 ? BRect(0, 0, 200, 100) : BRect(-1, -1, -1, -1));
+    }
+    delete shape;
+}
+
+// Drawing frames through the page export's dispatch: graph records where the viewer's
+// plain graphs show the object, templates where it needs the shape engine.
+class DrawingFrames : public DrawingRecords {
+protected:
+    template <class Object>
+    Object* Put(CFrame& f, int type, const BRect& rect)
+    {
+        f.m_nType = static_cast<uint8_t>(type);
+        f.m_rcFrame = rect;
+        auto* object = new Object();
+        f.setDrawObj(object);
+        object->m_Pen.m_nColor = 0x000000FF;
+        object->m_Pen.m_nWidth = 20;
+        object->m_Pen.m_nLineStyle = 1;
+        object->m_Pen.m_nLineKind = 1;
+        return object;
+    }
+    std::vector<Graph> Graphs() { return GraphsOf(exporter->wholeDocument().doc, *page); }
+    void ClearPage()
+    {
+        for (uint32_t i = 0; i < page->dataObjects.count(); ++i) {
+            KDWDelete(page->dataObjects[i]);
+        }
+        page->dataObjects.resize(0);
+    }
+};
+
+TEST_F(DrawingFrames, PlainRectanglesEllipsesAndLinesBecomeGraphs)
+{
+    CFrame rect;
+    Put<CDrawRoundRect>(rect, CFrame::kRect, BRect(100, 200, 1100, 700))->m_Brush.m_nFillType = 1;
+    static_cast<CDrawObj*>(rect.getDrawObj())->m_Brush.m_nForeColor = 0x0000FF00;
+    CFrame ellipse;
+    Put<CDrawEllipse>(ellipse, CFrame::kEllipse, BRect(0, 0, 400, 300));
+    CFrame line;
+    Put<CDrawLine>(line, CFrame::kLine, BRect(1000, 1000, 2000, 1500))->setCoordinate(BPoint(0, 500), BPoint(1000, 0));
+    for (CFrame* f : {&rect, &ellipse, &line}) {
+        exporter->SetAFrame(page, nullptr, f);
+    }
+    const std::vector<Graph> expected = {
+        {1, 100, 200, 1000, 500, 20, 1, 0x0000FF, 0x00FF00},
+        {3, 0, 0, 400, 300, 20, 1, 0x0000FF, -1},
+        {20, 1000, 1500, 2000, 1000, 20, 1, 0x0000FF, -1},  // from (x1, y1), the end in width and height
+    };
+    EXPECT_EQ(Graphs(), expected);
+    EXPECT_TRUE(TemplatesOf(*page).empty());
+}
+
+TEST_F(DrawingFrames, AGradientRectangleBecomesATemplateNotAGraph)
+{
+    CFrame rect;
+    auto* object = Put<CDrawRoundRect>(rect, CFrame::kRect, BRect(100, 200, 1100, 700));
+    object->m_Brush.m_nFillType = 3;
+    object->m_Brush.m_nGradient = 22;
+    rect.setShape(CShape::createShape(1, rect.m_rcFrame, false, false));
+    ASSERT_NE(rect.getTemplate(), nullptr);
+    static_cast<CShape*>(rect.getTemplate())->m_Brush.m_nFillType = 3;
+    static_cast<CShape*>(rect.getTemplate())->m_Brush.m_nGradient = 22;
+    exporter->SetAFrame(page, nullptr, &rect);
+    EXPECT_TRUE(Graphs().empty());
+    const std::vector<KDWTemplate*> templates = TemplatesOf(*page);
+    ASSERT_EQ(templates.size(), 1u);
+    EXPECT_EQ(templates[0]->x, 100);
+    EXPECT_EQ(templates[0]->width, 1000);
+    EXPECT_EQ(Find<KDWTmplPropFillType>(templates[0], 2)->value, 3);
+    auto* gradient = Find<KDWTmplPropGradientType>(templates[0], 6);
+    ASSERT_NE(gradient, nullptr);
+    EXPECT_EQ(gradient->gradientType, 0) << "type 22 has style 0";
+    EXPECT_EQ(gradient->gradientVariant, 0);
+}
+
+TEST_F(DrawingFrames, ALineWithAnEndArrowBecomesALineTemplateWithItsHead)
+{
+    struct Case {
+        const char* why;
+        BPoint from, to;
+        int flip;
+    };
+    const Case cases[] = {
+        {"down right", BPoint(0, 0), BPoint(1000, 500), 0},
+        {"left", BPoint(1000, 0), BPoint(0, 500), 2},
+        {"up", BPoint(0, 500), BPoint(1000, 0), 1},
+        {"left and up", BPoint(1000, 500), BPoint(0, 0), 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        CFrame line;
+        CDrawLine* object = Put<CDrawLine>(line, CFrame::kLine, BRect(2000, 3000, 3000, 3500));
+        object->setCoordinate(c.from, c.to);
+        object->m_Pen.setArrowType(0, 2);
+        object->m_Pen.setEndArrowSizeIndex(5);
+        const size_t before = TemplatesOf(*page).size();
+        exporter->SetAFrame(page, nullptr, &line);
+        const std::vector<KDWTemplate*> templates = TemplatesOf(*page);
+        ASSERT_EQ(templates.size(), before + 1);
+        KDWTemplate* t = templates.back();
+        EXPECT_EQ(t->shapeType, 20);
+        EXPECT_EQ(t->x, 2000);
+        EXPECT_EQ(t->y, 3000);
+        EXPECT_EQ(t->width, 1000);
+        EXPECT_EQ(t->height, 500);
+        auto* flip = Find<KDWTmplPropFlip>(t, 1);
+        EXPECT_EQ(flip != nullptr ? flip->value : 0, c.flip);
+        EXPECT_EQ(Find<KDWTmplPropArrow>(t, 16), nullptr) << "no start head";
+        auto* head = Find<KDWTmplPropArrow>(t, 17);
+        ASSERT_NE(head, nullptr);
+        EXPECT_EQ(head->arrowKind, 2);
+        EXPECT_EQ(head->arrowSize, 5);
+    }
+    EXPECT_TRUE(Graphs().empty());
+}
+
+TEST_F(DrawingFrames, UnfilledPolygonsBecomeLinesAClosedOneBackToItsStart)
+{
+    const BPoint points[] = {BPoint(0, 0), BPoint(100, 0), BPoint(100, 100)};
+    for (int closed : {0, 1}) {
+        SCOPED_TRACE(closed);
+        ClearPage();
+        CFrame poly;
+        CDrawPoly* object = Put<CDrawPoly>(poly, CFrame::kPoly, BRect(1000, 1000, 2000, 2000));
+        ASSERT_EQ(object->setPoints(points, 3), 1);
+        object->m_bClosed = static_cast<uint8_t>(closed);
+        exporter->SetAFrame(page, nullptr, &poly);
+        std::vector<Graph> expected = {{20, 1000, 1000, 2000, 1000, 20, 1, 0x0000FF, -1},
+                                       {20, 2000, 1000, 2000, 2000, 20, 1, 0x0000FF, -1}};
+        if (closed != 0) {
+            expected.push_back({20, 2000, 2000, 1000, 1000, 20, 1, 0x0000FF, -1});
+        }
+        EXPECT_EQ(Graphs(), expected);
+    }
+}
+
+TEST_F(DrawingFrames, AFilledPolygonBecomesAPointsTemplate)
+{
+    const BPoint points[] = {BPoint(0, 0), BPoint(100, 0), BPoint(100, 100), BPoint(0, 100)};
+    for (int type : {3, 0}) {
+        SCOPED_TRACE(type);
+        exporter->docType = static_cast<int8_t>(type);
+        CFrame poly;
+        CDrawPoly* object = Put<CDrawPoly>(poly, CFrame::kPoly, BRect(1000, 1000, 2000, 1500));
+        ASSERT_EQ(object->setPoints(points, 4), 1);
+        object->m_bClosed = 1;
+        object->m_Brush.m_nFillType = 1;
+        ASSERT_NE(object->m_values.Add(7), nullptr);
+        const size_t before = TemplatesOf(*page).size();
+        exporter->SetAFrame(page, nullptr, &poly);
+        ASSERT_EQ(TemplatesOf(*page).size(), before + 1);
+        KDWTemplate* t = TemplatesOf(*page).back();
+        EXPECT_EQ(t->shapeType, 206);
+        const std::vector<int> kinds = type == 3 ? std::vector<int>{2, 3, 10, 11, 12, 13, 18, 20, 15}
+                                                 : std::vector<int>{2, 3, 10, 11, 12, 13, 18, 15};
+        EXPECT_EQ(KindsOf(t), kinds);
+        auto* line = Find<KDWTmplLinePoints>(t, 18);
+        ASSERT_EQ(line->GetPointsSize(), 5) << "closed: the first point again";
+        EXPECT_EQ(line->points[4].x, 1000);
+        EXPECT_EQ(line->points[2].x, 2000);
+        EXPECT_EQ(line->points[2].y, 1500);
+        EXPECT_EQ(line->closed, type == 3 ? 0 : 1);
+        if (type == 3) {
+            EXPECT_EQ(Find<KDWTmplLinePointsSegments>(t, 20)->segments.count(), 1u);
+        }
+    }
+}
+
+// A shape's template carries its rotation with the text's, its flips by the mode byte, its
+// adjust values, shadow and pen; without a page it is kept on the frame for the editor.
+TEST_F(DrawingFrames, AShapeTemplateCarriesItsRecordsAndIsKeptOnTheFrameWithoutAPage)
+{
+    auto* box = new CFrame();
+    box->m_nType = CFrame::kTextBox;
+    box->m_rcFrame = BRect(500, 600, 2500, 1600);
+    CShape* shape = CShape::createShape(5, box->m_rcFrame, false, false);
+    ASSERT_NE(shape, nullptr);
+    box->setShape(shape);
+    shape->m_nRotation = 30;
+    shape->textRotation = 15;
+    shape->flipHorizontal = 1;
+    shape->adjust.set[0] = 1;
+    shape->adjust.value[0] = 5400;
+    shape->adjust.set[3] = 1;
+    shape->adjust.value[3] = 0;
+    shape->getShadow()->m_nShadowType = 0;
+    shape->getShadow()->m_ptOffset = BPoint(-10, 5);
+    shape->m_Pen.m_nColor = 0x00102030;
+    shape->m_Pen.m_nWidth = 40;
+    ASSERT_EQ(exporter->AddKDWTemlpate(nullptr, nullptr, box, 0), 1);
+    auto* kept = static_cast<KDWTemplate*>(box->m_pKdwTemplate);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->shapeType, shape->shapeType);
+    EXPECT_EQ(Find<KDWTmplPropRotate>(kept, 0)->value, 45);
+    EXPECT_EQ(Find<KDWTmplPropFlip>(kept, 1)->value, 1) << "mode byte clear: pair B";
+    std::vector<int> adjusts;
+    for (uint32_t i = 0; i < kept->props.count(); ++i) {
+        if (kept->props[i]->kind == 8) {
+            adjusts.push_back(static_cast<KDWTmplPropAdjust*>(kept->props[i])->index);
+        }
+    }
+    EXPECT_EQ(adjusts, (std::vector<int>{0, 3})) << "only the set values, a set 0 too";
+    auto* shadow = Find<KDWTmplPropShadow>(kept, 7);
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(shadow->on, 1);
+    EXPECT_EQ(shadow->preset, 5);
+    EXPECT_EQ(Find<KDWTmplPropLineFColor>(kept, 13)->value, 0x00102030);
+    EXPECT_EQ(Find<KDWTmplPropLineWidth>(kept, 15)->value, 40);
+    EXPECT_EQ(page->GetDataSize(), 0);
+    shape->groupMode2 = 1;
+    shape->m_bFlip1 = 1;
+    ASSERT_EQ(exporter->AddKDWTemlpate(page, nullptr, box, 0), 1);
+    EXPECT_EQ(Find<KDWTmplPropFlip>(TemplatesOf(*page).at(0), 1)->value, 2) << "mode byte set: pair A";
+    delete box;  // LSan: the kept template goes with the frame
+}
+
+// A picture frame's bytes become an image record of the page with a placement over the
+// frame; a picture without bytes leaves an empty placement and an empty image, so that
+// the page's image indexes stay in step; a shaped picture frame takes its picture as the
+// template's picture fill.
+TEST_F(DrawingFrames, APictureFrameBecomesAnImageWithItsPlacement)
+{
+    const std::vector<uint8_t> bytes = {0x89, 'P', 'N', 'G', 1, 2, 3, 4, 5};
+    auto* raw = new CFennikImage();
+    BArray<uint8_t> array;
+    for (uint8_t b : bytes) {
+        ASSERT_NE(array.Add(b), nullptr);
+    }
+    ASSERT_EQ(raw->SetImage(array), 1);
+    const int32_t id = doc->imageArray.AddImageObject(raw, 3, 0);
+    ASSERT_NE(id, 0);
+    auto* picture = new CImageObject();
+    picture->m_nType = CFrame::kRect;
+    picture->m_flags[1] |= CImageObject::kPictureFrameBit;
+    picture->m_rcFrame = BRect(1000, 2000, 4000, 4000);
+    picture->m_nRawID = static_cast<uint16_t>(id);
+    exporter->SetAFrame(page, nullptr, picture);
+    ASSERT_EQ(page->GetImageSize(), 1);
+    KDWImage* image = page->images[0];
+    EXPECT_EQ(std::vector<uint8_t>(image->data, image->data + image->length), bytes);
+    ASSERT_EQ(page->GetDataSize(), 1);
+    ASSERT_EQ(page->dataObjects[0]->GetType(), kKDWImageInfo);
+    auto* placement = static_cast<KDWImageInfo*>(page->dataObjects[0]);
+    EXPECT_EQ(placement->imageId, 0);
+    EXPECT_EQ(placement->x, 1000);
+    EXPECT_EQ(placement->y, 2000);
+    EXPECT_EQ(placement->width, 3000);
+    EXPECT_EQ(placement->height, 2000);
+
+    picture->m_nRawID = 0;  // no bytes to read
+    exporter->SetAFrame(page, nullptr, picture);
+    ASSERT_EQ(page->GetImageSize(), 2);
+    EXPECT_EQ(page->images[1]->length, 0);
+    auto* empty = static_cast<KDWImageInfo*>(page->dataObjects[page->GetDataSize() - 1]);
+    ASSERT_EQ(empty->GetType(), kKDWImageInfo);
+    EXPECT_EQ(empty->imageId, -1);
+
+    picture->m_nRawID = static_cast<uint16_t>(id);
+    CShape* shape = CShape::createShape(1, picture->m_rcFrame, false, false);
+    ASSERT_NE(shape, nullptr);
+    picture->setShape(shape);
+    ClearPage();
+    ASSERT_EQ(exporter->AddKDWImageByMemory(page, picture, nullptr), 1);
+    const std::vector<KDWTemplate*> templates = TemplatesOf(*page);
+    ASSERT_EQ(templates.size(), 1u);
+    EXPECT_EQ(Find<KDWTmplPropFillType>(templates[0], 2)->value, 4);
+    auto* info = Find<KDWTmplPropImageInfo>(templates[0], 5);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->imageId, 2) << "the page's third image";
+    EXPECT_EQ(info->value2, bytes.size());
+    delete picture;
+}
+
+// A Word 97 picture is exported without its bytes, its image referring to a loader of the
+// exporter keyed by the picture record's place and the frame's crops: the same picture with
+// the same crops on another page shares the loader, other crops take one of their own.
+TEST_F(DrawingFrames, AWordPictureIsDeferredToALoaderSharedByEqualCrops)
+{
+    exporter->docType = 3;
+    auto* picture = new CImageObject();
+    picture->m_nType = CFrame::kRect;
+    picture->m_flags[1] |= CImageObject::kPictureFrameBit;
+    picture->m_rcFrame = BRect(0, 0, 2000, 1000);
+    auto* source = new CImageLoader_ZAD();
+    source->m_nStream = 2;
+    source->m_nOffset = 1234;
+    picture->m_pExternalSource = source;
+    picture->m_dCrop[0] = 0.1;
+    KDWPage* second = composer->AddPage();
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(exporter->AddKDWImageByMemory(page, picture, nullptr), 1);
+    ASSERT_EQ(exporter->AddKDWImageByMemory(second, picture, nullptr), 1);
+    ASSERT_EQ(page->GetImageSize(), 1);
+    ASSERT_EQ(second->GetImageSize(), 1);
+    KDWImage* first = page->images[0];
+    EXPECT_EQ(first->length, 0) << "nothing read at export";
+    EXPECT_EQ(first->data, nullptr);
+    ASSERT_NE(first->loader, nullptr);
+    EXPECT_NE(first->loader, source) << "the exporter's own loader, not the import's";
+    EXPECT_EQ(second->images[0]->loader, first->loader) << "equal crops share the loader";
+    auto* loader = static_cast<CImageLoader_doc*>(first->loader);
+    EXPECT_EQ(loader->m_nStream, 2);
+    EXPECT_EQ(loader->m_nOffset, 1234);
+    picture->m_dCrop[0] = 0.2;
+    ASSERT_EQ(exporter->AddKDWImageByMemory(second, picture, nullptr), 1);
+    EXPECT_NE(second->images[1]->loader, first->loader) << "other crops, another loader";
+    delete picture;
+}
+
+// A shape's custom geometry goes into the template as the viewer's geometry record, each
+// guide, vertex and segment converted to the viewer's layout.
+TEST_F(DrawingFrames, AShapesCustomGeometryBecomesTheGeometryRecord)
+{
+    namespace sg = shape_geometry;
+    auto* box = new CFrame();
+    box->m_nType = CFrame::kTextBox;
+    box->m_rcFrame = BRect(0, 0, 1000, 1000);
+    CShape* shape = CShape::createShape(1, box->m_rcFrame, false, false);
+    ASSERT_NE(shape, nullptr);
+    box->setShape(shape);
+    // Made as the shape makes its own: engine blocks it frees with the shape.
+    auto make = [](auto sample, int n) {
+        using T = decltype(sample);
+        auto* array = new (TqMalloc(static_cast<int>(sizeof(BArray<T>)))) BArray<T>();
+        for (int i = 0; i < n; ++i) {
+            EXPECT_NE(array->Add(sample), nullptr);
+        }
+        return static_cast<void*>(array);
+    };
+    ASSERT_NE(shape->geometryAtts.Add(sg::_tagShapeProperty{2, make(sg::_tagCSCalculation{0x2001, {3, 7, 21600}}, 2)}),
+              nullptr);
+    ASSERT_NE(shape->geometryAtts.Add(sg::_tagShapeProperty{3, make(sg::_tagShapeVertices{{0, 10800}, {1, 5}}, 3)}),
+              nullptr);
+    ASSERT_NE(shape->geometryAtts.Add(sg::_tagShapeProperty{4, make(sg::_tagShapeSegment{4, 70000}, 1)}), nullptr);
+    ASSERT_EQ(exporter->AddKDWTemlpate(page, nullptr, box, 0), 1);
+    auto* geometry = Find<KDWGeometryAtts>(TemplatesOf(*page).at(0), 23);
+    ASSERT_NE(geometry, nullptr);
+    ASSERT_NE(geometry->guides, nullptr);
+    ASSERT_EQ(geometry->guides->count(), 2u);
+    EXPECT_EQ((*geometry->guides)[1].flags, 0x2001);
+    EXPECT_EQ((*geometry->guides)[1].params[2], 21600);
+    ASSERT_EQ(geometry->vertices->count(), 3u);
+    EXPECT_EQ((*geometry->vertices)[0].x, 10800);
+    EXPECT_EQ((*geometry->vertices)[0].yKind, 1);
+    EXPECT_EQ((*geometry->vertices)[0].y, 5);
+    ASSERT_EQ(geometry->segments->count(), 1u);
+    EXPECT_EQ((*geometry->segments)[0].kind, 4);
+    EXPECT_EQ((*geometry->segments)[0].count, static_cast<uint16_t>(70000));
+    EXPECT_EQ(geometry->rect, nullptr) << "no bounds given";
+    delete box;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "painter/screen_buffers.h"
 #include "base_fixture.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"

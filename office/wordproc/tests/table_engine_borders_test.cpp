@@ -238,7 +238,7 @@ TEST_F(TableBorders, FillsAreMadeSolidAndEmptiedButNeverMadeEmpty)
     EXPECT_EQ(gui.fillColor, CCellLine::kNoColour);
     std::unique_ptr<CGrapAttrData> attributes(Engine().getGrapAttrData());
     ASSERT_NE(attributes, nullptr);
-    EXPECT_EQ(attributes->fillColor, kBlue);
+    EXPECT_EQ(attributes->m_nFillForeColor, kBlue);
 }
 
 TEST_F(TableBorders, RecordHelpersSetWhatTheyName)
@@ -266,7 +266,7 @@ TEST_F(TableBorders, GraphicAttributesFillTheMarkedCells)
 {
     CBTable* table = Grid(2, 2);
     CGrapAttrData attributes;
-    attributes.fillColor = kBlue;
+    attributes.m_nFillForeColor = kBlue;
     EXPECT_EQ(Engine().setGrapAttr(&attributes, nullptr), 0);
     EXPECT_EQ(Engine().getGrapAttrData(), nullptr);
     Mark(table, {{0, 1}, {1, 1}});
@@ -280,7 +280,7 @@ TEST_F(TableBorders, GraphicAttributesFillTheMarkedCells)
     EXPECT_EQ(At(table, 0, 0)->m_pFillShape, nullptr) << "an unmarked cell was filled";
     std::unique_ptr<CGrapAttrData> read(Engine().getGrapAttrData());
     ASSERT_NE(read, nullptr);
-    EXPECT_EQ(read->fillColor, kBlue);
+    EXPECT_EQ(read->m_nFillForeColor, kBlue);
 }
 
 TEST_F(TableBorders, NothingIsDoneWithoutCells)
@@ -308,7 +308,7 @@ TEST_F(TableBorders, ARefusedRequestLeavesNothingHalfMade)
         {"graphic attributes",
          [](CTableEngine& e) {
              CGrapAttrData attributes;
-             attributes.fillColor = kBlue;
+             attributes.m_nFillForeColor = kBlue;
              return e.setGrapAttr(&attributes, nullptr);
          }},
         {"diagonals",

@@ -663,7 +663,7 @@ TEST(TableSettings, NewTablesTakeEveryDefaultLineAndMargin)
     for (int i = 0; i < CTableBorderInfo::kLineCount; ++i) {
         defaults.lines[i].setData(0x10u * static_cast<uint32_t>(i), 0x0101, 5 + i);
     }
-    defaults.graphic.fillColor = 0x00FF00;
+    defaults.graphic.m_nFillForeColor = 0x00FF00;
     CTableBorderInfo info;
     info.singleCell = info.hasDiagonals = info.fillFlag = 1;
     CTableProc::tableInitValueToBorderInfo(info, defaults);
@@ -679,7 +679,7 @@ TEST(TableSettings, NewTablesTakeEveryDefaultLineAndMargin)
         EXPECT_TRUE(info.lines[i].isEqual(defaults.lines[i])) << i;
     }
     EXPECT_EQ(info.lineMask, 63u);
-    EXPECT_EQ(info.graphic.fillColor, 0x00FF00u);
+    EXPECT_EQ(info.graphic.m_nFillForeColor, 0x00FF00u);
     EXPECT_EQ(info.widthFlag + info.styleFlag + info.colourFlag, 3);
     EXPECT_EQ(info.fillFlag, 0);
 }

@@ -337,7 +337,9 @@ TEST_F(ScreenFills, TiledBackgroundDrawsAtEveryRedraw)
     _tBITMAPINFOHEADER* picture = MakeDeviceDIB(8, 8, 0);
     ASSERT_NE(picture, nullptr);
     FillColorDDB(picture, kRedInk, 255);
-    const uint16_t id = doc->imageArray.add(picture, 4);
+    auto* image = new CFennikImage;
+    image->SetImage(picture);
+    const int32_t id = doc->imageArray.AddImageObject(image, 4, 0);
     ASSERT_NE(id, 0);
     EXPECT_EQ(doc->makeTileBitmap(nullptr, -1, id), 1);
     CDrawUnit unit = Unit(100);
@@ -354,7 +356,7 @@ TEST_F(ScreenFills, TiledBackgroundDrawsAtEveryRedraw)
     EXPECT_EQ(doc->makeTileBitmap(nullptr, 0x00FF00, 0), 1);
     EXPECT_EQ(doc->backgroundImageId, 0);
     EXPECT_EQ(doc->backgroundColor, 0x00FF00);
-    EXPECT_EQ(doc->imageArray.getImage(id), nullptr) << "the picture leaves the document";
+    EXPECT_EQ(doc->imageArray.Get(id), nullptr) << "the picture leaves the document";
 }
 
 // The page background: with an invalid area only its part of the page is filled; without

@@ -7,6 +7,8 @@
 
 #include "model/kdw_data.h"
 
+class TqImageLoadingBase;
+
 // An object of a producer that draws a picture itself. Counted references: every image
 // record holding it has one, and so does the renderer table while the handle is live.
 class KDWImageRenderer {
@@ -55,6 +57,9 @@ public:
     int32_t work[4] = {};
     // The transparent colour word a picture was decoded with (-1 none); kept in memory only.
     uint32_t transparentColor = 0xFFFFFFFFu;
+    // A picture deferred to its producer's loader, which decodes it when it is drawn: the
+    // record then holds no bytes. In memory only; the producer owns the loader.
+    TqImageLoadingBase* loader = nullptr;
     // A frame of an animated picture, in memory only: its delay (hundredths of a second),
     // disposal method, place in twips, and whether it still waits to be composed.
     struct AnimationFrame {

@@ -22,11 +22,13 @@ LibreOffice keeps the fractions: up to half a pixel at each vertex off the pixel
 """
 import math
 import os
-import subprocess
 import sys
 import tempfile
 
 import numpy
+
+import odg_render
+from odg_render import cm
 
 SIZE = 256
 OFFSET = 8
@@ -303,83 +305,27 @@ def path(odf, words, segments):
     return " ".join(out)
 
 
-def cm(pixels):
-    return f"{pixels * 2.54 / 96:.6f}cm"
-
-
-def flat_odg(pages):
-    styles = f"""
- <office:styles>
-  <style:style style:name="standard" style:family="graphic"/>
- </office:styles>
- <office:automatic-styles>
-  <style:page-layout style:name="PM1">
-   <style:page-layout-properties fo:margin-top="0cm" fo:margin-bottom="0cm" fo:margin-left="0cm"
-     fo:margin-right="0cm" fo:page-width="{cm(SIZE)}" fo:page-height="{cm(SIZE)}"/>
-  </style:page-layout>
-  <style:style style:name="dp1" style:family="drawing-page">
-   <style:drawing-page-properties draw:background-size="border" draw:fill="none"/>
-  </style:style>
+GRAPHIC_STYLES = f"""
   <style:style style:name="fill" style:family="graphic">
    <style:graphic-properties draw:stroke="none" draw:fill="solid" draw:fill-color="#000000" draw:shadow="hidden"/>
   </style:style>
   <style:style style:name="line" style:family="graphic">
    <style:graphic-properties draw:stroke="solid" svg:stroke-color="#000000" svg:stroke-width="{cm(LINE_PIXELS)}"
      draw:stroke-linejoin="miter" svg:stroke-linecap="butt" draw:fill="none" draw:shadow="hidden"/>
-  </style:style>
- </office:automatic-styles>
- <office:master-styles>
-  <style:master-page style:name="Default" style:page-layout-name="PM1" draw:style-name="dp1"/>
- </office:master-styles>"""
-    body = []
-    for i, (style, equations, enhanced) in enumerate(pages):
+  </style:style>"""
+
+
+def flat_odg(pages):
+    bodies = []
+    for style, equations, enhanced in pages:
         eq = "".join(f'<draw:equation draw:name="f{k}" draw:formula="{f}"/>' for k, f in enumerate(equations))
-        body.append(f"""
-  <draw:page draw:name="p{i}" draw:master-page-name="Default">
+        bodies.append(f"""
    <draw:custom-shape draw:style-name="{style}" svg:x="{cm(OFFSET)}" svg:y="{cm(OFFSET)}" svg:width="{cm(BOX)}"
      svg:height="{cm(BOX)}">
     <draw:enhanced-geometry svg:viewBox="0 0 {GRID} {GRID}" draw:modifiers="{' '.join(map(str, ADJUST))}"
       draw:enhanced-path="{enhanced}">{eq}</draw:enhanced-geometry>
-   </draw:custom-shape>
-  </draw:page>""")
-    return f"""<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
- xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
- xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
- xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
- office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.graphics">{styles}
- <office:body><office:drawing>{''.join(body)}
- </office:drawing></office:body>
-</office:document>
-"""
-
-
-def read_pgm(path_name):
-    with open(path_name, "rb") as f:
-        data = f.read()
-    parts = data.split(maxsplit=4)
-    width, height = int(parts[1]), int(parts[2])
-    pixels = numpy.frombuffer(parts[4][:width * height], dtype=numpy.uint8).reshape(height, width)
-    return pixels
-
-
-def iou(a, b):
-    """The intersection over union of two coverage masks (0 to 1 a pixel): the sums of the
-    smaller and the larger coverage, so an anti-aliased edge counts by how far it lies in."""
-    union = numpy.maximum(a, b).sum()
-    return 1.0 if union == 0 else numpy.minimum(a, b).sum() / union
-
-
-def write_difference(path_name, ours, theirs):
-    """A PGM of two coverage masks: black both, dark grey ours only, light grey theirs only."""
-    picture = numpy.full(ours.shape, 255, dtype=numpy.uint8)
-    ink, seen = ours >= 0.5, theirs >= 0.5
-    picture[ink & seen] = 0
-    picture[ink & ~seen] = 96
-    picture[~ink & seen] = 192
-    with open(path_name, "wb") as f:
-        f.write(f"P5 {ours.shape[1]} {ours.shape[0]} 255\n".encode() + picture.tobytes())
+   </draw:custom-shape>""")
+    return odg_render.flat_odg(SIZE, SIZE, GRAPHIC_STYLES, bodies)
 
 
 def judge(masks_path):
@@ -391,15 +337,7 @@ def judge(masks_path):
         pages.append(("fill", odf.equations, enhanced))
         pages.append(("line", odf.equations, enhanced))
     with tempfile.TemporaryDirectory() as work:
-        source = os.path.join(work, "shapes.fodg")
-        with open(source, "w", encoding="utf-8") as f:
-            f.write(flat_odg(pages))
-        profile = "file://" + os.path.join(work, "profile")
-        subprocess.run(["soffice", f"-env:UserInstallation={profile}", "--headless", "--convert-to", "pdf",
-                        "--outdir", work, source], check=True, capture_output=True, timeout=300)
-        subprocess.run(["pdftoppm", "-r", "96", "-gray", os.path.join(work, "shapes.pdf"),
-                        os.path.join(work, "page")], check=True, capture_output=True, timeout=300)
-        images = sorted(p for p in os.listdir(work) if p.startswith("page"))
+        images = odg_render.render(flat_odg(pages), work)
         if len(images) != len(pages):
             print(f"pages {len(images)} of {len(pages)}")
             return
@@ -410,13 +348,13 @@ def judge(masks_path):
             # (fills are linear). The root gives the line's coverage back, so both masks say
             # how much of each pixel the stroke covers, as pdftoppm's do.
             ours_line = numpy.sqrt(masks[(2 * i + 1) * plane:(2 * i + 2) * plane].reshape(SIZE, SIZE) / 255.0)
-            theirs_fill = (255 - read_pgm(os.path.join(work, images[2 * i]))[:SIZE, :SIZE]) / 255.0
-            theirs_line = (255 - read_pgm(os.path.join(work, images[2 * i + 1]))[:SIZE, :SIZE]) / 255.0
-            print(f"{name.replace(' ', '_')} {iou(ours_fill, theirs_fill):.4f} {iou(ours_line, theirs_line):.4f}")
+            theirs_fill = (255 - images[2 * i][:SIZE, :SIZE]) / 255.0
+            theirs_line = (255 - images[2 * i + 1][:SIZE, :SIZE]) / 255.0
+            print(f"{name.replace(' ', '_')} {odg_render.iou(ours_fill, theirs_fill):.4f} {odg_render.iou(ours_line, theirs_line):.4f}")
             dump = os.environ.get("ODG_JUDGE_DUMP")
             if dump:
                 for kind, ours, theirs in (("fill", ours_fill, theirs_fill), ("line", ours_line, theirs_line)):
-                    write_difference(os.path.join(dump, f"{name.replace(' ', '_')}_{kind}.pgm"), ours, theirs)
+                    odg_render.write_difference(os.path.join(dump, f"{name.replace(' ', '_')}_{kind}.pgm"), ours, theirs)
 
 
 if __name__ == "__main__":

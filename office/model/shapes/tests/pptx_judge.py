@@ -18,7 +18,7 @@ import zipfile
 
 import numpy
 
-from odg_judge import iou, read_pgm, write_difference
+from odg_render import iou, read_pgm, write_difference
 
 PAGE_W, PAGE_H = 440, 340
 OFFSET = 20

@@ -32,6 +32,11 @@ public:
     void doc2Logical(BRect& rect, int withOffset) const;
     void doc2LogicalD(BPoint& point, int withOffset) const;
     void doc2LogicalD(BRect& rect, int withOffset) const;
+    // A rectangle whose size is converted as an extent: the corner through doc2LogicalX and
+    // doc2LogicalY, width and height scaled alone, so that equal frames get equal sizes
+    // wherever they stand. The form with a zoom converts both at that zoom.
+    void doc2LogicalExt(BRect& rect, int withOffset) const { doc2LogicalExt(rect, withOffset, zoom); }
+    void doc2LogicalExt(BRect& rect, int withOffset, int32_t atZoom) const;
 
     // Pixels back to twips at the given resolutions and zoom, rounded to the nearest twip.
     static void cvtLogical2Doc(int32_t& x, int32_t& y, int32_t xResolution, int32_t yResolution, int32_t atZoom);

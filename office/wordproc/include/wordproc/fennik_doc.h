@@ -33,6 +33,8 @@ class CLine;
 class CLineList;
 class CImageLoader_HTML;
 class CFrame;
+class CImageObject;
+struct tagImageOpenStruct;
 class CFrameList;
 class SvStream;
 
@@ -274,6 +276,12 @@ public:
     void DrawPageBack(TqDC* dc, CPage* page, CDrawUnit& unit, BRect& rect);
     void drawTileImage(TqDC* dc, CDrawUnit& unit, BRect& rect);
     int makeTileBitmap(const BString* picturePath, int32_t colour, int imageId);
+
+    // Image frames (doc_image_frames.cpp): a new picture frame over the image table holding
+    // the decoded picture and the record's stored one; null, the table as it was, when the
+    // record has no picture or memory is short.
+    CImageObject* AddImageObject(CFennikImage* picture, tagImageOpenStruct* record);
+
     void InvalidateRect(const BRect* rect);
     void ChkInvalidateRect(const BRect& rect);
     int IsInInvalidateRect(const BRect& rect, char* stop);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "ebase/bgarray.h"
 #include "ebase/brect.h"
 #include "ebase/bstring.h"
 #include "wordproc/pool_object.h"
@@ -24,6 +25,25 @@ class CDrawUnit;
 struct Painter;
 class TqDC;
 struct _tBITMAPINFOHEADER;
+
+// A size in a group's child space.
+struct FrameSize_Doc {
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// One saved transform of a group: its rotation, rectangle, flips and scale ratios.
+struct GroupDocFramePosInfo {
+    int32_t nRotation = 0;
+    BPoint ptPos{0, 0};
+    int32_t nWidth = 0;
+    int32_t nHeight = 0;
+    int32_t nUnused[7] = {0, 0, 0, 0, 0, 0, 0};  // carried from the importers, never read
+    uint8_t bFlipH = 0;
+    uint8_t bFlipV = 0;
+    double dRatioX = 1.0;
+    double dRatioY = 1.0;
+};
 
 class CFrame : public WpPoolObject {
 public:
@@ -224,6 +244,74 @@ public:
     int32_t m_nOrgID = 0;
     BRect m_rcSaved;
     int32_t m_nRotation = 0;
+
+    // Group geometry (group_geometry.cpp): a nested group read from a file describes its
+    // members in its own child space; these map them into page rectangles, rotations and
+    // flips, and mirror or flip a whole group. Members that are the frame itself are skipped.
+    void MakeGroupInfo();
+    void MakeObjectInfo();
+    void GetMinMaxPos(int32_t& minX, int32_t& minY, int32_t& maxX, int32_t& maxY) const;
+    void GetRatio(double& rx, double& ry, int32_t w, int32_t h) const;
+    void GetGroupRatio();
+    void SwapGroupWidthHeightByRotate();
+    // 1, or 0 when memory for the saved transforms ran short (the chain is then left short).
+    int SaveGroupInfo(CFrame* parent);
+    void ChangeObjectPosAndWidthHeight();
+    void ChangeObjectPosByRotateFlip();
+    void FixupObjs();
+    void FixupSingleObj();
+    void SetChildOffset();
+    void SetTransform2D();
+    void SetTransform2D(CFrame* group);
+    // Width and height exchanged about the centre (halves rounded down); 1.
+    static int SwapPosAndWH(BPoint& origin, FrameSize_Doc& size);
+    // The rectangle's width and height exchanged about its centre (halves rounded up), the
+    // offsets moved with it.
+    void SwapPosAndWH();
+    static void flipVer(const BPoint& centre, BPoint& point);
+    static void flipHor(const BPoint& centre, BPoint& point);
+    // `a` is twice the reflection axis; the members' results or'ed, 0 without members.
+    int groupMirror(int32_t a);
+    int groupFlip(int32_t a);
+    // Mirror horizontally / flip vertically (a group about its own centre).
+    int mirror();
+    int flip();
+    void SetSubFrameRelativePosition(float x, float y);
+    void GetSubFrameRelativePosition(float& x, float& y) const;
+    // A rotation between 45 and 134 or 225 and 314 degrees draws width and height exchanged.
+    static bool isQuarterTurn(int32_t degrees);
+
+    int32_t m_nChildW = -1;
+    int32_t m_nChildH = -1;
+    int32_t m_nChildX = -1;
+    int32_t m_nChildY = -1;
+    uint8_t m_bGroupFixed = 0;
+    float m_fSubX = 0;
+    float m_fSubY = 0;
+    int32_t m_nWork256 = 0;
+    int32_t m_nWork260 = 0;
+    int32_t m_nMinX = INT32_MAX;
+    int32_t m_nMinY = INT32_MAX;
+    int32_t m_nMaxX = 0;
+    int32_t m_nMaxY = 0;
+    double m_dRatioX = 1.0;
+    double m_dRatioY = 1.0;
+    BArray<GroupDocFramePosInfo> m_arGroupPos;
+    FrameSize_Doc m_sizeGroup{1440, 1440};
+    int32_t m_nGroupRot = 0;
+    int32_t m_nScaleXPct = 100;
+    int32_t m_nScaleYPct = 100;
+    uint8_t m_bGroup332 = 0;
+    int32_t m_nGroup336 = 0;
+    BPoint m_ptGroupOrg{0, 0};
+    BPoint m_ptGroupCenter{0, 0};
+    int32_t m_bFlipH = 0;
+    int32_t m_bFlipV = 0;
+
+    // A picture frame made from this one with the picture at `path` (`tiled` in bit 5 of
+    // its tile byte), taking this frame's fields; null when the picture or frame cannot be
+    // made.
+    CFrame* convertToImage(const BString& path, int tiled);
 
     // Set by FennikDoc::assignFrameId: this frame gives its id back when it is deleted.
     bool m_bOwnsId = false;

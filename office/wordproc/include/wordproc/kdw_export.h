@@ -25,6 +25,7 @@ class CDrawObj;
 class CCrossLine;
 class CFieldHyper;
 class CFrame;
+class CImageObject;
 class CLine;
 class CPage;
 class CParaAtt;
@@ -141,8 +142,13 @@ public:
                      int32_t colour, uint16_t code);
     // A shape's text rectangle turned by its text angle into `copy`; 1 when turned.
     static int setFrameRectByAngle(const CShape* shape, BRect& rect, BRect& copy);
+    // The loader a picture frame's picture is deferred to by the document's type; null: its
+    // bytes are exported now.
+    TqImageLoadingBase* DeferredLoader(CImageObject* picture);
     // The frame rendered into a PNG picture with its placement; 1 when written.
     int SetFramePicture(KDWPage* viewerPage, CFrame* frame, int border);
+    // The custom geometry record of a shape's geometry attributes.
+    void AddGeometryRecord(const CShape& shape, KDWTemplate* tmpl);
     // The WordArt record of a WordArt shape's text and style.
     void AddWordArtRecord(const CShapeWordartInfo& wordArt, KDWTemplate* tmpl);
     // Template records the heap refused; a template that lost one is not placed.

@@ -177,13 +177,13 @@ void FennikDoc::DrawPageBack(TqDC* dc, CPage*, CDrawUnit& unit, BRect& rect)
 // and every redraw at an unchanged zoom without a background.)
 void FennikDoc::drawTileImage(TqDC* dc, CDrawUnit& unit, BRect& rect)
 {
-    const CImageEntry* entry = imageArray.getImage(backgroundImageId);
+    CImageAttr* entry = imageArray.Get(backgroundImageId);
     if (dc == nullptr || backgroundImageId == 0 || entry == nullptr) {
         return;
     }
     if (tileBitmap == nullptr || unit.zoom != tileZoom) {
         _tBITMAPINFOHEADER* tile =
-            CImageReader::makeTileBitmap(entry->picture, entry->type, unit.zoom, (stateFlags & 0x80) != 0 ? 1 : 0);
+            CImageReader::makeTileBitmap(entry->m_pImage, entry->m_nType, unit.zoom, (stateFlags & 0x80) != 0 ? 1 : 0);
         if (tile == nullptr) {
             return;
         }
@@ -192,7 +192,7 @@ void FennikDoc::drawTileImage(TqDC* dc, CDrawUnit& unit, BRect& rect)
         tileZoom = unit.zoom;
     }
     CLentFennikImage image{tileBitmap};
-    CImageReader::DrawTileImage(dc, rect, image, tileZoom);
+    CImageReader::DrawTileImage(dc, rect, image, 100);
 }
 
 int FennikDoc::makeTileBitmap(const BString* picturePath, int32_t colour, int imageId)

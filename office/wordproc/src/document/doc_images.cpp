@@ -1,75 +1,216 @@
-// The document's pictures by id and the background tile built from one.
+// The document's image table and its entries.
 #include "wordproc/doc_images.h"
 
-#include "graphics/dib.h"
-#include "graphics/dib_scale.h"
-#include "graphics/tq_dc.h"
-#include "rt/mem_pool.h"
+#include "wordproc/drawing/image_reader.h"
 
-uint16_t CImageArray::add(_tBITMAPINFOHEADER* picture, int16_t type)
+CImageAttr::~CImageAttr() { delete m_pImage; }
+
+void CImageAttr::Init()
+{
+    delete m_pImage;
+    m_pImage = nullptr;
+    m_nType = 0;
+    m_nUseCount = 0;
+    m_nAttrUseCount = 0;
+    m_nID = 0;
+    m_nReserved = 0;
+    m_rcReserved = BRect{0, 0, 0, 0};
+    m_bReserved = 0;
+}
+
+void CImageAttr::SetImage(int32_t id, CFennikImage* picture, int16_t type)
+{
+    if (picture != m_pImage) {
+        delete m_pImage;
+    }
+    m_nID = id;
+    m_pImage = picture;
+    m_nType = type;
+}
+
+void CImageAttr::SetAttribute(int attribute)
+{
+    ++m_nUseCount;
+    if (attribute != 0) {
+        ++m_nAttrUseCount;
+    }
+}
+
+int CImageAttr::Remove(int attribute)
+{
+    if (attribute != 0 && m_nAttrUseCount > 0) {
+        --m_nAttrUseCount;
+    }
+    if (m_nUseCount > 0) {
+        --m_nUseCount;
+    }
+    return m_nUseCount == 0 ? 1 : 0;
+}
+
+CImageAttr* CImageAttr::Clone() const
+{
+    CFennikImage* copy = nullptr;
+    if (m_pImage != nullptr) {
+        copy = CImageReader::CopyImage(m_pImage);
+        if (copy == nullptr) {
+            return nullptr;
+        }
+    }
+    auto* clone = new CImageAttr;
+    if (clone == nullptr) {
+        delete copy;
+        return nullptr;
+    }
+    clone->SetImage(m_nID, copy, m_nType);
+    clone->m_nAttrUseCount = m_nAttrUseCount;
+    clone->m_nUseCount = 1;
+    return clone;
+}
+
+int CImageArray::GetIndex(int32_t id) const
+{
+    for (uint32_t i = 0; i < m_entries.count(); ++i) {
+        if (m_entries[i]->m_nID == id) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+CImageAttr* CImageArray::Get(int32_t id) const
+{
+    const int index = GetIndex(id);
+    return index < 0 ? nullptr : m_entries[index];
+}
+
+// Ids are unique, so "the k-th smallest id is not k" is "k is free once 1 to k - 1 are
+// taken": the smallest free id, found without sorting a copy (nothing to refuse).
+int32_t CImageArray::MakeID() const
+{
+    const uint32_t n = m_entries.count();
+    if (n == 0) {
+        return 1;
+    }
+    int32_t smallest = m_entries[0u]->m_nID;
+    for (uint32_t i = 1; i < n; ++i) {
+        if (m_entries[i]->m_nID < smallest) {
+            smallest = m_entries[i]->m_nID;
+        }
+    }
+    if (smallest > 1) {
+        return smallest - 1;
+    }
+    for (uint32_t k = 2; k <= n; ++k) {
+        if (GetIndex(static_cast<int32_t>(k)) < 0) {
+            return static_cast<int32_t>(k);
+        }
+    }
+    return static_cast<int32_t>(n + 1);
+}
+
+int CImageArray::IsEqualHandle(const CFennikImage* first, const CFennikImage* second, int)
+{
+    if (first == nullptr || second == nullptr) {
+        return 0;
+    }
+    return first->IsEqual(second) ? 1 : 0;
+}
+
+int32_t CImageArray::FindDuplicate(const CFennikImage* picture, int type) const
 {
     if (picture == nullptr) {
         return 0;
     }
-    CImageEntry entry;
-    entry.id = static_cast<uint16_t>(lastId + 1);
-    entry.type = type;
-    entry.picture = picture;
-    if (entry.id == 0 || entries.Add(entry) == nullptr) {
-        TqFree(picture);
+    for (uint32_t i = 0; i < m_entries.count(); ++i) {
+        const CImageAttr* entry = m_entries[i];
+        if (entry->m_nType == type && IsEqualHandle(entry->m_pImage, picture, type) != 0) {
+            return entry->m_nID;
+        }
+    }
+    return 0;
+}
+
+int32_t CImageArray::FindDuplicate(const CImageAttr* entry) const
+{
+    return entry == nullptr ? 0 : FindDuplicate(entry->m_pImage, entry->m_nType);
+}
+
+int32_t CImageArray::AddImageObject(CFennikImage* picture, int type, int attribute)
+{
+    if (picture == nullptr || type == 0) {
+        delete picture;
         return 0;
     }
-    lastId = entry.id;
-    return entry.id;
+    const int32_t duplicate = FindDuplicate(picture, type);
+    if (duplicate != 0) {
+        CImageAttr* entry = Get(duplicate);
+        if (entry->m_pImage != picture) {
+            delete picture;
+        }
+        entry->SetAttribute(0);
+        return duplicate;
+    }
+    auto* entry = new CImageAttr;
+    if (entry == nullptr) {
+        delete picture;
+        return 0;
+    }
+    entry->SetImage(0, picture, static_cast<int16_t>(type));
+    entry->m_nUseCount = 1;
+    entry->m_nAttrUseCount = attribute != 0 ? 1 : 0;
+    return Add(entry);
 }
 
-const CImageEntry* CImageArray::getImage(int id) const
+int32_t CImageArray::Add(CImageAttr* entry)
 {
-    for (uint32_t i = 0; i < entries.count(); ++i) {
-        if (entries[i].id == id && id != 0) {
-            return entries.at(i);
+    if (entry == nullptr) {
+        return 0;
+    }
+    // The entry is this table's from here: a refused slot (returned or unwound) deletes it.
+    struct Hold {
+        CImageAttr* entry;
+        ~Hold() { delete entry; }
+    } hold{entry};
+    entry->m_nID = MakeID();
+    if (m_entries.Add(entry) == nullptr) {
+        return 0;
+    }
+    hold.entry = nullptr;
+    return entry->m_nID;
+}
+
+int CImageArray::Remove(int32_t id, int attribute)
+{
+    const int index = GetIndex(id);
+    if (index < 0 || m_entries[index]->Remove(attribute) == 0) {
+        return 0;
+    }
+    CImageAttr* entry = m_entries[index];
+    m_entries.RemoveAt(static_cast<uint32_t>(index));
+    delete entry;
+    return 1;
+}
+
+void CImageArray::RemoveUnused(const uint8_t* inUse, uint32_t count)
+{
+    if (inUse == nullptr) {
+        return;
+    }
+    // Marks follow the table order as it was; walking back keeps the earlier positions.
+    const uint32_t n = m_entries.count() < count ? m_entries.count() : count;
+    for (uint32_t i = n; i-- > 0;) {
+        if (inUse[i] == 0) {
+            CImageAttr* entry = m_entries[i];
+            m_entries.RemoveAt(i);
+            delete entry;
         }
     }
-    return nullptr;
 }
 
-void CImageArray::Remove(int id, int freePicture)
+void CImageArray::RemoveAll()
 {
-    for (uint32_t i = 0; i < entries.count(); ++i) {
-        if (entries[i].id == id) {
-            if (freePicture != 0) {
-                TqFree(entries[i].picture);
-            }
-            entries.RemoveAt(i);
-            return;
-        }
+    for (uint32_t i = 0; i < m_entries.count(); ++i) {
+        delete m_entries[i];
     }
-}
-
-void CImageArray::clear()
-{
-    for (uint32_t i = 0; i < entries.count(); ++i) {
-        TqFree(entries[i].picture);
-    }
-    entries.RemoveAll();
-}
-
-_tBITMAPINFOHEADER* CImageReader::makeTileBitmap(const _tBITMAPINFOHEADER* picture, int16_t, int32_t zoom, int)
-{
-    if (picture == nullptr || zoom <= 0) {
-        return nullptr;
-    }
-    const int w = static_cast<int>((static_cast<int64_t>(DibWidth(picture)) * zoom + 50) / 100);
-    const int h = static_cast<int>((static_cast<int64_t>(DibHeight(picture)) * zoom + 50) / 100);
-    if (w <= 0 || h <= 0) {
-        return nullptr;
-    }
-    return ScaleImagePtr(picture, w, h, nullptr);
-}
-
-void CImageReader::DrawTileImage(TqDC* dc, BRect& rect, CFennikImage& image, int32_t)
-{
-    if (dc != nullptr && image.m_pRaster != nullptr) {
-        dc->tileImage(image.m_pRaster, &rect, 100);
-    }
+    m_entries.RemoveAll();
 }

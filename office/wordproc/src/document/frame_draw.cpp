@@ -1,6 +1,7 @@
 // A frame of the editable document drawn through the drawing context: what the invalid area
 // leaves out is skipped, the guide outline and an empty placeholder's prompt come first,
 // then the content by frame type; and the frame rendered alone into a bitmap or PNG bytes.
+#include "frame_shape_draw.h"
 #include "ebase/bstring.h"
 #include "ebase/tq_paths.h"
 #include "ebase/tq_units.h"
@@ -196,7 +197,7 @@ void CFrame::draw(Painter* painter, TqDC* dc, CDrawUnit& unit)
     }
 }
 
-void CFrame::drawBoundary(Painter*, TqDC* dc, CDrawUnit&, BRect rect)
+void CFrame::drawBoundary(Painter* painter, TqDC* dc, CDrawUnit& unit, BRect rect)
 {
     FennikDoc* doc = theDOvizDoc;
     if (doc == nullptr || dc == nullptr || rect.right == 0 || rect.bottom == 0) {
@@ -220,6 +221,7 @@ void CFrame::drawBoundary(Painter*, TqDC* dc, CDrawUnit&, BRect rect)
     if (colour != 0) {
         CDrawObj::drawRect(dc, rect.left, rect.top, rect.right, rect.bottom, kGuidePenStyle, 1, colour);
     }
+    DrawFrameShape(painter, dc, unit, *this);
 }
 
 int CFrame::isDrawPlaceHolderText(FennikDoc* doc, char caretCheck)

@@ -1,8 +1,10 @@
 // Drawn bullets as small bullet templates, and the text rectangle of a shape whose text is
-// turned a quarter.
+// turned.
+#include <cmath>
 #include <utility>
 
 #include "kdw_template_records.h"
+#include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/kdw_export.h"
@@ -79,4 +81,28 @@ int CKDWExport::AddKDWBullet(KDWPage* viewerPage, CFrame* frame, int32_t x, int3
     return Place(*this, viewerPage, frame, std::move(tmpl), lostBefore) ? 1 : 0;
 }
 
-int CKDWExport::setFrameRectByAngle(const CShape*, BRect&, BRect&) { return 0; }
+int CKDWExport::setFrameRectByAngle(const CShape* shape, BRect& rect, BRect& copy)
+{
+    // The shape keeps no separate flag for turned text: a text angle is the flag.
+    const int32_t angle = shape != nullptr ? shape->textRotation : 0;
+    if (angle == 0 || angle == 180) {
+        return 0;
+    }
+    copy = rect;
+    const double turn = -angle * 0.017453292;
+    const double cx = (rect.left + rect.right) / 2.0;
+    const double cy = (rect.top + rect.bottom) / 2.0;
+    const double x = rect.left - cx;
+    const double y = rect.top - cy;
+    const int32_t width = rect.right - rect.left;
+    const int32_t height = rect.bottom - rect.top;
+    int32_t left = static_cast<int32_t>(std::lround(cx + x * std::cos(turn) - y * std::sin(turn)));
+    int32_t top = static_cast<int32_t>(std::lround(cy + x * std::sin(turn) + y * std::cos(turn)));
+    if (angle == 90) {
+        top -= width;
+    } else if (angle == 270) {
+        left -= height;
+    }
+    rect = BRect(left, top, left + height, top + width);
+    return 1;
+}

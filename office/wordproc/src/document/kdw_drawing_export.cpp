@@ -20,8 +20,6 @@ using namespace kdw_records;
 
 namespace {
 
-CShape* ShapeOf(const CFrame* frame) { return dynamic_cast<CShape*>(frame->getTemplate()); }
-
 // The viewer's pen type is the pen's dash style (0 draws nothing), its line style the
 // pen's single or compound kind, as for table lines.
 int8_t PenTypeOf(const CPenObj& pen) { return static_cast<int8_t>(pen.m_nLineStyle); }
@@ -217,6 +215,9 @@ int CKDWExport::AddKDWTemlpate(KDWPage* viewerPage, CPage*, CFrame* frame, int)
     SetKDWFillInfo(viewerPage, frame, &shape->m_Brush, tmpl);
     AddKDWShadow(shape, tmpl);
     SetKDWAdjust(shape, tmpl);
+    if (shape->geometryAtts.count() > 0) {
+        AddGeometryRecord(*shape, tmpl);
+    }
     const CPenObj& pen = shape->m_Pen;
     AddLineRecords(*this, tmpl, PenTypeOf(pen), LineStyleOf(pen), ColourOf(pen), WidthOf(pen));
     if (HasArrow(pen)) {

@@ -12,6 +12,8 @@
 
 namespace kdw_records {
 
+CShape* ShapeOf(const CFrame* frame) { return dynamic_cast<CShape*>(frame->getTemplate()); }
+
 void TemplateDelete::operator()(KDWTemplate* tmpl) const { KDWDelete(tmpl); }
 
 HeldTemplate NewTemplate(CKDWExport& out, int16_t shapeType, const BRect& rect, int8_t mode1, int8_t mode2)
@@ -161,8 +163,6 @@ void AddLineRecords(CKDWExport& out, KDWTemplate* tmpl, int8_t penType, int8_t l
 using namespace kdw_records;
 
 namespace {
-
-constexpr uint8_t kNoShadow = 255;
 
 // A picture fill's own picture.
 bool BrushHasPicture(const CBrushObj&) { return false; }
@@ -372,6 +372,123 @@ void CKDWExport::SetKDWArrowInfo(CDrawObj* object, KDWTemplate* tmpl)
             arrow->arrowSize = static_cast<int8_t>(size);
         }
     }
+}
+
+namespace {
+
+// A record of the viewer's geometry list, the heap's; deleted unless the list takes it.
+template <class T>
+struct Held {
+    T* record = KDWNew<T>();
+    ~Held() { KDWDelete(record); }
+    T* release()
+    {
+        T* kept = record;
+        record = nullptr;
+        return kept;
+    }
+};
+
+// The shape's array of one kind as the viewer's records, converted one by one.
+template <class Viewer, class Shape, class Convert>
+bool CopyArray(const void* data, BArray<Viewer>& to, Convert&& convert)
+{
+    const auto* from = static_cast<const BArray<Shape>*>(data);
+    const uint32_t n = from != nullptr ? from->count() : 0;
+    if (n > 0 && to.resize(n) == 0) {
+        return false;
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+        to[i] = convert((*from)[i]);
+    }
+    return true;
+}
+
+}  // namespace
+
+void CKDWExport::AddGeometryRecord(const CShape& shape, KDWTemplate* tmpl)
+{
+    using namespace shape_geometry;
+    Held<BRect> rect;
+    Held<BArray<::_tagCSCalculation>> guides;
+    Held<BArray<::_tagShapeVertices>> vertices;
+    Held<BArray<::_tagShapeSegment>> segments;
+    Held<BArray<int>> shading;
+    if (rect.record == nullptr || guides.record == nullptr || vertices.record == nullptr ||
+        segments.record == nullptr || shading.record == nullptr) {
+        ++templateRecordsLost;
+        return;
+    }
+    bool whole = true;
+    bool hasRect = false;
+    for (uint32_t i = 0; i < shape.geometryAtts.count(); ++i) {
+        const shape_geometry::_tagShapeProperty& p = shape.geometryAtts[i];
+        switch (p.kind) {
+            case 1:
+                if (const auto* bounds = static_cast<const int32_t*>(p.data); bounds != nullptr) {
+                    *rect.record = BRect(bounds[0], bounds[1], bounds[2], bounds[3]);
+                    hasRect = true;
+                }
+                break;
+            case 2:
+                whole &= CopyArray<::_tagCSCalculation, shape_geometry::_tagCSCalculation>(
+                    p.data, *guides.record, [](const shape_geometry::_tagCSCalculation& g) {
+                        return ::_tagCSCalculation{
+                            g.flags,
+                            {static_cast<int16_t>(g.operand[0]), static_cast<int16_t>(g.operand[1]),
+                             static_cast<int16_t>(g.operand[2])}};
+                    });
+                break;
+            case 3:
+                whole &= CopyArray<::_tagShapeVertices, shape_geometry::_tagShapeVertices>(
+                    p.data, *vertices.record, [](const shape_geometry::_tagShapeVertices& v) {
+                        return ::_tagShapeVertices{v.x.kind, v.x.value, v.y.kind, v.y.value};
+                    });
+                break;
+            case 4:
+                whole &= CopyArray<::_tagShapeSegment, shape_geometry::_tagShapeSegment>(
+                    p.data, *segments.record, [](const shape_geometry::_tagShapeSegment& g) {
+                        return ::_tagShapeSegment{static_cast<int16_t>(g.type), static_cast<uint16_t>(g.count), 0};
+                    });
+                break;
+            case 7:
+                whole &=
+                    CopyArray<int, int32_t>(p.data, *shading.record, [](int32_t v) { return static_cast<int>(v); });
+                break;
+            default: break;  // blocks the shape only refers to
+        }
+    }
+    if (!whole) {
+        ++templateRecordsLost;
+        return;
+    }
+    auto* record = Add<KDWGeometryAtts>(*this, tmpl, 23);
+    if (record == nullptr) {
+        return;
+    }
+    BArray<::_tagShapeProperty> props;
+    const ::_tagShapeProperty entries[] = {
+        {1, reinterpret_cast<intptr_t>(hasRect ? rect.record : nullptr)},
+        {2, reinterpret_cast<intptr_t>(guides.record)},
+        {3, reinterpret_cast<intptr_t>(vertices.record)},
+        {4, reinterpret_cast<intptr_t>(segments.record)},
+        {7, reinterpret_cast<intptr_t>(shading.record)},
+    };
+    for (const ::_tagShapeProperty& entry : entries) {
+        if (props.Add(entry) == nullptr) {
+            ++templateRecordsLost;
+            return;
+        }
+    }
+    record->SetAtts(&props, 1);
+    // The record owns them now; an unused rectangle stays with the holder.
+    if (hasRect) {
+        rect.release();
+    }
+    guides.release();
+    vertices.release();
+    segments.release();
+    shading.release();
 }
 
 void CKDWExport::AddWordArtRecord(const CShapeWordartInfo& wordArt, KDWTemplate* tmpl)

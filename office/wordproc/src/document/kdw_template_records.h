@@ -11,9 +11,17 @@
 
 class CFrame;
 class CKDWExport;
+class CShape;
 class KDWPage;
 
 namespace kdw_records {
+
+// A shape's preset type for none, and its shadow type for none.
+constexpr int16_t kNoPreset = -1;
+constexpr uint8_t kNoShadow = 255;
+
+// The frame's shape; null when it has none.
+CShape* ShapeOf(const CFrame* frame);
 
 // A template is built detached and placed once whole, so that one whose records the heap
 // refused ends only that object: it is then deleted and the rest of the page goes on.

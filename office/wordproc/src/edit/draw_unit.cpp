@@ -103,6 +103,16 @@ void CDrawUnit::doc2Logical(BRect& rect, int withOffset) const
     EachCorner(rect, [&](BPoint& corner) { doc2Logical(corner, withOffset); });
 }
 
+void CDrawUnit::doc2LogicalExt(BRect& rect, int withOffset, int32_t atZoom) const
+{
+    const int32_t width = Scaled(rect.GetWidth(), xResolution, atZoom);
+    const int32_t height = Scaled(rect.GetHeight(), yResolution, atZoom);
+    rect.left = doc2LogicalX(rect.left, withOffset, atZoom);
+    rect.top = doc2LogicalY(rect.top, withOffset, atZoom);
+    rect.right = rect.left + width;
+    rect.bottom = rect.top + height;
+}
+
 void CDrawUnit::doc2LogicalD(BPoint& point, int withOffset) const
 {
     point.x = doc2LogicalDX(point.x, withOffset);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/roman_numerals.h"
 #include "wordproc/text_proc.h"

@@ -317,7 +317,7 @@ int CTableEngine::setGrapAttr(const CGrapAttrData* attributes, const CGrapAttrDa
     }
     int done = 1;
     for (CBCell* cell : cells) {
-        done &= setCellFill(cell, attributes->fillColor);
+        done &= setCellFill(cell, attributes->m_nFillForeColor);
     }
     return done;
 }
@@ -330,7 +330,7 @@ CGrapAttrData* CTableEngine::getGrapAttrData() const
     const CBCell* first = table_ops::CellOf(markFrameSets.at(0)->getFirstFrame());
     auto* data = first != nullptr ? new CGrapAttrData() : nullptr;
     if (data != nullptr && first->m_pFillShape != nullptr && first->m_pFillShape->isShown()) {
-        data->fillColor = first->m_pFillShape->foreColor;
+        data->m_nFillForeColor = first->m_pFillShape->foreColor;
     }
     return data;
 }

@@ -1,4 +1,6 @@
 #include "wordproc/app_config.h"
+#include "wordproc/drawing/shadow_obj.h"
+#include "wordproc/drawing/shape.h"
 #include "wordproc/frame.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_proc.h"
@@ -25,10 +27,29 @@ namespace {
 
 constexpr int32_t kPaintMargin = 240;
 
+// The frame's rectangle with the margin, grown at the sides its fill shape's shadow falls
+// on: kinds 3 and 5 reach right by the horizontal offset negated, 4 and 6 left by it, and
+// all four down by the vertical offset.
 BRect PaintedArea(const CFrame& frame)
 {
+    int32_t left = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    if (const auto* shape = dynamic_cast<const CShape*>(frame.getTemplate()); shape != nullptr) {
+        const BPoint offset = shape->getShadowOffset();
+        const int kind = shape->m_pShadow != nullptr ? shape->m_pShadow->m_nShadowType : -1;
+        if (kind == 3 || kind == 5) {
+            right = -offset.x;
+        } else if (kind == 4 || kind == 6) {
+            left = offset.x;
+        }
+        if (kind >= 3 && kind <= 6) {
+            bottom = offset.y;
+        }
+    }
     const BRect& r = frame.m_rcFrame;
-    return BRect(r.left - kPaintMargin, r.top - kPaintMargin, r.right + kPaintMargin, r.bottom + kPaintMargin);
+    return BRect(r.left - left - kPaintMargin, r.top - kPaintMargin, r.right + right + kPaintMargin,
+                 r.bottom + bottom + kPaintMargin);
 }
 
 }  // namespace

@@ -150,6 +150,8 @@ public:
 
     void setAttr();
     int hasArrow();
+    // The shadow's offset in twips; (0, 0) without a shadow (shape_shadow_offset.cpp).
+    BPoint getShadowOffset() const;
     int isWordArt();
     int isTransparentShape();
     void makeDisplayablePen(unsigned long colour, int lineStyle, int width);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "ebase/brect.h"
+#include "wordproc/drawing/grap_attr_data.h"
 #include "wordproc/pool_object.h"
 
 // One border line. The style word holds the dash style in its low byte and the single or
@@ -71,17 +72,6 @@ public:
 
     int32_t row = 0;
     int32_t column = 0;
-};
-
-// The fill part of a cell's graphic attributes: what the border commands set on a cell.
-class CGrapAttrData {
-public:
-    CGrapAttrData() = default;
-    CGrapAttrData(const CGrapAttrData&) = default;
-    CGrapAttrData& operator=(const CGrapAttrData&) = default;
-    virtual ~CGrapAttrData() = default;
-
-    uint32_t fillColor = CCellLine::kNoColour;
 };
 
 // The fill a cell shows behind its text: a rectangle of the cell's size whose outline draws

@@ -1,0 +1,268 @@
+// Drawing a picture frame: decoding its picture at the displayed size (capped, retried
+// smaller when it fails), keeping the decoded and scaled copies, and drawing them.
+#include <algorithm>
+
+#include "graphics/dib.h"
+#include "graphics/dib_scale.h"
+#include "graphics/tq_dc.h"
+#include "images/image_load.h"
+#include "images/image_types.h"
+#include "picture_access.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool.h"
+#include "wordproc/doc_images.h"
+#include "wordproc/draw_unit.h"
+#include "wordproc/drawing/image_object.h"
+#include "wordproc/drawing/image_reader.h"
+#include "wordproc/fennik_doc.h"
+
+namespace {
+
+constexpr double kRetryShrink = 0.6;
+constexpr int kViewImages = 5;
+
+bool IsPlainMetafile(int type) { return type == kImageWmf || type == kImageEmf; }
+
+// An engine abort stops the retries: the error word says so after a failed decode.
+bool DecodeAborted()
+{
+    const int32_t error = g_FennikThreadAtom.errorCode;
+    return error == 1 || error == -4;
+}
+
+// The stored bytes decoded at the size, retried at 60 % until a side reaches 0.
+_tBITMAPINFOHEADER* DecodeShrinking(const BArray<uint8_t>& bytes, int type, int32_t width, int32_t height,
+                                    uint32_t* effects, _tBITMAPINFOHEADER** alpha)
+{
+    while (width > 0 && height > 0) {
+        _tBITMAPINFOHEADER* dib = LoadImagePtrYield(bytes.at(0), static_cast<int>(bytes.count()), width, height, type,
+                                                    effects, nullptr, nullptr, 0, 0, alpha, 0, nullptr);
+        if (dib != nullptr || DecodeAborted()) {
+            return dib;
+        }
+        width = static_cast<int32_t>(width * kRetryShrink);
+        height = static_cast<int32_t>(height * kRetryShrink);
+    }
+    return nullptr;
+}
+
+bool HasSize(const _tBITMAPINFOHEADER* dib, int32_t width, int32_t height)
+{
+    return dib != nullptr && DibWidth(dib) == width && DibHeight(dib) == height;
+}
+
+}  // namespace
+
+// Keeps a decoded image as the picture's image or scaled image by its size against the
+// device size; scaled copies take the frame bit in the effect flags.
+static void KeepDecoded(CFennikImage* image, _tBITMAPINFOHEADER* dib, _tBITMAPINFOHEADER* alpha, int32_t deviceWidth,
+                        int32_t deviceHeight, uint32_t& effects)
+{
+    TqPoolBlock decoded(dib);
+    TqPoolBlock mask(alpha);
+    const int32_t width = DibWidth(dib);
+    const int32_t height = DibHeight(dib);
+    auto scaleTo = [&](int32_t w, int32_t h) {
+        TqPoolBlock scaled(ScaleImagePtr(dib, w, h, nullptr));
+        if (scaled.get() == nullptr) {
+            return false;
+        }
+        if (alpha != nullptr) {
+            TqPoolBlock scaledMask(ScaleAlphaImagePtr(alpha, w, h));
+            picture::SetMask(image, static_cast<_tBITMAPINFOHEADER*>(scaledMask.release()));
+            mask.release();
+            TqFree(alpha);
+        }
+        effects |= CImageObject::kScaledToFrame;
+        auto* result = static_cast<_tBITMAPINFOHEADER*>(scaled.release());
+        if (w == deviceWidth && h == deviceHeight) {
+            picture::SetScaled(image, result);
+        } else {
+            picture::SetDecoded(image, result);
+        }
+        return true;
+    };
+    if (width > CImageObject::kMaxDecodeSide || height > CImageObject::kMaxDecodeSide) {
+        int32_t w = width;
+        int32_t h = height;
+        CImageObject::capDecodeSize(w, h);
+        if (deviceWidth < w && deviceHeight < h) {
+            w = deviceWidth;
+            h = deviceHeight;
+        }
+        if (scaleTo(w, h)) {
+            return;
+        }
+    } else if (width == deviceWidth && height == deviceHeight) {
+        picture::SetMask(image, static_cast<_tBITMAPINFOHEADER*>(mask.release()));
+        picture::SetScaled(image, static_cast<_tBITMAPINFOHEADER*>(decoded.release()));
+        return;
+    } else if (!(width < deviceWidth && height < deviceHeight) && effects != 0x80000000u &&
+               int64_t{deviceWidth} * deviceHeight < int64_t{width} * height) {
+        if (scaleTo(deviceWidth, deviceHeight)) {
+            return;
+        }
+    }
+    picture::SetMask(image, static_cast<_tBITMAPINFOHEADER*>(mask.release()));
+    picture::SetDecoded(image, static_cast<_tBITMAPINFOHEADER*>(decoded.release()));
+}
+
+void CImageObject::drawImgObj(Painter*, TqDC* dc, BRect& deviceRect, CDrawUnit& unit, int)
+{
+    FennikDoc* doc = getDocument();
+    if (doc == nullptr) {
+        return;
+    }
+    CImageArray& table = doc->imageArray;
+    const int32_t deviceWidth = deviceRect.right - deviceRect.left;
+    const int32_t deviceHeight = deviceRect.bottom - deviceRect.top;
+    int32_t width = deviceWidth;
+    int32_t height = deviceHeight;
+    capDecodeSize(width, height);
+
+    if (m_pPrivateImage == nullptr) {
+        if (m_nRawID == 0 && !m_strName.isEmpty()) {
+            tagImageOpenStruct record;
+            record.path = m_strName;
+            CFennikImage* decoded = CImageReader::LoadFennikImage(record, width, height, 0);
+            CFennikImage* stored = picture::OpenPicture(record);
+            const int storedType =
+                picture::OpenType(record) != 0 ? picture::OpenType(record) : CImageReader::GetImageType(&m_strName);
+            if (decoded == nullptr || stored == nullptr) {
+                delete decoded;
+                delete stored;
+                return;
+            }
+            const int32_t displayId = table.AddImageObject(decoded, kImageDib, 0);
+            m_nDisplayID = static_cast<uint16_t>(displayId);
+            m_nEffectFlags = static_cast<uint32_t>(picture::OpenValue(record));
+            m_nImageFlags |= kEffectKnown;
+            m_nRawID = static_cast<uint16_t>(table.AddImageObject(stored, storedType, 1));
+        }
+        CImageAttr* raw = table.Get(m_nRawID);
+        const BArray<uint8_t>* bytes = raw != nullptr ? picture::Raw(raw->m_pImage) : nullptr;
+        if (bytes == nullptr || bytes->count() == 0) {
+            return;
+        }
+        CImageAttr* display = table.Get(m_nDisplayID);
+        if (display == nullptr) {
+            auto* made = new CImageAttr;
+            if (made == nullptr) {
+                return;
+            }
+            made->SetImage(0, nullptr, kImageDib);
+            made->m_nUseCount = 1;
+            m_nDisplayID = static_cast<uint16_t>(table.Add(made));
+            display = table.Get(m_nDisplayID);
+            if (display == nullptr) {
+                return;
+            }
+        }
+        if (display->m_pImage == nullptr) {
+            display->m_pImage = new CFennikImage;
+            if (display->m_pImage == nullptr) {
+                return;
+            }
+        } else {
+            picture::Clear(display->m_pImage, 1);
+        }
+        if (IsPlainMetafile(raw->m_nType)) {
+            return;
+        }
+        tagIMG_INFO info{};
+        if (GetImageInfoPtr(bytes->at(0), static_cast<int>(bytes->count()), &info) != 0 && info.width > 0 &&
+            info.height > 0 && (info.width < width || info.height < height)) {
+            width = info.width;
+            height = info.height;
+        }
+        uint32_t effects = kNoEffect;
+        _tBITMAPINFOHEADER* alpha = nullptr;
+        _tBITMAPINFOHEADER* dib = DecodeShrinking(*bytes, raw->m_nType, width, height, &effects, &alpha);
+        if (dib == nullptr) {
+            TqFree(alpha);
+            return;
+        }
+        KeepDecoded(display->m_pImage, dib, alpha, deviceWidth, deviceHeight, effects);
+        m_nEffectFlags = effects;
+        m_nImageFlags |= kEffectKnown;
+    }
+
+    CFennikImage* image = cachedPicture(table);
+    if (image == nullptr || dc == nullptr) {
+        return;
+    }
+    if (m_pPrivateImage != nullptr && m_nLoaderKind != 0) {
+        CImageReader::DrawImage(dc, image, deviceRect, m_nEffectFlags, nullptr, 1);
+        return;
+    }
+    if ((m_nImageFlags & kTiled) != 0) {
+        CImageReader::DrawTileImage(dc, deviceRect, *image, unit.zoom);
+        return;
+    }
+    _tBITMAPINFOHEADER* source = picture::Scaled(image);
+    if (source == nullptr) {
+        source = picture::Decoded(image);
+    }
+    TqPoolBlock inflated;
+    if (source == nullptr) {
+        inflated = TqPoolBlock(picture::Uncompressed(image));
+        source = inflated.get<_tBITMAPINFOHEADER>();
+    }
+    if (source == nullptr) {
+        return;
+    }
+    dc->stretchBlt(deviceRect.left, deviceRect.top, deviceWidth, deviceHeight, source, 0, 0, DibWidth(source),
+                   DibHeight(source), m_nEffectFlags, CImageReader::kRopCopy, picture::Mask(image));
+}
+
+int CImageObject::drawImageOnly(Painter* painter, TqDC* dc, CDrawUnit& unit)
+{
+    FennikDoc* doc = getDocument();
+    BRect device = m_rcFrame;
+    unit.doc2LogicalExt(device, 1);
+    if (doc != nullptr && doc->IsInInvalidateRect(device, nullptr) == 0) {
+        return 0;
+    }
+    if (device.right <= device.left || device.bottom <= device.top) {
+        return 1;
+    }
+    if ((m_nLoaderKind != 0 || m_pExternalSource != nullptr) && doc != nullptr &&
+        GetDisplayableDIB(doc->imageArray, device.GetWidth(), device.GetHeight()) == nullptr) {
+        return 1;
+    }
+    if (m_pPrivateImage == nullptr) {
+        shadeOnly(dc, &unit);
+    }
+    drawImgObj(painter, dc, device, unit, 0);
+    return 1;
+}
+
+void CImageObject::draw(Painter* painter, TqDC* dc, CDrawUnit& unit)
+{
+    if (m_rcFrame.right < 0 || m_rcFrame.bottom < 0) {
+        return;
+    }
+    FennikDoc* doc = getDocument();
+    BRect device = m_rcFrame;
+    unit.doc2LogicalExt(device, 1);
+    if (doc != nullptr && doc->IsInInvalidateRect(device, nullptr) == 0) {
+        return;
+    }
+    if (unit.viewFlag.getStatus(kViewImages) == 0) {
+        ImageBorderDraw(dc, unit);
+        return;
+    }
+    CFennikImage* cached = doc != nullptr ? cachedPicture(doc->imageArray) : nullptr;
+    const _tBITMAPINFOHEADER* scaled = picture::Scaled(cached);
+    if (scaled != nullptr && !HasSize(scaled, device.GetWidth(), device.GetHeight())) {
+        clearImageCache(1, 0);
+    }
+    const _tBITMAPINFOHEADER* decoded = picture::Decoded(cached);
+    if (scaled == nullptr && decoded != nullptr &&
+        (DibWidth(decoded) > device.GetWidth() || DibHeight(decoded) > device.GetHeight())) {
+        clearImageCache(1, 0);
+    }
+    if (drawImageOnly(painter, dc, unit) == 0) {
+        CFrame::draw(painter, dc, unit);
+    }
+}

@@ -1,0 +1,581 @@
+// Group geometry: nested groups read from files mapped into page rectangles (judged by a
+// numpy model of the group transforms), the records, ratios and swaps they are built of,
+// the child-space mapping, and the whole-group mirror and flip.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base_fixture.h"
+#include "wordproc/drawing/shape.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
+#include "wordproc_fixture.h"
+
+namespace {
+
+class GroupGeometry : public base_testing::EngineBase {};
+
+struct Box {
+    int32_t x, y, w, h;
+};
+
+CFrame* Leaf(Box b, int32_t rotation = 0, int flipH = 0, int flipV = 0)
+{
+    auto* f = new CFrame();
+    f->m_nType = CFrame::kRect;
+    f->m_rcFrame = BRect(b.x, b.y, b.x + b.w, b.y + b.h);
+    // Without a shape the record keeps the rotation and flips the importer left in it.
+    f->m_nGroupRot = rotation;
+    f->m_bFlipH = flipH;
+    f->m_bFlipV = flipV;
+    return f;
+}
+
+CFrame* Group(Box b, const std::vector<CFrame*>& members, int32_t rotation = 0, int flipH = 0, int flipV = 0)
+{
+    CFrame* g = Leaf(b, rotation, flipH, flipV);
+    g->m_nType = CFrame::kGroup;
+    auto* list = new CFrameList();
+    for (CFrame* m : members) {
+        list->insertAtTail(m);
+    }
+    g->m_pContent = list;
+    return g;
+}
+
+// The order a group is read in from a Word 97 or DOCX file, on the outermost group.
+void ReadOrder(CFrame* outer)
+{
+    outer->MakeGroupInfo();
+    outer->GetGroupRatio();
+    outer->SwapGroupWidthHeightByRotate();
+    ASSERT_EQ(outer->SaveGroupInfo(nullptr), 1);
+    outer->ChangeObjectPosAndWidthHeight();
+    outer->ChangeObjectPosByRotateFlip();
+}
+
+std::vector<CFrame*> Members(CFrame* group)
+{
+    std::vector<CFrame*> out;
+    for (CFrame* f = group->getChildList()->getFirst(); f != nullptr; f = group->getChildList()->getNext(f)) {
+        out.push_back(f);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------
+// Seeded nests three deep. Family 0: turns in steps of 30 degrees, each group scaled the same
+// both ways (a turned member stays a rectangle); family 1: quarter turns only, each group
+// scaled on its own per axis. Places and sizes lie on a grid of 128 twips and scales are
+// quarters, so that three levels of scaling leave every size and centre whole: what stays
+// off the model is the rounding of turned points.
+struct Nest {
+    static constexpr int32_t kGrid = 128;
+    std::mt19937 rng;
+    int family;
+    std::vector<CFrame*> leaves;
+
+    Nest(uint32_t seed, int kind) : rng(seed), family(kind) {}
+
+    int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+    int32_t Turn() { return family == 0 ? 30 * Pick(0, 11) : 90 * Pick(0, 3); }
+    int Flip() { return Pick(0, 1); }
+
+    CFrame* MakeLeaf(std::ostringstream& out)
+    {
+        const Box b{kGrid * Pick(0, 31), kGrid * Pick(0, 31), kGrid * Pick(1, 12), kGrid * Pick(1, 12)};
+        const int32_t r = Turn();
+        const int fh = Flip();
+        const int fv = Flip();
+        out << "('l', (" << b.x << ", " << b.y << ", " << b.w << ", " << b.h << "), " << r << ", " << fh << ", " << fv
+            << ")";
+        CFrame* f = Leaf(b, r, fh, fv);
+        leaves.push_back(f);
+        return f;
+    }
+
+    // A group of 1 to 3 leaves and, above the innermost level, one more group; its box in
+    // its parent's space (the page for the outermost) scaled from its members' extent.
+    CFrame* MakeGroup(int depth, std::ostringstream& out)
+    {
+        std::vector<CFrame*> members;
+        std::vector<std::string> literals;
+        const int count = Pick(1, 3);
+        for (int i = 0; i < count; ++i) {
+            std::ostringstream one;
+            members.push_back(MakeLeaf(one));
+            literals.push_back(one.str());
+        }
+        if (depth > 1) {
+            std::ostringstream one;
+            CFrame* inner = MakeGroup(depth - 1, one);
+            const int at = Pick(0, count);
+            members.insert(members.begin() + at, inner);
+            literals.insert(literals.begin() + at, one.str());
+        }
+        int32_t lowX = INT32_MAX, lowY = INT32_MAX, highX = 0, highY = 0;
+        for (CFrame* m : members) {
+            lowX = std::min(lowX, m->m_rcFrame.left);
+            lowY = std::min(lowY, m->m_rcFrame.top);
+            highX = std::max(highX, m->m_rcFrame.right);
+            highY = std::max(highY, m->m_rcFrame.bottom);
+        }
+        static constexpr double kScales[] = {0.5, 0.75, 1.25, 1.5, 2.0};
+        const double sx = kScales[Pick(0, 4)];
+        const double sy = family == 0 ? sx : kScales[Pick(0, 4)];
+        int32_t w = static_cast<int32_t>((highX - lowX) * sx);
+        int32_t h = static_cast<int32_t>((highY - lowY) * sy);
+        const int32_t r = Turn();
+        if (CFrame::isQuarterTurn(r)) {
+            std::swap(w, h);
+        }
+        const Box b{kGrid * Pick(0, 31), kGrid * Pick(0, 31), w, h};
+        const int fh = Flip();
+        const int fv = Flip();
+        out << "('g', (" << b.x << ", " << b.y << ", " << b.w << ", " << b.h << "), " << r << ", " << fh << ", " << fv
+            << ", [";
+        for (size_t i = 0; i < literals.size(); ++i) {
+            out << (i > 0 ? ", " : "") << literals[i];
+        }
+        out << "])";
+        return Group(b, members, r, fh, fv);
+    }
+};
+
+std::vector<CFrame*> LeavesInOrder(CFrame* group)
+{
+    std::vector<CFrame*> out;
+    for (CFrame* m : Members(group)) {
+        if (m->m_nType == CFrame::kGroup) {
+            for (CFrame* f : LeavesInOrder(m)) {
+                out.push_back(f);
+            }
+        } else {
+            out.push_back(m);
+        }
+    }
+    return out;
+}
+
+TEST_F(GroupGeometry, NestedGroupsMatchTheTransformModel)
+{
+    const bool every = std::getenv("VANTOR_GROUPS_EVERY_CASE") != nullptr;
+    const int perFamily = every ? 1000 : 12;
+    char path[] = "/tmp/group-nests-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    FILE* file = fdopen(fd, "w");
+    std::vector<std::vector<BRect>> results;
+    std::vector<std::string> names;
+    for (int family = 0; family < 2; ++family) {
+        for (int i = 0; i < perFamily; ++i) {
+            Nest nest(static_cast<uint32_t>(1000 * family + i), family);
+            std::ostringstream literal;
+            CFrame* outer = nest.MakeGroup(3, literal);
+            std::fprintf(file, "%s\n", literal.str().c_str());
+            ReadOrder(outer);
+            std::vector<BRect> rects;
+            for (CFrame* leaf : LeavesInOrder(outer)) {
+                rects.push_back(leaf->m_rcFrame);
+            }
+            results.push_back(rects);
+            names.push_back(literal.str());
+            delete outer;
+        }
+    }
+    std::fclose(file);
+    std::istringstream model(wordproc_testing::RunPython("import sys\nsys.argv = ['model', '" + std::string(path) +
+                                                         "']\nexec(open('" WORDPROC_TESTS_DIR
+                                                         "/group_model.py').read())"));
+    std::remove(path);
+    std::string line;
+    size_t judged = 0;
+    for (; judged < results.size() && std::getline(model, line); ++judged) {
+        std::istringstream values(line);
+        for (const BRect& got : results[judged]) {
+            double l = 0, t = 0, r = 0, b = 0;
+            ASSERT_TRUE(values >> l >> t >> r >> b) << names[judged];
+            EXPECT_LE(std::fabs(got.left - l), 1.0)
+                << names[judged] << " got " << got.left << " " << got.top << " " << got.right << " " << got.bottom
+                << " want " << l << " " << t << " " << r << " " << b;
+            EXPECT_LE(std::fabs(got.top - t), 1.0) << names[judged];
+            EXPECT_LE(std::fabs(got.right - r), 1.0) << names[judged];
+            EXPECT_LE(std::fabs(got.bottom - b), 1.0) << names[judged];
+        }
+    }
+    EXPECT_EQ(judged, results.size()) << "the model judged every nest";
+}
+
+// A shape of the frame's rectangle carrying the rotation and flips (pair A on the graphic
+// attributes, pair B on the shape).
+CShape* GiveShape(CFrame* f, int32_t rotation, int flipVA = 0, int flipHA = 0, int flipVB = 0, int flipHB = 0)
+{
+    CShape* shape = CShape::createShape(1, f->m_rcFrame, false, false);
+    EXPECT_NE(shape, nullptr);
+    shape->m_nRotation = rotation;
+    shape->m_bFlip1 = static_cast<uint8_t>(flipVA);
+    shape->m_bFlip2 = static_cast<uint8_t>(flipHA);
+    shape->flipVertical = static_cast<uint8_t>(flipVB);
+    shape->flipHorizontal = static_cast<uint8_t>(flipHB);
+    f->setShape(shape);
+    return shape;
+}
+
+int ShapeFlipH(CFrame* f) { return dynamic_cast<CShape*>(f->getTemplate())->flipHorizontal; }
+
+// The record takes the shape's rotation (any whole turn off, negative ones counted on from
+// 0) and a flip set in either pair; it writes back both pairs the same.
+TEST_F(GroupGeometry, RecordsReadAndWriteTheShape)
+{
+    const struct {
+        int32_t rotation;
+        int flipVA, flipHA, flipVB, flipHB;
+        int32_t recorded;
+        int flipH, flipV;
+    } rows[] = {
+        {-90, 0, 0, 0, 0, 270, 0, 0}, {450, 0, 0, 0, 0, 90, 0, 0},  {-720, 0, 0, 0, 0, 0, 0, 0},
+        {30, 1, 0, 0, 0, 30, 0, 1},   {30, 0, 1, 0, 0, 30, 1, 0},   {30, 0, 0, 1, 0, 30, 0, 1},
+        {30, 0, 0, 0, 1, 30, 1, 0},   {359, 1, 1, 1, 1, 359, 1, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.rotation);
+        std::unique_ptr<CFrame> f(Leaf({100, 200, 300, 400}));
+        CShape* shape = GiveShape(f.get(), row.rotation, row.flipVA, row.flipHA, row.flipVB, row.flipHB);
+        shape->textRotation = 77;
+        f->m_nScaleXPct = 50;
+        f->MakeGroupInfo();
+        EXPECT_EQ(f->m_nGroupRot, row.recorded);
+        EXPECT_EQ(f->m_bFlipH, row.flipH);
+        EXPECT_EQ(f->m_bFlipV, row.flipV);
+        EXPECT_EQ(f->m_nGroup336, 77);
+        EXPECT_EQ(f->m_nScaleXPct, 100);
+        EXPECT_EQ(f->m_ptGroupOrg.x, 100);
+        EXPECT_EQ(f->m_ptGroupOrg.y, 200);
+        EXPECT_EQ(f->m_sizeGroup.width, 300);
+        EXPECT_EQ(f->m_sizeGroup.height, 400);
+
+        // Back into the frame: the rectangle from the record, the offsets moved with it.
+        f->m_nOffsetX = 10;
+        f->m_nOffsetY = 20;
+        f->m_ptGroupOrg = {150, 180};
+        f->m_sizeGroup = {60, 70};
+        f->m_nGroup336 = 5;
+        f->MakeObjectInfo();
+        EXPECT_EQ(f->m_rcFrame.left, 150);
+        EXPECT_EQ(f->m_rcFrame.top, 180);
+        EXPECT_EQ(f->m_rcFrame.right, 210);
+        EXPECT_EQ(f->m_rcFrame.bottom, 250);
+        EXPECT_EQ(f->m_nOffsetX, 60);
+        EXPECT_EQ(f->m_nOffsetY, 0);
+        EXPECT_EQ(shape->m_nRotation, row.recorded);
+        EXPECT_EQ(shape->textRotation, 5);
+        EXPECT_EQ(shape->m_bFlip1, row.flipV);
+        EXPECT_EQ(shape->flipVertical, row.flipV);
+        EXPECT_EQ(shape->m_bFlip2, row.flipH);
+        EXPECT_EQ(shape->flipHorizontal, row.flipH);
+    }
+}
+
+// Exchanging about the centre: halves round up, so an odd side keeps the centre on the
+// same twip as far as whole twips allow.
+TEST_F(GroupGeometry, SwapPosAndWHKeepsTheCentre)
+{
+    const struct {
+        Box in, out;
+    } rows[] = {
+        {{0, 0, 100, 50}, {25, -25, 50, 100}},
+        {{0, 0, 101, 50}, {26, -26, 50, 101}},
+        {{10, 20, 40, 40}, {10, 20, 40, 40}},
+        {{0, 0, 0, 7}, {-4, 4, 7, 0}},
+    };
+    for (const auto& row : rows) {
+        BPoint origin{row.in.x, row.in.y};
+        FrameSize_Doc size{row.in.w, row.in.h};
+        EXPECT_EQ(CFrame::SwapPosAndWH(origin, size), 1);
+        EXPECT_EQ(origin.x, row.out.x);
+        EXPECT_EQ(origin.y, row.out.y);
+        EXPECT_EQ(size.width, row.out.w);
+        EXPECT_EQ(size.height, row.out.h);
+        // The frame's own exchange does the same to its rectangle and moves its offsets.
+        std::unique_ptr<CFrame> f(Leaf(row.in));
+        f->m_nOffsetX = 1000;
+        f->m_nOffsetY = 1000;
+        f->SwapPosAndWH();
+        EXPECT_EQ(f->m_rcFrame.left, row.out.x);
+        EXPECT_EQ(f->m_rcFrame.top, row.out.y);
+        EXPECT_EQ(f->m_rcFrame.right, row.out.x + row.out.w);
+        EXPECT_EQ(f->m_rcFrame.bottom, row.out.y + row.out.h);
+        EXPECT_EQ(f->m_nOffsetX, 1000 + row.out.x - row.in.x);
+        EXPECT_EQ(f->m_nOffsetY, 1000 + row.out.y - row.in.y);
+    }
+}
+
+TEST_F(GroupGeometry, RatiosCountAnEmptyExtentAsOneAndExchangeWhenTurned)
+{
+    const struct {
+        int32_t rotation, w, h;
+        double rx, ry;
+    } rows[] = {
+        {0, 500, 100, 2.0, 20.0},   {90, 500, 100, 4.0, 10.0},  {44, 500, 100, 2.0, 20.0},  {45, 500, 100, 4.0, 10.0},
+        {134, 500, 100, 4.0, 10.0}, {135, 500, 100, 2.0, 20.0}, {314, 500, 100, 4.0, 10.0}, {0, 0, -5, 1000.0, 2000.0},
+    };
+    std::unique_ptr<CFrame> g(Group({0, 0, 1000, 2000}, {}));
+    g->MakeGroupInfo();
+    for (const auto& row : rows) {
+        g->m_nGroupRot = row.rotation;
+        double rx = 0;
+        double ry = 0;
+        g->GetRatio(rx, ry, row.w, row.h);
+        EXPECT_DOUBLE_EQ(rx, row.rx) << row.rotation;
+        EXPECT_DOUBLE_EQ(ry, row.ry) << row.rotation;
+    }
+    // The bounds only widen from what is passed in.
+    std::unique_ptr<CFrame> h(Group({0, 0, 100, 100}, {Leaf({50, 60, 10, 10}), Leaf({-5, 70, 20, 40})}));
+    for (CFrame* m : Members(h.get())) {
+        m->MakeGroupInfo();
+    }
+    int32_t minX = 0, minY = 100, maxX = 100, maxY = 0;
+    h->GetMinMaxPos(minX, minY, maxX, maxY);
+    EXPECT_EQ(minX, -5);
+    EXPECT_EQ(minY, 60);
+    EXPECT_EQ(maxX, 100);
+    EXPECT_EQ(maxY, 110);
+}
+
+// The read order on small groups: a resized group scales its members' places, a member's turn
+// adds its group's, a fixed group leaves its members alone.
+TEST_F(GroupGeometry, ReadOrderCases)
+{
+    {
+        // Members spanning 0 to 1000, the group 1500 wide: the child at 500 moves to 750.
+        CFrame* child = Leaf({500, 0, 100, 100});
+        std::unique_ptr<CFrame> g(
+            Group({0, 0, 1500, 1000}, {Leaf({0, 0, 100, 1000}), child, Leaf({900, 0, 100, 100})}));
+        ReadOrder(g.get());
+        EXPECT_EQ(child->m_rcFrame.left, 750);
+        EXPECT_EQ(child->m_rcFrame.right, 900);
+        EXPECT_EQ(child->m_rcFrame.top, 0);
+        EXPECT_EQ(child->m_rcFrame.bottom, 100);
+        EXPECT_EQ(g->m_rcFrame.right, 1500);
+    }
+    {
+        // A member turned 90 in a group turned 180 ends at 270, on its shape too.
+        CFrame* child = Leaf({0, 0, 200, 100});
+        CShape* shape = GiveShape(child, 90);
+        std::unique_ptr<CFrame> g(Group({1000, 1000, 200, 100}, {child}));
+        GiveShape(g.get(), 180);
+        ReadOrder(g.get());
+        EXPECT_EQ(child->m_nGroupRot, 270);
+        EXPECT_EQ(shape->m_nRotation, 270);
+        // The member's box stays over the group's (half a turn about the shared centre).
+        EXPECT_EQ(child->m_rcFrame.left + child->m_rcFrame.right, 2 * 1000 + 200);
+        EXPECT_EQ(child->m_rcFrame.top + child->m_rcFrame.bottom, 2 * 1000 + 100);
+    }
+    {
+        CFrame* child = Leaf({10, 10, 50, 50}, 30);
+        std::unique_ptr<CFrame> g(Group({0, 0, 1000, 1000}, {child, Leaf({500, 500, 10, 10})}, 90));
+        g->m_bGroupFixed = 1;
+        g->MakeGroupInfo();
+        g->GetGroupRatio();
+        g->SwapGroupWidthHeightByRotate();
+        ASSERT_EQ(g->SaveGroupInfo(nullptr), 1);
+        EXPECT_EQ(g->m_arGroupPos.count(), 0u);
+        g->ChangeObjectPosAndWidthHeight();
+        g->ChangeObjectPosByRotateFlip();
+        EXPECT_EQ(child->m_rcFrame.left, 10);
+        EXPECT_EQ(child->m_rcFrame.right, 60);
+        EXPECT_EQ(child->m_nGroupRot, 30);
+    }
+}
+
+// The chain of saved transforms: a group's own entry first, then its parent's, nearest first.
+TEST_F(GroupGeometry, SavedTransformsChainOutwards)
+{
+    CFrame* inner = Group({100, 100, 400, 400}, {Leaf({0, 0, 100, 100}), Leaf({300, 300, 100, 100})}, 30, 1);
+    std::unique_ptr<CFrame> outer(
+        Group({0, 0, 2000, 2000}, {Leaf({0, 0, 100, 100}), inner, Leaf({900, 900, 100, 100})}, 60, 0, 1));
+    outer->MakeGroupInfo();
+    outer->GetGroupRatio();
+    outer->SwapGroupWidthHeightByRotate();
+    ASSERT_EQ(outer->SaveGroupInfo(nullptr), 1);
+    ASSERT_EQ(outer->m_arGroupPos.count(), 1u);
+    ASSERT_EQ(inner->m_arGroupPos.count(), 2u);
+    EXPECT_EQ(inner->m_arGroupPos[0].nRotation, 30);
+    EXPECT_EQ(inner->m_arGroupPos[0].bFlipH, 1);
+    EXPECT_EQ(inner->m_arGroupPos[1].nRotation, 60);
+    EXPECT_EQ(inner->m_arGroupPos[1].bFlipV, 1);
+    // The inner group's rectangle in page terms: the outer members span 0 to 1000, scaled 2.
+    EXPECT_EQ(inner->m_arGroupPos[0].ptPos.x, 200);
+    EXPECT_EQ(inner->m_arGroupPos[0].nWidth, 800);
+    EXPECT_DOUBLE_EQ(inner->m_arGroupPos[0].dRatioX, 1.0);
+    EXPECT_DOUBLE_EQ(inner->m_arGroupPos[1].dRatioX, 2.0);
+}
+
+// Memory for the chain refused at each step: the refusal is reported and nothing leaks.
+TEST_F(GroupGeometry, RefusedChainIsReported)
+{
+    std::unique_ptr<CFrame> outer;
+    base_testing::FailureSweep sweep;
+    int result = 1;
+    sweep.prepare = [&] {
+        CFrame* inner = Group({100, 100, 400, 400}, {Leaf({0, 0, 100, 100})});
+        outer.reset(Group({0, 0, 2000, 2000}, {inner, Leaf({900, 900, 100, 100})}));
+        outer->MakeGroupInfo();
+        outer->GetGroupRatio();
+    };
+    sweep.operation = [&] { result = outer->SaveGroupInfo(nullptr); };
+    sweep.check = [&] { EXPECT_EQ(result, 0); };
+    sweep.release = [&] { outer.reset(); };
+    EXPECT_GE(base_testing::SweepAllocationFailures(sweep), 1);
+}
+
+// Members scaled into the group's own record: a member of no size keeps 1 by 1.
+TEST_F(GroupGeometry, FixupObjsScalesIntoTheRecord)
+{
+    CFrame* empty = Leaf({0, 0, 0, 0});
+    CFrame* other = Leaf({100, 100, 100, 100});
+    std::unique_ptr<CFrame> g(Group({1000, 1000, 400, 400}, {empty, other}));
+    for (CFrame* m : Members(g.get())) {
+        m->MakeGroupInfo();
+    }
+    g->MakeGroupInfo();
+    g->FixupObjs();
+    EXPECT_EQ(empty->m_sizeGroup.width, 1);
+    EXPECT_EQ(empty->m_sizeGroup.height, 1);
+    EXPECT_EQ(empty->m_ptGroupOrg.x, 1000);
+    EXPECT_EQ(other->m_ptGroupOrg.x, 1200);
+    EXPECT_EQ(other->m_sizeGroup.width, 200);
+    // A turned group turns its members' places about its centre and adds its turn.
+    other->m_ptGroupOrg = {100, 100};
+    other->m_sizeGroup = {100, 100};
+    other->m_nGroupRot = 300;
+    empty->m_sizeGroup = {0, 0};
+    empty->m_ptGroupOrg = {0, 0};
+    g->m_nGroupRot = 90;
+    g->FixupObjs();
+    EXPECT_EQ(other->m_nGroupRot, 30);
+    EXPECT_EQ(other->m_ptGroupCenter.x, 1100);
+    EXPECT_EQ(other->m_ptGroupCenter.y, 1300);
+}
+
+TEST_F(GroupGeometry, FixupSingleObjMapsMemberGroups)
+{
+    const struct {
+        int32_t rotation;
+        int flipH, flipV;
+        int32_t out;
+    } rows[] = {{30, 0, 0, 30}, {30, 1, 0, 330}, {30, 0, 1, 330}, {30, 1, 1, 30}, {0, 0, 1, 0}, {180, 0, 1, 180}};
+    for (const auto& row : rows) {
+        CFrame* member = Group({0, 0, 100, 40}, {}, row.rotation, row.flipH, row.flipV);
+        member->MakeGroupInfo();
+        CFrame* leaf = Leaf({0, 0, 10, 10}, 90);
+        std::unique_ptr<CFrame> g(Group({0, 0, 100, 100}, {member, leaf}));
+        g->FixupSingleObj();
+        EXPECT_EQ(member->m_nGroupRot, row.out) << row.rotation << " " << row.flipH << row.flipV;
+        EXPECT_EQ(leaf->m_nGroupRot, 90) << "only member groups";
+    }
+    CFrame* turned = Group({0, 0, 100, 40}, {}, 90);
+    turned->MakeGroupInfo();
+    std::unique_ptr<CFrame> g(Group({0, 0, 100, 100}, {turned}));
+    g->FixupSingleObj();
+    EXPECT_EQ(turned->m_sizeGroup.width, 40);
+    EXPECT_EQ(turned->m_ptGroupOrg.x, 30);
+}
+
+// Child space mapped into the group's rectangle, nested groups after their own mapping; a
+// flat child box puts its members on the group's edge.
+TEST_F(GroupGeometry, Transform2DMapsChildSpace)
+{
+    CFrame* a = Leaf({100, 100, 100, 100});
+    CFrame* b = Leaf({300, 200, 100, 100});
+    CFrame* c = Leaf({0, 0, 50, 50});
+    CFrame* d = Leaf({50, 50, 50, 50});
+    CFrame* nested = Group({100, 200, 100, 100}, {c, d});
+    std::unique_ptr<CFrame> g(Group({1000, 2000, 600, 400}, {a, b, nested}));
+    g->SetTransform2D();
+    EXPECT_EQ(g->m_nChildX, 100);
+    EXPECT_EQ(g->m_nChildY, 100);
+    EXPECT_EQ(g->m_nChildW, 300);
+    EXPECT_EQ(g->m_nChildH, 200);
+    EXPECT_EQ(a->m_rcFrame.left, 1000);
+    EXPECT_EQ(a->m_rcFrame.right, 1200);
+    EXPECT_EQ(b->m_rcFrame.left, 1400);
+    EXPECT_EQ(b->m_rcFrame.bottom, 2400);
+    EXPECT_EQ(nested->m_rcFrame.left, 1000);
+    EXPECT_EQ(nested->m_rcFrame.top, 2200);
+    EXPECT_EQ(d->m_rcFrame.left, 1100);
+    EXPECT_EQ(d->m_rcFrame.bottom, 2400);
+
+    // A member whose shape is turned a quarter is measured upright.
+    CFrame* turned = Leaf({0, 0, 200, 100});
+    GiveShape(turned, 90);
+    std::unique_ptr<CFrame> h(Group({0, 0, 100, 100}, {turned}));
+    h->SetChildOffset();
+    EXPECT_EQ(h->m_nChildX, 50);
+    EXPECT_EQ(h->m_nChildW, 100);
+    EXPECT_EQ(h->m_nChildH, 200);
+
+    // Vertical lines only: no width to divide by.
+    CFrame* line = Leaf({500, 0, 0, 100});
+    std::unique_ptr<CFrame> flat(Group({1000, 0, 300, 100}, {line, Leaf({500, 100, 0, 100})}));
+    flat->SetTransform2D();
+    EXPECT_EQ(flat->m_nChildW, 0);
+    EXPECT_EQ(line->m_rcFrame.left, 1000);
+    EXPECT_EQ(line->m_rcFrame.right, 1000);
+    EXPECT_EQ(line->m_rcFrame.top, 0);
+    EXPECT_EQ(line->m_rcFrame.bottom, 50);
+
+    // A group whose child box was never measured maps nothing.
+    CFrame* kept = Leaf({7, 8, 9, 10});
+    std::unique_ptr<CFrame> unmeasured(Group({0, 0, 100, 100}, {}));
+    kept->SetTransform2D(unmeasured.get());
+    EXPECT_EQ(kept->m_rcFrame.left, 7);
+    EXPECT_EQ(kept->m_rcFrame.right, 16);
+    delete kept;
+}
+
+// The whole-group flip and mirror: each member's centre reflected about the axis (a is twice
+// the axis), a member group carrying its own members along.
+TEST_F(GroupGeometry, GroupFlipAndMirror)
+{
+    {
+        CFrame* odd = Leaf({0, 0, 50, 101});
+        CFrame* even = Leaf({100, 0, 50, 100});
+        std::unique_ptr<CFrame> g(Group({0, 0, 200, 1000}, {odd, even}));
+        EXPECT_EQ(g->groupFlip(1000), 0);
+        EXPECT_EQ(odd->m_rcFrame.top, 900);
+        EXPECT_EQ(odd->m_rcFrame.bottom, 1001);
+        EXPECT_EQ(even->m_rcFrame.top, 898);
+        EXPECT_EQ(odd->m_rcFrame.left, 0);
+    }
+    {
+        CFrame* inside = Leaf({10, 0, 20, 10});
+        CFrame* nested = Group({0, 0, 41, 10}, {inside});
+        CFrame* box = Leaf({100, 0, 100, 10});
+        box->m_nType = CFrame::kTextBox;
+        GiveShape(box, 0);
+        std::unique_ptr<CFrame> g(Group({0, 0, 200, 10}, {nested, box}));
+        EXPECT_EQ(g->mirror(), 1) << "the text box's shape mirrored";
+        EXPECT_EQ(ShapeFlipH(box), 1);
+        EXPECT_EQ(box->m_rcFrame.left, -2);
+        EXPECT_EQ(nested->m_rcFrame.left, 160);
+        EXPECT_EQ(nested->m_rcFrame.right, 201);
+        // The nested group moved its member with it (to 170), then mirrored it inside itself.
+        EXPECT_EQ(inside->m_rcFrame.left, 169);
+        EXPECT_EQ(inside->m_rcFrame.right, 189);
+    }
+    std::unique_ptr<CFrame> none(Group({0, 0, 10, 10}, {}));
+    EXPECT_EQ(none->groupMirror(100), 0);
+    std::unique_ptr<CFrame> plain(Leaf({0, 0, 10, 10}));
+    EXPECT_EQ(plain->groupFlip(100), 0);
+    EXPECT_EQ(plain->m_rcFrame.top, 0);
+}
+
+}  // namespace
