@@ -371,6 +371,11 @@ TEST_F(LineDrawing, WidthsOnScreen)
         EXPECT_EQ(pen.getRealPenWidth(), c.real) << c.width << " at " << c.zoom;
         EXPECT_EQ(pen.getRealPenWidthNoZoom(), c.noZoom) << c.width << " at " << c.zoom;
     }
+    // Without zoom the width follows the vertical resolution.
+    doc->cmdEngine.zoom = 100;
+    doc->cmdEngine.dpiY = 100;
+    pen.m_nWidth = 144;
+    EXPECT_EQ(pen.getRealPenWidthNoZoom(), 10);
 }
 
 // ---- arrow heads ----
@@ -469,6 +474,23 @@ TEST_F(LineDrawing, HeadSizeOnAnOutputDevice)
         EXPECT_EQ(p.x, 2 * c.head) << c.dpi << " dpi";
         EXPECT_EQ(size.width, 1000 - 2 * c.head) << c.dpi << " dpi";
     }
+    // A device whose resolutions differ: the extent along the line (A) comes from the
+    // horizontal one, the extent across it (B) from the vertical one.
+    doc->cmdEngine.dpiX = 72;
+    doc->cmdEngine.dpiY = 144;
+    {
+        CDrawArrow arrow;
+        arrow.m_bUnzoomed = 1;
+        BPoint p(0, 0);
+        BSize size(1000, 1000);
+        arrow.adjustShapeArc(0, 0, p, size);
+        EXPECT_EQ(p.x, 2 * 9) << "A at 72 dpi";
+        Canvas(40, 40);
+        arrow.drawArrowObject(Inked(Context()), 1, 0, BPoint(10, 20), 0);
+        const Runs base = ColumnRuns(18);
+        ASSERT_EQ(base.size(), 1U) << Describe(base);
+        EXPECT_GE(base[0].second - base[0].first, 13) << "B of 17 at 144 dpi: " << Describe(base);
+    }
     // The drawn triangle at 72 dpi and pen 0 reaches 9 pixels back from its tip.
     doc->cmdEngine.dpiX = doc->cmdEngine.dpiY = 72;
     Canvas(40, 40);
@@ -560,6 +582,29 @@ TEST_F(LineDrawing, QuarterArcHeadsByStartAngle)
         EXPECT_TRUE(Ink(c.startTip.x, c.startTip.y)) << c.start;
         EXPECT_TRUE(Ink(c.endTip.x, c.endTip.y)) << c.start;
         EXPECT_EQ(CountInk(90, 70, 110, 90), 0) << "nothing at the centre, start " << c.start;
+    }
+    // Triangles show the direction: each head's body runs back along the arc, the start's
+    // turned a quarter past the start angle, the end's at the start angle itself.
+    const struct {
+        int32_t start;
+        BPoint tip;
+        BPoint body;  // unit step from the tip into the head
+        bool atStart;
+    } directions[] = {
+        {0, BPoint(160, 80), BPoint(0, -1), true},   {0, BPoint(100, 40), BPoint(1, 0), false},
+        {90, BPoint(100, 40), BPoint(-1, 0), true},  {90, BPoint(40, 80), BPoint(0, -1), false},
+        {180, BPoint(40, 80), BPoint(0, 1), true},   {180, BPoint(100, 120), BPoint(-1, 0), false},
+        {270, BPoint(100, 120), BPoint(1, 0), true}, {270, BPoint(160, 80), BPoint(0, 1), false},
+    };
+    for (const auto& d : directions) {
+        CDrawArrow one;
+        (d.atStart ? one.m_nStartArrowType : one.m_nEndArrowType) = 1;
+        Canvas(200, 160);
+        EXPECT_EQ(one.drawArcArrow(Inked(Context()), 2, rect, BPoint(d.start, d.start + 90)), 1);
+        EXPECT_TRUE(Ink(d.tip.x + 10 * d.body.x, d.tip.y + 10 * d.body.y))
+            << d.start << (d.atStart ? " start" : " end");
+        EXPECT_FALSE(Ink(d.tip.x - 10 * d.body.x, d.tip.y - 10 * d.body.y))
+            << d.start << (d.atStart ? " start" : " end");
     }
     for (int32_t start : {45, 1, 359}) {
         Canvas(200, 160);
@@ -839,12 +884,24 @@ TEST_F(LineDrawing, ShapeArcShortensTheSideOfItsAngle)
         EXPECT_EQ(size.width, c.size.width) << c.angle;
         EXPECT_EQ(size.height, c.size.height) << c.angle;
     }
-    // Limited by the size, never below 1.
-    BPoint p(0, 0);
-    BSize small(10, 10);
-    arrow.adjustShapeArc(4, 0, p, small);
-    EXPECT_EQ(p.x, 10);
-    EXPECT_EQ(small.width, 1);
+    // Limited by the size at every angle, never below 1: the origin moves at most by it.
+    const struct {
+        int angle;
+        BPoint p;
+        BSize size;
+    } limited[] = {{0, BPoint(10, 0), BSize(1, 12)},
+                   {90, BPoint(0, 0), BSize(10, 1)},
+                   {180, BPoint(0, 0), BSize(1, 12)},
+                   {270, BPoint(0, 12), BSize(10, 1)}};
+    for (const auto& c : limited) {
+        BPoint p(0, 0);
+        BSize small(10, 12);
+        arrow.adjustShapeArc(4, c.angle, p, small);
+        EXPECT_EQ(p.x, c.p.x) << c.angle;
+        EXPECT_EQ(p.y, c.p.y) << c.angle;
+        EXPECT_EQ(small.width, c.size.width) << c.angle;
+        EXPECT_EQ(small.height, c.size.height) << c.angle;
+    }
 }
 
 // ---- straight lines as bands ----
@@ -1007,6 +1064,11 @@ TEST_F(LineDrawing, CompoundBandsWithTheirAdjustments)
     Canvas(200, 60);
     pen.drawThinThickThinLine(Context(), BPoint(40, 20), BPoint(100, 20), 3);
     EXPECT_GE(CountInk(60, 0, 80, 59), 3 * 20);
+    // Two thin bands of a 3-unit line: the first, [0, 0.75), is widened to [0, 1], so the
+    // outlines meet the second's [2, 3] with no gap between them.
+    Canvas(200, 60);
+    pen.drawDoubleLine(Context(), BPoint(40, 20), BPoint(100, 20), 3);
+    EXPECT_EQ(ColumnRuns(70).size(), 1U) << Describe(ColumnRuns(70));
 }
 
 // ---- stroking figures ----
@@ -1085,13 +1147,23 @@ TEST_F(LineDrawing, FiguresAreOutlines)
         EXPECT_EQ(CountInk(f.inside.left, f.inside.top, f.inside.right, f.inside.bottom), 0)
             << f.what << ": the inside stays unfilled";
     }
-    // A square-cornered rounded rectangle is the rectangle.
-    Canvas(140, 100);
-    pen.drawRoundRect(Context(), rect, BSize(0, 0));
-    const std::string square = Mask();
+    // A rounded rectangle with a corner of no width or no height is the rectangle.
     Canvas(140, 100);
     pen.drawRect(Context(), rect);
-    EXPECT_EQ(Mask(), square);
+    const std::string square = Mask();
+    for (const BSize& corner : {BSize(0, 0), BSize(30, 0), BSize(0, 20)}) {
+        Canvas(140, 100);
+        pen.drawRoundRect(Context(), rect, corner);
+        EXPECT_EQ(Mask(), square) << corner.width << " by " << corner.height;
+    }
+    // A pie's angles are whole degrees: the fractions are cut off.
+    const BRect large(20, 20, 380, 380);
+    Canvas(400, 400);
+    pen.drawPie(Context(), large, 10, 80);
+    const std::string whole = Mask();
+    Canvas(400, 400);
+    pen.drawPie(Context(), large, 10.9, 80.9);
+    EXPECT_EQ(Mask(), whole);
 }
 
 TEST_F(LineDrawing, QuarterArcStrokesItsOwnQuarter)
@@ -1206,6 +1278,8 @@ TEST_F(LineDrawing, ArcHelpers)
     EXPECT_EQ(CPenObj::GetDistance(BPoint(0, 0), BPoint(30, 40)), 50.0);
     const tagBPoint corners[4] = {{0, 0}, {10, 0}, {10, 5}, {1, 6}};
     EXPECT_EQ(CDrawArrow::getCenterPt(corners, 4), BPoint(5, 2));
+    const tagBPoint uneven[3] = {{0, 0}, {1, 1}, {1, 1}};
+    EXPECT_EQ(CDrawArrow::getCenterPt(uneven, 3), BPoint(0, 0)) << "the average truncated, not rounded";
     BPoint a(1, 2);
     BPoint b(3, 4);
     CPenObj::swap(a, b);
@@ -1225,6 +1299,10 @@ TEST_F(LineDrawing, CurvesTakeGroupsOfThreePoints)
     EXPECT_TRUE(Ink(70, 50));
     EXPECT_GT(CountInk(0, 0, 130, 99), 60);
     EXPECT_EQ(CountInk(135, 0, 199, 99), 0) << "the leftover point draws nothing";
+    // Exactly seven: the second segment is drawn too.
+    Canvas(200, 100);
+    pen.drawPoly(Context(), BRect(0, 0, 200, 100), points, 7, &poly);
+    EXPECT_GT(CountInk(75, 0, 130, 99), 20);
 }
 
 // ---- the dashed-path walker ----
@@ -1408,6 +1486,12 @@ TEST_F(LineDrawing, BezierLengthsAndCuts)
         EXPECT_NEAR(longer, 20, 1.0) << "what the curve could not take is left";
         EXPECT_EQ(longer, std::round(longer));
     }
+    // A short length from a start between pixels counts from the start's pixel: the gap to
+    // it is added before the cut.
+    const LBezier offPixel(LDPoint(0.4, 0), LDPoint(10.4, 0), LDPoint(20.4, 0), LDPoint(30.4, 0));
+    double shortLength = 2;
+    EXPECT_NEAR(offPixel.TAtLength(shortLength), 2.4 / 30, 1e-3);
+    EXPECT_EQ(shortLength, 0.0);
     BPoint rounded[4];
     LBezier(LDPoint(0.4, 0.6), LDPoint(-0.6, 1.5), LDPoint(2.49, 2.51), LDPoint(3, 3)).GetCPoint(rounded);
     EXPECT_EQ(rounded[0], BPoint(0, 1));
