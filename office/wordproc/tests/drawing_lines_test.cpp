@@ -772,10 +772,23 @@ TEST_F(LineDrawing, AdjustLinePointNeverPassesTheOtherEnd)
         BPoint q;
         BPoint moved;
     } cases[] = {
-        {20, BPoint(0, 0), BPoint(100, 0), BPoint(10, 0)},   {20, BPoint(100, 0), BPoint(0, 0), BPoint(90, 0)},
-        {20, BPoint(0, 0), BPoint(0, -50), BPoint(0, -10)},  {20, BPoint(0, 0), BPoint(30, 40), BPoint(6, 8)},
-        {500, BPoint(0, 0), BPoint(30, 40), BPoint(30, 40)}, {500, BPoint(10, 10), BPoint(-5, 10), BPoint(-5, 10)},
-        {20, BPoint(7, 7), BPoint(7, 7), BPoint(7, 7)},      {3, BPoint(0, 0), BPoint(-10, -10), BPoint(-1, -1)},
+        {20, BPoint(0, 0), BPoint(100, 0), BPoint(10, 0)},
+        {20, BPoint(100, 0), BPoint(0, 0), BPoint(90, 0)},
+        {20, BPoint(0, 0), BPoint(0, -50), BPoint(0, -10)},
+        {20, BPoint(0, 0), BPoint(30, 40), BPoint(6, 8)},
+        {500, BPoint(0, 0), BPoint(30, 40), BPoint(30, 40)},
+        {500, BPoint(10, 10), BPoint(-5, 10), BPoint(-5, 10)},
+        {20, BPoint(7, 7), BPoint(7, 7), BPoint(7, 7)},
+        {3, BPoint(0, 0), BPoint(-10, -10), BPoint(-1, -1)},
+        // The move is truncated, whichever way it runs: 2.5 pixels move 2.
+        {5, BPoint(0, 0), BPoint(10, 0), BPoint(2, 0)},
+        {5, BPoint(10, 0), BPoint(0, 0), BPoint(8, 0)},
+        {5, BPoint(0, 10), BPoint(0, 0), BPoint(0, 8)},
+        {5, BPoint(-1, 0), BPoint(10, 0), BPoint(1, 0)},
+        // Ends as far apart as 32 bits hold.
+        {INT32_MAX, BPoint(INT32_MIN, 0), BPoint(INT32_MAX, 0), BPoint(INT32_MIN + INT32_MAX / 2, 0)},
+        {INT32_MAX, BPoint(INT32_MAX, INT32_MAX), BPoint(INT32_MIN, INT32_MAX),
+         BPoint(INT32_MAX - INT32_MAX / 2, INT32_MAX)},
     };
     for (const auto& c : cases) {
         BPoint p = c.p;

@@ -123,11 +123,11 @@ void CDrawArrow::adjustLinePoint(int32_t distance, BPoint& p, const BPoint& q)
     if (length == 0.0) {
         return;
     }
-    const double f = distance / 2.0 / length;
-    const auto x = static_cast<int32_t>(p.x + dx * f);
-    const auto y = static_cast<int32_t>(p.y + dy * f);
-    p.x = dx >= 0 ? std::min(x, q.x) : std::max(x, q.x);
-    p.y = dy >= 0 ? std::min(y, q.y) : std::max(y, q.y);
+    // The move itself is truncated, so that it is the same length whichever way the line
+    // runs and whatever the sign of the coordinates; it stops at q.
+    const double f = std::min(distance / 2.0 / length, 1.0);
+    p.x = static_cast<int32_t>(p.x + static_cast<int64_t>(dx * f));
+    p.y = static_cast<int32_t>(p.y + static_cast<int64_t>(dy * f));
 }
 
 void CDrawArrow::adjustPolygonPoint(int32_t distance, BVector<void>* arguments, int atStart)
