@@ -1028,6 +1028,47 @@ TEST_F(LineDrawing, StraightArrowLineShortensUnderItsHead)
     EXPECT_EQ(ColumnRuns(100)[0].second - ColumnRuns(100)[0].first, 1);
 }
 
+// A width as large as a file can claim: every dash kind's pieces, the band and the heads
+// stay within 32 bits (the sanitizer stops on an overflow).
+TEST_F(LineDrawing, ExtremeWidthsStayWithinRange)
+{
+    CDrawUnit unit;
+    for (uint8_t kind : {1, 2, 4, 5, 9}) {
+        CPenObj pen;
+        pen.m_nLineKind = kind;
+        pen.m_nWidth = INT32_MAX;
+        Canvas(60, 40);
+        EXPECT_EQ(pen.drawStrightLine(Context(), BPoint(10, 20), BPoint(50, 20), &unit), 1) << int(kind);
+    }
+    CPenObj pen;
+    pen.m_nWidth = INT32_MAX;
+    pen.m_bUnzoomed = 1;
+    ASSERT_EQ(pen.setArrowType(1, 5), 1);
+    BPoint from(10, 20);
+    BPoint to(50, 20);
+    Canvas(60, 40);
+    EXPECT_EQ(pen.drawLine(Context(), from, to), 1);
+    EXPECT_EQ(pen.drawStrightArrowLine(Context(), from, to, nullptr), 1);
+
+    // The shortening of arcs by such a pen stops at the other side.
+    CDrawArrow arrow;
+    BPoint origin(0, 0);
+    BSize size(300, 200);
+    arrow.adjustShapeArc(INT32_MAX, 0, origin, size);
+    EXPECT_EQ(origin.x, 300);
+    EXPECT_EQ(size.width, 1);
+    BPoint start(0, 0);
+    BPoint end(0, 0);
+    BPoint angles(0, 90);
+    BVector<void> args;
+    args.Add(&start);
+    args.Add(&end);
+    args.Add(&angles);
+    BRect ellipse(0, 0, 300, 200);
+    CDrawArrow::adjustArBPoint(INT32_MAX, ellipse, &args, 1);
+    EXPECT_EQ(ellipse.right, 1);
+}
+
 // The offsets of the outlined bands' edges across the line, from the first edge.
 std::vector<int32_t> EdgeOffsets(const Runs& across)
 {
