@@ -1294,6 +1294,34 @@ TEST_F(LineDrawing, FiguresUnderRefusedAllocations)
     }
 }
 
+// A straight line with heads under refused allocations: a refusal draws no line and
+// reports 0; a drawing reported done has its heads and its line.
+TEST_F(LineDrawing, StraightArrowLineUnderRefusedAllocations)
+{
+    doc->cmdEngine.zoom = 100;
+    CPenObj pen;
+    pen.m_nWidth = 2;
+    pen.m_bUnzoomed = 1;
+    ASSERT_EQ(pen.setArrowType(4, 0), 1);
+    Canvas(200, 60);
+    int result = -1;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        Canvas(200, 60);
+        result = -1;
+    };
+    sweep.operation = [&] { result = pen.drawStrightArrowLine(Context(), BPoint(40, 30), BPoint(180, 30), nullptr); };
+    sweep.check = [&] {
+        if (result == 0) {
+            EXPECT_EQ(CountInk(70, 0, 199, 59), 0) << "a refusal draws no line (the heads come first)";
+        } else {
+            EXPECT_TRUE(Ink(40, 22)) << "the diamond at the start, above the line";
+            EXPECT_TRUE(Ink(120, 30)) << "and the line";
+        }
+    };
+    EXPECT_GE(base_testing::SweepAllocationFailures(sweep), 1);
+}
+
 TEST_F(LineDrawing, ArcHelpers)
 {
     const struct {

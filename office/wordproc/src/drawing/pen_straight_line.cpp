@@ -135,10 +135,13 @@ int CPenObj::drawStrightArrowLine(TqDC* dc, BPoint p1, BPoint p2, CDrawUnit* dra
     if (checkArrowIsValid()) {
         FigureArguments args{&p1, &p2};
         BRect rect(p1, p2);
-        if (args.get() != nullptr) {
-            drawArrows(dc, kLine, rect, args.get());
-            adjustTeminatePoint(kLine, rect, args.get());
+        // A line drawn without the heads it has would report a drawing it did not make.
+        if (args.get() == nullptr) {
+            clearLineAdjust();
+            return 0;
         }
+        drawArrows(dc, kLine, rect, args.get());
+        adjustTeminatePoint(kLine, rect, args.get());
     }
     return fillStraightLine(dc, p1, p2, drawUnit != nullptr ? m_nWidth : getRealPenWidthNoZoom());
 }
