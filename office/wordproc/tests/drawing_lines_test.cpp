@@ -695,6 +695,34 @@ TEST_F(LineDrawing, DrawSelectsAndRestoresItsBrushAndPen)
     EXPECT_EQ(Context()->curPen, &pen);
     EXPECT_EQ(arrow.draw(Context(), 1, 7, BRect(a, b), &args, 0), 0) << "no heads on an ellipse";
     EXPECT_EQ(arrow.draw(Context(), 1, CPenObj::kLine, BRect(a, b), nullptr, 0), 0);
+    // The pen's stroking selects its own and gives the caller's back, whatever the figure.
+    CPenObj outline;
+    ASSERT_EQ(outline.setArrowType(1, 1), 1);
+    EXPECT_EQ(outline.drawRect(Context(), BRect(20, 20, 80, 80)), 1);
+    EXPECT_EQ(outline.drawLine(Context(), a, b), 1);
+    EXPECT_EQ(Context()->curBrush, &brush);
+    EXPECT_EQ(Context()->curPen, &pen);
+}
+
+// Heads are filled in the pen's colour (0x00BBGGRR), not the outline pen's black.
+TEST_F(LineDrawing, HeadsTakeThePensColour)
+{
+    doc->cmdEngine.zoom = 200;
+    CPenObj pen;
+    pen.m_nWidth = 0;
+    pen.m_nColor = 0x0000FF;
+    ASSERT_EQ(pen.setArrowType(5, 0), 1);
+    BPoint from(40, 50);
+    BPoint to(140, 50);
+    BVector<void> args;
+    args.Add(&from);
+    args.Add(&to);
+    Canvas(180, 100);
+    EXPECT_EQ(pen.drawArrows(Context(), CPenObj::kLine, BRect(from, to), &args), 1);
+    const uint32_t inside = canvas.at(40, 50);
+    EXPECT_GT(inside & 0xFF, 0xC0U) << std::hex << inside;
+    EXPECT_LT(inside >> 8 & 0xFF, 0x40U) << std::hex << inside;
+    EXPECT_LT(inside >> 16 & 0xFF, 0x40U) << std::hex << inside;
 }
 
 // ---- end shortening ----
@@ -1174,6 +1202,24 @@ TEST_F(LineDrawing, DrawingPenCarriesTheHeads)
     EXPECT_GT(inkWith(1, 5), plain + 20);
     EXPECT_EQ(inkWith(6, 5), plain);
     EXPECT_EQ(inkWith(1, 0), plain);
+    // The start's head goes on the first point, the end's on the last.
+    for (bool atStart : {true, false}) {
+        CPenObj pen;
+        pen.m_nWidth = 15;
+        ASSERT_NE(pen.createArrow(), nullptr);
+        (atStart ? pen.m_pArrow->m_nStartArrowType : pen.m_pArrow->m_nEndArrowType) = 1;
+        (atStart ? pen.m_pArrow->m_nStartArrowSize : pen.m_pArrow->m_nEndArrowSize) = 9;
+        Canvas(200, 100);
+        tagBPoint points[3] = {{30, 50}, {100, 30}, {170, 50}};
+        pen.drawPoly(Context(), BRect(0, 0, 200, 100), points, 3, nullptr);
+        const int nearStart = CountInk(0, 0, 60, 99);
+        const int nearEnd = CountInk(140, 0, 199, 99);
+        if (atStart) {
+            EXPECT_GT(nearStart, nearEnd + 20);
+        } else {
+            EXPECT_GT(nearEnd, nearStart + 20);
+        }
+    }
 }
 
 TEST_F(LineDrawing, FiguresAreOutlines)
