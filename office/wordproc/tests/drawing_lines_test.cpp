@@ -559,6 +559,18 @@ TEST_F(LineDrawing, PolylineEndHeadTakesItsDirectionPastARepeatedPoint)
     Canvas(200, 160);
     EXPECT_EQ(arrow.drawPolyArrow(Inked(Context()), 1, &args), 0) << "a closed figure has no ends";
     EXPECT_EQ(CountInk(), 0);
+
+    // Without a poly object the points are an open polyline: heads and shortening too.
+    BVector<void> open;
+    open.Add(points);
+    open.Add(&count);
+    open.Add(nullptr);
+    Canvas(200, 160);
+    EXPECT_EQ(arrow.drawPolyArrow(Inked(Context()), 1, &open), 1);
+    EXPECT_TRUE(Ink(100, 115));
+    CDrawArrow::adjustPolygonPoint(40, &open, 0);
+    EXPECT_EQ(points[3].y, 100);
+    EXPECT_EQ(points[2].y, 100);
 }
 
 TEST_F(LineDrawing, QuarterArcHeadsByStartAngle)
@@ -1176,6 +1188,24 @@ TEST_F(LineDrawing, StrokesOnlyWithALineStyleAndAPenKind)
         tagBPoint points[3] = {{10, 10}, {90, 10}, {90, 70}};
         pen.drawPoly(Context(), rect, points, 3, nullptr);
         EXPECT_EQ(CountInk() > 0, c.poly) << "poly " << int(c.style) << "/" << int(c.kind);
+    }
+}
+
+// `draw` handed a list shorter than its figure reads (or none) strokes nothing and says so.
+TEST_F(LineDrawing, DrawRefusesShortArgumentLists)
+{
+    CPenObj pen;
+    BPoint point(10, 10);
+    BVector<void> one;
+    ASSERT_EQ(one.Add(&point), 1);
+    for (int kind :
+         {CPenObj::kTemplate, CPenObj::kLine, CPenObj::kRoundRect, CPenObj::kPoly, CPenObj::kArc, CPenObj::kPie}) {
+        Canvas(40, 40);
+        EXPECT_EQ(pen.draw(Context(), BRect(5, 5, 30, 30), kind, nullptr), 0) << kind;
+        if (kind != CPenObj::kTemplate && kind != CPenObj::kRoundRect) {
+            EXPECT_EQ(pen.draw(Context(), BRect(5, 5, 30, 30), kind, &one), 0) << kind;
+        }
+        EXPECT_EQ(CountInk(), 0) << kind;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "wordproc/draw_obj.h"
 #include "wordproc/drawing/draw_arrow.h"
 #include "wordproc/drawing/draw_poly.h"
+#include "figure_arguments.h"
 #include "saturated.h"
 
 const int32_t CDrawArrow::m_nPntLen[kHeadCount] = {4, 5, 5, 5, 2};
@@ -54,14 +55,14 @@ int CDrawArrow::draw(TqDC* dc, int32_t penWidth, int kind, BRect rect, BVector<v
     switch (kind) {
         case 2: drawn = drawTemplateArrow(dc, penWidth, rect, data); break;
         case 4:
-            if (data->count() >= 2) {
+            if (HasArguments(data, 2, 2)) {
                 drawn =
                     drawLineArrow(dc, penWidth, *static_cast<BPoint*>(data->at(0)), *static_cast<BPoint*>(data->at(1)));
             }
             break;
         case 8: drawn = drawPolyArrow(dc, penWidth, data); break;
         case 9:
-            if (data->count() >= 3) {
+            if (HasArguments(data, 3, 3)) {
                 drawn = drawArcArrow(dc, penWidth, rect, *static_cast<BPoint*>(data->at(2)));
             }
             break;
@@ -118,7 +119,7 @@ int CDrawArrow::drawLineArrow(TqDC* dc, int32_t penWidth, BPoint start, BPoint e
 
 int CDrawArrow::drawPolyArrow(TqDC* dc, int32_t penWidth, BVector<void>* data)
 {
-    if (data == nullptr || data->count() < 3) {
+    if (!HasArguments(data, 3, 2)) {
         return 0;
     }
     const auto* points = static_cast<const tagBPoint*>(data->at(0));

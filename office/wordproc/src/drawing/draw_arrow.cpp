@@ -10,6 +10,7 @@
 #include "wordproc/drawing/draw_arc.h"
 #include "wordproc/drawing/draw_poly.h"
 #include "wordproc/fennik_doc.h"
+#include "figure_arguments.h"
 #include "saturated.h"
 
 const int32_t CDrawArrow::PenSize[kSizeCount][2] = {{3, 3},  {3, 5},  {3, 10}, {5, 3},   {5, 5},
@@ -102,7 +103,7 @@ int CDrawArrow::adjustTeminatePoint(int kind, int32_t penWidth, BRect& rect, BVe
         const int atStart = end == 0;
         switch (kind) {
             case 4:
-                if (arguments->count() >= 2) {
+                if (HasArguments(arguments, 2, 2)) {
                     auto* p = static_cast<BPoint*>(arguments->at(atStart ? 0 : 1));
                     auto* q = static_cast<BPoint*>(arguments->at(atStart ? 1 : 0));
                     adjustLinePoint(d, *p, *q);
@@ -133,7 +134,7 @@ void CDrawArrow::adjustLinePoint(int32_t distance, BPoint& p, const BPoint& q)
 
 void CDrawArrow::adjustPolygonPoint(int32_t distance, BVector<void>* arguments, int atStart)
 {
-    if (arguments == nullptr || arguments->count() < 3) {
+    if (!HasArguments(arguments, 3, 2)) {
         return;
     }
     auto* points = static_cast<tagBPoint*>(arguments->at(0));
@@ -164,7 +165,7 @@ void CDrawArrow::adjustPolygonPoint(int32_t distance, BVector<void>* arguments, 
 
 void CDrawArrow::adjustArBPoint(int32_t distance, BRect& rect, BVector<void>* arguments, int atStart)
 {
-    if (arguments == nullptr || arguments->count() < 3) {
+    if (!HasArguments(arguments, 3, 3)) {
         return;
     }
     auto* start = static_cast<BPoint*>(arguments->at(0));
