@@ -371,6 +371,11 @@ TEST_F(LineDrawing, WidthsOnScreen)
         EXPECT_EQ(pen.getRealPenWidth(), c.real) << c.width << " at " << c.zoom;
         EXPECT_EQ(pen.getRealPenWidthNoZoom(), c.noZoom) << c.width << " at " << c.zoom;
     }
+    // Without zoom the width follows the vertical resolution.
+    doc->cmdEngine.zoom = 100;
+    doc->cmdEngine.dpiY = 100;
+    pen.m_nWidth = 144;
+    EXPECT_EQ(pen.getRealPenWidthNoZoom(), 10);
 }
 
 // ---- arrow heads ----
@@ -469,6 +474,23 @@ TEST_F(LineDrawing, HeadSizeOnAnOutputDevice)
         EXPECT_EQ(p.x, 2 * c.head) << c.dpi << " dpi";
         EXPECT_EQ(size.width, 1000 - 2 * c.head) << c.dpi << " dpi";
     }
+    // A device whose resolutions differ: the extent along the line (A) comes from the
+    // horizontal one, the extent across it (B) from the vertical one.
+    doc->cmdEngine.dpiX = 72;
+    doc->cmdEngine.dpiY = 144;
+    {
+        CDrawArrow arrow;
+        arrow.m_bUnzoomed = 1;
+        BPoint p(0, 0);
+        BSize size(1000, 1000);
+        arrow.adjustShapeArc(0, 0, p, size);
+        EXPECT_EQ(p.x, 2 * 9) << "A at 72 dpi";
+        Canvas(40, 40);
+        arrow.drawArrowObject(Inked(Context()), 1, 0, BPoint(10, 20), 0);
+        const Runs base = ColumnRuns(18);
+        ASSERT_EQ(base.size(), 1U) << Describe(base);
+        EXPECT_GE(base[0].second - base[0].first, 13) << "B of 17 at 144 dpi: " << Describe(base);
+    }
     // The drawn triangle at 72 dpi and pen 0 reaches 9 pixels back from its tip.
     doc->cmdEngine.dpiX = doc->cmdEngine.dpiY = 72;
     Canvas(40, 40);
@@ -537,6 +559,18 @@ TEST_F(LineDrawing, PolylineEndHeadTakesItsDirectionPastARepeatedPoint)
     Canvas(200, 160);
     EXPECT_EQ(arrow.drawPolyArrow(Inked(Context()), 1, &args), 0) << "a closed figure has no ends";
     EXPECT_EQ(CountInk(), 0);
+
+    // Without a poly object the points are an open polyline: heads and shortening too.
+    BVector<void> open;
+    open.Add(points);
+    open.Add(&count);
+    open.Add(nullptr);
+    Canvas(200, 160);
+    EXPECT_EQ(arrow.drawPolyArrow(Inked(Context()), 1, &open), 1);
+    EXPECT_TRUE(Ink(100, 115));
+    CDrawArrow::adjustPolygonPoint(40, &open, 0);
+    EXPECT_EQ(points[3].y, 100);
+    EXPECT_EQ(points[2].y, 100);
 }
 
 TEST_F(LineDrawing, QuarterArcHeadsByStartAngle)
@@ -560,6 +594,29 @@ TEST_F(LineDrawing, QuarterArcHeadsByStartAngle)
         EXPECT_TRUE(Ink(c.startTip.x, c.startTip.y)) << c.start;
         EXPECT_TRUE(Ink(c.endTip.x, c.endTip.y)) << c.start;
         EXPECT_EQ(CountInk(90, 70, 110, 90), 0) << "nothing at the centre, start " << c.start;
+    }
+    // Triangles show the direction: each head's body runs back along the arc, the start's
+    // turned a quarter past the start angle, the end's at the start angle itself.
+    const struct {
+        int32_t start;
+        BPoint tip;
+        BPoint body;  // unit step from the tip into the head
+        bool atStart;
+    } directions[] = {
+        {0, BPoint(160, 80), BPoint(0, -1), true},   {0, BPoint(100, 40), BPoint(1, 0), false},
+        {90, BPoint(100, 40), BPoint(-1, 0), true},  {90, BPoint(40, 80), BPoint(0, -1), false},
+        {180, BPoint(40, 80), BPoint(0, 1), true},   {180, BPoint(100, 120), BPoint(-1, 0), false},
+        {270, BPoint(100, 120), BPoint(1, 0), true}, {270, BPoint(160, 80), BPoint(0, 1), false},
+    };
+    for (const auto& d : directions) {
+        CDrawArrow one;
+        (d.atStart ? one.m_nStartArrowType : one.m_nEndArrowType) = 1;
+        Canvas(200, 160);
+        EXPECT_EQ(one.drawArcArrow(Inked(Context()), 2, rect, BPoint(d.start, d.start + 90)), 1);
+        EXPECT_TRUE(Ink(d.tip.x + 10 * d.body.x, d.tip.y + 10 * d.body.y))
+            << d.start << (d.atStart ? " start" : " end");
+        EXPECT_FALSE(Ink(d.tip.x - 10 * d.body.x, d.tip.y - 10 * d.body.y))
+            << d.start << (d.atStart ? " start" : " end");
     }
     for (int32_t start : {45, 1, 359}) {
         Canvas(200, 160);
@@ -650,6 +707,34 @@ TEST_F(LineDrawing, DrawSelectsAndRestoresItsBrushAndPen)
     EXPECT_EQ(Context()->curPen, &pen);
     EXPECT_EQ(arrow.draw(Context(), 1, 7, BRect(a, b), &args, 0), 0) << "no heads on an ellipse";
     EXPECT_EQ(arrow.draw(Context(), 1, CPenObj::kLine, BRect(a, b), nullptr, 0), 0);
+    // The pen's stroking selects its own and gives the caller's back, whatever the figure.
+    CPenObj outline;
+    ASSERT_EQ(outline.setArrowType(1, 1), 1);
+    EXPECT_EQ(outline.drawRect(Context(), BRect(20, 20, 80, 80)), 1);
+    EXPECT_EQ(outline.drawLine(Context(), a, b), 1);
+    EXPECT_EQ(Context()->curBrush, &brush);
+    EXPECT_EQ(Context()->curPen, &pen);
+}
+
+// Heads are filled in the pen's colour (0x00BBGGRR), not the outline pen's black.
+TEST_F(LineDrawing, HeadsTakeThePensColour)
+{
+    doc->cmdEngine.zoom = 200;
+    CPenObj pen;
+    pen.m_nWidth = 0;
+    pen.m_nColor = 0x0000FF;
+    ASSERT_EQ(pen.setArrowType(5, 0), 1);
+    BPoint from(40, 50);
+    BPoint to(140, 50);
+    BVector<void> args;
+    args.Add(&from);
+    args.Add(&to);
+    Canvas(180, 100);
+    EXPECT_EQ(pen.drawArrows(Context(), CPenObj::kLine, BRect(from, to), &args), 1);
+    const uint32_t inside = canvas.at(40, 50);
+    EXPECT_GT(inside & 0xFF, 0xC0U) << std::hex << inside;
+    EXPECT_LT(inside >> 8 & 0xFF, 0x40U) << std::hex << inside;
+    EXPECT_LT(inside >> 16 & 0xFF, 0x40U) << std::hex << inside;
 }
 
 // ---- end shortening ----
@@ -727,10 +812,23 @@ TEST_F(LineDrawing, AdjustLinePointNeverPassesTheOtherEnd)
         BPoint q;
         BPoint moved;
     } cases[] = {
-        {20, BPoint(0, 0), BPoint(100, 0), BPoint(10, 0)},   {20, BPoint(100, 0), BPoint(0, 0), BPoint(90, 0)},
-        {20, BPoint(0, 0), BPoint(0, -50), BPoint(0, -10)},  {20, BPoint(0, 0), BPoint(30, 40), BPoint(6, 8)},
-        {500, BPoint(0, 0), BPoint(30, 40), BPoint(30, 40)}, {500, BPoint(10, 10), BPoint(-5, 10), BPoint(-5, 10)},
-        {20, BPoint(7, 7), BPoint(7, 7), BPoint(7, 7)},      {3, BPoint(0, 0), BPoint(-10, -10), BPoint(-1, -1)},
+        {20, BPoint(0, 0), BPoint(100, 0), BPoint(10, 0)},
+        {20, BPoint(100, 0), BPoint(0, 0), BPoint(90, 0)},
+        {20, BPoint(0, 0), BPoint(0, -50), BPoint(0, -10)},
+        {20, BPoint(0, 0), BPoint(30, 40), BPoint(6, 8)},
+        {500, BPoint(0, 0), BPoint(30, 40), BPoint(30, 40)},
+        {500, BPoint(10, 10), BPoint(-5, 10), BPoint(-5, 10)},
+        {20, BPoint(7, 7), BPoint(7, 7), BPoint(7, 7)},
+        {3, BPoint(0, 0), BPoint(-10, -10), BPoint(-1, -1)},
+        // The move is truncated, whichever way it runs: 2.5 pixels move 2.
+        {5, BPoint(0, 0), BPoint(10, 0), BPoint(2, 0)},
+        {5, BPoint(10, 0), BPoint(0, 0), BPoint(8, 0)},
+        {5, BPoint(0, 10), BPoint(0, 0), BPoint(0, 8)},
+        {5, BPoint(-1, 0), BPoint(10, 0), BPoint(1, 0)},
+        // Ends as far apart as 32 bits hold.
+        {INT32_MAX, BPoint(INT32_MIN, 0), BPoint(INT32_MAX, 0), BPoint(INT32_MIN + INT32_MAX / 2, 0)},
+        {INT32_MAX, BPoint(INT32_MAX, INT32_MAX), BPoint(INT32_MIN, INT32_MAX),
+         BPoint(INT32_MAX - INT32_MAX / 2, INT32_MAX)},
     };
     for (const auto& c : cases) {
         BPoint p = c.p;
@@ -839,12 +937,24 @@ TEST_F(LineDrawing, ShapeArcShortensTheSideOfItsAngle)
         EXPECT_EQ(size.width, c.size.width) << c.angle;
         EXPECT_EQ(size.height, c.size.height) << c.angle;
     }
-    // Limited by the size, never below 1.
-    BPoint p(0, 0);
-    BSize small(10, 10);
-    arrow.adjustShapeArc(4, 0, p, small);
-    EXPECT_EQ(p.x, 10);
-    EXPECT_EQ(small.width, 1);
+    // Limited by the size at every angle, never below 1: the origin moves at most by it.
+    const struct {
+        int angle;
+        BPoint p;
+        BSize size;
+    } limited[] = {{0, BPoint(10, 0), BSize(1, 12)},
+                   {90, BPoint(0, 0), BSize(10, 1)},
+                   {180, BPoint(0, 0), BSize(1, 12)},
+                   {270, BPoint(0, 12), BSize(10, 1)}};
+    for (const auto& c : limited) {
+        BPoint p(0, 0);
+        BSize small(10, 12);
+        arrow.adjustShapeArc(4, c.angle, p, small);
+        EXPECT_EQ(p.x, c.p.x) << c.angle;
+        EXPECT_EQ(p.y, c.p.y) << c.angle;
+        EXPECT_EQ(small.width, c.size.width) << c.angle;
+        EXPECT_EQ(small.height, c.size.height) << c.angle;
+    }
 }
 
 // ---- straight lines as bands ----
@@ -958,6 +1068,47 @@ TEST_F(LineDrawing, StraightArrowLineShortensUnderItsHead)
     EXPECT_EQ(ColumnRuns(100)[0].second - ColumnRuns(100)[0].first, 1);
 }
 
+// A width as large as a file can claim: every dash kind's pieces, the band and the heads
+// stay within 32 bits (the sanitizer stops on an overflow).
+TEST_F(LineDrawing, ExtremeWidthsStayWithinRange)
+{
+    CDrawUnit unit;
+    for (uint8_t kind : {1, 2, 4, 5, 9}) {
+        CPenObj pen;
+        pen.m_nLineKind = kind;
+        pen.m_nWidth = INT32_MAX;
+        Canvas(60, 40);
+        EXPECT_EQ(pen.drawStrightLine(Context(), BPoint(10, 20), BPoint(50, 20), &unit), 1) << int(kind);
+    }
+    CPenObj pen;
+    pen.m_nWidth = INT32_MAX;
+    pen.m_bUnzoomed = 1;
+    ASSERT_EQ(pen.setArrowType(1, 5), 1);
+    BPoint from(10, 20);
+    BPoint to(50, 20);
+    Canvas(60, 40);
+    EXPECT_EQ(pen.drawLine(Context(), from, to), 1);
+    EXPECT_EQ(pen.drawStrightArrowLine(Context(), from, to, nullptr), 1);
+
+    // The shortening of arcs by such a pen stops at the other side.
+    CDrawArrow arrow;
+    BPoint origin(0, 0);
+    BSize size(300, 200);
+    arrow.adjustShapeArc(INT32_MAX, 0, origin, size);
+    EXPECT_EQ(origin.x, 300);
+    EXPECT_EQ(size.width, 1);
+    BPoint start(0, 0);
+    BPoint end(0, 0);
+    BPoint angles(0, 90);
+    BVector<void> args;
+    args.Add(&start);
+    args.Add(&end);
+    args.Add(&angles);
+    BRect ellipse(0, 0, 300, 200);
+    CDrawArrow::adjustArBPoint(INT32_MAX, ellipse, &args, 1);
+    EXPECT_EQ(ellipse.right, 1);
+}
+
 // The offsets of the outlined bands' edges across the line, from the first edge.
 std::vector<int32_t> EdgeOffsets(const Runs& across)
 {
@@ -1007,6 +1158,11 @@ TEST_F(LineDrawing, CompoundBandsWithTheirAdjustments)
     Canvas(200, 60);
     pen.drawThinThickThinLine(Context(), BPoint(40, 20), BPoint(100, 20), 3);
     EXPECT_GE(CountInk(60, 0, 80, 59), 3 * 20);
+    // Two thin bands of a 3-unit line: the first, [0, 0.75), is widened to [0, 1], so the
+    // outlines meet the second's [2, 3] with no gap between them.
+    Canvas(200, 60);
+    pen.drawDoubleLine(Context(), BPoint(40, 20), BPoint(100, 20), 3);
+    EXPECT_EQ(ColumnRuns(70).size(), 1U) << Describe(ColumnRuns(70));
 }
 
 // ---- stroking figures ----
@@ -1035,6 +1191,24 @@ TEST_F(LineDrawing, StrokesOnlyWithALineStyleAndAPenKind)
     }
 }
 
+// `draw` handed a list shorter than its figure reads (or none) strokes nothing and says so.
+TEST_F(LineDrawing, DrawRefusesShortArgumentLists)
+{
+    CPenObj pen;
+    BPoint point(10, 10);
+    BVector<void> one;
+    ASSERT_EQ(one.Add(&point), 1);
+    for (int kind :
+         {CPenObj::kTemplate, CPenObj::kLine, CPenObj::kRoundRect, CPenObj::kPoly, CPenObj::kArc, CPenObj::kPie}) {
+        Canvas(40, 40);
+        EXPECT_EQ(pen.draw(Context(), BRect(5, 5, 30, 30), kind, nullptr), 0) << kind;
+        if (kind != CPenObj::kTemplate && kind != CPenObj::kRoundRect) {
+            EXPECT_EQ(pen.draw(Context(), BRect(5, 5, 30, 30), kind, &one), 0) << kind;
+        }
+        EXPECT_EQ(CountInk(), 0) << kind;
+    }
+}
+
 // The drawing pen takes the pen's head types and sizes: a type outside 1 to 5 or a size
 // of 0 gives no head.
 TEST_F(LineDrawing, DrawingPenCarriesTheHeads)
@@ -1058,6 +1232,24 @@ TEST_F(LineDrawing, DrawingPenCarriesTheHeads)
     EXPECT_GT(inkWith(1, 5), plain + 20);
     EXPECT_EQ(inkWith(6, 5), plain);
     EXPECT_EQ(inkWith(1, 0), plain);
+    // The start's head goes on the first point, the end's on the last.
+    for (bool atStart : {true, false}) {
+        CPenObj pen;
+        pen.m_nWidth = 15;
+        ASSERT_NE(pen.createArrow(), nullptr);
+        (atStart ? pen.m_pArrow->m_nStartArrowType : pen.m_pArrow->m_nEndArrowType) = 1;
+        (atStart ? pen.m_pArrow->m_nStartArrowSize : pen.m_pArrow->m_nEndArrowSize) = 9;
+        Canvas(200, 100);
+        tagBPoint points[3] = {{30, 50}, {100, 30}, {170, 50}};
+        pen.drawPoly(Context(), BRect(0, 0, 200, 100), points, 3, nullptr);
+        const int nearStart = CountInk(0, 0, 60, 99);
+        const int nearEnd = CountInk(140, 0, 199, 99);
+        if (atStart) {
+            EXPECT_GT(nearStart, nearEnd + 20);
+        } else {
+            EXPECT_GT(nearEnd, nearStart + 20);
+        }
+    }
 }
 
 TEST_F(LineDrawing, FiguresAreOutlines)
@@ -1085,13 +1277,125 @@ TEST_F(LineDrawing, FiguresAreOutlines)
         EXPECT_EQ(CountInk(f.inside.left, f.inside.top, f.inside.right, f.inside.bottom), 0)
             << f.what << ": the inside stays unfilled";
     }
-    // A square-cornered rounded rectangle is the rectangle.
-    Canvas(140, 100);
-    pen.drawRoundRect(Context(), rect, BSize(0, 0));
-    const std::string square = Mask();
+    // A rounded rectangle with a corner of no width or no height is the rectangle.
     Canvas(140, 100);
     pen.drawRect(Context(), rect);
-    EXPECT_EQ(Mask(), square);
+    const std::string square = Mask();
+    for (const BSize& corner : {BSize(0, 0), BSize(30, 0), BSize(0, 20)}) {
+        Canvas(140, 100);
+        pen.drawRoundRect(Context(), rect, corner);
+        EXPECT_EQ(Mask(), square) << corner.width << " by " << corner.height;
+    }
+    // A pie's angles are whole degrees: the fractions are cut off.
+    const BRect large(20, 20, 380, 380);
+    Canvas(400, 400);
+    pen.drawPie(Context(), large, 10, 80);
+    const std::string whole = Mask();
+    Canvas(400, 400);
+    pen.drawPie(Context(), large, 10.9, 80.9);
+    EXPECT_EQ(Mask(), whole);
+}
+
+TEST_F(LineDrawing, QuarterArcStrokesItsOwnQuarter)
+{
+    CPenObj pen;
+    pen.m_nWidth = 15;
+    // The frame of quadrant 0 (0 to 90 degrees) is the upper right quarter of the ellipse
+    // (0, 20)-(200, 140): the arc runs from (200, 80) up to (100, 20).
+    Canvas(220, 160);
+    EXPECT_EQ(pen.drawArc(Context(), BRect(100, 20, 200, 80), 0), 1);
+    EXPECT_GT(CountInk(100, 15, 205, 85), 100);
+    EXPECT_EQ(CountInk(0, 0, 95, 159), 0) << "nothing left of the centre";
+    EXPECT_EQ(CountInk(0, 86, 219, 159), 0) << "nothing below the centre";
+    EXPECT_EQ(CountInk(105, 40, 150, 78), 0) << "an arc, not a pie";
+}
+
+// A preset shape's outline: its unit lists stroked with the rectangle, a list that begins
+// a filled path left to the fill.
+TEST_F(LineDrawing, TemplateOutlineStrokesItsUnitLists)
+{
+    const BRect rect(20, 20, 220, 120);
+    CShape shape;
+    CShapeInfo* line = shape.makePolygon(2, 1, 0);
+    CShapeInfo* path = shape.makePolygon(3, 1, 0);
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(path, nullptr);
+    *line->units.at(0) = {0, 200, CShapeUnit::kMoveTo};
+    *line->units.at(1) = {1000, 200, CShapeUnit::kLineTo};
+    *path->units.at(0) = {0, 0, CShapeUnit::kBeginPath};
+    *path->units.at(1) = {0, 800, CShapeUnit::kMoveTo};
+    *path->units.at(2) = {1000, 800, CShapeUnit::kLineTo};
+    CPenObj pen;
+    pen.m_nWidth = 15;
+    Canvas(240, 140);
+    EXPECT_EQ(pen.drawTemplate(Context(), rect, &shape), 1);
+    EXPECT_GT(CountInk(20, 36, 220, 44), 150) << "the line at 200 units";
+    EXPECT_EQ(CountInk(0, 90, 239, 139), 0) << "the path list is not stroked";
+    EXPECT_EQ(pen.drawTemplate(Context(), rect, nullptr), 0);
+}
+
+// A refused allocation while a figure's arguments or a line's pieces are gathered draws
+// nothing and says so. (The context's own refusals it cannot see: a figure it was handed
+// may then be drawn in part.) Nothing leaks at any step.
+TEST_F(LineDrawing, FiguresUnderRefusedAllocations)
+{
+    CPenObj pen;
+    pen.m_nWidth = 29;
+    pen.m_nLineKind = 9;
+    const std::vector<std::pair<const char*, std::function<int(TqDC*)>>> figures = {
+        {"dashed straight line",
+         [&](TqDC* dc) { return pen.drawStrightLine(dc, BPoint(10, 20), BPoint(190, 20), nullptr); }},
+        {"line", [&](TqDC* dc) { return pen.drawLine(dc, BPoint(10, 30), BPoint(190, 30)); }},
+        {"arc", [&](TqDC* dc) { return pen.drawArc(dc, BRect(100, 10, 190, 35), 0); }},
+        {"pie", [&](TqDC* dc) { return pen.drawPie(dc, BRect(10, 5, 90, 35), 0, 90); }},
+    };
+    for (const auto& figure : figures) {
+        const char* what = figure.first;
+        const std::function<int(TqDC*)>& draw = figure.second;
+        Canvas(200, 40);
+        ASSERT_EQ(draw(Context()), 1) << what;
+        int result = -1;
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] {
+            Canvas(200, 40);
+            result = -1;
+        };
+        sweep.operation = [&] { result = draw(Context()); };
+        sweep.check = [&] {
+            if (result == 0) {
+                EXPECT_EQ(CountInk(), 0) << what << ": a refusal draws nothing";
+            }
+        };
+        EXPECT_GE(base_testing::SweepAllocationFailures(sweep), 1) << what;
+    }
+}
+
+// A straight line with heads under refused allocations: a refusal draws no line and
+// reports 0; a drawing reported done has its heads and its line.
+TEST_F(LineDrawing, StraightArrowLineUnderRefusedAllocations)
+{
+    doc->cmdEngine.zoom = 100;
+    CPenObj pen;
+    pen.m_nWidth = 2;
+    pen.m_bUnzoomed = 1;
+    ASSERT_EQ(pen.setArrowType(4, 0), 1);
+    Canvas(200, 60);
+    int result = -1;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        Canvas(200, 60);
+        result = -1;
+    };
+    sweep.operation = [&] { result = pen.drawStrightArrowLine(Context(), BPoint(40, 30), BPoint(180, 30), nullptr); };
+    sweep.check = [&] {
+        if (result == 0) {
+            EXPECT_EQ(CountInk(70, 0, 199, 59), 0) << "a refusal draws no line (the heads come first)";
+        } else {
+            EXPECT_TRUE(Ink(40, 22)) << "the diamond at the start, above the line";
+            EXPECT_TRUE(Ink(120, 30)) << "and the line";
+        }
+    };
+    EXPECT_GE(base_testing::SweepAllocationFailures(sweep), 1);
 }
 
 TEST_F(LineDrawing, ArcHelpers)
@@ -1132,6 +1436,8 @@ TEST_F(LineDrawing, ArcHelpers)
     EXPECT_EQ(CPenObj::GetDistance(BPoint(0, 0), BPoint(30, 40)), 50.0);
     const tagBPoint corners[4] = {{0, 0}, {10, 0}, {10, 5}, {1, 6}};
     EXPECT_EQ(CDrawArrow::getCenterPt(corners, 4), BPoint(5, 2));
+    const tagBPoint uneven[3] = {{0, 0}, {1, 1}, {1, 1}};
+    EXPECT_EQ(CDrawArrow::getCenterPt(uneven, 3), BPoint(0, 0)) << "the average truncated, not rounded";
     BPoint a(1, 2);
     BPoint b(3, 4);
     CPenObj::swap(a, b);
@@ -1151,6 +1457,10 @@ TEST_F(LineDrawing, CurvesTakeGroupsOfThreePoints)
     EXPECT_TRUE(Ink(70, 50));
     EXPECT_GT(CountInk(0, 0, 130, 99), 60);
     EXPECT_EQ(CountInk(135, 0, 199, 99), 0) << "the leftover point draws nothing";
+    // Exactly seven: the second segment is drawn too.
+    Canvas(200, 100);
+    pen.drawPoly(Context(), BRect(0, 0, 200, 100), points, 7, &poly);
+    EXPECT_GT(CountInk(75, 0, 130, 99), 20);
 }
 
 // ---- the dashed-path walker ----
@@ -1334,6 +1644,12 @@ TEST_F(LineDrawing, BezierLengthsAndCuts)
         EXPECT_NEAR(longer, 20, 1.0) << "what the curve could not take is left";
         EXPECT_EQ(longer, std::round(longer));
     }
+    // A short length from a start between pixels counts from the start's pixel: the gap to
+    // it is added before the cut.
+    const LBezier offPixel(LDPoint(0.4, 0), LDPoint(10.4, 0), LDPoint(20.4, 0), LDPoint(30.4, 0));
+    double shortLength = 2;
+    EXPECT_NEAR(offPixel.TAtLength(shortLength), 2.4 / 30, 1e-3);
+    EXPECT_EQ(shortLength, 0.0);
     BPoint rounded[4];
     LBezier(LDPoint(0.4, 0.6), LDPoint(-0.6, 1.5), LDPoint(2.49, 2.51), LDPoint(3, 3)).GetCPoint(rounded);
     EXPECT_EQ(rounded[0], BPoint(0, 1));

@@ -1,6 +1,7 @@
 // Drawing the arrow heads of lines, polylines, quarter arcs and preset shapes: one head is
 // its outline scaled to the head size plus the pen width, turned to the line's direction
 // and filled at the line's end.
+#include <algorithm>
 #include <cmath>
 
 #include "ebase/tq_math.h"
@@ -11,6 +12,8 @@
 #include "wordproc/draw_obj.h"
 #include "wordproc/drawing/draw_arrow.h"
 #include "wordproc/drawing/draw_poly.h"
+#include "figure_arguments.h"
+#include "saturated.h"
 
 const int32_t CDrawArrow::m_nPntLen[kHeadCount] = {4, 5, 5, 5, 2};
 const int32_t CDrawArrow::m_type[kHeadCount] = {kFilledPolygon, kFilledPolygon, kFilledPolygon, kFilledPolygon,
@@ -24,6 +27,13 @@ const tagBPoint CDrawArrow::m_point[kHeadCount][kHeadPoints] = {
 namespace {
 
 constexpr int32_t kHeadExtent = 200;
+// Far beyond any device; keeps a head's turned points within 32 bits however wide the pen.
+constexpr int64_t kMaxHeadSize = int64_t{1} << 24;
+
+int32_t ScaledHeadSize(int32_t head, int32_t penWidth)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{head} + penWidth, -kMaxHeadSize, kMaxHeadSize));
+}
 constexpr double kHeadPi = 3.14159;
 
 int HeadAngle(double degrees) { return static_cast<int>(degrees); }
@@ -45,14 +55,14 @@ int CDrawArrow::draw(TqDC* dc, int32_t penWidth, int kind, BRect rect, BVector<v
     switch (kind) {
         case 2: drawn = drawTemplateArrow(dc, penWidth, rect, data); break;
         case 4:
-            if (data->count() >= 2) {
+            if (HasArguments(data, 2, 2)) {
                 drawn =
                     drawLineArrow(dc, penWidth, *static_cast<BPoint*>(data->at(0)), *static_cast<BPoint*>(data->at(1)));
             }
             break;
         case 8: drawn = drawPolyArrow(dc, penWidth, data); break;
         case 9:
-            if (data->count() >= 3) {
+            if (HasArguments(data, 3, 3)) {
                 drawn = drawArcArrow(dc, penWidth, rect, *static_cast<BPoint*>(data->at(2)));
             }
             break;
@@ -72,22 +82,28 @@ void CDrawArrow::drawArrowObject(TqDC* dc, int type, int32_t penWidth, BPoint ti
     int32_t b = 0;
     headSize(a, b);
     const int row = type - 1;
+    const int32_t along = ScaledHeadSize(a, penWidth);
+    const int32_t across = ScaledHeadSize(b, penWidth);
     const double radians = (angle % 360) * kHeadPi / 180;
     const double c = TqCos(radians);
     const double s = TqSin(radians);
     tagBPoint scaled[kHeadPoints];
     tagBPoint turned[kHeadPoints];
     for (int i = 0; i < m_nPntLen[row]; ++i) {
-        const int32_t x = TqMulDiv(m_point[row][i].x, a + penWidth, kHeadExtent);
-        const int32_t y = TqMulDiv(m_point[row][i].y, b + penWidth, kHeadExtent);
+        const int32_t x = TqMulDiv(m_point[row][i].x, along, kHeadExtent);
+        const int32_t y = TqMulDiv(m_point[row][i].y, across, kHeadExtent);
         scaled[i] = {x, y};
-        turned[i] = {tip.x + static_cast<int32_t>(c * x - s * y), tip.y - static_cast<int32_t>(c * y + s * x)};
+        turned[i] = {SaturatedInt32(tip.x + std::trunc(c * x - s * y)),
+                     SaturatedInt32(tip.y - std::trunc(c * y + s * x))};
     }
     switch (m_type[row]) {
         case kFilledPolygon: dc->fillPolygon(turned, static_cast<unsigned>(m_nPntLen[row])); break;
         case kPolyline: dc->polyline(turned, static_cast<unsigned>(m_nPntLen[row])); break;
         case kFilledEllipse:
-            dc->fillEllipse(tip.x + scaled[0].x, tip.y + scaled[0].y, tip.x + scaled[1].x, tip.y + scaled[1].y);
+            dc->fillEllipse(SaturatedInt32(static_cast<double>(tip.x) + scaled[0].x),
+                            SaturatedInt32(static_cast<double>(tip.y) + scaled[0].y),
+                            SaturatedInt32(static_cast<double>(tip.x) + scaled[1].x),
+                            SaturatedInt32(static_cast<double>(tip.y) + scaled[1].y));
             break;
         default: break;
     }
@@ -103,7 +119,7 @@ int CDrawArrow::drawLineArrow(TqDC* dc, int32_t penWidth, BPoint start, BPoint e
 
 int CDrawArrow::drawPolyArrow(TqDC* dc, int32_t penWidth, BVector<void>* data)
 {
-    if (data == nullptr || data->count() < 3) {
+    if (!HasArguments(data, 3, 2)) {
         return 0;
     }
     const auto* points = static_cast<const tagBPoint*>(data->at(0));

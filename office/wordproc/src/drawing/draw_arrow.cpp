@@ -10,6 +10,8 @@
 #include "wordproc/drawing/draw_arc.h"
 #include "wordproc/drawing/draw_poly.h"
 #include "wordproc/fennik_doc.h"
+#include "figure_arguments.h"
+#include "saturated.h"
 
 const int32_t CDrawArrow::PenSize[kSizeCount][2] = {{3, 3},  {3, 5},  {3, 10}, {5, 3},   {5, 5},
                                                     {5, 10}, {10, 3}, {10, 5}, {10, 10}, {0, 0}};
@@ -92,7 +94,7 @@ int CDrawArrow::adjustTeminatePoint(int kind, int32_t penWidth, BRect& rect, BVe
     if (arguments == nullptr) {
         return 0;
     }
-    const int32_t d = penWidth + headWidthOnScreen();
+    const int32_t d = SaturatedInt32(static_cast<double>(penWidth) + headWidthOnScreen());
     const bool ends[2] = {CoversEnd(m_nStartArrowType), CoversEnd(m_nEndArrowType)};
     for (int end = 0; end < 2; ++end) {
         if (!ends[end]) {
@@ -101,7 +103,7 @@ int CDrawArrow::adjustTeminatePoint(int kind, int32_t penWidth, BRect& rect, BVe
         const int atStart = end == 0;
         switch (kind) {
             case 4:
-                if (arguments->count() >= 2) {
+                if (HasArguments(arguments, 2, 2)) {
                     auto* p = static_cast<BPoint*>(arguments->at(atStart ? 0 : 1));
                     auto* q = static_cast<BPoint*>(arguments->at(atStart ? 1 : 0));
                     adjustLinePoint(d, *p, *q);
@@ -123,16 +125,16 @@ void CDrawArrow::adjustLinePoint(int32_t distance, BPoint& p, const BPoint& q)
     if (length == 0.0) {
         return;
     }
-    const double f = distance / 2.0 / length;
-    const auto x = static_cast<int32_t>(p.x + dx * f);
-    const auto y = static_cast<int32_t>(p.y + dy * f);
-    p.x = dx >= 0 ? std::min(x, q.x) : std::max(x, q.x);
-    p.y = dy >= 0 ? std::min(y, q.y) : std::max(y, q.y);
+    // The move itself is truncated, so that it is the same length whichever way the line
+    // runs and whatever the sign of the coordinates; it stops at q.
+    const double f = std::min(distance / 2.0 / length, 1.0);
+    p.x = static_cast<int32_t>(p.x + static_cast<int64_t>(dx * f));
+    p.y = static_cast<int32_t>(p.y + static_cast<int64_t>(dy * f));
 }
 
 void CDrawArrow::adjustPolygonPoint(int32_t distance, BVector<void>* arguments, int atStart)
 {
-    if (arguments == nullptr || arguments->count() < 3) {
+    if (!HasArguments(arguments, 3, 2)) {
         return;
     }
     auto* points = static_cast<tagBPoint*>(arguments->at(0));
@@ -163,7 +165,7 @@ void CDrawArrow::adjustPolygonPoint(int32_t distance, BVector<void>* arguments, 
 
 void CDrawArrow::adjustArBPoint(int32_t distance, BRect& rect, BVector<void>* arguments, int atStart)
 {
-    if (arguments == nullptr || arguments->count() < 3) {
+    if (!HasArguments(arguments, 3, 3)) {
         return;
     }
     auto* start = static_cast<BPoint*>(arguments->at(0));
@@ -178,14 +180,15 @@ void CDrawArrow::adjustArBPoint(int32_t distance, BRect& rect, BVector<void>* ar
     int32_t* side = sides[quadrant][atStart ? 0 : 1];
     // Right and bottom move in, left and top move in the other way; neither passes its
     // opposite, so the ellipse never turns inside out.
+    const double shift = 2.0 * distance;
     if (side == &rect.right) {
-        rect.right = std::max(rect.right - 2 * distance, rect.left + 1);
+        rect.right = std::max(SaturatedInt32(rect.right - shift), rect.left + 1);
     } else if (side == &rect.bottom) {
-        rect.bottom = std::max(rect.bottom - 2 * distance, rect.top + 1);
+        rect.bottom = std::max(SaturatedInt32(rect.bottom - shift), rect.top + 1);
     } else if (side == &rect.left) {
-        rect.left = std::min(rect.left + 2 * distance, rect.right - 1);
+        rect.left = std::min(SaturatedInt32(rect.left + shift), rect.right - 1);
     } else {
-        rect.top = std::min(rect.top + 2 * distance, rect.bottom - 1);
+        rect.top = std::min(SaturatedInt32(rect.top + shift), rect.bottom - 1);
     }
     const int32_t cx = rect.left + (rect.right - rect.left) / 2;
     const int32_t cy = rect.top + (rect.bottom - rect.top) / 2;
@@ -196,7 +199,7 @@ void CDrawArrow::adjustArBPoint(int32_t distance, BRect& rect, BVector<void>* ar
 
 void CDrawArrow::adjustShapeArc(int32_t distance, int angle, BPoint& p, BSize& size) const
 {
-    const int32_t shift = 2 * (distance + headWidthOnScreen());
+    const int32_t shift = SaturatedInt32(2.0 * (static_cast<double>(distance) + headWidthOnScreen()));
     switch (angle) {
         case 0: {
             const int32_t s = std::min(shift, size.width);

@@ -21,3 +21,18 @@ private:
     BVector<void> list;
     bool complete = true;
 };
+
+// The list has `slots` places and its first `required` pointers are set: what a figure of
+// a kind reads. A caller's optional pointer (a polyline's poly object) may be null.
+inline bool HasArguments(const BVector<void>* list, uint32_t slots, uint32_t required)
+{
+    if (list == nullptr || list->size() < slots) {
+        return false;
+    }
+    for (uint32_t i = 0; i < required; ++i) {
+        if (list->at(i) == nullptr) {
+            return false;
+        }
+    }
+    return true;
+}

@@ -34,6 +34,25 @@ _tagLOGARROW DrawingArrow(int32_t type, int32_t size)
     return {static_cast<uint8_t>(type), static_cast<uint8_t>(size)};
 }
 
+// The list places the figure of `kind` reads, and how many of them must be set.
+struct FigureSlots {
+    uint32_t slots;
+    uint32_t required;
+};
+
+FigureSlots SlotsRead(int kind)
+{
+    switch (kind) {
+        case CPenObj::kTemplate:
+        case CPenObj::kRoundRect: return {1, 1};
+        case CPenObj::kLine:
+        case CPenObj::kArc:
+        case CPenObj::kPie: return {2, 2};
+        case CPenObj::kPoly: return {3, 2};
+        default: return {0, 0};
+    }
+}
+
 }  // namespace
 
 int CPenObj::draw(TqDC* dc, const BRect& rect, int kind, BVector<void>* arguments)
@@ -113,6 +132,10 @@ int CPenObj::drawTemplate(TqDC* dc, const BRect& rect, CShape* shape)
 
 int CPenObj::strokeFigure(TqDC* dc, const BRect& rect, int kind, BVector<void>* arguments)
 {
+    const FigureSlots slots = SlotsRead(kind);
+    if (slots.slots > 0 && !HasArguments(arguments, slots.slots, slots.required)) {
+        return 0;
+    }
     switch (kind) {
         case kLine: {
             const BPoint& from = *static_cast<BPoint*>(arguments->at(0));

@@ -13,6 +13,7 @@
 #include "wordproc/drawing/draw_arrow.h"
 #include "wordproc/pen_obj.h"
 #include "figure_arguments.h"
+#include "saturated.h"
 
 namespace {
 
@@ -55,8 +56,7 @@ Direction DirectionOf(const BPoint& a, const BPoint& b, double length)
 
 tagBPoint Along(const tagBPoint& p, const Direction& d, int32_t distance)
 {
-    return {p.x + static_cast<int32_t>(std::lround(d.dx * distance)),
-            p.y + static_cast<int32_t>(std::lround(d.dy * distance))};
+    return {SaturatedInt32(p.x + std::round(d.dx * distance)), SaturatedInt32(p.y + std::round(d.dy * distance))};
 }
 
 // One closed five-point piece of the band from `from` to `to` along the line.
@@ -98,16 +98,18 @@ void CPenObj::getPolygonLine(const BPoint& p1, const BPoint& p2, int32_t width, 
         OrderEnds(a, b);
     }
     if (a.x == b.x) {
-        const int32_t left = a.x - width / 2;
+        const int32_t left = SaturatedInt32(static_cast<double>(a.x) - width / 2);
+        const int32_t right = SaturatedInt32(static_cast<double>(left) + width);
         band[0] = {left, a.y};
-        band[1] = {left + width, a.y};
-        band[2] = {left + width, b.y};
+        band[1] = {right, a.y};
+        band[2] = {right, b.y};
         band[3] = {left, b.y};
     } else if (a.y == b.y) {
-        const int32_t top = a.y - width / 2;
+        const int32_t top = SaturatedInt32(static_cast<double>(a.y) - width / 2);
+        const int32_t bottom = SaturatedInt32(static_cast<double>(top) + width);
         band[0] = {a.x, top};
-        band[1] = {a.x, top + width};
-        band[2] = {b.x, top + width};
+        band[1] = {a.x, bottom};
+        band[2] = {b.x, bottom};
         band[3] = {b.x, top};
     } else {
         band[0] = band[1] = a;
@@ -133,10 +135,13 @@ int CPenObj::drawStrightArrowLine(TqDC* dc, BPoint p1, BPoint p2, CDrawUnit* dra
     if (checkArrowIsValid()) {
         FigureArguments args{&p1, &p2};
         BRect rect(p1, p2);
-        if (args.get() != nullptr) {
-            drawArrows(dc, kLine, rect, args.get());
-            adjustTeminatePoint(kLine, rect, args.get());
+        // A line drawn without the heads it has would report a drawing it did not make.
+        if (args.get() == nullptr) {
+            clearLineAdjust();
+            return 0;
         }
+        drawArrows(dc, kLine, rect, args.get());
+        adjustTeminatePoint(kLine, rect, args.get());
     }
     return fillStraightLine(dc, p1, p2, drawUnit != nullptr ? m_nWidth : getRealPenWidthNoZoom());
 }
@@ -159,11 +164,12 @@ int CPenObj::fillStraightLine(TqDC* dc, BPoint p1, BPoint p2, int32_t width)
     if (dash == nullptr) {
         ok = AddPiece(pieces, band, d, 0, length);
     } else {
-        int32_t at = 0;
+        int64_t at = 0;
         for (int i = 0; ok && at < length; i = (i + 1) % dash->count) {
-            const int32_t next = at + dash->lengths[i] * width;
+            const int64_t next = at + static_cast<int64_t>(dash->lengths[i]) * width;
             if (i % 2 == 0) {
-                ok = AddPiece(pieces, band, d, at, std::min(next, length));
+                ok = AddPiece(pieces, band, d, static_cast<int32_t>(at),
+                              static_cast<int32_t>(std::min<int64_t>(next, length)));
             }
             at = next;
         }

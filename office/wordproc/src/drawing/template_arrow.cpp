@@ -5,6 +5,7 @@
 #include "wordproc/draw_obj.h"
 #include "wordproc/drawing/draw_arrow.h"
 #include "wordproc/drawing/shape.h"
+#include "figure_arguments.h"
 
 // The unit space of a shape mapped onto the drawing rectangle.
 struct CDrawArrow::UnitMapping {
@@ -53,7 +54,7 @@ int ArcHeadAngle(const BPoint& tip, const BPoint& other, uint8_t kind, uint8_t p
 
 int CDrawArrow::drawTemplateArrow(TqDC* dc, int32_t penWidth, BRect rect, BVector<void>* data)
 {
-    auto* shape = data != nullptr && data->count() >= 1 ? static_cast<CShape*>(data->at(0)) : nullptr;
+    auto* shape = HasArguments(data, 1, 1) ? static_cast<CShape*>(data->at(0)) : nullptr;
     const int32_t* info = shape != nullptr ? shape->getArrowInfo() : nullptr;
     if (info == nullptr) {
         return 0;
