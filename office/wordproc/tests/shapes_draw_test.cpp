@@ -20,6 +20,7 @@
 #include "wordproc_fixture.h"
 #include "wordproc/draw_unit.h"
 #include "wordproc/drawing/brush_obj.h"
+#include "wordproc/drawing/shadow_obj.h"
 #include "wordproc/drawing/shapes.h"
 
 namespace {
@@ -317,6 +318,40 @@ TEST_F(ShapeDrawing, UnitsCutShortAreNeverReadPastTheList)
             EXPECT_LE(shape->boundary.right, 5100) << int(kind) << " " << count;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The whole drawing: shadow at its offset, fill inside, the outline on the edge.
+TEST_F(ShapeDrawing, DrawPaintsShadowFillAndOutline)
+{
+    TqDC& context = Canvas(300, 200);
+    ShapePtr shape(CShape::createShape(10216, BRect(0, 0, 100, 60), false, false));
+    shape->m_Brush.m_nFillType = CBrushObj::kFillSolid;
+    shape->m_Brush.m_nForeColor = wordproc_testing::kRedInk;
+    shape->m_Pen.m_nColor = wordproc_testing::kBlueInk;
+    shape->m_Pen.m_nWidth = 4;
+    shape->m_Pen.m_nLineStyle = 1;
+    shape->m_Pen.m_nLineKind = 1;
+    shape->m_Pen.m_bUnzoomed = 1;  // four pixels, without a view
+    CShadowObj* shadow = shape->getShadow();
+    shadow->m_nShadowType = CShadowObj::kShadowOffset;
+    shadow->m_ptOffset = BPoint{30, 30};
+    shadow->m_nForeColor = 0x000000;
+    shape->draw(nullptr, &context, BRect(50, 50, 150, 110), unit, 0);
+    EXPECT_EQ(canvas.at(100, 80), 0x0000F8u) << "red inside";
+    EXPECT_EQ(canvas.at(190, 150), 0xF8FCF8u) << "paper outside";
+    EXPECT_EQ(canvas.at(165, 125), 0u) << "the shadow's corner, offset by 30, in the shadow's colour";
+    uint32_t edge = canvas.at(50, 80);
+    EXPECT_NE(edge & 0xF80000, 0u) << "blue on the left edge";
+
+    TqDC& again = Canvas(300, 200);
+    shape->draw(nullptr, &again, BRect(50, 50, 150, 110), unit, 1);
+    EXPECT_EQ(canvas.at(100, 80), 0xF8FCF8u) << "outline only: no fill";
+    EXPECT_EQ(canvas.at(165, 125), 0xF8FCF8u) << "outline only: no shadow";
+    EXPECT_NE(canvas.at(50, 80) & 0xF80000, 0u);
 }
 
 }  // namespace

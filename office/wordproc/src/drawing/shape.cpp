@@ -311,10 +311,7 @@ void CShape::setAttr()
         case 87:
         case 88:
         case 185:
-        case 186:
-            m_Brush.m_nForeColor = 0xFFFFFFFF;
-            m_Brush.m_nFillType = 0;
-            break;
+        case 186: m_Brush.setForeColor(CBrushObj::kNoColor); break;
         default: break;
     }
 }
@@ -371,15 +368,7 @@ void CShape::makeDisplayablePen(unsigned long colour, int lineStyle, int width)
     }
 }
 
-void CShape::makeDisplayableBrush(unsigned long colour)
-{
-    m_Brush.m_nForeColor = static_cast<uint32_t>(colour);
-    if (m_Brush.m_nForeColor == 0xFFFFFFFF) {
-        m_Brush.m_nFillType = 0;
-    } else if (m_Brush.m_nFillType == 0) {
-        m_Brush.m_nFillType = 1;
-    }
-}
+void CShape::makeDisplayableBrush(unsigned long colour) { m_Brush.setForeColor(static_cast<uint32_t>(colour)); }
 
 namespace {
 

@@ -147,19 +147,6 @@ constexpr uint32_t kWhite = 0x00FFFFFF;
 
 }  // namespace
 
-// PENDING the fills' template bodies: until they link, the lists are filled here as their
-// second template fill does and the shadow is left out.
-void CShape::fillTemplates(TqDC* dc, const BRect& box, CDrawUnit& drawUnit)
-{
-    for (uint32_t i = 0; i < unitLists.size(); ++i) {
-        if (unitLists.at(i)->shade != 2) {
-            fillUnit(dc, unitLists.at(i), drawUnit, box, 0);
-        }
-    }
-}
-
-void CShape::shadowTemplate(TqDC* /*dc*/, const BRect& /*box*/, CDrawUnit& /*drawUnit*/, int /*mode*/) {}
-
 void CShape::draw(Painter* /*painter*/, TqDC* dc, BRect rect, CDrawUnit& drawUnit, char outlineOnly)
 {
     if (dc == nullptr) {
@@ -189,7 +176,15 @@ void CShape::draw(Painter* /*painter*/, TqDC* dc, BRect rect, CDrawUnit& drawUni
     dc->flipMode = static_cast<uint8_t>(getFigureFlipType());
     dc->rotationAngle = static_cast<int16_t>(m_nRotation & 0xFFFF);
     if (outlineOnly == 0) {
-        fillTemplates(dc, box, drawUnit);
+        // In the shadow's colours: mode 0 would paint the shape's own fill at the offset.
+        if (hasShadow()) {
+            m_pShadow->shadowTemplate(dc, box, drawUnit, this, 1);
+        }
+        if (shapeType == 23 || shapeType == 57) {
+            m_Brush.fillTemplate3(dc, box, this, drawUnit, 0);
+        } else {
+            m_Brush.fillTemplate2(dc, box, this, drawUnit, 0);
+        }
     }
     if (m_Pen.m_nColor != CBrushObj::kNoColor) {
         m_Pen.drawTemplate(dc, box, this);
@@ -204,7 +199,7 @@ void CShape::drawShadow(TqDC* dc, BRect rect, CDrawUnit& drawUnit)
         return;
     }
     drawUnit.doc2Logical(rect, 1);
-    shadowTemplate(dc, rect, drawUnit, 1);
+    m_pShadow->shadowTemplate(dc, rect, drawUnit, this, 1);
 }
 
 void CShape::fillUnit(TqDC* dc, CShapeInfo* info, CDrawUnit& drawUnit, BRect rect, char shadowMode)

@@ -192,8 +192,6 @@ public:
 
 private:
     int copyGeometryAtts(const CShape& source);
-    void fillTemplates(TqDC* dc, const BRect& box, CDrawUnit& drawUnit);
-    void shadowTemplate(TqDC* dc, const BRect& box, CDrawUnit& drawUnit, int mode);
 
     // Set when a unit list of the last build could not be made.
     uint8_t buildFailed = 0;
