@@ -58,10 +58,10 @@ protected:
     std::unique_ptr<TqDC> dc;
 };
 
-struct ShapeDeleter {
+struct PaintedShapeDeleter {
     void operator()(CShape* shape) const { delete shape; }
 };
-using ShapePtr = std::unique_ptr<CShape, ShapeDeleter>;
+using PaintedShapePtr = std::unique_ptr<CShape, PaintedShapeDeleter>;
 
 std::string BoxText(const _TqRect& r)
 {
@@ -85,7 +85,7 @@ TEST_F(ShapeDrawing, DrawTurnsTheClipBoxForSteepRotationsAndKeepsTheContextsStat
     };
     TqDC& context = Canvas(400, 300);
     for (const Case& c : cases) {
-        ShapePtr shape(CShape::createShape(1, BRect(0, 0, 200, 100), false, false));
+        PaintedShapePtr shape(CShape::createShape(1, BRect(0, 0, 200, 100), false, false));
         shape->m_nRotation = c.rotation;
         shape->m_nFillMarker = c.fillMarker;
         shape->m_nLineMarker = c.lineMarker;
@@ -150,7 +150,7 @@ TEST_F(ShapeDrawing, UnitListPresetsPaintTheirPublishedOutline)
     int n = 0;
     for (const Case& c : cases) {
         TqDC& context = Canvas(c.w, c.h);
-        ShapePtr shape(CShape::createShape(c.type, BRect(0, 0, c.w, c.h), false, false));
+        PaintedShapePtr shape(CShape::createShape(c.type, BRect(0, 0, c.w, c.h), false, false));
         for (int i = 0; i < 2; ++i) {
             int32_t raw = i == 0 ? c.a1 : c.a2;
             if (raw >= 0) {
@@ -193,7 +193,7 @@ TEST_F(ShapeDrawing, UnitListPresetsPaintTheirPublishedOutline)
 TEST_F(ShapeDrawing, DrawUnitStrokesTheListWithThePenSelected)
 {
     TqDC& context = Canvas(200, 200);
-    ShapePtr plate(CShape::createShape(15, BRect(0, 0, 200, 200), false, false));
+    PaintedShapePtr plate(CShape::createShape(15, BRect(0, 0, 200, 200), false, false));
     TqKdwPen pen(1, 1, 0x000000);
     TqPen* old = context.setPen(&pen);
     EXPECT_EQ(plate->drawUnit(&context, plate->unitLists.at(0), BRect(20, 20, 180, 180), 0), 5);
@@ -212,7 +212,7 @@ TEST_F(ShapeDrawing, DrawUnitStrokesTheListWithThePenSelected)
 
 TEST_F(ShapeDrawing, UnitDataBecomesAPointArrayOfItsKind)
 {
-    ShapePtr rect(CShape::createShape(1, BRect(0, 0, 10, 10), false, false));
+    PaintedShapePtr rect(CShape::createShape(1, BRect(0, 0, 10, 10), false, false));
     CPointDataUnit polygon;
     rect->getDrawUnitData(nullptr, rect->unitLists.at(0), BRect(0, 0, 200, 100), &polygon);
     EXPECT_EQ(polygon.m_nKind, 6);
@@ -220,7 +220,7 @@ TEST_F(ShapeDrawing, UnitDataBecomesAPointArrayOfItsKind)
     EXPECT_EQ(polygon.point(2).x, 200);
     EXPECT_EQ(polygon.point(2).y, 100);
 
-    ShapePtr none(CShape::createShape(0, BRect(0, 0, 10, 10), false, false));
+    PaintedShapePtr none(CShape::createShape(0, BRect(0, 0, 10, 10), false, false));
     CShapeInfo* info = none->makePolygon(6, 1, 0);
     info->units[0] = {100, 100, CShapeUnit::kEllipse};
     info->units[1] = {500, 250, CShapeUnit::kData};
@@ -271,7 +271,7 @@ TEST_F(ShapeHits, HitTestIsThePointInTheFramesScreenRectangle)
     doc->cmdEngine.zoom = 100;  // ten twips a pixel
     CFrame* frame = ListedFrame(6, BRect(1000, 2000, 3000, 3000));
     ASSERT_NE(frame, nullptr);
-    ShapePtr shape(CShape::createShape(4, BRect(0, 0, 2000, 1000), false, false));
+    PaintedShapePtr shape(CShape::createShape(4, BRect(0, 0, 2000, 1000), false, false));
     struct Case {
         int32_t x, y;
         int hit;
@@ -299,7 +299,7 @@ TEST_F(ShapeDrawing, UnitsCutShortAreNeverReadPastTheList)
                              CShapeUnit::kRoundRect};
     for (uint8_t kind : kinds) {
         for (int count = 1; count <= 3; ++count) {
-            ShapePtr shape(CShape::createShape(42, BRect(0, 0, 100, 100), false, false));
+            PaintedShapePtr shape(CShape::createShape(42, BRect(0, 0, 100, 100), false, false));
             CShapeInfo* info = shape->makePolygon(count, 1, 0);
             ASSERT_NE(info, nullptr);
             info->units[0] = {100, 100, kind};
@@ -328,7 +328,7 @@ namespace {
 TEST_F(ShapeDrawing, DrawPaintsShadowFillAndOutline)
 {
     TqDC& context = Canvas(300, 200);
-    ShapePtr shape(CShape::createShape(10216, BRect(0, 0, 100, 60), false, false));
+    PaintedShapePtr shape(CShape::createShape(10216, BRect(0, 0, 100, 60), false, false));
     shape->m_Brush.m_nFillType = CBrushObj::kFillSolid;
     shape->m_Brush.m_nForeColor = wordproc_testing::kRedInk;
     shape->m_Pen.m_nColor = wordproc_testing::kBlueInk;

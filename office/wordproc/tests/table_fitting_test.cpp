@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "rt/engine_context.h"
 #include "wordproc/app_config.h"
 #include "wordproc/char_set.h"
 #include "wordproc/frame.h"
