@@ -15,6 +15,7 @@
 #include "base_fixture.h"
 #include "rt/mem_pool.h"
 #include "rt/mem_pool_seams.h"
+#include "wordproc/drawing/shadow_obj.h"
 #include "wordproc/drawing/shapes.h"
 
 // The geometry records share their names with the viewer model's.
@@ -1093,6 +1094,10 @@ TEST_F(Shapes, CloneUnderEachRefusedRequestLeavesTheSourceAndNoBlocks)
             source->reCreateShape(BRect(0, 0, 1000, 1000));
             AddEveryAttribute(*source, &shared, false);
             source->wordartInfo = new CShapeWordartInfo();
+            CShadowObj* shadow = source->getShadow();
+            ASSERT_NE(shadow, nullptr);
+            shadow->m_nShadowType = CShadowObj::kShadowOffset;
+            ASSERT_NE(source->m_Pen.setArrowType(1, 2), 0);
         };
         sweep.operation = [&] { copy = source->Clone(BRect(0, 0, 1000, 1000)); };
         sweep.check = [&] {
@@ -1100,6 +1105,9 @@ TEST_F(Shapes, CloneUnderEachRefusedRequestLeavesTheSourceAndNoBlocks)
             EXPECT_EQ(source->unitLists.size(), 1u);
             EXPECT_NE(source->wordartInfo, nullptr);
             if (copy != nullptr) {
+                // A copy that comes back is whole: a refused shadow or head copy gives null.
+                EXPECT_TRUE(copy->hasShadow());
+                EXPECT_NE(copy->m_Pen.m_pArrow, nullptr);
                 delete copy;
                 copy = nullptr;
             }

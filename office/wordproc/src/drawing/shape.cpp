@@ -228,7 +228,11 @@ CShape* CShape::Clone(BRect rect)
         return nullptr;
     }
     try {
-        copy->setData(*this);
+        // A copy that lost its shadow or arrow heads to a refused request is no copy.
+        if (copy->setData(*this) == 0) {
+            delete copy;
+            return nullptr;
+        }
         copy_AdjustValue(&copy->adjust, &adjust);
         copy->keepsNotchedArrow = keepsNotchedArrow;
         copy->fixedPointAdjustMask = fixedPointAdjustMask;
