@@ -121,14 +121,14 @@ void CShape::setRcText(double left, double top, double right, double bottom)
     textRect.bottom = static_cast<int32_t>(bottom);
 }
 
-void CShape::setRuleInfo(unsigned short propertyId, unsigned long value)
+void CShape::setRuleInfo(unsigned short propertyId, uint32_t value)
 {
     constexpr unsigned short kFirstAdjust = 327;
     if (propertyId < kFirstAdjust || propertyId >= kFirstAdjust + kAdjustCount) {
         return;
     }
     int i = propertyId - kFirstAdjust;
-    adjust.value[i] = static_cast<int32_t>(static_cast<uint32_t>(value));
+    adjust.value[i] = static_cast<int32_t>(value);
     adjust.set[i] = 1;
 }
 
@@ -339,7 +339,7 @@ int CShape::isTransparentShape()
     return 0;
 }
 
-void CShape::makeDisplayablePen(unsigned long colour, int lineStyle, int width)
+void CShape::makeDisplayablePen(uint32_t colour, int lineStyle, int width)
 {
     if (colour == 0 && lineStyle == 0) {
         if (width == -1) {
@@ -351,7 +351,7 @@ void CShape::makeDisplayablePen(unsigned long colour, int lineStyle, int width)
         m_Pen.m_nWidth = width;
     } else {
         if (colour != 0) {
-            m_Pen.m_nColor = static_cast<uint32_t>(colour);
+            m_Pen.m_nColor = colour;
         }
         if (lineStyle != 0) {
             m_Pen.m_nLineStyle = static_cast<uint8_t>(lineStyle);
@@ -372,7 +372,7 @@ void CShape::makeDisplayablePen(unsigned long colour, int lineStyle, int width)
     }
 }
 
-void CShape::makeDisplayableBrush(unsigned long colour) { m_Brush.setForeColor(static_cast<uint32_t>(colour)); }
+void CShape::makeDisplayableBrush(uint32_t colour) { m_Brush.setForeColor(colour); }
 
 namespace {
 
