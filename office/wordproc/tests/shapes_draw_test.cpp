@@ -571,3 +571,61 @@ TEST_F(ShapeDrawing, PatternGradientAndTransparentFillsTakeTheBrushsSettings)
     EXPECT_NE(*seeThrough.begin(), kFore & 0xF8FCF8u) << "half transparent over the paper";
     EXPECT_NE(*seeThrough.begin(), 0xF8FCF8u);
 }
+
+// A drawing that unwinds part way, or meets a refused request, leaves the context's flip
+// type and rotation as it found them and no blocks behind.
+TEST_F(ShapeDrawing, DrawUnderEachRefusedRequestRestoresTheContext)
+{
+    for (int type : {1, 2, 188}) {
+        for (bool escape : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << "type " << type << (escape ? ", unwinding" : ", null"));
+            PaintedShapePtr shape;
+            base_testing::FailureSweep sweep;
+            sweep.escape = escape;
+            sweep.prepare = [&] {
+                shape.reset(CShape::createShape(type, BRect(0, 0, 100, 60), true, true));
+                shape->m_nRotation = 30;
+                shape->m_Brush.m_nFillType = CBrushObj::kFillPattern;
+                shape->m_Brush.m_nPattern = 3;
+                shape->m_Pen.m_nColor = wordproc_testing::kBlueInk;
+                shape->m_Pen.m_nWidth = 3;
+                shape->m_Pen.m_nLineStyle = 2;
+                shape->m_Pen.m_nLineKind = 2;
+                shape->m_Pen.m_bUnzoomed = 1;
+                shape->getShadow()->m_nShadowType = CShadowObj::kShadowOffset;
+                shape->getShadow()->m_ptOffset = BPoint{20, 20};
+                Canvas(200, 160);
+                dc->flipMode = 0;
+                dc->rotationAngle = 5;
+            };
+            sweep.operation = [&] { shape->draw(nullptr, dc.get(), BRect(40, 40, 140, 100), unit, 0); };
+            sweep.check = [&] {
+                EXPECT_EQ(dc->flipMode, 0) << type;
+                EXPECT_EQ(dc->rotationAngle, 5) << type;
+            };
+            sweep.release = [&] {
+                shape.reset();
+                dc.reset();
+                canvas = Bitmap();
+            };
+            EXPECT_GE(base_testing::SweepAllocationFailures(sweep), 1) << type;
+        }
+    }
+    // An arc's points, made aside, are freed when adding them to the outline unwinds.
+    PaintedShapePtr round(CShape::createShape(2, BRect(0, 0, 100, 100), false, false));
+    for (bool escape : {true, false}) {
+        CPointDataUnit* points = nullptr;
+        base_testing::FailureSweep sweep;
+        sweep.escape = escape;
+        sweep.prepare = [&] { points = new CPointDataUnit(); };
+        sweep.operation = [&] {
+            round->getDrawUnitData(nullptr, round->unitLists.at(0), BRect(0, 0, 400, 400), points);
+        };
+        sweep.check = [] {};
+        sweep.release = [&] {
+            delete points;
+            points = nullptr;
+        };
+        EXPECT_GE(base_testing::SweepAllocationFailures(sweep), 4) << escape;
+    }
+}
