@@ -67,17 +67,6 @@ set(VORN_UNITY_ALONE
     office/engine/painter/tests/picture_page_test.cpp
     office/engine/painter/tests/text_lines_test.cpp
 
-  office_wordproc
-    office/wordproc/src/drawing/shape.cpp
-    office/wordproc/src/drawing/shape_draw.cpp
-    office/wordproc/src/drawing/shape_factory.cpp
-    office/wordproc/src/drawing/shape_geometry.cpp
-    office/wordproc/src/drawing/shapes.cpp
-
-  office_wordproc_tests
-    office/wordproc/tests/shapes_draw_test.cpp
-    office/wordproc/tests/shapes_test.cpp
-
   yx_accounts
     pushengine/accounts/src/client_task.cpp
     pushengine/accounts/src/client_task_processor.cpp

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "wordproc_fixture.h"
 #include "wordproc/draw_unit.h"
 #include "wordproc/drawing/brush_obj.h"
+#include "wordproc/drawing/shadow_obj.h"
 #include "wordproc/drawing/shapes.h"
 
 namespace {
@@ -57,10 +59,10 @@ protected:
     std::unique_ptr<TqDC> dc;
 };
 
-struct ShapeDeleter {
+struct PaintedShapeDeleter {
     void operator()(CShape* shape) const { delete shape; }
 };
-using ShapePtr = std::unique_ptr<CShape, ShapeDeleter>;
+using PaintedShapePtr = std::unique_ptr<CShape, PaintedShapeDeleter>;
 
 std::string BoxText(const _TqRect& r)
 {
@@ -84,7 +86,7 @@ TEST_F(ShapeDrawing, DrawTurnsTheClipBoxForSteepRotationsAndKeepsTheContextsStat
     };
     TqDC& context = Canvas(400, 300);
     for (const Case& c : cases) {
-        ShapePtr shape(CShape::createShape(1, BRect(0, 0, 200, 100), false, false));
+        PaintedShapePtr shape(CShape::createShape(1, BRect(0, 0, 200, 100), false, false));
         shape->m_nRotation = c.rotation;
         shape->m_nFillMarker = c.fillMarker;
         shape->m_nLineMarker = c.lineMarker;
@@ -149,7 +151,7 @@ TEST_F(ShapeDrawing, UnitListPresetsPaintTheirPublishedOutline)
     int n = 0;
     for (const Case& c : cases) {
         TqDC& context = Canvas(c.w, c.h);
-        ShapePtr shape(CShape::createShape(c.type, BRect(0, 0, c.w, c.h), false, false));
+        PaintedShapePtr shape(CShape::createShape(c.type, BRect(0, 0, c.w, c.h), false, false));
         for (int i = 0; i < 2; ++i) {
             int32_t raw = i == 0 ? c.a1 : c.a2;
             if (raw >= 0) {
@@ -192,7 +194,7 @@ TEST_F(ShapeDrawing, UnitListPresetsPaintTheirPublishedOutline)
 TEST_F(ShapeDrawing, DrawUnitStrokesTheListWithThePenSelected)
 {
     TqDC& context = Canvas(200, 200);
-    ShapePtr plate(CShape::createShape(15, BRect(0, 0, 200, 200), false, false));
+    PaintedShapePtr plate(CShape::createShape(15, BRect(0, 0, 200, 200), false, false));
     TqKdwPen pen(1, 1, 0x000000);
     TqPen* old = context.setPen(&pen);
     EXPECT_EQ(plate->drawUnit(&context, plate->unitLists.at(0), BRect(20, 20, 180, 180), 0), 5);
@@ -211,7 +213,7 @@ TEST_F(ShapeDrawing, DrawUnitStrokesTheListWithThePenSelected)
 
 TEST_F(ShapeDrawing, UnitDataBecomesAPointArrayOfItsKind)
 {
-    ShapePtr rect(CShape::createShape(1, BRect(0, 0, 10, 10), false, false));
+    PaintedShapePtr rect(CShape::createShape(1, BRect(0, 0, 10, 10), false, false));
     CPointDataUnit polygon;
     rect->getDrawUnitData(nullptr, rect->unitLists.at(0), BRect(0, 0, 200, 100), &polygon);
     EXPECT_EQ(polygon.m_nKind, 6);
@@ -219,7 +221,7 @@ TEST_F(ShapeDrawing, UnitDataBecomesAPointArrayOfItsKind)
     EXPECT_EQ(polygon.point(2).x, 200);
     EXPECT_EQ(polygon.point(2).y, 100);
 
-    ShapePtr none(CShape::createShape(0, BRect(0, 0, 10, 10), false, false));
+    PaintedShapePtr none(CShape::createShape(0, BRect(0, 0, 10, 10), false, false));
     CShapeInfo* info = none->makePolygon(6, 1, 0);
     info->units[0] = {100, 100, CShapeUnit::kEllipse};
     info->units[1] = {500, 250, CShapeUnit::kData};
@@ -270,7 +272,7 @@ TEST_F(ShapeHits, HitTestIsThePointInTheFramesScreenRectangle)
     doc->cmdEngine.zoom = 100;  // ten twips a pixel
     CFrame* frame = ListedFrame(6, BRect(1000, 2000, 3000, 3000));
     ASSERT_NE(frame, nullptr);
-    ShapePtr shape(CShape::createShape(4, BRect(0, 0, 2000, 1000), false, false));
+    PaintedShapePtr shape(CShape::createShape(4, BRect(0, 0, 2000, 1000), false, false));
     struct Case {
         int32_t x, y;
         int hit;
@@ -298,7 +300,7 @@ TEST_F(ShapeDrawing, UnitsCutShortAreNeverReadPastTheList)
                              CShapeUnit::kRoundRect};
     for (uint8_t kind : kinds) {
         for (int count = 1; count <= 3; ++count) {
-            ShapePtr shape(CShape::createShape(42, BRect(0, 0, 100, 100), false, false));
+            PaintedShapePtr shape(CShape::createShape(42, BRect(0, 0, 100, 100), false, false));
             CShapeInfo* info = shape->makePolygon(count, 1, 0);
             ASSERT_NE(info, nullptr);
             info->units[0] = {100, 100, kind};
@@ -320,3 +322,310 @@ TEST_F(ShapeDrawing, UnitsCutShortAreNeverReadPastTheList)
 }
 
 }  // namespace
+
+namespace {
+
+// The whole drawing: shadow at its offset, fill inside, the outline on the edge.
+TEST_F(ShapeDrawing, DrawPaintsShadowFillAndOutline)
+{
+    TqDC& context = Canvas(300, 200);
+    PaintedShapePtr shape(CShape::createShape(10216, BRect(0, 0, 100, 60), false, false));
+    shape->m_Brush.m_nFillType = CBrushObj::kFillSolid;
+    shape->m_Brush.m_nForeColor = wordproc_testing::kRedInk;
+    shape->m_Pen.m_nColor = wordproc_testing::kBlueInk;
+    shape->m_Pen.m_nWidth = 4;
+    shape->m_Pen.m_nLineStyle = 1;
+    shape->m_Pen.m_nLineKind = 1;
+    shape->m_Pen.m_bUnzoomed = 1;  // four pixels, without a view
+    CShadowObj* shadow = shape->getShadow();
+    shadow->m_nShadowType = CShadowObj::kShadowOffset;
+    shadow->m_ptOffset = BPoint{30, 30};
+    shadow->m_nForeColor = 0x000000;
+    shape->draw(nullptr, &context, BRect(50, 50, 150, 110), unit, 0);
+    EXPECT_EQ(canvas.at(100, 80), 0x0000F8u) << "red inside";
+    EXPECT_EQ(canvas.at(190, 150), 0xF8FCF8u) << "paper outside";
+    EXPECT_EQ(canvas.at(165, 125), 0u) << "the shadow's corner, offset by 30, in the shadow's colour";
+    uint32_t edge = canvas.at(50, 80);
+    EXPECT_NE(edge & 0xF80000, 0u) << "blue on the left edge";
+
+    TqDC& again = Canvas(300, 200);
+    shape->draw(nullptr, &again, BRect(50, 50, 150, 110), unit, 1);
+    EXPECT_EQ(canvas.at(100, 80), 0xF8FCF8u) << "outline only: no fill";
+    EXPECT_EQ(canvas.at(165, 125), 0xF8FCF8u) << "outline only: no shadow";
+    EXPECT_NE(canvas.at(50, 80) & 0xF80000, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A context that logs the walk's path, arc and fill calls before doing them.
+class CallLog : public TqDC {
+public:
+    std::vector<std::string> calls;
+    void moveTo(double x, double y) override
+    {
+        calls.push_back("move " + Pair(x, y));
+        TqDC::moveTo(x, y);
+    }
+    void lineTo(double x, double y) override
+    {
+        calls.push_back("line " + Pair(x, y));
+        TqDC::lineTo(x, y);
+    }
+    void arcTo(int32_t left, int32_t top, int32_t right, int32_t bottom, float start, float end) override
+    {
+        calls.push_back("arc " + Pair(left, top) + " " + Pair(right, bottom) + " " + Pair(start, end) + " flag " +
+                        std::to_string(arcDirection));
+        TqDC::arcTo(left, top, right, bottom, start, end);
+    }
+    void beginPath(char clear) override
+    {
+        calls.push_back("begin");
+        TqDC::beginPath(clear);
+    }
+    int fillPath() override
+    {
+        calls.push_back("fill");
+        return TqDC::fillPath();
+    }
+    int strokePath() override
+    {
+        calls.push_back("stroke");
+        return TqDC::strokePath();
+    }
+
+private:
+    static std::string Pair(double x, double y)
+    {
+        std::ostringstream out;
+        out << x << "," << y;
+        return out.str();
+    }
+};
+
+std::string Joined(const std::vector<std::string>& calls)
+{
+    std::string all;
+    for (const std::string& call : calls) {
+        all += (all.empty() ? "" : "; ") + call;
+    }
+    return all;
+}
+
+}  // namespace
+
+// What the fill and stroke walks do with arcs and paths, call by call, in a rectangle that
+// scales x by 2 and y by 4.
+TEST_F(ShapeDrawing, WalksMoveToAnArcThatStartsTheListAndFillPathsOnlyWhenAsked)
+{
+    const BRect rect(0, 0, 2000, 4000);
+    // The arc's box: (100, 200.5) by (500, 300); the bottom edge truncates y + h before scaling.
+    auto arcAt = [](CShapeInfo* info, uint32_t i, uint8_t kind) {
+        info->units[i] = {100, 200.5, kind};
+        info->units[i + 1] = {500, 300, CShapeUnit::kData};
+        info->units[i + 2] = {0, 90, CShapeUnit::kData};
+    };
+    // getArcPt of the scaled box (200, 802) by (1000, 1200) at 0 and 90 degrees.
+    const std::string arc = "arc 200,802 1200,2000 0,90 flag ";
+    PaintedShapePtr shape(CShape::createShape(0, rect, false, false));
+    CShapeInfo* first = shape->makePolygon(3, 1, 0);
+    arcAt(first, 0, CShapeUnit::kArc);
+    CShapeInfo* after = shape->makePolygon(4, 1, 0);
+    after->units[0] = {10, 20, CShapeUnit::kMoveTo};
+    arcAt(after, 1, CShapeUnit::kArcNoFlag);
+    CShapeInfo* path = shape->makePolygon(4, 13, 0);
+    path->units[0] = {0, 0, CShapeUnit::kBeginPath};
+    path->units[1] = {10, 20, CShapeUnit::kMoveTo};
+    path->units[2] = {30, 40, CShapeUnit::kLineTo};
+    path->units[3] = {0, 0, CShapeUnit::kEndPath};
+
+    struct Case {
+        CShapeInfo* info;
+        bool fill;  // fillUnit of the shape itself, else drawUnit
+        char fillClosed;
+        std::string want;
+    } cases[] = {
+        {first, false, 0, "move 1200,1402; " + arc + "1"},
+        {after, false, 0, "move 20,80; " + arc + "0"},
+        {path, false, 0, "begin; move 20,80; line 60,160; stroke"},
+        {path, false, 1, "begin; move 20,80; line 60,160; fill; stroke"},
+        {first, true, 0, "move 1200,1402; " + arc + "1"},
+        {path, true, 0, "begin; move 20,80; line 60,160; fill; stroke"},
+    };
+    for (const Case& c : cases) {
+        CallLog log;
+        Canvas(8, 8);
+        ASSERT_EQ(bindContext(&log, canvas.dib), 1);
+        if (c.fill) {
+            shape->fillUnit(&log, c.info, unit, rect, 0);
+        } else {
+            shape->drawUnit(&log, c.info, rect, c.fillClosed);
+        }
+        EXPECT_EQ(Joined(log.calls), c.want) << (c.fill ? "fill" : "stroke") << int(c.fillClosed);
+        EXPECT_EQ(log.arcDirection, 1) << "the arc flag is restored";
+    }
+    path->pathMode = 1;
+    CallLog log;
+    Canvas(8, 8);
+    ASSERT_EQ(bindContext(&log, canvas.dib), 1);
+    shape->fillUnit(&log, path, unit, rect, 0);
+    EXPECT_EQ(Joined(log.calls), "begin; move 20,80; line 60,160; fill") << "only a path of mode 13 is stroked too";
+}
+
+// The colour a list's shade and the shadow's settings give the fill, read off the middle of
+// a painted rectangle list; and the pen an unfilled shape's shadow is drawn with.
+TEST_F(ShapeDrawing, ShadesAndShadowSettingsChooseTheFill)
+{
+    const uint32_t kFill = 0x00336699;
+    const uint32_t kShadowInk = 0x00102030;
+    const uint32_t kPaper = 0xFFFFFF;
+    struct Case {
+        uint8_t shade;
+        char shadowMode;
+        int32_t shadowFill;
+        uint32_t want;
+        const char* what;
+    } cases[] = {
+        {0, 0, 0, kFill, "the shape's own fill"},
+        {3, 0, 0, CBrushObj::light(kFill, 113), "shade 3"},
+        {4, 0, 0, CBrushObj::light(kFill, 130), "shade 4"},
+        {5, 0, 0, CBrushObj::light(kFill, 87), "shade 5"},
+        {6, 0, 0, CBrushObj::light(kFill, 60), "shade 6"},
+        {7, 0, 0, 0xFFFFFF, "shade 7 is white whatever the fill"},
+        {0, 1, 0, kShadowInk, "the shadow in its own colour"},
+        {0, 1, -1, kPaper, "a shadow whose fill setting is -1 is not filled"},
+        {4, 1, 0, CBrushObj::light(kShadowInk, 130), "a shade lightens the shadow's colour"},
+    };
+    for (const Case& c : cases) {
+        TqDC& context = Canvas(100, 100);
+        PaintedShapePtr shape(CShape::createShape(1, BRect(0, 0, 60, 60), false, false));
+        shape->m_Brush.m_nFillType = CBrushObj::kFillSolid;
+        shape->m_Brush.m_nForeColor = kFill;
+        CShadowObj* shadow = shape->getShadow();
+        shadow->m_nShadowType = CShadowObj::kShadowOffset;
+        shadow->m_nForeColor = kShadowInk;
+        shadow->m_nFillType = c.shadowFill;
+        CShapeInfo* info = shape->unitLists.at(0);
+        info->shade = c.shade;
+        shape->fillUnit(&context, info, unit, BRect(20, 20, 80, 80), c.shadowMode);
+        EXPECT_EQ(canvas.at(50, 50), c.want & 0xF8FCF8u) << c.what;
+    }
+
+    // Without a fill the shadow is an outline as wide as the pen, in twips to pixels (here 1:1).
+    TqDC& context = Canvas(100, 100);
+    PaintedShapePtr hollow(CShape::createShape(1, BRect(0, 0, 60, 60), false, false));
+    hollow->m_Pen.m_nLineKind = 1;
+    hollow->m_Pen.m_nLineStyle = 1;
+    hollow->m_Pen.m_nWidth = 6;
+    CShadowObj* shadow = hollow->getShadow();
+    shadow->m_nShadowType = CShadowObj::kShadowOffset;
+    shadow->m_nForeColor = kShadowInk;
+    hollow->fillUnit(&context, hollow->unitLists.at(0), unit, BRect(20, 20, 80, 80), 1);
+    EXPECT_EQ(canvas.at(20, 50), kShadowInk & 0xF8FCF8u) << "the outline in the shadow's colour";
+    EXPECT_EQ(canvas.at(35, 50), kPaper & 0xF8FCF8u) << "six pixels wide, not more";
+    EXPECT_EQ(canvas.at(50, 50), kPaper & 0xF8FCF8u) << "and not filled";
+}
+
+// Patterns, gradients and transparency of the shape's own fill, on a 60-pixel rectangle list.
+TEST_F(ShapeDrawing, PatternGradientAndTransparentFillsTakeTheBrushsSettings)
+{
+    const uint32_t kFore = 0x000000FF;
+    const uint32_t kBack = 0x00FF0000;
+    auto paint = [&](auto&& setUp) {
+        TqDC& context = Canvas(100, 100);
+        PaintedShapePtr shape(CShape::createShape(1, BRect(0, 0, 60, 60), false, false));
+        shape->m_Brush.m_nForeColor = kFore;
+        shape->m_Brush.m_nBackColor = kBack;
+        setUp(shape->m_Brush);
+        shape->fillUnit(&context, shape->unitLists.at(0), unit, BRect(20, 20, 80, 80), 0);
+        std::set<uint32_t> inside;
+        for (int32_t y = 30; y < 70; ++y) {
+            for (int32_t x = 30; x < 70; ++x) {
+                inside.insert(canvas.at(x, y));
+            }
+        }
+        return inside;
+    };
+    std::set<uint32_t> pattern = paint([](CBrushObj& b) {
+        b.m_nFillType = CBrushObj::kFillPattern;
+        b.m_nPattern = 2;
+    });
+    EXPECT_EQ(pattern, (std::set<uint32_t>{kFore & 0xF8FCF8u, kBack & 0xF8FCF8u})) << "a pattern of both colours";
+    std::set<uint32_t> gradient = paint([](CBrushObj& b) {
+        b.m_nFillType = CBrushObj::kFillGradient;
+        b.m_nGradient = 0;
+    });
+    EXPECT_GT(gradient.size(), 4u) << "a gradient runs through many colours";
+    EXPECT_EQ(gradient.count(0xF8FCF8u), 0u);
+    bool towardsBack = false;
+    for (uint32_t c : gradient) {
+        towardsBack = towardsBack || ((c >> 16) & 0xF8) >= 0xC0;
+    }
+    EXPECT_TRUE(towardsBack) << "from the fore colour to the back colour";
+    std::set<uint32_t> seeThrough = paint([](CBrushObj& b) {
+        b.m_nFillType = CBrushObj::kFillSolid;
+        b.m_nOpacity = 128;
+    });
+    ASSERT_EQ(seeThrough.size(), 1u);
+    EXPECT_NE(*seeThrough.begin(), kFore & 0xF8FCF8u) << "half transparent over the paper";
+    EXPECT_NE(*seeThrough.begin(), 0xF8FCF8u);
+}
+
+// A drawing that unwinds part way, or meets a refused request, leaves the context's flip
+// type and rotation as it found them and no blocks behind.
+TEST_F(ShapeDrawing, DrawUnderEachRefusedRequestRestoresTheContext)
+{
+    for (int type : {1, 2, 188}) {
+        for (bool escape : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << "type " << type << (escape ? ", unwinding" : ", null"));
+            PaintedShapePtr shape;
+            base_testing::FailureSweep sweep;
+            sweep.escape = escape;
+            sweep.prepare = [&] {
+                shape.reset(CShape::createShape(type, BRect(0, 0, 100, 60), true, true));
+                shape->m_nRotation = 30;
+                shape->m_Brush.m_nFillType = CBrushObj::kFillPattern;
+                shape->m_Brush.m_nPattern = 3;
+                shape->m_Pen.m_nColor = wordproc_testing::kBlueInk;
+                shape->m_Pen.m_nWidth = 3;
+                shape->m_Pen.m_nLineStyle = 2;
+                shape->m_Pen.m_nLineKind = 2;
+                shape->m_Pen.m_bUnzoomed = 1;
+                shape->getShadow()->m_nShadowType = CShadowObj::kShadowOffset;
+                shape->getShadow()->m_ptOffset = BPoint{20, 20};
+                Canvas(200, 160);
+                dc->flipMode = 0;
+                dc->rotationAngle = 5;
+            };
+            sweep.operation = [&] { shape->draw(nullptr, dc.get(), BRect(40, 40, 140, 100), unit, 0); };
+            sweep.check = [&] {
+                EXPECT_EQ(dc->flipMode, 0) << type;
+                EXPECT_EQ(dc->rotationAngle, 5) << type;
+            };
+            sweep.release = [&] {
+                shape.reset();
+                dc.reset();
+                canvas = Bitmap();
+            };
+            EXPECT_GE(base_testing::SweepAllocationFailures(sweep), 1) << type;
+        }
+    }
+    // An arc's points, made aside, are freed when adding them to the outline unwinds.
+    PaintedShapePtr round(CShape::createShape(2, BRect(0, 0, 100, 100), false, false));
+    for (bool escape : {true, false}) {
+        CPointDataUnit* points = nullptr;
+        base_testing::FailureSweep sweep;
+        sweep.escape = escape;
+        sweep.prepare = [&] { points = new CPointDataUnit(); };
+        sweep.operation = [&] {
+            round->getDrawUnitData(nullptr, round->unitLists.at(0), BRect(0, 0, 400, 400), points);
+        };
+        sweep.check = [] {};
+        sweep.release = [&] {
+            delete points;
+            points = nullptr;
+        };
+        EXPECT_GE(base_testing::SweepAllocationFailures(sweep), 4) << escape;
+    }
+}

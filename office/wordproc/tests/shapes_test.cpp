@@ -15,6 +15,7 @@
 #include "base_fixture.h"
 #include "rt/mem_pool.h"
 #include "rt/mem_pool_seams.h"
+#include "wordproc/drawing/shadow_obj.h"
 #include "wordproc/drawing/shapes.h"
 
 // The geometry records share their names with the viewer model's.
@@ -1093,6 +1094,10 @@ TEST_F(Shapes, CloneUnderEachRefusedRequestLeavesTheSourceAndNoBlocks)
             source->reCreateShape(BRect(0, 0, 1000, 1000));
             AddEveryAttribute(*source, &shared, false);
             source->wordartInfo = new CShapeWordartInfo();
+            CShadowObj* shadow = source->getShadow();
+            ASSERT_NE(shadow, nullptr);
+            shadow->m_nShadowType = CShadowObj::kShadowOffset;
+            ASSERT_NE(source->m_Pen.setArrowType(1, 2), 0);
         };
         sweep.operation = [&] { copy = source->Clone(BRect(0, 0, 1000, 1000)); };
         sweep.check = [&] {
@@ -1100,6 +1105,9 @@ TEST_F(Shapes, CloneUnderEachRefusedRequestLeavesTheSourceAndNoBlocks)
             EXPECT_EQ(source->unitLists.size(), 1u);
             EXPECT_NE(source->wordartInfo, nullptr);
             if (copy != nullptr) {
+                // A copy that comes back is whole: a refused shadow or head copy gives null.
+                EXPECT_TRUE(copy->hasShadow());
+                EXPECT_NE(copy->m_Pen.m_pArrow, nullptr);
                 delete copy;
                 copy = nullptr;
             }
@@ -1178,12 +1186,55 @@ TEST_F(Shapes, BoundaryOfCalloutsComesFromTheirUnits)
     far->units[5] = {500, 500, CShapeUnit::kMoveTo};
     callout->recalcBoundary();
     EXPECT_EQ(RectText(callout->boundary), RectText(-50, 0, 1200, 1110));
+    CShapeInfo* rounded = callout->makePolygon(6, 1, 0);
+    rounded->units[0] = {-100, 50, CShapeUnit::kRoundRect};
+    rounded->units[1] = {200, 1100, CShapeUnit::kData};
+    rounded->units[2] = {-4000, -4000, CShapeUnit::kData};  // corner sizes: not points
+    rounded->units[3] = {20, 30, CShapeUnit::kArcNoFlag};
+    rounded->units[4] = {1300, 10, CShapeUnit::kData};
+    rounded->units[5] = {-4000, -4000, CShapeUnit::kData};
+    callout->recalcBoundary();
+    EXPECT_EQ(RectText(callout->boundary), RectText(-100, 0, 1320, 1150));
     ShapePtr rect = Make(1);
     CShapeInfo* out = rect->makePolygon(1, 1, 0);
     out->units[0] = {5000, 5000, CShapeUnit::kLineTo};
     rect->recalcBoundary();
     EXPECT_EQ(RectText(rect->boundary), RectText(0, 0, 1000, 1000)) << "other types keep the unit square";
     EXPECT_EQ(RectText(rect->getBoundaryRect()), RectText(0, 0, 5000, 5000));
+}
+
+// A frame without extent has no aspect ratio: its presets take the square frame's rules
+// rather than dividing nothing by nothing, and a negative side against a zero one counts by
+// its length.
+TEST_F(Shapes, FramesWithoutExtentTakeTheSquareRules)
+{
+    const struct {
+        BRect frame;
+        BRect twin;
+    } frames[] = {
+        {BRect(0, 0, 0, 0), BRect(0, 0, 1000, 1000)},
+        {BRect(700, 300, 700, 300), BRect(0, 0, 1000, 1000)},
+        {BRect(0, 0, -2000, 0), BRect(0, 0, 2000, 0)},
+        {BRect(0, 0, 0, -2000), BRect(0, 0, 0, 2000)},
+    };
+    for (const auto& entry : kClassOfType) {
+        for (const auto& f : frames) {
+            const std::string what = "type " + std::to_string(entry.first) + " in " + RectText(f.frame);
+            ShapePtr flat = Make(entry.first, f.frame);
+            ShapePtr twin = Make(entry.first, f.twin);
+            ASSERT_NE(flat, nullptr) << what;
+            EXPECT_EQ(RectText(flat->textRect), RectText(twin->textRect)) << what;
+            ASSERT_EQ(flat->unitLists.size(), twin->unitLists.size()) << what;
+            for (uint32_t l = 0; l < flat->unitLists.size(); ++l) {
+                const BArray<CShapeUnit>& got = flat->unitLists.at(l)->units;
+                const BArray<CShapeUnit>& want = twin->unitLists.at(l)->units;
+                ASSERT_EQ(got.count(), want.count()) << what;
+                for (uint32_t i = 0; i < got.count(); ++i) {
+                    EXPECT_TRUE(got[i].x == want[i].x && got[i].y == want[i].y) << what << " unit " << i;
+                }
+            }
+        }
+    }
 }
 
 // ---- attribute and type helpers ----

@@ -121,14 +121,14 @@ void CShape::setRcText(double left, double top, double right, double bottom)
     textRect.bottom = static_cast<int32_t>(bottom);
 }
 
-void CShape::setRuleInfo(unsigned short propertyId, unsigned long value)
+void CShape::setRuleInfo(unsigned short propertyId, uint32_t value)
 {
     constexpr unsigned short kFirstAdjust = 327;
     if (propertyId < kFirstAdjust || propertyId >= kFirstAdjust + kAdjustCount) {
         return;
     }
     int i = propertyId - kFirstAdjust;
-    adjust.value[i] = static_cast<int32_t>(static_cast<uint32_t>(value));
+    adjust.value[i] = static_cast<int32_t>(value);
     adjust.set[i] = 1;
 }
 
@@ -228,7 +228,11 @@ CShape* CShape::Clone(BRect rect)
         return nullptr;
     }
     try {
-        copy->setData(*this);
+        // A copy that lost its shadow or arrow heads to a refused request is no copy.
+        if (copy->setData(*this) == 0) {
+            delete copy;
+            return nullptr;
+        }
         copy_AdjustValue(&copy->adjust, &adjust);
         copy->keepsNotchedArrow = keepsNotchedArrow;
         copy->fixedPointAdjustMask = fixedPointAdjustMask;
@@ -311,10 +315,7 @@ void CShape::setAttr()
         case 87:
         case 88:
         case 185:
-        case 186:
-            m_Brush.m_nForeColor = 0xFFFFFFFF;
-            m_Brush.m_nFillType = 0;
-            break;
+        case 186: m_Brush.setForeColor(CBrushObj::kNoColor); break;
         default: break;
     }
 }
@@ -338,7 +339,7 @@ int CShape::isTransparentShape()
     return 0;
 }
 
-void CShape::makeDisplayablePen(unsigned long colour, int lineStyle, int width)
+void CShape::makeDisplayablePen(uint32_t colour, int lineStyle, int width)
 {
     if (colour == 0 && lineStyle == 0) {
         if (width == -1) {
@@ -350,7 +351,7 @@ void CShape::makeDisplayablePen(unsigned long colour, int lineStyle, int width)
         m_Pen.m_nWidth = width;
     } else {
         if (colour != 0) {
-            m_Pen.m_nColor = static_cast<uint32_t>(colour);
+            m_Pen.m_nColor = colour;
         }
         if (lineStyle != 0) {
             m_Pen.m_nLineStyle = static_cast<uint8_t>(lineStyle);
@@ -371,15 +372,7 @@ void CShape::makeDisplayablePen(unsigned long colour, int lineStyle, int width)
     }
 }
 
-void CShape::makeDisplayableBrush(unsigned long colour)
-{
-    m_Brush.m_nForeColor = static_cast<uint32_t>(colour);
-    if (m_Brush.m_nForeColor == 0xFFFFFFFF) {
-        m_Brush.m_nFillType = 0;
-    } else if (m_Brush.m_nFillType == 0) {
-        m_Brush.m_nFillType = 1;
-    }
-}
+void CShape::makeDisplayableBrush(uint32_t colour) { m_Brush.setForeColor(colour); }
 
 namespace {
 

@@ -1,5 +1,7 @@
 // Painting a shape: the rotation and clip box of the whole, and each unit list filled or
 // stroked through the drawing context, scaled from the 1000-unit square into the rectangle.
+#include <memory>
+
 #include "graphics/tq_brush.h"
 #include "graphics/tq_dc.h"
 #include "graphics/tq_kdw_pen.h"
@@ -23,6 +25,18 @@ struct UnitScale {
     double sx;
     double sy;
 };
+
+// Blocks of the walks, freed however the walk ends: a drawing call may unwind.
+struct ShapePointsFree {
+    void operator()(tagBPoint* points) const { TqFree(points); }
+    void operator()(BArray<tagBPoint>* array) const
+    {
+        array->~BArray<tagBPoint>();
+        TqFree(array);
+    }
+};
+using ShapePoints = std::unique_ptr<tagBPoint, ShapePointsFree>;
+using ShapePointArray = std::unique_ptr<BArray<tagBPoint>, ShapePointsFree>;
 
 // What a walk over the units does where filling and stroking differ.
 struct UnitWalk {
@@ -69,14 +83,13 @@ int walkUnits(TqDC* dc, CShapeInfo* info, const BRect& rect, const UnitWalk& wal
             case CShapeUnit::kMoveTo: dc->moveTo(s.x(u.x), s.y(u.y)); break;
             case CShapeUnit::kLineTo: dc->lineTo(s.x(u.x), s.y(u.y)); break;
             case CShapeUnit::kPolygon: {
-                tagBPoint* points = info->getDrawablePoints(s.sx, s.sy, rect, 0, 0);
+                ShapePoints points(info->getDrawablePoints(s.sx, s.sy, rect, 0, 0));
                 if (points != nullptr) {
                     if (walk.fill) {
-                        dc->polygon(points, n);
+                        dc->polygon(points.get(), n);
                     } else {
-                        dc->framePolygon(points, n);
+                        dc->framePolygon(points.get(), n);
                     }
-                    TqFree(points);
                 }
                 used = n - i;
                 break;
@@ -142,23 +155,29 @@ int walkUnits(TqDC* dc, CShapeInfo* info, const BRect& rect, const UnitWalk& wal
 // The context's line style of a pen kind byte: 1 solid, 2 to 9 dashed; others solid.
 int32_t penStyleOf(uint8_t kind) { return kind >= 1 && kind <= 9 ? kind : 1; }
 
+// The context's flip type and rotation as they were, put back however the drawing ends: a
+// refused request may unwind through it.
+class ContextTurn {
+public:
+    explicit ContextTurn(TqDC& dc) : dc_(dc), flip_(dc.flipMode), rotation_(dc.rotationAngle) {}
+    ~ContextTurn()
+    {
+        dc_.flipMode = flip_;
+        dc_.rotationAngle = rotation_;
+    }
+    ContextTurn(const ContextTurn&) = delete;
+    ContextTurn& operator=(const ContextTurn&) = delete;
+
+private:
+    TqDC& dc_;
+    uint8_t flip_;
+    int16_t rotation_;
+};
+
 constexpr int32_t kNullPenStyle = 255;
 constexpr uint32_t kWhite = 0x00FFFFFF;
 
 }  // namespace
-
-// PENDING the fills' template bodies: until they link, the lists are filled here as their
-// second template fill does and the shadow is left out.
-void CShape::fillTemplates(TqDC* dc, const BRect& box, CDrawUnit& drawUnit)
-{
-    for (uint32_t i = 0; i < unitLists.size(); ++i) {
-        if (unitLists.at(i)->shade != 2) {
-            fillUnit(dc, unitLists.at(i), drawUnit, box, 0);
-        }
-    }
-}
-
-void CShape::shadowTemplate(TqDC* /*dc*/, const BRect& /*box*/, CDrawUnit& /*drawUnit*/, int /*mode*/) {}
 
 void CShape::draw(Painter* /*painter*/, TqDC* dc, BRect rect, CDrawUnit& drawUnit, char outlineOnly)
 {
@@ -184,18 +203,23 @@ void CShape::draw(Painter* /*painter*/, TqDC* dc, BRect rect, CDrawUnit& drawUni
     }
     drawUnit.doc2Logical(box, 1);
     dc->setFigureClipBox(box);
-    uint8_t savedFlip = dc->flipMode;
-    int16_t savedRotation = dc->rotationAngle;
+    ContextTurn restore(*dc);
     dc->flipMode = static_cast<uint8_t>(getFigureFlipType());
     dc->rotationAngle = static_cast<int16_t>(m_nRotation & 0xFFFF);
     if (outlineOnly == 0) {
-        fillTemplates(dc, box, drawUnit);
+        // In the shadow's colours: mode 0 would paint the shape's own fill at the offset.
+        if (hasShadow()) {
+            m_pShadow->shadowTemplate(dc, box, drawUnit, this, 1);
+        }
+        if (shapeType == 23 || shapeType == 57) {
+            m_Brush.fillTemplate3(dc, box, this, drawUnit, 0);
+        } else {
+            m_Brush.fillTemplate2(dc, box, this, drawUnit, 0);
+        }
     }
     if (m_Pen.m_nColor != CBrushObj::kNoColor) {
         m_Pen.drawTemplate(dc, box, this);
     }
-    dc->flipMode = savedFlip;
-    dc->rotationAngle = savedRotation;
 }
 
 void CShape::drawShadow(TqDC* dc, BRect rect, CDrawUnit& drawUnit)
@@ -204,7 +228,7 @@ void CShape::drawShadow(TqDC* dc, BRect rect, CDrawUnit& drawUnit)
         return;
     }
     drawUnit.doc2Logical(rect, 1);
-    shadowTemplate(dc, rect, drawUnit, 1);
+    m_pShadow->shadowTemplate(dc, rect, drawUnit, this, 1);
 }
 
 void CShape::fillUnit(TqDC* dc, CShapeInfo* info, CDrawUnit& drawUnit, BRect rect, char shadowMode)
@@ -338,9 +362,8 @@ void CShape::getDrawUnitData(TqDC* /*dc*/, CShapeInfo* info, BRect rect, CPointD
                         makeArc(s.left + s.sx * u.x, s.top + s.sy * u.y, s.sx * size.x, s.sy * size.y,
                                 static_cast<int>(angles.x), static_cast<int>(sweep));
                     if (arc != nullptr) {
+                        ShapePointArray owned(arc);
                         points->addPoints(arc->at(0), static_cast<int>(arc->count()));
-                        arc->~BArray<tagBPoint>();
-                        TqFree(arc);
                     }
                 }
                 used = 3;

@@ -2,14 +2,28 @@
 // are those of the Office drawing presets in the 1000-unit square.
 #include "wordproc/drawing/shapes.h"
 
+#include <cmath>
 #include <utility>
 
 namespace {
 
 constexpr int32_t kSealDefault = 2588;
 
-double presetWidth(const BRect& rect) { return rect.right - rect.left; }
-double presetHeight(const BRect& rect) { return rect.bottom - rect.top; }
+// The frame's side lengths for the aspect rules. A frame without extent has no ratio and
+// counts as square: the rules divide by the longer side, which is then zero.
+struct PresetSides {
+    double w;
+    double h;
+};
+PresetSides presetSides(const BRect& rect)
+{
+    double w = std::fabs(static_cast<double>(rect.right) - rect.left);
+    double h = std::fabs(static_cast<double>(rect.bottom) - rect.top);
+    if (w == 0 && h == 0) {
+        return {1, 1};
+    }
+    return {w, h};
+}
 
 void presetInset(CShape& shape, double a) { shape.setRcText(a, a, 1000 - a, 1000 - a); }
 
@@ -17,8 +31,7 @@ void presetInset(CShape& shape, double a) { shape.setRcText(a, a, 1000 - a, 1000
 // the frame.
 void aspectInset(CShape& shape, const BRect& rect, double a)
 {
-    double w = presetWidth(rect);
-    double h = presetHeight(rect);
+    auto [w, h] = presetSides(rect);
     double x = w < h ? a : a * h / w;
     double y = w < h ? a * w / h : a;
     shape.setRcText(x, y, 1000 - x, 1000 - y);
@@ -86,8 +99,7 @@ void homePlateUnits(CShape& shape, double a)
 void roundRectangleUnits(CShape& shape, const BRect& rect)
 {
     double a = shape.ruleOr(0, 1000.0 / 6);
-    double w = presetWidth(rect);
-    double h = presetHeight(rect);
+    auto [w, h] = presetSides(rect);
     double rx = w < h ? a : a * h / w;
     double ry = w < h ? a * w / h : a;
     shape.setRcText(rx / 2, ry / 2, 1000 - rx / 2, 1000 - ry / 2);
@@ -298,8 +310,7 @@ WP_PRESET(CShapeCube, 16)
 void CShapeCube::makeUnitShape(BRect rect)
 {
     double a = ruleOr(0, 250);
-    double w = presetWidth(rect);
-    double h = presetHeight(rect);
+    auto [w, h] = presetSides(rect);
     if (w < h) {
         setRcText(0, a * w / h, 1000 - a, 1000);
     } else {
@@ -370,8 +381,7 @@ WP_PRESET(CShapeBracketPair, 185)
 void CShapeBracketPair::makeUnitShape(BRect rect)
 {
     double f = adjust.set[0] != 0 ? adjust.value[0] / 21600.0 : 1.0 / 6;
-    double w = presetWidth(rect);
-    double h = presetHeight(rect);
+    auto [w, h] = presetSides(rect);
     double x = w >= h ? f * h / w * 500 : f * 500;
     double y = w >= h ? f * 500 : f * w / h * 500;
     setRcText(x, y, 1000 - x, 1000 - y);
@@ -382,8 +392,7 @@ void CShapeBracePair::makeUnitShape(BRect rect)
 {
     constexpr double kBraceWidth = 0.9584905660377359;
     double f = adjust.set[0] != 0 ? adjust.value[0] / 21600.0 : 1.0 / 12;
-    double w = presetWidth(rect);
-    double h = presetHeight(rect);
+    auto [w, h] = presetSides(rect);
     double g = w >= h ? f * h / w * kBraceWidth * 1000 : f * kBraceWidth * 1000;
     double y = w >= h ? f * 500 : f * w / h * 500;
     setRcText(1.5 * g, y, 1000 - 0.5 * g, 1000 - y);

@@ -136,7 +136,7 @@ public:
     CShapeInfo* makePolygon(int count, unsigned char mode, unsigned char shadeKind);
     void setRcText(double left, double top, double right, double bottom);
     static double getRule(double value) { return value / 21600.0 * kUnitSize; }
-    void setRuleInfo(unsigned short propertyId, unsigned long value);
+    void setRuleInfo(unsigned short propertyId, uint32_t value);
     void recalcBoundary();
     BRect getBoundaryRect();
     BRect getTextRect(BRect rect);
@@ -154,8 +154,8 @@ public:
     BPoint getShadowOffset() const;
     int isWordArt();
     int isTransparentShape();
-    void makeDisplayablePen(unsigned long colour, int lineStyle, int width);
-    void makeDisplayableBrush(unsigned long colour);
+    void makeDisplayablePen(uint32_t colour, int lineStyle, int width);
+    void makeDisplayableBrush(uint32_t colour);
     void freeGeometryAtts();
 
     static int getArcPt(double x, double y, double w, double h, float start, BPoint* startPoint, float end,
@@ -194,8 +194,6 @@ public:
 
 private:
     int copyGeometryAtts(const CShape& source);
-    void fillTemplates(TqDC* dc, const BRect& box, CDrawUnit& drawUnit);
-    void shadowTemplate(TqDC* dc, const BRect& box, CDrawUnit& drawUnit, int mode);
 
     // Set when a unit list of the last build could not be made.
     uint8_t buildFailed = 0;
