@@ -241,6 +241,35 @@ TEST_F(PictureRecords, DecodedPicturesEqualPillowsPixels)
     }
 }
 
+// A plain 400 × 300 RGB PNG from Pillow decodes from memory at its size, smaller and when
+// asked larger (reported as failing elsewhere: it does not here).
+TEST_F(PictureRecords, AMidSizedPngDecodesFromMemoryAtEverySize)
+{
+    const PillowPicture& mid = Pillow("mid.png");
+    struct Row {
+        int width, height, type;
+        int wantWidth;
+    };
+    for (Row row : {Row{0, 0, 3, 400}, Row{400, 300, 3, 400}, Row{400, 300, 0, 400}, Row{200, 150, 3, 200},
+                    Row{800, 600, 3, 400}}) {
+        SCOPED_TRACE(::testing::Message() << row.width << " x " << row.height << " type " << row.type);
+        g_FennikThreadAtom.errorCode = 1;
+        uint32_t transparent = 0xFFFFFFFF;
+        _tBITMAPINFOHEADER* alpha = nullptr;
+        _tBITMAPINFOHEADER* dib =
+            LoadImagePtr(mid.file.data(), static_cast<int>(mid.file.size()), row.width, row.height, row.type,
+                         &transparent, nullptr, nullptr, 0, 0, &alpha, 0, nullptr);
+        ASSERT_NE(dib, nullptr);
+        EXPECT_EQ(dib->biWidth, row.wantWidth);
+        if (row.wantWidth == 400) {
+            EXPECT_GE(Rgb565Distance(dib, mid.rgb, mid.width, mid.height), 0);
+            EXPECT_LE(Rgb565Distance(dib, mid.rgb, mid.width, mid.height), 1);
+        }
+        TqFree(dib);
+        TqFree(alpha);
+    }
+}
+
 TEST_F(PictureRecords, CropsCutThePictureAndAdjustmentsChangeIt)
 {
     const PillowPicture& png = Pillow("png");
