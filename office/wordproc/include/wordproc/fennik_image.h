@@ -90,6 +90,11 @@ public:
     int32_t m_nValue5 = 1;
     // The user's reference to this image, cleared when the image goes.
     CFennikImage** m_ppOwner = nullptr;
+
+private:
+    // Puts `dib` in `slot` (the bitmap or the mask). A new bitmap drops the block of the
+    // picture it replaces, and one above 512 KiB is compressed into `block` when it can be.
+    void SetBitmapForm(_tBITMAPINFOHEADER*& slot, uint8_t*& block, _tBITMAPINFOHEADER* dib, int forMask);
 };
 
 // A bitmap lent to an image for one drawing call: the image never frees it.

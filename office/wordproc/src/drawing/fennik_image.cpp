@@ -144,27 +144,25 @@ int CFennikImage::SetRawImage(uint8_t* buffer, int32_t length)
     return 1;
 }
 
-void CFennikImage::SetImage(_tBITMAPINFOHEADER* dib)
+void CFennikImage::SetBitmapForm(_tBITMAPINFOHEADER*& slot, uint8_t*& block, _tBITMAPINFOHEADER* dib, int forMask)
 {
-    if (dib != m_pRaster) {
-        FreeDIB(m_pRaster);
+    if (dib != slot) {
+        FreeDIB(slot);
+        if (dib != nullptr) {
+            // Left behind, the block would bring the old picture back once the new bitmap
+            // is cleared.
+            FreeBlock(block);
+        }
     }
-    m_pRaster = dib;
-    if (dib != nullptr && dib->biSizeImage > kCompressAbove && setCompressUnit(dib, 0) != 0) {
-        FreeDIB(m_pRaster);
+    slot = dib;
+    if (dib != nullptr && dib->biSizeImage > kCompressAbove && setCompressUnit(dib, forMask) != 0) {
+        FreeDIB(slot);
     }
 }
 
-void CFennikImage::SetMaskImage(_tBITMAPINFOHEADER* dib)
-{
-    if (dib != m_pMask) {
-        FreeDIB(m_pMask);
-    }
-    m_pMask = dib;
-    if (dib != nullptr && dib->biSizeImage > kCompressAbove && setCompressUnit(dib, 1) != 0) {
-        FreeDIB(m_pMask);
-    }
-}
+void CFennikImage::SetImage(_tBITMAPINFOHEADER* dib) { SetBitmapForm(m_pRaster, m_pCompressed, dib, 0); }
+
+void CFennikImage::SetMaskImage(_tBITMAPINFOHEADER* dib) { SetBitmapForm(m_pMask, m_pCompressedMask, dib, 1); }
 
 void CFennikImage::SetScaledImage(_tBITMAPINFOHEADER* dib)
 {
