@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "images/image_load.h"
+#include "images/image_types.h"
+#include "metafile/wmf_loader.h"
 #include "pictures_fixture.h"
 #include "wordproc/drawing/image_loader_doc.h"
 #include "wordproc/drawing/picture_record.h"
@@ -313,21 +315,169 @@ TEST_F(PictureRecords, CropsCutThePictureAndAdjustmentsChangeIt)
 
 TEST_F(PictureRecords, MetafilesAreRefusedWhereTheTargetTakesNone)
 {
+    // Only WMF and EMF, and only for a target whose mode is 1; PICT and bitmaps are read.
+    struct Row {
+        uint16_t instance;
+        uint8_t mode;
+        bool refused;
+    };
+    const Row rows[] = {
+        {0x216, 1, true},  {0x217, 1, true},  {0x3D4, 1, true},  {0x3D5, 1, true},  {0x216, 0, false},
+        {0x3D4, 2, false}, {0x542, 1, false}, {0x543, 1, false}, {0x6E0, 1, false}, {0x7A8, 1, false},
+    };
     const Bytes metafile = Payload(9, 80);
-    for (uint16_t instance : {0x216, 0x217, 0x3D4, 0x3D5}) {
-        SCOPED_TRACE(instance);
-        const Bytes bytes = Framed(PictureRecord(0xF01A, instance, metafile));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << std::hex << row.instance << " mode " << int{row.mode});
+        const Bytes bytes = Framed(PictureRecord(0xF01A, row.instance, metafile));
         CutStream stream(bytes, 0);
         tagDrawTarget_Info target;
-        target.mode = 1;
+        target.mode = row.mode;
         int32_t size = -1;
-        EXPECT_EQ(CKDWExport::ReadImage(&stream, kLeadIn, &target, size, 0, 0, 0, 0, 0, 0, 1), nullptr);
-        EXPECT_EQ(stream.reads, 1) << "only the header is read";
+        _tBITMAPINFOHEADER* dib = CKDWExport::ReadImage(&stream, kLeadIn, &target, size, 0, 0, 0, 0, 0, 0, 1);
+        EXPECT_EQ(dib, nullptr) << "the payload is no picture";
+        TqFree(dib);
+        if (row.refused) {
+            EXPECT_EQ(stream.reads, 1) << "only the header is read";
+        } else {
+            EXPECT_GT(stream.reads, 1) << "the payload is read for the decoder";
+        }
         int32_t length = 0;
         uint8_t* raw = CKDWExport::ReadRawImage(&stream, kLeadIn, length);
         ASSERT_NE(raw, nullptr);
         EXPECT_EQ(Bytes(raw, raw + length), metafile);
         TqFree(raw);
+    }
+}
+
+namespace {
+
+Bytes ImageFixture(const char* name) { return ReadFileBytes(std::string(IMAGES_FIXTURES_DIR) + "/" + name); }
+
+// The metafile player, which the engine installs when it starts, for one test.
+class MetafilePlayer {
+public:
+    MetafilePlayer() : saved_(gImageMetafileHooks) { InstallMetafileHooks(); }
+    ~MetafilePlayer() { gImageMetafileHooks = saved_; }
+    MetafilePlayer(const MetafilePlayer&) = delete;
+    MetafilePlayer& operator=(const MetafilePlayer&) = delete;
+
+private:
+    ImageMetafileHooks saved_;
+};
+
+Bytes DibBlock(const _tBITMAPINFOHEADER* dib)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(dib);
+    return Bytes(p, p + DibBytes(dib));
+}
+
+}  // namespace
+
+TEST_F(PictureRecords, LibreOfficeMetafilesInRecordsDecodeAsTheirFilesDo)
+{
+    // LibreOffice's WMF and EMF of one drawing (the metafile tests judge the player against
+    // its PNG): read from a record, each decodes to the bitmap its file decodes to.
+    MetafilePlayer player;
+    struct Row {
+        const char* file;
+        uint16_t instance;
+    };
+    for (Row row :
+         {Row{"shapes.wmf", 0x216}, Row{"shapes.wmf", 0x217}, Row{"shapes.emf", 0x3D4}, Row{"shapes.emf", 0x3D5}}) {
+        SCOPED_TRACE(::testing::Message() << row.file << " " << std::hex << row.instance);
+        const Bytes file = ImageFixture(row.file);
+        ASSERT_FALSE(file.empty());
+        const Bytes bytes = Framed(PictureRecord(0xF01A, row.instance, file));
+        SvMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        stream.Seek(kKeptPosition);
+        int32_t size = -1;
+        _tBITMAPINFOHEADER* dib = CKDWExport::ReadImage(&stream, kLeadIn, nullptr, size, 0, 0, 0, 0, 0, 0, 1);
+        ASSERT_NE(dib, nullptr);
+        EXPECT_EQ(stream.Tell(), kKeptPosition);
+        g_FennikThreadAtom.errorCode = 1;
+        uint32_t key = 0xFFFFFFFF;
+        _tBITMAPINFOHEADER* direct = LoadImagePtr(file.data(), static_cast<int>(file.size()), dib->biWidth,
+                                                  dib->biHeight, 0, &key, nullptr, nullptr, 0, 0, nullptr, 0, nullptr);
+        ASSERT_NE(direct, nullptr);
+        EXPECT_EQ(DibBlock(dib), DibBlock(direct));
+        TqFree(direct);
+
+        // Cropped, it is decoded into a bitmap even where a target would take the metafile.
+        tagDrawTarget_Info target;
+        target.mode = 2;
+        _tBITMAPINFOHEADER* cropped = CKDWExport::ReadImage(&stream, kLeadIn, &target, size, 0.5, 0, 0, 0, 0, 0, 1);
+        ASSERT_NE(cropped, nullptr);
+        EXPECT_EQ(target.bitmap, nullptr);
+        EXPECT_LE(cropped->biWidth, dib->biWidth / 2 + 1);
+        EXPECT_GE(cropped->biWidth, dib->biWidth / 2 - 1);
+        EXPECT_EQ(cropped->biHeight, dib->biHeight);
+        TqFree(cropped);
+        TqFree(dib);
+    }
+}
+
+TEST_F(PictureRecords, PicturesWhoseHeadersLieAreRefusedWithinTheirRecords)
+{
+    // Headers that claim 65,535 or 2^31 pixels a side, or sizes that wrap in 32 bits; the
+    // records hold only a few bytes of pixels. Nothing decodes, nothing is left, and the
+    // sanitizer sees no access beyond the record.
+    auto dibHeader = [](int32_t width, int32_t height, uint16_t bits) {
+        Bytes out;
+        Put32(out, 40);
+        Put32(out, static_cast<uint32_t>(width));
+        Put32(out, static_cast<uint32_t>(height));
+        Put16(out, 1);
+        Put16(out, bits);
+        for (int i = 0; i < 6; ++i) {
+            Put32(out, 0);
+        }
+        out.resize(out.size() + 64, 0x33);
+        return out;
+    };
+    struct Row {
+        const char* name;
+        uint16_t type;
+        uint16_t instance;
+        Bytes payload;
+    };
+    const Row rows[] = {
+        {"PNG of 65,535 squared", 0xF01E, 0x6E0, ImageFixture("forged_65535.png")},
+        {"PNG 2^31 - 1 wide", 0xF01E, 0x6E1, ImageFixture("forged_2g.png")},
+        {"JPEG of 65,535 squared", 0xF01D, 0x46A, ImageFixture("forged_65535.jpg")},
+        {"DIB of 65,536 squared at 32 bits: 2^34 bytes, 0 in 32 bits", 0xF01F, 0x7A8, dibHeader(65536, 65536, 32)},
+        {"DIB 65,536 by 65,537 at 32 bits", 0xF01F, 0x7A8, dibHeader(65536, 65537, 32)},
+        {"DIB 2^31 - 1 wide", 0xF01F, 0x7A9, dibHeader(0x7FFFFFFF, 1, 24)},
+        {"DIB 2^31 - 1 high", 0xF01F, 0x7A8, dibHeader(1, 0x7FFFFFFF, 8)},
+        {"DIB of 2^31 - 1 rows top down", 0xF01F, 0x7A8, dibHeader(4, -0x7FFFFFFF, 16)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_GT(row.payload.size(), 40u);
+        const Bytes bytes = Framed(PictureRecord(row.type, row.instance, row.payload));
+        SvMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        stream.Seek(kKeptPosition);
+        const long before = rt::HeapPoolBlocksInUse();
+        int32_t size = -1;
+        _tBITMAPINFOHEADER* dib = CKDWExport::ReadImage(&stream, kLeadIn, nullptr, size, 0, 0, 0, 0, 0, 0, 1);
+        EXPECT_EQ(dib, nullptr);
+        TqFree(dib);
+        EXPECT_EQ(stream.Tell(), kKeptPosition);
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
+
+        // The same through a deferred loader that keeps its copy.
+        doc->SetWordStreams(&stream, nullptr);
+        {
+            CKDWExport exporter;
+            CImageLoader_doc* loader = exporter.GetImageLoader(1, kLeadIn, -1, 0, 0, 0, 0, 0, 0, 1);
+            ASSERT_NE(loader, nullptr);
+            int32_t result = 0;
+            dib = loader->LoadDisplayImage(nullptr, size, result, 1);
+            EXPECT_EQ(dib, nullptr);
+            EXPECT_EQ(loader->m_pSavedImage, nullptr);
+            TqFree(dib);
+        }
+        doc->SetWordStreams(nullptr, nullptr);
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
     }
 }
 
