@@ -636,8 +636,10 @@ TEST_F(DeferredPictures, AKeptCopyIsLentThenHandedOverAndDeleted)
     EXPECT_EQ(result, 0) << "the kept copy is only lent";
     EXPECT_EQ(word->reads, reads) << "the kept copy serves without reading";
 
+    ASSERT_EQ(loader->m_nSize, -1);
     _tBITMAPINFOHEADER* handed = loader->LoadDisplayImage(nullptr, size, result, 0);
     EXPECT_EQ(handed, lent);
+    EXPECT_EQ(word->reads, reads) << "handed over, not read again";
     EXPECT_EQ(result, 1);
     EXPECT_EQ(loader->m_pSavedImage, nullptr) << "handed over and forgotten";
     TqFree(handed);
@@ -647,6 +649,17 @@ TEST_F(DeferredPictures, AKeptCopyIsLentThenHandedOverAndDeleted)
     ASSERT_NE(again, nullptr);
     EXPECT_GT(word->reads, reads);
     TqFree(again);
+    // A kept copy is handed over only while the size value is -1: made for another size
+    // value, it is dropped and the picture read afresh.
+    ASSERT_NE(loader->m_pSavedImage, nullptr);
+    const int readsBefore = word->reads;
+    loader->m_nSize = 7;
+    _tBITMAPINFOHEADER* fresh = loader->LoadDisplayImage(nullptr, size, result, 0);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(loader->m_pSavedImage, nullptr);
+    EXPECT_GT(word->reads, readsBefore);
+    TqFree(fresh);
     loader->m_nSize = 0x1234;
     loader->DeleteSavedImage();
     EXPECT_EQ(loader->m_pSavedImage, nullptr);
@@ -655,10 +668,12 @@ TEST_F(DeferredPictures, AKeptCopyIsLentThenHandedOverAndDeleted)
 
 namespace {
 
-// A loader whose decode gives a bitmap with a forged header: 65,536 × 65,537 at 32 bits,
-// whose size wraps to 262,184 bytes in 32 bits while the block holds only the header.
+// A loader whose decode gives a bitmap with a forged header at 32 bits, by default
+// 65,536 × 65,537, whose size wraps to 262,184 bytes in 32 bits while the block holds only
+// the header.
 class ForgedLoader : public CDeferredPictureLoader {
 public:
+    ForgedLoader(int32_t width = 65536, int32_t height = 65537) : width_(width), height_(height) {}
     void* LoadRawImage(int32_t&, int) override { return nullptr; }
 
 protected:
@@ -668,12 +683,16 @@ protected:
         auto* dib = static_cast<_tBITMAPINFOHEADER*>(TqMalloc(64));
         *dib = {};
         dib->biSize = 40;
-        dib->biWidth = 65536;
-        dib->biHeight = 65537;
+        dib->biWidth = width_;
+        dib->biHeight = height_;
         dib->biPlanes = 1;
         dib->biBitCount = 32;
         return dib;
     }
+
+private:
+    int32_t width_;
+    int32_t height_;
 };
 
 }  // namespace
@@ -688,6 +707,12 @@ TEST_F(DeferredPictures, AForgedSizeIsMeasuredInSixtyFourBitsAndNotKept)
     EXPECT_EQ(loader.m_pSavedImage, nullptr);
     EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << "the refused bitmap was freed";
     EXPECT_EQ(PictureDIBSize(nullptr), -1);
+
+    // A size that fits in 32 bits but not in what the pool has left is not kept either.
+    ForgedLoader beyondThePool(static_cast<int32_t>(GetAvailableMemorySize() / 4), 1);
+    EXPECT_EQ(beyondThePool.LoadDisplayImage(nullptr, size, result, 1), nullptr);
+    EXPECT_EQ(beyondThePool.m_pSavedImage, nullptr);
+    EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
 }
 
 TEST_F(DeferredPictures, ARefusedAllocationAtEachStepOfLoadingLeaksNothing)
