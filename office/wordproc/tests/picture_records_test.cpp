@@ -791,3 +791,64 @@ TEST_F(DeferredPictures, RtfPicturesAreBoundedAndTheirFilesGoWithTheExporter)
     }
     EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << "every loader and its copy went with the exporter";
 }
+
+TEST_F(DeferredPictures, ARefusedAllocationWhileMakingALoaderLeavesTheChainAsItWas)
+{
+    // Each loader kind, made after one loader already stands in the chain: a refusal at any
+    // request gives null and leaves the chain and the RTF picture file as they were.
+    const std::string path = PillowFolder() + "/rtf-refused.png";
+    std::fclose(std::fopen(path.c_str(), "wb"));
+    for (int kind = 0; kind < 3; ++kind) {
+        SCOPED_TRACE(kind);
+        CKDWExport exporter;
+        CFennikImage image;
+        ASSERT_NE(exporter.GetImageLoader(1, kLeadIn, -1, 0, 0, 0, 0, 0, 0, 1), nullptr);
+        ASSERT_NE(image.GetImageLoader(1, kLeadIn, -1, 0, 0, 0, 0, 0, 1, 0), nullptr);
+        void* made = nullptr;
+        int before = 0;
+        auto chain = [&] {
+            int n = 0;
+            for (TqImageLoadingBase* each = kind == 2 ? image.m_pLoaders : exporter.ImageLoaders(); each != nullptr;
+                 each = each->next) {
+                ++n;
+            }
+            return n;
+        };
+        const int runs =
+            SweepRefusals([&] { before = chain(); },
+                          [&] {
+                              switch (kind) {
+                                  case 0: made = exporter.GetImageLoader(2, kLeadIn, -1, 0.5, 0, 0, 0, 0, 0, 1); break;
+                                  case 1:
+                                      made = exporter.GetRTFImageLoader(path.c_str(), -1, 0, 0, 0, 0, 0, 0, 1);
+                                      break;
+                                  default: made = image.GetImageLoader(2, kLeadIn, -1, 0.5, 0, 0, 0, 0, 1, 0); break;
+                              }
+                          },
+                          [&](bool refused) {
+                              if (refused) {
+                                  EXPECT_EQ(made, nullptr);
+                                  EXPECT_EQ(chain(), before);
+                                  EXPECT_TRUE(FileExists(path)) << "a loader that was not made owns no file";
+                              } else {
+                                  EXPECT_NE(made, nullptr);
+                                  EXPECT_EQ(chain(), before + 1);
+                              }
+                          },
+                          [&] {
+                              // Only the loader just made goes; the first one stays for the next run.
+                              TqImageLoadingBase* first = kind == 2 ? image.m_pLoaders : exporter.ImageLoaders();
+                              if (first != nullptr && first->next != nullptr) {
+                                  TqImageLoadingBase* extra = first->next;
+                                  first->next = nullptr;
+                                  if (kind == 1) {
+                                      static_cast<CImageLoader_rtf*>(extra)->m_strPath = BString();
+                                  }
+                                  delete extra;
+                              }
+                              made = nullptr;
+                          });
+        EXPECT_GE(runs, 2) << "no request was refused";
+    }
+    std::remove(path.c_str());
+}
