@@ -396,7 +396,23 @@ TEST_F(PictureObject, ACopyIsIndependentAndARefusedCopyLeavesNothing)
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetType(), 0);
 
-    for (CFennikImage* source : {&decoded, &encoded}) {
+    // A large picture kept only compressed copies as that picture, not as no picture.
+    CFennikImage compressed;
+    compressed.SetImage(LargeDib(14));
+    ASSERT_EQ(compressed.GetType(), 5);
+    copy.reset(compressed.Copy());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetType(), 5);
+    EXPECT_NE(copy->m_pCompressed, compressed.m_pCompressed);
+    EXPECT_TRUE(copy->IsEqual(&compressed));
+    _tBITMAPINFOHEADER* back = copy->getUncompressImage(0);
+    _tBITMAPINFOHEADER* original = LargeDib(14);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(DibContents(back), DibContents(original));
+    TqFree(back);
+    TqFree(original);
+
+    for (CFennikImage* source : {&decoded, &encoded, &compressed}) {
         CFennikImage* made = nullptr;
         SweepRefusals([] {}, [&] { made = source->Copy(); },
                       [&](bool refused) {

@@ -59,7 +59,8 @@ public:
     bool IsEqual(const CFennikImage* other) const;
     bool isValidData(int32_t width, int32_t height) const;
     int Resize(const BRect& rect);
-    // A new image, or null when memory is short.
+    // A new image with a copy of the decoded bitmap, else of the raw data, else of the
+    // compressed bitmap; null when memory is short.
     CFennikImage* Copy() const;
 
     CImageLoader_ZAD* GetImageLoader(uint8_t streamKind, int32_t offset, int32_t width, double cropLeft, double cropTop,

@@ -246,8 +246,19 @@ CFennikImage* CFennikImage::Copy() const
         }
         std::memcpy(bitmap, m_pRaster, static_cast<size_t>(size));
         copy->m_pRaster = static_cast<_tBITMAPINFOHEADER*>(bitmap);
-    } else if (m_pRawData != nullptr && copy->SetImage(*m_pRawData) == 0) {
-        return nullptr;
+    } else if (m_pRawData != nullptr) {
+        if (copy->SetImage(*m_pRawData) == 0) {
+            return nullptr;
+        }
+    } else if (m_pCompressed != nullptr) {
+        // A large picture kept only compressed would otherwise copy as no picture at all.
+        const uint32_t length = CompressedBlockLength(m_pCompressed);
+        void* block = length > 0 && length <= INT32_MAX ? TqMalloc(static_cast<int>(length)) : nullptr;
+        if (block == nullptr) {
+            return nullptr;
+        }
+        std::memcpy(block, m_pCompressed, length);
+        copy->m_pCompressed = static_cast<uint8_t*>(block);
     }
     return copy.release();
 }
