@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
@@ -377,17 +378,26 @@ TEST_F(PictureRecords, LibreOfficeMetafilesInRecordsDecodeAsTheirFilesDo)
 {
     // LibreOffice's WMF and EMF of one drawing (the metafile tests judge the player against
     // its PNG): read from a record, each decodes to the bitmap its file decodes to.
+    // Word files keep metafiles deflated: those payloads decode the same.
     MetafilePlayer player;
     struct Row {
         const char* file;
         uint16_t instance;
+        bool deflated;
     };
-    for (Row row :
-         {Row{"shapes.wmf", 0x216}, Row{"shapes.wmf", 0x217}, Row{"shapes.emf", 0x3D4}, Row{"shapes.emf", 0x3D5}}) {
+    for (Row row : {Row{"shapes.wmf", 0x216, false}, Row{"shapes.wmf", 0x217, true}, Row{"shapes.emf", 0x3D4, true},
+                    Row{"shapes.emf", 0x3D5, false}}) {
         SCOPED_TRACE(::testing::Message() << row.file << " " << std::hex << row.instance);
         const Bytes file = ImageFixture(row.file);
         ASSERT_FALSE(file.empty());
-        const Bytes bytes = Framed(PictureRecord(0xF01A, row.instance, file));
+        Bytes payload = file;
+        if (row.deflated) {
+            uLongf length = compressBound(file.size());
+            payload.resize(length);
+            ASSERT_EQ(compress2(payload.data(), &length, file.data(), file.size(), 6), Z_OK);
+            payload.resize(length);
+        }
+        const Bytes bytes = Framed(PictureRecord(0xF01A, row.instance, payload));
         SvMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
         stream.Seek(kKeptPosition);
         int32_t size = -1;
