@@ -118,9 +118,11 @@ TEST_F(PictureObject, OnlyBitmapsAbove512KiBAreCompressed)
 
 TEST_F(PictureObject, PicturesWiderOrHigherThanSixteenBitsStayUncompressed)
 {
-    // 70,000 pixels wide: the block's 16-bit width would keep 4,464 of them.
-    for (auto [width, height] : {std::pair{70000, 2}, std::pair{8, 70000}}) {
-        SCOPED_TRACE(width);
+    // 70,000 pixels wide: the block's 16-bit width would keep 4,464 of them; 65,536 would
+    // keep none.
+    for (auto [width, height] :
+         {std::pair{70000, 2}, std::pair{8, 70000}, std::pair{65536, 2}, std::pair{8, 65536}, std::pair{8, -65536}}) {
+        SCOPED_TRACE(::testing::Message() << width << " x " << height);
         _tBITMAPINFOHEADER* dib = NewDib(width, height, 1, 4, 0x90000);
         CFennikImage image;
         EXPECT_EQ(image.setCompressUnit(dib, 0), 0);
@@ -129,6 +131,52 @@ TEST_F(PictureObject, PicturesWiderOrHigherThanSixteenBitsStayUncompressed)
         EXPECT_EQ(image.m_pRaster, dib);
         EXPECT_EQ(image.m_pCompressed, nullptr);
     }
+    // 65,535 is the widest side the block holds.
+    for (auto [width, height] : {std::pair{65535, 2}, std::pair{8, 65535}}) {
+        SCOPED_TRACE(::testing::Message() << width << " x " << height);
+        _tBITMAPINFOHEADER* dib = NewDib(width, height, 1, 4, 0x90000);
+        const Bytes original = DibContents(dib);
+        CFennikImage image;
+        image.SetImage(dib);
+        EXPECT_EQ(image.GetType(), 5);
+        _tBITMAPINFOHEADER* back = image.getUncompressImage(0);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(DibContents(back), original);
+        TqFree(back);
+    }
+}
+
+TEST_F(PictureObject, ANewBitmapReplacesTheCompressedFormOfTheOldOne)
+{
+    // A large picture kept compressed, then a small one set in its place: once the small
+    // one's bitmap is cleared, the old picture must not come back from its block.
+    struct Row {
+        const char* name;
+        bool mask;
+        uint32_t sizeImage;  // of the new bitmap; 0: its real size
+    };
+    for (Row row :
+         {Row{"bitmap", false, 0}, Row{"mask", true, 0}, Row{"a large one that cannot be kept", false, 0x90000}}) {
+        SCOPED_TRACE(row.name);
+        CFennikImage image;
+        auto set = [&](_tBITMAPINFOHEADER* dib) { row.mask ? image.SetMaskImage(dib) : image.SetImage(dib); };
+        set(LargeDib(20));
+        ASSERT_NE(row.mask ? image.m_pCompressedMask : image.m_pCompressed, nullptr);
+        // The third row's bitmap is too wide for the block's 16 bits: it stays decoded.
+        _tBITMAPINFOHEADER* replacement =
+            row.sizeImage != 0 ? NewDib(70000, 2, 1, 21, row.sizeImage) : NewDib(8, 8, 16, 21);
+        set(replacement);
+        EXPECT_EQ(row.mask ? image.m_pMask : image.m_pRaster, replacement);
+        EXPECT_EQ(row.mask ? image.m_pCompressedMask : image.m_pCompressed, nullptr) << "the old picture's block";
+        EXPECT_EQ(image.getUncompressImage(row.mask ? 1 : 0), nullptr);
+        EXPECT_EQ(image.GetType(), row.mask ? 0 : 2);
+    }
+    // The same bitmap set again keeps its block: nothing was replaced.
+    CFennikImage image;
+    _tBITMAPINFOHEADER* small = NewDib(8, 8, 16, 22);
+    image.SetImage(small);
+    image.SetImage(small);
+    EXPECT_EQ(image.m_pRaster, small);
 }
 
 TEST_F(PictureObject, ADamagedBlockInflatesToNothing)
@@ -146,7 +194,8 @@ TEST_F(PictureObject, ADamagedBlockInflatesToNothing)
         {"sound", Block(16, static_cast<uint32_t>(whole.size()), 16, 16, whole)},
         {"the bitmap header promises more rows than were stored",
          Block(16, static_cast<uint32_t>(taller.size()), 16, 64, taller)},
-        {"the block's height differs from the bitmap's", Block(16, static_cast<uint32_t>(taller.size()), 16, 16, taller)},
+        {"the block's height differs from the bitmap's",
+         Block(16, static_cast<uint32_t>(taller.size()), 16, 16, taller)},
         {"a stored length beyond what inflates", Block(16, static_cast<uint32_t>(whole.size()) + 100, 16, 16, whole)},
         {"a stored length short of what inflates", Block(16, static_cast<uint32_t>(whole.size()) - 2, 16, 16, whole)},
         {"another width in the block", Block(16, static_cast<uint32_t>(whole.size()), 17, 16, whole)},
@@ -347,7 +396,23 @@ TEST_F(PictureObject, ACopyIsIndependentAndARefusedCopyLeavesNothing)
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetType(), 0);
 
-    for (CFennikImage* source : {&decoded, &encoded}) {
+    // A large picture kept only compressed copies as that picture, not as no picture.
+    CFennikImage compressed;
+    compressed.SetImage(LargeDib(14));
+    ASSERT_EQ(compressed.GetType(), 5);
+    copy.reset(compressed.Copy());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetType(), 5);
+    EXPECT_NE(copy->m_pCompressed, compressed.m_pCompressed);
+    EXPECT_TRUE(copy->IsEqual(&compressed));
+    _tBITMAPINFOHEADER* back = copy->getUncompressImage(0);
+    _tBITMAPINFOHEADER* original = LargeDib(14);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(DibContents(back), DibContents(original));
+    TqFree(back);
+    TqFree(original);
+
+    for (CFennikImage* source : {&decoded, &encoded, &compressed}) {
         CFennikImage* made = nullptr;
         SweepRefusals([] {}, [&] { made = source->Copy(); },
                       [&](bool refused) {

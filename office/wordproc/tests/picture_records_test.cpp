@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "images/image_load.h"
+#include "images/image_types.h"
+#include "metafile/wmf_loader.h"
 #include "pictures_fixture.h"
 #include "wordproc/drawing/image_loader_doc.h"
 #include "wordproc/drawing/picture_record.h"
@@ -241,6 +244,35 @@ TEST_F(PictureRecords, DecodedPicturesEqualPillowsPixels)
     }
 }
 
+// A plain 400 × 300 RGB PNG from Pillow decodes from memory at its size, smaller and when
+// asked larger (reported as failing elsewhere: it does not here).
+TEST_F(PictureRecords, AMidSizedPngDecodesFromMemoryAtEverySize)
+{
+    const PillowPicture& mid = Pillow("mid.png");
+    struct Row {
+        int width, height, type;
+        int wantWidth;
+    };
+    for (Row row : {Row{0, 0, 3, 400}, Row{400, 300, 3, 400}, Row{400, 300, 0, 400}, Row{200, 150, 3, 200},
+                    Row{800, 600, 3, 400}}) {
+        SCOPED_TRACE(::testing::Message() << row.width << " x " << row.height << " type " << row.type);
+        g_FennikThreadAtom.errorCode = 1;
+        uint32_t transparent = 0xFFFFFFFF;
+        _tBITMAPINFOHEADER* alpha = nullptr;
+        _tBITMAPINFOHEADER* dib =
+            LoadImagePtr(mid.file.data(), static_cast<int>(mid.file.size()), row.width, row.height, row.type,
+                         &transparent, nullptr, nullptr, 0, 0, &alpha, 0, nullptr);
+        ASSERT_NE(dib, nullptr);
+        EXPECT_EQ(dib->biWidth, row.wantWidth);
+        if (row.wantWidth == 400) {
+            EXPECT_GE(Rgb565Distance(dib, mid.rgb, mid.width, mid.height), 0);
+            EXPECT_LE(Rgb565Distance(dib, mid.rgb, mid.width, mid.height), 1);
+        }
+        TqFree(dib);
+        TqFree(alpha);
+    }
+}
+
 TEST_F(PictureRecords, CropsCutThePictureAndAdjustmentsChangeIt)
 {
     const PillowPicture& png = Pillow("png");
@@ -284,21 +316,178 @@ TEST_F(PictureRecords, CropsCutThePictureAndAdjustmentsChangeIt)
 
 TEST_F(PictureRecords, MetafilesAreRefusedWhereTheTargetTakesNone)
 {
+    // Only WMF and EMF, and only for a target whose mode is 1; PICT and bitmaps are read.
+    struct Row {
+        uint16_t instance;
+        uint8_t mode;
+        bool refused;
+    };
+    const Row rows[] = {
+        {0x216, 1, true},  {0x217, 1, true},  {0x3D4, 1, true},  {0x3D5, 1, true},  {0x216, 0, false},
+        {0x3D4, 2, false}, {0x542, 1, false}, {0x543, 1, false}, {0x6E0, 1, false}, {0x7A8, 1, false},
+    };
     const Bytes metafile = Payload(9, 80);
-    for (uint16_t instance : {0x216, 0x217, 0x3D4, 0x3D5}) {
-        SCOPED_TRACE(instance);
-        const Bytes bytes = Framed(PictureRecord(0xF01A, instance, metafile));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << std::hex << row.instance << " mode " << int{row.mode});
+        const Bytes bytes = Framed(PictureRecord(0xF01A, row.instance, metafile));
         CutStream stream(bytes, 0);
         tagDrawTarget_Info target;
-        target.mode = 1;
+        target.mode = row.mode;
         int32_t size = -1;
-        EXPECT_EQ(CKDWExport::ReadImage(&stream, kLeadIn, &target, size, 0, 0, 0, 0, 0, 0, 1), nullptr);
-        EXPECT_EQ(stream.reads, 1) << "only the header is read";
+        _tBITMAPINFOHEADER* dib = CKDWExport::ReadImage(&stream, kLeadIn, &target, size, 0, 0, 0, 0, 0, 0, 1);
+        EXPECT_EQ(dib, nullptr) << "the payload is no picture";
+        TqFree(dib);
+        if (row.refused) {
+            EXPECT_EQ(stream.reads, 1) << "only the header is read";
+        } else {
+            EXPECT_GT(stream.reads, 1) << "the payload is read for the decoder";
+        }
         int32_t length = 0;
         uint8_t* raw = CKDWExport::ReadRawImage(&stream, kLeadIn, length);
         ASSERT_NE(raw, nullptr);
         EXPECT_EQ(Bytes(raw, raw + length), metafile);
         TqFree(raw);
+    }
+}
+
+namespace {
+
+Bytes ImageFixture(const char* name) { return ReadFileBytes(std::string(IMAGES_FIXTURES_DIR) + "/" + name); }
+
+// The metafile player, which the engine installs when it starts, for one test.
+class MetafilePlayer {
+public:
+    MetafilePlayer() : saved_(gImageMetafileHooks) { InstallMetafileHooks(); }
+    ~MetafilePlayer() { gImageMetafileHooks = saved_; }
+    MetafilePlayer(const MetafilePlayer&) = delete;
+    MetafilePlayer& operator=(const MetafilePlayer&) = delete;
+
+private:
+    ImageMetafileHooks saved_;
+};
+
+Bytes DibBlock(const _tBITMAPINFOHEADER* dib)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(dib);
+    return Bytes(p, p + DibBytes(dib));
+}
+
+}  // namespace
+
+TEST_F(PictureRecords, LibreOfficeMetafilesInRecordsDecodeAsTheirFilesDo)
+{
+    // LibreOffice's WMF and EMF of one drawing (the metafile tests judge the player against
+    // its PNG): read from a record, each decodes to the bitmap its file decodes to.
+    // Word files keep metafiles deflated: those payloads decode the same.
+    MetafilePlayer player;
+    struct Row {
+        const char* file;
+        uint16_t instance;
+        bool deflated;
+    };
+    for (Row row : {Row{"shapes.wmf", 0x216, false}, Row{"shapes.wmf", 0x217, true}, Row{"shapes.emf", 0x3D4, true},
+                    Row{"shapes.emf", 0x3D5, false}}) {
+        SCOPED_TRACE(::testing::Message() << row.file << " " << std::hex << row.instance);
+        const Bytes file = ImageFixture(row.file);
+        ASSERT_FALSE(file.empty());
+        Bytes payload = file;
+        if (row.deflated) {
+            uLongf length = compressBound(file.size());
+            payload.resize(length);
+            ASSERT_EQ(compress2(payload.data(), &length, file.data(), file.size(), 6), Z_OK);
+            payload.resize(length);
+        }
+        const Bytes bytes = Framed(PictureRecord(0xF01A, row.instance, payload));
+        SvMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        stream.Seek(kKeptPosition);
+        int32_t size = -1;
+        _tBITMAPINFOHEADER* dib = CKDWExport::ReadImage(&stream, kLeadIn, nullptr, size, 0, 0, 0, 0, 0, 0, 1);
+        ASSERT_NE(dib, nullptr);
+        EXPECT_EQ(stream.Tell(), kKeptPosition);
+        g_FennikThreadAtom.errorCode = 1;
+        uint32_t key = 0xFFFFFFFF;
+        _tBITMAPINFOHEADER* direct = LoadImagePtr(file.data(), static_cast<int>(file.size()), dib->biWidth,
+                                                  dib->biHeight, 0, &key, nullptr, nullptr, 0, 0, nullptr, 0, nullptr);
+        ASSERT_NE(direct, nullptr);
+        EXPECT_EQ(DibBlock(dib), DibBlock(direct));
+        TqFree(direct);
+
+        // Cropped, it is decoded into a bitmap even where a target would take the metafile.
+        tagDrawTarget_Info target;
+        target.mode = 2;
+        _tBITMAPINFOHEADER* cropped = CKDWExport::ReadImage(&stream, kLeadIn, &target, size, 0.5, 0, 0, 0, 0, 0, 1);
+        ASSERT_NE(cropped, nullptr);
+        EXPECT_EQ(target.bitmap, nullptr);
+        EXPECT_LE(cropped->biWidth, dib->biWidth / 2 + 1);
+        EXPECT_GE(cropped->biWidth, dib->biWidth / 2 - 1);
+        EXPECT_EQ(cropped->biHeight, dib->biHeight);
+        TqFree(cropped);
+        TqFree(dib);
+    }
+}
+
+TEST_F(PictureRecords, PicturesWhoseHeadersLieAreRefusedWithinTheirRecords)
+{
+    // Headers that claim 65,535 or 2^31 pixels a side, or sizes that wrap in 32 bits; the
+    // records hold only a few bytes of pixels. Nothing decodes, nothing is left, and the
+    // sanitizer sees no access beyond the record.
+    auto dibHeader = [](int32_t width, int32_t height, uint16_t bits) {
+        Bytes out;
+        Put32(out, 40);
+        Put32(out, static_cast<uint32_t>(width));
+        Put32(out, static_cast<uint32_t>(height));
+        Put16(out, 1);
+        Put16(out, bits);
+        for (int i = 0; i < 6; ++i) {
+            Put32(out, 0);
+        }
+        out.resize(out.size() + 64, 0x33);
+        return out;
+    };
+    struct Row {
+        const char* name;
+        uint16_t type;
+        uint16_t instance;
+        Bytes payload;
+    };
+    const Row rows[] = {
+        {"PNG of 65,535 squared", 0xF01E, 0x6E0, ImageFixture("forged_65535.png")},
+        {"PNG 2^31 - 1 wide", 0xF01E, 0x6E1, ImageFixture("forged_2g.png")},
+        {"JPEG of 65,535 squared", 0xF01D, 0x46A, ImageFixture("forged_65535.jpg")},
+        {"DIB of 65,536 squared at 32 bits: 2^34 bytes, 0 in 32 bits", 0xF01F, 0x7A8, dibHeader(65536, 65536, 32)},
+        {"DIB 65,536 by 65,537 at 32 bits", 0xF01F, 0x7A8, dibHeader(65536, 65537, 32)},
+        {"DIB 2^31 - 1 wide", 0xF01F, 0x7A9, dibHeader(0x7FFFFFFF, 1, 24)},
+        {"DIB 2^31 - 1 high", 0xF01F, 0x7A8, dibHeader(1, 0x7FFFFFFF, 8)},
+        {"DIB of 2^31 - 1 rows top down", 0xF01F, 0x7A8, dibHeader(4, -0x7FFFFFFF, 16)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_GT(row.payload.size(), 40u);
+        const Bytes bytes = Framed(PictureRecord(row.type, row.instance, row.payload));
+        SvMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        stream.Seek(kKeptPosition);
+        const long before = rt::HeapPoolBlocksInUse();
+        int32_t size = -1;
+        _tBITMAPINFOHEADER* dib = CKDWExport::ReadImage(&stream, kLeadIn, nullptr, size, 0, 0, 0, 0, 0, 0, 1);
+        EXPECT_EQ(dib, nullptr);
+        TqFree(dib);
+        EXPECT_EQ(stream.Tell(), kKeptPosition);
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
+
+        // The same through a deferred loader that keeps its copy.
+        doc->SetWordStreams(&stream, nullptr);
+        {
+            CKDWExport exporter;
+            CImageLoader_doc* loader = exporter.GetImageLoader(1, kLeadIn, -1, 0, 0, 0, 0, 0, 0, 1);
+            ASSERT_NE(loader, nullptr);
+            int32_t result = 0;
+            dib = loader->LoadDisplayImage(nullptr, size, result, 1);
+            EXPECT_EQ(dib, nullptr);
+            EXPECT_EQ(loader->m_pSavedImage, nullptr);
+            TqFree(dib);
+        }
+        doc->SetWordStreams(nullptr, nullptr);
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
     }
 }
 
@@ -457,8 +646,10 @@ TEST_F(DeferredPictures, AKeptCopyIsLentThenHandedOverAndDeleted)
     EXPECT_EQ(result, 0) << "the kept copy is only lent";
     EXPECT_EQ(word->reads, reads) << "the kept copy serves without reading";
 
+    ASSERT_EQ(loader->m_nSize, -1);
     _tBITMAPINFOHEADER* handed = loader->LoadDisplayImage(nullptr, size, result, 0);
     EXPECT_EQ(handed, lent);
+    EXPECT_EQ(word->reads, reads) << "handed over, not read again";
     EXPECT_EQ(result, 1);
     EXPECT_EQ(loader->m_pSavedImage, nullptr) << "handed over and forgotten";
     TqFree(handed);
@@ -468,6 +659,17 @@ TEST_F(DeferredPictures, AKeptCopyIsLentThenHandedOverAndDeleted)
     ASSERT_NE(again, nullptr);
     EXPECT_GT(word->reads, reads);
     TqFree(again);
+    // A kept copy is handed over only while the size value is -1: made for another size
+    // value, it is dropped and the picture read afresh.
+    ASSERT_NE(loader->m_pSavedImage, nullptr);
+    const int readsBefore = word->reads;
+    loader->m_nSize = 7;
+    _tBITMAPINFOHEADER* fresh = loader->LoadDisplayImage(nullptr, size, result, 0);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(loader->m_pSavedImage, nullptr);
+    EXPECT_GT(word->reads, readsBefore);
+    TqFree(fresh);
     loader->m_nSize = 0x1234;
     loader->DeleteSavedImage();
     EXPECT_EQ(loader->m_pSavedImage, nullptr);
@@ -476,10 +678,12 @@ TEST_F(DeferredPictures, AKeptCopyIsLentThenHandedOverAndDeleted)
 
 namespace {
 
-// A loader whose decode gives a bitmap with a forged header: 65,536 × 65,537 at 32 bits,
-// whose size wraps to 262,184 bytes in 32 bits while the block holds only the header.
+// A loader whose decode gives a bitmap with a forged header at 32 bits, by default
+// 65,536 × 65,537, whose size wraps to 262,184 bytes in 32 bits while the block holds only
+// the header.
 class ForgedLoader : public CDeferredPictureLoader {
 public:
+    ForgedLoader(int32_t width = 65536, int32_t height = 65537) : width_(width), height_(height) {}
     void* LoadRawImage(int32_t&, int) override { return nullptr; }
 
 protected:
@@ -489,12 +693,16 @@ protected:
         auto* dib = static_cast<_tBITMAPINFOHEADER*>(TqMalloc(64));
         *dib = {};
         dib->biSize = 40;
-        dib->biWidth = 65536;
-        dib->biHeight = 65537;
+        dib->biWidth = width_;
+        dib->biHeight = height_;
         dib->biPlanes = 1;
         dib->biBitCount = 32;
         return dib;
     }
+
+private:
+    int32_t width_;
+    int32_t height_;
 };
 
 }  // namespace
@@ -509,6 +717,12 @@ TEST_F(DeferredPictures, AForgedSizeIsMeasuredInSixtyFourBitsAndNotKept)
     EXPECT_EQ(loader.m_pSavedImage, nullptr);
     EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << "the refused bitmap was freed";
     EXPECT_EQ(PictureDIBSize(nullptr), -1);
+
+    // A size that fits in 32 bits but not in what the pool has left is not kept either.
+    ForgedLoader beyondThePool(static_cast<int32_t>(GetAvailableMemorySize() / 4), 1);
+    EXPECT_EQ(beyondThePool.LoadDisplayImage(nullptr, size, result, 1), nullptr);
+    EXPECT_EQ(beyondThePool.m_pSavedImage, nullptr);
+    EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
 }
 
 TEST_F(DeferredPictures, ARefusedAllocationAtEachStepOfLoadingLeaksNothing)
@@ -586,4 +800,65 @@ TEST_F(DeferredPictures, RtfPicturesAreBoundedAndTheirFilesGoWithTheExporter)
         EXPECT_FALSE(FileExists(path)) << path;
     }
     EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << "every loader and its copy went with the exporter";
+}
+
+TEST_F(DeferredPictures, ARefusedAllocationWhileMakingALoaderLeavesTheChainAsItWas)
+{
+    // Each loader kind, made after one loader already stands in the chain: a refusal at any
+    // request gives null and leaves the chain and the RTF picture file as they were.
+    const std::string path = PillowFolder() + "/rtf-refused.png";
+    std::fclose(std::fopen(path.c_str(), "wb"));
+    for (int kind = 0; kind < 3; ++kind) {
+        SCOPED_TRACE(kind);
+        CKDWExport exporter;
+        CFennikImage image;
+        ASSERT_NE(exporter.GetImageLoader(1, kLeadIn, -1, 0, 0, 0, 0, 0, 0, 1), nullptr);
+        ASSERT_NE(image.GetImageLoader(1, kLeadIn, -1, 0, 0, 0, 0, 0, 1, 0), nullptr);
+        void* made = nullptr;
+        int before = 0;
+        auto chain = [&] {
+            int n = 0;
+            for (TqImageLoadingBase* each = kind == 2 ? image.m_pLoaders : exporter.ImageLoaders(); each != nullptr;
+                 each = each->next) {
+                ++n;
+            }
+            return n;
+        };
+        const int runs =
+            SweepRefusals([&] { before = chain(); },
+                          [&] {
+                              switch (kind) {
+                                  case 0: made = exporter.GetImageLoader(2, kLeadIn, -1, 0.5, 0, 0, 0, 0, 0, 1); break;
+                                  case 1:
+                                      made = exporter.GetRTFImageLoader(path.c_str(), -1, 0, 0, 0, 0, 0, 0, 1);
+                                      break;
+                                  default: made = image.GetImageLoader(2, kLeadIn, -1, 0.5, 0, 0, 0, 0, 1, 0); break;
+                              }
+                          },
+                          [&](bool refused) {
+                              if (refused) {
+                                  EXPECT_EQ(made, nullptr);
+                                  EXPECT_EQ(chain(), before);
+                                  EXPECT_TRUE(FileExists(path)) << "a loader that was not made owns no file";
+                              } else {
+                                  EXPECT_NE(made, nullptr);
+                                  EXPECT_EQ(chain(), before + 1);
+                              }
+                          },
+                          [&] {
+                              // Only the loader just made goes; the first one stays for the next run.
+                              TqImageLoadingBase* first = kind == 2 ? image.m_pLoaders : exporter.ImageLoaders();
+                              if (first != nullptr && first->next != nullptr) {
+                                  TqImageLoadingBase* extra = first->next;
+                                  first->next = nullptr;
+                                  if (kind == 1) {
+                                      static_cast<CImageLoader_rtf*>(extra)->m_strPath = BString();
+                                  }
+                                  delete extra;
+                              }
+                              made = nullptr;
+                          });
+        EXPECT_GE(runs, 2) << "no request was refused";
+    }
+    std::remove(path.c_str());
 }

@@ -145,7 +145,8 @@ inline std::string PillowFolder()
             "for name in ('png', 'jpeg'):\n"
             "    keep(name, open(d + '/' + name, 'rb').read(), 37, 23)\n"
             "keep('dib', open(d + '/dib.bmp', 'rb').read()[14:], 37, 23)\n"
-            "b = io.BytesIO(); im.resize((1280, 640)).save(b, 'PNG'); keep('big.png', b.getvalue(), 1280, 640)\n");
+            "b = io.BytesIO(); im.resize((1280, 640)).save(b, 'PNG'); keep('big.png', b.getvalue(), 1280, 640)\n"
+            "b = io.BytesIO(); picture(400, 300).save(b, 'PNG'); keep('mid.png', b.getvalue(), 400, 300)\n");
         return path;
     }();
     return folder;

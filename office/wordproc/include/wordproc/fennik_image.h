@@ -59,7 +59,8 @@ public:
     bool IsEqual(const CFennikImage* other) const;
     bool isValidData(int32_t width, int32_t height) const;
     int Resize(const BRect& rect);
-    // A new image, or null when memory is short.
+    // A new image with a copy of the decoded bitmap, else of the raw data, else of the
+    // compressed bitmap; null when memory is short.
     CFennikImage* Copy() const;
 
     CImageLoader_ZAD* GetImageLoader(uint8_t streamKind, int32_t offset, int32_t width, double cropLeft, double cropTop,
@@ -90,6 +91,11 @@ public:
     int32_t m_nValue5 = 1;
     // The user's reference to this image, cleared when the image goes.
     CFennikImage** m_ppOwner = nullptr;
+
+private:
+    // Puts `dib` in `slot` (the bitmap or the mask). A new bitmap drops the block of the
+    // picture it replaces, and one above 512 KiB is compressed into `block` when it can be.
+    void SetBitmapForm(_tBITMAPINFOHEADER*& slot, uint8_t*& block, _tBITMAPINFOHEADER* dib, int forMask);
 };
 
 // A bitmap lent to an image for one drawing call: the image never frees it.

@@ -144,27 +144,25 @@ int CFennikImage::SetRawImage(uint8_t* buffer, int32_t length)
     return 1;
 }
 
-void CFennikImage::SetImage(_tBITMAPINFOHEADER* dib)
+void CFennikImage::SetBitmapForm(_tBITMAPINFOHEADER*& slot, uint8_t*& block, _tBITMAPINFOHEADER* dib, int forMask)
 {
-    if (dib != m_pRaster) {
-        FreeDIB(m_pRaster);
+    if (dib != slot) {
+        FreeDIB(slot);
+        if (dib != nullptr) {
+            // Left behind, the block would bring the old picture back once the new bitmap
+            // is cleared.
+            FreeBlock(block);
+        }
     }
-    m_pRaster = dib;
-    if (dib != nullptr && dib->biSizeImage > kCompressAbove && setCompressUnit(dib, 0) != 0) {
-        FreeDIB(m_pRaster);
+    slot = dib;
+    if (dib != nullptr && dib->biSizeImage > kCompressAbove && setCompressUnit(dib, forMask) != 0) {
+        FreeDIB(slot);
     }
 }
 
-void CFennikImage::SetMaskImage(_tBITMAPINFOHEADER* dib)
-{
-    if (dib != m_pMask) {
-        FreeDIB(m_pMask);
-    }
-    m_pMask = dib;
-    if (dib != nullptr && dib->biSizeImage > kCompressAbove && setCompressUnit(dib, 1) != 0) {
-        FreeDIB(m_pMask);
-    }
-}
+void CFennikImage::SetImage(_tBITMAPINFOHEADER* dib) { SetBitmapForm(m_pRaster, m_pCompressed, dib, 0); }
+
+void CFennikImage::SetMaskImage(_tBITMAPINFOHEADER* dib) { SetBitmapForm(m_pMask, m_pCompressedMask, dib, 1); }
 
 void CFennikImage::SetScaledImage(_tBITMAPINFOHEADER* dib)
 {
@@ -248,8 +246,19 @@ CFennikImage* CFennikImage::Copy() const
         }
         std::memcpy(bitmap, m_pRaster, static_cast<size_t>(size));
         copy->m_pRaster = static_cast<_tBITMAPINFOHEADER*>(bitmap);
-    } else if (m_pRawData != nullptr && copy->SetImage(*m_pRawData) == 0) {
-        return nullptr;
+    } else if (m_pRawData != nullptr) {
+        if (copy->SetImage(*m_pRawData) == 0) {
+            return nullptr;
+        }
+    } else if (m_pCompressed != nullptr) {
+        // A large picture kept only compressed would otherwise copy as no picture at all.
+        const uint32_t length = CompressedBlockLength(m_pCompressed);
+        void* block = length > 0 && length <= INT32_MAX ? TqMalloc(static_cast<int>(length)) : nullptr;
+        if (block == nullptr) {
+            return nullptr;
+        }
+        std::memcpy(block, m_pCompressed, length);
+        copy->m_pCompressed = static_cast<uint8_t*>(block);
     }
     return copy.release();
 }

@@ -123,17 +123,10 @@ _tBITMAPINFOHEADER* ReadPictureRecordImage(SvStream* stream, int32_t offset, tag
 
 int64_t PictureDIBSize(const _tBITMAPINFOHEADER* dib)
 {
-    if (dib == nullptr || dib->biWidth < 0 || dib->biBitCount == 0 || dib->biBitCount > 32) {
+    if (dib == nullptr || dib->biBitCount == 0 || dib->biBitCount > 32) {
         return -1;
     }
-    int64_t palette = 0;
-    if (dib->biClrUsed != 0) {
-        palette = 4 * static_cast<int64_t>(dib->biClrUsed);
-    } else if (dib->biBitCount <= 8) {
-        palette = 4LL << dib->biBitCount;
-    }
-    const int64_t masks = dib->biCompression == 3 ? 12 : 0;
-    const int64_t rowBytes = (static_cast<int64_t>(dib->biWidth) * dib->biBitCount + 7) / 8;
-    const int64_t rows = dib->biHeight < 0 ? -static_cast<int64_t>(dib->biHeight) : dib->biHeight;
-    return 40 + palette + masks + rowBytes * rows;
+    // Measured in 64 bits; 0 when the block would not fit in an int or has no rows.
+    const int size = TqDIBSIZE(dib, 8);
+    return size > 0 ? size : -1;
 }

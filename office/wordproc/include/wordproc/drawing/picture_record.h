@@ -45,5 +45,6 @@ _tBITMAPINFOHEADER* ReadPictureRecordImage(SvStream* stream, int32_t offset, tag
                                            int32_t brightness, int32_t contrast, int16_t colorControl);
 
 // The size in bytes of a whole DIB from its header (header, palette, bit-field masks, rows
-// rounded to whole bytes), in 64 bits; -1 for a negative width or a bit count outside 1 … 32.
+// rounded to whole bytes), measured in 64 bits; -1 for a negative width, a bit count
+// outside 1 … 32, or a size that does not fit in an int.
 int64_t PictureDIBSize(const _tBITMAPINFOHEADER* dib);
