@@ -20,6 +20,7 @@
 #include "rt/mem_pool_seams.h"
 #include "rt/try_frame.h"
 #include "tools_common/run_command.h"
+#include "wordproc/cmd_engine.h"
 #include "wordproc/doc_images.h"
 #include "wordproc/draw_unit.h"
 #include "wordproc/drawing/image_object.h"
@@ -225,6 +226,11 @@ TEST_F(ImageFrames, EqualPicturesShareAnEntryWithUseCounts)
     EXPECT_NE(table.AddImageObject(Stored("q.png"), 3, 0), ids[0]) << "other bytes";
     EXPECT_NE(table.AddImageObject(Stored("p.png"), 4, 0), ids[0]) << "another type";
     EXPECT_EQ(table.FindDuplicate(table.Get(ids[1])), ids[1]);
+    CFennikImage* held = table.Get(ids[1])->m_pImage;
+    EXPECT_EQ(table.AddImageObject(held, 1, 0), ids[1]) << "the stored picture itself";
+    EXPECT_EQ(table.Get(ids[1])->m_nUseCount, 3);
+    EXPECT_EQ(table.Get(ids[1])->m_pImage, held);
+    EXPECT_NE(held->m_pRawData, nullptr) << "still alive";
     EXPECT_EQ(table.AddImageObject(nullptr, 3, 0), 0);
     EXPECT_EQ(table.AddImageObject(Stored("p.png"), 0, 0), 0) << "type 0";
 
@@ -626,6 +632,55 @@ TEST_F(ImageFrames, DrawnPicturesMatchPillow)
     frame->Remove(doc->imageArray);
     delete frame;
 
+    dc.clearBitmapDC();
+    TqFree(screen);
+}
+
+// The frame draws its picture where it stands; with images hidden only its border shows,
+// and a frame left of the page draws nothing.
+TEST_F(ImageFrames, FramesDrawTheirPictureUnlessImagesAreHidden)
+{
+    CDrawUnit unit;
+    unit.xResolution = 1440;
+    unit.yResolution = 1440;
+    _tBITMAPINFOHEADER* screen = MakeDeviceDIB(100, 80, 16);
+    ASSERT_NE(screen, nullptr);
+    TqDC dc;
+    ASSERT_EQ(bindContext(&dc, screen), 1);
+    doc->cmdEngine.drawState = CCmdEngine::kOffscreenDrawing;
+    CImageObject* frame = FrameOver("p.bmp", 4, BRect(10, 20, 50, 50));
+    const struct {
+        const char* why;
+        BRect rect;
+        int images;
+        bool drawn;
+    } rows[] = {{"shown", BRect(10, 20, 50, 50), 1, true},
+                {"images hidden", BRect(10, 20, 50, 50), 0, false},
+                {"left of the page", BRect(-60, 20, -20, 50), 1, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        FillColorDDB(screen, 0xFFFFFF, 255);
+        frame->m_rcFrame = row.rect;
+        unit.viewFlag.setStatus(5, row.images);
+        frame->draw(nullptr, &dc, unit);
+        _tBITMAPINFOHEADER* part = MakeDeviceDIB(40, 30, 16);
+        ASSERT_NE(part, nullptr);
+        BitBltDDB_Faster(part, 0, 0, screen, 10, 20, 40, 30);
+        EXPECT_EQ(MaxSteps565(part, Bytes("p.bmp.rgb")) <= 1, row.drawn);
+        TqFree(part);
+    }
+
+    // Shown at another size the picture is decoded again, unless a flick scroll runs.
+    frame->m_rcFrame = BRect(10, 20, 30, 35);
+    doc->cmdEngine.flickTimer = 1;
+    frame->draw(nullptr, &dc, unit);
+    CFennikImage* shown = doc->imageArray.Get(frame->m_nDisplayID)->m_pImage;
+    EXPECT_EQ(Kept(shown), BRect(0, 0, 40, 30)) << "kept while scrolling";
+    doc->cmdEngine.flickTimer = 0;
+    frame->draw(nullptr, &dc, unit);
+    EXPECT_EQ(Kept(shown), BRect(0, 0, 20, 15));
+    frame->Remove(doc->imageArray);
+    delete frame;
     dc.clearBitmapDC();
     TqFree(screen);
 }

@@ -46,6 +46,14 @@ _tBITMAPINFOHEADER* DecodeShrinking(const BArray<uint8_t>& bytes, int type, int3
     return nullptr;
 }
 
+// While the command engine is in mode 10 or a flick scroll runs, cached pictures of another
+// size are drawn as they are rather than decoded again.
+constexpr int kBusyEditMode = 10;
+bool Busy(const FennikDoc* doc)
+{
+    return doc != nullptr && (doc->cmdEngine.editMode == kBusyEditMode || doc->cmdEngine.flickTimer != 0);
+}
+
 bool HasSize(const _tBITMAPINFOHEADER* dib, int32_t width, int32_t height)
 {
     return dib != nullptr && DibWidth(dib) == width && DibHeight(dib) == height;
@@ -187,10 +195,16 @@ void CImageObject::drawImgObj(Painter*, TqDC* dc, BRect& deviceRect, CDrawUnit& 
         m_nImageFlags |= kEffectKnown;
     }
 
-    CFennikImage* image = cachedPicture(table);
+    drawPicture(dc, deviceRect, unit, cachedPicture(table));
+}
+
+void CImageObject::drawPicture(TqDC* dc, BRect& deviceRect, CDrawUnit& unit, CFennikImage* image)
+{
     if (image == nullptr || dc == nullptr) {
         return;
     }
+    const int32_t deviceWidth = deviceRect.right - deviceRect.left;
+    const int32_t deviceHeight = deviceRect.bottom - deviceRect.top;
     if (m_pPrivateImage != nullptr && m_nLoaderKind != 0) {
         CImageReader::DrawImage(dc, image, deviceRect, m_nEffectFlags, nullptr, 1);
         return;
@@ -254,15 +268,19 @@ void CImageObject::draw(Painter* painter, TqDC* dc, CDrawUnit& unit)
     }
     CFennikImage* cached = doc != nullptr ? cachedPicture(doc->imageArray) : nullptr;
     const _tBITMAPINFOHEADER* scaled = picture::Scaled(cached);
-    if (scaled != nullptr && !HasSize(scaled, device.GetWidth(), device.GetHeight())) {
-        clearImageCache(1, 0);
-    }
     const _tBITMAPINFOHEADER* decoded = picture::Decoded(cached);
-    if (scaled == nullptr && decoded != nullptr &&
-        (DibWidth(decoded) > device.GetWidth() || DibHeight(decoded) > device.GetHeight())) {
+    const bool otherSize = scaled != nullptr ? !HasSize(scaled, device.GetWidth(), device.GetHeight())
+                                             : decoded != nullptr && (DibWidth(decoded) > device.GetWidth() ||
+                                                                      DibHeight(decoded) > device.GetHeight());
+    if (otherSize && !Busy(doc)) {
         clearImageCache(1, 0);
     }
-    if (drawImageOnly(painter, dc, unit) == 0) {
+    // A kept copy is drawn as it is; without one the picture is decoded for this size.
+    cached = doc != nullptr ? cachedPicture(doc->imageArray) : nullptr;
+    const int kind = picture::Kind(cached);
+    if (kind == 2 || kind == 4 || kind == 5) {
+        drawPicture(dc, device, unit, cached);
+    } else if (drawImageOnly(painter, dc, unit) == 0) {
         CFrame::draw(painter, dc, unit);
     }
 }

@@ -104,6 +104,9 @@ public:
 
 private:
     CFennikImage* cachedPicture(CImageArray& table) const;
+    // The picture's kept copy into the device rectangle (tiled, through its loader, or
+    // stretched with its mask).
+    void drawPicture(TqDC* dc, BRect& deviceRect, CDrawUnit& unit, CFennikImage* image);
     CFennikImage* makePrivatePicture();
     void freeFrameBitmap();
 };
