@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/dib.h"
@@ -22,6 +23,7 @@
 #include "tools_common/run_command.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/doc_images.h"
+#include "wordproc/drawing/image_loader_doc.h"
 #include "wordproc/draw_unit.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/drawing/image_reader.h"
@@ -680,6 +682,61 @@ TEST_F(ImageFrames, FramesDrawTheirPictureUnlessImagesAreHidden)
     frame->draw(nullptr, &dc, unit);
     EXPECT_EQ(Kept(shown), BRect(0, 0, 20, 15));
     frame->Remove(doc->imageArray);
+    delete frame;
+    dc.clearBitmapDC();
+    TqFree(screen);
+}
+
+// An import filter's loader that decodes a file at the target's size, counting its calls.
+class FileLoader : public CImageLoader_ZAD {
+public:
+    FileLoader(std::string bytes, int* calls) : bytes_(std::move(bytes)), calls_(calls) {}
+
+protected:
+    bool SourceOpen() const override { return true; }
+    _tBITMAPINFOHEADER* ReadPicture(tagDrawTarget_Info* target, int32_t&) override
+    {
+        ++*calls_;
+        return LoadImagePtr(reinterpret_cast<const uint8_t*>(bytes_.data()), static_cast<int>(bytes_.size()),
+                            target->rect.right - target->rect.left, target->rect.bottom - target->rect.top, 0, nullptr,
+                            nullptr, nullptr, 0, 0, nullptr, 0, nullptr);
+    }
+
+private:
+    std::string bytes_;
+    int* calls_;
+};
+
+// A picture that stays in its source is decoded through its loader once for the frame's
+// size and drawn from the frame's own copy; the table is not used.
+TEST_F(ImageFrames, PicturesInTheirSourceDecodeThroughTheLoader)
+{
+    CDrawUnit unit;
+    unit.xResolution = 1440;
+    unit.yResolution = 1440;
+    _tBITMAPINFOHEADER* screen = MakeDeviceDIB(60, 40, 16);
+    ASSERT_NE(screen, nullptr);
+    FillColorDDB(screen, 0xFFFFFF, 255);
+    TqDC dc;
+    ASSERT_EQ(bindContext(&dc, screen), 1);
+    doc->cmdEngine.drawState = CCmdEngine::kOffscreenDrawing;
+    auto* frame = new CImageObject;
+    frame->m_pPage = doc->getEditingPage(1);
+    frame->m_rcFrame = BRect(0, 0, 40, 30);
+    int calls = 0;
+    frame->m_pExternalSource = new FileLoader(Bytes("p.bmp"), &calls);
+    unit.viewFlag.setStatus(5, 1);
+    frame->draw(nullptr, &dc, unit);
+    frame->draw(nullptr, &dc, unit);
+    EXPECT_EQ(calls, 1) << "decoded once, then drawn from the kept copy";
+    ASSERT_NE(frame->m_pPrivateImage, nullptr);
+    EXPECT_EQ(Kept(frame->m_pPrivateImage), BRect(0, 0, 40, 30));
+    EXPECT_EQ(doc->imageArray.count(), 0u);
+    _tBITMAPINFOHEADER* part = MakeDeviceDIB(40, 30, 16);
+    ASSERT_NE(part, nullptr);
+    BitBltDDB_Faster(part, 0, 0, screen, 0, 0, 40, 30);
+    EXPECT_LE(MaxSteps565(part, Bytes("p.bmp.rgb")), 1);
+    TqFree(part);
     delete frame;
     dc.clearBitmapDC();
     TqFree(screen);

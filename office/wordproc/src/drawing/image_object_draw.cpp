@@ -115,6 +115,31 @@ static void KeepDecoded(CFennikImage* image, _tBITMAPINFOHEADER* dib, _tBITMAPIN
     picture::SetDecoded(image, static_cast<_tBITMAPINFOHEADER*>(decoded.release()));
 }
 
+// The private picture's loader decodes it into a draw target; stored metafile bytes it
+// reports are kept in the picture with their type, other bytes freed.
+static void DecodeThroughLoader(CFennikImage* image, TqDC* dc, const BRect& target, int32_t deviceWidth,
+                                int32_t deviceHeight, uint32_t& effects)
+{
+    tagDrawTarget_Info drawTarget;
+    drawTarget.dc = dc;
+    drawTarget.rect = _TqRect{target.left, target.top, target.right, target.bottom};
+    int32_t size = 0;
+    int32_t owned = 1;
+    _tBITMAPINFOHEADER* dib = image->m_pLoaders->LoadDisplayImage(&drawTarget, size, owned, 0);
+    if (drawTarget.keptData != nullptr) {
+        const int type = GetImageHeaderType(drawTarget.keptData, drawTarget.keptLength, drawTarget.keptLength);
+        picture::SetTypeByte(image, type);
+        if (IsPlainMetafile(type)) {
+            image->SetRawImage(drawTarget.keptData, drawTarget.keptLength);
+        } else {
+            TqFree(drawTarget.keptData);
+        }
+    }
+    if (dib != nullptr && owned != 0) {
+        KeepDecoded(image, dib, nullptr, deviceWidth, deviceHeight, effects);
+    }
+}
+
 void CImageObject::drawImgObj(Painter*, TqDC* dc, BRect& deviceRect, CDrawUnit& unit, int)
 {
     FennikDoc* doc = getDocument();
@@ -128,7 +153,17 @@ void CImageObject::drawImgObj(Painter*, TqDC* dc, BRect& deviceRect, CDrawUnit& 
     int32_t height = deviceHeight;
     capDecodeSize(width, height);
 
-    if (m_pPrivateImage == nullptr) {
+    if (m_pPrivateImage != nullptr && m_pPrivateImage->m_pLoaders != nullptr && picture::Kind(m_pPrivateImage) == 0) {
+        // A stored DIB is decoded at the capped size; others at the device size.
+        const BRect target =
+            m_pPrivateImage->m_nTypeValue == kImageDib
+                ? BRect(deviceRect.left, deviceRect.top, deviceRect.left + width, deviceRect.top + height)
+                : deviceRect;
+        uint32_t effects = m_nEffectFlags;
+        DecodeThroughLoader(m_pPrivateImage, dc, target, deviceWidth, deviceHeight, effects);
+        m_nEffectFlags = effects;
+        m_nImageFlags |= kEffectKnown;
+    } else if (m_pPrivateImage == nullptr) {
         if (m_nRawID == 0 && !m_strName.isEmpty()) {
             tagImageOpenStruct record;
             record.path = m_strName;
