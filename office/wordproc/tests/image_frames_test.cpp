@@ -244,6 +244,41 @@ TEST_F(ImageFrames, EqualPicturesShareAnEntryWithUseCounts)
     EXPECT_EQ(table.AddImageObject(Stored("p.bmp"), 9, 0), ids[0]) << "the freed id comes back";
 }
 
+// Each format inserted twice as a picture frame through its open record: the two frames
+// share the stored entry (use count 2, both as frame pictures); decoded bitmaps are equal
+// only as one object, so each frame has its own display entry. Removing both frames' uses
+// empties the table.
+TEST_F(ImageFrames, PictureFramesShareTheirEntries)
+{
+    for (const char* name : {"p.png", "p.jpg", "p.gif", "p.bmp"}) {
+        SCOPED_TRACE(name);
+        CImageObject* frames[2] = {};
+        for (CImageObject*& frame : frames) {
+            tagImageOpenStruct record;
+            record.path = Path(name);
+            CFennikImage* decoded = CImageReader::LoadFennikImage(record, 0, 0, 0);
+            ASSERT_NE(decoded, nullptr);
+            ASSERT_NE(record.image, nullptr);
+            frame = doc->AddImageObject(decoded, &record);
+            ASSERT_NE(frame, nullptr);
+        }
+        EXPECT_EQ(frames[0]->m_nRawID, frames[1]->m_nRawID);
+        EXPECT_NE(frames[0]->m_nDisplayID, frames[1]->m_nDisplayID);
+        EXPECT_NE(frames[0]->m_nID, frames[1]->m_nID);
+        const CImageAttr* raw = doc->imageArray.Get(frames[0]->m_nRawID);
+        ASSERT_NE(raw, nullptr);
+        EXPECT_EQ(raw->m_nUseCount, 2);
+        EXPECT_EQ(raw->m_nAttrUseCount, 2);
+        EXPECT_EQ(raw->m_nType, CImageReader::GetImageType(&frames[0]->m_strName));
+        EXPECT_EQ(doc->imageArray.count(), 3u);
+        for (CImageObject* frame : frames) {
+            frame->Remove(doc->imageArray);
+            delete frame;
+        }
+        EXPECT_EQ(doc->imageArray.count(), 0u);
+    }
+}
+
 TEST_F(ImageFrames, RemoveUnusedDropsTheUnmarkedEntries)
 {
     CImageArray table;

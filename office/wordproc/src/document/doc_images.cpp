@@ -147,7 +147,9 @@ int32_t CImageArray::AddImageObject(CFennikImage* picture, int type, int attribu
         if (entry->m_pImage != picture) {
             delete picture;
         }
-        entry->SetAttribute(0);
+        // Counted as the entry's own uses are: an attribute use counts as one too, or its
+        // removal would take one that another frame made.
+        entry->SetAttribute(attribute);
         return duplicate;
     }
     auto* entry = new CImageAttr;
