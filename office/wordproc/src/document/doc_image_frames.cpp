@@ -27,9 +27,9 @@ struct PendingFrame {
 // its picture.
 CImageObject* FennikDoc::AddImageObject(CFennikImage* image, tagImageOpenStruct* record)
 {
-    CFennikImage* stored = record != nullptr ? picture::OpenPicture(*record) : nullptr;
+    CFennikImage* stored = record != nullptr ? frame_picture::OpenPicture(*record) : nullptr;
     if (record != nullptr) {
-        picture::SetOpenPicture(*record, nullptr);
+        frame_picture::SetOpenPicture(*record, nullptr);
     }
     struct Own {
         CFennikImage* image;
@@ -53,16 +53,17 @@ CImageObject* FennikDoc::AddImageObject(CFennikImage* image, tagImageOpenStruct*
         own.image = nullptr;
         frame->m_nDisplayID = static_cast<uint16_t>(imageArray.AddImageObject(image, kImageDib, 0));
     }
-    frame->m_nOpenType = picture::OpenType(*record);
-    const BString& path = picture::OpenPath(*record);
+    frame->m_nOpenType = frame_picture::OpenType(*record);
+    const BString& path = frame_picture::OpenPath(*record);
     if (!path.isEmpty()) {
         frame->SetPath(path);
     }
-    if (picture::OpenValue(*record) != -1) {
-        frame->m_nOpenValue = picture::OpenValue(*record);
+    if (frame_picture::OpenValue(*record) != -1) {
+        frame->m_nOpenValue = frame_picture::OpenValue(*record);
         frame->m_nHasOpenValue = 1;
     }
-    const int type = picture::OpenType(*record) != 0 ? picture::OpenType(*record) : CImageReader::GetImageType(&path);
+    const int type =
+        frame_picture::OpenType(*record) != 0 ? frame_picture::OpenType(*record) : CImageReader::GetImageType(&path);
     own.stored = nullptr;
     frame->m_nRawID = static_cast<uint16_t>(imageArray.AddImageObject(stored, type, 1));
     if (frame->m_nRawID == 0 || (image != nullptr && frame->m_nDisplayID == 0) || assignFrameId(frame) == 0) {

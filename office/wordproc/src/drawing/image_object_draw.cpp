@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr double kRetryShrink = 0.6;
-constexpr int kViewImages = 5;
+constexpr double kDecodeRetryShrink = 0.6;
+constexpr int kViewStatusImages = 5;
 
 bool IsPlainMetafile(int type) { return type == kImageWmf || type == kImageEmf; }
 
@@ -40,21 +40,21 @@ _tBITMAPINFOHEADER* DecodeShrinking(const BArray<uint8_t>& bytes, int type, int3
         if (dib != nullptr || DecodeAborted()) {
             return dib;
         }
-        width = static_cast<int32_t>(width * kRetryShrink);
-        height = static_cast<int32_t>(height * kRetryShrink);
+        width = static_cast<int32_t>(width * kDecodeRetryShrink);
+        height = static_cast<int32_t>(height * kDecodeRetryShrink);
     }
     return nullptr;
 }
 
 // While the command engine is in mode 10 or a flick scroll runs, cached pictures of another
 // size are drawn as they are rather than decoded again.
-constexpr int kBusyEditMode = 10;
-bool Busy(const FennikDoc* doc)
+constexpr int kBusyDrawingMode = 10;
+bool DrawingBusy(const FennikDoc* doc)
 {
-    return doc != nullptr && (doc->cmdEngine.editMode == kBusyEditMode || doc->cmdEngine.flickTimer != 0);
+    return doc != nullptr && (doc->cmdEngine.editMode == kBusyDrawingMode || doc->cmdEngine.flickTimer != 0);
 }
 
-bool HasSize(const _tBITMAPINFOHEADER* dib, int32_t width, int32_t height)
+bool DibHasSize(const _tBITMAPINFOHEADER* dib, int32_t width, int32_t height)
 {
     return dib != nullptr && DibWidth(dib) == width && DibHeight(dib) == height;
 }
@@ -77,16 +77,16 @@ static void KeepDecoded(CFennikImage* image, _tBITMAPINFOHEADER* dib, _tBITMAPIN
         }
         if (alpha != nullptr) {
             TqPoolBlock scaledMask(ScaleAlphaImagePtr(alpha, w, h));
-            picture::SetMask(image, static_cast<_tBITMAPINFOHEADER*>(scaledMask.release()));
+            frame_picture::SetMask(image, static_cast<_tBITMAPINFOHEADER*>(scaledMask.release()));
             mask.release();
             TqFree(alpha);
         }
         effects |= CImageObject::kScaledToFrame;
         auto* result = static_cast<_tBITMAPINFOHEADER*>(scaled.release());
         if (w == deviceWidth && h == deviceHeight) {
-            picture::SetScaled(image, result);
+            frame_picture::SetScaled(image, result);
         } else {
-            picture::SetDecoded(image, result);
+            frame_picture::SetDecoded(image, result);
         }
         return true;
     };
@@ -102,8 +102,8 @@ static void KeepDecoded(CFennikImage* image, _tBITMAPINFOHEADER* dib, _tBITMAPIN
             return;
         }
     } else if (width == deviceWidth && height == deviceHeight) {
-        picture::SetMask(image, static_cast<_tBITMAPINFOHEADER*>(mask.release()));
-        picture::SetScaled(image, static_cast<_tBITMAPINFOHEADER*>(decoded.release()));
+        frame_picture::SetMask(image, static_cast<_tBITMAPINFOHEADER*>(mask.release()));
+        frame_picture::SetScaled(image, static_cast<_tBITMAPINFOHEADER*>(decoded.release()));
         return;
     } else if (!(width < deviceWidth && height < deviceHeight) && effects != 0x80000000u &&
                int64_t{deviceWidth} * deviceHeight < int64_t{width} * height) {
@@ -111,8 +111,8 @@ static void KeepDecoded(CFennikImage* image, _tBITMAPINFOHEADER* dib, _tBITMAPIN
             return;
         }
     }
-    picture::SetMask(image, static_cast<_tBITMAPINFOHEADER*>(mask.release()));
-    picture::SetDecoded(image, static_cast<_tBITMAPINFOHEADER*>(decoded.release()));
+    frame_picture::SetMask(image, static_cast<_tBITMAPINFOHEADER*>(mask.release()));
+    frame_picture::SetDecoded(image, static_cast<_tBITMAPINFOHEADER*>(decoded.release()));
 }
 
 // The private picture's loader decodes it into a draw target; stored metafile bytes it
@@ -128,7 +128,7 @@ static void DecodeThroughLoader(CFennikImage* image, TqDC* dc, const BRect& targ
     _tBITMAPINFOHEADER* dib = image->m_pLoaders->LoadDisplayImage(&drawTarget, size, owned, 0);
     if (drawTarget.keptData != nullptr) {
         const int type = GetImageHeaderType(drawTarget.keptData, drawTarget.keptLength, drawTarget.keptLength);
-        picture::SetTypeByte(image, type);
+        frame_picture::SetTypeByte(image, type);
         if (IsPlainMetafile(type)) {
             image->SetRawImage(drawTarget.keptData, drawTarget.keptLength);
         } else {
@@ -153,7 +153,8 @@ void CImageObject::drawImgObj(Painter*, TqDC* dc, BRect& deviceRect, CDrawUnit& 
     int32_t height = deviceHeight;
     capDecodeSize(width, height);
 
-    if (m_pPrivateImage != nullptr && m_pPrivateImage->m_pLoaders != nullptr && picture::Kind(m_pPrivateImage) == 0) {
+    if (m_pPrivateImage != nullptr && m_pPrivateImage->m_pLoaders != nullptr &&
+        frame_picture::Kind(m_pPrivateImage) == 0) {
         // A stored DIB is decoded at the capped size; others at the device size.
         const BRect target =
             m_pPrivateImage->m_nTypeValue == kImageDib
@@ -168,9 +169,9 @@ void CImageObject::drawImgObj(Painter*, TqDC* dc, BRect& deviceRect, CDrawUnit& 
             tagImageOpenStruct record;
             record.path = m_strName;
             CFennikImage* decoded = CImageReader::LoadFennikImage(record, width, height, 0);
-            CFennikImage* stored = picture::OpenPicture(record);
-            const int storedType =
-                picture::OpenType(record) != 0 ? picture::OpenType(record) : CImageReader::GetImageType(&m_strName);
+            CFennikImage* stored = frame_picture::OpenPicture(record);
+            const int storedType = frame_picture::OpenType(record) != 0 ? frame_picture::OpenType(record)
+                                                                        : CImageReader::GetImageType(&m_strName);
             if (decoded == nullptr || stored == nullptr) {
                 delete decoded;
                 delete stored;
@@ -178,12 +179,12 @@ void CImageObject::drawImgObj(Painter*, TqDC* dc, BRect& deviceRect, CDrawUnit& 
             }
             const int32_t displayId = table.AddImageObject(decoded, kImageDib, 0);
             m_nDisplayID = static_cast<uint16_t>(displayId);
-            m_nEffectFlags = static_cast<uint32_t>(picture::OpenValue(record));
+            m_nEffectFlags = static_cast<uint32_t>(frame_picture::OpenValue(record));
             m_nImageFlags |= kEffectKnown;
             m_nRawID = static_cast<uint16_t>(table.AddImageObject(stored, storedType, 1));
         }
         CImageAttr* raw = table.Get(m_nRawID);
-        const BArray<uint8_t>* bytes = raw != nullptr ? picture::Raw(raw->m_pImage) : nullptr;
+        const BArray<uint8_t>* bytes = raw != nullptr ? frame_picture::Raw(raw->m_pImage) : nullptr;
         if (bytes == nullptr || bytes->count() == 0) {
             return;
         }
@@ -207,7 +208,7 @@ void CImageObject::drawImgObj(Painter*, TqDC* dc, BRect& deviceRect, CDrawUnit& 
                 return;
             }
         } else {
-            picture::Clear(display->m_pImage, 1);
+            frame_picture::Clear(display->m_pImage, 1);
         }
         if (IsPlainMetafile(raw->m_nType)) {
             return;
@@ -248,20 +249,20 @@ void CImageObject::drawPicture(TqDC* dc, BRect& deviceRect, CDrawUnit& unit, CFe
         CImageReader::DrawTileImage(dc, deviceRect, *image, unit.zoom);
         return;
     }
-    _tBITMAPINFOHEADER* source = picture::Scaled(image);
+    _tBITMAPINFOHEADER* source = frame_picture::Scaled(image);
     if (source == nullptr) {
-        source = picture::Decoded(image);
+        source = frame_picture::Decoded(image);
     }
     TqPoolBlock inflated;
     if (source == nullptr) {
-        inflated = TqPoolBlock(picture::Uncompressed(image));
+        inflated = TqPoolBlock(frame_picture::Uncompressed(image));
         source = inflated.get<_tBITMAPINFOHEADER>();
     }
     if (source == nullptr) {
         return;
     }
     dc->stretchBlt(deviceRect.left, deviceRect.top, deviceWidth, deviceHeight, source, 0, 0, DibWidth(source),
-                   DibHeight(source), m_nEffectFlags, CImageReader::kRopCopy, picture::Mask(image));
+                   DibHeight(source), m_nEffectFlags, CImageReader::kRopCopy, frame_picture::Mask(image));
 }
 
 int CImageObject::drawImageOnly(Painter* painter, TqDC* dc, CDrawUnit& unit)
@@ -297,22 +298,22 @@ void CImageObject::draw(Painter* painter, TqDC* dc, CDrawUnit& unit)
     if (doc != nullptr && doc->IsInInvalidateRect(device, nullptr) == 0) {
         return;
     }
-    if (unit.viewFlag.getStatus(kViewImages) == 0) {
+    if (unit.viewFlag.getStatus(kViewStatusImages) == 0) {
         ImageBorderDraw(dc, unit);
         return;
     }
     CFennikImage* cached = doc != nullptr ? cachedPicture(doc->imageArray) : nullptr;
-    const _tBITMAPINFOHEADER* scaled = picture::Scaled(cached);
-    const _tBITMAPINFOHEADER* decoded = picture::Decoded(cached);
-    const bool otherSize = scaled != nullptr ? !HasSize(scaled, device.GetWidth(), device.GetHeight())
+    const _tBITMAPINFOHEADER* scaled = frame_picture::Scaled(cached);
+    const _tBITMAPINFOHEADER* decoded = frame_picture::Decoded(cached);
+    const bool otherSize = scaled != nullptr ? !DibHasSize(scaled, device.GetWidth(), device.GetHeight())
                                              : decoded != nullptr && (DibWidth(decoded) > device.GetWidth() ||
                                                                       DibHeight(decoded) > device.GetHeight());
-    if (otherSize && !Busy(doc)) {
+    if (otherSize && !DrawingBusy(doc)) {
         clearImageCache(1, 0);
     }
     // A kept copy is drawn as it is; without one the picture is decoded for this size.
     cached = doc != nullptr ? cachedPicture(doc->imageArray) : nullptr;
-    const int kind = picture::Kind(cached);
+    const int kind = frame_picture::Kind(cached);
     if (kind == 2 || kind == 4 || kind == 5) {
         drawPicture(dc, device, unit, cached);
     } else if (drawImageOnly(painter, dc, unit) == 0) {

@@ -5,7 +5,7 @@
 #include "ebase/bstring.h"
 #include "wordproc/fennik_image.h"
 
-namespace picture {
+namespace frame_picture {
 
 inline _tBITMAPINFOHEADER* Decoded(const CFennikImage* p) { return p != nullptr ? p->m_pRaster : nullptr; }
 inline _tBITMAPINFOHEADER* Scaled(const CFennikImage* p) { return p != nullptr ? p->m_pScaled : nullptr; }
@@ -47,4 +47,4 @@ inline void SetOpenPicture(tagImageOpenStruct& r, CFennikImage* p) { r.image = p
 inline int32_t OpenValue(const tagImageOpenStruct& r) { return r.further; }
 inline void SetOpenEffects(tagImageOpenStruct& r, uint32_t effects) { r.further = static_cast<int32_t>(effects); }
 
-}  // namespace picture
+}  // namespace frame_picture
