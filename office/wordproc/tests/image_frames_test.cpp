@@ -843,6 +843,77 @@ TEST_F(ImageFrames, CachesAreDroppedAndRemade)
     delete frame;
 }
 
+// Drawing a picture into a rectangle: a clip cuts target and source alike (the right half
+// of the target shows the right half of the picture), stored bytes are decoded at the
+// target size, a picture without data draws nothing; tiles repeat at the zoom.
+TEST_F(ImageFrames, DrawImageAndTiles)
+{
+    _tBITMAPINFOHEADER* screen = MakeDeviceDIB(100, 80, 16);
+    ASSERT_NE(screen, nullptr);
+    TqDC dc;
+    ASSERT_EQ(bindContext(&dc, screen), 1);
+    CFennikImage* stored = Stored("p.bmp");
+    uint32_t effects = 0;
+    CFennikImage* decoded = CImageReader::LoadFennikImage(4, stored->m_pRawData, &effects, 40, 30, 0);
+    ASSERT_NE(decoded->m_pRaster, nullptr);
+    auto region = [&](int32_t x, int32_t y, int32_t w, int32_t h) {
+        _tBITMAPINFOHEADER* part = MakeDeviceDIB(w, h, 16);
+        BitBltDDB_Faster(part, 0, 0, screen, x, y, w, h);
+        return part;
+    };
+    auto white = [&](const _tBITMAPINFOHEADER* part) {
+        DibLayout layout;
+        ReadDibLayout(part, &layout);
+        for (int32_t y = 0; y < layout.height; ++y) {
+            for (int32_t x = 0; x < layout.width; ++x) {
+                if (LoadPixel16(layout.pixels + layout.rowSize * y + 2 * x) != 0xFFFF) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+
+    FillColorDDB(screen, 0xFFFFFF, 255);
+    const BRect clip(20, 0, 40, 30);
+    EXPECT_EQ(CImageReader::DrawImage(&dc, decoded, BRect(0, 0, 40, 30), kNoTransparentColor, &clip, 0), 1);
+    _tBITMAPINFOHEADER* left = region(0, 0, 20, 30);
+    _tBITMAPINFOHEADER* right = region(20, 0, 20, 30);
+    _tBITMAPINFOHEADER* pictureRight = MakeDeviceDIB(20, 30, 16);
+    BitBltDDB_Faster(pictureRight, 0, 0, decoded->m_pRaster, 20, 0, 20, 30);
+    EXPECT_TRUE(white(left)) << "cut by the clip";
+    for (int32_t y = 0; y < 30; ++y) {
+        for (int32_t x = 0; x < 20; ++x) {
+            ASSERT_EQ(LoadPixel16(DibPixelAddress(right, x, y)), LoadPixel16(DibPixelAddress(pictureRight, x, y)))
+                << x << "," << y;
+        }
+    }
+    TqFree(left);
+    TqFree(right);
+    TqFree(pictureRight);
+
+    FillColorDDB(screen, 0xFFFFFF, 255);
+    EXPECT_EQ(CImageReader::DrawImage(&dc, stored, BRect(0, 0, 40, 30), kNoTransparentColor, nullptr, 0), 1);
+    _tBITMAPINFOHEADER* drawn = region(0, 0, 40, 30);
+    EXPECT_LE(MaxSteps565(drawn, Bytes("p.bmp.rgb")), 1) << "stored bytes decoded";
+    TqFree(drawn);
+    CFennikImage empty;
+    EXPECT_EQ(CImageReader::DrawImage(&dc, &empty, BRect(0, 0, 40, 30), kNoTransparentColor, nullptr, 0), 0);
+
+    // Tiles at zoom 50: the 20 x 15 reduction from the rectangle's corner, row by row.
+    FillColorDDB(screen, 0xFFFFFF, 255);
+    BRect area(5, 5, 95, 75);
+    CImageReader::DrawTileImage(&dc, area, *decoded, 50);
+    EXPECT_EQ(LoadPixel16(DibPixelAddress(screen, 5, 5)), LoadPixel16(DibPixelAddress(screen, 25, 20)));
+    EXPECT_EQ(LoadPixel16(DibPixelAddress(screen, 10, 8)), LoadPixel16(DibPixelAddress(screen, 90, 68)));
+    EXPECT_EQ(LoadPixel16(DibPixelAddress(screen, 4, 4)), 0xFFFF) << "nothing outside the rectangle";
+    EXPECT_EQ(LoadPixel16(DibPixelAddress(screen, 95, 75)), 0xFFFF);
+    delete decoded;
+    delete stored;
+    dc.clearBitmapDC();
+    TqFree(screen);
+}
+
 // The page background tile is about 200 pixels a side and washed out with the flag.
 TEST_F(ImageFrames, BackgroundTileIsNearTwoHundredPixels)
 {
