@@ -54,16 +54,16 @@ CImageObject* FennikDoc::AddImageObject(CFennikImage* image, tagImageOpenStruct*
         frame->m_nDisplayID = static_cast<uint16_t>(imageArray.AddImageObject(image, kImageDib, 0));
     }
     frame->m_nOpenType = frame_picture::OpenType(*record);
-    const BString& path = frame_picture::OpenPath(*record);
-    if (!path.isEmpty()) {
-        frame->SetPath(path);
+    const BString& recordPath = frame_picture::OpenPath(*record);
+    if (!recordPath.isEmpty()) {
+        frame->SetPath(recordPath);
     }
     if (frame_picture::OpenValue(*record) != -1) {
         frame->m_nOpenValue = frame_picture::OpenValue(*record);
         frame->m_nHasOpenValue = 1;
     }
-    const int type =
-        frame_picture::OpenType(*record) != 0 ? frame_picture::OpenType(*record) : CImageReader::GetImageType(&path);
+    const int type = frame_picture::OpenType(*record) != 0 ? frame_picture::OpenType(*record)
+                                                           : CImageReader::GetImageType(&recordPath);
     own.stored = nullptr;
     frame->m_nRawID = static_cast<uint16_t>(imageArray.AddImageObject(stored, type, 1));
     if (frame->m_nRawID == 0 || (image != nullptr && frame->m_nDisplayID == 0) || assignFrameId(frame) == 0) {
