@@ -51,6 +51,9 @@ set(VORN_UNITY_ALONE
   gostra_shell
     store/shell/src/gostra_form_base.cpp
 
+  office_wordproc_tests
+    office/wordproc/tests/table_engine_borders_test.cpp
+
   office_painter
     office/engine/painter/src/find_word.cpp
     office/engine/painter/src/page_bitmap_ext.cpp

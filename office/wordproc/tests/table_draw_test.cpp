@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/dib.h"
+#include "graphics/dib_blit.h"
 #include "images/png_codec.h"
 #include "page_furniture_judge.h"
 #include "scratch_folder.h"

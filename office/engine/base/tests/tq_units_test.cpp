@@ -314,7 +314,7 @@ struct Loader : TqImageLoadingBase {
 
 // Counts the destructions of a chain's loaders.
 struct CountedLoader : Loader {
-    explicit CountedLoader(int& destroyed) : destroyed(destroyed) {}
+    explicit CountedLoader(int& counter) : destroyed(counter) {}
     ~CountedLoader() override { ++destroyed; }
     int& destroyed;
 };

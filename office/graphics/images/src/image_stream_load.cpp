@@ -36,9 +36,9 @@ bool DecodeRoomProbe(int32_t width, int32_t height)
 }
 
 // The memory load at falling ratios until something decodes or nothing more can be tried.
-_tBITMAPINFOHEADER* DecodeAtFallingRatios(const uint8_t* bytes, int length, int32_t width, int32_t height,
-                                          int type, uint32_t* transparent, tagDrawTarget_Info* target,
-                                          _tBITMAPINFOHEADER** alpha, int tiffArgument)
+_tBITMAPINFOHEADER* DecodeAtFallingRatios(const uint8_t* bytes, int length, int32_t width, int32_t height, int type,
+                                          uint32_t* transparent, tagDrawTarget_Info* target, _tBITMAPINFOHEADER** alpha,
+                                          int tiffArgument)
 {
     for (int ratio = g_nScaleRatioInLoading; ratio > 1; ratio -= 5) {
         g_FennikThreadAtom.errorCode = 1;
@@ -104,7 +104,8 @@ _tBITMAPINFOHEADER* LoadImageStreamExYield(SvStream* stream, uint16_t type, int 
 
     _tBITMAPINFOHEADER* dib = nullptr;
     TqPoolBlock bytes(TqMalloc(length));
-    if (bytes.get() != nullptr && stream->Read(bytes.get(), static_cast<uint32_t>(length)) == static_cast<uint32_t>(length)) {
+    if (bytes.get() != nullptr &&
+        stream->Read(bytes.get(), static_cast<uint32_t>(length)) == static_cast<uint32_t>(length)) {
         tagIMG_INFO info{};
         int32_t width = 320;
         int32_t height = 320;
@@ -150,6 +151,6 @@ _tBITMAPINFOHEADER* LoadImageStreamEx(SvStream* stream, uint16_t type, int lengt
                                       _tBITMAPINFOHEADER** alpha, int tiffArgument)
 {
     FennikAtomicOperation atomic(Tqcontext);
-    return LoadImageStreamExYield(stream, type, length, transparent, target, cropLeft, cropTop, cropRight,
-                                  cropBottom, brightness, contrast, colorMode, alpha, tiffArgument);
+    return LoadImageStreamExYield(stream, type, length, transparent, target, cropLeft, cropTop, cropRight, cropBottom,
+                                  brightness, contrast, colorMode, alpha, tiffArgument);
 }

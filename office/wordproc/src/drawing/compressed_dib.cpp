@@ -66,8 +66,8 @@ int CFennikImage::setCompressUnit(const _tBITMAPINFOHEADER* dib, int forMask)
         return 0;
     }
     uLongf deflatedLength = static_cast<uLongf>(bound);
-    if (compress2(deflated.get<Bytef>(), &deflatedLength, reinterpret_cast<const Bytef*>(dib),
-                  static_cast<uLong>(size), Z_DEFAULT_COMPRESSION) != Z_OK) {
+    if (compress2(deflated.get<Bytef>(), &deflatedLength, reinterpret_cast<const Bytef*>(dib), static_cast<uLong>(size),
+                  Z_DEFAULT_COMPRESSION) != Z_OK) {
         return 0;
     }
     uint8_t* block = nullptr;
@@ -111,8 +111,8 @@ _tBITMAPINFOHEADER* CFennikImage::getUncompressImage(int forMask) const
         return nullptr;
     }
     const auto* dib = inflated.get<_tBITMAPINFOHEADER>();
-    if (CompressibleSize(dib) != static_cast<int64_t>(inflatedLength) ||
-        (dib->biWidth & 0xFFFF) != header.width || (dib->biHeight & 0xFFFF) != header.height) {
+    if (CompressibleSize(dib) != static_cast<int64_t>(inflatedLength) || (dib->biWidth & 0xFFFF) != header.width ||
+        (dib->biHeight & 0xFFFF) != header.height) {
         return nullptr;
     }
     return static_cast<_tBITMAPINFOHEADER*>(inflated.release());

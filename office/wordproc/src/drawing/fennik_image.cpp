@@ -3,6 +3,7 @@
 #include "wordproc/fennik_image.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "compressed_dib.h"
@@ -37,6 +38,11 @@ void PoolDelete(T* object)
     }
 }
 
+template <class T>
+struct PoolDeleter {
+    void operator()(T* object) const { PoolDelete(object); }
+};
+
 void FreeDIB(_tBITMAPINFOHEADER*& dib)
 {
     TqFree(dib);
@@ -52,18 +58,18 @@ void FreeBlock(uint8_t*& block)
 // A private copy of the bytes, or null when memory is short.
 BArray<uint8_t>* CopyOfBytes(const uint8_t* bytes, uint32_t length)
 {
-    BArray<uint8_t>* copy = PoolNew<BArray<uint8_t>>();
+    // Held so that a refusal unwinding out of the copy frees the array too.
+    std::unique_ptr<BArray<uint8_t>, PoolDeleter<BArray<uint8_t>>> copy(PoolNew<BArray<uint8_t>>());
     if (copy == nullptr) {
         return nullptr;
     }
     if (length > 0) {
         copy->TqDuplicate(reinterpret_cast<const char*>(bytes), length);
         if (copy->size() != length) {
-            PoolDelete(copy);
             return nullptr;
         }
     }
-    return copy;
+    return copy.release();
 }
 
 bool SameSize(const _tBITMAPINFOHEADER* dib, int32_t width, int32_t height)
@@ -188,21 +194,18 @@ bool CFennikImage::IsEqual(const CFennikImage* other) const
         return false;
     }
     switch (GetType()) {
-    case 1:
-        return m_pRawData->size() == other->m_pRawData->size() &&
-               std::memcmp(m_pRawData->data(), other->m_pRawData->data(), m_pRawData->size()) == 0;
-    case 2:
-        return m_pRaster == other->m_pRaster;
-    case 4:
-        return m_pScaled == other->m_pScaled;
-    case 5: {
-        // Two different pictures kept compressed are not one picture.
-        const uint32_t length = CompressedBlockLength(m_pCompressed);
-        return length == CompressedBlockLength(other->m_pCompressed) &&
-               std::memcmp(m_pCompressed, other->m_pCompressed, length) == 0;
-    }
-    default:
-        return true;
+        case 1:
+            return m_pRawData->size() == other->m_pRawData->size() &&
+                   std::memcmp(m_pRawData->data(), other->m_pRawData->data(), m_pRawData->size()) == 0;
+        case 2: return m_pRaster == other->m_pRaster;
+        case 4: return m_pScaled == other->m_pScaled;
+        case 5: {
+            // Two different pictures kept compressed are not one picture.
+            const uint32_t length = CompressedBlockLength(m_pCompressed);
+            return length == CompressedBlockLength(other->m_pCompressed) &&
+                   std::memcmp(m_pCompressed, other->m_pCompressed, length) == 0;
+        }
+        default: return true;
     }
 }
 
@@ -232,7 +235,8 @@ int CFennikImage::Resize(const BRect& rect)
 
 CFennikImage* CFennikImage::Copy() const
 {
-    auto* copy = new CFennikImage();
+    // Held so that a refusal unwinding out of a copy step frees the new image too.
+    std::unique_ptr<CFennikImage> copy(new CFennikImage());
     if (copy == nullptr) {
         return nullptr;
     }
@@ -240,16 +244,14 @@ CFennikImage* CFennikImage::Copy() const
         const int64_t size = PictureDIBSize(m_pRaster);
         void* bitmap = size > 0 && size <= INT32_MAX ? TqMalloc(static_cast<int>(size)) : nullptr;
         if (bitmap == nullptr) {
-            delete copy;
             return nullptr;
         }
         std::memcpy(bitmap, m_pRaster, static_cast<size_t>(size));
         copy->m_pRaster = static_cast<_tBITMAPINFOHEADER*>(bitmap);
     } else if (m_pRawData != nullptr && copy->SetImage(*m_pRawData) == 0) {
-        delete copy;
         return nullptr;
     }
-    return copy;
+    return copy.release();
 }
 
 CImageLoader_ZAD* CFennikImage::GetImageLoader(uint8_t streamKind, int32_t offset, int32_t width, double cropLeft,
@@ -264,14 +266,15 @@ CImageLoader_ZAD* CFennikImage::GetImageLoader(uint8_t streamKind, int32_t offse
         auto* loader = static_cast<CImageLoader_ZAD*>(each);
         // Any loader of the record with these properties serves: looking only at the first
         // one of an offset would add a loader each time a second set of properties is asked.
-        if (loader->m_nStream != 0 && loader->m_nOffset == offset &&
-            loader->CompareProperty(width, cropLeft, cropTop, cropRight, cropBottom, height, colorControl,
-                                    further) != 0) {
+        // The same offset in the other stream is another record.
+        if (loader->m_nStream != 0 && loader->m_nStream == streamKind && loader->m_nOffset == offset &&
+            loader->CompareProperty(width, cropLeft, cropTop, cropRight, cropBottom, height, colorControl, further) !=
+                0) {
             return loader;
         }
         last = each;
     }
-    auto* loader = new CImageLoader_ZAD();
+    std::unique_ptr<CImageLoader_ZAD> loader(new CImageLoader_ZAD());
     if (loader == nullptr) {
         return nullptr;
     }
@@ -281,12 +284,13 @@ CImageLoader_ZAD* CFennikImage::GetImageLoader(uint8_t streamKind, int32_t offse
     if (theDOvizDoc != nullptr) {
         loader->SetFileName(theDOvizDoc->path);
     }
+    CImageLoader_ZAD* made = loader.release();
     if (last == nullptr) {
-        m_pLoaders = loader;
+        m_pLoaders = made;
     } else {
-        last->next = loader;
+        last->next = made;
     }
-    return loader;
+    return made;
 }
 
 uint8_t* CFennikImage::ReadRawImage(SvStream* stream, int32_t offset, int32_t* length)

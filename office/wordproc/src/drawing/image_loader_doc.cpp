@@ -13,7 +13,10 @@
 
 namespace {
 
-SvStream* OpenWordStream(uint8_t stream) { return theDOvizDoc != nullptr ? theDOvizDoc->GetWordStream(stream) : nullptr; }
+SvStream* OpenWordStream(uint8_t stream)
+{
+    return theDOvizDoc != nullptr ? theDOvizDoc->GetWordStream(stream) : nullptr;
+}
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 // The exporter's deferred picture loaders: one per picture and set of properties, in a
 // chain the exporter owns.
+#include <memory>
+
 #include "ebase/sv_stream.h"
 #include "images/image_load.h"
 #include "wordproc/drawing/image_loader_doc.h"
@@ -45,9 +47,10 @@ CImageLoader_doc* CKDWExport::GetImageLoader(uint8_t stream, int32_t offset, int
         return nullptr;
     }
     // Any loader of the picture with these properties serves, not only the first of its
-    // offset: otherwise every export of a second crop would add a loader.
+    // offset: otherwise every export of a second crop would add a loader. The stream is part
+    // of the picture's identity: the same offset in the other stream is another picture.
     CImageLoader_doc* found = FindLoader<CImageLoader_doc>(imageLoaders_.first, kWordLoader, [&](const auto& loader) {
-        return loader.m_nOffset == offset &&
+        return loader.m_nStream == stream && loader.m_nOffset == offset &&
                loader.CompareProperty(size, left, top, right, bottom, brightness, contrast, colorControl) != 0;
     });
     if (found != nullptr) {
@@ -76,24 +79,25 @@ CImageLoader_rtf* CKDWExport::GetRTFImageLoader(const BString& path, int32_t siz
     if (found != nullptr) {
         return found;
     }
-    auto* loader = new CImageLoader_rtf();
+    // Held so that a refusal unwinding out of the path's copy frees the loader too.
+    std::unique_ptr<CImageLoader_rtf> loader(new CImageLoader_rtf());
     if (loader == nullptr) {
         return nullptr;
     }
     loader->m_pExport = this;
     loader->m_strPath = path;
     if (loader->m_strPath.length() != path.length()) {
-        delete loader;
+        loader->m_strPath = BString();  // the file is not the loader's yet
         return nullptr;
     }
     loader->SetProperty(size, left, top, right, bottom, brightness, contrast, colorControl);
-    imageLoaders_.Append(loader);
-    return loader;
+    imageLoaders_.Append(loader.get());
+    return loader.release();
 }
 
-_tBITMAPINFOHEADER* CKDWExport::ReadImage(SvStream* stream, int32_t offset, tagDrawTarget_Info* target,
-                                          int32_t& size, double left, double top, double right, double bottom,
-                                          int32_t brightness, int32_t contrast, int16_t colorControl)
+_tBITMAPINFOHEADER* CKDWExport::ReadImage(SvStream* stream, int32_t offset, tagDrawTarget_Info* target, int32_t& size,
+                                          double left, double top, double right, double bottom, int32_t brightness,
+                                          int32_t contrast, int16_t colorControl)
 {
     return ReadPictureRecordImage(stream, offset, target, size, left, top, right, bottom, brightness, contrast,
                                   colorControl);

@@ -24,16 +24,15 @@ uint32_t PictureHeaderLength(uint16_t instance)
 {
     const uint32_t identifiers = (instance & 1) != 0 ? 2 * kIdentifier : kIdentifier;
     switch (instance & ~1) {
-    case 0x46A:  // JPEG
-    case 0x6E0:  // PNG
-    case 0x7A8:  // DIB
-        return identifiers + kTagByte;
-    case 0x216:  // WMF
-    case 0x3D4:  // EMF
-    case 0x542:  // PICT
-        return identifiers + kMetafileHeader;
-    default:
-        return identifiers;
+        case 0x46A:  // JPEG
+        case 0x6E0:  // PNG
+        case 0x7A8:  // DIB
+            return identifiers + kTagByte;
+        case 0x216:  // WMF
+        case 0x3D4:  // EMF
+        case 0x542:  // PICT
+            return identifiers + kMetafileHeader;
+        default: return identifiers;
     }
 }
 
@@ -74,7 +73,7 @@ bool FindPictureRecordData(SvStream& stream, int32_t offset, PictureRecordData& 
     const uint16_t instance = header.instance();
     const uint32_t headerLength = PictureHeaderLength(instance);
     const uint64_t recordEnd = static_cast<uint64_t>(offset) + CMSOFBH::kSize + header.cbLength;
-    if (header.cbLength < headerLength || recordEnd > streamSize) {
+    if (header.cbLength < headerLength || recordEnd > streamSize || header.cbLength - headerLength > INT32_MAX) {
         return false;
     }
     found.instance = instance;
@@ -86,8 +85,7 @@ bool FindPictureRecordData(SvStream& stream, int32_t offset, PictureRecordData& 
 uint8_t* ReadPictureRecordRaw(SvStream* stream, int32_t offset, int32_t* length)
 {
     PictureRecordData found;
-    if (stream == nullptr || offset == -1 || !FindPictureRecordData(*stream, offset, found) || found.length == 0 ||
-        found.length > INT32_MAX) {
+    if (stream == nullptr || offset == -1 || !FindPictureRecordData(*stream, offset, found) || found.length == 0) {
         return nullptr;
     }
     PositionKeeper keeper{*stream, stream->Tell()};
@@ -105,14 +103,12 @@ uint8_t* ReadPictureRecordRaw(SvStream* stream, int32_t offset, int32_t* length)
     return static_cast<uint8_t*>(data.release());
 }
 
-_tBITMAPINFOHEADER* ReadPictureRecordImage(SvStream* stream, int32_t offset, tagDrawTarget_Info* target,
-                                           int32_t& size, double cropLeft, double cropTop, double cropRight,
-                                           double cropBottom, int32_t brightness, int32_t contrast,
-                                           int16_t colorControl)
+_tBITMAPINFOHEADER* ReadPictureRecordImage(SvStream* stream, int32_t offset, tagDrawTarget_Info* target, int32_t& size,
+                                           double cropLeft, double cropTop, double cropRight, double cropBottom,
+                                           int32_t brightness, int32_t contrast, int16_t colorControl)
 {
     PictureRecordData found;
-    if (stream == nullptr || offset == -1 || !FindPictureRecordData(*stream, offset, found) || found.length == 0 ||
-        found.length > INT32_MAX) {
+    if (stream == nullptr || offset == -1 || !FindPictureRecordData(*stream, offset, found) || found.length == 0) {
         return nullptr;
     }
     if (IsMetafile(found.instance & ~1) && target != nullptr && target->mode == 1) {

@@ -40,10 +40,9 @@ uint8_t* ReadPictureRecordRaw(SvStream* stream, int32_t offset, int32_t* length)
 // The record's picture decoded by the image API, cropped and adjusted; null for what
 // ReadPictureRecordRaw refuses and for metafiles when the target refuses them (mode 1).
 // The stream's position is left as it was, also when an engine error passes through.
-_tBITMAPINFOHEADER* ReadPictureRecordImage(SvStream* stream, int32_t offset, tagDrawTarget_Info* target,
-                                           int32_t& size, double cropLeft, double cropTop, double cropRight,
-                                           double cropBottom, int32_t brightness, int32_t contrast,
-                                           int16_t colorControl);
+_tBITMAPINFOHEADER* ReadPictureRecordImage(SvStream* stream, int32_t offset, tagDrawTarget_Info* target, int32_t& size,
+                                           double cropLeft, double cropTop, double cropRight, double cropBottom,
+                                           int32_t brightness, int32_t contrast, int16_t colorControl);
 
 // The size in bytes of a whole DIB from its header (header, palette, bit-field masks, rows
 // rounded to whole bytes), in 64 bits; -1 for a negative width or a bit count outside 1 … 32.

@@ -1,0 +1,618 @@
+// Office drawing picture records read from a stream, and the deferred loaders that decode
+// them (and RTF picture files) only when the painter asks.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "images/image_load.h"
+#include "pictures_fixture.h"
+#include "wordproc/drawing/image_loader_doc.h"
+#include "wordproc/drawing/picture_record.h"
+#include "wordproc/fennik_image.h"
+#include "wordproc/kdw_export.h"
+
+using namespace pictures_testing;
+
+namespace {
+
+constexpr uint32_t kLeadIn = 11;  // bytes before the record in the test streams
+constexpr uint32_t kKeptPosition = 3;
+
+Bytes Payload(uint8_t seed, size_t n)
+{
+    Bytes out(n);
+    for (size_t i = 0; i < n; ++i) {
+        out[i] = static_cast<uint8_t>(seed + i * 7);
+    }
+    return out;
+}
+
+// A stream's bytes: some lead-in, the record, and a few bytes after it.
+Bytes Framed(const Bytes& record)
+{
+    Bytes out(kLeadIn, 0x5A);
+    out.insert(out.end(), record.begin(), record.end());
+    out.insert(out.end(), {1, 2, 3, 4, 5});
+    return out;
+}
+
+bool FileExists(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
+
+class PictureRecords : public wordproc_testing::WordDoc {};
+
+}  // namespace
+
+TEST_F(PictureRecords, TypesAndHeadersFollowTheRecordLayout)
+{
+    struct Row {
+        const char* name;
+        uint16_t type;
+        uint16_t instance;
+        bool read;
+        uint32_t skipped;  // after the 8-byte header, as the layout says
+    };
+    const Row rows[] = {
+        {"type below the pictures", 0xF017, 0x6E0, false, 0},
+        {"type above the pictures", 0xF118, 0x6E0, false, 0},
+        {"no picture record", 0xF007, 0x6E0, false, 0},
+        {"first picture type, PNG", 0xF018, 0x6E0, true, 17},
+        {"last picture type, PNG with two identifiers", 0xF117, 0x6E1, true, 33},
+        {"JPEG", 0xF01D, 0x46A, true, 17},
+        {"JPEG with two identifiers", 0xF01D, 0x46B, true, 33},
+        {"DIB", 0xF01F, 0x7A8, true, 17},
+        {"EMF", 0xF01A, 0x3D4, true, 50},
+        {"WMF with two identifiers", 0xF01B, 0x217, true, 66},
+        {"PICT", 0xF01C, 0x542, true, 50},
+        {"another kind: the identifier only", 0xF029, 0x6E4, true, 16},
+        {"another kind, two identifiers", 0xF029, 0x6E5, true, 32},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.read) {
+            ASSERT_EQ(PayloadStart(row.instance), 8 + row.skipped);
+        }
+        const Bytes payload = Payload(static_cast<uint8_t>(row.instance), 45);
+        const Bytes bytes = Framed(PictureRecord(row.type, row.instance, payload));
+        SvMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        stream.Seek(kKeptPosition);
+        int32_t length = -7;
+        uint8_t* data = CKDWExport::ReadRawImage(&stream, kLeadIn, length);
+        EXPECT_EQ(stream.Tell(), kKeptPosition);
+        if (!row.read) {
+            EXPECT_EQ(data, nullptr);
+            EXPECT_EQ(length, -7);
+            continue;
+        }
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(Bytes(data, data + length), payload);
+        TqFree(data);
+        // The document's picture reads through the same reader.
+        int32_t again = 0;
+        data = CFennikImage::ReadRawImage(&stream, kLeadIn, &again);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(Bytes(data, data + again), payload);
+        TqFree(data);
+        PictureRecordData found;
+        ASSERT_TRUE(FindPictureRecordData(stream, kLeadIn, found));
+        EXPECT_EQ(found.start, kLeadIn + 8 + row.skipped);
+        EXPECT_EQ(found.instance, row.instance);
+    }
+}
+
+TEST_F(PictureRecords, LengthsTheRecordAndTheStreamCannotHoldAreRefusedBeforeAnyAllocation)
+{
+    const Bytes good = PictureRecord(0xF01E, 0x6E1, Payload(1, 60));
+    struct Row {
+        const char* name;
+        int64_t length;  // the record length field; -1 keeps the real one
+        int32_t offset;
+        bool nullStream;
+    };
+    const Row rows[] = {
+        {"a length below the record's own header", 32, static_cast<int32_t>(kLeadIn), false},
+        {"a length of nothing at all", 0, static_cast<int32_t>(kLeadIn), false},
+        {"a length just the header: no data", 33, static_cast<int32_t>(kLeadIn), false},
+        {"a length one byte past the stream", 33 + 60 + 5 + 1, static_cast<int32_t>(kLeadIn), false},
+        {"a huge length", 0xFFFFFFF0, static_cast<int32_t>(kLeadIn), false},
+        {"no record: offset -1", -1, -1, false},
+        {"an offset past the stream", -1, 100000, false},
+        {"a negative offset", -1, -5, false},
+        {"no stream", -1, static_cast<int32_t>(kLeadIn), true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Bytes bytes = Framed(good);
+        if (row.length >= 0) {
+            for (int i = 0; i < 4; ++i) {
+                bytes[kLeadIn + 4 + i] = static_cast<uint8_t>(static_cast<uint64_t>(row.length) >> (8 * i));
+            }
+        }
+        SvMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        SvStream* given = row.nullStream ? nullptr : &stream;
+        stream.Seek(kKeptPosition);
+        // A heap request made for such a record would take this refusal.
+        rt::RefuseHeapPoolRequest(1);
+        int32_t length = 0;
+        EXPECT_EQ(CKDWExport::ReadRawImage(given, row.offset, length), nullptr);
+        EXPECT_EQ(CKDWExport::ReadImage(given, row.offset, nullptr, length, 0, 0, 0, 0, 0, 0, 1), nullptr);
+        EXPECT_TRUE(rt::HeapPoolRefusalPending()) << "memory was asked for a record that cannot be";
+        rt::RefuseHeapPoolRequest(0);
+        EXPECT_EQ(stream.Tell(), kKeptPosition);
+    }
+}
+
+TEST_F(PictureRecords, AShortReadAtEachStepGivesNothingAndKeepsThePosition)
+{
+    const PillowPicture& png = Pillow("png");
+    const Bytes bytes = Framed(PictureRecord(0xF01E, 0x6E0, png.file));
+    for (bool decode : {false, true}) {
+        SCOPED_TRACE(decode ? "ReadImage" : "ReadRawImage");
+        auto run = [&](CutStream& stream) -> void* {
+            int32_t size = -1;
+            if (decode) {
+                return CKDWExport::ReadImage(&stream, kLeadIn, nullptr, size, 0, 0, 0, 0, 0, 0, 1);
+            }
+            return CKDWExport::ReadRawImage(&stream, kLeadIn, size);
+        };
+        CutStream whole(bytes, 0);
+        void* complete = run(whole);
+        ASSERT_NE(complete, nullptr);
+        TqFree(complete);
+        ASSERT_GE(whole.reads, 2);
+        for (int cut = 1; cut <= whole.reads; ++cut) {
+            SCOPED_TRACE(cut);
+            CutStream stream(bytes, cut);
+            stream.Seek(kKeptPosition);
+            EXPECT_EQ(run(stream), nullptr);
+            EXPECT_EQ(stream.Tell(), kKeptPosition);
+        }
+    }
+}
+
+TEST_F(PictureRecords, ARefusedAllocationAtEachStepOfReadingLeaksNothing)
+{
+    const Bytes bytes = Framed(PictureRecord(0xF01E, 0x6E1, Pillow("png").file));
+    SvMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    for (bool decode : {false, true}) {
+        SCOPED_TRACE(decode ? "ReadImage" : "ReadRawImage");
+        void* result = nullptr;
+        const int runs = SweepRefusals([&] { stream.Seek(kKeptPosition); },
+                                       [&] {
+                                           int32_t size = -1;
+                                           result = decode ? static_cast<void*>(CKDWExport::ReadImage(
+                                                                 &stream, kLeadIn, nullptr, size, 0, 0, 0, 0, 0, 0, 1))
+                                                           : CKDWExport::ReadRawImage(&stream, kLeadIn, size);
+                                       },
+                                       [&](bool refused) {
+                                           EXPECT_EQ(stream.Tell(), kKeptPosition);
+                                           if (!refused) {
+                                               EXPECT_NE(result, nullptr);
+                                           } else if (!decode) {
+                                               EXPECT_EQ(result, nullptr);
+                                           }
+                                       },
+                                       [&] {
+                                           TqFree(result);
+                                           result = nullptr;
+                                       });
+        EXPECT_GE(runs, 2);
+    }
+}
+
+TEST_F(PictureRecords, DecodedPicturesEqualPillowsPixels)
+{
+    struct Row {
+        const char* picture;
+        uint16_t type;
+        uint16_t instance;
+    };
+    const Row rows[] = {
+        {"png", 0xF01E, 0x6E0},  {"png", 0xF01E, 0x6E1}, {"jpeg", 0xF01D, 0x46A},
+        {"jpeg", 0xF01D, 0x46B}, {"dib", 0xF01F, 0x7A8}, {"dib", 0xF01F, 0x7A9},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.picture << " instance " << std::hex << row.instance);
+        const PillowPicture& picture = Pillow(row.picture);
+        const Bytes bytes = Framed(PictureRecord(row.type, row.instance, picture.file));
+        SvMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        stream.Seek(kKeptPosition);
+        int32_t size = -1;
+        tagDrawTarget_Info target;
+        _tBITMAPINFOHEADER* dib = CKDWExport::ReadImage(&stream, kLeadIn, &target, size, 0, 0, 0, 0, 0, 0, 1);
+        ASSERT_NE(dib, nullptr);
+        EXPECT_EQ(stream.Tell(), kKeptPosition);
+        EXPECT_EQ(target.imageWidth, picture.width);
+        EXPECT_EQ(target.imageHeight, picture.height);
+        const int distance = Rgb565Distance(dib, picture.rgb, picture.width, picture.height);
+        EXPECT_GE(distance, 0) << dib->biWidth << " x " << dib->biHeight << ", " << dib->biBitCount << " bits";
+        EXPECT_LE(distance, 1);
+        TqFree(dib);
+        TqFree(target.bitmap);
+    }
+}
+
+// A plain 400 × 300 RGB PNG from Pillow decodes from memory at its size, smaller and when
+// asked larger (reported as failing elsewhere: it does not here).
+TEST_F(PictureRecords, AMidSizedPngDecodesFromMemoryAtEverySize)
+{
+    const PillowPicture& mid = Pillow("mid.png");
+    struct Row {
+        int width, height, type;
+        int wantWidth;
+    };
+    for (Row row : {Row{0, 0, 3, 400}, Row{400, 300, 3, 400}, Row{400, 300, 0, 400}, Row{200, 150, 3, 200},
+                    Row{800, 600, 3, 400}}) {
+        SCOPED_TRACE(::testing::Message() << row.width << " x " << row.height << " type " << row.type);
+        g_FennikThreadAtom.errorCode = 1;
+        uint32_t transparent = 0xFFFFFFFF;
+        _tBITMAPINFOHEADER* alpha = nullptr;
+        _tBITMAPINFOHEADER* dib =
+            LoadImagePtr(mid.file.data(), static_cast<int>(mid.file.size()), row.width, row.height, row.type,
+                         &transparent, nullptr, nullptr, 0, 0, &alpha, 0, nullptr);
+        ASSERT_NE(dib, nullptr);
+        EXPECT_EQ(dib->biWidth, row.wantWidth);
+        if (row.wantWidth == 400) {
+            EXPECT_GE(Rgb565Distance(dib, mid.rgb, mid.width, mid.height), 0);
+            EXPECT_LE(Rgb565Distance(dib, mid.rgb, mid.width, mid.height), 1);
+        }
+        TqFree(dib);
+        TqFree(alpha);
+    }
+}
+
+TEST_F(PictureRecords, CropsCutThePictureAndAdjustmentsChangeIt)
+{
+    const PillowPicture& png = Pillow("png");
+    const Bytes bytes = Framed(PictureRecord(0xF01E, 0x6E0, png.file));
+    SvMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    int32_t size = -1;
+    tagDrawTarget_Info target;
+    _tBITMAPINFOHEADER* dib = CKDWExport::ReadImage(&stream, kLeadIn, &target, size, 0.5, 0.25, 0, 0, 0, 0, 1);
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(target.bitmap, nullptr) << "a cropped picture is never drawn into the target";
+    // Half the width off the left and a quarter of the height off the top, each cut at a
+    // whole pixel; the far edges may lose one more to the rounding of the kept rectangle.
+    const int left = png.width / 2;
+    const int top = png.height / 4;
+    EXPECT_GE(dib->biWidth, png.width - left - 1);
+    EXPECT_LE(dib->biWidth, png.width - left);
+    EXPECT_GE(dib->biHeight, png.height - top - 1);
+    EXPECT_LE(dib->biHeight, png.height - top);
+    Bytes part;
+    for (int y = top; y < top + dib->biHeight; ++y) {
+        const auto row = png.rgb.begin() + (static_cast<size_t>(y) * png.width + left) * 3;
+        part.insert(part.end(), row, row + dib->biWidth * 3);
+    }
+    EXPECT_LE(Rgb565Distance(dib, part, dib->biWidth, dib->biHeight), 1);
+    EXPECT_GE(Rgb565Distance(dib, part, dib->biWidth, dib->biHeight), 0);
+    TqFree(dib);
+
+    // Colour control 2 is greyscale.
+    dib = CKDWExport::ReadImage(&stream, kLeadIn, nullptr, size, 0, 0, 0, 0, 0, 0, 2);
+    ASSERT_NE(dib, nullptr);
+    const auto* pixels = reinterpret_cast<const uint8_t*>(dib) + 40 + 4 * dib->biClrUsed;
+    if (dib->biBitCount == 16) {
+        for (int i = 0; i < dib->biWidth * dib->biHeight; i += 7) {
+            const int word = pixels[2 * i] | (pixels[2 * i + 1] << 8);
+            EXPECT_NEAR(word >> 11, (word >> 6) & 31, 1) << i;
+            EXPECT_NEAR(word & 31, (word >> 6) & 31, 1) << i;
+        }
+    }
+    TqFree(dib);
+}
+
+TEST_F(PictureRecords, MetafilesAreRefusedWhereTheTargetTakesNone)
+{
+    const Bytes metafile = Payload(9, 80);
+    for (uint16_t instance : {0x216, 0x217, 0x3D4, 0x3D5}) {
+        SCOPED_TRACE(instance);
+        const Bytes bytes = Framed(PictureRecord(0xF01A, instance, metafile));
+        CutStream stream(bytes, 0);
+        tagDrawTarget_Info target;
+        target.mode = 1;
+        int32_t size = -1;
+        EXPECT_EQ(CKDWExport::ReadImage(&stream, kLeadIn, &target, size, 0, 0, 0, 0, 0, 0, 1), nullptr);
+        EXPECT_EQ(stream.reads, 1) << "only the header is read";
+        int32_t length = 0;
+        uint8_t* raw = CKDWExport::ReadRawImage(&stream, kLeadIn, length);
+        ASSERT_NE(raw, nullptr);
+        EXPECT_EQ(Bytes(raw, raw + length), metafile);
+        TqFree(raw);
+    }
+}
+
+namespace {
+
+// A document whose Word streams hold one picture each: a PNG in "WordDocument", a JPEG in
+// "Data", both at the offset after the lead-in.
+class DeferredPictures : public PictureRecords {
+protected:
+    void SetUp() override
+    {
+        PictureRecords::SetUp();
+        wordBytes = Framed(PictureRecord(0xF01E, 0x6E1, Pillow("png").file));
+        dataBytes = Framed(PictureRecord(0xF01D, 0x46A, Pillow("jpeg").file));
+        word = std::make_unique<CutStream>(wordBytes, 0);
+        data = std::make_unique<CutStream>(dataBytes, 0);
+        doc->SetWordStreams(word.get(), data.get());
+    }
+    void TearDown() override
+    {
+        doc->SetWordStreams(nullptr, nullptr);
+        PictureRecords::TearDown();
+    }
+
+    int ChainLength(const CKDWExport& exporter) const
+    {
+        int n = 0;
+        for (TqImageLoadingBase* each = exporter.ImageLoaders(); each != nullptr; each = each->next) {
+            ++n;
+        }
+        return n;
+    }
+
+    Bytes wordBytes;
+    Bytes dataBytes;
+    std::unique_ptr<CutStream> word;
+    std::unique_ptr<CutStream> data;
+};
+
+}  // namespace
+
+TEST_F(DeferredPictures, NothingIsReadUntilThePainterAsksThenTheRightStreamIsDecoded)
+{
+    CKDWExport exporter;
+    CImageLoader_doc* fromWord = exporter.GetImageLoader(1, kLeadIn, -1, 0, 0, 0, 0, 0, 0, 1);
+    CImageLoader_doc* fromData = exporter.GetImageLoader(2, kLeadIn, -1, 0, 0, 0, 0, 0, 0, 1);
+    ASSERT_NE(fromWord, nullptr);
+    ASSERT_NE(fromData, nullptr);
+    EXPECT_EQ(word->reads + data->reads, 0) << "making a loader reads nothing";
+    for (auto [loader, picture] : {std::pair{fromWord, "png"}, std::pair{fromData, "jpeg"}}) {
+        SCOPED_TRACE(picture);
+        int32_t size = 0;
+        int32_t result = 0;
+        _tBITMAPINFOHEADER* dib = loader->LoadDisplayImage(nullptr, size, result, 0);
+        ASSERT_NE(dib, nullptr);
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(size, -1);
+        const PillowPicture& pillow = Pillow(picture);
+        EXPECT_LE(Rgb565Distance(dib, pillow.rgb, pillow.width, pillow.height), 1);
+        EXPECT_GE(Rgb565Distance(dib, pillow.rgb, pillow.width, pillow.height), 0);
+        TqFree(dib);
+    }
+    EXPECT_GT(word->reads, 0);
+    EXPECT_GT(data->reads, 0);
+    int32_t length = 0;
+    auto* raw = static_cast<uint8_t*>(fromData->LoadRawImage(length, 0));
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(Bytes(raw, raw + length), Pillow("jpeg").file);
+    TqFree(raw);
+
+    doc->SetWordStreams(nullptr, nullptr);
+    int32_t size = 0;
+    int32_t result = 0;
+    EXPECT_EQ(fromWord->LoadDisplayImage(nullptr, size, result, 0), nullptr) << "the stream is not open";
+    EXPECT_EQ(fromWord->LoadRawImage(length, 0), nullptr);
+}
+
+TEST_F(DeferredPictures, EqualPropertiesShareALoaderAndOtherCropsGetTheirOwn)
+{
+    CKDWExport exporter;
+    EXPECT_EQ(exporter.GetImageLoader(0, kLeadIn, -1, 0, 0, 0, 0, 0, 0, 1), nullptr) << "stream 0";
+    CImageLoader_doc* plain = exporter.GetImageLoader(1, kLeadIn, -1, 0, 0, 0, 0, 0, 0, 1);
+    CImageLoader_doc* cropped = exporter.GetImageLoader(1, kLeadIn, -1, 0.25, 0, 0, 0, 0, 0, 1);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(cropped, nullptr);
+    EXPECT_NE(plain, cropped);
+    EXPECT_EQ(exporter.GetImageLoader(1, kLeadIn, -1, 0, 0, 0, 0, 0, 0, 1), plain);
+    // The second crop is found again although another loader of the picture comes first.
+    EXPECT_EQ(exporter.GetImageLoader(1, kLeadIn, -1, 0.25, 0, 0, 0, 0, 0, 1), cropped);
+    EXPECT_EQ(ChainLength(exporter), 2);
+    struct Row {
+        const char* name;
+        uint8_t stream;
+        int32_t offset;
+        double left, top, right, bottom;
+        int32_t brightness, contrast;
+        int16_t colour;
+    };
+    const Row others[] = {
+        {"another offset", 1, kLeadIn + 1, 0, 0, 0, 0, 0, 0, 1},
+        {"the same offset in the other stream", 2, kLeadIn, 0, 0, 0, 0, 0, 0, 1},
+        {"top crop", 1, kLeadIn, 0, 0.1, 0, 0, 0, 0, 1},
+        {"right crop", 1, kLeadIn, 0, 0, 0.1, 0, 0, 0, 1},
+        {"bottom crop", 1, kLeadIn, 0, 0, 0, 0.1, 0, 0, 1},
+        {"brightness", 1, kLeadIn, 0, 0, 0, 0, 20, 0, 1},
+        {"contrast", 1, kLeadIn, 0, 0, 0, 0, 0, 20, 1},
+        {"colour control", 1, kLeadIn, 0, 0, 0, 0, 0, 0, 2},
+    };
+    for (const Row& row : others) {
+        SCOPED_TRACE(row.name);
+        CImageLoader_doc* loader = exporter.GetImageLoader(row.stream, row.offset, -1, row.left, row.top, row.right,
+                                                           row.bottom, row.brightness, row.contrast, row.colour);
+        ASSERT_NE(loader, nullptr);
+        EXPECT_NE(loader, plain);
+        EXPECT_NE(loader, cropped);
+        double l = -1, t = -1, r = -1, b = -1;
+        loader->getCropInfo(l, t, r, b);
+        EXPECT_EQ(l, row.left);
+        EXPECT_EQ(t, row.top);
+        EXPECT_EQ(r, row.right);
+        EXPECT_EQ(b, row.bottom);
+        EXPECT_EQ(loader->getBrightness(), row.brightness);
+        EXPECT_EQ(loader->getContrast(), row.contrast);
+        EXPECT_EQ(loader->getColorControl(), row.colour);
+        EXPECT_EQ(loader->DisplayImage(), 0);
+        EXPECT_EQ(exporter.GetImageLoader(row.stream, row.offset, -1, row.left, row.top, row.right, row.bottom,
+                                          row.brightness, row.contrast, row.colour),
+                  loader);
+    }
+    EXPECT_EQ(ChainLength(exporter), 2 + static_cast<int>(std::size(others)));
+
+    CImageLoader_rtf* first = exporter.GetRTFImageLoader("/nowhere/a.png", -1, 0, 0, 0, 0, 0, 0, 1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(exporter.GetRTFImageLoader("/nowhere/a.png", -1, 0, 0, 0, 0, 0, 0, 1), first);
+    EXPECT_NE(exporter.GetRTFImageLoader("/nowhere/b.png", -1, 0, 0, 0, 0, 0, 0, 1), first);
+    EXPECT_NE(exporter.GetRTFImageLoader("/nowhere/a.png", -1, 0, 0.5, 0, 0, 0, 0, 1), first);
+}
+
+TEST_F(DeferredPictures, AKeptCopyIsLentThenHandedOverAndDeleted)
+{
+    CKDWExport exporter;
+    CImageLoader_doc* loader = exporter.GetImageLoader(1, kLeadIn, -1, 0, 0, 0, 0, 0, 0, 1);
+    ASSERT_NE(loader, nullptr);
+    int32_t size = 0;
+    int32_t result = 0;
+    _tBITMAPINFOHEADER* first = loader->LoadDisplayImage(nullptr, size, result, 1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(result, 1) << "a fresh decode is the caller's";
+    ASSERT_NE(loader->m_pSavedImage, nullptr);
+    EXPECT_EQ(static_cast<uint32_t>(loader->m_nSavedLength), DibBytes(first));
+    EXPECT_EQ(std::memcmp(loader->m_pSavedImage, first, DibBytes(first)), 0);
+    const int reads = word->reads;
+
+    _tBITMAPINFOHEADER* lent = loader->LoadDisplayImage(nullptr, size, result, 1);
+    EXPECT_EQ(lent, loader->m_pSavedImage);
+    EXPECT_EQ(result, 0) << "the kept copy is only lent";
+    EXPECT_EQ(word->reads, reads) << "the kept copy serves without reading";
+
+    _tBITMAPINFOHEADER* handed = loader->LoadDisplayImage(nullptr, size, result, 0);
+    EXPECT_EQ(handed, lent);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(loader->m_pSavedImage, nullptr) << "handed over and forgotten";
+    TqFree(handed);
+    TqFree(first);
+
+    _tBITMAPINFOHEADER* again = loader->LoadDisplayImage(nullptr, size, result, 1);
+    ASSERT_NE(again, nullptr);
+    EXPECT_GT(word->reads, reads);
+    TqFree(again);
+    loader->m_nSize = 0x1234;
+    loader->DeleteSavedImage();
+    EXPECT_EQ(loader->m_pSavedImage, nullptr);
+    EXPECT_EQ(loader->m_nSize, -1);
+}
+
+namespace {
+
+// A loader whose decode gives a bitmap with a forged header: 65,536 × 65,537 at 32 bits,
+// whose size wraps to 262,184 bytes in 32 bits while the block holds only the header.
+class ForgedLoader : public CDeferredPictureLoader {
+public:
+    void* LoadRawImage(int32_t&, int) override { return nullptr; }
+
+protected:
+    bool SourceOpen() const override { return true; }
+    _tBITMAPINFOHEADER* ReadPicture(tagDrawTarget_Info*, int32_t&) override
+    {
+        auto* dib = static_cast<_tBITMAPINFOHEADER*>(TqMalloc(64));
+        *dib = {};
+        dib->biSize = 40;
+        dib->biWidth = 65536;
+        dib->biHeight = 65537;
+        dib->biPlanes = 1;
+        dib->biBitCount = 32;
+        return dib;
+    }
+};
+
+}  // namespace
+
+TEST_F(DeferredPictures, AForgedSizeIsMeasuredInSixtyFourBitsAndNotKept)
+{
+    ForgedLoader loader;
+    int32_t size = 0;
+    int32_t result = 0;
+    const long before = rt::HeapPoolBlocksInUse();
+    EXPECT_EQ(loader.LoadDisplayImage(nullptr, size, result, 1), nullptr);
+    EXPECT_EQ(loader.m_pSavedImage, nullptr);
+    EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << "the refused bitmap was freed";
+    EXPECT_EQ(PictureDIBSize(nullptr), -1);
+}
+
+TEST_F(DeferredPictures, ARefusedAllocationAtEachStepOfLoadingLeaksNothing)
+{
+    for (int keep : {0, 1}) {
+        SCOPED_TRACE(keep);
+        CKDWExport exporter;
+        CImageLoader_doc* loader = exporter.GetImageLoader(1, kLeadIn, -1, 0, 0, 0, 0, 0, 0, 1);
+        ASSERT_NE(loader, nullptr);
+        _tBITMAPINFOHEADER* dib = nullptr;
+        int32_t result = 0;
+        const int runs = SweepRefusals([&] { word->Seek(kKeptPosition); },
+                                       [&] {
+                                           int32_t size = 0;
+                                           dib = loader->LoadDisplayImage(nullptr, size, result, keep);
+                                       },
+                                       [&](bool refused) {
+                                           EXPECT_EQ(word->Tell(), kKeptPosition);
+                                           if (!refused) {
+                                               EXPECT_NE(dib, nullptr);
+                                           }
+                                       },
+                                       [&] {
+                                           if (result == 1) {
+                                               TqFree(dib);
+                                           }
+                                           dib = nullptr;
+                                           loader->DeleteSavedImage();
+                                       });
+        EXPECT_GT(runs, 2);
+    }
+}
+
+TEST_F(DeferredPictures, RtfPicturesAreBoundedAndTheirFilesGoWithTheExporter)
+{
+    const std::string folder = PillowFolder();
+    std::vector<std::string> files;
+    for (int i = 0; i < 3; ++i) {
+        files.push_back(folder + "/rtf-picture-" + std::to_string(i) + ".png");
+        std::FILE* f = std::fopen(files.back().c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        const Bytes& png = Pillow("big.png").file;
+        std::fwrite(png.data(), 1, png.size(), f);
+        std::fclose(f);
+    }
+    const long before = rt::HeapPoolBlocksInUse();
+    auto* exporter = new CKDWExport();
+    for (const std::string& path : files) {
+        ASSERT_NE(exporter->GetRTFImageLoader(path.c_str(), -1, 0, 0, 0, 0, 0, 0, 1), nullptr);
+        ASSERT_NE(exporter->GetImageLoader(1, kLeadIn, -1, 0.1 * files.size(), 0, 0, 0, 0, 0, 1), nullptr);
+    }
+    CImageLoader_rtf* loader = exporter->GetRTFImageLoader(files[0].c_str(), -1, 0, 0, 0, 0, 0, 0, 1);
+    int32_t size = 0;
+    int32_t result = 0;
+    _tBITMAPINFOHEADER* dib = loader->LoadDisplayImage(nullptr, size, result, 1);
+    ASSERT_NE(dib, nullptr);
+    // Reduced towards the 320 × 320 bound as far as the decode-time reduction may go (not
+    // below 80 % of it), each side on its own.
+    for (int32_t side : {dib->biWidth, dib->biHeight}) {
+        EXPECT_LE(side, 400);
+        EXPECT_GE(side, 320 * 8 / 10);
+    }
+    int32_t length = 0;
+    auto* raw = static_cast<_tBITMAPINFOHEADER*>(loader->LoadRawImage(length, 0));
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(raw->biWidth, dib->biWidth) << "the RTF loader's raw picture is the decoded one";
+    TqFree(raw);
+    TqFree(dib);
+    EXPECT_EQ(CKDWExport::ReadRTFImage(BString(), nullptr, length), nullptr);
+    for (const std::string& path : files) {
+        EXPECT_TRUE(FileExists(path));
+    }
+    delete exporter;
+    for (const std::string& path : files) {
+        EXPECT_FALSE(FileExists(path)) << path;
+    }
+    EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << "every loader and its copy went with the exporter";
+}
