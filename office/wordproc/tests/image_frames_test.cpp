@@ -55,6 +55,8 @@ big = picture(1000, 1000)
 big.save(out + "/big.png", "PNG")
 mid = picture(400, 300)
 mid.save(out + "/mid.bmp", "BMP")
+mid.save(out + "/mid.png", "PNG")
+open(out + "/mid.png.rgb", "wb").write(mid.tobytes())
 picture(3000, 1500).save(out + "/wide.jpg", "JPEG", quality=90)
 wide = Image.open(out + "/wide.jpg").convert("RGB").resize((1500, 750), Image.BOX)
 open(out + "/wide1500.rgb", "wb").write(wide.tobytes())
@@ -619,13 +621,13 @@ TEST_F(ImageFrames, FailedDecodeRetriesAtSixtyPercent)
     CDrawUnit unit;
     BRect device(0, 0, 400, 300);
     // The table's slots are made once and kept.
-    delete FrameOver("mid.bmp", 4, device);
+    delete FrameOver("mid.png", 3, device);
     doc->imageArray.RemoveAll();
     bool retried = false;
     for (long n = 1; n < 80; ++n) {
         SCOPED_TRACE(testing::Message() << "request " << n << " refused");
         const long before = rt::HeapPoolBlocksInUse();
-        CImageObject* frame = FrameOver("mid.bmp", 4, device);
+        CImageObject* frame = FrameOver("mid.png", 3, device);
         rt::RefuseHeapPoolRequest(n);
         FennikEscapePoint(0, [&] {
             frame->drawImgObj(nullptr, nullptr, device, unit, 0);
