@@ -1,5 +1,4 @@
 // Picture frames the import filters and the editor add to the document.
-#include "../drawing/picture_access.h"
 #include "images/image_types.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/drawing/image_reader.h"
@@ -27,9 +26,9 @@ struct PendingFrame {
 // its picture.
 CImageObject* FennikDoc::AddImageObject(CFennikImage* image, tagImageOpenStruct* record)
 {
-    CFennikImage* stored = record != nullptr ? frame_picture::OpenPicture(*record) : nullptr;
+    CFennikImage* stored = record != nullptr ? record->image : nullptr;
     if (record != nullptr) {
-        frame_picture::SetOpenPicture(*record, nullptr);
+        record->image = nullptr;
     }
     struct Own {
         CFennikImage* image;
@@ -53,17 +52,16 @@ CImageObject* FennikDoc::AddImageObject(CFennikImage* image, tagImageOpenStruct*
         own.image = nullptr;
         frame->m_nDisplayID = static_cast<uint16_t>(imageArray.AddImageObject(image, kImageDib, 0));
     }
-    frame->m_nOpenType = frame_picture::OpenType(*record);
-    const BString& recordPath = frame_picture::OpenPath(*record);
+    frame->m_nOpenType = record->type;
+    const BString& recordPath = record->path;
     if (!recordPath.isEmpty()) {
         frame->SetPath(recordPath);
     }
-    if (frame_picture::OpenValue(*record) != -1) {
-        frame->m_nOpenValue = frame_picture::OpenValue(*record);
+    if (record->further != -1) {
+        frame->m_nOpenValue = record->further;
         frame->m_nHasOpenValue = 1;
     }
-    const int type = frame_picture::OpenType(*record) != 0 ? frame_picture::OpenType(*record)
-                                                           : CImageReader::GetImageType(&recordPath);
+    const int type = record->type != 0 ? record->type : CImageReader::GetImageType(&recordPath);
     own.stored = nullptr;
     frame->m_nRawID = static_cast<uint16_t>(imageArray.AddImageObject(stored, type, 1));
     if (frame->m_nRawID == 0 || (image != nullptr && frame->m_nDisplayID == 0) || assignFrameId(frame) == 0) {

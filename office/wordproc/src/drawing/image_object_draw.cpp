@@ -7,7 +7,6 @@
 #include "graphics/tq_dc.h"
 #include "images/image_load.h"
 #include "images/image_types.h"
-#include "picture_access.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 #include "wordproc/doc_images.h"
@@ -77,16 +76,16 @@ static void KeepDecoded(CFennikImage* image, _tBITMAPINFOHEADER* dib, _tBITMAPIN
         }
         if (alpha != nullptr) {
             TqPoolBlock scaledMask(ScaleAlphaImagePtr(alpha, w, h));
-            frame_picture::SetMask(image, static_cast<_tBITMAPINFOHEADER*>(scaledMask.release()));
+            image->SetMaskImage(static_cast<_tBITMAPINFOHEADER*>(scaledMask.release()));
             mask.release();
             TqFree(alpha);
         }
         effects |= CImageObject::kScaledToFrame;
         auto* result = static_cast<_tBITMAPINFOHEADER*>(scaled.release());
         if (w == deviceWidth && h == deviceHeight) {
-            frame_picture::SetScaled(image, result);
+            image->SetScaledImage(result);
         } else {
-            frame_picture::SetDecoded(image, result);
+            image->SetImage(result);
         }
         return true;
     };
@@ -102,8 +101,8 @@ static void KeepDecoded(CFennikImage* image, _tBITMAPINFOHEADER* dib, _tBITMAPIN
             return;
         }
     } else if (width == deviceWidth && height == deviceHeight) {
-        frame_picture::SetMask(image, static_cast<_tBITMAPINFOHEADER*>(mask.release()));
-        frame_picture::SetScaled(image, static_cast<_tBITMAPINFOHEADER*>(decoded.release()));
+        image->SetMaskImage(static_cast<_tBITMAPINFOHEADER*>(mask.release()));
+        image->SetScaledImage(static_cast<_tBITMAPINFOHEADER*>(decoded.release()));
         return;
     } else if (!(width < deviceWidth && height < deviceHeight) && effects != 0x80000000u &&
                int64_t{deviceWidth} * deviceHeight < int64_t{width} * height) {
@@ -111,8 +110,8 @@ static void KeepDecoded(CFennikImage* image, _tBITMAPINFOHEADER* dib, _tBITMAPIN
             return;
         }
     }
-    frame_picture::SetMask(image, static_cast<_tBITMAPINFOHEADER*>(mask.release()));
-    frame_picture::SetDecoded(image, static_cast<_tBITMAPINFOHEADER*>(decoded.release()));
+    image->SetMaskImage(static_cast<_tBITMAPINFOHEADER*>(mask.release()));
+    image->SetImage(static_cast<_tBITMAPINFOHEADER*>(decoded.release()));
 }
 
 // The private picture's loader decodes it into a draw target; stored metafile bytes it
@@ -128,7 +127,7 @@ static void DecodeThroughLoader(CFennikImage* image, TqDC* dc, const BRect& targ
     _tBITMAPINFOHEADER* dib = image->m_pLoaders->LoadDisplayImage(&drawTarget, size, owned, 0);
     if (drawTarget.keptData != nullptr) {
         const int type = GetImageHeaderType(drawTarget.keptData, drawTarget.keptLength, drawTarget.keptLength);
-        frame_picture::SetTypeByte(image, type);
+        image->m_nTypeValue = static_cast<uint8_t>(type);
         if (IsPlainMetafile(type)) {
             image->SetRawImage(drawTarget.keptData, drawTarget.keptLength);
         } else {
@@ -153,8 +152,7 @@ void CImageObject::drawImgObj(Painter*, TqDC* dc, BRect& deviceRect, CDrawUnit& 
     int32_t height = deviceHeight;
     capDecodeSize(width, height);
 
-    if (m_pPrivateImage != nullptr && m_pPrivateImage->m_pLoaders != nullptr &&
-        frame_picture::Kind(m_pPrivateImage) == 0) {
+    if (m_pPrivateImage != nullptr && m_pPrivateImage->m_pLoaders != nullptr && m_pPrivateImage->GetType() == 0) {
         // A stored DIB is decoded at the capped size; others at the device size.
         const BRect target =
             m_pPrivateImage->m_nTypeValue == kImageDib
@@ -169,9 +167,8 @@ void CImageObject::drawImgObj(Painter*, TqDC* dc, BRect& deviceRect, CDrawUnit& 
             tagImageOpenStruct record;
             record.path = m_strName;
             CFennikImage* decoded = CImageReader::LoadFennikImage(record, width, height, 0);
-            CFennikImage* stored = frame_picture::OpenPicture(record);
-            const int storedType = frame_picture::OpenType(record) != 0 ? frame_picture::OpenType(record)
-                                                                        : CImageReader::GetImageType(&m_strName);
+            CFennikImage* stored = record.image;
+            const int storedType = record.type != 0 ? record.type : CImageReader::GetImageType(&m_strName);
             if (decoded == nullptr || stored == nullptr) {
                 delete decoded;
                 delete stored;
@@ -179,12 +176,12 @@ void CImageObject::drawImgObj(Painter*, TqDC* dc, BRect& deviceRect, CDrawUnit& 
             }
             const int32_t displayId = table.AddImageObject(decoded, kImageDib, 0);
             m_nDisplayID = static_cast<uint16_t>(displayId);
-            m_nEffectFlags = static_cast<uint32_t>(frame_picture::OpenValue(record));
+            m_nEffectFlags = static_cast<uint32_t>(record.further);
             m_nImageFlags |= kEffectKnown;
             m_nRawID = static_cast<uint16_t>(table.AddImageObject(stored, storedType, 1));
         }
         CImageAttr* raw = table.Get(m_nRawID);
-        const BArray<uint8_t>* bytes = raw != nullptr ? frame_picture::Raw(raw->m_pImage) : nullptr;
+        const BArray<uint8_t>* bytes = raw != nullptr && raw->m_pImage != nullptr ? raw->m_pImage->m_pRawData : nullptr;
         if (bytes == nullptr || bytes->count() == 0) {
             return;
         }
@@ -208,7 +205,7 @@ void CImageObject::drawImgObj(Painter*, TqDC* dc, BRect& deviceRect, CDrawUnit& 
                 return;
             }
         } else {
-            frame_picture::Clear(display->m_pImage, 1);
+            display->m_pImage->ClearImageData(1);
         }
         if (IsPlainMetafile(raw->m_nType)) {
             return;
@@ -249,20 +246,20 @@ void CImageObject::drawPicture(TqDC* dc, BRect& deviceRect, CDrawUnit& unit, CFe
         CImageReader::DrawTileImage(dc, deviceRect, *image, unit.zoom);
         return;
     }
-    _tBITMAPINFOHEADER* source = frame_picture::Scaled(image);
+    _tBITMAPINFOHEADER* source = image->m_pScaled;
     if (source == nullptr) {
-        source = frame_picture::Decoded(image);
+        source = image->m_pRaster;
     }
     TqPoolBlock inflated;
     if (source == nullptr) {
-        inflated = TqPoolBlock(frame_picture::Uncompressed(image));
+        inflated = TqPoolBlock(image->getUncompressImage(0));
         source = inflated.get<_tBITMAPINFOHEADER>();
     }
     if (source == nullptr) {
         return;
     }
     dc->stretchBlt(deviceRect.left, deviceRect.top, deviceWidth, deviceHeight, source, 0, 0, DibWidth(source),
-                   DibHeight(source), m_nEffectFlags, CImageReader::kRopCopy, frame_picture::Mask(image));
+                   DibHeight(source), m_nEffectFlags, CImageReader::kRopCopy, image->m_pMask);
 }
 
 int CImageObject::drawImageOnly(Painter* painter, TqDC* dc, CDrawUnit& unit)
@@ -303,8 +300,8 @@ void CImageObject::draw(Painter* painter, TqDC* dc, CDrawUnit& unit)
         return;
     }
     CFennikImage* cached = doc != nullptr ? cachedPicture(doc->imageArray) : nullptr;
-    const _tBITMAPINFOHEADER* scaled = frame_picture::Scaled(cached);
-    const _tBITMAPINFOHEADER* decoded = frame_picture::Decoded(cached);
+    const _tBITMAPINFOHEADER* scaled = cached != nullptr ? cached->m_pScaled : nullptr;
+    const _tBITMAPINFOHEADER* decoded = cached != nullptr ? cached->m_pRaster : nullptr;
     const bool otherSize = scaled != nullptr ? !DibHasSize(scaled, device.GetWidth(), device.GetHeight())
                                              : decoded != nullptr && (DibWidth(decoded) > device.GetWidth() ||
                                                                       DibHeight(decoded) > device.GetHeight());
@@ -313,7 +310,7 @@ void CImageObject::draw(Painter* painter, TqDC* dc, CDrawUnit& unit)
     }
     // A kept copy is drawn as it is; without one the picture is decoded for this size.
     cached = doc != nullptr ? cachedPicture(doc->imageArray) : nullptr;
-    const int kind = frame_picture::Kind(cached);
+    const int kind = cached != nullptr ? cached->GetType() : 0;
     if (kind == 2 || kind == 4 || kind == 5) {
         drawPicture(dc, device, unit, cached);
     } else if (drawImageOnly(painter, dc, unit) == 0) {

@@ -8,7 +8,6 @@
 #include "graphics/dib_scale.h"
 #include "images/image_load.h"
 #include "images/image_types.h"
-#include "picture_access.h"
 #include "rt/mem_pool.h"
 
 namespace {
@@ -163,11 +162,11 @@ CFennikImage* CImageReader::LoadFennikImage(int type, const BArray<uint8_t>* byt
     }
     _tBITMAPINFOHEADER* dib = LoadBmpImage(type, bytes, effectFlags, width, height, flag);
     if (dib != nullptr) {
-        frame_picture::SetDecoded(result, dib);
+        result->SetImage(dib);
     } else if (bytes != nullptr) {
-        frame_picture::SetRaw(result, *bytes);
+        result->SetImage(*bytes);
     }
-    frame_picture::SetTypeByte(result, type);
+    result->m_nTypeValue = static_cast<uint8_t>(type);
     return result;
 }
 
@@ -179,7 +178,7 @@ CFennikImage* CImageReader::LoadFennikImage(const BString& name, const BArray<ui
 
 CFennikImage* CImageReader::LoadLocalImage(tagImageOpenStruct& record, int32_t width, int32_t height, int flag)
 {
-    BArray<uint8_t>* bytes = LoadRawHandle(frame_picture::OpenPath(record), 0, nullptr);
+    BArray<uint8_t>* bytes = LoadRawHandle(record.path, 0, nullptr);
     if (bytes == nullptr) {
         return nullptr;
     }
@@ -191,36 +190,33 @@ CFennikImage* CImageReader::LoadLocalImage(tagImageOpenStruct& record, int32_t w
     if (stored == nullptr) {
         return nullptr;
     }
-    frame_picture::SetRaw(stored, *bytes);
+    stored->SetImage(*bytes);
     uint32_t effects = kNoTransparentColor;
-    CFennikImage* decoded = LoadFennikImage(frame_picture::OpenType(record), bytes, &effects, width, height, flag);
+    CFennikImage* decoded = LoadFennikImage(record.type, bytes, &effects, width, height, flag);
     if (decoded == nullptr) {
         delete stored;
         return nullptr;
     }
-    frame_picture::SetOpenPicture(record, stored);
-    frame_picture::SetOpenEffects(record, effects);
+    record.image = stored;
+    record.further = static_cast<int32_t>(effects);
     return decoded;
 }
 
 CFennikImage* CImageReader::LoadFennikImage(tagImageOpenStruct& record, int32_t width, int32_t height, int flag)
 {
-    const BString& name = frame_picture::OpenPath(record);
-    frame_picture::SetOpenType(record, GetImageType(&name));
-    return frame_picture::OpenType(record) == 0 ? nullptr : LoadLocalImage(record, width, height, flag);
+    const BString& name = record.path;
+    record.type = GetImageType(&name);
+    return record.type == 0 ? nullptr : LoadLocalImage(record, width, height, flag);
 }
 
 void CImageReader::GetImageSize(const CFennikImage* image, int32_t& width, int32_t& height)
 {
-    const _tBITMAPINFOHEADER* dib = frame_picture::Decoded(image);
+    const _tBITMAPINFOHEADER* dib = image != nullptr ? image->m_pRaster : nullptr;
     width = dib != nullptr ? DibWidth(dib) : 100;
     height = dib != nullptr ? DibHeight(dib) : 100;
 }
 
-CFennikImage* CImageReader::CopyImage(const CFennikImage* image)
-{
-    return image == nullptr ? nullptr : frame_picture::Copy(image);
-}
+CFennikImage* CImageReader::CopyImage(const CFennikImage* image) { return image == nullptr ? nullptr : image->Copy(); }
 
 void CImageReader::CalcClipArea(const BRect& target, BRect& source, const BRect& clip)
 {

@@ -7,7 +7,6 @@
 #include "graphics/tq_bitmap.h"
 #include "graphics/tq_dc.h"
 #include "images/image_load.h"
-#include "picture_access.h"
 #include "rt/mem_pool.h"
 #include "wordproc/drawing/image_reader.h"
 
@@ -53,7 +52,7 @@ void WashOut565(uint8_t* row, int32_t width)
 int CImageReader::DrawImage(TqDC* dc, CFennikImage* image, const BRect& target, uint32_t effectFlags, const BRect* clip,
                             int useLoader)
 {
-    const int kind = frame_picture::Kind(image);
+    const int kind = image != nullptr ? image->GetType() : 0;
     if (dc == nullptr || kind == 0) {
         return 0;
     }
@@ -65,20 +64,20 @@ int CImageReader::DrawImage(TqDC* dc, CFennikImage* image, const BRect& target, 
     TqPoolBlock owned;
     const _tBITMAPINFOHEADER* source = nullptr;
     _tBITMAPINFOHEADER* mask = nullptr;
-    if (useLoader != 0 && frame_picture::HasLoader(image)) {
-        mask = frame_picture::Mask(image);
+    if (useLoader != 0 && image->m_pLoaders != nullptr) {
+        mask = image->m_pMask;
         if (kind == 2) {
-            source = frame_picture::Decoded(image);
+            source = image->m_pRaster;
         } else if (kind == 4) {
-            source = frame_picture::Scaled(image);
+            source = image->m_pScaled;
         } else if (kind == 5) {
-            owned = TqPoolBlock(frame_picture::Uncompressed(image));
+            owned = TqPoolBlock(image->getUncompressImage(0));
             source = owned.get<_tBITMAPINFOHEADER>();
         }
     } else if (kind == 1) {
-        source = BytesAsBitmap(*frame_picture::Raw(image), width, height, owned);
+        source = BytesAsBitmap(*image->m_pRawData, width, height, owned);
     } else if (kind == 2) {
-        source = frame_picture::Decoded(image);
+        source = image->m_pRaster;
     }
     if (source == nullptr) {
         return 0;
@@ -105,9 +104,9 @@ void CImageReader::DrawTileImage(TqDC* dc, BRect& rect, CFennikImage& image, int
         return;
     }
     TqPoolBlock decoded;
-    const _tBITMAPINFOHEADER* source = frame_picture::Decoded(&image);
-    if (source == nullptr && frame_picture::Kind(&image) == 1) {
-        source = BytesAsBitmap(*frame_picture::Raw(&image), width, height, decoded);
+    const _tBITMAPINFOHEADER* source = image.m_pRaster;
+    if (source == nullptr && image.GetType() == 1) {
+        source = BytesAsBitmap(*image.m_pRawData, width, height, decoded);
     }
     if (source == nullptr || DibSizeField(source) != kDibHeaderSize) {
         return;
