@@ -724,6 +724,67 @@ TEST_F(ImageFrames, FramesDrawTheirPictureUnlessImagesAreHidden)
     TqFree(screen);
 }
 
+// Pixels of a 16-bit screen within the rectangle that are no longer white.
+int Painted(const _tBITMAPINFOHEADER* screen, const BRect& r)
+{
+    DibLayout layout;
+    if (!ReadDibLayout(screen, &layout)) {
+        return -1;
+    }
+    int painted = 0;
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+        for (int32_t x = r.left; x < r.right; ++x) {
+            painted += LoadPixel16(layout.pixels + layout.rowSize * y + 2 * x) != 0xFFFF ? 1 : 0;
+        }
+    }
+    return painted;
+}
+
+// While the screen is redrawn in strips a frame paints its picture only within the strips
+// set, nowhere else in its rectangle; without strips it paints all of it.
+TEST_F(ImageFrames, PicturesStayWithinTheClipStrips)
+{
+    CDrawUnit unit;
+    unit.xResolution = 1440;
+    unit.yResolution = 1440;
+    _tBITMAPINFOHEADER* screen = MakeDeviceDIB(100, 80, 16);
+    ASSERT_NE(screen, nullptr);
+    TqDC dc;
+    ASSERT_EQ(bindContext(&dc, screen), 1);
+    doc->cmdEngine.drawState = CCmdEngine::kOffscreenDrawing;
+    CImageObject* frame = FrameOver("p.bmp", 4, BRect(10, 20, 50, 50));
+    BRect own;
+    dc.getClipRect(&own);
+    const BRect top(0, 20, 100, 30);
+    const BRect right(40, 0, 100, 80);
+    const struct {
+        const char* why;
+        uint8_t strips;
+        BRect inside, outside;  // painted somewhere / nowhere (within the frame)
+    } rows[] = {{"no strips", 0, BRect(10, 20, 50, 50), BRect(0, 0, 0, 0)},
+                {"the first", FennikDoc::kClipRect1, BRect(10, 20, 50, 30), BRect(10, 30, 50, 50)},
+                {"the second", FennikDoc::kClipRect2, BRect(40, 20, 50, 50), BRect(10, 20, 40, 50)},
+                {"both", FennikDoc::kClipRect1 | FennikDoc::kClipRect2, BRect(10, 20, 50, 30), BRect(10, 30, 40, 50)}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        FillColorDDB(screen, 0xFFFFFF, 255);
+        doc->drawFlags = static_cast<uint8_t>((doc->drawFlags & ~3) | row.strips);
+        doc->clipRect1 = top;
+        doc->clipRect2 = right;
+        frame->draw(nullptr, &dc, unit);
+        EXPECT_GT(Painted(screen, row.inside), 0);
+        EXPECT_EQ(Painted(screen, row.outside), 0);
+        BRect clip;
+        dc.getClipRect(&clip);
+        EXPECT_EQ(clip, own) << "the context's own clip is given back";
+    }
+    doc->drawFlags = static_cast<uint8_t>(doc->drawFlags & ~3);
+    frame->Remove(doc->imageArray);
+    delete frame;
+    dc.clearBitmapDC();
+    TqFree(screen);
+}
+
 // An import filter's loader that decodes a file at the target's size, counting its calls.
 class FileLoader : public CImageLoader_ZAD {
 public:

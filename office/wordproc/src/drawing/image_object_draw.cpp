@@ -231,11 +231,43 @@ void CImageObject::drawImgObj(Painter*, TqDC* dc, BRect& deviceRect, CDrawUnit& 
     drawPicture(dc, deviceRect, unit, cachedPicture(table));
 }
 
+// While the screen is redrawn in strips (the document's setting bits 0 and 1) a picture is
+// drawn once within each strip set, so that it never paints over what lies outside them.
+template <class Draw>
+static void WithinClipStrips(const FennikDoc* doc, TqDC* dc, Draw draw)
+{
+    const bool strip1 = doc != nullptr && (doc->drawFlags & FennikDoc::kClipRect1) != 0;
+    const bool strip2 = doc != nullptr && (doc->drawFlags & FennikDoc::kClipRect2) != 0;
+    if (!strip1 && !strip2) {
+        draw();
+        return;
+    }
+    const bool clipped = dc->IsClipRect();
+    BRect saved;
+    dc->getClipRect(&saved);
+    for (const BRect* strip : {strip1 ? &doc->clipRect1 : nullptr, strip2 ? &doc->clipRect2 : nullptr}) {
+        BRect cut = strip != nullptr ? *strip : BRect(0, 0, 0, 0);
+        if (strip == nullptr || (clipped && !cut.IntersectRectEx(saved, *strip))) {
+            continue;
+        }
+        const _TqRect clip{cut.left, cut.top, cut.right, cut.bottom};
+        dc->setClipRect(&clip);
+        draw();
+    }
+    const _TqRect restored{saved.left, saved.top, saved.right, saved.bottom};
+    dc->setClipRect(&restored);
+}
+
 void CImageObject::drawPicture(TqDC* dc, BRect& deviceRect, CDrawUnit& unit, CFennikImage* image)
 {
     if (image == nullptr || dc == nullptr) {
         return;
     }
+    WithinClipStrips(getDocument(), dc, [&] { blitPicture(dc, deviceRect, unit, image); });
+}
+
+void CImageObject::blitPicture(TqDC* dc, BRect& deviceRect, CDrawUnit& unit, CFennikImage* image)
+{
     const int32_t deviceWidth = deviceRect.right - deviceRect.left;
     const int32_t deviceHeight = deviceRect.bottom - deviceRect.top;
     if (m_pPrivateImage != nullptr && m_nLoaderKind != 0) {

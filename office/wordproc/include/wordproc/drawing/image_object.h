@@ -107,6 +107,7 @@ private:
     // The picture's kept copy into the device rectangle (tiled, through its loader, or
     // stretched with its mask).
     void drawPicture(TqDC* dc, BRect& deviceRect, CDrawUnit& unit, CFennikImage* image);
+    void blitPicture(TqDC* dc, BRect& deviceRect, CDrawUnit& unit, CFennikImage* image);
     CFennikImage* makePrivatePicture();
     void freeFrameBitmap();
 };
