@@ -715,9 +715,13 @@ TEST_F(ImageFrames, FramesDrawTheirPictureUnlessImagesAreHidden)
     frame->draw(nullptr, &dc, unit);
     CFennikImage* shown = doc->imageArray.Get(frame->m_nDisplayID)->m_pImage;
     EXPECT_EQ(Kept(shown), BRect(0, 0, 40, 30)) << "kept while scrolling";
+    EXPECT_EQ(doc->cmdEngine.staleImage, 1) << "the screen is rendered again after the scroll";
     doc->cmdEngine.flickTimer = 0;
+    doc->cmdEngine.staleImage = 0;
     frame->draw(nullptr, &dc, unit);
     EXPECT_EQ(Kept(shown), BRect(0, 0, 20, 15));
+    frame->draw(nullptr, &dc, unit);
+    EXPECT_EQ(doc->cmdEngine.staleImage, 0) << "a copy of the frame's size is not stale";
     frame->Remove(doc->imageArray);
     delete frame;
     dc.clearBitmapDC();

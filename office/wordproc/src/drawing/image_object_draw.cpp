@@ -339,6 +339,10 @@ void CImageObject::draw(Painter* painter, TqDC* dc, CDrawUnit& unit)
                                                                       DibHeight(decoded) > device.GetHeight());
     if (otherSize && !DrawingBusy(doc)) {
         clearImageCache(1, 0);
+    } else if (otherSize) {
+        // Drawn from a copy of another size: the engine renders the screen again once the
+        // scroll is over, or the picture would stay at the size it had before.
+        doc->cmdEngine.staleImage = 1;
     }
     // A kept copy is drawn as it is; without one the picture is decoded for this size.
     cached = doc != nullptr ? cachedPicture(doc->imageArray) : nullptr;
