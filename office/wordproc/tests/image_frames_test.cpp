@@ -14,6 +14,7 @@
 #include "graphics/dib.h"
 #include "graphics/dib_blit.h"
 #include "graphics/tq_dc.h"
+#include "painter/painter.h"
 #include "painter/screen_buffers.h"
 #include "images/image_load.h"
 #include "images/image_types.h"
@@ -744,6 +745,22 @@ int Painted(const _tBITMAPINFOHEADER* screen, const BRect& r)
     return painted;
 }
 
+// Pixels of a 16-bit screen within the rectangle darker than a quarter of full red.
+int Dark(const _tBITMAPINFOHEADER* screen, const BRect& r)
+{
+    DibLayout layout;
+    if (!ReadDibLayout(screen, &layout)) {
+        return -1;
+    }
+    int dark = 0;
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+        for (int32_t x = r.left; x < r.right; ++x) {
+            dark += LoadPixel16(layout.pixels + layout.rowSize * y + 2 * x) < 0x4000 ? 1 : 0;
+        }
+    }
+    return dark;
+}
+
 // While the screen is redrawn in strips a frame paints its picture only within the strips
 // set, nowhere else in its rectangle; without strips it paints all of it.
 TEST_F(ImageFrames, PicturesStayWithinTheClipStrips)
@@ -787,6 +804,42 @@ TEST_F(ImageFrames, PicturesStayWithinTheClipStrips)
     delete frame;
     dc.clearBitmapDC();
     TqFree(screen);
+}
+
+// A turned frame shows its picture turned about the frame's centre: a quarter turn stands
+// the 40 x 30 picture up as 30 x 40, its dark top-left corner at the top right.
+TEST_F(ImageFrames, TurnedFramesDrawTheirPictureTurned)
+{
+    Painter painter;
+    doc->cmdEngine.dpiX = doc->cmdEngine.dpiY = 1440;
+    doc->cmdEngine.zoom = 100;
+    CDrawUnit unit;
+    doc->cmdEngine.setDrawUnit(unit);
+    TqDC* dc = paintContext_Painter(&painter);
+    ASSERT_NE(dc, nullptr);
+    _tBITMAPINFOHEADER* screen = MakeDeviceDIB(100, 80, 16);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(bindContext(dc, screen), 1);
+    doc->cmdEngine.drawState = CCmdEngine::kOffscreenDrawing;
+    CImageObject* frame = FrameOver("p.bmp", 4, BRect(10, 20, 50, 50));
+    for (int32_t rotation : {0, 90}) {
+        SCOPED_TRACE(rotation);
+        FillColorDDB(screen, 0xFFFFFF, 255);
+        frame->m_nRotation = rotation;
+        frame->draw(&painter, dc, unit);
+        const bool turned = rotation != 0;
+        EXPECT_EQ(Painted(screen, BRect(10, 20, 14, 24)) == 0, turned) << "the upright corner";
+        EXPECT_EQ(Painted(screen, BRect(20, 52, 40, 53)) > 0, turned) << "below the upright frame";
+        if (turned) {
+            EXPECT_GT(Dark(screen, BRect(16, 15, 45, 18)), 0) << "the left edge on top";
+            EXPECT_EQ(Dark(screen, BRect(16, 46, 45, 50)), 0);
+        }
+    }
+    frame->Remove(doc->imageArray);
+    delete frame;
+    dc->clearBitmapDC();
+    TqFree(screen);
+    freeScreenBuffer_Painter(&painter);
 }
 
 // An import filter's loader that decodes a file at the target's size, counting its calls.

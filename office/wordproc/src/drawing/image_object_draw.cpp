@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "graphics/dib.h"
+#include "graphics/dib_rotate.h"
 #include "graphics/dib_scale.h"
 #include "graphics/tq_dc.h"
 #include "images/image_load.h"
@@ -331,6 +332,10 @@ void CImageObject::draw(Painter* painter, TqDC* dc, CDrawUnit& unit)
         ImageBorderDraw(dc, unit);
         return;
     }
+    if (m_nRotation % 360 != 0 && m_bRenderOnly == 0 && painter != nullptr && dc != nullptr) {
+        drawRotated(painter, dc, device);
+        return;
+    }
     CFennikImage* cached = doc != nullptr ? cachedPicture(doc->imageArray) : nullptr;
     const _tBITMAPINFOHEADER* scaled = cached != nullptr ? cached->m_pScaled : nullptr;
     const _tBITMAPINFOHEADER* decoded = cached != nullptr ? cached->m_pRaster : nullptr;
@@ -352,4 +357,16 @@ void CImageObject::draw(Painter* painter, TqDC* dc, CDrawUnit& unit)
     } else if (drawImageOnly(painter, dc, unit) == 0) {
         CFrame::draw(painter, dc, unit);
     }
+}
+
+// A turned frame is rendered upright (the frame's own rendering draws it unturned) and
+// turned about its centre on screen.
+void CImageObject::drawRotated(Painter* painter, TqDC* dc, const BRect& device)
+{
+    TqPoolBlock upright(FrameToDIB(painter));
+    if (upright.get() == nullptr || dc->target == nullptr) {
+        return;
+    }
+    RotateBltInImage(dc->target, (device.left + device.right) / 2, (device.top + device.bottom) / 2,
+                     upright.get<_tBITMAPINFOHEADER>(), m_nRotation, 0);
 }

@@ -108,6 +108,7 @@ private:
     // stretched with its mask).
     void drawPicture(TqDC* dc, BRect& deviceRect, CDrawUnit& unit, CFennikImage* image);
     void blitPicture(TqDC* dc, BRect& deviceRect, CDrawUnit& unit, CFennikImage* image);
+    void drawRotated(Painter* painter, TqDC* dc, const BRect& device);
     CFennikImage* makePrivatePicture();
     void freeFrameBitmap();
 };
