@@ -561,6 +561,38 @@ TEST_F(ImageFrames, CopiesNameTheSameEntriesWithoutCaches)
     delete copy;
 }
 
+// A frame's device rectangle: its corner through the unit's conversions (offset and
+// scroll included), its extent as extent x dpi x zoom / 144000, cut to whole pixels.
+TEST_F(ImageFrames, DeviceRectanglesCutTheirExtent)
+{
+    const struct {
+        BRect twips;
+        int32_t dpi, zoom, atZoom;  // atZoom 0: the unit's zoom
+        BRect device;
+    } rows[] = {{BRect(0, 0, 1440, 720), 96, 100, 0, BRect(6, -4, 102, 44)},
+                {BRect(0, 0, 23, 23), 96, 100, 0, BRect(6, -4, 7, -3)},  // 1.53 pixels each way
+                {BRect(1440, 0, 1469, 14), 96, 100, 0, BRect(102, -4, 103, -4)},
+                {BRect(0, 0, 1440, 1440), 96, 50, 200, BRect(6, -4, 198, 188)},
+                // A product beyond 32 bits: 33,333.3 pixels.
+                {BRect(0, 0, 30000, 30000), 400, 400, 0, BRect(6, -4, 33339, 33329)}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.device));
+        CDrawUnit unit;
+        unit.xResolution = unit.yResolution = row.dpi;
+        unit.zoom = row.zoom;
+        unit.offsetX = 10;
+        unit.scrollX = 4;
+        unit.scrollY = 4;
+        BRect rect = row.twips;
+        if (row.atZoom != 0) {
+            unit.doc2LogicalExt(rect, 1, row.atZoom);
+        } else {
+            unit.doc2LogicalExt(rect, 1);
+        }
+        EXPECT_EQ(rect, row.device);
+    }
+}
+
 TEST_F(ImageFrames, DecodeSizeIsCappedAt1500)
 {
     const struct {
@@ -886,6 +918,16 @@ TEST_F(ImageFrames, PicturesInTheirSourceDecodeThroughTheLoader)
     EXPECT_EQ(calls, 1) << "decoded once, then drawn from the kept copy";
     ASSERT_NE(frame->m_pPrivateImage, nullptr);
     EXPECT_EQ(Kept(frame->m_pPrivateImage), BRect(0, 0, 40, 30));
+    // Smaller than the picture: scaled to the frame once, and that copy kept.
+    frame->m_rcFrame = BRect(0, 0, 20, 15);
+    frame->draw(nullptr, &dc, unit);
+    frame->draw(nullptr, &dc, unit);
+    EXPECT_EQ(calls, 2) << "decoded again for the new size only";
+    EXPECT_EQ(Kept(frame->m_pPrivateImage), BRect(0, 0, 20, 15));
+    FillColorDDB(screen, 0xFFFFFF, 255);
+    frame->m_rcFrame = BRect(0, 0, 40, 30);
+    frame->draw(nullptr, &dc, unit);
+    EXPECT_EQ(Kept(frame->m_pPrivateImage), BRect(0, 0, 40, 30)) << "grown back: not the small copy stretched";
     EXPECT_EQ(doc->imageArray.count(), 0u);
     _tBITMAPINFOHEADER* part = MakeDeviceDIB(40, 30, 16);
     ASSERT_NE(part, nullptr);

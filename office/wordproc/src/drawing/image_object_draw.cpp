@@ -307,7 +307,7 @@ int CImageObject::drawImageOnly(Painter* painter, TqDC* dc, CDrawUnit& unit)
         return 1;
     }
     if ((m_nLoaderKind != 0 || m_pExternalSource != nullptr) && doc != nullptr &&
-        GetDisplayableDIB(doc->imageArray, device.GetWidth(), device.GetHeight()) == nullptr) {
+        GetDisplayableDIB(doc->imageArray, (device.right - device.left), (device.bottom - device.top)) == nullptr) {
         return 1;
     }
     if (m_pPrivateImage == nullptr) {
@@ -339,9 +339,10 @@ void CImageObject::draw(Painter* painter, TqDC* dc, CDrawUnit& unit)
     CFennikImage* cached = doc != nullptr ? cachedPicture(doc->imageArray) : nullptr;
     const _tBITMAPINFOHEADER* scaled = cached != nullptr ? cached->m_pScaled : nullptr;
     const _tBITMAPINFOHEADER* decoded = cached != nullptr ? cached->m_pRaster : nullptr;
-    const bool otherSize = scaled != nullptr ? !DibHasSize(scaled, device.GetWidth(), device.GetHeight())
-                                             : decoded != nullptr && (DibWidth(decoded) > device.GetWidth() ||
-                                                                      DibHeight(decoded) > device.GetHeight());
+    const bool otherSize = scaled != nullptr
+                               ? !DibHasSize(scaled, (device.right - device.left), (device.bottom - device.top))
+                               : decoded != nullptr && (DibWidth(decoded) > (device.right - device.left) ||
+                                                        DibHeight(decoded) > (device.bottom - device.top));
     if (otherSize && !DrawingBusy(doc)) {
         clearImageCache(1, 0);
     } else if (otherSize) {
