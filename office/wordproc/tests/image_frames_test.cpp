@@ -274,10 +274,14 @@ TEST_F(ImageFrames, PictureFramesShareTheirEntries)
         EXPECT_EQ(raw->m_nAttrUseCount, 2);
         EXPECT_EQ(raw->m_nType, CImageReader::GetImageType(&frames[0]->m_strName));
         EXPECT_EQ(doc->imageArray.count(), 3u);
-        for (CImageObject* frame : frames) {
-            frame->Remove(doc->imageArray);
-            delete frame;
-        }
+        EXPECT_EQ(doc->imageArray.Get(frames[0]->m_nDisplayID)->m_nAttrUseCount, 0)
+            << "a display use is no attribute use";
+        frames[0]->Remove(doc->imageArray);
+        EXPECT_EQ(raw->m_nUseCount, 1);
+        EXPECT_EQ(raw->m_nAttrUseCount, 1) << "the removed frame's attribute use goes with it";
+        delete frames[0];
+        frames[1]->Remove(doc->imageArray);
+        delete frames[1];
         EXPECT_EQ(doc->imageArray.count(), 0u);
     }
 }
@@ -475,6 +479,10 @@ TEST_F(ImageFrames, ClipCutsTheSourceInProportion)
     EXPECT_EQ(source.top, 10);
     EXPECT_EQ(source.right, 75);
     EXPECT_EQ(source.bottom, 50);
+    // Each side by its own ratio: half the width, a fifth of the height.
+    source = BRect(0, 0, 100, 20);
+    CImageReader::CalcClipArea(BRect(0, 0, 200, 100), source, BRect(50, 20, 150, 100));
+    EXPECT_EQ(source, BRect(25, 4, 75, 20));
 }
 
 // ---- frames ----
@@ -495,13 +503,69 @@ TEST_F(ImageFrames, ExtensionsAndHits)
     EXPECT_EQ(frame.m_nEffectFlags, 0xFFFFFFFFu);
     EXPECT_EQ(frame.m_nOpenType, -1);
     frame.m_rcFrame = BRect(100, 100, 200, 200);
-    EXPECT_TRUE(frame.ptInObject(BPoint(95, 205), 5)) << "edges included";
-    EXPECT_FALSE(frame.ptInObject(BPoint(94, 150), 5));
+    const struct {
+        BPoint point;
+        bool in;
+    } hits[] = {{{95, 150}, true},  {{205, 150}, true},  {{150, 95}, true},  {{150, 205}, true},
+                {{94, 150}, false}, {{206, 150}, false}, {{150, 94}, false}, {{150, 206}, false}};
+    for (const auto& hit : hits) {
+        EXPECT_EQ(frame.ptInObject(hit.point, 5), hit.in) << hit.point.x << ", " << hit.point.y << " (edges included)";
+    }
     CFrame* plain = frame.convertToBFrame();
     ASSERT_NE(plain, nullptr);
     EXPECT_FALSE(plain->isPictureFrame());
     EXPECT_EQ(plain->m_rcFrame.right, 200);
     delete plain;
+}
+
+// Metafile entries (plain, zlib-packed and the WMZ / EMZ forms) are not raster pictures;
+// every other type, and a frame without a raw entry, is.
+TEST_F(ImageFrames, MetafileEntriesAreNotRaster)
+{
+    CImageArray table;
+    CImageObject frame;
+    EXPECT_EQ(frame.IsRasterImage(table), 1) << "no raw entry";
+    const struct {
+        int type;
+        int raster;
+    } rows[] = {{1, 1},  {2, 1},  {3, 1},  {4, 1},  {12, 1}, {14, 1}, {17, 1},
+                {10, 0}, {11, 0}, {15, 0}, {16, 0}, {18, 0}, {19, 0}};
+    for (const auto& row : rows) {
+        auto* entry = new CImageAttr;
+        entry->SetImage(0, new CFennikImage, static_cast<int16_t>(row.type));
+        entry->m_nUseCount = 1;
+        frame.m_nRawID = static_cast<uint16_t>(table.Add(entry));
+        EXPECT_EQ(frame.IsRasterImage(table), row.raster) << "type " << row.type;
+        table.Remove(frame.m_nRawID, 0);
+    }
+}
+
+// A frame whose picture is made through a loader kind hands the loader its values: the
+// kind and parameter as the stream and offset, the crop values first, third, second and
+// fourth; asked again with the same values it gets the same loader.
+TEST_F(ImageFrames, LoaderKindPicturesTakeTheFramesValues)
+{
+    CImageArray table;
+    CImageObject frame;
+    frame.m_nLoaderKind = 2;
+    frame.m_nLoaderParam = 77;
+    frame.m_nEffectFlags = 123;
+    const double crop[4] = {0.1, 0.2, 0.3, 0.4};
+    std::copy(crop, crop + 4, frame.m_dCrop);
+    CFennikImage* picture = frame.GetDisplayableDIB(table, 0, 0);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture, frame.m_pPrivateImage);
+    auto* loader = static_cast<CImageLoader_ZAD*>(picture->m_pLoaders);
+    ASSERT_NE(loader, nullptr);
+    EXPECT_EQ(loader->m_nStream, 2);
+    EXPECT_EQ(loader->m_nOffset, 77);
+    EXPECT_EQ(loader->getCropLeft(), 0.1);
+    EXPECT_EQ(loader->getCropTop(), 0.3);
+    EXPECT_EQ(loader->getCropRight(), 0.2);
+    EXPECT_EQ(loader->getCropBottom(), 0.4);
+    EXPECT_EQ(frame.GetDisplayableDIB(table, 0, 0), picture);
+    EXPECT_EQ(picture->m_pLoaders, loader);
+    EXPECT_EQ(loader->next, nullptr) << "no second loader for the same values";
 }
 
 TEST_F(ImageFrames, FrameSizesFollowThePicture)
@@ -512,6 +576,9 @@ TEST_F(ImageFrames, FrameSizesFollowThePicture)
     frame.setFrameSize(decoded, table);
     EXPECT_EQ(frame.m_rcFrame, BRect(0, 0, 1500, 1500)) << "100 x 100 when unknown";
     delete decoded;
+    frame.m_rcFrame = BRect(0, 0, 7, 7);
+    frame.setFrameSize(nullptr, table);
+    EXPECT_EQ(frame.m_rcFrame, BRect(0, 0, 1500, 1500)) << "no picture and no display entry";
     BArray<uint8_t>* bytes = CImageReader::LoadRawHandle(Path("p.png"), 0, nullptr);
     decoded = CImageReader::LoadFennikImage(3, bytes, nullptr, 40, 30, 0);
     delete bytes;
