@@ -245,6 +245,16 @@ TEST_F(ImageFrames, EqualPicturesShareAnEntryWithUseCounts)
     EXPECT_EQ(table.Get(ids[0]), nullptr);
     EXPECT_EQ(table.Remove(ids[0], 0), 0) << "unknown id";
     EXPECT_EQ(table.AddImageObject(Stored("p.bmp"), 9, 0), ids[0]) << "the freed id comes back";
+
+    // A use count at the top of its 16 bits no longer moves: wrapping to 0 would free the
+    // entry under the frames that still use it.
+    CImageAttr* busy = table.Get(ids[0]);
+    busy->m_nUseCount = 0xFFFF;
+    EXPECT_EQ(table.AddImageObject(Stored("p.bmp"), 9, 0), ids[0]);
+    EXPECT_EQ(busy->m_nUseCount, 0xFFFF);
+    EXPECT_EQ(table.Remove(ids[0], 0), 0);
+    EXPECT_EQ(table.Get(ids[0]), busy) << "kept until the table is cleared";
+    EXPECT_EQ(busy->m_nUseCount, 0xFFFF);
 }
 
 // Each format inserted twice as a picture frame through its open record: the two frames
@@ -692,6 +702,17 @@ TEST_F(ImageFrames, FramesDecodeAtTheirDeviceSize)
     EXPECT_NE(frame->m_nImageFlags & CImageObject::kEffectKnown, 0u);
     frame->Remove(doc->imageArray);
     EXPECT_EQ(doc->imageArray.count(), 0u);
+    delete frame;
+
+    // Larger than the frame: scaled to the device size, and that copy is the scaled image.
+    BRect half(0, 0, 20, 15);
+    frame = FrameOver("p.png", 3, half);
+    frame->drawImgObj(nullptr, nullptr, half, unit, 0);
+    display = doc->imageArray.Get(frame->m_nDisplayID);
+    ASSERT_NE(display, nullptr);
+    ASSERT_NE(display->m_pImage->m_pScaled, nullptr);
+    EXPECT_EQ(Kept(display->m_pImage), BRect(0, 0, 20, 15));
+    frame->Remove(doc->imageArray);
     delete frame;
 
     BRect wide(0, 0, 2000, 1000);
