@@ -704,14 +704,15 @@ TEST_F(ImageFrames, FramesDecodeAtTheirDeviceSize)
     EXPECT_EQ(doc->imageArray.count(), 0u);
     delete frame;
 
-    // Larger than the frame: scaled to the device size, and that copy is the scaled image.
-    BRect half(0, 0, 20, 15);
-    frame = FrameOver("p.png", 3, half);
+    // Larger than the frame (and not reduced by the decoder to it): scaled to the device
+    // size, and that copy is the scaled image.
+    BRect half(0, 0, 30, 20);
+    frame = FrameOver("p.bmp", 4, half);
     frame->drawImgObj(nullptr, nullptr, half, unit, 0);
     display = doc->imageArray.Get(frame->m_nDisplayID);
     ASSERT_NE(display, nullptr);
     ASSERT_NE(display->m_pImage->m_pScaled, nullptr);
-    EXPECT_EQ(Kept(display->m_pImage), BRect(0, 0, 20, 15));
+    EXPECT_EQ(Kept(display->m_pImage), BRect(0, 0, 30, 20));
     frame->Remove(doc->imageArray);
     delete frame;
 
