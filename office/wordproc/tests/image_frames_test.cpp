@@ -57,6 +57,8 @@ big.save(out + "/big.png", "PNG")
 mid = picture(400, 300)
 mid.save(out + "/mid.bmp", "BMP")
 mid.save(out + "/mid.png", "PNG")
+picture(278, 300).save(out + "/over.png", "PNG")   # 278 x 300 x 24 = 2,001,600
+picture(277, 300).save(out + "/under.png", "PNG")  # 1,994,400
 open(out + "/mid.png.rgb", "wb").write(mid.tobytes())
 picture(3000, 1500).save(out + "/wide.jpg", "JPEG", quality=90)
 wide = Image.open(out + "/wide.jpg").convert("RGB").resize((1500, 750), Image.BOX)
@@ -432,6 +434,13 @@ TEST_F(ImageFrames, LargeFilesAreReencodedSmaller)
     ASSERT_NE(bytes, nullptr);
     EXPECT_EQ(converted, 0);
     delete bytes;
+    // The rule's edge: width x height x depth above 2,000,000 is reduced, not at or below.
+    for (const auto& edge : {std::make_pair("over.png", 1), std::make_pair("under.png", 0)}) {
+        bytes = CImageReader::LoadRawHandle(Path(edge.first), 0, &converted);
+        ASSERT_NE(bytes, nullptr);
+        EXPECT_EQ(converted, edge.second) << edge.first;
+        delete bytes;
+    }
     EXPECT_EQ(CImageReader::LoadRawHandle(Path("p.txt"), 0, &converted), nullptr) << "no picture type";
     EXPECT_EQ(CImageReader::LoadRawHandle(Path("gone.png"), 0, &converted), nullptr);
 }
