@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/dib.h"
 #include "graphics/dib_blit.h"
 #include "graphics/tq_dc.h"
+#include "painter/painter.h"
 #include "painter/screen_buffers.h"
 #include "images/image_load.h"
 #include "images/image_types.h"
@@ -20,7 +22,9 @@
 #include "rt/mem_pool_seams.h"
 #include "rt/try_frame.h"
 #include "tools_common/run_command.h"
+#include "wordproc/cmd_engine.h"
 #include "wordproc/doc_images.h"
+#include "wordproc/drawing/image_loader_doc.h"
 #include "wordproc/draw_unit.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/drawing/image_reader.h"
@@ -52,6 +56,10 @@ big = picture(1000, 1000)
 big.save(out + "/big.png", "PNG")
 mid = picture(400, 300)
 mid.save(out + "/mid.bmp", "BMP")
+mid.save(out + "/mid.png", "PNG")
+picture(278, 300).save(out + "/over.png", "PNG")   # 278 x 300 x 24 = 2,001,600
+picture(277, 300).save(out + "/under.png", "PNG")  # 1,994,400
+open(out + "/mid.png.rgb", "wb").write(mid.tobytes())
 picture(3000, 1500).save(out + "/wide.jpg", "JPEG", quality=90)
 wide = Image.open(out + "/wide.jpg").convert("RGB").resize((1500, 750), Image.BOX)
 open(out + "/wide1500.rgb", "wb").write(wide.tobytes())
@@ -225,6 +233,11 @@ TEST_F(ImageFrames, EqualPicturesShareAnEntryWithUseCounts)
     EXPECT_NE(table.AddImageObject(Stored("q.png"), 3, 0), ids[0]) << "other bytes";
     EXPECT_NE(table.AddImageObject(Stored("p.png"), 4, 0), ids[0]) << "another type";
     EXPECT_EQ(table.FindDuplicate(table.Get(ids[1])), ids[1]);
+    CFennikImage* held = table.Get(ids[1])->m_pImage;
+    EXPECT_EQ(table.AddImageObject(held, 1, 0), ids[1]) << "the stored picture itself";
+    EXPECT_EQ(table.Get(ids[1])->m_nUseCount, 3);
+    EXPECT_EQ(table.Get(ids[1])->m_pImage, held);
+    EXPECT_NE(held->m_pRawData, nullptr) << "still alive";
     EXPECT_EQ(table.AddImageObject(nullptr, 3, 0), 0);
     EXPECT_EQ(table.AddImageObject(Stored("p.png"), 0, 0), 0) << "type 0";
 
@@ -234,6 +247,55 @@ TEST_F(ImageFrames, EqualPicturesShareAnEntryWithUseCounts)
     EXPECT_EQ(table.Get(ids[0]), nullptr);
     EXPECT_EQ(table.Remove(ids[0], 0), 0) << "unknown id";
     EXPECT_EQ(table.AddImageObject(Stored("p.bmp"), 9, 0), ids[0]) << "the freed id comes back";
+
+    // A use count at the top of its 16 bits no longer moves: wrapping to 0 would free the
+    // entry under the frames that still use it.
+    CImageAttr* busy = table.Get(ids[0]);
+    busy->m_nUseCount = 0xFFFF;
+    EXPECT_EQ(table.AddImageObject(Stored("p.bmp"), 9, 0), ids[0]);
+    EXPECT_EQ(busy->m_nUseCount, 0xFFFF);
+    EXPECT_EQ(table.Remove(ids[0], 0), 0);
+    EXPECT_EQ(table.Get(ids[0]), busy) << "kept until the table is cleared";
+    EXPECT_EQ(busy->m_nUseCount, 0xFFFF);
+}
+
+// Each format inserted twice as a picture frame through its open record: the two frames
+// share the stored entry (use count 2, both as frame pictures); decoded bitmaps are equal
+// only as one object, so each frame has its own display entry. Removing both frames' uses
+// empties the table.
+TEST_F(ImageFrames, PictureFramesShareTheirEntries)
+{
+    for (const char* name : {"p.png", "p.jpg", "p.gif", "p.bmp"}) {
+        SCOPED_TRACE(name);
+        CImageObject* frames[2] = {};
+        for (CImageObject*& frame : frames) {
+            tagImageOpenStruct record;
+            record.path = Path(name);
+            CFennikImage* decoded = CImageReader::LoadFennikImage(record, 0, 0, 0);
+            ASSERT_NE(decoded, nullptr);
+            ASSERT_NE(record.image, nullptr);
+            frame = doc->AddImageObject(decoded, &record);
+            ASSERT_NE(frame, nullptr);
+        }
+        EXPECT_EQ(frames[0]->m_nRawID, frames[1]->m_nRawID);
+        EXPECT_NE(frames[0]->m_nDisplayID, frames[1]->m_nDisplayID);
+        EXPECT_NE(frames[0]->m_nID, frames[1]->m_nID);
+        const CImageAttr* raw = doc->imageArray.Get(frames[0]->m_nRawID);
+        ASSERT_NE(raw, nullptr);
+        EXPECT_EQ(raw->m_nUseCount, 2);
+        EXPECT_EQ(raw->m_nAttrUseCount, 2);
+        EXPECT_EQ(raw->m_nType, CImageReader::GetImageType(&frames[0]->m_strName));
+        EXPECT_EQ(doc->imageArray.count(), 3u);
+        EXPECT_EQ(doc->imageArray.Get(frames[0]->m_nDisplayID)->m_nAttrUseCount, 0)
+            << "a display use is no attribute use";
+        frames[0]->Remove(doc->imageArray);
+        EXPECT_EQ(raw->m_nUseCount, 1);
+        EXPECT_EQ(raw->m_nAttrUseCount, 1) << "the removed frame's attribute use goes with it";
+        delete frames[0];
+        frames[1]->Remove(doc->imageArray);
+        delete frames[1];
+        EXPECT_EQ(doc->imageArray.count(), 0u);
+    }
 }
 
 TEST_F(ImageFrames, RemoveUnusedDropsTheUnmarkedEntries)
@@ -372,6 +434,13 @@ TEST_F(ImageFrames, LargeFilesAreReencodedSmaller)
     ASSERT_NE(bytes, nullptr);
     EXPECT_EQ(converted, 0);
     delete bytes;
+    // The rule's edge: width x height x depth above 2,000,000 is reduced, not at or below.
+    for (const auto& edge : {std::make_pair("over.png", 1), std::make_pair("under.png", 0)}) {
+        bytes = CImageReader::LoadRawHandle(Path(edge.first), 0, &converted);
+        ASSERT_NE(bytes, nullptr);
+        EXPECT_EQ(converted, edge.second) << edge.first;
+        delete bytes;
+    }
     EXPECT_EQ(CImageReader::LoadRawHandle(Path("p.txt"), 0, &converted), nullptr) << "no picture type";
     EXPECT_EQ(CImageReader::LoadRawHandle(Path("gone.png"), 0, &converted), nullptr);
 }
@@ -429,6 +498,10 @@ TEST_F(ImageFrames, ClipCutsTheSourceInProportion)
     EXPECT_EQ(source.top, 10);
     EXPECT_EQ(source.right, 75);
     EXPECT_EQ(source.bottom, 50);
+    // Each side by its own ratio: half the width, a fifth of the height.
+    source = BRect(0, 0, 100, 20);
+    CImageReader::CalcClipArea(BRect(0, 0, 200, 100), source, BRect(50, 20, 150, 100));
+    EXPECT_EQ(source, BRect(25, 4, 75, 20));
 }
 
 // ---- frames ----
@@ -449,13 +522,69 @@ TEST_F(ImageFrames, ExtensionsAndHits)
     EXPECT_EQ(frame.m_nEffectFlags, 0xFFFFFFFFu);
     EXPECT_EQ(frame.m_nOpenType, -1);
     frame.m_rcFrame = BRect(100, 100, 200, 200);
-    EXPECT_TRUE(frame.ptInObject(BPoint(95, 205), 5)) << "edges included";
-    EXPECT_FALSE(frame.ptInObject(BPoint(94, 150), 5));
+    const struct {
+        BPoint point;
+        bool in;
+    } hits[] = {{{95, 150}, true},  {{205, 150}, true},  {{150, 95}, true},  {{150, 205}, true},
+                {{94, 150}, false}, {{206, 150}, false}, {{150, 94}, false}, {{150, 206}, false}};
+    for (const auto& hit : hits) {
+        EXPECT_EQ(frame.ptInObject(hit.point, 5), hit.in) << hit.point.x << ", " << hit.point.y << " (edges included)";
+    }
     CFrame* plain = frame.convertToBFrame();
     ASSERT_NE(plain, nullptr);
     EXPECT_FALSE(plain->isPictureFrame());
     EXPECT_EQ(plain->m_rcFrame.right, 200);
     delete plain;
+}
+
+// Metafile entries (plain, zlib-packed and the WMZ / EMZ forms) are not raster pictures;
+// every other type, and a frame without a raw entry, is.
+TEST_F(ImageFrames, MetafileEntriesAreNotRaster)
+{
+    CImageArray table;
+    CImageObject frame;
+    EXPECT_EQ(frame.IsRasterImage(table), 1) << "no raw entry";
+    const struct {
+        int type;
+        int raster;
+    } rows[] = {{1, 1},  {2, 1},  {3, 1},  {4, 1},  {12, 1}, {14, 1}, {17, 1},
+                {10, 0}, {11, 0}, {15, 0}, {16, 0}, {18, 0}, {19, 0}};
+    for (const auto& row : rows) {
+        auto* entry = new CImageAttr;
+        entry->SetImage(0, new CFennikImage, static_cast<int16_t>(row.type));
+        entry->m_nUseCount = 1;
+        frame.m_nRawID = static_cast<uint16_t>(table.Add(entry));
+        EXPECT_EQ(frame.IsRasterImage(table), row.raster) << "type " << row.type;
+        table.Remove(frame.m_nRawID, 0);
+    }
+}
+
+// A frame whose picture is made through a loader kind hands the loader its values: the
+// kind and parameter as the stream and offset, the crop values first, third, second and
+// fourth; asked again with the same values it gets the same loader.
+TEST_F(ImageFrames, LoaderKindPicturesTakeTheFramesValues)
+{
+    CImageArray table;
+    CImageObject frame;
+    frame.m_nLoaderKind = 2;
+    frame.m_nLoaderParam = 77;
+    frame.m_nEffectFlags = 123;
+    const double crop[4] = {0.1, 0.2, 0.3, 0.4};
+    std::copy(crop, crop + 4, frame.m_dCrop);
+    CFennikImage* picture = frame.GetDisplayableDIB(table, 0, 0);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture, frame.m_pPrivateImage);
+    auto* loader = static_cast<CImageLoader_ZAD*>(picture->m_pLoaders);
+    ASSERT_NE(loader, nullptr);
+    EXPECT_EQ(loader->m_nStream, 2);
+    EXPECT_EQ(loader->m_nOffset, 77);
+    EXPECT_EQ(loader->getCropLeft(), 0.1);
+    EXPECT_EQ(loader->getCropTop(), 0.3);
+    EXPECT_EQ(loader->getCropRight(), 0.2);
+    EXPECT_EQ(loader->getCropBottom(), 0.4);
+    EXPECT_EQ(frame.GetDisplayableDIB(table, 0, 0), picture);
+    EXPECT_EQ(picture->m_pLoaders, loader);
+    EXPECT_EQ(loader->next, nullptr) << "no second loader for the same values";
 }
 
 TEST_F(ImageFrames, FrameSizesFollowThePicture)
@@ -466,6 +595,9 @@ TEST_F(ImageFrames, FrameSizesFollowThePicture)
     frame.setFrameSize(decoded, table);
     EXPECT_EQ(frame.m_rcFrame, BRect(0, 0, 1500, 1500)) << "100 x 100 when unknown";
     delete decoded;
+    frame.m_rcFrame = BRect(0, 0, 7, 7);
+    frame.setFrameSize(nullptr, table);
+    EXPECT_EQ(frame.m_rcFrame, BRect(0, 0, 1500, 1500)) << "no picture and no display entry";
     BArray<uint8_t>* bytes = CImageReader::LoadRawHandle(Path("p.png"), 0, nullptr);
     decoded = CImageReader::LoadFennikImage(3, bytes, nullptr, 40, 30, 0);
     delete bytes;
@@ -515,6 +647,38 @@ TEST_F(ImageFrames, CopiesNameTheSameEntriesWithoutCaches)
     delete copy;
 }
 
+// A frame's device rectangle: its corner through the unit's conversions (offset and
+// scroll included), its extent as extent x dpi x zoom / 144000, cut to whole pixels.
+TEST_F(ImageFrames, DeviceRectanglesCutTheirExtent)
+{
+    const struct {
+        BRect twips;
+        int32_t dpi, zoom, atZoom;  // atZoom 0: the unit's zoom
+        BRect device;
+    } rows[] = {{BRect(0, 0, 1440, 720), 96, 100, 0, BRect(6, -4, 102, 44)},
+                {BRect(0, 0, 23, 23), 96, 100, 0, BRect(6, -4, 7, -3)},  // 1.53 pixels each way
+                {BRect(1440, 0, 1469, 14), 96, 100, 0, BRect(102, -4, 103, -4)},
+                {BRect(0, 0, 1440, 1440), 96, 50, 200, BRect(6, -4, 198, 188)},
+                // A product beyond 32 bits: 33,333.3 pixels.
+                {BRect(0, 0, 30000, 30000), 400, 400, 0, BRect(6, -4, 33339, 33329)}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.device));
+        CDrawUnit unit;
+        unit.xResolution = unit.yResolution = row.dpi;
+        unit.zoom = row.zoom;
+        unit.offsetX = 10;
+        unit.scrollX = 4;
+        unit.scrollY = 4;
+        BRect rect = row.twips;
+        if (row.atZoom != 0) {
+            unit.doc2LogicalExt(rect, 1, row.atZoom);
+        } else {
+            unit.doc2LogicalExt(rect, 1);
+        }
+        EXPECT_EQ(rect, row.device);
+    }
+}
+
 TEST_F(ImageFrames, DecodeSizeIsCappedAt1500)
 {
     const struct {
@@ -549,6 +713,18 @@ TEST_F(ImageFrames, FramesDecodeAtTheirDeviceSize)
     EXPECT_EQ(doc->imageArray.count(), 0u);
     delete frame;
 
+    // Larger than the frame (and not reduced by the decoder to it): scaled to the device
+    // size, and that copy is the scaled image.
+    BRect half(0, 0, 30, 20);
+    frame = FrameOver("p.bmp", 4, half);
+    frame->drawImgObj(nullptr, nullptr, half, unit, 0);
+    display = doc->imageArray.Get(frame->m_nDisplayID);
+    ASSERT_NE(display, nullptr);
+    ASSERT_NE(display->m_pImage->m_pScaled, nullptr);
+    EXPECT_EQ(Kept(display->m_pImage), BRect(0, 0, 30, 20));
+    frame->Remove(doc->imageArray);
+    delete frame;
+
     BRect wide(0, 0, 2000, 1000);
     // JPEG: its decoder reduces by eighths, so what it gives back follows the request.
     frame = FrameOver("wide.jpg", 1, wide);
@@ -576,13 +752,13 @@ TEST_F(ImageFrames, FailedDecodeRetriesAtSixtyPercent)
     CDrawUnit unit;
     BRect device(0, 0, 400, 300);
     // The table's slots are made once and kept.
-    delete FrameOver("mid.bmp", 4, device);
+    delete FrameOver("mid.png", 3, device);
     doc->imageArray.RemoveAll();
     bool retried = false;
     for (long n = 1; n < 80; ++n) {
         SCOPED_TRACE(testing::Message() << "request " << n << " refused");
         const long before = rt::HeapPoolBlocksInUse();
-        CImageObject* frame = FrameOver("mid.bmp", 4, device);
+        CImageObject* frame = FrameOver("mid.png", 3, device);
         rt::RefuseHeapPoolRequest(n);
         FennikEscapePoint(0, [&] {
             frame->drawImgObj(nullptr, nullptr, device, unit, 0);
@@ -626,6 +802,237 @@ TEST_F(ImageFrames, DrawnPicturesMatchPillow)
     frame->Remove(doc->imageArray);
     delete frame;
 
+    dc.clearBitmapDC();
+    TqFree(screen);
+}
+
+// The frame draws its picture where it stands; with images hidden only its border shows,
+// and a frame left of the page draws nothing.
+TEST_F(ImageFrames, FramesDrawTheirPictureUnlessImagesAreHidden)
+{
+    CDrawUnit unit;
+    unit.xResolution = 1440;
+    unit.yResolution = 1440;
+    _tBITMAPINFOHEADER* screen = MakeDeviceDIB(100, 80, 16);
+    ASSERT_NE(screen, nullptr);
+    TqDC dc;
+    ASSERT_EQ(bindContext(&dc, screen), 1);
+    doc->cmdEngine.drawState = CCmdEngine::kOffscreenDrawing;
+    CImageObject* frame = FrameOver("p.bmp", 4, BRect(10, 20, 50, 50));
+    const struct {
+        const char* why;
+        BRect rect;
+        int images;
+        bool drawn;
+    } rows[] = {{"shown", BRect(10, 20, 50, 50), 1, true},
+                {"images hidden", BRect(10, 20, 50, 50), 0, false},
+                {"left of the page", BRect(-60, 20, -20, 50), 1, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        FillColorDDB(screen, 0xFFFFFF, 255);
+        frame->m_rcFrame = row.rect;
+        unit.viewFlag.setStatus(5, row.images);
+        frame->draw(nullptr, &dc, unit);
+        _tBITMAPINFOHEADER* part = MakeDeviceDIB(40, 30, 16);
+        ASSERT_NE(part, nullptr);
+        BitBltDDB_Faster(part, 0, 0, screen, 10, 20, 40, 30);
+        EXPECT_EQ(MaxSteps565(part, Bytes("p.bmp.rgb")) <= 1, row.drawn);
+        TqFree(part);
+    }
+
+    // Shown at another size the picture is decoded again, unless a flick scroll runs.
+    frame->m_rcFrame = BRect(10, 20, 30, 35);
+    doc->cmdEngine.flickTimer = 1;
+    frame->draw(nullptr, &dc, unit);
+    CFennikImage* shown = doc->imageArray.Get(frame->m_nDisplayID)->m_pImage;
+    EXPECT_EQ(Kept(shown), BRect(0, 0, 40, 30)) << "kept while scrolling";
+    EXPECT_EQ(doc->cmdEngine.staleImage, 1) << "the screen is rendered again after the scroll";
+    doc->cmdEngine.flickTimer = 0;
+    doc->cmdEngine.staleImage = 0;
+    frame->draw(nullptr, &dc, unit);
+    EXPECT_EQ(Kept(shown), BRect(0, 0, 20, 15));
+    frame->draw(nullptr, &dc, unit);
+    EXPECT_EQ(doc->cmdEngine.staleImage, 0) << "a copy of the frame's size is not stale";
+    frame->Remove(doc->imageArray);
+    delete frame;
+    dc.clearBitmapDC();
+    TqFree(screen);
+}
+
+// Pixels of a 16-bit screen within the rectangle that are no longer white.
+int Painted(const _tBITMAPINFOHEADER* screen, const BRect& r)
+{
+    DibLayout layout;
+    if (!ReadDibLayout(screen, &layout)) {
+        return -1;
+    }
+    int painted = 0;
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+        for (int32_t x = r.left; x < r.right; ++x) {
+            painted += LoadPixel16(layout.pixels + layout.rowSize * y + 2 * x) != 0xFFFF ? 1 : 0;
+        }
+    }
+    return painted;
+}
+
+// Pixels of a 16-bit screen within the rectangle darker than a quarter of full red.
+int Dark(const _tBITMAPINFOHEADER* screen, const BRect& r)
+{
+    DibLayout layout;
+    if (!ReadDibLayout(screen, &layout)) {
+        return -1;
+    }
+    int dark = 0;
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+        for (int32_t x = r.left; x < r.right; ++x) {
+            dark += LoadPixel16(layout.pixels + layout.rowSize * y + 2 * x) < 0x4000 ? 1 : 0;
+        }
+    }
+    return dark;
+}
+
+// While the screen is redrawn in strips a frame paints its picture only within the strips
+// set, nowhere else in its rectangle; without strips it paints all of it.
+TEST_F(ImageFrames, PicturesStayWithinTheClipStrips)
+{
+    CDrawUnit unit;
+    unit.xResolution = 1440;
+    unit.yResolution = 1440;
+    _tBITMAPINFOHEADER* screen = MakeDeviceDIB(100, 80, 16);
+    ASSERT_NE(screen, nullptr);
+    TqDC dc;
+    ASSERT_EQ(bindContext(&dc, screen), 1);
+    doc->cmdEngine.drawState = CCmdEngine::kOffscreenDrawing;
+    CImageObject* frame = FrameOver("p.bmp", 4, BRect(10, 20, 50, 50));
+    BRect own;
+    dc.getClipRect(&own);
+    const BRect top(0, 20, 100, 30);
+    const BRect right(40, 0, 100, 80);
+    const struct {
+        const char* why;
+        uint8_t strips;
+        BRect inside, outside;  // painted somewhere / nowhere (within the frame)
+    } rows[] = {{"no strips", 0, BRect(10, 20, 50, 50), BRect(0, 0, 0, 0)},
+                {"the first", FennikDoc::kClipRect1, BRect(10, 20, 50, 30), BRect(10, 30, 50, 50)},
+                {"the second", FennikDoc::kClipRect2, BRect(40, 20, 50, 50), BRect(10, 20, 40, 50)},
+                {"both", FennikDoc::kClipRect1 | FennikDoc::kClipRect2, BRect(10, 20, 50, 30), BRect(10, 30, 40, 50)}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        FillColorDDB(screen, 0xFFFFFF, 255);
+        doc->drawFlags = static_cast<uint8_t>((doc->drawFlags & ~3) | row.strips);
+        doc->clipRect1 = top;
+        doc->clipRect2 = right;
+        frame->draw(nullptr, &dc, unit);
+        EXPECT_GT(Painted(screen, row.inside), 0);
+        EXPECT_EQ(Painted(screen, row.outside), 0);
+        BRect clip;
+        dc.getClipRect(&clip);
+        EXPECT_EQ(clip, own) << "the context's own clip is given back";
+    }
+    doc->drawFlags = static_cast<uint8_t>(doc->drawFlags & ~3);
+    frame->Remove(doc->imageArray);
+    delete frame;
+    dc.clearBitmapDC();
+    TqFree(screen);
+}
+
+// A turned frame shows its picture turned about the frame's centre: a quarter turn stands
+// the 40 x 30 picture up as 30 x 40, its dark top-left corner at the top right.
+TEST_F(ImageFrames, TurnedFramesDrawTheirPictureTurned)
+{
+    Painter painter;
+    doc->cmdEngine.dpiX = doc->cmdEngine.dpiY = 1440;
+    doc->cmdEngine.zoom = 100;
+    CDrawUnit unit;
+    doc->cmdEngine.setDrawUnit(unit);
+    TqDC* dc = paintContext_Painter(&painter);
+    ASSERT_NE(dc, nullptr);
+    _tBITMAPINFOHEADER* screen = MakeDeviceDIB(100, 80, 16);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(bindContext(dc, screen), 1);
+    doc->cmdEngine.drawState = CCmdEngine::kOffscreenDrawing;
+    CImageObject* frame = FrameOver("p.bmp", 4, BRect(10, 20, 50, 50));
+    for (int32_t rotation : {0, 90}) {
+        SCOPED_TRACE(rotation);
+        FillColorDDB(screen, 0xFFFFFF, 255);
+        frame->m_nRotation = rotation;
+        frame->draw(&painter, dc, unit);
+        const bool turned = rotation != 0;
+        EXPECT_EQ(Painted(screen, BRect(10, 20, 14, 24)) == 0, turned) << "the upright corner";
+        EXPECT_EQ(Painted(screen, BRect(20, 52, 40, 53)) > 0, turned) << "below the upright frame";
+        if (turned) {
+            EXPECT_GT(Dark(screen, BRect(16, 15, 45, 18)), 0) << "the left edge on top";
+            EXPECT_EQ(Dark(screen, BRect(16, 46, 45, 50)), 0);
+        }
+    }
+    frame->Remove(doc->imageArray);
+    delete frame;
+    dc->clearBitmapDC();
+    TqFree(screen);
+    freeScreenBuffer_Painter(&painter);
+}
+
+// An import filter's loader that decodes a file at the target's size, counting its calls.
+class FileLoader : public CImageLoader_ZAD {
+public:
+    FileLoader(std::string bytes, int* calls) : bytes_(std::move(bytes)), calls_(calls) {}
+
+protected:
+    bool SourceOpen() const override { return true; }
+    _tBITMAPINFOHEADER* ReadPicture(tagDrawTarget_Info* target, int32_t&) override
+    {
+        ++*calls_;
+        return LoadImagePtr(reinterpret_cast<const uint8_t*>(bytes_.data()), static_cast<int>(bytes_.size()),
+                            target->rect.right - target->rect.left, target->rect.bottom - target->rect.top, 0, nullptr,
+                            nullptr, nullptr, 0, 0, nullptr, 0, nullptr);
+    }
+
+private:
+    std::string bytes_;
+    int* calls_;
+};
+
+// A picture that stays in its source is decoded through its loader once for the frame's
+// size and drawn from the frame's own copy; the table is not used.
+TEST_F(ImageFrames, PicturesInTheirSourceDecodeThroughTheLoader)
+{
+    CDrawUnit unit;
+    unit.xResolution = 1440;
+    unit.yResolution = 1440;
+    _tBITMAPINFOHEADER* screen = MakeDeviceDIB(60, 40, 16);
+    ASSERT_NE(screen, nullptr);
+    FillColorDDB(screen, 0xFFFFFF, 255);
+    TqDC dc;
+    ASSERT_EQ(bindContext(&dc, screen), 1);
+    doc->cmdEngine.drawState = CCmdEngine::kOffscreenDrawing;
+    auto* frame = new CImageObject;
+    frame->m_pPage = doc->getEditingPage(1);
+    frame->m_rcFrame = BRect(0, 0, 40, 30);
+    int calls = 0;
+    frame->m_pExternalSource = new FileLoader(Bytes("p.bmp"), &calls);
+    unit.viewFlag.setStatus(5, 1);
+    frame->draw(nullptr, &dc, unit);
+    frame->draw(nullptr, &dc, unit);
+    EXPECT_EQ(calls, 1) << "decoded once, then drawn from the kept copy";
+    ASSERT_NE(frame->m_pPrivateImage, nullptr);
+    EXPECT_EQ(Kept(frame->m_pPrivateImage), BRect(0, 0, 40, 30));
+    // Smaller than the picture: scaled to the frame once, and that copy kept.
+    frame->m_rcFrame = BRect(0, 0, 20, 15);
+    frame->draw(nullptr, &dc, unit);
+    frame->draw(nullptr, &dc, unit);
+    EXPECT_EQ(calls, 2) << "decoded again for the new size only";
+    EXPECT_EQ(Kept(frame->m_pPrivateImage), BRect(0, 0, 20, 15));
+    FillColorDDB(screen, 0xFFFFFF, 255);
+    frame->m_rcFrame = BRect(0, 0, 40, 30);
+    frame->draw(nullptr, &dc, unit);
+    EXPECT_EQ(Kept(frame->m_pPrivateImage), BRect(0, 0, 40, 30)) << "grown back: not the small copy stretched";
+    EXPECT_EQ(doc->imageArray.count(), 0u);
+    _tBITMAPINFOHEADER* part = MakeDeviceDIB(40, 30, 16);
+    ASSERT_NE(part, nullptr);
+    BitBltDDB_Faster(part, 0, 0, screen, 0, 0, 40, 30);
+    EXPECT_LE(MaxSteps565(part, Bytes("p.bmp.rgb")), 1);
+    TqFree(part);
+    delete frame;
     dc.clearBitmapDC();
     TqFree(screen);
 }
@@ -694,6 +1101,77 @@ TEST_F(ImageFrames, CachesAreDroppedAndRemade)
     delete copy;
     frame->Remove(doc->imageArray);
     delete frame;
+}
+
+// Drawing a picture into a rectangle: a clip cuts target and source alike (the right half
+// of the target shows the right half of the picture), stored bytes are decoded at the
+// target size, a picture without data draws nothing; tiles repeat at the zoom.
+TEST_F(ImageFrames, DrawImageAndTiles)
+{
+    _tBITMAPINFOHEADER* screen = MakeDeviceDIB(100, 80, 16);
+    ASSERT_NE(screen, nullptr);
+    TqDC dc;
+    ASSERT_EQ(bindContext(&dc, screen), 1);
+    CFennikImage* stored = Stored("p.bmp");
+    uint32_t effects = 0;
+    CFennikImage* decoded = CImageReader::LoadFennikImage(4, stored->m_pRawData, &effects, 40, 30, 0);
+    ASSERT_NE(decoded->m_pRaster, nullptr);
+    auto region = [&](int32_t x, int32_t y, int32_t w, int32_t h) {
+        _tBITMAPINFOHEADER* part = MakeDeviceDIB(w, h, 16);
+        BitBltDDB_Faster(part, 0, 0, screen, x, y, w, h);
+        return part;
+    };
+    auto white = [&](const _tBITMAPINFOHEADER* part) {
+        DibLayout layout;
+        ReadDibLayout(part, &layout);
+        for (int32_t y = 0; y < layout.height; ++y) {
+            for (int32_t x = 0; x < layout.width; ++x) {
+                if (LoadPixel16(layout.pixels + layout.rowSize * y + 2 * x) != 0xFFFF) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+
+    FillColorDDB(screen, 0xFFFFFF, 255);
+    const BRect clip(20, 0, 40, 30);
+    EXPECT_EQ(CImageReader::DrawImage(&dc, decoded, BRect(0, 0, 40, 30), kNoTransparentColor, &clip, 0), 1);
+    _tBITMAPINFOHEADER* left = region(0, 0, 20, 30);
+    _tBITMAPINFOHEADER* right = region(20, 0, 20, 30);
+    _tBITMAPINFOHEADER* pictureRight = MakeDeviceDIB(20, 30, 16);
+    BitBltDDB_Faster(pictureRight, 0, 0, decoded->m_pRaster, 20, 0, 20, 30);
+    EXPECT_TRUE(white(left)) << "cut by the clip";
+    for (int32_t y = 0; y < 30; ++y) {
+        for (int32_t x = 0; x < 20; ++x) {
+            ASSERT_EQ(LoadPixel16(DibPixelAddress(right, x, y)), LoadPixel16(DibPixelAddress(pictureRight, x, y)))
+                << x << "," << y;
+        }
+    }
+    TqFree(left);
+    TqFree(right);
+    TqFree(pictureRight);
+
+    FillColorDDB(screen, 0xFFFFFF, 255);
+    EXPECT_EQ(CImageReader::DrawImage(&dc, stored, BRect(0, 0, 40, 30), kNoTransparentColor, nullptr, 0), 1);
+    _tBITMAPINFOHEADER* drawn = region(0, 0, 40, 30);
+    EXPECT_LE(MaxSteps565(drawn, Bytes("p.bmp.rgb")), 1) << "stored bytes decoded";
+    TqFree(drawn);
+    CFennikImage empty;
+    EXPECT_EQ(CImageReader::DrawImage(&dc, &empty, BRect(0, 0, 40, 30), kNoTransparentColor, nullptr, 0), 0);
+
+    // Tiles at zoom 50: the 20 x 15 reduction from the rectangle's corner, row by row.
+    FillColorDDB(screen, 0xFFFFFF, 255);
+    BRect area(5, 5, 95, 75);
+    CImageReader::DrawTileImage(&dc, area, *decoded, 50);
+    EXPECT_EQ(LoadPixel16(DibPixelAddress(screen, 5, 5)), LoadPixel16(DibPixelAddress(screen, 25, 20)));
+    EXPECT_EQ(LoadPixel16(DibPixelAddress(screen, 10, 8)), LoadPixel16(DibPixelAddress(screen, 90, 68)));
+    EXPECT_EQ(LoadPixel16(DibPixelAddress(screen, 4, 4)), 0xFFFF) << "nothing outside the rectangle";
+    EXPECT_EQ(LoadPixel16(DibPixelAddress(screen, 95, 75)), 0xFFFF);
+    delete decoded;
+    delete stored;
+    dc.clearBitmapDC();
+    TqFree(screen);
 }
 
 // The page background tile is about 200 pixels a side and washed out with the flag.

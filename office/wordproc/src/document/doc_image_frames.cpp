@@ -1,5 +1,4 @@
 // Picture frames the import filters and the editor add to the document.
-#include "../drawing/picture_access.h"
 #include "images/image_types.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/drawing/image_reader.h"
@@ -27,9 +26,9 @@ struct PendingFrame {
 // its picture.
 CImageObject* FennikDoc::AddImageObject(CFennikImage* image, tagImageOpenStruct* record)
 {
-    CFennikImage* stored = record != nullptr ? picture::OpenPicture(*record) : nullptr;
+    CFennikImage* stored = record != nullptr ? record->image : nullptr;
     if (record != nullptr) {
-        picture::SetOpenPicture(*record, nullptr);
+        record->image = nullptr;
     }
     struct Own {
         CFennikImage* image;
@@ -53,16 +52,16 @@ CImageObject* FennikDoc::AddImageObject(CFennikImage* image, tagImageOpenStruct*
         own.image = nullptr;
         frame->m_nDisplayID = static_cast<uint16_t>(imageArray.AddImageObject(image, kImageDib, 0));
     }
-    frame->m_nOpenType = picture::OpenType(*record);
-    const BString& path = picture::OpenPath(*record);
-    if (!path.isEmpty()) {
-        frame->SetPath(path);
+    frame->m_nOpenType = record->type;
+    const BString& recordPath = record->path;
+    if (!recordPath.isEmpty()) {
+        frame->SetPath(recordPath);
     }
-    if (picture::OpenValue(*record) != -1) {
-        frame->m_nOpenValue = picture::OpenValue(*record);
+    if (record->further != -1) {
+        frame->m_nOpenValue = record->further;
         frame->m_nHasOpenValue = 1;
     }
-    const int type = picture::OpenType(*record) != 0 ? picture::OpenType(*record) : CImageReader::GetImageType(&path);
+    const int type = record->type != 0 ? record->type : CImageReader::GetImageType(&recordPath);
     own.stored = nullptr;
     frame->m_nRawID = static_cast<uint16_t>(imageArray.AddImageObject(stored, type, 1));
     if (frame->m_nRawID == 0 || (image != nullptr && frame->m_nDisplayID == 0) || assignFrameId(frame) == 0) {

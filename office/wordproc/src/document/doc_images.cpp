@@ -28,9 +28,15 @@ void CImageAttr::SetImage(int32_t id, CFennikImage* picture, int16_t type)
     m_nType = type;
 }
 
+// A use count at the top of its 16 bits no longer moves either way: wrapping to 0 would free
+// the entry under the frames that still use it, so it is kept until the table is cleared.
+constexpr uint16_t kPinnedUseCount = 0xFFFF;
+
 void CImageAttr::SetAttribute(int attribute)
 {
-    ++m_nUseCount;
+    if (m_nUseCount != kPinnedUseCount) {
+        ++m_nUseCount;
+    }
     if (attribute != 0) {
         ++m_nAttrUseCount;
     }
@@ -41,7 +47,7 @@ int CImageAttr::Remove(int attribute)
     if (attribute != 0 && m_nAttrUseCount > 0) {
         --m_nAttrUseCount;
     }
-    if (m_nUseCount > 0) {
+    if (m_nUseCount > 0 && m_nUseCount != kPinnedUseCount) {
         --m_nUseCount;
     }
     return m_nUseCount == 0 ? 1 : 0;
@@ -147,7 +153,9 @@ int32_t CImageArray::AddImageObject(CFennikImage* picture, int type, int attribu
         if (entry->m_pImage != picture) {
             delete picture;
         }
-        entry->SetAttribute(0);
+        // Counted as the entry's own uses are: an attribute use counts as one too, or its
+        // removal would take one that another frame made.
+        entry->SetAttribute(attribute);
         return duplicate;
     }
     auto* entry = new CImageAttr;

@@ -5,7 +5,6 @@
 
 #include "graphics/dib.h"
 #include "images/image_types.h"
-#include "picture_access.h"
 #include "rt/mem_pool.h"
 #include "wordproc/doc_images.h"
 #include "wordproc/drawing/image_reader.h"
@@ -15,12 +14,6 @@ namespace {
 
 constexpr int32_t kTwipsPerPictureInch = 1440;
 constexpr int32_t kPictureDpi = 96;
-
-bool IsMetafile(int type)
-{
-    return type == kImageWmf || type == kImageEmf || type == kImageZipWmf || type == kImageZipEmf ||
-           type == kImageWmz || type == kImageEmz;
-}
 
 }  // namespace
 
@@ -110,13 +103,13 @@ int CImageObject::replaceImage(const BString& name, CImageArray& table)
     tagImageOpenStruct record;
     record.path = name;
     CFennikImage* decoded = CImageReader::LoadFennikImage(record, 0, 0, 0);
-    CFennikImage* stored = picture::OpenPicture(record);
+    CFennikImage* stored = record.image;
     if (decoded == nullptr || stored == nullptr) {
         delete decoded;
         delete stored;
         return 0;
     }
-    const int32_t rawId = table.AddImageObject(stored, picture::OpenType(record), 1);
+    const int32_t rawId = table.AddImageObject(stored, record.type, 1);
     if (rawId == 0) {
         delete decoded;
         return 0;
@@ -129,7 +122,7 @@ int CImageObject::replaceImage(const BString& name, CImageArray& table)
     Remove(table);
     m_nRawID = static_cast<uint16_t>(rawId);
     m_nDisplayID = static_cast<uint16_t>(displayId);
-    m_nEffectFlags = static_cast<uint32_t>(picture::OpenValue(record));
+    m_nEffectFlags = static_cast<uint32_t>(record.further);
     m_nImageFlags |= kEffectKnown;
     m_strName = name;
     return 1;
@@ -137,12 +130,13 @@ int CImageObject::replaceImage(const BString& name, CImageArray& table)
 
 int32_t CImageObject::MakeEffectDIB(CImageArray& table, CImageAttr* entry, int32_t width, int32_t height)
 {
-    if (entry == nullptr || entry->m_nType == kImageDib || picture::Raw(entry->m_pImage) == nullptr) {
+    if (entry == nullptr || entry->m_nType == kImageDib || entry->m_pImage == nullptr ||
+        entry->m_pImage->m_pRawData == nullptr) {
         return 0;
     }
     uint32_t effects = kNoEffect;
     CFennikImage* decoded =
-        CImageReader::LoadFennikImage(entry->m_nType, picture::Raw(entry->m_pImage), &effects, width, height, 0);
+        CImageReader::LoadFennikImage(entry->m_nType, entry->m_pImage->m_pRawData, &effects, width, height, 0);
     const int32_t id = table.AddImageObject(decoded, kImageDib, 0);
     if (id == 0) {
         return 0;
@@ -189,7 +183,7 @@ CFrame* CImageObject::TqCopy(CFrame* target)
 int CImageObject::IsRasterImage(const CImageArray& table) const
 {
     const CImageAttr* raw = table.Get(m_nRawID);
-    return raw != nullptr && IsMetafile(raw->m_nType) ? 0 : 1;
+    return raw != nullptr && IsMetafileType(raw->m_nType) ? 0 : 1;
 }
 
 BString CImageObject::GetImageExtension() const
@@ -204,7 +198,7 @@ uint8_t* CImageObject::getRawImage(FennikDoc* doc, int32_t* size) const
         *size = 0;
     }
     const CImageAttr* raw = doc != nullptr ? doc->imageArray.Get(m_nRawID) : nullptr;
-    const BArray<uint8_t>* bytes = raw != nullptr ? picture::Raw(raw->m_pImage) : nullptr;
+    const BArray<uint8_t>* bytes = raw != nullptr && raw->m_pImage != nullptr ? raw->m_pImage->m_pRawData : nullptr;
     if (bytes == nullptr || bytes->count() == 0) {
         return nullptr;
     }
@@ -239,15 +233,15 @@ CFennikImage* CImageObject::GetDisplayableDIB(CImageArray& table, int32_t, int32
     if (m_nLoaderKind != 0) {
         CFennikImage* image = makePrivatePicture();
         if (image != nullptr) {
-            picture::AttachLoader(image, m_nLoaderKind, m_nLoaderParam, m_nEffectFlags, m_dCrop, m_nOffsetX,
-                                  m_nOffsetY);
+            image->GetImageLoader(m_nLoaderKind, m_nLoaderParam, static_cast<int32_t>(m_nEffectFlags), m_dCrop[0],
+                                  m_dCrop[2], m_dCrop[1], m_dCrop[3], m_nOffsetX, static_cast<int16_t>(m_nOffsetY), 1);
         }
         return image;
     }
     if (m_pExternalSource != nullptr || (m_pPrivateImage != nullptr && m_pPrivateImage->m_pLoaders != nullptr)) {
         CFennikImage* image = makePrivatePicture();
         if (image != nullptr && image->m_pLoaders == nullptr) {
-            picture::SetSource(image, m_pExternalSource);
+            image->m_pLoaders = m_pExternalSource;
             m_pExternalSource = nullptr;
         }
         return image;
@@ -316,7 +310,7 @@ void CImageObject::freeFrameBitmap()
 void CImageObject::clearImageCache(int all, int reset)
 {
     if (m_pPrivateImage != nullptr) {
-        picture::Clear(m_pPrivateImage, all);
+        m_pPrivateImage->ClearImageData(all);
         freeFrameBitmap();
         if (reset != 0) {
             m_bFrameBitmapState = 0;
@@ -326,14 +320,14 @@ void CImageObject::clearImageCache(int all, int reset)
     FennikDoc* doc = getDocument();
     CImageAttr* display = doc != nullptr ? doc->imageArray.Get(m_nDisplayID) : nullptr;
     if (display != nullptr && display->m_pImage != nullptr) {
-        picture::Clear(display->m_pImage, 1);
+        display->m_pImage->ClearImageData(1);
     }
 }
 
 void CImageObject::clearMetaScaleImageCache()
 {
     if (m_pPrivateImage != nullptr) {
-        picture::SetScaled(m_pPrivateImage, nullptr);
+        m_pPrivateImage->SetScaledImage(nullptr);
         return;
     }
     FennikDoc* doc = getDocument();
@@ -341,14 +335,14 @@ void CImageObject::clearMetaScaleImageCache()
     CImageAttr* display = doc != nullptr ? doc->imageArray.Get(m_nDisplayID) : nullptr;
     if (raw != nullptr && (raw->m_nType == kImageWmf || raw->m_nType == kImageEmf) && display != nullptr &&
         display->m_pImage != nullptr) {
-        picture::SetScaled(display->m_pImage, nullptr);
+        display->m_pImage->SetScaledImage(nullptr);
     }
 }
 
 void CImageObject::clearBitmapCacheOfRawImage()
 {
-    if (m_pPrivateImage != nullptr && picture::Decoded(m_pPrivateImage) != nullptr) {
-        picture::Clear(m_pPrivateImage, 0);
+    if (m_pPrivateImage != nullptr && m_pPrivateImage->m_pRaster != nullptr) {
+        m_pPrivateImage->ClearImageData(0);
     }
 }
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "graphics/dib.h"
+#include "graphics/dib_rotate.h"
 #include "graphics/dib_scale.h"
 #include "graphics/tq_dc.h"
 #include "images/image_load.h"
 #include "images/image_types.h"
-#include "picture_access.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 #include "wordproc/doc_images.h"
@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr double kRetryShrink = 0.6;
-constexpr int kViewImages = 5;
+constexpr double kDecodeRetryShrink = 0.6;
+constexpr int kViewStatusImages = 5;
 
 bool IsPlainMetafile(int type) { return type == kImageWmf || type == kImageEmf; }
 
@@ -40,13 +40,21 @@ _tBITMAPINFOHEADER* DecodeShrinking(const BArray<uint8_t>& bytes, int type, int3
         if (dib != nullptr || DecodeAborted()) {
             return dib;
         }
-        width = static_cast<int32_t>(width * kRetryShrink);
-        height = static_cast<int32_t>(height * kRetryShrink);
+        width = static_cast<int32_t>(width * kDecodeRetryShrink);
+        height = static_cast<int32_t>(height * kDecodeRetryShrink);
     }
     return nullptr;
 }
 
-bool HasSize(const _tBITMAPINFOHEADER* dib, int32_t width, int32_t height)
+// While the command engine is in mode 10 or a flick scroll runs, cached pictures of another
+// size are drawn as they are rather than decoded again.
+constexpr int kBusyDrawingMode = 10;
+bool DrawingBusy(const FennikDoc* doc)
+{
+    return doc != nullptr && (doc->cmdEngine.editMode == kBusyDrawingMode || doc->cmdEngine.flickTimer != 0);
+}
+
+bool DibHasSize(const _tBITMAPINFOHEADER* dib, int32_t width, int32_t height)
 {
     return dib != nullptr && DibWidth(dib) == width && DibHeight(dib) == height;
 }
@@ -69,16 +77,16 @@ static void KeepDecoded(CFennikImage* image, _tBITMAPINFOHEADER* dib, _tBITMAPIN
         }
         if (alpha != nullptr) {
             TqPoolBlock scaledMask(ScaleAlphaImagePtr(alpha, w, h));
-            picture::SetMask(image, static_cast<_tBITMAPINFOHEADER*>(scaledMask.release()));
+            image->SetMaskImage(static_cast<_tBITMAPINFOHEADER*>(scaledMask.release()));
             mask.release();
             TqFree(alpha);
         }
         effects |= CImageObject::kScaledToFrame;
         auto* result = static_cast<_tBITMAPINFOHEADER*>(scaled.release());
         if (w == deviceWidth && h == deviceHeight) {
-            picture::SetScaled(image, result);
+            image->SetScaledImage(result);
         } else {
-            picture::SetDecoded(image, result);
+            image->SetImage(result);
         }
         return true;
     };
@@ -94,8 +102,8 @@ static void KeepDecoded(CFennikImage* image, _tBITMAPINFOHEADER* dib, _tBITMAPIN
             return;
         }
     } else if (width == deviceWidth && height == deviceHeight) {
-        picture::SetMask(image, static_cast<_tBITMAPINFOHEADER*>(mask.release()));
-        picture::SetScaled(image, static_cast<_tBITMAPINFOHEADER*>(decoded.release()));
+        image->SetMaskImage(static_cast<_tBITMAPINFOHEADER*>(mask.release()));
+        image->SetScaledImage(static_cast<_tBITMAPINFOHEADER*>(decoded.release()));
         return;
     } else if (!(width < deviceWidth && height < deviceHeight) && effects != 0x80000000u &&
                int64_t{deviceWidth} * deviceHeight < int64_t{width} * height) {
@@ -103,8 +111,33 @@ static void KeepDecoded(CFennikImage* image, _tBITMAPINFOHEADER* dib, _tBITMAPIN
             return;
         }
     }
-    picture::SetMask(image, static_cast<_tBITMAPINFOHEADER*>(mask.release()));
-    picture::SetDecoded(image, static_cast<_tBITMAPINFOHEADER*>(decoded.release()));
+    image->SetMaskImage(static_cast<_tBITMAPINFOHEADER*>(mask.release()));
+    image->SetImage(static_cast<_tBITMAPINFOHEADER*>(decoded.release()));
+}
+
+// The private picture's loader decodes it into a draw target; stored metafile bytes it
+// reports are kept in the picture with their type, other bytes freed.
+static void DecodeThroughLoader(CFennikImage* image, TqDC* dc, const BRect& target, int32_t deviceWidth,
+                                int32_t deviceHeight, uint32_t& effects)
+{
+    tagDrawTarget_Info drawTarget;
+    drawTarget.dc = dc;
+    drawTarget.rect = _TqRect{target.left, target.top, target.right, target.bottom};
+    int32_t size = 0;
+    int32_t owned = 1;
+    _tBITMAPINFOHEADER* dib = image->m_pLoaders->LoadDisplayImage(&drawTarget, size, owned, 0);
+    if (drawTarget.keptData != nullptr) {
+        const int type = GetImageHeaderType(drawTarget.keptData, drawTarget.keptLength, drawTarget.keptLength);
+        image->m_nTypeValue = static_cast<uint8_t>(type);
+        if (IsPlainMetafile(type)) {
+            image->SetRawImage(drawTarget.keptData, drawTarget.keptLength);
+        } else {
+            TqFree(drawTarget.keptData);
+        }
+    }
+    if (dib != nullptr && owned != 0) {
+        KeepDecoded(image, dib, nullptr, deviceWidth, deviceHeight, effects);
+    }
 }
 
 void CImageObject::drawImgObj(Painter*, TqDC* dc, BRect& deviceRect, CDrawUnit& unit, int)
@@ -120,14 +153,23 @@ void CImageObject::drawImgObj(Painter*, TqDC* dc, BRect& deviceRect, CDrawUnit& 
     int32_t height = deviceHeight;
     capDecodeSize(width, height);
 
-    if (m_pPrivateImage == nullptr) {
+    if (m_pPrivateImage != nullptr && m_pPrivateImage->m_pLoaders != nullptr && m_pPrivateImage->GetType() == 0) {
+        // A stored DIB is decoded at the capped size; others at the device size.
+        const BRect target =
+            m_pPrivateImage->m_nTypeValue == kImageDib
+                ? BRect(deviceRect.left, deviceRect.top, deviceRect.left + width, deviceRect.top + height)
+                : deviceRect;
+        uint32_t effects = m_nEffectFlags;
+        DecodeThroughLoader(m_pPrivateImage, dc, target, deviceWidth, deviceHeight, effects);
+        m_nEffectFlags = effects;
+        m_nImageFlags |= kEffectKnown;
+    } else if (m_pPrivateImage == nullptr) {
         if (m_nRawID == 0 && !m_strName.isEmpty()) {
             tagImageOpenStruct record;
             record.path = m_strName;
             CFennikImage* decoded = CImageReader::LoadFennikImage(record, width, height, 0);
-            CFennikImage* stored = picture::OpenPicture(record);
-            const int storedType =
-                picture::OpenType(record) != 0 ? picture::OpenType(record) : CImageReader::GetImageType(&m_strName);
+            CFennikImage* stored = record.image;
+            const int storedType = record.type != 0 ? record.type : CImageReader::GetImageType(&m_strName);
             if (decoded == nullptr || stored == nullptr) {
                 delete decoded;
                 delete stored;
@@ -135,12 +177,12 @@ void CImageObject::drawImgObj(Painter*, TqDC* dc, BRect& deviceRect, CDrawUnit& 
             }
             const int32_t displayId = table.AddImageObject(decoded, kImageDib, 0);
             m_nDisplayID = static_cast<uint16_t>(displayId);
-            m_nEffectFlags = static_cast<uint32_t>(picture::OpenValue(record));
+            m_nEffectFlags = static_cast<uint32_t>(record.further);
             m_nImageFlags |= kEffectKnown;
             m_nRawID = static_cast<uint16_t>(table.AddImageObject(stored, storedType, 1));
         }
         CImageAttr* raw = table.Get(m_nRawID);
-        const BArray<uint8_t>* bytes = raw != nullptr ? picture::Raw(raw->m_pImage) : nullptr;
+        const BArray<uint8_t>* bytes = raw != nullptr && raw->m_pImage != nullptr ? raw->m_pImage->m_pRawData : nullptr;
         if (bytes == nullptr || bytes->count() == 0) {
             return;
         }
@@ -164,7 +206,7 @@ void CImageObject::drawImgObj(Painter*, TqDC* dc, BRect& deviceRect, CDrawUnit& 
                 return;
             }
         } else {
-            picture::Clear(display->m_pImage, 1);
+            display->m_pImage->ClearImageData(1);
         }
         if (IsPlainMetafile(raw->m_nType)) {
             return;
@@ -187,10 +229,48 @@ void CImageObject::drawImgObj(Painter*, TqDC* dc, BRect& deviceRect, CDrawUnit& 
         m_nImageFlags |= kEffectKnown;
     }
 
-    CFennikImage* image = cachedPicture(table);
+    drawPicture(dc, deviceRect, unit, cachedPicture(table));
+}
+
+// While the screen is redrawn in strips (the document's setting bits 0 and 1) a picture is
+// drawn once within each strip set, so that it never paints over what lies outside them.
+template <class Draw>
+static void WithinClipStrips(const FennikDoc* doc, TqDC* dc, Draw draw)
+{
+    const bool strip1 = doc != nullptr && (doc->drawFlags & FennikDoc::kClipRect1) != 0;
+    const bool strip2 = doc != nullptr && (doc->drawFlags & FennikDoc::kClipRect2) != 0;
+    if (!strip1 && !strip2) {
+        draw();
+        return;
+    }
+    const bool clipped = dc->IsClipRect();
+    BRect saved;
+    dc->getClipRect(&saved);
+    for (const BRect* strip : {strip1 ? &doc->clipRect1 : nullptr, strip2 ? &doc->clipRect2 : nullptr}) {
+        BRect cut = strip != nullptr ? *strip : BRect(0, 0, 0, 0);
+        if (strip == nullptr || (clipped && !cut.IntersectRectEx(saved, *strip))) {
+            continue;
+        }
+        const _TqRect clip{cut.left, cut.top, cut.right, cut.bottom};
+        dc->setClipRect(&clip);
+        draw();
+    }
+    const _TqRect restored{saved.left, saved.top, saved.right, saved.bottom};
+    dc->setClipRect(&restored);
+}
+
+void CImageObject::drawPicture(TqDC* dc, BRect& deviceRect, CDrawUnit& unit, CFennikImage* image)
+{
     if (image == nullptr || dc == nullptr) {
         return;
     }
+    WithinClipStrips(getDocument(), dc, [&] { blitPicture(dc, deviceRect, unit, image); });
+}
+
+void CImageObject::blitPicture(TqDC* dc, BRect& deviceRect, CDrawUnit& unit, CFennikImage* image)
+{
+    const int32_t deviceWidth = deviceRect.right - deviceRect.left;
+    const int32_t deviceHeight = deviceRect.bottom - deviceRect.top;
     if (m_pPrivateImage != nullptr && m_nLoaderKind != 0) {
         CImageReader::DrawImage(dc, image, deviceRect, m_nEffectFlags, nullptr, 1);
         return;
@@ -199,20 +279,20 @@ void CImageObject::drawImgObj(Painter*, TqDC* dc, BRect& deviceRect, CDrawUnit& 
         CImageReader::DrawTileImage(dc, deviceRect, *image, unit.zoom);
         return;
     }
-    _tBITMAPINFOHEADER* source = picture::Scaled(image);
+    _tBITMAPINFOHEADER* source = image->m_pScaled;
     if (source == nullptr) {
-        source = picture::Decoded(image);
+        source = image->m_pRaster;
     }
     TqPoolBlock inflated;
     if (source == nullptr) {
-        inflated = TqPoolBlock(picture::Uncompressed(image));
+        inflated = TqPoolBlock(image->getUncompressImage(0));
         source = inflated.get<_tBITMAPINFOHEADER>();
     }
     if (source == nullptr) {
         return;
     }
     dc->stretchBlt(deviceRect.left, deviceRect.top, deviceWidth, deviceHeight, source, 0, 0, DibWidth(source),
-                   DibHeight(source), m_nEffectFlags, CImageReader::kRopCopy, picture::Mask(image));
+                   DibHeight(source), m_nEffectFlags, CImageReader::kRopCopy, image->m_pMask);
 }
 
 int CImageObject::drawImageOnly(Painter* painter, TqDC* dc, CDrawUnit& unit)
@@ -227,7 +307,7 @@ int CImageObject::drawImageOnly(Painter* painter, TqDC* dc, CDrawUnit& unit)
         return 1;
     }
     if ((m_nLoaderKind != 0 || m_pExternalSource != nullptr) && doc != nullptr &&
-        GetDisplayableDIB(doc->imageArray, device.GetWidth(), device.GetHeight()) == nullptr) {
+        GetDisplayableDIB(doc->imageArray, (device.right - device.left), (device.bottom - device.top)) == nullptr) {
         return 1;
     }
     if (m_pPrivateImage == nullptr) {
@@ -248,21 +328,46 @@ void CImageObject::draw(Painter* painter, TqDC* dc, CDrawUnit& unit)
     if (doc != nullptr && doc->IsInInvalidateRect(device, nullptr) == 0) {
         return;
     }
-    if (unit.viewFlag.getStatus(kViewImages) == 0) {
+    if (unit.viewFlag.getStatus(kViewStatusImages) == 0) {
         ImageBorderDraw(dc, unit);
         return;
     }
+    if (m_nRotation % 360 != 0 && m_bRenderOnly == 0 && painter != nullptr && dc != nullptr) {
+        drawRotated(painter, dc, device);
+        return;
+    }
     CFennikImage* cached = doc != nullptr ? cachedPicture(doc->imageArray) : nullptr;
-    const _tBITMAPINFOHEADER* scaled = picture::Scaled(cached);
-    if (scaled != nullptr && !HasSize(scaled, device.GetWidth(), device.GetHeight())) {
+    const _tBITMAPINFOHEADER* scaled = cached != nullptr ? cached->m_pScaled : nullptr;
+    const _tBITMAPINFOHEADER* decoded = cached != nullptr ? cached->m_pRaster : nullptr;
+    const bool otherSize = scaled != nullptr
+                               ? !DibHasSize(scaled, (device.right - device.left), (device.bottom - device.top))
+                               : decoded != nullptr && (DibWidth(decoded) > (device.right - device.left) ||
+                                                        DibHeight(decoded) > (device.bottom - device.top));
+    if (otherSize && !DrawingBusy(doc)) {
         clearImageCache(1, 0);
+    } else if (otherSize) {
+        // Drawn from a copy of another size: the engine renders the screen again once the
+        // scroll is over, or the picture would stay at the size it had before.
+        doc->cmdEngine.staleImage = 1;
     }
-    const _tBITMAPINFOHEADER* decoded = picture::Decoded(cached);
-    if (scaled == nullptr && decoded != nullptr &&
-        (DibWidth(decoded) > device.GetWidth() || DibHeight(decoded) > device.GetHeight())) {
-        clearImageCache(1, 0);
-    }
-    if (drawImageOnly(painter, dc, unit) == 0) {
+    // A kept copy is drawn as it is; without one the picture is decoded for this size.
+    cached = doc != nullptr ? cachedPicture(doc->imageArray) : nullptr;
+    const int kind = cached != nullptr ? cached->GetType() : 0;
+    if (kind == 2 || kind == 4 || kind == 5) {
+        drawPicture(dc, device, unit, cached);
+    } else if (drawImageOnly(painter, dc, unit) == 0) {
         CFrame::draw(painter, dc, unit);
     }
+}
+
+// A turned frame is rendered upright (the frame's own rendering draws it unturned) and
+// turned about its centre on screen.
+void CImageObject::drawRotated(Painter* painter, TqDC* dc, const BRect& device)
+{
+    TqPoolBlock upright(FrameToDIB(painter));
+    if (upright.get() == nullptr || dc->target == nullptr) {
+        return;
+    }
+    RotateBltInImage(dc->target, (device.left + device.right) / 2, (device.top + device.bottom) / 2,
+                     upright.get<_tBITMAPINFOHEADER>(), m_nRotation, 0);
 }

@@ -8,18 +8,17 @@
 #include "graphics/dib_scale.h"
 #include "images/image_load.h"
 #include "images/image_types.h"
-#include "picture_access.h"
 #include "rt/mem_pool.h"
 
 namespace {
 
-constexpr int kHeaderBytes = 16;
+constexpr int kPictureHeaderBytes = 16;
 
 // The path as the file layer takes it; null for an empty name.
-const char* FilePath(const BString& path) { return path.isEmpty() ? nullptr : path.latin1(); }
+const char* PictureFilePath(const BString& path) { return path.isEmpty() ? nullptr : path.latin1(); }
 
 // The whole file, or null when it does not open, reads short or memory is short.
-BArray<uint8_t>* ReadWholeFile(const char* path)
+BArray<uint8_t>* ReadPictureFile(const char* path)
 {
     int size = 0;
     if (TqGetFileInfo(path, &size, nullptr) == 0 || size <= 0) {
@@ -46,7 +45,7 @@ BArray<uint8_t>* ReadWholeFile(const char* path)
 
 // The bitmap re-encoded as a byte array. The image API here names no default format
 // (-1 gives nothing), so the photographs this is for are kept as JPEG.
-BArray<uint8_t>* Reencode(const _tBITMAPINFOHEADER* dib)
+BArray<uint8_t>* ReencodePicture(const _tBITMAPINFOHEADER* dib)
 {
     int32_t length = 0;
     TqPoolBlock encoded(SaveImagePtr(dib, kNoTransparentColor, kImageJpeg, &length));
@@ -66,7 +65,7 @@ BArray<uint8_t>* Reencode(const _tBITMAPINFOHEADER* dib)
 
 // The decoders reduce by whole factors only, so a picture can come back larger than asked:
 // it is scaled down to fit the side, keeping its proportions.
-bool FitWithin(TqPoolBlock& dib, int32_t side)
+bool FitPictureWithin(TqPoolBlock& dib, int32_t side)
 {
     const auto* picture = dib.get<_tBITMAPINFOHEADER>();
     const int32_t width = DibWidth(picture);
@@ -93,15 +92,15 @@ int CImageReader::GetImageType(const BString* name)
 
 int CImageReader::GetImageFileHeaderType(const BString& path)
 {
-    const char* file = FilePath(path);
+    const char* file = PictureFilePath(path);
     TqFILE* handle = file != nullptr ? TqFileOpen(file, "rb", 0) : nullptr;
     if (handle == nullptr) {
         return 0;
     }
-    uint8_t header[kHeaderBytes];
-    const int read = TqFileRead(handle, header, kHeaderBytes);
+    uint8_t header[kPictureHeaderBytes];
+    const int read = TqFileRead(handle, header, kPictureHeaderBytes);
     TqFileClose(handle);
-    return read == kHeaderBytes ? GetImageHeaderType(header, kHeaderBytes, kHeaderBytes) : 0;
+    return read == kPictureHeaderBytes ? GetImageHeaderType(header, kPictureHeaderBytes, kPictureHeaderBytes) : 0;
 }
 
 int CImageReader::GetImageMemHeaderType(const BArray<uint8_t>* bytes)
@@ -110,7 +109,7 @@ int CImageReader::GetImageMemHeaderType(const BArray<uint8_t>* bytes)
         return 0;
     }
     const int length = static_cast<int>(bytes->count());
-    return GetImageHeaderType(bytes->at(0), length < kHeaderBytes ? length : kHeaderBytes, length);
+    return GetImageHeaderType(bytes->at(0), length < kPictureHeaderBytes ? length : kPictureHeaderBytes, length);
 }
 
 BArray<uint8_t>* CImageReader::LoadRawHandle(const BString& path, int, int* converted)
@@ -118,7 +117,7 @@ BArray<uint8_t>* CImageReader::LoadRawHandle(const BString& path, int, int* conv
     if (converted != nullptr) {
         *converted = 0;
     }
-    const char* file = FilePath(path);
+    const char* file = PictureFilePath(path);
     if (file == nullptr || GetImageType(&path) == 0) {
         return nullptr;
     }
@@ -128,16 +127,16 @@ BArray<uint8_t>* CImageReader::LoadRawHandle(const BString& path, int, int* conv
         uint32_t transparent = kNoTransparentColor;
         TqPoolBlock dib(
             LoadImageFile(file, kLargeRawSide, kLargeRawSide, 0, &transparent, nullptr, nullptr, 0, nullptr, 0));
-        if (dib.get() == nullptr || !FitWithin(dib, kLargeRawSide)) {
+        if (dib.get() == nullptr || !FitPictureWithin(dib, kLargeRawSide)) {
             return nullptr;
         }
-        BArray<uint8_t>* bytes = Reencode(dib.get<_tBITMAPINFOHEADER>());
+        BArray<uint8_t>* bytes = ReencodePicture(dib.get<_tBITMAPINFOHEADER>());
         if (bytes != nullptr && converted != nullptr) {
             *converted = 1;
         }
         return bytes;
     }
-    return ReadWholeFile(file);
+    return ReadPictureFile(file);
 }
 
 _tBITMAPINFOHEADER* CImageReader::LoadBmpImage(int type, const BArray<uint8_t>* bytes, uint32_t* effectFlags,
@@ -163,11 +162,11 @@ CFennikImage* CImageReader::LoadFennikImage(int type, const BArray<uint8_t>* byt
     }
     _tBITMAPINFOHEADER* dib = LoadBmpImage(type, bytes, effectFlags, width, height, flag);
     if (dib != nullptr) {
-        picture::SetDecoded(result, dib);
+        result->SetImage(dib);
     } else if (bytes != nullptr) {
-        picture::SetRaw(result, *bytes);
+        result->SetImage(*bytes);
     }
-    picture::SetTypeByte(result, type);
+    result->m_nTypeValue = static_cast<uint8_t>(type);
     return result;
 }
 
@@ -179,7 +178,7 @@ CFennikImage* CImageReader::LoadFennikImage(const BString& name, const BArray<ui
 
 CFennikImage* CImageReader::LoadLocalImage(tagImageOpenStruct& record, int32_t width, int32_t height, int flag)
 {
-    BArray<uint8_t>* bytes = LoadRawHandle(picture::OpenPath(record), 0, nullptr);
+    BArray<uint8_t>* bytes = LoadRawHandle(record.path, 0, nullptr);
     if (bytes == nullptr) {
         return nullptr;
     }
@@ -191,36 +190,33 @@ CFennikImage* CImageReader::LoadLocalImage(tagImageOpenStruct& record, int32_t w
     if (stored == nullptr) {
         return nullptr;
     }
-    picture::SetRaw(stored, *bytes);
+    stored->SetImage(*bytes);
     uint32_t effects = kNoTransparentColor;
-    CFennikImage* decoded = LoadFennikImage(picture::OpenType(record), bytes, &effects, width, height, flag);
+    CFennikImage* decoded = LoadFennikImage(record.type, bytes, &effects, width, height, flag);
     if (decoded == nullptr) {
         delete stored;
         return nullptr;
     }
-    picture::SetOpenPicture(record, stored);
-    picture::SetOpenEffects(record, effects);
+    record.image = stored;
+    record.further = static_cast<int32_t>(effects);
     return decoded;
 }
 
 CFennikImage* CImageReader::LoadFennikImage(tagImageOpenStruct& record, int32_t width, int32_t height, int flag)
 {
-    const BString& name = picture::OpenPath(record);
-    picture::SetOpenType(record, GetImageType(&name));
-    return picture::OpenType(record) == 0 ? nullptr : LoadLocalImage(record, width, height, flag);
+    const BString& name = record.path;
+    record.type = GetImageType(&name);
+    return record.type == 0 ? nullptr : LoadLocalImage(record, width, height, flag);
 }
 
 void CImageReader::GetImageSize(const CFennikImage* image, int32_t& width, int32_t& height)
 {
-    const _tBITMAPINFOHEADER* dib = picture::Decoded(image);
+    const _tBITMAPINFOHEADER* dib = image != nullptr ? image->m_pRaster : nullptr;
     width = dib != nullptr ? DibWidth(dib) : 100;
     height = dib != nullptr ? DibHeight(dib) : 100;
 }
 
-CFennikImage* CImageReader::CopyImage(const CFennikImage* image)
-{
-    return image == nullptr ? nullptr : picture::Copy(image);
-}
+CFennikImage* CImageReader::CopyImage(const CFennikImage* image) { return image == nullptr ? nullptr : image->Copy(); }
 
 void CImageReader::CalcClipArea(const BRect& target, BRect& source, const BRect& clip)
 {

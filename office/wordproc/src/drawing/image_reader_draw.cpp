@@ -7,16 +7,15 @@
 #include "graphics/tq_bitmap.h"
 #include "graphics/tq_dc.h"
 #include "images/image_load.h"
-#include "picture_access.h"
 #include "rt/mem_pool.h"
 #include "wordproc/drawing/image_reader.h"
 
 namespace {
 
-constexpr int32_t kTileTarget = 200;
-constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr int32_t kTileSide = 200;
+constexpr uint32_t kTileBackground = 0xFFFFFF;
 
-uint8_t Lighten(uint8_t b) { return static_cast<uint8_t>((b >> 4) | 0xF0); }
+uint8_t WashOut(uint8_t b) { return static_cast<uint8_t>((b >> 4) | 0xF0); }
 
 // A bitmap ready to draw from stored bytes: the bytes themselves when they are a whole
 // DIB, else their decoding at the size (owned by `decoded`).
@@ -36,13 +35,13 @@ const _tBITMAPINFOHEADER* BytesAsBitmap(const BArray<uint8_t>& bytes, int32_t wi
 }
 
 // Lightens every pixel of a 16-bit row through its 8-bit channels.
-void Lighten565(uint8_t* row, int32_t width)
+void WashOut565(uint8_t* row, int32_t width)
 {
     for (int32_t x = 0; x < width; ++x) {
         uint8_t bgr[3];
         WordToRGB(bgr, LoadPixel16(row + 2 * x));
         for (uint8_t& channel : bgr) {
-            channel = Lighten(channel);
+            channel = WashOut(channel);
         }
         StorePixel16(row + 2 * x, BGRToWord(bgr));
     }
@@ -53,7 +52,7 @@ void Lighten565(uint8_t* row, int32_t width)
 int CImageReader::DrawImage(TqDC* dc, CFennikImage* image, const BRect& target, uint32_t effectFlags, const BRect* clip,
                             int useLoader)
 {
-    const int kind = picture::Kind(image);
+    const int kind = image != nullptr ? image->GetType() : 0;
     if (dc == nullptr || kind == 0) {
         return 0;
     }
@@ -65,20 +64,20 @@ int CImageReader::DrawImage(TqDC* dc, CFennikImage* image, const BRect& target, 
     TqPoolBlock owned;
     const _tBITMAPINFOHEADER* source = nullptr;
     _tBITMAPINFOHEADER* mask = nullptr;
-    if (useLoader != 0 && picture::HasLoader(image)) {
-        mask = picture::Mask(image);
+    if (useLoader != 0 && image->m_pLoaders != nullptr) {
+        mask = image->m_pMask;
         if (kind == 2) {
-            source = picture::Decoded(image);
+            source = image->m_pRaster;
         } else if (kind == 4) {
-            source = picture::Scaled(image);
+            source = image->m_pScaled;
         } else if (kind == 5) {
-            owned = TqPoolBlock(picture::Uncompressed(image));
+            owned = TqPoolBlock(image->getUncompressImage(0));
             source = owned.get<_tBITMAPINFOHEADER>();
         }
     } else if (kind == 1) {
-        source = BytesAsBitmap(*picture::Raw(image), width, height, owned);
+        source = BytesAsBitmap(*image->m_pRawData, width, height, owned);
     } else if (kind == 2) {
-        source = picture::Decoded(image);
+        source = image->m_pRaster;
     }
     if (source == nullptr) {
         return 0;
@@ -105,9 +104,9 @@ void CImageReader::DrawTileImage(TqDC* dc, BRect& rect, CFennikImage& image, int
         return;
     }
     TqPoolBlock decoded;
-    const _tBITMAPINFOHEADER* source = picture::Decoded(&image);
-    if (source == nullptr && picture::Kind(&image) == 1) {
-        source = BytesAsBitmap(*picture::Raw(&image), width, height, decoded);
+    const _tBITMAPINFOHEADER* source = image.m_pRaster;
+    if (source == nullptr && image.GetType() == 1) {
+        source = BytesAsBitmap(*image.m_pRawData, width, height, decoded);
     }
     if (source == nullptr || DibSizeField(source) != kDibHeaderSize) {
         return;
@@ -149,14 +148,14 @@ _tBITMAPINFOHEADER* CImageReader::makeTileBitmap(CFennikImage* image, int, int32
     GetImageSize(image, width, height);
     width = std::max<int32_t>(1, static_cast<int32_t>(int64_t{width} * zoom / 100));
     height = std::max<int32_t>(1, static_cast<int32_t>(int64_t{height} * zoom / 100));
-    width *= std::max<int32_t>(1, kTileTarget / width);
-    height *= std::max<int32_t>(1, kTileTarget / height);
+    width *= std::max<int32_t>(1, kTileSide / width);
+    height *= std::max<int32_t>(1, kTileSide / height);
     TqPoolBlock tile(MakeDeviceDIB(width, height, 16));
     auto* dib = tile.get<_tBITMAPINFOHEADER>();
     if (dib == nullptr) {
         return nullptr;
     }
-    FillColorDDB(dib, kWhite, 255);
+    FillColorDDB(dib, kTileBackground, 255);
     {
         TqDC dc;
         _TqBitmap bitmap{dib};
@@ -187,7 +186,7 @@ int CImageReader::MakeWaterMarkImage(_tBITMAPINFOHEADER* dib)
     for (int32_t y = 0; y < layout.height; ++y) {
         uint8_t* row = layout.pixels + layout.rowSize * static_cast<size_t>(y);
         if (layout.bits == 16) {
-            Lighten565(row, layout.width);
+            WashOut565(row, layout.width);
         } else {
             ApplyWaterMark(row, layout.width, layout.bits / 8);
         }
@@ -202,8 +201,8 @@ void CImageReader::ApplyWaterMark(uint8_t* bytes, int32_t count, int step)
     }
     for (int32_t i = 0; i < count; ++i) {
         uint8_t* entry = bytes + static_cast<size_t>(i) * step;
-        entry[0] = Lighten(entry[0]);
-        entry[1] = Lighten(entry[1]);
-        entry[2] = Lighten(entry[2]);
+        entry[0] = WashOut(entry[0]);
+        entry[1] = WashOut(entry[1]);
+        entry[2] = WashOut(entry[2]);
     }
 }

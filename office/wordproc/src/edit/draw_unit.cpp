@@ -103,10 +103,18 @@ void CDrawUnit::doc2Logical(BRect& rect, int withOffset) const
     EachCorner(rect, [&](BPoint& corner) { doc2Logical(corner, withOffset); });
 }
 
+// A picture's extent (right less left, as the frame's decode sizes are taken) is cut to
+// whole pixels, never rounded up past its size at the zoom; the product is taken in 64
+// bits (twips x dpi x zoom passes 32 bits on a large page).
+static int32_t CutExtent(int32_t twips, int32_t resolution, int32_t zoom)
+{
+    return static_cast<int32_t>(int64_t{twips} * resolution * zoom / static_cast<int64_t>(kTwipsZoomDivisor));
+}
+
 void CDrawUnit::doc2LogicalExt(BRect& rect, int withOffset, int32_t atZoom) const
 {
-    const int32_t width = Scaled(rect.GetWidth(), xResolution, atZoom);
-    const int32_t height = Scaled(rect.GetHeight(), yResolution, atZoom);
+    const int32_t width = CutExtent(rect.right - rect.left, xResolution, atZoom);
+    const int32_t height = CutExtent(rect.bottom - rect.top, yResolution, atZoom);
     rect.left = doc2LogicalX(rect.left, withOffset, atZoom);
     rect.top = doc2LogicalY(rect.top, withOffset, atZoom);
     rect.right = rect.left + width;

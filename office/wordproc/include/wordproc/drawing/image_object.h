@@ -104,6 +104,11 @@ public:
 
 private:
     CFennikImage* cachedPicture(CImageArray& table) const;
+    // The picture's kept copy into the device rectangle (tiled, through its loader, or
+    // stretched with its mask).
+    void drawPicture(TqDC* dc, BRect& deviceRect, CDrawUnit& unit, CFennikImage* image);
+    void blitPicture(TqDC* dc, BRect& deviceRect, CDrawUnit& unit, CFennikImage* image);
+    void drawRotated(Painter* painter, TqDC* dc, const BRect& device);
     CFennikImage* makePrivatePicture();
     void freeFrameBitmap();
 };
