@@ -35,8 +35,6 @@ CImageObject* ImageFrameOf(CFrame* frame)
     return frame->isPictureFrame() ? dynamic_cast<CImageObject*>(frame) : nullptr;
 }
 
-CShape* ShapeOf(const CFrame* frame) { return dynamic_cast<CShape*>(frame->getTemplate()); }
-
 // The object whose attributes the summary shows: the drawing object of the drawing kinds,
 // the shape slot's object of every other kind.
 CDrawObj* SummaryObjectOf(const CFrame* frame)
