@@ -10,6 +10,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base_fixture.h"
@@ -164,28 +165,69 @@ std::vector<CFrame*> LeavesInOrder(CFrame* group)
     return out;
 }
 
+// What a member's result draws: its upright box turned about its centre by its rotation,
+// then flipped there, corners in the order upright top-left, top-right, bottom-right,
+// bottom-left. A turn or flip that does not belong with the member's new place shows here.
+struct Outline {
+    double x[4], y[4];
+};
+
+Outline DrawnOutline(const CFrame& leaf)
+{
+    const BRect& r = leaf.m_rcFrame;
+    const double cx = (r.left + r.right) / 2.0;
+    const double cy = (r.top + r.bottom) / 2.0;
+    double w = r.right - r.left;
+    double h = r.bottom - r.top;
+    if (CFrame::isQuarterTurn(leaf.m_nGroupRot)) {
+        std::swap(w, h);
+    }
+    const double t = leaf.m_nGroupRot * M_PI / 180.0;
+    static constexpr int kCorner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    Outline out{};
+    for (int i = 0; i < 4; ++i) {
+        const double dx = kCorner[i][0] * w / 2.0;
+        const double dy = kCorner[i][1] * h / 2.0;
+        const double tx = dx * std::cos(t) - dy * std::sin(t);
+        const double ty = dy * std::cos(t) + dx * std::sin(t);
+        out.x[i] = cx + (leaf.m_bFlipH != 0 ? -tx : tx);
+        out.y[i] = cy + (leaf.m_bFlipV != 0 ? -ty : ty);
+    }
+    return out;
+}
+
+struct LeafResult {
+    BRect rect;
+    Outline outline;
+};
+
 TEST_F(GroupGeometry, NestedGroupsMatchTheTransformModel)
 {
     const bool every = std::getenv("VANTOR_GROUPS_EVERY_CASE") != nullptr;
-    const int perFamily = every ? 1000 : 12;
+    // The first 13 seeds of each family in CI: seed 12 is a nest whose centre drifts past a
+    // twip when each level's turn is rounded on its own.
+    const int perFamily = every ? 1000 : 13;
     char path[] = "/tmp/group-nests-XXXXXX";
     const int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
     FILE* file = fdopen(fd, "w");
-    std::vector<std::vector<BRect>> results;
+    std::vector<std::vector<LeafResult>> results;
     std::vector<std::string> names;
+    std::vector<uint32_t> seeds;
     for (int family = 0; family < 2; ++family) {
         for (int i = 0; i < perFamily; ++i) {
-            Nest nest(static_cast<uint32_t>(1000 * family + i), family);
+            const uint32_t seed = static_cast<uint32_t>(1000 * family + i);
+            seeds.push_back(seed);
+            Nest nest(seed, family);
             std::ostringstream literal;
             CFrame* outer = nest.MakeGroup(3, literal);
             std::fprintf(file, "%s\n", literal.str().c_str());
             ReadOrder(outer);
-            std::vector<BRect> rects;
+            std::vector<LeafResult> leaves;
             for (CFrame* leaf : LeavesInOrder(outer)) {
-                rects.push_back(leaf->m_rcFrame);
+                leaves.push_back({leaf->m_rcFrame, DrawnOutline(*leaf)});
             }
-            results.push_back(rects);
+            results.push_back(leaves);
             names.push_back(literal.str());
             delete outer;
         }
@@ -198,16 +240,25 @@ TEST_F(GroupGeometry, NestedGroupsMatchTheTransformModel)
     std::string line;
     size_t judged = 0;
     for (; judged < results.size() && std::getline(model, line); ++judged) {
+        SCOPED_TRACE("seed " + std::to_string(seeds[judged]));
         std::istringstream values(line);
-        for (const BRect& got : results[judged]) {
+        for (const LeafResult& got : results[judged]) {
             double l = 0, t = 0, r = 0, b = 0;
             ASSERT_TRUE(values >> l >> t >> r >> b) << names[judged];
-            EXPECT_LE(std::fabs(got.left - l), 1.0)
-                << names[judged] << " got " << got.left << " " << got.top << " " << got.right << " " << got.bottom
-                << " want " << l << " " << t << " " << r << " " << b;
-            EXPECT_LE(std::fabs(got.top - t), 1.0) << names[judged];
-            EXPECT_LE(std::fabs(got.right - r), 1.0) << names[judged];
-            EXPECT_LE(std::fabs(got.bottom - b), 1.0) << names[judged];
+            EXPECT_LE(std::fabs(got.rect.left - l), 1.0)
+                << names[judged] << " got " << got.rect.left << " " << got.rect.top << " " << got.rect.right << " "
+                << got.rect.bottom << " want " << l << " " << t << " " << r << " " << b;
+            EXPECT_LE(std::fabs(got.rect.top - t), 1.0) << names[judged];
+            EXPECT_LE(std::fabs(got.rect.right - r), 1.0) << names[judged];
+            EXPECT_LE(std::fabs(got.rect.bottom - b), 1.0) << names[judged];
+            // The rectangle is within a twip, so each corner is within its diagonal share.
+            for (int i = 0; i < 4; ++i) {
+                double x = 0, y = 0;
+                ASSERT_TRUE(values >> x >> y) << names[judged];
+                EXPECT_LE(std::hypot(got.outline.x[i] - x, got.outline.y[i] - y), 2.5)
+                    << names[judged] << " corner " << i << " drawn at " << got.outline.x[i] << " " << got.outline.y[i]
+                    << " composed at " << x << " " << y;
+            }
         }
     }
     EXPECT_EQ(judged, results.size()) << "the model judged every nest";

@@ -37,15 +37,24 @@ int32_t Clamped(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>
 // A mirror image left to right turns the other way.
 int32_t MirroredTurn(int32_t e) { return e % 360 != 0 ? (360 - e) % 360 : e; }
 
+// The turn reflected about the horizontal; half a turn of 180 gives 360, which still counts
+// as turned.
+int32_t ReflectedTurn(int32_t e)
+{
+    if (e >= 1 && e <= 179) {
+        return 180 - e;
+    }
+    if (e >= 180 && e <= 359) {
+        return 540 - e;
+    }
+    return e;
+}
+
 // Upside down: the turn reflected about the horizontal, and half a turn more when the
 // object was turned at all (the flipped drawing is already upside down).
 int32_t FlippedTurn(int32_t e, bool turned)
 {
-    if (e >= 1 && e <= 179) {
-        e = 180 - e;
-    } else if (e >= 180 && e <= 359) {
-        e = 540 - e;
-    }
+    e = ReflectedTurn(e);
     return turned ? (e + 180) % 360 : e % 360;
 }
 
@@ -328,21 +337,24 @@ void CFrame::ChangeObjectPosByRotateFlip()
         for (uint32_t i = 0; i < m_arGroupPos.count(); ++i) {
             const GroupDocFramePosInfo& entry = m_arGroupPos[i];
             const BPoint c = Finer(CentreOf(entry.ptPos, entry.nWidth, entry.nHeight));
-            // A group flips its content inside its own rectangle and then turns it, about
-            // its centre. The member's turn is kept flipped-first-then-turned-the-other-way
-            // round (see step 1), so with one flip left on the member the group's turn counts
-            // backwards.
+            // A group turns its content about its centre and then flips it there; each
+            // flip reverses the sense of the turn carried so far.
+            if (entry.nRotation != 0) {
+                CDrawUnit::rotatePoints(entry.nRotation, c.x, c.y, 1, &p, &p);
+                e = Degrees360(int64_t{e} + entry.nRotation);
+            }
             if (entry.bFlipV != 0) {
                 flipVer(c, p);
                 v = !v;
+                e = ReflectedTurn(e);
             }
             if (entry.bFlipH != 0) {
                 flipHor(c, p);
                 h = !h;
+                e = MirroredTurn(e);
             }
-            if (entry.nRotation != 0) {
-                CDrawUnit::rotatePoints(entry.nRotation, c.x, c.y, 1, &p, &p);
-                e = Degrees360(int64_t{e} + (h != v ? -int64_t{entry.nRotation} : entry.nRotation));
+            if (e != 0 && entry.bFlipV != 0) {
+                e = (e + 180) % 360;
             }
         }
         p = Coarser(p);
