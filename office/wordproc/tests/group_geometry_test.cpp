@@ -398,6 +398,23 @@ TEST_F(GroupGeometry, RatiosCountAnEmptyExtentAsOneAndExchangeWhenTurned)
     EXPECT_EQ(minY, 60);
     EXPECT_EQ(maxX, 100);
     EXPECT_EQ(maxY, 110);
+
+    // A group with its own transform record (either mode byte) is bounded by that record,
+    // whatever its members span.
+    for (int mode = 0; mode < 2; ++mode) {
+        SCOPED_TRACE(mode);
+        std::unique_ptr<CFrame> own(Group({100, 200, 400, 300}, {Leaf({0, 0, 50, 50}), Leaf({900, 900, 100, 100})}));
+        CShape* shape = GiveShape(own.get(), 0);
+        (mode == 0 ? shape->groupMode1 : shape->groupMode2) = 1;
+        own->MakeGroupInfo();
+        own->GetGroupRatio();
+        EXPECT_EQ(own->m_nMinX, 100);
+        EXPECT_EQ(own->m_nMinY, 200);
+        EXPECT_EQ(own->m_nMaxX, 500);
+        EXPECT_EQ(own->m_nMaxY, 500);
+        EXPECT_DOUBLE_EQ(own->m_dRatioX, 1.0);
+        EXPECT_DOUBLE_EQ(own->m_dRatioY, 1.0);
+    }
 }
 
 // The read order on small groups: a resized group scales its members' places, a member's turn
@@ -510,8 +527,10 @@ TEST_F(GroupGeometry, FixupObjsScalesIntoTheRecord)
     empty->m_sizeGroup = {0, 0};
     empty->m_ptGroupOrg = {0, 0};
     g->m_nGroupRot = 90;
+    empty->m_nGroupRot = 270;
     g->FixupObjs();
     EXPECT_EQ(other->m_nGroupRot, 30);
+    EXPECT_EQ(empty->m_nGroupRot, 360) << "only a sum beyond a whole turn comes down";
     EXPECT_EQ(other->m_ptGroupCenter.x, 1100);
     EXPECT_EQ(other->m_ptGroupCenter.y, 1300);
 }
@@ -589,6 +608,11 @@ TEST_F(GroupGeometry, Transform2DMapsChildSpace)
     kept->SetTransform2D(unmeasured.get());
     EXPECT_EQ(kept->m_rcFrame.left, 7);
     EXPECT_EQ(kept->m_rcFrame.right, 16);
+    // A place of -1 (not set) stays -1 when mapped.
+    kept->m_rcFrame = BRect(-1, -1, 9, 9);
+    kept->SetTransform2D(g.get());
+    EXPECT_EQ(kept->m_rcFrame.left, -1);
+    EXPECT_EQ(kept->m_rcFrame.top, -1);
     delete kept;
 }
 
