@@ -391,6 +391,45 @@ TEST_F(GrapAttrData, RefusedPlainConversion)
     std::remove(path.c_str());
 }
 
+// Memory refused at each step of writing settings that need a new object (a text box's or
+// table's rectangle shape, a box's drawing object, a shadow): a frame given back carries
+// every setting; a refusal gives null and the frame stays listed; nothing leaks.
+TEST_F(GrapAttrData, RefusedObjectsAreReported)
+{
+    const struct {
+        const char* name;
+        int kind;
+        bool withObject;
+    } rows[] = {
+        {"text box", CFrame::kTextBox, false},
+        {"table", CFrame::kTable, false},
+        {"box without object", CFrame::kRect, false},
+        {"ellipse's shadow", CFrame::kEllipse, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CFrame* f = nullptr;
+        CFrame* result = nullptr;
+        CGrapAttrData want = Settings();
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] { f = Frame(row.kind, row.withObject ? new CDrawEllipse() : nullptr); };
+        sweep.operation = [&] { result = want.setDataToFrame(f, nullptr); };
+        sweep.check = [&] {
+            ASSERT_EQ(doc->frameList.getFirst(), f);
+            if (result != nullptr) {
+                CGrapAttrData got;
+                got.getDataFromFrame(f);
+                ExpectLineFillShadowEqual(got, want);
+            }
+        };
+        sweep.release = [&] { doc->frameList.removeAll(); };
+        sweep.prepare();
+        sweep.operation();
+        sweep.release();
+        EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    }
+}
+
 TEST_F(GrapAttrData, ComparisonAndCopies)
 {
     CGrapAttrData a = Settings();
