@@ -535,6 +535,23 @@ TEST_F(GroupGeometry, FixupObjsScalesIntoTheRecord)
     EXPECT_EQ(other->m_ptGroupCenter.y, 1300);
 }
 
+// The page painter's turn truncates each offset toward zero: a member's centre turned 45
+// degrees about its group's centre lands on 1059, where rounding would give 1058.
+TEST_F(GroupGeometry, FixupObjsTurnsAsThePainterDoes)
+{
+    CFrame* a = Leaf({0, 0, 100, 100});
+    CFrame* b = Leaf({100, 100, 100, 100});
+    std::unique_ptr<CFrame> g(Group({1000, 1000, 400, 400}, {a, b}, 45));
+    for (CFrame* m : Members(g.get())) {
+        m->MakeGroupInfo();
+    }
+    g->MakeGroupInfo();
+    g->FixupObjs();
+    EXPECT_EQ(a->m_sizeGroup.width, 200);
+    EXPECT_EQ(a->m_ptGroupCenter.x, 1200);
+    EXPECT_EQ(a->m_ptGroupCenter.y, 1059);
+}
+
 TEST_F(GroupGeometry, FixupSingleObjMapsMemberGroups)
 {
     const struct {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "wordproc/draw_unit.h"
+#include "painter/point_geometry.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "frame_shape_values.h"
@@ -340,7 +340,7 @@ void CFrame::ChangeObjectPosByRotateFlip()
             // A group turns its content about its centre and then flips it there; each
             // flip reverses the sense of the turn carried so far.
             if (entry.nRotation != 0) {
-                CDrawUnit::rotatePoints(entry.nRotation, c.x, c.y, 1, &p, &p);
+                rotatePoints(c, &p, 1, entry.nRotation);
                 e = Degrees360(int64_t{e} + entry.nRotation);
             }
             if (entry.bFlipV != 0) {
@@ -402,7 +402,7 @@ void CFrame::FixupObjs()
         if (m_nGroupRot != 0) {
             BPoint corners[2] = {origin,
                                  {Clamped(int64_t{origin.x} + size.width), Clamped(int64_t{origin.y} + size.height)}};
-            CDrawUnit::rotatePoints(m_nGroupRot, centre.x, centre.y, 2, corners, corners);
+            rotatePoints(centre, corners, 2, m_nGroupRot);
             const int64_t midX = (int64_t{corners[0].x} + corners[1].x) / 2;
             const int64_t midY = (int64_t{corners[0].y} + corners[1].y) / 2;
             origin = {Clamped(midX - size.width / 2), Clamped(midY - size.height / 2)};
