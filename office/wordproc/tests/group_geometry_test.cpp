@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base_fixture.h"
+#include "wordproc/drawing/draw_round_rect.h"
 #include "wordproc/drawing/shape.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -631,6 +632,53 @@ TEST_F(GroupGeometry, Transform2DMapsChildSpace)
     EXPECT_EQ(kept->m_rcFrame.left, -1);
     EXPECT_EQ(kept->m_rcFrame.top, -1);
     delete kept;
+}
+
+// Rectangles and turns from a file may lie: edges at the ends of 32 bits, turns of any size.
+// Every step of the read order, the fix-ups, the child space and the whole-group reflections
+// stays defined (the sanitizers judge) and keeps its members listed.
+TEST_F(GroupGeometry, LyingRecordsStayDefined)
+{
+    const int32_t edges[] = {INT32_MIN, -1, INT32_MAX};
+    const int32_t turns[] = {INT32_MIN, 90, INT32_MAX};
+    for (int32_t a : edges) {
+        for (int32_t b : edges) {
+            for (int32_t turn : turns) {
+                SCOPED_TRACE(std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(turn));
+                auto lying = [&](int32_t l, int32_t t, int32_t r, int32_t bottom, int32_t rot, int fh, int fv) {
+                    CFrame* f = Leaf({0, 0, 0, 0}, rot, fh, fv);
+                    f->m_rcFrame = BRect(l, t, r, bottom);
+                    return f;
+                };
+                CFrame* box = lying(b, a, a, b, 30, 0, 1);
+                box->setDrawObj(new CDrawRoundRect());
+                CFrame* inner = Group({0, 0, 0, 0}, {lying(a, a, b, b, turn, 1, 0), box}, turn, 1, 1);
+                inner->m_rcFrame = BRect(a, b, b, a);
+                std::unique_ptr<CFrame> g(Group({0, 0, 0, 0}, {inner, lying(0, 0, b, a, 300, 1, 1)}, turn, 0, 1));
+                g->m_rcFrame = BRect(a, a, b, b);
+                g->MakeGroupInfo();
+                g->GetGroupRatio();
+                g->SwapGroupWidthHeightByRotate();
+                EXPECT_EQ(g->SaveGroupInfo(nullptr), 1);
+                g->ChangeObjectPosAndWidthHeight();
+                g->ChangeObjectPosByRotateFlip();
+                g->FixupObjs();
+                g->FixupSingleObj();
+                g->SetTransform2D();
+                g->groupMirror(a);
+                g->groupFlip(b);
+                g->mirror();
+                g->flip();
+                EXPECT_EQ(LeavesInOrder(g.get()).size(), 3u);
+            }
+        }
+    }
+    // A drawing object reflects about its frame's whole extent.
+    std::unique_ptr<CFrame> wide(Leaf({0, 0, 0, 0}));
+    wide->m_rcFrame = BRect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+    wide->setDrawObj(new CDrawRoundRect());
+    EXPECT_EQ(wide->mirror(), 1);
+    EXPECT_EQ(wide->flip(), 1);
 }
 
 // The whole-group flip and mirror: each member's centre reflected about the axis (a is twice

@@ -34,6 +34,9 @@ int32_t Truncated(double value)
 
 int32_t Clamped(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
+// A side measured from edges a file gave, which may lie as far apart as 32 bits allow.
+int32_t Extent(int32_t low, int32_t high) { return Clamped(int64_t{high} - low); }
+
 // A mirror image left to right turns the other way.
 int32_t MirroredTurn(int32_t e) { return e % 360 != 0 ? (360 - e) % 360 : e; }
 
@@ -152,7 +155,7 @@ bool CFrame::isQuarterTurn(int32_t degrees)
 
 void CFrame::MakeGroupInfo()
 {
-    m_sizeGroup = {m_rcFrame.right - m_rcFrame.left, m_rcFrame.bottom - m_rcFrame.top};
+    m_sizeGroup = {Extent(m_rcFrame.left, m_rcFrame.right), Extent(m_rcFrame.top, m_rcFrame.bottom)};
     m_ptGroupOrg = {m_rcFrame.left, m_rcFrame.top};
     FrameShapeValues values;
     if (ReadFrameShapeValues(*this, values)) {
@@ -238,7 +241,7 @@ int CFrame::SwapPosAndWH(BPoint& origin, FrameSize_Doc& size)
 void CFrame::SwapPosAndWH()
 {
     BPoint origin{m_rcFrame.left, m_rcFrame.top};
-    FrameSize_Doc size{m_rcFrame.right - m_rcFrame.left, m_rcFrame.bottom - m_rcFrame.top};
+    FrameSize_Doc size{Extent(m_rcFrame.left, m_rcFrame.right), Extent(m_rcFrame.top, m_rcFrame.bottom)};
     SwapPosAndWH(origin, size);
     m_nOffsetX = Clamped(int64_t{m_nOffsetX} + origin.x - m_rcFrame.left);
     m_nOffsetY = Clamped(int64_t{m_nOffsetY} + origin.y - m_rcFrame.top);
@@ -465,7 +468,7 @@ namespace {
 void MapAxis(int32_t& low, int32_t& high, int32_t from, int32_t extent, int32_t groupLow, int32_t groupExtent)
 {
     const double scale = static_cast<double>(groupExtent) / std::max(extent, 1);
-    const int32_t length = high - low;
+    const int32_t length = Extent(low, high);
     const int32_t mappedLow = low == -1 ? -1 : Truncated(groupLow + (static_cast<double>(low) - from) * scale);
     const int32_t mappedLength = length == -1 ? -1 : Truncated(length * scale);
     low = mappedLow;
@@ -480,8 +483,8 @@ void CFrame::SetTransform2D(CFrame* group)
         return;
     }
     const BRect& g = group->m_rcFrame;
-    MapAxis(m_rcFrame.left, m_rcFrame.right, group->m_nChildX, group->m_nChildW, g.left, g.right - g.left);
-    MapAxis(m_rcFrame.top, m_rcFrame.bottom, group->m_nChildY, group->m_nChildH, g.top, g.bottom - g.top);
+    MapAxis(m_rcFrame.left, m_rcFrame.right, group->m_nChildX, group->m_nChildW, g.left, Extent(g.left, g.right));
+    MapAxis(m_rcFrame.top, m_rcFrame.bottom, group->m_nChildY, group->m_nChildH, g.top, Extent(g.top, g.bottom));
 }
 
 void CFrame::SetTransform2D()
