@@ -435,6 +435,11 @@ TEST_F(GrapAttrData, ComparisonAndCopies)
     CGrapAttrData a = Settings();
     CGrapAttrData b = Settings();
     EXPECT_FALSE(a.isEqual(nullptr));
+    // No frame or no other summary: nothing read, written or copied.
+    a.getDataFromFrame(nullptr);
+    a.setData(nullptr);
+    EXPECT_TRUE(a.isEqual(&b));
+    EXPECT_EQ(a.setDataToFrame(nullptr, &b), nullptr);
     b.m_nStartArrowSize = 1;
     EXPECT_FALSE(a.isEqual(&b)) << "start arrow size";
     b = Settings();
