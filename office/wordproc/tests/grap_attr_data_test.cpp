@@ -121,6 +121,63 @@ TEST_F(GrapAttrData, SettingsReadBackOnEveryKind)
     }
 }
 
+// Only what the dialog changed is written: settings equal to the summary before stay as the
+// frame has them (one of several selected frames may differ); a shadow that is not drawn
+// shows nothing; a table whose new fill is none gets no shape; a shape of no preset is
+// replaced by a rectangle that takes the settings.
+TEST_F(GrapAttrData, UnchangedSettingsAndTargetsByKind)
+{
+    CFrame* line = Frame(CFrame::kLine, new CDrawLine());
+    CGrapAttrData before;
+    before.getDataFromFrame(line);
+    CPenObj& pen = line->getDrawObj()->m_Pen;
+    pen.m_nColor = 0x00ABCDEF;
+    pen.m_nLineKind = 3;
+    pen.m_nLineStyle = 1;
+    CGrapAttrData d = before;
+    d.m_nLineWidth = 60;
+    ASSERT_EQ(d.setDataToFrame(line, &before), line);
+    EXPECT_EQ(pen.m_nWidth, 60);
+    EXPECT_EQ(pen.m_nColor, 0x00ABCDEFu) << "colour unchanged in the dialog";
+    EXPECT_EQ(pen.m_nLineKind, 3);
+    EXPECT_EQ(pen.m_nLineStyle, 1);
+
+    // A shadow object of no type is not a shadow.
+    CFrame* undrawn = Frame(CFrame::kEllipse, new CDrawEllipse());
+    CShadowObj* shadow = undrawn->getDrawObj()->getShadow();
+    ASSERT_NE(shadow, nullptr);
+    shadow->m_nShadowType = CShadowObj::kShadowNone;
+    shadow->m_ptOffset = {100, 100};
+    shadow->m_nForeColor = 0x00222222;
+    CGrapAttrData shown;
+    shown.getDataFromFrame(undrawn);
+    EXPECT_EQ(shown.m_nShadowDirection, 0);
+    EXPECT_EQ(shown.m_nShadowColor, 0xFFFFFFFFu);
+
+    CFrame* table = Frame(CFrame::kTable);
+    CGrapAttrData none;
+    none.getDataFromFrame(table);
+    CGrapAttrData lined = none;
+    lined.m_nLineWidth = 30;
+    lined.m_nFillType = 0;
+    lined.setDataToFrame(table, &none);
+    EXPECT_EQ(table->getTemplate(), nullptr) << "no fill, no shape";
+
+    CFrame* box = Frame(CFrame::kTextBox);
+    CShape* blank = CShape::createShape(1, box->m_rcFrame, false, false);
+    ASSERT_NE(blank, nullptr);
+    blank->shapeType = -1;
+    box->setShape(blank);
+    CGrapAttrData want = Settings();
+    want.setDataToFrame(box, nullptr);
+    auto* shape = dynamic_cast<CShape*>(box->getTemplate());
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->shapeType, 1);
+    CGrapAttrData got;
+    got.getDataFromFrame(box);
+    ExpectLineFillShadowEqual(got, want);
+}
+
 // Arrow heads: a new end arrow on a plain line gets size 9, the start stays; a closed polygon
 // has none; a line-like shape takes the summary's sizes as they are.
 TEST_F(GrapAttrData, ArrowHeads)
@@ -240,6 +297,13 @@ TEST_F(GrapAttrData, PictureFillConvertsTheFrame)
     EXPECT_EQ(shown.m_bTiled, 1);
     EXPECT_TRUE(shown.m_strImageName == BString(path.c_str()));
     EXPECT_NE(shown.m_pDispImage, nullptr);
+    // The same fill kind with tiling off: the picture stays and stops tiling.
+    CGrapAttrData untiled = shown;
+    untiled.m_bTiled = 0;
+    ASSERT_EQ(untiled.setDataToFrame(image, &shown), image);
+    EXPECT_EQ(static_cast<CImageObject*>(image)->m_nImageFlags & CImageObject::kTiled, 0u);
+    shown.getDataFromFrame(image);
+    EXPECT_EQ(shown.m_bTiled, 0);
 
     CGrapAttrData solid = shown;
     solid.m_nFillType = 1;
@@ -327,11 +391,55 @@ TEST_F(GrapAttrData, RefusedPlainConversion)
     std::remove(path.c_str());
 }
 
+// Memory refused at each step of writing settings that need a new object (a text box's or
+// table's rectangle shape, a box's drawing object, a shadow): a frame given back carries
+// every setting; a refusal gives null and the frame stays listed; nothing leaks.
+TEST_F(GrapAttrData, RefusedObjectsAreReported)
+{
+    const struct {
+        const char* name;
+        int kind;
+        bool withObject;
+    } rows[] = {
+        {"text box", CFrame::kTextBox, false},
+        {"table", CFrame::kTable, false},
+        {"box without object", CFrame::kRect, false},
+        {"ellipse's shadow", CFrame::kEllipse, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CFrame* f = nullptr;
+        CFrame* result = nullptr;
+        CGrapAttrData want = Settings();
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] { f = Frame(row.kind, row.withObject ? new CDrawEllipse() : nullptr); };
+        sweep.operation = [&] { result = want.setDataToFrame(f, nullptr); };
+        sweep.check = [&] {
+            ASSERT_EQ(doc->frameList.getFirst(), f);
+            if (result != nullptr) {
+                CGrapAttrData got;
+                got.getDataFromFrame(f);
+                ExpectLineFillShadowEqual(got, want);
+            }
+        };
+        sweep.release = [&] { doc->frameList.removeAll(); };
+        sweep.prepare();
+        sweep.operation();
+        sweep.release();
+        EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    }
+}
+
 TEST_F(GrapAttrData, ComparisonAndCopies)
 {
     CGrapAttrData a = Settings();
     CGrapAttrData b = Settings();
     EXPECT_FALSE(a.isEqual(nullptr));
+    // No frame or no other summary: nothing read, written or copied.
+    a.getDataFromFrame(nullptr);
+    a.setData(nullptr);
+    EXPECT_TRUE(a.isEqual(&b));
+    EXPECT_EQ(a.setDataToFrame(nullptr, &b), nullptr);
     b.m_nStartArrowSize = 1;
     EXPECT_FALSE(a.isEqual(&b)) << "start arrow size";
     b = Settings();

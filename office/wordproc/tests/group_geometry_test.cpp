@@ -10,9 +10,11 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base_fixture.h"
+#include "wordproc/drawing/draw_round_rect.h"
 #include "wordproc/drawing/shape.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -164,28 +166,69 @@ std::vector<CFrame*> LeavesInOrder(CFrame* group)
     return out;
 }
 
+// What a member's result draws: its upright box turned about its centre by its rotation,
+// then flipped there, corners in the order upright top-left, top-right, bottom-right,
+// bottom-left. A turn or flip that does not belong with the member's new place shows here.
+struct Outline {
+    double x[4], y[4];
+};
+
+Outline DrawnOutline(const CFrame& leaf)
+{
+    const BRect& r = leaf.m_rcFrame;
+    const double cx = (r.left + r.right) / 2.0;
+    const double cy = (r.top + r.bottom) / 2.0;
+    double w = r.right - r.left;
+    double h = r.bottom - r.top;
+    if (CFrame::isQuarterTurn(leaf.m_nGroupRot)) {
+        std::swap(w, h);
+    }
+    const double t = leaf.m_nGroupRot * M_PI / 180.0;
+    static constexpr int kCorner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    Outline out{};
+    for (int i = 0; i < 4; ++i) {
+        const double dx = kCorner[i][0] * w / 2.0;
+        const double dy = kCorner[i][1] * h / 2.0;
+        const double tx = dx * std::cos(t) - dy * std::sin(t);
+        const double ty = dy * std::cos(t) + dx * std::sin(t);
+        out.x[i] = cx + (leaf.m_bFlipH != 0 ? -tx : tx);
+        out.y[i] = cy + (leaf.m_bFlipV != 0 ? -ty : ty);
+    }
+    return out;
+}
+
+struct LeafResult {
+    BRect rect;
+    Outline outline;
+};
+
 TEST_F(GroupGeometry, NestedGroupsMatchTheTransformModel)
 {
     const bool every = std::getenv("VANTOR_GROUPS_EVERY_CASE") != nullptr;
-    const int perFamily = every ? 1000 : 12;
+    // The first 13 seeds of each family in CI: seed 12 is a nest whose centre drifts past a
+    // twip when each level's turn is rounded on its own.
+    const int perFamily = every ? 1000 : 13;
     char path[] = "/tmp/group-nests-XXXXXX";
     const int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
     FILE* file = fdopen(fd, "w");
-    std::vector<std::vector<BRect>> results;
+    std::vector<std::vector<LeafResult>> results;
     std::vector<std::string> names;
+    std::vector<uint32_t> seeds;
     for (int family = 0; family < 2; ++family) {
         for (int i = 0; i < perFamily; ++i) {
-            Nest nest(static_cast<uint32_t>(1000 * family + i), family);
+            const uint32_t seed = static_cast<uint32_t>(1000 * family + i);
+            seeds.push_back(seed);
+            Nest nest(seed, family);
             std::ostringstream literal;
             CFrame* outer = nest.MakeGroup(3, literal);
             std::fprintf(file, "%s\n", literal.str().c_str());
             ReadOrder(outer);
-            std::vector<BRect> rects;
+            std::vector<LeafResult> leaves;
             for (CFrame* leaf : LeavesInOrder(outer)) {
-                rects.push_back(leaf->m_rcFrame);
+                leaves.push_back({leaf->m_rcFrame, DrawnOutline(*leaf)});
             }
-            results.push_back(rects);
+            results.push_back(leaves);
             names.push_back(literal.str());
             delete outer;
         }
@@ -198,16 +241,25 @@ TEST_F(GroupGeometry, NestedGroupsMatchTheTransformModel)
     std::string line;
     size_t judged = 0;
     for (; judged < results.size() && std::getline(model, line); ++judged) {
+        SCOPED_TRACE("seed " + std::to_string(seeds[judged]));
         std::istringstream values(line);
-        for (const BRect& got : results[judged]) {
+        for (const LeafResult& got : results[judged]) {
             double l = 0, t = 0, r = 0, b = 0;
             ASSERT_TRUE(values >> l >> t >> r >> b) << names[judged];
-            EXPECT_LE(std::fabs(got.left - l), 1.0)
-                << names[judged] << " got " << got.left << " " << got.top << " " << got.right << " " << got.bottom
-                << " want " << l << " " << t << " " << r << " " << b;
-            EXPECT_LE(std::fabs(got.top - t), 1.0) << names[judged];
-            EXPECT_LE(std::fabs(got.right - r), 1.0) << names[judged];
-            EXPECT_LE(std::fabs(got.bottom - b), 1.0) << names[judged];
+            EXPECT_LE(std::fabs(got.rect.left - l), 1.0)
+                << names[judged] << " got " << got.rect.left << " " << got.rect.top << " " << got.rect.right << " "
+                << got.rect.bottom << " want " << l << " " << t << " " << r << " " << b;
+            EXPECT_LE(std::fabs(got.rect.top - t), 1.0) << names[judged];
+            EXPECT_LE(std::fabs(got.rect.right - r), 1.0) << names[judged];
+            EXPECT_LE(std::fabs(got.rect.bottom - b), 1.0) << names[judged];
+            // The rectangle is within a twip, so each corner is within its diagonal share.
+            for (int i = 0; i < 4; ++i) {
+                double x = 0, y = 0;
+                ASSERT_TRUE(values >> x >> y) << names[judged];
+                EXPECT_LE(std::hypot(got.outline.x[i] - x, got.outline.y[i] - y), 2.5)
+                    << names[judged] << " corner " << i << " drawn at " << got.outline.x[i] << " " << got.outline.y[i]
+                    << " composed at " << x << " " << y;
+            }
         }
     }
     EXPECT_EQ(judged, results.size()) << "the model judged every nest";
@@ -347,6 +399,23 @@ TEST_F(GroupGeometry, RatiosCountAnEmptyExtentAsOneAndExchangeWhenTurned)
     EXPECT_EQ(minY, 60);
     EXPECT_EQ(maxX, 100);
     EXPECT_EQ(maxY, 110);
+
+    // A group with its own transform record (either mode byte) is bounded by that record,
+    // whatever its members span.
+    for (int mode = 0; mode < 2; ++mode) {
+        SCOPED_TRACE(mode);
+        std::unique_ptr<CFrame> own(Group({100, 200, 400, 300}, {Leaf({0, 0, 50, 50}), Leaf({900, 900, 100, 100})}));
+        CShape* shape = GiveShape(own.get(), 0);
+        (mode == 0 ? shape->groupMode1 : shape->groupMode2) = 1;
+        own->MakeGroupInfo();
+        own->GetGroupRatio();
+        EXPECT_EQ(own->m_nMinX, 100);
+        EXPECT_EQ(own->m_nMinY, 200);
+        EXPECT_EQ(own->m_nMaxX, 500);
+        EXPECT_EQ(own->m_nMaxY, 500);
+        EXPECT_DOUBLE_EQ(own->m_dRatioX, 1.0);
+        EXPECT_DOUBLE_EQ(own->m_dRatioY, 1.0);
+    }
 }
 
 // The read order on small groups: a resized group scales its members' places, a member's turn
@@ -459,10 +528,29 @@ TEST_F(GroupGeometry, FixupObjsScalesIntoTheRecord)
     empty->m_sizeGroup = {0, 0};
     empty->m_ptGroupOrg = {0, 0};
     g->m_nGroupRot = 90;
+    empty->m_nGroupRot = 270;
     g->FixupObjs();
     EXPECT_EQ(other->m_nGroupRot, 30);
+    EXPECT_EQ(empty->m_nGroupRot, 360) << "only a sum beyond a whole turn comes down";
     EXPECT_EQ(other->m_ptGroupCenter.x, 1100);
     EXPECT_EQ(other->m_ptGroupCenter.y, 1300);
+}
+
+// The page painter's turn truncates each offset toward zero: a member's centre turned 45
+// degrees about its group's centre lands on 1059, where rounding would give 1058.
+TEST_F(GroupGeometry, FixupObjsTurnsAsThePainterDoes)
+{
+    CFrame* a = Leaf({0, 0, 100, 100});
+    CFrame* b = Leaf({100, 100, 100, 100});
+    std::unique_ptr<CFrame> g(Group({1000, 1000, 400, 400}, {a, b}, 45));
+    for (CFrame* m : Members(g.get())) {
+        m->MakeGroupInfo();
+    }
+    g->MakeGroupInfo();
+    g->FixupObjs();
+    EXPECT_EQ(a->m_sizeGroup.width, 200);
+    EXPECT_EQ(a->m_ptGroupCenter.x, 1200);
+    EXPECT_EQ(a->m_ptGroupCenter.y, 1059);
 }
 
 TEST_F(GroupGeometry, FixupSingleObjMapsMemberGroups)
@@ -538,7 +626,59 @@ TEST_F(GroupGeometry, Transform2DMapsChildSpace)
     kept->SetTransform2D(unmeasured.get());
     EXPECT_EQ(kept->m_rcFrame.left, 7);
     EXPECT_EQ(kept->m_rcFrame.right, 16);
+    // A place of -1 (not set) stays -1 when mapped.
+    kept->m_rcFrame = BRect(-1, -1, 9, 9);
+    kept->SetTransform2D(g.get());
+    EXPECT_EQ(kept->m_rcFrame.left, -1);
+    EXPECT_EQ(kept->m_rcFrame.top, -1);
     delete kept;
+}
+
+// Rectangles and turns from a file may lie: edges at the ends of 32 bits, turns of any size.
+// Every step of the read order, the fix-ups, the child space and the whole-group reflections
+// stays defined (the sanitizers judge) and keeps its members listed.
+TEST_F(GroupGeometry, LyingRecordsStayDefined)
+{
+    const int32_t edges[] = {INT32_MIN, -1, INT32_MAX};
+    const int32_t turns[] = {INT32_MIN, 90, INT32_MAX};
+    for (int32_t a : edges) {
+        for (int32_t b : edges) {
+            for (int32_t turn : turns) {
+                SCOPED_TRACE(std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(turn));
+                auto lying = [&](int32_t l, int32_t t, int32_t r, int32_t bottom, int32_t rot, int fh, int fv) {
+                    CFrame* f = Leaf({0, 0, 0, 0}, rot, fh, fv);
+                    f->m_rcFrame = BRect(l, t, r, bottom);
+                    return f;
+                };
+                CFrame* box = lying(b, a, a, b, 30, 0, 1);
+                box->setDrawObj(new CDrawRoundRect());
+                CFrame* inner = Group({0, 0, 0, 0}, {lying(a, a, b, b, turn, 1, 0), box}, turn, 1, 1);
+                inner->m_rcFrame = BRect(a, b, b, a);
+                std::unique_ptr<CFrame> g(Group({0, 0, 0, 0}, {inner, lying(0, 0, b, a, 300, 1, 1)}, turn, 0, 1));
+                g->m_rcFrame = BRect(a, a, b, b);
+                g->MakeGroupInfo();
+                g->GetGroupRatio();
+                g->SwapGroupWidthHeightByRotate();
+                EXPECT_EQ(g->SaveGroupInfo(nullptr), 1);
+                g->ChangeObjectPosAndWidthHeight();
+                g->ChangeObjectPosByRotateFlip();
+                g->FixupObjs();
+                g->FixupSingleObj();
+                g->SetTransform2D();
+                g->groupMirror(a);
+                g->groupFlip(b);
+                g->mirror();
+                g->flip();
+                EXPECT_EQ(LeavesInOrder(g.get()).size(), 3u);
+            }
+        }
+    }
+    // A drawing object reflects about its frame's whole extent.
+    std::unique_ptr<CFrame> wide(Leaf({0, 0, 0, 0}));
+    wide->m_rcFrame = BRect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+    wide->setDrawObj(new CDrawRoundRect());
+    EXPECT_EQ(wide->mirror(), 1);
+    EXPECT_EQ(wide->flip(), 1);
 }
 
 // The whole-group flip and mirror: each member's centre reflected about the axis (a is twice

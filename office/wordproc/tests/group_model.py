@@ -1,11 +1,17 @@
-# The page rectangle a member of nested groups should get, from the geometry alone: each
-# group maps its child space onto its upright rectangle (scale, then move), then flips and
-# turns about that rectangle's centre; the maps compose outwards as 3 x 3 matrices. A box
-# turned a quarter (45 to 135 degrees, either way) is stored with width and height exchanged
-# about its centre, on the way in and on the way out.
+# The page rectangle and outline a member of nested groups should get, from the geometry
+# alone: each group maps its child space onto its upright rectangle (scale, then move), then
+# turns and flips about that rectangle's centre; a member is turned, then flipped, about its
+# own centre. The maps compose outwards as 3 x 3 matrices. A box turned a quarter (45 to 135
+# degrees, either way) is stored with width and height exchanged about its centre, on the
+# way in and on the way out.
+# Turned first and flipped after is the one order under which a member's new centre and its
+# new turn and flips (added turns, the group's turn counted backwards under one flip of the
+# member) describe the same shape; the outline's corners check the turn and flips.
 # Input: a file of nests, one per line, each a Python literal tree
 #   ('g', (x, y, w, h), rotation, flipH, flipV, [children]) or ('l', (x, y, w, h), rotation,
-#   flipH, flipV). Output: per nest, per leaf in depth-first order, "left top right bottom".
+#   flipH, flipV). Output: per nest, per leaf in depth-first order, "left top right bottom"
+#   and the outline's four corners "x y" (upright top-left, top-right, bottom-right,
+#   bottom-left of the member, mapped).
 import ast
 import sys
 
@@ -45,9 +51,9 @@ def upright(box, rotation):
 
 
 def placed(box, rotation, flip_h, flip_v):
-    # Flip in the object's own frame, then turn, both about its centre.
+    # Turn, then flip in the page's axes, both about the object's centre.
     (cx, cy), _, _ = upright(box, rotation)
-    return move(cx, cy) @ turn(rotation) @ mirror(flip_h, flip_v) @ move(-cx, -cy)
+    return move(cx, cy) @ mirror(flip_h, flip_v) @ turn(rotation) @ move(-cx, -cy)
 
 
 def group_map(node):
@@ -71,7 +77,10 @@ def leaf_rect(outer, node):
     width, height = np.hypot(*along), np.hypot(*across)
     if quarter(np.degrees(np.arctan2(along[1], along[0]))):
         width, height = height, width
-    return (centre[0] - width / 2, centre[1] - height / 2, centre[0] + width / 2, centre[1] + height / 2)
+    corners = [whole @ np.array([cx + dx * w / 2.0, cy + dy * h / 2.0, 1.0])
+               for dx, dy in ((-1, -1), (1, -1), (1, 1), (-1, 1))]
+    return (centre[0] - width / 2, centre[1] - height / 2, centre[0] + width / 2, centre[1] + height / 2) + \
+        tuple(v for corner in corners for v in corner[:2])
 
 
 def walk(outer, node, out):
@@ -87,4 +96,4 @@ with open(sys.argv[1]) as nests:
     for line in nests:
         rects = []
         walk(np.eye(3), ast.literal_eval(line), rects)
-        print(' '.join('%.3f %.3f %.3f %.3f' % r for r in rects))
+        print(' '.join(' '.join('%.3f' % v for v in r) for r in rects))

@@ -1,5 +1,8 @@
 #include "frame_shape_values.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "wordproc/draw_obj.h"
 #include "wordproc/drawing/shape.h"
 #include "wordproc/frame.h"
@@ -43,15 +46,20 @@ void WriteFrameShapeValues(CFrame& frame, const FrameShapeValues& values)
 
 namespace {
 
-// Drawing objects reflect about their extent rounded up to an odd number of twips.
-int OddExtent(int32_t extent) { return extent % 2 == 0 ? extent + 1 : extent; }
+// Drawing objects reflect about their extent rounded up to an odd number of twips; edges
+// from a file may lie as far apart as 32 bits allow.
+int OddExtent(int32_t low, int32_t high)
+{
+    const int64_t extent = std::clamp<int64_t>(int64_t{high} - low, INT32_MIN, INT32_MAX - 1);
+    return static_cast<int>(extent % 2 == 0 ? extent + 1 : extent);
+}
 
 }  // namespace
 
 int MirrorFrameObject(CFrame& frame)
 {
     if (CFrame::isDrawObjType(frame.m_nType) && frame.getDrawObj() != nullptr) {
-        frame.getDrawObj()->mirror(OddExtent(frame.m_rcFrame.right - frame.m_rcFrame.left));
+        frame.getDrawObj()->mirror(OddExtent(frame.m_rcFrame.left, frame.m_rcFrame.right));
         return 1;
     }
     if (frame.m_nType == CFrame::kTextBox && ShapeOf(frame) != nullptr) {
@@ -64,7 +72,7 @@ int MirrorFrameObject(CFrame& frame)
 int FlipFrameObject(CFrame& frame)
 {
     if (CFrame::isDrawObjType(frame.m_nType) && frame.getDrawObj() != nullptr) {
-        frame.getDrawObj()->flip(OddExtent(frame.m_rcFrame.bottom - frame.m_rcFrame.top));
+        frame.getDrawObj()->flip(OddExtent(frame.m_rcFrame.top, frame.m_rcFrame.bottom));
         return 1;
     }
     if (frame.m_nType == CFrame::kTextBox && ShapeOf(frame) != nullptr) {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "wordproc/draw_unit.h"
+#include "painter/point_geometry.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "frame_shape_values.h"
@@ -34,18 +34,30 @@ int32_t Truncated(double value)
 
 int32_t Clamped(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
+// A side measured from edges a file gave, which may lie as far apart as 32 bits allow.
+int32_t Extent(int32_t low, int32_t high) { return Clamped(int64_t{high} - low); }
+
 // A mirror image left to right turns the other way.
 int32_t MirroredTurn(int32_t e) { return e % 360 != 0 ? (360 - e) % 360 : e; }
+
+// The turn reflected about the horizontal; half a turn of 180 gives 360, which still counts
+// as turned.
+int32_t ReflectedTurn(int32_t e)
+{
+    if (e >= 1 && e <= 179) {
+        return 180 - e;
+    }
+    if (e >= 180 && e <= 359) {
+        return 540 - e;
+    }
+    return e;
+}
 
 // Upside down: the turn reflected about the horizontal, and half a turn more when the
 // object was turned at all (the flipped drawing is already upside down).
 int32_t FlippedTurn(int32_t e, bool turned)
 {
-    if (e >= 1 && e <= 179) {
-        e = 180 - e;
-    } else if (e >= 180 && e <= 359) {
-        e = 540 - e;
-    }
+    e = ReflectedTurn(e);
     return turned ? (e + 180) % 360 : e % 360;
 }
 
@@ -143,7 +155,7 @@ bool CFrame::isQuarterTurn(int32_t degrees)
 
 void CFrame::MakeGroupInfo()
 {
-    m_sizeGroup = {m_rcFrame.right - m_rcFrame.left, m_rcFrame.bottom - m_rcFrame.top};
+    m_sizeGroup = {Extent(m_rcFrame.left, m_rcFrame.right), Extent(m_rcFrame.top, m_rcFrame.bottom)};
     m_ptGroupOrg = {m_rcFrame.left, m_rcFrame.top};
     FrameShapeValues values;
     if (ReadFrameShapeValues(*this, values)) {
@@ -229,7 +241,7 @@ int CFrame::SwapPosAndWH(BPoint& origin, FrameSize_Doc& size)
 void CFrame::SwapPosAndWH()
 {
     BPoint origin{m_rcFrame.left, m_rcFrame.top};
-    FrameSize_Doc size{m_rcFrame.right - m_rcFrame.left, m_rcFrame.bottom - m_rcFrame.top};
+    FrameSize_Doc size{Extent(m_rcFrame.left, m_rcFrame.right), Extent(m_rcFrame.top, m_rcFrame.bottom)};
     SwapPosAndWH(origin, size);
     m_nOffsetX = Clamped(int64_t{m_nOffsetX} + origin.x - m_rcFrame.left);
     m_nOffsetY = Clamped(int64_t{m_nOffsetY} + origin.y - m_rcFrame.top);
@@ -328,21 +340,24 @@ void CFrame::ChangeObjectPosByRotateFlip()
         for (uint32_t i = 0; i < m_arGroupPos.count(); ++i) {
             const GroupDocFramePosInfo& entry = m_arGroupPos[i];
             const BPoint c = Finer(CentreOf(entry.ptPos, entry.nWidth, entry.nHeight));
-            // A group flips its content inside its own rectangle and then turns it, about
-            // its centre. The member's turn is kept flipped-first-then-turned-the-other-way
-            // round (see step 1), so with one flip left on the member the group's turn counts
-            // backwards.
+            // A group turns its content about its centre and then flips it there; each
+            // flip reverses the sense of the turn carried so far.
+            if (entry.nRotation != 0) {
+                rotatePoints(c, &p, 1, entry.nRotation);
+                e = Degrees360(int64_t{e} + entry.nRotation);
+            }
             if (entry.bFlipV != 0) {
                 flipVer(c, p);
                 v = !v;
+                e = ReflectedTurn(e);
             }
             if (entry.bFlipH != 0) {
                 flipHor(c, p);
                 h = !h;
+                e = MirroredTurn(e);
             }
-            if (entry.nRotation != 0) {
-                CDrawUnit::rotatePoints(entry.nRotation, c.x, c.y, 1, &p, &p);
-                e = Degrees360(int64_t{e} + (h != v ? -int64_t{entry.nRotation} : entry.nRotation));
+            if (e != 0 && entry.bFlipV != 0) {
+                e = (e + 180) % 360;
             }
         }
         p = Coarser(p);
@@ -390,7 +405,7 @@ void CFrame::FixupObjs()
         if (m_nGroupRot != 0) {
             BPoint corners[2] = {origin,
                                  {Clamped(int64_t{origin.x} + size.width), Clamped(int64_t{origin.y} + size.height)}};
-            CDrawUnit::rotatePoints(m_nGroupRot, centre.x, centre.y, 2, corners, corners);
+            rotatePoints(centre, corners, 2, m_nGroupRot);
             const int64_t midX = (int64_t{corners[0].x} + corners[1].x) / 2;
             const int64_t midY = (int64_t{corners[0].y} + corners[1].y) / 2;
             origin = {Clamped(midX - size.width / 2), Clamped(midY - size.height / 2)};
@@ -453,7 +468,7 @@ namespace {
 void MapAxis(int32_t& low, int32_t& high, int32_t from, int32_t extent, int32_t groupLow, int32_t groupExtent)
 {
     const double scale = static_cast<double>(groupExtent) / std::max(extent, 1);
-    const int32_t length = high - low;
+    const int32_t length = Extent(low, high);
     const int32_t mappedLow = low == -1 ? -1 : Truncated(groupLow + (static_cast<double>(low) - from) * scale);
     const int32_t mappedLength = length == -1 ? -1 : Truncated(length * scale);
     low = mappedLow;
@@ -468,8 +483,8 @@ void CFrame::SetTransform2D(CFrame* group)
         return;
     }
     const BRect& g = group->m_rcFrame;
-    MapAxis(m_rcFrame.left, m_rcFrame.right, group->m_nChildX, group->m_nChildW, g.left, g.right - g.left);
-    MapAxis(m_rcFrame.top, m_rcFrame.bottom, group->m_nChildY, group->m_nChildH, g.top, g.bottom - g.top);
+    MapAxis(m_rcFrame.left, m_rcFrame.right, group->m_nChildX, group->m_nChildW, g.left, Extent(g.left, g.right));
+    MapAxis(m_rcFrame.top, m_rcFrame.bottom, group->m_nChildY, group->m_nChildH, g.top, Extent(g.top, g.bottom));
 }
 
 void CFrame::SetTransform2D()

@@ -35,8 +35,6 @@ CImageObject* ImageFrameOf(CFrame* frame)
     return frame->isPictureFrame() ? dynamic_cast<CImageObject*>(frame) : nullptr;
 }
 
-CShape* ShapeOf(const CFrame* frame) { return dynamic_cast<CShape*>(frame->getTemplate()); }
-
 // The object whose attributes the summary shows: the drawing object of the drawing kinds,
 // the shape slot's object of every other kind.
 CDrawObj* SummaryObjectOf(const CFrame* frame)
@@ -73,20 +71,24 @@ CShape* NewRectangleShape(CFrame* frame)
 }
 
 // The object a new summary is written into, made where the frame kind asks for one; null
-// when there is none to write (a group) or it could not be made.
-CDrawObj* TargetObjectOf(CFrame* frame, const CGrapAttrData& data)
+// when there is none to write (a group, a table left without fill) or, with `refused` set,
+// when the one to make could not be made.
+CDrawObj* TargetObjectOf(CFrame* frame, const CGrapAttrData& data, bool& refused)
 {
     CDrawObj* target = nullptr;
+    refused = false;
     switch (frame->m_nType) {
         case CFrame::kGroup: return nullptr;
         case CFrame::kTextBox:
             target = frame->getTemplate() != nullptr ? frame->getTemplate() : NewRectangleShape(frame);
+            refused = target == nullptr;
             break;
         case CFrame::kRect:
             target = frame->getDrawObj();
             if (target == nullptr) {
                 auto* box = new CDrawRoundRect();
                 if (box == nullptr) {
+                    refused = true;
                     return nullptr;
                 }
                 frame->setDrawObj(box);
@@ -97,6 +99,7 @@ CDrawObj* TargetObjectOf(CFrame* frame, const CGrapAttrData& data)
             target = frame->getTemplate();
             if (target == nullptr && data.m_nFillType != 0 && data.m_nFillType != kPictureFill) {
                 target = NewRectangleShape(frame);
+                refused = target == nullptr;
             }
             break;
         default: target = SummaryObjectOf(frame); break;
@@ -104,6 +107,7 @@ CDrawObj* TargetObjectOf(CFrame* frame, const CGrapAttrData& data)
     auto* shape = dynamic_cast<CShape*>(target);
     if (shape != nullptr && shape->shapeType == -1) {
         target = NewRectangleShape(frame);
+        refused = target == nullptr;
     }
     return target;
 }
@@ -164,11 +168,12 @@ void SetLineAndFill(CDrawObj* object, const CGrapAttrData& data, const CGrapAttr
     brush.m_nFillType = data.m_nFillType;
 }
 
-void SetShadow(CDrawObj* object, const CGrapAttrData& data, const CGrapAttrData& before)
+// False when a shadow was asked for and none could be made.
+bool SetShadow(CDrawObj* object, const CGrapAttrData& data, const CGrapAttrData& before)
 {
     CShadowObj* shadow = object->getShadow();
     if (shadow == nullptr) {
-        return;
+        return data.m_nShadowDirection == 0;
     }
     if (data.m_nShadowColor != before.m_nShadowColor) {
         shadow->m_nForeColor = data.m_nShadowColor;
@@ -183,6 +188,7 @@ void SetShadow(CDrawObj* object, const CGrapAttrData& data, const CGrapAttrData&
         // A shadow the dialog asked for is drawn: one made here starts as no shadow at all.
         shadow->m_nShadowType = CShadowObj::kShadowOffset;
     }
+    return true;
 }
 
 // A text or table content moves to the other frame and points back to it.
@@ -295,10 +301,14 @@ CFrame* CGrapAttrData::setDataToFrame(CFrame* frame, const CGrapAttrData* before
     if (frame->m_nType == CFrame::kGroup) {
         return frame;
     }
-    if (CDrawObj* object = TargetObjectOf(frame, *this)) {
+    bool refused = false;
+    if (CDrawObj* object = TargetObjectOf(frame, *this, refused)) {
         SetArrows(frame, object, *this, *before);
         SetLineAndFill(object, *this, *before);
-        SetShadow(object, *this, *before);
+        refused = !SetShadow(object, *this, *before);
+    }
+    if (refused) {
+        return nullptr;
     }
     CImageObject* image = ImageFrameOf(frame);
     const bool toPicture = m_nFillType == kPictureFill;

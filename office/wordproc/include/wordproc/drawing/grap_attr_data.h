@@ -24,7 +24,8 @@ public:
     // Writes what differs from `before` (read from the frame when null) into the frame. The
     // frame now carrying the settings: the same one, or the image or plain frame that took
     // its place in its list when the fill kind changed to or from a picture; null when
-    // memory or the picture failed, the frame then left as it was.
+    // memory or the picture failed (an object or shadow it needed could not be made), the
+    // frame then staying in its place with what was written before the failure.
     CFrame* setDataToFrame(CFrame* frame, const CGrapAttrData* before);
     bool isEqual(const CGrapAttrData* other) const;
     void setData(const CGrapAttrData* other);
