@@ -8,12 +8,17 @@
 #include <cstdlib>
 #include <iostream>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "images/image_load.h"
+#include "images/png_codec.h"
 #include "model/kdw_doc.h"
+#include "model/kdw_image.h"
+#include "rt/mem_pool.h"
 #include "model/kdw_page.h"
 #include "scratch_folder.h"
 #include "shapes/kdw_shape.h"
@@ -22,6 +27,8 @@
 #include "wordproc/drawing/draw_line.h"
 #include "wordproc/drawing/draw_poly.h"
 #include "wordproc/drawing/draw_round_rect.h"
+#include "wordproc/drawing/image_object.h"
+#include "wordproc/fennik_image.h"
 #include "wordproc/drawing/shadow_obj.h"
 #include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
@@ -275,6 +282,84 @@ TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
         Judge(f, s.name, "rect shadow:" + Px(s.offset.x) + ":" + Px(s.offset.y) + ":808080 8 " + Box(box), 0.98);
     }
     Verdicts();
+}
+
+// A picture from Pillow placed in an image frame of its own size at 96 dpi and exported:
+// the placement covers the frame, and the image record it names decodes (through the image
+// API, at the placement's size in pixels) to Pillow's pixels, each channel within one RGB565
+// step.
+TEST_F(DrawingJudge, AnExportedPictureDecodesToPillowsPixels)
+{
+    const std::string source = folder.path() + "/source.png";
+    RunPython(
+        "from PIL import Image\nim = Image.new('RGB', (40, 30))\n"
+        "im.putdata([(x * 6, y * 8, (x + y) * 3) for y in range(30) for x in range(40)])\n"
+        "im.save('" +
+        source + "')\n");
+    std::ifstream in(source, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 8u);
+    auto* raw = new CFennikImage();
+    BArray<uint8_t> array;
+    for (char c : bytes) {
+        ASSERT_NE(array.Add(static_cast<uint8_t>(c)), nullptr);
+    }
+    ASSERT_EQ(raw->SetImage(array), 1);
+    const int32_t id = doc->imageArray.AddImageObject(raw, 3, 0);
+    ASSERT_NE(id, 0);
+    auto* picture = new CImageObject();
+    picture->m_nType = CFrame::kRect;
+    picture->m_flags[1] |= CImageObject::kPictureFrameBit;
+    picture->m_rcFrame = BRect(1500, 900, 1500 + 40 * kTwipsPerPixel, 900 + 30 * kTwipsPerPixel);
+    picture->m_nRawID = static_cast<uint16_t>(id);
+    ASSERT_NE(doc->assignFrameId(picture), 0u);
+    doc->frameList.insertAtTail(picture);
+    picture->m_pPage = doc->getEditingPage(1);
+    CKDWExport exporter;
+    ViewerPageRequest request;
+    ASSERT_EQ(exporter.DoPageSaveFile(3, 1, &request, 0), 1);
+    KDWImageInfo* placement = nullptr;
+    for (uint32_t i = 0; i < request.page->dataObjects.count(); ++i) {
+        if (request.page->dataObjects[i]->GetType() == kKDWImageInfo) {
+            placement = static_cast<KDWImageInfo*>(request.page->dataObjects[i]);
+        }
+    }
+    ASSERT_NE(placement, nullptr);
+    EXPECT_EQ(placement->x, 1500);
+    EXPECT_EQ(placement->y, 900);
+    ASSERT_GE(placement->imageId, 0);
+    ASSERT_LT(placement->imageId, request.page->GetImageSize());
+    KDWImage* image = request.page->images[placement->imageId];
+    EXPECT_EQ(image->imageType, 3);
+    uint32_t transparent = 0xFFFFFFFFu;
+    _tBITMAPINFOHEADER* dib = LoadImagePtr(reinterpret_cast<const uint8_t*>(image->data), image->length,
+                                           placement->width / kTwipsPerPixel, placement->height / kTwipsPerPixel,
+                                           image->imageType, &transparent, nullptr, nullptr, 0, 0, nullptr, 0, nullptr);
+    KDWDelete(request.page);
+    KDWDelete(request.document);
+    ASSERT_NE(dib, nullptr);
+    const std::string decoded = folder.path() + "/decoded.png";
+    const bool saved = SavePNG(decoded.c_str(), dib, 0xFFFFFFFFu) == 1;
+    TqFree(dib);
+    ASSERT_TRUE(saved);
+    const std::string out = RunPython(
+        "import numpy\nfrom PIL import Image\n"
+        "src = numpy.asarray(Image.open('" +
+        source +
+        "').convert('RGB')).astype(int)\n"
+        "ours = numpy.asarray(Image.open('" +
+        decoded +
+        "').convert('RGB')).astype(int)\n"
+        "print(ours.shape[1], ours.shape[0], int((numpy.abs(ours - src) > numpy.array([8, 4, 8])).any(axis=2).sum()) "
+        "if ours.shape == src.shape else -1)\n");
+    std::istringstream result(out);
+    int width = 0;
+    int height = 0;
+    int off = -1;
+    result >> width >> height >> off;
+    EXPECT_EQ(width, 40) << out;
+    EXPECT_EQ(height, 30) << out;
+    EXPECT_EQ(off, 0) << out;
 }
 
 }  // namespace

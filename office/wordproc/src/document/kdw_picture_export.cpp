@@ -6,6 +6,7 @@
 #include "kdw_template_records.h"
 #include "model/kdw_image.h"
 #include "model/kdw_page.h"
+#include "wordproc/doc_images.h"
 #include "wordproc/drawing/image_loader_doc.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/fennik_image.h"
@@ -35,10 +36,18 @@ Flips FlipsOf(const CFrame* frame)
     return flips;
 }
 
-// The viewer's picture type of the frame's picture (0 unknown).
+// The image type of the frame's picture: the one it was opened as, else its stored entry's
+// (0 unknown).
 int16_t FormatOf(const CImageObject* picture)
 {
-    return picture != nullptr && picture->m_nOpenType > 0 ? static_cast<int16_t>(picture->m_nOpenType) : 0;
+    if (picture == nullptr) {
+        return 0;
+    }
+    if (picture->m_nOpenType > 0) {
+        return static_cast<int16_t>(picture->m_nOpenType);
+    }
+    const CImageAttr* entry = theDOvizDoc != nullptr ? theDOvizDoc->imageArray.Get(picture->m_nRawID) : nullptr;
+    return entry != nullptr ? entry->m_nType : 0;
 }
 
 // A placement of image `index` (its first and last frame too) over the boundary of the mode.
