@@ -359,21 +359,21 @@ TEST_F(DrawingRecords, ATablesPaintedAreaTakesInItsShapesShadow)
         {3, BPoint(-100, 50), BRect(760, 1760, 2340, 2890)},   {5, BPoint(-100, 50), BRect(760, 1760, 2340, 2890)},
         {4, BPoint(-100, 50), BRect(860, 1760, 2240, 2890)},   {6, BPoint(100, 70), BRect(660, 1760, 2240, 2910)},
     };
-    CFrame* frame = GridTableFrame(doc, doc->getEditingPage(1), 2, 2, 1000, 2000, 500, 300);
-    ASSERT_NE(frame, nullptr);
-    auto* table = static_cast<CBTable*>(frame->m_pContent);
-    CShape* shape = CShape::createShape(1, frame->m_rcFrame, false, false);
+    CFrame* table = GridTableFrame(doc, doc->getEditingPage(1), 2, 2, 1000, 2000, 500, 300);
+    ASSERT_NE(table, nullptr);
+    auto* cells = static_cast<CBTable*>(table->m_pContent);
+    CShape* shape = CShape::createShape(1, table->m_rcFrame, false, false);
     ASSERT_NE(shape, nullptr);
-    frame->setShape(shape);
+    table->setShape(shape);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         shape->getShadow()->m_nShadowType = static_cast<uint8_t>(c.kind);
         shape->getShadow()->m_ptOffset = c.offset;
         EXPECT_EQ(shape->getShadowOffset(), c.kind == 255 ? BPoint(0, 0) : c.offset);
-        ASSERT_EQ(CTableProc::setMaxTableRect(table), 1);
-        EXPECT_EQ(table->m_rcMax, c.area);
+        ASSERT_EQ(CTableProc::setMaxTableRect(cells), 1);
+        EXPECT_EQ(cells->m_rcMax, c.area);
     }
-    delete frame;
+    delete table;
 }
 
 // A shape's text rectangle turned by its text angle: a quarter turn either way stands the
