@@ -116,7 +116,7 @@ public:
     // A line, rectangle, ellipse, polygon, arc or pie frame, or a frame's border; non-zero
     // when something was written.
     int SetImageFrame(KDWPage* viewerPage, CPage* page, CFrame* frame, int border);
-    // The shape of a frame that has one; non-zero when the frame's border was exported.
+    // A frame's border: its shape's template, or the frame as a drawing when that gives none.
     void SetBorder(KDWPage* viewerPage, CPage* page, CFrame* frame);
     // The template of a frame's shape; non-zero when one was made.
     int AddKDWTemlpate(KDWPage* viewerPage, CPage* page, CFrame* frame, int border);
