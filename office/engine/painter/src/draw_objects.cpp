@@ -11,6 +11,8 @@
 #include "graphics/tq_brush.h"
 #include "graphics/tq_dc.h"
 #include "graphics/tq_pen.h"
+#include "ebase/tq_image_loading.h"
+#include "images/image_load.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_image.h"
 #include "model/kdw_page.h"
@@ -181,6 +183,33 @@ _tBITMAPINFOHEADER* BareDib(const KDWImage* image)
     }
     if (DibImageSize(dib) != layout.rowSize * static_cast<size_t>(layout.height) || layout.bits >= 24) {
         return nullptr;
+    }
+    return dib;
+}
+
+// A picture the record holds encoded, or leaves to its producer's loader, decoded now that
+// it is first drawn: nothing decodes it at import or export. The loader keeps its copy and
+// lends it on later draws, so *mustFree follows the loader's word.
+_tBITMAPINFOHEADER* DecodedPicture(KDWImage* image, int32_t width, int32_t height, uint32_t* transparent, int* mustFree)
+{
+    if (image->loader != nullptr && image->length <= 0) {
+        int32_t size = 0;
+        int32_t callersToFree = 1;
+        _tBITMAPINFOHEADER* dib = image->loader->LoadDisplayImage(nullptr, size, callersToFree, 1);
+        *mustFree = dib != nullptr && callersToFree != 0 ? 1 : 0;
+        *transparent = image->transparentColor;
+        return dib;
+    }
+    if (image->data == nullptr || image->length <= 0) {
+        return nullptr;
+    }
+    uint32_t key = image->transparentColor;
+    _tBITMAPINFOHEADER* dib =
+        LoadImagePtr(reinterpret_cast<const uint8_t*>(image->data), image->length, width, height,
+                     image->imageType > 0 ? image->imageType : 0, &key, nullptr, nullptr, 0, 0, nullptr, 0, nullptr);
+    if (dib != nullptr) {
+        *mustFree = 1;
+        *transparent = key;
     }
     return dib;
 }
@@ -474,7 +503,9 @@ _tBITMAPINFOHEADER* TurnedFrame(Painter* painter, _tBITMAPINFOHEADER* frame, con
 int drawAGIFImage(Painter* painter, KDWImageInfo* placement, KDWPage* page, const BPoint& origin, int direct)
 {
     KDWImage* image = placement->imageId >= 0 && page != nullptr ? page->GetImage(placement->imageId) : nullptr;
-    auto* frame = static_cast<_tBITMAPINFOHEADER*>(image != nullptr ? image->bitmap : nullptr);
+    // A composed frame is a bare DIB in the record unless a producer left it decoded aside.
+    auto* frame = static_cast<_tBITMAPINFOHEADER*>(
+        image == nullptr ? nullptr : (image->bitmap != nullptr ? image->bitmap : BareDib(image)));
     const char reflow = Reflow(painter);
     const int32_t x = DeviceX(painter, placement->GetX(reflow)) - origin.x;
     const int32_t y = DeviceY(painter, placement->GetY(reflow)) - origin.y;
@@ -553,7 +584,7 @@ int drawKDWImageData(Painter* painter, KDWImageInfo* placement, KDWImage* image,
                 TqFree(dib);
             }
         }
-    } release{bitmap, mustFree != 0 || reinterpret_cast<char*>(bitmap) != image->data};
+    } release{bitmap, mustFree != 0};
     const uint16_t mode = painter->filterMode;
     const bool flipped = placement->flipH != 0 || placement->flipV != 0;
     if (mode == kPictureMode || mode == 128 || mode == 257 || (mode == 256 && !flipped)) {
@@ -574,15 +605,15 @@ int drawKDWImageData(Painter* painter, KDWImageInfo* placement, KDWImage* image,
     return 1;
 }
 
-_tBITMAPINFOHEADER* GetImageFromOrgin(Painter*, KDWImageInfo*, KDWImage* image, const char*, int32_t, int32_t, int32_t,
-                                      int32_t, uint32_t* transparent, int* mustFree)
+_tBITMAPINFOHEADER* GetImageFromOrgin(Painter*, KDWImageInfo*, KDWImage* image, const char*, int32_t, int32_t,
+                                      int32_t width, int32_t height, uint32_t* transparent, int* mustFree)
 {
     if (image == nullptr) {
         return nullptr;
     }
     _tBITMAPINFOHEADER* dib = BareDib(image);
     if (dib == nullptr) {
-        return nullptr;  // encoded pictures wait for the image decoders
+        return DecodedPicture(image, width, height, transparent, mustFree);
     }
     if (DibBitCount(dib) != 1) {
         return dib;
