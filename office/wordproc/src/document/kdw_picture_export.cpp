@@ -3,6 +3,7 @@
 // import's own loader where the importer left one).
 #include <utility>
 
+#include "images/gif_codec.h"
 #include "kdw_template_records.h"
 #include "model/kdw_image.h"
 #include "model/kdw_page.h"
@@ -118,6 +119,11 @@ int CKDWExport::AddKDWImageByMemory(KDWPage* viewerPage, CFrame* frame, KDWTempl
             }
         }
         return 0;
+    }
+    if (viewerPage != nullptr && raw != nullptr && IsAnimationGIF(2, nullptr, raw, size, 0) == kImageAnimatedGif) {
+        if (const int animated = AddKDWAnimatedImage(viewerPage, frame, raw, size); animated >= 0) {
+            return animated;
+        }
     }
     const CShape* shape = kdw_records::ShapeOf(frame);
     const bool shaped = shape != nullptr && shape->shapeType != kdw_records::kNoPreset;
