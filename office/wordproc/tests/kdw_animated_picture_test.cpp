@@ -37,10 +37,11 @@ namespace {
 
 constexpr int32_t kTwipsAt96 = 15;
 
-// Three frames over a 40 x 30 screen: a checked board; a patch over it whose disposal asks
-// for the background back; a smaller box at an offset, drawn once the patch is restored. The
-// file's background is white, the viewer's page colour, and its palette is kept as written.
-const char* const kThreeFrameGif = R"(from PIL import Image
+// Three-frame pictures over a 40 x 30 screen, the file's background white (the viewer's page
+// colour) and its palette kept as written. "restore": a checked board; a patch whose disposal
+// asks for the background back; a box drawn at an offset over the restored screen. "keyed":
+// the patch comes at an offset, its transparent pixels leaving the board showing.
+const char* const kBoard = R"(from PIL import Image
 W, H = 40, 30
 pal = [255,255,255, 200,30,30, 30,160,40, 20,40,200, 240,200,20, 0,0,0] + [0] * 750
 def board(draw):
@@ -48,11 +49,21 @@ def board(draw):
     for y in range(H):
         for x in range(W): px[x, y] = draw(x, y)
     return im
-f0 = board(lambda x, y: 1 if (x // 5 + y // 5) % 2 else 3)
-f1 = board(lambda x, y: (2 if (x + y) % 3 else 5) if 5 <= x < 25 and 5 <= y < 15 else (1 if (x // 5 + y // 5) % 2 else 3))
-f2 = board(lambda x, y: 4 if 25 <= x < 35 and 15 <= y < 25 else (1 if (x // 5 + y // 5) % 2 else 3))
-f0.save(PATH, save_all=True, append_images=[f1, f2], duration=[100, 200, 300], disposal=[1, 2, 1], loop=0, background=0, optimize=False)
+chk = lambda x, y: 1 if (x // 5 + y // 5) % 2 else 3
+patch = lambda x, y: 5 <= x < 25 and 5 <= y < 15
+box = lambda x, y: 25 <= x < 35 and 15 <= y < 25
+f0 = board(chk)
 )";
+const char* const kRestoreGif = R"(f1 = board(lambda x, y: (2 if (x + y) % 3 else 5) if patch(x, y) else chk(x, y))
+f2 = board(lambda x, y: 4 if box(x, y) else chk(x, y))
+)";
+const char* const kKeyedGif = R"(f1 = board(lambda x, y: (2 if (x + y) % 3 else 5) if patch(x, y) else 5)
+f1.info['transparency'] = 5
+f2 = board(lambda x, y: 4 if box(x, y) else chk(x, y))
+)";
+const char* const kSaveGif =
+    "f0.save(PATH, save_all=True, append_images=[f1, f2], duration=[100, 200, 300], disposal=[1, 2, 1], loop=0, "
+    "background=0, optimize=False)\n";
 
 class AnimatedPicture : public WordDoc {
 protected:
@@ -71,10 +82,10 @@ protected:
         exporter.reset();
         WordDoc::TearDown();
     }
-    std::string Gif()
+    std::string Gif(const char* frames = kRestoreGif, const std::string& name = "three")
     {
-        const std::string path = folder.path() + "/three.gif";
-        RunPython(std::string("PATH = '") + path + "'\n" + kThreeFrameGif);
+        const std::string path = folder.path() + "/" + name + ".gif";
+        RunPython(std::string("PATH = '") + path + "'\n" + kBoard + frames + kSaveGif);
         std::ifstream in(path, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
@@ -117,52 +128,65 @@ protected:
 // clear) and every pixel agrees within one RGB565 step.
 TEST_F(AnimatedPicture, ThreeFramesComposeToPillowsFramesAtThePlacementSize)
 {
-    Frame(Gif(), 40, 30);
-    ASSERT_EQ(exporter->AddKDWImageByMemory(page, picture, nullptr), 1);
-    ASSERT_EQ(page->GetImageSize(), 3);
-    KDWImageInfo* placement = Placement();
-    ASSERT_NE(placement, nullptr);
-    EXPECT_EQ(placement->firstFrame, 0);
-    EXPECT_EQ(placement->lastFrame, 2);
-    EXPECT_EQ(placement->imageId, 0);
-    EXPECT_EQ(placement->work[0] & 0x0F, 0x0C) << "the animated marker";
-    EXPECT_EQ(placement->x, 300);
-    EXPECT_NEAR(placement->width, 40 * kTwipsAt96, 1) << "the boundary, its right edge included";
-    std::string paths;
-    for (int i = 0; i < 3; ++i) {
-        KDWImage* image = page->images[i];
-        EXPECT_EQ(image->frame.notComposed, 0);
-        EXPECT_EQ(image->transparentColor, 0xFFFFFFFFu);
-        EXPECT_EQ(image->frame.delay, (i + 1) * 10);
-        auto* dib = reinterpret_cast<_tBITMAPINFOHEADER*>(image->data);
-        ASSERT_NE(dib, nullptr);
-        EXPECT_EQ(DibWidth(dib), 40);
-        EXPECT_EQ(DibHeight(dib), 30);
-        EXPECT_EQ(static_cast<size_t>(image->length), DibBlockSize(dib));
-        const std::string path = folder.path() + "/ours" + std::to_string(i) + ".png";
-        ASSERT_EQ(SavePNG(path.c_str(), dib, 0xFFFFFFFFu), 1);
-        paths += "'" + path + "',";
+    const struct Case {
+        const char* name;
+        const char* frames;
+    } cases[] = {{"restore", kRestoreGif}, {"keyed", kKeyedGif}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        delete picture;
+        page->ImageReSize(0);
+        for (uint32_t i = 0; i < page->dataObjects.count(); ++i) {
+            KDWDelete(page->dataObjects[i]);
+        }
+        page->dataObjects.resize(0);
+        Frame(Gif(c.frames, c.name), 40, 30);
+        ASSERT_EQ(exporter->AddKDWImageByMemory(page, picture, nullptr), 1);
+        ASSERT_EQ(page->GetImageSize(), 3);
+        KDWImageInfo* placement = Placement();
+        ASSERT_NE(placement, nullptr);
+        EXPECT_EQ(placement->firstFrame, 0);
+        EXPECT_EQ(placement->lastFrame, 2);
+        EXPECT_EQ(placement->imageId, 0);
+        EXPECT_EQ(placement->work[0] & 0x0F, 0x0C) << "the animated marker";
+        EXPECT_EQ(placement->x, 300);
+        EXPECT_NEAR(placement->width, 40 * kTwipsAt96, 1) << "the boundary, its right edge included";
+        std::string paths;
+        for (int i = 0; i < 3; ++i) {
+            KDWImage* image = page->images[i];
+            EXPECT_EQ(image->frame.notComposed, 0);
+            EXPECT_EQ(image->transparentColor, 0xFFFFFFFFu);
+            EXPECT_EQ(image->frame.delay, (i + 1) * 10);
+            auto* dib = reinterpret_cast<_tBITMAPINFOHEADER*>(image->data);
+            ASSERT_NE(dib, nullptr);
+            EXPECT_EQ(DibWidth(dib), 40);
+            EXPECT_EQ(DibHeight(dib), 30);
+            EXPECT_EQ(static_cast<size_t>(image->length), DibBlockSize(dib));
+            const std::string path = folder.path() + "/" + c.name + std::to_string(i) + ".png";
+            ASSERT_EQ(SavePNG(path.c_str(), dib, 0xFFFFFFFFu), 1);
+            paths += "'" + path + "',";
+        }
+        EXPECT_EQ(page->images[1]->frame.disposal, 2);
+        const std::string verdict = RunPython(
+            "from PIL import Image\n"
+            "gif = Image.open('" +
+            folder.path() + "/" + c.name +
+            ".gif')\n"
+            "worst = 0\n"
+            "for i, ours in enumerate([" +
+            paths +
+            "]):\n"
+            "    gif.seek(i)\n"
+            "    theirs = Image.alpha_composite(Image.new('RGBA', gif.size, 'white'), gif.convert('RGBA'))\n"
+            "    mine = Image.open(ours).convert('RGB')\n"
+            "    assert mine.size == theirs.size, (mine.size, theirs.size)\n"
+            "    for a, b in zip(mine.getdata(), theirs.convert('RGB').getdata()):\n"
+            "        worst = max(worst, max(abs(p - q) for p, q in zip(a, b)))\n"
+            "print('worst', worst)\n");
+        ASSERT_NE(verdict.find("worst "), std::string::npos) << verdict;
+        const int worst = std::atoi(verdict.substr(verdict.find("worst ") + 6).c_str());
+        EXPECT_LE(worst, 8) << "one RGB565 step";
     }
-    EXPECT_EQ(page->images[1]->frame.disposal, 2);
-    const std::string verdict = RunPython(
-        "from PIL import Image\n"
-        "gif = Image.open('" +
-        folder.path() +
-        "/three.gif')\n"
-        "worst = 0\n"
-        "for i, ours in enumerate([" +
-        paths +
-        "]):\n"
-        "    gif.seek(i)\n"
-        "    theirs = Image.alpha_composite(Image.new('RGBA', gif.size, 'white'), gif.convert('RGBA')).convert('RGB')\n"
-        "    mine = Image.open(ours).convert('RGB')\n"
-        "    assert mine.size == theirs.size, (mine.size, theirs.size)\n"
-        "    for a, b in zip(mine.getdata(), theirs.getdata()):\n"
-        "        worst = max(worst, max(abs(p - q) for p, q in zip(a, b)))\n"
-        "print('worst', worst)\n");
-    EXPECT_NE(verdict.find("worst "), std::string::npos) << verdict;
-    const int worst = std::atoi(verdict.substr(verdict.find("worst ") + 6).c_str());
-    EXPECT_LE(worst, 8) << "one RGB565 step";
 }
 
 // The composed frames are stretched to the placement, which need not be the picture's size;
@@ -177,7 +201,7 @@ TEST_F(AnimatedPicture, FramesAreStretchedToThePlacementAndKeepTheirPlacesInTwip
         EXPECT_EQ(DibWidth(dib), 80);
         EXPECT_EQ(DibHeight(dib), 45);
     }
-    EXPECT_EQ(page->images[2]->frame.x, 5 * kTwipsAt96);
+    EXPECT_EQ(page->images[2]->frame.x, 5 * kTwipsAt96) << "the last frame starts at the patch";
     EXPECT_EQ(page->images[2]->frame.y, 5 * kTwipsAt96);
 }
 
