@@ -117,8 +117,8 @@ int8_t GradientVariant(int32_t g)
     if (In(g, {5, 7, 13, 15, 19})) {
         return 4;
     }
-    // Types without a variant of their own: 20 to 23, anything above 25, and below 0.
-    return (g >= 20 && g <= 23) || g > 25 || g < 0 ? 0 : 1;
+    // Types without a variant of their own: 20 to 23 and anything above 25.
+    return (g >= 20 && g <= 23) || g > 25 ? 0 : 1;
 }
 
 void AddLineRecords(CKDWExport& out, KDWTemplate* tmpl, int8_t penType, int8_t lineStyle, int32_t colour,
