@@ -28,6 +28,7 @@
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/kdw_export.h"
+#include "wordproc/text_proc.h"
 #include "table_fixture.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_proc.h"
@@ -157,7 +158,7 @@ TEST_F(DrawingRecords, GradientTypesGiveTheirStyleAndVariant)
         auto* gradient = Find<KDWTmplPropGradientType>(tmpl, 6);
         ASSERT_NE(gradient, nullptr);
         const int style = g < 0 ? 0 : styles[static_cast<size_t>(g)] - '0';
-        const int variant = g < 0 ? 0 : variants[static_cast<size_t>(g)] - '0';
+        const int variant = g < 0 ? 1 : variants[static_cast<size_t>(g)] - '0';  // "else 1"
         EXPECT_EQ(gradient->gradientType, style);
         EXPECT_EQ(gradient->gradientVariant, variant);
     }
@@ -449,6 +450,52 @@ TEST_F(DrawingFrames, PlainRectanglesEllipsesAndLinesBecomeGraphs)
     };
     EXPECT_EQ(Graphs(), expected);
     EXPECT_TRUE(TemplatesOf(*page).empty());
+}
+
+// A plain box's label shows centred in it, as one text line of the document's default
+// font, only in the label modes that show it; other modes and an empty label write none.
+TEST_F(DrawingFrames, ABoxsLabelIsCentredInItInTheModesThatShowIt)
+{
+    const struct Case {
+        int16_t mode;
+        const char* label;
+        bool shown;
+    } cases[] = {{5, "AB", true},  {6, "AB", true},  {0, "AB", false},
+                 {4, "AB", false}, {7, "AB", false}, {5, "", false}};
+    const CTextAtt& att = doc->textAttArray.defaultAttr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.mode << " '" << c.label << "'");
+        ClearPage();
+        CFrame box;
+        auto* object = Put<CDrawRoundRect>(box, CFrame::kRect, BRect(1000, 2000, 5000, 3000));
+        object->m_nValue = c.mode;
+        ASSERT_NE(object->m_strings.Add(CHString(c.label)), nullptr);
+        exporter->SetAFrame(page, nullptr, &box);
+        KDWTextLine* line = nullptr;
+        for (uint32_t i = 0; i < page->dataObjects.count(); ++i) {
+            if (page->dataObjects[i]->GetType() == kKDWTextLine) {
+                line = static_cast<KDWTextLine*>(page->dataObjects[i]);
+            }
+        }
+        ASSERT_EQ(Graphs().size(), 1u) << "the box itself";
+        ASSERT_EQ(line != nullptr, c.shown);
+        if (line == nullptr) {
+            continue;
+        }
+        const int32_t width = CTextProc::getStringWidth(doc, c.label, att.hanFontId, att.hanSize, 0, 100, 0);
+        ASSERT_GT(width, 0);
+        EXPECT_EQ(line->x, 1000 + (4000 - width) / 2);
+        EXPECT_EQ(line->y, 3000 - (1000 - att.hanSize) / 2);
+        EXPECT_EQ(line->width, width);
+        EXPECT_EQ(line->height, att.hanSize);
+        EXPECT_EQ(line->align, 2);
+        ASSERT_EQ(line->GetTextSize(), 1);
+        const BArray<uint16_t>& chars = line->GetText(0)->chars;
+        ASSERT_EQ(chars.count(), 2u);
+        EXPECT_EQ(chars[0], u'A');
+        EXPECT_EQ(chars[1], u'B');
+    }
+    ClearPage();
 }
 
 TEST_F(DrawingFrames, AGradientRectangleBecomesATemplateNotAGraph)

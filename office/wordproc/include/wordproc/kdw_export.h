@@ -22,6 +22,7 @@ class CBTable;
 class CBrushObj;
 class CCellLine;
 class CDrawObj;
+class CDrawRoundRect;
 class CCrossLine;
 class CFieldHyper;
 class CFrame;
@@ -153,6 +154,8 @@ public:
     // each to the placed size; images that memory cannot hold are left not composed.
     int ComposeAnimation(KDWPage* viewerPage, int first, int last, int32_t width, int32_t height, int32_t placedWidth,
                          int32_t placedHeight);
+    // A plain box's label centred in it as a text line, for the label modes that show it.
+    void SetRectLabel(KDWPage* viewerPage, const BRect& rect, const CDrawRoundRect& box);
     // The frame rendered into a PNG picture with its placement; 1 when written.
     int SetFramePicture(KDWPage* viewerPage, CFrame* frame, int border);
     // The custom geometry record of a shape's geometry attributes.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ebase/euckrcodec.h"
 #include "kdw_template_records.h"
 #include "model/kdw_image.h"
 #include "model/kdw_page.h"
@@ -11,12 +12,18 @@
 #include "wordproc/draw_unit.h"
 #include "wordproc/drawing/draw_line.h"
 #include "wordproc/drawing/draw_poly.h"
+#include "wordproc/drawing/draw_round_rect.h"
 #include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/kdw_export.h"
+#include "wordproc/text_proc.h"
 
 namespace {
+
+// Label modes of a box that show its label centred in it.
+constexpr int16_t kLabelCentred = 5;
+constexpr int16_t kLabelBoxed = 6;
 
 // The viewer's pen type is the pen's dash style (0 draws nothing), its line style the
 // pen's single or compound kind, as for table lines.
@@ -102,6 +109,9 @@ int CKDWExport::SetImageFrame(KDWPage* viewerPage, CPage* page, CFrame* frame, i
                 if (plainFill && !frame->isPictureFrame() && kdw_records::ShapeOf(frame) == nullptr) {
                     SetDrawRect(viewerPage, r.left, r.top, r.right, r.bottom, WidthOf(pen), LineStyleOf(pen),
                                 PenTypeOf(pen), ColourOf(pen), fill);
+                    if (const auto* box = dynamic_cast<const CDrawRoundRect*>(object); box != nullptr) {
+                        SetRectLabel(viewerPage, r, *box);
+                    }
                     return 1;
                 }
                 break;
@@ -140,6 +150,40 @@ int CKDWExport::SetImageFrame(KDWPage* viewerPage, CPage* page, CFrame* frame, i
         return 1;
     }
     return SetFramePicture(viewerPage, frame, border);
+}
+
+void CKDWExport::SetRectLabel(KDWPage* viewerPage, const BRect& r, const CDrawRoundRect& box)
+{
+    FennikDoc* doc = theDOvizDoc;
+    if (doc == nullptr || box.m_strings.count() == 0 ||
+        (box.m_nValue != kLabelCentred && box.m_nValue != kLabelBoxed)) {
+        return;
+    }
+    const CHString& label = box.m_strings[0];
+    if (label.GetLength() <= 0) {
+        return;
+    }
+    const CTextAtt& att = doc->textAttArray.defaultAttr;
+    const int32_t height = att.hanSize;
+    const int32_t width = CTextProc::getStringWidth(doc, label, att.hanFontId, att.hanSize, 0, 100, 0);
+    auto* line = static_cast<KDWTextLine*>(AddRecord(viewerPage, kKDWTextLine));
+    if (line == nullptr) {
+        return;
+    }
+    line->x = r.left + ((r.right - r.left) - width) / 2;
+    line->y = r.bottom - ((r.bottom - r.top) - height) / 2;
+    line->width = width;
+    line->height = height;
+    line->align = 2;
+    KDWText* run = AddRun(line);
+    if (run == nullptr) {
+        return;
+    }
+    run->fontId = GetFontIndex(&att, 0);
+    run->linkId = -1;
+    const BString text = toUnicode(label, label.GetLength());
+    for (uint32_t i = 0; i < text.length() && AddChar(run, text.at(i).unicode); ++i) {
+    }
 }
 
 int CKDWExport::SetFramePicture(KDWPage* viewerPage, CFrame* frame, int border)
