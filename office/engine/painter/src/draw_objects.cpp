@@ -187,6 +187,14 @@ _tBITMAPINFOHEADER* BareDib(const KDWImage* image)
     return dib;
 }
 
+constexpr int32_t kDibHeaderSize = 40;
+
+uint32_t LoadLittle32(const char* p)
+{
+    const auto* b = reinterpret_cast<const uint8_t*>(p);
+    return static_cast<uint32_t>(b[0] | (b[1] << 8) | (b[2] << 16)) | (static_cast<uint32_t>(b[3]) << 24);
+}
+
 // A picture the record holds encoded, or leaves to its producer's loader, decoded now that
 // it is first drawn: nothing decodes it at import or export. The loader keeps its copy and
 // lends it on later draws, so *mustFree follows the loader's word.
@@ -200,7 +208,9 @@ _tBITMAPINFOHEADER* DecodedPicture(KDWImage* image, int32_t width, int32_t heigh
         *transparent = image->transparentColor;
         return dib;
     }
-    if (image->data == nullptr || image->length <= 0) {
+    // A DIB record that BareDib refused is cut short of its block: not decoded either.
+    if (image->data == nullptr || image->length < kDibHeaderSize || image->imageType == kImageDib ||
+        LoadLittle32(image->data) == static_cast<uint32_t>(kDibHeaderSize)) {
         return nullptr;
     }
     uint32_t key = image->transparentColor;
