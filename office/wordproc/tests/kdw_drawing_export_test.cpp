@@ -264,6 +264,41 @@ struct BulletCase {
     int kind;
 };
 
+// Arrow records: a head is written only with a kind of 1 to 5 and a size of 1 to 9 (others
+// read as 0, which writes none), start as kind 16 and end as 17, and none at all for a pen
+// that draws nothing.
+TEST_F(DrawingRecords, ArrowRecordsTakeOnlyKindsAndSizesInRange)
+{
+    const struct Case {
+        int32_t startType, startSize, endType, endSize;
+        int8_t penType;
+        std::vector<int> kinds;
+    } cases[] = {
+        {2, 5, 0, 0, 1, {16}},  {0, 0, 3, 9, 1, {17}}, {1, 1, 5, 9, 1, {16, 17}}, {6, 5, 2, 0, 1, {}},
+        {2, 10, 4, 3, 1, {17}}, {-1, 3, 1, 0, 1, {}},  {3, 3, 3, 3, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.startType << "/" << c.startSize << " " << c.endType << "/" << c.endSize
+                                          << " pen " << int{c.penType});
+        Fresh();
+        CDrawLine line;
+        line.m_Pen.m_nLineStyle = c.penType;
+        ASSERT_EQ(line.m_Pen.setArrowType(c.startType, c.endType), 1);
+        ASSERT_EQ(line.m_Pen.setStartArrowSizeIndex(c.startSize), 1);
+        ASSERT_EQ(line.m_Pen.setEndArrowSizeIndex(c.endSize), 1);
+        exporter->SetKDWArrowInfo(&line, tmpl);
+        EXPECT_EQ(KindsOf(tmpl), c.kinds);
+        if (auto* end = Find<KDWTmplPropArrow>(tmpl, 17); end != nullptr) {
+            EXPECT_EQ(end->arrowKind, c.endType);
+            EXPECT_EQ(end->arrowSize, c.endSize);
+        }
+        if (auto* start = Find<KDWTmplPropArrow>(tmpl, 16); start != nullptr) {
+            EXPECT_EQ(start->arrowKind, c.startType);
+            EXPECT_EQ(start->arrowSize, c.startSize);
+        }
+    }
+}
+
 TEST_F(DrawingRecords, BulletsTakeTheirSizeFactorAndShapeCode)
 {
     const BulletCase cases[] = {
