@@ -7,13 +7,18 @@
     rect NAME PNG STYLE STROKE X Y W H            (STYLE fill, line or shadow:DX:DY:RRGGBB;
                                                    ellipse alike)
     polygon NAME PNG STYLE STROKE X1 Y1 X2 Y2 ... (closed; polyline: open)
+    roundrect NAME PNG STYLE STROKE X Y W H ROUNDING   (percent of the half sides, at most 99)
+    arc NAME PNG STYLE STROKE X Y W H QUADRANT         (the box bounds the quarter ellipse)
+    pie NAME PNG STYLE STROKE X Y W H START END        (degrees anticlockwise from 3 o'clock)
+    curve NAME PNG STYLE STROKE CLOSED X0 Y0 X1 Y1 ... (a cubic Bezier chain: 3n + 1 points)
     preset NAME PNG STYLE STROKE X Y W H TYPE [MODIFIERS...]
 where PNG is the page painter's picture of the exported page holding that object alone. It
 writes each object from its geometry as LibreOffice's own shape (draw:line, draw:rect,
 draw:ellipse, draw:polygon, draw:polyline, draw:custom-shape with the preset's type and
-modifiers), one page an object, renders them and prints NAME IOU per case: the fill masks'
+modifiers; rounded rectangles, arcs, pies and curves as draw:path from their own geometry), one page an object, renders them and prints NAME IOU per case: the fill masks'
 IoU for filled objects, the stroke masks' for outlined ones.
 """
+import math
 import os
 import sys
 import tempfile
@@ -65,8 +70,71 @@ def points_attribute(values):
             f'svg:viewBox="0 0 {round(width * 100)} {round(height * 100)}" draw:points="{points}"')
 
 
+def path_xml(name, d, left, top, width, height):
+    """A draw:path of an SVG path in pixels, its view box in hundredths of a pixel; arc flags
+    are written f0 and f1, so that they are not scaled."""
+    def scaled(word):
+        if word.startswith("f"):
+            return word[1:]
+        try:
+            return str(round(float(word) * 100))
+        except ValueError:
+            return word
+    d = " ".join(scaled(w) for w in d.replace(",", " ").split())
+    return (f'<draw:path draw:style-name="{name}" svg:x="{cm(left)}" svg:y="{cm(top)}" svg:width="{cm(width)}" '
+            f'svg:height="{cm(height)}" svg:viewBox="0 0 {round(width * 100)} {round(height * 100)}" svg:d="{d}"/>')
+
+
+def round_rect_d(w, h, rounding):
+    # The corner ellipse spans rounding percent of each half side.
+    rx, ry = w * min(rounding, 99) / 400, h * min(rounding, 99) / 400
+    return (f"M {rx} 0 L {w - rx} 0 A {rx} {ry} f0 f0 f1 {w} {ry} L {w} {h - ry} A {rx} {ry} f0 f0 f1 {w - rx} {h} "
+            f"L {rx} {h} A {rx} {ry} f0 f0 f1 0 {h - ry} L 0 {ry} A {rx} {ry} f0 f0 f1 {rx} 0 Z")
+
+
+def ellipse_point(cx, cy, rx, ry, degrees):
+    a = math.radians(degrees)
+    return cx + rx * math.cos(a), cy - ry * math.sin(a)
+
+
+def arc_d(w, h, quadrant, closed):
+    # Quadrant q runs from 90q to 90q + 90 degrees about the centre at the box's corner
+    # opposite that quarter.
+    cx, cy = {0: (0, h), 1: (w, h), 2: (w, 0), 3: (0, 0)}[quadrant]
+    (x0, y0), (x1, y1) = (ellipse_point(cx, cy, w, h, 90 * quadrant + t) for t in (0, 90))
+    d = f"M {x0} {y0} A {w} {h} f0 f0 f0 {x1} {y1}"
+    return d + (f" L {cx} {cy} Z" if closed else "")
+
+
+def pie_d(w, h, start, end):
+    cx, cy, rx, ry = w / 2, h / 2, w / 2, h / 2
+    sweep = (end - start) % 360 or 360
+    (x0, y0), (x1, y1) = ellipse_point(cx, cy, rx, ry, start), ellipse_point(cx, cy, rx, ry, start + sweep)
+    return f"M {cx} {cy} L {x0} {y0} A {rx} {ry} f0 f{1 if sweep > 180 else 0} f0 {x1} {y1} Z"
+
+
+def curve_d(points, closed):
+    xs, ys = points[0::2], points[1::2]
+    words = [f"M {xs[0]} {ys[0]}"]
+    for i in range(1, len(xs) - 2, 3):
+        words.append(f"C {xs[i]} {ys[i]} {xs[i + 1]} {ys[i + 1]} {xs[i + 2]} {ys[i + 2]}")
+    return " ".join(words) + (" Z" if closed else "")
+
+
 def shape_xml(kind, style, stroke, values, extra):
     name = style_name(style, stroke)
+    if kind == "curve":
+        closed, points = values[0] != 0, values[1:]
+        left, top = min(points[0::2]), min(points[1::2])
+        width, height = max(points[0::2]) - left, max(points[1::2]) - top
+        moved = [v - (left if i % 2 == 0 else top) for i, v in enumerate(points)]
+        return path_xml(name, curve_d(moved, closed), left, top, width, height)
+    if kind in ("roundrect", "arc", "pie"):
+        x, y, w, h = values[:4]
+        d = {"roundrect": lambda: round_rect_d(w, h, values[4]),
+             "arc": lambda: arc_d(w, h, int(values[4]), style != "line"),
+             "pie": lambda: pie_d(w, h, values[4], values[5])}[kind]()
+        return path_xml(name, d, x, y, w, h)
     if kind == "line":
         x1, y1, x2, y2 = values
         return (f'<draw:line draw:style-name="{name}" svg:x1="{cm(x1)}" svg:y1="{cm(y1)}" svg:x2="{cm(x2)}" '
@@ -101,7 +169,8 @@ def main(cases_path):
             style, stroke, rest = "line", words[3], words[4:]
         else:
             style, stroke, rest = words[3], words[4], words[5:]
-        count = {"line": 4, "rect": 4, "ellipse": 4, "preset": 4}.get(kind, len(rest))
+        count = {"line": 4, "rect": 4, "ellipse": 4, "preset": 4, "roundrect": 5, "arc": 5, "pie": 6}.get(
+            kind, len(rest))
         values = [float(v) for v in rest[:count]]
         cases.append((name, png, style, kind, shape_xml(kind, style, stroke, values, rest[count:]), stroke))
     strokes = {stroke for *_rest, stroke in cases}
