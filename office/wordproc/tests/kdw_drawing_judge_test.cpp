@@ -5,6 +5,7 @@
 // The fill masks must agree to 0.98 (0.95 for curved outlines), the stroke masks to 0.95.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <fstream>
@@ -256,6 +257,15 @@ struct Known {
 const std::vector<Known>& KnownBelow()
 {
     static const std::vector<Known> known = {
+        {"finding: a dashed line is painted solid (the graph line record carries the pen's dash style; "
+         "the painted page shows no gaps)",
+         {"dash2_slant", "dash2_level", "dash3_slant", "dash3_level", "dash4_slant", "dash4_level", "dash5_slant",
+          "dash5_level", "dash6_slant", "dash6_level", "dash7_slant", "dash7_level", "dash8_slant", "dash8_level",
+          "dash9_slant", "dash9_level"}},
+        {"open: the open head's two strokes end beyond LibreOffice's butt ends and its apex mitres past "
+         "LibreOffice's mitre limit",
+         {"arrow_kind2_size1", "arrow_kind2_size2", "arrow_kind2_size3", "arrow_kind2_size4", "arrow_kind2_size5",
+          "arrow_kind2_size6", "arrow_kind2_size7", "arrow_kind2_size8"}},
         {"finding: a rounded rectangle is exported as a square box (a box without a shape goes to "
          "SetDrawRect, which has no rounding)",
          {"roundrect99_filled", "roundrect150_filled", "roundrect60_outlined", "roundrect99_outlined",
@@ -654,6 +664,53 @@ protected:
         }
     }
 
+    // Lines with a head of each kind (1 to 5) and size (1 to 9) at both ends, on a slant so that
+    // the heads turn; CI runs every kind at a spread of sizes.
+    void JudgeArrows(bool every)
+    {
+        const BPoint from(1500, 1500);
+        const BPoint to(4500, 2700);
+        const BRect span(from.x, from.y, to.x, to.y);
+        for (int kind = 1; kind <= 5; ++kind) {
+            for (int size = 1; size <= 9; ++size) {
+                if (!every && size != (kind * 4) % 9 + 1 && size != (kind * 2 + 3) % 9 + 1) {
+                    continue;
+                }
+                CFrame* f = ListedFrame(CFrame::kLine, span);
+                auto* line = Put<CDrawLine>(f, Look::Outlined);
+                line->setCoordinate(BPoint(0, 0), BPoint(to.x - from.x, to.y - from.y));
+                ASSERT_EQ(line->m_Pen.setArrowType(kind, kind), 1);
+                ASSERT_EQ(line->m_Pen.setStartArrowSizeIndex(size), 1);
+                ASSERT_EQ(line->m_Pen.setEndArrowSizeIndex(size), 1);
+                Judge(f, "arrow_kind" + std::to_string(kind) + "_size" + std::to_string(size),
+                      "arrow 8 " + Px(from.x) + " " + Px(from.y) + " " + Px(to.x) + " " + Px(to.y) + " " +
+                          std::to_string(kind) + " " + std::to_string(size),
+                      0.95);
+            }
+        }
+    }
+
+    // Lines of each dash style (2 to 9): on a slant, and level, where the viewer's stroker may
+    // take its straight-line paths.
+    void JudgeDashes()
+    {
+        const BPoint slant[2] = {BPoint(1500, 1500), BPoint(4500, 2700)};
+        const BPoint level[2] = {BPoint(1500, 2250), BPoint(4500, 2250)};
+        for (int style = 2; style <= 9; ++style) {
+            for (const BPoint* ends : {slant, level}) {
+                const BRect span(ends[0].x, ends[0].y, ends[1].x, std::max(ends[1].y, ends[0].y + 1));
+                CFrame* f = ListedFrame(CFrame::kLine, span);
+                auto* line = Put<CDrawLine>(f, Look::Outlined);
+                line->setCoordinate(BPoint(0, 0), BPoint(ends[1].x - ends[0].x, ends[1].y - ends[0].y));
+                line->m_Pen.m_nLineStyle = style;
+                Judge(f, std::string("dash") + std::to_string(style) + (ends == slant ? "_slant" : "_level"),
+                      "dash 8 " + Px(ends[0].x) + " " + Px(ends[0].y) + " " + Px(ends[1].x) + " " + Px(ends[1].y) +
+                          " " + std::to_string(style),
+                      0.95);
+            }
+        }
+    }
+
     std::string At(const BRect& box, const BPoint* points, int count) const
     {
         std::string at;
@@ -716,6 +773,8 @@ TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
     const bool every = std::getenv("VANTOR_EXPORT_EVERY_PRESET") != nullptr;
     JudgeKinds();
     JudgePresets(every);
+    JudgeArrows(every);
+    JudgeDashes();
     const BRect box(1500, 1200, 4500, 3300);
     // Shadows at their offsets: a filled box whose grey shadow falls down and right, and up
     // and left; the fill mask takes the shadow's grey by its coverage.
