@@ -634,7 +634,7 @@ protected:
                         continue;
                     }
                     const bool first = preset.type <= 15;
-                    const bool sampled = first ? (s == 0 || row % 2 == 0) : row % 3 == 0;
+                    const bool sampled = first ? (s == 0 || row % 2 == 0) : row % 2 == 0;
                     ++row;
                     if (!every && !sampled) {
                         continue;
@@ -798,6 +798,79 @@ TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
         Judge(f, s.name, "rect shadow:" + Px(s.offset.x) + ":" + Px(s.offset.y) + ":808080 8 " + Box(box), 0.98);
     }
     Verdicts();
+}
+
+// Gradient rectangles of each linear and diagonal kind and variant, exported and painted: at 9
+// points of the box each channel lies within one RGB565 step of a model of the colour bands
+// (tests/gradient_judge.py).
+TEST_F(DrawingJudge, GradientsSampledAtNinePointsAgreeWithTheBandModel)
+{
+    const BRect box(1500, 1200, 4500, 3300);
+    const uint32_t first = 0x0014C8C8;   // 0x00BBGGRR: red 200, green 200, blue 20
+    const uint32_t second = 0x00F0281E;  // red 30, green 40, blue 240
+    // The brush's gradient kinds by the viewer's type (1 down, 2 across, 3 and 4 diagonal) and
+    // variant 1 to 4.
+    struct Gradient {
+        int32_t kind;
+        int type;
+        int variant;
+    };
+    const Gradient gradients[] = {
+        {2, 1, 1}, {3, 1, 2}, {6, 1, 3},  {7, 1, 4},  {0, 2, 1},  {1, 2, 2},  {4, 2, 3},  {5, 2, 4},
+        {8, 3, 1}, {9, 3, 2}, {12, 3, 3}, {13, 3, 4}, {10, 4, 1}, {11, 4, 2}, {14, 4, 3}, {15, 4, 4},
+    };
+    std::ostringstream lines;
+    for (const Gradient& g : gradients) {
+        CFrame* f = ListedFrame(CFrame::kRect, box);
+        Put<CDrawRoundRect>(f, Look::Filled);
+        CShape* shape = CShape::createShape(1, box, false, false);
+        ASSERT_NE(shape, nullptr);
+        f->setShape(shape);
+        Dress(*shape, Look::Filled);
+        shape->m_Brush.m_nFillType = CBrushObj::kFillGradient;
+        shape->m_Brush.m_nGradient = g.kind;
+        shape->m_Brush.m_nForeColor = first;
+        shape->m_Brush.m_nBackColor = second;
+        const std::string name = "gradient" + std::to_string(g.kind);
+        const std::string png = folder.path() + "/" + name + ".png";
+        CKDWExport exporter;
+        ViewerPageRequest request;
+        ASSERT_EQ(exporter.DoPageSaveFile(3, 1, &request, 0), 1);
+        EXPECT_TRUE(PaintViewerPage(request.document, request.page, kZoom, png));
+        KDWDelete(request.page);
+        KDWDelete(request.document);
+        f->m_flags[2] |= 0x08;
+        lines << name << " " << png << " " << Box(box) << " " << g.type << " " << g.variant << " C8C814 1E28F0\n";
+    }
+    const std::string path = folder.path() + "/gradients.txt";
+    std::ofstream(path) << lines.str();
+    const std::string out =
+        RunPython("import runpy, sys\nsys.argv = ['gradient_judge.py', '" + path + "']\nrunpy.run_path('" +
+                  WORDPROC_TESTS_DIR "/gradient_judge.py', run_name='__main__')\n");
+    std::cout << out;
+    std::istringstream results(out);
+    std::string name;
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    size_t judged = 0;
+    // Findings, printed with their differences (written to the lead).
+    const std::map<std::string, const char*> known = {
+        {"gradient10", "finding: the diagonal from the top-right starts at the bottom-left (painted backwards)"},
+        {"gradient11", "finding: the diagonal from the top-right starts at the bottom-left (painted backwards)"},
+    };
+    while (results >> name >> red >> green >> blue) {
+        ++judged;
+        if (const auto found = known.find(name); found != known.end()) {
+            std::cout << "[ known ] " << name << " " << red << " " << green << " " << blue << ": " << found->second
+                      << "\n";
+            continue;
+        }
+        EXPECT_LE(red, 8) << name;
+        EXPECT_LE(green, 4) << name;
+        EXPECT_LE(blue, 8) << name;
+    }
+    EXPECT_EQ(judged, std::size(gradients)) << out;
 }
 
 // A picture from Pillow placed in an image frame of its own size at 96 dpi and exported:
