@@ -3,9 +3,9 @@
 
 `gradient_judge.py CASES` reads one case a line, lengths in pixels at 96 dpi:
     NAME PNG X Y W H TYPE VARIANT RRGGBB RRGGBB
-where TYPE 1 runs down the box, 2 across it, 3 along the diagonal from the top-left and 4 from
-the top-right, VARIANT 1 runs from the first colour to the second, 2 back, 3 there and back, 4
-back and there. The model: each channel of each colour moves one unit towards the other; a ramp
+where TYPE 1 runs down the box, 2 across it, 3 along the diagonal from the top-left, 4 from
+the top-right and 6 out from the centre in nested boxes; VARIANT 1 runs from the first colour to
+the second, 2 back, 3 there and back, 4 back and there (type 6: 1 there, any other back). The model: each channel of each colour moves one unit towards the other; a ramp
 of n bands, n the larger channel difference but at most the span in pixels, steps (B - A) / n a
 band and truncates; a band is a slice of equal width across the span (for the diagonals: the
 span is the diagonal, a point's place on it (x / W + y / H) / 2, and the bands come in an even
@@ -35,6 +35,10 @@ def band_count(span, c1, c2):
 
 
 def table(kind, variant, a, b, w, h):
+    if kind == 6:
+        # Counted on the shorter side: the width when the box is tall, else the height.
+        first, second = (a, b) if variant == 1 else (b, a)
+        return ramp(first, second, band_count(w if h >= w else h, first, second))
     if kind in (1, 2):
         span = h if kind == 1 else w
         if variant in (1, 2):
@@ -55,7 +59,10 @@ def table(kind, variant, a, b, w, h):
 
 
 def place(kind, fx, fy):
-    return {1: fy, 2: fx, 3: (fx + fy) / 2, 4: ((1 - fx) + fy) / 2}[kind]
+    # Type 6 maps the box onto a square about its centre, where a band is a ring of one
+    # Chebyshev distance.
+    return {1: fy, 2: fx, 3: (fx + fy) / 2, 4: ((1 - fx) + fy) / 2,
+            6: max(abs(2 * fx - 1), abs(2 * fy - 1))}[kind]
 
 
 def main(cases_path):

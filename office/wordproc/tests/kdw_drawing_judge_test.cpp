@@ -800,24 +800,24 @@ TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
     Verdicts();
 }
 
-// Gradient rectangles of each linear and diagonal kind and variant, exported and painted: at 9
-// points of the box each channel lies within one RGB565 step of a model of the colour bands
-// (tests/gradient_judge.py).
+// Gradient rectangles of each linear, diagonal and centre kind and variant, exported and
+// painted: at 9 points of the box each channel lies within one RGB565 step of a model of the
+// colour bands (tests/gradient_judge.py).
 TEST_F(DrawingJudge, GradientsSampledAtNinePointsAgreeWithTheBandModel)
 {
     const BRect box(1500, 1200, 4500, 3300);
     const uint32_t first = 0x0014C8C8;   // 0x00BBGGRR: red 200, green 200, blue 20
     const uint32_t second = 0x00F0281E;  // red 30, green 40, blue 240
-    // The brush's gradient kinds by the viewer's type (1 down, 2 across, 3 and 4 diagonal) and
-    // variant 1 to 4.
+    // The brush's gradient kinds by the viewer's type (1 down, 2 across, 3 and 4 diagonal, 6 from
+    // the centre) and variant 1 to 4.
     struct Gradient {
         int32_t kind;
         int type;
         int variant;
     };
     const Gradient gradients[] = {
-        {2, 1, 1}, {3, 1, 2}, {6, 1, 3},  {7, 1, 4},  {0, 2, 1},  {1, 2, 2},  {4, 2, 3},  {5, 2, 4},
-        {8, 3, 1}, {9, 3, 2}, {12, 3, 3}, {13, 3, 4}, {10, 4, 1}, {11, 4, 2}, {14, 4, 3}, {15, 4, 4},
+        {2, 1, 1}, {3, 1, 2},  {6, 1, 3},  {7, 1, 4},  {0, 2, 1},  {1, 2, 2},  {4, 2, 3},  {5, 2, 4},  {8, 3, 1},
+        {9, 3, 2}, {12, 3, 3}, {13, 3, 4}, {10, 4, 1}, {11, 4, 2}, {14, 4, 3}, {15, 4, 4}, {25, 6, 1}, {24, 6, 2},
     };
     std::ostringstream lines;
     for (const Gradient& g : gradients) {
