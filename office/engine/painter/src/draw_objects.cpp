@@ -10,6 +10,7 @@
 #include "graphics/dib_blit.h"
 #include "graphics/tq_brush.h"
 #include "graphics/tq_dc.h"
+#include "graphics/tq_kdw_pen.h"
 #include "graphics/tq_pen.h"
 #include "ebase/tq_image_loading.h"
 #include "images/image_load.h"
@@ -73,7 +74,7 @@ public:
 
 private:
     TqDC* dc_;
-    TqPen pen_;
+    TqKdwPen pen_;  // the viewer's pen: only it strokes its style's dashes
     TqKdwBrush brush_;
     TqPen* oldPen_ = nullptr;
     TqKdwBrush* oldBrush_ = nullptr;
