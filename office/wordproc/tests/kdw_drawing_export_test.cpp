@@ -9,6 +9,10 @@
 
 #include "base_fixture.h"
 #include "rt/mem_pool.h"
+#include "graphics/dib.h"
+#include "images/image_load.h"
+#include "painter/document_globals.h"
+#include "painter/painter.h"
 #include "model/kdw_composer.h"
 #include "model/kdw_image.h"
 #include "model/kdw_page.h"
@@ -18,6 +22,7 @@
 #include "wordproc/drawing/brush_obj.h"
 #include "wordproc/drawing/draw_ellipse.h"
 #include "wordproc/drawing/draw_line.h"
+#include "wordproc/drawing/draw_pie.h"
 #include "wordproc/drawing/draw_poly.h"
 #include "wordproc/drawing/draw_round_rect.h"
 #include "wordproc/drawing/image_loader_doc.h"
@@ -531,6 +536,50 @@ TEST_F(DrawingFrames, ABoxsLabelIsCentredInItInTheModesThatShowIt)
         EXPECT_EQ(chars[1], u'B');
     }
     ClearPage();
+}
+
+// A drawing object that no graph or template shows (a pie) is exported as the frame rendered
+// into a PNG picture, through the engine painter's context; the picture holds the pie.
+TEST_F(DrawingFrames, APieBecomesAFramePictureRenderedThroughTheEnginesPainter)
+{
+    CFrame frame;
+    auto* pie = Put<CDrawPie>(frame, CFrame::kPie, BRect(1440, 1440, 2880, 2880));
+    pie->m_Brush.m_nFillType = 1;
+    pie->m_Brush.m_nForeColor = 0x0000FF;
+    pie->m_dStartAngle = 0;
+    pie->m_dEndAngle = 90;
+    ASSERT_EQ(exporter->SetImageFrame(page, nullptr, &frame, 0), 0) << "no painter: nothing to render with";
+    EXPECT_EQ(page->GetImageSize(), 0);
+    Painter painter;
+    gpPaint = &painter;
+    doc->cmdEngine.dpiX = doc->cmdEngine.dpiY = 96;  // the rendering's resolution
+    ASSERT_EQ(exporter->SetImageFrame(page, nullptr, &frame, 0), 1);
+    gpPaint = nullptr;
+    resetDoc_Painter(&painter);
+    ASSERT_EQ(page->GetImageSize(), 1);
+    KDWImage* image = page->images[0];
+    ASSERT_GT(image->length, 8);
+    EXPECT_EQ(std::string(image->data + 1, 3), "PNG");
+    ASSERT_EQ(page->GetDataSize(), 1);
+    ASSERT_EQ(page->dataObjects[0]->GetType(), kKDWImageInfo);
+    EXPECT_EQ(static_cast<KDWImageInfo*>(page->dataObjects[0])->imageId, 0);
+    uint32_t transparent = 0xFFFFFFFFu;
+    _tBITMAPINFOHEADER* dib = LoadImagePtr(reinterpret_cast<const uint8_t*>(image->data), image->length, 0, 0, 0,
+                                           &transparent, nullptr, nullptr, 0, 0, nullptr, 0, nullptr);
+    ASSERT_NE(dib, nullptr);
+    DibLayout layout;
+    ASSERT_TRUE(ReadDibLayout(dib, &layout));
+    int red = 0;
+    for (int32_t y = 0; y < layout.height; ++y) {
+        for (int32_t x = 0; x < layout.width; ++x) {
+            if (layout.bits == 16 && LoadPixel16(DibPixelAddress(layout, x, y)) == 0xF800) {
+                ++red;
+            }
+        }
+    }
+    TqFree(dib);
+    EXPECT_GT(red, layout.width * layout.height / 8)
+        << "a quarter of the box is the pie: " << layout.width << "x" << layout.height << " at " << layout.bits;
 }
 
 TEST_F(DrawingFrames, AGradientRectangleBecomesATemplateNotAGraph)

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ebase/euckrcodec.h"
+#include "ebase/tq_image_loading.h"
 #include "kdw_template_records.h"
 #include "model/kdw_image.h"
 #include "model/kdw_page.h"
@@ -192,7 +193,8 @@ int CKDWExport::SetFramePicture(KDWPage* viewerPage, CFrame* frame, int border)
         return 0;
     }
     unsigned long size = 0;
-    uint8_t* png = frame->FrameToPNG(nullptr, static_cast<char>(border), &size);
+    // The engine's painter lends its context to the rendering; without it nothing is made.
+    uint8_t* png = frame->FrameToPNG(getPainter(), static_cast<char>(border), &size);
     if (png == nullptr || size == 0 || size > 0x7FFFFFFF) {
         TqFree(png);
         return 0;
