@@ -7,13 +7,20 @@
     rect NAME PNG STYLE STROKE X Y W H            (STYLE fill, line or shadow:DX:DY:RRGGBB;
                                                    ellipse alike)
     polygon NAME PNG STYLE STROKE X1 Y1 X2 Y2 ... (closed; polyline: open)
+    roundrect NAME PNG STYLE STROKE X Y W H ROUNDING   (percent of the half sides, at most 99)
+    arc NAME PNG STYLE STROKE X Y W H QUADRANT         (the box bounds the quarter ellipse)
+    pie NAME PNG STYLE STROKE X Y W H START END        (degrees anticlockwise from 3 o'clock)
+    curve NAME PNG STYLE STROKE CLOSED X0 Y0 X1 Y1 ... (a cubic Bezier chain: 3n + 1 points)
     preset NAME PNG STYLE STROKE X Y W H TYPE [MODIFIERS...]
+    arrow NAME PNG STROKE X1 Y1 X2 Y2 KIND SIZE        (a line with that head at both ends)
+    dash NAME PNG STROKE X1 Y1 X2 Y2 STYLE             (a line of the pen's dash style 2 to 9)
 where PNG is the page painter's picture of the exported page holding that object alone. It
 writes each object from its geometry as LibreOffice's own shape (draw:line, draw:rect,
 draw:ellipse, draw:polygon, draw:polyline, draw:custom-shape with the preset's type and
-modifiers), one page an object, renders them and prints NAME IOU per case: the fill masks'
+modifiers; rounded rectangles, arcs, pies and curves as draw:path from their own geometry), one page an object, renders them and prints NAME IOU per case: the fill masks'
 IoU for filled objects, the stroke masks' for outlined ones.
 """
+import math
 import os
 import sys
 import tempfile
@@ -24,6 +31,32 @@ from PIL import Image
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../model/shapes/tests"))
 import odg_render  # noqa: E402
 from odg_render import cm  # noqa: E402
+
+
+# The dash styles: (dash, gap) pairs in multiples of the pen's width, as the viewer's pen makes
+# them; every gap of a pattern is equal, so LibreOffice's two dot groups and one distance hold
+# each.
+DASHES = {2: [(1, 1)], 3: [(1, 1)], 4: [(4, 2)], 5: [(4, 2), (1, 2)], 6: [(8, 2)], 7: [(8, 2), (1, 2)],
+          8: [(8, 2), (1, 2), (1, 2)], 9: [(8, 2), (1, 2), (1, 2)]}
+
+
+def dash_styles(dashes):
+    """The stroke-dash elements and the line styles of (dash style, stroke) pairs."""
+    common, graphic = [], []
+    for style, stroke in sorted(dashes):
+        width = float(stroke)
+        pairs = DASHES[style]
+        first, rest = pairs[0], pairs[1:]
+        dots2 = (f'draw:dots2="{len(rest)}" draw:dots2-length="{cm(rest[0][0] * width)}" ' if rest else "")
+        common.append(f"""
+  <draw:stroke-dash draw:name="dash{style}" draw:style="rect" draw:dots1="1"
+    draw:dots1-length="{cm(first[0] * width)}" {dots2}draw:distance="{cm(first[1] * width)}"/>""")
+        graphic.append(f"""
+  <style:style style:name="dash{style}_{stroke}" style:family="graphic">
+   <style:graphic-properties draw:stroke="dash" draw:stroke-dash="dash{style}" svg:stroke-color="#000000"
+     svg:stroke-width="{cm(width)}" svg:stroke-linecap="butt" draw:fill="none" draw:shadow="hidden"/>
+  </style:style>""")
+    return "".join(common), "".join(graphic)
 
 
 def style_name(style, stroke):
@@ -65,8 +98,128 @@ def points_attribute(values):
             f'svg:viewBox="0 0 {round(width * 100)} {round(height * 100)}" draw:points="{points}"')
 
 
+def path_xml(name, d, left, top, width, height):
+    """A draw:path of an SVG path in pixels, its view box in hundredths of a pixel; arc flags
+    are written f0 and f1, so that they are not scaled."""
+    def scaled(word):
+        if word.startswith("f"):
+            return word[1:]
+        try:
+            return str(round(float(word) * 100))
+        except ValueError:
+            return word
+    d = " ".join(scaled(w) for w in d.replace(",", " ").split())
+    return (f'<draw:path draw:style-name="{name}" svg:x="{cm(left)}" svg:y="{cm(top)}" svg:width="{cm(width)}" '
+            f'svg:height="{cm(height)}" svg:viewBox="0 0 {round(width * 100)} {round(height * 100)}" svg:d="{d}"/>')
+
+
+def round_rect_d(w, h, rounding):
+    # The corner ellipse spans rounding percent of each half side.
+    rx, ry = w * min(rounding, 99) / 400, h * min(rounding, 99) / 400
+    return (f"M {rx} 0 L {w - rx} 0 A {rx} {ry} f0 f0 f1 {w} {ry} L {w} {h - ry} A {rx} {ry} f0 f0 f1 {w - rx} {h} "
+            f"L {rx} {h} A {rx} {ry} f0 f0 f1 0 {h - ry} L 0 {ry} A {rx} {ry} f0 f0 f1 {rx} 0 Z")
+
+
+def ellipse_point(cx, cy, rx, ry, degrees):
+    a = math.radians(degrees)
+    return cx + rx * math.cos(a), cy - ry * math.sin(a)
+
+
+def arc_d(w, h, quadrant, closed):
+    # Quadrant q runs from 90q to 90q + 90 degrees about the centre at the box's corner
+    # opposite that quarter.
+    cx, cy = {0: (0, h), 1: (w, h), 2: (w, 0), 3: (0, 0)}[quadrant]
+    (x0, y0), (x1, y1) = (ellipse_point(cx, cy, w, h, 90 * quadrant + t) for t in (0, 90))
+    d = f"M {x0} {y0} A {w} {h} f0 f0 f0 {x1} {y1}"
+    return d + (f" L {cx} {cy} Z" if closed else "")
+
+
+def pie_d(w, h, start, end):
+    cx, cy, rx, ry = w / 2, h / 2, w / 2, h / 2
+    sweep = (end - start) % 360 or 360
+    (x0, y0), (x1, y1) = ellipse_point(cx, cy, rx, ry, start), ellipse_point(cx, cy, rx, ry, start + sweep)
+    return f"M {cx} {cy} L {x0} {y0} A {rx} {ry} f0 f{1 if sweep > 180 else 0} f0 {x1} {y1} Z"
+
+
+def curve_d(points, closed):
+    xs, ys = points[0::2], points[1::2]
+    words = [f"M {xs[0]} {ys[0]}"]
+    for i in range(1, len(xs) - 2, 3):
+        words.append(f"C {xs[i]} {ys[i]} {xs[i + 1]} {ys[i + 1]} {xs[i + 2]} {ys[i + 2]}")
+    return " ".join(words) + (" Z" if closed else "")
+
+
+def head_dimensions(kind, size, c):
+    """Length, half width, the cut and the line's shortening of a head of kind 1 to 5 and size 1
+    to 9 on a pen whose base length is c: the size's width class is (size - 1) / 3, its length
+    class (size - 1) mod 3."""
+    width_class, length_class = (size - 1) // 3, (size - 1) % 3
+    half = (1, 1.5, 7 / 3)[width_class] * c
+    if kind <= 3:
+        length = (2, 3, 14 / 3)[length_class] * c
+        cut = {1: length, 2: c, 3: (1, 2, 3)[length_class] * c}[kind]
+        shortening = c if kind == 2 else cut - 1
+    else:
+        length = (1, 1.5, 7 / 3)[length_class] * c
+        cut, shortening = length, 0
+    return length, half, cut, shortening
+
+
+def head_outline(kind, length, half, cut, c):
+    """The head in its own frame: x from the tip back along the line, y across it."""
+    if kind == 1:
+        return [(0, 0), (length, -half), (length, half)]
+    if kind == 2:
+        return [(c + length, -half), (c, 0), (c + length, half)]
+    if kind == 3:
+        return [(0, 0), (length, -half), (cut, 0), (length, half)]
+    if kind == 4:
+        return [(-length, 0), (0, -half), (length, 0), (0, half)]
+    return [(length * math.cos(t), half * math.sin(t)) for t in (i * math.pi / 64 for i in range(128))]
+
+
+def arrow_xml(stroke, values):
+    x1, y1, x2, y2, kind, size = values
+    kind, size, c = int(kind), int(size), float(stroke)
+    length, half, cut, shortening = head_dimensions(kind, size, c)
+    out = []
+    ends = [(x1, y1, x2, y2), (x2, y2, x1, y1)]  # tip, then the point the line runs back to
+    line = []
+    for tx, ty, bx, by in ends:
+        d = math.hypot(bx - tx, by - ty)
+        ux, uy = (bx - tx) / d, (by - ty) / d
+        line.append((tx + ux * shortening, ty + uy * shortening))
+        points = [(tx + ux * hx - uy * hy, ty + uy * hx + ux * hy) for hx, hy in head_outline(kind, length, half, cut, c)]
+        values = [v for p in points for v in p]
+        element = "polyline" if kind == 2 else "polygon"
+        out.append(f'<draw:{element} draw:style-name="{"line" + stroke if kind == 2 else "fill"}" '
+                   f'{points_attribute(values)}/>')
+    (ax, ay), (bx, by) = line
+    out.insert(0, f'<draw:line draw:style-name="line{stroke}" svg:x1="{cm(ax)}" svg:y1="{cm(ay)}" '
+                  f'svg:x2="{cm(bx)}" svg:y2="{cm(by)}"/>')
+    return "".join(out)
+
+
 def shape_xml(kind, style, stroke, values, extra):
     name = style_name(style, stroke)
+    if kind == "arrow":
+        return arrow_xml(stroke, values)
+    if kind == "dash":
+        x1, y1, x2, y2, dash = values
+        return (f'<draw:line draw:style-name="dash{int(dash)}_{stroke}" svg:x1="{cm(x1)}" svg:y1="{cm(y1)}" '
+                f'svg:x2="{cm(x2)}" svg:y2="{cm(y2)}"/>')
+    if kind == "curve":
+        closed, points = values[0] != 0, values[1:]
+        left, top = min(points[0::2]), min(points[1::2])
+        width, height = max(points[0::2]) - left, max(points[1::2]) - top
+        moved = [v - (left if i % 2 == 0 else top) for i, v in enumerate(points)]
+        return path_xml(name, curve_d(moved, closed), left, top, width, height)
+    if kind in ("roundrect", "arc", "pie"):
+        x, y, w, h = values[:4]
+        d = {"roundrect": lambda: round_rect_d(w, h, values[4]),
+             "arc": lambda: arc_d(w, h, int(values[4]), style != "line"),
+             "pie": lambda: pie_d(w, h, values[4], values[5])}[kind]()
+        return path_xml(name, d, x, y, w, h)
     if kind == "line":
         x1, y1, x2, y2 = values
         return (f'<draw:line draw:style-name="{name}" svg:x1="{cm(x1)}" svg:y1="{cm(y1)}" svg:x2="{cm(x2)}" '
@@ -97,16 +250,22 @@ def main(cases_path):
             width, height = float(words[1]), float(words[2])
             continue
         kind, name, png = words[0], words[1], words[2]
-        if kind == "line":
+        if kind in ("line", "arrow", "dash"):
             style, stroke, rest = "line", words[3], words[4:]
         else:
             style, stroke, rest = words[3], words[4], words[5:]
-        count = {"line": 4, "rect": 4, "ellipse": 4, "preset": 4}.get(kind, len(rest))
+        count = {"line": 4, "rect": 4, "ellipse": 4, "preset": 4, "roundrect": 5, "arc": 5, "pie": 6,
+                 "arrow": 6, "dash": 5}.get(
+            kind, len(rest))
         values = [float(v) for v in rest[:count]]
         cases.append((name, png, style, kind, shape_xml(kind, style, stroke, values, rest[count:]), stroke))
     strokes = {stroke for *_rest, stroke in cases}
     shadows = {style for _n, _p, style, *_rest in cases if style.startswith("shadow")}
-    document = odg_render.flat_odg(width, height, graphic_styles(strokes, shadows), [xml for *_r, xml, _s in cases])
+    dashes = {(int(float(words[-1])), words[3]) for words in (line.split() for line in open(cases_path, encoding="utf-8"))
+              if words and words[0] == "dash"}
+    common, dashed = dash_styles(dashes)
+    document = odg_render.flat_odg(width, height, graphic_styles(strokes, shadows) + dashed,
+                                   [xml for *_r, xml, _s in cases], common)
     with tempfile.TemporaryDirectory() as work:
         images = odg_render.render(document, work)
         if len(images) != len(cases):

@@ -9,6 +9,10 @@
 
 #include "base_fixture.h"
 #include "rt/mem_pool.h"
+#include "graphics/dib.h"
+#include "images/image_load.h"
+#include "painter/document_globals.h"
+#include "painter/painter.h"
 #include "model/kdw_composer.h"
 #include "model/kdw_image.h"
 #include "model/kdw_page.h"
@@ -18,6 +22,7 @@
 #include "wordproc/drawing/brush_obj.h"
 #include "wordproc/drawing/draw_ellipse.h"
 #include "wordproc/drawing/draw_line.h"
+#include "wordproc/drawing/draw_pie.h"
 #include "wordproc/drawing/draw_poly.h"
 #include "wordproc/drawing/draw_round_rect.h"
 #include "wordproc/drawing/image_loader_doc.h"
@@ -28,6 +33,7 @@
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/kdw_export.h"
+#include "wordproc/text_proc.h"
 #include "table_fixture.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_proc.h"
@@ -157,7 +163,7 @@ TEST_F(DrawingRecords, GradientTypesGiveTheirStyleAndVariant)
         auto* gradient = Find<KDWTmplPropGradientType>(tmpl, 6);
         ASSERT_NE(gradient, nullptr);
         const int style = g < 0 ? 0 : styles[static_cast<size_t>(g)] - '0';
-        const int variant = g < 0 ? 0 : variants[static_cast<size_t>(g)] - '0';
+        const int variant = g < 0 ? 1 : variants[static_cast<size_t>(g)] - '0';  // "else 1"
         EXPECT_EQ(gradient->gradientType, style);
         EXPECT_EQ(gradient->gradientVariant, variant);
     }
@@ -263,6 +269,41 @@ struct BulletCase {
     int kind;
 };
 
+// Arrow records: a head is written only with a kind of 1 to 5 and a size of 1 to 9 (others
+// read as 0, which writes none), start as kind 16 and end as 17, and none at all for a pen
+// that draws nothing.
+TEST_F(DrawingRecords, ArrowRecordsTakeOnlyKindsAndSizesInRange)
+{
+    const struct Case {
+        int32_t startType, startSize, endType, endSize;
+        int8_t penType;
+        std::vector<int> kinds;
+    } cases[] = {
+        {2, 5, 0, 0, 1, {16}},  {0, 0, 3, 9, 1, {17}}, {1, 1, 5, 9, 1, {16, 17}}, {6, 5, 2, 0, 1, {}},
+        {2, 10, 4, 3, 1, {17}}, {-1, 3, 1, 0, 1, {}},  {3, 3, 3, 3, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.startType << "/" << c.startSize << " " << c.endType << "/" << c.endSize
+                                          << " pen " << int{c.penType});
+        Fresh();
+        CDrawLine line;
+        line.m_Pen.m_nLineStyle = c.penType;
+        ASSERT_EQ(line.m_Pen.setArrowType(c.startType, c.endType), 1);
+        ASSERT_EQ(line.m_Pen.setStartArrowSizeIndex(c.startSize), 1);
+        ASSERT_EQ(line.m_Pen.setEndArrowSizeIndex(c.endSize), 1);
+        exporter->SetKDWArrowInfo(&line, tmpl);
+        EXPECT_EQ(KindsOf(tmpl), c.kinds);
+        if (auto* end = Find<KDWTmplPropArrow>(tmpl, 17); end != nullptr) {
+            EXPECT_EQ(end->arrowKind, c.endType);
+            EXPECT_EQ(end->arrowSize, c.endSize);
+        }
+        if (auto* start = Find<KDWTmplPropArrow>(tmpl, 16); start != nullptr) {
+            EXPECT_EQ(start->arrowKind, c.startType);
+            EXPECT_EQ(start->arrowSize, c.startSize);
+        }
+    }
+}
+
 TEST_F(DrawingRecords, BulletsTakeTheirSizeFactorAndShapeCode)
 {
     const BulletCase cases[] = {
@@ -359,21 +400,21 @@ TEST_F(DrawingRecords, ATablesPaintedAreaTakesInItsShapesShadow)
         {3, BPoint(-100, 50), BRect(760, 1760, 2340, 2890)},   {5, BPoint(-100, 50), BRect(760, 1760, 2340, 2890)},
         {4, BPoint(-100, 50), BRect(860, 1760, 2240, 2890)},   {6, BPoint(100, 70), BRect(660, 1760, 2240, 2910)},
     };
-    CFrame* frame = GridTableFrame(doc, doc->getEditingPage(1), 2, 2, 1000, 2000, 500, 300);
-    ASSERT_NE(frame, nullptr);
-    auto* table = static_cast<CBTable*>(frame->m_pContent);
-    CShape* shape = CShape::createShape(1, frame->m_rcFrame, false, false);
+    CFrame* table = GridTableFrame(doc, doc->getEditingPage(1), 2, 2, 1000, 2000, 500, 300);
+    ASSERT_NE(table, nullptr);
+    auto* cells = static_cast<CBTable*>(table->m_pContent);
+    CShape* shape = CShape::createShape(1, table->m_rcFrame, false, false);
     ASSERT_NE(shape, nullptr);
-    frame->setShape(shape);
+    table->setShape(shape);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         shape->getShadow()->m_nShadowType = static_cast<uint8_t>(c.kind);
         shape->getShadow()->m_ptOffset = c.offset;
         EXPECT_EQ(shape->getShadowOffset(), c.kind == 255 ? BPoint(0, 0) : c.offset);
-        ASSERT_EQ(CTableProc::setMaxTableRect(table), 1);
-        EXPECT_EQ(table->m_rcMax, c.area);
+        ASSERT_EQ(CTableProc::setMaxTableRect(cells), 1);
+        EXPECT_EQ(cells->m_rcMax, c.area);
     }
-    delete frame;
+    delete table;
 }
 
 // A shape's text rectangle turned by its text angle: a quarter turn either way stands the
@@ -449,6 +490,96 @@ TEST_F(DrawingFrames, PlainRectanglesEllipsesAndLinesBecomeGraphs)
     };
     EXPECT_EQ(Graphs(), expected);
     EXPECT_TRUE(TemplatesOf(*page).empty());
+}
+
+// A plain box's label shows centred in it, as one text line of the document's default
+// font, only in the label modes that show it; other modes and an empty label write none.
+TEST_F(DrawingFrames, ABoxsLabelIsCentredInItInTheModesThatShowIt)
+{
+    const struct Case {
+        int16_t mode;
+        const char* label;
+        bool shown;
+    } cases[] = {{5, "AB", true},  {6, "AB", true},  {0, "AB", false},
+                 {4, "AB", false}, {7, "AB", false}, {5, "", false}};
+    const CTextAtt& att = doc->textAttArray.defaultAttr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.mode << " '" << c.label << "'");
+        ClearPage();
+        CFrame box;
+        auto* object = Put<CDrawRoundRect>(box, CFrame::kRect, BRect(1000, 2000, 5000, 3000));
+        object->m_nValue = c.mode;
+        ASSERT_NE(object->m_strings.Add(CHString(c.label)), nullptr);
+        exporter->SetAFrame(page, nullptr, &box);
+        KDWTextLine* line = nullptr;
+        for (uint32_t i = 0; i < page->dataObjects.count(); ++i) {
+            if (page->dataObjects[i]->GetType() == kKDWTextLine) {
+                line = static_cast<KDWTextLine*>(page->dataObjects[i]);
+            }
+        }
+        ASSERT_EQ(Graphs().size(), 1u) << "the box itself";
+        ASSERT_EQ(line != nullptr, c.shown);
+        if (line == nullptr) {
+            continue;
+        }
+        const int32_t width = CTextProc::getStringWidth(doc, c.label, att.hanFontId, att.hanSize, 0, 100, 0);
+        ASSERT_GT(width, 0);
+        EXPECT_EQ(line->x, 1000 + (4000 - width) / 2);
+        EXPECT_EQ(line->y, 3000 - (1000 - att.hanSize) / 2);
+        EXPECT_EQ(line->width, width);
+        EXPECT_EQ(line->height, att.hanSize);
+        EXPECT_EQ(line->align, 2);
+        ASSERT_EQ(line->GetTextSize(), 1);
+        const BArray<uint16_t>& chars = line->GetText(0)->chars;
+        ASSERT_EQ(chars.count(), 2u);
+        EXPECT_EQ(chars[0], u'A');
+        EXPECT_EQ(chars[1], u'B');
+    }
+    ClearPage();
+}
+
+// A drawing object that no graph or template shows (a pie) is exported as the frame rendered
+// into a PNG picture, through the engine painter's context; the picture holds the pie.
+TEST_F(DrawingFrames, APieBecomesAFramePictureRenderedThroughTheEnginesPainter)
+{
+    CFrame frame;
+    auto* pie = Put<CDrawPie>(frame, CFrame::kPie, BRect(1440, 1440, 2880, 2880));
+    pie->m_Brush.m_nFillType = 1;
+    pie->m_Brush.m_nForeColor = 0x0000FF;
+    pie->m_dStartAngle = 0;
+    pie->m_dEndAngle = 90;
+    ASSERT_EQ(exporter->SetImageFrame(page, nullptr, &frame, 0), 0) << "no painter: nothing to render with";
+    EXPECT_EQ(page->GetImageSize(), 0);
+    Painter painter;
+    gpPaint = &painter;
+    doc->cmdEngine.dpiX = doc->cmdEngine.dpiY = 96;  // the rendering's resolution
+    ASSERT_EQ(exporter->SetImageFrame(page, nullptr, &frame, 0), 1);
+    gpPaint = nullptr;
+    resetDoc_Painter(&painter);
+    ASSERT_EQ(page->GetImageSize(), 1);
+    KDWImage* image = page->images[0];
+    ASSERT_GT(image->length, 8);
+    EXPECT_EQ(std::string(image->data + 1, 3), "PNG");
+    ASSERT_EQ(page->GetDataSize(), 1);
+    ASSERT_EQ(page->dataObjects[0]->GetType(), kKDWImageInfo);
+    EXPECT_EQ(static_cast<KDWImageInfo*>(page->dataObjects[0])->imageId, 0);
+    uint32_t transparent = 0xFFFFFFFFu;
+    _tBITMAPINFOHEADER* dib = LoadImagePtr(reinterpret_cast<const uint8_t*>(image->data), image->length, 0, 0, 0,
+                                           &transparent, nullptr, nullptr, 0, 0, nullptr, 0, nullptr);
+    ASSERT_NE(dib, nullptr);
+    DibLayout layout;
+    ASSERT_TRUE(ReadDibLayout(dib, &layout));
+    int red = 0;
+    for (int32_t y = 0; y < layout.height; ++y) {
+        for (int32_t x = 0; x < layout.width; ++x) {
+            if (layout.bits == 16 && LoadPixel16(DibPixelAddress(layout, x, y)) == 0xF800) {
+                ++red;
+            }
+        }
+    }
+    TqFree(dib);
+    EXPECT_GT(red, layout.width * layout.height / 8)
+        << "a quarter of the box is the pie: " << layout.width << "x" << layout.height << " at " << layout.bits;
 }
 
 TEST_F(DrawingFrames, AGradientRectangleBecomesATemplateNotAGraph)

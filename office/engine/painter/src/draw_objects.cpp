@@ -10,7 +10,10 @@
 #include "graphics/dib_blit.h"
 #include "graphics/tq_brush.h"
 #include "graphics/tq_dc.h"
+#include "graphics/tq_kdw_pen.h"
 #include "graphics/tq_pen.h"
+#include "ebase/tq_image_loading.h"
+#include "images/image_load.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_image.h"
 #include "model/kdw_page.h"
@@ -71,7 +74,7 @@ public:
 
 private:
     TqDC* dc_;
-    TqPen pen_;
+    TqKdwPen pen_;  // the viewer's pen: only it strokes its style's dashes
     TqKdwBrush brush_;
     TqPen* oldPen_ = nullptr;
     TqKdwBrush* oldBrush_ = nullptr;
@@ -181,6 +184,43 @@ _tBITMAPINFOHEADER* BareDib(const KDWImage* image)
     }
     if (DibImageSize(dib) != layout.rowSize * static_cast<size_t>(layout.height) || layout.bits >= 24) {
         return nullptr;
+    }
+    return dib;
+}
+
+constexpr int32_t kDibHeaderSize = 40;
+
+uint32_t LoadLittle32(const char* p)
+{
+    const auto* b = reinterpret_cast<const uint8_t*>(p);
+    return static_cast<uint32_t>(b[0] | (b[1] << 8) | (b[2] << 16)) | (static_cast<uint32_t>(b[3]) << 24);
+}
+
+// A picture the record holds encoded, or leaves to its producer's loader, decoded now that
+// it is first drawn: nothing decodes it at import or export. The loader keeps its copy and
+// lends it on later draws, so *mustFree follows the loader's word.
+_tBITMAPINFOHEADER* DecodedPicture(KDWImage* image, int32_t width, int32_t height, uint32_t* transparent, int* mustFree)
+{
+    if (image->loader != nullptr && image->length <= 0) {
+        int32_t size = 0;
+        int32_t callersToFree = 1;
+        _tBITMAPINFOHEADER* dib = image->loader->LoadDisplayImage(nullptr, size, callersToFree, 1);
+        *mustFree = dib != nullptr && callersToFree != 0 ? 1 : 0;
+        *transparent = image->transparentColor;
+        return dib;
+    }
+    // A DIB record that BareDib refused is cut short of its block: not decoded either.
+    if (image->data == nullptr || image->length < kDibHeaderSize || image->imageType == kImageDib ||
+        LoadLittle32(image->data) == static_cast<uint32_t>(kDibHeaderSize)) {
+        return nullptr;
+    }
+    uint32_t key = image->transparentColor;
+    _tBITMAPINFOHEADER* dib =
+        LoadImagePtr(reinterpret_cast<const uint8_t*>(image->data), image->length, width, height,
+                     image->imageType > 0 ? image->imageType : 0, &key, nullptr, nullptr, 0, 0, nullptr, 0, nullptr);
+    if (dib != nullptr) {
+        *mustFree = 1;
+        *transparent = key;
     }
     return dib;
 }
@@ -474,7 +514,9 @@ _tBITMAPINFOHEADER* TurnedFrame(Painter* painter, _tBITMAPINFOHEADER* frame, con
 int drawAGIFImage(Painter* painter, KDWImageInfo* placement, KDWPage* page, const BPoint& origin, int direct)
 {
     KDWImage* image = placement->imageId >= 0 && page != nullptr ? page->GetImage(placement->imageId) : nullptr;
-    auto* frame = static_cast<_tBITMAPINFOHEADER*>(image != nullptr ? image->bitmap : nullptr);
+    // A composed frame is a bare DIB in the record unless a producer left it decoded aside.
+    auto* frame = static_cast<_tBITMAPINFOHEADER*>(
+        image == nullptr ? nullptr : (image->bitmap != nullptr ? image->bitmap : BareDib(image)));
     const char reflow = Reflow(painter);
     const int32_t x = DeviceX(painter, placement->GetX(reflow)) - origin.x;
     const int32_t y = DeviceY(painter, placement->GetY(reflow)) - origin.y;
@@ -553,7 +595,7 @@ int drawKDWImageData(Painter* painter, KDWImageInfo* placement, KDWImage* image,
                 TqFree(dib);
             }
         }
-    } release{bitmap, mustFree != 0 || reinterpret_cast<char*>(bitmap) != image->data};
+    } release{bitmap, mustFree != 0};
     const uint16_t mode = painter->filterMode;
     const bool flipped = placement->flipH != 0 || placement->flipV != 0;
     if (mode == kPictureMode || mode == 128 || mode == 257 || (mode == 256 && !flipped)) {
@@ -574,15 +616,15 @@ int drawKDWImageData(Painter* painter, KDWImageInfo* placement, KDWImage* image,
     return 1;
 }
 
-_tBITMAPINFOHEADER* GetImageFromOrgin(Painter*, KDWImageInfo*, KDWImage* image, const char*, int32_t, int32_t, int32_t,
-                                      int32_t, uint32_t* transparent, int* mustFree)
+_tBITMAPINFOHEADER* GetImageFromOrgin(Painter*, KDWImageInfo*, KDWImage* image, const char*, int32_t, int32_t,
+                                      int32_t width, int32_t height, uint32_t* transparent, int* mustFree)
 {
     if (image == nullptr) {
         return nullptr;
     }
     _tBITMAPINFOHEADER* dib = BareDib(image);
     if (dib == nullptr) {
-        return nullptr;  // encoded pictures wait for the image decoders
+        return DecodedPicture(image, width, height, transparent, mustFree);
     }
     if (DibBitCount(dib) != 1) {
         return dib;

@@ -3,6 +3,8 @@
 // placements' special cases and hostile records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -182,6 +184,35 @@ TEST_F(PageObjects, NegativeSubPolygonCountsTakeNoPoints)
         _tBITMAPINFOHEADER* dib = DrawAt(100, BPoint(0, 0), 400, 400);
         const uint16_t centre = dib_testing::Pixels16(dib)[static_cast<size_t>(Px(1100, 100)) * 400 + Px(1440, 100)];
         EXPECT_EQ(centre, 0x0000) << row.why;
+    }
+}
+
+// A graph line strokes its format's dash style: a dashed style inks clearly less of a slanted
+// line than the solid one does.
+TEST_F(PageObjects, AGraphLineStrokesItsFormatsDashes)
+{
+    const int8_t penTypes[] = {1, 2, 4, 5, 6, 8};
+    size_t solid = 0;
+    for (int8_t penType : penTypes) {
+        SCOPED_TRACE(int{penType});
+        const int16_t f = AddFormat(0x000000, -1, 40);
+        painter.doc->formats[static_cast<uint32_t>(f)]->penType = penType;
+        KDWGraph* line = AddGraph(20, 720, 720, 2160, 1440, f);
+        _tBITMAPINFOHEADER* dib = DrawAt(100, BPoint(0, 0), 400, 400);
+        const std::vector<uint16_t> pixels = dib_testing::Pixels16(dib);
+        TqFree(dib);
+        // Dark where the stroke covers the pixel (its green field under half).
+        const auto inked = static_cast<size_t>(
+            std::count_if(pixels.begin(), pixels.end(), [](uint16_t p) { return ((p >> 5) & 0x3F) < 32; }));
+        if (penType == 1) {
+            solid = inked;
+            EXPECT_GT(solid, 100u);
+        } else {
+            EXPECT_LT(inked * 100, solid * 85) << inked << " of the solid line's " << solid;
+            EXPECT_GT(inked, 0u);
+        }
+        painter.page->dataObjects.resize(painter.page->dataObjects.count() - 1);
+        KDWDelete(line);
     }
 }
 

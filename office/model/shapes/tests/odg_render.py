@@ -18,9 +18,10 @@ def cm(pixels):
     return f"{pixels * 2.54 / 96:.6f}cm"
 
 
-def flat_odg(width_pixels, height_pixels, graphic_styles, pages):
+def flat_odg(width_pixels, height_pixels, graphic_styles, pages, common_styles=""):
     """A flat ODG of pages of the size, each page's body given whole, with the graphic styles
-    (their `style:style` elements) the bodies name."""
+    (their `style:style` elements) the bodies name, and the common styles they refer to (such
+    as `draw:stroke-dash` elements)."""
     body = "".join(f"""
   <draw:page draw:name="p{i}" draw:master-page-name="Default">{page}
   </draw:page>""" for i, page in enumerate(pages))
@@ -28,7 +29,7 @@ def flat_odg(width_pixels, height_pixels, graphic_styles, pages):
 <office:document {NAMESPACES}
  office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.graphics">
  <office:styles>
-  <style:style style:name="standard" style:family="graphic"/>
+  <style:style style:name="standard" style:family="graphic"/>{common_styles}
  </office:styles>
  <office:automatic-styles>
   <style:page-layout style:name="PM1">

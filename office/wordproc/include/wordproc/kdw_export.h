@@ -22,6 +22,7 @@ class CBTable;
 class CBrushObj;
 class CCellLine;
 class CDrawObj;
+class CDrawRoundRect;
 class CCrossLine;
 class CFieldHyper;
 class CFrame;
@@ -116,7 +117,7 @@ public:
     // A line, rectangle, ellipse, polygon, arc or pie frame, or a frame's border; non-zero
     // when something was written.
     int SetImageFrame(KDWPage* viewerPage, CPage* page, CFrame* frame, int border);
-    // The shape of a frame that has one; non-zero when the frame's border was exported.
+    // A frame's border: its shape's template, or the frame as a drawing when that gives none.
     void SetBorder(KDWPage* viewerPage, CPage* page, CFrame* frame);
     // The template of a frame's shape; non-zero when one was made.
     int AddKDWTemlpate(KDWPage* viewerPage, CPage* page, CFrame* frame, int border);
@@ -145,6 +146,16 @@ public:
     // The loader a picture frame's picture is deferred to by the document's type; null: its
     // bytes are exported now.
     TqImageLoadingBase* DeferredLoader(CImageObject* picture);
+    // An animated picture's frames as images composed to the placement's size, with the
+    // placement stepping through them: 1, 0 when it is dropped (error 16 when its frames
+    // overflow the 16-bit indexes), -1 when the bytes hold no animation.
+    int AddKDWAnimatedImage(KDWPage* viewerPage, CFrame* frame, const uint8_t* raw, int32_t size);
+    // Composes the page's images first..last over a canvas of the logical size and stretches
+    // each to the placed size; images that memory cannot hold are left not composed.
+    int ComposeAnimation(KDWPage* viewerPage, int first, int last, int32_t width, int32_t height, int32_t placedWidth,
+                         int32_t placedHeight);
+    // A plain box's label centred in it as a text line, for the label modes that show it.
+    void SetRectLabel(KDWPage* viewerPage, const BRect& rect, const CDrawRoundRect& box);
     // The frame rendered into a PNG picture with its placement; 1 when written.
     int SetFramePicture(KDWPage* viewerPage, CFrame* frame, int border);
     // The custom geometry record of a shape's geometry attributes.

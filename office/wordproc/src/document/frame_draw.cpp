@@ -189,6 +189,9 @@ void CFrame::draw(Painter* painter, TqDC* dc, CDrawUnit& unit)
             }
             break;
         default:
+            if (m_nType == kLine && DrawFrameLine(painter, dc, unit, *this)) {
+                break;  // a line with arrow heads, drawn as the viewer draws it
+            }
             // An image frame draws its picture and border box itself.
             if (getDrawObj() != nullptr && !isPictureFrame()) {
                 getDrawObj()->draw(painter, dc, m_rcFrame, unit, 0);

@@ -7,6 +7,7 @@
 #include "kdw_template_records.h"
 #include "model/kdw_image.h"
 #include "shapes/kdw_shape.h"
+#include "wordproc/draw_obj.h"
 #include "wordproc/draw_unit.h"
 #include "wordproc/drawing/shadow_obj.h"
 #include "wordproc/drawing/shape.h"
@@ -61,7 +62,49 @@ void ApplyCacheRules(CFrame& frame)
     }
 }
 
+ShapePainterView EditorView(TqDC* dc, const CDrawUnit& unit)
+{
+    ShapePainterView view;
+    view.dc = dc;
+    view.dpiX = static_cast<int16_t>(unit.xResolution);
+    view.dpiY = static_cast<int16_t>(unit.yResolution);
+    view.zoom = static_cast<int16_t>(unit.zoom);
+    view.editorMode = 1;
+    return view;
+}
+
+bool HasArrow(const CPenObj& pen) { return pen.getStartArrowType() != 0 || pen.getEndArrowType() != 0; }
+
 }  // namespace
+
+bool DrawFrameLine(Painter*, TqDC* dc, CDrawUnit& unit, CFrame& frame)
+{
+    const CDrawObj* line = frame.m_nType == CFrame::kLine ? frame.getDrawObj() : nullptr;
+    CKDWExport* exporter = GetKDWExport_ZAD();
+    if (line == nullptr || !HasArrow(line->m_Pen) || exporter == nullptr || dc == nullptr ||
+        exporter->AddKDWLineTemlpate(nullptr, nullptr, &frame) == 0) {
+        return false;
+    }
+    auto* tmpl = static_cast<KDWTemplate*>(frame.m_pKdwTemplate);
+    bool drawn = false;
+    if (KDWShape* shape = tmpl != nullptr ? tmpl->CreateKDWShape(1) : nullptr; shape != nullptr) {
+        if (shape->lineWidth == 0) {
+            shape->lineColour = 0xFFFFFFFFu;
+            shape->lineBackColour = 0xFFFFFFFFu;
+        }
+        ShapePainterView view = EditorView(dc, unit);
+        BRect box = shape->GetImageRect();
+        auto* picture = static_cast<KDWImage*>(frame.m_pKdwImage);
+        shape->drawGraphics(&view, frame.m_bImageByRef != 0 ? nullptr : picture,
+                            frame.m_bImageByRef != 0 ? picture : nullptr, box,
+                            BPoint(unit.doc2LogicalX(0, 1), unit.doc2LogicalY(0, 1)), 0);
+        drawn = true;
+    }
+    // A line's template serves one drawing: the next one builds it where the line stands.
+    KDWDelete(tmpl);
+    frame.m_pKdwTemplate = nullptr;
+    return drawn;
+}
 
 void DrawFrameShape(Painter*, TqDC* dc, CDrawUnit& unit, CFrame& frame)
 {
@@ -77,12 +120,7 @@ void DrawFrameShape(Painter*, TqDC* dc, CDrawUnit& unit, CFrame& frame)
     int32_t dx = 0;
     int32_t dy = 0;
     if (KDWShape* shape = ShapeFor(*exporter, frame, dx, dy); shape != nullptr) {
-        ShapePainterView view;
-        view.dc = dc;
-        view.dpiX = static_cast<int16_t>(unit.xResolution);
-        view.dpiY = static_cast<int16_t>(unit.yResolution);
-        view.zoom = static_cast<int16_t>(unit.zoom);
-        view.editorMode = 1;
+        ShapePainterView view = EditorView(dc, unit);
         BRect box = shape->GetImageRect();
         const BPoint origin(unit.doc2LogicalX(0, 1) + unit.doc2LogicalDX(dx, 0),
                             unit.doc2LogicalY(0, 1) + unit.doc2LogicalDY(dy, 0));

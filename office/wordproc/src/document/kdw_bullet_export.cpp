@@ -9,8 +9,6 @@
 #include "wordproc/frame.h"
 #include "wordproc/kdw_export.h"
 
-using namespace kdw_records;
-
 namespace {
 
 constexpr int16_t kBulletShape = 210;
@@ -67,18 +65,19 @@ int CKDWExport::AddKDWBullet(KDWPage* viewerPage, CFrame* frame, int32_t x, int3
     const auto side = static_cast<int32_t>(static_cast<int32_t>(advance * 0.865) * BulletFactor(code));
     const uint32_t lostBefore = templateRecordsLost;
     const int32_t top = static_cast<int32_t>(y + (size * 0.8 - side) / 2);
-    HeldTemplate tmpl = NewTemplate(*this, kBulletShape, BRect(x, top, x + side, top + side), 0, 0);
+    kdw_records::HeldTemplate tmpl =
+        kdw_records::NewTemplate(*this, kBulletShape, BRect(x, top, x + side, top + side), 0, 0);
     if (tmpl == nullptr) {
         return 0;
     }
-    if (auto* bullet = Add<KDWTmplPropBullet>(*this, tmpl.get(), 22); bullet != nullptr) {
+    if (auto* bullet = kdw_records::Add<KDWTmplPropBullet>(*this, tmpl.get(), 22); bullet != nullptr) {
         bullet->bulletKind = BulletShapeCode(code);
         bullet->color = GetQColor(colour);
     }
     if (viewerPage == nullptr && frame != nullptr) {
-        DropFrameTemplate(frame);
+        kdw_records::DropFrameTemplate(frame);
     }
-    return Place(*this, viewerPage, frame, std::move(tmpl), lostBefore) ? 1 : 0;
+    return kdw_records::Place(*this, viewerPage, frame, std::move(tmpl), lostBefore) ? 1 : 0;
 }
 
 int CKDWExport::setFrameRectByAngle(const CShape* shape, BRect& rect, BRect& copy)

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "ebase/euckrcodec.h"
+#include "ebase/tq_image_loading.h"
 #include "kdw_template_records.h"
 #include "model/kdw_image.h"
 #include "model/kdw_page.h"
@@ -11,14 +13,18 @@
 #include "wordproc/draw_unit.h"
 #include "wordproc/drawing/draw_line.h"
 #include "wordproc/drawing/draw_poly.h"
+#include "wordproc/drawing/draw_round_rect.h"
 #include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/kdw_export.h"
-
-using namespace kdw_records;
+#include "wordproc/text_proc.h"
 
 namespace {
+
+// Label modes of a box that show its label centred in it.
+constexpr int16_t kLabelCentred = 5;
+constexpr int16_t kLabelBoxed = 6;
 
 // The viewer's pen type is the pen's dash style (0 draws nothing), its line style the
 // pen's single or compound kind, as for table lines.
@@ -30,12 +36,12 @@ int32_t ColourOf(const CPenObj& pen) { return static_cast<int32_t>(pen.m_nColor)
 bool HasArrow(const CPenObj& pen) { return pen.getStartArrowType() != 0 || pen.getEndArrowType() != 0; }
 
 // Flip pair A of a drawing object: its horizontal and vertical flags.
-int FlipPairA(const CGrapAtt& object) { return FlipOf(object.m_bFlip2 != 0, object.m_bFlip1 != 0); }
+int FlipPairA(const CGrapAtt& object) { return kdw_records::FlipOf(object.m_bFlip2 != 0, object.m_bFlip1 != 0); }
 
 void AddRotate(CKDWExport& out, KDWTemplate* tmpl, int32_t rotation)
 {
     if (rotation != 0) {
-        AddValue<KDWTmplPropRotate>(out, tmpl, rotation);
+        kdw_records::AddValue<KDWTmplPropRotate>(out, tmpl, rotation);
     }
 }
 
@@ -46,7 +52,7 @@ void AddLinePoints(CKDWExport& out, KDWTemplate* tmpl, const CDrawPoly& poly, co
         return;
     }
     const int n = poly.m_nCount + (poly.m_bClosed != 0 ? 1 : 0);
-    auto* record = Add<KDWTmplLinePoints>(out, tmpl, 18);
+    auto* record = kdw_records::Add<KDWTmplLinePoints>(out, tmpl, 18);
     if (record != nullptr && record->PointsReSize(n) != 0) {
         for (int i = 0; i < n; ++i) {
             record->SetPoint(tagBPoint{points[i].x, points[i].y}, i);
@@ -61,7 +67,7 @@ void AddLinePoints(CKDWExport& out, KDWTemplate* tmpl, const CDrawPoly& poly, co
     if (!segments) {
         return;
     }
-    auto* values = Add<KDWTmplLinePointsSegments>(out, tmpl, 20);
+    auto* values = kdw_records::Add<KDWTmplLinePointsSegments>(out, tmpl, 20);
     const auto count = static_cast<int>(poly.m_values.count());
     if (values == nullptr || (count > 0 && values->SegmentsReSize(count) == 0)) {
         out.templateRecordsLost += values != nullptr ? 1 : 0;
@@ -101,14 +107,17 @@ int CKDWExport::SetImageFrame(KDWPage* viewerPage, CPage* page, CFrame* frame, i
                 return 1;
             }
             case CFrame::kRect:
-                if (plainFill && !frame->isPictureFrame() && ShapeOf(frame) == nullptr) {
+                if (plainFill && !frame->isPictureFrame() && kdw_records::ShapeOf(frame) == nullptr) {
                     SetDrawRect(viewerPage, r.left, r.top, r.right, r.bottom, WidthOf(pen), LineStyleOf(pen),
                                 PenTypeOf(pen), ColourOf(pen), fill);
+                    if (const auto* box = dynamic_cast<const CDrawRoundRect*>(object); box != nullptr) {
+                        SetRectLabel(viewerPage, r, *box);
+                    }
                     return 1;
                 }
                 break;
             case CFrame::kEllipse:
-                if (plainFill && ShapeOf(frame) == nullptr) {
+                if (plainFill && kdw_records::ShapeOf(frame) == nullptr) {
                     SetDrawEllipse(viewerPage, r.left, r.top, r.right, r.bottom, WidthOf(pen), LineStyleOf(pen),
                                    PenTypeOf(pen), ColourOf(pen), fill);
                     return 1;
@@ -135,7 +144,7 @@ int CKDWExport::SetImageFrame(KDWPage* viewerPage, CPage* page, CFrame* frame, i
             default: break;
         }
     }
-    if (ShapeOf(frame) != nullptr && AddKDWTemlpate(viewerPage, page, frame, border) != 0) {
+    if (kdw_records::ShapeOf(frame) != nullptr && AddKDWTemlpate(viewerPage, page, frame, border) != 0) {
         return 1;
     }
     if (frame->isPictureFrame() && AddKDWImageByMemory(viewerPage, frame, nullptr) != 0) {
@@ -144,13 +153,48 @@ int CKDWExport::SetImageFrame(KDWPage* viewerPage, CPage* page, CFrame* frame, i
     return SetFramePicture(viewerPage, frame, border);
 }
 
+void CKDWExport::SetRectLabel(KDWPage* viewerPage, const BRect& r, const CDrawRoundRect& box)
+{
+    FennikDoc* doc = theDOvizDoc;
+    if (doc == nullptr || box.m_strings.count() == 0 ||
+        (box.m_nValue != kLabelCentred && box.m_nValue != kLabelBoxed)) {
+        return;
+    }
+    const CHString& label = box.m_strings[0];
+    if (label.GetLength() <= 0) {
+        return;
+    }
+    const CTextAtt& att = doc->textAttArray.defaultAttr;
+    const int32_t height = att.hanSize;
+    const int32_t width = CTextProc::getStringWidth(doc, label, att.hanFontId, att.hanSize, 0, 100, 0);
+    auto* line = static_cast<KDWTextLine*>(AddRecord(viewerPage, kKDWTextLine));
+    if (line == nullptr) {
+        return;
+    }
+    line->x = r.left + ((r.right - r.left) - width) / 2;
+    line->y = r.bottom - ((r.bottom - r.top) - height) / 2;
+    line->width = width;
+    line->height = height;
+    line->align = 2;
+    KDWText* run = AddRun(line);
+    if (run == nullptr) {
+        return;
+    }
+    run->fontId = GetFontIndex(&att, 0);
+    run->linkId = -1;
+    const BString text = toUnicode(label, label.GetLength());
+    for (uint32_t i = 0; i < text.length() && AddChar(run, text.at(i).unicode); ++i) {
+    }
+}
+
 int CKDWExport::SetFramePicture(KDWPage* viewerPage, CFrame* frame, int border)
 {
     if (viewerPage == nullptr) {
         return 0;
     }
     unsigned long size = 0;
-    uint8_t* png = frame->FrameToPNG(nullptr, static_cast<char>(border), &size);
+    // The engine's painter lends its context to the rendering; without it nothing is made.
+    uint8_t* png = frame->FrameToPNG(getPainter(), static_cast<char>(border), &size);
     if (png == nullptr || size == 0 || size > 0x7FFFFFFF) {
         TqFree(png);
         return 0;
@@ -176,7 +220,7 @@ int CKDWExport::SetFramePicture(KDWPage* viewerPage, CFrame* frame, int border)
     placement->width = bounds.right - bounds.left;
     placement->height = bounds.bottom - bounds.top;
     placement->linkId = static_cast<int16_t>(GetHyperLinkIndex(frame));
-    if (const CShape* shape = ShapeOf(frame); shape != nullptr) {
+    if (const CShape* shape = kdw_records::ShapeOf(frame); shape != nullptr) {
         placement->flipV = static_cast<int8_t>(shape->flipVertical);
         placement->flipH = static_cast<int8_t>(shape->flipHorizontal);
     }
@@ -185,7 +229,7 @@ int CKDWExport::SetFramePicture(KDWPage* viewerPage, CFrame* frame, int border)
 
 void CKDWExport::SetBorder(KDWPage* viewerPage, CPage* page, CFrame* frame)
 {
-    if (frame == nullptr || ShapeOf(frame) == nullptr) {
+    if (frame == nullptr || kdw_records::ShapeOf(frame) == nullptr) {
         return;
     }
     if (AddKDWTemlpate(viewerPage, page, frame, 1) == 0) {
@@ -195,23 +239,26 @@ void CKDWExport::SetBorder(KDWPage* viewerPage, CPage* page, CFrame* frame)
 
 int CKDWExport::AddKDWTemlpate(KDWPage* viewerPage, CPage*, CFrame* frame, int)
 {
-    CShape* shape = frame != nullptr ? ShapeOf(frame) : nullptr;
+    CShape* shape = frame != nullptr ? kdw_records::ShapeOf(frame) : nullptr;
     if (shape == nullptr) {
         return 0;
     }
     if (viewerPage == nullptr) {
-        DropFrameTemplate(frame);
+        kdw_records::DropFrameTemplate(frame);
     }
     const uint32_t lostBefore = templateRecordsLost;
-    HeldTemplate held = NewTemplate(*this, shape->shapeType, frame->m_rcFrame, static_cast<int8_t>(shape->groupMode1),
-                                    static_cast<int8_t>(shape->groupMode2));
+    kdw_records::HeldTemplate held =
+        kdw_records::NewTemplate(*this, shape->shapeType, frame->m_rcFrame, static_cast<int8_t>(shape->groupMode1),
+                                 static_cast<int8_t>(shape->groupMode2));
     KDWTemplate* tmpl = held.get();
     if (tmpl == nullptr) {
         return 0;
     }
     AddRotate(*this, tmpl, shape->m_nRotation + shape->textRotation);
-    AddFlip(*this, tmpl,
-            shape->groupMode2 != 0 ? FlipPairA(*shape) : FlipOf(shape->flipHorizontal != 0, shape->flipVertical != 0));
+    kdw_records::AddFlip(*this, tmpl,
+                         shape->groupMode2 != 0
+                             ? FlipPairA(*shape)
+                             : kdw_records::FlipOf(shape->flipHorizontal != 0, shape->flipVertical != 0));
     SetKDWFillInfo(viewerPage, frame, &shape->m_Brush, tmpl);
     AddKDWShadow(shape, tmpl);
     SetKDWAdjust(shape, tmpl);
@@ -219,14 +266,14 @@ int CKDWExport::AddKDWTemlpate(KDWPage* viewerPage, CPage*, CFrame* frame, int)
         AddGeometryRecord(*shape, tmpl);
     }
     const CPenObj& pen = shape->m_Pen;
-    AddLineRecords(*this, tmpl, PenTypeOf(pen), LineStyleOf(pen), ColourOf(pen), WidthOf(pen));
+    kdw_records::AddLineRecords(*this, tmpl, PenTypeOf(pen), LineStyleOf(pen), ColourOf(pen), WidthOf(pen));
     if (HasArrow(pen)) {
         SetKDWArrowInfo(shape, tmpl);
     }
     if (shape->isWordArt() != 0 && shape->wordartInfo != nullptr) {
         AddWordArtRecord(*shape->wordartInfo, tmpl);
     }
-    return Place(*this, viewerPage, frame, std::move(held), lostBefore) ? 1 : 0;
+    return kdw_records::Place(*this, viewerPage, frame, std::move(held), lostBefore) ? 1 : 0;
 }
 
 int CKDWExport::AddKDWLineTemlpate(KDWPage* viewerPage, CPage*, CFrame* frame)
@@ -237,7 +284,7 @@ int CKDWExport::AddKDWLineTemlpate(KDWPage* viewerPage, CPage*, CFrame* frame)
         return 0;
     }
     if (viewerPage == nullptr) {
-        DropFrameTemplate(frame);
+        kdw_records::DropFrameTemplate(frame);
     }
     BPoint from = line->m_ptStart;
     BPoint to = line->m_ptEnd;
@@ -246,7 +293,7 @@ int CKDWExport::AddKDWLineTemlpate(KDWPage* viewerPage, CPage*, CFrame* frame)
     const BRect span(std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x), std::max(from.y, to.y));
     const uint32_t lostBefore = templateRecordsLost;
     // A straight line has no mode bytes of its own: both 0.
-    HeldTemplate held = NewTemplate(*this, 20, span, 0, 0);
+    kdw_records::HeldTemplate held = kdw_records::NewTemplate(*this, 20, span, 0, 0);
     KDWTemplate* tmpl = held.get();
     if (tmpl == nullptr) {
         return 0;
@@ -254,13 +301,13 @@ int CKDWExport::AddKDWLineTemlpate(KDWPage* viewerPage, CPage*, CFrame* frame)
     const bool left = to.x < from.x;
     const bool up = to.y < from.y;
     if (left || up) {
-        AddFlip(*this, tmpl, left && up ? 3 : (left ? 2 : 1));
+        kdw_records::AddFlip(*this, tmpl, left && up ? 3 : (left ? 2 : 1));
     }
     AddRotate(*this, tmpl, line->m_nRotation);
     const CPenObj& pen = line->m_Pen;
-    AddLineRecords(*this, tmpl, PenTypeOf(pen), LineStyleOf(pen), ColourOf(pen), WidthOf(pen));
+    kdw_records::AddLineRecords(*this, tmpl, PenTypeOf(pen), LineStyleOf(pen), ColourOf(pen), WidthOf(pen));
     SetKDWArrowInfo(line, tmpl);
-    return Place(*this, viewerPage, frame, std::move(held), lostBefore) ? 1 : 0;
+    return kdw_records::Place(*this, viewerPage, frame, std::move(held), lostBefore) ? 1 : 0;
 }
 
 int CKDWExport::AddKDWPolyTemlpate(KDWPage* viewerPage, CPage*, CFrame* frame)
@@ -271,23 +318,23 @@ int CKDWExport::AddKDWPolyTemlpate(KDWPage* viewerPage, CPage*, CFrame* frame)
         return 0;
     }
     if (viewerPage == nullptr) {
-        DropFrameTemplate(frame);
+        kdw_records::DropFrameTemplate(frame);
     }
     const uint32_t lostBefore = templateRecordsLost;
-    HeldTemplate held = NewTemplate(*this, 206, frame->m_rcFrame, 0, 0);
+    kdw_records::HeldTemplate held = kdw_records::NewTemplate(*this, 206, frame->m_rcFrame, 0, 0);
     KDWTemplate* tmpl = held.get();
     if (tmpl == nullptr) {
         return 0;
     }
     AddRotate(*this, tmpl, poly->m_nRotation);
-    AddFlip(*this, tmpl, FlipPairA(*poly));
+    kdw_records::AddFlip(*this, tmpl, FlipPairA(*poly));
     SetKDWFillInfo(viewerPage, frame, &poly->m_Brush, tmpl);
     const CPenObj& pen = poly->m_Pen;
-    AddValue<KDWTmplPropDashStyle>(*this, tmpl, PenTypeOf(pen));
-    AddValue<KDWTmplPropLineStyle>(*this, tmpl, LineStyleOf(pen));
-    AddValue<KDWTmplPropLineFColor>(*this, tmpl, GetQColor(ColourOf(pen)));
+    kdw_records::AddValue<KDWTmplPropDashStyle>(*this, tmpl, PenTypeOf(pen));
+    kdw_records::AddValue<KDWTmplPropLineStyle>(*this, tmpl, LineStyleOf(pen));
+    kdw_records::AddValue<KDWTmplPropLineFColor>(*this, tmpl, GetQColor(ColourOf(pen)));
     AddLinePoints(*this, tmpl, *poly, frame->m_rcFrame, docType == 3);
-    AddValue<KDWTmplPropLineWidth>(*this, tmpl, WidthOf(pen));
+    kdw_records::AddValue<KDWTmplPropLineWidth>(*this, tmpl, WidthOf(pen));
     SetKDWArrowInfo(poly, tmpl);
-    return Place(*this, viewerPage, frame, std::move(held), lostBefore) ? 1 : 0;
+    return kdw_records::Place(*this, viewerPage, frame, std::move(held), lostBefore) ? 1 : 0;
 }

@@ -3,9 +3,11 @@
 // import's own loader where the importer left one).
 #include <utility>
 
+#include "images/gif_codec.h"
 #include "kdw_template_records.h"
 #include "model/kdw_image.h"
 #include "model/kdw_page.h"
+#include "wordproc/doc_images.h"
 #include "wordproc/drawing/image_loader_doc.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/fennik_image.h"
@@ -13,8 +15,6 @@
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/kdw_export.h"
-
-using namespace kdw_records;
 
 namespace {
 
@@ -28,17 +28,25 @@ struct Flips {
 Flips FlipsOf(const CFrame* frame)
 {
     Flips flips;
-    if (const CShape* shape = ShapeOf(frame); shape != nullptr) {
+    if (const CShape* shape = kdw_records::ShapeOf(frame); shape != nullptr) {
         flips.horizontal = static_cast<int8_t>(shape->flipHorizontal);
         flips.vertical = static_cast<int8_t>(shape->flipVertical);
     }
     return flips;
 }
 
-// The viewer's picture type of the frame's picture (0 unknown).
+// The image type of the frame's picture: the one it was opened as, else its stored entry's
+// (0 unknown).
 int16_t FormatOf(const CImageObject* picture)
 {
-    return picture != nullptr && picture->m_nOpenType > 0 ? static_cast<int16_t>(picture->m_nOpenType) : 0;
+    if (picture == nullptr) {
+        return 0;
+    }
+    if (picture->m_nOpenType > 0) {
+        return static_cast<int16_t>(picture->m_nOpenType);
+    }
+    const CImageAttr* entry = theDOvizDoc != nullptr ? theDOvizDoc->imageArray.Get(picture->m_nRawID) : nullptr;
+    return entry != nullptr ? entry->m_nType : 0;
 }
 
 // A placement of image `index` (its first and last frame too) over the boundary of the mode.
@@ -112,20 +120,25 @@ int CKDWExport::AddKDWImageByMemory(KDWPage* viewerPage, CFrame* frame, KDWTempl
         }
         return 0;
     }
-    const CShape* shape = ShapeOf(frame);
-    const bool shaped = shape != nullptr && shape->shapeType != kNoPreset;
-    HeldTemplate made;
+    if (viewerPage != nullptr && raw != nullptr && IsAnimationGIF(2, nullptr, raw, size, 0) == kImageAnimatedGif) {
+        if (const int animated = AddKDWAnimatedImage(viewerPage, frame, raw, size); animated >= 0) {
+            return animated;
+        }
+    }
+    const CShape* shape = kdw_records::ShapeOf(frame);
+    const bool shaped = shape != nullptr && shape->shapeType != kdw_records::kNoPreset;
+    kdw_records::HeldTemplate made;
     const uint32_t lostBefore = templateRecordsLost;
     if (tmpl == nullptr && frame->isPictureFrame() && shaped) {
-        made = NewTemplate(*this, shape->shapeType, frame->m_rcFrame, 0, 0);
+        made = kdw_records::NewTemplate(*this, shape->shapeType, frame->m_rcFrame, 0, 0);
         if (made == nullptr) {
             return 0;
         }
         if (const CDrawObj* object = frame->getDrawObj(); object != nullptr) {
             const CPenObj& pen = object->m_Pen;
-            AddLineRecords(*this, made.get(), static_cast<int8_t>(pen.m_nLineStyle),
-                           static_cast<int8_t>(pen.m_nLineKind), static_cast<int32_t>(pen.m_nColor),
-                           static_cast<uint16_t>(pen.m_nWidth));
+            kdw_records::AddLineRecords(*this, made.get(), static_cast<int8_t>(pen.m_nLineStyle),
+                                        static_cast<int8_t>(pen.m_nLineKind), static_cast<int32_t>(pen.m_nColor),
+                                        static_cast<uint16_t>(pen.m_nWidth));
         }
         tmpl = made.get();
     }
@@ -154,7 +167,7 @@ int CKDWExport::AddKDWImageByMemory(KDWPage* viewerPage, CFrame* frame, KDWTempl
                          shape != nullptr ? shape->m_nRotation : 0, tile);
     }
     if (made != nullptr) {
-        Place(*this, viewerPage, frame, std::move(made), lostBefore);
+        kdw_records::Place(*this, viewerPage, frame, std::move(made), lostBefore);
     }
     return 1;
 }
@@ -168,34 +181,35 @@ void CKDWExport::SetImageTemplate(KDWPage* viewerPage, KDWTemplate* tmpl, CFrame
     if (!hasPicture && image != nullptr) {
         image->length = 0;
     }
-    const CShape* shape = ShapeOf(frame);
+    const CShape* shape = kdw_records::ShapeOf(frame);
     if (rotation != 0 && wordArtTexture == 0 && tile == 0 && frame->isPictureFrame()) {
         // The turned picture is a template of its own, placed before the template being made.
         const uint32_t lostBefore = templateRecordsLost;
-        HeldTemplate turned = NewTemplate(*this, kPictureFrameShape, frame->m_rcFrame,
-                                          shape != nullptr ? static_cast<int8_t>(shape->groupMode1) : int8_t{0},
-                                          shape != nullptr ? static_cast<int8_t>(shape->groupMode2) : int8_t{0});
+        kdw_records::HeldTemplate turned =
+            kdw_records::NewTemplate(*this, kPictureFrameShape, frame->m_rcFrame,
+                                     shape != nullptr ? static_cast<int8_t>(shape->groupMode1) : int8_t{0},
+                                     shape != nullptr ? static_cast<int8_t>(shape->groupMode2) : int8_t{0});
         if (turned == nullptr) {
             return;
         }
-        if (auto* info = Add<KDWTmplPropImageInfo>(*this, turned.get(), 5); info != nullptr) {
+        if (auto* info = kdw_records::Add<KDWTmplPropImageInfo>(*this, turned.get(), 5); info != nullptr) {
             info->imageType = FormatOf(picture);
             info->imageId = static_cast<int16_t>(index);
             info->value2 = image != nullptr ? static_cast<uint32_t>(image->length) : 0;
             info->transparentColor = image != nullptr ? static_cast<int32_t>(image->transparentColor) : -1;
         }
-        AddValue<KDWTmplPropRotate>(*this, turned.get(), rotation);
+        kdw_records::AddValue<KDWTmplPropRotate>(*this, turned.get(), rotation);
         if (shape != nullptr) {
-            AddFlip(*this, turned.get(), FlipOf(shape->m_bFlip2 != 0, shape->m_bFlip1 != 0));
+            kdw_records::AddFlip(*this, turned.get(), kdw_records::FlipOf(shape->m_bFlip2 != 0, shape->m_bFlip1 != 0));
         }
         if (viewerPage == nullptr) {
-            DropFrameTemplate(frame);
+            kdw_records::DropFrameTemplate(frame);
         }
-        Place(*this, viewerPage, frame, std::move(turned), lostBefore);
+        kdw_records::Place(*this, viewerPage, frame, std::move(turned), lostBefore);
     } else {
         const bool fill = wordArtTexture != 0 || tile != 0;
-        AddValue<KDWTmplPropFillType>(*this, tmpl, fill ? 5 : 4);
-        if (auto* info = Add<KDWTmplPropImageInfo>(*this, tmpl, 5); info != nullptr) {
+        kdw_records::AddValue<KDWTmplPropFillType>(*this, tmpl, fill ? 5 : 4);
+        if (auto* info = kdw_records::Add<KDWTmplPropImageInfo>(*this, tmpl, 5); info != nullptr) {
             info->isFill = static_cast<uint8_t>(fill ? 1 : 0);
             info->value1 = 0xFFFFFFFFu;
             info->value3 = static_cast<uint32_t>(rotation);

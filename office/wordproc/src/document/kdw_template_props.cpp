@@ -117,8 +117,8 @@ int8_t GradientVariant(int32_t g)
     if (In(g, {5, 7, 13, 15, 19})) {
         return 4;
     }
-    // Types without a variant of their own: 20 to 23, anything above 25, and below 0.
-    return (g >= 20 && g <= 23) || g > 25 || g < 0 ? 0 : 1;
+    // Types without a variant of their own: 20 to 23 and anything above 25.
+    return (g >= 20 && g <= 23) || g > 25 ? 0 : 1;
 }
 
 void AddLineRecords(CKDWExport& out, KDWTemplate* tmpl, int8_t penType, int8_t lineStyle, int32_t colour,
@@ -131,8 +131,6 @@ void AddLineRecords(CKDWExport& out, KDWTemplate* tmpl, int8_t penType, int8_t l
 }
 
 }  // namespace kdw_records
-
-using namespace kdw_records;
 
 namespace {
 
@@ -152,23 +150,23 @@ int CKDWExport::SetKDWFillInfo(KDWPage* viewerPage, CFrame* frame, const CBrushO
     switch (brush->m_nFillType) {
         case 0: return picture ? 0 : 1;
         case 1:
-            AddValue<KDWTmplPropFillType>(*this, tmpl, 1);
-            AddValue<KDWTmplPropFillColor>(*this, tmpl, fore);
-            AddValue<KDWTmplPropSemiTrans>(*this, tmpl, brush->m_nOpacity);
+            kdw_records::AddValue<KDWTmplPropFillType>(*this, tmpl, 1);
+            kdw_records::AddValue<KDWTmplPropFillColor>(*this, tmpl, fore);
+            kdw_records::AddValue<KDWTmplPropSemiTrans>(*this, tmpl, brush->m_nOpacity);
             return 1;
         case 2:
-            AddValue<KDWTmplPropFillType>(*this, tmpl, 2);
-            AddValue<KDWTmplPropFillColor>(*this, tmpl, fore);
-            AddValue<KDWTmplPropBackColor>(*this, tmpl, back);
-            AddValue<KDWTmplPropPattern>(*this, tmpl, brush->m_nPattern);
+            kdw_records::AddValue<KDWTmplPropFillType>(*this, tmpl, 2);
+            kdw_records::AddValue<KDWTmplPropFillColor>(*this, tmpl, fore);
+            kdw_records::AddValue<KDWTmplPropBackColor>(*this, tmpl, back);
+            kdw_records::AddValue<KDWTmplPropPattern>(*this, tmpl, brush->m_nPattern);
             return 1;
         case 3: {
-            AddValue<KDWTmplPropFillType>(*this, tmpl, 3);
-            AddValue<KDWTmplPropFillColor>(*this, tmpl, fore);
-            AddValue<KDWTmplPropBackColor>(*this, tmpl, back);
-            if (auto* gradient = Add<KDWTmplPropGradientType>(*this, tmpl, 6); gradient != nullptr) {
-                gradient->gradientType = GradientStyle(brush->m_nGradient);
-                gradient->gradientVariant = GradientVariant(brush->m_nGradient);
+            kdw_records::AddValue<KDWTmplPropFillType>(*this, tmpl, 3);
+            kdw_records::AddValue<KDWTmplPropFillColor>(*this, tmpl, fore);
+            kdw_records::AddValue<KDWTmplPropBackColor>(*this, tmpl, back);
+            if (auto* gradient = kdw_records::Add<KDWTmplPropGradientType>(*this, tmpl, 6); gradient != nullptr) {
+                gradient->gradientType = kdw_records::GradientStyle(brush->m_nGradient);
+                gradient->gradientVariant = kdw_records::GradientVariant(brush->m_nGradient);
             }
             return 1;
         }
@@ -177,7 +175,7 @@ int CKDWExport::SetKDWFillInfo(KDWPage* viewerPage, CFrame* frame, const CBrushO
                 return 0;
             }
             if (AddKDWImageByMemory(viewerPage, frame, tmpl) != 0) {
-                AddValue<KDWTmplPropSemiTrans>(*this, tmpl, brush->m_nOpacity);
+                kdw_records::AddValue<KDWTmplPropSemiTrans>(*this, tmpl, brush->m_nOpacity);
             }
             return 1;
         default: return 0;
@@ -274,7 +272,7 @@ void CKDWExport::AddKDWShadowRecord(const CShadowObj& shadow, KDWTemplate* tmpl)
             break;
         default: break;
     }
-    auto* record = Add<KDWTmplPropShadow>(*this, tmpl, 7);
+    auto* record = kdw_records::Add<KDWTmplPropShadow>(*this, tmpl, 7);
     if (record == nullptr) {
         return;
     }
@@ -307,7 +305,7 @@ void CKDWExport::AddKDWShadowRecord(const CShadowObj& shadow, KDWTemplate* tmpl)
 
 void CKDWExport::AddKDWShadow(CShape* shape, KDWTemplate* tmpl)
 {
-    if (shape != nullptr && shape->m_pShadow != nullptr && shape->m_pShadow->m_nShadowType != kNoShadow) {
+    if (shape != nullptr && shape->m_pShadow != nullptr && shape->m_pShadow->m_nShadowType != kdw_records::kNoShadow) {
         AddKDWShadowRecord(*shape->m_pShadow, tmpl);
     }
 }
@@ -316,7 +314,7 @@ void CKDWExport::SetKDWAdjust(CShape* shape, KDWTemplate* tmpl)
 {
     for (int i = 0; shape != nullptr && i < CShape::kAdjustCount; ++i) {
         if (shape->adjust.set[i] != 0) {
-            if (auto* record = Add<KDWTmplPropAdjust>(*this, tmpl, 8); record != nullptr) {
+            if (auto* record = kdw_records::Add<KDWTmplPropAdjust>(*this, tmpl, 8); record != nullptr) {
                 record->index = static_cast<int8_t>(i);
                 record->value = static_cast<uint32_t>(shape->adjust.value[i]);
             }
@@ -339,7 +337,8 @@ void CKDWExport::SetKDWArrowInfo(CDrawObj* object, KDWTemplate* tmpl)
             continue;
         }
         // Kind 16 is the start's head, 17 the end's.
-        if (auto* arrow = Add<KDWTmplPropArrow>(*this, tmpl, static_cast<uint16_t>(16 + end)); arrow != nullptr) {
+        if (auto* arrow = kdw_records::Add<KDWTmplPropArrow>(*this, tmpl, static_cast<uint16_t>(16 + end));
+            arrow != nullptr) {
             arrow->arrowKind = static_cast<int8_t>(type);
             arrow->arrowSize = static_cast<int8_t>(size);
         }
@@ -434,7 +433,7 @@ void CKDWExport::AddGeometryRecord(const CShape& shape, KDWTemplate* tmpl)
         ++templateRecordsLost;
         return;
     }
-    auto* record = Add<KDWGeometryAtts>(*this, tmpl, 23);
+    auto* record = kdw_records::Add<KDWGeometryAtts>(*this, tmpl, 23);
     if (record == nullptr) {
         return;
     }
@@ -465,7 +464,7 @@ void CKDWExport::AddGeometryRecord(const CShape& shape, KDWTemplate* tmpl)
 
 void CKDWExport::AddWordArtRecord(const CShapeWordartInfo& wordArt, KDWTemplate* tmpl)
 {
-    auto* record = Add<KDWTmplPropWordArt>(*this, tmpl, 19);
+    auto* record = kdw_records::Add<KDWTmplPropWordArt>(*this, tmpl, 19);
     if (record == nullptr) {
         return;
     }
