@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base_fixture.h"
+#include "rt/engine_context.h"
 #include "scratch_folder.h"
 #include "table_cells.h"
 #include "table_undo_fixture.h"
