@@ -81,7 +81,7 @@ CUndoUnionCell* CUndoEngine::makeUndoMergeCells(CCmdEngine* cmd)
 int CUndoEngine::undoMergeCells(CCmdEngine* cmd, CUndoUnionCell* record)
 {
     FennikDoc* doc = cmd != nullptr ? cmd->document : nullptr;
-    if (doc == nullptr || record == nullptr || record->emptyLine == nullptr && record->removedEmptyLine != 0) {
+    if (doc == nullptr || record == nullptr || (record->emptyLine == nullptr && record->removedEmptyLine != 0)) {
         return 0;
     }
     CTableEngine& engine = doc->tableEngine;
