@@ -163,14 +163,17 @@ TEST_F(MailStore, RunningOutOfMemoryAtEachStepOfTheOpenLosesNothing)
 {
     int64_t message = 0;
     const auto holdsWhatWasStored = [&](YxCommonClientMailStore& store) {
-        if (auto* messages = store.getMessageDb())
+        if (auto* messages = store.getMessageDb()) {
             EXPECT_TRUE(messages->hasRecord(message));
-        if (auto* keywords = store.getKeywordIndex())
+        }
+        if (auto* keywords = store.getKeywordIndex()) {
             EXPECT_EQ(keywords->findKeyword(YxString(u"inv")).getResult(0), message);
-        if (auto* conversations = store.getConversationManager())
+        }
+        if (auto* conversations = store.getConversationManager()) {
             EXPECT_EQ(conversations->getConversation(YxString(u"<b>"), YxString(u"<a>"), YxObjectList(), YxString(u"s"),
                                                      false),
                       1);
+        }
     };
     {
         auto store = open();

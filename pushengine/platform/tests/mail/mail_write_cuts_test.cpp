@@ -78,8 +78,9 @@ class MailWriteCuts : public MailDbTest {
 protected:
     void SetUp() override
     {
-        if (ends.empty())
+        if (ends.empty()) {
             ASSERT_NO_FATAL_FAILURE(runWithoutFaults());
+        }
     }
     // Where each change's write steps end, and what the tables hold after it.
     void runWithoutFaults()
@@ -168,8 +169,9 @@ TEST_F(MailWriteCuts, AFailedWriteFailsItsChangeOnly)
         expectNoTransactionLeftOpen(d, why);
         const Rows now = state();
         expectBeforeOrAfter(k, now, why);
-        if (done)
+        if (done) {
             EXPECT_EQ(now, states[k]) << why << ": a change told done is done";
+        }
         if (now == before(k)) {
             EXPECT_TRUE(workload()[k].run(d)) << why << ": the change again";
             EXPECT_EQ(state(), states[k]) << why;
