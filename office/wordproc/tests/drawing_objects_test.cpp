@@ -613,7 +613,9 @@ TEST_F(DrawingObjects, ClonesAreDeepCopiesOfTheSameKind)
         std::unique_ptr<CDrawObj> source = Sample(kind);
         std::unique_ptr<CDrawObj> copy(source->Clone());
         ASSERT_NE(copy, nullptr) << kind;
-        EXPECT_EQ(typeid(*copy), typeid(*source)) << kind;
+        const CDrawObj& copied = *copy;
+        const CDrawObj& original = *source;
+        EXPECT_EQ(typeid(copied), typeid(original)) << kind;
         ExpectEverything(*copy, "clone of kind " + std::to_string(kind));
         ExpectSameGeometry(kind, *source, *copy);
         EXPECT_EQ(copy->isTemplate(), 0);
