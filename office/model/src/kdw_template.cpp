@@ -471,10 +471,8 @@ KDWTmplProp* KDWTemplate::CreateTmplProp(uint16_t kind)
 
 KDWTmplProp* KDWTemplate::AddTmplProp(uint16_t kind)
 {
+    // An unknown kind (a null record) still takes its slot, which is never written.
     KDWTmplProp* prop = CreateTmplProp(kind);
-    if (prop == nullptr) {
-        return nullptr;
-    }
     // The list's growth may end in an engine error: the record is not the list's yet.
     try {
         if (props.Add(prop) == nullptr) {
