@@ -21,6 +21,8 @@
 #include "model/kdw_image.h"
 #include "rt/mem_pool.h"
 #include "model/kdw_page.h"
+#include "painter/document_globals.h"
+#include "painter/painter.h"
 #include "scratch_folder.h"
 #include "shapes/kdw_shape.h"
 #include "viewer_page_paint.h"
@@ -517,7 +519,15 @@ protected:
         const std::string png = folder.path() + "/" + name + ".png";
         CKDWExport exporter;
         ViewerPageRequest request;
-        ASSERT_EQ(exporter.DoPageSaveFile(3, 1, &request, 0), 1);
+        {
+            // Objects no graph or template shows are rendered through the engine painter's context.
+            Painter renderer;
+            gpPaint = &renderer;
+            const int exported = exporter.DoPageSaveFile(3, 1, &request, 0);
+            gpPaint = nullptr;
+            resetDoc_Painter(&renderer);
+            ASSERT_EQ(exported, 1);
+        }
         EXPECT_TRUE(PaintViewerPage(request.document, request.page, kZoom, png));
         KDWDelete(request.page);
         KDWDelete(request.document);
