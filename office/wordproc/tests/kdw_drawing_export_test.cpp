@@ -542,18 +542,18 @@ TEST_F(DrawingFrames, ABoxsLabelIsCentredInItInTheModesThatShowIt)
 // into a PNG picture, through the engine painter's context; the picture holds the pie.
 TEST_F(DrawingFrames, APieBecomesAFramePictureRenderedThroughTheEnginesPainter)
 {
-    CFrame frame;
-    auto* pie = Put<CDrawPie>(frame, CFrame::kPie, BRect(1440, 1440, 2880, 2880));
+    CFrame pieFrame;
+    auto* pie = Put<CDrawPie>(pieFrame, CFrame::kPie, BRect(1440, 1440, 2880, 2880));
     pie->m_Brush.m_nFillType = 1;
     pie->m_Brush.m_nForeColor = 0x0000FF;
     pie->m_dStartAngle = 0;
     pie->m_dEndAngle = 90;
-    ASSERT_EQ(exporter->SetImageFrame(page, nullptr, &frame, 0), 0) << "no painter: nothing to render with";
+    ASSERT_EQ(exporter->SetImageFrame(page, nullptr, &pieFrame, 0), 0) << "no painter: nothing to render with";
     EXPECT_EQ(page->GetImageSize(), 0);
     Painter painter;
     gpPaint = &painter;
     doc->cmdEngine.dpiX = doc->cmdEngine.dpiY = 96;  // the rendering's resolution
-    ASSERT_EQ(exporter->SetImageFrame(page, nullptr, &frame, 0), 1);
+    ASSERT_EQ(exporter->SetImageFrame(page, nullptr, &pieFrame, 0), 1);
     gpPaint = nullptr;
     resetDoc_Painter(&painter);
     ASSERT_EQ(page->GetImageSize(), 1);
