@@ -99,12 +99,13 @@ uint32_t light_TqBrush(uint32_t colour, int percent)
     int s = 0;
     int v = 0;
     hsv_TqBrush(colour, h, s, v);
-    int value = static_cast<int>(int64_t{percent} * v / 100);
-    if (value >= 256) {
-        s = std::max(0, s - (value - 255));
-        value = 255;
+    // Measured in 64 bits: a percentage from a file may be far above 100.
+    const int64_t lighter = int64_t{percent} * v / 100;
+    if (lighter >= 256) {
+        s = static_cast<int>(std::max<int64_t>(0, s - (lighter - 255)));
+        return setHsv_TqBrush(h, s, 255);
     }
-    return setHsv_TqBrush(h, s, value);
+    return setHsv_TqBrush(h, s, static_cast<int>(lighter));
 }
 
 void MakeEmptyBrush(TqKdwBrush& brush)
