@@ -20,6 +20,13 @@ struct UnitScale {
     {}
     int32_t x(double ux) const { return static_cast<int32_t>(left + sx * ux); }
     int32_t y(double uy) const { return static_cast<int32_t>(top + sy * uy); }
+    // The four points of the Bezier unit at `i`, mapped.
+    void bezier(const BArray<CShapeUnit>& units, uint32_t i, tagBPoint (&p)[4]) const
+    {
+        for (uint32_t k = 0; k < 4; ++k) {
+            p[k] = tagBPoint{x(units[i + k].x), y(units[i + k].y)};
+        }
+    }
     double left;
     double top;
     double sx;
@@ -119,9 +126,7 @@ int walkUnits(TqDC* dc, CShapeInfo* info, const BRect& rect, const UnitWalk& wal
             case CShapeUnit::kBezier:
                 if (i + 3 < n) {
                     tagBPoint p[4];
-                    for (uint32_t k = 0; k < 4; ++k) {
-                        p[k] = tagBPoint{s.x(units[i + k].x), s.y(units[i + k].y)};
-                    }
+                    s.bezier(units, i, p);
                     dc->polyBezier(p, 4);
                     dc->moveTo(p[3].x, p[3].y);
                 }
@@ -371,9 +376,7 @@ void CShape::getDrawUnitData(TqDC* /*dc*/, CShapeInfo* info, BRect rect, CPointD
             case CShapeUnit::kBezier:
                 if (i + 3 < n) {
                     tagBPoint p[4];
-                    for (uint32_t k = 0; k < 4; ++k) {
-                        p[k] = tagBPoint{s.x(units[i + k].x), s.y(units[i + k].y)};
-                    }
+                    s.bezier(units, i, p);
                     points->MakeBezierBy4Point(p, 1);
                 }
                 used = 4;
