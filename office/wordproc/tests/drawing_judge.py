@@ -17,7 +17,8 @@
 where PNG is the page painter's picture of the exported page holding that object alone. It
 writes each object from its geometry as LibreOffice's own shape (draw:line, draw:rect,
 draw:ellipse, draw:polygon, draw:polyline, draw:custom-shape with the preset's type and
-modifiers; rounded rectangles, arcs, pies and curves as draw:path from their own geometry), one page an object, renders them and prints NAME IOU per case: the fill masks'
+modifiers; rounded rectangles, arcs and curves as draw:path from their own geometry, pies as
+ellipse sections), one page an object, renders them and prints NAME IOU per case: the fill masks'
 IoU for filled objects, the stroke masks' for outlined ones.
 """
 import math
@@ -134,13 +135,6 @@ def arc_d(w, h, quadrant, closed):
     return d + (f" L {cx} {cy} Z" if closed else "")
 
 
-def pie_d(w, h, start, end):
-    cx, cy, rx, ry = w / 2, h / 2, w / 2, h / 2
-    sweep = (end - start) % 360 or 360
-    (x0, y0), (x1, y1) = ellipse_point(cx, cy, rx, ry, start), ellipse_point(cx, cy, rx, ry, start + sweep)
-    return f"M {cx} {cy} L {x0} {y0} A {rx} {ry} f0 f{1 if sweep > 180 else 0} f0 {x1} {y1} Z"
-
-
 def curve_d(points, closed):
     xs, ys = points[0::2], points[1::2]
     words = [f"M {xs[0]} {ys[0]}"]
@@ -214,11 +208,15 @@ def shape_xml(kind, style, stroke, values, extra):
         width, height = max(points[0::2]) - left, max(points[1::2]) - top
         moved = [v - (left if i % 2 == 0 else top) for i, v in enumerate(points)]
         return path_xml(name, curve_d(moved, closed), left, top, width, height)
-    if kind in ("roundrect", "arc", "pie"):
+    if kind == "pie":
+        # A section of the box's ellipse: a path's own bounds would be moved to the box's corner.
+        x, y, w, h, start, end = values[:6]
+        return (f'<draw:ellipse draw:style-name="{name}" svg:x="{cm(x)}" svg:y="{cm(y)}" svg:width="{cm(w)}" '
+                f'svg:height="{cm(h)}" draw:kind="section" draw:start-angle="{start}" draw:end-angle="{end}"/>')
+    if kind in ("roundrect", "arc"):
         x, y, w, h = values[:4]
         d = {"roundrect": lambda: round_rect_d(w, h, values[4]),
-             "arc": lambda: arc_d(w, h, int(values[4]), style != "line"),
-             "pie": lambda: pie_d(w, h, values[4], values[5])}[kind]()
+             "arc": lambda: arc_d(w, h, int(values[4]), style != "line")}[kind]()
         return path_xml(name, d, x, y, w, h)
     if kind == "line":
         x1, y1, x2, y2 = values

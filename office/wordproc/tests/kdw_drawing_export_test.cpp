@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "model/kdw_page.h"
 #include "model/kdw_template.h"
 #include "viewer_graphs.h"
+#include "viewer_page_paint.h"
 #include "wordproc/draw_unit.h"
 #include "wordproc/drawing/brush_obj.h"
 #include "wordproc/drawing/draw_ellipse.h"
@@ -580,6 +582,38 @@ TEST_F(DrawingFrames, APieBecomesAFramePictureRenderedThroughTheEnginesPainter)
     TqFree(dib);
     EXPECT_GT(red, layout.width * layout.height / 8)
         << "a quarter of the box is the pie: " << layout.width << "x" << layout.height << " at " << layout.bits;
+}
+
+// A frame picture painted on the viewer page: the background it was rendered on is keyed out,
+// so the page shows through beside the object, and the picture reaches as far as the pen,
+// half of which strokes outside the frame.
+TEST_F(DrawingFrames, AFramePictureShowsThePageBesideItAndThePenOutsideTheFrame)
+{
+    CFrame pieFrame;
+    auto* pie = Put<CDrawPie>(pieFrame, CFrame::kPie, BRect(1440, 1440, 2880, 2880));
+    pie->m_Pen.m_nColor = 0;
+    pie->m_Pen.m_nWidth = 120;  // 8 pixels at 96 dpi
+    pie->m_dStartAngle = 0;
+    pie->m_dEndAngle = 90;
+    Painter painter;
+    gpPaint = &painter;
+    doc->cmdEngine.dpiX = doc->cmdEngine.dpiY = 96;
+    ASSERT_EQ(exporter->SetImageFrame(page, nullptr, &pieFrame, 0), 1);
+    gpPaint = nullptr;
+    resetDoc_Painter(&painter);
+    base_testing::ScratchFolder folder;
+    const std::string png = folder.path() + "/pie.png";
+    page->property.width = page->property.height = 4320;
+    ASSERT_TRUE(PaintViewerPage(&composer->doc, page, 48, png));  // 96 dpi: the box is 96 to 192
+    const std::string out =
+        RunPython("from PIL import Image\nim = Image.open('" + png +
+                  "').convert('RGB')\nprint(min(im.getpixel((100, 185))), max(im.getpixel((150, 93))))\n");
+    std::istringstream values(out);
+    int beside = 0;
+    int outside = 255;
+    ASSERT_TRUE(values >> beside >> outside) << out;
+    EXPECT_GE(beside, 250) << "the lower left quarter is the page's white, not the picture's background";
+    EXPECT_LT(outside, 100) << "the arc's stroke above the frame's top edge is drawn";
 }
 
 TEST_F(DrawingFrames, AGradientRectangleBecomesATemplateNotAGraph)

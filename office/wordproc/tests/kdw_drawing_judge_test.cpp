@@ -272,10 +272,10 @@ const std::vector<Known>& KnownBelow()
          "SetDrawRect, which has no rounding)",
          {"roundrect99_filled", "roundrect150_filled", "roundrect60_outlined", "roundrect99_outlined",
           "roundrect150_outlined"}},
-        {"finding: arcs and pies are exported as frame pictures, which the page painter does not draw",
-         {"pie_0_90_filled", "pie_300_45_filled", "pie_30_250_filled", "pie_100_110_filled", "pie_0_90_outlined",
-          "pie_300_45_outlined", "pie_30_250_outlined", "pie_100_110_outlined", "arc_q0", "arc_q1", "arc_q2",
-          "arc_q3"}},
+        {"open: an arc's or pie's frame picture strokes about a pixel inside LibreOffice's outline (and a "
+         "sliver's fill loses as much at its edges)",
+         {"pie_100_110_filled", "pie_0_90_outlined", "pie_300_45_outlined", "pie_30_250_outlined",
+          "pie_100_110_outlined", "arc_q0", "arc_q1", "arc_q2", "arc_q3"}},
         {"finding: a curve is exported as straight edges through its Bezier points (the polygon template "
          "carries no curve segments without Word 97 segment values)",
          {"curve_filled", "curve_outlined"}},
@@ -480,6 +480,8 @@ protected:
     {
         WordDoc::SetUp();
         InstallKDWShapeHooks();
+        // Frame pictures are rendered at the judge's resolution, as on a 96 dpi screen.
+        doc->cmdEngine.dpiX = doc->cmdEngine.dpiY = 96;
         CPage* page = doc->getEditingPage(1);
         page->m_paper.m_nWidth = kPageW;
         page->m_paper.m_nHeight = kPageH;

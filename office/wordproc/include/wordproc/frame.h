@@ -197,6 +197,11 @@ public:
     void shadeOnly(TqDC* dc, CDrawUnit* unit);
     _tBITMAPINFOHEADER* FrameToDIB(Painter* painter);
     uint8_t* FrameToPNG(Painter* painter, char unused, unsigned long* size);
+    // The background FrameToPNG fills under the frame; its PNG has no alpha to say so.
+    static constexpr uint32_t kPngBackground = 0xFFF7F7;
+    // The area FrameToPNG renders, page twips: the boundary (mode 2) grown by the half of the
+    // object's pen that strokes outside its rectangle.
+    void getPictureBoundary(BRect& rect) const;
     // The area the frame paints, page twips: mode 0 its rectangle; otherwise grown by 1 at
     // the right and bottom (a group over its children), and outside mode 2 by its wrap
     // distances and 2000 on every side.

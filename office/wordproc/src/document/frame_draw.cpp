@@ -36,7 +36,6 @@ constexpr uint32_t kFurnitureGuide = 0xFFDFDF;  // 223, 223, 255
 constexpr uint32_t kImageBorder = 0xC8C8C8;     // 200, 200, 200
 constexpr uint32_t kNoGuide = 0x20;             // m_flags2 bit 5
 constexpr int kPromptUnits = 50;
-constexpr uint32_t kPngTransparent = 0xFFF7F7;
 
 bool IsTextType(int type)
 {
@@ -111,6 +110,16 @@ void CFrame::getBoundary(BRect& rect, int mode, int) const
     if (mode != 2) {
         rect.InflateRect(m_rcDist.left, m_rcDist.top, m_rcDist.right, m_rcDist.bottom);
         rect.InflateRect(2000, 2000);
+    }
+}
+
+void CFrame::getPictureBoundary(BRect& rect) const
+{
+    getBoundary(rect, 2, 0);
+    const CDrawObj* object = getDrawObj();
+    if (object != nullptr && object->m_Pen.m_nLineStyle != 0 && object->m_Pen.m_nWidth > 0) {
+        const int32_t outside = (object->m_Pen.m_nWidth + 1) / 2;
+        rect.InflateRect(outside, outside);
     }
 }
 
@@ -323,14 +332,14 @@ uint8_t* CFrame::FrameToPNG(Painter* painter, char, unsigned long* size)
     }
     unit.zoom = 100;
     BRect b;
-    getBoundary(b, 2, 0);
+    getPictureBoundary(b);
     if (!HasExtent(b)) {
         return nullptr;
     }
     unit.doc2Logical(b, 0);
     _tBITMAPINFOHEADER* dib = nullptr;
     {
-        RenderTarget target(doc, dc, b.GetWidth(), b.GetHeight(), kPngTransparent, false);
+        RenderTarget target(doc, dc, b.GetWidth(), b.GetHeight(), kPngBackground, false);
         if (target.bitmap() == nullptr) {
             return nullptr;
         }
@@ -343,7 +352,7 @@ uint8_t* CFrame::FrameToPNG(Painter* painter, char, unsigned long* size)
         return nullptr;
     }
     int32_t length = 0;
-    uint8_t* png = SaveImagePtr(dib, kPngTransparent, 3, &length);
+    uint8_t* png = SaveImagePtr(dib, kPngBackground, 3, &length);
     TqFree(dib);
     if (size != nullptr) {
         *size = png != nullptr ? static_cast<unsigned long>(length) : 0;

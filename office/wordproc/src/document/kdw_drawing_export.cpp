@@ -207,13 +207,15 @@ int CKDWExport::SetFramePicture(KDWPage* viewerPage, CFrame* frame, int border)
         RecordLost();
         return 0;
     }
+    // Keyed out when painted: the page shows through around the object.
+    image->transparentColor = CFrame::kPngBackground;
     auto* placement = static_cast<KDWImageInfo*>(AddRecord(viewerPage, kKDWImageInfo));
     if (placement == nullptr) {
         return 0;
     }
     const int index = viewerPage->GetImageSize() - 1;
     BRect bounds;
-    frame->getBoundary(bounds, 2, 0);
+    frame->getPictureBoundary(bounds);
     placement->imageId = static_cast<int16_t>(index);
     placement->x = bounds.left;
     placement->y = bounds.top;
