@@ -2,6 +2,8 @@
 // fills by brush type, gradient styles and variants, shadow kinds and presets with their
 // offsets, drawn bullets; templates whose records the heap refuses end only that object.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
 
 #include <memory>
 #include <sstream>
@@ -614,6 +616,61 @@ TEST_F(DrawingFrames, AFramePictureShowsThePageBesideItAndThePenOutsideTheFrame)
     ASSERT_TRUE(values >> beside >> outside) << out;
     EXPECT_GE(beside, 250) << "the lower left quarter is the page's white, not the picture's background";
     EXPECT_LT(outside, 100) << "the arc's stroke above the frame's top edge is drawn";
+}
+
+// A box with rounded corners keeps them: a closed points template of its own outline, the
+// corner cut by a quarter ellipse of the rounding's share of each side; a square box stays a
+// graph. The fill and the pen go with the template.
+TEST_F(DrawingFrames, ARoundedBoxBecomesATemplateOfItsOwnOutline)
+{
+    const BRect box(1000, 2000, 5000, 3000);
+    // Roundings: none, the least, a middling one, and one past the 99 at which it stops.
+    for (const int32_t rounding : {0, 1, 50, 150}) {
+        SCOPED_TRACE(rounding);
+        ClearPage();
+        CFrame f;
+        auto* object = Put<CDrawRoundRect>(f, CFrame::kRect, box);
+        object->m_nRound = rounding;
+        object->m_Brush.m_nFillType = 1;
+        object->m_Brush.m_nForeColor = 0x00FF00;
+        ASSERT_EQ(exporter->SetImageFrame(page, nullptr, &f, 0), 1);
+        const std::vector<KDWTemplate*> templates = TemplatesOf(*page);
+        if (rounding == 0) {
+            EXPECT_TRUE(templates.empty());
+            EXPECT_EQ(Graphs().size(), 1u) << "a square box keeps its graph";
+            continue;
+        }
+        EXPECT_TRUE(Graphs().empty());
+        ASSERT_EQ(templates.size(), 1u);
+        KDWTemplate* t = templates[0];
+        EXPECT_EQ(t->shapeType, 206);
+        EXPECT_EQ(t->x, box.left);
+        EXPECT_EQ(t->width, box.right - box.left);
+        EXPECT_EQ(Find<KDWTmplPropFillColor>(t, 3)->value, 0x00FF00);
+        EXPECT_EQ(Find<KDWTmplPropLineFColor>(t, 13)->value, 0x0000FF);
+        EXPECT_EQ(Find<KDWTmplPropLineWidth>(t, 15)->value, 20);
+        auto* outline = Find<KDWTmplLinePoints>(t, 18);
+        ASSERT_NE(outline, nullptr);
+        EXPECT_EQ(outline->closed, 1);
+        ASSERT_GT(outline->GetPointsSize(), 8);
+        EXPECT_LT(outline->GetPointsSize(), 2000) << "the arcs are thinned";
+        // The top-left corner ellipse's point at 45 degrees; its radii are the rounding's share
+        // (at most 99 %) of each half side.
+        const double share = std::min(rounding, 99) / 400.0;
+        const double rx = (box.right - box.left - 1) * share;
+        const double ry = (box.bottom - box.top - 1) * share;
+        const double midX = box.left + rx - rx / std::sqrt(2.0);
+        const double midY = box.top + ry - ry / std::sqrt(2.0);
+        double nearest = 1e9;
+        for (uint32_t i = 0; i < outline->points.count(); ++i) {
+            const tagBPoint& p = outline->points[i];
+            EXPECT_TRUE(p.x >= box.left && p.x < box.right && p.y >= box.top && p.y < box.bottom) << p.x << "," << p.y;
+            EXPECT_FALSE(p.x == box.left && p.y == box.top) << "the corner is cut";
+            nearest = std::min(nearest, std::hypot(p.x - midX, p.y - midY));
+        }
+        EXPECT_LT(nearest, 6) << "the outline passes through the corner's arc";
+    }
+    ClearPage();
 }
 
 TEST_F(DrawingFrames, AGradientRectangleBecomesATemplateNotAGraph)

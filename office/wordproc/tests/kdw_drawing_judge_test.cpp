@@ -268,10 +268,8 @@ const std::vector<Known>& KnownBelow()
          "LibreOffice's mitre limit",
          {"arrow_kind2_size1", "arrow_kind2_size2", "arrow_kind2_size3", "arrow_kind2_size4", "arrow_kind2_size5",
           "arrow_kind2_size6", "arrow_kind2_size7", "arrow_kind2_size8"}},
-        {"finding: a rounded rectangle is exported as a square box (a box without a shape goes to "
-         "SetDrawRect, which has no rounding)",
-         {"roundrect99_filled", "roundrect150_filled", "roundrect60_outlined", "roundrect99_outlined",
-          "roundrect150_outlined"}},
+        {"open: a rounded rectangle's outline template strokes its corners narrower than LibreOffice's",
+         {"roundrect60_outlined", "roundrect99_outlined", "roundrect150_outlined"}},
         {"open: an arc's or pie's frame picture strokes about a pixel inside LibreOffice's outline (and a "
          "sliver's fill loses as much at its edges)",
          {"pie_100_110_filled", "pie_0_90_outlined", "pie_300_45_outlined", "pie_30_250_outlined",

@@ -124,6 +124,8 @@ public:
     // A line with arrow heads; a filled or curved polygon.
     int AddKDWLineTemlpate(KDWPage* viewerPage, CPage* page, CFrame* frame);
     int AddKDWPolyTemlpate(KDWPage* viewerPage, CPage* page, CFrame* frame);
+    // A box with rounded corners as a points template of its own outline; non-zero when made.
+    int AddRoundRectTemplate(KDWPage* viewerPage, CFrame* frame, const CDrawRoundRect& box);
     // The fill records of a brush; 0 for a picture fill without picture on a frame that is
     // no picture, and for a brush type outside 0..4.
     int SetKDWFillInfo(KDWPage* viewerPage, CFrame* frame, const CBrushObj* brush, KDWTemplate* tmpl);

@@ -2,6 +2,7 @@
 // objects, lines with arrow heads and filled or curved polygons as shape templates, and
 // whatever else as the frame rendered into a picture.
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "ebase/euckrcodec.h"
@@ -45,6 +46,45 @@ void AddRotate(CKDWExport& out, KDWTemplate* tmpl, int32_t rotation)
     }
 }
 
+// The points record of n points, or null when it or its points could not be made.
+KDWTmplLinePoints* AddPointsRecord(CKDWExport& out, KDWTemplate* tmpl, const BPoint* points, int n)
+{
+    auto* record = kdw_records::Add<KDWTmplLinePoints>(out, tmpl, 18);
+    if (record != nullptr && record->PointsReSize(n) != 0) {
+        for (int i = 0; i < n; ++i) {
+            record->SetPoint(tagBPoint{points[i].x, points[i].y}, i);
+        }
+        return record;
+    }
+    if (record != nullptr && n > 0) {
+        ++out.templateRecordsLost;
+    }
+    return nullptr;
+}
+
+// The corner arcs step by a twip or less: points a few twips apart keep their shape in far
+// fewer of them.
+constexpr int32_t kOutlineStep = 5;
+
+BPointArray Thinned(const BPointArray& outline)
+{
+    BPointArray kept;
+    for (uint32_t i = 0; i < outline.count(); ++i) {
+        const BPoint p = outline.point(i);
+        const bool last = i + 1 == outline.count();
+        if (kept.count() > 0 && !last) {
+            const BPoint q = kept.point(kept.count() - 1);
+            if (std::abs(p.x - q.x) + std::abs(p.y - q.y) < kOutlineStep) {
+                continue;
+            }
+        }
+        if (kept.Add(p) == nullptr) {
+            return outline;
+        }
+    }
+    return kept;
+}
+
 void AddLinePoints(CKDWExport& out, KDWTemplate* tmpl, const CDrawPoly& poly, const BRect& rect, bool segments)
 {
     BPoint* points = poly.getDrawablePoints(rect);
@@ -52,16 +92,9 @@ void AddLinePoints(CKDWExport& out, KDWTemplate* tmpl, const CDrawPoly& poly, co
         return;
     }
     const int n = poly.m_nCount + (poly.m_bClosed != 0 ? 1 : 0);
-    auto* record = kdw_records::Add<KDWTmplLinePoints>(out, tmpl, 18);
-    if (record != nullptr && record->PointsReSize(n) != 0) {
-        for (int i = 0; i < n; ++i) {
-            record->SetPoint(tagBPoint{points[i].x, points[i].y}, i);
-        }
-        if (!segments) {
-            record->closed = static_cast<int8_t>(poly.m_bClosed);
-        }
-    } else if (record != nullptr && n > 0) {
-        ++out.templateRecordsLost;
+    KDWTmplLinePoints* record = AddPointsRecord(out, tmpl, points, n);
+    if (record != nullptr && !segments) {
+        record->closed = static_cast<int8_t>(poly.m_bClosed);
     }
     TqFree(points);
     if (!segments) {
@@ -108,9 +141,14 @@ int CKDWExport::SetImageFrame(KDWPage* viewerPage, CPage* page, CFrame* frame, i
             }
             case CFrame::kRect:
                 if (plainFill && !frame->isPictureFrame() && kdw_records::ShapeOf(frame) == nullptr) {
+                    const auto* box = dynamic_cast<const CDrawRoundRect*>(object);
+                    if (box != nullptr && box->m_nRound >= 1 && AddRoundRectTemplate(viewerPage, frame, *box) != 0) {
+                        SetRectLabel(viewerPage, r, *box);
+                        return 1;
+                    }
                     SetDrawRect(viewerPage, r.left, r.top, r.right, r.bottom, WidthOf(pen), LineStyleOf(pen),
                                 PenTypeOf(pen), ColourOf(pen), fill);
-                    if (const auto* box = dynamic_cast<const CDrawRoundRect*>(object); box != nullptr) {
+                    if (box != nullptr) {
                         SetRectLabel(viewerPage, r, *box);
                     }
                     return 1;
@@ -338,5 +376,37 @@ int CKDWExport::AddKDWPolyTemlpate(KDWPage* viewerPage, CPage*, CFrame* frame)
     AddLinePoints(*this, tmpl, *poly, frame->m_rcFrame, docType == 3);
     kdw_records::AddValue<KDWTmplPropLineWidth>(*this, tmpl, WidthOf(pen));
     SetKDWArrowInfo(poly, tmpl);
+    return kdw_records::Place(*this, viewerPage, frame, std::move(held), lostBefore) ? 1 : 0;
+}
+
+int CKDWExport::AddRoundRectTemplate(KDWPage* viewerPage, CFrame* frame, const CDrawRoundRect& box)
+{
+    const BRect& r = frame->m_rcFrame;
+    // The box's own outline, in page twips: the graph box has no rounding to carry it.
+    const BPointArray outline =
+        CDrawRoundRect::getPathRoundRect(r.left, r.top, r.right - r.left, r.bottom - r.top, box.m_nRound, box.m_nRound);
+    if (outline.count() == 0) {
+        return 0;
+    }
+    if (viewerPage == nullptr) {
+        kdw_records::DropFrameTemplate(frame);
+    }
+    const uint32_t lostBefore = templateRecordsLost;
+    kdw_records::HeldTemplate held = kdw_records::NewTemplate(*this, 206, r, 0, 0);
+    KDWTemplate* tmpl = held.get();
+    if (tmpl == nullptr) {
+        return 0;
+    }
+    SetKDWFillInfo(viewerPage, frame, &box.m_Brush, tmpl);
+    const CPenObj& pen = box.m_Pen;
+    kdw_records::AddValue<KDWTmplPropDashStyle>(*this, tmpl, PenTypeOf(pen));
+    kdw_records::AddValue<KDWTmplPropLineStyle>(*this, tmpl, LineStyleOf(pen));
+    kdw_records::AddValue<KDWTmplPropLineFColor>(*this, tmpl, GetQColor(ColourOf(pen)));
+    const BPointArray thinned = Thinned(outline);
+    if (KDWTmplLinePoints* points = AddPointsRecord(*this, tmpl, thinned.at(0), static_cast<int>(thinned.count()));
+        points != nullptr) {
+        points->closed = 1;
+    }
+    kdw_records::AddValue<KDWTmplPropLineWidth>(*this, tmpl, WidthOf(pen));
     return kdw_records::Place(*this, viewerPage, frame, std::move(held), lostBefore) ? 1 : 0;
 }
