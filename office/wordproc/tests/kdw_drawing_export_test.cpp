@@ -156,7 +156,8 @@ TEST_F(DrawingRecords, GradientTypesGiveTheirStyleAndVariant)
 {
     // Index g: style digit, variant digit, for g = 0 .. 27.
     const std::string styles = "2211221133443344555500006600";
-    const std::string variants = "1212343412213434123400002100";
+    // Kinds 10 and 11 (from the top-right) keep the first-to-second order of their neighbours.
+    const std::string variants = "1212343412123434123400002100";
     for (int g = -1; g < 28; ++g) {
         SCOPED_TRACE(g);
         Fresh();

@@ -865,10 +865,7 @@ TEST_F(DrawingJudge, GradientsSampledAtNinePointsAgreeWithTheBandModel)
     int blue = 0;
     size_t judged = 0;
     // Findings, printed with their differences (written to the lead).
-    const std::map<std::string, const char*> known = {
-        {"gradient10", "finding: the diagonal from the top-right starts at the bottom-left (painted backwards)"},
-        {"gradient11", "finding: the diagonal from the top-right starts at the bottom-left (painted backwards)"},
-    };
+    const std::map<std::string, const char*> known = {};
     while (results >> name >> red >> green >> blue) {
         ++judged;
         if (const auto found = known.find(name); found != known.end()) {

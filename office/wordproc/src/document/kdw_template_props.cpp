@@ -108,7 +108,9 @@ int8_t GradientStyle(int32_t g)
 
 int8_t GradientVariant(int32_t g)
 {
-    if (In(g, {1, 3, 9, 10, 17, 24})) {
+    // Kind 10 runs from the first colour at the top-right corner, as 2, 8 and the others do
+    // from their own start, and the viewer's variant 1 is that direction.
+    if (In(g, {1, 3, 9, 11, 17, 24})) {
         return 2;
     }
     if (In(g, {4, 6, 12, 14, 18})) {
