@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base_fixture.h"
@@ -788,6 +789,99 @@ TEST_F(DrawingFrames, AFilledPolygonBecomesAPointsTemplate)
             EXPECT_EQ(Find<KDWTmplLinePointsSegments>(t, 20)->segments.count(), 1u);
         }
     }
+}
+
+// A curve's points are a cubic chain from the first: its template's geometry record carries
+// that path (the viewer reads no other), whatever the document type, and a Word 97 document
+// keeps its own segment values besides.
+TEST_F(DrawingFrames, ACurveTemplateCarriesTheCubicPathOfItsPoints)
+{
+    using Path = std::vector<std::pair<int, int>>;  // segment kind, count
+    struct CurveCase {
+        const char* why;
+        int count;
+        int closed;
+        int docType;
+        Path path;
+    };
+    const CurveCase cases[] = {
+        {"open chain of two pieces", 7, 0, 0, {{4, 1}, {2, 2}, {17, 0}}},
+        {"closed: a straight edge back to the start", 7, 1, 0, {{4, 1}, {2, 2}, {1, 1}, {16, 0}, {17, 0}}},
+        {"a point past the last piece goes straight", 5, 0, 0, {{4, 1}, {2, 1}, {1, 1}, {17, 0}}},
+        {"too few points for a piece", 3, 0, 0, {{4, 1}, {1, 2}, {17, 0}}},
+        {"a single point", 1, 0, 0, {{4, 1}, {17, 0}}},
+        {"Word 97", 7, 1, 3, {{4, 1}, {2, 2}, {1, 1}, {16, 0}, {17, 0}}},
+    };
+    const BPoint points[] = {BPoint(0, 500),    BPoint(200, 0),     BPoint(400, 0),   BPoint(600, 500),
+                             BPoint(800, 1000), BPoint(1000, 1000), BPoint(1200, 500)};
+    for (const CurveCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        ClearPage();
+        exporter->docType = static_cast<int8_t>(c.docType);
+        CFrame poly;
+        CDrawPoly* object = Put<CDrawPoly>(poly, CFrame::kPoly, BRect(1000, 1000, 2200, 2000));
+        ASSERT_EQ(object->setPoints(points, c.count), 1);
+        object->m_bCurve = 1;
+        object->m_bClosed = static_cast<uint8_t>(c.closed);
+        ASSERT_NE(object->m_values.Add(7), nullptr);
+        exporter->SetAFrame(page, nullptr, &poly);
+        ASSERT_EQ(TemplatesOf(*page).size(), 1u);
+        KDWTemplate* t = TemplatesOf(*page).back();
+        EXPECT_EQ(t->shapeType, 206);
+        const std::vector<int> kinds =
+            c.docType == 3 ? std::vector<int>{11, 12, 13, 18, 23, 20, 15} : std::vector<int>{11, 12, 13, 18, 23, 15};
+        EXPECT_EQ(KindsOf(t), kinds);
+        auto* geometry = Find<KDWGeometryAtts>(t, 23);
+        ASSERT_NE(geometry, nullptr);
+        ASSERT_NE(geometry->segments, nullptr);
+        EXPECT_EQ(geometry->rect, nullptr) << "the points record places the path";
+        Path got;
+        for (uint32_t i = 0; i < geometry->segments->count(); ++i) {
+            got.emplace_back((*geometry->segments)[i].kind, (*geometry->segments)[i].count);
+        }
+        EXPECT_EQ(got, c.path);
+        if (c.docType == 3) {
+            auto* values = Find<KDWTmplLinePointsSegments>(t, 20);
+            ASSERT_EQ(values->segments.count(), 1u);
+            EXPECT_EQ(values->segments[0u], 7u) << "Word 97's own value kept";
+        }
+    }
+    exporter->docType = 0;
+}
+
+// A refused request at every step of a curve's template leaves either the whole template,
+// its path with it, on the page or nothing, and no block behind. The page already holds an
+// object: its list's own growth is the page's, not the curve's.
+TEST_F(DrawingFrames, EveryRefusedRequestOfACurveLeavesAWholeTemplateOrNone)
+{
+    ClearPage();
+    ASSERT_NE(composer->AddData(page, kKDWGraph), nullptr);
+    const BPoint points[] = {BPoint(0, 0), BPoint(100, 0), BPoint(200, 100), BPoint(300, 100)};
+    CFrame poly;
+    CDrawPoly* object = Put<CDrawPoly>(poly, CFrame::kPoly, BRect(1000, 1000, 1300, 1100));
+    ASSERT_EQ(object->setPoints(points, 4), 1);
+    object->m_bCurve = 1;
+    base_testing::FailureSweep sweep;
+    int result = -1;
+    sweep.prepare = [&] { result = -1; };
+    sweep.escape = true;
+    sweep.operation = [&] { result = exporter->AddKDWPolyTemlpate(page, nullptr, &poly); };
+    sweep.check = [&] {
+        for (KDWTemplate* t : TemplatesOf(*page)) {
+            auto* geometry = Find<KDWGeometryAtts>(t, 23);
+            ASSERT_NE(geometry, nullptr) << "a curve without its path was placed";
+            ASSERT_NE(geometry->segments, nullptr);
+            EXPECT_EQ(geometry->segments->count(), 3u);
+        }
+    };
+    sweep.release = [&] {
+        for (KDWTemplate* t : TemplatesOf(*page)) {
+            KDWDelete(t);
+        }
+        page->dataObjects.resize(1);
+    };
+    EXPECT_GE(base_testing::SweepAllocationFailures(sweep), 3);
+    EXPECT_EQ(result, 1);
 }
 
 // A shape's template carries its rotation with the text's, its flips by the mode byte, its

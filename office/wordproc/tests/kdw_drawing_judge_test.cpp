@@ -274,9 +274,6 @@ const std::vector<Known>& KnownBelow()
          "sliver's fill loses as much at its edges)",
          {"pie_100_110_filled", "pie_0_90_outlined", "pie_300_45_outlined", "pie_30_250_outlined",
           "pie_100_110_outlined", "arc_q0", "arc_q1", "arc_q2", "arc_q3"}},
-        {"finding: a curve is exported as straight edges through its Bezier points (the polygon template "
-         "carries no curve segments without Word 97 segment values)",
-         {"curve_filled", "curve_outlined"}},
         {"open: the preset engine's outline strays up to a pixel or two from LibreOffice's preset "
          "(curves and joins through whole-pixel device points, thin bands at the extremes)",
          {"16_cube_0_filled",
@@ -600,24 +597,23 @@ protected:
             ASSERT_EQ(object->setPoints(points, 4), 1);
             object->m_bClosed = 1;
             Judge(poly, "polygon" + suffix, "polygon " + Style(look) + At(box, points, 4), fillOr);
-            // A curve of two Bezier pieces, closed when filled.
-            const BPoint curve[] = {BPoint(0, 1000),    BPoint(600, -400),  BPoint(1400, 0),   BPoint(1500, 1000),
-                                    BPoint(1600, 2100), BPoint(2700, 2500), BPoint(3000, 1000)};
+            // An S of three Bezier pieces, closed when filled. Its points start at the origin, as
+            // the editor keeps them, and its anchors reach every side of the points' box: the
+            // editor fits the points' box to the frame, LibreOffice the curve's own extent.
+            const BPoint curve[] = {BPoint(0, 1050),    BPoint(300, 0),     BPoint(700, 0),     BPoint(1000, 0),
+                                    BPoint(1300, 0),    BPoint(1700, 2100), BPoint(2000, 2100), BPoint(2300, 2100),
+                                    BPoint(2700, 1050), BPoint(3000, 1050)};
+            constexpr int kCurvePoints = static_cast<int>(std::size(curve));
             CFrame* cf = ListedFrame(CFrame::kPoly, box);
             CDrawPoly* bezier = Put<CDrawPoly>(cf, look);
-            ASSERT_EQ(bezier->setPoints(curve, 7), 1);
+            ASSERT_EQ(bezier->setPoints(curve, kCurvePoints), 1);
             bezier->m_bCurve = 1;
             bezier->m_bClosed = look == Look::Filled ? 1 : 0;
-            BRect bounds = CDrawObj::calcBoundary(curve, 7);
-            const BRect placed(box.left, box.top, box.left + bounds.right - bounds.left,
-                               box.top + bounds.bottom - bounds.top);
+            const BRect placed(box.left, box.top, box.left + 3000, box.top + 2100);
             cf->m_rcFrame = placed;
-            BPoint moved[7];
-            for (int i = 0; i < 7; ++i) {
-                moved[i] = BPoint(curve[i].x - bounds.left, curve[i].y - bounds.top);
-            }
             Judge(cf, "curve" + suffix,
-                  "curve " + Style(look) + (look == Look::Filled ? " 1" : " 0") + At(placed, moved, 7), 0.95);
+                  "curve " + Style(look) + (look == Look::Filled ? " 1" : " 0") + At(placed, curve, kCurvePoints),
+                  0.95);
         }
         // Arcs, one a quadrant: outlined, as the editor makes them.
         for (int32_t quadrant = 0; quadrant < 4; ++quadrant) {

@@ -3,6 +3,7 @@
 // whatever else as the frame rendered into a picture.
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 
 #include "ebase/euckrcodec.h"
@@ -85,9 +86,44 @@ BPointArray Thinned(const BPointArray& outline)
     return kept;
 }
 
+// The path of a curve's n points (the first again at the end when closed): a cubic chain
+// from the first point, straight edges through what is left over, closed when the curve is.
+// The viewer draws a template's path only from a geometry record's segments; the line
+// segments record does not reach it.
+void AddCurveSegments(CKDWExport& out, KDWTemplate* tmpl, const CDrawPoly& poly, int n)
+{
+    const int cubics = (poly.m_nCount - 1) / 3;
+    const int lines = n - 1 - 3 * cubics;
+    const _tagShapeSegment path[] = {
+        {4, 1, 0}, {2, static_cast<uint16_t>(cubics), 0}, {1, static_cast<uint16_t>(lines), 0}, {16, 0, 0}, {17, 0, 0}};
+    // The record takes the list before it is filled, so that an unwinding failure frees both
+    // with the template.
+    auto* record = kdw_records::Add<KDWGeometryAtts>(out, tmpl, 23);
+    if (record == nullptr) {
+        return;
+    }
+    record->segments = KDWNew<BArray<_tagShapeSegment>>();
+    if (record->segments == nullptr) {
+        kdw_records::CountLost(out);
+        return;
+    }
+    for (const _tagShapeSegment& segment : path) {
+        const bool empty = (segment.kind == 2 || segment.kind == 1) && segment.count == 0;
+        if (empty || (segment.kind == 16 && poly.m_bClosed == 0)) {
+            continue;
+        }
+        if (record->segments->Add(segment) == nullptr) {
+            kdw_records::CountLost(out);
+            return;
+        }
+    }
+}
+
 void AddLinePoints(CKDWExport& out, KDWTemplate* tmpl, const CDrawPoly& poly, const BRect& rect, bool segments)
 {
-    BPoint* points = poly.getDrawablePoints(rect);
+    // Freed also when a refused record request unwinds past it.
+    const std::unique_ptr<BPoint, void (*)(BPoint*)> held(poly.getDrawablePoints(rect), [](BPoint* p) { TqFree(p); });
+    BPoint* points = held.get();
     if (points == nullptr) {
         return;
     }
@@ -96,7 +132,9 @@ void AddLinePoints(CKDWExport& out, KDWTemplate* tmpl, const CDrawPoly& poly, co
     if (record != nullptr && !segments) {
         record->closed = static_cast<int8_t>(poly.m_bClosed);
     }
-    TqFree(points);
+    if (poly.m_bCurve != 0 && poly.m_nCount > 0) {
+        AddCurveSegments(out, tmpl, poly, n);
+    }
     if (!segments) {
         return;
     }
