@@ -78,6 +78,15 @@ std::vector<KDWTemplate*> TemplatesOf(const KDWPage& page)
     return out;
 }
 
+// Between the steps of a refusal sweep: the page's templates go, its first object stays.
+void DropTemplates(KDWPage& page)
+{
+    for (KDWTemplate* t : TemplatesOf(page)) {
+        KDWDelete(t);
+    }
+    page.dataObjects.resize(1);
+}
+
 class DrawingRecords : public WordDoc {
 protected:
     void SetUp() override
@@ -382,12 +391,7 @@ TEST_F(DrawingRecords, EveryRefusedRequestOfABulletLeavesAWholeTemplateOrNone)
         }
         EXPECT_LE(page->GetDataSize(), 2);
     };
-    sweep.release = [&] {
-        for (KDWTemplate* t : TemplatesOf(*page)) {
-            KDWDelete(t);
-        }
-        page->dataObjects.resize(1);
-    };
+    sweep.release = [&] { DropTemplates(*page); };
     EXPECT_GE(base_testing::SweepAllocationFailures(sweep), 3);
     EXPECT_EQ(result, 1);
 }
@@ -874,12 +878,7 @@ TEST_F(DrawingFrames, EveryRefusedRequestOfACurveLeavesAWholeTemplateOrNone)
             EXPECT_EQ(geometry->segments->count(), 3u);
         }
     };
-    sweep.release = [&] {
-        for (KDWTemplate* t : TemplatesOf(*page)) {
-            KDWDelete(t);
-        }
-        page->dataObjects.resize(1);
-    };
+    sweep.release = [&] { DropTemplates(*page); };
     EXPECT_GE(base_testing::SweepAllocationFailures(sweep), 3);
     EXPECT_EQ(result, 1);
 }
