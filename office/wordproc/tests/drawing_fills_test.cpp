@@ -165,17 +165,8 @@ TEST_F(BrushCopies, CopiesCarryEveryFieldAndEqualityComparesTheFillOnly)
 
 TEST_F(BrushCopies, ACloneRefusedByTheHeapIsNull)
 {
-    Brush source(1, 0x123456);
-    CBrushObj* clone = nullptr;
-    base_testing::FailureSweep sweep;
-    sweep.prepare = [] {};
-    sweep.operation = [&] { clone = source.Clone(); };
-    sweep.check = [&] { EXPECT_EQ(clone, nullptr); };
-    sweep.release = [&] {
-        delete clone;
-        clone = nullptr;
-    };
-    EXPECT_EQ(base_testing::SweepAllocationFailures(sweep), 1);
+    const Brush source(1, 0x123456);
+    ExpectRefusedCloneIsNull<CBrushObj>(source);
 }
 
 TEST(BrushData, SmallHelpers)

@@ -105,16 +105,7 @@ TEST_F(ShadowCopies, CopiesTakeBrushAndOffset)
     EXPECT_EQ(zero.m_ptOffset.x, 0);
     EXPECT_EQ(zero.m_ptOffset.y, 0);
 
-    CShadowObj* refused = nullptr;
-    base_testing::FailureSweep sweep;
-    sweep.prepare = [] {};
-    sweep.operation = [&] { refused = source.Clone(); };
-    sweep.check = [&] { EXPECT_EQ(refused, nullptr); };
-    sweep.release = [&] {
-        delete refused;
-        refused = nullptr;
-    };
-    EXPECT_EQ(base_testing::SweepAllocationFailures(sweep), 1);
+    ExpectRefusedCloneIsNull(source);
 }
 
 TEST(ShadowData, ImportedShadowValuesGiveTheOffset)

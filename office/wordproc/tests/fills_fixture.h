@@ -189,4 +189,20 @@ protected:
 // The colour as the RGB565 target keeps it (0x00BBGGRR, the low bits dropped).
 inline uint32_t Stored(uint32_t colour) { return (colour & 0xF8) | (colour & 0xFC00) | (colour & 0xF80000); }
 
+// A copy whose one request the heap refuses comes back null and leaves nothing behind.
+template <class Object>
+void ExpectRefusedCloneIsNull(const Object& source)
+{
+    Object* clone = nullptr;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [] {};
+    sweep.operation = [&] { clone = source.Clone(); };
+    sweep.check = [&] { EXPECT_EQ(clone, nullptr); };
+    sweep.release = [&] {
+        delete clone;
+        clone = nullptr;
+    };
+    EXPECT_EQ(base_testing::SweepAllocationFailures(sweep), 1);
+}
+
 }  // namespace wordproc_testing
