@@ -340,6 +340,9 @@ const std::vector<Preset>& PresetTable()
 struct DrawingMLValues {
     std::optional<std::string> guides;  // ` NAME=VALUE` words; none: the set is judged against the ODG alone
     const char* how;
+    // The outline shades faces lighter or darker: both renderers shade black by their own
+    // arithmetic (ours keeps it black), so a filled case is judged by its silhouettes.
+    bool shaded = false;
 };
 
 constexpr int32_t kSamePointTwips = 7;
@@ -468,6 +471,7 @@ DrawingMLValues DrawingMLGuides(const Preset& preset, size_t setSize, bool defau
         }
     }
     const KDWShape* binary = tmpl != nullptr ? tmpl->CreateKDWShape(0) : nullptr;
+    const bool shaded = binary != nullptr && binary->geometry.shading.count() > 0;
     if (binary != nullptr) {
         std::vector<Candidate> candidates;
         if (const kdw_preset::Row* row = kdw_preset::RowFor(preset.type); row != nullptr && row->drawingMLCount > 0) {
@@ -487,14 +491,14 @@ DrawingMLValues DrawingMLGuides(const Preset& preset, size_t setSize, bool defau
         }
         for (const Candidate& c : candidates) {
             if (DrawsTheSame(*binary, c)) {
-                return {GuideWords(c), c.how};
+                return {GuideWords(c), c.how, shaded};
             }
         }
     }
     if (defaults) {
-        return {std::string(), "no conversion known: DrawingML's own defaults"};
+        return {std::string(), "no conversion known: DrawingML's own defaults", shaded};
     }
-    return {std::nullopt, "no conversion known: the ODG alone"};
+    return {std::nullopt, "no conversion known: the ODG alone", shaded};
 }
 
 // Cases the whole sweep finds below their threshold for a known reason, each printed with its
@@ -923,8 +927,9 @@ protected:
                                   << (values.guides ? *values.guides : std::string()) << "\n";
                         heldTo[name] = values.guides && preset.follows == Reference::DrawingML ? Reference::DrawingML
                                                                                                : Reference::Odg;
-                        return values.guides ? " drawingml " + std::string(preset.drawingML) + *values.guides
-                                             : std::string();
+                        return (values.guides ? " drawingml " + std::string(preset.drawingML) + *values.guides
+                                              : std::string()) +
+                               (values.shaded && look == Look::Filled ? " shaded" : "");
                     });
                 }
             }
