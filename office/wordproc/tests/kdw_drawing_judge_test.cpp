@@ -393,11 +393,24 @@ struct Candidate {
     const char* how;
 };
 
-Candidate InvertedTable(const kdw_preset::Row& row, const KDWShape& binary)
+// Where a binary slot measures from the other edge or from the middle, the DrawingML slot
+// holds the same length the other way: the slot's value is read through one of these first.
+struct SlotReading {
+    int32_t from;
+    int32_t sign;
+    const char* how;
+};
+constexpr SlotReading kSlotReadings[] = {
+    {0, 1, "the preset table's conversions inverted"},
+    {21600, -1, "the preset table's conversions inverted on 21600 less the slots"},
+    {10800, -1, "the preset table's conversions inverted on 10800 less the slots"},
+};
+
+Candidate InvertedTable(const kdw_preset::Row& row, const KDWShape& binary, const SlotReading& reading)
 {
     const double w = binary.sizeInfo.width;
     const double h = binary.sizeInfo.height;
-    Candidate c{{}, "the preset table's conversions inverted"};
+    Candidate c{{}, reading.how};
     for (int i = 0; i < row.drawingMLCount; ++i) {
         const kdw_preset::DrawingMLAdjust& r = row.drawingML[i];
         const auto from = static_cast<size_t>(r.from);
@@ -406,7 +419,8 @@ Candidate InvertedTable(const kdw_preset::Row& row, const KDWShape& binary)
         if (c.values[from] || scale == 0) {
             continue;  // the first conversion of a value is inverted; the outline check covers the rest
         }
-        const double a = (static_cast<double>(binary.adjust[r.to]) - r.offset) * r.sign * r.den / scale;
+        const double slot = reading.from + reading.sign * static_cast<double>(binary.adjust[r.to]);
+        const double a = (slot - r.offset) * r.sign * r.den / scale;
         c.values[from] = static_cast<int32_t>(std::lround(a));
     }
     return c;
@@ -475,7 +489,9 @@ DrawingMLValues DrawingMLGuides(const Preset& preset, size_t setSize, bool defau
     if (binary != nullptr) {
         std::vector<Candidate> candidates;
         if (const kdw_preset::Row* row = kdw_preset::RowFor(preset.type); row != nullptr && row->drawingMLCount > 0) {
-            candidates.push_back(InvertedTable(*row, *binary));
+            for (const SlotReading& reading : kSlotReadings) {
+                candidates.push_back(InvertedTable(*row, *binary, reading));
+            }
         }
         candidates.push_back({{}, "the DrawingML defaults draw the same"});
         // At the defaults, the slots the binary build filled in.
