@@ -469,22 +469,27 @@ std::string GuideWords(const Candidate& c)
     return words;
 }
 
-// The DrawingML values for the preset's DrawingML rendering of the exported page's shape: the
-// first candidate the engine draws alike; at the defaults otherwise the DrawingML preset's own
-// defaults; none for a preset without a DrawingML counterpart or a set without a known
-// conversion.
-DrawingMLValues DrawingMLGuides(const Preset& preset, size_t setSize, bool defaults, KDWPage& page)
+// The shape the page's template builds (the page holds one object), or null.
+const KDWShape* TemplateShape(KDWPage& page)
 {
-    if (preset.drawingML == nullptr) {
-        return {std::nullopt, "no DrawingML preset"};
-    }
     KDWTemplate* tmpl = nullptr;
     for (uint32_t i = 0; i < page.dataObjects.count(); ++i) {
         if (page.dataObjects[i]->GetType() == kKDWTemplate) {
             tmpl = static_cast<KDWTemplate*>(page.dataObjects[i]);
         }
     }
-    const KDWShape* binary = tmpl != nullptr ? tmpl->CreateKDWShape(0) : nullptr;
+    return tmpl != nullptr ? tmpl->CreateKDWShape(0) : nullptr;
+}
+
+// The DrawingML values for the preset's DrawingML rendering of the binary build (the exported
+// page's shape): the first candidate the engine draws alike; at the defaults otherwise the
+// DrawingML preset's own defaults; none for a preset without a DrawingML counterpart or a set
+// without a known conversion.
+DrawingMLValues DrawingMLGuides(const Preset& preset, size_t setSize, bool defaults, const KDWShape* binary)
+{
+    if (preset.drawingML == nullptr) {
+        return {std::nullopt, "no DrawingML preset"};
+    }
     const bool shaded = binary != nullptr && binary->geometry.shading.count() > 0;
     if (binary != nullptr) {
         std::vector<Candidate> candidates;
@@ -938,7 +943,8 @@ protected:
                     std::string line = "preset " + Style(look) + " " + Box(box) + " " + preset.name + modifiers;
                     const bool defaults = s == 0;
                     Judge(f, name, line, threshold, differs ? preset.differs : nullptr, [&](KDWPage& page) {
-                        const DrawingMLValues values = DrawingMLGuides(preset, sets[s].size(), defaults, page);
+                        const DrawingMLValues values =
+                            DrawingMLGuides(preset, sets[s].size(), defaults, TemplateShape(page));
                         std::cout << "[ drawingml ] " << name << ": " << values.how
                                   << (values.guides ? *values.guides : std::string()) << "\n";
                         heldTo[name] = values.guides && preset.follows == Reference::DrawingML ? Reference::DrawingML
@@ -1100,6 +1106,44 @@ TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
         Judge(f, s.name, "rect shadow:" + Px(s.offset.x) + ":" + Px(s.offset.y) + ":808080 8 " + Box(box), 0.98);
     }
     Verdicts();
+}
+
+// The DrawingML values found for binary builds in the judge's box: the right conversion of
+// each kind, and none where the engine's DrawingML build of every candidate draws another
+// outline.
+TEST_F(DrawingJudge, BinaryAdjustValuesFindTheDrawingMLValuesOfTheSameOutline)
+{
+    struct Case {
+        int16_t type;
+        std::vector<int32_t> set;
+        std::optional<std::string> guides;
+    };
+    const Case cases[] = {
+        {2, {}, " adj=16667"},                     // the default converted
+        {13, {0, 0}, " adj1=100000 adj2=142857"},  // a head the whole box long, past the pin of a square
+        {55, {2000}, " adj=129630"},               // a slot measured from the other edge
+        {47, {}, " adj1=112500 adj2=-8333 adj3=18750 adj4=-8333"},  // x, y pairs read y, x
+        {8, {}, ""},                  // the binary trapezoid is upside down: DrawingML's own defaults
+        {8, {10800}, std::nullopt},   // and the set is left to the ODG
+        {23, {10800}, std::nullopt},  // a ring of the box's two thicknesses: no single one
+        {201, {}, std::nullopt},      // no DrawingML preset
+    };
+    const auto destroy = [](KDWShape* s) { gKDWShapeHooks.destroy(s); };
+    for (const Case& c : cases) {
+        const auto preset =
+            std::find_if(PresetTable().begin(), PresetTable().end(), [&](const Preset& p) { return p.type == c.type; });
+        ASSERT_NE(preset, PresetTable().end()) << c.type;
+        std::unique_ptr<KDWShape, decltype(destroy)> binary(gKDWShapeHooks.create(c.type, 1500, 1200, 3000, 2100),
+                                                            destroy);
+        ASSERT_NE(binary, nullptr) << c.type;
+        for (size_t i = 0; i < c.set.size(); ++i) {
+            binary->adjust[i] = c.set[i];
+            binary->adjustGiven[i] = 1;
+        }
+        gKDWShapeHooks.finish(binary.get(), 0, 0);
+        const DrawingMLValues values = DrawingMLGuides(*preset, c.set.size(), c.set.empty(), binary.get());
+        EXPECT_EQ(values.guides, c.guides) << c.type << ": " << values.how;
+    }
 }
 
 // Gradient rectangles of each linear, diagonal and centre kind and variant, exported and
