@@ -172,6 +172,38 @@ def head_outline(kind, length, half, cut, c):
     return [(length * math.cos(t), half * math.sin(t)) for t in (i * math.pi / 64 for i in range(128))]
 
 
+# The viewer's stroker limits a mitre to twice the half width; LibreOffice has no such
+# attribute, so the open head's join is written as the polygon that stroker fills beyond a
+# bevel, and its two strokes as a polyline with round caps and a bevel join.
+MITER_LIMIT = 2
+
+
+def open_head_styles(strokes):
+    return "".join(f"""
+  <style:style style:name="open{stroke}" style:family="graphic">
+   <style:graphic-properties draw:stroke="solid" svg:stroke-color="#000000" svg:stroke-width="{cm(float(stroke))}"
+     draw:stroke-linejoin="bevel" svg:stroke-linecap="round" draw:fill="none" draw:shadow="hidden"/>
+  </style:style>""" for stroke in sorted(strokes))
+
+
+def open_head_join(length, half, c, width):
+    """The open head's mitre beyond its bevel, in the head's frame: the apex at (c, 0), its
+    arms running back to (c + length, -half) and (c + length, half)."""
+    r = math.hypot(length, half)
+    sine = half / r
+    w2 = width / 2
+    corner1 = (c - w2 * half / r, -w2 * length / r)
+    corner2 = (c - w2 * half / r, w2 * length / r)
+    miter = w2 / sine
+    if miter <= w2 * MITER_LIMIT:
+        return [(c, 0), corner1, (c - miter, 0), corner2]
+    bevel = w2 * sine
+    f = (w2 * MITER_LIMIT - bevel) / (miter - bevel)
+    tip = (c - miter, 0)
+    clipped = [(x + (tip[0] - x) * f, y + (tip[1] - y) * f) for x, y in (corner1, corner2)]
+    return [(c, 0), corner1, clipped[0], clipped[1], corner2]
+
+
 def arrow_xml(stroke, values):
     x1, y1, x2, y2, kind, size = values
     kind, size, c = int(kind), int(size), float(stroke)
@@ -186,8 +218,12 @@ def arrow_xml(stroke, values):
         points = [(tx + ux * hx - uy * hy, ty + uy * hx + ux * hy) for hx, hy in head_outline(kind, length, half, cut, c)]
         values = [v for p in points for v in p]
         element = "polyline" if kind == 2 else "polygon"
-        out.append(f'<draw:{element} draw:style-name="{"line" + stroke if kind == 2 else "fill"}" '
+        out.append(f'<draw:{element} draw:style-name="{"open" + stroke if kind == 2 else "fill"}" '
                    f'{points_attribute(values)}/>')
+        if kind == 2:
+            join = [(tx + ux * hx - uy * hy, ty + uy * hx + ux * hy)
+                    for hx, hy in open_head_join(length, half, c, float(stroke))]
+            out.append(f'<draw:polygon draw:style-name="fill" {points_attribute([v for p in join for v in p])}/>')
     (ax, ay), (bx, by) = line
     out.insert(0, f'<draw:line draw:style-name="line{stroke}" svg:x1="{cm(ax)}" svg:y1="{cm(ay)}" '
                   f'svg:x2="{cm(bx)}" svg:y2="{cm(by)}"/>')
@@ -262,7 +298,7 @@ def main(cases_path):
     dashes = {(int(float(words[-1])), words[3]) for words in (line.split() for line in open(cases_path, encoding="utf-8"))
               if words and words[0] == "dash"}
     common, dashed = dash_styles(dashes)
-    document = odg_render.flat_odg(width, height, graphic_styles(strokes, shadows) + dashed,
+    document = odg_render.flat_odg(width, height, graphic_styles(strokes, shadows) + dashed + open_head_styles(strokes),
                                    [xml for *_r, xml, _s in cases], common)
     with tempfile.TemporaryDirectory() as work:
         images = odg_render.render(document, work)

@@ -264,10 +264,6 @@ const std::vector<Known>& KnownBelow()
          {"dash2_slant", "dash2_level", "dash3_slant", "dash3_level", "dash4_slant", "dash4_level", "dash5_slant",
           "dash5_level", "dash6_slant", "dash6_level", "dash7_slant", "dash7_level", "dash8_slant", "dash8_level",
           "dash9_slant", "dash9_level"}},
-        {"open: the open head's two strokes end beyond LibreOffice's butt ends and its apex mitres past "
-         "LibreOffice's mitre limit",
-         {"arrow_kind2_size1", "arrow_kind2_size2", "arrow_kind2_size3", "arrow_kind2_size4", "arrow_kind2_size5",
-          "arrow_kind2_size6", "arrow_kind2_size7", "arrow_kind2_size8"}},
         {"open: a rounded rectangle's outline template strokes its corners narrower than LibreOffice's",
          {"roundrect60_outlined", "roundrect99_outlined", "roundrect150_outlined"}},
         {"open: an arc's or pie's frame picture strokes about a pixel inside LibreOffice's outline (and a "
