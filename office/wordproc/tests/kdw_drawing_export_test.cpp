@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -479,6 +480,7 @@ protected:
         }
         page->dataObjects.resize(0);
     }
+    void RefuseEachRequestOfAPathTemplate(bool curve);
 };
 
 TEST_F(DrawingFrames, PlainRectanglesEllipsesAndLinesBecomeGraphs)
@@ -763,6 +765,71 @@ TEST_F(DrawingFrames, UnfilledPolygonsBecomeLinesAClosedOneBackToItsStart)
     }
 }
 
+// An open polyline with a head at either end keeps it: a template of its straight path, for
+// the viewer puts a pen's heads only on a path's ends; separate graph lines would carry
+// none. A closed one shows no heads and stays lines.
+TEST_F(DrawingFrames, AnOpenPolylineWithHeadsBecomesATemplateOfItsPath)
+{
+    using Path = std::vector<std::pair<int, int>>;  // segment kind, count
+    struct HeadCase {
+        const char* why;
+        int32_t start, end;
+        int closed;
+        int fill;
+        Path path;  // empty: graph lines
+    };
+    const HeadCase cases[] = {
+        {"end head", 0, 2, 0, 0, {{4, 1}, {1, 2}, {17, 0}}},
+        {"start head", 3, 0, 0, 0, {{4, 1}, {1, 2}, {17, 0}}},
+        {"both, filled", 1, 5, 0, 1, {{4, 1}, {1, 2}, {17, 0}}},
+        {"closed: no heads to show", 1, 5, 1, 0, {}},
+    };
+    const BPoint points[] = {BPoint(0, 0), BPoint(100, 0), BPoint(100, 100)};
+    for (const HeadCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        ClearPage();
+        CFrame poly;
+        CDrawPoly* object = Put<CDrawPoly>(poly, CFrame::kPoly, BRect(1000, 1000, 2000, 2000));
+        ASSERT_EQ(object->setPoints(points, 3), 1);
+        object->m_bClosed = static_cast<uint8_t>(c.closed);
+        object->m_Brush.m_nFillType = static_cast<uint8_t>(c.fill);
+        ASSERT_EQ(object->m_Pen.setArrowType(c.start, c.end), 1);
+        ASSERT_EQ(object->m_Pen.setStartArrowSizeIndex(4), 1);
+        ASSERT_EQ(object->m_Pen.setEndArrowSizeIndex(6), 1);
+        exporter->SetAFrame(page, nullptr, &poly);
+        const std::vector<KDWTemplate*> templates = TemplatesOf(*page);
+        if (c.path.empty()) {
+            EXPECT_TRUE(templates.empty());
+            EXPECT_EQ(Graphs().size(), 3u);
+            continue;
+        }
+        EXPECT_TRUE(Graphs().empty()) << "no line of the polyline is drawn twice";
+        ASSERT_EQ(templates.size(), 1u);
+        KDWTemplate* t = templates[0];
+        EXPECT_EQ(t->shapeType, 206);
+        for (const auto& [kind, type, size] : {std::tuple{16, c.start, 4}, std::tuple{17, c.end, 6}}) {
+            auto* head = Find<KDWTmplPropArrow>(t, kind);
+            if (type == 0) {
+                EXPECT_EQ(head, nullptr) << kind;
+                continue;
+            }
+            ASSERT_NE(head, nullptr) << kind;
+            EXPECT_EQ(head->arrowKind, type);
+            EXPECT_EQ(head->arrowSize, size);
+        }
+        auto* geometry = Find<KDWGeometryAtts>(t, 23);
+        ASSERT_NE(geometry, nullptr);
+        ASSERT_NE(geometry->segments, nullptr);
+        Path got;
+        for (uint32_t i = 0; i < geometry->segments->count(); ++i) {
+            got.emplace_back((*geometry->segments)[i].kind, (*geometry->segments)[i].count);
+        }
+        EXPECT_EQ(got, c.path) << "open: no closing segment";
+        ASSERT_EQ(Find<KDWTmplLinePoints>(t, 18)->GetPointsSize(), 3);
+    }
+    ClearPage();
+}
+
 TEST_F(DrawingFrames, AFilledPolygonBecomesAPointsTemplate)
 {
     const BPoint points[] = {BPoint(0, 0), BPoint(100, 0), BPoint(100, 100), BPoint(0, 100)};
@@ -853,10 +920,18 @@ TEST_F(DrawingFrames, ACurveTemplateCarriesTheCubicPathOfItsPoints)
     exporter->docType = 0;
 }
 
-// A refused request at every step of a curve's template leaves either the whole template,
-// its path with it, on the page or nothing, and no block behind. The page already holds an
-// object: its list's own growth is the page's, not the curve's.
+// A refused request at every step of a curve's template, or of a headed polyline's, leaves
+// either the whole template, its path with it, on the page or nothing, and no block behind.
+// The page already holds an object: its list's own growth is the page's, not the figure's.
 TEST_F(DrawingFrames, EveryRefusedRequestOfACurveLeavesAWholeTemplateOrNone)
+{
+    for (const bool curve : {true, false}) {
+        SCOPED_TRACE(curve ? "curve" : "polyline with a head");
+        RefuseEachRequestOfAPathTemplate(curve);
+    }
+}
+
+void DrawingFrames::RefuseEachRequestOfAPathTemplate(bool curve)
 {
     ClearPage();
     ASSERT_NE(composer->AddData(page, kKDWGraph), nullptr);
@@ -864,7 +939,11 @@ TEST_F(DrawingFrames, EveryRefusedRequestOfACurveLeavesAWholeTemplateOrNone)
     CFrame poly;
     CDrawPoly* object = Put<CDrawPoly>(poly, CFrame::kPoly, BRect(1000, 1000, 1300, 1100));
     ASSERT_EQ(object->setPoints(points, 4), 1);
-    object->m_bCurve = 1;
+    object->m_bCurve = curve ? 1 : 0;
+    if (!curve) {
+        ASSERT_EQ(object->m_Pen.setArrowType(0, 1), 1);
+        ASSERT_EQ(object->m_Pen.setEndArrowSizeIndex(5), 1);
+    }
     base_testing::FailureSweep sweep;
     int result = -1;
     sweep.prepare = [&] { result = -1; };

@@ -666,6 +666,13 @@ protected:
         }
     }
 
+    static void PutHeads(CDrawObj& object, int kind, int size)
+    {
+        ASSERT_EQ(object.m_Pen.setArrowType(kind, kind), 1);
+        ASSERT_EQ(object.m_Pen.setStartArrowSizeIndex(size), 1);
+        ASSERT_EQ(object.m_Pen.setEndArrowSizeIndex(size), 1);
+    }
+
     // Lines with a head of each kind (1 to 5) and size (1 to 9) at both ends, on a slant so that
     // the heads turn; CI runs every kind at a spread of sizes.
     void JudgeArrows(bool every)
@@ -681,13 +688,41 @@ protected:
                 CFrame* f = ListedFrame(CFrame::kLine, span);
                 auto* line = Put<CDrawLine>(f, Look::Outlined);
                 line->setCoordinate(BPoint(0, 0), BPoint(to.x - from.x, to.y - from.y));
-                ASSERT_EQ(line->m_Pen.setArrowType(kind, kind), 1);
-                ASSERT_EQ(line->m_Pen.setStartArrowSizeIndex(size), 1);
-                ASSERT_EQ(line->m_Pen.setEndArrowSizeIndex(size), 1);
+                PutHeads(*line, kind, size);
                 Judge(f, "arrow_kind" + std::to_string(kind) + "_size" + std::to_string(size),
                       "arrow 8 " + Px(from.x) + " " + Px(from.y) + " " + Px(to.x) + " " + Px(to.y) + " " +
                           std::to_string(kind) + " " + std::to_string(size),
                       0.95);
+            }
+        }
+    }
+
+    // Heads of each kind and size at both ends of an open polyline, each turned along its own
+    // end segment, and of a quarter arc, each aimed along the arc from its end (the arc
+    // shortened under it); a quadrant a case, in turn. CI runs every kind at one size.
+    void JudgeHeadsOnFigures(bool every)
+    {
+        const BRect box(1500, 1200, 4500, 3300);
+        const BPoint points[] = {BPoint(0, 0), BPoint(3000, 700), BPoint(1800, 2100), BPoint(200, 1500)};
+        for (int kind = 1; kind <= 5; ++kind) {
+            for (int size = 1; size <= 9; ++size) {
+                if (!every && size != (kind * 5) % 9 + 1) {
+                    continue;
+                }
+                const std::string head = " " + std::to_string(kind) + " " + std::to_string(size);
+                const std::string suffix = "_kind" + std::to_string(kind) + "_size" + std::to_string(size);
+                CFrame* poly = ListedFrame(CFrame::kPoly, box);
+                CDrawPoly* polyline = Put<CDrawPoly>(poly, Look::Outlined);
+                ASSERT_EQ(polyline->setPoints(points, 4), 1);
+                PutHeads(*polyline, kind, size);
+                Judge(poly, "polyarrow" + suffix, "polyarrow 8" + head + At(box, points, 4), 0.95);
+                const int quadrant = (kind + size) % 4;
+                CFrame* arc = ListedFrame(CFrame::kArc, box);
+                auto* quarter = Put<CDrawArc>(arc, Look::Outlined);
+                quarter->m_nQuadrant = quadrant;
+                PutHeads(*quarter, kind, size);
+                Judge(arc, "arcarrow" + suffix + "_q" + std::to_string(quadrant),
+                      "arcarrow 8 " + Box(box) + " " + std::to_string(quadrant) + head, 0.95);
             }
         }
     }
@@ -776,6 +811,7 @@ TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
     JudgeKinds();
     JudgePresets(every);
     JudgeArrows(every);
+    JudgeHeadsOnFigures(every);
     JudgeDashes();
     const BRect box(1500, 1200, 4500, 3300);
     // Shadows at their offsets: a filled box whose grey shadow falls down and right, and up

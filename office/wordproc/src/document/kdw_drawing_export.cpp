@@ -37,6 +37,9 @@ int32_t ColourOf(const CPenObj& pen) { return static_cast<int32_t>(pen.m_nColor)
 
 bool HasArrow(const CPenObj& pen) { return pen.getStartArrowType() != 0 || pen.getEndArrowType() != 0; }
 
+// Only an open figure shows its heads; as separate graph lines it would lose them.
+bool CarriesHeads(const CDrawPoly& poly) { return poly.m_bClosed == 0 && HasArrow(poly.m_Pen); }
+
 // Flip pair A of a drawing object: its horizontal and vertical flags.
 int FlipPairA(const CGrapAtt& object) { return kdw_records::FlipOf(object.m_bFlip2 != 0, object.m_bFlip1 != 0); }
 
@@ -86,13 +89,13 @@ BPointArray Thinned(const BPointArray& outline)
     return kept;
 }
 
-// The path of a curve's n points (the first again at the end when closed): a cubic chain
-// from the first point, straight edges through what is left over, closed when the curve is.
-// The viewer draws a template's path only from a geometry record's segments; the line
-// segments record does not reach it.
-void AddCurveSegments(CKDWExport& out, KDWTemplate* tmpl, const CDrawPoly& poly, int n)
+// The path of a polygon's n points (the first again at the end when closed): a curve's cubic
+// chain from the first point, straight edges through what is left over, closed when the
+// polygon is. The viewer draws a template's path only from a geometry record's segments (and
+// puts the pen's heads only on a path's ends); the line segments record does not reach it.
+void AddPathSegments(CKDWExport& out, KDWTemplate* tmpl, const CDrawPoly& poly, int n)
 {
-    const int cubics = (poly.m_nCount - 1) / 3;
+    const int cubics = poly.m_bCurve != 0 ? (poly.m_nCount - 1) / 3 : 0;
     const int lines = n - 1 - 3 * cubics;
     const _tagShapeSegment path[] = {
         {4, 1, 0}, {2, static_cast<uint16_t>(cubics), 0}, {1, static_cast<uint16_t>(lines), 0}, {16, 0, 0}, {17, 0, 0}};
@@ -132,8 +135,8 @@ void AddLinePoints(CKDWExport& out, KDWTemplate* tmpl, const CDrawPoly& poly, co
     if (record != nullptr && !segments) {
         record->closed = static_cast<int8_t>(poly.m_bClosed);
     }
-    if (poly.m_bCurve != 0 && poly.m_nCount > 0) {
-        AddCurveSegments(out, tmpl, poly, n);
+    if ((poly.m_bCurve != 0 || CarriesHeads(poly)) && poly.m_nCount > 0) {
+        AddPathSegments(out, tmpl, poly, n);
     }
     if (!segments) {
         return;
@@ -201,7 +204,7 @@ int CKDWExport::SetImageFrame(KDWPage* viewerPage, CPage* page, CFrame* frame, i
                 break;
             case CFrame::kPoly: {
                 auto* poly = static_cast<CDrawPoly*>(object);
-                if (brush != 0 || poly->m_bCurve != 0) {
+                if (brush != 0 || poly->m_bCurve != 0 || CarriesHeads(*poly)) {
                     return AddKDWPolyTemlpate(viewerPage, page, frame);
                 }
                 BPoint* points = poly->getDrawablePoints(r);
