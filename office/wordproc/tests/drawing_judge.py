@@ -384,5 +384,49 @@ def main(cases_path):
                 odg_render.write_difference(os.path.join(dump, f"{name}.pgm"), ours, theirs)
 
 
+def exact_dash_coverage(shape, x1, y1, x2, y2, stroke, style, samples=16):
+    """Each pixel's share of the dashed line's exact outline: butt ends, the style's dashes and
+    gaps from the start point on, sampled `samples` times each way within the line's box."""
+    width = float(stroke)
+    pattern = [length * width for pair in DASHES[style] for length in pair]
+    period = sum(pattern)
+    run = math.hypot(x2 - x1, y2 - y1)
+    ux, uy = (x2 - x1) / run, (y2 - y1) / run
+    out = numpy.zeros(shape)
+    left, right = int(max(min(x1, x2) - width, 0)), int(min(max(x1, x2) + width + 1, shape[1]))
+    top, bottom = int(max(min(y1, y2) - width, 0)), int(min(max(y1, y2) + width + 1, shape[0]))
+    ys, xs = numpy.mgrid[top:bottom, left:right].astype(numpy.float64)
+    starts = numpy.cumsum([0] + pattern[:-1])
+    inked = numpy.zeros((bottom - top, right - left))
+    for i in range(samples):
+        for j in range(samples):
+            px, py = xs + (j + 0.5) / samples - x1, ys + (i + 0.5) / samples - y1
+            along, across = px * ux + py * uy, numpy.abs(py * ux - px * uy)
+            phase = numpy.mod(along, period)
+            on = numpy.zeros(along.shape, dtype=bool)
+            for k in range(0, len(pattern), 2):
+                on |= (phase >= starts[k]) & (phase < starts[k] + pattern[k])
+            inked += on & (along >= 0) & (along <= run) & (across <= width / 2)
+    out[top:bottom, left:right] = inked / samples ** 2
+    return out
+
+
+def exact_main(cases_path):
+    """`drawing_judge.py --exact CASES`: each dash case's painted stroke against the exact
+    coverage of its dashes, NAME IOU a line; no renderer of another's in between."""
+    for line in open(cases_path, encoding="utf-8"):
+        words = line.split()
+        if not words or words[0] != "dash":
+            continue
+        name, png, stroke = words[1], words[2], words[3]
+        x1, y1, x2, y2 = (float(v) for v in words[4:8])
+        ours = numpy.sqrt(coverage(numpy.asarray(Image.open(png).convert("L"))))
+        exact = exact_dash_coverage(ours.shape, x1, y1, x2, y2, stroke, int(words[8]))
+        print(f"{name} {odg_render.iou(ours, exact):.4f}")
+
+
 if __name__ == "__main__":
-    main(sys.argv[1])
+    if sys.argv[1] == "--exact":
+        exact_main(sys.argv[2])
+    else:
+        main(sys.argv[1])

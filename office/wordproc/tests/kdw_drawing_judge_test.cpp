@@ -259,11 +259,10 @@ struct Known {
 const std::vector<Known>& KnownBelow()
 {
     static const std::vector<Known> known = {
-        {"finding: a dashed line is painted solid (the graph line record carries the pen's dash style; "
-         "the painted page shows no gaps)",
-         {"dash2_slant", "dash2_level", "dash3_slant", "dash3_level", "dash4_slant", "dash4_level", "dash5_slant",
-          "dash5_level", "dash6_slant", "dash6_level", "dash7_slant", "dash7_level", "dash8_slant", "dash8_level",
-          "dash9_slant", "dash9_level"}},
+        {"LibreOffice's: its 8-pixel dashes on a slant carry 3 % more ink than their exact outline (IoU 0.942 "
+         "against it) where the painted ones agree with it to 0.981 (DashesCoverTheirExactOutline); with four "
+         "anti-aliased edges to a dash that is what the two part by",
+         {"dash2_slant", "dash3_slant"}},
         {"open: a quarter arc's frame picture is its box grown by half the pen, which cuts its heads "
          "off at the box's edges (written to the arcs engineer)",
          {"arcarrow_kind1_size1_q2", "arcarrow_kind1_size2_q3", "arcarrow_kind1_size3_q0", "arcarrow_kind1_size4_q1",
@@ -762,6 +761,27 @@ protected:
         }
     }
 
+    // The painted dashes against the exact coverage of their outline, computed by the judge
+    // alone: where LibreOffice's rendering and ours part, this tells whose dashes stray.
+    void ExactDashVerdicts()
+    {
+        const std::string path = folder.path() + "/dashes.txt";
+        std::ofstream(path) << cases.str();
+        const std::string out =
+            RunPython("import runpy, sys\nsys.argv = ['drawing_judge.py', '--exact', '" + path +
+                      "']\nrunpy.run_path('" WORDPROC_TESTS_DIR "/drawing_judge.py', run_name='__main__')\n");
+        std::cout << out;
+        std::istringstream lines(out);
+        std::string name;
+        double iou = 0;
+        size_t judged = 0;
+        while (lines >> name >> iou) {
+            ++judged;
+            EXPECT_GE(iou, thresholds[name]) << name;
+        }
+        EXPECT_EQ(judged, thresholds.size()) << out;
+    }
+
     std::string At(const BRect& box, const BPoint* points, int count) const
     {
         std::string at;
@@ -818,6 +838,14 @@ protected:
     std::map<std::string, double> thresholds;
     std::map<std::string, const char*> exceptions;
 };
+
+// Each dash style on a slant and level, painted, against its exact dashes: the lengths, the
+// gaps and their phase from the start point.
+TEST_F(DrawingJudge, DashesCoverTheirExactOutline)
+{
+    JudgeDashes();
+    ExactDashVerdicts();
+}
 
 TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
 {
