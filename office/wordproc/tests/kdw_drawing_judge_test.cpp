@@ -268,8 +268,6 @@ const std::vector<Known>& KnownBelow()
          "LibreOffice's mitre limit",
          {"arrow_kind2_size1", "arrow_kind2_size2", "arrow_kind2_size3", "arrow_kind2_size4", "arrow_kind2_size5",
           "arrow_kind2_size6", "arrow_kind2_size7", "arrow_kind2_size8"}},
-        {"open: a rounded rectangle's outline template strokes its corners narrower than LibreOffice's",
-         {"roundrect60_outlined", "roundrect99_outlined", "roundrect150_outlined"}},
         {"open: a sliver pie's outline joins at its 10-degree centre with a mitre cut at the stroker's limit, "
          "reaching a few pixels past LibreOffice's join there",
          {"pie_100_110_outlined"}},
