@@ -263,26 +263,9 @@ const std::vector<Known>& KnownBelow()
          "against it) where the painted ones agree with it to 0.981 (DashesCoverTheirExactOutline); with four "
          "anti-aliased edges to a dash that is what the two part by",
          {"dash2_slant", "dash3_slant"}},
-        {"open: a quarter arc's frame picture is its box grown by half the pen, which cuts its heads "
-         "off at the box's edges (written to the arcs engineer)",
-         {"arcarrow_kind1_size1_q2", "arcarrow_kind1_size2_q3", "arcarrow_kind1_size3_q0", "arcarrow_kind1_size4_q1",
-          "arcarrow_kind1_size5_q2", "arcarrow_kind1_size6_q3", "arcarrow_kind1_size7_q0", "arcarrow_kind1_size8_q1",
-          "arcarrow_kind1_size9_q2", "arcarrow_kind2_size1_q3", "arcarrow_kind2_size2_q0", "arcarrow_kind2_size3_q1",
-          "arcarrow_kind2_size4_q2", "arcarrow_kind2_size5_q3", "arcarrow_kind2_size6_q0", "arcarrow_kind2_size7_q1",
-          "arcarrow_kind2_size8_q2", "arcarrow_kind2_size9_q3", "arcarrow_kind3_size1_q0", "arcarrow_kind3_size2_q1",
-          "arcarrow_kind3_size3_q2", "arcarrow_kind3_size4_q3", "arcarrow_kind3_size5_q0", "arcarrow_kind3_size6_q1",
-          "arcarrow_kind3_size7_q2", "arcarrow_kind3_size8_q3", "arcarrow_kind3_size9_q0", "arcarrow_kind4_size1_q1",
-          "arcarrow_kind4_size2_q2", "arcarrow_kind4_size3_q3", "arcarrow_kind4_size4_q0", "arcarrow_kind4_size5_q1",
-          "arcarrow_kind4_size6_q2", "arcarrow_kind4_size7_q3", "arcarrow_kind4_size8_q0", "arcarrow_kind4_size9_q1",
-          "arcarrow_kind5_size1_q2", "arcarrow_kind5_size2_q3", "arcarrow_kind5_size3_q0", "arcarrow_kind5_size4_q1",
-          "arcarrow_kind5_size5_q2", "arcarrow_kind5_size6_q3", "arcarrow_kind5_size7_q0", "arcarrow_kind5_size8_q1",
-          "arcarrow_kind5_size9_q2"}},
-        {"open: a rounded rectangle's outline template strokes its corners narrower than LibreOffice's",
-         {"roundrect60_outlined", "roundrect99_outlined", "roundrect150_outlined"}},
-        {"open: an arc's or pie's frame picture strokes about a pixel inside LibreOffice's outline (and a "
-         "sliver's fill loses as much at its edges)",
-         {"pie_100_110_filled", "pie_0_90_outlined", "pie_300_45_outlined", "pie_30_250_outlined",
-          "pie_100_110_outlined", "arc_q0", "arc_q1", "arc_q2", "arc_q3"}},
+        {"open: a sliver pie's outline joins at its 10-degree centre with a mitre cut at the stroker's limit, "
+         "reaching a few pixels past LibreOffice's join there",
+         {"pie_100_110_outlined"}},
         {"open: the preset engine's outline strays up to a pixel or two from LibreOffice's preset "
          "(curves and joins through whole-pixel device points, thin bands at the extremes)",
          {"16_cube_0_filled",
