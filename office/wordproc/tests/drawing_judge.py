@@ -22,6 +22,8 @@ draw:ellipse, draw:polygon, draw:polyline, draw:custom-shape with the preset's t
 modifiers; rounded rectangles, arcs and curves as draw:path from their own geometry, pies as
 ellipse sections), one page an object, renders them and prints NAME IOU per case: the fill masks'
 IoU for filled objects, the stroke masks' for outlined ones.
+
+`drawing_judge.py --exact CASES` judges the dash cases alone against their exact outline.
 """
 import math
 import os
