@@ -13,6 +13,8 @@
     curve NAME PNG STYLE STROKE CLOSED X0 Y0 X1 Y1 ... (a cubic Bezier chain: 3n + 1 points)
     preset NAME PNG STYLE STROKE X Y W H TYPE [MODIFIERS...] [drawingml PRESET [NAME=VALUE...]] [shaded]
     arrow NAME PNG STROKE X1 Y1 X2 Y2 KIND SIZE        (a line with that head at both ends)
+    polyarrow NAME PNG STROKE KIND SIZE X1 Y1 X2 Y2 ... (an open polyline with the heads)
+    arcarrow NAME PNG STROKE X Y W H QUADRANT KIND SIZE (a quarter arc, as `arc`, with the heads)
     dash NAME PNG STROKE X1 Y1 X2 Y2 STYLE             (a line of the pen's dash style 2 to 9)
 where PNG is the page painter's picture of the exported page holding that object alone. It
 writes each object from its geometry as LibreOffice's own shape (draw:line, draw:rect,
@@ -25,6 +27,8 @@ same box, fill or line) into a PPTX (tests/pptx_render.py), rendered the same wa
 carries a second IoU against that rendering: NAME IOU DRAWINGML_IOU. A `shaded` preset (faces
 drawn lighter or darker, by each renderer's own arithmetic on black) is judged by silhouettes:
 a pixel of half ink or more counts whole, ours and theirs.
+
+`drawing_judge.py --exact CASES` judges the dash cases alone against their exact outline.
 """
 import math
 import os
@@ -179,32 +183,129 @@ def head_outline(kind, length, half, cut, c):
     return [(length * math.cos(t), half * math.sin(t)) for t in (i * math.pi / 64 for i in range(128))]
 
 
+# The viewer's stroker limits a mitre to twice the half width; LibreOffice has no such
+# attribute, so the open head's join is written as the polygon that stroker fills beyond a
+# bevel, and its two strokes as a polyline with round caps and a bevel join.
+MITER_LIMIT = 2
+
+
+def open_head_styles(strokes):
+    return "".join(f"""
+  <style:style style:name="open{stroke}" style:family="graphic">
+   <style:graphic-properties draw:stroke="solid" svg:stroke-color="#000000" svg:stroke-width="{cm(float(stroke))}"
+     draw:stroke-linejoin="bevel" svg:stroke-linecap="round" draw:fill="none" draw:shadow="hidden"/>
+  </style:style>""" for stroke in sorted(strokes))
+
+
+def open_head_join(length, half, c, width):
+    """The open head's mitre beyond its bevel, in the head's frame: the apex at (c, 0), its
+    arms running back to (c + length, -half) and (c + length, half)."""
+    r = math.hypot(length, half)
+    sine = half / r
+    w2 = width / 2
+    corner1 = (c - w2 * half / r, -w2 * length / r)
+    corner2 = (c - w2 * half / r, w2 * length / r)
+    miter = w2 / sine
+    if miter <= w2 * MITER_LIMIT:
+        return [(c, 0), corner1, (c - miter, 0), corner2]
+    bevel = w2 * sine
+    f = (w2 * MITER_LIMIT - bevel) / (miter - bevel)
+    tip = (c - miter, 0)
+    clipped = [(x + (tip[0] - x) * f, y + (tip[1] - y) * f) for x, y in (corner1, corner2)]
+    return [(c, 0), corner1, clipped[0], clipped[1], corner2]
+
+
+def head_xml(stroke, kind, size, tip, aim):
+    """One head of the kind and size at the tip, turned to run back towards the aim point."""
+    c = float(stroke)
+    length, half, cut, _ = head_dimensions(kind, size, c)
+    (tx, ty), (ax, ay) = tip, aim
+    d = math.hypot(ax - tx, ay - ty)
+    ux, uy = (ax - tx) / d, (ay - ty) / d
+
+    def placed(outline):
+        return [v for hx, hy in outline for v in (tx + ux * hx - uy * hy, ty + uy * hx + ux * hy)]
+
+    element = "polyline" if kind == 2 else "polygon"
+    out = [f'<draw:{element} draw:style-name="{"open" + stroke if kind == 2 else "fill"}" '
+           f'{points_attribute(placed(head_outline(kind, length, half, cut, c)))}/>']
+    if kind == 2:
+        out.append(f'<draw:polygon draw:style-name="fill" '
+                   f'{points_attribute(placed(open_head_join(length, half, c, c)))}/>')
+    return "".join(out)
+
+
+def pulled_in(tip, toward, distance):
+    (tx, ty), (bx, by) = tip, toward
+    d = math.hypot(bx - tx, by - ty)
+    return tx + (bx - tx) / d * distance, ty + (by - ty) / d * distance
+
+
 def arrow_xml(stroke, values):
     x1, y1, x2, y2, kind, size = values
-    kind, size, c = int(kind), int(size), float(stroke)
-    length, half, cut, shortening = head_dimensions(kind, size, c)
-    out = []
-    ends = [(x1, y1, x2, y2), (x2, y2, x1, y1)]  # tip, then the point the line runs back to
-    line = []
-    for tx, ty, bx, by in ends:
-        d = math.hypot(bx - tx, by - ty)
-        ux, uy = (bx - tx) / d, (by - ty) / d
-        line.append((tx + ux * shortening, ty + uy * shortening))
-        points = [(tx + ux * hx - uy * hy, ty + uy * hx + ux * hy) for hx, hy in head_outline(kind, length, half, cut, c)]
-        values = [v for p in points for v in p]
-        element = "polyline" if kind == 2 else "polygon"
-        out.append(f'<draw:{element} draw:style-name="{"line" + stroke if kind == 2 else "fill"}" '
-                   f'{points_attribute(values)}/>')
-    (ax, ay), (bx, by) = line
-    out.insert(0, f'<draw:line draw:style-name="line{stroke}" svg:x1="{cm(ax)}" svg:y1="{cm(ay)}" '
-                  f'svg:x2="{cm(bx)}" svg:y2="{cm(by)}"/>')
-    return "".join(out)
+    return polyline_arrow_xml(stroke, [kind, size, x1, y1, x2, y2])
+
+
+def polyline_arrow_xml(stroke, values):
+    """An open polyline (a line: two points) with the head at both ends, each turned along its
+    own end segment and the line shortened under it."""
+    kind, size, points = int(values[0]), int(values[1]), list(zip(values[2::2], values[3::2]))
+    shortening = head_dimensions(kind, size, float(stroke))[3]
+    ends = [(points[0], points[1]), (points[-1], points[-2])]
+    line = list(points)
+    line[0], line[-1] = (pulled_in(tip, toward, shortening) for tip, toward in ends)
+    element = "line" if len(line) == 2 else "polyline"
+    if element == "line":
+        (ax, ay), (bx, by) = line
+        body = (f'<draw:line draw:style-name="line{stroke}" svg:x1="{cm(ax)}" svg:y1="{cm(ay)}" '
+                f'svg:x2="{cm(bx)}" svg:y2="{cm(by)}"/>')
+    else:
+        body = f'<draw:polyline draw:style-name="line{stroke}" {points_attribute([v for p in line for v in p])}/>'
+    return body + "".join(head_xml(stroke, kind, size, tip, toward) for tip, toward in ends)
+
+
+def arc_arrow_xml(stroke, values):
+    """A quarter arc (as `arc`) with the head at both ends: the stroke ends where the chord from
+    the tip reaches the head's shortening, and the head is aimed at the point of the arc whose
+    chord from the tip is the head's cut."""
+    x, y, w, h, quadrant, kind, size = values
+    quadrant, kind, size = int(quadrant), int(kind), int(size)
+    _, _, cut, shortening = head_dimensions(kind, size, float(stroke))
+    cx, cy = {0: (0, h), 1: (w, h), 2: (w, 0), 3: (0, 0)}[quadrant]
+
+    def at(degrees):
+        return ellipse_point(x + cx, y + cy, w, h, degrees)
+
+    def along(end, other, chord):
+        # The angle from `end` towards `other` at which the chord from end's point is `chord`.
+        low, high = end, other
+        for _ in range(60):
+            middle = (low + high) / 2
+            if math.dist(at(middle), at(end)) < chord:
+                low = middle
+            else:
+                high = middle
+        return (low + high) / 2
+
+    first, last = 90.0 * quadrant, 90.0 * quadrant + 90
+    start = along(first, last, shortening) if shortening > 0 else first
+    end = along(last, first, shortening) if shortening > 0 else last
+    steps = 256
+    stroke_points = [v for i in range(steps + 1) for v in at(start + (end - start) * i / steps)]
+    body = f'<draw:polyline draw:style-name="line{stroke}" {points_attribute(stroke_points)}/>'
+    heads = [head_xml(stroke, kind, size, at(tip), at(along(tip, other, cut))) for tip, other in
+             ((first, last), (last, first))]
+    return body + "".join(heads)
 
 
 def shape_xml(kind, style, stroke, values, extra):
     name = style_name(style, stroke)
     if kind == "arrow":
         return arrow_xml(stroke, values)
+    if kind == "polyarrow":
+        return polyline_arrow_xml(stroke, values)
+    if kind == "arcarrow":
+        return arc_arrow_xml(stroke, values)
     if kind == "dash":
         x1, y1, x2, y2, dash = values
         return (f'<draw:line draw:style-name="dash{int(dash)}_{stroke}" svg:x1="{cm(x1)}" svg:y1="{cm(y1)}" '
@@ -296,12 +397,12 @@ def main(cases_path):
             width, height = float(words[1]), float(words[2])
             continue
         kind, name, png = words[0], words[1], words[2]
-        if kind in ("line", "arrow", "dash"):
+        if kind in ("line", "arrow", "dash", "polyarrow", "arcarrow"):
             style, stroke, rest = "line", words[3], words[4:]
         else:
             style, stroke, rest = words[3], words[4], words[5:]
         count = {"line": 4, "rect": 4, "ellipse": 4, "preset": 4, "roundrect": 5, "arc": 5, "pie": 6,
-                 "arrow": 6, "dash": 5}.get(
+                 "arrow": 6, "dash": 5, "arcarrow": 7}.get(
             kind, len(rest))
         shaded = kind == "preset" and rest[-1] == "shaded"
         rest = rest[:-1] if shaded else rest
@@ -315,7 +416,7 @@ def main(cases_path):
     dashes = {(int(float(words[-1])), words[3]) for words in (line.split() for line in open(cases_path, encoding="utf-8"))
               if words and words[0] == "dash"}
     common, dashed = dash_styles(dashes)
-    document = odg_render.flat_odg(width, height, graphic_styles(strokes, shadows) + dashed,
+    document = odg_render.flat_odg(width, height, graphic_styles(strokes, shadows) + dashed + open_head_styles(strokes),
                                    [case[4] for case in cases], common)
     slides = [case[6] for case in cases if case[6] is not None]
     images, slide_images = render_both(width, height, document, slides)
@@ -338,5 +439,49 @@ def main(cases_path):
         print(verdict)
 
 
+def exact_dash_coverage(shape, x1, y1, x2, y2, stroke, style, samples=16):
+    """Each pixel's share of the dashed line's exact outline: butt ends, the style's dashes and
+    gaps from the start point on, sampled `samples` times each way within the line's box."""
+    width = float(stroke)
+    pattern = [length * width for pair in DASHES[style] for length in pair]
+    period = sum(pattern)
+    run = math.hypot(x2 - x1, y2 - y1)
+    ux, uy = (x2 - x1) / run, (y2 - y1) / run
+    out = numpy.zeros(shape)
+    left, right = int(max(min(x1, x2) - width, 0)), int(min(max(x1, x2) + width + 1, shape[1]))
+    top, bottom = int(max(min(y1, y2) - width, 0)), int(min(max(y1, y2) + width + 1, shape[0]))
+    ys, xs = numpy.mgrid[top:bottom, left:right].astype(numpy.float64)
+    starts = numpy.cumsum([0] + pattern[:-1])
+    inked = numpy.zeros((bottom - top, right - left))
+    for i in range(samples):
+        for j in range(samples):
+            px, py = xs + (j + 0.5) / samples - x1, ys + (i + 0.5) / samples - y1
+            along, across = px * ux + py * uy, numpy.abs(py * ux - px * uy)
+            phase = numpy.mod(along, period)
+            on = numpy.zeros(along.shape, dtype=bool)
+            for k in range(0, len(pattern), 2):
+                on |= (phase >= starts[k]) & (phase < starts[k] + pattern[k])
+            inked += on & (along >= 0) & (along <= run) & (across <= width / 2)
+    out[top:bottom, left:right] = inked / samples ** 2
+    return out
+
+
+def exact_main(cases_path):
+    """`drawing_judge.py --exact CASES`: each dash case's painted stroke against the exact
+    coverage of its dashes, NAME IOU a line; no renderer of another's in between."""
+    for line in open(cases_path, encoding="utf-8"):
+        words = line.split()
+        if not words or words[0] != "dash":
+            continue
+        name, png, stroke = words[1], words[2], words[3]
+        x1, y1, x2, y2 = (float(v) for v in words[4:8])
+        ours = numpy.sqrt(coverage(numpy.asarray(Image.open(png).convert("L"))))
+        exact = exact_dash_coverage(ours.shape, x1, y1, x2, y2, stroke, int(words[8]))
+        print(f"{name} {odg_render.iou(ours, exact):.4f}")
+
+
 if __name__ == "__main__":
-    main(sys.argv[1])
+    if sys.argv[1] == "--exact":
+        exact_main(sys.argv[2])
+    else:
+        main(sys.argv[1])

@@ -533,21 +533,13 @@ struct Known {
 const std::vector<Known>& KnownBelow()
 {
     static const std::vector<Known> known = {
-        {"finding: a dashed line is painted solid (the graph line record carries the pen's dash style; "
-         "the painted page shows no gaps)",
-         {"dash2_slant", "dash2_level", "dash3_slant", "dash3_level", "dash4_slant", "dash4_level", "dash5_slant",
-          "dash5_level", "dash6_slant", "dash6_level", "dash7_slant", "dash7_level", "dash8_slant", "dash8_level",
-          "dash9_slant", "dash9_level"}},
-        {"open: the open head's two strokes end beyond LibreOffice's butt ends and its apex mitres past "
-         "LibreOffice's mitre limit",
-         {"arrow_kind2_size1", "arrow_kind2_size2", "arrow_kind2_size3", "arrow_kind2_size4", "arrow_kind2_size5",
-          "arrow_kind2_size6", "arrow_kind2_size7", "arrow_kind2_size8"}},
-        {"open: a rounded rectangle's outline template strokes its corners narrower than LibreOffice's",
-         {"roundrect60_outlined", "roundrect99_outlined", "roundrect150_outlined"}},
-        {"open: an arc's or pie's frame picture strokes about a pixel inside LibreOffice's outline (and a "
-         "sliver's fill loses as much at its edges)",
-         {"pie_100_110_filled", "pie_0_90_outlined", "pie_300_45_outlined", "pie_30_250_outlined",
-          "pie_100_110_outlined", "arc_q0", "arc_q1", "arc_q2", "arc_q3"}},
+        {"LibreOffice's: its 8-pixel dashes on a slant carry 3 % more ink than their exact outline (IoU 0.942 "
+         "against it) where the painted ones agree with it to 0.981 (DashesCoverTheirExactOutline); with four "
+         "anti-aliased edges to a dash that is what the two part by",
+         {"dash2_slant", "dash3_slant"}},
+        {"open: a sliver pie's outline joins at its 10-degree centre with a mitre cut at the stroker's limit, "
+         "reaching a few pixels past LibreOffice's join there",
+         {"pie_100_110_outlined"}},
         {"open: the preset engine's outline strays up to a pixel or two from LibreOffice's preset "
          "(curves and joins through whole-pixel device points, thin bands at the extremes)",
          {"16_cube_0_filled",
@@ -958,6 +950,13 @@ protected:
         }
     }
 
+    static void PutHeads(CDrawObj& object, int kind, int size)
+    {
+        ASSERT_EQ(object.m_Pen.setArrowType(kind, kind), 1);
+        ASSERT_EQ(object.m_Pen.setStartArrowSizeIndex(size), 1);
+        ASSERT_EQ(object.m_Pen.setEndArrowSizeIndex(size), 1);
+    }
+
     // Lines with a head of each kind (1 to 5) and size (1 to 9) at both ends, on a slant so that
     // the heads turn; CI runs every kind at a spread of sizes.
     void JudgeArrows(bool every)
@@ -973,13 +972,41 @@ protected:
                 CFrame* f = ListedFrame(CFrame::kLine, span);
                 auto* line = Put<CDrawLine>(f, Look::Outlined);
                 line->setCoordinate(BPoint(0, 0), BPoint(to.x - from.x, to.y - from.y));
-                ASSERT_EQ(line->m_Pen.setArrowType(kind, kind), 1);
-                ASSERT_EQ(line->m_Pen.setStartArrowSizeIndex(size), 1);
-                ASSERT_EQ(line->m_Pen.setEndArrowSizeIndex(size), 1);
+                PutHeads(*line, kind, size);
                 Judge(f, "arrow_kind" + std::to_string(kind) + "_size" + std::to_string(size),
                       "arrow 8 " + Px(from.x) + " " + Px(from.y) + " " + Px(to.x) + " " + Px(to.y) + " " +
                           std::to_string(kind) + " " + std::to_string(size),
                       0.95);
+            }
+        }
+    }
+
+    // Heads of each kind and size at both ends of an open polyline, each turned along its own
+    // end segment, and of a quarter arc, each aimed along the arc from its end (the arc
+    // shortened under it); a quadrant a case, in turn. CI runs every kind at one size.
+    void JudgeHeadsOnFigures(bool every)
+    {
+        const BRect box(1500, 1200, 4500, 3300);
+        const BPoint points[] = {BPoint(0, 0), BPoint(3000, 700), BPoint(1800, 2100), BPoint(200, 1500)};
+        for (int kind = 1; kind <= 5; ++kind) {
+            for (int size = 1; size <= 9; ++size) {
+                if (!every && size != (kind * 5) % 9 + 1) {
+                    continue;
+                }
+                const std::string head = " " + std::to_string(kind) + " " + std::to_string(size);
+                const std::string suffix = "_kind" + std::to_string(kind) + "_size" + std::to_string(size);
+                CFrame* poly = ListedFrame(CFrame::kPoly, box);
+                CDrawPoly* polyline = Put<CDrawPoly>(poly, Look::Outlined);
+                ASSERT_EQ(polyline->setPoints(points, 4), 1);
+                PutHeads(*polyline, kind, size);
+                Judge(poly, "polyarrow" + suffix, "polyarrow 8" + head + At(box, points, 4), 0.95);
+                const int quadrant = (kind + size) % 4;
+                CFrame* arc = ListedFrame(CFrame::kArc, box);
+                auto* quarter = Put<CDrawArc>(arc, Look::Outlined);
+                quarter->m_nQuadrant = quadrant;
+                PutHeads(*quarter, kind, size);
+                Judge(arc, "arcarrow" + suffix + "_q" + std::to_string(quadrant),
+                      "arcarrow 8 " + Box(box) + " " + std::to_string(quadrant) + head, 0.95);
             }
         }
     }
@@ -1003,6 +1030,27 @@ protected:
                       0.95);
             }
         }
+    }
+
+    // The painted dashes against the exact coverage of their outline, computed by the judge
+    // alone: where LibreOffice's rendering and ours part, this tells whose dashes stray.
+    void ExactDashVerdicts()
+    {
+        const std::string path = folder.path() + "/dashes.txt";
+        std::ofstream(path) << cases.str();
+        const std::string out =
+            RunPython("import runpy, sys\nsys.argv = ['drawing_judge.py', '--exact', '" + path +
+                      "']\nrunpy.run_path('" WORDPROC_TESTS_DIR "/drawing_judge.py', run_name='__main__')\n");
+        std::cout << out;
+        std::istringstream lines(out);
+        std::string name;
+        double iou = 0;
+        size_t judged = 0;
+        while (lines >> name >> iou) {
+            ++judged;
+            EXPECT_GE(iou, thresholds[name]) << name;
+        }
+        EXPECT_EQ(judged, thresholds.size()) << out;
     }
 
     std::string At(const BRect& box, const BPoint* points, int count) const
@@ -1076,12 +1124,21 @@ protected:
     std::map<std::string, Reference> heldTo;  // presets' cases: the reference their row names
 };
 
+// Each dash style on a slant and level, painted, against its exact dashes: the lengths, the
+// gaps and their phase from the start point.
+TEST_F(DrawingJudge, DashesCoverTheirExactOutline)
+{
+    JudgeDashes();
+    ExactDashVerdicts();
+}
+
 TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
 {
     const bool every = std::getenv("VANTOR_EXPORT_EVERY_PRESET") != nullptr;
     JudgeKinds();
     JudgePresets(every);
     JudgeArrows(every);
+    JudgeHeadsOnFigures(every);
     JudgeDashes();
     const BRect box(1500, 1200, 4500, 3300);
     // Shadows at their offsets: a filled box whose grey shadow falls down and right, and up
