@@ -268,9 +268,6 @@ struct Known {
 const std::vector<Known>& KnownBelow()
 {
     static const std::vector<Known> known = {
-        {"open: the filled arc's frame picture, quadrant 3, lies about a pixel left of the exact segment "
-         "(LibreOffice's agrees with it to 0.997, ours to 0.945; quadrant 0 ours 0.988)",
-         {"arc_q3_filled"}},
         {"finding: a dashed line is painted solid (the graph line record carries the pen's dash style; "
          "the painted page shows no gaps)",
          {"dash2_slant", "dash2_level", "dash3_slant", "dash3_level", "dash4_slant", "dash4_level", "dash5_slant",
@@ -888,25 +885,8 @@ protected:
         int green = 0;
         int blue = 0;
         size_t judged = 0;
-        // Findings, printed with their differences (written to the engineer whose area holds them).
-        const char* const pictureLoss =
-            "open: the ellipse's frame picture strays up to three units past the step where the editor's own "
-            "drawing of the same brush (EditorGradientBrushes...) stays within it: lost in storing or placing "
-            "the picture, not settled";
-        const std::map<std::string, const char*> known = {
-            {"ellipse_gradient14", pictureLoss},
-            {"ellipse_gradient15", pictureLoss},
-            {"ellipse_gradient24", pictureLoss},
-            {"ellipse_gradient25", pictureLoss},
-        };
         while (results >> name >> red >> green >> blue) {
             ++judged;
-            if (const auto found = known.find(name); found != known.end()) {
-                const bool passes = red <= 8 && green <= 4 && blue <= 8;
-                std::cout << (passes ? "[ known, now passes ] " : "[ known ] ") << name << " " << red << " " << green
-                          << " " << blue << ": " << found->second << "\n";
-                continue;
-            }
             EXPECT_LE(red, 8) << name;
             EXPECT_LE(green, 4) << name;
             EXPECT_LE(blue, 8) << name;
