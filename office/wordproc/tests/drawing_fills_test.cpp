@@ -180,10 +180,12 @@ TEST(BrushData, SmallHelpers)
     EXPECT_EQ(CBrushObj::GetBoundRect(points, 0), BRect(0, 0, 0, 0));
 }
 
+// Kinds 10 and 11 (from the top-right) run from the first and from the second colour, as
+// their neighbours from the top-left do: the context's variants 1 and 2.
 TEST(BrushData, GradientBrushTableGivesThePublishedPairs)
 {
     const int8_t first[] = {2, 2, 1, 1, 2, 2, 1, 1, 3, 3, 4, 4, 3, 3, 4, 4, 5, 5, 5, 5, 0, 0, 0, 0, 6, 6};
-    const int8_t second[] = {1, 2, 1, 2, 3, 4, 3, 4, 1, 2, 2, 1, 3, 4, 3, 4, 1, 2, 3, 4, 0, 0, 0, 0, 2, 1};
+    const int8_t second[] = {1, 2, 1, 2, 3, 4, 3, 4, 1, 2, 1, 2, 3, 4, 3, 4, 1, 2, 3, 4, 0, 0, 0, 0, 2, 1};
     for (int kind = -2; kind <= 30; ++kind) {
         int8_t type = -9;
         int8_t variant = -9;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <fstream>
@@ -18,6 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "graphics/dib.h"
+#include "graphics/dib_blit.h"
+#include "graphics/tq_bitmap.h"
+#include "graphics/tq_dc.h"
 #include "images/image_load.h"
 #include "images/png_codec.h"
 #include "kdw_preset.h"
@@ -29,6 +34,8 @@
 #include "painter/document_globals.h"
 #include "painter/painter.h"
 #include "scratch_folder.h"
+#include "text_draw_fixture.h"
+#include "wordproc/draw_unit.h"
 #include "shapes/kdw_shape.h"
 #include "viewer_page_paint.h"
 #include "wordproc/drawing/draw_arc.h"
@@ -893,6 +900,34 @@ protected:
         }
     }
 
+    // Arcs filled as the editor fills them: the segment between the quarter's curve and its
+    // chord (the context's arc fill closes an open arc by its chord), against LibreOffice's
+    // closed curve of the same quarter, one cubic piece of the ellipse about the frame's corner.
+    void JudgeFilledArcs()
+    {
+        const BRect box(1500, 1200, 4500, 3300);
+        const double w = box.right - box.left;
+        const double h = box.bottom - box.top;
+        constexpr double kQuarterBezier = 0.5522847498;  // 4/3 tan(pi/8)
+        for (int32_t quadrant = 0; quadrant < 4; ++quadrant) {
+            CFrame* f = ListedFrame(CFrame::kArc, box);
+            Put<CDrawArc>(f, Look::Filled)->m_nQuadrant = quadrant;
+            // The ellipse's centre at the corner opposite the quarter; radii the frame's sides.
+            const double cx = quadrant == 0 || quadrant == 3 ? 0 : w;
+            const double cy = quadrant == 0 || quadrant == 1 ? h : 0;
+            auto at = [&](double degrees, double along, double tangentSign) {
+                const double a = degrees * 3.14159265358979 / 180;
+                return BPoint(
+                    static_cast<int32_t>(std::lround(cx + w * std::cos(a) - tangentSign * along * w * std::sin(a))),
+                    static_cast<int32_t>(std::lround(cy - h * std::sin(a) - tangentSign * along * h * std::cos(a))));
+            };
+            const double start = 90.0 * quadrant;
+            const BPoint piece[] = {at(start, 0, 1), at(start, kQuarterBezier, 1), at(start + 90, kQuarterBezier, -1),
+                                    at(start + 90, 0, 1)};
+            Judge(f, "arc_q" + std::to_string(quadrant) + "_filled", "curve fill 8 1" + At(box, piece, 4), 0.95);
+        }
+    }
+
     // Every preset at its default and its two extreme adjust sets, filled and outlined; CI
     // runs the originally judged presets whole and a spread of the rest.
     void JudgePresets(bool every)
@@ -1140,6 +1175,7 @@ TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
     JudgeArrows(every);
     JudgeHeadsOnFigures(every);
     JudgeDashes();
+    JudgeFilledArcs();
     const BRect box(1500, 1200, 4500, 3300);
     // Shadows at their offsets: a filled box whose grey shadow falls down and right, and up
     // and left; the fill mask takes the shadow's grey by its coverage.
@@ -1203,74 +1239,216 @@ TEST_F(DrawingJudge, BinaryAdjustValuesFindTheDrawingMLValuesOfTheSameOutline)
     }
 }
 
-// Gradient rectangles of each linear, diagonal and centre kind and variant, exported and
-// painted: at 9 points of the box each channel lies within one RGB565 step of a model of the
-// colour bands (tests/gradient_judge.py).
-TEST_F(DrawingJudge, GradientsSampledAtNinePointsAgreeWithTheBandModel)
-{
-    const BRect box(1500, 1200, 4500, 3300);
-    const uint32_t first = 0x0014C8C8;   // 0x00BBGGRR: red 200, green 200, blue 20
-    const uint32_t second = 0x00F0281E;  // red 30, green 40, blue 240
-    // The brush's gradient kinds by the viewer's type (1 down, 2 across, 3 and 4 diagonal, 6 from
-    // the centre) and variant 1 to 4.
-    struct Gradient {
-        int32_t kind;
-        int type;
-        int variant;
-    };
-    const Gradient gradients[] = {
-        {2, 1, 1}, {3, 1, 2},  {6, 1, 3},  {7, 1, 4},  {0, 2, 1},  {1, 2, 2},  {4, 2, 3},  {5, 2, 4},  {8, 3, 1},
-        {9, 3, 2}, {12, 3, 3}, {13, 3, 4}, {10, 4, 1}, {11, 4, 2}, {14, 4, 3}, {15, 4, 4}, {25, 6, 1}, {24, 6, 2},
-    };
-    std::ostringstream lines;
-    for (const Gradient& g : gradients) {
-        CFrame* f = ListedFrame(CFrame::kRect, box);
-        Put<CDrawRoundRect>(f, Look::Filled);
-        CShape* shape = CShape::createShape(1, box, false, false);
-        ASSERT_NE(shape, nullptr);
-        f->setShape(shape);
-        Dress(*shape, Look::Filled);
-        shape->m_Brush.m_nFillType = CBrushObj::kFillGradient;
-        shape->m_Brush.m_nGradient = g.kind;
-        shape->m_Brush.m_nForeColor = first;
-        shape->m_Brush.m_nBackColor = second;
-        const std::string name = "gradient" + std::to_string(g.kind);
-        const std::string png = folder.path() + "/" + name + ".png";
+// The brush's gradient kinds by what they mean in the viewer's types (1 down, 2 across, 3 and 4
+// diagonal, 5 from a corner, 6 from the centre) and variants 1 to 4. Kinds 20 to 23 have no
+// type of the viewer's and are left out.
+struct GradientMeaning {
+    int32_t kind;
+    int type;
+    int variant;
+};
+constexpr GradientMeaning kGradientMeanings[] = {
+    {2, 1, 1},  {3, 1, 2},  {6, 1, 3},  {7, 1, 4},  {0, 2, 1},  {1, 2, 2},  {4, 2, 3},  {5, 2, 4},
+    {8, 3, 1},  {9, 3, 2},  {12, 3, 3}, {13, 3, 4}, {10, 4, 1}, {11, 4, 2}, {14, 4, 3}, {15, 4, 4},
+    {16, 5, 1}, {17, 5, 2}, {18, 5, 3}, {19, 5, 4}, {25, 6, 1}, {24, 6, 2},
+};
+constexpr uint32_t kGradientFirst = 0x0014C8C8;   // 0x00BBGGRR: red 200, green 200, blue 20
+constexpr uint32_t kGradientSecond = 0x00F0281E;  // red 30, green 40, blue 240
+const char* const kGradientColours = " C8C814 1E28F0";
+
+class GradientJudge : public DrawingJudge {
+protected:
+    // One case for tests/gradient_judge.py: the painted picture, the box, the viewer's type and
+    // variant, the two colours and the figure.
+    void Expect(const std::string& name, const std::string& png, const BRect& box, int type, int variant,
+                const char* figure = "box")
+    {
+        lines << name << " " << png << " " << Box(box) << " " << type << " " << variant << kGradientColours << " "
+              << figure << "\n";
+        ++expected;
+    }
+
+    // At 9 points of each box every channel lies within one RGB565 step of the band model.
+    void Verdicts()
+    {
+        const std::string path = folder.path() + "/gradients.txt";
+        std::ofstream(path) << lines.str();
+        const std::string out =
+            RunPython("import runpy, sys\nsys.argv = ['gradient_judge.py', '" + path + "']\nrunpy.run_path('" +
+                      WORDPROC_TESTS_DIR "/gradient_judge.py', run_name='__main__')\n");
+        std::cout << out;
+        std::istringstream results(out);
+        std::string name;
+        int red = 0;
+        int green = 0;
+        int blue = 0;
+        size_t judged = 0;
+        while (results >> name >> red >> green >> blue) {
+            ++judged;
+            EXPECT_LE(red, 8) << name;
+            EXPECT_LE(green, 4) << name;
+            EXPECT_LE(blue, 8) << name;
+        }
+        EXPECT_EQ(judged, expected) << out;
+    }
+
+    // The page exported with the gradient box alone; `retype` may change its template's
+    // gradient record before the page is painted.
+    void ExportAndPaint(CFrame* f, const std::string& png, const std::function<void(KDWTemplate&)>& retype = nullptr)
+    {
         CKDWExport exporter;
         ViewerPageRequest request;
-        ASSERT_EQ(exporter.DoPageSaveFile(3, 1, &request, 0), 1);
+        {
+            // A frame without a template of its own is exported as its picture, drawn by the
+            // editor through the engine painter's context.
+            Painter renderer;
+            gpPaint = &renderer;
+            const int exported = exporter.DoPageSaveFile(3, 1, &request, 0);
+            gpPaint = nullptr;
+            resetDoc_Painter(&renderer);
+            ASSERT_EQ(exported, 1);
+        }
+        if (retype) {
+            for (uint32_t i = 0; i < request.page->dataObjects.count(); ++i) {
+                if (request.page->dataObjects[i]->GetType() == kKDWTemplate) {
+                    retype(*static_cast<KDWTemplate*>(request.page->dataObjects[i]));
+                }
+            }
+        }
         EXPECT_TRUE(PaintViewerPage(request.document, request.page, kZoom, png));
         KDWDelete(request.page);
         KDWDelete(request.document);
         f->m_flags[2] |= 0x08;
-        lines << name << " " << png << " " << Box(box) << " " << g.type << " " << g.variant << " C8C814 1E28F0\n";
     }
-    const std::string path = folder.path() + "/gradients.txt";
-    std::ofstream(path) << lines.str();
-    const std::string out =
-        RunPython("import runpy, sys\nsys.argv = ['gradient_judge.py', '" + path + "']\nrunpy.run_path('" +
-                  WORDPROC_TESTS_DIR "/gradient_judge.py', run_name='__main__')\n");
-    std::cout << out;
-    std::istringstream results(out);
-    std::string name;
-    int red = 0;
-    int green = 0;
-    int blue = 0;
-    size_t judged = 0;
-    // Findings, printed with their differences (written to the lead).
-    const std::map<std::string, const char*> known = {};
-    while (results >> name >> red >> green >> blue) {
-        ++judged;
-        if (const auto found = known.find(name); found != known.end()) {
-            std::cout << "[ known ] " << name << " " << red << " " << green << " " << blue << ": " << found->second
-                      << "\n";
-            continue;
+
+    CFrame* GradientBox(const BRect& box, int32_t kind)
+    {
+        CFrame* f = ListedFrame(CFrame::kRect, box);
+        Put<CDrawRoundRect>(f, Look::Filled);
+        CShape* shape = CShape::createShape(1, box, false, false);
+        EXPECT_NE(shape, nullptr);
+        if (shape == nullptr) {
+            return f;
         }
-        EXPECT_LE(red, 8) << name;
-        EXPECT_LE(green, 4) << name;
-        EXPECT_LE(blue, 8) << name;
+        f->setShape(shape);
+        Dress(*shape, Look::Filled);
+        shape->m_Brush.m_nFillType = CBrushObj::kFillGradient;
+        shape->m_Brush.m_nGradient = kind;
+        shape->m_Brush.m_nForeColor = kGradientFirst;
+        shape->m_Brush.m_nBackColor = kGradientSecond;
+        return f;
     }
-    EXPECT_EQ(judged, std::size(gradients)) << out;
+
+    // The object drawn by the editor, as a frame picture draws it, on white at 96 dpi.
+    void PaintInTheEditor(CDrawObj& object, const BRect& box, const std::string& png)
+    {
+        Bitmap canvas(MakeDeviceDIB(kPageW / kTwipsPerPixel, kPageH / kTwipsPerPixel, 16));
+        ASSERT_NE(canvas.dib, nullptr);
+        FillColorDDB(canvas.dib, 0xFFFFFF, 255);
+        _TqBitmap binding{nullptr};
+        binding.dib = canvas.dib;
+        TqDC dc;
+        ASSERT_EQ(dc.setBitmapDC(&binding), 1);
+        CDrawUnit unit;
+        unit.xResolution = unit.yResolution = 96;
+        unit.zoom = 100;
+        object.draw(nullptr, &dc, box, unit, 0);
+        EXPECT_EQ(SavePNG(png.c_str(), canvas.dib, 0xFFFFFFFFu), 1);
+    }
+
+    std::ostringstream lines;
+    size_t expected = 0;
+};
+
+// Gradient boxes of every kind with a viewer type, exported and painted, against the band
+// model.
+TEST_F(GradientJudge, ExportedGradientsSampledAtNinePointsAgreeWithTheBandModel)
+{
+    const BRect box(1500, 1200, 4500, 3300);
+    for (const GradientMeaning& g : kGradientMeanings) {
+        CFrame* f = GradientBox(box, g.kind);
+        const std::string name = "gradient" + std::to_string(g.kind);
+        const std::string png = folder.path() + "/" + name + ".png";
+        ExportAndPaint(f, png);
+        Expect(name, png, box, g.type, g.variant);
+        if (g.type == 6 || g.type == 4) {
+            // An ellipse with a gradient goes out as its frame picture: the editor's brush, whose
+            // centre gradient runs in nested ellipses.
+            CFrame* e = ListedFrame(CFrame::kEllipse, box);
+            CDrawEllipse* ellipse = Put<CDrawEllipse>(e, Look::Filled);
+            ellipse->m_Brush.m_nFillType = CBrushObj::kFillGradient;
+            ellipse->m_Brush.m_nGradient = g.kind;
+            ellipse->m_Brush.m_nForeColor = kGradientFirst;
+            ellipse->m_Brush.m_nBackColor = kGradientSecond;
+            const std::string oval = "ellipse_gradient" + std::to_string(g.kind);
+            ExportAndPaint(e, folder.path() + "/" + oval + ".png");
+            Expect(oval, folder.path() + "/" + oval + ".png", box, g.type, g.variant, "ellipse");
+        }
+    }
+    Verdicts();
+}
+
+// The viewer's radial gradient with its focus towards the top-left, which other filters write:
+// the exported gradient box's record retyped, in both directions, on a wide and a tall box.
+TEST_F(GradientJudge, FocusGradientsSampledAtNinePointsAgreeWithTheBandModel)
+{
+    for (const BRect& box : {BRect(1500, 1200, 4500, 3300), BRect(1950, 600, 3450, 3900)}) {
+        for (int variant : {1, 2}) {
+            CFrame* f = GradientBox(box, 0);
+            const std::string name =
+                "focus" + std::to_string(variant) + "_" + std::to_string(box.right - box.left > box.bottom - box.top);
+            const std::string png = folder.path() + "/" + name + ".png";
+            int retyped = 0;
+            ExportAndPaint(f, png, [&](KDWTemplate& t) {
+                for (uint32_t i = 0; i < t.props.count(); ++i) {
+                    if (t.props[i]->kind == 6) {
+                        auto* record = static_cast<KDWTmplPropGradientType*>(t.props[i]);
+                        record->gradientType = 7;
+                        record->gradientVariant = static_cast<int8_t>(variant);
+                        ++retyped;
+                    }
+                }
+            });
+            EXPECT_EQ(retyped, 1) << name;
+            Expect(name, png, box, 7, variant);
+        }
+    }
+    Verdicts();
+}
+
+// The editor's own gradient fills, which go through the drawing context's gradient brush: a
+// closed four-sided polygon over the whole frame for every kind, and ellipses for the centre
+// kinds and the diagonals, painted as the editor draws them and judged by the same model.
+TEST_F(GradientJudge, EditorGradientBrushesSampledAtNinePointsAgreeWithTheBandModel)
+{
+    const BRect box(1500, 1200, 4500, 3300);
+    auto dress = [](CDrawObj& object, int32_t kind) {
+        object.m_Brush.m_nFillType = CBrushObj::kFillGradient;
+        object.m_Brush.m_nGradient = kind;
+        object.m_Brush.m_nForeColor = kGradientFirst;
+        object.m_Brush.m_nBackColor = kGradientSecond;
+        object.m_Pen.m_nColor = CDrawObj::kNoColour;
+        object.m_Pen.m_nLineStyle = 0;
+    };
+    for (const GradientMeaning& g : kGradientMeanings) {
+        CDrawPoly poly;
+        const BPoint corners[] = {BPoint(0, 0), BPoint(3000, 0), BPoint(3000, 2100), BPoint(0, 2100)};
+        ASSERT_EQ(poly.setPoints(corners, 4), 1);
+        poly.m_bClosed = 1;
+        dress(poly, g.kind);
+        const std::string name = "editor_polygon" + std::to_string(g.kind);
+        const std::string png = folder.path() + "/" + name + ".png";
+        PaintInTheEditor(poly, box, png);
+        Expect(name, png, box, g.type, g.variant);
+        if (g.type == 6 || g.type == 4) {
+            CDrawEllipse ellipse;
+            dress(ellipse, g.kind);
+            const std::string oval = "editor_ellipse" + std::to_string(g.kind);
+            PaintInTheEditor(ellipse, box, folder.path() + "/" + oval + ".png");
+            Expect(oval, folder.path() + "/" + oval + ".png", box, g.type, g.variant, "ellipse");
+        }
+    }
+    Verdicts();
 }
 
 // A picture from Pillow placed in an image frame of its own size at 96 dpi and exported:

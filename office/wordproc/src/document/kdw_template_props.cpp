@@ -72,57 +72,6 @@ void AddFlip(CKDWExport& out, KDWTemplate* tmpl, int flip)
     }
 }
 
-namespace {
-
-bool In(int32_t g, std::initializer_list<int32_t> set)
-{
-    for (int32_t v : set) {
-        if (g == v) {
-            return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace
-
-int8_t GradientStyle(int32_t g)
-{
-    if (In(g, {0, 1, 4, 5})) {
-        return 2;
-    }
-    if (In(g, {2, 3, 6, 7})) {
-        return 1;
-    }
-    if (In(g, {8, 9, 12, 13})) {
-        return 3;
-    }
-    if (In(g, {10, 11, 14, 15})) {
-        return 4;
-    }
-    if (g >= 16 && g <= 19) {
-        return 5;
-    }
-    return In(g, {24, 25}) ? 6 : 0;
-}
-
-int8_t GradientVariant(int32_t g)
-{
-    // Kind 10 runs from the first colour at the top-right corner, as 2, 8 and the others do
-    // from their own start, and the viewer's variant 1 is that direction.
-    if (In(g, {1, 3, 9, 11, 17, 24})) {
-        return 2;
-    }
-    if (In(g, {4, 6, 12, 14, 18})) {
-        return 3;
-    }
-    if (In(g, {5, 7, 13, 15, 19})) {
-        return 4;
-    }
-    // Types without a variant of their own: 20 to 23 and anything above 25.
-    return (g >= 20 && g <= 23) || g > 25 ? 0 : 1;
-}
-
 void AddLineRecords(CKDWExport& out, KDWTemplate* tmpl, int8_t penType, int8_t lineStyle, int32_t colour,
                     uint16_t width)
 {
@@ -167,8 +116,12 @@ int CKDWExport::SetKDWFillInfo(KDWPage* viewerPage, CFrame* frame, const CBrushO
             kdw_records::AddValue<KDWTmplPropFillColor>(*this, tmpl, fore);
             kdw_records::AddValue<KDWTmplPropBackColor>(*this, tmpl, back);
             if (auto* gradient = kdw_records::Add<KDWTmplPropGradientType>(*this, tmpl, 6); gradient != nullptr) {
-                gradient->gradientType = kdw_records::GradientStyle(brush->m_nGradient);
-                gradient->gradientVariant = kdw_records::GradientVariant(brush->m_nGradient);
+                // The editor's own gradient brush and the viewer's share the type and variant;
+                // a kind below the table is written with variant 1, as files have it.
+                CBrushObj::gradientBrushParams(brush->m_nGradient, gradient->gradientType, gradient->gradientVariant);
+                if (brush->m_nGradient < 0) {
+                    gradient->gradientVariant = 1;
+                }
             }
             return 1;
         }

@@ -71,10 +71,6 @@ void AddValue(CKDWExport& out, KDWTemplate* tmpl, Value value)
 inline int FlipOf(bool first, bool second) { return first && second ? 3 : (second ? 2 : (first ? 1 : 0)); }
 void AddFlip(CKDWExport& out, KDWTemplate* tmpl, int flip);
 
-// The style and variant of a gradient brush's type.
-int8_t GradientStyle(int32_t gradient);
-int8_t GradientVariant(int32_t gradient);
-
 // A pen's line records: dash style, line style, line colour, width.
 void AddLineRecords(CKDWExport& out, KDWTemplate* tmpl, int8_t penType, int8_t lineStyle, int32_t colour,
                     uint16_t width);

@@ -23,10 +23,12 @@ constexpr uint32_t kStandardColours[16] = {
     0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
 };
 
-// Gradient kind to the context's gradient brush type and variant.
+// Gradient kind to the context's gradient brush type and variant. The context's variant 1
+// runs from the first colour at its type's start; kind 10 runs from the first colour at the
+// top-right corner and 11 from the second, as 8 and 9 do from the top-left.
 constexpr int8_t kGradientBrushType[26] = {2, 2, 1, 1, 2, 2, 1, 1, 3, 3, 4, 4, 3,
                                            3, 4, 4, 5, 5, 5, 5, 0, 0, 0, 0, 6, 6};
-constexpr int8_t kGradientBrushVariant[26] = {1, 2, 1, 2, 3, 4, 3, 4, 1, 2, 2, 1, 3,
+constexpr int8_t kGradientBrushVariant[26] = {1, 2, 1, 2, 3, 4, 3, 4, 1, 2, 1, 2, 3,
                                               4, 3, 4, 1, 2, 3, 4, 0, 0, 0, 0, 2, 1};
 
 // The lightening percentages of effects 3 to 6.
