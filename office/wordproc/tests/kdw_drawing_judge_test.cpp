@@ -242,7 +242,9 @@ const std::vector<Preset>& PresetTable()
         {198, "mso-spt198", false, {}},
         {199, "mso-spt199", false, {}},
         {200, "mso-spt200", false, {}},
-        {201, "mso-spt201", false, {}},
+        // The host control is the plain rectangle of the binary format's definition; LibreOffice
+        // has no outline of that number and draws nothing.
+        {201, "rectangle", false, {}},
         {202, "mso-spt202", false, {}},
     };
     return presets;
@@ -455,16 +457,12 @@ const std::vector<Known>& KnownBelow()
           "190_mso-spt190_0_outlined",
           "191_mso-spt191_0_outlined",
           "192_mso-spt192_0_outlined",
-          "193_mso-spt193_0_outlined",
-          "194_mso-spt194_0_outlined",
           "195_mso-spt195_0_outlined",
           "196_mso-spt196_0_outlined",
           "197_mso-spt197_0_outlined",
           "198_mso-spt198_0_outlined",
           "199_mso-spt199_0_outlined",
-          "200_mso-spt200_0_outlined",
-          "201_mso-spt201_0_filled",
-          "201_mso-spt201_0_outlined"}},
+          "200_mso-spt200_0_outlined"}},
     };
     return known;
 }

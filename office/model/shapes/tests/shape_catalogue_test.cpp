@@ -827,6 +827,45 @@ TEST_F(ShapeCatalogue, ActionButtonsKeepTheirValueAndShadeEachSubPath)
     }
 }
 
+// The locks hold the grid to the box's shorter side from its top-left corner; an icon still
+// sits about the box's centre, in wide, tall and square boxes, from either source. A
+// DrawingML icon's side is 3/4 of the shorter side, a binary one's 3/4 of the face inside
+// its bevels. In a box of 5:4 the forward icon's tip lands on the grid's right edge, which
+// a lock would carry to the box's.
+TEST_F(ShapeCatalogue, ActionButtonIconsSitAboutTheBoxCentre)
+{
+    constexpr uint32_t kFramePoints = 20;  // the bevelled frame's five sub-paths
+    const Box boxes[] = {kBoxes[0], kBoxes[1], kBoxes[2], {3750, 3000}, {3000, 3750}};
+    for (int16_t type : {190, 193, 194, 195, 196, 198, 200}) {
+        for (const Box& box : boxes) {
+            for (bool dml : {false, true}) {
+                for (int32_t bevel : {0, 1400, 5000}) {
+                    SCOPED_TRACE(std::to_string(type) + " box " + std::to_string(box.w) + "x" + std::to_string(box.h) +
+                                 (dml ? " DrawingML" : " binary") + " bevel " + std::to_string(bevel));
+                    ShapePtr s = Built(type, box, dml, {{0, bevel}});
+                    ASSERT_GT(s->points.count(), kFramePoints);
+                    int32_t left = INT32_MAX, right = INT32_MIN, top = INT32_MAX, bottom = INT32_MIN;
+                    for (uint32_t i = kFramePoints; i < s->points.count(); ++i) {
+                        left = std::min(left, s->points.point(i).x);
+                        right = std::max(right, s->points.point(i).x);
+                        top = std::min(top, s->points.point(i).y);
+                        bottom = std::max(bottom, s->points.point(i).y);
+                    }
+                    const double face = dml ? 1 : (21600 - 2 * bevel * 21599.0 / 21600) / 21600;
+                    const int32_t side = static_cast<int32_t>(std::min(box.w, box.h) * 3 / 4 * face);
+                    // Each icon reaches across its square one way at least, and stays in it.
+                    EXPECT_TRUE(std::abs(right - left - side) <= 3 || std::abs(bottom - top - side) <= 3)
+                        << left << " " << right << " " << top << " " << bottom << " side " << side;
+                    EXPECT_GE(left, box.w / 2 - side / 2 - 3);
+                    EXPECT_LE(right, box.w / 2 + side / 2 + 3);
+                    EXPECT_GE(top, box.h / 2 - side / 2 - 3);
+                    EXPECT_LE(bottom, box.h / 2 + side / 2 + 3);
+                }
+            }
+        }
+    }
+}
+
 // The binary thought bubbles lie along the line from the tip to the cloud's edge, spaced
 // by its length; a tip on the edge (no line) keeps all three at the tip.
 TEST_F(ShapeCatalogue, CloudCalloutBubblesRunFromTheTipToTheEdge)
