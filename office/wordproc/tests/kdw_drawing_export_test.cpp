@@ -25,6 +25,7 @@
 #include "viewer_page_paint.h"
 #include "wordproc/draw_unit.h"
 #include "wordproc/drawing/brush_obj.h"
+#include "wordproc/drawing/draw_arc.h"
 #include "wordproc/drawing/draw_ellipse.h"
 #include "wordproc/drawing/draw_line.h"
 #include "wordproc/drawing/draw_pie.h"
@@ -622,6 +623,72 @@ TEST_F(DrawingFrames, AFramePictureShowsThePageBesideItAndThePenOutsideTheFrame)
     ASSERT_TRUE(values >> beside >> outside) << out;
     EXPECT_GE(beside, 250) << "the lower left quarter is the page's white, not the picture's background";
     EXPECT_LT(outside, 100) << "the arc's stroke above the frame's top edge is drawn";
+}
+
+// An arc's frame picture painted on the page lies where its quarter ellipse is: the ink of
+// each quadrant's 8-pixel stroke covers the stroke computed from the ellipse (its outer and
+// inner edges half the pen away, cut square at the ends, painted where the stroke's squared
+// coverage reaches half) and reaches the same first and last rows and columns. A picture rendered a pixel larger than
+// its placement was squeezed into it and pulled the right and bottom ends of the arc a pixel inwards.
+TEST_F(DrawingFrames, AnArcsFramePictureLiesOnItsQuarterEllipse)
+{
+    // The box at 96 dpi: 96 to 288 across, 96 to 224 down.
+    const BRect box(1440, 1440, 4320, 3360);
+    // The full ellipse's centre for each quadrant, and the quarter's angles (counter-clockwise
+    // on the screen).
+    const struct Case {
+        int quadrant;
+        int cx, cy, from, to;
+    } cases[] = {{0, 96, 224, 0, 90}, {1, 288, 224, 90, 180}, {2, 288, 96, 180, 270}, {3, 96, 96, 270, 360}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quadrant);
+        ClearPage();
+        CFrame f;
+        auto* arc = Put<CDrawArc>(f, CFrame::kArc, box);
+        arc->m_nQuadrant = c.quadrant;
+        arc->m_Pen.m_nColor = 0;
+        arc->m_Pen.m_nWidth = 120;  // 8 pixels
+        Painter painter;
+        gpPaint = &painter;
+        doc->cmdEngine.dpiX = doc->cmdEngine.dpiY = 96;
+        ASSERT_EQ(exporter->SetImageFrame(page, nullptr, &f, 0), 1);
+        gpPaint = nullptr;
+        resetDoc_Painter(&painter);
+        base_testing::ScratchFolder folder;
+        const std::string png = folder.path() + "/arc.png";
+        page->property.width = 6000;
+        page->property.height = 5000;
+        ASSERT_TRUE(PaintViewerPage(&composer->doc, page, 48, png));
+        std::ostringstream program;
+        program
+            << "import numpy as np\nfrom PIL import Image, ImageDraw\n"
+            << "ink = np.array(Image.open('" << png << "').convert('L')) < 128\n"
+            << "cx, cy, rx, ry, half, k = " << c.cx << ", " << c.cy << ", 192.0, 128.0, 4.0, 8\n"
+            << "a = np.radians(np.linspace(" << c.from << ", " << c.to << ", 2000))\n"
+            << "px, py = cx + rx * np.cos(a), cy - ry * np.sin(a)\n"
+            << "tx, ty = -rx * np.sin(a), -ry * np.cos(a)\n"
+            << "n = np.hypot(tx, ty)\n"
+            << "nx, ny = ty / n, -tx / n\n"
+            << "edge = list(zip(px + half * nx, py + half * ny)) + list(zip(px - half * nx, py - half * ny))[::-1]\n"
+            << "big = Image.new('L', (ink.shape[1] * k, ink.shape[0] * k), 0)\n"
+            << "ImageDraw.Draw(big).polygon([(x * k, y * k) for x, y in edge], fill=255)\n"
+            << "cover = np.array(big, dtype=float).reshape(ink.shape[0], k, ink.shape[1], k).mean(axis=(1, 3))\n"
+            << "exact = (cover / 255) ** 2 >= 0.5\n"
+            << "def box(m):\n"
+            << "    ys, xs = np.nonzero(m)\n"
+            << "    return '%d,%d,%d,%d' % (xs.min(), ys.min(), xs.max(), ys.max())\n"
+            << "print(box(ink), box(exact), '%.4f' % ((ink & exact).sum() / (ink | exact).sum()))\n";
+        const std::string out = RunPython(program.str());
+        SCOPED_TRACE(out);
+        std::istringstream values(out);
+        std::string inked;
+        std::string expected;
+        double overlap = 0;
+        ASSERT_TRUE(values >> inked >> expected >> overlap);
+        EXPECT_EQ(inked, expected) << "the ink's first and last columns and rows";
+        EXPECT_GE(overlap, 0.95) << "the ink over the exact stroke";
+    }
+    ClearPage();
 }
 
 // A box with rounded corners keeps them: a closed points template of its own outline, the
