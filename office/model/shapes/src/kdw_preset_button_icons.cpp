@@ -1,6 +1,10 @@
 // The action buttons' icons: after the bevelled frame, each drawn in a square of 3/4 of the
-// shorter side about the centre (u, v from -1 to 1 across it). A DrawingML button's icon
-// keeps its aspect; a binary one stretches with the box, as the binary format's do.
+// shorter side about the box's centre (u, v from -1 to 1 across it), from either source.
+// The buttons' aspect locks map the grid onto the square of the shorter side at the box's
+// top-left corner and stretch only the grid's right or bottom edge to the box's: an icon's
+// points are written where that mapping puts them about the centre.
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 #include "kdw_preset_pen.h"
@@ -11,17 +15,23 @@ namespace {
 
 class Icon {
 public:
-    explicit Icon(Build& b) : p(b), d_(p.ss * 3 / 8)
+    explicit Icon(Build& b) : p(b), kx_(p.w / kGrid), ky_(p.h / kGrid), cx_(kGrid / 2 * b.rw), cy_(kGrid / 2 * b.rh)
     {
         if (!b.drawingML && !b.given(0)) {
             b.shape.adjust[0] = 1400;
         }
         ButtonAdjust(b);
         p.prefix(BevelledFrame());
+        if (!b.drawingML) {
+            // A binary icon scales with the face inside the bevels.
+            const double bevel = std::clamp(b.shape.adjust[0] * 21599.0 / 21600, 0.0, kGrid / 2);
+            d_ = kD * (kGrid - 2 * bevel) / kGrid;
+        }
     }
-    double X(double u) const { return p.w / 2 + u * d_; }
-    double Y(double v) const { return p.h / 2 + v * d_; }
-    double R(double r) const { return r * d_; }
+    double X(double u) const { return kx_ * OffEdge(cx_ + u * d_); }
+    double Y(double v) const { return ky_ * OffEdge(cy_ + v * d_); }
+    // An arc of radius r (of the icon's half side) from the current point at the angle st.
+    void arc(double r, double st, double sw) { p.arc(r * d_, r * d_, st, sw, kx_, ky_); }
     // A closed figure of lines through the points (u, v pairs).
     void figure(std::initializer_list<double> uv)
     {
@@ -48,7 +58,14 @@ public:
     Pen p;
 
 private:
-    double d_;
+    static constexpr double kGrid = 21600;
+    static constexpr double kD = kGrid * 3 / 8;
+    // A lock stretches a word equal to the grid's side to the box's edge: an icon's point
+    // that lands on it exactly moves a grid unit back.
+    static double OffEdge(double g) { return std::round(g) == kGrid ? kGrid - 1 : g; }
+    double kx_, ky_;  // frame units per grid unit
+    double cx_, cy_;  // the box's centre in the locked grid
+    double d_ = kD;   // half the icon's side in the grid
 };
 
 void HomeIcon(Build& b)
@@ -67,13 +84,12 @@ void HelpIcon(Build& b)
     Icon i(b);
     i.circle(0, 0.75, 0.15);
     Pen& p = i.p;
-    const double outer = i.R(0.55), inner = i.R(0.25);
     p.move(i.X(-0.15), i.Y(0.45));
     p.line(i.X(-0.15), i.Y(0.05));
     p.straightCubic(i.X(0.177), i.Y(-0.223));
-    p.arc(inner, inner, 45, -225);
+    i.arc(0.25, 45, -225);
     p.line(i.X(-0.55), i.Y(-0.4));
-    p.arc(outer, outer, 180, 225);
+    i.arc(0.55, 180, 225);
     p.straightCubic(i.X(0.15), i.Y(0.15));
     p.line(i.X(0.15), i.Y(0.45));
     p.close();
@@ -129,16 +145,16 @@ void ReturnIcon(Build& b)
     p.move(i.X(0.6), i.Y(-0.6));
     p.line(i.X(1), i.Y(-0.6));
     p.line(i.X(1), i.Y(0.5));
-    p.arc(i.R(0.5), i.R(0.5), 0, 90);
+    i.arc(0.5, 0, 90);
     p.line(i.X(-0.3), i.Y(1));
-    p.arc(i.R(0.5), i.R(0.5), 90, 90);
+    i.arc(0.5, 90, 90);
     const double head[] = {-0.8, -0.2, -1, -0.2, -0.6, -0.8, -0.2, -0.2, -0.4, -0.2, -0.4, 0.5};
     for (int k = 0; k < 6; ++k) {
         p.line(i.X(head[2 * k]), i.Y(head[2 * k + 1]));
     }
-    p.arc(i.R(0.1), i.R(0.1), 180, -90);
+    i.arc(0.1, 180, -90);
     p.line(i.X(0.5), i.Y(0.6));
-    p.arc(i.R(0.1), i.R(0.1), 90, -90);
+    i.arc(0.1, 90, -90);
     p.close();
     p.end();
     i.done();

@@ -416,6 +416,18 @@ TEST_F(ShapeCatalogue, TheRowsRules)
         {"SmileyFace DrawingML below -4653", 96, square, true, {{0, -10000}}, {{0, 15509}}},
         {"SmileyFace DrawingML -2000", 96, square, true, {{0, -2000}}, {{0, 16082}}},
         {"Callout DrawingML converts", 41, square, true, {}, {{0, 4050}, {1, -1799}, {2, 24300}, {3, -8279}}},
+        // The bordered callout's leader slants as the plain one's; the 90-degree callouts' stands upright.
+        {"Callout binary default slants", 41, square, false, {}, {{0, -8280}, {1, 24300}, {2, -1800}, {3, 4050}}},
+        {"BorderCallout1 binary default slants",
+         47,
+         square,
+         false,
+         {},
+         {{0, -8280}, {1, 24300}, {2, -1800}, {3, 4050}}},
+        {"Callout90 binary default is upright", 178, square, false, {}, {{0, -1800}, {2, -1800}}},
+        {"AccentCallout90 binary default is upright", 179, square, false, {}, {{0, -1800}, {2, -1800}}},
+        {"BorderCallout90 binary default is upright", 180, square, false, {}, {{0, -1800}, {2, -1800}}},
+        {"AccentBorderCallout90 binary default is upright", 181, square, false, {}, {{0, -1800}, {2, -1800}}},
         {"Sun DrawingML 10000 takes the least inset", 183, square, true, {{0, 10000}}, {{0, 2700}}},
         {"Sun DrawingML 60000 is held at 46875", 183, square, true, {{0, 60000}}, {{0, 10125}}},
         {"Sun binary 1000 clamps", 183, square, false, {{0, 1000}}, {{0, 2700}}},
@@ -824,6 +836,45 @@ TEST_F(ShapeCatalogue, ActionButtonsKeepTheirValueAndShadeEachSubPath)
         EXPECT_EQ(Built(button.type, kBoxes[0], false, {{0, 20000}})->adjust[0], 20000) << "no clamp";
         EXPECT_EQ(Built(button.type, kBoxes[0], true)->adjust[0], 0) << "a DrawingML slot as given";
         EXPECT_EQ(Built(button.type, kBoxes[0], true, {{0, 3000}})->adjust[0], 3000);
+    }
+}
+
+// The locks hold the grid to the box's shorter side from its top-left corner; an icon still
+// sits about the box's centre, in wide, tall and square boxes, from either source. A
+// DrawingML icon's side is 3/4 of the shorter side, a binary one's 3/4 of the face inside
+// its bevels. In a box of 5:4 the forward icon's tip lands on the grid's right edge, which
+// a lock would carry to the box's.
+TEST_F(ShapeCatalogue, ActionButtonIconsSitAboutTheBoxCentre)
+{
+    constexpr uint32_t kFramePoints = 20;  // the bevelled frame's five sub-paths
+    const Box boxes[] = {kBoxes[0], kBoxes[1], kBoxes[2], {3750, 3000}, {3000, 3750}};
+    for (int16_t type : {190, 193, 194, 195, 196, 198, 200}) {
+        for (const Box& box : boxes) {
+            for (bool dml : {false, true}) {
+                for (int32_t bevel : {0, 1400, 5000}) {
+                    SCOPED_TRACE(std::to_string(type) + " box " + std::to_string(box.w) + "x" + std::to_string(box.h) +
+                                 (dml ? " DrawingML" : " binary") + " bevel " + std::to_string(bevel));
+                    ShapePtr s = Built(type, box, dml, {{0, bevel}});
+                    ASSERT_GT(s->points.count(), kFramePoints);
+                    int32_t left = INT32_MAX, right = INT32_MIN, top = INT32_MAX, bottom = INT32_MIN;
+                    for (uint32_t i = kFramePoints; i < s->points.count(); ++i) {
+                        left = std::min(left, s->points.point(i).x);
+                        right = std::max(right, s->points.point(i).x);
+                        top = std::min(top, s->points.point(i).y);
+                        bottom = std::max(bottom, s->points.point(i).y);
+                    }
+                    const double face = dml ? 1 : (21600 - 2 * bevel * 21599.0 / 21600) / 21600;
+                    const int32_t side = static_cast<int32_t>(std::min(box.w, box.h) * 3 / 4 * face);
+                    // Each icon reaches across its square one way at least, and stays in it.
+                    EXPECT_TRUE(std::abs(right - left - side) <= 3 || std::abs(bottom - top - side) <= 3)
+                        << left << " " << right << " " << top << " " << bottom << " side " << side;
+                    EXPECT_GE(left, box.w / 2 - side / 2 - 3);
+                    EXPECT_LE(right, box.w / 2 + side / 2 + 3);
+                    EXPECT_GE(top, box.h / 2 - side / 2 - 3);
+                    EXPECT_LE(bottom, box.h / 2 + side / 2 + 3);
+                }
+            }
+        }
     }
 }
 
