@@ -49,7 +49,7 @@ struct Point {
     double x, y;
 };
 
-void Polygon(agg_rasterizer_scanline_aa& ras, std::initializer_list<Point> points)
+void AddPolygon(agg_rasterizer_scanline_aa& ras, std::initializer_list<Point> points)
 {
     bool first = true;
     for (const Point& p : points) {
@@ -77,7 +77,7 @@ void ThreePieces(agg_rasterizer_scanline_aa& ras)
 TEST(RasterizerStart, PiecesCloseByType)
 {
     GridRas square;
-    Polygon(square, {{2, 2}, {20, 2}, {20, 20}, {2, 20}});
+    AddPolygon(square, {{2, 2}, {20, 2}, {20, 20}, {2, 20}});
     const std::vector<int> whole = Coverage(square);
 
     GridRas one;
@@ -148,16 +148,16 @@ TEST(RasterizerStart, AddPathFollowsTheRule)
     one.set_start_positon_type(1);
     one.add_path(path);
     GridRas square;
-    Polygon(square, {{2, 2}, {20, 2}, {20, 20}, {2, 20}});
+    AddPolygon(square, {{2, 2}, {20, 2}, {20, 20}, {2, 20}});
     EXPECT_EQ(Coverage(one), Coverage(square));
 }
 
 TEST(RasterizerStart, SweepingThenMovingStartsAFreshFigure)
 {
     GridRas ras;
-    Polygon(ras, {{0, 0}, {8, 0}, {8, 8}, {0, 8}});
+    AddPolygon(ras, {{0, 0}, {8, 0}, {8, 8}, {0, 8}});
     EXPECT_EQ(Total(Coverage(ras)), 64 * 255);
-    Polygon(ras, {{10, 10}, {12, 10}, {12, 12}, {10, 12}});
+    AddPolygon(ras, {{10, 10}, {12, 10}, {12, 12}, {10, 12}});
     EXPECT_EQ(Total(Coverage(ras)), 4 * 255);
 }
 
@@ -174,9 +174,9 @@ TEST(RasterizerRange, FarPointsDrawLikeTheirVisibleEdges)
          {Row{"beyond 8,388,607 pixels", 1e7}, Row{"far beyond", 1e9}, Row{"where doubles still hold 1/256", 1e12}}) {
         // Edges from (4, 4) along slopes 1/4 and 4; the far points keep those slopes.
         GridRas far;
-        Polygon(far, {{4, 4}, {4 + row.far, 4 + row.far / 4}, {4 + row.far / 4, 4 + row.far}});
+        AddPolygon(far, {{4, 4}, {4 + row.far, 4 + row.far / 4}, {4 + row.far / 4, 4 + row.far}});
         GridRas near;
-        Polygon(near, {{4, 4}, {4 + 400, 4 + 100}, {4 + 100, 4 + 400}});
+        AddPolygon(near, {{4, 4}, {4 + 400, 4 + 100}, {4 + 100, 4 + 400}});
         const std::vector<int> want = Coverage(near);
         const std::vector<int> got = Coverage(far);
         int worst = 0;
@@ -191,7 +191,7 @@ TEST(RasterizerRange, PointsNearTheDoubleLimitSaturate)
 {
     for (double far : {1e300, std::numeric_limits<double>::max()}) {
         GridRas ras;
-        Polygon(ras, {{4, 4}, {far, far / 4}, {-far, far}});
+        AddPolygon(ras, {{4, 4}, {far, far / 4}, {-far, far}});
         EXPECT_GT(Total(Coverage(ras)), 0) << far;
     }
 }
@@ -208,7 +208,7 @@ TEST(RasterizerRange, NonFiniteFiguresAreDroppedWhole)
     for (const Row& row : {Row{"NaN line", {nan, 3}, false}, Row{"infinite line", {5, inf}, false},
                            Row{"NaN move", {nan, nan}, true}, Row{"negative infinity move", {-inf, 0}, true}}) {
         GridRas ras;
-        Polygon(ras, {{0, 0}, {8, 0}, {8, 8}, {0, 8}});  // a good polygon of the same figure
+        AddPolygon(ras, {{0, 0}, {8, 0}, {8, 8}, {0, 8}});  // a good polygon of the same figure
         if (row.asMove)
             ras.move_to_d(row.bad.x, row.bad.y);
         else
@@ -218,7 +218,7 @@ TEST(RasterizerRange, NonFiniteFiguresAreDroppedWhole)
         EXPECT_EQ(Total(Coverage(ras)), 0) << row.why;
 
         ras.reset();
-        Polygon(ras, {{0, 0}, {8, 0}, {8, 8}, {0, 8}});
+        AddPolygon(ras, {{0, 0}, {8, 0}, {8, 8}, {0, 8}});
         EXPECT_EQ(Total(Coverage(ras)), 64 * 255) << row.why << ": the next figure draws";
     }
 }
@@ -227,7 +227,7 @@ TEST(RasterizerRange, ClipBoxItselfSaturates)
 {
     GridRas ras;
     ras.clip_box(-1e300, -1e300, 1e300, std::numeric_limits<double>::infinity());
-    Polygon(ras, {{0, 0}, {8, 0}, {8, 8}, {0, 8}});
+    AddPolygon(ras, {{0, 0}, {8, 0}, {8, 8}, {0, 8}});
     EXPECT_EQ(Total(Coverage(ras)), 64 * 255);
 }
 
@@ -250,7 +250,7 @@ int SweptCover(uint8_t mode, double fraction)
 {
     GridRas ras;
     ras.gamma_mode(mode);
-    Polygon(ras, {{4, 4}, {4 + fraction, 4}, {4 + fraction, 6}, {4, 6}});
+    AddPolygon(ras, {{4, 4}, {4 + fraction, 4}, {4 + fraction, 6}, {4, 6}});
     return Coverage(ras)[5 * kStartSize + 4];
 }
 
@@ -271,7 +271,7 @@ TEST(RasterizerGamma, SweepAppliesTheMode)
 }
 
 // A slanted triangle: every pixel along its edges is partly covered.
-void Wedge(agg_rasterizer_scanline_aa& ras) { Polygon(ras, {{1.3, 2.6}, {28.7, 9.1}, {6.2, 29.4}}); }
+void Wedge(agg_rasterizer_scanline_aa& ras) { AddPolygon(ras, {{1.3, 2.6}, {28.7, 9.1}, {6.2, 29.4}}); }
 
 TEST(RasterizerAliased, EveryCoveredPixelIsFull)
 {
@@ -311,7 +311,7 @@ void Piece(agg_rasterizer_scanline_aa& ras, Point from, Point to)
 TEST(RasterizerContinuation, PiecesExtendTheOpenPolygon)
 {
     GridRas whole;
-    Polygon(whole, {{2, 2}, {20, 2}, {20, 20}, {2, 20}});
+    AddPolygon(whole, {{2, 2}, {20, 2}, {20, 20}, {2, 20}});
 
     GridRas ras;
     ras.continuation(true);
@@ -332,8 +332,8 @@ TEST(RasterizerContinuation, PiecesExtendTheOpenPolygon)
 
     GridRas closed;
     closed.continuation(true);
-    Polygon(closed, {{2, 2}, {8, 2}, {8, 8}, {2, 8}});
-    Polygon(closed, {{12, 12}, {16, 12}, {16, 16}, {12, 16}});
+    AddPolygon(closed, {{2, 2}, {8, 2}, {8, 8}, {2, 8}});
+    AddPolygon(closed, {{12, 12}, {16, 12}, {16, 16}, {12, 16}});
     EXPECT_EQ(Total(Coverage(closed)), (36 + 16) * 255) << "after a close a move starts a new polygon";
 }
 
@@ -342,7 +342,7 @@ TEST(RasterizerReset, FullResetRestoresEverySetting)
     GridRas fresh;
     fresh.clip_box(0, 0, 16, kStartSize);
     Wedge(fresh);
-    Polygon(fresh, {{4, 4}, {24, 4}, {24, 24}, {4, 24}});  // overlaps: the rule matters
+    AddPolygon(fresh, {{4, 4}, {24, 4}, {24, 24}, {4, 24}});  // overlaps: the rule matters
     const std::vector<int> plain = Coverage(fresh);
 
     GridRas ras;
@@ -367,7 +367,7 @@ TEST(RasterizerReset, FullResetRestoresEverySetting)
     EXPECT_TRUE(ras.auto_close());
 
     Wedge(ras);
-    Polygon(ras, {{4, 4}, {24, 4}, {24, 24}, {4, 24}});
+    AddPolygon(ras, {{4, 4}, {24, 4}, {24, 24}, {4, 24}});
     EXPECT_EQ(Coverage(ras), plain) << "drawn as by a fresh rasterizer with the same clip box";
 }
 

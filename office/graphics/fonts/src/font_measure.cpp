@@ -95,9 +95,9 @@ int32_t FennikFont::OriginalTableCal(uint32_t c, bool withBold)
     }
     uint8_t kept = bold;
     bold = withBold ? 1 : 0;
-    int loaded = FTLoadChar(face, c, loadFlags, currentFace);
+    int status = FTLoadChar(face, c, loadFlags, currentFace);
     bold = kept;
-    return loaded == 0 ? SlotAdvance(face->glyph) : 0;
+    return status == 0 ? SlotAdvance(face->glyph) : 0;
 }
 
 void FennikFont::InitialFontTable()
@@ -320,11 +320,11 @@ FENNIK_BITMAP_FONT* FennikFont::GlyphFor(FT_Face face, int32_t faceIndex, uint32
     if (fit) {
         SetCorrectionWidth(c, base, table, widthRatio, 0, 0);
     }
-    int loaded = FTLoadChar(face, c, loadFlags, faceIndex);
+    int status = FTLoadChar(face, c, loadFlags, faceIndex);
     if (fit) {
         SetCorrectionWidth(c, 0, 0, 100, 0, 0);
     }
-    if (loaded == -1) {
+    if (status == -1) {
         *missing = true;
         return nullptr;
     }
