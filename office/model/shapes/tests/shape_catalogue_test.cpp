@@ -918,6 +918,50 @@ TEST_F(ShapeCatalogue, BinaryScrollsLockTheirRollsDrawingMLOnesNot)
     }
 }
 
+// A binary scroll in a box of another aspect is its square build with what lies past the
+// lock moved on by the extra length: both rolls keep the thickness and roundness they have
+// in the square, the far roll at the far edge, at any thickness.
+TEST_F(ShapeCatalogue, BinaryScrollsKeepTheirFarRollAtTheFarEdge)
+{
+    struct Case {
+        int16_t type;
+        Box box;
+        bool across;  // the box wider than high: x past the x lock moves
+        int32_t lock;
+    };
+    const Case cases[] = {{97, {6000, 1500}, true, 11000},
+                          {97, {1500, 4500}, false, 10800},
+                          {98, {6000, 1500}, true, 10800},
+                          {98, {1500, 4500}, false, 11000}};
+    for (const Case& c : cases) {
+        for (int32_t thickness : {2700, 5400, 600}) {
+            SCOPED_TRACE(std::to_string(c.type) + (c.across ? " wide " : " tall ") + std::to_string(thickness));
+            const int32_t side = std::min(c.box.w, c.box.h);
+            ShapePtr square = Built(c.type, Box{side, side}, false, {{0, thickness}});
+            ShapePtr stretched = Built(c.type, c.box, false, {{0, thickness}});
+            ASSERT_EQ(stretched->points.count(), square->points.count());
+            ASSERT_GT(square->points.count(), 0u);
+            int32_t edge = 0;  // the square build's far edge, in the points' units
+            for (uint32_t i = 0; i < square->points.count(); ++i) {
+                const BPoint q = square->points.point(i);
+                edge = std::max(edge, c.across ? q.x : q.y);
+            }
+            int32_t far = 0;
+            for (uint32_t i = 0; i < square->points.count(); ++i) {
+                const BPoint q = square->points.point(i);
+                const int32_t along = c.across ? q.x : q.y;
+                const int32_t moved = int64_t{along} * 21600 > int64_t{edge} * c.lock ? 1 : 0;
+                far += moved;
+                const int32_t shift = moved * (edge * std::max(c.box.w, c.box.h) / side - edge);
+                const BPoint p = stretched->points.point(i);
+                EXPECT_NEAR(p.x, q.x + (c.across ? shift : 0), 2) << "point " << i;
+                EXPECT_NEAR(p.y, q.y + (c.across ? 0 : shift), 2) << "point " << i;
+            }
+            EXPECT_GT(far, 8);
+        }
+    }
+}
+
 TEST_F(ShapeCatalogue, BoxesOfZeroWidthOrHeightBuildInTheSquareGridWithDefaults)
 {
     for (const Preset& p : kPresets) {
