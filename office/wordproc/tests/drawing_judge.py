@@ -11,7 +11,7 @@
     arc NAME PNG STYLE STROKE X Y W H QUADRANT         (the box bounds the quarter ellipse)
     pie NAME PNG STYLE STROKE X Y W H START END        (degrees anticlockwise from 3 o'clock)
     curve NAME PNG STYLE STROKE CLOSED X0 Y0 X1 Y1 ... (a cubic Bezier chain: 3n + 1 points)
-    preset NAME PNG STYLE STROKE X Y W H TYPE [MODIFIERS...]
+    preset NAME PNG STYLE STROKE X Y W H TYPE [MODIFIERS...] [drawingml PRESET [NAME=VALUE...]]
     arrow NAME PNG STROKE X1 Y1 X2 Y2 KIND SIZE        (a line with that head at both ends)
     dash NAME PNG STROKE X1 Y1 X2 Y2 STYLE             (a line of the pen's dash style 2 to 9)
 where PNG is the page painter's picture of the exported page holding that object alone. It
@@ -19,18 +19,23 @@ writes each object from its geometry as LibreOffice's own shape (draw:line, draw
 draw:ellipse, draw:polygon, draw:polyline, draw:custom-shape with the preset's type and
 modifiers; rounded rectangles, arcs and curves as draw:path from their own geometry, pies as
 ellipse sections), one page an object, renders them and prints NAME IOU per case: the fill masks'
-IoU for filled objects, the stroke masks' for outlined ones.
+IoU for filled objects, the stroke masks' for outlined ones. A preset with a `drawingml` part is
+also written as that DrawingML preset (`a:prstGeom` with the adjust values as its `a:avLst`, the
+same box, fill or line) into a PPTX (tests/pptx_render.py), rendered the same way, and its line
+carries a second IoU against that rendering: NAME IOU DRAWINGML_IOU.
 """
 import math
 import os
 import sys
 import tempfile
+from concurrent.futures import ThreadPoolExecutor
 
 import numpy
 from PIL import Image
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../model/shapes/tests"))
 import odg_render  # noqa: E402
+import pptx_render  # noqa: E402
 from odg_render import cm  # noqa: E402
 
 
@@ -237,6 +242,40 @@ def coverage(pixels):
     return (255 - pixels.astype(numpy.float64)) / 255.0
 
 
+def drawingml_slide(style, stroke, values, extra):
+    """The DrawingML part of a preset's words (after `drawingml`: the preset, then NAME=VALUE
+    adjust values) as a slide's shape, or None."""
+    if "drawingml" not in extra:
+        return None
+    words = extra[extra.index("drawingml") + 1:]
+    x, y, w, h = values[:4]
+    guides = [tuple(word.split("=")) for word in words[1:]]
+    return pptx_render.shape(words[0], x, y, w, h, guides, None if style == "fill" else float(stroke))
+
+
+def judged(ours_pixels, theirs_pixels, style):
+    """The coverage masks of ours and theirs over the part both pictures cover."""
+    rows = min(ours_pixels.shape[0], theirs_pixels.shape[0])
+    columns = min(ours_pixels.shape[1], theirs_pixels.shape[1])
+    ours = coverage(ours_pixels[:rows, :columns])
+    theirs = coverage(theirs_pixels[:rows, :columns])
+    if style == "line":
+        # The context strokes at its stroke gamma (a pixel's ink is its coverage squared): the
+        # root gives the stroke's coverage back, as poppler's is.
+        ours = numpy.sqrt(ours)
+    return ours, theirs
+
+
+def render_both(width, height, document, slides):
+    """The ODG's pages and the PPTX's slides (if any), each rendered in a folder of its own,
+    both conversions at once."""
+    with tempfile.TemporaryDirectory() as odg_work, tempfile.TemporaryDirectory() as pptx_work:
+        with ThreadPoolExecutor(max_workers=2) as pool:
+            odg = pool.submit(odg_render.render, document, odg_work)
+            pptx = pool.submit(pptx_render.render, width, height, slides, pptx_work) if slides else None
+            return odg.result(), (pptx.result() if pptx else [])
+
+
 def main(cases_path):
     width = height = 0
     cases = []
@@ -256,33 +295,36 @@ def main(cases_path):
                  "arrow": 6, "dash": 5}.get(
             kind, len(rest))
         values = [float(v) for v in rest[:count]]
-        cases.append((name, png, style, kind, shape_xml(kind, style, stroke, values, rest[count:]), stroke))
-    strokes = {stroke for *_rest, stroke in cases}
-    shadows = {style for _n, _p, style, *_rest in cases if style.startswith("shadow")}
+        extra = rest[count:]
+        odg_extra = extra[:extra.index("drawingml")] if "drawingml" in extra else extra
+        cases.append((name, png, style, kind, shape_xml(kind, style, stroke, values, odg_extra), stroke,
+                      drawingml_slide(style, stroke, values, extra) if kind == "preset" else None))
+    strokes = {case[5] for case in cases}
+    shadows = {case[2] for case in cases if case[2].startswith("shadow")}
     dashes = {(int(float(words[-1])), words[3]) for words in (line.split() for line in open(cases_path, encoding="utf-8"))
               if words and words[0] == "dash"}
     common, dashed = dash_styles(dashes)
     document = odg_render.flat_odg(width, height, graphic_styles(strokes, shadows) + dashed,
-                                   [xml for *_r, xml, _s in cases], common)
-    with tempfile.TemporaryDirectory() as work:
-        images = odg_render.render(document, work)
-        if len(images) != len(cases):
-            print(f"pages {len(images)} of {len(cases)}")
-            return
-        for (name, png, style, kind, _xml, _stroke), theirs_pixels in zip(cases, images):
-            ours_pixels = numpy.asarray(Image.open(png).convert("L"))
-            rows = min(ours_pixels.shape[0], theirs_pixels.shape[0])
-            columns = min(ours_pixels.shape[1], theirs_pixels.shape[1])
-            ours = coverage(ours_pixels[:rows, :columns])
-            theirs = coverage(theirs_pixels[:rows, :columns])
-            if style == "line":
-                # The context strokes at its stroke gamma (a pixel's ink is its coverage
-                # squared): the root gives the stroke's coverage back, as poppler's is.
-                ours = numpy.sqrt(ours)
-            print(f"{name} {odg_render.iou(ours, theirs):.4f}")
-            dump = os.environ.get("DRAWING_JUDGE_DUMP")
+                                   [case[4] for case in cases], common)
+    slides = [case[6] for case in cases if case[6] is not None]
+    images, slide_images = render_both(width, height, document, slides)
+    if len(images) != len(cases) or len(slide_images) != len(slides):
+        print(f"pages {len(images)} of {len(cases)}, slides {len(slide_images)} of {len(slides)}")
+        return
+    dump = os.environ.get("DRAWING_JUDGE_DUMP")
+    slide = iter(slide_images)
+    for (name, png, style, _kind, _xml, _stroke, drawingml), theirs_pixels in zip(cases, images):
+        ours_pixels = numpy.asarray(Image.open(png).convert("L"))
+        ours, theirs = judged(ours_pixels, theirs_pixels, style)
+        verdict = f"{name} {odg_render.iou(ours, theirs):.4f}"
+        if dump:
+            odg_render.write_difference(os.path.join(dump, f"{name}.pgm"), ours, theirs)
+        if drawingml is not None:
+            ours, theirs = judged(ours_pixels, next(slide), style)
+            verdict += f" {odg_render.iou(ours, theirs):.4f}"
             if dump:
-                odg_render.write_difference(os.path.join(dump, f"{name}.pgm"), ours, theirs)
+                odg_render.write_difference(os.path.join(dump, f"{name}.drawingml.pgm"), ours, theirs)
+        print(verdict)
 
 
 if __name__ == "__main__":

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,9 +56,16 @@ constexpr int kZoom = 48;
 
 enum class Look { Filled, Outlined };
 
+// The definition a preset's outline follows, and so the rendering its cases are held to:
+// LibreOffice's own preset of the binary number (the flat ODG), or the DrawingML preset the
+// preset engine builds for that number (a PPTX).
+enum class Reference { Odg, DrawingML };
+
 struct Preset {
     int16_t type;
-    const char* name;  // LibreOffice's preset of the same outline
+    const char* name;       // LibreOffice's preset of the same number, written into the ODG
+    const char* drawingML;  // the DrawingML preset the engine draws for the number (null: none)
+    Reference follows;
     bool curved;
     std::vector<std::vector<int32_t>> adjusts;  // beyond the default: two extreme sets
     // Where LibreOffice draws another outline: why, and for which set (-1 all) and look.
@@ -82,31 +90,37 @@ std::vector<int32_t> First(const std::vector<int32_t>& values, size_t count)
 const std::vector<Preset>& PresetTable()
 {
     static const std::vector<Preset> presets = {
-        {1, "rectangle", false, {}},
+        {1, "rectangle", "rect", Reference::Odg, false, {}},
         {2,
          "round-rectangle",
+         "roundRect",
+         Reference::Odg,
          true,
          {{0}, {10800}},
          "outlined at half the height, its arcs' boxes on whole device pixels put the stroke a pixel inside",
          2,
          true},
-        {3, "ellipse", true, {}},
-        {4, "diamond", false, {}},
-        {5, "isosceles-triangle", false, {{0}, {21600}}},
-        {6, "right-triangle", false, {}},
+        {3, "ellipse", "ellipse", Reference::Odg, true, {}},
+        {4, "diamond", "diamond", Reference::Odg, false, {}},
+        {5, "isosceles-triangle", "triangle", Reference::Odg, false, {{0}, {21600}}},
+        {6, "right-triangle", "rtTriangle", Reference::Odg, false, {}},
         // 21600 leaves no area: both renderers draw nothing there.
-        {7, "parallelogram", false, {{0}, {20000}}},
-        {8, "trapezoid", false, {{0}, {10800}}},
-        {9, "hexagon", false, {{0}, {10800}}},
-        {10, "octagon", false, {{0}, {10800}}},
+        {7, "parallelogram", "parallelogram", Reference::Odg, false, {{0}, {20000}}},
+        {8, "trapezoid", "trapezoid", Reference::Odg, false, {{0}, {10800}}},
+        {9, "hexagon", "hexagon", Reference::Odg, false, {{0}, {10800}}},
+        {10, "octagon", "octagon", Reference::Odg, false, {{0}, {10800}}},
         {11,
          "cross",
+         "plus",
+         Reference::Odg,
          false,
          {{0}, {10800}},
          "at adjust 0 LibreOffice fills the whole box, the viewer's preset engine draws nothing",
          1},
         {12,
          "star5",
+         "star5",
+         Reference::Odg,
          false,
          {},
          "the viewer's miter joins run out past LibreOffice's miter limit at the sharp points",
@@ -114,138 +128,214 @@ const std::vector<Preset>& PresetTable()
          true},
         // A shaft of half the height leaves none: the extreme keeps one of 18 pixels, as thinner
         // bands lose their overlap to whole-pixel device points.
-        {13, "right-arrow", false, {{0, 0}, {21600, 8000}}},
-        {15, "pentagon-right", false, {{0}, {21600}}},
-        {16, "cube", false, {{0}, {21600}}},
-        {17, "mso-spt17", true, {}},
-        {18, "mso-spt18", false, {}},
-        {19, "mso-spt19", true, {}},
-        {21, "mso-spt21", true, {{0}, {10800}}},
-        {22, "can", true, {{0}, {10800}}},
-        {23, "ring", true, {{1000}, {10800}}},
-        {34, "mso-spt34", false, {{0}, {21600}}, nullptr, -1, false, true},
-        {38, "mso-spt38", true, {{0}, {21600}}, nullptr, -1, false, true},
-        {41, "mso-spt41", false, {First(kCalloutLow, 4), First(kCalloutHigh, 4)}},
-        {42, "mso-spt42", false, {First(kCalloutLow, 6), First(kCalloutHigh, 6)}},
-        {43, "mso-spt43", false, {kCalloutLow, kCalloutHigh}},
-        {44, "mso-spt44", false, {First(kCalloutLow, 4), First(kCalloutHigh, 4)}},
-        {45, "mso-spt45", false, {First(kCalloutLow, 6), First(kCalloutHigh, 6)}},
-        {46, "mso-spt46", false, {kCalloutLow, kCalloutHigh}},
-        {47, "line-callout-1", false, {First(kCalloutLow, 4), First(kCalloutHigh, 4)}},
-        {48, "line-callout-2", false, {First(kCalloutLow, 6), First(kCalloutHigh, 6)}},
-        {49, "mso-spt49", false, {kCalloutLow, kCalloutHigh}},
-        {50, "mso-spt50", false, {First(kCalloutLow, 4), First(kCalloutHigh, 4)}},
-        {51, "mso-spt51", false, {First(kCalloutLow, 6), First(kCalloutHigh, 6)}},
-        {52, "mso-spt52", false, {kCalloutLow, kCalloutHigh}},
-        {53, "mso-spt53", false, {{2700, 0}, {8100, 7200}}},
-        {54, "mso-spt54", false, {{2700, 14400}, {8100, 21600}}},
-        {55, "chevron", false, {{2000}, {21600}}},
-        {56, "pentagon", false, {}},
-        {57, "forbidden", true, {{1000}, {7200}}},
-        {58, "star8", false, {{0}, {9000}}},
-        {59, "mso-spt59", false, {{0}, {9000}}},
-        {60, "mso-spt60", false, {{0}, {9000}}},
-        {61, "rectangular-callout", false, {{-8000, -8000}, {30000, 30000}}},
-        {62, "round-rectangular-callout", true, {{-8000, -8000}, {30000, 30000}}},
-        {63, "round-callout", true, {{-8000, -8000}, {30000, 30000}}},
-        {64, "mso-spt64", true, {{0, 8640}, {4460, 12960}}},
-        {65, "paper", false, {{10800}, {21600}}},
-        {66, "left-arrow", false, {{0, 0}, {21600, 10800}}},
-        {67, "down-arrow", false, {{0, 0}, {19000, 10000}}},
-        {68, "up-arrow", false, {{0, 0}, {21600, 10800}}},
-        {69, "left-right-arrow", false, {{0, 0}, {10800, 10800}}},
-        {70, "up-down-arrow", false, {{0, 0}, {10800, 10800}}},
-        {71, "mso-spt71", false, {}},
-        {72, "bang", false, {}},
-        {73, "lightning", false, {}},
-        {74, "heart", true, {}},
-        {76, "quad-arrow", false, {{2000, 6000, 0}, {8000, 10000, 6000}}},
-        {77, "left-arrow-callout", false, {{3000, 2000, 1000, 4000}, {14000, 10000, 6000, 10000}}},
-        {78, "right-arrow-callout", false, {{8000, 2000, 16000, 4000}, {19000, 10000, 20000, 10000}}},
-        {79, "up-arrow-callout", false, {{3000, 2000, 1000, 4000}, {14000, 10000, 6000, 10000}}},
-        {80, "down-arrow-callout", false, {{8000, 2000, 16000, 4000}, {19000, 10000, 20000, 10000}}},
-        {81, "left-right-arrow-callout", false, {{3000, 2000, 1000, 4000}, {9000, 10000, 5000, 10000}}},
-        {82, "up-down-arrow-callout", false, {{3000, 2000, 1000, 4000}, {9000, 10000, 5000, 10000}}},
-        {83, "quad-arrow-callout", false, {{4000, 3000, 1000, 5000}, {8000, 9000, 3000, 9000}}},
-        {84, "quad-bevel", false, {{0}, {10800}}},
-        {85, "left-bracket", true, {{0}, {10800}}},
-        {86, "right-bracket", true, {{0}, {10800}}},
-        {87, "left-brace", true, {{0, 0}, {5400, 21600}}},
-        {88, "right-brace", true, {{0, 0}, {5400, 21600}}},
-        {89, "mso-spt89", false, {{6500, 15000, 2000}, {10000, 20000, 7000}}},
-        {90, "mso-spt90", false, {{6500, 15000, 2000}, {10000, 20000, 7000}}},
-        {91, "mso-spt91", true, {{12960, 1000}, {20000, 6000}}},
-        {92, "star24", false, {{0}, {9000}}},
-        {93, "striped-right-arrow", false, {{3375, 0}, {19000, 10000}}},
-        {94, "notched-right-arrow", false, {{2000, 0}, {19000, 10000}}},
-        {95, "block-arc", true, {}},
-        {96, "smiley", true, {{15510}, {17520}}},
-        {97, "vertical-scroll", true, {{0}, {5400}}},
-        {98, "horizontal-scroll", true, {{0}, {5400}}},
-        {99, "circular-arrow", true, {}},
-        {101, "mso-spt101", true, {}},
-        {102, "mso-spt102", true, {}},
-        {103, "mso-spt103", true, {}},
-        {104, "mso-spt104", true, {}},
-        {105, "mso-spt105", true, {}},
-        {106, "cloud-callout", true, {{-8000, -8000}, {30000, 30000}}},
-        {107, "mso-spt107", true, {}},
-        {108, "mso-spt108", true, {}},
-        {109, "flowchart-process", false, {}},
-        {110, "flowchart-decision", false, {}},
-        {111, "flowchart-data", false, {}},
-        {112, "flowchart-predefined-process", false, {}},
-        {113, "flowchart-internal-storage", false, {}},
-        {114, "flowchart-document", true, {}},
-        {115, "flowchart-multidocument", true, {}},
-        {116, "flowchart-terminator", true, {}},
-        {117, "flowchart-preparation", false, {}},
-        {118, "flowchart-manual-input", false, {}},
-        {119, "flowchart-manual-operation", false, {}},
-        {120, "flowchart-connector", true, {}},
-        {121, "flowchart-card", false, {}},
-        {122, "flowchart-punched-tape", true, {}},
-        {123, "flowchart-summing-junction", true, {}},
-        {124, "flowchart-or", true, {}},
-        {125, "flowchart-collate", false, {}},
-        {126, "flowchart-sort", false, {}},
-        {127, "flowchart-extract", false, {}},
-        {128, "flowchart-merge", false, {}},
-        {130, "flowchart-stored-data", true, {}},
-        {131, "flowchart-sequential-access", true, {}},
-        {132, "flowchart-magnetic-disk", true, {}},
-        {133, "flowchart-direct-access-storage", true, {}},
-        {134, "flowchart-display", true, {}},
-        {135, "flowchart-delay", true, {}},
-        {176, "flowchart-alternate-process", true, {}},
-        {177, "flowchart-off-page-connector", false, {}},
-        {178, "mso-spt178", false, {First(kCalloutLow, 4), First(kCalloutHigh, 4)}},
-        {179, "mso-spt179", false, {First(kCalloutLow, 4), First(kCalloutHigh, 4)}},
-        {180, "mso-spt180", false, {First(kCalloutLow, 4), First(kCalloutHigh, 4)}},
-        {181, "line-callout-3", false, {First(kCalloutLow, 4), First(kCalloutHigh, 4)}},
-        {182, "mso-spt182", false, {{2000, 6000, 0}, {8000, 10000, 6000}}},
-        {183, "sun", true, {{2700}, {10125}}},
-        {184, "moon", true, {{1000}, {18900}}},
-        {185, "bracket-pair", true, {{0}, {10800}}},
-        {186, "brace-pair", true, {{0}, {5400}}},
-        {187, "star4", false, {{0}, {9000}}},
-        {188, "mso-spt188", true, {{0, 9360}, {2230, 12240}}},
-        {189, "mso-spt189", false, {}},
-        {190, "mso-spt190", false, {}},
-        {191, "mso-spt191", false, {}},
-        {192, "mso-spt192", false, {}},
-        {193, "mso-spt193", false, {}},
-        {194, "mso-spt194", false, {}},
-        {195, "mso-spt195", false, {}},
-        {196, "mso-spt196", false, {}},
-        {197, "mso-spt197", false, {}},
-        {198, "mso-spt198", false, {}},
-        {199, "mso-spt199", false, {}},
-        {200, "mso-spt200", false, {}},
-        {201, "mso-spt201", false, {}},
-        {202, "mso-spt202", false, {}},
+        {13, "right-arrow", "rightArrow", Reference::Odg, false, {{0, 0}, {21600, 8000}}},
+        {15, "pentagon-right", "homePlate", Reference::Odg, false, {{0}, {21600}}},
+        {16, "cube", "cube", Reference::Odg, false, {{0}, {21600}}},
+        {17, "mso-spt17", "wedgeRoundRectCallout", Reference::Odg, true, {}},
+        {18, "mso-spt18", "star16", Reference::Odg, false, {}},
+        {19, "mso-spt19", "arc", Reference::Odg, true, {}},
+        {21, "mso-spt21", "plaque", Reference::Odg, true, {{0}, {10800}}},
+        {22, "can", "can", Reference::Odg, true, {{0}, {10800}}},
+        {23, "ring", "donut", Reference::Odg, true, {{1000}, {10800}}},
+        {34, "mso-spt34", "bentConnector3", Reference::Odg, false, {{0}, {21600}}, nullptr, -1, false, true},
+        {38, "mso-spt38", "curvedConnector3", Reference::Odg, true, {{0}, {21600}}, nullptr, -1, false, true},
+        {41, "mso-spt41", "callout1", Reference::Odg, false, {First(kCalloutLow, 4), First(kCalloutHigh, 4)}},
+        {42, "mso-spt42", "callout2", Reference::Odg, false, {First(kCalloutLow, 6), First(kCalloutHigh, 6)}},
+        {43, "mso-spt43", "callout3", Reference::Odg, false, {kCalloutLow, kCalloutHigh}},
+        {44, "mso-spt44", "accentCallout1", Reference::Odg, false, {First(kCalloutLow, 4), First(kCalloutHigh, 4)}},
+        {45, "mso-spt45", "accentCallout2", Reference::Odg, false, {First(kCalloutLow, 6), First(kCalloutHigh, 6)}},
+        {46, "mso-spt46", "accentCallout3", Reference::Odg, false, {kCalloutLow, kCalloutHigh}},
+        {47,
+         "line-callout-1",
+         "borderCallout1",
+         Reference::Odg,
+         false,
+         {First(kCalloutLow, 4), First(kCalloutHigh, 4)}},
+        {48,
+         "line-callout-2",
+         "borderCallout2",
+         Reference::Odg,
+         false,
+         {First(kCalloutLow, 6), First(kCalloutHigh, 6)}},
+        {49, "mso-spt49", "borderCallout3", Reference::Odg, false, {kCalloutLow, kCalloutHigh}},
+        {50,
+         "mso-spt50",
+         "accentBorderCallout1",
+         Reference::Odg,
+         false,
+         {First(kCalloutLow, 4), First(kCalloutHigh, 4)}},
+        {51,
+         "mso-spt51",
+         "accentBorderCallout2",
+         Reference::Odg,
+         false,
+         {First(kCalloutLow, 6), First(kCalloutHigh, 6)}},
+        {52, "mso-spt52", "accentBorderCallout3", Reference::Odg, false, {kCalloutLow, kCalloutHigh}},
+        {53, "mso-spt53", "ribbon", Reference::Odg, false, {{2700, 0}, {8100, 7200}}},
+        {54, "mso-spt54", "ribbon2", Reference::Odg, false, {{2700, 14400}, {8100, 21600}}},
+        {55, "chevron", "chevron", Reference::Odg, false, {{2000}, {21600}}},
+        {56, "pentagon", "pentagon", Reference::Odg, false, {}},
+        {57, "forbidden", "noSmoking", Reference::Odg, true, {{1000}, {7200}}},
+        {58, "star8", "star8", Reference::Odg, false, {{0}, {9000}}},
+        {59, "mso-spt59", "star16", Reference::Odg, false, {{0}, {9000}}},
+        {60, "mso-spt60", "star32", Reference::Odg, false, {{0}, {9000}}},
+        {61, "rectangular-callout", "wedgeRectCallout", Reference::Odg, false, {{-8000, -8000}, {30000, 30000}}},
+        {62,
+         "round-rectangular-callout",
+         "wedgeRoundRectCallout",
+         Reference::Odg,
+         true,
+         {{-8000, -8000}, {30000, 30000}}},
+        {63, "round-callout", "wedgeEllipseCallout", Reference::Odg, true, {{-8000, -8000}, {30000, 30000}}},
+        {64, "mso-spt64", "wave", Reference::Odg, true, {{0, 8640}, {4460, 12960}}},
+        {65, "paper", "foldedCorner", Reference::Odg, false, {{10800}, {21600}}},
+        {66, "left-arrow", "leftArrow", Reference::Odg, false, {{0, 0}, {21600, 10800}}},
+        {67, "down-arrow", "downArrow", Reference::Odg, false, {{0, 0}, {19000, 10000}}},
+        {68, "up-arrow", "upArrow", Reference::Odg, false, {{0, 0}, {21600, 10800}}},
+        {69, "left-right-arrow", "leftRightArrow", Reference::Odg, false, {{0, 0}, {10800, 10800}}},
+        {70, "up-down-arrow", "upDownArrow", Reference::Odg, false, {{0, 0}, {10800, 10800}}},
+        {71, "mso-spt71", "irregularSeal1", Reference::Odg, false, {}},
+        {72, "bang", "irregularSeal2", Reference::Odg, false, {}},
+        {73, "lightning", "lightningBolt", Reference::Odg, false, {}},
+        {74, "heart", "heart", Reference::Odg, true, {}},
+        {76, "quad-arrow", "quadArrow", Reference::Odg, false, {{2000, 6000, 0}, {8000, 10000, 6000}}},
+        {77,
+         "left-arrow-callout",
+         "leftArrowCallout",
+         Reference::Odg,
+         false,
+         {{3000, 2000, 1000, 4000}, {14000, 10000, 6000, 10000}}},
+        {78,
+         "right-arrow-callout",
+         "rightArrowCallout",
+         Reference::Odg,
+         false,
+         {{8000, 2000, 16000, 4000}, {19000, 10000, 20000, 10000}}},
+        {79,
+         "up-arrow-callout",
+         "upArrowCallout",
+         Reference::Odg,
+         false,
+         {{3000, 2000, 1000, 4000}, {14000, 10000, 6000, 10000}}},
+        {80,
+         "down-arrow-callout",
+         "downArrowCallout",
+         Reference::Odg,
+         false,
+         {{8000, 2000, 16000, 4000}, {19000, 10000, 20000, 10000}}},
+        {81,
+         "left-right-arrow-callout",
+         "leftRightArrowCallout",
+         Reference::Odg,
+         false,
+         {{3000, 2000, 1000, 4000}, {9000, 10000, 5000, 10000}}},
+        {82,
+         "up-down-arrow-callout",
+         "upDownArrowCallout",
+         Reference::Odg,
+         false,
+         {{3000, 2000, 1000, 4000}, {9000, 10000, 5000, 10000}}},
+        {83,
+         "quad-arrow-callout",
+         "quadArrowCallout",
+         Reference::Odg,
+         false,
+         {{4000, 3000, 1000, 5000}, {8000, 9000, 3000, 9000}}},
+        {84, "quad-bevel", "bevel", Reference::Odg, false, {{0}, {10800}}},
+        {85, "left-bracket", "leftBracket", Reference::Odg, true, {{0}, {10800}}},
+        {86, "right-bracket", "rightBracket", Reference::Odg, true, {{0}, {10800}}},
+        {87, "left-brace", "leftBrace", Reference::Odg, true, {{0, 0}, {5400, 21600}}},
+        {88, "right-brace", "rightBrace", Reference::Odg, true, {{0, 0}, {5400, 21600}}},
+        {89, "mso-spt89", "leftUpArrow", Reference::Odg, false, {{6500, 15000, 2000}, {10000, 20000, 7000}}},
+        {90, "mso-spt90", "bentUpArrow", Reference::Odg, false, {{6500, 15000, 2000}, {10000, 20000, 7000}}},
+        {91, "mso-spt91", "bentArrow", Reference::Odg, true, {{12960, 1000}, {20000, 6000}}},
+        {92, "star24", "star24", Reference::Odg, false, {{0}, {9000}}},
+        {93, "striped-right-arrow", "stripedRightArrow", Reference::Odg, false, {{3375, 0}, {19000, 10000}}},
+        {94, "notched-right-arrow", "notchedRightArrow", Reference::Odg, false, {{2000, 0}, {19000, 10000}}},
+        {95, "block-arc", "blockArc", Reference::Odg, true, {}},
+        {96, "smiley", "smileyFace", Reference::Odg, true, {{15510}, {17520}}},
+        {97, "vertical-scroll", "verticalScroll", Reference::Odg, true, {{0}, {5400}}},
+        {98, "horizontal-scroll", "horizontalScroll", Reference::Odg, true, {{0}, {5400}}},
+        {99, "circular-arrow", "circularArrow", Reference::Odg, true, {}},
+        {101, "mso-spt101", "uturnArrow", Reference::Odg, true, {}},
+        {102, "mso-spt102", "curvedRightArrow", Reference::Odg, true, {}},
+        {103, "mso-spt103", "curvedLeftArrow", Reference::Odg, true, {}},
+        {104, "mso-spt104", "curvedUpArrow", Reference::Odg, true, {}},
+        {105, "mso-spt105", "curvedDownArrow", Reference::Odg, true, {}},
+        {106, "cloud-callout", "cloudCallout", Reference::Odg, true, {{-8000, -8000}, {30000, 30000}}},
+        {107, "mso-spt107", "ellipseRibbon", Reference::Odg, true, {}},
+        {108, "mso-spt108", "ellipseRibbon2", Reference::Odg, true, {}},
+        {109, "flowchart-process", "flowChartProcess", Reference::Odg, false, {}},
+        {110, "flowchart-decision", "flowChartDecision", Reference::Odg, false, {}},
+        {111, "flowchart-data", "flowChartInputOutput", Reference::Odg, false, {}},
+        {112, "flowchart-predefined-process", "flowChartPredefinedProcess", Reference::Odg, false, {}},
+        {113, "flowchart-internal-storage", "flowChartInternalStorage", Reference::Odg, false, {}},
+        {114, "flowchart-document", "flowChartDocument", Reference::Odg, true, {}},
+        {115, "flowchart-multidocument", "flowChartMultidocument", Reference::Odg, true, {}},
+        {116, "flowchart-terminator", "flowChartTerminator", Reference::Odg, true, {}},
+        {117, "flowchart-preparation", "flowChartPreparation", Reference::Odg, false, {}},
+        {118, "flowchart-manual-input", "flowChartManualInput", Reference::Odg, false, {}},
+        {119, "flowchart-manual-operation", "flowChartManualOperation", Reference::Odg, false, {}},
+        {120, "flowchart-connector", "flowChartConnector", Reference::Odg, true, {}},
+        {121, "flowchart-card", "flowChartPunchedCard", Reference::Odg, false, {}},
+        {122, "flowchart-punched-tape", "flowChartPunchedTape", Reference::Odg, true, {}},
+        {123, "flowchart-summing-junction", "flowChartSummingJunction", Reference::Odg, true, {}},
+        {124, "flowchart-or", "flowChartOr", Reference::Odg, true, {}},
+        {125, "flowchart-collate", "flowChartCollate", Reference::Odg, false, {}},
+        {126, "flowchart-sort", "flowChartSort", Reference::Odg, false, {}},
+        {127, "flowchart-extract", "flowChartExtract", Reference::Odg, false, {}},
+        {128, "flowchart-merge", "flowChartMerge", Reference::Odg, false, {}},
+        {130, "flowchart-stored-data", "flowChartOnlineStorage", Reference::Odg, true, {}},
+        {131, "flowchart-sequential-access", "flowChartMagneticTape", Reference::Odg, true, {}},
+        {132, "flowchart-magnetic-disk", "flowChartMagneticDisk", Reference::Odg, true, {}},
+        {133, "flowchart-direct-access-storage", "flowChartMagneticDrum", Reference::Odg, true, {}},
+        {134, "flowchart-display", "flowChartDisplay", Reference::Odg, true, {}},
+        {135, "flowchart-delay", "flowChartDelay", Reference::Odg, true, {}},
+        {176, "flowchart-alternate-process", "flowChartAlternateProcess", Reference::Odg, true, {}},
+        {177, "flowchart-off-page-connector", "flowChartOffpageConnector", Reference::Odg, false, {}},
+        {178, "mso-spt178", "callout1", Reference::Odg, false, {First(kCalloutLow, 4), First(kCalloutHigh, 4)}},
+        {179, "mso-spt179", "accentCallout1", Reference::Odg, false, {First(kCalloutLow, 4), First(kCalloutHigh, 4)}},
+        {180, "mso-spt180", "borderCallout1", Reference::Odg, false, {First(kCalloutLow, 4), First(kCalloutHigh, 4)}},
+        {181,
+         "line-callout-3",
+         "accentBorderCallout1",
+         Reference::Odg,
+         false,
+         {First(kCalloutLow, 4), First(kCalloutHigh, 4)}},
+        {182, "mso-spt182", "leftRightUpArrow", Reference::Odg, false, {{2000, 6000, 0}, {8000, 10000, 6000}}},
+        {183, "sun", "sun", Reference::Odg, true, {{2700}, {10125}}},
+        {184, "moon", "moon", Reference::Odg, true, {{1000}, {18900}}},
+        {185, "bracket-pair", "bracketPair", Reference::Odg, true, {{0}, {10800}}},
+        {186, "brace-pair", "bracePair", Reference::Odg, true, {{0}, {5400}}},
+        {187, "star4", "star4", Reference::Odg, false, {{0}, {9000}}},
+        {188, "mso-spt188", "doubleWave", Reference::Odg, true, {{0, 9360}, {2230, 12240}}},
+        {189, "mso-spt189", "actionButtonBlank", Reference::Odg, false, {}},
+        {190, "mso-spt190", "actionButtonHome", Reference::Odg, false, {}},
+        {191, "mso-spt191", "actionButtonHelp", Reference::Odg, false, {}},
+        {192, "mso-spt192", "actionButtonInformation", Reference::Odg, false, {}},
+        {193, "mso-spt193", "actionButtonForwardNext", Reference::Odg, false, {}},
+        {194, "mso-spt194", "actionButtonBackPrevious", Reference::Odg, false, {}},
+        {195, "mso-spt195", "actionButtonEnd", Reference::Odg, false, {}},
+        {196, "mso-spt196", "actionButtonBeginning", Reference::Odg, false, {}},
+        {197, "mso-spt197", "actionButtonReturn", Reference::Odg, false, {}},
+        {198, "mso-spt198", "actionButtonDocument", Reference::Odg, false, {}},
+        {199, "mso-spt199", "actionButtonSound", Reference::Odg, false, {}},
+        {200, "mso-spt200", "actionButtonMovie", Reference::Odg, false, {}},
+        {201, "mso-spt201", nullptr, Reference::Odg, false, {}},
+        {202, "mso-spt202", "rect", Reference::Odg, false, {}},
     };
     return presets;
+}
+
+// The DrawingML adjust values (` NAME=VALUE` words) a binary adjust set means for the preset's
+// DrawingML rendering: none at the defaults; nothing (the set is judged against the ODG alone)
+// where the preset has no DrawingML counterpart or the set's conversion is not known.
+std::optional<std::string> DrawingMLGuides(const Preset& preset, const std::vector<int32_t>& set)
+{
+    if (preset.drawingML == nullptr || !set.empty()) {
+        return std::nullopt;
+    }
+    return std::string();
 }
 
 // Cases the whole sweep finds below their threshold for a known reason, each printed with its
@@ -659,8 +749,14 @@ protected:
                     const bool differs = preset.differs != nullptr &&
                                          (preset.differsSet < 0 || preset.differsSet == static_cast<int>(s)) &&
                                          (!preset.differsOutlinedOnly || look == Look::Outlined);
-                    Judge(f, name, "preset " + Style(look) + " " + Box(box) + " " + preset.name + modifiers, threshold,
-                          differs ? preset.differs : nullptr);
+                    std::string line = "preset " + Style(look) + " " + Box(box) + " " + preset.name + modifiers;
+                    const std::optional<std::string> guides = DrawingMLGuides(preset, sets[s]);
+                    if (guides) {
+                        line += " drawingml " + std::string(preset.drawingML) + *guides;
+                    }
+                    heldTo[name] =
+                        guides && preset.follows == Reference::DrawingML ? Reference::DrawingML : Reference::Odg;
+                    Judge(f, name, line, threshold, differs ? preset.differs : nullptr);
                 }
             }
         }
@@ -734,7 +830,9 @@ protected:
         return nullptr;
     }
 
-    // Every case's IoU from the judge, and each one held to its threshold.
+    // Every case's IoU from the judge, and each one held to its threshold against the
+    // reference it names (a preset row's: the ODG's unless the row follows the DrawingML
+    // preset and the case was rendered as one).
     void Verdicts()
     {
         const std::string path = folder.path() + "/cases.txt";
@@ -744,10 +842,21 @@ protected:
                       WORDPROC_TESTS_DIR "/drawing_judge.py', run_name='__main__')\n");
         std::cout << out;
         std::istringstream lines(out);
-        std::string name;
-        double iou = 0;
+        std::string verdict;
         size_t judged = 0;
-        while (lines >> name >> iou) {
+        while (std::getline(lines, verdict)) {
+            std::istringstream words(verdict);
+            std::string name;
+            double odg = 0;
+            if (!(words >> name >> odg)) {
+                continue;
+            }
+            double drawingML = -1;
+            words >> drawingML;
+            const auto held = heldTo.find(name);
+            const bool againstDrawingML = held != heldTo.end() && held->second == Reference::DrawingML;
+            EXPECT_TRUE(!againstDrawingML || drawingML >= 0) << name << ": no DrawingML rendering";
+            const double iou = againstDrawingML ? drawingML : odg;
             ++judged;
             const auto differs = exceptions.find(name);
             if (differs != exceptions.end()) {
@@ -768,6 +877,7 @@ protected:
     std::ostringstream cases;
     std::map<std::string, double> thresholds;
     std::map<std::string, const char*> exceptions;
+    std::map<std::string, Reference> heldTo;  // presets' cases: the reference their row names
 };
 
 TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
