@@ -881,12 +881,12 @@ TEST_F(ShapeCatalogue, BinaryBlockArcEndsLieOnItsCircles)
         const std::pair<double, double> expected[] = {
             {0, 0},
             {21600, 21600},
-            {10800 - 10800 * c, 10800 - 10800 * n},
-            {10800 + 10800 * c, 10800 - 10800 * n},
+            {10800 - 10800 * c, 10800 + 10800 * n},
+            {10800 + 10800 * c, 10800 + 10800 * n},
             {10800 - r.radius, 10800 - r.radius},
             {10800 + r.radius, 10800 + r.radius},
-            {10800 + r.radius * c, 10800 - r.radius * n},
-            {10800 - r.radius * c, 10800 - r.radius * n},
+            {10800 + r.radius * c, 10800 + r.radius * n},
+            {10800 - r.radius * c, 10800 + r.radius * n},
         };
         for (int i = 0; i < 8; ++i) {
             EXPECT_NEAR(at[i].first, expected[i].first, 0.5) << "vertex " << i;
@@ -899,6 +899,38 @@ TEST_F(ShapeCatalogue, BinaryBlockArcEndsLieOnItsCircles)
     ASSERT_TRUE(kdw_preset::Dispatched(*whole));
     EXPECT_EQ(whole->geometry.guides.count(), 0u);
     EXPECT_GT(whole->geometry.vertices.count(), 8u);
+}
+
+// A binary arc's angles are the square grid's and stretch with it: in a box of another aspect
+// they stay as given, where DrawingML angles, seen on the box, are corrected for its aspect.
+TEST_F(ShapeCatalogue, ArcAnglesAreCorrectedForTheBoxOnlyFromDrawingML)
+{
+    struct Case {
+        double start, end;
+    };
+    for (const Box& box : {kBoxes[1], kBoxes[2]}) {
+        for (const Case& c : {Case{200, 45}, Case{30, 300}, Case{270, 0}}) {
+            SCOPED_TRACE(std::to_string(box.w) + "x" + std::to_string(box.h) + " " + std::to_string(c.start));
+            ShapePtr binary = Make(19, 0, 0, box.w, box.h);
+            binary->adjust[0] = static_cast<int32_t>(c.start * 65536);
+            binary->adjust[1] = static_cast<int32_t>(c.end * 65536);
+            binary->adjustGiven[0] = binary->adjustGiven[1] = 1;
+            ASSERT_TRUE(kdw_preset::Dispatched(*binary));
+            EXPECT_EQ(binary->adjust[0], static_cast<int32_t>(c.start));
+            EXPECT_EQ(binary->adjust[1], static_cast<int32_t>(c.end));
+            ShapePtr drawingML = Make(19, 0, 0, box.w, box.h);
+            drawingML->fromDrawingML = 1;
+            drawingML->adjust[0] = static_cast<int32_t>(c.start * 60000);
+            drawingML->adjust[1] = static_cast<int32_t>(c.end * 60000);
+            drawingML->adjustGiven[0] = drawingML->adjustGiven[1] = 1;
+            ASSERT_TRUE(kdw_preset::Dispatched(*drawingML));
+            auto start = static_cast<float>(c.start);
+            auto end = static_cast<float>(c.end);
+            getAngleToArcAngle(0, 0, 21600, 21600, box.w, box.h, start, end);
+            EXPECT_EQ(drawingML->adjust[0], kdw_preset::Trunc(start));
+            EXPECT_EQ(drawingML->adjust[1], kdw_preset::Trunc(end));
+        }
+    }
 }
 
 TEST_F(ShapeCatalogue, BinaryScrollsLockTheirRollsDrawingMLOnesNot)
