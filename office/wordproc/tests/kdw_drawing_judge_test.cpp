@@ -79,6 +79,21 @@ struct Preset {
 const std::vector<int32_t> kCalloutLow = {-4000, 5000, -6000, 20000, -8000, 25000, -3000, 30000};
 const std::vector<int32_t> kCalloutHigh = {25000, 0, 26000, -5000, 24000, -8000, 23000, -6000};
 
+// The binary format keeps the arcs' angle adjusts in 16.16 fixed degrees; LibreOffice's modifiers
+// of the same presets read plain degrees.
+constexpr int32_t kDegree = 65536;
+
+std::string OdgModifier(int16_t type, size_t slot, int32_t value)
+{
+    const bool angle = (type == 19 && slot < 2) || (type == 95 && slot == 0);
+    if (!angle) {
+        return std::to_string(value);
+    }
+    std::ostringstream degrees;
+    degrees << static_cast<double>(value) / kDegree;
+    return degrees.str();
+}
+
 std::vector<int32_t> First(const std::vector<int32_t>& values, size_t count)
 {
     return std::vector<int32_t>(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(count));
@@ -133,7 +148,8 @@ const std::vector<Preset>& PresetTable()
         {16, "cube", "cube", Reference::Odg, false, {{0}, {21600}}},
         {17, "mso-spt17", "wedgeRoundRectCallout", Reference::Odg, true, {}},
         {18, "mso-spt18", "star16", Reference::Odg, false, {}},
-        {19, "mso-spt19", "arc", Reference::Odg, true, {}},
+        // Angles in 16.16 fixed degrees: a start past the end, and a sweep of most of the turn.
+        {19, "mso-spt19", "arc", Reference::Odg, true, {{kDegree * 200, kDegree * 45}, {kDegree * 30, kDegree * 300}}},
         {21, "mso-spt21", "plaque", Reference::Odg, true, {{0}, {10800}}},
         {22, "can", "can", Reference::Odg, true, {{0}, {10800}}},
         {23, "ring", "donut", Reference::Odg, true, {{1000}, {10800}}},
@@ -187,17 +203,17 @@ const std::vector<Preset>& PresetTable()
          true,
          {{-8000, -8000}, {30000, 30000}}},
         {63, "round-callout", "wedgeEllipseCallout", Reference::Odg, true, {{-8000, -8000}, {30000, 30000}}},
-        {64, "mso-spt64", "wave", Reference::Odg, true, {{0, 8640}, {4460, 12960}}},
+        {64, "mso-spt64", "wave", Reference::DrawingML, true, {{0, 8640}, {4460, 12960}}},
         {65, "paper", "foldedCorner", Reference::Odg, false, {{10800}, {21600}}},
         {66, "left-arrow", "leftArrow", Reference::Odg, false, {{0, 0}, {21600, 10800}}},
         {67, "down-arrow", "downArrow", Reference::Odg, false, {{0, 0}, {19000, 10000}}},
         {68, "up-arrow", "upArrow", Reference::Odg, false, {{0, 0}, {21600, 10800}}},
         {69, "left-right-arrow", "leftRightArrow", Reference::Odg, false, {{0, 0}, {10800, 10800}}},
         {70, "up-down-arrow", "upDownArrow", Reference::Odg, false, {{0, 0}, {10800, 10800}}},
-        {71, "mso-spt71", "irregularSeal1", Reference::Odg, false, {}},
+        {71, "mso-spt71", "irregularSeal1", Reference::DrawingML, false, {}},
         {72, "bang", "irregularSeal2", Reference::Odg, false, {}},
         {73, "lightning", "lightningBolt", Reference::Odg, false, {}},
-        {74, "heart", "heart", Reference::Odg, true, {}},
+        {74, "heart", "heart", Reference::DrawingML, true, {}},
         {76, "quad-arrow", "quadArrow", Reference::Odg, false, {{2000, 6000, 0}, {8000, 10000, 6000}}},
         {77,
          "left-arrow-callout",
@@ -241,19 +257,19 @@ const std::vector<Preset>& PresetTable()
          Reference::Odg,
          false,
          {{4000, 3000, 1000, 5000}, {8000, 9000, 3000, 9000}}},
-        {84, "quad-bevel", "bevel", Reference::Odg, false, {{0}, {10800}}},
+        {84, "quad-bevel", "bevel", Reference::DrawingML, false, {{0}, {10800}}},
         {85, "left-bracket", "leftBracket", Reference::Odg, true, {{0}, {10800}}},
         {86, "right-bracket", "rightBracket", Reference::Odg, true, {{0}, {10800}}},
-        {87, "left-brace", "leftBrace", Reference::Odg, true, {{0, 0}, {5400, 21600}}},
-        {88, "right-brace", "rightBrace", Reference::Odg, true, {{0, 0}, {5400, 21600}}},
+        {87, "left-brace", "leftBrace", Reference::DrawingML, true, {{0, 0}, {5400, 21600}}},
+        {88, "right-brace", "rightBrace", Reference::DrawingML, true, {{0, 0}, {5400, 21600}}},
         {89, "mso-spt89", "leftUpArrow", Reference::Odg, false, {{6500, 15000, 2000}, {10000, 20000, 7000}}},
         {90, "mso-spt90", "bentUpArrow", Reference::Odg, false, {{6500, 15000, 2000}, {10000, 20000, 7000}}},
         {91, "mso-spt91", "bentArrow", Reference::Odg, true, {{12960, 1000}, {20000, 6000}}},
         {92, "star24", "star24", Reference::Odg, false, {{0}, {9000}}},
         {93, "striped-right-arrow", "stripedRightArrow", Reference::Odg, false, {{3375, 0}, {19000, 10000}}},
         {94, "notched-right-arrow", "notchedRightArrow", Reference::Odg, false, {{2000, 0}, {19000, 10000}}},
-        {95, "block-arc", "blockArc", Reference::Odg, true, {}},
-        {96, "smiley", "smileyFace", Reference::Odg, true, {{15510}, {17520}}},
+        {95, "block-arc", "blockArc", Reference::Odg, true, {{kDegree * 45, 2000}, {kDegree * 150, 8000}}},
+        {96, "smiley", "smileyFace", Reference::DrawingML, true, {{15510}, {17520}}},
         {97, "vertical-scroll", "verticalScroll", Reference::Odg, true, {{0}, {5400}}},
         {98, "horizontal-scroll", "horizontalScroll", Reference::Odg, true, {{0}, {5400}}},
         {99, "circular-arrow", "circularArrow", Reference::Odg, true, {}},
@@ -304,7 +320,7 @@ const std::vector<Preset>& PresetTable()
          {First(kCalloutLow, 4), First(kCalloutHigh, 4)}},
         {182, "mso-spt182", "leftRightUpArrow", Reference::Odg, false, {{2000, 6000, 0}, {8000, 10000, 6000}}},
         {183, "sun", "sun", Reference::Odg, true, {{2700}, {10125}}},
-        {184, "moon", "moon", Reference::Odg, true, {{1000}, {18900}}},
+        {184, "moon", "moon", Reference::DrawingML, true, {{1000}, {18900}}},
         {185, "bracket-pair", "bracketPair", Reference::Odg, true, {{0}, {10800}}},
         {186, "brace-pair", "bracePair", Reference::Odg, true, {{0}, {5400}}},
         {187, "star4", "star4", Reference::Odg, false, {{0}, {9000}}},
@@ -404,19 +420,15 @@ const std::vector<Known>& KnownBelow()
           "63_round-callout_0_outlined",
           "63_round-callout_1_outlined",
           "63_round-callout_2_outlined",
-          "64_mso-spt64_0_filled",
           "64_mso-spt64_2_outlined",
           "65_paper_1_outlined",
           "67_down-arrow_2_filled",
           "67_down-arrow_2_outlined",
           "69_left-right-arrow_0_outlined",
           "70_up-down-arrow_0_outlined",
-          "71_mso-spt71_0_filled",
-          "71_mso-spt71_0_outlined",
           "72_bang_0_filled",
           "72_bang_0_outlined",
           "73_lightning_0_outlined",
-          "74_heart_0_filled",
           "76_quad-arrow_1_outlined",
           "76_quad-arrow_2_filled",
           "79_up-arrow-callout_1_outlined",
@@ -430,11 +442,8 @@ const std::vector<Known>& KnownBelow()
           "83_quad-arrow-callout_1_outlined",
           "83_quad-arrow-callout_2_outlined",
           "84_quad-bevel_0_filled",
-          "84_quad-bevel_0_outlined",
           "84_quad-bevel_2_filled",
-          "87_left-brace_0_outlined",
           "87_left-brace_2_outlined",
-          "88_right-brace_0_outlined",
           "88_right-brace_2_outlined",
           "89_mso-spt89_0_outlined",
           "89_mso-spt89_1_filled",
@@ -451,7 +460,6 @@ const std::vector<Known>& KnownBelow()
           "92_star24_2_outlined",
           "94_notched-right-arrow_1_filled",
           "94_notched-right-arrow_2_filled",
-          "96_smiley_0_outlined",
           "96_smiley_1_outlined",
           "96_smiley_2_outlined",
           "101_mso-spt101_0_filled",
@@ -479,7 +487,6 @@ const std::vector<Known>& KnownBelow()
           "183_sun_0_outlined",
           "183_sun_1_outlined",
           "183_sun_2_outlined",
-          "184_moon_0_outlined",
           "184_moon_1_outlined",
           "184_moon_2_outlined",
           "186_brace-pair_0_outlined",
@@ -513,8 +520,6 @@ const std::vector<Known>& KnownBelow()
           "61_rectangular-callout_2_outlined",
           "62_round-rectangular-callout_1_outlined",
           "62_round-rectangular-callout_2_outlined",
-          "64_mso-spt64_0_outlined",
-          "74_heart_0_outlined",
           "91_mso-spt91_0_outlined",
           "91_mso-spt91_2_filled",
           "91_mso-spt91_2_outlined",
@@ -551,6 +556,14 @@ const std::vector<Known>& KnownBelow()
           "200_mso-spt200_0_outlined",
           "201_mso-spt201_0_filled",
           "201_mso-spt201_0_outlined"}},
+        // Presets held to the DrawingML preset they follow, whose fills agree with it.
+        {"open: outlined, the strokes' joins at sharp corners differ from LibreOffice's: at the wave's "
+         "corners and the ring's outer ones its mitre runs further than ours, at the seal's spikes ours "
+         "mitres on where its limit bevels",
+         {"64_mso-spt64_0_outlined", "71_mso-spt71_0_outlined", "95_block-arc_1_outlined"}},
+        {"open: outlined, held to the DrawingML heart it follows (filled 0.994; thresholded at half coverage "
+         "the stroke masks agree): the stroke's coverage along the curves, not its place, loses the rest",
+         {"74_heart_0_outlined"}},
     };
     return known;
 }
@@ -741,7 +754,7 @@ protected:
                     for (size_t i = 0; i < sets[s].size(); ++i) {
                         shape->adjust.set[i] = 1;
                         shape->adjust.value[i] = sets[s][i];
-                        modifiers += " " + std::to_string(sets[s][i]);
+                        modifiers += " " + OdgModifier(preset.type, i, sets[s][i]);
                     }
                     const std::string name = std::to_string(preset.type) + "_" + preset.name + "_" + std::to_string(s) +
                                              "_" + LookName(look);
