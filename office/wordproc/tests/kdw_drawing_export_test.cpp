@@ -13,6 +13,7 @@
 
 #include "base_fixture.h"
 #include "rt/mem_pool.h"
+#include "shapes/kdw_shape.h"
 #include "graphics/dib.h"
 #include "images/image_load.h"
 #include "painter/document_globals.h"
@@ -25,6 +26,7 @@
 #include "viewer_page_paint.h"
 #include "wordproc/draw_unit.h"
 #include "wordproc/drawing/brush_obj.h"
+#include "wordproc/drawing/draw_arc.h"
 #include "wordproc/drawing/draw_ellipse.h"
 #include "wordproc/drawing/draw_line.h"
 #include "wordproc/drawing/draw_pie.h"
@@ -624,6 +626,139 @@ TEST_F(DrawingFrames, AFramePictureShowsThePageBesideItAndThePenOutsideTheFrame)
     EXPECT_LT(outside, 100) << "the arc's stroke above the frame's top edge is drawn";
 }
 
+// The exported page painted at 96 dpi against the exact stroke of a centreline given as
+// numpy arrays x and y of pixel positions along it (open: cut square at its ends; closed:
+// the band between its two offsets): the stroke is `half` a pen each side, painted where
+// the squared coverage the context gives strokes reaches half. Returns the ink's and the
+// exact stroke's first and last columns and rows, and their masks' IoU.
+struct InkVerdict {
+    std::string inked;
+    std::string expected;
+    double overlap = 0;
+    std::string out;
+};
+
+InkVerdict InkAgainstStroke(KDWDoc* viewerDoc, KDWPage* page, const std::string& centreline, bool closed, double half)
+{
+    base_testing::ScratchFolder folder;
+    const std::string png = folder.path() + "/page.png";
+    page->property.width = 6000;
+    page->property.height = 5000;
+    InkVerdict verdict;
+    if (!PaintViewerPage(viewerDoc, page, 48, png)) {
+        return verdict;
+    }
+    std::ostringstream program;
+    program << "import numpy as np\nfrom PIL import Image, ImageDraw\n"
+            << "ink = np.array(Image.open('" << png << "').convert('L')) < 128\n"
+            << centreline << "\n"
+            << "half, k, closed = " << half << ", 8, " << (closed ? "True" : "False") << "\n"
+            << "tx, ty = np.gradient(x), np.gradient(y)\n"
+            << "n = np.hypot(tx, ty)\n"
+            << "nx, ny = ty / n, -tx / n\n"
+            << "one = list(zip((x + half * nx) * k, (y + half * ny) * k))\n"
+            << "two = list(zip((x - half * nx) * k, (y - half * ny) * k))\n"
+            << "big = Image.new('L', (ink.shape[1] * k, ink.shape[0] * k), 0)\n"
+            << "draw = ImageDraw.Draw(big)\n"
+            << "def area(p):\n"
+            << "    a = np.array(p)\n"
+            << "    return abs(np.dot(a[:, 0], np.roll(a[:, 1], 1)) - np.dot(a[:, 1], np.roll(a[:, 0], 1)))\n"
+            << "if closed:\n"
+            << "    outer, inner = (one, two) if area(one) > area(two) else (two, one)\n"
+            << "    draw.polygon(outer, fill=255)\n"
+            << "    draw.polygon(inner, fill=0)\n"
+            << "else:\n"
+            << "    draw.polygon(one + two[::-1], fill=255)\n"
+            << "cover = np.array(big, dtype=float).reshape(ink.shape[0], k, ink.shape[1], k).mean(axis=(1, 3))\n"
+            << "exact = (cover / 255) ** 2 >= 0.5\n"
+            << "def box(m):\n"
+            << "    ys, xs = np.nonzero(m)\n"
+            << "    return '%d,%d,%d,%d' % (xs.min(), ys.min(), xs.max(), ys.max()) if len(xs) else 'none'\n"
+            << "print(box(ink), box(exact), '%.4f' % ((ink & exact).sum() / (ink | exact).sum()))\n";
+    verdict.out = RunPython(program.str());
+    std::istringstream values(verdict.out);
+    values >> verdict.inked >> verdict.expected >> verdict.overlap;
+    return verdict;
+}
+
+// An arc's frame picture painted on the page lies where its quarter ellipse is: the ink of
+// each quadrant's 8-pixel stroke covers the exact stroke and reaches the same first and last
+// rows and columns. A picture rendered a pixel larger than its placement was squeezed into
+// it and pulled the right and bottom ends of the arc a pixel inwards.
+TEST_F(DrawingFrames, AnArcsFramePictureLiesOnItsQuarterEllipse)
+{
+    // The box at 96 dpi: 96 to 288 across, 96 to 224 down.
+    const BRect box(1440, 1440, 4320, 3360);
+    // The full ellipse's centre for each quadrant, and the quarter's angles (counter-clockwise
+    // on the screen).
+    const struct Case {
+        int quadrant;
+        int cx, cy, from, to;
+    } cases[] = {{0, 96, 224, 0, 90}, {1, 288, 224, 90, 180}, {2, 288, 96, 180, 270}, {3, 96, 96, 270, 360}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quadrant);
+        ClearPage();
+        CFrame f;
+        auto* arc = Put<CDrawArc>(f, CFrame::kArc, box);
+        arc->m_nQuadrant = c.quadrant;
+        arc->m_Pen.m_nColor = 0;
+        arc->m_Pen.m_nWidth = 120;  // 8 pixels
+        Painter painter;
+        gpPaint = &painter;
+        doc->cmdEngine.dpiX = doc->cmdEngine.dpiY = 96;
+        ASSERT_EQ(exporter->SetImageFrame(page, nullptr, &f, 0), 1);
+        gpPaint = nullptr;
+        resetDoc_Painter(&painter);
+        std::ostringstream centreline;
+        centreline << "a = np.radians(np.linspace(" << c.from << ", " << c.to << ", 2000))\n"
+                   << "x, y = " << c.cx << " + 192.0 * np.cos(a), " << c.cy << " - 128.0 * np.sin(a)";
+        const InkVerdict verdict = InkAgainstStroke(&composer->doc, page, centreline.str(), false, 4);
+        SCOPED_TRACE(verdict.out);
+        EXPECT_EQ(verdict.inked, verdict.expected) << "the ink's first and last columns and rows";
+        EXPECT_GE(verdict.overlap, 0.95) << "the ink over the exact stroke";
+    }
+    ClearPage();
+}
+
+// A rounded box's outline template painted on the page strokes its corners as wide as its
+// sides: the ink of an 8-pixel pen covers the exact stroke along the quarter ellipses of
+// its corners, for a slight, a middling and the largest rounding. Corners sent as points a
+// few twips apart were painted through whole-pixel vertices that zigzag, and the pen's
+// joins at each turn widened the corners by two or three pixels.
+TEST_F(DrawingFrames, ARoundedBoxsOutlineStrokesItsCornersAsWideAsItsSides)
+{
+    InstallKDWShapeHooks();  // the page painter draws templates through the shape engine
+    // 96 to 288 across, 96 to 224 down at 96 dpi.
+    const BRect box(1440, 1440, 4320, 3360);
+    for (const int32_t rounding : {20, 60, 99}) {
+        SCOPED_TRACE(rounding);
+        ClearPage();
+        CFrame f;
+        auto* object = Put<CDrawRoundRect>(f, CFrame::kRect, box);
+        object->m_nRound = rounding;
+        object->m_Pen.m_nColor = 0;
+        object->m_Pen.m_nWidth = 120;
+        ASSERT_EQ(exporter->SetImageFrame(page, nullptr, &f, 0), 1);
+        ASSERT_EQ(TemplatesOf(*page).size(), 1u);
+        // The corner ellipse's radii in pixels (its size in twips is the shared rule's).
+        const BSize corner = CDrawRoundRect::cornerEllipse(2880, 1920, rounding, rounding);
+        std::ostringstream centreline;
+        centreline << "rx, ry = " << corner.width / 30.0 << ", " << corner.height / 30.0 << "\n"
+                   << "t = np.radians(np.linspace(0, 90, 500))\n"
+                   << "xs, ys = [], []\n"
+                   << "for cx, cy, sx, sy in ((288 - rx, 96 + ry, 1, -1), (96 + rx, 96 + ry, -1, -1),\n"
+                   << "                       (96 + rx, 224 - ry, -1, 1), (288 - rx, 224 - ry, 1, 1)):\n"
+                   << "    u = t if sx * sy < 0 else t[::-1]\n"
+                   << "    xs.append(cx + sx * rx * np.cos(u)); ys.append(cy + sy * ry * np.sin(u))\n"
+                   << "x, y = np.concatenate(xs), np.concatenate(ys)";
+        const InkVerdict verdict = InkAgainstStroke(&composer->doc, page, centreline.str(), true, 4);
+        SCOPED_TRACE(verdict.out);
+        EXPECT_EQ(verdict.inked, verdict.expected) << "the ink's first and last columns and rows";
+        EXPECT_GE(verdict.overlap, 0.95) << "the ink over the exact stroke";
+    }
+    ClearPage();
+}
+
 // A box with rounded corners keeps them: a closed points template of its own outline, the
 // corner cut by a quarter ellipse of the rounding's share of each side; a square box stays a
 // graph. The fill and the pen go with the template.
@@ -658,23 +793,41 @@ TEST_F(DrawingFrames, ARoundedBoxBecomesATemplateOfItsOwnOutline)
         auto* outline = Find<KDWTmplLinePoints>(t, 18);
         ASSERT_NE(outline, nullptr);
         EXPECT_EQ(outline->closed, 1);
-        ASSERT_GT(outline->GetPointsSize(), 8);
-        EXPECT_LT(outline->GetPointsSize(), 2000) << "the arcs are thinned";
-        // The top-left corner ellipse's point at 45 degrees; its radii are the rounding's share
-        // (at most 99 %) of each half side.
+        // A path of its own: from the top side, each side a line and each corner a cubic,
+        // closed; the viewer draws a template's path from these segments.
+        auto* path = Find<KDWGeometryAtts>(t, 23);
+        ASSERT_NE(path, nullptr);
+        ASSERT_NE(path->segments, nullptr);
+        std::vector<std::pair<int, int>> segments;
+        for (uint32_t i = 0; i < path->segments->count(); ++i) {
+            segments.emplace_back((*path->segments)[i].kind, (*path->segments)[i].count);
+        }
+        const std::vector<std::pair<int, int>> expected = {{4, 1}, {1, 1}, {2, 1}, {1, 1},  {2, 1}, {1, 1},
+                                                           {2, 1}, {1, 1}, {2, 1}, {16, 0}, {17, 0}};
+        EXPECT_EQ(segments, expected);
+        ASSERT_EQ(outline->GetPointsSize(), 17);
+        for (uint32_t i = 0; i < outline->points.count(); ++i) {
+            const tagBPoint& p = outline->points[i];
+            EXPECT_TRUE(p.x >= box.left && p.x < box.right && p.y >= box.top && p.y < box.bottom) << p.x << "," << p.y;
+            EXPECT_FALSE(p.x == box.left && p.y == box.top) << "the corner is cut";
+        }
+        EXPECT_EQ(outline->points[0].x, outline->points[16].x) << "closed where it starts";
+        EXPECT_EQ(outline->points[0].y, outline->points[16].y);
+        // The top-left corner's cubic (the last) at its middle is the corner ellipse's point at
+        // 45 degrees; its radii are the rounding's share (at most 99 %) of each half side.
         const double share = std::min(rounding, 99) / 400.0;
         const double rx = (box.right - box.left - 1) * share;
         const double ry = (box.bottom - box.top - 1) * share;
         const double midX = box.left + rx - rx / std::sqrt(2.0);
         const double midY = box.top + ry - ry / std::sqrt(2.0);
-        double nearest = 1e9;
-        for (uint32_t i = 0; i < outline->points.count(); ++i) {
-            const tagBPoint& p = outline->points[i];
-            EXPECT_TRUE(p.x >= box.left && p.x < box.right && p.y >= box.top && p.y < box.bottom) << p.x << "," << p.y;
-            EXPECT_FALSE(p.x == box.left && p.y == box.top) << "the corner is cut";
-            nearest = std::min(nearest, std::hypot(p.x - midX, p.y - midY));
-        }
-        EXPECT_LT(nearest, 6) << "the outline passes through the corner's arc";
+        const auto middle = [&](auto coordinate) {
+            return (coordinate(outline->points[13]) + 3.0 * coordinate(outline->points[14]) +
+                    3.0 * coordinate(outline->points[15]) + coordinate(outline->points[16])) /
+                   8;
+        };
+        const double x = middle([](const tagBPoint& p) { return static_cast<double>(p.x); });
+        const double y = middle([](const tagBPoint& p) { return static_cast<double>(p.y); });
+        EXPECT_LT(std::hypot(x - midX, y - midY), 3) << "the corner's cubic follows its quarter ellipse";
     }
     ClearPage();
 }

@@ -374,12 +374,9 @@ const std::vector<Known>& KnownBelow()
          "LibreOffice's mitre limit",
          {"arrow_kind2_size1", "arrow_kind2_size2", "arrow_kind2_size3", "arrow_kind2_size4", "arrow_kind2_size5",
           "arrow_kind2_size6", "arrow_kind2_size7", "arrow_kind2_size8"}},
-        {"open: a rounded rectangle's outline template strokes its corners narrower than LibreOffice's",
-         {"roundrect60_outlined", "roundrect99_outlined", "roundrect150_outlined"}},
-        {"open: an arc's or pie's frame picture strokes about a pixel inside LibreOffice's outline (and a "
-         "sliver's fill loses as much at its edges)",
-         {"pie_100_110_filled", "pie_0_90_outlined", "pie_300_45_outlined", "pie_30_250_outlined",
-          "pie_100_110_outlined", "arc_q0", "arc_q1", "arc_q2", "arc_q3"}},
+        {"open: a sliver pie's outline joins at its 10-degree centre with a mitre cut at the stroker's limit, "
+         "reaching a few pixels past LibreOffice's join there",
+         {"pie_100_110_outlined"}},
         {"open: the preset engine's outline strays up to a pixel or two from LibreOffice's preset "
          "(curves and joins through whole-pixel device points, thin bands at the extremes)",
          {"16_cube_0_filled",

@@ -337,9 +337,17 @@ uint8_t* CFrame::FrameToPNG(Painter* painter, char, unsigned long* size)
         return nullptr;
     }
     unit.doc2Logical(b, 0);
+    // The picture is placed over right less left of the boundary, so it is rendered at that
+    // size: the inclusive extent would be one pixel wider and be squeezed back into the
+    // placement, pulling the right and bottom of the drawing a pixel inwards.
+    const int32_t width = b.right - b.left;
+    const int32_t height = b.bottom - b.top;
+    if (width <= 0 || height <= 0) {
+        return nullptr;
+    }
     _tBITMAPINFOHEADER* dib = nullptr;
     {
-        RenderTarget target(doc, dc, b.GetWidth(), b.GetHeight(), kPngBackground, false);
+        RenderTarget target(doc, dc, width, height, kPngBackground, false);
         if (target.bitmap() == nullptr) {
             return nullptr;
         }

@@ -2,7 +2,9 @@
 // objects, lines with arrow heads and filled or curved polygons as shape templates, and
 // whatever else as the frame rendered into a picture.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -63,27 +65,64 @@ KDWTmplLinePoints* AddPointsRecord(CKDWExport& out, KDWTemplate* tmpl, const BPo
     return nullptr;
 }
 
-// The corner arcs step by a twip or less: points a few twips apart keep their shape in far
-// fewer of them.
-constexpr int32_t kOutlineStep = 5;
+// Where a cubic's inner control points stand along the radii of the quarter ellipse it
+// follows, from the ends of the quarter.
+constexpr double kQuarterCubic = 0.5522847498;
 
-BPointArray Thinned(const BPointArray& outline)
+// A rounded box's outline, in page twips: from the top side's left end, each side a line and
+// each corner the cubic of its quarter ellipse, clockwise on the page; the right and bottom
+// sides a twip inside the frame, as the editor's outline stands. A corner given as points a
+// few twips apart would have each of them rounded to whole device pixels, and the pen's
+// joins at every zigzag so made would widen the corner's stroke.
+BPointArray RoundedOutline(const BRect& r, const BSize& corner)
 {
-    BPointArray kept;
-    for (uint32_t i = 0; i < outline.count(); ++i) {
-        const BPoint p = outline.point(i);
-        const bool last = i + 1 == outline.count();
-        if (kept.count() > 0 && !last) {
-            const BPoint q = kept.point(kept.count() - 1);
-            if (std::abs(p.x - q.x) + std::abs(p.y - q.y) < kOutlineStep) {
-                continue;
-            }
-        }
-        if (kept.Add(p) == nullptr) {
-            return outline;
+    const double rx = corner.width / 2.0;
+    const double ry = corner.height / 2.0;
+    const double l = r.left;
+    const double t = r.top;
+    const double rt = r.right - 1.0;
+    const double b = r.bottom - 1.0;
+    const double kx = rx * kQuarterCubic;
+    const double ky = ry * kQuarterCubic;
+    const double path[][2] = {
+        {l + rx, t},       {rt - rx, t},      {rt - rx + kx, t}, {rt, t + ry - ky}, {rt, t + ry},     {rt, b - ry},
+        {rt, b - ry + ky}, {rt - rx + kx, b}, {rt - rx, b},      {l + rx, b},       {l + rx - kx, b}, {l, b - ry + ky},
+        {l, b - ry},       {l, t + ry},       {l, t + ry - ky},  {l + rx - kx, t},  {l + rx, t},
+    };
+    BPointArray outline;
+    for (const auto& p : path) {
+        if (outline.Add(BPoint(static_cast<int32_t>(std::lround(p[0])), static_cast<int32_t>(std::lround(p[1])))) ==
+            nullptr) {
+            return BPointArray();
         }
     }
-    return kept;
+    return outline;
+}
+
+// The geometry record of a template's path, its segments taken from `path` less the line
+// and cubic runs without points. The record takes the list before it is filled, so that an
+// unwinding failure frees both with the template.
+void AddPathRecord(CKDWExport& out, KDWTemplate* tmpl, const _tagShapeSegment* path, size_t n)
+{
+    auto* record = kdw_records::Add<KDWGeometryAtts>(out, tmpl, 23);
+    if (record == nullptr) {
+        return;
+    }
+    record->segments = KDWNew<BArray<_tagShapeSegment>>();
+    if (record->segments == nullptr) {
+        kdw_records::CountLost(out);
+        return;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const _tagShapeSegment& segment = path[i];
+        if ((segment.kind == 2 || segment.kind == 1) && segment.count == 0) {
+            continue;
+        }
+        if (record->segments->Add(segment) == nullptr) {
+            kdw_records::CountLost(out);
+            return;
+        }
+    }
 }
 
 // The path of a curve's n points (the first again at the end when closed): a cubic chain
@@ -96,27 +135,12 @@ void AddCurveSegments(CKDWExport& out, KDWTemplate* tmpl, const CDrawPoly& poly,
     const int lines = n - 1 - 3 * cubics;
     const _tagShapeSegment path[] = {
         {4, 1, 0}, {2, static_cast<uint16_t>(cubics), 0}, {1, static_cast<uint16_t>(lines), 0}, {16, 0, 0}, {17, 0, 0}};
-    // The record takes the list before it is filled, so that an unwinding failure frees both
-    // with the template.
-    auto* record = kdw_records::Add<KDWGeometryAtts>(out, tmpl, 23);
-    if (record == nullptr) {
+    if (poly.m_bClosed != 0) {
+        AddPathRecord(out, tmpl, path, std::size(path));
         return;
     }
-    record->segments = KDWNew<BArray<_tagShapeSegment>>();
-    if (record->segments == nullptr) {
-        kdw_records::CountLost(out);
-        return;
-    }
-    for (const _tagShapeSegment& segment : path) {
-        const bool empty = (segment.kind == 2 || segment.kind == 1) && segment.count == 0;
-        if (empty || (segment.kind == 16 && poly.m_bClosed == 0)) {
-            continue;
-        }
-        if (record->segments->Add(segment) == nullptr) {
-            kdw_records::CountLost(out);
-            return;
-        }
-    }
+    const _tagShapeSegment open[] = {path[0], path[1], path[2], path[4]};
+    AddPathRecord(out, tmpl, open, std::size(open));
 }
 
 void AddLinePoints(CKDWExport& out, KDWTemplate* tmpl, const CDrawPoly& poly, const BRect& rect, bool segments)
@@ -420,9 +444,9 @@ int CKDWExport::AddKDWPolyTemlpate(KDWPage* viewerPage, CPage*, CFrame* frame)
 int CKDWExport::AddRoundRectTemplate(KDWPage* viewerPage, CFrame* frame, const CDrawRoundRect& box)
 {
     const BRect& r = frame->m_rcFrame;
-    // The box's own outline, in page twips: the graph box has no rounding to carry it.
-    const BPointArray outline =
-        CDrawRoundRect::getPathRoundRect(r.left, r.top, r.right - r.left, r.bottom - r.top, box.m_nRound, box.m_nRound);
+    // The box's own outline: the graph box has no rounding to carry it.
+    const BPointArray outline = RoundedOutline(
+        r, CDrawRoundRect::cornerEllipse(r.right - r.left, r.bottom - r.top, box.m_nRound, box.m_nRound));
     if (outline.count() == 0) {
         return 0;
     }
@@ -440,10 +464,12 @@ int CKDWExport::AddRoundRectTemplate(KDWPage* viewerPage, CFrame* frame, const C
     kdw_records::AddValue<KDWTmplPropDashStyle>(*this, tmpl, PenTypeOf(pen));
     kdw_records::AddValue<KDWTmplPropLineStyle>(*this, tmpl, LineStyleOf(pen));
     kdw_records::AddValue<KDWTmplPropLineFColor>(*this, tmpl, GetQColor(ColourOf(pen)));
-    const BPointArray thinned = Thinned(outline);
-    if (KDWTmplLinePoints* points = AddPointsRecord(*this, tmpl, thinned.at(0), static_cast<int>(thinned.count()));
+    if (KDWTmplLinePoints* points = AddPointsRecord(*this, tmpl, outline.at(0), static_cast<int>(outline.count()));
         points != nullptr) {
         points->closed = 1;
+        const _tagShapeSegment path[] = {{4, 1, 0}, {1, 1, 0}, {2, 1, 0}, {1, 1, 0},  {2, 1, 0}, {1, 1, 0},
+                                         {2, 1, 0}, {1, 1, 0}, {2, 1, 0}, {16, 0, 0}, {17, 0, 0}};
+        AddPathRecord(*this, tmpl, path, std::size(path));
     }
     kdw_records::AddValue<KDWTmplPropLineWidth>(*this, tmpl, WidthOf(pen));
     return kdw_records::Place(*this, viewerPage, frame, std::move(held), lostBefore) ? 1 : 0;

@@ -16,6 +16,12 @@ constexpr int32_t kMaxRound = 99;
 
 CDrawRoundRect::~CDrawRoundRect() { TqFree(m_pBuffer); }
 
+BSize CDrawRoundRect::cornerEllipse(int32_t width, int32_t height, int32_t roundX, int32_t roundY)
+{
+    return BSize(static_cast<int32_t>(int64_t{width - 1} * std::min(roundX, kMaxRound) / 200),
+                 static_cast<int32_t>(int64_t{height - 1} * std::min(roundY, kMaxRound) / 200));
+}
+
 BPointArray CDrawRoundRect::getPathRoundRect(int32_t x, int32_t y, int32_t width, int32_t height, int32_t roundX,
                                              int32_t roundY)
 {
@@ -24,8 +30,9 @@ BPointArray CDrawRoundRect::getPathRoundRect(int32_t x, int32_t y, int32_t width
         path = BPointArray(BRect(x, y, x + width, y + height), true);
         return path;
     }
-    const int32_t a = static_cast<int32_t>(int64_t{width - 1} * std::min(roundX, kMaxRound) / 200);
-    const int32_t b = static_cast<int32_t>(int64_t{height - 1} * std::min(roundY, kMaxRound) / 200);
+    const BSize corner = cornerEllipse(width, height, roundX, roundY);
+    const int32_t a = corner.width;
+    const int32_t b = corner.height;
     const int32_t corners[4][3] = {{x, y, 1 * kQuarter},
                                    {x, y + height - 1 - b, 2 * kQuarter},
                                    {x + width - 1 - a, y + height - 1 - b, 3 * kQuarter},

@@ -18,6 +18,9 @@ public:
 
     static BPointArray getPathRoundRect(int32_t x, int32_t y, int32_t width, int32_t height, int32_t roundX,
                                         int32_t roundY);
+    // The width and height of the corners' ellipse in a box of that size: the roundings'
+    // share (at most 99 %) of each half side.
+    static BSize cornerEllipse(int32_t width, int32_t height, int32_t roundX, int32_t roundY);
 
     void* m_pBuffer = nullptr;  // TqMalloc'd, owned
     BArray<CHString> m_strings;
