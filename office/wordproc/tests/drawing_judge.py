@@ -11,7 +11,7 @@
     arc NAME PNG STYLE STROKE X Y W H QUADRANT         (the box bounds the quarter ellipse)
     pie NAME PNG STYLE STROKE X Y W H START END        (degrees anticlockwise from 3 o'clock)
     curve NAME PNG STYLE STROKE CLOSED X0 Y0 X1 Y1 ... (a cubic Bezier chain: 3n + 1 points)
-    preset NAME PNG STYLE STROKE X Y W H TYPE [MODIFIERS...] [drawingml PRESET [NAME=VALUE...]]
+    preset NAME PNG STYLE STROKE X Y W H TYPE [MODIFIERS...] [drawingml PRESET [NAME=VALUE...]] [shaded]
     arrow NAME PNG STROKE X1 Y1 X2 Y2 KIND SIZE        (a line with that head at both ends)
     dash NAME PNG STROKE X1 Y1 X2 Y2 STYLE             (a line of the pen's dash style 2 to 9)
 where PNG is the page painter's picture of the exported page holding that object alone. It
@@ -22,7 +22,9 @@ ellipse sections), one page an object, renders them and prints NAME IOU per case
 IoU for filled objects, the stroke masks' for outlined ones. A preset with a `drawingml` part is
 also written as that DrawingML preset (`a:prstGeom` with the adjust values as its `a:avLst`, the
 same box, fill or line) into a PPTX (tests/pptx_render.py), rendered the same way, and its line
-carries a second IoU against that rendering: NAME IOU DRAWINGML_IOU.
+carries a second IoU against that rendering: NAME IOU DRAWINGML_IOU. A `shaded` preset (faces
+drawn lighter or darker, by each renderer's own arithmetic on black) is judged by silhouettes:
+a pixel of half ink or more counts whole, ours and theirs.
 """
 import math
 import os
@@ -238,6 +240,11 @@ def shape_xml(kind, style, stroke, values, extra):
             f'draw:type="{preset}" draw:modifiers="{modifiers}"/></draw:custom-shape>')
 
 
+# A shaded preset's ink, on both sides alike: half black or more, as the difference pictures
+# count it (LibreOffice's shaded faces of black lie at 0.6 to 0.8, ours stay black).
+SHADED_INK = 0.5
+
+
 def coverage(pixels):
     return (255 - pixels.astype(numpy.float64)) / 255.0
 
@@ -253,12 +260,14 @@ def drawingml_slide(style, stroke, values, extra):
     return pptx_render.shape(words[0], x, y, w, h, guides, None if style == "fill" else float(stroke))
 
 
-def judged(ours_pixels, theirs_pixels, style):
+def judged(ours_pixels, theirs_pixels, style, shaded):
     """The coverage masks of ours and theirs over the part both pictures cover."""
     rows = min(ours_pixels.shape[0], theirs_pixels.shape[0])
     columns = min(ours_pixels.shape[1], theirs_pixels.shape[1])
     ours = coverage(ours_pixels[:rows, :columns])
     theirs = coverage(theirs_pixels[:rows, :columns])
+    if shaded:
+        return (ours >= SHADED_INK).astype(float), (theirs >= SHADED_INK).astype(float)
     if style == "line":
         # The context strokes at its stroke gamma (a pixel's ink is its coverage squared): the
         # root gives the stroke's coverage back, as poppler's is.
@@ -294,11 +303,13 @@ def main(cases_path):
         count = {"line": 4, "rect": 4, "ellipse": 4, "preset": 4, "roundrect": 5, "arc": 5, "pie": 6,
                  "arrow": 6, "dash": 5}.get(
             kind, len(rest))
+        shaded = kind == "preset" and rest[-1] == "shaded"
+        rest = rest[:-1] if shaded else rest
         values = [float(v) for v in rest[:count]]
         extra = rest[count:]
         odg_extra = extra[:extra.index("drawingml")] if "drawingml" in extra else extra
         cases.append((name, png, style, kind, shape_xml(kind, style, stroke, values, odg_extra), stroke,
-                      drawingml_slide(style, stroke, values, extra) if kind == "preset" else None))
+                      drawingml_slide(style, stroke, values, extra) if kind == "preset" else None, shaded))
     strokes = {case[5] for case in cases}
     shadows = {case[2] for case in cases if case[2].startswith("shadow")}
     dashes = {(int(float(words[-1])), words[3]) for words in (line.split() for line in open(cases_path, encoding="utf-8"))
@@ -313,14 +324,14 @@ def main(cases_path):
         return
     dump = os.environ.get("DRAWING_JUDGE_DUMP")
     slide = iter(slide_images)
-    for (name, png, style, _kind, _xml, _stroke, drawingml), theirs_pixels in zip(cases, images):
+    for (name, png, style, _kind, _xml, _stroke, drawingml, shaded), theirs_pixels in zip(cases, images):
         ours_pixels = numpy.asarray(Image.open(png).convert("L"))
-        ours, theirs = judged(ours_pixels, theirs_pixels, style)
+        ours, theirs = judged(ours_pixels, theirs_pixels, style, shaded)
         verdict = f"{name} {odg_render.iou(ours, theirs):.4f}"
         if dump:
             odg_render.write_difference(os.path.join(dump, f"{name}.pgm"), ours, theirs)
         if drawingml is not None:
-            ours, theirs = judged(ours_pixels, next(slide), style)
+            ours, theirs = judged(ours_pixels, next(slide), style, shaded)
             verdict += f" {odg_render.iou(ours, theirs):.4f}"
             if dump:
                 odg_render.write_difference(os.path.join(dump, f"{name}.drawingml.pgm"), ours, theirs)

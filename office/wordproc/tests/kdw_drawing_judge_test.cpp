@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <iostream>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -18,10 +20,12 @@
 
 #include "images/image_load.h"
 #include "images/png_codec.h"
+#include "kdw_preset.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_image.h"
 #include "rt/mem_pool.h"
 #include "model/kdw_page.h"
+#include "model/kdw_template.h"
 #include "painter/document_globals.h"
 #include "painter/painter.h"
 #include "scratch_folder.h"
@@ -343,15 +347,195 @@ const std::vector<Preset>& PresetTable()
     return presets;
 }
 
-// The DrawingML adjust values (` NAME=VALUE` words) a binary adjust set means for the preset's
-// DrawingML rendering: none at the defaults; nothing (the set is judged against the ODG alone)
-// where the preset has no DrawingML counterpart or the set's conversion is not known.
-std::optional<std::string> DrawingMLGuides(const Preset& preset, const std::vector<int32_t>& set)
+// The DrawingML adjust values a binary build means: candidates (the preset row's DrawingML
+// conversions, slot = offset + sign x trunc(a x base x num / den), inverted on the slots the
+// binary build ended with; none, the DrawingML defaults; the slots scaled from 21600 to 100000,
+// as they are or with x, y pairs read y, x as the line callouts' are), each accepted only when
+// the engine's DrawingML build of those values makes the binary build's outline: the same
+// segments and every point within half a pixel.
+struct DrawingMLValues {
+    std::optional<std::string> guides;  // ` NAME=VALUE` words; none: the set is judged against the ODG alone
+    const char* how;
+    // The outline shades faces lighter or darker: both renderers shade black by their own
+    // arithmetic (ours keeps it black), so a filled case is judged by its silhouettes.
+    bool shaded = false;
+};
+
+constexpr int32_t kSamePointTwips = 7;
+
+double ConversionBase(const kdw_preset::Row& row, const kdw_preset::DrawingMLAdjust& r, double w, double h)
 {
-    if (preset.drawingML == nullptr || !set.empty()) {
-        return std::nullopt;
+    using kdw_preset::Grid;
+    const bool proportional = row.grid == Grid::Proportional || row.grid == Grid::ProportionalForDrawingML ||
+                              (row.grid == Grid::ProportionalForWideDrawingML && w > h);
+    const double gridW = proportional && w < h ? kdw_preset::Trunc(21600.0 * w / h) : 21600;
+    const double gridH = proportional && w >= h ? kdw_preset::Trunc(21600.0 * h / w) : 21600;
+    const double shorter = std::min(w, h);
+    switch (r.base) {
+        case kdw_preset::Base::GridShort: return std::min(gridW, gridH);
+        case kdw_preset::Base::GridW: return gridW;
+        case kdw_preset::Base::GridH: return gridH;
+        case kdw_preset::Base::PerRw: return shorter / w;
+        case kdw_preset::Base::PerRh: return shorter / h;
+        default: return 1;
     }
-    return std::string();
+}
+
+bool SameOutline(const KDWShape& a, const KDWShape& b)
+{
+    if (a.points.count() == 0 || a.points.count() != b.points.count() ||
+        a.geometry.segments.count() != b.geometry.segments.count()) {
+        return false;
+    }
+    for (uint32_t i = 0; i < a.geometry.segments.count(); ++i) {
+        if (a.geometry.segments[i].kind != b.geometry.segments[i].kind ||
+            a.geometry.segments[i].count != b.geometry.segments[i].count) {
+            return false;
+        }
+    }
+    for (uint32_t i = 0; i < a.points.count(); ++i) {
+        const BPoint p = a.points.point(i);
+        const BPoint q = b.points.point(i);
+        if (std::abs(int64_t{p.x} - q.x) > kSamePointTwips || std::abs(int64_t{p.y} - q.y) > kSamePointTwips) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// DrawingML values by slot; a slot not given keeps the preset's default.
+struct Candidate {
+    std::vector<std::optional<int32_t>> values;
+    const char* how;
+};
+
+// Where a binary slot measures from the other edge or from the middle, the DrawingML slot
+// holds the same length the other way: the slot's value is read through one of these first.
+struct SlotReading {
+    int32_t from;
+    int32_t sign;
+    const char* how;
+};
+constexpr SlotReading kSlotReadings[] = {
+    {0, 1, "the preset table's conversions inverted"},
+    {21600, -1, "the preset table's conversions inverted on 21600 less the slots"},
+    {10800, -1, "the preset table's conversions inverted on 10800 less the slots"},
+};
+
+Candidate InvertedTable(const kdw_preset::Row& row, const KDWShape& binary, const SlotReading& reading)
+{
+    const double w = binary.sizeInfo.width;
+    const double h = binary.sizeInfo.height;
+    Candidate c{{}, reading.how};
+    for (int i = 0; i < row.drawingMLCount; ++i) {
+        const kdw_preset::DrawingMLAdjust& r = row.drawingML[i];
+        const auto from = static_cast<size_t>(r.from);
+        c.values.resize(std::max(c.values.size(), from + 1));
+        const double scale = ConversionBase(row, r, w, h) * r.num;
+        if (c.values[from] || scale == 0) {
+            continue;  // the first conversion of a value is inverted; the outline check covers the rest
+        }
+        const double slot = reading.from + reading.sign * static_cast<double>(binary.adjust[r.to]);
+        const double a = (slot - r.offset) * r.sign * r.den / scale;
+        c.values[from] = static_cast<int32_t>(std::lround(a));
+    }
+    return c;
+}
+
+Candidate ScaledSlots(const KDWShape& binary, size_t count, bool pairsSwapped)
+{
+    Candidate c{std::vector<std::optional<int32_t>>(count),
+                pairsSwapped ? "slots scaled to 100000, pairs read y, x" : "slots scaled to 100000"};
+    for (size_t i = 0; i < count; ++i) {
+        const size_t slot = pairsSwapped ? (i ^ 1) : i;
+        c.values[i] = static_cast<int32_t>(std::lround(binary.adjust[slot] * 100000.0 / 21600));
+    }
+    return c;
+}
+
+// The engine's DrawingML build of the candidate's values draws the binary build's outline.
+bool DrawsTheSame(const KDWShape& binary, const Candidate& c)
+{
+    const auto destroy = [](KDWShape* s) { gKDWShapeHooks.destroy(s); };
+    std::unique_ptr<KDWShape, decltype(destroy)> drawingML(
+        gKDWShapeHooks.create(binary.shapeType, binary.sizeInfo.origin.x, binary.sizeInfo.origin.y,
+                              binary.sizeInfo.width, binary.sizeInfo.height),
+        destroy);
+    if (drawingML == nullptr || c.values.size() > std::size(drawingML->adjust)) {
+        return false;
+    }
+    drawingML->fromDrawingML = 1;
+    for (size_t i = 0; i < c.values.size(); ++i) {
+        drawingML->adjust[i] = c.values[i].value_or(0);
+        drawingML->adjustGiven[i] = c.values[i] ? 1 : 0;
+    }
+    drawingML->makeUnitShape();
+    return SameOutline(binary, *drawingML);
+}
+
+std::string GuideWords(const Candidate& c)
+{
+    std::string words;
+    for (size_t i = 0; i < c.values.size(); ++i) {
+        if (c.values[i]) {
+            words += " " + (c.values.size() == 1 ? std::string("adj") : "adj" + std::to_string(i + 1)) + "=" +
+                     std::to_string(*c.values[i]);
+        }
+    }
+    return words;
+}
+
+// The shape the page's template builds (the page holds one object), or null.
+const KDWShape* TemplateShape(KDWPage& page)
+{
+    KDWTemplate* tmpl = nullptr;
+    for (uint32_t i = 0; i < page.dataObjects.count(); ++i) {
+        if (page.dataObjects[i]->GetType() == kKDWTemplate) {
+            tmpl = static_cast<KDWTemplate*>(page.dataObjects[i]);
+        }
+    }
+    return tmpl != nullptr ? tmpl->CreateKDWShape(0) : nullptr;
+}
+
+// The DrawingML values for the preset's DrawingML rendering of the binary build (the exported
+// page's shape): the first candidate the engine draws alike; at the defaults otherwise the
+// DrawingML preset's own defaults; none for a preset without a DrawingML counterpart or a set
+// without a known conversion.
+DrawingMLValues DrawingMLGuides(const Preset& preset, size_t setSize, bool defaults, const KDWShape* binary)
+{
+    if (preset.drawingML == nullptr) {
+        return {std::nullopt, "no DrawingML preset"};
+    }
+    const bool shaded = binary != nullptr && binary->geometry.shading.count() > 0;
+    if (binary != nullptr) {
+        std::vector<Candidate> candidates;
+        if (const kdw_preset::Row* row = kdw_preset::RowFor(preset.type); row != nullptr && row->drawingMLCount > 0) {
+            for (const SlotReading& reading : kSlotReadings) {
+                candidates.push_back(InvertedTable(*row, *binary, reading));
+            }
+        }
+        candidates.push_back({{}, "the DrawingML defaults draw the same"});
+        // At the defaults, the slots the binary build filled in.
+        size_t count = setSize;
+        for (size_t i = 0; count == 0 && i < std::size(binary->adjust); ++i) {
+            count = binary->adjust[std::size(binary->adjust) - 1 - i] != 0 ? std::size(binary->adjust) - i : 0;
+        }
+        if (count > 0) {
+            candidates.push_back(ScaledSlots(*binary, count, false));
+            if (count % 2 == 0) {
+                candidates.push_back(ScaledSlots(*binary, count, true));
+            }
+        }
+        for (const Candidate& c : candidates) {
+            if (DrawsTheSame(*binary, c)) {
+                return {GuideWords(c), c.how, shaded};
+            }
+        }
+    }
+    if (defaults) {
+        return {std::string(), "no conversion known: DrawingML's own defaults", shaded};
+    }
+    return {std::nullopt, "no conversion known: the ODG alone", shaded};
 }
 
 // Cases the whole sweep finds below their threshold for a known reason, each printed with its
@@ -605,9 +789,10 @@ protected:
         object.m_Pen.m_nWidth = kStroke;
     }
 
-    // The page exported with this frame alone and painted; the case's line names it.
+    // The page exported with this frame alone and painted; the case's line names it. `annotate`
+    // may read the painted page and gives words to add to the line.
     void Judge(CFrame* frame, const std::string& name, const std::string& line, double threshold,
-               const char* differs = nullptr)
+               const char* differs = nullptr, const std::function<std::string(KDWPage&)>& annotate = nullptr)
     {
         const std::string png = folder.path() + "/" + name + ".png";
         CKDWExport exporter;
@@ -622,10 +807,12 @@ protected:
             ASSERT_EQ(exported, 1);
         }
         EXPECT_TRUE(PaintViewerPage(request.document, request.page, kZoom, png));
+        const std::string added = annotate ? annotate(*request.page) : std::string();
         KDWDelete(request.page);
         KDWDelete(request.document);
         frame->m_flags[2] |= 0x08;  // hidden: the next case's page holds its own object alone
-        cases << line.substr(0, line.find(' ')) << " " << name << " " << png << line.substr(line.find(' ')) << "\n";
+        cases << line.substr(0, line.find(' ')) << " " << name << " " << png << line.substr(line.find(' ')) << added
+              << "\n";
         thresholds[name] = threshold;
         if (differs != nullptr) {
             exceptions[name] = differs;
@@ -760,13 +947,18 @@ protected:
                                          (preset.differsSet < 0 || preset.differsSet == static_cast<int>(s)) &&
                                          (!preset.differsOutlinedOnly || look == Look::Outlined);
                     std::string line = "preset " + Style(look) + " " + Box(box) + " " + preset.name + modifiers;
-                    const std::optional<std::string> guides = DrawingMLGuides(preset, sets[s]);
-                    if (guides) {
-                        line += " drawingml " + std::string(preset.drawingML) + *guides;
-                    }
-                    heldTo[name] =
-                        guides && preset.follows == Reference::DrawingML ? Reference::DrawingML : Reference::Odg;
-                    Judge(f, name, line, threshold, differs ? preset.differs : nullptr);
+                    const bool defaults = s == 0;
+                    Judge(f, name, line, threshold, differs ? preset.differs : nullptr, [&](KDWPage& page) {
+                        const DrawingMLValues values =
+                            DrawingMLGuides(preset, sets[s].size(), defaults, TemplateShape(page));
+                        std::cout << "[ drawingml ] " << name << ": " << values.how
+                                  << (values.guides ? *values.guides : std::string()) << "\n";
+                        heldTo[name] = values.guides && preset.follows == Reference::DrawingML ? Reference::DrawingML
+                                                                                               : Reference::Odg;
+                        return (values.guides ? " drawingml " + std::string(preset.drawingML) + *values.guides
+                                              : std::string()) +
+                               (values.shaded && look == Look::Filled ? " shaded" : "");
+                    });
                 }
             }
         }
@@ -920,6 +1112,44 @@ TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
         Judge(f, s.name, "rect shadow:" + Px(s.offset.x) + ":" + Px(s.offset.y) + ":808080 8 " + Box(box), 0.98);
     }
     Verdicts();
+}
+
+// The DrawingML values found for binary builds in the judge's box: the right conversion of
+// each kind, and none where the engine's DrawingML build of every candidate draws another
+// outline.
+TEST_F(DrawingJudge, BinaryAdjustValuesFindTheDrawingMLValuesOfTheSameOutline)
+{
+    struct Case {
+        int16_t type;
+        std::vector<int32_t> set;
+        std::optional<std::string> guides;
+    };
+    const Case cases[] = {
+        {2, {}, " adj=16667"},                     // the default converted
+        {13, {0, 0}, " adj1=100000 adj2=142857"},  // a head the whole box long, past the pin of a square
+        {55, {2000}, " adj=129630"},               // a slot measured from the other edge
+        {47, {}, " adj1=112500 adj2=-8333 adj3=18750 adj4=-8333"},  // x, y pairs read y, x
+        {8, {}, ""},                  // the binary trapezoid is upside down: DrawingML's own defaults
+        {8, {10800}, std::nullopt},   // and the set is left to the ODG
+        {23, {10800}, std::nullopt},  // a ring of the box's two thicknesses: no single one
+        {201, {}, std::nullopt},      // no DrawingML preset
+    };
+    const auto destroy = [](KDWShape* s) { gKDWShapeHooks.destroy(s); };
+    for (const Case& c : cases) {
+        const auto preset =
+            std::find_if(PresetTable().begin(), PresetTable().end(), [&](const Preset& p) { return p.type == c.type; });
+        ASSERT_NE(preset, PresetTable().end()) << c.type;
+        std::unique_ptr<KDWShape, decltype(destroy)> binary(gKDWShapeHooks.create(c.type, 1500, 1200, 3000, 2100),
+                                                            destroy);
+        ASSERT_NE(binary, nullptr) << c.type;
+        for (size_t i = 0; i < c.set.size(); ++i) {
+            binary->adjust[i] = c.set[i];
+            binary->adjustGiven[i] = 1;
+        }
+        gKDWShapeHooks.finish(binary.get(), 0, 0);
+        const DrawingMLValues values = DrawingMLGuides(*preset, c.set.size(), c.set.empty(), binary.get());
+        EXPECT_EQ(values.guides, c.guides) << c.type << ": " << values.how;
+    }
 }
 
 // Gradient rectangles of each linear, diagonal and centre kind and variant, exported and
