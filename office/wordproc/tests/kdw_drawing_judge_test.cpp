@@ -681,7 +681,6 @@ const std::vector<Known>& KnownBelow()
          "curves or icons, or nothing drawn)",
          {"17_mso-spt17_0_outlined",
           "47_line-callout-1_0_outlined",
-          "57_forbidden_2_outlined",
           "60_mso-spt60_2_filled",
           "61_rectangular-callout_1_outlined",
           "61_rectangular-callout_2_outlined",

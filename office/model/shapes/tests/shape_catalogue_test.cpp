@@ -551,6 +551,19 @@ TEST_F(ShapeCatalogue, PointsTheRowsPlace)
         EXPECT_NEAR(accent->points.point(9).y, 21600, 1);
     }
 
+    // The binary no-smoking sign at its largest thickness: the disc, and on it the unfilled rim
+    // of the holes the bar covers, the inner circle of radius 10800 - 7200 (clamped from 9000).
+    for (int32_t thickness : {7200, 9000}) {
+        SCOPED_TRACE(thickness);
+        ShapePtr sign = Built(57, {21600, 21600}, false, {{0, thickness}});
+        ASSERT_EQ(sign->points.count(), 6u);
+        EXPECT_NEAR(sign->points.point(1).x, 10800, 1);
+        EXPECT_NEAR(sign->points.point(3).x, 10800, 1);
+        EXPECT_NEAR(sign->points.point(3).y, 10800, 1);
+        EXPECT_NEAR(sign->points.point(4).x, 3600, 1);
+        EXPECT_NEAR(sign->points.point(4).y, 3600, 1);
+    }
+
     // The curved connectors pass through their bends: the cubics' end points.
     struct Bend {
         int16_t type;
