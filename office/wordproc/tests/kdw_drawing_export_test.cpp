@@ -720,6 +720,53 @@ TEST_F(DrawingFrames, AnArcsFramePictureLiesOnItsQuarterEllipse)
     ClearPage();
 }
 
+// An arc's heads stand across its ends, beyond the pen's reach outside the frame: its frame
+// picture takes them in whole. The arc of quadrant 0 ends at the box's right side, going
+// down, and at its top, going left; the largest heads there spread past the right side and
+// above the top by more than half the pen, where a picture grown by only half the pen
+// ended.
+TEST_F(DrawingFrames, AnArcsFramePictureHoldsItsArrowHeads)
+{
+    const BRect box(1440, 1440, 4320, 3360);  // 96 to 288 across, 96 to 224 down at 96 dpi
+    for (const int32_t kind : {1, 2, 4}) {
+        SCOPED_TRACE(kind);
+        ClearPage();
+        CFrame f;
+        auto* arc = Put<CDrawArc>(f, CFrame::kArc, box);
+        arc->m_nQuadrant = 0;
+        arc->m_Pen.m_nColor = 0;
+        arc->m_Pen.m_nWidth = 120;  // 8 pixels
+        ASSERT_EQ(arc->m_Pen.setArrowType(kind, kind), 1);
+        ASSERT_EQ(arc->m_Pen.setStartArrowSizeIndex(9), 1);
+        ASSERT_EQ(arc->m_Pen.setEndArrowSizeIndex(9), 1);
+        Painter painter;
+        gpPaint = &painter;
+        doc->cmdEngine.dpiX = doc->cmdEngine.dpiY = 96;
+        ASSERT_EQ(exporter->SetImageFrame(page, nullptr, &f, 0), 1);
+        gpPaint = nullptr;
+        resetDoc_Painter(&painter);
+        base_testing::ScratchFolder folder;
+        const std::string png = folder.path() + "/arc.png";
+        page->property.width = 6000;
+        page->property.height = 5000;
+        ASSERT_TRUE(PaintViewerPage(&composer->doc, page, 48, png));
+        // The ink right of the pen's reach beside the right end, and above it beside the top.
+        const std::string out = RunPython(
+            "import numpy as np\nfrom PIL import Image\n"
+            "ink = np.array(Image.open('" +
+            png +
+            "').convert('L')) < 128\n"
+            "print(ink[150:240, 293:330].sum(), ink[60:92, 60:160].sum())\n");
+        std::istringstream values(out);
+        int right = 0;
+        int above = 0;
+        ASSERT_TRUE(values >> right >> above) << out;
+        EXPECT_GT(right, 20) << "the head at the right end, past the pen's reach";
+        EXPECT_GT(above, 20) << "the head at the top end, past the pen's reach";
+    }
+    ClearPage();
+}
+
 // A rounded box's outline template painted on the page strokes its corners as wide as its
 // sides: the ink of an 8-pixel pen covers the exact stroke along the quarter ellipses of
 // its corners, for a slight, a middling and the largest rounding. Corners sent as points a

@@ -1,6 +1,8 @@
 // A frame of the editable document drawn through the drawing context: what the invalid area
 // leaves out is skipped, the guide outline and an empty placeholder's prompt come first,
 // then the content by frame type; and the frame rendered alone into a bitmap or PNG bytes.
+#include <algorithm>
+
 #include "frame_shape_draw.h"
 #include "ebase/bstring.h"
 #include "ebase/tq_paths.h"
@@ -88,6 +90,8 @@ BString PromptText(int placeholder)
 }
 
 // A boundary with no width or height renders to nothing.
+constexpr int32_t kHeadBaseFloor = 60;
+
 bool HasExtent(const BRect& r) { return !r.IsEmpty() && r.right > r.left && r.bottom > r.top; }
 
 }  // namespace
@@ -117,10 +121,18 @@ void CFrame::getPictureBoundary(BRect& rect) const
 {
     getBoundary(rect, 2, 0);
     const CDrawObj* object = getDrawObj();
-    if (object != nullptr && object->m_Pen.m_nLineStyle != 0 && object->m_Pen.m_nWidth > 0) {
-        const int32_t outside = (object->m_Pen.m_nWidth + 1) / 2;
-        rect.InflateRect(outside, outside);
+    if (object == nullptr || object->m_Pen.m_nLineStyle == 0) {
+        return;
     }
+    const CPenObj& pen = object->m_Pen;
+    int32_t outside = pen.m_nWidth > 0 ? (pen.m_nWidth + 1) / 2 : 0;
+    if (pen.getStartArrowType() != 0 || pen.getEndArrowType() != 0) {
+        // A head stands across the figure's end, up to 7/3 of its base each side and the
+        // open head's round ends beyond; the base is the pen's width, at least 3 pixels
+        // (60 twips covers 3 pixels down to 72 dpi).
+        outside += 10 * std::max(pen.m_nWidth, kHeadBaseFloor) / 3;
+    }
+    rect.InflateRect(outside, outside);
 }
 
 void CFrame::clearImageCache(int all, int keepRaw)
