@@ -578,7 +578,6 @@ const std::vector<Known>& KnownBelow()
           "63_round-callout_0_outlined",
           "63_round-callout_1_outlined",
           "63_round-callout_2_outlined",
-          "64_mso-spt64_2_outlined",
           "65_paper_1_outlined",
           "67_down-arrow_2_filled",
           "67_down-arrow_2_outlined",
@@ -598,8 +597,6 @@ const std::vector<Known>& KnownBelow()
           "82_up-down-arrow-callout_2_outlined",
           "83_quad-arrow-callout_1_outlined",
           "83_quad-arrow-callout_2_outlined",
-          "87_left-brace_2_outlined",
-          "88_right-brace_2_outlined",
           "89_mso-spt89_0_outlined",
           "89_mso-spt89_1_filled",
           "89_mso-spt89_1_outlined",
@@ -693,12 +690,12 @@ const std::vector<Known>& KnownBelow()
         // Presets held to the DrawingML preset they follow, whose fills agree with it.
         {"open: outlined, the geometry agrees and the strokes' joins at sharp corners differ from "
          "LibreOffice's: at the wave's corners and the ring's outer ones its mitre runs further than ours, "
-         "at the seals', stars' and sun's spikes ours mitres on where its limit bevels",
-         {"18_mso-spt18_0_outlined", "58_star8_2_outlined", "59_mso-spt59_0_outlined", "59_mso-spt59_2_outlined",
-          "60_mso-spt60_0_outlined", "60_mso-spt60_2_outlined", "64_mso-spt64_0_outlined", "71_mso-spt71_0_outlined",
-          "72_bang_0_outlined", "92_star24_0_outlined", "92_star24_1_outlined", "92_star24_2_outlined",
-          "95_block-arc_1_outlined", "183_sun_0_outlined", "183_sun_2_outlined", "187_star4_0_outlined",
-          "187_star4_2_outlined"}},
+         "at the seals', stars' and sun's spikes and the braces' points ours mitres on where its limit bevels",
+         {"18_mso-spt18_0_outlined", "58_star8_2_outlined",      "59_mso-spt59_0_outlined",   "59_mso-spt59_2_outlined",
+          "60_mso-spt60_0_outlined", "60_mso-spt60_2_outlined",  "64_mso-spt64_0_outlined",   "64_mso-spt64_2_outlined",
+          "71_mso-spt71_0_outlined", "87_left-brace_2_outlined", "88_right-brace_2_outlined", "72_bang_0_outlined",
+          "92_star24_0_outlined",    "92_star24_1_outlined",     "92_star24_2_outlined",      "95_block-arc_1_outlined",
+          "183_sun_0_outlined",      "183_sun_2_outlined",       "187_star4_0_outlined",      "187_star4_2_outlined"}},
         {"open: filled at the thinnest spikes or rays, the geometry agrees (the masks at half coverage "
          "match): slivers a pixel or two wide, whose coverage the two renderers' anti-aliasing sets apart",
          {"58_star8_2_filled", "59_mso-spt59_2_filled", "60_mso-spt60_2_filled", "92_star24_2_filled",
