@@ -673,7 +673,6 @@ const std::vector<Known>& KnownBelow()
           "182_mso-spt182_1_outlined",
           "182_mso-spt182_2_filled",
           "182_mso-spt182_2_outlined",
-          "184_moon_1_filled",
           "190_mso-spt190_0_outlined",
           "191_mso-spt191_0_outlined",
           "192_mso-spt192_0_outlined",
@@ -696,10 +695,10 @@ const std::vector<Known>& KnownBelow()
           "71_mso-spt71_0_outlined", "87_left-brace_2_outlined", "88_right-brace_2_outlined", "72_bang_0_outlined",
           "92_star24_0_outlined",    "92_star24_1_outlined",     "92_star24_2_outlined",      "95_block-arc_1_outlined",
           "183_sun_0_outlined",      "183_sun_2_outlined",       "187_star4_0_outlined",      "187_star4_2_outlined"}},
-        {"open: filled at the thinnest spikes or rays, the geometry agrees (the masks at half coverage "
+        {"open: filled at the thinnest spikes, rays or crescent, the geometry agrees (the masks at half coverage "
          "match): slivers a pixel or two wide, whose coverage the two renderers' anti-aliasing sets apart",
          {"58_star8_2_filled", "59_mso-spt59_2_filled", "60_mso-spt60_2_filled", "92_star24_2_filled",
-          "183_sun_2_filled", "187_star4_2_filled"}},
+          "183_sun_2_filled", "184_moon_1_filled", "187_star4_2_filled"}},
         {"open: outlined, held to the DrawingML heart it follows (filled 0.994; thresholded at half coverage "
          "the stroke masks agree): the stroke's coverage along the curves, not its place, loses the rest",
          {"74_heart_0_outlined"}},
