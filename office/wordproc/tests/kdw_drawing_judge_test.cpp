@@ -90,6 +90,21 @@ struct Preset {
 const std::vector<int32_t> kCalloutLow = {-4000, 5000, -6000, 20000, -8000, 25000, -3000, 30000};
 const std::vector<int32_t> kCalloutHigh = {25000, 0, 26000, -5000, 24000, -8000, 23000, -6000};
 
+// The binary format keeps the arcs' angle adjusts in 16.16 fixed degrees; LibreOffice's modifiers
+// of the same presets read plain degrees.
+constexpr int32_t kDegree = 65536;
+
+std::string OdgModifier(int16_t type, size_t slot, int32_t value)
+{
+    const bool angle = (type == 19 && slot < 2) || (type == 95 && slot == 0);
+    if (!angle) {
+        return std::to_string(value);
+    }
+    std::ostringstream degrees;
+    degrees << static_cast<double>(value) / kDegree;
+    return degrees.str();
+}
+
 std::vector<int32_t> First(const std::vector<int32_t>& values, size_t count)
 {
     return std::vector<int32_t>(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(count));
@@ -102,15 +117,7 @@ const std::vector<Preset>& PresetTable()
 {
     static const std::vector<Preset> presets = {
         {1, "rectangle", "rect", Reference::Odg, false, {}},
-        {2,
-         "round-rectangle",
-         "roundRect",
-         Reference::Odg,
-         true,
-         {{0}, {10800}},
-         "outlined at half the height, its arcs' boxes on whole device pixels put the stroke a pixel inside",
-         2,
-         true},
+        {2, "round-rectangle", "roundRect", Reference::Odg, true, {{0}, {10800}}},
         {3, "ellipse", "ellipse", Reference::Odg, true, {}},
         {4, "diamond", "diamond", Reference::Odg, false, {}},
         {5, "isosceles-triangle", "triangle", Reference::Odg, false, {{0}, {21600}}},
@@ -143,8 +150,9 @@ const std::vector<Preset>& PresetTable()
         {15, "pentagon-right", "homePlate", Reference::Odg, false, {{0}, {21600}}},
         {16, "cube", "cube", Reference::Odg, false, {{0}, {21600}}},
         {17, "mso-spt17", "wedgeRoundRectCallout", Reference::Odg, true, {}},
-        {18, "mso-spt18", "star16", Reference::Odg, false, {}},
-        {19, "mso-spt19", "arc", Reference::Odg, true, {}},
+        {18, "mso-spt18", "star16", Reference::DrawingML, false, {}},
+        // Angles in 16.16 fixed degrees: a start past the end, and a sweep of most of the turn.
+        {19, "mso-spt19", "arc", Reference::Odg, true, {{kDegree * 200, kDegree * 45}, {kDegree * 30, kDegree * 300}}},
         {21, "mso-spt21", "plaque", Reference::Odg, true, {{0}, {10800}}},
         {22, "can", "can", Reference::Odg, true, {{0}, {10800}}},
         {23, "ring", "donut", Reference::Odg, true, {{1000}, {10800}}},
@@ -187,9 +195,9 @@ const std::vector<Preset>& PresetTable()
         {55, "chevron", "chevron", Reference::Odg, false, {{2000}, {21600}}},
         {56, "pentagon", "pentagon", Reference::Odg, false, {}},
         {57, "forbidden", "noSmoking", Reference::Odg, true, {{1000}, {7200}}},
-        {58, "star8", "star8", Reference::Odg, false, {{0}, {9000}}},
-        {59, "mso-spt59", "star16", Reference::Odg, false, {{0}, {9000}}},
-        {60, "mso-spt60", "star32", Reference::Odg, false, {{0}, {9000}}},
+        {58, "star8", "star8", Reference::DrawingML, false, {{0}, {9000}}},
+        {59, "mso-spt59", "star16", Reference::DrawingML, false, {{0}, {9000}}},
+        {60, "mso-spt60", "star32", Reference::DrawingML, false, {{0}, {9000}}},
         {61, "rectangular-callout", "wedgeRectCallout", Reference::DrawingML, false, {{-8000, -8000}, {30000, 30000}}},
         {62,
          "round-rectangular-callout",
@@ -198,17 +206,17 @@ const std::vector<Preset>& PresetTable()
          true,
          {{-8000, -8000}, {30000, 30000}}},
         {63, "round-callout", "wedgeEllipseCallout", Reference::DrawingML, true, {{-8000, -8000}, {30000, 30000}}},
-        {64, "mso-spt64", "wave", Reference::Odg, true, {{0, 8640}, {4460, 12960}}},
+        {64, "mso-spt64", "wave", Reference::DrawingML, true, {{0, 8640}, {4460, 12960}}},
         {65, "paper", "foldedCorner", Reference::Odg, false, {{10800}, {21600}}},
         {66, "left-arrow", "leftArrow", Reference::Odg, false, {{0, 0}, {21600, 10800}}},
         {67, "down-arrow", "downArrow", Reference::Odg, false, {{0, 0}, {19000, 10000}}},
         {68, "up-arrow", "upArrow", Reference::Odg, false, {{0, 0}, {21600, 10800}}},
         {69, "left-right-arrow", "leftRightArrow", Reference::DrawingML, false, {{0, 0}, {10800, 10800}}},
         {70, "up-down-arrow", "upDownArrow", Reference::DrawingML, false, {{0, 0}, {10800, 10800}}},
-        {71, "mso-spt71", "irregularSeal1", Reference::Odg, false, {}},
+        {71, "mso-spt71", "irregularSeal1", Reference::DrawingML, false, {}},
         {72, "bang", "irregularSeal2", Reference::Odg, false, {}},
         {73, "lightning", "lightningBolt", Reference::Odg, false, {}},
-        {74, "heart", "heart", Reference::Odg, true, {}},
+        {74, "heart", "heart", Reference::DrawingML, true, {}},
         {76, "quad-arrow", "quadArrow", Reference::Odg, false, {{2000, 6000, 0}, {8000, 10000, 6000}}},
         {77,
          "left-arrow-callout",
@@ -252,19 +260,19 @@ const std::vector<Preset>& PresetTable()
          Reference::Odg,
          false,
          {{4000, 3000, 1000, 5000}, {8000, 9000, 3000, 9000}}},
-        {84, "quad-bevel", "bevel", Reference::Odg, false, {{0}, {10800}}},
+        {84, "quad-bevel", "bevel", Reference::DrawingML, false, {{0}, {10800}}},
         {85, "left-bracket", "leftBracket", Reference::Odg, true, {{0}, {10800}}},
         {86, "right-bracket", "rightBracket", Reference::Odg, true, {{0}, {10800}}},
-        {87, "left-brace", "leftBrace", Reference::Odg, true, {{0, 0}, {5400, 21600}}},
-        {88, "right-brace", "rightBrace", Reference::Odg, true, {{0, 0}, {5400, 21600}}},
+        {87, "left-brace", "leftBrace", Reference::DrawingML, true, {{0, 0}, {5400, 21600}}},
+        {88, "right-brace", "rightBrace", Reference::DrawingML, true, {{0, 0}, {5400, 21600}}},
         {89, "mso-spt89", "leftUpArrow", Reference::Odg, false, {{6500, 15000, 2000}, {10000, 20000, 7000}}},
         {90, "mso-spt90", "bentUpArrow", Reference::Odg, false, {{6500, 15000, 2000}, {10000, 20000, 7000}}},
         {91, "mso-spt91", "bentArrow", Reference::Odg, true, {{12960, 1000}, {20000, 6000}}},
-        {92, "star24", "star24", Reference::Odg, false, {{0}, {9000}}},
+        {92, "star24", "star24", Reference::DrawingML, false, {{0}, {9000}}},
         {93, "striped-right-arrow", "stripedRightArrow", Reference::Odg, false, {{3375, 0}, {19000, 10000}}},
         {94, "notched-right-arrow", "notchedRightArrow", Reference::Odg, false, {{2000, 0}, {19000, 10000}}},
-        {95, "block-arc", "blockArc", Reference::Odg, true, {}},
-        {96, "smiley", "smileyFace", Reference::Odg, true, {{15510}, {17520}}},
+        {95, "block-arc", "blockArc", Reference::Odg, true, {{kDegree * 45, 2000}, {kDegree * 150, 8000}}},
+        {96, "smiley", "smileyFace", Reference::DrawingML, true, {{15510}, {17520}}},
         {97, "vertical-scroll", "verticalScroll", Reference::Odg, true, {{0}, {5400}}},
         {98, "horizontal-scroll", "horizontalScroll", Reference::Odg, true, {{0}, {5400}}},
         {99, "circular-arrow", "circularArrow", Reference::Odg, true, {}},
@@ -316,12 +324,12 @@ const std::vector<Preset>& PresetTable()
          false,
          {First(kCalloutLow, 4), First(kCalloutHigh, 4)}},
         {182, "mso-spt182", "leftRightUpArrow", Reference::Odg, false, {{2000, 6000, 0}, {8000, 10000, 6000}}},
-        {183, "sun", "sun", Reference::Odg, true, {{2700}, {10125}}},
-        {184, "moon", "moon", Reference::Odg, true, {{1000}, {18900}}},
-        {185, "bracket-pair", "bracketPair", Reference::Odg, true, {{0}, {10800}}},
+        {183, "sun", "sun", Reference::DrawingML, true, {{2700}, {10125}}},
+        {184, "moon", "moon", Reference::DrawingML, true, {{1000}, {18900}}},
+        {185, "bracket-pair", "bracketPair", Reference::DrawingML, true, {{0}, {10800}}},
         {186, "brace-pair", "bracePair", Reference::Odg, true, {{0}, {5400}}},
-        {187, "star4", "star4", Reference::Odg, false, {{0}, {9000}}},
-        {188, "mso-spt188", "doubleWave", Reference::Odg, true, {{0, 9360}, {2230, 12240}}},
+        {187, "star4", "star4", Reference::DrawingML, false, {{0}, {9000}}},
+        {188, "mso-spt188", "doubleWave", Reference::DrawingML, true, {{0, 9360}, {2230, 12240}}},
         {189, "mso-spt189", "actionButtonBlank", Reference::Odg, false, {}},
         {190, "mso-spt190", "actionButtonHome", Reference::Odg, false, {}},
         {191, "mso-spt191", "actionButtonHelp", Reference::Odg, false, {}},
@@ -553,13 +561,7 @@ const std::vector<Known>& KnownBelow()
          {"pie_100_110_outlined"}},
         {"open: the preset engine's outline strays up to a pixel or two from LibreOffice's preset "
          "(curves and joins through whole-pixel device points, thin bands at the extremes)",
-         {"16_cube_0_filled",
-          "17_mso-spt17_0_filled",
-          "18_mso-spt18_0_outlined",
-          "21_mso-spt21_0_outlined",
-          "21_mso-spt21_2_outlined",
-          "22_can_0_filled",
-          "22_can_2_filled",
+         {"17_mso-spt17_0_filled",
           "41_mso-spt41_0_outlined",
           "41_mso-spt41_1_outlined",
           "41_mso-spt41_2_outlined",
@@ -573,27 +575,12 @@ const std::vector<Known>& KnownBelow()
           "55_chevron_1_filled",
           "57_forbidden_0_outlined",
           "57_forbidden_1_filled",
-          "58_star8_0_outlined",
-          "58_star8_2_filled",
-          "58_star8_2_outlined",
-          "59_mso-spt59_0_outlined",
-          "59_mso-spt59_2_filled",
-          "59_mso-spt59_2_outlined",
-          "60_mso-spt60_0_filled",
-          "60_mso-spt60_0_outlined",
-          "60_mso-spt60_2_outlined",
           "62_round-rectangular-callout_2_filled",
-          "64_mso-spt64_0_filled",
-          "64_mso-spt64_2_outlined",
           "65_paper_1_outlined",
           "67_down-arrow_2_filled",
           "67_down-arrow_2_outlined",
-          "71_mso-spt71_0_filled",
-          "71_mso-spt71_0_outlined",
           "72_bang_0_filled",
-          "72_bang_0_outlined",
           "73_lightning_0_outlined",
-          "74_heart_0_filled",
           "76_quad-arrow_1_outlined",
           "76_quad-arrow_2_filled",
           "79_up-arrow-callout_1_outlined",
@@ -606,13 +593,6 @@ const std::vector<Known>& KnownBelow()
           "82_up-down-arrow-callout_2_outlined",
           "83_quad-arrow-callout_1_outlined",
           "83_quad-arrow-callout_2_outlined",
-          "84_quad-bevel_0_filled",
-          "84_quad-bevel_0_outlined",
-          "84_quad-bevel_2_filled",
-          "87_left-brace_0_outlined",
-          "87_left-brace_2_outlined",
-          "88_right-brace_0_outlined",
-          "88_right-brace_2_outlined",
           "89_mso-spt89_0_outlined",
           "89_mso-spt89_1_filled",
           "89_mso-spt89_1_outlined",
@@ -622,17 +602,9 @@ const std::vector<Known>& KnownBelow()
           "90_mso-spt90_1_outlined",
           "91_mso-spt91_0_filled",
           "91_mso-spt91_1_outlined",
-          "92_star24_0_outlined",
-          "92_star24_1_outlined",
-          "92_star24_2_filled",
-          "92_star24_2_outlined",
           "94_notched-right-arrow_1_filled",
           "94_notched-right-arrow_2_filled",
-          "96_smiley_0_outlined",
           "96_smiley_1_outlined",
-          "96_smiley_2_outlined",
-          "98_horizontal-scroll_0_filled",
-          "98_horizontal-scroll_2_filled",
           "101_mso-spt101_0_filled",
           "102_mso-spt102_0_filled",
           "103_mso-spt103_0_outlined",
@@ -651,37 +623,18 @@ const std::vector<Known>& KnownBelow()
           "178_mso-spt178_2_outlined",
           "179_mso-spt179_1_outlined",
           "179_mso-spt179_2_outlined",
-          "183_sun_0_outlined",
-          "183_sun_1_outlined",
-          "183_sun_2_outlined",
-          "184_moon_0_outlined",
-          "184_moon_1_outlined",
-          "184_moon_2_outlined",
           "186_brace-pair_0_outlined",
-          "186_brace-pair_2_outlined",
-          "187_star4_0_outlined",
-          "187_star4_1_outlined",
-          "187_star4_2_filled",
-          "187_star4_2_outlined",
-          "188_mso-spt188_0_outlined",
           "188_mso-spt188_2_outlined",
           "192_mso-spt192_0_filled"}},
         {"open: the outline differs from LibreOffice's preset of the same number (shifted parts, other "
          "curves or icons, or nothing drawn)",
-         {"16_cube_2_filled",
-          "17_mso-spt17_0_outlined",
-          "57_forbidden_2_outlined",
-          "60_mso-spt60_2_filled",
+         {"17_mso-spt17_0_outlined",
           "62_round-rectangular-callout_1_outlined",
           "62_round-rectangular-callout_2_outlined",
-          "64_mso-spt64_0_outlined",
-          "74_heart_0_outlined",
           "91_mso-spt91_0_outlined",
           "91_mso-spt91_2_filled",
           "91_mso-spt91_2_outlined",
-          "97_vertical-scroll_0_filled",
           "97_vertical-scroll_0_outlined",
-          "97_vertical-scroll_2_filled",
           "97_vertical-scroll_2_outlined",
           "98_horizontal-scroll_0_outlined",
           "98_horizontal-scroll_2_outlined",
@@ -698,9 +651,6 @@ const std::vector<Known>& KnownBelow()
           "182_mso-spt182_1_outlined",
           "182_mso-spt182_2_filled",
           "182_mso-spt182_2_outlined",
-          "183_sun_2_filled",
-          "184_moon_1_filled",
-          "185_bracket-pair_2_outlined",
           "190_mso-spt190_0_outlined",
           "191_mso-spt191_0_outlined",
           "192_mso-spt192_0_outlined",
@@ -713,6 +663,22 @@ const std::vector<Known>& KnownBelow()
         {"tie: the far extreme puts the rectangular callout's tip on the box's diagonal, where the wedge may "
          "leave either side; LibreOffice breaks the tie to the bottom, ours to the right",
          {"61_rectangular-callout_2_filled", "61_rectangular-callout_2_outlined"}},
+        // Presets held to the DrawingML preset they follow, whose fills agree with it.
+        {"open: outlined, the geometry agrees and the strokes' joins at sharp corners differ from "
+         "LibreOffice's: at the wave's corners and the ring's outer ones its mitre runs further than ours, "
+         "at the seals', stars' and sun's spikes and the braces' points ours mitres on where its limit bevels",
+         {"18_mso-spt18_0_outlined", "58_star8_2_outlined",      "59_mso-spt59_0_outlined",   "59_mso-spt59_2_outlined",
+          "60_mso-spt60_0_outlined", "60_mso-spt60_2_outlined",  "64_mso-spt64_0_outlined",   "64_mso-spt64_2_outlined",
+          "71_mso-spt71_0_outlined", "87_left-brace_2_outlined", "88_right-brace_2_outlined", "72_bang_0_outlined",
+          "92_star24_0_outlined",    "92_star24_1_outlined",     "92_star24_2_outlined",      "95_block-arc_1_outlined",
+          "183_sun_0_outlined",      "183_sun_2_outlined",       "187_star4_0_outlined",      "187_star4_2_outlined"}},
+        {"open: filled at the thinnest spikes, rays or crescent, the geometry agrees (the masks at half coverage "
+         "match): slivers a pixel or two wide, whose coverage the two renderers' anti-aliasing sets apart",
+         {"58_star8_2_filled", "59_mso-spt59_2_filled", "60_mso-spt60_2_filled", "92_star24_2_filled",
+          "183_sun_2_filled", "184_moon_1_filled", "187_star4_2_filled"}},
+        {"open: outlined, held to the DrawingML heart it follows (filled 0.994; thresholded at half coverage "
+         "the stroke masks agree): the stroke's coverage along the curves, not its place, loses the rest",
+         {"74_heart_0_outlined"}},
     };
     return known;
 }
@@ -934,7 +900,7 @@ protected:
                     for (size_t i = 0; i < sets[s].size(); ++i) {
                         shape->adjust.set[i] = 1;
                         shape->adjust.value[i] = sets[s][i];
-                        modifiers += " " + std::to_string(sets[s][i]);
+                        modifiers += " " + OdgModifier(preset.type, i, sets[s][i]);
                     }
                     const std::string name = std::to_string(preset.type) + "_" + preset.name + "_" + std::to_string(s) +
                                              "_" + LookName(look);

@@ -109,7 +109,10 @@ constexpr _tagCSCalculation kNoSmokingGuides[] = {MulDiv(kGridW, C(1), C(2)),
                                                   Sum(Gd(kNsCentre), C(0), Gd(kNsDiagonal)),
                                                   Sum(Gd(kNsCentre), Gd(kNsDiagonal))};
 #define KDW_NS_CIRCLE G(kNsCentre), G(kNsCentre), GuideLength(kNsCentre), GuideLength(kNsCentre), Raw(0), Raw(360)
-constexpr int32_t kNoSmokingDiscWords[] = {KDW_NS_CIRCLE, KDW_NS_CIRCLE};
+// At the largest thickness the bar covers the inner circle whole: the disc is filled, and the
+// inner circle, the holes' rim, is left as an unfilled circle on it.
+constexpr int32_t kNoSmokingDiscWords[] = {KDW_NS_CIRCLE,         G(kNsCentre), G(kNsCentre), GuideLength(kNsInner),
+                                           GuideLength(kNsInner), Raw(0),       Raw(360)};
 constexpr int32_t kNoSmokingDiagonalWords[] = {KDW_NS_CIRCLE, G(kNsDiagonalStart), G(kNsDiagonalStart),
                                                G(kNsDiagonalEnd), G(kNsDiagonalEnd)};
 // Each hole clockwise in the inner circle's box from one bar edge to the other.

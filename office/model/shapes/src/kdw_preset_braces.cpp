@@ -104,8 +104,10 @@ void BracePairOutline(Build& b)
 }
 
 // The block arc: a ring's part from the start angle clockwise to the end angle, its inner
-// radii s3, s4. Binary angles run counter-clockwise from east, the ring symmetric about
-// the vertical through the top.
+// radii s3, s4. A binary ring's one angle is its start as the table's guides read it
+// (clockwise on the screen from east, as every angle of the grid): the ring runs from there
+// clockwise to its mirror across the vertical, so that 180 is the arch over the top and
+// smaller angles leave the part of it that hangs below the east end.
 void BlockArcValues(Build& b)
 {
     KDWShape& s = b.shape;
@@ -122,8 +124,9 @@ void BlockArcValues(Build& b)
     }
     const double s1 = b.given(0) ? s.adjust[0] / 65536.0 : 180;
     const double inner = b.given(1) ? s.adjust[1] : 5400;
-    Store(b, 0, std::fmod(360 - std::fmod(s1, 360), 360));
-    Store(b, 1, std::fmod(s1 + 180, 360));
+    auto turn = [](double a) { return std::fmod(std::fmod(a, 360) + 360, 360); };
+    Store(b, 0, turn(s1));
+    Store(b, 1, turn(180 - s1));
     Store(b, 2, inner);
     Store(b, 3, inner);
 }
@@ -188,8 +191,9 @@ void BlockArcOutline(Build& b)
     p.finish();
 }
 
-// The arc: its pie filled without a line, then the arc itself unfilled; both angles
-// corrected for the box's aspect.
+// The arc: its pie filled without a line, then the arc itself unfilled. DrawingML angles are
+// seen on the box, so they are corrected for its aspect; binary ones are the square grid's
+// and stretch with it, as every other binary coordinate does.
 void EllipseArcValues(Build& b)
 {
     KDWShape& s = b.shape;
@@ -206,7 +210,9 @@ void EllipseArcValues(Build& b)
     }
     auto start = static_cast<float>(std::trunc(st));
     auto end = static_cast<float>(std::trunc(en));
-    getAngleToArcAngle(0, 0, 21600, 21600, b.boxW, b.boxH, start, end);
+    if (b.drawingML) {
+        getAngleToArcAngle(0, 0, 21600, 21600, b.boxW, b.boxH, start, end);
+    }
     s.adjust[0] = Trunc(start);
     s.adjust[1] = Trunc(end);
 }

@@ -2,6 +2,7 @@
 // rolls' curls darker, the rolls' edges unfilled lines; slot 1 the roll's thickness, of the
 // shorter side.
 #include <algorithm>
+#include <iterator>
 
 #include "kdw_preset_pen.h"
 
@@ -20,13 +21,50 @@ void ScrollValues(Build& b)
     }
 }
 
-// The binary scrolls' aspect locks; a DrawingML outline is written for its box already.
+// A coordinate past a lock as the distance from the far edge (guide 322 or 323, which the
+// lock stretches to the box): a guide of the outline's own, shared by equal distances; the
+// word unchanged when the table is full.
+void FromEdge(Build& b, int16_t& guides, Param edge, int32_t& word)
+{
+    const int32_t distance = (edge.v == kRight.v ? b.gridW : b.gridH) - word;
+    const _tagCSCalculation wanted = Sum(edge, C(0), C(distance));
+    for (int16_t i = 0; i < guides; ++i) {
+        const _tagCSCalculation& g = b.guides[i];
+        if (g.flags == wanted.flags &&
+            std::equal(std::begin(g.params), std::end(g.params), std::begin(wanted.params))) {
+            word = G(i);
+            return;
+        }
+    }
+    if (guides < static_cast<int16_t>(std::size(b.guides))) {
+        b.guides[guides] = wanted;
+        word = G(guides++);
+    }
+}
+
+// The binary scrolls' aspect locks. The locks scale both axes by the shorter side and move
+// only the far edge itself; the rolls past a lock belong to that edge (the binary format's
+// outline measures them from it), so their points are written from it and the rolls stay
+// round at any aspect. A DrawingML outline is written for its box already.
 void Locks(Build& b, int32_t x, int32_t y)
 {
-    if (!b.drawingML) {
-        b.shape.xLock = x;
-        b.shape.yLock = y;
+    if (b.drawingML) {
+        return;
     }
+    b.shape.xLock = x;
+    b.shape.yLock = y;
+    int16_t guides = 0;
+    for (int i = 0; i < 2 * b.outline.vertexCount; ++i) {
+        const bool isX = i % 2 == 0;
+        const int32_t lock = isX ? x : y;
+        const int32_t edge = isX ? b.gridW : b.gridH;
+        int32_t& word = b.words[i];
+        if (word > lock && word < edge) {
+            FromEdge(b, guides, isX ? kRight : kBottom, word);
+        }
+    }
+    b.outline.guides = b.guides;
+    b.outline.guideCount = guides;
 }
 
 // The two curls, circles of four quadrants from their tops, then the unfilled lines of the

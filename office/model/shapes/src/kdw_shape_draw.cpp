@@ -354,6 +354,19 @@ private:
         Advance(uint64_t{4} * n);
     }
 
+    // A quarter ellipse's cubic leaves each end towards the corner its tangents meet at, by
+    // the share of the radius that keeps the cubic on the ellipse (within 0.03 %); halfway,
+    // it would sag up to 2.8 % of the radius inside it.
+    static tagBPoint Towards(const tagBPoint& end, const tagBPoint& corner)
+    {
+        constexpr double kQuarterCubic = 0.5522847498;
+        const auto along = [](int32_t from, int32_t to) {
+            const double d = from + (static_cast<double>(to) - from) * kQuarterCubic;
+            return static_cast<int32_t>(std::clamp(std::lround(d), long{INT32_MIN}, long{INT32_MAX}));
+        };
+        return tagBPoint{along(end.x, corner.x), along(end.y, corner.y)};
+    }
+
     void Quadrants(uint16_t n, bool xFirst)
     {
         int got = 0;
@@ -391,11 +404,7 @@ private:
                     horizontal = same == firstSame ? xFirst : !xFirst;
                 }
                 const tagBPoint corner = horizontal ? tagBPoint{target.x, q.y} : tagBPoint{q.x, target.y};
-                tagBPoint curve[3] = {
-                    {q.x + ((corner.x - q.x) >> 1), q.y + ((corner.y - q.y) >> 1)},
-                    {target.x + ((corner.x - target.x) >> 1), target.y + ((corner.y - target.y) >> 1)},
-                    target,
-                };
+                tagBPoint curve[3] = {Towards(q, corner), Towards(target, corner), target};
                 dc_->polyBezierTo(curve, 3);
                 Note(target);
                 q = target;

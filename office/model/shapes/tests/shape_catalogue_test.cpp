@@ -563,6 +563,19 @@ TEST_F(ShapeCatalogue, PointsTheRowsPlace)
         EXPECT_NEAR(accent->points.point(9).y, 21600, 1);
     }
 
+    // The binary no-smoking sign at its largest thickness: the disc, and on it the unfilled rim
+    // of the holes the bar covers, the inner circle of radius 10800 - 7200 (clamped from 9000).
+    for (int32_t thickness : {7200, 9000}) {
+        SCOPED_TRACE(thickness);
+        ShapePtr sign = Built(57, {21600, 21600}, false, {{0, thickness}});
+        ASSERT_EQ(sign->points.count(), 6u);
+        EXPECT_NEAR(sign->points.point(1).x, 10800, 1);
+        EXPECT_NEAR(sign->points.point(3).x, 10800, 1);
+        EXPECT_NEAR(sign->points.point(3).y, 10800, 1);
+        EXPECT_NEAR(sign->points.point(4).x, 3600, 1);
+        EXPECT_NEAR(sign->points.point(4).y, 3600, 1);
+    }
+
     // The curved connectors pass through their bends: the cubics' end points.
     struct Bend {
         int16_t type;
@@ -932,12 +945,12 @@ TEST_F(ShapeCatalogue, BinaryBlockArcEndsLieOnItsCircles)
         const std::pair<double, double> expected[] = {
             {0, 0},
             {21600, 21600},
-            {10800 - 10800 * c, 10800 - 10800 * n},
-            {10800 + 10800 * c, 10800 - 10800 * n},
+            {10800 - 10800 * c, 10800 + 10800 * n},
+            {10800 + 10800 * c, 10800 + 10800 * n},
             {10800 - r.radius, 10800 - r.radius},
             {10800 + r.radius, 10800 + r.radius},
-            {10800 + r.radius * c, 10800 - r.radius * n},
-            {10800 - r.radius * c, 10800 - r.radius * n},
+            {10800 + r.radius * c, 10800 + r.radius * n},
+            {10800 - r.radius * c, 10800 + r.radius * n},
         };
         for (int i = 0; i < 8; ++i) {
             EXPECT_NEAR(at[i].first, expected[i].first, 0.5) << "vertex " << i;
@@ -950,6 +963,38 @@ TEST_F(ShapeCatalogue, BinaryBlockArcEndsLieOnItsCircles)
     ASSERT_TRUE(kdw_preset::Dispatched(*whole));
     EXPECT_EQ(whole->geometry.guides.count(), 0u);
     EXPECT_GT(whole->geometry.vertices.count(), 8u);
+}
+
+// A binary arc's angles are the square grid's and stretch with it: in a box of another aspect
+// they stay as given, where DrawingML angles, seen on the box, are corrected for its aspect.
+TEST_F(ShapeCatalogue, ArcAnglesAreCorrectedForTheBoxOnlyFromDrawingML)
+{
+    struct Case {
+        double start, end;
+    };
+    for (const Box& box : {kBoxes[1], kBoxes[2]}) {
+        for (const Case& c : {Case{200, 45}, Case{30, 300}, Case{270, 0}}) {
+            SCOPED_TRACE(std::to_string(box.w) + "x" + std::to_string(box.h) + " " + std::to_string(c.start));
+            ShapePtr binary = Make(19, 0, 0, box.w, box.h);
+            binary->adjust[0] = static_cast<int32_t>(c.start * 65536);
+            binary->adjust[1] = static_cast<int32_t>(c.end * 65536);
+            binary->adjustGiven[0] = binary->adjustGiven[1] = 1;
+            ASSERT_TRUE(kdw_preset::Dispatched(*binary));
+            EXPECT_EQ(binary->adjust[0], static_cast<int32_t>(c.start));
+            EXPECT_EQ(binary->adjust[1], static_cast<int32_t>(c.end));
+            ShapePtr drawingML = Make(19, 0, 0, box.w, box.h);
+            drawingML->fromDrawingML = 1;
+            drawingML->adjust[0] = static_cast<int32_t>(c.start * 60000);
+            drawingML->adjust[1] = static_cast<int32_t>(c.end * 60000);
+            drawingML->adjustGiven[0] = drawingML->adjustGiven[1] = 1;
+            ASSERT_TRUE(kdw_preset::Dispatched(*drawingML));
+            auto start = static_cast<float>(c.start);
+            auto end = static_cast<float>(c.end);
+            getAngleToArcAngle(0, 0, 21600, 21600, box.w, box.h, start, end);
+            EXPECT_EQ(drawingML->adjust[0], kdw_preset::Trunc(start));
+            EXPECT_EQ(drawingML->adjust[1], kdw_preset::Trunc(end));
+        }
+    }
 }
 
 TEST_F(ShapeCatalogue, BinaryScrollsLockTheirRollsDrawingMLOnesNot)
@@ -966,6 +1011,50 @@ TEST_F(ShapeCatalogue, BinaryScrollsLockTheirRollsDrawingMLOnesNot)
         ShapePtr drawingML = Built(l.type, kBoxes[1], true);
         EXPECT_EQ(drawingML->xLock, kShapeLockUnset);
         EXPECT_EQ(drawingML->yLock, kShapeLockUnset);
+    }
+}
+
+// A binary scroll in a box of another aspect is its square build with what lies past the
+// lock moved on by the extra length: both rolls keep the thickness and roundness they have
+// in the square, the far roll at the far edge, at any thickness.
+TEST_F(ShapeCatalogue, BinaryScrollsKeepTheirFarRollAtTheFarEdge)
+{
+    struct Case {
+        int16_t type;
+        Box box;
+        bool across;  // the box wider than high: x past the x lock moves
+        int32_t lock;
+    };
+    const Case cases[] = {{97, {6000, 1500}, true, 11000},
+                          {97, {1500, 4500}, false, 10800},
+                          {98, {6000, 1500}, true, 10800},
+                          {98, {1500, 4500}, false, 11000}};
+    for (const Case& c : cases) {
+        for (int32_t thickness : {2700, 5400, 600}) {
+            SCOPED_TRACE(std::to_string(c.type) + (c.across ? " wide " : " tall ") + std::to_string(thickness));
+            const int32_t side = std::min(c.box.w, c.box.h);
+            ShapePtr square = Built(c.type, Box{side, side}, false, {{0, thickness}});
+            ShapePtr stretched = Built(c.type, c.box, false, {{0, thickness}});
+            ASSERT_EQ(stretched->points.count(), square->points.count());
+            ASSERT_GT(square->points.count(), 0u);
+            int32_t edge = 0;  // the square build's far edge, in the points' units
+            for (uint32_t i = 0; i < square->points.count(); ++i) {
+                const BPoint q = square->points.point(i);
+                edge = std::max(edge, c.across ? q.x : q.y);
+            }
+            int32_t far = 0;
+            for (uint32_t i = 0; i < square->points.count(); ++i) {
+                const BPoint q = square->points.point(i);
+                const int32_t along = c.across ? q.x : q.y;
+                const int32_t moved = int64_t{along} * 21600 > int64_t{edge} * c.lock ? 1 : 0;
+                far += moved;
+                const int32_t shift = moved * (edge * std::max(c.box.w, c.box.h) / side - edge);
+                const BPoint p = stretched->points.point(i);
+                EXPECT_NEAR(p.x, q.x + (c.across ? shift : 0), 2) << "point " << i;
+                EXPECT_NEAR(p.y, q.y + (c.across ? 0 : shift), 2) << "point " << i;
+            }
+            EXPECT_GT(far, 8);
+        }
     }
 }
 

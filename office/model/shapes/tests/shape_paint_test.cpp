@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <random>
 #include <sstream>
 
@@ -657,6 +658,60 @@ TEST_F(ShapePaint, EveryRefusedRequestOfADrawRestoresTheContext)
             return s;
         },
         [&](KDWShape& s) { Draw(s); });
+}
+
+// Quadrant segments are quarter ellipses: four of them round a 200 x 140 pixel box, starting
+// either way, fill the box's ellipse, each row's ink ending at the ellipse's edge within a
+// pixel (the edge pixels blend) wherever the edge runs steeper than flat. Cubics leaving each end only halfway to the
+// corner sagged inside the ellipse by up to 2.8 % of its radius: three pixels at the diagonal rows.
+TEST_F(ShapePaint, QuadrantsFollowTheirQuarterEllipses)
+{
+    constexpr int32_t kLeft = 8, kTop = 8, kW = 200, kH = 140;
+    const struct Case {
+        int16_t kind;
+        std::vector<std::pair<int32_t, int32_t>> points;
+    } cases[] = {
+        {15,
+         {{kLeft + kW, kTop + kH / 2},
+          {kLeft + kW / 2, kTop},
+          {kLeft, kTop + kH / 2},
+          {kLeft + kW / 2, kTop + kH},
+          {kLeft + kW, kTop + kH / 2}}},
+        {14,
+         {{kLeft + kW / 2, kTop},
+          {kLeft, kTop + kH / 2},
+          {kLeft + kW / 2, kTop + kH},
+          {kLeft + kW, kTop + kH / 2},
+          {kLeft + kW / 2, kTop}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Bind(kW + 2 * kLeft, kH + 2 * kTop);
+        ShapePtr shape = Box(0, 0, 0, kW + 2 * kLeft, kH + 2 * kTop);
+        Fill(*shape, kRed);
+        Custom(*shape, c.points, {{4, 1, 0}, {c.kind, 4, 0}, {16, 0, 0}, {17, 0, 0}});
+        Draw(*shape);
+        const std::vector<uint8_t> ink = Ink();
+        const int32_t width = kW + 2 * kLeft;
+        const double cx = kLeft + kW / 2.0;
+        const double cy = kTop + kH / 2.0;
+        int worst = 0;
+        for (int32_t y = kTop; y < kTop + kH; ++y) {
+            const double v = (y + 0.5 - cy) / (kH / 2.0);
+            if (std::fabs(v) > 0.85) {
+                continue;  // where the edge runs flat, a row's blended tail runs long
+            }
+            const double edge = cx + kW / 2.0 * std::sqrt(1 - v * v);
+            int32_t last = -1;
+            for (int32_t x = 0; x < width; ++x) {
+                if (ink[static_cast<size_t>(y * width + x)] != 0) {
+                    last = x;
+                }
+            }
+            worst = std::max(worst, std::abs(last - static_cast<int32_t>(std::floor(edge))));
+        }
+        EXPECT_LE(worst, 1) << "pixels between a row's last ink and the ellipse's edge";
+    }
 }
 
 }  // namespace
