@@ -30,9 +30,9 @@ BPointArray CDrawRoundRect::getPathRoundRect(int32_t x, int32_t y, int32_t width
         path = BPointArray(BRect(x, y, x + width, y + height), true);
         return path;
     }
-    const BSize corner = cornerEllipse(width, height, roundX, roundY);
-    const int32_t a = corner.width;
-    const int32_t b = corner.height;
+    const BSize ellipse = cornerEllipse(width, height, roundX, roundY);
+    const int32_t a = ellipse.width;
+    const int32_t b = ellipse.height;
     const int32_t corners[4][3] = {{x, y, 1 * kQuarter},
                                    {x, y + height - 1 - b, 2 * kQuarter},
                                    {x + width - 1 - a, y + height - 1 - b, 3 * kQuarter},
