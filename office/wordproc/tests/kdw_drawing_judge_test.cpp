@@ -426,9 +426,11 @@ constexpr SlotReading kSlotReadings[] = {
     {0, 1, "the preset table's conversions inverted"},
     {21600, -1, "the preset table's conversions inverted on 21600 less the slots"},
     {10800, -1, "the preset table's conversions inverted on 10800 less the slots"},
+    {-10800, 1, "the preset table's conversions inverted on the slots less 10800"},
 };
 
-Candidate InvertedTable(const kdw_preset::Row& row, const KDWShape& binary, const SlotReading& reading)
+Candidate InvertedTable(const kdw_preset::Row& row, const KDWShape& binary, const std::vector<int32_t>& slots,
+                        const SlotReading& reading)
 {
     const double w = binary.sizeInfo.width;
     const double h = binary.sizeInfo.height;
@@ -441,20 +443,20 @@ Candidate InvertedTable(const kdw_preset::Row& row, const KDWShape& binary, cons
         if (c.values[from] || scale == 0) {
             continue;  // the first conversion of a value is inverted; the outline check covers the rest
         }
-        const double slot = reading.from + reading.sign * static_cast<double>(binary.adjust[r.to]);
+        const double slot = reading.from + reading.sign * static_cast<double>(slots[r.to]);
         const double a = (slot - r.offset) * r.sign * r.den / scale;
         c.values[from] = static_cast<int32_t>(std::lround(a));
     }
     return c;
 }
 
-Candidate ScaledSlots(const KDWShape& binary, size_t count, bool pairsSwapped)
+Candidate ScaledSlots(const std::vector<int32_t>& slots, size_t count, bool pairsSwapped)
 {
     Candidate c{std::vector<std::optional<int32_t>>(count),
                 pairsSwapped ? "slots scaled to 100000, pairs read y, x" : "slots scaled to 100000"};
     for (size_t i = 0; i < count; ++i) {
         const size_t slot = pairsSwapped ? (i ^ 1) : i;
-        c.values[i] = static_cast<int32_t>(std::lround(binary.adjust[slot] * 100000.0 / 21600));
+        c.values[i] = static_cast<int32_t>(std::lround(slots[slot] * 100000.0 / 21600));
     }
     return c;
 }
@@ -507,29 +509,36 @@ const KDWShape* TemplateShape(KDWPage& page)
 // page's shape): the first candidate the engine draws alike; at the defaults otherwise the
 // DrawingML preset's own defaults; none for a preset without a DrawingML counterpart or a set
 // without a known conversion.
-DrawingMLValues DrawingMLGuides(const Preset& preset, size_t setSize, bool defaults, const KDWShape* binary)
+DrawingMLValues DrawingMLGuides(const Preset& preset, const std::vector<int32_t>& set, const KDWShape* binary)
 {
+    const bool defaults = set.empty();
     if (preset.drawingML == nullptr) {
         return {std::nullopt, "no DrawingML preset"};
     }
     const bool shaded = binary != nullptr && binary->geometry.shading.count() > 0;
     if (binary != nullptr) {
+        // The values asked for, not the slots the build ended with: a build that lost a value
+        // would otherwise find the DrawingML values of its wrong outline.
+        std::vector<int32_t> slots(std::begin(binary->adjust), std::end(binary->adjust));
+        std::copy_n(set.begin(), std::min(set.size(), slots.size()), slots.begin());
         std::vector<Candidate> candidates;
         if (const kdw_preset::Row* row = kdw_preset::RowFor(preset.type); row != nullptr && row->drawingMLCount > 0) {
             for (const SlotReading& reading : kSlotReadings) {
-                candidates.push_back(InvertedTable(*row, *binary, reading));
+                candidates.push_back(InvertedTable(*row, *binary, slots, reading));
             }
         }
-        candidates.push_back({{}, "the DrawingML defaults draw the same"});
+        if (defaults) {
+            candidates.push_back({{}, "the DrawingML defaults draw the same"});  // no values asked for
+        }
         // At the defaults, the slots the binary build filled in.
-        size_t count = setSize;
+        size_t count = set.size();
         for (size_t i = 0; count == 0 && i < std::size(binary->adjust); ++i) {
             count = binary->adjust[std::size(binary->adjust) - 1 - i] != 0 ? std::size(binary->adjust) - i : 0;
         }
         if (count > 0) {
-            candidates.push_back(ScaledSlots(*binary, count, false));
+            candidates.push_back(ScaledSlots(slots, count, false));
             if (count % 2 == 0) {
-                candidates.push_back(ScaledSlots(*binary, count, true));
+                candidates.push_back(ScaledSlots(slots, count, true));
             }
         }
         for (const Candidate& c : candidates) {
@@ -914,10 +923,8 @@ protected:
                                          (preset.differsSet < 0 || preset.differsSet == static_cast<int>(s)) &&
                                          (!preset.differsOutlinedOnly || look == Look::Outlined);
                     std::string line = "preset " + Style(look) + " " + Box(box) + " " + preset.name + modifiers;
-                    const bool defaults = s == 0;
                     Judge(f, name, line, threshold, differs ? preset.differs : nullptr, [&](KDWPage& page) {
-                        const DrawingMLValues values =
-                            DrawingMLGuides(preset, sets[s].size(), defaults, TemplateShape(page));
+                        const DrawingMLValues values = DrawingMLGuides(preset, sets[s], TemplateShape(page));
                         std::cout << "[ drawingml ] " << name << ": " << values.how
                                   << (values.guides ? *values.guides : std::string()) << "\n";
                         heldTo[name] = HeldTo(preset, values);
@@ -1195,34 +1202,39 @@ TEST_F(DrawingJudge, BinaryAdjustValuesFindTheDrawingMLValuesOfTheSameOutline)
         ASSERT_NE(preset, nullptr) << c.type;
         const BinaryBuild binary = BuildInJudgesBox(c.type, c.set);
         ASSERT_NE(binary, nullptr) << c.type;
-        const DrawingMLValues values = DrawingMLGuides(*preset, c.set.size(), c.set.empty(), binary.get());
+        const DrawingMLValues values = DrawingMLGuides(*preset, c.set, binary.get());
         EXPECT_EQ(values.guides, c.guides) << c.type << ": " << values.how;
     }
 }
 
 // A row that follows the DrawingML preset holds a case to it only where the engine drew the
-// binary build from the values rendered: the heart's binary outline is not the DrawingML
-// heart, and DrawingML's own defaults of it would judge another outline.
+// binary build from the values asked for: the heart's binary outline is not the DrawingML
+// heart, and DrawingML's own defaults of it would judge another outline; a build that lost
+// its values would find the DrawingML values of its wrong outline in its own slots.
 TEST_F(DrawingJudge, OnlyConfirmedDrawingMLValuesHoldACase)
 {
     struct Case {
         int16_t type;
         std::vector<int32_t> set;
         Reference held;
+        bool lost = false;  // the build is made without the set's values
     };
     const Case cases[] = {
-        {74, {}, Reference::Odg},         // the binary heart: no DrawingML values draw it
-        {58, {}, Reference::DrawingML},   // the seal's default converted
-        {58, {0}, Reference::DrawingML},  // and an extreme one
-        {201, {}, Reference::DrawingML},  // the DrawingML defaults draw the same
-        {2, {}, Reference::Odg},          // converted, but the row follows the ODG
+        {74, {}, Reference::Odg},                    // the binary heart: no DrawingML values draw it
+        {58, {}, Reference::DrawingML},              // the seal's default converted
+        {58, {0}, Reference::DrawingML},             // and an extreme one
+        {58, {0}, Reference::Odg, true},             // lost on the way: its defaults' outline
+        {183, {10125}, Reference::Odg, true},        // the same where the defaults match DrawingML's
+        {61, {-8000, -8000}, Reference::DrawingML},  // a tip given from the box's middle
+        {201, {}, Reference::DrawingML},             // the DrawingML defaults draw the same
+        {2, {}, Reference::Odg},                     // converted, but the row follows the ODG
     };
     for (const Case& c : cases) {
         const Preset* preset = PresetOf(c.type);
         ASSERT_NE(preset, nullptr) << c.type;
-        const BinaryBuild binary = BuildInJudgesBox(c.type, c.set);
+        const BinaryBuild binary = BuildInJudgesBox(c.type, c.lost ? std::vector<int32_t>() : c.set);
         ASSERT_NE(binary, nullptr) << c.type;
-        const DrawingMLValues values = DrawingMLGuides(*preset, c.set.size(), c.set.empty(), binary.get());
+        const DrawingMLValues values = DrawingMLGuides(*preset, c.set, binary.get());
         EXPECT_EQ(HeldTo(*preset, values), c.held) << c.type << ": " << values.how;
     }
 }
