@@ -26,7 +26,9 @@ also written as that DrawingML preset (`a:prstGeom` with the adjust values as it
 same box, fill or line) into a PPTX (tests/pptx_render.py), rendered the same way, and its line
 carries a second IoU against that rendering: NAME IOU DRAWINGML_IOU. A `shaded` preset (faces
 drawn lighter or darker, by each renderer's own arithmetic on black) is judged by silhouettes:
-a pixel of half ink or more counts whole, ours and theirs.
+a pixel of half ink or more counts whole, ours and theirs. Each dash case on a slant also gets a line
+`exact NAME OURS THEIRS INK`: both renderings against the dashes' exact outline, and
+LibreOffice's ink over the exact outline's.
 
 `drawing_judge.py --exact CASES` judges the dash cases alone against their exact outline.
 """
@@ -389,6 +391,7 @@ def render_both(width, height, document, slides):
 def main(cases_path):
     width = height = 0
     cases = []
+    dash_lines = {}
     for line in open(cases_path, encoding="utf-8"):
         words = line.split()
         if not words:
@@ -408,6 +411,8 @@ def main(cases_path):
         rest = rest[:-1] if shaded else rest
         values = [float(v) for v in rest[:count]]
         extra = rest[count:]
+        if kind == "dash" and values[0] != values[2] and values[1] != values[3]:
+            dash_lines[name] = values  # on a slant: level dashes lie on whole pixels
         odg_extra = extra[:extra.index("drawingml")] if "drawingml" in extra else extra
         cases.append((name, png, style, kind, shape_xml(kind, style, stroke, values, odg_extra), stroke,
                       drawingml_slide(style, stroke, values, extra) if kind == "preset" else None, shaded))
@@ -437,6 +442,18 @@ def main(cases_path):
             if dump:
                 odg_render.write_difference(os.path.join(dump, f"{name}.drawingml.pgm"), ours, theirs)
         print(verdict)
+        if name in dash_lines:
+            print(exact_verdict(name, ours_pixels, theirs_pixels, _stroke, dash_lines[name]))
+
+
+def exact_verdict(name, ours_pixels, theirs_pixels, stroke, values):
+    """`exact NAME OURS THEIRS INK`: both dashed lines against the dashes' exact outline, and
+    LibreOffice's ink over the exact outline's, so that which of the two strays is measured."""
+    ours, theirs = judged(ours_pixels, theirs_pixels, "line", False)
+    x1, y1, x2, y2, style = values
+    exact = exact_dash_coverage(ours.shape, x1, y1, x2, y2, stroke, int(style))
+    return (f"exact {name} {odg_render.iou(ours, exact):.4f} {odg_render.iou(theirs, exact):.4f} "
+            f"{theirs.sum() / exact.sum():.4f}")
 
 
 def exact_dash_coverage(shape, x1, y1, x2, y2, stroke, style, samples=16):

@@ -1061,6 +1061,23 @@ protected:
         return nullptr;
     }
 
+    // A dash case listed below its threshold rests on LibreOffice's dashes straying from their
+    // exact outline where ours keep to it: the judge's `exact NAME OURS THEIRS INK` line shows
+    // whether that holds.
+    static void ExactDashClaim(std::istringstream& words)
+    {
+        std::string tag;
+        std::string name;
+        double ours = 0;
+        double theirs = 0;
+        double ink = 0;
+        ASSERT_TRUE(words >> tag >> name >> ours >> theirs >> ink) << words.str();
+        if (KnownReason(name) != nullptr) {
+            EXPECT_LT(theirs, ours) << name << ": LibreOffice's dashes agree with the exact outline as well as ours";
+            EXPECT_GT(ink, 1.02) << name << ": LibreOffice's dashes carry no more ink than the exact outline";
+        }
+    }
+
     // Every case's IoU from the judge, and each one held to its threshold against the
     // reference it names (a preset row's: the ODG's unless the row follows the DrawingML
     // preset and the case was rendered as one).
@@ -1079,6 +1096,10 @@ protected:
             std::istringstream words(verdict);
             std::string name;
             double odg = 0;
+            if (verdict.rfind("exact ", 0) == 0) {
+                ExactDashClaim(words);
+                continue;
+            }
             if (!(words >> name >> odg)) {
                 continue;
             }
