@@ -1208,7 +1208,7 @@ TEST_F(DrawingJudge, BinaryAdjustValuesFindTheDrawingMLValuesOfTheSameOutline)
         std::vector<int32_t> set;
         std::optional<std::string> guides;
     };
-    const Case cases[] = {
+    const Case table[] = {
         {2, {}, " adj=16667"},                     // the default converted
         {13, {0, 0}, " adj1=100000 adj2=142857"},  // a head the whole box long, past the pin of a square
         {55, {2000}, " adj=129630"},               // a slot measured from the other edge
@@ -1218,7 +1218,7 @@ TEST_F(DrawingJudge, BinaryAdjustValuesFindTheDrawingMLValuesOfTheSameOutline)
         {23, {10800}, std::nullopt},  // a ring of the box's two thicknesses: no single one
         {201, {}, ""},                // a plain box: DrawingML's own defaults
     };
-    for (const Case& c : cases) {
+    for (const Case& c : table) {
         const Preset* preset = PresetOf(c.type);
         ASSERT_NE(preset, nullptr) << c.type;
         const BinaryBuild binary = BuildInJudgesBox(c.type, c.set);
@@ -1240,7 +1240,7 @@ TEST_F(DrawingJudge, OnlyConfirmedDrawingMLValuesHoldACase)
         Reference held;
         bool lost = false;  // the build is made without the set's values
     };
-    const Case cases[] = {
+    const Case table[] = {
         {74, {}, Reference::Odg},                    // the binary heart: no DrawingML values draw it
         {58, {}, Reference::DrawingML},              // the seal's default converted
         {58, {0}, Reference::DrawingML},             // and an extreme one
@@ -1250,7 +1250,7 @@ TEST_F(DrawingJudge, OnlyConfirmedDrawingMLValuesHoldACase)
         {201, {}, Reference::DrawingML},             // the DrawingML defaults draw the same
         {2, {}, Reference::Odg},                     // converted, but the row follows the ODG
     };
-    for (const Case& c : cases) {
+    for (const Case& c : table) {
         const Preset* preset = PresetOf(c.type);
         ASSERT_NE(preset, nullptr) << c.type;
         const BinaryBuild binary = BuildInJudgesBox(c.type, c.lost ? std::vector<int32_t>() : c.set);
