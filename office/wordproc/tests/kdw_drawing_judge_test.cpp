@@ -323,7 +323,7 @@ const std::vector<Preset>& PresetTable()
          Reference::Odg,
          false,
          {First(kCalloutLow, 4), First(kCalloutHigh, 4)}},
-        {182, "mso-spt182", "leftRightUpArrow", Reference::Odg, false, {{2000, 6000, 0}, {8000, 10000, 6000}}},
+        {182, "mso-spt182", "leftRightUpArrow", Reference::DrawingML, false, {{2000, 6000, 0}, {8000, 10000, 6000}}},
         {183, "sun", "sun", Reference::DrawingML, true, {{2700}, {10125}}},
         {184, "moon", "moon", Reference::DrawingML, true, {{1000}, {18900}}},
         {185, "bracket-pair", "bracketPair", Reference::DrawingML, true, {{0}, {10800}}},
@@ -520,6 +520,41 @@ const KDWShape* TemplateShape(KDWPage& page)
     return tmpl != nullptr ? tmpl->CreateKDWShape(0) : nullptr;
 }
 
+// Rows whose builders convert in code: a DrawingML value as the length a binary slot gives on
+// the square grid, value = (from + sign x slot) x per / 21600.
+struct SlotLength {
+    int value;
+    int slot;
+    int32_t from;
+    int32_t sign;
+    int32_t per;
+};
+struct SlotLengths {
+    int16_t type;
+    std::vector<SlotLength> lengths;
+};
+const SlotLengths kSlotLengths[] = {
+    // The heads' half width and the shaft's from the centre line, the heads' length.
+    {182, {{0, 1, 10800, -1, 200000}, {1, 0, 10800, -1, 100000}, {2, 2, 0, 1, 100000}}},
+};
+
+std::optional<Candidate> SlotsAsLengths(const KDWShape& binary)
+{
+    for (const SlotLengths& row : kSlotLengths) {
+        if (row.type != binary.shapeType) {
+            continue;
+        }
+        Candidate c{{}, "the slots read as the preset's lengths", true};
+        for (const SlotLength& l : row.lengths) {
+            c.values.resize(std::max(c.values.size(), static_cast<size_t>(l.value) + 1));
+            const double length = l.from + l.sign * static_cast<double>(binary.adjust[l.slot]);
+            c.values[static_cast<size_t>(l.value)] = static_cast<int32_t>(std::lround(length * l.per / 21600));
+        }
+        return c;
+    }
+    return std::nullopt;
+}
+
 // The DrawingML values for the preset's DrawingML rendering of the binary build (the exported
 // page's shape): the first candidate the engine draws alike; at the defaults otherwise the
 // DrawingML preset's own defaults; none for a preset without a DrawingML counterpart or a set
@@ -538,6 +573,9 @@ DrawingMLValues DrawingMLGuides(const Preset& preset, size_t setSize, bool defau
                     candidates.push_back(InvertedTable(*row, *binary, reading, square));
                 }
             }
+        }
+        if (std::optional<Candidate> lengths = SlotsAsLengths(*binary)) {
+            candidates.push_back(*lengths);
         }
         candidates.push_back({{}, "the DrawingML defaults draw the same"});
         // At the defaults, the slots the binary build filled in.
@@ -659,12 +697,6 @@ const std::vector<Known>& KnownBelow()
           "99_circular-arrow_0_outlined",
           "107_mso-spt107_0_outlined",
           "108_mso-spt108_0_outlined",
-          "182_mso-spt182_0_filled",
-          "182_mso-spt182_0_outlined",
-          "182_mso-spt182_1_filled",
-          "182_mso-spt182_1_outlined",
-          "182_mso-spt182_2_filled",
-          "182_mso-spt182_2_outlined",
           "190_mso-spt190_0_outlined",
           "191_mso-spt191_0_outlined",
           "192_mso-spt192_0_outlined",
@@ -679,7 +711,12 @@ const std::vector<Known>& KnownBelow()
          "filled case at these values agrees with that preset rendered by LibreOffice in a square and "
          "stretched (a stretched rendering cannot judge a stroke, so the outline stays held to the ODG)",
          {"17_mso-spt17_0_outlined", "91_mso-spt91_0_outlined", "101_mso-spt101_0_outlined",
-          "102_mso-spt102_0_outlined", "104_mso-spt104_0_outlined"}},
+          "102_mso-spt102_0_outlined", "104_mso-spt104_0_outlined", "182_mso-spt182_0_outlined",
+          "182_mso-spt182_1_outlined", "182_mso-spt182_2_outlined"}},
+        {"open: against the DrawingML fill stretched from a square the thin extreme's geometry agrees (43 pixels "
+         "LibreOffice's only at half coverage): its bars of 10 and 15 pixels lose on their anti-aliased edges, "
+         "part of which the rows' area stretch may blur",
+         {"182_mso-spt182_2_filled"}},
         {"tie: the far extreme puts the rectangular callout's tip on the box's diagonal, where the wedge may "
          "leave either side; LibreOffice breaks the tie to the bottom, ours to the right",
          {"61_rectangular-callout_2_filled", "61_rectangular-callout_2_outlined"}},
@@ -1219,6 +1256,8 @@ TEST_F(DrawingJudge, BinaryAdjustValuesFindTheDrawingMLValuesOfTheSameOutline)
         // square, and the slots the bent arrow re-expresses scaled.
         {17, {}, " adj1=-43519 adj2=70000 adj3=16620", true},
         {91, {}, " adj1=29435 adj2=28144 adj3=30093 adj4=56287", true},
+        {182, {}, " adj1=20370 adj2=19907 adj3=28704", true},  // slots read as lengths
+        {182, {8000, 10000, 6000}, " adj1=7407 adj2=12963 adj3=27778", true},
     };
     for (const Case& c : cases) {
         const Preset* preset = PresetOf(c.type);
