@@ -1284,6 +1284,26 @@ TEST_F(DrawingJudge, OnlyConfirmedDrawingMLValuesHoldACase)
     }
 }
 
+// The square rendering's stretch to the box: each row's ink is the area of the square's rows
+// it covers, over the stretch, so a band lands where the stretched outline puts it and
+// keeps its ink; a partly inked pixel shares out by its overlap.
+TEST_F(DrawingJudge, SquareRenderingsStretchByTheirRowsAreas)
+{
+    const std::string program =
+        "import runpy, numpy\n"
+        "m = runpy.run_path('" WORDPROC_TESTS_DIR
+        "/drawing_judge.py')\n"
+        "square = numpy.full((12, 4), 255.0)\n"
+        "square[2:7, :] = 0\n"
+        "square[9, 1] = 127.5\n"
+        "ink = (255 - m['stretched'](square, 1.0, 10.0, 7.0)) / 255\n"
+        "want = numpy.zeros((12, 4))\n"
+        "want[1], want[2:5], want[5] = 0.3, 1, 0.2\n"
+        "want[6, 1], want[7, 1] = 0.2, 0.15\n"
+        "print('bad', int((abs(ink - want) > 1e-9).sum()))\n";
+    EXPECT_EQ(RunPython(program), "bad 0\n");
+}
+
 // The brush's gradient kinds by what they mean in the viewer's types (1 down, 2 across, 3 and 4
 // diagonal, 5 from a corner, 6 from the centre) and variants 1 to 4. Kinds 20 to 23 have no
 // type of the viewer's and are left out.
