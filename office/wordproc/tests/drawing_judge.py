@@ -11,7 +11,7 @@
     arc NAME PNG STYLE STROKE X Y W H QUADRANT         (the box bounds the quarter ellipse)
     pie NAME PNG STYLE STROKE X Y W H START END        (degrees anticlockwise from 3 o'clock)
     curve NAME PNG STYLE STROKE CLOSED X0 Y0 X1 Y1 ... (a cubic Bezier chain: 3n + 1 points)
-    preset NAME PNG STYLE STROKE X Y W H TYPE [MODIFIERS...] [drawingml PRESET [NAME=VALUE...]] [shaded]
+    preset NAME PNG STYLE STROKE X Y W H TYPE [MODIFIERS...] [drawingml PRESET [square] [NAME=VALUE...]] [shaded]
     arrow NAME PNG STROKE X1 Y1 X2 Y2 KIND SIZE        (a line with that head at both ends)
     polyarrow NAME PNG STROKE KIND SIZE X1 Y1 X2 Y2 ... (an open polyline with the heads)
     arcarrow NAME PNG STROKE X Y W H QUADRANT KIND SIZE (a quarter arc, as `arc`, with the heads)
@@ -23,7 +23,8 @@ modifiers; rounded rectangles, arcs and curves as draw:path from their own geome
 ellipse sections), one page an object, renders them and prints NAME IOU per case: the fill masks'
 IoU for filled objects, the stroke masks' for outlined ones. A preset with a `drawingml` part is
 also written as that DrawingML preset (`a:prstGeom` with the adjust values as its `a:avLst`, the
-same box, fill or line) into a PPTX (tests/pptx_render.py), rendered the same way, and its line
+same box, fill or line; with `square`, filled only, drawn in a square as wide as the box and its
+rendering stretched to the box) into a PPTX (tests/pptx_render.py), rendered the same way, and its line
 carries a second IoU against that rendering: NAME IOU DRAWINGML_IOU. A `shaded` preset (faces
 drawn lighter or darker, by each renderer's own arithmetic on black) is judged by silhouettes:
 a pixel of half ink or more counts whole, ours and theirs. Each dash case on a slant also gets a line
@@ -353,14 +354,38 @@ def coverage(pixels):
 
 
 def drawingml_slide(style, stroke, values, extra):
-    """The DrawingML part of a preset's words (after `drawingml`: the preset, then NAME=VALUE
-    adjust values) as a slide's shape, or None."""
+    """The DrawingML part of a preset's words (after `drawingml`: the preset, `square` or not,
+    then NAME=VALUE adjust values) as a slide's shape and, for a square one, the box (y, width,
+    height) its rendering is stretched to; or None."""
     if "drawingml" not in extra:
         return None
     words = extra[extra.index("drawingml") + 1:]
     x, y, w, h = values[:4]
-    guides = [tuple(word.split("=")) for word in words[1:]]
-    return pptx_render.shape(words[0], x, y, w, h, guides, None if style == "fill" else float(stroke))
+    guides = [tuple(word.split("=")) for word in words[1:] if "=" in word]
+    stroke = None if style == "fill" else float(stroke)
+    if "square" not in words:
+        return pptx_render.shape(words[0], x, y, w, h, guides, stroke), None
+    return pptx_render.shape(words[0], x, y, w, w, guides, stroke), (y, w, h)
+
+
+def stretched(pixels, y, side, height):
+    """A rendering of a preset in a square (top y, the side) stretched to the height, each row's
+    ink the exact area average of the square's rows it covers: the binary format's square grid
+    scaled to the box, which LibreOffice does not do for a DrawingML preset (it evaluates the
+    preset again in the scaled box). Only fills can be stretched so: a stroke would thin."""
+    ink = 255.0 - pixels.astype(numpy.float64)
+    rows = numpy.concatenate([numpy.zeros((1, ink.shape[1])), numpy.cumsum(ink, axis=0)])
+    scale = side / height
+
+    def integral(t):
+        t = numpy.clip(t, 0, ink.shape[0])
+        k = numpy.minimum(numpy.floor(t).astype(int), ink.shape[0] - 1)
+        return rows[k] + (t - k)[:, None] * ink[k]
+
+    j = numpy.arange(ink.shape[0], dtype=numpy.float64)
+    top, bottom = y + (j - y) * scale, y + (j + 1 - y) * scale
+    out = (integral(bottom) - integral(top)) / scale
+    return numpy.clip(255.0 - out, 0, 255)
 
 
 def judged(ours_pixels, theirs_pixels, style, shaded):
@@ -416,6 +441,8 @@ def main(cases_path):
         odg_extra = extra[:extra.index("drawingml")] if "drawingml" in extra else extra
         cases.append((name, png, style, kind, shape_xml(kind, style, stroke, values, odg_extra), stroke,
                       drawingml_slide(style, stroke, values, extra) if kind == "preset" else None, shaded))
+        if style != "fill" and cases[-1][6] is not None and cases[-1][6][1] is not None:
+            raise ValueError(f"{name}: a stretched square rendering thins the stroke")
     strokes = {case[5] for case in cases}
     shadows = {case[2] for case in cases if case[2].startswith("shadow")}
     dashes = {(int(float(words[-1])), words[3]) for words in (line.split() for line in open(cases_path, encoding="utf-8"))
@@ -423,7 +450,7 @@ def main(cases_path):
     common, dashed = dash_styles(dashes)
     document = odg_render.flat_odg(width, height, graphic_styles(strokes, shadows) + dashed + open_head_styles(strokes),
                                    [case[4] for case in cases], common)
-    slides = [case[6] for case in cases if case[6] is not None]
+    slides = [case[6][0] for case in cases if case[6] is not None]
     images, slide_images = render_both(width, height, document, slides)
     if len(images) != len(cases) or len(slide_images) != len(slides):
         print(f"pages {len(images)} of {len(cases)}, slides {len(slide_images)} of {len(slides)}")
@@ -437,7 +464,10 @@ def main(cases_path):
         if dump:
             odg_render.write_difference(os.path.join(dump, f"{name}.pgm"), ours, theirs)
         if drawingml is not None:
-            ours, theirs = judged(ours_pixels, next(slide), style, shaded)
+            slide_pixels = next(slide)
+            if drawingml[1] is not None:
+                slide_pixels = stretched(slide_pixels, *drawingml[1])
+            ours, theirs = judged(ours_pixels, slide_pixels, style, shaded)
             verdict += f" {odg_render.iou(ours, theirs):.4f}"
             if dump:
                 odg_render.write_difference(os.path.join(dump, f"{name}.drawingml.pgm"), ours, theirs)

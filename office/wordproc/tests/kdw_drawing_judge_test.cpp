@@ -149,7 +149,7 @@ const std::vector<Preset>& PresetTable()
         {13, "right-arrow", "rightArrow", Reference::Odg, false, {{0, 0}, {21600, 8000}}},
         {15, "pentagon-right", "homePlate", Reference::Odg, false, {{0}, {21600}}},
         {16, "cube", "cube", Reference::Odg, false, {{0}, {21600}}},
-        {17, "mso-spt17", "wedgeRoundRectCallout", Reference::Odg, true, {}},
+        {17, "mso-spt17", "wedgeRoundRectCallout", Reference::DrawingML, true, {}},
         {18, "mso-spt18", "star16", Reference::DrawingML, false, {}},
         // Angles in 16.16 fixed degrees: a start past the end, and a sweep of most of the turn.
         {19, "mso-spt19", "arc", Reference::Odg, true, {{kDegree * 200, kDegree * 45}, {kDegree * 30, kDegree * 300}}},
@@ -202,7 +202,7 @@ const std::vector<Preset>& PresetTable()
         {62,
          "round-rectangular-callout",
          "wedgeRoundRectCallout",
-         Reference::Odg,
+         Reference::DrawingML,
          true,
          {{-8000, -8000}, {30000, 30000}}},
         {63, "round-callout", "wedgeEllipseCallout", Reference::DrawingML, true, {{-8000, -8000}, {30000, 30000}}},
@@ -267,7 +267,7 @@ const std::vector<Preset>& PresetTable()
         {88, "right-brace", "rightBrace", Reference::DrawingML, true, {{0, 0}, {5400, 21600}}},
         {89, "mso-spt89", "leftUpArrow", Reference::Odg, false, {{6500, 15000, 2000}, {10000, 20000, 7000}}},
         {90, "mso-spt90", "bentUpArrow", Reference::Odg, false, {{6500, 15000, 2000}, {10000, 20000, 7000}}},
-        {91, "mso-spt91", "bentArrow", Reference::Odg, true, {{12960, 1000}, {20000, 6000}}},
+        {91, "mso-spt91", "bentArrow", Reference::DrawingML, true, {{12960, 1000}, {20000, 6000}}},
         {92, "star24", "star24", Reference::DrawingML, false, {{0}, {9000}}},
         {93, "striped-right-arrow", "stripedRightArrow", Reference::Odg, false, {{3375, 0}, {19000, 10000}}},
         {94, "notched-right-arrow", "notchedRightArrow", Reference::Odg, false, {{2000, 0}, {19000, 10000}}},
@@ -276,11 +276,11 @@ const std::vector<Preset>& PresetTable()
         {97, "vertical-scroll", "verticalScroll", Reference::Odg, true, {{0}, {5400}}},
         {98, "horizontal-scroll", "horizontalScroll", Reference::Odg, true, {{0}, {5400}}},
         {99, "circular-arrow", "circularArrow", Reference::Odg, true, {}},
-        {101, "mso-spt101", "uturnArrow", Reference::Odg, true, {}},
-        {102, "mso-spt102", "curvedRightArrow", Reference::Odg, true, {}},
-        {103, "mso-spt103", "curvedLeftArrow", Reference::Odg, true, {}},
-        {104, "mso-spt104", "curvedUpArrow", Reference::Odg, true, {}},
-        {105, "mso-spt105", "curvedDownArrow", Reference::Odg, true, {}},
+        {101, "mso-spt101", "uturnArrow", Reference::DrawingML, true, {}},
+        {102, "mso-spt102", "curvedRightArrow", Reference::DrawingML, true, {}},
+        {103, "mso-spt103", "curvedLeftArrow", Reference::DrawingML, true, {}},
+        {104, "mso-spt104", "curvedUpArrow", Reference::DrawingML, true, {}},
+        {105, "mso-spt105", "curvedDownArrow", Reference::DrawingML, true, {}},
         {106, "cloud-callout", "cloudCallout", Reference::Odg, true, {{-8000, -8000}, {30000, 30000}}},
         {107, "mso-spt107", "ellipseRibbon", Reference::Odg, true, {}},
         {108, "mso-spt108", "ellipseRibbon2", Reference::Odg, true, {}},
@@ -323,7 +323,7 @@ const std::vector<Preset>& PresetTable()
          Reference::Odg,
          false,
          {First(kCalloutLow, 4), First(kCalloutHigh, 4)}},
-        {182, "mso-spt182", "leftRightUpArrow", Reference::Odg, false, {{2000, 6000, 0}, {8000, 10000, 6000}}},
+        {182, "mso-spt182", "leftRightUpArrow", Reference::DrawingML, false, {{2000, 6000, 0}, {8000, 10000, 6000}}},
         {183, "sun", "sun", Reference::DrawingML, true, {{2700}, {10125}}},
         {184, "moon", "moon", Reference::DrawingML, true, {{1000}, {18900}}},
         {185, "bracket-pair", "bracketPair", Reference::DrawingML, true, {{0}, {10800}}},
@@ -355,10 +355,13 @@ const std::vector<Preset>& PresetTable()
 // binary build ended with; none, the DrawingML defaults; the slots scaled from 21600 to 100000,
 // as they are or with x, y pairs read y, x as the line callouts' are), each accepted only when
 // the engine's DrawingML build of those values makes the binary build's outline: the same
-// segments and every point within half a pixel.
+// segments and every point within half a pixel. A binary build on the square grid stretches
+// with both sides of the box, where DrawingML scales by the shorter one: its values are also
+// sought for the preset drawn in a square and stretched to the box, as a group scales it.
 struct DrawingMLValues {
     std::optional<std::string> guides;  // ` NAME=VALUE` words; none: the set is judged against the ODG alone
     const char* how;
+    bool square = false;  // drawn in a square box stretched to the case's box
     // The outline shades faces lighter or darker: both renderers shade black by their own
     // arithmetic (ours keeps it black), so a filled case is judged by its silhouettes.
     bool shaded = false;
@@ -413,6 +416,7 @@ bool SameOutline(const KDWShape& a, const KDWShape& b)
 struct Candidate {
     std::vector<std::optional<int32_t>> values;
     const char* how;
+    bool square = false;
 };
 
 // Where a binary slot measures from the other edge or from the middle, the DrawingML slot
@@ -429,12 +433,15 @@ constexpr SlotReading kSlotReadings[] = {
     {-10800, 1, "the preset table's conversions inverted on the slots less 10800"},
 };
 
+// The side of the square a square candidate is built in: the box's width.
+int32_t SquareSide(const KDWShape& binary) { return binary.sizeInfo.width; }
+
 Candidate InvertedTable(const kdw_preset::Row& row, const KDWShape& binary, const std::vector<int32_t>& slots,
-                        const SlotReading& reading)
+                        const SlotReading& reading, bool square)
 {
     const double w = binary.sizeInfo.width;
-    const double h = binary.sizeInfo.height;
-    Candidate c{{}, reading.how};
+    const double h = square ? SquareSide(binary) : binary.sizeInfo.height;
+    Candidate c{{}, reading.how, square};
     for (int i = 0; i < row.drawingMLCount; ++i) {
         const kdw_preset::DrawingMLAdjust& r = row.drawingML[i];
         const auto from = static_cast<size_t>(r.from);
@@ -450,10 +457,10 @@ Candidate InvertedTable(const kdw_preset::Row& row, const KDWShape& binary, cons
     return c;
 }
 
-Candidate ScaledSlots(const std::vector<int32_t>& slots, size_t count, bool pairsSwapped)
+Candidate ScaledSlots(const std::vector<int32_t>& slots, size_t count, bool pairsSwapped, bool square = false)
 {
     Candidate c{std::vector<std::optional<int32_t>>(count),
-                pairsSwapped ? "slots scaled to 100000, pairs read y, x" : "slots scaled to 100000"};
+                pairsSwapped ? "slots scaled to 100000, pairs read y, x" : "slots scaled to 100000", square};
     for (size_t i = 0; i < count; ++i) {
         const size_t slot = pairsSwapped ? (i ^ 1) : i;
         c.values[i] = static_cast<int32_t>(std::lround(slots[slot] * 100000.0 / 21600));
@@ -465,10 +472,12 @@ Candidate ScaledSlots(const std::vector<int32_t>& slots, size_t count, bool pair
 bool DrawsTheSame(const KDWShape& binary, const Candidate& c)
 {
     const auto destroy = [](KDWShape* s) { gKDWShapeHooks.destroy(s); };
+    const int32_t w = binary.sizeInfo.width;
+    const int32_t h = binary.sizeInfo.height;
+    const int32_t side = SquareSide(binary);
+    const BPoint origin = binary.sizeInfo.origin;
     std::unique_ptr<KDWShape, decltype(destroy)> drawingML(
-        gKDWShapeHooks.create(binary.shapeType, binary.sizeInfo.origin.x, binary.sizeInfo.origin.y,
-                              binary.sizeInfo.width, binary.sizeInfo.height),
-        destroy);
+        gKDWShapeHooks.create(binary.shapeType, origin.x, origin.y, w, c.square ? side : h), destroy);
     if (drawingML == nullptr || c.values.size() > std::size(drawingML->adjust)) {
         return false;
     }
@@ -478,6 +487,14 @@ bool DrawsTheSame(const KDWShape& binary, const Candidate& c)
         drawingML->adjustGiven[i] = c.values[i] ? 1 : 0;
     }
     drawingML->makeUnitShape();
+    if (c.square && side != h) {
+        BPointArray& points = drawingML->points;
+        for (uint32_t i = 0; i < points.count(); ++i) {
+            const BPoint p = points.point(i);
+            points.setPoint(
+                i, p.x, origin.y + static_cast<int32_t>(std::lround((p.y - origin.y) * static_cast<double>(h) / side)));
+        }
+    }
     return SameOutline(binary, *drawingML);
 }
 
@@ -505,6 +522,41 @@ const KDWShape* TemplateShape(KDWPage& page)
     return tmpl != nullptr ? tmpl->CreateKDWShape(0) : nullptr;
 }
 
+// Rows whose builders convert in code: a DrawingML value as the length a binary slot gives on
+// the square grid, value = (from + sign x slot) x per / 21600.
+struct SlotLength {
+    int value;
+    int slot;
+    int32_t from;
+    int32_t sign;
+    int32_t per;
+};
+struct SlotLengths {
+    int16_t type;
+    std::vector<SlotLength> lengths;
+};
+const SlotLengths kSlotLengths[] = {
+    // The heads' half width and the shaft's from the centre line, the heads' length.
+    {182, {{0, 1, 10800, -1, 200000}, {1, 0, 10800, -1, 100000}, {2, 2, 0, 1, 100000}}},
+};
+
+std::optional<Candidate> SlotsAsLengths(const KDWShape& binary, const std::vector<int32_t>& slots)
+{
+    for (const SlotLengths& row : kSlotLengths) {
+        if (row.type != binary.shapeType) {
+            continue;
+        }
+        Candidate c{{}, "the slots read as the preset's lengths", true};
+        for (const SlotLength& l : row.lengths) {
+            c.values.resize(std::max(c.values.size(), static_cast<size_t>(l.value) + 1));
+            const double length = l.from + l.sign * static_cast<double>(slots[l.slot]);
+            c.values[static_cast<size_t>(l.value)] = static_cast<int32_t>(std::lround(length * l.per / 21600));
+        }
+        return c;
+    }
+    return std::nullopt;
+}
+
 // The DrawingML values for the preset's DrawingML rendering of the binary build (the exported
 // page's shape): the first candidate the engine draws alike; at the defaults otherwise the
 // DrawingML preset's own defaults; none for a preset without a DrawingML counterpart or a set
@@ -523,9 +575,14 @@ DrawingMLValues DrawingMLGuides(const Preset& preset, const std::vector<int32_t>
         std::copy_n(set.begin(), std::min(set.size(), slots.size()), slots.begin());
         std::vector<Candidate> candidates;
         if (const kdw_preset::Row* row = kdw_preset::RowFor(preset.type); row != nullptr && row->drawingMLCount > 0) {
-            for (const SlotReading& reading : kSlotReadings) {
-                candidates.push_back(InvertedTable(*row, *binary, slots, reading));
+            for (const bool square : {false, true}) {
+                for (const SlotReading& reading : kSlotReadings) {
+                    candidates.push_back(InvertedTable(*row, *binary, slots, reading, square));
+                }
             }
+        }
+        if (std::optional<Candidate> lengths = SlotsAsLengths(*binary, slots)) {
+            candidates.push_back(*lengths);
         }
         if (defaults) {
             candidates.push_back({{}, "the DrawingML defaults draw the same"});  // no values asked for
@@ -540,17 +597,18 @@ DrawingMLValues DrawingMLGuides(const Preset& preset, const std::vector<int32_t>
             if (count % 2 == 0) {
                 candidates.push_back(ScaledSlots(slots, count, true));
             }
+            candidates.push_back(ScaledSlots(slots, count, false, true));
         }
         for (const Candidate& c : candidates) {
             if (DrawsTheSame(*binary, c)) {
-                return {GuideWords(c), c.how, shaded, true};
+                return {GuideWords(c), c.how, c.square, shaded, true};
             }
         }
     }
     if (defaults) {
-        return {std::string(), "no conversion known: DrawingML's own defaults", shaded};
+        return {std::string(), "no conversion known: DrawingML's own defaults", false, shaded};
     }
-    return {std::nullopt, "no conversion known: the ODG alone", shaded};
+    return {std::nullopt, "no conversion known: the ODG alone", false, shaded};
 }
 
 // A preset case's reference: the DrawingML preset only where its row follows it and the engine
@@ -581,8 +639,7 @@ const std::vector<Known>& KnownBelow()
          {"pie_100_110_outlined"}},
         {"open: the preset engine's outline strays up to a pixel or two from LibreOffice's preset "
          "(curves and joins through whole-pixel device points, thin bands at the extremes)",
-         {"17_mso-spt17_0_filled",
-          "41_mso-spt41_0_outlined",
+         {"41_mso-spt41_0_outlined",
           "41_mso-spt41_1_outlined",
           "41_mso-spt41_2_outlined",
           "43_mso-spt43_0_outlined",
@@ -619,15 +676,11 @@ const std::vector<Known>& KnownBelow()
           "90_mso-spt90_0_outlined",
           "90_mso-spt90_1_filled",
           "90_mso-spt90_1_outlined",
-          "91_mso-spt91_0_filled",
           "91_mso-spt91_1_outlined",
           "94_notched-right-arrow_1_filled",
           "94_notched-right-arrow_2_filled",
           "96_smiley_1_outlined",
-          "101_mso-spt101_0_filled",
-          "102_mso-spt102_0_filled",
           "103_mso-spt103_0_outlined",
-          "104_mso-spt104_0_filled",
           "105_mso-spt105_0_outlined",
           "106_cloud-callout_0_outlined",
           "106_cloud-callout_1_outlined",
@@ -641,38 +694,25 @@ const std::vector<Known>& KnownBelow()
           "192_mso-spt192_0_filled"}},
         {"open: the outline differs from LibreOffice's preset of the same number (shifted parts, other "
          "curves or icons, or nothing drawn)",
-         {"17_mso-spt17_0_outlined",
-          "62_round-rectangular-callout_1_outlined",
-          "62_round-rectangular-callout_2_outlined",
-          "91_mso-spt91_0_outlined",
-          "91_mso-spt91_2_filled",
-          "91_mso-spt91_2_outlined",
-          "97_vertical-scroll_0_outlined",
-          "97_vertical-scroll_2_outlined",
-          "98_horizontal-scroll_0_outlined",
-          "98_horizontal-scroll_2_outlined",
-          "99_circular-arrow_0_filled",
-          "99_circular-arrow_0_outlined",
-          "101_mso-spt101_0_outlined",
-          "102_mso-spt102_0_outlined",
-          "104_mso-spt104_0_outlined",
-          "107_mso-spt107_0_outlined",
-          "108_mso-spt108_0_outlined",
-          "182_mso-spt182_0_filled",
-          "182_mso-spt182_0_outlined",
-          "182_mso-spt182_1_filled",
-          "182_mso-spt182_1_outlined",
-          "182_mso-spt182_2_filled",
-          "182_mso-spt182_2_outlined",
-          "190_mso-spt190_0_outlined",
-          "191_mso-spt191_0_outlined",
-          "192_mso-spt192_0_outlined",
-          "195_mso-spt195_0_outlined",
-          "196_mso-spt196_0_outlined",
-          "197_mso-spt197_0_outlined",
-          "198_mso-spt198_0_outlined",
-          "199_mso-spt199_0_outlined",
+         {"91_mso-spt91_2_filled", "91_mso-spt91_2_outlined", "97_vertical-scroll_0_outlined",
+          "97_vertical-scroll_2_outlined", "98_horizontal-scroll_0_outlined", "98_horizontal-scroll_2_outlined",
+          "99_circular-arrow_0_filled", "99_circular-arrow_0_outlined", "107_mso-spt107_0_outlined",
+          "108_mso-spt108_0_outlined", "190_mso-spt190_0_outlined", "191_mso-spt191_0_outlined",
+          "192_mso-spt192_0_outlined", "195_mso-spt195_0_outlined", "196_mso-spt196_0_outlined",
+          "197_mso-spt197_0_outlined", "198_mso-spt198_0_outlined", "199_mso-spt199_0_outlined",
           "200_mso-spt200_0_outlined"}},
+        {"LibreOffice's: its preset of the binary number draws another outline, where the engine draws the "
+         "DrawingML preset of the same name on the binary format's square grid stretched to the box; the "
+         "filled case at these values agrees with that preset rendered by LibreOffice in a square and "
+         "stretched (a stretched rendering cannot judge a stroke, so the outline stays held to the ODG)",
+         {"17_mso-spt17_0_outlined", "91_mso-spt91_0_outlined", "101_mso-spt101_0_outlined",
+          "102_mso-spt102_0_outlined", "104_mso-spt104_0_outlined", "182_mso-spt182_0_outlined",
+          "182_mso-spt182_1_outlined", "182_mso-spt182_2_outlined", "62_round-rectangular-callout_1_outlined",
+          "62_round-rectangular-callout_2_outlined"}},
+        {"open: against the DrawingML fill stretched from a square the thin extreme's geometry agrees (43 pixels "
+         "LibreOffice's only at half coverage): its bars of 10 and 15 pixels lose on their anti-aliased edges, "
+         "part of which the rows' area stretch may blur",
+         {"182_mso-spt182_2_filled"}},
         {"tie: the far extreme puts the rectangular callout's tip on the box's diagonal, where the wedge may "
          "leave either side; LibreOffice breaks the tie to the bottom, ours to the right",
          {"61_rectangular-callout_2_filled", "61_rectangular-callout_2_outlined"}},
@@ -924,11 +964,21 @@ protected:
                                          (!preset.differsOutlinedOnly || look == Look::Outlined);
                     std::string line = "preset " + Style(look) + " " + Box(box) + " " + preset.name + modifiers;
                     Judge(f, name, line, threshold, differs ? preset.differs : nullptr, [&](KDWPage& page) {
-                        const DrawingMLValues values = DrawingMLGuides(preset, sets[s], TemplateShape(page));
+                        DrawingMLValues values = DrawingMLGuides(preset, sets[s], TemplateShape(page));
+                        if (values.square && look == Look::Outlined) {
+                            // A stretched rendering thins the stroke across the stretch.
+                            values.guides.reset();
+                        }
                         std::cout << "[ drawingml ] " << name << ": " << values.how
+                                  << (values.square
+                                          ? look == Look::Outlined
+                                                ? ", in a square stretched to the box: outlined, the ODG alone"
+                                                : ", in a square stretched to the box"
+                                          : "")
                                   << (values.guides ? *values.guides : std::string()) << "\n";
                         heldTo[name] = HeldTo(preset, values);
-                        return (values.guides ? " drawingml " + std::string(preset.drawingML) + *values.guides
+                        return (values.guides ? " drawingml " + std::string(preset.drawingML) +
+                                                    (values.square ? " square" : "") + *values.guides
                                               : std::string()) +
                                (values.shaded && look == Look::Filled ? " shaded" : "");
                     });
@@ -1207,6 +1257,7 @@ TEST_F(DrawingJudge, BinaryAdjustValuesFindTheDrawingMLValuesOfTheSameOutline)
         int16_t type;
         std::vector<int32_t> set;
         std::optional<std::string> guides;
+        bool square = false;  // found for the preset in a square stretched to the box
     };
     const Case table[] = {
         {2, {}, " adj=16667"},                     // the default converted
@@ -1217,6 +1268,12 @@ TEST_F(DrawingJudge, BinaryAdjustValuesFindTheDrawingMLValuesOfTheSameOutline)
         {8, {10800}, std::nullopt},   // and the set is left to the ODG
         {23, {10800}, std::nullopt},  // a ring of the box's two thicknesses: no single one
         {201, {}, ""},                // a plain box: DrawingML's own defaults
+        // Square-grid builds, whose lengths stretch with both sides: the table inverted on the
+        // square, and the slots the bent arrow re-expresses scaled.
+        {17, {}, " adj1=-43519 adj2=70000 adj3=16620", true},
+        {91, {}, " adj1=29435 adj2=28144 adj3=30093 adj4=56287", true},
+        {182, {}, " adj1=20370 adj2=19907 adj3=28704", true},  // slots read as lengths
+        {182, {8000, 10000, 6000}, " adj1=7407 adj2=12963 adj3=27778", true},
     };
     for (const Case& c : table) {
         const Preset* preset = PresetOf(c.type);
@@ -1225,6 +1282,7 @@ TEST_F(DrawingJudge, BinaryAdjustValuesFindTheDrawingMLValuesOfTheSameOutline)
         ASSERT_NE(binary, nullptr) << c.type;
         const DrawingMLValues values = DrawingMLGuides(*preset, c.set, binary.get());
         EXPECT_EQ(values.guides, c.guides) << c.type << ": " << values.how;
+        EXPECT_EQ(values.square, c.square) << c.type << ": " << values.how;
     }
 }
 
@@ -1258,6 +1316,26 @@ TEST_F(DrawingJudge, OnlyConfirmedDrawingMLValuesHoldACase)
         const DrawingMLValues values = DrawingMLGuides(*preset, c.set, binary.get());
         EXPECT_EQ(HeldTo(*preset, values), c.held) << c.type << ": " << values.how;
     }
+}
+
+// The square rendering's stretch to the box: each row's ink is the area of the square's rows
+// it covers, over the stretch, so a band lands where the stretched outline puts it and
+// keeps its ink; a partly inked pixel shares out by its overlap.
+TEST_F(DrawingJudge, SquareRenderingsStretchByTheirRowsAreas)
+{
+    const std::string program =
+        "import runpy, numpy\n"
+        "m = runpy.run_path('" WORDPROC_TESTS_DIR
+        "/drawing_judge.py')\n"
+        "square = numpy.full((12, 4), 255.0)\n"
+        "square[2:7, :] = 0\n"
+        "square[9, 1] = 127.5\n"
+        "ink = (255 - m['stretched'](square, 1.0, 10.0, 7.0)) / 255\n"
+        "want = numpy.zeros((12, 4))\n"
+        "want[1], want[2:5], want[5] = 0.3, 1, 0.2\n"
+        "want[6, 1], want[7, 1] = 0.2, 0.15\n"
+        "print('bad', int((abs(ink - want) > 1e-9).sum()))\n";
+    EXPECT_EQ(RunPython(program), "bad 0\n");
 }
 
 // The brush's gradient kinds by what they mean in the viewer's types (1 down, 2 across, 3 and 4
