@@ -559,12 +559,15 @@ const std::vector<Known>& KnownBelow()
         {"open: a sliver pie's outline joins at its 10-degree centre with a mitre cut at the stroker's limit, "
          "reaching a few pixels past LibreOffice's join there",
          {"pie_100_110_outlined"}},
+        {"the engine's: its device points are whole pixels (each twips point rounded by twips2DeviceX), "
+         "and the leader runs through them, up to half a pixel from the unrounded points LibreOffice "
+         "strokes; ours covers the exact stroke through the whole points to 0.988 or more "
+         "(LeadersCoverTheExactStrokeOfTheirWholePixelPoints), LibreOffice's to 0.85 to 0.94",
+         {"41_mso-spt41_0_outlined", "41_mso-spt41_1_outlined", "41_mso-spt41_2_outlined", "178_mso-spt178_1_outlined",
+          "178_mso-spt178_2_outlined"}},
         {"open: the preset engine's outline strays up to a pixel or two from LibreOffice's preset "
          "(curves and joins through whole-pixel device points, thin bands at the extremes)",
          {"17_mso-spt17_0_filled",
-          "41_mso-spt41_0_outlined",
-          "41_mso-spt41_1_outlined",
-          "41_mso-spt41_2_outlined",
           "43_mso-spt43_0_outlined",
           "44_mso-spt44_0_outlined",
           "45_mso-spt45_0_outlined",
@@ -612,8 +615,6 @@ const std::vector<Known>& KnownBelow()
           "106_cloud-callout_0_outlined",
           "106_cloud-callout_1_outlined",
           "106_cloud-callout_2_outlined",
-          "178_mso-spt178_1_outlined",
-          "178_mso-spt178_2_outlined",
           "179_mso-spt179_1_outlined",
           "179_mso-spt179_2_outlined",
           "186_brace-pair_0_outlined",
@@ -1001,11 +1002,42 @@ protected:
         }
     }
 
-    // The painted dashes against the exact coverage of their outline, computed by the judge
-    // alone: where LibreOffice's rendering and ours part, this tells whose dashes stray.
-    void ExactDashVerdicts()
+    // The one-leader callouts (41 and 178, each with its own defaults) at their default and
+    // two far leaders, outlined, each adjust given: the judge computes the leader's device
+    // points from the box and the adjust values alone.
+    void JudgeLeaders()
     {
-        const std::string path = folder.path() + "/dashes.txt";
+        const BRect box(1500, 1200, 4500, 3300);
+        const struct Leader {
+            int16_t type;
+            std::vector<int32_t> defaults;
+        } leaders[] = {{41, {-8280, 24300, -1800, 4050}}, {178, {-1800, 24300, -1800, 4050}}};
+        for (const Leader& leader : leaders) {
+            const std::vector<int32_t> sets[] = {leader.defaults, First(kCalloutLow, 4), First(kCalloutHigh, 4)};
+            for (size_t s = 0; s < std::size(sets); ++s) {
+                CFrame* f = ListedFrame(CFrame::kRect, box);
+                Put<CDrawRoundRect>(f, Look::Outlined);
+                CShape* shape = CShape::createShape(leader.type, box, false, false);
+                ASSERT_NE(shape, nullptr);
+                f->setShape(shape);
+                Dress(*shape, Look::Outlined);
+                std::string line = "leader 8 " + std::to_string(box.left) + " " + std::to_string(box.top) + " " +
+                                   std::to_string(box.right - box.left) + " " + std::to_string(box.bottom - box.top);
+                for (size_t i = 0; i < sets[s].size(); ++i) {
+                    shape->adjust.set[i] = 1;
+                    shape->adjust.value[i] = sets[s][i];
+                    line += " " + std::to_string(sets[s][i]);
+                }
+                Judge(f, "leader_" + std::to_string(leader.type) + "_" + std::to_string(s), line, 0.98);
+            }
+        }
+    }
+
+    // The painted dashes and leaders against the exact coverage of their outline, computed by
+    // the judge alone: where LibreOffice's rendering and ours part, this tells whose stray.
+    void ExactVerdicts()
+    {
+        const std::string path = folder.path() + "/exact.txt";
         std::ofstream(path) << cases.str();
         const std::string out =
             RunPython("import runpy, sys\nsys.argv = ['drawing_judge.py', '--exact', '" + path +
@@ -1098,7 +1130,15 @@ protected:
 TEST_F(DrawingJudge, DashesCoverTheirExactOutline)
 {
     JudgeDashes();
-    ExactDashVerdicts();
+    ExactVerdicts();
+}
+
+// Each one-leader callout's painted leader against the exact stroke through its points rounded
+// to whole device pixels, as the shape engine's device points are.
+TEST_F(DrawingJudge, LeadersCoverTheExactStrokeOfTheirWholePixelPoints)
+{
+    JudgeLeaders();
+    ExactVerdicts();
 }
 
 TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
