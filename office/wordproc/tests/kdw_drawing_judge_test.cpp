@@ -564,7 +564,7 @@ const std::vector<Known>& KnownBelow()
          "strokes; ours covers the exact stroke through the whole points to 0.988 or more "
          "(LeadersCoverTheExactStrokeOfTheirWholePixelPoints), LibreOffice's to 0.85 to 0.94",
          {"41_mso-spt41_0_outlined", "41_mso-spt41_1_outlined", "41_mso-spt41_2_outlined", "178_mso-spt178_1_outlined",
-          "178_mso-spt178_2_outlined"}},
+          "178_mso-spt178_2_outlined", "179_mso-spt179_1_outlined", "179_mso-spt179_2_outlined"}},
         {"open: the preset engine's outline strays up to a pixel or two from LibreOffice's preset "
          "(curves and joins through whole-pixel device points, thin bands at the extremes)",
          {"17_mso-spt17_0_filled",
@@ -615,8 +615,6 @@ const std::vector<Known>& KnownBelow()
           "106_cloud-callout_0_outlined",
           "106_cloud-callout_1_outlined",
           "106_cloud-callout_2_outlined",
-          "179_mso-spt179_1_outlined",
-          "179_mso-spt179_2_outlined",
           "186_brace-pair_0_outlined",
           "188_mso-spt188_2_outlined",
           "192_mso-spt192_0_filled"}},
@@ -1002,7 +1000,7 @@ protected:
         }
     }
 
-    // The one-leader callouts (41 and 178, each with its own defaults) at their default and
+    // The one-leader callouts (41, 178 and 179, each with its own defaults) at their default and
     // two far leaders, outlined, each adjust given: the judge computes the leader's device
     // points from the box and the adjust values alone.
     void JudgeLeaders()
@@ -1011,7 +1009,8 @@ protected:
         const struct Leader {
             int16_t type;
             std::vector<int32_t> defaults;
-        } leaders[] = {{41, {-8280, 24300, -1800, 4050}}, {178, {-1800, 24300, -1800, 4050}}};
+        } leaders[] = {
+            {41, {-8280, 24300, -1800, 4050}}, {178, {-1800, 24300, -1800, 4050}}, {179, {-1800, 24300, -1800, 4050}}};
         for (const Leader& leader : leaders) {
             const std::vector<int32_t> sets[] = {leader.defaults, First(kCalloutLow, 4), First(kCalloutHigh, 4)};
             for (size_t s = 0; s < std::size(sets); ++s) {
