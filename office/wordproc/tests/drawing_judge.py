@@ -16,8 +16,8 @@
     polyarrow NAME PNG STROKE KIND SIZE X1 Y1 X2 Y2 ... (an open polyline with the heads)
     arcarrow NAME PNG STROKE X Y W H QUADRANT KIND SIZE (a quarter arc, as `arc`, with the heads)
     dash NAME PNG STROKE X1 Y1 X2 Y2 STYLE             (a line of the pen's dash style 2 to 9)
-    leader NAME PNG STROKE LEFT TOP W H A1 A2 A3 A4    (a one-leader callout: box in twips,
-                                                        its leader's adjust values; --exact only)
+    leader NAME PNG STROKE LEFT TOP W H A1 A2 A3 A4 [accent]  (a one-leader callout: box in
+                                  twips, its leader's adjust values, its accent bar; --exact only)
 where PNG is the page painter's picture of the exported page holding that object alone. It
 writes each object from its geometry as LibreOffice's own shape (draw:line, draw:rect,
 draw:ellipse, draw:polygon, draw:polyline, draw:custom-shape with the preset's type and
@@ -520,9 +520,15 @@ def exact_main(cases_path):
             x1, y1, x2, y2 = (float(v) for v in words[4:8])
             exact = exact_dash_coverage(ours.shape, x1, y1, x2, y2, stroke, int(words[8]))
         else:
-            values = [int(v) for v in words[4:]]
-            (x1, y1), (x2, y2) = leader_points(*values[:4], values[4:8])
+            accent = words[-1] == "accent"
+            values = [int(v) for v in words[4:len(words) - accent]]
+            adjusts = values[4:8]
+            (x1, y1), (x2, y2) = leader_points(*values[:4], adjusts)
             exact = exact_line_coverage(ours.shape, x1, y1, x2, y2, float(stroke))
+            if accent:
+                # The accent bar stands at the last leader point's x, the box's height.
+                (x1, y1), (x2, y2) = leader_points(*values[:4], [adjusts[2], 0, adjusts[2], 21600])
+                exact = numpy.maximum(exact, exact_line_coverage(ours.shape, x1, y1, x2, y2, float(stroke)))
         print(f"{name} {odg_render.iou(ours, exact):.4f}")
 
 

@@ -564,12 +564,12 @@ const std::vector<Known>& KnownBelow()
          "strokes; ours covers the exact stroke through the whole points to 0.988 or more "
          "(LeadersCoverTheExactStrokeOfTheirWholePixelPoints), LibreOffice's to 0.85 to 0.94",
          {"41_mso-spt41_0_outlined", "41_mso-spt41_1_outlined", "41_mso-spt41_2_outlined", "178_mso-spt178_1_outlined",
-          "178_mso-spt178_2_outlined", "179_mso-spt179_1_outlined", "179_mso-spt179_2_outlined"}},
+          "178_mso-spt178_2_outlined", "179_mso-spt179_1_outlined", "179_mso-spt179_2_outlined",
+          "44_mso-spt44_0_outlined"}},
         {"open: the preset engine's outline strays up to a pixel or two from LibreOffice's preset "
          "(curves and joins through whole-pixel device points, thin bands at the extremes)",
          {"17_mso-spt17_0_filled",
           "43_mso-spt43_0_outlined",
-          "44_mso-spt44_0_outlined",
           "45_mso-spt45_0_outlined",
           "53_mso-spt53_0_outlined",
           "53_mso-spt53_2_outlined",
@@ -1000,7 +1000,7 @@ protected:
         }
     }
 
-    // The one-leader callouts (41, 178 and 179, each with its own defaults) at their default and
+    // The one-leader callouts (41, 178, 179, and 44 with its accent bar) at their defaults and
     // two far leaders, outlined, each adjust given: the judge computes the leader's device
     // points from the box and the adjust values alone.
     void JudgeLeaders()
@@ -1009,8 +1009,11 @@ protected:
         const struct Leader {
             int16_t type;
             std::vector<int32_t> defaults;
-        } leaders[] = {
-            {41, {-8280, 24300, -1800, 4050}}, {178, {-1800, 24300, -1800, 4050}}, {179, {-1800, 24300, -1800, 4050}}};
+            bool accent;  // a bar at the leader's last x, the box's height
+        } leaders[] = {{41, {-8280, 24300, -1800, 4050}, false},
+                       {178, {-1800, 24300, -1800, 4050}, false},
+                       {179, {-1800, 24300, -1800, 4050}, false},
+                       {44, {-8280, 24300, -1800, 4050}, true}};
         for (const Leader& leader : leaders) {
             const std::vector<int32_t> sets[] = {leader.defaults, First(kCalloutLow, 4), First(kCalloutHigh, 4)};
             for (size_t s = 0; s < std::size(sets); ++s) {
@@ -1027,7 +1030,8 @@ protected:
                     shape->adjust.value[i] = sets[s][i];
                     line += " " + std::to_string(sets[s][i]);
                 }
-                Judge(f, "leader_" + std::to_string(leader.type) + "_" + std::to_string(s), line, 0.98);
+                Judge(f, "leader_" + std::to_string(leader.type) + "_" + std::to_string(s),
+                      line + (leader.accent ? " accent" : ""), 0.98);
             }
         }
     }
