@@ -16,6 +16,8 @@
     polyarrow NAME PNG STROKE KIND SIZE X1 Y1 X2 Y2 ... (an open polyline with the heads)
     arcarrow NAME PNG STROKE X Y W H QUADRANT KIND SIZE (a quarter arc, as `arc`, with the heads)
     dash NAME PNG STROKE X1 Y1 X2 Y2 STYLE             (a line of the pen's dash style 2 to 9)
+    leader NAME PNG STROKE LEFT TOP W H A1 A2 A3 A4 [accent]  (a one-leader callout: box in
+                                  twips, its leader's adjust values, its accent bar; --exact only)
 where PNG is the page painter's picture of the exported page holding that object alone. It
 writes each object from its geometry as LibreOffice's own shape (draw:line, draw:rect,
 draw:ellipse, draw:polygon, draw:polyline, draw:custom-shape with the preset's type and
@@ -31,7 +33,8 @@ a pixel of half ink or more counts whole, ours and theirs. Each dash case on a s
 `exact NAME OURS THEIRS INK`: both renderings against the dashes' exact outline, and
 LibreOffice's ink over the exact outline's.
 
-`drawing_judge.py --exact CASES` judges the dash cases alone against their exact outline.
+`drawing_judge.py --exact CASES` judges the dash and leader cases alone against their exact
+outline: a leader's is the stroke through its points rounded to whole device pixels.
 """
 import math
 import os
@@ -490,9 +493,16 @@ def exact_dash_coverage(shape, x1, y1, x2, y2, stroke, style, samples=16):
     """Each pixel's share of the dashed line's exact outline: butt ends, the style's dashes and
     gaps from the start point on, sampled `samples` times each way within the line's box."""
     width = float(stroke)
-    pattern = [length * width for pair in DASHES[style] for length in pair]
-    period = sum(pattern)
+    return exact_line_coverage(shape, x1, y1, x2, y2, width,
+                               [length * width for pair in DASHES[style] for length in pair], samples)
+
+
+def exact_line_coverage(shape, x1, y1, x2, y2, width, pattern=None, samples=16):
+    """Each pixel's share of a butt-ended line's exact outline, dashed by the (dash, gap, ...)
+    lengths of `pattern` from the start point on, or solid without one."""
     run = math.hypot(x2 - x1, y2 - y1)
+    pattern = pattern or [run + 1, 0]
+    period = sum(pattern)
     ux, uy = (x2 - x1) / run, (y2 - y1) / run
     out = numpy.zeros(shape)
     left, right = int(max(min(x1, x2) - width, 0)), int(min(max(x1, x2) + width + 1, shape[1]))
@@ -513,17 +523,59 @@ def exact_dash_coverage(shape, x1, y1, x2, y2, stroke, style, samples=16):
     return out
 
 
+# The engine's arithmetic of a device point, in single precision where it computes so.
+def engine_round(v):
+    """Halves away from zero."""
+    return int(v + 0.5) if v > 0 else -int(-v + 0.5)
+
+
+def engine_mul_div(a, b, c):
+    return engine_round(numpy.float32(numpy.float32(a * b) / numpy.float32(c)))
+
+
+def twips_to_device(twips, zoom=100, dpi=96):
+    """A whole device pixel: trunc(((x * 10) / 144000 + 5) / 10) of x = twips * dpi * zoom."""
+    x = numpy.float32(twips * dpi * zoom)
+    return int((numpy.float32(numpy.float32(x * 10) / 144000) + 5) / 10)
+
+
+def grid_to_twips(g, origin, size):
+    """A 21600-grid coordinate in page twips: the scale over the grid's 720/1270 twips, then the
+    grid value scaled, truncated, and taken back by 720/1270."""
+    scale = size / engine_mul_div(21600, 720, 1270)
+    return engine_mul_div(math.trunc(g * scale), 720, 1270) + origin
+
+
+def leader_points(left, top, width, height, adjusts):
+    """A line callout's leader in whole device pixels: adjust slots 2k - 1 and 2k are its k-th
+    point, x then y, in the box's 21600 grid; each point rounded to the pixel grid."""
+    return [(twips_to_device(grid_to_twips(adjusts[k], left, width)),
+             twips_to_device(grid_to_twips(adjusts[k + 1], top, height))) for k in range(0, len(adjusts), 2)]
+
+
 def exact_main(cases_path):
     """`drawing_judge.py --exact CASES`: each dash case's painted stroke against the exact
-    coverage of its dashes, NAME IOU a line; no renderer of another's in between."""
+    coverage of its dashes, and each leader case's against the exact stroke through its whole
+    device points, NAME IOU a line; no renderer of another's in between."""
     for line in open(cases_path, encoding="utf-8"):
         words = line.split()
-        if not words or words[0] != "dash":
+        if not words or words[0] not in ("dash", "leader"):
             continue
         name, png, stroke = words[1], words[2], words[3]
-        x1, y1, x2, y2 = (float(v) for v in words[4:8])
         ours = numpy.sqrt(coverage(numpy.asarray(Image.open(png).convert("L"))))
-        exact = exact_dash_coverage(ours.shape, x1, y1, x2, y2, stroke, int(words[8]))
+        if words[0] == "dash":
+            x1, y1, x2, y2 = (float(v) for v in words[4:8])
+            exact = exact_dash_coverage(ours.shape, x1, y1, x2, y2, stroke, int(words[8]))
+        else:
+            accent = words[-1] == "accent"
+            values = [int(v) for v in words[4:len(words) - accent]]
+            adjusts = values[4:8]
+            (x1, y1), (x2, y2) = leader_points(*values[:4], adjusts)
+            exact = exact_line_coverage(ours.shape, x1, y1, x2, y2, float(stroke))
+            if accent:
+                # The accent bar stands at the last leader point's x, the box's height.
+                (x1, y1), (x2, y2) = leader_points(*values[:4], [adjusts[2], 0, adjusts[2], 21600])
+                exact = numpy.maximum(exact, exact_line_coverage(ours.shape, x1, y1, x2, y2, float(stroke)))
         print(f"{name} {odg_render.iou(ours, exact):.4f}")
 
 

@@ -351,8 +351,8 @@ const std::vector<Preset>& PresetTable()
 }
 
 // The DrawingML adjust values a binary build means: candidates (the preset row's DrawingML
-// conversions, slot = offset + sign x trunc(a x base x num / den), inverted on the slots the
-// binary build ended with; none, the DrawingML defaults; the slots scaled from 21600 to 100000,
+// conversions, slot = offset + sign x trunc(a x base x num / den), inverted on the slots asked
+// for (the build's own where none were); none at the defaults, the DrawingML defaults; the slots scaled from 21600 to 100000,
 // as they are or with x, y pairs read y, x as the line callouts' are), each accepted only when
 // the engine's DrawingML build of those values makes the binary build's outline: the same
 // segments and every point within half a pixel. A binary build on the square grid stretches
@@ -637,13 +637,16 @@ const std::vector<Known>& KnownBelow()
         {"open: a sliver pie's outline joins at its 10-degree centre with a mitre cut at the stroker's limit, "
          "reaching a few pixels past LibreOffice's join there",
          {"pie_100_110_outlined"}},
+        {"the engine's: its device points are whole pixels (each twips point rounded by twips2DeviceX), "
+         "and the leader runs through them, up to half a pixel from the unrounded points LibreOffice "
+         "strokes; ours covers the exact stroke through the whole points to 0.988 or more "
+         "(LeadersCoverTheExactStrokeOfTheirWholePixelPoints), LibreOffice's to 0.85 to 0.94",
+         {"41_mso-spt41_0_outlined", "41_mso-spt41_1_outlined", "41_mso-spt41_2_outlined", "178_mso-spt178_1_outlined",
+          "178_mso-spt178_2_outlined", "179_mso-spt179_1_outlined", "179_mso-spt179_2_outlined",
+          "44_mso-spt44_0_outlined"}},
         {"open: the preset engine's outline strays up to a pixel or two from LibreOffice's preset "
          "(curves and joins through whole-pixel device points, thin bands at the extremes)",
-         {"41_mso-spt41_0_outlined",
-          "41_mso-spt41_1_outlined",
-          "41_mso-spt41_2_outlined",
-          "43_mso-spt43_0_outlined",
-          "44_mso-spt44_0_outlined",
+         {"43_mso-spt43_0_outlined",
           "45_mso-spt45_0_outlined",
           "53_mso-spt53_0_outlined",
           "53_mso-spt53_2_outlined",
@@ -685,10 +688,6 @@ const std::vector<Known>& KnownBelow()
           "106_cloud-callout_0_outlined",
           "106_cloud-callout_1_outlined",
           "106_cloud-callout_2_outlined",
-          "178_mso-spt178_1_outlined",
-          "178_mso-spt178_2_outlined",
-          "179_mso-spt179_1_outlined",
-          "179_mso-spt179_2_outlined",
           "186_brace-pair_0_outlined",
           "188_mso-spt188_2_outlined",
           "192_mso-spt192_0_filled"}},
@@ -1069,11 +1068,47 @@ protected:
         }
     }
 
-    // The painted dashes against the exact coverage of their outline, computed by the judge
-    // alone: where LibreOffice's rendering and ours part, this tells whose dashes stray.
-    void ExactDashVerdicts()
+    // The one-leader callouts (41, 178, 179, and 44 with its accent bar) at their defaults and
+    // two far leaders, outlined, each adjust given: the judge computes the leader's device
+    // points from the box and the adjust values alone.
+    void JudgeLeaders()
     {
-        const std::string path = folder.path() + "/dashes.txt";
+        const BRect box(1500, 1200, 4500, 3300);
+        const struct Leader {
+            int16_t type;
+            std::vector<int32_t> defaults;
+            bool accent;  // a bar at the leader's last x, the box's height
+        } leaders[] = {{41, {-8280, 24300, -1800, 4050}, false},
+                       {178, {-1800, 24300, -1800, 4050}, false},
+                       {179, {-1800, 24300, -1800, 4050}, false},
+                       {44, {-8280, 24300, -1800, 4050}, true}};
+        for (const Leader& leader : leaders) {
+            const std::vector<int32_t> sets[] = {leader.defaults, First(kCalloutLow, 4), First(kCalloutHigh, 4)};
+            for (size_t s = 0; s < std::size(sets); ++s) {
+                CFrame* f = ListedFrame(CFrame::kRect, box);
+                Put<CDrawRoundRect>(f, Look::Outlined);
+                CShape* shape = CShape::createShape(leader.type, box, false, false);
+                ASSERT_NE(shape, nullptr);
+                f->setShape(shape);
+                Dress(*shape, Look::Outlined);
+                std::string line = "leader 8 " + std::to_string(box.left) + " " + std::to_string(box.top) + " " +
+                                   std::to_string(box.right - box.left) + " " + std::to_string(box.bottom - box.top);
+                for (size_t i = 0; i < sets[s].size(); ++i) {
+                    shape->adjust.set[i] = 1;
+                    shape->adjust.value[i] = sets[s][i];
+                    line += " " + std::to_string(sets[s][i]);
+                }
+                Judge(f, "leader_" + std::to_string(leader.type) + "_" + std::to_string(s),
+                      line + (leader.accent ? " accent" : ""), 0.98);
+            }
+        }
+    }
+
+    // The painted dashes and leaders against the exact coverage of their outline, computed by
+    // the judge alone: where LibreOffice's rendering and ours part, this tells whose stray.
+    void ExactVerdicts()
+    {
+        const std::string path = folder.path() + "/exact.txt";
         std::ofstream(path) << cases.str();
         const std::string out =
             RunPython("import runpy, sys\nsys.argv = ['drawing_judge.py', '--exact', '" + path +
@@ -1187,7 +1222,15 @@ protected:
 TEST_F(DrawingJudge, DashesCoverTheirExactOutline)
 {
     JudgeDashes();
-    ExactDashVerdicts();
+    ExactVerdicts();
+}
+
+// Each one-leader callout's painted leader against the exact stroke through its points rounded
+// to whole device pixels, as the shape engine's device points are.
+TEST_F(DrawingJudge, LeadersCoverTheExactStrokeOfTheirWholePixelPoints)
+{
+    JudgeLeaders();
+    ExactVerdicts();
 }
 
 TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)

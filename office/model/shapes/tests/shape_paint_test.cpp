@@ -714,4 +714,59 @@ TEST_F(ShapePaint, QuadrantsFollowTheirQuarterEllipses)
     }
 }
 
+// A slanted 8-pixel leader lies where the context strokes its whole-pixel device points:
+// each point is its twips rounded to the pixel grid, and the stroke covers the plane with
+// pixel i spanning [i, i + 1], as an exact outline does. Read as pixel centres (half a
+// pixel down and right) it would lie 0.66 pixel off across the line.
+TEST_F(ShapePaint, ASlantedLeaderCoversTheExactStrokeOfItsDevicePoints)
+{
+    constexpr int32_t kW = 160, kH = 260;
+    Bind(kW, kH);
+    ShapePtr shape = Box(41, 100, 80, 200, 140);
+    shape->makeUnitShape();
+    Line(*shape, kBlack, Px(8));
+    std::vector<std::pair<double, double>> ends;  // the leader's points, left of the box
+    for (uint32_t i = 0; i < shape->points.count(); ++i) {
+        const BPoint p = shape->points.point(i);
+        if (p.x < Px(100)) {
+            ends.emplace_back(std::floor(p.x / 15.0 + 0.5), std::floor(p.y / 15.0 + 0.5));
+        }
+    }
+    ASSERT_EQ(ends.size(), 2u);
+    Draw(*shape);
+    const std::vector<uint16_t> pixels = Pixels();
+    const auto [x1, y1] = ends[0];
+    const auto [x2, y2] = ends[1];
+    const double run = std::hypot(x2 - x1, y2 - y1);
+    const double ux = (x2 - x1) / run, uy = (y2 - y1) / run;
+    constexpr int kSamples = 8;
+    double both = 0, either = 0, across = 0, ink = 0;
+    for (int32_t y = 0; y < kH; ++y) {
+        for (int32_t x = 0; x < kW; ++x) {
+            int inside = 0;
+            for (int i = 0; i < kSamples * kSamples; ++i) {
+                const double px = x + (i % kSamples + 0.5) / kSamples - x1;
+                const double py = y + (i / kSamples + 0.5) / kSamples - y1;
+                const double along = px * ux + py * uy;
+                inside += along >= 0 && along <= run && std::fabs(py * ux - px * uy) <= 4;
+            }
+            const double exact = inside / double(kSamples * kSamples);
+            // Black over white at the stroke gamma: a pixel's ink is its coverage squared.
+            const double green = ((pixels[static_cast<size_t>(y * kW + x)] >> 5) & 0x3F) / 63.0;
+            const double ours = std::sqrt(1 - green);
+            both += std::min(ours, exact);
+            either += std::max(ours, exact);
+            const double cx = x + 0.5 - x1, cy = y + 0.5 - y1;
+            const double along = cx * ux + cy * uy;
+            if (along > 8 && along < run - 8) {
+                across += ours * (cy * ux - cx * uy);
+                ink += ours;
+            }
+        }
+    }
+    EXPECT_GE(both / either, 0.98);
+    ASSERT_GT(ink, 0);
+    EXPECT_LE(std::fabs(across / ink), 0.1) << "pixels across the line between our ink and the exact stroke";
+}
+
 }  // namespace
