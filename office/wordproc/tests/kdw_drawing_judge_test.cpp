@@ -64,6 +64,9 @@ constexpr int32_t kPageH = 4500;
 constexpr int32_t kStroke = 120;  // 8 pixels
 // The painter paints at 200 dpi times the zoom: 48 % is poppler's 96 dpi.
 constexpr int kZoom = 48;
+// The join cases' sharpest corners, in degrees: at the first both renderers keep the whole
+// mitre; 34 and 30 lie either side of the point where LibreOffice's turns to a bevel.
+constexpr int kJoinPoints[] = {60, 34, 30, 20, 10};
 
 enum class Look { Filled, Outlined };
 
@@ -862,6 +865,73 @@ protected:
         }
     }
 
+    // Outlined rhombi whose top and bottom corners close to sharper and sharper points: the
+    // viewer's stroker cuts a mitre at twice the half width, LibreOffice's keeps a mitre up to
+    // its own limit and bevels beyond it. Whole-pixel corners and no level or upright side,
+    // so that nothing but the joins is judged. A closed polygon is exported as graph lines,
+    // one stroke a side without joins; a closed curve of straight pieces is one path.
+    void JudgeJoins()
+    {
+        constexpr int32_t kHalfHeight = 60 * kTwipsPerPixel;
+        for (int degrees : kJoinPoints) {
+            const int32_t halfWidth =
+                static_cast<int32_t>(std::lround(60 * std::tan(degrees * 3.14159265358979 / 360))) * kTwipsPerPixel;
+            const BRect box(1500, 1200, 1500 + 2 * halfWidth, 1200 + 2 * kHalfHeight);
+            // From the right-hand corner, so that both sharp points are joins within the path:
+            // the context strokes each recorded piece on its own, its ends butt.
+            const BPoint corners[] = {BPoint(2 * halfWidth, kHalfHeight), BPoint(halfWidth, 2 * kHalfHeight),
+                                      BPoint(0, kHalfHeight), BPoint(halfWidth, 0)};
+            // Each side a cubic piece with its control points on it, a third of the way in.
+            BPoint pieces[13];
+            for (int side = 0; side < 4; ++side) {
+                const BPoint& from = corners[side];
+                const BPoint& to = corners[(side + 1) % 4];
+                pieces[3 * side] = from;
+                pieces[3 * side + 1] = BPoint(from.x + (to.x - from.x) / 3, from.y + (to.y - from.y) / 3);
+                pieces[3 * side + 2] = BPoint(to.x - (to.x - from.x) / 3, to.y - (to.y - from.y) / 3);
+            }
+            pieces[12] = corners[0];
+            CFrame* f = ListedFrame(CFrame::kPoly, box);
+            CDrawPoly* object = Put<CDrawPoly>(f, Look::Outlined);
+            ASSERT_EQ(object->setPoints(pieces, 13), 1);
+            object->m_bCurve = 1;
+            object->m_bClosed = 1;
+            const bool limitsPart = degrees != kJoinPoints[0];
+            Judge(f, "join_" + std::to_string(degrees), "polygon line 8" + At(box, corners, 4), 0.95,
+                  limitsPart ? "LibreOffice's: its mitre runs on past the viewer's limit and bevels beyond its own "
+                               "(JoinVerdicts)"
+                             : nullptr);
+        }
+    }
+
+    // Each join case against the exact outline of the viewer's join: the painted stroke agrees
+    // with it; where the points are sharp enough for the two limits to part, LibreOffice's
+    // agrees with its own definition and not with the viewer's.
+    void JoinVerdicts(const std::string& out)
+    {
+        std::istringstream lines(out);
+        std::string verdict;
+        size_t judged = 0;
+        while (std::getline(lines, verdict)) {
+            std::istringstream words(verdict);
+            std::string word;
+            std::string name;
+            double ours = 0;
+            double theirs = 0;
+            double theirsOwn = 0;
+            if (!(words >> word >> name >> ours >> theirs >> theirsOwn) || word != "exact") {
+                continue;
+            }
+            ++judged;
+            EXPECT_GE(ours, 0.95) << name << ": the painted stroke strays from the viewer's join";
+            EXPECT_GE(theirsOwn, 0.95) << name << ": LibreOffice's stroke strays from its own join";
+            if (name != "join_" + std::to_string(kJoinPoints[0])) {
+                EXPECT_LT(theirs, ours) << name << ": LibreOffice's stroke follows the viewer's join";
+            }
+        }
+        EXPECT_EQ(judged, std::size(kJoinPoints)) << out;
+    }
+
     // Every preset at its default and its two extreme adjust sets, filled and outlined; CI
     // runs the originally judged presets whole and a spread of the rest.
     void JudgePresets(bool every)
@@ -1045,8 +1115,8 @@ protected:
 
     // Every case's IoU from the judge, and each one held to its threshold against the
     // reference it names (a preset row's: the ODG's unless the row follows the DrawingML
-    // preset and the case was rendered as one).
-    void Verdicts()
+    // preset and the case was rendered as one). Gives the judge's output.
+    std::string Verdicts()
     {
         const std::string path = folder.path() + "/cases.txt";
         std::ofstream(path) << cases.str();
@@ -1084,6 +1154,7 @@ protected:
             EXPECT_GE(iou, thresholds[name]) << name;
         }
         EXPECT_EQ(judged, thresholds.size()) << out;
+        return out;
     }
 
     base_testing::ScratchFolder folder;
@@ -1110,6 +1181,7 @@ TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
     JudgeHeadsOnFigures(every);
     JudgeDashes();
     JudgeFilledArcs();
+    JudgeJoins();
     const BRect box(1500, 1200, 4500, 3300);
     // Shadows at their offsets: a filled box whose grey shadow falls down and right, and up
     // and left; the fill mask takes the shadow's grey by its coverage.
@@ -1132,7 +1204,7 @@ TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
         shadow->m_nOffsetX = 1;  // imported values present: the offsets are taken as they are
         Judge(f, s.name, "rect shadow:" + Px(s.offset.x) + ":" + Px(s.offset.y) + ":808080 8 " + Box(box), 0.98);
     }
-    Verdicts();
+    JoinVerdicts(Verdicts());
 }
 
 // The DrawingML values found for binary builds in the judge's box: the right conversion of
