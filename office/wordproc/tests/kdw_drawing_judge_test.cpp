@@ -365,6 +365,9 @@ struct DrawingMLValues {
     // The outline shades faces lighter or darker: both renderers shade black by their own
     // arithmetic (ours keeps it black), so a filled case is judged by its silhouettes.
     bool shaded = false;
+    // The engine drew the binary build from these values: only then does the DrawingML
+    // rendering show the binary build's outline, and only then may a case be held to it.
+    bool confirmed = false;
 };
 
 constexpr int32_t kSamePointTwips = 7;
@@ -534,7 +537,7 @@ DrawingMLValues DrawingMLGuides(const Preset& preset, size_t setSize, bool defau
         }
         for (const Candidate& c : candidates) {
             if (DrawsTheSame(*binary, c)) {
-                return {GuideWords(c), c.how, shaded};
+                return {GuideWords(c), c.how, shaded, true};
             }
         }
     }
@@ -542,6 +545,14 @@ DrawingMLValues DrawingMLGuides(const Preset& preset, size_t setSize, bool defau
         return {std::string(), "no conversion known: DrawingML's own defaults", shaded};
     }
     return {std::nullopt, "no conversion known: the ODG alone", shaded};
+}
+
+// A preset case's reference: the DrawingML preset only where its row follows it and the engine
+// confirmed the values it is rendered with (DrawingML's own defaults are other values).
+Reference HeldTo(const Preset& preset, const DrawingMLValues& values)
+{
+    return preset.follows == Reference::DrawingML && values.guides && values.confirmed ? Reference::DrawingML
+                                                                                       : Reference::Odg;
 }
 
 // Cases the whole sweep finds below their threshold for a known reason, each printed with its
@@ -663,18 +674,19 @@ const std::vector<Known>& KnownBelow()
         {"open: outlined, the geometry agrees and the strokes' joins at sharp corners differ from "
          "LibreOffice's: at the wave's corners and the ring's outer ones its mitre runs further than ours, "
          "at the seals', stars' and sun's spikes and the braces' points ours mitres on where its limit bevels",
-         {"18_mso-spt18_0_outlined", "58_star8_2_outlined",      "59_mso-spt59_0_outlined",   "59_mso-spt59_2_outlined",
-          "60_mso-spt60_0_outlined", "60_mso-spt60_2_outlined",  "64_mso-spt64_0_outlined",   "64_mso-spt64_2_outlined",
-          "71_mso-spt71_0_outlined", "87_left-brace_2_outlined", "88_right-brace_2_outlined", "72_bang_0_outlined",
-          "92_star24_0_outlined",    "92_star24_1_outlined",     "92_star24_2_outlined",      "95_block-arc_1_outlined",
-          "183_sun_0_outlined",      "183_sun_2_outlined",       "187_star4_0_outlined",      "187_star4_2_outlined"}},
+         {"18_mso-spt18_0_outlined", "58_star8_2_outlined", "59_mso-spt59_0_outlined", "59_mso-spt59_2_outlined",
+          "60_mso-spt60_0_outlined", "60_mso-spt60_2_outlined", "64_mso-spt64_2_outlined", "71_mso-spt71_0_outlined",
+          "87_left-brace_2_outlined", "88_right-brace_2_outlined", "72_bang_0_outlined", "92_star24_0_outlined",
+          "92_star24_1_outlined", "92_star24_2_outlined", "95_block-arc_1_outlined", "183_sun_0_outlined",
+          "183_sun_2_outlined", "187_star4_0_outlined", "187_star4_2_outlined"}},
         {"open: filled at the thinnest spikes, rays or crescent, the geometry agrees (the masks at half coverage "
          "match): slivers a pixel or two wide, whose coverage the two renderers' anti-aliasing sets apart",
          {"58_star8_2_filled", "59_mso-spt59_2_filled", "60_mso-spt60_2_filled", "92_star24_2_filled",
           "183_sun_2_filled", "184_moon_1_filled", "187_star4_2_filled"}},
-        {"open: outlined, held to the DrawingML heart it follows (filled 0.994; thresholded at half coverage "
-         "the stroke masks agree): the stroke's coverage along the curves, not its place, loses the rest",
-         {"74_heart_0_outlined"}},
+        {"open: the row follows the DrawingML preset, but the engine draws the binary build from no DrawingML "
+         "values (the binary heart is not the DrawingML heart; no conversion of the wave's slots holds), so the "
+         "case is held to the ODG, whose preset of the same number the outline differs from",
+         {"64_mso-spt64_0_filled", "64_mso-spt64_0_outlined", "74_heart_0_filled", "74_heart_0_outlined"}},
     };
     return known;
 }
@@ -978,8 +990,7 @@ protected:
                             DrawingMLGuides(preset, sets[s].size(), defaults, TemplateShape(page));
                         std::cout << "[ drawingml ] " << name << ": " << values.how
                                   << (values.guides ? *values.guides : std::string()) << "\n";
-                        heldTo[name] = values.guides && preset.follows == Reference::DrawingML ? Reference::DrawingML
-                                                                                               : Reference::Odg;
+                        heldTo[name] = HeldTo(preset, values);
                         return (values.guides ? " drawingml " + std::string(preset.drawingML) + *values.guides
                                               : std::string()) +
                                (values.shaded && look == Look::Filled ? " shaded" : "");
@@ -1207,6 +1218,30 @@ TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
     JoinVerdicts(Verdicts());
 }
 
+const Preset* PresetOf(int16_t type)
+{
+    const auto preset =
+        std::find_if(PresetTable().begin(), PresetTable().end(), [&](const Preset& p) { return p.type == type; });
+    return preset != PresetTable().end() ? &*preset : nullptr;
+}
+
+void DestroyShape(KDWShape* s) { gKDWShapeHooks.destroy(s); }
+using BinaryBuild = std::unique_ptr<KDWShape, decltype(&DestroyShape)>;
+
+// The binary build of a preset with the given adjust values in the judge's box, or null.
+BinaryBuild BuildInJudgesBox(int16_t type, const std::vector<int32_t>& set)
+{
+    BinaryBuild binary(gKDWShapeHooks.create(type, 1500, 1200, 3000, 2100), &DestroyShape);
+    if (binary != nullptr) {
+        for (size_t i = 0; i < set.size(); ++i) {
+            binary->adjust[i] = set[i];
+            binary->adjustGiven[i] = 1;
+        }
+        gKDWShapeHooks.finish(binary.get(), 0, 0);
+    }
+    return binary;
+}
+
 // The DrawingML values found for binary builds in the judge's box: the right conversion of
 // each kind, and none where the engine's DrawingML build of every candidate draws another
 // outline.
@@ -1227,21 +1262,40 @@ TEST_F(DrawingJudge, BinaryAdjustValuesFindTheDrawingMLValuesOfTheSameOutline)
         {23, {10800}, std::nullopt},  // a ring of the box's two thicknesses: no single one
         {201, {}, ""},                // a plain box: DrawingML's own defaults
     };
-    const auto destroy = [](KDWShape* s) { gKDWShapeHooks.destroy(s); };
     for (const Case& c : cases) {
-        const auto preset =
-            std::find_if(PresetTable().begin(), PresetTable().end(), [&](const Preset& p) { return p.type == c.type; });
-        ASSERT_NE(preset, PresetTable().end()) << c.type;
-        std::unique_ptr<KDWShape, decltype(destroy)> binary(gKDWShapeHooks.create(c.type, 1500, 1200, 3000, 2100),
-                                                            destroy);
+        const Preset* preset = PresetOf(c.type);
+        ASSERT_NE(preset, nullptr) << c.type;
+        const BinaryBuild binary = BuildInJudgesBox(c.type, c.set);
         ASSERT_NE(binary, nullptr) << c.type;
-        for (size_t i = 0; i < c.set.size(); ++i) {
-            binary->adjust[i] = c.set[i];
-            binary->adjustGiven[i] = 1;
-        }
-        gKDWShapeHooks.finish(binary.get(), 0, 0);
         const DrawingMLValues values = DrawingMLGuides(*preset, c.set.size(), c.set.empty(), binary.get());
         EXPECT_EQ(values.guides, c.guides) << c.type << ": " << values.how;
+    }
+}
+
+// A row that follows the DrawingML preset holds a case to it only where the engine drew the
+// binary build from the values rendered: the heart's binary outline is not the DrawingML
+// heart, and DrawingML's own defaults of it would judge another outline.
+TEST_F(DrawingJudge, OnlyConfirmedDrawingMLValuesHoldACase)
+{
+    struct Case {
+        int16_t type;
+        std::vector<int32_t> set;
+        Reference held;
+    };
+    const Case cases[] = {
+        {74, {}, Reference::Odg},         // the binary heart: no DrawingML values draw it
+        {58, {}, Reference::DrawingML},   // the seal's default converted
+        {58, {0}, Reference::DrawingML},  // and an extreme one
+        {201, {}, Reference::DrawingML},  // the DrawingML defaults draw the same
+        {2, {}, Reference::Odg},          // converted, but the row follows the ODG
+    };
+    for (const Case& c : cases) {
+        const Preset* preset = PresetOf(c.type);
+        ASSERT_NE(preset, nullptr) << c.type;
+        const BinaryBuild binary = BuildInJudgesBox(c.type, c.set);
+        ASSERT_NE(binary, nullptr) << c.type;
+        const DrawingMLValues values = DrawingMLGuides(*preset, c.set.size(), c.set.empty(), binary.get());
+        EXPECT_EQ(HeldTo(*preset, values), c.held) << c.type << ": " << values.how;
     }
 }
 
