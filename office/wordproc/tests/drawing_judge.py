@@ -28,7 +28,8 @@ carries a second IoU against that rendering: NAME IOU DRAWINGML_IOU. A `shaded` 
 drawn lighter or darker, by each renderer's own arithmetic on black) is judged by silhouettes:
 a pixel of half ink or more counts whole, ours and theirs.
 
-A closed polygon whose name starts with `join_` also gets a line
+A closed polygon whose name starts with `join_`, and an outlined pie narrower than a right
+angle, also gets a line
     exact NAME OURS_IOU THEIRS_IOU THEIRS_OWN_IOU
 against the exact outline of its stroke: both renderings against the viewer's stroker's join
 (a mitre cut at twice the half width), LibreOffice's also against its own (a mitre, bevelled
@@ -432,7 +433,8 @@ def main(cases_path):
         values = [float(v) for v in rest[:count]]
         extra = rest[count:]
         odg_extra = extra[:extra.index("drawingml")] if "drawingml" in extra else extra
-        cases.append((name, png, style, values, shape_xml(kind, style, stroke, values, odg_extra), stroke,
+        cases.append((name, png, style, join_corners(name, kind, style, values),
+                      shape_xml(kind, style, stroke, values, odg_extra), stroke,
                       drawingml_slide(style, stroke, values, extra) if kind == "preset" else None, shaded))
     strokes = {case[5] for case in cases}
     shadows = {case[2] for case in cases if case[2].startswith("shadow")}
@@ -448,11 +450,11 @@ def main(cases_path):
         return
     dump = os.environ.get("DRAWING_JUDGE_DUMP")
     slide = iter(slide_images)
-    for (name, png, style, values, _xml, stroke, drawingml, shaded), theirs_pixels in zip(cases, images):
+    for (name, png, style, corners, _xml, stroke, drawingml, shaded), theirs_pixels in zip(cases, images):
         ours_pixels = numpy.asarray(Image.open(png).convert("L"))
         ours, theirs = judged(ours_pixels, theirs_pixels, style, shaded)
         verdict = f"{name} {odg_render.iou(ours, theirs):.4f}"
-        joins = join_verdicts(name, values, stroke, ours, theirs) if name.startswith("join_") else None
+        joins = join_verdicts(name, corners, stroke, ours, theirs) if corners else None
         if dump:
             odg_render.write_difference(os.path.join(dump, f"{name}.pgm"), ours, theirs)
         if drawingml is not None:
@@ -549,6 +551,19 @@ def near_sharp_corners(shape, points, stroke):
         if (px - cx) * (fx - cx) + (py - cy) * (fy - cy) > 0:
             near |= numpy.hypot(xs - cx, ys - cy) <= reach
     return near
+
+
+def join_corners(name, kind, style, values):
+    """The corners whose joins are judged exactly: a `join_` polygon's, and an outlined pie's
+    two radii and centre when the centre is sharper than a right angle (the arc lies beyond
+    the centre's reach)."""
+    if kind == "polygon" and name.startswith("join_"):
+        return values
+    if kind != "pie" or style != "line" or (values[5] - values[4]) % 360 >= 90:
+        return None
+    x, y, w, h, start, end = values[:6]
+    cx, cy = x + w / 2, y + h / 2
+    return [*ellipse_point(cx, cy, w / 2, h / 2, start), cx, cy, *ellipse_point(cx, cy, w / 2, h / 2, end)]
 
 
 def join_verdicts(name, points, stroke, ours, theirs):

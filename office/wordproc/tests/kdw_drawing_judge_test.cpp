@@ -570,8 +570,9 @@ const std::vector<Known>& KnownBelow()
          "against it) where the painted ones agree with it to 0.981 (DashesCoverTheirExactOutline); with four "
          "anti-aliased edges to a dash that is what the two part by",
          {"dash2_slant", "dash3_slant"}},
-        {"open: a sliver pie's outline joins at its 10-degree centre with a mitre cut at the stroker's limit, "
-         "reaching a few pixels past LibreOffice's join there",
+        {"LibreOffice's: a sliver pie's outline joins at its 10-degree centre with the viewer's mitre cut at "
+         "twice the half width (0.983 against its exact outline) where LibreOffice's bevels (0.981 against "
+         "a bevel, 0.933 against the viewer's join; JoinVerdicts)",
          {"pie_100_110_outlined"}},
         {"open: the preset engine's outline strays up to a pixel or two from LibreOffice's preset "
          "(curves and joins through whole-pixel device points, thin bands at the extremes)",
@@ -916,9 +917,9 @@ protected:
         }
     }
 
-    // Each join case against the exact outline of the viewer's join: the painted stroke agrees
-    // with it; where the points are sharp enough for the two limits to part, LibreOffice's
-    // agrees with its own definition and not with the viewer's.
+    // Each join case, and the sliver pie's centre, against the exact outline of the viewer's
+    // join: the painted stroke agrees with it; where the points are sharp enough for the two
+    // limits to part, LibreOffice's agrees with its own definition and not with the viewer's.
     void JoinVerdicts(const std::string& out)
     {
         std::istringstream lines(out);
@@ -941,7 +942,7 @@ protected:
                 EXPECT_LT(theirs, ours) << name << ": LibreOffice's stroke follows the viewer's join";
             }
         }
-        EXPECT_EQ(judged, std::size(kJoinPoints)) << out;
+        EXPECT_EQ(judged, std::size(kJoinPoints) + 1) << out;  // and the sliver pie's centre
     }
 
     // Every preset at its default and its two extreme adjust sets, filled and outlined; CI
