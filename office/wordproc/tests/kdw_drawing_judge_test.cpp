@@ -674,7 +674,10 @@ const std::vector<Known>& KnownBelow()
         // Presets held to the DrawingML preset they follow, whose fills agree with it.
         {"open: outlined, the geometry agrees and the strokes' joins at sharp corners differ from "
          "LibreOffice's: at the wave's corners and the ring's outer ones its mitre runs further than ours, "
-         "at the seals', stars' and sun's spikes and the braces' points ours mitres on where its limit bevels",
+         "at the seals', stars' and sun's spikes and the braces' points ours mitres on where its limit bevels; "
+         "on rhombi and the sliver pie each renderer follows its own join (JoinVerdicts: ours a mitre cut at "
+         "twice the half width, LibreOffice's whole up to a 30-degree point, a bevel beyond), not yet shown "
+         "on these outlines",
          {"18_mso-spt18_0_outlined", "58_star8_2_outlined", "59_mso-spt59_0_outlined", "59_mso-spt59_2_outlined",
           "60_mso-spt60_0_outlined", "60_mso-spt60_2_outlined", "64_mso-spt64_2_outlined", "71_mso-spt71_0_outlined",
           "87_left-brace_2_outlined", "88_right-brace_2_outlined", "72_bang_0_outlined", "92_star24_0_outlined",
