@@ -33,6 +33,13 @@ a pixel of half ink or more counts whole, ours and theirs. Each dash case on a s
 `exact NAME OURS THEIRS INK`: both renderings against the dashes' exact outline, and
 LibreOffice's ink over the exact outline's.
 
+A closed polygon whose name starts with `join_`, and an outlined pie narrower than a right
+angle, also gets a line
+    join NAME OURS_IOU THEIRS_IOU THEIRS_OWN_IOU
+against the exact outline of its stroke: both renderings against the viewer's stroker's join
+(a mitre cut at twice the half width), LibreOffice's also against its own (a mitre, bevelled
+beyond its limit).
+
 `drawing_judge.py --exact CASES` judges the dash and leader cases alone against their exact
 outline: a leader's is the stroke through its points rounded to whole device pixels.
 """
@@ -203,22 +210,39 @@ def open_head_styles(strokes):
   </style:style>""" for stroke in sorted(strokes))
 
 
+def outer_join(corner, previous, following, half, limit, clipped):
+    """The convex polygon a join adds outside the two strokes' bands at `corner`, between the
+    segments from `previous` and to `following`: a mitre while its tip lies within `limit`
+    half widths of the corner; beyond that the mitre cut square to its bisector at that
+    distance (`clipped`) or a bevel."""
+    (cx, cy), (px, py), (fx, fy) = corner, previous, following
+    l0, l1 = math.hypot(cx - px, cy - py), math.hypot(fx - cx, fy - cy)
+    u0, u1 = ((cx - px) / l0, (cy - py) / l0), ((fx - cx) / l1, (fy - cy) / l1)
+    turn = u0[0] * u1[1] - u0[1] * u1[0]
+    side = -1 if turn > 0 else 1
+    n0, n1 = (-u0[1] * side, u0[0] * side), (-u1[1] * side, u1[0] * side)
+    corner1 = (cx + half * n0[0], cy + half * n0[1])
+    corner2 = (cx + half * n1[0], cy + half * n1[1])
+    sx, sy = n0[0] + n1[0], n0[1] + n1[1]
+    squared = sx * sx + sy * sy
+    if squared < 1e-12:
+        return [corner, corner1, corner2]
+    miter = 2 * half / math.sqrt(squared)  # the tip's distance from the corner
+    tip = (cx + 2 * half * sx / squared, cy + 2 * half * sy / squared)
+    if miter <= half * limit:
+        return [corner, corner1, tip, corner2]
+    if not clipped:
+        return [corner, corner1, corner2]
+    bevel = half * math.sqrt(squared) / 2
+    f = (half * limit - bevel) / (miter - bevel)
+    cut = [(x + (tip[0] - x) * f, y + (tip[1] - y) * f) for x, y in (corner1, corner2)]
+    return [corner, corner1, cut[0], cut[1], corner2]
+
+
 def open_head_join(length, half, c, width):
     """The open head's mitre beyond its bevel, in the head's frame: the apex at (c, 0), its
     arms running back to (c + length, -half) and (c + length, half)."""
-    r = math.hypot(length, half)
-    sine = half / r
-    w2 = width / 2
-    corner1 = (c - w2 * half / r, -w2 * length / r)
-    corner2 = (c - w2 * half / r, w2 * length / r)
-    miter = w2 / sine
-    if miter <= w2 * MITER_LIMIT:
-        return [(c, 0), corner1, (c - miter, 0), corner2]
-    bevel = w2 * sine
-    f = (w2 * MITER_LIMIT - bevel) / (miter - bevel)
-    tip = (c - miter, 0)
-    clipped = [(x + (tip[0] - x) * f, y + (tip[1] - y) * f) for x, y in (corner1, corner2)]
-    return [(c, 0), corner1, clipped[0], clipped[1], corner2]
+    return outer_join((c, 0), (c + length, -half), (c + length, half), width / 2, MITER_LIMIT, True)
 
 
 def head_xml(stroke, kind, size, tip, aim):
@@ -442,7 +466,8 @@ def main(cases_path):
         if kind == "dash" and values[0] != values[2] and values[1] != values[3]:
             dash_lines[name] = values  # on a slant: level dashes lie on whole pixels
         odg_extra = extra[:extra.index("drawingml")] if "drawingml" in extra else extra
-        cases.append((name, png, style, kind, shape_xml(kind, style, stroke, values, odg_extra), stroke,
+        cases.append((name, png, style, join_corners(name, kind, style, values),
+                      shape_xml(kind, style, stroke, values, odg_extra), stroke,
                       drawingml_slide(style, stroke, values, extra) if kind == "preset" else None, shaded))
         if style != "fill" and cases[-1][6] is not None and cases[-1][6][1] is not None:
             raise ValueError(f"{name}: a stretched square rendering thins the stroke")
@@ -460,10 +485,11 @@ def main(cases_path):
         return
     dump = os.environ.get("DRAWING_JUDGE_DUMP")
     slide = iter(slide_images)
-    for (name, png, style, _kind, _xml, _stroke, drawingml, shaded), theirs_pixels in zip(cases, images):
+    for (name, png, style, corners, _xml, stroke, drawingml, shaded), theirs_pixels in zip(cases, images):
         ours_pixels = numpy.asarray(Image.open(png).convert("L"))
         ours, theirs = judged(ours_pixels, theirs_pixels, style, shaded)
         verdict = f"{name} {odg_render.iou(ours, theirs):.4f}"
+        joins = join_verdicts(name, corners, stroke, ours, theirs) if corners else None
         if dump:
             odg_render.write_difference(os.path.join(dump, f"{name}.pgm"), ours, theirs)
         if drawingml is not None:
@@ -477,6 +503,8 @@ def main(cases_path):
         print(verdict)
         if name in dash_lines:
             print(exact_verdict(name, ours_pixels, theirs_pixels, _stroke, dash_lines[name]))
+        if joins:
+            print(joins)
 
 
 def exact_verdict(name, ours_pixels, theirs_pixels, stroke, values):
@@ -551,6 +579,94 @@ def leader_points(left, top, width, height, adjusts):
     point, x then y, in the box's 21600 grid; each point rounded to the pixel grid."""
     return [(twips_to_device(grid_to_twips(adjusts[k], left, width)),
              twips_to_device(grid_to_twips(adjusts[k + 1], top, height))) for k in range(0, len(adjusts), 2)]
+
+
+def inside_convex(xs, ys, polygon):
+    """Whether each sample lies in the convex polygon (either winding)."""
+    signs = []
+    for (ax, ay), (bx, by) in zip(polygon, polygon[1:] + polygon[:1]):
+        signs.append((bx - ax) * (ys - ay) - (by - ay) * (xs - ax))
+    return numpy.logical_or.reduce([numpy.logical_and.reduce([s >= 0 for s in signs]),
+                                    numpy.logical_and.reduce([s <= 0 for s in signs])])
+
+
+def exact_outline_coverage(shape, points, stroke, limit, clipped, samples=8):
+    """Each pixel's share of a closed polygon's stroke: every side's band of the stroke's
+    width and, at every corner, the outer join of `outer_join`."""
+    half = float(stroke) / 2
+    corners = list(zip(points[0::2], points[1::2]))
+    reach = half * max(limit, 1) + 1
+    left, top = int(max(min(x for x, _ in corners) - reach, 0)), int(max(min(y for _, y in corners) - reach, 0))
+    right = int(min(max(x for x, _ in corners) + reach + 1, shape[1]))
+    bottom = int(min(max(y for _, y in corners) + reach + 1, shape[0]))
+    joins = [outer_join(c, corners[i - 1], corners[(i + 1) % len(corners)], half, limit, clipped)
+             for i, c in enumerate(corners)]
+    ys, xs = numpy.mgrid[top:bottom, left:right].astype(numpy.float64)
+    inked = numpy.zeros(xs.shape)
+    for i in range(samples):
+        for j in range(samples):
+            px, py = xs + (j + 0.5) / samples, ys + (i + 0.5) / samples
+            on = numpy.zeros(xs.shape, dtype=bool)
+            for (ax, ay), (bx, by) in zip(corners, corners[1:] + corners[:1]):
+                run = math.hypot(bx - ax, by - ay)
+                ux, uy = (bx - ax) / run, (by - ay) / run
+                along, across = (px - ax) * ux + (py - ay) * uy, (py - ay) * ux - (px - ax) * uy
+                on |= (along >= 0) & (along <= run) & (numpy.abs(across) <= half)
+            for join in joins:
+                on |= inside_convex(px, py, join)
+            inked += on
+    out = numpy.zeros(shape)
+    out[top:bottom, left:right] = inked / samples ** 2
+    return out
+
+
+# The limit up to which LibreOffice's rendering keeps a mitre, beyond which it bevels, as the
+# mitre's length over the stroke's width: measured between 3.48 (a 33.4-degree point, mitred)
+# and 3.88 (29.9 degrees, bevelled); taken as the ratio of a 30-degree point.
+LIBREOFFICE_MITER_LIMIT = 1 / math.sin(math.radians(30) / 2)
+
+
+def near_sharp_corners(shape, points, stroke):
+    """The pixels within reach of any join at the corners sharper than a right angle, where
+    the joins' definitions part; elsewhere both strokes are the same bands."""
+    corners = list(zip(points[0::2], points[1::2]))
+    reach = 4 * float(stroke)
+    ys, xs = numpy.mgrid[0:shape[0], 0:shape[1]].astype(numpy.float64) + 0.5
+    near = numpy.zeros(shape, dtype=bool)
+    for i, (cx, cy) in enumerate(corners):
+        (px, py), (fx, fy) = corners[i - 1], corners[(i + 1) % len(corners)]
+        if (px - cx) * (fx - cx) + (py - cy) * (fy - cy) > 0:
+            near |= numpy.hypot(xs - cx, ys - cy) <= reach
+    return near
+
+
+def join_corners(name, kind, style, values):
+    """The corners whose joins are judged exactly: a `join_` polygon's, and an outlined pie's
+    two radii and centre when the centre is sharper than a right angle (the arc lies beyond
+    the centre's reach)."""
+    if kind == "polygon" and name.startswith("join_"):
+        return values
+    if kind != "pie" or style != "line" or (values[5] - values[4]) % 360 >= 90:
+        return None
+    x, y, w, h, start, end = values[:6]
+    cx, cy = x + w / 2, y + h / 2
+    return [*ellipse_point(cx, cy, w / 2, h / 2, start), cx, cy, *ellipse_point(cx, cy, w / 2, h / 2, end)]
+
+
+def join_verdicts(name, points, stroke, ours, theirs):
+    """A `join_` case against the exact outline of each join near its sharp corners: the
+    painted stroke and LibreOffice's against the viewer's stroker's mitre (cut at
+    MITER_LIMIT), LibreOffice's also against its own (a bevel beyond LIBREOFFICE_MITER_LIMIT)."""
+    near = near_sharp_corners(ours.shape, points, stroke)
+    ours, theirs = ours * near, theirs * near
+    viewer = exact_outline_coverage(ours.shape, points, stroke, MITER_LIMIT, True) * near
+    bevelled = exact_outline_coverage(theirs.shape, points, stroke, LIBREOFFICE_MITER_LIMIT, False) * near
+    dump = os.environ.get("DRAWING_JUDGE_DUMP")
+    if dump:
+        odg_render.write_difference(os.path.join(dump, f"{name}.exact.pgm"), ours, viewer)
+        odg_render.write_difference(os.path.join(dump, f"{name}.exact-theirs.pgm"), theirs, bevelled)
+    return (f"join {name} {odg_render.iou(ours, viewer):.4f} {odg_render.iou(theirs, viewer):.4f} "
+            f"{odg_render.iou(theirs, bevelled):.4f}")
 
 
 def exact_main(cases_path):

@@ -64,6 +64,9 @@ constexpr int32_t kPageH = 4500;
 constexpr int32_t kStroke = 120;  // 8 pixels
 // The painter paints at 200 dpi times the zoom: 48 % is poppler's 96 dpi.
 constexpr int kZoom = 48;
+// The join cases' sharpest corners, in degrees: at the first both renderers keep the whole
+// mitre; 34 and 30 lie either side of the point where LibreOffice's turns to a bevel.
+constexpr int kJoinPoints[] = {60, 34, 30, 20, 10};
 
 enum class Look { Filled, Outlined };
 
@@ -352,12 +355,11 @@ const std::vector<Preset>& PresetTable()
 
 // The DrawingML adjust values a binary build means: candidates (the preset row's DrawingML
 // conversions, slot = offset + sign x trunc(a x base x num / den), inverted on the slots asked
-// for (the build's own where none were); none at the defaults, the DrawingML defaults; the slots scaled from 21600 to 100000,
-// as they are or with x, y pairs read y, x as the line callouts' are), each accepted only when
-// the engine's DrawingML build of those values makes the binary build's outline: the same
-// segments and every point within half a pixel. A binary build on the square grid stretches
-// with both sides of the box, where DrawingML scales by the shorter one: its values are also
-// sought for the preset drawn in a square and stretched to the box, as a group scales it.
+// for (the build's own where none were); none at the defaults, the DrawingML defaults; the slots scaled from 21600 to
+// 100000, as they are or with x, y pairs read y, x as the line callouts' are), each accepted only when the engine's
+// DrawingML build of those values makes the binary build's outline: the same segments and every point within half a
+// pixel. A binary build on the square grid stretches with both sides of the box, where DrawingML scales by the shorter
+// one: its values are also sought for the preset drawn in a square and stretched to the box, as a group scales it.
 struct DrawingMLValues {
     std::optional<std::string> guides;  // ` NAME=VALUE` words; none: the set is judged against the ODG alone
     const char* how;
@@ -634,8 +636,9 @@ const std::vector<Known>& KnownBelow()
          "against it) where the painted ones agree with it to 0.981 (DashesCoverTheirExactOutline); with four "
          "anti-aliased edges to a dash that is what the two part by",
          {"dash2_slant", "dash3_slant"}},
-        {"open: a sliver pie's outline joins at its 10-degree centre with a mitre cut at the stroker's limit, "
-         "reaching a few pixels past LibreOffice's join there",
+        {"LibreOffice's: a sliver pie's outline joins at its 10-degree centre with the viewer's mitre cut at "
+         "twice the half width (0.983 against its exact outline) where LibreOffice's bevels (0.981 against "
+         "a bevel, 0.933 against the viewer's join; JoinVerdicts)",
          {"pie_100_110_outlined"}},
         {"the engine's: its device points are whole pixels (each twips point rounded by twips2DeviceX), "
          "and the leader runs through them, up to half a pixel from the unrounded points LibreOffice "
@@ -718,7 +721,10 @@ const std::vector<Known>& KnownBelow()
         // Presets held to the DrawingML preset they follow, whose fills agree with it.
         {"open: outlined, the geometry agrees and the strokes' joins at sharp corners differ from "
          "LibreOffice's: at the wave's corners and the ring's outer ones its mitre runs further than ours, "
-         "at the seals', stars' and sun's spikes and the braces' points ours mitres on where its limit bevels",
+         "at the seals', stars' and sun's spikes and the braces' points ours mitres on where its limit bevels; "
+         "on rhombi and the sliver pie each renderer follows its own join (JoinVerdicts: ours a mitre cut at "
+         "twice the half width, LibreOffice's whole up to a 30-degree point, a bevel beyond), not yet shown "
+         "on these outlines",
          {"18_mso-spt18_0_outlined", "58_star8_2_outlined", "59_mso-spt59_0_outlined", "59_mso-spt59_2_outlined",
           "60_mso-spt60_0_outlined", "60_mso-spt60_2_outlined", "64_mso-spt64_2_outlined", "71_mso-spt71_0_outlined",
           "87_left-brace_2_outlined", "88_right-brace_2_outlined", "72_bang_0_outlined", "92_star24_0_outlined",
@@ -920,6 +926,73 @@ protected:
                                     at(start + 90, 0, 1)};
             Judge(f, "arc_q" + std::to_string(quadrant) + "_filled", "curve fill 8 1" + At(box, piece, 4), 0.95);
         }
+    }
+
+    // Outlined rhombi whose top and bottom corners close to sharper and sharper points: the
+    // viewer's stroker cuts a mitre at twice the half width, LibreOffice's keeps a mitre up to
+    // its own limit and bevels beyond it. Whole-pixel corners and no level or upright side,
+    // so that nothing but the joins is judged. A closed polygon is exported as graph lines,
+    // one stroke a side without joins; a closed curve of straight pieces is one path.
+    void JudgeJoins()
+    {
+        constexpr int32_t kHalfHeight = 60 * kTwipsPerPixel;
+        for (int degrees : kJoinPoints) {
+            const int32_t halfWidth =
+                static_cast<int32_t>(std::lround(60 * std::tan(degrees * 3.14159265358979 / 360))) * kTwipsPerPixel;
+            const BRect box(1500, 1200, 1500 + 2 * halfWidth, 1200 + 2 * kHalfHeight);
+            // From the right-hand corner, so that both sharp points are joins within the path:
+            // the context strokes each recorded piece on its own, its ends butt.
+            const BPoint corners[] = {BPoint(2 * halfWidth, kHalfHeight), BPoint(halfWidth, 2 * kHalfHeight),
+                                      BPoint(0, kHalfHeight), BPoint(halfWidth, 0)};
+            // Each side a cubic piece with its control points on it, a third of the way in.
+            BPoint pieces[13];
+            for (int side = 0; side < 4; ++side) {
+                const BPoint& from = corners[side];
+                const BPoint& to = corners[(side + 1) % 4];
+                pieces[3 * side] = from;
+                pieces[3 * side + 1] = BPoint(from.x + (to.x - from.x) / 3, from.y + (to.y - from.y) / 3);
+                pieces[3 * side + 2] = BPoint(to.x - (to.x - from.x) / 3, to.y - (to.y - from.y) / 3);
+            }
+            pieces[12] = corners[0];
+            CFrame* f = ListedFrame(CFrame::kPoly, box);
+            CDrawPoly* object = Put<CDrawPoly>(f, Look::Outlined);
+            ASSERT_EQ(object->setPoints(pieces, 13), 1);
+            object->m_bCurve = 1;
+            object->m_bClosed = 1;
+            const bool limitsPart = degrees != kJoinPoints[0];
+            Judge(f, "join_" + std::to_string(degrees), "polygon line 8" + At(box, corners, 4), 0.95,
+                  limitsPart ? "LibreOffice's: its mitre runs on past the viewer's limit and bevels beyond its own "
+                               "(JoinVerdicts)"
+                             : nullptr);
+        }
+    }
+
+    // Each join case, and the sliver pie's centre, against the exact outline of the viewer's
+    // join: the painted stroke agrees with it; where the points are sharp enough for the two
+    // limits to part, LibreOffice's agrees with its own definition and not with the viewer's.
+    void JoinVerdicts(const std::string& out)
+    {
+        std::istringstream lines(out);
+        std::string verdict;
+        size_t judged = 0;
+        while (std::getline(lines, verdict)) {
+            std::istringstream words(verdict);
+            std::string word;
+            std::string name;
+            double ours = 0;
+            double theirs = 0;
+            double theirsOwn = 0;
+            if (!(words >> word >> name >> ours >> theirs >> theirsOwn) || word != "join") {
+                continue;
+            }
+            ++judged;
+            EXPECT_GE(ours, 0.95) << name << ": the painted stroke strays from the viewer's join";
+            EXPECT_GE(theirsOwn, 0.95) << name << ": LibreOffice's stroke strays from its own join";
+            if (name != "join_" + std::to_string(kJoinPoints[0])) {
+                EXPECT_LT(theirs, ours) << name << ": LibreOffice's stroke follows the viewer's join";
+            }
+        }
+        EXPECT_EQ(judged, std::size(kJoinPoints) + 1) << out;  // and the sliver pie's centre
     }
 
     // Every preset at its default and its two extreme adjust sets, filled and outlined; CI
@@ -1165,8 +1238,8 @@ protected:
 
     // Every case's IoU from the judge, and each one held to its threshold against the
     // reference it names (a preset row's: the ODG's unless the row follows the DrawingML
-    // preset and the case was rendered as one).
-    void Verdicts()
+    // preset and the case was rendered as one). Gives the judge's output.
+    std::string Verdicts()
     {
         const std::string path = folder.path() + "/cases.txt";
         std::ofstream(path) << cases.str();
@@ -1184,6 +1257,9 @@ protected:
             if (verdict.rfind("exact ", 0) == 0) {
                 ExactDashClaim(words);
                 continue;
+            }
+            if (verdict.rfind("join ", 0) == 0) {
+                continue;  // JoinVerdicts' line
             }
             if (!(words >> name >> odg)) {
                 continue;
@@ -1208,6 +1284,7 @@ protected:
             EXPECT_GE(iou, thresholds[name]) << name;
         }
         EXPECT_EQ(judged, thresholds.size()) << out;
+        return out;
     }
 
     base_testing::ScratchFolder folder;
@@ -1242,6 +1319,7 @@ TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
     JudgeHeadsOnFigures(every);
     JudgeDashes();
     JudgeFilledArcs();
+    JudgeJoins();
     const BRect box(1500, 1200, 4500, 3300);
     // Shadows at their offsets: a filled box whose grey shadow falls down and right, and up
     // and left; the fill mask takes the shadow's grey by its coverage.
@@ -1264,7 +1342,7 @@ TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
         shadow->m_nOffsetX = 1;  // imported values present: the offsets are taken as they are
         Judge(f, s.name, "rect shadow:" + Px(s.offset.x) + ":" + Px(s.offset.y) + ":808080 8 " + Box(box), 0.98);
     }
-    Verdicts();
+    JoinVerdicts(Verdicts());
 }
 
 const Preset* PresetOf(int16_t type)
