@@ -502,7 +502,7 @@ def main(cases_path):
                 odg_render.write_difference(os.path.join(dump, f"{name}.drawingml.pgm"), ours, theirs)
         print(verdict)
         if name in dash_lines:
-            print(exact_verdict(name, ours_pixels, theirs_pixels, _stroke, dash_lines[name]))
+            print(exact_verdict(name, ours_pixels, theirs_pixels, stroke, dash_lines[name]))
         if joins:
             print(joins)
 
