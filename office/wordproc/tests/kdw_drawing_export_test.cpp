@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
-
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -767,6 +767,64 @@ TEST_F(DrawingFrames, AnArcsFramePictureHoldsItsArrowHeads)
         EXPECT_GT(above, 20) << "the head at the top end, past the pen's reach";
     }
     ClearPage();
+}
+
+// An arc's frame picture leaves no head cut at its edge: each kind at its largest size, on a
+// pen wider than the heads' base floor and on a hairline, whose heads the context still
+// builds on a base of 3 pixels, leaves the picture's outermost ring of pixels blank.
+TEST_F(DrawingFrames, AnArcsFramePictureCutsNoHeadAtItsEdge)
+{
+    const BRect box(1440, 1440, 4320, 3360);
+    base_testing::ScratchFolder folder;
+    std::ostringstream files;
+    for (const int32_t width : {15, 120}) {
+        for (const int32_t kind : {1, 2, 3, 4, 5}) {
+            for (const int32_t quadrant : {0, 2}) {
+                CFrame f;
+                auto* arc = Put<CDrawArc>(f, CFrame::kArc, box);
+                arc->m_nQuadrant = quadrant;
+                arc->m_Pen.m_nColor = 0;
+                arc->m_Pen.m_nWidth = width;
+                ASSERT_EQ(arc->m_Pen.setArrowType(kind, kind), 1);
+                ASSERT_EQ(arc->m_Pen.setStartArrowSizeIndex(9), 1);
+                ASSERT_EQ(arc->m_Pen.setEndArrowSizeIndex(9), 1);
+                Painter painter;
+                gpPaint = &painter;
+                doc->cmdEngine.dpiX = doc->cmdEngine.dpiY = 96;
+                unsigned long size = 0;
+                uint8_t* bytes = f.FrameToPNG(&painter, 0, &size);
+                gpPaint = nullptr;
+                resetDoc_Painter(&painter);
+                ASSERT_NE(bytes, nullptr) << width << " " << kind << " " << quadrant;
+                const std::string name = folder.path() + "/arc_" + std::to_string(width) + "_" + std::to_string(kind) +
+                                         "_" + std::to_string(quadrant) + ".png";
+                std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes), size);
+                TqFree(bytes);
+                files << "'" << name << "',";
+            }
+        }
+    }
+    // The darkest pixel of each picture's outer ring, and its ink inside as a check that
+    // the heads were drawn at all.
+    const std::string out = RunPython(
+        "import numpy as np\nfrom PIL import Image\n"
+        "for f in [" +
+        files.str() +
+        "]:\n"
+        "    g = np.array(Image.open(f).convert('L')).astype(int)\n"
+        "    ring = np.concatenate([g[0], g[-1], g[:, 0], g[:, -1]])\n"
+        "    print(f.split('/')[-1], ring.min(), (g < 128).sum())\n");
+    std::istringstream lines(out);
+    std::string name;
+    int ring = 0;
+    int ink = 0;
+    int seen = 0;
+    while (lines >> name >> ring >> ink) {
+        ++seen;
+        EXPECT_GE(ring, 240) << name << ": a head reaches the picture's edge";
+        EXPECT_GT(ink, 100) << name;
+    }
+    EXPECT_EQ(seen, 20) << out;
 }
 
 // A rounded box's outline template painted on the page strokes its corners as wide as its
