@@ -482,7 +482,8 @@ protected:
         }
         page->dataObjects.resize(0);
     }
-    void RefuseEachRequestOfAPathTemplate(bool curve);
+    void RefuseEachRequestOfAPathTemplate(bool curve, bool escape);
+    void RefuseEachRequestOfARoundedBox(bool escape);
 };
 
 TEST_F(DrawingFrames, PlainRectanglesEllipsesAndLinesBecomeGraphs)
@@ -1183,13 +1184,16 @@ TEST_F(DrawingFrames, ACurveTemplateCarriesTheCubicPathOfItsPoints)
 // The page already holds an object: its list's own growth is the page's, not the figure's.
 TEST_F(DrawingFrames, EveryRefusedRequestOfACurveLeavesAWholeTemplateOrNone)
 {
-    for (const bool curve : {true, false}) {
-        SCOPED_TRACE(curve ? "curve" : "polyline with a head");
-        RefuseEachRequestOfAPathTemplate(curve);
+    for (const bool escape : {true, false}) {
+        for (const bool curve : {true, false}) {
+            SCOPED_TRACE(std::string(curve ? "curve" : "polyline with a head") +
+                         (escape ? ", unwinding" : ", returned"));
+            RefuseEachRequestOfAPathTemplate(curve, escape);
+        }
     }
 }
 
-void DrawingFrames::RefuseEachRequestOfAPathTemplate(bool curve)
+void DrawingFrames::RefuseEachRequestOfAPathTemplate(bool curve, bool escape)
 {
     ClearPage();
     ASSERT_NE(composer->AddData(page, kKDWGraph), nullptr);
@@ -1205,7 +1209,7 @@ void DrawingFrames::RefuseEachRequestOfAPathTemplate(bool curve)
     base_testing::FailureSweep sweep;
     int result = -1;
     sweep.prepare = [&] { result = -1; };
-    sweep.escape = true;
+    sweep.escape = escape;
     sweep.operation = [&] { result = exporter->AddKDWPolyTemlpate(page, nullptr, &poly); };
     sweep.check = [&] {
         for (KDWTemplate* t : TemplatesOf(*page)) {
@@ -1217,6 +1221,49 @@ void DrawingFrames::RefuseEachRequestOfAPathTemplate(bool curve)
     };
     sweep.release = [&] { DropTemplates(*page); };
     EXPECT_GE(base_testing::SweepAllocationFailures(sweep), 3);
+    EXPECT_EQ(result, 1);
+}
+
+// A rounded box's template with each request refused in turn: placed whole, its 17 points and
+// the path of four sides and four corners, or not at all; the viewer would draw a template
+// without its path as the polygon of its points.
+TEST_F(DrawingFrames, EveryRefusedRequestOfARoundedBoxLeavesAWholeTemplateOrNone)
+{
+    // Refusals unwinding through the engine's escape point, and refusals returned as nulls
+    // that each step must report itself.
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "unwinding" : "returned");
+        RefuseEachRequestOfARoundedBox(escape);
+    }
+}
+
+void DrawingFrames::RefuseEachRequestOfARoundedBox(bool escape)
+{
+    ClearPage();
+    ASSERT_NE(composer->AddData(page, kKDWGraph), nullptr);
+    CFrame f;
+    auto* box = Put<CDrawRoundRect>(f, CFrame::kRect, BRect(1000, 2000, 5000, 3000));
+    box->m_nRound = 50;
+    base_testing::FailureSweep sweep;
+    int result = -1;
+    sweep.prepare = [&] { result = -1; };
+    sweep.escape = escape;
+    sweep.operation = [&] { result = exporter->AddRoundRectTemplate(page, &f, *box); };
+    sweep.check = [&] {
+        const std::vector<KDWTemplate*> templates = TemplatesOf(*page);
+        EXPECT_EQ(templates.size(), result == 1 ? 1u : 0u);
+        for (KDWTemplate* t : templates) {
+            auto* points = Find<KDWTmplLinePoints>(t, 18);
+            ASSERT_NE(points, nullptr) << "a rounded box without its outline was placed";
+            EXPECT_EQ(points->GetPointsSize(), 17);
+            auto* geometry = Find<KDWGeometryAtts>(t, 23);
+            ASSERT_NE(geometry, nullptr) << "a rounded box without its path was placed";
+            ASSERT_NE(geometry->segments, nullptr);
+            EXPECT_EQ(geometry->segments->count(), 11u);
+        }
+    };
+    sweep.release = [&] { DropTemplates(*page); };
+    EXPECT_GE(base_testing::SweepAllocationFailures(sweep), 4);
     EXPECT_EQ(result, 1);
 }
 
