@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
-
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -482,7 +482,8 @@ protected:
         }
         page->dataObjects.resize(0);
     }
-    void RefuseEachRequestOfAPathTemplate(bool curve);
+    void RefuseEachRequestOfAPathTemplate(bool curve, bool escape);
+    void RefuseEachRequestOfARoundedBox(bool escape);
 };
 
 TEST_F(DrawingFrames, PlainRectanglesEllipsesAndLinesBecomeGraphs)
@@ -767,6 +768,64 @@ TEST_F(DrawingFrames, AnArcsFramePictureHoldsItsArrowHeads)
         EXPECT_GT(above, 20) << "the head at the top end, past the pen's reach";
     }
     ClearPage();
+}
+
+// An arc's frame picture leaves no head cut at its edge: each kind at its largest size, on a
+// pen wider than the heads' base floor and on a hairline, whose heads the context still
+// builds on a base of 3 pixels, leaves the picture's outermost ring of pixels blank.
+TEST_F(DrawingFrames, AnArcsFramePictureCutsNoHeadAtItsEdge)
+{
+    const BRect box(1440, 1440, 4320, 3360);
+    base_testing::ScratchFolder folder;
+    std::ostringstream files;
+    for (const int32_t width : {15, 120}) {
+        for (const int32_t kind : {1, 2, 3, 4, 5}) {
+            for (const int32_t quadrant : {0, 2}) {
+                CFrame f;
+                auto* arc = Put<CDrawArc>(f, CFrame::kArc, box);
+                arc->m_nQuadrant = quadrant;
+                arc->m_Pen.m_nColor = 0;
+                arc->m_Pen.m_nWidth = width;
+                ASSERT_EQ(arc->m_Pen.setArrowType(kind, kind), 1);
+                ASSERT_EQ(arc->m_Pen.setStartArrowSizeIndex(9), 1);
+                ASSERT_EQ(arc->m_Pen.setEndArrowSizeIndex(9), 1);
+                Painter painter;
+                gpPaint = &painter;
+                doc->cmdEngine.dpiX = doc->cmdEngine.dpiY = 96;
+                unsigned long size = 0;
+                uint8_t* bytes = f.FrameToPNG(&painter, 0, &size);
+                gpPaint = nullptr;
+                resetDoc_Painter(&painter);
+                ASSERT_NE(bytes, nullptr) << width << " " << kind << " " << quadrant;
+                const std::string name = folder.path() + "/arc_" + std::to_string(width) + "_" + std::to_string(kind) +
+                                         "_" + std::to_string(quadrant) + ".png";
+                std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes), size);
+                TqFree(bytes);
+                files << "'" << name << "',";
+            }
+        }
+    }
+    // The darkest pixel of each picture's outer ring, and its ink inside as a check that
+    // the heads were drawn at all.
+    const std::string out = RunPython(
+        "import numpy as np\nfrom PIL import Image\n"
+        "for f in [" +
+        files.str() +
+        "]:\n"
+        "    g = np.array(Image.open(f).convert('L')).astype(int)\n"
+        "    ring = np.concatenate([g[0], g[-1], g[:, 0], g[:, -1]])\n"
+        "    print(f.split('/')[-1], ring.min(), (g < 128).sum())\n");
+    std::istringstream lines(out);
+    std::string name;
+    int ring = 0;
+    int ink = 0;
+    int seen = 0;
+    while (lines >> name >> ring >> ink) {
+        ++seen;
+        EXPECT_GE(ring, 240) << name << ": a head reaches the picture's edge";
+        EXPECT_GT(ink, 100) << name;
+    }
+    EXPECT_EQ(seen, 20) << out;
 }
 
 // A rounded box's outline template painted on the page strokes its corners as wide as its
@@ -1125,13 +1184,16 @@ TEST_F(DrawingFrames, ACurveTemplateCarriesTheCubicPathOfItsPoints)
 // The page already holds an object: its list's own growth is the page's, not the figure's.
 TEST_F(DrawingFrames, EveryRefusedRequestOfACurveLeavesAWholeTemplateOrNone)
 {
-    for (const bool curve : {true, false}) {
-        SCOPED_TRACE(curve ? "curve" : "polyline with a head");
-        RefuseEachRequestOfAPathTemplate(curve);
+    for (const bool escape : {true, false}) {
+        for (const bool curve : {true, false}) {
+            SCOPED_TRACE(std::string(curve ? "curve" : "polyline with a head") +
+                         (escape ? ", unwinding" : ", returned"));
+            RefuseEachRequestOfAPathTemplate(curve, escape);
+        }
     }
 }
 
-void DrawingFrames::RefuseEachRequestOfAPathTemplate(bool curve)
+void DrawingFrames::RefuseEachRequestOfAPathTemplate(bool curve, bool escape)
 {
     ClearPage();
     ASSERT_NE(composer->AddData(page, kKDWGraph), nullptr);
@@ -1147,7 +1209,7 @@ void DrawingFrames::RefuseEachRequestOfAPathTemplate(bool curve)
     base_testing::FailureSweep sweep;
     int result = -1;
     sweep.prepare = [&] { result = -1; };
-    sweep.escape = true;
+    sweep.escape = escape;
     sweep.operation = [&] { result = exporter->AddKDWPolyTemlpate(page, nullptr, &poly); };
     sweep.check = [&] {
         for (KDWTemplate* t : TemplatesOf(*page)) {
@@ -1159,6 +1221,49 @@ void DrawingFrames::RefuseEachRequestOfAPathTemplate(bool curve)
     };
     sweep.release = [&] { DropTemplates(*page); };
     EXPECT_GE(base_testing::SweepAllocationFailures(sweep), 3);
+    EXPECT_EQ(result, 1);
+}
+
+// A rounded box's template with each request refused in turn: placed whole, its 17 points and
+// the path of four sides and four corners, or not at all; the viewer would draw a template
+// without its path as the polygon of its points.
+TEST_F(DrawingFrames, EveryRefusedRequestOfARoundedBoxLeavesAWholeTemplateOrNone)
+{
+    // Refusals unwinding through the engine's escape point, and refusals returned as nulls
+    // that each step must report itself.
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "unwinding" : "returned");
+        RefuseEachRequestOfARoundedBox(escape);
+    }
+}
+
+void DrawingFrames::RefuseEachRequestOfARoundedBox(bool escape)
+{
+    ClearPage();
+    ASSERT_NE(composer->AddData(page, kKDWGraph), nullptr);
+    CFrame f;
+    auto* box = Put<CDrawRoundRect>(f, CFrame::kRect, BRect(1000, 2000, 5000, 3000));
+    box->m_nRound = 50;
+    base_testing::FailureSweep sweep;
+    int result = -1;
+    sweep.prepare = [&] { result = -1; };
+    sweep.escape = escape;
+    sweep.operation = [&] { result = exporter->AddRoundRectTemplate(page, &f, *box); };
+    sweep.check = [&] {
+        const std::vector<KDWTemplate*> templates = TemplatesOf(*page);
+        EXPECT_EQ(templates.size(), result == 1 ? 1u : 0u);
+        for (KDWTemplate* t : templates) {
+            auto* points = Find<KDWTmplLinePoints>(t, 18);
+            ASSERT_NE(points, nullptr) << "a rounded box without its outline was placed";
+            EXPECT_EQ(points->GetPointsSize(), 17);
+            auto* geometry = Find<KDWGeometryAtts>(t, 23);
+            ASSERT_NE(geometry, nullptr) << "a rounded box without its path was placed";
+            ASSERT_NE(geometry->segments, nullptr);
+            EXPECT_EQ(geometry->segments->count(), 11u);
+        }
+    };
+    sweep.release = [&] { DropTemplates(*page); };
+    EXPECT_GE(base_testing::SweepAllocationFailures(sweep), 4);
     EXPECT_EQ(result, 1);
 }
 

@@ -12,7 +12,7 @@ its line, has `soffice --headless --convert-to pdf` make a PDF of it, rasterises
 The ODF is written from the geometry model alone: guide operations become formulas,
 references the formula names (scaleX is logwidth/width), vertex words their coordinates,
 segments path commands. Quadratics are written as ODF's own quadratic curves, quadrants as
-the cubics of their quarter ellipses, arcs as arcs through their ray points. The box lies at (OFFSET, OFFSET)
+ODF's own quarter ellipses (X and Y), arcs as arcs through their ray points. The box lies at (OFFSET, OFFSET)
 pixels, so the coordinates that are not relative to the box are moved by it.
 
 KIND says what a geometry is: 3 straight edges between vertices that lie on whole pixels
@@ -236,14 +236,6 @@ def ray(cx, cy, rx, ry, degrees):
     return cx + rx * math.cos(a), cy + ry * math.sin(a)
 
 
-# How far a quarter ellipse's cubic leaves each end towards the corner its tangents meet at.
-QUARTER_CUBIC = 0.5522847498
-
-
-def towards(p, q):
-    return (p[0] + (q[0] - p[0]) * QUARTER_CUBIC, p[1] + (q[1] - p[1]) * QUARTER_CUBIC)
-
-
 def fmt(p):
     return f"{p[0]!r} {p[1]!r}"
 
@@ -293,8 +285,9 @@ def path(odf, words, segments):
                     horizontal = first_horizontal
                 else:
                     horizontal = first_horizontal if same == first_same else not first_horizontal
-                corner = (p[0], q[1]) if horizontal else (q[0], p[1])
-                out.append(f"C {fmt(towards(q, corner))} {fmt(towards(p, corner))} {fmt(p)}")
+                # ODF's own quarter ellipses, one command each so that they do not alternate:
+                # X leaves the current point horizontally, Y vertically.
+                out.append(f"{'X' if horizontal else 'Y'} {fmt(p)}")
                 q = p
             s += n
         elif kind == 16:

@@ -89,9 +89,11 @@ BString PromptText(int placeholder)
     return text;
 }
 
-// A boundary with no width or height renders to nothing.
+// The least base the context builds a head on: 3 pixels at 96 dpi and 100 percent, which
+// is 45 twips at any resolution; 60 leaves room for the rounding of device points.
 constexpr int32_t kHeadBaseFloor = 60;
 
+// A boundary with no width or height renders to nothing.
 bool HasExtent(const BRect& r) { return !r.IsEmpty() && r.right > r.left && r.bottom > r.top; }
 
 }  // namespace
@@ -128,8 +130,7 @@ void CFrame::getPictureBoundary(BRect& rect) const
     int32_t outside = pen.m_nWidth > 0 ? (pen.m_nWidth + 1) / 2 : 0;
     if (pen.getStartArrowType() != 0 || pen.getEndArrowType() != 0) {
         // A head stands across the figure's end, up to 7/3 of its base each side and the
-        // open head's round ends beyond; the base is the pen's width, at least 3 pixels
-        // (60 twips covers 3 pixels down to 72 dpi).
+        // open head's round ends beyond; the base is the pen's width, or the floor above.
         outside += 10 * std::max(pen.m_nWidth, kHeadBaseFloor) / 3;
     }
     rect.InflateRect(outside, outside);

@@ -152,6 +152,11 @@ void AddLinePoints(CKDWExport& out, KDWTemplate* tmpl, const CDrawPoly& poly, co
     const std::unique_ptr<BPoint, void (*)(BPoint*)> held(poly.getDrawablePoints(rect), [](BPoint* p) { TqFree(p); });
     BPoint* points = held.get();
     if (points == nullptr) {
+        // Points that could not be made leave the template without an outline to draw:
+        // refused as a lost record. A polygon without points has none to lose.
+        if (poly.m_nCount > 0 && poly.m_pPoints != nullptr) {
+            kdw_records::CountLost(out);
+        }
         return;
     }
     const int n = poly.m_nCount + (poly.m_bClosed != 0 ? 1 : 0);
