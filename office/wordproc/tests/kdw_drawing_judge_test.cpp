@@ -170,7 +170,7 @@ const std::vector<Preset>& PresetTable()
         {47,
          "line-callout-1",
          "borderCallout1",
-         Reference::Odg,
+         Reference::DrawingML,
          false,
          {First(kCalloutLow, 4), First(kCalloutHigh, 4)}},
         {48,
@@ -1384,7 +1384,7 @@ TEST_F(DrawingJudge, BinaryAdjustValuesFindTheDrawingMLValuesOfTheSameOutline)
         {2, {}, " adj=16667"},                     // the default converted
         {13, {0, 0}, " adj1=100000 adj2=142857"},  // a head the whole box long, past the pin of a square
         {55, {2000}, " adj=129630"},               // a slot measured from the other edge
-        {47, {}, " adj1=112500 adj2=-38333 adj3=18750 adj4=-8333"},  // x, y pairs read y, x
+        {47, {}, " adj1=112500 adj2=-8333 adj3=18750 adj4=-8333"},  // x, y pairs read y, x
         {8, {}, ""},                  // the binary trapezoid is upside down: DrawingML's own defaults
         {8, {10800}, std::nullopt},   // and the set is left to the ODG
         {23, {10800}, std::nullopt},  // a ring of the box's two thicknesses: no single one

@@ -82,9 +82,7 @@ void CalloutOutline(Build& b, CalloutKind kind)
         std::fill(std::begin(s.adjustGiven), std::end(s.adjustGiven), 0);
     }
     if (kind.leader == 1) {
-        // The bordered callout 47 slants its leader as callout 41 does; only the 90-degree
-        // callouts 178 to 181 stand it upright.
-        s.setCalloutAdjustment_Default12(s.shapeType == 41 || s.shapeType == 47 || kind.accent ? 1 : 0);
+        s.setCalloutAdjustment_Default12(s.shapeType == 41 || kind.accent ? 1 : 0);
     } else if (kind.leader == 2) {
         s.setCalloutAdjustment_Default3();
     } else {
