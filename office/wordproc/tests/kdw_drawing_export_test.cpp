@@ -482,6 +482,18 @@ protected:
         }
         page->dataObjects.resize(0);
     }
+    // The frame exported as its picture, rendered through the engine painter's context at
+    // 96 dpi, as a screen would; SetImageFrame's result.
+    int ExportAsPicture(CFrame& f)
+    {
+        Painter painter;
+        gpPaint = &painter;
+        doc->cmdEngine.dpiX = doc->cmdEngine.dpiY = 96;
+        const int exported = exporter->SetImageFrame(page, nullptr, &f, 0);
+        gpPaint = nullptr;
+        resetDoc_Painter(&painter);
+        return exported;
+    }
     void RefuseEachRequestOfAPathTemplate(bool curve, bool escape);
     void RefuseEachRequestOfARoundedBox(bool escape);
 };
@@ -565,12 +577,7 @@ TEST_F(DrawingFrames, APieBecomesAFramePictureRenderedThroughTheEnginesPainter)
     pie->m_dEndAngle = 90;
     ASSERT_EQ(exporter->SetImageFrame(page, nullptr, &pieFrame, 0), 0) << "no painter: nothing to render with";
     EXPECT_EQ(page->GetImageSize(), 0);
-    Painter painter;
-    gpPaint = &painter;
-    doc->cmdEngine.dpiX = doc->cmdEngine.dpiY = 96;  // the rendering's resolution
-    ASSERT_EQ(exporter->SetImageFrame(page, nullptr, &pieFrame, 0), 1);
-    gpPaint = nullptr;
-    resetDoc_Painter(&painter);
+    ASSERT_EQ(ExportAsPicture(pieFrame), 1);
     ASSERT_EQ(page->GetImageSize(), 1);
     KDWImage* image = page->images[0];
     ASSERT_GT(image->length, 8);
@@ -608,12 +615,7 @@ TEST_F(DrawingFrames, AFramePictureShowsThePageBesideItAndThePenOutsideTheFrame)
     pie->m_Pen.m_nWidth = 120;  // 8 pixels at 96 dpi
     pie->m_dStartAngle = 0;
     pie->m_dEndAngle = 90;
-    Painter painter;
-    gpPaint = &painter;
-    doc->cmdEngine.dpiX = doc->cmdEngine.dpiY = 96;
-    ASSERT_EQ(exporter->SetImageFrame(page, nullptr, &pieFrame, 0), 1);
-    gpPaint = nullptr;
-    resetDoc_Painter(&painter);
+    ASSERT_EQ(ExportAsPicture(pieFrame), 1);
     base_testing::ScratchFolder folder;
     const std::string png = folder.path() + "/pie.png";
     page->property.width = page->property.height = 4320;
@@ -684,6 +686,16 @@ InkVerdict InkAgainstStroke(KDWDoc* viewerDoc, KDWPage* page, const std::string&
     return verdict;
 }
 
+// The page's 8-pixel ink (half the pen, 4 pixels, each side) covers the exact stroke of the
+// centreline and reaches its first and last rows and columns.
+void ExpectInkOnTheExactStroke(KDWDoc* viewerDoc, KDWPage* page, const std::string& centreline, bool closed)
+{
+    const InkVerdict verdict = InkAgainstStroke(viewerDoc, page, centreline, closed, 4);
+    SCOPED_TRACE(verdict.out);
+    EXPECT_EQ(verdict.inked, verdict.expected) << "the ink's first and last columns and rows";
+    EXPECT_GE(verdict.overlap, 0.95) << "the ink over the exact stroke";
+}
+
 // An arc's frame picture painted on the page lies where its quarter ellipse is: the ink of
 // each quadrant's 8-pixel stroke covers the exact stroke and reaches the same first and last
 // rows and columns. A picture rendered a pixel larger than its placement was squeezed into
@@ -706,19 +718,11 @@ TEST_F(DrawingFrames, AnArcsFramePictureLiesOnItsQuarterEllipse)
         arc->m_nQuadrant = c.quadrant;
         arc->m_Pen.m_nColor = 0;
         arc->m_Pen.m_nWidth = 120;  // 8 pixels
-        Painter painter;
-        gpPaint = &painter;
-        doc->cmdEngine.dpiX = doc->cmdEngine.dpiY = 96;
-        ASSERT_EQ(exporter->SetImageFrame(page, nullptr, &f, 0), 1);
-        gpPaint = nullptr;
-        resetDoc_Painter(&painter);
+        ASSERT_EQ(ExportAsPicture(f), 1);
         std::ostringstream centreline;
         centreline << "a = np.radians(np.linspace(" << c.from << ", " << c.to << ", 2000))\n"
                    << "x, y = " << c.cx << " + 192.0 * np.cos(a), " << c.cy << " - 128.0 * np.sin(a)";
-        const InkVerdict verdict = InkAgainstStroke(&composer->doc, page, centreline.str(), false, 4);
-        SCOPED_TRACE(verdict.out);
-        EXPECT_EQ(verdict.inked, verdict.expected) << "the ink's first and last columns and rows";
-        EXPECT_GE(verdict.overlap, 0.95) << "the ink over the exact stroke";
+        ExpectInkOnTheExactStroke(&composer->doc, page, centreline.str(), false);
     }
     ClearPage();
 }
@@ -742,12 +746,7 @@ TEST_F(DrawingFrames, AnArcsFramePictureHoldsItsArrowHeads)
         ASSERT_EQ(arc->m_Pen.setArrowType(kind, kind), 1);
         ASSERT_EQ(arc->m_Pen.setStartArrowSizeIndex(9), 1);
         ASSERT_EQ(arc->m_Pen.setEndArrowSizeIndex(9), 1);
-        Painter painter;
-        gpPaint = &painter;
-        doc->cmdEngine.dpiX = doc->cmdEngine.dpiY = 96;
-        ASSERT_EQ(exporter->SetImageFrame(page, nullptr, &f, 0), 1);
-        gpPaint = nullptr;
-        resetDoc_Painter(&painter);
+        ASSERT_EQ(ExportAsPicture(f), 1);
         base_testing::ScratchFolder folder;
         const std::string png = folder.path() + "/arc.png";
         page->property.width = 6000;
@@ -859,10 +858,7 @@ TEST_F(DrawingFrames, ARoundedBoxsOutlineStrokesItsCornersAsWideAsItsSides)
                    << "    u = t if sx * sy < 0 else t[::-1]\n"
                    << "    xs.append(cx + sx * rx * np.cos(u)); ys.append(cy + sy * ry * np.sin(u))\n"
                    << "x, y = np.concatenate(xs), np.concatenate(ys)";
-        const InkVerdict verdict = InkAgainstStroke(&composer->doc, page, centreline.str(), true, 4);
-        SCOPED_TRACE(verdict.out);
-        EXPECT_EQ(verdict.inked, verdict.expected) << "the ink's first and last columns and rows";
-        EXPECT_GE(verdict.overlap, 0.95) << "the ink over the exact stroke";
+        ExpectInkOnTheExactStroke(&composer->doc, page, centreline.str(), true);
     }
     ClearPage();
 }
