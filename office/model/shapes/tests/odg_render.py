@@ -55,11 +55,18 @@ def render(document, work):
     source = os.path.join(work, "shapes.fodg")
     with open(source, "w", encoding="utf-8") as f:
         f.write(document)
+    return rasterise(source, work)
+
+
+def rasterise(source, work, timeout=300):
+    """A document in `work` (a folder of its own) made a PDF by LibreOffice and rasterised by
+    poppler at 96 dpi: one grey image a page, in page order."""
     profile = "file://" + os.path.join(work, "profile")
     subprocess.run(["soffice", f"-env:UserInstallation={profile}", "--headless", "--convert-to", "pdf",
-                    "--outdir", work, source], check=True, capture_output=True, timeout=300)
-    subprocess.run(["pdftoppm", "-r", "96", "-gray", os.path.join(work, "shapes.pdf"), os.path.join(work, "page")],
-                   check=True, capture_output=True, timeout=300)
+                    "--outdir", work, source], check=True, capture_output=True, timeout=timeout)
+    pdf = os.path.splitext(os.path.join(work, os.path.basename(source)))[0] + ".pdf"
+    subprocess.run(["pdftoppm", "-r", "96", "-gray", pdf, os.path.join(work, "page")],
+                   check=True, capture_output=True, timeout=timeout)
     # pdftoppm numbers its pages with as many digits as the last needs: sorted names keep
     # page order.
     images = sorted(p for p in os.listdir(work) if p.startswith("page") and p.endswith(".pgm"))

@@ -2,10 +2,9 @@
 catalogue (`a:prstGeom` with its `a:avLst`), filled or outlined, its conversion
 (`soffice --convert-to pdf`, `pdftoppm -r 96 -gray`) into one grey image a slide."""
 import os
-import subprocess
 import zipfile
 
-from odg_render import read_pgm
+from odg_render import rasterise
 
 EMU = 9525  # per pixel at 96 dpi
 
@@ -111,12 +110,4 @@ def render(page_width, page_height, slides, work):
     (rows of bytes, 255 white) a slide, in slide order. `work` is a folder of its own."""
     source = os.path.join(work, "presets.pptx")
     pptx(source, page_width, page_height, slides)
-    profile = "file://" + os.path.join(work, "profile")
-    subprocess.run(["soffice", f"-env:UserInstallation={profile}", "--headless", "--convert-to", "pdf",
-                    "--outdir", work, source], check=True, capture_output=True, timeout=600)
-    subprocess.run(["pdftoppm", "-r", "96", "-gray", os.path.join(work, "presets.pdf"), os.path.join(work, "page")],
-                   check=True, capture_output=True, timeout=600)
-    # pdftoppm numbers its pages with as many digits as the last needs: sorted names keep
-    # slide order.
-    images = sorted(p for p in os.listdir(work) if p.startswith("page") and p.endswith(".pgm"))
-    return [read_pgm(os.path.join(work, name)) for name in images]
+    return rasterise(source, work, timeout=600)
