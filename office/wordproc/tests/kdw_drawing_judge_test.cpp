@@ -782,6 +782,18 @@ protected:
         object.m_Pen.m_nWidth = kStroke;
     }
 
+    // The first page exported; objects no graph or template shows are rendered into their
+    // pictures through the engine painter's context, as the editor draws them.
+    static int ExportThePage(CKDWExport& exporter, ViewerPageRequest& request)
+    {
+        Painter renderer;
+        gpPaint = &renderer;
+        const int exported = exporter.DoPageSaveFile(3, 1, &request, 0);
+        gpPaint = nullptr;
+        resetDoc_Painter(&renderer);
+        return exported;
+    }
+
     // The page exported with this frame alone and painted; the case's line names it. `annotate`
     // may read the painted page and gives words to add to the line.
     void Judge(CFrame* frame, const std::string& name, const std::string& line, double threshold,
@@ -790,15 +802,7 @@ protected:
         const std::string png = folder.path() + "/" + name + ".png";
         CKDWExport exporter;
         ViewerPageRequest request;
-        {
-            // Objects no graph or template shows are rendered through the engine painter's context.
-            Painter renderer;
-            gpPaint = &renderer;
-            const int exported = exporter.DoPageSaveFile(3, 1, &request, 0);
-            gpPaint = nullptr;
-            resetDoc_Painter(&renderer);
-            ASSERT_EQ(exported, 1);
-        }
+        ASSERT_EQ(ExportThePage(exporter, request), 1);
         EXPECT_TRUE(PaintViewerPage(request.document, request.page, kZoom, png));
         const std::string added = annotate ? annotate(*request.page) : std::string();
         KDWDelete(request.page);
@@ -1518,16 +1522,7 @@ protected:
     {
         CKDWExport exporter;
         ViewerPageRequest request;
-        {
-            // A frame without a template of its own is exported as its picture, drawn by the
-            // editor through the engine painter's context.
-            Painter renderer;
-            gpPaint = &renderer;
-            const int exported = exporter.DoPageSaveFile(3, 1, &request, 0);
-            gpPaint = nullptr;
-            resetDoc_Painter(&renderer);
-            ASSERT_EQ(exported, 1);
-        }
+        ASSERT_EQ(ExportThePage(exporter, request), 1);
         if (retype) {
             for (uint32_t i = 0; i < request.page->dataObjects.count(); ++i) {
                 if (request.page->dataObjects[i]->GetType() == kKDWTemplate) {
