@@ -642,16 +642,15 @@ const std::vector<Known>& KnownBelow()
          {"pie_100_110_outlined"}},
         {"the engine's: its device points are whole pixels (each twips point rounded by twips2DeviceX), "
          "and the leader runs through them, up to half a pixel from the unrounded points LibreOffice "
-         "strokes; ours covers the exact stroke through the whole points to 0.988 or more "
-         "(LeadersCoverTheExactStrokeOfTheirWholePixelPoints), LibreOffice's to 0.85 to 0.94",
+         "strokes; ours covers the exact stroke through the whole points to 0.988 or more, the bent "
+         "leaders of 43 and 45 with the viewer's mitre at each bend to 0.983 or more "
+         "(LeadersCoverTheExactStrokeOfTheirWholePixelPoints), LibreOffice's one-leader ones to 0.85 to 0.94",
          {"41_mso-spt41_0_outlined", "41_mso-spt41_1_outlined", "41_mso-spt41_2_outlined", "178_mso-spt178_1_outlined",
           "178_mso-spt178_2_outlined", "179_mso-spt179_1_outlined", "179_mso-spt179_2_outlined",
-          "44_mso-spt44_0_outlined"}},
+          "44_mso-spt44_0_outlined", "43_mso-spt43_0_outlined", "45_mso-spt45_0_outlined"}},
         {"open: the preset engine's outline strays up to a pixel or two from LibreOffice's preset "
          "(curves and joins through whole-pixel device points, thin bands at the extremes)",
-         {"43_mso-spt43_0_outlined",
-          "45_mso-spt45_0_outlined",
-          "53_mso-spt53_0_outlined",
+         {"53_mso-spt53_0_outlined",
           "53_mso-spt53_2_outlined",
           "54_mso-spt54_0_outlined",
           "54_mso-spt54_1_outlined",
@@ -1141,9 +1140,10 @@ protected:
         }
     }
 
-    // The one-leader callouts (41, 178, 179, and 44 with its accent bar) at their defaults and
-    // two far leaders, outlined, each adjust given: the judge computes the leader's device
-    // points from the box and the adjust values alone.
+    // The one-leader callouts (41, 178, 179, and 44 with its accent bar) and the bent leaders of
+    // 43 (three segments) and 45 (two, with its bar) at their defaults and two far leaders,
+    // outlined, each adjust given: the judge computes the leader's device points from the box
+    // and the adjust values alone.
     void JudgeLeaders()
     {
         const BRect box(1500, 1200, 4500, 3300);
@@ -1154,9 +1154,12 @@ protected:
         } leaders[] = {{41, {-8280, 24300, -1800, 4050}, false},
                        {178, {-1800, 24300, -1800, 4050}, false},
                        {179, {-1800, 24300, -1800, 4050}, false},
-                       {44, {-8280, 24300, -1800, 4050}, true}};
+                       {44, {-8280, 24300, -1800, 4050}, true},
+                       {43, {23400, 24500, 25200, 21600, 25200, 4000, 23400, 4000}, false},
+                       {45, {-10080, 24300, -3600, 4050, -1800, 4050}, true}};
         for (const Leader& leader : leaders) {
-            const std::vector<int32_t> sets[] = {leader.defaults, First(kCalloutLow, 4), First(kCalloutHigh, 4)};
+            const size_t n = leader.defaults.size();
+            const std::vector<int32_t> sets[] = {leader.defaults, First(kCalloutLow, n), First(kCalloutHigh, n)};
             for (size_t s = 0; s < std::size(sets); ++s) {
                 CFrame* f = ListedFrame(CFrame::kRect, box);
                 Put<CDrawRoundRect>(f, Look::Outlined);
@@ -1302,8 +1305,8 @@ TEST_F(DrawingJudge, DashesCoverTheirExactOutline)
     ExactVerdicts();
 }
 
-// Each one-leader callout's painted leader against the exact stroke through its points rounded
-// to whole device pixels, as the shape engine's device points are.
+// Each line callout's painted leader (bent ones mitred at each bend) against the exact stroke through its points
+// rounded to whole device pixels, as the shape engine's device points are.
 TEST_F(DrawingJudge, LeadersCoverTheExactStrokeOfTheirWholePixelPoints)
 {
     JudgeLeaders();
