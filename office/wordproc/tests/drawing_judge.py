@@ -581,6 +581,19 @@ def leader_points(left, top, width, height, adjusts):
              twips_to_device(grid_to_twips(adjusts[k + 1], top, height))) for k in range(0, len(adjusts), 2)]
 
 
+def device_outline(twips):
+    """A closed figure's (x, y, ...) twips points as the engine's device points: each rounded
+    to a whole pixel, a point equal to the one before (or, last, to the first) left out."""
+    points = []
+    for x, y in zip(twips[0::2], twips[1::2]):
+        p = (twips_to_device(x), twips_to_device(y))
+        if not points or p != points[-1]:
+            points.append(p)
+    if len(points) > 1 and points[-1] == points[0]:
+        points.pop()
+    return [v for p in points for v in p]
+
+
 def inside_convex(xs, ys, polygon):
     """Whether each sample lies in the convex polygon (either winding)."""
     signs = []
@@ -677,13 +690,16 @@ def exact_main(cases_path):
     device points, NAME IOU a line; no renderer of another's in between."""
     for line in open(cases_path, encoding="utf-8"):
         words = line.split()
-        if not words or words[0] not in ("dash", "leader"):
+        if not words or words[0] not in ("dash", "leader", "outline"):
             continue
         name, png, stroke = words[1], words[2], words[3]
         ours = numpy.sqrt(coverage(numpy.asarray(Image.open(png).convert("L"))))
         if words[0] == "dash":
             x1, y1, x2, y2 = (float(v) for v in words[4:8])
             exact = exact_dash_coverage(ours.shape, x1, y1, x2, y2, stroke, int(words[8]))
+        elif words[0] == "outline":
+            exact = exact_outline_coverage(ours.shape, device_outline([int(v) for v in words[4:]]), stroke,
+                                           MITER_LIMIT, True)
         else:
             accent = words[-1] == "accent"
             values = [int(v) for v in words[4:len(words) - accent]]

@@ -663,10 +663,7 @@ const std::vector<Known>& KnownBelow()
           "76_quad-arrow_2_filled",
           "81_left-right-arrow-callout_2_filled",
           "82_up-down-arrow-callout_2_filled",
-          "89_mso-spt89_0_outlined",
           "89_mso-spt89_1_filled",
-          "89_mso-spt89_2_outlined",
-          "90_mso-spt90_0_outlined",
           "90_mso-spt90_1_filled",
           "91_mso-spt91_1_outlined",
           "94_notched-right-arrow_1_filled",
@@ -680,15 +677,24 @@ const std::vector<Known>& KnownBelow()
           "186_brace-pair_0_outlined",
           "188_mso-spt188_2_outlined",
           "192_mso-spt192_0_filled"}},
-        {"open: outlined block arrows and the lightning bolt whose loss sits at the heads' acute corners and "
-         "tips, where ours mitres and LibreOffice's has no ink; with the joins' group, not yet shown by a join "
-         "verdict",
-         {"67_down-arrow_2_outlined", "73_lightning_0_outlined", "76_quad-arrow_1_outlined",
-          "79_up-arrow-callout_1_outlined", "81_left-right-arrow-callout_1_outlined",
-          "81_left-right-arrow-callout_2_outlined", "82_up-down-arrow-callout_0_outlined",
-          "82_up-down-arrow-callout_1_outlined", "82_up-down-arrow-callout_2_outlined",
-          "83_quad-arrow-callout_1_outlined", "83_quad-arrow-callout_2_outlined", "89_mso-spt89_1_outlined",
-          "90_mso-spt90_1_outlined"}},
+        {"the engine's: its device points are whole pixels (each twips point rounded by twips2DeviceX), and the "
+         "straight-edged outline is stroked through them with the viewer's mitre, cut at twice the half width; "
+         "ours covers that exact stroke to 0.987 or more and the same stroke through the unrounded points to "
+         "0.94 to 0.97 only (StraightOutlinesCoverTheExactStrokeOfTheirWholePixelPoints), where LibreOffice "
+         "strokes the unrounded points",
+         {"89_mso-spt89_0_outlined", "89_mso-spt89_2_outlined", "90_mso-spt90_0_outlined"}},
+        {"the engine's, as the straight outlines above, and at the heads' acute corners and tips ours keeps the "
+         "viewer's mitre, cut at twice the half width, where LibreOffice's rendering has no ink (ours covers the "
+         "exact stroke to 0.989 or more: StraightOutlinesCoverTheExactStrokeOfTheirWholePixelPoints; "
+         "LibreOffice's bevel limit: the joins' group)",
+         {"67_down-arrow_2_outlined", "73_lightning_0_outlined", "79_up-arrow-callout_1_outlined",
+          "81_left-right-arrow-callout_1_outlined", "81_left-right-arrow-callout_2_outlined",
+          "82_up-down-arrow-callout_0_outlined", "82_up-down-arrow-callout_1_outlined",
+          "82_up-down-arrow-callout_2_outlined", "83_quad-arrow-callout_1_outlined", "83_quad-arrow-callout_2_outlined",
+          "89_mso-spt89_1_outlined", "90_mso-spt90_1_outlined"}},
+        {"open: outlined, the quad arrow at a zero-width head strays at the heads' corners; its stroke through "
+         "its whole-pixel points is not yet shown (0.934 against the exact stroke with the viewer's mitre)",
+         {"76_quad-arrow_1_outlined"}},
         {"open: the outline differs from LibreOffice's preset of the same number (shifted parts, other "
          "curves or icons, or nothing drawn)",
          {"91_mso-spt91_2_filled", "91_mso-spt91_2_outlined", "97_vertical-scroll_0_outlined",
@@ -1176,6 +1182,60 @@ protected:
         }
     }
 
+    // Straight-edged presets of one closed figure, outlined: the case carries the twips points the
+    // engine built, and the judge rounds each to the pixel grid itself and strokes them exactly.
+    // CI runs a spread of them.
+    void JudgeStraightOutlines(bool every)
+    {
+        const BRect box(1500, 1200, 4500, 3300);
+        const struct Outline {
+            int16_t type;
+            std::vector<int32_t> set;  // none: the defaults
+            const char* label;
+            bool sampled;  // run in CI
+        } outlines[] = {{89, {}, "0", true},
+                        {89, {6500, 15000, 2000}, "1", false},
+                        {89, {10000, 20000, 7000}, "2", false},
+                        {90, {}, "0", false},
+                        {90, {6500, 15000, 2000}, "1", true},
+                        {67, {19000, 10000}, "2", false},
+                        {73, {}, "0", false},
+                        {79, {3000, 2000, 1000, 4000}, "1", false},
+                        {81, {3000, 2000, 1000, 4000}, "1", false},
+                        {81, {9000, 10000, 5000, 10000}, "2", false},
+                        {82, {}, "0", false},
+                        {82, {3000, 2000, 1000, 4000}, "1", true},
+                        {82, {9000, 10000, 5000, 10000}, "2", false},
+                        {83, {4000, 3000, 1000, 5000}, "1", false},
+                        {83, {8000, 9000, 3000, 9000}, "2", false}};
+        for (const Outline& o : outlines) {
+            if (!every && !o.sampled) {
+                continue;
+            }
+            CFrame* f = ListedFrame(CFrame::kRect, box);
+            Put<CDrawRoundRect>(f, Look::Outlined);
+            CShape* shape = CShape::createShape(o.type, box, false, false);
+            ASSERT_NE(shape, nullptr);
+            f->setShape(shape);
+            Dress(*shape, Look::Outlined);
+            for (size_t i = 0; i < o.set.size(); ++i) {
+                shape->adjust.set[i] = 1;
+                shape->adjust.value[i] = o.set[i];
+            }
+            Judge(f, "outline_" + std::to_string(o.type) + "_" + o.label, "outline 8", 0.98, nullptr,
+                  [](KDWPage& page) {
+                      std::string twips;
+                      if (const KDWShape* built = TemplateShape(page)) {
+                          for (uint32_t i = 0; i < built->points.count(); ++i) {
+                              const BPoint p = built->points.point(i);
+                              twips += " " + std::to_string(p.x) + " " + std::to_string(p.y);
+                          }
+                      }
+                      return twips;
+                  });
+        }
+    }
+
     // The painted dashes and leaders against the exact coverage of their outline, computed by
     // the judge alone: where LibreOffice's rendering and ours part, this tells whose stray.
     void ExactVerdicts()
@@ -1306,6 +1366,14 @@ TEST_F(DrawingJudge, DashesCoverTheirExactOutline)
 TEST_F(DrawingJudge, LeadersCoverTheExactStrokeOfTheirWholePixelPoints)
 {
     JudgeLeaders();
+    ExactVerdicts();
+}
+
+// Straight-edged outlines against the exact stroke, with the viewer's mitres, through the
+// engine's points rounded to whole device pixels.
+TEST_F(DrawingJudge, StraightOutlinesCoverTheExactStrokeOfTheirWholePixelPoints)
+{
+    JudgeStraightOutlines(std::getenv("VANTOR_EXPORT_EVERY_PRESET") != nullptr);
     ExactVerdicts();
 }
 
