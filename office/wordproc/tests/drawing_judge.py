@@ -594,6 +594,24 @@ def device_outline(twips):
     return [v for p in points for v in p]
 
 
+def exact_fill_coverage(shape, points, samples=8):
+    """Each pixel's share of a closed polygon's inside, by the even-odd rule."""
+    corners = list(zip(points[0::2], points[1::2]))
+    ys, xs = numpy.mgrid[0:shape[0], 0:shape[1]].astype(numpy.float64)
+    inked = numpy.zeros(shape)
+    for i in range(samples):
+        for j in range(samples):
+            px, py = xs + (j + 0.5) / samples, ys + (i + 0.5) / samples
+            inside = numpy.zeros(shape, dtype=bool)
+            for (ax, ay), (bx, by) in zip(corners, corners[1:] + corners[:1]):
+                if ay == by:
+                    continue
+                crosses = (ay > py) != (by > py)
+                inside ^= crosses & (px < ax + (py - ay) * (bx - ax) / (by - ay))
+            inked += inside
+    return inked / samples ** 2
+
+
 def inside_convex(xs, ys, polygon):
     """Whether each sample lies in the convex polygon (either winding)."""
     signs = []
@@ -693,7 +711,11 @@ def exact_main(cases_path):
         if not words or words[0] not in ("dash", "leader", "outline"):
             continue
         name, png, stroke = words[1], words[2], words[3]
-        ours = numpy.sqrt(coverage(numpy.asarray(Image.open(png).convert("L"))))
+        ours = coverage(numpy.asarray(Image.open(png).convert("L")))
+        if stroke == "fill":
+            print(f"{name} {odg_render.iou(ours, exact_fill_coverage(ours.shape, device_outline([int(v) for v in words[4:]]))):.4f}")
+            continue
+        ours = numpy.sqrt(ours)  # the stroke gamma undone, as `judged` does
         if words[0] == "dash":
             x1, y1, x2, y2 = (float(v) for v in words[4:8])
             exact = exact_dash_coverage(ours.shape, x1, y1, x2, y2, stroke, int(words[8]))

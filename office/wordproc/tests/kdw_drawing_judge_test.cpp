@@ -650,39 +650,21 @@ const std::vector<Known>& KnownBelow()
           "44_mso-spt44_0_outlined", "43_mso-spt43_0_outlined", "45_mso-spt45_0_outlined"}},
         {"open: the preset engine's outline strays up to a pixel or two from LibreOffice's preset "
          "(curves and joins through whole-pixel device points, thin bands at the extremes)",
-         {"53_mso-spt53_0_outlined",
-          "53_mso-spt53_2_outlined",
-          "54_mso-spt54_0_outlined",
-          "54_mso-spt54_1_outlined",
-          "55_chevron_1_filled",
-          "57_forbidden_0_outlined",
-          "57_forbidden_1_filled",
-          "65_paper_1_outlined",
-          "67_down-arrow_2_filled",
-          "72_bang_0_filled",
-          "76_quad-arrow_2_filled",
-          "81_left-right-arrow-callout_2_filled",
-          "82_up-down-arrow-callout_2_filled",
-          "89_mso-spt89_1_filled",
-          "90_mso-spt90_1_filled",
-          "91_mso-spt91_1_outlined",
-          "94_notched-right-arrow_1_filled",
-          "94_notched-right-arrow_2_filled",
-          "96_smiley_1_outlined",
-          "103_mso-spt103_0_outlined",
-          "105_mso-spt105_0_outlined",
-          "106_cloud-callout_0_outlined",
-          "106_cloud-callout_1_outlined",
-          "106_cloud-callout_2_outlined",
-          "186_brace-pair_0_outlined",
-          "188_mso-spt188_2_outlined",
-          "192_mso-spt192_0_filled"}},
+         {"53_mso-spt53_0_outlined", "53_mso-spt53_2_outlined", "54_mso-spt54_0_outlined", "54_mso-spt54_1_outlined",
+          "57_forbidden_0_outlined", "57_forbidden_1_filled", "65_paper_1_outlined", "72_bang_0_filled",
+          "91_mso-spt91_1_outlined", "96_smiley_1_outlined", "103_mso-spt103_0_outlined", "105_mso-spt105_0_outlined",
+          "106_cloud-callout_0_outlined", "106_cloud-callout_1_outlined", "106_cloud-callout_2_outlined",
+          "186_brace-pair_0_outlined", "188_mso-spt188_2_outlined", "192_mso-spt192_0_filled"}},
         {"the engine's: its device points are whole pixels (each twips point rounded by twips2DeviceX), and the "
-         "straight-edged outline is stroked through them with the viewer's mitre, cut at twice the half width; "
-         "ours covers that exact stroke to 0.987 or more and the same stroke through the unrounded points to "
-         "0.94 to 0.97 only (StraightOutlinesCoverTheExactStrokeOfTheirWholePixelPoints), where LibreOffice "
-         "strokes the unrounded points",
-         {"89_mso-spt89_0_outlined", "89_mso-spt89_2_outlined", "90_mso-spt90_0_outlined"}},
+         "straight-edged figure is filled and stroked through them with the viewer's mitre, cut at twice the "
+         "half width; ours covers that exact fill to 0.991 or more and that exact stroke to 0.987 or more, the same "
+         "through the unrounded points only to 0.96 to 0.98 "
+         "(StraightOutlinesCoverTheExactStrokeOfTheirWholePixelPoints), "
+         "where LibreOffice fills and strokes the unrounded points",
+         {"55_chevron_1_filled", "67_down-arrow_2_filled", "76_quad-arrow_2_filled",
+          "81_left-right-arrow-callout_2_filled", "82_up-down-arrow-callout_2_filled", "89_mso-spt89_1_filled",
+          "90_mso-spt90_1_filled", "94_notched-right-arrow_1_filled", "94_notched-right-arrow_2_filled",
+          "89_mso-spt89_0_outlined", "89_mso-spt89_2_outlined", "90_mso-spt90_0_outlined"}},
         {"the engine's, as the straight outlines above, and at the heads' acute corners and tips ours keeps the "
          "viewer's mitre, cut at twice the half width, where LibreOffice's rendering has no ink (ours covers the "
          "exact stroke to 0.989 or more: StraightOutlinesCoverTheExactStrokeOfTheirWholePixelPoints; "
@@ -1182,7 +1164,7 @@ protected:
         }
     }
 
-    // Straight-edged presets of one closed figure, outlined: the case carries the twips points the
+    // Straight-edged presets of one closed figure, filled or outlined: the case carries the twips points the
     // engine built, and the judge rounds each to the pixel grid itself and strokes them exactly.
     // CI runs a spread of them.
     void JudgeStraightOutlines(bool every)
@@ -1193,7 +1175,18 @@ protected:
             std::vector<int32_t> set;  // none: the defaults
             const char* label;
             bool sampled;  // run in CI
-        } outlines[] = {{89, {}, "0", true},
+            Look look = Look::Outlined;
+        } outlines[] = {{55, {2000}, "1", false, Look::Filled},
+                        {67, {19000, 10000}, "2", true, Look::Filled},
+                        {76, {8000, 10000, 6000}, "2", false, Look::Filled},
+                        {81, {9000, 10000, 5000, 10000}, "2", false, Look::Filled},
+                        {82, {9000, 10000, 5000, 10000}, "2", false, Look::Filled},
+                        {89, {6500, 15000, 2000}, "1", false, Look::Filled},
+                        {90, {6500, 15000, 2000}, "1", false, Look::Filled},
+                        {94, {2000, 0}, "1", false, Look::Filled},
+                        {94, {19000, 10000}, "2", false, Look::Filled},
+                        {72, {}, "0", false, Look::Filled},
+                        {89, {}, "0", true},
                         {89, {6500, 15000, 2000}, "1", false},
                         {89, {10000, 20000, 7000}, "2", false},
                         {90, {}, "0", false},
@@ -1213,17 +1206,18 @@ protected:
                 continue;
             }
             CFrame* f = ListedFrame(CFrame::kRect, box);
-            Put<CDrawRoundRect>(f, Look::Outlined);
+            Put<CDrawRoundRect>(f, o.look);
             CShape* shape = CShape::createShape(o.type, box, false, false);
             ASSERT_NE(shape, nullptr);
             f->setShape(shape);
-            Dress(*shape, Look::Outlined);
+            Dress(*shape, o.look);
             for (size_t i = 0; i < o.set.size(); ++i) {
                 shape->adjust.set[i] = 1;
                 shape->adjust.value[i] = o.set[i];
             }
-            Judge(f, "outline_" + std::to_string(o.type) + "_" + o.label, "outline 8", 0.98, nullptr,
-                  [](KDWPage& page) {
+            const bool filled = o.look == Look::Filled;
+            Judge(f, std::string(filled ? "fill_" : "outline_") + std::to_string(o.type) + "_" + o.label,
+                  filled ? "outline fill" : "outline 8", 0.98, nullptr, [](KDWPage& page) {
                       std::string twips;
                       if (const KDWShape* built = TemplateShape(page)) {
                           for (uint32_t i = 0; i < built->points.count(); ++i) {
@@ -1369,8 +1363,8 @@ TEST_F(DrawingJudge, LeadersCoverTheExactStrokeOfTheirWholePixelPoints)
     ExactVerdicts();
 }
 
-// Straight-edged outlines against the exact stroke, with the viewer's mitres, through the
-// engine's points rounded to whole device pixels.
+// Straight-edged figures, filled or outlined, against the exact fill or stroke (with the
+// viewer's mitres) through the engine's points rounded to whole device pixels.
 TEST_F(DrawingJudge, StraightOutlinesCoverTheExactStrokeOfTheirWholePixelPoints)
 {
     JudgeStraightOutlines(std::getenv("VANTOR_EXPORT_EVERY_PRESET") != nullptr);
