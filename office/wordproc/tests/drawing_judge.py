@@ -581,6 +581,37 @@ def leader_points(left, top, width, height, adjusts):
              twips_to_device(grid_to_twips(adjusts[k + 1], top, height))) for k in range(0, len(adjusts), 2)]
 
 
+def device_outline(twips):
+    """A closed figure's (x, y, ...) twips points as the engine's device points: each rounded
+    to a whole pixel, a point equal to the one before (or, last, to the first) left out."""
+    points = []
+    for x, y in zip(twips[0::2], twips[1::2]):
+        p = (twips_to_device(x), twips_to_device(y))
+        if not points or p != points[-1]:
+            points.append(p)
+    if len(points) > 1 and points[-1] == points[0]:
+        points.pop()
+    return [v for p in points for v in p]
+
+
+def exact_fill_coverage(shape, points, samples=8):
+    """Each pixel's share of a closed polygon's inside, by the even-odd rule."""
+    corners = list(zip(points[0::2], points[1::2]))
+    ys, xs = numpy.mgrid[0:shape[0], 0:shape[1]].astype(numpy.float64)
+    inked = numpy.zeros(shape)
+    for i in range(samples):
+        for j in range(samples):
+            px, py = xs + (j + 0.5) / samples, ys + (i + 0.5) / samples
+            inside = numpy.zeros(shape, dtype=bool)
+            for (ax, ay), (bx, by) in zip(corners, corners[1:] + corners[:1]):
+                if ay == by:
+                    continue
+                crosses = (ay > py) != (by > py)
+                inside ^= crosses & (px < ax + (py - ay) * (bx - ax) / (by - ay))
+            inked += inside
+    return inked / samples ** 2
+
+
 def inside_convex(xs, ys, polygon):
     """Whether each sample lies in the convex polygon (either winding)."""
     signs = []
@@ -590,24 +621,26 @@ def inside_convex(xs, ys, polygon):
                                     numpy.logical_and.reduce([s <= 0 for s in signs])])
 
 
-def exact_outline_coverage(shape, points, stroke, limit, clipped, samples=8):
-    """Each pixel's share of a closed polygon's stroke: every side's band of the stroke's
-    width and, at every corner, the outer join of `outer_join`."""
+def exact_outline_coverage(shape, points, stroke, limit, clipped, samples=8, closed=True):
+    """Each pixel's share of a polygon's stroke: every side's band of the stroke's width and,
+    at every corner, the outer join of `outer_join`; open (not `closed`), butt ends at the
+    first and last points and no side back to the first."""
     half = float(stroke) / 2
     corners = list(zip(points[0::2], points[1::2]))
+    sides = list(zip(corners, corners[1:] + corners[:1]))[:len(corners) if closed else len(corners) - 1]
     reach = half * max(limit, 1) + 1
     left, top = int(max(min(x for x, _ in corners) - reach, 0)), int(max(min(y for _, y in corners) - reach, 0))
     right = int(min(max(x for x, _ in corners) + reach + 1, shape[1]))
     bottom = int(min(max(y for _, y in corners) + reach + 1, shape[0]))
     joins = [outer_join(c, corners[i - 1], corners[(i + 1) % len(corners)], half, limit, clipped)
-             for i, c in enumerate(corners)]
+             for i, c in enumerate(corners) if closed or 0 < i < len(corners) - 1]
     ys, xs = numpy.mgrid[top:bottom, left:right].astype(numpy.float64)
     inked = numpy.zeros(xs.shape)
     for i in range(samples):
         for j in range(samples):
             px, py = xs + (j + 0.5) / samples, ys + (i + 0.5) / samples
             on = numpy.zeros(xs.shape, dtype=bool)
-            for (ax, ay), (bx, by) in zip(corners, corners[1:] + corners[:1]):
+            for (ax, ay), (bx, by) in sides:
                 run = math.hypot(bx - ax, by - ay)
                 ux, uy = (bx - ax) / run, (by - ay) / run
                 along, across = (px - ax) * ux + (py - ay) * uy, (py - ay) * ux - (px - ax) * uy
@@ -675,22 +708,35 @@ def exact_main(cases_path):
     device points, NAME IOU a line; no renderer of another's in between."""
     for line in open(cases_path, encoding="utf-8"):
         words = line.split()
-        if not words or words[0] not in ("dash", "leader"):
+        if not words or words[0] not in ("dash", "leader", "outline"):
             continue
         name, png, stroke = words[1], words[2], words[3]
-        ours = numpy.sqrt(coverage(numpy.asarray(Image.open(png).convert("L"))))
+        ours = coverage(numpy.asarray(Image.open(png).convert("L")))
+        if stroke == "fill":
+            print(f"{name} {odg_render.iou(ours, exact_fill_coverage(ours.shape, device_outline([int(v) for v in words[4:]]))):.4f}")
+            continue
+        ours = numpy.sqrt(ours)  # the stroke gamma undone, as `judged` does
         if words[0] == "dash":
             x1, y1, x2, y2 = (float(v) for v in words[4:8])
             exact = exact_dash_coverage(ours.shape, x1, y1, x2, y2, stroke, int(words[8]))
+        elif words[0] == "outline":
+            exact = exact_outline_coverage(ours.shape, device_outline([int(v) for v in words[4:]]), stroke,
+                                           MITER_LIMIT, True)
         else:
             accent = words[-1] == "accent"
             values = [int(v) for v in words[4:len(words) - accent]]
-            adjusts = values[4:8]
-            (x1, y1), (x2, y2) = leader_points(*values[:4], adjusts)
-            exact = exact_line_coverage(ours.shape, x1, y1, x2, y2, float(stroke))
+            adjusts = values[4:]
+            points = leader_points(*values[:4], adjusts)
+            if len(points) == 2:
+                (x1, y1), (x2, y2) = points
+                exact = exact_line_coverage(ours.shape, x1, y1, x2, y2, float(stroke))
+            else:
+                # A bent leader is one open polyline: the viewer's mitre at each bend.
+                exact = exact_outline_coverage(ours.shape, [v for p in points for v in p], stroke, MITER_LIMIT,
+                                               True, 16, False)
             if accent:
                 # The accent bar stands at the last leader point's x, the box's height.
-                (x1, y1), (x2, y2) = leader_points(*values[:4], [adjusts[2], 0, adjusts[2], 21600])
+                (x1, y1), (x2, y2) = leader_points(*values[:4], [adjusts[-2], 0, adjusts[-2], 21600])
                 exact = numpy.maximum(exact, exact_line_coverage(ours.shape, x1, y1, x2, y2, float(stroke)))
         print(f"{name} {odg_render.iou(ours, exact):.4f}")
 

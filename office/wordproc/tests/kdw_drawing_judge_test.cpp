@@ -642,58 +642,41 @@ const std::vector<Known>& KnownBelow()
          {"pie_100_110_outlined"}},
         {"the engine's: its device points are whole pixels (each twips point rounded by twips2DeviceX), "
          "and the leader runs through them, up to half a pixel from the unrounded points LibreOffice "
-         "strokes; ours covers the exact stroke through the whole points to 0.988 or more "
-         "(LeadersCoverTheExactStrokeOfTheirWholePixelPoints), LibreOffice's to 0.85 to 0.94",
+         "strokes; ours covers the exact stroke through the whole points to 0.988 or more, the bent "
+         "leaders of 43 and 45 with the viewer's mitre at each bend to 0.983 or more "
+         "(LeadersCoverTheExactStrokeOfTheirWholePixelPoints), LibreOffice's one-leader ones to 0.85 to 0.94",
          {"41_mso-spt41_0_outlined", "41_mso-spt41_1_outlined", "41_mso-spt41_2_outlined", "178_mso-spt178_1_outlined",
           "178_mso-spt178_2_outlined", "179_mso-spt179_1_outlined", "179_mso-spt179_2_outlined",
-          "44_mso-spt44_0_outlined"}},
+          "44_mso-spt44_0_outlined", "43_mso-spt43_0_outlined", "45_mso-spt45_0_outlined"}},
         {"open: the preset engine's outline strays up to a pixel or two from LibreOffice's preset "
          "(curves and joins through whole-pixel device points, thin bands at the extremes)",
-         {"43_mso-spt43_0_outlined",
-          "45_mso-spt45_0_outlined",
-          "53_mso-spt53_0_outlined",
-          "53_mso-spt53_2_outlined",
-          "54_mso-spt54_0_outlined",
-          "54_mso-spt54_1_outlined",
-          "55_chevron_1_filled",
-          "57_forbidden_0_outlined",
-          "57_forbidden_1_filled",
-          "65_paper_1_outlined",
-          "67_down-arrow_2_filled",
-          "67_down-arrow_2_outlined",
-          "72_bang_0_filled",
-          "73_lightning_0_outlined",
-          "76_quad-arrow_1_outlined",
-          "76_quad-arrow_2_filled",
-          "79_up-arrow-callout_1_outlined",
-          "81_left-right-arrow-callout_1_outlined",
-          "81_left-right-arrow-callout_2_filled",
-          "81_left-right-arrow-callout_2_outlined",
-          "82_up-down-arrow-callout_0_outlined",
-          "82_up-down-arrow-callout_1_outlined",
-          "82_up-down-arrow-callout_2_filled",
-          "82_up-down-arrow-callout_2_outlined",
-          "83_quad-arrow-callout_1_outlined",
-          "83_quad-arrow-callout_2_outlined",
-          "89_mso-spt89_0_outlined",
-          "89_mso-spt89_1_filled",
-          "89_mso-spt89_1_outlined",
-          "89_mso-spt89_2_outlined",
-          "90_mso-spt90_0_outlined",
-          "90_mso-spt90_1_filled",
-          "90_mso-spt90_1_outlined",
-          "91_mso-spt91_1_outlined",
-          "94_notched-right-arrow_1_filled",
-          "94_notched-right-arrow_2_filled",
-          "96_smiley_1_outlined",
-          "103_mso-spt103_0_outlined",
-          "105_mso-spt105_0_outlined",
-          "106_cloud-callout_0_outlined",
-          "106_cloud-callout_1_outlined",
-          "106_cloud-callout_2_outlined",
-          "186_brace-pair_0_outlined",
-          "188_mso-spt188_2_outlined",
-          "192_mso-spt192_0_filled"}},
+         {"53_mso-spt53_0_outlined", "53_mso-spt53_2_outlined", "54_mso-spt54_0_outlined", "54_mso-spt54_1_outlined",
+          "57_forbidden_0_outlined", "57_forbidden_1_filled", "65_paper_1_outlined", "72_bang_0_filled",
+          "91_mso-spt91_1_outlined", "96_smiley_1_outlined", "103_mso-spt103_0_outlined", "105_mso-spt105_0_outlined",
+          "106_cloud-callout_0_outlined", "106_cloud-callout_1_outlined", "106_cloud-callout_2_outlined",
+          "186_brace-pair_0_outlined", "188_mso-spt188_2_outlined", "192_mso-spt192_0_filled"}},
+        {"the engine's: its device points are whole pixels (each twips point rounded by twips2DeviceX), and the "
+         "straight-edged figure is filled and stroked through them with the viewer's mitre, cut at twice the "
+         "half width; ours covers that exact fill to 0.991 or more and that exact stroke to 0.987 or more, the same "
+         "through the unrounded points only to 0.96 to 0.98 "
+         "(StraightOutlinesCoverTheExactStrokeOfTheirWholePixelPoints), "
+         "where LibreOffice fills and strokes the unrounded points",
+         {"55_chevron_1_filled", "67_down-arrow_2_filled", "76_quad-arrow_2_filled",
+          "81_left-right-arrow-callout_2_filled", "82_up-down-arrow-callout_2_filled", "89_mso-spt89_1_filled",
+          "90_mso-spt90_1_filled", "94_notched-right-arrow_1_filled", "94_notched-right-arrow_2_filled",
+          "89_mso-spt89_0_outlined", "89_mso-spt89_2_outlined", "90_mso-spt90_0_outlined"}},
+        {"the engine's, as the straight outlines above, and at the heads' acute corners and tips ours keeps the "
+         "viewer's mitre, cut at twice the half width, where LibreOffice's rendering has no ink (ours covers the "
+         "exact stroke to 0.989 or more: StraightOutlinesCoverTheExactStrokeOfTheirWholePixelPoints; "
+         "LibreOffice's bevel limit: the joins' group)",
+         {"67_down-arrow_2_outlined", "73_lightning_0_outlined", "79_up-arrow-callout_1_outlined",
+          "81_left-right-arrow-callout_1_outlined", "81_left-right-arrow-callout_2_outlined",
+          "82_up-down-arrow-callout_0_outlined", "82_up-down-arrow-callout_1_outlined",
+          "82_up-down-arrow-callout_2_outlined", "83_quad-arrow-callout_1_outlined", "83_quad-arrow-callout_2_outlined",
+          "89_mso-spt89_1_outlined", "90_mso-spt90_1_outlined"}},
+        {"open: outlined, the quad arrow at a zero-width head strays at the heads' corners; its stroke through "
+         "its whole-pixel points is not yet shown (0.934 against the exact stroke with the viewer's mitre)",
+         {"76_quad-arrow_1_outlined"}},
         {"open: the outline differs from LibreOffice's preset of the same number (shifted parts, other "
          "curves or icons, or nothing drawn)",
          {"91_mso-spt91_2_filled", "91_mso-spt91_2_outlined", "97_vertical-scroll_0_outlined",
@@ -1145,9 +1128,10 @@ protected:
         }
     }
 
-    // The one-leader callouts (41, 178, 179, and 44 with its accent bar) at their defaults and
-    // two far leaders, outlined, each adjust given: the judge computes the leader's device
-    // points from the box and the adjust values alone.
+    // The one-leader callouts (41, 178, 179, and 44 with its accent bar) and the bent leaders of
+    // 43 (three segments) and 45 (two, with its bar) at their defaults and two far leaders,
+    // outlined, each adjust given: the judge computes the leader's device points from the box
+    // and the adjust values alone.
     void JudgeLeaders()
     {
         const BRect box(1500, 1200, 4500, 3300);
@@ -1158,9 +1142,12 @@ protected:
         } leaders[] = {{41, {-8280, 24300, -1800, 4050}, false},
                        {178, {-1800, 24300, -1800, 4050}, false},
                        {179, {-1800, 24300, -1800, 4050}, false},
-                       {44, {-8280, 24300, -1800, 4050}, true}};
+                       {44, {-8280, 24300, -1800, 4050}, true},
+                       {43, {23400, 24500, 25200, 21600, 25200, 4000, 23400, 4000}, false},
+                       {45, {-10080, 24300, -3600, 4050, -1800, 4050}, true}};
         for (const Leader& leader : leaders) {
-            const std::vector<int32_t> sets[] = {leader.defaults, First(kCalloutLow, 4), First(kCalloutHigh, 4)};
+            const size_t n = leader.defaults.size();
+            const std::vector<int32_t> sets[] = {leader.defaults, First(kCalloutLow, n), First(kCalloutHigh, n)};
             for (size_t s = 0; s < std::size(sets); ++s) {
                 CFrame* f = ListedFrame(CFrame::kRect, box);
                 Put<CDrawRoundRect>(f, Look::Outlined);
@@ -1178,6 +1165,72 @@ protected:
                 Judge(f, "leader_" + std::to_string(leader.type) + "_" + std::to_string(s),
                       line + (leader.accent ? " accent" : ""), 0.98);
             }
+        }
+    }
+
+    // Straight-edged presets of one closed figure, filled or outlined: the case carries the twips points the
+    // engine built, and the judge rounds each to the pixel grid itself and strokes them exactly.
+    // CI runs a spread of them.
+    void JudgeStraightOutlines(bool every)
+    {
+        const BRect box(1500, 1200, 4500, 3300);
+        const struct Outline {
+            int16_t type;
+            std::vector<int32_t> set;  // none: the defaults
+            const char* label;
+            bool sampled;  // run in CI
+            Look look = Look::Outlined;
+        } outlines[] = {{55, {2000}, "1", false, Look::Filled},
+                        {67, {19000, 10000}, "2", true, Look::Filled},
+                        {76, {8000, 10000, 6000}, "2", false, Look::Filled},
+                        {81, {9000, 10000, 5000, 10000}, "2", false, Look::Filled},
+                        {82, {9000, 10000, 5000, 10000}, "2", false, Look::Filled},
+                        {89, {6500, 15000, 2000}, "1", false, Look::Filled},
+                        {90, {6500, 15000, 2000}, "1", false, Look::Filled},
+                        {94, {2000, 0}, "1", false, Look::Filled},
+                        {94, {19000, 10000}, "2", false, Look::Filled},
+                        {72, {}, "0", false, Look::Filled},
+                        {89, {}, "0", true},
+                        {89, {6500, 15000, 2000}, "1", false},
+                        {89, {10000, 20000, 7000}, "2", false},
+                        {90, {}, "0", false},
+                        {90, {6500, 15000, 2000}, "1", true},
+                        {67, {19000, 10000}, "2", false},
+                        {73, {}, "0", false},
+                        {79, {3000, 2000, 1000, 4000}, "1", false},
+                        {81, {3000, 2000, 1000, 4000}, "1", false},
+                        {81, {9000, 10000, 5000, 10000}, "2", false},
+                        {82, {}, "0", false},
+                        {82, {3000, 2000, 1000, 4000}, "1", true},
+                        {82, {9000, 10000, 5000, 10000}, "2", false},
+                        {83, {4000, 3000, 1000, 5000}, "1", false},
+                        {83, {8000, 9000, 3000, 9000}, "2", false}};
+        for (const Outline& o : outlines) {
+            if (!every && !o.sampled) {
+                continue;
+            }
+            CFrame* f = ListedFrame(CFrame::kRect, box);
+            Put<CDrawRoundRect>(f, o.look);
+            CShape* shape = CShape::createShape(o.type, box, false, false);
+            ASSERT_NE(shape, nullptr);
+            f->setShape(shape);
+            Dress(*shape, o.look);
+            for (size_t i = 0; i < o.set.size(); ++i) {
+                shape->adjust.set[i] = 1;
+                shape->adjust.value[i] = o.set[i];
+            }
+            const bool filled = o.look == Look::Filled;
+            Judge(f, std::string(filled ? "fill_" : "outline_") + std::to_string(o.type) + "_" + o.label,
+                  filled ? "outline fill" : "outline 8", 0.98, nullptr, [](KDWPage& page) {
+                      std::string twips;
+                      if (const KDWShape* built = TemplateShape(page)) {
+                          for (uint32_t i = 0; i < built->points.count(); ++i) {
+                              const BPoint p = built->points.point(i);
+                              twips += " " + std::to_string(p.x) + " " + std::to_string(p.y);
+                          }
+                      }
+                      return twips;
+                  });
         }
     }
 
@@ -1306,11 +1359,19 @@ TEST_F(DrawingJudge, DashesCoverTheirExactOutline)
     ExactVerdicts();
 }
 
-// Each one-leader callout's painted leader against the exact stroke through its points rounded
-// to whole device pixels, as the shape engine's device points are.
+// Each line callout's painted leader (bent ones mitred at each bend) against the exact stroke through its points
+// rounded to whole device pixels, as the shape engine's device points are.
 TEST_F(DrawingJudge, LeadersCoverTheExactStrokeOfTheirWholePixelPoints)
 {
     JudgeLeaders();
+    ExactVerdicts();
+}
+
+// Straight-edged figures, filled or outlined, against the exact fill or stroke (with the
+// viewer's mitres) through the engine's points rounded to whole device pixels.
+TEST_F(DrawingJudge, StraightOutlinesCoverTheExactStrokeOfTheirWholePixelPoints)
+{
+    JudgeStraightOutlines(std::getenv("VANTOR_EXPORT_EVERY_PRESET") != nullptr);
     ExactVerdicts();
 }
 
