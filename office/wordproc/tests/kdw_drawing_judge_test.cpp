@@ -722,8 +722,11 @@ const char* const kJoinsOpen =
     "LibreOffice's: at the wave's corners and the ring's outer ones its mitre runs further than ours, "
     "at the seals', stars' and sun's spikes and the braces' points ours mitres on where its limit bevels; "
     "on rhombi and the sliver pie each renderer follows its own join (JoinVerdicts: ours a mitre cut at "
-    "twice the half width, LibreOffice's whole up to a 30-degree point, a bevel beyond); CornerVerdicts "
-    "prints each case's numbers near its corners and away from them";
+    "twice the half width, LibreOffice's whole up to a 30-degree point, a bevel beyond); near these "
+    "outlines' corners as the engine records them ours covers the exact stroke of its join to 0.98 or more, "
+    "but LibreOffice's covers its own join through those whole-pixel corners to only 0.85 to 0.94, or away "
+    "from the corners the strokes part too (CornerVerdicts, the whole sweep); the sun and the block arc "
+    "hold arcs the judge does not record";
 const char* const kJoinsLibreOffice =
     "LibreOffice's: near the outline's sharp corners (as the engine records it, in whole device "
     "pixels) ours covers the exact stroke of the viewer's join, each recorded piece its own stroke, and "
