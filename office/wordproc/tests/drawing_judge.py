@@ -444,12 +444,16 @@ def main(cases_path):
     width = height = 0
     cases = []
     dash_lines = {}
+    recorded = {}
     for line in open(cases_path, encoding="utf-8"):
         words = line.split()
         if not words:
             continue
         if words[0] == "page":
             width, height = float(words[1]), float(words[2])
+            continue
+        if words[0] == "pieces":
+            recorded[words[1]] = parse_pieces(words[2:])
             continue
         kind, name, png = words[0], words[1], words[2]
         if kind in ("line", "arrow", "dash", "polyarrow", "arcarrow"):
@@ -490,6 +494,8 @@ def main(cases_path):
         ours, theirs = judged(ours_pixels, theirs_pixels, style, shaded)
         verdict = f"{name} {odg_render.iou(ours, theirs):.4f}"
         joins = join_verdicts(name, corners, stroke, ours, theirs) if corners else None
+        if name in recorded:
+            joins = piece_verdicts(name, recorded[name], stroke, ours, theirs)
         if dump:
             odg_render.write_difference(os.path.join(dump, f"{name}.pgm"), ours, theirs)
         if drawingml is not None:
@@ -700,6 +706,135 @@ def join_verdicts(name, points, stroke, ours, theirs):
         odg_render.write_difference(os.path.join(dump, f"{name}.exact-theirs.pgm"), theirs, bevelled)
     return (f"join {name} {odg_render.iou(ours, viewer):.4f} {odg_render.iou(theirs, viewer):.4f} "
             f"{odg_render.iou(theirs, bevelled):.4f}")
+
+
+def flattened(kind, points, steps=32):
+    """A recorded piece's device points as the polyline its stroke follows: a Bezier run's
+    cubics each in `steps` straight pieces, repeated points dropped."""
+    if kind == "C":
+        out = [points[0]]
+        for i in range(0, len(points) - 3, 3):
+            (x0, y0), (x1, y1), (x2, y2), (x3, y3) = points[i:i + 4]
+            for k in range(1, steps + 1):
+                t = k / steps
+                a, b, c, d = (1 - t) ** 3, 3 * t * (1 - t) ** 2, 3 * t * t * (1 - t), t ** 3
+                out.append((a * x0 + b * x1 + c * x2 + d * x3, a * y0 + b * y1 + c * y2 + d * y3))
+        points = out
+    kept = [points[0]]
+    for p in points[1:]:
+        if math.hypot(p[0] - kept[-1][0], p[1] - kept[-1][1]) > 1e-9:
+            kept.append(p)
+    return kept
+
+
+def parse_pieces(words):
+    """`pieces NAME [KIND CLOSED COUNT X Y ...]...`: the outline's recorded pieces, L a polyline
+    run, C a Bezier run, each from the point it starts at, in device pixels."""
+    pieces, i = [], 0
+    while i < len(words):
+        kind, closed, count = words[i], words[i + 1] == "1", int(words[i + 2])
+        values = [float(v) for v in words[i + 3:i + 3 + 2 * count]]
+        pieces.append((kind, closed, flattened(kind, list(zip(values[0::2], values[1::2])))))
+        i += 3 + 2 * count
+    return pieces
+
+
+def ends_joined(points):
+    """The points without repeats, and whether they close: a last point on the first is dropped."""
+    kept = flattened("L", points)
+    closed = len(kept) > 2 and math.hypot(kept[0][0] - kept[-1][0], kept[0][1] - kept[-1][1]) < 1e-9
+    return (kept[:-1] if closed else kept), closed
+
+
+def sharp_corners(polylines):
+    """The vertices whose turn is sharper than a right angle, along each outline taken whole."""
+    sharp = []
+    for points, closed in polylines:
+        n = len(points)
+        for i in range(0 if closed else 1, n if closed else n - 1):
+            (cx, cy), (px, py), (fx, fy) = points[i], points[i - 1], points[(i + 1) % n]
+            if (px - cx) * (fx - cx) + (py - cy) * (fy - cy) > 0:
+                sharp.append((cx, cy))
+    return sharp
+
+
+def polylines_coverage(xs, ys, polylines, half, limit, clipped, samples=8, tile=16):
+    """Each pixel's (at xs, ys) share of the strokes of the polylines, each its own stroke:
+    butt ends, the sides' bands and at each joint `outer_join`'s polygon. Pixels go in tiles,
+    each against the bands and joins that reach it."""
+    bands, joins = [], []
+    for points, closed in polylines:
+        n = len(points)
+        bands.extend(list(zip(points, points[1:] + points[:1])) if closed else list(zip(points, points[1:])))
+        for i in range(0 if closed else 1, n if closed else n - 1):
+            joins.append(outer_join(points[i], points[i - 1], points[(i + 1) % n], half, limit, clipped))
+    bands = [(a, b, (min(a[0], b[0]) - half, max(a[0], b[0]) + half, min(a[1], b[1]) - half, max(a[1], b[1]) + half))
+             for a, b in bands]
+    joins = [(j, (min(x for x, _ in j), max(x for x, _ in j), min(y for _, y in j), max(y for _, y in j))) for j in joins]
+    reaches = lambda box, l, r, t, b: box[1] >= l and box[0] <= r and box[3] >= t and box[2] <= b
+    out = numpy.zeros(xs.shape)
+    tiles = (xs // tile).astype(numpy.int64) * 100000 + (ys // tile).astype(numpy.int64)
+    for key in numpy.unique(tiles):
+        at = tiles == key
+        tx, ty = xs[at], ys[at]
+        l, r, t, b = tx.min(), tx.max() + 1, ty.min(), ty.max() + 1
+        near_bands = [(a, c) for a, c, box in bands if reaches(box, l, r, t, b)]
+        near_joins = [j for j, box in joins if reaches(box, l, r, t, b)]
+        inked = numpy.zeros(tx.shape)
+        for i in range(samples):
+            for j in range(samples):
+                px, py = tx + (j + 0.5) / samples, ty + (i + 0.5) / samples
+                on = numpy.zeros(tx.shape, dtype=bool)
+                for (ax, ay), (bx, by) in near_bands:
+                    run = math.hypot(bx - ax, by - ay)
+                    ux, uy = (bx - ax) / run, (by - ay) / run
+                    along, across = (px - ax) * ux + (py - ay) * uy, (py - ay) * ux - (px - ax) * uy
+                    on |= (along >= 0) & (along <= run) & (numpy.abs(across) <= half)
+                for join in near_joins:
+                    on |= inside_convex(px, py, join)
+                inked += on
+        out[at] = inked / samples ** 2
+    return out
+
+
+def piece_verdicts(name, pieces, stroke, ours, theirs):
+    """`corners NAME OURS THEIRS_OWN AWAY SHARP`: near the sharp corners of the outline the
+    engine records, the painted stroke against the exact stroke of the recorded pieces, each its
+    own stroke (the viewer's mitre cut at MITER_LIMIT, butt ends where a piece ends), and
+    LibreOffice's against the same corners stroked as one outline (its mitre, a bevel beyond
+    LIBREOFFICE_MITER_LIMIT); elsewhere ours against LibreOffice's; SHARP the corners' count."""
+    half = float(stroke) / 2
+    # LibreOffice strokes each subpath whole: pieces that continue one another are joined.
+    whole, run = [], []
+    for kind, closed, points in pieces:
+        if run and math.hypot(points[0][0] - run[-1][0], points[0][1] - run[-1][1]) < 1e-9:
+            run.extend(points[1:])
+        else:
+            if run:
+                whole.append(run)
+            run = list(points)
+        if closed:
+            run.append(run[0])
+    whole.append(run)
+    outlines = [ends_joined(points) for points in whole if points]
+    corners = sharp_corners(outlines)
+    ys, xs = numpy.mgrid[0:ours.shape[0], 0:ours.shape[1]].astype(numpy.float64)
+    near = numpy.zeros(ours.shape, dtype=bool)
+    for cx, cy in corners:
+        near |= numpy.hypot(xs + 0.5 - cx, ys + 0.5 - cy) <= 4 * float(stroke)
+    at = numpy.nonzero(near)
+    viewer = numpy.zeros(ours.shape)
+    bevelled = numpy.zeros(ours.shape)
+    if corners:
+        recorded = [(ends_joined(points)[0], True) if closed else (points, False) for _kind, closed, points in pieces]
+        viewer[at] = polylines_coverage(xs[at], ys[at], recorded, half, MITER_LIMIT, True)
+        bevelled[at] = polylines_coverage(xs[at], ys[at], outlines, half, LIBREOFFICE_MITER_LIMIT, False)
+    dump = os.environ.get("DRAWING_JUDGE_DUMP")
+    if dump:
+        odg_render.write_difference(os.path.join(dump, f"{name}.exact.pgm"), ours * near, viewer)
+        odg_render.write_difference(os.path.join(dump, f"{name}.exact-theirs.pgm"), theirs * near, bevelled)
+    return (f"corners {name} {odg_render.iou(ours * near, viewer):.4f} {odg_render.iou(theirs * near, bevelled):.4f} "
+            f"{odg_render.iou(ours * ~near, theirs * ~near):.4f} {len(corners)}")
 
 
 def exact_main(cases_path):

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -524,6 +525,91 @@ const KDWShape* TemplateShape(KDWPage& page)
     return tmpl != nullptr ? tmpl->CreateKDWShape(0) : nullptr;
 }
 
+// The template's outline as the painter records it for the stroke, in its device pixels (the
+// engine's own twipsToDevicePoints at the painter's 200 dpi and zoom): each polyline run and
+// each Bezier run its own piece from the current point, a polyline begun at the move point and
+// followed by a close drawn closed, any other close a line back to the move point. Words of a
+// `pieces` line, or nothing when the outline holds segments of other kinds.
+std::optional<std::string> RecordedPieces(const KDWShape& shape)
+{
+    ShapePainterView view;
+    view.dpiX = view.dpiY = 200;
+    view.zoom = kZoom;
+    BArray<tagBPoint> scratch;
+    std::string words;
+    std::string subpath;
+    tagBPoint current{0, 0};
+    tagBPoint moved{0, 0};
+    bool lastFromMove = false;
+    bool unstroked = false;
+    uint32_t s = 0;
+    if (shape.geometry.segments.count() == 0) {
+        // Without segments the points are one polygon, closed and joined all round.
+        int got = static_cast<int>(shape.points.count());
+        const tagBPoint* p = twipsToDevicePoints(&view, shape.points, 0, got, scratch, BPoint(0, 0));
+        if (p == nullptr || shape.shapeType == 1 || shape.shapeType == 3 || shape.shapeType == 20) {
+            return std::nullopt;
+        }
+        words = " L 1 " + std::to_string(got);
+        for (int i = 0; i < got; ++i) {
+            words += " " + std::to_string(p[i].x) + " " + std::to_string(p[i].y);
+        }
+        return words;
+    }
+    const auto piece = [&](const char* kind, bool closed, const tagBPoint* p, int count) {
+        subpath += std::string(" ") + kind + (closed ? " 1 " : " 0 ") + std::to_string(count + 1) + " " +
+                   std::to_string(current.x) + " " + std::to_string(current.y);
+        for (int i = 0; i < count; ++i) {
+            subpath += " " + std::to_string(p[i].x) + " " + std::to_string(p[i].y);
+        }
+        current = p[count - 1];
+    };
+    for (uint32_t i = 0; i < shape.geometry.segments.count(); ++i) {
+        const _tagShapeSegment segment = shape.geometry.segments[i];
+        const int wanted = segment.kind == 2 ? 3 * segment.count : segment.count;
+        int got = wanted;
+        const tagBPoint* p = nullptr;
+        if (segment.kind == 1 || segment.kind == 2 || segment.kind == 4) {
+            p = twipsToDevicePoints(&view, shape.points, static_cast<int>(s), got, scratch, BPoint(0, 0));
+            if (p == nullptr || got != wanted) {
+                return std::nullopt;
+            }
+            s += static_cast<uint32_t>(wanted);
+        }
+        switch (segment.kind) {
+            case 1:
+                lastFromMove = current.x == moved.x && current.y == moved.y;
+                piece("L", false, p, got);
+                break;
+            case 2:
+                lastFromMove = false;
+                piece("C", false, p, got);
+                break;
+            case 4: current = moved = p[got - 1]; break;
+            case 16:
+                if (lastFromMove) {
+                    // The polyline's word "0" before its count becomes "1": drawn closed.
+                    const size_t last = subpath.rfind(" L 0 ");
+                    subpath.replace(last, 5, " L 1 ");
+                } else if (current.x != moved.x || current.y != moved.y) {
+                    piece("L", false, &moved, 1);
+                }
+                current = moved;
+                lastFromMove = false;
+                break;
+            case 17:
+                words += unstroked ? std::string() : subpath;
+                subpath.clear();
+                unstroked = false;
+                break;
+            case 18: break;
+            case 19: unstroked = true; break;
+            default: return std::nullopt;
+        }
+    }
+    return words + (unstroked ? std::string() : subpath);
+}
+
 // Rows whose builders convert in code: a DrawingML value as the length a binary slot gives on
 // the square grid, value = (from + sign x slot) x per / 21600.
 struct SlotLength {
@@ -629,6 +715,24 @@ struct Known {
     std::vector<const char*> cases;
 };
 
+// The outlined presets whose strokes part from LibreOffice's at sharp corners: CornerVerdicts
+// judges each near its corners against the exact stroke of the outline the engine records.
+const char* const kJoinsOpen =
+    "open: outlined, the geometry agrees and the strokes' joins at sharp corners differ from "
+    "LibreOffice's: at the wave's corners and the ring's outer ones its mitre runs further than ours, "
+    "at the seals', stars' and sun's spikes and the braces' points ours mitres on where its limit bevels; "
+    "on rhombi and the sliver pie each renderer follows its own join (JoinVerdicts: ours a mitre cut at "
+    "twice the half width, LibreOffice's whole up to a 30-degree point, a bevel beyond); near these "
+    "outlines' corners as the engine records them ours covers the exact stroke of its join to 0.98 or more, "
+    "but LibreOffice's covers its own join through those whole-pixel corners to only 0.85 to 0.94, or away "
+    "from the corners the strokes part too (CornerVerdicts, the whole sweep); the sun and the block arc "
+    "hold arcs the judge does not record";
+const char* const kJoinsLibreOffice =
+    "LibreOffice's: near the outline's sharp corners (as the engine records it, in whole device "
+    "pixels) ours covers the exact stroke of the viewer's join, each recorded piece its own stroke, and "
+    "LibreOffice's the exact stroke of its own join (both at least 0.95), and away from them the two "
+    "agree to 0.95 (CornerVerdicts): the joins part, each by its own definition";
+
 const std::vector<Known>& KnownBelow()
 {
     static const std::vector<Known> known = {
@@ -702,17 +806,12 @@ const std::vector<Known>& KnownBelow()
          "leave either side; LibreOffice breaks the tie to the bottom, ours to the right",
          {"61_rectangular-callout_2_filled", "61_rectangular-callout_2_outlined"}},
         // Presets held to the DrawingML preset they follow, whose fills agree with it.
-        {"open: outlined, the geometry agrees and the strokes' joins at sharp corners differ from "
-         "LibreOffice's: at the wave's corners and the ring's outer ones its mitre runs further than ours, "
-         "at the seals', stars' and sun's spikes and the braces' points ours mitres on where its limit bevels; "
-         "on rhombi and the sliver pie each renderer follows its own join (JoinVerdicts: ours a mitre cut at "
-         "twice the half width, LibreOffice's whole up to a 30-degree point, a bevel beyond), not yet shown "
-         "on these outlines",
+        {kJoinsOpen,
          {"18_mso-spt18_0_outlined", "58_star8_2_outlined", "59_mso-spt59_0_outlined", "59_mso-spt59_2_outlined",
           "60_mso-spt60_0_outlined", "60_mso-spt60_2_outlined", "64_mso-spt64_2_outlined", "71_mso-spt71_0_outlined",
           "87_left-brace_2_outlined", "88_right-brace_2_outlined", "72_bang_0_outlined", "92_star24_0_outlined",
-          "92_star24_1_outlined", "92_star24_2_outlined", "95_block-arc_1_outlined", "183_sun_0_outlined",
-          "183_sun_2_outlined", "187_star4_0_outlined", "187_star4_2_outlined"}},
+          "92_star24_1_outlined", "95_block-arc_1_outlined", "183_sun_0_outlined", "183_sun_2_outlined"}},
+        {kJoinsLibreOffice, {"92_star24_2_outlined", "187_star4_0_outlined", "187_star4_2_outlined"}},
         {"open: filled at the thinnest spikes, rays or crescent, the geometry agrees (the masks at half coverage "
          "match): slivers a pixel or two wide, whose coverage the two renderers' anti-aliasing sets apart",
          {"58_star8_2_filled", "59_mso-spt59_2_filled", "60_mso-spt60_2_filled", "92_star24_2_filled",
@@ -1036,6 +1135,7 @@ protected:
                                           : "")
                                   << (values.guides ? *values.guides : std::string()) << "\n";
                         heldTo[name] = HeldTo(preset, values);
+                        RecordCorners(name, page, every);
                         return (values.guides ? " drawingml " + std::string(preset.drawingML) +
                                                     (values.square ? " square" : "") + *values.guides
                                               : std::string()) +
@@ -1043,6 +1143,57 @@ protected:
                     });
                 }
             }
+        }
+    }
+
+    // A join case's recorded outline, on a `pieces` line of its own for CornerVerdicts: the
+    // settled cases always, the open ones in the whole sweep (a second or two each).
+    void RecordCorners(const std::string& name, KDWPage& page, bool every)
+    {
+        const char* reason = KnownReason(name);
+        if (reason != kJoinsLibreOffice && (reason != kJoinsOpen || !every)) {
+            return;
+        }
+        const KDWShape* shape = TemplateShape(page);  // the template's own
+        ASSERT_NE(shape, nullptr) << name;
+        const std::optional<std::string> pieces = RecordedPieces(*shape);
+        if (pieces) {
+            cases << "pieces " << name << *pieces << "\n";
+        }
+        cornerCases[name] = pieces.has_value();
+    }
+
+    // Each join case near its sharp corners and away from them (the judge's `corners NAME OURS
+    // THEIRS_OWN AWAY SHARP`); a case settled as LibreOffice's is held to all three.
+    void CornerVerdicts(const std::string& out)
+    {
+        std::istringstream lines(out);
+        std::string verdict;
+        std::set<std::string> judged;
+        while (std::getline(lines, verdict)) {
+            std::istringstream words(verdict);
+            std::string word;
+            std::string name;
+            double ours = 0;
+            double theirsOwn = 0;
+            double away = 0;
+            int sharp = 0;
+            if (!(words >> word >> name >> ours >> theirsOwn >> away >> sharp) || word != "corners") {
+                continue;
+            }
+            judged.insert(name);
+            if (KnownReason(name) == kJoinsLibreOffice) {
+                EXPECT_GT(sharp, 0) << name << ": no sharp corner";
+                EXPECT_GE(ours, 0.95) << name << ": the painted stroke strays from the viewer's join";
+                EXPECT_GE(theirsOwn, 0.95) << name << ": LibreOffice's stroke strays from its own join";
+                EXPECT_GE(away, 0.95) << name << ": away from the sharp corners the strokes part";
+            }
+        }
+        for (const auto& [name, recorded] : cornerCases) {
+            if (!recorded) {
+                std::cout << "[ corners ] " << name << ": the outline holds segments other than lines and cubics\n";
+            }
+            EXPECT_TRUE(KnownReason(name) != kJoinsLibreOffice || judged.count(name) == 1) << name << " not judged";
         }
     }
 
@@ -1315,8 +1466,8 @@ protected:
                 ExactDashClaim(words);
                 continue;
             }
-            if (verdict.rfind("join ", 0) == 0) {
-                continue;  // JoinVerdicts' line
+            if (verdict.rfind("join ", 0) == 0 || verdict.rfind("corners ", 0) == 0) {
+                continue;  // JoinVerdicts' and CornerVerdicts' lines
             }
             if (!(words >> name >> odg)) {
                 continue;
@@ -1349,6 +1500,7 @@ protected:
     std::map<std::string, double> thresholds;
     std::map<std::string, const char*> exceptions;
     std::map<std::string, Reference> heldTo;  // presets' cases: the reference their row names
+    std::map<std::string, bool> cornerCases;  // join cases: whether their outline was recorded
 };
 
 // Each dash style on a slant and level, painted, against its exact dashes: the lengths, the
@@ -1407,7 +1559,9 @@ TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
         shadow->m_nOffsetX = 1;  // imported values present: the offsets are taken as they are
         Judge(f, s.name, "rect shadow:" + Px(s.offset.x) + ":" + Px(s.offset.y) + ":808080 8 " + Box(box), 0.98);
     }
-    JoinVerdicts(Verdicts());
+    const std::string out = Verdicts();
+    JoinVerdicts(out);
+    CornerVerdicts(out);
 }
 
 const Preset* PresetOf(int16_t type)
