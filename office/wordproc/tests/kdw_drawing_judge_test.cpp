@@ -810,8 +810,11 @@ const std::vector<Known>& KnownBelow()
          {"18_mso-spt18_0_outlined", "58_star8_2_outlined", "59_mso-spt59_0_outlined", "59_mso-spt59_2_outlined",
           "60_mso-spt60_0_outlined", "60_mso-spt60_2_outlined", "64_mso-spt64_2_outlined", "71_mso-spt71_0_outlined",
           "87_left-brace_2_outlined", "88_right-brace_2_outlined", "72_bang_0_outlined", "92_star24_0_outlined",
-          "92_star24_1_outlined", "95_block-arc_1_outlined", "183_sun_0_outlined", "183_sun_2_outlined"}},
+          "95_block-arc_1_outlined", "183_sun_0_outlined", "183_sun_2_outlined"}},
         {kJoinsLibreOffice, {"92_star24_2_outlined", "187_star4_0_outlined", "187_star4_2_outlined"}},
+        {"open: not explained: the 24-point star at its middle adjust has no corner sharper than a right angle, "
+         "so joins do not part it from LibreOffice's (0.942 against both references)",
+         {"92_star24_1_outlined"}},
         {"open: filled at the thinnest spikes, rays or crescent, the geometry agrees (the masks at half coverage "
          "match): slivers a pixel or two wide, whose coverage the two renderers' anti-aliasing sets apart",
          {"58_star8_2_filled", "59_mso-spt59_2_filled", "60_mso-spt60_2_filled", "92_star24_2_filled",
