@@ -641,6 +641,14 @@ def exact_outline_coverage(shape, points, stroke, limit, clipped, samples=8, clo
     joins = [outer_join(c, corners[i - 1], corners[(i + 1) % len(corners)], half, limit, clipped)
              for i, c in enumerate(corners) if closed or 0 < i < len(corners) - 1]
     ys, xs = numpy.mgrid[top:bottom, left:right].astype(numpy.float64)
+    out = numpy.zeros(shape)
+    out[top:bottom, left:right] = band_coverage(xs, ys, sides, joins, half, samples)
+    return out
+
+
+def band_coverage(xs, ys, sides, joins, half, samples):
+    """Each pixel's share (the pixels whose top-left corners are xs, ys) of the bands `half`
+    each side of the sides and of the convex joins, sampled `samples` times each way."""
     inked = numpy.zeros(xs.shape)
     for i in range(samples):
         for j in range(samples):
@@ -654,9 +662,7 @@ def exact_outline_coverage(shape, points, stroke, limit, clipped, samples=8, clo
             for join in joins:
                 on |= inside_convex(px, py, join)
             inked += on
-    out = numpy.zeros(shape)
-    out[top:bottom, left:right] = inked / samples ** 2
-    return out
+    return inked / samples ** 2
 
 
 # The limit up to which LibreOffice's rendering keeps a mitre, beyond which it bevels, as the
@@ -780,20 +786,7 @@ def polylines_coverage(xs, ys, polylines, half, limit, clipped, samples=8, tile=
         l, r, t, b = tx.min(), tx.max() + 1, ty.min(), ty.max() + 1
         near_bands = [(a, c) for a, c, box in bands if reaches(box, l, r, t, b)]
         near_joins = [j for j, box in joins if reaches(box, l, r, t, b)]
-        inked = numpy.zeros(tx.shape)
-        for i in range(samples):
-            for j in range(samples):
-                px, py = tx + (j + 0.5) / samples, ty + (i + 0.5) / samples
-                on = numpy.zeros(tx.shape, dtype=bool)
-                for (ax, ay), (bx, by) in near_bands:
-                    run = math.hypot(bx - ax, by - ay)
-                    ux, uy = (bx - ax) / run, (by - ay) / run
-                    along, across = (px - ax) * ux + (py - ay) * uy, (py - ay) * ux - (px - ax) * uy
-                    on |= (along >= 0) & (along <= run) & (numpy.abs(across) <= half)
-                for join in near_joins:
-                    on |= inside_convex(px, py, join)
-                inked += on
-        out[at] = inked / samples ** 2
+        out[at] = band_coverage(tx, ty, near_bands, near_joins, half, samples)
     return out
 
 

@@ -827,6 +827,16 @@ const std::vector<Known>& KnownBelow()
     return known;
 }
 
+// One of the tests' judge scripts run on its cases, written to `path` first; its output.
+std::string RunJudge(const std::string& script, const std::string& path, const std::string& cases,
+                     const std::string& option = "")
+{
+    std::ofstream(path) << cases;
+    const std::string arguments = option.empty() ? "'" + path + "'" : "'" + option + "', '" + path + "'";
+    return RunPython("import runpy, sys\nsys.argv = ['" + script + "', " + arguments + "]\nrunpy.run_path('" +
+                     WORDPROC_TESTS_DIR "/" + script + "', run_name='__main__')\n");
+}
+
 class DrawingJudge : public WordDoc {
 protected:
     void SetUp() override
@@ -1392,11 +1402,7 @@ protected:
     // the judge alone: where LibreOffice's rendering and ours part, this tells whose stray.
     void ExactVerdicts()
     {
-        const std::string path = folder.path() + "/exact.txt";
-        std::ofstream(path) << cases.str();
-        const std::string out =
-            RunPython("import runpy, sys\nsys.argv = ['drawing_judge.py', '--exact', '" + path +
-                      "']\nrunpy.run_path('" WORDPROC_TESTS_DIR "/drawing_judge.py', run_name='__main__')\n");
+        const std::string out = RunJudge("drawing_judge.py", folder.path() + "/exact.txt", cases.str(), "--exact");
         std::cout << out;
         std::istringstream lines(out);
         std::string name;
@@ -1452,11 +1458,7 @@ protected:
     // preset and the case was rendered as one). Gives the judge's output.
     std::string Verdicts()
     {
-        const std::string path = folder.path() + "/cases.txt";
-        std::ofstream(path) << cases.str();
-        const std::string out =
-            RunPython("import runpy, sys\nsys.argv = ['drawing_judge.py', '" + path + "']\nrunpy.run_path('" +
-                      WORDPROC_TESTS_DIR "/drawing_judge.py', run_name='__main__')\n");
+        const std::string out = RunJudge("drawing_judge.py", folder.path() + "/cases.txt", cases.str());
         std::cout << out;
         std::istringstream lines(out);
         std::string verdict;
@@ -1713,11 +1715,7 @@ protected:
     // At 9 points of each box every channel lies within one RGB565 step of the band model.
     void Verdicts()
     {
-        const std::string path = folder.path() + "/gradients.txt";
-        std::ofstream(path) << lines.str();
-        const std::string out =
-            RunPython("import runpy, sys\nsys.argv = ['gradient_judge.py', '" + path + "']\nrunpy.run_path('" +
-                      WORDPROC_TESTS_DIR "/gradient_judge.py', run_name='__main__')\n");
+        const std::string out = RunJudge("gradient_judge.py", folder.path() + "/gradients.txt", lines.str());
         std::cout << out;
         std::istringstream results(out);
         std::string name;
