@@ -65,6 +65,29 @@ wide = Image.open(out + "/wide.jpg").convert("RGB").resize((1500, 750), Image.BO
 open(out + "/wide1500.rgb", "wb").write(wide.tobytes())
 )PY";
 
+// A 16-bit screen bound to a drawing context for the length of a test, white when asked.
+struct BoundScreen {
+    BoundScreen(int32_t width, int32_t height, bool white = false) : dib(MakeDeviceDIB(width, height, 16))
+    {
+        if (dib != nullptr && white) {
+            FillColorDDB(dib, 0xFFFFFF, 255);
+        }
+        bound = dib != nullptr && bindContext(&dc, dib) == 1;
+    }
+    ~BoundScreen()
+    {
+        dc.clearBitmapDC();
+        TqFree(dib);
+    }
+    BoundScreen(const BoundScreen&) = delete;
+    BoundScreen& operator=(const BoundScreen&) = delete;
+    bool ok() const { return bound; }
+
+    _tBITMAPINFOHEADER* dib;
+    TqDC dc;
+    bool bound = false;
+};
+
 class ImageFrames : public WordDoc {
 protected:
     static void SetUpTestSuite()
@@ -786,11 +809,10 @@ TEST_F(ImageFrames, FailedDecodeRetriesAtSixtyPercent)
 TEST_F(ImageFrames, DrawnPicturesMatchPillow)
 {
     CDrawUnit unit;
-    _tBITMAPINFOHEADER* screen = MakeDeviceDIB(200, 150, 16);
-    ASSERT_NE(screen, nullptr);
-    FillColorDDB(screen, 0xFFFFFF, 255);
-    TqDC dc;
-    ASSERT_EQ(bindContext(&dc, screen), 1);
+    BoundScreen bound(200, 150, true);
+    ASSERT_TRUE(bound.ok());
+    _tBITMAPINFOHEADER* screen = bound.dib;
+    TqDC& dc = bound.dc;
     BRect device(0, 0, 40, 30);
     CImageObject* frame = FrameOver("p.bmp", 4, device);
     frame->drawImgObj(nullptr, &dc, device, unit, 0);
@@ -801,9 +823,6 @@ TEST_F(ImageFrames, DrawnPicturesMatchPillow)
     TqFree(part);
     frame->Remove(doc->imageArray);
     delete frame;
-
-    dc.clearBitmapDC();
-    TqFree(screen);
 }
 
 // The frame draws its picture where it stands; with images hidden only its border shows,
@@ -813,10 +832,10 @@ TEST_F(ImageFrames, FramesDrawTheirPictureUnlessImagesAreHidden)
     CDrawUnit unit;
     unit.xResolution = 1440;
     unit.yResolution = 1440;
-    _tBITMAPINFOHEADER* screen = MakeDeviceDIB(100, 80, 16);
-    ASSERT_NE(screen, nullptr);
-    TqDC dc;
-    ASSERT_EQ(bindContext(&dc, screen), 1);
+    BoundScreen bound(100, 80);
+    ASSERT_TRUE(bound.ok());
+    _tBITMAPINFOHEADER* screen = bound.dib;
+    TqDC& dc = bound.dc;
     doc->cmdEngine.drawState = CCmdEngine::kOffscreenDrawing;
     CImageObject* frame = FrameOver("p.bmp", 4, BRect(10, 20, 50, 50));
     const struct {
@@ -855,8 +874,6 @@ TEST_F(ImageFrames, FramesDrawTheirPictureUnlessImagesAreHidden)
     EXPECT_EQ(doc->cmdEngine.staleImage, 0) << "a copy of the frame's size is not stale";
     frame->Remove(doc->imageArray);
     delete frame;
-    dc.clearBitmapDC();
-    TqFree(screen);
 }
 
 // Pixels of a 16-bit screen within the rectangle that are no longer white.
@@ -898,10 +915,10 @@ TEST_F(ImageFrames, PicturesStayWithinTheClipStrips)
     CDrawUnit unit;
     unit.xResolution = 1440;
     unit.yResolution = 1440;
-    _tBITMAPINFOHEADER* screen = MakeDeviceDIB(100, 80, 16);
-    ASSERT_NE(screen, nullptr);
-    TqDC dc;
-    ASSERT_EQ(bindContext(&dc, screen), 1);
+    BoundScreen bound(100, 80);
+    ASSERT_TRUE(bound.ok());
+    _tBITMAPINFOHEADER* screen = bound.dib;
+    TqDC& dc = bound.dc;
     doc->cmdEngine.drawState = CCmdEngine::kOffscreenDrawing;
     CImageObject* frame = FrameOver("p.bmp", 4, BRect(10, 20, 50, 50));
     BRect own;
@@ -932,8 +949,6 @@ TEST_F(ImageFrames, PicturesStayWithinTheClipStrips)
     doc->drawFlags = static_cast<uint8_t>(doc->drawFlags & ~3);
     frame->Remove(doc->imageArray);
     delete frame;
-    dc.clearBitmapDC();
-    TqFree(screen);
 }
 
 // A turned frame shows its picture turned about the frame's centre: a quarter turn stands
@@ -999,11 +1014,10 @@ TEST_F(ImageFrames, PicturesInTheirSourceDecodeThroughTheLoader)
     CDrawUnit unit;
     unit.xResolution = 1440;
     unit.yResolution = 1440;
-    _tBITMAPINFOHEADER* screen = MakeDeviceDIB(60, 40, 16);
-    ASSERT_NE(screen, nullptr);
-    FillColorDDB(screen, 0xFFFFFF, 255);
-    TqDC dc;
-    ASSERT_EQ(bindContext(&dc, screen), 1);
+    BoundScreen bound(60, 40, true);
+    ASSERT_TRUE(bound.ok());
+    _tBITMAPINFOHEADER* screen = bound.dib;
+    TqDC& dc = bound.dc;
     doc->cmdEngine.drawState = CCmdEngine::kOffscreenDrawing;
     auto* frame = new CImageObject;
     frame->m_pPage = doc->getEditingPage(1);
@@ -1033,8 +1047,6 @@ TEST_F(ImageFrames, PicturesInTheirSourceDecodeThroughTheLoader)
     EXPECT_LE(MaxSteps565(part, Bytes("p.bmp.rgb")), 1);
     TqFree(part);
     delete frame;
-    dc.clearBitmapDC();
-    TqFree(screen);
 }
 
 // Replacing a frame's picture takes new entries and drops the old ones; a name that does
@@ -1108,10 +1120,10 @@ TEST_F(ImageFrames, CachesAreDroppedAndRemade)
 // target size, a picture without data draws nothing; tiles repeat at the zoom.
 TEST_F(ImageFrames, DrawImageAndTiles)
 {
-    _tBITMAPINFOHEADER* screen = MakeDeviceDIB(100, 80, 16);
-    ASSERT_NE(screen, nullptr);
-    TqDC dc;
-    ASSERT_EQ(bindContext(&dc, screen), 1);
+    BoundScreen bound(100, 80);
+    ASSERT_TRUE(bound.ok());
+    _tBITMAPINFOHEADER* screen = bound.dib;
+    TqDC& dc = bound.dc;
     CFennikImage* stored = Stored("p.bmp");
     uint32_t effects = 0;
     CFennikImage* decoded = CImageReader::LoadFennikImage(4, stored->m_pRawData, &effects, 40, 30, 0);
@@ -1170,8 +1182,6 @@ TEST_F(ImageFrames, DrawImageAndTiles)
     EXPECT_EQ(LoadPixel16(DibPixelAddress(screen, 95, 75)), 0xFFFF);
     delete decoded;
     delete stored;
-    dc.clearBitmapDC();
-    TqFree(screen);
 }
 
 // The page background tile is about 200 pixels a side and washed out with the flag.
