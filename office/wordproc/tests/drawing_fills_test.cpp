@@ -1161,26 +1161,22 @@ TEST_F(Fills, RefusedCopiesLeaveTheFigureUndrawnAndNothingBehind)
     TqKdwBrush* brush = dc->curBrush;
     TqPen* pen = dc->curPen;
     // Refused requests answered with null, then unwound by the engine's escape.
-    for (bool escape : {false, true}) {
-        SCOPED_TRACE(escape);
-        base_testing::FailureSweep sweep;
-        sweep.escape = escape;
-        sweep.prepare = [&] { Clear(); };
-        sweep.operation = [&] {
-            Brush(1, kRedInk).fillPolygon(dc.get(), triangle, 3);
-            Brush(1, kRedInk).fillCurve(dc.get(), triangle, 3);
-            CBrushObj::drawPointDataUnit(dc.get(), unit);
-            CBrushObj::MaskDrawUnit(dc.get(), BRect(0, 0, 30, 30), unit, fill, mask, false);
-            // Pattern brushes ask for their pixels.
-            Brush(2, kRedInk, kBlueInk, 5).fillRect(dc.get(), BRect(0, 0, 30, 30), 0);
-            Brush(2, kRedInk, kBlueInk, 12).fillEllipse(dc.get(), BRect(0, 0, 30, 30));
-        };
-        sweep.check = [&] {
-            EXPECT_EQ(dc->curBrush, brush);
-            EXPECT_EQ(dc->curPen, pen);
-        };
-        EXPECT_GE(base_testing::SweepAllocationFailures(sweep), 3);
-    }
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] { Clear(); };
+    sweep.operation = [&] {
+        Brush(1, kRedInk).fillPolygon(dc.get(), triangle, 3);
+        Brush(1, kRedInk).fillCurve(dc.get(), triangle, 3);
+        CBrushObj::drawPointDataUnit(dc.get(), unit);
+        CBrushObj::MaskDrawUnit(dc.get(), BRect(0, 0, 30, 30), unit, fill, mask, false);
+        // Pattern brushes ask for their pixels.
+        Brush(2, kRedInk, kBlueInk, 5).fillRect(dc.get(), BRect(0, 0, 30, 30), 0);
+        Brush(2, kRedInk, kBlueInk, 12).fillEllipse(dc.get(), BRect(0, 0, 30, 30));
+    };
+    sweep.check = [&] {
+        EXPECT_EQ(dc->curBrush, brush);
+        EXPECT_EQ(dc->curPen, pen);
+    };
+    EXPECT_GE(base_testing::SweepAllocationFailuresBothWays(sweep), 3);
 }
 
 }  // namespace

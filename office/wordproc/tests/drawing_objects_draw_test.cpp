@@ -466,11 +466,7 @@ TEST_F(DrawingOnCanvas, EveryKindDrawsUnderAShortHeapAndLeavesNothingChanged)
             EXPECT_EQ(object->m_Pen.m_bUnzoomed, 0);
         };
         sweep.release = [&] { object.reset(); };
-        for (bool escape : {false, true}) {
-            SCOPED_TRACE(escape ? "unwinding" : "returning");
-            sweep.escape = escape;
-            EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
-        }
+        EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
     }
 }
 

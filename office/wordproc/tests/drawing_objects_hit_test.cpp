@@ -488,10 +488,7 @@ TEST_F(DrawingHitTest, OutlineHitsUnderAShortHeapNeverHitWrongly)
             EXPECT_TRUE(offHit == -1 || offHit == 0) << "a refusal made a hit";
         };
         sweep.release = [&] { frame.reset(); };
-        for (bool escape : {false, true}) {
-            sweep.escape = escape;
-            EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0) << "escape " << escape;
-        }
+        EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
         // With the heap whole, the probes answer as the outline says.
         sweep.prepare();
         sweep.operation();

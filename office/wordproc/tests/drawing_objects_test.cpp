@@ -651,11 +651,7 @@ TEST_F(DrawingObjects, ClonesUnderAShortHeapAreWholeOrNone)
             copy.reset();
             source.reset();
         };
-        for (bool escape : {false, true}) {
-            SCOPED_TRACE(::testing::Message() << "escape " << escape);
-            sweep.escape = escape;
-            EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0) << kind;
-        }
+        EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0) << kind;
     }
 }
 
@@ -813,10 +809,7 @@ TEST_F(DrawingObjects, HtmlElementCopiesUnderAShortHeapAreWholeOrNone)
         copy.reset();
         element.reset();
     };
-    for (bool escape : {false, true}) {
-        sweep.escape = escape;
-        EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 4);
-    }
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 4);
 }
 
 }  // namespace

@@ -557,22 +557,18 @@ TEST_F(Shadows, RefusedRequestsLeaveNothingBehindAndTheSlotsAsTheyWere)
     TqKdwBrush* beforeBrush = dc->curBrush;
     TqPen* beforePen = dc->curPen;
     // Refused requests answered with null, then unwound by the engine's escape.
-    for (bool escape : {false, true}) {
-        SCOPED_TRACE(escape);
-        base_testing::FailureSweep sweep;
-        sweep.escape = escape;
-        sweep.prepare = [&] { Clear(); };
-        sweep.operation = [&] {
-            brush.Arc2Point(dc.get(), shape.get(), BRect(40, 30, 240, 230));
-            shadow.shadowCurve(dc.get(), points, 3, unit, true);
-            FennikPloygon(dc.get(), points, 3);
-        };
-        sweep.check = [&] {
-            EXPECT_EQ(dc->curBrush, beforeBrush);
-            EXPECT_EQ(dc->curPen, beforePen);
-        };
-        EXPECT_GE(base_testing::SweepAllocationFailures(sweep), 3);
-    }
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] { Clear(); };
+    sweep.operation = [&] {
+        brush.Arc2Point(dc.get(), shape.get(), BRect(40, 30, 240, 230));
+        shadow.shadowCurve(dc.get(), points, 3, unit, true);
+        FennikPloygon(dc.get(), points, 3);
+    };
+    sweep.check = [&] {
+        EXPECT_EQ(dc->curBrush, beforeBrush);
+        EXPECT_EQ(dc->curPen, beforePen);
+    };
+    EXPECT_GE(base_testing::SweepAllocationFailuresBothWays(sweep), 3);
 }
 
 // ---- path primitives ----

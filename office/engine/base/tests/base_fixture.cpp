@@ -1,5 +1,7 @@
 #include "base_fixture.h"
 
+#include <algorithm>
+
 #include "porting/host_seams.h"
 #include "rt/engine_context.h"
 #include "rt/engine_hooks.h"
@@ -65,6 +67,18 @@ int SweepAllocationFailures(const FailureSweep& sweep)
             return static_cast<int>(n);
         }
     }
+}
+
+int SweepAllocationFailuresBothWays(FailureSweep sweep)
+{
+    int fewest = -1;
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "unwound by the escape" : "answered with null");
+        sweep.escape = escape;
+        const int requests = SweepAllocationFailures(sweep);
+        fewest = fewest < 0 ? requests : std::min(fewest, requests);
+    }
+    return fewest;
 }
 
 }  // namespace base_testing

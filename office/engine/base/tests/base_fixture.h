@@ -31,5 +31,8 @@ struct FailureSweep {
     long stride = 1;
 };
 int SweepAllocationFailures(const FailureSweep& sweep);
+// The sweep run both ways a refusal can end: answered with null, then unwound by the engine's
+// escape (the sweep's own `escape` is set for each). Returns the fewer requests of the two.
+int SweepAllocationFailuresBothWays(FailureSweep sweep);
 
 }  // namespace base_testing
