@@ -9,12 +9,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "ebase/sv_stream.h"
 #include "ebase/tq_dib.h"
@@ -117,14 +120,44 @@ inline Bytes ReadFileBytes(const std::string& path)
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A folder that lives as long as the process that made it. A forked child that exits
+// through the static destructors must not take its parent's folder with it.
+class ProcessFolder {
+public:
+    explicit ProcessFolder(const char* prefix) : owner_(getpid())
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+        const char* made = mkdtemp(pattern.data());
+        EXPECT_NE(made, nullptr) << pattern;
+        if (made != nullptr) {
+            path_ = made;
+        }
+    }
+    ~ProcessFolder()
+    {
+        if (!path_.empty() && getpid() == owner_) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path_, ignored);
+        }
+    }
+    ProcessFolder(const ProcessFolder&) = delete;
+    ProcessFolder& operator=(const ProcessFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    pid_t owner_;
+    std::string path_;
+};
+
 // Pillow's pictures, written once per process into a folder of their own.
 inline std::string PillowFolder()
 {
+    static const ProcessFolder made("pictures-test");
     static const std::string folder = [] {
-        char name[] = "/tmp/pictures-test-XXXXXX";
-        const char* made = mkdtemp(name);
-        EXPECT_NE(made, nullptr);
-        const std::string path = made != nullptr ? made : "/tmp";
+        const std::string path = made.path();
+        if (path.empty()) {
+            return path;
+        }
         wordproc_testing::RunPython(
             "import io\nfrom PIL import Image\nd = '" + path +
             "'\n"
