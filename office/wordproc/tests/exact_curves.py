@@ -92,9 +92,12 @@ def recorded_piece(words, i):
 
 
 def recorded_pieces(words):
-    """Every recorded piece of the words, in order."""
+    """Every recorded piece of the words, in order (the paths' `|` between them passed over)."""
     pieces, i = [], 0
     while i < len(words):
+        if words[i] == "|":
+            i += 1
+            continue
         kind, closed, points, i = recorded_piece(words, i)
         if points:
             pieces.append((kind, closed, points))

@@ -527,91 +527,6 @@ const KDWShape* TemplateShape(KDWPage& page)
     return tmpl != nullptr ? tmpl->CreateKDWShape(0) : nullptr;
 }
 
-// The template's outline as the painter records it for the stroke, in its device pixels (the
-// engine's own twipsToDevicePoints at the painter's 200 dpi and zoom): each polyline run and
-// each Bezier run its own piece from the current point, a polyline begun at the move point and
-// followed by a close drawn closed, any other close a line back to the move point. Words of a
-// `pieces` line, or nothing when the outline holds segments of other kinds.
-std::optional<std::string> RecordedPieces(const KDWShape& shape)
-{
-    ShapePainterView view;
-    view.dpiX = view.dpiY = 200;
-    view.zoom = kZoom;
-    BArray<tagBPoint> scratch;
-    std::string words;
-    std::string subpath;
-    tagBPoint current{0, 0};
-    tagBPoint moved{0, 0};
-    bool lastFromMove = false;
-    bool unstroked = false;
-    uint32_t s = 0;
-    if (shape.geometry.segments.count() == 0) {
-        // Without segments the points are one polygon, closed and joined all round.
-        int got = static_cast<int>(shape.points.count());
-        const tagBPoint* p = twipsToDevicePoints(&view, shape.points, 0, got, scratch, BPoint(0, 0));
-        if (p == nullptr || shape.shapeType == 1 || shape.shapeType == 3 || shape.shapeType == 20) {
-            return std::nullopt;
-        }
-        words = " L 1 " + std::to_string(got);
-        for (int i = 0; i < got; ++i) {
-            words += " " + std::to_string(p[i].x) + " " + std::to_string(p[i].y);
-        }
-        return words;
-    }
-    const auto piece = [&](const char* kind, bool closed, const tagBPoint* p, int count) {
-        subpath += std::string(" ") + kind + (closed ? " 1 " : " 0 ") + std::to_string(count + 1) + " " +
-                   std::to_string(current.x) + " " + std::to_string(current.y);
-        for (int i = 0; i < count; ++i) {
-            subpath += " " + std::to_string(p[i].x) + " " + std::to_string(p[i].y);
-        }
-        current = p[count - 1];
-    };
-    for (uint32_t i = 0; i < shape.geometry.segments.count(); ++i) {
-        const _tagShapeSegment segment = shape.geometry.segments[i];
-        const int wanted = segment.kind == 2 ? 3 * segment.count : segment.count;
-        int got = wanted;
-        const tagBPoint* p = nullptr;
-        if (segment.kind == 1 || segment.kind == 2 || segment.kind == 4) {
-            p = twipsToDevicePoints(&view, shape.points, static_cast<int>(s), got, scratch, BPoint(0, 0));
-            if (p == nullptr || got != wanted) {
-                return std::nullopt;
-            }
-            s += static_cast<uint32_t>(wanted);
-        }
-        switch (segment.kind) {
-            case 1:
-                lastFromMove = current.x == moved.x && current.y == moved.y;
-                piece("L", false, p, got);
-                break;
-            case 2:
-                lastFromMove = false;
-                piece("C", false, p, got);
-                break;
-            case 4: current = moved = p[got - 1]; break;
-            case 16:
-                if (lastFromMove) {
-                    // The polyline's word "0" before its count becomes "1": drawn closed.
-                    const size_t last = subpath.rfind(" L 0 ");
-                    subpath.replace(last, 5, " L 1 ");
-                } else if (current.x != moved.x || current.y != moved.y) {
-                    piece("L", false, &moved, 1);
-                }
-                current = moved;
-                lastFromMove = false;
-                break;
-            case 17:
-                words += unstroked ? std::string() : subpath;
-                subpath.clear();
-                unstroked = false;
-                break;
-            case 18: break;
-            case 19: unstroked = true; break;
-            default: return std::nullopt;
-        }
-    }
-    return words + (unstroked ? std::string() : subpath);
-}
-
 // A drawing context that writes down each path the engine hands it, record by record as it
 // keeps them, before it strokes or fills the path: the words of exact_curves.recorded_piece
 // in the page's device pixels (the view's over `scale`), each path after a `|`. A record
@@ -914,8 +829,7 @@ const char* const kJoinsOpen =
     "twice the half width, LibreOffice's whole up to a 30-degree point, a bevel beyond); near these "
     "outlines' corners as the engine records them ours covers the exact stroke of its join to 0.98 or more, "
     "but LibreOffice's covers its own join through those whole-pixel corners to only 0.85 to 0.94, or away "
-    "from the corners the strokes part too (CornerVerdicts, the whole sweep); the sun and the block arc "
-    "hold arcs the judge does not record";
+    "from the corners the strokes part too (CornerVerdicts, the whole sweep)";
 const char* const kJoinsLibreOffice =
     "LibreOffice's: near the outline's sharp corners (as the engine records it, in whole device "
     "pixels) ours covers the exact stroke of the viewer's join, each recorded piece its own stroke, and "
@@ -1012,7 +926,11 @@ const std::vector<Known>& KnownBelow()
          {"18_mso-spt18_0_outlined", "58_star8_2_outlined", "59_mso-spt59_0_outlined", "59_mso-spt59_2_outlined",
           "60_mso-spt60_0_outlined", "60_mso-spt60_2_outlined", "64_mso-spt64_2_outlined", "71_mso-spt71_0_outlined",
           "87_left-brace_2_outlined", "88_right-brace_2_outlined", "72_bang_0_outlined", "92_star24_0_outlined",
-          "95_block-arc_1_outlined", "183_sun_2_outlined"}},
+          "183_sun_2_outlined"}},
+        {"open: the block arc at its first set has no corner sharper than a right angle (CornerVerdicts), so "
+         "joins do not part it; ours covers the exact stroke of its recorded paths to 0.980 and LibreOffice's "
+         "the unrounded paths' to 0.968 (UnroundedVerdicts): the rounding is not shown to be all of it",
+         {"95_block-arc_1_outlined"}},
         {kCurvesWholePixels,
          {"54_mso-spt54_0_outlined", "54_mso-spt54_1_outlined", "57_forbidden_0_outlined", "57_forbidden_1_filled",
           "183_sun_0_outlined"}},
@@ -1373,11 +1291,9 @@ protected:
         if (reason != kJoinsLibreOffice && (reason != kJoinsOpen || !every)) {
             return;
         }
-        const KDWShape* shape = TemplateShape(page);  // the template's own
-        ASSERT_NE(shape, nullptr) << name;
-        const std::optional<std::string> pieces = RecordedPieces(*shape);
+        const std::optional<RecordedWords> pieces = RecordedPaths(page, 1);
         if (pieces) {
-            cases << "pieces " << name << *pieces << "\n";
+            cases << "pieces " << name << pieces->strokes << "\n";
         }
         cornerCases[name] = pieces.has_value();
     }
@@ -1455,7 +1371,7 @@ protected:
         }
         for (const auto& [name, recorded] : cornerCases) {
             if (!recorded) {
-                std::cout << "[ corners ] " << name << ": the outline holds segments other than lines and cubics\n";
+                std::cout << "[ corners ] " << name << ": the outline holds records the recording does not take\n";
             }
             EXPECT_TRUE(KnownReason(name) != kJoinsLibreOffice || judged.count(name) == 1) << name << " not judged";
         }
