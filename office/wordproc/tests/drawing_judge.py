@@ -923,6 +923,7 @@ def curved_verdict(words):
         odg_render.write_difference(os.path.join(dump, f"{name}.recorded.pgm"), ours, exact)
         with open(os.path.join(dump, f"{name}.recorded.txt"), "w", encoding="utf-8") as out:
             out.write(" ".join(words[3:]) + "\n")
+        numpy.save(os.path.join(dump, f"{name}.recorded.npy"), numpy.stack([ours, exact, loose]))
     return f"curved {name} {odg_render.iou(ours, exact):.4f} {odg_render.iou(ours, loose):.4f}"
 
 

@@ -1,18 +1,14 @@
 """Exact coverage of recorded outlines that hold curves: the drawing context's curves (cubic
 Beziers, elliptic arcs and whole ellipses) by their own definitions, flattened within a
 hundredth of a pixel, then stroked (each recorded piece its own stroke: butt ends, the
-viewer's mitre at its corners) or filled (even-odd), 8 x 8 samples a pixel."""
+viewer's mitre at every joint of the flattened line) or filled (even-odd), 8 x 8 samples a
+pixel."""
 import math
 
 import numpy
 
 # The flattening's greatest distance from the curve, in pixels.
 TOLERANCE = 0.01
-# Turns below this (radians) are a smooth curve's steps: their joins are discs, which a
-# mitre of such a turn exceeds by under a thousandth of a pixel.
-SMOOTH_TURN = math.radians(12)
-
-
 def cubic_points(p0, p1, p2, p3):
     """A cubic's points after p0, enough that no chord strays TOLERANCE from the curve:
     the chord's error is at most an eighth of the second derivative's bound over n squared."""
@@ -129,19 +125,19 @@ def rings(pieces):
 
 def stroke_coverage(shape, polylines, half, join, samples=8, tile=16):
     """Each pixel's share of the polylines' strokes, each its own stroke: butt ends, bands
-    `half` each side, and at each joint a disc where the turn is smooth, else `join`(corner,
-    previous, following), a convex polygon. Only the tiles the bands reach are sampled."""
-    bands, discs, corners = [], [], []
+    `half` each side, and at each joint `join`(corner, previous, following), a convex polygon.
+    Only the tiles the bands reach are sampled; joins of up to four corners are tested all at
+    once, larger ones one by one."""
+    bands, quads, others = [], [], []
     for points, closed in polylines:
         n = len(points)
         bands.extend(zip(points, points[1:] + points[:1]) if closed else zip(points, points[1:]))
         for i in range(0 if closed else 1, n if closed else n - 1):
-            (cx, cy), (px, py), (fx, fy) = points[i], points[i - 1], points[(i + 1) % n]
-            turn = abs(math.atan2((cx - px) * (fy - cy) - (cy - py) * (fx - cx), (cx - px) * (fx - cx) + (cy - py) * (fy - cy)))
-            if turn < SMOOTH_TURN:
-                discs.append((cx, cy))
+            polygon = join(points[i], points[i - 1], points[(i + 1) % n])
+            if len(polygon) <= 4:
+                quads.append(polygon + polygon[-1:] * (4 - len(polygon)))
             else:
-                corners.append(join(points[i], points[i - 1], points[(i + 1) % n]))
+                others.append(polygon)
     out = numpy.zeros(shape)
     if not bands:
         return out
@@ -152,8 +148,11 @@ def stroke_coverage(shape, polylines, half, join, samples=8, tile=16):
     a, b, run = a[keep], b[keep], run[keep]
     u = (b - a) / run[:, None]
     low, high = numpy.minimum(a, b) - half, numpy.maximum(a, b) + half
-    d = numpy.array(discs, dtype=numpy.float64).reshape(-1, 2)
-    reach = max([half] + [max(math.hypot(x - c[0][0], y - c[0][1]) for x, y in c) for c in corners])
+    q = numpy.array(quads, dtype=numpy.float64).reshape(-1, 4, 2)
+    q_low, q_high = q.min(axis=1), q.max(axis=1)
+    edges = numpy.roll(q, -1, axis=1) - q
+    reach = max([half] + [max(math.hypot(x - c[0][0], y - c[0][1]) for x, y in c) for c in others])
+    reach = max(reach, float(numpy.abs(q - q[:, :1]).max()) if len(q) else 0)
     offsets = (numpy.arange(samples) + 0.5) / samples
     sy, sx = numpy.meshgrid(offsets, offsets, indexing="ij")
     sx, sy = sx.ravel(), sy.ravel()
@@ -163,10 +162,12 @@ def stroke_coverage(shape, polylines, half, join, samples=8, tile=16):
     for ty in range(y0, y1, tile):
         for tx in range(x0, x1, tile):
             tw, th = min(tile, x1 - tx), min(tile, y1 - ty)
-            near = ((high[:, 0] >= tx) & (low[:, 0] <= tx + tw) & (high[:, 1] >= ty) & (low[:, 1] <= ty + th))
-            near_corners = [c for c in corners if any(tx - 1 <= x <= tx + tw + 1 for x, _ in c)
-                            and any(ty - 1 <= y <= ty + th + 1 for _, y in c)]
-            if not near.any() and not near_corners:
+            near = (high[:, 0] >= tx) & (low[:, 0] <= tx + tw) & (high[:, 1] >= ty) & (low[:, 1] <= ty + th)
+            near_quads = ((q_high[:, 0] >= tx) & (q_low[:, 0] <= tx + tw) & (q_high[:, 1] >= ty)
+                          & (q_low[:, 1] <= ty + th)) if len(q) else numpy.zeros(0, dtype=bool)
+            near_others = [c for c in others if any(tx - 1 <= x <= tx + tw + 1 for x, _ in c)
+                           and any(ty - 1 <= y <= ty + th + 1 for _, y in c)]
+            if not near.any() and not near_quads.any() and not near_others:
                 continue
             gy, gx = numpy.mgrid[ty:ty + th, tx:tx + tw]
             px = (gx.ravel()[:, None] + sx[None, :]).ravel()
@@ -178,13 +179,12 @@ def stroke_coverage(shape, polylines, half, join, samples=8, tile=16):
                 along = rx * nu[None, :, 0] + ry * nu[None, :, 1]
                 across = ry * nu[None, :, 0] - rx * nu[None, :, 1]
                 on |= ((along >= 0) & (along <= nr[None, :]) & (numpy.abs(across) <= half)).any(axis=1)
-            if len(d):
-                close = d[(d[:, 0] >= tx - half) & (d[:, 0] <= tx + tw + half) & (d[:, 1] >= ty - half)
-                          & (d[:, 1] <= ty + th + half)]
-                if len(close):
-                    on |= ((px[:, None] - close[None, :, 0]) ** 2 + (py[:, None] - close[None, :, 1]) ** 2
-                           <= half * half).any(axis=1)
-            for polygon in near_corners:
+            if near_quads.any():
+                corners, sides = q[near_quads], edges[near_quads]
+                cross = (sides[None, :, :, 0] * (py[:, None, None] - corners[None, :, :, 1])
+                         - sides[None, :, :, 1] * (px[:, None, None] - corners[None, :, :, 0]))
+                on |= ((cross >= 0).all(axis=2) | (cross <= 0).all(axis=2)).any(axis=1)
+            for polygon in near_others:
                 on |= inside_convex(px, py, polygon)
             out[ty:ty + th, tx:tx + tw] = on.reshape(th * tw, samples * samples).mean(axis=1).reshape(th, tw)
     return out

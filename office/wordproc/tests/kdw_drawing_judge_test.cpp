@@ -846,8 +846,13 @@ const char* const kCurvesWholePixels =
     "unrounded points";
 
 const char* const kStraysOpen =
-    "open: the preset engine's outline strays up to a pixel or two from LibreOffice's preset "
-    "(curves and joins through whole-pixel device points, thin bands at the extremes)";
+    "open: the preset engine's outline strays up to a pixel or two from LibreOffice's preset; ours covers the "
+    "exact stroke or fill of its recorded paths to 0.984 or more "
+    "(CurvedOutlinesCoverTheExactStrokeOfTheirRecordedPaths), "
+    "but LibreOffice's rendering covers the same paths through the unrounded points only to 0.82 to 0.94 "
+    "(UnroundedVerdicts, the whole sweep), so its preset's geometry differs beyond the rounding; the bang "
+    "filled covers them to 0.984 and ours to 0.986, so the rounding is only part of its loss, and the action "
+    "button filled agrees with its unrounded paths exactly";
 
 const std::vector<Known>& KnownBelow()
 {
@@ -872,7 +877,7 @@ const std::vector<Known>& KnownBelow()
          {"53_mso-spt53_0_outlined", "53_mso-spt53_2_outlined", "65_paper_1_outlined", "72_bang_0_filled",
           "91_mso-spt91_1_outlined", "96_smiley_1_outlined", "103_mso-spt103_0_outlined", "105_mso-spt105_0_outlined",
           "106_cloud-callout_0_outlined", "106_cloud-callout_1_outlined", "106_cloud-callout_2_outlined",
-          "186_brace-pair_0_outlined", "188_mso-spt188_2_outlined", "192_mso-spt192_0_filled"}},
+          "188_mso-spt188_2_outlined", "192_mso-spt192_0_filled"}},
         {"the engine's: its device points are whole pixels (each twips point rounded by twips2DeviceX), and the "
          "straight-edged figure is filled and stroked through them with the viewer's mitre, cut at twice the "
          "half width; ours covers that exact fill to 0.991 or more and that exact stroke to 0.987 or more, the same "
@@ -927,13 +932,9 @@ const std::vector<Known>& KnownBelow()
           "60_mso-spt60_0_outlined", "60_mso-spt60_2_outlined", "64_mso-spt64_2_outlined", "71_mso-spt71_0_outlined",
           "87_left-brace_2_outlined", "88_right-brace_2_outlined", "72_bang_0_outlined", "92_star24_0_outlined",
           "183_sun_2_outlined"}},
-        {"open: the block arc at its first set has no corner sharper than a right angle (CornerVerdicts), so "
-         "joins do not part it; ours covers the exact stroke of its recorded paths to 0.980 and LibreOffice's "
-         "the unrounded paths' to 0.968 (UnroundedVerdicts): the rounding is not shown to be all of it",
-         {"95_block-arc_1_outlined"}},
         {kCurvesWholePixels,
          {"54_mso-spt54_0_outlined", "54_mso-spt54_1_outlined", "57_forbidden_0_outlined", "57_forbidden_1_filled",
-          "183_sun_0_outlined"}},
+          "183_sun_0_outlined", "186_brace-pair_0_outlined", "95_block-arc_1_outlined"}},
         {kJoinsLibreOffice, {"92_star24_2_outlined", "187_star4_0_outlined", "187_star4_2_outlined"}},
         {"open: not explained: the 24-point star at its middle adjust has no corner sharper than a right angle, "
          "so joins do not part it from LibreOffice's (0.942 against both references)",
