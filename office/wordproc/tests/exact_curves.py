@@ -219,3 +219,133 @@ def fill_coverage(shape, all_rings, samples=8):
             inked += numpy.searchsorted(at, xs, side="right") % 2
         out[row] = inked.reshape(shape[1], samples).sum(axis=1) / samples ** 2
     return out
+
+
+# The viewer's stroker as its text gives it: miter joins, miter limit 2, inner miter joins with
+# inner miter limit 1.01, butt caps, pixel snapping on; each stroke an outline filled non-zero.
+MITER_LIMIT = 2.0
+INNER_MITER_LIMIT = 1.01
+
+
+def iroundex(v):
+    """The snapping rounding: 256 v rounded half away from zero, shifted right by 8 with sign
+    (the value rounded to 1/256, then floored to a whole pixel)."""
+    scaled = math.floor(abs(v) * 256 + 0.5) * (1 if v >= 0 else -1)
+    return scaled >> 8
+
+
+def _cross(x1, y1, x2, y2, x, y):
+    return (x - x2) * (y2 - y1) - (y - y2) * (x2 - x1)
+
+
+def _miter(v0, v1, v2, d1, d2, revert, limit, bevel, half):
+    """A join's points from the offset lines' crossing: within `limit` half widths the crossing
+    itself; beyond, the two offset ends (`revert`) or the mitre cut at the limit."""
+    (dx1, dy1), (dx2, dy2) = d1, d2
+    ax, ay, bx, by = v0[0] + dx1, v0[1] - dy1, v1[0] + dx1, v1[1] - dy1
+    cx, cy, ex, ey = v1[0] + dx2, v1[1] - dy2, v2[0] + dx2, v2[1] - dy2
+    den = (bx - ax) * (ey - cy) - (by - ay) * (ex - cx)
+    reach = half * limit
+    if abs(den) >= 1e-30:
+        r = ((ay - cy) * (ex - cx) - (ax - cx) * (ey - cy)) / den
+        xi, yi = ax + r * (bx - ax), ay + r * (by - ay)
+        di = math.hypot(v1[0] - xi, v1[1] - yi)
+        if di <= reach:
+            return [(xi, yi)]
+        if revert:
+            return [(bx, by), (cx, cy)]
+        f = (reach - bevel) / (di - bevel)
+        return [(bx + (xi - bx) * f, by + (yi - by) * f), (cx + (xi - cx) * f, cy + (yi - cy) * f)]
+    if (_cross(*v0, *v1, bx, by) < 0) == (_cross(*v1, *v2, bx, by) < 0):
+        return [(bx, by)]  # the next segment goes straight on
+    if revert:
+        return [(bx, by), (cx, cy)]
+    return [(bx + dy1 * limit, by + dx1 * limit), (cx - dy2 * limit, cy - dx2 * limit)]
+
+
+def _join(v0, v1, v2, half):
+    len1, len2 = math.hypot(v1[0] - v0[0], v1[1] - v0[1]), math.hypot(v2[0] - v1[0], v2[1] - v1[1])
+    d1 = (half * (v1[1] - v0[1]) / len1, half * (v1[0] - v0[0]) / len1)
+    d2 = (half * (v2[1] - v1[1]) / len2, half * (v2[0] - v1[0]) / len2)
+    cp = _cross(*v0, *v1, *v2)
+    if cp != 0 and cp > 0:
+        limit = max(min(len1, len2) / half, INNER_MITER_LIMIT)
+        return _miter(v0, v1, v2, d1, d2, True, limit, 0, half)
+    bevel = math.hypot((d1[0] + d2[0]) / 2, (d1[1] + d2[1]) / 2)
+    return _miter(v0, v1, v2, d1, d2, False, MITER_LIMIT, bevel, half)
+
+
+def _level_or_upright(a, b):
+    return a[0] == b[0] or a[1] == b[1]
+
+
+def _snapped(p):
+    return (iroundex(p[0]), iroundex(p[1]))
+
+
+def _join_points(points, a, b, c, half):
+    """A join's points with the snapping: a point whose first adjoining segment is level or
+    upright snapped; when only the second is, the exact point and then the snapped one; the
+    two points of a limited mitre each by its own segment."""
+    got = _join(points[a], points[b], points[c], half)
+    first = _level_or_upright(points[a], points[b])
+    second = _level_or_upright(points[b], points[c])
+    if len(got) == 1:
+        return [_snapped(got[0])] if first else [got[0], _snapped(got[0])] if second else got
+    return [_snapped(got[0]) if first else got[0], _snapped(got[1]) if second else got[1]]
+
+
+def _cap(points, end, following, half):
+    """A butt cap's two corners at `end`, snapped when its segment is level or upright."""
+    (x0, y0), (x1, y1) = points[end], points[following]
+    run = math.hypot(x1 - x0, y1 - y0)
+    dx, dy = half * (y1 - y0) / run, half * (x1 - x0) / run
+    corners = [(x0 - dx, y0 + dy), (x0 + dx, y0 - dy)]
+    return [_snapped(p) for p in corners] if _level_or_upright(points[end], points[following]) else corners
+
+
+def stroker_contours(points, closed, half):
+    """The stroke's outline: closed, the outside then the inside the other way round; open,
+    one contour of the start cap, the joins forward, the end cap and the joins back."""
+    n = len(points)
+    if n < 2:
+        return []
+    if closed and n >= 3:
+        outside = [p for i in range(n) for p in _join_points(points, (i - 1) % n, i, (i + 1) % n, half)]
+        inside = [p for i in reversed(range(n)) for p in _join_points(points, (i + 1) % n, i, (i - 1) % n, half)]
+        return [outside, inside]
+    contour = _cap(points, 0, 1, half)
+    contour += [p for i in range(1, n - 1) for p in _join_points(points, i - 1, i, i + 1, half)]
+    contour += _cap(points, n - 1, n - 2, half)
+    contour += [p for i in range(n - 2, 0, -1) for p in _join_points(points, i + 1, i, i - 1, half)]
+    return [contour]
+
+
+def nonzero_coverage(shape, contours, samples=8):
+    """Each pixel's share of the contours' inside by the non-zero rule: along each sample row,
+    a sample is inside when the edges that cross the row to its left do not wind to zero."""
+    edges = [(p, q) for contour in contours if len(contour) > 2 for p, q in zip(contour, contour[1:] + contour[:1])]
+    out = numpy.zeros(shape)
+    if not edges:
+        return out
+    e = numpy.array(edges, dtype=numpy.float64)
+    ax, ay, bx, by = e[:, 0, 0], e[:, 0, 1], e[:, 1, 0], e[:, 1, 1]
+    xs = (numpy.arange(shape[1] * samples) + 0.5) / samples
+    top, bottom = max(int(min(ay.min(), by.min())), 0), min(int(max(ay.max(), by.max())) + 1, shape[0])
+    for row in range(top, bottom):
+        inked = numpy.zeros(shape[1] * samples)
+        for i in range(samples):
+            y = row + (i + 0.5) / samples
+            crosses = (ay > y) != (by > y)
+            at = ax[crosses] + (y - ay[crosses]) * (bx[crosses] - ax[crosses]) / (by[crosses] - ay[crosses])
+            order = numpy.argsort(at)
+            winding = numpy.concatenate([[0], numpy.cumsum(numpy.where(by[crosses] > ay[crosses], 1, -1)[order])])
+            inked += winding[numpy.searchsorted(at[order], xs, side="right")] != 0
+        out[row] = inked.reshape(shape[1], samples).sum(axis=1) / samples ** 2
+    return out
+
+
+def stroked_path_coverage(shape, pieces, half):
+    """One stroked path's coverage as its stroker outlines it: every piece's contours filled
+    together by the non-zero rule."""
+    return nonzero_coverage(shape, [c for points, closed in strokes(pieces) for c in stroker_contours(points, closed, half)])

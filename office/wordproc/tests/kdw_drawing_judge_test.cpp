@@ -841,13 +841,14 @@ const char* const kJoinsLibreOffice =
 const char* const kCurvesWholePixels =
     "the engine's: its device points are whole pixels (each twips point rounded by twips2DeviceX), and the "
     "curved outline is stroked or filled through them; ours covers the exact stroke or fill of the paths as the "
-    "engine hands them to the drawing context, with the viewer's mitre, and not that of the same paths through "
-    "the unrounded points (CurvedOutlinesCoverTheExactStrokeOfTheirRecordedPaths), where LibreOffice draws the "
-    "unrounded points";
+    "engine hands them to the drawing context, stroked by the viewer's stroker (its mitres and pixel snapping), "
+    "and not that of the same paths through the unrounded points "
+    "(CurvedOutlinesCoverTheExactStrokeOfTheirRecordedPaths), where LibreOffice's rendering covers the unrounded "
+    "paths (UnroundedVerdicts)";
 
 const char* const kStraysOpen =
     "open: the preset engine's outline strays up to a pixel or two from LibreOffice's preset; ours covers the "
-    "exact stroke or fill of its recorded paths to 0.984 or more "
+    "exact stroke or fill of its recorded paths to 0.988 or more "
     "(CurvedOutlinesCoverTheExactStrokeOfTheirRecordedPaths), "
     "but LibreOffice's rendering covers the same paths through the unrounded points only to 0.82 to 0.94 "
     "(UnroundedVerdicts, the whole sweep), so its preset's geometry differs beyond the rounding; the bang "
