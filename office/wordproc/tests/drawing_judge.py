@@ -53,6 +53,8 @@ import numpy
 from PIL import Image
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../model/shapes/tests"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import exact_curves  # noqa: E402
 import odg_render  # noqa: E402
 import pptx_render  # noqa: E402
 from odg_render import cm  # noqa: E402
@@ -226,7 +228,13 @@ def outer_join(corner, previous, following, half, limit, clipped):
     sx, sy = n0[0] + n1[0], n0[1] + n1[1]
     squared = sx * sx + sy * sy
     if squared < 1e-12:
-        return [corner, corner1, corner2]
+        # The outline turns straight back: the mitre's tip lies at infinity along the way in,
+        # so the limited mitre is the band's end carried on to the cut, or nothing bevelled.
+        if not clipped:
+            return [corner, corner1, corner2]
+        reach = half * limit
+        return [corner1, (corner1[0] + u0[0] * reach, corner1[1] + u0[1] * reach),
+                (corner2[0] + u0[0] * reach, corner2[1] + u0[1] * reach), corner2]
     miter = 2 * half / math.sqrt(squared)  # the tip's distance from the corner
     tip = (cx + 2 * half * sx / squared, cy + 2 * half * sy / squared)
     if miter <= half * limit:
@@ -445,6 +453,7 @@ def main(cases_path):
     cases = []
     dash_lines = {}
     recorded = {}
+    unrounded = {}
     for line in open(cases_path, encoding="utf-8"):
         words = line.split()
         if not words:
@@ -454,6 +463,9 @@ def main(cases_path):
             continue
         if words[0] == "pieces":
             recorded[words[1]] = parse_pieces(words[2:])
+            continue
+        if words[0] == "unrounded":
+            unrounded[words[1]] = words[2:]
             continue
         kind, name, png = words[0], words[1], words[2]
         if kind in ("line", "arrow", "dash", "polyarrow", "arcarrow"):
@@ -511,6 +523,8 @@ def main(cases_path):
             print(exact_verdict(name, ours_pixels, theirs_pixels, stroke, dash_lines[name]))
         if joins:
             print(joins)
+        if name in unrounded:
+            print(unrounded_verdict(name, unrounded[name], ours_pixels, theirs_pixels, style, shaded))
 
 
 def exact_verdict(name, ours_pixels, theirs_pixels, stroke, values):
@@ -734,15 +748,9 @@ def flattened(kind, points, steps=32):
 
 
 def parse_pieces(words):
-    """`pieces NAME [KIND CLOSED COUNT X Y ...]...`: the outline's recorded pieces, L a polyline
-    run, C a Bezier run, each from the point it starts at, in device pixels."""
-    pieces, i = [], 0
-    while i < len(words):
-        kind, closed, count = words[i], words[i + 1] == "1", int(words[i + 2])
-        values = [float(v) for v in words[i + 3:i + 3 + 2 * count]]
-        pieces.append((kind, closed, flattened(kind, list(zip(values[0::2], values[1::2])))))
-        i += 3 + 2 * count
-    return pieces
+    """`pieces NAME [PIECE]...`: the outline's recorded pieces in device pixels, each flattened
+    by its curve's own definition (exact_curves.recorded_piece gives the words of each kind)."""
+    return exact_curves.recorded_pieces(words)
 
 
 def ends_joined(points):
@@ -836,6 +844,9 @@ def exact_main(cases_path):
     device points, NAME IOU a line; no renderer of another's in between."""
     for line in open(cases_path, encoding="utf-8"):
         words = line.split()
+        if words and words[0] == "curved":
+            print(curved_verdict(words))
+            continue
         if not words or words[0] not in ("dash", "leader", "outline"):
             continue
         name, png, stroke = words[1], words[2], words[3]
@@ -867,6 +878,59 @@ def exact_main(cases_path):
                 (x1, y1), (x2, y2) = leader_points(*values[:4], [adjusts[-2], 0, adjusts[-2], 21600])
                 exact = numpy.maximum(exact, exact_line_coverage(ours.shape, x1, y1, x2, y2, float(stroke)))
         print(f"{name} {odg_render.iou(ours, exact):.4f}")
+
+
+def recorded_coverage(shape, words, stroke, viewer=True):
+    """The exact stroke (or, for `fill`, the exact fill) of the paths the drawing context was
+    handed, their words `|`-separated; each filled path even-odd, the paths over one another.
+    Stroked by the `viewer`'s stroker (each path's outlines with its joins, caps and pixel
+    snapping, filled non-zero), or else as the bare geometry: every piece its own band with the
+    viewer's mitre cut at MITER_LIMIT and no snapping, as a renderer of another's draws it."""
+    paths = [[]]
+    for word in words:
+        if word == "|":
+            paths.append([])
+        else:
+            paths[-1].append(word)
+    pieces = [exact_curves.recorded_pieces(path) for path in paths if path]
+    if stroke == "fill":
+        covered = [exact_curves.fill_coverage(shape, exact_curves.rings(p)) for p in pieces]
+    elif viewer:
+        covered = [exact_curves.stroked_path_coverage(shape, p, float(stroke) / 2) for p in pieces]
+    else:
+        half = float(stroke) / 2
+        join = lambda corner, previous, following: outer_join(corner, previous, following, half, MITER_LIMIT, True)
+        covered = [exact_curves.stroke_coverage(shape, exact_curves.strokes([q for p in pieces for q in p]), half, join)]
+    return numpy.maximum.reduce(covered) if covered else numpy.zeros(shape)
+
+
+def unrounded_verdict(name, words, ours_pixels, theirs_pixels, style, shaded):
+    """`unrounded NAME THEIRS OURS`: LibreOffice's rendering and ours against the exact stroke
+    or fill (words[0]: the stroke or `fill`) of the paths recorded from the unrounded points,
+    their bare geometry (LibreOffice does not snap to the viewer's pixels)."""
+    ours, theirs = judged(ours_pixels, theirs_pixels, style, shaded)
+    exact = recorded_coverage(theirs.shape, words[1:], words[0], viewer=False)
+    return f"unrounded {name} {odg_render.iou(theirs, exact):.4f} {odg_render.iou(ours, exact):.4f}"
+
+
+def curved_verdict(words):
+    """`curved NAME WHOLE UNROUNDED`: the painted outline against the exact stroke (by the
+    viewer's stroker) or fill of the paths as the engine handed them to the drawing context
+    (whole device pixels), and against the same paths recorded from the unrounded points."""
+    name, png, stroke = words[1], words[2], words[3]
+    whole, unrounded = words.index("whole"), words.index("unrounded")
+    ours = coverage(numpy.asarray(Image.open(png).convert("L")))
+    if stroke != "fill":
+        ours = numpy.sqrt(ours)  # the stroke gamma undone, as `judged` does
+    exact = recorded_coverage(ours.shape, words[whole + 1:unrounded], stroke)
+    loose = recorded_coverage(ours.shape, words[unrounded + 1:], stroke)
+    dump = os.environ.get("DRAWING_JUDGE_DUMP")
+    if dump:
+        odg_render.write_difference(os.path.join(dump, f"{name}.recorded.pgm"), ours, exact)
+        with open(os.path.join(dump, f"{name}.recorded.txt"), "w", encoding="utf-8") as out:
+            out.write(" ".join(words[3:]) + "\n")
+        numpy.save(os.path.join(dump, f"{name}.recorded.npy"), numpy.stack([ours, exact, loose]))
+    return f"curved {name} {odg_render.iou(ours, exact):.4f} {odg_render.iou(ours, loose):.4f}"
 
 
 if __name__ == "__main__":
