@@ -649,19 +649,23 @@ def exact_outline_coverage(shape, points, stroke, limit, clipped, samples=8, clo
 def band_coverage(xs, ys, sides, joins, half, samples):
     """Each pixel's share (the pixels whose top-left corners are xs, ys) of the bands `half`
     each side of the sides and of the convex joins, sampled `samples` times each way."""
+    offsets = [((j + 0.5) / samples, (i + 0.5) / samples) for i in range(samples) for j in range(samples)]
+    # The samples go in batches, each batch's offsets stacked on a leading axis (a few million
+    # points at most), so that the sides and joins are looped over once a batch.
+    batch = max(1, (1 << 21) // max(xs.size, 1))
     inked = numpy.zeros(xs.shape)
-    for i in range(samples):
-        for j in range(samples):
-            px, py = xs + (j + 0.5) / samples, ys + (i + 0.5) / samples
-            on = numpy.zeros(xs.shape, dtype=bool)
-            for (ax, ay), (bx, by) in sides:
-                run = math.hypot(bx - ax, by - ay)
-                ux, uy = (bx - ax) / run, (by - ay) / run
-                along, across = (px - ax) * ux + (py - ay) * uy, (py - ay) * ux - (px - ax) * uy
-                on |= (along >= 0) & (along <= run) & (numpy.abs(across) <= half)
-            for join in joins:
-                on |= inside_convex(px, py, join)
-            inked += on
+    for first in range(0, len(offsets), batch):
+        ox, oy = (numpy.array(v).reshape((-1,) + (1,) * xs.ndim) for v in zip(*offsets[first:first + batch]))
+        px, py = xs + ox, ys + oy
+        on = numpy.zeros(px.shape, dtype=bool)
+        for (ax, ay), (bx, by) in sides:
+            run = math.hypot(bx - ax, by - ay)
+            ux, uy = (bx - ax) / run, (by - ay) / run
+            along, across = (px - ax) * ux + (py - ay) * uy, (py - ay) * ux - (px - ax) * uy
+            on |= (along >= 0) & (along <= run) & (numpy.abs(across) <= half)
+        for join in joins:
+            on |= inside_convex(px, py, join)
+        inked += on.sum(axis=0)
     return inked / samples ** 2
 
 
