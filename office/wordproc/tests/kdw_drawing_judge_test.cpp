@@ -716,22 +716,48 @@ struct Known {
 };
 
 // The outlined presets whose strokes part from LibreOffice's at sharp corners: CornerVerdicts
-// judges each near its corners against the exact stroke of the outline the engine records.
+// judges each near its corners against the exact stroke of the outline the engine records, and
+// VectorVerdicts against the path LibreOffice drew.
 const char* const kJoinsOpen =
-    "open: outlined, the geometry agrees and the strokes' joins at sharp corners differ from "
-    "LibreOffice's: at the wave's corners and the ring's outer ones its mitre runs further than ours, "
-    "at the seals', stars' and sun's spikes and the braces' points ours mitres on where its limit bevels; "
-    "on rhombi and the sliver pie each renderer follows its own join (JoinVerdicts: ours a mitre cut at "
-    "twice the half width, LibreOffice's whole up to a 30-degree point, a bevel beyond); near these "
-    "outlines' corners as the engine records them ours covers the exact stroke of its join to 0.98 or more, "
-    "but LibreOffice's covers its own join through those whole-pixel corners to only 0.85 to 0.94, or away "
-    "from the corners the strokes part too (CornerVerdicts, the whole sweep); the sun and the block arc "
-    "hold arcs the judge does not record";
+    "open: outlined, the strokes' joins at sharp corners differ from LibreOffice's (near the corners ours "
+    "covers the exact stroke of the viewer's join to 0.98 or more: CornerVerdicts), but the curves "
+    "LibreOffice drew (read from its PDF) part from the engine's recorded ones beyond the whole-pixel "
+    "rounding: the wave's by 2.5 pixels near its right end, the braces' by 1.2 below their ends, each "
+    "raster covering its own exact stroke to 0.98 (VectorVerdicts, the whole sweep); the sun and the block "
+    "arc hold arcs the judge does not record";
+const char* const kBangsSpike =
+    "open: the engine's bang (its table of fixed points) puts one spike's tip, grid point (20218, 16005), "
+    "12.5 pixels right of the tip LibreOffice draws in both its presets, and the notch after it 2 pixels "
+    "higher; the rest of the outline lies within the whole-pixel rounding (VectorVerdicts, the whole sweep)";
 const char* const kJoinsLibreOffice =
-    "LibreOffice's: near the outline's sharp corners (as the engine records it, in whole device "
-    "pixels) ours covers the exact stroke of the viewer's join, each recorded piece its own stroke, and "
-    "LibreOffice's the exact stroke of its own join (both at least 0.95), and away from them the two "
-    "agree to 0.95 (CornerVerdicts): the joins part, each by its own definition";
+    "LibreOffice's: the outline LibreOffice drew (read from its PDF) lies within the whole-pixel rounding "
+    "of the engine's recorded one; our raster covers the exact stroke of the recorded pieces with the "
+    "viewer's join (a mitre cut at twice the half width), LibreOffice's the exact stroke of its own path "
+    "with the join and mitre limit its PDF declares (both at least 0.98, each better than the other's "
+    "exact stroke; VectorVerdicts), and near the sharp corners ours follows the viewer's join "
+    "(CornerVerdicts): the joins part where a mitre runs beyond twice the half width, each by its own "
+    "definition";
+
+// The viewer's stroker limits a mitre to twice the half width (the mitre's length over the
+// width, as a PDF declares its limit).
+constexpr double kViewerMiterLimit = 2;
+
+// How far the engine's unrounded figure may lie from LibreOffice's path and still be the same
+// definition: its twips truncated from the shape's grid (a fifteenth of a pixel each way) and
+// LibreOffice's hundredths of a millimetre.
+const double kUnroundedOnPath = std::hypot(1.0 / 15, 1.0 / 15) + 0.05;
+
+const char* const kSliversOpen =
+    "open: filled at the thinnest spikes, rays or crescent: the outline LibreOffice drew (read from its PDF) "
+    "lies within the whole-pixel rounding of ours, and the two exact fills agree above the threshold (the "
+    "4-point star's 0.981, the moon's 0.951: VectorVerdicts, the whole sweep), so the rasters' loss is their "
+    "anti-aliasing of slivers a pixel or two wide; the sun's rays are arcs the judge does not record";
+const char* const kSliversWholePixels =
+    "the engine's: its device points are whole pixels (each twips point rounded by twips2DeviceX); the "
+    "engine's unrounded points lie on the path LibreOffice drew (read from its PDF), the whole-pixel ones "
+    "within the rounding of it, and each raster follows its own geometry (VectorVerdicts); on spikes a "
+    "pixel or two wide that half-pixel rounding moves so much of the area that the two exact fills "
+    "themselves part below the threshold";
 
 const std::vector<Known>& KnownBelow()
 {
@@ -807,18 +833,19 @@ const std::vector<Known>& KnownBelow()
          {"61_rectangular-callout_2_filled", "61_rectangular-callout_2_outlined"}},
         // Presets held to the DrawingML preset they follow, whose fills agree with it.
         {kJoinsOpen,
+         {"64_mso-spt64_2_outlined", "87_left-brace_2_outlined", "88_right-brace_2_outlined", "95_block-arc_1_outlined",
+          "183_sun_0_outlined", "183_sun_2_outlined"}},
+        {kJoinsLibreOffice,
          {"18_mso-spt18_0_outlined", "58_star8_2_outlined", "59_mso-spt59_0_outlined", "59_mso-spt59_2_outlined",
-          "60_mso-spt60_0_outlined", "60_mso-spt60_2_outlined", "64_mso-spt64_2_outlined", "71_mso-spt71_0_outlined",
-          "87_left-brace_2_outlined", "88_right-brace_2_outlined", "72_bang_0_outlined", "92_star24_0_outlined",
-          "95_block-arc_1_outlined", "183_sun_0_outlined", "183_sun_2_outlined"}},
-        {kJoinsLibreOffice, {"92_star24_2_outlined", "187_star4_0_outlined", "187_star4_2_outlined"}},
+          "60_mso-spt60_0_outlined", "60_mso-spt60_2_outlined", "71_mso-spt71_0_outlined", "92_star24_0_outlined",
+          "92_star24_2_outlined", "187_star4_0_outlined", "187_star4_2_outlined"}},
+        {kBangsSpike, {"72_bang_0_outlined"}},
         {"open: not explained: the 24-point star at its middle adjust has no corner sharper than a right angle, "
          "so joins do not part it from LibreOffice's (0.942 against both references)",
          {"92_star24_1_outlined"}},
-        {"open: filled at the thinnest spikes, rays or crescent, the geometry agrees (the masks at half coverage "
-         "match): slivers a pixel or two wide, whose coverage the two renderers' anti-aliasing sets apart",
-         {"58_star8_2_filled", "59_mso-spt59_2_filled", "60_mso-spt60_2_filled", "92_star24_2_filled",
-          "183_sun_2_filled", "184_moon_1_filled", "187_star4_2_filled"}},
+        {kSliversWholePixels,
+         {"58_star8_2_filled", "59_mso-spt59_2_filled", "60_mso-spt60_2_filled", "92_star24_2_filled"}},
+        {kSliversOpen, {"183_sun_2_filled", "184_moon_1_filled", "187_star4_2_filled"}},
         {"open: the row follows the DrawingML preset, but the engine draws the binary build from no DrawingML "
          "values (the binary heart is not the DrawingML heart; no conversion of the wave's slots holds), so the "
          "case is held to the ODG, whose preset of the same number the outline differs from",
@@ -1149,6 +1176,7 @@ protected:
                                   << (values.guides ? *values.guides : std::string()) << "\n";
                         heldTo[name] = HeldTo(preset, values);
                         RecordCorners(name, page, every);
+                        RecordVectors(name, page, every);
                         return (values.guides ? " drawingml " + std::string(preset.drawingML) +
                                                     (values.square ? " square" : "") + *values.guides
                                               : std::string()) +
@@ -1177,7 +1205,8 @@ protected:
     }
 
     // Each join case near its sharp corners and away from them (the judge's `corners NAME OURS
-    // THEIRS_OWN AWAY SHARP`); a case settled as LibreOffice's is held to all three.
+    // THEIRS_OWN AWAY SHARP`); a case settled as LibreOffice's has sharp corners, near which ours
+    // follows the viewer's join (LibreOffice's side is judged on its own path: VectorVerdicts).
     void CornerVerdicts(const std::string& out)
     {
         std::istringstream lines(out);
@@ -1198,8 +1227,6 @@ protected:
             if (KnownReason(name) == kJoinsLibreOffice) {
                 EXPECT_GT(sharp, 0) << name << ": no sharp corner";
                 EXPECT_GE(ours, 0.95) << name << ": the painted stroke strays from the viewer's join";
-                EXPECT_GE(theirsOwn, 0.95) << name << ": LibreOffice's stroke strays from its own join";
-                EXPECT_GE(away, 0.95) << name << ": away from the sharp corners the strokes part";
             }
         }
         for (const auto& [name, recorded] : cornerCases) {
@@ -1208,6 +1235,123 @@ protected:
             }
             EXPECT_TRUE(KnownReason(name) != kJoinsLibreOffice || judged.count(name) == 1) << name << " not judged";
         }
+    }
+
+    // A join or sliver case's outline as the engine records it, against which the judge reads
+    // LibreOffice's own drawn paths (a `vectors NAME REFERENCE [twips COUNT X Y ...] PIECES` line:
+    // the reference the case is held to, a figure's unrounded twips points when it is one
+    // polygon, the recorded pieces): the settled cases always, the open ones in the whole sweep.
+    void RecordVectors(const std::string& name, KDWPage& page, bool every)
+    {
+        const char* reason = KnownReason(name);
+        const bool settled = reason == kJoinsLibreOffice || reason == kSliversWholePixels;
+        if (!settled && (!every || (reason != kJoinsOpen && reason != kSliversOpen && reason != kBangsSpike))) {
+            return;
+        }
+        const KDWShape* shape = TemplateShape(page);
+        ASSERT_NE(shape, nullptr) << name;
+        const std::optional<std::string> pieces = RecordedPieces(*shape);
+        vectorCases[name] = pieces.has_value();
+        if (!pieces) {
+            return;
+        }
+        const auto held = heldTo.find(name);
+        cases << "vectors " << name
+              << (held != heldTo.end() && held->second == Reference::DrawingML ? " drawingml" : " odg");
+        if (shape->geometry.segments.count() == 0) {
+            cases << " twips " << shape->points.count();
+            for (uint32_t i = 0; i < shape->points.count(); ++i) {
+                cases << " " << shape->points.point(i).x << " " << shape->points.point(i).y;
+            }
+        }
+        cases << *pieces << "\n";
+    }
+
+    // Each join or sliver case against LibreOffice's own drawn path, read from its PDF (the
+    // judge's `vectors NAME OURS THEIRS OURS_OTHER THEIRS_OTHER GEOMETRIES DISTANCE X Y BOUND
+    // UNROUNDED WIDTH LIMIT BEYOND`); a settled case is held to what its group's reason says.
+    void VectorVerdicts(const std::string& out)
+    {
+        std::istringstream lines(out);
+        std::string verdict;
+        std::set<std::string> judged;
+        while (std::getline(lines, verdict)) {
+            std::istringstream words(verdict);
+            std::string word;
+            std::string name;
+            VectorVerdict v;
+            if (!(words >> word >> name) || word != "vectors") {
+                continue;
+            }
+            judged.insert(name);
+            const char* reason = KnownReason(name);
+            if (!(words >> v.ours >> v.theirs >> v.oursOther >> v.theirsOther >> v.geometries >> v.distance >> v.x >>
+                  v.y >> v.bound >> v.unrounded >> v.width >> v.limit >> v.beyond)) {
+                EXPECT_TRUE(reason != kJoinsLibreOffice && reason != kSliversWholePixels) << verdict;
+                continue;
+            }
+            if (reason == kJoinsLibreOffice) {
+                HoldJoinsApart(name, v);
+            } else if (reason == kSliversWholePixels) {
+                HoldSliversApart(name, v, thresholds[name]);
+            }
+        }
+        for (const auto& [name, recorded] : vectorCases) {
+            const char* reason = KnownReason(name);
+            const bool settled = reason == kJoinsLibreOffice || reason == kSliversWholePixels;
+            EXPECT_TRUE(!settled || (recorded && judged.count(name) == 1)) << name << " not judged against its vectors";
+        }
+    }
+
+    struct VectorVerdict {
+        double ours = 0;         // our raster against the exact stroke or fill of our recorded outline
+        double theirs = 0;       // LibreOffice's raster against that of its own path
+        double oursOther = 0;    // our raster against that of LibreOffice's path
+        double theirsOther = 0;  // LibreOffice's raster against that of our outline
+        double geometries = 0;   // the two exact strokes or fills against each other
+        double distance = 0;     // the outlines' largest distance, in pixels, reached at (x, y)
+        double x = 0;
+        double y = 0;
+        double bound = 0;      // the largest the whole-pixel rounding allows
+        double unrounded = 0;  // the engine's unrounded points' distance from LibreOffice's path (-1: none)
+        double width = 0;      // LibreOffice's line width, pixels
+        double limit = 0;      // LibreOffice's declared mitre limit (0: a bevel join)
+        int beyond = 0;        // LibreOffice's joins whose mitre runs beyond the viewer's limit
+    };
+
+    // Both rasters follow their own geometry: each covers its own exact outline, and better than
+    // the other's.
+    static void HoldToOwnGeometry(const std::string& name, const VectorVerdict& v)
+    {
+        EXPECT_GT(v.ours, v.oursOther) << name << ": the painted outline follows LibreOffice's geometry as well";
+        EXPECT_GT(v.theirs, v.theirsOther) << name << ": LibreOffice's raster follows our geometry as well";
+        EXPECT_LE(v.distance, v.bound) << name << ": the geometries part by " << v.distance << " px at (" << v.x << ", "
+                                       << v.y << ")";
+    }
+
+    // A stroke settled as LibreOffice's joins: the geometries agree within the rounding, each
+    // raster covers the exact stroke of its own path with its own join, and LibreOffice's
+    // declared join is not the viewer's at joins sharp enough for the two to part.
+    static void HoldJoinsApart(const std::string& name, const VectorVerdict& v)
+    {
+        HoldToOwnGeometry(name, v);
+        EXPECT_GE(v.ours, 0.98) << name << ": the painted stroke strays from its exact stroke";
+        EXPECT_GE(v.theirs, 0.98) << name << ": LibreOffice's raster strays from the exact stroke of its own path";
+        EXPECT_GT(v.width, 0) << name << ": LibreOffice's page holds no stroke";
+        EXPECT_NE(v.limit, kViewerMiterLimit) << name << ": LibreOffice declares the viewer's mitre limit";
+        EXPECT_GT(v.beyond, 0) << name << ": no join sharp enough for the two joins to part";
+    }
+
+    // A fill settled as the engine's whole-pixel points: the engine's unrounded points lie on
+    // LibreOffice's path, the whole-pixel ones within the rounding of it, each raster follows its
+    // own geometry, and the two exact fills already part below the case's threshold.
+    static void HoldSliversApart(const std::string& name, const VectorVerdict& v, double threshold)
+    {
+        HoldToOwnGeometry(name, v);
+        EXPECT_GE(v.unrounded, 0) << name << ": no unrounded points";
+        EXPECT_LE(v.unrounded, kUnroundedOnPath) << name << ": the unrounded points lie off LibreOffice's path";
+        EXPECT_LT(v.geometries, threshold)
+            << name << ": the exact fills agree; the rasters' loss is not the geometry's";
     }
 
     static void PutHeads(CDrawObj& object, int kind, int size)
@@ -1471,8 +1615,9 @@ protected:
                 ExactDashClaim(words);
                 continue;
             }
-            if (verdict.rfind("join ", 0) == 0 || verdict.rfind("corners ", 0) == 0) {
-                continue;  // JoinVerdicts' and CornerVerdicts' lines
+            if (verdict.rfind("join ", 0) == 0 || verdict.rfind("corners ", 0) == 0 ||
+                verdict.rfind("vectors ", 0) == 0) {
+                continue;  // JoinVerdicts', CornerVerdicts' and VectorVerdicts' lines
             }
             if (!(words >> name >> odg)) {
                 continue;
@@ -1506,6 +1651,7 @@ protected:
     std::map<std::string, const char*> exceptions;
     std::map<std::string, Reference> heldTo;  // presets' cases: the reference their row names
     std::map<std::string, bool> cornerCases;  // join cases: whether their outline was recorded
+    std::map<std::string, bool> vectorCases;  // join and sliver cases: whether their outline was recorded
 };
 
 // Each dash style on a slant and level, painted, against its exact dashes: the lengths, the
@@ -1567,6 +1713,7 @@ TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
     const std::string out = Verdicts();
     JoinVerdicts(out);
     CornerVerdicts(out);
+    VectorVerdicts(out);
 }
 
 const Preset* PresetOf(int16_t type)
