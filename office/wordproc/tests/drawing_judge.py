@@ -54,6 +54,7 @@ from PIL import Image
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../model/shapes/tests"))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import exact_curves  # noqa: E402
 import odg_render  # noqa: E402
 import pdf_vectors  # noqa: E402
 import pptx_render  # noqa: E402
@@ -228,7 +229,13 @@ def outer_join(corner, previous, following, half, limit, clipped):
     sx, sy = n0[0] + n1[0], n0[1] + n1[1]
     squared = sx * sx + sy * sy
     if squared < 1e-12:
-        return [corner, corner1, corner2]
+        # The outline turns straight back: the mitre's tip lies at infinity along the way in,
+        # so the limited mitre is the band's end carried on to the cut, or nothing bevelled.
+        if not clipped:
+            return [corner, corner1, corner2]
+        reach = half * limit
+        return [corner1, (corner1[0] + u0[0] * reach, corner1[1] + u0[1] * reach),
+                (corner2[0] + u0[0] * reach, corner2[1] + u0[1] * reach), corner2]
     miter = 2 * half / math.sqrt(squared)  # the tip's distance from the corner
     tip = (cx + 2 * half * sx / squared, cy + 2 * half * sy / squared)
     if miter <= half * limit:
@@ -453,7 +460,8 @@ def main(cases_path):
     cases = []
     dash_lines = {}
     recorded = {}
-    vector_cases = {}  # NAME: the reference it is held to (odg or drawingml), its unrounded points, its pieces
+    vector_cases = {}  # NAME: the reference it is held to (odg or drawingml), its recorded paths' words
+    unrounded = {}
     for line in open(cases_path, encoding="utf-8"):
         words = line.split()
         if not words:
@@ -466,6 +474,9 @@ def main(cases_path):
             continue
         if words[0] == "vectors":
             vector_cases[words[1]] = parse_vectors(words[2:])
+            continue
+        if words[0] == "unrounded":
+            unrounded[words[1]] = words[2:]
             continue
         kind, name, png = words[0], words[1], words[2]
         if kind in ("line", "arrow", "dash", "polyarrow", "arcarrow"):
@@ -534,6 +545,8 @@ def main(cases_path):
             print(joins)
         if vectors:
             print(vectors)
+        if name in unrounded:
+            print(unrounded_verdict(name, unrounded[name], ours_pixels, theirs_pixels, style, shaded))
 
 
 def exact_verdict(name, ours_pixels, theirs_pixels, stroke, values):
@@ -765,15 +778,9 @@ def flattened(kind, points, steps=32):
 
 
 def parse_pieces(words):
-    """`pieces NAME [KIND CLOSED COUNT X Y ...]...`: the outline's recorded pieces, L a polyline
-    run, C a Bezier run, each from the point it starts at, in device pixels."""
-    pieces, i = [], 0
-    while i < len(words):
-        kind, closed, count = words[i], words[i + 1] == "1", int(words[i + 2])
-        values = [float(v) for v in words[i + 3:i + 3 + 2 * count]]
-        pieces.append((kind, closed, flattened(kind, list(zip(values[0::2], values[1::2])))))
-        i += 3 + 2 * count
-    return pieces
+    """`pieces NAME [PIECE]...`: the outline's recorded pieces in device pixels, each flattened
+    by its curve's own definition (exact_curves.recorded_piece gives the words of each kind)."""
+    return exact_curves.recorded_pieces(words)
 
 
 def ends_joined(points):
@@ -883,23 +890,6 @@ def painted_polylines(painted):
     return out
 
 
-def recorded_polylines(pieces):
-    """The recorded pieces as the painter strokes them, each its own (points, closed) polyline."""
-    return [(ends_joined(points)[0], True) if closed else (points, False) for _kind, closed, points in pieces]
-
-
-def recorded_rings(pieces):
-    """The recorded pieces as the painter fills them: pieces that continue one another are one
-    polygon, each closed."""
-    rings = []
-    for _kind, _closed, points in pieces:
-        if rings and math.hypot(points[0][0] - rings[-1][-1][0], points[0][1] - rings[-1][-1][1]) < 1e-9:
-            rings[-1].extend(points[1:])
-        else:
-            rings.append(list(points))
-    return [ends_joined(ring)[0] for ring in rings]
-
-
 def sides_of(polylines):
     for points, closed in polylines:
         yield from zip(points, points[1:] + points[:1] if closed else points[1:])
@@ -935,31 +925,6 @@ def outline_distance(first, second, step=0.1):
     return worst
 
 
-def rings_coverage(box, rings, even_odd, samples=8):
-    """Each pixel's share, over the box of pixels (left, top, right, bottom), of the inside of
-    closed polygons by the even-odd or the non-zero winding rule: `samples` rows of samples a
-    pixel row, each row's edge crossings found once and its samples counted between them."""
-    left, top, right, bottom = box
-    edges = numpy.array([(*a, *b) for ring in rings for a, b in zip(ring, ring[1:] + ring[:1]) if a[1] != b[1]])
-    xs = left + (numpy.arange((right - left) * samples) + 0.5) / samples
-    out = numpy.zeros((bottom - top, right - left))
-    if len(edges) == 0:
-        return out
-    ax, ay, bx, by = edges.T
-    upward = numpy.where(by > ay, 1, -1)
-    for row in range((bottom - top) * samples):
-        y = top + (row + 0.5) / samples
-        crossing = (ay > y) != (by > y)
-        at = ax[crossing] + (y - ay[crossing]) * (bx[crossing] - ax[crossing]) / (by[crossing] - ay[crossing])
-        order = numpy.argsort(at, kind="stable")
-        turns = numpy.concatenate([[0], numpy.cumsum(upward[crossing][order])])
-        # The winding of a sample: the turns of the crossings to its right.
-        winding = turns[-1] - turns[numpy.searchsorted(at[order], xs, side="right")]
-        inside = (winding % 2 == 1) if even_odd else (winding != 0)
-        out[row // samples] += inside.reshape(-1, samples).sum(axis=1)
-    return out / samples ** 2
-
-
 def mitre_ratio(corner, previous, following):
     """A join's mitre length over the stroke's width (PDF's measure of its mitre limit)."""
     (cx, cy), (px, py), (fx, fy) = corner, previous, following
@@ -979,30 +944,36 @@ def joins_beyond(polylines, limit):
 
 
 def parse_vectors(words):
-    """`vectors NAME REFERENCE [twips COUNT X Y ...] PIECES...` after the name: the reference the
-    case is held to, the figure's unrounded points in pixels (a twip is a fifteenth of a pixel)
-    or None, and the recorded pieces (`parse_pieces`)."""
-    reference, words = words[0], words[1:]
-    unrounded = None
-    if words and words[0] == "twips":
-        count = int(words[1])
-        values = [float(v) / 15 for v in words[2:2 + 2 * count]]
-        unrounded, words = list(zip(values[0::2], values[1::2])), words[2 + 2 * count:]
-    return reference, unrounded, parse_pieces(words)
+    """`vectors NAME REFERENCE whole WORDS unrounded WORDS` after the name: the reference the
+    case is held to (odg or drawingml), and the words of the paths the drawing context was
+    handed through the whole device points and through the unrounded ones (`recorded_coverage`)."""
+    whole, unrounded = words.index("whole"), words.index("unrounded")
+    return words[0], words[whole + 1:unrounded], words[unrounded + 1:]
 
 
-def vector_verdicts(name, painted, unrounded, pieces, style, stroke, ours, theirs):
+def recorded_outline(words, filled):
+    """Recorded paths as (points, closed) polylines: a stroke's pieces each its own, a fill's
+    rings closed."""
+    pieces = exact_curves.recorded_pieces(words)
+    if not filled:
+        return exact_curves.strokes(pieces)
+    paths = " ".join(words).split("|")
+    return [(ring, True) for path in paths if path.split()
+            for ring in exact_curves.rings(exact_curves.recorded_pieces(path.split())) if len(ring) > 2]
+
+
+def vector_verdicts(name, painted, whole, unrounded, style, stroke, ours, theirs):
     """`vectors NAME OURS THEIRS OURS_OTHER THEIRS_OTHER GEOMETRIES DISTANCE X Y BOUND UNROUNDED
     WIDTH LIMIT BEYOND`, for a case with LibreOffice's drawn paths (`painted`, read from its PDF)
-    and the engine's recorded outline (`pieces`): ours against the exact stroke (or fill) of the
-    recorded outline by the viewer's rules, LibreOffice's against the exact stroke (or fill) of
-    its own path with the width, join and mitre limit its content stream set, each raster
-    against the other's exact outline, and the two exact outlines against each other; the two
-    outlines' largest distance, where it is reached and GEOMETRY_BOUND; the largest distance of
-    the engine's unrounded figure (`unrounded`, one closed polygon) from LibreOffice's path, or
-    -1; for strokes the width and limit LibreOffice wrote (0 for a bevel join) and how many of
-    its joins run beyond the viewer's limit, where the two joins part. Or `vectors NAME unread
-    WHY`."""
+    and the paths the engine handed the drawing context (the words of `whole`, in whole device
+    pixels, and of `unrounded`): ours against the exact stroke (or fill) of its paths by the
+    viewer's rules, LibreOffice's against the exact stroke (or fill) of its own path with the
+    width, join and mitre limit its content stream set, each raster against the other's exact
+    outline, and the two exact outlines against each other; the two outlines' largest distance,
+    where it is reached and GEOMETRY_BOUND; the largest distance of the unrounded paths from
+    LibreOffice's; for strokes the width and limit LibreOffice wrote (0 for a bevel join) and
+    how many of its joins run beyond the viewer's limit, where the two joins part. Or `vectors
+    NAME unread WHY`."""
     filled = style != "line"
     inked = [p for p in pdf_vectors.inked(painted) if (p.filled if filled else p.stroked)]
     if not inked:
@@ -1012,25 +983,26 @@ def vector_verdicts(name, painted, unrounded, pieces, style, stroke, ours, their
         return f"vectors {name} unread paths painted with {len(settings)} settings"
     width, join, limit, cap, dash, even_odd = settings.pop()
     theirs_lines = [line for p in inked for line in painted_polylines(p)]
+    if filled and not even_odd:
+        return f"vectors {name} unread a non-zero fill"
     if not filled and (join == 1 or dash[0] or (cap != 0 and any(not closed for _, closed in theirs_lines))):
         return f"vectors {name} unread round joins, caps other than butt or dashes"
-    ours_lines = recorded_polylines(pieces)
+    ours_lines = recorded_outline(whole, filled)
     distance, at_x, at_y = outline_distance(theirs_lines, ours_lines)
-    half = float(stroke) / 2
-    reach = 1 + (0 if filled else max(half, width / 2) * max(limit, MITER_LIMIT))
-    every = [p for points, _ in theirs_lines + ours_lines for p in points]
-    left, top = max(int(min(x for x, _ in every) - reach), 0), max(int(min(y for _, y in every) - reach), 0)
-    right = min(int(max(x for x, _ in every) + reach) + 2, ours.shape[1])
-    bottom = min(int(max(y for _, y in every) + reach) + 2, ours.shape[0])
-    ys, xs = numpy.mgrid[top:bottom, left:right].astype(numpy.float64)
-    ours_exact, theirs_exact = numpy.zeros(ours.shape), numpy.zeros(ours.shape)
+    off_path = outline_distance(recorded_outline(unrounded, filled), theirs_lines)[0]
+    ours_exact = recorded_coverage(ours.shape, whole, "fill" if filled else stroke)
     if filled:
-        box = (left, top, right, bottom)
-        ours_exact[top:bottom, left:right] = rings_coverage(box, recorded_rings(pieces), True)
-        theirs_exact[top:bottom, left:right] = rings_coverage(box, [p for p, _ in theirs_lines], even_odd)
+        theirs_exact = exact_curves.fill_coverage(ours.shape, [points for points, _ in theirs_lines])
     else:
-        ours_exact[top:bottom, left:right] = polylines_coverage(xs, ys, ours_lines, half, MITER_LIMIT, True)
-        # A bevel join is a mitre whose every tip lies beyond the limit.
+        # A PDF joins every vertex of its flattened curves too; a bevel join is a mitre whose
+        # every tip lies beyond the limit.
+        theirs_exact = numpy.zeros(ours.shape)
+        every = [p for points, _ in theirs_lines for p in points]
+        reach = width / 2 * max(limit, 1) + 2
+        left, top = max(int(min(x for x, _ in every) - reach), 0), max(int(min(y for _, y in every) - reach), 0)
+        right = min(int(max(x for x, _ in every) + reach), ours.shape[1])
+        bottom = min(int(max(y for _, y in every) + reach), ours.shape[0])
+        ys, xs = numpy.mgrid[top:bottom, left:right].astype(numpy.float64)
         theirs_exact[top:bottom, left:right] = polylines_coverage(xs, ys, theirs_lines, width / 2,
                                                                   limit if join == 0 else 0, False)
     dump = os.environ.get("DRAWING_JUDGE_DUMP")
@@ -1038,7 +1010,6 @@ def vector_verdicts(name, painted, unrounded, pieces, style, stroke, ours, their
         odg_render.write_difference(os.path.join(dump, f"{name}.vectors-ours.pgm"), ours, ours_exact)
         odg_render.write_difference(os.path.join(dump, f"{name}.vectors-theirs.pgm"), theirs, theirs_exact)
     beyond = 0 if filled else joins_beyond(theirs_lines, MITER_LIMIT)
-    off_path = outline_distance([(unrounded, True)], theirs_lines)[0] if unrounded else -1
     ious = (odg_render.iou(a, b) for a, b in ((ours, ours_exact), (theirs, theirs_exact), (ours, theirs_exact),
                                               (theirs, ours_exact), (ours_exact, theirs_exact)))
     return (f"vectors {name} {' '.join(f'{v:.4f}' for v in ious)} {distance:.3f} {at_x:.1f} {at_y:.1f} "
@@ -1052,6 +1023,9 @@ def exact_main(cases_path):
     device points, NAME IOU a line; no renderer of another's in between."""
     for line in open(cases_path, encoding="utf-8"):
         words = line.split()
+        if words and words[0] == "curved":
+            print(curved_verdict(words))
+            continue
         if not words or words[0] not in ("dash", "leader", "outline"):
             continue
         name, png, stroke = words[1], words[2], words[3]
@@ -1083,6 +1057,52 @@ def exact_main(cases_path):
                 (x1, y1), (x2, y2) = leader_points(*values[:4], [adjusts[-2], 0, adjusts[-2], 21600])
                 exact = numpy.maximum(exact, exact_line_coverage(ours.shape, x1, y1, x2, y2, float(stroke)))
         print(f"{name} {odg_render.iou(ours, exact):.4f}")
+
+
+def recorded_coverage(shape, words, stroke):
+    """The exact stroke (or, for `fill`, the exact fill) of the paths the drawing context was
+    handed, their words `|`-separated: every piece its own stroke with the viewer's mitre cut
+    at MITER_LIMIT; each filled path even-odd, the paths over one another."""
+    paths = [[]]
+    for word in words:
+        if word == "|":
+            paths.append([])
+        else:
+            paths[-1].append(word)
+    pieces = [exact_curves.recorded_pieces(path) for path in paths if path]
+    if stroke == "fill":
+        covered = [exact_curves.fill_coverage(shape, exact_curves.rings(p)) for p in pieces]
+        return numpy.maximum.reduce(covered) if covered else numpy.zeros(shape)
+    half = float(stroke) / 2
+    join = lambda corner, previous, following: outer_join(corner, previous, following, half, MITER_LIMIT, True)
+    return exact_curves.stroke_coverage(shape, exact_curves.strokes([q for p in pieces for q in p]), half, join)
+
+
+def unrounded_verdict(name, words, ours_pixels, theirs_pixels, style, shaded):
+    """`unrounded NAME THEIRS OURS`: LibreOffice's rendering and ours against the exact stroke
+    or fill (words[0]: the stroke or `fill`) of the paths recorded from the unrounded points."""
+    ours, theirs = judged(ours_pixels, theirs_pixels, style, shaded)
+    exact = recorded_coverage(theirs.shape, words[1:], words[0])
+    return f"unrounded {name} {odg_render.iou(theirs, exact):.4f} {odg_render.iou(ours, exact):.4f}"
+
+
+def curved_verdict(words):
+    """`curved NAME WHOLE UNROUNDED`: the painted outline against the exact stroke or fill of
+    the paths as the engine handed them to the drawing context (whole device pixels), and
+    against the same paths recorded from the unrounded points."""
+    name, png, stroke = words[1], words[2], words[3]
+    whole, unrounded = words.index("whole"), words.index("unrounded")
+    ours = coverage(numpy.asarray(Image.open(png).convert("L")))
+    if stroke != "fill":
+        ours = numpy.sqrt(ours)  # the stroke gamma undone, as `judged` does
+    exact = recorded_coverage(ours.shape, words[whole + 1:unrounded], stroke)
+    loose = recorded_coverage(ours.shape, words[unrounded + 1:], stroke)
+    dump = os.environ.get("DRAWING_JUDGE_DUMP")
+    if dump:
+        odg_render.write_difference(os.path.join(dump, f"{name}.recorded.pgm"), ours, exact)
+        with open(os.path.join(dump, f"{name}.recorded.txt"), "w", encoding="utf-8") as out:
+            out.write(" ".join(words[3:]) + "\n")
+    return f"curved {name} {odg_render.iou(ours, exact):.4f} {odg_render.iou(ours, loose):.4f}"
 
 
 if __name__ == "__main__":

@@ -65,6 +65,8 @@ constexpr int32_t kPageH = 4500;
 constexpr int32_t kStroke = 120;  // 8 pixels
 // The painter paints at 200 dpi times the zoom: 48 % is poppler's 96 dpi.
 constexpr int kZoom = 48;
+// The finer view the unrounded paths are recorded at: the twips points to a 16th of a pixel.
+constexpr int kUnroundedFine = 16;
 // The join cases' sharpest corners, in degrees: at the first both renderers keep the whole
 // mitre; 34 and 30 lie either side of the point where LibreOffice's turns to a bevel.
 constexpr int kJoinPoints[] = {60, 34, 30, 20, 10};
@@ -525,89 +527,191 @@ const KDWShape* TemplateShape(KDWPage& page)
     return tmpl != nullptr ? tmpl->CreateKDWShape(0) : nullptr;
 }
 
-// The template's outline as the painter records it for the stroke, in its device pixels (the
-// engine's own twipsToDevicePoints at the painter's 200 dpi and zoom): each polyline run and
-// each Bezier run its own piece from the current point, a polyline begun at the move point and
-// followed by a close drawn closed, any other close a line back to the move point. Words of a
-// `pieces` line, or nothing when the outline holds segments of other kinds.
-std::optional<std::string> RecordedPieces(const KDWShape& shape)
-{
-    ShapePainterView view;
-    view.dpiX = view.dpiY = 200;
-    view.zoom = kZoom;
-    BArray<tagBPoint> scratch;
-    std::string words;
-    std::string subpath;
-    tagBPoint current{0, 0};
-    tagBPoint moved{0, 0};
-    bool lastFromMove = false;
-    bool unstroked = false;
-    uint32_t s = 0;
-    if (shape.geometry.segments.count() == 0) {
-        // Without segments the points are one polygon, closed and joined all round.
-        int got = static_cast<int>(shape.points.count());
-        const tagBPoint* p = twipsToDevicePoints(&view, shape.points, 0, got, scratch, BPoint(0, 0));
-        if (p == nullptr || shape.shapeType == 1 || shape.shapeType == 3 || shape.shapeType == 20) {
-            return std::nullopt;
+// A drawing context that writes down each path the engine hands it, record by record as it
+// keeps them, before it strokes or fills the path: the words of exact_curves.recorded_piece
+// in the page's device pixels (the view's over `scale`), each path after a `|`. A record
+// the words do not take, or a rotated or flipped figure, marks the recording `unknown`.
+class RecordingDC : public TqDC {
+public:
+    explicit RecordingDC(double scale) : scale_(scale) {}
+
+    int strokePath() override
+    {
+        strokes += Words();
+        return TqDC::strokePath();
+    }
+    int fillPath() override
+    {
+        fills += Words();
+        return TqDC::fillPath();
+    }
+    // A shape without segments is drawn at once as one closed polygon.
+    void polygon(tagBPoint* points, unsigned count) override
+    {
+        if (recording == 0 && points != nullptr && count > 2) {
+            std::string words = " | L 1 " + std::to_string(count);
+            for (unsigned i = 0; i < count; ++i) {
+                words += At(points[i].x, points[i].y);
+            }
+            strokes += words;
+            fills += words;
         }
-        words = " L 1 " + std::to_string(got);
-        for (int i = 0; i < got; ++i) {
-            words += " " + std::to_string(p[i].x) + " " + std::to_string(p[i].y);
+        TqDC::polygon(points, count);
+    }
+
+    std::string strokes;
+    std::string fills;
+    bool unknown = false;
+
+private:
+    std::string At(double x, double y) const
+    {
+        return " " + std::to_string(x / scale_) + " " + std::to_string(y / scale_);
+    }
+
+    std::string Points(const char* kind, bool closed, const tagBDPoint* from, const TqObjPoints& list) const
+    {
+        std::string words =
+            std::string(" ") + kind + (closed ? " 1 " : " 0 ") + std::to_string(list.count + (from != nullptr ? 1 : 0));
+        if (from != nullptr) {
+            words += At(from->x, from->y);
+        }
+        for (int32_t i = 0; i < list.count; ++i) {
+            words += At(list.points[i].x, list.points[i].y);
         }
         return words;
     }
-    const auto piece = [&](const char* kind, bool closed, const tagBPoint* p, int count) {
-        subpath += std::string(" ") + kind + (closed ? " 1 " : " 0 ") + std::to_string(count + 1) + " " +
-                   std::to_string(current.x) + " " + std::to_string(current.y);
-        for (int i = 0; i < count; ++i) {
-            subpath += " " + std::to_string(p[i].x) + " " + std::to_string(p[i].y);
+
+    // The records as drawPath strokes them: a polyline begun at the last move and followed by
+    // a close (1, 1) drawn closed, any other such close a line back to the last move.
+    std::string Words()
+    {
+        const TqLOGOBJPATH* path = objPath.getObjPathData();
+        if (rotationAngle != 0 || flipMode != 0) {
+            unknown = true;
         }
-        current = p[count - 1];
-    };
-    for (uint32_t i = 0; i < shape.geometry.segments.count(); ++i) {
-        const _tagShapeSegment segment = shape.geometry.segments[i];
-        const int wanted = segment.kind == 2 ? 3 * segment.count : segment.count;
-        int got = wanted;
-        const tagBPoint* p = nullptr;
-        if (segment.kind == 1 || segment.kind == 2 || segment.kind == 4) {
-            p = twipsToDevicePoints(&view, shape.points, static_cast<int>(s), got, scratch, BPoint(0, 0));
-            if (p == nullptr || got != wanted) {
-                return std::nullopt;
-            }
-            s += static_cast<uint32_t>(wanted);
-        }
-        switch (segment.kind) {
-            case 1:
-                lastFromMove = current.x == moved.x && current.y == moved.y;
-                piece("L", false, p, got);
-                break;
-            case 2:
-                lastFromMove = false;
-                piece("C", false, p, got);
-                break;
-            case 4: current = moved = p[got - 1]; break;
-            case 16:
-                if (lastFromMove) {
-                    // The polyline's word "0" before its count becomes "1": drawn closed.
-                    const size_t last = subpath.rfind(" L 0 ");
-                    subpath.replace(last, 5, " L 1 ");
-                } else if (current.x != moved.x || current.y != moved.y) {
-                    piece("L", false, &moved, 1);
+        std::string words = " |";
+        tagBDPoint current{0, 0};
+        tagBDPoint moved{0, 0};
+        const auto lastPoint = [](const TqObjPoints& list) {
+            const tagBPoint& p = list.points[list.count - 1];
+            return tagBDPoint{static_cast<double>(p.x), static_cast<double>(p.y)};
+        };
+        for (int32_t i = 0; path != nullptr && i < path->count; ++i) {
+            const void* block = path->block(i);
+            const auto& list = *static_cast<const TqObjPoints*>(block);
+            switch (path->code(i)) {
+                case kObjMove: {
+                    const auto& p = *static_cast<const TqObjPoint*>(block);
+                    current = moved = {p.x, p.y};
+                    break;
                 }
-                current = moved;
-                lastFromMove = false;
-                break;
-            case 17:
-                words += unstroked ? std::string() : subpath;
-                subpath.clear();
-                unstroked = false;
-                break;
-            case 18: break;
-            case 19: unstroked = true; break;
-            default: return std::nullopt;
+                case kObjLine: {
+                    const auto& p = *static_cast<const TqObjPoint*>(block);
+                    words += " L 0 2" + At(current.x, current.y) + At(p.x, p.y);
+                    current = {p.x, p.y};
+                    break;
+                }
+                case kObjPolylineTo: {
+                    const bool closes = i + 1 < path->count && path->code(i + 1) == kObjCommand &&
+                                        static_cast<const TqObjCommand*>(path->block(i + 1))->command == 1 &&
+                                        static_cast<const TqObjCommand*>(path->block(i + 1))->value == 1 &&
+                                        current.x == moved.x && current.y == moved.y;
+                    words += Points("L", closes, &current, list);
+                    current = closes ? moved : lastPoint(list);
+                    i += closes ? 1 : 0;
+                    break;
+                }
+                case kObjPolyline:
+                    words += Points("L", false, nullptr, list);
+                    current = lastPoint(list);
+                    break;
+                case kObjPolyBezierTo:
+                    words += Points("C", false, &current, list);
+                    current = lastPoint(list);
+                    break;
+                case kObjPolyBezier:
+                    words += Points("C", false, nullptr, list);
+                    current = lastPoint(list);
+                    break;
+                case kObjArc: {
+                    const auto& arc = *static_cast<const TqObjArc*>(block);
+                    const double l = std::min(arc.left, arc.right), r = std::max(arc.left, arc.right);
+                    const double t = std::min(arc.top, arc.bottom), b = std::max(arc.top, arc.bottom);
+                    words += " A " + std::to_string(arc.kind) + At(current.x, current.y) + At(l, t) + At(r, b) + " " +
+                             std::to_string(arc.startAngle) + " " + std::to_string(arc.endAngle) + " " +
+                             std::to_string(arc.direction);
+                    if (arc.kind == kObjArcTo) {
+                        // The pen goes on from the arc's end.
+                        const double end = arc.endAngle * 3.14159265358979323846 / 180;
+                        current = {(l + r) / 2 + (r - l) / 2 * std::cos(end),
+                                   (t + b) / 2 - (b - t) / 2 * std::sin(end)};
+                    }
+                    break;
+                }
+                case kObjEllipse: {
+                    const auto& box = *static_cast<const TqObjBox*>(block);
+                    words += " E" + At(box.left, box.top) + At(box.right, box.bottom);
+                    break;
+                }
+                case kObjCommand: {
+                    const auto& command = *static_cast<const TqObjCommand*>(block);
+                    if (command.command == 0) {
+                        unknown = true;  // start-position types
+                    } else if (command.value == 1 && (current.x != moved.x || current.y != moved.y)) {
+                        words += " L 0 2" + At(current.x, current.y) + At(moved.x, moved.y);
+                        current = moved;
+                    }
+                    break;
+                }
+                default: unknown = true; break;
+            }
+        }
+        return words;
+    }
+
+    double scale_;
+};
+
+// The paths the painter hands the drawing context for the page's template shape (the page
+// holds one), drawn at the painter's view (200 dpi, its zoom) magnified `fine` times, taken
+// back to the page's pixels: at 1 the engine's whole device points, finer the twips points
+// scaled without their rounding (to 1 / `fine` pixel). Nothing for a figure the words do not
+// take.
+struct RecordedWords {
+    std::string strokes;
+    std::string fills;
+};
+std::optional<RecordedWords> RecordedPaths(KDWPage& page, int fine)
+{
+    KDWTemplate* tmpl = nullptr;
+    for (uint32_t i = 0; i < page.dataObjects.count(); ++i) {
+        if (page.dataObjects[i]->GetType() == kKDWTemplate) {
+            tmpl = static_cast<KDWTemplate*>(page.dataObjects[i]);
         }
     }
-    return words + (unstroked ? std::string() : subpath);
+    KDWShape* shape = tmpl != nullptr ? tmpl->CreateKDWShape(0) : nullptr;  // the template's own
+    std::unique_ptr<_tBITMAPINFOHEADER, void (*)(_tBITMAPINFOHEADER*)> dib(MakeDeviceDIB(16, 16, 16),
+                                                                           [](_tBITMAPINFOHEADER* d) { TqFree(d); });
+    if (shape == nullptr || dib == nullptr) {
+        return std::nullopt;
+    }
+    RecordingDC recorder(fine);
+    _TqBitmap binding{nullptr};
+    binding.dib = dib.get();
+    if (recorder.setBitmapDC(&binding) != 1) {
+        return std::nullopt;
+    }
+    ShapePainterView view;
+    view.dc = &recorder;
+    view.dpiX = view.dpiY = 200;
+    view.zoom = static_cast<int16_t>(kZoom * fine);
+    BRect box = shape->GetImageRect();
+    shape->drawShapeYield(&view, nullptr, nullptr, box, BPoint(0, 0), 0);
+    if (recorder.unknown) {
+        return std::nullopt;
+    }
+    return RecordedWords{recorder.strokes, recorder.fills};
 }
 
 // Rows whose builders convert in code: a DrawingML value as the length a binary slot gives on
@@ -720,11 +824,11 @@ struct Known {
 // VectorVerdicts against the path LibreOffice drew.
 const char* const kJoinsOpen =
     "open: outlined, the strokes' joins at sharp corners differ from LibreOffice's (near the corners ours "
-    "covers the exact stroke of the viewer's join to 0.98 or more: CornerVerdicts), but the curves "
-    "LibreOffice drew (read from its PDF) part from the engine's recorded ones beyond the whole-pixel "
-    "rounding: the wave's by 2.5 pixels near its right end, the braces' by 1.2 below their ends, each "
-    "raster covering its own exact stroke to 0.98 (VectorVerdicts, the whole sweep); the sun and the block "
-    "arc hold arcs the judge does not record";
+    "covers the exact stroke of the viewer's join: CornerVerdicts), but the wave's and the braces' curves "
+    "LibreOffice drew (read from its PDF) part from the engine's paths beyond the whole-pixel rounding, by "
+    "2.4 pixels near the wave's right end and 1.2 below the braces' ends, and the engine's unrounded paths "
+    "by 2.3 and 1.4: their definitions differ (VectorVerdicts, the whole sweep); the sun at its thinnest "
+    "rays lies within the rounding, but ours covers the exact stroke of its recorded paths only to 0.977";
 const char* const kBangsSpike =
     "open: the engine's bang (its table of fixed points) puts one spike's tip, grid point (20218, 16005), "
     "12.5 pixels right of the tip LibreOffice draws in both its presets, and the notch after it 2 pixels "
@@ -742,22 +846,35 @@ const char* const kJoinsLibreOffice =
 // width, as a PDF declares its limit).
 constexpr double kViewerMiterLimit = 2;
 
-// How far the engine's unrounded figure may lie from LibreOffice's path and still be the same
-// definition: its twips truncated from the shape's grid (a fifteenth of a pixel each way) and
-// LibreOffice's hundredths of a millimetre.
-const double kUnroundedOnPath = std::hypot(1.0 / 15, 1.0 / 15) + 0.05;
+// How far the engine's unrounded paths may lie from LibreOffice's path and still be the same
+// definition: the twips truncated from the shape's grid (a fifteenth of a pixel each way), the
+// recording's own step (half a sixteenth), LibreOffice's hundredths of a millimetre and the
+// flattening of curves (a twentieth of a pixel in all).
+const double kUnroundedOnPath = std::hypot(1.0 / 15 + 0.5 / kUnroundedFine, 1.0 / 15 + 0.5 / kUnroundedFine) + 0.05;
 
 const char* const kSliversOpen =
-    "open: filled at the thinnest spikes, rays or crescent: the outline LibreOffice drew (read from its PDF) "
-    "lies within the whole-pixel rounding of ours, and the two exact fills agree above the threshold (the "
-    "4-point star's 0.981, the moon's 0.951: VectorVerdicts, the whole sweep), so the rasters' loss is their "
-    "anti-aliasing of slivers a pixel or two wide; the sun's rays are arcs the judge does not record";
+    "open: filled at the thinnest spikes: the outline LibreOffice drew (read from its PDF) lies within the "
+    "whole-pixel rounding of ours, and the two exact fills agree above the threshold (0.981: VectorVerdicts, "
+    "the whole sweep), so the rasters' loss (0.978) is their anti-aliasing of spikes a pixel or two wide";
 const char* const kSliversWholePixels =
     "the engine's: its device points are whole pixels (each twips point rounded by twips2DeviceX); the "
     "engine's unrounded points lie on the path LibreOffice drew (read from its PDF), the whole-pixel ones "
     "within the rounding of it, and each raster follows its own geometry (VectorVerdicts); on spikes a "
     "pixel or two wide that half-pixel rounding moves so much of the area that the two exact fills "
     "themselves part below the threshold";
+
+// The curved outlines CurvedVerdicts settles: ours covers the exact stroke or fill of the paths as
+// the engine hands them over, in whole device pixels, and not that of the unrounded points.
+const char* const kCurvesWholePixels =
+    "the engine's: its device points are whole pixels (each twips point rounded by twips2DeviceX), and the "
+    "curved outline is stroked or filled through them; ours covers the exact stroke or fill of the paths as the "
+    "engine hands them to the drawing context, with the viewer's mitre, and not that of the same paths through "
+    "the unrounded points (CurvedOutlinesCoverTheExactStrokeOfTheirRecordedPaths), where LibreOffice draws the "
+    "unrounded points";
+
+const char* const kStraysOpen =
+    "open: the preset engine's outline strays up to a pixel or two from LibreOffice's preset "
+    "(curves and joins through whole-pixel device points, thin bands at the extremes)";
 
 const std::vector<Known>& KnownBelow()
 {
@@ -778,10 +895,8 @@ const std::vector<Known>& KnownBelow()
          {"41_mso-spt41_0_outlined", "41_mso-spt41_1_outlined", "41_mso-spt41_2_outlined", "178_mso-spt178_1_outlined",
           "178_mso-spt178_2_outlined", "179_mso-spt179_1_outlined", "179_mso-spt179_2_outlined",
           "44_mso-spt44_0_outlined", "43_mso-spt43_0_outlined", "45_mso-spt45_0_outlined"}},
-        {"open: the preset engine's outline strays up to a pixel or two from LibreOffice's preset "
-         "(curves and joins through whole-pixel device points, thin bands at the extremes)",
-         {"53_mso-spt53_0_outlined", "53_mso-spt53_2_outlined", "54_mso-spt54_0_outlined", "54_mso-spt54_1_outlined",
-          "57_forbidden_0_outlined", "57_forbidden_1_filled", "65_paper_1_outlined", "72_bang_0_filled",
+        {kStraysOpen,
+         {"53_mso-spt53_0_outlined", "53_mso-spt53_2_outlined", "65_paper_1_outlined", "72_bang_0_filled",
           "91_mso-spt91_1_outlined", "96_smiley_1_outlined", "103_mso-spt103_0_outlined", "105_mso-spt105_0_outlined",
           "106_cloud-callout_0_outlined", "106_cloud-callout_1_outlined", "106_cloud-callout_2_outlined",
           "186_brace-pair_0_outlined", "188_mso-spt188_2_outlined", "192_mso-spt192_0_filled"}},
@@ -804,8 +919,10 @@ const std::vector<Known>& KnownBelow()
           "82_up-down-arrow-callout_0_outlined", "82_up-down-arrow-callout_1_outlined",
           "82_up-down-arrow-callout_2_outlined", "83_quad-arrow-callout_1_outlined", "83_quad-arrow-callout_2_outlined",
           "89_mso-spt89_1_outlined", "90_mso-spt90_1_outlined"}},
-        {"open: outlined, the quad arrow at a zero-width head strays at the heads' corners; its stroke through "
-         "its whole-pixel points is not yet shown (0.934 against the exact stroke with the viewer's mitre)",
+        {"open: outlined, the quad arrow at a zero-width head turns straight back at each head's points, where "
+         "ours carries the stroke on to the viewer's mitre cut at twice the half width (it covers that exact "
+         "stroke of its recorded paths to 1.000: CurvedOutlinesCoverTheExactStrokeOfTheirRecordedPaths) and "
+         "LibreOffice's rendering has no ink; its join there is not yet shown",
          {"76_quad-arrow_1_outlined"}},
         {"open: the outline differs from LibreOffice's preset of the same number (shifted parts, other "
          "curves or icons, or nothing drawn)",
@@ -833,19 +950,26 @@ const std::vector<Known>& KnownBelow()
          {"61_rectangular-callout_2_filled", "61_rectangular-callout_2_outlined"}},
         // Presets held to the DrawingML preset they follow, whose fills agree with it.
         {kJoinsOpen,
-         {"64_mso-spt64_2_outlined", "87_left-brace_2_outlined", "88_right-brace_2_outlined", "95_block-arc_1_outlined",
-          "183_sun_0_outlined", "183_sun_2_outlined"}},
+         {"64_mso-spt64_2_outlined", "87_left-brace_2_outlined", "88_right-brace_2_outlined", "183_sun_2_outlined"}},
         {kJoinsLibreOffice,
          {"18_mso-spt18_0_outlined", "58_star8_2_outlined", "59_mso-spt59_0_outlined", "59_mso-spt59_2_outlined",
           "60_mso-spt60_0_outlined", "60_mso-spt60_2_outlined", "71_mso-spt71_0_outlined", "92_star24_0_outlined",
           "92_star24_2_outlined", "187_star4_0_outlined", "187_star4_2_outlined"}},
         {kBangsSpike, {"72_bang_0_outlined"}},
+        {"open: the block arc at its first set has no corner sharper than a right angle (CornerVerdicts), so "
+         "joins do not part it; ours covers the exact stroke of its recorded paths to 0.980 and LibreOffice's "
+         "the unrounded paths' to 0.968 (UnroundedVerdicts): the rounding is not shown to be all of it",
+         {"95_block-arc_1_outlined"}},
+        {kCurvesWholePixels,
+         {"54_mso-spt54_0_outlined", "54_mso-spt54_1_outlined", "57_forbidden_0_outlined", "57_forbidden_1_filled",
+          "183_sun_0_outlined"}},
         {"open: not explained: the 24-point star at its middle adjust has no corner sharper than a right angle, "
          "so joins do not part it from LibreOffice's (0.942 against both references)",
          {"92_star24_1_outlined"}},
         {kSliversWholePixels,
-         {"58_star8_2_filled", "59_mso-spt59_2_filled", "60_mso-spt60_2_filled", "92_star24_2_filled"}},
-        {kSliversOpen, {"183_sun_2_filled", "184_moon_1_filled", "187_star4_2_filled"}},
+         {"58_star8_2_filled", "59_mso-spt59_2_filled", "60_mso-spt60_2_filled", "92_star24_2_filled",
+          "183_sun_2_filled", "184_moon_1_filled"}},
+        {kSliversOpen, {"187_star4_2_filled"}},
         {"open: the row follows the DrawingML preset, but the engine draws the binary build from no DrawingML "
          "values (the binary heart is not the DrawingML heart; no conversion of the wave's slots holds), so the "
          "case is held to the ODG, whose preset of the same number the outline differs from",
@@ -1176,7 +1300,8 @@ protected:
                                   << (values.guides ? *values.guides : std::string()) << "\n";
                         heldTo[name] = HeldTo(preset, values);
                         RecordCorners(name, page, every);
-                        RecordVectors(name, page, every);
+                        RecordVectors(name, page, look, every);
+                        RecordUnrounded(name, page, look, every);
                         return (values.guides ? " drawingml " + std::string(preset.drawingML) +
                                                     (values.square ? " square" : "") + *values.guides
                                               : std::string()) +
@@ -1195,13 +1320,56 @@ protected:
         if (reason != kJoinsLibreOffice && (reason != kJoinsOpen || !every)) {
             return;
         }
-        const KDWShape* shape = TemplateShape(page);  // the template's own
-        ASSERT_NE(shape, nullptr) << name;
-        const std::optional<std::string> pieces = RecordedPieces(*shape);
+        const std::optional<RecordedWords> pieces = RecordedPaths(page, 1);
         if (pieces) {
-            cases << "pieces " << name << *pieces << "\n";
+            cases << "pieces " << name << pieces->strokes << "\n";
         }
         cornerCases[name] = pieces.has_value();
+    }
+
+    // A curved case's paths recorded from the unrounded points, on an `unrounded` line of its own
+    // for UnroundedVerdicts: the cases settled as the whole-pixel rounding always, the open
+    // strays and joins in the whole sweep.
+    void RecordUnrounded(const std::string& name, KDWPage& page, Look look, bool every)
+    {
+        const char* reason = KnownReason(name);
+        if (reason != kCurvesWholePixels && ((reason != kStraysOpen && reason != kJoinsOpen) || !every)) {
+            return;
+        }
+        const std::optional<RecordedWords> loose = RecordedPaths(page, kUnroundedFine);
+        if (loose) {
+            cases << "unrounded " << name << " " << (look == Look::Filled ? "fill" : "8")
+                  << (look == Look::Filled ? loose->fills : loose->strokes) << "\n";
+        }
+        unroundedCases[name] = loose.has_value();
+    }
+
+    // LibreOffice's rendering against the exact stroke or fill of the unrounded paths (the
+    // judge's `unrounded NAME THEIRS OURS`): a case settled as the whole-pixel rounding is held
+    // to LibreOffice's agreeing with them.
+    void UnroundedVerdicts(const std::string& out)
+    {
+        std::istringstream lines(out);
+        std::string verdict;
+        std::set<std::string> judged;
+        while (std::getline(lines, verdict)) {
+            std::istringstream words(verdict);
+            std::string word;
+            std::string name;
+            double theirs = 0;
+            double ours = 0;
+            if (!(words >> word >> name >> theirs >> ours) || word != "unrounded") {
+                continue;
+            }
+            judged.insert(name);
+            if (KnownReason(name) == kCurvesWholePixels) {
+                EXPECT_GE(theirs, thresholds[name]) << name << ": LibreOffice's strays from the unrounded paths";
+            }
+        }
+        for (const auto& [name, recorded] : unroundedCases) {
+            EXPECT_TRUE(recorded) << name << ": a path the recording does not take";
+            EXPECT_TRUE(judged.count(name) == 1) << name << " not judged";
+        }
     }
 
     // Each join case near its sharp corners and away from them (the judge's `corners NAME OURS
@@ -1231,40 +1399,36 @@ protected:
         }
         for (const auto& [name, recorded] : cornerCases) {
             if (!recorded) {
-                std::cout << "[ corners ] " << name << ": the outline holds segments other than lines and cubics\n";
+                std::cout << "[ corners ] " << name << ": the outline holds records the recording does not take\n";
             }
             EXPECT_TRUE(KnownReason(name) != kJoinsLibreOffice || judged.count(name) == 1) << name << " not judged";
         }
     }
 
-    // A join or sliver case's outline as the engine records it, against which the judge reads
-    // LibreOffice's own drawn paths (a `vectors NAME REFERENCE [twips COUNT X Y ...] PIECES` line:
-    // the reference the case is held to, a figure's unrounded twips points when it is one
-    // polygon, the recorded pieces): the settled cases always, the open ones in the whole sweep.
-    void RecordVectors(const std::string& name, KDWPage& page, bool every)
+    // A join or sliver case's paths as the engine hands them to the drawing context, against
+    // which the judge reads LibreOffice's own drawn paths (a `vectors NAME REFERENCE whole WORDS
+    // unrounded WORDS` line: the reference the case is held to, the paths through the whole
+    // device points and through the unrounded ones): the settled cases always, the open ones in
+    // the whole sweep.
+    void RecordVectors(const std::string& name, KDWPage& page, Look look, bool every)
     {
         const char* reason = KnownReason(name);
         const bool settled = reason == kJoinsLibreOffice || reason == kSliversWholePixels;
         if (!settled && (!every || (reason != kJoinsOpen && reason != kSliversOpen && reason != kBangsSpike))) {
             return;
         }
-        const KDWShape* shape = TemplateShape(page);
-        ASSERT_NE(shape, nullptr) << name;
-        const std::optional<std::string> pieces = RecordedPieces(*shape);
-        vectorCases[name] = pieces.has_value();
-        if (!pieces) {
+        const std::optional<RecordedWords> whole = RecordedPaths(page, 1);
+        const std::optional<RecordedWords> loose = RecordedPaths(page, kUnroundedFine);
+        vectorCases[name] = whole && loose;
+        if (!whole || !loose) {
             return;
         }
+        const bool filled = look == Look::Filled;
         const auto held = heldTo.find(name);
         cases << "vectors " << name
-              << (held != heldTo.end() && held->second == Reference::DrawingML ? " drawingml" : " odg");
-        if (shape->geometry.segments.count() == 0) {
-            cases << " twips " << shape->points.count();
-            for (uint32_t i = 0; i < shape->points.count(); ++i) {
-                cases << " " << shape->points.point(i).x << " " << shape->points.point(i).y;
-            }
-        }
-        cases << *pieces << "\n";
+              << (held != heldTo.end() && held->second == Reference::DrawingML ? " drawingml" : " odg") << " whole"
+              << (filled ? whole->fills : whole->strokes) << " unrounded" << (filled ? loose->fills : loose->strokes)
+              << "\n";
     }
 
     // Each join or sliver case against LibreOffice's own drawn path, read from its PDF (the
@@ -1542,6 +1706,93 @@ protected:
         }
     }
 
+    // Presets whose outlines hold curves, filled or outlined, each at one of its rows' sets (0 the
+    // defaults): the case carries the paths the painter handed the drawing context, recorded in
+    // its whole device pixels and again from the unrounded points, for CurvedVerdicts. CI runs
+    // a spread of them.
+    void JudgeCurvedOutlines(bool every)
+    {
+        const BRect box(1500, 1200, 4500, 3300);
+        const struct Curved {
+            int16_t type;
+            size_t set;
+            Look look;
+            bool sampled;  // run in CI
+        } curved[] = {{53, 0, Look::Outlined, false},  {53, 2, Look::Outlined, false},  {54, 0, Look::Outlined, false},
+                      {54, 1, Look::Outlined, true},   {57, 0, Look::Outlined, false},  {57, 1, Look::Filled, true},
+                      {65, 1, Look::Outlined, false},  {72, 0, Look::Filled, false},    {91, 1, Look::Outlined, false},
+                      {96, 1, Look::Outlined, false},  {103, 0, Look::Outlined, false}, {105, 0, Look::Outlined, false},
+                      {106, 0, Look::Outlined, false}, {106, 1, Look::Outlined, false}, {106, 2, Look::Outlined, false},
+                      {186, 0, Look::Outlined, false}, {188, 2, Look::Outlined, false}, {192, 0, Look::Filled, false},
+                      {76, 1, Look::Outlined, false},  {183, 0, Look::Outlined, false}, {183, 2, Look::Outlined, false},
+                      {95, 1, Look::Outlined, false}};
+        for (const Curved& c : curved) {
+            if (!every && !c.sampled) {
+                continue;
+            }
+            const auto preset = std::find_if(PresetTable().begin(), PresetTable().end(),
+                                             [&](const Preset& p) { return p.type == c.type; });
+            ASSERT_NE(preset, PresetTable().end()) << c.type;
+            ASSERT_LE(c.set, preset->adjusts.size()) << c.type;
+            CFrame* f = ListedFrame(CFrame::kRect, box);
+            Put<CDrawRoundRect>(f, c.look);
+            CShape* shape = CShape::createShape(c.type, box, false, false);
+            ASSERT_NE(shape, nullptr);
+            f->setShape(shape);
+            Dress(*shape, c.look);
+            if (c.set > 0) {
+                const std::vector<int32_t>& values = preset->adjusts[c.set - 1];
+                for (size_t i = 0; i < values.size(); ++i) {
+                    shape->adjust.set[i] = 1;
+                    shape->adjust.value[i] = values[i];
+                }
+            }
+            const bool filled = c.look == Look::Filled;
+            const std::string name =
+                std::to_string(c.type) + "_" + preset->name + "_" + std::to_string(c.set) + "_" + LookName(c.look);
+            Judge(f, name, filled ? "curved fill" : "curved 8", 0.98, nullptr, [&](KDWPage& page) {
+                const std::optional<RecordedWords> whole = RecordedPaths(page, 1);
+                const std::optional<RecordedWords> loose = RecordedPaths(page, kUnroundedFine);
+                EXPECT_TRUE(whole && loose) << name << ": a path the recording does not take";
+                if (!whole || !loose) {
+                    return std::string(" whole unrounded");
+                }
+                return " whole" + (filled ? whole->fills : whole->strokes) + " unrounded" +
+                       (filled ? loose->fills : loose->strokes);
+            });
+        }
+    }
+
+    // Each curved case against the exact stroke or fill of its recorded paths (the judge's
+    // `curved NAME WHOLE UNROUNDED`): ours covers the paths as the engine handed them over,
+    // and a case settled as the whole-pixel rounding does not cover them unrounded.
+    void CurvedVerdicts()
+    {
+        const std::string out = RunJudge("drawing_judge.py", folder.path() + "/curved.txt", cases.str(), "--exact");
+        std::cout << out;
+        std::istringstream lines(out);
+        std::string verdict;
+        size_t judged = 0;
+        while (std::getline(lines, verdict)) {
+            std::istringstream words(verdict);
+            std::string word;
+            std::string name;
+            double whole = 0;
+            double unrounded = 0;
+            if (!(words >> word >> name >> whole >> unrounded) || word != "curved") {
+                continue;
+            }
+            ++judged;
+            if (KnownReason(name) != kCurvesWholePixels) {
+                std::cout << "[ curved, open ] " << name << " " << whole << " " << unrounded << "\n";
+                continue;
+            }
+            EXPECT_GE(whole, thresholds[name]) << name << ": the painted outline strays from its recorded paths";
+            EXPECT_LT(unrounded, thresholds[name]) << name << ": the unrounded paths explain it as well";
+        }
+        EXPECT_EQ(judged, thresholds.size()) << out;
+    }
+
     // The painted dashes and leaders against the exact coverage of their outline, computed by
     // the judge alone: where LibreOffice's rendering and ours part, this tells whose stray.
     void ExactVerdicts()
@@ -1616,8 +1867,8 @@ protected:
                 continue;
             }
             if (verdict.rfind("join ", 0) == 0 || verdict.rfind("corners ", 0) == 0 ||
-                verdict.rfind("vectors ", 0) == 0) {
-                continue;  // JoinVerdicts', CornerVerdicts' and VectorVerdicts' lines
+                verdict.rfind("unrounded ", 0) == 0 || verdict.rfind("vectors ", 0) == 0) {
+                continue;  // JoinVerdicts', CornerVerdicts', UnroundedVerdicts' and VectorVerdicts' lines
             }
             if (!(words >> name >> odg)) {
                 continue;
@@ -1649,9 +1900,10 @@ protected:
     std::ostringstream cases;
     std::map<std::string, double> thresholds;
     std::map<std::string, const char*> exceptions;
-    std::map<std::string, Reference> heldTo;  // presets' cases: the reference their row names
-    std::map<std::string, bool> cornerCases;  // join cases: whether their outline was recorded
-    std::map<std::string, bool> vectorCases;  // join and sliver cases: whether their outline was recorded
+    std::map<std::string, Reference> heldTo;     // presets' cases: the reference their row names
+    std::map<std::string, bool> cornerCases;     // join cases: whether their outline was recorded
+    std::map<std::string, bool> unroundedCases;  // curved cases: whether their unrounded paths were
+    std::map<std::string, bool> vectorCases;     // join and sliver cases: whether their outline was recorded
 };
 
 // Each dash style on a slant and level, painted, against its exact dashes: the lengths, the
@@ -1676,6 +1928,14 @@ TEST_F(DrawingJudge, StraightOutlinesCoverTheExactStrokeOfTheirWholePixelPoints)
 {
     JudgeStraightOutlines(std::getenv("VANTOR_EXPORT_EVERY_PRESET") != nullptr);
     ExactVerdicts();
+}
+
+// Curved outlines, filled or outlined, against the exact stroke or fill of the paths the
+// painter handed the drawing context, in its whole device pixels.
+TEST_F(DrawingJudge, CurvedOutlinesCoverTheExactStrokeOfTheirRecordedPaths)
+{
+    JudgeCurvedOutlines(std::getenv("VANTOR_EXPORT_EVERY_PRESET") != nullptr);
+    CurvedVerdicts();
 }
 
 TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
@@ -1713,6 +1973,7 @@ TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
     const std::string out = Verdicts();
     JoinVerdicts(out);
     CornerVerdicts(out);
+    UnroundedVerdicts(out);
     VectorVerdicts(out);
 }
 
