@@ -2074,6 +2074,17 @@ TEST_F(DrawingJudge, OnlyConfirmedDrawingMLValuesHoldACase)
 // The square rendering's stretch to the box: each row's ink is the area of the square's rows
 // it covers, over the stretch, so a band lands where the stretched outline puts it and
 // keeps its ink; a partly inked pixel shares out by its overlap.
+// The reading of LibreOffice's PDFs on a PDF of the test's own: the matrix, the line settings
+// set directly and through a graphics state, saved and restored, lines, curves and rectangles,
+// closed and open subpaths and a dash read back as written, and poppler's rendering covering the
+// exact strokes and fill of what was read.
+TEST_F(DrawingJudge, PdfPathsReadBackAsWrittenAndAsPopplerDrawsThem)
+{
+    EXPECT_EQ(
+        RunPython("import runpy\nrunpy.run_path('" WORDPROC_TESTS_DIR "/pdf_vectors_check.py', run_name='__main__')\n"),
+        "bad 0\n");
+}
+
 TEST_F(DrawingJudge, SquareRenderingsStretchByTheirRowsAreas)
 {
     const std::string program =
