@@ -1059,10 +1059,12 @@ def exact_main(cases_path):
         print(f"{name} {odg_render.iou(ours, exact):.4f}")
 
 
-def recorded_coverage(shape, words, stroke):
+def recorded_coverage(shape, words, stroke, viewer=True):
     """The exact stroke (or, for `fill`, the exact fill) of the paths the drawing context was
-    handed, their words `|`-separated: every piece its own stroke with the viewer's mitre cut
-    at MITER_LIMIT; each filled path even-odd, the paths over one another."""
+    handed, their words `|`-separated; each filled path even-odd, the paths over one another.
+    Stroked by the `viewer`'s stroker (each path's outlines with its joins, caps and pixel
+    snapping, filled non-zero), or else as the bare geometry: every piece its own band with the
+    viewer's mitre cut at MITER_LIMIT and no snapping, as a renderer of another's draws it."""
     paths = [[]]
     for word in words:
         if word == "|":
@@ -1072,24 +1074,28 @@ def recorded_coverage(shape, words, stroke):
     pieces = [exact_curves.recorded_pieces(path) for path in paths if path]
     if stroke == "fill":
         covered = [exact_curves.fill_coverage(shape, exact_curves.rings(p)) for p in pieces]
-        return numpy.maximum.reduce(covered) if covered else numpy.zeros(shape)
-    half = float(stroke) / 2
-    join = lambda corner, previous, following: outer_join(corner, previous, following, half, MITER_LIMIT, True)
-    return exact_curves.stroke_coverage(shape, exact_curves.strokes([q for p in pieces for q in p]), half, join)
+    elif viewer:
+        covered = [exact_curves.stroked_path_coverage(shape, p, float(stroke) / 2) for p in pieces]
+    else:
+        half = float(stroke) / 2
+        join = lambda corner, previous, following: outer_join(corner, previous, following, half, MITER_LIMIT, True)
+        covered = [exact_curves.stroke_coverage(shape, exact_curves.strokes([q for p in pieces for q in p]), half, join)]
+    return numpy.maximum.reduce(covered) if covered else numpy.zeros(shape)
 
 
 def unrounded_verdict(name, words, ours_pixels, theirs_pixels, style, shaded):
     """`unrounded NAME THEIRS OURS`: LibreOffice's rendering and ours against the exact stroke
-    or fill (words[0]: the stroke or `fill`) of the paths recorded from the unrounded points."""
+    or fill (words[0]: the stroke or `fill`) of the paths recorded from the unrounded points,
+    their bare geometry (LibreOffice does not snap to the viewer's pixels)."""
     ours, theirs = judged(ours_pixels, theirs_pixels, style, shaded)
-    exact = recorded_coverage(theirs.shape, words[1:], words[0])
+    exact = recorded_coverage(theirs.shape, words[1:], words[0], viewer=False)
     return f"unrounded {name} {odg_render.iou(theirs, exact):.4f} {odg_render.iou(ours, exact):.4f}"
 
 
 def curved_verdict(words):
-    """`curved NAME WHOLE UNROUNDED`: the painted outline against the exact stroke or fill of
-    the paths as the engine handed them to the drawing context (whole device pixels), and
-    against the same paths recorded from the unrounded points."""
+    """`curved NAME WHOLE UNROUNDED`: the painted outline against the exact stroke (by the
+    viewer's stroker) or fill of the paths as the engine handed them to the drawing context
+    (whole device pixels), and against the same paths recorded from the unrounded points."""
     name, png, stroke = words[1], words[2], words[3]
     whole, unrounded = words.index("whole"), words.index("unrounded")
     ours = coverage(numpy.asarray(Image.open(png).convert("L")))
@@ -1102,6 +1108,7 @@ def curved_verdict(words):
         odg_render.write_difference(os.path.join(dump, f"{name}.recorded.pgm"), ours, exact)
         with open(os.path.join(dump, f"{name}.recorded.txt"), "w", encoding="utf-8") as out:
             out.write(" ".join(words[3:]) + "\n")
+        numpy.save(os.path.join(dump, f"{name}.recorded.npy"), numpy.stack([ours, exact, loose]))
     return f"curved {name} {odg_render.iou(ours, exact):.4f} {odg_render.iou(ours, loose):.4f}"
 
 

@@ -1,18 +1,14 @@
 """Exact coverage of recorded outlines that hold curves: the drawing context's curves (cubic
 Beziers, elliptic arcs and whole ellipses) by their own definitions, flattened within a
 hundredth of a pixel, then stroked (each recorded piece its own stroke: butt ends, the
-viewer's mitre at its corners) or filled (even-odd), 8 x 8 samples a pixel."""
+viewer's mitre at every joint of the flattened line) or filled (even-odd), 8 x 8 samples a
+pixel."""
 import math
 
 import numpy
 
 # The flattening's greatest distance from the curve, in pixels.
 TOLERANCE = 0.01
-# Turns below this (radians) are a smooth curve's steps: their joins are discs, which a
-# mitre of such a turn exceeds by under a thousandth of a pixel.
-SMOOTH_TURN = math.radians(12)
-
-
 def cubic_points(p0, p1, p2, p3):
     """A cubic's points after p0, enough that no chord strays TOLERANCE from the curve:
     the chord's error is at most an eighth of the second derivative's bound over n squared."""
@@ -129,19 +125,19 @@ def rings(pieces):
 
 def stroke_coverage(shape, polylines, half, join, samples=8, tile=16):
     """Each pixel's share of the polylines' strokes, each its own stroke: butt ends, bands
-    `half` each side, and at each joint a disc where the turn is smooth, else `join`(corner,
-    previous, following), a convex polygon. Only the tiles the bands reach are sampled."""
-    bands, discs, corners = [], [], []
+    `half` each side, and at each joint `join`(corner, previous, following), a convex polygon.
+    Only the tiles the bands reach are sampled; joins of up to four corners are tested all at
+    once, larger ones one by one."""
+    bands, quads, others = [], [], []
     for points, closed in polylines:
         n = len(points)
         bands.extend(zip(points, points[1:] + points[:1]) if closed else zip(points, points[1:]))
         for i in range(0 if closed else 1, n if closed else n - 1):
-            (cx, cy), (px, py), (fx, fy) = points[i], points[i - 1], points[(i + 1) % n]
-            turn = abs(math.atan2((cx - px) * (fy - cy) - (cy - py) * (fx - cx), (cx - px) * (fx - cx) + (cy - py) * (fy - cy)))
-            if turn < SMOOTH_TURN:
-                discs.append((cx, cy))
+            polygon = join(points[i], points[i - 1], points[(i + 1) % n])
+            if len(polygon) <= 4:
+                quads.append(polygon + polygon[-1:] * (4 - len(polygon)))
             else:
-                corners.append(join(points[i], points[i - 1], points[(i + 1) % n]))
+                others.append(polygon)
     out = numpy.zeros(shape)
     if not bands:
         return out
@@ -152,8 +148,11 @@ def stroke_coverage(shape, polylines, half, join, samples=8, tile=16):
     a, b, run = a[keep], b[keep], run[keep]
     u = (b - a) / run[:, None]
     low, high = numpy.minimum(a, b) - half, numpy.maximum(a, b) + half
-    d = numpy.array(discs, dtype=numpy.float64).reshape(-1, 2)
-    reach = max([half] + [max(math.hypot(x - c[0][0], y - c[0][1]) for x, y in c) for c in corners])
+    q = numpy.array(quads, dtype=numpy.float64).reshape(-1, 4, 2)
+    q_low, q_high = q.min(axis=1), q.max(axis=1)
+    edges = numpy.roll(q, -1, axis=1) - q
+    reach = max([half] + [max(math.hypot(x - c[0][0], y - c[0][1]) for x, y in c) for c in others])
+    reach = max(reach, float(numpy.abs(q - q[:, :1]).max()) if len(q) else 0)
     offsets = (numpy.arange(samples) + 0.5) / samples
     sy, sx = numpy.meshgrid(offsets, offsets, indexing="ij")
     sx, sy = sx.ravel(), sy.ravel()
@@ -163,10 +162,12 @@ def stroke_coverage(shape, polylines, half, join, samples=8, tile=16):
     for ty in range(y0, y1, tile):
         for tx in range(x0, x1, tile):
             tw, th = min(tile, x1 - tx), min(tile, y1 - ty)
-            near = ((high[:, 0] >= tx) & (low[:, 0] <= tx + tw) & (high[:, 1] >= ty) & (low[:, 1] <= ty + th))
-            near_corners = [c for c in corners if any(tx - 1 <= x <= tx + tw + 1 for x, _ in c)
-                            and any(ty - 1 <= y <= ty + th + 1 for _, y in c)]
-            if not near.any() and not near_corners:
+            near = (high[:, 0] >= tx) & (low[:, 0] <= tx + tw) & (high[:, 1] >= ty) & (low[:, 1] <= ty + th)
+            near_quads = ((q_high[:, 0] >= tx) & (q_low[:, 0] <= tx + tw) & (q_high[:, 1] >= ty)
+                          & (q_low[:, 1] <= ty + th)) if len(q) else numpy.zeros(0, dtype=bool)
+            near_others = [c for c in others if any(tx - 1 <= x <= tx + tw + 1 for x, _ in c)
+                           and any(ty - 1 <= y <= ty + th + 1 for _, y in c)]
+            if not near.any() and not near_quads.any() and not near_others:
                 continue
             gy, gx = numpy.mgrid[ty:ty + th, tx:tx + tw]
             px = (gx.ravel()[:, None] + sx[None, :]).ravel()
@@ -178,13 +179,12 @@ def stroke_coverage(shape, polylines, half, join, samples=8, tile=16):
                 along = rx * nu[None, :, 0] + ry * nu[None, :, 1]
                 across = ry * nu[None, :, 0] - rx * nu[None, :, 1]
                 on |= ((along >= 0) & (along <= nr[None, :]) & (numpy.abs(across) <= half)).any(axis=1)
-            if len(d):
-                close = d[(d[:, 0] >= tx - half) & (d[:, 0] <= tx + tw + half) & (d[:, 1] >= ty - half)
-                          & (d[:, 1] <= ty + th + half)]
-                if len(close):
-                    on |= ((px[:, None] - close[None, :, 0]) ** 2 + (py[:, None] - close[None, :, 1]) ** 2
-                           <= half * half).any(axis=1)
-            for polygon in near_corners:
+            if near_quads.any():
+                corners, sides = q[near_quads], edges[near_quads]
+                cross = (sides[None, :, :, 0] * (py[:, None, None] - corners[None, :, :, 1])
+                         - sides[None, :, :, 1] * (px[:, None, None] - corners[None, :, :, 0]))
+                on |= ((cross >= 0).all(axis=2) | (cross <= 0).all(axis=2)).any(axis=1)
+            for polygon in near_others:
                 on |= inside_convex(px, py, polygon)
             out[ty:ty + th, tx:tx + tw] = on.reshape(th * tw, samples * samples).mean(axis=1).reshape(th, tw)
     return out
@@ -219,3 +219,133 @@ def fill_coverage(shape, all_rings, samples=8):
             inked += numpy.searchsorted(at, xs, side="right") % 2
         out[row] = inked.reshape(shape[1], samples).sum(axis=1) / samples ** 2
     return out
+
+
+# The viewer's stroker as its text gives it: miter joins, miter limit 2, inner miter joins with
+# inner miter limit 1.01, butt caps, pixel snapping on; each stroke an outline filled non-zero.
+MITER_LIMIT = 2.0
+INNER_MITER_LIMIT = 1.01
+
+
+def iroundex(v):
+    """The snapping rounding: 256 v rounded half away from zero, shifted right by 8 with sign
+    (the value rounded to 1/256, then floored to a whole pixel)."""
+    scaled = math.floor(abs(v) * 256 + 0.5) * (1 if v >= 0 else -1)
+    return scaled >> 8
+
+
+def _cross(x1, y1, x2, y2, x, y):
+    return (x - x2) * (y2 - y1) - (y - y2) * (x2 - x1)
+
+
+def _miter(v0, v1, v2, d1, d2, revert, limit, bevel, half):
+    """A join's points from the offset lines' crossing: within `limit` half widths the crossing
+    itself; beyond, the two offset ends (`revert`) or the mitre cut at the limit."""
+    (dx1, dy1), (dx2, dy2) = d1, d2
+    ax, ay, bx, by = v0[0] + dx1, v0[1] - dy1, v1[0] + dx1, v1[1] - dy1
+    cx, cy, ex, ey = v1[0] + dx2, v1[1] - dy2, v2[0] + dx2, v2[1] - dy2
+    den = (bx - ax) * (ey - cy) - (by - ay) * (ex - cx)
+    reach = half * limit
+    if abs(den) >= 1e-30:
+        r = ((ay - cy) * (ex - cx) - (ax - cx) * (ey - cy)) / den
+        xi, yi = ax + r * (bx - ax), ay + r * (by - ay)
+        di = math.hypot(v1[0] - xi, v1[1] - yi)
+        if di <= reach:
+            return [(xi, yi)]
+        if revert:
+            return [(bx, by), (cx, cy)]
+        f = (reach - bevel) / (di - bevel)
+        return [(bx + (xi - bx) * f, by + (yi - by) * f), (cx + (xi - cx) * f, cy + (yi - cy) * f)]
+    if (_cross(*v0, *v1, bx, by) < 0) == (_cross(*v1, *v2, bx, by) < 0):
+        return [(bx, by)]  # the next segment goes straight on
+    if revert:
+        return [(bx, by), (cx, cy)]
+    return [(bx + dy1 * limit, by + dx1 * limit), (cx - dy2 * limit, cy - dx2 * limit)]
+
+
+def _join(v0, v1, v2, half):
+    len1, len2 = math.hypot(v1[0] - v0[0], v1[1] - v0[1]), math.hypot(v2[0] - v1[0], v2[1] - v1[1])
+    d1 = (half * (v1[1] - v0[1]) / len1, half * (v1[0] - v0[0]) / len1)
+    d2 = (half * (v2[1] - v1[1]) / len2, half * (v2[0] - v1[0]) / len2)
+    cp = _cross(*v0, *v1, *v2)
+    if cp != 0 and cp > 0:
+        limit = max(min(len1, len2) / half, INNER_MITER_LIMIT)
+        return _miter(v0, v1, v2, d1, d2, True, limit, 0, half)
+    bevel = math.hypot((d1[0] + d2[0]) / 2, (d1[1] + d2[1]) / 2)
+    return _miter(v0, v1, v2, d1, d2, False, MITER_LIMIT, bevel, half)
+
+
+def _level_or_upright(a, b):
+    return a[0] == b[0] or a[1] == b[1]
+
+
+def _snapped(p):
+    return (iroundex(p[0]), iroundex(p[1]))
+
+
+def _join_points(points, a, b, c, half):
+    """A join's points with the snapping: a point whose first adjoining segment is level or
+    upright snapped; when only the second is, the exact point and then the snapped one; the
+    two points of a limited mitre each by its own segment."""
+    got = _join(points[a], points[b], points[c], half)
+    first = _level_or_upright(points[a], points[b])
+    second = _level_or_upright(points[b], points[c])
+    if len(got) == 1:
+        return [_snapped(got[0])] if first else [got[0], _snapped(got[0])] if second else got
+    return [_snapped(got[0]) if first else got[0], _snapped(got[1]) if second else got[1]]
+
+
+def _cap(points, end, following, half):
+    """A butt cap's two corners at `end`, snapped when its segment is level or upright."""
+    (x0, y0), (x1, y1) = points[end], points[following]
+    run = math.hypot(x1 - x0, y1 - y0)
+    dx, dy = half * (y1 - y0) / run, half * (x1 - x0) / run
+    corners = [(x0 - dx, y0 + dy), (x0 + dx, y0 - dy)]
+    return [_snapped(p) for p in corners] if _level_or_upright(points[end], points[following]) else corners
+
+
+def stroker_contours(points, closed, half):
+    """The stroke's outline: closed, the outside then the inside the other way round; open,
+    one contour of the start cap, the joins forward, the end cap and the joins back."""
+    n = len(points)
+    if n < 2:
+        return []
+    if closed and n >= 3:
+        outside = [p for i in range(n) for p in _join_points(points, (i - 1) % n, i, (i + 1) % n, half)]
+        inside = [p for i in reversed(range(n)) for p in _join_points(points, (i + 1) % n, i, (i - 1) % n, half)]
+        return [outside, inside]
+    contour = _cap(points, 0, 1, half)
+    contour += [p for i in range(1, n - 1) for p in _join_points(points, i - 1, i, i + 1, half)]
+    contour += _cap(points, n - 1, n - 2, half)
+    contour += [p for i in range(n - 2, 0, -1) for p in _join_points(points, i + 1, i, i - 1, half)]
+    return [contour]
+
+
+def nonzero_coverage(shape, contours, samples=8):
+    """Each pixel's share of the contours' inside by the non-zero rule: along each sample row,
+    a sample is inside when the edges that cross the row to its left do not wind to zero."""
+    edges = [(p, q) for contour in contours if len(contour) > 2 for p, q in zip(contour, contour[1:] + contour[:1])]
+    out = numpy.zeros(shape)
+    if not edges:
+        return out
+    e = numpy.array(edges, dtype=numpy.float64)
+    ax, ay, bx, by = e[:, 0, 0], e[:, 0, 1], e[:, 1, 0], e[:, 1, 1]
+    xs = (numpy.arange(shape[1] * samples) + 0.5) / samples
+    top, bottom = max(int(min(ay.min(), by.min())), 0), min(int(max(ay.max(), by.max())) + 1, shape[0])
+    for row in range(top, bottom):
+        inked = numpy.zeros(shape[1] * samples)
+        for i in range(samples):
+            y = row + (i + 0.5) / samples
+            crosses = (ay > y) != (by > y)
+            at = ax[crosses] + (y - ay[crosses]) * (bx[crosses] - ax[crosses]) / (by[crosses] - ay[crosses])
+            order = numpy.argsort(at)
+            winding = numpy.concatenate([[0], numpy.cumsum(numpy.where(by[crosses] > ay[crosses], 1, -1)[order])])
+            inked += winding[numpy.searchsorted(at[order], xs, side="right")] != 0
+        out[row] = inked.reshape(shape[1], samples).sum(axis=1) / samples ** 2
+    return out
+
+
+def stroked_path_coverage(shape, pieces, half):
+    """One stroked path's coverage as its stroker outlines it: every piece's contours filled
+    together by the non-zero rule."""
+    return nonzero_coverage(shape, [c for points, closed in strokes(pieces) for c in stroker_contours(points, closed, half)])

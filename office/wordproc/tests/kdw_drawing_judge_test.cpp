@@ -827,8 +827,7 @@ const char* const kJoinsOpen =
     "covers the exact stroke of the viewer's join: CornerVerdicts), but the wave's and the braces' curves "
     "LibreOffice drew (read from its PDF) part from the engine's paths beyond the whole-pixel rounding, by "
     "2.4 pixels near the wave's right end and 1.2 below the braces' ends, and the engine's unrounded paths "
-    "by 2.3 and 1.4: their definitions differ (VectorVerdicts, the whole sweep); the sun at its thinnest "
-    "rays lies within the rounding, but ours covers the exact stroke of its recorded paths only to 0.977";
+    "by 2.3 and 1.4: their definitions differ (VectorVerdicts, the whole sweep)";
 const char* const kBangsSpike =
     "open: the engine's bang (its table of fixed points) puts one spike's tip, grid point (20218, 16005), "
     "12.5 pixels right of the tip LibreOffice draws in both its presets, and the notch after it 2 pixels "
@@ -868,13 +867,19 @@ const char* const kSliversWholePixels =
 const char* const kCurvesWholePixels =
     "the engine's: its device points are whole pixels (each twips point rounded by twips2DeviceX), and the "
     "curved outline is stroked or filled through them; ours covers the exact stroke or fill of the paths as the "
-    "engine hands them to the drawing context, with the viewer's mitre, and not that of the same paths through "
-    "the unrounded points (CurvedOutlinesCoverTheExactStrokeOfTheirRecordedPaths), where LibreOffice draws the "
-    "unrounded points";
+    "engine hands them to the drawing context, stroked by the viewer's stroker (its mitres and pixel snapping), "
+    "and not that of the same paths through the unrounded points "
+    "(CurvedOutlinesCoverTheExactStrokeOfTheirRecordedPaths), where LibreOffice's rendering covers the unrounded "
+    "paths (UnroundedVerdicts)";
 
 const char* const kStraysOpen =
-    "open: the preset engine's outline strays up to a pixel or two from LibreOffice's preset "
-    "(curves and joins through whole-pixel device points, thin bands at the extremes)";
+    "open: the preset engine's outline strays up to a pixel or two from LibreOffice's preset; ours covers the "
+    "exact stroke or fill of its recorded paths to 0.988 or more "
+    "(CurvedOutlinesCoverTheExactStrokeOfTheirRecordedPaths), "
+    "but LibreOffice's rendering covers the same paths through the unrounded points only to 0.82 to 0.94 "
+    "(UnroundedVerdicts, the whole sweep), so its preset's geometry differs beyond the rounding; the bang "
+    "filled covers them to 0.984 and ours to 0.986, so the rounding is only part of its loss, and the action "
+    "button filled agrees with its unrounded paths exactly";
 
 const std::vector<Known>& KnownBelow()
 {
@@ -899,7 +904,7 @@ const std::vector<Known>& KnownBelow()
          {"53_mso-spt53_0_outlined", "53_mso-spt53_2_outlined", "65_paper_1_outlined", "72_bang_0_filled",
           "91_mso-spt91_1_outlined", "96_smiley_1_outlined", "103_mso-spt103_0_outlined", "105_mso-spt105_0_outlined",
           "106_cloud-callout_0_outlined", "106_cloud-callout_1_outlined", "106_cloud-callout_2_outlined",
-          "186_brace-pair_0_outlined", "188_mso-spt188_2_outlined", "192_mso-spt192_0_filled"}},
+          "188_mso-spt188_2_outlined", "192_mso-spt192_0_filled"}},
         {"the engine's: its device points are whole pixels (each twips point rounded by twips2DeviceX), and the "
          "straight-edged figure is filled and stroked through them with the viewer's mitre, cut at twice the "
          "half width; ours covers that exact fill to 0.991 or more and that exact stroke to 0.987 or more, the same "
@@ -949,20 +954,15 @@ const std::vector<Known>& KnownBelow()
          "leave either side; LibreOffice breaks the tie to the bottom, ours to the right",
          {"61_rectangular-callout_2_filled", "61_rectangular-callout_2_outlined"}},
         // Presets held to the DrawingML preset they follow, whose fills agree with it.
-        {kJoinsOpen,
-         {"64_mso-spt64_2_outlined", "87_left-brace_2_outlined", "88_right-brace_2_outlined", "183_sun_2_outlined"}},
+        {kJoinsOpen, {"64_mso-spt64_2_outlined", "87_left-brace_2_outlined", "88_right-brace_2_outlined"}},
         {kJoinsLibreOffice,
          {"18_mso-spt18_0_outlined", "58_star8_2_outlined", "59_mso-spt59_0_outlined", "59_mso-spt59_2_outlined",
           "60_mso-spt60_0_outlined", "60_mso-spt60_2_outlined", "71_mso-spt71_0_outlined", "92_star24_0_outlined",
-          "92_star24_2_outlined", "187_star4_0_outlined", "187_star4_2_outlined"}},
+          "92_star24_2_outlined", "183_sun_2_outlined", "187_star4_0_outlined", "187_star4_2_outlined"}},
         {kBangsSpike, {"72_bang_0_outlined"}},
-        {"open: the block arc at its first set has no corner sharper than a right angle (CornerVerdicts), so "
-         "joins do not part it; ours covers the exact stroke of its recorded paths to 0.980 and LibreOffice's "
-         "the unrounded paths' to 0.968 (UnroundedVerdicts): the rounding is not shown to be all of it",
-         {"95_block-arc_1_outlined"}},
         {kCurvesWholePixels,
          {"54_mso-spt54_0_outlined", "54_mso-spt54_1_outlined", "57_forbidden_0_outlined", "57_forbidden_1_filled",
-          "183_sun_0_outlined"}},
+          "183_sun_0_outlined", "186_brace-pair_0_outlined", "95_block-arc_1_outlined"}},
         {"open: not explained: the 24-point star at its middle adjust has no corner sharper than a right angle, "
          "so joins do not part it from LibreOffice's (0.942 against both references)",
          {"92_star24_1_outlined"}},
