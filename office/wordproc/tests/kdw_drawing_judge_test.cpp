@@ -131,14 +131,7 @@ const std::vector<Preset>& PresetTable()
         {8, "trapezoid", "trapezoid", Reference::Odg, false, {{0}, {10800}}},
         {9, "hexagon", "hexagon", Reference::Odg, false, {{0}, {10800}}},
         {10, "octagon", "octagon", Reference::Odg, false, {{0}, {10800}}},
-        {11,
-         "cross",
-         "plus",
-         Reference::Odg,
-         false,
-         {{0}, {10800}},
-         "at adjust 0 LibreOffice fills the whole box, the viewer's preset engine draws nothing",
-         1},
+        {11, "cross", "plus", Reference::Odg, false, {{0}, {10800}}},
         {12,
          "star5",
          "star5",
@@ -802,8 +795,12 @@ const std::vector<Known>& KnownBelow()
          "LibreOffice's only at half coverage): its bars of 10 and 15 pixels lose on their anti-aliased edges, "
          "part of which the rows' area stretch may blur",
          {"182_mso-spt182_2_filled"}},
-        {"tie: the far extreme puts the rectangular callout's tip on the box's diagonal, where the wedge may "
-         "leave either side; LibreOffice breaks the tie to the bottom, ours to the right",
+        {"open: the far extreme puts the rectangular callout's tip on the box's diagonal; the wedge equation "
+         "gives the wedge to the top or bottom only when abs(dy) exceeds abs(dx) scaled, so on the diagonal the "
+         "right side carries it, as ours does (ShapeCatalogue rows; ours covers the exact fill of that polygon "
+         "to 0.9999 and its stroke to 0.994); LibreOffice's DrawingML preset breaks the tie to the bottom (its "
+         "rendering covers the same polygon with the bottom's wedge to 0.997 filled, 0.971 outlined, measured "
+         "once), not yet shown by a verdict of each run",
          {"61_rectangular-callout_2_filled", "61_rectangular-callout_2_outlined"}},
         // Presets held to the DrawingML preset they follow, whose fills agree with it.
         {kJoinsOpen,
@@ -812,8 +809,11 @@ const std::vector<Known>& KnownBelow()
           "87_left-brace_2_outlined", "88_right-brace_2_outlined", "72_bang_0_outlined", "92_star24_0_outlined",
           "95_block-arc_1_outlined", "183_sun_0_outlined", "183_sun_2_outlined"}},
         {kJoinsLibreOffice, {"92_star24_2_outlined", "187_star4_0_outlined", "187_star4_2_outlined"}},
-        {"open: not explained: the 24-point star at its middle adjust has no corner sharper than a right angle, "
-         "so joins do not part it from LibreOffice's (0.942 against both references)",
+        {"the engine's: its device points are whole pixels (each twips point rounded by twips2DeviceX); the "
+         "24-point star of no spike depth is a 48-gon with no sharp corner, and its stroke through those points "
+         "covers the exact stroke of the whole points to 0.99 "
+         "(StraightOutlinesCoverTheExactStrokeOfTheirWholePixelPoints) and that of the unrounded points only to "
+         "0.946, where LibreOffice's rendering covers the unrounded points' exact stroke to 0.989",
          {"92_star24_1_outlined"}},
         {"open: filled at the thinnest spikes, rays or crescent, the geometry agrees (the masks at half coverage "
          "match): slivers a pixel or two wide, whose coverage the two renderers' anti-aliasing sets apart",
@@ -1368,7 +1368,8 @@ protected:
                         {82, {3000, 2000, 1000, 4000}, "1", true},
                         {82, {9000, 10000, 5000, 10000}, "2", false},
                         {83, {4000, 3000, 1000, 5000}, "1", false},
-                        {83, {8000, 9000, 3000, 9000}, "2", false}};
+                        {83, {8000, 9000, 3000, 9000}, "2", false},
+                        {92, {0}, "1", false}};
         for (const Outline& o : outlines) {
             if (!every && !o.sampled) {
                 continue;

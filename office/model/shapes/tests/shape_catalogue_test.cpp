@@ -605,6 +605,13 @@ TEST_F(ShapeCatalogue, PointsTheRowsPlace)
         const BPoint p = inside->points.point(i);
         EXPECT_TRUE(p.x >= 0 && p.x <= 21600 && p.y >= 0 && p.y <= 21600) << i;
     }
+    // A tip on the diagonal (dy as far as dx scaled by H / W) faces no top or bottom: the
+    // right side carries the wedge, the bottom's collapses onto its side.
+    ShapePtr diagonal = Built(61, {21600, 21600}, false, {{0, 30000}, {1, 30000}});
+    ASSERT_EQ(diagonal->points.count(), 16u);
+    EXPECT_NEAR(diagonal->points.point(6).x, 30000, 2) << "the right side's wedge point";
+    EXPECT_NEAR(diagonal->points.point(6).y, 30000, 2);
+    EXPECT_NEAR(diagonal->points.point(10).y, 21600, 2) << "the bottom side's wedge point";
 
     // In a square box every proportional grid is 21600 by 21600.
     for (int16_t type : {300, 301, 302, 308, 319, 321, 336, 337}) {
