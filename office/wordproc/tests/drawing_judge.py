@@ -200,6 +200,7 @@ def head_outline(kind, length, half, cut, c):
 # attribute, so the open head's join is written as the polygon that stroker fills beyond a
 # bevel, and its two strokes as a polyline with round caps and a bevel join.
 MITER_LIMIT = 2
+TWIPS_PER_PIXEL = 15  # at 96 dpi
 
 
 def open_head_styles(strokes):
@@ -445,6 +446,7 @@ def main(cases_path):
     cases = []
     dash_lines = {}
     recorded = {}
+    wedges = {}
     for line in open(cases_path, encoding="utf-8"):
         words = line.split()
         if not words:
@@ -463,6 +465,10 @@ def main(cases_path):
         count = {"line": 4, "rect": 4, "ellipse": 4, "preset": 4, "roundrect": 5, "arc": 5, "pie": 6,
                  "arrow": 6, "dash": 5, "arcarrow": 7}.get(
             kind, len(rest))
+        if "wedge" in rest:
+            at = rest.index("wedge")
+            wedges[name] = [int(v) for v in rest[at + 1:at + 3]]
+            rest = rest[:at] + rest[at + 3:]
         shaded = kind == "preset" and rest[-1] == "shaded"
         rest = rest[:-1] if shaded else rest
         values = [float(v) for v in rest[:count]]
@@ -498,6 +504,7 @@ def main(cases_path):
             joins = piece_verdicts(name, recorded[name], stroke, ours, theirs)
         if dump:
             odg_render.write_difference(os.path.join(dump, f"{name}.pgm"), ours, theirs)
+        slide_pixels = None
         if drawingml is not None:
             slide_pixels = next(slide)
             if drawingml[1] is not None:
@@ -506,11 +513,63 @@ def main(cases_path):
             verdict += f" {odg_render.iou(ours, theirs):.4f}"
             if dump:
                 odg_render.write_difference(os.path.join(dump, f"{name}.drawingml.pgm"), ours, theirs)
+        if name in wedges and slide_pixels is not None:
+            # Before the case's own line: it decides which reference the case is held to.
+            print(wedge_verdict(name, style, stroke, values, wedges[name], ours_pixels, slide_pixels))
         print(verdict)
         if name in dash_lines:
             print(exact_verdict(name, ours_pixels, theirs_pixels, stroke, dash_lines[name]))
         if joins:
             print(joins)
+
+
+def wedge_polygon(s1, s2, tie_down=False):
+    """The binary wedge rectangle callout's 16 points in its 21600 grid, from the given tip by the
+    tip test and the wedge equation: a tip inside the square gets no wedge, one outside is taken
+    from the centre; top or bottom carries the wedge only when abs(dy) exceeds abs(dx) scaled (on
+    the diagonal a side does), unless `tie_down` breaks that tie to the top or bottom."""
+    if 0 <= s1 <= 21600 and 0 <= s2 <= 21600:
+        s1, s2 = 10800, 0
+    else:
+        s1, s2 = s1 - 10800, s2 - 10800
+    side = 21600
+
+    def pick(a, b, c):
+        return b if a > 0 else c
+
+    x, y = 10800 + s1, 10800 + s2
+    g8 = abs(s2) - abs(s1 * side // side)
+    if tie_down and g8 == 0:
+        g8 = 1
+    near_x, far_x = side * pick(s1, 7, 2) // 12, side * pick(s1, 10, 5) // 12
+    near_y, far_y = side * pick(s2, 7, 2) // 12, side * pick(s2, 10, 5) // 12
+    top = (pick(g8, pick(s2, near_x, x), near_x), pick(g8, pick(s2, 0, y), 0))
+    right = (pick(g8, side, pick(s1, x, side)), pick(g8, near_y, pick(s1, y, near_y)))
+    bottom = (pick(g8, pick(s2, x, near_x), near_x), pick(g8, pick(s2, y, side), side))
+    left = (pick(g8, 0, pick(s1, 0, x)), pick(g8, near_y, pick(s1, near_y, y)))
+    return [(0, 0), (near_x, 0), top, (far_x, 0), (side, 0), (side, near_y), right, (side, far_y), (side, side),
+            (far_x, side), bottom, (near_x, side), (0, side), (0, far_y), left, (0, near_y)]
+
+
+def wedge_verdict(name, style, stroke, values, tip, ours_pixels, slide_pixels):
+    """`wedge NAME OURS DRAWINGML DRAWINGML_TIED_DOWN`: the painted callout and LibreOffice's
+    DrawingML rendering against the exact coverage of the text's binary outline through the
+    engine's whole-pixel device points, and the rendering against that outline with a diagonal
+    tip's tie broken to the top or bottom instead."""
+    left, top, width, height = (round(v * TWIPS_PER_PIXEL) for v in values[:4])
+
+    def exact(shape, tie_down):
+        twips = [v for x, y in wedge_polygon(*tip, tie_down)
+                 for v in (grid_to_twips(x, left, width), grid_to_twips(y, top, height))]
+        points = device_outline(twips)
+        if style == "fill":
+            return exact_fill_coverage(shape, points)
+        return exact_outline_coverage(shape, points, stroke, MITER_LIMIT, True)
+
+    ours, theirs = judged(ours_pixels, slide_pixels, style, False)
+    text, tied_down = exact(ours.shape, False), exact(ours.shape, True)
+    return (f"wedge {name} {odg_render.iou(ours, text):.4f} {odg_render.iou(theirs, text):.4f} "
+            f"{odg_render.iou(theirs, tied_down):.4f}")
 
 
 def exact_verdict(name, ours_pixels, theirs_pixels, stroke, values):

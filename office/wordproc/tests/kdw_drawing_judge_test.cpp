@@ -726,6 +726,16 @@ const char* const kJoinsLibreOffice =
     "LibreOffice's the exact stroke of its own join (both at least 0.95), and away from them the two "
     "agree to 0.95 (CornerVerdicts): the joins part, each by its own definition";
 
+// The wedge rectangle callout's far extreme puts its tip on the box's diagonal; WedgeClaim shows
+// each run that ours follows the text's polygon and LibreOffice's the one with the tie turned.
+const char* const kWedgeTie =
+    "LibreOffice's: the far extreme puts the rectangular callout's tip on the box's diagonal; the wedge "
+    "equation gives the wedge to the top or bottom only when abs(dy) exceeds abs(dx) scaled, so on the "
+    "diagonal the right side carries it, as ours does (0.9997 filled, 0.993 outlined against the exact "
+    "coverage of that polygon), where LibreOffice's DrawingML preset breaks this tie to the bottom (its "
+    "rendering covers the same polygon with the bottom's wedge to 0.996 and 0.960, the text's to 0.91 and "
+    "0.55; WedgeClaim), though it breaks the first extreme's tie, up and left, to the side as the text does";
+
 const std::vector<Known>& KnownBelow()
 {
     static const std::vector<Known> known = {
@@ -779,10 +789,15 @@ const std::vector<Known>& KnownBelow()
          {"91_mso-spt91_2_filled", "91_mso-spt91_2_outlined", "97_vertical-scroll_0_outlined",
           "97_vertical-scroll_2_outlined", "98_horizontal-scroll_0_outlined", "98_horizontal-scroll_2_outlined",
           "99_circular-arrow_0_filled", "99_circular-arrow_0_outlined", "107_mso-spt107_0_outlined",
-          "108_mso-spt108_0_outlined", "190_mso-spt190_0_outlined", "191_mso-spt191_0_outlined",
-          "192_mso-spt192_0_outlined", "195_mso-spt195_0_outlined", "196_mso-spt196_0_outlined",
-          "197_mso-spt197_0_outlined", "198_mso-spt198_0_outlined", "199_mso-spt199_0_outlined",
-          "200_mso-spt200_0_outlined"}},
+          "108_mso-spt108_0_outlined"}},
+        {"open: the action buttons' frames agree and their icons differ: the return arrow's head stands on "
+         "the left in ours and on the right in LibreOffice's, the end and beginning bars are narrower in ours, "
+         "the page, the sound lines, the information sign's stem and dot and the question mark lie elsewhere; "
+         "the engine's text gives each icon only by its vertex and guide counts and its segment list, its table "
+         "left to the implementer, so no definition in the text decides between the two",
+         {"190_mso-spt190_0_outlined", "191_mso-spt191_0_outlined", "192_mso-spt192_0_outlined",
+          "195_mso-spt195_0_outlined", "196_mso-spt196_0_outlined", "197_mso-spt197_0_outlined",
+          "198_mso-spt198_0_outlined", "199_mso-spt199_0_outlined", "200_mso-spt200_0_outlined"}},
         {"LibreOffice's: its preset of the binary number draws another outline, where the engine draws the "
          "DrawingML preset of the same name on the binary format's square grid stretched to the box; the "
          "filled case at these values agrees with that preset rendered by LibreOffice in a square and "
@@ -795,13 +810,7 @@ const std::vector<Known>& KnownBelow()
          "LibreOffice's only at half coverage): its bars of 10 and 15 pixels lose on their anti-aliased edges, "
          "part of which the rows' area stretch may blur",
          {"182_mso-spt182_2_filled"}},
-        {"open: the far extreme puts the rectangular callout's tip on the box's diagonal; the wedge equation "
-         "gives the wedge to the top or bottom only when abs(dy) exceeds abs(dx) scaled, so on the diagonal the "
-         "right side carries it, as ours does (ShapeCatalogue rows; ours covers the exact fill of that polygon "
-         "to 0.9999 and its stroke to 0.994); LibreOffice's DrawingML preset breaks the tie to the bottom (its "
-         "rendering covers the same polygon with the bottom's wedge to 0.997 filled, 0.971 outlined, measured "
-         "once), not yet shown by a verdict of each run",
-         {"61_rectangular-callout_2_filled", "61_rectangular-callout_2_outlined"}},
+        {kWedgeTie, {"61_rectangular-callout_2_filled", "61_rectangular-callout_2_outlined"}},
         // Presets held to the DrawingML preset they follow, whose fills agree with it.
         {kJoinsOpen,
          {"18_mso-spt18_0_outlined", "58_star8_2_outlined", "59_mso-spt59_0_outlined", "59_mso-spt59_2_outlined",
@@ -1152,11 +1161,23 @@ protected:
                         return (values.guides ? " drawingml " + std::string(preset.drawingML) +
                                                     (values.square ? " square" : "") + *values.guides
                                               : std::string()) +
-                               (values.shaded && look == Look::Filled ? " shaded" : "");
+                               WedgeTip(preset, sets[s]) + (values.shaded && look == Look::Filled ? " shaded" : "");
                     });
                 }
             }
         }
+    }
+
+    // The wedge rectangle callout's given tip (or its binary defaults), for the judge to build
+    // the text's binary outline from on its own: ` wedge S1 S2`, or nothing for other presets.
+    static std::string WedgeTip(const Preset& preset, const std::vector<int32_t>& set)
+    {
+        if (preset.type != 61) {
+            return std::string();
+        }
+        const int32_t s1 = set.size() > 0 ? set[0] : 1400;
+        const int32_t s2 = set.size() > 1 ? set[1] : 25920;
+        return " wedge " + std::to_string(s1) + " " + std::to_string(s2);
     }
 
     // A join case's recorded outline, on a `pieces` line of its own for CornerVerdicts: the
@@ -1454,6 +1475,30 @@ protected:
         }
     }
 
+    // A wedge callout's painted outline and LibreOffice's DrawingML rendering against the text's
+    // binary outline (the judge's `wedge NAME OURS DRAWINGML TIED_DOWN`): ours must follow it, and
+    // a case is held to the DrawingML preset only where that preset draws it too. The diagonal
+    // tie is settled when LibreOffice's rendering follows the text's outline with the tie broken
+    // the other way.
+    void WedgeClaim(std::istringstream& words)
+    {
+        std::string tag;
+        std::string name;
+        double ours = 0;
+        double drawingML = 0;
+        double tiedDown = 0;
+        ASSERT_TRUE(words >> tag >> name >> ours >> drawingML >> tiedDown) << words.str();
+        const double threshold = thresholds[name];
+        EXPECT_GE(ours, threshold) << name << ": the painted callout strays from the text's binary outline";
+        if (KnownReason(name) == kWedgeTie) {
+            EXPECT_LT(drawingML, threshold) << name << ": LibreOffice's preset follows the text's tie break";
+            EXPECT_GE(tiedDown, threshold) << name << ": LibreOffice's preset breaks the tie some other way";
+        } else if (heldTo[name] == Reference::DrawingML) {
+            EXPECT_GE(drawingML, threshold) << name << ": LibreOffice's DrawingML preset draws another outline than "
+                                            << "the text's binary one; hold the case to the ODG";
+        }
+    }
+
     // Every case's IoU from the judge, and each one held to its threshold against the
     // reference it names (a preset row's: the ODG's unless the row follows the DrawingML
     // preset and the case was rendered as one). Gives the judge's output.
@@ -1470,6 +1515,10 @@ protected:
             double odg = 0;
             if (verdict.rfind("exact ", 0) == 0) {
                 ExactDashClaim(words);
+                continue;
+            }
+            if (verdict.rfind("wedge ", 0) == 0) {
+                WedgeClaim(words);
                 continue;
             }
             if (verdict.rfind("join ", 0) == 0 || verdict.rfind("corners ", 0) == 0) {
