@@ -132,15 +132,7 @@ const std::vector<Preset>& PresetTable()
         {9, "hexagon", "hexagon", Reference::Odg, false, {{0}, {10800}}},
         {10, "octagon", "octagon", Reference::Odg, false, {{0}, {10800}}},
         {11, "cross", "plus", Reference::Odg, false, {{0}, {10800}}},
-        {12,
-         "star5",
-         "star5",
-         Reference::Odg,
-         false,
-         {},
-         "the viewer's miter joins run out past LibreOffice's miter limit at the sharp points",
-         -1,
-         true},
+        {12, "star5", "star5", Reference::Odg, false, {}},
         // A shaft of half the height leaves none: the extreme keeps one of 18 pixels, as thinner
         // bands lose their overlap to whole-pixel device points.
         {13, "right-arrow", "rightArrow", Reference::Odg, false, {{0, 0}, {21600, 8000}}},
@@ -810,6 +802,12 @@ const std::vector<Known>& KnownBelow()
          "LibreOffice's only at half coverage): its bars of 10 and 15 pixels lose on their anti-aliased edges, "
          "part of which the rows' area stretch may blur",
          {"182_mso-spt182_2_filled"}},
+        {"the engine's: the five-point star is the text's polygon of 11 points, through whole-pixel device points "
+         "(each twips point rounded by twips2DeviceX) and stroked with the viewer's mitre cut at twice the half "
+         "width; ours covers that exact stroke to 0.987 (StraightOutlinesCoverTheExactStrokeOfTheirWholePixelPoints), "
+         "where LibreOffice strokes the unrounded points and bevels its 36-degree spikes (its rendering covers "
+         "that exact stroke to 0.967 and ours's to 0.910, measured once)",
+         {"12_star5_0_outlined"}},
         {kWedgeTie, {"61_rectangular-callout_2_filled", "61_rectangular-callout_2_outlined"}},
         // Presets held to the DrawingML preset they follow, whose fills agree with it.
         {kJoinsOpen,
@@ -1390,7 +1388,8 @@ protected:
                         {82, {9000, 10000, 5000, 10000}, "2", false},
                         {83, {4000, 3000, 1000, 5000}, "1", false},
                         {83, {8000, 9000, 3000, 9000}, "2", false},
-                        {92, {0}, "1", false}};
+                        {92, {0}, "1", false},
+                        {12, {}, "0", false}};
         for (const Outline& o : outlines) {
             if (!every && !o.sampled) {
                 continue;
