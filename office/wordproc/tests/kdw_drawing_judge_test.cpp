@@ -763,7 +763,7 @@ const std::vector<Known>& KnownBelow()
          {"55_chevron_1_filled", "67_down-arrow_2_filled", "76_quad-arrow_2_filled",
           "81_left-right-arrow-callout_2_filled", "82_up-down-arrow-callout_2_filled", "89_mso-spt89_1_filled",
           "90_mso-spt90_1_filled", "94_notched-right-arrow_1_filled", "94_notched-right-arrow_2_filled",
-          "89_mso-spt89_0_outlined", "89_mso-spt89_2_outlined", "90_mso-spt90_0_outlined"}},
+          "89_mso-spt89_0_outlined", "89_mso-spt89_2_outlined", "90_mso-spt90_0_outlined", "182_mso-spt182_2_filled"}},
         {"the engine's, as the straight outlines above, and at the heads' acute corners and tips ours keeps the "
          "viewer's mitre, cut at twice the half width, where LibreOffice's rendering has no ink (ours covers the "
          "exact stroke to 0.989 or more: StraightOutlinesCoverTheExactStrokeOfTheirWholePixelPoints; "
@@ -798,10 +798,6 @@ const std::vector<Known>& KnownBelow()
           "102_mso-spt102_0_outlined", "104_mso-spt104_0_outlined", "182_mso-spt182_0_outlined",
           "182_mso-spt182_1_outlined", "182_mso-spt182_2_outlined", "62_round-rectangular-callout_1_outlined",
           "62_round-rectangular-callout_2_outlined"}},
-        {"open: against the DrawingML fill stretched from a square the thin extreme's geometry agrees (43 pixels "
-         "LibreOffice's only at half coverage): its bars of 10 and 15 pixels lose on their anti-aliased edges, "
-         "part of which the rows' area stretch may blur",
-         {"182_mso-spt182_2_filled"}},
         {"the engine's: the five-point star is the text's polygon of 11 points, through whole-pixel device points "
          "(each twips point rounded by twips2DeviceX) and stroked with the viewer's mitre cut at twice the half "
          "width; ours covers that exact stroke to 0.987 (StraightOutlinesCoverTheExactStrokeOfTheirWholePixelPoints), "
@@ -1389,7 +1385,8 @@ protected:
                         {83, {4000, 3000, 1000, 5000}, "1", false},
                         {83, {8000, 9000, 3000, 9000}, "2", false},
                         {92, {0}, "1", false},
-                        {12, {}, "0", false}};
+                        {12, {}, "0", false},
+                        {182, {8000, 10000, 6000}, "2", false, Look::Filled}};
         for (const Outline& o : outlines) {
             if (!every && !o.sampled) {
                 continue;
