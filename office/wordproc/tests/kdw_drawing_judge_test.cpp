@@ -607,10 +607,13 @@ struct SlotLength {
 struct SlotLengths {
     int16_t type;
     std::vector<SlotLength> lengths;
+    bool square;  // the lengths hold for the preset built in a square stretched to the box
 };
 const SlotLengths kSlotLengths[] = {
     // The heads' half width and the shaft's from the centre line, the heads' length.
-    {182, {{0, 1, 10800, -1, 200000}, {1, 0, 10800, -1, 100000}, {2, 2, 0, 1, 100000}}},
+    {182, {{0, 1, 10800, -1, 200000}, {1, 0, 10800, -1, 100000}, {2, 2, 0, 1, 100000}}, true},
+    // The smile's depth from the level mouth at 16514, as the builder converts it.
+    {96, {{0, 0, -16514, 1, 100000}}, false},
 };
 
 std::optional<Candidate> SlotsAsLengths(const KDWShape& binary, const std::vector<int32_t>& slots)
@@ -619,7 +622,7 @@ std::optional<Candidate> SlotsAsLengths(const KDWShape& binary, const std::vecto
         if (row.type != binary.shapeType) {
             continue;
         }
-        Candidate c{{}, "the slots read as the preset's lengths", true};
+        Candidate c{{}, "the slots read as the preset's lengths", row.square};
         for (const SlotLength& l : row.lengths) {
             c.values.resize(std::max(c.values.size(), static_cast<size_t>(l.value) + 1));
             const double length = l.from + l.sign * static_cast<double>(slots[l.slot]);
@@ -751,7 +754,7 @@ const std::vector<Known>& KnownBelow()
          "(curves and joins through whole-pixel device points, thin bands at the extremes)",
          {"53_mso-spt53_0_outlined", "53_mso-spt53_2_outlined", "54_mso-spt54_0_outlined", "54_mso-spt54_1_outlined",
           "57_forbidden_0_outlined", "57_forbidden_1_filled", "65_paper_1_outlined", "72_bang_0_filled",
-          "91_mso-spt91_1_outlined", "96_smiley_1_outlined", "103_mso-spt103_0_outlined", "105_mso-spt105_0_outlined",
+          "91_mso-spt91_1_outlined", "103_mso-spt103_0_outlined", "105_mso-spt105_0_outlined",
           "106_cloud-callout_0_outlined", "106_cloud-callout_1_outlined", "106_cloud-callout_2_outlined",
           "186_brace-pair_0_outlined", "188_mso-spt188_2_outlined", "192_mso-spt192_0_filled"}},
         {"the engine's: its device points are whole pixels (each twips point rounded by twips2DeviceX), and the "
@@ -1665,6 +1668,8 @@ TEST_F(DrawingJudge, BinaryAdjustValuesFindTheDrawingMLValuesOfTheSameOutline)
         {91, {}, " adj1=29435 adj2=28144 adj3=30093 adj4=56287", true},
         {182, {}, " adj1=20370 adj2=19907 adj3=28704", true},  // slots read as lengths
         {182, {8000, 10000, 6000}, " adj1=7407 adj2=12963 adj3=27778", true},
+        // The frown the DrawingML depth reaches only to a grid unit, converted in the builder's code.
+        {96, {15510}, " adj=-4648"},
     };
     for (const Case& c : table) {
         const Preset* preset = PresetOf(c.type);
