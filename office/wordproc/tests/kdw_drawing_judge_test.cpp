@@ -249,7 +249,8 @@ const std::vector<Preset>& PresetTable()
          Reference::Odg,
          false,
          {{4000, 3000, 1000, 5000}, {8000, 9000, 3000, 9000}}},
-        {84, "quad-bevel", "bevel", Reference::DrawingML, false, {{0}, {10800}}},
+        // LibreOffice's DrawingML bevel misses the text's by half a pixel at the default (TextClaim).
+        {84, "quad-bevel", "bevel", Reference::Odg, false, {{0}, {10800}}},
         {85, "left-bracket", "leftBracket", Reference::Odg, true, {{0}, {10800}}},
         {86, "right-bracket", "rightBracket", Reference::Odg, true, {{0}, {10800}}},
         {87, "left-brace", "leftBrace", Reference::DrawingML, true, {{0, 0}, {5400, 21600}}},
@@ -731,6 +732,16 @@ const char* const kWedgeTie =
     "rendering covers the same polygon with the bottom's wedge to 0.996 and 0.960, the text's to 0.91 and "
     "0.55; WedgeClaim), though it breaks the first extreme's tie, up and left, to the side as the text does";
 
+// The action buttons' icons: FrameClaim shows each run that the frames agree and are the text's.
+const char* const kButtonIcons =
+    "the text leaves the icon to the implementer: the engine's text gives each action button's icon only by its "
+    "vertex and guide counts and its segment list (ShapeCatalogue holds ours to them, each icon inside its "
+    "square about the box's centre), and no definition in it decides the icon's points; the bevelled frame it "
+    "gives in full agrees with LibreOffice's, and LibreOffice's with that frame's exact stroke (FrameClaim); "
+    "the icons differ: the return arrow's head stands on the left in ours and on the right in LibreOffice's, "
+    "the end and beginning bars are narrower in ours, the page, the sound lines, the information sign's stem "
+    "and dot and the question mark lie elsewhere";
+
 const std::vector<Known>& KnownBelow()
 {
     static const std::vector<Known> known = {
@@ -785,11 +796,7 @@ const std::vector<Known>& KnownBelow()
           "97_vertical-scroll_2_outlined", "98_horizontal-scroll_0_outlined", "98_horizontal-scroll_2_outlined",
           "99_circular-arrow_0_filled", "99_circular-arrow_0_outlined", "107_mso-spt107_0_outlined",
           "108_mso-spt108_0_outlined"}},
-        {"open: the action buttons' frames agree and their icons differ: the return arrow's head stands on "
-         "the left in ours and on the right in LibreOffice's, the end and beginning bars are narrower in ours, "
-         "the page, the sound lines, the information sign's stem and dot and the question mark lie elsewhere; "
-         "the engine's text gives each icon only by its vertex and guide counts and its segment list, its table "
-         "left to the implementer, so no definition in the text decides between the two",
+        {kButtonIcons,
          {"190_mso-spt190_0_outlined", "191_mso-spt191_0_outlined", "192_mso-spt192_0_outlined",
           "195_mso-spt195_0_outlined", "196_mso-spt196_0_outlined", "197_mso-spt197_0_outlined",
           "198_mso-spt198_0_outlined", "199_mso-spt199_0_outlined", "200_mso-spt200_0_outlined"}},
@@ -808,6 +815,11 @@ const std::vector<Known>& KnownBelow()
          "that exact stroke to 0.967 and ours's to 0.910, measured once)",
          {"12_star5_0_outlined"}},
         {kWedgeTie, {"61_rectangular-callout_2_filled", "61_rectangular-callout_2_outlined"}},
+        {"open: outlined, held to the ODG (LibreOffice's DrawingML bevel lies half a pixel up and left of the "
+         "text's inner square, 0.943 against its exact stroke away from the corners: TextClaim); against the "
+         "ODG the geometry agrees and the joins at the four 45-degree box corners differ: ours the viewer's "
+         "mitre cut at twice the half width, LibreOffice's none",
+         {"84_quad-bevel_0_outlined"}},
         // Presets held to the DrawingML preset they follow, whose fills agree with it.
         {kJoinsOpen,
          {"18_mso-spt18_0_outlined", "58_star8_2_outlined", "59_mso-spt59_0_outlined", "59_mso-spt59_2_outlined",
@@ -1116,7 +1128,9 @@ protected:
                         continue;
                     }
                     const bool first = preset.type <= 15;
-                    const bool sampled = first ? (s == 0 || row % 2 == 0) : row % 2 == 0;
+                    // And one outlined action button, whose frame settles the buttons' icons.
+                    const bool sampled = (first ? (s == 0 || row % 2 == 0) : row % 2 == 0) ||
+                                         (preset.type == 197 && look == Look::Outlined);
                     ++row;
                     if (!every && !sampled) {
                         continue;
@@ -1158,7 +1172,11 @@ protected:
                         return (values.guides ? " drawingml " + std::string(preset.drawingML) +
                                                     (values.square ? " square" : "") + *values.guides
                                               : std::string()) +
-                               WedgeTip(preset, sets[s]) + (values.shaded && look == Look::Filled ? " shaded" : "");
+                               WedgeTip(preset, sets[s]) +
+                               (every || look == Look::Filled ? TextOutline(preset, sets[s], *TemplateShape(page))
+                                                              : std::string()) +
+                               (values.shaded && look == Look::Filled ? " shaded" : "") +
+                               ButtonFrame(preset, look, *TemplateShape(page));
                     });
                 }
             }
@@ -1175,6 +1193,61 @@ protected:
         const int32_t s1 = set.size() > 0 ? set[0] : 1400;
         const int32_t s2 = set.size() > 1 ? set[1] : 25920;
         return " wedge " + std::to_string(s1) + " " + std::to_string(s2);
+    }
+
+    // For the rows whose binary outline the engine's text gives in full, the outline's kind and
+    // the slots it is built from (those asked for over the text's defaults, or over the build's
+    // own where the build keeps them as given): ` text KIND N SLOT...`, for the judge to build
+    // that outline on its own; nothing for other presets.
+    static std::string TextOutline(const Preset& preset, const std::vector<int32_t>& set, const KDWShape& binary)
+    {
+        struct Outline {
+            int16_t type;
+            const char* kind;
+            size_t slots;
+            std::vector<int32_t> defaults;  // none: the build's slots
+        };
+        // The rounded wedge's build keeps its tip from the centre: the text's defaults instead.
+        static const Outline kOutlines[] = {{84, "bevel", 1, {}},
+                                            {42, "callout2", 6, {}},
+                                            {17, "rwedge", 2, {1400, 25920}},
+                                            {62, "rwedge", 2, {1400, 25920}}};
+        for (const Outline& o : kOutlines) {
+            if (o.type != preset.type) {
+                continue;
+            }
+            std::string words = std::string(" text ") + o.kind + " " + std::to_string(o.slots);
+            for (size_t i = 0; i < o.slots; ++i) {
+                const int32_t given = o.defaults.empty() ? binary.adjust[i] : o.defaults[i];
+                words += " " + std::to_string(i < set.size() ? set[i] : given);
+            }
+            return words;
+        }
+        return std::string();
+    }
+
+    // An outlined action button's bevel, for the judge to compare its frame: ` frame S1`.
+    static std::string ButtonFrame(const Preset& preset, Look look, const KDWShape& binary)
+    {
+        if (preset.type < 189 || preset.type > 200 || look != Look::Outlined) {
+            return std::string();
+        }
+        return " frame " + std::to_string(binary.adjust[0]);
+    }
+
+    // Each action button's frame (the judge's `frame NAME OURS THEIRS_TEXT`): ours agrees with
+    // LibreOffice's, and LibreOffice's is the text's bevelled frame; for the buttons whose icons
+    // alone part, that is what settles them.
+    void FrameClaim(std::istringstream& words)
+    {
+        std::string tag;
+        std::string name;
+        double ours = 0;
+        double theirsText = 0;
+        ASSERT_TRUE(words >> tag >> name >> ours >> theirsText) << words.str();
+        framed.insert(name);
+        EXPECT_GE(ours, 0.95) << name << ": the painted frame parts from LibreOffice's";
+        EXPECT_GE(theirsText, 0.95) << name << ": LibreOffice's frame is not the text's bevelled frame";
     }
 
     // A join case's recorded outline, on a `pieces` line of its own for CornerVerdicts: the
@@ -1498,6 +1571,21 @@ protected:
         }
     }
 
+    // LibreOffice's DrawingML rendering against the binary outline the text gives in full (the
+    // judge's `text NAME THEIRS`): a case is held to the DrawingML preset only where it draws
+    // that outline.
+    void TextClaim(std::istringstream& words)
+    {
+        std::string tag;
+        std::string name;
+        double theirs = 0;
+        ASSERT_TRUE(words >> tag >> name >> theirs) << words.str();
+        std::cout << "[ text ] " << name << " " << theirs << "\n";
+        EXPECT_TRUE(heldTo[name] != Reference::DrawingML || theirs >= thresholds[name])
+            << name << " " << theirs << ": LibreOffice's DrawingML preset draws another outline than the text's "
+            << "binary one; hold the row to the ODG";
+    }
+
     // Every case's IoU from the judge, and each one held to its threshold against the
     // reference it names (a preset row's: the ODG's unless the row follows the DrawingML
     // preset and the case was rendered as one). Gives the judge's output.
@@ -1518,6 +1606,14 @@ protected:
             }
             if (verdict.rfind("wedge ", 0) == 0) {
                 WedgeClaim(words);
+                continue;
+            }
+            if (verdict.rfind("frame ", 0) == 0) {
+                FrameClaim(words);
+                continue;
+            }
+            if (verdict.rfind("text ", 0) == 0) {
+                TextClaim(words);
                 continue;
             }
             if (verdict.rfind("join ", 0) == 0 || verdict.rfind("corners ", 0) == 0) {
@@ -1546,6 +1642,9 @@ protected:
             EXPECT_GE(iou, thresholds[name]) << name;
         }
         EXPECT_EQ(judged, thresholds.size()) << out;
+        for (const auto& [name, threshold] : thresholds) {
+            EXPECT_TRUE(KnownReason(name) != kButtonIcons || framed.count(name) == 1) << name << ": no frame judged";
+        }
         return out;
     }
 
@@ -1555,6 +1654,7 @@ protected:
     std::map<std::string, const char*> exceptions;
     std::map<std::string, Reference> heldTo;  // presets' cases: the reference their row names
     std::map<std::string, bool> cornerCases;  // join cases: whether their outline was recorded
+    std::set<std::string> framed;             // action buttons whose frame was judged
 };
 
 // Each dash style on a slant and level, painted, against its exact dashes: the lengths, the
