@@ -605,6 +605,13 @@ TEST_F(ShapeCatalogue, PointsTheRowsPlace)
         const BPoint p = inside->points.point(i);
         EXPECT_TRUE(p.x >= 0 && p.x <= 21600 && p.y >= 0 && p.y <= 21600) << i;
     }
+    // A tip on the diagonal (dy as far as dx scaled by H / W) faces no top or bottom: the
+    // right side carries the wedge, the bottom's collapses onto its side.
+    ShapePtr diagonal = Built(61, {21600, 21600}, false, {{0, 30000}, {1, 30000}});
+    ASSERT_EQ(diagonal->points.count(), 16u);
+    EXPECT_NEAR(diagonal->points.point(6).x, 30000, 2) << "the right side's wedge point";
+    EXPECT_NEAR(diagonal->points.point(6).y, 30000, 2);
+    EXPECT_NEAR(diagonal->points.point(10).y, 21600, 2) << "the bottom side's wedge point";
 
     // In a square box every proportional grid is 21600 by 21600.
     for (int16_t type : {300, 301, 302, 308, 319, 321, 336, 337}) {
@@ -844,12 +851,13 @@ TEST_F(ShapeCatalogue, ActionButtonsKeepTheirValueAndShadeEachSubPath)
 // sits about the box's centre, in wide, tall and square boxes, from either source. A
 // DrawingML icon's side is 3/4 of the shorter side, a binary one's 3/4 of the face inside
 // its bevels. In a box of 5:4 the forward icon's tip lands on the grid's right edge, which
-// a lock would carry to the box's.
+// a lock would carry to the box's; in a box of 4:5 the return arrow's arcs end on the grid's
+// bottom edge.
 TEST_F(ShapeCatalogue, ActionButtonIconsSitAboutTheBoxCentre)
 {
     constexpr uint32_t kFramePoints = 20;  // the bevelled frame's five sub-paths
     const Box boxes[] = {kBoxes[0], kBoxes[1], kBoxes[2], {3750, 3000}, {3000, 3750}};
-    for (int16_t type : {190, 193, 194, 195, 196, 198, 200}) {
+    for (int16_t type : {190, 191, 192, 193, 194, 195, 196, 197, 198, 199, 200}) {
         for (const Box& box : boxes) {
             for (bool dml : {false, true}) {
                 for (int32_t bevel : {0, 1400, 5000}) {
@@ -866,8 +874,9 @@ TEST_F(ShapeCatalogue, ActionButtonIconsSitAboutTheBoxCentre)
                     }
                     const double face = dml ? 1 : (21600 - 2 * bevel * 21599.0 / 21600) / 21600;
                     const int32_t side = static_cast<int32_t>(std::min(box.w, box.h) * 3 / 4 * face);
-                    // Each icon reaches across its square one way at least, and stays in it.
-                    EXPECT_TRUE(std::abs(right - left - side) <= 3 || std::abs(bottom - top - side) <= 3)
+                    // Each icon stays in its square, and but the question mark, narrower than
+                    // its square, reaches across it one way at least.
+                    EXPECT_TRUE(type == 191 || std::abs(right - left - side) <= 3 || std::abs(bottom - top - side) <= 3)
                         << left << " " << right << " " << top << " " << bottom << " side " << side;
                     EXPECT_GE(left, box.w / 2 - side / 2 - 3);
                     EXPECT_LE(right, box.w / 2 + side / 2 + 3);
