@@ -528,7 +528,7 @@ def main(cases_path):
     document = odg_render.flat_odg(width, height, graphic_styles(strokes, shadows) + dashed + open_head_styles(strokes),
                                    [case[4] for case in cases], common)
     slides = [case[6][0] for case in cases if case[6] is not None]
-    read = bool(vector_cases or recorded or any(case[3] for case in cases))
+    read = bool(vector_cases or recorded or texts or frames or any(case[3] for case in cases))
     images, slide_images, drawn, slides_drawn = render_both(width, height, document, slides, read)
     if len(images) != len(cases) or len(slide_images) != len(slides):
         print(f"pages {len(images)} of {len(cases)}, slides {len(slide_images)} of {len(slides)}")
@@ -549,8 +549,11 @@ def main(cases_path):
         if dump:
             odg_render.write_difference(os.path.join(dump, f"{name}.pgm"), ours, theirs)
         slide_pixels = None
+        slide_limit = None
         if drawingml is not None:
             slide_pixels = next(slide)
+            if name in texts and style != "fill":
+                slide_limit = declared_limit(slides_drawn[slide_number])
             if drawingml[1] is not None:
                 slide_pixels = stretched(slide_pixels, *drawingml[1])
             ours, theirs = judged(ours_pixels, slide_pixels, style, shaded)
@@ -565,10 +568,10 @@ def main(cases_path):
             # Before the case's own line: it decides which reference the case is held to.
             print(wedge_verdict(name, style, stroke, values, wedges[name], ours_pixels, slide_pixels))
         if name in frames:
-            print(frame_verdict(name, stroke, boxes[name], frames[name], *judged(ours_pixels, theirs_pixels, style,
-                                                                                 shaded)))
+            print(frame_verdict(name, stroke, boxes[name], frames[name], declared_limit(drawn[page]),
+                                *judged(ours_pixels, theirs_pixels, style, shaded)))
         if name in texts and slide_pixels is not None:
-            print(text_verdict(name, style, stroke, boxes[name], texts[name], slide_pixels, shaded))
+            print(text_verdict(name, style, stroke, boxes[name], texts[name], slide_pixels, shaded, slide_limit))
         print(verdict)
         if name in dash_lines:
             print(exact_verdict(name, ours_pixels, theirs_pixels, stroke, dash_lines[name]))
@@ -686,7 +689,7 @@ def whole_polylines(polylines):
             for points, closed in polylines]
 
 
-def text_verdict(name, style, stroke, values, outline, theirs_pixels, shaded):
+def text_verdict(name, style, stroke, values, outline, theirs_pixels, shaded, limit):
     """`text NAME THEIRS`: LibreOffice's DrawingML rendering against the exact coverage of the
     binary outline the text gives in full, at the unrounded points LibreOffice draws through:
     whether its DrawingML preset is that outline. A stroke is compared away from the outline's
@@ -705,7 +708,7 @@ def text_verdict(name, style, stroke, values, outline, theirs_pixels, shaded):
     else:
         ys, xs = numpy.mgrid[0:theirs.shape[0], 0:theirs.shape[1]].astype(numpy.float64)
         whole = whole_polylines(polylines)
-        exact = polylines_coverage(xs, ys, whole, float(stroke) / 2, LIBREOFFICE_MITER_LIMIT, False)
+        exact = polylines_coverage(xs, ys, whole, float(stroke) / 2, limit, False)
         away = numpy.ones(theirs.shape, dtype=bool)
         for cx, cy in sharp_corners(whole):
             away &= numpy.hypot(xs + 0.5 - cx, ys + 0.5 - cy) > 2 * float(stroke)
@@ -716,7 +719,7 @@ def text_verdict(name, style, stroke, values, outline, theirs_pixels, shaded):
     return f"text {name} {odg_render.iou(theirs, exact):.4f}"
 
 
-def frame_verdict(name, stroke, values, bevel, ours, theirs):
+def frame_verdict(name, stroke, values, bevel, limit, ours, theirs):
     """`frame NAME OURS THEIRS_TEXT`: an action button's bevelled frame, the pixels within the
     bevel and the stroke's half width of the box's edge (the icon lies further in): the painted
     stroke against LibreOffice's there, and LibreOffice's against the exact stroke of the frame
@@ -733,7 +736,7 @@ def frame_verdict(name, stroke, values, bevel, ours, theirs):
     at = numpy.nonzero(near)
     exact = numpy.zeros(ours.shape)
     exact[at] = polylines_coverage(xs[at], ys[at], whole_polylines(polylines), float(stroke) / 2,
-                                   LIBREOFFICE_MITER_LIMIT, False, 4)
+                                   limit, False, 4)
     return f"frame {name} {odg_render.iou(ours * near, theirs * near):.4f} {odg_render.iou(theirs * near, exact):.4f}"
 
 
