@@ -785,11 +785,10 @@ const std::vector<Known>& KnownBelow()
          "curves or icons, or nothing drawn)",
          {"91_mso-spt91_2_filled", "91_mso-spt91_2_outlined", "97_vertical-scroll_0_outlined",
           "97_vertical-scroll_2_outlined", "98_horizontal-scroll_0_outlined", "98_horizontal-scroll_2_outlined",
-          "99_circular-arrow_0_filled", "99_circular-arrow_0_outlined", "107_mso-spt107_0_outlined",
-          "108_mso-spt108_0_outlined", "190_mso-spt190_0_outlined", "191_mso-spt191_0_outlined",
-          "192_mso-spt192_0_outlined", "195_mso-spt195_0_outlined", "196_mso-spt196_0_outlined",
-          "197_mso-spt197_0_outlined", "198_mso-spt198_0_outlined", "199_mso-spt199_0_outlined",
-          "200_mso-spt200_0_outlined"}},
+          "107_mso-spt107_0_outlined", "108_mso-spt108_0_outlined", "190_mso-spt190_0_outlined",
+          "191_mso-spt191_0_outlined", "192_mso-spt192_0_outlined", "195_mso-spt195_0_outlined",
+          "196_mso-spt196_0_outlined", "197_mso-spt197_0_outlined", "198_mso-spt198_0_outlined",
+          "199_mso-spt199_0_outlined", "200_mso-spt200_0_outlined"}},
         {"LibreOffice's: its preset of the binary number draws another outline, where the engine draws the "
          "DrawingML preset of the same name on the binary format's square grid stretched to the box; the "
          "filled case at these values agrees with that preset rendered by LibreOffice in a square and "
@@ -802,6 +801,9 @@ const std::vector<Known>& KnownBelow()
          "LibreOffice's only at half coverage): its bars of 10 and 15 pixels lose on their anti-aliased edges, "
          "part of which the rows' area stretch may blur",
          {"182_mso-spt182_2_filled"}},
+        {"open: outlined, the circular arrow's band and head agree with LibreOffice's, its inner circle's "
+         "stroke a pixel further in than LibreOffice's along the whole arc",
+         {"99_circular-arrow_0_outlined"}},
         {"tie: the far extreme puts the rectangular callout's tip on the box's diagonal, where the wedge may "
          "leave either side; LibreOffice breaks the tie to the bottom, ours to the right",
          {"61_rectangular-callout_2_filled", "61_rectangular-callout_2_outlined"}},

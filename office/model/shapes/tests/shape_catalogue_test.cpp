@@ -1005,6 +1005,41 @@ TEST_F(ShapeCatalogue, BinaryScrollsLockTheirRollsDrawingMLOnesNot)
 // A binary scroll in a box of another aspect is its square build with what lies past the
 // lock moved on by the extra length: both rolls keep the thickness and roundness they have
 // in the square, the far roll at the far edge, at any thickness.
+// The binary circular arrow's band runs from the box's circle in to the circle of radius s3;
+// the head at its end stands across it from 13500 out from the centre (past the box) to an
+// eighth of the side inside the band, its tip from their middle along the way the band runs,
+// 8100 - s3 / 2 on. Points in a 21600 box are grid units.
+TEST_F(ShapeCatalogue, BinaryCircularArrowBandsTheBoxAndHeadsPastIt)
+{
+    struct Case {
+        std::vector<std::pair<int, int32_t>> given;
+        double inner;  // s3 as stored
+        double end;    // the band's end on the screen, degrees clockwise from east
+    };
+    const Case cases[] = {{{}, 5400, 0},
+                          {{{2, 3000}}, 3000, 0},
+                          {{{2, 9000}}, 9000, 0},
+                          {{{0, -180 * 65536}, {1, 90 * 65536}}, 5400, -90}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.inner) + " to " + std::to_string(c.end));
+        ShapePtr s = Built(99, {21600, 21600}, false, c.given);
+        ASSERT_EQ(s->points.count(), 11u);
+        const auto at = [&](uint32_t i, double x, double y) {
+            EXPECT_NEAR(s->points.point(i).x, x, 2) << "point " << i;
+            EXPECT_NEAR(s->points.point(i).y, y, 2) << "point " << i;
+        };
+        at(0, 0, 0);  // the outer edge's box: the whole box
+        at(1, 21600, 21600);
+        at(4, 10800 - c.inner, 10800 - c.inner);
+        at(5, 10800 + c.inner, 10800 + c.inner);
+        const double cosE = std::cos(c.end * M_PI / 180), sinE = std::sin(c.end * M_PI / 180);
+        const double mid = (13500 + c.inner - 2700) / 2, on = 8100 - c.inner / 2;
+        at(8, 10800 + (c.inner - 2700) * cosE, 10800 + (c.inner - 2700) * sinE);
+        at(9, 10800 + mid * cosE - on * sinE, 10800 + mid * sinE + on * cosE);
+        at(10, 10800 + 13500 * cosE, 10800 + 13500 * sinE);
+    }
+}
+
 TEST_F(ShapeCatalogue, BinaryScrollsKeepTheirFarRollAtTheFarEdge)
 {
     struct Case {
