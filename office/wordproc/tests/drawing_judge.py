@@ -40,6 +40,13 @@ against the exact outline of its stroke: both renderings against the viewer's st
 (a mitre cut at twice the half width), LibreOffice's also against its own (a mitre, bevelled
 beyond its limit).
 
+A line
+    circulararrow NAME X Y W H INNER
+gives the outlined binary circular arrow NAME at its default angles (the band's upper half,
+the head at the right) the line
+    textoutline NAME OURS_IOU THEIRS_IOU
+against the exact stroke of the outline its definition draws in that box (`circular_arrow_outline`).
+
 `drawing_judge.py --exact CASES` judges the dash and leader cases alone against their exact
 outline: a leader's is the stroke through its points rounded to whole device pixels.
 """
@@ -445,6 +452,7 @@ def main(cases_path):
     cases = []
     dash_lines = {}
     recorded = {}
+    text_outlines = {}
     for line in open(cases_path, encoding="utf-8"):
         words = line.split()
         if not words:
@@ -454,6 +462,9 @@ def main(cases_path):
             continue
         if words[0] == "pieces":
             recorded[words[1]] = parse_pieces(words[2:])
+            continue
+        if words[0] == "circulararrow":
+            text_outlines[words[1]] = circular_arrow_outline(*(float(v) for v in words[2:7]))
             continue
         kind, name, png = words[0], words[1], words[2]
         if kind in ("line", "arrow", "dash", "polyarrow", "arcarrow"):
@@ -496,6 +507,9 @@ def main(cases_path):
         joins = join_verdicts(name, corners, stroke, ours, theirs) if corners else None
         if name in recorded:
             joins = piece_verdicts(name, recorded[name], stroke, ours, theirs)
+        text_verdict = None
+        if name in text_outlines:
+            text_verdict = text_outline_verdict(name, stroke, ours, theirs, text_outlines[name])
         if dump:
             odg_render.write_difference(os.path.join(dump, f"{name}.pgm"), ours, theirs)
         if drawingml is not None:
@@ -511,6 +525,8 @@ def main(cases_path):
             print(exact_verdict(name, ours_pixels, theirs_pixels, stroke, dash_lines[name]))
         if joins:
             print(joins)
+        if text_verdict:
+            print(text_verdict)
 
 
 def exact_verdict(name, ours_pixels, theirs_pixels, stroke, values):
@@ -828,6 +844,47 @@ def piece_verdicts(name, pieces, stroke, ours, theirs):
         odg_render.write_difference(os.path.join(dump, f"{name}.exact-theirs.pgm"), theirs * near, bevelled)
     return (f"corners {name} {odg_render.iou(ours * near, viewer):.4f} {odg_render.iou(theirs * near, bevelled):.4f} "
             f"{odg_render.iou(ours * ~near, theirs * ~near):.4f} {len(corners)}")
+
+
+def circular_arrow_outline(left, top, width, height, inner, start=180.0, sweep=180.0, step=1.0):
+    """The binary circular arrow's closed outline in the box, in device pixels: in the unit
+    square stretched to the box, the band runs clockwise on the screen from `start` over
+    `sweep` degrees (east 0, y down) between the square's circle and the circle of radius
+    INNER / 21600 (h); the outer edge from the band's end back to its start, the inner edge
+    out again, then the head at the end: its inner corner at h - 1/8 from the centre, its tip
+    from the corners' middle 3/8 - h/2 on along the way the band runs, its outer corner at
+    5/8. The edges are flattened into chords of about `step` pixels."""
+    h = inner / 21600
+
+    def at(radius, degrees, along=0.0):
+        a = math.radians(degrees)
+        u = 0.5 + radius * math.cos(a) - along * math.sin(a)
+        v = 0.5 + radius * math.sin(a) + along * math.cos(a)
+        return left + u * width, top + v * height
+
+    def edge(radius, first, last):
+        chords = max(int(math.ceil(math.radians(abs(last - first)) * radius * max(width, height) / step)), 1)
+        return [at(radius, first + (last - first) * k / chords) for k in range(chords + 1)]
+
+    end = start + sweep
+    outline = edge(0.5, end, start) + edge(h, start, end)
+    outline += [at(h - 0.125, end), at((0.625 + h - 0.125) / 2, end, 0.375 - h / 2), at(0.625, end)]
+    return [v for p in outline for v in p]
+
+
+def text_outline_verdict(name, stroke, ours, theirs, points):
+    """`textoutline NAME OURS THEIRS`: both strokes against the exact stroke of the outline
+    `points` (closed), with the viewer's join, the mitre cut at twice the half width."""
+    corners = list(zip(points[0::2], points[1::2]))
+    reach = float(stroke) * MITER_LIMIT + 1
+    left, top = (max(int(min(c[i] for c in corners) - reach), 0) for i in (0, 1))
+    right = min(int(max(x for x, _ in corners) + reach) + 1, ours.shape[1])
+    bottom = min(int(max(y for _, y in corners) + reach) + 1, ours.shape[0])
+    ys, xs = numpy.mgrid[top:bottom, left:right].astype(numpy.float64)
+    exact = numpy.zeros(ours.shape)
+    exact[top:bottom, left:right] = polylines_coverage(xs, ys, [(corners, True)], float(stroke) / 2, MITER_LIMIT,
+                                                       True)
+    return f"textoutline {name} {odg_render.iou(ours, exact):.4f} {odg_render.iou(theirs, exact):.4f}"
 
 
 def exact_main(cases_path):

@@ -801,8 +801,11 @@ const std::vector<Known>& KnownBelow()
          "LibreOffice's only at half coverage): its bars of 10 and 15 pixels lose on their anti-aliased edges, "
          "part of which the rows' area stretch may blur",
          {"182_mso-spt182_2_filled"}},
-        {"open: outlined, the circular arrow's band and head agree with LibreOffice's, its inner circle's "
-         "stroke a pixel further in than LibreOffice's along the whole arc",
+        {"LibreOffice's: outlined, the binary circular arrow's own outline (the band from the box's circle in to "
+         "the circle of radius s3, the head's corners at 5/8 of the side and an eighth inside the band, its tip "
+         "3/8 less s3 / 2 on from their middle) is covered by our stroke to 0.97 and by LibreOffice's only to "
+         "0.93, whose inner circle's stroke lies a pixel further out along the whole arc (TextOutlineClaim, "
+         "each run)",
          {"99_circular-arrow_0_outlined"}},
         {"tie: the far extreme puts the rectangular callout's tip on the box's diagonal, where the wedge may "
          "leave either side; LibreOffice breaks the tie to the bottom, ours to the right",
@@ -1151,6 +1154,10 @@ protected:
                                   << (values.guides ? *values.guides : std::string()) << "\n";
                         heldTo[name] = HeldTo(preset, values);
                         RecordCorners(name, page, every);
+                        if (preset.type == 99 && look == Look::Outlined && sets[s].empty()) {
+                            // The binary default: s3 5400, the band's upper half, the head at the right.
+                            cases << "circulararrow " << name << " " << Box(box) << " 5400\n";
+                        }
                         return (values.guides ? " drawingml " + std::string(preset.drawingML) +
                                                     (values.square ? " square" : "") + *values.guides
                                               : std::string()) +
@@ -1455,6 +1462,22 @@ protected:
         }
     }
 
+    // The outlined circular arrow against the exact stroke of the outline its definition
+    // draws (the judge's `textoutline NAME OURS THEIRS`): ours keeps to it as closely as the
+    // case's threshold asks; a case listed below its threshold rests on LibreOffice's not.
+    void TextOutlineClaim(std::istringstream& words)
+    {
+        std::string tag;
+        std::string name;
+        double ours = 0;
+        double theirs = 0;
+        ASSERT_TRUE(words >> tag >> name >> ours >> theirs) << words.str();
+        EXPECT_GE(ours, thresholds[name]) << name << ": ours strays from the outline its definition draws";
+        if (KnownReason(name) != nullptr) {
+            EXPECT_LT(theirs, thresholds[name]) << name << ": LibreOffice's keeps to that outline as well";
+        }
+    }
+
     // Every case's IoU from the judge, and each one held to its threshold against the
     // reference it names (a preset row's: the ODG's unless the row follows the DrawingML
     // preset and the case was rendered as one). Gives the judge's output.
@@ -1471,6 +1494,10 @@ protected:
             double odg = 0;
             if (verdict.rfind("exact ", 0) == 0) {
                 ExactDashClaim(words);
+                continue;
+            }
+            if (verdict.rfind("textoutline ", 0) == 0) {
+                TextOutlineClaim(words);
                 continue;
             }
             if (verdict.rfind("join ", 0) == 0 || verdict.rfind("corners ", 0) == 0) {
