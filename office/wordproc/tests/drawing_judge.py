@@ -43,9 +43,12 @@ beyond its limit).
 A line
     circulararrow NAME X Y W H INNER
 gives the outlined binary circular arrow NAME at its default angles (the band's upper half,
-the head at the right) the line
+the head at the right), and a line
+    heart NAME X Y W H
+the binary heart NAME, the line
     textoutline NAME OURS_IOU THEIRS_IOU
-against the exact stroke of the outline its definition draws in that box (`circular_arrow_outline`).
+against the exact stroke or fill of the outline its definition draws in that box
+(`circular_arrow_outline`, `heart_outline`).
 
 `drawing_judge.py --exact CASES` judges the dash and leader cases alone against their exact
 outline: a leader's is the stroke through its points rounded to whole device pixels.
@@ -466,6 +469,9 @@ def main(cases_path):
         if words[0] == "circulararrow":
             text_outlines[words[1]] = circular_arrow_outline(*(float(v) for v in words[2:7]))
             continue
+        if words[0] == "heart":
+            text_outlines[words[1]] = heart_outline(*(float(v) for v in words[2:6]))
+            continue
         kind, name, png = words[0], words[1], words[2]
         if kind in ("line", "arrow", "dash", "polyarrow", "arcarrow"):
             style, stroke, rest = "line", words[3], words[4:]
@@ -509,7 +515,7 @@ def main(cases_path):
             joins = piece_verdicts(name, recorded[name], stroke, ours, theirs)
         text_verdict = None
         if name in text_outlines:
-            text_verdict = text_outline_verdict(name, stroke, ours, theirs, text_outlines[name])
+            text_verdict = text_outline_verdict(name, style, stroke, ours, theirs, text_outlines[name])
         if dump:
             odg_render.write_difference(os.path.join(dump, f"{name}.pgm"), ours, theirs)
         if drawingml is not None:
@@ -872,9 +878,27 @@ def circular_arrow_outline(left, top, width, height, inner, start=180.0, sweep=1
     return [v for p in outline for v in p]
 
 
-def text_outline_verdict(name, stroke, ours, theirs, points):
-    """`textoutline NAME OURS THEIRS`: both strokes against the exact stroke of the outline
-    `points` (closed), with the viewer's join, the mitre cut at twice the half width."""
+# The binary heart's own points, thousandths of the box: the tip, up the left side, the left
+# lobe over to the dip, the right lobe, down the right side.
+HEART = [(495, 1000), (10, 341.121495), (0, 294.392523), (0, 210.280374), (25, 140.186916), (75, 74.766355),
+         (95, 56.074766), (165, 23.364486), (210, 9.345794), (320, 9.345794), (395, 32.71028), (435, 56.074766),
+         (460, 74.766355), (490, 107.476636), (510, 107.476636), (540, 74.766355), (565, 56.074766),
+         (605, 32.71028), (680, 9.345794), (790, 9.345794), (835, 23.364486), (905, 56.074766),
+         (925, 74.766355), (975, 140.186916), (1000, 210.280374), (1000, 294.392523), (990, 341.121495)]
+
+
+def heart_outline(left, top, width, height):
+    """The binary heart's closed outline through its own points in the box, device pixels."""
+    return [v for x, y in HEART for v in (left + x * width / 1000, top + y * height / 1000)]
+
+
+def text_outline_verdict(name, style, stroke, ours, theirs, points):
+    """`textoutline NAME OURS THEIRS`: both renderings against the exact fill (STYLE fill) or
+    stroke of the closed outline `points`, the stroke with the viewer's join, the mitre cut at
+    twice the half width."""
+    if style == "fill":
+        exact = exact_fill_coverage(ours.shape, points)
+        return f"textoutline {name} {odg_render.iou(ours, exact):.4f} {odg_render.iou(theirs, exact):.4f}"
     corners = list(zip(points[0::2], points[1::2]))
     reach = float(stroke) * MITER_LIMIT + 1
     left, top = (max(int(min(c[i] for c in corners) - reach), 0) for i in (0, 1))

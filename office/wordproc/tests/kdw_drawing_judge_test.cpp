@@ -827,7 +827,12 @@ const std::vector<Known>& KnownBelow()
         {"open: the row follows the DrawingML preset, but the engine draws the binary build from no DrawingML "
          "values (the binary heart is not the DrawingML heart; no conversion of the wave's slots holds), so the "
          "case is held to the ODG, whose preset of the same number the outline differs from",
-         {"64_mso-spt64_0_filled", "64_mso-spt64_0_outlined", "74_heart_0_filled", "74_heart_0_outlined"}},
+         {"64_mso-spt64_0_filled", "64_mso-spt64_0_outlined"}},
+        {"LibreOffice's: outlined, the binary heart's own outline through its points (straight from the tip up "
+         "the sides, the dip near the top) is covered by our stroke to 0.95 and by LibreOffice's only to 0.75, "
+         "whose lower sides lie 2 to 4 pixels inside those points (TextOutlineClaim, each run; filled, ours "
+         "covers that outline's inside to 0.995, LibreOffice's to 0.965)",
+         {"74_heart_0_outlined"}},
     };
     return known;
 }
@@ -1158,6 +1163,9 @@ protected:
                             // The binary default: s3 5400, the band's upper half, the head at the right.
                             cases << "circulararrow " << name << " " << Box(box) << " 5400\n";
                         }
+                        if (preset.type == 74) {
+                            cases << "heart " << name << " " << Box(box) << "\n";
+                        }
                         return (values.guides ? " drawingml " + std::string(preset.drawingML) +
                                                     (values.square ? " square" : "") + *values.guides
                                               : std::string()) +
@@ -1462,9 +1470,10 @@ protected:
         }
     }
 
-    // The outlined circular arrow against the exact stroke of the outline its definition
-    // draws (the judge's `textoutline NAME OURS THEIRS`): ours keeps to it as closely as the
-    // case's threshold asks; a case listed below its threshold rests on LibreOffice's not.
+    // The outlined circular arrow and the heart against the exact stroke or fill of the outline
+    // their definitions draw (the judge's `textoutline NAME OURS THEIRS`): ours keeps to it as
+    // closely as the case's threshold asks; a case listed below its threshold rests on
+    // LibreOffice's not.
     void TextOutlineClaim(std::istringstream& words)
     {
         std::string tag;

@@ -613,41 +613,43 @@ TEST_F(ShapeCatalogue, PointsTheRowsPlace)
         EXPECT_EQ(s->geometry.height, 21600) << type;
     }
 
-    // The binary heart's grid is 21615 by 21602; its words are written for it, so that its
-    // pieces' ends lie on the DrawingML heart's curves (a word left at 21600 would fall short
-    // of the side by 4 twips in this box).
+    // The binary heart is the binary format's, in its grid of 21615 by 21602: straight from the
+    // tip up each side, its lobes through the heart's own points (thousandths of the box), each
+    // an end of one of its pieces (the DrawingML heart's curves pass 20 to 50 twips off them in
+    // this box); the DrawingML heart is another outline, in 21600.
     ShapePtr binaryHeart = Built(74, kBoxes[1], false);
     EXPECT_EQ(binaryHeart->geometry.width, 21615);
     EXPECT_EQ(binaryHeart->geometry.height, 21602);
-    ShapePtr drawingMLHeart = Built(74, kBoxes[1], true);
-    EXPECT_EQ(drawingMLHeart->geometry.width, 21600);
-    ASSERT_EQ(drawingMLHeart->points.count(), 7u);
-    std::vector<std::pair<double, double>> curve;
-    for (uint32_t c = 0; c < 2; ++c) {
-        const BPoint q[4] = {drawingMLHeart->points.point(3 * c), drawingMLHeart->points.point(3 * c + 1),
-                             drawingMLHeart->points.point(3 * c + 2), drawingMLHeart->points.point(3 * c + 3)};
-        for (int i = 0; i <= 40000; ++i) {
-            const double t = i / 40000.0, u = 1 - t;
-            const double k[4] = {u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t};
-            curve.emplace_back(k[0] * q[0].x + k[1] * q[1].x + k[2] * q[2].x + k[3] * q[3].x,
-                               k[0] * q[0].y + k[1] * q[1].y + k[2] * q[2].y + k[3] * q[3].y);
-        }
-    }
+    EXPECT_EQ(Built(74, kBoxes[1], true)->geometry.width, 21600);
+    const double heart[][2] = {{495, 1000},        {10, 341.121495},   {0, 294.392523},   {0, 210.280374},
+                               {25, 140.186916},   {75, 74.766355},    {95, 56.074766},   {165, 23.364486},
+                               {210, 9.345794},    {320, 9.345794},    {395, 32.71028},   {435, 56.074766},
+                               {460, 74.766355},   {490, 107.476636},  {510, 107.476636}, {540, 74.766355},
+                               {565, 56.074766},   {605, 32.71028},    {680, 9.345794},   {790, 9.345794},
+                               {835, 23.364486},   {905, 56.074766},   {925, 74.766355},  {975, 140.186916},
+                               {1000, 210.280374}, {1000, 294.392523}, {990, 341.121495}};
+    std::vector<BPoint> ends;  // the pieces' ends
     uint32_t at = 0;
     for (uint32_t g = 0; g < binaryHeart->geometry.segments.count(); ++g) {
         const _tagShapeSegment& seg = *binaryHeart->geometry.segments.at(g);
         const uint32_t step = seg.kind == 2 ? 3 : 1;
         for (uint32_t n = 0; n < (seg.kind == 1 || seg.kind == 2 || seg.kind == 4 ? seg.count : 0u); ++n) {
             at += step;
-            const BPoint e = binaryHeart->points.point(at - 1);
-            double nearest = 1e9;
-            for (const auto& [x, y] : curve) {
-                nearest = std::min(nearest, std::hypot(e.x - x, e.y - y));
-            }
-            EXPECT_LE(nearest, 1.5) << at - 1;
+            ends.push_back(binaryHeart->points.point(at - 1));
         }
     }
     EXPECT_EQ(at, binaryHeart->points.count());
+    for (const auto& k : heart) {
+        const double x = k[0] * kBoxes[1].w / 1000, y = k[1] * kBoxes[1].h / 1000;
+        double nearest = 1e9;
+        for (const BPoint& e : ends) {
+            nearest = std::min(nearest, std::hypot(e.x - x, e.y - y));
+        }
+        EXPECT_LE(nearest, 4) << k[0] << ", " << k[1];  // whole grid words, whole twips
+    }
+    ASSERT_GE(ends.size(), 3u);
+    EXPECT_NEAR(ends[0].x, heart[0][0] * kBoxes[1].w / 1000, 4) << "from the tip";
+    EXPECT_NEAR(ends[1].y, heart[1][1] * kBoxes[1].h / 1000, 4) << "straight up to the side";
 }
 
 // The painter finds a box arc's sweep from its two ray points: a sweep too short to survive

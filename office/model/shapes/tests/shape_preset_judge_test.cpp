@@ -372,7 +372,7 @@ const Judged kJudged[] = {
     {67, "downArrow", {"adj1", "adj2"}, {{20000, 20000}, {90000, 90000}}},
     {68, "upArrow", {"adj1", "adj2"}, {{20000, 20000}, {90000, 90000}}},
     {69, "leftRightArrow", {"adj1", "adj2"}, {{20000, 20000}, {90000, 45000}}},
-    {74, "heart", {}, {}},
+    {74, "heart", {}, {}, 0.98, "", 0, "the binary outline: straight sides from the tip, the dip near the top"},
     {96, "smileyFace", {"adj"}, {{-4000}, {4000}}},
     {184, "moon", {"adj"}, {{10000}, {80000}}, 0.96, kThin},
     {65, "foldedCorner", {"adj"}, {{5000}, {45000}}, 0.98, "", 0.95, ""},
