@@ -852,7 +852,7 @@ def piece_verdicts(name, pieces, stroke, ours, theirs):
             f"{odg_render.iou(ours * ~near, theirs * ~near):.4f} {len(corners)}")
 
 
-def circular_arrow_outline(left, top, width, height, inner, start=180.0, sweep=180.0, step=1.0):
+def circular_arrow_outline(left, top, width, height, inner, start=180.0, sweep=180.0, step=2.0):
     """The binary circular arrow's closed outline in the box, in device pixels: in the unit
     square stretched to the box, the band runs clockwise on the screen from `start` over
     `sweep` degrees (east 0, y down) between the square's circle and the circle of radius
@@ -896,18 +896,19 @@ def text_outline_verdict(name, style, stroke, ours, theirs, points):
     """`textoutline NAME OURS THEIRS`: both renderings against the exact fill (STYLE fill) or
     stroke of the closed outline `points`, the stroke with the viewer's join, the mitre cut at
     twice the half width."""
-    if style == "fill":
-        exact = exact_fill_coverage(ours.shape, points)
-        return f"textoutline {name} {odg_render.iou(ours, exact):.4f} {odg_render.iou(theirs, exact):.4f}"
     corners = list(zip(points[0::2], points[1::2]))
     reach = float(stroke) * MITER_LIMIT + 1
     left, top = (max(int(min(c[i] for c in corners) - reach), 0) for i in (0, 1))
     right = min(int(max(x for x, _ in corners) + reach) + 1, ours.shape[1])
     bottom = min(int(max(y for _, y in corners) + reach) + 1, ours.shape[0])
-    ys, xs = numpy.mgrid[top:bottom, left:right].astype(numpy.float64)
     exact = numpy.zeros(ours.shape)
-    exact[top:bottom, left:right] = polylines_coverage(xs, ys, [(corners, True)], float(stroke) / 2, MITER_LIMIT,
-                                                       True)
+    if style == "fill":
+        moved = [v - (left if i % 2 == 0 else top) for i, v in enumerate(points)]
+        exact[top:bottom, left:right] = exact_fill_coverage((bottom - top, right - left), moved)
+    else:
+        ys, xs = numpy.mgrid[top:bottom, left:right].astype(numpy.float64)
+        exact[top:bottom, left:right] = polylines_coverage(xs, ys, [(corners, True)], float(stroke) / 2,
+                                                           MITER_LIMIT, True)
     return f"textoutline {name} {odg_render.iou(ours, exact):.4f} {odg_render.iou(theirs, exact):.4f}"
 
 
