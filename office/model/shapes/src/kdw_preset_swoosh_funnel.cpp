@@ -322,8 +322,9 @@ void CircularArrow(Build& b)
     if (s.adjust[2] == 0) {
         s.adjust[2] = 5400;
     }
-    // Binary angles run counter-clockwise from east: the band runs the other way.
-    BinaryCircularOutline(b, -st, Clockwise(-st, -en), s.adjust[2]);
+    // The binary angles are negated into y-up degrees and drawn in y-up space, so on the
+    // screen they stand as given: the band runs clockwise from s1 to s2.
+    BinaryCircularOutline(b, st, Clockwise(st, en), s.adjust[2]);
 }
 
 // The left circular arrow runs counter-clockwise from its start to its end.

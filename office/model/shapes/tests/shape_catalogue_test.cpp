@@ -1013,27 +1013,40 @@ TEST_F(ShapeCatalogue, BinaryScrollsLockTheirRollsDrawingMLOnesNot)
 // 8100 - s3 / 2 on. Points in a 21600 box are grid units.
 TEST_F(ShapeCatalogue, BinaryCircularArrowBandsTheBoxAndHeadsPastIt)
 {
+    // The given angles are negated into y-up degrees, so on the screen the band runs
+    // clockwise from s1 to s2 (degrees clockwise from east).
     struct Case {
         std::vector<std::pair<int, int32_t>> given;
         double inner;  // s3 as stored
-        double end;    // the band's end on the screen, degrees clockwise from east
+        double start;  // the band's ends on the screen
+        double end;
     };
-    const Case cases[] = {{{}, 5400, 0},
-                          {{{2, 3000}}, 3000, 0},
-                          {{{2, 9000}}, 9000, 0},
-                          {{{0, -180 * 65536}, {1, 90 * 65536}}, 5400, -90}};
+    const Case cases[] = {{{}, 5400, 180, 0},
+                          {{{2, 3000}}, 3000, 180, 0},
+                          {{{2, 9000}}, 9000, 180, 0},
+                          {{{0, -180 * 65536}, {1, 90 * 65536}}, 5400, 180, 90},
+                          {{{0, 45 * 65536}, {1, 200 * 65536}}, 5400, 45, 200},
+                          {{{0, 300 * 65536}, {1, 30 * 65536}}, 5400, 300, 30}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.inner) + " to " + std::to_string(c.end));
+        SCOPED_TRACE(std::to_string(c.inner) + " from " + std::to_string(c.start) + " to " + std::to_string(c.end));
         ShapePtr s = Built(99, {21600, 21600}, false, c.given);
         ASSERT_EQ(s->points.count(), 11u);
         const auto at = [&](uint32_t i, double x, double y) {
             EXPECT_NEAR(s->points.point(i).x, x, 2) << "point " << i;
             EXPECT_NEAR(s->points.point(i).y, y, 2) << "point " << i;
         };
+        const auto onCircle = [&](uint32_t i, double r, double degrees) {
+            const double a = degrees * M_PI / 180;
+            at(i, 10800 + r * std::cos(a), 10800 + r * std::sin(a));
+        };
         at(0, 0, 0);  // the outer edge's box: the whole box
         at(1, 21600, 21600);
+        onCircle(2, 10800, c.end);  // the outer edge from the head back to the start
+        onCircle(3, 10800, c.start);
         at(4, 10800 - c.inner, 10800 - c.inner);
         at(5, 10800 + c.inner, 10800 + c.inner);
+        onCircle(6, c.inner, c.start);  // the inner edge out again to the head
+        onCircle(7, c.inner, c.end);
         const double cosE = std::cos(c.end * M_PI / 180), sinE = std::sin(c.end * M_PI / 180);
         const double mid = (13500 + c.inner - 2700) / 2, on = 8100 - c.inner / 2;
         at(8, 10800 + (c.inner - 2700) * cosE, 10800 + (c.inner - 2700) * sinE);
