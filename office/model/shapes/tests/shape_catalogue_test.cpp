@@ -199,9 +199,11 @@ const Preset kPresets[] = {
      "4:1 1:1 2:1 1:3 2:1 1:5 2:1 1:1 2:1 1:3 16:0 17:0 4:1 2:1 1:1 2:2 1:1 16:0 17:0 4:1 2:1 1:1 2:2 1:1 16:0 17:0 "
      "18:0 4:1 1:1 4:1 1:1 "
      "17:0"},
-    // The elliptic ribbons: box arcs, the lines before them written out.
-    {107, 41, "9:1 1:1 9:1 1:1 9:1 1:2 11:1 1:1 11:1 1:1 11:1 1:1 16:0 9:1 1:1 16:0 11:1 1:1 16:0 17:0"},
-    {108, 41, "11:1 1:1 11:1 1:1 11:1 1:2 9:1 1:1 9:1 1:1 9:1 1:1 16:0 11:1 1:1 16:0 9:1 1:1 16:0 17:0"},
+// The elliptic ribbons: box arcs, the lines before them written out, then the panel's two
+// unfilled sides (four points past the row's 41: the outline needs them).
+#define kPanelSides " 18:0 4:1 1:1 4:1 1:1 17:0"
+    {107, 45, "9:1 1:1 9:1 1:1 9:1 1:2 11:1 1:1 11:1 1:1 11:1 1:1 16:0 9:1 1:1 16:0 11:1 1:1 16:0 17:0" kPanelSides},
+    {108, 45, "11:1 1:1 11:1 1:1 11:1 1:2 9:1 1:1 9:1 1:1 9:1 1:1 16:0 11:1 1:1 16:0 9:1 1:1 16:0 17:0" kPanelSides},
     // The action buttons: the bevelled frame, then the icon.
     {190, 43, kBevelledFrame "4:1 1:10 16:0 17:0 4:1 1:3 16:0 17:0 4:1 1:7 16:0 17:0"},
     {191, 53, kBevelledFrame "4:1 14:4 16:0 17:0 4:1 1:1 2:4 1:1 2:4 1:1 16:0 17:0"},
@@ -1052,6 +1054,50 @@ TEST_F(ShapeCatalogue, BinaryCircularArrowBandsTheBoxAndHeadsPastIt)
         at(8, 10800 + (c.inner - 2700) * cosE, 10800 + (c.inner - 2700) * sinE);
         at(9, 10800 + mid * cosE - on * sinE, 10800 + mid * sinE + on * cosE);
         at(10, 10800 + 13500 * cosE, 10800 + 13500 * sinE);
+    }
+}
+
+TEST_F(ShapeCatalogue, EllipseRibbonsCloseThePanelsSidesWithUnfilledLines)
+{
+    // The last sub-path: unfilled, two upright lines at the panel's sides, each from a corner
+    // of the panel's edge to where the ear's edge meets that side.
+    struct Case {
+        int16_t type;
+        Box box;
+        std::vector<std::pair<int, int32_t>> given;
+    };
+    const Case cases[] = {{107, {21600, 21600}, {}},
+                          {108, {21600, 21600}, {}},
+                          {107, {9000, 3000}, {{0, 3000}, {1, 8000}}},
+                          {108, {3000, 9000}, {{0, 8000}, {2, 6000}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.box.w) + "x" + std::to_string(c.box.h));
+        ShapePtr s = Built(c.type, c.box, false, c.given);
+        const uint32_t n = s->points.count();
+        ASSERT_GE(n, 8u);
+        const uint32_t segs = s->geometry.segments.count();
+        ASSERT_GE(segs, 6u);
+        EXPECT_EQ(SegmentList(*s).substr(SegmentList(*s).size() - 25), "18:0 4:1 1:1 4:1 1:1 17:0");
+        const std::vector<bool> corners = BoxArcCorners(*s);
+        const auto onOutline = [&](BPoint q) {
+            for (uint32_t i = 0; i + 4 < n; ++i) {
+                const BPoint o = s->points.point(i);
+                if (!corners[i] && std::abs(o.x - q.x) <= 2 && std::abs(o.y - q.y) <= 2) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        const int32_t side = static_cast<int32_t>(int64_t{s->adjust[0]} * c.box.w / 21600);
+        for (uint32_t k = 0; k < 2; ++k) {
+            const BPoint a = s->points.point(n - 4 + 2 * k), b = s->points.point(n - 3 + 2 * k);
+            SCOPED_TRACE("side " + std::to_string(k));
+            EXPECT_NEAR(a.x, k == 0 ? side : c.box.w - side, 2);
+            EXPECT_EQ(a.x, b.x);
+            EXPECT_GT(std::abs(a.y - b.y), c.box.h / 20);
+            EXPECT_TRUE(onOutline(a));
+            EXPECT_TRUE(onOutline(b));
+        }
     }
 }
 
