@@ -783,12 +783,10 @@ const std::vector<Known>& KnownBelow()
          {"76_quad-arrow_1_outlined"}},
         {"open: the outline differs from LibreOffice's preset of the same number (shifted parts, other "
          "curves or icons, or nothing drawn)",
-         {"91_mso-spt91_2_filled", "91_mso-spt91_2_outlined", "97_vertical-scroll_0_outlined",
-          "97_vertical-scroll_2_outlined", "98_horizontal-scroll_0_outlined", "98_horizontal-scroll_2_outlined",
-          "107_mso-spt107_0_outlined", "108_mso-spt108_0_outlined", "190_mso-spt190_0_outlined",
-          "191_mso-spt191_0_outlined", "192_mso-spt192_0_outlined", "195_mso-spt195_0_outlined",
-          "196_mso-spt196_0_outlined", "197_mso-spt197_0_outlined", "198_mso-spt198_0_outlined",
-          "199_mso-spt199_0_outlined", "200_mso-spt200_0_outlined"}},
+         {"91_mso-spt91_2_filled", "91_mso-spt91_2_outlined", "190_mso-spt190_0_outlined", "191_mso-spt191_0_outlined",
+          "192_mso-spt192_0_outlined", "195_mso-spt195_0_outlined", "196_mso-spt196_0_outlined",
+          "197_mso-spt197_0_outlined", "198_mso-spt198_0_outlined", "199_mso-spt199_0_outlined",
+          "200_mso-spt200_0_outlined"}},
         {"LibreOffice's: its preset of the binary number draws another outline, where the engine draws the "
          "DrawingML preset of the same name on the binary format's square grid stretched to the box; the "
          "filled case at these values agrees with that preset rendered by LibreOffice in a square and "
@@ -807,6 +805,14 @@ const std::vector<Known>& KnownBelow()
          "0.93, whose inner circle's stroke lies a pixel further out along the whole arc (TextOutlineClaim, "
          "each run)",
          {"99_circular-arrow_0_outlined"}},
+        {"open: outlined at their default thickness, the scrolls draw their own curls and lines and the geometry "
+         "agrees; the long edges' strokes part by one pixel, each renderer rounding the half-pixel edge its own "
+         "way (the engine's whole-pixel device points), not yet shown on these curved outlines",
+         {"97_vertical-scroll_0_outlined", "98_horizontal-scroll_0_outlined"}},
+        {"open: outlined, the elliptic ribbons draw the panel's sides and the geometry agrees; at the ears' sharp "
+         "corners LibreOffice's mitres run further than ours (the joins' question), not yet shown on these "
+         "outlines",
+         {"107_mso-spt107_0_outlined", "108_mso-spt108_0_outlined"}},
         {"tie: the far extreme puts the rectangular callout's tip on the box's diagonal, where the wedge may "
          "leave either side; LibreOffice breaks the tie to the bottom, ours to the right",
          {"61_rectangular-callout_2_filled", "61_rectangular-callout_2_outlined"}},

@@ -189,9 +189,16 @@ const Preset kPresets[] = {
     {335, 14, "4:1 9:1 1:4 11:1 1:1 16:0 17:0"},
     {333, 37, "4:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 16:0 17:0"},
     {332, 55, "4:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 16:0 17:0"},
-#define kScrollCurlsAndLines " 4:1 14:4 16:0 17:0 4:1 14:4 16:0 17:0 18:0 4:1 1:1 4:1 1:1 4:1 1:1 17:0"
-    {97, 28, "4:1 15:1 1:1 14:2 1:2 15:1 1:1 14:2 1:1 16:0 17:0" kScrollCurlsAndLines},
-    {98, 28, "4:1 1:1 15:2 1:1 15:1 1:2 15:2 1:1 15:1 16:0 17:0" kScrollCurlsAndLines},
+    // The scrolls: the body, each roll's lines, dark face and curl lines, the face behind the
+    // lower curl and its lines (past the row's 28 points: the outline needs them).
+    {97, 43,
+     "4:1 14:1 1:1 15:1 1:1 14:1 1:2 14:2 16:0 17:0 18:0 4:1 14:2 1:1 17:0 19:0 4:1 14:1 1:1 14:2 16:0 17:0 18:0 4:1 "
+     "1:1 14:2 17:0 19:0 4:1 14:5 16:0 17:0 18:0 4:1 14:2 17:0 19:0 4:1 14:2 1:2 16:0 17:0 18:0 4:1 14:2 1:1 4:1 1:1 "
+     "17:0"},
+    {98, 42,
+     "4:1 14:1 1:1 15:2 1:2 14:1 1:1 15:1 16:0 17:0 18:0 4:1 15:2 1:1 17:0 19:0 4:1 14:1 15:2 16:0 17:0 18:0 4:1 15:2 "
+     "1:1 17:0 19:0 4:1 14:3 15:2 16:0 17:0 18:0 4:1 15:2 17:0 19:0 4:1 15:2 1:2 16:0 17:0 18:0 4:1 15:2 1:1 4:1 1:1 "
+     "17:0"},
     // The front, the folds and the fold lines; Ribbon2's folds curl, each a sub-path.
     {53, 34,
      "4:1 1:1 2:1 1:3 2:1 1:5 2:1 1:1 2:1 1:3 16:0 17:0 4:1 15:1 16:0 4:1 15:1 16:0 17:0 18:0 4:1 1:1 4:1 1:1 17:0"},
@@ -1006,6 +1013,98 @@ TEST_F(ShapeCatalogue, BinaryScrollsLockTheirRollsDrawingMLOnesNot)
     }
 }
 
+// A built outline's sub-paths: whether each is filled and stroked, and the points it uses.
+struct SubPath {
+    bool filled = true, stroked = true;
+    std::vector<BPoint> points;
+};
+std::vector<SubPath> SubPaths(const KDWShape& s)
+{
+    std::vector<SubPath> out(1);
+    uint32_t next = 0;
+    for (uint32_t i = 0; i < s.geometry.segments.count(); ++i) {
+        const _tagShapeSegment& g = *s.geometry.segments.at(i);
+        for (uint64_t k = 0; k < PointsUsed(g) && next < s.points.count(); ++k) {
+            out.back().points.push_back(s.points.point(next++));
+        }
+        out.back().filled &= g.kind != 18;
+        out.back().stroked &= g.kind != 19;
+        if (g.kind == 17) {
+            out.emplace_back();
+        }
+    }
+    out.pop_back();
+    return out;
+}
+
+TEST_F(ShapeCatalogue, BinaryScrollsCurlAndLineAsTheirOwnOutline)
+{
+    // The body first; every other filled sub-path is a face without a line: the two curls'
+    // dark faces (the first two, which the shading list takes) and the sheet behind the
+    // lower curl. The vertical scroll curls at the top left and the bottom left, the
+    // horizontal one at the left below the top and at the top right; no line runs along the
+    // far roll.
+    struct Box2 {
+        double l, t, r, b;
+    };
+    struct Case {
+        int16_t type;
+        Box2 (*curls)(double ch);
+        bool (*lineAllowed)(BPoint q, double ch);
+    };
+    constexpr double side = 21600;
+    const Case cases[] = {
+        {97,
+         [](double ch) {
+             return Box2{ch, 0, 2 * ch, ch};
+         },
+         [](BPoint q, double ch) { return q.y < side - ch - 2 || q.x <= ch + 2; }},
+        {98,
+         [](double ch) {
+             return Box2{0, ch, ch, 2 * ch};
+         },
+         [](BPoint q, double ch) { return q.x < side - ch - 2 || q.y <= ch + 2; }},
+    };
+    const auto within = [](const SubPath& p, Box2 box) {
+        for (const BPoint& q : p.points) {
+            EXPECT_GE(q.x, box.l - 2);
+            EXPECT_LE(q.x, box.r + 2);
+            EXPECT_GE(q.y, box.t - 2);
+            EXPECT_LE(q.y, box.b + 2);
+        }
+    };
+    for (const Case& c : cases) {
+        for (double ch : {2700.0, 5400.0}) {
+            SCOPED_TRACE(std::to_string(c.type) + " thickness " + std::to_string(ch));
+            ShapePtr s = Built(c.type, {21600, 21600}, false, {{0, static_cast<int32_t>(ch)}});
+            const std::vector<SubPath> paths = SubPaths(*s);
+            std::vector<const SubPath*> faces;
+            for (const SubPath& p : paths) {
+                if (p.filled) {
+                    faces.push_back(&p);
+                } else {
+                    EXPECT_TRUE(p.stroked);
+                    for (const BPoint& q : p.points) {
+                        EXPECT_TRUE(c.lineAllowed(q, ch)) << q.x << ", " << q.y;
+                    }
+                }
+            }
+            ASSERT_EQ(faces.size(), 4u);
+            EXPECT_TRUE(faces[0]->stroked);
+            for (size_t i = 1; i < faces.size(); ++i) {
+                EXPECT_FALSE(faces[i]->stroked) << "face " << i;
+            }
+            const Box2 first = c.curls(ch);
+            within(*faces[1], first);
+            // The other curl: the vertical one's at the bottom left, the horizontal one's at
+            // the top right, each with the sheet's face behind it.
+            const Box2 second = c.type == 97 ? Box2{0, side - ch, ch, side} : Box2{side - ch, 0, side, ch};
+            within(*faces[2], second);
+            within(*faces[3], second);
+        }
+    }
+}
+
 // A binary scroll in a box of another aspect is its square build with what lies past the
 // lock moved on by the extra length: both rolls keep the thickness and roundness they have
 // in the square, the far roll at the far edge, at any thickness.
@@ -1137,7 +1236,7 @@ TEST_F(ShapeCatalogue, BinaryScrollsKeepTheirFarRollAtTheFarEdge)
                 EXPECT_NEAR(p.x, q.x + (c.across ? shift : 0), 2) << "point " << i;
                 EXPECT_NEAR(p.y, q.y + (c.across ? 0 : shift), 2) << "point " << i;
             }
-            EXPECT_GT(far, 8);
+            EXPECT_GE(far, 7);  // the far roll's end and the sheet's corner by it
         }
     }
 }
