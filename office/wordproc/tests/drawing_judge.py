@@ -45,10 +45,12 @@ A line
 gives the outlined binary circular arrow NAME at its default angles (the band's upper half,
 the head at the right), and a line
     heart NAME X Y W H
-the binary heart NAME, the line
+the binary heart NAME, a line
+    wave NAME X Y W H AMPLITUDE SHIFT
+the binary wave NAME at its slot values, the line
     textoutline NAME OURS_IOU THEIRS_IOU
 against the exact stroke or fill of the outline its definition draws in that box
-(`circular_arrow_outline`, `heart_outline`).
+(`circular_arrow_outline`, `heart_outline`, `wave_outline`).
 
 `drawing_judge.py --exact CASES` judges the dash and leader cases alone against their exact
 outline: a leader's is the stroke through its points rounded to whole device pixels.
@@ -472,6 +474,9 @@ def main(cases_path):
         if words[0] == "heart":
             text_outlines[words[1]] = heart_outline(*(float(v) for v in words[2:6]))
             continue
+        if words[0] == "wave":
+            text_outlines[words[1]] = wave_outline(*(float(v) for v in words[2:8]))
+            continue
         kind, name, png = words[0], words[1], words[2]
         if kind in ("line", "arrow", "dash", "polyarrow", "arcarrow"):
             style, stroke, rest = "line", words[3], words[4:]
@@ -890,6 +895,30 @@ HEART = [(495, 1000), (10, 341.121495), (0, 294.392523), (0, 210.280374), (25, 1
 def heart_outline(left, top, width, height):
     """The binary heart's closed outline through its own points in the box, device pixels."""
     return [v for x, y in HEART for v in (left + x * width / 1000, top + y * height / 1000)]
+
+
+def wave_outline(left, top, width, height, amplitude, shift, pieces=64):
+    """The binary wave's closed outline in the box, device pixels. In the 21600 grid stretched
+    to the box the top edge is one cubic section at the height AMPLITUDE (y1) from x2 to x5,
+    its control points a quarter of the run in from each end and 3 y1 above and below that
+    height (the section of the rectangle 2 y1 high: bezierTo (l + (r - l)/4, 2t - b)
+    (r - (r - l)/4, 2b - t) (r, mid)); a line down to the bottom section, the same from its
+    right end back at the height 21600 - y1 (its rectangle as far from the bottom as the top's
+    from the top). SHIFT (slot 2) less 10800, twice over, shortens the top at the right (or the
+    left, below 10800) and moves the bottom as far."""
+    of2 = 2 * (shift - 10800)
+    x2, x5 = max(0.0, -of2), 21600 - max(0.0, of2)
+    quarter, out, y4 = (x5 - x2) / 4, 3 * amplitude, 21600 - amplitude
+
+    def section(p0, p1, p2, p3):
+        return [tuple((1 - t) ** 3 * a + 3 * (1 - t) ** 2 * t * b + 3 * (1 - t) * t ** 2 * c + t ** 3 * d
+                      for a, b, c, d in zip(p0, p1, p2, p3)) for t in (k / pieces for k in range(pieces + 1))]
+
+    outline = section((x2, amplitude), (x2 + quarter, amplitude - out), (x5 - quarter, amplitude + out),
+                      (x5, amplitude))
+    outline += section((x5 + of2, y4), (x5 + of2 - quarter, y4 + out), (x2 + of2 + quarter, y4 - out),
+                       (x2 + of2, y4))
+    return [v for x, y in outline for v in (left + x * width / 21600, top + y * height / 21600)]
 
 
 def text_outline_verdict(name, style, stroke, ours, theirs, points):

@@ -819,9 +819,9 @@ const std::vector<Known>& KnownBelow()
         // Presets held to the DrawingML preset they follow, whose fills agree with it.
         {kJoinsOpen,
          {"18_mso-spt18_0_outlined", "58_star8_2_outlined", "59_mso-spt59_0_outlined", "59_mso-spt59_2_outlined",
-          "60_mso-spt60_0_outlined", "60_mso-spt60_2_outlined", "64_mso-spt64_2_outlined", "71_mso-spt71_0_outlined",
-          "87_left-brace_2_outlined", "88_right-brace_2_outlined", "72_bang_0_outlined", "92_star24_0_outlined",
-          "95_block-arc_1_outlined", "183_sun_0_outlined", "183_sun_2_outlined"}},
+          "60_mso-spt60_0_outlined", "60_mso-spt60_2_outlined", "71_mso-spt71_0_outlined", "87_left-brace_2_outlined",
+          "88_right-brace_2_outlined", "72_bang_0_outlined", "92_star24_0_outlined", "95_block-arc_1_outlined",
+          "183_sun_0_outlined", "183_sun_2_outlined"}},
         {kJoinsLibreOffice, {"92_star24_2_outlined", "187_star4_0_outlined", "187_star4_2_outlined"}},
         {"open: not explained: the 24-point star at its middle adjust has no corner sharper than a right angle, "
          "so joins do not part it from LibreOffice's (0.942 against both references)",
@@ -830,10 +830,12 @@ const std::vector<Known>& KnownBelow()
          "match): slivers a pixel or two wide, whose coverage the two renderers' anti-aliasing sets apart",
          {"58_star8_2_filled", "59_mso-spt59_2_filled", "60_mso-spt60_2_filled", "92_star24_2_filled",
           "183_sun_2_filled", "184_moon_1_filled", "187_star4_2_filled"}},
-        {"open: the row follows the DrawingML preset, but the engine draws the binary build from no DrawingML "
-         "values (the binary heart is not the DrawingML heart; no conversion of the wave's slots holds), so the "
-         "case is held to the ODG, whose preset of the same number the outline differs from",
-         {"64_mso-spt64_0_filled", "64_mso-spt64_0_outlined"}},
+        {"LibreOffice's: the binary wave's own outline (each edge one cubic section, its control points a quarter "
+         "of the run in from each end and three amplitudes out, the bottom's section as far from the bottom as "
+         "the top's from the top) is covered by ours to 0.96 or more outlined and 0.99 filled, and by "
+         "LibreOffice's only to 0.32 and 0.66 outlined, 0.85 and 0.93 filled, whose waves bow otherwise "
+         "(TextOutlineClaim, each run)",
+         {"64_mso-spt64_0_filled", "64_mso-spt64_0_outlined", "64_mso-spt64_2_filled", "64_mso-spt64_2_outlined"}},
         {"LibreOffice's: outlined, the binary heart's own outline through its points (straight from the tip up "
          "the sides, the dip near the top) is covered by our stroke to 0.95 and by LibreOffice's only to 0.75, "
          "whose lower sides lie 2 to 4 pixels inside those points (TextOutlineClaim, each run; filled, ours "
@@ -1172,6 +1174,15 @@ protected:
                         if (preset.type == 74) {
                             cases << "heart " << name << " " << Box(box) << "\n";
                         }
+                        if (preset.type == 64) {
+                            // At the slot values the build keeps (the binary defaults where none given).
+                            if (const KDWShape* built = TemplateShape(page)) {
+                                cases << "wave " << name << " " << Box(box) << " " << built->adjust[0] << " "
+                                      << built->adjust[1] << "\n";
+                            } else {
+                                ADD_FAILURE() << name << ": no template";
+                            }
+                        }
                         return (values.guides ? " drawingml " + std::string(preset.drawingML) +
                                                     (values.square ? " square" : "") + *values.guides
                                               : std::string()) +
@@ -1476,7 +1487,7 @@ protected:
         }
     }
 
-    // The outlined circular arrow and the heart against the exact stroke or fill of the outline
+    // The outlined circular arrow, the heart and the wave against the exact stroke or fill of the outline
     // their definitions draw (the judge's `textoutline NAME OURS THEIRS`): ours keeps to it as
     // closely as the case's threshold asks; a case listed below its threshold rests on
     // LibreOffice's not.
