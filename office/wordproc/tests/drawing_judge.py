@@ -893,7 +893,8 @@ HEART = [(495, 1000), (10, 341.121495), (0, 294.392523), (0, 210.280374), (25, 1
 
 
 def heart_outline(left, top, width, height):
-    """The binary heart's closed outline through its own points in the box, device pixels."""
+    """The binary heart's closed outline in the box, device pixels: its own points joined by
+    straight chords, as its definition's closed vertex list draws them."""
     return [v for x, y in HEART for v in (left + x * width / 1000, top + y * height / 1000)]
 
 

@@ -837,9 +837,10 @@ const std::vector<Known>& KnownBelow()
          "(TextOutlineClaim, each run)",
          {"64_mso-spt64_0_filled", "64_mso-spt64_0_outlined", "64_mso-spt64_2_filled", "64_mso-spt64_2_outlined"}},
         {"LibreOffice's: outlined, the binary heart's own outline through its points (straight from the tip up "
-         "the sides, the dip near the top) is covered by our stroke to 0.95 and by LibreOffice's only to 0.75, "
-         "whose lower sides lie 2 to 4 pixels inside those points (TextOutlineClaim, each run; filled, ours "
-         "covers that outline's inside to 0.995, LibreOffice's to 0.965)",
+         "the sides, the dip near the top, straight chords between the points) is covered by our stroke to 0.96 "
+         "and by LibreOffice's only to 0.75, whose lower sides lie 2 to 4 pixels inside those points "
+         "(TextOutlineClaim, each run; filled, ours covers that outline's inside to 0.996, LibreOffice's to "
+         "0.965)",
          {"74_heart_0_outlined"}},
     };
     return known;

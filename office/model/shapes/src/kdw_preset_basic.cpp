@@ -369,11 +369,10 @@ constexpr int32_t kHeartWords[] = {10800, 5400,   15300, -7200, 32850, 5400,  10
                                    21600, -11250, 5400,  6300,  -7200, 10800, 5400};
 constexpr _tagShapeSegment kHeartSegments[] = {S(kMove, 1), S(kCubic, 2), S(kClose), S(kEnd)};
 // A binary source draws the binary format's heart in that format's grid of 21615 by 21602:
-// from the tip straight up the left side to its widest point, the left lobe as cubics over to
-// the dip, straight across it, the right lobe down to its widest point, and straight back to the
-// tip. The lobes pass through the heart's own points (thousandths of the grid); between them each
-// cubic keeps the tangents of its neighbours (a Catmull-Rom run) and ends in the dip's cusp, and
-// the longest pieces are halved (the same curve) so that each lobe has the format's 16 cubics.
+// its own points (thousandths of the grid) joined by straight chords, from the tip up the left
+// side to its widest point, over the left lobe to the dip, across it, over the right lobe and
+// back down to the tip. The lobes' chords are written as straight cubics, the longest halved,
+// so that each lobe has the format's 16 cubics and the outline stays the points' polygon.
 constexpr double kHeartTip[2] = {495, 1000};
 constexpr double kHeartSide[2] = {10, 341.121495};
 constexpr double kHeartLobe[][2] = {{0, 294.392523}, {0, 210.280374},  {25, 140.186916}, {75, 74.766355},
@@ -384,47 +383,35 @@ constexpr int kHeartCubics = 16;
 struct HeartPoint {
     double x, y;
 };
-HeartPoint operator+(HeartPoint a, HeartPoint b) { return {a.x + b.x, a.y + b.y}; }
-HeartPoint operator-(HeartPoint a, HeartPoint b) { return {a.x - b.x, a.y - b.y}; }
-HeartPoint operator*(double k, HeartPoint a) { return {k * a.x, k * a.y}; }
 
 // The lobe's points in grid units, the left lobe from the side to the dip, the right one (the
-// left mirrored about the middle) from the dip to the side; `before` and `after` the points
-// past its ends that set its end tangents.
-void HeartLobe(Pen& p, bool right, HeartPoint before, HeartPoint after, double w, double h)
+// left mirrored about the middle) from the dip to the side; the pen stands at its first.
+void HeartLobe(Pen& p, bool right, double w, double h)
 {
-    HeartPoint q[kHeartLobePoints + 2];
+    HeartPoint q[kHeartLobePoints];
     for (int i = 0; i < kHeartLobePoints; ++i) {
         const double* k = kHeartLobe[right ? kHeartLobePoints - 1 - i : i];
-        q[i + 1] = {(right ? 1000 - k[0] : k[0]) * w / 1000, k[1] * h / 1000};
+        q[i] = {(right ? 1000 - k[0] : k[0]) * w / 1000, k[1] * h / 1000};
     }
-    q[0] = before;
-    q[kHeartLobePoints + 1] = after;
-    // The longest pieces are halved, as many as the format's count asks.
+    // The longest chords are halved, as many as the format's count asks.
     bool halved[kHeartLobePoints] = {};
     for (int n = 0; n < kHeartCubics - (kHeartLobePoints - 1); ++n) {
         int longest = -1;
         double length = -1;
-        for (int i = 1; i < kHeartLobePoints; ++i) {
-            const HeartPoint d = q[i + 1] - q[i];
-            if (!halved[i] && d.x * d.x + d.y * d.y > length) {
-                length = d.x * d.x + d.y * d.y;
+        for (int i = 0; i + 1 < kHeartLobePoints; ++i) {
+            const double dx = q[i + 1].x - q[i].x, dy = q[i + 1].y - q[i].y;
+            if (!halved[i] && dx * dx + dy * dy > length) {
+                length = dx * dx + dy * dy;
                 longest = i;
             }
         }
         halved[longest] = true;
     }
-    for (int i = 1; i < kHeartLobePoints; ++i) {
-        const HeartPoint a = q[i], d = q[i + 1];
-        const HeartPoint b = a + (1.0 / 6) * (q[i + 1] - q[i - 1]), c = d - (1.0 / 6) * (q[i + 2] - q[i]);
-        if (!halved[i]) {
-            p.cubic(b.x, b.y, c.x, c.y, d.x, d.y);
-            continue;
+    for (int i = 0; i + 1 < kHeartLobePoints; ++i) {
+        if (halved[i]) {
+            p.straightCubic((q[i].x + q[i + 1].x) / 2, (q[i].y + q[i + 1].y) / 2);
         }
-        const HeartPoint ab = 0.5 * (a + b), bc = 0.5 * (b + c), cd = 0.5 * (c + d);
-        const HeartPoint abc = 0.5 * (ab + bc), bcd = 0.5 * (bc + cd), m = 0.5 * (abc + bcd);
-        p.cubic(ab.x, ab.y, abc.x, abc.y, m.x, m.y);
-        p.cubic(bcd.x, bcd.y, cd.x, cd.y, d.x, d.y);
+        p.straightCubic(q[i + 1].x, q[i + 1].y);
     }
 }
 void HeartGrid(Build& b)
@@ -442,17 +429,13 @@ void HeartGrid(Build& b)
         return HeartPoint{(mirrored ? 1000 - k[0] : k[0]) * w / 1000, k[1] * h / 1000};
     };
     const HeartPoint tip = at(kHeartTip, false), left = at(kHeartSide, false), right = at(kHeartSide, true);
-    const HeartPoint dipLeft = at(kHeartLobe[kHeartLobePoints - 1], false);
     const HeartPoint dipRight = at(kHeartLobe[kHeartLobePoints - 1], true);
-    const HeartPoint beforeDip = at(kHeartLobe[kHeartLobePoints - 2], false);
-    const HeartPoint afterDip = at(kHeartLobe[kHeartLobePoints - 2], true);
     p.move(tip.x, tip.y);
     p.line(left.x, left.y);
     p.line(at(kHeartLobe[0], false).x, at(kHeartLobe[0], false).y);
-    // The dip is a cusp: each lobe's tangent there runs along its own last piece.
-    HeartLobe(p, false, left, 2 * dipLeft - beforeDip, w, h);
+    HeartLobe(p, false, w, h);
     p.line(dipRight.x, dipRight.y);
-    HeartLobe(p, true, 2 * dipRight - afterDip, right, w, h);
+    HeartLobe(p, true, w, h);
     p.line(right.x, right.y);
     p.close();
     p.end();

@@ -659,6 +659,24 @@ TEST_F(ShapeCatalogue, PointsTheRowsPlace)
     ASSERT_GE(ends.size(), 3u);
     EXPECT_NEAR(ends[0].x, heart[0][0] * kBoxes[1].w / 1000, 4) << "from the tip";
     EXPECT_NEAR(ends[1].y, heart[1][1] * kBoxes[1].h / 1000, 4) << "straight up to the side";
+    // The points are joined by straight chords: each cubic's control points lie on the chord
+    // from its start to its end.
+    uint32_t next = 0;
+    BPoint from{};
+    for (uint32_t g = 0; g < binaryHeart->geometry.segments.count(); ++g) {
+        const _tagShapeSegment& seg = *binaryHeart->geometry.segments.at(g);
+        const uint32_t step = seg.kind == 2 ? 3 : seg.kind == 1 || seg.kind == 4 ? 1 : 0;
+        for (uint32_t n = 0; n < (step != 0 ? seg.count : 0u); ++n, next += step) {
+            const BPoint to = binaryHeart->points.point(next + step - 1);
+            for (uint32_t c = 0; c + 1 < step; ++c) {
+                const BPoint k = binaryHeart->points.point(next + c);
+                const double dx = to.x - from.x, dy = to.y - from.y;
+                const double off = std::fabs(dx * (k.y - from.y) - dy * (k.x - from.x)) / std::hypot(dx, dy);
+                EXPECT_LE(off, 4) << "cubic ending at " << to.x << ", " << to.y;
+            }
+            from = to;
+        }
+    }
 }
 
 // The painter finds a box arc's sweep from its two ray points: a sweep too short to survive
