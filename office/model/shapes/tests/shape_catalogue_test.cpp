@@ -1156,6 +1156,9 @@ TEST_F(ShapeCatalogue, BinaryScrollsCurlAndLineAsTheirOwnOutline)
             within(*faces[2], second);
             within(*faces[3], second);
         }
+        // No thickness: a plain box.
+        ShapePtr box = Built(c.type, {21600, 21600}, false, {{0, 0}});
+        EXPECT_EQ(SegmentList(*box), "4:1 1:3 16:0 17:0") << c.type;
     }
 }
 
