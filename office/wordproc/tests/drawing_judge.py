@@ -40,6 +40,18 @@ against the exact outline of its stroke: both renderings against the viewer's st
 (a mitre cut at twice the half width), LibreOffice's also against its own (a mitre, bevelled
 beyond its limit).
 
+A line
+    circulararrow NAME X Y W H INNER
+gives the outlined binary circular arrow NAME at its default angles (the band's upper half,
+the head at the right), and a line
+    heart NAME X Y W H
+the binary heart NAME, a line
+    wave NAME X Y W H AMPLITUDE SHIFT
+the binary wave NAME at its slot values, the line
+    textoutline NAME OURS_IOU THEIRS_IOU
+against the exact stroke or fill of the outline its definition draws in that box
+(`circular_arrow_outline`, `heart_outline`, `wave_outline`).
+
 `drawing_judge.py --exact CASES` judges the dash and leader cases alone against their exact
 outline: a leader's is the stroke through its points rounded to whole device pixels.
 """
@@ -467,6 +479,7 @@ def main(cases_path):
     texts = {}
     frames = {}
     boxes = {}
+    text_outlines = {}
     for line in open(cases_path, encoding="utf-8"):
         words = line.split()
         if not words:
@@ -482,6 +495,15 @@ def main(cases_path):
             continue
         if words[0] == "unrounded":
             unrounded[words[1]] = words[2:]
+            continue
+        if words[0] == "circulararrow":
+            text_outlines[words[1]] = circular_arrow_outline(*(float(v) for v in words[2:7]))
+            continue
+        if words[0] == "heart":
+            text_outlines[words[1]] = heart_outline(*(float(v) for v in words[2:6]))
+            continue
+        if words[0] == "wave":
+            text_outlines[words[1]] = wave_outline(*(float(v) for v in words[2:8]))
             continue
         kind, name, png = words[0], words[1], words[2]
         if kind in ("line", "arrow", "dash", "polyarrow", "arcarrow"):
@@ -546,6 +568,9 @@ def main(cases_path):
         joins = join_verdicts(name, corners, stroke, ours, theirs, declared_limit(drawn[page])) if corners else None
         if name in recorded:
             joins = piece_verdicts(name, recorded[name], stroke, ours, theirs, declared_limit(drawn[page]))
+        outline_verdict = None
+        if name in text_outlines:
+            outline_verdict = text_outline_verdict(name, style, stroke, ours, theirs, text_outlines[name])
         if dump:
             odg_render.write_difference(os.path.join(dump, f"{name}.pgm"), ours, theirs)
         slide_pixels = None
@@ -582,6 +607,8 @@ def main(cases_path):
         if name in unrounded:
             print(unrounded_verdict(name, unrounded[name], ours_pixels, theirs_pixels, style, shaded))
 
+        if outline_verdict:
+            print(outline_verdict)
 
 def wedge_polygon(s1, s2, tie_down=False):
     """The binary wedge rectangle callout's 16 points in its 21600 grid, from the given tip by the
@@ -1206,6 +1233,91 @@ def vector_verdicts(name, painted, whole, unrounded, style, stroke, ours, theirs
     return (f"vectors {name} {' '.join(f'{v:.4f}' for v in ious)} {distance:.3f} {at_x:.1f} {at_y:.1f} "
             f"{GEOMETRY_BOUND:.3f} {off_path:.3f} {width if not filled else 0:.4f} "
             f"{(limit if join == 0 else 0) if not filled else 0:.4f} {beyond}")
+
+
+def circular_arrow_outline(left, top, width, height, inner, start=180.0, sweep=180.0, step=2.0):
+    """The binary circular arrow's closed outline in the box, in device pixels: in the unit
+    square stretched to the box, the band runs clockwise on the screen from `start` over
+    `sweep` degrees (east 0, y down) between the square's circle and the circle of radius
+    INNER / 21600 (h); the outer edge from the band's end back to its start, the inner edge
+    out again, then the head at the end: its inner corner at h - 1/8 from the centre, its tip
+    from the corners' middle 3/8 - h/2 on along the way the band runs, its outer corner at
+    5/8. The edges are flattened into chords of about `step` pixels."""
+    h = inner / 21600
+
+    def at(radius, degrees, along=0.0):
+        a = math.radians(degrees)
+        u = 0.5 + radius * math.cos(a) - along * math.sin(a)
+        v = 0.5 + radius * math.sin(a) + along * math.cos(a)
+        return left + u * width, top + v * height
+
+    def edge(radius, first, last):
+        chords = max(int(math.ceil(math.radians(abs(last - first)) * radius * max(width, height) / step)), 1)
+        return [at(radius, first + (last - first) * k / chords) for k in range(chords + 1)]
+
+    end = start + sweep
+    outline = edge(0.5, end, start) + edge(h, start, end)
+    outline += [at(h - 0.125, end), at((0.625 + h - 0.125) / 2, end, 0.375 - h / 2), at(0.625, end)]
+    return [v for p in outline for v in p]
+
+
+# The binary heart's own points, thousandths of the box: the tip, up the left side, the left
+# lobe over to the dip, the right lobe, down the right side.
+HEART = [(495, 1000), (10, 341.121495), (0, 294.392523), (0, 210.280374), (25, 140.186916), (75, 74.766355),
+         (95, 56.074766), (165, 23.364486), (210, 9.345794), (320, 9.345794), (395, 32.71028), (435, 56.074766),
+         (460, 74.766355), (490, 107.476636), (510, 107.476636), (540, 74.766355), (565, 56.074766),
+         (605, 32.71028), (680, 9.345794), (790, 9.345794), (835, 23.364486), (905, 56.074766),
+         (925, 74.766355), (975, 140.186916), (1000, 210.280374), (1000, 294.392523), (990, 341.121495)]
+
+
+def heart_outline(left, top, width, height):
+    """The binary heart's closed outline in the box, device pixels: its own points joined by
+    straight chords, as its definition's closed vertex list draws them."""
+    return [v for x, y in HEART for v in (left + x * width / 1000, top + y * height / 1000)]
+
+
+def wave_outline(left, top, width, height, amplitude, shift, pieces=64):
+    """The binary wave's closed outline in the box, device pixels. In the 21600 grid stretched
+    to the box the top edge is one cubic section at the height AMPLITUDE (y1) from x2 to x5,
+    its control points a quarter of the run in from each end and 3 y1 above and below that
+    height (the section of the rectangle 2 y1 high: bezierTo (l + (r - l)/4, 2t - b)
+    (r - (r - l)/4, 2b - t) (r, mid)); a line down to the bottom section, the same from its
+    right end back at the height 21600 - y1 (its rectangle as far from the bottom as the top's
+    from the top). SHIFT (slot 2) less 10800, twice over, shortens the top at the right (or the
+    left, below 10800) and moves the bottom as far."""
+    of2 = 2 * (shift - 10800)
+    x2, x5 = max(0.0, -of2), 21600 - max(0.0, of2)
+    quarter, out, y4 = (x5 - x2) / 4, 3 * amplitude, 21600 - amplitude
+
+    def section(p0, p1, p2, p3):
+        return [tuple((1 - t) ** 3 * a + 3 * (1 - t) ** 2 * t * b + 3 * (1 - t) * t ** 2 * c + t ** 3 * d
+                      for a, b, c, d in zip(p0, p1, p2, p3)) for t in (k / pieces for k in range(pieces + 1))]
+
+    outline = section((x2, amplitude), (x2 + quarter, amplitude - out), (x5 - quarter, amplitude + out),
+                      (x5, amplitude))
+    outline += section((x5 + of2, y4), (x5 + of2 - quarter, y4 + out), (x2 + of2 + quarter, y4 - out),
+                       (x2 + of2, y4))
+    return [v for x, y in outline for v in (left + x * width / 21600, top + y * height / 21600)]
+
+
+def text_outline_verdict(name, style, stroke, ours, theirs, points):
+    """`textoutline NAME OURS THEIRS`: both renderings against the exact fill (STYLE fill) or
+    stroke of the closed outline `points`, the stroke with the viewer's join, the mitre cut at
+    twice the half width."""
+    corners = list(zip(points[0::2], points[1::2]))
+    reach = float(stroke) * MITER_LIMIT + 1
+    left, top = (max(int(min(c[i] for c in corners) - reach), 0) for i in (0, 1))
+    right = min(int(max(x for x, _ in corners) + reach) + 1, ours.shape[1])
+    bottom = min(int(max(y for _, y in corners) + reach) + 1, ours.shape[0])
+    exact = numpy.zeros(ours.shape)
+    if style == "fill":
+        moved = [v - (left if i % 2 == 0 else top) for i, v in enumerate(points)]
+        exact[top:bottom, left:right] = exact_fill_coverage((bottom - top, right - left), moved)
+    else:
+        ys, xs = numpy.mgrid[top:bottom, left:right].astype(numpy.float64)
+        exact[top:bottom, left:right] = polylines_coverage(xs, ys, [(corners, True)], float(stroke) / 2,
+                                                           MITER_LIMIT, True)
+    return f"textoutline {name} {odg_render.iou(ours, exact):.4f} {odg_render.iou(theirs, exact):.4f}"
 
 
 def exact_main(cases_path):

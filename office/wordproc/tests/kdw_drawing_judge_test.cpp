@@ -940,10 +940,7 @@ const std::vector<Known>& KnownBelow()
          {"76_quad-arrow_1_outlined"}},
         {"open: the outline differs from LibreOffice's preset of the same number (shifted parts, other "
          "curves or icons, or nothing drawn)",
-         {"91_mso-spt91_2_filled", "91_mso-spt91_2_outlined", "97_vertical-scroll_0_outlined",
-          "97_vertical-scroll_2_outlined", "98_horizontal-scroll_0_outlined", "98_horizontal-scroll_2_outlined",
-          "99_circular-arrow_0_filled", "99_circular-arrow_0_outlined", "107_mso-spt107_0_outlined",
-          "108_mso-spt108_0_outlined"}},
+         {"91_mso-spt91_2_filled", "91_mso-spt91_2_outlined"}},
         {kButtonIcons,
          {"190_mso-spt190_0_outlined", "191_mso-spt191_0_outlined", "192_mso-spt192_0_outlined",
           "195_mso-spt195_0_outlined", "196_mso-spt196_0_outlined", "197_mso-spt197_0_outlined",
@@ -968,8 +965,22 @@ const std::vector<Known>& KnownBelow()
          "ODG the geometry agrees and the joins at the four 45-degree box corners differ: ours the viewer's "
          "mitre cut at twice the half width, LibreOffice's none",
          {"84_quad-bevel_0_outlined"}},
+        {"LibreOffice's: outlined, the binary circular arrow's own outline (the band from the box's circle in to "
+         "the circle of radius s3, the head's corners at 5/8 of the side and an eighth inside the band, its tip "
+         "3/8 less s3 / 2 on from their middle) is covered by our stroke to 0.97 and by LibreOffice's only to "
+         "0.93, whose inner circle's stroke lies a pixel further out along the whole arc (TextOutlineClaim, "
+         "each run)",
+         {"99_circular-arrow_0_outlined"}},
+        {"open: outlined at their default thickness, the scrolls draw their own curls and lines and the geometry "
+         "agrees; the long edges' strokes part by one pixel, each renderer rounding the half-pixel edge its own "
+         "way (the engine's whole-pixel device points), not yet shown on these curved outlines",
+         {"97_vertical-scroll_0_outlined", "98_horizontal-scroll_0_outlined"}},
+        {"open: outlined, the elliptic ribbons draw the panel's sides and the geometry agrees; at the ears' sharp "
+         "corners LibreOffice's mitres run further than ours (the joins' question), not yet shown on these "
+         "outlines",
+         {"107_mso-spt107_0_outlined", "108_mso-spt108_0_outlined"}},
         // Presets held to the DrawingML preset they follow, whose fills agree with it.
-        {kJoinsOpen, {"64_mso-spt64_2_outlined", "87_left-brace_2_outlined", "88_right-brace_2_outlined"}},
+        {kJoinsOpen, {"87_left-brace_2_outlined", "88_right-brace_2_outlined"}},
         {kJoinsLibreOffice,
          {"18_mso-spt18_0_outlined", "58_star8_2_outlined", "59_mso-spt59_0_outlined", "59_mso-spt59_2_outlined",
           "60_mso-spt60_0_outlined", "60_mso-spt60_2_outlined", "71_mso-spt71_0_outlined", "92_star24_0_outlined",
@@ -988,10 +999,18 @@ const std::vector<Known>& KnownBelow()
          {"58_star8_2_filled", "59_mso-spt59_2_filled", "60_mso-spt60_2_filled", "92_star24_2_filled",
           "183_sun_2_filled", "184_moon_1_filled"}},
         {kSliversOpen, {"187_star4_2_filled"}},
-        {"open: the row follows the DrawingML preset, but the engine draws the binary build from no DrawingML "
-         "values (the binary heart is not the DrawingML heart; no conversion of the wave's slots holds), so the "
-         "case is held to the ODG, whose preset of the same number the outline differs from",
-         {"64_mso-spt64_0_filled", "64_mso-spt64_0_outlined", "74_heart_0_filled", "74_heart_0_outlined"}},
+        {"LibreOffice's: the binary wave's own outline (each edge one cubic section, its control points a quarter "
+         "of the run in from each end and three amplitudes out, the bottom's section as far from the bottom as "
+         "the top's from the top) is covered by ours to 0.96 or more outlined and 0.99 filled, and by "
+         "LibreOffice's only to 0.32 and 0.66 outlined, 0.85 and 0.93 filled, whose waves bow otherwise "
+         "(TextOutlineClaim, each run)",
+         {"64_mso-spt64_0_filled", "64_mso-spt64_0_outlined", "64_mso-spt64_2_filled", "64_mso-spt64_2_outlined"}},
+        {"LibreOffice's: outlined, the binary heart's own outline through its points (straight from the tip up "
+         "the sides, the dip near the top, straight chords between the points) is covered by our stroke to 0.96 "
+         "and by LibreOffice's only to 0.75, whose lower sides lie 2 to 4 pixels inside those points "
+         "(TextOutlineClaim, each run; filled, ours covers that outline's inside to 0.996, LibreOffice's to "
+         "0.965)",
+         {"74_heart_0_outlined"}},
     };
     return known;
 }
@@ -1322,6 +1341,22 @@ protected:
                         RecordCorners(name, page, every);
                         RecordVectors(name, page, look, every);
                         RecordUnrounded(name, page, look, every);
+                        if (preset.type == 99 && look == Look::Outlined && sets[s].empty()) {
+                            // The binary default: s3 5400, the band's upper half, the head at the right.
+                            cases << "circulararrow " << name << " " << Box(box) << " 5400\n";
+                        }
+                        if (preset.type == 74) {
+                            cases << "heart " << name << " " << Box(box) << "\n";
+                        }
+                        if (preset.type == 64) {
+                            // At the slot values the build keeps (the binary defaults where none given).
+                            if (const KDWShape* built = TemplateShape(page)) {
+                                cases << "wave " << name << " " << Box(box) << " " << built->adjust[0] << " "
+                                      << built->adjust[1] << "\n";
+                            } else {
+                                ADD_FAILURE() << name << ": no template";
+                            }
+                        }
                         return (values.guides ? " drawingml " + std::string(preset.drawingML) +
                                                     (values.square ? " square" : "") + *values.guides
                                               : std::string()) +
@@ -1942,6 +1977,23 @@ protected:
         }
     }
 
+    // The outlined circular arrow, the heart and the wave against the exact stroke or fill of the outline
+    // their definitions draw (the judge's `textoutline NAME OURS THEIRS`): ours keeps to it as
+    // closely as the case's threshold asks; a case listed below its threshold rests on
+    // LibreOffice's not.
+    void TextOutlineClaim(std::istringstream& words)
+    {
+        std::string tag;
+        std::string name;
+        double ours = 0;
+        double theirs = 0;
+        ASSERT_TRUE(words >> tag >> name >> ours >> theirs) << words.str();
+        EXPECT_GE(ours, thresholds[name]) << name << ": ours strays from the outline its definition draws";
+        if (KnownReason(name) != nullptr) {
+            EXPECT_LT(theirs, thresholds[name]) << name << ": LibreOffice's keeps to that outline as well";
+        }
+    }
+
     // A wedge callout's painted outline and LibreOffice's DrawingML rendering against the text's
     // binary outline (the judge's `wedge NAME OURS DRAWINGML TIED_DOWN`): ours must follow it, and
     // a case is held to the DrawingML preset only where that preset draws it too. The diagonal
@@ -1997,6 +2049,10 @@ protected:
             double odg = 0;
             if (verdict.rfind("exact ", 0) == 0) {
                 ExactDashClaim(words);
+                continue;
+            }
+            if (verdict.rfind("textoutline ", 0) == 0) {
+                TextOutlineClaim(words);
                 continue;
             }
             if (verdict.rfind("wedge ", 0) == 0) {
