@@ -56,6 +56,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import exact_curves  # noqa: E402
 import odg_render  # noqa: E402
+import pdf_vectors  # noqa: E402
 import pptx_render  # noqa: E402
 from odg_render import cm  # noqa: E402
 
@@ -438,14 +439,20 @@ def judged(ours_pixels, theirs_pixels, style, shaded):
     return ours, theirs
 
 
-def render_both(width, height, document, slides):
+def render_both(width, height, document, slides, vectors=False):
     """The ODG's pages and the PPTX's slides (if any), each rendered in a folder of its own,
-    both conversions at once."""
+    both conversions at once; with `vectors`, also the paths LibreOffice drew on each page and
+    slide, read from its PDFs (`pdf_vectors.read`)."""
     with tempfile.TemporaryDirectory() as odg_work, tempfile.TemporaryDirectory() as pptx_work:
         with ThreadPoolExecutor(max_workers=2) as pool:
             odg = pool.submit(odg_render.render, document, odg_work)
             pptx = pool.submit(pptx_render.render, width, height, slides, pptx_work) if slides else None
-            return odg.result(), (pptx.result() if pptx else [])
+            images, slide_images = odg.result(), (pptx.result() if pptx else [])
+        if not vectors:
+            return images, slide_images, None, None
+        drawn = pdf_vectors.read(os.path.join(odg_work, "shapes.pdf"))
+        slides_drawn = pdf_vectors.read(os.path.join(pptx_work, "presets.pdf")) if slides else []
+        return images, slide_images, drawn, slides_drawn
 
 
 def main(cases_path):
@@ -453,6 +460,7 @@ def main(cases_path):
     cases = []
     dash_lines = {}
     recorded = {}
+    vector_cases = {}  # NAME: the reference it is held to (odg or drawingml), its recorded paths' words
     unrounded = {}
     for line in open(cases_path, encoding="utf-8"):
         words = line.split()
@@ -463,6 +471,9 @@ def main(cases_path):
             continue
         if words[0] == "pieces":
             recorded[words[1]] = parse_pieces(words[2:])
+            continue
+        if words[0] == "vectors":
+            vector_cases[words[1]] = parse_vectors(words[2:])
             continue
         if words[0] == "unrounded":
             unrounded[words[1]] = words[2:]
@@ -495,19 +506,24 @@ def main(cases_path):
     document = odg_render.flat_odg(width, height, graphic_styles(strokes, shadows) + dashed + open_head_styles(strokes),
                                    [case[4] for case in cases], common)
     slides = [case[6][0] for case in cases if case[6] is not None]
-    images, slide_images = render_both(width, height, document, slides)
+    read = bool(vector_cases or recorded or any(case[3] for case in cases))
+    images, slide_images, drawn, slides_drawn = render_both(width, height, document, slides, read)
     if len(images) != len(cases) or len(slide_images) != len(slides):
         print(f"pages {len(images)} of {len(cases)}, slides {len(slide_images)} of {len(slides)}")
         return
     dump = os.environ.get("DRAWING_JUDGE_DUMP")
     slide = iter(slide_images)
-    for (name, png, style, corners, _xml, stroke, drawingml, shaded), theirs_pixels in zip(cases, images):
+    slide_number = 0
+    for page, ((name, png, style, corners, _xml, stroke, drawingml, shaded), theirs_pixels) in enumerate(zip(cases, images)):
         ours_pixels = numpy.asarray(Image.open(png).convert("L"))
         ours, theirs = judged(ours_pixels, theirs_pixels, style, shaded)
         verdict = f"{name} {odg_render.iou(ours, theirs):.4f}"
-        joins = join_verdicts(name, corners, stroke, ours, theirs) if corners else None
+        vectors = None
+        if name in vector_cases and vector_cases[name][0] == "odg":
+            vectors = vector_verdicts(name, drawn[page], *vector_cases[name][1:], style, stroke, ours, theirs)
+        joins = join_verdicts(name, corners, stroke, ours, theirs, declared_limit(drawn[page])) if corners else None
         if name in recorded:
-            joins = piece_verdicts(name, recorded[name], stroke, ours, theirs)
+            joins = piece_verdicts(name, recorded[name], stroke, ours, theirs, declared_limit(drawn[page]))
         if dump:
             odg_render.write_difference(os.path.join(dump, f"{name}.pgm"), ours, theirs)
         if drawingml is not None:
@@ -516,6 +532,10 @@ def main(cases_path):
                 slide_pixels = stretched(slide_pixels, *drawingml[1])
             ours, theirs = judged(ours_pixels, slide_pixels, style, shaded)
             verdict += f" {odg_render.iou(ours, theirs):.4f}"
+            if name in vector_cases and vector_cases[name][0] == "drawingml" and drawingml[1] is None:
+                vectors = vector_verdicts(name, slides_drawn[slide_number], *vector_cases[name][1:], style, stroke,
+                                          ours, theirs)
+            slide_number += 1
             if dump:
                 odg_render.write_difference(os.path.join(dump, f"{name}.drawingml.pgm"), ours, theirs)
         print(verdict)
@@ -523,6 +543,8 @@ def main(cases_path):
             print(exact_verdict(name, ours_pixels, theirs_pixels, stroke, dash_lines[name]))
         if joins:
             print(joins)
+        if vectors:
+            print(vectors)
         if name in unrounded:
             print(unrounded_verdict(name, unrounded[name], ours_pixels, theirs_pixels, style, shaded))
 
@@ -663,26 +685,33 @@ def exact_outline_coverage(shape, points, stroke, limit, clipped, samples=8, clo
 def band_coverage(xs, ys, sides, joins, half, samples):
     """Each pixel's share (the pixels whose top-left corners are xs, ys) of the bands `half`
     each side of the sides and of the convex joins, sampled `samples` times each way."""
+    offsets = [((j + 0.5) / samples, (i + 0.5) / samples) for i in range(samples) for j in range(samples)]
+    # The samples go in batches, each batch's offsets stacked on a leading axis (a few million
+    # points at most), so that the sides and joins are looped over once a batch.
+    batch = max(1, (1 << 21) // max(xs.size, 1))
     inked = numpy.zeros(xs.shape)
-    for i in range(samples):
-        for j in range(samples):
-            px, py = xs + (j + 0.5) / samples, ys + (i + 0.5) / samples
-            on = numpy.zeros(xs.shape, dtype=bool)
-            for (ax, ay), (bx, by) in sides:
-                run = math.hypot(bx - ax, by - ay)
-                ux, uy = (bx - ax) / run, (by - ay) / run
-                along, across = (px - ax) * ux + (py - ay) * uy, (py - ay) * ux - (px - ax) * uy
-                on |= (along >= 0) & (along <= run) & (numpy.abs(across) <= half)
-            for join in joins:
-                on |= inside_convex(px, py, join)
-            inked += on
+    for first in range(0, len(offsets), batch):
+        ox, oy = (numpy.array(v).reshape((-1,) + (1,) * xs.ndim) for v in zip(*offsets[first:first + batch]))
+        px, py = xs + ox, ys + oy
+        on = numpy.zeros(px.shape, dtype=bool)
+        for (ax, ay), (bx, by) in sides:
+            run = math.hypot(bx - ax, by - ay)
+            ux, uy = (bx - ax) / run, (by - ay) / run
+            along, across = (px - ax) * ux + (py - ay) * uy, (py - ay) * ux - (px - ax) * uy
+            on |= (along >= 0) & (along <= run) & (numpy.abs(across) <= half)
+        for join in joins:
+            on |= inside_convex(px, py, join)
+        inked += on.sum(axis=0)
     return inked / samples ** 2
 
 
-# The limit up to which LibreOffice's rendering keeps a mitre, beyond which it bevels, as the
-# mitre's length over the stroke's width: measured between 3.48 (a 33.4-degree point, mitred)
-# and 3.88 (29.9 degrees, bevelled); taken as the ratio of a 30-degree point.
-LIBREOFFICE_MITER_LIMIT = 1 / math.sin(math.radians(30) / 2)
+def declared_limit(painted):
+    """The mitre limit (the mitre's length over the width) LibreOffice's content stream set for
+    the page's black strokes, beyond which a mitre join is bevelled; 0 for a bevel join."""
+    limits = {p.limit if p.join == 0 else 0 for p in pdf_vectors.inked(painted) if p.stroked}
+    if len(limits) != 1 or 1 in {p.join for p in pdf_vectors.inked(painted) if p.stroked}:
+        raise ValueError(f"LibreOffice's page strokes with mitre limits {limits} and joins other than mitre and bevel")
+    return limits.pop()
 
 
 def near_sharp_corners(shape, points, stroke):
@@ -712,14 +741,15 @@ def join_corners(name, kind, style, values):
     return [*ellipse_point(cx, cy, w / 2, h / 2, start), cx, cy, *ellipse_point(cx, cy, w / 2, h / 2, end)]
 
 
-def join_verdicts(name, points, stroke, ours, theirs):
+def join_verdicts(name, points, stroke, ours, theirs, limit):
     """A `join_` case against the exact outline of each join near its sharp corners: the
     painted stroke and LibreOffice's against the viewer's stroker's mitre (cut at
-    MITER_LIMIT), LibreOffice's also against its own (a bevel beyond LIBREOFFICE_MITER_LIMIT)."""
+    MITER_LIMIT), LibreOffice's also against its own (a bevel beyond the `limit` its PDF
+    declares)."""
     near = near_sharp_corners(ours.shape, points, stroke)
     ours, theirs = ours * near, theirs * near
     viewer = exact_outline_coverage(ours.shape, points, stroke, MITER_LIMIT, True) * near
-    bevelled = exact_outline_coverage(theirs.shape, points, stroke, LIBREOFFICE_MITER_LIMIT, False) * near
+    bevelled = exact_outline_coverage(theirs.shape, points, stroke, limit, False) * near
     dump = os.environ.get("DRAWING_JUDGE_DUMP")
     if dump:
         odg_render.write_difference(os.path.join(dump, f"{name}.exact.pgm"), ours, viewer)
@@ -798,12 +828,12 @@ def polylines_coverage(xs, ys, polylines, half, limit, clipped, samples=8, tile=
     return out
 
 
-def piece_verdicts(name, pieces, stroke, ours, theirs):
+def piece_verdicts(name, pieces, stroke, ours, theirs, limit):
     """`corners NAME OURS THEIRS_OWN AWAY SHARP`: near the sharp corners of the outline the
     engine records, the painted stroke against the exact stroke of the recorded pieces, each its
     own stroke (the viewer's mitre cut at MITER_LIMIT, butt ends where a piece ends), and
     LibreOffice's against the same corners stroked as one outline (its mitre, a bevel beyond
-    LIBREOFFICE_MITER_LIMIT); elsewhere ours against LibreOffice's; SHARP the corners' count."""
+    the `limit` its PDF declares); elsewhere ours against LibreOffice's; SHARP the corners' count."""
     half = float(stroke) / 2
     # LibreOffice strokes each subpath whole: pieces that continue one another are joined.
     whole, run = [], []
@@ -829,13 +859,162 @@ def piece_verdicts(name, pieces, stroke, ours, theirs):
     if corners:
         recorded = [(ends_joined(points)[0], True) if closed else (points, False) for _kind, closed, points in pieces]
         viewer[at] = polylines_coverage(xs[at], ys[at], recorded, half, MITER_LIMIT, True)
-        bevelled[at] = polylines_coverage(xs[at], ys[at], outlines, half, LIBREOFFICE_MITER_LIMIT, False)
+        bevelled[at] = polylines_coverage(xs[at], ys[at], outlines, half, limit, False)
     dump = os.environ.get("DRAWING_JUDGE_DUMP")
     if dump:
         odg_render.write_difference(os.path.join(dump, f"{name}.exact.pgm"), ours * near, viewer)
         odg_render.write_difference(os.path.join(dump, f"{name}.exact-theirs.pgm"), theirs * near, bevelled)
     return (f"corners {name} {odg_render.iou(ours * near, viewer):.4f} {odg_render.iou(theirs * near, bevelled):.4f} "
             f"{odg_render.iou(ours * ~near, theirs * ~near):.4f} {len(corners)}")
+
+
+# How far the engine's outline may lie from the unrounded one: each device point rounded to a
+# whole pixel (half a pixel each way) from twips truncated from the shape's grid (a twip, a
+# fifteenth of a pixel, each way), plus LibreOffice's own rounding to hundredths of a millimetre
+# and the flattening of curves (a twentieth of a pixel in all).
+GEOMETRY_BOUND = math.hypot(0.5 + 1 / 15, 0.5 + 1 / 15) + 0.05
+
+
+def painted_polylines(painted):
+    """A painted path's subpaths as (points, closed) polylines, repeated points dropped: closed
+    only where the content stream closed the subpath (an open one that ends at its start has
+    butt ends there)."""
+    out = []
+    for subpath in painted.subpaths:
+        points = subpath.points()
+        if subpath.closed:
+            points = points + [points[0]]
+        kept, closed = ends_joined(points)
+        if len(kept) > 1:
+            out.append((kept, closed and subpath.closed))
+    return out
+
+
+def sides_of(polylines):
+    for points, closed in polylines:
+        yield from zip(points, points[1:] + points[:1] if closed else points[1:])
+
+
+def outline_distance(first, second, step=0.1):
+    """The largest distance from a point on either set of polylines to the nearest point of the
+    other set (their Hausdorff distance), and the point where it is reached."""
+    def samples(polylines):
+        out = []
+        for (ax, ay), (bx, by) in sides_of(polylines):
+            n = max(1, math.ceil(math.hypot(bx - ax, by - ay) / step))
+            t = numpy.arange(n + 1) / n
+            out.append(numpy.stack([ax + (bx - ax) * t, ay + (by - ay) * t], axis=1))
+        return numpy.concatenate(out)
+
+    def nearest(points, polylines):
+        best = numpy.full(len(points), numpy.inf)
+        for (ax, ay), (bx, by) in sides_of(polylines):
+            dx, dy = bx - ax, by - ay
+            run = dx * dx + dy * dy
+            t = numpy.clip(((points[:, 0] - ax) * dx + (points[:, 1] - ay) * dy) / run, 0, 1) if run else 0
+            best = numpy.minimum(best, numpy.hypot(points[:, 0] - ax - t * dx, points[:, 1] - ay - t * dy))
+        return best
+
+    worst = (0.0, 0.0, 0.0)
+    for a, b in ((first, second), (second, first)):
+        points = samples(a)
+        distances = nearest(points, b)
+        i = int(numpy.argmax(distances))
+        if distances[i] > worst[0]:
+            worst = (float(distances[i]), float(points[i, 0]), float(points[i, 1]))
+    return worst
+
+
+def mitre_ratio(corner, previous, following):
+    """A join's mitre length over the stroke's width (PDF's measure of its mitre limit)."""
+    (cx, cy), (px, py), (fx, fy) = corner, previous, following
+    a, b = math.atan2(py - cy, px - cx), math.atan2(fy - cy, fx - cx)
+    angle = abs((a - b + math.pi) % (2 * math.pi) - math.pi)
+    return math.inf if angle < 1e-12 else 1 / math.sin(angle / 2)
+
+
+def joins_beyond(polylines, limit):
+    """How many joins of the polylines have a mitre longer than `limit` widths."""
+    count = 0
+    for points, closed in polylines:
+        n = len(points)
+        for i in range(0 if closed else 1, n if closed else n - 1):
+            count += mitre_ratio(points[i], points[i - 1], points[(i + 1) % n]) > limit
+    return count
+
+
+def parse_vectors(words):
+    """`vectors NAME REFERENCE whole WORDS unrounded WORDS` after the name: the reference the
+    case is held to (odg or drawingml), and the words of the paths the drawing context was
+    handed through the whole device points and through the unrounded ones (`recorded_coverage`)."""
+    whole, unrounded = words.index("whole"), words.index("unrounded")
+    return words[0], words[whole + 1:unrounded], words[unrounded + 1:]
+
+
+def recorded_outline(words, filled):
+    """Recorded paths as (points, closed) polylines: a stroke's pieces each its own, a fill's
+    rings closed."""
+    pieces = exact_curves.recorded_pieces(words)
+    if not filled:
+        return exact_curves.strokes(pieces)
+    paths = " ".join(words).split("|")
+    return [(ring, True) for path in paths if path.split()
+            for ring in exact_curves.rings(exact_curves.recorded_pieces(path.split())) if len(ring) > 2]
+
+
+def vector_verdicts(name, painted, whole, unrounded, style, stroke, ours, theirs):
+    """`vectors NAME OURS THEIRS OURS_OTHER THEIRS_OTHER GEOMETRIES DISTANCE X Y BOUND UNROUNDED
+    WIDTH LIMIT BEYOND`, for a case with LibreOffice's drawn paths (`painted`, read from its PDF)
+    and the paths the engine handed the drawing context (the words of `whole`, in whole device
+    pixels, and of `unrounded`): ours against the exact stroke (or fill) of its paths by the
+    viewer's rules, LibreOffice's against the exact stroke (or fill) of its own path with the
+    width, join and mitre limit its content stream set, each raster against the other's exact
+    outline, and the two exact outlines against each other; the two outlines' largest distance,
+    where it is reached and GEOMETRY_BOUND; the largest distance of the unrounded paths from
+    LibreOffice's; for strokes the width and limit LibreOffice wrote (0 for a bevel join) and
+    how many of its joins run beyond the viewer's limit, where the two joins part. Or `vectors
+    NAME unread WHY`."""
+    filled = style != "line"
+    inked = [p for p in pdf_vectors.inked(painted) if (p.filled if filled else p.stroked)]
+    if not inked:
+        return f"vectors {name} unread no {'fill' if filled else 'stroke'} in LibreOffice's page"
+    settings = {(p.width, p.join, p.limit, p.cap, p.dash, p.even_odd) for p in inked}
+    if len(settings) > 1:
+        return f"vectors {name} unread paths painted with {len(settings)} settings"
+    width, join, limit, cap, dash, even_odd = settings.pop()
+    theirs_lines = [line for p in inked for line in painted_polylines(p)]
+    if filled and not even_odd:
+        return f"vectors {name} unread a non-zero fill"
+    if not filled and (join == 1 or dash[0] or (cap != 0 and any(not closed for _, closed in theirs_lines))):
+        return f"vectors {name} unread round joins, caps other than butt or dashes"
+    ours_lines = recorded_outline(whole, filled)
+    distance, at_x, at_y = outline_distance(theirs_lines, ours_lines)
+    off_path = outline_distance(recorded_outline(unrounded, filled), theirs_lines)[0]
+    ours_exact = recorded_coverage(ours.shape, whole, "fill" if filled else stroke)
+    if filled:
+        theirs_exact = exact_curves.fill_coverage(ours.shape, [points for points, _ in theirs_lines])
+    else:
+        # A PDF joins every vertex of its flattened curves too; a bevel join is a mitre whose
+        # every tip lies beyond the limit.
+        theirs_exact = numpy.zeros(ours.shape)
+        every = [p for points, _ in theirs_lines for p in points]
+        reach = width / 2 * max(limit, 1) + 2
+        left, top = max(int(min(x for x, _ in every) - reach), 0), max(int(min(y for _, y in every) - reach), 0)
+        right = min(int(max(x for x, _ in every) + reach), ours.shape[1])
+        bottom = min(int(max(y for _, y in every) + reach), ours.shape[0])
+        ys, xs = numpy.mgrid[top:bottom, left:right].astype(numpy.float64)
+        theirs_exact[top:bottom, left:right] = polylines_coverage(xs, ys, theirs_lines, width / 2,
+                                                                  limit if join == 0 else 0, False)
+    dump = os.environ.get("DRAWING_JUDGE_DUMP")
+    if dump:
+        odg_render.write_difference(os.path.join(dump, f"{name}.vectors-ours.pgm"), ours, ours_exact)
+        odg_render.write_difference(os.path.join(dump, f"{name}.vectors-theirs.pgm"), theirs, theirs_exact)
+    beyond = 0 if filled else joins_beyond(theirs_lines, MITER_LIMIT)
+    ious = (odg_render.iou(a, b) for a, b in ((ours, ours_exact), (theirs, theirs_exact), (ours, theirs_exact),
+                                              (theirs, ours_exact), (ours_exact, theirs_exact)))
+    return (f"vectors {name} {' '.join(f'{v:.4f}' for v in ious)} {distance:.3f} {at_x:.1f} {at_y:.1f} "
+            f"{GEOMETRY_BOUND:.3f} {off_path:.3f} {width if not filled else 0:.4f} "
+            f"{(limit if join == 0 else 0) if not filled else 0:.4f} {beyond}")
 
 
 def exact_main(cases_path):

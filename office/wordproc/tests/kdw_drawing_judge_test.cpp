@@ -820,21 +820,48 @@ struct Known {
 };
 
 // The outlined presets whose strokes part from LibreOffice's at sharp corners: CornerVerdicts
-// judges each near its corners against the exact stroke of the outline the engine records.
+// judges each near its corners against the exact stroke of the outline the engine records, and
+// VectorVerdicts against the path LibreOffice drew.
 const char* const kJoinsOpen =
-    "open: outlined, the geometry agrees and the strokes' joins at sharp corners differ from "
-    "LibreOffice's: at the wave's corners and the ring's outer ones its mitre runs further than ours, "
-    "at the seals', stars' and sun's spikes and the braces' points ours mitres on where its limit bevels; "
-    "on rhombi and the sliver pie each renderer follows its own join (JoinVerdicts: ours a mitre cut at "
-    "twice the half width, LibreOffice's whole up to a 30-degree point, a bevel beyond); near these "
-    "outlines' corners as the engine records them ours covers the exact stroke of its join to 0.98 or more, "
-    "but LibreOffice's covers its own join through those whole-pixel corners to only 0.85 to 0.94, or away "
-    "from the corners the strokes part too (CornerVerdicts, the whole sweep)";
+    "open: outlined, the strokes' joins at sharp corners differ from LibreOffice's (near the corners ours "
+    "covers the exact stroke of the viewer's join: CornerVerdicts), but the wave's and the braces' curves "
+    "LibreOffice drew (read from its PDF) part from the engine's paths beyond the whole-pixel rounding, by "
+    "2.4 pixels near the wave's right end and 1.2 below the braces' ends, and the engine's unrounded paths "
+    "by 2.3 and 1.4: their definitions differ (VectorVerdicts, the whole sweep); the sun at its thinnest "
+    "rays lies within the rounding, but ours covers the exact stroke of its recorded paths only to 0.977";
+const char* const kBangsSpike =
+    "open: the engine's bang (its table of fixed points) puts one spike's tip, grid point (20218, 16005), "
+    "12.5 pixels right of the tip LibreOffice draws in both its presets, and the notch after it 2 pixels "
+    "higher; the rest of the outline lies within the whole-pixel rounding (VectorVerdicts, the whole sweep)";
 const char* const kJoinsLibreOffice =
-    "LibreOffice's: near the outline's sharp corners (as the engine records it, in whole device "
-    "pixels) ours covers the exact stroke of the viewer's join, each recorded piece its own stroke, and "
-    "LibreOffice's the exact stroke of its own join (both at least 0.95), and away from them the two "
-    "agree to 0.95 (CornerVerdicts): the joins part, each by its own definition";
+    "LibreOffice's: the outline LibreOffice drew (read from its PDF) lies within the whole-pixel rounding "
+    "of the engine's recorded one; our raster covers the exact stroke of the recorded pieces with the "
+    "viewer's join (a mitre cut at twice the half width), LibreOffice's the exact stroke of its own path "
+    "with the join and mitre limit its PDF declares (both at least 0.98, each better than the other's "
+    "exact stroke; VectorVerdicts), and near the sharp corners ours follows the viewer's join "
+    "(CornerVerdicts): the joins part where a mitre runs beyond twice the half width, each by its own "
+    "definition";
+
+// The viewer's stroker limits a mitre to twice the half width (the mitre's length over the
+// width, as a PDF declares its limit).
+constexpr double kViewerMiterLimit = 2;
+
+// How far the engine's unrounded paths may lie from LibreOffice's path and still be the same
+// definition: the twips truncated from the shape's grid (a fifteenth of a pixel each way), the
+// recording's own step (half a sixteenth), LibreOffice's hundredths of a millimetre and the
+// flattening of curves (a twentieth of a pixel in all).
+const double kUnroundedOnPath = std::hypot(1.0 / 15 + 0.5 / kUnroundedFine, 1.0 / 15 + 0.5 / kUnroundedFine) + 0.05;
+
+const char* const kSliversOpen =
+    "open: filled at the thinnest spikes: the outline LibreOffice drew (read from its PDF) lies within the "
+    "whole-pixel rounding of ours, and the two exact fills agree above the threshold (0.981: VectorVerdicts, "
+    "the whole sweep), so the rasters' loss (0.978) is their anti-aliasing of spikes a pixel or two wide";
+const char* const kSliversWholePixels =
+    "the engine's: its device points are whole pixels (each twips point rounded by twips2DeviceX); the "
+    "engine's unrounded points lie on the path LibreOffice drew (read from its PDF), the whole-pixel ones "
+    "within the rounding of it, and each raster follows its own geometry (VectorVerdicts); on spikes a "
+    "pixel or two wide that half-pixel rounding moves so much of the area that the two exact fills "
+    "themselves part below the threshold";
 
 // The curved outlines CurvedVerdicts settles: ours covers the exact stroke or fill of the paths as
 // the engine hands them over, in whole device pixels, and not that of the unrounded points.
@@ -929,21 +956,22 @@ const std::vector<Known>& KnownBelow()
          {"61_rectangular-callout_2_filled", "61_rectangular-callout_2_outlined"}},
         // Presets held to the DrawingML preset they follow, whose fills agree with it.
         {kJoinsOpen,
+         {"64_mso-spt64_2_outlined", "87_left-brace_2_outlined", "88_right-brace_2_outlined", "183_sun_2_outlined"}},
+        {kJoinsLibreOffice,
          {"18_mso-spt18_0_outlined", "58_star8_2_outlined", "59_mso-spt59_0_outlined", "59_mso-spt59_2_outlined",
-          "60_mso-spt60_0_outlined", "60_mso-spt60_2_outlined", "64_mso-spt64_2_outlined", "71_mso-spt71_0_outlined",
-          "87_left-brace_2_outlined", "88_right-brace_2_outlined", "72_bang_0_outlined", "92_star24_0_outlined",
-          "183_sun_2_outlined"}},
+          "60_mso-spt60_0_outlined", "60_mso-spt60_2_outlined", "71_mso-spt71_0_outlined", "92_star24_0_outlined",
+          "92_star24_2_outlined", "187_star4_0_outlined", "187_star4_2_outlined"}},
+        {kBangsSpike, {"72_bang_0_outlined"}},
         {kCurvesWholePixels,
          {"54_mso-spt54_0_outlined", "54_mso-spt54_1_outlined", "57_forbidden_0_outlined", "57_forbidden_1_filled",
           "183_sun_0_outlined", "186_brace-pair_0_outlined", "95_block-arc_1_outlined"}},
-        {kJoinsLibreOffice, {"92_star24_2_outlined", "187_star4_0_outlined", "187_star4_2_outlined"}},
         {"open: not explained: the 24-point star at its middle adjust has no corner sharper than a right angle, "
          "so joins do not part it from LibreOffice's (0.942 against both references)",
          {"92_star24_1_outlined"}},
-        {"open: filled at the thinnest spikes, rays or crescent, the geometry agrees (the masks at half coverage "
-         "match): slivers a pixel or two wide, whose coverage the two renderers' anti-aliasing sets apart",
+        {kSliversWholePixels,
          {"58_star8_2_filled", "59_mso-spt59_2_filled", "60_mso-spt60_2_filled", "92_star24_2_filled",
-          "183_sun_2_filled", "184_moon_1_filled", "187_star4_2_filled"}},
+          "183_sun_2_filled", "184_moon_1_filled"}},
+        {kSliversOpen, {"187_star4_2_filled"}},
         {"open: the row follows the DrawingML preset, but the engine draws the binary build from no DrawingML "
          "values (the binary heart is not the DrawingML heart; no conversion of the wave's slots holds), so the "
          "case is held to the ODG, whose preset of the same number the outline differs from",
@@ -1274,6 +1302,7 @@ protected:
                                   << (values.guides ? *values.guides : std::string()) << "\n";
                         heldTo[name] = HeldTo(preset, values);
                         RecordCorners(name, page, every);
+                        RecordVectors(name, page, look, every);
                         RecordUnrounded(name, page, look, every);
                         return (values.guides ? " drawingml " + std::string(preset.drawingML) +
                                                     (values.square ? " square" : "") + *values.guides
@@ -1346,7 +1375,8 @@ protected:
     }
 
     // Each join case near its sharp corners and away from them (the judge's `corners NAME OURS
-    // THEIRS_OWN AWAY SHARP`); a case settled as LibreOffice's is held to all three.
+    // THEIRS_OWN AWAY SHARP`); a case settled as LibreOffice's has sharp corners, near which ours
+    // follows the viewer's join (LibreOffice's side is judged on its own path: VectorVerdicts).
     void CornerVerdicts(const std::string& out)
     {
         std::istringstream lines(out);
@@ -1367,8 +1397,6 @@ protected:
             if (KnownReason(name) == kJoinsLibreOffice) {
                 EXPECT_GT(sharp, 0) << name << ": no sharp corner";
                 EXPECT_GE(ours, 0.95) << name << ": the painted stroke strays from the viewer's join";
-                EXPECT_GE(theirsOwn, 0.95) << name << ": LibreOffice's stroke strays from its own join";
-                EXPECT_GE(away, 0.95) << name << ": away from the sharp corners the strokes part";
             }
         }
         for (const auto& [name, recorded] : cornerCases) {
@@ -1377,6 +1405,119 @@ protected:
             }
             EXPECT_TRUE(KnownReason(name) != kJoinsLibreOffice || judged.count(name) == 1) << name << " not judged";
         }
+    }
+
+    // A join or sliver case's paths as the engine hands them to the drawing context, against
+    // which the judge reads LibreOffice's own drawn paths (a `vectors NAME REFERENCE whole WORDS
+    // unrounded WORDS` line: the reference the case is held to, the paths through the whole
+    // device points and through the unrounded ones): the settled cases always, the open ones in
+    // the whole sweep.
+    void RecordVectors(const std::string& name, KDWPage& page, Look look, bool every)
+    {
+        const char* reason = KnownReason(name);
+        const bool settled = reason == kJoinsLibreOffice || reason == kSliversWholePixels;
+        if (!settled && (!every || (reason != kJoinsOpen && reason != kSliversOpen && reason != kBangsSpike))) {
+            return;
+        }
+        const std::optional<RecordedWords> whole = RecordedPaths(page, 1);
+        const std::optional<RecordedWords> loose = RecordedPaths(page, kUnroundedFine);
+        vectorCases[name] = whole && loose;
+        if (!whole || !loose) {
+            return;
+        }
+        const bool filled = look == Look::Filled;
+        const auto held = heldTo.find(name);
+        cases << "vectors " << name
+              << (held != heldTo.end() && held->second == Reference::DrawingML ? " drawingml" : " odg") << " whole"
+              << (filled ? whole->fills : whole->strokes) << " unrounded" << (filled ? loose->fills : loose->strokes)
+              << "\n";
+    }
+
+    // Each join or sliver case against LibreOffice's own drawn path, read from its PDF (the
+    // judge's `vectors NAME OURS THEIRS OURS_OTHER THEIRS_OTHER GEOMETRIES DISTANCE X Y BOUND
+    // UNROUNDED WIDTH LIMIT BEYOND`); a settled case is held to what its group's reason says.
+    void VectorVerdicts(const std::string& out)
+    {
+        std::istringstream lines(out);
+        std::string verdict;
+        std::set<std::string> judged;
+        while (std::getline(lines, verdict)) {
+            std::istringstream words(verdict);
+            std::string word;
+            std::string name;
+            VectorVerdict v;
+            if (!(words >> word >> name) || word != "vectors") {
+                continue;
+            }
+            judged.insert(name);
+            const char* reason = KnownReason(name);
+            if (!(words >> v.ours >> v.theirs >> v.oursOther >> v.theirsOther >> v.geometries >> v.distance >> v.x >>
+                  v.y >> v.bound >> v.unrounded >> v.width >> v.limit >> v.beyond)) {
+                EXPECT_TRUE(reason != kJoinsLibreOffice && reason != kSliversWholePixels) << verdict;
+                continue;
+            }
+            if (reason == kJoinsLibreOffice) {
+                HoldJoinsApart(name, v);
+            } else if (reason == kSliversWholePixels) {
+                HoldSliversApart(name, v, thresholds[name]);
+            }
+        }
+        for (const auto& [name, recorded] : vectorCases) {
+            const char* reason = KnownReason(name);
+            const bool settled = reason == kJoinsLibreOffice || reason == kSliversWholePixels;
+            EXPECT_TRUE(!settled || (recorded && judged.count(name) == 1)) << name << " not judged against its vectors";
+        }
+    }
+
+    struct VectorVerdict {
+        double ours = 0;         // our raster against the exact stroke or fill of our recorded outline
+        double theirs = 0;       // LibreOffice's raster against that of its own path
+        double oursOther = 0;    // our raster against that of LibreOffice's path
+        double theirsOther = 0;  // LibreOffice's raster against that of our outline
+        double geometries = 0;   // the two exact strokes or fills against each other
+        double distance = 0;     // the outlines' largest distance, in pixels, reached at (x, y)
+        double x = 0;
+        double y = 0;
+        double bound = 0;      // the largest the whole-pixel rounding allows
+        double unrounded = 0;  // the engine's unrounded points' distance from LibreOffice's path (-1: none)
+        double width = 0;      // LibreOffice's line width, pixels
+        double limit = 0;      // LibreOffice's declared mitre limit (0: a bevel join)
+        int beyond = 0;        // LibreOffice's joins whose mitre runs beyond the viewer's limit
+    };
+
+    // Both rasters follow their own geometry: each covers its own exact outline, and better than
+    // the other's.
+    static void HoldToOwnGeometry(const std::string& name, const VectorVerdict& v)
+    {
+        EXPECT_GT(v.ours, v.oursOther) << name << ": the painted outline follows LibreOffice's geometry as well";
+        EXPECT_GT(v.theirs, v.theirsOther) << name << ": LibreOffice's raster follows our geometry as well";
+        EXPECT_LE(v.distance, v.bound) << name << ": the geometries part by " << v.distance << " px at (" << v.x << ", "
+                                       << v.y << ")";
+    }
+
+    // A stroke settled as LibreOffice's joins: the geometries agree within the rounding, each
+    // raster covers the exact stroke of its own path with its own join, and LibreOffice's
+    // declared join is not the viewer's at joins sharp enough for the two to part.
+    static void HoldJoinsApart(const std::string& name, const VectorVerdict& v)
+    {
+        HoldToOwnGeometry(name, v);
+        EXPECT_GE(v.ours, 0.98) << name << ": the painted stroke strays from its exact stroke";
+        EXPECT_GE(v.theirs, 0.98) << name << ": LibreOffice's raster strays from the exact stroke of its own path";
+        EXPECT_GT(v.width, 0) << name << ": LibreOffice's page holds no stroke";
+        EXPECT_NE(v.limit, kViewerMiterLimit) << name << ": LibreOffice declares the viewer's mitre limit";
+        EXPECT_GT(v.beyond, 0) << name << ": no join sharp enough for the two joins to part";
+    }
+
+    // A fill settled as the engine's whole-pixel points: the engine's unrounded points lie on
+    // LibreOffice's path, the whole-pixel ones within the rounding of it, each raster follows its
+    // own geometry, and the two exact fills already part below the case's threshold.
+    static void HoldSliversApart(const std::string& name, const VectorVerdict& v, double threshold)
+    {
+        HoldToOwnGeometry(name, v);
+        EXPECT_GE(v.unrounded, 0) << name << ": no unrounded points";
+        EXPECT_LE(v.unrounded, kUnroundedOnPath) << name << ": the unrounded points lie off LibreOffice's path";
+        EXPECT_LT(v.geometries, threshold)
+            << name << ": the exact fills agree; the rasters' loss is not the geometry's";
     }
 
     static void PutHeads(CDrawObj& object, int kind, int size)
@@ -1728,8 +1869,8 @@ protected:
                 continue;
             }
             if (verdict.rfind("join ", 0) == 0 || verdict.rfind("corners ", 0) == 0 ||
-                verdict.rfind("unrounded ", 0) == 0) {
-                continue;  // JoinVerdicts', CornerVerdicts' and UnroundedVerdicts' lines
+                verdict.rfind("unrounded ", 0) == 0 || verdict.rfind("vectors ", 0) == 0) {
+                continue;  // JoinVerdicts', CornerVerdicts', UnroundedVerdicts' and VectorVerdicts' lines
             }
             if (!(words >> name >> odg)) {
                 continue;
@@ -1764,6 +1905,7 @@ protected:
     std::map<std::string, Reference> heldTo;     // presets' cases: the reference their row names
     std::map<std::string, bool> cornerCases;     // join cases: whether their outline was recorded
     std::map<std::string, bool> unroundedCases;  // curved cases: whether their unrounded paths were
+    std::map<std::string, bool> vectorCases;     // join and sliver cases: whether their outline was recorded
 };
 
 // Each dash style on a slant and level, painted, against its exact dashes: the lengths, the
@@ -1834,6 +1976,7 @@ TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
     JoinVerdicts(out);
     CornerVerdicts(out);
     UnroundedVerdicts(out);
+    VectorVerdicts(out);
 }
 
 const Preset* PresetOf(int16_t type)
@@ -1933,6 +2076,17 @@ TEST_F(DrawingJudge, OnlyConfirmedDrawingMLValuesHoldACase)
 // The square rendering's stretch to the box: each row's ink is the area of the square's rows
 // it covers, over the stretch, so a band lands where the stretched outline puts it and
 // keeps its ink; a partly inked pixel shares out by its overlap.
+// The reading of LibreOffice's PDFs on a PDF of the test's own: the matrix, the line settings
+// set directly and through a graphics state, saved and restored, lines, curves and rectangles,
+// closed and open subpaths and a dash read back as written, and poppler's rendering covering the
+// exact strokes and fill of what was read.
+TEST_F(DrawingJudge, PdfPathsReadBackAsWrittenAndAsPopplerDrawsThem)
+{
+    EXPECT_EQ(
+        RunPython("import runpy\nrunpy.run_path('" WORDPROC_TESTS_DIR "/pdf_vectors_check.py', run_name='__main__')\n"),
+        "bad 0\n");
+}
+
 TEST_F(DrawingJudge, SquareRenderingsStretchByTheirRowsAreas)
 {
     const std::string program =
