@@ -829,10 +829,6 @@ const char* const kJoinsOpen =
     "2.4 pixels near the wave's right end and 1.2 below the braces' ends, and the engine's unrounded paths "
     "by 2.3 and 1.4: their definitions differ (VectorVerdicts, the whole sweep); the sun at its thinnest "
     "rays lies within the rounding, but ours covers the exact stroke of its recorded paths only to 0.977";
-const char* const kBangsSpike =
-    "open: the engine's bang (its table of fixed points) puts one spike's tip, grid point (20218, 16005), "
-    "12.5 pixels right of the tip LibreOffice draws in both its presets, and the notch after it 2 pixels "
-    "higher; the rest of the outline lies within the whole-pixel rounding (VectorVerdicts, the whole sweep)";
 const char* const kJoinsLibreOffice =
     "LibreOffice's: the outline LibreOffice drew (read from its PDF) lies within the whole-pixel rounding "
     "of the engine's recorded one; our raster covers the exact stroke of the recorded pieces with the "
@@ -878,8 +874,7 @@ const char* const kStraysOpen =
     "exact stroke or fill of its recorded paths to 0.988 or more "
     "(CurvedOutlinesCoverTheExactStrokeOfTheirRecordedPaths), "
     "but LibreOffice's rendering covers the same paths through the unrounded points only to 0.82 to 0.94 "
-    "(UnroundedVerdicts, the whole sweep), so its preset's geometry differs beyond the rounding; the bang "
-    "filled covers them to 0.984 and ours to 0.986, so the rounding is only part of its loss, and the action "
+    "(UnroundedVerdicts, the whole sweep), so its preset's geometry differs beyond the rounding; the action "
     "button filled agrees with its unrounded paths exactly";
 
 const std::vector<Known>& KnownBelow()
@@ -902,8 +897,8 @@ const std::vector<Known>& KnownBelow()
           "178_mso-spt178_2_outlined", "179_mso-spt179_1_outlined", "179_mso-spt179_2_outlined",
           "44_mso-spt44_0_outlined", "43_mso-spt43_0_outlined", "45_mso-spt45_0_outlined"}},
         {kStraysOpen,
-         {"53_mso-spt53_0_outlined", "53_mso-spt53_2_outlined", "65_paper_1_outlined", "72_bang_0_filled",
-          "91_mso-spt91_1_outlined", "96_smiley_1_outlined", "103_mso-spt103_0_outlined", "105_mso-spt105_0_outlined",
+         {"53_mso-spt53_0_outlined", "53_mso-spt53_2_outlined", "65_paper_1_outlined", "91_mso-spt91_1_outlined",
+          "96_smiley_1_outlined", "103_mso-spt103_0_outlined", "105_mso-spt105_0_outlined",
           "106_cloud-callout_0_outlined", "106_cloud-callout_1_outlined", "106_cloud-callout_2_outlined",
           "188_mso-spt188_2_outlined", "192_mso-spt192_0_filled"}},
         {"the engine's: its device points are whole pixels (each twips point rounded by twips2DeviceX), and the "
@@ -959,9 +954,8 @@ const std::vector<Known>& KnownBelow()
          {"64_mso-spt64_2_outlined", "87_left-brace_2_outlined", "88_right-brace_2_outlined", "183_sun_2_outlined"}},
         {kJoinsLibreOffice,
          {"18_mso-spt18_0_outlined", "58_star8_2_outlined", "59_mso-spt59_0_outlined", "59_mso-spt59_2_outlined",
-          "60_mso-spt60_0_outlined", "60_mso-spt60_2_outlined", "71_mso-spt71_0_outlined", "92_star24_0_outlined",
-          "92_star24_2_outlined", "187_star4_0_outlined", "187_star4_2_outlined"}},
-        {kBangsSpike, {"72_bang_0_outlined"}},
+          "60_mso-spt60_0_outlined", "60_mso-spt60_2_outlined", "71_mso-spt71_0_outlined", "72_bang_0_outlined",
+          "92_star24_0_outlined", "92_star24_2_outlined", "187_star4_0_outlined", "187_star4_2_outlined"}},
         {kCurvesWholePixels,
          {"54_mso-spt54_0_outlined", "54_mso-spt54_1_outlined", "57_forbidden_0_outlined", "57_forbidden_1_filled",
           "183_sun_0_outlined", "186_brace-pair_0_outlined", "95_block-arc_1_outlined"}},
@@ -1416,7 +1410,7 @@ protected:
     {
         const char* reason = KnownReason(name);
         const bool settled = reason == kJoinsLibreOffice || reason == kSliversWholePixels;
-        if (!settled && (!every || (reason != kJoinsOpen && reason != kSliversOpen && reason != kBangsSpike))) {
+        if (!settled && (!every || (reason != kJoinsOpen && reason != kSliversOpen && reason != kStraysOpen))) {
             return;
         }
         const std::optional<RecordedWords> whole = RecordedPaths(page, 1);
