@@ -874,8 +874,23 @@ const char* const kStraysOpen =
     "exact stroke or fill of its recorded paths to 0.988 or more "
     "(CurvedOutlinesCoverTheExactStrokeOfTheirRecordedPaths), "
     "but LibreOffice's rendering covers the same paths through the unrounded points only to 0.82 to 0.94 "
-    "(UnroundedVerdicts, the whole sweep), so its preset's geometry differs beyond the rounding; the action "
-    "button filled agrees with its unrounded paths exactly";
+    "(UnroundedVerdicts, the whole sweep), so its preset's geometry differs beyond the rounding: the path "
+    "LibreOffice drew parts from ours (VectorVerdicts, the whole sweep; page pixels, the box from (100, 80)) "
+    "by 5.4 px at (248, 90) and 9.2 at (191, 118) in the ribbon's folds, 5.3 at (250, 156) along the "
+    "folded corner's curl, 2.1 at (195, 157) on the bent arrow, 4.8 at (295, 140) and 1.0 at (140, 204) on "
+    "the curved arrows, 3.7 to 4.0 on the cloud's bubbles and 2.2 at (266, 107) on the double wave; these "
+    "outlines' vertex tables are the binary format's own, given by their counts and segments only, so no "
+    "point list settles which side strays";
+
+// An action button filled in black: every shading mode keeps a black fill black (the brush's
+// value is the fill's scaled by the mode's percent), so the icon is painted in black too.
+const char* const kIconShading =
+    "open: the button's icon: each sub-path is painted in its shading mode's brush, the fill colour "
+    "lightened or darkened by a percent of its value, which leaves black black, and ours covers that "
+    "painting to 1.000 (IconVerdicts); LibreOffice paints the icon's dot and stem at half ink (grey 128) "
+    "and draws them larger (the dot higher and wider, the stem and its serifs wider): with them left as "
+    "paper its rendering covers the painting only to 0.973, so its icon's outline differs too, and the "
+    "engine's icon points are given only by their count";
 
 const std::vector<Known>& KnownBelow()
 {
@@ -900,7 +915,8 @@ const std::vector<Known>& KnownBelow()
          {"53_mso-spt53_0_outlined", "53_mso-spt53_2_outlined", "65_paper_1_outlined", "91_mso-spt91_1_outlined",
           "96_smiley_1_outlined", "103_mso-spt103_0_outlined", "105_mso-spt105_0_outlined",
           "106_cloud-callout_0_outlined", "106_cloud-callout_1_outlined", "106_cloud-callout_2_outlined",
-          "188_mso-spt188_2_outlined", "192_mso-spt192_0_filled"}},
+          "188_mso-spt188_2_outlined"}},
+        {kIconShading, {"192_mso-spt192_0_filled"}},
         {"the engine's: its device points are whole pixels (each twips point rounded by twips2DeviceX), and the "
          "straight-edged figure is filled and stroked through them with the viewer's mitre, cut at twice the "
          "half width; ours covers that exact fill to 0.991 or more and that exact stroke to 0.987 or more, the same "
@@ -1298,6 +1314,7 @@ protected:
                         RecordCorners(name, page, every);
                         RecordVectors(name, page, look, every);
                         RecordUnrounded(name, page, look, every);
+                        RecordIcon(name, page, preset.type);
                         return (values.guides ? " drawingml " + std::string(preset.drawingML) +
                                                     (values.square ? " square" : "") + *values.guides
                                               : std::string()) +
@@ -1365,6 +1382,71 @@ protected:
         for (const auto& [name, recorded] : unroundedCases) {
             EXPECT_TRUE(recorded) << name << ": a path the recording does not take";
             EXPECT_TRUE(judged.count(name) == 1) << name << " not judged";
+        }
+    }
+
+    // The shading list of a button whose icon the judge paints, each mode for a filled sub-path
+    // after the first: the frame's four bevels, then the icon's circle, dot and stem.
+    struct ButtonShading {
+        int16_t type;
+        std::vector<int> modes;
+    };
+    static const std::vector<int>* ButtonShadingOf(int16_t type)
+    {
+        static const ButtonShading kButtons[] = {{192, {1, 4, 3, 2, 4, 1, 1}}};
+        for (const ButtonShading& b : kButtons) {
+            if (b.type == type) {
+                return &b.modes;
+            }
+        }
+        return nullptr;
+    }
+
+    // An icon case's filled paths as the engine hands them over, after the fill colour's value
+    // (black: 0) and the button's shading list, on an `icon` line for IconVerdicts.
+    void RecordIcon(const std::string& name, KDWPage& page, int16_t type)
+    {
+        const std::vector<int>* modes = ButtonShadingOf(type);
+        if (KnownReason(name) != kIconShading || modes == nullptr) {
+            return;
+        }
+        const std::optional<RecordedWords> whole = RecordedPaths(page, 1);
+        iconCases[name] = whole.has_value();
+        if (!whole) {
+            return;
+        }
+        cases << "icon " << name << " 0";
+        for (int mode : *modes) {
+            cases << " " << mode;
+        }
+        cases << whole->fills << "\n";
+    }
+
+    // Each icon case against the painting of its sub-paths in their shading modes' brushes (the
+    // judge's `icon NAME OURS THEIRS THEIRS_UNINKED`): ours follows it; LibreOffice's against it
+    // as it is and with the icon's dot and stem left as paper is printed.
+    void IconVerdicts(const std::string& out)
+    {
+        std::istringstream lines(out);
+        std::string verdict;
+        std::set<std::string> judged;
+        while (std::getline(lines, verdict)) {
+            std::istringstream words(verdict);
+            std::string word;
+            std::string name;
+            double ours = 0;
+            double theirs = 0;
+            double uninked = 0;
+            if (!(words >> word >> name >> ours >> theirs >> uninked) || word != "icon") {
+                continue;
+            }
+            judged.insert(name);
+            EXPECT_GE(ours, 0.98) << name << ": the painted button strays from its sub-paths' brushes";
+            std::cout << "[ icon ] " << name << " ours " << ours << ", LibreOffice's " << theirs
+                      << ", with the dot and stem as paper " << uninked << "\n";
+        }
+        for (const auto& [name, recorded] : iconCases) {
+            EXPECT_TRUE(recorded && judged.count(name) == 1) << name << " not judged against its painting";
         }
     }
 
@@ -1863,8 +1945,10 @@ protected:
                 continue;
             }
             if (verdict.rfind("join ", 0) == 0 || verdict.rfind("corners ", 0) == 0 ||
-                verdict.rfind("unrounded ", 0) == 0 || verdict.rfind("vectors ", 0) == 0) {
-                continue;  // JoinVerdicts', CornerVerdicts', UnroundedVerdicts' and VectorVerdicts' lines
+                verdict.rfind("unrounded ", 0) == 0 || verdict.rfind("vectors ", 0) == 0 ||
+                verdict.rfind("icon ", 0) == 0) {
+                continue;  // JoinVerdicts', CornerVerdicts', UnroundedVerdicts', VectorVerdicts' and IconVerdicts'
+                           // lines
             }
             if (!(words >> name >> odg)) {
                 continue;
@@ -1898,6 +1982,7 @@ protected:
     std::map<std::string, const char*> exceptions;
     std::map<std::string, Reference> heldTo;     // presets' cases: the reference their row names
     std::map<std::string, bool> cornerCases;     // join cases: whether their outline was recorded
+    std::map<std::string, bool> iconCases;       // icon cases: whether their filled paths were recorded
     std::map<std::string, bool> unroundedCases;  // curved cases: whether their unrounded paths were
     std::map<std::string, bool> vectorCases;     // join and sliver cases: whether their outline was recorded
 };
@@ -1970,6 +2055,7 @@ TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
     JoinVerdicts(out);
     CornerVerdicts(out);
     UnroundedVerdicts(out);
+    IconVerdicts(out);
     VectorVerdicts(out);
 }
 
