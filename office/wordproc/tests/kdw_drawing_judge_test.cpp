@@ -876,11 +876,20 @@ const char* const kStraysOpen =
     "but LibreOffice's rendering covers the same paths through the unrounded points only to 0.82 to 0.94 "
     "(UnroundedVerdicts, the whole sweep), so its preset's geometry differs beyond the rounding: the path "
     "LibreOffice drew parts from ours (VectorVerdicts, the whole sweep; page pixels, the box from (100, 80)) "
-    "by 5.4 px at (248, 90) and 9.2 at (191, 118) in the ribbon's folds, 5.3 at (250, 156) along the "
-    "folded corner's curl, 2.1 at (195, 157) on the bent arrow, 4.8 at (295, 140) and 1.0 at (140, 204) on "
-    "the curved arrows, 3.7 to 4.0 on the cloud's bubbles and 2.2 at (266, 107) on the double wave; these "
-    "outlines' vertex tables are the binary format's own, given by their counts and segments only, so no "
-    "point list settles which side strays";
+    "by 5.4 px at (248, 90) and 9.2 at (191, 118) in the ribbon's folds, 2.1 at (195, 157) on the bent arrow, 4.8 at "
+    "(295, 140) and 1.0 at (140, 204) on "
+    "the curved arrows, 3.7 to 4.0 on the cloud's bubbles and 2.2 at (266, 107) on the double wave; the "
+    "preset engine's text gives these outlines by their counts and segments only, and their unit outlines "
+    "are not yet compared";
+
+// The folded corner's fold as its unit outline gives it (TheBinaryFoldRunsByItsUnitOutline in
+// the shape engine's tests), against the fold LibreOffice drew.
+const char* const kFoldUnitOutline =
+    "the engine's: the folded corner's fold runs by its unit outline (a line from the cut's lower end to a "
+    "quarter of the fold in, then a curve whose controls lie a sixth of the fold below its top: "
+    "TheBinaryFoldRunsByItsUnitOutline), and ours covers the exact stroke of its recorded paths to 0.98 or "
+    "more; the fold LibreOffice drew (read from its PDF) sags less and lies beyond the whole-pixel rounding "
+    "of the engine's unrounded paths, 4.3 pixels at the curve's lowest part (VectorVerdicts)";
 
 // An action button filled in black: every shading mode keeps a black fill black (the brush's
 // value is the fill's scaled by the mode's percent), so the icon is painted in black too.
@@ -912,11 +921,11 @@ const std::vector<Known>& KnownBelow()
           "178_mso-spt178_2_outlined", "179_mso-spt179_1_outlined", "179_mso-spt179_2_outlined",
           "44_mso-spt44_0_outlined", "43_mso-spt43_0_outlined", "45_mso-spt45_0_outlined"}},
         {kStraysOpen,
-         {"53_mso-spt53_0_outlined", "53_mso-spt53_2_outlined", "65_paper_1_outlined", "91_mso-spt91_1_outlined",
-          "96_smiley_1_outlined", "103_mso-spt103_0_outlined", "105_mso-spt105_0_outlined",
-          "106_cloud-callout_0_outlined", "106_cloud-callout_1_outlined", "106_cloud-callout_2_outlined",
-          "188_mso-spt188_2_outlined"}},
+         {"53_mso-spt53_0_outlined", "53_mso-spt53_2_outlined", "91_mso-spt91_1_outlined", "96_smiley_1_outlined",
+          "103_mso-spt103_0_outlined", "105_mso-spt105_0_outlined", "106_cloud-callout_0_outlined",
+          "106_cloud-callout_1_outlined", "106_cloud-callout_2_outlined", "188_mso-spt188_2_outlined"}},
         {kIconShading, {"192_mso-spt192_0_filled"}},
+        {kFoldUnitOutline, {"65_paper_1_outlined"}},
         {"the engine's: its device points are whole pixels (each twips point rounded by twips2DeviceX), and the "
          "straight-edged figure is filled and stroked through them with the viewer's mitre, cut at twice the "
          "half width; ours covers that exact fill to 0.991 or more and that exact stroke to 0.987 or more, the same "
@@ -1491,7 +1500,7 @@ protected:
     void RecordVectors(const std::string& name, KDWPage& page, Look look, bool every)
     {
         const char* reason = KnownReason(name);
-        const bool settled = reason == kJoinsLibreOffice || reason == kSliversWholePixels;
+        const bool settled = reason == kJoinsLibreOffice || reason == kSliversWholePixels || reason == kFoldUnitOutline;
         if (!settled && (!every || (reason != kJoinsOpen && reason != kSliversOpen && reason != kStraysOpen))) {
             return;
         }
@@ -1536,11 +1545,14 @@ protected:
                 HoldJoinsApart(name, v);
             } else if (reason == kSliversWholePixels) {
                 HoldSliversApart(name, v, thresholds[name]);
+            } else if (reason == kFoldUnitOutline) {
+                HoldOffTheUnroundedPaths(name, v);
             }
         }
         for (const auto& [name, recorded] : vectorCases) {
             const char* reason = KnownReason(name);
-            const bool settled = reason == kJoinsLibreOffice || reason == kSliversWholePixels;
+            const bool settled =
+                reason == kJoinsLibreOffice || reason == kSliversWholePixels || reason == kFoldUnitOutline;
             EXPECT_TRUE(!settled || (recorded && judged.count(name) == 1)) << name << " not judged against its vectors";
         }
     }
@@ -1594,6 +1606,15 @@ protected:
         EXPECT_LE(v.unrounded, kUnroundedOnPath) << name << ": the unrounded points lie off LibreOffice's path";
         EXPECT_LT(v.geometries, threshold)
             << name << ": the exact fills agree; the rasters' loss is not the geometry's";
+    }
+
+    // An outline settled as the engine's definition: ours covers the exact stroke of its recorded
+    // paths, and LibreOffice's path lies beyond the rounding of the unrounded ones.
+    static void HoldOffTheUnroundedPaths(const std::string& name, const VectorVerdict& v)
+    {
+        EXPECT_GE(v.ours, 0.98) << name << ": the painted stroke strays from its exact stroke";
+        EXPECT_GT(v.unrounded, v.bound) << name << ": LibreOffice's path lies within the rounding of ours";
+        EXPECT_GT(v.distance, v.bound) << name << ": the geometries agree within the rounding";
     }
 
     static void PutHeads(CDrawObj& object, int kind, int size)

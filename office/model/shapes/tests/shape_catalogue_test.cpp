@@ -676,6 +676,30 @@ TEST_F(ShapeCatalogue, TheSecondIrregularSealFollowsItsPointList)
     }
 }
 
+// The binary folded corner's fold by its unit outline in a square of 1000, a1 the fold's start
+// (the given value over 21.6, 875 by default): from the cut's lower end (a1, 1000) up to
+// (250 + 0.75 a1, a1), then a curve by (500 + a1 / 2, 166.67 + 0.8333 a1) and
+// (625 + 0.375 a1, the same) to the cut's upper end (1000, a1).
+TEST_F(ShapeCatalogue, TheBinaryFoldRunsByItsUnitOutline)
+{
+    for (const int32_t start : {0, 10800, 18900, 5400}) {
+        SCOPED_TRACE(start);
+        ShapePtr fold = start == 0 ? Built(65, {21600, 21600}, false) : Built(65, {21600, 21600}, false, {{0, start}});
+        const double a1 = (start == 0 ? 18900 : start) / 21.6;
+        const double unit[][2] = {{a1, 1000},
+                                  {250 + 0.75 * a1, a1},
+                                  {500 + a1 / 2, 500.0 / 3 + a1 * 5 / 6},
+                                  {625 + 0.375 * a1, 500.0 / 3 + a1 * 5 / 6},
+                                  {1000, a1}};
+        ASSERT_EQ(fold->points.count(), 10u);
+        for (uint32_t i = 0; i < std::size(unit); ++i) {
+            const BPoint p = fold->points.point(5 + i);
+            EXPECT_NEAR(p.x, unit[i][0] * 21.6, 2) << "fold point " << i;
+            EXPECT_NEAR(p.y, unit[i][1] * 21.6, 2) << "fold point " << i;
+        }
+    }
+}
+
 // The painter finds a box arc's sweep from its two ray points: a sweep too short to survive
 // their rounding could come back as a whole turn, so the pen writes it as none.
 TEST_F(ShapeCatalogue, ABoxArcTooShortForItsPointsIsWrittenAsNone)
