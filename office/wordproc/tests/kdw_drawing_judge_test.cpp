@@ -872,6 +872,18 @@ const char* const kCurvesWholePixels =
     "(CurvedOutlinesCoverTheExactStrokeOfTheirRecordedPaths), where LibreOffice's rendering covers the unrounded "
     "paths (UnroundedVerdicts)";
 
+// The binary bent arrow's cases BentArrowVerdicts settles: the engine re-expresses the binary head x
+// and shaft top in the bent arrow's four lengths (thickness 2 x (6079 - top), head half width 6079,
+// bend 12158), whose outline ours covers and LibreOffice's rendering does not.
+const char* const kBentArrowEngine =
+    "the engine's: its binary bent arrow is the bent arrow of the four lengths the binary head x and shaft "
+    "top are re-expressed in (thickness 2 x (6079 - top), head half width 6079, head length 21600 - x, bend "
+    "radius 12158: a quarter circle of 12158 from the left side to the shaft's top); ours covers the exact "
+    "fill or stroke of that outline through its whole device pixels to 0.977 or more, LibreOffice's "
+    "rendering that outline unrounded only to 0.62 to 0.93: at the far extreme it draws the spreadsheet's "
+    "unit outline of the bent arrow instead (a quarter ellipse about (575, 563) of the unit square, covered "
+    "to 0.94 and 0.96), at the near one neither (0.93 and 0.92) (BentArrowVerdicts, the whole sweep)";
+
 const char* const kStraysOpen =
     "open: the preset engine's outline strays up to a pixel or two from LibreOffice's preset; ours covers the "
     "exact stroke or fill of its recorded paths to 0.988 or more "
@@ -900,9 +912,10 @@ const std::vector<Known>& KnownBelow()
          {"41_mso-spt41_0_outlined", "41_mso-spt41_1_outlined", "41_mso-spt41_2_outlined", "178_mso-spt178_1_outlined",
           "178_mso-spt178_2_outlined", "179_mso-spt179_1_outlined", "179_mso-spt179_2_outlined",
           "44_mso-spt44_0_outlined", "43_mso-spt43_0_outlined", "45_mso-spt45_0_outlined"}},
+        {kBentArrowEngine, {"91_mso-spt91_1_outlined", "91_mso-spt91_2_filled", "91_mso-spt91_2_outlined"}},
         {kStraysOpen,
          {"53_mso-spt53_0_outlined", "53_mso-spt53_2_outlined", "65_paper_1_outlined", "72_bang_0_filled",
-          "91_mso-spt91_1_outlined", "96_smiley_1_outlined", "103_mso-spt103_0_outlined", "105_mso-spt105_0_outlined",
+          "96_smiley_1_outlined", "103_mso-spt103_0_outlined", "105_mso-spt105_0_outlined",
           "106_cloud-callout_0_outlined", "106_cloud-callout_1_outlined", "106_cloud-callout_2_outlined",
           "188_mso-spt188_2_outlined", "192_mso-spt192_0_filled"}},
         {"the engine's: its device points are whole pixels (each twips point rounded by twips2DeviceX), and the "
@@ -931,13 +944,12 @@ const std::vector<Known>& KnownBelow()
          {"76_quad-arrow_1_outlined"}},
         {"open: the outline differs from LibreOffice's preset of the same number (shifted parts, other "
          "curves or icons, or nothing drawn)",
-         {"91_mso-spt91_2_filled", "91_mso-spt91_2_outlined", "97_vertical-scroll_0_outlined",
-          "97_vertical-scroll_2_outlined", "98_horizontal-scroll_0_outlined", "98_horizontal-scroll_2_outlined",
-          "99_circular-arrow_0_filled", "99_circular-arrow_0_outlined", "107_mso-spt107_0_outlined",
-          "108_mso-spt108_0_outlined", "190_mso-spt190_0_outlined", "191_mso-spt191_0_outlined",
-          "192_mso-spt192_0_outlined", "195_mso-spt195_0_outlined", "196_mso-spt196_0_outlined",
-          "197_mso-spt197_0_outlined", "198_mso-spt198_0_outlined", "199_mso-spt199_0_outlined",
-          "200_mso-spt200_0_outlined"}},
+         {"97_vertical-scroll_0_outlined", "97_vertical-scroll_2_outlined", "98_horizontal-scroll_0_outlined",
+          "98_horizontal-scroll_2_outlined", "99_circular-arrow_0_filled", "99_circular-arrow_0_outlined",
+          "107_mso-spt107_0_outlined", "108_mso-spt108_0_outlined", "190_mso-spt190_0_outlined",
+          "191_mso-spt191_0_outlined", "192_mso-spt192_0_outlined", "195_mso-spt195_0_outlined",
+          "196_mso-spt196_0_outlined", "197_mso-spt197_0_outlined", "198_mso-spt198_0_outlined",
+          "199_mso-spt199_0_outlined", "200_mso-spt200_0_outlined"}},
         {"LibreOffice's: its preset of the binary number draws another outline, where the engine draws the "
          "DrawingML preset of the same name on the binary format's square grid stretched to the box; the "
          "filled case at these values agrees with that preset rendered by LibreOffice in a square and "
@@ -1431,6 +1443,37 @@ protected:
               << "\n";
     }
 
+    // Each binary bent arrow against the engine's definition of its outline (the judge's
+    // `bentarrow NAME OURS WHOLE THEIRS THEIRS_UNIT`): every case's raster covers that outline's
+    // exact fill or stroke through its whole device pixels; one settled as the engine's is one
+    // whose LibreOffice rendering does not cover it unrounded.
+    void BentArrowVerdicts(const std::string& out)
+    {
+        std::istringstream lines(out);
+        std::string verdict;
+        std::set<std::string> judged;
+        while (std::getline(lines, verdict)) {
+            std::istringstream words(verdict);
+            std::string word;
+            std::string name;
+            double ours = 0;
+            double whole = 0;
+            double theirs = 0;
+            double theirsUnit = 0;
+            if (!(words >> word >> name >> ours >> whole >> theirs >> theirsUnit) || word != "bentarrow") {
+                continue;
+            }
+            judged.insert(name);
+            EXPECT_GE(whole, thresholds[name]) << name << ": the outline departs from the engine's bent arrow";
+            if (KnownReason(name) == kBentArrowEngine) {
+                EXPECT_LT(theirs, thresholds[name]) << name << ": LibreOffice's follows the engine's bent arrow";
+            }
+        }
+        for (const auto& [name, threshold] : thresholds) {
+            EXPECT_TRUE(name.rfind("91_", 0) != 0 || judged.count(name) == 1) << name << " not judged";
+        }
+    }
+
     // Each join or sliver case against LibreOffice's own drawn path, read from its PDF (the
     // judge's `vectors NAME OURS THEIRS OURS_OTHER THEIRS_OTHER GEOMETRIES DISTANCE X Y BOUND
     // UNROUNDED WIDTH LIMIT BEYOND`); a settled case is held to what its group's reason says.
@@ -1867,8 +1910,10 @@ protected:
                 continue;
             }
             if (verdict.rfind("join ", 0) == 0 || verdict.rfind("corners ", 0) == 0 ||
-                verdict.rfind("unrounded ", 0) == 0 || verdict.rfind("vectors ", 0) == 0) {
-                continue;  // JoinVerdicts', CornerVerdicts', UnroundedVerdicts' and VectorVerdicts' lines
+                verdict.rfind("unrounded ", 0) == 0 || verdict.rfind("vectors ", 0) == 0 ||
+                verdict.rfind("bentarrow ", 0) == 0) {
+                continue;  // JoinVerdicts', CornerVerdicts', UnroundedVerdicts', VectorVerdicts' and
+                           // BentArrowVerdicts' lines
             }
             if (!(words >> name >> odg)) {
                 continue;
@@ -1975,6 +2020,7 @@ TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
     CornerVerdicts(out);
     UnroundedVerdicts(out);
     VectorVerdicts(out);
+    BentArrowVerdicts(out);
 }
 
 const Preset* PresetOf(int16_t type)
