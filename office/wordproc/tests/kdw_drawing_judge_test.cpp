@@ -11,6 +11,7 @@
 #include <iostream>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -872,7 +873,7 @@ const char* const kCurvesWholePixels =
     "(CurvedOutlinesCoverTheExactStrokeOfTheirRecordedPaths), where LibreOffice's rendering covers the unrounded "
     "paths (UnroundedVerdicts)";
 
-// The binary bent arrow's cases BentArrowVerdicts settles: the engine re-expresses the binary head x
+// The binary bent arrow's cases DefinedVerdicts settles: the engine re-expresses the binary head x
 // and shaft top in the bent arrow's four lengths (thickness 2 x (6079 - top), head half width 6079,
 // bend 12158), whose outline ours covers and LibreOffice's rendering does not.
 const char* const kBentArrowEngine =
@@ -882,7 +883,16 @@ const char* const kBentArrowEngine =
     "fill or stroke of that outline through its whole device pixels to 0.977 or more, LibreOffice's "
     "rendering that outline unrounded only to 0.62 to 0.93: at the far extreme it draws the spreadsheet's "
     "unit outline of the bent arrow instead (a quarter ellipse about (575, 563) of the unit square, covered "
-    "to 0.94 and 0.96), at the near one neither (0.93 and 0.92) (BentArrowVerdicts, the whole sweep)";
+    "to 0.94 and 0.96), at the near one neither (0.93 and 0.92) (DefinedVerdicts, the whole sweep)";
+
+// The braces' cases DefinedVerdicts settles: the engine's text leaves the binary braces' outline to
+// the binary format, which the spreadsheet's unit outlines of the same types define.
+const char* const kBracesUnit =
+    "the text's: the binary brace is four quarter ellipses of half the width across and the corner height "
+    "high, the tip at the second value, joined by straight lines along the middle (the spreadsheet's unit "
+    "outline of the binary type; at the tip on the bottom the lower outer quarter runs below the box and "
+    "back); ours covers that outline's exact stroke to 0.97, LibreOffice's rendering only to 0.84, whose "
+    "curves part from it below the braces' ends (DefinedVerdicts, the whole sweep)";
 
 const char* const kStraysOpen =
     "open: the preset engine's outline strays up to a pixel or two from LibreOffice's preset; ours covers the "
@@ -966,7 +976,8 @@ const std::vector<Known>& KnownBelow()
          "leave either side; LibreOffice breaks the tie to the bottom, ours to the right",
          {"61_rectangular-callout_2_filled", "61_rectangular-callout_2_outlined"}},
         // Presets held to the DrawingML preset they follow, whose fills agree with it.
-        {kJoinsOpen, {"64_mso-spt64_2_outlined", "87_left-brace_2_outlined", "88_right-brace_2_outlined"}},
+        {kJoinsOpen, {"64_mso-spt64_2_outlined"}},
+        {kBracesUnit, {"87_left-brace_2_outlined", "88_right-brace_2_outlined"}},
         {kJoinsLibreOffice,
          {"18_mso-spt18_0_outlined", "58_star8_2_outlined", "59_mso-spt59_0_outlined", "59_mso-spt59_2_outlined",
           "60_mso-spt60_0_outlined", "60_mso-spt60_2_outlined", "71_mso-spt71_0_outlined", "92_star24_0_outlined",
@@ -1443,11 +1454,12 @@ protected:
               << "\n";
     }
 
-    // Each binary bent arrow against the engine's definition of its outline (the judge's
-    // `bentarrow NAME OURS WHOLE THEIRS THEIRS_UNIT`): every case's raster covers that outline's
-    // exact fill or stroke through its whole device pixels; one settled as the engine's is one
-    // whose LibreOffice rendering does not cover it unrounded.
-    void BentArrowVerdicts(const std::string& out)
+    // Each case of the presets whose numbers start one of `prefixes` against its binary outline by
+    // its own definition (the judge's `TAG NAME OURS WHOLE THEIRS ...`): every case's raster covers
+    // that outline's exact fill or stroke through its whole device pixels; one settled by `settled`
+    // is one whose LibreOffice rendering does not cover it unrounded.
+    void DefinedVerdicts(const std::string& out, const std::string& tag, const char* settled,
+                         std::initializer_list<const char*> prefixes)
     {
         std::istringstream lines(out);
         std::string verdict;
@@ -1459,18 +1471,19 @@ protected:
             double ours = 0;
             double whole = 0;
             double theirs = 0;
-            double theirsUnit = 0;
-            if (!(words >> word >> name >> ours >> whole >> theirs >> theirsUnit) || word != "bentarrow") {
+            if (!(words >> word >> name >> ours >> whole >> theirs) || word != tag) {
                 continue;
             }
             judged.insert(name);
-            EXPECT_GE(whole, thresholds[name]) << name << ": the outline departs from the engine's bent arrow";
-            if (KnownReason(name) == kBentArrowEngine) {
-                EXPECT_LT(theirs, thresholds[name]) << name << ": LibreOffice's follows the engine's bent arrow";
+            EXPECT_GE(whole, thresholds[name]) << name << ": the outline departs from its definition";
+            if (KnownReason(name) == settled) {
+                EXPECT_LT(theirs, thresholds[name]) << name << ": LibreOffice's follows the same definition";
             }
         }
         for (const auto& [name, threshold] : thresholds) {
-            EXPECT_TRUE(name.rfind("91_", 0) != 0 || judged.count(name) == 1) << name << " not judged";
+            for (const char* prefix : prefixes) {
+                EXPECT_TRUE(name.rfind(prefix, 0) != 0 || judged.count(name) == 1) << name << " not judged";
+            }
         }
     }
 
@@ -1911,9 +1924,9 @@ protected:
             }
             if (verdict.rfind("join ", 0) == 0 || verdict.rfind("corners ", 0) == 0 ||
                 verdict.rfind("unrounded ", 0) == 0 || verdict.rfind("vectors ", 0) == 0 ||
-                verdict.rfind("bentarrow ", 0) == 0) {
-                continue;  // JoinVerdicts', CornerVerdicts', UnroundedVerdicts', VectorVerdicts' and
-                           // BentArrowVerdicts' lines
+                verdict.rfind("bentarrow ", 0) == 0 || verdict.rfind("brace ", 0) == 0) {
+                continue;  // JoinVerdicts', CornerVerdicts', UnroundedVerdicts', VectorVerdicts',
+                           // and DefinedVerdicts' lines
             }
             if (!(words >> name >> odg)) {
                 continue;
@@ -2020,7 +2033,8 @@ TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
     CornerVerdicts(out);
     UnroundedVerdicts(out);
     VectorVerdicts(out);
-    BentArrowVerdicts(out);
+    DefinedVerdicts(out, "bentarrow", kBentArrowEngine, {"91_"});
+    DefinedVerdicts(out, "brace", kBracesUnit, {"87_", "88_"});
 }
 
 const Preset* PresetOf(int16_t type)

@@ -1,6 +1,8 @@
-"""The binary bent arrow's outline by the preset engine's own definition, and the spreadsheet's
-unit outline of the same type, each computed from its text (not from the engine), so that the
-judge can tell which definition a rendering follows.
+"""Binary outlines by their own definitions, each computed from its text (not from the engine),
+so that the judge can tell which definition a rendering follows.
+
+The bent arrow by the preset engine's definition, and the spreadsheet's unit outline of the
+same type.
 
 The engine's: the binary head x and shaft top are re-expressed in the bent arrow's four
 lengths (thickness 2 x (6079 - top), head half width 6079, head length 21600 - x, bend 12158)
@@ -10,7 +12,11 @@ and a quarter circle of the bend less the thickness down the inner side.
 
 The unit outline: the outer bend a quarter ellipse about (575.32, B) of radii 575.32 and
 B - a2 (B = 562.87 of the unit square), the inner one of radii 575.32 - G and a2, the upright
-part G = (B - 2 a2) x 1.02655 wide."""
+part G = (B - 2 a2) x 1.02655 wide.
+
+The braces by the spreadsheet's unit outlines of the binary types, which the engine's leave
+open: four quarter ellipses of half the width across and a1 high, the tip at a2, joined by
+straight lines along the middle; at a tip near an end the outer quarter runs past the box."""
 import math
 
 GRID = 21600.0
@@ -56,8 +62,10 @@ def flattened(pieces, to_device):
         gr, gb = (right - left) / 2, (bottom - top) / 2
 
         def angle(degrees):
+            if not rx or not ry:
+                return degrees  # a flat box: its arc is a line whichever way the angle is seen
             x, y = to_device((gx + gr * math.cos(math.radians(degrees)), gy + gb * math.sin(math.radians(degrees))))
-            seen = math.degrees(math.atan2((y - cy) / ry if ry else 0, (x - cx) / rx if rx else 0))
+            seen = math.degrees(math.atan2((y - cy) / ry, (x - cx) / rx))
             return seen + 360 * round((degrees - seen) / 360)
 
         points.extend(quarter(cx, cy, rx, ry, angle(start), angle(end)))
@@ -82,7 +90,23 @@ def exactly(box):
     return lambda g: (x + g[0] / GRID * w, y + g[1] / GRID * h)
 
 
-def adjusts(modifiers):
-    """The binary head x and shaft top given to both renderers, or the engine's defaults."""
+def brace_pieces(right, a1, a2):
+    """A brace's open outline in the grid (a1 the corner height, a2 the tip's y), from its top
+    end to its bottom end, arcs as `engine_pieces` gives them."""
+    h = GRID / 2
+    if right:
+        return [((-h, 0.0, h, 2 * a1), 270, 360), ((h, a2 - 2 * a1, 3 * h, a2), 180, 90),
+                ((h, a2, 3 * h, a2 + 2 * a1), 270, 180), ((-h, GRID - 2 * a1, h, GRID), 0, 90)]
+    return [((h, 0.0, 3 * h, 2 * a1), 270, 180), ((-h, a2 - 2 * a1, h, a2), 0, 90),
+            ((-h, a2, h, a2 + 2 * a1), 270, 360), ((h, GRID - 2 * a1, 3 * h, GRID), 180, 90)]
+
+
+DEFINED = {"mso-spt91": ("bentarrow", [15100.0, 2900.0]), "left-brace": ("brace", [1800.0, 10800.0]),
+           "right-brace": ("brace", [1800.0, 10800.0])}
+
+
+def adjusts(preset, modifiers):
+    """The binary values given to both renderers, or the engine's defaults."""
     given = [float(v) for v in modifiers]
-    return (given + [15100.0, 2900.0][len(given):])[:2]
+    defaults = DEFINED[preset][1]
+    return (given + defaults[len(given):])[:len(defaults)]
