@@ -80,6 +80,8 @@ bool Turns(const tagBPoint& a, const tagBPoint& b, const tagBPoint& c)
     return !sameX && !sameY;
 }
 
+bool Same(const tagBPoint& a, const tagBPoint& b) { return a.x == b.x && a.y == b.y; }
+
 }  // namespace
 
 void TqSetRectPath(agg_path_base& path, double left, double top, double right, double bottom)
@@ -193,17 +195,30 @@ int TqSetPolyPathFillCheck(agg_path_base& path, _TqRect* bounds, const tagBPoint
         out.LineTo(points[1]);
         return 1;
     }
+    // A corner given twice is one corner: it is tested once, at its last copy, against the
+    // nearest point before it that lies elsewhere. Tested copy by copy, a box whose corners
+    // are all doubled (a plus of no arm width) would show no turn and lose its fill.
     int turns = 0;
+    int32_t before = 0;
     for (int32_t i = 1; i <= count - 2; ++i) {
         out.LineTo(points[i]);
-        if (Turns(points[i - 1], points[i], points[i + 1]) && ++turns == 2) {
+        if (!Same(points[i], points[i - 1])) {
+            before = i - 1;
+        }
+        if (Same(points[i], points[i + 1])) {
+            continue;
+        }
+        if (Turns(points[before], points[i], points[i + 1]) && ++turns == 2) {
             out.LineToAll(points, i + 1, count);
             out.Close();
             return 2;
         }
     }
     out.LineTo(points[count - 1]);
-    if (!Turns(points[count - 2], points[count - 1], points[0])) {
+    if (!Same(points[count - 1], points[count - 2])) {
+        before = count - 2;
+    }
+    if (!Turns(points[before], points[count - 1], points[0])) {
         return turns == 1 ? 1 : 0;
     }
     if (turns == 1) {

@@ -202,6 +202,12 @@ TEST(PolyPath, FillCheckRows)
          2,
          "M 0 0, L 0 5, L 0 9, L 7 9, L 0 9, Z"},
         {"one turn, straight close", {{0, 5}, {0, 0}, {0, 5}, {4, 5}, {8, 5}}, 1, "M 0 5, L 0 0, L 0 5, L 4 5, L 8 5"},
+        // A corner given twice turns once, between the points on either side of its copies.
+        {"every corner given twice",
+         {{0, 0}, {9, 0}, {9, 0}, {9, 7}, {9, 7}, {0, 7}, {0, 7}, {0, 0}},
+         2,
+         "M 0 0, L 9 0, L 9 0, L 9 7, L 9 7, L 0 7, L 0 7, L 0 0, Z"},
+        {"a point given twice on a straight run", {{0, 3}, {5, 3}, {5, 3}, {9, 3}}, 0, "M 0 3, L 5 3, L 5 3, L 9 3"},
     };
     for (const Row& row : rows) {
         agg_path_base path;

@@ -40,6 +40,18 @@ against the exact outline of its stroke: both renderings against the viewer's st
 (a mitre cut at twice the half width), LibreOffice's also against its own (a mitre, bevelled
 beyond its limit).
 
+A line
+    circulararrow NAME X Y W H INNER
+gives the outlined binary circular arrow NAME at its default angles (the band's upper half,
+the head at the right), and a line
+    heart NAME X Y W H
+the binary heart NAME, a line
+    wave NAME X Y W H AMPLITUDE SHIFT
+the binary wave NAME at its slot values, the line
+    textoutline NAME OURS_IOU THEIRS_IOU
+against the exact stroke or fill of the outline its definition draws in that box
+(`circular_arrow_outline`, `heart_outline`, `wave_outline`).
+
 `drawing_judge.py --exact CASES` judges the dash and leader cases alone against their exact
 outline: a leader's is the stroke through its points rounded to whole device pixels.
 """
@@ -204,6 +216,7 @@ def head_outline(kind, length, half, cut, c):
 # attribute, so the open head's join is written as the polygon that stroker fills beyond a
 # bevel, and its two strokes as a polyline with round caps and a bevel join.
 MITER_LIMIT = 2
+TWIPS_PER_PIXEL = 15  # at 96 dpi
 
 
 def open_head_styles(strokes):
@@ -463,6 +476,11 @@ def main(cases_path):
     recorded = {}
     vector_cases = {}  # NAME: the reference it is held to (odg or drawingml), its recorded paths' words
     unrounded = {}
+    wedges = {}
+    texts = {}
+    frames = {}
+    boxes = {}
+    text_outlines = {}
     defined = {}  # NAME: its preset, box and the binary values both renderers were given
     for line in open(cases_path, encoding="utf-8"):
         words = line.split()
@@ -480,6 +498,15 @@ def main(cases_path):
         if words[0] == "unrounded":
             unrounded[words[1]] = words[2:]
             continue
+        if words[0] == "circulararrow":
+            text_outlines[words[1]] = circular_arrow_outline(*(float(v) for v in words[2:7]))
+            continue
+        if words[0] == "heart":
+            text_outlines[words[1]] = heart_outline(*(float(v) for v in words[2:6]))
+            continue
+        if words[0] == "wave":
+            text_outlines[words[1]] = wave_outline(*(float(v) for v in words[2:8]))
+            continue
         kind, name, png = words[0], words[1], words[2]
         if kind in ("line", "arrow", "dash", "polyarrow", "arcarrow"):
             style, stroke, rest = "line", words[3], words[4:]
@@ -488,9 +515,26 @@ def main(cases_path):
         count = {"line": 4, "rect": 4, "ellipse": 4, "preset": 4, "roundrect": 5, "arc": 5, "pie": 6,
                  "arrow": 6, "dash": 5, "arcarrow": 7}.get(
             kind, len(rest))
+        if "wedge" in rest:
+            at = rest.index("wedge")
+            wedges[name] = [int(v) for v in rest[at + 1:at + 3]]
+            rest = rest[:at] + rest[at + 3:]
+        if "frame" in rest:
+            at = rest.index("frame")
+            frames[name] = int(rest[at + 1])
+            rest = rest[:at] + rest[at + 2:]
+        outline = None
+        if "text" in rest:
+            at = rest.index("text")
+            n = int(rest[at + 2])
+            outline = (rest[at + 1], [int(v) for v in rest[at + 3:at + 3 + n]])
+            rest = rest[:at] + rest[at + 3 + n:]
         shaded = kind == "preset" and rest[-1] == "shaded"
         rest = rest[:-1] if shaded else rest
         values = [float(v) for v in rest[:count]]
+        boxes[name] = values
+        if outline:
+            texts[name] = outline
         extra = rest[count:]
         if kind == "dash" and values[0] != values[2] and values[1] != values[3]:
             dash_lines[name] = values  # on a slant: level dashes lie on whole pixels
@@ -510,7 +554,7 @@ def main(cases_path):
     document = odg_render.flat_odg(width, height, graphic_styles(strokes, shadows) + dashed + open_head_styles(strokes),
                                    [case[4] for case in cases], common)
     slides = [case[6][0] for case in cases if case[6] is not None]
-    read = bool(vector_cases or recorded or any(case[3] for case in cases))
+    read = bool(vector_cases or recorded or texts or frames or any(case[3] for case in cases))
     images, slide_images, drawn, slides_drawn = render_both(width, height, document, slides, read)
     if len(images) != len(cases) or len(slide_images) != len(slides):
         print(f"pages {len(images)} of {len(cases)}, slides {len(slide_images)} of {len(slides)}")
@@ -528,10 +572,17 @@ def main(cases_path):
         joins = join_verdicts(name, corners, stroke, ours, theirs, declared_limit(drawn[page])) if corners else None
         if name in recorded:
             joins = piece_verdicts(name, recorded[name], stroke, ours, theirs, declared_limit(drawn[page]))
+        outline_verdict = None
+        if name in text_outlines:
+            outline_verdict = text_outline_verdict(name, style, stroke, ours, theirs, text_outlines[name])
         if dump:
             odg_render.write_difference(os.path.join(dump, f"{name}.pgm"), ours, theirs)
+        slide_pixels = None
+        slide_limit = None
         if drawingml is not None:
             slide_pixels = next(slide)
+            if name in texts and style != "fill":
+                slide_limit = declared_limit(slides_drawn[slide_number])
             if drawingml[1] is not None:
                 slide_pixels = stretched(slide_pixels, *drawingml[1])
             ours, theirs = judged(ours_pixels, slide_pixels, style, shaded)
@@ -542,6 +593,14 @@ def main(cases_path):
             slide_number += 1
             if dump:
                 odg_render.write_difference(os.path.join(dump, f"{name}.drawingml.pgm"), ours, theirs)
+        if name in wedges and slide_pixels is not None:
+            # Before the case's own line: it decides which reference the case is held to.
+            print(wedge_verdict(name, style, stroke, values, wedges[name], ours_pixels, slide_pixels))
+        if name in frames:
+            print(frame_verdict(name, stroke, boxes[name], frames[name], declared_limit(drawn[page]),
+                                *judged(ours_pixels, theirs_pixels, style, shaded)))
+        if name in texts and slide_pixels is not None:
+            print(text_verdict(name, style, stroke, boxes[name], texts[name], slide_pixels, shaded, slide_limit))
         print(verdict)
         if name in dash_lines:
             print(exact_verdict(name, ours_pixels, theirs_pixels, stroke, dash_lines[name]))
@@ -553,6 +612,165 @@ def main(cases_path):
             print(unrounded_verdict(name, unrounded[name], ours_pixels, theirs_pixels, style, shaded))
         if name in defined:
             print(defined_verdict(name, *defined[name], ours_pixels, theirs_pixels, style, stroke))
+
+        if outline_verdict:
+            print(outline_verdict)
+
+def wedge_polygon(s1, s2, tie_down=False):
+    """The binary wedge rectangle callout's 16 points in its 21600 grid, from the given tip by the
+    tip test and the wedge equation: a tip inside the square gets no wedge, one outside is taken
+    from the centre; top or bottom carries the wedge only when abs(dy) exceeds abs(dx) scaled (on
+    the diagonal a side does), unless `tie_down` breaks that tie to the top or bottom."""
+    if 0 <= s1 <= 21600 and 0 <= s2 <= 21600:
+        s1, s2 = 10800, 0
+    else:
+        s1, s2 = s1 - 10800, s2 - 10800
+    side = 21600
+
+    def pick(a, b, c):
+        return b if a > 0 else c
+
+    x, y = 10800 + s1, 10800 + s2
+    g8 = abs(s2) - abs(s1 * side // side)
+    if tie_down and g8 == 0:
+        g8 = 1
+    near_x, far_x = side * pick(s1, 7, 2) // 12, side * pick(s1, 10, 5) // 12
+    near_y, far_y = side * pick(s2, 7, 2) // 12, side * pick(s2, 10, 5) // 12
+    top = (pick(g8, pick(s2, near_x, x), near_x), pick(g8, pick(s2, 0, y), 0))
+    right = (pick(g8, side, pick(s1, x, side)), pick(g8, near_y, pick(s1, y, near_y)))
+    bottom = (pick(g8, pick(s2, x, near_x), near_x), pick(g8, pick(s2, y, side), side))
+    left = (pick(g8, 0, pick(s1, 0, x)), pick(g8, near_y, pick(s1, near_y, y)))
+    return [(0, 0), (near_x, 0), top, (far_x, 0), (side, 0), (side, near_y), right, (side, far_y), (side, side),
+            (far_x, side), bottom, (near_x, side), (0, side), (0, far_y), left, (0, near_y)]
+
+
+def wedge_verdict(name, style, stroke, values, tip, ours_pixels, slide_pixels):
+    """`wedge NAME OURS DRAWINGML DRAWINGML_TIED_DOWN`: the painted callout and LibreOffice's
+    DrawingML rendering against the exact coverage of the text's binary outline through the
+    engine's whole-pixel device points, and the rendering against that outline with a diagonal
+    tip's tie broken to the top or bottom instead."""
+    left, top, width, height = (round(v * TWIPS_PER_PIXEL) for v in values[:4])
+
+    def exact(shape, tie_down):
+        twips = [v for x, y in wedge_polygon(*tip, tie_down)
+                 for v in (grid_to_twips(x, left, width), grid_to_twips(y, top, height))]
+        points = device_outline(twips)
+        if style == "fill":
+            return exact_fill_coverage(shape, points)
+        return exact_outline_coverage(shape, points, stroke, MITER_LIMIT, True)
+
+    ours, theirs = judged(ours_pixels, slide_pixels, style, False)
+    text, tied_down = exact(ours.shape, False), exact(ours.shape, True)
+    return (f"wedge {name} {odg_render.iou(ours, text):.4f} {odg_render.iou(theirs, text):.4f} "
+            f"{odg_render.iou(theirs, tied_down):.4f}")
+
+
+def quadrant_corner(corner, before, after, radius, steps=16):
+    """A corner rounded by a quadrant of `radius` grid units each way along its two sides, from
+    the side towards `before` to the side towards `after`."""
+    def toward(p):
+        dx, dy = p[0] - corner[0], p[1] - corner[1]
+        length = math.hypot(dx, dy)
+        return corner[0] + dx / length * radius, corner[1] + dy / length * radius
+
+    start, end = toward(before), toward(after)
+    centre = (start[0] + end[0] - corner[0], start[1] + end[1] - corner[1])
+    return [(centre[0] + (start[0] - centre[0]) * math.cos(t) + (end[0] - centre[0]) * math.sin(t),
+             centre[1] + (start[1] - centre[1]) * math.cos(t) + (end[1] - centre[1]) * math.sin(t))
+            for t in (math.pi / 2 * k / steps for k in range(steps + 1))]
+
+
+def rounded_wedge_polygon(s1, s2, s3=3590):
+    """The binary rounded wedge callout (square grid): the wedge equation's points on the sides
+    and each of the four corners a quadrant of the corner value s3."""
+    corners = wedge_polygon(s1, s2)
+    out = []
+    for i, p in enumerate(corners):
+        if i % 4 == 0:
+            out.extend(quadrant_corner(p, corners[i - 1], corners[(i + 1) % len(corners)], s3))
+        else:
+            out.append(p)
+    return out
+
+
+def text_outline(kind, args, left, top, width, height):
+    """The binary outline the engine's text gives in full, in unrounded device pixels of the box
+    (twips): (the filled figure, the stroked polylines as (points, closed))."""
+    def at(x, y):
+        return ((left + x * width / 21600) / TWIPS_PER_PIXEL, (top + y * height / 21600) / TWIPS_PER_PIXEL)
+
+    box = [at(0, 0), at(21600, 0), at(21600, 21600), at(0, 21600)]
+    if kind == "bevel":
+        # The aspect locks hold the bevel to the shorter side on all four sides.
+        inset = args[0] * 21599 / 21600 * min(width, height) / 21600 / TWIPS_PER_PIXEL
+        (l, t), (r, _), (_, b), _ = box
+        inner = [(l + inset, t + inset), (r - inset, t + inset), (r - inset, b - inset), (l + inset, b - inset)]
+        frame = [box] + [[box[k], box[(k + 1) % 4], inner[(k + 1) % 4], inner[k]] for k in range(4)]
+        return box, [(figure, True) for figure in frame]
+    if kind == "callout2":
+        # No border: the box is filled, the leader alone stroked.
+        return box, [([at(args[k], args[k + 1]) for k in range(0, len(args), 2)], False)]
+    if kind == "rwedge":
+        figure = [at(x, y) for x, y in rounded_wedge_polygon(*args)]
+        return figure, [(figure, True)]
+    raise ValueError(f"no text outline {kind}")
+
+
+def whole_polylines(polylines):
+    """The polylines without repeated points, a closed one's last side kept."""
+    return [ends_joined(points + points[:1]) if closed else (flattened("L", points), False)
+            for points, closed in polylines]
+
+
+def text_verdict(name, style, stroke, values, outline, theirs_pixels, shaded, limit):
+    """`text NAME THEIRS`: LibreOffice's DrawingML rendering against the exact coverage of the
+    binary outline the text gives in full, at the unrounded points LibreOffice draws through:
+    whether its DrawingML preset is that outline. A stroke is compared away from the outline's
+    sharp corners, where the join (the renderer's, not the outline's) sets the ink."""
+    left, top, width, height = (round(v * TWIPS_PER_PIXEL) for v in values[:4])
+    figure, polylines = text_outline(outline[0], outline[1], left, top, width, height)
+    _, theirs = judged(theirs_pixels, theirs_pixels, style, shaded)
+    if style == "fill":
+        # Only the pixels about the figure are sampled: the rest has no share of it.
+        left_px, top_px = (max(int(min(p[k] for p in figure)) - 1, 0) for k in (0, 1))
+        right_px = min(int(max(x for x, _ in figure)) + 2, theirs.shape[1])
+        bottom_px = min(int(max(y for _, y in figure)) + 2, theirs.shape[0])
+        exact = numpy.zeros(theirs.shape)
+        exact[top_px:bottom_px, left_px:right_px] = exact_fill_coverage(
+            (bottom_px - top_px, right_px - left_px), [v for x, y in figure for v in (x - left_px, y - top_px)])
+    else:
+        ys, xs = numpy.mgrid[0:theirs.shape[0], 0:theirs.shape[1]].astype(numpy.float64)
+        whole = whole_polylines(polylines)
+        exact = polylines_coverage(xs, ys, whole, float(stroke) / 2, limit, False)
+        away = numpy.ones(theirs.shape, dtype=bool)
+        for cx, cy in sharp_corners(whole):
+            away &= numpy.hypot(xs + 0.5 - cx, ys + 0.5 - cy) > 2 * float(stroke)
+        theirs, exact = theirs * away, exact * away
+    dump = os.environ.get("DRAWING_JUDGE_DUMP")
+    if dump:
+        odg_render.write_difference(os.path.join(dump, f"{name}.text.pgm"), theirs, exact)
+    return f"text {name} {odg_render.iou(theirs, exact):.4f}"
+
+
+def frame_verdict(name, stroke, values, bevel, limit, ours, theirs):
+    """`frame NAME OURS THEIRS_TEXT`: an action button's bevelled frame, the pixels within the
+    bevel and the stroke's half width of the box's edge (the icon lies further in): the painted
+    stroke against LibreOffice's there, and LibreOffice's against the exact stroke of the frame
+    the text gives in full (unrounded points, its own join)."""
+    left, top, width, height = (round(v * TWIPS_PER_PIXEL) for v in values[:4])
+    _, polylines = text_outline("bevel", [bevel], left, top, width, height)
+    inset = bevel * 21599 / 21600 * min(width, height) / 21600 / TWIPS_PER_PIXEL
+    ys, xs = numpy.mgrid[0:ours.shape[0], 0:ours.shape[1]].astype(numpy.float64)
+    l, t = left / TWIPS_PER_PIXEL, top / TWIPS_PER_PIXEL
+    r, b = l + width / TWIPS_PER_PIXEL, t + height / TWIPS_PER_PIXEL
+    reach = inset + float(stroke) / 2 + 1
+    inner = (xs + 0.5 > l + reach) & (xs + 0.5 < r - reach) & (ys + 0.5 > t + reach) & (ys + 0.5 < b - reach)
+    near = ~inner & (xs + 0.5 > l - reach) & (xs + 0.5 < r + reach) & (ys + 0.5 > t - reach) & (ys + 0.5 < b + reach)
+    at = numpy.nonzero(near)
+    exact = numpy.zeros(ours.shape)
+    exact[at] = polylines_coverage(xs[at], ys[at], whole_polylines(polylines), float(stroke) / 2,
+                                   limit, False, 4)
+    return f"frame {name} {odg_render.iou(ours * near, theirs * near):.4f} {odg_render.iou(theirs * near, exact):.4f}"
 
 
 def exact_verdict(name, ours_pixels, theirs_pixels, stroke, values):
@@ -1021,6 +1239,91 @@ def vector_verdicts(name, painted, whole, unrounded, style, stroke, ours, theirs
     return (f"vectors {name} {' '.join(f'{v:.4f}' for v in ious)} {distance:.3f} {at_x:.1f} {at_y:.1f} "
             f"{GEOMETRY_BOUND:.3f} {off_path:.3f} {width if not filled else 0:.4f} "
             f"{(limit if join == 0 else 0) if not filled else 0:.4f} {beyond}")
+
+
+def circular_arrow_outline(left, top, width, height, inner, start=180.0, sweep=180.0, step=2.0):
+    """The binary circular arrow's closed outline in the box, in device pixels: in the unit
+    square stretched to the box, the band runs clockwise on the screen from `start` over
+    `sweep` degrees (east 0, y down) between the square's circle and the circle of radius
+    INNER / 21600 (h); the outer edge from the band's end back to its start, the inner edge
+    out again, then the head at the end: its inner corner at h - 1/8 from the centre, its tip
+    from the corners' middle 3/8 - h/2 on along the way the band runs, its outer corner at
+    5/8. The edges are flattened into chords of about `step` pixels."""
+    h = inner / 21600
+
+    def at(radius, degrees, along=0.0):
+        a = math.radians(degrees)
+        u = 0.5 + radius * math.cos(a) - along * math.sin(a)
+        v = 0.5 + radius * math.sin(a) + along * math.cos(a)
+        return left + u * width, top + v * height
+
+    def edge(radius, first, last):
+        chords = max(int(math.ceil(math.radians(abs(last - first)) * radius * max(width, height) / step)), 1)
+        return [at(radius, first + (last - first) * k / chords) for k in range(chords + 1)]
+
+    end = start + sweep
+    outline = edge(0.5, end, start) + edge(h, start, end)
+    outline += [at(h - 0.125, end), at((0.625 + h - 0.125) / 2, end, 0.375 - h / 2), at(0.625, end)]
+    return [v for p in outline for v in p]
+
+
+# The binary heart's own points, thousandths of the box: the tip, up the left side, the left
+# lobe over to the dip, the right lobe, down the right side.
+HEART = [(495, 1000), (10, 341.121495), (0, 294.392523), (0, 210.280374), (25, 140.186916), (75, 74.766355),
+         (95, 56.074766), (165, 23.364486), (210, 9.345794), (320, 9.345794), (395, 32.71028), (435, 56.074766),
+         (460, 74.766355), (490, 107.476636), (510, 107.476636), (540, 74.766355), (565, 56.074766),
+         (605, 32.71028), (680, 9.345794), (790, 9.345794), (835, 23.364486), (905, 56.074766),
+         (925, 74.766355), (975, 140.186916), (1000, 210.280374), (1000, 294.392523), (990, 341.121495)]
+
+
+def heart_outline(left, top, width, height):
+    """The binary heart's closed outline in the box, device pixels: its own points joined by
+    straight chords, as its definition's closed vertex list draws them."""
+    return [v for x, y in HEART for v in (left + x * width / 1000, top + y * height / 1000)]
+
+
+def wave_outline(left, top, width, height, amplitude, shift, pieces=64):
+    """The binary wave's closed outline in the box, device pixels. In the 21600 grid stretched
+    to the box the top edge is one cubic section at the height AMPLITUDE (y1) from x2 to x5,
+    its control points a quarter of the run in from each end and 3 y1 above and below that
+    height (the section of the rectangle 2 y1 high: bezierTo (l + (r - l)/4, 2t - b)
+    (r - (r - l)/4, 2b - t) (r, mid)); a line down to the bottom section, the same from its
+    right end back at the height 21600 - y1 (its rectangle as far from the bottom as the top's
+    from the top). SHIFT (slot 2) less 10800, twice over, shortens the top at the right (or the
+    left, below 10800) and moves the bottom as far."""
+    of2 = 2 * (shift - 10800)
+    x2, x5 = max(0.0, -of2), 21600 - max(0.0, of2)
+    quarter, out, y4 = (x5 - x2) / 4, 3 * amplitude, 21600 - amplitude
+
+    def section(p0, p1, p2, p3):
+        return [tuple((1 - t) ** 3 * a + 3 * (1 - t) ** 2 * t * b + 3 * (1 - t) * t ** 2 * c + t ** 3 * d
+                      for a, b, c, d in zip(p0, p1, p2, p3)) for t in (k / pieces for k in range(pieces + 1))]
+
+    outline = section((x2, amplitude), (x2 + quarter, amplitude - out), (x5 - quarter, amplitude + out),
+                      (x5, amplitude))
+    outline += section((x5 + of2, y4), (x5 + of2 - quarter, y4 + out), (x2 + of2 + quarter, y4 - out),
+                       (x2 + of2, y4))
+    return [v for x, y in outline for v in (left + x * width / 21600, top + y * height / 21600)]
+
+
+def text_outline_verdict(name, style, stroke, ours, theirs, points):
+    """`textoutline NAME OURS THEIRS`: both renderings against the exact fill (STYLE fill) or
+    stroke of the closed outline `points`, the stroke with the viewer's join, the mitre cut at
+    twice the half width."""
+    corners = list(zip(points[0::2], points[1::2]))
+    reach = float(stroke) * MITER_LIMIT + 1
+    left, top = (max(int(min(c[i] for c in corners) - reach), 0) for i in (0, 1))
+    right = min(int(max(x for x, _ in corners) + reach) + 1, ours.shape[1])
+    bottom = min(int(max(y for _, y in corners) + reach) + 1, ours.shape[0])
+    exact = numpy.zeros(ours.shape)
+    if style == "fill":
+        moved = [v - (left if i % 2 == 0 else top) for i, v in enumerate(points)]
+        exact[top:bottom, left:right] = exact_fill_coverage((bottom - top, right - left), moved)
+    else:
+        ys, xs = numpy.mgrid[top:bottom, left:right].astype(numpy.float64)
+        exact[top:bottom, left:right] = polylines_coverage(xs, ys, [(corners, True)], float(stroke) / 2,
+                                                           MITER_LIMIT, True)
+    return f"textoutline {name} {odg_render.iou(ours, exact):.4f} {odg_render.iou(theirs, exact):.4f}"
 
 
 def exact_main(cases_path):

@@ -134,23 +134,8 @@ const std::vector<Preset>& PresetTable()
         {8, "trapezoid", "trapezoid", Reference::Odg, false, {{0}, {10800}}},
         {9, "hexagon", "hexagon", Reference::Odg, false, {{0}, {10800}}},
         {10, "octagon", "octagon", Reference::Odg, false, {{0}, {10800}}},
-        {11,
-         "cross",
-         "plus",
-         Reference::Odg,
-         false,
-         {{0}, {10800}},
-         "at adjust 0 LibreOffice fills the whole box, the viewer's preset engine draws nothing",
-         1},
-        {12,
-         "star5",
-         "star5",
-         Reference::Odg,
-         false,
-         {},
-         "the viewer's miter joins run out past LibreOffice's miter limit at the sharp points",
-         -1,
-         true},
+        {11, "cross", "plus", Reference::Odg, false, {{0}, {10800}}},
+        {12, "star5", "star5", Reference::Odg, false, {}},
         // A shaft of half the height leaves none: the extreme keeps one of 18 pixels, as thinner
         // bands lose their overlap to whole-pixel device points.
         {13, "right-arrow", "rightArrow", Reference::Odg, false, {{0, 0}, {21600, 8000}}},
@@ -267,7 +252,8 @@ const std::vector<Preset>& PresetTable()
          Reference::Odg,
          false,
          {{4000, 3000, 1000, 5000}, {8000, 9000, 3000, 9000}}},
-        {84, "quad-bevel", "bevel", Reference::DrawingML, false, {{0}, {10800}}},
+        // LibreOffice's DrawingML bevel misses the text's by half a pixel at the default (TextClaim).
+        {84, "quad-bevel", "bevel", Reference::Odg, false, {{0}, {10800}}},
         {85, "left-bracket", "leftBracket", Reference::Odg, true, {{0}, {10800}}},
         {86, "right-bracket", "rightBracket", Reference::Odg, true, {{0}, {10800}}},
         {87, "left-brace", "leftBrace", Reference::DrawingML, true, {{0, 0}, {5400, 21600}}},
@@ -727,10 +713,13 @@ struct SlotLength {
 struct SlotLengths {
     int16_t type;
     std::vector<SlotLength> lengths;
+    bool square;  // the lengths hold for the preset built in a square stretched to the box
 };
 const SlotLengths kSlotLengths[] = {
     // The heads' half width and the shaft's from the centre line, the heads' length.
-    {182, {{0, 1, 10800, -1, 200000}, {1, 0, 10800, -1, 100000}, {2, 2, 0, 1, 100000}}},
+    {182, {{0, 1, 10800, -1, 200000}, {1, 0, 10800, -1, 100000}, {2, 2, 0, 1, 100000}}, true},
+    // The smile's depth from the level mouth at 16514, as the builder converts it.
+    {96, {{0, 0, -16514, 1, 100000}}, false},
 };
 
 std::optional<Candidate> SlotsAsLengths(const KDWShape& binary, const std::vector<int32_t>& slots)
@@ -739,7 +728,7 @@ std::optional<Candidate> SlotsAsLengths(const KDWShape& binary, const std::vecto
         if (row.type != binary.shapeType) {
             continue;
         }
-        Candidate c{{}, "the slots read as the preset's lengths", true};
+        Candidate c{{}, "the slots read as the preset's lengths", row.square};
         for (const SlotLength& l : row.lengths) {
             c.values.resize(std::max(c.values.size(), static_cast<size_t>(l.value) + 1));
             const double length = l.from + l.sign * static_cast<double>(slots[l.slot]);
@@ -903,6 +892,26 @@ const char* const kStraysOpen =
     "filled covers them to 0.984 and ours to 0.986, so the rounding is only part of its loss, and the action "
     "button filled agrees with its unrounded paths exactly";
 
+// The wedge rectangle callout's far extreme puts its tip on the box's diagonal; WedgeClaim shows
+// each run that ours follows the text's polygon and LibreOffice's the one with the tie turned.
+const char* const kWedgeTie =
+    "LibreOffice's: the far extreme puts the rectangular callout's tip on the box's diagonal; the wedge "
+    "equation gives the wedge to the top or bottom only when abs(dy) exceeds abs(dx) scaled, so on the "
+    "diagonal the right side carries it, as ours does (0.9997 filled, 0.993 outlined against the exact "
+    "coverage of that polygon), where LibreOffice's DrawingML preset breaks this tie to the bottom (its "
+    "rendering covers the same polygon with the bottom's wedge to 0.996 and 0.960, the text's to 0.91 and "
+    "0.55; WedgeClaim), though it breaks the first extreme's tie, up and left, to the side as the text does";
+
+// The action buttons' icons: FrameClaim shows each run that the frames agree and are the text's.
+const char* const kButtonIcons =
+    "the text leaves the icon to the implementer: the engine's text gives each action button's icon only by its "
+    "vertex and guide counts and its segment list (ShapeCatalogue holds ours to them, each icon inside its "
+    "square about the box's centre), and no definition in it decides the icon's points; the bevelled frame it "
+    "gives in full agrees with LibreOffice's, and LibreOffice's with that frame's exact stroke (FrameClaim); "
+    "the icons differ: the return arrow's head stands on the left in ours and on the right in LibreOffice's, "
+    "the end and beginning bars are narrower in ours, the page, the sound lines, the information sign's stem "
+    "and dot and the question mark lie elsewhere";
+
 const std::vector<Known>& KnownBelow()
 {
     static const std::vector<Known> known = {
@@ -925,9 +934,9 @@ const std::vector<Known>& KnownBelow()
         {kBentArrowEngine, {"91_mso-spt91_1_outlined", "91_mso-spt91_2_filled", "91_mso-spt91_2_outlined"}},
         {kStraysOpen,
          {"53_mso-spt53_0_outlined", "53_mso-spt53_2_outlined", "65_paper_1_outlined", "72_bang_0_filled",
-          "96_smiley_1_outlined", "103_mso-spt103_0_outlined", "105_mso-spt105_0_outlined",
-          "106_cloud-callout_0_outlined", "106_cloud-callout_1_outlined", "106_cloud-callout_2_outlined",
-          "188_mso-spt188_2_outlined", "192_mso-spt192_0_filled"}},
+          "103_mso-spt103_0_outlined", "105_mso-spt105_0_outlined", "106_cloud-callout_0_outlined",
+          "106_cloud-callout_1_outlined", "106_cloud-callout_2_outlined", "188_mso-spt188_2_outlined",
+          "192_mso-spt192_0_filled"}},
         {"the engine's: its device points are whole pixels (each twips point rounded by twips2DeviceX), and the "
          "straight-edged figure is filled and stroked through them with the viewer's mitre, cut at twice the "
          "half width; ours covers that exact fill to 0.991 or more and that exact stroke to 0.987 or more, the same "
@@ -937,7 +946,7 @@ const std::vector<Known>& KnownBelow()
          {"55_chevron_1_filled", "67_down-arrow_2_filled", "76_quad-arrow_2_filled",
           "81_left-right-arrow-callout_2_filled", "82_up-down-arrow-callout_2_filled", "89_mso-spt89_1_filled",
           "90_mso-spt90_1_filled", "94_notched-right-arrow_1_filled", "94_notched-right-arrow_2_filled",
-          "89_mso-spt89_0_outlined", "89_mso-spt89_2_outlined", "90_mso-spt90_0_outlined"}},
+          "89_mso-spt89_0_outlined", "89_mso-spt89_2_outlined", "90_mso-spt90_0_outlined", "182_mso-spt182_2_filled"}},
         {"the engine's, as the straight outlines above, and at the heads' acute corners and tips ours keeps the "
          "viewer's mitre, cut at twice the half width, where LibreOffice's rendering has no ink (ours covers the "
          "exact stroke to 0.989 or more: StraightOutlinesCoverTheExactStrokeOfTheirWholePixelPoints; "
@@ -952,14 +961,10 @@ const std::vector<Known>& KnownBelow()
          "stroke of its recorded paths to 1.000: CurvedOutlinesCoverTheExactStrokeOfTheirRecordedPaths) and "
          "LibreOffice's rendering has no ink; its join there is not yet shown",
          {"76_quad-arrow_1_outlined"}},
-        {"open: the outline differs from LibreOffice's preset of the same number (shifted parts, other "
-         "curves or icons, or nothing drawn)",
-         {"97_vertical-scroll_0_outlined", "97_vertical-scroll_2_outlined", "98_horizontal-scroll_0_outlined",
-          "98_horizontal-scroll_2_outlined", "99_circular-arrow_0_filled", "99_circular-arrow_0_outlined",
-          "107_mso-spt107_0_outlined", "108_mso-spt108_0_outlined", "190_mso-spt190_0_outlined",
-          "191_mso-spt191_0_outlined", "192_mso-spt192_0_outlined", "195_mso-spt195_0_outlined",
-          "196_mso-spt196_0_outlined", "197_mso-spt197_0_outlined", "198_mso-spt198_0_outlined",
-          "199_mso-spt199_0_outlined", "200_mso-spt200_0_outlined"}},
+        {kButtonIcons,
+         {"190_mso-spt190_0_outlined", "191_mso-spt191_0_outlined", "192_mso-spt192_0_outlined",
+          "195_mso-spt195_0_outlined", "196_mso-spt196_0_outlined", "197_mso-spt197_0_outlined",
+          "198_mso-spt198_0_outlined", "199_mso-spt199_0_outlined", "200_mso-spt200_0_outlined"}},
         {"LibreOffice's: its preset of the binary number draws another outline, where the engine draws the "
          "DrawingML preset of the same name on the binary format's square grid stretched to the box; the "
          "filled case at these values agrees with that preset rendered by LibreOffice in a square and "
@@ -968,15 +973,33 @@ const std::vector<Known>& KnownBelow()
           "102_mso-spt102_0_outlined", "104_mso-spt104_0_outlined", "182_mso-spt182_0_outlined",
           "182_mso-spt182_1_outlined", "182_mso-spt182_2_outlined", "62_round-rectangular-callout_1_outlined",
           "62_round-rectangular-callout_2_outlined"}},
-        {"open: against the DrawingML fill stretched from a square the thin extreme's geometry agrees (43 pixels "
-         "LibreOffice's only at half coverage): its bars of 10 and 15 pixels lose on their anti-aliased edges, "
-         "part of which the rows' area stretch may blur",
-         {"182_mso-spt182_2_filled"}},
-        {"tie: the far extreme puts the rectangular callout's tip on the box's diagonal, where the wedge may "
-         "leave either side; LibreOffice breaks the tie to the bottom, ours to the right",
-         {"61_rectangular-callout_2_filled", "61_rectangular-callout_2_outlined"}},
+        {"the engine's: the five-point star is the text's polygon of 11 points, through whole-pixel device points "
+         "(each twips point rounded by twips2DeviceX) and stroked with the viewer's mitre cut at twice the half "
+         "width; ours covers that exact stroke to 0.987 (StraightOutlinesCoverTheExactStrokeOfTheirWholePixelPoints), "
+         "where LibreOffice strokes the unrounded points and bevels its 36-degree spikes (its rendering covers "
+         "that exact stroke to 0.967 and ours's to 0.910, measured once)",
+         {"12_star5_0_outlined"}},
+        {kWedgeTie, {"61_rectangular-callout_2_filled", "61_rectangular-callout_2_outlined"}},
+        {"open: outlined, held to the ODG (LibreOffice's DrawingML bevel lies half a pixel up and left of the "
+         "text's inner square, 0.943 against its exact stroke away from the corners: TextClaim); against the "
+         "ODG the geometry agrees and the joins at the four 45-degree box corners differ: ours the viewer's "
+         "mitre cut at twice the half width, LibreOffice's none",
+         {"84_quad-bevel_0_outlined"}},
+        {"LibreOffice's: outlined, the binary circular arrow's own outline (the band from the box's circle in to "
+         "the circle of radius s3, the head's corners at 5/8 of the side and an eighth inside the band, its tip "
+         "3/8 less s3 / 2 on from their middle) is covered by our stroke to 0.97 and by LibreOffice's only to "
+         "0.93, whose inner circle's stroke lies a pixel further out along the whole arc (TextOutlineClaim, "
+         "each run)",
+         {"99_circular-arrow_0_outlined"}},
+        {"open: outlined at their default thickness, the scrolls draw their own curls and lines and the geometry "
+         "agrees; the long edges' strokes part by one pixel, each renderer rounding the half-pixel edge its own "
+         "way (the engine's whole-pixel device points), not yet shown on these curved outlines",
+         {"97_vertical-scroll_0_outlined", "98_horizontal-scroll_0_outlined"}},
+        {"open: outlined, the elliptic ribbons draw the panel's sides and the geometry agrees; at the ears' sharp "
+         "corners LibreOffice's mitres run further than ours (the joins' question), not yet shown on these "
+         "outlines",
+         {"107_mso-spt107_0_outlined", "108_mso-spt108_0_outlined"}},
         // Presets held to the DrawingML preset they follow, whose fills agree with it.
-        {kJoinsOpen, {"64_mso-spt64_2_outlined"}},
         {kBracesUnit, {"87_left-brace_2_outlined", "88_right-brace_2_outlined"}},
         {kJoinsLibreOffice,
          {"18_mso-spt18_0_outlined", "58_star8_2_outlined", "59_mso-spt59_0_outlined", "59_mso-spt59_2_outlined",
@@ -986,17 +1009,28 @@ const std::vector<Known>& KnownBelow()
         {kCurvesWholePixels,
          {"54_mso-spt54_0_outlined", "54_mso-spt54_1_outlined", "57_forbidden_0_outlined", "57_forbidden_1_filled",
           "183_sun_0_outlined", "186_brace-pair_0_outlined", "95_block-arc_1_outlined"}},
-        {"open: not explained: the 24-point star at its middle adjust has no corner sharper than a right angle, "
-         "so joins do not part it from LibreOffice's (0.942 against both references)",
+        {"the engine's: its device points are whole pixels (each twips point rounded by twips2DeviceX); the "
+         "24-point star of no spike depth is a 48-gon with no sharp corner, and its stroke through those points "
+         "covers the exact stroke of the whole points to 0.99 "
+         "(StraightOutlinesCoverTheExactStrokeOfTheirWholePixelPoints) and that of the unrounded points only to "
+         "0.946, where LibreOffice's rendering covers the unrounded points' exact stroke to 0.989",
          {"92_star24_1_outlined"}},
         {kSliversWholePixels,
          {"58_star8_2_filled", "59_mso-spt59_2_filled", "60_mso-spt60_2_filled", "92_star24_2_filled",
           "183_sun_2_filled", "184_moon_1_filled"}},
         {kSliversOpen, {"187_star4_2_filled"}},
-        {"open: the row follows the DrawingML preset, but the engine draws the binary build from no DrawingML "
-         "values (the binary heart is not the DrawingML heart; no conversion of the wave's slots holds), so the "
-         "case is held to the ODG, whose preset of the same number the outline differs from",
-         {"64_mso-spt64_0_filled", "64_mso-spt64_0_outlined", "74_heart_0_filled", "74_heart_0_outlined"}},
+        {"LibreOffice's: the binary wave's own outline (each edge one cubic section, its control points a quarter "
+         "of the run in from each end and three amplitudes out, the bottom's section as far from the bottom as "
+         "the top's from the top) is covered by ours to 0.96 or more outlined and 0.99 filled, and by "
+         "LibreOffice's only to 0.32 and 0.66 outlined, 0.85 and 0.93 filled, whose waves bow otherwise "
+         "(TextOutlineClaim, each run)",
+         {"64_mso-spt64_0_filled", "64_mso-spt64_0_outlined", "64_mso-spt64_2_filled", "64_mso-spt64_2_outlined"}},
+        {"LibreOffice's: outlined, the binary heart's own outline through its points (straight from the tip up "
+         "the sides, the dip near the top, straight chords between the points) is covered by our stroke to 0.96 "
+         "and by LibreOffice's only to 0.75, whose lower sides lie 2 to 4 pixels inside those points "
+         "(TextOutlineClaim, each run; filled, ours covers that outline's inside to 0.996, LibreOffice's to "
+         "0.965)",
+         {"74_heart_0_outlined"}},
     };
     return known;
 }
@@ -1284,7 +1318,9 @@ protected:
                         continue;
                     }
                     const bool first = preset.type <= 15;
-                    const bool sampled = first ? (s == 0 || row % 2 == 0) : row % 2 == 0;
+                    // And one outlined action button, whose frame settles the buttons' icons.
+                    const bool sampled = (first ? (s == 0 || row % 2 == 0) : row % 2 == 0) ||
+                                         (preset.type == 197 && look == Look::Outlined);
                     ++row;
                     if (!every && !sampled) {
                         continue;
@@ -1325,14 +1361,101 @@ protected:
                         RecordCorners(name, page, every);
                         RecordVectors(name, page, look, every);
                         RecordUnrounded(name, page, look, every);
+                        if (preset.type == 99 && look == Look::Outlined && sets[s].empty()) {
+                            // The binary default: s3 5400, the band's upper half, the head at the right.
+                            cases << "circulararrow " << name << " " << Box(box) << " 5400\n";
+                        }
+                        if (preset.type == 74) {
+                            cases << "heart " << name << " " << Box(box) << "\n";
+                        }
+                        if (preset.type == 64) {
+                            // At the slot values the build keeps (the binary defaults where none given).
+                            if (const KDWShape* built = TemplateShape(page)) {
+                                cases << "wave " << name << " " << Box(box) << " " << built->adjust[0] << " "
+                                      << built->adjust[1] << "\n";
+                            } else {
+                                ADD_FAILURE() << name << ": no template";
+                            }
+                        }
                         return (values.guides ? " drawingml " + std::string(preset.drawingML) +
                                                     (values.square ? " square" : "") + *values.guides
                                               : std::string()) +
-                               (values.shaded && look == Look::Filled ? " shaded" : "");
+                               WedgeTip(preset, sets[s]) +
+                               (every || look == Look::Filled ? TextOutline(preset, sets[s], *TemplateShape(page))
+                                                              : std::string()) +
+                               (values.shaded && look == Look::Filled ? " shaded" : "") +
+                               ButtonFrame(preset, look, *TemplateShape(page));
                     });
                 }
             }
         }
+    }
+
+    // The wedge rectangle callout's given tip (or its binary defaults), for the judge to build
+    // the text's binary outline from on its own: ` wedge S1 S2`, or nothing for other presets.
+    static std::string WedgeTip(const Preset& preset, const std::vector<int32_t>& set)
+    {
+        if (preset.type != 61) {
+            return std::string();
+        }
+        const int32_t s1 = set.size() > 0 ? set[0] : 1400;
+        const int32_t s2 = set.size() > 1 ? set[1] : 25920;
+        return " wedge " + std::to_string(s1) + " " + std::to_string(s2);
+    }
+
+    // For the rows whose binary outline the engine's text gives in full, the outline's kind and
+    // the slots it is built from (those asked for over the text's defaults, or over the build's
+    // own where the build keeps them as given): ` text KIND N SLOT...`, for the judge to build
+    // that outline on its own; nothing for other presets.
+    static std::string TextOutline(const Preset& preset, const std::vector<int32_t>& set, const KDWShape& binary)
+    {
+        struct Outline {
+            int16_t type;
+            const char* kind;
+            size_t slots;
+            std::vector<int32_t> defaults;  // none: the build's slots
+        };
+        // The rounded wedge's build keeps its tip from the centre: the text's defaults instead.
+        static const Outline kOutlines[] = {{84, "bevel", 1, {}},
+                                            {42, "callout2", 6, {}},
+                                            {17, "rwedge", 2, {1400, 25920}},
+                                            {62, "rwedge", 2, {1400, 25920}}};
+        for (const Outline& o : kOutlines) {
+            if (o.type != preset.type) {
+                continue;
+            }
+            std::string words = std::string(" text ") + o.kind + " " + std::to_string(o.slots);
+            for (size_t i = 0; i < o.slots; ++i) {
+                const int32_t given = o.defaults.empty() ? binary.adjust[i] : o.defaults[i];
+                words += " " + std::to_string(i < set.size() ? set[i] : given);
+            }
+            return words;
+        }
+        return std::string();
+    }
+
+    // An outlined action button's bevel, for the judge to compare its frame: ` frame S1`.
+    static std::string ButtonFrame(const Preset& preset, Look look, const KDWShape& binary)
+    {
+        if (preset.type < 189 || preset.type > 200 || look != Look::Outlined) {
+            return std::string();
+        }
+        return " frame " + std::to_string(binary.adjust[0]);
+    }
+
+    // Each action button's frame (the judge's `frame NAME OURS THEIRS_TEXT`): ours agrees with
+    // LibreOffice's, and LibreOffice's is the text's bevelled frame; for the buttons whose icons
+    // alone part, that is what settles them.
+    void FrameClaim(std::istringstream& words)
+    {
+        std::string tag;
+        std::string name;
+        double ours = 0;
+        double theirsText = 0;
+        ASSERT_TRUE(words >> tag >> name >> ours >> theirsText) << words.str();
+        framed.insert(name);
+        EXPECT_GE(ours, 0.95) << name << ": the painted frame parts from LibreOffice's";
+        EXPECT_GE(theirsText, 0.95) << name << ": LibreOffice's frame is not the text's bevelled frame";
     }
 
     // A join case's recorded outline, on a `pieces` line of its own for CornerVerdicts: the
@@ -1732,7 +1855,10 @@ protected:
                         {82, {3000, 2000, 1000, 4000}, "1", true},
                         {82, {9000, 10000, 5000, 10000}, "2", false},
                         {83, {4000, 3000, 1000, 5000}, "1", false},
-                        {83, {8000, 9000, 3000, 9000}, "2", false}};
+                        {83, {8000, 9000, 3000, 9000}, "2", false},
+                        {92, {0}, "1", false},
+                        {12, {}, "0", false},
+                        {182, {8000, 10000, 6000}, "2", false, Look::Filled}};
         for (const Outline& o : outlines) {
             if (!every && !o.sampled) {
                 continue;
@@ -1904,6 +2030,62 @@ protected:
         }
     }
 
+    // The outlined circular arrow, the heart and the wave against the exact stroke or fill of the outline
+    // their definitions draw (the judge's `textoutline NAME OURS THEIRS`): ours keeps to it as
+    // closely as the case's threshold asks; a case listed below its threshold rests on
+    // LibreOffice's not.
+    void TextOutlineClaim(std::istringstream& words)
+    {
+        std::string tag;
+        std::string name;
+        double ours = 0;
+        double theirs = 0;
+        ASSERT_TRUE(words >> tag >> name >> ours >> theirs) << words.str();
+        EXPECT_GE(ours, thresholds[name]) << name << ": ours strays from the outline its definition draws";
+        if (KnownReason(name) != nullptr) {
+            EXPECT_LT(theirs, thresholds[name]) << name << ": LibreOffice's keeps to that outline as well";
+        }
+    }
+
+    // A wedge callout's painted outline and LibreOffice's DrawingML rendering against the text's
+    // binary outline (the judge's `wedge NAME OURS DRAWINGML TIED_DOWN`): ours must follow it, and
+    // a case is held to the DrawingML preset only where that preset draws it too. The diagonal
+    // tie is settled when LibreOffice's rendering follows the text's outline with the tie broken
+    // the other way.
+    void WedgeClaim(std::istringstream& words)
+    {
+        std::string tag;
+        std::string name;
+        double ours = 0;
+        double drawingML = 0;
+        double tiedDown = 0;
+        ASSERT_TRUE(words >> tag >> name >> ours >> drawingML >> tiedDown) << words.str();
+        const double threshold = thresholds[name];
+        EXPECT_GE(ours, threshold) << name << ": the painted callout strays from the text's binary outline";
+        if (KnownReason(name) == kWedgeTie) {
+            EXPECT_LT(drawingML, threshold) << name << ": LibreOffice's preset follows the text's tie break";
+            EXPECT_GE(tiedDown, threshold) << name << ": LibreOffice's preset breaks the tie some other way";
+        } else if (heldTo[name] == Reference::DrawingML) {
+            EXPECT_GE(drawingML, threshold) << name << ": LibreOffice's DrawingML preset draws another outline than "
+                                            << "the text's binary one; hold the case to the ODG";
+        }
+    }
+
+    // LibreOffice's DrawingML rendering against the binary outline the text gives in full (the
+    // judge's `text NAME THEIRS`): a case is held to the DrawingML preset only where it draws
+    // that outline.
+    void TextClaim(std::istringstream& words)
+    {
+        std::string tag;
+        std::string name;
+        double theirs = 0;
+        ASSERT_TRUE(words >> tag >> name >> theirs) << words.str();
+        std::cout << "[ text ] " << name << " " << theirs << "\n";
+        EXPECT_TRUE(heldTo[name] != Reference::DrawingML || theirs >= thresholds[name])
+            << name << " " << theirs << ": LibreOffice's DrawingML preset draws another outline than the text's "
+            << "binary one; hold the row to the ODG";
+    }
+
     // Every case's IoU from the judge, and each one held to its threshold against the
     // reference it names (a preset row's: the ODG's unless the row follows the DrawingML
     // preset and the case was rendered as one). Gives the judge's output.
@@ -1920,6 +2102,22 @@ protected:
             double odg = 0;
             if (verdict.rfind("exact ", 0) == 0) {
                 ExactDashClaim(words);
+                continue;
+            }
+            if (verdict.rfind("textoutline ", 0) == 0) {
+                TextOutlineClaim(words);
+                continue;
+            }
+            if (verdict.rfind("wedge ", 0) == 0) {
+                WedgeClaim(words);
+                continue;
+            }
+            if (verdict.rfind("frame ", 0) == 0) {
+                FrameClaim(words);
+                continue;
+            }
+            if (verdict.rfind("text ", 0) == 0) {
+                TextClaim(words);
                 continue;
             }
             if (verdict.rfind("join ", 0) == 0 || verdict.rfind("corners ", 0) == 0 ||
@@ -1951,6 +2149,9 @@ protected:
             EXPECT_GE(iou, thresholds[name]) << name;
         }
         EXPECT_EQ(judged, thresholds.size()) << out;
+        for (const auto& [name, threshold] : thresholds) {
+            EXPECT_TRUE(KnownReason(name) != kButtonIcons || framed.count(name) == 1) << name << ": no frame judged";
+        }
         return out;
     }
 
@@ -1962,6 +2163,7 @@ protected:
     std::map<std::string, bool> cornerCases;     // join cases: whether their outline was recorded
     std::map<std::string, bool> unroundedCases;  // curved cases: whether their unrounded paths were
     std::map<std::string, bool> vectorCases;     // join and sliver cases: whether their outline was recorded
+    std::set<std::string> framed;                // action buttons whose frame was judged
 };
 
 // Each dash style on a slant and level, painted, against its exact dashes: the lengths, the
@@ -2087,6 +2289,8 @@ TEST_F(DrawingJudge, BinaryAdjustValuesFindTheDrawingMLValuesOfTheSameOutline)
         {91, {}, " adj1=29435 adj2=28144 adj3=30093 adj4=56287", true},
         {182, {}, " adj1=20370 adj2=19907 adj3=28704", true},  // slots read as lengths
         {182, {8000, 10000, 6000}, " adj1=7407 adj2=12963 adj3=27778", true},
+        // The frown the DrawingML depth reaches only to a grid unit, converted in the builder's code.
+        {96, {15510}, " adj=-4648"},
     };
     for (const Case& c : table) {
         const Preset* preset = PresetOf(c.type);

@@ -368,29 +368,51 @@ void SmileDepth(Build& b)
 constexpr int32_t kHeartWords[] = {10800, 5400,   15300, -7200, 32850, 5400,  10800,
                                    21600, -11250, 5400,  6300,  -7200, 10800, 5400};
 constexpr _tagShapeSegment kHeartSegments[] = {S(kMove, 1), S(kCubic, 2), S(kClose), S(kEnd)};
-// A binary source draws the heart in a grid of 21615 by 21602, the binary format's own, and
-// in that format's pieces: the same two curves, each cut into equal pieces of its parameter,
-// the first two pieces of the right-hand curve and the first of the left-hand one straight,
-// the rest cubics, closed through the dip again.
-constexpr int kHeartPieces = 16;
-void HeartPiece(Pen& p, const int32_t* curve, double t0, double t1, bool straight)
+// A binary source draws the binary format's heart in that format's grid of 21615 by 21602:
+// its own points (thousandths of the grid) joined by straight chords, from the tip up the left
+// side to its widest point, over the left lobe to the dip, across it, over the right lobe and
+// back down to the tip. The lobes' chords are written as straight cubics, the longest halved,
+// so that each lobe has the format's 16 cubics and the outline stays the points' polygon.
+constexpr double kHeartTip[2] = {495, 1000};
+constexpr double kHeartSide[2] = {10, 341.121495};
+constexpr double kHeartLobe[][2] = {{0, 294.392523}, {0, 210.280374},  {25, 140.186916}, {75, 74.766355},
+                                    {95, 56.074766}, {165, 23.364486}, {210, 9.345794},  {320, 9.345794},
+                                    {395, 32.71028}, {435, 56.074766}, {460, 74.766355}, {490, 107.476636}};
+constexpr int kHeartLobePoints = static_cast<int>(std::size(kHeartLobe));
+constexpr int kHeartCubics = 16;
+struct HeartPoint {
+    double x, y;
+};
+
+// The lobe's points in grid units, the left lobe from the side to the dip, the right one (the
+// left mirrored about the middle) from the dip to the side; the pen stands at its first.
+void HeartLobe(Pen& p, bool right, double w, double h)
 {
-    // The Bezier of the words' start point and the three after it, on t0..t1.
-    auto at = [&](double t, int axis, int derivative) {
-        const double q0 = curve[axis], q1 = curve[2 + axis], q2 = curve[4 + axis], q3 = curve[6 + axis];
-        const double u = 1 - t;
-        if (derivative == 0) {
-            return u * u * u * q0 + 3 * u * u * t * q1 + 3 * u * t * t * q2 + t * t * t * q3;
-        }
-        return 3 * (u * u * (q1 - q0) + 2 * u * t * (q2 - q1) + t * t * (q3 - q2));
-    };
-    if (straight) {
-        p.line(at(t1, 0, 0), at(t1, 1, 0));
-        return;
+    HeartPoint q[kHeartLobePoints];
+    for (int i = 0; i < kHeartLobePoints; ++i) {
+        const double* k = kHeartLobe[right ? kHeartLobePoints - 1 - i : i];
+        q[i] = {(right ? 1000 - k[0] : k[0]) * w / 1000, k[1] * h / 1000};
     }
-    const double d = (t1 - t0) / 3;
-    p.cubic(at(t0, 0, 0) + d * at(t0, 0, 1), at(t0, 1, 0) + d * at(t0, 1, 1), at(t1, 0, 0) - d * at(t1, 0, 1),
-            at(t1, 1, 0) - d * at(t1, 1, 1), at(t1, 0, 0), at(t1, 1, 0));
+    // The longest chords are halved, as many as the format's count asks.
+    bool halved[kHeartLobePoints] = {};
+    for (int n = 0; n < kHeartCubics - (kHeartLobePoints - 1); ++n) {
+        int longest = -1;
+        double length = -1;
+        for (int i = 0; i + 1 < kHeartLobePoints; ++i) {
+            const double dx = q[i + 1].x - q[i].x, dy = q[i + 1].y - q[i].y;
+            if (!halved[i] && dx * dx + dy * dy > length) {
+                length = dx * dx + dy * dy;
+                longest = i;
+            }
+        }
+        halved[longest] = true;
+    }
+    for (int i = 0; i + 1 < kHeartLobePoints; ++i) {
+        if (halved[i]) {
+            p.straightCubic((q[i].x + q[i + 1].x) / 2, (q[i].y + q[i + 1].y) / 2);
+        }
+        p.straightCubic(q[i + 1].x, q[i + 1].y);
+    }
 }
 void HeartGrid(Build& b)
 {
@@ -402,16 +424,19 @@ void HeartGrid(Build& b)
     b.shape.geometry.width = b.gridW;
     b.shape.geometry.height = b.gridH;
     Pen p(b);
-    p.move(kHeartWords[0], kHeartWords[1]);
-    // The right-hand curve from the dip to the tip, then the left-hand one back.
-    for (int straight : {2, 1}) {
-        const int32_t* curve = straight == 2 ? kHeartWords : kHeartWords + 6;
-        const int pieces = kHeartPieces + straight;
-        for (int i = 0; i < pieces; ++i) {
-            HeartPiece(p, curve, double(i) / pieces, double(i + 1) / pieces, i < straight);
-        }
-    }
-    p.line(kHeartWords[0], kHeartWords[1]);
+    const double w = p.w, h = p.h;  // the pen's frame, which it writes into the grid
+    const auto at = [&](const double(&k)[2], bool mirrored) {
+        return HeartPoint{(mirrored ? 1000 - k[0] : k[0]) * w / 1000, k[1] * h / 1000};
+    };
+    const HeartPoint tip = at(kHeartTip, false), left = at(kHeartSide, false), right = at(kHeartSide, true);
+    const HeartPoint dipRight = at(kHeartLobe[kHeartLobePoints - 1], true);
+    p.move(tip.x, tip.y);
+    p.line(left.x, left.y);
+    p.line(at(kHeartLobe[0], false).x, at(kHeartLobe[0], false).y);
+    HeartLobe(p, false, w, h);
+    p.line(dipRight.x, dipRight.y);
+    HeartLobe(p, true, w, h);
+    p.line(right.x, right.y);
     p.close();
     p.end();
     p.finish();

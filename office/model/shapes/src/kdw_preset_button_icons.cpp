@@ -15,7 +15,8 @@ namespace {
 
 class Icon {
 public:
-    explicit Icon(Build& b) : p(b), kx_(p.w / kGrid), ky_(p.h / kGrid), cx_(kGrid / 2 * b.rw), cy_(kGrid / 2 * b.rh)
+    explicit Icon(Build& b)
+        : p(b), b_(b), kx_(p.w / kGrid), ky_(p.h / kGrid), cx_(kGrid / 2 * b.rw), cy_(kGrid / 2 * b.rh)
     {
         if (!b.drawingML && !b.given(0)) {
             b.shape.adjust[0] = 1400;
@@ -28,8 +29,8 @@ public:
             d_ = kD * (kGrid - 2 * bevel) / kGrid;
         }
     }
-    double X(double u) const { return kx_ * OffEdge(cx_ + u * d_); }
-    double Y(double v) const { return ky_ * OffEdge(cy_ + v * d_); }
+    double X(double u) const { return kx_ * (cx_ + u * d_); }
+    double Y(double v) const { return ky_ * (cy_ + v * d_); }
     // An arc of radius r (of the icon's half side) from the current point at the angle st.
     void arc(double r, double st, double sw) { p.arc(r * d_, r * d_, st, sw, kx_, ky_); }
     // A closed figure of lines through the points (u, v pairs).
@@ -54,15 +55,25 @@ public:
         p.close();
         p.end();
     }
-    void done() { p.finish(); }
+    // A lock stretches a word equal to the grid's side to the box's edge: each of the icon's
+    // words that lands on it exactly (a point of a line or of an arc alike) moves a grid unit
+    // back, after the frame's words, which mean the edge.
+    void done()
+    {
+        p.finish();
+        const int32_t edge = PlainWord(kGrid);
+        for (int i = 2 * BevelledFrame().vertexCount; i < 2 * b_.outline.vertexCount; ++i) {
+            if (b_.words[i] == edge) {
+                b_.words[i] = edge - 1;
+            }
+        }
+    }
     Pen p;
 
 private:
     static constexpr double kGrid = 21600;
     static constexpr double kD = kGrid * 3 / 8;
-    // A lock stretches a word equal to the grid's side to the box's edge: an icon's point
-    // that lands on it exactly moves a grid unit back.
-    static double OffEdge(double g) { return std::round(g) == kGrid ? kGrid - 1 : g; }
+    Build& b_;
     double kx_, ky_;  // frame units per grid unit
     double cx_, cy_;  // the box's centre in the locked grid
     double d_ = kD;   // half the icon's side in the grid

@@ -89,6 +89,14 @@ void EllipseRibbonOutline(Build& b, bool raised)
     p.line(x4, Y(y1));
     p.close();
     p.end();
+    // The panel's sides, unfilled lines from its edge to the ears' edge: without them the
+    // panel's ends stay open against the ears.
+    p.noFill();
+    for (const double x : {x2, x5}) {
+        p.move(x, Y(y3));
+        p.line(x, Y(y5));
+    }
+    p.end();
     p.finish();
 }
 

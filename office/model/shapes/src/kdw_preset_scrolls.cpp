@@ -67,76 +67,174 @@ void Locks(Build& b, int32_t x, int32_t y)
     b.outline.guideCount = guides;
 }
 
-// The two curls, circles of four quadrants from their tops, then the unfilled lines of the
-// rolls: where each lies on the sheet and the top curl's tail.
-struct Line {
-    double x0, y0, x1, y1;
-};
-void CurlsAndLines(Pen& p, double cx1, double cy1, double cx2, double cy2, double r, const Line (&lines)[3])
-{
-    for (const auto& [cx, cy] : {std::pair{cx1, cy1}, std::pair{cx2, cy2}}) {
-        p.move(cx, cy - r);
-        p.quadrant(cx + r, cy);
-        p.quadrant(cx, cy + r);
-        p.quadrant(cx - r, cy);
-        p.quadrant(cx, cy - r);
-        p.close();
-        p.end();
+// The scrolls' outline, sub-path by sub-path: the body, then each roll's end lines, its curl's
+// dark face and the curl's lines, and last the sheet's face behind the lower curl, whose lines
+// follow it. The faces are filled without a line; the lines are not filled. The two shaded
+// faces are the first filled sub-paths after the body, as the shading list takes them.
+class ScrollPen {
+public:
+    explicit ScrollPen(Pen& p) : p_(p) {}
+    // Quarters of the circle about (cx, cy) of radius r from the angle `from` to `to` (whole
+    // quarters, degrees from east with y up), against the clock or with it; a line from the
+    // current point to its start, or a move there when the sub-path begins with it.
+    void arc(double cx, double cy, double r, int from, int to, bool againstTheClock)
+    {
+        const int sweep = againstTheClock ? (to - from + 360) % 360 : (from - to + 360) % 360;
+        const int step = againstTheClock ? 90 : -90;
+        double x = 0, y = 0;
+        At(cx, cy, r, from, x, y);
+        if (!open_) {
+            move(x, y);
+        } else if (x != p_.x || y != p_.y) {
+            p_.line(x, y);
+        }
+        // One run of quadrants: from the top or bottom the circle leaves along x, and the painter
+        // alternates the axes along the run.
+        const bool alongX = Quarter(from) % 2 == 1;
+        for (int a = from + step, done = 0; done < sweep; a += step, done += 90) {
+            At(cx, cy, r, a, x, y);
+            if (alongX) {
+                p_.quadrant(x, y);
+            } else {
+                p_.quadrantY(x, y);
+            }
+        }
     }
-    p.noFill();
-    for (const Line& l : lines) {
-        p.move(l.x0, l.y0);
-        p.line(l.x1, l.y1);
+    void move(double x, double y)
+    {
+        p_.move(x, y);
+        open_ = true;
     }
-    p.end();
-}
+    void line(double x, double y) { p_.line(x, y); }
+    void face()
+    {
+        p_.close();
+        End();
+    }
+    void lines() { End(); }
+    // The flags that lead a sub-path.
+    void unstroked() { p_.noLine(); }
+    void unfilled() { p_.noFill(); }
 
-// The horizontal scroll: its rolls stand at the top right and the bottom left.
+private:
+    static int Quarter(int a) { return ((a / 90) % 4 + 4) % 4; }
+    static void At(double cx, double cy, double r, int a, double& x, double& y)
+    {
+        constexpr int kCos[] = {1, 0, -1, 0}, kSin[] = {0, 1, 0, -1};
+        x = cx + r * kCos[Quarter(a)];
+        y = cy - r * kSin[Quarter(a)];
+    }
+    void End()
+    {
+        p_.end();
+        open_ = false;
+    }
+    Pen& p_;
+    bool open_ = false;
+};
+
+constexpr bool kAgainst = true, kWith = false;
+
+// The horizontal scroll: its rolls stand at the left, from below the top, and at the top right.
 void HorizontalScroll(Build& b)
 {
     Pen p(b);
     const double ch = std::clamp(double(b.shape.adjust[0]), 0.0, p.ss / 2), r = ch / 2, w = p.w, h = p.h;
-    p.move(w - ch, ch);
-    p.line(w - ch, r);
-    p.quadrantY(w - r, 0);
-    p.quadrantY(w, r);
-    p.line(w, h - ch - r);
-    p.quadrantY(w - r, h - ch);
-    p.line(ch, h - ch);
-    p.line(ch, h - r);
-    p.quadrantY(r, h);
-    p.quadrantY(0, h - r);
-    p.line(0, ch + r);
-    p.quadrantY(r, ch);
-    p.close();
-    p.end();
-    const Line lines[] = {{w - ch, ch, w - ch, h - ch - r}, {ch, ch, ch, h - ch}, {w - r - r / 2, r, w - ch, r}};
-    CurlsAndLines(p, w - r, r, r, h - r, r / 2, lines);
+    if (ch == 0) {
+        const double box[] = {0, 0, w, 0, w, h, 0, h};
+        p.figure(box, 4);
+    } else {
+        ScrollPen s(p);
+        s.arc(r, ch + r, r, 90, 180, kAgainst);
+        s.arc(r, h - r, r, 180, 0, kAgainst);
+        s.line(ch, h - ch);
+        s.line(w - r, h - ch);
+        s.arc(w - r, h - ch - r, r, 270, 0, kAgainst);
+        s.arc(w - r, r, r, 0, 270, kWith);
+        s.face();
+        s.unfilled();
+        s.arc(r, ch + r, r, 180, 0, kAgainst);
+        s.line(ch, h - r);
+        s.lines();
+        s.unstroked();
+        s.arc(r, ch + r, r, 270, 0, kAgainst);
+        s.arc(ch - r / 2, ch + r, r / 2, 0, 180, kAgainst);
+        s.face();
+        s.unfilled();
+        s.arc(ch - r / 2, ch + r, r / 2, 0, 180, kAgainst);
+        s.line(r, 2 * ch);
+        s.lines();
+        s.unstroked();
+        s.arc(w - r, r, r, 270, 180, kAgainst);
+        s.arc(w - ch + r / 2, r, r / 2, 180, 0, kAgainst);
+        s.face();
+        s.unfilled();
+        s.arc(w - r, r, r, 0, 180, kAgainst);
+        s.lines();
+        s.unstroked();
+        s.arc(w - ch + r / 2, r, r / 2, 180, 0, kAgainst);
+        s.line(w - r, ch);
+        s.line(w - ch, ch);
+        s.face();
+        s.unfilled();
+        s.arc(w - ch + r / 2, r, r / 2, 180, 0, kAgainst);
+        s.line(w - r, ch);
+        s.move(w - ch, ch);
+        s.line(w - ch, r);
+        s.lines();
+    }
     p.finish();
     Locks(b, 10800, 11000);
 }
 
-// The vertical scroll: its rolls lie along the top right and the bottom left.
+// The vertical scroll: its rolls lie along the top, from the left's curl, and at the bottom left.
 void VerticalScroll(Build& b)
 {
     Pen p(b);
     const double ch = std::clamp(double(b.shape.adjust[0]), 0.0, p.ss / 2), r = ch / 2, w = p.w, h = p.h;
-    p.move(ch, r);
-    p.quadrantY(ch + r, 0);
-    p.line(w - r, 0);
-    p.quadrant(w, r);
-    p.quadrant(w - r, ch);
-    p.line(w - ch, ch);
-    p.line(w - ch, h - r);
-    p.quadrantY(w - ch - r, h);
-    p.line(r, h);
-    p.quadrant(0, h - r);
-    p.quadrant(r, h - ch);
-    p.line(ch, h - ch);
-    p.close();
-    p.end();
-    const Line lines[] = {{ch, ch, w - ch, ch}, {ch, h - ch, w - ch - r, h - ch}, {w - r, r + r / 2, w - r, ch}};
-    CurlsAndLines(p, w - r, r, r, h - r, r / 2, lines);
+    if (ch == 0) {
+        const double box[] = {0, 0, w, 0, w, h, 0, h};
+        p.figure(box, 4);
+    } else {
+        ScrollPen s(p);
+        s.arc(ch + r, r, r, 90, 180, kAgainst);
+        s.arc(r, h - r, r, 0, 270, kWith);
+        s.arc(w - ch - r, h - r, r, 270, 0, kAgainst);
+        s.line(w - ch, ch);
+        s.arc(w - r, r, r, 270, 90, kAgainst);
+        s.face();
+        s.unfilled();
+        s.arc(ch + r, r, r, 90, 270, kWith);
+        s.line(w - r, ch);
+        s.lines();
+        s.unstroked();
+        s.arc(ch + r, r, r, 270, 0, kAgainst);
+        s.arc(ch + r, ch - r / 2, r / 2, 90, 270, kAgainst);
+        s.face();
+        s.unfilled();
+        s.move(2 * ch, r);
+        s.line(ch + r, r);
+        s.arc(ch + r, ch - r / 2, r / 2, 90, 270, kAgainst);
+        s.lines();
+        s.unstroked();
+        s.arc(r, h - ch + r / 2, r / 2, 270, 90, kAgainst);
+        s.arc(r, h - r, r, 90, 0, kAgainst);
+        s.face();
+        s.unfilled();
+        s.arc(r, h - r, r, 90, 270, kAgainst);
+        s.lines();
+        s.unstroked();
+        s.arc(r, h - ch + r / 2, r / 2, 270, 90, kAgainst);
+        s.line(ch, h - ch);
+        s.line(ch, h - r);
+        s.face();
+        s.unfilled();
+        s.arc(r, h - ch + r / 2, r / 2, 270, 90, kAgainst);
+        s.line(ch, h - ch);
+        s.move(ch, h - r);
+        s.line(r, h - r);
+        s.lines();
+    }
     p.finish();
     Locks(b, 11000, 10800);
 }

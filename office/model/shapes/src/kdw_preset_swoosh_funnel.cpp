@@ -172,7 +172,6 @@ constexpr _tagShapeSegment kFunnelSegments[] = {S(kMove, 1), S(kAngleArc, 1),   
 // for its angular length to the tip.
 struct Circle {
     double st, sweep, head, th, aw;
-    bool boxArcs = false;   // the binary format's list: the edges as box arcs, the head last
     bool edgeArcs = false;  // the edges as box arcs from the tail round, closed at the tail
 };
 // How far along the line through (hx, hy) in the direction (dx, dy) it meets the ellipse
@@ -230,22 +229,6 @@ void CircularOutline(Build& b, const Circle& c)
     const double out = std::max(aw / 2, tOut), in = std::max(aw / 2, -tIn);
     double x = 0, y = 0;
     OnEllipse(hc, vc, rcx + th / 2, rcy + th / 2, c.st, x, y);
-    if (c.boxArcs && std::fabs(c.sweep) < 360) {
-        // From the head's end of the outer edge back to the tail, the inner edge out again,
-        // then the head's corners and tip.
-        double ox = 0, oy = 0, tx = 0, ty = 0;
-        OnEllipse(hc, vc, rcx + th / 2, rcy + th / 2, outer, ox, oy);
-        OnEllipse(hc, vc, rcx - th / 2, rcy - th / 2, c.st, tx, ty);
-        p.boxArc(hc, vc, rcx + th / 2, rcy + th / 2, ox, oy, x, y, sign < 0);
-        p.boxArc(hc, vc, rcx - th / 2, rcy - th / 2, tx, ty, ix, iy, sign > 0);
-        p.line(hx - in * dx, hy - in * dy);
-        p.line(ax, ay);
-        p.line(hx + out * dx, hy + out * dy);
-        p.close();
-        p.end();
-        p.finish();
-        return;
-    }
     if (c.edgeArcs && std::fabs(c.sweep) < 360) {
         // The outer edge to the head, its corners and tip, the inner edge back to the tail and
         // the tail's end to the start again.
@@ -276,6 +259,32 @@ void CircularOutline(Build& b, const Circle& c)
     p.end();
     p.finish();
 }
+// The binary format's circular arrow on its square grid: a band from the box's circle in to
+// the circle of radius `inner`, from `st` clockwise over `sweep` (screen degrees), then the
+// head at the band's end: its outer corner at 5/8 of the side from the centre, past the box,
+// its inner corner an eighth of the side inside the band, and its tip from their middle along
+// the way the band runs by 3/8 of the side less half the inner radius.
+void BinaryCircularOutline(Build& b, double st, double sweep, double inner)
+{
+    Pen p(b, true);
+    const double hc = p.w / 2, vc = p.h / 2, kx = p.w / 21600.0, ky = p.h / 21600.0;
+    const double end = st + sweep, cosE = std::cos(end * kSwooshRadians), sinE = std::sin(end * kSwooshRadians);
+    const double outerCorner = 13500, innerCorner = inner - 2700, reach = 8100 - inner / 2;
+    const double mid = (outerCorner + innerCorner) / 2;
+    double ox = 0, oy = 0, tx = 0, ty = 0, ix = 0, iy = 0, hx = 0, hy = 0;
+    OnEllipse(hc, vc, hc, vc, end, ox, oy);
+    OnEllipse(hc, vc, hc, vc, st, tx, ty);
+    OnEllipse(hc, vc, inner * kx, inner * ky, st, ix, iy);
+    OnEllipse(hc, vc, inner * kx, inner * ky, end, hx, hy);
+    p.boxArc(hc, vc, hc, vc, ox, oy, tx, ty, false);
+    p.boxArc(hc, vc, inner * kx, inner * ky, ix, iy, hx, hy, true);
+    p.line(hc + innerCorner * kx * cosE, vc + innerCorner * ky * sinE);
+    p.line(hc + (mid * cosE - reach * sinE) * kx, vc + (mid * sinE + reach * cosE) * ky);
+    p.line(hc + outerCorner * kx * cosE, vc + outerCorner * ky * sinE);
+    p.close();
+    p.end();
+    p.finish();
+}
 double Degrees(double a) { return PinTo(a, 0, 21599999) / 60000; }
 double Clockwise(double from, double to)
 {
@@ -288,7 +297,6 @@ double Clockwise(double from, double to)
 void CircularArrow(Build& b)
 {
     KDWShape& s = b.shape;
-    Circle c{};
     if (b.drawingML) {
         const double a1 = PinTo(Given(b, 0, 12500), 0, 25000);
         const double a5 = PinTo(Given(b, 4, 12500), 0, 25000);
@@ -296,7 +304,7 @@ void CircularArrow(Build& b)
         const double en = Degrees(PinTo(Given(b, 2, 20457681), 1, 21599999));
         const double st = Degrees(Given(b, 3, 10800000));
         const double ss = std::min(b.gridW, b.gridH);
-        c = {st, Clockwise(st, en), head, ss * a1 / 100000, 2 * ss * a5 / 100000};
+        const Circle c{st, Clockwise(st, en), head, ss * a1 / 100000, 2 * ss * a5 / 100000};
         Store(b, 0, st);
         Store(b, 1, en);
         Store(b, 2, c.aw);
@@ -314,9 +322,9 @@ void CircularArrow(Build& b)
     if (s.adjust[2] == 0) {
         s.adjust[2] = 5400;
     }
-    // Binary angles run counter-clockwise from east: the band runs the other way.
-    c = {-st, Clockwise(-st, -en), 19, s.adjust[2] / 2.0, double(s.adjust[2]), true};
-    CircularOutline(b, c);
+    // The binary angles are negated into y-up degrees and drawn in y-up space, so on the
+    // screen they stand as given: the band runs clockwise from s1 to s2.
+    BinaryCircularOutline(b, st, Clockwise(st, en), s.adjust[2]);
 }
 
 // The left circular arrow runs counter-clockwise from its start to its end.
@@ -329,7 +337,7 @@ void LeftCircularArrow(Build& b)
     const double en = given3 < 60000 ? 0 : Degrees(given3);
     const double st = Degrees(Given(b, 3, 10800000));
     const double ss = b.gridShort;
-    const Circle c{st, -Clockwise(en, st), head, ss * a1 / 100000, 2 * ss * a5 / 100000, false, true};
+    const Circle c{st, -Clockwise(en, st), head, ss * a1 / 100000, 2 * ss * a5 / 100000, true};
     Store(b, 0, c.th);
     Store(b, 1, -head);
     Store(b, 2, en);
@@ -351,7 +359,9 @@ const Row kFunnel{.name = "Funnel",
                   .drawingMLOnly = true,
                   .grid = Grid::Proportional,
                   .binaryOutline = Shape(kFunnelWords, kFunnelSegments, kFunnelGuides)};
-const Row kCircularArrow{.name = "CircularArrow", .grid = Grid::ProportionalForDrawingML, .compute = CircularArrow};
+// The binary head's outer corner stands 13500 from the centre: 2700 past the box.
+const Row kCircularArrow{
+    .name = "CircularArrow", .grid = Grid::ProportionalForDrawingML, .compute = CircularArrow, .reach = 2700};
 const Row kleftCircularArrow{
     .name = "leftCircularArrow", .drawingMLOnly = true, .grid = Grid::Proportional, .compute = LeftCircularArrow};
 

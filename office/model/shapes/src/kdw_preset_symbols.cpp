@@ -277,22 +277,24 @@ void WaveValues(Build& b)
     }
 }
 
-// The heights both waves share: the amplitude y1 (slot 1), the control points' dy2 (10/3 of
-// it) above and below the top (y2, y3) and the bottom y4 (y5, y6); a wave's own guides follow.
+// The heights both waves share: the amplitude y1 (slot 1), the control points' dy2 (a
+// multiple of it: `amplitudes` over `per`) above and below the top (y2, y3) and the bottom y4
+// (y5, y6); a wave's own guides follow.
 enum WaveHeight { kWaveY1, kWaveDy2, kWaveY2, kWaveY3, kWaveY4, kWaveY5, kWaveY6, kWaveHeights };
-constexpr _tagCSCalculation kWaveHeightGuides[] = {Copy(Adj(1)),
-                                                   MulDiv(Gd(kWaveY1), C(10), C(3)),
-                                                   Sum(Gd(kWaveY1), C(0), Gd(kWaveDy2)),
-                                                   Sum(Gd(kWaveY1), Gd(kWaveDy2)),
-                                                   Sum(kGridH, C(0), Gd(kWaveY1)),
-                                                   Sum(Gd(kWaveY4), C(0), Gd(kWaveDy2)),
-                                                   Sum(Gd(kWaveY4), Gd(kWaveDy2))};
 template <size_t N>
-constexpr std::array<_tagCSCalculation, kWaveHeights + N> WithWaveHeights(const _tagCSCalculation (&own)[N])
+constexpr std::array<_tagCSCalculation, kWaveHeights + N> WithWaveHeights(const _tagCSCalculation (&own)[N],
+                                                                          int16_t amplitudes, int16_t per)
 {
+    const _tagCSCalculation heights[] = {Copy(Adj(1)),
+                                         MulDiv(Gd(kWaveY1), C(amplitudes), C(per)),
+                                         Sum(Gd(kWaveY1), C(0), Gd(kWaveDy2)),
+                                         Sum(Gd(kWaveY1), Gd(kWaveDy2)),
+                                         Sum(kGridH, C(0), Gd(kWaveY1)),
+                                         Sum(Gd(kWaveY4), C(0), Gd(kWaveDy2)),
+                                         Sum(Gd(kWaveY4), Gd(kWaveDy2))};
     std::array<_tagCSCalculation, kWaveHeights + N> all{};
     for (size_t i = 0; i < kWaveHeights; ++i) {
-        all[i] = kWaveHeightGuides[i];
+        all[i] = heights[i];
     }
     for (size_t i = 0; i < N; ++i) {
         all[kWaveHeights + i] = own[i];
@@ -302,9 +304,9 @@ constexpr std::array<_tagCSCalculation, kWaveHeights + N> WithWaveHeights(const 
 
 // The wave's table after the heights. Outline: the shift dx1 (slot 2 less 10800) and of2 twice it, the top running from
 // x2 to x5 and the bottom from x10 back to x6 (the side the shift moves away from in line with the box's edge), the
-// control points a third of the way (dx3) from each end; connection sites: the sides' middles (x1 and x9 at half height
-// vc) and the top's and bottom's (xAdj2, xAdj about the middle hc); text rectangle: il, it to ir, ib, between the sides
-// and twice the amplitude in from top and bottom.
+// control points `parts`-th of the way (dx3) from each end; connection sites: the sides' middles (x1 and x9 at half
+// height vc) and the top's and bottom's (xAdj2, xAdj about the middle hc); text rectangle: il, it to ir, ib, between
+// the sides and twice the amplitude in from top and bottom.
 enum WaveGuide {
     kWaDx1 = kWaveHeights,
     kWaOf2,
@@ -330,29 +332,37 @@ enum WaveGuide {
     kWaIt,
     kWaIb
 };
-constexpr auto kWaveGuides = WithWaveHeights({Sum(Adj(2), C(0), C(10800)),
-                                              Sum(Gd(kWaDx1), Gd(kWaDx1)),
-                                              Abs(Gd(kWaDx1)),
-                                              If(Gd(kWaOf2), C(0), Gd(kWaOf2)),
-                                              Sum(C(0), C(0), Gd(kWaDx2)),
-                                              If(Gd(kWaOf2), Gd(kWaOf2), C(0)),
-                                              Sum(kGridW, C(0), Gd(kWaDx5)),
-                                              Eq(17, Gd(kWaDx2), Gd(kWaX5), C(3)),
-                                              Sum(Gd(kWaX2), Gd(kWaDx3)),
-                                              Eq(2, Gd(kWaX3), Gd(kWaX5)),
-                                              Copy(Gd(kWaDx5)),
-                                              Sum(kGridW, Gd(kWaDx2)),
-                                              Sum(Gd(kWaX6), Gd(kWaDx3)),
-                                              Eq(2, Gd(kWaX7), Gd(kWaX10)),
-                                              Sum(kGridW, C(0), Gd(kWaX1)),
-                                              MulDiv(kGridW, C(1), C(2)),
-                                              MulDiv(kGridH, C(1), C(2)),
-                                              Sum(Gd(kWaHc), Gd(kWaDx1)),
-                                              Sum(Gd(kWaHc), C(0), Gd(kWaDx1)),
-                                              Eq(5, Gd(kWaX2), Gd(kWaX6)),
-                                              Eq(4, Gd(kWaX5), Gd(kWaX10)),
-                                              Sum(Gd(kWaveY1), Gd(kWaveY1)),
-                                              Sum(kGridH, C(0), Gd(kWaIt))});
+constexpr auto WaveGuides(int16_t amplitudes, int16_t per, int16_t parts)
+{
+    return WithWaveHeights({Sum(Adj(2), C(0), C(10800)),
+                            Sum(Gd(kWaDx1), Gd(kWaDx1)),
+                            Abs(Gd(kWaDx1)),
+                            If(Gd(kWaOf2), C(0), Gd(kWaOf2)),
+                            Sum(C(0), C(0), Gd(kWaDx2)),
+                            If(Gd(kWaOf2), Gd(kWaOf2), C(0)),
+                            Sum(kGridW, C(0), Gd(kWaDx5)),
+                            Eq(17, Gd(kWaDx2), Gd(kWaX5), C(parts)),
+                            Sum(Gd(kWaX2), Gd(kWaDx3)),
+                            Sum(Gd(kWaX5), C(0), Gd(kWaDx3)),
+                            Copy(Gd(kWaDx5)),
+                            Sum(kGridW, Gd(kWaDx2)),
+                            Sum(Gd(kWaX6), Gd(kWaDx3)),
+                            Sum(Gd(kWaX10), C(0), Gd(kWaDx3)),
+                            Sum(kGridW, C(0), Gd(kWaX1)),
+                            MulDiv(kGridW, C(1), C(2)),
+                            MulDiv(kGridH, C(1), C(2)),
+                            Sum(Gd(kWaHc), Gd(kWaDx1)),
+                            Sum(Gd(kWaHc), C(0), Gd(kWaDx1)),
+                            Eq(5, Gd(kWaX2), Gd(kWaX6)),
+                            Eq(4, Gd(kWaX5), Gd(kWaX10)),
+                            Sum(Gd(kWaveY1), Gd(kWaveY1)),
+                            Sum(kGridH, C(0), Gd(kWaIt))},
+                           amplitudes, per);
+}
+// The binary wave's sections: control points a quarter of the way in, three amplitudes out;
+// DrawingML's a third of the way, 10/3 amplitudes out.
+constexpr auto kWaveGuides = WaveGuides(3, 1, 4);
+constexpr auto kDrawingMLWaveGuides = WaveGuides(10, 3, 3);
 constexpr int32_t kWaveWords[] = {G(kWaX2), G(kWaveY1), G(kWaX3),  G(kWaveY2), G(kWaX4), G(kWaveY3),
                                   G(kWaX5), G(kWaveY1), G(kWaX10), G(kWaveY4), G(kWaX8), G(kWaveY6),
                                   G(kWaX7), G(kWaveY5), G(kWaX6),  G(kWaveY4)};
@@ -420,7 +430,8 @@ constexpr auto kDoubleWaveGuides = WithWaveHeights({Copy(Adj(3)),
                                                     Eq(2, Gd(kDwX13), Gd(kDwX15)),
                                                     Eq(5, Gd(kDwX2), Gd(kDwX9)),
                                                     Eq(4, Gd(kDwX8), Gd(kDwX15)),
-                                                    Sum(Gd(kWaveY1), Gd(kWaveY1))});
+                                                    Sum(Gd(kWaveY1), Gd(kWaveY1))},
+                                                   10, 3);
 constexpr int32_t kDoubleWaveWords[] = {
     G(kDwX2),  G(kWaveY1), G(kDwX3),  G(kWaveY2), G(kDwX4),  G(kWaveY3), G(kDwX5),  G(kWaveY1), G(kDwX6),  G(kWaveY2),
     G(kDwX7),  G(kWaveY3), G(kDwX8),  G(kWaveY1), G(kDwX15), G(kWaveY4), G(kDwX14), G(kWaveY6), G(kDwX13), G(kWaveY5),
@@ -479,6 +490,7 @@ const Row kWave{.name = "Wave",
                 .binary = kWaveBinary,
                 .binaryCount = Count(kWaveBinary),
                 .binaryOutline = ShapeOf(kWaveWords, kWaveSegments, kWaveGuides),
+                .drawingMLOutline = ShapeOf(kWaveWords, kWaveSegments, kDrawingMLWaveGuides),
                 .adjust = WaveValues,
                 .reach = 14400};
 const Row kDoubleWave{.name = "DoubleWave",

@@ -189,9 +189,16 @@ const Preset kPresets[] = {
     {335, 14, "4:1 9:1 1:4 11:1 1:1 16:0 17:0"},
     {333, 37, "4:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 16:0 17:0"},
     {332, 55, "4:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 16:0 17:0"},
-#define kScrollCurlsAndLines " 4:1 14:4 16:0 17:0 4:1 14:4 16:0 17:0 18:0 4:1 1:1 4:1 1:1 4:1 1:1 17:0"
-    {97, 28, "4:1 15:1 1:1 14:2 1:2 15:1 1:1 14:2 1:1 16:0 17:0" kScrollCurlsAndLines},
-    {98, 28, "4:1 1:1 15:2 1:1 15:1 1:2 15:2 1:1 15:1 16:0 17:0" kScrollCurlsAndLines},
+    // The scrolls: the body, each roll's lines, dark face and curl lines, the face behind the
+    // lower curl and its lines (past the row's 28 points: the outline needs them).
+    {97, 43,
+     "4:1 14:1 1:1 15:1 1:1 14:1 1:2 14:2 16:0 17:0 18:0 4:1 14:2 1:1 17:0 19:0 4:1 14:1 1:1 14:2 16:0 17:0 18:0 4:1 "
+     "1:1 14:2 17:0 19:0 4:1 14:5 16:0 17:0 18:0 4:1 14:2 17:0 19:0 4:1 14:2 1:2 16:0 17:0 18:0 4:1 14:2 1:1 4:1 1:1 "
+     "17:0"},
+    {98, 42,
+     "4:1 14:1 1:1 15:2 1:2 14:1 1:1 15:1 16:0 17:0 18:0 4:1 15:2 1:1 17:0 19:0 4:1 14:1 15:2 16:0 17:0 18:0 4:1 15:2 "
+     "1:1 17:0 19:0 4:1 14:3 15:2 16:0 17:0 18:0 4:1 15:2 17:0 19:0 4:1 15:2 1:2 16:0 17:0 18:0 4:1 15:2 1:1 4:1 1:1 "
+     "17:0"},
     // The front, the folds and the fold lines; Ribbon2's folds curl, each a sub-path.
     {53, 34,
      "4:1 1:1 2:1 1:3 2:1 1:5 2:1 1:1 2:1 1:3 16:0 17:0 4:1 15:1 16:0 4:1 15:1 16:0 17:0 18:0 4:1 1:1 4:1 1:1 17:0"},
@@ -199,9 +206,11 @@ const Preset kPresets[] = {
      "4:1 1:1 2:1 1:3 2:1 1:5 2:1 1:1 2:1 1:3 16:0 17:0 4:1 2:1 1:1 2:2 1:1 16:0 17:0 4:1 2:1 1:1 2:2 1:1 16:0 17:0 "
      "18:0 4:1 1:1 4:1 1:1 "
      "17:0"},
-    // The elliptic ribbons: box arcs, the lines before them written out.
-    {107, 41, "9:1 1:1 9:1 1:1 9:1 1:2 11:1 1:1 11:1 1:1 11:1 1:1 16:0 9:1 1:1 16:0 11:1 1:1 16:0 17:0"},
-    {108, 41, "11:1 1:1 11:1 1:1 11:1 1:2 9:1 1:1 9:1 1:1 9:1 1:1 16:0 11:1 1:1 16:0 9:1 1:1 16:0 17:0"},
+// The elliptic ribbons: box arcs, the lines before them written out, then the panel's two
+// unfilled sides (four points past the row's 41: the outline needs them).
+#define kPanelSides " 18:0 4:1 1:1 4:1 1:1 17:0"
+    {107, 45, "9:1 1:1 9:1 1:1 9:1 1:2 11:1 1:1 11:1 1:1 11:1 1:1 16:0 9:1 1:1 16:0 11:1 1:1 16:0 17:0" kPanelSides},
+    {108, 45, "11:1 1:1 11:1 1:1 11:1 1:2 9:1 1:1 9:1 1:1 9:1 1:1 16:0 11:1 1:1 16:0 9:1 1:1 16:0 17:0" kPanelSides},
     // The action buttons: the bevelled frame, then the icon.
     {190, 43, kBevelledFrame "4:1 1:10 16:0 17:0 4:1 1:3 16:0 17:0 4:1 1:7 16:0 17:0"},
     {191, 53, kBevelledFrame "4:1 14:4 16:0 17:0 4:1 1:1 2:4 1:1 2:4 1:1 16:0 17:0"},
@@ -605,6 +614,13 @@ TEST_F(ShapeCatalogue, PointsTheRowsPlace)
         const BPoint p = inside->points.point(i);
         EXPECT_TRUE(p.x >= 0 && p.x <= 21600 && p.y >= 0 && p.y <= 21600) << i;
     }
+    // A tip on the diagonal (dy as far as dx scaled by H / W) faces no top or bottom: the
+    // right side carries the wedge, the bottom's collapses onto its side.
+    ShapePtr diagonal = Built(61, {21600, 21600}, false, {{0, 30000}, {1, 30000}});
+    ASSERT_EQ(diagonal->points.count(), 16u);
+    EXPECT_NEAR(diagonal->points.point(6).x, 30000, 2) << "the right side's wedge point";
+    EXPECT_NEAR(diagonal->points.point(6).y, 30000, 2);
+    EXPECT_NEAR(diagonal->points.point(10).y, 21600, 2) << "the bottom side's wedge point";
 
     // In a square box every proportional grid is 21600 by 21600.
     for (int16_t type : {300, 301, 302, 308, 319, 321, 336, 337}) {
@@ -613,41 +629,61 @@ TEST_F(ShapeCatalogue, PointsTheRowsPlace)
         EXPECT_EQ(s->geometry.height, 21600) << type;
     }
 
-    // The binary heart's grid is 21615 by 21602; its words are written for it, so that its
-    // pieces' ends lie on the DrawingML heart's curves (a word left at 21600 would fall short
-    // of the side by 4 twips in this box).
+    // The binary heart is the binary format's, in its grid of 21615 by 21602: straight from the
+    // tip up each side, its lobes through the heart's own points (thousandths of the box), each
+    // an end of one of its pieces (the DrawingML heart's curves pass 20 to 50 twips off them in
+    // this box); the DrawingML heart is another outline, in 21600.
     ShapePtr binaryHeart = Built(74, kBoxes[1], false);
     EXPECT_EQ(binaryHeart->geometry.width, 21615);
     EXPECT_EQ(binaryHeart->geometry.height, 21602);
-    ShapePtr drawingMLHeart = Built(74, kBoxes[1], true);
-    EXPECT_EQ(drawingMLHeart->geometry.width, 21600);
-    ASSERT_EQ(drawingMLHeart->points.count(), 7u);
-    std::vector<std::pair<double, double>> curve;
-    for (uint32_t c = 0; c < 2; ++c) {
-        const BPoint q[4] = {drawingMLHeart->points.point(3 * c), drawingMLHeart->points.point(3 * c + 1),
-                             drawingMLHeart->points.point(3 * c + 2), drawingMLHeart->points.point(3 * c + 3)};
-        for (int i = 0; i <= 40000; ++i) {
-            const double t = i / 40000.0, u = 1 - t;
-            const double k[4] = {u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t};
-            curve.emplace_back(k[0] * q[0].x + k[1] * q[1].x + k[2] * q[2].x + k[3] * q[3].x,
-                               k[0] * q[0].y + k[1] * q[1].y + k[2] * q[2].y + k[3] * q[3].y);
-        }
-    }
+    EXPECT_EQ(Built(74, kBoxes[1], true)->geometry.width, 21600);
+    const double heart[][2] = {{495, 1000},        {10, 341.121495},   {0, 294.392523},   {0, 210.280374},
+                               {25, 140.186916},   {75, 74.766355},    {95, 56.074766},   {165, 23.364486},
+                               {210, 9.345794},    {320, 9.345794},    {395, 32.71028},   {435, 56.074766},
+                               {460, 74.766355},   {490, 107.476636},  {510, 107.476636}, {540, 74.766355},
+                               {565, 56.074766},   {605, 32.71028},    {680, 9.345794},   {790, 9.345794},
+                               {835, 23.364486},   {905, 56.074766},   {925, 74.766355},  {975, 140.186916},
+                               {1000, 210.280374}, {1000, 294.392523}, {990, 341.121495}};
+    std::vector<BPoint> ends;  // the pieces' ends
     uint32_t at = 0;
     for (uint32_t g = 0; g < binaryHeart->geometry.segments.count(); ++g) {
         const _tagShapeSegment& seg = *binaryHeart->geometry.segments.at(g);
         const uint32_t step = seg.kind == 2 ? 3 : 1;
         for (uint32_t n = 0; n < (seg.kind == 1 || seg.kind == 2 || seg.kind == 4 ? seg.count : 0u); ++n) {
             at += step;
-            const BPoint e = binaryHeart->points.point(at - 1);
-            double nearest = 1e9;
-            for (const auto& [x, y] : curve) {
-                nearest = std::min(nearest, std::hypot(e.x - x, e.y - y));
-            }
-            EXPECT_LE(nearest, 1.5) << at - 1;
+            ends.push_back(binaryHeart->points.point(at - 1));
         }
     }
     EXPECT_EQ(at, binaryHeart->points.count());
+    for (const auto& k : heart) {
+        const double x = k[0] * kBoxes[1].w / 1000, y = k[1] * kBoxes[1].h / 1000;
+        double nearest = 1e9;
+        for (const BPoint& e : ends) {
+            nearest = std::min(nearest, std::hypot(e.x - x, e.y - y));
+        }
+        EXPECT_LE(nearest, 4) << k[0] << ", " << k[1];  // whole grid words, whole twips
+    }
+    ASSERT_GE(ends.size(), 3u);
+    EXPECT_NEAR(ends[0].x, heart[0][0] * kBoxes[1].w / 1000, 4) << "from the tip";
+    EXPECT_NEAR(ends[1].y, heart[1][1] * kBoxes[1].h / 1000, 4) << "straight up to the side";
+    // The points are joined by straight chords: each cubic's control points lie on the chord
+    // from its start to its end.
+    uint32_t next = 0;
+    BPoint from{};
+    for (uint32_t g = 0; g < binaryHeart->geometry.segments.count(); ++g) {
+        const _tagShapeSegment& seg = *binaryHeart->geometry.segments.at(g);
+        const uint32_t step = seg.kind == 2 ? 3 : seg.kind == 1 || seg.kind == 4 ? 1 : 0;
+        for (uint32_t n = 0; n < (step != 0 ? seg.count : 0u); ++n, next += step) {
+            const BPoint to = binaryHeart->points.point(next + step - 1);
+            for (uint32_t c = 0; c + 1 < step; ++c) {
+                const BPoint k = binaryHeart->points.point(next + c);
+                const double dx = to.x - from.x, dy = to.y - from.y;
+                const double off = std::fabs(dx * (k.y - from.y) - dy * (k.x - from.x)) / std::hypot(dx, dy);
+                EXPECT_LE(off, 4) << "cubic ending at " << to.x << ", " << to.y;
+            }
+            from = to;
+        }
+    }
 }
 
 // The painter finds a box arc's sweep from its two ray points: a sweep too short to survive
@@ -844,12 +880,13 @@ TEST_F(ShapeCatalogue, ActionButtonsKeepTheirValueAndShadeEachSubPath)
 // sits about the box's centre, in wide, tall and square boxes, from either source. A
 // DrawingML icon's side is 3/4 of the shorter side, a binary one's 3/4 of the face inside
 // its bevels. In a box of 5:4 the forward icon's tip lands on the grid's right edge, which
-// a lock would carry to the box's.
+// a lock would carry to the box's; in a box of 4:5 the return arrow's arcs end on the grid's
+// bottom edge.
 TEST_F(ShapeCatalogue, ActionButtonIconsSitAboutTheBoxCentre)
 {
     constexpr uint32_t kFramePoints = 20;  // the bevelled frame's five sub-paths
     const Box boxes[] = {kBoxes[0], kBoxes[1], kBoxes[2], {3750, 3000}, {3000, 3750}};
-    for (int16_t type : {190, 193, 194, 195, 196, 198, 200}) {
+    for (int16_t type : {190, 191, 192, 193, 194, 195, 196, 197, 198, 199, 200}) {
         for (const Box& box : boxes) {
             for (bool dml : {false, true}) {
                 for (int32_t bevel : {0, 1400, 5000}) {
@@ -866,8 +903,9 @@ TEST_F(ShapeCatalogue, ActionButtonIconsSitAboutTheBoxCentre)
                     }
                     const double face = dml ? 1 : (21600 - 2 * bevel * 21599.0 / 21600) / 21600;
                     const int32_t side = static_cast<int32_t>(std::min(box.w, box.h) * 3 / 4 * face);
-                    // Each icon reaches across its square one way at least, and stays in it.
-                    EXPECT_TRUE(std::abs(right - left - side) <= 3 || std::abs(bottom - top - side) <= 3)
+                    // Each icon stays in its square, and but the question mark, narrower than
+                    // its square, reaches across it one way at least.
+                    EXPECT_TRUE(type == 191 || std::abs(right - left - side) <= 3 || std::abs(bottom - top - side) <= 3)
                         << left << " " << right << " " << top << " " << bottom << " side " << side;
                     EXPECT_GE(left, box.w / 2 - side / 2 - 3);
                     EXPECT_LE(right, box.w / 2 + side / 2 + 3);
@@ -1002,9 +1040,232 @@ TEST_F(ShapeCatalogue, BinaryScrollsLockTheirRollsDrawingMLOnesNot)
     }
 }
 
+TEST_F(ShapeCatalogue, WavesSectionsTakeTheirControlPointsAsTheirSourceDefinesThem)
+{
+    // Each edge one cubic from its end to its end at the amplitude y1 from the box's edge: the
+    // binary wave's control points a quarter of the edge's run in from each end and three
+    // amplitudes above and below that height, DrawingML's a third in and 10/3 amplitudes out.
+    // A shift past 10800 shortens the top at the right and moves the bottom's start as far.
+    struct Case {
+        bool dml;
+        std::vector<std::pair<int, int32_t>> given;
+        double y1, shift, parts, amplitudes;
+    };
+    const Case cases[] = {{false, {{0, 2000}}, 2000, 0, 4, 3},
+                          {false, {{0, 4000}, {1, 12000}}, 4000, 2400, 4, 3},
+                          {false, {{0, 1000}, {1, 9000}}, 1000, -3600, 4, 3},
+                          {true, {{0, 10000}, {1, 0}}, 2160, 0, 3, 10.0 / 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.dml ? "DrawingML " : "binary ") + std::to_string(c.y1) + " shift " + std::to_string(c.shift));
+        ShapePtr s = Built(64, {21600, 21600}, c.dml, c.given);
+        ASSERT_EQ(s->points.count(), 8u);
+        const auto at = [&](uint32_t i, double x, double y) {
+            EXPECT_NEAR(s->points.point(i).x, x, 2) << "point " << i;
+            EXPECT_NEAR(s->points.point(i).y, y, 2) << "point " << i;
+        };
+        const double left = std::max(0.0, -c.shift), right = 21600 - std::max(0.0, c.shift);
+        const double run = right - left, in = run / c.parts, out = c.amplitudes * c.y1, y4 = 21600 - c.y1;
+        at(0, left, c.y1);
+        at(1, left + in, c.y1 - out);
+        at(2, right - in, c.y1 + out);
+        at(3, right, c.y1);
+        at(4, right + c.shift, y4);  // the bottom from its right end back, as far shifted
+        at(5, right + c.shift - in, y4 + out);
+        at(6, left + c.shift + in, y4 - out);
+        at(7, left + c.shift, y4);
+    }
+}
+
+// A built outline's sub-paths: whether each is filled and stroked, and the points it uses.
+struct SubPath {
+    bool filled = true, stroked = true;
+    std::vector<BPoint> points;
+};
+std::vector<SubPath> SubPaths(const KDWShape& s)
+{
+    std::vector<SubPath> out(1);
+    uint32_t next = 0;
+    for (uint32_t i = 0; i < s.geometry.segments.count(); ++i) {
+        const _tagShapeSegment& g = *s.geometry.segments.at(i);
+        for (uint64_t k = 0; k < PointsUsed(g) && next < s.points.count(); ++k) {
+            out.back().points.push_back(s.points.point(next++));
+        }
+        out.back().filled &= g.kind != 18;
+        out.back().stroked &= g.kind != 19;
+        if (g.kind == 17) {
+            out.emplace_back();
+        }
+    }
+    out.pop_back();
+    return out;
+}
+
+TEST_F(ShapeCatalogue, BinaryScrollsCurlAndLineAsTheirOwnOutline)
+{
+    // The body first; every other filled sub-path is a face without a line: the two curls'
+    // dark faces (the first two, which the shading list takes) and the sheet behind the
+    // lower curl. The vertical scroll curls at the top left and the bottom left, the
+    // horizontal one at the left below the top and at the top right; no line runs along the
+    // far roll.
+    struct Box2 {
+        double l, t, r, b;
+    };
+    struct Case {
+        int16_t type;
+        Box2 (*curls)(double ch);
+        bool (*lineAllowed)(BPoint q, double ch);
+    };
+    constexpr double side = 21600;
+    const Case cases[] = {
+        {97,
+         [](double ch) {
+             return Box2{ch, 0, 2 * ch, ch};
+         },
+         [](BPoint q, double ch) { return q.y < side - ch - 2 || q.x <= ch + 2; }},
+        {98,
+         [](double ch) {
+             return Box2{0, ch, ch, 2 * ch};
+         },
+         [](BPoint q, double ch) { return q.x < side - ch - 2 || q.y <= ch + 2; }},
+    };
+    const auto within = [](const SubPath& p, Box2 box) {
+        for (const BPoint& q : p.points) {
+            EXPECT_GE(q.x, box.l - 2);
+            EXPECT_LE(q.x, box.r + 2);
+            EXPECT_GE(q.y, box.t - 2);
+            EXPECT_LE(q.y, box.b + 2);
+        }
+    };
+    for (const Case& c : cases) {
+        for (double ch : {2700.0, 5400.0}) {
+            SCOPED_TRACE(std::to_string(c.type) + " thickness " + std::to_string(ch));
+            ShapePtr s = Built(c.type, {21600, 21600}, false, {{0, static_cast<int32_t>(ch)}});
+            const std::vector<SubPath> paths = SubPaths(*s);
+            std::vector<const SubPath*> faces;
+            for (const SubPath& p : paths) {
+                if (p.filled) {
+                    faces.push_back(&p);
+                } else {
+                    EXPECT_TRUE(p.stroked);
+                    for (const BPoint& q : p.points) {
+                        EXPECT_TRUE(c.lineAllowed(q, ch)) << q.x << ", " << q.y;
+                    }
+                }
+            }
+            ASSERT_EQ(faces.size(), 4u);
+            EXPECT_TRUE(faces[0]->stroked);
+            for (size_t i = 1; i < faces.size(); ++i) {
+                EXPECT_FALSE(faces[i]->stroked) << "face " << i;
+            }
+            const Box2 first = c.curls(ch);
+            within(*faces[1], first);
+            // The other curl: the vertical one's at the bottom left, the horizontal one's at
+            // the top right, each with the sheet's face behind it.
+            const Box2 second = c.type == 97 ? Box2{0, side - ch, ch, side} : Box2{side - ch, 0, side, ch};
+            within(*faces[2], second);
+            within(*faces[3], second);
+        }
+        // No thickness: a plain box.
+        ShapePtr box = Built(c.type, {21600, 21600}, false, {{0, 0}});
+        EXPECT_EQ(SegmentList(*box), "4:1 1:3 16:0 17:0") << c.type;
+    }
+}
+
 // A binary scroll in a box of another aspect is its square build with what lies past the
 // lock moved on by the extra length: both rolls keep the thickness and roundness they have
 // in the square, the far roll at the far edge, at any thickness.
+// The binary circular arrow's band runs from the box's circle in to the circle of radius s3;
+// the head at its end stands across it from 13500 out from the centre (past the box) to an
+// eighth of the side inside the band, its tip from their middle along the way the band runs,
+// 8100 - s3 / 2 on. Points in a 21600 box are grid units.
+TEST_F(ShapeCatalogue, BinaryCircularArrowBandsTheBoxAndHeadsPastIt)
+{
+    // The given angles are negated into y-up degrees, so on the screen the band runs
+    // clockwise from s1 to s2 (degrees clockwise from east).
+    struct Case {
+        std::vector<std::pair<int, int32_t>> given;
+        double inner;  // s3 as stored
+        double start;  // the band's ends on the screen
+        double end;
+    };
+    const Case cases[] = {{{}, 5400, 180, 0},
+                          {{{2, 3000}}, 3000, 180, 0},
+                          {{{2, 9000}}, 9000, 180, 0},
+                          {{{0, -180 * 65536}, {1, 90 * 65536}}, 5400, 180, 90},
+                          {{{0, 45 * 65536}, {1, 200 * 65536}}, 5400, 45, 200},
+                          {{{0, 300 * 65536}, {1, 30 * 65536}}, 5400, 300, 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.inner) + " from " + std::to_string(c.start) + " to " + std::to_string(c.end));
+        ShapePtr s = Built(99, {21600, 21600}, false, c.given);
+        ASSERT_EQ(s->points.count(), 11u);
+        const auto at = [&](uint32_t i, double x, double y) {
+            EXPECT_NEAR(s->points.point(i).x, x, 2) << "point " << i;
+            EXPECT_NEAR(s->points.point(i).y, y, 2) << "point " << i;
+        };
+        const auto onCircle = [&](uint32_t i, double r, double degrees) {
+            const double a = degrees * M_PI / 180;
+            at(i, 10800 + r * std::cos(a), 10800 + r * std::sin(a));
+        };
+        at(0, 0, 0);  // the outer edge's box: the whole box
+        at(1, 21600, 21600);
+        onCircle(2, 10800, c.end);  // the outer edge from the head back to the start
+        onCircle(3, 10800, c.start);
+        at(4, 10800 - c.inner, 10800 - c.inner);
+        at(5, 10800 + c.inner, 10800 + c.inner);
+        onCircle(6, c.inner, c.start);  // the inner edge out again to the head
+        onCircle(7, c.inner, c.end);
+        const double cosE = std::cos(c.end * M_PI / 180), sinE = std::sin(c.end * M_PI / 180);
+        const double mid = (13500 + c.inner - 2700) / 2, on = 8100 - c.inner / 2;
+        at(8, 10800 + (c.inner - 2700) * cosE, 10800 + (c.inner - 2700) * sinE);
+        at(9, 10800 + mid * cosE - on * sinE, 10800 + mid * sinE + on * cosE);
+        at(10, 10800 + 13500 * cosE, 10800 + 13500 * sinE);
+    }
+}
+
+TEST_F(ShapeCatalogue, EllipseRibbonsCloseThePanelsSidesWithUnfilledLines)
+{
+    // The last sub-path: unfilled, two upright lines at the panel's sides, each from a corner
+    // of the panel's edge to where the ear's edge meets that side.
+    struct Case {
+        int16_t type;
+        Box box;
+        std::vector<std::pair<int, int32_t>> given;
+    };
+    const Case cases[] = {{107, {21600, 21600}, {}},
+                          {108, {21600, 21600}, {}},
+                          {107, {9000, 3000}, {{0, 3000}, {1, 8000}}},
+                          {108, {3000, 9000}, {{0, 8000}, {2, 6000}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.box.w) + "x" + std::to_string(c.box.h));
+        ShapePtr s = Built(c.type, c.box, false, c.given);
+        const uint32_t n = s->points.count();
+        ASSERT_GE(n, 8u);
+        const uint32_t segs = s->geometry.segments.count();
+        ASSERT_GE(segs, 6u);
+        EXPECT_EQ(SegmentList(*s).substr(SegmentList(*s).size() - 25), "18:0 4:1 1:1 4:1 1:1 17:0");
+        const std::vector<bool> corners = BoxArcCorners(*s);
+        const auto onOutline = [&](BPoint q) {
+            for (uint32_t i = 0; i + 4 < n; ++i) {
+                const BPoint o = s->points.point(i);
+                if (!corners[i] && std::abs(o.x - q.x) <= 2 && std::abs(o.y - q.y) <= 2) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        const int32_t side = static_cast<int32_t>(int64_t{s->adjust[0]} * c.box.w / 21600);
+        for (uint32_t k = 0; k < 2; ++k) {
+            const BPoint a = s->points.point(n - 4 + 2 * k), b = s->points.point(n - 3 + 2 * k);
+            SCOPED_TRACE("side " + std::to_string(k));
+            EXPECT_NEAR(a.x, k == 0 ? side : c.box.w - side, 2);
+            EXPECT_EQ(a.x, b.x);
+            EXPECT_GT(std::abs(a.y - b.y), c.box.h / 20);
+            EXPECT_TRUE(onOutline(a));
+            EXPECT_TRUE(onOutline(b));
+        }
+    }
+}
+
 TEST_F(ShapeCatalogue, BinaryScrollsKeepTheirFarRollAtTheFarEdge)
 {
     struct Case {
@@ -1041,7 +1302,7 @@ TEST_F(ShapeCatalogue, BinaryScrollsKeepTheirFarRollAtTheFarEdge)
                 EXPECT_NEAR(p.x, q.x + (c.across ? shift : 0), 2) << "point " << i;
                 EXPECT_NEAR(p.y, q.y + (c.across ? 0 : shift), 2) << "point " << i;
             }
-            EXPECT_GT(far, 8);
+            EXPECT_GE(far, 7);  // the far roll's end and the sheet's corner by it
         }
     }
 }

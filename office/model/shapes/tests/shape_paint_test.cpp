@@ -770,3 +770,20 @@ TEST_F(ShapePaint, ASlantedLeaderCoversTheExactStrokeOfItsDevicePoints)
 }
 
 }  // namespace
+
+// A plus whose arms are as wide as the box is the box: each of its corners is given twice
+// (the arm's corner and the box's), and the fill still covers the box.
+TEST_F(ShapePaint, APlusOfNoArmInsetFillsItsBox)
+{
+    Bind(216, 156);
+    ShapePtr shape = Box(11, 8, 8, 200, 140);
+    Fill(*shape, kRed);
+    shape->adjust[0] = 0;
+    shape->adjustGiven[0] = 1;
+    shape->makeUnitShape();
+    Draw(*shape);
+    for (auto [x, y] : {std::pair{108, 78}, std::pair{10, 10}, std::pair{205, 145}}) {
+        EXPECT_EQ(Pixel(x, y), To565(kRed)) << x << ", " << y;
+    }
+    EXPECT_EQ(Pixel(4, 4), 0xFFFF) << "outside";
+}

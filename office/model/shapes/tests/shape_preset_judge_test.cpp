@@ -154,7 +154,7 @@ const Inverse kInverses[] = {
      BinaryScope::SquareBox},
     // The fold's start, not its size.
     {65, [](const KDWShape& d, int32_t* b) { b[0] = 21600 - d.adjust[0]; }, BinaryScope::SquareBox},
-    // Binary angles counter-clockwise; its head is 19 degrees long, its band half its width.
+    // Binary angles counter-clockwise (the binary outline itself is not DrawingML's).
     {99,
      [](const KDWShape& d, int32_t* b) {
          b[0] = -d.adjust[0] * kDegree;
@@ -244,7 +244,9 @@ const Judged kJudged[] = {
      {"adj1", "adj2", "adj3", "adj4", "adj5"},
      {{8000, 1500000, 18000000, 9000000, 10000}, {20000, 900000, 3000000, 12000000, 20000}},
      0.94,
-     kOwnHead},
+     kOwnHead,
+     0,
+     "the binary outline: the band from the box in to the circle of s3, the head past the box"},
     {335,
      "leftCircularArrow",
      {"adj1", "adj2", "adj3", "adj4", "adj5"},
@@ -370,7 +372,7 @@ const Judged kJudged[] = {
     {67, "downArrow", {"adj1", "adj2"}, {{20000, 20000}, {90000, 90000}}},
     {68, "upArrow", {"adj1", "adj2"}, {{20000, 20000}, {90000, 90000}}},
     {69, "leftRightArrow", {"adj1", "adj2"}, {{20000, 20000}, {90000, 45000}}},
-    {74, "heart", {}, {}},
+    {74, "heart", {}, {}, 0.98, "", 0, "the binary outline: straight sides from the tip, the dip near the top"},
     {96, "smileyFace", {"adj"}, {{-4000}, {4000}}},
     {184, "moon", {"adj"}, {{10000}, {80000}}, 0.96, kThin},
     {65, "foldedCorner", {"adj"}, {{5000}, {45000}}, 0.98, "", 0.95, ""},
