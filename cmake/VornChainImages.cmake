@@ -11,11 +11,11 @@ set(VORN_CHAIN_NANDBOOT ${VORN_CHAIN_DIR}/boot/early/nandboot/nandboot.so)
 set(VORN_CHAIN_MAINBOOT ${VORN_CHAIN_DIR}/boot/core/mainboot.so)
 set(VORN_CHAIN_JOBS 2 CACHE STRING "Parallel jobs of the chain tree's build")
 
-# Secure boot's settings are the same in both trees.
+# Secure boot's settings and the unity batches are the same in both trees.
 set(chain_settings)
 get_cmake_property(cache_names CACHE_VARIABLES)
 foreach(name ${cache_names})
-  if(name MATCHES "^VORN_SEC")
+  if(name MATCHES "^VORN_(SEC|UNITY)")
     list(APPEND chain_settings "-D${name}=${${name}}")
   endif()
 endforeach()

@@ -24,6 +24,15 @@ endif()
 
 if(VORN_SANITIZE)
   set(VORN_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  # Clang builds every function with a stack frame ready to move its locals to a fake stack,
+  # which AddressSanitizer uses only when ASAN_OPTIONS asks for detect_stack_use_after_return;
+  # the tests never do, and the code it adds to each function costs compile time and run time.
+  # -DVORN_ASAN_USE_AFTER_RETURN=runtime builds it again, for a run that asks.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(VORN_ASAN_USE_AFTER_RETURN never CACHE STRING
+        "Clang's -fsanitize-address-use-after-return (never, runtime or always)")
+    list(APPEND VORN_SANITIZER_FLAGS -fsanitize-address-use-after-return=${VORN_ASAN_USE_AFTER_RETURN})
+  endif()
   add_compile_options(${VORN_SANITIZER_FLAGS})
   add_link_options(${VORN_SANITIZER_FLAGS})
   # The sources ask GCC's __SANITIZE_ADDRESS__ whether they run under AddressSanitizer (to
