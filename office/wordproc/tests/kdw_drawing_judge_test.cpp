@@ -821,6 +821,17 @@ const char* const kBangsSpike =
     "open: the engine's bang (its table of fixed points) puts one spike's tip, grid point (20218, 16005), "
     "12.5 pixels right of the tip LibreOffice draws in both its presets, and the notch after it 2 pixels "
     "higher; the rest of the outline lies within the whole-pixel rounding (VectorVerdicts, the whole sweep)";
+// The bevel at its default, whose inner square LibreOffice's path puts on half pixels.
+const char* const kBevelHalfPixels =
+    "open: outlined, held to the ODG (LibreOffice's DrawingML bevel lies half a pixel up and left of the "
+    "text's inner square, 0.943 against its exact stroke away from the corners: TextClaim); against the ODG "
+    "the outline LibreOffice drew (read from its PDF) lies within the whole-pixel rounding of ours (0.72 px, "
+    "the unrounded points 0.11), ours covers its own exact stroke to 0.999 and the viewer's join at the eight "
+    "45-degree corners (CornerVerdicts 0.99, measured once), but LibreOffice's raster covers the exact stroke of its "
+    "own "
+    "path only to 0.976: the inner square's edges lie on half pixels (117.5 and 282.5, 97.5 and 202.5), and "
+    "poppler inks those half-covered pixels at 0.35 or 0.65 along the whole edge (VectorVerdicts, the whole "
+    "sweep), so the join rule's 0.98 is not met";
 const char* const kJoinsLibreOffice =
     "LibreOffice's: the outline LibreOffice drew (read from its PDF) lies within the whole-pixel rounding "
     "of the engine's recorded one; our raster covers the exact stroke of the recorded pieces with the "
@@ -843,7 +854,10 @@ const double kUnroundedOnPath = std::hypot(1.0 / 15 + 0.5 / kUnroundedFine, 1.0 
 const char* const kSliversOpen =
     "open: filled at the thinnest spikes: the outline LibreOffice drew (read from its PDF) lies within the "
     "whole-pixel rounding of ours, and the two exact fills agree above the threshold (0.981: VectorVerdicts, "
-    "the whole sweep), so the rasters' loss (0.978) is their anti-aliasing of spikes a pixel or two wide";
+    "the whole sweep), so the rasters' loss (0.978) is their anti-aliasing of spikes a pixel or two wide; "
+    "each raster covers its own exact fill (ours 0.996, LibreOffice's 0.989) better than the other's (0.981, "
+    "0.977) and the unrounded points lie on LibreOffice's path (0.055 px), but the exact fills agree, so it "
+    "is not the whole-pixel slivers' case";
 const char* const kSliversWholePixels =
     "the engine's: its device points are whole pixels (each twips point rounded by twips2DeviceX); the "
     "engine's unrounded points lie on the path LibreOffice drew (read from its PDF), the whole-pixel ones "
@@ -963,11 +977,7 @@ const std::vector<Known>& KnownBelow()
          "that exact stroke to 0.967 and ours's to 0.910, measured once)",
          {"12_star5_0_outlined"}},
         {kWedgeTie, {"61_rectangular-callout_2_filled", "61_rectangular-callout_2_outlined"}},
-        {"open: outlined, held to the ODG (LibreOffice's DrawingML bevel lies half a pixel up and left of the "
-         "text's inner square, 0.943 against its exact stroke away from the corners: TextClaim); against the "
-         "ODG the geometry agrees and the joins at the four 45-degree box corners differ: ours the viewer's "
-         "mitre cut at twice the half width, LibreOffice's none",
-         {"84_quad-bevel_0_outlined"}},
+        {kBevelHalfPixels, {"84_quad-bevel_0_outlined"}},
         // Presets held to the DrawingML preset they follow, whose fills agree with it.
         {kJoinsOpen, {"64_mso-spt64_2_outlined", "87_left-brace_2_outlined", "88_right-brace_2_outlined"}},
         {kJoinsLibreOffice,
@@ -1505,7 +1515,8 @@ protected:
     {
         const char* reason = KnownReason(name);
         const bool settled = reason == kJoinsLibreOffice || reason == kSliversWholePixels;
-        if (!settled && (!every || (reason != kJoinsOpen && reason != kSliversOpen && reason != kBangsSpike))) {
+        if (!settled && (!every || (reason != kJoinsOpen && reason != kSliversOpen && reason != kBangsSpike &&
+                                    reason != kBevelHalfPixels))) {
             return;
         }
         const std::optional<RecordedWords> whole = RecordedPaths(page, 1);
