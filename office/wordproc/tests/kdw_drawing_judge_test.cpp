@@ -851,6 +851,10 @@ constexpr double kViewerMiterLimit = 2;
 // flattening of curves (a twentieth of a pixel in all).
 const double kUnroundedOnPath = std::hypot(1.0 / 15 + 0.5 / kUnroundedFine, 1.0 / 15 + 0.5 / kUnroundedFine) + 0.05;
 
+// How far a whole device point may lie from its unrounded point on either axis: half a pixel,
+// and the unrounded recording's own step (half of its 1 / kUnroundedFine pixel).
+constexpr double kRoundingStep = 0.5 + 0.5 / kUnroundedFine;
+
 const char* const kSliversOpen =
     "open: filled at the thinnest spikes: the outline LibreOffice drew (read from its PDF) lies within the "
     "whole-pixel rounding of ours, and the two exact fills agree above the threshold (0.981: VectorVerdicts, "
@@ -861,7 +865,8 @@ const char* const kSliversOpen =
 const char* const kSliversWholePixels =
     "the engine's: its device points are whole pixels (each twips point rounded by twips2DeviceX); the "
     "engine's unrounded points lie on the path LibreOffice drew (read from its PDF), the whole-pixel ones "
-    "within the rounding of it, and each raster follows its own geometry (VectorVerdicts); on spikes a "
+    "within half a pixel of them and within the rounding of it, and each raster follows its own geometry "
+    "(VectorVerdicts); on spikes a "
     "pixel or two wide that half-pixel rounding moves so much of the area that the two exact fills "
     "themselves part below the threshold";
 
@@ -1535,7 +1540,7 @@ protected:
 
     // Each join or sliver case against LibreOffice's own drawn path, read from its PDF (the
     // judge's `vectors NAME OURS THEIRS OURS_OTHER THEIRS_OTHER GEOMETRIES DISTANCE X Y BOUND
-    // UNROUNDED WIDTH LIMIT BEYOND`); a settled case is held to what its group's reason says.
+    // UNROUNDED WIDTH LIMIT BEYOND ROUNDED`); a settled case is held to what its group's reason says.
     void VectorVerdicts(const std::string& out)
     {
         std::istringstream lines(out);
@@ -1552,7 +1557,7 @@ protected:
             judged.insert(name);
             const char* reason = KnownReason(name);
             if (!(words >> v.ours >> v.theirs >> v.oursOther >> v.theirsOther >> v.geometries >> v.distance >> v.x >>
-                  v.y >> v.bound >> v.unrounded >> v.width >> v.limit >> v.beyond)) {
+                  v.y >> v.bound >> v.unrounded >> v.width >> v.limit >> v.beyond >> v.rounded)) {
                 EXPECT_TRUE(reason != kJoinsLibreOffice && reason != kSliversWholePixels) << verdict;
                 continue;
             }
@@ -1583,12 +1588,18 @@ protected:
         double width = 0;      // LibreOffice's line width, pixels
         double limit = 0;      // LibreOffice's declared mitre limit (0: a bevel join)
         int beyond = 0;        // LibreOffice's joins whose mitre runs beyond the viewer's limit
+        double rounded = 0;    // the largest move of a device point from its unrounded point (-1: other pieces)
     };
 
     // Both rasters follow their own geometry: each covers its own exact outline, and better than
-    // the other's.
+    // the other's; the two outlines lie within the rounding, and each whole-pixel point is its
+    // unrounded point rounded (the outlines' distance alone lets a point a pixel off pass where
+    // its rounding was near half a pixel, and each raster follows such a point as well).
     static void HoldToOwnGeometry(const std::string& name, const VectorVerdict& v)
     {
+        EXPECT_GE(v.rounded, 0) << name << ": the whole-pixel and the unrounded paths hold other pieces";
+        EXPECT_LE(v.rounded, kRoundingStep)
+            << name << ": a device point lies " << v.rounded << " px from its unrounded point, beyond its rounding";
         EXPECT_GT(v.ours, v.oursOther) << name << ": the painted outline follows LibreOffice's geometry as well";
         EXPECT_GT(v.theirs, v.theirsOther) << name << ": LibreOffice's raster follows our geometry as well";
         EXPECT_LE(v.distance, v.bound) << name << ": the geometries part by " << v.distance << " px at (" << v.x << ", "
@@ -1609,8 +1620,8 @@ protected:
     }
 
     // A fill settled as the engine's whole-pixel points: the engine's unrounded points lie on
-    // LibreOffice's path, the whole-pixel ones within the rounding of it, each raster follows its
-    // own geometry, and the two exact fills already part below the case's threshold.
+    // LibreOffice's path, the whole-pixel ones are their rounding, each raster follows its own
+    // geometry, and the two exact fills already part below the case's threshold.
     static void HoldSliversApart(const std::string& name, const VectorVerdict& v, double threshold)
     {
         HoldToOwnGeometry(name, v);
