@@ -818,6 +818,12 @@ const char* const kJoinsOpen =
     "LibreOffice drew (read from its PDF) part from the engine's paths beyond the whole-pixel rounding, by "
     "2.4 pixels near the wave's right end and 1.2 below the braces' ends, and the engine's unrounded paths "
     "by 2.3 and 1.4: their definitions differ (VectorVerdicts, the whole sweep)";
+// The second elliptic ribbon: the join rule's other checks hold, its rounding does not.
+const char* const kRibbonPointOff =
+    "open: outlined, the second elliptic ribbon: the outline LibreOffice drew lies within the whole-pixel "
+    "rounding of ours (0.63 px), each raster covers the exact stroke of its own path (0.989, 0.987) and "
+    "ours the viewer's join at the ears' corners (0.985), but one of its device points lies 0.94 px from "
+    "its unrounded point, farther than rounding moves a point (VectorVerdicts): not yet explained";
 // The bevel at its default, whose inner square LibreOffice's path puts on half pixels.
 const char* const kBevelHalfPixels =
     "open: outlined, held to the ODG (LibreOffice's DrawingML bevel lies half a pixel up and left of the "
@@ -1045,7 +1051,8 @@ const std::vector<Known>& KnownBelow()
          {"18_mso-spt18_0_outlined", "58_star8_2_outlined", "59_mso-spt59_0_outlined", "59_mso-spt59_2_outlined",
           "60_mso-spt60_0_outlined", "60_mso-spt60_2_outlined", "71_mso-spt71_0_outlined", "92_star24_0_outlined",
           "92_star24_2_outlined", "183_sun_2_outlined", "72_bang_0_outlined", "187_star4_0_outlined",
-          "187_star4_2_outlined", "108_mso-spt108_0_outlined"}},
+          "187_star4_2_outlined"}},
+        {kRibbonPointOff, {"108_mso-spt108_0_outlined"}},
         {kCurvesWholePixels,
          {"54_mso-spt54_0_outlined", "54_mso-spt54_1_outlined", "57_forbidden_0_outlined", "57_forbidden_1_filled",
           "183_sun_0_outlined", "186_brace-pair_0_outlined", "95_block-arc_1_outlined"}},
@@ -1667,7 +1674,7 @@ protected:
         const char* reason = KnownReason(name);
         const bool settled = reason == kJoinsLibreOffice || reason == kSliversWholePixels || reason == kFoldUnitOutline;
         if (!settled && (!every || (reason != kJoinsOpen && reason != kSliversOpen && reason != kStraysOpen &&
-                                    reason != kBevelHalfPixels))) {
+                                    reason != kBevelHalfPixels && reason != kRibbonPointOff))) {
             return;
         }
         const std::optional<RecordedWords> whole = RecordedPaths(page, 1);
