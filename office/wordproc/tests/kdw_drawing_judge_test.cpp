@@ -823,7 +823,8 @@ const char* const kBangsSpike =
     "higher; the rest of the outline lies within the whole-pixel rounding (VectorVerdicts, the whole sweep)";
 const char* const kJoinsLibreOffice =
     "LibreOffice's: the outline LibreOffice drew (read from its PDF) lies within the whole-pixel rounding "
-    "of the engine's recorded one; our raster covers the exact stroke of the recorded pieces with the "
+    "of the engine's recorded one, and the engine's unrounded points on it; our raster covers the exact stroke of the "
+    "recorded pieces with the "
     "viewer's join (a mitre cut at twice the half width), LibreOffice's the exact stroke of its own path "
     "with the join and mitre limit its PDF declares (both at least 0.98, each better than the other's "
     "exact stroke; VectorVerdicts), and near the sharp corners ours follows the viewer's join "
@@ -859,7 +860,16 @@ const char* const kCurvesWholePixels =
     "engine hands them to the drawing context, stroked by the viewer's stroker (its mitres and pixel snapping), "
     "and not that of the same paths through the unrounded points "
     "(CurvedOutlinesCoverTheExactStrokeOfTheirRecordedPaths), where LibreOffice's rendering covers the unrounded "
-    "paths (UnroundedVerdicts)";
+    "paths (UnroundedVerdicts) and the path it drew (read from its PDF) lies on them (VectorVerdicts)";
+
+// The ribbon whose curves LibreOffice draws elsewhere than the engine's unrounded paths, though
+// its rendering still covers them to the threshold.
+const char* const kRibbonsOffPath =
+    "open: outlined, the ribbon's curves: ours covers the exact stroke of its recorded paths to 0.996 and "
+    "LibreOffice's rendering covers them through the unrounded points to 0.96, but the path LibreOffice drew "
+    "(read from its PDF) parts from those unrounded paths by 1.3 and 2.2 pixels at the right end's fold near "
+    "(250, 203) and (250, 217), beyond the rounding (VectorVerdicts, the whole sweep): the two definitions "
+    "of that curve differ";
 
 const char* const kStraysOpen =
     "open: the preset engine's outline strays up to a pixel or two from LibreOffice's preset; ours covers the "
@@ -986,9 +996,10 @@ const std::vector<Known>& KnownBelow()
           "60_mso-spt60_0_outlined", "60_mso-spt60_2_outlined", "71_mso-spt71_0_outlined", "92_star24_0_outlined",
           "92_star24_2_outlined", "183_sun_2_outlined", "187_star4_0_outlined", "187_star4_2_outlined"}},
         {kBangsSpike, {"72_bang_0_outlined"}},
+        {kRibbonsOffPath, {"54_mso-spt54_0_outlined", "54_mso-spt54_1_outlined"}},
         {kCurvesWholePixels,
-         {"54_mso-spt54_0_outlined", "54_mso-spt54_1_outlined", "57_forbidden_0_outlined", "57_forbidden_1_filled",
-          "183_sun_0_outlined", "186_brace-pair_0_outlined", "95_block-arc_1_outlined"}},
+         {"57_forbidden_0_outlined", "57_forbidden_1_filled", "183_sun_0_outlined", "186_brace-pair_0_outlined",
+          "95_block-arc_1_outlined"}},
         {"the engine's: its device points are whole pixels (each twips point rounded by twips2DeviceX); the "
          "24-point star of no spike depth is a 48-gon with no sharp corner, and its stroke through those points "
          "covers the exact stroke of the whole points to 0.99 "
@@ -1459,7 +1470,8 @@ protected:
     void RecordUnrounded(const std::string& name, KDWPage& page, Look look, bool every)
     {
         const char* reason = KnownReason(name);
-        if (reason != kCurvesWholePixels && ((reason != kStraysOpen && reason != kJoinsOpen) || !every)) {
+        if (reason != kCurvesWholePixels &&
+            ((reason != kStraysOpen && reason != kJoinsOpen && reason != kRibbonsOffPath) || !every)) {
             return;
         }
         const std::optional<RecordedWords> loose = RecordedPaths(page, kUnroundedFine);
@@ -1539,8 +1551,10 @@ protected:
     void RecordVectors(const std::string& name, KDWPage& page, Look look, bool every)
     {
         const char* reason = KnownReason(name);
-        const bool settled = reason == kJoinsLibreOffice || reason == kSliversWholePixels;
-        if (!settled && (!every || (reason != kJoinsOpen && reason != kSliversOpen && reason != kBangsSpike))) {
+        const bool settled =
+            reason == kJoinsLibreOffice || reason == kSliversWholePixels || reason == kCurvesWholePixels;
+        if (!settled && (!every || (reason != kJoinsOpen && reason != kSliversOpen && reason != kBangsSpike &&
+                                    reason != kRibbonsOffPath))) {
             return;
         }
         const std::optional<RecordedWords> whole = RecordedPaths(page, 1);
@@ -1577,10 +1591,15 @@ protected:
             const char* reason = KnownReason(name);
             if (!(words >> v.ours >> v.theirs >> v.oursOther >> v.theirsOther >> v.geometries >> v.distance >> v.x >>
                   v.y >> v.bound >> v.unrounded >> v.width >> v.limit >> v.beyond)) {
-                EXPECT_TRUE(reason != kJoinsLibreOffice && reason != kSliversWholePixels) << verdict;
+                EXPECT_TRUE(reason != kJoinsLibreOffice && reason != kSliversWholePixels &&
+                            reason != kCurvesWholePixels)
+                    << verdict;
                 continue;
             }
-            if (reason == kJoinsLibreOffice) {
+            if (reason == kCurvesWholePixels) {
+                HoldToOwnGeometry(name, v);
+                HoldUnroundedOnPath(name, v);
+            } else if (reason == kJoinsLibreOffice) {
                 HoldJoinsApart(name, v);
             } else if (reason == kSliversWholePixels) {
                 HoldSliversApart(name, v, thresholds[name]);
@@ -1588,7 +1607,8 @@ protected:
         }
         for (const auto& [name, recorded] : vectorCases) {
             const char* reason = KnownReason(name);
-            const bool settled = reason == kJoinsLibreOffice || reason == kSliversWholePixels;
+            const bool settled =
+                reason == kJoinsLibreOffice || reason == kSliversWholePixels || reason == kCurvesWholePixels;
             EXPECT_TRUE(!settled || (recorded && judged.count(name) == 1)) << name << " not judged against its vectors";
         }
     }
@@ -1619,12 +1639,21 @@ protected:
                                        << v.y << ")";
     }
 
+    // The engine's unrounded points lie on the path LibreOffice drew: the whole-pixel bound alone
+    // would let a point moved by most of a pixel through.
+    static void HoldUnroundedOnPath(const std::string& name, const VectorVerdict& v)
+    {
+        EXPECT_GE(v.unrounded, 0) << name << ": no unrounded points";
+        EXPECT_LE(v.unrounded, kUnroundedOnPath) << name << ": the unrounded points lie off LibreOffice's path";
+    }
+
     // A stroke settled as LibreOffice's joins: the geometries agree within the rounding, each
     // raster covers the exact stroke of its own path with its own join, and LibreOffice's
     // declared join is not the viewer's at joins sharp enough for the two to part.
     static void HoldJoinsApart(const std::string& name, const VectorVerdict& v)
     {
         HoldToOwnGeometry(name, v);
+        HoldUnroundedOnPath(name, v);
         EXPECT_GE(v.ours, 0.98) << name << ": the painted stroke strays from its exact stroke";
         EXPECT_GE(v.theirs, 0.98) << name << ": LibreOffice's raster strays from the exact stroke of its own path";
         EXPECT_GT(v.width, 0) << name << ": LibreOffice's page holds no stroke";
@@ -1638,8 +1667,7 @@ protected:
     static void HoldSliversApart(const std::string& name, const VectorVerdict& v, double threshold)
     {
         HoldToOwnGeometry(name, v);
-        EXPECT_GE(v.unrounded, 0) << name << ": no unrounded points";
-        EXPECT_LE(v.unrounded, kUnroundedOnPath) << name << ": the unrounded points lie off LibreOffice's path";
+        HoldUnroundedOnPath(name, v);
         EXPECT_LT(v.geometries, threshold)
             << name << ": the exact fills agree; the rasters' loss is not the geometry's";
     }
@@ -1848,7 +1876,7 @@ protected:
             Look look;
             bool sampled;  // run in CI
         } curved[] = {{53, 0, Look::Outlined, false},  {53, 2, Look::Outlined, false},  {54, 0, Look::Outlined, false},
-                      {54, 1, Look::Outlined, true},   {57, 0, Look::Outlined, false},  {57, 1, Look::Filled, true},
+                      {54, 1, Look::Outlined, false},  {57, 0, Look::Outlined, true},   {57, 1, Look::Filled, true},
                       {65, 1, Look::Outlined, false},  {72, 0, Look::Filled, false},    {91, 1, Look::Outlined, false},
                       {96, 1, Look::Outlined, false},  {103, 0, Look::Outlined, false}, {105, 0, Look::Outlined, false},
                       {106, 0, Look::Outlined, false}, {106, 1, Look::Outlined, false}, {106, 2, Look::Outlined, false},
