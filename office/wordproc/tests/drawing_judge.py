@@ -480,6 +480,7 @@ def main(cases_path):
     frames = {}
     boxes = {}
     text_outlines = {}
+    icons = {}
     for line in open(cases_path, encoding="utf-8"):
         words = line.split()
         if not words:
@@ -504,6 +505,9 @@ def main(cases_path):
             continue
         if words[0] == "wave":
             text_outlines[words[1]] = wave_outline(*(float(v) for v in words[2:8]))
+            continue
+        if words[0] == "icon":
+            icons[words[1]] = words[2:]
             continue
         kind, name, png = words[0], words[1], words[2]
         if kind in ("line", "arrow", "dash", "polyarrow", "arcarrow"):
@@ -606,6 +610,8 @@ def main(cases_path):
             print(vectors)
         if name in unrounded:
             print(unrounded_verdict(name, unrounded[name], ours_pixels, theirs_pixels, style, shaded))
+        if name in icons:
+            print(icon_verdict(name, icons[name], ours_pixels, theirs_pixels, style, shaded))
 
         if outline_verdict:
             print(outline_verdict)
@@ -1414,9 +1420,48 @@ def curved_verdict(words):
         numpy.save(os.path.join(dump, f"{name}.recorded.npy"), numpy.stack([ours, exact, loose]))
     return f"curved {name} {odg_render.iou(ours, exact):.4f} {odg_render.iou(ours, loose):.4f}"
 
+def shaded_value(value, mode):
+    """The HSV value of a sub-path's brush from the fill colour's value by its shading mode:
+    1 and 2 lighten to 107 and 113 % (capped at 255), 3 and 4 darken to 80 and 60 %; 0, 6 and
+    any other mode keep the fill's own value."""
+    percent = {1: 107, 2: 113, 3: 80, 4: 60}.get(mode, 100)
+    return min(value * percent // 100, 255)
+
+
+def icon_verdict(name, words, ours_pixels, theirs_pixels, style, shaded):
+    """`icon NAME OURS THEIRS THEIRS_UNINKED` for an action button filled in black, its words
+    `VALUE MODE... | PATHS` (the fill colour's value, the shading mode of each filled path after
+    the first, then the paths as the drawing context was handed them, `|`-separated): both
+    rasters against the text's painting, each path's exact fill laid over the ones before in its
+    brush's ink (1 - value / 255), and LibreOffice's against the same with the last two paths
+    (the icon's dot and stem) laid in paper instead."""
+    ours, theirs = judged(ours_pixels, theirs_pixels, style, shaded)
+    bar = words.index("|")
+    value, modes = int(words[0]), [int(w) for w in words[1:bar]]
+    paths = [p.split() for p in " ".join(words[bar + 1:]).split("|") if p.split()]
+    fills = [exact_curves.fill_coverage(ours.shape, exact_curves.rings(exact_curves.recorded_pieces(p)))
+             for p in paths]
+
+    def painted(inks):
+        out = numpy.zeros(ours.shape)
+        for fill, ink in zip(fills, inks):
+            out = out * (1 - fill) + fill * ink
+        return out
+
+    inks = [1 - shaded_value(value, mode) / 255 for mode in [0] + modes]
+    inks += [inks[-1]] * (len(fills) - len(inks))
+    text = painted(inks)
+    uninked = painted(inks[:-2] + [0.0, 0.0])
+    dump = os.environ.get("DRAWING_JUDGE_DUMP")
+    if dump:
+        odg_render.write_difference(os.path.join(dump, f"{name}.icon.pgm"), theirs, uninked)
+    return (f"icon {name} {odg_render.iou(ours, text):.4f} {odg_render.iou(theirs, text):.4f} "
+            f"{odg_render.iou(theirs, uninked):.4f}")
+
 
 if __name__ == "__main__":
     if sys.argv[1] == "--exact":
         exact_main(sys.argv[2])
     else:
         main(sys.argv[1])
+

@@ -817,10 +817,6 @@ const char* const kJoinsOpen =
     "LibreOffice drew (read from its PDF) part from the engine's paths beyond the whole-pixel rounding, by "
     "2.4 pixels near the wave's right end and 1.2 below the braces' ends, and the engine's unrounded paths "
     "by 2.3 and 1.4: their definitions differ (VectorVerdicts, the whole sweep)";
-const char* const kBangsSpike =
-    "open: the engine's bang (its table of fixed points) puts one spike's tip, grid point (20218, 16005), "
-    "12.5 pixels right of the tip LibreOffice draws in both its presets, and the notch after it 2 pixels "
-    "higher; the rest of the outline lies within the whole-pixel rounding (VectorVerdicts, the whole sweep)";
 const char* const kJoinsLibreOffice =
     "LibreOffice's: the outline LibreOffice drew (read from its PDF) lies within the whole-pixel rounding "
     "of the engine's recorded one, and the engine's unrounded points on it; our raster covers the exact stroke of the "
@@ -876,9 +872,32 @@ const char* const kStraysOpen =
     "exact stroke or fill of its recorded paths to 0.988 or more "
     "(CurvedOutlinesCoverTheExactStrokeOfTheirRecordedPaths), "
     "but LibreOffice's rendering covers the same paths through the unrounded points only to 0.82 to 0.94 "
-    "(UnroundedVerdicts, the whole sweep), so its preset's geometry differs beyond the rounding; the bang "
-    "filled covers them to 0.984 and ours to 0.986, so the rounding is only part of its loss, and the action "
-    "button filled agrees with its unrounded paths exactly";
+    "(UnroundedVerdicts, the whole sweep), so its preset's geometry differs beyond the rounding: the path "
+    "LibreOffice drew parts from ours (VectorVerdicts, the whole sweep; page pixels, the box from (100, 80)) "
+    "by 5.4 px at (248, 90) and 9.2 at (191, 118) in the ribbon's folds, 2.1 at (195, 157) on the bent arrow, 4.8 at "
+    "(295, 140) and 1.0 at (140, 204) on "
+    "the curved arrows, 3.7 to 4.0 on the cloud's bubbles and 2.2 at (266, 107) on the double wave; the "
+    "preset engine's text gives these outlines by their counts and segments only, and their unit outlines "
+    "are not yet compared";
+
+// The folded corner's fold as its unit outline gives it (TheBinaryFoldRunsByItsUnitOutline in
+// the shape engine's tests), against the fold LibreOffice drew.
+const char* const kFoldUnitOutline =
+    "the engine's: the folded corner's fold runs by its unit outline (a line from the cut's lower end to a "
+    "quarter of the fold in, then a curve whose controls lie a sixth of the fold below its top: "
+    "TheBinaryFoldRunsByItsUnitOutline), and ours covers the exact stroke of its recorded paths to 0.98 or "
+    "more; the fold LibreOffice drew (read from its PDF) sags less and lies beyond the whole-pixel rounding "
+    "of the engine's unrounded paths, 4.3 pixels at the curve's lowest part (VectorVerdicts)";
+
+// An action button filled in black: every shading mode keeps a black fill black (the brush's
+// value is the fill's scaled by the mode's percent), so the icon is painted in black too.
+const char* const kIconShading =
+    "open: the button's icon: each sub-path is painted in its shading mode's brush, the fill colour "
+    "lightened or darkened by a percent of its value, which leaves black black, and ours covers that "
+    "painting to 1.000 (IconVerdicts); LibreOffice paints the icon's dot and stem at half ink (grey 128) "
+    "and draws them larger (the dot higher and wider, the stem and its serifs wider): with them left as "
+    "paper its rendering covers the painting only to 0.973, so its icon's outline differs too, and the "
+    "engine's icon points are given only by their count";
 
 // The wedge rectangle callout's far extreme puts its tip on the box's diagonal; WedgeClaim shows
 // each run that ours follows the text's polygon and LibreOffice's the one with the tie turned.
@@ -920,10 +939,11 @@ const std::vector<Known>& KnownBelow()
           "178_mso-spt178_2_outlined", "179_mso-spt179_1_outlined", "179_mso-spt179_2_outlined",
           "44_mso-spt44_0_outlined", "43_mso-spt43_0_outlined", "45_mso-spt45_0_outlined"}},
         {kStraysOpen,
-         {"53_mso-spt53_0_outlined", "53_mso-spt53_2_outlined", "65_paper_1_outlined", "72_bang_0_filled",
-          "91_mso-spt91_1_outlined", "103_mso-spt103_0_outlined", "105_mso-spt105_0_outlined",
-          "106_cloud-callout_0_outlined", "106_cloud-callout_1_outlined", "106_cloud-callout_2_outlined",
-          "188_mso-spt188_2_outlined", "192_mso-spt192_0_filled"}},
+         {"53_mso-spt53_0_outlined", "53_mso-spt53_2_outlined", "91_mso-spt91_1_outlined", "103_mso-spt103_0_outlined",
+          "105_mso-spt105_0_outlined", "106_cloud-callout_0_outlined", "106_cloud-callout_1_outlined",
+          "106_cloud-callout_2_outlined", "188_mso-spt188_2_outlined"}},
+        {kIconShading, {"192_mso-spt192_0_filled"}},
+        {kFoldUnitOutline, {"65_paper_1_outlined"}},
         {"the engine's: its device points are whole pixels (each twips point rounded by twips2DeviceX), and the "
          "straight-edged figure is filled and stroked through them with the viewer's mitre, cut at twice the "
          "half width; ours covers that exact fill to 0.991 or more and that exact stroke to 0.987 or more, the same "
@@ -993,9 +1013,9 @@ const std::vector<Known>& KnownBelow()
         {kJoinsOpen, {"87_left-brace_2_outlined", "88_right-brace_2_outlined"}},
         {kJoinsLibreOffice,
          {"18_mso-spt18_0_outlined", "58_star8_2_outlined", "59_mso-spt59_0_outlined", "59_mso-spt59_2_outlined",
-          "60_mso-spt60_0_outlined", "60_mso-spt60_2_outlined", "71_mso-spt71_0_outlined", "92_star24_0_outlined",
-          "92_star24_2_outlined", "183_sun_2_outlined", "187_star4_0_outlined", "187_star4_2_outlined"}},
-        {kBangsSpike, {"72_bang_0_outlined"}},
+          "60_mso-spt60_0_outlined", "60_mso-spt60_2_outlined", "71_mso-spt71_0_outlined", "72_bang_0_outlined",
+          "92_star24_0_outlined", "92_star24_2_outlined", "183_sun_2_outlined", "187_star4_0_outlined",
+          "187_star4_2_outlined"}},
         {kRibbonsOffPath, {"54_mso-spt54_0_outlined", "54_mso-spt54_1_outlined"}},
         {kCurvesWholePixels,
          {"57_forbidden_0_outlined", "57_forbidden_1_filled", "183_sun_0_outlined", "186_brace-pair_0_outlined",
@@ -1368,6 +1388,7 @@ protected:
                                 ADD_FAILURE() << name << ": no template";
                             }
                         }
+                        RecordIcon(name, page, preset.type);
                         return (values.guides ? " drawingml " + std::string(preset.drawingML) +
                                                     (values.square ? " square" : "") + *values.guides
                                               : std::string()) +
@@ -1510,6 +1531,71 @@ protected:
         }
     }
 
+    // The shading list of a button whose icon the judge paints, each mode for a filled sub-path
+    // after the first: the frame's four bevels, then the icon's circle, dot and stem.
+    struct ButtonShading {
+        int16_t type;
+        std::vector<int> modes;
+    };
+    static const std::vector<int>* ButtonShadingOf(int16_t type)
+    {
+        static const ButtonShading kButtons[] = {{192, {1, 4, 3, 2, 4, 1, 1}}};
+        for (const ButtonShading& b : kButtons) {
+            if (b.type == type) {
+                return &b.modes;
+            }
+        }
+        return nullptr;
+    }
+
+    // An icon case's filled paths as the engine hands them over, after the fill colour's value
+    // (black: 0) and the button's shading list, on an `icon` line for IconVerdicts.
+    void RecordIcon(const std::string& name, KDWPage& page, int16_t type)
+    {
+        const std::vector<int>* modes = ButtonShadingOf(type);
+        if (KnownReason(name) != kIconShading || modes == nullptr) {
+            return;
+        }
+        const std::optional<RecordedWords> whole = RecordedPaths(page, 1);
+        iconCases[name] = whole.has_value();
+        if (!whole) {
+            return;
+        }
+        cases << "icon " << name << " 0";
+        for (int mode : *modes) {
+            cases << " " << mode;
+        }
+        cases << whole->fills << "\n";
+    }
+
+    // Each icon case against the painting of its sub-paths in their shading modes' brushes (the
+    // judge's `icon NAME OURS THEIRS THEIRS_UNINKED`): ours follows it; LibreOffice's against it
+    // as it is and with the icon's dot and stem left as paper is printed.
+    void IconVerdicts(const std::string& out)
+    {
+        std::istringstream lines(out);
+        std::string verdict;
+        std::set<std::string> judged;
+        while (std::getline(lines, verdict)) {
+            std::istringstream words(verdict);
+            std::string word;
+            std::string name;
+            double ours = 0;
+            double theirs = 0;
+            double uninked = 0;
+            if (!(words >> word >> name >> ours >> theirs >> uninked) || word != "icon") {
+                continue;
+            }
+            judged.insert(name);
+            EXPECT_GE(ours, 0.98) << name << ": the painted button strays from its sub-paths' brushes";
+            std::cout << "[ icon ] " << name << " ours " << ours << ", LibreOffice's " << theirs
+                      << ", with the dot and stem as paper " << uninked << "\n";
+        }
+        for (const auto& [name, recorded] : iconCases) {
+            EXPECT_TRUE(recorded && judged.count(name) == 1) << name << " not judged against its painting";
+        }
+    }
+
     // Each join case near its sharp corners and away from them (the judge's `corners NAME OURS
     // THEIRS_OWN AWAY SHARP`); a case settled as LibreOffice's has sharp corners, near which ours
     // follows the viewer's join (LibreOffice's side is judged on its own path: VectorVerdicts).
@@ -1551,9 +1637,9 @@ protected:
     void RecordVectors(const std::string& name, KDWPage& page, Look look, bool every)
     {
         const char* reason = KnownReason(name);
-        const bool settled =
-            reason == kJoinsLibreOffice || reason == kSliversWholePixels || reason == kCurvesWholePixels;
-        if (!settled && (!every || (reason != kJoinsOpen && reason != kSliversOpen && reason != kBangsSpike &&
+        const bool settled = reason == kJoinsLibreOffice || reason == kSliversWholePixels ||
+                             reason == kCurvesWholePixels || reason == kFoldUnitOutline;
+        if (!settled && (!every || (reason != kJoinsOpen && reason != kSliversOpen && reason != kStraysOpen &&
                                     reason != kRibbonsOffPath))) {
             return;
         }
@@ -1603,12 +1689,14 @@ protected:
                 HoldJoinsApart(name, v);
             } else if (reason == kSliversWholePixels) {
                 HoldSliversApart(name, v, thresholds[name]);
+            } else if (reason == kFoldUnitOutline) {
+                HoldOffTheUnroundedPaths(name, v);
             }
         }
         for (const auto& [name, recorded] : vectorCases) {
             const char* reason = KnownReason(name);
-            const bool settled =
-                reason == kJoinsLibreOffice || reason == kSliversWholePixels || reason == kCurvesWholePixels;
+            const bool settled = reason == kJoinsLibreOffice || reason == kSliversWholePixels ||
+                                 reason == kCurvesWholePixels || reason == kFoldUnitOutline;
             EXPECT_TRUE(!settled || (recorded && judged.count(name) == 1)) << name << " not judged against its vectors";
         }
     }
@@ -1670,6 +1758,15 @@ protected:
         HoldUnroundedOnPath(name, v);
         EXPECT_LT(v.geometries, threshold)
             << name << ": the exact fills agree; the rasters' loss is not the geometry's";
+    }
+
+    // An outline settled as the engine's definition: ours covers the exact stroke of its recorded
+    // paths, and LibreOffice's path lies beyond the rounding of the unrounded ones.
+    static void HoldOffTheUnroundedPaths(const std::string& name, const VectorVerdict& v)
+    {
+        EXPECT_GE(v.ours, 0.98) << name << ": the painted stroke strays from its exact stroke";
+        EXPECT_GT(v.unrounded, v.bound) << name << ": LibreOffice's path lies within the rounding of ours";
+        EXPECT_GT(v.distance, v.bound) << name << ": the geometries agree within the rounding";
     }
 
     static void PutHeads(CDrawObj& object, int kind, int size)
@@ -2096,8 +2193,10 @@ protected:
                 continue;
             }
             if (verdict.rfind("join ", 0) == 0 || verdict.rfind("corners ", 0) == 0 ||
-                verdict.rfind("unrounded ", 0) == 0 || verdict.rfind("vectors ", 0) == 0) {
-                continue;  // JoinVerdicts', CornerVerdicts', UnroundedVerdicts' and VectorVerdicts' lines
+                verdict.rfind("unrounded ", 0) == 0 || verdict.rfind("vectors ", 0) == 0 ||
+                verdict.rfind("icon ", 0) == 0) {
+                continue;  // JoinVerdicts', CornerVerdicts', UnroundedVerdicts', VectorVerdicts' and IconVerdicts'
+                           // lines
             }
             if (!(words >> name >> odg)) {
                 continue;
@@ -2134,6 +2233,7 @@ protected:
     std::map<std::string, const char*> exceptions;
     std::map<std::string, Reference> heldTo;     // presets' cases: the reference their row names
     std::map<std::string, bool> cornerCases;     // join cases: whether their outline was recorded
+    std::map<std::string, bool> iconCases;       // icon cases: whether their filled paths were recorded
     std::map<std::string, bool> unroundedCases;  // curved cases: whether their unrounded paths were
     std::map<std::string, bool> vectorCases;     // join and sliver cases: whether their outline was recorded
     std::set<std::string> framed;                // action buttons whose frame was judged
@@ -2207,6 +2307,7 @@ TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
     JoinVerdicts(out);
     CornerVerdicts(out);
     UnroundedVerdicts(out);
+    IconVerdicts(out);
     VectorVerdicts(out);
 }
 

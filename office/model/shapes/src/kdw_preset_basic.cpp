@@ -293,9 +293,15 @@ constexpr _tagCSCalculation kFoldGuides[] = {Sum(kGridW, C(0), Adj(1)), MulDiv(A
 constexpr int32_t kFoldPageAndFlatFold[] = {0, 0, kW, 0, kW, G(3), G(0), kH, 0, kH, G(0), kH, G(2), G(4), kW, G(3)};
 constexpr _tagShapeSegment kFoldFlatSegments[] = {S(kMove, 1), S(kLine, 4), S(kClose), S(kEnd),
                                                   S(kMove, 1), S(kLine, 2), S(kClose), S(kEnd)};
-// The binary fold's edge curls towards the tip's corner of the cut.
-constexpr int32_t kFoldPageAndCurledFold[] = {0,    0,  kW,   0,    kW,   G(3), G(0), kH,   0,  kH,
-                                              G(0), kH, G(2), G(4), G(2), G(3), G(2), G(3), kW, G(3)};
+// The binary fold, with d the fold's size (slot 1): from the cut's lower end straight up to the
+// fold's top a quarter of d in, then along a curve whose controls lie a half and five eighths of
+// d in and a sixth of d down, to the cut's upper end.
+constexpr _tagCSCalculation kFoldCurveGuides[] = {
+    Sum(kGridW, C(0), Adj(1)),  Sum(kGridH, C(0), Adj(1)), MulDiv(Adj(1), C(1), C(4)), Sum(Gd(0), Gd(2)),
+    MulDiv(Adj(1), C(1), C(2)), Sum(Gd(0), Gd(4)),         MulDiv(Adj(1), C(5), C(8)), Sum(Gd(0), Gd(6)),
+    MulDiv(Adj(1), C(1), C(6)), Sum(Gd(1), Gd(8))};
+constexpr int32_t kFoldPageAndCurledFold[] = {0,    0,  kW,   0,    kW,   G(1), G(0), kH,   0,  kH,
+                                              G(0), kH, G(3), G(1), G(5), G(9), G(7), G(9), kW, G(1)};
 constexpr _tagShapeSegment kFoldCurledSegments[] = {S(kMove, 1), S(kLine, 4),  S(kClose), S(kEnd), S(kMove, 1),
                                                     S(kLine, 1), S(kCubic, 1), S(kClose), S(kEnd)};
 constexpr int32_t kFoldShading[] = {3};
@@ -516,7 +522,7 @@ const Row kFoldedCorner{.name = "FoldedCorner",
                         .grid = Grid::ProportionalForDrawingML,
                         .drawingML = kFoldDrawingML,
                         .drawingMLCount = Count(kFoldDrawingML),
-                        .binaryOutline = Shape(kFoldPageAndCurledFold, kFoldCurledSegments, kFoldGuides),
+                        .binaryOutline = Shape(kFoldPageAndCurledFold, kFoldCurledSegments, kFoldCurveGuides),
                         .drawingMLOutline = Shape(kFoldPageAndFlatFold, kFoldFlatSegments, kFoldGuides),
                         .shading = kFoldShading,
                         .shadingCount = Count(kFoldShading),

@@ -686,6 +686,56 @@ TEST_F(ShapeCatalogue, PointsTheRowsPlace)
     }
 }
 
+// The second irregular seal against its published point list in a unit square of 1000 (x in
+// steps of 5, y in 213ths), placed on the grid by its extremes: x 0 to 995 and y 9.39 to 1000
+// span the grid. The list's steps leave up to 200 grid units; its fifth point repeats the
+// seventh's x, 661 right of the notch the table holds, and is left out.
+TEST_F(ShapeCatalogue, TheSecondIrregularSealFollowsItsPointList)
+{
+    const double list[][2] = {{530, 206.57277},  {690, 9.389671},   {670, 272.300469}, {830, 154.929577},
+                              {785, 309.859155}, {995, 314.553991}, {785, 441.314554}, {850, 530.516432},
+                              {755, 577.464789}, {870, 727.699531}, {680, 671.361502}, {690, 807.511737},
+                              {560, 741.784038}, {535, 877.934272}, {455, 807.511737}, {400, 915.492958},
+                              {350, 845.070423}, {230, 1000},       {220, 849.765258}, {60, 830.985915},
+                              {155, 718.309859}, {0, 605.633803},   {185, 549.295775}, {55, 389.671362},
+                              {250, 366.197183}, {210, 173.70892},  {395, 300.469484}, {450, 93.896714}};
+    ShapePtr seal = Built(72, {21600, 21600}, false);
+    ASSERT_EQ(seal->points.count(), std::size(list) + 1);
+    for (size_t i = 0; i < std::size(list); ++i) {
+        if (i == 4) {
+            continue;
+        }
+        const double x = list[i][0] * 21600 / 995;
+        const double y = (list[i][1] - 9.389671) * 21600 / (1000 - 9.389671);
+        const BPoint p = seal->points.point(static_cast<uint32_t>(i));
+        EXPECT_LE(std::hypot(p.x - x, p.y - y), 200) << "vertex " << i << " at " << p.x << ", " << p.y;
+    }
+}
+
+// The binary folded corner's fold by its unit outline in a square of 1000, a1 the fold's start
+// (the given value over 21.6, 875 by default): from the cut's lower end (a1, 1000) up to
+// (250 + 0.75 a1, a1), then a curve by (500 + a1 / 2, 166.67 + 0.8333 a1) and
+// (625 + 0.375 a1, the same) to the cut's upper end (1000, a1).
+TEST_F(ShapeCatalogue, TheBinaryFoldRunsByItsUnitOutline)
+{
+    for (const int32_t start : {0, 10800, 18900, 5400}) {
+        SCOPED_TRACE(start);
+        ShapePtr fold = start == 0 ? Built(65, {21600, 21600}, false) : Built(65, {21600, 21600}, false, {{0, start}});
+        const double a1 = (start == 0 ? 18900 : start) / 21.6;
+        const double unit[][2] = {{a1, 1000},
+                                  {250 + 0.75 * a1, a1},
+                                  {500 + a1 / 2, 500.0 / 3 + a1 * 5 / 6},
+                                  {625 + 0.375 * a1, 500.0 / 3 + a1 * 5 / 6},
+                                  {1000, a1}};
+        ASSERT_EQ(fold->points.count(), 10u);
+        for (uint32_t i = 0; i < std::size(unit); ++i) {
+            const BPoint p = fold->points.point(5 + i);
+            EXPECT_NEAR(p.x, unit[i][0] * 21.6, 2) << "fold point " << i;
+            EXPECT_NEAR(p.y, unit[i][1] * 21.6, 2) << "fold point " << i;
+        }
+    }
+}
+
 // The painter finds a box arc's sweep from its two ray points: a sweep too short to survive
 // their rounding could come back as a whole turn, so the pen writes it as none.
 TEST_F(ShapeCatalogue, ABoxArcTooShortForItsPointsIsWrittenAsNone)

@@ -401,7 +401,7 @@ const Judged kJudged[] = {
     {92, "star24", {"adj"}, {{20000}, {45000}}, 0.93, kThin, 0.9, kThin},
     {60, "star32", {"adj"}, {{20000}, {45000}}, 0.91, kThin, 0.9, kThin},
     {71, "irregularSeal1", {}, {}, 0.975, kThin},
-    {72, "irregularSeal2", {}, {}, 0.97, "one spike of the fixed table, near (20218, 16005), lies off LibreOffice's"},
+    {72, "irregularSeal2", {}, {}},
     {73, "lightningBolt", {}, {}, 0.975, kThin},
     {84, "bevel", {"adj"}, {{8000}, {45000}}, 0.98, "", 0.95, "", true},
     {85, "leftBracket", {"adj"}, {{8000}, {45000}}, 0.95, "the binary outline: arcs as cubics at half radius"},
