@@ -66,6 +66,7 @@ from PIL import Image
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../model/shapes/tests"))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import binary_outlines  # noqa: E402
 import exact_curves  # noqa: E402
 import odg_render  # noqa: E402
 import pdf_vectors  # noqa: E402
@@ -481,6 +482,7 @@ def main(cases_path):
     boxes = {}
     text_outlines = {}
     icons = {}
+    defined = {}  # NAME: its preset, box and the binary values both renderers were given
     for line in open(cases_path, encoding="utf-8"):
         words = line.split()
         if not words:
@@ -541,6 +543,8 @@ def main(cases_path):
         if kind == "dash" and values[0] != values[2] and values[1] != values[3]:
             dash_lines[name] = values  # on a slant: level dashes lie on whole pixels
         odg_extra = extra[:extra.index("drawingml")] if "drawingml" in extra else extra
+        if kind == "preset" and odg_extra[0] in binary_outlines.DEFINED:
+            defined[name] = (odg_extra[0], values[:4], binary_outlines.adjusts(odg_extra[0], odg_extra[1:]))
         cases.append((name, png, style, join_corners(name, kind, style, values),
                       shape_xml(kind, style, stroke, values, odg_extra), stroke,
                       drawingml_slide(style, stroke, values, extra) if kind == "preset" else None, shaded))
@@ -612,6 +616,8 @@ def main(cases_path):
             print(unrounded_verdict(name, unrounded[name], ours_pixels, theirs_pixels, style, shaded))
         if name in icons:
             print(icon_verdict(name, icons[name], ours_pixels, theirs_pixels, style, shaded))
+        if name in defined:
+            print(defined_verdict(name, *defined[name], ours_pixels, theirs_pixels, style, stroke))
 
         if outline_verdict:
             print(outline_verdict)
@@ -1457,6 +1463,46 @@ def icon_verdict(name, words, ours_pixels, theirs_pixels, style, shaded):
         odg_render.write_difference(os.path.join(dump, f"{name}.icon.pgm"), theirs, uninked)
     return (f"icon {name} {odg_render.iou(ours, text):.4f} {odg_render.iou(theirs, text):.4f} "
             f"{odg_render.iou(theirs, uninked):.4f}")
+
+
+def defined_verdict(name, preset, box, values, ours_pixels, theirs_pixels, style, stroke):
+    """Ours and LibreOffice's rendering against the exact fill or stroke (the viewer's mitre) of
+    a binary outline by its own definition (binary_outlines), unrounded and through its whole
+    device pixels (each grid point in twips, then rounded as twips2DeviceX does):
+    `bentarrow NAME OURS WHOLE THEIRS THEIRS_UNIT`, LibreOffice's also against the spreadsheet's
+    unit outline of the same values; `brace NAME OURS WHOLE THEIRS`."""
+    ours, theirs = judged(ours_pixels, theirs_pixels, style, False)
+
+    def exact(points, closed=True):
+        points = exact_curves.without_repeats(points)
+        if math.hypot(points[0][0] - points[-1][0], points[0][1] - points[-1][1]) < 1e-9:
+            points = points[:-1]  # a zero thickness ends the outline where it began
+        if style == "fill":
+            return exact_curves.fill_coverage(ours.shape, [points])
+        half = float(stroke) / 2
+        join = lambda corner, previous, following: outer_join(corner, previous, following, half, MITER_LIMIT, True)
+        return exact_curves.stroke_coverage(ours.shape, [(points, closed)], half, join)
+
+    x, y, w, h = (v * 15 for v in box)  # the box in twips
+    whole = lambda g: (twips_to_device(grid_to_twips(g[0], x, w)), twips_to_device(grid_to_twips(g[1], y, h)))
+    unrounded = binary_outlines.exactly(box)
+    kind = binary_outlines.DEFINED[preset][0]
+    if kind == "bentarrow":
+        pieces, closed = binary_outlines.engine_pieces(*values), True
+    else:
+        pieces, closed = binary_outlines.brace_pieces(preset == "right-brace", *values), False
+    engine = exact(binary_outlines.flattened(pieces, unrounded), closed)
+    rounded = exact(binary_outlines.flattened(pieces, whole), closed)
+    verdict = (f"{kind} {name} {odg_render.iou(ours, engine):.4f} {odg_render.iou(ours, rounded):.4f} "
+               f"{odg_render.iou(theirs, engine):.4f}")
+    if kind == "bentarrow":
+        unit = exact([unrounded(g) for g in binary_outlines.unit_outline(*values)])
+        verdict += f" {odg_render.iou(theirs, unit):.4f}"
+    dump = os.environ.get("DRAWING_JUDGE_DUMP")
+    if dump:
+        odg_render.write_difference(os.path.join(dump, f"{name}.defined-ours.pgm"), ours, rounded)
+        odg_render.write_difference(os.path.join(dump, f"{name}.defined-theirs.pgm"), theirs, engine)
+    return verdict
 
 
 if __name__ == "__main__":

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -867,6 +868,27 @@ const char* const kRibbonsOffPath =
     "(250, 203) and (250, 217), beyond the rounding (VectorVerdicts, the whole sweep): the two definitions "
     "of that curve differ";
 
+// The binary bent arrow's cases DefinedVerdicts settles: the engine re-expresses the binary head x
+// and shaft top in the bent arrow's four lengths (thickness 2 x (6079 - top), head half width 6079,
+// bend 12158), whose outline ours covers and LibreOffice's rendering does not.
+const char* const kBentArrowEngine =
+    "the engine's: its binary bent arrow is the bent arrow of the four lengths the binary head x and shaft "
+    "top are re-expressed in (thickness 2 x (6079 - top), head half width 6079, head length 21600 - x, bend "
+    "radius 12158: a quarter circle of 12158 from the left side to the shaft's top); ours covers the exact "
+    "fill or stroke of that outline through its whole device pixels to 0.977 or more, LibreOffice's "
+    "rendering that outline unrounded only to 0.62 to 0.93: at the far extreme it draws the spreadsheet's "
+    "unit outline of the bent arrow instead (a quarter ellipse about (575, 563) of the unit square, covered "
+    "to 0.94 and 0.96), at the near one neither (0.93 and 0.92) (DefinedVerdicts, the whole sweep)";
+
+// The braces' cases DefinedVerdicts settles: the engine's text leaves the binary braces' outline to
+// the binary format, which the spreadsheet's unit outlines of the same types define.
+const char* const kBracesUnit =
+    "the text's: the binary brace is four quarter ellipses of half the width across and the corner height "
+    "high, the tip at the second value, joined by straight lines along the middle (the spreadsheet's unit "
+    "outline of the binary type; at the tip on the bottom the lower outer quarter runs below the box and "
+    "back); ours covers that outline's exact stroke to 0.97, LibreOffice's rendering only to 0.84, whose "
+    "curves part from it below the braces' ends (DefinedVerdicts, the whole sweep)";
+
 const char* const kStraysOpen =
     "open: the preset engine's outline strays up to a pixel or two from LibreOffice's preset; ours covers the "
     "exact stroke or fill of its recorded paths to 0.988 or more "
@@ -874,7 +896,7 @@ const char* const kStraysOpen =
     "but LibreOffice's rendering covers the same paths through the unrounded points only to 0.82 to 0.94 "
     "(UnroundedVerdicts, the whole sweep), so its preset's geometry differs beyond the rounding: the path "
     "LibreOffice drew parts from ours (VectorVerdicts, the whole sweep; page pixels, the box from (100, 80)) "
-    "by 5.4 px at (248, 90) and 9.2 at (191, 118) in the ribbon's folds, 2.1 at (195, 157) on the bent arrow, 4.8 at "
+    "by 5.4 px at (248, 90) and 9.2 at (191, 118) in the ribbon's folds, 4.8 at "
     "(295, 140) and 1.0 at (140, 204) on "
     "the curved arrows, 3.7 to 4.0 on the cloud's bubbles and 2.2 at (266, 107) on the double wave; the "
     "preset engine's text gives these outlines by their counts and segments only, and their unit outlines "
@@ -938,8 +960,9 @@ const std::vector<Known>& KnownBelow()
          {"41_mso-spt41_0_outlined", "41_mso-spt41_1_outlined", "41_mso-spt41_2_outlined", "178_mso-spt178_1_outlined",
           "178_mso-spt178_2_outlined", "179_mso-spt179_1_outlined", "179_mso-spt179_2_outlined",
           "44_mso-spt44_0_outlined", "43_mso-spt43_0_outlined", "45_mso-spt45_0_outlined"}},
+        {kBentArrowEngine, {"91_mso-spt91_1_outlined", "91_mso-spt91_2_filled", "91_mso-spt91_2_outlined"}},
         {kStraysOpen,
-         {"53_mso-spt53_0_outlined", "53_mso-spt53_2_outlined", "91_mso-spt91_1_outlined", "103_mso-spt103_0_outlined",
+         {"53_mso-spt53_0_outlined", "53_mso-spt53_2_outlined", "103_mso-spt103_0_outlined",
           "105_mso-spt105_0_outlined", "106_cloud-callout_0_outlined", "106_cloud-callout_1_outlined",
           "106_cloud-callout_2_outlined", "188_mso-spt188_2_outlined"}},
         {kIconShading, {"192_mso-spt192_0_filled"}},
@@ -968,9 +991,6 @@ const std::vector<Known>& KnownBelow()
          "stroke of its recorded paths to 1.000: CurvedOutlinesCoverTheExactStrokeOfTheirRecordedPaths) and "
          "LibreOffice's rendering has no ink; its join there is not yet shown",
          {"76_quad-arrow_1_outlined"}},
-        {"open: the outline differs from LibreOffice's preset of the same number (shifted parts, other "
-         "curves or icons, or nothing drawn)",
-         {"91_mso-spt91_2_filled", "91_mso-spt91_2_outlined"}},
         {kButtonIcons,
          {"190_mso-spt190_0_outlined", "191_mso-spt191_0_outlined", "192_mso-spt192_0_outlined",
           "195_mso-spt195_0_outlined", "196_mso-spt196_0_outlined", "197_mso-spt197_0_outlined",
@@ -1010,7 +1030,7 @@ const std::vector<Known>& KnownBelow()
          "outlines",
          {"107_mso-spt107_0_outlined", "108_mso-spt108_0_outlined"}},
         // Presets held to the DrawingML preset they follow, whose fills agree with it.
-        {kJoinsOpen, {"87_left-brace_2_outlined", "88_right-brace_2_outlined"}},
+        {kBracesUnit, {"87_left-brace_2_outlined", "88_right-brace_2_outlined"}},
         {kJoinsLibreOffice,
          {"18_mso-spt18_0_outlined", "58_star8_2_outlined", "59_mso-spt59_0_outlined", "59_mso-spt59_2_outlined",
           "60_mso-spt60_0_outlined", "60_mso-spt60_2_outlined", "71_mso-spt71_0_outlined", "72_bang_0_outlined",
@@ -1657,6 +1677,39 @@ protected:
               << "\n";
     }
 
+    // Each case of the presets whose numbers start one of `prefixes` against its binary outline by
+    // its own definition (the judge's `TAG NAME OURS WHOLE THEIRS ...`): every case's raster covers
+    // that outline's exact fill or stroke through its whole device pixels; one settled by `settled`
+    // is one whose LibreOffice rendering does not cover it unrounded.
+    void DefinedVerdicts(const std::string& out, const std::string& tag, const char* settled,
+                         std::initializer_list<const char*> prefixes)
+    {
+        std::istringstream lines(out);
+        std::string verdict;
+        std::set<std::string> judged;
+        while (std::getline(lines, verdict)) {
+            std::istringstream words(verdict);
+            std::string word;
+            std::string name;
+            double ours = 0;
+            double whole = 0;
+            double theirs = 0;
+            if (!(words >> word >> name >> ours >> whole >> theirs) || word != tag) {
+                continue;
+            }
+            judged.insert(name);
+            EXPECT_GE(whole, thresholds[name]) << name << ": the outline departs from its definition";
+            if (KnownReason(name) == settled) {
+                EXPECT_LT(theirs, thresholds[name]) << name << ": LibreOffice's follows the same definition";
+            }
+        }
+        for (const auto& [name, threshold] : thresholds) {
+            for (const char* prefix : prefixes) {
+                EXPECT_TRUE(name.rfind(prefix, 0) != 0 || judged.count(name) == 1) << name << " not judged";
+            }
+        }
+    }
+
     // Each join or sliver case against LibreOffice's own drawn path, read from its PDF (the
     // judge's `vectors NAME OURS THEIRS OURS_OTHER THEIRS_OTHER GEOMETRIES DISTANCE X Y BOUND
     // UNROUNDED WIDTH LIMIT BEYOND`); a settled case is held to what its group's reason says.
@@ -2194,9 +2247,10 @@ protected:
             }
             if (verdict.rfind("join ", 0) == 0 || verdict.rfind("corners ", 0) == 0 ||
                 verdict.rfind("unrounded ", 0) == 0 || verdict.rfind("vectors ", 0) == 0 ||
-                verdict.rfind("icon ", 0) == 0) {
-                continue;  // JoinVerdicts', CornerVerdicts', UnroundedVerdicts', VectorVerdicts' and IconVerdicts'
-                           // lines
+                verdict.rfind("icon ", 0) == 0 || verdict.rfind("bentarrow ", 0) == 0 ||
+                verdict.rfind("brace ", 0) == 0) {
+                continue;  // JoinVerdicts', CornerVerdicts', UnroundedVerdicts', VectorVerdicts',
+                           // IconVerdicts' and DefinedVerdicts' lines
             }
             if (!(words >> name >> odg)) {
                 continue;
@@ -2309,6 +2363,8 @@ TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
     UnroundedVerdicts(out);
     IconVerdicts(out);
     VectorVerdicts(out);
+    DefinedVerdicts(out, "bentarrow", kBentArrowEngine, {"91_"});
+    DefinedVerdicts(out, "brace", kBracesUnit, {"87_", "88_"});
 }
 
 const Preset* PresetOf(int16_t type)
