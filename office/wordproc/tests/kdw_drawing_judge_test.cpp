@@ -931,15 +931,18 @@ const char* const kWedgeTie =
     "rendering covers the same polygon with the bottom's wedge to 0.996 and 0.960, the text's to 0.91 and "
     "0.55; WedgeClaim), though it breaks the first extreme's tie, up and left, to the side as the text does";
 
-// The action buttons' icons: FrameClaim shows each run that the frames agree and are the text's.
+// The action buttons' icons: FrameClaim shows each run that the frames agree and are the text's;
+// the icons stay open, since the engine's text makes its icon tables the binary format's own
+// definitions without giving their points, and no test shows ours to be those.
 const char* const kButtonIcons =
-    "the text leaves the icon to the implementer: the engine's text gives each action button's icon only by its "
-    "vertex and guide counts and its segment list (ShapeCatalogue holds ours to them, each icon inside its "
-    "square about the box's centre), and no definition in it decides the icon's points; the bevelled frame it "
-    "gives in full agrees with LibreOffice's, and LibreOffice's with that frame's exact stroke (FrameClaim); "
-    "the icons differ: the return arrow's head stands on the left in ours and on the right in LibreOffice's, "
-    "the end and beginning bars are narrower in ours, the page, the sound lines, the information sign's stem "
-    "and dot and the question mark lie elsewhere";
+    "open: the icons: the engine's text gives each action button's icon only by its vertex and guide counts "
+    "and its segment list and makes those tables the binary format's own definitions of the types, whose "
+    "points it does not give (ShapeCatalogue holds ours to the counts, each icon inside its square about the "
+    "box's centre); the bevelled frame it gives in full agrees with LibreOffice's, and LibreOffice's with that "
+    "frame's exact stroke (FrameClaim); the icons differ from LibreOffice's binary preset: the return arrow's "
+    "head stands on the left in ours and on the right in LibreOffice's, the end and beginning bars are "
+    "narrower in ours, the page, the sound lines, the information sign's stem and dot and the question mark "
+    "lie elsewhere";
 
 const std::vector<Known>& KnownBelow()
 {
