@@ -506,7 +506,7 @@ def main(cases_path):
             text_outlines[words[1]] = heart_outline(*(float(v) for v in words[2:6]))
             continue
         if words[0] == "wave":
-            text_outlines[words[1]] = wave_outline(*(float(v) for v in words[2:8]))
+            text_outlines[words[1]] = wave_outline(*(float(v) for v in words[2:8]), *(int(v) for v in words[8:9]))
             continue
         if words[0] == "icon":
             icons[words[1]] = words[2:]
@@ -1288,7 +1288,7 @@ def heart_outline(left, top, width, height):
     return [v for x, y in HEART for v in (left + x * width / 1000, top + y * height / 1000)]
 
 
-def wave_outline(left, top, width, height, amplitude, shift, pieces=64):
+def wave_outline(left, top, width, height, amplitude, shift, periods=1, pieces=64):
     """The binary wave's closed outline in the box, device pixels. In the 21600 grid stretched
     to the box the top edge is one cubic section at the height AMPLITUDE (y1) from x2 to x5,
     its control points a quarter of the run in from each end and 3 y1 above and below that
@@ -1296,19 +1296,25 @@ def wave_outline(left, top, width, height, amplitude, shift, pieces=64):
     (r - (r - l)/4, 2b - t) (r, mid)); a line down to the bottom section, the same from its
     right end back at the height 21600 - y1 (its rectangle as far from the bottom as the top's
     from the top). SHIFT (slot 2) less 10800, twice over, shortens the top at the right (or the
-    left, below 10800) and moves the bottom as far."""
+    left, below 10800) and moves the bottom as far. The double wave has two PERIODS: each edge
+    two such sections end to end, each over half the run."""
     of2 = 2 * (shift - 10800)
     x2, x5 = max(0.0, -of2), 21600 - max(0.0, of2)
-    quarter, out, y4 = (x5 - x2) / 4, 3 * amplitude, 21600 - amplitude
+    run = (x5 - x2) / periods
+    quarter, out, y4 = run / 4, 3 * amplitude, 21600 - amplitude
 
     def section(p0, p1, p2, p3):
         return [tuple((1 - t) ** 3 * a + 3 * (1 - t) ** 2 * t * b + 3 * (1 - t) * t ** 2 * c + t ** 3 * d
                       for a, b, c, d in zip(p0, p1, p2, p3)) for t in (k / pieces for k in range(pieces + 1))]
 
-    outline = section((x2, amplitude), (x2 + quarter, amplitude - out), (x5 - quarter, amplitude + out),
-                      (x5, amplitude))
-    outline += section((x5 + of2, y4), (x5 + of2 - quarter, y4 + out), (x2 + of2 + quarter, y4 - out),
-                       (x2 + of2, y4))
+    outline = []
+    for k in range(periods):
+        l, r = x2 + k * run, x2 + (k + 1) * run
+        outline += section((l, amplitude), (l + quarter, amplitude - out), (r - quarter, amplitude + out),
+                           (r, amplitude))[1 if k else 0:]  # a period starts where the last ended
+    for k in range(periods):
+        r, l = x5 + of2 - k * run, x5 + of2 - (k + 1) * run
+        outline += section((r, y4), (r - quarter, y4 + out), (l + quarter, y4 - out), (l, y4))[1 if k else 0:]
     return [v for x, y in outline for v in (left + x * width / 21600, top + y * height / 21600)]
 
 

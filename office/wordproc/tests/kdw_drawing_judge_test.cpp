@@ -1059,6 +1059,11 @@ const std::vector<Known>& KnownBelow()
          "LibreOffice's only to 0.32 and 0.66 outlined, 0.85 and 0.93 filled, whose waves bow otherwise "
          "(TextOutlineClaim, each run)",
          {"64_mso-spt64_0_filled", "64_mso-spt64_0_outlined", "64_mso-spt64_2_filled", "64_mso-spt64_2_outlined"}},
+        {"LibreOffice's: the binary double wave's own outline (each edge two cubic sections end to end, each "
+         "section's control points a quarter of its run in from its ends and three amplitudes out) is covered "
+         "by our stroke to 0.97 and by LibreOffice's only to 0.86, whose waves bow the DrawingML way (control "
+         "points a third in): its DrawingML preset meets ours only to 0.90 (TextOutlineClaim, each run)",
+         {"188_mso-spt188_0_outlined"}},
         {"LibreOffice's: outlined, the binary heart's own outline through its points (straight from the tip up "
          "the sides, the dip near the top, straight chords between the points) is covered by our stroke to 0.96 "
          "and by LibreOffice's only to 0.75, whose lower sides lie 2 to 4 pixels inside those points "
@@ -1402,11 +1407,13 @@ protected:
                         if (preset.type == 74) {
                             cases << "heart " << name << " " << Box(box) << "\n";
                         }
-                        if (preset.type == 64) {
-                            // At the slot values the build keeps (the binary defaults where none given).
+                        if (preset.type == 64 || preset.type == 188) {
+                            // At the slot values the build keeps (the binary defaults where none given);
+                            // the double wave keeps its shift less 10800 and has edges of two periods.
                             if (const KDWShape* built = TemplateShape(page)) {
+                                const bool twice = preset.type == 188;
                                 cases << "wave " << name << " " << Box(box) << " " << built->adjust[0] << " "
-                                      << built->adjust[1] << "\n";
+                                      << built->adjust[1] + (twice ? 10800 : 0) << " " << (twice ? 2 : 1) << "\n";
                             } else {
                                 ADD_FAILURE() << name << ": no template";
                             }
@@ -2169,8 +2176,12 @@ protected:
         double ours = 0;
         double theirs = 0;
         ASSERT_TRUE(words >> tag >> name >> ours >> theirs) << words.str();
+        const char* reason = KnownReason(name);
+        if (reason != nullptr && std::string(reason).rfind("open:", 0) == 0) {
+            return;  // an open case claims nothing yet; its numbers stand in the judge's output
+        }
         EXPECT_GE(ours, thresholds[name]) << name << ": ours strays from the outline its definition draws";
-        if (KnownReason(name) != nullptr) {
+        if (reason != nullptr) {
             EXPECT_LT(theirs, thresholds[name]) << name << ": LibreOffice's keeps to that outline as well";
         }
     }

@@ -383,7 +383,7 @@ void DoubleWaveValues(Build& b)
 }
 // The double wave's table, the wave's with two periods (slot 3 holds of2). Outline: the
 // heights as the wave's; the top from x2 through x5 to x8, the bottom from x15 through x12 to
-// x9, the control points a sixth (dx3) and a third (dx4) of the way from each end; text
+// x9, each period's control points `parts`-th of its run (dx3) in from its ends; text
 // rectangle: il, it to ir and the bottom less it.
 enum DoubleWaveGuide {
     kDwOf2 = kWaveHeights,
@@ -393,45 +393,50 @@ enum DoubleWaveGuide {
     kDwX8,
     kDwDx3,
     kDwX3,
-    kDwDx4,
-    kDwX4,
     kDwX5,
+    kDwX4,
     kDwX6,
     kDwX7,
     kDwX9,
     kDwX15,
     kDwX10,
-    kDwX11,
     kDwX12,
+    kDwX11,
     kDwX13,
     kDwX14,
     kDwIl,
     kDwIr,
     kDwIt
 };
-constexpr auto kDoubleWaveGuides = WithWaveHeights({Copy(Adj(3)),
-                                                    If(Gd(kDwOf2), C(0), Gd(kDwOf2)),
-                                                    Sum(C(0), C(0), Gd(kDwDx2)),
-                                                    If(Gd(kDwOf2), Gd(kDwOf2), C(0)),
-                                                    Sum(kGridW, C(0), Gd(kDwDx8)),
-                                                    Eq(17, Gd(kDwDx2), Gd(kDwX8), C(6)),
-                                                    Sum(Gd(kDwX2), Gd(kDwDx3)),
-                                                    Eq(17, Gd(kDwDx2), Gd(kDwX8), C(3)),
-                                                    Sum(Gd(kDwX2), Gd(kDwDx4)),
-                                                    Eq(2, Gd(kDwX2), Gd(kDwX8)),
-                                                    Sum(Gd(kDwX5), Gd(kDwDx3)),
-                                                    Eq(2, Gd(kDwX6), Gd(kDwX8)),
-                                                    Copy(Gd(kDwDx8)),
-                                                    Sum(kGridW, Gd(kDwDx2)),
-                                                    Sum(Gd(kDwX9), Gd(kDwDx3)),
-                                                    Sum(Gd(kDwX9), Gd(kDwDx4)),
-                                                    Eq(2, Gd(kDwX9), Gd(kDwX15)),
-                                                    Sum(Gd(kDwX12), Gd(kDwDx3)),
-                                                    Eq(2, Gd(kDwX13), Gd(kDwX15)),
-                                                    Eq(5, Gd(kDwX2), Gd(kDwX9)),
-                                                    Eq(4, Gd(kDwX8), Gd(kDwX15)),
-                                                    Sum(Gd(kWaveY1), Gd(kWaveY1))},
-                                                   10, 3);
+constexpr auto DoubleWaveGuides(int16_t amplitudes, int16_t per, int16_t parts)
+{
+    return WithWaveHeights({Copy(Adj(3)),
+                            If(Gd(kDwOf2), C(0), Gd(kDwOf2)),
+                            Sum(C(0), C(0), Gd(kDwDx2)),
+                            If(Gd(kDwOf2), Gd(kDwOf2), C(0)),
+                            Sum(kGridW, C(0), Gd(kDwDx8)),
+                            Eq(17, Gd(kDwDx2), Gd(kDwX8), C(int16_t(2 * parts))),
+                            Sum(Gd(kDwX2), Gd(kDwDx3)),
+                            Eq(2, Gd(kDwX2), Gd(kDwX8)),
+                            Sum(Gd(kDwX5), C(0), Gd(kDwDx3)),
+                            Sum(Gd(kDwX5), Gd(kDwDx3)),
+                            Sum(Gd(kDwX8), C(0), Gd(kDwDx3)),
+                            Copy(Gd(kDwDx8)),
+                            Sum(kGridW, Gd(kDwDx2)),
+                            Sum(Gd(kDwX9), Gd(kDwDx3)),
+                            Eq(2, Gd(kDwX9), Gd(kDwX15)),
+                            Sum(Gd(kDwX12), C(0), Gd(kDwDx3)),
+                            Sum(Gd(kDwX12), Gd(kDwDx3)),
+                            Sum(Gd(kDwX15), C(0), Gd(kDwDx3)),
+                            Eq(5, Gd(kDwX2), Gd(kDwX9)),
+                            Eq(4, Gd(kDwX8), Gd(kDwX15)),
+                            Sum(Gd(kWaveY1), Gd(kWaveY1))},
+                           amplitudes, per);
+}
+// The sections as the wave's: the binary double wave's control points a quarter of each
+// period in, three amplitudes out; DrawingML's a third in, 10/3 amplitudes out.
+constexpr auto kDoubleWaveGuides = DoubleWaveGuides(3, 1, 4);
+constexpr auto kDrawingMLDoubleWaveGuides = DoubleWaveGuides(10, 3, 3);
 constexpr int32_t kDoubleWaveWords[] = {
     G(kDwX2),  G(kWaveY1), G(kDwX3),  G(kWaveY2), G(kDwX4),  G(kWaveY3), G(kDwX5),  G(kWaveY1), G(kDwX6),  G(kWaveY2),
     G(kDwX7),  G(kWaveY3), G(kDwX8),  G(kWaveY1), G(kDwX15), G(kWaveY4), G(kDwX14), G(kWaveY6), G(kDwX13), G(kWaveY5),
@@ -498,6 +503,7 @@ const Row kDoubleWave{.name = "DoubleWave",
                       .binary = kDoubleWaveBinary,
                       .binaryCount = Count(kDoubleWaveBinary),
                       .binaryOutline = ShapeOf(kDoubleWaveWords, kDoubleWaveSegments, kDoubleWaveGuides),
+                      .drawingMLOutline = ShapeOf(kDoubleWaveWords, kDoubleWaveSegments, kDrawingMLDoubleWaveGuides),
                       .adjust = DoubleWaveValues,
                       .reach = 30000};
 const Row kWedgeEllipseCallout{.name = "WedgeEllipseCallout",

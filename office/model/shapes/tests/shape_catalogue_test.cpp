@@ -1092,37 +1092,51 @@ TEST_F(ShapeCatalogue, BinaryScrollsLockTheirRollsDrawingMLOnesNot)
 
 TEST_F(ShapeCatalogue, WavesSectionsTakeTheirControlPointsAsTheirSourceDefinesThem)
 {
-    // Each edge one cubic from its end to its end at the amplitude y1 from the box's edge: the
-    // binary wave's control points a quarter of the edge's run in from each end and three
-    // amplitudes above and below that height, DrawingML's a third in and 10/3 amplitudes out.
-    // A shift past 10800 shortens the top at the right and moves the bottom's start as far.
+    // Each edge one cubic per period (the wave one, the double wave two) at the amplitude y1 from
+    // the box's edge: the binary control points a quarter of the period's run in from each end
+    // and three amplitudes above and below that height, DrawingML's a third in and 10/3
+    // amplitudes out. A shift past 10800 shortens the top at the right and moves the bottom's
+    // start as far.
     struct Case {
+        int type, periods;
         bool dml;
         std::vector<std::pair<int, int32_t>> given;
         double y1, shift, parts, amplitudes;
     };
-    const Case cases[] = {{false, {{0, 2000}}, 2000, 0, 4, 3},
-                          {false, {{0, 4000}, {1, 12000}}, 4000, 2400, 4, 3},
-                          {false, {{0, 1000}, {1, 9000}}, 1000, -3600, 4, 3},
-                          {true, {{0, 10000}, {1, 0}}, 2160, 0, 3, 10.0 / 3}};
+    const Case cases[] = {{64, 1, false, {{0, 2000}}, 2000, 0, 4, 3},
+                          {64, 1, false, {{0, 4000}, {1, 12000}}, 4000, 2400, 4, 3},
+                          {64, 1, false, {{0, 1000}, {1, 9000}}, 1000, -3600, 4, 3},
+                          {64, 1, true, {{0, 10000}, {1, 0}}, 2160, 0, 3, 10.0 / 3},
+                          {188, 2, false, {{0, 1400}}, 1400, 0, 4, 3},
+                          {188, 2, false, {{0, 2230}, {1, 12240}}, 2230, 2880, 4, 3},
+                          {188, 2, false, {{0, 0}, {1, 9360}}, 0, -2880, 4, 3},
+                          {188, 2, true, {{0, 10000}, {1, 0}}, 2160, 0, 3, 10.0 / 3}};
     for (const Case& c : cases) {
-        SCOPED_TRACE((c.dml ? "DrawingML " : "binary ") + std::to_string(c.y1) + " shift " + std::to_string(c.shift));
-        ShapePtr s = Built(64, {21600, 21600}, c.dml, c.given);
-        ASSERT_EQ(s->points.count(), 8u);
+        SCOPED_TRACE(std::to_string(c.type) + (c.dml ? " DrawingML " : " binary ") + std::to_string(c.y1) + " shift " +
+                     std::to_string(c.shift));
+        ShapePtr s = Built(c.type, {21600, 21600}, c.dml, c.given);
+        const uint32_t perEdge = 1 + 3 * c.periods;
+        ASSERT_EQ(s->points.count(), 2 * perEdge);
         const auto at = [&](uint32_t i, double x, double y) {
             EXPECT_NEAR(s->points.point(i).x, x, 2) << "point " << i;
             EXPECT_NEAR(s->points.point(i).y, y, 2) << "point " << i;
         };
         const double left = std::max(0.0, -c.shift), right = 21600 - std::max(0.0, c.shift);
-        const double run = right - left, in = run / c.parts, out = c.amplitudes * c.y1, y4 = 21600 - c.y1;
+        const double run = (right - left) / c.periods, in = run / c.parts, out = c.amplitudes * c.y1;
+        const double y4 = 21600 - c.y1;
         at(0, left, c.y1);
-        at(1, left + in, c.y1 - out);
-        at(2, right - in, c.y1 + out);
-        at(3, right, c.y1);
-        at(4, right + c.shift, y4);  // the bottom from its right end back, as far shifted
-        at(5, right + c.shift - in, y4 + out);
-        at(6, left + c.shift + in, y4 - out);
-        at(7, left + c.shift, y4);
+        at(perEdge, right + c.shift, y4);  // the bottom from its right end back, as far shifted
+        for (int k = 0; k < c.periods; ++k) {
+            const double from = left + k * run, to = from + run;
+            const uint32_t top = 1 + 3 * k, bottom = perEdge + 1 + 3 * k;
+            at(top, from + in, c.y1 - out);
+            at(top + 1, to - in, c.y1 + out);
+            at(top + 2, to, c.y1);
+            const double back = right + c.shift - k * run, ahead = back - run;
+            at(bottom, back - in, y4 + out);
+            at(bottom + 1, ahead + in, y4 - out);
+            at(bottom + 2, ahead, y4);
+        }
     }
 }
 

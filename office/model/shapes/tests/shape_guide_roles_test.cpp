@@ -23,7 +23,7 @@ constexpr std::pair<int32_t, int32_t> kRoleBoxes[] = {{3000, 3000}, {6000, 1500}
 // clang-format off
 const std::vector<GuideRoles> kRows = {
     {64, 30, {9, 21, 22, 23, 24, 25, 26, 27, 28, 29}, true, {Guide(26), Guide(28), Guide(27), Guide(29)}, {{Guide(25), Guide(0)}, {Guide(9), Guide(23)}, {Guide(24), Guide(4)}, {Guide(21), Guide(23)}}, {{{0, 5000}, {1, -5000}}, {{0, 18000}, {1, 8000}}}},
-    {188, 29, {26, 27, 28}, true, {Guide(26), Guide(28), Guide(27), EndLess(28)}, {}, {{{0, 3000}, {1, -5000}}, {{0, 11000}, {1, 8000}}}},
+    {188, 28, {25, 26, 27}, true, {Guide(25), Guide(27), Guide(26), EndLess(27)}, {}, {{{0, 3000}, {1, -5000}}, {{0, 11000}, {1, 8000}}}},
     {302, 8, {6, 7}, true, {Guide(7), Guide(7), EndLess(7), EndLess(7)}, {}, {{{0, 8000}, {1, 45000}}, {{0, 45000}, {1, 8000}}}},
     {304, 5, {4}, true, {Start, Start, EndLess(4), End}, {}, {{{0, 8000}}, {{0, 45000}}}},
     {305, 16, {10, 11, 12, 13, 14, 15}, true, {Guide(13), Guide(11), Guide(14), Guide(15)}, {}, {{{0, 8000}, {1, 45000}}, {{0, 45000}, {1, 8000}}}},
