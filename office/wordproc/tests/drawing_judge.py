@@ -1192,9 +1192,26 @@ def recorded_outline(words, filled):
             for ring in exact_curves.rings(exact_curves.recorded_pieces(path.split())) if len(ring) > 2]
 
 
+def rounding_distance(whole, unrounded):
+    """The largest difference of a value in the whole-pixel words from the same value in the
+    unrounded ones (each coordinate on its own axis), or -1 when the two do not hold the same
+    pieces: each device point is its unrounded point rounded, so no coordinate may move by more
+    than half a pixel and the unrounded words' own step."""
+    if len(whole) != len(unrounded):
+        return -1.0
+    largest = 0.0
+    for w, u in zip(whole, unrounded):
+        try:
+            largest = max(largest, abs(float(w) - float(u)))
+        except ValueError:
+            if w != u:
+                return -1.0
+    return largest
+
+
 def vector_verdicts(name, painted, whole, unrounded, style, stroke, ours, theirs):
     """`vectors NAME OURS THEIRS OURS_OTHER THEIRS_OTHER GEOMETRIES DISTANCE X Y BOUND UNROUNDED
-    WIDTH LIMIT BEYOND`, for a case with LibreOffice's drawn paths (`painted`, read from its PDF)
+    WIDTH LIMIT BEYOND ROUNDED`, for a case with LibreOffice's drawn paths (`painted`, read from its PDF)
     and the paths the engine handed the drawing context (the words of `whole`, in whole device
     pixels, and of `unrounded`): ours against the exact stroke (or fill) of its paths by the
     viewer's rules, LibreOffice's against the exact stroke (or fill) of its own path with the
@@ -1202,8 +1219,9 @@ def vector_verdicts(name, painted, whole, unrounded, style, stroke, ours, theirs
     outline, and the two exact outlines against each other; the two outlines' largest distance,
     where it is reached and GEOMETRY_BOUND; the largest distance of the unrounded paths from
     LibreOffice's; for strokes the width and limit LibreOffice wrote (0 for a bevel join) and
-    how many of its joins run beyond the viewer's limit, where the two joins part. Or `vectors
-    NAME unread WHY`."""
+    how many of its joins run beyond the viewer's limit, where the two joins part; the largest
+    move of a device point from its unrounded point (`rounding_distance`). Or `vectors NAME
+    unread WHY`."""
     filled = style != "line"
     inked = [p for p in pdf_vectors.inked(painted) if (p.filled if filled else p.stroked)]
     if not inked:
@@ -1244,7 +1262,8 @@ def vector_verdicts(name, painted, whole, unrounded, style, stroke, ours, theirs
                                               (theirs, ours_exact), (ours_exact, theirs_exact)))
     return (f"vectors {name} {' '.join(f'{v:.4f}' for v in ious)} {distance:.3f} {at_x:.1f} {at_y:.1f} "
             f"{GEOMETRY_BOUND:.3f} {off_path:.3f} {width if not filled else 0:.4f} "
-            f"{(limit if join == 0 else 0) if not filled else 0:.4f} {beyond}")
+            f"{(limit if join == 0 else 0) if not filled else 0:.4f} {beyond} "
+            f"{rounding_distance(whole, unrounded):.4f}")
 
 
 def circular_arrow_outline(left, top, width, height, inner, start=180.0, sweep=180.0, step=2.0):

@@ -818,6 +818,17 @@ const char* const kJoinsOpen =
     "LibreOffice drew (read from its PDF) part from the engine's paths beyond the whole-pixel rounding, by "
     "2.4 pixels near the wave's right end and 1.2 below the braces' ends, and the engine's unrounded paths "
     "by 2.3 and 1.4: their definitions differ (VectorVerdicts, the whole sweep)";
+// The bevel at its default, whose inner square LibreOffice's path puts on half pixels.
+const char* const kBevelHalfPixels =
+    "open: outlined, held to the ODG (LibreOffice's DrawingML bevel lies half a pixel up and left of the "
+    "text's inner square, 0.943 against its exact stroke away from the corners: TextClaim); against the ODG "
+    "the outline LibreOffice drew (read from its PDF) lies within the whole-pixel rounding of ours (0.72 px, "
+    "the unrounded points 0.11), ours covers its own exact stroke to 0.999 and the viewer's join at the eight "
+    "45-degree corners (CornerVerdicts 0.99, measured once), but LibreOffice's raster covers the exact stroke of its "
+    "own "
+    "path only to 0.976: the inner square's edges lie on half pixels (117.5 and 282.5, 97.5 and 202.5), and "
+    "poppler inks those half-covered pixels at 0.35 or 0.65 along the whole edge (VectorVerdicts, the whole "
+    "sweep), so the join rule's 0.98 is not met";
 const char* const kJoinsLibreOffice =
     "LibreOffice's: the outline LibreOffice drew (read from its PDF) lies within the whole-pixel rounding "
     "of the engine's recorded one, and the engine's unrounded points on it; our raster covers the exact stroke of the "
@@ -838,14 +849,22 @@ constexpr double kViewerMiterLimit = 2;
 // flattening of curves (a twentieth of a pixel in all).
 const double kUnroundedOnPath = std::hypot(1.0 / 15 + 0.5 / kUnroundedFine, 1.0 / 15 + 0.5 / kUnroundedFine) + 0.05;
 
+// How far a whole device point may lie from its unrounded point on either axis: half a pixel,
+// and the unrounded recording's own step (half of its 1 / kUnroundedFine pixel).
+constexpr double kRoundingStep = 0.5 + 0.5 / kUnroundedFine;
+
 const char* const kSliversOpen =
     "open: filled at the thinnest spikes: the outline LibreOffice drew (read from its PDF) lies within the "
     "whole-pixel rounding of ours, and the two exact fills agree above the threshold (0.981: VectorVerdicts, "
-    "the whole sweep), so the rasters' loss (0.978) is their anti-aliasing of spikes a pixel or two wide";
+    "the whole sweep), so the rasters' loss (0.978) is their anti-aliasing of spikes a pixel or two wide; "
+    "each raster covers its own exact fill (ours 0.996, LibreOffice's 0.989) better than the other's (0.981, "
+    "0.977) and the unrounded points lie on LibreOffice's path (0.055 px), but the exact fills agree, so it "
+    "is not the whole-pixel slivers' case";
 const char* const kSliversWholePixels =
     "the engine's: its device points are whole pixels (each twips point rounded by twips2DeviceX); the "
     "engine's unrounded points lie on the path LibreOffice drew (read from its PDF), the whole-pixel ones "
-    "within the rounding of it, and each raster follows its own geometry (VectorVerdicts); on spikes a "
+    "within half a pixel of them and within the rounding of it, and each raster follows its own geometry "
+    "(VectorVerdicts); on spikes a "
     "pixel or two wide that half-pixel rounding moves so much of the area that the two exact fills "
     "themselves part below the threshold";
 
@@ -888,6 +907,13 @@ const char* const kBracesUnit =
     "outline of the binary type; at the tip on the bottom the lower outer quarter runs below the box and "
     "back); ours covers that outline's exact stroke to 0.97, LibreOffice's rendering only to 0.84, whose "
     "curves part from it below the braces' ends (DefinedVerdicts, the whole sweep)";
+
+// The bang whose points follow its unit list, a fifth of a pixel from the path LibreOffice drew.
+const char* const kBangOffPath =
+    "open: outlined, the bang's points follow its unit list (TheSecondIrregularSealFollowsItsPointList) and "
+    "its joins part from LibreOffice's as the joins' group's do, but the path LibreOffice drew (read from its "
+    "PDF) lies 0.198 pixels from the engine's unrounded points, beyond the 0.188 their own rounding allows "
+    "(VectorVerdicts, the whole sweep), so the same geometry is not shown";
 
 const char* const kStraysOpen =
     "open: the preset engine's outline strays up to a pixel or two from LibreOffice's preset; ours covers the "
@@ -1013,11 +1039,7 @@ const std::vector<Known>& KnownBelow()
          "that exact stroke to 0.967 and ours's to 0.910, measured once)",
          {"12_star5_0_outlined"}},
         {kWedgeTie, {"61_rectangular-callout_2_filled", "61_rectangular-callout_2_outlined"}},
-        {"open: outlined, held to the ODG (LibreOffice's DrawingML bevel lies half a pixel up and left of the "
-         "text's inner square, 0.943 against its exact stroke away from the corners: TextClaim); against the "
-         "ODG the geometry agrees and the joins at the four 45-degree box corners differ: ours the viewer's "
-         "mitre cut at twice the half width, LibreOffice's none",
-         {"84_quad-bevel_0_outlined"}},
+        {kBevelHalfPixels, {"84_quad-bevel_0_outlined"}},
         {"LibreOffice's: outlined, the binary circular arrow's own outline (the band from the box's circle in to "
          "the circle of radius s3, the head's corners at 5/8 of the side and an eighth inside the band, its tip "
          "3/8 less s3 / 2 on from their middle) is covered by our stroke to 0.97 and by LibreOffice's only to "
@@ -1036,10 +1058,10 @@ const std::vector<Known>& KnownBelow()
         {kBracesUnit, {"87_left-brace_2_outlined", "88_right-brace_2_outlined"}},
         {kJoinsLibreOffice,
          {"18_mso-spt18_0_outlined", "58_star8_2_outlined", "59_mso-spt59_0_outlined", "59_mso-spt59_2_outlined",
-          "60_mso-spt60_0_outlined", "60_mso-spt60_2_outlined", "71_mso-spt71_0_outlined", "72_bang_0_outlined",
-          "92_star24_0_outlined", "92_star24_2_outlined", "183_sun_2_outlined", "187_star4_0_outlined",
-          "187_star4_2_outlined"}},
+          "60_mso-spt60_0_outlined", "60_mso-spt60_2_outlined", "71_mso-spt71_0_outlined", "92_star24_0_outlined",
+          "92_star24_2_outlined", "183_sun_2_outlined", "187_star4_0_outlined", "187_star4_2_outlined"}},
         {kRibbonsOffPath, {"54_mso-spt54_0_outlined", "54_mso-spt54_1_outlined"}},
+        {kBangOffPath, {"72_bang_0_outlined"}},
         {kCurvesWholePixels,
          {"57_forbidden_0_outlined", "57_forbidden_1_filled", "183_sun_0_outlined", "186_brace-pair_0_outlined",
           "95_block-arc_1_outlined"}},
@@ -1669,8 +1691,9 @@ protected:
         const char* reason = KnownReason(name);
         const bool settled = reason == kJoinsLibreOffice || reason == kSliversWholePixels ||
                              reason == kCurvesWholePixels || reason == kFoldUnitOutline;
-        if (!settled && (!every || (reason != kJoinsOpen && reason != kSliversOpen && reason != kStraysOpen &&
-                                    reason != kRibbonsOffPath))) {
+        if (!settled &&
+            (!every || (reason != kJoinsOpen && reason != kSliversOpen && reason != kStraysOpen &&
+                        reason != kRibbonsOffPath && reason != kBevelHalfPixels && reason != kBangOffPath))) {
             return;
         }
         const std::optional<RecordedWords> whole = RecordedPaths(page, 1);
@@ -1722,7 +1745,7 @@ protected:
 
     // Each join or sliver case against LibreOffice's own drawn path, read from its PDF (the
     // judge's `vectors NAME OURS THEIRS OURS_OTHER THEIRS_OTHER GEOMETRIES DISTANCE X Y BOUND
-    // UNROUNDED WIDTH LIMIT BEYOND`); a settled case is held to what its group's reason says.
+    // UNROUNDED WIDTH LIMIT BEYOND ROUNDED`); a settled case is held to what its group's reason says.
     void VectorVerdicts(const std::string& out)
     {
         std::istringstream lines(out);
@@ -1739,14 +1762,14 @@ protected:
             judged.insert(name);
             const char* reason = KnownReason(name);
             if (!(words >> v.ours >> v.theirs >> v.oursOther >> v.theirsOther >> v.geometries >> v.distance >> v.x >>
-                  v.y >> v.bound >> v.unrounded >> v.width >> v.limit >> v.beyond)) {
+                  v.y >> v.bound >> v.unrounded >> v.width >> v.limit >> v.beyond >> v.rounded)) {
                 EXPECT_TRUE(reason != kJoinsLibreOffice && reason != kSliversWholePixels &&
                             reason != kCurvesWholePixels)
                     << verdict;
                 continue;
             }
             if (reason == kCurvesWholePixels) {
-                HoldToOwnGeometry(name, v);
+                HoldRastersToOwnGeometry(name, v);
                 HoldUnroundedOnPath(name, v);
             } else if (reason == kJoinsLibreOffice) {
                 HoldJoinsApart(name, v);
@@ -1778,11 +1801,25 @@ protected:
         double width = 0;      // LibreOffice's line width, pixels
         double limit = 0;      // LibreOffice's declared mitre limit (0: a bevel join)
         int beyond = 0;        // LibreOffice's joins whose mitre runs beyond the viewer's limit
+        double rounded = 0;    // the largest move of a device point from its unrounded point (-1: other pieces)
     };
 
     // Both rasters follow their own geometry: each covers its own exact outline, and better than
-    // the other's.
+    // the other's; the two outlines lie within the rounding, and each whole-pixel point is its
+    // unrounded point rounded (the outlines' distance alone lets a point a pixel off pass where
+    // its rounding was near half a pixel, and each raster follows such a point as well).
     static void HoldToOwnGeometry(const std::string& name, const VectorVerdict& v)
+    {
+        EXPECT_GE(v.rounded, 0) << name << ": the whole-pixel and the unrounded paths hold other pieces";
+        EXPECT_LE(v.rounded, kRoundingStep)
+            << name << ": a device point lies " << v.rounded << " px from its unrounded point, beyond its rounding";
+        HoldRastersToOwnGeometry(name, v);
+    }
+
+    // The rasters and outlines alone, for curved paths: an arc's ends are found on its rounded
+    // box, not rounded one by one, so they may lie further than half a pixel from the unrounded
+    // ones.
+    static void HoldRastersToOwnGeometry(const std::string& name, const VectorVerdict& v)
     {
         EXPECT_GT(v.ours, v.oursOther) << name << ": the painted outline follows LibreOffice's geometry as well";
         EXPECT_GT(v.theirs, v.theirsOther) << name << ": LibreOffice's raster follows our geometry as well";
@@ -1813,8 +1850,8 @@ protected:
     }
 
     // A fill settled as the engine's whole-pixel points: the engine's unrounded points lie on
-    // LibreOffice's path, the whole-pixel ones within the rounding of it, each raster follows its
-    // own geometry, and the two exact fills already part below the case's threshold.
+    // LibreOffice's path, the whole-pixel ones are their rounding, each raster follows its own
+    // geometry, and the two exact fills already part below the case's threshold.
     static void HoldSliversApart(const std::string& name, const VectorVerdict& v, double threshold)
     {
         HoldToOwnGeometry(name, v);
