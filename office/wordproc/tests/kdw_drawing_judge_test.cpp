@@ -1046,14 +1046,26 @@ const std::vector<Known>& KnownBelow()
          "0.93, whose inner circle's stroke lies a pixel further out along the whole arc (TextOutlineClaim, "
          "each run)",
          {"99_circular-arrow_0_outlined"}},
-        {"open: outlined at their default thickness, the scrolls draw their own curls and lines and the geometry "
-         "agrees; the long edges' strokes part by one pixel, each renderer rounding the half-pixel edge its own "
-         "way (the engine's whole-pixel device points), not yet shown on these curved outlines",
+        {"open: outlined at their default thickness, the scrolls' recorded paths explain our stroke whole and "
+         "unrounded alike (0.998 and 0.990: CurvedOutlinesCoverTheExactStrokeOfTheirRecordedPaths, the whole "
+         "sweep), so the whole-pixel rounding is not what parts them; LibreOffice's raster covers the exact "
+         "stroke of the path its PDF holds only to 0.957 and 0.959 (VectorVerdicts, measured once), its long "
+         "edges' strokes a pixel row or column off that path (rows 93 and 101, columns 278 and 286), and the "
+         "horizontal scroll's path parts from the engine's unrounded one by 1.19 pixels at (283.2, 93.1)",
          {"97_vertical-scroll_0_outlined", "98_horizontal-scroll_0_outlined"}},
-        {"open: outlined, the elliptic ribbons draw the panel's sides and the geometry agrees; at the ears' sharp "
-         "corners LibreOffice's mitres run further than ours (the joins' question), not yet shown on these "
-         "outlines",
-         {"107_mso-spt107_0_outlined", "108_mso-spt108_0_outlined"}},
+        {"open: outlined, the first elliptic ribbon: each raster covers the exact stroke of its own path with its "
+         "own join (ours 0.989, LibreOffice's 0.987) and near the ears' sharp corners ours follows the viewer's "
+         "join (0.983: CornerVerdicts), but LibreOffice's path parts from the engine's by 0.909 pixels at "
+         "(133.7, 90.2), beyond the whole-pixel rounding (0.851), and from its unrounded one by 0.364 "
+         "(VectorVerdicts, measured once)",
+         {"107_mso-spt107_0_outlined"}},
+        {"open: outlined, the second elliptic ribbon: the geometries agree within the whole-pixel rounding "
+         "(0.629 pixels), each raster covers the exact stroke of its own path with its own join (ours 0.989, "
+         "LibreOffice's 0.987) and near the ears' sharp corners ours follows the viewer's join (0.985: "
+         "CornerVerdicts), but the path LibreOffice drew lies 0.196 pixels from the engine's unrounded points, "
+         "beyond the 0.188 their own rounding allows (VectorVerdicts, measured once), so the same geometry is "
+         "not shown",
+         {"108_mso-spt108_0_outlined"}},
         // Presets held to the DrawingML preset they follow, whose fills agree with it.
         {kBracesUnit, {"87_left-brace_2_outlined", "88_right-brace_2_outlined"}},
         {kJoinsLibreOffice,
@@ -2079,7 +2091,7 @@ protected:
                       {106, 0, Look::Outlined, false}, {106, 1, Look::Outlined, false}, {106, 2, Look::Outlined, false},
                       {186, 0, Look::Outlined, false}, {188, 2, Look::Outlined, false}, {192, 0, Look::Filled, false},
                       {76, 1, Look::Outlined, false},  {183, 0, Look::Outlined, false}, {183, 2, Look::Outlined, false},
-                      {95, 1, Look::Outlined, false}};
+                      {95, 1, Look::Outlined, false},  {97, 0, Look::Outlined, false},  {98, 0, Look::Outlined, false}};
         for (const Curved& c : curved) {
             if (!every && !c.sampled) {
                 continue;
