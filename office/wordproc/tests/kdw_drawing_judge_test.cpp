@@ -818,12 +818,6 @@ const char* const kJoinsOpen =
     "LibreOffice drew (read from its PDF) part from the engine's paths beyond the whole-pixel rounding, by "
     "2.4 pixels near the wave's right end and 1.2 below the braces' ends, and the engine's unrounded paths "
     "by 2.3 and 1.4: their definitions differ (VectorVerdicts, the whole sweep)";
-// The second elliptic ribbon: the join rule's other checks hold, its rounding does not.
-const char* const kRibbonPointOff =
-    "open: outlined, the second elliptic ribbon: the outline LibreOffice drew lies within the whole-pixel "
-    "rounding of ours (0.63 px), each raster covers the exact stroke of its own path (0.989, 0.987) and "
-    "ours the viewer's join at the ears' corners (0.985), but one of its device points lies 0.94 px from "
-    "its unrounded point, farther than rounding moves a point (VectorVerdicts): not yet explained";
 // The bevel at its default, whose inner square LibreOffice's path puts on half pixels.
 const char* const kBevelHalfPixels =
     "open: outlined, held to the ODG (LibreOffice's DrawingML bevel lies half a pixel up and left of the "
@@ -837,7 +831,8 @@ const char* const kBevelHalfPixels =
     "sweep), so the join rule's 0.98 is not met";
 const char* const kJoinsLibreOffice =
     "LibreOffice's: the outline LibreOffice drew (read from its PDF) lies within the whole-pixel rounding "
-    "of the engine's recorded one; our raster covers the exact stroke of the recorded pieces with the "
+    "of the engine's recorded one, and the engine's unrounded points on it; our raster covers the exact stroke of the "
+    "recorded pieces with the "
     "viewer's join (a mitre cut at twice the half width), LibreOffice's the exact stroke of its own path "
     "with the join and mitre limit its PDF declares (both at least 0.98, each better than the other's "
     "exact stroke; VectorVerdicts), and near the sharp corners ours follows the viewer's join "
@@ -881,7 +876,16 @@ const char* const kCurvesWholePixels =
     "engine hands them to the drawing context, stroked by the viewer's stroker (its mitres and pixel snapping), "
     "and not that of the same paths through the unrounded points "
     "(CurvedOutlinesCoverTheExactStrokeOfTheirRecordedPaths), where LibreOffice's rendering covers the unrounded "
-    "paths (UnroundedVerdicts)";
+    "paths (UnroundedVerdicts) and the path it drew (read from its PDF) lies on them (VectorVerdicts)";
+
+// The ribbon whose curves LibreOffice draws elsewhere than the engine's unrounded paths, though
+// its rendering still covers them to the threshold.
+const char* const kRibbonsOffPath =
+    "open: outlined, the ribbon's curves: ours covers the exact stroke of its recorded paths to 0.996 and "
+    "LibreOffice's rendering covers them through the unrounded points to 0.96, but the path LibreOffice drew "
+    "(read from its PDF) parts from those unrounded paths by 1.3 and 2.2 pixels at the right end's fold near "
+    "(250, 203) and (250, 217), beyond the rounding (VectorVerdicts, the whole sweep): the two definitions "
+    "of that curve differ";
 
 // The binary bent arrow's cases DefinedVerdicts settles: the engine re-expresses the binary head x
 // and shaft top in the bent arrow's four lengths (thickness 2 x (6079 - top), head half width 6079,
@@ -904,6 +908,13 @@ const char* const kBracesUnit =
     "back); ours covers that outline's exact stroke to 0.97, LibreOffice's rendering only to 0.84, whose "
     "curves part from it below the braces' ends (DefinedVerdicts, the whole sweep)";
 
+// The bang whose points follow its unit list, a fifth of a pixel from the path LibreOffice drew.
+const char* const kBangOffPath =
+    "open: outlined, the bang's points follow its unit list (TheSecondIrregularSealFollowsItsPointList) and "
+    "its joins part from LibreOffice's as the joins' group's do, but the path LibreOffice drew (read from its "
+    "PDF) lies 0.198 pixels from the engine's unrounded points, beyond the 0.188 their own rounding allows "
+    "(VectorVerdicts, the whole sweep), so the same geometry is not shown";
+
 const char* const kStraysOpen =
     "open: the preset engine's outline strays up to a pixel or two from LibreOffice's preset; ours covers the "
     "exact stroke or fill of its recorded paths to 0.988 or more "
@@ -911,7 +922,7 @@ const char* const kStraysOpen =
     "but LibreOffice's rendering covers the same paths through the unrounded points only to 0.82 to 0.94 "
     "(UnroundedVerdicts, the whole sweep), so its preset's geometry differs beyond the rounding: the path "
     "LibreOffice drew parts from ours (VectorVerdicts, the whole sweep; page pixels, the box from (100, 80)) "
-    "by 5.4 px at (248, 90) and 9.2 at (191, 118) in the ribbon's folds, 2.1 at (195, 157) on the bent arrow, 4.8 at "
+    "by 5.4 px at (248, 90) and 9.2 at (191, 118) in the ribbon's folds, 4.8 at "
     "(295, 140) and 1.0 at (140, 204) on "
     "the curved arrows, 3.7 to 4.0 on the cloud's bubbles and 2.2 at (266, 107) on the double wave; the "
     "preset engine's text gives these outlines by their counts and segments only, and their unit outlines "
@@ -946,15 +957,18 @@ const char* const kWedgeTie =
     "rendering covers the same polygon with the bottom's wedge to 0.996 and 0.960, the text's to 0.91 and "
     "0.55; WedgeClaim), though it breaks the first extreme's tie, up and left, to the side as the text does";
 
-// The action buttons' icons: FrameClaim shows each run that the frames agree and are the text's.
+// The action buttons' icons: FrameClaim shows each run that the frames agree and are the text's;
+// the icons stay open, since the engine's text makes its icon tables the binary format's own
+// definitions without giving their points, and no test shows ours to be those.
 const char* const kButtonIcons =
-    "the text leaves the icon to the implementer: the engine's text gives each action button's icon only by its "
-    "vertex and guide counts and its segment list (ShapeCatalogue holds ours to them, each icon inside its "
-    "square about the box's centre), and no definition in it decides the icon's points; the bevelled frame it "
-    "gives in full agrees with LibreOffice's, and LibreOffice's with that frame's exact stroke (FrameClaim); "
-    "the icons differ: the return arrow's head stands on the left in ours and on the right in LibreOffice's, "
-    "the end and beginning bars are narrower in ours, the page, the sound lines, the information sign's stem "
-    "and dot and the question mark lie elsewhere";
+    "open: the icons: the engine's text gives each action button's icon only by its vertex and guide counts "
+    "and its segment list and makes those tables the binary format's own definitions of the types, whose "
+    "points it does not give (ShapeCatalogue holds ours to the counts, each icon inside its square about the "
+    "box's centre); the bevelled frame it gives in full agrees with LibreOffice's, and LibreOffice's with that "
+    "frame's exact stroke (FrameClaim); the icons differ from LibreOffice's binary preset: the return arrow's "
+    "head stands on the left in ours and on the right in LibreOffice's, the end and beginning bars are "
+    "narrower in ours, the page, the sound lines, the information sign's stem and dot and the question mark "
+    "lie elsewhere";
 
 const std::vector<Known>& KnownBelow()
 {
@@ -1045,17 +1059,24 @@ const std::vector<Known>& KnownBelow()
          "(133.7, 90.2), beyond the whole-pixel rounding (0.851), and from its unrounded one by 0.364 "
          "(VectorVerdicts, measured once)",
          {"107_mso-spt107_0_outlined"}},
+        {"open: outlined, the second elliptic ribbon: the geometries agree within the whole-pixel rounding "
+         "(0.629 pixels), each raster covers the exact stroke of its own path with its own join (ours 0.989, "
+         "LibreOffice's 0.987) and near the ears' sharp corners ours follows the viewer's join (0.985: "
+         "CornerVerdicts), but the path LibreOffice drew lies 0.196 pixels from the engine's unrounded points, "
+         "beyond the 0.188 their own rounding allows (VectorVerdicts, measured once), so the same geometry is "
+         "not shown",
+         {"108_mso-spt108_0_outlined"}},
         // Presets held to the DrawingML preset they follow, whose fills agree with it.
         {kBracesUnit, {"87_left-brace_2_outlined", "88_right-brace_2_outlined"}},
         {kJoinsLibreOffice,
          {"18_mso-spt18_0_outlined", "58_star8_2_outlined", "59_mso-spt59_0_outlined", "59_mso-spt59_2_outlined",
           "60_mso-spt60_0_outlined", "60_mso-spt60_2_outlined", "71_mso-spt71_0_outlined", "92_star24_0_outlined",
-          "92_star24_2_outlined", "183_sun_2_outlined", "72_bang_0_outlined", "187_star4_0_outlined",
-          "187_star4_2_outlined"}},
-        {kRibbonPointOff, {"108_mso-spt108_0_outlined"}},
+          "92_star24_2_outlined", "183_sun_2_outlined", "187_star4_0_outlined", "187_star4_2_outlined"}},
+        {kRibbonsOffPath, {"54_mso-spt54_0_outlined", "54_mso-spt54_1_outlined"}},
+        {kBangOffPath, {"72_bang_0_outlined"}},
         {kCurvesWholePixels,
-         {"54_mso-spt54_0_outlined", "54_mso-spt54_1_outlined", "57_forbidden_0_outlined", "57_forbidden_1_filled",
-          "183_sun_0_outlined", "186_brace-pair_0_outlined", "95_block-arc_1_outlined"}},
+         {"57_forbidden_0_outlined", "57_forbidden_1_filled", "183_sun_0_outlined", "186_brace-pair_0_outlined",
+          "95_block-arc_1_outlined"}},
         {"the engine's: its device points are whole pixels (each twips point rounded by twips2DeviceX); the "
          "24-point star of no spike depth is a 48-gon with no sharp corner, and its stroke through those points "
          "covers the exact stroke of the whole points to 0.99 "
@@ -1534,7 +1555,8 @@ protected:
     void RecordUnrounded(const std::string& name, KDWPage& page, Look look, bool every)
     {
         const char* reason = KnownReason(name);
-        if (reason != kCurvesWholePixels && ((reason != kStraysOpen && reason != kJoinsOpen) || !every)) {
+        if (reason != kCurvesWholePixels &&
+            ((reason != kStraysOpen && reason != kJoinsOpen && reason != kRibbonsOffPath) || !every)) {
             return;
         }
         const std::optional<RecordedWords> loose = RecordedPaths(page, kUnroundedFine);
@@ -1679,9 +1701,11 @@ protected:
     void RecordVectors(const std::string& name, KDWPage& page, Look look, bool every)
     {
         const char* reason = KnownReason(name);
-        const bool settled = reason == kJoinsLibreOffice || reason == kSliversWholePixels || reason == kFoldUnitOutline;
-        if (!settled && (!every || (reason != kJoinsOpen && reason != kSliversOpen && reason != kStraysOpen &&
-                                    reason != kBevelHalfPixels && reason != kRibbonPointOff))) {
+        const bool settled = reason == kJoinsLibreOffice || reason == kSliversWholePixels ||
+                             reason == kCurvesWholePixels || reason == kFoldUnitOutline;
+        if (!settled &&
+            (!every || (reason != kJoinsOpen && reason != kSliversOpen && reason != kStraysOpen &&
+                        reason != kRibbonsOffPath && reason != kBevelHalfPixels && reason != kBangOffPath))) {
             return;
         }
         const std::optional<RecordedWords> whole = RecordedPaths(page, 1);
@@ -1751,10 +1775,15 @@ protected:
             const char* reason = KnownReason(name);
             if (!(words >> v.ours >> v.theirs >> v.oursOther >> v.theirsOther >> v.geometries >> v.distance >> v.x >>
                   v.y >> v.bound >> v.unrounded >> v.width >> v.limit >> v.beyond >> v.rounded)) {
-                EXPECT_TRUE(reason != kJoinsLibreOffice && reason != kSliversWholePixels) << verdict;
+                EXPECT_TRUE(reason != kJoinsLibreOffice && reason != kSliversWholePixels &&
+                            reason != kCurvesWholePixels)
+                    << verdict;
                 continue;
             }
-            if (reason == kJoinsLibreOffice) {
+            if (reason == kCurvesWholePixels) {
+                HoldRastersToOwnGeometry(name, v);
+                HoldUnroundedOnPath(name, v);
+            } else if (reason == kJoinsLibreOffice) {
                 HoldJoinsApart(name, v);
             } else if (reason == kSliversWholePixels) {
                 HoldSliversApart(name, v, thresholds[name]);
@@ -1764,8 +1793,8 @@ protected:
         }
         for (const auto& [name, recorded] : vectorCases) {
             const char* reason = KnownReason(name);
-            const bool settled =
-                reason == kJoinsLibreOffice || reason == kSliversWholePixels || reason == kFoldUnitOutline;
+            const bool settled = reason == kJoinsLibreOffice || reason == kSliversWholePixels ||
+                                 reason == kCurvesWholePixels || reason == kFoldUnitOutline;
             EXPECT_TRUE(!settled || (recorded && judged.count(name) == 1)) << name << " not judged against its vectors";
         }
     }
@@ -1796,10 +1825,26 @@ protected:
         EXPECT_GE(v.rounded, 0) << name << ": the whole-pixel and the unrounded paths hold other pieces";
         EXPECT_LE(v.rounded, kRoundingStep)
             << name << ": a device point lies " << v.rounded << " px from its unrounded point, beyond its rounding";
+        HoldRastersToOwnGeometry(name, v);
+    }
+
+    // The rasters and outlines alone, for curved paths: an arc's ends are found on its rounded
+    // box, not rounded one by one, so they may lie further than half a pixel from the unrounded
+    // ones.
+    static void HoldRastersToOwnGeometry(const std::string& name, const VectorVerdict& v)
+    {
         EXPECT_GT(v.ours, v.oursOther) << name << ": the painted outline follows LibreOffice's geometry as well";
         EXPECT_GT(v.theirs, v.theirsOther) << name << ": LibreOffice's raster follows our geometry as well";
         EXPECT_LE(v.distance, v.bound) << name << ": the geometries part by " << v.distance << " px at (" << v.x << ", "
                                        << v.y << ")";
+    }
+
+    // The engine's unrounded points lie on the path LibreOffice drew: the whole-pixel bound alone
+    // would let a point moved by most of a pixel through.
+    static void HoldUnroundedOnPath(const std::string& name, const VectorVerdict& v)
+    {
+        EXPECT_GE(v.unrounded, 0) << name << ": no unrounded points";
+        EXPECT_LE(v.unrounded, kUnroundedOnPath) << name << ": the unrounded points lie off LibreOffice's path";
     }
 
     // A stroke settled as LibreOffice's joins: the geometries agree within the rounding, each
@@ -1808,6 +1853,7 @@ protected:
     static void HoldJoinsApart(const std::string& name, const VectorVerdict& v)
     {
         HoldToOwnGeometry(name, v);
+        HoldUnroundedOnPath(name, v);
         EXPECT_GE(v.ours, 0.98) << name << ": the painted stroke strays from its exact stroke";
         EXPECT_GE(v.theirs, 0.98) << name << ": LibreOffice's raster strays from the exact stroke of its own path";
         EXPECT_GT(v.width, 0) << name << ": LibreOffice's page holds no stroke";
@@ -1821,8 +1867,7 @@ protected:
     static void HoldSliversApart(const std::string& name, const VectorVerdict& v, double threshold)
     {
         HoldToOwnGeometry(name, v);
-        EXPECT_GE(v.unrounded, 0) << name << ": no unrounded points";
-        EXPECT_LE(v.unrounded, kUnroundedOnPath) << name << ": the unrounded points lie off LibreOffice's path";
+        HoldUnroundedOnPath(name, v);
         EXPECT_LT(v.geometries, threshold)
             << name << ": the exact fills agree; the rasters' loss is not the geometry's";
     }
@@ -2040,7 +2085,7 @@ protected:
             Look look;
             bool sampled;  // run in CI
         } curved[] = {{53, 0, Look::Outlined, false},  {53, 2, Look::Outlined, false},  {54, 0, Look::Outlined, false},
-                      {54, 1, Look::Outlined, true},   {57, 0, Look::Outlined, false},  {57, 1, Look::Filled, true},
+                      {54, 1, Look::Outlined, false},  {57, 0, Look::Outlined, true},   {57, 1, Look::Filled, true},
                       {65, 1, Look::Outlined, false},  {72, 0, Look::Filled, false},    {91, 1, Look::Outlined, false},
                       {96, 1, Look::Outlined, false},  {103, 0, Look::Outlined, false}, {105, 0, Look::Outlined, false},
                       {106, 0, Look::Outlined, false}, {106, 1, Look::Outlined, false}, {106, 2, Look::Outlined, false},
@@ -2267,8 +2312,8 @@ protected:
                 verdict.rfind("unrounded ", 0) == 0 || verdict.rfind("vectors ", 0) == 0 ||
                 verdict.rfind("icon ", 0) == 0 || verdict.rfind("bentarrow ", 0) == 0 ||
                 verdict.rfind("brace ", 0) == 0) {
-                continue;  // JoinVerdicts', CornerVerdicts', UnroundedVerdicts', VectorVerdicts', IconVerdicts'
-                           // and DefinedVerdicts' lines
+                continue;  // JoinVerdicts', CornerVerdicts', UnroundedVerdicts', VectorVerdicts',
+                           // IconVerdicts' and DefinedVerdicts' lines
             }
             if (!(words >> name >> odg)) {
                 continue;
