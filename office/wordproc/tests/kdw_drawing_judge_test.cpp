@@ -1118,6 +1118,26 @@ std::string RunJudge(const std::string& script, const std::string& path, const s
                      WORDPROC_TESTS_DIR "/" + script + "', run_name='__main__')\n");
 }
 
+// The judge's lines tagged `tag`, each handed to `judge` with its case's name and the words
+// after it; gives the names judged.
+template <typename Judge>
+std::set<std::string> EachVerdict(const std::string& out, const std::string& tag, Judge judge)
+{
+    std::set<std::string> judged;
+    std::istringstream lines(out);
+    std::string verdict;
+    while (std::getline(lines, verdict)) {
+        std::istringstream words(verdict);
+        std::string word;
+        std::string name;
+        if (words >> word >> name && word == tag) {
+            judged.insert(name);
+            judge(name, words);
+        }
+    }
+    return judged;
+}
+
 class DrawingJudge : public WordDoc {
 protected:
     void SetUp() override
@@ -1352,27 +1372,18 @@ protected:
     // limits to part, LibreOffice's agrees with its own definition and not with the viewer's.
     void JoinVerdicts(const std::string& out)
     {
-        std::istringstream lines(out);
-        std::string verdict;
-        size_t judged = 0;
-        while (std::getline(lines, verdict)) {
-            std::istringstream words(verdict);
-            std::string word;
-            std::string name;
+        const auto judged = EachVerdict(out, "join", [&](const std::string& name, std::istringstream& words) {
             double ours = 0;
             double theirs = 0;
             double theirsOwn = 0;
-            if (!(words >> word >> name >> ours >> theirs >> theirsOwn) || word != "join") {
-                continue;
-            }
-            ++judged;
+            ASSERT_TRUE(words >> ours >> theirs >> theirsOwn) << name;
             EXPECT_GE(ours, 0.95) << name << ": the painted stroke strays from the viewer's join";
             EXPECT_GE(theirsOwn, 0.95) << name << ": LibreOffice's stroke strays from its own join";
             if (name != "join_" + std::to_string(kJoinPoints[0])) {
                 EXPECT_LT(theirs, ours) << name << ": LibreOffice's stroke follows the viewer's join";
             }
-        }
-        EXPECT_EQ(judged, std::size(kJoinPoints) + 1) << out;  // and the sliver pie's centre
+        });
+        EXPECT_EQ(judged.size(), std::size(kJoinPoints) + 1) << out;  // and the sliver pie's centre
     }
 
     // Every preset at its default and its two extreme adjust sets, filled and outlined; CI
@@ -1572,23 +1583,13 @@ protected:
     // to LibreOffice's agreeing with them.
     void UnroundedVerdicts(const std::string& out)
     {
-        std::istringstream lines(out);
-        std::string verdict;
-        std::set<std::string> judged;
-        while (std::getline(lines, verdict)) {
-            std::istringstream words(verdict);
-            std::string word;
-            std::string name;
+        const auto judged = EachVerdict(out, "unrounded", [&](const std::string& name, std::istringstream& words) {
             double theirs = 0;
-            double ours = 0;
-            if (!(words >> word >> name >> theirs >> ours) || word != "unrounded") {
-                continue;
-            }
-            judged.insert(name);
+            ASSERT_TRUE(words >> theirs) << name;
             if (KnownReason(name) == kCurvesWholePixels) {
                 EXPECT_GE(theirs, thresholds[name]) << name << ": LibreOffice's strays from the unrounded paths";
             }
-        }
+        });
         for (const auto& [name, recorded] : unroundedCases) {
             EXPECT_TRUE(recorded) << name << ": a path the recording does not take";
             EXPECT_TRUE(judged.count(name) == 1) << name << " not judged";
@@ -1637,24 +1638,15 @@ protected:
     // as it is and with the icon's dot and stem left as paper is printed.
     void IconVerdicts(const std::string& out)
     {
-        std::istringstream lines(out);
-        std::string verdict;
-        std::set<std::string> judged;
-        while (std::getline(lines, verdict)) {
-            std::istringstream words(verdict);
-            std::string word;
-            std::string name;
+        const auto judged = EachVerdict(out, "icon", [&](const std::string& name, std::istringstream& words) {
             double ours = 0;
             double theirs = 0;
             double uninked = 0;
-            if (!(words >> word >> name >> ours >> theirs >> uninked) || word != "icon") {
-                continue;
-            }
-            judged.insert(name);
+            ASSERT_TRUE(words >> ours >> theirs >> uninked) << name;
             EXPECT_GE(ours, 0.98) << name << ": the painted button strays from its sub-paths' brushes";
             std::cout << "[ icon ] " << name << " ours " << ours << ", LibreOffice's " << theirs
                       << ", with the dot and stem as paper " << uninked << "\n";
-        }
+        });
         for (const auto& [name, recorded] : iconCases) {
             EXPECT_TRUE(recorded && judged.count(name) == 1) << name << " not judged against its painting";
         }
@@ -1665,26 +1657,17 @@ protected:
     // follows the viewer's join (LibreOffice's side is judged on its own path: VectorVerdicts).
     void CornerVerdicts(const std::string& out)
     {
-        std::istringstream lines(out);
-        std::string verdict;
-        std::set<std::string> judged;
-        while (std::getline(lines, verdict)) {
-            std::istringstream words(verdict);
-            std::string word;
-            std::string name;
+        const auto judged = EachVerdict(out, "corners", [&](const std::string& name, std::istringstream& words) {
             double ours = 0;
             double theirsOwn = 0;
             double away = 0;
             int sharp = 0;
-            if (!(words >> word >> name >> ours >> theirsOwn >> away >> sharp) || word != "corners") {
-                continue;
-            }
-            judged.insert(name);
+            ASSERT_TRUE(words >> ours >> theirsOwn >> away >> sharp) << name;
             if (KnownReason(name) == kJoinsLibreOffice) {
                 EXPECT_GT(sharp, 0) << name << ": no sharp corner";
                 EXPECT_GE(ours, 0.95) << name << ": the painted stroke strays from the viewer's join";
             }
-        }
+        });
         for (const auto& [name, recorded] : cornerCases) {
             if (!recorded) {
                 std::cout << "[ corners ] " << name << ": the outline holds records the recording does not take\n";
@@ -1729,25 +1712,16 @@ protected:
     void DefinedVerdicts(const std::string& out, const std::string& tag, const char* settled,
                          std::initializer_list<const char*> prefixes)
     {
-        std::istringstream lines(out);
-        std::string verdict;
-        std::set<std::string> judged;
-        while (std::getline(lines, verdict)) {
-            std::istringstream words(verdict);
-            std::string word;
-            std::string name;
+        const auto judged = EachVerdict(out, tag, [&](const std::string& name, std::istringstream& words) {
             double ours = 0;
             double whole = 0;
             double theirs = 0;
-            if (!(words >> word >> name >> ours >> whole >> theirs) || word != tag) {
-                continue;
-            }
-            judged.insert(name);
+            ASSERT_TRUE(words >> ours >> whole >> theirs) << name;
             EXPECT_GE(whole, thresholds[name]) << name << ": the outline departs from its definition";
             if (KnownReason(name) == settled) {
                 EXPECT_LT(theirs, thresholds[name]) << name << ": LibreOffice's follows the same definition";
             }
-        }
+        });
         for (const auto& [name, threshold] : thresholds) {
             for (const char* prefix : prefixes) {
                 EXPECT_TRUE(name.rfind(prefix, 0) != 0 || judged.count(name) == 1) << name << " not judged";
@@ -1760,25 +1734,15 @@ protected:
     // UNROUNDED WIDTH LIMIT BEYOND ROUNDED`); a settled case is held to what its group's reason says.
     void VectorVerdicts(const std::string& out)
     {
-        std::istringstream lines(out);
-        std::string verdict;
-        std::set<std::string> judged;
-        while (std::getline(lines, verdict)) {
-            std::istringstream words(verdict);
-            std::string word;
-            std::string name;
+        const auto judged = EachVerdict(out, "vectors", [&](const std::string& name, std::istringstream& words) {
             VectorVerdict v;
-            if (!(words >> word >> name) || word != "vectors") {
-                continue;
-            }
-            judged.insert(name);
             const char* reason = KnownReason(name);
             if (!(words >> v.ours >> v.theirs >> v.oursOther >> v.theirsOther >> v.geometries >> v.distance >> v.x >>
                   v.y >> v.bound >> v.unrounded >> v.width >> v.limit >> v.beyond >> v.rounded)) {
                 EXPECT_TRUE(reason != kJoinsLibreOffice && reason != kSliversWholePixels &&
                             reason != kCurvesWholePixels)
-                    << verdict;
-                continue;
+                    << name;
+                return;
             }
             if (reason == kCurvesWholePixels) {
                 HoldRastersToOwnGeometry(name, v);
@@ -1790,7 +1754,7 @@ protected:
             } else if (reason == kFoldUnitOutline) {
                 HoldOffTheUnroundedPaths(name, v);
             }
-        }
+        });
         for (const auto& [name, recorded] : vectorCases) {
             const char* reason = KnownReason(name);
             const bool settled = reason == kJoinsLibreOffice || reason == kSliversWholePixels ||
@@ -2136,27 +2100,18 @@ protected:
     {
         const std::string out = RunJudge("drawing_judge.py", folder.path() + "/curved.txt", cases.str(), "--exact");
         std::cout << out;
-        std::istringstream lines(out);
-        std::string verdict;
-        size_t judged = 0;
-        while (std::getline(lines, verdict)) {
-            std::istringstream words(verdict);
-            std::string word;
-            std::string name;
+        const auto judged = EachVerdict(out, "curved", [&](const std::string& name, std::istringstream& words) {
             double whole = 0;
             double unrounded = 0;
-            if (!(words >> word >> name >> whole >> unrounded) || word != "curved") {
-                continue;
-            }
-            ++judged;
+            ASSERT_TRUE(words >> whole >> unrounded) << name;
             if (KnownReason(name) != kCurvesWholePixels) {
                 std::cout << "[ curved, open ] " << name << " " << whole << " " << unrounded << "\n";
-                continue;
+                return;
             }
             EXPECT_GE(whole, thresholds[name]) << name << ": the painted outline strays from its recorded paths";
             EXPECT_LT(unrounded, thresholds[name]) << name << ": the unrounded paths explain it as well";
-        }
-        EXPECT_EQ(judged, thresholds.size()) << out;
+        });
+        EXPECT_EQ(judged.size(), thresholds.size()) << out;
     }
 
     // The painted dashes and leaders against the exact coverage of their outline, computed by
