@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,13 +37,6 @@ public:
         listeners_.OnRequestCompleted(requestType_, &requestData_);
         NotifyRequestRemove();
     }
-    // The reply's header, told as a transaction tells it; a call cancelled meanwhile ends here.
-    void Header()
-    {
-        RequestHeaderCompleted();
-        EndIfCancelled();
-    }
-    void Refuse() { Fail(REQUEST_ERROR_SERVER); }
 
 private:
     std::vector<std::string>* log_;
@@ -67,7 +59,6 @@ public:
         return AddWaitingQueue(type, data, priority);
     }
     void Finish(const std::string& name) { running.at(name)->Finish(); }
-    FakeRequest* Running(const std::string& name) { return running.count(name) != 0 ? running[name] : nullptr; }
 
     std::vector<std::string> started;
     std::map<std::string, FakeRequest*> running;
@@ -191,168 +182,4 @@ TEST_F(Scheduler, ReservedSlotsServeTheirTypeFirstComeFirstServed)
     manager.RemoveAllRequest(false);
     EXPECT_EQ(manager.RunningCount(), 0);
     EXPECT_EQ(manager.WaitingCount(), 0);
-}
-
-namespace {
-
-// A listener on the heap, as a form is: once deleted, any call that still reaches it is a
-// use after free under ASan, and `heard` (kept outside) counts the calls it took.
-class Leaver : public IRequestEventListener {
-public:
-    explicit Leaver(int* heard) : heard_(heard) {}
-    void OnRequestHeaderCompleted(RequestType, RequestData*) override { Heard(); }
-    void OnRequestProgress(RequestType, long, long, RequestData*) override { Heard(); }
-    void OnRequestCompleted(RequestType, RequestData*) override { Heard(); }
-    void OnRequestErrorOccurred(RequestType, RequestError, RequestData*) override { Heard(); }
-    // What the listener does inside its call, after which it still uses itself (as a form
-    // does after a message box).
-    std::function<void()> duringCall;
-
-private:
-    void Heard()
-    {
-        ++*heard_;
-        if (duringCall) {
-            duringCall();
-        }
-        ++calls_;
-    }
-    int* heard_;
-    int calls_ = 0;
-};
-
-// A listener that runs `work` inside each call it hears, then goes on hearing.
-class Actor : public IRequestEventListener {
-public:
-    void OnRequestHeaderCompleted(RequestType, RequestData*) override { Act(); }
-    void OnRequestProgress(RequestType, long, long, RequestData*) override { Act(); }
-    void OnRequestCompleted(RequestType, RequestData*) override { Act(); }
-    void OnRequestErrorOccurred(RequestType, RequestError, RequestData*) override { Act(); }
-    std::function<void()> work;
-
-private:
-    void Act()
-    {
-        if (work) {
-            std::function<void()> once = std::move(work);
-            work = nullptr;
-            once();
-        }
-    }
-};
-
-}  // namespace
-
-// A listener that leaves (and is deleted) while a call of its type is queued, running, in its
-// final callback, cancelled during a header, or inside the leaver's own call, hears nothing
-// afterwards, and is not deleted while its own call is still on the stack.
-TEST(ListenerLeaving, NeverCalledAfterItLeftWhateverTheCallIsDoing)
-{
-    enum class When { Queued, Running, Finishing, CancelledInHeader, InItsOwnCall };
-    struct Case {
-        const char* name;
-        When when;
-    };
-    const Case cases[] = {{"queued", When::Queued},
-                          {"running", When::Running},
-                          {"finishing", When::Finishing},
-                          {"cancelled in a header", When::CancelledInHeader},
-                          {"in its own call", When::InItsOwnCall}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        FakeManager manager;
-        Actor first;  // hears before the leaver: calls land in the middle of a delivery
-        int heard = 0;
-        auto* leaver = new Leaver(&heard);
-        auto leave = [&manager, &leaver] {
-            manager.RemoveRequestEventListener(REQUEST_IMAGE, *leaver);
-            delete leaver;
-            leaver = nullptr;
-        };
-        if (c.when != When::CancelledInHeader) {
-            manager.AddRequestEventListener(REQUEST_IMAGE, first);
-        }
-        manager.AddRequestEventListener(REQUEST_IMAGE, *leaver);
-        if (c.when == When::Queued) {
-            for (int i = 0; i < BaseRequestManager::kSlotCount; ++i) {
-                manager.Queue(REQUEST_IMAGE, "busy" + std::to_string(i), 500);
-            }
-        }
-        manager.Queue(REQUEST_IMAGE, "call", 600);
-        const int before = heard;
-        switch (c.when) {
-            case When::Queued:
-                ASSERT_EQ(manager.Running("call"), nullptr);
-                leave();
-                manager.Finish("busy0");
-                ASSERT_NE(manager.Running("call"), nullptr);
-                manager.Running("call")->Refuse();
-                break;
-            case When::Running:
-                leave();
-                manager.Running("call")->Header();
-                manager.Running("call")->Refuse();
-                break;
-            case When::Finishing:
-                first.work = leave;
-                manager.Running("call")->Refuse();
-                break;
-            case When::CancelledInHeader:
-                leaver->duringCall = [&] {
-                    // The leaver's call ends before it is deleted: leave through a deferred switch.
-                    RequestEventListener::RunOutsideCalls(leave);
-                };
-                manager.Running("call")->Header();
-                EXPECT_EQ(manager.Running("call"), nullptr);  // cancelled: nobody listens
-                break;
-            case When::InItsOwnCall:
-                // Inside its call the leaver's box waits in a nested loop, where the switch
-                // that deletes it arrives; it uses itself after the box.
-                leaver->duringCall = [&] { RequestEventListener::RunOutsideCalls(leave); };
-                manager.Running("call")->Refuse();
-                break;
-        }
-        const int told = c.when == When::CancelledInHeader || c.when == When::InItsOwnCall ? 1 : 0;
-        EXPECT_EQ(heard - before, told);
-        EXPECT_EQ(leaver, nullptr);
-        EXPECT_FALSE(RequestEventListener::IsCalling());
-        // Whatever still runs of that type later reaches nobody who left.
-        manager.Queue(REQUEST_IMAGE, "later", 600);
-        if (FakeRequest* later = manager.Running("later")) {
-            later->Refuse();
-        }
-        EXPECT_EQ(heard - before, told);
-        delete leaver;
-    }
-}
-
-// Work deferred during a call runs once the outermost call returns, in order, and work it
-// defers runs too; outside any call it runs at once.
-TEST(ListenerLeaving, DeferredWorkRunsAfterTheOutermostCallInOrder)
-{
-    std::vector<std::string> order;
-    RequestEventListener::RunOutsideCalls([&] { order.push_back("now"); });
-    EXPECT_EQ(order, std::vector<std::string>{"now"});
-    order.clear();
-
-    RequestEventListener outer;
-    RequestEventListener inner;
-    Actor innerActor;
-    Actor outerActor;
-    inner.Add(innerActor);
-    outer.Add(outerActor);
-    innerActor.work = [&] {
-        RequestEventListener::RunOutsideCalls([&] {
-            order.push_back("first");
-            RequestEventListener::RunOutsideCalls([&] { order.push_back("queued by first"); });
-        });
-        order.push_back("inner call");
-    };
-    outerActor.work = [&] {
-        inner.OnRequestCompleted(REQUEST_IMAGE, nullptr);  // a nested event loop's delivery
-        RequestEventListener::RunOutsideCalls([&] { order.push_back("second"); });
-        order.push_back("outer call");
-    };
-    outer.OnRequestCompleted(REQUEST_IMAGE, nullptr);
-    EXPECT_EQ(order, (std::vector<std::string>{"inner call", "outer call", "first", "queued by first", "second"}));
 }

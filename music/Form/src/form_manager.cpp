@@ -46,7 +46,6 @@
 #include "music/form/remove_card_form.h"
 #include "music/form/sign_in_form.h"
 #include "music/form/sign_up_form.h"
-#include "music/request/request_event_listener.h"
 #include "music/util/log.h"
 
 namespace {
@@ -309,12 +308,10 @@ void FormManager::OnUserEventReceivedN(Kwd::RequestId requestId, Kwd::Base::Coll
     }
     MUSIC_LOG(LOGTYPE_INFO, kFormManagerTag, "requestId - %d, type - %d, remove old resource - %d",
               static_cast<int>(requestId), m_currentFormType, m_bRemoveOldResource);
-    // A form may get this event inside one of its request calls (its message box waits in a
-    // nested loop); the switch that would delete it waits until that call has returned.
     if (requestId == kSwitchEvent) {
-        RequestEventListener::RunOutsideCalls([this] { SwitchForm(); });
+        SwitchForm();
     } else if (requestId == kHistoryBackEvent) {
-        RequestEventListener::RunOutsideCalls([this] { BackInHistory(); });
+        BackInHistory();
     }
 }
 

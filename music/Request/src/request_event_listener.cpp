@@ -35,33 +35,8 @@ void RequestEventListener::ForEach(Call call)
     const std::vector<IRequestEventListener*> snapshot = listeners_;
     for (IRequestEventListener* listener : snapshot) {
         if (Contains(*listener)) {
-            ++callDepth_;
             call(*listener);
-            --callDepth_;
-            RunDeferred();
         }
-    }
-}
-
-int RequestEventListener::callDepth_ = 0;
-std::vector<std::function<void()>> RequestEventListener::deferred_;
-
-void RequestEventListener::RunOutsideCalls(std::function<void()> work)
-{
-    if (callDepth_ > 0) {
-        deferred_.push_back(std::move(work));
-        return;
-    }
-    work();
-}
-
-// Work deferred while a call ran; work queued by that work (another switch) runs too, in order.
-void RequestEventListener::RunDeferred()
-{
-    while (callDepth_ == 0 && !deferred_.empty()) {
-        std::function<void()> work = std::move(deferred_.front());
-        deferred_.erase(deferred_.begin());
-        work();
     }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <vector>
 
 #include "music/request/request_data.h"
@@ -22,18 +21,7 @@ public:
     void OnRequestCompleted(RequestType type, RequestData* data) override;
     void OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* data) override;
 
-    // Runs `work` now when no listener is being called, else as soon as the outermost call
-    // returns. A listener may wait in a nested event loop during its call (a message box);
-    // whatever would destroy a listener (a form switch) goes through here, so that no
-    // listener is destroyed under its own call.
-    static void RunOutsideCalls(std::function<void()> work);
-    static bool IsCalling() { return callDepth_ > 0; }
-
 private:
-    static void RunDeferred();
-    static int callDepth_;
-    static std::vector<std::function<void()>> deferred_;
-
     template <typename Call>
     void ForEach(Call call);
     std::vector<IRequestEventListener*> listeners_;
