@@ -200,13 +200,21 @@ def inside_convex(xs, ys, polygon):
 def fill_coverage(shape, all_rings, samples=8):
     """Each pixel's share of the rings' inside by the even-odd rule: along each sample row,
     a sample is inside when an odd number of edges cross the row to its left."""
-    edges = [(p, q) for ring in all_rings if len(ring) > 2 for p, q in zip(ring, ring[1:] + ring[:1])]
+    return scanline_coverage(shape, all_rings, samples, nonzero=False)
+
+
+def scanline_coverage(shape, rings, samples, nonzero):
+    """Each pixel's share of the rings' inside, sampled `samples` times each way: by the
+    non-zero rule when `nonzero`, else by the even-odd rule."""
+    edges = [(p, q) for ring in rings if len(ring) > 2 for p, q in zip(ring, ring[1:] + ring[:1])]
     out = numpy.zeros(shape)
     if not edges:
         return out
     e = numpy.array(edges, dtype=numpy.float64)
     ax, ay, bx, by = e[:, 0, 0], e[:, 0, 1], e[:, 1, 0], e[:, 1, 1]
     slanted = ay != by
+    if not slanted.any():
+        return out
     ax, ay, bx, by = ax[slanted], ay[slanted], bx[slanted], by[slanted]
     xs = (numpy.arange(shape[1] * samples) + 0.5) / samples
     top, bottom = max(int(min(ay.min(), by.min())), 0), min(int(max(ay.max(), by.max())) + 1, shape[0])
@@ -215,8 +223,14 @@ def fill_coverage(shape, all_rings, samples=8):
         for i in range(samples):
             y = row + (i + 0.5) / samples
             crosses = (ay > y) != (by > y)
-            at = numpy.sort(ax[crosses] + (y - ay[crosses]) * (bx[crosses] - ax[crosses]) / (by[crosses] - ay[crosses]))
-            inked += numpy.searchsorted(at, xs, side="right") % 2
+            at = ax[crosses] + (y - ay[crosses]) * (bx[crosses] - ax[crosses]) / (by[crosses] - ay[crosses])
+            order = numpy.argsort(at)
+            left = numpy.searchsorted(at[order], xs, side="right")
+            if nonzero:
+                winding = numpy.concatenate([[0], numpy.cumsum(numpy.where(by[crosses] > ay[crosses], 1, -1)[order])])
+                inked += winding[left] != 0
+            else:
+                inked += left % 2
         out[row] = inked.reshape(shape[1], samples).sum(axis=1) / samples ** 2
     return out
 
@@ -324,10 +338,7 @@ def stroker_contours(points, closed, half):
 def nonzero_coverage(shape, contours, samples=8):
     """Each pixel's share of the contours' inside by the non-zero rule: along each sample row,
     a sample is inside when the edges that cross the row to its left do not wind to zero."""
-    edges = [(p, q) for contour in contours if len(contour) > 2 for p, q in zip(contour, contour[1:] + contour[:1])]
-    out = numpy.zeros(shape)
-    if not edges:
-        return out
+    return scanline_coverage(shape, contours, samples, nonzero=True)
     e = numpy.array(edges, dtype=numpy.float64)
     ax, ay, bx, by = e[:, 0, 0], e[:, 0, 1], e[:, 1, 0], e[:, 1, 1]
     xs = (numpy.arange(shape[1] * samples) + 0.5) / samples
