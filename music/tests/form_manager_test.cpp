@@ -2,9 +2,16 @@
 // and pop rules, the tab footer and the back key, and the farewell form.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
+#include <vector>
+
 #include "app_harness.h"
+#include "kwd/ui/controls/frame.h"
 #include "kwd/ui/controls/header_footer.h"
+#include "music/form/form_listening.h"
 #include "music/form/form_manager.h"
+#include "music/request/request_manager.h"
 
 using Kwd::Base::String;
 
@@ -180,4 +187,201 @@ TEST(FormNavigation, TheBasePanelFollowsTheClientArea)
     });
     EXPECT_EQ(panel, Kwd::Graphics::Rectangle(0, 0, client.width, client.height));
     EXPECT_GT(client.width, client.height);
+}
+
+namespace {
+
+constexpr FormType kWaitingType = 8;
+
+std::atomic<int> waitingFormsAlive{0};
+// Whether the last call that waited found its form on screen once the box returned.
+std::atomic<bool> toldOnScreen{false};
+
+// A screen that tells a failed request as the app's screens do: its own call waits on the
+// network box, and once the box returns the call goes on with the form (a member read, the base
+// handler). It hears the player and pictures as a listing screen does.
+class WaitingForm : public ProbeForm {
+public:
+    WaitingForm() : ProbeForm(kWaitingType) { ++waitingFormsAlive; }
+    ~WaitingForm() override { --waitingFormsAlive; }
+    void FinalInitializing() override
+    {
+        ProbeForm::FinalInitializing();
+        static constexpr RequestType kHeard[] = {REQUEST_IMAGE};
+        m_listening.Start(kHeard);
+    }
+    Kwd::result OnTerminating() override
+    {
+        m_listening.Stop();
+        return ProbeForm::OnTerminating();
+    }
+    void OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* data) override
+    {
+        ShowNetworkError();
+        toldOnScreen = GetShowState();
+        BaseForm::OnRequestErrorOccurred(type, error, data);
+    }
+
+private:
+    FormListening m_listening{this, this};
+};
+
+BaseForm* MakeWaitingForm() { return new WaitingForm(); }
+
+// A screen that cannot start: the frame refuses it.
+class UnstartableForm : public ProbeForm {
+public:
+    UnstartableForm() : ProbeForm(9) {}
+    Kwd::result OnInitializing() override { return Kwd::E_FAILURE; }
+};
+
+BaseForm* MakeUnstartableForm() { return new UnstartableForm(); }
+
+struct Hearing {
+    int requests = 0;
+    int player = 0;
+    bool operator==(const Hearing&) const = default;
+};
+
+Hearing HearingOf(AppHarness& app)
+{
+    Hearing heard;
+    app.OnApp([&] {
+        heard.requests = RequestManager::ms_this->ListenerCount();
+        heard.player = MusicPlayer::ms_this->ListenerCount();
+    });
+    return heard;
+}
+
+// The forms the frame holds besides the manager and the one on screen.
+int FormsOffScreen(AppHarness& app)
+{
+    int strays = 0;
+    app.OnApp([&] {
+        Kwd::Ui::Controls::Frame& frame = *FormManager::ms_this->m_pFrame;
+        for (int i = 0; i < frame.GetControlCount(); ++i) {
+            const Kwd::Ui::Control* form = frame.GetControl(i);
+            strays += form != FormManager::ms_this && form != frame.GetCurrentForm() ? 1 : 0;
+        }
+    });
+    return strays;
+}
+
+// The form on screen, a `WaitingForm`, told a failed picture request from a posted call: the
+// call's done flag, once its box waits.
+std::shared_ptr<std::atomic<bool>> TellAFailure(AppHarness& app)
+{
+    WaitingForm* waiting = nullptr;
+    app.OnApp([&] { waiting = dynamic_cast<WaitingForm*>(FormManager::ms_this->m_pFrame->GetCurrentForm()); });
+    if (waiting == nullptr) {
+        return nullptr;
+    }
+    toldOnScreen = false;
+    auto told = app.Post([waiting] { waiting->OnRequestErrorOccurred(REQUEST_IMAGE, REQUEST_ERROR_FAILED, nullptr); });
+    app.OnApp([] {});  // runs once the box waits
+    return told;
+}
+
+}  // namespace
+
+// The back or switch that comes while a form's own call waits on its box happens at once, and
+// the form it leaves stays whole, off the screen and deaf, until its call has returned.
+TEST(FormNavigation, AFormLeftWhileItsBoxWaitsGoesAtOnceAndIsDeletedAfterItsCall)
+{
+    enum class Close { kTimeout, kBackKey, kAppEnds };
+    struct Row {
+        const char* name;
+        std::vector<int> leave;  // 0: back; else a switch to the type
+        Close close;
+        FormType shownDuringBox;
+    };
+    const Row rows[] = {
+        {"back, the box times out", {0}, Close::kTimeout, 22},
+        {"back, the back key closes the box", {0}, Close::kBackKey, 22},
+        {"a switch", {25}, Close::kTimeout, 25},
+        {"two switches: both forms left wait", {25, 28}, Close::kTimeout, 28},
+        {"a switch then back", {25, 0}, Close::kTimeout, kWaitingType},
+        {"a switch, the app ends before the box closes", {25}, Close::kAppEnds, 25},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // A back to the waiting form's record makes a new one.
+        const int madeAgain = row.shownDuringBox == kWaitingType ? 1 : 0;
+        {
+            AppHarness app;
+            FormManager::RegisterForm(kWaitingType, &MakeWaitingForm);
+            app.host.RunUntilIdle();
+            app.Open(22);
+            const Hearing before = HearingOf(app);
+            app.Open(kWaitingType);
+            ASSERT_EQ(waitingFormsAlive, 1);
+            auto told = TellAFailure(app);
+            ASSERT_TRUE(told);
+            for (int step : row.leave) {
+                if (step == 0) {
+                    app.Back();
+                } else {
+                    app.Open(static_cast<FormType>(step));
+                }
+            }
+            // Not held behind the box that nobody has closed.
+            EXPECT_FALSE(*told);
+            EXPECT_EQ(app.CurrentType(), row.shownDuringBox);
+            EXPECT_EQ(waitingFormsAlive, 1 + madeAgain);
+            EXPECT_EQ(FormsOffScreen(app), static_cast<int>(row.leave.size()));
+            if (madeAgain == 0) {
+                EXPECT_EQ(HearingOf(app), before) << "the form left still hears";
+            }
+            if (row.close != Close::kAppEnds) {
+                if (row.close == Close::kTimeout) {
+                    ASSERT_TRUE(app.host.Advance(2000));
+                } else {
+                    ASSERT_TRUE(app.host.Key(Kwd::Ui::KEY_BACK));
+                }
+                ASSERT_TRUE(app.host.WaitFor([&] { return told->load(); }));
+                EXPECT_FALSE(toldOnScreen);
+                app.host.RunUntilIdle();
+                EXPECT_EQ(app.CurrentType(), row.shownDuringBox);
+                EXPECT_EQ(FormsOffScreen(app), 0);
+                EXPECT_EQ(waitingFormsAlive, madeAgain);
+                if (madeAgain == 0) {
+                    EXPECT_EQ(HearingOf(app), before);
+                }
+                // Navigation goes on as before.
+                app.Open(41);
+                app.Back();
+                EXPECT_EQ(app.CurrentType(), row.shownDuringBox);
+            }
+        }
+        EXPECT_EQ(waitingFormsAlive, 0);
+    }
+}
+
+// A switch that cannot be made while the box waits leaves the waiting form on screen, whole.
+TEST(FormNavigation, ASwitchRefusedWhileABoxWaitsLeavesTheWaitingForm)
+{
+    AppHarness app;
+    FormManager::RegisterForm(kWaitingType, &MakeWaitingForm);
+    FormManager::RegisterForm(9, &MakeUnstartableForm);
+    app.host.RunUntilIdle();
+    app.Open(kWaitingType);
+    auto told = TellAFailure(app);
+    ASSERT_TRUE(told);
+    app.Open(9);
+    auto waitingShown = [&] {
+        bool shown = false;
+        app.OnApp([&] {
+            auto* form = FormManager::ms_this->m_pFrame->GetCurrentForm();
+            shown = dynamic_cast<WaitingForm*>(form) != nullptr && form->GetShowState();
+        });
+        return shown;
+    };
+    EXPECT_TRUE(waitingShown());
+    EXPECT_EQ(FormsOffScreen(app), 0);
+    ASSERT_TRUE(app.host.Advance(2000));
+    ASSERT_TRUE(app.host.WaitFor([&] { return told->load(); }));
+    EXPECT_TRUE(toldOnScreen);
+    app.host.RunUntilIdle();
+    EXPECT_EQ(waitingFormsAlive, 1);
+    EXPECT_TRUE(waitingShown());
 }

@@ -6,6 +6,7 @@
 #include "kwd/app/notification_manager.h"
 #include "kwd/base/collection/array_list.h"
 #include "kwd/ui/controls/popup.h"
+#include "music/control/box_wait.h"
 #include "music/app/user_event.h"
 #include "music/control/simple_popup.h"
 #include "music/data/data_manager.h"
@@ -58,7 +59,7 @@ void ShowModalMessage(const String& text, unsigned long timeoutMs)
     Kwd::Ui::Controls::MessageBox box;
     if (!IsFailed(box.Construct(String(), text, Kwd::Ui::Controls::MSGBOX_STYLE_NONE, timeoutMs))) {
         int pressed = 0;
-        box.ShowAndWait(pressed);
+        BoxWait::ShowAndWait(box, pressed);
     }
 }
 

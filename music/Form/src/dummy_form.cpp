@@ -2,6 +2,7 @@
 
 #include "kwd/app/application.h"
 #include "kwd/ui/controls/popup.h"
+#include "music/control/box_wait.h"
 #include "music/form/form_manager.h"
 
 bool DummyForm::Construct() { return !IsFailed(Form::Construct(Kwd::Ui::Controls::FORM_STYLE_INDICATOR)); }
@@ -23,7 +24,7 @@ void DummyForm::OnUserEventReceivedN(Kwd::RequestId, Kwd::Base::Collection::ILis
     if (!IsFailed(
             box.Construct(Kwd::Base::String(), message, Kwd::Ui::Controls::MSGBOX_STYLE_NONE, kMessageTimeoutMs))) {
         int pressed = 0;
-        box.ShowAndWait(pressed);
+        BoxWait::ShowAndWait(box, pressed);
     }
     if (Kwd::App::Application* app = Kwd::App::Application::GetInstance()) {
         app->Terminate();

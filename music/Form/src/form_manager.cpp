@@ -46,6 +46,8 @@
 #include "music/form/remove_card_form.h"
 #include "music/form/sign_in_form.h"
 #include "music/form/sign_up_form.h"
+#include "music/control/box_wait.h"
+#include "music/request/request_manager.h"
 #include "music/util/log.h"
 
 namespace {
@@ -110,6 +112,9 @@ FormManager::~FormManager()
     m_pFrame = nullptr;
     m_pHistoryBackData.reset();
     m_historyStack.clear();
+    // The frame still holds the forms set aside and deletes them with the rest.
+    m_formsSetAside.clear();
+    BoxWait::SetLastWaitEndedHandler(nullptr);
     if (ms_this == this) {
         ms_this = nullptr;
     }
@@ -121,6 +126,12 @@ bool FormManager::Construct(Kwd::Ui::Controls::Frame* frame)
         return false;
     }
     m_pFrame = frame;
+    // Posted: the call whose box returned is still running, and may be a form's set aside.
+    BoxWait::SetLastWaitEndedHandler([this] {
+        if (!m_formsSetAside.empty()) {
+            SendUserEvent(*this, *this, kFormsSetAsideEvent);
+        }
+    });
     return !IsFailed(frame->AddControl(*this));
 }
 
@@ -308,6 +319,7 @@ void FormManager::OnUserEventReceivedN(Kwd::RequestId requestId, Kwd::Base::Coll
     }
     MUSIC_LOG(LOGTYPE_INFO, kFormManagerTag, "requestId - %d, type - %d, remove old resource - %d",
               static_cast<int>(requestId), m_currentFormType, m_bRemoveOldResource);
+    DeleteFormsSetAside();
     if (requestId == kSwitchEvent) {
         SwitchForm();
     } else if (requestId == kHistoryBackEvent) {
@@ -358,7 +370,11 @@ void FormManager::SwitchForm()
         }
     }
     m_bPushHistory = false;
-    if (outgoing != nullptr && outgoing != this) {
+    // Inside a box's wait the outgoing form may own the call that waits: it leaves the screen
+    // now, but is deleted only after the wait.
+    const bool leaving = outgoing != nullptr && outgoing != this;
+    const bool setAside = leaving && BoxWait::IsWaiting();
+    if (leaving && !setAside) {
         m_pFrame->RemoveControl(*outgoing);
     }
     BaseForm* shown = form.get();
@@ -368,6 +384,9 @@ void FormManager::SwitchForm()
         return;
     }
     m_pFrame->SetCurrentForm(*shown);
+    if (setAside) {
+        SetAside(*outgoing);
+    }
     shown->FinalInitializing();
     shown->Draw();
     shown->Show();
@@ -400,4 +419,31 @@ void FormManager::BackInHistory()
         m_currentFormType = FORM_TYPE_FEATURED;
     }
     SendUserEvent(*this, *this, kSwitchEvent);
+}
+
+void FormManager::SetAside(Kwd::Ui::Controls::Form& form)
+{
+    form.SetShowState(false);
+    if (auto* base = dynamic_cast<BaseForm*>(&form)) {
+        if (RequestManager::ms_this != nullptr) {
+            RequestManager::ms_this->RemoveRequestEventListener(*base);
+        }
+        if (MusicPlayer::ms_this != nullptr) {
+            MusicPlayer::ms_this->RemoveMusicPlayerEventListener(*base);
+        }
+    }
+    m_formsSetAside.push_back(&form);
+}
+
+// Only from the outermost event loop: with no box waiting, no call of a form is running.
+void FormManager::DeleteFormsSetAside()
+{
+    if (BoxWait::IsWaiting() || m_pFrame == nullptr) {
+        return;
+    }
+    std::vector<Kwd::Ui::Controls::Form*> forms;
+    forms.swap(m_formsSetAside);
+    for (Kwd::Ui::Controls::Form* form : forms) {
+        m_pFrame->RemoveControl(*form);
+    }
 }

@@ -11,6 +11,7 @@
 #include "kwd/system/info.h"
 #include "kwd/system/system_time.h"
 #include "kwd/ui/controls/popup.h"
+#include "music/control/box_wait.h"
 #include "music/data/data_manager.h"
 #include "music/data/db_manager.h"
 #include "music/request/request_manager.h"
@@ -450,7 +451,7 @@ bool FileDownloader::ShowMessage(const char* textId, bool yesNo) const
     int answer = Kwd::Ui::Controls::MSGBOX_RESULT_CLOSE;
     if (IsFailed(box.Construct(String(), Text(textId),
                                yesNo ? Kwd::Ui::Controls::MSGBOX_STYLE_YESNO : Kwd::Ui::Controls::MSGBOX_STYLE_OK)) ||
-        IsFailed(box.ShowAndWait(answer))) {
+        IsFailed(BoxWait::ShowAndWait(box, answer))) {
         MUSIC_LOG(LOGTYPE_ERROR, kFileDownloaderTag, "Message box not shown");
         return false;
     }
@@ -786,7 +787,7 @@ void FileDownloader::OnRequestErrorOccurred(RequestType type, RequestError error
         Kwd::Ui::Controls::MessageBox box;
         int answer = 0;
         if (!IsFailed(box.Construct(String(), text, Kwd::Ui::Controls::MSGBOX_STYLE_OK))) {
-            box.ShowAndWait(answer);
+            BoxWait::ShowAndWait(box, answer);
         }
     }
     UpdateTrackStatus(trackId);

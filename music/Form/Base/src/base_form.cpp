@@ -1,6 +1,7 @@
 #include "music/form/base_form.h"
 
 #include "kwd/ui/controls/popup.h"
+#include "music/control/box_wait.h"
 #include "music/control/simple_popup.h"
 #include "music/data/data_manager.h"
 #include "music/form/form_manager.h"
@@ -138,7 +139,7 @@ void BaseForm::ShowNetworkError()
         return;
     }
     int pressed = 0;
-    box.ShowAndWait(pressed);
+    BoxWait::ShowAndWait(box, pressed);
 }
 
 void BaseForm::OnRequestErrorOccurred(RequestType, RequestError, RequestData*)

@@ -8,6 +8,7 @@
 
 #include "kwd/ui/controls/form.h"
 #include "kwd/ui/controls/popup.h"
+#include "music/control/box_wait.h"
 #include "music/resource/res_manager.h"
 #include "music/string/string_table.h"
 #include "music/util/log.h"
@@ -98,7 +99,7 @@ bool ShowOkBox(const String& text)
         return false;
     }
     int pressed = Kwd::Ui::Controls::MSGBOX_RESULT_CLOSE;
-    box.ShowAndWait(pressed);
+    BoxWait::ShowAndWait(box, pressed);
     MUSIC_LOG(LOGTYPE_INFO, "AccountForm", "Message box answered: %d", pressed);
     return pressed == Kwd::Ui::Controls::MSGBOX_RESULT_OK;
 }

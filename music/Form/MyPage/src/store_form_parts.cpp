@@ -5,6 +5,7 @@
 
 #include "kwd/graphics/canvas.h"
 #include "kwd/ui/controls/popup.h"
+#include "music/control/box_wait.h"
 #include "kwd/ui/controls/system_colors.h"
 #include "music/form/base_form.h"
 #include "music/form/form_manager.h"
@@ -52,7 +53,7 @@ void ShowBox(const String& text, int timeoutMs)
     const auto style = timeoutMs > 0 ? Kwd::Ui::Controls::MSGBOX_STYLE_NONE : Kwd::Ui::Controls::MSGBOX_STYLE_OK;
     if (!IsFailed(box.Construct(String(), text, style, timeoutMs))) {
         int pressed = 0;
-        box.ShowAndWait(pressed);
+        BoxWait::ShowAndWait(box, pressed);
     }
 }
 

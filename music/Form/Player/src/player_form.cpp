@@ -7,6 +7,7 @@
 #include "kwd/system/info.h"
 #include "kwd/ui/controls/header_footer.h"
 #include "kwd/ui/controls/popup.h"
+#include "music/control/box_wait.h"
 #include "music/control/simple_popup.h"
 #include "music/data/data_manager.h"
 #include "music/form/form_manager.h"
@@ -722,7 +723,7 @@ void PlayerForm::OnActionPerformed(const Kwd::Ui::Control&, int actionId)
                 Kwd::Ui::Controls::MessageBox box;
                 if (!IsFailed(box.Construct(String(), text, Kwd::Ui::Controls::MSGBOX_STYLE_OK))) {
                     int pressed = 0;
-                    box.ShowAndWait(pressed);
+                    BoxWait::ShowAndWait(box, pressed);
                 }
                 return;
             }

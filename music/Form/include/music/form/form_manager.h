@@ -18,6 +18,8 @@ class FormManager : public Kwd::Ui::Controls::Form, public IUserEventTarget {
 public:
     static constexpr Kwd::RequestId kSwitchEvent = 10000;
     static constexpr Kwd::RequestId kHistoryBackEvent = 10001;
+    // The forms set aside under a box's wait are deleted: the wait has ended.
+    static constexpr Kwd::RequestId kFormsSetAsideEvent = 10002;
     using FormFactory = BaseForm* (*)();
 
     static FormManager* ms_this;
@@ -68,6 +70,11 @@ private:
     void BackInHistory();
     void ApplyPushRule();
     void UpdateResources();
+    void SetAside(Kwd::Ui::Controls::Form& form);
+    void DeleteFormsSetAside();
 
     std::vector<std::unique_ptr<HistoryFormData>> m_historyStack;
+    // Forms switched away from while a box waited: off the screen and deaf, still whole (the
+    // call that waits may be one of theirs), deleted once no box waits.
+    std::vector<Kwd::Ui::Controls::Form*> m_formsSetAside;
 };
