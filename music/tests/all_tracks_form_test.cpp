@@ -238,3 +238,30 @@ TEST(AllTracksToBasketForm, TicksPastTheLimitAreToldAndTheFormLeaves)
     EXPECT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_ALL_TRACKS; }));
     EXPECT_EQ(screen.Calls(kAddPath), 0u);
 }
+
+// A back that comes while the pick form's box tells a failed picture (the last basket answer's
+// back, in the nested loop of the box): the all-tracks form comes at once, and the pick form,
+// whose call goes on once the box closes, is deleted only after that call.
+TEST(AllTracksToBasketForm, ABackWhileItsPictureFailureIsToldLeavesAtOnceAndFreesTheFormAfterTheBox)
+{
+    AllTracksScreen screen(std::vector<Tune>{{"alpha", "t1"}});
+    screen.fixture.Script(kArtPath, json::array({{{"status", 500}, {"body", "no"}}}));
+    screen.app.Open(FORM_TYPE_ALL_TRACKS);
+    // The list's picture takes the good answer; forgotten, the pick form asks again.
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.Calls(kArtPath) == 1; }));
+    screen.app.host.RunUntilIdle();
+    screen.app.OnApp([] { ResManager::ms_this->RemoveNetBitmap(true); });
+    screen.app.Open(FORM_TYPE_ALL_TRACKS_TO_BASKET);
+    ASSERT_TRUE(
+        screen.app.host.WaitFor([&] { return screen.BoxShown(screen.TextOf("STR_NETWORK_CONNECTION_ERROR_MSG")); }));
+    ASSERT_EQ(screen.app.CurrentType(), FORM_TYPE_ALL_TRACKS_TO_BASKET);
+    screen.app.Back();
+    EXPECT_EQ(screen.app.CurrentType(), FORM_TYPE_ALL_TRACKS);
+    EXPECT_TRUE(screen.On<AllTracksForm>([](AllTracksForm& f) { return f.GetShowState(); }));
+    ASSERT_TRUE(screen.app.host.Advance(2000));
+    screen.app.host.RunUntilIdle();
+    EXPECT_EQ(screen.app.CurrentType(), FORM_TYPE_ALL_TRACKS);
+    int forms = 0;
+    screen.app.OnApp([&] { forms = FormManager::ms_this->m_pFrame->GetControlCount(); });
+    EXPECT_EQ(forms, 2);  // the manager and the all-tracks form
+}
