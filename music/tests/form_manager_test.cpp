@@ -9,6 +9,7 @@
 #include "app_harness.h"
 #include "kwd/ui/controls/frame.h"
 #include "kwd/ui/controls/header_footer.h"
+#include "music/control/simple_popup.h"
 #include "music/form/form_listening.h"
 #include "music/form/form_manager.h"
 #include "music/request/request_manager.h"
@@ -267,6 +268,24 @@ int FormsOffScreen(AppHarness& app)
     return strays;
 }
 
+// A popup `id` over the form on screen; the id of the popup shown (0: none).
+void ShowPopup(AppHarness& app, int id)
+{
+    app.OnApp([id] {
+        SimplePopup::CreateAndShow(FormManager::ms_this->m_pFrame->GetCurrentForm(), nullptr, id, String(),
+                                   String(L"popup"), 0);
+    });
+}
+
+int PopupShown(AppHarness& app)
+{
+    int id = 0;
+    app.OnApp([&] {
+        id = SimplePopup::ms_pGlobalSimplePopup != nullptr ? SimplePopup::ms_pGlobalSimplePopup->GetPopupId() : 0;
+    });
+    return id;
+}
+
 // The form on screen, a `WaitingForm`, told a failed picture request from a posted call: the
 // call's done flag, once its box waits.
 std::shared_ptr<std::atomic<bool>> TellAFailure(AppHarness& app)
@@ -315,6 +334,7 @@ TEST(FormNavigation, AFormLeftWhileItsBoxWaitsGoesAtOnceAndIsDeletedAfterItsCall
             const Hearing before = HearingOf(app);
             app.Open(kWaitingType);
             ASSERT_EQ(waitingFormsAlive, 1);
+            ShowPopup(app, 1);
             auto told = TellAFailure(app);
             ASSERT_TRUE(told);
             for (int step : row.leave) {
@@ -332,6 +352,12 @@ TEST(FormNavigation, AFormLeftWhileItsBoxWaitsGoesAtOnceAndIsDeletedAfterItsCall
             if (madeAgain == 0) {
                 EXPECT_EQ(HearingOf(app), before) << "the form left still hears";
             }
+            // The popup over the form left goes with it; the one over the form shown stays.
+            EXPECT_EQ(PopupShown(app), 0);
+            const int popupOverShown = row.close == Close::kBackKey ? 0 : 2;  // the key would go to it
+            if (popupOverShown != 0) {
+                ShowPopup(app, popupOverShown);
+            }
             if (row.close != Close::kAppEnds) {
                 if (row.close == Close::kTimeout) {
                     ASSERT_TRUE(app.host.Advance(2000));
@@ -344,6 +370,7 @@ TEST(FormNavigation, AFormLeftWhileItsBoxWaitsGoesAtOnceAndIsDeletedAfterItsCall
                 EXPECT_EQ(app.CurrentType(), row.shownDuringBox);
                 EXPECT_EQ(FormsOffScreen(app), 0);
                 EXPECT_EQ(waitingFormsAlive, madeAgain);
+                EXPECT_EQ(PopupShown(app), popupOverShown);
                 if (madeAgain == 0) {
                     EXPECT_EQ(HearingOf(app), before);
                 }

@@ -106,6 +106,13 @@ void SimplePopup::ClosePopup()
     delete popup;
 }
 
+void SimplePopup::ClosePopupOver(const Kwd::Ui::Controls::Form& form)
+{
+    if (ms_pGlobalSimplePopup != nullptr && ms_pGlobalSimplePopup->form_ == &form) {
+        ClosePopup();
+    }
+}
+
 SimplePopup::~SimplePopup()
 {
     if (ms_pGlobalSimplePopup == this) {

@@ -47,6 +47,7 @@
 #include "music/form/sign_in_form.h"
 #include "music/form/sign_up_form.h"
 #include "music/control/box_wait.h"
+#include "music/control/simple_popup.h"
 #include "music/request/request_manager.h"
 #include "music/util/log.h"
 
@@ -424,6 +425,7 @@ void FormManager::BackInHistory()
 void FormManager::SetAside(Kwd::Ui::Controls::Form& form)
 {
     form.SetShowState(false);
+    SimplePopup::ClosePopupOver(form);
     if (auto* base = dynamic_cast<BaseForm*>(&form)) {
         if (RequestManager::ms_this != nullptr) {
             RequestManager::ms_this->RemoveRequestEventListener(*base);

@@ -63,7 +63,10 @@ Kwd::result BaseForm::CreateNotifyPanel()
 Kwd::result BaseForm::OnTerminating()
 {
     m_pTouchEffect.reset();
-    SimplePopup::ClosePopup();
+    // A form deleted after it was set aside (off the screen) leaves the popup to the form shown.
+    if (GetShowState()) {
+        SimplePopup::ClosePopup();
+    }
     return Kwd::E_SUCCESS;
 }
 

@@ -30,6 +30,8 @@ public:
                              const Kwd::Base::String& title, const Kwd::Base::String& text, PopupType type,
                              bool askShow = false, const Kwd::Base::String& registryKey = Kwd::Base::String());
     static void ClosePopup();
+    // Closes the popup only when it was shown over `form`.
+    static void ClosePopupOver(const Kwd::Ui::Controls::Form& form);
     static int GetButtonCount(PopupType type);
     static Kwd::Base::String GetButtonString(PopupType type, int index);
     static int GetButtonActionId(PopupType type, int index);
