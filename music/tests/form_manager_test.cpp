@@ -229,6 +229,40 @@ private:
 
 BaseForm* MakeWaitingForm() { return new WaitingForm(); }
 
+// A screen that tells a failure as it starts: in its OnInitializing (inside the frame's
+// AddControl) or in its FinalInitializing.
+class StartTellingForm : public ProbeForm {
+public:
+    StartTellingForm(FormType type, bool inInitializing) : ProbeForm(type), inInitializing_(inInitializing)
+    {
+        ++waitingFormsAlive;
+    }
+    ~StartTellingForm() override { --waitingFormsAlive; }
+    Kwd::result OnInitializing() override
+    {
+        const Kwd::result r = ProbeForm::OnInitializing();
+        if (inInitializing_) {
+            ShowNetworkError();
+        }
+        return r;
+    }
+    void FinalInitializing() override
+    {
+        ProbeForm::FinalInitializing();
+        if (!inInitializing_) {
+            ShowNetworkError();
+        }
+    }
+
+private:
+    bool inInitializing_;
+};
+
+constexpr FormType kTellsInInitializing = 10;
+constexpr FormType kTellsInFinalInitializing = 11;
+BaseForm* MakeTellsInInitializing() { return new StartTellingForm(kTellsInInitializing, true); }
+BaseForm* MakeTellsInFinalInitializing() { return new StartTellingForm(kTellsInFinalInitializing, false); }
+
 // A screen that cannot start: the frame refuses it.
 class UnstartableForm : public ProbeForm {
 public:
@@ -266,6 +300,18 @@ int FormsOffScreen(AppHarness& app)
         }
     });
     return strays;
+}
+
+// The type of the probe form the frame shows (its record names it); 0 when it shows another.
+int FrameShows(AppHarness& app)
+{
+    int type = 0;
+    app.OnApp([&] {
+        auto* form = dynamic_cast<BaseForm*>(FormManager::ms_this->m_pFrame->GetCurrentForm());
+        const std::unique_ptr<HistoryFormData> record(form != nullptr ? form->CreateFormData() : nullptr);
+        type = record != nullptr && form->GetShowState() ? std::stoi(record->albumId.ToUtf8()) : 0;
+    });
+    return type;
 }
 
 // A popup `id` over the form on screen; the id of the popup shown (0: none).
@@ -411,4 +457,30 @@ TEST(FormNavigation, ASwitchRefusedWhileABoxWaitsLeavesTheWaitingForm)
     app.host.RunUntilIdle();
     EXPECT_EQ(waitingFormsAlive, 1);
     EXPECT_TRUE(waitingShown());
+}
+
+// A switch made while a starting form's box waits wins: the started form never comes back on
+// screen over it, and is deleted once its start has returned.
+TEST(FormNavigation, ASwitchWhileAStartingFormsBoxWaitsIsTheOneShown)
+{
+    for (const FormType starting : {kTellsInInitializing, kTellsInFinalInitializing}) {
+        SCOPED_TRACE(starting);
+        AppHarness app;
+        FormManager::RegisterForm(kTellsInInitializing, &MakeTellsInInitializing);
+        FormManager::RegisterForm(kTellsInFinalInitializing, &MakeTellsInFinalInitializing);
+        app.host.RunUntilIdle();
+        app.Open(22);
+        app.Open(starting);  // returns while the box waits
+        ASSERT_EQ(waitingFormsAlive, 1);
+        app.Open(25);
+        EXPECT_EQ(FrameShows(app), 25);
+        ASSERT_TRUE(app.host.Advance(2000));
+        app.host.RunUntilIdle();
+        EXPECT_EQ(FrameShows(app), 25);
+        EXPECT_EQ(app.CurrentType(), 25);
+        EXPECT_EQ(waitingFormsAlive, 0);
+        EXPECT_EQ(FormsOffScreen(app), 0);
+        app.Back();
+        EXPECT_EQ(FrameShows(app), starting == kTellsInInitializing ? 22 : starting);
+    }
 }

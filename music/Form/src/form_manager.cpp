@@ -355,6 +355,7 @@ void FormManager::SwitchForm()
     if (m_pFrame == nullptr) {
         return;
     }
+    const unsigned switchNumber = ++m_switchCount;
     UpdateResources();
     Kwd::Ui::Controls::Form* outgoing = m_pFrame->GetCurrentForm();
     std::unique_ptr<BaseForm> form(Create(m_currentFormType));
@@ -384,11 +385,20 @@ void FormManager::SwitchForm()
         delete shown;
         return;
     }
+    if (m_switchCount != switchNumber) {
+        // A newer switch ran while the form's start waited on a box: that one is on screen,
+        // and this form's start has returned.
+        m_pFrame->RemoveControl(*shown);
+        return;
+    }
     m_pFrame->SetCurrentForm(*shown);
     if (setAside) {
         SetAside(*outgoing);
     }
     shown->FinalInitializing();
+    if (m_switchCount != switchNumber) {
+        return;  // the form, left inside its own FinalInitializing, is set aside
+    }
     shown->Draw();
     shown->Show();
     if (m_bHistoryBack) {

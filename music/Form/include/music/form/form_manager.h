@@ -77,4 +77,7 @@ private:
     // Forms switched away from while a box waited: off the screen and deaf, still whole (the
     // call that waits may be one of theirs), deleted once no box waits.
     std::vector<Kwd::Ui::Controls::Form*> m_formsSetAside;
+    // Counts the switches begun: a switch whose form's start waited on a box sees whether a
+    // newer one ran meanwhile.
+    unsigned m_switchCount = 0;
 };
