@@ -1503,7 +1503,7 @@ protected:
                                (every || look == Look::Filled ? TextOutline(preset, sets[s], *TemplateShape(page))
                                                               : std::string()) +
                                (values.shaded && look == Look::Filled ? " shaded" : "") +
-                               ButtonFrame(preset, look, *TemplateShape(page));
+                               ButtonFrame(preset, look, sets[s]);
                     });
                 }
             }
@@ -1553,18 +1553,19 @@ protected:
         return std::string();
     }
 
-    // An outlined action button's bevel, for the judge to compare its frame: ` frame S1`.
-    static std::string ButtonFrame(const Preset& preset, Look look, const KDWShape& binary)
+    // An outlined action button's bevel, for the judge to build the text's frame and its face
+    // from: ` frame S1`, the value asked for or the text's binary default, never the build's.
+    static std::string ButtonFrame(const Preset& preset, Look look, const std::vector<int32_t>& set)
     {
         if (preset.type < 189 || preset.type > 200 || look != Look::Outlined) {
             return std::string();
         }
-        return " frame " + std::to_string(binary.adjust[0]);
+        return " frame " + std::to_string(set.empty() ? 1400 : set[0]);
     }
 
     // Each action button's frame (the judge's `frame NAME OURS THEIRS_TEXT`): ours agrees with
-    // LibreOffice's, and LibreOffice's is the text's bevelled frame; for the buttons whose icons
-    // alone part, that is what settles them.
+    // LibreOffice's, and LibreOffice's is the text's bevelled frame: the part of a button the text
+    // gives in full, where its icon is left undefined.
     void FrameClaim(std::istringstream& words)
     {
         std::string tag;
