@@ -482,6 +482,7 @@ def main(cases_path):
     boxes = {}
     text_outlines = {}
     icons = {}
+    bubbles = {}  # NAME: the box and the tip of a cloud callout, for the text's bubbles
     defined = {}  # NAME: its preset, box and the binary values both renderers were given
     for line in open(cases_path, encoding="utf-8"):
         words = line.split()
@@ -510,6 +511,9 @@ def main(cases_path):
             continue
         if words[0] == "icon":
             icons[words[1]] = words[2:]
+            continue
+        if words[0] == "bubbles":
+            bubbles[words[1]] = ([float(v) for v in words[2:8]], words[8:])
             continue
         kind, name, png = words[0], words[1], words[2]
         if kind in ("line", "arrow", "dash", "polyarrow", "arcarrow"):
@@ -603,6 +607,11 @@ def main(cases_path):
         if name in frames:
             print(frame_verdict(name, stroke, boxes[name], frames[name], declared_limit(drawn[page]),
                                 *judged(ours_pixels, theirs_pixels, style, shaded)))
+            print(icon_place_verdict(name, stroke, boxes[name], frames[name],
+                                     *judged(ours_pixels, theirs_pixels, style, shaded)))
+        if name in bubbles:
+            print(bubbles_verdict(name, stroke, bubbles[name][0][:4], *bubbles[name][0][4:], bubbles[name][1],
+                                  *judged(ours_pixels, theirs_pixels, style, shaded)))
         if name in texts and slide_pixels is not None:
             print(text_verdict(name, style, stroke, boxes[name], texts[name], slide_pixels, shaded, slide_limit))
         print(verdict)
@@ -778,6 +787,106 @@ def frame_verdict(name, stroke, values, bevel, limit, ours, theirs):
                                    limit, False, 4)
     return f"frame {name} {odg_render.iou(ours * near, theirs * near):.4f} {odg_render.iou(theirs * near, exact):.4f}"
 
+
+def icon_face(values, bevel):
+    """The face inside an action button's bevels by the text's frame guides, in device pixels:
+    g0 = s1 x 21599 / 21600 of the shorter side (the aspect locks keep it so on all four sides),
+    g1 = the geometry's right less g0, g2 = its bottom less g0; and the face's inner square, the
+    square of its shorter side about the face's centre: (left, top, right, bottom) each."""
+    left, top, width, height = (round(v * TWIPS_PER_PIXEL) for v in values[:4])
+    inset = bevel * 21599 / 21600 * min(width, height) / 21600 / TWIPS_PER_PIXEL
+    l, t = left / TWIPS_PER_PIXEL + inset, top / TWIPS_PER_PIXEL + inset
+    r, b = (left + width) / TWIPS_PER_PIXEL - inset, (top + height) / TWIPS_PER_PIXEL - inset
+    half = min(r - l, b - t) / 2
+    cx, cy = (l + r) / 2, (t + b) / 2
+    return (l, t, r, b), (cx - half, cy - half, cx + half, cy + half)
+
+
+def icon_placement(ink, face, square, stroke):
+    """An icon's ink (the pixels of the face further in than the frame's stroke) within the
+    face's inner square grown by the half stroke and a pixel: the share inside it, and its
+    extent's middle off the face's centre, over the square's side, across and down."""
+    (l, t, r, b), (sl, st, sr, sb) = face, square
+    reach = float(stroke) / 2 + 1
+    ys, xs = numpy.mgrid[0:ink.shape[0], 0:ink.shape[1]].astype(numpy.float64)
+    xs, ys = xs + 0.5, ys + 0.5
+    icon = ink * ((xs > l + reach) & (xs < r - reach) & (ys > t + reach) & (ys < b - reach))
+    inside = icon * ((xs > sl - reach) & (xs < sr + reach) & (ys > st - reach) & (ys < sb + reach))
+    total = icon.sum()
+    if total == 0:
+        return 0.0, 1.0, 1.0
+    at = numpy.nonzero(icon >= 0.5)
+    side = sr - sl
+    across = ((xs[at].min() - 0.5 + xs[at].max() + 0.5) / 2 - (l + r) / 2) / side
+    down = ((ys[at].min() - 0.5 + ys[at].max() + 0.5) / 2 - (t + b) / 2) / side
+    return inside.sum() / total, across, down
+
+
+def icon_place_verdict(name, stroke, values, bevel, ours, theirs):
+    """`iconplace NAME OURS_INSIDE OURS_ACROSS OURS_DOWN THEIRS_INSIDE THEIRS_ACROSS THEIRS_DOWN`:
+    an action button's icon placed by the text's frame guides alone (the icon's own points are
+    not in the text): each rendering's icon within the face's inner square, and its middle off
+    the face's centre."""
+    face, square = icon_face(values, bevel)
+    words = [f"{v:.4f}" for pixels in (ours, theirs) for v in icon_placement(pixels, face, square, stroke)]
+    return f"iconplace {name} " + " ".join(words)
+
+
+# The binary cloud callout's thought bubbles by the text: in thousandths of the box along the ray
+# from the centre to the tip (a1, a2), the big bubble r/3 + 315 from the centre and the middle one
+# 2r/3 + 185 (r the tip's distance), the small one at the tip; their radii 1800, 1200 and 700
+# of the 21600 grid, stretched to the box as the grid is.
+CLOUD_BUBBLE_RADII = (1800, 1200, 700)
+
+
+def cloud_bubbles(s1, s2, radii=CLOUD_BUBBLE_RADII):
+    """The three bubbles' boxes in the 21600 grid, the big one first: (left, top, right, bottom)."""
+    a1, a2 = s1 / 21.6, s2 / 21.6
+    g, h = abs(a1 - 500), abs(a2 - 500)
+    r = math.hypot(g, h)
+    sx, sy = (-1 if a1 <= 500 else 1), (-1 if a2 <= 500 else 1)
+    along = [((r - 810) / 3 + 585) / r, ((r - 810) * 2 / 3 + 725) / r, 1.0]
+    boxes = []
+    for f, radius in zip(along, radii):
+        cx, cy = (500 + sx * g * f) * 21.6, (500 + sy * h * f) * 21.6
+        boxes.append((cx - radius, cy - radius, cx + radius, cy + radius))
+    return boxes
+
+
+def bubbles_verdict(name, stroke, box, s1, s2, drawn, ours, theirs):
+    """`bubbles NAME OURS THEIRS`: both renderings against the exact stroke (the viewer's stroker)
+    of the text's three bubbles, ours through their boxes' whole device pixels (each corner in
+    twips, then rounded as twips2DeviceX does), LibreOffice's unrounded, on the pixels about the
+    bubbles alone (within the stroke's width of each) that the cloud's body, which the text does
+    not give, leaves free: the body is the `drawn` paths (`|`-separated words as the drawing
+    context was handed them) but the bubbles' ellipses."""
+    x, y, w, h = (v * TWIPS_PER_PIXEL for v in box)
+    grid = cloud_bubbles(s1, s2)
+    unrounded = [(x / TWIPS_PER_PIXEL + l * box[2] / 21600, y / TWIPS_PER_PIXEL + t * box[3] / 21600,
+                  x / TWIPS_PER_PIXEL + r * box[2] / 21600, y / TWIPS_PER_PIXEL + b * box[3] / 21600)
+                 for l, t, r, b in grid]
+    whole = [tuple(twips_to_device(grid_to_twips(g, origin, size))
+                   for g, origin, size in zip(corners, (x, y, x, y), (w, h, w, h))) for corners in grid]
+    ys, xs = numpy.mgrid[0:ours.shape[0], 0:ours.shape[1]].astype(numpy.float64)
+    near = numpy.zeros(ours.shape, dtype=bool)
+    reach = float(stroke)
+    for l, t, r, b in unrounded:
+        cx, cy, rx, ry = (l + r) / 2, (t + b) / 2, (r - l) / 2 + reach, (b - t) / 2 + reach
+        near |= ((xs + 0.5 - cx) / rx) ** 2 + ((ys + 0.5 - cy) / ry) ** 2 <= 1
+    body = [p for p in " ".join(drawn).split("|") if p.split() and p.split()[0] != "E"]
+    near &= recorded_coverage(ours.shape, " | ".join(body).split(), stroke) == 0
+
+    def exact(boxes, viewer):
+        words = " | ".join("E " + " ".join(f"{v:.6f}" for v in b) for b in boxes).split()
+        return recorded_coverage(ours.shape, words, stroke, viewer) * near
+
+    text_whole, text_unrounded = exact(whole, True), exact(unrounded, False)
+    dump = os.environ.get("DRAWING_JUDGE_DUMP")
+    if dump:
+        odg_render.write_difference(os.path.join(dump, f"{name}.bubbles-ours.pgm"), ours * near, text_whole)
+        odg_render.write_difference(os.path.join(dump, f"{name}.bubbles-theirs.pgm"), theirs * near, text_unrounded)
+    return (f"bubbles {name} {odg_render.iou(ours * near, text_whole):.4f} "
+            f"{odg_render.iou(theirs * near, text_unrounded):.4f}")
 
 def exact_verdict(name, ours_pixels, theirs_pixels, stroke, values):
     """`exact NAME OURS THEIRS INK`: both dashed lines against the dashes' exact outline, and

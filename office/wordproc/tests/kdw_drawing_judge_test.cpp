@@ -853,6 +853,11 @@ const double kUnroundedOnPath = std::hypot(1.0 / 15 + 0.5 / kUnroundedFine, 1.0 
 // and the unrounded recording's own step (half of its 1 / kUnroundedFine pixel).
 constexpr double kRoundingStep = 0.5 + 0.5 / kUnroundedFine;
 
+// How far an action button's icon's middle may lie from the face's centre, over the side of the
+// face's inner square: the text places the icon about the centre, its own points (and so how
+// far its figure leans one way, as the film camera's does) are not in the text.
+constexpr double kIconOffCentre = 1.0 / 8;
+
 const char* const kSliversOpen =
     "open: filled at the thinnest spikes: the outline LibreOffice drew (read from its PDF) lies within the "
     "whole-pixel rounding of ours, and the two exact fills agree above the threshold (0.981: VectorVerdicts, "
@@ -924,7 +929,7 @@ const char* const kStraysOpen =
     "LibreOffice drew parts from ours (VectorVerdicts, the whole sweep; page pixels, the box from (100, 80)) "
     "by 5.4 px at (248, 90) and 9.2 at (191, 118) in the ribbon's folds, 4.8 at "
     "(295, 140) and 1.0 at (140, 204) on "
-    "the curved arrows, 3.7 to 4.0 on the cloud's bubbles and 2.2 at (266, 107) on the double wave; the "
+    "the curved arrows and 2.2 at (266, 107) on the double wave; the "
     "preset engine's text gives these outlines by their counts and segments only, and their unit outlines "
     "are not yet compared";
 
@@ -957,18 +962,33 @@ const char* const kWedgeTie =
     "rendering covers the same polygon with the bottom's wedge to 0.996 and 0.960, the text's to 0.91 and "
     "0.55; WedgeClaim), though it breaks the first extreme's tie, up and left, to the side as the text does";
 
-// The action buttons' icons: FrameClaim shows each run that the frames agree and are the text's;
-// the icons stay open, since the engine's text makes its icon tables the binary format's own
-// definitions without giving their points, and no test shows ours to be those.
-const char* const kButtonIcons =
-    "open: the icons: the engine's text gives each action button's icon only by its vertex and guide counts "
-    "and its segment list and makes those tables the binary format's own definitions of the types, whose "
-    "points it does not give (ShapeCatalogue holds ours to the counts, each icon inside its square about the "
-    "box's centre); the bevelled frame it gives in full agrees with LibreOffice's, and LibreOffice's with that "
-    "frame's exact stroke (FrameClaim); the icons differ from LibreOffice's binary preset: the return arrow's "
-    "head stands on the left in ours and on the right in LibreOffice's, the end and beginning bars are "
-    "narrower in ours, the page, the sound lines, the information sign's stem and dot and the question mark "
-    "lie elsewhere";
+// The action buttons' icons and the cloud callout's body: the engine's text gives their outlines
+// by their counts alone and leaves the points to the binary format, which the spec does not
+// hold, so what is judged is what the text does give.
+const char* const kIconsUndefined =
+    "undefined: outlined, the action buttons' icons: the engine's text gives each icon only by its vertex and "
+    "guide counts and its segment list and makes those tables the binary format's own definitions of the types, "
+    "whose points it does not give (left to the implementer), and LibreOffice draws icons of its own (ODG 0.929, "
+    "0.919, 0.888, 0.891, 0.890, 0.712, 0.777, 0.796 and 0.872 for 190, 191, 192, 195 to 200). What the text "
+    "gives holds: the bevelled frame ours and LibreOffice's agree on, LibreOffice's on that frame's exact "
+    "stroke (FrameClaim); the counts and segment lists (ShapeCatalogue.EveryRowMeetsItsFactsAtEveryBoxSource"
+    "AndAdjustSet, ActionButtonsKeepTheirValueAndShadeEachSubPath); each rendering's icon within the inner "
+    "square of the face the frame's guides leave and about its centre (IconPlaceClaim); and ours drawn as its "
+    "own icon tables say (CurvedOutlinesCoverTheExactStrokeOfTheirRecordedPaths)";
+const char* const kCloudUndefined =
+    "undefined: outlined, the cloud callout's body: the engine's text gives the binary cloud by its counts, "
+    "its bubbles' radii (1800, 1200, 700) and its default tip (1350, 25920) alone, and the spreadsheet's unit "
+    "outline is another cloud (straight back-lines at every cusp) that neither renderer draws, so the body's "
+    "arcs are left to the implementer and LibreOffice draws its own (ODG 0.875, 0.846 and 0.844 at the "
+    "default and the two extremes). What the text gives holds: the counts, radii and default "
+    "(ShapeCatalogue.EveryRowMeetsItsFactsAtEveryBoxSourceAndAdjustSet, GuideTablesKeepTheRowsCountsAndFeed"
+    "TheirOutlines, CloudCalloutBubblesRunFromTheTipToTheEdge); the bubbles placed along the ray from the "
+    "centre to the tip as the unit outline places them, which ours covers and LibreOffice's misses by 3.7 to "
+    "4.0 pixels (BubblesClaim); and ours's body drawn as its own arcs "
+    "(CurvedOutlinesCoverTheExactStrokeOfTheirRecordedPaths)";
+
+// Whether a listed case's geometry is one the text leaves undefined.
+bool Undefined(const char* reason) { return reason == kIconsUndefined || reason == kCloudUndefined; }
 
 const std::vector<Known>& KnownBelow()
 {
@@ -992,8 +1012,9 @@ const std::vector<Known>& KnownBelow()
         {kBentArrowEngine, {"91_mso-spt91_1_outlined", "91_mso-spt91_2_filled", "91_mso-spt91_2_outlined"}},
         {kStraysOpen,
          {"53_mso-spt53_0_outlined", "53_mso-spt53_2_outlined", "103_mso-spt103_0_outlined",
-          "105_mso-spt105_0_outlined", "106_cloud-callout_0_outlined", "106_cloud-callout_1_outlined",
-          "106_cloud-callout_2_outlined", "188_mso-spt188_2_outlined"}},
+          "105_mso-spt105_0_outlined", "188_mso-spt188_2_outlined"}},
+        {kCloudUndefined,
+         {"106_cloud-callout_0_outlined", "106_cloud-callout_1_outlined", "106_cloud-callout_2_outlined"}},
         {kIconShading, {"192_mso-spt192_0_filled"}},
         {kFoldUnitOutline, {"65_paper_1_outlined"}},
         {"the engine's: its device points are whole pixels (each twips point rounded by twips2DeviceX), and the "
@@ -1020,7 +1041,7 @@ const std::vector<Known>& KnownBelow()
          "stroke of its recorded paths to 1.000: CurvedOutlinesCoverTheExactStrokeOfTheirRecordedPaths) and "
          "LibreOffice's rendering has no ink; its join there is not yet shown",
          {"76_quad-arrow_1_outlined"}},
-        {kButtonIcons,
+        {kIconsUndefined,
          {"190_mso-spt190_0_outlined", "191_mso-spt191_0_outlined", "192_mso-spt192_0_outlined",
           "195_mso-spt195_0_outlined", "196_mso-spt196_0_outlined", "197_mso-spt197_0_outlined",
           "198_mso-spt198_0_outlined", "199_mso-spt199_0_outlined", "200_mso-spt200_0_outlined"}},
@@ -1402,9 +1423,11 @@ protected:
                         continue;
                     }
                     const bool first = preset.type <= 15;
-                    // And one outlined action button, whose frame settles the buttons' icons.
+                    // And one outlined action button, whose frame and icon's placement are judged,
+                    // and the outlined cloud callout at its default tip, whose bubbles are.
                     const bool sampled = (first ? (s == 0 || row % 2 == 0) : row % 2 == 0) ||
-                                         (preset.type == 197 && look == Look::Outlined);
+                                         (preset.type == 197 && look == Look::Outlined) ||
+                                         (preset.type == 106 && look == Look::Outlined && s == 0);
                     ++row;
                     if (!every && !sampled) {
                         continue;
@@ -1452,6 +1475,15 @@ protected:
                         if (preset.type == 74) {
                             cases << "heart " << name << " " << Box(box) << "\n";
                         }
+                        if (preset.type == 106 && look == Look::Outlined) {
+                            // The tip asked for, or the text's default tip, and the paths drawn, whose
+                            // body the judge leaves out about the bubbles.
+                            const std::optional<RecordedWords> whole = RecordedPaths(page, 1);
+                            EXPECT_TRUE(whole) << name << ": a path the recording does not take";
+                            cases << "bubbles " << name << " " << Box(box) << " "
+                                  << (sets[s].size() > 0 ? sets[s][0] : 1350) << " "
+                                  << (sets[s].size() > 1 ? sets[s][1] : 25920) << (whole ? whole->strokes : "") << "\n";
+                        }
                         if (preset.type == 64 || preset.type == 188) {
                             // At the slot values the build keeps (the binary defaults where none given);
                             // the double wave keeps its shift less 10800 and has edges of two periods.
@@ -1471,7 +1503,7 @@ protected:
                                (every || look == Look::Filled ? TextOutline(preset, sets[s], *TemplateShape(page))
                                                               : std::string()) +
                                (values.shaded && look == Look::Filled ? " shaded" : "") +
-                               ButtonFrame(preset, look, *TemplateShape(page));
+                               ButtonFrame(preset, look, sets[s]);
                     });
                 }
             }
@@ -1521,18 +1553,19 @@ protected:
         return std::string();
     }
 
-    // An outlined action button's bevel, for the judge to compare its frame: ` frame S1`.
-    static std::string ButtonFrame(const Preset& preset, Look look, const KDWShape& binary)
+    // An outlined action button's bevel, for the judge to build the text's frame and its face
+    // from: ` frame S1`, the value asked for or the text's binary default, never the build's.
+    static std::string ButtonFrame(const Preset& preset, Look look, const std::vector<int32_t>& set)
     {
         if (preset.type < 189 || preset.type > 200 || look != Look::Outlined) {
             return std::string();
         }
-        return " frame " + std::to_string(binary.adjust[0]);
+        return " frame " + std::to_string(set.empty() ? 1400 : set[0]);
     }
 
     // Each action button's frame (the judge's `frame NAME OURS THEIRS_TEXT`): ours agrees with
-    // LibreOffice's, and LibreOffice's is the text's bevelled frame; for the buttons whose icons
-    // alone part, that is what settles them.
+    // LibreOffice's, and LibreOffice's is the text's bevelled frame: the part of a button the text
+    // gives in full, where its icon is left undefined.
     void FrameClaim(std::istringstream& words)
     {
         std::string tag;
@@ -1543,6 +1576,47 @@ protected:
         framed.insert(name);
         EXPECT_GE(ours, 0.95) << name << ": the painted frame parts from LibreOffice's";
         EXPECT_GE(theirsText, 0.95) << name << ": LibreOffice's frame is not the text's bevelled frame";
+    }
+
+    // Each action button's icon placed by the text's frame guides (the judge's `iconplace NAME`
+    // and, for ours and LibreOffice's, the icon's share within the face's inner square and its
+    // middle off the face's centre across and down, over the square's side): the text places
+    // an icon inside the bevels about the face's centre, whatever its points.
+    void IconPlaceClaim(std::istringstream& words)
+    {
+        std::string tag;
+        std::string name;
+        double placed[2][3] = {};
+        ASSERT_TRUE(words >> tag >> name >> placed[0][0] >> placed[0][1] >> placed[0][2] >> placed[1][0] >>
+                    placed[1][1] >> placed[1][2])
+            << words.str();
+        if (name.rfind("189_", 0) == 0) {
+            return;  // the blank button has no icon
+        }
+        placedIcons.insert(name);
+        const char* const who[] = {"ours", "LibreOffice's"};
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_GE(placed[k][0], 0.999) << name << ": " << who[k] << " icon leaves the face's inner square";
+            EXPECT_LE(std::abs(placed[k][1]), kIconOffCentre) << name << ": " << who[k] << " icon is off centre across";
+            EXPECT_LE(std::abs(placed[k][2]), kIconOffCentre) << name << ": " << who[k] << " icon is off centre down";
+        }
+    }
+
+    // The cloud callout's bubbles against the text's (the judge's `bubbles NAME OURS THEIRS`,
+    // on the pixels about them): ours keeps to them as the case's threshold asks; a case listed
+    // as undefined rests on LibreOffice's missing them.
+    void BubblesClaim(std::istringstream& words)
+    {
+        std::string tag;
+        std::string name;
+        double ours = 0;
+        double theirs = 0;
+        ASSERT_TRUE(words >> tag >> name >> ours >> theirs) << words.str();
+        bubbled.insert(name);
+        EXPECT_GE(ours, thresholds[name]) << name << ": ours strays from the text's bubbles";
+        if (KnownReason(name) == kCloudUndefined) {
+            EXPECT_LT(theirs, thresholds[name]) << name << ": LibreOffice's keeps to the text's bubbles as well";
+        }
     }
 
     // A join case's recorded outline, on a `pieces` line of its own for CornerVerdicts: the
@@ -1566,8 +1640,9 @@ protected:
     void RecordUnrounded(const std::string& name, KDWPage& page, Look look, bool every)
     {
         const char* reason = KnownReason(name);
-        if (reason != kCurvesWholePixels &&
-            ((reason != kStraysOpen && reason != kJoinsOpen && reason != kRibbonsOffPath) || !every)) {
+        if (reason != kCurvesWholePixels && ((reason != kStraysOpen && reason != kJoinsOpen &&
+                                              reason != kRibbonsOffPath && reason != kCloudUndefined) ||
+                                             !every)) {
             return;
         }
         const std::optional<RecordedWords> loose = RecordedPaths(page, kUnroundedFine);
@@ -1686,9 +1761,9 @@ protected:
         const char* reason = KnownReason(name);
         const bool settled = reason == kJoinsLibreOffice || reason == kSliversWholePixels ||
                              reason == kCurvesWholePixels || reason == kFoldUnitOutline;
-        if (!settled &&
-            (!every || (reason != kJoinsOpen && reason != kSliversOpen && reason != kStraysOpen &&
-                        reason != kRibbonsOffPath && reason != kBevelHalfPixels && reason != kBangOffPath))) {
+        if (!settled && (!every || (reason != kJoinsOpen && reason != kSliversOpen && reason != kStraysOpen &&
+                                    reason != kRibbonsOffPath && reason != kBevelHalfPixels && reason != kBangOffPath &&
+                                    reason != kCloudUndefined))) {
             return;
         }
         const std::optional<RecordedWords> whole = RecordedPaths(page, 1);
@@ -2048,14 +2123,18 @@ protected:
             size_t set;
             Look look;
             bool sampled;  // run in CI
-        } curved[] = {{53, 0, Look::Outlined, false},  {53, 2, Look::Outlined, false},  {54, 0, Look::Outlined, false},
-                      {54, 1, Look::Outlined, false},  {57, 0, Look::Outlined, true},   {57, 1, Look::Filled, true},
-                      {65, 1, Look::Outlined, false},  {72, 0, Look::Filled, false},    {91, 1, Look::Outlined, false},
-                      {96, 1, Look::Outlined, false},  {103, 0, Look::Outlined, false}, {105, 0, Look::Outlined, false},
-                      {106, 0, Look::Outlined, false}, {106, 1, Look::Outlined, false}, {106, 2, Look::Outlined, false},
-                      {186, 0, Look::Outlined, false}, {188, 2, Look::Outlined, false}, {192, 0, Look::Filled, false},
-                      {76, 1, Look::Outlined, false},  {183, 0, Look::Outlined, false}, {183, 2, Look::Outlined, false},
-                      {95, 1, Look::Outlined, false},  {97, 0, Look::Outlined, false},  {98, 0, Look::Outlined, false}};
+        } curved[] = {
+            {53, 0, Look::Outlined, false},  {53, 2, Look::Outlined, false},  {54, 0, Look::Outlined, false},
+            {54, 1, Look::Outlined, false},  {57, 0, Look::Outlined, true},   {57, 1, Look::Filled, true},
+            {65, 1, Look::Outlined, false},  {72, 0, Look::Filled, false},    {91, 1, Look::Outlined, false},
+            {96, 1, Look::Outlined, false},  {103, 0, Look::Outlined, false}, {105, 0, Look::Outlined, false},
+            {106, 0, Look::Outlined, false}, {106, 1, Look::Outlined, false}, {106, 2, Look::Outlined, false},
+            {186, 0, Look::Outlined, false}, {188, 2, Look::Outlined, false}, {192, 0, Look::Filled, false},
+            {76, 1, Look::Outlined, false},  {183, 0, Look::Outlined, false}, {183, 2, Look::Outlined, false},
+            {95, 1, Look::Outlined, false},  {97, 0, Look::Outlined, false},  {98, 0, Look::Outlined, false},
+            {190, 0, Look::Outlined, false}, {191, 0, Look::Outlined, false}, {192, 0, Look::Outlined, false},
+            {195, 0, Look::Outlined, false}, {196, 0, Look::Outlined, false}, {197, 0, Look::Outlined, true},
+            {198, 0, Look::Outlined, false}, {199, 0, Look::Outlined, false}, {200, 0, Look::Outlined, false}};
         for (const Curved& c : curved) {
             if (!every && !c.sampled) {
                 continue;
@@ -2104,6 +2183,12 @@ protected:
             double whole = 0;
             double unrounded = 0;
             ASSERT_TRUE(words >> whole >> unrounded) << name;
+            if (Undefined(KnownReason(name))) {
+                // Ours drawn as its own tables say, where the text gives no outline to hold it to.
+                EXPECT_GE(whole, thresholds[name]) << name << ": the painted outline strays from its recorded paths";
+                std::cout << "[ curved, undefined ] " << name << " " << whole << " " << unrounded << "\n";
+                return;
+            }
             if (KnownReason(name) != kCurvesWholePixels) {
                 std::cout << "[ curved, open ] " << name << " " << whole << " " << unrounded << "\n";
                 return;
@@ -2259,6 +2344,14 @@ protected:
                 FrameClaim(words);
                 continue;
             }
+            if (verdict.rfind("iconplace ", 0) == 0) {
+                IconPlaceClaim(words);
+                continue;
+            }
+            if (verdict.rfind("bubbles ", 0) == 0) {
+                BubblesClaim(words);
+                continue;
+            }
             if (verdict.rfind("text ", 0) == 0) {
                 TextClaim(words);
                 continue;
@@ -2294,7 +2387,10 @@ protected:
         }
         EXPECT_EQ(judged, thresholds.size()) << out;
         for (const auto& [name, threshold] : thresholds) {
-            EXPECT_TRUE(KnownReason(name) != kButtonIcons || framed.count(name) == 1) << name << ": no frame judged";
+            const char* reason = KnownReason(name);
+            EXPECT_TRUE(reason != kIconsUndefined || (framed.count(name) == 1 && placedIcons.count(name) == 1))
+                << name << ": no frame or icon placement judged";
+            EXPECT_TRUE(reason != kCloudUndefined || bubbled.count(name) == 1) << name << ": no bubbles judged";
         }
         return out;
     }
@@ -2309,6 +2405,8 @@ protected:
     std::map<std::string, bool> unroundedCases;  // curved cases: whether their unrounded paths were
     std::map<std::string, bool> vectorCases;     // join and sliver cases: whether their outline was recorded
     std::set<std::string> framed;                // action buttons whose frame was judged
+    std::set<std::string> placedIcons;           // action buttons whose icon's placement was judged
+    std::set<std::string> bubbled;               // cloud callouts whose bubbles were judged
 };
 
 // Each dash style on a slant and level, painted, against its exact dashes: the lengths, the
