@@ -965,7 +965,9 @@ const char* const kIconShading =
     "painting to 1.000 (IconVerdicts); LibreOffice paints the icon's dot and stem at half ink (grey 128) "
     "and draws them larger (the dot higher and wider, the stem and its serifs wider): with them left as "
     "paper its rendering covers the painting only to 0.973, so its icon's outline differs too, and the "
-    "engine's icon points are given only by their count";
+    "engine's icon points are given only by their count; LibreOffice's shading departs from that rule (its "
+    "lightened top and left bevels are grey 51 and 102 where the rule keeps them black, measured once), and "
+    "its dot and stem at grey 128 fall just under the silhouettes' half ink";
 
 // The wedge rectangle callout's far extreme puts its tip on the box's diagonal; WedgeClaim shows
 // each run that ours follows the text's polygon and LibreOffice's the one with the tie turned.
@@ -1125,7 +1127,8 @@ const std::vector<Known>& KnownBelow()
          "the drawing context strokes the path its units make (each edge and each side line a stroke of its "
          "own, butt ends), is covered by our stroke to 0.987 at the default and 0.959 at the shifted extreme, "
          "and by LibreOffice's only to 0.85 and 0.81, whose waves bow the DrawingML way (control points a third "
-         "in): at the default its DrawingML preset meets ours only to 0.90 (TextOutlineClaim, each run)",
+         "in): at the default its DrawingML preset meets ours only to 0.90 (TextOutlineClaim: the shifted extreme "
+         "each run, the default in the whole sweep)",
          {"188_mso-spt188_0_outlined", "188_mso-spt188_2_outlined"}},
         {"LibreOffice's: outlined, the binary heart's own outline through its points (straight from the tip up "
          "the sides, the dip near the top, straight chords between the points) is covered by our stroke to 0.96 "
@@ -1431,9 +1434,14 @@ protected:
                         continue;
                     }
                     const bool first = preset.type <= 15;
-                    // And one outlined action button, whose frame settles the buttons' icons.
+                    // And one outlined action button, whose frame settles the buttons' icons, and
+                    // two outlines whose own verdicts settle them: the quad arrow's reversals and
+                    // the shifted double wave's strokes (the curved arrow's stretched path, which
+                    // needs a slide of its own, is held in the whole sweep).
+                    const bool outlinedCase =
+                        look == Look::Outlined && ((preset.type == 76 && s == 1) || (preset.type == 188 && s == 2));
                     const bool sampled = (first ? (s == 0 || row % 2 == 0) : row % 2 == 0) ||
-                                         (preset.type == 197 && look == Look::Outlined);
+                                         (preset.type == 197 && look == Look::Outlined) || outlinedCase;
                     ++row;
                     if (!every && !sampled) {
                         continue;
