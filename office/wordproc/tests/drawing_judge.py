@@ -413,9 +413,52 @@ def drawingml_slide(style, stroke, values, extra):
     x, y, w, h = values[:4]
     guides = [tuple(word.split("=")) for word in words[1:] if "=" in word]
     stroke = None if style == "fill" else float(stroke)
+    if "squarepath" in words:
+        return pptx_render.shape(words[0], x, y, w, w, guides, stroke), None
     if "square" not in words:
         return pptx_render.shape(words[0], x, y, w, h, guides, stroke), None
     return pptx_render.shape(words[0], x, y, w, w, guides, stroke), (y, w, h)
+
+
+def stretched_path(painted, y, side, height):
+    """LibreOffice's stroked paths of a preset drawn in a square (top y, the side) with each
+    point stretched to the height, as (points, closed) polylines: the preset's own geometry on
+    the square grid scaled to the box, where its raster cannot be (a stretch thins the stroke)."""
+    scale = height / side
+    return [([(px, y + (py - y) * scale) for px, py in points], closed)
+            for p in pdf_vectors.inked(painted) if p.stroked for points, closed in painted_polylines(p)]
+
+
+def stretched_path_verdict(name, painted, whole, unrounded, stroke, ours, box):
+    """`stretchedpath NAME OURS DISTANCE X Y BOUND UNROUNDED`: for an outlined preset whose
+    DrawingML rendering is drawn in a square and stretched to the box, ours against the exact
+    stroke (the viewer's pen: its width, butt ends, the mitre cut at twice the half width) of
+    the path LibreOffice drew stretched so (`stretched_path`); the largest distance of that path
+    from the engine's whole-pixel paths, where, and GEOMETRY_BOUND; the largest distance of the
+    engine's unrounded paths from it. Or `stretchedpath NAME unread WHY`."""
+    theirs_lines = stretched_path(painted, *box)
+    if not theirs_lines:
+        return f"stretchedpath {name} unread no stroke in LibreOffice's slide"
+    every = [p for points, _ in theirs_lines for p in points]
+    reach = float(stroke) * MITER_LIMIT + 2
+    left, top = max(int(min(x for x, _ in every) - reach), 0), max(int(min(y for _, y in every) - reach), 0)
+    right = min(int(max(x for x, _ in every) + reach), ours.shape[1])
+    bottom = min(int(max(y for _, y in every) + reach), ours.shape[0])
+    ys, xs = numpy.mgrid[top:bottom, left:right].astype(numpy.float64)
+    exact = numpy.zeros(ours.shape)
+    exact[top:bottom, left:right] = polylines_coverage(xs, ys, theirs_lines, float(stroke) / 2, MITER_LIMIT, True)
+    distance, at_x, at_y = outline_distance(theirs_lines, recorded_outline(whole, False))
+    off_path = outline_distance(recorded_outline(unrounded, False), theirs_lines)[0]
+    # Away from the corners, where the joins of one path and of separate strokes part.
+    every_y, every_x = numpy.mgrid[0:ours.shape[0], 0:ours.shape[1]].astype(numpy.float64)
+    away = numpy.ones(ours.shape, dtype=bool)
+    for cx, cy in turns(theirs_lines, CORNER_TURN):
+        away &= numpy.hypot(every_x + 0.5 - cx, every_y + 0.5 - cy) > float(stroke)
+    dump = os.environ.get("DRAWING_JUDGE_DUMP")
+    if dump:
+        odg_render.write_difference(os.path.join(dump, f"{name}.stretchedpath.pgm"), ours, exact)
+    return (f"stretchedpath {name} {odg_render.iou(ours, exact):.4f} {odg_render.iou(ours * away, exact * away):.4f} "
+            f"{distance:.3f} {at_x:.1f} {at_y:.1f} {GEOMETRY_BOUND:.3f} {off_path:.3f}")
 
 
 def stretched(pixels, y, side, height):
@@ -481,6 +524,9 @@ def main(cases_path):
     frames = {}
     boxes = {}
     text_outlines = {}
+    square_paths = {}  # NAME: the box (y, width, height) its square DrawingML slide's path is stretched to
+    reversals = set()  # outlines judged where they turn straight back
+    text_pieces = {}  # NAME: its text outline as the strokes the drawing context makes of it
     icons = {}
     bubbles = {}  # NAME: the box and the tip of a cloud callout, for the text's bubbles
     defined = {}  # NAME: its preset, box and the binary values both renderers were given
@@ -508,12 +554,16 @@ def main(cases_path):
             continue
         if words[0] == "wave":
             text_outlines[words[1]] = wave_outline(*(float(v) for v in words[2:8]), *(int(v) for v in words[8:9]))
+            text_pieces[words[1]] = wave_strokes(text_outlines[words[1]])
             continue
         if words[0] == "icon":
             icons[words[1]] = words[2:]
             continue
         if words[0] == "bubbles":
             bubbles[words[1]] = ([float(v) for v in words[2:8]], words[8:])
+            continue
+        if words[0] == "reversal":
+            reversals.add(words[1])
             continue
         kind, name, png = words[0], words[1], words[2]
         if kind in ("line", "arrow", "dash", "polyarrow", "arcarrow"):
@@ -549,6 +599,8 @@ def main(cases_path):
         odg_extra = extra[:extra.index("drawingml")] if "drawingml" in extra else extra
         if kind == "preset" and odg_extra[0] in binary_outlines.DEFINED:
             defined[name] = (odg_extra[0], values[:4], binary_outlines.adjusts(odg_extra[0], odg_extra[1:]))
+        if kind == "preset" and "squarepath" in extra:
+            square_paths[name] = (values[1], values[2], values[3])
         cases.append((name, png, style, join_corners(name, kind, style, values),
                       shape_xml(kind, style, stroke, values, odg_extra), stroke,
                       drawingml_slide(style, stroke, values, extra) if kind == "preset" else None, shaded))
@@ -562,7 +614,7 @@ def main(cases_path):
     document = odg_render.flat_odg(width, height, graphic_styles(strokes, shadows) + dashed + open_head_styles(strokes),
                                    [case[4] for case in cases], common)
     slides = [case[6][0] for case in cases if case[6] is not None]
-    read = bool(vector_cases or recorded or texts or frames or any(case[3] for case in cases))
+    read = bool(vector_cases or recorded or texts or frames or square_paths or any(case[3] for case in cases))
     images, slide_images, drawn, slides_drawn = render_both(width, height, document, slides, read)
     if len(images) != len(cases) or len(slide_images) != len(slides):
         print(f"pages {len(images)} of {len(cases)}, slides {len(slide_images)} of {len(slides)}")
@@ -577,20 +629,34 @@ def main(cases_path):
         vectors = None
         if name in vector_cases and vector_cases[name][0] == "odg":
             vectors = vector_verdicts(name, drawn[page], *vector_cases[name][1:], style, stroke, ours, theirs)
+        reversal = (reversal_verdict(name, vector_cases[name][1], stroke, ours, theirs, declared_limit(drawn[page]))
+                    if name in reversals and name in vector_cases else None)
         joins = join_verdicts(name, corners, stroke, ours, theirs, declared_limit(drawn[page])) if corners else None
         if name in recorded:
             joins = piece_verdicts(name, recorded[name], stroke, ours, theirs, declared_limit(drawn[page]))
         outline_verdict = None
         if name in text_outlines:
-            outline_verdict = text_outline_verdict(name, style, stroke, ours, theirs, text_outlines[name])
+            outline_verdict = text_outline_verdict(name, style, stroke, ours, theirs, text_outlines[name],
+                                                   text_pieces.get(name))
         if dump:
             odg_render.write_difference(os.path.join(dump, f"{name}.pgm"), ours, theirs)
         slide_pixels = None
         slide_limit = None
+        stretched_verdict = None
         if drawingml is not None:
             slide_pixels = next(slide)
             if name in texts and style != "fill":
                 slide_limit = declared_limit(slides_drawn[slide_number])
+            if name in square_paths:
+                # Its raster is not judged: only the path it drew, stretched.
+                stretched_verdict = (stretched_path_verdict(name, slides_drawn[slide_number],
+                                                            *vector_cases[name][1:], stroke, ours,
+                                                            square_paths[name])
+                                     if name in vector_cases else f"stretchedpath {name} unread no recorded paths")
+                slide_number += 1
+                slide_pixels = None
+                drawingml = None
+        if drawingml is not None:
             if drawingml[1] is not None:
                 slide_pixels = stretched(slide_pixels, *drawingml[1])
             ours, theirs = judged(ours_pixels, slide_pixels, style, shaded)
@@ -615,12 +681,16 @@ def main(cases_path):
         if name in texts and slide_pixels is not None:
             print(text_verdict(name, style, stroke, boxes[name], texts[name], slide_pixels, shaded, slide_limit))
         print(verdict)
+        if stretched_verdict:
+            print(stretched_verdict)
         if name in dash_lines:
             print(exact_verdict(name, ours_pixels, theirs_pixels, stroke, dash_lines[name]))
         if joins:
             print(joins)
         if vectors:
             print(vectors)
+        if reversal:
+            print(reversal)
         if name in unrounded:
             print(unrounded_verdict(name, unrounded[name], ours_pixels, theirs_pixels, style, shaded))
         if name in icons:
@@ -1141,6 +1211,23 @@ def sharp_corners(polylines):
     return sharp
 
 
+# A vertex turning by more than this (radians) is a corner, where joins matter.
+CORNER_TURN = math.radians(20)
+
+
+def turns(polylines, least):
+    """The vertices where the polylines' direction turns by more than `least` radians."""
+    out = []
+    for points, closed in polylines:
+        n = len(points)
+        for i in range(0 if closed else 1, n if closed else n - 1):
+            (cx, cy), (px, py), (fx, fy) = points[i], points[i - 1], points[(i + 1) % n]
+            a, b = math.atan2(cy - py, cx - px), math.atan2(fy - cy, fx - cx)
+            if abs((b - a + math.pi) % (2 * math.pi) - math.pi) > least:
+                out.append((cx, cy))
+    return out
+
+
 def polylines_coverage(xs, ys, polylines, half, limit, clipped, samples=8, tile=16):
     """Each pixel's (at xs, ys) share of the strokes of the polylines, each its own stroke:
     butt ends, the sides' bands and at each joint `outer_join`'s polygon. Pixels go in tiles,
@@ -1375,6 +1462,29 @@ def vector_verdicts(name, painted, whole, unrounded, style, stroke, ours, theirs
             f"{rounding_distance(whole, unrounded):.4f}")
 
 
+def reversal_verdict(name, whole, stroke, ours, theirs, limit):
+    """`reversal NAME COUNT OURS THEIRS OUTSIDE` for a stroked outline that turns straight back
+    (a join whose mitre runs beyond every limit): COUNT such joins of the engine's whole-pixel
+    paths; where the viewer's join (the mitre cut at twice the half width) inks and the join
+    LibreOffice's PDF declares (a mitre up to `limit` widths, else a bevel, which at a straight
+    reversal ends the band at the vertex) does not, each raster's mean ink (ours, theirs); and
+    the two rasters' IoU everywhere else."""
+    lines = recorded_outline(whole, False)
+    count = sum(1 for points, closed in lines
+                for i in range(0 if closed else 1, len(points) if closed else len(points) - 1)
+                if mitre_ratio(points[i], points[i - 1], points[(i + 1) % len(points)]) == math.inf)
+    ys, xs = numpy.mgrid[0:ours.shape[0], 0:ours.shape[1]].astype(numpy.float64)
+    half = float(stroke) / 2
+    viewer = polylines_coverage(xs, ys, lines, half, MITER_LIMIT, True)
+    declared = polylines_coverage(xs, ys, lines, half, limit, False)
+    parted = viewer - declared > 0.5
+    if not parted.any():
+        return f"reversal {name} {count} 0 0 0"
+    kept = ~parted
+    return (f"reversal {name} {count} {ours[parted].mean():.4f} {theirs[parted].mean():.4f} "
+            f"{odg_render.iou(ours * kept, theirs * kept):.4f}")
+
+
 def circular_arrow_outline(left, top, width, height, inner, start=180.0, sweep=180.0, step=2.0):
     """The binary circular arrow's closed outline in the box, in device pixels: in the unit
     square stretched to the box, the band runs clockwise on the screen from `start` over
@@ -1446,10 +1556,23 @@ def wave_outline(left, top, width, height, amplitude, shift, periods=1, pieces=6
     return [v for x, y in outline for v in (left + x * width / 21600, top + y * height / 21600)]
 
 
-def text_outline_verdict(name, style, stroke, ours, theirs, points):
+def wave_strokes(points):
+    """The wave's outline (`wave_outline`'s points) as the drawing context strokes the path its
+    units make: each path object its own stroke with butt ends ("three strokes" for a moved,
+    twice lined and closed triangle), so the top edge's sections, the line down, the bottom
+    edge's sections and the closing line are four strokes, not one closed outline with mitres
+    at its corners (the sections within an edge meet smoothly)."""
+    corners = list(zip(points[0::2], points[1::2]))
+    half = len(corners) // 2
+    upper, lower = corners[:half], corners[half:]
+    return [(upper, False), ([upper[-1], lower[0]], False), (lower, False), ([lower[-1], upper[0]], False)]
+
+
+def text_outline_verdict(name, style, stroke, ours, theirs, points, pieces=None):
     """`textoutline NAME OURS THEIRS`: both renderings against the exact fill (STYLE fill) or
     stroke of the closed outline `points`, the stroke with the viewer's join, the mitre cut at
-    twice the half width."""
+    twice the half width; stroked as `pieces` ((points, closed) polylines, each its own stroke)
+    where those are given."""
     corners = list(zip(points[0::2], points[1::2]))
     reach = float(stroke) * MITER_LIMIT + 1
     left, top = (max(int(min(c[i] for c in corners) - reach), 0) for i in (0, 1))
@@ -1461,7 +1584,7 @@ def text_outline_verdict(name, style, stroke, ours, theirs, points):
         exact[top:bottom, left:right] = exact_fill_coverage((bottom - top, right - left), moved)
     else:
         ys, xs = numpy.mgrid[top:bottom, left:right].astype(numpy.float64)
-        exact[top:bottom, left:right] = polylines_coverage(xs, ys, [(corners, True)], float(stroke) / 2,
+        exact[top:bottom, left:right] = polylines_coverage(xs, ys, pieces or [(corners, True)], float(stroke) / 2,
                                                            MITER_LIMIT, True)
     return f"textoutline {name} {odg_render.iou(ours, exact):.4f} {odg_render.iou(theirs, exact):.4f}"
 

@@ -927,11 +927,30 @@ const char* const kStraysOpen =
     "but LibreOffice's rendering covers the same paths through the unrounded points only to 0.82 to 0.94 "
     "(UnroundedVerdicts, the whole sweep), so its preset's geometry differs beyond the rounding: the path "
     "LibreOffice drew parts from ours (VectorVerdicts, the whole sweep; page pixels, the box from (100, 80)) "
-    "by 5.4 px at (248, 90) and 9.2 at (191, 118) in the ribbon's folds, 4.8 at "
-    "(295, 140) and 1.0 at (140, 204) on "
-    "the curved arrows and 2.2 at (266, 107) on the double wave; the "
-    "preset engine's text gives these outlines by their counts and segments only, and their unit outlines "
-    "are not yet compared";
+    "by 5.4 px at (248, 90) and 9.2 at (191, 118) in the ribbon's folds; the preset engine's text gives "
+    "these outlines by their counts and segments only, and their unit outlines are not yet compared";
+
+// The binary curved arrows: the engine draws the DrawingML preset of the same name on the square
+// grid stretched to the box; StretchedPathVerdicts holds an outlined one to the path LibreOffice
+// draws for that preset in a square, stretched the same way.
+const char* const kCurvedArrowPath =
+    "LibreOffice's: its preset of the binary number draws another outline (the path it drew parts from ours "
+    "by 1.0 pixels at (140, 204), beyond the whole-pixel rounding: VectorVerdicts), where the engine draws "
+    "the DrawingML preset of the same name on the square grid stretched to the box; the path LibreOffice "
+    "draws for that preset in a square, stretched to the box, lies within the rounding of ours (0.54 "
+    "pixels) and the engine's unrounded points on it (0.07), and away from its corners, where its one "
+    "joined path and the drawing context's separate stroke of each path object part, ours covers that "
+    "path's exact stroke to 0.960 (StretchedPathVerdicts, the whole sweep)";
+
+// The curved left arrow, whose stroke LibreOffice draws as one path along more of the inner edge.
+const char* const kCurvedLeftArrowOpen =
+    "open: outlined, the curved left arrow against the path LibreOffice draws for the DrawingML preset in "
+    "a square, stretched to the box: that one open path also strokes the inner ellipse from the front "
+    "band's end at (300, 156) to the back band's tip at (292, 143), which the engine's two bands (each "
+    "closed, filled and stroked) do not, and so parts from ours by 4.6 pixels at (295.4, 139.5) (its "
+    "unrounded points 4.5); away from the corners ours covers that path's exact stroke to 0.949 "
+    "(StretchedPathVerdicts, the whole sweep); the engine's text names the preset without giving its "
+    "paths, so which of the two the preset's stroke follows is not shown";
 
 // The folded corner's fold as its unit outline gives it (TheBinaryFoldRunsByItsUnitOutline in
 // the shape engine's tests), against the fold LibreOffice drew.
@@ -950,7 +969,9 @@ const char* const kIconShading =
     "painting to 1.000 (IconVerdicts); LibreOffice paints the icon's dot and stem at half ink (grey 128) "
     "and draws them larger (the dot higher and wider, the stem and its serifs wider): with them left as "
     "paper its rendering covers the painting only to 0.973, so its icon's outline differs too, and the "
-    "engine's icon points are given only by their count";
+    "engine's icon points are given only by their count; LibreOffice's shading departs from that rule (its "
+    "lightened top and left bevels are grey 51 and 102 where the rule keeps them black, measured once), and "
+    "its dot and stem at grey 128 fall just under the silhouettes' half ink";
 
 // The wedge rectangle callout's far extreme puts its tip on the box's diagonal; WedgeClaim shows
 // each run that ours follows the text's polygon and LibreOffice's the one with the tie turned.
@@ -990,6 +1011,16 @@ const char* const kCloudUndefined =
 // Whether a listed case's geometry is one the text leaves undefined.
 bool Undefined(const char* reason) { return reason == kIconsUndefined || reason == kCloudUndefined; }
 
+// The quad arrow whose heads have no width: its outline turns straight back at each head's
+// points, where the viewer's join and LibreOffice's declared one part (ReversalVerdicts).
+const char* const kQuadReversal =
+    "LibreOffice's: outlined, the quad arrow at a zero-width head turns straight back at each head's points "
+    "(8 joins whose mitre runs beyond every limit), where ours carries the stroke on to the viewer's mitre cut "
+    "at twice the half width (it covers that exact stroke of its recorded paths to 1.000: VectorVerdicts) and "
+    "LibreOffice's PDF declares a mitre limited to 3.86 widths, beyond which it bevels, and a bevel at a "
+    "straight reversal ends the band at the vertex: where the two joins part ours inks 1.000 and LibreOffice's "
+    "raster 0.019, and everywhere else the two rasters agree to 0.999 (ReversalVerdicts, each run)";
+
 const std::vector<Known>& KnownBelow()
 {
     static const std::vector<Known> known = {
@@ -1011,10 +1042,11 @@ const std::vector<Known>& KnownBelow()
           "44_mso-spt44_0_outlined", "43_mso-spt43_0_outlined", "45_mso-spt45_0_outlined"}},
         {kBentArrowEngine, {"91_mso-spt91_1_outlined", "91_mso-spt91_2_filled", "91_mso-spt91_2_outlined"}},
         {kStraysOpen,
-         {"53_mso-spt53_0_outlined", "53_mso-spt53_2_outlined", "103_mso-spt103_0_outlined",
-          "105_mso-spt105_0_outlined", "188_mso-spt188_2_outlined"}},
+         {"53_mso-spt53_0_outlined", "53_mso-spt53_2_outlined"}},
         {kCloudUndefined,
          {"106_cloud-callout_0_outlined", "106_cloud-callout_1_outlined", "106_cloud-callout_2_outlined"}},
+        {kCurvedArrowPath, {"105_mso-spt105_0_outlined"}},
+        {kCurvedLeftArrowOpen, {"103_mso-spt103_0_outlined"}},
         {kIconShading, {"192_mso-spt192_0_filled"}},
         {kFoldUnitOutline, {"65_paper_1_outlined"}},
         {"the engine's: its device points are whole pixels (each twips point rounded by twips2DeviceX), and the "
@@ -1036,11 +1068,7 @@ const std::vector<Known>& KnownBelow()
           "82_up-down-arrow-callout_0_outlined", "82_up-down-arrow-callout_1_outlined",
           "82_up-down-arrow-callout_2_outlined", "83_quad-arrow-callout_1_outlined", "83_quad-arrow-callout_2_outlined",
           "89_mso-spt89_1_outlined", "90_mso-spt90_1_outlined"}},
-        {"open: outlined, the quad arrow at a zero-width head turns straight back at each head's points, where "
-         "ours carries the stroke on to the viewer's mitre cut at twice the half width (it covers that exact "
-         "stroke of its recorded paths to 1.000: CurvedOutlinesCoverTheExactStrokeOfTheirRecordedPaths) and "
-         "LibreOffice's rendering has no ink; its join there is not yet shown",
-         {"76_quad-arrow_1_outlined"}},
+        {kQuadReversal, {"76_quad-arrow_1_outlined"}},
         {kIconsUndefined,
          {"190_mso-spt190_0_outlined", "191_mso-spt191_0_outlined", "192_mso-spt192_0_outlined",
           "195_mso-spt195_0_outlined", "196_mso-spt196_0_outlined", "197_mso-spt197_0_outlined",
@@ -1115,10 +1143,13 @@ const std::vector<Known>& KnownBelow()
          "(TextOutlineClaim, each run)",
          {"64_mso-spt64_0_filled", "64_mso-spt64_0_outlined", "64_mso-spt64_2_filled", "64_mso-spt64_2_outlined"}},
         {"LibreOffice's: the binary double wave's own outline (each edge two cubic sections end to end, each "
-         "section's control points a quarter of its run in from its ends and three amplitudes out) is covered "
-         "by our stroke to 0.97 and by LibreOffice's only to 0.86, whose waves bow the DrawingML way (control "
-         "points a third in): its DrawingML preset meets ours only to 0.90 (TextOutlineClaim, each run)",
-         {"188_mso-spt188_0_outlined"}},
+         "section's control points a quarter of its run in from its ends and three amplitudes out), stroked as "
+         "the drawing context strokes the path its units make (each edge and each side line a stroke of its "
+         "own, butt ends), is covered by our stroke to 0.987 at the default and 0.959 at the shifted extreme, "
+         "and by LibreOffice's only to 0.85 and 0.81, whose waves bow the DrawingML way (control points a third "
+         "in): at the default its DrawingML preset meets ours only to 0.90 (TextOutlineClaim: the shifted extreme "
+         "each run, the default in the whole sweep)",
+         {"188_mso-spt188_0_outlined", "188_mso-spt188_2_outlined"}},
         {"LibreOffice's: outlined, the binary heart's own outline through its points (straight from the tip up "
          "the sides, the dip near the top, straight chords between the points) is covered by our stroke to 0.96 "
          "and by LibreOffice's only to 0.75, whose lower sides lie 2 to 4 pixels inside those points "
@@ -1424,10 +1455,15 @@ protected:
                     }
                     const bool first = preset.type <= 15;
                     // And one outlined action button, whose frame and icon's placement are judged,
-                    // and the outlined cloud callout at its default tip, whose bubbles are.
+                    // the outlined cloud callout at its default tip, whose bubbles are, and two
+                    // outlines whose own verdicts settle them: the quad arrow's reversals and the
+                    // shifted double wave's strokes (the curved arrow's stretched path, which needs
+                    // a slide of its own, is held in the whole sweep).
+                    const bool outlinedCase =
+                        look == Look::Outlined && ((preset.type == 76 && s == 1) || (preset.type == 188 && s == 2) ||
+                                                   (preset.type == 106 && s == 0));
                     const bool sampled = (first ? (s == 0 || row % 2 == 0) : row % 2 == 0) ||
-                                         (preset.type == 197 && look == Look::Outlined) ||
-                                         (preset.type == 106 && look == Look::Outlined && s == 0);
+                                         (preset.type == 197 && look == Look::Outlined) || outlinedCase;
                     ++row;
                     if (!every && !sampled) {
                         continue;
@@ -1453,8 +1489,11 @@ protected:
                     std::string line = "preset " + Style(look) + " " + Box(box) + " " + preset.name + modifiers;
                     Judge(f, name, line, threshold, differs ? preset.differs : nullptr, [&](KDWPage& page) {
                         DrawingMLValues values = DrawingMLGuides(preset, sets[s], TemplateShape(page));
+                        std::optional<std::string> squarePath;
                         if (values.square && look == Look::Outlined) {
-                            // A stretched rendering thins the stroke across the stretch.
+                            // A stretched rendering thins the stroke across the stretch: only the
+                            // path it draws can be stretched (StretchedPathVerdicts).
+                            squarePath = values.guides;
                             values.guides.reset();
                         }
                         std::cout << "[ drawingml ] " << name << ": " << values.how
@@ -1496,9 +1535,13 @@ protected:
                             }
                         }
                         RecordIcon(name, page, preset.type);
+                        const auto recorded = vectorCases.find(name);
+                        const bool stretchedPath = squarePath && recorded != vectorCases.end() && recorded->second;
                         return (values.guides ? " drawingml " + std::string(preset.drawingML) +
                                                     (values.square ? " square" : "") + *values.guides
-                                              : std::string()) +
+                                : stretchedPath
+                                    ? " drawingml " + std::string(preset.drawingML) + " squarepath" + *squarePath
+                                    : std::string()) +
                                WedgeTip(preset, sets[s]) +
                                (every || look == Look::Filled ? TextOutline(preset, sets[s], *TemplateShape(page))
                                                               : std::string()) +
@@ -1727,6 +1770,60 @@ protected:
         }
     }
 
+    // Each outline that turns straight back (the judge's `reversal NAME COUNT OURS THEIRS
+    // OUTSIDE`): where the viewer's join inks and LibreOffice's declared join does not, ours
+    // inks and LibreOffice's raster does not, and everywhere else the two agree.
+    void ReversalVerdicts(const std::string& out)
+    {
+        const auto judged = EachVerdict(out, "reversal", [&](const std::string& name, std::istringstream& words) {
+            int count = 0;
+            double ours = 0;
+            double theirs = 0;
+            double outside = 0;
+            ASSERT_TRUE(words >> count >> ours >> theirs >> outside) << name;
+            EXPECT_GT(count, 0) << name << ": no join turns straight back";
+            EXPECT_GE(ours, 0.98) << name << ": ours does not carry the stroke on to the viewer's mitre cut";
+            EXPECT_LE(theirs, 0.05) << name << ": LibreOffice's raster inks beyond its declared join";
+            EXPECT_GE(outside, thresholds[name]) << name << ": the rasters part away from the reversals too";
+        });
+        for (const auto& [name, recorded] : vectorCases) {
+            EXPECT_TRUE(KnownReason(name) != kQuadReversal || (recorded && judged.count(name) == 1))
+                << name << " not judged at its reversals";
+        }
+    }
+
+    // Each outlined preset drawn as a DrawingML preset on the square grid stretched to the box,
+    // against the path LibreOffice draws for that preset in a square, stretched the same way (the
+    // judge's `stretchedpath NAME OURS AWAY DISTANCE X Y BOUND UNROUNDED`): a case settled so lies
+    // within the rounding of that path, its unrounded points on it, and covers its exact stroke
+    // away from the corners, where the joins of one path and of separate strokes part.
+    void StretchedPathVerdicts(const std::string& out)
+    {
+        const auto judged = EachVerdict(out, "stretchedpath", [&](const std::string& name, std::istringstream& words) {
+            double ours = 0;
+            double away = 0;
+            double distance = 0;
+            double x = 0;
+            double y = 0;
+            double bound = 0;
+            double unrounded = 0;
+            ASSERT_TRUE(words >> ours >> away >> distance >> x >> y >> bound >> unrounded) << words.str();
+            std::cout << "[ stretched path ] " << name << " ours " << ours << ", away from the corners " << away << ", "
+                      << distance << " px apart at (" << x << ", " << y << "), unrounded " << unrounded << "\n";
+            if (KnownReason(name) != kCurvedArrowPath) {
+                return;
+            }
+            EXPECT_LE(distance, bound) << name << ": the geometries part by " << distance << " px at (" << x << ", "
+                                       << y << ")";
+            EXPECT_LE(unrounded, kUnroundedOnPath) << name << ": the unrounded points lie off LibreOffice's path";
+            EXPECT_GE(away, thresholds[name]) << name << ": ours strays from the preset's path away from its corners";
+        });
+        for (const auto& [name, recorded] : vectorCases) {
+            EXPECT_TRUE(KnownReason(name) != kCurvedArrowPath || (recorded && judged.count(name) == 1))
+                << name << " not judged against the preset's stretched path";
+        }
+    }
+
     // Each join case near its sharp corners and away from them (the judge's `corners NAME OURS
     // THEIRS_OWN AWAY SHARP`); a case settled as LibreOffice's has sharp corners, near which ours
     // follows the viewer's join (LibreOffice's side is judged on its own path: VectorVerdicts).
@@ -1760,10 +1857,11 @@ protected:
     {
         const char* reason = KnownReason(name);
         const bool settled = reason == kJoinsLibreOffice || reason == kSliversWholePixels ||
-                             reason == kCurvesWholePixels || reason == kFoldUnitOutline;
+                             reason == kCurvesWholePixels || reason == kFoldUnitOutline || reason == kQuadReversal ||
+                             reason == kCurvedArrowPath;
         if (!settled && (!every || (reason != kJoinsOpen && reason != kSliversOpen && reason != kStraysOpen &&
                                     reason != kRibbonsOffPath && reason != kBevelHalfPixels && reason != kBangOffPath &&
-                                    reason != kCloudUndefined))) {
+                                    reason != kCurvedLeftArrowOpen && reason != kCloudUndefined))) {
             return;
         }
         const std::optional<RecordedWords> whole = RecordedPaths(page, 1);
@@ -1771,6 +1869,9 @@ protected:
         vectorCases[name] = whole && loose;
         if (!whole || !loose) {
             return;
+        }
+        if (reason == kQuadReversal) {
+            cases << "reversal " << name << "\n";
         }
         const bool filled = look == Look::Filled;
         const auto held = heldTo.find(name);
@@ -2359,9 +2460,11 @@ protected:
             if (verdict.rfind("join ", 0) == 0 || verdict.rfind("corners ", 0) == 0 ||
                 verdict.rfind("unrounded ", 0) == 0 || verdict.rfind("vectors ", 0) == 0 ||
                 verdict.rfind("icon ", 0) == 0 || verdict.rfind("bentarrow ", 0) == 0 ||
-                verdict.rfind("brace ", 0) == 0) {
+                verdict.rfind("brace ", 0) == 0 || verdict.rfind("reversal ", 0) == 0 ||
+                verdict.rfind("stretchedpath ", 0) == 0) {
                 continue;  // JoinVerdicts', CornerVerdicts', UnroundedVerdicts', VectorVerdicts',
-                           // IconVerdicts' and DefinedVerdicts' lines
+                           // IconVerdicts', DefinedVerdicts', ReversalVerdicts' and
+                           // StretchedPathVerdicts' lines
             }
             if (!(words >> name >> odg)) {
                 continue;
@@ -2478,6 +2581,8 @@ TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
     CornerVerdicts(out);
     UnroundedVerdicts(out);
     IconVerdicts(out);
+    ReversalVerdicts(out);
+    StretchedPathVerdicts(out);
     VectorVerdicts(out);
     DefinedVerdicts(out, "bentarrow", kBentArrowEngine, {"91_"});
     DefinedVerdicts(out, "brace", kBracesUnit, {"87_", "88_"});
