@@ -818,17 +818,27 @@ const char* const kJoinsOpen =
     "LibreOffice drew (read from its PDF) part from the engine's paths beyond the whole-pixel rounding, by "
     "2.4 pixels near the wave's right end and 1.2 below the braces' ends, and the engine's unrounded paths "
     "by 2.3 and 1.4: their definitions differ (VectorVerdicts, the whole sweep)";
-// The bevel at its default, whose inner square LibreOffice's path puts on half pixels.
-const char* const kBevelHalfPixels =
-    "open: outlined, held to the ODG (LibreOffice's DrawingML bevel lies half a pixel up and left of the "
-    "text's inner square, 0.943 against its exact stroke away from the corners: TextClaim); against the ODG "
-    "the outline LibreOffice drew (read from its PDF) lies within the whole-pixel rounding of ours (0.72 px, "
-    "the unrounded points 0.11), ours covers its own exact stroke to 0.999 and the viewer's join at the eight "
-    "45-degree corners (CornerVerdicts 0.99, measured once), but LibreOffice's raster covers the exact stroke of its "
-    "own "
-    "path only to 0.976: the inner square's edges lie on half pixels (117.5 and 282.5, 97.5 and 202.5), and "
-    "poppler inks those half-covered pixels at 0.35 or 0.65 along the whole edge (VectorVerdicts, the whole "
-    "sweep), so the join rule's 0.98 is not met";
+// The outlines whose rasters part where poppler inks LibreOffice's own path by its rules
+// (poppler_inking_check.py): each stroke of level and upright pieces only snapped to whole
+// pixels, every other sampled in quarter-pixel cells inked when reached, raised to the power 1.5.
+const char* const kPopplerInking =
+    "LibreOffice's: the outline LibreOffice drew (read from its PDF) lies within the whole-pixel rounding of the "
+    "engine's recorded one and the engine's unrounded points on it, and ours covers the exact stroke of its "
+    "recorded paths with the viewer's join to 0.98 or more (VectorVerdicts); LibreOffice's raster is its own path as "
+    "poppler inks it (InkingVerdicts, each rule shown on a PDF written by hand: "
+    "PopplerInksStrokesByItsOwnRules): a path of level and upright pieces alone has its stroke's edges moved to "
+    "the nearest whole pixel, any other is sampled in quarter-pixel cells, a cell inked when the stroke reaches "
+    "it at all and the pixel by the share of its cells raised to the power 1.5, so an edge on a half pixel is "
+    "inked 0.65 or 0.35, not 0.5";
+// The horizontal scroll, whose raster poppler's inking explains but whose top roll LibreOffice
+// draws elsewhere than the engine's unrounded path.
+const char* const kScrollOffPath =
+    "open: outlined, the horizontal scroll at its default: LibreOffice's raster is its own path as poppler inks "
+    "it (0.993, against 0.958 for that path's exact stroke: InkingVerdicts, the whole sweep) and ours covers the "
+    "exact stroke of its recorded paths to 0.998, but the path LibreOffice drew (read from its PDF) parts from the "
+    "engine's whole-pixel one by 1.18 pixels at (283.2, 93.1), beyond the rounding (0.851), and from its "
+    "unrounded one by 1.19 (VectorVerdicts, the whole sweep): the two definitions of the top roll's right end "
+    "differ there";
 const char* const kJoinsLibreOffice =
     "LibreOffice's: the outline LibreOffice drew (read from its PDF) lies within the whole-pixel rounding "
     "of the engine's recorded one, and the engine's unrounded points on it; our raster covers the exact stroke of the "
@@ -910,10 +920,15 @@ const char* const kBracesUnit =
 
 // The bang whose points follow its unit list, a fifth of a pixel from the path LibreOffice drew.
 const char* const kBangOffPath =
-    "open: outlined, the bang's points follow its unit list (TheSecondIrregularSealFollowsItsPointList) and "
-    "its joins part from LibreOffice's as the joins' group's do, but the path LibreOffice drew (read from its "
-    "PDF) lies 0.198 pixels from the engine's unrounded points, beyond the 0.188 their own rounding allows "
-    "(VectorVerdicts, the whole sweep), so the same geometry is not shown";
+    "open: outlined, the bang: its joins part from LibreOffice's as the joins' group's do, and the path LibreOffice "
+    "drew (read from its PDF) lies within 0.13 pixels of the engine's unrounded points at 27 of its 28 vertices, "
+    "but 0.198 from them at (212.8, 183.3), one of the two vertices the engine takes from the seal's unit list "
+    "(TheSecondIrregularSealFollowsItsPointList: the list's (560, 741.78), grid (12157, 15970)), where LibreOffice's "
+    "vertex stands at grid (12181, 15939), 24 and 31 grid units off: beyond the 0.188 the engine's own rounding "
+    "allows (twips, the recording's step, hundredths of a millimetre; VectorVerdicts, the whole sweep), so there "
+    "the two lists of the seal's points differ; the unit list's steps (5 of 995 across, 213ths down) do not "
+    "explain it, since LibreOffice's vertices elsewhere part from the list by more than half a step (its grid "
+    "(3936, 11595) is the list's 181.3 across, the list has 185) where the engine's own table agrees with them";
 
 const char* const kStraysOpen =
     "open: the preset engine's outline strays up to a pixel or two from LibreOffice's preset; ours covers the "
@@ -1039,20 +1054,14 @@ const std::vector<Known>& KnownBelow()
          "that exact stroke to 0.967 and ours's to 0.910, measured once)",
          {"12_star5_0_outlined"}},
         {kWedgeTie, {"61_rectangular-callout_2_filled", "61_rectangular-callout_2_outlined"}},
-        {kBevelHalfPixels, {"84_quad-bevel_0_outlined"}},
+        {kPopplerInking, {"84_quad-bevel_0_outlined", "97_vertical-scroll_0_outlined"}},
         {"LibreOffice's: outlined, the binary circular arrow's own outline (the band from the box's circle in to "
          "the circle of radius s3, the head's corners at 5/8 of the side and an eighth inside the band, its tip "
          "3/8 less s3 / 2 on from their middle) is covered by our stroke to 0.97 and by LibreOffice's only to "
          "0.93, whose inner circle's stroke lies a pixel further out along the whole arc (TextOutlineClaim, "
          "each run)",
          {"99_circular-arrow_0_outlined"}},
-        {"open: outlined at their default thickness, the scrolls' recorded paths explain our stroke whole and "
-         "unrounded alike (0.998 and 0.990: CurvedOutlinesCoverTheExactStrokeOfTheirRecordedPaths, the whole "
-         "sweep), so the whole-pixel rounding is not what parts them; LibreOffice's raster covers the exact "
-         "stroke of the path its PDF holds only to 0.957 and 0.959 (VectorVerdicts, measured once), its long "
-         "edges' strokes a pixel row or column off that path (rows 93 and 101, columns 278 and 286), and the "
-         "horizontal scroll's path parts from the engine's unrounded one by 1.19 pixels at (283.2, 93.1)",
-         {"97_vertical-scroll_0_outlined", "98_horizontal-scroll_0_outlined"}},
+        {kScrollOffPath, {"98_horizontal-scroll_0_outlined"}},
         {"open: outlined, the first elliptic ribbon: each raster covers the exact stroke of its own path with its "
          "own join (ours 0.989, LibreOffice's 0.987) and near the ears' sharp corners ours follows the viewer's "
          "join (0.983: CornerVerdicts), but LibreOffice's path parts from the engine's by 0.909 pixels at "
@@ -1444,6 +1453,7 @@ protected:
                         heldTo[name] = HeldTo(preset, values);
                         RecordCorners(name, page, every);
                         RecordVectors(name, page, look, every);
+                        RecordInking(name, look, every);
                         RecordUnrounded(name, page, look, every);
                         if (preset.type == 99 && look == Look::Outlined && sets[s].empty()) {
                             // The binary default: s3 5400, the band's upper half, the head at the right.
@@ -1685,10 +1695,9 @@ protected:
     {
         const char* reason = KnownReason(name);
         const bool settled = reason == kJoinsLibreOffice || reason == kSliversWholePixels ||
-                             reason == kCurvesWholePixels || reason == kFoldUnitOutline;
-        if (!settled &&
-            (!every || (reason != kJoinsOpen && reason != kSliversOpen && reason != kStraysOpen &&
-                        reason != kRibbonsOffPath && reason != kBevelHalfPixels && reason != kBangOffPath))) {
+                             reason == kCurvesWholePixels || reason == kFoldUnitOutline || reason == kPopplerInking;
+        if (!settled && (!every || (reason != kJoinsOpen && reason != kSliversOpen && reason != kStraysOpen &&
+                                    reason != kRibbonsOffPath && reason != kBangOffPath && reason != kScrollOffPath))) {
             return;
         }
         const std::optional<RecordedWords> whole = RecordedPaths(page, 1);
@@ -1698,11 +1707,46 @@ protected:
             return;
         }
         const bool filled = look == Look::Filled;
+        const std::string words = " " + (filled ? whole->fills : whole->strokes) + " ";
+        if (words.find(" A ") != std::string::npos || words.find(" C ") != std::string::npos) {
+            curveCases.insert(name);
+        }
         const auto held = heldTo.find(name);
         cases << "vectors " << name
               << (held != heldTo.end() && held->second == Reference::DrawingML ? " drawingml" : " odg") << " whole"
               << (filled ? whole->fills : whole->strokes) << " unrounded" << (filled ? loose->fills : loose->strokes)
               << "\n";
+    }
+
+    // An outlined case whose LibreOffice raster the judge holds to its own path as poppler inks
+    // it (an `inking NAME` line): the settled cases always, the open scroll in the whole sweep.
+    void RecordInking(const std::string& name, Look look, bool every)
+    {
+        const char* reason = KnownReason(name);
+        if (look == Look::Outlined && (reason == kPopplerInking || (every && reason == kScrollOffPath))) {
+            cases << "inking " << name << "\n";
+            inkingCases.insert(name);
+        }
+    }
+
+    // Each `inking NAME INKED EXACT` line: LibreOffice's raster against its page's strokes as
+    // poppler inks them and against their exact stroke; a settled case's raster is the first.
+    void InkingVerdicts(const std::string& out)
+    {
+        const auto judged = EachVerdict(out, "inking", [&](const std::string& name, std::istringstream& words) {
+            double inked = 0;
+            double exact = 0;
+            ASSERT_TRUE(words >> inked >> exact) << name;
+            std::cout << "[ inking ] " << name << " as poppler inks it " << inked << ", its exact stroke " << exact
+                      << "\n";
+            if (KnownReason(name) == kPopplerInking) {
+                EXPECT_GE(inked, 0.98) << name << ": LibreOffice's raster strays from its path as poppler inks it";
+                EXPECT_GT(inked, exact) << name << ": poppler's inking does not explain LibreOffice's raster";
+            }
+        });
+        for (const std::string& name : inkingCases) {
+            EXPECT_EQ(judged.count(name), 1U) << name << " not judged against poppler's inking";
+        }
     }
 
     // Each case of the presets whose numbers start one of `prefixes` against its binary outline by
@@ -1753,12 +1797,22 @@ protected:
                 HoldSliversApart(name, v, thresholds[name]);
             } else if (reason == kFoldUnitOutline) {
                 HoldOffTheUnroundedPaths(name, v);
+            } else if (reason == kPopplerInking) {
+                // An arc's ends are found on its rounded box and a quadrant's control points from
+                // its rounded ends, not rounded one by one.
+                if (curveCases.count(name) == 1) {
+                    HoldRastersToOwnGeometry(name, v);
+                } else {
+                    HoldToOwnGeometry(name, v);
+                }
+                HoldUnroundedOnPath(name, v);
+                EXPECT_GE(v.ours, 0.98) << name << ": the painted stroke strays from its exact stroke";
             }
         });
         for (const auto& [name, recorded] : vectorCases) {
             const char* reason = KnownReason(name);
             const bool settled = reason == kJoinsLibreOffice || reason == kSliversWholePixels ||
-                                 reason == kCurvesWholePixels || reason == kFoldUnitOutline;
+                                 reason == kCurvesWholePixels || reason == kFoldUnitOutline || reason == kPopplerInking;
             EXPECT_TRUE(!settled || (recorded && judged.count(name) == 1)) << name << " not judged against its vectors";
         }
     }
@@ -2266,9 +2320,9 @@ protected:
             if (verdict.rfind("join ", 0) == 0 || verdict.rfind("corners ", 0) == 0 ||
                 verdict.rfind("unrounded ", 0) == 0 || verdict.rfind("vectors ", 0) == 0 ||
                 verdict.rfind("icon ", 0) == 0 || verdict.rfind("bentarrow ", 0) == 0 ||
-                verdict.rfind("brace ", 0) == 0) {
+                verdict.rfind("brace ", 0) == 0 || verdict.rfind("inking ", 0) == 0) {
                 continue;  // JoinVerdicts', CornerVerdicts', UnroundedVerdicts', VectorVerdicts',
-                           // IconVerdicts' and DefinedVerdicts' lines
+                           // IconVerdicts', DefinedVerdicts' and InkingVerdicts' lines
             }
             if (!(words >> name >> odg)) {
                 continue;
@@ -2308,6 +2362,8 @@ protected:
     std::map<std::string, bool> iconCases;       // icon cases: whether their filled paths were recorded
     std::map<std::string, bool> unroundedCases;  // curved cases: whether their unrounded paths were
     std::map<std::string, bool> vectorCases;     // join and sliver cases: whether their outline was recorded
+    std::set<std::string> inkingCases;           // outlined cases held to poppler's inking of LibreOffice's path
+    std::set<std::string> curveCases;            // vector cases whose recorded paths hold arcs or curves
     std::set<std::string> framed;                // action buttons whose frame was judged
 };
 
@@ -2381,6 +2437,7 @@ TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
     UnroundedVerdicts(out);
     IconVerdicts(out);
     VectorVerdicts(out);
+    InkingVerdicts(out);
     DefinedVerdicts(out, "bentarrow", kBentArrowEngine, {"91_"});
     DefinedVerdicts(out, "brace", kBracesUnit, {"87_", "88_"});
 }
@@ -2493,6 +2550,16 @@ TEST_F(DrawingJudge, PdfPathsReadBackAsWrittenAndAsPopplerDrawsThem)
     EXPECT_EQ(
         RunPython("import runpy\nrunpy.run_path('" WORDPROC_TESTS_DIR "/pdf_vectors_check.py', run_name='__main__')\n"),
         "bad 0\n");
+}
+
+// The judge's model of poppler's inking on a PDF of the test's own: strokes of level and upright
+// pieces alone snapped to whole pixels, others' edge pixels inked by their reached quarter-pixel
+// cells raised to the power 1.5, the model matching poppler's raster better than the exact stroke.
+TEST_F(DrawingJudge, PopplerInksStrokesByItsOwnRules)
+{
+    EXPECT_EQ(RunPython("import runpy\nrunpy.run_path('" WORDPROC_TESTS_DIR
+                        "/poppler_inking_check.py', run_name='__main__')\n"),
+              "bad 0\n");
 }
 
 TEST_F(DrawingJudge, SquareRenderingsStretchByTheirRowsAreas)
