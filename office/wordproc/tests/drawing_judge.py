@@ -52,6 +52,11 @@ the binary wave NAME at its slot values, the line
 against the exact stroke or fill of the outline its definition draws in that box
 (`circular_arrow_outline`, `heart_outline`, `wave_outline`).
 
+A line
+    inking NAME
+asks for the line `inking NAME INKED EXACT`: LibreOffice's raster of that case against its page's
+strokes (filled, its fills) as poppler inks them (`poppler_inked`) and against their exact outline.
+
 `drawing_judge.py --exact CASES` judges the dash and leader cases alone against their exact
 outline: a leader's is the stroke through its points rounded to whole device pixels.
 """
@@ -617,7 +622,7 @@ def main(cases_path):
         if vectors:
             print(vectors)
         if name in inking:
-            print(inking_verdict(name, drawn[page], judged(ours_pixels, theirs_pixels, style, shaded)[1]))
+            print(inking_verdict(name, drawn[page], style, judged(ours_pixels, theirs_pixels, style, shaded)[1]))
         if name in unrounded:
             print(unrounded_verdict(name, unrounded[name], ours_pixels, theirs_pixels, style, shaded))
         if name in icons:
@@ -1237,11 +1242,11 @@ def painted_stroke_coverage(shape, lines, width, join, limit):
     return out
 
 
-# How poppler's pdftoppm inks a stroke (poppler_inking_check.py shows each rule on a PDF written
-# by hand): a path whose every piece is level or upright has its stroke's edges moved to the
-# nearest whole pixel and inked whole; any other path is sampled in cells of a quarter pixel, a
-# cell inked when the stroke reaches into it at all, and the pixel inked by the share of its
-# inked cells raised to the power 1.5.
+# How poppler's pdftoppm inks a path (poppler_inking_check.py shows each rule on a PDF written by
+# hand): a stroke whose every piece is level or upright has its edges moved to the nearest whole
+# pixel and inked whole; any other stroke, and a fill with a slanted piece, is sampled in cells of
+# a quarter pixel, a cell inked when the path reaches into it at all, and the pixel inked by the
+# share of its inked cells raised to the power 1.5.
 POPPLER_CELLS = 4
 POPPLER_GAMMA = 1.5
 
@@ -1282,49 +1287,79 @@ def snapped_stroke(shape, painted):
     return out
 
 
-def reached_stroke(shape, painted):
-    """Any other path's stroke as poppler samples it: each quarter-pixel cell inked when the
-    exact stroke reaches it (one of the nine points on its edges and middle lies in it), each
-    pixel by the share of its inked cells raised to POPPLER_GAMMA."""
-    lines = painted_polylines(painted)
-    limit = painted.limit if painted.join == 0 else 0
-    left, top, right, bottom = stroke_reach(shape, lines, painted.width, painted.limit)
+def reached_cells(shape, box, inside):
+    """Each pixel of `box` (left, top, right, bottom) inked as poppler samples it: a quarter-pixel
+    cell inked when one of its nine points (its corners, its edges' middles, its middle) is
+    `inside(xs, ys)`, the pixel by the share of its inked cells raised to POPPLER_GAMMA."""
+    left, top, right, bottom = box
     step = 2 * POPPLER_CELLS
     ys, xs = numpy.mgrid[0:(bottom - top) * step + 1, 0:(right - left) * step + 1].astype(numpy.float64)
-    # One sample a pixel, at the middle of the pixel whose corner is half a pixel back: the point.
-    inside = polylines_coverage(left + xs / step - 0.5, top + ys / step - 0.5, lines, painted.width / 2, limit,
-                                False, samples=1) > 0
+    points = inside(left + xs / step, top + ys / step)
     cells = numpy.zeros(((bottom - top) * POPPLER_CELLS, (right - left) * POPPLER_CELLS), dtype=bool)
     for dy in range(3):
         for dx in range(3):
-            cells |= inside[dy:dy + 2 * cells.shape[0]:2, dx:dx + 2 * cells.shape[1]:2]
+            cells |= points[dy:dy + 2 * cells.shape[0]:2, dx:dx + 2 * cells.shape[1]:2]
     shares = cells.reshape(bottom - top, POPPLER_CELLS, right - left, POPPLER_CELLS).sum(axis=(1, 3))
     out = numpy.zeros(shape)
     out[top:bottom, left:right] = (shares / POPPLER_CELLS ** 2) ** POPPLER_GAMMA
     return out
 
 
-def poppler_inked(shape, painted):
-    """A page's black strokes as poppler inks them (`snapped_stroke` or `reached_stroke`)."""
+def reached_stroke(shape, painted):
+    """Any other stroke as poppler samples it (`reached_cells` of its exact stroke)."""
+    lines = painted_polylines(painted)
+    limit = painted.limit if painted.join == 0 else 0
+    box = stroke_reach(shape, lines, painted.width, painted.limit)
+    # One sample a pixel, at the middle of the pixel whose corner is half a pixel back: the point.
+    return reached_cells(shape, box, lambda xs, ys: polylines_coverage(xs - 0.5, ys - 0.5, lines, painted.width / 2,
+                                                                       limit, False, samples=1) > 0)
+
+
+def reached_fill(shape, painted):
+    """An even-odd fill as poppler samples it (`reached_cells` of its exact inside)."""
+    rings = [points for points, _ in painted_polylines(painted)]
+
+    def inside(xs, ys):
+        on = numpy.zeros(xs.shape, dtype=bool)
+        for ring in rings:
+            for (ax, ay), (bx, by) in zip(ring, ring[1:] + ring[:1]):
+                if ay != by:
+                    on ^= ((ay > ys) != (by > ys)) & (xs < ax + (ys - ay) * (bx - ax) / (by - ay))
+        return on
+
+    return reached_cells(shape, stroke_reach(shape, [(r, True) for r in rings], 0, 1), inside)
+
+
+def poppler_inked(shape, painted, filled=False):
+    """A page's black strokes (`snapped_stroke` or `reached_stroke`), or with `filled` its black
+    even-odd fills with a slanted piece (`reached_fill`), as poppler inks them."""
     out = numpy.zeros(shape)
     for p in pdf_vectors.inked(painted):
-        if p.stroked:
+        if filled and p.filled:
+            out = numpy.maximum(out, reached_fill(shape, p))
+        elif not filled and p.stroked:
             out = numpy.maximum(out, snapped_stroke(shape, p) if level_or_upright(p) else reached_stroke(shape, p))
     return out
 
 
-def inking_verdict(name, painted, theirs):
-    """`inking NAME INKED EXACT`: LibreOffice's raster of an outlined case against its page's
-    strokes (read from its PDF) as poppler inks them, and against their exact stroke; or
-    `inking NAME unread WHY`."""
-    strokes = [p for p in pdf_vectors.inked(painted) if p.stroked]
-    if not strokes or any(p.filled or p.join == 1 or p.cap != 0 or p.dash[0] for p in strokes):
+def inking_verdict(name, painted, style, theirs):
+    """`inking NAME INKED EXACT`: LibreOffice's raster of a case against its page's strokes, or
+    for a filled case its fills (read from its PDF), as poppler inks them, and against their
+    exact stroke or fill; or `inking NAME unread WHY`."""
+    filled = style != "line"
+    paths = [p for p in pdf_vectors.inked(painted) if (p.filled if filled else p.stroked)]
+    if filled and (not paths or any(p.stroked or not p.even_odd or level_or_upright(p) for p in paths)):
+        return f"inking {name} unread fills other than black even-odd ones with a slanted piece"
+    if not filled and (not paths or any(p.filled or p.join == 1 or p.cap != 0 or p.dash[0] for p in paths)):
         return f"inking {name} unread strokes other than black butt-ended mitred or bevelled lines"
-    exact = numpy.zeros(theirs.shape)
-    for p in strokes:
-        exact = numpy.maximum(exact, painted_stroke_coverage(theirs.shape, painted_polylines(p), p.width, p.join,
-                                                             p.limit))
-    inked = poppler_inked(theirs.shape, painted)
+    if filled:
+        exact = exact_curves.fill_coverage(theirs.shape, [points for p in paths for points, _ in painted_polylines(p)])
+    else:
+        exact = numpy.zeros(theirs.shape)
+        for p in paths:
+            exact = numpy.maximum(exact, painted_stroke_coverage(theirs.shape, painted_polylines(p), p.width, p.join,
+                                                                 p.limit))
+    inked = poppler_inked(theirs.shape, painted, filled)
     dump = os.environ.get("DRAWING_JUDGE_DUMP")
     if dump:
         odg_render.write_difference(os.path.join(dump, f"{name}.inking.pgm"), theirs, inked)

@@ -818,18 +818,21 @@ const char* const kJoinsOpen =
     "LibreOffice drew (read from its PDF) part from the engine's paths beyond the whole-pixel rounding, by "
     "2.4 pixels near the wave's right end and 1.2 below the braces' ends, and the engine's unrounded paths "
     "by 2.3 and 1.4: their definitions differ (VectorVerdicts, the whole sweep)";
-// The outlines whose rasters part where poppler inks LibreOffice's own path by its rules
+// The cases whose rasters part where poppler inks LibreOffice's own path by its rules
 // (poppler_inking_check.py): each stroke of level and upright pieces only snapped to whole
-// pixels, every other sampled in quarter-pixel cells inked when reached, raised to the power 1.5.
+// pixels, every other stroke and slanted fill sampled in quarter-pixel cells inked when reached,
+// raised to the power 1.5.
 const char* const kPopplerInking =
     "LibreOffice's: the outline LibreOffice drew (read from its PDF) lies within the whole-pixel rounding of the "
-    "engine's recorded one and the engine's unrounded points on it, and ours covers the exact stroke of its "
-    "recorded paths with the viewer's join to 0.98 or more (VectorVerdicts); LibreOffice's raster is its own path as "
-    "poppler inks it (InkingVerdicts, each rule shown on a PDF written by hand: "
-    "PopplerInksStrokesByItsOwnRules): a path of level and upright pieces alone has its stroke's edges moved to "
-    "the nearest whole pixel, any other is sampled in quarter-pixel cells, a cell inked when the stroke reaches "
-    "it at all and the pixel by the share of its cells raised to the power 1.5, so an edge on a half pixel is "
-    "inked 0.65 or 0.35, not 0.5";
+    "engine's recorded one and the engine's unrounded points on it, and ours covers the exact stroke (with the "
+    "viewer's join) or fill of its recorded paths to 0.98 or more (VectorVerdicts); outlined, the joins part where a "
+    "mitre runs beyond twice the half width, each by its own definition, as the joins' group's do (CornerVerdicts), "
+    "filled, the two exact fills agree to the threshold; and LibreOffice's raster is its own path as poppler inks it "
+    "(0.99 or more, better than its exact stroke or fill: InkingVerdicts; each rule shown on a PDF written by hand: "
+    "PopplerInksStrokesByItsOwnRules): a stroke of level and upright pieces alone has its edges moved to the "
+    "nearest whole pixel, any other stroke or fill is sampled in quarter-pixel cells, a cell inked when the path "
+    "reaches it at all and the pixel by the share of its cells raised to the power 1.5, so an edge on a half pixel "
+    "is inked 0.65 or 0.35, not 0.5, and a spike a pixel wide carries more ink than its area";
 // The horizontal scroll, whose raster poppler's inking explains but whose top roll LibreOffice
 // draws elsewhere than the engine's unrounded path.
 const char* const kScrollOffPath =
@@ -863,13 +866,6 @@ const double kUnroundedOnPath = std::hypot(1.0 / 15 + 0.5 / kUnroundedFine, 1.0 
 // and the unrounded recording's own step (half of its 1 / kUnroundedFine pixel).
 constexpr double kRoundingStep = 0.5 + 0.5 / kUnroundedFine;
 
-const char* const kSliversOpen =
-    "open: filled at the thinnest spikes: the outline LibreOffice drew (read from its PDF) lies within the "
-    "whole-pixel rounding of ours, and the two exact fills agree above the threshold (0.981: VectorVerdicts, "
-    "the whole sweep), so the rasters' loss (0.978) is their anti-aliasing of spikes a pixel or two wide; "
-    "each raster covers its own exact fill (ours 0.996, LibreOffice's 0.989) better than the other's (0.981, "
-    "0.977) and the unrounded points lie on LibreOffice's path (0.055 px), but the exact fills agree, so it "
-    "is not the whole-pixel slivers' case";
 const char* const kSliversWholePixels =
     "the engine's: its device points are whole pixels (each twips point rounded by twips2DeviceX); the "
     "engine's unrounded points lie on the path LibreOffice drew (read from its PDF), the whole-pixel ones "
@@ -1054,7 +1050,7 @@ const std::vector<Known>& KnownBelow()
          "that exact stroke to 0.967 and ours's to 0.910, measured once)",
          {"12_star5_0_outlined"}},
         {kWedgeTie, {"61_rectangular-callout_2_filled", "61_rectangular-callout_2_outlined"}},
-        {kPopplerInking, {"84_quad-bevel_0_outlined", "97_vertical-scroll_0_outlined"}},
+        {kPopplerInking, {"84_quad-bevel_0_outlined", "97_vertical-scroll_0_outlined", "187_star4_2_filled"}},
         {"LibreOffice's: outlined, the binary circular arrow's own outline (the band from the box's circle in to "
          "the circle of radius s3, the head's corners at 5/8 of the side and an eighth inside the band, its tip "
          "3/8 less s3 / 2 on from their middle) is covered by our stroke to 0.97 and by LibreOffice's only to "
@@ -1095,7 +1091,6 @@ const std::vector<Known>& KnownBelow()
         {kSliversWholePixels,
          {"58_star8_2_filled", "59_mso-spt59_2_filled", "60_mso-spt60_2_filled", "92_star24_2_filled",
           "183_sun_2_filled", "184_moon_1_filled"}},
-        {kSliversOpen, {"187_star4_2_filled"}},
         {"LibreOffice's: the binary wave's own outline (each edge one cubic section, its control points a quarter "
          "of the run in from each end and three amplitudes out, the bottom's section as far from the bottom as "
          "the top's from the top) is covered by ours to 0.96 or more outlined and 0.99 filled, and by "
@@ -1411,9 +1406,11 @@ protected:
                         continue;
                     }
                     const bool first = preset.type <= 15;
-                    // And one outlined action button, whose frame settles the buttons' icons.
+                    // And one outlined action button, whose frame settles the buttons' icons, and
+                    // the outlined bevel, whose raster poppler's inking settles.
                     const bool sampled = (first ? (s == 0 || row % 2 == 0) : row % 2 == 0) ||
-                                         (preset.type == 197 && look == Look::Outlined);
+                                         (preset.type == 197 && look == Look::Outlined) ||
+                                         (preset.type == 84 && s == 0 && look == Look::Outlined);
                     ++row;
                     if (!every && !sampled) {
                         continue;
@@ -1451,9 +1448,9 @@ protected:
                                           : "")
                                   << (values.guides ? *values.guides : std::string()) << "\n";
                         heldTo[name] = HeldTo(preset, values);
-                        RecordCorners(name, page, every);
+                        RecordCorners(name, page, look, every);
                         RecordVectors(name, page, look, every);
-                        RecordInking(name, look, every);
+                        RecordInking(name, every);
                         RecordUnrounded(name, page, look, every);
                         if (preset.type == 99 && look == Look::Outlined && sets[s].empty()) {
                             // The binary default: s3 5400, the band's upper half, the head at the right.
@@ -1557,10 +1554,11 @@ protected:
 
     // A join case's recorded outline, on a `pieces` line of its own for CornerVerdicts: the
     // settled cases always, the open ones in the whole sweep (a second or two each).
-    void RecordCorners(const std::string& name, KDWPage& page, bool every)
+    void RecordCorners(const std::string& name, KDWPage& page, Look look, bool every)
     {
         const char* reason = KnownReason(name);
-        if (reason != kJoinsLibreOffice && (reason != kJoinsOpen || !every)) {
+        if (reason != kJoinsLibreOffice && (reason != kPopplerInking || look != Look::Outlined) &&
+            (reason != kJoinsOpen || !every)) {
             return;
         }
         const std::optional<RecordedWords> pieces = RecordedPaths(page, 1);
@@ -1673,7 +1671,7 @@ protected:
             double away = 0;
             int sharp = 0;
             ASSERT_TRUE(words >> ours >> theirsOwn >> away >> sharp) << name;
-            if (KnownReason(name) == kJoinsLibreOffice) {
+            if (KnownReason(name) == kJoinsLibreOffice || KnownReason(name) == kPopplerInking) {
                 EXPECT_GT(sharp, 0) << name << ": no sharp corner";
                 EXPECT_GE(ours, 0.95) << name << ": the painted stroke strays from the viewer's join";
             }
@@ -1682,7 +1680,9 @@ protected:
             if (!recorded) {
                 std::cout << "[ corners ] " << name << ": the outline holds records the recording does not take\n";
             }
-            EXPECT_TRUE(KnownReason(name) != kJoinsLibreOffice || judged.count(name) == 1) << name << " not judged";
+            const char* reason = KnownReason(name);
+            EXPECT_TRUE((reason != kJoinsLibreOffice && reason != kPopplerInking) || judged.count(name) == 1)
+                << name << " not judged";
         }
     }
 
@@ -1696,8 +1696,8 @@ protected:
         const char* reason = KnownReason(name);
         const bool settled = reason == kJoinsLibreOffice || reason == kSliversWholePixels ||
                              reason == kCurvesWholePixels || reason == kFoldUnitOutline || reason == kPopplerInking;
-        if (!settled && (!every || (reason != kJoinsOpen && reason != kSliversOpen && reason != kStraysOpen &&
-                                    reason != kRibbonsOffPath && reason != kBangOffPath && reason != kScrollOffPath))) {
+        if (!settled && (!every || (reason != kJoinsOpen && reason != kStraysOpen && reason != kRibbonsOffPath &&
+                                    reason != kBangOffPath && reason != kScrollOffPath))) {
             return;
         }
         const std::optional<RecordedWords> whole = RecordedPaths(page, 1);
@@ -1718,12 +1718,12 @@ protected:
               << "\n";
     }
 
-    // An outlined case whose LibreOffice raster the judge holds to its own path as poppler inks
-    // it (an `inking NAME` line): the settled cases always, the open scroll in the whole sweep.
-    void RecordInking(const std::string& name, Look look, bool every)
+    // A case whose LibreOffice raster the judge holds to its own path as poppler inks it (an
+    // `inking NAME` line): the settled cases always, the open scroll in the whole sweep.
+    void RecordInking(const std::string& name, bool every)
     {
         const char* reason = KnownReason(name);
-        if (look == Look::Outlined && (reason == kPopplerInking || (every && reason == kScrollOffPath))) {
+        if (reason == kPopplerInking || (every && reason == kScrollOffPath)) {
             cases << "inking " << name << "\n";
             inkingCases.insert(name);
         }
@@ -1737,10 +1737,10 @@ protected:
             double inked = 0;
             double exact = 0;
             ASSERT_TRUE(words >> inked >> exact) << name;
-            std::cout << "[ inking ] " << name << " as poppler inks it " << inked << ", its exact stroke " << exact
-                      << "\n";
+            std::cout << "[ inking ] " << name << " as poppler inks it " << inked << ", its exact stroke or fill "
+                      << exact << "\n";
             if (KnownReason(name) == kPopplerInking) {
-                EXPECT_GE(inked, 0.98) << name << ": LibreOffice's raster strays from its path as poppler inks it";
+                EXPECT_GE(inked, 0.99) << name << ": LibreOffice's raster strays from its path as poppler inks it";
                 EXPECT_GT(inked, exact) << name << ": poppler's inking does not explain LibreOffice's raster";
             }
         });
@@ -1806,7 +1806,13 @@ protected:
                     HoldToOwnGeometry(name, v);
                 }
                 HoldUnroundedOnPath(name, v);
-                EXPECT_GE(v.ours, 0.98) << name << ": the painted stroke strays from its exact stroke";
+                EXPECT_GE(v.ours, 0.98) << name << ": the painted outline strays from its exact stroke or fill";
+                if (v.width > 0) {
+                    EXPECT_NE(v.limit, kViewerMiterLimit) << name << ": LibreOffice declares the viewer's mitre limit";
+                    EXPECT_GT(v.beyond, 0) << name << ": no join sharp enough for the two joins to part";
+                } else {
+                    EXPECT_GE(v.geometries, thresholds[name]) << name << ": the exact fills part themselves";
+                }
             }
         });
         for (const auto& [name, recorded] : vectorCases) {

@@ -5,9 +5,10 @@ half and quarter pixels: poppler moves each stroke edge to the nearest whole pix
 whole (no pixel between paper and ink). Page 2 holds upright pieces in paths with a slanted piece,
 each stroke's right edge at another quarter of a pixel, and a curl of cubics: there poppler samples
 cells of a quarter pixel, inks a cell the stroke reaches at all, and inks a pixel by the share of
-its inked cells raised to the power 1.5. The model read from the same PDF must match poppler's
-raster of each page (0.99), better than the exact stroke does. Prints one line a fault, then
-`bad N`."""
+its inked cells raised to the power 1.5. Page 3 holds even-odd fills with slanted pieces: thin
+spikes and an upright edge on a quarter pixel, inked by the same cells. The model read from the
+same PDF must match poppler's raster of each page (0.99), better than the exact stroke or fill
+does. Prints one line a fault, then `bad N`."""
 import os
 import subprocess
 import sys
@@ -19,6 +20,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "../../model/shapes/tests"))
 import drawing_judge  # noqa: E402
+import exact_curves  # noqa: E402
 import odg_render  # noqa: E402
 import pdf_vectors  # noqa: E402
 import pdf_vectors_check  # noqa: E402
@@ -58,7 +60,12 @@ def pages():
         slanted += stroke([(x, 20), (x, 100), (x + 15, 110)], False, width=4)
     curl = [(40, 150), (40, 140), (50, 130), (60, 130), (70, 130), (80, 140), (80, 150), (60, 152.5)]
     slanted += stroke(curl, True, curves=(1, 4))
-    return [b"1 1 1 rg 0 0 150 120 re f\n" + p for p in (level, slanted)]
+    # Spikes a pixel or two wide, and a wedge whose upright edge lies at x 120.375.
+    fills = b""
+    for tip, base in (((30, 20), ((26, 140), (27.5, 140))), ((60, 140), ((58.25, 20), (61, 20))),
+                      ((120.375, 30), ((120.375, 130), (170, 80)))):
+        fills += b"0 g " + pt(*tip) + b" m " + b" ".join(pt(*q) + b" l" for q in base) + b" h f*\n"
+    return [b"1 1 1 rg 0 0 150 120 re f\n" + p for p in (level, slanted, fills)]
 
 
 def main():
@@ -77,11 +84,11 @@ def main():
                        capture_output=True)
         rasters = [drawing_judge.coverage(odg_render.read_pgm(os.path.join(work, p)))
                    for p in sorted(p for p in os.listdir(work) if p.endswith(".pgm"))]
-    check(len(read) == 2 and len(rasters) == 2, f"pages {len(read)}, rasters {len(rasters)}")
+    check(len(read) == 3 and len(rasters) == 3, f"pages {len(read)}, rasters {len(rasters)}")
     if faults:
         print("\n".join(faults + [f"bad {len(faults)}"]))
         return
-    level, slanted = rasters
+    level, slanted, filled = rasters
     # Page 1: snapped, so ink or paper only, and the line's columns the rounded edges' own.
     check(not numpy.any((level > 0.01) & (level < 0.99)), "page 1: a pixel between paper and ink")
     columns = numpy.nonzero(level[80, :45] > 0.5)[0].tolist()
@@ -93,15 +100,19 @@ def main():
             want = (cells / 4) ** 1.5
             check(abs(slanted[60, column] - want) < 0.01,
                   f"page 2: column {column} inked {slanted[60, column]:.3f}, not {want:.3f}")
+    # The wedge's left edge at 120.375 lies in the second cell of pixel 120: three cells reached.
+    check(abs(filled[80, 120] - 0.75 ** 1.5) < 0.01, f"page 3: the upright fill edge inked {filled[80, 120]:.3f}")
     for number, (raster, page) in enumerate(zip(rasters, read), 1):
-        model = drawing_judge.poppler_inked(raster.shape, page)
+        fills = number == 3
+        model = drawing_judge.poppler_inked(raster.shape, page, fills)
         exact = numpy.zeros(raster.shape)
         for p in pdf_vectors.inked(page):
-            exact = numpy.maximum(exact, drawing_judge.painted_stroke_coverage(
-                raster.shape, drawing_judge.painted_polylines(p), p.width, p.join, p.limit))
+            lines = drawing_judge.painted_polylines(p)
+            exact = numpy.maximum(exact, exact_curves.fill_coverage(raster.shape, [q for q, _ in lines]) if fills else
+                                  drawing_judge.painted_stroke_coverage(raster.shape, lines, p.width, p.join, p.limit))
         inked, plain = odg_render.iou(raster, model), odg_render.iou(raster, exact)
         check(inked >= 0.99 and inked > plain,
-              f"page {number}: poppler's raster against the model {inked:.4f}, the exact stroke {plain:.4f}")
+              f"page {number}: poppler's raster against the model {inked:.4f}, the exact outline {plain:.4f}")
     print("\n".join(faults + [f"bad {len(faults)}"]))
 
 
